@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test headless.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+"$here/scripts/install-deps.sh"
+"$here/scripts/build.sh"
+cd "$here/build"
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc 2>/dev/null || echo 2)
+# Tests labelled x11 need a real X server: run them under xvfb-run.
+ctest --output-on-failure -j "$jobs" -LE x11
+if ctest -N -L x11 | grep -q "Total Tests: [1-9]"; then
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --output-on-failure -L x11
+fi
