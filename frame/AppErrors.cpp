@@ -1,0 +1,7 @@
+#include "frame/AppErrors.h"
+
+namespace qw {
+
+void Abort() { throw ESilentAbort(); }
+
+} // namespace qw

@@ -1,0 +1,10 @@
+#include "frame/TableCatalogue.h"
+
+namespace qw {
+
+void registerAnalysisTables(TableCatalogue& c)
+{
+    (void)c;
+}
+
+} // namespace qw

@@ -1,0 +1,10 @@
+#include "frame/TableCatalogue.h"
+
+namespace qw {
+
+void registerAssetTables(TableCatalogue& c)
+{
+    (void)c;
+}
+
+} // namespace qw

@@ -1,0 +1,10 @@
+#include "frame/TableCatalogue.h"
+
+namespace qw {
+
+void registerPeriodEndTables(TableCatalogue& c)
+{
+    (void)c;
+}
+
+} // namespace qw

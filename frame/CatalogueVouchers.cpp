@@ -1,0 +1,10 @@
+#include "frame/TableCatalogue.h"
+
+namespace qw {
+
+void registerVoucherTables(TableCatalogue& c)
+{
+    (void)c;
+}
+
+} // namespace qw

@@ -1,0 +1,540 @@
+#include "frame/Database.h"
+
+#include "frame/AppErrors.h"
+#include "frame/TableCatalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QThread>
+#include <atomic>
+#include <map>
+
+namespace qw {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 60000;
+
+std::map<QString, std::shared_ptr<Database>>& cache()
+{
+    static std::map<QString, std::shared_ptr<Database>> c;
+    return c;
+}
+
+QString columnSql(const FieldDef& f)
+{
+    const QString n = Database::quoteName(f.name);
+    switch (f.type) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime:
+        return n + QStringLiteral(" TEXT NOT NULL DEFAULT ''");
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Boolean:
+        return n + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
+    case FieldType::AutoInc:
+        return n + QStringLiteral(" INTEGER PRIMARY KEY");
+    case FieldType::Float:
+    case FieldType::Currency:
+        return n + QStringLiteral(" REAL NOT NULL DEFAULT 0");
+    case FieldType::Blob:
+        return n + QStringLiteral(" BLOB");
+    }
+    return n;
+}
+
+QString indexColumns(const TableDef& def, const QStringList& fields, bool caseInsensitive)
+{
+    QStringList cols;
+    for (const QString& k : fields) {
+        const FieldDef* f = def.field(k);
+        QString c = Database::quoteName(f ? f->name : k);
+        if (caseInsensitive && f && isTextType(f->type))
+            c += QStringLiteral(" COLLATE NOCASE");
+        cols << c;
+    }
+    return cols.join(QLatin1Char(','));
+}
+
+QString sqlIndexName(const QString& table, const QString& index)
+{
+    return Database::quoteName(table + QStringLiteral("__") + (index.isEmpty() ? QStringLiteral("PK") : index));
+}
+
+} // namespace
+
+const QString& Database::dataFileName()
+{
+    static const QString n = QStringLiteral("qiwu.sqlite");
+    return n;
+}
+
+QString Database::normalizeFolder(const QString& folder)
+{
+    QString f = QDir::cleanPath(QDir(folder).absolutePath());
+    if (!f.endsWith(QLatin1Char('/')))
+        f += QLatin1Char('/');
+    return f;
+}
+
+QString Database::quoteName(const QString& identifier)
+{
+    if (!isValidIdentifier(identifier))
+        throw EDbError(QStringLiteral("非法的资料表或字段名称: %1").arg(identifier));
+    return QLatin1Char('"') + identifier + QLatin1Char('"');
+}
+
+QString Database::filePath() const { return m_folder + dataFileName(); }
+
+bool Database::folderHasDatabase(const QString& folder)
+{
+    return QFileInfo(normalizeFolder(folder) + dataFileName()).isFile();
+}
+
+std::shared_ptr<Database> Database::open(const QString& folder)
+{
+    const QString f = normalizeFolder(folder);
+    auto it = cache().find(f);
+    if (it != cache().end())
+        return it->second;
+    auto db = openFile(f, true);
+    cache()[f] = db;
+    return db;
+}
+
+void Database::release(const QString& folder)
+{
+    cache().erase(normalizeFolder(folder));
+}
+
+void Database::releaseAll() { cache().clear(); }
+
+std::shared_ptr<Database> Database::openFile(const QString& folder, bool mustExist)
+{
+    static std::atomic<int> counter{0};
+    const QString file = folder + dataFileName();
+    if (mustExist) {
+        if (!QFileInfo(folder).isDir())
+            throw EDbError(QStringLiteral("资料目录不存在: %1").arg(QDir::toNativeSeparators(folder)));
+        if (!QFileInfo(file).isFile())
+            throw EDbError(QStringLiteral("资料目录 %1 中没有资料档").arg(QDir::toNativeSeparators(folder)));
+    }
+    std::shared_ptr<Database> db(new Database());
+    db->m_folder = folder;
+    db->m_connName = QStringLiteral("qw%1").arg(++counter);
+    const QFileInfo fi(file);
+    db->m_readOnly = mustExist && (!fi.isWritable() || !QFileInfo(folder).isWritable());
+    db->m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), db->m_connName);
+    db->m_db.setDatabaseName(file);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
+    if (db->m_readOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db->m_db.setConnectOptions(options);
+    if (!db->m_db.open())
+        throw EDbError(QStringLiteral("无法打开资料档 %1: %2")
+                           .arg(QDir::toNativeSeparators(file), db->m_db.lastError().text()));
+    try {
+        // Rollback journal, not WAL: workstations on other machines share the folder.
+        db->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        if (!db->m_readOnly)
+            db->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        QSqlQuery probe = db->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        probe.finish();
+    } catch (const EDbError& e) {
+        throw EDbError(QStringLiteral("资料档已损坏: %1 (%2)")
+                           .arg(QDir::toNativeSeparators(file), e.message()));
+    }
+    if (mustExist) {
+        db->loadDefs();
+        db->m_scope = db->meta(QStringLiteral("scope")).toUInt();
+        if (!db->m_readOnly && (db->m_scope & ~unsigned(ScopeWork)) != 0
+            && db->meta(QStringLiteral("digest")) != TableCatalogue::instance().digest(db->m_scope))
+            db->upgradeFromCatalogue();
+    }
+    return db;
+}
+
+std::shared_ptr<Database> Database::create(const QString& folder, unsigned scope, bool replace)
+{
+    const QString f = normalizeFolder(folder);
+    const QString file = f + dataFileName();
+    if (!QDir().mkpath(f))
+        throw EDbError(QStringLiteral("无法建立资料目录 %1").arg(QDir::toNativeSeparators(f)));
+    if (QFileInfo::exists(file)) {
+        if (!replace)
+            throw EDbError(QStringLiteral("资料档已经存在: %1").arg(QDir::toNativeSeparators(file)));
+        release(f);
+        if (!QFile::remove(file))
+            throw EDbError(QStringLiteral("无法取代资料档 %1").arg(QDir::toNativeSeparators(file)));
+    }
+    auto db = openFile(f, false);
+    db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS _QW_META (K TEXT PRIMARY KEY, V TEXT)"));
+    db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS _QW_TABLES (NAME TEXT PRIMARY KEY, DEF TEXT)"));
+    db->m_scope = scope;
+    db->setMeta(QStringLiteral("scope"), QString::number(scope));
+    db->loadDefs();
+    if (scope & ~unsigned(ScopeWork))
+        db->upgradeFromCatalogue();
+    cache()[f] = db;
+    return db;
+}
+
+std::shared_ptr<Database> Database::createFromCopy(const QString& sourceFolder,
+                                                   const QString& targetFolder, unsigned scope,
+                                                   bool replace)
+{
+    auto src = open(sourceFolder);
+    const QString f = normalizeFolder(targetFolder);
+    const QString file = f + dataFileName();
+    if (!QDir().mkpath(f))
+        throw EDbError(QStringLiteral("无法建立资料目录 %1").arg(QDir::toNativeSeparators(f)));
+    if (QFileInfo::exists(file)) {
+        if (!replace)
+            throw EDbError(QStringLiteral("资料档已经存在: %1").arg(QDir::toNativeSeparators(file)));
+        release(f);
+        if (!QFile::remove(file))
+            throw EDbError(QStringLiteral("无法取代资料档 %1").arg(QDir::toNativeSeparators(file)));
+    }
+    src->exec(QStringLiteral("VACUUM INTO ?"), {file});
+    auto db = openFile(f, false);
+    db->loadDefs();
+    db->m_scope = scope;
+    db->setMeta(QStringLiteral("scope"), QString::number(scope));
+    // Catalogue tables that do not belong to this kind of folder go.
+    const auto& cat = TableCatalogue::instance();
+    for (const QString& name : db->tableNames()) {
+        const TableDef* t = cat.find(name);
+        if (t && !(t->scopes & scope))
+            db->dropTable(name);
+    }
+    db->upgradeFromCatalogue();
+    cache()[f] = db;
+    return db;
+}
+
+Database::~Database()
+{
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connName);
+}
+
+QSqlQuery Database::exec(const QString& sql, const QVariantList& binds, const QString& tableForErrors)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fail(q, tableForErrors);
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (!q.exec())
+        fail(q, tableForErrors);
+    return q;
+}
+
+QSqlQuery Database::prepare(const QString& sql, const QString& tableForErrors)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fail(q, tableForErrors);
+    return q;
+}
+
+void Database::execPrepared(QSqlQuery& q, const QString& tableForErrors)
+{
+    if (!q.exec())
+        fail(q, tableForErrors);
+}
+
+void Database::fail(const QSqlQuery& q, const QString& table) const
+{
+    const QString err = q.lastError().text();
+    const QString where = QDir::toNativeSeparators(filePath());
+    if (err.contains(QLatin1String("UNIQUE constraint failed")))
+        throw EDbError(QStringLiteral("键值重复: 资料表 %1 (%2)").arg(table, where));
+    if (err.contains(QLatin1String("readonly")) || err.contains(QLatin1String("read-only")))
+        throw EDbError(QStringLiteral("资料档为唯读, 不能写入: %1").arg(where));
+    if (err.contains(QLatin1String("database is locked")) || err.contains(QLatin1String("busy")))
+        throw EDbError(QStringLiteral("资料档 %1 正被其它工作站使用, 请稍后再试").arg(where));
+    if (table.isEmpty())
+        throw EDbError(QStringLiteral("资料档 %1 错误: %2").arg(where, err));
+    throw EDbError(QStringLiteral("资料表 %1 (%2) 错误: %3").arg(table, where, err));
+}
+
+void Database::loadDefs()
+{
+    m_defs.clear();
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT NAME, DEF FROM _QW_TABLES"))) {
+        throw EDbError(QStringLiteral("不是本系统的资料档: %1").arg(QDir::toNativeSeparators(filePath())));
+    }
+    while (q.next()) {
+        const TableDef d = TableDef::fromJson(QJsonDocument::fromJson(q.value(1).toString().toUtf8()).object());
+        m_defs.insert(q.value(0).toString().toUpper(), d);
+    }
+}
+
+void Database::storeDef(const TableDef& def)
+{
+    exec(QStringLiteral("INSERT OR REPLACE INTO _QW_TABLES (NAME, DEF) VALUES (?, ?)"),
+         {def.name.toUpper(), QString::fromUtf8(QJsonDocument(def.toJson()).toJson(QJsonDocument::Compact))});
+    m_defs.insert(def.name.toUpper(), def);
+}
+
+void Database::setMeta(const QString& key, const QString& value)
+{
+    exec(QStringLiteral("INSERT OR REPLACE INTO _QW_META (K, V) VALUES (?, ?)"), {key, value});
+}
+
+QString Database::meta(const QString& key) const
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT V FROM _QW_META WHERE K = ?"));
+    q.bindValue(0, key);
+    if (!q.exec())
+        throw EDbError(QStringLiteral("不是本系统的资料档: %1").arg(QDir::toNativeSeparators(filePath())));
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+bool Database::hasTable(const QString& name) const { return m_defs.contains(name.toUpper()); }
+
+const TableDef& Database::tableDef(const QString& name) const
+{
+    auto it = m_defs.constFind(name.toUpper());
+    if (it == m_defs.constEnd())
+        throw EDbError(QStringLiteral("资料表 %1 不存在于 %2").arg(name, QDir::toNativeSeparators(m_folder)));
+    return *it;
+}
+
+QStringList Database::tableNames() const
+{
+    QStringList names;
+    for (auto it = m_defs.cbegin(); it != m_defs.cend(); ++it)
+        names << it->name;
+    names.sort();
+    return names;
+}
+
+void Database::createTableRaw(const TableDef& def)
+{
+    QStringList cols;
+    for (const FieldDef& f : def.fields)
+        cols << columnSql(f);
+    exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(def.name), cols.join(QLatin1Char(','))),
+         {}, def.name);
+    ensureIndexes(def);
+}
+
+void Database::ensureIndexes(const TableDef& def)
+{
+    if (!def.primaryKey.isEmpty())
+        exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                 .arg(sqlIndexName(def.name, QString()), quoteName(def.name),
+                      indexColumns(def, def.primaryKey, false)),
+             {}, def.name);
+    for (const IndexDef& ix : def.indexes)
+        exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                 .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), sqlIndexName(def.name, ix.name),
+                      quoteName(def.name), indexColumns(def, ix.fields, ix.caseInsensitive)),
+             {}, def.name);
+}
+
+void Database::createTable(const TableDef& def, bool replace)
+{
+    if (!isValidIdentifier(def.name))
+        throw EDbError(QStringLiteral("非法的资料表名称: %1").arg(def.name));
+    Transaction t(shared_from_this());
+    if (hasTable(def.name) || replace) {
+        if (!replace && hasTable(def.name))
+            throw EDbError(QStringLiteral("资料表 %1 已经存在于 %2").arg(def.name, QDir::toNativeSeparators(m_folder)));
+        exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteName(def.name)), {}, def.name);
+        exec(QStringLiteral("DELETE FROM _QW_TABLES WHERE NAME = ?"), {def.name.toUpper()});
+        m_defs.remove(def.name.toUpper());
+    }
+    createTableRaw(def);
+    storeDef(def);
+    t.commit();
+    touch();
+}
+
+void Database::dropTable(const QString& name)
+{
+    Transaction t(shared_from_this());
+    exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteName(name)), {}, name);
+    exec(QStringLiteral("DELETE FROM _QW_TABLES WHERE NAME = ?"), {name.toUpper()});
+    m_defs.remove(name.toUpper());
+    t.commit();
+    touch();
+}
+
+void Database::emptyTable(const QString& name)
+{
+    const TableDef& d = tableDef(name);
+    exec(QStringLiteral("DELETE FROM %1").arg(quoteName(d.name)), {}, d.name);
+    touch();
+}
+
+void Database::copyTableFrom(Database& source, const QString& sourceName, const QString& targetName)
+{
+    TableDef def = source.tableDef(sourceName);
+    def.name = targetName.toUpper();
+    if (&source == this && sourceName.compare(targetName, Qt::CaseInsensitive) == 0)
+        return;
+    createTable(def, true);
+    QStringList cols;
+    for (const FieldDef& f : def.fields)
+        cols << quoteName(f.name);
+    const QString colList = cols.join(QLatin1Char(','));
+    const QString srcName = source.tableDef(sourceName).name;
+    if (&source == this) {
+        exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                 .arg(quoteName(def.name), colList, quoteName(srcName)), {}, def.name);
+    } else {
+        if (m_depth > 0)
+            throw EDbError(QStringLiteral("资料表 %1 不能在交易中复制").arg(def.name));
+        exec(QStringLiteral("ATTACH DATABASE ? AS qwsrc"), {source.filePath()});
+        try {
+            exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM qwsrc.%3")
+                     .arg(quoteName(def.name), colList, quoteName(srcName)), {}, def.name);
+        } catch (...) {
+            exec(QStringLiteral("DETACH DATABASE qwsrc"));
+            throw;
+        }
+        exec(QStringLiteral("DETACH DATABASE qwsrc"));
+    }
+    touch();
+}
+
+void Database::upgradeFromCatalogue()
+{
+    const auto& cat = TableCatalogue::instance();
+    Transaction t(shared_from_this());
+    for (const TableDef* want : cat.tablesIn(m_scope)) {
+        if (!hasTable(want->name)) {
+            createTableRaw(*want);
+            storeDef(*want);
+            continue;
+        }
+        const TableDef have = tableDef(want->name);
+        if (have.sameStructure(*want))
+            continue;
+        // Columns the stored table lacks are added; columns no longer declared
+        // stay in the file but are no longer read.
+        QSqlQuery info = exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(want->name)));
+        QSet<QString> physical;
+        while (info.next())
+            physical.insert(info.value(1).toString().toUpper());
+        info.finish();
+        for (const FieldDef& f : want->fields)
+            if (!physical.contains(f.name.toUpper())) {
+                if (f.type == FieldType::AutoInc)
+                    throw EDbError(QStringLiteral("资料表 %1 无法加入计数字段 %2").arg(want->name, f.name));
+                exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteName(want->name), columnSql(f)),
+                     {}, want->name);
+            }
+        QSqlQuery idx = exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=?"),
+                             {want->name});
+        QStringList drop;
+        while (idx.next())
+            if (idx.value(0).toString().startsWith(want->name + QStringLiteral("__")))
+                drop << idx.value(0).toString();
+        idx.finish();
+        for (const QString& d : drop)
+            exec(QStringLiteral("DROP INDEX %1").arg(quoteName(d)));
+        ensureIndexes(*want);
+        storeDef(*want);
+    }
+    setMeta(QStringLiteral("digest"), cat.digest(m_scope));
+    t.commit();
+    touch();
+}
+
+void Database::begin()
+{
+    if (m_depth == 0)
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        exec(QStringLiteral("SAVEPOINT qw%1").arg(m_depth));
+    ++m_depth;
+}
+
+bool Database::tryBegin(int timeoutMs)
+{
+    if (m_depth > 0) {
+        begin();
+        return true;
+    }
+    exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(timeoutMs));
+    QSqlQuery q(m_db);
+    const bool ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    const QString err = q.lastError().text();
+    q.finish();
+    exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kBusyTimeoutMs));
+    if (ok) {
+        ++m_depth;
+        return true;
+    }
+    if (err.contains(QLatin1String("locked")) || err.contains(QLatin1String("busy")))
+        return false;
+    fail(q, QString());
+}
+
+void Database::commit()
+{
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    if (m_depth == 0)
+        exec(QStringLiteral("COMMIT"));
+    else
+        exec(QStringLiteral("RELEASE SAVEPOINT qw%1").arg(m_depth));
+}
+
+void Database::rollback()
+{
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    if (m_depth == 0) {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT qw%1").arg(m_depth));
+        q.exec(QStringLiteral("RELEASE SAVEPOINT qw%1").arg(m_depth));
+    }
+    // Table structures may have changed inside the transaction.
+    loadDefs();
+    touch();
+}
+
+Transaction::Transaction(std::shared_ptr<Database> db) : m_db(std::move(db)) { m_db->begin(); }
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_db->rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    m_db->commit();
+    m_done = true;
+}
+
+} // namespace qw

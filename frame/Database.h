@@ -1,0 +1,127 @@
+#pragma once
+// One data folder's tables: the data root, a company folder, a year folder,
+// the template folder "DB_INI" or the private work folder. Each keeps its
+// tables in one SQLite file inside it. Nothing outside the data layer knows
+// about the file or its SQL.
+#include "frame/FieldDefs.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace qw {
+
+class Database : public std::enable_shared_from_this<Database> {
+public:
+    // Name of the data file inside each data folder.
+    static const QString& dataFileName();
+
+    // The open database of a folder (one per folder and process). Throws
+    // EDbError naming the folder when it is missing or holds no data file,
+    // and naming the file when it is damaged. Never creates anything.
+    static std::shared_ptr<Database> open(const QString& folder);
+    // Creates the data file of a folder (the folder too when missing) with the
+    // catalogue tables of the scope (ScopeWork: none). An existing data file
+    // is an error unless `replace`.
+    static std::shared_ptr<Database> create(const QString& folder, unsigned scope,
+                                            bool replace = false);
+    // Makes a new data folder from a copy of another one (a consistent copy,
+    // also while others read the source), keeping only the catalogue tables of
+    // the scope and adding those it lacks.
+    static std::shared_ptr<Database> createFromCopy(const QString& sourceFolder,
+                                                    const QString& targetFolder,
+                                                    unsigned scope, bool replace = false);
+    static bool folderHasDatabase(const QString& folder);
+    // Forgets the cached connection of a folder (before its file is replaced
+    // or removed). Objects still holding it keep it until they are freed.
+    static void release(const QString& folder);
+    static void releaseAll();
+    static QString normalizeFolder(const QString& folder);   // absolute, trailing "/"
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& folder() const { return m_folder; }
+    QString filePath() const;
+    unsigned scope() const { return m_scope; }
+    bool isReadOnly() const { return m_readOnly; }
+
+    // Tables.
+    bool hasTable(const QString& name) const;
+    // The stored structure of a table; EDbError naming table and folder when missing.
+    const TableDef& tableDef(const QString& name) const;
+    QStringList tableNames() const;
+    // Creates a table (an existing one of that name is replaced when `replace`).
+    void createTable(const TableDef& def, bool replace = false);
+    void dropTable(const QString& name);
+    void emptyTable(const QString& name);
+    // Copies structure and rows of a table of another (or this) database.
+    void copyTableFrom(Database& source, const QString& sourceName, const QString& targetName);
+    // Brings the catalogue tables of this folder's scope up to date.
+    void upgradeFromCatalogue();
+
+    // Transactions nest: the outermost takes the write lock of the file
+    // (waiting up to the busy timeout), inner ones are savepoints.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+    // Tries to take the write lock for at most timeoutMs; false when another
+    // workstation holds it. Only for the outermost transaction.
+    bool tryBegin(int timeoutMs);
+
+    // Counts writes made through this process, so open cursors know when to
+    // read again.
+    quint64 dataVersion() const { return m_version; }
+    void touch() { ++m_version; }
+
+    // Runs one statement with bound values; EDbError on failure, naming the
+    // table when given. For the data layer only.
+    QSqlQuery exec(const QString& sql, const QVariantList& binds = {},
+                   const QString& tableForErrors = QString());
+    QSqlQuery prepare(const QString& sql, const QString& tableForErrors = QString());
+    void execPrepared(QSqlQuery& q, const QString& tableForErrors = QString());
+    [[noreturn]] void fail(const QSqlQuery& q, const QString& tableForErrors) const;
+    QSqlDatabase connection() const { return m_db; }
+
+    static QString quoteName(const QString& identifier);   // validated, double-quoted
+
+private:
+    Database() = default;
+    static std::shared_ptr<Database> openFile(const QString& folder, bool mustExist);
+    void loadDefs();
+    void storeDef(const TableDef& def);
+    void createTableRaw(const TableDef& def);
+    void ensureIndexes(const TableDef& def);
+    void setMeta(const QString& key, const QString& value);
+    QString meta(const QString& key) const;
+
+    QString m_folder;
+    QString m_connName;
+    QSqlDatabase m_db;
+    unsigned m_scope = 0;
+    bool m_readOnly = false;
+    int m_depth = 0;
+    quint64 m_version = 0;
+    QHash<QString, TableDef> m_defs;   // upper-case name
+};
+
+// Commits on commit(), rolls back when left without it (an exception escaped).
+class Transaction {
+public:
+    explicit Transaction(std::shared_ptr<Database> db);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    std::shared_ptr<Database> m_db;
+    bool m_done = false;
+};
+
+} // namespace qw

@@ -1,0 +1,141 @@
+#include "frame/FieldDefs.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+
+namespace qw {
+
+namespace {
+struct TypeName { FieldType type; const char* name; };
+constexpr TypeName kTypeNames[] = {
+    {FieldType::String, "String"},     {FieldType::Memo, "Memo"},
+    {FieldType::SmallInt, "SmallInt"}, {FieldType::Integer, "Integer"},
+    {FieldType::AutoInc, "AutoInc"},   {FieldType::Float, "Float"},
+    {FieldType::Currency, "Currency"}, {FieldType::Boolean, "Boolean"},
+    {FieldType::Date, "Date"},         {FieldType::Time, "Time"},
+    {FieldType::DateTime, "DateTime"}, {FieldType::Blob, "Blob"},
+};
+} // namespace
+
+QString fieldTypeName(FieldType t)
+{
+    for (const auto& tn : kTypeNames)
+        if (tn.type == t)
+            return QString::fromLatin1(tn.name);
+    return QStringLiteral("String");
+}
+
+FieldType fieldTypeFromName(const QString& name)
+{
+    for (const auto& tn : kTypeNames)
+        if (name == QLatin1String(tn.name))
+            return tn.type;
+    return FieldType::String;
+}
+
+bool isTextType(FieldType t) { return t == FieldType::String || t == FieldType::Memo; }
+bool isIntegerType(FieldType t)
+{
+    return t == FieldType::SmallInt || t == FieldType::Integer || t == FieldType::AutoInc;
+}
+bool isNumericType(FieldType t)
+{
+    return isIntegerType(t) || t == FieldType::Float || t == FieldType::Currency;
+}
+bool isDateType(FieldType t)
+{
+    return t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime;
+}
+
+int TableDef::fieldIndex(const QString& fieldName) const
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+const FieldDef* TableDef::field(const QString& fieldName) const
+{
+    const int i = fieldIndex(fieldName);
+    return i < 0 ? nullptr : &fields[i];
+}
+
+const IndexDef* TableDef::index(const QString& indexName) const
+{
+    for (const auto& ix : indexes)
+        if (ix.name.compare(indexName, Qt::CaseInsensitive) == 0)
+            return &ix;
+    return nullptr;
+}
+
+QStringList TableDef::indexFields(const QString& indexName) const
+{
+    if (indexName.isEmpty())
+        return primaryKey;
+    const IndexDef* ix = index(indexName);
+    return ix ? ix->fields : QStringList();
+}
+
+QJsonObject TableDef::toJson() const
+{
+    QJsonArray fa;
+    for (const auto& f : fields) {
+        QJsonObject o{{"n", f.name}, {"t", fieldTypeName(f.type)}};
+        if (f.size) o["s"] = f.size;
+        if (f.decimals) o["d"] = f.decimals;
+        if (f.required) o["r"] = true;
+        fa.append(o);
+    }
+    QJsonArray ia;
+    for (const auto& ix : indexes)
+        ia.append(QJsonObject{{"n", ix.name},
+                              {"f", QJsonArray::fromStringList(ix.fields)},
+                              {"ci", ix.caseInsensitive},
+                              {"u", ix.unique}});
+    return QJsonObject{{"name", name},
+                       {"scopes", int(scopes)},
+                       {"fields", fa},
+                       {"key", QJsonArray::fromStringList(primaryKey)},
+                       {"indexes", ia},
+                       {"log", changeLog}};
+}
+
+TableDef TableDef::fromJson(const QJsonObject& o)
+{
+    TableDef d;
+    d.name = o["name"].toString();
+    d.scopes = unsigned(o["scopes"].toInt(ScopeYear));
+    for (const auto& v : o["fields"].toArray()) {
+        const QJsonObject f = v.toObject();
+        d.fields.append(FieldDef{f["n"].toString(), fieldTypeFromName(f["t"].toString()),
+                                 f["s"].toInt(), f["d"].toInt(), f["r"].toBool()});
+    }
+    for (const auto& v : o["key"].toArray())
+        d.primaryKey.append(v.toString());
+    for (const auto& v : o["indexes"].toArray()) {
+        const QJsonObject ix = v.toObject();
+        IndexDef idx;
+        idx.name = ix["n"].toString();
+        for (const auto& f : ix["f"].toArray())
+            idx.fields.append(f.toString());
+        idx.caseInsensitive = ix["ci"].toBool(true);
+        idx.unique = ix["u"].toBool(false);
+        d.indexes.append(idx);
+    }
+    d.changeLog = o["log"].toBool();
+    return d;
+}
+
+bool TableDef::sameStructure(const TableDef& other) const
+{
+    return toJson() == other.toJson();
+}
+
+bool isValidIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,63}$"));
+    return re.match(name).hasMatch();
+}
+
+} // namespace qw

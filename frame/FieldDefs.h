@@ -1,0 +1,82 @@
+#pragma once
+// Structure of a table: its fields, its primary key and its secondary indexes.
+// The same description serves the catalogue tables, the edit buffers and the
+// reports' work tables, and is stored in every data file beside its tables.
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qw {
+
+enum class FieldType {
+    String,    // fixed-width text; size counts double-byte columns
+    Memo,      // unbounded text
+    SmallInt,
+    Integer,
+    AutoInc,   // numbers itself on append, never written by the program
+    Float,
+    Currency,
+    Boolean,
+    Date,
+    Time,
+    DateTime,
+    Blob,
+};
+
+QString fieldTypeName(FieldType t);
+FieldType fieldTypeFromName(const QString& name);
+bool isTextType(FieldType t);
+bool isNumericType(FieldType t);
+bool isIntegerType(FieldType t);
+bool isDateType(FieldType t);   // Date, Time or DateTime
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::String;
+    int size = 0;       // String: width in double-byte columns
+    int decimals = 0;   // Float/Currency: decimals shown by default
+    bool required = false;
+};
+
+struct IndexDef {
+    QString name;            // empty for the primary key
+    QStringList fields;
+    bool caseInsensitive = true;   // secondary indexes ignore letter case; the primary key does not
+    bool unique = false;
+};
+
+// Which data folders hold a table. The template folder "DB_INI" holds every
+// company and year table.
+enum TableScope : unsigned {
+    ScopeRoot = 1,
+    ScopeCompany = 2,
+    ScopeYear = 4,
+    ScopeWork = 8,
+    ScopeTemplate = ScopeCompany | ScopeYear,
+};
+
+struct TableDef {
+    QString name;
+    unsigned scopes = ScopeYear;
+    QList<FieldDef> fields;
+    QStringList primaryKey;
+    QList<IndexDef> indexes;   // secondary indexes only
+    bool changeLog = false;    // keeps before-images in "L_" + name
+
+    int fieldIndex(const QString& fieldName) const;   // -1 when missing (letter case ignored)
+    bool hasField(const QString& fieldName) const { return fieldIndex(fieldName) >= 0; }
+    const FieldDef* field(const QString& fieldName) const;
+    const IndexDef* index(const QString& indexName) const;
+    // Key fields of the index (empty name: the primary key).
+    QStringList indexFields(const QString& indexName) const;
+
+    QJsonObject toJson() const;
+    static TableDef fromJson(const QJsonObject& o);
+    bool sameStructure(const TableDef& other) const;
+};
+
+// Names that may reach SQL: letters, digits and "_", starting with a letter or "_".
+bool isValidIdentifier(const QString& name);
+
+} // namespace qw

@@ -1,0 +1,12 @@
+#pragma once
+// Number formatting with the pattern language of the old display formats:
+// "0" a digit always shown, "#" a digit shown when significant, "," thousands
+// separators, "." the decimal point, up to three sections "positive;negative;zero",
+// text in quotes copied as it stands. Halves round away from zero.
+#include <QString>
+
+namespace qw {
+
+QString FormatFloat(const QString& pattern, double value);
+
+} // namespace qw

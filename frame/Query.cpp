@@ -1,0 +1,482 @@
+#include "frame/Query.h"
+
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/SqlValues.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace qw {
+
+// ---------------------------------------------------------------- Cond
+
+Cond Cond::leaf(Op op, const QString& field, QVariantList values)
+{
+    auto n = std::make_shared<Node>();
+    n->op = op;
+    n->field = field;
+    n->values = std::move(values);
+    return Cond(n);
+}
+
+Cond Cond::eq(const QString& f, const QVariant& v) { return leaf(Op::Eq, f, {v}); }
+Cond Cond::ne(const QString& f, const QVariant& v) { return leaf(Op::Ne, f, {v}); }
+Cond Cond::lt(const QString& f, const QVariant& v) { return leaf(Op::Lt, f, {v}); }
+Cond Cond::le(const QString& f, const QVariant& v) { return leaf(Op::Le, f, {v}); }
+Cond Cond::gt(const QString& f, const QVariant& v) { return leaf(Op::Gt, f, {v}); }
+Cond Cond::ge(const QString& f, const QVariant& v) { return leaf(Op::Ge, f, {v}); }
+Cond Cond::between(const QString& f, const QVariant& lo, const QVariant& hi)
+{
+    return leaf(Op::Between, f, {lo, hi});
+}
+Cond Cond::startsWith(const QString& f, const QString& prefix) { return leaf(Op::StartsWith, f, {prefix}); }
+Cond Cond::contains(const QString& f, const QString& part) { return leaf(Op::Contains, f, {part}); }
+Cond Cond::in(const QString& f, const QVariantList& values) { return leaf(Op::In, f, values); }
+Cond Cond::isEmpty(const QString& f) { return leaf(Op::IsEmpty, f, {}); }
+Cond Cond::eqNoCase(const QString& f, const QString& v) { return leaf(Op::EqNoCase, f, {v}); }
+
+Cond Cond::fieldEq(const QString& a, const QString& b)
+{
+    Cond c = leaf(Op::FieldEq, a, {});
+    const_cast<Node*>(c.m_node.get())->field2 = b;
+    return c;
+}
+Cond Cond::fieldLt(const QString& a, const QString& b)
+{
+    Cond c = leaf(Op::FieldLt, a, {});
+    const_cast<Node*>(c.m_node.get())->field2 = b;
+    return c;
+}
+Cond Cond::fieldGt(const QString& a, const QString& b)
+{
+    Cond c = leaf(Op::FieldGt, a, {});
+    const_cast<Node*>(c.m_node.get())->field2 = b;
+    return c;
+}
+
+Cond Cond::operator&&(const Cond& o) const
+{
+    if (isTrue())
+        return o;
+    if (o.isTrue())
+        return *this;
+    auto n = std::make_shared<Node>();
+    n->op = Op::And;
+    n->kids = {m_node, o.m_node};
+    return Cond(n);
+}
+
+Cond Cond::operator||(const Cond& o) const
+{
+    if (isTrue() || o.isTrue())
+        return Cond();
+    auto n = std::make_shared<Node>();
+    n->op = Op::Or;
+    n->kids = {m_node, o.m_node};
+    return Cond(n);
+}
+
+Cond Cond::operator!() const
+{
+    auto n = std::make_shared<Node>();
+    if (isTrue()) {
+        n->op = Op::In;   // an empty IN list: never true
+        return Cond(n);
+    }
+    n->op = Op::Not;
+    n->kids = {m_node};
+    return Cond(n);
+}
+
+QString Cond::toSql(const Resolver& resolve, QVariantList& binds) const
+{
+    if (isTrue())
+        return QStringLiteral("1");
+    return nodeSql(*m_node, resolve, binds);
+}
+
+namespace {
+QString escapeGlob(const QString& s)
+{
+    QString out;
+    for (const QChar c : s) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
+            out += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            out += c;
+    }
+    return out;
+}
+QString escapeLike(const QString& s)
+{
+    QString out;
+    for (const QChar c : s) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+} // namespace
+
+QString Cond::nodeSql(const Node& n, const Resolver& resolve, QVariantList& binds)
+{
+    auto bindFor = [&](const FieldDef* f, const QVariant& v) {
+        binds.append(f ? toStorage(*f, v) : v);
+        return QStringLiteral("?");
+    };
+    switch (n.op) {
+    case Op::True:
+        return QStringLiteral("1");
+    case Op::And:
+    case Op::Or: {
+        QStringList parts;
+        for (const auto& k : n.kids)
+            parts << QLatin1Char('(') + nodeSql(*k, resolve, binds) + QLatin1Char(')');
+        return parts.join(n.op == Op::And ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
+    }
+    case Op::Not:
+        return QStringLiteral("NOT (") + nodeSql(*n.kids.front(), resolve, binds) + QLatin1Char(')');
+    default:
+        break;
+    }
+    if (n.field.isEmpty())
+        return QStringLiteral("0");   // an empty IN list
+    const auto [col, fd] = resolve(n.field);
+    switch (n.op) {
+    case Op::Eq: return col + QStringLiteral(" = ") + bindFor(fd, n.values[0]);
+    case Op::Ne: return col + QStringLiteral(" <> ") + bindFor(fd, n.values[0]);
+    case Op::Lt: return col + QStringLiteral(" < ") + bindFor(fd, n.values[0]);
+    case Op::Le: return col + QStringLiteral(" <= ") + bindFor(fd, n.values[0]);
+    case Op::Gt: return col + QStringLiteral(" > ") + bindFor(fd, n.values[0]);
+    case Op::Ge: return col + QStringLiteral(" >= ") + bindFor(fd, n.values[0]);
+    case Op::Between:
+        return col + QStringLiteral(" BETWEEN ") + bindFor(fd, n.values[0]) + QStringLiteral(" AND ")
+             + bindFor(fd, n.values[1]);
+    case Op::StartsWith: {
+        const QString p = n.values[0].toString();
+        if (p.isEmpty())
+            return QStringLiteral("1");
+        binds.append(escapeGlob(p) + QLatin1Char('*'));
+        return col + QStringLiteral(" GLOB ?");
+    }
+    case Op::Contains:
+        binds.append(QLatin1Char('%') + escapeLike(n.values[0].toString()) + QLatin1Char('%'));
+        return col + QStringLiteral(" LIKE ? ESCAPE '\\'");
+    case Op::EqNoCase:
+        return col + QStringLiteral(" = ") + bindFor(fd, n.values[0]) + QStringLiteral(" COLLATE NOCASE");
+    case Op::In: {
+        if (n.values.isEmpty())
+            return QStringLiteral("0");
+        QStringList qs;
+        for (const QVariant& v : n.values)
+            qs << bindFor(fd, v);
+        return col + QStringLiteral(" IN (") + qs.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    case Op::IsEmpty:
+        if (!fd || isTextType(fd->type) || isDateType(fd->type))
+            return col + QStringLiteral(" = ''");
+        if (fd->type == FieldType::Blob)
+            return col + QStringLiteral(" IS NULL");
+        return col + QStringLiteral(" = 0");
+    case Op::FieldEq:
+    case Op::FieldLt:
+    case Op::FieldGt: {
+        const QString col2 = resolve(n.field2).first;
+        const char* op = n.op == Op::FieldEq ? " = " : n.op == Op::FieldLt ? " < " : " > ";
+        return col + QLatin1String(op) + col2;
+    }
+    default:
+        return QStringLiteral("1");
+    }
+}
+
+// ---------------------------------------------------------------- ResultSet
+
+int ResultSet::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant ResultSet::value(int row, int column) const
+{
+    if (row < 0 || row >= size() || column < 0 || column >= m_columns.size())
+        return {};
+    return m_rows[size_t(row)][column];
+}
+
+QVariant ResultSet::value(int row, const QString& column) const
+{
+    const int c = columnIndex(column);
+    if (c < 0)
+        throw EDbError(QStringLiteral("查询结果中没有字段 %1").arg(column));
+    return value(row, c);
+}
+
+// ---------------------------------------------------------------- Query
+
+Query::Query(std::shared_ptr<Database> db, const QString& table) : m_db(std::move(db)), m_table(table)
+{
+    m_db->tableDef(table);   // a missing table fails here, naming it
+}
+
+Query& Query::select(const QStringList& fields)
+{
+    for (const QString& f : fields)
+        m_items.push_back({QString(), f, QString()});
+    return *this;
+}
+Query& Query::sum(const QString& f, const QString& as) { m_items.push_back({QStringLiteral("SUM"), f, as}); return *this; }
+Query& Query::count(const QString& as) { m_items.push_back({QStringLiteral("COUNT"), QString(), as}); return *this; }
+Query& Query::min(const QString& f, const QString& as) { m_items.push_back({QStringLiteral("MIN"), f, as}); return *this; }
+Query& Query::max(const QString& f, const QString& as) { m_items.push_back({QStringLiteral("MAX"), f, as}); return *this; }
+Query& Query::distinct(bool on) { m_distinct = on; return *this; }
+Query& Query::join(const QString& table, const QString& localField, const QString& otherField, bool left)
+{
+    m_db->tableDef(table);
+    m_joins.push_back({table, localField, otherField, left});
+    return *this;
+}
+Query& Query::where(const Cond& c) { m_where = m_where && c; return *this; }
+Query& Query::groupBy(const QStringList& fields) { m_group += fields; return *this; }
+Query& Query::orderBy(const QString& f, bool desc) { m_order.emplace_back(f, desc); return *this; }
+Query& Query::limit(int n) { m_limit = n; return *this; }
+
+std::pair<QString, const FieldDef*> Query::resolve(const QString& ref) const
+{
+    QString table = m_table;
+    QString field = ref;
+    const int dot = ref.indexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        table = ref.left(dot);
+        field = ref.mid(dot + 1);
+        bool known = table.compare(m_table, Qt::CaseInsensitive) == 0;
+        for (const auto& j : m_joins)
+            known = known || table.compare(j.table, Qt::CaseInsensitive) == 0;
+        if (!known)
+            throw EDbError(QStringLiteral("查询中没有资料表 %1").arg(table));
+    } else if (!m_db->tableDef(m_table).hasField(field)) {
+        // An unqualified name may belong to a joined table.
+        for (const auto& j : m_joins)
+            if (m_db->tableDef(j.table).hasField(field)) {
+                table = j.table;
+                break;
+            }
+    }
+    const TableDef& def = m_db->tableDef(table);
+    const FieldDef* f = def.field(field);
+    if (!f)
+        throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(field, def.name));
+    return {Database::quoteName(def.name) + QLatin1Char('.') + Database::quoteName(f->name), f};
+}
+
+QString Query::fromSql() const
+{
+    QString s = Database::quoteName(m_db->tableDef(m_table).name);
+    for (const auto& j : m_joins) {
+        const QString other = Database::quoteName(m_db->tableDef(j.table).name);
+        s += (j.left ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(" JOIN ")) + other
+           + QStringLiteral(" ON ") + resolve(j.local).first + QStringLiteral(" = ")
+           + resolve(j.table + QLatin1Char('.') + j.other).first;
+    }
+    return s;
+}
+
+ResultSet Query::exec() const
+{
+    QVariantList binds;
+    QStringList cols;
+    ResultSet rs;
+    std::vector<const FieldDef*> defs;
+    std::vector<QString> funcs;
+    if (m_items.empty()) {
+        for (const FieldDef& f : m_db->tableDef(m_table).fields) {
+            const auto r = resolve(f.name);
+            cols << r.first;
+            rs.m_columns << f.name;
+            defs.push_back(r.second);
+            funcs.push_back(QString());
+        }
+    }
+    for (const Item& it : m_items) {
+        if (it.func == QLatin1String("COUNT")) {
+            cols << QStringLiteral("COUNT(*)");
+            rs.m_columns << it.as;
+            defs.push_back(nullptr);
+            funcs.push_back(it.func);
+            continue;
+        }
+        const auto r = resolve(it.field);
+        if (it.func.isEmpty())
+            cols << r.first;
+        else if (it.func == QLatin1String("SUM"))
+            cols << QStringLiteral("TOTAL(") + r.first + QLatin1Char(')');   // 0.0, never NULL
+        else
+            cols << it.func + QLatin1Char('(') + r.first + QLatin1Char(')');
+        QString name = it.as;
+        if (name.isEmpty())
+            name = it.field.contains(QLatin1Char('.')) ? it.field.section(QLatin1Char('.'), 1) : it.field;
+        rs.m_columns << name;
+        defs.push_back(r.second);
+        funcs.push_back(it.func);
+    }
+    QString sql = QStringLiteral("SELECT ") + (m_distinct ? QStringLiteral("DISTINCT ") : QString())
+                + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + fromSql();
+    const Cond::Resolver res = [this](const QString& r) { return resolve(r); };
+    if (!m_where.isTrue())
+        sql += QStringLiteral(" WHERE ") + m_where.toSql(res, binds);
+    if (!m_group.isEmpty()) {
+        QStringList g;
+        for (const QString& f : m_group)
+            g << resolve(f).first;
+        sql += QStringLiteral(" GROUP BY ") + g.join(QLatin1Char(','));
+    }
+    if (!m_order.empty()) {
+        QStringList o;
+        for (const auto& [f, desc] : m_order)
+            o << resolve(f).first + (desc ? QStringLiteral(" DESC") : QString());
+        sql += QStringLiteral(" ORDER BY ") + o.join(QLatin1Char(','));
+    }
+    if (m_limit >= 0)
+        sql += QStringLiteral(" LIMIT %1").arg(m_limit);
+
+    QSqlQuery q = m_db->exec(sql, binds, m_table);
+    const int n = rs.m_columns.size();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = q.value(i);
+            if (funcs[size_t(i)] == QLatin1String("COUNT"))
+                row.append(v.toLongLong());
+            else if (funcs[size_t(i)] == QLatin1String("SUM"))
+                row.append(v.toDouble());
+            else if (defs[size_t(i)])
+                row.append(fromStorage(*defs[size_t(i)], v));
+            else
+                row.append(v);
+        }
+        rs.m_rows.push_back(std::move(row));
+    }
+    q.finish();
+    return rs;
+}
+
+QVariant Query::scalar() const
+{
+    Query q(*this);
+    q.m_limit = 1;
+    const ResultSet rs = q.exec();
+    return rs.isEmpty() ? QVariant() : rs.value(0, 0);
+}
+
+bool Query::exists() const
+{
+    Query q(*this);
+    q.m_items.clear();
+    q.m_items.push_back({QStringLiteral("COUNT"), QString(), QStringLiteral("CNT")});
+    q.m_order.clear();
+    return q.scalar().toLongLong() > 0;
+}
+
+// ---------------------------------------------------------------- Update / Delete / Insert
+
+Update::Update(std::shared_ptr<Database> db, const QString& table) : m_db(std::move(db)), m_table(table)
+{
+    m_db->tableDef(table);
+}
+
+Update& Update::set(const QString& f, const QVariant& v) { m_sets.emplace_back(f, v, false); return *this; }
+Update& Update::add(const QString& f, double delta) { m_sets.emplace_back(f, delta, true); return *this; }
+Update& Update::where(const Cond& c) { m_where = m_where && c; return *this; }
+
+int Update::exec()
+{
+    const TableDef& def = m_db->tableDef(m_table);
+    auto resolve = [&def](const QString& name) -> std::pair<QString, const FieldDef*> {
+        const FieldDef* f = def.field(name);
+        if (!f)
+            throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(name, def.name));
+        return {Database::quoteName(f->name), f};
+    };
+    if (m_sets.empty())
+        return 0;
+    QVariantList binds;
+    QStringList sets;
+    for (const auto& [name, v, isAdd] : m_sets) {
+        const auto [col, f] = resolve(name);
+        if (isAdd) {
+            if (!isNumericType(f->type))
+                throw EDbError(QStringLiteral("字段 %1 不是数值字段").arg(f->name));
+            sets << col + QStringLiteral(" = ") + col + QStringLiteral(" + ?");
+            binds << v.toDouble();
+        } else {
+            sets << col + QStringLiteral(" = ?");
+            binds << toStorage(*f, v);
+        }
+    }
+    QString sql = QStringLiteral("UPDATE ") + Database::quoteName(def.name) + QStringLiteral(" SET ")
+                + sets.join(QLatin1Char(','));
+    if (!m_where.isTrue())
+        sql += QStringLiteral(" WHERE ") + m_where.toSql(resolve, binds);
+    QSqlQuery q = m_db->exec(sql, binds, def.name);
+    const int n = q.numRowsAffected();
+    q.finish();
+    m_db->touch();
+    return n;
+}
+
+int DeleteRows(std::shared_ptr<Database> db, const QString& table, const Cond& where)
+{
+    const TableDef& def = db->tableDef(table);
+    auto resolve = [&def](const QString& name) -> std::pair<QString, const FieldDef*> {
+        const FieldDef* f = def.field(name);
+        if (!f)
+            throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(name, def.name));
+        return {Database::quoteName(f->name), f};
+    };
+    QVariantList binds;
+    QString sql = QStringLiteral("DELETE FROM ") + Database::quoteName(def.name);
+    if (!where.isTrue())
+        sql += QStringLiteral(" WHERE ") + where.toSql(resolve, binds);
+    QSqlQuery q = db->exec(sql, binds, def.name);
+    const int n = q.numRowsAffected();
+    q.finish();
+    db->touch();
+    return n;
+}
+
+qint64 InsertRow(std::shared_ptr<Database> db, const QString& table, const QVariantMap& values)
+{
+    const TableDef& def = db->tableDef(table);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (!def.hasField(it.key()))
+            throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(it.key(), def.name));
+    QStringList cols, qs;
+    QVariantList binds;
+    for (const FieldDef& f : def.fields) {
+        if (f.type == FieldType::AutoInc)
+            continue;
+        QVariant v = defaultValue(f);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            if (it.key().compare(f.name, Qt::CaseInsensitive) == 0)
+                v = it.value();
+        cols << Database::quoteName(f.name);
+        qs << QStringLiteral("?");
+        binds << toStorage(f, v);
+    }
+    QSqlQuery q = db->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(Database::quoteName(def.name), cols.join(QLatin1Char(',')),
+                                    qs.join(QLatin1Char(','))),
+                           binds, def.name);
+    const qint64 id = q.lastInsertId().toLongLong();
+    q.finish();
+    db->touch();
+    return id;
+}
+
+} // namespace qw

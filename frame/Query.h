@@ -1,0 +1,157 @@
+#pragma once
+// Queries by table and field name, with values always bound. Table and field
+// names are checked against the stored table structure before they reach SQL.
+//
+//   auto rs = Query(db, "ACJRM")
+//                 .select({"SBJ_NO"}).sum("JRAMT", "TOTAL")
+//                 .where(Cond::startsWith("SBJ_NO", "1101") && Cond::between("JRN_DA", d1, d2))
+//                 .groupBy({"SBJ_NO"}).orderBy("SBJ_NO")
+//                 .exec();
+//   for (int i = 0; i < rs.size(); ++i) rs.value(i, "TOTAL").toDouble();
+#include "frame/FieldDefs.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qw {
+
+class Database;
+struct TableDef;
+
+// A condition on the fields of one table (or of joined tables, named "TABLE.FIELD").
+// An empty Cond is always true.
+class Cond {
+public:
+    enum class Op { True, Eq, Ne, Lt, Le, Gt, Ge, Between, StartsWith, In, IsEmpty, EqNoCase,
+                    Contains, And, Or, Not, FieldEq, FieldLt, FieldGt };
+
+    Cond() = default;
+    static Cond eq(const QString& field, const QVariant& v);
+    static Cond ne(const QString& field, const QVariant& v);
+    static Cond lt(const QString& field, const QVariant& v);
+    static Cond le(const QString& field, const QVariant& v);
+    static Cond gt(const QString& field, const QVariant& v);
+    static Cond ge(const QString& field, const QVariant& v);
+    static Cond between(const QString& field, const QVariant& lo, const QVariant& hi);   // inclusive
+    static Cond startsWith(const QString& field, const QString& prefix);   // letter case counts
+    static Cond contains(const QString& field, const QString& part);       // letter case ignored
+    static Cond in(const QString& field, const QVariantList& values);
+    static Cond isEmpty(const QString& field);   // empty text, missing date, 0, false
+    static Cond eqNoCase(const QString& field, const QString& v);
+    // Comparisons of two fields.
+    static Cond fieldEq(const QString& a, const QString& b);
+    static Cond fieldLt(const QString& a, const QString& b);
+    static Cond fieldGt(const QString& a, const QString& b);
+
+    Cond operator&&(const Cond& o) const;
+    Cond operator||(const Cond& o) const;
+    Cond operator!() const;
+    Cond& operator&=(const Cond& o) { return *this = *this && o; }
+    Cond& operator|=(const Cond& o) { return *this = *this || o; }
+
+    bool isTrue() const { return m_node == nullptr; }
+
+    // Resolves a field reference to its SQL column and definition.
+    using Resolver = std::function<std::pair<QString, const FieldDef*>(const QString&)>;
+    QString toSql(const Resolver& resolve, QVariantList& binds) const;
+
+private:
+    struct Node {
+        Op op = Op::True;
+        QString field;
+        QString field2;
+        QVariantList values;
+        std::vector<std::shared_ptr<const Node>> kids;
+    };
+    explicit Cond(std::shared_ptr<const Node> n) : m_node(std::move(n)) {}
+    static Cond leaf(Op op, const QString& field, QVariantList values);
+    static QString nodeSql(const Node& n, const Resolver& resolve, QVariantList& binds);
+    std::shared_ptr<const Node> m_node;
+};
+
+// Rows of a query, read completely; values typed after their fields.
+class ResultSet {
+public:
+    int size() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    const QStringList& columns() const { return m_columns; }
+    int columnIndex(const QString& name) const;   // -1 when missing
+    QVariant value(int row, int column) const;
+    QVariant value(int row, const QString& column) const;
+    QString text(int row, const QString& column) const { return value(row, column).toString(); }
+    double number(int row, const QString& column) const { return value(row, column).toDouble(); }
+    const QVariantList& row(int i) const { return m_rows[size_t(i)]; }
+
+private:
+    friend class Query;
+    QStringList m_columns;
+    std::vector<QVariantList> m_rows;
+};
+
+class Query {
+public:
+    Query(std::shared_ptr<Database> db, const QString& table);
+
+    Query& select(const QStringList& fields);
+    Query& sum(const QString& field, const QString& as = QString());
+    Query& count(const QString& as = QStringLiteral("CNT"));
+    Query& min(const QString& field, const QString& as = QString());
+    Query& max(const QString& field, const QString& as = QString());
+    Query& distinct(bool on = true);
+    // Inner (or left) join on equal fields: localField of an earlier table, otherField of `table`.
+    Query& join(const QString& table, const QString& localField, const QString& otherField,
+                bool left = false);
+    Query& where(const Cond& c);
+    Query& groupBy(const QStringList& fields);
+    Query& orderBy(const QString& field, bool descending = false);
+    Query& limit(int n);
+
+    ResultSet exec() const;
+    // First column of the first row; an invalid QVariant when no row.
+    QVariant scalar() const;
+    bool exists() const;
+
+private:
+    struct Item { QString func; QString field; QString as; };
+    struct Join { QString table; QString local; QString other; bool left; };
+    std::pair<QString, const FieldDef*> resolve(const QString& ref) const;
+    QString fromSql() const;
+
+    std::shared_ptr<Database> m_db;
+    QString m_table;
+    std::vector<Item> m_items;
+    std::vector<Join> m_joins;
+    Cond m_where;
+    QStringList m_group;
+    std::vector<std::pair<QString, bool>> m_order;
+    int m_limit = -1;
+    bool m_distinct = false;
+};
+
+// UPDATE of the rows that meet a condition: set() assigns, add() adds to a
+// numeric field in the same statement (no lost update between workstations).
+class Update {
+public:
+    Update(std::shared_ptr<Database> db, const QString& table);
+    Update& set(const QString& field, const QVariant& v);
+    Update& add(const QString& field, double delta);
+    Update& where(const Cond& c);
+    int exec();   // rows changed
+
+private:
+    std::shared_ptr<Database> m_db;
+    QString m_table;
+    std::vector<std::tuple<QString, QVariant, bool>> m_sets;
+    Cond m_where;
+};
+
+// Deletes the rows that meet a condition; gives their number.
+int DeleteRows(std::shared_ptr<Database> db, const QString& table, const Cond& where);
+// Appends one row; missing fields take their defaults. Gives the new row's id.
+qint64 InsertRow(std::shared_ptr<Database> db, const QString& table, const QVariantMap& values);
+
+} // namespace qw

@@ -1,0 +1,303 @@
+#include "frame/RecordLocks.h"
+
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/SqlValues.h"
+#include "frame/UiPort.h"
+
+#include <QDateTime>
+#include <QThread>
+
+namespace qw {
+
+namespace {
+const QString kLockField = QStringLiteral("LOCKFLD");
+
+QString stateMessage(const Table& t)
+{
+    return t.tableName() + QStringLiteral(" STATE ERROR WHEN TRY TO EDITLOCK...");
+}
+} // namespace
+
+void EditWithRetry(Table& t)
+{
+    for (int attempt = 1; attempt <= kEditRetries; ++attempt) {
+        try {
+            t.edit();
+            return;
+        } catch (const EDbError&) {
+            if (attempt == kEditRetries)
+                break;
+        }
+    }
+    throw EAppErr(QStringLiteral("同时修改中..., 请稍后再试!"));
+}
+
+static int setLockFlag(Table& t, bool on, bool onlyWhenFree)
+{
+    auto db = t.databasePtr();
+    QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
+                      .arg(Database::quoteName(t.tableName()), Database::quoteName(kLockField));
+    if (onlyWhenFree)
+        sql += QStringLiteral(" AND %1 = 0").arg(Database::quoteName(kLockField));
+    QSqlQuery q = db->exec(sql, {on ? 1 : 0, t.rowId()}, t.tableName());
+    const int n = q.numRowsAffected();
+    q.finish();
+    db->touch();
+    return n;
+}
+
+bool EditLock(Table& t, const QString& description)
+{
+    if (!t.isOpen() || t.isEmpty())
+        return false;
+    if (t.state() != Table::State::Browse) {
+        ShowMsg(stateMessage(t), 2);
+        return false;
+    }
+    if (!t.hasField(kLockField))
+        return true;
+    const QString held = QStringLiteral("目前 %1 正使用中...").arg(description);
+    if (setLockFlag(t, true, true) == 1) {
+        t.refresh();
+        return true;
+    }
+    t.refresh();   // also fails when the row is gone
+    if (!t.field(kLockField).asBoolean()) {
+        // Freed between the attempt and the read: try once more.
+        if (setLockFlag(t, true, true) == 1) {
+            t.refresh();
+            return true;
+        }
+    }
+    if (CurrentUserName != QLatin1String("ADMIN")) {
+        ShowMsg(held, 2);
+        return false;
+    }
+    ShowMsg(held + QStringLiteral(" %1 强制修改!!!").arg(CurrentUserName), 2);
+    setLockFlag(t, true, false);
+    t.refresh();
+    return true;
+}
+
+bool EditUnlock(Table& t)
+{
+    if (t.state() != Table::State::Browse) {
+        ShowMsg(stateMessage(t), 2);
+        return false;
+    }
+    if (t.hasField(kLockField) && t.hasRecord()) {
+        setLockFlag(t, false, false);
+        t.refresh();
+    }
+    return true;
+}
+
+void InitNewRecord(Table& t)
+{
+    if (t.state() != Table::State::Insert)
+        return;
+    for (int i = 0; i < t.def().fields.size(); ++i) {
+        const FieldDef& f = t.def().fields[i];
+        Field fld = t.field(i);
+        switch (f.type) {
+        case FieldType::String:
+            fld.setValue(QString());
+            break;
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::Float:
+        case FieldType::Currency:
+            fld.setValue(0);
+            break;
+        case FieldType::Boolean:
+            fld.setValue(false);
+            break;
+        default:
+            break;   // dates, counters and memos are left alone
+        }
+    }
+    if (t.hasField(QStringLiteral("USERNAME")))
+        t.setValue(QStringLiteral("USERNAME"), CurrentUserName);
+    if (t.hasField(QStringLiteral("CRE_DA")))
+        t.setValue(QStringLiteral("CRE_DA"), QDate::currentDate());
+}
+
+static Cond keyCond(const QStringList& fields, const QVariantList& values)
+{
+    Cond c;
+    for (int i = 0; i < fields.size(); ++i)
+        c &= Cond::eq(fields[i], i < values.size() ? values[i] : QVariant());
+    return c;
+}
+
+bool IsKeyFree(Table& t, const QString& keyFields, const QVariantList& values, bool allowCurrent)
+{
+    const QStringList fields = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (allowCurrent && t.hasRecord() && t.state() != Table::State::Insert) {
+        bool same = true;
+        for (int i = 0; i < fields.size() && same; ++i) {
+            Field f = t.field(fields[i]);
+            const QVariant want = coerce(f.def(), i < values.size() ? values[i] : QVariant());
+            // Compare the stored value, not a pending edit.
+            same = f.value() == want;
+        }
+        if (same)
+            return true;
+    }
+    return !Query(t.databasePtr(), t.tableName()).where(keyCond(fields, values)).exists();
+}
+
+bool KeyExistsInTable(const QVariantList& values, const QString& tableName, const QString& keyFields,
+                      const std::shared_ptr<Database>& db)
+{
+    const QStringList fields = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (tableName.isEmpty() || fields.isEmpty())
+        return true;
+    return Query(db, tableName).where(keyCond(fields, values)).exists();
+}
+
+void ReplaceKeyValue(Table& t, const QString& keyFields, const QVariantList& oldValues,
+                     const QVariantList& newValues, bool deleteTarget)
+{
+    const QStringList fields = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (fields.isEmpty())
+        return;
+    auto db = t.databasePtr();
+    Transaction tx(db);
+    if (newValues.isEmpty()) {
+        DeleteRows(db, t.tableName(), keyCond(fields, oldValues));
+    } else {
+        if (deleteTarget)
+            DeleteRows(db, t.tableName(), keyCond(fields, newValues));
+        Update u(db, t.tableName());
+        for (int i = 0; i < fields.size(); ++i)
+            u.set(fields[i], i < newValues.size() ? newValues[i] : QVariant());
+        if (t.hasField(QStringLiteral("USERNAME")))
+            u.set(QStringLiteral("USERNAME"), CurrentUserName);
+        u.where(keyCond(fields, oldValues)).exec();
+    }
+    tx.commit();
+    if (t.isOpen() && !t.isEditing())
+        t.refresh();
+}
+
+QString ChangeLogName(const QString& tableName)
+{
+    QString n = tableName;
+    const int dot = n.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        n = n.left(dot);
+    return QStringLiteral("L_") + n.toUpper();
+}
+
+bool ChangeLogExists(const QString& tableName)
+{
+    if (!DataDatabase().isSet() || !Database::folderHasDatabase(DataDatabase().dir()))
+        return false;
+    return DataDatabase().get()->hasTable(ChangeLogName(tableName));
+}
+
+static bool isPasswordField(const QString& name)
+{
+    return name.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("SUPERKEY"), Qt::CaseInsensitive) == 0;
+}
+
+void WriteChangeLog(const QString& tableName, const QVariantMap& row, bool deleted)
+{
+    if (!ChangeLogExists(tableName))
+        return;
+    auto db = DataDatabase().get();
+    const TableDef& logDef = db->tableDef(ChangeLogName(tableName));
+    QVariantMap values;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        const FieldDef* f = logDef.field(it.key());
+        if (!f || f->type == FieldType::AutoInc || isPasswordField(f->name))
+            continue;
+        values.insert(f->name, it.value());
+    }
+    values.insert(QStringLiteral("LOG_FLAG"), deleted);
+    values.insert(QStringLiteral("LOG_TIME"), QDateTime::currentDateTime());
+    InsertRow(db, logDef.name, values);
+}
+
+int DeleteKeyRowsWithLog(const QString& tableName, const QVariantList& keyValues,
+                         const std::function<void(Table&)>& callback)
+{
+    TablePtr t = OpenTable(tableName);
+    auto db = t->databasePtr();
+    const bool logging = db->hasTable(ChangeLogName(t->tableName()));
+    int count = 0;
+    Transaction tx(db);
+    while (t->findKey(keyValues)) {
+        if (logging)
+            WriteChangeLog(t->tableName(), t->rowValues(), true);
+        if (callback)
+            callback(*t);
+        t->remove();
+        ++count;
+    }
+    tx.commit();
+    CloseTable(t, true);
+    return count;
+}
+
+void DeleteKeyRowsInTables(const QString& tableList, const QVariantList& keyValues)
+{
+    for (const QString& n : tableList.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        DeleteKeyRowsWithLog(n.trimmed(), keyValues);
+}
+
+QString SaveLock::lockKey(const QString& tableName)
+{
+    QString key = tableName.toUpper();
+    int p = key.indexOf(QLatin1Char('.')) + 1;   // 1-based, 0 when absent
+    if (p > 8)
+        p = 8;
+    if (p > 0)
+        key = key.left(p - 1);
+    return key;
+}
+
+SaveLock::SaveLock(std::shared_ptr<Database> db, const QString& tableName) : m_db(std::move(db))
+{
+    // The write lock of the data file is the save lock: taken for the whole
+    // save, so numbering and writing cannot interleave with another workstation.
+    while (!m_db->tryBegin(100))
+        Ui().processEvents();
+    m_open = true;
+    try {
+        if (m_db->hasTable(QStringLiteral("VGLOCK"))) {
+            const QString key = lockKey(tableName);
+            if (!Query(m_db, QStringLiteral("VGLOCK")).where(Cond::eq(QStringLiteral("FUN_NAME"), key)).exists())
+                InsertRow(m_db, QStringLiteral("VGLOCK"), {{QStringLiteral("FUN_NAME"), key}});
+        }
+    } catch (...) {
+        m_db->rollback();
+        m_open = false;
+        throw;
+    }
+}
+
+SaveLock::~SaveLock()
+{
+    if (m_open) {
+        try {
+            m_db->rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void SaveLock::commit()
+{
+    if (!m_open)
+        return;
+    m_db->commit();
+    m_open = false;
+}
+
+} // namespace qw

@@ -1,0 +1,47 @@
+#pragma once
+// The one way engine code talks to the user: message boxes, the shared
+// progress window, file choices. The program installs the port of real
+// dialogs at start-up; tests install a scripted port and answer it.
+#include <QString>
+#include <QStringList>
+
+namespace qw {
+
+class UiPort {
+public:
+    virtual ~UiPort() = default;
+    // The message box of ShowMsg; gives the number of the button pressed (1, 2, 3).
+    // Kinds: 0 save confirmation, 1 error, 2 information, 3 confirmation.
+    virtual int showMultiAsk(const QString& text, int kind) = 0;
+    // The system message box titled with the application title, with Yes/No when
+    // `yesNo` (No the default); gives true for Yes or OK.
+    virtual bool systemMessage(const QString& text, bool yesNo) = 0;
+    // Outermost progress window only: nesting is counted by the callers below.
+    virtual void progressOpen(const QString& title, bool cancelAllowed) = 0;
+    virtual void progressLine(const QString& text) = 0;
+    virtual void progressClose() = 0;
+    virtual bool progressCancelled() = 0;
+    // File choices; an empty text when the user cancels.
+    virtual QString chooseOpenFile(const QString& caption, const QString& folder, const QString& filter) = 0;
+    virtual QString chooseSaveFile(const QString& caption, const QString& suggested, const QString& filter) = 0;
+    // Lets windows repaint and buttons work during long jobs.
+    virtual void processEvents() = 0;
+};
+
+// The installed port (a console port that answers with each box's default
+// button when none was installed). The caller keeps ownership.
+UiPort& Ui();
+void SetUiPort(UiPort* port);
+
+// Message box (kind 1 shows its text, then aborts silently: it never returns).
+int ShowMsg(const QString& text, int kind);
+int ShowMultiAsk(const QString& text, int kind);
+
+// The shared progress window; nested calls are counted.
+void ShowProgress(const QString& title = QString(), bool cancelAllowed = false);
+void StepProgress(const QString& text);
+void HideProgress();
+bool ProgressCancelled();
+int ProgressNesting();
+
+} // namespace qw

@@ -1,0 +1,270 @@
+// The dataset: order, ranges, keys, editing and the rule for empty values.
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
+
+#include <QtTest>
+
+using namespace qw;
+
+namespace {
+
+// A small keyed table with a case-insensitive secondary index.
+TableDef partnerDef()
+{
+    TableDef d;
+    d.name = QStringLiteral("TPART");
+    d.fields = {{"CUS_NO", FieldType::String, 8}, {"CUS_AB", FieldType::String, 8},
+                {"AMT", FieldType::Float, 0, 2}, {"DUE_DA", FieldType::Date},
+                {"OK", FieldType::Boolean}, {"ITEM", FieldType::Float}};
+    d.primaryKey = {"CUS_NO"};
+    d.indexes = {IndexDef{"TPART2", {"CUS_AB", "ITEM"}}};
+    return d;
+}
+
+void addPartner(Table& t, const QString& no, const QString& ab, double amt, double item = 0)
+{
+    t.append();
+    t.setValue("CUS_NO", no);
+    t.setValue("CUS_AB", ab);
+    t.setValue("AMT", amt);
+    t.setValue("ITEM", item);
+    t.post();
+}
+
+QStringList walk(Table& t, const QString& field)
+{
+    QStringList out;
+    for (t.first(); !t.eof(); t.next())
+        out << t.field(field).asString();
+    return out;
+}
+
+} // namespace
+
+class TstTable : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qwtest::TestDataRoot> root;
+    std::shared_ptr<Database> db;
+    std::unique_ptr<Table> t;
+
+private Q_SLOTS:
+    void init()
+    {
+        root = std::make_unique<qwtest::TestDataRoot>();
+        db = root->yearDb();
+        db->createTable(partnerDef());
+        t = std::make_unique<Table>(db, "TPART");
+        t->open();
+        addPartner(*t, "C003", "beta", 30, 1);
+        addPartner(*t, "C001", "Alpha", 10, 2);
+        addPartner(*t, "C002", "alpha", 20, 1);
+        addPartner(*t, "C004", "Gamma", 40, 1);
+    }
+    void cleanup()
+    {
+        t.reset();
+        db.reset();
+        root.reset();
+    }
+
+    void walksInPrimaryKeyOrderAndBothWays()
+    {
+        QCOMPARE(walk(*t, "CUS_NO"), QStringList({"C001", "C002", "C003", "C004"}));
+        QVERIFY(t->eof());
+        QCOMPARE(t->field("CUS_NO").asString(), QString("C004"));   // eof keeps the last row
+        QStringList back;
+        for (t->last(); !t->bof(); t->prior())
+            back << t->field("CUS_NO").asString();
+        QCOMPARE(back, QStringList({"C004", "C003", "C002", "C001"}));
+        QCOMPARE(t->recordCount(), 4);
+    }
+
+    void secondaryIndexIgnoresLetterCaseAndBreaksTiesStably()
+    {
+        t->setIndexName("TPART2");
+        QCOMPARE(walk(*t, "CUS_NO"), QStringList({"C002", "C001", "C003", "C004"}));
+        QVERIFY(t->findKey({"ALPHA"}));
+        QCOMPARE(t->field("CUS_NO").asString(), QString("C002"));
+        t->next();
+        QCOMPARE(t->field("CUS_NO").asString(), QString("C001"));
+    }
+
+    void primaryKeyIsCaseSensitive()
+    {
+        QVERIFY(!t->findKey({"c001"}));
+        QVERIFY(t->findKey({"C001"}));
+    }
+
+    void rangeLimitsTheWalkAndCount()
+    {
+        t->setIndexName("TPART2");
+        t->setRange({"alpha"}, {"beta"});
+        QCOMPARE(walk(*t, "CUS_NO"), QStringList({"C002", "C001", "C003"}));
+        QCOMPARE(t->recordCount(), 3);
+        t->cancelRange();
+        QCOMPARE(t->recordCount(), 4);
+    }
+
+    void findNearestAndLocate()
+    {
+        t->findNearest({"C0025"});
+        QCOMPARE(t->field("CUS_NO").asString(), QString("C003"));
+        QVERIFY(t->locate("CUS_AB", "GAM", {true, true}));
+        QCOMPARE(t->field("CUS_NO").asString(), QString("C004"));
+        QVERIFY(!t->locate("CUS_AB", "GAM"));   // exact, case-sensitive
+        QCOMPARE(t->field("CUS_NO").asString(), QString("C004"));   // a failed locate does not move
+        // After a locate the walk goes on in index order.
+        QVERIFY(t->locate("CUS_AB", "beta"));
+        t->next();
+        QCOMPARE(t->field("CUS_NO").asString(), QString("C004"));
+    }
+
+    void filterCondition()
+    {
+        t->setFilter(Cond::gt("AMT", 15.0) && Cond::ne("CUS_NO", "C004"));
+        QCOMPARE(walk(*t, "CUS_NO"), QStringList({"C002", "C003"}));
+        t->setFilterFunction([](const Table& x) { return const_cast<Table&>(x).field("ITEM").asFloat() == 1; });
+        QCOMPARE(walk(*t, "CUS_NO"), QStringList({"C002", "C003"}));
+        t->clearFilter();
+        QCOMPARE(t->recordCount(), 4);
+    }
+
+    void editWritesOnlyChangedFields()
+    {
+        QVERIFY(t->findKey({"C002"}));
+        auto other = std::make_unique<Table>(db, "TPART");
+        other->open();
+        QVERIFY(other->findKey({"C002"}));
+        t->edit();
+        other->edit();
+        t->setValue("AMT", 99.0);
+        other->setValue("CUS_AB", "delta");
+        t->post();
+        other->post();   // a different field: both changes stay
+        const auto rs = Query(db, "TPART").where(Cond::eq("CUS_NO", "C002")).exec();
+        QCOMPARE(rs.number(0, "AMT"), 99.0);
+        QCOMPARE(rs.text(0, "CUS_AB"), QString("delta"));
+    }
+
+    void duplicateKeyIsRefusedAndTheRowStaysInInsert()
+    {
+        t->append();
+        t->setValue("CUS_NO", "C001");
+        QVERIFY_THROWS_EXCEPTION(EDbError, t->post());
+        QCOMPARE(t->state(), Table::State::Insert);
+        t->cancel();
+        QCOMPARE(t->recordCount(), 4);
+    }
+
+    void emptyTextsAndMissingDatesAreNullAlike()
+    {
+        t->append();
+        t->setValue("CUS_NO", "C009");
+        t->setValue("CUS_AB", QVariant());
+        t->post();
+        QVERIFY(t->field("CUS_AB").isNull());
+        QVERIFY(t->field("DUE_DA").isNull());
+        QCOMPARE(t->field("CUS_AB").asString(), QString());
+        // A query for the empty text finds the row whose text was set to null.
+        QCOMPARE(Query(db, "TPART").where(Cond::eq("CUS_AB", "")).exec().size(), 1);
+        QCOMPARE(Query(db, "TPART").where(Cond::isEmpty("DUE_DA")).exec().size(), 5);
+        // Numbers and flags are never null.
+        QVERIFY(!t->field("AMT").isNull());
+        QCOMPARE(t->field("OK").asBoolean(), false);
+    }
+
+    void textIsCutToItsWidthInDoubleByteColumns()
+    {
+        t->append();
+        t->setValue("CUS_NO", "C010");
+        t->setValue("CUS_AB", QString::fromUtf8("台北市信义区"));   // 12 columns into 8
+        t->post();
+        QCOMPARE(t->field("CUS_AB").asString(), QString::fromUtf8("台北市信"));
+        t->edit();
+        t->setValue("CUS_AB", QString::fromUtf8("A台北市信"));   // 9 columns: the last character goes whole
+        QCOMPARE(t->field("CUS_AB").asString(), QString::fromUtf8("A台北市"));
+        t->cancel();
+    }
+
+    void deleteMovesToTheNextRowAndEndsALoopAtTheLast()
+    {
+        int deleted = 0;
+        t->first();
+        while (!t->eof()) {
+            if (t->field("AMT").asFloat() >= 20) {
+                t->remove();
+                ++deleted;
+            } else {
+                t->next();
+            }
+        }
+        QCOMPARE(deleted, 3);
+        QCOMPARE(walk(*t, "CUS_NO"), QStringList({"C001"}));
+    }
+
+    void rowsWrittenElsewhereShowUpOnTheNextRead()
+    {
+        t->first();
+        InsertRow(db, "TPART", {{"CUS_NO", "C0015"}, {"CUS_AB", "x"}});
+        t->next();
+        QCOMPARE(t->field("CUS_NO").asString(), QString("C0015"));
+        QCOMPARE(t->recNo(), 2);
+    }
+
+    void movingWhileEditingPostsTheRow()
+    {
+        t->first();
+        t->edit();
+        t->setValue("AMT", 11.0);
+        t->next();
+        QCOMPARE(t->state(), Table::State::Browse);
+        QCOMPARE(Query(db, "TPART").select({"AMT"}).where(Cond::eq("CUS_NO", "C001")).scalar().toDouble(), 11.0);
+    }
+
+    void hooksRunAndCanRefuseAPost()
+    {
+        int newRecords = 0;
+        t->onNewRecord.add([&](Table& x) { ++newRecords; x.setValue("AMT", 5.0); });
+        t->beforePost.add([](Table& x) {
+            if (x.field("CUS_NO").isNull())
+                throw EAppErr("代号 必须输入!");
+        });
+        t->append();
+        QCOMPARE(newRecords, 1);
+        QCOMPARE(t->field("AMT").asFloat(), 5.0);
+        QVERIFY_THROWS_EXCEPTION(EAppErr, t->post());
+        t->setValue("CUS_NO", "C020");
+        t->post();
+        QCOMPARE(t->recordCount(), 5);
+    }
+
+    void calculatedFieldReadsTheRow()
+    {
+        t->addCalcField({"DOUBLE_AMT", FieldType::Float}, [](Table& x) { return x.field("AMT").asFloat() * 2; });
+        QVERIFY(t->findKey({"C003"}));
+        QCOMPARE(t->field("DOUBLE_AMT").asFloat(), 60.0);
+    }
+
+    void displayFormats()
+    {
+        QVERIFY(t->findKey({"C004"}));
+        t->field("AMT").props().displayFormat = "#,##0.00";
+        t->edit();
+        t->setValue("AMT", -1234567.005);
+        QCOMPARE(t->field("AMT").displayText(), QString("-1,234,567.01"));
+        t->field("DUE_DA").setText("2026/03/07");
+        QCOMPARE(t->field("DUE_DA").asDate(), QDate(2026, 3, 7));
+        QCOMPARE(t->field("DUE_DA").displayText(), QString("2026/03/07"));
+        QVERIFY_THROWS_EXCEPTION(EAppErr, t->field("AMT").setText("12x"));
+        t->cancel();
+    }
+};
+
+QTEST_GUILESS_MAIN(TstTable)
+#include "tst_table.moc"

@@ -1,0 +1,48 @@
+#pragma once
+// A message port for tests: records every message and answers from a queue
+// (the box's default button when the queue is empty).
+#include "frame/UiPort.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace qwtest {
+
+class TestPort : public qw::UiPort {
+public:
+    TestPort();
+    ~TestPort() override;
+
+    // Next answers to message boxes, in order (button numbers, 1 first).
+    void answer(int button) { m_answers.append(button); }
+    void answerFile(const QString& path) { m_files.append(path); }
+
+    QList<QPair<QString, int>> messages;   // text and kind, in order
+    QStringList progressLines;
+    QStringList systemMessages;
+    int progressOpened = 0;
+    int progressClosed = 0;
+    bool cancelProgress = false;
+
+    QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last().first; }
+    bool saw(const QString& text) const;
+    void clear();
+
+    int showMultiAsk(const QString& text, int kind) override;
+    bool systemMessage(const QString& text, bool yesNo) override;
+    void progressOpen(const QString& title, bool cancelAllowed) override;
+    void progressLine(const QString& text) override;
+    void progressClose() override;
+    bool progressCancelled() override { return cancelProgress; }
+    QString chooseOpenFile(const QString&, const QString&, const QString&) override;
+    QString chooseSaveFile(const QString&, const QString&, const QString&) override;
+    void processEvents() override {}
+
+private:
+    QList<int> m_answers;
+    QStringList m_files;
+};
+
+} // namespace qwtest
