@@ -72,6 +72,7 @@ function(qw_ui_folder_library)
 endfunction()
 
 # Tests: every tests/<folder>/tst_<name>.cpp is one test executable, registered
+# (tst_x11_<name>.cpp: labelled x11, run under a real X server),
 # with CTest as <folder>/<name>, run headless. Libraries come from QW_TEST_LIBS.
 function(qw_add_tests_in_folder folder)
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tst_*.cpp)
@@ -84,8 +85,14 @@ function(qw_add_tests_in_folder folder)
     add_executable(${_exe} ${_t} ${_support})
     target_link_libraries(${_exe} PRIVATE ${QW_TEST_LIBS} qw_testsupport Qt6::Test)
     add_test(NAME ${folder}/${_short} COMMAND ${_exe})
-    set_tests_properties(${folder}/${_short} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QW_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
-      TIMEOUT 600)
+    if(_short MATCHES "^x11_")
+      # Needs a real X server: scripts/test.sh runs these under xvfb-run.
+      set_tests_properties(${folder}/${_short} PROPERTIES
+        LABELS x11 ENVIRONMENT "QW_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin" TIMEOUT 600)
+    else()
+      set_tests_properties(${folder}/${_short} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QW_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+        TIMEOUT 600)
+    endif()
   endforeach()
 endfunction()
