@@ -1,6 +1,7 @@
 #include "frame/Database.h"
 
 #include "frame/AppErrors.h"
+#include "frame/Query.h"
 #include "frame/TableCatalogue.h"
 
 #include <QDir>
@@ -422,6 +423,8 @@ void Database::upgradeFromCatalogue()
         if (!hasTable(want->name)) {
             createTableRaw(*want);
             storeDef(*want);
+            for (const QVariantMap& row : want->seedRows)
+                InsertRow(shared_from_this(), want->name, row);
             continue;
         }
         const TableDef have = tableDef(want->name);

@@ -98,7 +98,13 @@ QJsonObject TableDef::toJson() const
                        {"fields", fa},
                        {"key", QJsonArray::fromStringList(primaryKey)},
                        {"indexes", ia},
-                       {"log", changeLog}};
+                       {"log", changeLog},
+                       {"seed", QJsonArray::fromVariantList([this] {
+                            QVariantList l;
+                            for (const auto& r : seedRows)
+                                l << r;
+                            return l;
+                        }())}};
 }
 
 TableDef TableDef::fromJson(const QJsonObject& o)
@@ -124,6 +130,8 @@ TableDef TableDef::fromJson(const QJsonObject& o)
         d.indexes.append(idx);
     }
     d.changeLog = o["log"].toBool();
+    for (const auto& v : o["seed"].toArray())
+        d.seedRows.append(v.toObject().toVariantMap());
     return d;
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 namespace qw {
 
@@ -63,6 +64,7 @@ struct TableDef {
     QStringList primaryKey;
     QList<IndexDef> indexes;   // secondary indexes only
     bool changeLog = false;    // keeps before-images in "L_" + name
+    QList<QVariantMap> seedRows;   // rows a new table of a data folder starts with
 
     int fieldIndex(const QString& fieldName) const;   // -1 when missing (letter case ignored)
     bool hasField(const QString& fieldName) const { return fieldIndex(fieldName) >= 0; }

@@ -64,6 +64,12 @@ TableBuilder& TableBuilder::index(const QString& name, const QString& fields)
     return *this;
 }
 
+TableBuilder& TableBuilder::seed(const QVariantMap& row)
+{
+    m_def.seedRows.append(row);
+    return *this;
+}
+
 TableBuilder& TableBuilder::changeLog()
 {
     m_def.changeLog = true;
@@ -121,6 +127,10 @@ TableDef TableCatalogue::changeLogDef(const TableDef& table)
     // by line and a counter of its own.
     log.fields.append(FieldDef{QStringLiteral("LOG_FLAG"), FieldType::Boolean, 0, 0});
     log.fields.append(FieldDef{QStringLiteral("LOG_TIME"), FieldType::DateTime, 0, 0});
+    // Counters of the logged table are plain numbers here: the log keeps the value.
+    for (FieldDef& f : log.fields)
+        if (f.type == FieldType::AutoInc)
+            f.type = FieldType::Integer;
     return log;
 }
 
@@ -194,6 +204,10 @@ QStringList TableCatalogue::validate() const
         for (const auto& k : t->primaryKey)
             if (!t->hasField(k))
                 problems << QStringLiteral("%1: key field %2 missing").arg(t->name, k);
+        for (const auto& row : t->seedRows)
+            for (auto it = row.cbegin(); it != row.cend(); ++it)
+                if (!t->hasField(it.key()))
+                    problems << QStringLiteral("%1: seed field %2 missing").arg(t->name, it.key());
         for (const auto& ix : t->indexes) {
             if (!isValidIdentifier(ix.name))
                 problems << QStringLiteral("%1: bad index name %2").arg(t->name, ix.name);

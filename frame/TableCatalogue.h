@@ -42,6 +42,9 @@ public:
     TableBuilder& index(const QString& name, const QString& fieldsSemicolonSeparated);
     // The table keeps before-images of changed and deleted rows in "L_" + name.
     TableBuilder& changeLog();
+    // A row every new copy of the table starts with (template rows such as
+    // the account classes); field name to value.
+    TableBuilder& seed(const QVariantMap& row);
 
     const TableDef& def() const { return m_def; }
 
