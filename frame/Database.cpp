@@ -4,6 +4,7 @@
 #include "frame/Query.h"
 #include "frame/TableCatalogue.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +24,13 @@ constexpr int kBusyTimeoutMs = 60000;
 std::map<QString, std::shared_ptr<Database>>& cache()
 {
     static std::map<QString, std::shared_ptr<Database>> c;
+    // Connections must close while Qt's SQL drivers still exist.
+    static const bool hooked = [] {
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { cache().clear(); });
+        return true;
+    }();
+    (void)hooked;
     return c;
 }
 

@@ -244,6 +244,29 @@ private Q_SLOTS:
         QCOMPARE(t->recordCount(), 5);
     }
 
+    void innerTransactionUndoesOnlyItsOwnRows()
+    {
+        {
+            Transaction outer(db);
+            InsertRow(db, "TPART", {{"CUS_NO", "C100"}});
+            try {
+                Transaction inner(db);
+                InsertRow(db, "TPART", {{"CUS_NO", "C101"}});
+                InsertRow(db, "TPART", {{"CUS_NO", "C101"}});   // key violation
+                inner.commit();
+            } catch (const EDbError&) {
+            }
+            outer.commit();
+        }
+        QVERIFY(Query(db, "TPART").where(Cond::eq("CUS_NO", "C100")).exists());
+        QVERIFY(!Query(db, "TPART").where(Cond::eq("CUS_NO", "C101")).exists());
+        {
+            Transaction lost(db);
+            InsertRow(db, "TPART", {{"CUS_NO", "C102"}});
+        }
+        QVERIFY(!Query(db, "TPART").where(Cond::eq("CUS_NO", "C102")).exists());
+    }
+
     void calculatedFieldReadsTheRow()
     {
         t->addCalcField({"DOUBLE_AMT", FieldType::Float}, [](Table& x) { return x.field("AMT").asFloat() * 2; });

@@ -1,0 +1,318 @@
+// Record locks, new-row defaults, key maintenance, change logs and the save
+// lock, within one process and between processes (a second workstation is a
+// helper program started here).
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/RecordLocks.h"
+#include "frame/TableCatalogue.h"
+#include "frame/TableAccess.h"
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
+
+#include <QProcess>
+#include <QSet>
+#include <QtTest>
+
+using namespace qw;
+
+namespace {
+
+TableDef lockedDef()
+{
+    TableDef d;
+    d.name = QStringLiteral("TLOCK");
+    d.fields = {{"CODE", FieldType::String, 6}, {"NAME", FieldType::String, 20}, {"PASSWORD", FieldType::String, 12},
+                {"QTY", FieldType::Float}, {"OK", FieldType::Boolean}, {"DUE", FieldType::Date},
+                {"USERNAME", FieldType::String, 12}, {"CRE_DA", FieldType::Date}, {"LOCKFLD", FieldType::Boolean}};
+    d.primaryKey = {"CODE"};
+    return d;
+}
+
+TableDef seqDef()
+{
+    TableDef d;
+    d.name = QStringLiteral("TSTSEQ");
+    d.fields = {{"SEQ_NO", FieldType::String, 9}, {"WHO", FieldType::String, 8}};
+    d.primaryKey = {"SEQ_NO"};
+    return d;
+}
+
+QString worker()
+{
+    return qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiteral("/qw_dbworker");
+}
+
+struct Run {
+    int code;
+    QString out;
+};
+
+Run runWorker(const QStringList& args)
+{
+    QProcess p;
+    p.start(worker(), args);
+    if (!p.waitForFinished(60000))
+        return {-1, QStringLiteral("timeout")};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
+}
+
+} // namespace
+
+class TstRecordLocks : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qwtest::TestDataRoot> root;
+    std::unique_ptr<qwtest::TestPort> port;
+    std::shared_ptr<Database> db;
+
+    void addRow(const QString& code, const QString& name)
+    {
+        InsertRow(db, "TLOCK", {{"CODE", code}, {"NAME", name}, {"PASSWORD", "secret"}});
+    }
+    bool lockFlag(const QString& code)
+    {
+        return Query(db, "TLOCK").select({"LOCKFLD"}).where(Cond::eq("CODE", code)).scalar().toBool();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        root = std::make_unique<qwtest::TestDataRoot>();
+        port = std::make_unique<qwtest::TestPort>();
+        db = root->yearDb();
+        db->createTable(lockedDef());
+        TableDef log = TableCatalogue::changeLogDef(lockedDef());
+        db->createTable(log);
+        db->createTable(seqDef());
+        for (const char* c : {"A1", "A2", "A3"})
+            addRow(QString::fromLatin1(c), QStringLiteral("名称") + QString::fromLatin1(c));
+    }
+    void cleanup()
+    {
+        db.reset();
+        port.reset();
+        root.reset();
+    }
+
+    void lockIsTakenOnceAndRefusedToOthers()
+    {
+        Table t(db, "TLOCK");
+        t.open();
+        QVERIFY(t.findKey({"A1"}));
+        QVERIFY(EditLock(t, "客户 A1"));
+        QVERIFY(lockFlag("A1"));
+        QVERIFY(port->messages.isEmpty());
+
+        CurrentUserName = "CLERK2";
+        Table other(db, "TLOCK");
+        other.open();
+        QVERIFY(other.findKey({"A1"}));
+        QVERIFY(!EditLock(other, "客户 A1"));
+        QCOMPARE(port->lastMessage(), QString("目前 客户 A1 正使用中..."));
+        QCOMPARE(port->messages.last().second, 2);
+
+        CurrentUserName = "ADMIN";
+        port->clear();
+        QVERIFY(EditLock(other, "客户 A1"));
+        QCOMPARE(port->lastMessage(), QString("目前 客户 A1 正使用中... ADMIN 强制修改!!!"));
+
+        QVERIFY(EditUnlock(other));
+        QVERIFY(!lockFlag("A1"));
+    }
+
+    void lockNeedsBrowseStateAndALockField()
+    {
+        Table t(db, "TLOCK");
+        t.open();
+        t.edit();
+        QVERIFY(!EditLock(t, "x"));
+        QCOMPARE(port->lastMessage(), QString("TLOCK STATE ERROR WHEN TRY TO EDITLOCK..."));
+        QVERIFY(!EditUnlock(t));
+        t.cancel();
+
+        Table noLock(db, "TSTSEQ");
+        noLock.open();
+        InsertRow(db, "TSTSEQ", {{"SEQ_NO", "1"}});
+        noLock.refresh();
+        QVERIFY(EditLock(noLock, "x"));
+
+        Table empty(db, "TSTSEQ");
+        DeleteRows(db, "TSTSEQ", Cond());
+        empty.open();
+        QVERIFY(!EditLock(empty, "x"));
+    }
+
+    void editRetryGivesUpAfterTheRowVanished()
+    {
+        Table t(db, "TLOCK");
+        t.open();
+        QVERIFY(t.findKey({"A2"}));
+        DeleteRows(db, "TLOCK", Cond::eq("CODE", "A2"));
+        try {
+            EditWithRetry(t);
+            QFAIL("edit of a deleted row went through");
+        } catch (const EAppErr& e) {
+            QCOMPARE(e.message(), QString("同时修改中..., 请稍后再试!"));
+        }
+    }
+
+    void newRowDefaults()
+    {
+        Table t(db, "TLOCK");
+        t.open();
+        QVERIFY(t.findKey({"A1"}));
+        InitNewRecord(t);   // browse state: nothing changes
+        QCOMPARE(t.field("NAME").asString(), QStringLiteral("名称A1"));
+        t.append();
+        t.setValue("NAME", "x");
+        t.setValue("QTY", 3.0);
+        t.setValue("OK", true);
+        InitNewRecord(t);
+        QCOMPARE(t.field("NAME").asString(), QString());
+        QCOMPARE(t.field("QTY").asFloat(), 0.0);
+        QCOMPARE(t.field("OK").asBoolean(), false);
+        QVERIFY(t.field("DUE").isNull());
+        QCOMPARE(t.field("USERNAME").asString(), QString("CLERK"));
+        QCOMPARE(t.field("CRE_DA").asDate(), QDate::currentDate());
+        t.cancel();
+    }
+
+    void keyChecks()
+    {
+        Table t(db, "TLOCK");
+        t.open();
+        QVERIFY(t.findKey({"A2"}));
+        QVERIFY(IsKeyFree(t, "CODE", {"A2"}, true));
+        QVERIFY(!IsKeyFree(t, "CODE", {"A2"}, false));
+        QVERIFY(!IsKeyFree(t, "CODE", {"A1"}, true));
+        QVERIFY(IsKeyFree(t, "CODE", {"B9"}, false));
+        QVERIFY(KeyExistsInTable({"A3"}, "TLOCK", "CODE", db));
+        QVERIFY(!KeyExistsInTable({"A9"}, "TLOCK", "CODE", db));
+        QVERIFY(KeyExistsInTable({"A9"}, "TLOCK", "", db));
+    }
+
+    void replaceKeyRemovesTheTargetFirst()
+    {
+        Table t(db, "TLOCK");
+        t.open();
+        ReplaceKeyValue(t, "CODE", {"A1"}, {"A3"}, true);
+        const ResultSet rs = Query(db, "TLOCK").orderBy("CODE").exec();
+        QCOMPARE(rs.size(), 2);
+        QCOMPARE(rs.text(1, "CODE"), QString("A3"));
+        QCOMPARE(rs.text(1, "NAME"), QStringLiteral("名称A1"));
+        QCOMPARE(rs.text(1, "USERNAME"), QString("CLERK"));
+        ReplaceKeyValue(t, "CODE", {"A3"}, {}, false);   // no new value: the rows go
+        QCOMPARE(Query(db, "TLOCK").exec().size(), 1);
+    }
+
+    void deletionsAreLoggedWithoutPasswords()
+    {
+        CurrentYear = root->year();
+        QStringList seen;
+        const int n = DeleteKeyRowsWithLog("TLOCK", {"A2"}, [&](Table& x) { seen << x.field("NAME").asString(); });
+        QCOMPARE(n, 1);
+        QCOMPARE(seen, QStringList{QStringLiteral("名称A2")});
+        const ResultSet log = Query(db, "L_TLOCK").exec();
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log.text(0, "CODE"), QString("A2"));
+        QCOMPARE(log.value(0, "LOG_FLAG").toBool(), true);
+        QVERIFY(log.value(0, "LOG_TIME").toDateTime().isValid());
+        QCOMPARE(log.text(0, "PASSWORD"), QString());
+        QCOMPARE(DeleteKeyRowsWithLog("TLOCK", {"ZZ"}), 0);
+        // A table without a log table loses its rows and logs nothing.
+        InsertRow(db, "TSTSEQ", {{"SEQ_NO", "7"}});
+        QCOMPARE(DeleteKeyRowsWithLog("TSTSEQ", {"7"}), 1);
+    }
+
+    void saveLockKeyIsTheTableNameCut()
+    {
+        QCOMPARE(SaveLock::lockKey("ivcus.db"), QString("IVCUS"));
+        QCOMPARE(SaveLock::lockKey("ACJRM"), QString("ACJRM"));
+        QCOMPARE(SaveLock::lockKey("ABCDEFGHIJ.DB"), QString("ABCDEFG"));
+    }
+
+    void saveLockUndoesWhatWasNotCommitted()
+    {
+        {
+            SaveLock lock(db, "TSTSEQ");
+            InsertRow(db, "TSTSEQ", {{"SEQ_NO", "1"}});
+        }
+        QCOMPARE(Query(db, "TSTSEQ").exec().size(), 0);
+        {
+            SaveLock lock(db, "TSTSEQ");
+            InsertRow(db, "TSTSEQ", {{"SEQ_NO", "1"}});
+            lock.commit();
+        }
+        QCOMPARE(Query(db, "TSTSEQ").exec().size(), 1);
+        // The lock row is made on first use.
+        QVERIFY(Query(db, "VGLOCK").where(Cond::eq("FUN_NAME", "TSTSEQ")).exists());
+    }
+
+    // Two workstations on one folder.
+
+    void secondWorkstationIsRefusedTheHeldLock()
+    {
+        const QString dir = root->yearDir();
+        Run first = runWorker({"lock", dir, "CLERK", "TLOCK", "A1"});
+        QCOMPARE(first.code, 0);
+        QVERIFY(first.out.contains("LOCKED"));
+        Run second = runWorker({"lock", dir, "CLERK2", "TLOCK", "A1"});
+        QCOMPARE(second.code, 1);
+        QVERIFY2(second.out.contains(QStringLiteral("MSG:2:目前 记录A1 正使用中...")), qPrintable(second.out));
+        Run admin = runWorker({"lock", dir, "ADMIN", "TLOCK", "A1"});
+        QCOMPARE(admin.code, 0);
+        QVERIFY2(admin.out.contains(QStringLiteral("MSG:2:目前 记录A1 正使用中... ADMIN 强制修改!!!")),
+                 qPrintable(admin.out));
+    }
+
+    void twoWorkstationsRacingForOneLockGetItOnce()
+    {
+        const QString dir = root->yearDir();
+        for (const char* code : {"A1", "A2", "A3"}) {
+            QProcess a, b;
+            a.start(worker(), {"lock", dir, "CLERK", "TLOCK", QString::fromLatin1(code)});
+            b.start(worker(), {"lock", dir, "CLERK2", "TLOCK", QString::fromLatin1(code)});
+            QVERIFY(a.waitForFinished(60000));
+            QVERIFY(b.waitForFinished(60000));
+            const int winners = (a.exitCode() == 0 ? 1 : 0) + (b.exitCode() == 0 ? 1 : 0);
+            QCOMPARE(winners, 1);
+        }
+    }
+
+    void serialisedSavesLoseNoKey()
+    {
+        const QString dir = root->yearDir();
+        QProcess a, b;
+        a.start(worker(), {"newrecords", dir, "200", "A"});
+        b.start(worker(), {"newrecords", dir, "200", "B"});
+        QVERIFY(a.waitForFinished(120000));
+        QVERIFY(b.waitForFinished(120000));
+        QVERIFY2(a.exitCode() == 0, a.readAllStandardOutput().constData());
+        QVERIFY2(b.exitCode() == 0, b.readAllStandardOutput().constData());
+        const ResultSet rs = Query(db, "TSTSEQ").exec();
+        QCOMPARE(rs.size(), 400);
+        QSet<QString> keys;
+        for (int i = 0; i < rs.size(); ++i)
+            keys.insert(rs.text(i, "SEQ_NO"));
+        QCOMPARE(keys.size(), 400);
+        QCOMPARE(Query(db, "TSTSEQ").where(Cond::eq("WHO", "A")).exec().size(), 200);
+    }
+
+    void killedSaveLeavesNothingBehind()
+    {
+        QProcess p;
+        p.start(worker(), {"crash", root->yearDir(), "50"});
+        QVERIFY(p.waitForReadyRead(60000));
+        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains("READY"));
+        p.kill();
+        QVERIFY(p.waitForFinished(10000));
+        // The next workstation finds the half-written save rolled back and can write.
+        QCOMPARE(Query(db, "TSTSEQ").exec().size(), 0);
+        InsertRow(db, "TSTSEQ", {{"SEQ_NO", "000000001"}});
+        QCOMPARE(Query(db, "TSTSEQ").exec().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRecordLocks)
+#include "tst_recordlocks.moc"

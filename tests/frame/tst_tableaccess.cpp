@@ -1,0 +1,370 @@
+// Table access by name: folders of the data root, the three databases,
+// failures that must name what is missing, names and values that must never
+// change a statement or a path, edit buffers, work tables and copies.
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/TableAccess.h"
+#include "frame/TableCatalogue.h"
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+#include <unistd.h>
+
+using namespace qw;
+
+namespace {
+
+// A table that says which folder it lies in.
+void plantWhere(const QString& folder, const QString& label)
+{
+    TableDef d;
+    d.name = QStringLiteral("TWHERE");
+    d.fields = {{"LABEL", FieldType::String, 20}};
+    auto db = Database::folderHasDatabase(folder) ? Database::open(folder) : Database::create(folder, ScopeWork);
+    db->createTable(d, true);
+    InsertRow(db, "TWHERE", {{"LABEL", label}});
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+
+QString errorOf(const std::function<void()>& fn)
+{
+    try {
+        fn();
+    } catch (const QwError& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+TableDef lineDef()
+{
+    TableDef d;
+    d.name = QStringLiteral("TLINE");
+    d.fields = {{"JRN_NO", FieldType::String, 9}, {"ITEM", FieldType::Float}, {"JRAMT", FieldType::Float, 0, 2},
+                {"FORCE_DC", FieldType::Boolean}, {"DSP_NAME", FieldType::String, 40}};
+    d.primaryKey = {"JRN_NO", "ITEM"};
+    return d;
+}
+
+} // namespace
+
+class TstTableAccess : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qwtest::TestDataRoot> root;
+    std::unique_ptr<qwtest::TestPort> port;
+
+private Q_SLOTS:
+    void init()
+    {
+        root = std::make_unique<qwtest::TestDataRoot>(2026);
+        port = std::make_unique<qwtest::TestPort>();
+        root->addYear(2025);
+        plantWhere(root->root(), "root");
+        plantWhere(root->companyDir(), "company");
+        plantWhere(root->yearDir(), "year 2026");
+        plantWhere(root->companyDir() + "YEAR2025/", "year 2025");
+    }
+    void cleanup()
+    {
+        port.reset();
+        root.reset();
+    }
+
+    void openTableFindsItsFolder_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("open year") << 0 << "" << "year 2026";
+        QTest::newRow("other year") << 2025 << "" << "year 2025";
+        QTest::newRow("company folder") << -1 << "" << "company";
+        QTest::newRow("named company") << 2025 << "CO000001" << "year 2025";
+        QTest::newRow("data root ignores the year") << 2025 << "-1" << "root";
+    }
+    void openTableFindsItsFolder()
+    {
+        QFETCH(int, year);
+        QFETCH(QString, company);
+        QFETCH(QString, label);
+        TablePtr t = OpenTable("TWHERE", "", year, company);
+        QCOMPARE(t->field("LABEL").asString(), label);
+        CloseTable(t);
+        QVERIFY(!t);
+    }
+
+    void beforeACompanyIsOpenTablesComeFromTheDataRoot()
+    {
+        SetDatabaseDir(DataDatabase(), root->root());
+        QCOMPARE(CompanyFolderOf(DataDatabase().dir()), QString());
+        TablePtr t = OpenTable("TWHERE");
+        QCOMPARE(t->field("LABEL").asString(), QString("root"));
+    }
+
+    void companyFolderOf_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("company");
+        QTest::newRow("year folder, other case") << "co000012/year2026/" << "CO000012";
+        QTest::newRow("company folder") << "CO000003" << "CO000003";
+        QTest::newRow("template") << "DB_INI/" << "";
+        QTest::newRow("other folder") << "Temp/CLERK/" << "";
+    }
+    void companyFolderOf()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, company);
+        QCOMPARE(CompanyFolderOf(root->root() + folder), company);
+        QCOMPARE(CompanyFolderOf("/elsewhere/CO000001/"), QString());
+    }
+
+    void yearDataDirAndSystemFolders()
+    {
+        QCOMPARE(YearDataDir("CO000003", 2026), root->root() + "CO000003/YEAR2026/");
+        QCOMPARE(YearDataDir("CO000003", -1), root->root() + "CO000003/");
+        QCOMPARE(YearDataDir("", 2026), root->root());
+        QCOMPARE(SystemFolder(0), root->root() + "DB_INI/");
+        QCOMPARE(SystemFolder(2), root->root() + "VOUCHER/");
+        QCOMPARE(SystemFolder(9), root->root());
+    }
+
+    void missingThingsAreNamed()
+    {
+        QString e = errorOf([] { OpenTable("NOSUCH"); });
+        QVERIFY2(e.contains("NOSUCH") && e.contains("YEAR2026"), qPrintable(e));
+        e = errorOf([] { OpenTable("TWHERE", "", 2031); });
+        QVERIFY2(e.contains("YEAR2031"), qPrintable(e));
+        QVERIFY(!QFile::exists(root->companyDir() + "YEAR2031"));   // nothing made by accident
+        e = errorOf([] { OpenTable("TWHERE", "NOIDX"); });
+        QVERIFY2(e.contains("NOIDX"), qPrintable(e));
+        e = errorOf([this] { Table t(root->yearDb(), "TWHERE"); t.open(); t.field("NOFIELD"); });
+        QVERIFY2(e.contains("NOFIELD") && e.contains("TWHERE"), qPrintable(e));
+        QVERIFY(!TableExists("NOSUCH"));
+        QVERIFY(TableExists("TWHERE.DB"));
+        QVERIFY(!TableExists("TWHERE", 2031));
+    }
+
+    void damagedFileIsNamedAndLeftAlone()
+    {
+        const QString dir = root->companyDir() + "YEAR2024/";
+        QDir().mkpath(dir);
+        QFile f(dir + Database::dataFileName());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        const QByteArray before = fileHash(f.fileName());
+        const QString e = errorOf([] { OpenTable("TWHERE", "", 2024); });
+        QVERIFY2(e.contains(Database::dataFileName()) && e.contains("YEAR2024"), qPrintable(e));
+        QCOMPARE(fileHash(f.fileName()), before);
+    }
+
+    void readOnlyFileReadsButRefusesWrites()
+    {
+        // Another workstation whose user may only read the folder: it reads,
+        // its write fails naming the file, and the file stays as it was.
+        const QString dir = root->companyDir() + "YEAR2025/";
+        Database::release(dir);
+        const QString file = dir + Database::dataFileName();
+        const QByteArray before = fileHash(file);
+        QStringList cmd{qEnvironmentVariable("QW_TEST_BIN_DIR") + "/qw_dbworker", "readonly", dir};
+        if (::geteuid() == 0) {
+            // root ignores permissions: run the workstation as an ordinary user.
+            if (QStandardPaths::findExecutable("runuser").isEmpty())
+                QSKIP("runuser is missing");
+            for (QString p = dir; p.size() > 1; p = QFileInfo(p).path())
+                QFile::setPermissions(p, QFile::permissions(p) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+            QFile::setPermissions(QFileInfo(cmd[0]).path(), QFile::permissions(QFileInfo(cmd[0]).path())
+                                                                | QFileDevice::ReadOther | QFileDevice::ExeOther);
+            QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadOther | QFileDevice::WriteOwner);
+            cmd = QStringList{"runuser", "-u", "nobody", "--"} + cmd;
+        } else {
+            QFile::setPermissions(file, QFileDevice::ReadOwner);
+            QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        QProcess p;
+        p.start(cmd.takeFirst(), cmd);
+        QVERIFY(p.waitForFinished(60000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY2(out.contains("READ:year 2025"), qPrintable(out));
+        QVERIFY2(!out.contains("WROTE") && out.contains("ERROR:") && out.contains(Database::dataFileName()),
+                 qPrintable(out));
+        QCOMPARE(fileHash(file), before);
+    }
+
+    void namesNeverChangeAStatementOrAPath()
+    {
+        for (const QString& bad : {QString("TWHERE; DROP TABLE TWHERE"), QString("TWHERE\""), QString("../TWHERE")}) {
+            const QString e = errorOf([&] { OpenTable(bad); });
+            QVERIFY2(!e.isEmpty(), qPrintable(bad));
+        }
+        QVERIFY(!errorOf([] { OpenTable("TWHERE", "", 2026, "../CO000001"); }).isEmpty());
+        QVERIFY(!errorOf([] { OpenTable("TWHERE", "", 2026, "CO000001/YEAR2026/.."); }).isEmpty());
+        QVERIFY(!errorOf([this] { Query(root->yearDb(), "TWHERE").select({"LABEL\" FROM sqlite_master --"}).exec(); }).isEmpty());
+        QCOMPARE(Query(root->yearDb(), "TWHERE").exec().size(), 1);   // the table is still whole
+    }
+
+    void valuesAreStoredAsTheyAre()
+    {
+        auto db = root->yearDb();
+        const QStringList nasty = {"O'Brien", "a\"b", "x'); DROP TABLE TWHERE; --", "..\\..\\etc", "%_*?[", "台北;市"};
+        for (const QString& v : nasty)
+            InsertRow(db, "TWHERE", {{"LABEL", v}});
+        Table t(db, "TWHERE");
+        t.open();
+        for (const QString& v : nasty) {
+            QVERIFY2(t.locate("LABEL", v), qPrintable(v));
+            QCOMPARE(Query(db, "TWHERE").where(Cond::eq("LABEL", v)).exec().size(), 1);
+        }
+        // Pattern characters in a prefix are taken literally.
+        QCOMPARE(Query(db, "TWHERE").where(Cond::startsWith("LABEL", "%_*")).exec().size(), 1);
+        QCOMPARE(Query(db, "TWHERE").where(Cond::contains("LABEL", "'); drop")).exec().size(), 1);
+        QCOMPARE(t.recordCount(), 1 + nasty.size());
+    }
+
+    void editBufferOfVoucherLinesSplitsDebitAndCredit_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<bool>("red");
+        QTest::addColumn<double>("debit");
+        QTest::addColumn<double>("credit");
+        QTest::newRow("credit line") << -150.0 << false << 0.0 << 150.0;
+        QTest::newRow("red credit line") << -150.0 << true << 0.0 << -150.0;
+        QTest::newRow("debit line") << 80.0 << false << 80.0 << 0.0;
+        QTest::newRow("red debit line") << 80.0 << true << -80.0 << 0.0;
+        QTest::newRow("zero") << 0.0 << false << 0.0 << 0.0;
+    }
+    void editBufferOfVoucherLinesSplitsDebitAndCredit()
+    {
+        QFETCH(double, amount);
+        QFETCH(bool, red);
+        QFETCH(double, debit);
+        QFETCH(double, credit);
+        auto db = root->yearDb();
+        TableDef d = lineDef();
+        d.name = "ACJRM";
+        db->createTable(d, true);
+        InsertRow(db, "ACJRM", {{"JRN_NO", "260307001"}, {"ITEM", 110.0}, {"JRAMT", amount}, {"FORCE_DC", red}});
+        UseDebitCreditEntry = true;
+        Table src(db, "ACJRM");
+        src.open();
+        Table buf(db, "X");
+        QVERIFY(CopyToWorkTable(src, buf, 1));
+        UseDebitCreditEntry = false;
+        QCOMPARE(buf.tableName(), QString("TMPACJRM"));
+        QCOMPARE(buf.databasePtr()->folder(), Database::normalizeFolder(WorkDir));
+        QCOMPARE(buf.field("DEBIT").asFloat(), debit);
+        QCOMPARE(buf.field("CREDIT").asFloat(), credit);
+        QCOMPARE(buf.field("STATE").asInteger(), 0LL);
+        QVERIFY(buf.hasField("JRMAITEM"));
+    }
+
+    void emptyEditBufferHasTheWholeStructure()
+    {
+        auto db = root->yearDb();
+        db->createTable(lineDef(), true);
+        InsertRow(db, "TLINE", {{"JRN_NO", "1"}});
+        InsertRow(db, "TLINE", {{"JRN_NO", "2"}});
+        Table src(db, "TLINE");
+        src.open();
+        Table buf(db, "X");
+        QVERIFY(!CopyToWorkTable(src, buf, 0));
+        QVERIFY(buf.isEmpty());
+        QVERIFY(buf.hasField("DSP_NAME") && buf.hasField("STATE") && !buf.hasField("JRMAITEM"));
+        QVERIFY(CopyToWorkTable(src, buf, 2, "MYBUF"));
+        QCOMPARE(buf.tableName(), QString("MYBUF"));
+        QCOMPARE(buf.recordCount(), 2);
+    }
+
+    void workTableIsReplacedOnEveryRun()
+    {
+        Table w(root->yearDb(), "X");
+        QVERIFY(PrepareWorkTable(w, "_F3C", {{"A", FieldType::String, 4}}));
+        QVERIFY(!w.isOpen());
+        w.open();
+        w.append();
+        w.setValue("A", "x");
+        w.post();
+        QVERIFY(PrepareWorkTable(w, "_F3C", {{"A", FieldType::String, 4}, {"B", FieldType::Float}}));
+        w.open();
+        QVERIFY(w.isEmpty());
+        QVERIFY(w.hasField("B"));
+    }
+
+    void tablesCopyBetweenFolders()
+    {
+        // A folder without a data file gets one.
+        const QString target = root->root() + "CO000002/";
+        CopyTableFile(root->yearDir() + "TWHERE.DB", target + "TWHERE.DB");
+        auto db = Database::open(target);
+        QCOMPARE(db->scope(), unsigned(ScopeCompany));
+        QCOMPARE(Query(db, "TWHERE").select({"LABEL"}).scalar().toString(), QString("year 2026"));
+        // Copy over an existing one: replaced.
+        CopyTableFile(root->companyDir() + "TWHERE.DB", target + "TWHERE.DB");
+        QCOMPARE(Query(db, "TWHERE").exec().size(), 1);
+        QCOMPARE(Query(db, "TWHERE").select({"LABEL"}).scalar().toString(), QString("company"));
+    }
+
+    void counterFieldNumbersItself()
+    {
+        TableDef d;
+        d.name = "TLOG";
+        d.fields = {{"JRN_NO", FieldType::String, 9}, {"AITEM", FieldType::AutoInc}};
+        d.primaryKey = {"JRN_NO", "AITEM"};
+        auto db = root->yearDb();
+        db->createTable(d);
+        Table t(db, "TLOG");
+        t.open();
+        for (int i = 0; i < 3; ++i) {
+            t.append();
+            t.setValue("JRN_NO", "A");
+            t.post();
+            QCOMPARE(t.field("AITEM").asInteger(), qlonglong(i + 1));
+        }
+    }
+
+    void olderFolderIsBroughtUpToDate()
+    {
+        // A year folder written before a column existed gets it when opened.
+        const QString dir = root->yearDir();
+        auto db = Database::open(dir);
+        db->exec("ALTER TABLE VGLOCK DROP COLUMN SUPERKEY");
+        TableDef old = db->tableDef("VGLOCK");
+        old.fields.removeIf([](const FieldDef& f) { return f.name == "SUPERKEY"; });
+        db->exec("UPDATE _QW_TABLES SET DEF = ? WHERE NAME = 'VGLOCK'",
+                 {QString::fromUtf8(QJsonDocument(old.toJson()).toJson(QJsonDocument::Compact))});
+        db->exec("UPDATE _QW_META SET V = 'old' WHERE K = 'digest'");
+        db.reset();
+        Database::release(dir);
+        auto again = Database::open(dir);
+        QVERIFY(again->tableDef("VGLOCK").hasField("SUPERKEY"));
+        InsertRow(again, "VGLOCK", {{"FUN_NAME", "X"}, {"SUPERKEY", "k"}});
+    }
+
+    void newFoldersFromTheTemplateKeepOnlyTheirOwnTables()
+    {
+        auto year = root->yearDb();
+        auto company = root->companyDb();
+        for (const TableDef* t : TableCatalogue::instance().all()) {
+            QCOMPARE(year->hasTable(t->name), bool(t->scopes & ScopeYear));
+            QCOMPARE(company->hasTable(t->name), bool(t->scopes & ScopeCompany));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstTableAccess)
+#include "tst_tableaccess.moc"

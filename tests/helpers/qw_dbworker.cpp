@@ -1,0 +1,133 @@
+// A second workstation for tests: opens a year folder of a test data root and
+// does one job on it, printing what it saw.
+//   qw_dbworker lock <yearDir> <user> <table> <key>    take the record lock
+//   qw_dbworker newrecords <yearDir> <count> <tag>      append rows numbered under the save lock
+//   qw_dbworker crash <yearDir> <count>                 write rows in one save, then wait to be killed
+//   qw_dbworker readonly <folder>                       read TWHERE, then try to change it
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/RecordLocks.h"
+#include "frame/Table.h"
+#include "frame/UiPort.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <QThread>
+#include <cstdio>
+
+using namespace qw;
+
+namespace {
+
+class PrintingPort : public UiPort {
+public:
+    int showMultiAsk(const QString& text, int kind) override
+    {
+        QTextStream(stdout) << "MSG:" << kind << ":" << text << Qt::endl;
+        return kind == 3 ? 2 : 1;
+    }
+    bool systemMessage(const QString& text, bool) override
+    {
+        QTextStream(stdout) << "SYS:" << text << Qt::endl;
+        return false;
+    }
+    void progressOpen(const QString&, bool) override {}
+    void progressLine(const QString&) override {}
+    void progressClose() override {}
+    bool progressCancelled() override { return false; }
+    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    void processEvents() override {}
+};
+
+int lockJob(const QStringList& a)
+{
+    CurrentUserName = a.value(3);
+    auto db = Database::open(a.value(2));
+    Table t(db, a.value(4));
+    t.open();
+    if (!t.findKey({a.value(5)})) {
+        QTextStream(stdout) << "NOTFOUND" << Qt::endl;
+        return 2;
+    }
+    const bool ok = EditLock(t, QStringLiteral("记录") + a.value(5));
+    QTextStream(stdout) << (ok ? "LOCKED" : "REFUSED") << Qt::endl;
+    return ok ? 0 : 1;
+}
+
+int newRecordsJob(const QStringList& a)
+{
+    auto db = Database::open(a.value(2));
+    const int n = a.value(3).toInt();
+    const QString tag = a.value(4);
+    for (int i = 0; i < n; ++i) {
+        SaveLock lock(db, QStringLiteral("TSTSEQ"));
+        const QVariant top = Query(db, QStringLiteral("TSTSEQ")).max(QStringLiteral("SEQ_NO"), QStringLiteral("M")).scalar();
+        const int next = top.toString().toInt() + 1;
+        InsertRow(db, QStringLiteral("TSTSEQ"),
+                  {{QStringLiteral("SEQ_NO"), QStringLiteral("%1").arg(next, 9, 10, QLatin1Char('0'))},
+                   {QStringLiteral("WHO"), tag}});
+        lock.commit();
+    }
+    QTextStream(stdout) << "DONE" << Qt::endl;
+    return 0;
+}
+
+int crashJob(const QStringList& a)
+{
+    auto db = Database::open(a.value(2));
+    const int n = a.value(3).toInt();
+    SaveLock lock(db, QStringLiteral("TSTSEQ"));
+    for (int i = 0; i < n; ++i)
+        InsertRow(db, QStringLiteral("TSTSEQ"),
+                  {{QStringLiteral("SEQ_NO"), QStringLiteral("X%1").arg(i, 8, 10, QLatin1Char('0'))},
+                   {QStringLiteral("WHO"), QStringLiteral("crash")}});
+    QTextStream(stdout) << "READY" << Qt::endl;
+    std::fflush(stdout);
+    QThread::sleep(120);   // the test kills this process now
+    lock.commit();
+    return 0;
+}
+
+int readOnlyJob(const QStringList& a)
+{
+    auto db = Database::open(a.value(2));
+    Table t(db, QStringLiteral("TWHERE"));
+    t.open();
+    QTextStream(stdout) << "READ:" << t.field(QStringLiteral("LABEL")).asString() << Qt::endl;
+    t.edit();
+    t.setValue(QStringLiteral("LABEL"), QStringLiteral("changed"));
+    t.post();
+    QTextStream(stdout) << "WROTE" << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    PrintingPort port;
+    SetUiPort(&port);
+    const QStringList a = app.arguments();
+    try {
+        const QString job = a.value(1);
+        if (job == QLatin1String("lock"))
+            return lockJob(a);
+        if (job == QLatin1String("newrecords"))
+            return newRecordsJob(a);
+        if (job == QLatin1String("crash"))
+            return crashJob(a);
+        if (job == QLatin1String("readonly"))
+            return readOnlyJob(a);
+    } catch (const QwError& e) {
+        QTextStream(stdout) << "ERROR:" << e.message() << Qt::endl;
+        return 3;
+    } catch (const ESilentAbort&) {
+        return 4;
+    }
+    QTextStream(stderr) << "unknown job" << Qt::endl;
+    return 5;
+}
