@@ -62,8 +62,11 @@ void registerFrameTables(TableCatalogue& c)
     c.add("COMP_ID", ScopeRoot)
         .text("PCID", kPcid).text("CMP_NO", 6).text("USERNAME", kUser)
         .key("PCID");
+    // The first row holds the administrator password, empty until it is set;
+    // the save-lock rows are added per table on first use.
     c.add("VGLOCK", ScopeRoot | ScopeYear)
-        .text("FUN_NAME", 8).text("SUPERKEY", kPassword);
+        .text("FUN_NAME", 8).text("SUPERKEY", kPassword)
+        .seed({{QStringLiteral("SUPERKEY"), QString()}});
 
     // Company folder: users and rights, the rights catalogues, the company
     // settings, the tool boxes and the access logs.
@@ -87,9 +90,10 @@ void registerFrameTables(TableCatalogue& c)
         .text("USER_NAME", kUser).text("PCID", kPcid).dateTime("IN_DT");
     c.add("VGVIEW", ScopeCompany)
         .text("USERNAME", kUser).text("PCID", kPcid).dateTime("IN_DA").dateTime("OU_DA");
-    // PRIGHTS: one place character per function number 1 to 200.
+    // PRIGHTS: one place character per function number 1 to 200; the places
+    // from the 95th button on are not ASCII and take two columns each.
     c.add("QRUN", ScopeCompany)
-        .text("USER_NAME", kUser).text("PRIGHTS", 200).flag("IS_TOOL")
+        .text("USER_NAME", kUser).text("PRIGHTS", 400).flag("IS_TOOL")
         .integer("X_POINT").integer("Y_POINT").integer("WIDTH").integer("HEIGHT");
     c.add("VGPRI", ScopeCompany)
         .text("FUN_NO", 3).text("FUN_NAME", 30).text("GLYPH", 13).text("DSP_NO", 4).number("SUB_NO", 0)
