@@ -206,7 +206,7 @@ static bool isPasswordField(const QString& name)
         || name.compare(QLatin1String("SUPERKEY"), Qt::CaseInsensitive) == 0;
 }
 
-void WriteChangeLog(const QString& tableName, const QVariantMap& row, bool deleted)
+void WriteChangeLog(const QString& tableName, const QVariantMap& row, bool deleted, const QDateTime& logTime)
 {
     if (!ChangeLogExists(tableName))
         return;
@@ -220,7 +220,7 @@ void WriteChangeLog(const QString& tableName, const QVariantMap& row, bool delet
         values.insert(f->name, it.value());
     }
     values.insert(QStringLiteral("LOG_FLAG"), deleted);
-    values.insert(QStringLiteral("LOG_TIME"), QDateTime::currentDateTime());
+    values.insert(QStringLiteral("LOG_TIME"), logTime.isValid() ? logTime : QDateTime::currentDateTime());
     InsertRow(db, logDef.name, values);
 }
 

@@ -5,6 +5,7 @@
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -52,8 +53,10 @@ void DeleteKeyRowsInTables(const QString& tableList, const QVariantList& keyValu
 QString ChangeLogName(const QString& tableName);
 bool ChangeLogExists(const QString& tableName);
 // Appends one before-image, copying by field name; nothing when the log table
-// does not exist. Password columns are never logged.
-void WriteChangeLog(const QString& tableName, const QVariantMap& row, bool deleted);
+// does not exist. Password columns are never logged. LOG_TIME is logTime, or
+// now when it is not given (the rows of one save share one time).
+void WriteChangeLog(const QString& tableName, const QVariantMap& row, bool deleted,
+                    const QDateTime& logTime = QDateTime());
 
 // Serialises the saves of new records of one table across workstations: held
 // from construction until commit() or destruction. While another workstation

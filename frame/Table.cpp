@@ -107,6 +107,11 @@ void Field::setText(const QString& text) const
         p.setText(self, text);
         return;
     }
+    assignText(text);
+}
+
+void Field::assignText(const QString& text) const
+{
     const FieldDef& d = def();
     const QString t = text.trimmed();
     if (isNumericType(d.type)) {

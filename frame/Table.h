@@ -118,6 +118,9 @@ public:
     // Text as shown (display format or the field's getText), and typed text.
     QString displayText() const;
     void setText(const QString& text) const;
+    // The typed text converted by the field's type alone, passing by a setText
+    // handler: what such a handler calls once it has checked the text.
+    void assignText(const QString& text) const;
 
 private:
     Table* m_t = nullptr;

@@ -225,6 +225,32 @@ bool CopyToWorkTable(Table& source, Table& buffer, int mode, const QString& name
             f.type = FieldType::Integer;
     PrepareWorkTable(buffer, bufName, fields);
     buffer.open();
+    // The buffer's fields show and take text as the source's do; set once the
+    // rows are in, so a stored row is copied whatever its settings demand.
+    struct CopyProps {
+        Table& s;
+        Table& b;
+        ~CopyProps()
+        {
+            for (int i = 0; i < b.fieldCount(); ++i) {
+                Field bf = b.field(i);
+                Field sf = s.findField(bf.fieldName());
+                if (!sf)
+                    continue;
+                const FieldProps& sp = sf.props();
+                FieldProps& bp = bf.props();
+                bp.displayLabel = sp.displayLabel;
+                bp.displayFormat = sp.displayFormat;
+                bp.editFormat = sp.editFormat;
+                bp.editMask = sp.editMask;
+                bp.displayWidth = sp.displayWidth;
+                bp.readOnly = sp.readOnly;
+                bp.visible = sp.visible;
+                bp.required = sp.required;
+                bp.tag = sp.tag;
+            }
+        }
+    } copyProps{source, buffer};
     if (mode <= 0)
         return false;
     {

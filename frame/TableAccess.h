@@ -66,7 +66,8 @@ void FlushTable(Table& table);
 // Edit buffers and work tables in TempDB.
 QString WorkTableName(const QString& name);
 // Builds the edit buffer of `source` in `buffer` and fills it: mode 0 empty,
-// 1 the current row, 2 every row. True when rows were copied.
+// 1 the current row, 2 every row. True when rows were copied. The buffer's
+// fields take the source's labels, formats, masks and flags (not its handlers).
 bool CopyToWorkTable(Table& source, Table& buffer, int mode, const QString& name = QString());
 // Puts `table` on TempDB under `name` with the given structure (an existing
 // table of that name is replaced); the table is left closed.
