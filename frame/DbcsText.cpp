@@ -88,4 +88,89 @@ QString DbcsPadLeft(const QString& text, int columns)
     return w >= columns ? text : QString(columns - w, QLatin1Char(' ')) + text;
 }
 
+QString DbcsRight(const QString& text, int columns)
+{
+    if (columns <= 0)
+        return QString();
+    // Walk from the front so surrogate pairs are recognised, keeping each
+    // character's start and the columns from it to the end.
+    const int total = DbcsWidth(text);
+    int col = 0;
+    for (int i = 0; i < text.size(); i += charLen(text, i)) {
+        if (total - col <= columns)
+            return text.mid(i);
+        col += charCols(text, i);
+    }
+    return QString();
+}
+
+QString PadLeft(const QString& text, int width)
+{
+    return DbcsPadLeft(text, width);
+}
+
+QString PadRight(const QString& text, int width)
+{
+    return DbcsPadRight(text, width);
+}
+
+QString CenterText(const QString& text, int width)
+{
+    const int w = DbcsWidth(text);
+    if (w >= width)
+        return text;
+    const int side = (width - w) / 2;
+    const QString blanks(side, QLatin1Char(' '));
+    QString out = blanks + text + blanks;
+    if (DbcsWidth(out) < width)
+        out.prepend(QLatin1Char(' '));
+    return out;
+}
+
+bool IsDbcsSplitAt(const QString& text, int n)
+{
+    if (text.trimmed().isEmpty() || n <= 0)
+        return false;
+    int col = 1;
+    for (int i = 0; i < text.size() && col <= n; i += charLen(text, i)) {
+        const int cw = charCols(text, i);
+        if (col == n)
+            return cw == 2;
+        col += cw;
+    }
+    return false;
+}
+
+QString CutLeft(QString& text, int n)
+{
+    const QString head = DbcsLeft(text, n);
+    text.remove(0, head.size());
+    return head;
+}
+
+QString LeftStr(const QString& text, int n)
+{
+    return DbcsLeft(text, n);
+}
+
+QString RightStr(const QString& text, int n)
+{
+    return DbcsRight(text, n);
+}
+
+QString AppendChars(const QString& text, QChar c, int count)
+{
+    return count > 0 ? text + QString(count, c) : text;
+}
+
+QString RepeatStr(int count, const QString& text)
+{
+    return count > 0 ? text.repeated(count) : QString();
+}
+
+bool StartsWith(const QString& prefix, const QString& text)
+{
+    return prefix.size() < text.size() && text.startsWith(prefix, Qt::CaseSensitive);
+}
+
 } // namespace qw

@@ -20,5 +20,29 @@ QString DbcsFit(const QString& text, int columns);
 QString DbcsPadRight(const QString& text, int columns);
 // Blanks before the text up to `columns` columns; a longer text is kept whole.
 QString DbcsPadLeft(const QString& text, int columns);
+// The longest end of text that fits in `columns` columns.
+QString DbcsRight(const QString& text, int columns);
+
+// Layout helpers of the reports and print layouts, all by columns.
+// Right-aligned (PadLeft) or left-aligned (PadRight) in width columns; never cut.
+QString PadLeft(const QString& text, int width);
+QString PadRight(const QString& text, int width);
+// Centred in width columns; the odd blank goes in front. A text as wide or wider stays.
+QString CenterText(const QString& text, int width);
+// True when cutting the text after column n would split a wide character,
+// that is when a wide character starts at column n (1-based).
+bool IsDbcsSplitAt(const QString& text, int n);
+// Gives the first n columns of text and removes them from it; a wide
+// character that would be split stays in text.
+QString CutLeft(QString& text, int n);
+// The first or last n columns (the whole text when it is not wider).
+QString LeftStr(const QString& text, int n);
+QString RightStr(const QString& text, int n);
+QString AppendChars(const QString& text, QChar c, int count);
+// count copies of text; empty for 0 or less.
+QString RepeatStr(int count, const QString& text);
+// True only when prefix is shorter than text and text begins with it (letter
+// case counts): the sub-account rule of the chart of accounts.
+bool StartsWith(const QString& prefix, const QString& text);
 
 } // namespace qw

@@ -1,6 +1,7 @@
 #pragma once
 // Process-wide state: the paths set at start-up and the company, year and user
 // of the current session. One user-interface thread reads and writes them.
+#include <QChar>
 #include <QDate>
 #include <QString>
 
@@ -41,6 +42,12 @@ inline int CurrentUserRecNo = 0;
 inline bool RestrictedUser = false;
 inline bool UseDebitCreditEntry = false;
 inline bool LoggedOn = false;
+
+// Regional settings of texts: the start-up fixes the short date format to
+// year/month/day with this separator.
+inline QChar DateSeparator = QLatin1Char('/');
+inline QChar ThousandSeparator = QLatin1Char(',');
+inline QChar DecimalSeparator = QLatin1Char('.');
 
 constexpr int RateDecimals = 4;
 constexpr int PercentDecimals = 2;

@@ -1,0 +1,47 @@
+#pragma once
+// Small string and list helpers the windows and reports share.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QObject;
+
+namespace qw {
+
+// Appends (without clearing) the parts of text cut at separator; a trailing
+// separator does not make a last empty part, inner empty parts are kept, an
+// empty text adds nothing.
+void SplitString(QStringList& list, const QString& text, const QString& separator);
+// Clears list and fills it with the parts of text cut at separator: a text
+// without separator is one part, an empty text one empty part.
+void SplitText(const QString& text, QChar separator, QStringList& list);
+// Position of item among the parts of text (as SplitString cuts them),
+// compared in capitals; -1 when absent.
+int IndexInSplitList(const QString& text, const QString& item, const QString& separator);
+
+// First position of an equal element (letter case counts); -1.
+int IndexOfStrArray(const QStringList& array, const QString& text);
+int IndexOfStr(const QStringList& array, const QString& text);
+int IndexOfFloat(const QList<double>& array, double x);
+// Appends and gives the new element's position.
+int AppendStr(QStringList& array, const QString& text);
+int AppendFloat(QList<double>& array, double x);
+
+// Replaces the first occurrence of oldText, or with all every occurrence,
+// searching again from the start after each replacement. Nothing for an empty
+// text or when oldText equals newText.
+QString ReplaceSubText(const QString& text, const QString& oldText, const QString& newText, bool all);
+// Position of the first entry that text begins with (an equal entry counts); -1.
+int IndexOfPrefix(const QStringList& list, const QString& text);
+// The first line whose part before the first tab equals key in capitals.
+bool FindTabKeyLine(const QStringList& lines, const QString& key, int& position);
+
+// name + "_" + the smallest number from 1 that no child of owner (the
+// application object when none) is named.
+QString UniqueComponentName(const QObject* owner, const QString& name);
+// This computer's network name (at most 15 characters), empty when unknown.
+QString GetComputerNameText();
+// The operating-system login name of the current user, empty when unknown.
+QString GetLoginUserName();
+
+} // namespace qw

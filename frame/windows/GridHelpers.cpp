@@ -1,0 +1,101 @@
+#include "frame/windows/GridHelpers.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace qw {
+
+static_assert(FieldNameRole == Qt::UserRole + 0x0F00);
+
+int FindGridColumn(const QTableView* grid, const QString& fieldName)
+{
+    if (!grid || !grid->model())
+        return -1;
+    const QAbstractItemModel* m = grid->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (m->headerData(c, Qt::Horizontal, FieldNameRole).toString().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+void FitDBGridLastColumn(QTableView* grid, bool exact)
+{
+    if (!grid || !grid->model() || grid->model()->columnCount() < 2)
+        return;
+    const QHeaderView* h = grid->horizontalHeader();
+    int last = -1;
+    int others = 0;
+    for (int v = h->count() - 1; v >= 0; --v) {   // visual order: the last shown column
+        const int c = h->logicalIndex(v);
+        if (grid->isColumnHidden(c))
+            continue;
+        if (last < 0)
+            last = c;
+        else
+            others += grid->columnWidth(c);
+    }
+    if (last < 0)
+        return;
+    // The viewport already leaves out the row header, the scroll bar and the frame.
+    const int width = grid->viewport()->width() - others;
+    if (width <= 0)
+        return;
+    if (exact || width > grid->columnWidth(last))
+        grid->setColumnWidth(last, width);
+}
+
+void FitwwDBGridLastColumn(QTableView* grid, bool exact)
+{
+    FitDBGridLastColumn(grid, exact);
+}
+
+QTreeWidgetItem* FindTreeNode(QTreeWidgetItem* startNode, const QString& text, bool wholeLength)
+{
+    if (!startNode || text.isEmpty())
+        return nullptr;
+    const auto matches = [&](const QTreeWidgetItem* n) {
+        const QString caption = n->text(0);
+        return wholeLength ? caption.startsWith(text) : caption.left(10) == text;
+    };
+    if (!startNode->treeWidget()) {   // a detached node: itself and its descendants
+        QList<QTreeWidgetItem*> stack{startNode};
+        while (!stack.isEmpty()) {
+            QTreeWidgetItem* n = stack.takeFirst();
+            if (matches(n))
+                return n;
+            for (int i = n->childCount() - 1; i >= 0; --i)
+                stack.prepend(n->child(i));
+        }
+        return nullptr;
+    }
+    for (QTreeWidgetItemIterator it(startNode); *it; ++it)
+        if (matches(*it))
+            return *it;
+    return nullptr;
+}
+
+QFont MenuItemFont()
+{
+    QFont f(QStringLiteral("宋体"), 11);
+    f.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
+                   QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Zen Hei")});
+    return f;
+}
+
+void ApplyMenuItemFont(QWidget* menuOrMenuBar)
+{
+    if (!menuOrMenuBar)
+        return;
+    const QFont f = MenuItemFont();
+    menuOrMenuBar->setFont(f);
+    for (QMenu* m : menuOrMenuBar->findChildren<QMenu*>())
+        m->setFont(f);
+}
+
+} // namespace qw
