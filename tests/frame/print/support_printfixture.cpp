@@ -1,0 +1,71 @@
+#include "support_printfixture.h"
+
+#include "frame/TableAccess.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+using namespace qw;
+
+TTstListRFm::TTstListRFm(QWidget* parent) : TReportFm(parent)
+{
+    setWindowTitle(QStringLiteral("客户名单"));
+    RpGrid->setColCount(3);
+    RpGrid->setColWidth(0, 60);
+    RpGrid->setColWidth(1, 160);
+    RpGrid->setColWidth(2, 120);
+    FieldNames = {QStringLiteral("NO"), QStringLiteral("NAME"), QStringLiteral("AMT")};
+}
+
+void TTstListRFm::FormCreate()
+{
+    PageParams.PaperSize = TPaperSize::A4;
+    TReportFm::FormCreate();
+}
+
+std::unique_ptr<Table> MakePrintTable(int rows)
+{
+    auto t = std::make_unique<Table>(TempDatabase().get(), QStringLiteral("_TPRN"));
+    PrepareWorkTable(*t, QStringLiteral("_TPRN"),
+                     {{"NO", FieldType::Integer}, {"NAME", FieldType::String, 20}, {"AMT", FieldType::Float, 0, 2}});
+    t->open();
+    for (int i = 1; i <= rows; ++i) {
+        t->append();
+        t->setValue("NO", i);
+        t->setValue("NAME", QStringLiteral("客户%1").arg(i, 3, 10, QLatin1Char('0')));
+        t->setValue("AMT", i * 10.5);
+        t->post();
+    }
+    t->first();
+    return t;
+}
+
+QString PdfText(const QString& pdf, int page, bool bbox)
+{
+    QStringList args;
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    if (bbox)
+        args << QStringLiteral("-bbox");
+    args << pdf << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished(60000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString Squash(QString s)
+{
+    s.remove(QRegularExpression(QStringLiteral("\\s")));
+    return s;
+}

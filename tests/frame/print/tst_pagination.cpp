@@ -1,0 +1,263 @@
+// Pagination of a print layout, its cell texts and page numbers, and printing
+// to PDF: pages, bands, page numbers and positions on paper read back.
+#include "frame/AppErrors.h"
+#include "frame/Globals.h"
+#include "frame/print/TReportFm.h"
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
+#include "support_printfixture.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qw;
+
+class TstPagination : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qwtest::TestDataRoot> root;
+    std::unique_ptr<qwtest::TestPort> port;
+    std::unique_ptr<QTemporaryDir> cfgDir;
+
+private Q_SLOTS:
+    void init()
+    {
+        root = std::make_unique<qwtest::TestDataRoot>();
+        port = std::make_unique<qwtest::TestPort>();
+        cfgDir = std::make_unique<QTemporaryDir>();
+        SetPrinterConfigDir(cfgDir->path());
+    }
+    void cleanup()
+    {
+        port.reset();
+        root.reset();
+        SetPrinterConfigDir(QString());
+    }
+
+    void pageEnds_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("header");
+        QTest::addColumn<int>("footer");
+        QTest::addColumn<QList<int>>("breaks");
+        QTest::addColumn<QList<int>>("ends");
+        QTest::newRow("two full pages") << 10 << 5 << 0 << 0 << QList<int>{} << QList<int>{5, 10};
+        QTest::newRow("one more record starts a page") << 11 << 5 << 0 << 0 << QList<int>{} << QList<int>{5, 10, 11};
+        QTest::newRow("header and footer rows hold no records")
+            << 7 << 5 << 1 << 1 << QList<int>{} << QList<int>{3, 6, 7};
+        QTest::newRow("forced break ends a page early") << 7 << 5 << 0 << 0 << QList<int>{2} << QList<int>{2, 7};
+        QTest::newRow("forced break on the last record adds no page")
+            << 10 << 5 << 0 << 0 << QList<int>{10} << QList<int>{5, 10};
+        QTest::newRow("a page counts from the break") << 9 << 3 << 0 << 0 << QList<int>{1} << QList<int>{1, 4, 7, 9};
+        QTest::newRow("empty table has no pages") << 0 << 5 << 0 << 0 << QList<int>{} << QList<int>{};
+    }
+    void pageEnds()
+    {
+        QFETCH(int, records);
+        QFETCH(int, rows);
+        QFETCH(int, header);
+        QFETCH(int, footer);
+        QFETCH(QList<int>, breaks);
+        QFETCH(QList<int>, ends);
+        auto t = MakePrintTable(records);
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        fm->PrintTable = t.get();
+        fm->RpGrid->setRowCount(rows);
+        fm->HeaderRows = header;
+        fm->FooterRows = footer;
+        for (int b : breaks)
+            fm->AddPageBreak(b);
+        fm->FormatPrintDataSet();
+        QCOMPARE(fm->PageEnds, ends);
+        QCOMPARE(fm->PageCount(), int(ends.size()));
+    }
+
+    void rangeErrorsCarryTheirMessages()
+    {
+        auto t = MakePrintTable(10);
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        fm->PrintTable = t.get();
+        try {
+            fm->AddPageBreak(12);
+            QFAIL("a break beyond the records was accepted");
+        } catch (const EMyRpErr& e) {
+            QCOMPARE(e.message(), QStringLiteral("PageLastRow 12 out of Range(1,10)!"));
+        }
+        fm->RpGrid->setRowCount(5);
+        fm->FormatPrintDataSet();
+        int first = 0, last = 0;
+        fm->GetPageRange(2, first, last);
+        QCOMPARE(first, 6);
+        QCOMPARE(last, 10);
+        try {
+            fm->GetPageRange(3, first, last);
+            QFAIL("page 3 of 2 was accepted");
+        } catch (const EMyRpErr& e) {
+            QCOMPARE(e.message(), QStringLiteral("PageNum 3 Out of Range(1,2)!"));
+        }
+    }
+
+    void cellTextsOfDataHeaderAndEmptyRows()
+    {
+        auto t = MakePrintTable(7);
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        fm->PrintTable = t.get();
+        fm->RpGrid->setRowCount(5);
+        fm->HeaderRows = 1;
+        fm->RpGrid->setCell(1, 0, QStringLiteral("客户名称"));
+        fm->FormatPrintDataSet();   // 4 records a page: ends 4, 7
+        QCOMPARE(fm->PageEnds, (QList<int>{4, 7}));
+        QCOMPARE(fm->CellText(1, 0, 2), QStringLiteral("客户名称"));
+        QCOMPARE(fm->CellText(1, 1, 2), QStringLiteral("客户005"));
+        QCOMPARE(fm->CellText(1, 4, 1), QStringLiteral("客户004"));
+        QCOMPARE(fm->CellText(1, 2, 1), QStringLiteral("客户002"));   // moving back works too
+        // Page 2 holds records 5..7: its last row shows nothing and leaves the
+        // table on its last record.
+        QCOMPARE(fm->CellText(1, 4, 2), QString());
+        QCOMPARE(t->field("NO").asInteger(), 7);
+        QVERIFY(!fm->GotoPageRow(0, 1));   // a header row shows no record
+        QVERIFY(!fm->GotoPageRow(1, 3));   // no page 3
+    }
+
+    void pageNumberOnlyWithSeveralPages_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("single page") << 3 << 1 << QString();
+        QTest::newRow("first of two") << 8 << 1 << QStringLiteral("总 2 页之第 1 页");
+        QTest::newRow("second of two") << 8 << 2 << QStringLiteral("总 2 页之第 2 页");
+    }
+    void pageNumberOnlyWithSeveralPages()
+    {
+        QFETCH(int, records);
+        QFETCH(int, page);
+        QFETCH(QString, label);
+        auto t = MakePrintTable(records);
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        fm->PrintTable = t.get();
+        fm->RpGrid->setRowCount(5);
+        fm->FormatPrintDataSet();
+        fm->ShowPage(page);
+        QCOMPARE(fm->PageNumLabel->text(), label);
+    }
+
+    void totalsByPageAndCarried()
+    {
+        auto t = MakePrintTable(12);   // AMT = NO * 10.5
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        fm->PrintTable = t.get();
+        fm->RpGrid->setRowCount(5);
+        fm->FormatPrintDataSet();   // 1-5, 6-10, 11-12
+        QCOMPARE(fm->PageTotal("AMT", 2), (6 + 7 + 8 + 9 + 10) * 10.5);
+        QCOMPARE(fm->BroughtForward("AMT", 2), 15 * 10.5);
+        QCOMPARE(fm->RunningTotal("AMT", 3), 78 * 10.5);
+        QCOMPARE(fm->BroughtForward("AMT", 1), 0.0);
+    }
+
+    // Rows for three and a half pages print as four pages, each with its
+    // header, footer and page number, read back from the PDF.
+    void printsFourPagesWithBandsToPdf()
+    {
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        const int perPage = fm->RpGrid->rowCount();
+        QVERIFY(perPage > 10);
+        auto t = MakePrintTable(perPage * 3 + perPage / 2);
+        fm->PrintTable = t.get();
+        fm->UserLabel->setText(QStringLiteral("张会计"));
+        fm->ShowPrintProgress = true;
+        const QString pdf = root->root() + QStringLiteral("list.pdf");
+        fm->PrintToPdf(pdf);
+        QCOMPARE(fm->PageCount(), 4);
+        QCOMPARE(PdfPages(pdf), 4);
+        for (int p = 1; p <= 4; ++p) {
+            const QString text = Squash(PdfText(pdf, p));
+            QVERIFY2(text.contains(Squash(QStringLiteral("客户名单"))), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("列印人：张会计")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("总4页之第%1页").arg(p)), qPrintable(text));
+            const int firstNo = (p - 1) * perPage + 1;
+            QVERIFY2(text.contains(QStringLiteral("客户%1").arg(firstNo, 3, 10, QLatin1Char('0'))), qPrintable(text));
+        }
+        QVERIFY(Squash(PdfText(pdf, 4)).contains(QStringLiteral("客户%1").arg(perPage * 3 + perPage / 2, 3, 10, QLatin1Char('0'))));
+        QVERIFY(port->progressLines.contains(QStringLiteral("100 % 完成")));
+        QCOMPARE(port->progressOpened, port->progressClosed);
+    }
+
+    void singlePagePdfHasNoPageNumber()
+    {
+        auto t = MakePrintTable(3);
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        fm->PrintTable = t.get();
+        const QString pdf = root->root() + QStringLiteral("one.pdf");
+        fm->PrintToPdf(pdf);
+        QCOMPARE(PdfPages(pdf), 1);
+        const QString text = Squash(PdfText(pdf));
+        QVERIFY(text.contains(QStringLiteral("客户003")));
+        QVERIFY(!text.contains(QStringLiteral("页之第")));
+    }
+
+    // Margins and element positions in the settings are the same lengths on paper.
+    void positionsOnPaperFollowMarginsAndMillimetres()
+    {
+        auto t = MakePrintTable(2);
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        fm->PrintTable = t.get();
+        fm->PageParams.LeftMargin = 1.0;
+        fm->PageParams.TopMargin = 2.0;
+        QLabel* mark = fm->AddLabel(fm->PageHeader, QStringLiteral("lbMark"), 0, 0, QStringLiteral("MARKXY"));
+        TReportFm::PlaceMm(mark, 30, 10);
+        const QString pdf = root->root() + QStringLiteral("pos.pdf");
+        fm->PrintToPdf(pdf);
+        const QString boxes = PdfText(pdf, 1, true);
+        const auto m = QRegularExpression(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>MARKXY<"))
+                           .match(boxes);
+        QVERIFY2(m.hasMatch(), qPrintable(boxes.left(2000)));
+        const double mmPerPt = 25.4 / 72.0;
+        QVERIFY2(qAbs(m.captured(1).toDouble() * mmPerPt - 40.0) < 0.3, qPrintable(m.captured(1)));
+        // The text box starts a little below the element's top (the font's leading).
+        const double top = m.captured(2).toDouble() * mmPerPt;
+        QVERIFY2(top >= 30.0 && top < 32.5, qPrintable(m.captured(2)));
+    }
+
+    void cancelConfirmedOnPageThreeLeavesNothing()
+    {
+        auto t = MakePrintTable(40);
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        fm->PrintTable = t.get();
+        fm->RpGrid->setRowCount(5);
+        QList<int> drawn;
+        fm->OnAfterDrawBand = [&](TRpPanel* band, int page) {
+            if (band != fm->PageFooter || !fm->Printing)
+                return;
+            drawn << page;
+            if (page == 3) {
+                port->answer(1);   // Yes to "是否确定取消列印?"
+                fm->CancelPrint();
+            }
+        };
+        const QString pdf = root->root() + QStringLiteral("cancel.pdf");
+        fm->PrintToPdf(pdf);
+        QCOMPARE(drawn, (QList<int>{1, 2, 3}));
+        QVERIFY(port->systemMessages.contains(QStringLiteral("是否确定取消列印?")));
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(!fm->Printing);
+    }
+
+    void emptyTablePrintsNoPage()
+    {
+        auto t = MakePrintTable(0);
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        fm->PrintTable = t.get();
+        fm->NextPageAcExecute();   // page actions do nothing without pages
+        QCOMPARE(fm->CurrentPage, 1);
+        const QString pdf = root->root() + QStringLiteral("empty.pdf");
+        fm->PrintToPdf(pdf);
+        QCOMPARE(fm->PageCount(), 0);
+        QCOMPARE(fm->PageNumLabel->text(), QString());
+    }
+};
+
+QTEST_MAIN(TstPagination)
+#include "tst_pagination.moc"
