@@ -2,6 +2,7 @@
 
 #include "frame/TableAccess.h"
 
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -68,4 +69,17 @@ QString Squash(QString s)
 {
     s.remove(QRegularExpression(QStringLiteral("\\s")));
     return s;
+}
+
+QImage RenderPage(TReportFm& fm, int page)
+{
+    const QSize size = fm.GetPrintableSize();
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    const bool was = fm.Printing;
+    fm.Printing = true;
+    fm.DrawPageToMetafile(p, size, page);
+    fm.Printing = was;
+    return img;
 }

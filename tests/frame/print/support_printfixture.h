@@ -4,6 +4,7 @@
 #include "frame/Table.h"
 #include "frame/print/TReportFm.h"
 
+#include <QImage>
 #include <QString>
 #include <memory>
 
@@ -18,6 +19,9 @@ protected:
 
 // Work table "_TPRN" (NO, NAME "客户001".., AMT = NO * 10.5) with `rows` rows.
 std::unique_ptr<qw::Table> MakePrintTable(int rows);
+
+// A page drawn as printed, at layout pixels.
+QImage RenderPage(qw::TReportFm& fm, int page);
 
 // Text of a PDF page (0: all pages), optionally with word boxes.
 QString PdfText(const QString& pdf, int page = 0, bool bbox = false);
