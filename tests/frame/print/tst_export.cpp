@@ -1,0 +1,325 @@
+// Export of print layouts: the text image and the word-processor documents
+// (a template filled through its bookmarks, and a new document).
+#include "frame/AppErrors.h"
+#include "frame/Globals.h"
+#include "frame/DbcsText.h"
+#include "frame/print/DocxDocument.h"
+#include "frame/print/RpExporter.h"
+#include "frame/print/TReportFm.h"
+#include "frame/print/ZipArchive.h"
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
+#include "support_printfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qw;
+
+namespace {
+
+const char* kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+QStringList fileLines(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray all = f.readAll();
+    QStringList lines = QString::fromUtf8(all).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Column (1-based, double-byte columns) where `what` starts in `line`, or 0.
+int columnOf(const QString& line, const QString& what)
+{
+    const int i = line.indexOf(what);
+    return i < 0 ? 0 : DbcsWidth(line.left(i)) + 1;
+}
+
+QByteArray documentXml(const QString& docx, QByteArray* contentTypes = nullptr)
+{
+    QList<ZipEntry> entries;
+    if (!ReadZip(docx, entries))
+        return QByteArray();
+    QByteArray doc;
+    for (const ZipEntry& e : entries) {
+        if (e.name == QLatin1String("word/document.xml"))
+            doc = e.data;
+        if (contentTypes && e.name == QLatin1String("[Content_Types].xml"))
+            *contentTypes = e.data;
+    }
+    return doc;
+}
+
+// A small template: a bookmark for the company followed by blanks, the
+// grid's table with its data bookmark, a total row, and the page number.
+void writeTemplate(const QString& path)
+{
+    const QByteArray doc = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<w:document xmlns:w=\"%1\"><w:body>"
+        "<w:p><w:r><w:t>公司：</w:t></w:r><w:bookmarkStart w:id=\"0\" w:name=\"lbComp\"/><w:bookmarkEnd w:id=\"0\"/>"
+        "<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">          </w:t></w:r><w:r><w:t>|</w:t></w:r></w:p>"
+        "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"RpGrid\"/><w:bookmarkEnd w:id=\"1\"/></w:p>"
+        "<w:tbl>"
+        "<w:tr><w:tc><w:p><w:r><w:t>编号</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>名称</w:t></w:r></w:p></w:tc>"
+        "<w:tc><w:p><w:r><w:t>金额</w:t></w:r></w:p></w:tc></w:tr>"
+        "<w:tr><w:tc><w:p><w:bookmarkStart w:id=\"2\" w:name=\"RpGrid_DATA\"/><w:bookmarkEnd w:id=\"2\"/></w:p></w:tc>"
+        "<w:tc><w:p/></w:tc><w:tc><w:p/></w:tc></w:tr>"
+        "<w:tr><w:tc><w:p><w:r><w:t>合计</w:t></w:r></w:p></w:tc><w:tc><w:p/></w:tc><w:tc><w:p/></w:tc></w:tr>"
+        "</w:tbl>"
+        "<w:p><w:bookmarkStart w:id=\"3\" w:name=\"PageNumLabel\"/><w:bookmarkEnd w:id=\"3\"/></w:p>"
+        "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr></w:body></w:document>")
+                              .arg(QString::fromLatin1(kW))
+                              .toUtf8();
+    const QByteArray types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml\"/></Types>";
+    const QByteArray rels =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "Target=\"word/document.xml\"/></Relationships>";
+    QVERIFY(WriteZip(path, {{QStringLiteral("[Content_Types].xml"), types},
+                            {QStringLiteral("_rels/.rels"), rels},
+                            {QStringLiteral("word/document.xml"), doc}}));
+}
+
+// Texts of the table cells of the output, row by row.
+QList<QStringList> tableRows(const XmlNodePtr& doc)
+{
+    QList<QStringList> rows;
+    std::vector<XmlNode*> all;
+    doc->walk(all);
+    for (XmlNode* n : all)
+        if (n->name == QLatin1String("w:tr")) {
+            QStringList cells;
+            for (const auto& c : n->children)
+                if (c->name == QLatin1String("w:tc"))
+                    cells << c->plainText();
+            rows << cells;
+        }
+    return rows;
+}
+
+int countNamed(const XmlNodePtr& doc, const QString& name, const QString& attr = QString(), const QString& value = QString())
+{
+    std::vector<XmlNode*> all;
+    doc->walk(all);
+    int n = 0;
+    for (XmlNode* x : all)
+        if (x->name == name && (attr.isEmpty() || x->attr(attr) == value))
+            ++n;
+    return n;
+}
+
+} // namespace
+
+class TstExport : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qwtest::TestDataRoot> root;
+    std::unique_ptr<qwtest::TestPort> port;
+    std::unique_ptr<QTemporaryDir> cfgDir;
+
+private Q_SLOTS:
+    void init()
+    {
+        root = std::make_unique<qwtest::TestDataRoot>();
+        port = std::make_unique<qwtest::TestPort>();
+        cfgDir = std::make_unique<QTemporaryDir>();
+        SetPrinterConfigDir(cfgDir->path());
+        QDir().mkpath(VoucherDir);
+        WordDocumentTemplate.clear();
+    }
+    void cleanup()
+    {
+        port.reset();
+        root.reset();
+        SetPrinterConfigDir(QString());
+    }
+
+    void textLandsOnItsCharacterCell()
+    {
+        auto t = MakePrintTable(4);
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        fm->PrintTable = t.get();
+        fm->RpGrid->setRowCount(4);
+        const QString file = root->root() + QStringLiteral("out.txt");
+        TCsvExporter probe(fm.get(), file);
+        const int cw = probe.CharWidth, ch = probe.CharHeight;
+        fm->TitleLabel->setEnabled(false);
+        fm->AddLabel(fm->PageHeader, QStringLiteral("lbAt"), 19 * cw, 3 * ch, QStringLiteral("第四行"));
+        QLabel* right = fm->AddLabel(fm->PageHeader, QStringLiteral("lbRight"), 40 * cw, ch, QStringLiteral("AB"));
+        right->resize(10 * cw, ch);
+        right->setAlignment(Qt::AlignRight);
+        fm->AddLabel(fm->PageHeader, QStringLiteral("lbFirst"), 2 * cw, 0, QStringLiteral("甲乙丙"));
+        fm->AddLabel(fm->PageHeader, QStringLiteral("lbSecond"), 2 * cw, 0, QStringLiteral("XY"));
+        fm->PageHeader->resize(fm->PageHeader->width(), 5 * ch);
+        fm->LayoutBands();
+        QVERIFY(fm->ExportToFile(file));
+        const QStringList lines = fileLines(file);
+        QVERIFY(lines.size() > 4);
+        QCOMPARE(columnOf(lines[3], QStringLiteral("第四行")), 20);
+        QCOMPARE(columnOf(lines[1], QStringLiteral("AB")) + 1, 40 + 10);   // ends at the right edge
+        QCOMPARE(columnOf(lines[0], QStringLiteral("甲乙丙")), 3);
+        QCOMPARE(columnOf(lines[0], QStringLiteral("XY")), 3 + 6);   // starts after the earlier text
+        // The grid rows follow the header, one line each, and the footer follows the last row.
+        const int first = lines.indexOf(QRegularExpression(QStringLiteral(".*客户001.*")));
+        const int last = lines.indexOf(QRegularExpression(QStringLiteral(".*客户004.*")));
+        QCOMPARE(last - first, 3);
+        const int footer = lines.indexOf(QRegularExpression(QStringLiteral(".*列印人：.*")));
+        QVERIFY2(footer > last && footer <= last + 2, qPrintable(lines.join('\n')));
+        QVERIFY(!lines.last().isEmpty());
+        QVERIFY(!lines.join(QString()).contains(QLatin1Char('\f')));
+    }
+
+    void ruleCellsAndPagesInTheTextFile()
+    {
+        auto t = MakePrintTable(6);
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        fm->PrintTable = t.get();
+        fm->RpGrid->setRowCount(3);
+        fm->RpGrid->setColWidth(2, 0);
+        const QString file = root->root() + QStringLiteral("rule.txt");
+        TCsvExporter probe(fm.get(), file);
+        fm->RpGrid->setColWidth(1, 10 * probe.CharWidth);
+        fm->OnGetRpCells = [&](int col, int row, QString& text, int page) {
+            text.clear();
+            if (col == 1 && row == 2)
+                text = QStringLiteral("=");
+            else if (fm->GotoPageRow(row, page) && col < fm->FieldNames.size())
+                text = t->field(fm->FieldNames[col]).displayText();
+        };
+        QVERIFY(fm->ExportToFile(file));
+        const QStringList lines = fileLines(file);
+        int rules = 0, footers = 0;
+        for (const QString& l : lines) {
+            if (l.contains(QStringLiteral("----------")) && !l.contains(QStringLiteral("-----------")))
+                ++rules;
+            if (l.contains(QStringLiteral("列印人：")))
+                ++footers;
+        }
+        QCOMPARE(footers, 2);   // two pages, one after the other
+        QCOMPARE(rules, 2);
+    }
+
+    void otherExtensionsWriteNothing()
+    {
+        auto t = MakePrintTable(2);
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        fm->PrintTable = t.get();
+        const QString file = root->root() + QStringLiteral("out.pdfx");
+        QVERIFY(!fm->ExportToFile(file));
+        QVERIFY(!QFile::exists(file));
+    }
+
+    // One copy of the template per page, its bookmarks filled and gone.
+    void templateBookmarksAreFilledPerPage()
+    {
+        const QString tpl = VoucherDir + QStringLiteral("LIST.dotx");
+        writeTemplate(tpl);
+        auto t = MakePrintTable(10);
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        fm->PrintTable = t.get();
+        fm->RpGrid->setRowCount(4);
+        fm->WordTemplate = QStringLiteral("LIST.dotx");
+        QLabel* comp = fm->AddLabel(fm->PageHeader, QStringLiteral("lbComp"), 10, 30);
+        fm->OnBeforeDrawBand = [&](TRpPanel* band, int) {
+            if (band == fm->PageHeader)
+                comp->setText(QStringLiteral("栖梧公司"));
+        };
+        const QString out = root->root() + QStringLiteral("list.docx");
+        QVERIFY(fm->ExportToFile(out));
+        QByteArray types;
+        const QByteArray xml = documentXml(out, &types);
+        QVERIFY2(!xml.isEmpty(), "not a readable package");
+        QVERIFY(types.contains("wordprocessingml.document.main+xml"));
+        QVERIFY(!types.contains("template.main"));
+        const XmlNodePtr doc = ParseXml(xml);
+        QVERIFY(doc);
+        QCOMPARE(countNamed(doc, QStringLiteral("w:bookmarkStart")), 0);
+        QCOMPARE(countNamed(doc, QStringLiteral("w:br"), QStringLiteral("w:type"), QStringLiteral("page")), 2);
+        // The company took four of the ten blanks after its bookmark, in their bold look.
+        std::vector<XmlNode*> all;
+        doc->walk(all);
+        QStringList paras;
+        for (XmlNode* n : all)
+            if (n->name == QLatin1String("w:p") && n->parent && n->parent->name == QLatin1String("w:body"))
+                paras << n->plainText();
+        QCOMPARE(paras.count(QStringLiteral("公司：栖梧公司      |")), 3);
+        QVERIFY(paras.contains(QStringLiteral("总 3 页之第 1 页")));
+        QVERIFY(paras.contains(QStringLiteral("总 3 页之第 3 页")));
+        const QString compRun = QStringLiteral("<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">栖梧公司</w:t></w:r>");
+        QVERIFY2(QString::fromUtf8(xml).contains(compRun), xml.constData());
+        // Each page's table: titles, four data rows, the total row.
+        const QList<QStringList> rows = tableRows(doc);
+        QCOMPARE(rows.size(), 3 * 6);
+        QCOMPARE(rows[0], (QStringList{"编号", "名称", "金额"}));
+        QCOMPARE(rows[1], (QStringList{"1", "客户001", "10.5"}));
+        QCOMPARE(rows[4], (QStringList{"4", "客户004", "42"}));
+        QCOMPARE(rows[5], (QStringList{"合计", "", ""}));
+        QCOMPARE(rows[6 + 1], (QStringList{"5", "客户005", "52.5"}));
+        QCOMPARE(rows[12 + 2], (QStringList{"10", "客户010", "105"}));
+        QCOMPARE(rows[12 + 3], (QStringList{"", "", ""}));
+    }
+
+    void missingTemplateIsAnError()
+    {
+        auto t = MakePrintTable(2);
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        fm->PrintTable = t.get();
+        fm->WordTemplate = QStringLiteral("ACJRN.DOC");
+        const QString out = root->root() + QStringLiteral("v.docx");
+        try {
+            fm->ExportToFile(out);
+            QFAIL("exported without its template");
+        } catch (const EMyRpErr& e) {
+            QCOMPARE(e.message(), QStringLiteral("模板文件 %1 不存在  ").arg(VoucherDir + QStringLiteral("ACJRN.DOC")));
+        }
+        QVERIFY(!QFile::exists(out));
+    }
+
+    // Without a template: the text image in a new document with the layout's margins.
+    void newDocumentHoldsTheTextImage()
+    {
+        auto t = MakePrintTable(7);
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        fm->PrintTable = t.get();
+        fm->RpGrid->setRowCount(5);
+        fm->PageParams.LeftMargin = 1.0;
+        fm->PageParams.TopMargin = 2.0;
+        fm->PageParams.PaperOrientation = TPaperOrientation::Landscape;
+        const QString out = root->root() + QStringLiteral("text.docx");
+        QVERIFY(fm->ExportToFile(out));
+        const XmlNodePtr doc = ParseXml(documentXml(out));
+        QVERIFY(doc);
+        XmlNodePtr body = doc->child(QStringLiteral("w:body"));
+        XmlNodePtr sect = body->child(QStringLiteral("w:sectPr"));
+        QVERIFY(sect);
+        XmlNodePtr mar = sect->child(QStringLiteral("w:pgMar"));
+        QCOMPARE(mar->attr(QStringLiteral("w:left")), QStringLiteral("567"));   // 1 cm
+        QCOMPARE(mar->attr(QStringLiteral("w:top")), QStringLiteral("1134"));   // 2 cm
+        XmlNodePtr size = sect->child(QStringLiteral("w:pgSz"));
+        QCOMPARE(size->attr(QStringLiteral("w:orient")), QStringLiteral("landscape"));
+        QVERIFY(size->attr(QStringLiteral("w:w")).toInt() > size->attr(QStringLiteral("w:h")).toInt());
+        QCOMPARE(countNamed(doc, QStringLiteral("w:br"), QStringLiteral("w:type"), QStringLiteral("page")), 1);
+        const QString text = body->plainText();
+        QVERIFY(text.contains(QStringLiteral("客户007")));
+        QVERIFY(text.contains(QStringLiteral("总 2 页之第 2 页")));
+        QCOMPARE(countNamed(doc, QStringLiteral("w:rFonts"), QStringLiteral("w:eastAsia"), fm->pnlReport->font().family())
+                     > 0,
+                 true);
+    }
+};
+
+QTEST_MAIN(TstExport)
+#include "tst_export.moc"
