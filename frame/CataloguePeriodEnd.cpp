@@ -4,7 +4,8 @@ namespace qw {
 
 void registerPeriodEndTables(TableCatalogue& c)
 {
-    (void)c;
+    // Re-indexed with the year folder; only its key is known.
+    c.add("ACRUNM", ScopeYear).text("CRUN", 10).key("CRUN");
 }
 
 } // namespace qw
