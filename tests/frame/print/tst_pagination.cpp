@@ -8,6 +8,7 @@
 #include "support_printfixture.h"
 
 #include <QLabel>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -243,6 +244,38 @@ private Q_SLOTS:
         QVERIFY(port->systemMessages.contains(QStringLiteral("是否确定取消列印?")));
         QVERIFY(!QFile::exists(pdf));
         QVERIFY(!fm->Printing);
+    }
+
+    // Without printers the layout prints to a PDF file the user names.
+    void printWithoutPrinterAsksForAFile_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("file named") << true;
+        QTest::newRow("no file named") << false;
+    }
+    void printWithoutPrinterAsksForAFile()
+    {
+        QFETCH(bool, named);
+        if (PrintersInstalled())
+            QSKIP("this machine has printers");
+        auto t = MakePrintTable(3);
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        fm->PrintTable = t.get();
+        const QString pdf = root->root() + QStringLiteral("asked.pdf");
+        if (named)
+            port->answerFile(pdf);
+        bool printed = false;
+        fm->OnAfterPrint = [&](TReportFm&) { printed = true; };
+        try {
+            fm->PrintAcExecute();
+            QVERIFY(named);
+        } catch (const EMyRpErr& e) {
+            QVERIFY(!named);
+            QCOMPARE(e.message(), QStringLiteral("错误：找不到印表机  "));
+        }
+        QCOMPARE(printed, named);
+        QCOMPARE(QFile::exists(pdf), named);
+        QVERIFY(fm->GetPrinter()->outputFileName().isEmpty());   // asked again next time
     }
 
     void emptyTablePrintsNoPage()

@@ -1,0 +1,131 @@
+// The print preview: page geometry from the printer, sheet placement at
+// a zoom, page navigation and the drawn page.
+#include "frame/print/TPreviewFm.h"
+#include "frame/print/TReportFm.h"
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
+#include "support_printfixture.h"
+
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qw;
+
+class TstPreview : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qwtest::TestDataRoot> root;
+    std::unique_ptr<qwtest::TestPort> port;
+    std::unique_ptr<QTemporaryDir> cfgDir;
+
+private Q_SLOTS:
+    void init()
+    {
+        root = std::make_unique<qwtest::TestDataRoot>();
+        port = std::make_unique<qwtest::TestPort>();
+        cfgDir = std::make_unique<QTemporaryDir>();
+        SetPrinterConfigDir(cfgDir->path());
+    }
+    void cleanup()
+    {
+        port.reset();
+        root.reset();
+        SetPrinterConfigDir(QString());
+    }
+
+    void geometryComesFromThePrinter()
+    {
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        fm->PageParams.LeftMargin = 2.54;   // one inch: 96 layout pixels
+        fm->PageParams.TopMargin = 1.27;
+        TPreviewFm pv;
+        SetupPreview(pv, *fm);
+        QCOMPARE(pv.PaperSize(), QSize(793, 1123));   // A4 at 96 dpi
+        QCOMPARE(pv.PrintRect().topLeft(), QPoint(96, 48));
+        QCOMPARE(pv.PrintRect().bottomRight() + QPoint(1, 1), QPoint(793, 1123));
+    }
+
+    void sheetPlacementAtZoom_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<bool>("centred");
+        QTest::newRow("300% starts at 8, 8") << 300 << false;
+        QTest::newRow("10% is centred") << 10 << true;
+    }
+    void sheetPlacementAtZoom()
+    {
+        QFETCH(int, zoom);
+        QFETCH(bool, centred);
+        auto t = MakePrintTable(5);
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        fm->PrintTable = t.get();
+        fm->FormatPrintDataSet();
+        TPreviewFm pv;
+        SetupPreview(pv, *fm);
+        pv.Report = fm.get();
+        pv.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pv));
+        QCOMPARE(pv.Zoom(), 100);   // showing starts at 100%
+        pv.SetZoom(zoom);
+        const int sw = RoundHalfEven(zoom * 793 / 100.0), sh = RoundHalfEven(zoom * 1123 / 100.0);
+        QCOMPARE(pv.pnlImage->size(), QSize(sw, sh));
+        const QSize client = pv.PrvBox->viewport()->size();
+        if (centred) {
+            QCOMPARE(pv.pnlImage->pos(), QPoint((client.width() - sw) / 2, (client.height() - sh) / 2));
+        } else {
+            QCOMPARE(pv.pnlImage->pos(), QPoint(8, 8));
+            QCOMPARE(pv.sheetArea->size(), QSize(sw + 16, sh + 16));
+        }
+        QCOMPARE(pv.PrvImg->size(), QSize(sw, sh));   // no margins: the whole sheet prints
+    }
+
+    void pagesAreClampedAndDrawn()
+    {
+        auto t = MakePrintTable(12);
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        fm->PrintTable = t.get();
+        fm->RpGrid->setRowCount(5);
+        fm->FormatPrintDataSet();
+        TPreviewFm pv;
+        SetupPreview(pv, *fm);
+        pv.Report = fm.get();
+        pv.LayoutPage();
+        fm->Printing = true;
+        pv.ShowPage(9);
+        QCOMPARE(pv.CurrentPage(), 3);
+        QCOMPARE(pv.stbMain->currentMessage(), QStringLiteral("总 3 页之第 3 页"));
+        QVERIFY(pv.windowTitle().endsWith(QStringLiteral("客户名单")));
+        QVERIFY(!pv.PageImage().isNull());
+        QVERIFY(pv.PageImage() != QImage(pv.PageImage().size(), pv.PageImage().format()));
+        pv.PriorPageAc->trigger();
+        QCOMPARE(pv.CurrentPage(), 2);
+        pv.FirstPageAc->trigger();
+        pv.PriorPageAc->trigger();
+        QCOMPARE(pv.CurrentPage(), 1);
+        QTest::keyClick(&pv, Qt::Key_End);
+        QCOMPARE(pv.CurrentPage(), 3);
+        QTest::keyClick(&pv, Qt::Key_PageUp);
+        QCOMPARE(pv.CurrentPage(), 2);
+        QTest::keyClick(&pv, Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(pv.CurrentPage(), 1);
+        fm->Printing = false;
+    }
+
+    void layoutWithoutPagesShowsAnEmptySheet()
+    {
+        auto t = MakePrintTable(0);
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        fm->PrintTable = t.get();
+        fm->FormatPrintDataSet();
+        TPreviewFm pv;
+        SetupPreview(pv, *fm);
+        pv.Report = fm.get();
+        pv.ShowPage(1);
+        QCOMPARE(pv.CurrentPage(), 0);
+        QVERIFY(pv.PageImage().isNull());
+    }
+};
+
+QTEST_MAIN(TstPreview)
+#include "tst_preview.moc"
