@@ -244,6 +244,7 @@ void Table::open()
 {
     if (isOpen())
         return;
+    beforeOpen(*this);
     if (!m_db)
         throw EDbError(QStringLiteral("资料表 %1 没有指定资料库").arg(m_name));
     const TableDef& d = m_db->tableDef(m_name);   // throws naming table and folder

@@ -17,6 +17,7 @@
 #include "frame/Query.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSqlQuery>
 #include <QVariant>
 #include <functional>
@@ -181,6 +182,9 @@ public:
     // A filter computed in the program (slower than a Cond: rows are read to test them).
     void setFilterFunction(std::function<bool(const Table&)> fn);
     void clearFilter();
+    // The filters set, so a caller that adds its own can put them back.
+    const Cond& filterCond() const { return m_filter; }
+    const std::function<bool(const Table&)>& filterFunction() const { return m_filterFn; }
 
     struct Bookmark {
         qint64 rowid = 0;
@@ -218,10 +222,15 @@ public:
     bool controlsDisabled() const { return m_disabled > 0; }
 
     // Hooks: before* may throw to stop the operation.
+    // beforeOpen runs while the table is still closed (it may set the database).
+    Hook<Table&> beforeOpen;
     Hook<Table&> beforePost, afterPost, beforeEdit, afterEdit, beforeInsert, onNewRecord, beforeDelete,
         afterDelete, afterScroll, afterOpen, beforeClose, afterCancel;
 
     int tag = 0;   // a counter for shared datasets (OpenDataSetCounted)
+    // Tables this one's lookup fields read: opened and closed with it by
+    // OpenDataSetCounted / CloseDataSetCounted, counted the same way.
+    QList<QPointer<Table>> lookupTables;
 
 Q_SIGNALS:
     // For data-aware controls; not sent while controls are disabled.

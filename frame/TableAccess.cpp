@@ -288,12 +288,26 @@ bool PrepareWorkTable(Table& table, const QString& name, const QList<FieldDef>& 
 
 void OpenDataSetCounted(Table& t)
 {
+    for (const QPointer<Table>& l : std::as_const(t.lookupTables))
+        if (l)
+            OpenDataSetCounted(*l);
     ++t.tag;
-    t.open();
+    try {
+        t.open();
+    } catch (...) {
+        --t.tag;
+        for (const QPointer<Table>& l : std::as_const(t.lookupTables))
+            if (l)
+                CloseDataSetCounted(*l);
+        throw;
+    }
 }
 
 void CloseDataSetCounted(Table& t)
 {
+    for (const QPointer<Table>& l : std::as_const(t.lookupTables))
+        if (l)
+            CloseDataSetCounted(*l);
     --t.tag;
     if (t.tag <= 0) {
         t.tag = 0;

@@ -73,6 +73,8 @@ bool CopyToWorkTable(Table& source, Table& buffer, int mode, const QString& name
 // table of that name is replaced); the table is left closed.
 bool PrepareWorkTable(Table& table, const QString& name, const QList<FieldDef>& fields,
                       const QStringList& primaryKey = {}, const QList<IndexDef>& indexes = {});
+// Shared datasets: each open adds one to `tag`, each close takes one off and the
+// last closes the table; the tables its lookup fields read go along, counted.
 void OpenDataSetCounted(Table& t);
 void CloseDataSetCounted(Table& t);
 
