@@ -1,0 +1,115 @@
+#include "frame/windows/TOTMMFm.h"
+
+#include "frame/windows/ActionGuard.h"
+#include "frame/windows/TableGridModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace qw {
+
+TOTMMFm::TOTMMFm(MasterDetailController* controller, const QString& caption, bool modal, QWidget* parent)
+    : TOTOMTFm(controller, caption, modal, parent), m_md(controller)
+{
+    Panel1 = formArea();
+    m_layout->setStretchFactor(Panel1, 0);
+    wwDBGrid1 = new QTableView(this);
+    wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
+    wwDBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    wwDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    wwDBGrid1->horizontalHeader()->setStretchLastSection(true);
+    m_model = new TableGridModel(this);
+    m_model->setDataSource(&m_md->DetailDS());
+    wwDBGrid1->setModel(m_model);
+    m_layout->addWidget(wwDBGrid1, 1);
+    Panel2 = new QWidget(this);
+    m_layout->addWidget(Panel2);
+
+    connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now, const QModelIndex& before) {
+                if (now.row() != before.row())
+                    m_model->setCurrentRow(now.row());
+                if (now.column() != before.column())
+                    wwDBGrid1ColEnter(now.column());
+            });
+    connect(m_model, &TableGridModel::currentRowChanged, this, [this](int row) {
+        if (row < 0 || wwDBGrid1->currentIndex().row() == row)
+            return;
+        const int col = std::max(0, wwDBGrid1->currentIndex().column());
+        wwDBGrid1->setCurrentIndex(m_model->index(row, col));
+    });
+
+    InsertItemAc = new QAction(QStringLiteral("增加"), this);
+    InsertItemAc->setToolTip(QStringLiteral("增加明细"));
+    InsertItemAc->setShortcut(QKeySequence(Qt::Key_Insert));
+    InsertItemAc->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(InsertItemAc);
+    connect(InsertItemAc, &QAction::triggered, this, [this] {
+        runAction([this] {
+            if (!wwDBGrid1->hasFocus())
+                wwDBGrid1->setFocus();
+            if (m_md->InsertItem()) {
+                const QModelIndex at = m_model->index(m_model->rowCount() - 1, 0);
+                wwDBGrid1->setCurrentIndex(at);
+                wwDBGrid1->edit(at);
+            }
+        });
+    });
+    DeleteItemAc = new QAction(QStringLiteral("删除"), this);
+    DeleteItemAc->setToolTip(QStringLiteral("删除明细"));
+    DeleteItemAc->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    DeleteItemAc->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(DeleteItemAc);
+    connect(DeleteItemAc, &QAction::triggered, this, [this] {
+        runAction([this] {
+            if (!wwDBGrid1->hasFocus())
+                wwDBGrid1->setFocus();
+            m_md->DeleteItem();
+        });
+    });
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(InsertItemAc);
+    ToolBar1->addAction(DeleteItemAc);
+    OnStateChanged(m_md->State());
+}
+
+void TOTMMFm::setGridColumns(const QStringList& fields, const QStringList& captions)
+{
+    m_model->setColumns(fields, captions);
+}
+
+void TOTMMFm::SetActionsForEditing(bool editing)
+{
+    TOTOMTFm::SetActionsForEditing(editing);
+    if (InsertItemAc) {
+        InsertItemAc->setEnabled(editing);
+        DeleteItemAc->setEnabled(editing);
+    }
+}
+
+void TOTMMFm::OnStateChanged(int state)
+{
+    TOTOMTFm::OnStateChanged(state);
+    if (state == StDelete || !wwDBGrid1)
+        return;
+    const bool editing = state == StEdit || state == StNew;
+    m_model->setEditable(editing);
+    wwDBGrid1->setEditTriggers(editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                             | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                                       : QAbstractItemView::NoEditTriggers);
+}
+
+void TOTMMFm::CommitActiveInput()
+{
+    // A cell being typed in gives its text to the line first.
+    QWidget* w = QApplication::focusWidget();
+    if (w && wwDBGrid1 && wwDBGrid1->isAncestorOf(w) && w != wwDBGrid1)
+        wwDBGrid1->setFocus();
+    TOTOMTFm::CommitActiveInput();
+}
+
+} // namespace qw
