@@ -8,9 +8,9 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libxlsxwriter-dev libminizip-dev zlib1g-dev
   libbenchmark-dev
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-wqy-microhei
   xvfb xauth
-  poppler-utils
+  poppler-utils unzip
 )
 
 missing=()

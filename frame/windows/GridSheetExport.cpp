@@ -1,0 +1,72 @@
+#include "frame/windows/GridSheetExport.h"
+
+#include "frame/Table.h"
+#include "frame/windows/CursorKeeper.h"
+#include "frame/windows/WindowColors.h"
+
+namespace qw {
+
+QString FieldNumberFormat(Table& table, const QString& field)
+{
+    const Field f = table.findField(field);
+    if (!f || !isNumericType(f.dataType()))
+        return {};
+    if (!f.props().displayFormat.isEmpty())
+        return ExcelNumberFormat(f.props().displayFormat);
+    const int d = f.def().decimals;
+    if (isIntegerType(f.dataType()) || d <= 0)
+        return {};
+    return QStringLiteral("#,##0.") + QString(d, QLatin1Char('0'));
+}
+
+void WriteGridSheetHeader(ExcelSheet& sheet, Table& table, const QList<WorkColumn>& columns, const QString& titleLine)
+{
+    sheet.setCell(1, 1, titleLine);
+    sheet.setCellFont(1, 1, true, 14);
+    for (int n = 1; n <= columns.size(); ++n) {
+        const WorkColumn& c = columns.at(n - 1);
+        if (c.width > 0)
+            sheet.setColumnWidth(n, c.width / 10.0);
+        QString title = c.title;
+        const Field f = table.findField(c.field);
+        if (title.isEmpty() && f)
+            title = f.displayLabel();
+        sheet.setCell(2, n, title);
+        sheet.setCellFont(2, n, true);
+        if (!f)
+            continue;
+        const QString fmt = FieldNumberFormat(table, c.field);
+        if (!fmt.isEmpty())
+            sheet.setColumnNumberFormat(n, fmt);
+        const Qt::Alignment a = ColumnAlignment(table, c);
+        sheet.setColumnAlignment(n, c.titleCentered ? 3 : (a & Qt::AlignRight) ? 4 : 2);
+    }
+}
+
+int WriteGridSheetRows(ExcelSheet& sheet, Table& table, const QList<WorkColumn>& columns, int startRow,
+                       const std::function<void()>& step)
+{
+    CursorKeeper keep(table, true);
+    QList<Field> fields;
+    for (const WorkColumn& c : columns)
+        fields << table.findField(c.field);
+    const Field flag = table.findField(QStringLiteral("Flag"));
+    int row = startRow;
+    int written = 0;
+    for (table.first(); !table.eof(); table.next()) {
+        for (int n = 0; n < fields.size(); ++n) {
+            const Field& f = fields.at(n);
+            if (f)
+                sheet.setCell(row, n + 1, f.value());
+        }
+        if (flag && flag.asString().trimmed() == QLatin1String("TOT"))
+            sheet.setRowColour(row, TotalRowColor);
+        ++row;
+        ++written;
+        if (step)
+            step();
+    }
+    return written;
+}
+
+} // namespace qw

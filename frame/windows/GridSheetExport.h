@@ -1,0 +1,26 @@
+#pragma once
+// The standard export of a report grid to a sheet: the title and conditions in
+// cell (1,1), one sheet column per grid column with its title in row 2, its
+// width, the number format of its field and its alignment, then one sheet row
+// per record from the start row, total rows (field "Flag" = "TOT") coloured.
+#include "frame/windows/ExcelSheet.h"
+#include "frame/windows/WorkTableModel.h"
+
+#include <functional>
+
+namespace qw {
+
+class Table;
+
+// The spreadsheet number format of a numeric field: its display format, else
+// thousands and the field's decimals; empty for other fields.
+QString FieldNumberFormat(Table& table, const QString& field);
+
+void WriteGridSheetHeader(ExcelSheet& sheet, Table& table, const QList<WorkColumn>& columns,
+                          const QString& titleLine);
+// Gives the number of rows written; `step` runs after each row. The table's
+// cursor ends on its first row, also when writing fails.
+int WriteGridSheetRows(ExcelSheet& sheet, Table& table, const QList<WorkColumn>& columns, int startRow,
+                       const std::function<void()>& step = {});
+
+} // namespace qw

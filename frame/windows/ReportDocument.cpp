@@ -1,0 +1,408 @@
+#include "frame/windows/ReportDocument.h"
+
+#include "frame/AppErrors.h"
+#include "frame/Table.h"
+#include "frame/windows/CursorKeeper.h"
+
+#include <QDate>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <cmath>
+
+namespace qw {
+
+namespace {
+
+constexpr double Units = 10.0;          // painting units per millimetre
+constexpr double MmPerPoint = 25.4 / 72.0;
+
+double naturalWidthMm(Table* t, const WorkColumn& c, double fontSize)
+{
+    int cols = 10;
+    if (t) {
+        const Field f = t->findField(c.field);
+        if (f) {
+            if (f.props().displayWidth > 0)
+                cols = f.props().displayWidth;
+            else if (f.dataType() == FieldType::String)
+                cols = f.size();
+            else if (isNumericType(f.dataType()))
+                cols = 14;
+        }
+    }
+    int titleCols = 0;
+    for (const QChar ch : c.title)
+        titleCols += ch.unicode() < 128 ? 1 : 2;
+    cols = std::clamp(std::max(cols, titleCols), 2, 80);
+    return cols * fontSize * MmPerPoint * 0.55 + 2.0;
+}
+
+} // namespace
+
+ReportDocument::ReportDocument() : m_layout(ReportLayout::standard()) {}
+
+void ReportDocument::setTable(Table* table)
+{
+    m_table = table;
+    m_pages = 0;
+    m_rows = 0;
+    m_pageStart.clear();
+}
+
+void ReportDocument::setColumns(const QList<WorkColumn>& columns)
+{
+    m_columns = columns;
+    m_pages = 0;
+}
+
+void ReportDocument::setLayout(const ReportLayout& layout)
+{
+    m_layout = layout;
+    m_pages = 0;
+}
+
+void ReportDocument::loadLayout(const QString& path)
+{
+    setLayout(ReportLayout::load(path));
+    m_layoutFile = path;
+}
+
+void ReportDocument::setVariable(const QString& name, const QVariant& value) { m_vars.insert(name.toUpper(), value); }
+
+QVariant ReportDocument::variable(const QString& name) const
+{
+    const QString key = name.toUpper();
+    if (m_vars.contains(key))
+        return m_vars.value(key);
+    if (key == QLatin1String("MYDATE"))
+        return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (key == QLatin1String("BILLNAME"))
+        return m_title;
+    return {};
+}
+
+QString ReportDocument::expand(const QString& text, int page, int pages) const
+{
+    static const QRegularExpression re(QStringLiteral("\\[([^\\[\\]]+)\\]"));
+    QString out;
+    qsizetype last = 0;
+    auto it = re.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        const QString name = m.captured(1).trimmed();
+        const QString key = name.toUpper();
+        if (key == QLatin1String("PAGE#") || key == QLatin1String("PAGE"))
+            out += QString::number(page);
+        else if (key == QLatin1String("TOTALPAGES"))
+            out += QString::number(pages);
+        else {
+            const QVariant v = variable(name);
+            out += v.isValid() ? v.toString() : m.captured(0);
+        }
+        last = m.capturedEnd();
+    }
+    out += text.mid(last);
+    return out;
+}
+
+QFont ReportDocument::font(double pointSize, bool bold) const
+{
+    QFont f;
+    f.setFamilies({m_layout.fontFamily, QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
+    f.setPixelSize(std::max(1, int(std::lround(pointSize * MmPerPoint * Units))));
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+ReportDocument::Metrics ReportDocument::metrics() const
+{
+    Metrics m;
+    for (const ReportText& t : m_layout.header)
+        m.headerHeight += t.pointSize * MmPerPoint * 1.5;
+    if (!m_layout.header.isEmpty())
+        m.headerHeight += 2;
+    m.rowHeight = m_layout.fontSize * MmPerPoint * 1.7;
+    m.headRowHeight = m.rowHeight * 1.3;
+    double fmax = 0;
+    for (const ReportText& t : m_layout.footer)
+        fmax = std::max(fmax, t.pointSize);
+    m.footerHeight = fmax > 0 ? fmax * MmPerPoint * 1.8 + 1 : 0;
+    m.bodyTop = m_layout.marginTop + m.headerHeight + m.headRowHeight;
+    return m;
+}
+
+int ReportDocument::rowsPerPage() const
+{
+    const Metrics m = metrics();
+    const double body = paperMm().height() - m_layout.marginBottom - m.footerHeight - m.bodyTop;
+    return std::max(1, int(std::floor(body / m.rowHeight)));
+}
+
+QList<ReportDocument::Column> ReportDocument::pageColumns() const
+{
+    QList<Column> out;
+    QList<WorkColumn> source;
+    QList<double> layoutWidths;
+    if (!m_layout.columns.isEmpty()) {
+        for (const ReportColumnLayout& c : m_layout.columns) {
+            if (!c.visible)
+                continue;
+            WorkColumn w;
+            w.field = c.field;
+            w.title = c.title;
+            w.align = c.align;
+            source << w;
+            layoutWidths << c.widthMm;
+        }
+    } else {
+        source = m_columns;
+        if (source.isEmpty() && m_table && m_table->isOpen())
+            source = ColumnsOfTable(*m_table);
+    }
+    double total = 0;
+    for (int i = 0; i < source.size(); ++i) {
+        WorkColumn c = source.at(i);
+        if (c.title.isEmpty() && m_table) {
+            const Field f = m_table->findField(c.field);
+            if (f)
+                c.title = f.displayLabel();
+        }
+        Column col;
+        col.field = c.field;
+        col.title = c.title;
+        const double lw = i < layoutWidths.size() ? layoutWidths.at(i) : 0;
+        col.width = lw > 0 ? lw : c.width > 0 ? c.width * 25.4 / 96.0 : naturalWidthMm(m_table, c, m_layout.fontSize);
+        col.align = (m_table ? ColumnAlignment(*m_table, c) : (c.align ? c.align : Qt::AlignLeft)) & Qt::AlignHorizontal_Mask;
+        total += col.width;
+        out << col;
+    }
+    const double avail = paperMm().width() - m_layout.marginLeft - m_layout.marginRight;
+    const double scale = total > avail && total > 0 ? avail / total : 1.0;
+    double x = m_layout.marginLeft;
+    for (Column& c : out) {
+        c.width *= scale;
+        c.x = x;
+        x += c.width;
+    }
+    return out;
+}
+
+int ReportDocument::prepare()
+{
+    m_pageStart.clear();
+    m_pages = 0;
+    m_rows = 0;
+    if (!m_table || !m_table->isOpen())
+        return 0;
+    const int rpp = rowsPerPage();
+    CursorKeeper keep(*m_table);
+    int n = 0;
+    for (m_table->first(); !m_table->eof(); m_table->next()) {
+        if (n % rpp == 0)
+            m_pageStart.push_back(m_table->rowId());
+        ++n;
+    }
+    m_rows = n;
+    m_pages = int(m_pageStart.size());
+    return m_pages;
+}
+
+void ReportDocument::paintFrame(QPainter& p, const Metrics& m, int page, int pages) const
+{
+    const double left = m_layout.marginLeft;
+    const double width = paperMm().width() - m_layout.marginLeft - m_layout.marginRight;
+    p.setPen(QPen(Qt::black, 0));
+    double y = m_layout.marginTop;
+    for (const ReportText& t : m_layout.header) {
+        const double h = t.pointSize * MmPerPoint * 1.5;
+        p.setFont(font(t.pointSize, t.bold));
+        p.drawText(QRectF(left * Units, y * Units, width * Units, h * Units),
+                   int(t.align | Qt::AlignVCenter | Qt::TextSingleLine), expand(t.text, page, pages));
+        y += h;
+    }
+    // Column heads in a box.
+    const QList<Column> cols = pageColumns();
+    const double top = m.bodyTop - m.headRowHeight;
+    p.setFont(font(m_layout.fontSize, true));
+    p.setPen(QPen(Qt::black, 0.3 * Units));
+    double right = left;
+    for (const Column& c : cols)
+        right = c.x + c.width;
+    p.drawRect(QRectF(left * Units, top * Units, (right - left) * Units, m.headRowHeight * Units));
+    p.setPen(QPen(Qt::black, 0.1 * Units));
+    for (const Column& c : cols) {
+        if (c.x > left)
+            p.drawLine(QPointF(c.x * Units, top * Units), QPointF(c.x * Units, m.bodyTop * Units));
+        p.drawText(QRectF((c.x + 0.5) * Units, top * Units, (c.width - 1) * Units, m.headRowHeight * Units),
+                   int(Qt::AlignCenter | Qt::TextSingleLine), c.title);
+    }
+    // Footer texts share one line.
+    if (!m_layout.footer.isEmpty()) {
+        const double fy = paperMm().height() - m_layout.marginBottom - m.footerHeight + 1;
+        for (const ReportText& t : m_layout.footer) {
+            p.setFont(font(t.pointSize, t.bold));
+            p.drawText(QRectF(left * Units, fy * Units, width * Units, (m.footerHeight - 1) * Units),
+                       int(t.align | Qt::AlignVCenter | Qt::TextSingleLine), expand(t.text, page, pages));
+        }
+    }
+}
+
+void ReportDocument::paintRow(QPainter& p, const QList<Column>& cols, const Metrics& m, int slot, int rowNo,
+                              bool lastOnPage)
+{
+    Table& t = *m_table;
+    const double y = m.bodyTop + slot * m.rowHeight;
+    const bool total = IsTotalRow(t);
+    p.setFont(font(m_layout.fontSize, total));
+    p.setPen(QPen(Qt::black, 0));
+    double left = m_layout.marginLeft, right = left;
+    for (const Column& c : cols) {
+        right = c.x + c.width;
+        const Field f = t.findField(c.field);
+        if (!f)
+            continue;
+        p.drawText(QRectF((c.x + 0.8) * Units, y * Units, (c.width - 1.6) * Units, m.rowHeight * Units),
+                   int(c.align | Qt::AlignVCenter | Qt::TextSingleLine), f.displayText());
+    }
+    // Column lines along the row.
+    p.setPen(QPen(Qt::black, 0.1 * Units));
+    for (const Column& c : cols)
+        p.drawLine(QPointF(c.x * Units, y * Units), QPointF(c.x * Units, (y + m.rowHeight) * Units));
+    p.drawLine(QPointF(right * Units, y * Units), QPointF(right * Units, (y + m.rowHeight) * Units));
+    // Rules under the rows after the report line setting.
+    const int every = variable(QStringLiteral("IReport")).toInt();
+    double pen = 0;
+    if (every > 0) {
+        if (rowNo % every == 0 || lastOnPage)
+            pen = 0.1;
+    } else if (every == 0) {
+        if (lastOnPage)
+            pen = 0.1;
+    } else {
+        pen = (every != -1 && rowNo % (-every) == 0) ? 0.4 : 0.1;
+    }
+    if (lastOnPage)
+        pen = std::max(pen, 0.3);
+    if (pen > 0) {
+        p.setPen(QPen(Qt::black, pen * Units));
+        const double yb = (y + m.rowHeight) * Units;
+        p.drawLine(QPointF(left * Units, yb), QPointF(right * Units, yb));
+    }
+}
+
+void ReportDocument::reportProgress(int done)
+{
+    if (m_progress && m_progressEvery > 0 && done % m_progressEvery == 0)
+        m_progress(done, m_rows);
+}
+
+void ReportDocument::paintPage(QPainter& p, int page, double pxPerMm)
+{
+    if (!m_table || !m_table->isOpen())
+        return;
+    if (m_pages == 0 && prepare() == 0)
+        return;
+    if (page < 0 || page >= m_pages)
+        return;
+    const Metrics m = metrics();
+    const QList<Column> cols = pageColumns();
+    const int rpp = rowsPerPage();
+    p.save();
+    p.scale(pxPerMm / Units, pxPerMm / Units);
+    paintFrame(p, m, page + 1, m_pages);
+    CursorKeeper keep(*m_table);
+    m_table->gotoBookmark(Table::Bookmark{m_pageStart[size_t(page)]});
+    const int firstRow = page * rpp;
+    for (int slot = 0; slot < rpp && !m_table->eof(); ++slot) {
+        const int rowNo = firstRow + slot + 1;
+        paintRow(p, cols, m, slot, rowNo, slot == rpp - 1 || rowNo == m_rows);
+        m_table->next();
+    }
+    p.restore();
+}
+
+bool ReportDocument::paintAll(QPainter& p, std::function<bool()> newPage, double pxPerMm)
+{
+    const Metrics m = metrics();
+    const QList<Column> cols = pageColumns();
+    const int rpp = rowsPerPage();
+    CursorKeeper keep(*m_table);
+    m_rows = m_table->recordCount();
+    m_pages = (m_rows + rpp - 1) / rpp;
+    m_pageStart.clear();
+    p.save();
+    p.scale(pxPerMm / Units, pxPerMm / Units);
+    int n = 0;
+    for (m_table->first(); !m_table->eof(); m_table->next()) {
+        const int slot = n % rpp;
+        if (slot == 0) {
+            m_pageStart.push_back(m_table->rowId());
+            if (n > 0) {
+                p.restore();
+                if (!newPage())
+                    return false;
+                p.save();
+                p.scale(pxPerMm / Units, pxPerMm / Units);
+            }
+            paintFrame(p, m, n / rpp + 1, m_pages);
+        }
+        ++n;
+        paintRow(p, cols, m, slot, n, slot == rpp - 1 || n == m_rows);
+        reportProgress(n);
+    }
+    p.restore();
+    return true;
+}
+
+bool ReportDocument::exportPdf(const QString& path)
+{
+    if (!m_table || !m_table->isOpen() || m_table->recordCount() == 0)
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EAppErr(QStringLiteral("无法写入文件 %1").arg(path));
+    {
+        QPdfWriter writer(&file);
+        writer.setPageSize(m_layout.pageSize());
+        writer.setPageOrientation(m_layout.orientation());
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        writer.setResolution(600);
+        writer.setTitle(expand(m_title.isEmpty() ? variable(QStringLiteral("BillName")).toString() : m_title, 1, 1));
+        writer.setCreator(QStringLiteral("栖梧财务软件"));
+        QPainter p;
+        if (!p.begin(&writer))
+            throw EAppErr(QStringLiteral("无法写入文件 %1").arg(path));
+        const double pxPerMm = writer.resolution() / 25.4;
+        paintAll(p, [&writer] { return writer.newPage(); }, pxPerMm);
+        p.end();
+    }
+    if (!file.commit())
+        throw EAppErr(QStringLiteral("无法写入文件 %1").arg(path));
+    return true;
+}
+
+bool ReportDocument::print(QPrinter& printer)
+{
+    if (!m_table || !m_table->isOpen() || m_table->recordCount() == 0)
+        return false;
+    printer.setFullPage(true);
+    printer.setPageSize(m_layout.pageSize());
+    printer.setPageOrientation(m_layout.orientation());
+    printer.setDocName(m_title);
+    QPainter p;
+    if (!p.begin(&printer))
+        throw EAppErr(QStringLiteral("无法开始列印 %1").arg(printer.printerName()));
+    const double pxPerMm = printer.resolution() / 25.4;
+    const bool ok = paintAll(p, [&printer] { return printer.newPage(); }, pxPerMm);
+    p.end();
+    if (!ok)
+        throw EAppErr(QStringLiteral("列印中断: %1").arg(printer.printerName()));
+    return true;
+}
+
+} // namespace qw

@@ -1,0 +1,121 @@
+#pragma once
+// The report renderer of the report windows: a tabular report over a work
+// table with the header lines of its layout (company, title, conditions),
+// column heads, one line per row (total rows, field "Flag" = "TOT", in bold),
+// rules under the rows after the report line setting ("IReport"), and a footer
+// with page numbers, the user and the date. It paints pages for the preview,
+// prints them, and writes PDF files (also without a screen).
+//
+//   ReportDocument doc;
+//   doc.setTable(work.get());
+//   doc.setColumns(grid->visibleColumns());
+//   doc.setVariable("BillName", "科目余额表");
+//   if (!doc.exportPdf(path)) ... no rows: nothing was written ...
+//
+// Variables in layout texts are written in brackets, e.g. "[CompanyChn]";
+// "Page#" and "TotalPages" are the page number and count, "MyDate" is today
+// ("YYYY-MM-DD") unless set. Names are matched without regard to case; an
+// unknown name is printed as written.
+//
+// Every row has the same height, so the pages are known from the row count:
+// exports walk the table once and never hold more than one row.
+#include "frame/windows/ReportLayout.h"
+#include "frame/windows/WorkTableModel.h"
+
+#include <QMap>
+#include <QSizeF>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+
+namespace qw {
+
+class Table;
+
+class ReportDocument {
+public:
+    ReportDocument();
+
+    // The work table (not owned) and the report's own columns (empty: its visible fields).
+    void setTable(Table* table);
+    Table* table() const { return m_table; }
+    void setColumns(const QList<WorkColumn>& columns);
+    QList<WorkColumn> columns() const { return m_columns; }
+
+    const ReportLayout& layout() const { return m_layout; }
+    void setLayout(const ReportLayout& layout);
+    void loadLayout(const QString& path);   // EAppErr when the file is not a layout
+    QString layoutFile() const { return m_layoutFile; }
+
+    // The report title; "BillName" unless that variable was set.
+    void setTitle(const QString& title) { m_title = title; }
+    QString title() const { return m_title; }
+
+    void setVariable(const QString& name, const QVariant& value);
+    QVariant variable(const QString& name) const;
+    void clearVariables() { m_vars.clear(); }
+    QString expand(const QString& text, int page, int pages) const;
+
+    // Called every `every` rows with the rows done while exporting or printing.
+    void setProgress(std::function<void(int done, int total)> fn, int every = 1000)
+    {
+        m_progress = std::move(fn);
+        m_progressEvery = every;
+    }
+
+    // Page geometry (millimetres).
+    struct Column {
+        QString field;
+        QString title;
+        double x = 0;
+        double width = 0;
+        Qt::Alignment align;
+    };
+    QSizeF paperMm() const { return m_layout.paperMm(); }
+    int rowsPerPage() const;
+    QList<Column> pageColumns() const;   // visible columns fitted to the paper
+
+    // Counts the rows and notes where each page starts (for the preview). 0 without rows.
+    int prepare();
+    int pageCount() const { return m_pages; }
+    int rowCount() const { return m_rows; }
+    // Paints page `page` (0-based) with `pxPerMm` device pixels per millimetre; prepares first when needed.
+    void paintPage(QPainter& p, int page, double pxPerMm);
+
+    // False (and nothing written) when the table has no rows; EAppErr when the file cannot be written.
+    bool exportPdf(const QString& path);
+    // All pages on the printer (its page set to the layout's paper); false without rows.
+    bool print(QPrinter& printer);
+
+private:
+    struct Metrics {
+        double headerHeight = 0;
+        double headRowHeight = 0;
+        double rowHeight = 0;
+        double footerHeight = 0;
+        double bodyTop = 0;
+    };
+    Metrics metrics() const;
+    QFont font(double pointSize, bool bold) const;
+    void paintFrame(QPainter& p, const Metrics& m, int page, int pages) const;
+    void paintRow(QPainter& p, const QList<Column>& cols, const Metrics& m, int slot, int rowNo, bool lastOnPage);
+    bool paintAll(QPainter& p, std::function<bool()> newPage, double pxPerMm);
+    void reportProgress(int done);
+
+    Table* m_table = nullptr;
+    QList<WorkColumn> m_columns;
+    ReportLayout m_layout;
+    QString m_layoutFile;
+    QString m_title;
+    QMap<QString, QVariant> m_vars;   // upper-case names
+    std::vector<qint64> m_pageStart;  // rowid of the first row of each page
+    int m_pages = 0;
+    int m_rows = 0;
+    std::function<void(int, int)> m_progress;
+    int m_progressEvery = 1000;
+};
+
+} // namespace qw
