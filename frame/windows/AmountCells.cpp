@@ -1,6 +1,6 @@
 #include "frame/windows/AmountCells.h"
 
-#include "frame/FormatFloat.h"
+#include "frame/Amounts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +61,7 @@ QString AmountPattern(int decimals)
     return decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0");
 }
 
-QString AmountText(double value, int decimals) { return FormatFloat(AmountPattern(decimals), value); }
+QString AmountText(double value, int decimals) { return FormatAmount(decimals, false, false, value); }
 
 AmountCellTexts AmountCellsFor(double value, int cells, int decimals, const AmountTextOptions& opt)
 {

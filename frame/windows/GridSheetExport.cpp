@@ -1,5 +1,6 @@
 #include "frame/windows/GridSheetExport.h"
 
+#include "frame/Amounts.h"
 #include "frame/Table.h"
 #include "frame/windows/CursorKeeper.h"
 #include "frame/windows/WindowColors.h"
@@ -16,7 +17,7 @@ QString FieldNumberFormat(Table& table, const QString& field)
     const int d = f.def().decimals;
     if (isIntegerType(f.dataType()) || d <= 0)
         return {};
-    return QStringLiteral("#,##0.") + QString(d, QLatin1Char('0'));
+    return ExcelNumberFormat(MakeNumberFormats(d).displayFormat);
 }
 
 void WriteGridSheetHeader(ExcelSheet& sheet, Table& table, const QList<WorkColumn>& columns, const QString& titleLine)
