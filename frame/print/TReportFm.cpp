@@ -251,6 +251,8 @@ void TReportFm::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (!e->spontaneous() && PageCount() == 0)
         FormatPrintDataSet();
+    if (!e->spontaneous() && isWindow())
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TReportFm::closeEvent(QCloseEvent* e)
