@@ -1,7 +1,95 @@
+// Start-up and shutdown of the program.
+#include "frame/AppConstants.h"
+#include "frame/AppErrors.h"
+#include "frame/AppHooks.h"
+#include "frame/ExceptionLog.h"
+#include "frame/Globals.h"
+#include "frame/Startup.h"
+#include "frame/TMainFm.h"
+#include "frame/UiPort.h"
+#include "frame/windows/QwApplication.h"
+#include "frame/windows/SingleInstance.h"
+#include "frame/windows/WidgetPort.h"
+
 #include <QApplication>
+#include <QTimer>
+
+#include <memory>
+
+using namespace qw;
+
+namespace {
+
+// Brings the program to the front when a second copy asks for it.
+void comeForward(QWidget* mainWindow)
+{
+    qCInfo(lcQwUi) << "activation requested";
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w)
+        w = mainWindow->isVisible() ? mainWindow : nullptr;
+    if (!w) {
+        // The company window or another top-level window of ours.
+        const auto tops = QApplication::topLevelWidgets();
+        for (QWidget* t : tops)
+            if (t->isVisible() && t->isWindow()) {
+                w = t;
+                break;
+            }
+    }
+    if (!w)
+        return;
+    if (w->isMinimized())
+        w->showNormal();
+    w->raise();
+    w->activateWindow();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    UseRocYear = true;
+
+    QwApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    WidgetPort port;
+    SetUiPort(&port);
+
+    MainlandMode = true;
+
+    SingleInstanceGuard guard(SingleInstanceName);
+    if (!guard.claim()) {
+        ShowMsg(QStringLiteral("程式已在执行，不能再次执行程式"), 2);
+        guard.activateRunningCopy();
+        SetUiPort(nullptr);
+        return 0;
+    }
+
+    UseWindowTextForDisabledText();
+
+    int code = 0;
+    try {
+        InitApplication(QApplication::arguments().value(1));
+    } catch (...) {
+        // Without a data root and work folder nothing can run: tell and stop.
+        ExceptionHook(std::current_exception());
+        code = 1;
+    }
+
+    if (code == 0) {
+        TMainFm mainFm;
+        QObject::connect(&guard, &SingleInstanceGuard::activationRequested, &mainFm,
+                         [&mainFm] { comeForward(&mainFm); });
+        for (const auto& step : AfterMainWindowCreated)
+            if (step)
+                step();
+        QTimer::singleShot(0, &mainFm, &TMainFm::ShowCompanyWindow);
+        code = app.exec();
+        mainFm.hide();
+    }
+
+    ShutdownApplication();
+    CloseExceptionLog();
+    SetUiPort(nullptr);
+    return code;
 }

@@ -16,6 +16,8 @@ public:
     // The system message box titled with the application title, with Yes/No when
     // `yesNo` (No the default); gives true for Yes or OK.
     virtual bool systemMessage(const QString& text, bool yesNo) = 0;
+    // The error box of the exception hook (stop icon, application title).
+    virtual void showError(const QString& text) { systemMessage(text, false); }
     // Outermost progress window only: nesting is counted by the callers below.
     virtual void progressOpen(const QString& title, bool cancelAllowed) = 0;
     virtual void progressLine(const QString& text) = 0;

@@ -9,7 +9,7 @@ PACKAGES=(
   libxlsxwriter-dev libminizip-dev zlib1g-dev
   libbenchmark-dev
   fonts-noto-cjk fonts-wqy-microhei
-  xvfb xauth
+  xvfb xauth xdotool x11-utils
   poppler-utils unzip
 )
 

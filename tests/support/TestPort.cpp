@@ -20,6 +20,7 @@ void TestPort::clear()
     messages.clear();
     progressLines.clear();
     systemMessages.clear();
+    errors.clear();
     m_answers.clear();
 }
 

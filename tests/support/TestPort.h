@@ -22,6 +22,7 @@ public:
     QList<QPair<QString, int>> messages;   // text and kind, in order
     QStringList progressLines;
     QStringList systemMessages;
+    QStringList errors;                    // texts of the exception hook's error box
     int progressOpened = 0;
     int progressClosed = 0;
     bool cancelProgress = false;
@@ -32,6 +33,7 @@ public:
 
     int showMultiAsk(const QString& text, int kind) override;
     bool systemMessage(const QString& text, bool yesNo) override;
+    void showError(const QString& text) override { errors.append(text); }
     void progressOpen(const QString& title, bool cancelAllowed) override;
     void progressLine(const QString& text) override;
     void progressClose() override;

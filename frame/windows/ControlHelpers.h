@@ -1,0 +1,30 @@
+#pragma once
+// Small helpers of the data controls on windows.
+#include <QString>
+
+class QWidget;
+class QAbstractItemView;
+
+namespace qw {
+
+// Focuses an enabled control (when `focus`), beeps (when `beep`), shows the
+// text as an error (when `show`, ShowMsg kind 1) and always ends the
+// operation with a silent abort.
+[[noreturn]] void ErrorFocus(QWidget* control, const QString& text, bool focus = true, bool beep = false,
+                             bool show = true);
+
+// Makes a data control editable or read-only: edits and combo boxes are
+// enabled or disabled and painted in the window colour or silver; grids and
+// item views become read-only or editable; any other control is enabled or
+// disabled. Nothing for a null control.
+void SetControlEditable(QWidget* control, bool editable);
+
+// The text of a grid's open cell editor, empty when none is open.
+QString GetInplaceEditText(QAbstractItemView* grid);
+
+// A window that can run as a child window or modally: modal makes it a
+// hidden top-level dialog centred on the screen, not modal adds it to the
+// main window as a child window. Its width and height are kept.
+void SetFormModal(QWidget* form, bool modal);
+
+} // namespace qw

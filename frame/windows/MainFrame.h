@@ -1,0 +1,43 @@
+#pragma once
+// What child windows and window bases need of the main window: adding
+// themselves to its multiple-document area, the status bar texts, and
+// reporting activation. A null frame (tests, start-up) makes these no-ops.
+#include <QPointer>
+#include <QString>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QWidget;
+
+namespace qw {
+
+class MainFrame {
+public:
+    virtual ~MainFrame() = default;
+    virtual QWidget* frameWidget() = 0;
+    virtual QMdiArea* mdiArea() = 0;
+    // Status text: which 0 the entry window's state pane, 1 the free pane.
+    // False for any other pane.
+    virtual bool setStatusText(int which, const QString& text) = 0;
+    virtual void setStatusUser(const QString& userName) = 0;
+    // A child window became active / was created (it is then placed in cascade).
+    virtual void childActivated(QWidget* child) = 0;
+    virtual void childCreated(QWidget* child) = 0;
+};
+
+MainFrame* AppMainFrame();
+void SetAppMainFrame(MainFrame* frame);
+
+// The child window that reported its activation last (only compared).
+inline QPointer<QWidget> ActiveChildForm;
+
+// Adds a window to the main window as a child window, placed in cascade and
+// shown; the child's sub-window, or null when there is no main window.
+QMdiSubWindow* AddChildWindow(QWidget* window);
+// The child windows of the main window in the order they were opened.
+QList<QWidget*> ChildWindows();
+// Shortcuts for the window bases.
+bool SendStatusText(int which, const QString& text);
+void NotifyChildActivated(QWidget* child);
+
+} // namespace qw

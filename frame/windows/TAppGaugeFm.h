@@ -1,0 +1,39 @@
+#pragma once
+// The shared progress window "讯息窗": a title line, the newest line of text in
+// the middle of a black panel with the four previous ones fading above and
+// below it, and a Cancel button when the job allows cancelling.
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace qw {
+
+class TAppGaugeFm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAppGaugeFm(QWidget* parent = nullptr);
+
+    void SetTitle(const QString& text);
+    void AddLine(const QString& text);
+    void SetCancelAllowed(bool allowed);
+
+    bool CancelAllowed = false;
+    bool Cancelled = false;
+
+    QLabel* Label1 = nullptr;            // title
+    QLabel* Lines[12] = {};              // Label2 .. Label11 by number; [7] unused
+    QPushButton* bbtnCancel = nullptr;
+    QWidget* PBottom = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void bbtnCancelClick();
+    QWidget* m_lines = nullptr;
+};
+
+} // namespace qw

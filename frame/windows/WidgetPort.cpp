@@ -1,0 +1,110 @@
+#include "frame/windows/WidgetPort.h"
+
+#include "frame/AppConstants.h"
+#include "frame/windows/TAppGaugeFm.h"
+#include "frame/windows/TMultiAskMenu.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+Q_LOGGING_CATEGORY(lcQwUi, "qw.ui", QtWarningMsg)
+
+namespace qw {
+
+namespace {
+WidgetPort* g_current = nullptr;
+}
+
+TAppGaugeFm* AppGaugeFm() { return g_current ? g_current->gauge() : nullptr; }
+
+WidgetPort::WidgetPort() { g_current = this; }
+
+WidgetPort::~WidgetPort()
+{
+    if (g_current == this)
+        g_current = nullptr;
+    delete m_gauge;
+}
+
+int WidgetPort::showMultiAsk(const QString& text, int kind)
+{
+    qCInfo(lcQwUi).noquote() << "message" << kind << text;
+    const int r = TMultiAskMenu::Execute(text, kind);
+    qCInfo(lcQwUi).noquote() << "answer" << r;
+    return r;
+}
+
+bool WidgetPort::systemMessage(const QString& text, bool yesNo)
+{
+    qCInfo(lcQwUi).noquote() << "system message" << text;
+    QMessageBox box(yesNo ? QMessageBox::Question : QMessageBox::Information, ApplicationTitle, text,
+                    yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, QApplication::activeWindow());
+    if (yesNo)
+        box.setDefaultButton(QMessageBox::No);
+    const int r = box.exec();
+    return yesNo ? r == QMessageBox::Yes : true;
+}
+
+void WidgetPort::showError(const QString& text)
+{
+    qCInfo(lcQwUi).noquote() << "error" << text;
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+void WidgetPort::progressOpen(const QString& title, bool cancelAllowed)
+{
+    m_activeBefore = QApplication::activeWindow();
+    m_disabled.clear();
+    const auto tops = QApplication::topLevelWidgets();
+    for (QWidget* w : tops) {
+        if (w->isVisible() && w->isEnabled()) {
+            w->setEnabled(false);
+            m_disabled << w;
+        }
+    }
+    if (!m_gauge)
+        m_gauge = new TAppGaugeFm();
+    if (!title.isEmpty())
+        m_gauge->SetTitle(title);
+    m_gauge->SetCancelAllowed(cancelAllowed);
+    m_gauge->show();
+    m_gauge->raise();
+    qCInfo(lcQwUi).noquote() << "progress" << title;
+}
+
+void WidgetPort::progressLine(const QString& text)
+{
+    if (m_gauge)
+        m_gauge->AddLine(text);
+}
+
+void WidgetPort::progressClose()
+{
+    delete m_gauge;
+    m_gauge = nullptr;
+    for (const QPointer<QWidget>& w : std::as_const(m_disabled))
+        if (w)
+            w->setEnabled(true);
+    m_disabled.clear();
+    if (m_activeBefore)
+        m_activeBefore->activateWindow();
+    m_activeBefore = nullptr;
+}
+
+bool WidgetPort::progressCancelled() { return m_gauge && m_gauge->Cancelled; }
+
+QString WidgetPort::chooseOpenFile(const QString& caption, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
+}
+
+QString WidgetPort::chooseSaveFile(const QString& caption, const QString& suggested, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested, filter);
+}
+
+void WidgetPort::processEvents() { QApplication::processEvents(); }
+
+} // namespace qw

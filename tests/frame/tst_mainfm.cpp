@@ -1,0 +1,391 @@
+// The main window: its menus and commands, the regional switch, the status
+// bar, child-window placement, the window list, and the company-window cycle.
+#include "frame/AppErrors.h"
+#include "frame/AppHooks.h"
+#include "frame/Globals.h"
+#include "frame/TMainFm.h"
+#include "frame/windows/MainFrame.h"
+#include "support/TestPort.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+
+using namespace qw;
+
+namespace {
+
+QMenu* topMenu(TMainFm& fm, const QString& title)
+{
+    const auto actions = fm.menuBar()->actions();
+    for (QAction* a : actions)
+        if (a->text() == title)
+            return a->menu();
+    return nullptr;
+}
+
+// The entries of a menu as text: captions, "-" for separators.
+QStringList entries(QMenu* m)
+{
+    QStringList out;
+    const auto actions = m->actions();
+    for (QAction* a : actions)
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+QMenu* subMenu(QMenu* m, const QString& caption)
+{
+    const auto actions = m->actions();
+    for (QAction* a : actions)
+        if (a->text() == caption)
+            return a->menu();
+    return nullptr;
+}
+
+QWidget* openChild(const QString& title, QSize size = QSize(200, 150), const QString& name = QString())
+{
+    auto* w = new QWidget;
+    w->setWindowTitle(title);
+    if (!name.isEmpty())
+        w->setObjectName(name);
+    w->resize(size);
+    AddChildWindow(w);
+    return w;
+}
+
+QPoint posOf(QWidget* w) { return w->parentWidget()->pos(); }
+
+} // namespace
+
+class TstMainFm : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TMainFm> fm;
+
+private Q_SLOTS:
+    void init()
+    {
+        MainlandMode = true;
+        fm = std::make_unique<TMainFm>();
+        fm->terminate = [] {};
+    }
+    void cleanup()
+    {
+        fm.reset();
+        ShowOpenCompanyDialog = nullptr;
+        ShowLoginDialog = nullptr;
+        LogoffUser = nullptr;
+        PressToolButtonHandler = nullptr;
+        LoggedOn = false;
+        CompanyChosen = false;
+    }
+
+    void menuBar()
+    {
+        QStringList tops;
+        const auto actions = fm->menuBar()->actions();
+        for (QAction* a : actions)
+            tops << a->text();
+        QCOMPARE(tops, (QStringList{"系统(&S)", "例行(&1)", "基本档(&2)", "一般表(&3)", "分析表(&4)", "拓展(&5)",
+                                   "编辑(&E)", "视窗(&W)", "说明(&H)"}));
+    }
+
+    void menus_data()
+    {
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("system") << QStringList{"系统(&S)"}
+                                << QStringList{"&A 系统资讯", "&B 键盘锁定", "&C 切换用户", "&D 工具盒", "-",
+                                               "&E 参数设定", "&F 系统维护作业", "-", "&P 列印设定", "&X 退出系统"};
+        QTest::newRow("maintenance") << QStringList{"系统(&S)", "&F 系统维护作业"}
+                                     << QStringList{"&A 资料库整档", "&B 资料备份作业", "&C 期末调汇", "&D 结转损益",
+                                                    "&E 年度结转", "&F 系统侦错", "-", "&G 权限密码设定",
+                                                    "&H 系统执行状况", "&I 资料回存作业"};
+        QTest::newRow("routine") << QStringList{"例行(&1)"}
+                                 << QStringList{"&A 凭证建档作业", "&B 凭证快速查询", "&C 凭证异动", "&D 会计年度切换", "-",
+                                                "&E 日记帐查询", "&F 现金簿查询", "&G 明细分类帐查询", "&H 总分类帐查询",
+                                                "&I 专案查询", "-", "&J 进销存凭证编修", "&K 进销存凭证过帐"};
+        QTest::newRow("voucher changes") << QStringList{"例行(&1)", "&C 凭证异动"}
+                                         << QStringList{"&A 凭证跳号查询", "&B 凭证号码替换(同日期)", "&C 凭证日期更正",
+                                                        "&D 凭证科目集体替换", "&E 凭证集体删除", "&F Ａ帐Ｂ帐同步"};
+        QTest::newRow("base files") << QStringList{"基本档(&2)"}
+                                    << QStringList{"&A 标准摘要建档", "&B 部门建档", "&C 专案建档", "&D 会计类别",
+                                                   "&E 会计科目", "&F 资产负债管制档", "&G 预算资料建档", "-",
+                                                   "&H 币别建档", "&I 客户主档", "&J 厂商主档", "&K 员工主档",
+                                                   "&L 期初单品建档", "&M 期初料品建档", "&N 应收帐款期初导入",
+                                                   "&O 应付帐款期初导入", "&P 常用分录建档"};
+        QTest::newRow("trial balances") << QStringList{"一般表(&3)", "&F 余额． 试算表"}
+                                        << QStringList{"&A 科目余额表", "&B 试算平衡表", "&C 余额式试算表"};
+        QTest::newRow("master lists") << QStringList{"一般表(&3)", "&B 基本主档列印"}
+                                      << QStringList{"&A 标准摘要表", "&B 部门明细表", "&C 专案明细表", "&D 会计类别列表",
+                                                     "&E 会计科目列表", "&F 客户资料列表", "&G 厂商资料列表",
+                                                     "&H 员工资料列表", "&I 一般资产列表", "&J 期初单品列表",
+                                                     "&K 期初料品列表"};
+        QTest::newRow("general reports") << QStringList{"一般表(&3)"}
+                                         << QStringList{"&A 凭证批次列印", "&B 基本主档列印", "-", "&C 日记簿",
+                                                        "&D 现金．零用金簿", "&E 分类帐", "&F 余额． 试算表",
+                                                        "&G 资产负债表", "&H 损益表", "&I 部门损益表", "&J 类别年度合计"};
+        QTest::newRow("balance sheets") << QStringList{"一般表(&3)", "&G 资产负债表"}
+                                        << QStringList{"&A 自定义资产负债表", "&B 公式设定", "&C 合并资产负债表",
+                                                       "&D 资产负债表"};
+        QTest::newRow("analysis") << QStringList{"分析表(&4)"}
+                                  << QStringList{"&A 收入分析表", "&B 费用分析表", "&C 营业成本明细表", "&D 财务比率分析",
+                                                 "&E 现金流量分析", "-", "&F 制造业报表", "&G 进销存报表",
+                                                 "&H 应收应付列表", "&I 比较报表", "&J 发票明细表", "&K 票据查询&&列表",
+                                                 "&L 固定资产列表", "&M 管制科目报表", "&N 专案报表&&结转",
+                                                 "&O Ｌ／Ｃ报表"};
+        QTest::newRow("letters of credit") << QStringList{"分析表(&4)", "&O Ｌ／Ｃ报表"}
+                                           << QStringList{"&A L/C 借款明细表", "&B 银行额度明细表",
+                                                          "&C 专案Ｌ／Ｃ借款明细表"};
+        QTest::newRow("extensions") << QStringList{"拓展(&5)"}
+                                    << QStringList{"&A 应收票据建档", "&B 应付票据建档", "&C 销项税额申报档",
+                                                   "&D 进项税额申报档", "-", "&E 固定资产分类", "&F 固定资产建档",
+                                                   "&G 一般资产建档", "&H 外币期初建档", "&I 外币收支建档",
+                                                   "&J 专案期初建档", "-", "&K 资金预估作业", "&L 票据贴现作业",
+                                                   "&M 银行额度开帐", "&N Ｌ／Ｃ作业"};
+        QTest::newRow("edit") << QStringList{"编辑(&E)"}
+                              << QStringList{"复原(&Z)", "重作", "-", "剪下", "复制", "贴上"};
+        QTest::newRow("window") << QStringList{"视窗(&W)"}
+                                << QStringList{"重叠显示(&C)", "水平非重叠显示(&H)", "垂直非重叠显示(&T)", "排列图示(&I)",
+                                               "缩小所有视窗(&M)", "关闭所有视窗(&A)", "关闭目前使用视窗(&X)"};
+        QTest::newRow("help") << QStringList{"说明(&H)"} << QStringList{"关于(&A)", "说明书(&H)", "焦点说明书(&K)", "-"};
+    }
+    void menus()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(QStringList, items);
+        QMenu* m = topMenu(*fm, path.first());
+        for (int i = 1; m && i < path.size(); ++i)
+            m = subMenu(m, path[i]);
+        QVERIFY(m);
+        QCOMPARE(entries(m), items);
+    }
+
+    // Every command exists under its name with its caption and key; a menu
+    // entry with a caption of its own runs the command.
+    void commands_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortcut");
+        QTest::newRow("voucher entry") << "ACJRNAc" << "&A 凭证建档作业" << "";
+        QTest::newRow("year switch") << "SelAcYrAc" << "&D 会计年度切换" << "Ctrl+F10";
+        QTest::newRow("keyboard lock") << "KbLockAc" << "&B 键盘锁定" << "Ctrl+F12";
+        QTest::newRow("quit") << "CloseAc" << "&X 退出系统" << "Ctrl+Q";
+        QTest::newRow("cut") << "EditCut1" << "剪下" << "Ctrl+X";
+        QTest::newRow("copy") << "EditCopy1" << "复制" << "Ctrl+C";
+        QTest::newRow("paste") << "EditPaste1" << "贴上" << "Ctrl+V";
+        QTest::newRow("project query keeps its caption") << "F1IAc" << "&I  专案查询" << "";
+        QTest::newRow("trial balance") << "F3F1Ac" << "&A 余额式试算表" << "";
+        QTest::newRow("tool box") << "ToolAc" << "&T 工具盒" << "";
+        QTest::newRow("formula without menu") << "CsttblAc" << "&B 公式设定" << "";
+        QTest::newRow("stock comparison") << "F4F6Ac" << "&F 会计贸易库存比较表" << "";
+        QTest::newRow("save without menu") << "SaveAc" << "存档" << "";
+    }
+    void commands()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, shortcut);
+        QAction* a = fm->action(name);
+        QVERIFY(a);
+        QCOMPARE(a->text(), caption);
+        QCOMPARE(a->shortcut().toString(), shortcut);
+    }
+
+    void menuEntryRunsCommand()
+    {
+        QMenu* m = subMenu(topMenu(*fm, QStringLiteral("一般表(&3)")), QStringLiteral("&F 余额． 试算表"));
+        QAction* entry = m->actions().first();
+        QCOMPARE(entry->text(), QStringLiteral("&A 科目余额表"));
+        QSignalSpy ran(fm->action(QStringLiteral("F3F1Ac")), &QAction::triggered);
+        entry->trigger();
+        QCOMPARE(ran.count(), 1);
+        fm->action(QStringLiteral("F3F1Ac"))->setEnabled(false);
+        QVERIFY(!entry->isEnabled());
+    }
+
+    // The regional switch: the invoice submenu and the two tax files cannot be chosen.
+    void regionalSwitch()
+    {
+        QVERIFY(!fm->N5->menuAction()->isEnabled());
+        QVERIFY(!fm->action(QStringLiteral("TAXOUAc"))->isEnabled());
+        QVERIFY(!fm->action(QStringLiteral("TaxInAc"))->isEnabled());
+        QVERIFY(fm->action(QStringLiteral("F4I1Ac"))->isEnabled());   // still runs from the tool box
+        QVERIFY(fm->action(QStringLiteral("CKRECAc"))->isEnabled());
+        MainlandMode = false;
+        TMainFm other;
+        QVERIFY(other.N5->menuAction()->isEnabled());
+        QVERIFY(other.action(QStringLiteral("TAXOUAc"))->isEnabled());
+    }
+
+    void statusBar()
+    {
+        QVERIFY(SendStatusText(0, QStringLiteral("编辑中")));
+        QVERIFY(SendStatusText(1, QStringLiteral("就绪")));
+        QVERIFY(!SendStatusText(2, QStringLiteral("x")));
+        QCOMPARE(fm->StatusPanels[0]->text(), QString());
+        QCOMPARE(fm->StatusPanels[1]->text(), QStringLiteral("编辑中"));
+        QCOMPARE(fm->StatusPanels[2]->text(), QStringLiteral("就绪"));
+        fm->SetStatusUser(QStringLiteral("ADMIN"));
+        QCOMPARE(fm->StatusPanels[3]->text(), QStringLiteral("用户:ADMIN"));
+        QCOMPARE(fm->StatusPanels[1]->width(), 80);
+    }
+
+    // With the guide and one more window open, the next goes 20 right and 23
+    // down from the last position; back to the top left when it would not fit;
+    // activating the guide resets the origin.
+    void placement()
+    {
+        fm->resize(800, 600);
+        fm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fm.get()));
+        QWidget* guide = openChild(QStringLiteral("操作导引"), QSize(300, 200), QStringLiteral("wizardFRM"));
+        QCOMPARE(posOf(guide), QPoint(0, 0));
+        QWidget* a = openChild(QStringLiteral("甲"));
+        QCOMPARE(posOf(a), QPoint(0, 0));
+        QWidget* b = openChild(QStringLiteral("乙"));
+        QCOMPARE(posOf(b), QPoint(20, 23));
+        QWidget* c = openChild(QStringLiteral("丙"));
+        QCOMPARE(posOf(c), QPoint(40, 46));
+        // Too wide for the client area: top left.
+        const int avail = fm->MdiArea->viewport()->width();
+        QWidget* d = openChild(QStringLiteral("丁"), QSize(avail - 50, 100));
+        QCOMPARE(posOf(d), QPoint(0, 0));
+        fm->childActivated(c);
+        QWidget* e = openChild(QStringLiteral("戊"));
+        QCOMPARE(posOf(e), QPoint(60, 69));
+        fm->childActivated(guide);
+        QWidget* f = openChild(QStringLiteral("己"));
+        QCOMPARE(posOf(f), QPoint(20, 23));
+        // Width and height given.
+        fm->PlaceChildForm(f, 321, 0);
+        QCOMPARE(f->parentWidget()->width(), 321);
+    }
+
+    void windowList()
+    {
+        fm->show();
+        QWidget* guide = openChild(QStringLiteral("操作导引"), QSize(200, 150), QStringLiteral("wizardFRM"));
+        fm->childActivated(guide);
+        fm->WindowMenuClick();
+        QCOMPARE(entries(fm->WindowMenu).size(), 7);   // only the guide: no list
+        openChild(QStringLiteral("b 日记簿"));
+        QWidget* second = openChild(QStringLiteral("A 总分类帐"));
+        fm->childActivated(second);
+        fm->WindowMenuClick();
+        fm->WindowMenuClick();   // rebuilt, not added twice
+        const QStringList all = entries(fm->WindowMenu);
+        QCOMPARE(all.mid(7), (QStringList{"-", "&1 A 总分类帐", "&2 b 日记簿", "&3 操作导引"}));
+        const auto actions = fm->WindowMenu->actions();
+        QVERIFY(actions[8]->isChecked());
+        QVERIFY(!actions[9]->isChecked());
+        // Choosing an entry restores a minimised window.
+        QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(second->parentWidget());
+        sub->showMinimized();
+        actions[8]->trigger();
+        QVERIFY(!sub->isMinimized());
+    }
+
+    void minimiseAndCloseAll()
+    {
+        fm->show();
+        QWidget* guide = openChild(QStringLiteral("操作导引"), QSize(200, 150), QStringLiteral("wizardFRM"));
+        QPointer<QWidget> a = openChild(QStringLiteral("甲"));
+        QPointer<QWidget> b = openChild(QStringLiteral("乙"));
+        fm->WindowMinAll();
+        QVERIFY(a->parentWidget()->isMinimized());
+        QVERIFY(!guide->parentWidget()->isMinimized());
+        fm->WindowCloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!a && !b);
+    }
+
+    // Closing the frame closes the child windows, logs the user off and shows
+    // the company window again; leaving it ends the program.
+    void closeCycle()
+    {
+        int companyShown = 0;
+        QStringList loggedOff;
+        bool ended = false;
+        ShowOpenCompanyDialog = [&] {
+            ++companyShown;
+            if (companyShown == 1) {
+                LoggedOn = true;
+                CurrentUserName = QStringLiteral("CLERK");
+                return true;
+            }
+            return false;   // "离开"
+        };
+        LogoffUser = [&](const QString& user) { loggedOff << user; };
+        fm->terminate = [&] { ended = true; };
+        fm->ShowCompanyWindow();
+        QVERIFY(fm->isVisible());
+        QVERIFY(CompanyChosen);
+        QPointer<QWidget> child = openChild(QStringLiteral("日记簿"));
+        fm->close();
+        QVERIFY(!fm->isVisible());
+        QCOMPARE(loggedOff, QStringList{"CLERK"});
+        QVERIFY(!LoggedOn);
+        QTRY_COMPARE(companyShown, 2);
+        QVERIFY(ended);
+        QVERIFY(!CompanyChosen);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!child);
+        CurrentUserName.clear();
+    }
+
+    // A company chosen without a login: the login dialog; still no login: back
+    // to the company window.
+    void loginRequired()
+    {
+        int companyShown = 0, loginShown = 0;
+        ShowOpenCompanyDialog = [&] { return ++companyShown == 1; };
+        ShowLoginDialog = [&] { ++loginShown; };
+        fm->ShowCompanyWindow();
+        QCOMPARE(loginShown, 1);
+        QVERIFY(!fm->isVisible());
+        QTRY_COMPARE(companyShown, 2);
+    }
+
+    void hotKeys()
+    {
+        QList<int> pressed;
+        PressToolButtonHandler = [&](int i) { pressed << i; };
+        fm->show();
+        fm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fm.get()));
+        fm->PressToolButton(3);
+        QVERIFY(pressed.isEmpty());   // no child window active
+        openChild(QStringLiteral("日记簿"));
+        fm->MdiArea->setActiveSubWindow(fm->MdiArea->subWindowList().first());
+        QTest::keyClick(fm.get(), Qt::Key_3, Qt::ControlModifier);
+        QTest::keyClick(fm.get(), Qt::Key_7, Qt::ControlModifier | Qt::KeypadModifier);
+        QTest::keyClick(fm.get(), Qt::Key_3, Qt::AltModifier);
+        QCOMPARE(pressed, (QList<int>{3, 7}));
+    }
+
+    void changeUserWithWindowsOpen()
+    {
+        qwtest::TestPort port;
+        int loginShown = 0;
+        ShowLoginDialog = [&] { ++loginShown; };
+        openChild(QStringLiteral("操作导引"), QSize(200, 150), QStringLiteral("wizardFRM"));
+        fm->action(QStringLiteral("ChgUserAc"))->trigger();
+        QCOMPARE(loginShown, 1);
+        openChild(QStringLiteral("日记簿"));
+        try {
+            fm->action(QStringLiteral("ChgUserAc"))->trigger();
+        } catch (const ESilentAbort&) {
+        }
+        QCOMPARE(loginShown, 1);
+        QCOMPARE(port.lastMessage(), QStringLiteral("执行此作业前请关闭已打开的所有窗体!!!"));
+    }
+};
+
+QTEST_MAIN(TstMainFm)
+#include "tst_mainfm.moc"
