@@ -4,6 +4,8 @@
 // table's current record as the grid's current row. While the table edits a
 // row the grid shows that row live; a row being appended shows at the end.
 // Editable grids give typed cell text to the field (its handler checks it).
+#include "frame/DataSource.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPointer>
