@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <cmath>
@@ -404,5 +405,13 @@ bool ReportDocument::print(QPrinter& printer)
         throw EAppErr(QStringLiteral("列印中断: %1").arg(printer.printerName()));
     return true;
 }
+
+QPrinter& ReportPrinter()
+{
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
+bool HasPrinter() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
 } // namespace qw

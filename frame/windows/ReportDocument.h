@@ -118,4 +118,9 @@ private:
     int m_progressEvery = 1000;
 };
 
+// The printer of the report windows (the page set-up of the last preview is
+// kept in it); HasPrinter is false when the system has none.
+QPrinter& ReportPrinter();
+bool HasPrinter();
+
 } // namespace qw

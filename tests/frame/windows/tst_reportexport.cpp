@@ -36,16 +36,11 @@ class TstReportExport : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        root = std::make_unique<TestDataRoot>();
-        port = std::make_unique<TestPort>();
-    }
-    void cleanup()
-    {
-        port.reset();
-        root.reset();
-    }
+    // One data root for the whole run: the tests work in TempDB only.
+    void initTestCase() { root = std::make_unique<TestDataRoot>(); }
+    void cleanupTestCase() { root.reset(); }
+    void init() { port = std::make_unique<TestPort>(); }
+    void cleanup() { port.reset(); }
 
     void pdfHoldsTitleRowsAndTotal()
     {
