@@ -4,6 +4,7 @@
 #include "frame/Globals.h"
 #include "frame/Startup.h"
 #include "frame/TableAccess.h"
+#include "frame/TextLists.h"
 #include "frame/UiPort.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QSysInfo>
 
 #include <cxxabi.h>
 #include <cstdlib>
@@ -95,7 +95,7 @@ void WriteExceptionLog(const QString& className, const QString& message)
     entry += QStringLiteral("********* Exception detected - ")
              + QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"))
              + QStringLiteral(" *********") + crlf;
-    entry += QStringLiteral("Computer: ") + QSysInfo::machineHostName() + crlf;
+    entry += QStringLiteral("Computer: ") + GetComputerNameText() + crlf;
     entry += QStringLiteral("User: ") + CurrentUserName + QStringLiteral(" DataPath: ")
              + QDir::toNativeSeparators(DataDatabase().dir()) + crlf;
     entry += QStringLiteral("Exception code: ") + className + crlf;

@@ -7,6 +7,8 @@
 #include "frame/FieldDefs.h"
 #include "frame/Globals.h"
 #include "frame/TableAccess.h"
+#include "frame/Dates.h"
+#include "frame/TextLists.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,9 +17,6 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTextStream>
-
-#include <pwd.h>
-#include <unistd.h>
 
 namespace qw {
 
@@ -143,13 +142,6 @@ QString PrivateWorkDirFor(bool diskless, const QString& dataRoot, const QString&
     return dir;
 }
 
-QString OsLoginName()
-{
-    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name)
-        return QString::fromLocal8Bit(pw->pw_name);
-    return qEnvironmentVariable("USER");
-}
-
 bool FolderIsWritable(const QString& folder)
 {
     if (!QFileInfo(folder).isDir())
@@ -178,7 +170,7 @@ void InitApplication(const QString& firstParameter)
 
     DisklessWorkstation = IsDisklessWorkstation();
     LocalWorkDir = DefaultLocalWorkDir();
-    const QString work = PrivateWorkDirFor(DisklessWorkstation, root, OsLoginName(), LocalWorkDir);
+    const QString work = PrivateWorkDirFor(DisklessWorkstation, root, GetLoginUserName(), LocalWorkDir);
     if (!QDir().mkpath(work))
         throw EAppErr(QStringLiteral("Error: Failed to Create Temporary Directory!!!"));
     WorkDir = work;
@@ -197,7 +189,7 @@ void InitApplication(const QString& firstParameter)
 
 QString MainCaptionText()
 {
-    const int year = UseRocYear ? CurrentYear - 1911 : CurrentYear;
+    const int year = CalendarYear(CurrentYear);
     return QStringLiteral("%1 --- %2[%3 %4]")
         .arg(ApplicationTitle, CompanyName)
         .arg(year)

@@ -35,9 +35,6 @@ QString DefaultLocalWorkDir();
 // plus the login name, else the local work folder.
 QString PrivateWorkDirFor(bool diskless, const QString& dataRoot, const QString& loginName,
                           const QString& localWorkDir);
-// The operating system's login name of the user, empty when unknown.
-QString OsLoginName();
-
 // A folder exists and a file can be created in it.
 bool FolderIsWritable(const QString& folder);
 

@@ -3,6 +3,7 @@
 #include "frame/AppErrors.h"
 #include "frame/UiPort.h"
 #include "frame/windows/MainFrame.h"
+#include "frame/windows/WindowColors.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -20,12 +21,10 @@ namespace qw {
 
 namespace {
 
-const QColor SilverColor(192, 192, 192);
-
 void paintBase(QWidget* w, bool editable)
 {
     QPalette p = w->palette();
-    const QColor base = editable ? QApplication::palette().color(QPalette::Active, QPalette::Base) : SilverColor;
+    const QColor base = editable ? EnabledColor() : DisabledColor;
     p.setColor(QPalette::Active, QPalette::Base, base);
     p.setColor(QPalette::Inactive, QPalette::Base, base);
     p.setColor(QPalette::Disabled, QPalette::Base, base);

@@ -6,8 +6,39 @@
 namespace qw {
 
 namespace {
+
 MainFrame* g_frame = nullptr;
+
+// Carries the signals a child window may have (status text of its state,
+// activation) to the main window; the child's own type need not be known.
+class ChildRelay : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+public Q_SLOTS:
+    void statusText(const QString& text)
+    {
+        if (g_frame)
+            g_frame->setStatusText(0, text);
+    }
+    void activated(QWidget* child)
+    {
+        if (g_frame)
+            g_frame->childActivated(child);
+    }
+};
+
+void relaySignals(QWidget* window, QObject* owner)
+{
+    const QMetaObject* mo = window->metaObject();
+    auto* relay = new ChildRelay(owner);
+    if (mo->indexOfSignal("statusTextChanged(QString)") >= 0)
+        QObject::connect(window, SIGNAL(statusTextChanged(QString)), relay, SLOT(statusText(QString)));
+    if (mo->indexOfSignal("childActivated(QWidget*)") >= 0)
+        QObject::connect(window, SIGNAL(childActivated(QWidget*)), relay, SLOT(activated(QWidget*)));
 }
+
+} // namespace
 
 MainFrame* AppMainFrame() { return g_frame; }
 void SetAppMainFrame(MainFrame* frame) { g_frame = frame; }
@@ -26,6 +57,7 @@ QMdiSubWindow* AddChildWindow(QWidget* window)
         const QMargins m = sub->contentsMargins();
         sub->resize(inner.width() + m.left() + m.right(), inner.height() + m.top() + m.bottom());
     }
+    relaySignals(window, sub);
     g_frame->childCreated(window);
     sub->show();
     return sub;
@@ -55,3 +87,5 @@ void NotifyChildActivated(QWidget* child)
 }
 
 } // namespace qw
+
+#include "MainFrame.moc"

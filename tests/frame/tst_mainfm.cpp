@@ -62,6 +62,13 @@ QPoint posOf(QWidget* w) { return w->parentWidget()->pos(); }
 
 } // namespace
 
+// A child window that reports its state like the entry windows do.
+class StatusChild : public QWidget {
+    Q_OBJECT
+Q_SIGNALS:
+    void statusTextChanged(const QString& text);
+};
+
 class TstMainFm : public QObject {
     Q_OBJECT
     std::unique_ptr<TMainFm> fm;
@@ -234,6 +241,11 @@ private Q_SLOTS:
         fm->SetStatusUser(QStringLiteral("ADMIN"));
         QCOMPARE(fm->StatusPanels[3]->text(), QStringLiteral("用户:ADMIN"));
         QCOMPARE(fm->StatusPanels[1]->width(), 80);
+        // A child window's state text reaches the state pane.
+        auto* child = new StatusChild;
+        AddChildWindow(child);
+        Q_EMIT child->statusTextChanged(QStringLiteral("新增中"));
+        QCOMPARE(fm->StatusPanels[1]->text(), QStringLiteral("新增中"));
     }
 
     // With the guide and one more window open, the next goes 20 right and 23
