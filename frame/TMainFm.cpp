@@ -2,6 +2,7 @@
 
 #include "frame/AppConstants.h"
 #include "frame/AppHooks.h"
+#include "frame/ExceptionLog.h"
 #include "frame/Globals.h"
 #include "frame/Startup.h"
 #include "frame/UiPort.h"
@@ -18,6 +19,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -295,6 +297,7 @@ TMainFm::TMainFm(QWidget* parent) : QMainWindow(parent)
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(MdiArea);
     connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        YieldKeysTo(sub ? sub->widget() : nullptr);
         if (sub && sub->widget())
             childActivated(sub->widget());
     });
@@ -338,12 +341,19 @@ TMainFm::TMainFm(QWidget* parent) : QMainWindow(parent)
 
     registerHotKeys();
 
+    const auto all = findChildren<QAction*>();
+    for (QAction* a : all)
+        if (!a->shortcut().isEmpty() && a->shortcutContext() != Qt::WidgetShortcut)
+            m_keys.insert(a, a->shortcut());
+
     SetAppMainFrame(this);
     MainCaptionSink = [this](const QString& caption) { setWindowTitle(caption); };
 }
 
 TMainFm::~TMainFm()
 {
+    // Child windows closing during destruction must not call back into a half-gone frame.
+    MdiArea->disconnect(this);
     MainCaptionSink = nullptr;
     if (AppMainFrame() == this)
         SetAppMainFrame(nullptr);
@@ -705,6 +715,25 @@ void TMainFm::EditCommand(const char* slot)
         QMetaObject::invokeMethod(w, slot);
 }
 
+// A key the active child window uses itself (Ctrl+Q closes an entry window)
+// belongs to the child while it is active; two owners would make it do nothing.
+void TMainFm::YieldKeysTo(QWidget* child)
+{
+    QSet<QKeySequence> taken;
+    if (child) {
+        QList<QAction*> actions = child->actions();
+        actions += child->findChildren<QAction*>();
+        for (QAction* a : std::as_const(actions))
+            if (!a->shortcut().isEmpty())
+                taken.insert(a->shortcut());
+    }
+    for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it) {
+        const QKeySequence want = taken.contains(it.value()) ? QKeySequence() : it.value();
+        if (it.key()->shortcut() != want)
+            it.key()->setShortcut(want);
+    }
+}
+
 void TMainFm::ChgUserAcExecute()
 {
     const auto children = ChildWindows();
@@ -727,7 +756,15 @@ void TMainFm::FormShow()
 
 void TMainFm::ShowCompanyWindow()
 {
-    const bool chosen = ShowOpenCompanyDialog ? ShowOpenCompanyDialog() : placeholderCompanyDialog();
+    // A company window that fails is reported and counts as left: the
+    // program must not run on without a window.
+    bool chosen = false;
+    try {
+        chosen = ShowOpenCompanyDialog ? ShowOpenCompanyDialog() : placeholderCompanyDialog();
+    } catch (...) {
+        ExceptionHook(std::current_exception());
+        chosen = false;
+    }
     CompanyChosen = chosen;
     if (!chosen) {
         if (isVisible()) {
@@ -743,8 +780,14 @@ void TMainFm::ShowCompanyWindow()
         showMaximized();
         FormShow();
     }
-    if (!LoggedOn && ShowLoginDialog)
-        ShowLoginDialog();
+    if (!LoggedOn && ShowLoginDialog) {
+        try {
+            ShowLoginDialog();
+        } catch (...) {
+            ExceptionHook(std::current_exception());
+        }
+    }
+    // Nobody works in the frame without a login.
     if (!LoggedOn)
         close();
 }

@@ -5,6 +5,8 @@
 // each time it is shown or closed.
 #include "frame/windows/MainFrame.h"
 
+#include <QHash>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPoint>
 #include <functional>
@@ -73,7 +75,9 @@ private:
     void AfterHidden();
     void ChgUserAcExecute();
     void EditCommand(const char* slot);
+    void YieldKeysTo(QWidget* child);
 
+    QHash<QAction*, QKeySequence> m_keys;   // the frame's own keys
     QPoint m_lastChild;
     bool m_closing = false;
 };

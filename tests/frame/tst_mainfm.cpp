@@ -2,6 +2,7 @@
 // bar, child-window placement, the window list, and the company-window cycle.
 #include "frame/AppErrors.h"
 #include "frame/AppHooks.h"
+#include "frame/ExceptionLog.h"
 #include "frame/Globals.h"
 #include "frame/TMainFm.h"
 #include "frame/windows/MainFrame.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -74,6 +76,11 @@ class TstMainFm : public QObject {
     std::unique_ptr<TMainFm> fm;
 
 private Q_SLOTS:
+    void cleanupTestCase()
+    {
+        CloseExceptionLog();
+        QFile::remove(ExceptionLogPath());
+    }
     void init()
     {
         MainlandMode = true;
@@ -364,6 +371,29 @@ private Q_SLOTS:
         QTRY_COMPARE(companyShown, 2);
     }
 
+    // A failing company window or login never leaves the frame open without a user.
+    void failingWindows()
+    {
+        qwtest::TestPort port;
+        bool ended = false;
+        fm->terminate = [&] { ended = true; };
+        ShowOpenCompanyDialog = [] () -> bool { throw EDbError(QStringLiteral("资料档已损坏: COMPANY")); };
+        fm->ShowCompanyWindow();
+        QVERIFY(ended);
+        QVERIFY(!fm->isVisible());
+        QCOMPARE(port.errors, QStringList{"资料档已损坏: COMPANY"});
+
+        int companyShown = 0;
+        ended = false;
+        ShowOpenCompanyDialog = [&] { return ++companyShown == 1; };
+        ShowLoginDialog = [] { throw EAppErr(QStringLiteral("密码错误")); };
+        fm->ShowCompanyWindow();
+        QVERIFY(!fm->isVisible());
+        QVERIFY(!LoggedOn);
+        QTRY_COMPARE(companyShown, 2);
+        QVERIFY(ended);
+    }
+
     void hotKeys()
     {
         QList<int> pressed;
@@ -379,6 +409,35 @@ private Q_SLOTS:
         QTest::keyClick(fm.get(), Qt::Key_7, Qt::ControlModifier | Qt::KeypadModifier);
         QTest::keyClick(fm.get(), Qt::Key_3, Qt::AltModifier);
         QCOMPARE(pressed, (QList<int>{3, 7}));
+    }
+
+    // Ctrl+Q closes the active entry window, not the program; with no such
+    // window it is the frame's "退出系统" again.
+    void childKeysWin()
+    {
+        fm->show();
+        fm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fm.get()));
+        QSignalSpy frameClose(fm->action(QStringLiteral("CloseAc")), &QAction::triggered);
+        auto* child = new QWidget;
+        child->resize(200, 100);
+        auto* edit = new QLineEdit(child);
+        auto* close = new QAction(child);
+        close->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+        close->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        child->addAction(close);
+        QSignalSpy childClose(close, &QAction::triggered);
+        AddChildWindow(child);
+        fm->MdiArea->setActiveSubWindow(fm->MdiArea->subWindowList().first());
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(childClose.count(), 1);
+        QCOMPARE(frameClose.count(), 0);
+        fm->WindowCloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_COMPARE(fm->action(QStringLiteral("CloseAc"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+        QTest::keyClick(fm.get(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(frameClose.count(), 1);
     }
 
     void changeUserWithWindowsOpen()
