@@ -1,5 +1,7 @@
 #include "frame/TableCatalogue.h"
 
+#include "frame/RightsCatalogue.h"
+
 namespace qw {
 
 namespace {
@@ -75,7 +77,8 @@ void registerFrameTables(TableCatalogue& c)
         .text("LOGON", 1).text("PCID", kPcid).dateTime("LOGTIME")
         .text("PRIGHTS", 250).text("RIGHTS1", 250).text("RIGHTS2", 250).text("RIGHTS3", 250)
         .key("USER_NAME")
-        .changeLog();
+        .changeLog()
+        .seed(BuiltInAdminRow());
     c.add("SYSPAR", ScopeCompany)
         .text("CUS_AB", 20).text("CMPNAME", 60).text("CHAIRMAN", 20).text("TEL", 20).text("FAX", 20)
         .text("UNICODE", 20)   // 8 digits in Taiwan; the mainland taxpayer number has 18
@@ -95,12 +98,13 @@ void registerFrameTables(TableCatalogue& c)
     c.add("QRUN", ScopeCompany)
         .text("USER_NAME", kUser).text("PRIGHTS", 400).flag("IS_TOOL")
         .integer("X_POINT").integer("Y_POINT").integer("WIDTH").integer("HEIGHT");
-    c.add("VGPRI", ScopeCompany)
+    auto vgpri = c.add("VGPRI", ScopeCompany)
         .text("FUN_NO", 3).text("FUN_NAME", 30).text("GLYPH", 13).text("DSP_NO", 4).number("SUB_NO", 0)
         .key("FUN_NO");
-    c.add("VGPRIM", ScopeCompany)
+    auto vgprim = c.add("VGPRIM", ScopeCompany)
         .text("FUN_NO", 3).number("ITEM", 0).text("SUB_NAME", 30)
         .key("FUN_NO;ITEM");
+    SeedRightsCatalogue(vgpri, vgprim);
     // Written in the open year folder; the company folder keeps an unused copy.
     c.add("ERRREP", ScopeCompany | ScopeYear)
         .date("ERR_DA").text("ERR_MESS", 254);

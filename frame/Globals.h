@@ -42,6 +42,7 @@ inline int CurrentUserRecNo = 0;
 inline bool RestrictedUser = false;
 inline bool UseDebitCreditEntry = false;
 inline bool LoggedOn = false;
+inline qint64 LogonViewRecNo = 0;    // this logon's VGVIEW row (its row id); 0 none
 
 // Regional settings of texts: the start-up fixes the short date format to
 // year/month/day with this separator.

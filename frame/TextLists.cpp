@@ -125,6 +125,11 @@ QString UniqueComponentName(const QObject* owner, const QString& name)
 
 QString GetComputerNameText()
 {
+    // QW_COMPUTER_NAME stands in for the host name, so that one machine can
+    // act as several workstations (test helpers, terminal servers).
+    const QString forced = qEnvironmentVariable("QW_COMPUTER_NAME").trimmed();
+    if (!forced.isEmpty())
+        return forced.left(15);
     return QSysInfo::machineHostName().left(15);
 }
 

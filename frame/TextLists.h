@@ -39,7 +39,8 @@ bool FindTabKeyLine(const QStringList& lines, const QString& key, int& position)
 // name + "_" + the smallest number from 1 that no child of owner (the
 // application object when none) is named.
 QString UniqueComponentName(const QObject* owner, const QString& name);
-// This computer's network name (at most 15 characters), empty when unknown.
+// This computer's network name (at most 15 characters), empty when unknown;
+// the environment variable QW_COMPUTER_NAME overrides it.
 QString GetComputerNameText();
 // The operating-system login name of the current user, empty when unknown.
 QString GetLoginUserName();

@@ -1,0 +1,356 @@
+#include "frame/Logon.h"
+
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Passwords.h"
+#include "frame/Query.h"
+#include "frame/SessionHooks.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/TextLists.h"
+#include "frame/UiPort.h"
+
+#include <QDateTime>
+#include <QDir>
+
+namespace qw {
+
+namespace {
+
+const QString kVgpass = QStringLiteral("VGPASS");
+const QString kSyspar = QStringLiteral("SYSPAR");
+const QString kUserName = QStringLiteral("USER_NAME");
+const QString kTuser = QStringLiteral("TUSER");
+const QString kPcid = QStringLiteral("PCID");
+const QString kCusAb = QStringLiteral("CUS_AB");
+
+ResultSet userRow(const std::shared_ptr<Database>& db, const QString& user)
+{
+    return Query(db, kVgpass).where(Cond::eq(kUserName, user)).limit(1).exec();
+}
+
+// The company's settings row: its count and the computer holding the mark.
+struct CountRow {
+    bool found = false;
+    int tuser = 0;
+    QString pcid;
+};
+
+CountRow countRow(const std::shared_ptr<Database>& db, const QString& companyCode)
+{
+    CountRow r;
+    const ResultSet rs = Query(db, kSyspar).select({kTuser, kPcid}).where(Cond::eq(kCusAb, companyCode)).limit(1).exec();
+    if (rs.isEmpty())
+        return r;
+    r.found = true;
+    r.tuser = rs.value(0, kTuser).toInt();
+    r.pcid = rs.text(0, kPcid);
+    return r;
+}
+
+void writeCount(const std::shared_ptr<Database>& db, const QString& companyCode, int tuser, const QString& pcid)
+{
+    Update(db, kSyspar).set(kTuser, tuser).set(kPcid, pcid).where(Cond::eq(kCusAb, companyCode)).exec();
+}
+
+enum class LoginCheck { Ok, NoUser, BadPassword, Online };
+
+LoginCheck checkLogin(const QString& user, const QString& password, bool onlineCheck, int* recNo)
+{
+    auto db = SysDatabase().get();
+    const ResultSet rs = userRow(db, user);
+    if (rs.isEmpty())
+        return LoginCheck::NoUser;
+    if (!VerifyPassword(password, rs.text(0, QStringLiteral("PASSWORD"))))
+        return LoginCheck::BadPassword;
+    if (recNo)
+        *recNo = Query(db, kVgpass).count().where(Cond::lt(kUserName, user)).scalar().toInt() + 1;
+    if (onlineCheck && rs.text(0, QStringLiteral("LOGON")) == QLatin1String("1")
+        && rs.text(0, kPcid).compare(GetComputerNameText(), Qt::CaseInsensitive) != 0)
+        return LoginCheck::Online;
+    return LoginCheck::Ok;
+}
+
+bool reportLogin(LoginCheck r)
+{
+    switch (r) {
+    case LoginCheck::Ok: return true;
+    case LoginCheck::NoUser: ShowMsg(QStringLiteral("用户名称错误  "), 2); break;
+    case LoginCheck::BadPassword: ShowMsg(QStringLiteral("密码错误  "), 2); break;
+    case LoginCheck::Online: ShowMsg(QStringLiteral("该用户已上线  "), 2); break;
+    }
+    return false;
+}
+
+const QString kMaintenanceRefusal = QStringLiteral("系统正在执行维护作业，请稍后进入  ");
+const QString kOthersOnline = QStringLiteral("其它用户正在使用中，无法完成此作业!!!");
+
+} // namespace
+
+bool CheckLogin(const QString& user, const QString& password, bool onlineCheck)
+{
+    int recNo = 0;
+    const LoginCheck r = checkLogin(user, password, onlineCheck, &recNo);
+    if (r != LoginCheck::NoUser && r != LoginCheck::BadPassword)
+        CurrentUserRecNo = recNo;
+    return reportLogin(r);
+}
+
+bool SetUserLogon(const QString& user, bool on)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString me = GetComputerNameText();
+    auto db = SysDatabase().get();
+    bool wasOnline = false;
+    bool refused = false;
+    bool autoQuit = false;
+    bool restricted = false;
+    qint64 viewRow = 0;
+    {
+        Transaction tx(db);   // the write lock of the company folder: checks and counts are one step
+        const ResultSet u = userRow(db, user);
+        if (u.isEmpty())
+            return false;
+        CountRow count = countRow(db, CompanyCode);
+        if (on && count.found && count.tuser == kMaintenanceMark && count.pcid != me) {
+            refused = true;
+        } else {
+            wasOnline = on && u.text(0, QStringLiteral("LOGON")) == QLatin1String("1");
+            autoQuit = u.value(0, QStringLiteral("AUTOQUIT")).toBool();
+            restricted = u.value(0, QStringLiteral("CTRLUSER")).toInt() != 0;
+            if (wasOnline)
+                InsertRow(db, QStringLiteral("BADOUT"),
+                          {{kUserName, user}, {kPcid, u.text(0, kPcid)},
+                           {QStringLiteral("IN_DT"), u.value(0, QStringLiteral("LOGTIME"))}});
+            Update upd(db, kVgpass);
+            if (on)
+                upd.set(QStringLiteral("LOGON"), QStringLiteral("1")).set(kPcid, me).set(QStringLiteral("LOGTIME"), now);
+            else
+                upd.set(QStringLiteral("LOGON"), QString());
+            upd.where(Cond::eq(kUserName, user)).exec();
+
+            if (count.found) {
+                int tuser = count.tuser;
+                QString pcid = count.pcid;
+                if (tuser == kMaintenanceMark) {
+                    // Only this computer's own mark can be met here: a logon
+                    // would have been refused above. No exclusive work runs
+                    // while this computer logs on or off, so the mark is a
+                    // leftover: the holder counts as one user still logged on.
+                    if (pcid == me) {
+                        tuser = on ? (wasOnline ? 1 : 2) : 0;
+                        pcid.clear();
+                    }
+                } else if (on) {
+                    if (!wasOnline)
+                        ++tuser;
+                } else {
+                    tuser = qMax(0, tuser - 1);
+                }
+                if (tuser != count.tuser || pcid != count.pcid)
+                    writeCount(db, CompanyCode, tuser, pcid);
+            }
+
+            if (on) {
+                viewRow = InsertRow(db, QStringLiteral("VGVIEW"),
+                                    {{QStringLiteral("USERNAME"), user}, {kPcid, me}, {QStringLiteral("IN_DA"), now}});
+            } else if (LogonViewRecNo > 0) {
+                Table view(db, QStringLiteral("VGVIEW"));
+                view.open();
+                try {
+                    view.gotoBookmark({LogonViewRecNo});
+                    view.edit();
+                    view.setValue(QStringLiteral("OU_DA"), QDateTime::currentDateTime());
+                    view.post();
+                } catch (const EDbError&) {
+                    // The logon's row is gone: nothing to complete.
+                }
+                view.close();
+            }
+            tx.commit();
+        }
+    }
+    if (refused) {
+        ShowMsg(kMaintenanceRefusal, 2);
+        return false;
+    }
+    LoggedOn = on;
+    RestrictedUser = restricted;
+    if (on) {
+        UseDebitCreditEntry = autoQuit;
+        LogonViewRecNo = viewRow;
+        auto root = Database::open(DataRootDir);
+        Transaction tx(root);
+        const Cond mine = Cond::eq(kPcid, me);
+        if (Query(root, QStringLiteral("COMP_ID")).where(mine).exists())
+            Update(root, QStringLiteral("COMP_ID"))
+                .set(QStringLiteral("CMP_NO"), CurrentCompanyNo)
+                .set(QStringLiteral("USERNAME"), user)
+                .where(mine)
+                .exec();
+        else
+            InsertRow(root, QStringLiteral("COMP_ID"),
+                      {{kPcid, me}, {QStringLiteral("CMP_NO"), CurrentCompanyNo}, {QStringLiteral("USERNAME"), user}});
+        tx.commit();
+        CurrentUserName = user;
+        if (Session.loadUserToolBox)
+            Session.loadUserToolBox(user);
+        if (wasOnline)
+            ShowMsg(QStringLiteral("你上次非法离开，请注意  "), 2);
+    } else {
+        LogonViewRecNo = 0;
+        if (Session.saveUserToolBox)
+            Session.saveUserToolBox(user);
+        CurrentUserName.clear();
+    }
+    return true;
+}
+
+bool CheckMaintenanceMode()
+{
+    const ResultSet rs = Query(SysDatabase().get(), kSyspar).select({kTuser, kPcid}).limit(1).exec();
+    if (rs.isEmpty())
+        return false;
+    if (rs.value(0, kTuser).toInt() == kMaintenanceMark && rs.text(0, kPcid) != GetComputerNameText()) {
+        ShowMsg(kMaintenanceRefusal, 2);
+        return true;
+    }
+    return false;
+}
+
+bool SetMaintenanceMode(const QString& companyCode, bool on)
+{
+    const QString me = GetComputerNameText();
+    auto db = SysDatabase().get();
+    bool othersOnline = false;
+    {
+        Transaction tx(db);
+        const CountRow count = countRow(db, companyCode);
+        if (!count.found)
+            return false;
+        if (on) {
+            // Checked again under the write lock: nobody may log on between
+            // the check and the mark.
+            if (count.tuser > 1) {
+                othersOnline = true;
+            } else {
+                writeCount(db, companyCode, kMaintenanceMark, me);
+                tx.commit();
+            }
+        } else if (count.tuser == kMaintenanceMark && count.pcid == me) {
+            writeCount(db, companyCode, 1, QString());
+            tx.commit();
+        }
+    }
+    if (othersOnline)
+        ShowMsg(kOthersOnline, 1);
+    return true;
+}
+
+void RequireNoOtherWindows(bool callerIsChildWindow)
+{
+    const int allowed = callerIsChildWindow ? 2 : 1;
+    const int open = Session.childWindowCount ? Session.childWindowCount() : 0;
+    if (open > allowed)
+        ShowMsg(QStringLiteral("执行此作业前请关闭已打开的所有窗体!!!"), 1);
+}
+
+void RequireSingleUser(bool callerIsChildWindow)
+{
+    RequireNoOtherWindows(callerIsChildWindow);
+    const CountRow count = countRow(SysDatabase().get(), CompanyCode);
+    if (count.found && count.tuser > 1)
+        ShowMsg(kOthersOnline, 1);
+}
+
+void RunExclusive(bool callerIsChildWindow, const std::function<void()>& work)
+{
+    RequireSingleUser(callerIsChildWindow);
+    SetMaintenanceMode(CompanyCode, true);
+    try {
+        work();
+    } catch (...) {
+        try {
+            SetMaintenanceMode(CompanyCode, false);
+        } catch (...) {
+        }
+        throw;
+    }
+    SetMaintenanceMode(CompanyCode, false);
+}
+
+bool UserExists(const QString& user)
+{
+    return !user.isEmpty() && Query(SysDatabase().get(), kVgpass).where(Cond::eq(kUserName, user)).exists();
+}
+
+bool ChangeUserPasswordTexts(const QString& user, const QString& oldPassword, const QString& newPassword,
+                             const QString& confirmation)
+{
+    auto db = SysDatabase().get();
+    const ResultSet rs = userRow(db, user);
+    if (rs.isEmpty())
+        return false;
+    if (!VerifyPassword(oldPassword, rs.text(0, QStringLiteral("PASSWORD"))))
+        ShowMsg(QStringLiteral("密码错误  "), 1);
+    if (newPassword != confirmation)
+        ShowMsg(QStringLiteral("新密码与新密码2不一致  "), 1);
+    Update(db, kVgpass).set(QStringLiteral("PASSWORD"), HashPassword(newPassword)).where(Cond::eq(kUserName, user)).exec();
+    ShowMsg(QStringLiteral("密码更改成功  "), 2);
+    return true;
+}
+
+bool UnlockKeyboard(const QString& password)
+{
+    const QString admin = QStringLiteral("ADMIN");
+    if (CurrentUserName == admin || CurrentUserName.isEmpty())
+        return CheckLogin(admin, password, false);
+    // The administrator's password opens quietly; the messages are the current user's.
+    if (checkLogin(admin, password, false, nullptr) == LoginCheck::Ok)
+        return true;
+    return CheckLogin(CurrentUserName, password, false);
+}
+
+bool SwitchUser(const QString& oldUser, const QString& newUser)
+{
+    if (CheckMaintenanceMode())
+        return false;
+    if (newUser == oldUser)
+        return true;
+    if (!oldUser.isEmpty())
+        SetUserLogon(oldUser, false);
+    if (!SetUserLogon(newUser, true))
+        return false;
+    if (Session.showStatusUser)
+        Session.showStatusUser(newUser);
+    UseUserWorkFolder(newUser);
+    return true;
+}
+
+QString UserFolderName(const QString& user)
+{
+    QString n = user.trimmed();
+    for (QChar& c : n)
+        if (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    if (n.isEmpty() || n == QLatin1String(".") || n == QLatin1String(".."))
+        n = QStringLiteral("_");
+    return n;
+}
+
+void UseUserWorkFolder(const QString& user)
+{
+    if (!DisklessWorkstation)
+        return;
+    QString root = DataRootDir;
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    const QString folder = root + QStringLiteral("Temp/") + UserFolderName(user) + QLatin1Char('/');
+    if (!QDir().mkpath(folder))
+        throw EAppErr(QStringLiteral("错误: 无法写入 ") + QDir::toNativeSeparators(folder));
+    WorkDir = folder;
+    SetDatabaseDir(TempDatabase(), folder);
+}
+
+} // namespace qw

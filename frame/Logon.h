@@ -1,0 +1,72 @@
+#pragma once
+// Logon and logoff of a user to the open company, the count of users logged
+// on and the maintenance mark in the company settings (SYSPAR.TUSER, 999 while
+// one computer holds the company alone), and the records of both in VGPASS,
+// VGVIEW, BADOUT and the data root's COMP_ID.
+//
+// Every check of the count or the mark and the change it guards are one
+// transaction on the company folder, so workstations logging on and off at
+// the same moment never lose a count, and no logon slips in while another
+// computer takes the company for maintenance.
+#include <QString>
+#include <functional>
+
+namespace qw {
+
+constexpr int kMaintenanceMark = 999;
+
+// Name and password against VGPASS of the open company; with onlineCheck a
+// user marked online at another computer is refused. Messages: "用户名称错误  ",
+// "密码错误  ", "该用户已上线  " (information).
+bool CheckLogin(const QString& user, const QString& password, bool onlineCheck);
+
+// Logs the user on (on) or off: VGPASS marks, the count, the VGVIEW row, a
+// BADOUT row for a previous logon that never logged off, COMP_ID, the
+// current-user globals. A logon is refused (false) while another computer
+// holds the maintenance mark; false also for a user missing from VGPASS.
+bool SetUserLogon(const QString& user, bool on);
+
+// True (after "系统正在执行维护作业，请稍后进入  ") when another computer holds
+// the maintenance mark of the open company.
+bool CheckMaintenanceMode();
+
+// Takes (on) or releases the maintenance mark of the company whose settings
+// row has CUS_AB = companyCode; false when there is no such row. Taking it is
+// refused with "其它用户正在使用中，无法完成此作业!!!" (an error: the operation
+// ends) while anyone else is logged on or another computer holds it.
+// Releasing gives the count back as the one user holding it.
+bool SetMaintenanceMode(const QString& companyCode, bool on);
+
+// "执行此作业前请关闭已打开的所有窗体!!!" (an error) when more child windows are
+// open than the operation guide and, for a calling child window, that window.
+void RequireNoOtherWindows(bool callerIsChildWindow);
+// The same, then "其它用户正在使用中，无法完成此作业!!!" when others are logged on.
+void RequireSingleUser(bool callerIsChildWindow);
+// Exclusive work: RequireSingleUser, the maintenance mark on, the work, and
+// the mark off again also when the work fails.
+void RunExclusive(bool callerIsChildWindow, const std::function<void()>& work);
+
+bool UserExists(const QString& user);
+
+// The password dialog's check and change: the old password must be right and
+// the new one typed twice alike ("密码错误  ", "新密码与新密码2不一致  ",
+// errors); then the new password's digest is stored and "密码更改成功  " shown.
+// False when the user no longer exists.
+bool ChangeUserPasswordTexts(const QString& user, const QString& oldPassword, const QString& newPassword,
+                             const QString& confirmation);
+
+// The keyboard lock opens for the password of "ADMIN" or of the current user.
+bool UnlockKeyboard(const QString& password);
+
+// The change-user dialog's end: nothing while another computer holds the
+// maintenance mark (false); otherwise, for a different user, the old user is
+// logged off and the new one on.
+bool SwitchUser(const QString& oldUser, const QString& newUser);
+
+// On a diskless workstation, the private work folder becomes the data root's
+// "Temp" folder of the user (made when missing) and TempDB follows it.
+void UseUserWorkFolder(const QString& user);
+// The folder name a user name gives (never leaves the "Temp" folder).
+QString UserFolderName(const QString& user);
+
+} // namespace qw

@@ -1,0 +1,118 @@
+// Another workstation for the logon tests: opens a company of the data root
+// given on the command line as the computer named there and follows orders
+// from stdin, answering one line each:
+//   LOGON <user> <password>   "ON" / "REFUSED <message>"
+//   LOGOFF <user>             "OFF"
+//   CYCLE <user> <password> <n>  n logons and logoffs in a row, "DONE"
+//   MAINT ON|OFF              "MAINT" / "REFUSED <message>"
+//   QUIT
+// Arguments: dataRoot companyFolder year computerName
+#include "frame/AppErrors.h"
+#include "frame/CompanyYear.h"
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Logon.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <iostream>
+#include <string>
+
+using namespace qw;
+
+namespace {
+
+void say(const QString& s)
+{
+    std::cout << s.toStdString() << std::endl;
+}
+
+// Remembers the last message instead of showing it.
+class QuietPort : public UiPort {
+public:
+    QString last;
+    int showMultiAsk(const QString& text, int kind) override
+    {
+        last = text;
+        return kind == 3 ? 2 : 1;
+    }
+    bool systemMessage(const QString& text, bool) override
+    {
+        last = text;
+        return true;
+    }
+    void progressOpen(const QString&, bool) override {}
+    void progressLine(const QString&) override {}
+    void progressClose() override {}
+    bool progressCancelled() override { return false; }
+    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    void processEvents() override {}
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() < 5) {
+        say(QStringLiteral("FAILED usage"));
+        return 2;
+    }
+    qputenv("QW_COMPUTER_NAME", a[4].toUtf8());
+    DataRootDir = QDir(a[1]).absolutePath() + QLatin1Char('/');
+    DbIniDir = DataRootDir + QStringLiteral("DB_INI/");
+    QuietPort port;
+    SetUiPort(&port);
+    try {
+        OpenCompanyYear(a[2], a[3].toInt());
+        say(QStringLiteral("READY"));
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            const QStringList cmd = QString::fromStdString(line).trimmed().split(QLatin1Char(' '));
+            port.last.clear();
+            try {
+                if (cmd[0] == QLatin1String("LOGON") && cmd.size() >= 2) {
+                    const QString pass = cmd.size() > 2 ? cmd[2] : QString();
+                    const bool ok = CheckLogin(cmd[1], pass, true) && !CheckMaintenanceMode()
+                                 && SetUserLogon(cmd[1], true);
+                    say(ok ? QStringLiteral("ON") : QStringLiteral("REFUSED ") + port.last);
+                } else if (cmd[0] == QLatin1String("LOGOFF") && cmd.size() >= 2) {
+                    SetUserLogon(cmd[1], false);
+                    say(QStringLiteral("OFF"));
+                } else if (cmd[0] == QLatin1String("CYCLE") && cmd.size() >= 4) {
+                    const int n = cmd[3].toInt();
+                    int done = 0;
+                    for (int i = 0; i < n; ++i) {
+                        if (!CheckLogin(cmd[1], cmd[2], true) || !SetUserLogon(cmd[1], true))
+                            break;
+                        SetUserLogon(cmd[1], false);
+                        ++done;
+                    }
+                    say(done == n ? QStringLiteral("DONE") : QStringLiteral("REFUSED ") + port.last);
+                } else if (cmd[0] == QLatin1String("MAINT") && cmd.size() >= 2) {
+                    const bool on = cmd[1] == QLatin1String("ON");
+                    if (on)
+                        RequireSingleUser(false);
+                    SetMaintenanceMode(CompanyCode, on);
+                    say(QStringLiteral("MAINT"));
+                } else if (cmd[0] == QLatin1String("QUIT")) {
+                    break;
+                } else {
+                    say(QStringLiteral("FAILED unknown"));
+                }
+            } catch (const QwError& e) {
+                say(QStringLiteral("FAILED ") + e.message());
+            } catch (const ESilentAbort&) {
+                say(QStringLiteral("REFUSED ") + port.last);
+            }
+        }
+    } catch (const std::exception& e) {
+        say(QStringLiteral("FAILED ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
+    return 0;
+}
