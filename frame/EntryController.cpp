@@ -1,6 +1,9 @@
 #include "frame/EntryController.h"
 
+#include "frame/Amounts.h"
+#include "frame/AppConstants.h"
 #include "frame/AppErrors.h"
+#include "frame/Dates.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
 #include "frame/RecordLocks.h"
@@ -35,9 +38,7 @@ struct Copying {
 
 QString EntryStateText(int state)
 {
-    static const QString texts[] = {QStringLiteral("浏览中"), QStringLiteral("删除中"), QStringLiteral("编辑中"),
-                                    QStringLiteral("新增中"), QStringLiteral("取消中"), QStringLiteral("保存中")};
-    return state >= 0 && state < 6 ? texts[state] : QString();
+    return state >= 0 && state < StateCaptions.size() ? StateCaptions[state] : QString();
 }
 
 bool InFieldList(const QString& fieldName, const QString& list)
@@ -689,6 +690,13 @@ bool EntryController::CanDoAction(int action) { return CheckStateRight(action); 
 
 void EntryController::StateChanged(int state)
 {
+    if ((state == StEdit || state == StNew) && m_buffer->isOpen()) {
+        SetupFieldFormats(*m_buffer, true);
+    } else if (state == StBrowse && m_master && m_master->isOpen()) {
+        m_master->disableControls();
+        SetupFieldFormats(*m_master, false);
+        m_master->enableControls();
+    }
     if (state >= StBrowse && state <= StNew)
         SetStatusText(EntryStateText(state));
     Q_EMIT stateChanged(state);
@@ -745,7 +753,17 @@ void EntryController::WriteRecord(int kind)
     m_master->enableControls();
 }
 
-void EntryController::SetFieldText(Field& field, const QString& text) { field.assignText(text); }
+void EntryController::SetFieldText(Field& field, const QString& text)
+{
+    // What the field would do without the check: dates in the calendar's
+    // format, amounts rounded to the field's decimals.
+    if (field.dataType() == FieldType::Date || field.dataType() == FieldType::DateTime)
+        DateFieldSetText(field, text);
+    else if (isNumericType(field.dataType()))
+        AmountFieldSetText(field, text);
+    else
+        field.assignText(text);
+}
 
 void EntryController::FlushSnapshot(RecordImage& image) { image = {}; }
 

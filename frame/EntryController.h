@@ -200,7 +200,8 @@ protected:
     virtual void WriteRecord(int kind);
     virtual void BeforeWrite(int /*kind*/) {}
     // The text-input handler of the fields of SetTextFieldList. The base stores
-    // the text by the field's type; descendants check it and then call the base.
+    // the text as the field's type takes typing (dates in the calendar's format,
+    // amounts rounded); descendants check it and then call the base.
     virtual void SetFieldText(Field& field, const QString& text);
     virtual RecordImage SnapshotDetail(int /*kind*/) { return {}; }
     virtual void FlushSnapshot(RecordImage& image);

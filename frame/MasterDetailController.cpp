@@ -2,6 +2,7 @@
 
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
+#include "frame/Numbering.h"
 #include "frame/Query.h"
 #include "frame/RecordLocks.h"
 #include "frame/SqlValues.h"
@@ -9,7 +10,6 @@
 #include "frame/UiPort.h"
 
 #include <QDate>
-#include <vector>
 
 namespace qw {
 
@@ -89,56 +89,6 @@ void appendErrorList(const QString& message)
 }
 
 } // namespace
-
-void NumberNewDetailItems(Table& buffer)
-{
-    if (!buffer.isOpen() || !buffer.hasField(kItem))
-        return;
-    std::vector<Table::Bookmark> rows;
-    std::vector<double> v;
-    for (buffer.first(); !buffer.eof() && buffer.hasRecord(); buffer.next()) {
-        rows.push_back(buffer.bookmark());
-        v.push_back(buffer.field(kItem).asFloat());
-    }
-    const std::vector<double> before = v;
-    const int n = int(v.size());
-    int i = 0;
-    while (i < n) {
-        // A numbered row followed by a numbered row needs nothing.
-        if (v[size_t(i)] != 0 && (i + 1 >= n || v[size_t(i + 1)] != 0)) {
-            ++i;
-            continue;
-        }
-        const int runStart = v[size_t(i)] == 0 ? i : i + 1;
-        double prev = v[size_t(i)] == 0 ? 0 : v[size_t(i)];
-        int j = runStart;
-        while (j < n && v[size_t(j)] == 0)
-            ++j;
-        const int k = j - runStart;
-        if (k == 0) {
-            i = j;
-            continue;
-        }
-        const double next = j < n ? v[size_t(j)] : 0;
-        if (prev == 0 && next == 0)
-            prev = 100;
-        const double step = next > prev ? (next - prev) / (k % 2 ? k + 1 : k + 2) : 10;
-        for (int m = 1; m <= k; ++m)
-            v[size_t(runStart + m - 1)] = prev + m * step;
-        i = j;
-    }
-    for (int r = 0; r < n; ++r) {
-        if (v[size_t(r)] == 0)
-            ShowMsg(QStringLiteral("设置 %1 Item时出现错误: %2").arg(buffer.tableName(), QString::number(v[size_t(r)], 'f', 6)),
-                    1);
-        if (v[size_t(r)] == before[size_t(r)])
-            continue;
-        buffer.gotoBookmark(rows[size_t(r)]);
-        buffer.edit();
-        buffer.setValue(kItem, v[size_t(r)]);
-        buffer.post();
-    }
-}
 
 // ---------------------------------------------------------------- MasterDetailController
 
@@ -459,7 +409,8 @@ void MasterDetailController::writeLines(int kind)
         m_lines->post();
     StartDetailWrite(kind);
     OpenWalk walk(*m_lines, m_loading, true);
-    NumberNewDetailItems(*m_lines);
+    if (m_lines->hasField(kItem))
+        NumberDetailItems(*m_lines);
     propagateMasterKeys();
     const QStringList fields = locateFields();
     m_detail->disableControls();

@@ -10,11 +10,6 @@
 
 namespace qw {
 
-// Gives every row of a detail buffer whose ITEM is 0 a number between its
-// neighbours (in row order), so stored lines keep theirs: 10, 0, 20 gives the
-// middle row 15; three new rows of an empty detail get 110, 120, 130.
-void NumberNewDetailItems(Table& buffer);
-
 class MasterDetailController : public EntryController {
     Q_OBJECT
 public:

@@ -48,14 +48,9 @@ public:
     // The shared table of a table name (an extension is ignored); nullptr for others.
     Table* TableFor(const QString& tableName);
 
-    // Code lists shown by the handlers below.
-    static const QStringList& OutputInvoiceFormats();   // 8 texts "1 :..." .. "8 :..."
-    static const QStringList& InputInvoiceFormats();    // 9 texts
-    static const QStringList& TaxKindNames();           // 5 texts
-    static const QStringList& DeductionCodeNames();     // 5 texts, the code is the first character
-
     // Field text handlers: input handlers take the field and the typed text,
-    // output handlers give the text shown.
+    // output handlers give the text shown. The code lists are those of
+    // AppConstants.h; dates and amounts are handled as Dates.h and Amounts.h do.
     static void DateFieldSetText(Field& field, const QString& text);
     static QString DateFieldGetText(const Field& field);
     static QString DateTimeFieldGetText(const Field& field);

@@ -1,7 +1,7 @@
 #include "frame/windows/ActionGuard.h"
 
 #include "frame/AppErrors.h"
-#include "frame/UiPort.h"
+#include "frame/ExceptionLog.h"
 
 namespace qw {
 
@@ -10,14 +10,6 @@ ErrorDisplay& display()
 {
     static ErrorDisplay d;
     return d;
-}
-
-void show(const QString& text, bool logged)
-{
-    if (display())
-        display()(text, logged);
-    else
-        Ui().showMultiAsk(text, 1);   // the box itself: no abort follows here
 }
 } // namespace
 
@@ -28,13 +20,25 @@ bool RunGuarded(const std::function<void()>& action)
     try {
         action();
         return true;
-    } catch (const ESilentAbort&) {
-    } catch (const EAppErr& e) {
-        show(e.message(), false);
-    } catch (const QwError& e) {
-        show(e.message(), true);
-    } catch (const std::exception& e) {
-        show(QString::fromUtf8(e.what()), true);
+    } catch (...) {
+        if (!display()) {
+            // The program's exception hook: silent aborts dropped, user
+            // errors shown, anything else logged and shown.
+            ExceptionHook(std::current_exception());
+            return false;
+        }
+        try {
+            throw;
+        } catch (const ESilentAbort&) {
+        } catch (const EAppErr& e) {
+            display()(e.message(), false);
+        } catch (const QwError& e) {
+            display()(e.message(), true);
+        } catch (const std::exception& e) {
+            display()(QString::fromUtf8(e.what()), true);
+        } catch (...) {
+            display()(QStringLiteral("未知的错误"), true);
+        }
     }
     return false;
 }

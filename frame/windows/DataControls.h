@@ -6,6 +6,7 @@
 // windows' way: aqua while focused, red text when the value differs from the
 // stored record, silver when disabled, RGB(255,255,138) when required.
 #include "frame/Table.h"
+#include "frame/windows/WindowColors.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -20,10 +21,10 @@ namespace qw {
 class DataSource;
 
 struct EntryControlColors {
-    static QColor focused() { return QColor(0, 255, 255); }
-    static QColor changedText() { return QColor(255, 0, 0); }
-    static QColor disabled() { return QColor(192, 192, 192); }
-    static QColor required() { return QColor(255, 255, 138); }
+    static QColor focused() { return FocusedColor; }
+    static QColor changedText() { return ModifiedColor; }
+    static QColor disabled() { return DisabledColor; }
+    static QColor required() { return RequiredEditColor; }
 };
 
 class DataControl {

@@ -3,6 +3,7 @@
 #include "frame/DataSource.h"
 #include "frame/windows/ActionGuard.h"
 #include "frame/windows/DataControls.h"
+#include "frame/windows/MainFrame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,7 +42,11 @@ TOTOMTFm::TOTOMTFm(EntryController* controller, const QString& caption, bool mod
     m_layout->addWidget(m_form, 1);
 
     connect(m_controller, &EntryController::captionChanged, this, &QWidget::setWindowTitle);
-    connect(m_controller, &EntryController::statusTextChanged, this, &TOTOMTFm::statusTextChanged);
+    connect(m_controller, &EntryController::statusTextChanged, this, [this](const QString& text) {
+        if (!m_modal)
+            SendStatusText(0, text);
+        Q_EMIT statusTextChanged(text);
+    });
     connect(m_controller, &EntryController::stateChanged, this, [this](int s) { OnStateChanged(s); });
     connect(m_controller, &EntryController::deleteModeRequested, this, &TOTOMTFm::deleteModeRequested);
     connect(m_controller, &EntryController::modalResultChanged, this, [this](int) {
@@ -265,6 +270,7 @@ void TOTOMTFm::FormActivate()
     runAction([this] { m_controller->Activate(); });
     if (!m_modal) {
         ToolBar1->show();
+        NotifyChildActivated(this);
         Q_EMIT childActivated(this);
     }
 }

@@ -15,9 +15,10 @@
 //       addFieldEdit(QStringLiteral("部门名称"), "DEP_NAME", true);
 //   }
 //
-// Messages to the main window are signals: statusTextChanged (the status
-// text of panel 1), childCreated, childActivated, childClosed, and
-// deleteModeRequested (opening mode 1, on every activation).
+// The window tells the main window (MainFrame.h) its status text and its
+// activation; the same and its creation, closing and the delete-mode request
+// of opening mode 1 are also signals: statusTextChanged, childCreated,
+// childActivated, childClosed, deleteModeRequested.
 #include "frame/EntryController.h"
 
 #include <QPointer>

@@ -108,13 +108,18 @@ class TstEntryController : public QObject {
     void type(const QString& field, const QString& text) { entry->DS().table()->field(field).setText(text); }
 
 private Q_SLOTS:
-    void init()
+    void initTestCase()
     {
         root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
         db = root->yearDb();
-        db->createTable(catDef());
-        db->createTable(TableCatalogue::changeLogDef(catDef()));
+    }
+    void init()
+    {
+        port = std::make_unique<qwtest::TestPort>();
+        CurrentUserName = "CLERK";
+        db->createTable(catDef(), true);
+        db->createTable(TableCatalogue::changeLogDef(catDef()), true);
+        DeleteRows(root->companyDb(), "VGPASS", Cond());
         addRow("A01", "原料");
         addRow("A02", "成品");
         entry = std::make_unique<CatEntry>(db);
@@ -123,8 +128,11 @@ private Q_SLOTS:
     void cleanup()
     {
         entry.reset();
-        db.reset();
         port.reset();
+    }
+    void cleanupTestCase()
+    {
+        db.reset();
         root.reset();
     }
 
@@ -394,16 +402,6 @@ private Q_SLOTS:
     {
         QFETCH(QString, flag);
         auto sys = root->companyDb();
-        if (!sys->hasTable("VGPASS")) {
-            TableDef d;
-            d.name = "VGPASS";
-            d.scopes = ScopeCompany;
-            d.fields = {{"USER_NAME", FieldType::String, 12}, {"PRIGHTS", FieldType::String, 250},
-                        {"RIGHTS1", FieldType::String, 250}, {"RIGHTS2", FieldType::String, 250},
-                        {"RIGHTS3", FieldType::String, 250}};
-            d.primaryKey = {"USER_NAME"};
-            sys->createTable(d);
-        }
         QString rights1 = QString(250, '1');
         rights1[4] = flag[0];   // item 5: add
         InsertRow(sys, "VGPASS", {{"USER_NAME", "CLERK"}, {"PRIGHTS", QString(250, '1')}, {"RIGHTS1", rights1}});

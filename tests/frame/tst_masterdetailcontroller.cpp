@@ -4,6 +4,7 @@
 #include "frame/Database.h"
 #include "frame/Globals.h"
 #include "frame/MasterDetailController.h"
+#include "frame/Numbering.h"
 #include "frame/Query.h"
 #include "frame/TableAccess.h"
 #include "frame/TableCatalogue.h"
@@ -112,21 +113,25 @@ class TstMasterDetailController : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
+    void initTestCase()
     {
         root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
         db = root->yearDb();
+    }
+    void cleanupTestCase()
+    {
+        db.reset();
+        root.reset();
+    }
+    void init()
+    {
+        port = std::make_unique<qwtest::TestPort>();
+        CurrentUserName = "CLERK";
         for (const TableDef& d : {headerDef(), lineDef()}) {
-            db->createTable(d);
-            db->createTable(TableCatalogue::changeLogDef(d));
+            db->createTable(d, true);
+            db->createTable(TableCatalogue::changeLogDef(d), true);
         }
-        if (!db->hasTable("ERRREP")) {
-            TableDef e;
-            e.name = "ERRREP";
-            e.fields = {{"ERR_DA", FieldType::Date}, {"ERR_MESS", FieldType::String, 60}};
-            db->createTable(e);
-        }
+        DeleteRows(db, "ERRREP", Cond());
         addHeader("H1", {{10, 100}, {20, 200}, {30, 300}});
         addHeader("H2", {{10, 900}});
         entry = std::make_unique<VouEntry>(db);
@@ -136,9 +141,7 @@ private Q_SLOTS:
     void cleanup()
     {
         entry.reset();
-        db.reset();
         port.reset();
-        root.reset();
     }
 
     void newLinesAreNumberedBetweenTheirNeighbours_data()
@@ -164,7 +167,7 @@ private Q_SLOTS:
             t.setValue("ITEM", i);
             t.post();
         }
-        NumberNewDetailItems(t);
+        NumberDetailItems(t);
         QList<double> got;
         for (t.first(); !t.eof(); t.next())
             got << t.field("ITEM").asFloat();

@@ -288,7 +288,7 @@ private Q_SLOTS:
             seen << QString::number(d->DBGrid1->currentIndex().row());
             d->DBGrid1->setFocus();
             QTest::keyClicks(d->DBGrid1, "1");   // typing in the list goes to the search box
-            seen << d->Edit1->text() << QString::number(d->Edit1->hasFocus());
+            seen << d->Edit1->text() << QString::number(d->focusWidget() == d->Edit1);
             d->Edit1->setText("C0106");
             d->BitBtn1->click();
             if (d->isVisible())

@@ -272,7 +272,7 @@ private Q_SLOTS:
         QCOMPARE(m->rowCount(), 2);
         QVERIFY(m->setData(m->index(1, 1), "3"));
         QVERIFY(!m->setData(m->index(1, 1), "x3"));   // refused by the field
-        QVERIFY(port->lastMessage().contains("x3"));
+        QVERIFY(!port->errors.isEmpty() && port->errors.last().contains("x3"));
         w.SaveAc->trigger();
         QCOMPARE(w.windowTitle(), QString("凭证[浏览中]"));
         const auto rs = Query(db, "TLIN").orderBy("ITEM").exec();
