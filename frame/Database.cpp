@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <map>
 
@@ -371,6 +372,28 @@ void Database::createTable(const TableDef& def, bool replace)
     }
     createTableRaw(def);
     storeDef(def);
+    t.commit();
+    touch();
+}
+
+void Database::addIndex(const QString& table, const IndexDef& index)
+{
+    if (index.name.isEmpty() || !isValidIdentifier(index.name))
+        throw EDbError(QStringLiteral("非法的索引名称: %1").arg(index.name));
+    TableDef def = tableDef(table);
+    for (const QString& f : index.fields)
+        if (!def.hasField(f))
+            throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(f, def.name));
+    Transaction t(shared_from_this());
+    exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(sqlIndexName(def.name, index.name)), {}, def.name);
+    def.indexes.erase(std::remove_if(def.indexes.begin(), def.indexes.end(),
+                                     [&](const IndexDef& ix) {
+                                         return ix.name.compare(index.name, Qt::CaseInsensitive) == 0;
+                                     }),
+                      def.indexes.end());
+    def.indexes.append(index);
+    storeDef(def);
+    ensureIndexes(def);
     t.commit();
     touch();
 }

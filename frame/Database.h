@@ -59,6 +59,8 @@ public:
     void createTable(const TableDef& def, bool replace = false);
     void dropTable(const QString& name);
     void emptyTable(const QString& name);
+    // Adds a secondary index to a stored table (one of that name is replaced).
+    void addIndex(const QString& table, const IndexDef& index);
     // Copies structure and rows of a table of another (or this) database.
     void copyTableFrom(Database& source, const QString& sourceName, const QString& targetName);
     // Brings the catalogue tables of this folder's scope up to date.

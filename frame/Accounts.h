@@ -1,0 +1,122 @@
+#pragma once
+// Account services every subsystem shares: the form of account numbers, their
+// masks, the validity check of a typed account with its class rules,
+// completion of a typed beginning, the parent and leaf tests, and the
+// classification of accounts by the role accounts of the accounting
+// parameters, the asset classes and the control accounts (which decides how a
+// voucher line is keyed for open items and stock).
+//
+// An account number has 4 to 10 columns: a four-digit main account, then up
+// to six characters of sub-account. Account B is a sub-account of A when B is
+// longer and begins with A; in key order every account is followed directly
+// by its sub-accounts.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace qw {
+
+class Field;
+class Table;
+
+constexpr int kMainAccountLength = 4;
+constexpr int kAccountNoLength = 10;
+
+// ---- account numbers
+
+// Numbers of four characters or fewer unchanged; longer ones as the main
+// account, a point and the sub-account part (110102 shows as 1101.02).
+QString FormatAccountNo(const QString& account);
+// The stored number of a text typed or shown with the account mask: blanks
+// around and the mask's point after the main account are dropped.
+QString AccountNoFromText(const QString& text);
+
+// What is wrong with a typed account number.
+enum class AccountNoFault {
+    None,
+    MainMissing,   // fewer than four characters
+    TooLong,       // more than ten columns
+    BadMain,       // the main account is not four digits
+    BadChars,      // a blank or control character in the sub-account part
+};
+AccountNoFault CheckAccountNoText(const QString& account);
+inline bool IsValidAccountNo(const QString& account) { return CheckAccountNoText(account) == AccountNoFault::None; }
+
+// Masks: top level "9999;0;_" shown 4 wide, otherwise "9999.cccccc;0;_"
+// shown 11 wide (the point is shown, not stored).
+QString AccountEditMask(bool topLevel);
+int AccountDisplayWidth(bool topLevel);
+int AccountEditMaxLength(bool topLevel);   // 4 or 11
+void SetAccountFieldMask(const Field& field, bool topLevel = false);
+// The same masks for a plain edit (anything with setInputMask/setMaxLength):
+// the sub-account characters may be any non-blank character.
+template <class Edit>
+void SetAccountEditMask(Edit& edit, bool topLevel)
+{
+    edit.setInputMask(topLevel ? QStringLiteral("9999;_") : QStringLiteral("9999.xxxxxx;_"));
+    edit.setMaxLength(AccountEditMaxLength(topLevel));
+}
+
+// ---- checks on the chart of the open year
+
+// True when the account may be used. kind 0 only checks that it exists (a
+// parent only with allowParent); 1 requires a profit-and-loss account (class
+// "4" or above), else "%s 非预算科目"; 2 a balance-sheet account (class 1 to
+// 3), else "%s 非固定资产负债科目". With a category given and kind not 0 the
+// account itself is not looked up. Messages are shown only with showMessage.
+bool CheckAccount(const QString& account, const QString& categoryNo, const QString& classNo, int kind,
+                  bool showMessage, bool allowParent);
+// Completes a typed beginning to the one account it can only mean; true when
+// completed (the callback then runs with the chart positioned on it).
+bool CompleteAccountNo(QString& account, const std::function<void(Table&)>& callback = {});
+// True when the account that follows the given one in ACSBJ begins with it.
+bool HasChildAccounts(const QString& account);
+// On an open chart (ACSBJ or a table of its numbers in SBJ_NO order): true
+// when the account following the given one is not one of its sub-accounts.
+// The table keeps its position.
+bool IsLeafAccount(const QString& account, Table& chart);
+// The account itself, or the sub-account that directly follows it (one level
+// down). The table keeps its position.
+QString FirstSubAccount(const QString& account, Table& chart);
+
+// ---- role accounts of the accounting parameters
+
+// The 17 account fields of ACCPAR in their fixed order: position 10 and 11
+// receivables and payables, 12 input tax, 13 output tax, 14 and 15 notes.
+const QStringList& ParamAccountFields();
+// The cached codes ("-1" for an empty field; the "SBJ_" fields cut to their
+// main account) and the cost accounts of the asset classes; read on first use.
+const QStringList& ParamAccountCodes();
+const QStringList& AssetClassAccounts();
+// Reads both lists again from the open year.
+void LoadParamAccounts();
+// Forgets both lists (a voucher entry window, a change of year, the end).
+void DiscardParamAccounts();
+bool ParamAccountsLoaded();
+
+// Open-item kind of a line: 66 receivable or payable, 77 stock, purchase and
+// sales, 2 control account (only with checkControl), 1 or -1 asset, 0 or -1
+// tax and notes, -1 any other.
+int OpenItemKind(const QString& account, bool checkControl, double amount);
+// Position 0-16 of the parameter code the account begins with; else 88 for
+// an asset-class account; else with checkControl 99 for a control account; else -1.
+int ParamAccountKind(const QString& account, bool checkControl);
+// Fills KEY_RP and KEY_PRD of a voucher line in edit from its kind; gives the kind.
+int SetOpenItemKeys(Table& line, bool checkControl);
+// True when ACC12 of the open year lists the account.
+bool IsControlAccount(const QString& account);
+
+// ---- business-tax code lists (the text before " :" is the stored code)
+
+const QStringList& TaxKindNames();
+const QStringList& OutputInvoiceFormats();
+const QStringList& InputInvoiceFormats();
+const QStringList& DeductionCodeNames();
+void LoadTaxTypeItems(QStringList& list);
+void LoadOutputFormatItems(QStringList& list);
+void LoadInputFormatItems(QStringList& list);
+void LoadDeductionItems(QStringList& list);
+// The text, in capitals, is exactly one of the letter-of-credit kinds E, O, S.
+bool IsLcKindCode(const QString& text);
+
+} // namespace qw
