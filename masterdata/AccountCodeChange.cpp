@@ -1,0 +1,150 @@
+#include "masterdata/AccountCodeChange.h"
+
+#include "frame/Accounts.h"
+#include "frame/Database.h"
+#include "frame/Query.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "masterdata/ExclusiveWork.h"
+
+#include <algorithm>
+
+namespace qw {
+
+namespace {
+
+const QString kSbjNo = QStringLiteral("SBJ_NO");
+const QString kSbj4No = QStringLiteral("SBJ4_NO");
+
+bool isChangeLog(const QString& table) { return table.startsWith(QLatin1String("L_"), Qt::CaseInsensitive); }
+
+bool inList(const QStringList& list, const QString& table) { return list.contains(table, Qt::CaseInsensitive); }
+
+// SBJ_NO (and SBJ4_NO with it) of every row holding the old number.
+void renameInTable(Database& db, const QString& table, const QString& oldNo, const QString& newNo)
+{
+    const TableDef& def = db.tableDef(table);
+    Update u(db.shared_from_this(), table);
+    u.set(kSbjNo, newNo);
+    if (def.hasField(kSbj4No))
+        u.set(kSbj4No, newNo.left(kMainAccountLength));
+    u.where(Cond::eq(kSbjNo, oldNo)).exec();
+}
+
+// Every account field of width 4 or 10 that holds the old number.
+void renameInSbjFields(Database& db, const QString& table, const QString& oldNo, const QString& newNo)
+{
+    const TableDef& def = db.tableDef(table);
+    for (const FieldDef& f : def.fields) {
+        if (!f.name.startsWith(QLatin1String("SBJ"), Qt::CaseInsensitive) || !isTextType(f.type))
+            continue;
+        if (f.size != kMainAccountLength && f.size != kAccountNoLength)
+            continue;
+        // A main-account field takes the main account of the new number.
+        const QString value = f.size == kMainAccountLength ? newNo.left(kMainAccountLength) : newNo;
+        Update(db.shared_from_this(), table).set(f.name, value).where(Cond::eq(f.name, oldNo)).exec();
+    }
+}
+
+} // namespace
+
+const QStringList& AccountNoTables()
+{
+    static const QStringList l = {
+        QStringLiteral("ACJRM"), QStringLiteral("TACJRM"), QStringLiteral("ACSBJ"),   QStringLiteral("ACSBJR"),
+        QStringLiteral("ACBGR"), QStringLiteral("ACBGM"),  QStringLiteral("ACC12"),   QStringLiteral("LYC12"),
+        QStringLiteral("FXFIX"), QStringLiteral("CKREC"),  QStringLiteral("CKPAY"),   QStringLiteral("ACFIM"),
+        QStringLiteral("ACFII"), QStringLiteral("ACPR2"),  QStringLiteral("CKRET"),   QStringLiteral("APREM"),
+        QStringLiteral("APRJM"), QStringLiteral("TTICKET"), QStringLiteral("ACJRMA"),
+    };
+    return l;
+}
+
+const QStringList& AccountNoFieldTables()
+{
+    static const QStringList l = {QStringLiteral("QE7PAR"), QStringLiteral("ACFOR"), QStringLiteral("ACFIO"),
+                                  QStringLiteral("ACPR1"),  QStringLiteral("ACCPAR"), QStringLiteral("UNICST"),
+                                  QStringLiteral("FXCLA")};
+    return l;
+}
+
+QStringList AccountCodeTablesOf(Database& db)
+{
+    QStringList out;
+    for (const QString& t : AccountNoTables())
+        if (db.hasTable(t) && db.tableDef(t).hasField(kSbjNo))
+            out << t;
+    for (const QString& t : AccountNoFieldTables())
+        if (db.hasTable(t))
+            out << t;
+    QStringList extra;
+    for (const QString& t : db.tableNames()) {
+        if (isChangeLog(t) || inList(AccountNoTables(), t) || inList(AccountNoFieldTables(), t))
+            continue;
+        if (db.tableDef(t).hasField(kSbjNo))
+            extra << db.tableDef(t).name;
+    }
+    std::sort(extra.begin(), extra.end());
+    return out + extra;
+}
+
+void RenameAccountCode(const QString& oldNo, const QString& newNo)
+{
+    auto db = DataDatabase().get();
+    ShowProgress(QStringLiteral("资料处理中... 请稍候."));
+    try {
+        Transaction tx(db);
+        for (const QString& t : AccountCodeTablesOf(*db)) {
+            StepProgress(t);
+            if (inList(AccountNoFieldTables(), t))
+                renameInSbjFields(*db, t, oldNo, newNo);
+            else
+                renameInTable(*db, t, oldNo, newNo);
+        }
+        tx.commit();
+    } catch (...) {
+        HideProgress();
+        throw;
+    }
+    HideProgress();
+    // Cached role accounts may name the old number.
+    DiscardParamAccounts();
+}
+
+bool AccountCodeChange::Confirm(const QString& newNoText)
+{
+    const QString cur = m_currentNo.trimmed();
+    const QString nw = newNoText.trimmed();
+    if (nw.size() < kMainAccountLength || nw == cur)
+        return false;
+    if (!IsValidAccountNo(nw)) {
+        ShowMsg(QStringLiteral("改后科目代号输入错误!"), 2);
+        return false;
+    }
+    auto db = DataDatabase().get();
+    const bool newExists = Query(db, QStringLiteral("ACSBJ")).where(Cond::eq(kSbjNo, nw)).exists();
+    if (HasChildAccounts(cur)) {
+        ShowMsg(cur + QStringLiteral(" 有子科目代号存在"), 2);
+        return false;
+    }
+    if (newExists) {
+        ShowMsg(QStringLiteral("新科目代号已存在 ") + nw, 2);
+        return false;
+    }
+    if (ShowMsg(QStringLiteral("是否确定更改此会计科目?"), 3) != 1)
+        return false;
+    RenameAccountCode(cur, nw);
+    m_currentNo = nw;
+    return true;
+}
+
+void OpenAccountCodeChange(const QString& currentNo, const QString& currentName,
+                           const std::function<void(AccountCodeChange&)>& showDialog)
+{
+    RunExclusiveWork(true, [&] {
+        AccountCodeChange change(currentNo, currentName);
+        showDialog(change);
+    });
+}
+
+} // namespace qw

@@ -1,0 +1,97 @@
+#include "masterdata/CategoryEntry.h"
+
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/RecordLocks.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+
+namespace qw {
+
+namespace {
+
+const QString kMidNo = QStringLiteral("MID_NO");
+const QString kBigNo = QStringLiteral("BIG_NO");
+
+QString trimRight(QString s)
+{
+    while (!s.isEmpty() && s.back().isSpace())
+        s.chop(1);
+    return s;
+}
+
+} // namespace
+
+CategoryEntryController::CategoryEntryController(QObject* parent) : EntryController(parent)
+{
+    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACMID"));
+    t->afterOpen.add([](Table& tbl) {
+        tbl.field(kMidNo).props().displayLabel = QStringLiteral("类别代号");
+        tbl.field(QStringLiteral("MID_NAME")).props().displayLabel = QStringLiteral("类别名称");
+        tbl.field(QStringLiteral("MID_ENAME")).props().displayLabel = QStringLiteral("英文名称");
+        tbl.field(QStringLiteral("USERNAME")).props().displayLabel = QStringLiteral("原建档者");
+        tbl.field(QStringLiteral("USERNAME")).props().readOnly = true;
+        tbl.field(kBigNo).props().displayLabel = QStringLiteral("大类代号");
+    });
+    SetMasterDataSet(std::move(t));
+    SetBaseCaption(QStringLiteral("会计类别建档"));
+    RightCode = QStringLiteral("013");
+    SetTextFieldList = QStringLiteral("MID_NO;BIG_NO");
+    StateRights[ActNew] = 32;
+    StateRights[ActEdit] = 33;
+    StateRights[ActDelete] = 34;
+    StateRights[ActFind] = 35;
+}
+
+bool CategoryEntryController::CanDoAction(int action)
+{
+    if (action != ActSave)
+        return MasterDataCanDoAction(action);
+    Table& b = Buffer();
+    Field mid = b.field(kMidNo);
+    SetFieldText(mid, trimRight(mid.asString()));
+    Field big = b.field(kBigNo);
+    SetFieldText(big, trimRight(big.asString()));
+    return true;
+}
+
+void CategoryEntryController::SetFieldText(Field& field, const QString& typed)
+{
+    const QString text = trimRight(typed);
+    const QString name = field.fieldName().toUpper();
+    if (name == kMidNo) {
+        if (text.trimmed().isEmpty()) {
+            if (view())
+                view()->focusDataEdit(kMidNo);
+            ShowMsg(QStringLiteral("%1 必须输入!").arg(QStringLiteral("类别代号")), 1);
+        }
+        if (!IsKeyFree(*MasterDataSet(), kMidNo, {text}, State() == StEdit)) {
+            if (view())
+                view()->focusDataEdit(kMidNo);
+            ShowMsg(QStringLiteral("%1 已经存在, 不能重复! ").arg(text), 1);
+        }
+        EntryController::SetFieldText(field, text);
+        return;
+    }
+    if (name == kBigNo) {
+        auto db = DataDatabase().get();
+        if (!text.isEmpty() && KeyExistsInTable({text}, QStringLiteral("ACBIG"), kBigNo, db)) {
+            EntryController::SetFieldText(field, text);
+            return;
+        }
+        // The class box's text "1 资产" stands for its first character.
+        const QString code = text.left(1);
+        if (text.size() > 1 && KeyExistsInTable({code}, QStringLiteral("ACBIG"), kBigNo, db)) {
+            EntryController::SetFieldText(field, code);
+            return;
+        }
+        // An empty class, or one that is not a class, keeps the user at the box.
+        EntryController::SetFieldText(field, code);
+        if (view())
+            view()->focusDataEdit(kBigNo);
+        Abort();
+    }
+    EntryController::SetFieldText(field, text);
+}
+
+} // namespace qw

@@ -1,0 +1,18 @@
+#pragma once
+// What the categories window does, without its widgets: the rights of its
+// actions, the checks of the code and the class.
+#include "frame/EntryController.h"
+
+namespace qw {
+
+class CategoryEntryController : public EntryController {
+    Q_OBJECT
+public:
+    explicit CategoryEntryController(QObject* parent = nullptr);
+
+protected:
+    bool CanDoAction(int action) override;
+    void SetFieldText(Field& field, const QString& text) override;
+};
+
+} // namespace qw
