@@ -184,7 +184,8 @@ bool CheckAccount(const QString& accountIn, const QString& categoryIn, const QSt
                   bool showMessage, bool allowParent)
 {
     const QString account = accountIn.trimmed();
-    if (account.isEmpty())
+    // A number wider than the field can be no account (a lookup would cut it).
+    if (account.isEmpty() || DbcsWidth(account) > kAccountNoLength)
         return false;
     QString category = categoryIn.trimmed();
     QString cls = classIn.trimmed();

@@ -2,6 +2,7 @@
 
 #include "frame/Accounts.h"
 #include "frame/Database.h"
+#include "frame/DbcsText.h"
 #include "frame/Query.h"
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
@@ -24,6 +25,11 @@ bool inList(const QStringList& list, const QString& table) { return list.contain
 void renameInTable(Database& db, const QString& table, const QString& oldNo, const QString& newNo)
 {
     const TableDef& def = db.tableDef(table);
+    const FieldDef* f = def.field(kSbjNo);
+    // A field too narrow for the old number cannot hold it (a comparison
+    // would cut the number to the field's width).
+    if (!f || f->size < DbcsWidth(oldNo))
+        return;
     Update u(db.shared_from_this(), table);
     u.set(kSbjNo, newNo);
     if (def.hasField(kSbj4No))
@@ -39,6 +45,9 @@ void renameInSbjFields(Database& db, const QString& table, const QString& oldNo,
         if (!f.name.startsWith(QLatin1String("SBJ"), Qt::CaseInsensitive) || !isTextType(f.type))
             continue;
         if (f.size != kMainAccountLength && f.size != kAccountNoLength)
+            continue;
+        // A main-account field never holds a longer number.
+        if (f.size < DbcsWidth(oldNo))
             continue;
         // A main-account field takes the main account of the new number.
         const QString value = f.size == kMainAccountLength ? newNo.left(kMainAccountLength) : newNo;

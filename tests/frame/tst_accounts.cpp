@@ -42,6 +42,7 @@ private Q_SLOTS:
         for (const char* no : {"1101", "110101", "110102", "1102", "110201", "1144", "114401", "1145"})
             addAccount(db, QString::fromLatin1(no), "11");
         addAccount(db, "5101", "51");
+        addAccount(db, "1145000000", "11");
         addAccount(db, "5102", "99");
         addAccount(db, "5103", "77");   // a category that is not in ACMID
         Update(db, "ACCPAR")
@@ -126,6 +127,7 @@ private Q_SLOTS:
         QTest::newRow("parent allowed") << "1101" << "" << 0 << true << true << "";
         QTest::newRow("missing, silent") << "9999" << "" << 1 << false << false << "";
         QTest::newRow("empty") << "" << "" << 0 << true << false << "";
+        QTest::newRow("too long to be an account") << "11450000000" << "" << 0 << true << false << "";
         QTest::newRow("budget account of class 5") << "5101" << "" << 1 << false << true << "";
         QTest::newRow("class 1 is no budget account") << "110201" << "" << 1 << false << false << "110201 非预算科目";
         QTest::newRow("class 1 is a balance-sheet account") << "110201" << "" << 2 << false << true << "";
