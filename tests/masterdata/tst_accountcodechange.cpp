@@ -86,8 +86,11 @@ class TstAccountCodeChange : public QObject {
 
     void line(const QString& table, const QString& jrn, int item, const QString& sbj, double amt)
     {
-        InsertRow(db, table, {{"JRN_NO", jrn}, {"ITEM", item}, {"JRN_DA", QDate(2026, 1, 15)}, {"SBJ_NO", sbj},
-                              {"SBJ4_NO", sbj.left(4)}, {"DEP_NO", "01"}, {"JRAMT", amt}});
+        QVariantMap row{{"JRN_NO", jrn}, {"ITEM", item}, {"JRN_DA", QDate(2026, 1, 15)}, {"SBJ_NO", sbj},
+                        {"DEP_NO", "01"}, {"JRAMT", amt}};
+        if (db->tableDef(table).hasField("SBJ4_NO"))
+            row.insert("SBJ4_NO", sbj.left(4));
+        InsertRow(db, table, row);
     }
 
     // A year whose account 110201 (and 1101) is held by every kind of table.
