@@ -5,8 +5,49 @@
 #include "frame/TableAccess.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace qwtest {
+
+namespace {
+
+// The data files of a fresh root, made once per test program from the
+// catalogue and copied for every fixture: making them takes far longer.
+struct Pristine {
+    QTemporaryDir dir;
+    QString root, dbIni, company, year;
+    Pristine()
+    {
+        const QString base = dir.path() + QLatin1Char('/');
+        root = base + QStringLiteral("root/");
+        dbIni = base + QStringLiteral("DB_INI/");
+        company = base + QStringLiteral("company/");
+        year = base + QStringLiteral("year/");
+        qw::Database::create(root, qw::ScopeRoot);
+        qw::Database::create(dbIni, qw::ScopeTemplate);
+        qw::Database::createFromCopy(dbIni, company, qw::ScopeCompany);
+        qw::Database::createFromCopy(dbIni, year, qw::ScopeYear);
+        qw::Database::releaseAll();
+    }
+};
+
+const Pristine& pristine()
+{
+    static const Pristine p;
+    return p;
+}
+
+void copyDataFile(const QString& fromFolder, const QString& toFolder)
+{
+    QDir().mkpath(toFolder);
+    const QString name = qw::Database::dataFileName();
+    QFile::remove(toFolder + name);
+    QFile::copy(fromFolder + name, toFolder + name);
+    QFile::setPermissions(toFolder + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace
 
 TestDataRoot::TestDataRoot(int year, const QString& user) : m_year(year)
 {
@@ -17,10 +58,11 @@ TestDataRoot::TestDataRoot(int year, const QString& user) : m_year(year)
     qw::VoucherDir = root() + QStringLiteral("VOUCHER/");
     qw::LocalWorkDir = root() + QStringLiteral("LOCALTEMP/");
     qw::WorkDir = qw::LocalWorkDir;
-    qw::Database::create(root(), qw::ScopeRoot);
-    qw::Database::create(qw::DbIniDir, qw::ScopeTemplate);
-    qw::Database::createFromCopy(qw::DbIniDir, companyDir(), qw::ScopeCompany);
-    qw::Database::createFromCopy(qw::DbIniDir, yearDir(), qw::ScopeYear);
+    const Pristine& p = pristine();
+    copyDataFile(p.root, root());
+    copyDataFile(p.dbIni, qw::DbIniDir);
+    copyDataFile(p.company, companyDir());
+    copyDataFile(p.year, yearDir());
     qw::SetDatabaseDir(qw::SysDatabase(), companyDir());
     qw::SetDatabaseDir(qw::DataDatabase(), yearDir());
     qw::SetDatabaseDir(qw::TempDatabase(), qw::WorkDir);
@@ -52,7 +94,7 @@ std::shared_ptr<qw::Database> TestDataRoot::rootDb() const { return qw::Database
 QString TestDataRoot::addYear(int year)
 {
     const QString dir = companyDir() + QStringLiteral("YEAR%1/").arg(year);
-    qw::Database::createFromCopy(qw::DbIniDir, dir, qw::ScopeYear);
+    copyDataFile(pristine().year, dir);
     return dir;
 }
 
