@@ -1,6 +1,7 @@
 #include "frame/Numbering.h"
 
 #include "frame/AppErrors.h"
+#include "frame/DbcsText.h"
 #include "frame/Database.h"
 #include "frame/Dates.h"
 #include "frame/Globals.h"
@@ -153,9 +154,10 @@ bool IsValidOpeningVoucherNo(const QString& text)
 
 QString NextPartnerCode(const QString& typedCode, Table& table, bool isCustomer)
 {
-    if (typedCode.size() < 2)
+    // The prefix is two columns: two ASCII characters or one Chinese one.
+    const QString prefix = DbcsLeft(typedCode, 2);
+    if (DbcsWidth(prefix) < 2)
         return {};
-    const QString prefix = typedCode.left(2);
     const QString field = isCustomer ? QStringLiteral("CUS_NO") : QStringLiteral("VDR_NO");
     const int next = highestSequence(table, field, prefix, 4) + 1;
     if (next > 9999)

@@ -39,10 +39,10 @@ bool IsValidVoucherNo(const QString& text);
 // the first six, a numeric sequence and a year not after the open year.
 bool IsValidOpeningVoucherNo(const QString& text);
 
-// For a typed code of at least two characters: its first two characters and
-// the next four-digit number after the highest code of that prefix in
-// CUS_NO (customers) or VDR_NO (vendors); empty for a shorter code. EAppErr
-// when the prefix already has 9999.
+// For a typed code of at least two columns: its first two columns (two
+// ASCII characters or one Chinese character) and the next four-digit number
+// after the highest code of that prefix in CUS_NO (customers) or VDR_NO
+// (vendors); empty for a shorter code. EAppErr when the prefix already has 9999.
 QString NextPartnerCode(const QString& typedCode, Table& table, bool isCustomer);
 
 // The highest numberField of the dataset's table (among the rows whose

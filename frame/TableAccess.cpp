@@ -165,6 +165,14 @@ TablePtr NewTable(const QString& name, const NamedDatabase& db)
     return std::make_unique<Table>(db.get(), stripExtension(name));
 }
 
+TablePtr OpenPartnerTable(const QString& name, const QString& indexName)
+{
+    const QString n = stripExtension(name).trimmed().toUpper();
+    if (n != QLatin1String("IVCUS") && n != QLatin1String("IVVDR"))
+        return nullptr;
+    return OpenTable(n, indexName);
+}
+
 TablePtr CloneTable(const Table& table)
 {
     return std::make_unique<Table>(table.databasePtr(), table.tableName());

@@ -56,6 +56,9 @@ unsigned ScopeOfFolder(const QString& folder);
 TablePtr OpenTable(const QString& name, const QString& indexName = QString(), int year = 0,
                    const QString& company = QString());
 void CloseTable(TablePtr& table, bool flush = false);
+// The customer ("IVCUS") or vendor ("IVVDR") table of the open year (letter
+// case and an extension ignored), opened on the index; nullptr for any other name.
+TablePtr OpenPartnerTable(const QString& name, const QString& indexName = QString());
 TablePtr NewTable(const QString& name, const NamedDatabase& db);
 TablePtr CloneTable(const Table& table);
 bool TableExists(const QString& name, int year = 0, const QString& company = QString());

@@ -250,6 +250,8 @@ private Q_SLOTS:
         QCOMPARE(NextPartnerCode("AB", cus, true), QStringLiteral("AB0013"));
         QCOMPARE(NextPartnerCode("ABC", cus, true), QStringLiteral("AB0013"));
         QCOMPARE(NextPartnerCode("A", cus, true), QString());
+        QCOMPARE(NextPartnerCode(QStringLiteral("台北"), cus, true), QStringLiteral("台0001"));
+        QCOMPARE(NextPartnerCode(QStringLiteral("A台"), cus, true), QString());
         InsertRow(db, "TCUS", {{"CUS_NO", "AC9999"}});
         QCOMPARE(appErr([&] { NextPartnerCode("AC", cus, true); }),
                  QStringLiteral("错误: 代号 AC 之流水号已满 9999, 不能再自动编号!"));

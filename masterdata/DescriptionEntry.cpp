@@ -1,0 +1,108 @@
+#include "masterdata/DescriptionEntry.h"
+
+#include "frame/Numbering.h"
+#include "frame/Query.h"
+#include "frame/TableAccess.h"
+
+namespace qw {
+
+namespace {
+const QString kCode = QStringLiteral("DSP_NO");
+const QString kItem = QStringLiteral("ITEM");
+const QString kCodeLabel = QStringLiteral("摘要代号");
+
+QString trimRight(const QString& s)
+{
+    int n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    return s.left(n);
+}
+} // namespace
+
+DescriptionEntryController::DescriptionEntryController(QObject* parent) : PickingEntryController(parent)
+{
+    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACDSP"));
+    t->field(kCode).props().displayLabel = kCodeLabel;
+    t->field(QStringLiteral("DSP_NAME")).props().displayLabel = QStringLiteral("凭证摘要");
+    t->field(QStringLiteral("USERNAME")).props().displayLabel = QStringLiteral("原建档者");
+    SetMasterDataSet(std::move(t));
+    SetBaseCaption(WindowCaption());
+    RightCode = QStringLiteral("010");
+    StateRights[ActNew] = 16;
+    StateRights[ActEdit] = 17;
+    StateRights[ActDelete] = 18;
+    StateRights[ActFind] = 19;
+    SetTextFieldList = kCode;
+}
+
+bool DescriptionEntryController::CanDoAction(int action)
+{
+    if (action != ActSave)
+        return MasterDataCanDoAction(action);
+    Field code = Buffer().field(kCode);
+    if (view())
+        view()->focusDataEdit(kCode);
+    SetFieldText(code, code.asString());
+    return true;
+}
+
+void DescriptionEntryController::StateChanged(int state)
+{
+    PickingEntryController::StateChanged(state);
+    if (state == StNew || state == StEdit)
+        Q_EMIT focusRequested(kCode);
+    else if (state == StBrowse)
+        Q_EMIT focusRequested(QString());
+}
+
+void DescriptionEntryController::SetFieldText(Field& field, const QString& text)
+{
+    if (field.fieldName() != kCode) {
+        PickingEntryController::SetFieldText(field, text);
+        return;
+    }
+    // Codes need not be unique; trailing blanks are never stored.
+    const QString code = trimRight(text);
+    if (code.trimmed().isEmpty())
+        ErrorFocus(kCode, QStringLiteral("%1 必须输入!").arg(kCodeLabel));
+    field.setValue(code);
+}
+
+void DescriptionEntryController::WriteRecord(int kind)
+{
+    Table& b = Buffer();
+    Table& m = *MasterDataSet();
+    const QString code = b.field(kCode).asString();
+    // Runs under the save lock of new rows, so two workstations never take
+    // one number. A text moved to another code keeps its number unless that
+    // code already has a text with it; it then goes after the code's last.
+    bool renumber = kind == WkAppend;
+    if (kind == WkEdit && m.field(kCode).asString() != code) {
+        renumber = Query(m.databasePtr(), m.tableName())
+                       .where(Cond::eq(kCode, code) && Cond::eq(kItem, b.field(kItem).asFloat()))
+                       .exists();
+    }
+    if (renumber) {
+        if (!b.isEditing())
+            b.edit();
+        b.setValue(kItem, NextNumberFloat(&m, kCode, kItem, code));
+    }
+    PickingEntryController::WriteRecord(kind);
+}
+
+PickRequest DescriptionEntryController::FindRequest()
+{
+    PickRequest r;
+    r.dataset = MasterDataSet();
+    r.tableName = QStringLiteral("ACDSP");
+    r.keyField = kCode;
+    r.columns = QStringLiteral("DSP_NO;DSP_NAME");
+    r.captions = QStringLiteral("摘要代号;凭证摘要");
+    r.title = QStringLiteral("挑选标准摘要");
+    r.label = kCodeLabel;
+    r.text = r.dataset->hasRecord() ? r.dataset->field(kCode).asString() : QString();
+    return r;
+}
+
+} // namespace qw

@@ -1,0 +1,229 @@
+#include "masterdata/EmployeeEntry.h"
+
+#include "frame/Query.h"
+#include "frame/RecordLocks.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+
+namespace qw {
+
+namespace {
+const QString kNo = QStringLiteral("EMP_NO");
+const QString kName = QStringLiteral("EMP_NAME");
+const QString kDept = QStringLiteral("DEP_NO");
+const QString kBlood = QStringLiteral("BLOOD");
+const QString kLeft = QStringLiteral("OFFDUTY");
+const QString kNoLabel = QStringLiteral("员工代号");
+
+// The three orders: index name and the label shown for it. The third index
+// is on the birth date, so its label says so.
+struct Order {
+    const char* index;
+    const char* field;
+    const char* label;
+};
+const Order kOrders[] = {{"", "EMP_NO", "员工代号"}, {"CPBEMP2", "EMP_NAME", "员工姓名"}, {"CPBEMP3", "BIRTH", "出生日期"}};
+
+void hookBloodType(Table& t)
+{
+    Field f = t.findField(kBlood);
+    if (!f)
+        return;
+    f.props().getText = [](const Field& fld) { return EmployeeEntryController::BloodTypeText(fld); };
+    f.props().setText = [](Field& fld, const QString& text) { EmployeeEntryController::SetBloodTypeText(fld, text); };
+}
+
+void addDepartmentName(Table& t)
+{
+    t.addCalcField(FieldDef{QStringLiteral("DEP_NAME"), FieldType::String, 12}, [](Table& row) -> QVariant {
+        const QString dep = row.field(kDept).asString();
+        if (dep.isEmpty())
+            return QString();
+        const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("DEPART"))
+                                 .select({QStringLiteral("DEP_NAME")})
+                                 .where(Cond::eq(kDept, dep))
+                                 .limit(1)
+                                 .exec();
+        return rs.isEmpty() ? QString() : rs.text(0, QStringLiteral("DEP_NAME"));
+    });
+}
+} // namespace
+
+const QStringList& EmployeeEntryController::BloodTypeTexts()
+{
+    static const QStringList texts{QStringLiteral("0: A 型"),     QStringLiteral("1: B 型"),
+                                   QStringLiteral("2: O 型"),     QStringLiteral("3: AB 型"),
+                                   QStringLiteral("4: RH 阳性"), QStringLiteral("5: RH 阴性")};
+    return texts;
+}
+
+QString EmployeeEntryController::BloodTypeText(const Field& field)
+{
+    if (field.isNull())
+        return QString();
+    const qlonglong n = field.asInteger();
+    return n >= 0 && n < BloodTypeTexts().size() ? BloodTypeTexts().at(int(n)) : QString::number(n);
+}
+
+void EmployeeEntryController::SetBloodTypeText(const Field& field, const QString& text)
+{
+    const int i = BloodTypeTexts().indexOf(text);
+    if (i < 0)
+        field.clear();
+    else
+        field.setValue(i);
+}
+
+EmployeeEntryController::EmployeeEntryController(QObject* parent) : PickingEntryController(parent)
+{
+    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("CPBEMP"));
+    const std::pair<const char*, const char*> labels[] = {
+        {"EMP_NO", "员工代号"}, {"EMP_NAME", "员工姓名"}, {"IDN", "身份证号"},    {"TEL1", "电话(一)"},
+        {"TEL2", "电话(二)"},  {"CONTACT", "联 络 人"}, {"BIRTH", "出生日期"},  {"DEP_NO", "部    门"},
+        {"TIT_NAME", "职    称"}, {"SEX", "性别"},      {"MARRY", "婚姻"},       {"BLOOD", "血型"},
+        {"ONDUTY", "到职日期"}, {"OFFDUTY", "离职日期"}, {"ADDR1", "户籍地址"}, {"ADDR2", "目前地址"},
+        {"USERNAME", "原建档者"}};
+    for (const auto& [f, l] : labels)
+        t->field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
+    addDepartmentName(*t);
+    hookBloodType(*t);
+    SetMasterDataSet(std::move(t));
+    addDepartmentName(Buffer());
+    Buffer().afterOpen.add([](Table& b) { hookBloodType(b); });
+    SetBaseCaption(WindowCaption());
+    RightCode = QStringLiteral("019");
+    SetTextFieldList = QStringLiteral("EMP_NO;DEP_NO");
+}
+
+bool EmployeeEntryController::CanDoAction(int action)
+{
+    switch (action) {
+    case ActNew:
+        return true;
+    case ActCancel:
+        return MasterDataCanDoAction(ActCancel);
+    case ActSave:
+        ValidateEmptyFields();
+        return true;
+    case ActEdit:
+    case ActDelete:
+    case ActFind:
+    case ActEmployeeOrder:
+    case ActEmployeeFilter:
+    case ActEmployeeRemark:
+        if (MasterDataSet()->isEmpty())
+            return false;
+        if (action == ActDelete)
+            return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
+        return true;
+    default:
+        return true;
+    }
+}
+
+void EmployeeEntryController::StateChanged(int state)
+{
+    PickingEntryController::StateChanged(state);
+    if (state == StNew)
+        Q_EMIT focusRequested(kNo);
+    else if (state == StEdit)
+        Q_EMIT focusRequested(kName);
+    else if (state == StBrowse)
+        Q_EMIT focusRequested(QString());
+}
+
+void EmployeeEntryController::SetFieldText(Field& field, const QString& text)
+{
+    const QString name = field.fieldName();
+    if (name == kNo) {
+        if (text.trimmed().isEmpty())
+            ErrorFocus(kNo, QStringLiteral("%1 必须输入!").arg(kNoLabel));
+        if (!IsKeyFree(*MasterDataSet(), kNo, {text}, State() == StEdit))
+            ErrorFocus(kNo, QStringLiteral("%1 已经存在, 不能重复! ").arg(kNoLabel + QLatin1Char(' ') + text));
+        field.setValue(text);
+        return;
+    }
+    if (name == kDept) {
+        const QString dep = text.trimmed();
+        if (!dep.isEmpty() && KeyExistsInTable({dep}, QStringLiteral("DEPART"), kDept, DataDatabase().get())) {
+            field.setValue(dep);
+            return;
+        }
+        // The department must exist: an unknown or empty one is chosen from the list.
+        const auto chosen = PickByTable(QStringLiteral("DEPART"), dep);
+        if (!chosen)
+            ErrorFocus(kDept);
+        field.setValue(*chosen);
+        return;
+    }
+    PickingEntryController::SetFieldText(field, text);
+}
+
+bool EmployeeEntryController::ChangeOrder()
+{
+    if (State() != StBrowse || !CanDoAction(ActEmployeeOrder))
+        return false;
+    Table& t = *MasterDataSet();
+    const QString current = t.hasRecord() ? t.field(kNo).asString() : QString();
+    m_order = (m_order + 1) % 3;
+    t.disableControls();
+    try {
+        t.close();
+        t.setIndexName(QString::fromLatin1(kOrders[m_order].index));
+        t.open();
+        if (!current.isEmpty())
+            t.locate(kNo, current);
+    } catch (...) {
+        t.enableControls();
+        throw;
+    }
+    t.enableControls();
+    setInfo(QStringLiteral("目前索引:%1").arg(orderLabel()));
+    return true;
+}
+
+bool EmployeeEntryController::ChangeFilter()
+{
+    if (State() != StBrowse || !CanDoAction(ActEmployeeFilter))
+        return false;
+    m_filter = m_filter == FilterOnDuty ? FilterLeft : (m_filter == FilterLeft ? FilterAllAgain : FilterOnDuty);
+    Table& t = *MasterDataSet();
+    QString word;
+    if (m_filter == FilterOnDuty) {
+        t.setFilter(Cond::isEmpty(kLeft));
+        word = QStringLiteral("在职");
+    } else if (m_filter == FilterLeft) {
+        t.setFilter(!Cond::isEmpty(kLeft));
+        word = QStringLiteral("离职");
+    } else {
+        t.clearFilter();
+        word = QStringLiteral("全部");
+    }
+    t.first();
+    setInfo(QStringLiteral("目前过滤:%1员工").arg(word));
+    return true;
+}
+
+QString EmployeeEntryController::orderLabel() const { return QString::fromUtf8(kOrders[m_order].label); }
+
+void EmployeeEntryController::setInfo(const QString& text)
+{
+    m_info = text;
+    Q_EMIT infoTextChanged(text);
+}
+
+PickRequest EmployeeEntryController::FindRequest()
+{
+    PickRequest r;
+    r.dataset = MasterDataSet();
+    r.tableName = QStringLiteral("CPBEMP");
+    r.keyField = QString::fromLatin1(kOrders[m_order].field);
+    r.columns = QStringLiteral("EMP_NO;EMP_NAME;TEL1");
+    r.captions = QStringLiteral("员工代号;姓   名;电话(一)");
+    r.title = QStringLiteral("挑选员工");
+    r.label = orderLabel();
+    r.text = r.dataset->hasRecord() ? r.dataset->field(r.keyField).asString() : QString();
+    return r;
+}
+
+} // namespace qw

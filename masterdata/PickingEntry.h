@@ -1,0 +1,59 @@
+#pragma once
+// What the department, description, employee, customer and vendor windows
+// share beyond the entry base: lookups that a window answers with its pick
+// dialog (tests answer them from a script), the Find action that moves to
+// the chosen record, and the error that puts the focus back into an edit.
+#include "frame/EntryController.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace qw {
+
+// One lookup. With a dataset: the list of that open dataset in its order
+// (the Find action). Without one: the shared lookup of tableName (DEPART,
+// IVCUS ...), where a typed text that only one key begins with counts as
+// chosen without showing the list unless `always`.
+struct PickRequest {
+    QString tableName;
+    Table* dataset = nullptr;
+    QString keyField;
+    QString columns;    // ";"-list
+    QString captions;   // ";"-list
+    QString title;
+    QString label;
+    QString text;       // the search text the list starts from
+    bool always = false;
+};
+
+// Gives the key (of keyField) of the record chosen, nothing when the user left.
+using KeyPicker = std::function<std::optional<QString>(const PickRequest&)>;
+
+class PickingEntryController : public EntryController {
+    Q_OBJECT
+public:
+    explicit PickingEntryController(QObject* parent = nullptr);
+
+    // Set by the window; without one every lookup ends with nothing chosen.
+    KeyPicker Picker;
+
+    // Find (F5): the rights check, then the list of the master in its order;
+    // a choice makes that record current. False when refused or left.
+    bool FindRecord();
+    // Asks the right (and the other checks) of an action code of the window.
+    bool CanRun(int action) { return CanDoAction(action); }
+
+protected:
+    // The list Find shows; the base gives none.
+    virtual PickRequest FindRequest() { return {}; }
+    // The shared lookup of a table name for a typed text.
+    std::optional<QString> PickByTable(const QString& tableName, const QString& text, bool always = false);
+    std::optional<QString> Pick(const PickRequest& request);
+
+    // Focuses the field's edit, then shows the message as an error; without a
+    // message ends silently. Never returns.
+    [[noreturn]] void ErrorFocus(const QString& fieldName, const QString& message = QString());
+};
+
+} // namespace qw

@@ -1,0 +1,79 @@
+#include "support_partnerfixture.h"
+
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+
+using namespace qw;
+
+namespace partnertest {
+
+void GrantRights(const QList<int>& deniedPositions)
+{
+    QString items(750, QLatin1Char('1'));
+    for (int p : deniedPositions)
+        items[p - 1] = QLatin1Char('0');
+    auto db = Database::open(SysDatabase().dir());
+    DeleteRows(db, QStringLiteral("VGPASS"), Cond::eq(QStringLiteral("USER_NAME"), CurrentUserName));
+    InsertRow(db, QStringLiteral("VGPASS"),
+              {{QStringLiteral("USER_NAME"), CurrentUserName},
+               {QStringLiteral("PRIGHTS"), QString(250, QLatin1Char('1'))},
+               {QStringLiteral("RIGHTS1"), items.mid(0, 250)},
+               {QStringLiteral("RIGHTS2"), items.mid(250, 250)},
+               {QStringLiteral("RIGHTS3"), items.mid(500, 250)}});
+}
+
+KeyPicker ScriptedPicker::picker()
+{
+    return [this](const PickRequest& r) -> std::optional<QString> {
+        requests.append(r);
+        if (m_answers.isEmpty())
+            return std::nullopt;
+        const std::optional<QString> a = m_answers.takeFirst();
+        if (a && r.dataset)
+            r.dataset->locate(r.keyField, *a);
+        return a;
+    };
+}
+
+int HookedPort::showMultiAsk(const QString& text, int kind)
+{
+    if (action && text == onText) {
+        auto a = std::move(action);
+        action = nullptr;
+        a();
+    }
+    return TestPort::showMultiAsk(text, kind);
+}
+
+Fixture::Fixture()
+{
+    root = std::make_unique<qwtest::TestDataRoot>();
+    port = std::make_unique<HookedPort>();
+    db = root->yearDb();
+    GrantRights();
+}
+
+void Fixture::reset(const QStringList& tables)
+{
+    for (const QString& t : tables) {
+        DeleteRows(db, t, Cond());
+        if (db->hasTable(QStringLiteral("L_") + t))
+            DeleteRows(db, QStringLiteral("L_") + t, Cond());
+    }
+    GrantRights();
+    port->clear();
+    port->onText.clear();
+    port->action = nullptr;
+}
+
+Fixture::~Fixture()
+{
+    db.reset();
+    port.reset();
+    root.reset();
+}
+
+} // namespace partnertest

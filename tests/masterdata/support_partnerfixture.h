@@ -1,0 +1,52 @@
+#pragma once
+// The pieces the department, description, employee, customer and vendor
+// tests share: a data root whose clerk holds every right (or all but some),
+// the message port, and a pick dialog answered from a script.
+#include "masterdata/PickingEntry.h"
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace partnertest {
+
+// The clerk's row in the users table: every right, except the item positions listed.
+void GrantRights(const QList<int>& deniedPositions = {});
+
+// Answers lookups from a queue (nothing chosen once it is empty) and keeps
+// every request. A choice in a dataset's list also moves the dataset there.
+class ScriptedPicker {
+public:
+    void choose(const QString& key) { m_answers.append(key); }
+    void leave() { m_answers.append(std::nullopt); }
+    QList<qw::PickRequest> requests;
+    qw::KeyPicker picker();
+
+private:
+    QList<std::optional<QString>> m_answers;
+};
+
+// A message port that can act when a given message comes up (another
+// workstation doing something while this one is asked to confirm).
+class HookedPort : public qwtest::TestPort {
+public:
+    QString onText;
+    std::function<void()> action;
+    int showMultiAsk(const QString& text, int kind) override;
+};
+
+// Made once per test class; reset() empties the tables a test writes (and
+// their change logs) and gives the clerk every right again.
+struct Fixture {
+    Fixture();
+    ~Fixture();
+    void reset(const QStringList& tables);
+    std::unique_ptr<qwtest::TestDataRoot> root;
+    std::unique_ptr<HookedPort> port;
+    std::shared_ptr<qw::Database> db;   // the year folder
+};
+
+} // namespace partnertest
