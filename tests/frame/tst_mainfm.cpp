@@ -5,6 +5,7 @@
 #include "frame/ExceptionLog.h"
 #include "frame/Globals.h"
 #include "frame/TMainFm.h"
+#include "frame/windows/ControlHelpers.h"
 #include "frame/windows/MainFrame.h"
 #include "support/TestPort.h"
 
@@ -438,6 +439,24 @@ private Q_SLOTS:
         QTRY_COMPARE(fm->action(QStringLiteral("CloseAc"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
         QTest::keyClick(fm.get(), Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(frameClose.count(), 1);
+    }
+
+    // A window that runs either as a child window or modally keeps its size.
+    void formModal()
+    {
+        fm->show();
+        QWidget* form = openChild(QStringLiteral("系统错误列表"), QSize(420, 260));
+        QCOMPARE(ChildWindows().size(), 1);
+        SetFormModal(form, true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(form->isWindow());
+        QVERIFY(form->isHidden());
+        QCOMPARE(form->size(), QSize(420, 260));
+        QCOMPARE(ChildWindows().size(), 0);
+        SetFormModal(form, false);
+        QCOMPARE(ChildWindows(), QList<QWidget*>{form});
+        QCOMPARE(form->size(), QSize(420, 260));
+        SetFormModal(nullptr, true);
     }
 
     void changeUserWithWindowsOpen()
