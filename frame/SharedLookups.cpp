@@ -33,11 +33,11 @@ QString getFromList(const Field& field, const QStringList& list)
     return v;
 }
 
-struct Spec {
+struct LookupTable {
     const char* name;
     bool company;   // company folder (else the open year)
 };
-const Spec kSpecs[] = {{"CPBEMP", false}, {"ACSBJ", false}, {"DEPART", false}, {"ACMID", false},
+const LookupTable kLookupTables[] = {{"CPBEMP", false}, {"ACSBJ", false}, {"DEPART", false}, {"ACMID", false},
                        {"ACBIG", false},  {"ACBGM", false}, {"ACPRD", false},  {"APRDM", false},
                        {"IVCUS", false},  {"IVVDR", false}, {"ACPRJ", false},  {"VGPASS", true},
                        {"SYSPAR", true},  {"ACMAT", false}, {"FXCLA", false},  {"ACDOL", false},
@@ -62,7 +62,7 @@ std::function<QVariant(Table&)> accountName(const QString& numberField)
 
 TBrDmFm::TBrDmFm(QObject* parent) : QObject(parent)
 {
-    for (const Spec& s : kSpecs) {
+    for (const LookupTable& s : kLookupTables) {
         auto t = std::make_unique<Table>(nullptr, QString::fromLatin1(s.name));
         const bool company = s.company;
         t->beforeOpen.add([company](Table& x) {

@@ -304,6 +304,9 @@ void TOTOMTFm::closeEvent(QCloseEvent* e)
         return;
     }
     e->accept();
+    // The last child window going takes its state text along.
+    if (!m_modal && AppMainFrame() && ChildWindows().size() <= 1)
+        SendStatusText(0, QString());
     Q_EMIT childClosed(this);
     if (m_loop)
         m_loop->quit();
