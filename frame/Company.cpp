@@ -299,6 +299,7 @@ void CompanyWindow::Create()
 
 CompanyWindow::Focus CompanyWindow::FormShow()
 {
+    m_shown = true;
     Focus focus = Focus::None;
     Table* t = MasterDataSet();
     if (t->isOpen() && !t->isEmpty()) {
@@ -426,52 +427,21 @@ bool CompanyWindow::Login(const QString& user, const QString& password)
     return true;
 }
 
-bool CompanyWindow::NewCompany()
+void CompanyWindow::FinishWrite(int kind)
 {
-    if (State() != StBrowse || !CheckAdminPassword())
-        return false;
-    SetExcludedFields(QString());
-    if (!New())
-        return false;
-    Q_EMIT focusRequested(int(Focus::CompanyNo));
-    return true;
+    EntryController::FinishWrite(kind);
+    if (kind == StNew)
+        m_newCompanySaved = true;
 }
 
-bool CompanyWindow::EditCompany()
+void CompanyWindow::makeNewCompanyFolders()
 {
-    if (State() != StBrowse || !CheckAdminPassword())
-        return false;
-    SetExcludedFields(QStringLiteral("CMP_NO"));
-    if (!Edit())
-        return false;
-    Q_EMIT focusRequested(int(Focus::CompanyName));
-    return true;
-}
-
-bool CompanyWindow::DeleteCompany()
-{
-    if (State() != StBrowse || !CheckAdminPassword())
-        return false;
-    const bool done = Delete();
-    FillCompanyList();
-    return done;
-}
-
-bool CompanyWindow::SaveCompany()
-{
-    const int kind = State();
-    const bool saved = Save();
-    if (saved && kind == StNew && State() == StBrowse) {
-        Table* t = MasterDataSet();
-        const int year = t->field(QStringLiteral("B_YEAR")).asDate().year();
-        const Field dbDir = t->field(QStringLiteral("DB_DIR"));
-        if (CreateCompanyDataDir(dbDir.asString(), &dbDir, year))
-            CopyCompanyTables(dbDir.asString());
-        CurrentCompanyNo = t->field(QStringLiteral("CMP_NO")).asString();
-    }
-    if (State() == StBrowse)
-        FillCompanyList();
-    return saved;
+    Table* t = MasterDataSet();
+    const int year = t->field(QStringLiteral("B_YEAR")).asDate().year();
+    const Field dbDir = t->field(QStringLiteral("DB_DIR"));
+    CurrentCompanyNo = t->field(QStringLiteral("CMP_NO")).asString();
+    if (CreateCompanyDataDir(dbDir.asString(), &dbDir, year))
+        CopyCompanyTables(dbDir.asString());
 }
 
 bool CompanyWindow::LoginPanelEnabled() const
@@ -483,13 +453,23 @@ bool CompanyWindow::CanDoAction(int action)
 {
     Table* t = MasterDataSet();
     switch (action) {
+    case ActNew:
+        if (!CheckAdminPassword())
+            return false;
+        SetExcludedFields(QString());
+        return true;
     case ActDelete:
+        if (!CheckAdminPassword())
+            return false;
         if (t->isEmpty())
             ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
         return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
     case ActEdit:
+        if (!CheckAdminPassword())
+            return false;
         if (t->isEmpty())
             ShowMsg(QStringLiteral("尚无纪录可修改  "), 1);
+        SetExcludedFields(QStringLiteral("CMP_NO"));
         return true;
     case ActCancel:
         return ShowMsg(QStringLiteral("是否确定取消所作的修改 ?"), 3) == 1;
@@ -509,6 +489,18 @@ bool CompanyWindow::CanDoAction(int action)
 void CompanyWindow::StateChanged(int state)
 {
     EntryController::StateChanged(state);
+    if (state == StNew)
+        Q_EMIT focusRequested(int(Focus::CompanyNo));
+    else if (state == StEdit)
+        Q_EMIT focusRequested(int(Focus::CompanyName));
+    if (state == StBrowse) {
+        if (m_newCompanySaved) {
+            m_newCompanySaved = false;
+            makeNewCompanyFolders();
+        }
+        if (m_shown)
+            FillCompanyList();
+    }
     Q_EMIT listsChanged();
 }
 

@@ -76,12 +76,9 @@ public:
     bool Login(const QString& user, const QString& password);
     Focus LoginFocus() const { return m_loginFocus; }
 
-    // The entry actions, each after the administrator password.
-    bool NewCompany();
-    bool EditCompany();
-    bool DeleteCompany();
-    bool SaveCompany();
-    bool CancelCompany() { return Cancel(); }
+    // New, edit and delete ask the administrator password first; a new
+    // company gets its folders once saved; back in browse state the company
+    // list is filled again.
 
     // Enabled states of the window's panels.
     bool LoginPanelEnabled() const;
@@ -95,10 +92,12 @@ protected:
     bool CanDoAction(int action) override;
     void StateChanged(int state) override;
     void SetFieldText(Field& field, const QString& text) override;
+    void FinishWrite(int kind) override;
 
 private:
     void companyScrolled();
     void setupFields(Table& t);
+    void makeNewCompanyFolders();
 
     QStringList m_companies;
     QStringList m_users;
@@ -106,6 +105,8 @@ private:
     int m_userIndex = -1;
     bool m_listMoving = false;
     Focus m_loginFocus = Focus::None;
+    bool m_shown = false;
+    bool m_newCompanySaved = false;
 };
 
 } // namespace qw

@@ -4,7 +4,7 @@
 #include "frame/Database.h"
 #include "frame/Globals.h"
 #include "frame/Query.h"
-#include "frame/SessionHooks.h"
+#include "frame/Startup.h"
 #include "frame/TableAccess.h"
 
 #include <QDate>
@@ -64,8 +64,7 @@ void OpenCompanyYear(const QString& companyFolder, int year)
     if (DataDatabase().dir() != yearPath) {
         SetDatabaseDir(DataDatabase(), yearPath);
         CurrentYear = year;
-        if (Session.updateMainCaption)
-            Session.updateMainCaption();
+        UpdateMainCaption();
         const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACCPAR")).limit(1).exec();
         if (!rs.isEmpty()) {
             QuantityDecimals = rs.value(0, QStringLiteral("QTY_POS")).toInt();

@@ -7,8 +7,6 @@
 namespace qw {
 
 struct SessionHooks {
-    // The main window renews its caption (company and year changed).
-    std::function<void()> updateMainCaption;
     // The status bar shows the user logged on.
     std::function<void(const QString& user)> showStatusUser;
     // The user's tool box is loaded at logon and saved at logoff.

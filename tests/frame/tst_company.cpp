@@ -76,13 +76,13 @@ class TstCompany : public QObject {
 
     bool addCompany(CompanyWindow& w, const QString& no, const QString& name, const QDate& start)
     {
-        if (!w.NewCompany())
+        if (!w.New())
             return false;
         type(w, "CMP_NO", no);
         type(w, "CMP_AB", name);
         type(w, "B_YEAR", dateText(start));
         port->answer(1);   // "确认保存"
-        return w.SaveCompany();
+        return w.Save();
     }
 
 private Q_SLOTS:
@@ -230,7 +230,7 @@ private Q_SLOTS:
         auto oldYear = Database::open(fr.root() + QStringLiteral("CO000001/YEAR%1").arg(y));
         InsertRow(oldYear, "ERRREP", {{"ERR_MESS", "旧资料"}});
         port->answer(1);   // confirms the deletion
-        QVERIFY(w.DeleteCompany());
+        QVERIFY(w.Delete());
         QVERIFY(!Query(fr.rootDb(), "COMPANY").exists());
         QVERIFY(QFileInfo(fr.root() + "CO000001").isDir());
 
@@ -254,12 +254,12 @@ private Q_SLOTS:
         w.FormShow();
         adminTyped = "S3CRET";
         port->clear();
-        QVERIFY(!w.NewCompany());
+        QVERIFY(!w.New());
         QCOMPARE(port->lastMessage(), QString("密码不正确！"));
         QCOMPARE(w.State(), int(StBrowse));
         adminCancelled = true;
         port->clear();
-        QVERIFY(!w.NewCompany());
+        QVERIFY(!w.New());
         QVERIFY(port->messages.isEmpty());
         adminCancelled = false;
         adminTyped = "  s3cret";
@@ -287,10 +287,10 @@ private Q_SLOTS:
         InsertRow(fr.rootDb(), "COMPANY", {{"CMP_NO", "001"}, {"CMP_AB", "甲公司"}});
         CompanyWindow w;
         w.Create();
-        QVERIFY(w.NewCompany());
+        QVERIFY(w.New());
         w.DS().table()->field("CMP_NO").assignText(number);
         w.DS().table()->field("B_YEAR").assignText(start);
-        QVERIFY_THROWS_EXCEPTION(ESilentAbort, w.SaveCompany());
+        QVERIFY_THROWS_EXCEPTION(ESilentAbort, w.Save());
         QTEST(port->lastMessage(), "message");
         QCOMPARE(w.State(), int(StNew));
         QCOMPARE(Query(fr.rootDb(), "COMPANY").count().scalar().toInt(), 1);
