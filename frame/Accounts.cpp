@@ -1,5 +1,6 @@
 #include "frame/Accounts.h"
 
+#include "frame/AppConstants.h"
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
 #include "frame/Dates.h"
@@ -276,19 +277,6 @@ QString FirstSubAccount(const QString& account, Table& chart)
 
 // ---------------------------------------------------------------- role accounts
 
-const QStringList& ParamAccountFields()
-{
-    static const QStringList f = {
-        QStringLiteral("SBJ4_5201"), QStringLiteral("SBJ4_5203"), QStringLiteral("SBJ4_5204"),
-        QStringLiteral("SBJ4_4101"), QStringLiteral("SBJ4_4102"), QStringLiteral("SBJ4_4104"),
-        QStringLiteral("SBJ_1200"),  QStringLiteral("SBJ4_5301"), QStringLiteral("SBJ4_5303"),
-        QStringLiteral("SBJ4_5304"), QStringLiteral("SBJ_1144"),  QStringLiteral("SBJ_2143"),
-        QStringLiteral("SBJ4_1273"), QStringLiteral("SBJ4_2264"), QStringLiteral("SBJ_1141"),
-        QStringLiteral("SBJ_2141"),  QStringLiteral("SBJ4_1301"),
-    };
-    return f;
-}
-
 const QStringList& ParamAccountCodes()
 {
     ensureParams();
@@ -315,8 +303,8 @@ void LoadParamAccounts()
 {
     auto db = yearDb();
     QStringList codes;
-    const ResultSet par = Query(db, QStringLiteral("ACCPAR")).select(ParamAccountFields()).limit(1).exec();
-    for (const QString& name : ParamAccountFields()) {
+    const ResultSet par = Query(db, QStringLiteral("ACCPAR")).select(ParamAccountFields).limit(1).exec();
+    for (const QString& name : ParamAccountFields) {
         const QString v = par.isEmpty() ? QString() : par.text(0, name).trimmed();
         if (v.isEmpty())
             codes << QStringLiteral("-1");
@@ -416,47 +404,10 @@ int SetOpenItemKeys(Table& line, bool checkControl)
 
 // ---------------------------------------------------------------- tax code lists
 
-const QStringList& TaxKindNames()
-{
-    static const QStringList l = {QStringLiteral("1 :应  税"), QStringLiteral("2 :零税率"),
-                                  QStringLiteral("3 :免  税"), QStringLiteral("4 :废  票(作  废)"),
-                                  QStringLiteral("5 :空  白(没开出)")};
-    return l;
-}
-
-const QStringList& OutputInvoiceFormats()
-{
-    static const QStringList l = {
-        QStringLiteral("1 :三联式,电子计算机统一发票"), QStringLiteral("2 :二联式,二联式收银机统一发票"),
-        QStringLiteral("3 :三联式销货退回或折让证明单"), QStringLiteral("4 :二联式销货退回或折让证明单"),
-        QStringLiteral("5 :三联式收银机统一发票"),       QStringLiteral("6 :销项免用发票"),
-        QStringLiteral("7 :特种税额销项凭证"),           QStringLiteral("8 :特种税额销货退回或折让证明单")};
-    return l;
-}
-
-const QStringList& InputInvoiceFormats()
-{
-    static const QStringList l = {
-        QStringLiteral("1 :三联式,电子计算机统一发票"),   QStringLiteral("2 :载有税额之其他凭证(含二联收)"),
-        QStringLiteral("3 :三联式进货退出或折让证明单"),   QStringLiteral("4 :二联式进货退出或折让证明单"),
-        QStringLiteral("5 :进项三联式收银机统一发票"),     QStringLiteral("6 :汇总税额伍佰元下之进项三联式"),
-        QStringLiteral("7 :汇总伍佰元下凭证(含二联收)"),   QStringLiteral("8 :海关代徵营业税缴纳证"),
-        QStringLiteral("9 :海关退还溢缴营业税申报单")};
-    return l;
-}
-
-const QStringList& DeductionCodeNames()
-{
-    static const QStringList l = {QStringLiteral("Y :可抵税-进货及费用"), QStringLiteral("N :不可抵税-进货及费用"),
-                                  QStringLiteral("F :可抵税-固定资产"), QStringLiteral("G :不可抵税-固定资产"),
-                                  QStringLiteral("5 :空白(销项或不可抵扣进项凭证)")};
-    return l;
-}
-
-void LoadTaxTypeItems(QStringList& list) { list = TaxKindNames(); }
-void LoadOutputFormatItems(QStringList& list) { list = OutputInvoiceFormats(); }
-void LoadInputFormatItems(QStringList& list) { list = InputInvoiceFormats(); }
-void LoadDeductionItems(QStringList& list) { list = DeductionCodeNames(); }
+void LoadTaxTypeItems(QStringList& list) { list = TaxKindNames; }
+void LoadOutputFormatItems(QStringList& list) { list = OutputInvoiceFormats; }
+void LoadInputFormatItems(QStringList& list) { list = InputInvoiceFormats; }
+void LoadDeductionItems(QStringList& list) { list = DeductionCodeNames; }
 
 bool IsLcKindCode(const QString& text)
 {

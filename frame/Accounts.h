@@ -81,9 +81,9 @@ QString FirstSubAccount(const QString& account, Table& chart);
 
 // ---- role accounts of the accounting parameters
 
-// The 17 account fields of ACCPAR in their fixed order: position 10 and 11
-// receivables and payables, 12 input tax, 13 output tax, 14 and 15 notes.
-const QStringList& ParamAccountFields();
+// The 17 account fields of ACCPAR are ParamAccountFields (AppConstants.h):
+// position 10 and 11 receivables and payables, 12 input tax, 13 output tax,
+// 14 and 15 notes.
 // The cached codes ("-1" for an empty field; the "SBJ_" fields cut to their
 // main account) and the cost accounts of the asset classes; read on first use.
 const QStringList& ParamAccountCodes();
@@ -106,12 +106,8 @@ int SetOpenItemKeys(Table& line, bool checkControl);
 // True when ACC12 of the open year lists the account.
 bool IsControlAccount(const QString& account);
 
-// ---- business-tax code lists (the text before " :" is the stored code)
+// ---- business-tax code lists of AppConstants.h (the text before " :" is the stored code)
 
-const QStringList& TaxKindNames();
-const QStringList& OutputInvoiceFormats();
-const QStringList& InputInvoiceFormats();
-const QStringList& DeductionCodeNames();
 void LoadTaxTypeItems(QStringList& list);
 void LoadOutputFormatItems(QStringList& list);
 void LoadInputFormatItems(QStringList& list);

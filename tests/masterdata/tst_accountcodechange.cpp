@@ -7,7 +7,6 @@
 #include "frame/Query.h"
 #include "frame/TableAccess.h"
 #include "masterdata/AccountCodeChange.h"
-#include "masterdata/ExclusiveWork.h"
 #include "masterdata/support_chart.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
@@ -82,7 +81,7 @@ class TstAccountCodeChange : public QObject {
     std::unique_ptr<qwtest::TestDataRoot> root;
     std::unique_ptr<FailingPort> port;
     std::shared_ptr<Database> db;
-    int exclusiveRuns = 0;
+    int maintenanceMark() { return Query(root->companyDb(), "SYSPAR").select({"TUSER"}).scalar().toInt(); }
 
     void line(const QString& table, const QString& jrn, int item, const QString& sbj, double amt)
     {
@@ -135,15 +134,12 @@ private Q_SLOTS:
         port = std::make_unique<FailingPort>();
         db = root->yearDb();
         fillYear();
-        exclusiveRuns = 0;
-        SetExclusiveRunner([this](bool, const std::function<void()>& work) {
-            ++exclusiveRuns;
-            work();
-        });
+        CompanyCode = "QIWU";
+        Update(root->companyDb(), "SYSPAR").set("CUS_AB", "QIWU").set("TUSER", 1).exec();
     }
     void cleanup()
     {
-        SetExclusiveRunner({});
+        CompanyCode.clear();
         db.reset();
         port.reset();
         root.reset();
@@ -262,12 +258,15 @@ private Q_SLOTS:
         port->answer(answer);
         bool result = false;
         QString shownAfter;
+        int mark = 0;
         OpenAccountCodeChange(current, "名称", [&](AccountCodeChange& c) {
+            mark = maintenanceMark();
             QCOMPARE(c.currentNo(), current);
             result = c.Confirm(typed);
             shownAfter = c.currentNo();
         });
-        QCOMPARE(exclusiveRuns, 1);
+        QCOMPARE(mark, 999);               // held while the dialog is open
+        QCOMPARE(maintenanceMark(), 1);    // and released afterwards
         QCOMPARE(result, changed);
         QCOMPARE(port->lastMessage(), message);
         QCOMPARE(shownAfter, changed ? typed.trimmed() : current);
@@ -276,13 +275,25 @@ private Q_SLOTS:
 
     void noDialogWithoutTheCompanyToItself()
     {
-        SetExclusiveRunner([](bool, const std::function<void()>&) {
-            ShowMsg(QStringLiteral("执行此作业前请关闭已打开的所有窗体!!!"), 1);
-        });
+        Update(root->companyDb(), "SYSPAR").set("TUSER", 2).exec();
         bool shown = false;
         QVERIFY_THROWS_EXCEPTION(ESilentAbort,
                                  OpenAccountCodeChange("110201", "", [&](AccountCodeChange&) { shown = true; }));
         QVERIFY(!shown);
+        QCOMPARE(port->lastMessage(), QString("其它用户正在使用中，无法完成此作业!!!"));
+        // Without a settings row the mark cannot be taken: no dialog either.
+        CompanyCode = "NONE";
+        Update(root->companyDb(), "SYSPAR").set("TUSER", 1).exec();
+        OpenAccountCodeChange("110201", "", [&](AccountCodeChange&) { shown = true; });
+        QVERIFY(!shown);
+    }
+
+    void theMarkIsReleasedWhenTheDialogFails()
+    {
+        QVERIFY_THROWS_EXCEPTION(EDbError, OpenAccountCodeChange("110201", "", [](AccountCodeChange&) {
+                                     throw EDbError(QStringLiteral("磁碟已满"));
+                                 }));
+        QCOMPARE(maintenanceMark(), 1);
     }
 };
 

@@ -6,7 +6,6 @@
 #include "frame/Query.h"
 #include "frame/TableAccess.h"
 #include "masterdata/AccountEntry.h"
-#include "masterdata/ExclusiveWork.h"
 #include "masterdata/support_chart.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
@@ -20,18 +19,31 @@ namespace {
 
 QString allRights() { return QString(250, QLatin1Char('1')); }
 
+// A port that lets the test look at the data while the progress runs.
+class WatchPort : public qwtest::TestPort {
+public:
+    std::function<void()> onLine;
+    void progressLine(const QString& text) override
+    {
+        TestPort::progressLine(text);
+        if (onLine)
+            onLine();
+    }
+};
+
 } // namespace
 
 class TstAccountEntry : public QObject {
     Q_OBJECT
     std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
+    std::unique_ptr<WatchPort> port;
     std::shared_ptr<Database> db;
     std::unique_ptr<AccountEntryController> entry;
-    QStringList exclusiveRuns;
+    int markDuringClear = 0;
 
     void type(const QString& field, const QString& text) { entry->DS().table()->field(field).setText(text); }
     void set(const QString& field, const QVariant& v) { entry->DS().table()->setValue(field, v); }
+    int maintenanceMark() { return Query(root->companyDb(), "SYSPAR").select({"TUSER"}).scalar().toInt(); }
     QVariant stored(const QString& no, const QString& field)
     {
         return Query(db, "ACSBJ").select({field}).where(Cond::eq("SBJ_NO", no)).scalar();
@@ -43,7 +55,7 @@ private Q_SLOTS:
     void init()
     {
         root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
+        port = std::make_unique<WatchPort>();
         db = root->yearDb();
         qwtest::AddSmallChart(db);
         InsertRow(root->companyDb(), "VGPASS", {{"USER_NAME", "CLERK"}, {"PRIGHTS", allRights()},
@@ -51,18 +63,16 @@ private Q_SLOTS:
                                                  {"RIGHTS3", allRights()}});
         qwtest::EnsureTable(db, "ACDOL", {"DOL_NO:s:3", "DOL_NAME:s:12", "RATE:f"}, {"DOL_NO"});
         InsertRow(db, "ACDOL", {{"DOL_NO", "USD"}, {"DOL_NAME", "美元"}, {"RATE", 32.5}});
-        exclusiveRuns.clear();
-        SetExclusiveRunner([this](bool child, const std::function<void()>& work) {
-            exclusiveRuns << (child ? "child" : "none");
-            work();
-        });
+        // The company settings row the maintenance mark is kept in; one user logged on.
+        CompanyCode = "QIWU";
+        Update(root->companyDb(), "SYSPAR").set("CUS_AB", "QIWU").set("TUSER", 1).exec();
         entry = std::make_unique<AccountEntryController>();
         entry->Create();
     }
     void cleanup()
     {
         entry.reset();
-        SetExclusiveRunner({});
+        CompanyCode.clear();
         RememberedAccountNo().clear();
         db.reset();
         port.reset();
@@ -300,8 +310,12 @@ private Q_SLOTS:
         Update(db, "ACSBJ").set("ND_AMT01", 99.0).where(Cond::eq("SBJ_NO", "1144")).exec();
         InsertRow(db, "ACREC", {{"SBJ_AB", "大同"}, {"SBJ_NO", "1144"}, {"JRAMT", 5.0}});
         port->answer(1);
+        markDuringClear = 0;
+        port->onLine = [this] { markDuringClear = maintenanceMark(); };
         QCOMPARE(entry->ClearOpenings(), withOpenings ? 2 : 0);
-        QCOMPARE(exclusiveRuns, QStringList{"child"});
+        port->onLine = nullptr;
+        QCOMPARE(markDuringClear, 999);   // held while the rows are cleared
+        QCOMPARE(maintenanceMark(), 1);   // released again
         QCOMPARE(port->lastMessage(), message);
         QCOMPARE(Query(db, "ACSBJ").sum("ND_AMT00").scalar().toDouble(), 0.0);
         QCOMPARE(Query(db, "ACSBJ").sum("NC_AMT00").scalar().toDouble(), 0.0);
@@ -317,13 +331,14 @@ private Q_SLOTS:
         Update(db, "ACSBJ").set("ND_AMT00", 10.0).where(Cond::eq("SBJ_NO", "1101")).exec();
         port->answer(2);
         QCOMPARE(entry->ClearOpenings(), -1);
-        QVERIFY(exclusiveRuns.isEmpty());
-        SetExclusiveRunner([](bool, const std::function<void()>&) {
-            ShowMsg(QStringLiteral("其它用户正在使用中，无法完成此作业!!!"), 1);
-        });
+        QVERIFY(port->progressLines.isEmpty());
+        // Another user logged on.
+        Update(root->companyDb(), "SYSPAR").set("TUSER", 2).exec();
         port->answer(1);
         QVERIFY_THROWS_EXCEPTION(ESilentAbort, entry->ClearOpenings());
+        QCOMPARE(port->lastMessage(), QString("其它用户正在使用中，无法完成此作业!!!"));
         QCOMPARE(stored("1101", "ND_AMT00").toDouble(), 10.0);
+        QCOMPARE(maintenanceMark(), 2);
     }
 };
 
