@@ -18,10 +18,6 @@ public:
     static bool NumberEditable(int state) { return state == StNew; }
     static bool DetailEditable(int state) { return state == StNew || state == StEdit; }
 
-Q_SIGNALS:
-    // After New, Edit and a finished Save or Cancel: where the focus goes.
-    void focusRequested(const QString& fieldName);
-
 protected:
     bool CanDoAction(int action) override;
     void StateChanged(int state) override;

@@ -14,9 +14,6 @@ public:
     static QString WindowCaption() { return QStringLiteral("标准摘要建档"); }
     static bool DataEditable(int state) { return state == StNew || state == StEdit; }
 
-Q_SIGNALS:
-    void focusRequested(const QString& fieldName);
-
 protected:
     bool CanDoAction(int action) override;
     void StateChanged(int state) override;

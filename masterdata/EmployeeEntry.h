@@ -43,7 +43,6 @@ public:
     static bool DataEditable(int state) { return state == StNew || state == StEdit; }
 
 Q_SIGNALS:
-    void focusRequested(const QString& fieldName);
     void infoTextChanged(const QString& text);
 
 protected:

@@ -69,7 +69,6 @@ public:
     static bool DataEditable(int state) { return state == StNew || state == StEdit; }
 
 Q_SIGNALS:
-    void focusRequested(const QString& fieldName);
     void orderChanged(const QString& label);
 
 protected:

@@ -18,6 +18,34 @@ struct Progress {
 };
 } // namespace
 
+std::optional<LabelPartner> ResolveLabelPartner(bool customers, const QString& text, const KeyPicker& picker)
+{
+    const QString who = customers ? QStringLiteral("客户") : QStringLiteral("厂商");
+    const QString no = customers ? QStringLiteral("CUS_NO") : QStringLiteral("VDR_NO");
+    const QString ab = customers ? QStringLiteral("CUS_AB") : QStringLiteral("VDR_AB");
+    const QString name = customers ? QStringLiteral("CUS_NAME") : QStringLiteral("VDR_NAME");
+    auto t = OpenPartnerTable(customers ? QStringLiteral("IVCUS") : QStringLiteral("IVVDR"));
+    std::optional<LabelPartner> out;
+    if (!text.isEmpty() && t->findKey({text})) {
+        out = LabelPartner{t->field(no).asString(), t->field(ab).asString()};
+    } else if (picker) {
+        PickRequest r;
+        r.tableName = t->tableName();
+        r.dataset = t.get();
+        r.keyField = no;
+        r.columns = QStringList{no, ab, QStringLiteral("TEL1"), name}.join(QLatin1Char(';'));
+        r.captions = QStringLiteral("%1代号;%1简称;电话;%1名称").arg(who);
+        r.title = QStringLiteral("挑选") + who;
+        r.label = who + QStringLiteral("代号");
+        r.text = text;
+        r.always = true;
+        if (const auto key = picker(r); key && t->findKey({*key}))
+            out = LabelPartner{t->field(no).asString(), t->field(ab).asString()};
+    }
+    CloseTable(t);
+    return out;
+}
+
 void WriteLabelText(Table& work, int row, int column, const QString& text)
 {
     if (text.isEmpty())
@@ -32,8 +60,10 @@ void WriteLabelText(Table& work, int row, int column, const QString& text)
     work.first();
     work.moveBy(row);
     const QString data = work.field(kData).asString();
+    // Fixed columns: half of a wide character cut by the text becomes a blank.
+    const int after = column + DbcsWidth(text);
     const QString head = DbcsPadRight(DbcsLeft(data, column), column);
-    const QString tail = DbcsMid(data, column + DbcsWidth(text) + 1, DbcsWidth(data));
+    const QString tail = DbcsPadLeft(DbcsMid(data, after + 1, DbcsWidth(data)), DbcsWidth(data) - after);
     work.edit();
     work.setValue(kData, head + text + tail);
     work.post();

@@ -2,12 +2,25 @@
 // The rows of the customer and vendor address labels: one page of two lines
 // per partner, "TO:" with the full name and the contact person, then the
 // mailing address, every value padded to its field's width.
+#include "masterdata/PickingEntry.h"
+
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace qw {
 
 class Table;
+
+// A partner chosen in the label dialog: its number and short name.
+struct LabelPartner {
+    QString number;
+    QString shortName;
+};
+// The number edits of the label dialogs: a number a partner has is taken at
+// once; any other text (an empty one too) opens the partner list at it.
+// Nothing when the list is left without a choice.
+std::optional<LabelPartner> ResolveLabelPartner(bool customers, const QString& text, const KeyPicker& picker);
 
 // Writes text into the DATA of row `row` (from 0) of the work table from
 // column `column` (from 0, double-byte columns): missing rows are appended,

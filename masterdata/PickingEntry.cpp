@@ -1,12 +1,23 @@
 #include "masterdata/PickingEntry.h"
 
+#include "frame/Amounts.h"
 #include "frame/AppErrors.h"
 #include "frame/PickSearch.h"
 #include "frame/UiPort.h"
 
 namespace qw {
 
-PickingEntryController::PickingEntryController(QObject* parent) : EntryController(parent) {}
+PickingEntryController::PickingEntryController(QObject* parent) : EntryController(parent)
+{
+    Buffer().afterOpen.add([](Table& b) { SetupFieldFormats(b, true); });
+}
+
+void PickingEntryController::SetMasterDataSet(Table* table)
+{
+    EntryController::SetMasterDataSet(table);
+    if (table)
+        SetupFieldFormats(*table, false);
+}
 
 bool PickingEntryController::FindRecord()
 {

@@ -35,6 +35,11 @@ class PickingEntryController : public EntryController {
 public:
     explicit PickingEntryController(QObject* parent = nullptr);
 
+    // The master's fields show dates in the company calendar and phone
+    // numbers masked; the buffer's fields also take typed dates and amounts.
+    using EntryController::SetMasterDataSet;
+    void SetMasterDataSet(Table* table) override;
+
     // Set by the window; without one every lookup ends with nothing chosen.
     KeyPicker Picker;
 
@@ -43,6 +48,11 @@ public:
     bool FindRecord();
     // Asks the right (and the other checks) of an action code of the window.
     bool CanRun(int action) { return CanDoAction(action); }
+
+Q_SIGNALS:
+    // After New, Edit and a finished Save or Cancel: the edit that takes the
+    // focus (empty: the grid).
+    void focusRequested(const QString& fieldName);
 
 protected:
     // The list Find shows; the base gives none.

@@ -1,0 +1,46 @@
+#pragma once
+// The windows of this folder that menu commands open, each under a stable
+// target name (its class name) with its command, function number, right
+// code and menu caption. The command table calls registerMasterDataCommands
+// once and keeps what it is given; opening a command then means checking
+// its right code and creating (or showing) its window through `create`.
+//
+// Header only: it names window classes, so only window code includes it.
+#include "masterdata/TACDSPFm.h"
+#include "masterdata/TCpbempFm.h"
+#include "masterdata/TDEPARTFm.h"
+#include "masterdata/TIvcusFm.h"
+#include "masterdata/TIvvdrFm.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace qw {
+
+struct WindowCommand {
+    QString command;      // the action name, "DepartAc"
+    int functionNo = 0;   // 1 .. 200
+    QString rightCode;    // "001" .. "250"
+    QString caption;      // the menu caption, with its accelerator
+    QString target;       // the window class, "TDEPARTFm"
+    std::function<QWidget*(QWidget* parent)> create;
+};
+
+inline void registerMasterDataCommands(const std::function<void(const WindowCommand&)>& add)
+{
+    add({QStringLiteral("AcdspAc"), 10, QStringLiteral("010"), QStringLiteral("&A 标准摘要建档"),
+         QStringLiteral("TACDSPFm"), [](QWidget* p) -> QWidget* { return new TACDSPFm(p); }});
+    add({QStringLiteral("DepartAc"), 11, QStringLiteral("011"), QStringLiteral("&B 部门建档"),
+         QStringLiteral("TDEPARTFm"), [](QWidget* p) -> QWidget* { return new TDEPARTFm(p); }});
+    add({QStringLiteral("IvcusAc"), 17, QStringLiteral("017"), QStringLiteral("&I 客户主档"),
+         QStringLiteral("TIvcusFm"), [](QWidget* p) -> QWidget* { return new TIvcusFm(p); }});
+    add({QStringLiteral("IvvdrAc"), 18, QStringLiteral("018"), QStringLiteral("&J 厂商主档"),
+         QStringLiteral("TIvvdrFm"), [](QWidget* p) -> QWidget* { return new TIvvdrFm(p); }});
+    // The employee file shares the right code of the product file's command.
+    add({QStringLiteral("CpbempAc"), 151, QStringLiteral("019"), QStringLiteral("&K 员工主档"),
+         QStringLiteral("TCpbempFm"), [](QWidget* p) -> QWidget* { return new TCpbempFm(p); }});
+}
+
+} // namespace qw
