@@ -1,5 +1,6 @@
 #include "masterdata/TCpbempFm.h"
 
+#include "frame/Globals.h"
 #include "frame/Table.h"
 #include "frame/windows/ActionGuard.h"
 
@@ -62,7 +63,10 @@ TCpbempFm::TCpbempFm(QWidget* parent)
                    {QStringLiteral("员工代号"), QStringLiteral("员工姓名")});
     addEdit(QStringLiteral("员工代号"), QStringLiteral("EMP_NO"), 0, 0)->setRequired(true);
     addEdit(QStringLiteral("员工姓名"), QStringLiteral("EMP_NAME"), 0, 1);
-    addEdit(QStringLiteral("身份证号"), QStringLiteral("IDN"), 1, 0);
+    auto* idn = addEdit(QStringLiteral("身份证号"), QStringLiteral("IDN"), 1, 0);
+    // Outside the mainland variant the identity number has ten characters.
+    if (!MainlandMode)
+        idn->setMaxLength(10);
     addEdit(QStringLiteral("出生日期"), QStringLiteral("BIRTH"), 1, 1);
     addEdit(QStringLiteral("电话(一)"), QStringLiteral("TEL1"), 2, 0);
     addEdit(QStringLiteral("电话(二)"), QStringLiteral("TEL2"), 2, 1);

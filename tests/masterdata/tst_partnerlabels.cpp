@@ -167,8 +167,6 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath("labels.pdf");
         fm->PrintToPdf(pdf);
-        if (qEnvironmentVariableIsSet("QW_KEEP_PDF"))
-            QFile::copy(pdf, qEnvironmentVariable("QW_KEEP_PDF") + (horizontal ? "-h.pdf" : "-v.pdf"));
         QCOMPARE(pdfPages(pdf), 3);
         // The page is the label: 13.5 cm by 3.5 cm.
         const QStringList size = pageSize(pdf).split(" x ");
