@@ -48,13 +48,14 @@ void registerVoucherTables(TableCatalogue& c)
             .index("ACJRM6", "KEY_PRD;JRN_DA")
             .changeLog()
             .def();
-    // The line log keeps every version of a line apart by a counter of its own.
+    // The line log keeps every version of a line apart by a counter of its
+    // own, with the user who had saved the voucher before.
     {
         const TableDef log = TableCatalogue::changeLogDef(lines);
         auto b = c.add(log.name, ScopeYear);
         for (const FieldDef& f : log.fields)
             b.field(f);
-        b.autoInc("AITEM").key("JRN_NO;ITEM;AITEM");
+        b.text("USERNAME", kUser).autoInc("AITEM").key("JRN_NO;ITEM;AITEM");
     }
     c.add("ACJRMA", ScopeYear)
         .text("JRN_NO", kVoucherNo).number("ITEM", 0).text("SBJ_NO", kAccount)

@@ -231,6 +231,7 @@ std::shared_ptr<Database> Database::createFromCopy(const QString& sourceFolder,
 
 Database::~Database()
 {
+    dropStatements();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connName);
@@ -262,6 +263,68 @@ void Database::execPrepared(QSqlQuery& q, const QString& tableForErrors)
 {
     if (!q.exec())
         fail(q, tableForErrors);
+}
+
+void Database::dropStatements()
+{
+    // A statement in use keeps its own reference and goes when it is done.
+    m_statements.clear();
+}
+
+Database::RunResult Database::run(const QString& sql, const QVariantList& binds, const QString& tableForErrors,
+                                  const std::function<void(const QSqlQuery&)>& onRow)
+{
+    constexpr int kMaxStatements = 256;
+    std::shared_ptr<CachedStatement> st = m_statements.value(sql);
+    std::unique_ptr<QSqlQuery> own;   // when the kept statement is in use further up the stack
+    QSqlQuery* q = nullptr;
+    if (st && !st->busy) {
+        q = st->query.get();
+    } else if (st) {
+        own = std::make_unique<QSqlQuery>(prepare(sql, tableForErrors));
+        q = own.get();
+    } else {
+        if (m_statements.size() >= kMaxStatements)
+            dropStatements();
+        st = std::make_shared<CachedStatement>();
+        st->query = std::make_unique<QSqlQuery>(prepare(sql, tableForErrors));
+        m_statements.insert(sql, st);
+        q = st->query.get();
+    }
+    struct Release {
+        std::shared_ptr<CachedStatement> st;
+        QSqlQuery* q;
+        bool kept;
+        ~Release()
+        {
+            q->finish();
+            if (kept)
+                st->busy = false;
+        }
+    } release{st, q, own == nullptr};
+    if (!own)
+        st->busy = true;
+    for (int i = 0; i < binds.size(); ++i)
+        q->bindValue(i, binds[i]);
+    if (!q->exec())
+        fail(*q, tableForErrors);
+    RunResult r;
+    r.rowsAffected = q->numRowsAffected();
+    r.lastInsertId = q->lastInsertId().toLongLong();
+    if (onRow)
+        while (q->next())
+            onRow(*q);
+    return r;
+}
+
+QString Database::explain(const QString& sql, const QVariantList& binds)
+{
+    QStringList lines;
+    QSqlQuery q = exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, binds);
+    while (q.next())
+        lines << q.value(3).toString();
+    q.finish();
+    return lines.join(QLatin1Char('\n'));
 }
 
 void Database::fail(const QSqlQuery& q, const QString& table) const
@@ -362,6 +425,7 @@ void Database::createTable(const TableDef& def, bool replace)
 {
     if (!isValidIdentifier(def.name))
         throw EDbError(QStringLiteral("非法的资料表名称: %1").arg(def.name));
+    dropStatements();
     Transaction t(shared_from_this());
     if (hasTable(def.name) || replace) {
         if (!replace && hasTable(def.name))
@@ -400,6 +464,7 @@ void Database::addIndex(const QString& table, const IndexDef& index)
 
 void Database::dropTable(const QString& name)
 {
+    dropStatements();
     Transaction t(shared_from_this());
     exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteName(name)), {}, name);
     exec(QStringLiteral("DELETE FROM _QW_TABLES WHERE NAME = ?"), {name.toUpper()});
@@ -448,6 +513,7 @@ void Database::copyTableFrom(Database& source, const QString& sourceName, const 
 
 void Database::upgradeFromCatalogue()
 {
+    dropStatements();
     const auto& cat = TableCatalogue::instance();
     Transaction t(shared_from_this());
     for (const TableDef* want : cat.tablesIn(m_scope)) {
@@ -495,9 +561,9 @@ void Database::upgradeFromCatalogue()
 void Database::begin()
 {
     if (m_depth == 0)
-        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        run(QStringLiteral("BEGIN IMMEDIATE"), {});
     else
-        exec(QStringLiteral("SAVEPOINT qw%1").arg(m_depth));
+        run(QStringLiteral("SAVEPOINT qw%1").arg(m_depth), {});
     ++m_depth;
 }
 
@@ -528,9 +594,9 @@ void Database::commit()
         return;
     --m_depth;
     if (m_depth == 0)
-        exec(QStringLiteral("COMMIT"));
+        run(QStringLiteral("COMMIT"), {});
     else
-        exec(QStringLiteral("RELEASE SAVEPOINT qw%1").arg(m_depth));
+        run(QStringLiteral("RELEASE SAVEPOINT qw%1").arg(m_depth), {});
 }
 
 void Database::rollback()
@@ -547,6 +613,7 @@ void Database::rollback()
         q.exec(QStringLiteral("RELEASE SAVEPOINT qw%1").arg(m_depth));
     }
     // Table structures may have changed inside the transaction.
+    dropStatements();
     loadDefs();
     touch();
 }

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace qw {
@@ -87,6 +88,18 @@ public:
                    const QString& tableForErrors = QString());
     QSqlQuery prepare(const QString& sql, const QString& tableForErrors = QString());
     void execPrepared(QSqlQuery& q, const QString& tableForErrors = QString());
+    // Runs one statement through a statement kept prepared for its text, so
+    // statements repeated in loops are compiled once. Rows, if any, are handed
+    // to `onRow` and the statement is reset before this returns. For the data
+    // layer only.
+    struct RunResult {
+        int rowsAffected = 0;
+        qint64 lastInsertId = 0;
+    };
+    RunResult run(const QString& sql, const QVariantList& binds, const QString& tableForErrors = QString(),
+                  const std::function<void(const QSqlQuery&)>& onRow = {});
+    // The query plan SQLite chooses for a statement (one line per step).
+    QString explain(const QString& sql, const QVariantList& binds);
     [[noreturn]] void fail(const QSqlQuery& q, const QString& tableForErrors) const;
     QSqlDatabase connection() const { return m_db; }
 
@@ -110,6 +123,13 @@ private:
     int m_depth = 0;
     quint64 m_version = 0;
     QHash<QString, TableDef> m_defs;   // upper-case name
+
+    struct CachedStatement {
+        std::unique_ptr<QSqlQuery> query;
+        bool busy = false;
+    };
+    QHash<QString, std::shared_ptr<CachedStatement>> m_statements;
+    void dropStatements();
 };
 
 // Commits on commit(), rolls back when left without it (an exception escaped).

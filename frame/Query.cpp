@@ -55,6 +55,15 @@ Cond Cond::fieldGt(const QString& a, const QString& b)
     return c;
 }
 
+Cond Cond::noCase() const
+{
+    if (isTrue())
+        return *this;
+    auto n = std::make_shared<Node>(*m_node);
+    n->noCase = true;
+    return Cond(n);
+}
+
 Cond Cond::operator&&(const Cond& o) const
 {
     if (isTrue())
@@ -143,7 +152,9 @@ QString Cond::nodeSql(const Node& n, const Resolver& resolve, QVariantList& bind
     }
     if (n.field.isEmpty())
         return QStringLiteral("0");   // an empty IN list
-    const auto [col, fd] = resolve(n.field);
+    const auto [plainCol, fd] = resolve(n.field);
+    const bool nc = n.noCase && fd && isTextType(fd->type);
+    const QString col = nc ? plainCol + QStringLiteral(" COLLATE NOCASE") : plainCol;
     switch (n.op) {
     case Op::Eq: return col + QStringLiteral(" = ") + bindFor(fd, n.values[0]);
     case Op::Ne: return col + QStringLiteral(" <> ") + bindFor(fd, n.values[0]);
@@ -159,7 +170,24 @@ QString Cond::nodeSql(const Node& n, const Resolver& resolve, QVariantList& bind
         if (p.isEmpty())
             return QStringLiteral("1");
         binds.append(escapeGlob(p) + QLatin1Char('*'));
-        return col + QStringLiteral(" GLOB ?");
+        QString sql = plainCol + QStringLiteral(" GLOB ?");
+        // The same test as two ranges, one in plain order and one ignoring
+        // letter case, so that an index of either kind can seek the prefix.
+        const QChar last = p.back();
+        if (!last.isSurrogate() && last.unicode() < 0xFFFF) {
+            QString hi = p;
+            hi.back() = QChar(last.unicode() + 1);
+            QString lower = p;
+            for (QChar& c : lower)
+                if (c.unicode() < 0x80)
+                    c = c.toLower();
+            QString lowerHi = lower;
+            lowerHi.back() = QChar(lower.back().unicode() + 1);
+            sql += QStringLiteral(" AND %1 >= ? AND %1 < ? AND %1 >= ? COLLATE NOCASE AND %1 < ? COLLATE NOCASE")
+                       .arg(plainCol);
+            binds << p << hi << lower << lowerHi;
+        }
+        return sql;
     }
     case Op::Contains:
         binds.append(QLatin1Char('%') + escapeLike(n.values[0].toString()) + QLatin1Char('%'));
@@ -190,6 +218,107 @@ QString Cond::nodeSql(const Node& n, const Resolver& resolve, QVariantList& bind
     default:
         return QStringLiteral("1");
     }
+}
+
+// ---------------------------------------------------------------- Expr
+
+Expr Expr::field(const QString& name)
+{
+    auto n = std::make_shared<Node>();
+    n->op = Op::Field;
+    n->field = name;
+    return Expr(n);
+}
+
+Expr Expr::constant(double v)
+{
+    auto n = std::make_shared<Node>();
+    n->op = Op::Const;
+    n->value = v;
+    return Expr(n);
+}
+
+Expr Expr::when(const Cond& c, const Expr& then, const Expr& otherwise)
+{
+    auto n = std::make_shared<Node>();
+    n->op = Op::When;
+    n->cond = c;
+    n->kids = {then.m_node, otherwise.m_node};
+    return Expr(n);
+}
+
+Expr Expr::fieldSum(const QStringList& fields)
+{
+    Expr e;
+    for (const QString& f : fields)
+        e = e.m_node ? e + field(f) : field(f);
+    return e;
+}
+
+Expr Expr::binary(Op op, const Expr& a, const Expr& b)
+{
+    auto n = std::make_shared<Node>();
+    n->op = op;
+    n->kids = {a.m_node, b.m_node};
+    return Expr(n);
+}
+
+Expr Expr::operator+(const Expr& o) const { return binary(Op::Add, *this, o); }
+Expr Expr::operator-(const Expr& o) const { return binary(Op::Sub, *this, o); }
+Expr Expr::operator*(const Expr& o) const { return binary(Op::Mul, *this, o); }
+Expr Expr::operator-() const
+{
+    auto n = std::make_shared<Node>();
+    n->op = Op::Neg;
+    n->kids = {m_node};
+    return Expr(n);
+}
+
+QString Expr::toSql(const Cond::Resolver& resolve, QVariantList& binds) const
+{
+    if (!m_node)
+        return QStringLiteral("0.0");
+    return nodeSql(*m_node, resolve, binds);
+}
+
+QString Expr::nodeSql(const Node& n, const Cond::Resolver& resolve, QVariantList& binds)
+{
+    auto kid = [&](size_t i) {
+        const auto& k = n.kids[i];
+        return k ? nodeSql(*k, resolve, binds) : QStringLiteral("0.0");
+    };
+    switch (n.op) {
+    case Op::Const:
+        binds.append(n.value);
+        return QStringLiteral("?");
+    case Op::Field: {
+        const auto [col, fd] = resolve(n.field);
+        if (fd && !isNumericType(fd->type) && fd->type != FieldType::Boolean)
+            throw EDbError(QStringLiteral("字段 %1 不是数值字段").arg(fd->name));
+        return col;
+    }
+    case Op::Add: {
+        const QString a = kid(0);
+        return QLatin1Char('(') + a + QStringLiteral(" + ") + kid(1) + QLatin1Char(')');
+    }
+    case Op::Sub: {
+        const QString a = kid(0);
+        return QLatin1Char('(') + a + QStringLiteral(" - ") + kid(1) + QLatin1Char(')');
+    }
+    case Op::Mul: {
+        const QString a = kid(0);
+        return QLatin1Char('(') + a + QStringLiteral(" * ") + kid(1) + QLatin1Char(')');
+    }
+    case Op::Neg:
+        return QStringLiteral("(-") + kid(0) + QLatin1Char(')');
+    case Op::When: {
+        const QString c = n.cond.toSql(resolve, binds);
+        const QString a = kid(0);
+        return QStringLiteral("(CASE WHEN ") + c + QStringLiteral(" THEN ") + a + QStringLiteral(" ELSE ")
+             + kid(1) + QStringLiteral(" END)");
+    }
+    }
+    return QStringLiteral("0.0");
 }
 
 // ---------------------------------------------------------------- ResultSet
@@ -231,6 +360,16 @@ Query& Query::select(const QStringList& fields)
     return *this;
 }
 Query& Query::sum(const QString& f, const QString& as) { m_items.push_back({QStringLiteral("SUM"), f, as}); return *this; }
+Query& Query::sum(const Expr& e, const QString& as)
+{
+    m_items.push_back({QStringLiteral("SUM"), QString(), as, std::make_shared<Expr>(e)});
+    return *this;
+}
+Query& Query::select(const Expr& e, const QString& as)
+{
+    m_items.push_back({QStringLiteral("EXPR"), QString(), as, std::make_shared<Expr>(e)});
+    return *this;
+}
 Query& Query::count(const QString& as) { m_items.push_back({QStringLiteral("COUNT"), QString(), as}); return *this; }
 Query& Query::min(const QString& f, const QString& as) { m_items.push_back({QStringLiteral("MIN"), f, as}); return *this; }
 Query& Query::max(const QString& f, const QString& as) { m_items.push_back({QStringLiteral("MAX"), f, as}); return *this; }
@@ -286,18 +425,19 @@ QString Query::fromSql() const
     return s;
 }
 
-ResultSet Query::exec() const
+QString Query::sql(QVariantList& binds, std::vector<const FieldDef*>* defsOut, std::vector<QString>* funcsOut,
+                   QStringList* namesOut) const
 {
-    QVariantList binds;
     QStringList cols;
-    ResultSet rs;
     std::vector<const FieldDef*> defs;
     std::vector<QString> funcs;
+    QStringList names;
+    const Cond::Resolver res = [this](const QString& r) { return resolve(r); };
     if (m_items.empty()) {
         for (const FieldDef& f : m_db->tableDef(m_table).fields) {
             const auto r = resolve(f.name);
             cols << r.first;
-            rs.m_columns << f.name;
+            names << f.name;
             defs.push_back(r.second);
             funcs.push_back(QString());
         }
@@ -305,9 +445,17 @@ ResultSet Query::exec() const
     for (const Item& it : m_items) {
         if (it.func == QLatin1String("COUNT")) {
             cols << QStringLiteral("COUNT(*)");
-            rs.m_columns << it.as;
+            names << it.as;
             defs.push_back(nullptr);
             funcs.push_back(it.func);
+            continue;
+        }
+        if (it.expr) {
+            const QString e = it.expr->toSql(res, binds);
+            cols << (it.func == QLatin1String("SUM") ? QStringLiteral("TOTAL(") + e + QLatin1Char(')') : e);
+            names << it.as;
+            defs.push_back(nullptr);
+            funcs.push_back(QStringLiteral("SUM"));   // read as a float
             continue;
         }
         const auto r = resolve(it.field);
@@ -320,13 +468,12 @@ ResultSet Query::exec() const
         QString name = it.as;
         if (name.isEmpty())
             name = it.field.contains(QLatin1Char('.')) ? it.field.section(QLatin1Char('.'), 1) : it.field;
-        rs.m_columns << name;
+        names << name;
         defs.push_back(r.second);
         funcs.push_back(it.func);
     }
     QString sql = QStringLiteral("SELECT ") + (m_distinct ? QStringLiteral("DISTINCT ") : QString())
                 + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + fromSql();
-    const Cond::Resolver res = [this](const QString& r) { return resolve(r); };
     if (!m_where.isTrue())
         sql += QStringLiteral(" WHERE ") + m_where.toSql(res, binds);
     if (!m_group.isEmpty()) {
@@ -343,10 +490,24 @@ ResultSet Query::exec() const
     }
     if (m_limit >= 0)
         sql += QStringLiteral(" LIMIT %1").arg(m_limit);
+    if (defsOut)
+        *defsOut = std::move(defs);
+    if (funcsOut)
+        *funcsOut = std::move(funcs);
+    if (namesOut)
+        *namesOut = std::move(names);
+    return sql;
+}
 
-    QSqlQuery q = m_db->exec(sql, binds, m_table);
+ResultSet Query::exec() const
+{
+    QVariantList binds;
+    ResultSet rs;
+    std::vector<const FieldDef*> defs;
+    std::vector<QString> funcs;
+    const QString text = sql(binds, &defs, &funcs, &rs.m_columns);
     const int n = rs.m_columns.size();
-    while (q.next()) {
+    m_db->run(text, binds, m_table, [&](const QSqlQuery& q) {
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i) {
@@ -361,9 +522,15 @@ ResultSet Query::exec() const
                 row.append(v);
         }
         rs.m_rows.push_back(std::move(row));
-    }
-    q.finish();
+    });
     return rs;
+}
+
+QString Query::plan() const
+{
+    QVariantList binds;
+    const QString text = sql(binds, nullptr, nullptr, nullptr);
+    return m_db->explain(text, binds);
 }
 
 QVariant Query::scalar() const
@@ -423,9 +590,7 @@ int Update::exec()
                 + sets.join(QLatin1Char(','));
     if (!m_where.isTrue())
         sql += QStringLiteral(" WHERE ") + m_where.toSql(resolve, binds);
-    QSqlQuery q = m_db->exec(sql, binds, def.name);
-    const int n = q.numRowsAffected();
-    q.finish();
+    const int n = m_db->run(sql, binds, def.name).rowsAffected;
     m_db->touch();
     return n;
 }
@@ -443,9 +608,7 @@ int DeleteRows(std::shared_ptr<Database> db, const QString& table, const Cond& w
     QString sql = QStringLiteral("DELETE FROM ") + Database::quoteName(def.name);
     if (!where.isTrue())
         sql += QStringLiteral(" WHERE ") + where.toSql(resolve, binds);
-    QSqlQuery q = db->exec(sql, binds, def.name);
-    const int n = q.numRowsAffected();
-    q.finish();
+    const int n = db->run(sql, binds, def.name).rowsAffected;
     db->touch();
     return n;
 }
@@ -453,29 +616,59 @@ int DeleteRows(std::shared_ptr<Database> db, const QString& table, const Cond& w
 qint64 InsertRow(std::shared_ptr<Database> db, const QString& table, const QVariantMap& values)
 {
     const TableDef& def = db->tableDef(table);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
+    QHash<QString, QVariant> given;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
         if (!def.hasField(it.key()))
             throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(it.key(), def.name));
+        given.insert(it.key().toUpper(), it.value());
+    }
     QStringList cols, qs;
     QVariantList binds;
     for (const FieldDef& f : def.fields) {
         if (f.type == FieldType::AutoInc)
             continue;
-        QVariant v = defaultValue(f);
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            if (it.key().compare(f.name, Qt::CaseInsensitive) == 0)
-                v = it.value();
+        const auto it = given.constFind(f.name.toUpper());
+        const QVariant v = it == given.constEnd() ? defaultValue(f) : it.value();
         cols << Database::quoteName(f.name);
         qs << QStringLiteral("?");
         binds << toStorage(f, v);
     }
-    QSqlQuery q = db->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(Database::quoteName(def.name), cols.join(QLatin1Char(',')),
-                                    qs.join(QLatin1Char(','))),
-                           binds, def.name);
-    const qint64 id = q.lastInsertId().toLongLong();
-    q.finish();
+    const qint64 id = db->run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(Database::quoteName(def.name), cols.join(QLatin1Char(',')),
+                                       qs.join(QLatin1Char(','))),
+                              binds, def.name)
+                          .lastInsertId;
     db->touch();
+    return id;
+}
+
+BulkInsert::BulkInsert(std::shared_ptr<Database> db, const QString& table, const QStringList& fields)
+    : m_db(std::move(db))
+{
+    const TableDef& def = m_db->tableDef(table);
+    m_table = def.name;
+    QStringList cols, qs;
+    for (const QString& name : fields) {
+        const FieldDef* f = def.field(name);
+        if (!f)
+            throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(name, def.name));
+        m_defs.push_back(f);
+        cols << Database::quoteName(f->name);
+        qs << QStringLiteral("?");
+    }
+    // Fields left out take the column defaults, which are the empty values.
+    m_sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(Database::quoteName(def.name), cols.join(QLatin1Char(',')), qs.join(QLatin1Char(',')));
+}
+
+qint64 BulkInsert::insert(const QVariantList& values)
+{
+    QVariantList binds;
+    binds.reserve(int(m_defs.size()));
+    for (size_t i = 0; i < m_defs.size(); ++i)
+        binds << toStorage(*m_defs[i], int(i) < values.size() ? values[int(i)] : QVariant());
+    const qint64 id = m_db->run(m_sql, binds, m_table).lastInsertId;
+    m_db->touch();
     return id;
 }
 

@@ -47,6 +47,11 @@ public:
     static Cond fieldLt(const QString& a, const QString& b);
     static Cond fieldGt(const QString& a, const QString& b);
 
+    // The same comparison with letter case ignored (equal, ordered, between
+    // and in), so that an index that ignores letter case can serve it. Every
+    // secondary index of the catalogue ignores letter case.
+    Cond noCase() const;
+
     Cond operator&&(const Cond& o) const;
     Cond operator||(const Cond& o) const;
     Cond operator!() const;
@@ -66,10 +71,48 @@ private:
         QString field2;
         QVariantList values;
         std::vector<std::shared_ptr<const Node>> kids;
+        bool noCase = false;
     };
     explicit Cond(std::shared_ptr<const Node> n) : m_node(std::move(n)) {}
     static Cond leaf(Op op, const QString& field, QVariantList values);
     static QString nodeSql(const Node& n, const Resolver& resolve, QVariantList& binds);
+    std::shared_ptr<const Node> m_node;
+};
+
+// A numeric expression over the fields of a row, for sums and computed
+// columns: fields, constants, + - *, and a choice by condition.
+//   Expr effect = Expr::when(Cond::eq("FORCE_DC", true), -Expr::field("JRAMT"), Expr::field("JRAMT"));
+//   Query(db, "ACJRM").sum(Expr::when(Cond::gt("JRAMT", 0), effect), "DEBIT")
+class Expr {
+public:
+    Expr() = default;   // the constant 0
+    static Expr field(const QString& name);
+    static Expr constant(double v);
+    static Expr when(const Cond& c, const Expr& then, const Expr& otherwise = Expr());
+    // The sum of several fields (0 for none).
+    static Expr fieldSum(const QStringList& fields);
+
+    Expr operator+(const Expr& o) const;
+    Expr operator-(const Expr& o) const;
+    Expr operator*(const Expr& o) const;
+    Expr operator-() const;
+    Expr& operator+=(const Expr& o) { return *this = *this + o; }
+    Expr& operator-=(const Expr& o) { return *this = *this - o; }
+
+    QString toSql(const Cond::Resolver& resolve, QVariantList& binds) const;
+
+private:
+    enum class Op { Const, Field, Add, Sub, Mul, Neg, When };
+    struct Node {
+        Op op = Op::Const;
+        double value = 0;
+        QString field;
+        Cond cond;
+        std::vector<std::shared_ptr<const Node>> kids;
+    };
+    explicit Expr(std::shared_ptr<const Node> n) : m_node(std::move(n)) {}
+    static Expr binary(Op op, const Expr& a, const Expr& b);
+    static QString nodeSql(const Node& n, const Cond::Resolver& resolve, QVariantList& binds);
     std::shared_ptr<const Node> m_node;
 };
 
@@ -98,6 +141,8 @@ public:
 
     Query& select(const QStringList& fields);
     Query& sum(const QString& field, const QString& as = QString());
+    Query& sum(const Expr& e, const QString& as);
+    Query& select(const Expr& e, const QString& as);   // a computed column (a float)
     Query& count(const QString& as = QStringLiteral("CNT"));
     Query& min(const QString& field, const QString& as = QString());
     Query& max(const QString& field, const QString& as = QString());
@@ -114,9 +159,13 @@ public:
     // First column of the first row; an invalid QVariant when no row.
     QVariant scalar() const;
     bool exists() const;
+    // How SQLite will run the query (which indexes it uses), for checks and benchmarks.
+    QString plan() const;
 
 private:
-    struct Item { QString func; QString field; QString as; };
+    struct Item { QString func; QString field; QString as; std::shared_ptr<Expr> expr; };
+    QString sql(QVariantList& binds, std::vector<const FieldDef*>* defs, std::vector<QString>* funcs,
+                QStringList* names) const;
     struct Join { QString table; QString local; QString other; bool left; };
     std::pair<QString, const FieldDef*> resolve(const QString& ref) const;
     QString fromSql() const;
@@ -147,6 +196,21 @@ private:
     QString m_table;
     std::vector<std::tuple<QString, QVariant, bool>> m_sets;
     Cond m_where;
+};
+
+// Appends many rows of one table through one prepared statement: the fields
+// are named once, each row gives their values in that order; the other
+// fields take their defaults.
+class BulkInsert {
+public:
+    BulkInsert(std::shared_ptr<Database> db, const QString& table, const QStringList& fields);
+    qint64 insert(const QVariantList& values);   // gives the new row's id
+
+private:
+    std::shared_ptr<Database> m_db;
+    QString m_table;
+    QString m_sql;
+    std::vector<const FieldDef*> m_defs;
 };
 
 // Deletes the rows that meet a condition; gives their number.

@@ -1,0 +1,540 @@
+#include "vouchers/ledger/ItemLedgers.h"
+
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/DbcsText.h"
+#include "frame/Globals.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "vouchers/ledger/LedgerPosting.h"
+#include "vouchers/ledger/LedgerSources.h"
+
+#include <QHash>
+
+namespace qw {
+
+namespace {
+
+const QString kSbjNo = QStringLiteral("SBJ_NO");
+
+FieldDef text(const char* name, int size) { return FieldDef{QString::fromLatin1(name), FieldType::String, size, 0}; }
+FieldDef num(const char* name) { return FieldDef{QString::fromLatin1(name), FieldType::Float, 0, 2}; }
+FieldDef stamp(const char* name) { return FieldDef{QString::fromLatin1(name), FieldType::DateTime, 0, 0}; }
+FieldDef flag(const char* name) { return FieldDef{QString::fromLatin1(name), FieldType::Boolean, 0, 0}; }
+
+const QStringList kItemFields = {"SBJ_NO", "KEY_RP", "JRN_NO", "ITEM", "DSP_NAME", "SBJ_NAME", "SBJ_AB",
+                                 "DOL_NO", "JRN_DA", "JRAMT", "RATE", "FOR_AMT", "FORCE_DC", "ID2_FLAG",
+                                 "MCount", "MPrice", "REMARK", "MON_NO", "UNIT"};
+
+QList<FieldDef> itemLedgerFields()
+{
+    return {text("SBJ_NO", 12), text("KEY_RP", 20),  text("JRN_NO", 9),  num("ITEM"),        text("DSP_NAME", 40),
+            text("SBJ_NAME", 24), text("SBJ_AB", 70), text("DOL_NO", 3), stamp("JRN_DA"),    num("JRAMT"),
+            num("RATE"),        num("FOR_AMT"),      flag("FORCE_DC"),   text("ID2_FLAG", 1), num("MCount"),
+            num("MPrice"),      text("REMARK", 40),  num("MON_NO"),      text("UNIT", 4)};
+}
+
+const QStringList kPartnerFields = {"SBJ_AB", "JRN_NO", "ITEM", "PRJ_NO", "JRN_DA", "SBJ_NO", "DSP_NAME",
+                                    "ID2_FLAG", "DOL_NO", "JRAMT", "RATE", "FOR_AMT", "FORCE_DC"};
+
+QList<FieldDef> partnerLedgerFields()
+{
+    return {text("SBJ_AB", 10), text("JRN_NO", 9),   num("ITEM"),        text("PRJ_NO", 10), stamp("JRN_DA"),
+            text("SBJ_NO", 10), text("DSP_NAME", 40), text("ID2_FLAG", 1), text("DOL_NO", 3), num("JRAMT"),
+            num("RATE"),        num("FOR_AMT"),      flag("FORCE_DC")};
+}
+
+bool inKeyRange(const QString& key, const QString& first, const QString& last)
+{
+    return (first.isEmpty() || key.compare(first) >= 0) && (last.isEmpty() || key.compare(last) <= 0);
+}
+
+double magnitudeOf(const QString& t)
+{
+    bool ok = false;
+    const double v = t.trimmed().toDouble(&ok);
+    return ok ? std::abs(v) : 0.0;
+}
+
+// A lookup of names by key; secondary indexes ignore letter case, so do the
+// lookups made through them.
+struct NameIndex {
+    bool noCase = false;
+    QHash<QString, QPair<QString, QString>> byKey;   // key -> (name, unit or code)
+
+    void load(const std::shared_ptr<Database>& db, const QString& table, const QString& keyField,
+              const QString& nameField, const QString& extraField, bool ignoreCase)
+    {
+        noCase = ignoreCase;
+        QStringList fields{keyField, nameField};
+        if (!extraField.isEmpty())
+            fields << extraField;
+        const ResultSet rs = Query(db, table).select(fields).orderBy(keyField).exec();
+        for (int i = 0; i < rs.size(); ++i) {
+            const QString k = norm(rs.text(i, keyField));
+            if (!byKey.contains(k))
+                byKey.insert(k, {rs.text(i, nameField), extraField.isEmpty() ? QString() : rs.text(i, extraField)});
+        }
+    }
+    QString norm(const QString& k) const { return noCase ? k.trimmed().toUpper() : k.trimmed(); }
+    bool find(const QString& key, QString* name, QString* extra = nullptr) const
+    {
+        const auto it = byKey.constFind(norm(key));
+        if (it == byKey.constEnd())
+            return false;
+        if (name)
+            *name = it->first;
+        if (extra)
+            *extra = it->second;
+        return true;
+    }
+};
+
+struct AccountInfo {
+    QString name;
+    QString currency;
+};
+
+QHash<QString, AccountInfo> loadAccounts(const std::shared_ptr<Database>& db)
+{
+    QHash<QString, AccountInfo> out;
+    const ResultSet rs = Query(db, QStringLiteral("ACSBJ"))
+                             .select({kSbjNo, QStringLiteral("SBJ_NAME"), QStringLiteral("DOL_NO")})
+                             .exec();
+    for (int i = 0; i < rs.size(); ++i)
+        out.insert(rs.text(i, kSbjNo), {rs.text(i, QStringLiteral("SBJ_NAME")), rs.text(i, QStringLiteral("DOL_NO"))});
+    return out;
+}
+
+QHash<QString, QString> loadControlFlags(const std::shared_ptr<Database>& db)
+{
+    QHash<QString, QString> out;
+    const ResultSet rs = Query(db, QStringLiteral("ACC12")).select({kSbjNo, QStringLiteral("ID2_FLAG")}).exec();
+    for (int i = 0; i < rs.size(); ++i)
+        out.insert(rs.text(i, kSbjNo), rs.text(i, QStringLiteral("ID2_FLAG")).trimmed());
+    return out;
+}
+
+QVariantMap loadParams(const std::shared_ptr<Database>& db)
+{
+    const ResultSet rs = Query(db, QStringLiteral("ACCPAR")).limit(1).exec();
+    QVariantMap m;
+    if (!rs.isEmpty())
+        for (int c = 0; c < rs.columns().size(); ++c)
+            m.insert(rs.columns()[c], rs.value(0, c));
+    return m;
+}
+
+// Main accounts of the parameters: "SBJ4_" fields whole, "SBJ_" fields cut to four.
+QStringList mainAccounts(const QVariantMap& params, const QStringList& fields)
+{
+    QStringList out;
+    for (const QString& f : fields) {
+        QString v = params.value(f).toString().trimmed();
+        if (f.startsWith(QLatin1String("SBJ_")))
+            v = v.left(4);
+        if (!v.isEmpty())
+            out << v;
+    }
+    return out;
+}
+
+bool matchesList(const QString& account, const QStringList& list)
+{
+    for (const QString& p : list)
+        if (account.startsWith(p))
+            return true;
+    return false;
+}
+
+// Progress of a build: one step per row added; hidden again on every exit.
+struct BuildProgress {
+    int count = 0;
+    BuildProgress() { ShowProgress(QStringLiteral("核算项目整理中!")); }
+    ~BuildProgress() { HideProgress(); }
+    void step() { StepProgress(QStringLiteral("核算项目整理 %1 笔资料").arg(++count)); }
+};
+
+QDateTime openingDate() { return QDate(CurrentYear - 1, 12, 31).startOfDay(); }
+
+// The name of a control item (kinds 2 to 4), else the key.
+QString controlItemName(const QString& flag, const QString& key, const NameIndex& cus, const NameIndex& vdr,
+                        const NameIndex& emp)
+{
+    const NameIndex* idx = flag == QLatin1String("2") ? &cus : flag == QLatin1String("3") ? &vdr
+                         : flag == QLatin1String("4") ? &emp : nullptr;
+    QString name;
+    if (idx && idx->find(key, &name) && !name.trimmed().isEmpty())
+        return name;
+    return key;
+}
+
+} // namespace
+
+void BuildItemLedger(Table& table, int kind, const QString& firstKey, const Cond& filter, const QString& lastKey,
+                     const QDate& date)
+{
+    PrepareWorkTable(table, QStringLiteral("_T_C12"), itemLedgerFields(),
+                     {QStringLiteral("SBJ_NO"), QStringLiteral("KEY_RP"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")},
+                     {IndexDef{QStringLiteral("TempTb1"), {QStringLiteral("SBJ_NO"), QStringLiteral("JRN_DA")}, true, false}});
+    const bool controlKinds = kind == IlCustomers || kind == IlVendors || kind == IlEmployees || kind == IlAllItems
+                           || kind == IlControlItems;
+    const bool stockOpenings = kind == IlMaterials || kind == IlProducts || kind == IlAllStock
+                            || kind == IlAllStockWithQty;
+    const bool stockLines = stockOpenings || kind == IlAllItems;
+    const bool productAccounts = kind == IlProducts || kind == IlAllItems || kind == IlAllStock
+                              || kind == IlAllStockWithQty;
+    const bool materialAccounts = kind == IlMaterials || kind == IlAllItems || kind == IlAllStock
+                               || kind == IlAllStockWithQty;
+
+    const auto db = ledger::YearDbOf(0);
+    const auto work = table.databasePtr() ? table.databasePtr() : TempDatabase().get();
+    NameIndex cus, vdr, emp, prd, mat;
+    cus.load(db, QStringLiteral("IVCUS"), QStringLiteral("CUS_AB"), QStringLiteral("CUS_NAME"), QString(), true);
+    vdr.load(db, QStringLiteral("IVVDR"), QStringLiteral("VDR_AB"), QStringLiteral("VDR_NAME"), QString(), true);
+    emp.load(db, QStringLiteral("CPBEMP"), QStringLiteral("EMP_NAME"), QStringLiteral("EMP_NAME"), QString(), true);
+    prd.load(db, QStringLiteral("ACPRD"), QStringLiteral("PRD_NO"), QStringLiteral("DESP1"), QStringLiteral("UNIT"), false);
+    mat.load(db, QStringLiteral("ACMAT"), QStringLiteral("MAT_NO"), QStringLiteral("DESP1"), QStringLiteral("UNIT"), false);
+    const QHash<QString, QString> control = loadControlFlags(db);
+    const QHash<QString, AccountInfo> accounts = loadAccounts(db);
+    const QVariantMap params = loadParams(db);
+    const QStringList productList =
+        productAccounts ? mainAccounts(params, {"SBJ4_5201", "SBJ4_5203", "SBJ4_5204", "SBJ4_4101", "SBJ4_4102",
+                                                "SBJ4_4104", "SBJ4_1221", "SBJ_1200", "SBJ_1299", "SBJ_1288"})
+                        : QStringList();
+    const QStringList materialList =
+        materialAccounts
+            ? mainAccounts(params, {"SBJ4_5301", "SBJ4_5303", "SBJ4_5304", "SBJ4_1301", "SBJ_1399", "SBJ_1388"})
+            : QStringList();
+
+    BuildProgress progress;
+    BulkInsert out(work, QStringLiteral("_T_C12"), kItemFields);
+    Transaction tx(work);
+    auto add = [&](QVariantMap r) {
+        const AccountInfo acc = accounts.value(r.value(QStringLiteral("SBJ_NO")).toString());
+        r.insert(QStringLiteral("SBJ_NAME"), acc.name);
+        r.insert(QStringLiteral("DOL_NO"), acc.currency);
+        QVariantList values;
+        for (const QString& f : kItemFields)
+            values << r.value(f);
+        out.insert(values);
+        progress.step();
+    };
+    auto isControl = [&](const QString& account, QString* flagOut) {
+        const auto it = control.constFind(account);
+        if (it == control.constEnd() || it->compare(QLatin1String("1")) <= 0)
+            return false;
+        *flagOut = *it;
+        return true;
+    };
+
+    if (controlKinds) {
+        const ResultSet rs = Query(db, QStringLiteral("LYC12")).where(filter).orderBy(kSbjNo).exec();
+        for (int i = 0; i < rs.size(); ++i) {
+            QString flagText;
+            const QString account = rs.text(i, kSbjNo);
+            if (!isControl(account, &flagText))
+                continue;
+            const QString dsp = rs.text(i, QStringLiteral("DSP_NAME"));
+            const QString key = DbcsLeft(dsp, 8).trimmed();
+            if (!inKeyRange(key, firstKey, lastKey))
+                continue;
+            add({{"SBJ_NO", account}, {"KEY_RP", key}, {"JRN_NO", rs.value(i, QStringLiteral("JRN_NO"))},
+                 {"ITEM", rs.value(i, QStringLiteral("ITEM"))}, {"DSP_NAME", dsp},
+                 {"SBJ_AB", controlItemName(flagText, key, cus, vdr, emp)}, {"JRN_DA", openingDate()},
+                 {"JRAMT", rs.value(i, QStringLiteral("JRAMT"))}, {"RATE", rs.value(i, QStringLiteral("RATE"))},
+                 {"FOR_AMT", rs.value(i, QStringLiteral("FOR_AMT"))},
+                 {"FORCE_DC", rs.value(i, QStringLiteral("FORCE_DC"))}, {"ID2_FLAG", flagText}, {"MON_NO", 0}});
+        }
+    }
+
+    if (stockOpenings) {
+        const struct {
+            const char* table;
+            const char* key;
+            const char* flag;
+        } sources[] = {{"ACPRD", "PRD_NO", "6"}, {"ACMAT", "MAT_NO", "5"}};
+        for (const auto& src : sources) {
+            const ResultSet rs = Query(db, QString::fromLatin1(src.table)).where(filter).orderBy(QString::fromLatin1(src.key)).exec();
+            for (int i = 0; i < rs.size(); ++i) {
+                const QString account = rs.text(i, kSbjNo);
+                if (account.trimmed().isEmpty())
+                    continue;
+                const QString number = rs.text(i, QString::fromLatin1(src.key));
+                if (!inKeyRange(number.trimmed(), firstKey, lastKey))
+                    continue;
+                QVariantMap r{{"SBJ_NO", account}, {"KEY_RP", number},
+                              {"JRN_NO", QStringLiteral("%1").arg(progress.count + 1, 9, 10, QLatin1Char('0'))},
+                              {"ITEM", 0}, {"SBJ_AB", rs.value(i, QStringLiteral("DESP1"))},
+                              {"JRN_DA", openingDate()}, {"ID2_FLAG", QString::fromLatin1(src.flag)},
+                              {"UNIT", rs.value(i, QStringLiteral("UNIT"))}, {"MON_NO", 0}};
+                if (kind == IlAllStockWithQty) {
+                    r.insert(QStringLiteral("MCount"), std::abs(rs.number(i, QStringLiteral("BEG_QTY"))));
+                    r.insert(QStringLiteral("JRAMT"), rs.number(i, QStringLiteral("BEG_AMT")));
+                    r.insert(QStringLiteral("MPrice"), std::abs(rs.number(i, QStringLiteral("INPRC"))));
+                }
+                add(r);
+            }
+        }
+    }
+
+    if (controlKinds || stockLines) {
+        const ResultSet rs = Query(db, QStringLiteral("ACJRM"))
+                                 .select({QStringLiteral("ACJRM.SBJ_NO"), QStringLiteral("ACJRM.JRN_NO"),
+                                          QStringLiteral("ACJRM.ITEM"), QStringLiteral("ACJRM.DSP_NAME"),
+                                          QStringLiteral("ACJRM.REMARK"), QStringLiteral("ACJRM.JRN_DA"),
+                                          QStringLiteral("ACJRM.JRAMT"), QStringLiteral("ACJRM.RATE"),
+                                          QStringLiteral("ACJRM.FOR_AMT"), QStringLiteral("ACJRM.FORCE_DC"),
+                                          QStringLiteral("ACJRN.MON_NO")})
+                                 .join(QStringLiteral("ACJRN"), QStringLiteral("JRN_NO"), QStringLiteral("JRN_NO"), true)
+                                 .where(filter && Cond::le(QStringLiteral("ACJRM.JRN_DA"), date))
+                                 .orderBy(QStringLiteral("ACJRM.SBJ4_NO"))
+                                 .orderBy(QStringLiteral("ACJRM.JRN_DA"))
+                                 .exec();
+        for (int i = 0; i < rs.size(); ++i) {
+            const QString account = rs.text(i, kSbjNo);
+            const QString dsp = rs.text(i, QStringLiteral("DSP_NAME"));
+            QVariantMap r{{"SBJ_NO", account}, {"JRN_NO", rs.value(i, QStringLiteral("JRN_NO"))},
+                          {"ITEM", rs.value(i, QStringLiteral("ITEM"))}, {"DSP_NAME", dsp},
+                          {"REMARK", rs.value(i, QStringLiteral("REMARK"))},
+                          {"JRN_DA", rs.value(i, QStringLiteral("JRN_DA"))}, {"JRAMT", rs.value(i, QStringLiteral("JRAMT"))},
+                          {"RATE", rs.value(i, QStringLiteral("RATE"))}, {"FOR_AMT", rs.value(i, QStringLiteral("FOR_AMT"))},
+                          {"FORCE_DC", rs.value(i, QStringLiteral("FORCE_DC"))},
+                          {"MON_NO", rs.number(i, QStringLiteral("MON_NO"))}};
+            QString flagText;
+            if (controlKinds && isControl(account, &flagText)) {
+                const QString key = DbcsLeft(dsp, 8).trimmed();
+                if (!inKeyRange(key, firstKey, lastKey))
+                    continue;
+                r.insert(QStringLiteral("KEY_RP"), key);
+                r.insert(QStringLiteral("SBJ_AB"), controlItemName(flagText, key, cus, vdr, emp));
+                r.insert(QStringLiteral("ID2_FLAG"), flagText);
+                add(r);
+                continue;   // a line is gathered once, as a control item first
+            }
+            if (!stockLines)
+                continue;
+            const bool product = matchesList(account, productList);
+            if (!product && !matchesList(account, materialList))
+                continue;
+            const QString key = DbcsLeft(dsp, 18).trimmed();
+            if (!inKeyRange(key, firstKey, lastKey))
+                continue;
+            QString name, unit;
+            const NameIndex& master = product ? prd : mat;
+            // Unknown items keep their key as name, the flag of their account's list and no unit.
+            if (!master.find(key, &name, &unit) || name.trimmed().isEmpty()) {
+                name = key;
+                unit.clear();
+            }
+            r.insert(QStringLiteral("KEY_RP"), key);
+            r.insert(QStringLiteral("SBJ_AB"), name);
+            r.insert(QStringLiteral("ID2_FLAG"), product ? QStringLiteral("6") : QStringLiteral("5"));
+            r.insert(QStringLiteral("UNIT"), unit);
+            r.insert(QStringLiteral("MCount"), magnitudeOf(DbcsMid(dsp, 19, 10)));
+            r.insert(QStringLiteral("MPrice"), magnitudeOf(DbcsMid(dsp, 29, 12)));
+            add(r);
+        }
+    }
+    tx.commit();
+    table.setIndexName(QString());
+    table.open();
+}
+
+namespace {
+
+// Walks the rows of account (and key) dated before `date`, in the table's order.
+template <typename Fn>
+void walkItemRows(Table& t, const QString& account, const QString& key, const QDate& date, Fn fn)
+{
+    if (key.isEmpty())
+        t.findNearest({account});
+    else
+        t.findNearest({account, key});
+    for (; !t.eof() && t.hasRecord(); t.next()) {
+        const QString a = t.field(kSbjNo).asString();
+        if (a.compare(account, Qt::CaseInsensitive) != 0)
+            break;
+        if (!key.isEmpty() && t.field(QStringLiteral("KEY_RP")).asString() != key)
+            break;
+        if (t.field(QStringLiteral("JRN_DA")).asDate() >= date)
+            break;
+        if (a == account)
+            fn(t);
+    }
+}
+
+struct RowValues {
+    double amount, foreign, qty;
+    bool red;
+    QDate date;
+};
+
+RowValues rowValues(Table& t)
+{
+    return {t.field(QStringLiteral("JRAMT")).asFloat(), t.field(QStringLiteral("FOR_AMT")).asFloat(),
+            t.field(QStringLiteral("MCount")).asFloat(), t.field(QStringLiteral("FORCE_DC")).asBoolean(),
+            t.field(QStringLiteral("JRN_DA")).asDate()};
+}
+
+// The side sums of ItemYearAmount and ItemYearQty; `second` picks the foreign amount or the quantity.
+double yearSide(Table& table, const QString& account, const QString& key, int side, const QDate& date,
+                double& second, bool quantity)
+{
+    double amount = 0;
+    second = 0;
+    const QDate yearStart(CurrentYear, 1, 1);
+    walkItemRows(table, account, key, date, [&](Table& t) {
+        const RowValues v = rowValues(t);
+        if (v.date < yearStart)
+            return;
+        const bool debit = v.amount >= 0;
+        if ((side == 1) != debit)
+            return;
+        const double sign = side == 1 ? 1.0 : -1.0;
+        amount += sign * LineEffect(v.amount, v.red);
+        if (quantity)
+            second += v.red ? -v.qty : v.qty;
+        else
+            second += sign * LineEffect(v.foreign, v.red);
+    });
+    return amount;
+}
+
+} // namespace
+
+double ItemBalanceBefore(Table& table, const QString& account, const QString& key, const QDate& date,
+                         double& foreign)
+{
+    double amount = 0;
+    foreign = 0;
+    walkItemRows(table, account, key, date, [&](Table& t) {
+        const RowValues v = rowValues(t);
+        amount += LineEffect(v.amount, v.red);
+        foreign += LineEffect(v.foreign, v.red);
+    });
+    return amount;
+}
+
+double ItemYearAmount(Table& table, const QString& account, const QString& key, int side, const QDate& date,
+                      double& foreign)
+{
+    return yearSide(table, account, key, side, date, foreign, false);
+}
+
+double ItemQtyBefore(Table& table, const QString& account, const QString& key, const QDate& date, double& qty)
+{
+    double amount = 0;
+    qty = 0;
+    walkItemRows(table, account, key, date, [&](Table& t) {
+        const RowValues v = rowValues(t);
+        amount += LineEffect(v.amount, v.red);
+        const double q = v.amount >= 0 ? v.qty : -v.qty;
+        qty += v.red ? -q : q;
+    });
+    return amount;
+}
+
+double ItemYearQty(Table& table, const QString& account, const QString& key, int side, const QDate& date,
+                   double& qty)
+{
+    return yearSide(table, account, key, side, date, qty, true);
+}
+
+void BuildProjectItemLedger(Table& table, const QString& firstKey, const QString& lastKey, const Cond& filter,
+                            const QDate& date, int kind)
+{
+    PrepareWorkTable(table, QStringLiteral("_T_C12PRJ_"), partnerLedgerFields(),
+                     {QStringLiteral("SBJ_AB"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")});
+    const auto db = ledger::YearDbOf(0);
+    const auto work = table.databasePtr() ? table.databasePtr() : TempDatabase().get();
+
+    NameIndex partners;
+    if (kind == 2)
+        partners.load(db, QStringLiteral("IVCUS"), QStringLiteral("CUS_AB"), QStringLiteral("CUS_NO"), QString(), true);
+    else if (kind == 3)
+        partners.load(db, QStringLiteral("IVVDR"), QStringLiteral("VDR_AB"), QStringLiteral("VDR_NO"), QString(), true);
+    else if (kind == 4)
+        partners.load(db, QStringLiteral("CPBEMP"), QStringLiteral("EMP_NAME"), QStringLiteral("EMP_NO"), QString(), true);
+    const QVariantMap params = loadParams(db);
+    const QString receivable = params.value(QStringLiteral("SBJ_1144")).toString().trimmed().left(4);
+    const QString payable = params.value(QStringLiteral("SBJ_2143")).toString().trimmed().left(4);
+    const QHash<QString, AccountInfo> accounts = loadAccounts(db);
+    QSet<QString> collected;
+    {
+        const QHash<QString, QString> control = loadControlFlags(db);
+        for (auto it = control.cbegin(); it != control.cend(); ++it)
+            if (it.value() == QString::number(kind))
+                collected.insert(it.key());
+    }
+    const QString flagText = QString::number(kind);
+
+    BuildProgress progress;
+    BulkInsert out(work, QStringLiteral("_T_C12PRJ_"), kPartnerFields);
+    Transaction tx(work);
+    auto add = [&](const QString& abbr, const QString& account, const QVariant& jrnNo, const QVariant& item,
+                   const QString& dsp, const QVariant& day, const ResultSet& rs, int i) {
+        QString code;
+        partners.find(abbr, &code);
+        out.insert({abbr, jrnNo, item, code, day, account, dsp, flagText, accounts.value(account).currency,
+                    rs.value(i, QStringLiteral("JRAMT")), rs.value(i, QStringLiteral("RATE")),
+                    rs.value(i, QStringLiteral("FOR_AMT")), rs.value(i, QStringLiteral("FORCE_DC"))});
+        progress.step();
+    };
+    const QDateTime opening = openingDate();
+
+    {
+        const ResultSet rs = Query(db, QStringLiteral("LYC12")).where(filter).orderBy(kSbjNo).exec();
+        for (int i = 0; i < rs.size(); ++i) {
+            const QString account = rs.text(i, kSbjNo);
+            const QString main = account.left(4);
+            if (!collected.contains(account) || main == receivable || main == payable)
+                continue;
+            const QString dsp = rs.text(i, QStringLiteral("DSP_NAME"));
+            const QString abbr = DbcsLeft(dsp, 8).trimmed();
+            if (!inKeyRange(abbr, firstKey, lastKey))
+                continue;
+            add(abbr, account, rs.value(i, QStringLiteral("JRN_NO")), rs.value(i, QStringLiteral("ITEM")),
+                DbcsMid(dsp, 9, 32).trimmed(), opening, rs, i);
+        }
+    }
+    if (kind == 2 || kind == 3) {
+        const QString main = kind == 2 ? receivable : payable;
+        const ResultSet rs = Query(db, kind == 2 ? QStringLiteral("ACREC") : QStringLiteral("ACPAY"))
+                                 .where(filter).orderBy(QStringLiteral("SBJ_AB")).exec();
+        for (int i = 0; i < rs.size(); ++i) {
+            const QString account = rs.text(i, kSbjNo);
+            const QString abbr = rs.text(i, QStringLiteral("SBJ_AB")).trimmed();
+            if (main.isEmpty() || account.left(4) != main || !inKeyRange(abbr, firstKey, lastKey))
+                continue;
+            add(abbr, account, rs.value(i, QStringLiteral("JRN_NO")), rs.value(i, QStringLiteral("ITEM")),
+                rs.text(i, QStringLiteral("R16")).trimmed(), opening, rs, i);
+        }
+    }
+    {
+        const ResultSet rs = Query(db, QStringLiteral("ACJRM"))
+                                 .where(filter && Cond::le(QStringLiteral("JRN_DA"), date))
+                                 .orderBy(QStringLiteral("SBJ4_NO"))
+                                 .orderBy(QStringLiteral("JRN_DA"))
+                                 .exec();
+        for (int i = 0; i < rs.size(); ++i) {
+            const QString account = rs.text(i, kSbjNo);
+            const QString main = account.left(4);
+            const bool counts = collected.contains(account) || (kind == 2 && !receivable.isEmpty() && main == receivable)
+                             || (kind == 3 && !payable.isEmpty() && main == payable);
+            if (!counts)
+                continue;
+            const QString dsp = rs.text(i, QStringLiteral("DSP_NAME"));
+            const QString abbr = DbcsLeft(dsp, 8).trimmed();
+            if (!inKeyRange(abbr, firstKey, lastKey))
+                continue;
+            add(abbr, account, rs.value(i, QStringLiteral("JRN_NO")), rs.value(i, QStringLiteral("ITEM")),
+                DbcsMid(dsp, 9, 32).trimmed(), rs.value(i, QStringLiteral("JRN_DA")), rs, i);
+        }
+    }
+    tx.commit();
+    table.setIndexName(QString());
+    table.open();
+}
+
+} // namespace qw

@@ -1,0 +1,123 @@
+#include "vouchers/ledger/LedgerCheck.h"
+
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "vouchers/ledger/LedgerPosting.h"
+#include "vouchers/ledger/LedgerSources.h"
+
+#include <QDate>
+#include <QHash>
+#include <cmath>
+
+namespace qw {
+
+QString LedgerDifference::describe() const
+{
+    return QStringLiteral("%1 %2%3 %4 月 %5: 存 %6, 应为 %7")
+        .arg(table, account, department.isEmpty() && table == QLatin1String("ACSBJ") ? QString() : QLatin1Char('/') + department)
+        .arg(month)
+        .arg(debit ? QStringLiteral("借") : QStringLiteral("贷"))
+        .arg(stored, 0, 'f', 4)
+        .arg(computed, 0, 'f', 4);
+}
+
+namespace {
+
+struct MonthPair {
+    double debit[13] = {};
+    double credit[13] = {};
+};
+
+} // namespace
+
+std::vector<LedgerDifference> CheckLedgerTotals(const std::shared_ptr<Database>& db)
+{
+    using namespace ledger;
+    const double tolerance = 0.5 * std::pow(10.0, -AmountDecimals);
+    // Recomputed: per account and department, per month, from the lines of
+    // accounts in the chart.
+    QHash<QString, MonthPair> byDept;      // account + '\x1f' + department
+    QHash<QString, MonthPair> byAccount;
+    const ResultSet span = Query(db, QStringLiteral("ACJRM"))
+                               .min(QStringLiteral("JRN_DA"), QStringLiteral("LO"))
+                               .max(QStringLiteral("JRN_DA"), QStringLiteral("HI"))
+                               .exec();
+    const QDate lo = span.value(0, QStringLiteral("LO")).toDate();
+    const QDate hi = span.value(0, QStringLiteral("HI")).toDate();
+    if (lo.isValid() && hi.isValid()) {
+        for (QDate m(lo.year(), lo.month(), 1); m <= hi; m = m.addMonths(1)) {
+            const QDate end(m.year(), m.month(), m.daysInMonth());
+            const ResultSet rs = Query(db, QStringLiteral("ACJRM"))
+                                     .select({QStringLiteral("ACJRM.SBJ_NO"), QStringLiteral("ACJRM.DEP_NO")})
+                                     .sum(DebitExpr(), QStringLiteral("D"))
+                                     .sum(CreditExpr(), QStringLiteral("C"))
+                                     .join(QStringLiteral("ACSBJ"), QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NO"))
+                                     .where(Cond::between(QStringLiteral("ACJRM.JRN_DA"), m, end))
+                                     .groupBy({QStringLiteral("ACJRM.SBJ_NO"), QStringLiteral("ACJRM.DEP_NO")})
+                                     .exec();
+            for (int i = 0; i < rs.size(); ++i) {
+                const QString acc = rs.text(i, QStringLiteral("SBJ_NO"));
+                const QString key = acc + QChar(0x1f) + rs.text(i, QStringLiteral("DEP_NO"));
+                const double d = rs.number(i, QStringLiteral("D"));
+                const double c = rs.number(i, QStringLiteral("C"));
+                byDept[key].debit[m.month()] += d;
+                byDept[key].credit[m.month()] += c;
+                byAccount[acc].debit[m.month()] += d;
+                byAccount[acc].credit[m.month()] += c;
+            }
+        }
+    }
+
+    std::vector<LedgerDifference> out;
+    auto compare = [&](const QString& table, const QString& acc, const QString& dep, const MonthPair& stored,
+                       const MonthPair& computed) {
+        for (int m = 1; m <= 12; ++m) {
+            if (std::abs(stored.debit[m] - computed.debit[m]) >= tolerance)
+                out.push_back({table, acc, dep, m, true, stored.debit[m], computed.debit[m]});
+            if (std::abs(stored.credit[m] - computed.credit[m]) >= tolerance)
+                out.push_back({table, acc, dep, m, false, stored.credit[m], computed.credit[m]});
+        }
+    };
+    auto readMonths = [](const ResultSet& rs, int i, const QString& dPattern, const QString& cPattern) {
+        MonthPair p;
+        for (int m = 1; m <= 12; ++m) {
+            const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+            p.debit[m] = rs.number(i, dPattern.arg(mm));
+            p.credit[m] = rs.number(i, cPattern.arg(mm));
+        }
+        return p;
+    };
+
+    {
+        const ResultSet rs = Query(db, QStringLiteral("ACSBJ")).orderBy(QStringLiteral("SBJ_NO")).exec();
+        for (int i = 0; i < rs.size(); ++i) {
+            const QString acc = rs.text(i, QStringLiteral("SBJ_NO"));
+            compare(QStringLiteral("ACSBJ"), acc, QString(),
+                    readMonths(rs, i, QStringLiteral("ND_AMT%1"), QStringLiteral("NC_AMT%1")), byAccount.value(acc));
+        }
+    }
+    {
+        QHash<QString, bool> seen;
+        const ResultSet rs = Query(db, QStringLiteral("ACBGM"))
+                                 .orderBy(QStringLiteral("SBJ_NO"))
+                                 .orderBy(QStringLiteral("DEP_NO"))
+                                 .exec();
+        for (int i = 0; i < rs.size(); ++i) {
+            const QString acc = rs.text(i, QStringLiteral("SBJ_NO"));
+            const QString dep = rs.text(i, QStringLiteral("DEP_NO"));
+            const QString key = acc + QChar(0x1f) + dep;
+            seen.insert(key, true);
+            compare(QStringLiteral("ACBGM"), acc, dep,
+                    readMonths(rs, i, QStringLiteral("TRU_D%1"), QStringLiteral("TRU_C%1")), byDept.value(key));
+        }
+        // Lines whose department row is missing altogether.
+        for (auto it = byDept.cbegin(); it != byDept.cend(); ++it)
+            if (!seen.contains(it.key()))
+                compare(QStringLiteral("ACBGM"), it.key().section(QChar(0x1f), 0, 0), it.key().section(QChar(0x1f), 1),
+                        MonthPair(), it.value());
+    }
+    return out;
+}
+
+} // namespace qw

@@ -1,0 +1,57 @@
+#pragma once
+// The monthly totals of the books: per account in ACSBJ ("ND_AMT%.2d" debit,
+// "NC_AMT%.2d" credit) and per account and department in ACBGM ("TRU_D%.2d",
+// "TRU_C%.2d"), months 01 to 12; column 00 holds the opening and is never
+// posted. A line lies on the debit side when JRAMT is above 0, else on the
+// credit side; its column grows by the magnitude, and a red-ink line
+// (FORCE_DC) counts with the opposite sign on its own side. Parent accounts
+// hold no totals of their own: a group is always the sum of the accounts
+// whose numbers begin with its number.
+#include "frame/Table.h"
+
+#include <QDate>
+#include <QString>
+#include <memory>
+
+namespace qw {
+
+class Database;
+
+// One voucher line as the books see it.
+struct LedgerLine {
+    QString account;      // SBJ_NO
+    QString department;   // DEP_NO (an empty one is a department like any other)
+    QDate date;           // JRN_DA: only its month is used
+    double amount = 0;    // JRAMT: debit positive, credit negative
+    bool redInk = false;  // FORCE_DC
+};
+
+// The line's effect on debit minus credit.
+inline double LineEffect(double amount, bool redInk) { return redInk ? -amount : amount; }
+
+// Column names of a month (00 to 12).
+QString AccountDebitColumn(int month);     // "ND_AMT%.2d"
+QString AccountCreditColumn(int month);    // "NC_AMT%.2d"
+QString DeptDebitColumn(int month);        // "TRU_D%.2d"
+QString DeptCreditColumn(int month);       // "TRU_C%.2d"
+QString BudgetColumn(int month);           // "BGR_AMT%.2d"
+
+// Adds (add) or takes out one line in the totals of the year database `db`:
+// the account row first, then the department row, which is created when
+// missing. Both rows change together or not at all. When the account is not
+// in ACSBJ the information "错误：%s 中不存在 %s" is shown, nothing is posted
+// and false comes back, so the caller goes on with its next line. A line
+// without a date is refused (EAppErr): it has no month to go to.
+bool PostLedgerLine(const std::shared_ptr<Database>& db, const LedgerLine& line, bool add);
+
+// The same for the current row of any dataset with the fields of ACJRM (a
+// stored line, a staged line, an edit-buffer row), posting into the databases
+// of the open tables `accounts` (ACSBJ) and `departments` (ACBGM) of the
+// voucher's year. On return `accounts` stands on the line's account row when
+// there is one (the voucher windows read its IS_DEF next).
+void PostLineToLedgers(Table& line, Table& accounts, Table& departments, bool add);
+
+// The ledger line of the current row of a dataset with the fields of ACJRM.
+LedgerLine LedgerLineOf(Table& line);
+
+} // namespace qw

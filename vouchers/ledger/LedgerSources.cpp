@@ -1,0 +1,124 @@
+#include "vouchers/ledger/LedgerSources.h"
+
+#include "frame/Database.h"
+#include "frame/Departments.h"
+#include "frame/Globals.h"
+#include "frame/TableAccess.h"
+
+namespace qw::ledger {
+
+namespace {
+const QString kSbjNo = QStringLiteral("SBJ_NO");
+// Up to this many accounts a group's lines are sought account by account on
+// ACJRM2 (only the dates asked for are read); larger groups scan the index
+// range of the prefix.
+constexpr int kSeekAccounts = 2000;
+} // namespace
+
+int YearRead(bool openYear, const QDate& date) { return openYear ? CurrentYear : date.year(); }
+
+std::shared_ptr<Database> YearDbOf(int year)
+{
+    const int y = year == 0 ? CurrentYear : year;
+    const QString company = CompanyFolderOf(DataDatabase().dir());
+    if (company.isEmpty() && y == CurrentYear)
+        return DataDatabase().get();
+    return Database::open(YearDataDir(company, y));
+}
+
+std::shared_ptr<Database> YearDb(bool openYear, const QDate& date)
+{
+    return YearDbOf(YearRead(openYear, date));
+}
+
+Cond DeptCond(const QString& department)
+{
+    if (department.trimmed().isEmpty())
+        return Cond();
+    QVariantList codes;
+    for (const QString& d : DepartmentsUnder(department, YearDbOf(0)))
+        codes << d;
+    return Cond::in(QStringLiteral("DEP_NO"), codes);
+}
+
+Cond AccountCond(const QString& text, bool exact)
+{
+    return exact ? Cond::eq(kSbjNo, text) : Cond::startsWith(kSbjNo, text);
+}
+
+Query LineQuery(const std::shared_ptr<Database>& db, const LineScope& scope)
+{
+    Query q(db, QStringLiteral("ACJRM"));
+    const QString acjrmSbj = QStringLiteral("ACJRM.SBJ_NO");
+    if (scope.exact) {
+        // The index ignores letter case; the exact test keeps it.
+        q.where(Cond::eq(acjrmSbj, scope.text).noCase() && Cond::eq(acjrmSbj, scope.text));
+        if (scope.byCurrency) {
+            const bool same = Query(db, QStringLiteral("ACSBJ"))
+                                  .where(Cond::eq(kSbjNo, scope.text)
+                                         && Cond::eq(QStringLiteral("DOL_NO"), scope.currency))
+                                  .exists();
+            if (!same)
+                q.where(!Cond());
+        }
+        return q;
+    }
+    Cond accounts = Cond::startsWith(kSbjNo, scope.text);
+    if (scope.byCurrency)
+        accounts &= Cond::eq(QStringLiteral("DOL_NO"), scope.currency);
+    const ResultSet rs = Query(db, QStringLiteral("ACSBJ")).select({kSbjNo}).where(accounts).exec();
+    if (rs.size() <= kSeekAccounts) {
+        QVariantList list;
+        for (int i = 0; i < rs.size(); ++i)
+            list << rs.value(i, 0);
+        q.where(Cond::in(acjrmSbj, list).noCase() && Cond::startsWith(acjrmSbj, scope.text));
+        return q;
+    }
+    q.where(Cond::startsWith(acjrmSbj, scope.text));
+    if (scope.byCurrency)
+        q.join(QStringLiteral("ACSBJ"), kSbjNo, kSbjNo).where(Cond::eq(QStringLiteral("ACSBJ.DOL_NO"), scope.currency));
+    return q;
+}
+
+Cond DateWindow(const QDate& from, const QDate& to, bool inclusive)
+{
+    const QString f = QStringLiteral("ACJRM.JRN_DA");
+    return Cond::ge(f, from) && (inclusive ? Cond::le(f, to) : Cond::lt(f, to));
+}
+
+Expr EffectExpr()
+{
+    const Expr amt = Expr::field(QStringLiteral("ACJRM.JRAMT"));
+    return Expr::when(Cond::eq(QStringLiteral("ACJRM.FORCE_DC"), true), -amt, amt);
+}
+
+Expr DebitExpr() { return Expr::when(Cond::gt(QStringLiteral("ACJRM.JRAMT"), 0.0), EffectExpr()); }
+Expr CreditExpr() { return Expr::when(Cond::lt(QStringLiteral("ACJRM.JRAMT"), 0.0), -EffectExpr()); }
+
+Expr SideExpr(int side)
+{
+    return side == 0 ? DebitExpr() : side == 1 ? CreditExpr() : EffectExpr();
+}
+
+Expr ForeignEffectExpr()
+{
+    const Expr amt = Expr::field(QStringLiteral("ACJRM.FOR_AMT"));
+    return Expr::when(Cond::eq(QStringLiteral("ACJRM.FORCE_DC"), true), -amt, amt);
+}
+
+Expr MonthColumns(const QString& debitPattern, const QString& creditPattern, int from, int to, int side)
+{
+    QStringList d, c;
+    for (int k = std::max(from, 0); k <= std::min(to, 12); ++k) {
+        const QString mm = QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
+        d << debitPattern.arg(mm);
+        c << creditPattern.arg(mm);
+    }
+    if (side == 0)
+        return Expr::fieldSum(d);
+    if (side == 1)
+        return Expr::fieldSum(c);
+    return Expr::fieldSum(d) - Expr::fieldSum(c);
+}
+
+} // namespace qw::ledger
