@@ -1,0 +1,399 @@
+#include "vouchers/ledger/VoucherWriter.h"
+
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/Globals.h"
+#include "frame/Numbering.h"
+#include "frame/Query.h"
+#include "frame/RecordLocks.h"
+#include "frame/SqlValues.h"
+#include "vouchers/ledger/LedgerSources.h"
+
+#include <QDateTime>
+
+namespace qw {
+
+namespace {
+
+const QString kHeaders = QStringLiteral("ACJRN");
+const QString kLines = QStringLiteral("ACJRM");
+const QString kItems = QStringLiteral("ACJRMA");
+const QString kJrnNo = QStringLiteral("JRN_NO");
+const QString kItem = QStringLiteral("ITEM");
+const QString kJrnDa = QStringLiteral("JRN_DA");
+const QString kSbjNo = QStringLiteral("SBJ_NO");
+
+// The fields of `values` that the table has, under their stored names.
+QVariantMap tableFields(const TableDef& def, const QVariantMap& values)
+{
+    QVariantMap out;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (const FieldDef* f = def.field(it.key()); f && f->type != FieldType::AutoInc)
+            out.insert(f->name, coerce(*f, it.value()));
+    return out;
+}
+
+QString dayPrefix(const QDate& date)
+{
+    return FormatYearCode(CurrentCalendar(), 2, date)
+         + QStringLiteral("%1%2").arg(date.month(), 2, 10, QLatin1Char('0')).arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+LedgerLine ledgerLineOf(const QVariantMap& row)
+{
+    LedgerLine l;
+    l.account = row.value(kSbjNo).toString();
+    l.department = row.value(QStringLiteral("DEP_NO")).toString();
+    l.date = row.value(kJrnDa).toDate();
+    l.amount = row.value(QStringLiteral("JRAMT")).toDouble();
+    l.redInk = row.value(QStringLiteral("FORCE_DC")).toBool();
+    return l;
+}
+
+Cond lineKey(const QString& number, double item)
+{
+    return Cond::eq(kJrnNo, number) && Cond::eq(kItem, item);
+}
+
+} // namespace
+
+VoucherNumber TakeVoucherNumber(const std::shared_ptr<Database>& db, const QDate& date, const QString& proposed)
+{
+    if (db->transactionDepth() == 0)
+        throw EDbError(QStringLiteral("%1: 凭证编号与当月序号须在存档交易之内取得").arg(kHeaders));
+    VoucherNumber out;
+    const QString prefix = dayPrefix(date);
+    const QString p = proposed.trimmed();
+    if (p.size() == 9 && p.startsWith(prefix) && !prefix.isEmpty()
+        && !Query(db, kHeaders).where(Cond::eq(kJrnNo, p)).exists()) {
+        out.number = p;
+    } else {
+        Table headers(db, kHeaders);
+        out.number = NextVoucherNo(&headers, kJrnNo, 0, date);
+        if (!p.isEmpty())
+            out.proposed = p;
+    }
+    out.monthSeq = NextMonthSeq(true, date);
+    return out;
+}
+
+void NumberLineItems(std::vector<double>& items)
+{
+    const int n = int(items.size());
+    int i = 0;
+    double prev = 100;   // nothing numbered before: counted from 100
+    bool prevSeen = false;
+    while (i < n) {
+        if (items[size_t(i)] != 0) {
+            prev = items[size_t(i)];
+            prevSeen = true;
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < n && items[size_t(j)] == 0)
+            ++j;
+        const int k = j - i;
+        if (j < n) {
+            const double q = items[size_t(j)];
+            const double p = prevSeen ? prev : 0.0;   // before the first numbered line: from 0
+            const double div = (k % 2 == 1) ? k + 1 : k + 2;
+            for (int s = 1; s <= k; ++s)
+                items[size_t(i + s - 1)] = p + s * (q - p) / div;
+        } else {
+            for (int s = 1; s <= k; ++s)
+                items[size_t(i + s - 1)] = prev + 10.0 * s;
+        }
+        i = j;
+    }
+    for (double v : items)
+        if (v <= 0)
+            throw EAppErr(QStringLiteral("设置 %1 Item时出现错误: %2").arg(kLines).arg(v, 0, 'f', 6));
+}
+
+VoucherWriter::VoucherWriter(int year) : m_year(year == 0 ? CurrentYear : year), m_db(ledger::YearDbOf(year)) {}
+
+bool VoucherWriter::hasUserItems(const QString& account)
+{
+    const auto it = m_isDef.constFind(account);
+    if (it != m_isDef.constEnd())
+        return *it;
+    const bool on = Query(m_db, QStringLiteral("ACSBJ"))
+                        .select({QStringLiteral("IS_DEF")})
+                        .where(Cond::eq(kSbjNo, account))
+                        .scalar()
+                        .toBool();
+    m_isDef.insert(account, on);
+    return on;
+}
+
+void VoucherWriter::logRow(const QString& table, QVariantMap row, bool deleted, const QString& user)
+{
+    const QString log = ChangeLogName(table);
+    if (!m_db->hasTable(log))
+        return;
+    if (!user.isNull())
+        row.insert(QStringLiteral("USERNAME"), user);
+    row.insert(QStringLiteral("LOG_FLAG"), deleted);
+    row.insert(QStringLiteral("LOG_TIME"), m_logTime);
+    InsertRow(m_db, log, tableFields(m_db->tableDef(log), row));
+}
+
+void VoucherWriter::writeItems(const QVariantMap& line, const QVariantMap& items)
+{
+    const QString number = line.value(kJrnNo).toString();
+    const double item = line.value(kItem).toDouble();
+    QVariantMap row = tableFields(m_db->tableDef(kItems), items);
+    row.remove(kJrnNo);
+    row.remove(kItem);
+    row.remove(kSbjNo);
+    row.insert(QStringLiteral("USERNAME"), CurrentUserName);
+    row.insert(QStringLiteral("LOCKFLD"), false);
+    Update u(m_db, kItems);
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        u.set(it.key(), it.value());
+    if (u.where(lineKey(number, item)).exec() == 0) {
+        row.insert(kJrnNo, number);
+        row.insert(kItem, item);
+        row.insert(kSbjNo, line.value(kSbjNo));
+        InsertRow(m_db, kItems, row);
+    }
+}
+
+void VoucherWriter::deleteItems(const QString& number, double item, const QString& logUser, bool deleted)
+{
+    const ResultSet rs = Query(m_db, kItems).where(lineKey(number, item)).exec();
+    for (int i = 0; i < rs.size(); ++i) {
+        QVariantMap row;
+        for (int c = 0; c < rs.columns().size(); ++c)
+            row.insert(rs.columns()[c], rs.value(i, c));
+        logRow(kItems, row, deleted, logUser);
+    }
+    if (!rs.isEmpty())
+        DeleteRows(m_db, kItems, lineKey(number, item));
+}
+
+void VoucherWriter::insertLine(const QVariantMap& line, const QVariantMap& items)
+{
+    InsertRow(m_db, kLines, line);
+    PostLedgerLine(m_db, ledgerLineOf(line), true);
+    if (!items.isEmpty() && hasUserItems(line.value(kSbjNo).toString()))
+        writeItems(line, items);
+}
+
+namespace {
+
+// The line as stored: the given fields, with the header's number and date and the main account.
+QVariantMap completeLine(const TableDef& def, const QVariantMap& given, const QString& number, const QDate& date)
+{
+    QVariantMap row = tableFields(def, given);
+    row.insert(kJrnNo, number);
+    row.insert(kJrnDa, date);
+    row.insert(QStringLiteral("SBJ4_NO"), row.value(kSbjNo).toString().left(4));
+    return row;
+}
+
+QVariantMap rowOf(const ResultSet& rs, int i)
+{
+    QVariantMap row;
+    for (int c = 0; c < rs.columns().size(); ++c)
+        row.insert(rs.columns()[c], rs.value(i, c));
+    return row;
+}
+
+} // namespace
+
+VoucherNumber VoucherWriter::saveNew(VoucherData& v)
+{
+    const QDate date = v.header.value(kJrnDa).toDate();
+    if (!date.isValid())
+        throw EAppErr(QStringLiteral("%1 必须输入!").arg(QStringLiteral("凭证日期")));
+    if (date.year() != m_year)
+        throw EAppErr(QStringLiteral("错误: 凭证日期 %1 不在会计年度 %2 内!").arg(FormatDateText(true, date)).arg(m_year));
+    m_isDef.clear();
+    m_logTime = QDateTime::currentDateTime();
+    const TableDef& lineDef = m_db->tableDef(kLines);
+
+    std::vector<double> items;
+    items.reserve(v.lines.size());
+    for (const VoucherLineData& l : v.lines)
+        items.push_back(l.fields.value(kItem).toDouble());
+    NumberLineItems(items);
+
+    SaveLock lock(m_db, kHeaders);
+    const VoucherNumber no = TakeVoucherNumber(m_db, date, v.header.value(kJrnNo).toString());
+    QVariantMap header = tableFields(m_db->tableDef(kHeaders), v.header);
+    header.insert(kJrnNo, no.number);
+    header.insert(QStringLiteral("MON_NO"), no.monthSeq);
+    header.insert(QStringLiteral("PRN_OK"), false);
+    header.insert(QStringLiteral("B_FLAG"), !header.value(QStringLiteral("B_JRN_NO")).toString().trimmed().isEmpty());
+    header.insert(QStringLiteral("USERNAME"), CurrentUserName);
+    header.insert(QStringLiteral("LOCKFLD"), false);
+    if (!header.value(QStringLiteral("CRE_DA")).toDate().isValid())
+        header.insert(QStringLiteral("CRE_DA"), QDate::currentDate());
+    InsertRow(m_db, kHeaders, header);
+    for (size_t i = 0; i < v.lines.size(); ++i) {
+        QVariantMap line = completeLine(lineDef, v.lines[i].fields, no.number, date);
+        line.insert(kItem, items[i]);
+        insertLine(line, v.lines[i].items);
+    }
+    lock.commit();
+
+    v.header = header;
+    for (size_t i = 0; i < v.lines.size(); ++i) {
+        v.lines[i].fields.insert(kJrnNo, no.number);
+        v.lines[i].fields.insert(kItem, items[i]);
+        v.lines[i].fields.insert(kJrnDa, date);
+    }
+    return no;
+}
+
+void VoucherWriter::saveChanged(VoucherData& v)
+{
+    const QString number = v.header.value(kJrnNo).toString();
+    const QDate date = v.header.value(kJrnDa).toDate();
+    if (!date.isValid())
+        throw EAppErr(QStringLiteral("%1 必须输入!").arg(QStringLiteral("凭证日期")));
+    if (date.year() != m_year)
+        throw EAppErr(QStringLiteral("错误: 凭证日期 %1 不在会计年度 %2 内!").arg(FormatDateText(true, date)).arg(m_year));
+    m_isDef.clear();
+    m_logTime = QDateTime::currentDateTime();
+    const TableDef& lineDef = m_db->tableDef(kLines);
+    const TableDef& headerDef = m_db->tableDef(kHeaders);
+
+    std::vector<double> items;
+    for (const VoucherLineData& l : v.lines)
+        items.push_back(l.fields.value(kItem).toDouble());
+    NumberLineItems(items);
+
+    Transaction tx(m_db);
+    const ResultSet stored = Query(m_db, kHeaders).where(Cond::eq(kJrnNo, number)).exec();
+    if (stored.isEmpty())
+        throw EAppErr(QStringLiteral("%1 源表找不到该笔纪录 %2!").arg(kHeaders, number));
+    const QVariantMap oldHeader = rowOf(stored, 0);
+    const QString logUser = oldHeader.value(QStringLiteral("USERNAME")).toString();
+
+    QHash<double, QVariantMap> oldLines;
+    {
+        const ResultSet rs = Query(m_db, kLines).where(Cond::eq(kJrnNo, number)).orderBy(kItem).exec();
+        for (int i = 0; i < rs.size(); ++i)
+            oldLines.insert(rs.number(i, kItem), rowOf(rs, i));
+    }
+    QSet<double> kept;
+    for (size_t i = 0; i < v.lines.size(); ++i) {
+        const auto old = oldLines.constFind(items[i]);
+        if (old == oldLines.constEnd()) {
+            QVariantMap line = completeLine(lineDef, v.lines[i].fields, number, date);
+            line.insert(kItem, items[i]);
+            insertLine(line, v.lines[i].items);
+            continue;
+        }
+        kept.insert(items[i]);
+        QVariantMap line = *old;
+        const QVariantMap given = completeLine(lineDef, v.lines[i].fields, number, date);
+        bool changed = false;
+        for (auto it = given.cbegin(); it != given.cend(); ++it)
+            if (it.key() != kItem && line.value(it.key()) != it.value()) {
+                line.insert(it.key(), it.value());
+                changed = true;
+            }
+        const QString account = line.value(kSbjNo).toString();
+        if (changed) {
+            logRow(kLines, *old, false, logUser);
+            PostLedgerLine(m_db, ledgerLineOf(*old), false);
+            Update u(m_db, kLines);
+            for (auto it = line.cbegin(); it != line.cend(); ++it)
+                if (it.key() != kJrnNo && it.key() != kItem)
+                    u.set(it.key(), it.value());
+            u.where(lineKey(number, items[i])).exec();
+            PostLedgerLine(m_db, ledgerLineOf(line), true);
+        }
+        // The items follow the line's account: kept when none are given.
+        if (hasUserItems(account)) {
+            if (!v.lines[i].items.isEmpty())
+                writeItems(line, v.lines[i].items);
+        } else {
+            deleteItems(number, items[i], logUser, true);
+        }
+    }
+    for (auto it = oldLines.cbegin(); it != oldLines.cend(); ++it) {
+        if (kept.contains(it.key()))
+            continue;
+        logRow(kLines, it.value(), true, logUser);
+        PostLedgerLine(m_db, ledgerLineOf(it.value()), false);
+        DeleteRows(m_db, kLines, lineKey(number, it.key()));
+        deleteItems(number, it.key(), logUser, true);
+    }
+
+    logRow(kHeaders, oldHeader, false, QString());
+    QVariantMap header = tableFields(headerDef, v.header);
+    for (const char* fixed : {"JRN_NO", "LOCKFLD", "CRE_DA"})
+        header.remove(QString::fromLatin1(fixed));
+    header.insert(QStringLiteral("USERNAME"), CurrentUserName);
+    header.insert(QStringLiteral("PRN_OK"), false);
+    const QString bNo = header.contains(QStringLiteral("B_JRN_NO")) ? header.value(QStringLiteral("B_JRN_NO")).toString()
+                                                                   : oldHeader.value(QStringLiteral("B_JRN_NO")).toString();
+    if (!bNo.trimmed().isEmpty())
+        header.insert(QStringLiteral("B_FLAG"), true);
+    Update u(m_db, kHeaders);
+    for (auto it = header.cbegin(); it != header.cend(); ++it)
+        u.set(it.key(), it.value());
+    u.where(Cond::eq(kJrnNo, number)).exec();
+    tx.commit();
+
+    for (size_t i = 0; i < v.lines.size(); ++i) {
+        v.lines[i].fields.insert(kJrnNo, number);
+        v.lines[i].fields.insert(kItem, items[i]);
+        v.lines[i].fields.insert(kJrnDa, date);
+    }
+}
+
+void VoucherWriter::remove(const QString& number)
+{
+    m_logTime = QDateTime::currentDateTime();
+    Transaction tx(m_db);
+    const ResultSet stored = Query(m_db, kHeaders).where(Cond::eq(kJrnNo, number)).exec();
+    if (stored.isEmpty())
+        throw EAppErr(QStringLiteral("%1 源表找不到该笔纪录 %2!").arg(kHeaders, number));
+    const QVariantMap header = rowOf(stored, 0);
+    const QString logUser = header.value(QStringLiteral("USERNAME")).toString();
+    const ResultSet lines = Query(m_db, kLines).where(Cond::eq(kJrnNo, number)).orderBy(kItem).exec();
+    for (int i = 0; i < lines.size(); ++i) {
+        const QVariantMap line = rowOf(lines, i);
+        logRow(kLines, line, true, logUser);
+        PostLedgerLine(m_db, ledgerLineOf(line), false);
+    }
+    DeleteRows(m_db, kLines, Cond::eq(kJrnNo, number));
+    {
+        const ResultSet rs = Query(m_db, kItems).where(Cond::eq(kJrnNo, number)).exec();
+        for (int i = 0; i < rs.size(); ++i)
+            logRow(kItems, rowOf(rs, i), true, QString());
+        DeleteRows(m_db, kItems, Cond::eq(kJrnNo, number));
+    }
+    logRow(kHeaders, header, true, QString());
+    DeleteRows(m_db, kHeaders, Cond::eq(kJrnNo, number));
+    tx.commit();
+}
+
+VoucherData VoucherWriter::load(const QString& number) const
+{
+    VoucherData v;
+    const ResultSet h = Query(m_db, kHeaders).where(Cond::eq(kJrnNo, number)).exec();
+    if (h.isEmpty())
+        return v;
+    v.header = rowOf(h, 0);
+    const ResultSet lines = Query(m_db, kLines).where(Cond::eq(kJrnNo, number)).orderBy(kItem).exec();
+    const ResultSet its = Query(m_db, kItems).where(Cond::eq(kJrnNo, number)).exec();
+    for (int i = 0; i < lines.size(); ++i) {
+        VoucherLineData l;
+        l.fields = rowOf(lines, i);
+        for (int k = 0; k < its.size(); ++k)
+            if (its.number(k, kItem) == lines.number(i, kItem))
+                l.items = rowOf(its, k);
+        v.lines.push_back(std::move(l));
+    }
+    return v;
+}
+
+} // namespace qw

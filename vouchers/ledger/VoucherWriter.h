@@ -1,0 +1,88 @@
+#pragma once
+// The voucher write service: every writer of posted vouchers (the voucher
+// windows, notes, depreciation, staged posting) writes through it, so that a
+// voucher's header, lines, line items, ledger postings and change logs are
+// written together or not at all, and every new voucher takes its number and
+// month sequence through one allocator under the save lock of ACJRN.
+#include "vouchers/ledger/LedgerPosting.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+#include <vector>
+
+namespace qw {
+
+class Database;
+
+struct VoucherLineData {
+    // ACJRM fields by name. ITEM 0 (or absent) marks a new line; JRN_NO,
+    // JRN_DA and SBJ4_NO are set from the header and the account.
+    QVariantMap fields;
+    // The line's user-defined items (I_NAME01 .. I_NAME10 of ACJRMA), written
+    // when the account has IS_DEF; empty: none given.
+    QVariantMap items;
+};
+
+struct VoucherData {
+    QVariantMap header;                  // ACJRN fields; JRN_NO the proposed or stored number
+    std::vector<VoucherLineData> lines;  // in the order shown
+};
+
+struct VoucherNumber {
+    QString number;
+    int monthSeq = 0;
+    QString proposed;   // the proposed number when another one had to be given
+    bool renumbered() const { return !proposed.isEmpty(); }
+};
+
+// The number and month sequence of a new voucher of `date`: the proposed
+// number while it is free and belongs to that date, else the next free
+// number of the day; the month's counter is raised. Only inside the save lock
+// of ACJRN (SaveLock(db, "ACJRN")) of the voucher's year database, in which
+// the header is then written: EDbError otherwise.
+VoucherNumber TakeVoucherNumber(const std::shared_ptr<Database>& db, const QDate& date,
+                                const QString& proposed = QString());
+
+// Gives every line whose ITEM is 0 a number between its numbered neighbours
+// (in order), keeping the others: after the last numbered line steps of 10,
+// a voucher without numbered lines 110, 120, 130 ...
+void NumberLineItems(std::vector<double>& items);
+
+class VoucherWriter {
+public:
+    // The year folder written: 0 the open year.
+    explicit VoucherWriter(int year = 0);
+    std::shared_ptr<Database> database() const { return m_db; }
+    int year() const { return m_year; }
+
+    // A new voucher under the save lock: number and month sequence, header,
+    // lines (numbered), items, postings. PRN_OK false, USERNAME the current
+    // user. EAppErr when the date is missing or outside the year.
+    VoucherNumber saveNew(VoucherData& voucher);
+    // A stored voucher (header JRN_NO) as it is to be: lines missing from
+    // `voucher` are deleted, changed lines are taken out of the totals with
+    // their stored values and posted again with the new ones, new lines are
+    // added; old versions go to the change logs. The number never changes.
+    void saveChanged(VoucherData& voucher);
+    // Deletes a voucher with its lines and items, taking the lines out of the
+    // totals; everything goes to the change logs first.
+    void remove(const QString& number);
+    // The stored voucher (empty header when there is none).
+    VoucherData load(const QString& number) const;
+
+private:
+    void insertLine(const QVariantMap& line, const QVariantMap& items);
+    void writeItems(const QVariantMap& line, const QVariantMap& items);
+    void deleteItems(const QString& number, double item, const QString& logUser, bool deleted);
+    bool hasUserItems(const QString& account);
+    void logRow(const QString& table, QVariantMap row, bool deleted, const QString& user);
+
+    int m_year;
+    std::shared_ptr<Database> m_db;
+    QHash<QString, bool> m_isDef;
+    QDateTime m_logTime;
+};
+
+} // namespace qw
