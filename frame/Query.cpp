@@ -162,9 +162,12 @@ QString Cond::nodeSql(const Node& n, const Resolver& resolve, QVariantList& bind
     case Op::Le: return col + QStringLiteral(" <= ") + bindFor(fd, n.values[0]);
     case Op::Gt: return col + QStringLiteral(" > ") + bindFor(fd, n.values[0]);
     case Op::Ge: return col + QStringLiteral(" >= ") + bindFor(fd, n.values[0]);
-    case Op::Between:
-        return col + QStringLiteral(" BETWEEN ") + bindFor(fd, n.values[0]) + QStringLiteral(" AND ")
-             + bindFor(fd, n.values[1]);
+    case Op::Between: {
+        // Bound in the order of the text: the operands of one expression are not sequenced.
+        const QString lo = bindFor(fd, n.values[0]);
+        const QString hi = bindFor(fd, n.values[1]);
+        return col + QStringLiteral(" BETWEEN ") + lo + QStringLiteral(" AND ") + hi;
+    }
     case Op::StartsWith: {
         const QString p = n.values[0].toString();
         if (p.isEmpty())

@@ -11,6 +11,7 @@
 #include "vouchers/ledger/LedgerSources.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace qw {
 
@@ -262,11 +263,6 @@ void VoucherWriter::saveChanged(VoucherData& v)
     const TableDef& lineDef = m_db->tableDef(kLines);
     const TableDef& headerDef = m_db->tableDef(kHeaders);
 
-    std::vector<double> items;
-    for (const VoucherLineData& l : v.lines)
-        items.push_back(l.fields.value(kItem).toDouble());
-    NumberLineItems(items);
-
     Transaction tx(m_db);
     const ResultSet stored = Query(m_db, kHeaders).where(Cond::eq(kJrnNo, number)).exec();
     if (stored.isEmpty())
@@ -279,6 +275,34 @@ void VoucherWriter::saveChanged(VoucherData& v)
         const ResultSet rs = Query(m_db, kLines).where(Cond::eq(kJrnNo, number)).orderBy(kItem).exec();
         for (int i = 0; i < rs.size(); ++i)
             oldLines.insert(rs.number(i, kItem), rowOf(rs, i));
+    }
+    // New lines are numbered as if the lines being deleted were still in
+    // place, so that none takes the number of a deleted line.
+    std::vector<double> items(v.lines.size());
+    {
+        QSet<double> given;
+        for (const VoucherLineData& l : v.lines)
+            given.insert(l.fields.value(kItem).toDouble());
+        std::vector<double> removed;
+        for (auto it = oldLines.cbegin(); it != oldLines.cend(); ++it)
+            if (!given.contains(it.key()))
+                removed.push_back(it.key());
+        std::sort(removed.begin(), removed.end());
+        std::vector<double> merged;
+        std::vector<size_t> at(v.lines.size());
+        size_t r = 0;
+        for (size_t i = 0; i < v.lines.size(); ++i) {
+            const double item = v.lines[i].fields.value(kItem).toDouble();
+            while (item != 0 && r < removed.size() && removed[r] < item)
+                merged.push_back(removed[r++]);
+            at[i] = merged.size();
+            merged.push_back(item);
+        }
+        while (r < removed.size())
+            merged.push_back(removed[r++]);
+        NumberLineItems(merged);
+        for (size_t i = 0; i < v.lines.size(); ++i)
+            items[i] = merged[at[i]];
     }
     QSet<double> kept;
     for (size_t i = 0; i < v.lines.size(); ++i) {

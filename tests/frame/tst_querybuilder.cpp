@@ -1,0 +1,215 @@
+// Query forms used by the ledger: sums of expressions, letter case ignored in
+// comparisons, prefix matching that an index can seek, bulk appends, and the
+// statements kept prepared between calls.
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Query.h"
+#include "support/TestDataRoot.h"
+
+#include <QtTest>
+
+using namespace qw;
+
+namespace {
+
+TableDef linesDef()
+{
+    TableDef d;
+    d.name = QStringLiteral("TLINE");
+    d.fields = {{"NO", FieldType::String, 9}, {"ACC", FieldType::String, 10}, {"DA", FieldType::Date},
+                {"AMT", FieldType::Float, 0, 2}, {"RED", FieldType::Boolean}, {"M01", FieldType::Float, 0, 2},
+                {"M02", FieldType::Float, 0, 2}};
+    d.primaryKey = {"NO"};
+    d.indexes = {IndexDef{"TLINE2", {"ACC", "DA"}}};   // ignores letter case, as every secondary index
+    return d;
+}
+
+} // namespace
+
+class TstQueryBuilder : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qwtest::TestDataRoot> root;
+    std::shared_ptr<Database> db;
+
+    void add(const char* no, const char* acc, const QDate& da, double amt, bool red = false, double m1 = 0,
+             double m2 = 0)
+    {
+        InsertRow(db, "TLINE", {{"NO", no}, {"ACC", acc}, {"DA", da}, {"AMT", amt}, {"RED", red}, {"M01", m1}, {"M02", m2}});
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        root = std::make_unique<qwtest::TestDataRoot>();
+        db = root->yearDb();
+        db->createTable(linesDef());
+        add("1", "1101", QDate(2026, 3, 1), 100, false, 1, 2);
+        add("2", "1101", QDate(2026, 3, 9), -40, false, 3, 4);
+        add("3", "110101", QDate(2026, 3, 10), 25, true, 5, 6);
+        add("4", "1102", QDate(2026, 3, 11), -30, true, 7, 8);
+        add("5", "1101a", QDate(2026, 3, 12), 7);
+        add("6", "1101A", QDate(2026, 3, 12), 9);
+        add("7", "11*1", QDate(2026, 3, 12), 11);
+        add("8", "1201", QDate(2026, 3, 12), 13);
+    }
+    void cleanup()
+    {
+        db.reset();
+        root.reset();
+    }
+
+    void sumsOfExpressions_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("signed effect") << "effect" << (100 - 40 - 25 + 30 + 7 + 9 + 11 + 13.0);
+        QTest::newRow("debit side only") << "debit" << (100 - 25 + 7 + 9 + 11 + 13.0);
+        QTest::newRow("fields added and taken") << "columns" << (1 + 3 + 5 + 7) - (2 + 4 + 6 + 8.0);
+        QTest::newRow("constant factor") << "scaled" << 2.5 * (100 - 40 + 25 - 30 + 7 + 9 + 11 + 13);
+        QTest::newRow("no field at all") << "empty" << 0.0;
+    }
+    void sumsOfExpressions()
+    {
+        QFETCH(QString, what);
+        QFETCH(double, expected);
+        const Expr amt = Expr::field("AMT");
+        const Expr effect = Expr::when(Cond::eq("RED", true), -amt, amt);
+        Expr e;
+        if (what == "effect")
+            e = effect;
+        else if (what == "debit")
+            e = Expr::when(Cond::gt("AMT", 0.0), effect);
+        else if (what == "columns")
+            e = Expr::fieldSum({"M01"}) - Expr::fieldSum({"M02"});
+        else if (what == "scaled")
+            e = Expr::constant(2.5) * amt;
+        else
+            e = Expr::fieldSum({});
+        QCOMPARE(Query(db, "TLINE").sum(e, "T").scalar().toDouble(), expected);
+        // A computed column per row adds up the same.
+        const ResultSet rs = Query(db, "TLINE").select(e, "V").exec();
+        double total = 0;
+        for (int i = 0; i < rs.size(); ++i)
+            total += rs.number(i, "V");
+        QCOMPARE(total, expected);
+    }
+
+    void boundsStayInTheirPlaces()
+    {
+        // Conditions with several values inside sums and groups: each value
+        // is bound where its placeholder stands.
+        const Expr amt = Expr::field("AMT");
+        const ResultSet rs = Query(db, "TLINE")
+                                 .select({"ACC"})
+                                 .sum(Expr::when(Cond::between("AMT", -50.0, 50.0), amt), "MID")
+                                 .where(Cond::between("DA", QDate(2026, 3, 9), QDate(2026, 3, 11))
+                                        && Cond::between("NO", "2", "4"))
+                                 .groupBy({"ACC"})
+                                 .orderBy("ACC")
+                                 .exec();
+        QCOMPARE(rs.size(), 3);
+        QCOMPARE(rs.text(0, "ACC"), QString("1101"));
+        QCOMPARE(rs.number(0, "MID"), -40.0);
+        QCOMPARE(rs.number(1, "MID"), 25.0);
+        QCOMPARE(rs.number(2, "MID"), -30.0);
+    }
+
+    void textFieldsCannotBeSummed()
+    {
+        QVERIFY_THROWS_EXCEPTION(EDbError, Query(db, "TLINE").sum(Expr::field("ACC"), "T").exec());
+    }
+
+    void prefixesAndLetterCase_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("prefix keeps letter case") << "prefix" << "1101" << QStringList{"1", "2", "3", "5", "6"};
+        QTest::newRow("prefix with a letter") << "prefix" << "1101a" << QStringList{"5"};
+        QTest::newRow("pattern characters are plain") << "prefix" << "11*" << QStringList{"7"};
+        QTest::newRow("prefix of everything") << "prefix" << "" << QStringList{"1", "2", "3", "4", "5", "6", "7", "8"};
+        QTest::newRow("equal ignoring case") << "nocase" << "1101A" << QStringList{"5", "6"};
+        QTest::newRow("in ignoring case") << "in" << "1101a" << QStringList{"5", "6"};
+    }
+    void prefixesAndLetterCase()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        Cond c = kind == "prefix" ? Cond::startsWith("ACC", text)
+               : kind == "nocase" ? Cond::eq("ACC", text).noCase()
+                                  : Cond::in("ACC", {text, QStringLiteral("9999")}).noCase();
+        const ResultSet rs = Query(db, "TLINE").select({"NO"}).where(c).orderBy("NO").exec();
+        QStringList got;
+        for (int i = 0; i < rs.size(); ++i)
+            got << rs.text(i, "NO");
+        QCOMPARE(got, expected);
+    }
+
+    void indexesThatIgnoreCaseServeTheseConditions_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("prefix") << 0;
+        QTest::newRow("equal") << 1;
+        QTest::newRow("in") << 2;
+    }
+    void indexesThatIgnoreCaseServeTheseConditions()
+    {
+        QFETCH(int, which);
+        const Cond date = Cond::between("DA", QDate(2026, 3, 1), QDate(2026, 3, 31));
+        Cond acc = which == 0 ? Cond::startsWith("ACC", "1101")
+                 : which == 1 ? Cond::eq("ACC", "1101").noCase()
+                              : Cond::in("ACC", {"1101", "1102"}).noCase();
+        const QString plan = Query(db, "TLINE").sum(Expr::field("AMT"), "T").where(acc && date).plan();
+        QVERIFY2(plan.contains("TLINE__TLINE2"), qPrintable(plan));
+    }
+
+    void bulkInsertNamesFieldsOnce()
+    {
+        BulkInsert ins(db, "TLINE", {"NO", "ACC", "AMT", "DA"});
+        for (int i = 0; i < 50; ++i)
+            ins.insert({QStringLiteral("B%1").arg(i), "2101", i * 1.5, QDate(2026, 4, 1)});
+        const ResultSet rs = Query(db, "TLINE")
+                                 .sum("AMT", "S")
+                                 .count("N")
+                                 .where(Cond::eq("ACC", "2101") && Cond::eq("RED", false) && Cond::eq("M01", 0.0))
+                                 .exec();
+        QCOMPARE(rs.value(0, "N").toInt(), 50);
+        QCOMPARE(rs.number(0, "S"), 1.5 * 49 * 50 / 2);
+        QVERIFY_THROWS_EXCEPTION(EDbError, BulkInsert(db, "TLINE", {"NOPE"}));
+        QVERIFY_THROWS_EXCEPTION(EDbError, ins.insert({"B1", "2101", 1.0, QDate(2026, 4, 1)}));   // key taken
+    }
+
+    void keptStatementsFollowTheTables()
+    {
+        const Query q = Query(db, "TLINE").select({"NO"}).where(Cond::eq("ACC", "1101")).orderBy("NO");
+        QCOMPARE(q.exec().size(), 2);
+        QCOMPARE(q.exec().size(), 2);   // the kept statement again
+        // The table made again with another structure: the same query reads the new one.
+        TableDef d = linesDef();
+        d.fields.insert(1, FieldDef{"EXTRA", FieldType::String, 4});
+        db->createTable(d, true);
+        InsertRow(db, "TLINE", {{"NO", "X"}, {"ACC", "1101"}, {"EXTRA", "E"}});
+        const ResultSet rs = Query(db, "TLINE").select({"NO", "EXTRA"}).where(Cond::eq("ACC", "1101")).exec();
+        QCOMPARE(rs.size(), 1);
+        QCOMPARE(rs.text(0, "EXTRA"), QString("E"));
+        // A statement that failed can run again.
+        QVERIFY_THROWS_EXCEPTION(EDbError, InsertRow(db, "TLINE", {{"NO", "X"}}));
+        InsertRow(db, "TLINE", {{"NO", "Y"}, {"ACC", "1101"}});
+        QCOMPARE(Query(db, "TLINE").count().scalar().toInt(), 2);
+    }
+
+    void rolledBackWritesLeaveNoTrace()
+    {
+        {
+            Transaction tx(db);
+            Update(db, "TLINE").add("AMT", 5).where(Cond::eq("NO", "1")).exec();
+            InsertRow(db, "TLINE", {{"NO", "9"}, {"ACC", "9"}});
+        }
+        QCOMPARE(Query(db, "TLINE").select({"AMT"}).where(Cond::eq("NO", "1")).scalar().toDouble(), 100.0);
+        QVERIFY(!Query(db, "TLINE").where(Cond::eq("NO", "9")).exists());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstQueryBuilder)
+#include "tst_querybuilder.moc"

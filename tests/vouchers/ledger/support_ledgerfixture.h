@@ -1,0 +1,39 @@
+#pragma once
+// A small chart of accounts, departments and vouchers for the ledger tests.
+//
+// Accounts: 1101 (parent) with 110101 and 110102; 1102 (USD); 1103 (JPY);
+// 1144 receivable (control account of customers); 1201 stock of products;
+// 2101 payable; 4101 revenue (credit side); 6101 expenses.
+// Departments: A0 with A1 below it, B0.
+#include "frame/Database.h"
+#include "vouchers/ledger/VoucherWriter.h"
+
+#include <QDate>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace ledgertest {
+
+struct L {
+    QString account;
+    QString dept;
+    double amount = 0;
+    bool red = false;
+    double foreign = 0;
+    QString dsp;
+};
+
+void addAccount(const std::shared_ptr<qw::Database>& db, const QString& no, const QString& mid, bool debitSide,
+                const QString& currency = QString(), bool userItems = false);
+void makeChart(const std::shared_ptr<qw::Database>& db);
+qw::VoucherData voucher(const QDate& date, const std::vector<L>& lines);
+// Saves a new voucher in the open year; gives its number.
+QString post(const QDate& date, const std::vector<L>& lines);
+// Sets an opening (column 00) of an account, and of one of its department rows.
+void setOpening(const std::shared_ptr<qw::Database>& db, const QString& account, double debit, double credit,
+                const QString& dept = QString());
+// "" when the stored totals equal their recomputation, else the first differences.
+QString ledgerDifferences(const std::shared_ptr<qw::Database>& db);
+
+} // namespace ledgertest

@@ -1,0 +1,308 @@
+// Writing vouchers: numbers, line numbers, postings, change logs and line
+// items, each voucher all or nothing.
+#include "frame/AppErrors.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/RecordLocks.h"
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
+#include "support_ledgerfixture.h"
+#include "vouchers/ledger/VoucherWriter.h"
+
+#include <QtTest>
+
+using namespace qw;
+using namespace ledgertest;
+
+namespace {
+
+double col(const std::shared_ptr<Database>& db, const QString& table, const Cond& where, const QString& field)
+{
+    return Query(db, table).sum(Expr::field(field), "T").where(where).scalar().toDouble();
+}
+
+int count(const std::shared_ptr<Database>& db, const QString& table, const Cond& where = Cond())
+{
+    return Query(db, table).count().where(where).scalar().toInt();
+}
+
+// Everything the ledger and numbering keep, to see that a failed save changed nothing.
+QString snapshot(const std::shared_ptr<Database>& db)
+{
+    QStringList parts;
+    for (const char* t : {"ACJRN", "ACJRM", "ACJRMA", "ACSBJ", "ACBGM", "SYSPARM", "L_ACJRN", "L_ACJRM"}) {
+        const ResultSet rs = Query(db, t).exec();
+        for (int i = 0; i < rs.size(); ++i) {
+            QStringList vals;
+            for (const QVariant& v : rs.row(i))
+                vals << v.toString();
+            parts << QString::fromLatin1(t) + ":" + vals.join("|");
+        }
+    }
+    parts.sort();
+    return parts.join("\n");
+}
+
+} // namespace
+
+class TstVoucherWriter : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qwtest::TestDataRoot> root;
+    std::unique_ptr<qwtest::TestPort> port;
+    std::shared_ptr<Database> db;
+
+private Q_SLOTS:
+    void init()
+    {
+        root = std::make_unique<qwtest::TestDataRoot>();
+        port = std::make_unique<qwtest::TestPort>();
+        db = root->yearDb();
+        makeChart(db);
+        setOpening(db, "110101", 1000, 0);
+        setOpening(db, "4101", 0, 250);
+        UseRocYear = false;
+    }
+    void cleanup()
+    {
+        UseRocYear = false;
+        db.reset();
+        port.reset();
+        root.reset();
+    }
+
+    void postChangeAndDeleteKeepTheTotalsRight()
+    {
+        CurrentUserName = "ALICE";
+        const QString v1 = post(QDate(2026, 3, 10), {{"110101", "A0", 100}, {"4101", "A1", -100}});
+        const QString v2 = post(QDate(2026, 3, 20), {{"110101", "A0", 30, true}, {"4101", "A1", -30, true}});
+        QCOMPARE(ledgerDifferences(db), QString());
+        QCOMPARE(col(db, "ACSBJ", Cond::eq("SBJ_NO", "110101"), "ND_AMT03"), 70.0);
+        QCOMPARE(col(db, "ACSBJ", Cond::eq("SBJ_NO", "4101"), "NC_AMT03"), 70.0);
+
+        // Only the department of a line changes: the amount moves between
+        // department rows and the account row stays as it was.
+        CurrentUserName = "BOB";
+        VoucherWriter w;
+        VoucherData d = w.load(v1);
+        QCOMPARE(int(d.lines.size()), 2);
+        const double nd03 = col(db, "ACSBJ", Cond::eq("SBJ_NO", "110101"), "ND_AMT03");
+        d.lines[0].fields["DEP_NO"] = "B0";
+        w.saveChanged(d);
+        QCOMPARE(ledgerDifferences(db), QString());
+        QCOMPARE(col(db, "ACSBJ", Cond::eq("SBJ_NO", "110101"), "ND_AMT03"), nd03);
+        QCOMPARE(col(db, "ACBGM", Cond::eq("SBJ_NO", "110101") && Cond::eq("DEP_NO", "B0"), "TRU_D03"), 100.0);
+        QCOMPARE(col(db, "ACBGM", Cond::eq("SBJ_NO", "110101") && Cond::eq("DEP_NO", "A0"), "TRU_D03"), -30.0);
+
+        // A new date moves every line to its month; a line goes, another comes.
+        d = w.load(v1);
+        d.header["JRN_DA"] = QDate(2026, 4, 5);
+        d.lines.erase(d.lines.begin() + 1);
+        d.lines.push_back(voucher(QDate(), {{"2101", "", -60}}).lines[0]);
+        d.lines.push_back(voucher(QDate(), {{"4101", "A1", -40}}).lines[0]);
+        w.saveChanged(d);
+        QCOMPARE(ledgerDifferences(db), QString());
+        QCOMPARE(col(db, "ACSBJ", Cond::eq("SBJ_NO", "110101"), "ND_AMT03"), -30.0);
+        QCOMPARE(col(db, "ACSBJ", Cond::eq("SBJ_NO", "110101"), "ND_AMT04"), 100.0);
+        QCOMPARE(col(db, "ACSBJ", Cond::eq("SBJ_NO", "2101"), "NC_AMT04"), 60.0);
+        QCOMPARE(count(db, "ACJRM", Cond::eq("JRN_NO", v1) && Cond::eq("JRN_DA", QDate(2026, 4, 5))), 3);
+
+        w.remove(v2);
+        QCOMPARE(ledgerDifferences(db), QString());
+        QCOMPARE(count(db, "ACJRM", Cond::eq("JRN_NO", v2)), 0);
+        QCOMPARE(count(db, "ACJRN", Cond::eq("JRN_NO", v2)), 0);
+        QCOMPARE(col(db, "ACSBJ", Cond::eq("SBJ_NO", "110101"), "ND_AMT03"), 0.0);
+        // Openings are never posted.
+        QCOMPARE(col(db, "ACSBJ", Cond::eq("SBJ_NO", "110101"), "ND_AMT00"), 1000.0);
+        QCOMPARE(col(db, "ACSBJ", Cond::eq("SBJ_NO", "4101"), "NC_AMT00"), 250.0);
+
+        // Change logs: the old header and the old versions of the lines the
+        // saves touched, under the user who had saved the voucher before.
+        QCOMPARE(count(db, "L_ACJRN", Cond::eq("JRN_NO", v1) && Cond::eq("LOG_FLAG", false)), 2);
+        QCOMPARE(count(db, "L_ACJRN", Cond::eq("JRN_NO", v2) && Cond::eq("LOG_FLAG", true)), 1);
+        QCOMPARE(count(db, "L_ACJRM", Cond::eq("JRN_NO", v1) && Cond::eq("LOG_FLAG", false)), 2);   // dept, then date
+        QCOMPARE(count(db, "L_ACJRM", Cond::eq("JRN_NO", v1) && Cond::eq("LOG_FLAG", true)), 1);
+        QCOMPARE(count(db, "L_ACJRM", Cond::eq("JRN_NO", v2) && Cond::eq("LOG_FLAG", true)), 2);
+        QCOMPARE(count(db, "L_ACJRM", Cond::eq("JRN_NO", v2) && Cond::eq("USERNAME", "ALICE")), 2);
+        QCOMPARE(count(db, "L_ACJRM", Cond::eq("JRN_NO", v1) && Cond::eq("USERNAME", "ALICE")), 1);   // first change
+        QCOMPARE(count(db, "L_ACJRM", Cond::eq("JRN_NO", v1) && Cond::eq("USERNAME", "BOB")), 2);     // second change
+        QCOMPARE(Query(db, "ACJRN").select({"USERNAME"}).where(Cond::eq("JRN_NO", v1)).scalar().toString(), QString("BOB"));
+    }
+
+    void numbersOfTheDay_data()
+    {
+        QTest::addColumn<bool>("roc");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QStringList>("proposed");
+        QTest::addColumn<QStringList>("expected");     // numbers given
+        QTest::addColumn<QStringList>("renumbered");   // proposed numbers replaced
+        QTest::addColumn<QList<int>>("monthSeqs");
+        QTest::newRow("first of the day") << false << QDate(2026, 3, 7) << QStringList{""} << QStringList{"260307001"}
+                                          << QStringList{""} << QList<int>{1};
+        QTest::newRow("two workstations propose one number")
+            << false << QDate(2026, 3, 7) << QStringList{"260307001", "260307001"}
+            << QStringList{"260307001", "260307002"} << QStringList{"", "260307001"} << QList<int>{1, 2};
+        QTest::newRow("a free proposal stands") << false << QDate(2026, 3, 7) << QStringList{"", "260307005", ""}
+                                                << QStringList{"260307001", "260307005", "260307006"}
+                                                << QStringList{"", "", ""} << QList<int>{1, 2, 3};
+        QTest::newRow("proposal of another day") << false << QDate(2026, 3, 7) << QStringList{"260308001"}
+                                                 << QStringList{"260307001"} << QStringList{"260308001"}
+                                                 << QList<int>{1};
+        QTest::newRow("republic year") << true << QDate(2026, 12, 11) << QStringList{"", ""}
+                                       << QStringList{"B51211001", "B51211002"} << QStringList{"", ""}
+                                       << QList<int>{1, 2};
+    }
+    void numbersOfTheDay()
+    {
+        QFETCH(bool, roc);
+        QFETCH(QDate, date);
+        QFETCH(QStringList, proposed);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, renumbered);
+        QFETCH(QList<int>, monthSeqs);
+        UseRocYear = roc;
+        // Another month's counter is not touched.
+        post(QDate(2026, date.month() == 1 ? 2 : 1, 15), {{"6101", "A0", 1}, {"2101", "A0", -1}});
+        for (int i = 0; i < proposed.size(); ++i) {
+            VoucherData v = voucher(date, {{"6101", "A0", 5}, {"2101", "A0", -5}});
+            v.header["JRN_NO"] = proposed[i];
+            const VoucherNumber no = VoucherWriter().saveNew(v);
+            QCOMPARE(no.number, expected[i]);
+            QCOMPARE(no.proposed, renumbered[i]);
+            QCOMPARE(no.monthSeq, monthSeqs[i]);
+            QCOMPARE(Query(db, "ACJRN").select({"MON_NO"}).where(Cond::eq("JRN_NO", no.number)).scalar().toInt(),
+                     monthSeqs[i]);
+            QCOMPARE(count(db, "ACJRM", Cond::eq("JRN_NO", no.number)), 2);
+        }
+        QCOMPARE(Query(db, "SYSPARM").select({QStringLiteral("MON_NO%1").arg(date.month())}).scalar().toInt(),
+                 monthSeqs.last());
+    }
+
+    void numberIsTakenOnlyUnderTheSaveLock()
+    {
+        QVERIFY_THROWS_EXCEPTION(EDbError, TakeVoucherNumber(db, QDate(2026, 3, 7)));
+        SaveLock lock(db, "ACJRN");
+        QCOMPARE(TakeVoucherNumber(db, QDate(2026, 3, 7)).number, QString("260307001"));
+    }
+
+    void lineNumbers_data()
+    {
+        QTest::addColumn<QList<double>>("items");
+        QTest::addColumn<QList<double>>("expected");
+        QTest::newRow("new voucher") << QList<double>{0, 0, 0} << QList<double>{110, 120, 130};
+        QTest::newRow("one between") << QList<double>{10, 0, 20} << QList<double>{10, 15, 20};
+        QTest::newRow("two between") << QList<double>{10, 0, 0, 20} << QList<double>{10, 12.5, 15, 20};
+        QTest::newRow("after the last") << QList<double>{10, 20, 0, 0} << QList<double>{10, 20, 30, 40};
+        QTest::newRow("before the first") << QList<double>{0, 110} << QList<double>{55, 110};
+    }
+    void lineNumbers()
+    {
+        QFETCH(QList<double>, items);
+        QFETCH(QList<double>, expected);
+        std::vector<double> v(items.begin(), items.end());
+        NumberLineItems(v);
+        QCOMPARE(QList<double>(v.begin(), v.end()), expected);
+    }
+
+    void insertedLineKeepsTheOthersNumbers()
+    {
+        const QString no = post(QDate(2026, 5, 2), {{"6101", "A0", 10}, {"6101", "A0", 20}, {"2101", "A0", -30}});
+        VoucherWriter w;
+        VoucherData d = w.load(no);
+        d.lines.erase(d.lines.begin() + 2);   // 130 goes
+        d.lines.insert(d.lines.begin() + 1, voucher(QDate(), {{"2101", "B0", -30}}).lines[0]);
+        w.saveChanged(d);
+        const ResultSet rs = Query(db, "ACJRM").select({"ITEM", "SBJ_NO", "DEP_NO"}).where(Cond::eq("JRN_NO", no))
+                                 .orderBy("ITEM").exec();
+        QCOMPARE(rs.size(), 3);
+        QCOMPARE(rs.number(0, "ITEM"), 110.0);
+        QCOMPARE(rs.number(1, "ITEM"), 115.0);
+        QCOMPARE(rs.text(1, "DEP_NO"), QString("B0"));
+        QCOMPARE(rs.number(2, "ITEM"), 120.0);
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
+    void aFailedSaveWritesNothing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("new voucher, second line fails") << "new";
+        QTest::newRow("changed voucher, a late line fails") << "change";
+        QTest::newRow("date outside the year") << "year";
+    }
+    void aFailedSaveWritesNothing()
+    {
+        QFETCH(QString, how);
+        const QString existing = post(QDate(2026, 6, 1), {{"6101", "A0", 10}, {"2101", "A0", -10}});
+        const QString before = snapshot(db);
+        VoucherWriter w;
+        if (how == "new") {
+            VoucherData v = voucher(QDate(2026, 6, 2), {{"6101", "A0", 7}, {"2101", "A0", -7}});
+            v.lines[0].fields["ITEM"] = 200.0;
+            v.lines[1].fields["ITEM"] = 200.0;   // the same line twice: the key refuses it
+            QVERIFY_THROWS_EXCEPTION(EDbError, w.saveNew(v));
+        } else if (how == "change") {
+            VoucherData d = w.load(existing);
+            d.lines[0].fields["JRAMT"] = 12.0;
+            d.lines.push_back(voucher(QDate(), {{"2101", "A0", -1}}).lines[0]);
+            d.lines.push_back(voucher(QDate(), {{"2101", "A0", -1}}).lines[0]);
+            d.lines[2].fields["ITEM"] = 300.0;
+            d.lines[3].fields["ITEM"] = 300.0;
+            QVERIFY_THROWS_EXCEPTION(EDbError, w.saveChanged(d));
+        } else {
+            VoucherData v = voucher(QDate(2027, 1, 2), {{"6101", "A0", 7}, {"2101", "A0", -7}});
+            QVERIFY_THROWS_EXCEPTION(EAppErr, w.saveNew(v));
+        }
+        QCOMPARE(snapshot(db), before);
+        QCOMPARE(db->transactionDepth(), 0);
+        // And the next save goes through normally.
+        post(QDate(2026, 6, 2), {{"6101", "A0", 7}, {"2101", "A0", -7}});
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
+    void userItemsFollowTheLinesAccount()
+    {
+        VoucherData v = voucher(QDate(2026, 7, 1), {{"110102", "A0", 50}, {"110101", "A0", -50}});
+        v.lines[0].items = {{"I_NAME01", "合同甲"}, {"I_NAME04", 12.5}, {"I_NAME05", QDate(2026, 7, 3)}};
+        v.lines[1].items = {{"I_NAME01", "不存"}};   // its account has no user items
+        VoucherWriter w;
+        const QString no = w.saveNew(v).number;
+        const ResultSet rs = Query(db, "ACJRMA").where(Cond::eq("JRN_NO", no)).exec();
+        QCOMPARE(rs.size(), 1);
+        QCOMPARE(rs.text(0, "SBJ_NO"), QString("110102"));
+        QCOMPARE(rs.text(0, "I_NAME01"), QString("合同甲"));
+        QCOMPARE(rs.number(0, "I_NAME04"), 12.5);
+        QCOMPARE(rs.value(0, "I_NAME05").toDate(), QDate(2026, 7, 3));
+        QCOMPARE(rs.text(0, "USERNAME"), QString("CLERK"));
+
+        // Saved again without items: they stay; moved to an account without items: they go, logged.
+        VoucherData d = w.load(no);
+        d.lines[0].items.clear();
+        d.lines[0].fields["REMARK"] = "改";
+        w.saveChanged(d);
+        QCOMPARE(count(db, "ACJRMA", Cond::eq("JRN_NO", no)), 1);
+        d = w.load(no);
+        d.lines[0].fields["SBJ_NO"] = "6101";
+        w.saveChanged(d);
+        QCOMPARE(count(db, "ACJRMA", Cond::eq("JRN_NO", no)), 0);
+        QCOMPARE(count(db, "L_ACJRMA", Cond::eq("JRN_NO", no) && Cond::eq("I_NAME01", "合同甲")), 1);
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
+    void everySaveClearsThePrintMark()
+    {
+        const QString no = post(QDate(2026, 8, 8), {{"6101", "A0", 3}, {"2101", "A0", -3}});
+        Update(db, "ACJRN").set("PRN_OK", true).set("B_JRN_NO", "260808009").set("LOCKFLD", true)
+            .where(Cond::eq("JRN_NO", no)).exec();
+        VoucherWriter w;
+        VoucherData d = w.load(no);
+        d.header["REMARK"] = "复核";
+        w.saveChanged(d);
+        const ResultSet rs = Query(db, "ACJRN").where(Cond::eq("JRN_NO", no)).exec();
+        QCOMPARE(rs.value(0, "PRN_OK").toBool(), false);
+        QCOMPARE(rs.value(0, "B_FLAG").toBool(), true);
+        QCOMPARE(rs.value(0, "LOCKFLD").toBool(), true);   // the window's record lock is its own
+        QCOMPARE(rs.text(0, "REMARK"), QString("复核"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstVoucherWriter)
+#include "tst_voucherwriter.moc"
