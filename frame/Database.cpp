@@ -269,6 +269,17 @@ void Database::dropStatements()
 {
     // A statement in use keeps its own reference and goes when it is done.
     m_statements.clear();
+    m_texts.clear();
+}
+
+QString Database::statementText(const QString& key, const std::function<QString()>& make)
+{
+    auto it = m_texts.constFind(key);
+    if (it != m_texts.constEnd())
+        return *it;
+    const QString text = make();
+    m_texts.insert(key, text);
+    return text;
 }
 
 Database::RunResult Database::run(const QString& sql, const QVariantList& binds, const QString& tableForErrors,

@@ -98,6 +98,9 @@ public:
     };
     RunResult run(const QString& sql, const QVariantList& binds, const QString& tableForErrors = QString(),
                   const std::function<void(const QSqlQuery&)>& onRow = {});
+    // A statement text kept under a key until the tables change (the texts
+    // that depend only on a table's structure); made by `make` when missing.
+    QString statementText(const QString& key, const std::function<QString()>& make);
     // The query plan SQLite chooses for a statement (one line per step).
     QString explain(const QString& sql, const QVariantList& binds);
     [[noreturn]] void fail(const QSqlQuery& q, const QString& tableForErrors) const;
@@ -129,6 +132,7 @@ private:
         bool busy = false;
     };
     QHash<QString, std::shared_ptr<CachedStatement>> m_statements;
+    QHash<QString, QString> m_texts;
     void dropStatements();
 };
 

@@ -49,6 +49,21 @@ QString padded(int v, int width)
 // number are passed over, so they can never make a number be given twice.
 int highestSequence(Table& t, const QString& field, const QString& prefix, int width)
 {
+    // Sequences of one width sort as texts in number order, so the highest
+    // stored value decides, unless it is not such a number: then every value
+    // of the prefix is read.
+    const QString highest = Query(t.databasePtr(), t.tableName())
+                                .max(field, QStringLiteral("TOP"))
+                                .where(Cond::startsWith(field, prefix))
+                                .scalar()
+                                .toString();
+    if (highest.isEmpty())
+        return 0;
+    if (highest.size() == prefix.size() + width) {
+        const int v = digitsValue(highest.mid(prefix.size(), width));
+        if (v >= 0)
+            return v;
+    }
     const ResultSet rs = Query(t.databasePtr(), t.tableName())
                              .select({field})
                              .distinct()
@@ -97,31 +112,22 @@ int NextMonthSeq(bool commit, const QDate& date)
 {
     if (!date.isValid())
         throw EAppErr(QStringLiteral("%1 必须输入!").arg(QStringLiteral("凭证日期")));
-    TablePtr t = OpenTable(QStringLiteral("SYSPARM"), QString(), date.year());
+    // SYSPARM of the date's year folder, as OpenTable finds it.
+    const auto db = Database::open(YearDataDir(CompanyFolderOf(DataDatabase().dir()), date.year()));
+    const QString table = QStringLiteral("SYSPARM");
     const QString field = QStringLiteral("MON_NO%1").arg(date.month());
-    auto db = t->databasePtr();
-    int value = 0;
-    if (!commit && !t->isEmpty()) {
-        t->first();
-        value = int(t->field(field).asInteger()) + 1;
-    } else {
-        // Read, raise and write back under the write lock of the year's data
-        // file: another workstation waits and then sees the new value.
-        Transaction tx(db);
-        t->refresh();
-        if (t->isEmpty()) {
-            t->append();
-            InitNewRecord(*t);
-            t->post();
-        }
-        if (commit)
-            Update(db, QStringLiteral("SYSPARM")).add(field, 1).exec();
-        t->refresh();
-        t->first();
-        value = int(t->field(field).asInteger()) + (commit ? 0 : 1);
-        tx.commit();
-    }
-    CloseTable(t, true);
+    const QVariant stored = Query(db, table).select({field}).limit(1).scalar();
+    if (!commit && stored.isValid())
+        return int(stored.toLongLong()) + 1;
+    // Read, raise and write back under the write lock of the year's data
+    // file: another workstation waits and then sees the new value.
+    Transaction tx(db);
+    if (!Query(db, table).exists())
+        InsertRow(db, table, {});   // the single row, empty
+    if (commit)
+        Update(db, table).add(field, 1).exec();
+    const int value = int(Query(db, table).select({field}).limit(1).scalar().toLongLong()) + (commit ? 0 : 1);
+    tx.commit();
     return value;
 }
 

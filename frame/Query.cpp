@@ -172,25 +172,24 @@ QString Cond::nodeSql(const Node& n, const Resolver& resolve, QVariantList& bind
         const QString p = n.values[0].toString();
         if (p.isEmpty())
             return QStringLiteral("1");
-        binds.append(escapeGlob(p) + QLatin1Char('*'));
-        QString sql = plainCol + QStringLiteral(" GLOB ?");
-        // The same test as two ranges, one in plain order and one ignoring
-        // letter case, so that an index of either kind can seek the prefix.
         const QChar last = p.back();
-        if (!last.isSurrogate() && last.unicode() < 0xFFFF) {
-            QString hi = p;
-            hi.back() = QChar(last.unicode() + 1);
-            QString lower = p;
-            for (QChar& c : lower)
-                if (c.unicode() < 0x80)
-                    c = c.toLower();
-            QString lowerHi = lower;
-            lowerHi.back() = QChar(lower.back().unicode() + 1);
-            sql += QStringLiteral(" AND %1 >= ? AND %1 < ? AND %1 >= ? COLLATE NOCASE AND %1 < ? COLLATE NOCASE")
-                       .arg(plainCol);
-            binds << p << hi << lower << lowerHi;
+        if (last.isSurrogate() || last.unicode() == 0xFFFF) {
+            binds.append(escapeGlob(p) + QLatin1Char('*'));
+            return plainCol + QStringLiteral(" GLOB ?");
         }
-        return sql;
+        // Texts from p up to (not including) p with its last character raised
+        // are exactly those that start with p. The same range once more with
+        // letter case ignored lets an index of either kind seek it.
+        QString hi = p;
+        hi.back() = QChar(last.unicode() + 1);
+        QString lower = p;
+        for (QChar& c : lower)
+            if (c.unicode() < 0x80)
+                c = c.toLower();
+        QString lowerHi = lower;
+        lowerHi.back() = QChar(lower.back().unicode() + 1);
+        binds << p << hi << lower << lowerHi;
+        return QStringLiteral("%1 >= ? AND %1 < ? AND %1 >= ? COLLATE NOCASE AND %1 < ? COLLATE NOCASE").arg(plainCol);
     }
     case Op::Contains:
         binds.append(QLatin1Char('%') + escapeLike(n.values[0].toString()) + QLatin1Char('%'));
@@ -619,28 +618,36 @@ int DeleteRows(std::shared_ptr<Database> db, const QString& table, const Cond& w
 qint64 InsertRow(std::shared_ptr<Database> db, const QString& table, const QVariantMap& values)
 {
     const TableDef& def = db->tableDef(table);
-    QHash<QString, QVariant> given;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (!def.hasField(it.key()))
-            throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(it.key(), def.name));
-        given.insert(it.key().toUpper(), it.value());
-    }
-    QStringList cols, qs;
+    // Only the fields given are written; the others take the column
+    // defaults, which are the empty values of their types.
+    QStringList names;
     QVariantList binds;
-    for (const FieldDef& f : def.fields) {
-        if (f.type == FieldType::AutoInc)
+    names.reserve(values.size());
+    binds.reserve(values.size());
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const FieldDef* f = def.field(it.key());
+        if (!f)
+            throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(it.key(), def.name));
+        if (f->type == FieldType::AutoInc)
             continue;
-        const auto it = given.constFind(f.name.toUpper());
-        const QVariant v = it == given.constEnd() ? defaultValue(f) : it.value();
-        cols << Database::quoteName(f.name);
-        qs << QStringLiteral("?");
-        binds << toStorage(f, v);
+        if (names.contains(f->name))
+            throw EDbError(QStringLiteral("字段 %1 重复于资料表 %2").arg(f->name, def.name));
+        names << f->name;
+        binds << toStorage(*f, it.value());
     }
-    const qint64 id = db->run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(Database::quoteName(def.name), cols.join(QLatin1Char(',')),
-                                       qs.join(QLatin1Char(','))),
-                              binds, def.name)
-                          .lastInsertId;
+    const QString sql = db->statementText(QStringLiteral("INSERT ") + def.name + QLatin1Char(':') + names.join(QLatin1Char(',')),
+                                          [&def, &names] {
+        if (names.isEmpty())
+            return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Database::quoteName(def.name));
+        QStringList cols, qs;
+        for (const QString& n : names) {
+            cols << Database::quoteName(n);
+            qs << QStringLiteral("?");
+        }
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(Database::quoteName(def.name), cols.join(QLatin1Char(',')), qs.join(QLatin1Char(',')));
+    });
+    const qint64 id = db->run(sql, binds, def.name).lastInsertId;
     db->touch();
     return id;
 }

@@ -436,35 +436,57 @@ QString Table::orderSql(bool desc) const
     return parts.join(QLatin1Char(','));
 }
 
+// In comparisons of row values the collation goes with the bound value: an
+// index can then seek the range (a collation on the column side hides the
+// column from the index and the whole table is read).
+static QString keyPlaceholder(bool noCase)
+{
+    return noCase ? QStringLiteral("? COLLATE NOCASE") : QStringLiteral("?");
+}
+
 QString Table::orderKeyExpr() const
 {
     QStringList parts;
     for (const OrderCol& o : m_order)
-        parts << orderColumn(m_def.fields[o.field], o.noCase);
+        parts << Database::quoteName(m_def.fields[o.field].name);
     parts << QStringLiteral("rowid");
     return QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
-QString Table::baseWhere(QVariantList& binds) const
+// The bound side of a comparison with orderKeyExpr().
+template <typename Order>
+static QString orderKeyParams(const Order& order)
+{
+    QStringList qs;
+    for (const auto& o : order)
+        qs << keyPlaceholder(o.noCase);
+    qs << QStringLiteral("?");
+    return QLatin1Char('(') + qs.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+QString Table::baseWhere(QVariantList& binds, int seekSide) const
 {
     QStringList parts;
-    auto rangePart = [&](const QVariantList& vals, const char* op) {
+    // A "+" before a column keeps an index from seeking by that term: of two
+    // bounds on one side SQLite would seek by either, and the range's bound
+    // can lie far before the row a cursor continues from.
+    auto rangePart = [&](const QVariantList& vals, const char* op, bool filterOnly) {
         const int n = std::min<int>(vals.size(), int(m_order.size()));
         if (n == 0)
             return;
         QStringList cols, qs;
         for (int i = 0; i < n; ++i) {
             const FieldDef& f = m_def.fields[m_order[size_t(i)].field];
-            cols << orderColumn(f, m_order[size_t(i)].noCase);
-            qs << QStringLiteral("?");
+            cols << (filterOnly ? QStringLiteral("+") : QString()) + Database::quoteName(f.name);
+            qs << keyPlaceholder(m_order[size_t(i)].noCase);
             binds << toStorage(f, vals[i]);
         }
         parts << QLatin1Char('(') + cols.join(QLatin1Char(',')) + QStringLiteral(") ") + QLatin1String(op)
                      + QStringLiteral(" (") + qs.join(QLatin1Char(',')) + QLatin1Char(')');
     };
     if (m_hasRange) {
-        rangePart(m_rangeLo, ">=");
-        rangePart(m_rangeHi, "<=");
+        rangePart(m_rangeLo, ">=", seekSide > 0);
+        rangePart(m_rangeHi, "<=", seekSide < 0);
     }
     if (!m_filter.isTrue()) {
         const TableDef& def = m_def;
@@ -481,10 +503,10 @@ QString Table::baseWhere(QVariantList& binds) const
 }
 
 std::vector<Table::Row> Table::fetch(const QString& extraWhere, const QVariantList& extraBinds, bool desc,
-                                     int limit)
+                                     int limit, int seekSide)
 {
     QVariantList binds;
-    QString where = baseWhere(binds);
+    QString where = baseWhere(binds, extraWhere.isEmpty() ? 0 : seekSide);
     if (!extraWhere.isEmpty()) {
         where = where.isEmpty() ? extraWhere : where + QStringLiteral(" AND ") + extraWhere;
         binds += extraBinds;
@@ -493,18 +515,17 @@ std::vector<Table::Row> Table::fetch(const QString& extraWhere, const QVariantLi
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     sql += QStringLiteral(" ORDER BY ") + orderSql(desc) + QStringLiteral(" LIMIT %1").arg(limit);
-    QSqlQuery q = m_db->exec(sql, binds, m_name);
     std::vector<Row> rows;
     const int n = int(m_def.fields.size());
-    while (q.next()) {
+    // The statement stays prepared: a cursor walking a table runs it batch after batch.
+    m_db->run(sql, binds, m_name, [&](const QSqlQuery& q) {
         Row r;
         r.rowid = q.value(0).toLongLong();
         r.v.resize(size_t(n));
         for (int i = 0; i < n; ++i)
             r.v[size_t(i)] = fromStorage(m_def.fields[i], q.value(i + 1));
         rows.push_back(std::move(r));
-    }
-    q.finish();
+    });
     m_batchVersion = m_db->dataVersion();
     if (m_filterFn) {
         const bool more = int(rows.size()) == limit;
@@ -555,12 +576,9 @@ QVariantList Table::keyOf(const Row& r) const
 std::vector<Table::Row> Table::fetchAfter(const Row& r, bool desc, int limit)
 {
     const QVariantList k = keyOf(r);
-    QStringList qs;
-    for (int i = 0; i < k.size(); ++i)
-        qs << QStringLiteral("?");
-    const QString extra = orderKeyExpr() + (desc ? QStringLiteral(" < (") : QStringLiteral(" > ("))
-                        + qs.join(QLatin1Char(',')) + QLatin1Char(')');
-    return fetch(extra, k, desc, limit);
+    const QString extra = orderKeyExpr() + (desc ? QStringLiteral(" < ") : QStringLiteral(" > "))
+                        + orderKeyParams(m_order);
+    return fetch(extra, k, desc, limit, desc ? -1 : 1);
 }
 
 bool Table::tryReadRow(qint64 rowid, Row& out)
@@ -760,10 +778,7 @@ int Table::recNo()
     QVariantList binds;
     QString where = baseWhere(binds);
     const QVariantList k = keyOf(m_cur);
-    QStringList qs;
-    for (int i = 0; i < k.size(); ++i)
-        qs << QStringLiteral("?");
-    const QString extra = orderKeyExpr() + QStringLiteral(" < (") + qs.join(QLatin1Char(',')) + QLatin1Char(')');
+    const QString extra = orderKeyExpr() + QStringLiteral(" < ") + orderKeyParams(m_order);
     where = where.isEmpty() ? extra : where + QStringLiteral(" AND ") + extra;
     binds += k;
     QSqlQuery q = m_db->exec(QStringLiteral("SELECT count(*) FROM ") + Database::quoteName(m_name)
@@ -840,13 +855,13 @@ void Table::findNearest(const QVariantList& keyValues)
     QVariantList binds;
     for (int i = 0; i < n; ++i) {
         const FieldDef& f = m_def.fields[m_order[size_t(i)].field];
-        cols << orderColumn(f, m_order[size_t(i)].noCase);
-        qs << QStringLiteral("?");
+        cols << Database::quoteName(f.name);
+        qs << keyPlaceholder(m_order[size_t(i)].noCase);
         binds << toStorage(f, keyValues[i]);
     }
     auto rows = fetch(QLatin1Char('(') + cols.join(QLatin1Char(',')) + QStringLiteral(") >= (")
                           + qs.join(QLatin1Char(',')) + QLatin1Char(')'),
-                      binds, false, kBatch);
+                      binds, false, kBatch, 1);
     if (rows.empty()) {
         last();
         return;

@@ -260,9 +260,12 @@ private:
     QString selectList() const;
     QString orderSql(bool desc) const;
     QString orderKeyExpr() const;
-    QString baseWhere(QVariantList& binds) const;
+    // seekSide 1: the extra condition of a fetch bounds the rows from below
+    // (-1: from above), so the range's bound on that side only filters and the
+    // index is sought by the extra condition.
+    QString baseWhere(QVariantList& binds, int seekSide = 0) const;
     std::vector<Row> fetch(const QString& extraWhere, const QVariantList& extraBinds, bool desc,
-                           int limit);
+                           int limit, int seekSide = 0);
     std::vector<Row> fetchAfter(const Row& r, bool desc, int limit);
     bool passesFnFilter(const Row& r);
     void setCurrent(std::vector<Row> rows, bool reversed);

@@ -1,0 +1,177 @@
+// A workstation writing vouchers, for the tests of concurrent and interrupted
+// voucher saves:
+//   qw_voucherworker write <root> <year> <count> <seed>   count vouchers of four lines, then "DONE"
+//   qw_voucherworker endless <root> <year> <seed>         vouchers until killed, "SAVED <no>" after each
+//   qw_voucherworker stall <root> <year>                  stops inside a voucher's save ("STALLED")
+// Every voucher balances; half of the line pairs are red ink.
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "vouchers/ledger/VoucherWriter.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QTextStream>
+#include <QThread>
+#include <cstdio>
+
+using namespace qw;
+
+namespace {
+
+void say(const QString& s)
+{
+    QTextStream(stdout) << s << Qt::endl;
+    std::fflush(stdout);
+}
+
+class WorkerPort : public UiPort {
+public:
+    bool stallOnMessage = false;
+    int showMultiAsk(const QString& text, int kind) override
+    {
+        say(QStringLiteral("MSG:%1:%2").arg(kind).arg(text));
+        if (stallOnMessage) {
+            say(QStringLiteral("STALLED"));
+            QThread::sleep(120);   // the test kills this process now
+        }
+        return kind == 3 ? 2 : 1;
+    }
+    bool systemMessage(const QString&, bool) override { return false; }
+    void progressOpen(const QString&, bool) override {}
+    void progressLine(const QString&) override {}
+    void progressClose() override {}
+    bool progressCancelled() override { return false; }
+    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    void processEvents() override {}
+};
+
+struct Books {
+    QStringList accounts;   // accounts without sub-accounts
+    QStringList departments;
+};
+
+Books openBooks(const QString& root, int year, const QString& user)
+{
+    DataRootDir = root;
+    CurrentYear = year;
+    CurrentUserName = user;
+    SetDatabaseDir(DataDatabase(), root + QStringLiteral("CO000001/YEAR%1/").arg(year));
+    Books b;
+    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ")).select({QStringLiteral("SBJ_NO")})
+                             .orderBy(QStringLiteral("SBJ_NO")).exec();
+    for (int i = 0; i < rs.size(); ++i) {
+        const QString a = rs.text(i, QStringLiteral("SBJ_NO"));
+        const QString next = i + 1 < rs.size() ? rs.text(i + 1, QStringLiteral("SBJ_NO")) : QString();
+        if (!next.startsWith(a))
+            b.accounts << a;
+    }
+    const ResultSet ds = Query(DataDatabase().get(), QStringLiteral("DEPART")).select({QStringLiteral("DEP_NO")}).exec();
+    for (int i = 0; i < ds.size(); ++i)
+        b.departments << ds.text(i, QStringLiteral("DEP_NO"));
+    b.departments << QString();
+    return b;
+}
+
+VoucherData randomVoucher(const Books& b, int year, QRandomGenerator& rng)
+{
+    VoucherData v;
+    const QDate date = QDate(year, 1, 1).addDays(int(rng.bounded(QDate(year, 1, 1).daysInYear())));
+    v.header = {{QStringLiteral("JRN_DA"), date}};
+    for (int pair = 0; pair < 2; ++pair) {
+        const double amount = double(rng.bounded(1, 1000000)) / 100.0;
+        const bool red = rng.bounded(2) == 1;
+        for (int side = 0; side < 2; ++side) {
+            VoucherLineData l;
+            l.fields = {{QStringLiteral("SBJ_NO"), b.accounts[int(rng.bounded(b.accounts.size()))]},
+                        {QStringLiteral("DEP_NO"), b.departments[int(rng.bounded(b.departments.size()))]},
+                        {QStringLiteral("JRAMT"), side == 0 ? amount : -amount},
+                        {QStringLiteral("FORCE_DC"), red}};
+            v.lines.push_back(l);
+        }
+    }
+    return v;
+}
+
+int writeJob(const QStringList& a, WorkerPort&)
+{
+    const int year = a.value(3).toInt();
+    const int count = a.value(4).toInt();
+    const Books b = openBooks(a.value(2), year, QStringLiteral("W") + a.value(5));
+    QRandomGenerator rng(a.value(5).toUInt());
+    VoucherWriter w;
+    QStringList numbers;
+    for (int i = 0; i < count; ++i) {
+        VoucherData v = randomVoucher(b, year, rng);
+        numbers << w.saveNew(v).number;
+    }
+    say(QStringLiteral("NUMBERS:") + numbers.join(QLatin1Char(',')));
+    say(QStringLiteral("DONE %1").arg(count));
+    return 0;
+}
+
+int endlessJob(const QStringList& a, WorkerPort&)
+{
+    const int year = a.value(3).toInt();
+    const Books b = openBooks(a.value(2), year, QStringLiteral("E") + a.value(4));
+    QRandomGenerator rng(a.value(4).toUInt());
+    VoucherWriter w;
+    for (;;) {
+        VoucherData v = randomVoucher(b, year, rng);
+        say(QStringLiteral("SAVED ") + w.saveNew(v).number);
+    }
+}
+
+int stallJob(const QStringList& a, WorkerPort& port)
+{
+    const int year = a.value(3).toInt();
+    openBooks(a.value(2), year, QStringLiteral("STALL"));
+    // The third line's account is missing: its message comes while the
+    // voucher is half written, and the port never returns from it.
+    VoucherData v;
+    v.header = {{QStringLiteral("JRN_DA"), QDate(year, 5, 5)}};
+    const struct {
+        const char* account;
+        double amount;
+    } lines[] = {{"6101", 10}, {"2101", -10}, {"9999", 5}, {"4101", -5}};
+    for (const auto& l : lines) {
+        VoucherLineData d;
+        d.fields = {{QStringLiteral("SBJ_NO"), QString::fromLatin1(l.account)},
+                    {QStringLiteral("DEP_NO"), QStringLiteral("A0")}, {QStringLiteral("JRAMT"), l.amount}};
+        v.lines.push_back(d);
+    }
+    port.stallOnMessage = true;
+    VoucherWriter().saveNew(v);
+    say(QStringLiteral("NOT STALLED"));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    WorkerPort port;
+    SetUiPort(&port);
+    const QStringList a = app.arguments();
+    try {
+        const QString job = a.value(1);
+        if (job == QLatin1String("write"))
+            return writeJob(a, port);
+        if (job == QLatin1String("endless"))
+            return endlessJob(a, port);
+        if (job == QLatin1String("stall"))
+            return stallJob(a, port);
+    } catch (const QwError& e) {
+        say(QStringLiteral("ERROR:") + e.message());
+        return 3;
+    } catch (const ESilentAbort&) {
+        return 4;
+    }
+    QTextStream(stderr) << "unknown job" << Qt::endl;
+    return 5;
+}

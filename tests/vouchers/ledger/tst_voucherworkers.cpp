@@ -1,0 +1,147 @@
+// Several workstations writing vouchers into one year at once, and a
+// workstation that dies in the middle of a voucher.
+#include "frame/Database.h"
+#include "frame/Query.h"
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
+#include "support_ledgerfixture.h"
+
+#include <QProcess>
+#include <QSet>
+#include <QtTest>
+
+using namespace qw;
+using namespace ledgertest;
+
+namespace {
+
+QString worker() { return qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiteral("/qw_voucherworker"); }
+
+// Every voucher has its four lines, every line its voucher, and the totals agree with the lines.
+void verifyBooks(const std::shared_ptr<Database>& db, int expectedVouchers = -1)
+{
+    const int headers = Query(db, "ACJRN").count().scalar().toInt();
+    if (expectedVouchers >= 0)
+        QCOMPARE(headers, expectedVouchers);
+    const ResultSet perVoucher = Query(db, "ACJRM").select({"JRN_NO"}).count("N").groupBy({"JRN_NO"}).exec();
+    QCOMPARE(perVoucher.size(), headers);
+    for (int i = 0; i < perVoucher.size(); ++i)
+        QCOMPARE(perVoucher.value(i, "N").toInt(), 4);
+    QCOMPARE(Query(db, "ACJRM").count().join("ACJRN", "JRN_NO", "JRN_NO").scalar().toInt(), 4 * headers);
+    // Month sequences: 1 .. n in each month, none twice, and the counters agree.
+    const ResultSet months = Query(db, "ACJRN").select({"JRN_DA", "MON_NO"}).exec();
+    QHash<int, QSet<int>> seqs;
+    for (int i = 0; i < months.size(); ++i) {
+        const int m = months.value(i, "JRN_DA").toDate().month();
+        const int s = months.value(i, "MON_NO").toInt();
+        QVERIFY2(!seqs[m].contains(s), qPrintable(QString("month %1 sequence %2 twice").arg(m).arg(s)));
+        seqs[m].insert(s);
+    }
+    for (auto it = seqs.cbegin(); it != seqs.cend(); ++it)
+        QVERIFY(Query(db, "SYSPARM").select({QString("MON_NO%1").arg(it.key())}).scalar().toInt() >= it.value().size());
+    QCOMPARE(ledgerDifferences(db), QString());
+}
+
+} // namespace
+
+class TstVoucherWorkers : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qwtest::TestDataRoot> root;
+    std::unique_ptr<qwtest::TestPort> port;
+    std::shared_ptr<Database> db;
+
+private Q_SLOTS:
+    void init()
+    {
+        root = std::make_unique<qwtest::TestDataRoot>();
+        port = std::make_unique<qwtest::TestPort>();
+        db = root->yearDb();
+        makeChart(db);
+        QVERIFY(QFile::exists(worker()));
+    }
+    void cleanup()
+    {
+        db.reset();
+        port.reset();
+        root.reset();
+    }
+
+    void eightWorkstationsWriteOneYearAtOnce()
+    {
+        constexpr int kWorkers = 8;
+        constexpr int kEach = 500;
+        std::vector<std::unique_ptr<QProcess>> procs;
+        for (int i = 0; i < kWorkers; ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->start(worker(), {"write", root->root(), "2026", QString::number(kEach), QString::number(101 + i)});
+            procs.push_back(std::move(p));
+        }
+        QSet<QString> numbers;
+        int reported = 0;
+        for (auto& p : procs) {
+            QVERIFY(p->waitForFinished(120000));
+            const QString out = QString::fromUtf8(p->readAllStandardOutput());
+            QVERIFY2(p->exitCode() == 0 && out.contains(QString("DONE %1").arg(kEach)), qPrintable(out.left(500)));
+            for (const QString& line : out.split('\n'))
+                if (line.startsWith("NUMBERS:"))
+                    for (const QString& n : line.mid(8).split(',')) {
+                        numbers.insert(n.trimmed());
+                        ++reported;
+                    }
+        }
+        QCOMPARE(reported, kWorkers * kEach);
+        QCOMPARE(numbers.size(), kWorkers * kEach);   // no number given twice
+        verifyBooks(db, kWorkers * kEach);
+        for (const QString& n : numbers)
+            QVERIFY(Query(db, "ACJRN").where(Cond::eq("JRN_NO", n)).exists());
+    }
+
+    void writerKilledInsideAVoucherLeavesNoTrace()
+    {
+        post(QDate(2026, 5, 1), {{"6101", "A0", 1}, {"2101", "A0", -1}, {"6101", "B0", 2}, {"2101", "B0", -2}});
+        const QString before = ledgerDifferences(db);
+        QCOMPARE(before, QString());
+        const int linesBefore = Query(db, "ACJRM").count().scalar().toInt();
+        const double bgm = Query(db, "ACBGM").sum(Expr::field("TRU_D05"), "T").scalar().toDouble();
+        QProcess p;
+        p.start(worker(), {"stall", root->root(), "2026"});
+        QVERIFY(p.waitForStarted());
+        QByteArray out;
+        while (!out.contains("STALLED") && p.waitForReadyRead(20000))
+            out += p.readAllStandardOutput();
+        QVERIFY2(out.contains("STALLED"), out.constData());
+        p.kill();
+        QVERIFY(p.waitForFinished(10000));
+        // Two lines were written and posted when it died: none of it stays.
+        QCOMPARE(Query(db, "ACJRM").count().scalar().toInt(), linesBefore);
+        QCOMPARE(Query(db, "ACJRN").count().scalar().toInt(), 1);
+        QCOMPARE(Query(db, "ACBGM").sum(Expr::field("TRU_D05"), "T").scalar().toDouble(), bgm);
+        QCOMPARE(Query(db, "SYSPARM").select({"MON_NO5"}).scalar().toInt(), 1);
+        verifyBooks(db);
+    }
+
+    void writersKilledAtRandomMomentsLeaveConsistentBooks()
+    {
+        for (int round = 0; round < 4; ++round) {
+            QProcess p;
+            p.start(worker(), {"endless", root->root(), "2026", QString::number(7 + round)});
+            QVERIFY(p.waitForStarted());
+            QByteArray out;
+            const int wanted = 5 + round * 7;
+            while (out.count("SAVED") < wanted && p.waitForReadyRead(20000))
+                out += p.readAllStandardOutput();
+            QVERIFY(out.count("SAVED") >= wanted);
+            QThread::usleep(700 * round);
+            p.kill();
+            QVERIFY(p.waitForFinished(10000));
+            out += p.readAllStandardOutput();
+            for (const QByteArray& line : out.split('\n'))
+                if (line.startsWith("SAVED "))
+                    QVERIFY(Query(db, "ACJRN").where(Cond::eq("JRN_NO", QString::fromLatin1(line.mid(6)))).exists());
+            verifyBooks(db);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstVoucherWorkers)
+#include "tst_voucherworkers.moc"
