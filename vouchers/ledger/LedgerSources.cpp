@@ -1,5 +1,6 @@
 #include "vouchers/ledger/LedgerSources.h"
 
+#include "frame/AppErrors.h"
 #include "frame/Database.h"
 #include "frame/Departments.h"
 #include "frame/Globals.h"
@@ -28,6 +29,9 @@ std::shared_ptr<Database> YearDbOf(int year)
 
 std::shared_ptr<Database> YearDb(bool openYear, const QDate& date)
 {
+    // Every balance is of a date: without one there is no month to read up to.
+    if (!date.isValid())
+        throw EAppErr(QStringLiteral("%1 必须输入!").arg(QStringLiteral("日期")));
     return YearDbOf(YearRead(openYear, date));
 }
 

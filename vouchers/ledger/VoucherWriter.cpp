@@ -113,6 +113,20 @@ void NumberLineItems(std::vector<double>& items)
             throw EAppErr(QStringLiteral("设置 %1 Item时出现错误: %2").arg(kLines).arg(v, 0, 'f', 6));
 }
 
+std::vector<VoucherLineSummary> GetVoucherLines(const QString& number, int year)
+{
+    std::vector<VoucherLineSummary> out;
+    const ResultSet rs = Query(ledger::YearDbOf(year), kLines)
+                             .select({kSbjNo, QStringLiteral("JRAMT"), QStringLiteral("DSP_NAME"), kJrnDa})
+                             .where(Cond::eq(kJrnNo, number))
+                             .orderBy(kItem)
+                             .exec();
+    for (int i = 0; i < rs.size(); ++i)
+        out.push_back({rs.text(i, kSbjNo), rs.number(i, QStringLiteral("JRAMT")), rs.text(i, QStringLiteral("DSP_NAME")),
+                       rs.value(i, kJrnDa).toDate()});
+    return out;
+}
+
 VoucherWriter::VoucherWriter(int year) : m_year(year == 0 ? CurrentYear : year), m_db(ledger::YearDbOf(year)) {}
 
 bool VoucherWriter::hasUserItems(const QString& account)

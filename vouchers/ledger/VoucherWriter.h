@@ -50,6 +50,16 @@ VoucherNumber TakeVoucherNumber(const std::shared_ptr<Database>& db, const QDate
 // a voucher without numbered lines 110, 120, 130 ...
 void NumberLineItems(std::vector<double>& items);
 
+// One stored line as a voucher deletion reads it first.
+struct VoucherLineSummary {
+    QString account;       // SBJ_NO
+    double amount = 0;     // JRAMT
+    QString description;   // DSP_NAME
+    QDate date;            // JRN_DA
+};
+// The stored lines of a voucher in key order; empty when it has none.
+std::vector<VoucherLineSummary> GetVoucherLines(const QString& number, int year = 0);
+
 class VoucherWriter {
 public:
     // The year folder written: 0 the open year.

@@ -106,7 +106,14 @@ private Q_SLOTS:
         QCOMPARE(col(db, "ACSBJ", Cond::eq("SBJ_NO", "2101"), "NC_AMT04"), 60.0);
         QCOMPARE(count(db, "ACJRM", Cond::eq("JRN_NO", v1) && Cond::eq("JRN_DA", QDate(2026, 4, 5))), 3);
 
+        const auto stored = GetVoucherLines(v2);
+        QCOMPARE(int(stored.size()), 2);
+        QCOMPARE(stored[0].account, QString("110101"));
+        QCOMPARE(stored[0].amount, 30.0);
+        QCOMPARE(stored[1].amount, -30.0);
+        QCOMPARE(stored[1].date, QDate(2026, 3, 20));
         w.remove(v2);
+        QVERIFY(GetVoucherLines(v2).empty());
         QCOMPARE(ledgerDifferences(db), QString());
         QCOMPARE(count(db, "ACJRM", Cond::eq("JRN_NO", v2)), 0);
         QCOMPARE(count(db, "ACJRN", Cond::eq("JRN_NO", v2)), 0);
