@@ -2,9 +2,11 @@
 
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
-#include "frame/Departments.h"
 #include "frame/Globals.h"
 #include "frame/TableAccess.h"
+
+#include <QHash>
+#include <QSet>
 
 namespace qw::ledger {
 
@@ -33,6 +35,32 @@ std::shared_ptr<Database> YearDb(bool openYear, const QDate& date)
     if (!date.isValid())
         throw EAppErr(QStringLiteral("%1 必须输入!").arg(QStringLiteral("日期")));
     return YearDbOf(YearRead(openYear, date));
+}
+
+QStringList DepartmentsUnder(const QString& ancestor, const std::shared_ptr<Database>& db)
+{
+    const QString anc = ancestor.trimmed();
+    if (anc.isEmpty())
+        return {};
+    QHash<QString, QString> superior;
+    const ResultSet rs = Query(db, QStringLiteral("DEPART")).select({QStringLiteral("DEP_NO"), QStringLiteral("UP_DEP")}).exec();
+    for (int i = 0; i < rs.size(); ++i)
+        superior.insert(rs.text(i, QStringLiteral("DEP_NO")).trimmed(), rs.text(i, QStringLiteral("UP_DEP")).trimmed());
+    QStringList out{anc};
+    for (auto it = superior.cbegin(); it != superior.cend(); ++it) {
+        if (it.key() == anc)
+            continue;
+        // Up the chain of superiors; a department passed before ends the walk.
+        QSet<QString> seen{it.key()};
+        for (QString up = it.value(); !up.isEmpty() && !seen.contains(up); up = superior.value(up)) {
+            if (up == anc) {
+                out << it.key();
+                break;
+            }
+            seen.insert(up);
+        }
+    }
+    return out;
 }
 
 Cond DeptCond(const QString& department)

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace qw {
@@ -21,6 +22,11 @@ std::shared_ptr<Database> YearDb(bool openYear, const QDate& date);
 std::shared_ptr<Database> YearDbOf(int year);
 // The Gregorian year of the folder YearDb(openYear, date) reads.
 int YearRead(bool openYear, const QDate& date);
+
+// Every department code for which IsDeptUnder(ancestor, code) holds, from
+// one reading of DEPART of `db`: the ancestor itself and every department
+// below it. Empty for an empty ancestor (which stands for all departments).
+QStringList DepartmentsUnder(const QString& ancestor, const std::shared_ptr<Database>& db);
 
 // Rows and lines of the department and every department below it (DEPART of
 // the open year); no condition for an empty department.
