@@ -269,11 +269,13 @@ private Q_SLOTS:
     {
         const TableDef& lines = def("ACJRM");
         const TableDef& log = def("L_ACJRM");
-        QCOMPARE(log.fields.size(), lines.fields.size() + 3);
+        // The line's fields, then the user who had saved the voucher before.
+        QCOMPARE(log.fields.size(), lines.fields.size() + 4);
         for (int i = 0; i < lines.fields.size(); ++i)
             QCOMPARE(log.fields[i].name, lines.fields[i].name);
         QCOMPARE(log.fields[lines.fields.size()].name, QString("LOG_FLAG"));
         QCOMPARE(log.fields[lines.fields.size() + 1].name, QString("LOG_TIME"));
+        QCOMPARE(log.fields[lines.fields.size() + 2].name, QString("USERNAME"));
         QCOMPARE(log.fields.last().name, QString("AITEM"));
         QCOMPARE(log.fields.last().type, FieldType::AutoInc);
 
@@ -290,6 +292,7 @@ private Q_SLOTS:
         QCOMPARE(rs.value(0, "JRAMT").toDouble(), 100.0);
         QCOMPARE(rs.value(1, "JRAMT").toDouble(), 80.0);
         QCOMPARE(rs.value(1, "LOG_FLAG").toBool(), true);
+        QCOMPARE(rs.value(0, "USERNAME").toString(), QString("CLERK"));
         QVERIFY(rs.value(1, "AITEM").toLongLong() > rs.value(0, "AITEM").toLongLong());
         // The header and the items of a line log through their generated logs.
         QVERIFY(ChangeLogExists("ACJRN"));
