@@ -9,6 +9,7 @@
 #include "frame/UiPort.h"
 #include "frame/windows/QwApplication.h"
 #include "frame/windows/SingleInstance.h"
+#include "frame/windows/TwizardFRM.h"
 #include "frame/windows/WidgetPort.h"
 
 #include <QApplication>
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
         for (const auto& step : AfterMainWindowCreated)
             if (step)
                 step();
+        OpenOperationGuide();
         QTimer::singleShot(0, &mainFm, &TMainFm::ShowCompanyWindow);
         code = app.exec();
         mainFm.hide();

@@ -2,10 +2,17 @@
 
 #include "frame/AppConstants.h"
 #include "frame/AppHooks.h"
+#include "frame/CommandLaunch.h"
+#include "frame/CommandTable.h"
 #include "frame/ExceptionLog.h"
 #include "frame/Globals.h"
 #include "frame/Startup.h"
 #include "frame/UiPort.h"
+#include "frame/SessionHooks.h"
+#include "frame/windows/CommandHost.h"
+#include "frame/windows/TBSysInfoFm.h"
+#include "frame/windows/TPrintSetFm.h"
+#include "frame/windows/ToolBox.h"
 #include "frame/windows/WidgetPort.h"
 
 #include <QAction>
@@ -31,216 +38,7 @@ namespace qw {
 
 namespace {
 
-struct Command {
-    const char* name;
-    const char* caption;
-    const char* shortcut;
-};
-
-// Every command of the program: name, caption, shortcut.
-const Command Commands[] = {
-    {"ACJRNAc", "&A 凭证建档作业", ""},
-    {"SelAcYrAc", "&D 会计年度切换", "Ctrl+F10"},
-    {"F1EAc", "&E 日记帐查询", ""},
-    {"F1FAc", "&F 现金簿查询", ""},
-    {"F1GAc", "&G 明细分类帐查询", ""},
-    {"F1HAc", "&H 总分类帐查询", ""},
-    {"F1IAc", "&I  专案查询", ""},
-    {"TacjrmAc", "&J  进销存凭证编修", ""},
-    {"posTjrmAc", "&K 进销存凭证过帐", ""},
-    {"AcdspAc", "&A 标准摘要建档", ""},
-    {"DepartAc", "&B 部门建档", ""},
-    {"AcprjAc", "&C 专案建档", ""},
-    {"AcmidAc", "&D 会计类别", ""},
-    {"ACSBJAc", "&E 会计科目", ""},
-    {"ACBGMAc", "&G 预算资料建档", ""},
-    {"AcadrAc", "&G 一般资产建档", ""},
-    {"IvcusAc", "&I 客户主档", ""},
-    {"IvvdrAc", "&J 厂商主档", ""},
-    {"ACPRDAc", "&L 期初单品建档", ""},
-    {"AcmatAc", "&M 期初料品建档", ""},
-    {"F3AAc", "&A 凭证批次列印", ""},
-    {"F3CAc", "&C 日记簿", ""},
-    {"F3GAc", "&D 损益表", ""},
-    {"F3HAc", "&H 部门损益表", ""},
-    {"F3IAc", "&D 资产负债表", ""},
-    {"F3JAc", "&J 类别年度合计", ""},
-    {"F4AAc", "&A 收入分析表", ""},
-    {"F4BAc", "&B 费用分析表", ""},
-    {"CKRECAc", "&A 应收票据建档", ""},
-    {"CKPAYAc", "&B 应付票据建档", ""},
-    {"TAXOUAc", "&C 销项税额申报档", ""},
-    {"TaxInAc", "&D 进项税额申报档", ""},
-    {"FXCLAAc", "&E 固定资产分类", ""},
-    {"FxfixAc", "&F 固定资产建档", ""},
-    {"AcdolAc", "&H 币别建档", ""},
-    {"AcforAc", "&H 外币期初建档", ""},
-    {"AcfioAc", "&I  外币收支建档", ""},
-    {"ACC12Ac", "&F 资产负债管制档", ""},
-    {"Acprj2Ac", "&J 专案期初建档", ""},
-    {"dbIdxAc", "&A 资料库整档", ""},
-    {"BackupAc", "&B 资料备份作业", ""},
-    {"YrCloseAc", "&E 年度结转", ""},
-    {"YrCheckAc", "&E 系统侦错", ""},
-    {"VgpassAc", "&G 权限密码设定", ""},
-    {"KbLockAc", "&B 键盘锁定", "Ctrl+F12"},
-    {"RestoreAc", "&I 资料回存作业", ""},
-    {"AcprAc", "&K 资金预估作业", ""},
-    {"Acck1Ac", "&L 票据贴现作业", ""},
-    {"VGViewAc", "&A 系统进出记录", ""},
-    {"BadOutAc", "&B 非法离开系统明细", ""},
-    {"ErrRepAc", "&C 系统错误查询及列表", ""},
-    {"F1B1Ac", "&A 固定金额查询", ""},
-    {"F1B2Ac", "&B 进销存单据查询", ""},
-    {"F1B3Ac", "&C 科目＋金额查询", ""},
-    {"F1B4Ac", "&D 进货发票查询", ""},
-    {"F1B5Ac", "&E 销货发票查询", ""},
-    {"F1B6Ac", "&F 应收票据查询", ""},
-    {"F1B7Ac", "&G 应付票据查询", ""},
-    {"F1C1Ac", "&A 凭证跳号查询", ""},
-    {"F1C2Ac", "&B 凭证号码替换(同日期)", ""},
-    {"F1C3Ac", "&C 凭证日期更正", ""},
-    {"F1C4Ac", "&D 凭证科目集体替换", ""},
-    {"F1C5Ac", "&E 凭证集体删除", ""},
-    {"SameAbAc", "&F Ａ帐Ｂ帐同步", ""},
-    {"SysparAc", "&A 公司资料建档", ""},
-    {"AccparAc", "&B 会计参数档", ""},
-    {"CloseDaAc", "&C 关帐日期设定", ""},
-    {"PreTaxAc", "&D 预计所得税输入", ""},
-    {"F3B1Ac", "&A 标准摘要表", ""},
-    {"F3B2Ac", "&B 部门明细表", ""},
-    {"F3B3Ac", "&C 专案明细表", ""},
-    {"F3B4Ac", "&D 会计类别列表", ""},
-    {"F3B5Ac", "&E 会计科目列表", ""},
-    {"F3B6Ac", "&F 客户资料列表", ""},
-    {"F3B7Ac", "&G 厂商资料列表", ""},
-    {"F3B8Ac", "&I 一般资产列表", ""},
-    {"F3B9Ac", "&J  期初单品列表", ""},
-    {"F3BAAc", "&K  期初料品列表", ""},
-    {"F3D1Ac", "&A 现金簿", ""},
-    {"F3D2Ac", "&B 零用金簿", ""},
-    {"F3E1Ac", "&A 明细分类帐", ""},
-    {"F3E2Ac", "&B 总分类帐", ""},
-    {"F3F1Ac", "&A 余额式试算表", ""},
-    {"F3F2Ac", "&B 合计式试算表", ""},
-    {"F4C1Ac", "&C 营业成本明细表", ""},
-    {"CsttblAc", "&B 公式设定", ""},
-    {"F4D1Ac", "&A 财务比率分析表", ""},
-    {"FintblAc", "&B 公式设定", ""},
-    {"F4O1Ac", "&A 现金流量分析表", ""},
-    {"CfltblAc", "&B 公式设定", ""},
-    {"F4E1Ac", "&A 专案进料明细表", ""},
-    {"F4E2Ac", "&B 专案进料分析表", ""},
-    {"F4E3Ac", "&C 直接材料明细表", ""},
-    {"F4E4Ac", "&D 进料进销存明细表", ""},
-    {"F4E5Ac", "&E 进料进销存分析表", ""},
-    {"F4E6Ac", "&F 单位成本分析表", ""},
-    {"F4E7Ac", "&G 产销存表", ""},
-    {"F4F1Ac", "&A 进销存明细表", ""},
-    {"F4F2Ac", "&B 进销存分析表", ""},
-    {"F4F3Ac", "&C 销货毛利明细表", ""},
-    {"F4F4Ac", "&D 销货毛利分析表", ""},
-    {"F4F5Ac", "&E 成本差异明细表", ""},
-    {"F4G1Ac", "&A 应收帐款查询", ""},
-    {"F4G2Ac", "&B 应付帐款查询", ""},
-    {"F4G3Ac", "&C 应收帐款对帐单", ""},
-    {"F4G4Ac", "&D 应付帐款对帐单", ""},
-    {"F4G5Ac", "&E 应收帐款帐龄分析表", ""},
-    {"F4G6Ac", "&F 应付帐款帐龄分析表", ""},
-    {"F4G7Ac", "&G 客户排行榜", ""},
-    {"F4G8Ac", "&H 厂商排行榜", ""},
-    {"F4H1Ac", "&A 比较损益表", ""},
-    {"F4H2Ac", "&B 比较资产负债表", ""},
-    {"F4H3Ac", "&C 收入比较表", ""},
-    {"F4H4Ac", "&D 费用比较表", ""},
-    {"F4I1Ac", "&A 统一发票明细表", ""},
-    {"F4I2Ac", "&B 销项税额检查表", ""},
-    {"F4I3Ac", "&C 进项税额检查表", ""},
-    {"F4I4Ac", "&D 进销项税媒体申报", ""},
-    {"F4I5Ac", "&E 产生 40x  申报书", ""},
-    {"F4I6Ac", "&F 套印 40x  申报书", ""},
-    {"F4I7Ac", "&G 媒体档案递送单", ""},
-    {"F4I8Ac", "&H 套印营业税缴款书", ""},
-    {"F4I9Ac", "&I 零税率销售清单", ""},
-    {"F4J1Ac", "&A 票龄分析查询", ""},
-    {"F4J2Ac", "&B 票据到期追踪表", ""},
-    {"F4J3Ac", "&C 应收票据明细表", ""},
-    {"F4J4Ac", "&D 应付票据明细表", ""},
-    {"F4J5Ac", "&E 付款签回单", ""},
-    {"F4K1Ac", "&A 资产目录", ""},
-    {"F4K2Ac", "&B 资产折旧月报表", ""},
-    {"F4K3Ac", "&C 财产销帐清表", ""},
-    {"F4K4Ac", "&D 固定资产清表", ""},
-    {"F4L1Ac", "&A 管制科目查询", ""},
-    {"F4L2Ac", "&B 管制科目对帐表", ""},
-    {"F4M1Ac", "&A 专案实际与预算比较表", ""},
-    {"F4M2Ac", "&B 专案科目交易明细表", ""},
-    {"F4M3Ac", "&C 专案科目交易汇总表", ""},
-    {"F4M4Ac", "&D 专案别损益表", ""},
-    {"AcratAc", "&M 银行额度开帐", ""},
-    {"Aclc1Ac", "&N Ｌ／Ｃ作业", ""},
-    {"F4N1Ac", "&A   L/C 借款明细表", ""},
-    {"F4N2Ac", "&B 银行额度明细表", ""},
-    {"F4N3Ac", "&C 专案Ｌ／Ｃ借款明细表", ""},
-    {"F4P1Ac", "&A 自定义资产负债表", ""},
-    {"F4P2Ac", "&B 公式设定", ""},
-    {"F4P3Ac", "&C 合并资产负债表", ""},
-    {"F4Q1Ac", "&A 自定义损益表", ""},
-    {"F4Q2Ac", "&B 公式设定", ""},
-    {"F4Q3Ac", "&C 合并损益表", ""},
-    {"CpbempAc", "&K 员工主档", ""},
-    {"AcmonAc", "&P 常用分录建档", ""},
-    {"F3BBAc", "&H 员工资料列表", ""},
-    {"F1B8Ac", "&H 凭证综合查询", ""},
-    {"F4G9Ac", "&I 库存系统帐款比较表", ""},
-    {"F4E8Ac", "&H 制造成本平均分摊", ""},
-    {"F4F6Ac", "&F 会计贸易库存比较表", ""},
-    {"SbjCloseAc", "&D 结转损益", ""},
-    {"DolCloseAc", "&C 期末调汇", ""},
-    {"AcrecAc", "&N 应收帐款期初导入", ""},
-    {"AcpayAc", "&O 应付帐款期初导入", ""},
-    {"F1B9Ac", "&I 凭证自定义查询", ""},
-    {"F3E3Ac", "&C 数量金额式明细帐", ""},
-    {"F3E4Ac", "&D 数量金额式总帐", ""},
-    {"EditCut1", "剪下", "Ctrl+X"},
-    {"EditCopy1", "复制", "Ctrl+C"},
-    {"EditPaste1", "贴上", "Ctrl+V"},
-    {"WindowCascade1", "重叠显示(&C)", ""},
-    {"WindowTileHorizontal1", "水平非重叠显示(&H)", ""},
-    {"WindowTileVertical1", "垂直非重叠显示(&T)", ""},
-    {"WindowMinAllAc", "缩小所有视窗(&M)", ""},
-    {"WindowCloseAllAc", "关闭所有视窗(&A)", ""},
-    {"WindowCloseAc", "关闭目前使用视窗(&X)", ""},
-    {"CloseAc", "&X 退出系统", "Ctrl+Q"},
-    {"PrinterSetupAc", "&P 列印设定", ""},
-    {"F4K5Ac", "&E 资产折旧年报表", ""},
-    {"ChgUserAc", "&C 切换用户", ""},
-    {"ToolAc", "&T 工具盒", ""},
-    {"SysInfoAc", "&A 系统资讯", ""},
-    {"F3F3Ac", "&C 余额式试算表", ""},
-    {"F4H5Ac", "&E 月份别预算比较表", ""},
-    {"F4L3Ac", "&C 核算项目明细表", ""},
-    {"SaveAc", "存档", ""},
-    {"CancelAc", "取消", ""},
-    {"FindAc", "寻找", ""},
-    {"PrintAc", "列印", ""},
-    {"PreviewAc", "列印预览", ""},
-};
-
 const char* const ChildItemProperty = "qwChildWindowItem";
-
-// The hint of a command: its caption without the accelerator.
-QString hintOf(QString caption)
-{
-    caption = caption.trimmed();
-    if (caption.size() > 2 && caption[0] == QLatin1Char('&') && caption[1] != QLatin1Char('&'))
-        caption = caption.mid(2).trimmed();
-    const int acc = caption.indexOf(QStringLiteral("(&"));
-    if (acc >= 0 && caption.indexOf(QLatin1Char(')'), acc) == acc + 3)
-        caption.remove(acc, 4);
-    caption.replace(QStringLiteral("&&"), QStringLiteral("&"));
-    return caption;
-}
 
 QFont menuFont()
 {
@@ -318,8 +116,30 @@ TMainFm::TMainFm(QWidget* parent) : QMainWindow(parent)
         StatusPanels[i] = l;
     }
 
+    BuildFunctionTable();
     buildActions();
     buildMenus();
+
+    ToolBox = new ToolBoxWindow(this);
+    ToolBox->commandAction = [this](int number) -> QAction* {
+        const CommandRow* row = FunctionCommand(number);
+        return row ? action(CommandName(*row)) : nullptr;
+    };
+    ToolBox->InitToolBox(action(QStringLiteral("ToolAc")));
+
+    m_host = std::make_unique<MdiWindowHost>();
+    SetCommandWindowHost(m_host.get());
+    // The operation guide is open for the whole run: it always counts as one.
+    Session.childWindowCount = [] {
+        int n = 1;
+        const auto open = OpenChildWindows();
+        for (QWidget* w : open)
+            if (w->objectName() != QLatin1String("wizardFRM"))
+                ++n;
+        return n;
+    };
+    Session.loadUserToolBox = [this](const QString& user) { ToolBox->LoadUserToolBox(user); };
+    Session.saveUserToolBox = [this](const QString& user) { ToolBox->SaveUserToolBox(user); };
 
     for (const auto& step : MainWindowCreationSteps)
         if (step)
@@ -355,6 +175,11 @@ TMainFm::~TMainFm()
     // Child windows closing during destruction must not call back into a half-gone frame.
     MdiArea->disconnect(this);
     MainCaptionSink = nullptr;
+    if (&CommandWindowHost() == m_host.get())
+        SetCommandWindowHost(nullptr);
+    Session.childWindowCount = nullptr;
+    Session.loadUserToolBox = nullptr;
+    Session.saveUserToolBox = nullptr;
     if (AppMainFrame() == this)
         SetAppMainFrame(nullptr);
 }
@@ -366,15 +191,22 @@ QAction* TMainFm::action(const QString& name) const
 
 void TMainFm::buildActions()
 {
-    for (const Command& c : Commands) {
-        auto* a = new QAction(QString::fromUtf8(c.caption), this);
-        a->setObjectName(QString::fromLatin1(c.name));
-        a->setToolTip(hintOf(a->text()));
-        if (*c.shortcut)
-            a->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
+    for (const CommandRow& row : CommandRows()) {
+        auto* a = new QAction(CommandCaption(row), this);
+        a->setObjectName(CommandName(row));
+        a->setToolTip(CommandHint(row));
+        if (*row.shortcut)
+            a->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
         addAction(a);
+        if (row.kind == LaunchKind::Child || row.kind == LaunchKind::Modal || row.kind == LaunchKind::Run) {
+            const CommandRow* r = &row;
+            connect(a, &QAction::triggered, this, [r] { ExecuteCommand(*r); });
+        }
     }
     action(QStringLiteral("ToolAc"))->setCheckable(true);
+    connect(action(QStringLiteral("ToolAc")), &QAction::triggered, this, [this] { ToolBox->ToolAcExecute(); });
+    connect(action(QStringLiteral("SysInfoAc")), &QAction::triggered, this, [] { ShowSystemInfo(); });
+    connect(action(QStringLiteral("PrinterSetupAc")), &QAction::triggered, this, [this] { ShowPrinterSetup(this); });
 
     connect(action(QStringLiteral("CloseAc")), &QAction::triggered, this, &QWidget::close);
     connect(action(QStringLiteral("ChgUserAc")), &QAction::triggered, this, &TMainFm::ChgUserAcExecute);
@@ -607,6 +439,8 @@ void TMainFm::PressToolButton(int index)
         return;
     if (PressToolButtonHandler)
         PressToolButtonHandler(index);
+    else
+        ToolBox->PressToolButton(index);
 }
 
 void TMainFm::WindowMenuClick()

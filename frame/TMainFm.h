@@ -10,12 +10,16 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QMdiArea;
 class QMenu;
 
 namespace qw {
+
+class MdiWindowHost;
+class ToolBoxWindow;
 
 class TMainFm : public QMainWindow, public MainFrame {
     Q_OBJECT
@@ -63,6 +67,8 @@ public:
     QLabel* StatusPanels[4] = {};
     QMenu* WindowMenu = nullptr;
     QMenu* N5 = nullptr;
+    // The floating tool box (QRunToolBar inside it).
+    ToolBoxWindow* ToolBox = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -77,6 +83,7 @@ private:
     void EditCommand(const char* slot);
     void YieldKeysTo(QWidget* child);
 
+    std::unique_ptr<MdiWindowHost> m_host;
     QHash<QAction*, QKeySequence> m_keys;   // the frame's own keys
     QPoint m_lastChild;
     bool m_closing = false;

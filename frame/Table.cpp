@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QMutex>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -147,6 +148,36 @@ void Field::assignText(const QString& text) const
 
 // ---------------------------------------------------------------- Table
 
+namespace {
+
+// Open tables of the process, for the system information.
+struct OpenTables {
+    QMutex lock;
+    QList<Table*> list;
+};
+
+OpenTables& openTableList()
+{
+    static OpenTables t;
+    return t;
+}
+
+void forgetOpenTable(Table* t)
+{
+    OpenTables& o = openTableList();
+    QMutexLocker guard(&o.lock);
+    o.list.removeAll(t);
+}
+
+} // namespace
+
+QList<Table*> Table::openTables()
+{
+    OpenTables& o = openTableList();
+    QMutexLocker guard(&o.lock);
+    return o.list;
+}
+
 Table::Table(std::shared_ptr<Database> db, const QString& tableName, QObject* parent)
     : QObject(parent), m_db(std::move(db)), m_name(tableName)
 {
@@ -160,6 +191,7 @@ Table::Table(std::shared_ptr<Database> db, const QString& tableName, QObject* pa
 
 Table::~Table()
 {
+    forgetOpenTable(this);
     m_insertQ.reset();
 }
 
@@ -270,6 +302,11 @@ void Table::open()
     resolveOrder();
     m_state = State::Browse;
     m_insertQ.reset();
+    {
+        OpenTables& o = openTableList();
+        QMutexLocker guard(&o.lock);
+        o.list.append(this);
+    }
     first();
     afterOpen(*this);
     if (!controlsDisabled())
@@ -281,6 +318,7 @@ void Table::close()
     if (!isOpen())
         return;
     beforeClose(*this);
+    forgetOpenTable(this);
     m_state = State::Inactive;
     m_insertQ.reset();
     clearCursor();

@@ -153,6 +153,8 @@ public:
     void open();
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
+    // The tables of this process that are open now, in the order they were opened.
+    static QList<Table*> openTables();
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
 
