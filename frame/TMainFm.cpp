@@ -38,6 +38,9 @@ namespace qw {
 
 namespace {
 
+// The main window whose tool box and windows the session hooks reach.
+const TMainFm* g_sessionFrame = nullptr;
+
 const char* const ChildItemProperty = "qwChildWindowItem";
 
 QFont menuFont()
@@ -140,6 +143,7 @@ TMainFm::TMainFm(QWidget* parent) : QMainWindow(parent)
     };
     Session.loadUserToolBox = [this](const QString& user) { ToolBox->LoadUserToolBox(user); };
     Session.saveUserToolBox = [this](const QString& user) { ToolBox->SaveUserToolBox(user); };
+    g_sessionFrame = this;
 
     for (const auto& step : MainWindowCreationSteps)
         if (step)
@@ -177,9 +181,12 @@ TMainFm::~TMainFm()
     MainCaptionSink = nullptr;
     if (&CommandWindowHost() == m_host.get())
         SetCommandWindowHost(nullptr);
-    Session.childWindowCount = nullptr;
-    Session.loadUserToolBox = nullptr;
-    Session.saveUserToolBox = nullptr;
+    if (g_sessionFrame == this) {
+        Session.childWindowCount = nullptr;
+        Session.loadUserToolBox = nullptr;
+        Session.saveUserToolBox = nullptr;
+        g_sessionFrame = nullptr;
+    }
     if (AppMainFrame() == this)
         SetAppMainFrame(nullptr);
 }

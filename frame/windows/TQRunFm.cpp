@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace qw {
@@ -182,24 +183,24 @@ void TQRunFm::BitBtn1Click()
     const auto* node = reinterpret_cast<const CatalogueNode*>(it->data(0, kNodeRole).value<quintptr>());
     if (!node || !node->isFunction())
         return;
-    QTreeWidgetItem* parent = it->parent();
-    const int at = parent ? parent->indexOfChild(it) : TreeView1->indexOfTopLevelItem(it);
+    // Stay near the place the function left (the tree is made anew).
+    const CatalogueNode* parentNode = node->parent;
+    const auto& siblings = parentNode->children;
+    const int at = int(std::find_if(siblings.begin(), siblings.end(),
+                                    [node](const std::unique_ptr<CatalogueNode>& k) { return k.get() == node; })
+                       - siblings.begin());
     if (!m_setup->add(node))
         return;
     fillTree();
     fillLists();
-    // Stay near the place the function left.
-    QTreeWidgetItem* next = nullptr;
-    if (parent) {
-        const QString parentText = parent->text(0);
-        const auto found = TreeView1->findItems(parentText, Qt::MatchExactly | Qt::MatchRecursive);
-        if (!found.isEmpty())
-            next = found.first()->child(qMin(at, found.first()->childCount() - 1));
-        if (!next && !found.isEmpty())
-            next = found.first();
-    }
-    if (next)
+    QTreeWidgetItemIterator find(TreeView1);
+    for (; *find; ++find)
+        if (reinterpret_cast<const CatalogueNode*>((*find)->data(0, kNodeRole).value<quintptr>()) == parentNode)
+            break;
+    if (QTreeWidgetItem* p = *find) {
+        QTreeWidgetItem* next = p->childCount() ? p->child(qMin(at, p->childCount() - 1)) : p;
         TreeView1->setCurrentItem(next);
+    }
     ListBox2->setCurrentRow(ListBox2->count() - 1);
 }
 

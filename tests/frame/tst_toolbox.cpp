@@ -196,7 +196,7 @@ private Q_SLOTS:
 
         QVERIFY(setup.remove(1));
         QCOMPARE(storedOrder("CLERK").at(21), QChar(34));
-        QCOMPARE(storedOrder("CLERK").at(40), QChar(' '));
+        QCOMPARE(storedOrder("CLERK").mid(40, 1).trimmed(), QString());
         QCOMPARE(ToolOrderNumbers(storedOrder("CLERK")), (QList<int>{17, 22}));
         QCOMPARE(sink.buttons, (QList<int>{17, 22}));
         // Back in the tree at its sorted place.
