@@ -6,7 +6,7 @@
 //  (c) the time to read one account's lines of the year in date order, for a
 //      busy and a quiet account (it should follow the account's lines);
 //  (d) the peak memory of the process.
-//   bench_ledger [vouchers]
+//   bench_ledger [vouchers]       (QW_BENCH_KEEP=1 keeps the generated data folder)
 #include "frame/Database.h"
 #include "frame/Globals.h"
 #include "frame/Query.h"
@@ -155,12 +155,10 @@ int main(int argc, char** argv)
         }
     }
     const double serviceRate = count / (t.nsecsElapsed() / 1e9);
-    if (qEnvironmentVariableIsSet("QW_PROFILE_SERVICE")) { out << serviceRate << "\n"; return 0; }
     {
         QRandomGenerator rng(42);
         BulkInsert headers(raw, QStringLiteral("ACJRN"), kHeaderFields);
         BulkInsert lines(raw, QStringLiteral("ACJRM"), kLineFields);
-        std::vector<VoucherData> vs;
         t.start();
         for (int i = 0; i < count; i += kBatch) {
             Transaction tx(raw);
