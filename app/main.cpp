@@ -2,6 +2,8 @@
 #include "frame/AppConstants.h"
 #include "frame/AppErrors.h"
 #include "frame/AppHooks.h"
+#include "frame/CommandLaunch.h"
+#include "frame/CommandTable.h"
 #include "frame/ExceptionLog.h"
 #include "frame/Globals.h"
 #include "frame/Startup.h"
@@ -11,6 +13,7 @@
 #include "frame/windows/SingleInstance.h"
 #include "frame/windows/TwizardFRM.h"
 #include "frame/windows/WidgetPort.h"
+#include "masterdata/MasterDataCommands.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -45,6 +48,21 @@ void comeForward(QWidget* mainWindow)
     w->activateWindow();
 }
 
+// Every folder's windows and procedures under the target names of the
+// command table; a command whose target is not here says it is not in this build.
+void RegisterCommandTargets()
+{
+    registerMasterDataCommands([](const WindowCommand& c) {
+        const CommandRow* row = FindCommand(c.command);
+        if (!row || CommandRight(*row) != c.rightCode)
+            qCWarning(lcQwUi).noquote() << "command table and window disagree:" << c.command << c.rightCode;
+        RegisterCommandTarget(c.target, [create = c.create] { return create(nullptr); });
+    });
+    const QStringList missing = MissingCommandTargets();
+    if (!missing.isEmpty())
+        qCInfo(lcQwUi).noquote() << "commands not in this build:" << missing.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -67,6 +85,7 @@ int main(int argc, char** argv)
     }
 
     UseWindowTextForDisabledText();
+    RegisterCommandTargets();
 
     int code = 0;
     try {
