@@ -16,6 +16,7 @@
 #include "frame/windows/TQRunFm.h"
 #include "frame/windows/ToolBox.h"
 #include "frame/windows/TwizardFRM.h"
+#include "masterdata/MasterDataCommands.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 
@@ -340,6 +341,31 @@ private Q_SLOTS:
         fm->WindowCloseAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(childNames(*fm), QStringList{"wizardFRM"});
+    }
+
+    // The windows another folder gives the table agree with it and open
+    // from their commands.
+    void folderWindowsFromTheirCommands()
+    {
+        showFrame();
+        QStringList names;
+        registerMasterDataCommands([&names](const WindowCommand& c) {
+            const CommandRow* row = FindCommand(c.command);
+            QVERIFY2(row, qPrintable(c.command));
+            QCOMPARE(row->number, c.functionNo);
+            QCOMPARE(CommandRight(*row), c.rightCode);
+            QCOMPARE(CommandCaption(*row), c.caption);
+            QCOMPARE(CommandTarget(*row), c.target);
+            RegisterCommandTarget(c.target, [create = c.create] { return create(nullptr); });
+            names << c.command;
+        });
+        QVERIFY(names.contains(QStringLiteral("DepartAc")));
+        fm->action(QStringLiteral("DepartAc"))->trigger();
+        fm->action(QStringLiteral("DepartAc"))->trigger();
+        const QList<QWidget*> open = OpenChildWindows();
+        QCOMPARE(open.size(), 1);
+        QVERIFY(WindowIsOfClass(open.first(), QStringLiteral("TDEPARTFm")));
+        QCOMPARE(ShowOpenChild(QStringLiteral("TDEPARTFm")), open.first());
     }
 
     void systemInformation()
