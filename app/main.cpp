@@ -8,6 +8,7 @@
 #include "frame/Globals.h"
 #include "frame/Startup.h"
 #include "frame/TMainFm.h"
+#include "frame/TSelCompFm.h"
 #include "frame/UiPort.h"
 #include "frame/windows/QwApplication.h"
 #include "frame/windows/SingleInstance.h"
@@ -52,6 +53,7 @@ void comeForward(QWidget* mainWindow)
 // command table; a command whose target is not here says it is not in this build.
 void RegisterCommandTargets()
 {
+    RegisterCompanyWindows();
     registerMasterDataCommands([](const WindowCommand& c) {
         const CommandRow* row = FindCommand(c.command);
         if (!row || CommandRight(*row) != c.rightCode)

@@ -1,5 +1,6 @@
 #include "frame/AccountingParams.h"
 
+#include "frame/Accounts.h"
 #include "frame/AppErrors.h"
 #include "frame/Amounts.h"
 #include "frame/Database.h"
@@ -32,8 +33,7 @@ void setupFields(Table& t)
     for (const auto& [field, caption] : RoleAccountFields()) {
         Field f = t.field(field);
         f.props().displayLabel = AccountingParamsWindow::RoleCaption(field);
-        f.props().editMask = QStringLiteral("9999.cccccc;0;_");
-        f.props().displayWidth = 11;
+        SetAccountFieldMask(f);
         f.props().tag = IsMainAccountRole(field) ? 1 : 0;
     }
 }
@@ -157,7 +157,7 @@ void AccountingParamsWindow::SetFieldText(Field& field, const QString& text)
     field.assignText(text);
     const QString typed = text.trimmed();
     // A main account may have sub-accounts; a full account must not.
-    if (!typed.isEmpty() && !AccountInChart(typed, !IsMainAccountRole(name)))
+    if (!typed.isEmpty() && !CheckAccount(typed, QString(), QString(), 0, false, IsMainAccountRole(name)))
         PickRoleAccount(name);
 }
 

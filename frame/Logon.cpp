@@ -285,6 +285,12 @@ bool UserExists(const QString& user)
     return !user.isEmpty() && Query(SysDatabase().get(), kVgpass).where(Cond::eq(kUserName, user)).exists();
 }
 
+bool PasswordMatches(const QString& user, const QString& password)
+{
+    const ResultSet rs = userRow(SysDatabase().get(), user);
+    return !rs.isEmpty() && VerifyPassword(password, rs.text(0, QStringLiteral("PASSWORD")));
+}
+
 bool ChangeUserPasswordTexts(const QString& user, const QString& oldPassword, const QString& newPassword,
                              const QString& confirmation)
 {

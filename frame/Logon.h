@@ -47,6 +47,8 @@ void RequireSingleUser(bool callerIsChildWindow);
 void RunExclusive(bool callerIsChildWindow, const std::function<void()>& work);
 
 bool UserExists(const QString& user);
+// The password is the user's (no message).
+bool PasswordMatches(const QString& user, const QString& password);
 
 // The password dialog's check and change: the old password must be right and
 // the new one typed twice alike ("密码错误  ", "新密码与新密码2不一致  ",

@@ -32,10 +32,4 @@ struct PickerHooks {
 
 inline PickerHooks Pickers;
 
-// The account numbers of the open year's chart that begin with prefix and
-// have no sub-accounts.
-QStringList LeafAccountsStartingWith(const QString& prefix);
-// An account of the open year's chart; with leafOnly it must have no sub-accounts.
-bool AccountInChart(const QString& account, bool leafOnly);
-
 } // namespace qw

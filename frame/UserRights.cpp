@@ -1,5 +1,6 @@
 #include "frame/UserRights.h"
 
+#include "frame/Accounts.h"
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
@@ -496,9 +497,9 @@ void AllowedAccountsWindow::SetFieldText(Field& field, const QString& text)
         EntryController::SetFieldText(field, text);
         return;
     }
-    const QStringList leaves = text.isEmpty() ? QStringList() : LeafAccountsStartingWith(text);
-    if (leaves.size() == 1) {
-        copyAccount(leaves.first());
+    QString account = text.trimmed();
+    if (CompleteAccountNo(account)) {
+        copyAccount(account);
         return;
     }
     if (!PickAccountForEdit(text))

@@ -1,0 +1,30 @@
+#pragma once
+// The password change of a user: old password, new password twice.
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace qw {
+
+class TChgPassDFm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TChgPassDFm(const QString& user, QWidget* parent = nullptr);
+
+    QLineEdit* Edit1 = nullptr;   // "旧 密 码"
+    QLineEdit* Edit2 = nullptr;   // "新 密 码"
+    QLineEdit* Edit3 = nullptr;   // "确认密码"
+    QPushButton* BtnOK = nullptr;
+    QPushButton* BtnCancel = nullptr;
+
+private:
+    void BtnOKClick();
+    QString m_user;
+};
+
+// "用户名称错误  " (an error) for a user not in the company; otherwise the
+// dialog. True when the password was changed.
+bool ChangeUserPassword(const QString& user, QWidget* parent = nullptr);
+
+} // namespace qw

@@ -1,0 +1,25 @@
+#pragma once
+// A read-only grid over the table of a DataSource whose current row follows
+// the table's current record both ways.
+#include <QStringList>
+#include <QTableView>
+
+namespace qw {
+
+class DataSource;
+class TableGridModel;
+
+class TableGridView : public QTableView {
+    Q_OBJECT
+public:
+    // A model of the caller's (a descendant of TableGridModel) may be given; the view takes it over.
+    TableGridView(DataSource* ds, const QStringList& fields, const QStringList& captions, QWidget* parent = nullptr,
+                  TableGridModel* model = nullptr);
+    TableGridModel* gridModel() const { return m_model; }
+    void reload();
+
+private:
+    TableGridModel* m_model;
+};
+
+} // namespace qw

@@ -1,0 +1,175 @@
+// The windows of the company list, login, users, settings and logs on a
+// screen: they open on real data, take input through their controls and
+// leave the data as their logic says.
+#include "frame/CompanyYear.h"
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Logon.h"
+#include "frame/Passwords.h"
+#include "frame/Query.h"
+#include "frame/TACCPARFm.h"
+#include "frame/TBadOutFm.h"
+#include "frame/TCpOptFm.h"
+#include "frame/TErrRepFm.h"
+#include "frame/TLogViewFm.h"
+#include "frame/TPreTaxFm.h"
+#include "frame/SystemLogs.h"
+#include "frame/TLogListFm.h"
+#include <QLabel>
+#include "frame/TSYSPARFm.h"
+#include "frame/TSelAcYrFm.h"
+#include "frame/TSelCompFm.h"
+#include "frame/TVGViewFm.h"
+#include "frame/TVgpassFm.h"
+#include "frame/TableAccess.h"
+#include "frame/Company.h"
+#include "frame/UserRights.h"
+#include "frame/windows/DataControls.h"
+#include "frame/windows/TableGridView.h"
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace qw;
+
+class TstCompanyWindows : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qwtest::TestDataRoot> root;
+    std::unique_ptr<qwtest::TestPort> port;
+    const int year = QDate::currentDate().year();
+
+private Q_SLOTS:
+    void init()
+    {
+        root = std::make_unique<qwtest::TestDataRoot>(year, "ADMIN");
+        port = std::make_unique<qwtest::TestPort>();
+        InsertRow(root->rootDb(), "COMPANY", {{"CMP_NO", "001"}, {"CMP_AB", "甲公司"}, {"DB_DIR", "CO000001\\"},
+                                              {"CLDTYPE", 1}});
+        // The company window opens the company anew.
+        SetDatabaseDir(SysDatabase(), root->root());
+        SetDatabaseDir(DataDatabase(), QString());
+        CurrentUserName.clear();
+        MainlandMode = true;
+        qputenv("QW_COMPUTER_NAME", "PC-A");
+    }
+    void cleanup()
+    {
+        MainlandMode = false;
+        LoggedOn = false;
+        port.reset();
+        root.reset();
+        qunsetenv("QW_COMPUTER_NAME");
+    }
+
+    void companyWindowLogsOn()
+    {
+        TSelCompFm fm;
+        fm.show();
+        QTRY_COMPARE(fm.ComboBox1->count(), 1);
+        QCOMPARE(fm.ComboBox1->currentText(), QString("001     甲公司"));
+        QVERIFY(fm.ComboBox2->findText("ADMIN") >= 0);
+        QVERIFY(fm.BtnOK->isEnabled());
+        fm.ComboBox2->setCurrentIndex(fm.ComboBox2->findText("ADMIN"));
+        fm.PassEdit->setText("wrong");
+        fm.BtnOK->click();
+        QCOMPARE(port->lastMessage(), QString("密码错误  "));
+        QVERIFY(fm.PassEdit->text().isEmpty());
+        QVERIFY(!LoggedOn);
+        fm.BtnOK->click();
+        QVERIFY(LoggedOn);
+        QCOMPARE(fm.controller()->ModalResult(), int(MrOk));
+        QCOMPARE(CurrentUserName, QString("ADMIN"));
+        QTRY_VERIFY(!fm.isVisible());
+    }
+
+    void usersWindowStoresTheTypedPasswordAsADigest()
+    {
+        OpenCompanyYear("CO000001", year);
+        CurrentUserName = "ADMIN";
+        auto* fm = new TVgpassFm;
+        fm->show();
+        fm->NewAC->trigger();
+        QCOMPARE(fm->controller()->State(), int(StNew));
+        QVERIFY(fm->PASSWORD->isEnabled());
+        QTest::keyClicks(fm->USER_NAME, "CASHIER");
+        fm->USER_NAME->commit();
+        QTest::keyClicks(fm->PASSWORD, "pw-cash");
+        port->answer(1);
+        fm->SaveAc->trigger();
+        QCOMPARE(fm->controller()->State(), int(StBrowse));
+        QVERIFY(fm->PASSWORD->text().isEmpty());
+        const QString stored =
+            Query(root->companyDb(), "VGPASS").select({"PASSWORD"}).where(Cond::eq("USER_NAME", "CASHIER")).scalar().toString();
+        QVERIFY(IsPasswordDigest(stored));
+        QVERIFY(VerifyPassword("pw-cash", stored));
+        QVERIFY(fm->SetRightAc->isEnabled());
+        fm->close();
+    }
+
+    void windowsOpenOnTheOpenCompany()
+    {
+        OpenCompanyYear("CO000001", year);
+        CurrentUserName = "ADMIN";
+        LogError("测试错误");
+        InsertRow(root->companyDb(), "VGVIEW", {{"USERNAME", "ADMIN"}, {"PCID", "PC-A"}});
+        InsertRow(root->companyDb(), "BADOUT", {{"USER_NAME", "ADMIN"}, {"PCID", "PC-A"}});
+        {
+            TErrRepFm err(true);
+            err.show();
+            QCOMPARE(err.DBGrid1->model()->rowCount(), 1);
+            QCOMPARE(err.DBGrid1->model()->index(0, 1).data().toString(), QString("测试错误"));
+        }
+        for (QWidget* w : std::initializer_list<QWidget*>{new TVGViewFm, new TBadOutFm}) {
+            w->show();
+            QCOMPARE(static_cast<TLogListFm*>(w)->DBGrid1->model()->rowCount(), 1);
+            w->close();
+        }
+        auto* log = new TLogViewFm;
+        log->show();
+        QCOMPARE(log->windowTitle(), QString("凭证异动历史- 凭证内容"));
+        QVERIFY(log->Sg->rowCount() >= 1);
+        log->ApplyChoice(1);
+        QCOMPARE(log->windowTitle(), QString("凭证异动历史- 凭证单头"));
+        log->close();
+
+        auto* settings = new TSYSPARFm;
+        settings->show();
+        settings->EditAc->trigger();
+        QCOMPARE(settings->controller()->State(), int(StEdit));
+        QVERIFY(!settings->CopyAc->isEnabled());
+        port->answer(1);
+        settings->CancelAc->trigger();
+        QVERIFY(settings->CopyAc->isEnabled());
+        settings->close();
+
+        TACCPARFm params;
+        params.show();
+        params.EditAc->trigger();
+        QCOMPARE(params.controller()->State(), int(StEdit));
+        QVERIFY(params.RoleEdits.value("SBJ_1101")->isEnabled());
+        QVERIFY(!params.RoleEdits.value("SBJ4_1273")->isEnabled());   // the regional switch
+        QVERIFY(!params.LINE2ON->isVisibleTo(&params));
+        port->answer(1);
+        params.CancelAc->trigger();
+
+        TSelAcYrFm years;
+        QCOMPARE(years.ListBox1->count(), 1);
+        QCOMPARE(years.ListBox1->item(0)->text(), QStringLiteral("会计年度 %1 年").arg(year));
+
+        TPreTaxFm tax;
+        QVERIFY(tax.lbPreTax->text().contains(QString::number(year)));
+
+        TCpOptFm copy;
+        QCOMPARE(copy.windowTitle(), QString("拷贝选项"));
+    }
+};
+
+QTEST_MAIN(TstCompanyWindows)
+#include "tst_companywindows.moc"
