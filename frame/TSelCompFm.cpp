@@ -2,13 +2,23 @@
 
 #include "frame/AppConstants.h"
 #include "frame/AppHooks.h"
+#include "frame/CommandLaunch.h"
 #include "frame/Company.h"
 #include "frame/Globals.h"
 #include "frame/Logon.h"
 #include "frame/PickerHooks.h"
 #include "frame/SessionHooks.h"
 #include "frame/TAcsbjRFm.h"
+#include "frame/TACCPARFm.h"
+#include "frame/TBadOutFm.h"
 #include "frame/TChgPassDFm.h"
+#include "frame/TErrRepFm.h"
+#include "frame/TKBLockFm.h"
+#include "frame/TPreTaxFm.h"
+#include "frame/TSYSPARFm.h"
+#include "frame/TSelAcYrFm.h"
+#include "frame/TVGViewFm.h"
+#include "frame/TVgpassFm.h"
 #include "frame/TPassFM.h"
 #include "frame/TSelUserDFm.h"
 #include "frame/TableAccess.h"
@@ -237,6 +247,16 @@ void RegisterCompanyWindows()
         t.open();
         return pickFrom(t, r.start, r.columns, r.captions, r.title, r.keyCaption, r.keyField);
     };
+    // The commands of the company, users, settings and logs.
+    RegisterCommandTarget(QStringLiteral("TSelAcYrFm"), [] { return new TSelAcYrFm; });
+    RegisterCommandTarget(QStringLiteral("TVgpassFm"), [] { return new TVgpassFm; });
+    RegisterCommandTarget(QStringLiteral("TVGViewFm"), [] { return new TVGViewFm; });
+    RegisterCommandTarget(QStringLiteral("TBadOutFm"), [] { return new TBadOutFm; });
+    RegisterCommandTarget(QStringLiteral("TErrRepFm"), [] { return new TErrRepFm(false); });
+    RegisterCommandTarget(QStringLiteral("TSYSPARFm"), [] { return new TSYSPARFm; });
+    RegisterCommandProcedure(QStringLiteral("TACCPARFm"), [] { ShowAccountingParams(QApplication::activeWindow()); });
+    RegisterCommandProcedure(QStringLiteral("ShowKeyboardLock"), [] { ShowKeyboardLock(); });
+    RegisterCommandProcedure(QStringLiteral("ShowEstimatedTax"), [] { ShowEstimatedTax(); });
     // The chart in a list, until the chart window's account pickers are installed.
     if (!Pickers.pickAccount)
         Pickers.pickAccount = [](const QString& start, bool leafOnly) { return PickChartAccount(start, leafOnly); };
