@@ -50,6 +50,29 @@ QString CodeOfListItem(const QString& item)
     return tab < 0 ? item : item.mid(tab + 1);
 }
 
+QString ShownListItem(const QString& item)
+{
+    const int tab = item.indexOf(QLatin1Char('\t'));
+    return tab < 0 ? item : item.left(tab);
+}
+
+QString CodeOfComboText(const QString& text)
+{
+    if (text.contains(QLatin1Char('\t')))
+        return CodeOfListItem(text).trimmed();
+    const QString t = text.trimmed();
+    const int blank = t.indexOf(QLatin1Char(' '));
+    return blank < 0 ? t : t.left(blank);
+}
+
+QString ShownTextOfCode(const QStringList& items, const QString& code)
+{
+    for (const QString& item : items)
+        if (CodeOfListItem(item) == code)
+            return ShownListItem(item);
+    return code;
+}
+
 void LoadDepartmentItems(QStringList& list)
 {
     loadCodeList(list, QStringLiteral("DEPART"), QStringLiteral("DEP_NO"), QStringLiteral("DEP_NAME"));

@@ -18,6 +18,13 @@ namespace qw {
 QString CodeListItem(const QString& code, const QString& name);
 // The stored code of an item (the text after the tab; the whole item without one).
 QString CodeOfListItem(const QString& item);
+// What a combo box shows of an item: the text before the tab.
+QString ShownListItem(const QString& item);
+// The code of a text chosen or typed in such a combo box: an item's code, the
+// code in front of a shown item "code name", or the text itself.
+QString CodeOfComboText(const QString& text);
+// The shown text of the item of a code; the code itself when no item has it.
+QString ShownTextOfCode(const QStringList& items, const QString& code);
 
 // Each clears the list and adds one item per row, in key order.
 void LoadDepartmentItems(QStringList& list);      // DEPART: DEP_NO, DEP_NAME

@@ -166,7 +166,7 @@ void AccountEntryController::SetFieldText(Field& field, const QString& text)
         return;
     }
     if (name == kMidNo) {
-        const QString mid = text.trimmed();
+        const QString mid = CodeOfComboText(text);
         if (!mid.isEmpty() && KeyExistsInTable({mid}, QStringLiteral("ACMID"), kMidNo, db)) {
             EntryController::SetFieldText(field, mid);
             if (!m_checkingSave)
@@ -177,7 +177,7 @@ void AccountEntryController::SetFieldText(Field& field, const QString& text)
         abortFocus(kMidNo);
     }
     if (name == kDolNo) {
-        const QString dol = text.trimmed();
+        const QString dol = CodeOfComboText(text);
         if (!dol.isEmpty() && db->hasTable(QStringLiteral("ACDOL"))
             && KeyExistsInTable({dol}, QStringLiteral("ACDOL"), kDolNo, db)) {
             EntryController::SetFieldText(field, dol);

@@ -294,6 +294,8 @@ QString AccountSwitchesEditor::FirstColumnField() const
 
 QString AccountSwitchesEditor::FirstColumnTitle() const
 {
+    if (!m_toggled)
+        return QStringLiteral("会计科目");
     return m_showNumber ? QStringLiteral("会计科目代号") : QStringLiteral("会计科目名称");
 }
 

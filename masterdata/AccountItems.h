@@ -77,10 +77,15 @@ public:
     // I_NAME of the A_DEF rows 1 to 10: the item column titles.
     const QStringList& itemTitles() const { return m_titles; }
     // "切换": the first column shows the account number instead of its name.
-    void ToggleFirstColumn() { m_showNumber = !m_showNumber; }
+    void ToggleFirstColumn()
+    {
+        m_showNumber = !m_showNumber;
+        m_toggled = true;
+    }
     bool ShowsNumber() const { return m_showNumber; }
     QString FirstColumnField() const;   // "SBJ_NO" or "SBJ_NAME"
-    QString FirstColumnTitle() const;   // "会计科目代号" / "会计科目名称"
+    // "会计科目" at first, then "会计科目代号" / "会计科目名称".
+    QString FirstColumnTitle() const;
     bool Changed() const { return m_changed; }
     // "放弃": true when the window may close (nothing changed, or the user
     // agreed to leave without saving).
@@ -96,6 +101,7 @@ private:
     std::unique_ptr<Table> m_work;
     QStringList m_titles;
     bool m_showNumber = false;
+    bool m_toggled = false;
     bool m_changed = false;
     bool m_loading = true;
 };

@@ -2,9 +2,13 @@
 
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
+#include "frame/Query.h"
 #include "frame/RecordLocks.h"
+#include "frame/SharedLists.h"
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
+
+#include <QHash>
 
 namespace qw {
 
@@ -25,6 +29,20 @@ QString trimRight(QString s)
 CategoryEntryController::CategoryEntryController(QObject* parent) : EntryController(parent)
 {
     auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACMID"));
+    // The class name shown beside each category.
+    auto classNames = std::make_shared<QHash<QString, QString>>();
+    FieldDef bigName;
+    bigName.name = QStringLiteral("BIG_NAME");
+    bigName.size = 12;
+    t->addCalcField(bigName, [classNames](Table& tbl) -> QVariant {
+        return classNames->value(tbl.field(kBigNo).asString().trimmed());
+    });
+    t->afterOpen.add([classNames](Table& tbl) {
+        classNames->clear();
+        const ResultSet rs = Query(tbl.databasePtr(), QStringLiteral("ACBIG")).select({kBigNo, QStringLiteral("BIG_NAME")}).exec();
+        for (int i = 0; i < rs.size(); ++i)
+            classNames->insert(rs.text(i, kBigNo).trimmed(), rs.text(i, QStringLiteral("BIG_NAME")).trimmed());
+    });
     t->afterOpen.add([](Table& tbl) {
         tbl.field(kMidNo).props().displayLabel = QStringLiteral("类别代号");
         tbl.field(QStringLiteral("MID_NAME")).props().displayLabel = QStringLiteral("类别名称");
@@ -79,8 +97,8 @@ void CategoryEntryController::SetFieldText(Field& field, const QString& typed)
             EntryController::SetFieldText(field, text);
             return;
         }
-        // The class box's text "1 资产" stands for its first character.
-        const QString code = text.left(1);
+        // The class box's text "1 资产" stands for its code.
+        const QString code = CodeOfComboText(text).left(1);
         if (text.size() > 1 && KeyExistsInTable({code}, QStringLiteral("ACBIG"), kBigNo, db)) {
             EntryController::SetFieldText(field, code);
             return;

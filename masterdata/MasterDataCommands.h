@@ -7,10 +7,13 @@
 //
 // Header only: it names window classes, so only window code includes it.
 #include "masterdata/TACDSPFm.h"
+#include "masterdata/TACMIDFm.h"
+#include "masterdata/TACSBJFm.h"
 #include "masterdata/TCpbempFm.h"
 #include "masterdata/TDEPARTFm.h"
 #include "masterdata/TIvcusFm.h"
 #include "masterdata/TIvvdrFm.h"
+#include "masterdata/TPkAcsbjFm.h"
 
 #include <QList>
 #include <QString>
@@ -34,6 +37,10 @@ inline void registerMasterDataCommands(const std::function<void(const WindowComm
          QStringLiteral("TACDSPFm"), [](QWidget* p) -> QWidget* { return new TACDSPFm(p); }});
     add({QStringLiteral("DepartAc"), 11, QStringLiteral("011"), QStringLiteral("&B 部门建档"),
          QStringLiteral("TDEPARTFm"), [](QWidget* p) -> QWidget* { return new TDEPARTFm(p); }});
+    add({QStringLiteral("AcmidAc"), 13, QStringLiteral("013"), QStringLiteral("&D 会计类别"),
+         QStringLiteral("TACMIDFm"), [](QWidget* p) -> QWidget* { return new TACMIDFm(false, p); }});
+    add({QStringLiteral("ACSBJAc"), 14, QStringLiteral("014"), QStringLiteral("&E 会计科目"),
+         QStringLiteral("TACSBJFm"), [](QWidget* p) -> QWidget* { return new TACSBJFm(false, p); }});
     add({QStringLiteral("IvcusAc"), 17, QStringLiteral("017"), QStringLiteral("&I 客户主档"),
          QStringLiteral("TIvcusFm"), [](QWidget* p) -> QWidget* { return new TIvcusFm(p); }});
     add({QStringLiteral("IvvdrAc"), 18, QStringLiteral("018"), QStringLiteral("&J 厂商主档"),
@@ -41,6 +48,8 @@ inline void registerMasterDataCommands(const std::function<void(const WindowComm
     // The employee file shares the right code of the product file's command.
     add({QStringLiteral("CpbempAc"), 151, QStringLiteral("019"), QStringLiteral("&K 员工主档"),
          QStringLiteral("TCpbempFm"), [](QWidget* p) -> QWidget* { return new TCpbempFm(p); }});
+    // Engine code (the allowed-accounts window, ...) picks accounts through the tree picker.
+    InstallAccountPicker();
 }
 
 } // namespace qw

@@ -69,6 +69,12 @@ private Q_SLOTS:
         LoadForeignCurrencyItems(l);
         QCOMPARE(l, QStringList{"USD 美元\tUSD"});
         QCOMPARE(CodeOfListItem(l.first()), QString("USD"));
+        QCOMPARE(ShownListItem(l.first()), QString("USD 美元"));
+        QCOMPARE(CodeOfComboText(l.first()), QString("USD"));
+        QCOMPARE(CodeOfComboText("USD 美元"), QString("USD"));
+        QCOMPARE(CodeOfComboText(" JPY "), QString("JPY"));
+        QCOMPARE(ShownTextOfCode(l, "USD"), QString("USD 美元"));
+        QCOMPARE(ShownTextOfCode(l, "JPY"), QString("JPY"));
         QCOMPARE(GetBaseCurrency(), QString("NTD"));
         QVERIFY(IsBaseCurrency("NTD"));
         QVERIFY(!IsBaseCurrency("USD"));

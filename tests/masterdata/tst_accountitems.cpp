@@ -113,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(e.itemTitles().first(), QString("自定义项01"));
         goTo(e, "110201");
         QCOMPARE(e.rows().field("SBJ_NAME").asString(), QString("台湾银行"));
-        QCOMPARE(e.FirstColumnTitle(), QString("会计科目名称"));
+        QCOMPARE(e.FirstColumnTitle(), QString("会计科目"));
         e.ToggleFirstColumn();
         QCOMPARE(e.FirstColumnField(), QString("SBJ_NO"));
         QCOMPARE(e.FirstColumnTitle(), QString("会计科目代号"));
