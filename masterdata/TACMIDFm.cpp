@@ -29,6 +29,7 @@ TACMIDFm::TACMIDFm(bool modal, QWidget* parent)
                        {QStringLiteral("类别"), QStringLiteral("类别名称"), QStringLiteral("大类"),
                         QStringLiteral("大类名称")});
     DBGrid1 = new QTableView(formArea());
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_grid);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -46,11 +47,16 @@ TACMIDFm::TACMIDFm(bool modal, QWidget* parent)
 
     auto* form = new QFormLayout;
     MidNoEdit = new QwDBEdit(formArea());
+    MidNoEdit->setObjectName(QStringLiteral("MidNoEdit"));
     MidNameEdit = new QwDBEdit(formArea());
+    MidNameEdit->setObjectName(QStringLiteral("MidNameEdit"));
     MidEnameEdit = new QwDBEdit(formArea());
+    MidEnameEdit->setObjectName(QStringLiteral("MidEnameEdit"));
     UserEdit = new QwDBEdit(formArea());
+    UserEdit->setObjectName(QStringLiteral("UserEdit"));
     UserEdit->alwaysReadOnly = true;
     BigNoBox = new QwDBComboBox(formArea());
+    BigNoBox->setObjectName(QStringLiteral("BigNoBox"));
     form->addRow(QStringLiteral("类别代号"), MidNoEdit);
     form->addRow(QStringLiteral("类别名称"), MidNameEdit);
     form->addRow(QStringLiteral("英文名称"), MidEnameEdit);

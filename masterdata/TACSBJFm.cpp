@@ -109,6 +109,7 @@ void TACSBJFm::buildForm()
     auto* split = new QHBoxLayout(formArea());
     auto* left = new QVBoxLayout;
     RzTabControl1 = new QTabBar(formArea());
+    RzTabControl1->setObjectName(QStringLiteral("RzTabControl1"));
     const QStringList captions = AccountClassTabCaptions();
     const QStringList hints = AccountClassTabHints();
     for (int i = 0; i < captions.size(); ++i) {
@@ -116,6 +117,7 @@ void TACSBJFm::buildForm()
         RzTabControl1->setTabToolTip(i, hints[i]);
     }
     TV = new QTreeWidget(formArea());
+    TV->setObjectName(QStringLiteral("TV"));
     TV->setHeaderHidden(true);
     TV->setMinimumWidth(280);
     left->addWidget(RzTabControl1);
@@ -129,20 +131,33 @@ void TACSBJFm::buildForm()
         right->addWidget(w, row++, 1);
     };
     wwDBEdit1 = new QwDBEdit(formArea());
+    wwDBEdit1->setObjectName(QStringLiteral("wwDBEdit1"));
     SetAccountEditMask(*wwDBEdit1, false);
     wwDBEdit2 = new QwDBEdit(formArea());
+    wwDBEdit2->setObjectName(QStringLiteral("wwDBEdit2"));
     wwDBEdit3 = new QwDBEdit(formArea());
+    wwDBEdit3->setObjectName(QStringLiteral("wwDBEdit3"));
     wwDBEdit4 = new QwDBEdit(formArea());
+    wwDBEdit4->setObjectName(QStringLiteral("wwDBEdit4"));
     wwDBEdit4->alwaysReadOnly = true;
     wwDBComboBox1 = new QwDBComboBox(formArea());
+    wwDBComboBox1->setObjectName(QStringLiteral("wwDBComboBox1"));
     wwDBComboBox2 = new QwDBComboBox(formArea());
+    wwDBComboBox2->setObjectName(QStringLiteral("wwDBComboBox2"));
     DBRadioGroup1 = new SideRadioGroup(formArea());
+    DBRadioGroup1->setObjectName(QStringLiteral("DBRadioGroup1"));
     wwCheckBox1 = new QwDBCheckBox(QStringLiteral("日记帐科目"), formArea());
+    wwCheckBox1->setObjectName(QStringLiteral("wwCheckBox1"));
     wwCheckBox4 = new QwDBCheckBox(QStringLiteral("核算外币"), formArea());
+    wwCheckBox4->setObjectName(QStringLiteral("wwCheckBox4"));
     wwCheckBox2 = new QwDBCheckBox(QStringLiteral("期末调汇"), formArea());
+    wwCheckBox2->setObjectName(QStringLiteral("wwCheckBox2"));
     wwCheckBox3 = new QwDBCheckBox(QStringLiteral("管制科目"), formArea());
+    wwCheckBox3->setObjectName(QStringLiteral("wwCheckBox3"));
     RzBitBtn1 = new QPushButton(QStringLiteral("外币帐号"), formArea());
+    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
     RzBitBtn2 = new QPushButton(QStringLiteral("管制内容"), formArea());
+    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
     addRow(QStringLiteral("科目代号"), wwDBEdit1);
     addRow(QStringLiteral("科目名称"), wwDBEdit2);
     addRow(QStringLiteral("英文名称"), wwDBEdit3);

@@ -113,6 +113,7 @@ TA_defFm::TA_defFm(QWidget* parent) : QDialog(parent), m_defs(std::make_unique<I
         return role == Qt::BackgroundRole ? QVariant(QColor(Qt::yellow)) : QVariant(QColor(Qt::black));
     };
     DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_cells);
     DBGrid1->verticalHeader()->hide();
     const int widths[] = {8, 10, 6, 10, 10, 10};

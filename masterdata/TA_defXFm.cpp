@@ -30,6 +30,7 @@ TA_defXFm::TA_defXFm(int itemNo, const QString& itemName, int width, QWidget* pa
     m_model->setEditable(true);
     m_cells = new PostingGridModel(m_model, this);
     DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_cells);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setStretchLastSection(true);

@@ -38,6 +38,7 @@ TAcsbjBFm::TAcsbjBFm(QWidget* parent)
         return role == Qt::BackgroundRole ? QVariant(QColor(Qt::yellow)) : QVariant(QColor(Qt::black));
     };
     DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_cells);
     DBGrid1->verticalHeader()->hide();
     layout->addWidget(DBGrid1, 1);

@@ -29,6 +29,7 @@ TPkAcsbjFm::TPkAcsbjFm(bool allowParent, const QString& initialText, int reserve
     setWindowTitle(QStringLiteral("挑选会计科目(Mouse右键启动功能表)"));
     auto* layout = new QVBoxLayout(this);
     RzTabControl1 = new QTabBar(this);
+    RzTabControl1->setObjectName(QStringLiteral("RzTabControl1"));
     const QStringList captions = AccountClassTabCaptions();
     const QStringList hints = AccountClassTabHints();
     for (int i = 0; i < captions.size(); ++i) {
@@ -36,6 +37,7 @@ TPkAcsbjFm::TPkAcsbjFm(bool allowParent, const QString& initialText, int reserve
         RzTabControl1->setTabToolTip(i, hints[i]);
     }
     TV = new QTreeWidget(this);
+    TV->setObjectName(QStringLiteral("TV"));
     TV->setHeaderHidden(true);
     TV->setContextMenuPolicy(Qt::CustomContextMenu);
     TV->installEventFilter(this);
@@ -43,6 +45,8 @@ TPkAcsbjFm::TPkAcsbjFm(bool allowParent, const QString& initialText, int reserve
     layout->addWidget(TV, 1);
 
     PopupMenu1 = new QMenu(this);
+
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     SbjNewAc = PopupMenu1->addAction(QStringLiteral("新增会计科目"));
     SbjEditAc = PopupMenu1->addAction(QStringLiteral("修改会计科目"));
     SbjDelAc = PopupMenu1->addAction(QStringLiteral("删除会计科目"));

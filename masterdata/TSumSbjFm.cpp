@@ -59,6 +59,7 @@ TSumSbjFm::TSumSbjFm(QWidget* parent) : QDialog(parent)
     auto* proxy = new BalanceRows(this);
     proxy->setSourceModel(m_model);
     wwDBGrid1 = new QTableView(this);
+    wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
     wwDBGrid1->setModel(proxy);
     wwDBGrid1->setEnabled(false);   // display only
     wwDBGrid1->verticalHeader()->hide();
@@ -69,6 +70,7 @@ TSumSbjFm::TSumSbjFm(QWidget* parent) : QDialog(parent)
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("科目级别加总"), this));
     SpinEdit1 = new QSpinBox(this);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setRange(1, 7);
     SpinEdit1->setValue(1);
     bottom->addWidget(SpinEdit1);

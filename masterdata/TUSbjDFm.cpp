@@ -18,10 +18,13 @@ TUSbjDFm::TUSbjDFm(AccountCodeChange& change, QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     Edit1 = new QLineEdit(change.currentNo(), this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setEnabled(false);
     Edit3 = new QLineEdit(change.currentName(), this);
+    Edit3->setObjectName(QStringLiteral("Edit3"));
     Edit3->setEnabled(false);
     Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setMaxLength(AccountCodeChange::kNewNoMaxLength);
     form->addRow(QStringLiteral("当前科目代号"), Edit1);
     form->addRow(QStringLiteral("当前科目名称"), Edit3);
@@ -29,6 +32,7 @@ TUSbjDFm::TUSbjDFm(AccountCodeChange& change, QWidget* parent) : QDialog(parent)
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;
     BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2 = new QPushButton(QStringLiteral("离开"), this);
     BitBtn1->setDefault(true);
     buttons->addStretch();

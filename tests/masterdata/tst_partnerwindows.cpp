@@ -56,6 +56,7 @@ private Q_SLOTS:
         QTest::newRow("customers") << "IvcusAc" << 17 << "017" << "客户主档 ";
         QTest::newRow("vendors") << "IvvdrAc" << 18 << "018" << "厂商主档 ";
         QTest::newRow("employees") << "CpbempAc" << 151 << "019" << "员工基本主档";
+        QTest::newRow("account categories") << "AcmidAc" << 13 << "013" << "会计类别建档";
     }
     void everyCommandOpensItsWindow()
     {
@@ -64,7 +65,7 @@ private Q_SLOTS:
         QFETCH(QString, right);
         QFETCH(QString, caption);
         const QList<WindowCommand> list = commands();
-        QCOMPARE(list.size(), 5);
+        QCOMPARE(list.size(), 7);   // the accounts' two windows too
         const auto it = std::find_if(list.begin(), list.end(), [&](const WindowCommand& c) { return c.command == command; });
         QVERIFY(it != list.end());
         QCOMPARE(it->functionNo, number);
