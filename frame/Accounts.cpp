@@ -133,9 +133,10 @@ QString FormatAccountNo(const QString& account)
 
 QString AccountNoFromText(const QString& text)
 {
-    QString t = text;
-    t.replace(QLatin1Char('_'), QLatin1Char(' '));
-    t = t.trimmed();
+    // The mask's fill character can only stand after what was typed.
+    QString t = text.trimmed();
+    while (t.endsWith(QLatin1Char('_')) || t.endsWith(QLatin1Char(' ')))
+        t.chop(1);
     if (t.size() > kMainAccountLength && t.at(kMainAccountLength) == QLatin1Char('.'))
         t.remove(kMainAccountLength, 1);
     return t.trimmed();
