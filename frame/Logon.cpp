@@ -31,8 +31,12 @@ ResultSet userRow(const std::shared_ptr<Database>& db, const QString& user)
 }
 
 // The company's settings row: its count and the computer holding the mark.
+// The row is found by its short name; when the short name was changed
+// meanwhile (another workstation saved the settings), the one row the company
+// has is still the row of the count.
 struct CountRow {
     bool found = false;
+    qint64 rowid = 0;
     int tuser = 0;
     QString pcid;
 };
@@ -40,18 +44,29 @@ struct CountRow {
 CountRow countRow(const std::shared_ptr<Database>& db, const QString& companyCode)
 {
     CountRow r;
-    const ResultSet rs = Query(db, kSyspar).select({kTuser, kPcid}).where(Cond::eq(kCusAb, companyCode)).limit(1).exec();
-    if (rs.isEmpty())
-        return r;
+    Table t(db, kSyspar);
+    t.open();
+    if (!t.locate(kCusAb, companyCode)) {
+        t.first();
+        if (!t.hasRecord())
+            return r;
+    }
     r.found = true;
-    r.tuser = rs.value(0, kTuser).toInt();
-    r.pcid = rs.text(0, kPcid);
+    r.rowid = t.rowId();
+    r.tuser = int(t.field(kTuser).asInteger());
+    r.pcid = t.field(kPcid).asString();
     return r;
 }
 
-void writeCount(const std::shared_ptr<Database>& db, const QString& companyCode, int tuser, const QString& pcid)
+void writeCount(const std::shared_ptr<Database>& db, const CountRow& row, int tuser, const QString& pcid)
 {
-    Update(db, kSyspar).set(kTuser, tuser).set(kPcid, pcid).where(Cond::eq(kCusAb, companyCode)).exec();
+    Table t(db, kSyspar);
+    t.open();
+    t.gotoBookmark({row.rowid});
+    t.edit();
+    t.setValue(kTuser, tuser);
+    t.setValue(kPcid, pcid);
+    t.post();
 }
 
 enum class LoginCheck { Ok, NoUser, BadPassword, Online };
@@ -149,7 +164,7 @@ bool SetUserLogon(const QString& user, bool on)
                     tuser = qMax(0, tuser - 1);
                 }
                 if (tuser != count.tuser || pcid != count.pcid)
-                    writeCount(db, CompanyCode, tuser, pcid);
+                    writeCount(db, count, tuser, pcid);
             }
 
             if (on) {
@@ -235,11 +250,11 @@ bool SetMaintenanceMode(const QString& companyCode, bool on)
             if (count.tuser > 1) {
                 othersOnline = true;
             } else {
-                writeCount(db, companyCode, kMaintenanceMark, me);
+                writeCount(db, count, kMaintenanceMark, me);
                 tx.commit();
             }
         } else if (count.tuser == kMaintenanceMark && count.pcid == me) {
-            writeCount(db, companyCode, 1, QString());
+            writeCount(db, count, 1, QString());
             tx.commit();
         }
     }

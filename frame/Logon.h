@@ -31,7 +31,8 @@ bool SetUserLogon(const QString& user, bool on);
 bool CheckMaintenanceMode();
 
 // Takes (on) or releases the maintenance mark of the company whose settings
-// row has CUS_AB = companyCode; false when there is no such row. Taking it is
+// row has CUS_AB = companyCode (else the company's one settings row); false
+// when the company has no settings row. Taking it is
 // refused with "其它用户正在使用中，无法完成此作业!!!" (an error: the operation
 // ends) while anyone else is logged on or another computer holds it.
 // Releasing gives the count back as the one user holding it.

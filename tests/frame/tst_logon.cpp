@@ -208,6 +208,20 @@ private Q_SLOTS:
         QVERIFY(v.value(1, "OU_DA").toDateTime().isValid());
     }
 
+    void countFollowsTheRowWhenTheShortNameChangesMeanwhile()
+    {
+        QVERIFY(SetUserLogon("王小明", true));
+        asComputer("PC-B");
+        QVERIFY(SetUserLogon("李四", true));
+        // PC-B saves new company settings; PC-A still knows the old short name.
+        Update(db, "SYSPAR").set("CUS_AB", "新简称").exec();
+        asComputer("PC-A");
+        QVERIFY_THROWS_EXCEPTION(ESilentAbort, SetMaintenanceMode(CompanyCode, true));
+        QCOMPARE(tuser(), 2);
+        QVERIFY(SetUserLogon("王小明", false));
+        QCOMPARE(tuser(), 1);
+    }
+
     void maintenanceRefusesOtherWorkstations()
     {
         QVERIFY(SetUserLogon("王小明", true));
