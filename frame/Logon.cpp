@@ -30,10 +30,9 @@ ResultSet userRow(const std::shared_ptr<Database>& db, const QString& user)
     return Query(db, kVgpass).where(Cond::eq(kUserName, user)).limit(1).exec();
 }
 
-// The company's settings row: its count and the computer holding the mark.
-// The row is found by its short name; when the short name was changed
-// meanwhile (another workstation saved the settings), the one row the company
-// has is still the row of the count.
+// The company's settings row: its count and the computer holding the mark,
+// found by its short name. A logon or logoff made after another workstation
+// changed the short name still counts on the company's one row.
 struct CountRow {
     bool found = false;
     qint64 rowid = 0;
@@ -41,12 +40,14 @@ struct CountRow {
     QString pcid;
 };
 
-CountRow countRow(const std::shared_ptr<Database>& db, const QString& companyCode)
+CountRow countRow(const std::shared_ptr<Database>& db, const QString& companyCode, bool orTheOneRow = false)
 {
     CountRow r;
     Table t(db, kSyspar);
     t.open();
     if (!t.locate(kCusAb, companyCode)) {
+        if (!orTheOneRow)
+            return r;
         t.first();
         if (!t.hasRecord())
             return r;
@@ -127,7 +128,7 @@ bool SetUserLogon(const QString& user, bool on)
         const ResultSet u = userRow(db, user);
         if (u.isEmpty())
             return false;
-        CountRow count = countRow(db, CompanyCode);
+        CountRow count = countRow(db, CompanyCode, true);
         if (on && count.found && count.tuser == kMaintenanceMark && count.pcid != me) {
             refused = true;
         } else {
@@ -282,7 +283,9 @@ void RequireSingleUser(bool callerIsChildWindow)
 void RunExclusive(bool callerIsChildWindow, const std::function<void()>& work)
 {
     RequireSingleUser(callerIsChildWindow);
-    SetMaintenanceMode(CompanyCode, true);
+    // Without the mark the work would not have the company to itself.
+    if (!SetMaintenanceMode(CompanyCode, true))
+        return;
     try {
         work();
     } catch (...) {

@@ -31,8 +31,7 @@ bool SetUserLogon(const QString& user, bool on);
 bool CheckMaintenanceMode();
 
 // Takes (on) or releases the maintenance mark of the company whose settings
-// row has CUS_AB = companyCode (else the company's one settings row); false
-// when the company has no settings row. Taking it is
+// row has CUS_AB = companyCode; false when there is no such row. Taking it is
 // refused with "其它用户正在使用中，无法完成此作业!!!" (an error: the operation
 // ends) while anyone else is logged on or another computer holds it.
 // Releasing gives the count back as the one user holding it.
@@ -44,7 +43,8 @@ void RequireNoOtherWindows(bool callerIsChildWindow);
 // The same, then "其它用户正在使用中，无法完成此作业!!!" when others are logged on.
 void RequireSingleUser(bool callerIsChildWindow);
 // Exclusive work: RequireSingleUser, the maintenance mark on, the work, and
-// the mark off again also when the work fails.
+// the mark off again also when the work fails. Without a settings row to hold
+// the mark the work does not run.
 void RunExclusive(bool callerIsChildWindow, const std::function<void()>& work);
 
 bool UserExists(const QString& user);
