@@ -1,0 +1,34 @@
+#pragma once
+// A small year for the voucher-line tests: accounts of every description
+// role (the accounting parameters point at them), partners, products,
+// departments, and vouchers posted through the voucher write service.
+//
+//   1101 cash           1144 receivables      2143 payables
+//   4101 sales          4102 sales returns    5201 purchases   5203 purchase returns
+//   1200 merchandise    1301 raw materials    1273 input tax   2264 output tax
+//   1141 notes rec.     2141 notes payable    1421 asset class 2191 control account
+//   6101 expenses (ordinary, with user items)
+#include "frame/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace linetest {
+
+struct Line {
+    QString account;
+    double amount = 0;
+    QString dsp;
+    bool red = false;
+    QString dept = QStringLiteral("A0");
+    double foreign = 0;
+};
+
+void makeRoleChart(const std::shared_ptr<qw::Database>& db);
+// Saves a new voucher of the open year (KEY_RP and KEY_PRD as the windows
+// fill them); gives its number.
+QString postVoucher(const QDate& date, const std::vector<Line>& lines);
+
+} // namespace linetest

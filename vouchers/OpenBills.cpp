@@ -1,0 +1,405 @@
+#include "vouchers/OpenBills.h"
+
+#include "frame/Amounts.h"
+#include "frame/Database.h"
+#include "frame/DbcsText.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/SharedLists.h"
+#include "frame/UiPort.h"
+#include "vouchers/LineDspLayouts.h"
+
+#include <QHash>
+
+namespace qw {
+
+namespace {
+
+const QString kJramt = QStringLiteral("JRAMT");
+const QString kForceDc = QStringLiteral("FORCE_DC");
+
+QString trimRight(QString s)
+{
+    while (!s.isEmpty() && s.back().isSpace())
+        s.chop(1);
+    return s;
+}
+
+double effectOf(double amount, bool red)
+{
+    return red ? -amount : amount;
+}
+
+struct ProgressScope {
+    explicit ProgressScope(const QString& title) { ShowProgress(title); }
+    ~ProgressScope() { HideProgress(); }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- open bills
+
+TablePtr BuildOpenBillTable(const QString& mainAccountIn, const QString& partnerIn, bool receivable)
+{
+    ProgressScope progress(QStringLiteral("资料整理中．．．"));
+    const QString mainAccount = mainAccountIn.trimmed().left(4);
+    const QString partner = trimRight(partnerIn);
+
+    TablePtr bills = NewTable(QStringLiteral("T_RP"), TempDatabase());
+    StartOpenBillTables(*bills, true, receivable, partner);
+
+    // The partner's voucher lines follow each other on KEY_RP; the index
+    // ignores letter case and trailing blanks may differ, so each line is
+    // checked as it stands.
+    {
+        TablePtr lines = OpenTable(QStringLiteral("ACJRM"), QStringLiteral("ACJRM5"));
+        lines->setRange({partner}, {partner + QString(kPartnerWidth, QLatin1Char(' '))});
+        for (lines->first(); !lines->eof(); lines->next()) {
+            if (trimRight(lines->field(QStringLiteral("KEY_RP")).asString()) != partner)
+                continue;
+            StepProgress(QStringLiteral("%1 整理中...").arg(lines->field(QStringLiteral("JRN_NO")).asString()));
+            if (lines->field(QStringLiteral("SBJ4_NO")).asString().trimmed() != mainAccount)
+                continue;
+            AddOpenBillLine(*bills, *lines);
+        }
+        CloseTable(lines);
+    }
+
+    // Bill by bill: a bill whose effects sum to nothing is settled.
+    struct Bill {
+        QString partner, number;
+        double sum = 0;
+    };
+    std::vector<Bill> settled;
+    Bill cur;
+    bool have = false;
+    int n = 0;
+    const auto close = [&] {
+        if (have && RoundAmount(AmountDecimals, cur.sum) == 0)
+            settled.push_back(cur);
+    };
+    for (bills->first(); !bills->eof(); bills->next()) {
+        StepProgress(QStringLiteral("整理第 %1 笔资料").arg(++n));
+        const QString ab = bills->field(QStringLiteral("SBJ_AB")).asString();
+        const QString no = bills->field(QStringLiteral("CSH_NO")).asString();
+        if (!have || ab != cur.partner || no != cur.number) {
+            close();
+            cur = Bill{ab, no, 0};
+            have = true;
+        }
+        cur.sum += effectOf(bills->field(kJramt).asFloat(), bills->field(kForceDc).asBoolean());
+    }
+    close();
+    if (!settled.empty()) {
+        auto db = bills->databasePtr();
+        Transaction tx(db);
+        for (const Bill& b : settled)
+            DeleteRows(db, QStringLiteral("T_RP"),
+                       Cond::eq(QStringLiteral("SBJ_AB"), b.partner) && Cond::eq(QStringLiteral("CSH_NO"), b.number));
+        tx.commit();
+        bills->refresh();
+    }
+    bills->last();
+    return bills;
+}
+
+// ---------------------------------------------------------------- open items
+
+void BuildOpenItems(Table& table, const QString& accountIn, int keyWidthIn, const QString& key, bool partnerOnly,
+                    bool deleteSettled, const QDate& dateLimit)
+{
+    const QString account = accountIn.trimmed();
+    const int keyWidth = qMax(1, keyWidthIn);
+    const QString partnerKey = DbcsFit(key, kPartnerWidth);
+    StepProgress(QStringLiteral("%1 整理中...").arg(account));
+
+    const QList<FieldDef> fields = {
+        {QStringLiteral("ID1_NOS"), FieldType::String, keyWidth, 0},
+        {QStringLiteral("JRN_NO"), FieldType::String, 9, 0},
+        {QStringLiteral("ITEM"), FieldType::Float, 0, 0},
+        {QStringLiteral("DSP_NAME"), FieldType::String, kDspWidth, 0},
+        {kJramt, FieldType::Float, 0, 2},
+        {QStringLiteral("DEL_FLAG"), FieldType::Boolean, 0, 0},
+        {QStringLiteral("RATE"), FieldType::Float, 0, 4},
+        {QStringLiteral("FOR_AMT"), FieldType::Float, 0, 2},
+        {kForceDc, FieldType::Boolean, 0, 0},
+        {QStringLiteral("SBJ_NO"), FieldType::String, 10, 0},
+    };
+    // An opening item may carry the number and item of a voucher line: the
+    // order's index does not refuse equal keys.
+    IndexDef order;
+    order.name = QStringLiteral("T_C12_1");
+    order.fields = {QStringLiteral("ID1_NOS"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")};
+    order.caseInsensitive = false;
+    table.close();
+    PrepareWorkTable(table, QStringLiteral("_T_C12"), fields, {}, {order});
+    auto work = table.databasePtr();
+
+    const QStringList cols = {QStringLiteral("ID1_NOS"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM"),
+                              QStringLiteral("DSP_NAME"), kJramt, QStringLiteral("RATE"), QStringLiteral("FOR_AMT"),
+                              kForceDc, QStringLiteral("SBJ_NO")};
+    QHash<QString, double> sums;
+    {
+        Transaction tx(work);
+        BulkInsert ins(work, QStringLiteral("_T_C12"), cols);
+        const auto add = [&](const ResultSet& rs) {
+            for (int i = 0; i < rs.size(); ++i) {
+                const QString dsp = rs.text(i, QStringLiteral("DSP_NAME"));
+                if (partnerOnly && DbcsFit(dsp, kPartnerWidth) != partnerKey)
+                    continue;
+                const QString id = DbcsFit(dsp, keyWidth);
+                const double amount = rs.number(i, kJramt);
+                const bool red = rs.value(i, kForceDc).toBool();
+                ins.insert({id, rs.value(i, QStringLiteral("JRN_NO")), rs.value(i, QStringLiteral("ITEM")), dsp,
+                            amount, rs.value(i, QStringLiteral("RATE")), rs.value(i, QStringLiteral("FOR_AMT")), red,
+                            account});
+                sums[id] += effectOf(amount, red);
+            }
+        };
+        const QStringList src = {QStringLiteral("JRN_NO"), QStringLiteral("ITEM"), QStringLiteral("DSP_NAME"),
+                                 kJramt,                   QStringLiteral("RATE"), QStringLiteral("FOR_AMT"),
+                                 kForceDc};
+        auto year = DataDatabase().get();
+        if (year->hasTable(QStringLiteral("LYC12")))
+            add(Query(year, QStringLiteral("LYC12")).select(src).where(Cond::eq(QStringLiteral("SBJ_NO"), account))
+                    .exec());
+        Cond lines = Cond::eq(QStringLiteral("SBJ_NO"), account);
+        if (dateLimit.isValid())
+            lines &= Cond::le(QStringLiteral("JRN_DA"), dateLimit);
+        add(Query(year, QStringLiteral("ACJRM")).select(src).where(lines).orderBy(QStringLiteral("JRN_DA")).exec());
+
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+            if (RoundAmount(AmountDecimals, it.value()) != 0)
+                continue;
+            const Cond group = Cond::eq(QStringLiteral("ID1_NOS"), it.key());
+            if (deleteSettled)
+                DeleteRows(work, QStringLiteral("_T_C12"), group);
+            else
+                Update(work, QStringLiteral("_T_C12")).set(QStringLiteral("DEL_FLAG"), true).where(group).exec();
+        }
+        tx.commit();
+    }
+    table.setIndexName(order.name);
+    table.open();
+    table.first();
+}
+
+// ---------------------------------------------------------------- picker specs
+
+OffsetPickerSpec ArApOffsetSpec(Table& bills, bool receivable)
+{
+    OffsetPickerSpec s;
+    s.caption = QStringLiteral("应") + (receivable ? QStringLiteral("收") : QStringLiteral("付"))
+        + QStringLiteral("帐款多笔冲销(空白键切换选择)");
+    bills.first();
+    const QString partner = bills.hasRecord() ? bills.field(QStringLiteral("SBJ_AB")).asString().trimmed() : QString();
+    const QString group = QStringLiteral("(") + partner + QStringLiteral(")凭证摘要");
+    s.columns = {
+        {QStringLiteral("Selected"), 3, QStringLiteral("选"), QString(), false},
+        {QStringLiteral("JRN_NO"), 9, QStringLiteral("凭证编号"), QString(), false},
+        {QStringLiteral("CSH_NO"), 9, QStringLiteral("帐单号码"), group, false},
+        {QStringLiteral("R16"), 23, QStringLiteral("备注"), group, false},
+        {kJramt, 16, QStringLiteral("凭证金额"), QString(), true},
+    };
+    return s;
+}
+
+OffsetPickerSpec ControlOffsetSpec(Table& items, int id2Flag, int width1, const QString& account,
+                                   const QString& captions, int width2)
+{
+    OffsetPickerSpec s;
+    const int width3 = kDspWidth - width1 - width2;
+    const bool partner = id2Flag >= 2;
+    items.first();
+    const QString head = partner ? (items.hasRecord()
+                                        ? DbcsLeft(items.field(QStringLiteral("ID1_NOS")).asString(), kPartnerWidth).trimmed()
+                                        : QString())
+                                 : account.trimmed();
+    s.caption = head + QStringLiteral(" 多笔冲销(空白键或Enter切换选取)");
+    if (!partner)
+        s.formWidth = 616;
+    s.codeWidths = {width1, width2, qMax(0, width3)};
+    const QStringList titles = SplitDsp(captions, s.codeWidths);
+    const QString group = QStringLiteral("凭证摘要");
+    s.columns << OffsetColumn{QStringLiteral("Selected"), 3, QStringLiteral("选"), QString(), false}
+              << OffsetColumn{QStringLiteral("JRN_NO"), 9, QStringLiteral("凭证编号"), QString(), false};
+    if (!partner)
+        s.columns << OffsetColumn{QStringLiteral("DSP_ID1"), width1, titles.value(0).trimmed(), group, false};
+    s.columns << OffsetColumn{QStringLiteral("DSP_ID2"), width2, titles.value(1).trimmed(), group, false};
+    if (width3 > 0)
+        s.columns << OffsetColumn{QStringLiteral("DSP_ID3"), width3, titles.value(2).trimmed(), group, false};
+    s.columns << OffsetColumn{kJramt, 16, QStringLiteral("凭证金额"), QString(), true};
+    return s;
+}
+
+// ---------------------------------------------------------------- selection
+
+void OffsetSelection::toggle(int recNo)
+{
+    set(recNo, !isSelected(recNo));
+}
+
+void OffsetSelection::set(int recNo, bool selected)
+{
+    if (selected && !m_order.contains(recNo))
+        m_order.append(recNo);
+    else if (!selected)
+        m_order.removeAll(recNo);
+}
+
+void OffsetSelection::selectAll(int count)
+{
+    m_order.clear();
+    for (int i = 1; i <= count; ++i)
+        m_order.append(i);
+}
+
+QStringList OffsetSelection::list() const
+{
+    QStringList out;
+    for (int n : m_order)
+        out << QString::number(n);
+    return out;
+}
+
+// ---------------------------------------------------------------- picker grid
+
+OffsetPickerModel::OffsetPickerModel(Table& table, const OffsetPickerSpec& spec, QObject* parent)
+    : QAbstractTableModel(parent), m_spec(spec)
+{
+    static const QStringList wanted = {QStringLiteral("JRN_NO"), QStringLiteral("CSH_NO"), QStringLiteral("R16"),
+                                       QStringLiteral("SBJ_AB"), QStringLiteral("DSP_NAME"), kJramt, kForceDc,
+                                       QStringLiteral("ID1_NOS")};
+    for (table.first(); !table.eof(); table.next()) {
+        QVariantMap row;
+        for (const QString& f : wanted)
+            if (table.hasField(f))
+                row.insert(f, table.field(f).value());
+        m_rows.push_back(row);
+    }
+}
+
+int OffsetPickerModel::checkColumn() const
+{
+    for (int i = 0; i < m_spec.columns.size(); ++i)
+        if (m_spec.columns[i].field == QLatin1String("Selected"))
+            return i;
+    return -1;
+}
+
+bool OffsetPickerModel::isRedInk(int row) const
+{
+    return row >= 0 && size_t(row) < m_rows.size() && m_rows[size_t(row)].value(kForceDc).toBool();
+}
+
+void OffsetPickerModel::toggleRow(int row)
+{
+    if (row < 0 || size_t(row) >= m_rows.size())
+        return;
+    m_sel.toggle(row + 1);
+    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void OffsetPickerModel::selectAll()
+{
+    m_sel.selectAll(int(m_rows.size()));
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void OffsetPickerModel::selectNone()
+{
+    m_sel.clear();
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+bool OffsetPickerModel::result(QStringList& list) const
+{
+    list = m_sel.list();
+    return !list.isEmpty();
+}
+
+int OffsetPickerModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int OffsetPickerModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_spec.columns.size());
+}
+
+QString OffsetPickerModel::cellText(int row, const OffsetColumn& c) const
+{
+    const QVariantMap& r = m_rows[size_t(row)];
+    if (c.amount)
+        return FormatAmount(AmountDecimals, true, false, r.value(c.field).toDouble());
+    if (c.field.startsWith(QLatin1String("DSP_ID"))) {
+        const int n = c.field.mid(6).toInt();
+        const QList<int>& w = m_spec.codeWidths;
+        int from = 1;
+        for (int i = 0; i < n - 1 && i < w.size(); ++i)
+            from += w[i];
+        return DbcsMid(r.value(QStringLiteral("DSP_NAME")).toString(), from, w.value(n - 1));
+    }
+    return r.value(c.field).toString();
+}
+
+QVariant OffsetPickerModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || size_t(index.row()) >= m_rows.size() || index.column() >= m_spec.columns.size())
+        return {};
+    const OffsetColumn& c = m_spec.columns[index.column()];
+    const bool check = c.field == QLatin1String("Selected");
+    switch (role) {
+    case Qt::DisplayRole:
+        return check ? QVariant() : QVariant(cellText(index.row(), c));
+    case Qt::CheckStateRole:
+        return check ? QVariant(m_sel.isSelected(index.row() + 1) ? Qt::Checked : Qt::Unchecked) : QVariant();
+    case Qt::TextAlignmentRole:
+        return c.amount ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                        : QVariant(int((check ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter));
+    case RedInkRole:
+        return c.amount && isRedInk(index.row());
+    case SelectedRole:
+        return m_sel.isSelected(index.row() + 1);
+    default:
+        return {};
+    }
+}
+
+QVariant OffsetPickerModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o != Qt::Horizontal || section < 0 || section >= m_spec.columns.size())
+        return QAbstractTableModel::headerData(section, o, role);
+    const OffsetColumn& c = m_spec.columns[section];
+    if (role == Qt::DisplayRole)
+        return c.group.isEmpty() ? c.caption : c.group + QLatin1Char('\n') + c.caption;
+    if (role == Qt::TextAlignmentRole)
+        return int((c.amount ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags OffsetPickerModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == checkColumn())
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool OffsetPickerModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::CheckStateRole || index.column() != checkColumn())
+        return false;
+    const bool on = value.toInt() == Qt::Checked;
+    if (on == m_sel.isSelected(index.row() + 1))
+        return true;
+    toggleRow(index.row());
+    return true;
+}
+
+} // namespace qw
