@@ -1,0 +1,582 @@
+#include "reports/general/DetailLedger.h"
+
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "reports/general/LedgerReports.h"
+#include "vouchers/ledger/BalanceQueries.h"
+#include "vouchers/ledger/ItemLedgers.h"
+
+#include <QSet>
+#include <vector>
+
+namespace qw {
+
+namespace {
+
+const QStringList kRowFieldNames = {"SBJ_NO",   "IndexITEM", "JRN_NOBak", "ITEM",     "SBJ_NAME", "JRN_NO",
+                                    "JRN_DA",   "DSP_NAME",  "RATE",      "C_JRAMT",  "WC_JRAMT", "D_JRAMT",
+                                    "WD_JRAMT", "L_JRAMT",   "WL_JRAMT",  "F_DeBit",  "FLAG"};
+
+struct Row {
+    QString sbj;
+    int index = 0;
+    QString jrnBak;
+    double item = 0;
+    QString name;
+    QString jrnNo;
+    QDate date;
+    QString dsp;
+    double rate = 0;
+    double c = 0, wc = 0, d = 0, wd = 0, l = 0, wl = 0;
+    QString side;
+    QString flag;
+
+    QVariantList values() const
+    {
+        return {sbj, index, jrnBak, item, name, jrnNo,
+                date.isValid() ? QVariant(QDateTime(date, QTime(0, 0))) : QVariant(), dsp, rate, c, wc, d, wd, l, wl,
+                side, flag};
+    }
+};
+
+struct Sums {
+    double d = 0, c = 0, fd = 0, fc = 0;
+    void add(const LineAmounts& a, bool foreign)
+    {
+        d += a.debit;
+        c += a.credit;
+        if (foreign) {
+            fd += a.foreignDebit;
+            fc += a.foreignCredit;
+        }
+    }
+    bool zero() const { return IsZeroAmount(d) && IsZeroAmount(c); }
+};
+
+// Running counter of the progress window.
+class Progress {
+public:
+    Progress() { ShowProgress(QStringLiteral("资料整理中．．．")); }
+    ~Progress() { HideProgress(); }
+    // Every row that counts; the window is told every so often.
+    void step(bool always = false)
+    {
+        ++m_count;
+        if (always || m_count % 500 == 0)
+            StepProgress(QStringLiteral("整理第 %1 笔资料").arg(m_count));
+    }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+private:
+    int m_count = 0;
+};
+
+QDate firstOfYear() { return QDate(CurrentYear, 1, 1); }
+
+// The rows of one account (or account-and-item pair), held until it is
+// known whether the account is listed.
+class RowBuffer {
+public:
+    explicit RowBuffer(QString sbj) : m_sbj(std::move(sbj)) {}
+    Row& add()
+    {
+        m_rows.emplace_back();
+        Row& r = m_rows.back();
+        r.sbj = m_sbj;
+        r.index = int(m_rows.size());
+        return r;
+    }
+    bool onlyOpening() const { return m_rows.size() <= 1; }
+    void writeTo(BulkInsert& out) const
+    {
+        for (const Row& r : m_rows)
+            out.insert(r.values());
+    }
+
+private:
+    QString m_sbj;
+    std::vector<Row> m_rows;
+};
+
+void setBalance(Row& r, double home, double foreign, bool blankWhenZero)
+{
+    r.side = BalanceSideText(home);
+    r.l = ShownBalance(home);
+    r.wl = ShownBalance(foreign);
+    if (blankWhenZero) {
+        // Written only when not zero; the table keeps 0, shown blank.
+        if (IsZeroAmount(home))
+            r.l = 0;
+        if (IsZeroAmount(foreign))
+            r.wl = 0;
+    }
+}
+
+void setTotal(Row& r, const char* caption, const QString& jrnNo, const Sums& s)
+{
+    r.dsp = QString::fromUtf8(caption);
+    r.jrnNo = jrnNo;
+    r.c = RoundedAmount(s.d);
+    r.d = RoundedAmount(s.c);
+    r.wc = RoundedAmount(s.fd);
+    r.wd = RoundedAmount(s.fc);
+    r.flag = QStringLiteral("TOT");
+}
+
+void setLine(Row& r, const ResultSet& rs, int i, const QString& ledgerName, const LineAmounts& a)
+{
+    const QString no = rs.text(i, QStringLiteral("JRN_NO"));
+    r.jrnBak = no;
+    r.item = rs.number(i, QStringLiteral("ITEM"));
+    r.name = ledgerName;
+    r.jrnNo = VoucherNoText(no);
+    r.date = rs.value(i, QStringLiteral("JRN_DA")).toDate();
+    r.dsp = rs.text(i, QStringLiteral("DSP_NAME"));
+    r.rate = rs.number(i, QStringLiteral("RATE"));
+    r.c = a.onDebitSide ? a.debit : 0;
+    r.wc = a.onDebitSide ? a.foreignDebit : 0;
+    r.d = a.onDebitSide ? 0 : a.credit;
+    r.wd = a.onDebitSide ? 0 : a.foreignCredit;
+}
+
+} // namespace
+
+const QList<ItemKindInfo>& DetailLedgerItemKinds()
+{
+    static const QList<ItemKindInfo> kinds = {
+        {QStringLiteral("客户简称"), QStringLiteral("2"), QStringLiteral("IVCUS"), QStringLiteral("CUS_AB")},
+        {QStringLiteral("厂商简称"), QStringLiteral("3"), QStringLiteral("IVVDR"), QStringLiteral("VDR_AB")},
+        {QStringLiteral("员工姓名"), QStringLiteral("4"), QStringLiteral("CPBEMP"), QStringLiteral("EMP_NAME")},
+        {QStringLiteral("料品编号"), QStringLiteral("5"), QStringLiteral("ACMAT"), QStringLiteral("MAT_NO")},
+        {QStringLiteral("单品编号"), QStringLiteral("6"), QStringLiteral("ACPRD"), QStringLiteral("PRD_NO")},
+        {QStringLiteral("(全部项目)"), QString(), QString(), QString()},
+    };
+    return kinds;
+}
+
+DetailLedgerOptions DetailLedgerOptions::defaults(const QDate& today)
+{
+    DetailLedgerOptions o;
+    const int year = CurrentYear > 0 ? CurrentYear : today.year();
+    o.begin = QDate(year, today.month(), 1);
+    o.end = QDate(year, today.month(), o.begin.daysInMonth());
+    o.showParents = MainlandMode;
+    return o;
+}
+
+DetailLedgerBuilder::DetailLedgerBuilder(Table& master, Table& rows, DetailLedgerTableNames names)
+    : m_master(master), m_rows(rows), m_names(std::move(names))
+{
+}
+
+QList<FieldDef> DetailLedgerBuilder::masterFields(bool items)
+{
+    return {{QStringLiteral("SBJ_NO"), FieldType::String, items ? 32 : 10},
+            {QStringLiteral("SBJ_NAME"), FieldType::String, items ? 40 : 24},
+            {QStringLiteral("SBJ_AB"), FieldType::String, 70}};
+}
+
+QList<FieldDef> DetailLedgerBuilder::rowFields(bool items)
+{
+    const auto f = [](const char* name, FieldType t, int size = 0) { return FieldDef{QString::fromLatin1(name), t, size}; };
+    return {f("SBJ_NO", FieldType::String, items ? 32 : 11),
+            f("IndexITEM", FieldType::Integer),
+            f("JRN_NOBak", FieldType::String, 9),
+            f("ITEM", FieldType::Float),
+            f("SBJ_NAME", FieldType::String, items ? 40 : 24),
+            f("JRN_NO", FieldType::String, 10),
+            f("JRN_DA", FieldType::DateTime),
+            f("DSP_NAME", FieldType::String, 40),
+            f("RATE", FieldType::Float),
+            f("C_JRAMT", FieldType::Float),
+            f("WC_JRAMT", FieldType::Float),
+            f("D_JRAMT", FieldType::Float),
+            f("WD_JRAMT", FieldType::Float),
+            f("L_JRAMT", FieldType::Float),
+            f("WL_JRAMT", FieldType::Float),
+            f("F_DeBit", FieldType::String, 4),
+            f("FLAG", FieldType::String, 10)};
+}
+
+void DetailLedgerBuilder::applyFormats(Table& rows, bool items)
+{
+    if (!rows.isOpen())
+        return;
+    Field rate = rows.field(QStringLiteral("RATE"));
+    rate.props().displayFormat = QStringLiteral("#,##0.0000;-#,##0.0000;''");
+    rate.props().displayWidth = 10;
+    for (const char* f : {"C_JRAMT", "D_JRAMT"})
+        SetReportAmountFormat(rows.field(QString::fromLatin1(f)), AmountDecimals, true);
+    for (const char* f : {"WC_JRAMT", "WD_JRAMT"})
+        SetReportAmountFormat(rows.field(QString::fromLatin1(f)), 2, true);
+    // The account variant always writes the balance; the item variant only when not zero.
+    SetReportAmountFormat(rows.field(QStringLiteral("L_JRAMT")), AmountDecimals, items);
+    SetReportAmountFormat(rows.field(QStringLiteral("WL_JRAMT")), 2, items);
+    rows.field(QStringLiteral("JRN_DA")).props().displayFormat = QStringLiteral("yyyy/MM/dd");
+    const QList<QPair<const char*, const char*>> labels = {
+        {"JRN_NO", "日  期 编号"}, {"DSP_NAME", "凭证摘要"}, {"RATE", "汇率"},      {"C_JRAMT", "借方金额"},
+        {"D_JRAMT", "贷方金额"},   {"L_JRAMT", "余额"},      {"F_DeBit", "方向"},  {"WC_JRAMT", "原币借方"},
+        {"WD_JRAMT", "原币贷方"},  {"WL_JRAMT", "原币余额"}, {"SBJ_NO", "科目代码"}, {"SBJ_NAME", "科目名称"}};
+    for (const auto& [f, l] : labels)
+        rows.field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
+    for (const char* f : {"IndexITEM", "JRN_NOBak", "ITEM", "JRN_DA", "FLAG"})
+        rows.field(QString::fromLatin1(f)).props().visible = false;
+}
+
+void DetailLedgerBuilder::prepareTables(bool items)
+{
+    m_master.clearFilter();
+    m_rows.cancelRange();
+    PrepareWorkTable(m_master, m_names.master, masterFields(items), {QStringLiteral("SBJ_NO")});
+    PrepareWorkTable(m_rows, m_names.rows, rowFields(items), {QStringLiteral("SBJ_NO"), QStringLiteral("IndexITEM")},
+                     {IndexDef{QStringLiteral("TempTb1"), {QStringLiteral("SBJ_NO"), QStringLiteral("IndexItem")}, true}});
+}
+
+void DetailLedgerBuilder::openTables()
+{
+    m_master.setIndexName(QString());
+    m_master.open();
+    m_rows.setIndexName(QStringLiteral("TempTb1"));
+    m_rows.open();
+    applyFormats(m_rows, m_items);
+    m_master.first();
+    ShowMasterAccountRows(m_master, m_rows);
+}
+
+void DetailLedgerBuilder::build(const DetailLedgerOptions& options)
+{
+    CheckLedgerPeriod(options.begin, options.end);
+    m_items = options.byItem;
+    m_foreign = ResolveLedgerCurrency(options.currency).foreign;
+    m_listed = 0;
+    prepareTables(m_items);
+    if (m_items)
+        buildItems(options);
+    else
+        buildAccounts(options);
+    openTables();
+}
+
+void DetailLedgerBuilder::buildAccounts(const DetailLedgerOptions& o)
+{
+    const auto books = DataDatabase().get();
+    const auto work = TempDatabase().get();
+    const LedgerCurrency cur = ResolveLedgerCurrency(o.currency);
+    const QDate B = o.begin, E = o.end;
+    const QString dep = o.department.trimmed();
+
+    // The chart in number order: an account followed by a longer number
+    // beginning with it has sub-accounts.
+    const ResultSet chart = Query(books, QStringLiteral("ACSBJ"))
+                                .select({QStringLiteral("SBJ_NO")})
+                                .orderBy(QStringLiteral("SBJ_NO"))
+                                .exec();
+    QSet<QString> parents;
+    for (int i = 0; i + 1 < chart.size(); ++i) {
+        const QString a = chart.text(i, QStringLiteral("SBJ_NO"));
+        const QString next = chart.text(i + 1, QStringLiteral("SBJ_NO"));
+        if (next.size() > a.size() && next.startsWith(a))
+            parents.insert(a);
+    }
+    const ResultSet accounts = Query(books, QStringLiteral("ACSBJ"))
+                                   .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
+                                   .where(AccountRangeCond(o.accountFrom, o.accountTo))
+                                   .orderBy(QStringLiteral("SBJ_NO"))
+                                   .exec();
+
+    Progress progress;
+    Transaction tx(work);
+    BulkInsert masterOut(work, m_names.master,
+                         {QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME"), QStringLiteral("SBJ_AB")});
+    BulkInsert rowsOut(work, m_names.rows, kRowFieldNames);
+    const bool yearStart = B == firstOfYear();
+
+    for (int ai = 0; ai < accounts.size(); ++ai) {
+        progress.step(true);
+        const QString acc = accounts.text(ai, QStringLiteral("SBJ_NO"));
+        const QString name = accounts.text(ai, QStringLiteral("SBJ_NAME"));
+        // Without the parent accounts only accounts without sub-accounts are listed.
+        if (!o.showParents && parents.contains(acc))
+            continue;
+
+        // Opening: debit minus credit before B of the account and its sub-accounts.
+        double H = 0, F = 0;
+        if (!cur.chosen) {
+            H = GroupBalanceAt(acc, false, true, dep, B);
+        } else {
+            H = ForeignBalanceAt(acc, false, true, dep, false, cur.code, B);
+            if (cur.foreign)
+                F = ForeignBalanceAt(acc, false, true, dep, true, cur.code, B);
+        }
+        const double opening = H;
+
+        RowBuffer buf(acc);
+        {
+            Row& r = buf.add();
+            r.jrnNo = IsoDateText(B);
+            r.dsp = QString::fromUtf8(kOpeningCaption);
+            r.flag = QStringLiteral("TOT");
+            setBalance(r, H, F, false);
+        }
+
+        const ResultSet lines =
+            LedgerLines(LedgerLineScope{acc, B, E, dep, cur, o.includeUnapproved});
+        Sums day, month, period;
+        QDate prev;
+        for (int i = 0; i < lines.size(); ++i) {
+            progress.step();
+            const QDate date = lines.value(i, QStringLiteral("JRN_DA")).toDate();
+            if (o.dayTotals && prev.isValid() && date != prev && !buf.onlyOpening()) {
+                Row& r = buf.add();
+                setTotal(r, kDayTotalCaption, QString(), day);
+                setBalance(r, H, F, false);
+                day = Sums();
+            }
+            if (prev.isValid() && (date.month() != prev.month() || date.year() != prev.year()) && o.monthTotals) {
+                Row& r = buf.add();
+                setTotal(r, kMonthTotalCaption, IsoDateText(LastDayOfMonth(prev)), month);
+                setBalance(r, H, F, false);
+                month = Sums();
+            }
+            const LineAmounts a =
+                LineAmountsOf(lines.number(i, QStringLiteral("JRAMT")), lines.number(i, QStringLiteral("FOR_AMT")),
+                              lines.value(i, QStringLiteral("FORCE_DC")).toBool());
+            Row& r = buf.add();
+            setLine(r, lines, i, name, a);
+            H += a.debit - a.credit;
+            if (cur.foreign)
+                F += a.foreignDebit - a.foreignCredit;
+            day.add(a, cur.foreign);
+            month.add(a, cur.foreign);
+            period.add(a, cur.foreign);
+            setBalance(r, H, F, false);
+            prev = date;
+        }
+        if (o.dayTotals && !buf.onlyOpening()) {
+            Row& r = buf.add();
+            setTotal(r, kDayTotalCaption, QString(), day);
+            setBalance(r, H, F, false);
+        }
+        if (o.monthTotals && prev.isValid()) {
+            Row& r = buf.add();
+            setTotal(r, kMonthTotalCaption, IsoDateText(LastDayOfMonth(prev)), month);
+            setBalance(r, H, F, false);
+        }
+        if (o.monthTotals) {
+            Row& r = buf.add();
+            setTotal(r, kPeriodTotalCaption, IsoDateText(LastDayOfMonth(E)), period);
+            setBalance(r, H, F, false);
+        }
+
+        Sums shownSums = period;
+        if (o.yearTotals) {
+            progress.step();
+            Sums year = period;
+            if (!yearStart) {
+                // Debit and credit from 1 January to the day before B, of every posted voucher.
+                const QDate jan1 = firstOfYear();
+                for (int side = 0; side < 2; ++side) {
+                    double home = 0, foreign = 0;
+                    if (!cur.chosen) {
+                        home = OpeningBalanceAt(acc, side, true, dep, false, B) -
+                               OpeningBalanceAt(acc, side, true, dep, false, jan1);
+                    } else {
+                        home = OpeningForeignBalanceAt(acc, side, true, dep, false, cur.code, false, B) -
+                               OpeningForeignBalanceAt(acc, side, true, dep, false, cur.code, false, jan1);
+                        if (cur.foreign)
+                            foreign = OpeningForeignBalanceAt(acc, side, true, dep, true, cur.code, false, B) -
+                                      OpeningForeignBalanceAt(acc, side, true, dep, true, cur.code, false, jan1);
+                    }
+                    (side == 0 ? year.d : year.c) += home;
+                    (side == 0 ? year.fd : year.fc) += foreign;
+                }
+            }
+            Row& r = buf.add();
+            setTotal(r, kYearTotalCaption, IsoDateText(E), year);
+            setBalance(r, H, F, false);
+            shownSums = year;
+        }
+
+        // An account without amounts and without an opening balance is left out.
+        if (shownSums.zero() && IsZeroAmount(opening))
+            continue;
+        masterOut.insert({acc, name, QStringLiteral("(%1) %2").arg(acc, name)});
+        buf.writeTo(rowsOut);
+        ++m_listed;
+    }
+    tx.commit();
+}
+
+void DetailLedgerBuilder::buildItems(const DetailLedgerOptions& o)
+{
+    const auto work = TempDatabase().get();
+    const LedgerCurrency cur = ResolveLedgerCurrency(o.currency);
+    const QDate B = o.begin, E = o.end;
+    const int kind = std::clamp(o.itemKind, 0, int(DetailLedgerItemKinds().size()) - 1);
+    const ItemKindInfo& info = DetailLedgerItemKinds().at(kind);
+    const bool yearStart = B == firstOfYear();
+
+    const Cond accountsOnly = AccountRangeCond(o.accountFrom, o.accountTo);
+    Cond full = accountsOnly;
+    if (!info.flag.isEmpty())
+        full &= Cond::eq(QStringLiteral("ID2_FLAG"), info.flag);
+    full &= AccountRangeCond(o.itemFrom, o.itemTo, QStringLiteral("KEY_RP"));
+    if (cur.foreign)
+        full &= Cond::eq(QStringLiteral("DOL_NO"), cur.code);
+
+    Table items(work, QString());
+    BuildItemLedger(items, kind, o.itemFrom.trimmed(), accountsOnly, o.itemTo.trimmed(), E);
+    // A second cursor answers the balance look-ups over the whole table.
+    TablePtr lookup = CloneTable(items);
+    lookup->open();
+    items.setFilter(full);
+    TablePtr materials = OpenTable(QStringLiteral("ACMAT"));
+    TablePtr products = OpenTable(QStringLiteral("ACPRD"));
+
+    Progress progress;
+    Transaction tx(work);
+    BulkInsert masterOut(work, m_names.master,
+                         {QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME"), QStringLiteral("SBJ_AB")});
+    BulkInsert rowsOut(work, m_names.rows, kRowFieldNames);
+
+    struct Pair {
+        QString account, key, pairNo, nameKey, masterAb;
+        std::unique_ptr<RowBuffer> buf;
+        double bal = 0, fbal = 0;
+        Sums month, period;
+        QDate prev;   // last line in the period
+    } p;
+
+    const auto closePair = [&]() {
+        if (!p.buf)
+            return;
+        Sums shown = p.period;
+        if (p.prev.isValid()) {
+            if (o.monthTotals) {
+                Row& m = p.buf->add();
+                setTotal(m, kMonthTotalCaption, IsoDateText(LastDayOfMonth(p.prev)), p.month);
+                setBalance(m, p.bal, p.fbal, true);
+                Row& t = p.buf->add();
+                setTotal(t, kPeriodTotalCaption, IsoDateText(E), p.period);
+                setBalance(t, p.bal, p.fbal, true);
+            }
+            if (o.yearTotals) {
+                Sums year = p.period;
+                if (!yearStart) {
+                    double fd = 0, fc = 0;
+                    year.d += ItemYearAmount(*lookup, p.account, p.key, 1, B, fd);
+                    year.c += ItemYearAmount(*lookup, p.account, p.key, 2, B, fc);
+                    year.fd += fd;
+                    year.fc += fc;
+                }
+                Row& y = p.buf->add();
+                setTotal(y, kYearTotalCaption, IsoDateText(E), year);
+                setBalance(y, p.bal, p.fbal, true);
+                shown = year;
+            }
+        }
+        // A pair without amounts and without a balance is left out with all its rows.
+        if (!(shown.zero() && IsZeroAmount(p.bal))) {
+            masterOut.insert({p.pairNo, p.nameKey, p.masterAb});
+            p.buf->writeTo(rowsOut);
+            ++m_listed;
+        }
+        p.buf.reset();
+    };
+
+    for (items.first(); !items.eof(); items.next()) {
+        progress.step();
+        const QString account = items.field(QStringLiteral("SBJ_NO")).asString();
+        const QString key = items.field(QStringLiteral("KEY_RP")).asString();
+        if (!p.buf || account != p.account || key != p.key) {
+            closePair();
+            p = Pair();
+            p.account = account;
+            p.key = key;
+            p.pairNo = QStringLiteral("%1-%2").arg(account, key);
+            const QString accountName = items.field(QStringLiteral("SBJ_NAME")).asString();
+            p.nameKey = QStringLiteral("%1-%2").arg(accountName, key);
+            p.masterAb = QStringLiteral("(%1) %2-%3").arg(p.pairNo, accountName, items.field(QStringLiteral("SBJ_AB")).asString());
+            p.bal = ItemBalanceBefore(*lookup, account, key, B, p.fbal);
+            const QString flag = items.field(QStringLiteral("ID2_FLAG")).asString();
+            Table* stock = flag == QLatin1String("5") ? materials.get() : flag == QLatin1String("6") ? products.get() : nullptr;
+            // The opening stock of a material or product kept on this account.
+            if (stock && stock->findKey({key}) && stock->field(QStringLiteral("SBJ_NO")).asString().trimmed() == account.trimmed())
+                p.bal += stock->field(QStringLiteral("BEG_AMT")).asFloat();
+            p.buf = std::make_unique<RowBuffer>(p.pairNo);
+            Row& r = p.buf->add();
+            r.jrnNo = IsoDateText(B);
+            r.dsp = QString::fromUtf8(kOpeningCaption);
+            r.flag = QStringLiteral("TOT");
+            setBalance(r, p.bal, p.fbal, true);
+        }
+        const QDate date = items.field(QStringLiteral("JRN_DA")).asDate();
+        if (date < B)
+            continue;   // counted in the opening
+        if (p.prev.isValid() && (date.month() != p.prev.month() || date.year() != p.prev.year()) && o.monthTotals) {
+            Row& m = p.buf->add();
+            setTotal(m, kMonthTotalCaption, IsoDateText(LastDayOfMonth(p.prev)), p.month);
+            setBalance(m, p.bal, p.fbal, true);
+            p.month = Sums();
+        }
+        const LineAmounts a = LineAmountsOf(items.field(QStringLiteral("JRAMT")).asFloat(),
+                                            items.field(QStringLiteral("FOR_AMT")).asFloat(),
+                                            items.field(QStringLiteral("FORCE_DC")).asBoolean());
+        Row& r = p.buf->add();
+        const QString no = items.field(QStringLiteral("JRN_NO")).asString();
+        r.jrnBak = no;
+        r.item = items.field(QStringLiteral("ITEM")).asFloat();
+        r.name = p.nameKey;
+        r.jrnNo = VoucherNoText(no);
+        r.date = date;
+        r.dsp = items.field(QStringLiteral("DSP_NAME")).asString();
+        r.rate = items.field(QStringLiteral("RATE")).asFloat();
+        r.c = a.onDebitSide ? a.debit : 0;
+        r.wc = a.onDebitSide ? a.foreignDebit : 0;
+        r.d = a.onDebitSide ? 0 : a.credit;
+        r.wd = a.onDebitSide ? 0 : a.foreignCredit;
+        p.bal += a.debit - a.credit;
+        p.fbal += a.foreignDebit - a.foreignCredit;
+        p.month.add(a, true);
+        p.period.add(a, true);
+        setBalance(r, p.bal, p.fbal, true);
+        p.prev = date;
+    }
+    closePair();
+    tx.commit();
+    lookup->close();
+    items.close();
+}
+
+void ShowMasterAccountRows(Table& master, Table& rows)
+{
+    if (!rows.isOpen())
+        return;
+    if (!master.isOpen() || !master.hasRecord()) {
+        // No account listed: no rows to show.
+        rows.setRange({QString()}, {QString()});
+        return;
+    }
+    const QString acc = master.field(QStringLiteral("SBJ_NO")).asString();
+    rows.setRange({acc}, {acc});
+    rows.first();
+}
+
+bool SameLedgerSelection(const DetailLedgerOptions& shown, const DetailLedgerOptions& wanted)
+{
+    return shown.begin == wanted.begin && shown.end == wanted.end && shown.yearTotals == wanted.yearTotals &&
+           shown.includeUnapproved == wanted.includeUnapproved && shown.currency == wanted.currency &&
+           shown.byItem == wanted.byItem && shown.accountFrom == wanted.accountFrom &&
+           shown.accountTo == wanted.accountTo &&
+           (!wanted.byItem || (shown.itemKind == wanted.itemKind && shown.itemFrom == wanted.itemFrom &&
+                               shown.itemTo == wanted.itemTo));
+}
+
+} // namespace qw

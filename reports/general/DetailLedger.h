@@ -1,0 +1,106 @@
+#pragma once
+// The detail ledger ("明细分类帐"): for every account of a range its opening
+// balance, every voucher line of the account and its sub-accounts in the
+// period with the balance after it, and day, month, period and year-to-date
+// total rows; or the same per tracked item (customer, vendor, employee,
+// material, product) of the accounts kept by item.
+//
+// Two work tables: the account master (one row per listed account or
+// account-and-item pair) and the ledger rows, grouped by SBJ_NO and numbered
+// in IndexITEM from 1 (the opening row) in the order written.
+//
+//   DetailLedgerBuilder b(master, rows);      // Table objects, not open
+//   b.build(options);                         // both open, master on its first row
+#include "frame/FieldDefs.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace qw {
+
+class Table;
+
+// Captions of the row kinds (they begin with two blanks).
+inline constexpr const char* kOpeningCaption = "  【期 初 余 额】";
+inline constexpr const char* kDayTotalCaption = "  【本 日 合 计】";
+inline constexpr const char* kMonthTotalCaption = "  【本 月 合 计】";
+inline constexpr const char* kPeriodTotalCaption = "  【本 期 合 计】";
+inline constexpr const char* kYearTotalCaption = "  【本 年 累 计】";
+
+// Tracked-item kinds of the options: index 0 to 5.
+struct ItemKindInfo {
+    QString caption;     // "客户简称" ...
+    QString flag;        // ID2_FLAG of the item ledger: "2" to "6"; empty for all kinds
+    QString pickTable;   // the master a key is picked from
+    QString keyField;
+};
+const QList<ItemKindInfo>& DetailLedgerItemKinds();
+
+struct DetailLedgerOptions {
+    QDate begin, end;
+    QString accountFrom, accountTo;
+    QString currency;            // the picked currency code; empty: "(综合本位币)"
+    QString department;          // empty: every department
+    bool byItem = false;         // "包含核算项目"
+    int itemKind = 0;            // index of DetailLedgerItemKinds()
+    QString itemFrom, itemTo;
+    bool showParents = true;     // "显示总帐科目"
+    bool pagePerAccount = true;  // "按科目分页" (printing)
+    bool includeUnapproved = true;   // "包含未审核凭证"
+    bool dayTotals = false;      // "每日金额合计"
+    bool monthTotals = true;     // "本期金额合计": month and period totals
+    bool yearTotals = true;      // "本年金额累计"
+
+    // The panel's defaults: the month of `today` in the open year.
+    static DetailLedgerOptions defaults(const QDate& today);
+    bool operator==(const DetailLedgerOptions&) const = default;
+};
+
+struct DetailLedgerTableNames {
+    QString master = QStringLiteral("_F3E1M");
+    QString rows = QStringLiteral("_F3E1");
+};
+
+class DetailLedgerBuilder {
+public:
+    DetailLedgerBuilder(Table& master, Table& rows, DetailLedgerTableNames names = {});
+
+    // Rebuilds both work tables (the account or the item variant) and leaves
+    // them open: the master on its first row, the rows on "TempTb1". Shows
+    // progress; EAppErr for a period outside the open year.
+    void build(const DetailLedgerOptions& options);
+
+    // The foreign-currency layout: a currency other than the home currency.
+    bool foreignLayout() const { return m_foreign; }
+    bool itemVariant() const { return m_items; }
+    int listedAccounts() const { return m_listed; }
+
+    // Work-table structures.
+    static QList<FieldDef> masterFields(bool items);
+    static QList<FieldDef> rowFields(bool items);
+    // Display formats of the open rows table for the variant and layout.
+    static void applyFormats(Table& rows, bool items);
+
+private:
+    void prepareTables(bool items);
+    void buildAccounts(const DetailLedgerOptions& o);
+    void buildItems(const DetailLedgerOptions& o);
+    void openTables();
+
+    Table& m_master;
+    Table& m_rows;
+    DetailLedgerTableNames m_names;
+    bool m_foreign = false;
+    bool m_items = false;
+    int m_listed = 0;
+};
+
+// The rows of the master's current account: a range on the rows table.
+void ShowMasterAccountRows(Table& master, Table& rows);
+
+// What a detail ledger opened from another report has to show, and whether
+// the window showing `shown` already shows it.
+bool SameLedgerSelection(const DetailLedgerOptions& shown, const DetailLedgerOptions& wanted);
+
+} // namespace qw

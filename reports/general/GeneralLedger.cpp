@@ -1,0 +1,429 @@
+#include "reports/general/GeneralLedger.h"
+
+#include "frame/Accounts.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "reports/general/DetailLedger.h"
+#include "reports/general/LedgerReports.h"
+#include "vouchers/ledger/BalanceQueries.h"
+#include "vouchers/ledger/ItemLedgers.h"
+
+#include <memory>
+#include <vector>
+
+namespace qw {
+
+namespace {
+
+const QStringList kFields = {"SBJ_NOBak", "IndexITEM", "SBJ_NO",  "SBJ_NAME", "Month",  "DSP_NAME",
+                             "WC_JRAMT",  "C_JRAMT",   "WD_JRAMT", "D_JRAMT", "WL_JRAMT", "L_JRAMT",
+                             "F_DeBit",   "FLAG",      "PRJ_AB",  "PRJ_NO",   "ID2_FLAG"};
+
+struct Row {
+    QString bak;
+    int index = 0;
+    QString sbj, name, month, dsp;
+    double wc = 0, c = 0, wd = 0, d = 0, wl = 0, l = 0;
+    QString side, flag, prjAb, prjNo, id2;
+
+    QVariantList values() const
+    {
+        return {bak, index, sbj, name, month, dsp, wc, c, wd, d, wl, l, side, flag, prjAb, prjNo, id2};
+    }
+};
+
+struct Sums {
+    double d = 0, c = 0, fd = 0, fc = 0;
+    bool zero() const { return IsZeroAmount(d) && IsZeroAmount(c); }
+};
+
+QString monthText(int month) { return QStringLiteral("%1月").arg(month, 2, 10, QLatin1Char('0')); }
+
+class Progress {
+public:
+    Progress() { ShowProgress(QStringLiteral("资料整理中．．．")); }
+    ~Progress() { HideProgress(); }
+    void step(bool always = false)
+    {
+        ++m_count;
+        if (always || m_count % 500 == 0)
+            StepProgress(QStringLiteral("整理第 %1 笔资料").arg(m_count));
+    }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+private:
+    int m_count = 0;
+};
+
+// The rows of one account or item pair until it is known whether it is listed.
+class Group {
+public:
+    Group(QString bak, QString prjAb, QString prjNo, QString id2)
+        : m_bak(std::move(bak)), m_prjAb(std::move(prjAb)), m_prjNo(std::move(prjNo)), m_id2(std::move(id2))
+    {
+    }
+    Row& add()
+    {
+        m_rows.emplace_back();
+        Row& r = m_rows.back();
+        r.bak = m_bak;
+        r.index = int(m_rows.size());
+        r.prjAb = m_prjAb;
+        r.prjNo = m_prjNo;
+        r.id2 = m_id2;
+        return r;
+    }
+    // A total row of a month with the balances after it.
+    Row& total(const char* caption, int month, const Sums& s, double bal, double fbal)
+    {
+        Row& r = add();
+        r.dsp = QString::fromUtf8(caption);
+        r.month = monthText(month);
+        r.c = RoundedAmount(s.d);
+        r.d = RoundedAmount(s.c);
+        r.wc = RoundedAmount(s.fd);
+        r.wd = RoundedAmount(s.fc);
+        setBalance(r, bal, fbal);
+        return r;
+    }
+    static void setBalance(Row& r, double bal, double fbal)
+    {
+        // Balances are written only when not zero; the side always.
+        r.side = BalanceSideText(bal);
+        r.l = IsZeroAmount(bal) ? 0 : ShownBalance(bal);
+        r.wl = IsZeroAmount(fbal) ? 0 : ShownBalance(fbal);
+    }
+    void flagLast() { m_rows.back().flag = QStringLiteral("TOT"); }
+    void writeTo(BulkInsert& out) const
+    {
+        for (const Row& r : m_rows)
+            out.insert(r.values());
+    }
+
+private:
+    QString m_bak, m_prjAb, m_prjNo, m_id2;
+    std::vector<Row> m_rows;
+};
+
+} // namespace
+
+GeneralLedgerOptions GeneralLedgerOptions::defaults(const QDate& today)
+{
+    GeneralLedgerOptions o;
+    const int year = CurrentYear > 0 ? CurrentYear : today.year();
+    o.begin = QDate(year, today.month(), 1);
+    o.end = QDate(year, today.month(), o.begin.daysInMonth());
+    o.level = DefaultAccountLevel();
+    return o;
+}
+
+GeneralLedgerBuilder::GeneralLedgerBuilder(Table& rows, Table& master, GeneralLedgerTableNames names)
+    : m_rows(rows), m_master(master), m_names(std::move(names))
+{
+}
+
+QList<FieldDef> GeneralLedgerBuilder::rowFields()
+{
+    const auto f = [](const char* name, FieldType t, int size = 0) { return FieldDef{QString::fromLatin1(name), t, size}; };
+    return {f("SBJ_NOBak", FieldType::String, 32), f("IndexITEM", FieldType::Integer),
+            f("SBJ_NO", FieldType::String, 32),    f("SBJ_NAME", FieldType::String, 70),
+            f("Month", FieldType::String, 6),      f("DSP_NAME", FieldType::String, 40),
+            f("WC_JRAMT", FieldType::Float),       f("C_JRAMT", FieldType::Float),
+            f("WD_JRAMT", FieldType::Float),       f("D_JRAMT", FieldType::Float),
+            f("WL_JRAMT", FieldType::Float),       f("L_JRAMT", FieldType::Float),
+            f("F_DeBit", FieldType::String, 4),    f("FLAG", FieldType::String, 10),
+            f("PRJ_AB", FieldType::String, 20),    f("PRJ_NO", FieldType::String, 32),
+            f("ID2_FLAG", FieldType::String, 1)};
+}
+
+QList<FieldDef> GeneralLedgerBuilder::masterFields()
+{
+    return {{QStringLiteral("SBJ_NO"), FieldType::String, 32}, {QStringLiteral("SBJ_NAME"), FieldType::String, 70}};
+}
+
+void GeneralLedgerBuilder::applyFormats(Table& rows)
+{
+    if (!rows.isOpen())
+        return;
+    for (const char* f : {"C_JRAMT", "D_JRAMT", "L_JRAMT"})
+        SetReportAmountFormat(rows.field(QString::fromLatin1(f)), AmountDecimals, true);
+    for (const char* f : {"WC_JRAMT", "WD_JRAMT", "WL_JRAMT"})
+        SetReportAmountFormat(rows.field(QString::fromLatin1(f)), 2, true);
+    const QList<QPair<const char*, const char*>> labels = {
+        {"SBJ_NO", "科目代码"}, {"SBJ_NAME", "科目名称"}, {"Month", "期间"},     {"DSP_NAME", "摘  要"},
+        {"C_JRAMT", "借方金额"}, {"D_JRAMT", "贷方金额"}, {"F_DeBit", "方向"},   {"L_JRAMT", "余  额"},
+        {"WC_JRAMT", "原币借方"}, {"WD_JRAMT", "原币贷方"}, {"WL_JRAMT", "原币余额"}};
+    for (const auto& [f, l] : labels)
+        rows.field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
+    for (const char* f : {"SBJ_NOBak", "IndexITEM", "FLAG", "PRJ_AB", "PRJ_NO", "ID2_FLAG"})
+        rows.field(QString::fromLatin1(f)).props().visible = false;
+}
+
+void GeneralLedgerBuilder::build(const GeneralLedgerOptions& options)
+{
+    CheckLedgerPeriod(options.begin, options.end);
+    m_foreign = ResolveLedgerCurrency(options.currency).foreign;
+    m_master.cancelRange();
+    m_rows.cancelRange();
+    PrepareWorkTable(m_rows, m_names.rows, rowFields(), {QStringLiteral("SBJ_NOBak"), QStringLiteral("IndexITEM")});
+    if (options.pagePerAccount)
+        PrepareWorkTable(m_master, m_names.master, masterFields(), {QStringLiteral("SBJ_NO")});
+    else
+        m_master.close();
+    {
+        Progress progress;
+        buildAccounts(options);
+        if (options.withItems)
+            buildItems(options);
+    }
+    m_rows.setIndexName(QString());
+    m_rows.open();
+    applyFormats(m_rows);
+    m_rows.first();
+    if (options.pagePerAccount) {
+        m_master.open();
+        m_master.first();
+    }
+}
+
+void GeneralLedgerBuilder::buildAccounts(const GeneralLedgerOptions& o)
+{
+    const auto books = DataDatabase().get();
+    const auto work = TempDatabase().get();
+    const LedgerCurrency cur = ResolveLedgerCurrency(o.currency);
+    const QDate B = o.begin, E = o.end;
+    const QDate jan1(CurrentYear, 1, 1);
+    const ResultSet accounts = Query(books, QStringLiteral("ACSBJ"))
+                                   .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
+                                   .where(AccountRangeCond(o.accountFrom, o.accountTo))
+                                   .orderBy(QStringLiteral("SBJ_NO"))
+                                   .exec();
+    Transaction tx(work);
+    BulkInsert rowsOut(work, m_names.rows, kFields);
+    std::unique_ptr<BulkInsert> masterOut;
+    if (o.pagePerAccount)
+        masterOut = std::make_unique<BulkInsert>(work, m_names.master,
+                                                 QStringList{QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")});
+
+    for (int ai = 0; ai < accounts.size(); ++ai) {
+        const QString acc = accounts.text(ai, QStringLiteral("SBJ_NO"));
+        if (!AccountWithinLevel(acc, o.level))
+            continue;
+        StepProgress(QStringLiteral("整理第 %1 笔资料").arg(ai + 1));
+        const QString name = accounts.text(ai, QStringLiteral("SBJ_NAME"));
+        double U = 0, W = 0;
+        if (!cur.chosen) {
+            U = GroupBalanceAt(acc, false, true, QString(), B);
+        } else {
+            U = ForeignBalanceAt(acc, false, true, QString(), false, cur.code, B);
+            if (cur.foreign)
+                W = ForeignBalanceAt(acc, false, true, QString(), true, cur.code, B);
+        }
+        const double opening = U;
+
+        Group g(acc, QString(), QString(), QString());
+        {
+            Row& r = g.add();
+            r.sbj = FormatAccountNo(acc);
+            r.name = name;
+            r.dsp = QString::fromUtf8(kGlOpeningCaption);
+            r.month = monthText(B.month());
+            Group::setBalance(r, U, W);
+        }
+        Sums year, month;
+        if (o.yearTotals && B != jan1) {
+            for (int side = 0; side < 2; ++side) {
+                double home = 0, foreign = 0;
+                if (!cur.chosen) {
+                    home = OpeningBalanceAt(acc, side, true, QString(), false, B) -
+                           OpeningBalanceAt(acc, side, true, QString(), false, jan1);
+                } else {
+                    home = OpeningForeignBalanceAt(acc, side, true, QString(), false, cur.code, false, B) -
+                           OpeningForeignBalanceAt(acc, side, true, QString(), false, cur.code, false, jan1);
+                    if (cur.foreign)
+                        foreign = OpeningForeignBalanceAt(acc, side, true, QString(), true, cur.code, false, B) -
+                                  OpeningForeignBalanceAt(acc, side, true, QString(), true, cur.code, false, jan1);
+                }
+                (side == 0 ? year.d : year.c) += home;
+                (side == 0 ? year.fd : year.fc) += foreign;
+            }
+        }
+        // The period's lines month by month: only the month totals are shown.
+        int shownMonth = B.month();
+        for (int m = B.month(); m <= E.month(); ++m) {
+            const QDate from = std::max(B, QDate(B.year(), m, 1));
+            const QDate to = std::min(E, LastDayOfMonth(QDate(B.year(), m, 1)));
+            const LedgerLineSums s = LedgerLineTotals(LedgerLineScope{acc, from, to, QString(), cur, o.includeUnapproved});
+            if (s.lines == 0)
+                continue;
+            if (m != shownMonth) {
+                // A month closes with a row when it has amounts or a balance.
+                if (!(month.zero() && IsZeroAmount(U))) {
+                    g.total(kGlMonthCaption, shownMonth, month, U, W);
+                    month = Sums();
+                    if (o.yearTotals && !(year.zero() && IsZeroAmount(U)))
+                        g.total(kGlYearCaption, shownMonth, year, U, W);
+                }
+            }
+            for (Sums* t : {&month, &year}) {
+                t->d += s.debit;
+                t->c += s.credit;
+                t->fd += s.foreignDebit;
+                t->fc += s.foreignCredit;
+            }
+            U += s.effect;
+            W += s.foreignEffect;
+            shownMonth = m;
+        }
+        g.total(kGlMonthCaption, shownMonth, month, U, W);
+        if (o.yearTotals)
+            g.total(kGlYearCaption, shownMonth, year, U, W);
+        g.flagLast();
+
+        if (o.hideWithoutAmounts && (o.yearTotals ? year : month).zero() && IsZeroAmount(opening))
+            continue;
+        g.writeTo(rowsOut);
+        if (masterOut)
+            masterOut->insert({acc, name});
+    }
+    tx.commit();
+}
+
+void GeneralLedgerBuilder::buildItems(const GeneralLedgerOptions& o)
+{
+    const auto work = TempDatabase().get();
+    const LedgerCurrency cur = ResolveLedgerCurrency(o.currency);
+    const QDate B = o.begin, E = o.end;
+    const QDate jan1(CurrentYear, 1, 1);
+    const Cond range = AccountRangeCond(o.accountFrom, o.accountTo);
+    Table items(work, QString());
+    BuildItemLedger(items, IlControlItems, QString(), range, QString(), E);
+    TablePtr lookup = CloneTable(items);
+    lookup->open();
+    items.setFilter(cur.foreign ? range && Cond::eq(QStringLiteral("DOL_NO"), cur.code) : range);
+
+    Transaction tx(work);
+    BulkInsert rowsOut(work, m_names.rows, kFields);
+    std::unique_ptr<BulkInsert> masterOut;
+    if (o.pagePerAccount)
+        masterOut = std::make_unique<BulkInsert>(work, m_names.master,
+                                                 QStringList{QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")});
+    struct Pair {
+        QString account, key, pairNo, nameKey;
+        std::unique_ptr<Group> g;
+        double V = 0, FV = 0, opening = 0;
+        Sums month, year;
+        QDate prev;   // last line in the period
+    } p;
+
+    const auto closePair = [&]() {
+        if (!p.g)
+            return;
+        if (p.prev.isValid() && !(p.month.zero() && IsZeroAmount(p.V))) {
+            p.g->total(kGlMonthCaption, p.prev.month(), p.month, p.V, p.FV);
+            if (o.yearTotals)
+                p.g->total(kGlYearCaption, p.prev.month(), p.year, p.V, p.FV);
+            p.g->flagLast();
+        }
+        // As for accounts: a pair without amounts and without an opening balance is left out.
+        const bool empty = (o.yearTotals ? p.year : p.month).zero() && IsZeroAmount(p.opening);
+        if (!(o.hideWithoutAmounts && empty)) {
+            p.g->writeTo(rowsOut);
+            if (masterOut)
+                masterOut->insert({p.pairNo, p.nameKey});
+        }
+        p.g.reset();
+    };
+
+    int count = 0;
+    for (items.first(); !items.eof(); items.next()) {
+        if (++count % 500 == 0)
+            StepProgress(QStringLiteral("整理第 %1 笔资料").arg(count));
+        const QString account = items.field(QStringLiteral("SBJ_NO")).asString();
+        if (!AccountWithinLevel(account, o.level))
+            continue;
+        const QString key = items.field(QStringLiteral("KEY_RP")).asString();
+        if (!p.g || account != p.account || key != p.key) {
+            closePair();
+            p = Pair();
+            p.account = account;
+            p.key = key;
+            p.pairNo = QStringLiteral("%1-%2").arg(account, key);
+            p.nameKey = QStringLiteral("%1-%2").arg(items.field(QStringLiteral("SBJ_NAME")).asString(), key);
+            p.V = ItemBalanceBefore(*lookup, account, key, B, p.FV);
+            p.opening = p.V;
+            if (B != jan1) {
+                double fd = 0, fc = 0;
+                p.year.d = ItemYearAmount(*lookup, account, key, 1, B, fd);
+                p.year.c = ItemYearAmount(*lookup, account, key, 2, B, fc);
+                p.year.fd = fd;
+                p.year.fc = fc;
+            }
+            const int kind = items.field(QStringLiteral("ID2_FLAG")).asString().toInt() - 2;
+            p.g = std::make_unique<Group>(p.pairNo, key, account, QString::number(std::max(kind, 0)));
+            Row& r = p.g->add();
+            r.sbj = p.pairNo;
+            r.name = p.nameKey;
+            r.dsp = QString::fromUtf8(kGlOpeningCaption);
+            r.month = monthText(B.month());
+            Group::setBalance(r, p.V, p.FV);
+        }
+        const QDate date = items.field(QStringLiteral("JRN_DA")).asDate();
+        if (date < B)
+            continue;
+        if (p.prev.isValid() && date.month() != p.prev.month()) {
+            p.g->total(kGlMonthCaption, p.prev.month(), p.month, p.V, p.FV);
+            if (o.yearTotals)
+                p.g->total(kGlYearCaption, p.prev.month(), p.year, p.V, p.FV);
+            p.month = Sums();
+        }
+        const LineAmounts a = LineAmountsOf(items.field(QStringLiteral("JRAMT")).asFloat(),
+                                            items.field(QStringLiteral("FOR_AMT")).asFloat(),
+                                            items.field(QStringLiteral("FORCE_DC")).asBoolean());
+        for (Sums* t : {&p.month, &p.year}) {
+            t->d += a.debit;
+            t->c += a.credit;
+            t->fd += a.foreignDebit;
+            t->fc += a.foreignCredit;
+        }
+        p.V += a.debit - a.credit;
+        p.FV += a.foreignDebit - a.foreignCredit;
+        p.prev = date;
+    }
+    closePair();
+    tx.commit();
+    lookup->close();
+    items.close();
+}
+
+DetailLedgerOptions DetailLedgerForGeneralLedgerRow(const GeneralLedgerOptions& gl, Table& row,
+                                                     DetailLedgerOptions base)
+{
+    DetailLedgerOptions o = std::move(base);
+    o.begin = gl.begin;
+    o.end = gl.end;
+    o.includeUnapproved = gl.includeUnapproved;
+    o.yearTotals = gl.yearTotals;
+    o.showParents = true;
+    o.currency = gl.currency;
+    o.byItem = gl.withItems;
+    const QString prjNo = row.field(QStringLiteral("PRJ_NO")).asString().trimmed();
+    if (o.byItem)
+        o.itemKind = row.field(QStringLiteral("ID2_FLAG")).asString().trimmed().toInt();
+    if (!prjNo.isEmpty()) {
+        o.accountFrom = o.accountTo = prjNo;
+        o.itemFrom = o.itemTo = row.field(QStringLiteral("PRJ_AB")).asString().trimmed();
+    } else {
+        o.accountFrom = o.accountTo = row.field(QStringLiteral("SBJ_NOBak")).asString().trimmed();
+        o.byItem = false;
+    }
+    return o;
+}
+
+} // namespace qw

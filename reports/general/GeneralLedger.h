@@ -1,0 +1,74 @@
+#pragma once
+// The general ledger ("总分类帐"): for every account up to a level of the
+// chart its opening balance and one total row per month of the period that
+// closes with amounts or a balance, each optionally followed by its
+// year-to-date row; optionally the same for every tracked item of the
+// control accounts.
+//
+//   GeneralLedgerBuilder b(rows, master);   // master used with pagePerAccount
+//   b.build(options);                       // rows open on SBJ_NOBak;IndexITEM
+#include "frame/FieldDefs.h"
+
+#include <QDate>
+#include <QString>
+
+namespace qw {
+
+class Table;
+struct DetailLedgerOptions;
+
+inline constexpr const char* kGlOpeningCaption = "【期初余额】";
+inline constexpr const char* kGlMonthCaption = "【本期合计】";
+inline constexpr const char* kGlYearCaption = "【本年累计】";
+
+struct GeneralLedgerOptions {
+    QDate begin, end;
+    QString accountFrom, accountTo;
+    QString currency;               // picked currency code; empty: "(综合本位币)"
+    bool includeUnapproved = true;  // "包含未审核凭证"
+    bool yearTotals = true;         // "本年金额累计"
+    bool hideWithoutAmounts = true; // "无发生额不显示"
+    bool withItems = false;         // "包含核算项目"
+    bool pagePerAccount = false;    // "按科目分页"
+    int level = 1;                  // "科目级别" 1 to 7
+
+    static GeneralLedgerOptions defaults(const QDate& today);
+    bool operator==(const GeneralLedgerOptions&) const = default;
+};
+
+struct GeneralLedgerTableNames {
+    QString rows = QStringLiteral("_F3E2D");
+    QString master = QStringLiteral("_F3E2M");
+};
+
+class GeneralLedgerBuilder {
+public:
+    GeneralLedgerBuilder(Table& rows, Table& master, GeneralLedgerTableNames names = {});
+
+    // Rebuilds the rows (and, page per account, the master) and leaves them
+    // open on their first rows. Shows progress; EAppErr for a bad period.
+    void build(const GeneralLedgerOptions& options);
+    bool foreignLayout() const { return m_foreign; }
+
+    static QList<FieldDef> rowFields();
+    static QList<FieldDef> masterFields();
+    static void applyFormats(Table& rows);
+
+private:
+    void buildAccounts(const GeneralLedgerOptions& o);
+    void buildItems(const GeneralLedgerOptions& o);
+
+    Table& m_rows;
+    Table& m_master;
+    GeneralLedgerTableNames m_names;
+    bool m_foreign = false;
+};
+
+// The detail ledger a general-ledger row opens: the row's account (an
+// account row) or its account and item key (an item row), with the period
+// and options of the general ledger; `base` gives the detail ledger's other
+// options.
+DetailLedgerOptions DetailLedgerForGeneralLedgerRow(const GeneralLedgerOptions& gl, Table& row,
+                                                     DetailLedgerOptions base);
+
+} // namespace qw

@@ -1,0 +1,166 @@
+#include "reports/general/LedgerReports.h"
+
+#include "frame/AppErrors.h"
+#include "frame/Amounts.h"
+#include "frame/Globals.h"
+#include "frame/SharedLists.h"
+#include "frame/Table.h"
+#include "vouchers/ledger/LedgerSources.h"
+
+#include <cmath>
+
+namespace qw {
+
+using namespace ledger;
+
+void CheckLedgerPeriod(const QDate& begin, const QDate& end)
+{
+    if (!begin.isValid() || !end.isValid())
+        throw EAppErr(QStringLiteral("%1 必须输入!").arg(QStringLiteral("日期期间")));
+    // The books of one year folder answer for dates of that year only.
+    if (begin.year() != CurrentYear || end.year() != CurrentYear)
+        throw EAppErr(QStringLiteral("只能查看 【本会计年度】 的资料!"));
+    if (begin > end)
+        throw EAppErr(QStringLiteral("起始日期 %1 不可大于截止日期 %2!").arg(IsoDateText(begin), IsoDateText(end)));
+}
+
+QString IsoDateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString PeriodText(const QDate& begin, const QDate& end)
+{
+    return QStringLiteral("会计期间:%1 至 %2").arg(IsoDateText(begin), IsoDateText(end));
+}
+
+int DefaultAccountLevel() { return MainlandMode ? 1 : 2; }
+
+bool AccountWithinLevel(const QString& account, int level) { return account.trimmed().size() <= level + 3; }
+
+Cond AccountRangeCond(const QString& lower, const QString& upper, const QString& field)
+{
+    Cond c;
+    if (!lower.trimmed().isEmpty())
+        c &= Cond::ge(field, lower.trimmed());
+    if (!upper.trimmed().isEmpty())
+        c &= Cond::le(field, upper.trimmed());
+    return c;
+}
+
+double RoundedAmount(double value) { return RoundAmount(AmountDecimals, value); }
+
+QString BalanceSideText(double balance)
+{
+    const double r = RoundedAmount(balance);
+    return r > 0 ? QStringLiteral("借") : r < 0 ? QStringLiteral("贷") : QStringLiteral("平");
+}
+
+double ShownBalance(double balance)
+{
+    const double r = RoundedAmount(balance);
+    return MainlandMode ? std::fabs(r) : r;
+}
+
+QString VoucherNoText(const QString& voucherNo)
+{
+    return voucherNo.left(6) + QLatin1Char(' ') + voucherNo.mid(6, 3);
+}
+
+LedgerCurrency ResolveLedgerCurrency(const QString& pickedCode)
+{
+    LedgerCurrency c;
+    const QString code = pickedCode.trimmed();
+    if (code.isEmpty())
+        return c;
+    c.chosen = true;
+    // The home currency stands for the accounts kept without a currency code.
+    if (IsBaseCurrency(code))
+        return c;
+    c.foreign = true;
+    c.code = code;
+    return c;
+}
+
+void SetReportAmountFormat(const Field& field, int decimals, bool blankZero)
+{
+    SetAmountFieldFormat(field, decimals);
+    FieldProps& p = field.props();
+    if (blankZero)
+        p.displayFormat = p.displayFormat + QStringLiteral(";-") + p.displayFormat + QStringLiteral(";''");
+    p.displayWidth = 14;
+}
+
+namespace {
+
+Query scopedLines(const LedgerLineScope& s)
+{
+    const auto db = YearDbOf(0);
+    Query q = LineQuery(db, LineScope{s.account, false, s.currency.chosen, s.currency.code});
+    q.where(DateWindow(s.begin, s.end, true) && DeptCond(s.department));
+    if (!s.includeUnapproved)
+        q.join(QStringLiteral("ACJRN"), QStringLiteral("ACJRM.JRN_NO"), QStringLiteral("JRN_NO"))
+            .where(Cond::eq(QStringLiteral("ACJRN.CLSFLD"), true));
+    return q;
+}
+
+Expr foreignDebitExpr()
+{
+    return Expr::when(Cond::ge(QStringLiteral("ACJRM.JRAMT"), 0.0), ForeignEffectExpr());
+}
+
+Expr foreignCreditExpr()
+{
+    return Expr::when(Cond::lt(QStringLiteral("ACJRM.JRAMT"), 0.0), -ForeignEffectExpr());
+}
+
+} // namespace
+
+ResultSet LedgerLines(const LedgerLineScope& scope)
+{
+    Query q = scopedLines(scope);
+    q.select({QStringLiteral("ACJRM.JRN_NO"), QStringLiteral("ACJRM.ITEM"), QStringLiteral("ACJRM.JRN_DA"),
+              QStringLiteral("ACJRM.SBJ_NO"), QStringLiteral("ACJRM.DEP_NO"), QStringLiteral("ACJRM.DSP_NAME"),
+              QStringLiteral("ACJRM.RATE"), QStringLiteral("ACJRM.JRAMT"), QStringLiteral("ACJRM.FOR_AMT"),
+              QStringLiteral("ACJRM.FORCE_DC")})
+        .orderBy(QStringLiteral("ACJRM.JRN_NO"))
+        .orderBy(QStringLiteral("ACJRM.ITEM"));
+    return q.exec();
+}
+
+LedgerLineSums LedgerLineTotals(const LedgerLineScope& scope)
+{
+    Query q = scopedLines(scope);
+    q.sum(DebitExpr(), QStringLiteral("D"))
+        .sum(CreditExpr(), QStringLiteral("C"))
+        .sum(foreignDebitExpr(), QStringLiteral("FD"))
+        .sum(foreignCreditExpr(), QStringLiteral("FC"))
+        .sum(EffectExpr(), QStringLiteral("E"))
+        .sum(ForeignEffectExpr(), QStringLiteral("FE"))
+        .count(QStringLiteral("N"));
+    const ResultSet rs = q.exec();
+    LedgerLineSums s;
+    if (rs.isEmpty())
+        return s;
+    s.debit = rs.number(0, QStringLiteral("D"));
+    s.credit = rs.number(0, QStringLiteral("C"));
+    s.foreignDebit = rs.number(0, QStringLiteral("FD"));
+    s.foreignCredit = rs.number(0, QStringLiteral("FC"));
+    s.effect = rs.number(0, QStringLiteral("E"));
+    s.foreignEffect = rs.number(0, QStringLiteral("FE"));
+    s.lines = rs.value(0, QStringLiteral("N")).toLongLong();
+    return s;
+}
+
+LineAmounts LineAmountsOf(double jramt, double foreignAmount, bool redInk)
+{
+    LineAmounts a;
+    a.onDebitSide = jramt >= 0;
+    if (a.onDebitSide) {
+        a.debit = redInk ? -jramt : jramt;
+        a.foreignDebit = redInk ? -foreignAmount : foreignAmount;
+    } else {
+        a.credit = redInk ? jramt : -jramt;
+        a.foreignCredit = redInk ? foreignAmount : -foreignAmount;
+    }
+    return a;
+}
+
+} // namespace qw

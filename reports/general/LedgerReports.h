@@ -1,0 +1,92 @@
+#pragma once
+// What the ledgers and trial balances share: the period check, account
+// levels and ranges, the currency choice, the side and shown value of a
+// balance, the texts of report rows, the number formats of their amount
+// columns, and the voucher lines of one account group in a period.
+#include "frame/FieldDefs.h"
+#include "frame/Query.h"
+
+#include <QDate>
+#include <QString>
+
+namespace qw {
+
+class Field;
+class Table;
+
+// Both dates in the open year, the first not after the second; EAppErr otherwise.
+void CheckLedgerPeriod(const QDate& begin, const QDate& end);
+
+// "YYYY-MM-DD".
+QString IsoDateText(const QDate& date);
+// "会计期间:%S 至 %S".
+QString PeriodText(const QDate& begin, const QDate& end);
+
+// The level a ledger or trial balance opens with: 1 under the regional switch.
+int DefaultAccountLevel();
+// Accounts whose number has at most level + 3 characters.
+bool AccountWithinLevel(const QString& account, int level);
+// The bounds of an account range (either may be empty) as a condition on SBJ_NO.
+Cond AccountRangeCond(const QString& lower, const QString& upper, const QString& field = QStringLiteral("SBJ_NO"));
+
+// "借" above 0, "平" at 0, "贷" below 0, after rounding to the amount decimals.
+QString BalanceSideText(double balance);
+// The balance as the report shows it beside its side: its magnitude under
+// the regional switch, else signed.
+double ShownBalance(double balance);
+// Rounded to the amount decimals; what the zero tests of the reports compare.
+double RoundedAmount(double value);
+inline bool IsZeroAmount(double value) { return RoundedAmount(value) == 0; }
+
+// A voucher number as report rows show it: its first six characters, a
+// blank, then characters 7 to 9.
+QString VoucherNoText(const QString& voucherNo);
+
+// The currency of a report: none ("(综合本位币)"), the home currency (the
+// accounts without a currency code) or a foreign one.
+struct LedgerCurrency {
+    bool chosen = false;    // a currency was picked
+    bool foreign = false;   // ... and it is not the home currency
+    QString code;           // the accounts' DOL_NO: empty for the home currency
+};
+LedgerCurrency ResolveLedgerCurrency(const QString& pickedCode);
+
+// Display formats of the work tables: amounts with the given decimals in
+// width 14, blank for 0 when blankZero.
+void SetReportAmountFormat(const Field& field, int decimals, bool blankZero);
+
+// The voucher lines of an account and all its sub-accounts dated in the
+// period, in voucher-number and line order, with the fields JRN_NO, ITEM,
+// JRN_DA, SBJ_NO, DEP_NO, DSP_NAME, RATE, JRAMT, FOR_AMT, FORCE_DC. A chosen
+// currency keeps the accounts of that currency; a department keeps the lines
+// of it and the departments below it; without unapproved only the lines of
+// approved vouchers count.
+struct LedgerLineScope {
+    QString account;
+    QDate begin, end;
+    QString department;
+    LedgerCurrency currency;
+    bool includeUnapproved = true;
+};
+ResultSet LedgerLines(const LedgerLineScope& scope);
+
+// Sums of such lines: debit and credit (home, red ink on its own side
+// negatively), their foreign counterparts (taken by the side of JRAMT), the
+// net effects and the number of lines.
+struct LedgerLineSums {
+    double debit = 0, credit = 0;
+    double foreignDebit = 0, foreignCredit = 0;
+    double effect = 0, foreignEffect = 0;
+    qint64 lines = 0;
+};
+LedgerLineSums LedgerLineTotals(const LedgerLineScope& scope);
+
+// One line's contribution, as every ledger counts it.
+struct LineAmounts {
+    double debit = 0, credit = 0;               // C_JRAMT, D_JRAMT
+    double foreignDebit = 0, foreignCredit = 0; // WC_JRAMT, WD_JRAMT
+    bool onDebitSide = true;                    // JRAMT >= 0
+};
+LineAmounts LineAmountsOf(double jramt, double foreignAmount, bool redInk);
+
+} // namespace qw

@@ -1,0 +1,159 @@
+#include "reports/general/TrialBalance.h"
+
+#include "frame/Accounts.h"
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "reports/general/DetailLedger.h"
+#include "reports/general/LedgerReports.h"
+#include "vouchers/ledger/BalanceQueries.h"
+#include "vouchers/ledger/PeriodAmounts.h"
+
+#include <cmath>
+
+namespace qw {
+
+namespace {
+
+const QStringList kFields = {"SBJ_NO",  "SBJ_NOBak", "SBJ_NAME", "L_JRAMT", "L_DRAMT",
+                             "M_JRAMT", "M_DRAMT",   "Y_JRAMT",  "Y_DRAMT", "FLAG"};
+
+QVariantList lineValues(const QString& acc, const QString& shown, const QString& name, const TrialBalanceAmounts& a,
+                        const QString& flag)
+{
+    return {acc,
+            shown,
+            name,
+            RoundedAmount(a.openingDebit),
+            RoundedAmount(a.openingCredit),
+            RoundedAmount(a.periodDebit),
+            RoundedAmount(a.periodCredit),
+            RoundedAmount(a.closingDebit),
+            RoundedAmount(a.closingCredit),
+            flag};
+}
+
+} // namespace
+
+TrialBalanceOptions TrialBalanceOptions::defaults(const QDate& today)
+{
+    TrialBalanceOptions o;
+    const int year = CurrentYear > 0 ? CurrentYear : today.year();
+    o.begin = QDate(year, today.month(), 1);
+    o.end = QDate(year, today.month(), o.begin.daysInMonth());
+    o.level = DefaultAccountLevel();
+    return o;
+}
+
+TrialBalanceBuilder::TrialBalanceBuilder(Table& work, QString name) : m_work(work), m_name(std::move(name)) {}
+
+QList<FieldDef> TrialBalanceBuilder::fields()
+{
+    const auto f = [](const char* name, FieldType t, int size = 0) { return FieldDef{QString::fromLatin1(name), t, size}; };
+    return {f("SBJ_NO", FieldType::String, 11), f("SBJ_NOBak", FieldType::String, 11),
+            f("SBJ_NAME", FieldType::String, 24), f("L_JRAMT", FieldType::Float),
+            f("L_DRAMT", FieldType::Float),       f("M_JRAMT", FieldType::Float),
+            f("M_DRAMT", FieldType::Float),       f("Y_JRAMT", FieldType::Float),
+            f("Y_DRAMT", FieldType::Float),       f("FLAG", FieldType::String, 10)};
+}
+
+void TrialBalanceBuilder::applyFormats(Table& work)
+{
+    if (!work.isOpen())
+        return;
+    const QList<QPair<const char*, const char*>> labels = {
+        {"SBJ_NOBak", "科目代号"}, {"SBJ_NAME", "科目名称"}, {"L_JRAMT", "期初借方"}, {"L_DRAMT", "期初贷方"},
+        {"M_JRAMT", "本期借方"},   {"M_DRAMT", "本期贷方"}, {"Y_JRAMT", "期末借方"}, {"Y_DRAMT", "期末贷方"}};
+    for (const auto& [f, l] : labels)
+        work.field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
+    for (const char* f : {"L_JRAMT", "L_DRAMT", "M_JRAMT", "M_DRAMT", "Y_JRAMT", "Y_DRAMT"})
+        SetReportAmountFormat(work.field(QString::fromLatin1(f)), AmountDecimals, true);
+    work.field(QStringLiteral("SBJ_NO")).props().visible = false;
+    work.field(QStringLiteral("FLAG")).props().visible = false;
+}
+
+void TrialBalanceBuilder::build(const TrialBalanceOptions& o)
+{
+    CheckLedgerPeriod(o.begin, o.end);
+    const auto books = DataDatabase().get();
+    const auto work = TempDatabase().get();
+    const QDate B = o.begin, E = o.end;
+    m_totals = TrialBalanceAmounts();
+    PrepareWorkTable(m_work, m_name, fields());
+    const ResultSet accounts = Query(books, QStringLiteral("ACSBJ"))
+                                   .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
+                                   .where(AccountRangeCond(o.accountFrom, o.accountTo))
+                                   .orderBy(QStringLiteral("SBJ_NO"))
+                                   .exec();
+    ShowProgress(QStringLiteral("资料整理中．．．"));
+    struct Hide {
+        ~Hide() { HideProgress(); }
+    } hide;
+    Transaction tx(work);
+    BulkInsert out(work, m_name, kFields);
+    int written = 0;
+    for (int i = 0; i < accounts.size(); ++i) {
+        const QString acc = accounts.text(i, QStringLiteral("SBJ_NO"));
+        if (!AccountWithinLevel(acc, o.level))
+            continue;
+        TrialBalanceAmounts a;
+        // Before B: every posted voucher counts.
+        const double G = GroupBalanceAt(acc, false, true, QString(), B);
+        (G >= 0 ? a.openingDebit : a.openingCredit) = std::fabs(G);
+        if (o.includeUnapproved) {
+            // The monthly totals, less the lines of the edge months outside the period.
+            GroupTotAmt(acc, B, E, a.periodDebit, a.periodCredit);
+        } else {
+            const LedgerLineSums s = LedgerLineTotals(LedgerLineScope{acc, B, E, QString(), LedgerCurrency(), false});
+            a.periodDebit = s.debit;
+            a.periodCredit = s.credit;
+        }
+        const double K = RoundedAmount(G + a.periodDebit - a.periodCredit);
+        (K > 0 ? a.closingDebit : a.closingCredit) = std::fabs(K);
+        // Sub-accounts are listed but never added: every amount enters the totals once.
+        if (acc.trimmed().size() == kMainAccountLength) {
+            m_totals.openingDebit += a.openingDebit;
+            m_totals.openingCredit += a.openingCredit;
+            m_totals.periodDebit += a.periodDebit;
+            m_totals.periodCredit += a.periodCredit;
+            m_totals.closingDebit += a.closingDebit;
+            m_totals.closingCredit += a.closingCredit;
+        }
+        StepProgress(QStringLiteral("整理第 %1 笔资料").arg(i + 1));
+        if (o.hideWithoutAmounts && IsZeroAmount(a.openingDebit) && IsZeroAmount(a.openingCredit) &&
+            IsZeroAmount(a.periodDebit) && IsZeroAmount(a.periodCredit))
+            continue;
+        out.insert(lineValues(acc, FormatAccountNo(acc), accounts.text(i, QStringLiteral("SBJ_NAME")), a, QString()));
+        ++written;
+    }
+    if (written > 0)
+        out.insert(lineValues(QString(), QString(), QString::fromUtf8(kTrialBalanceTotalCaption), m_totals,
+                              QStringLiteral("TOT")));
+    tx.commit();
+    m_work.setIndexName(QString());
+    m_work.open();
+    applyFormats(m_work);
+    m_work.first();
+}
+
+DetailLedgerOptions DetailLedgerForBalanceListRow(const TrialBalanceOptions& list, Table& row,
+                                                  DetailLedgerOptions base)
+{
+    DetailLedgerOptions o = std::move(base);
+    o.begin = list.begin;
+    o.end = list.end;
+    o.includeUnapproved = list.includeUnapproved;
+    o.showParents = true;
+    if (row.field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("TOT")) {
+        o.accountFrom = list.accountFrom.trimmed();
+        o.accountTo = list.accountTo.trimmed();
+    } else {
+        o.accountFrom = o.accountTo = row.field(QStringLiteral("SBJ_NO")).asString().trimmed();
+    }
+    return o;
+}
+
+} // namespace qw

@@ -1,0 +1,63 @@
+#pragma once
+// The trial balance ("试算平衡表") and the account balance list ("科目余额表"):
+// per account up to a level, the balance at the start of the period, the
+// debit and credit of the period and the balance at its end, each split into
+// a debit and a credit column, and a total line over the four-character main
+// accounts, which shows equal debit and credit on sound books.
+//
+//   TrialBalanceBuilder b(work, "_F3F2");
+//   b.build(options);                 // work open on its first row
+#include "frame/FieldDefs.h"
+
+#include <QDate>
+#include <QString>
+
+namespace qw {
+
+class Table;
+struct DetailLedgerOptions;
+
+inline constexpr const char* kTrialBalanceTotalCaption = "  【合  计】";
+
+struct TrialBalanceOptions {
+    QDate begin, end;
+    bool includeUnapproved = true;   // "包含未审核凭证"
+    int level = 1;                   // "科目级别" 1 to 7
+    // The account balance list only.
+    QString accountFrom, accountTo;
+    bool hideWithoutAmounts = false; // "无发生额不显示"
+
+    static TrialBalanceOptions defaults(const QDate& today);
+    bool operator==(const TrialBalanceOptions&) const = default;
+};
+
+// The six amounts of a line (positive; a column left empty holds 0).
+struct TrialBalanceAmounts {
+    double openingDebit = 0, openingCredit = 0;
+    double periodDebit = 0, periodCredit = 0;
+    double closingDebit = 0, closingCredit = 0;
+};
+
+class TrialBalanceBuilder {
+public:
+    // `name`: "_F3F2" for the trial balance, "_F3F1" for the account balance list.
+    TrialBalanceBuilder(Table& work, QString name);
+
+    void build(const TrialBalanceOptions& options);
+    const TrialBalanceAmounts& totals() const { return m_totals; }
+
+    static QList<FieldDef> fields();
+    static void applyFormats(Table& work);
+
+private:
+    Table& m_work;
+    QString m_name;
+    TrialBalanceAmounts m_totals;
+};
+
+// The detail ledger a line of the account balance list opens: its account,
+// or on the total line the list's own account range.
+DetailLedgerOptions DetailLedgerForBalanceListRow(const TrialBalanceOptions& list, Table& row,
+                                                  DetailLedgerOptions base);
+
+} // namespace qw

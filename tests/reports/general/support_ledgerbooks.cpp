@@ -1,0 +1,86 @@
+#include "support_ledgerbooks.h"
+
+#include "frame/Database.h"
+#include "frame/DbcsText.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "vouchers/ledger/VoucherWriter.h"
+
+using namespace qw;
+
+namespace ledgerbooks {
+
+namespace {
+
+struct Line {
+    QString account;
+    double amount = 0;
+    bool red = false;
+    QString dsp;
+    double foreign = 0;
+};
+
+QString post(const QDate& date, bool approved, const QList<Line>& lines)
+{
+    VoucherData v;
+    v.header = {{"JRN_DA", date}, {"CLSFLD", approved}};
+    for (const Line& l : lines) {
+        VoucherLineData d;
+        d.fields = {{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"FORCE_DC", l.red}, {"DSP_NAME", l.dsp},
+                    {"FOR_AMT", l.foreign}, {"RATE", l.foreign != 0 ? l.amount / l.foreign : 0.0}};
+        v.lines.push_back(d);
+    }
+    return VoucherWriter().saveNew(v).number;
+}
+
+} // namespace
+
+std::unique_ptr<Books> MakeBooks()
+{
+    auto b = std::make_unique<Books>();
+    b->root = std::make_unique<qwtest::TestDataRoot>();
+    b->port = std::make_unique<qwtest::TestPort>();
+    MainlandMode = true;
+    AmountDecimals = 2;
+    const auto db = b->root->yearDb();
+    const struct {
+        const char* no;
+        const char* name;
+        bool debit;
+        const char* currency;
+        double od, oc;
+    } chart[] = {
+        {"1101", "现金", true, "", 1000, 0},         {"1102", "银行存款", true, "", 0, 0},
+        {"110201", "工商银行", true, "", 5000, 0},   {"110202", "建设银行", true, "", 0, 0},
+        {"1103", "外币存款", true, "USD", 0, 0},     {"1131", "应收帐款", true, "", 400, 0},
+        {"1201", "库存商品", true, "", 800, 0},      {"1301", "预付帐款", true, "", 0, 0},
+        {"2101", "应付帐款", false, "", 0, 2000},    {"3101", "实收资本", false, "", 0, 5200},
+        {"4101", "销售收入", false, "", 0, 0},       {"4102", "其他收入", false, "", 0, 0},
+        {"6101", "管理费用", true, "", 0, 0},
+    };
+    for (const auto& a : chart)
+        InsertRow(db, "ACSBJ", {{"SBJ_NO", QString::fromUtf8(a.no)}, {"SBJ_NAME", QString::fromUtf8(a.name)},
+                                {"IS_DEBIT", a.debit}, {"DOL_NO", QString::fromUtf8(a.currency)},
+                                {"IS_FOR", *a.currency != 0}, {"ND_AMT00", a.od}, {"NC_AMT00", a.oc}});
+    InsertRow(db, "ACDOL", {{"DOL_NO", "RMB"}, {"DOL_NAME", QStringLiteral("人民币")}, {"RATE", 1.0}});
+    InsertRow(db, "ACDOL", {{"DOL_NO", "USD"}, {"DOL_NAME", QStringLiteral("美元")}, {"RATE", 6.5}});
+    InsertRow(db, "ACC12", {{"SBJ_NO", "1131"}, {"ID2_FLAG", "2"}});
+    InsertRow(db, "IVCUS", {{"CUS_NO", "C001"}, {"CUS_AB", "ABC"}, {"CUS_NAME", QStringLiteral("甲公司")}});
+    InsertRow(db, "LYC12", {{"SBJ_NO", "1131"}, {"JRN_NO", "251231001"}, {"ITEM", 1.0},
+                            {"DSP_NAME", DbcsFit("ABC", 8) + "B001"}, {"JRAMT", 400.0}});
+
+    b->vouchers << post({2026, 1, 10}, true, {{"1101", 300}, {"4101", -300}});
+    b->vouchers << post({2026, 2, 5}, true, {{"110201", 1000}, {"4101", -1000}});
+    b->vouchers << post({2026, 3, 3}, true, {{"6101", 200, false, QStringLiteral("办公用品")}, {"1101", -200, false, QStringLiteral("办公用品")}});
+    b->vouchers << post({2026, 3, 3}, false, {{"6101", 50}, {"110202", -50}});
+    b->vouchers << post({2026, 3, 10}, true, {{"1103", 650, false, QString(), 100}, {"4101", -650}});
+    b->vouchers << post({2026, 3, 12}, true, {{"1131", 700, false, DbcsFit("ABC", 8) + "INV01"}, {"4102", -700}});
+    b->vouchers << post({2026, 3, 20}, true, {{"1101", 100, true, QStringLiteral("冲销")}, {"4101", -100, true}});
+    b->vouchers << post({2026, 4, 2}, true, {{"110201", 300}, {"1131", -300, false, DbcsFit("XYZ", 8) + "R01"}});
+    b->vouchers << post({2026, 4, 15}, true, {{"2101", 500}, {"110201", -500}});
+    b->vouchers << post({2026, 1, 20}, true, {{"1301", 100}, {"6101", -100}});
+    b->vouchers << post({2026, 2, 20}, true, {{"6101", 100}, {"1301", -100}});
+    return b;
+}
+
+} // namespace ledgerbooks

@@ -1,0 +1,32 @@
+#pragma once
+// A small year for the ledger reports, with every figure worked out by hand
+// in the tests. Year 2026, two amount decimals, regional switch on.
+//
+// Openings: 1101 D 1000, 110201 D 5000, 1131 D 400 (customer ABC), 1201 D 800
+// (no movement), 2101 C 2000, 3101 C 5200; 1102 is the parent of 110201 and
+// 110202; 1103 is kept in USD; 1301 has no opening and nets to 0 before March.
+// Vouchers (all approved except V4):
+//   V1 01-10 1101 +300 / 4101 -300        V6 03-12 1131 +700 ABC / 4102 -700
+//   V2 02-05 110201 +1000 / 4101 -1000    V7 03-20 1101 +100 red / 4101 -100 red
+//   V3 03-03 6101 +200 / 1101 -200        V8 04-02 110201 +300 / 1131 -300 XYZ
+//   V4 03-03 6101 +50 / 110202 -50        V9 04-15 2101 +500 / 110201 -500
+//   V5 03-10 1103 +650 (USD 100) / 4101 -650
+//   V10 01-20 1301 +100 / 6101 -100      V11 02-20 6101 +100 / 1301 -100
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
+
+#include <QString>
+#include <memory>
+
+namespace ledgerbooks {
+
+struct Books {
+    std::unique_ptr<qwtest::TestDataRoot> root;
+    std::unique_ptr<qwtest::TestPort> port;
+    QStringList vouchers;   // V1 .. V11 numbers
+};
+
+// Makes the data root, the chart, the openings and the vouchers.
+std::unique_ptr<Books> MakeBooks();
+
+} // namespace ledgerbooks
