@@ -15,6 +15,7 @@
 #include "frame/windows/TwizardFRM.h"
 #include "frame/windows/WidgetPort.h"
 #include "masterdata/MasterDataCommands.h"
+#include "reports/general/LedgerReportCommands.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -54,12 +55,14 @@ void comeForward(QWidget* mainWindow)
 void RegisterCommandTargets()
 {
     RegisterCompanyWindows();
-    registerMasterDataCommands([](const WindowCommand& c) {
+    const auto add = [](const WindowCommand& c) {
         const CommandRow* row = FindCommand(c.command);
         if (!row || CommandRight(*row) != c.rightCode)
             qCWarning(lcQwUi).noquote() << "command table and window disagree:" << c.command << c.rightCode;
         RegisterCommandTarget(c.target, [create = c.create] { return create(nullptr); });
-    });
+    };
+    registerMasterDataCommands(add);
+    registerLedgerReportCommands(add);
     const QStringList missing = MissingCommandTargets();
     if (!missing.isEmpty())
         qCInfo(lcQwUi).noquote() << "commands not in this build:" << missing.join(QLatin1Char(' '));

@@ -241,6 +241,11 @@ void SetVoucherEntryOpeners(VoucherOpener signedAmountEntry, VoucherOpener debit
     debitCreditOpener() = std::move(debitCreditEntry);
 }
 
+bool VoucherEntryAvailable()
+{
+    return bool(UseDebitCreditEntry ? debitCreditOpener() : signedOpener());
+}
+
 void OpenVoucherByNumber(const QString& voucherNo)
 {
     const VoucherOpener& open = UseDebitCreditEntry ? debitCreditOpener() : signedOpener();

@@ -83,5 +83,7 @@ using VoucherOpener = std::function<void(const QString& voucherNo)>;
 void SetVoucherEntryOpeners(VoucherOpener signedAmountEntry, VoucherOpener debitCreditEntry);
 // Opens the voucher modally in the entry window the user works with.
 void OpenVoucherByNumber(const QString& voucherNo);
+// True when the entry window the user works with has handed over its opener.
+bool VoucherEntryAvailable();
 
 } // namespace qw

@@ -53,6 +53,12 @@ void ReportDocument::setTable(Table* table)
     m_pageStart.clear();
 }
 
+void ReportDocument::setPageBreakField(const QString& field)
+{
+    m_breakField = field;
+    m_pages = 0;
+}
+
 void ReportDocument::setColumns(const QList<WorkColumn>& columns)
 {
     m_columns = columns;
@@ -196,16 +202,31 @@ QList<ReportDocument::Column> ReportDocument::pageColumns() const
 int ReportDocument::prepare()
 {
     m_pageStart.clear();
+    m_pageFirstRow.clear();
     m_pages = 0;
     m_rows = 0;
     if (!m_table || !m_table->isOpen())
         return 0;
     const int rpp = rowsPerPage();
     CursorKeeper keep(*m_table);
+    const Field breakField = m_breakField.isEmpty() ? Field() : m_table->findField(m_breakField);
     int n = 0;
+    int slot = 0;
+    QVariant group;
     for (m_table->first(); !m_table->eof(); m_table->next()) {
-        if (n % rpp == 0)
+        bool starts = slot % rpp == 0;
+        if (breakField) {
+            const QVariant v = breakField.value();
+            if (n > 0 && v != group)
+                starts = true;
+            group = v;
+        }
+        if (starts) {
             m_pageStart.push_back(m_table->rowId());
+            m_pageFirstRow.push_back(n);
+            slot = 0;
+        }
+        ++slot;
         ++n;
     }
     m_rows = n;
@@ -312,23 +333,49 @@ void ReportDocument::paintPage(QPainter& p, int page, double pxPerMm)
         return;
     const Metrics m = metrics();
     const QList<Column> cols = pageColumns();
-    const int rpp = rowsPerPage();
     p.save();
     p.scale(pxPerMm / Units, pxPerMm / Units);
-    paintFrame(p, m, page + 1, m_pages);
     CursorKeeper keep(*m_table);
     m_table->gotoBookmark(Table::Bookmark{m_pageStart[size_t(page)]});
-    const int firstRow = page * rpp;
-    for (int slot = 0; slot < rpp && !m_table->eof(); ++slot) {
+    if (m_pageStartFn) {
+        const Table::Bookmark first = m_table->bookmark();
+        m_pageStartFn(*this, *m_table);
+        m_table->gotoBookmark(first);
+    }
+    paintFrame(p, m, page + 1, m_pages);
+    const int rows = rowsOnPage(page);
+    const int firstRow = m_pageFirstRow[size_t(page)];
+    for (int slot = 0; slot < rows && !m_table->eof(); ++slot) {
         const int rowNo = firstRow + slot + 1;
-        paintRow(p, cols, m, slot, rowNo, slot == rpp - 1 || rowNo == m_rows);
+        paintRow(p, cols, m, slot, rowNo, slot == rows - 1);
         m_table->next();
     }
     p.restore();
 }
 
+int ReportDocument::rowsOnPage(int page) const
+{
+    if (page < 0 || page >= m_pages)
+        return 0;
+    const int next = page + 1 < m_pages ? m_pageFirstRow[size_t(page + 1)] : m_rows;
+    return next - m_pageFirstRow[size_t(page)];
+}
+
 bool ReportDocument::paintAll(QPainter& p, std::function<bool()> newPage, double pxPerMm)
 {
+    if (!m_breakField.isEmpty() || m_pageStartFn) {
+        // Pages of their own length: counted first, then painted one by one.
+        prepare();
+        int done = 0;
+        for (int page = 0; page < m_pages; ++page) {
+            if (page > 0 && !newPage())
+                return false;
+            paintPage(p, page, pxPerMm);
+            for (int i = rowsOnPage(page); i > 0; --i)
+                reportProgress(++done);
+        }
+        return true;
+    }
     const Metrics m = metrics();
     const QList<Column> cols = pageColumns();
     const int rpp = rowsPerPage();
@@ -336,6 +383,7 @@ bool ReportDocument::paintAll(QPainter& p, std::function<bool()> newPage, double
     m_rows = m_table->recordCount();
     m_pages = (m_rows + rpp - 1) / rpp;
     m_pageStart.clear();
+    m_pageFirstRow.clear();
     p.save();
     p.scale(pxPerMm / Units, pxPerMm / Units);
     int n = 0;
@@ -343,6 +391,7 @@ bool ReportDocument::paintAll(QPainter& p, std::function<bool()> newPage, double
         const int slot = n % rpp;
         if (slot == 0) {
             m_pageStart.push_back(m_table->rowId());
+            m_pageFirstRow.push_back(n);
             if (n > 0) {
                 p.restore();
                 if (!newPage())

@@ -59,6 +59,14 @@ public:
     void clearVariables() { m_vars.clear(); }
     QString expand(const QString& text, int page, int pages) const;
 
+    // Rows whose value of `field` differs from the row before begin a new
+    // page (one account per page); empty: pages are simply filled.
+    void setPageBreakField(const QString& field);
+    QString pageBreakField() const { return m_breakField; }
+    // Runs with the table on a page's first row before the page is painted:
+    // the place to set variables that follow the page (its account).
+    void setPageStart(std::function<void(ReportDocument&, Table&)> fn) { m_pageStartFn = std::move(fn); }
+
     // Called every `every` rows with the rows done while exporting or printing.
     void setProgress(std::function<void(int done, int total)> fn, int every = 1000)
     {
@@ -103,6 +111,7 @@ private:
     void paintFrame(QPainter& p, const Metrics& m, int page, int pages) const;
     void paintRow(QPainter& p, const QList<Column>& cols, const Metrics& m, int slot, int rowNo, bool lastOnPage);
     bool paintAll(QPainter& p, std::function<bool()> newPage, double pxPerMm);
+    int rowsOnPage(int page) const;
     void reportProgress(int done);
 
     Table* m_table = nullptr;
@@ -112,6 +121,9 @@ private:
     QString m_title;
     QMap<QString, QVariant> m_vars;   // upper-case names
     std::vector<qint64> m_pageStart;  // rowid of the first row of each page
+    std::vector<int> m_pageFirstRow;  // 0-based number of the first row of each page
+    QString m_breakField;
+    std::function<void(ReportDocument&, Table&)> m_pageStartFn;
     int m_pages = 0;
     int m_rows = 0;
     std::function<void(int, int)> m_progress;

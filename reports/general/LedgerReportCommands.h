@@ -1,0 +1,27 @@
+#pragma once
+// The ledger and trial-balance windows that menu commands open, each under
+// its target name (its class name) with its command, function number, right
+// code and menu caption; the program registers them with the command table.
+//
+// Header only: it names window classes, so only window code includes it.
+#include "masterdata/MasterDataCommands.h"
+#include "reports/general/TF3E1RDNFm.h"
+#include "reports/general/TF3E2RDNFm.h"
+#include "reports/general/TF3F1RDNFm.h"
+#include "reports/general/TF3F2RDNFm.h"
+
+namespace qw {
+
+inline void registerLedgerReportCommands(const std::function<void(const WindowCommand&)>& add)
+{
+    add({QStringLiteral("F3E1Ac"), 82, QStringLiteral("082"), QStringLiteral("&A 明细分类帐"),
+         QStringLiteral("TF3E1RDNFm"), [](QWidget* p) -> QWidget* { return new TF3E1RDNFm(p); }});
+    add({QStringLiteral("F3E2Ac"), 83, QStringLiteral("083"), QStringLiteral("&B 总分类帐"),
+         QStringLiteral("TF3E2RDNFm"), [](QWidget* p) -> QWidget* { return new TF3E2RDNFm(p); }});
+    add({QStringLiteral("F3F1Ac"), 84, QStringLiteral("084"), QStringLiteral("&A 科目余额表"),
+         QStringLiteral("TF3F1RDNFm"), [](QWidget* p) -> QWidget* { return new TF3F1RDNFm(p); }});
+    add({QStringLiteral("F3F2Ac"), 85, QStringLiteral("085"), QStringLiteral("&B 合计式试算表"),
+         QStringLiteral("TF3F2RDNFm"), [](QWidget* p) -> QWidget* { return new TF3F2RDNFm(p); }});
+}
+
+} // namespace qw

@@ -1,0 +1,248 @@
+#include "reports/general/TF3E2RDNFm.h"
+
+#include "frame/Globals.h"
+#include "frame/SharedLists.h"
+#include "frame/Table.h"
+#include "reports/general/LedgerReports.h"
+#include "reports/general/TF3E1RDNFm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace qw {
+
+namespace {
+
+const QList<WorkColumn> kHomeColumns = {
+    {"SBJ_NO", QStringLiteral("科目代码"), 80},     {"SBJ_NAME", QStringLiteral("科目名称"), 150},
+    {"Month", QStringLiteral("期间"), 45},          {"DSP_NAME", QStringLiteral("摘  要"), 110},
+    {"C_JRAMT", QStringLiteral("借方金额"), 110},   {"D_JRAMT", QStringLiteral("贷方金额"), 110},
+    {"F_DeBit", QStringLiteral("方向"), 40, Qt::AlignCenter, true}, {"L_JRAMT", QStringLiteral("余  额"), 110},
+};
+const QList<WorkColumn> kForeignColumns = {
+    {"SBJ_NO", QStringLiteral("科目代码"), 80},          {"SBJ_NAME", QStringLiteral("科目名称"), 130},
+    {"Month", QStringLiteral("期间"), 45},               {"DSP_NAME", QStringLiteral("摘  要"), 100},
+    {"WC_JRAMT", QStringLiteral("借方金额 原币"), 100},  {"C_JRAMT", QStringLiteral("借方金额 本位币"), 100},
+    {"WD_JRAMT", QStringLiteral("贷方金额 原币"), 100},  {"D_JRAMT", QStringLiteral("贷方金额 本位币"), 100},
+    {"F_DeBit", QStringLiteral("方\n向"), 30, Qt::AlignCenter, true},
+    {"WL_JRAMT", QStringLiteral("余额 原币"), 100},      {"L_JRAMT", QStringLiteral("余额 本位币"), 100},
+};
+const QList<WorkColumn> kForeignExportColumns = {
+    {"SBJ_NO", QStringLiteral("科目代码"), 80},      {"SBJ_NAME", QStringLiteral("科目名称"), 130},
+    {"Month", QStringLiteral("期间"), 45},           {"DSP_NAME", QStringLiteral("摘  要"), 100},
+    {"WC_JRAMT", QStringLiteral("借方金额"), 100},   {"C_JRAMT", QStringLiteral("借方金额"), 100},
+    {"WD_JRAMT", QStringLiteral("贷方金额"), 100},   {"D_JRAMT", QStringLiteral("贷方金额"), 100},
+    {"F_DeBit", QStringLiteral("方向"), 40},         {"WL_JRAMT", QStringLiteral("余  额"), 100},
+    {"L_JRAMT", QStringLiteral("余  额"), 100},
+};
+
+} // namespace
+
+TF3E2RDNFm::TF3E2RDNFm(QWidget* parent)
+    : TLedgerBaseRDNFm(parent), m_rows(std::make_unique<Table>(nullptr, QString())),
+      m_master(std::make_unique<Table>(nullptr, QString()))
+{
+    setObjectName(QStringLiteral("TF3E2RDNFm"));
+    setWindowTitle(QStringLiteral("总分类帐"));
+    QGridLayout* g = panelLayout();
+    int row = nextPanelRow();
+    g->addWidget(new QLabel(QStringLiteral("科目代码"), Panel1), row, 0);
+    auto* range = new QHBoxLayout();
+    mkedSbjNo1 = addAccountEdit(QStringLiteral("mkedSbjNo1"), bbtnSbjNo, QStringLiteral("bbtnSbjNo"));
+    mkedSbjNo2 = addAccountEdit(QStringLiteral("mkedSbjNo2"), bbtnSbjNo1, QStringLiteral("bbtnSbjNo1"));
+    range->addWidget(mkedSbjNo1);
+    range->addWidget(bbtnSbjNo);
+    range->addWidget(new QLabel(QStringLiteral("至"), Panel1));
+    range->addWidget(mkedSbjNo2);
+    range->addWidget(bbtnSbjNo1);
+    g->addLayout(range, row, 1, 1, 3);
+    ++row;
+    g->addWidget(new QLabel(QStringLiteral("币  别"), Panel1), row, 0);
+    DOL_CB = new QComboBox(Panel1);
+    DOL_CB->setObjectName(QStringLiteral("DOL_CB"));
+    g->addWidget(DOL_CB, row, 1);
+    Sped = addLevelBox(row, 2);
+    ++row;
+    CheckBox1 = addCheck(QStringLiteral("CheckBox1"), QStringLiteral("包含未审核凭证"), row, 0);
+    CB2 = addCheck(QStringLiteral("CB2"), QStringLiteral("本年金额累计"), row, 1);
+    CB1 = addCheck(QStringLiteral("CB1"), QStringLiteral("无发生额不显示"), row, 2);
+    ++row;
+    CB4 = addCheck(QStringLiteral("CB4"), QStringLiteral("包含核算项目"), row, 0);
+    CB3 = addCheck(QStringLiteral("CB3"), QStringLiteral("按科目分页"), row, 1);
+    wireAccountPicker(mkedSbjNo1, bbtnSbjNo, mkedSbjNo2);
+    wireAccountPicker(mkedSbjNo2, bbtnSbjNo1, CB1);
+    setTabOrder(Sped, bbtnOK);
+
+    wwDBGrid1 = new WorkGrid(this);
+    wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
+    body()->addWidget(wwDBGrid1, 1);
+    wwDBGrid1->hide();
+    DBGrid2 = new WorkGrid(this);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->hide();
+    for (WorkGrid* grid : {DBGrid1, wwDBGrid1})
+        connect(grid, &QAbstractItemView::doubleClicked, this, [this] { runAction(PrintSetBtn); });
+    PrintSetBtn->setText(QStringLiteral("明细帐"));
+    PrintSetBtn->setVisible(true);
+
+    FillCurrencyCombo(*DOL_CB);
+    m_confirmed = GeneralLedgerOptions::defaults(QDate::currentDate());
+    setPanelOptions(m_confirmed);
+}
+
+TF3E2RDNFm::~TF3E2RDNFm()
+{
+    for (WorkGrid* grid : {DBGrid1, wwDBGrid1, DBGrid2})
+        grid->setWorkTable(nullptr);
+    FrBaseRep->setTable(nullptr);
+}
+
+GeneralLedgerOptions TF3E2RDNFm::panelOptions() const
+{
+    GeneralLedgerOptions o;
+    o.begin = DTPicker1->date();
+    o.end = DTPicker2->date();
+    o.accountFrom = accountOf(mkedSbjNo1);
+    o.accountTo = accountOf(mkedSbjNo2);
+    o.currency = DOL_CB->currentIndex() <= 0 ? QString() : DOL_CB->currentText().left(3).trimmed();
+    o.includeUnapproved = CheckBox1->isChecked();
+    o.yearTotals = CB2->isChecked();
+    o.hideWithoutAmounts = CB1->isChecked();
+    o.withItems = CB4->isChecked();
+    o.pagePerAccount = CB3->isChecked();
+    o.level = Sped->value();
+    return o;
+}
+
+void TF3E2RDNFm::setPanelOptions(const GeneralLedgerOptions& o)
+{
+    DTPicker1->setDate(o.begin);
+    DTPicker2->setDate(o.end);
+    setAccount(mkedSbjNo1, o.accountFrom);
+    setAccount(mkedSbjNo2, o.accountTo);
+    int index = 0;
+    for (int i = 1; i < DOL_CB->count() && !o.currency.isEmpty(); ++i)
+        if (DOL_CB->itemText(i).left(3).trimmed() == o.currency)
+            index = i;
+    DOL_CB->setCurrentIndex(index);
+    CheckBox1->setChecked(o.includeUnapproved);
+    CB2->setChecked(o.yearTotals);
+    CB1->setChecked(o.hideWithoutAmounts);
+    CB4->setChecked(o.withItems);
+    CB3->setChecked(o.pagePerAccount);
+    Sped->setValue(o.level);
+}
+
+void TF3E2RDNFm::storePanel() { m_confirmed = panelOptions(); }
+
+void TF3E2RDNFm::restorePanel() { setPanelOptions(m_confirmed); }
+
+WorkGrid* TF3E2RDNFm::shownGrid() const { return m_foreign ? wwDBGrid1 : DBGrid1; }
+
+void TF3E2RDNFm::build()
+{
+    Label2->setText(QStringLiteral("%1  币 别:%2").arg(PeriodText(m_confirmed.begin, m_confirmed.end),
+                                                      DOL_CB->currentText().trimmed()));
+    for (WorkGrid* grid : {DBGrid1, wwDBGrid1, DBGrid2})
+        grid->setWorkTable(nullptr);
+    FrBaseRep->setTable(nullptr);
+    GeneralLedgerBuilder b(*m_rows, *m_master);
+    b.build(m_confirmed);
+    m_foreign = b.foreignLayout();
+    DBGrid1->setWorkTable(m_rows.get(), kHomeColumns);
+    wwDBGrid1->setWorkTable(m_rows.get(), kForeignColumns);
+    DBGrid2->setWorkTable(m_rows.get(), kForeignExportColumns);
+    DBGrid1->setVisible(!m_foreign);
+    wwDBGrid1->setVisible(m_foreign);
+    ExportGrid = m_foreign ? DBGrid2 : DBGrid1;
+    ExcelTemplate = m_foreign ? QStringLiteral("F3E2.xls") : QStringLiteral("F4E1.xls");
+    ExcelStartRow = m_foreign ? 4 : 3;
+    FrBaseRep->setTable(m_rows.get());
+}
+
+void TF3E2RDNFm::OutBtnAcExecute()
+{
+    // The export follows the layout, whichever grid was entered last.
+    if (m_rows->isOpen())
+        ExportGrid = m_foreign ? DBGrid2 : DBGrid1;
+    TLedgerBaseRDNFm::OutBtnAcExecute();
+}
+
+void TF3E2RDNFm::WriteExcelHeader(ExcelSheet& sheet)
+{
+    // The foreign template carries its own header.
+    if (!m_foreign)
+        TLedgerBaseRDNFm::WriteExcelHeader(sheet);
+}
+
+void TF3E2RDNFm::prepareReport()
+{
+    setReportVariables();
+    const bool perAccount = m_confirmed.pagePerAccount;
+    QList<WorkColumn> cols = m_foreign ? kForeignExportColumns : kHomeColumns;
+    // Printed rows name their account on every line, or once per page.
+    cols[0] = {"SBJ_NOBak", QStringLiteral("会计科目"), 80};
+    cols[1].title = QStringLiteral("会计名称");
+    if (perAccount)
+        cols = cols.mid(2);
+    QStringList extra;
+    if (perAccount)
+        extra << QStringLiteral("[DOL_NO]") << QStringLiteral("[AccountLine]");
+    FrBaseRep->setLayout(m_foreign ? ledgerLayout(true, {46, 22, 12, 12}, extra) : ledgerLayout(false, {12, 12, 46, 22}, extra));
+    FrBaseRep->setTable(m_rows.get());
+    FrBaseRep->setColumns(cols);
+    FrBaseRep->setVariable(QStringLiteral("Mydate"), IsoDateText(QDate::currentDate()));
+    FrBaseRep->setVariable(QStringLiteral("JRN_Data"), PeriodText(m_confirmed.begin, m_confirmed.end));
+    FrBaseRep->setVariable(QStringLiteral("DOL_NO"), QStringLiteral("币别:%1").arg(DOL_CB->currentText().trimmed()));
+    FrBaseRep->setPageBreakField(perAccount ? QStringLiteral("SBJ_NOBak") : QString());
+    if (perAccount && m_master->isOpen()) {
+        auto lookup = std::shared_ptr<Table>(CloneTable(*m_master).release());
+        lookup->open();
+        FrBaseRep->setPageStart([lookup](ReportDocument& doc, Table& rows) {
+            const QString acc = rows.field(QStringLiteral("SBJ_NOBak")).asString();
+            const QString name = lookup->findKey({acc}) ? lookup->field(QStringLiteral("SBJ_NAME")).asString() : QString();
+            doc.setVariable(QStringLiteral("AccountLine"), QStringLiteral("会计科目:(%1) %2").arg(acc, name));
+        });
+    } else {
+        FrBaseRep->setPageStart({});
+    }
+}
+
+void TF3E2RDNFm::PreviewBtnExecute()
+{
+    TLedgerBaseRDNFm::PreviewBtnExecute();
+    if (!m_rows->isOpen() || m_rows->recordCount() == 0) {
+        ShowInfo(QStringLiteral("无任何资料可供列印!"));
+        return;
+    }
+    prepareReport();
+    ShowReportPreview();
+    m_rows->first();
+    if (WorkGrid* grid = shownGrid())
+        grid->setFocus();
+}
+
+void TF3E2RDNFm::PrintSetBtnExecute()
+{
+    if (!actionUsable(PrintSetBtn, true))
+        return;
+    if (!m_rows->isOpen() || m_rows->recordCount() == 0)
+        return;
+    if (!moveToGridRow(shownGrid()))
+        m_rows->first();
+    const GeneralLedgerOptions gl = m_confirmed;
+    Table* row = m_rows.get();
+    TF3E1RDNFm::openFromReport(TF3E1RDNFm::OpenedByGeneralLedger, [gl, row](DetailLedgerOptions base) {
+        return DetailLedgerForGeneralLedgerRow(gl, *row, std::move(base));
+    });
+}
+
+} // namespace qw

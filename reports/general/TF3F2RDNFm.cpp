@@ -1,0 +1,95 @@
+#include "reports/general/TF3F2RDNFm.h"
+
+#include "frame/Globals.h"
+#include "frame/Table.h"
+#include "reports/general/LedgerReports.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QSpinBox>
+
+namespace qw {
+
+TF3F2RDNFm::TF3F2RDNFm(const QString& tableName, QWidget* parent)
+    : TLedgerBaseRDNFm(parent), m_work(std::make_unique<Table>(nullptr, QString())), m_tableName(tableName)
+{
+    setObjectName(QStringLiteral("TF3F2RDNFm"));
+    setWindowTitle(QStringLiteral("试算平衡表"));
+    const int row = nextPanelRow();
+    CB1 = addCheck(QStringLiteral("CB1"), QStringLiteral("包含未审核凭证"), row, 0);
+    Sped = addLevelBox(row, 2);
+    m_confirmed = TrialBalanceOptions::defaults(QDate::currentDate());
+    m_confirmed.includeUnapproved = true;
+    setPanelOptions(m_confirmed);
+    ExcelTemplate = QStringLiteral("F4E1.xls");
+    ExcelStartRow = 3;
+}
+
+TF3F2RDNFm::~TF3F2RDNFm()
+{
+    // The grid and the report let go of the table before it goes.
+    DBGrid1->setWorkTable(nullptr);
+    FrBaseRep->setTable(nullptr);
+}
+
+TrialBalanceOptions TF3F2RDNFm::panelOptions() const
+{
+    TrialBalanceOptions o;
+    o.begin = DTPicker1->date();
+    o.end = DTPicker2->date();
+    o.includeUnapproved = CB1->isChecked();
+    o.level = Sped->value();
+    return o;
+}
+
+void TF3F2RDNFm::setPanelOptions(const TrialBalanceOptions& o)
+{
+    DTPicker1->setDate(o.begin);
+    DTPicker2->setDate(o.end);
+    CB1->setChecked(o.includeUnapproved);
+    Sped->setValue(o.level);
+}
+
+void TF3F2RDNFm::storePanel() { m_confirmed = panelOptions(); }
+
+void TF3F2RDNFm::restorePanel() { setPanelOptions(m_confirmed); }
+
+void TF3F2RDNFm::build()
+{
+    Label2->setText(PeriodText(m_confirmed.begin, m_confirmed.end));
+    DBGrid1->setWorkTable(nullptr);
+    TrialBalanceBuilder(*m_work, m_tableName).build(m_confirmed);
+    setWorkTable(m_work.get(), {{"SBJ_NOBak", QStringLiteral("科目代号")}, {"SBJ_NAME", QStringLiteral("科目名称")},
+                                {"L_JRAMT", QStringLiteral("期初借方")},  {"L_DRAMT", QStringLiteral("期初贷方")},
+                                {"M_JRAMT", QStringLiteral("本期借方")},  {"M_DRAMT", QStringLiteral("本期贷方")},
+                                {"Y_JRAMT", QStringLiteral("期末借方")},  {"Y_DRAMT", QStringLiteral("期末贷方")}});
+}
+
+void TF3F2RDNFm::prepareReport()
+{
+    setReportVariables();
+    FrBaseRep->setLayout(ledgerLayout(false, {12, 22, 46, 12}));
+    FrBaseRep->setTable(m_work.get());
+    FrBaseRep->setColumns(DBGrid1->visibleColumns());
+    FrBaseRep->setPageBreakField(QString());
+    FrBaseRep->setPageStart({});
+    FrBaseRep->setVariable(QStringLiteral("Mydate"), IsoDateText(QDate::currentDate()));
+    FrBaseRep->setVariable(QStringLiteral("JRN_Data"), PeriodText(m_confirmed.begin, m_confirmed.end));
+}
+
+void TF3F2RDNFm::PreviewBtnExecute()
+{
+    TLedgerBaseRDNFm::PreviewBtnExecute();
+    if (!m_work->isOpen() || m_work->recordCount() == 0) {
+        ShowInfo(QStringLiteral("无任何资料可供列印!"));
+        return;
+    }
+    prepareReport();
+    ShowReportPreview();
+    m_work->first();
+    DBGrid1->setFocus();
+}
+
+} // namespace qw

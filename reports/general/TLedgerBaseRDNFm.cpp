@@ -1,0 +1,282 @@
+#include "reports/general/TLedgerBaseRDNFm.h"
+
+#include "frame/Accounts.h"
+#include "frame/AppErrors.h"
+#include "frame/Globals.h"
+#include "frame/PickerHooks.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/windows/TPickDlgMFm.h"
+#include "reports/general/LedgerReports.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace qw {
+
+namespace {
+
+QDateEdit* makeDateEdit(QWidget* parent, const char* name)
+{
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+// Runs a handler the way the tool bar does: errors shown, a silent abort quiet.
+template <class Fn>
+void guarded(TFbaseFrm* w, Fn fn)
+{
+    try {
+        fn();
+    } catch (const ESilentAbort&) {
+    } catch (const QwError& e) {
+        w->ShowError(e.message());
+    }
+}
+
+} // namespace
+
+TLedgerBaseRDNFm::TLedgerBaseRDNFm(QWidget* parent) : TFCustomBrowerBaseFrm(parent)
+{
+    // A report has nothing to add, change, save or delete.
+    for (QAction* a : {Addbtn, Modibtn, SaveBtn, Cancelbtn, DeleteBtn, ReflBtn, FirstBtn, priorBtn, NextBtn, LastBtn,
+                       PrintSetBtn})
+        a->setVisible(false);
+
+    Label2 = new QLabel(TopPanel);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    conditionLayout()->addWidget(Label2);
+    conditionLayout()->addStretch(1);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto* outer = new QVBoxLayout(Panel1);
+    m_panelLayout = new QGridLayout();
+    outer->addLayout(m_panelLayout);
+    m_panelLayout->addWidget(new QLabel(QStringLiteral("日期期间"), Panel1), 0, 0);
+    DTPicker1 = makeDateEdit(Panel1, "DTPicker1");
+    m_panelLayout->addWidget(DTPicker1, 0, 1);
+    m_panelLayout->addWidget(new QLabel(QStringLiteral("至"), Panel1), 0, 2);
+    DTPicker2 = makeDateEdit(Panel1, "DTPicker2");
+    m_panelLayout->addWidget(DTPicker2, 0, 3);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    bbtnOK = new QPushButton(QStringLiteral("确定"), Panel1);
+    bbtnOK->setObjectName(QStringLiteral("bbtnOK"));
+    bbtnOK->setDefault(true);
+    bbtnCancel = new QPushButton(QStringLiteral("取消"), Panel1);
+    bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
+    buttons->addWidget(bbtnOK);
+    buttons->addWidget(bbtnCancel);
+    outer->addLayout(buttons);
+    body()->insertWidget(0, Panel1);
+    connect(bbtnOK, &QPushButton::clicked, this, [this] { guarded(this, [this] { bbtnOKClick(); }); });
+    connect(bbtnCancel, &QPushButton::clicked, this, [this] { guarded(this, [this] { bbtnCancelClick(); }); });
+    setDefaultPeriod();
+}
+
+int TLedgerBaseRDNFm::nextPanelRow() const { return m_panelLayout->rowCount(); }
+
+void TLedgerBaseRDNFm::setDefaultPeriod()
+{
+    const QDate today = QDate::currentDate();
+    const int year = CurrentYear > 0 ? CurrentYear : today.year();
+    const QDate first(year, today.month(), 1);
+    DTPicker1->setDate(first);
+    DTPicker2->setDate(QDate(year, today.month(), first.daysInMonth()));
+}
+
+ReportLayout TLedgerBaseRDNFm::ledgerLayout(bool landscape, const LayoutMargins& margins, const QStringList& extraLines)
+{
+    const auto mm = [](double units) { return units * 25.4 / 96.0; };
+    ReportLayout l = ReportLayout::standard();
+    l.landscape = landscape;
+    l.marginLeft = mm(margins.left);
+    l.marginRight = mm(margins.right);
+    l.marginTop = mm(margins.top);
+    l.marginBottom = mm(margins.bottom);
+    for (const QString& line : extraLines)
+        l.header.append({line, 9, false, Qt::AlignLeft});
+    return l;
+}
+
+QString TLedgerBaseRDNFm::accountOf(const QLineEdit* edit)
+{
+    // An empty masked edit still shows the point of the mask.
+    QString text = edit->text();
+    if (text.remove(QLatin1Char('.')).trimmed().isEmpty())
+        return {};
+    return AccountNoFromText(edit->text());
+}
+
+void TLedgerBaseRDNFm::setAccount(QLineEdit* edit, const QString& account)
+{
+    // The mask shows the point after the main account.
+    const QString a = account.trimmed();
+    edit->setText(a.size() > kMainAccountLength ? a.left(kMainAccountLength) + QLatin1Char('.') + a.mid(kMainAccountLength) : a);
+}
+
+QLineEdit* TLedgerBaseRDNFm::addAccountEdit(const QString& name, QPushButton*& button, const QString& buttonName)
+{
+    auto* e = new QLineEdit(Panel1);
+    e->setObjectName(name);
+    SetAccountEditMask(*e, false);
+    button = new QPushButton(QStringLiteral("..."), Panel1);
+    button->setObjectName(buttonName);
+    button->setFixedWidth(28);
+    button->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+void TLedgerBaseRDNFm::wireAccountPicker(QLineEdit* edit, QPushButton* button, QWidget* after)
+{
+    setExitCheck(edit, [this, edit, button] { accountExit(edit, button); });
+    connect(button, &QPushButton::clicked, this, [this, edit, after] { guarded(this, [&] { pickAccount(edit, after); }); });
+}
+
+void TLedgerBaseRDNFm::accountExit(QLineEdit* edit, QPushButton* button)
+{
+    const QString text = accountOf(edit);
+    if (text.isEmpty())
+        return;
+    // The nearest account at or after the text.
+    const QVariant found = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
+                               .select({QStringLiteral("SBJ_NO")})
+                               .where(Cond::ge(QStringLiteral("SBJ_NO"), text))
+                               .orderBy(QStringLiteral("SBJ_NO"))
+                               .limit(1)
+                               .scalar();
+    if (found.toString().trimmed() == text) {
+        setAccount(edit, found.toString());
+        return;
+    }
+    if (Panel1->isVisible())
+        button->click();
+    else
+        edit->clear();
+}
+
+void TLedgerBaseRDNFm::pickAccount(QLineEdit* edit, QWidget* after)
+{
+    bool chosen = false;
+    if (Pickers.pickAccount) {
+        const std::optional<QString> a = Pickers.pickAccount(accountOf(edit), false);
+        if (a) {
+            setAccount(edit, *a);
+            chosen = true;
+        }
+    } else {
+        chosen = PickByField(edit, QStringLiteral("ACSBJ"), true);
+    }
+    if (chosen && after)
+        after->setFocus();
+}
+
+QSpinBox* TLedgerBaseRDNFm::addLevelBox(int row, int column)
+{
+    m_panelLayout->addWidget(new QLabel(QStringLiteral("科目级别"), Panel1), row, column);
+    auto* s = new QSpinBox(Panel1);
+    s->setObjectName(QStringLiteral("Sped"));
+    s->setRange(1, 7);
+    s->setValue(DefaultAccountLevel());
+    m_panelLayout->addWidget(s, row, column + 1);
+    return s;
+}
+
+QCheckBox* TLedgerBaseRDNFm::addCheck(const QString& name, const QString& caption, int row, int column)
+{
+    auto* c = new QCheckBox(caption, Panel1);
+    c->setObjectName(name);
+    m_panelLayout->addWidget(c, row, column);
+    return c;
+}
+
+bool TLedgerBaseRDNFm::panelShown() const { return !Panel1->isHidden(); }
+
+void TLedgerBaseRDNFm::bbtnOKClick()
+{
+    // A bad period leaves the panel open for correction.
+    CheckLedgerPeriod(DTPicker1->date(), DTPicker2->date());
+    Panel1->hide();
+    storePanel();
+    const QList<Table*> tables = builtTables();
+    for (Table* t : tables)
+        t->disableControls();
+    struct Enable {
+        QList<Table*> tables;
+        ~Enable()
+        {
+            for (Table* t : tables)
+                t->enableControls();
+        }
+    } enable{tables};
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Cursor {
+        ~Cursor() { QApplication::restoreOverrideCursor(); }
+    } cursor;
+    build();
+    if (WorkGrid* g = shownGrid())
+        g->setFocus();
+}
+
+void TLedgerBaseRDNFm::bbtnCancelClick()
+{
+    restorePanel();
+    Panel1->hide();
+}
+
+void TLedgerBaseRDNFm::FindBtnExecute()
+{
+    if (!actionUsable(FindBtn, true))
+        return;
+    TFCustomBrowerBaseFrm::FindBtnExecute();
+    restorePanel();
+    Panel1->show();
+    DTPicker1->setFocus();
+}
+
+void TLedgerBaseRDNFm::FormShow()
+{
+    TFCustomBrowerBaseFrm::FormShow();
+    for (WorkGrid* g : findChildren<WorkGrid*>())
+        g->installEventFilter(this);
+}
+
+bool TLedgerBaseRDNFm::eventFilter(QObject* watched, QEvent* event)
+{
+    // The panel goes when the user turns to the grid.
+    if (event->type() == QEvent::FocusIn && qobject_cast<WorkGrid*>(watched) && panelShown() &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+        bbtnCancelClick();
+    return TFCustomBrowerBaseFrm::eventFilter(watched, event);
+}
+
+bool TLedgerBaseRDNFm::moveToGridRow(WorkGrid* grid)
+{
+    Table* t = grid ? grid->workTable() : nullptr;
+    const int row = grid ? grid->currentIndex().row() : -1;
+    if (!t || !t->isOpen() || row < 0)
+        return false;
+    t->first();
+    if (row > 0)
+        t->moveBy(row);
+    return !t->eof();
+}
+
+} // namespace qw

@@ -1,0 +1,100 @@
+#pragma once
+// What the ledger and trial-balance windows share over the grid report base:
+// the options panel over the grid ("确定" stores the panel and builds, "取消"
+// puts the stored state back and hides it, "查询" shows it again), the
+// period pickers, the account range with its lookups and pickers, the
+// period label of the title panel, the report layout of the window, and the
+// tool-bar actions a report does not use hidden.
+//
+// A descendant fills Panel1 (panelLayout()), keeps its confirmed state, and
+// implements storePanel(), restorePanel() and build(); build() computes the
+// work table through an engine class and shows it.
+#include "frame/windows/ReportLayout.h"
+#include "frame/windows/TFCustomBrowerBaseFrm.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace qw {
+
+class WorkGrid;
+
+// Page margins of a report layout, in the layouts' own units of 1/96 inch.
+struct LayoutMargins {
+    double left, right, top, bottom;
+};
+
+class TLedgerBaseRDNFm : public TFCustomBrowerBaseFrm {
+    Q_OBJECT
+public:
+    explicit TLedgerBaseRDNFm(QWidget* parent = nullptr);
+
+    QFrame* Panel1 = nullptr;
+    QDateEdit* DTPicker1 = nullptr;   // "日期期间"
+    QDateEdit* DTPicker2 = nullptr;   // "至"
+    QPushButton* bbtnOK = nullptr;    // "确定"
+    QPushButton* bbtnCancel = nullptr;   // "取消"
+    QLabel* Label2 = nullptr;         // the period line of the title panel
+
+    // "确定": stores the panel, builds with the table's controls disabled
+    // (enabled again also when the build fails) and focuses the grid.
+    virtual void bbtnOKClick();
+    virtual void bbtnCancelClick();
+    void FindBtnExecute() override;
+
+    bool panelShown() const;
+    // The first and last day of today's month in the open year.
+    void setDefaultPeriod();
+
+    // The standard layout (company, title, period; user, pages, date) with
+    // extra header lines after the period line.
+    static ReportLayout ledgerLayout(bool landscape, const LayoutMargins& margins,
+                                     const QStringList& extraLines = {});
+
+    // An account number typed with the mask, and writing one into such an edit.
+    static QString accountOf(const QLineEdit* edit);
+    static void setAccount(QLineEdit* edit, const QString& account);
+
+protected:
+    // The panel's grid: descendants add their rows below the period.
+    QGridLayout* panelLayout() const { return m_panelLayout; }
+    int nextPanelRow() const;
+    // An account edit with the account mask, its lookup on leaving it and its
+    // picker button; `after` gets the focus once an account was picked.
+    QLineEdit* addAccountEdit(const QString& name, QPushButton*& button, const QString& buttonName);
+    void wireAccountPicker(QLineEdit* edit, QPushButton* button, QWidget* after);
+    // A level spin box ("科目级别", 1 to 7).
+    QSpinBox* addLevelBox(int row, int column);
+    QCheckBox* addCheck(const QString& name, const QString& caption, int row, int column);
+
+    virtual void storePanel() = 0;
+    virtual void restorePanel() = 0;
+    // Computes the work table and shows it.
+    virtual void build() = 0;
+    // The tables whose controls are disabled while the build runs.
+    virtual QList<Table*> builtTables() const = 0;
+    // The grid that gets the focus after a build.
+    virtual WorkGrid* shownGrid() const { return DBGrid1; }
+
+    void FormShow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The grid's current row as the table's current record; false when the
+    // grid has none.
+    static bool moveToGridRow(WorkGrid* grid);
+
+private:
+    void accountExit(QLineEdit* edit, QPushButton* button);
+    void pickAccount(QLineEdit* edit, QWidget* after);
+
+    QGridLayout* m_panelLayout = nullptr;
+};
+
+} // namespace qw
