@@ -16,6 +16,7 @@
 #include "frame/windows/WidgetPort.h"
 #include "masterdata/MasterDataCommands.h"
 #include "reports/general/LedgerReportCommands.h"
+#include "vouchers/TDspNameFm.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -63,6 +64,8 @@ void RegisterCommandTargets()
     };
     registerMasterDataCommands(add);
     registerLedgerReportCommands(add);
+    // The description dialogs that voucher lines open by their account role.
+    InstallVoucherLineDialogs();
     const QStringList missing = MissingCommandTargets();
     if (!missing.isEmpty())
         qCInfo(lcQwUi).noquote() << "commands not in this build:" << missing.join(QLatin1Char(' '));
