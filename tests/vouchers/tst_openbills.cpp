@@ -11,6 +11,7 @@
 #include "support/TestPort.h"
 #include "support_linefixture.h"
 #include "vouchers/ControlDescription.h"
+#include "vouchers/LineDspEditors.h"
 #include "vouchers/LineDspLayouts.h"
 #include "vouchers/OpenBills.h"
 
@@ -226,6 +227,30 @@ private Q_SLOTS:
         const int code2 = int(fields.indexOf("DSP_ID2"));
         QCOMPARE(m.data(m.index(0, code2)).toString(), QString("K2          "));
         CloseTable(items);
+    }
+
+    // The control-account dialog's offset: the items of the partner typed in
+    // code 1; the item taken fills the three codes; none open says so.
+    void controlDialogOffset()
+    {
+        const ControlAccountDef d = LoadControlAccount("2191");
+        ControlDspEditor e(d, ComposeDsp({"ABC", "", ""}, d.widths()));
+        QCOMPARE(e.openItemKeyWidth(), 20);
+        TablePtr items = e.openItems();
+        QVERIFY(items);
+        QCOMPARE(items->recordCount(), 1);
+        e.itemTaken(*items);
+        QCOMPARE(e.texts(), (QStringList{"ABC", "K2", "due"}));
+        QCOMPARE(e.ComposeDescription(), ComposeDsp({"ABC", "K2", "due"}, {8, 12, 20}));
+        CloseTable(items);
+
+        ControlDspEditor none(d, "NOBODY");
+        QVERIFY(!none.openItems());
+        QCOMPARE(port->lastMessage(), QStringLiteral("2191 无任何未冲帐帐单!"));
+
+        PartnerStockDspEditor partner(PartnerStockDspEditor::Customer, "XYZ", "114401");
+        QVERIFY(!partner.openBills());
+        QCOMPARE(port->lastMessage(), QStringLiteral("XYZ 无任何未冲帐帐单!"));
     }
 
     // The picker over ABC's bills, rows chosen in an order, written into the voucher's lines.
