@@ -17,6 +17,7 @@
 #include "masterdata/MasterDataCommands.h"
 #include "reports/general/LedgerReportCommands.h"
 #include "vouchers/TDspNameFm.h"
+#include "vouchers/VoucherCommands.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -64,6 +65,7 @@ void RegisterCommandTargets()
     };
     registerMasterDataCommands(add);
     registerLedgerReportCommands(add);
+    registerVoucherCommands(add);
     // The description dialogs that voucher lines open by their account role.
     InstallVoucherLineDialogs();
     const QStringList missing = MissingCommandTargets();

@@ -217,7 +217,9 @@ protected:
     // Databases whose writes belong to one save (the master's first).
     virtual QList<std::shared_ptr<Database>> SaveDatabases();
 
-    RecordImage TakeBeforeImage(Table& dataset, int kind);
+    // The stored row as it was, for the change log; a descendant whose write
+    // service logs by itself gives none.
+    virtual RecordImage TakeBeforeImage(Table& dataset, int kind);
     void WriteChangeLog(RecordImage& image);
     // Name of an edit buffer for a table, unique among the open windows.
     QString BufferNameFor(const QString& tableName);

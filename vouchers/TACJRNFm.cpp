@@ -1,0 +1,581 @@
+#include "vouchers/TACJRNFm.h"
+
+#include "frame/Amounts.h"
+#include "frame/CommandLaunch.h"
+#include "frame/Globals.h"
+#include "frame/TLogViewFm.h"
+#include "frame/UiPort.h"
+#include "frame/windows/ActionGuard.h"
+#include "frame/windows/CommandHost.h"
+#include "frame/windows/DataControls.h"
+#include "frame/windows/TableGridModel.h"
+#include "vouchers/TAcjrmAFm.h"
+#include "vouchers/TPkAcjrnFm.h"
+#include "vouchers/VoucherSubledgers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+
+namespace qw {
+
+namespace {
+
+const QString kSbjNo = QStringLiteral("SBJ_NO");
+const QString kDsp = QStringLiteral("DSP_NAME");
+const QString kRemark = QStringLiteral("REMARK");
+const QString kPrjNo = QStringLiteral("PRJ_NO");
+const QString kForce = QStringLiteral("FORCE_DC");
+
+// Amounts of red-ink lines are drawn underlined in red.
+class RedInkDelegate : public QStyledItemDelegate {
+public:
+    RedInkDelegate(TACJRNFm* window, QObject* parent) : QStyledItemDelegate(parent), m_w(window) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& idx) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, idx);
+        const int force = m_w->gridModel()->columnCount() > 0 ? columnOfForce() : -1;
+        if (force >= 0 && idx.siblingAtColumn(force).data().toString() == QLatin1String("True")) {
+            o->font.setUnderline(true);
+            o->palette.setColor(QPalette::Text, Qt::red);
+        }
+    }
+
+private:
+    int columnOfForce() const
+    {
+        TableGridModel* m = m_w->gridModel();
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->fieldAt(c) == kForce)
+                return c;
+        return -1;
+    }
+    TACJRNFm* m_w;
+};
+
+// The rate and foreign amount can be typed on lines of foreign accounts only.
+class ForeignCellDelegate : public QStyledItemDelegate {
+public:
+    ForeignCellDelegate(TACJRNFm* window, QObject* parent) : QStyledItemDelegate(parent), m_w(window) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& idx) const override
+    {
+        Table* t = m_w->entry()->ShownLines();
+        if (!t || !t->isOpen() || !m_w->entry()->AccountInfo(t->field(kSbjNo).asString()).foreign)
+            return nullptr;
+        return QStyledItemDelegate::createEditor(parent, o, idx);
+    }
+
+private:
+    TACJRNFm* m_w;
+};
+
+int charWidth(const QWidget* w) { return std::max(7, w->fontMetrics().horizontalAdvance(QLatin1Char('0'))); }
+
+} // namespace
+
+TACJRNFm::TACJRNFm(bool modal, QWidget* parent) : TACJRNFm(new VoucherEntryController(modal), modal, parent)
+{
+    setObjectName(QStringLiteral("ACJRNFm"));
+    init();
+}
+
+TACJRNFm::TACJRNFm(VoucherEntryController* controller, bool modal, QWidget* parent)
+    : TOTMMFm(controller, QStringLiteral("凭证作业"), modal, parent), m_entry(controller)
+{
+}
+
+TACJRNFm::~TACJRNFm() = default;
+
+void TACJRNFm::init()
+{
+    buildHeader();
+    buildStatusPanel();
+    buildActions();
+    connectController();
+    wwDBGrid1->installEventFilter(this);
+    wwDBGrid1->viewport()->installEventFilter(this);
+    connect(gridModel(), &QAbstractItemModel::modelReset, this, [this] { applyGridColumns(); });
+    applyGridColumns();
+    m_entry->ShowVoucherCounts();
+    m_entry->ShowVoucherTotals();
+    OnStateChanged(m_entry->State());
+    resize(960, 600);
+}
+
+void TACJRNFm::buildHeader()
+{
+    auto* g = new QGridLayout(formArea());
+    g->setContentsMargins(6, 4, 6, 4);
+    auto edit = [this](const QString& field, bool readOnly = false) {
+        auto* e = new QwDBEdit(formArea());
+        e->setObjectName(field);
+        e->alwaysReadOnly = readOnly;
+        bindControl(e, field);
+        return e;
+    };
+    auto label = [this](const QString& text) { return new QLabel(text, formArea()); };
+    JRN_DAEdit = edit(QStringLiteral("JRN_DA"));
+    JRN_NOEdit = edit(QStringLiteral("JRN_NO"), true);
+    ADJUSTCombo = new QwDBComboBox(formArea());
+    ADJUSTCombo->setObjectName(QStringLiteral("ADJUST"));
+    ADJUSTCombo->addItems(VoucherEntryController::VoucherKindItems());
+    bindControl(ADJUSTCombo, QStringLiteral("ADJUST"));
+    B_JRN_NOEdit = edit(QStringLiteral("B_JRN_NO"), true);
+    REMARKEdit = edit(QStringLiteral("REMARK"));
+    PIECESEdit = edit(QStringLiteral("PIECES"));
+    MON_NOEdit = edit(QStringLiteral("MON_NO"));
+    g->addWidget(label(QStringLiteral("凭证日期")), 0, 0);
+    g->addWidget(JRN_DAEdit, 0, 1);
+    g->addWidget(label(QStringLiteral("编号")), 0, 2);
+    g->addWidget(JRN_NOEdit, 0, 3);
+    g->addWidget(label(QStringLiteral("凭证性质")), 0, 4);
+    g->addWidget(ADJUSTCombo, 0, 5);
+    g->addWidget(label(QStringLiteral("Ｂ帐凭证")), 0, 6);
+    g->addWidget(B_JRN_NOEdit, 0, 7);
+    g->addWidget(label(QStringLiteral("凭证备注")), 1, 0);
+    g->addWidget(REMARKEdit, 1, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("单据份数")), 1, 4);
+    g->addWidget(PIECESEdit, 1, 5);
+    g->addWidget(label(QStringLiteral("当月序号")), 1, 6);
+    g->addWidget(MON_NOEdit, 1, 7);
+}
+
+QLabel* TACJRNFm::statusCaption(const QString& text) { return new QLabel(text, m_status); }
+
+void TACJRNFm::buildStatusPanel()
+{
+    m_status = Panel2;
+    auto* h = new QHBoxLayout(Panel2);
+    h->setContentsMargins(6, 3, 6, 3);
+    auto value = [this](const QString& name) {
+        auto* l = new QLabel(Panel2);
+        l->setObjectName(name);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setMinimumWidth(60);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    LineCountLabel = value(QStringLiteral("LineCountLabel"));
+    VoucherCountLabel = value(QStringLiteral("VoucherCountLabel"));
+    AllLinesLabel = value(QStringLiteral("AllLinesLabel"));
+    DebitLabel = value(QStringLiteral("DebitLabel"));
+    CreditLabel = value(QStringLiteral("CreditLabel"));
+    DebitLabel->setMinimumWidth(110);
+    CreditLabel->setMinimumWidth(110);
+    h->addWidget(statusCaption(QStringLiteral("分录数")));
+    h->addWidget(LineCountLabel);
+    h->addWidget(statusCaption(QStringLiteral("凭证共")));
+    h->addWidget(VoucherCountLabel);
+    h->addWidget(statusCaption(QStringLiteral("分录共")));
+    h->addWidget(AllLinesLabel);
+    h->addWidget(statusCaption(QStringLiteral("借方金额")));
+    h->addWidget(DebitLabel);
+    h->addWidget(statusCaption(QStringLiteral("贷方金额")));
+    h->addWidget(CreditLabel);
+    h->addStretch(1);
+    USERNAMEEdit = new QwDBEdit(Panel2);
+    USERNAMEEdit->setObjectName(QStringLiteral("USERNAME"));
+    USERNAMEEdit->alwaysReadOnly = true;
+    bindControl(USERNAMEEdit, QStringLiteral("USERNAME"));
+    CRE_DAEdit = new QwDBEdit(Panel2);
+    CRE_DAEdit->setObjectName(QStringLiteral("CRE_DA"));
+    CRE_DAEdit->alwaysReadOnly = true;
+    bindControl(CRE_DAEdit, QStringLiteral("CRE_DA"));
+    PRN_OKBox = new QwDBCheckBox(QStringLiteral("已列印"), Panel2);
+    PRN_OKBox->alwaysReadOnly = true;
+    bindControl(PRN_OKBox, QStringLiteral("PRN_OK"));
+    CLSFLDBox = new QwDBCheckBox(QStringLiteral("已审核"), Panel2);
+    CLSFLDBox->alwaysReadOnly = true;
+    bindControl(CLSFLDBox, QStringLiteral("CLSFLD"));
+    RzBitBtn1 = new QPushButton(QStringLiteral("自定项"), Panel2);
+    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
+    RzBitBtn1->setFocusPolicy(Qt::NoFocus);
+    connect(RzBitBtn1, &QPushButton::clicked, this, [this] { runAction([this] { RzBitBtn1Click(); }); });
+    h->addWidget(statusCaption(QStringLiteral("建档人员")));
+    h->addWidget(USERNAMEEdit);
+    h->addWidget(statusCaption(QStringLiteral("建档日期")));
+    h->addWidget(CRE_DAEdit);
+    h->addWidget(PRN_OKBox);
+    h->addWidget(CLSFLDBox);
+    h->addWidget(RzBitBtn1);
+}
+
+void TACJRNFm::buildActions()
+{
+    auto make = [this](const QString& name, const QString& text, const QString& hint, const QKeySequence& key,
+                       const std::function<void()>& run) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(name);
+        a->setToolTip(hint.isEmpty() ? text : hint);
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        }
+        addAction(a);
+        connect(a, &QAction::triggered, this, [this, run] { runAction(run); });
+        return a;
+    };
+    VoucherEntryController* e = m_entry;
+    PickAc = make(QStringLiteral("PickAc"), QStringLiteral("挑选"), QStringLiteral("挑选基本档"), QKeySequence(Qt::Key_F8),
+                  [this] { PickAcExecute(); });
+    FastCpAc = make(QStringLiteral("FastCpAc"), QStringLiteral("速拷"), QStringLiteral("速拷"), QKeySequence(Qt::Key_F7),
+                    [this] { FastCpAcExecute(); });
+    ChgPNAc = make(QStringLiteral("ChgPNAc"), QStringLiteral("借贷"), QStringLiteral("改正负(F9)"),
+                   QKeySequence(Qt::Key_F9), [e] { e->ChangeSign(); });
+    BalAc = make(QStringLiteral("BalAc"), QStringLiteral("平衡"), QStringLiteral("自动平衡"), QKeySequence(Qt::Key_F10),
+                 [e] { e->AutoBalance(); });
+    ForceAc = make(QStringLiteral("ForceAc"), QStringLiteral("强制"), QStringLiteral("强制借贷"),
+                   QKeySequence(Qt::CTRL | Qt::Key_F11), [e] { e->ToggleRedInk(); });
+    JrmFmtAc = make(QStringLiteral("JrmFmtAc"), QStringLiteral("格式"), QStringLiteral("凭证格式切换"),
+                    QKeySequence(Qt::SHIFT | Qt::Key_F8), [e] { e->ToggleForeignLayout(); });
+    ClsJrnAc = make(QStringLiteral("ClsJrnAc"), QStringLiteral("审核"), QStringLiteral("切换审核状态"),
+                    QKeySequence(Qt::CTRL | Qt::Key_F5), [this] {
+                        if (m_entry->AskAction(ActApproval))
+                            notInThisBuild(QStringLiteral("切换审核状态"));
+                    });
+    ChgJrnAc = make(QStringLiteral("ChgJrnAc"), QStringLiteral("切换"), QStringLiteral("切换凭证状态"),
+                    QKeySequence(Qt::CTRL | Qt::Key_F7), [this] {
+                        if (m_entry->AskAction(ActStatusSwitch))
+                            notInThisBuild(QStringLiteral("切换凭证状态"));
+                    });
+    Jrn2BAc = make(QStringLiteral("Jrn2BAc"), QStringLiteral("转Ｂ"), QStringLiteral("转Ｂ帐"),
+                   QKeySequence(Qt::CTRL | Qt::Key_F9), [this] {
+                       if (m_entry->AskAction(ActSecondBook))
+                           TransferVoucherToBBook(m_entry->Headers(), m_entry->StoredLines());
+                   });
+    DgnRpAc = make(QStringLiteral("DgnRpAc"), QStringLiteral("设计"), QStringLiteral("设计报表"),
+                   QKeySequence(Qt::CTRL | Qt::Key_F2), [this] { notInThisBuild(QStringLiteral("设计报表")); });
+    GetAcmonAc = make(QStringLiteral("GetAcmonAc"), QStringLiteral("取用常用分录"), QString(), QKeySequence(), [this] {
+        if (m_entry->LoadCommonEntry())
+            wwDBGrid1->setFocus();
+    });
+    SavAcmonAc = make(QStringLiteral("SavAcmonAc"), QStringLiteral("保存为常用分录"), QString(), QKeySequence(), [this] {
+        if (m_entry->AskAction(ActStatusSwitch))
+            notInThisBuild(QStringLiteral("保存为常用分录"));
+    });
+    LogviewAc = make(QStringLiteral("LogviewAc"), QStringLiteral("凭证异动历史"), QStringLiteral("凭证异动历史"),
+                     QKeySequence(), [] { OpenChildWindow<TLogViewFm>(QStringLiteral("001")); });
+    InsertItemAc->setToolTip(QStringLiteral("增加分录"));
+    DeleteItemAc->setToolTip(QStringLiteral("删除分录"));
+
+    ToolBar1->addSeparator();
+    for (QAction* a : {PickAc, FastCpAc, ChgPNAc, BalAc, ForceAc, JrmFmtAc, ClsJrnAc, ChgJrnAc, Jrn2BAc})
+        ToolBar1->addAction(a);
+    FileMenu = ModuleMenu->addMenu(QStringLiteral("档案(&F)"));
+    for (QAction* a : {DgnRpAc, Jrn2BAc, ChgJrnAc, GetAcmonAc, SavAcmonAc, LogviewAc})
+        FileMenu->addAction(a);
+
+    // New also works while composing: the voucher is saved first.
+    disconnect(NewAC, &QAction::triggered, this, nullptr);
+    connect(NewAC, &QAction::triggered, this, [this] {
+        runAction([this] {
+            if (m_entry->NewVoucher()) {
+                JRN_DAEdit->setFocus();
+                JRN_DAEdit->selectAll();
+            }
+        });
+    });
+}
+
+void TACJRNFm::connectController()
+{
+    m_entry->showLineItems = [this](Table& row, bool editable) { return ShowLineItemsDlg(row, editable, this); };
+    m_entry->askVoucherNumber = [this](const QString& current) { return TPkAcjrnFm::Ask(current, this); };
+    connect(m_entry, &VoucherEntryController::totalsChanged, this, [this](double d, double c) { showTotals(d, c); });
+    connect(m_entry, &VoucherEntryController::lineCountChanged, this,
+            [this](int n) { LineCountLabel->setText(QString::number(n)); });
+    connect(m_entry, &VoucherEntryController::countsChanged, this, [this] {
+        VoucherCountLabel->setText(QString::number(m_entry->VoucherCount()));
+        AllLinesLabel->setText(QString::number(m_entry->StoredLineCount()));
+    });
+    connect(m_entry, &VoucherEntryController::foreignLayoutChanged, this, [this](bool) { applyGridColumns(); });
+    connect(m_entry, &VoucherEntryController::lineItemsRequested, this, [this] { queueLineItems(); });
+    connect(m_entry, &VoucherEntryController::focusFieldRequested, this, [this](const QString& f) {
+        QPointer<TACJRNFm> self(this);
+        QTimer::singleShot(0, this, [self, f] {
+            if (self)
+                self->FocusField(f);
+        });
+    });
+    connect(m_entry, &VoucherEntryController::linesRefreshed, this, [this] {
+        if (gridModel())
+            gridModel()->reload();
+    });
+    connect(gridModel(), &TableGridModel::currentRowChanged, this, [this](int) { lineMoved(); });
+}
+
+void TACJRNFm::queueLineItems()
+{
+    // As a posted message: the items dialog comes once the typing is done.
+    QPointer<TACJRNFm> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->runAction([self] { self->entry()->EditLineItems(); });
+    });
+}
+
+void TACJRNFm::showTotals(double debit, double credit)
+{
+    DebitLabel->setText(FormatAmount(AmountDecimals, true, false, debit));
+    CreditLabel->setText(FormatAmount(AmountDecimals, true, false, credit));
+}
+
+int TACJRNFm::columnOf(const QString& fieldName) const
+{
+    TableGridModel* m = gridModel();
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->fieldAt(c).compare(fieldName, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+void TACJRNFm::setColumnWidth(const QString& fieldName, int chars)
+{
+    const int c = columnOf(fieldName);
+    if (c >= 0)
+        wwDBGrid1->setColumnWidth(c, chars * charWidth(wwDBGrid1) + 8);
+}
+
+QString TACJRNFm::CurrentField() const
+{
+    const QModelIndex i = wwDBGrid1->currentIndex();
+    return i.isValid() ? gridModel()->fieldAt(i.column()) : QString();
+}
+
+void TACJRNFm::FocusField(const QString& fieldName)
+{
+    const int c = columnOf(fieldName);
+    if (c < 0)
+        return;
+    int row = wwDBGrid1->currentIndex().row();
+    if (row < 0)
+        row = std::max(0, gridModel()->currentRow());
+    m_inColumnChange = true;
+    wwDBGrid1->setCurrentIndex(gridModel()->index(row, c));
+    m_inColumnChange = false;
+    m_lastField = gridModel()->fieldAt(c);
+    wwDBGrid1->setFocus();
+}
+
+void TACJRNFm::applyGridColumns()
+{
+    const bool foreign = m_entry->ForeignLayout();
+    QStringList fields{kSbjNo, QStringLiteral("JRAMT")};
+    QStringList captions{QStringLiteral("会计科目"), QStringLiteral("凭证金额")};
+    if (foreign) {
+        fields << QStringLiteral("RATE") << QStringLiteral("FOR_AMT");
+        captions << QStringLiteral("原币汇率") << QStringLiteral("原币金额");
+    }
+    fields << QStringLiteral("DEP_NO") << kDsp << kRemark << kPrjNo << QStringLiteral("SBJ_NAME") << kForce;
+    captions << QStringLiteral("部门") << QStringLiteral("凭证管制摘要") << QStringLiteral("凭证一般摘要")
+             << QStringLiteral("专案代号") << QStringLiteral("科目名称") << QString();
+    if (gridModel()->columnCount() != fields.size() || gridModel()->fieldAt(2) != fields[2]) {
+        const QSignalBlocker block(this);
+        disconnect(gridModel(), &QAbstractItemModel::modelReset, this, nullptr);
+        setGridColumns(fields, captions);
+        connect(gridModel(), &QAbstractItemModel::modelReset, this, [this] { applyGridColumns(); });
+    }
+    for (int c = 0; c < gridModel()->columnCount(); ++c)
+        wwDBGrid1->setItemDelegateForColumn(c, nullptr);
+    auto* red = findChild<RedInkDelegate*>();
+    if (!red)
+        red = new RedInkDelegate(this, this);
+    auto* fd = findChild<ForeignCellDelegate*>();
+    if (!fd)
+        fd = new ForeignCellDelegate(this, this);
+    wwDBGrid1->setItemDelegateForColumn(columnOf(QStringLiteral("JRAMT")), red);
+    if (foreign) {
+        wwDBGrid1->setItemDelegateForColumn(columnOf(QStringLiteral("RATE")), fd);
+        wwDBGrid1->setItemDelegateForColumn(columnOf(QStringLiteral("FOR_AMT")), fd);
+    }
+    setColumnWidth(kSbjNo, 12);
+    setColumnWidth(QStringLiteral("JRAMT"), 15);
+    setColumnWidth(QStringLiteral("RATE"), 14);
+    setColumnWidth(QStringLiteral("FOR_AMT"), 12);
+    setColumnWidth(QStringLiteral("DEP_NO"), 4);
+    setColumnWidth(kDsp, foreign ? 26 : 40);
+    setColumnWidth(kRemark, 26);
+    setColumnWidth(kPrjNo, 8);
+    setColumnWidth(QStringLiteral("SBJ_NAME"), 24);
+    const int force = columnOf(kForce);
+    if (force >= 0)
+        wwDBGrid1->setColumnHidden(force, true);
+}
+
+void TACJRNFm::OnStateChanged(int state)
+{
+    TOTMMFm::OnStateChanged(state);
+    if (state == StDelete || !JRN_DAEdit)
+        return;
+    const bool composing = state == StEdit || state == StNew;
+    JRN_DAEdit->setEditable(state == StNew);
+    for (DataControl* c : {static_cast<DataControl*>(ADJUSTCombo), static_cast<DataControl*>(PIECESEdit),
+                           static_cast<DataControl*>(REMARKEdit), static_cast<DataControl*>(MON_NOEdit)})
+        c->setEditable(composing);
+    QPalette p = wwDBGrid1->palette();
+    p.setColor(QPalette::Base, composing ? palette().color(QPalette::Base) : QColor(255, 251, 240));
+    wwDBGrid1->setPalette(p);
+    m_lastField.clear();
+    if (state == StBrowse)
+        wwDBGrid1->setFocus();
+}
+
+void TACJRNFm::SetActionsForEditing(bool editing)
+{
+    TOTMMFm::SetActionsForEditing(editing);
+    if (!PickAc)
+        return;
+    NewAC->setEnabled(true);
+    EditAc->setVisible(!editing);
+    DeleteAc->setVisible(!editing);
+    for (QAction* a : {PickAc, FastCpAc, ChgPNAc, BalAc, ForceAc, GetAcmonAc})
+        a->setEnabled(editing);
+    for (QAction* a : {ClsJrnAc, ChgJrnAc, Jrn2BAc, DgnRpAc, SavAcmonAc})
+        a->setEnabled(!editing);
+    for (QAction* a : {ClsJrnAc, ChgJrnAc, Jrn2BAc})
+        a->setVisible(!editing);
+}
+
+void TACJRNFm::wwDBGrid1ColEnter(int column)
+{
+    const QString now = gridModel()->fieldAt(column);
+    const QString left = m_lastField;
+    if (m_inColumnChange || column < 0) {
+        if (!now.isEmpty())
+            m_lastField = now;
+        return;
+    }
+    m_lastField = now;
+    if (!m_entry->IsEditing() || left.isEmpty() || left == now)
+        return;
+    bool ok = true;
+    runAction([&] { ok = m_entry->LeaveCell(left); });
+    if (!ok) {
+        QPointer<TACJRNFm> self(this);
+        QTimer::singleShot(0, this, [self, left] {
+            if (self)
+                self->FocusField(left);
+        });
+        return;
+    }
+    if (now == kDsp) {
+        bool entered = true;
+        runAction([&] { entered = m_entry->EnterDescription(); });
+        Q_UNUSED(entered);
+    }
+}
+
+bool TACJRNFm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_entry->IsEditing())
+        return TOTMMFm::eventFilter(watched, event);
+    if (watched == wwDBGrid1 && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const bool inAccount = CurrentField() == kSbjNo;
+        Table& lines = m_entry->Lines();
+        const bool last = wwDBGrid1->currentIndex().row() >= gridModel()->rowCount() - 1;
+        if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier && last) {
+            runAction([&] {
+                if (m_entry->AbandonUntouchedLine())
+                    return;
+                if (lines.isEditing())
+                    lines.post();
+                if (m_entry->AppendLine())
+                    FocusField(kSbjNo);
+            });
+            return true;
+        }
+        if (k->key() == Qt::Key_Up || k->key() == Qt::Key_PageUp) {
+            if (inAccount)
+                m_entry->AbandonUntouchedLine();
+            return false;
+        }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::AltModifier)) {
+            // Enter moves on to the next cell.
+            const QModelIndex i = wwDBGrid1->currentIndex();
+            if (i.isValid() && i.column() + 1 < gridModel()->columnCount()) {
+                int next = i.column() + 1;
+                while (next < gridModel()->columnCount() && wwDBGrid1->isColumnHidden(next))
+                    ++next;
+                if (next < gridModel()->columnCount())
+                    wwDBGrid1->setCurrentIndex(gridModel()->index(i.row(), next));
+            }
+            return true;
+        }
+    }
+    if (watched == wwDBGrid1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QModelIndex at = wwDBGrid1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (at.isValid() && at.row() != wwDBGrid1->currentIndex().row())
+            m_entry->AbandonUntouchedLine();
+    }
+    return TOTMMFm::eventFilter(watched, event);
+}
+
+void TACJRNFm::PickAcExecute()
+{
+    const QString field = CurrentField();
+    if (field.isEmpty() || !m_entry->IsEditing())
+        return;
+    if (!m_entry->PickLineField(field))
+        return;
+    if (field == kSbjNo)
+        m_entry->AfterAccountTaken();
+    gridModel()->reload();
+    if (field == kRemark)
+        FocusField(kPrjNo);
+}
+
+void TACJRNFm::FastCpAcExecute() { m_entry->CopyLineDsp(); }
+
+void TACJRNFm::RzBitBtn1Click()
+{
+    if (m_entry->IsEditing())
+        queueLineItems();
+    else
+        m_entry->ShowStoredLineItems();
+}
+
+bool TACJRNFm::FindAcExecute()
+{
+    const bool found = m_entry->FindVoucherByNumber();
+    gridModel()->reload();
+    return found;
+}
+
+bool TACJRNFm::PreviewAcExecute()
+{
+    if (!TOTMMFm::PreviewAcExecute())
+        return false;
+    notInThisBuild(QStringLiteral("凭证列印"));
+    return true;
+}
+
+void TACJRNFm::notInThisBuild(const QString& what) { ShowMsg(NotAvailableText(what), 2); }
+
+void ShowVoucherEntry(const QString& number)
+{
+    auto* w = new TACJRNFm(true);
+    std::unique_ptr<TACJRNFm> owner(w);
+    if (!w->entry()->LocateVoucher(number)) {
+        ShowMsg(QStringLiteral("错误: %1 非当年度凭证").arg(number), 2);
+        return;
+    }
+    w->execModal();
+}
+
+} // namespace qw

@@ -1,0 +1,296 @@
+#include "vouchers/TAcjrxFm.h"
+
+#include "frame/Amounts.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/SharedLists.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "frame/windows/ActionGuard.h"
+#include "frame/windows/AmountCellDelegate.h"
+#include "frame/windows/DataControls.h"
+#include "frame/windows/TableGridModel.h"
+#include "frame/windows/TccDollarLabel.h"
+#include "vouchers/TAcjrmAFm.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolBar>
+
+namespace qw {
+
+namespace {
+
+const QString kForce = QStringLiteral("FORCE_DC");
+
+bool isAmountColumn(const QString& f)
+{
+    return f == QLatin1String("DEBIT") || f == QLatin1String("CREDIT") || f == QLatin1String("vDebit")
+        || f == QLatin1String("vCredit");
+}
+
+// Digit cells for the amount columns; red-ink amounts underlined in red.
+class DigitCellDelegate : public AmountCellDelegate {
+public:
+    DigitCellDelegate(TAcjrxFm* window, QAbstractItemView* view) : AmountCellDelegate(view), m_w(window)
+    {
+        columnEdit().setDecimalNumber(AmountDecimals);
+        columnEdit().setCurrencySymbol(QString());
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* e = qobject_cast<TccCustomDollarEdit*>(editor);
+        Table* t = m_w->entry()->ShownLines();
+        const QString f = m_w->gridModel()->fieldAt(index.column());
+        if (e && t && t->isOpen() && t->hasField(f))
+            e->SetValue(t->field(f).asFloat());
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& index) const override
+    {
+        const QString text = index.data().toString();
+        const double v = ParseAmountText(text, -1);
+        DrawAmountCells(*p, o.rect, columnEdit(), v);
+        int force = -1;
+        for (int c = 0; c < m_w->gridModel()->columnCount(); ++c)
+            if (m_w->gridModel()->fieldAt(c) == kForce)
+                force = c;
+        if (v != 0 && force >= 0 && index.siblingAtColumn(force).data().toString() == QLatin1String("True")) {
+            p->save();
+            p->setPen(QPen(Qt::red, 2));
+            p->drawLine(o.rect.left() + 2, o.rect.bottom() - 2, o.rect.right() - 2, o.rect.bottom() - 2);
+            p->restore();
+        }
+        if (o.state & QStyle::State_Selected) {
+            QColor h = o.palette.color(QPalette::Highlight);
+            h.setAlpha(70);
+            p->fillRect(o.rect, h);
+        }
+    }
+
+private:
+    TAcjrxFm* m_w;
+};
+
+QString lookupName(const QString& table, const QString& key, const QString& value, const QString& name)
+{
+    if (value.trimmed().isEmpty())
+        return {};
+    return Query(DataDatabase().get(), table).select({name}).where(Cond::eq(key, value.trimmed())).scalar().toString();
+}
+
+// The control items of a line until its full dialog is in: department,
+// project and (ordinary accounts) the description, and the user items.
+bool ControlItemsPlaceholder(ControlItemsRequest& r, QWidget* parent)
+{
+    Table& line = *r.line;
+    QDialog dlg(parent);
+    dlg.setWindowTitle(line.field(QStringLiteral("SBJ_NO")).asString().trimmed() + QStringLiteral(" - 管制项"));
+    auto* form = new QFormLayout(&dlg);
+    auto* dep = new QLineEdit(line.field(QStringLiteral("DEP_NO")).asString().trimmed(), &dlg);
+    auto* prj = new QLineEdit(line.field(QStringLiteral("PRJ_NO")).asString().trimmed(), &dlg);
+    auto* dsp = new QLineEdit(line.field(QStringLiteral("DSP_NAME")).asString(), &dlg);
+    dep->setObjectName(QStringLiteral("DepEdit"));
+    prj->setObjectName(QStringLiteral("PrjEdit"));
+    dsp->setObjectName(QStringLiteral("DspEdit"));
+    dsp->setMaxLength(40);
+    form->addRow(QStringLiteral("部门代号"), dep);
+    form->addRow(QStringLiteral("专案代号"), prj);
+    form->addRow(QStringLiteral("管制摘要"), dsp);
+    QPushButton* items = nullptr;
+    if (r.hasItems && r.items) {
+        items = new QPushButton(QStringLiteral("自定项"), &dlg);
+        form->addRow(QString(), items);
+        QObject::connect(items, &QPushButton::clicked, &dlg,
+                         [&] { RunGuarded([&] { ShowLineItemsDlg(*r.items, r.editable, &dlg); }); });
+    }
+    auto* buttons = new QDialogButtonBox(&dlg);
+    QPushButton* ok = buttons->addButton(QStringLiteral("确认"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("离开"), QDialogButtonBox::RejectRole);
+    ok->setVisible(r.editable);
+    form->addRow(buttons);
+    for (QLineEdit* e : {dep, prj, dsp})
+        e->setEnabled(r.editable);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    QObject::connect(ok, &QPushButton::clicked, &dlg, [&] {
+        RunGuarded([&] {
+            if (dep->text().trimmed().isEmpty()
+                || lookupName(QStringLiteral("DEPART"), QStringLiteral("DEP_NO"), dep->text(), QStringLiteral("DEP_NO"))
+                       .isEmpty()) {
+                dep->setFocus();
+                ShowMsg(QStringLiteral("部门代号不得为空"), 1);
+            }
+            if (!prj->text().trimmed().isEmpty() && !ProjectExists(prj->text().trimmed())) {
+                prj->setFocus();
+                ShowMsg(QStringLiteral("专案代号 %1 不存在!").arg(prj->text().trimmed()), 1);
+            }
+            dlg.accept();
+        });
+    });
+    if (dlg.exec() != QDialog::Accepted || !r.editable)
+        return false;
+    if (!line.isEditing())
+        line.edit();
+    line.setValue(QStringLiteral("DEP_NO"), dep->text().trimmed());
+    line.setValue(QStringLiteral("PRJ_NO"), prj->text().trimmed());
+    line.setValue(QStringLiteral("DSP_NAME"), dsp->text());
+    return true;
+}
+
+} // namespace
+
+TAcjrxFm::TAcjrxFm(bool modal, QWidget* parent)
+    : TACJRNFm(new VoucherDebitCreditController(modal), modal, parent)
+{
+    m_dc = static_cast<VoucherDebitCreditController*>(entry());
+    setObjectName(QStringLiteral("AcjrxFm"));
+    m_dc->controlItemsDialog = [this](ControlItemsRequest& r) { return ControlItemsPlaceholder(r, this); };
+    connect(m_dc, &VoucherDebitCreditController::advanceRequested, this, [this] {
+        wwDBGrid1->setFocus();
+        const QModelIndex i = wwDBGrid1->currentIndex();
+        if (i.isValid() && i.column() + 1 < gridModel()->columnCount())
+            wwDBGrid1->setCurrentIndex(gridModel()->index(i.row(), i.column() + 1));
+    });
+    init();
+    CtrlF8 = new QAction(QStringLiteral("管制项"), this);
+    CtrlF8->setObjectName(QStringLiteral("CtrlF8"));
+    CtrlF8->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F8));
+    CtrlF8->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(CtrlF8);
+    connect(CtrlF8, &QAction::triggered, this, [this] { runAction([this] { RzBitBtn1Click(); }); });
+    RzBitBtn1->setText(QStringLiteral("管制项"));
+}
+
+void TAcjrxFm::buildStatusPanel()
+{
+    TACJRNFm::buildStatusPanel();
+    // Totals in digit cells; the captions of the counts as this window names them.
+    for (QLabel* l : m_status->findChildren<QLabel*>()) {
+        if (l->text() == QStringLiteral("凭证共"))
+            l->setText(QStringLiteral("凭证总张数"));
+        else if (l->text() == QStringLiteral("分录共"))
+            l->setText(QStringLiteral("凭证分录数"));
+        else if (l->text() == QStringLiteral("借方金额"))
+            l->setText(QStringLiteral("合计"));
+        else if (l->text() == QStringLiteral("贷方金额"))
+            l->hide();
+    }
+    auto* h = static_cast<QHBoxLayout*>(m_status->layout());
+    DebitTotalLabel = new TccDollarLabel(m_status);
+    CreditTotalLabel = new TccDollarLabel(m_status);
+    DebitTotalLabel->setObjectName(QStringLiteral("DebitTotalLabel"));
+    CreditTotalLabel->setObjectName(QStringLiteral("CreditTotalLabel"));
+    for (TccDollarLabel* l : {DebitTotalLabel, CreditTotalLabel}) {
+        l->setDecimalNumber(AmountDecimals);
+        l->setMinimumWidth(127);
+        l->setFixedHeight(22);
+    }
+    DebitLabel->hide();
+    CreditLabel->hide();
+    const int at = h->indexOf(DebitLabel);
+    h->insertWidget(at + 1, DebitTotalLabel);
+    h->insertWidget(at + 2, CreditTotalLabel);
+    DspNameLabel = new QLabel(m_status);
+    DspNameLabel->setObjectName(QStringLiteral("DspNameLabel"));
+    DspNameLabel->setFrameShape(QFrame::Panel);
+    DspNameLabel->setFrameShadow(QFrame::Sunken);
+    DspNameLabel->setMinimumWidth(220);
+    h->insertWidget(at + 3, statusCaption(QStringLiteral("管制摘要")));
+    h->insertWidget(at + 4, DspNameLabel);
+}
+
+void TAcjrxFm::showTotals(double debit, double credit)
+{
+    TACJRNFm::showTotals(debit, credit);
+    if (DebitTotalLabel) {
+        DebitTotalLabel->SetValue(RoundAmount(AmountDecimals, debit));
+        CreditTotalLabel->SetValue(RoundAmount(AmountDecimals, credit));
+    }
+    lineMoved();
+}
+
+void TAcjrxFm::lineMoved()
+{
+    if (!DspNameLabel)
+        return;
+    Table* t = entry()->ShownLines();
+    DspNameLabel->setText(t && t->isOpen() && (t->hasRecord() || t->isEditing())
+                              ? t->field(QStringLiteral("DSP_NAME")).asString()
+                              : QString());
+}
+
+void TAcjrxFm::applyGridColumns()
+{
+    const bool foreign = entry()->ForeignLayout();
+    QStringList fields{QStringLiteral("SBJ_NO"), QStringLiteral("REMARK")};
+    if (foreign)
+        fields << QStringLiteral("RATE") << QStringLiteral("FOR_AMT");
+    fields << QStringLiteral("vDebit") << QStringLiteral("DEBIT") << QStringLiteral("vCredit") << QStringLiteral("CREDIT")
+           << kForce;
+    bool same = true;
+    {
+        // The model keeps only the fields the shown table has.
+        QStringList shown;
+        for (int c = 0; c < gridModel()->columnCount(); ++c)
+            shown << gridModel()->fieldAt(c);
+        Table* t = entry()->ShownLines();
+        QStringList want;
+        for (const QString& f : fields)
+            if (!t || !t->isOpen() || t->hasField(f))
+                want << f;
+        same = shown == want;
+    }
+    if (!same) {
+        disconnect(gridModel(), &QAbstractItemModel::modelReset, this, nullptr);
+        setGridColumns(fields);
+        connect(gridModel(), &QAbstractItemModel::modelReset, this, [this] { applyGridColumns(); });
+    }
+    auto* digits = findChild<DigitCellDelegate*>();
+    if (!digits)
+        digits = new DigitCellDelegate(this, wwDBGrid1);
+    for (int c = 0; c < gridModel()->columnCount(); ++c)
+        wwDBGrid1->setItemDelegateForColumn(c, isAmountColumn(gridModel()->fieldAt(c)) ? digits : nullptr);
+    Table* t = entry()->ShownLines();
+    if (t && t->isOpen() && t->hasField(QStringLiteral("REMARK")))
+        t->field(QStringLiteral("REMARK")).props().displayLabel = QStringLiteral("凭证管制^一般摘要");
+    setColumnWidth(QStringLiteral("SBJ_NO"), foreign ? 20 : 34);
+    setColumnWidth(QStringLiteral("REMARK"), 20);
+    setColumnWidth(QStringLiteral("RATE"), 14);
+    setColumnWidth(QStringLiteral("FOR_AMT"), 12);
+    for (const char* f : {"vDebit", "DEBIT", "vCredit", "CREDIT"})
+        setColumnWidth(QString::fromLatin1(f), 15);
+    const int force = columnOf(kForce);
+    if (force >= 0)
+        wwDBGrid1->setColumnHidden(force, true);
+}
+
+void TAcjrxFm::OnStateChanged(int state)
+{
+    TACJRNFm::OnStateChanged(state);
+    if (state != StDelete && JRN_DAEdit)
+        applyGridColumns();
+}
+
+void TAcjrxFm::RzBitBtn1Click() { m_dc->ShowControlItems(); }
+
+void TAcjrxFm::FastCpAcExecute() { m_dc->CopyLineDsp(CurrentField()); }
+
+void ShowVoucherEntryDC(const QString& number)
+{
+    auto* w = new TAcjrxFm(true);
+    std::unique_ptr<TAcjrxFm> owner(w);
+    if (!w->entry()->LocateVoucher(number)) {
+        ShowMsg(QStringLiteral("错误: %1 非当年度凭证").arg(number), 2);
+        return;
+    }
+    w->execModal();
+}
+
+} // namespace qw

@@ -1,0 +1,23 @@
+#pragma once
+// The voucher entry windows under the target names of the command table
+// ("凭证建档作业": TACJRNFm, or TAcjrxFm for a user who enters debit and
+// credit apart), and their modal openers for the drill-down from reports.
+//
+// Header only: it names window classes, so only window code includes it.
+#include "frame/SharedLists.h"
+#include "masterdata/MasterDataCommands.h"
+#include "vouchers/TACJRNFm.h"
+#include "vouchers/TAcjrxFm.h"
+
+namespace qw {
+
+inline void registerVoucherCommands(const std::function<void(const WindowCommand&)>& add)
+{
+    add({QStringLiteral("ACJRNAc"), 1, QStringLiteral("001"), QStringLiteral("&A 凭证建档作业"),
+         QStringLiteral("TACJRNFm"), [](QWidget* p) -> QWidget* { return new TACJRNFm(false, p); }});
+    add({QStringLiteral("ACJRNAc"), 1, QStringLiteral("001"), QStringLiteral("&A 凭证建档作业"),
+         QStringLiteral("TAcjrxFm"), [](QWidget* p) -> QWidget* { return new TAcjrxFm(false, p); }});
+    SetVoucherEntryOpeners(ShowVoucherEntry, ShowVoucherEntryDC);
+}
+
+} // namespace qw

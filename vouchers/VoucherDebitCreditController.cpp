@@ -1,0 +1,534 @@
+#include "vouchers/VoucherDebitCreditController.h"
+
+#include "frame/Accounts.h"
+#include "frame/Amounts.h"
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/DbcsText.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/UiPort.h"
+#include "vouchers/VoucherSave.h"
+
+#include <cmath>
+
+namespace qw {
+
+namespace {
+
+const QString kSbjNo = QStringLiteral("SBJ_NO");
+const QString kSbj4 = QStringLiteral("SBJ4_NO");
+const QString kDepNo = QStringLiteral("DEP_NO");
+const QString kPrjNo = QStringLiteral("PRJ_NO");
+const QString kDsp = QStringLiteral("DSP_NAME");
+const QString kRemark = QStringLiteral("REMARK");
+const QString kJramt = QStringLiteral("JRAMT");
+const QString kForce = QStringLiteral("FORCE_DC");
+const QString kRate = QStringLiteral("RATE");
+const QString kForAmt = QStringLiteral("FOR_AMT");
+const QString kDebit = QStringLiteral("DEBIT");
+const QString kCredit = QStringLiteral("CREDIT");
+const QString kItem = QStringLiteral("ITEM");
+const QString kState = QStringLiteral("STATE");
+
+// The column value of a line: the magnitude on its side, negative for red ink.
+double columnValue(double amount, bool red, bool debitColumn)
+{
+    if ((amount > 0) != debitColumn)
+        return 0;
+    const double a = std::fabs(amount);
+    return red ? -a : a;
+}
+
+// The buffer of this window carries the two amount columns whatever the
+// user's setting says.
+struct DebitCreditColumns {
+    bool old;
+    DebitCreditColumns() : old(UseDebitCreditEntry) { UseDebitCreditEntry = true; }
+    ~DebitCreditColumns() { UseDebitCreditEntry = old; }
+};
+
+} // namespace
+
+VoucherDebitCreditController::VoucherDebitCreditController(bool modal, QObject* parent)
+    : VoucherEntryController(modal, parent)
+{
+    DetailSetTextFieldList = QStringLiteral("SBJ_NO;DEP_NO;PRJ_NO;DEBIT;RATE;FOR_AMT;CREDIT");
+    Table& stored = StoredLines();
+    stored.addCalcField({QStringLiteral("vDebit"), FieldType::Float, 0, 2}, [](Table& r) {
+        return columnValue(r.field(kJramt).asFloat(), r.field(kForce).asBoolean(), true);
+    });
+    stored.addCalcField({QStringLiteral("vCredit"), FieldType::Float, 0, 2}, [](Table& r) {
+        return columnValue(r.field(kJramt).asFloat(), r.field(kForce).asBoolean(), false);
+    });
+    stored.afterOpen.add([this](Table& t) { setColumnDisplay(t, QStringLiteral("vDebit"), QStringLiteral("vCredit")); });
+    LineBuffer().afterOpen.add([this](Table& t) {
+        if (t.hasField(kDebit))
+            setColumnDisplay(t, kDebit, kCredit);
+    });
+}
+
+void VoucherDebitCreditController::setColumnDisplay(Table& t, const QString& debit, const QString& credit)
+{
+    t.field(debit).props().displayLabel = QStringLiteral("借方金额");
+    t.field(credit).props().displayLabel = QStringLiteral("贷方金额");
+    SetAmountFieldFormat(t.field(debit), AmountDecimals);
+    SetAmountFieldFormat(t.field(credit), AmountDecimals);
+    // The magnitude; a zero line shows 0 on its account's natural side only.
+    auto text = [this](bool debitColumn) {
+        return [this, debitColumn](const Field& f) -> QString {
+            Table& r = *f.table();
+            const double v = f.asFloat();
+            if (v != 0)
+                return FormatAmount(AmountDecimals, true, false, std::fabs(v));
+            const double other = r.field(debitColumn ? (r.hasField(kCredit) ? kCredit : QStringLiteral("vCredit"))
+                                                     : (r.hasField(kDebit) ? kDebit : QStringLiteral("vDebit")))
+                                     .asFloat();
+            if (other != 0)
+                return QString();
+            if (AccountInfo(r.field(kSbjNo).asString()).debitSide != debitColumn)
+                return QString();
+            return FormatAmount(AmountDecimals, true, false, 0);
+        };
+    };
+    t.field(debit).props().getText = text(true);
+    t.field(credit).props().getText = text(false);
+    t.field(kSbjNo).props().getText = [this](const Field& f) {
+        Table& r = *f.table();
+        // While a line is typed the cell shows the bare number.
+        if (r.isEditing())
+            return f.asString().trimmed();
+        return AccountCellText(r);
+    };
+}
+
+void VoucherDebitCreditController::PrepareNew()
+{
+    DebitCreditColumns columns;
+    VoucherEntryController::PrepareNew();
+}
+
+void VoucherDebitCreditController::PrepareEdit()
+{
+    DebitCreditColumns columns;
+    VoucherEntryController::PrepareEdit();
+}
+
+// ---------------------------------------------------------------- display
+
+QString VoucherDebitCreditController::ControlSummaryText(Table& line)
+{
+    if (!ParamAccountsLoaded())
+        LoadParamAccounts();
+    const QString account = line.field(kSbjNo).asString().trimmed();
+    const QString d = line.field(kDsp).asString();
+    const double amount = line.field(kJramt).asFloat();
+    QString s = QLatin1Char('-') + line.field(kDepNo).asString().trimmed();
+    const QString prj = line.field(kPrjNo).asString().trimmed();
+    if (!prj.isEmpty())
+        s += QLatin1Char('-') + prj;
+    if (account.isEmpty())
+        return s;
+    if (AssetClassAccounts().contains(account))
+        return (s + DbcsMid(d, 1, 13)).trimmed();
+    const int role = ParamAccountKind(account, false);
+    if (role < 0) {
+        const ResultSet c12 = Query(Headers().databasePtr(), QStringLiteral("ACC12"))
+                                  .select({QStringLiteral("ID1_NO"), QStringLiteral("ID2_NO"),
+                                           QStringLiteral("SBJ_TYPE")})
+                                  .where(Cond::eq(kSbjNo, account))
+                                  .exec();
+        if (!c12.isEmpty()) {
+            const int w1 = c12.value(0, QStringLiteral("ID1_NO")).toInt();
+            const int w2 = c12.value(0, QStringLiteral("ID2_NO")).toInt();
+            if (c12.value(0, QStringLiteral("SBJ_TYPE")).toInt() < 2)
+                return s + QLatin1Char('-') + DbcsMid(d, 1, w1).trimmed() + QLatin1Char(' ')
+                     + DbcsMid(d, w1 + 1, w2).trimmed();
+            return s + QLatin1Char('-') + DbcsMid(d, 1, 8).trimmed() + QLatin1Char(' ') + DbcsMid(d, 9, w2).trimmed();
+        }
+    }
+    switch (role) {
+    case 10:
+    case 11:
+        s += QLatin1Char('-') + DbcsMid(d, 1, 8).trimmed() + QLatin1Char(' ') + DbcsMid(d, 9, 9);
+        break;
+    case 12:
+    case 13:
+        if ((role == 12 && amount >= 0) || (role == 13 && amount <= 0))
+            s += QLatin1Char('-') + DbcsMid(d, 1, 10);
+        else
+            s += QLatin1Char('-') + DbcsMid(d, 1, 18).trimmed();
+        break;
+    case 14:
+    case 15:
+        s += QLatin1Char('-') + DbcsMid(d, 1, 8).trimmed() + QLatin1Char('-') + DbcsMid(d, 9, 10);
+        break;
+    default:
+        s += QLatin1Char('-') + DbcsMid(d, 1, 18).trimmed();
+        break;
+    }
+    return s.trimmed();
+}
+
+QString VoucherDebitCreditController::AccountCellText(Table& line)
+{
+    const QString account = line.field(kSbjNo).asString().trimmed();
+    if (account.isEmpty())
+        return QString();
+    return FormatAccountNo(account) + QLatin1Char(' ') + AccountInfo(account).name.trimmed()
+         + ControlSummaryText(line);
+}
+
+void VoucherDebitCreditController::ShowVoucherTotals()
+{
+    VoucherEntryController::ShowVoucherTotals();
+    SetTotals(RoundAmount(AmountDecimals, DebitTotal()), RoundAmount(AmountDecimals, CreditTotal()));
+}
+
+// ---------------------------------------------------------------- guards
+
+bool VoucherDebitCreditController::CanDoAction(int action)
+{
+    if (action == ActSave) {
+        AbandonUntouchedLine();
+        if (Lines().isOpen() && Lines().isEditing())
+            Lines().post();
+        ShowVoucherTotals();
+        if (!TotalsBalance(DebitTotal(), CreditTotal())) {
+            ShowMsg(QStringLiteral("借贷不平衡，无法存挡  "), 2);
+            RequestFocus(kDebit);
+            Abort();
+        }
+    }
+    return VoucherEntryController::CanDoAction(action);
+}
+
+bool VoucherDebitCreditController::LineUntouched(Table& l)
+{
+    return l.field(kSbjNo).asString().trimmed().isEmpty() && l.field(kRemark).asString().trimmed().isEmpty();
+}
+
+void VoucherDebitCreditController::CheckLineBeforePost(Table& l)
+{
+    // A line with neither account nor remark is dropped (by the caller), never stored.
+    if (l.state() == Table::State::Insert && LineUntouched(l))
+        Abort();
+    if (l.field(kSbjNo).asString().trimmed().isEmpty()) {
+        RequestFocus(kSbjNo);
+        ShowMsg(QStringLiteral("会计科目不得为空"), 1);
+    }
+    if (l.field(kDepNo).asString().trimmed().isEmpty())
+        ShowMsg(QStringLiteral("部门代号不得为空"), 1);
+    const QString refusal = AccountRefusal(l.field(kSbjNo).asString());
+    if (!refusal.isEmpty()) {
+        RequestFocus(kSbjNo);
+        ShowMsg(refusal, 1);
+    }
+    if (SetOpenItemKeys(l, true) >= 0 && l.field(kDsp).asString().trimmed().isEmpty())
+        ShowMsg(QStringLiteral("管制科目输入不完整"), 1);
+}
+
+// ---------------------------------------------------------------- typing
+
+void VoucherDebitCreditController::TypeAccount(Field& field, const QString& text)
+{
+    Table& l = *field.table();
+    const QString old = field.asString();
+    const QString typed = AccountNoFromText(text);
+    QString account = typed;
+    if (!typed.isEmpty() && CompleteAccountNo(account)) {
+        field.setValue(account);
+        l.setValue(kSbj4, account.left(kMainAccountLength));
+    } else {
+        field.setValue(typed);
+        if (!PickLineField(kSbjNo)) {
+            // Not unique and not picked: the old account, or nothing when nothing was typed.
+            const QString back = typed.isEmpty() ? QString() : old;
+            field.setValue(back);
+            l.setValue(kSbj4, back.left(kMainAccountLength));
+            RequestFocus(kSbjNo);
+            Abort();
+        }
+    }
+    const QString refusal = AccountRefusal(field.asString());
+    if (!refusal.isEmpty()) {
+        field.setValue(old);
+        l.setValue(kSbj4, old.left(kMainAccountLength));
+        RequestFocus(kSbjNo);
+        ShowMsg(refusal, 1);
+    }
+    recalcForeignAmount();
+    if (AccountInfo(field.asString()).foreign)
+        ShowForeignColumns(true);
+    // Every account entry is followed by the line's control items.
+    Q_EMIT lineItemsRequested();
+}
+
+void VoucherDebitCreditController::TypeAmount(Field& field, const QString& text)
+{
+    Table& l = *field.table();
+    const QString column = field.fieldName().toUpper();
+    if (column != kDebit && column != kCredit) {
+        VoucherEntryController::TypeAmount(field, text);
+        return;
+    }
+    const QString other = column == kDebit ? kCredit : kDebit;
+    const double b = ParseFieldAmount(field, text);
+    const double oldColumn = field.asFloat();
+    const double oldOther = l.field(other).asFloat();
+    if (b == 0 && oldColumn == 0)
+        return;
+    double d = DebitTotal(), c = CreditTotal();
+    (column == kDebit ? d : c) += b - oldColumn;
+    if (oldOther != 0)
+        (other == kDebit ? d : c) -= oldOther;
+    field.setValue(b);
+    if (b != 0)
+        l.setValue(other, 0.0);
+    l.setValue(kForce, b < 0);
+    l.setValue(kJramt, column == kDebit ? std::fabs(b) : -std::fabs(b));
+    recalcForeignAmount();
+    if (CheckAmountLimits(l)) {
+        (column == kDebit ? d : c) -= b;
+        field.setValue(0.0);
+        l.setValue(kJramt, 0.0);
+        l.setValue(kForce, false);
+        SetTotals(RoundAmount(AmountDecimals, d), RoundAmount(AmountDecimals, c));
+        Abort();
+    }
+    SetTotals(RoundAmount(AmountDecimals, d), RoundAmount(AmountDecimals, c));
+}
+
+void VoucherDebitCreditController::placeAmount(double amount)
+{
+    Table& l = Lines();
+    double d = DebitTotal(), c = CreditTotal();
+    d -= l.field(kDebit).asFloat();
+    c -= l.field(kCredit).asFloat();
+    if (amount > 0) {
+        l.setValue(kDebit, amount);
+        l.setValue(kCredit, 0.0);
+        d += amount;
+    } else {
+        l.setValue(kCredit, std::fabs(amount));
+        l.setValue(kDebit, 0.0);
+        c += std::fabs(amount);
+    }
+    l.setValue(kForce, false);
+    l.setValue(kJramt, amount);
+    SetTotals(RoundAmount(AmountDecimals, d), RoundAmount(AmountDecimals, c));
+}
+
+void VoucherDebitCreditController::TypeRate(Field& field, const QString& text)
+{
+    Table& l = *field.table();
+    const double r = ParseFieldAmount(field, text);
+    if (r == 0)
+        l.setValue(kForAmt, 0.0);
+    else if (l.field(kJramt).asFloat() == 0)
+        placeAmount(RoundAmount(AmountDecimals, l.field(kForAmt).asFloat() * r));
+    else
+        l.setValue(kForAmt, RoundAmount(2, l.field(kJramt).asFloat() / r));
+    field.setValue(r);
+}
+
+void VoucherDebitCreditController::TypeForeignAmount(Field& field, const QString& text)
+{
+    Table& l = *field.table();
+    const double f = ParseFieldAmount(field, text);
+    if (f == 0)
+        l.setValue(kRate, 0.0);
+    else if (l.field(kRate).asFloat() == 0)
+        l.setValue(kRate, RoundAmount(RateDecimals, l.field(kJramt).asFloat() / f));
+    else
+        placeAmount(RoundAmount(AmountDecimals, l.field(kRate).asFloat() * f));
+    field.setValue(f);
+}
+
+void VoucherDebitCreditController::recalcForeignAmount()
+{
+    Table& l = Lines();
+    if (!AccountInfo(l.field(kSbjNo).asString()).foreign) {
+        l.setValue(kRate, 0.0);
+        l.setValue(kForAmt, 0.0);
+        return;
+    }
+    double rate = l.field(kRate).asFloat();
+    if (rate == 0) {
+        rate = LineMonthRate();
+        l.setValue(kRate, rate);
+    }
+    l.setValue(kForAmt, RoundAmount(2, l.field(kJramt).asFloat() / rate));
+}
+
+// ---------------------------------------------------------------- line tools
+
+void VoucherDebitCreditController::ChangeSign()
+{
+    if (!IsEditing())
+        return;
+    Table& l = Lines();
+    EditLine();
+    const double debit = l.field(kDebit).asFloat();
+    if (debit != 0)
+        l.field(kCredit).setText(FormatAmount(AmountDecimals, false, false, debit));
+    else
+        l.field(kDebit).setText(FormatAmount(AmountDecimals, false, false, l.field(kCredit).asFloat()));
+}
+
+void VoucherDebitCreditController::ToggleRedInk()
+{
+    if (!IsEditing())
+        return;
+    Table& l = Lines();
+    EditLine();
+    const double debit = l.field(kDebit).asFloat();
+    const double credit = l.field(kCredit).asFloat();
+    if (debit != 0)
+        l.field(kDebit).setText(FormatAmount(AmountDecimals, false, false, -debit));
+    else if (credit != 0)
+        l.field(kCredit).setText(FormatAmount(AmountDecimals, false, false, -credit));
+}
+
+void VoucherDebitCreditController::AutoBalance()
+{
+    if (!IsEditing())
+        return;
+    Table& l = Lines();
+    EditLine();
+    if (l.field(kDebit).asFloat() != 0 || l.field(kCredit).asFloat() != 0)
+        return;
+    const double d = RoundAmount(AmountDecimals, DebitTotal() - CreditTotal());
+    if (d > 0)
+        l.field(kCredit).setText(FormatAmount(AmountDecimals, false, false, d));
+    else if (d < 0)
+        l.field(kDebit).setText(FormatAmount(AmountDecimals, false, false, -d));
+}
+
+bool VoucherDebitCreditController::PickLineField(const QString& fieldName)
+{
+    if (fieldName.compare(kDsp, Qt::CaseInsensitive) == 0)
+        return false;
+    return VoucherEntryController::PickLineField(fieldName);
+}
+
+// ---------------------------------------------------------------- control items
+
+void VoucherDebitCreditController::EditLineItems()
+{
+    if (!IsEditing())
+        return;
+    Table& l = Lines();
+    Table& items = ItemsBuffer();
+    const bool hasItems = AccountInfo(l.field(kSbjNo).asString()).userItems && items.isOpen();
+    if (hasItems) {
+        if (LocateLineItems()) {
+            items.edit();
+        } else {
+            items.append();
+            items.setValue(QStringLiteral("JRN_NO"), Buffer().value(QStringLiteral("JRN_NO")));
+            items.setValue(kItem, LineItemKey());
+            items.setValue(kSbjNo, l.value(kSbjNo));
+        }
+    }
+    EditLine();
+    ControlItemsRequest r;
+    r.line = &l;
+    r.header = &Buffer();
+    r.items = hasItems ? &items : nullptr;
+    r.hasItems = hasItems;
+    r.editable = true;
+    r.addLine = [this](Table& chosen, int append, int mode) { AddControlLine(chosen, append, mode); };
+    bool confirmed = false;
+    if (controlItemsDialog)
+        confirmed = controlItemsDialog(r);
+    else
+        confirmed = hasItems && showLineItems ? showLineItems(items, true) : true;
+    if (!confirmed) {
+        if (hasItems)
+            items.cancel();
+        return;
+    }
+    if (!l.isEditing())
+        l.edit();
+    if (l.field(kItem).asFloat() != 0)
+        l.setValue(kState, 2);
+    if (r.amount && *r.amount != 0 && l.field(kJramt).asFloat() == 0) {
+        const double a = *r.amount;
+        if (a > 0)
+            l.field(kDebit).setText(FormatAmount(AmountDecimals, false, false, a));
+        else
+            l.field(kCredit).setText(FormatAmount(AmountDecimals, false, false, std::fabs(a)));
+    }
+    if (hasItems && items.isEditing())
+        items.post();
+    Q_EMIT advanceRequested();
+}
+
+void VoucherDebitCreditController::ShowControlItems()
+{
+    if (IsEditing()) {
+        Q_EMIT lineItemsRequested();
+        return;
+    }
+    Table& stored = StoredLines();
+    if (!stored.isOpen() || !stored.hasRecord())
+        return;
+    ControlItemsRequest r;
+    r.line = &stored;
+    r.header = &Headers();
+    r.editable = false;
+    if (AccountInfo(stored.field(kSbjNo).asString()).userItems) {
+        Table stItems(Headers().databasePtr(), QStringLiteral("ACJRMA"));
+        stItems.open();
+        if (stItems.findKey({stored.value(QStringLiteral("JRN_NO")), stored.value(kItem)})) {
+            r.items = &stItems;
+            r.hasItems = true;
+            if (controlItemsDialog)
+                controlItemsDialog(r);
+            else if (showLineItems)
+                showLineItems(stItems, false);
+            return;
+        }
+    }
+    if (controlItemsDialog)
+        controlItemsDialog(r);
+}
+
+void VoucherDebitCreditController::AddControlLine(Table& chosen, int append, int descriptionMode)
+{
+    Table& l = Lines();
+    const double r = chosen.field(kJramt).asFloat();
+    const bool redRow = chosen.hasField(kForce) && chosen.field(kForce).asBoolean();
+    const QString column = -r > 0 ? kDebit : kCredit;
+    const double value = redRow ? -std::fabs(r) : std::fabs(r);
+    EditLine();
+    if (append) {
+        const QString account = l.field(kSbjNo).asString();
+        const QString dep = l.field(kDepNo).asString();
+        const QString prj = l.field(kPrjNo).asString();
+        const QString remark = l.field(kRemark).asString();
+        l.append();
+        l.setValue(kSbjNo, account);
+        l.setValue(kDepNo, dep);
+        l.setValue(kPrjNo, prj);
+        l.setValue(kRemark, remark);
+        l.setValue(kSbj4, account.left(kMainAccountLength));
+    }
+    if (append || l.field(kJramt).asFloat() == 0)
+        l.field(column).setText(FormatAmount(AmountDecimals, false, false, value));
+    if (chosen.hasField(kRate))
+        l.setValue(kRate, chosen.field(kRate).asFloat());
+    if (chosen.hasField(kForAmt))
+        l.setValue(kForAmt, -chosen.field(kForAmt).asFloat());
+    if (descriptionMode)
+        l.setValue(kDsp, DbcsPadRight(chosen.field(QStringLiteral("SBJ_AB")).asString(), 8)
+                             + DbcsPadRight(chosen.field(QStringLiteral("CSH_NO")).asString(), 9)
+                             + chosen.field(QStringLiteral("R16")).asString());
+    else
+        l.setValue(kDsp, chosen.field(kDsp).asString());
+    if (append)
+        l.post();
+}
+
+} // namespace qw

@@ -1,0 +1,1405 @@
+#include "vouchers/VoucherEntryController.h"
+
+#include "frame/Accounts.h"
+#include "frame/Amounts.h"
+#include "frame/AppErrors.h"
+#include "frame/CompanyYear.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/DbcsText.h"
+#include "frame/Globals.h"
+#include "frame/Logon.h"
+#include "frame/Numbering.h"
+#include "frame/PickSearch.h"
+#include "frame/PickerHooks.h"
+#include "frame/Query.h"
+#include "frame/RecordLocks.h"
+#include "frame/Rights.h"
+#include "frame/SharedLists.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "vouchers/VoucherSave.h"
+#include "vouchers/VoucherSubledgers.h"
+
+#include <cmath>
+
+namespace qw {
+
+namespace {
+
+const QString kJrnNo = QStringLiteral("JRN_NO");
+const QString kJrnDa = QStringLiteral("JRN_DA");
+const QString kSbjNo = QStringLiteral("SBJ_NO");
+const QString kSbj4 = QStringLiteral("SBJ4_NO");
+const QString kDepNo = QStringLiteral("DEP_NO");
+const QString kDsp = QStringLiteral("DSP_NAME");
+const QString kRemark = QStringLiteral("REMARK");
+const QString kPrjNo = QStringLiteral("PRJ_NO");
+const QString kJramt = QStringLiteral("JRAMT");
+const QString kForce = QStringLiteral("FORCE_DC");
+const QString kRate = QStringLiteral("RATE");
+const QString kForAmt = QStringLiteral("FOR_AMT");
+const QString kItem = QStringLiteral("ITEM");
+const QString kState = QStringLiteral("STATE");
+const QString kLineStamp = QStringLiteral("JRMAITEM");
+const QString kCaption = QStringLiteral("凭证作业");
+const QString kRight = QStringLiteral("001");
+
+std::shared_ptr<Database> yearDb() { return DataDatabase().get(); }
+
+bool sameUser(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+
+// The minimal control description of a line until the description dialogs
+// are in: the records behind tax, note and asset lines go to their
+// subsystems; other roles keep the text as typed.
+bool BuildControlDsp(ControlDspRequest& r)
+{
+    if (!ParamAccountsLoaded())
+        LoadParamAccounts();
+    Table& line = *r.line;
+    const QString account = line.field(kSbjNo).asString().trimmed();
+    const double amount = line.field(kJramt).asFloat();
+    const double a = std::fabs(amount);
+    const QString no = r.header ? r.header->field(kJrnNo).asString() : QString();
+    const QDate date = r.header ? r.header->field(kJrnDa).asDate() : QDate();
+    if (AssetClassAccounts().contains(account)) {
+        if (amount > 0)
+            r.description = EnsureFixedAssetForVoucherLine(r.description, line.field(kDepNo).asString(), account,
+                                                           r.previous, a);
+        return true;
+    }
+    switch (ParamAccountKind(account, false)) {
+    case 1: case 2: case 8: case 9:
+        if (amount < 0)
+            EnsureTaxInForVoucherLine(no, r.description, r.previous, 1, date, a * 0.05);
+        break;
+    case 4: case 5:
+        if (amount > 0)
+            EnsureTaxOutForVoucherLine(no, r.description, 1, date, a * 0.05);
+        break;
+    case 12:
+        if (amount >= 0)
+            r.description = EnsureTaxInForVoucherLine(no, r.description, r.previous, 0, date, a);
+        break;
+    case 13:
+        if (amount <= 0)
+            r.description = EnsureTaxOutForVoucherLine(no, r.description, 0, date, a);
+        break;
+    case 14:
+        r.description = EnsureNoteRecForVoucherLine(no, account, r.description, r.previous, date, a);
+        break;
+    case 15:
+        r.description = EnsureNotePayForVoucherLine(no, account, r.description, r.previous, date, a);
+        break;
+    default:
+        return false;
+    }
+    return !r.description.trimmed().isEmpty();
+}
+
+// A role of the accounting parameters, an asset class or a control account
+// gives the line a control description.
+bool HasControlRole(const QString& account)
+{
+    if (!ParamAccountsLoaded())
+        LoadParamAccounts();
+    return ParamAccountKind(account, true) >= 0;
+}
+
+// Walks the rows of the line buffer in order, deleted ones included, and puts
+// filter, position and scroll hooks back afterwards.
+class LineWalk {
+public:
+    LineWalk(Table& t, bool withDeleted) : m_t(t), m_filter(t.filterCond()), m_with(withDeleted)
+    {
+        m_t.disableControls();
+        m_scroll = m_t.afterScroll;
+        m_t.afterScroll.clear();
+        m_mark = m_t.bookmark();
+        if (m_with)
+            m_t.clearFilter();
+    }
+    ~LineWalk()
+    {
+        try {
+            if (m_t.isOpen()) {
+                if (m_with)
+                    m_t.setFilter(m_filter);
+                if (m_mark.valid())
+                    m_t.gotoBookmark(m_mark);
+            }
+        } catch (...) {
+            try {
+                m_t.first();
+            } catch (...) {
+            }
+        }
+        m_t.afterScroll = m_scroll;
+        m_t.enableControls();
+    }
+
+private:
+    Table& m_t;
+    Cond m_filter;
+    bool m_with;
+    Hook<Table&> m_scroll;
+    Table::Bookmark m_mark;
+};
+
+} // namespace
+
+VoucherEntryController::VoucherEntryController(bool modal, QObject* parent) : MasterDetailController(parent)
+{
+    Modal = modal;
+    const auto db = yearDb();
+    auto headers = std::make_unique<Table>(db, QStringLiteral("ACJRN"));
+    auto lines = std::make_unique<Table>(db, QStringLiteral("ACJRM"));
+    addDisplayFields(*lines);
+    lines->afterOpen.add([this](Table& t) { setLineDisplay(t); });
+    auto headerDisplay = [](Table& t) {
+        t.field(QStringLiteral("PIECES")).props().displayFormat = QStringLiteral("0");
+        SetDateFieldFormat(t.field(kJrnDa));
+        SetDateFieldFormat(t.field(QStringLiteral("CRE_DA")));
+        FieldProps& kind = t.field(QStringLiteral("ADJUST")).props();
+        kind.getText = [](const Field& f) {
+            const QString code = f.asString().trimmed();
+            for (const QString& item : VoucherKindItems())
+                if (!code.isEmpty() && (item == code || item.startsWith(code + QLatin1Char(':'))))
+                    return item;
+            return code;
+        };
+        kind.setText = [](Field& f, const QString& text) { f.setValue(text.trimmed().left(1)); };
+    };
+    headers->afterOpen.add(headerDisplay);
+    SetMasterDataSet(std::move(headers));
+    SetDetailDataSet(std::move(lines));
+    SetMasterLink(kJrnNo, kJrnNo);
+    SetDetailKeyFields(QStringLiteral("JRN_NO;ITEM"));
+    SetBaseCaption(kCaption);
+    RightCode = kRight;
+    SetTextFieldList = QStringLiteral("JRN_DA;CRE_DA");
+    DetailSetTextFieldList = QStringLiteral("SBJ_NO;DEP_NO;DSP_NAME;PRJ_NO;JRAMT;FOR_AMT;RATE");
+
+    Table& buf = LineBuffer();
+    addDisplayFields(buf);
+    buf.afterOpen.add([this](Table& t) { setLineDisplay(t); });
+    buf.onNewRecord.add([this](Table& t) {
+        if (Loading() || m_copying)
+            return;
+        t.setValue(kJrnNo, Buffer().isOpen() ? Buffer().value(kJrnNo) : QVariant());
+        t.setValue(kJrnDa, Buffer().isOpen() ? Buffer().value(kJrnDa) : QVariant());
+        t.setValue(kDepNo, FirstDepartment());
+        t.setValue(kLineStamp, nextLineStamp());
+    });
+    buf.beforePost.add([this](Table& t) {
+        if (Loading() || t.field(kState).asInteger() == -1)
+            return;
+        CheckLineBeforePost(t);
+    });
+    auto refresh = [this](Table& t) {
+        if (!Loading() && !t.controlsDisabled())
+            ShowVoucherTotals();
+    };
+    buf.afterPost.add(refresh);
+    buf.afterDelete.add(refresh);
+    buf.afterCancel.add(refresh);
+
+    Buffer().afterOpen.add(headerDisplay);
+    // A new voucher proposes the date of the voucher shown before and that day's next number.
+    Buffer().onNewRecord.add([this](Table& t) {
+        if (m_copying)
+            return;
+        Table& h = Headers();
+        QDate d = h.hasRecord() ? h.field(kJrnDa).asDate() : QDate();
+        if (!d.isValid() || d.year() != CurrentYear)
+            d = QDate(CurrentYear, 12, 31);
+        t.setValue(kJrnDa, d);
+        proposeNumber(d);
+    });
+
+    m_items = std::make_unique<Table>(nullptr, QString());
+    m_storedItems = std::make_unique<Table>(db, QStringLiteral("ACJRMA"));
+}
+
+VoucherEntryController::~VoucherEntryController()
+{
+    try {
+        if (m_items && m_items->isOpen())
+            m_items->close();
+        if (m_storedItems && m_storedItems->isOpen())
+            CloseDataSetCounted(*m_storedItems);
+    } catch (...) {
+    }
+}
+
+void VoucherEntryController::addDisplayFields(Table& t)
+{
+    t.addCalcField({QStringLiteral("SBJ_NAME"), FieldType::String, 24},
+                   [this](Table& r) { return AccountInfo(r.field(kSbjNo).asString()).name; });
+    t.addCalcField({QStringLiteral("upIS_FOR"), FieldType::Boolean},
+                   [this](Table& r) { return AccountInfo(r.field(kSbjNo).asString()).foreign; });
+    t.addCalcField({QStringLiteral("upDOL_NO"), FieldType::String, 3},
+                   [this](Table& r) { return AccountInfo(r.field(kSbjNo).asString()).currency; });
+    t.addCalcField({QStringLiteral("upIS_DEF"), FieldType::Boolean},
+                   [this](Table& r) { return AccountInfo(r.field(kSbjNo).asString()).userItems; });
+}
+
+void VoucherEntryController::setLineDisplay(Table& t)
+{
+    SetAmountFieldFormat(t.field(kJramt), AmountDecimals);
+    SetAmountFieldFormat(t.field(kForAmt), 2);
+    SetAmountFieldFormat(t.field(kRate), RateDecimals);
+    SetDateFieldFormat(t.field(kJrnDa));
+    const struct {
+        const QString& name;
+        const char* label;
+    } labels[] = {{kSbjNo, "会计科目"}, {kJramt, "凭证金额"}, {kDepNo, "部门"}, {kDsp, "凭证管制摘要"},
+                  {kRemark, "凭证一般摘要"}, {kPrjNo, "专案代号"}, {kRate, "汇率"}, {kForAmt, "原币金额"}};
+    for (const auto& l : labels)
+        t.field(l.name).props().displayLabel = QString::fromUtf8(l.label);
+    t.field(QStringLiteral("SBJ_NAME")).props().displayLabel = QStringLiteral("科目名称");
+    t.field(kSbjNo).props().getText = [](const Field& f) { return FormatAccountNo(f.asString().trimmed()); };
+    t.field(kJramt).props().getText = [](const Field& f) {
+        return f.isNull() ? QString() : FormatAmount(AmountDecimals, true, false, f.asFloat());
+    };
+    // Rate and foreign amount only on lines of foreign accounts; the rate behind its currency.
+    t.field(kForAmt).props().getText = [this](const Field& f) {
+        Table& r = *f.table();
+        if (!AccountInfo(r.field(kSbjNo).asString()).foreign)
+            return QString();
+        return FormatAmount(2, true, false, f.asFloat());
+    };
+    t.field(kRate).props().getText = [this](const Field& f) {
+        Table& r = *f.table();
+        const VoucherAccountInfo info = AccountInfo(r.field(kSbjNo).asString());
+        if (!info.foreign)
+            return QString();
+        return DbcsPadRight(info.currency, 3) + PadLeft(FormatAmount(RateDecimals, true, false, f.asFloat()), 10);
+    };
+}
+
+QStringList VoucherEntryController::VoucherKindItems()
+{
+    return {QString(), QStringLiteral("O:纯Ａ帐"), QStringLiteral("X:ＡＢ帐"), QStringLiteral("T:测试帐"),
+            QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+}
+
+VoucherAccountInfo VoucherEntryController::AccountInfo(const QString& accountIn)
+{
+    const QString account = accountIn.trimmed();
+    if (account.isEmpty())
+        return {};
+    const auto it = m_accounts.constFind(account);
+    if (it != m_accounts.constEnd())
+        return *it;
+    VoucherAccountInfo info;
+    const ResultSet rs = Query(Headers().databasePtr(), QStringLiteral("ACSBJ"))
+                             .select({QStringLiteral("SBJ_NAME"), QStringLiteral("IS_FOR"), QStringLiteral("DOL_NO"),
+                                      QStringLiteral("IS_DEF"), QStringLiteral("IS_DEBIT")})
+                             .where(Cond::eq(kSbjNo, account))
+                             .exec();
+    if (!rs.isEmpty()) {
+        info.found = true;
+        info.name = rs.text(0, QStringLiteral("SBJ_NAME"));
+        info.currency = rs.text(0, QStringLiteral("DOL_NO")).trimmed();
+        info.foreign = rs.value(0, QStringLiteral("IS_FOR")).toBool() && !info.currency.isEmpty();
+        info.userItems = rs.value(0, QStringLiteral("IS_DEF")).toBool();
+        info.debitSide = rs.value(0, QStringLiteral("IS_DEBIT")).toBool();
+    }
+    m_accounts.insert(account, info);
+    return info;
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void VoucherEntryController::Create()
+{
+    MasterDetailController::Create();
+    // Each voucher window reads the role accounts afresh.
+    DiscardParamAccounts();
+    m_accounts.clear();
+    m_modOn = Query(yearDb(), QStringLiteral("ACCPAR")).select({QStringLiteral("MOD_ON")}).limit(1).scalar().toBool();
+    if (!m_storedItems->isOpen())
+        OpenDataSetCounted(*m_storedItems);
+    ShowForeignColumns(false);
+    ShowVoucherCounts();
+    ShowVoucherTotals();
+}
+
+void VoucherEntryController::Destroy()
+{
+    try {
+        if (m_items->isOpen())
+            m_items->close();
+        if (m_storedItems->isOpen())
+            CloseDataSetCounted(*m_storedItems);
+    } catch (...) {
+    }
+    MasterDetailController::Destroy();
+}
+
+double VoucherEntryController::nextLineStamp()
+{
+    // The millisecond counter, but never twice the same within the window.
+    double s = double(TickCountMs());
+    if (s <= m_lastStamp)
+        s = m_lastStamp + 1;
+    m_lastStamp = s;
+    return s;
+}
+
+QString VoucherEntryController::FirstDepartment()
+{
+    return Query(Headers().databasePtr(), QStringLiteral("DEPART"))
+        .select({kDepNo})
+        .orderBy(kDepNo)
+        .limit(1)
+        .scalar()
+        .toString();
+}
+
+void VoucherEntryController::proposeNumber(const QDate& date)
+{
+    int seq = 1;
+    const QString no = NextVoucherNo(&Headers(), kJrnNo, 1, date, &seq);
+    Buffer().setValue(kJrnNo, no);
+    Buffer().setValue(QStringLiteral("MON_NO"), seq);
+}
+
+void VoucherEntryController::StateChanged(int state)
+{
+    const int before = m_lastState;
+    m_lastState = state;
+    // A failed save comes back to the state it had: nothing is set up again.
+    if (state == StNew && before != StNew)
+        initNewVoucher();
+    else if (state == StEdit && before != StEdit)
+        initEditVoucher();
+    MasterDetailController::StateChanged(state);
+    if (state == StBrowse) {
+        ShowVoucherCounts();
+        ShowVoucherTotals();
+        if (m_deleted) {
+            m_deleted = false;
+            const std::vector<VoucherLineSummary> lines = std::move(m_deletedLines);
+            m_deletedLines.clear();
+            if (!lines.empty())
+                DeleteLinkedSubledger(lines);
+        }
+    }
+}
+
+void VoucherEntryController::initNewVoucher()
+{
+    m_accounts.clear();
+    SetTotals(0, 0);
+    m_lineCount = 0;
+    openItemsBuffer(false);
+    Lines().append();
+    Q_EMIT lineCountChanged(m_lineCount);
+}
+
+void VoucherEntryController::initEditVoucher()
+{
+    m_accounts.clear();
+    openItemsBuffer(true);
+    if (Lines().isEmpty())
+        Lines().append();
+    ShowVoucherTotals();
+}
+
+void VoucherEntryController::openItemsBuffer(bool fill)
+{
+    Table& src = *m_storedItems;
+    if (!src.isOpen())
+        OpenDataSetCounted(src);
+    const QString name = BufferNameFor(QStringLiteral("ACJRMA"));
+    if (fill) {
+        const QString no = Headers().field(kJrnNo).asString();
+        src.setRange({no}, {no});
+        try {
+            CopyToWorkTable(src, *m_items, 2, name);
+        } catch (...) {
+            src.cancelRange();
+            throw;
+        }
+        src.cancelRange();
+    } else {
+        CopyToWorkTable(src, *m_items, 0, name);
+    }
+    if (!m_items->isOpen())
+        m_items->open();
+}
+
+void VoucherEntryController::CancelEdit()
+{
+    MasterDetailController::CancelEdit();
+    if (m_items->isOpen()) {
+        m_items->cancel();
+        m_items->close();
+    }
+}
+
+void VoucherEntryController::RestoreAfterFailedWrite(int kind)
+{
+    m_deleted = false;
+    m_deletedLines.clear();
+    m_proposedNumber.clear();
+    MasterDetailController::RestoreAfterFailedWrite(kind);
+}
+
+// ---------------------------------------------------------------- totals and counts
+
+void VoucherEntryController::SetTotals(double debit, double credit)
+{
+    m_debit = debit;
+    m_credit = credit;
+    Q_EMIT totalsChanged(m_debit, m_credit);
+}
+
+void VoucherEntryController::ShowVoucherTotals()
+{
+    Table* t = ShownLines();
+    if (!t || !t->isOpen()) {
+        m_lineCount = 0;
+        SetTotals(0, 0);
+        Q_EMIT lineCountChanged(0);
+        return;
+    }
+    // A line being typed keeps the running totals until it is stored.
+    if (t->isEditing())
+        return;
+    double d = 0, c = 0;
+    SumDebitCredit(t->field(kJramt), d, c);
+    m_lineCount = t->recordCount();
+    SetTotals(d, c);
+    Q_EMIT lineCountChanged(m_lineCount);
+}
+
+void VoucherEntryController::ShowVoucherCounts()
+{
+    const auto db = Headers().databasePtr();
+    m_voucherCount = Query(db, QStringLiteral("ACJRN")).count().scalar().toInt();
+    m_storedLineCount = Query(db, QStringLiteral("ACJRM")).count().scalar().toInt();
+    Q_EMIT countsChanged();
+}
+
+void VoucherEntryController::AdjustRunningTotals(double newAmount, bool show)
+{
+    Table& l = Lines();
+    const bool red = l.field(kForce).asBoolean();
+    double d = m_debit, c = m_credit;
+    AddToTotals(d, c, newAmount, red, 1);
+    AddToTotals(d, c, l.field(kJramt).asFloat(), red, -1);
+    m_debit = d;
+    m_credit = c;
+    if (show)
+        Q_EMIT totalsChanged(m_debit, m_credit);
+}
+
+// ---------------------------------------------------------------- action guards
+
+bool VoucherEntryController::CanDoAction(int action)
+{
+    Table& h = Headers();
+    const bool shown = h.isOpen() && h.hasRecord();
+    auto right = [](int position) { return CheckRight(CurrentUserName, kRight, position); };
+    auto othersVoucher = [&] {
+        if (m_modOn && !sameUser(h.field(QStringLiteral("USERNAME")).asString(), CurrentUserName)
+            && !sameUser(CurrentUserName, QStringLiteral("ADMIN")))
+            ShowMsg(QStringLiteral("错误: 不能修改他人输入凭证!"), 1);
+    };
+    switch (action) {
+    case ActDelete:
+        if (!right(3))
+            return false;
+        if (!shown)
+            ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
+        othersVoucher();
+        if (h.field(QStringLiteral("CLSFLD")).asBoolean())
+            ShowMsg(QStringLiteral("错误: 该张凭证已审核,不可") + QStringLiteral("删除!"), 1);
+        CheckClosingDate(h.field(kJrnDa).asDate());
+        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(kCaption), 3) == 1;
+    case ActEdit:
+        if (!right(2))
+            return false;
+        if (!shown)
+            ShowMsg(QStringLiteral("尚无纪录可修改  "), 1);
+        othersVoucher();
+        CheckClosingDate(h.field(kJrnDa).asDate());
+        if (h.field(QStringLiteral("CLSFLD")).asBoolean())
+            ShowMsg(QStringLiteral("错误: 该张凭证已审核,不可") + QStringLiteral("更改!"), 1);
+        return true;
+    case ActNew:
+        return right(1);
+    case ActCancel:
+        return ShowMsg(QStringLiteral("是否确定取消所作的修改 ?"), 3) == 1;
+    case ActSave: {
+        AbandonUntouchedLine();
+        if (Lines().isOpen() && Lines().isEditing())
+            Lines().post();
+        ShowVoucherTotals();
+        if (!TotalsBalance(m_debit, m_credit))
+            ShowMsg(QStringLiteral("借贷不平衡，无法存挡  "), 1);
+        if (!SyncLineAccountAndDate())
+            return false;
+        Field date = Buffer().field(kJrnDa);
+        if (view())
+            view()->focusDataEdit(kJrnDa);
+        SetFieldText(date, FormatDateText(true, date.asDate()));
+        return true;
+    }
+    case ActPreview:
+        return shown && right(5);
+    case ActFind:
+        return shown && right(4);
+    case ActStatusSwitch:
+        return shown && right(6);
+    case ActSecondBook:
+        return shown && right(7);
+    default:
+        return true;
+    }
+}
+
+bool VoucherEntryController::SyncLineAccountAndDate()
+{
+    Table& l = Lines();
+    if (!l.isOpen())
+        return false;
+    const QDate date = Buffer().field(kJrnDa).asDate();
+    int count = 0;
+    QString refusal;
+    {
+        LineWalk walk(l, false);
+        for (l.first(); !l.eof() && l.hasRecord(); l.next()) {
+            ++count;
+            const QString account = l.field(kSbjNo).asString().trimmed();
+            if (account.isEmpty()) {
+                refusal = QStringLiteral("会计科目不得为空");
+                break;
+            }
+            // A line whose account holds no totals would be saved without posting.
+            refusal = AccountRefusal(account);
+            if (!refusal.isEmpty())
+                break;
+            if (l.field(kSbj4).asString() != account.left(kMainAccountLength) || l.field(kJrnDa).asDate() != date) {
+                l.edit();
+                l.setValue(kSbj4, account.left(kMainAccountLength));
+                l.setValue(kJrnDa, date);
+                l.post();
+            }
+        }
+    }
+    if (!refusal.isEmpty())
+        ShowMsg(refusal, 1);
+    if (count == 0)
+        ShowMsg(QStringLiteral("凭证尚无分录，无法存挡  "), 1);
+    return true;
+}
+
+// ---------------------------------------------------------------- header
+
+void VoucherEntryController::SetFieldText(Field& field, const QString& text)
+{
+    if (field.fieldName().compare(kJrnDa, Qt::CaseInsensitive) != 0) {
+        EntryController::SetFieldText(field, text);
+        return;
+    }
+    const QVariant old = field.value();
+    auto refuse = [&](const QString& message) {
+        field.setValue(old);
+        if (view())
+            view()->focusDataEdit(kJrnDa);
+        ShowMsg(message, 1);
+    };
+    try {
+        DateFieldSetText(field, text);
+    } catch (const EAppErr& e) {
+        refuse(e.message());
+    }
+    const QDate d = field.asDate();
+    if (!d.isValid())
+        refuse(QStringLiteral("%1 必须输入!").arg(QStringLiteral("凭证日期")));
+    if (d.year() != CurrentYear)
+        refuse(QStringLiteral("非法日期，当前会计年度为 %1").arg(CalendarYear(CurrentYear)));
+    if (ClosingDate.isValid() && d <= ClosingDate) {
+        field.setValue(old);
+        CheckClosingDate(d);
+    }
+    if (State() == StNew && d != old.toDate())
+        proposeNumber(d);
+}
+
+// ---------------------------------------------------------------- lines
+
+void VoucherEntryController::EditLine()
+{
+    Table& l = Lines();
+    if (!l.isEditing())
+        l.edit();
+}
+
+void VoucherEntryController::SetDetailFieldText(Field& field, const QString& text)
+{
+    const QString name = field.fieldName().toUpper();
+    if (name == kSbjNo)
+        TypeAccount(field, text);
+    else if (name == kDepNo)
+        TypeDepartment(field, text);
+    else if (name == kDsp)
+        TypeDescription(field, text);
+    else if (name == kPrjNo)
+        TypeProject(field, text);
+    else if (name == kJramt || name == QLatin1String("DEBIT") || name == QLatin1String("CREDIT"))
+        TypeAmount(field, text);
+    else if (name == kRate)
+        TypeRate(field, text);
+    else if (name == kForAmt)
+        TypeForeignAmount(field, text);
+    else
+        field.assignText(text);
+    // Changing a cell of a foreign-account line shows the foreign columns.
+    if (!m_foreign && AccountInfo(Lines().field(kSbjNo).asString()).foreign)
+        ShowForeignColumns(true);
+}
+
+void VoucherEntryController::TypeAccount(Field& field, const QString& text)
+{
+    Table& l = *field.table();
+    const QString old = field.asString();
+    const QString typed = AccountNoFromText(text);
+    QString account = typed;
+    if (!typed.isEmpty() && CompleteAccountNo(account)) {
+        field.setValue(account);
+        l.setValue(kSbj4, account.left(kMainAccountLength));
+    } else {
+        field.setValue(typed);
+        if (!PickLineField(kSbjNo)) {
+            // Neither unique nor picked: the old account stays.
+            field.setValue(old);
+            l.setValue(kSbj4, old.left(kMainAccountLength));
+            return;
+        }
+    }
+    const QString refusal = AccountRefusal(field.asString());
+    if (!refusal.isEmpty()) {
+        field.setValue(old);
+        l.setValue(kSbj4, old.left(kMainAccountLength));
+        RequestFocus(kSbjNo);
+        ShowMsg(refusal, 1);
+    }
+    AfterAccountTaken();
+}
+
+void VoucherEntryController::AfterAccountTaken()
+{
+    const VoucherAccountInfo info = AccountInfo(Lines().field(kSbjNo).asString());
+    if (info.foreign)
+        ShowForeignColumns(true);
+    if (info.userItems)
+        Q_EMIT lineItemsRequested();
+}
+
+void VoucherEntryController::TypeDepartment(Field& field, const QString& text)
+{
+    const QString old = field.asString();
+    const QString code = text.trimmed();
+    field.setValue(code);
+    if (!code.isEmpty()
+        && Query(Headers().databasePtr(), QStringLiteral("DEPART")).where(Cond::eq(kDepNo, code)).exists())
+        return;
+    const std::optional<QString> picked = askRecord(QStringLiteral("DEPART"), code);
+    if (picked && !picked->trimmed().isEmpty()) {
+        field.setValue(picked->trimmed());
+        return;
+    }
+    field.setValue(old);
+    RequestFocus(kDepNo);
+    Abort();
+}
+
+void VoucherEntryController::TypeDescription(Field& field, const QString& text)
+{
+    const QString previous = field.asString();
+    field.assignText(text);
+    QString d = field.asString();
+    RunControlDsp(d, previous);
+    if (d != field.asString())
+        field.setValue(d);
+}
+
+void VoucherEntryController::TypeProject(Field& field, const QString& text)
+{
+    const QString code = text.trimmed();
+    field.setValue(code);
+    if (code.isEmpty() || ProjectExists(code))
+        return;
+    const std::optional<QString> picked = askRecord(QStringLiteral("ACPRJ"), code);
+    if (picked && picked->trimmed() != code)
+        field.setValue(picked->trimmed());
+    else
+        field.setValue(QString());
+}
+
+void VoucherEntryController::TypeAmount(Field& field, const QString& text)
+{
+    Table& l = *field.table();
+    const double amount = ParseFieldAmount(field, text);
+    AdjustRunningTotals(amount, false);
+    field.setValue(amount);
+    const VoucherAccountInfo info = AccountInfo(l.field(kSbjNo).asString());
+    if (info.foreign) {
+        double rate = l.field(kRate).asFloat();
+        if (rate == 0) {
+            rate = LineMonthRate();
+            l.setValue(kRate, rate);
+        }
+        l.setValue(kForAmt, RoundAmount(2, amount / rate));
+    } else {
+        l.setValue(kRate, 0.0);
+        l.setValue(kForAmt, 0.0);
+    }
+    if (CheckAmountLimits(l)) {
+        AdjustRunningTotals(0, true);
+        field.setValue(0.0);
+        Abort();
+    }
+    Q_EMIT totalsChanged(m_debit, m_credit);
+}
+
+void VoucherEntryController::TypeRate(Field& field, const QString& text)
+{
+    Table& l = *field.table();
+    const double r = ParseFieldAmount(field, text);
+    if (r == 0) {
+        l.setValue(kForAmt, 0.0);
+    } else if (l.field(kJramt).asFloat() == 0) {
+        const double amount = RoundAmount(AmountDecimals, l.field(kForAmt).asFloat() * r);
+        AdjustRunningTotals(amount, true);
+        l.setValue(kJramt, amount);
+    } else {
+        l.setValue(kForAmt, RoundAmount(2, l.field(kJramt).asFloat() / r));
+    }
+    field.setValue(r);
+}
+
+void VoucherEntryController::TypeForeignAmount(Field& field, const QString& text)
+{
+    Table& l = *field.table();
+    const double f = ParseFieldAmount(field, text);
+    if (f == 0) {
+        l.setValue(kRate, 0.0);
+    } else if (l.field(kRate).asFloat() == 0) {
+        l.setValue(kRate, RoundAmount(RateDecimals, l.field(kJramt).asFloat() / f));
+    } else {
+        const double amount = RoundAmount(AmountDecimals, l.field(kRate).asFloat() * f);
+        AdjustRunningTotals(amount, true);
+        l.setValue(kJramt, amount);
+    }
+    field.setValue(f);
+}
+
+double VoucherEntryController::LineMonthRate()
+{
+    const QString currency = AccountInfo(Lines().field(kSbjNo).asString()).currency;
+    const QDate date = Buffer().isOpen() ? Buffer().field(kJrnDa).asDate() : Lines().field(kJrnDa).asDate();
+    return GetMonthRate(currency, date);
+}
+
+bool VoucherEntryController::LineUntouched(Table& l)
+{
+    return l.field(kSbjNo).asString().trimmed().isEmpty() && l.field(kJramt).asFloat() == 0
+        && l.field(kDsp).asString().trimmed().isEmpty() && l.field(kRemark).asString().trimmed().isEmpty()
+        && l.field(kPrjNo).asString().trimmed().isEmpty() && l.field(kForAmt).asFloat() == 0;
+}
+
+bool VoucherEntryController::AbandonUntouchedLine()
+{
+    Table& l = Lines();
+    if (!l.isOpen() || l.state() != Table::State::Insert || !LineUntouched(l))
+        return false;
+    l.cancel();
+    return true;
+}
+
+bool VoucherEntryController::AppendLine()
+{
+    if (!IsEditing())
+        return false;
+    Table& l = Lines();
+    if (l.state() == Table::State::Insert && LineUntouched(l))
+        return false;
+    return InsertItem();
+}
+
+void VoucherEntryController::CheckLineBeforePost(Table& l)
+{
+    if (l.field(kSbjNo).asString().trimmed().isEmpty()) {
+        RequestFocus(kSbjNo);
+        ShowMsg(QStringLiteral("会计科目不得为空"), 1);
+    }
+    if (l.field(kDepNo).asString().trimmed().isEmpty()) {
+        RequestFocus(kDepNo);
+        ShowMsg(QStringLiteral("部门代号不得为空"), 1);
+    }
+    const QString refusal = AccountRefusal(l.field(kSbjNo).asString());
+    if (!refusal.isEmpty()) {
+        RequestFocus(kSbjNo);
+        ShowMsg(refusal, 1);
+    }
+    if (SetOpenItemKeys(l, true) >= 0 && l.field(kDsp).asString().trimmed().isEmpty()) {
+        RequestFocus(kDsp);
+        ShowMsg(QStringLiteral("管制科目摘要不得为空"), 1);
+    }
+}
+
+void VoucherEntryController::PostBuffers()
+{
+    AbandonUntouchedLine();
+    if (m_items->isOpen() && m_items->isEditing())
+        m_items->post();
+    MasterDetailController::PostBuffers();
+}
+
+// ---------------------------------------------------------------- pickers
+
+std::optional<QString> VoucherEntryController::askPick(const VoucherPick& v)
+{
+    if (pickRecord)
+        return pickRecord(v);
+    if (!Pickers.pickRecord)
+        return std::nullopt;
+    PickRequest r;
+    r.database = Headers().databasePtr();
+    r.table = v.table;
+    r.keyField = v.keyField;
+    r.columns = v.columns;
+    r.captions = v.captions;
+    r.title = v.title;
+    r.keyCaption = v.keyCaption;
+    r.start = v.start;
+    return Pickers.pickRecord(r);
+}
+
+std::optional<QString> VoucherEntryController::askRecord(const QString& table, const QString& start)
+{
+    VoucherPick r;
+    r.table = table;
+    r.start = start;
+    if (const PickLookup* lk = FindPickLookup(table)) {
+        r.keyField = lk->keyField;
+        r.columns = lk->columns;
+        r.captions = lk->captions;
+        r.title = lk->title;
+        r.keyCaption = lk->label;
+    }
+    return askPick(r);
+}
+
+namespace {
+
+std::optional<QString> defaultStandardDsp(const std::shared_ptr<Database>& db, const QString& text,
+                                          const std::function<std::optional<QString>(const VoucherPick&)>& pick)
+{
+    Table acdsp(db, QStringLiteral("ACDSP"));
+    acdsp.open();
+    QString description;
+    if (!text.trimmed().isEmpty() && LookupStandardDsp(acdsp, text.trimmed(), description))
+        return description;
+    VoucherPick r;
+    r.table = QStringLiteral("ACDSP");
+    r.keyField = QStringLiteral("DSP_NO");
+    r.columns = QStringLiteral("DSP_NO;DSP_NAME");
+    r.captions = QStringLiteral("代号;摘要内容");
+    r.title = QStringLiteral("挑选标准摘要");
+    r.keyCaption = QStringLiteral("摘要代号");
+    r.start = text.trimmed();
+    const std::optional<QString> key = pick(r);
+    if (!key)
+        return std::nullopt;
+    return Query(db, QStringLiteral("ACDSP"))
+        .select({QStringLiteral("DSP_NAME")})
+        .where(Cond::eq(QStringLiteral("DSP_NO"), *key))
+        .scalar()
+        .toString();
+}
+
+} // namespace
+
+bool VoucherEntryController::RunControlDsp(QString& description, const QString& previous)
+{
+    ControlDspRequest r;
+    r.line = &Lines();
+    r.header = &Buffer();
+    r.description = description;
+    r.previous = previous;
+    r.editable = IsEditing();
+    r.addLine = [this](Table& chosen, int append, int mode) { AddControlLine(chosen, append, mode); };
+    const bool produced = buildControlDsp ? buildControlDsp(r) : BuildControlDsp(r);
+    description = r.description;
+    return produced;
+}
+
+bool VoucherEntryController::PickLineField(const QString& fieldNameIn)
+{
+    if (m_picking || !IsEditing())
+        return false;
+    const QString fieldName = fieldNameIn.toUpper();
+    Table& l = Lines();
+    struct Guard {
+        bool& b;
+        explicit Guard(bool& f) : b(f) { b = true; }
+        ~Guard() { b = false; }
+    } guard(m_picking);
+    EditLine();
+    if (fieldName == kSbjNo) {
+        const QString start = l.field(kSbjNo).asString().trimmed();
+        std::optional<QString> picked;
+        if (pickAccount)
+            picked = pickAccount(start);
+        else if (Pickers.pickAccount)
+            picked = Pickers.pickAccount(start, true);
+        if (!picked || picked->trimmed().isEmpty())
+            return false;
+        const QString account = picked->trimmed();
+        const QString refusal = AccountRefusal(account);
+        if (!refusal.isEmpty())
+            ShowMsg(refusal, 1);
+        l.setValue(kSbjNo, account);
+        l.setValue(kSbj4, account.left(kMainAccountLength));
+        Q_EMIT linesRefreshed();
+        return true;
+    }
+    if (fieldName == kDepNo || fieldName == kPrjNo) {
+        const std::optional<QString> picked =
+            askRecord(fieldName == kDepNo ? QStringLiteral("DEPART") : QStringLiteral("ACPRJ"),
+                      l.field(fieldName).asString().trimmed());
+        if (!picked || picked->trimmed().isEmpty())
+            return false;
+        l.setValue(fieldName, picked->trimmed());
+        return true;
+    }
+    if (fieldName == kDsp && HasControlRole(l.field(kSbjNo).asString().trimmed())) {
+        QString d = l.field(kDsp).asString();
+        const QString old = d;
+        const bool produced = RunControlDsp(d, old);
+        if (d.trimmed() != old.trimmed())
+            l.setValue(kDsp, d);
+        return produced;
+    }
+    if (fieldName == kDsp || fieldName == kRemark) {
+        const QString text = l.field(fieldName).asString();
+        const std::optional<QString> picked =
+            pickStandardDsp ? pickStandardDsp(text)
+                            : defaultStandardDsp(Headers().databasePtr(), text,
+                                                 [this](const VoucherPick& v) { return askPick(v); });
+        if (!picked)
+            return false;
+        l.setValue(fieldName, DbcsLeft(*picked, l.field(fieldName).size()));
+        return true;
+    }
+    return false;
+}
+
+bool VoucherEntryController::LeaveCell(const QString& fieldNameIn)
+{
+    const QString fieldName = fieldNameIn.toUpper();
+    if (!IsEditing() || m_picking || !Lines().isOpen())
+        return true;
+    Table& l = Lines();
+    if (fieldName != kSbjNo && fieldName != kDepNo && fieldName != kDsp)
+        return true;
+    if (!l.field(fieldName).asString().trimmed().isEmpty())
+        return true;
+    // Nothing typed into a line being added: it is simply left.
+    if (l.state() == Table::State::Insert && LineUntouched(l) && fieldName != kDepNo)
+        return true;
+    const bool picked = PickLineField(fieldName);
+    if (picked && fieldName == kSbjNo)
+        AfterAccountTaken();
+    if (!picked || l.field(fieldName).asString().trimmed().isEmpty()) {
+        RequestFocus(fieldName);
+        return false;
+    }
+    return true;
+}
+
+bool VoucherEntryController::EnterDescription()
+{
+    if (!IsEditing() || m_picking)
+        return true;
+    Table& l = Lines();
+    if (!l.field(kDsp).asString().trimmed().isEmpty())
+        return true;
+    if (!HasControlRole(l.field(kSbjNo).asString().trimmed()))
+        return true;
+    EditLine();
+    QString d = l.field(kDsp).asString();
+    RunControlDsp(d, l.field(kDsp).asString());
+    l.setValue(kDsp, d);
+    return !d.trimmed().isEmpty();
+}
+
+// ---------------------------------------------------------------- line tools
+
+void VoucherEntryController::ChangeSign()
+{
+    if (!IsEditing())
+        return;
+    Table& l = Lines();
+    EditLine();
+    const double amount = l.field(kJramt).asFloat();
+    l.field(kJramt).setText(FormatAmount(AmountDecimals, false, false, -amount));
+}
+
+void VoucherEntryController::AutoBalance()
+{
+    if (!IsEditing())
+        return;
+    const double d = RoundAmount(AmountDecimals, m_debit - m_credit);
+    if (d == 0)
+        return;
+    Table& l = Lines();
+    EditLine();
+    const double amount = l.field(kJramt).asFloat();
+    const double next = l.field(kForce).asBoolean() ? amount + d : amount - d;
+    l.field(kJramt).setText(FormatAmount(AmountDecimals, false, false, next));
+}
+
+void VoucherEntryController::ToggleRedInk()
+{
+    if (!IsEditing())
+        return;
+    Table& l = Lines();
+    EditLine();
+    const double amount = l.field(kJramt).asFloat();
+    const bool red = l.field(kForce).asBoolean();
+    double d = m_debit, c = m_credit;
+    AddToTotals(d, c, amount, red, -1);
+    AddToTotals(d, c, amount, !red, 1);
+    l.setValue(kForce, !red);
+    SetTotals(d, c);
+}
+
+void VoucherEntryController::CopyLineDsp(const QString& column)
+{
+    const QString field = column.compare(kRemark, Qt::CaseInsensitive) == 0 ? kRemark : kDsp;
+    if (!IsEditing())
+        return;
+    Table& l = Lines();
+    TablePtr other = CloneTable(l);
+    other->setFilter(l.filterCond());
+    other->open();
+    if (l.state() == Table::State::Insert || !l.hasRecord()) {
+        other->last();
+    } else {
+        try {
+            other->gotoBookmark(l.bookmark());
+            other->prior();
+            if (other->bof() && !other->hasRecord())
+                other->first();
+        } catch (...) {
+            other->first();
+        }
+    }
+    if (!other->hasRecord())
+        other->first();
+    const QString dsp = other->hasRecord() ? other->field(field).asString() : QString();
+    other->close();
+    EditLine();
+    l.setValue(field, dsp);
+}
+
+void VoucherEntryController::ShowForeignColumns(bool on)
+{
+    if (m_foreign == on)
+        return;
+    m_foreign = on;
+    Q_EMIT foreignLayoutChanged(on);
+}
+
+// ---------------------------------------------------------------- control lines
+
+void VoucherEntryController::AddControlLine(Table& chosen, int append, int descriptionMode)
+{
+    Table& l = Lines();
+    const double r = chosen.field(kJramt).asFloat();
+    const bool redRow = chosen.hasField(kForce) && chosen.field(kForce).asBoolean();
+    const double amount = redRow ? r : -r;
+    if (append) {
+        EditLine();
+        const QString account = l.field(kSbjNo).asString();
+        const QString dep = l.field(kDepNo).asString();
+        const QString prj = l.field(kPrjNo).asString();
+        const QString remark = l.field(kRemark).asString();
+        l.append();
+        l.setValue(kSbjNo, account);
+        l.setValue(kDepNo, dep);
+        l.setValue(kPrjNo, prj);
+        l.setValue(kRemark, remark);
+        l.setValue(kSbj4, account.left(kMainAccountLength));
+        l.setValue(kJramt, amount);
+    } else {
+        EditLine();
+        if (l.field(kJramt).asFloat() == 0) {
+            AdjustRunningTotals(amount, true);
+            l.setValue(kJramt, amount);
+        }
+    }
+    if (chosen.hasField(kRate))
+        l.setValue(kRate, chosen.field(kRate).asFloat());
+    if (chosen.hasField(kForAmt))
+        l.setValue(kForAmt, -chosen.field(kForAmt).asFloat());
+    if (descriptionMode)
+        l.setValue(kDsp, DbcsPadRight(chosen.field(QStringLiteral("SBJ_AB")).asString(), 8)
+                             + DbcsPadRight(chosen.field(QStringLiteral("CSH_NO")).asString(), 9)
+                             + chosen.field(QStringLiteral("R16")).asString());
+    else
+        l.setValue(kDsp, chosen.field(kDsp).asString());
+    if (append)
+        l.post();
+}
+
+// ---------------------------------------------------------------- line items
+
+double VoucherEntryController::LineItemKey()
+{
+    Table& l = Lines();
+    const double stamp = l.field(kLineStamp).asFloat();
+    return stamp != 0 ? stamp : l.field(kItem).asFloat();
+}
+
+bool VoucherEntryController::LocateLineItems()
+{
+    if (!m_items->isOpen())
+        return false;
+    return m_items->locate(kItem, LineItemKey());
+}
+
+void VoucherEntryController::EditLineItems()
+{
+    if (!IsEditing() || !m_items->isOpen())
+        return;
+    Table& l = Lines();
+    Table& items = *m_items;
+    if (LocateLineItems()) {
+        items.edit();
+    } else {
+        items.append();
+        items.setValue(kJrnNo, Buffer().value(kJrnNo));
+        items.setValue(kItem, LineItemKey());
+        items.setValue(kSbjNo, l.value(kSbjNo));
+    }
+    const bool confirmed = showLineItems && showLineItems(items, true);
+    if (!confirmed) {
+        items.cancel();
+        return;
+    }
+    // A stored line is rewritten so that its items are saved with it.
+    if (l.field(kItem).asFloat() != 0) {
+        EditLine();
+        l.setValue(kState, 2);
+    }
+    items.post();
+}
+
+void VoucherEntryController::ShowStoredLineItems()
+{
+    if (IsEditing()) {
+        Q_EMIT lineItemsRequested();
+        return;
+    }
+    Table& stored = StoredLines();
+    if (!stored.isOpen() || !stored.hasRecord() || !AccountInfo(stored.field(kSbjNo).asString()).userItems)
+        return;
+    Table& items = *m_storedItems;
+    if (!items.findKey({stored.value(kJrnNo), stored.value(kItem)}))
+        return;
+    if (showLineItems)
+        showLineItems(items, false);
+}
+
+// ---------------------------------------------------------------- common entries
+
+bool VoucherEntryController::LoadCommonEntry()
+{
+    if (!IsEditing())
+        return false;
+    const auto db = Headers().databasePtr();
+    if (!Query(db, QStringLiteral("ACMON")).exists()) {
+        ShowMsg(QStringLiteral("尚未建常用分录"), 2);
+        return false;
+    }
+    VoucherPick r;
+    r.table = QStringLiteral("ACMON");
+    r.keyField = kJrnNo;
+    r.columns = QStringLiteral("JRN_NO;REMARK");
+    r.captions = QStringLiteral("凭证编号;凭证名称");
+    r.title = QStringLiteral("挑选常用凭证");
+    r.keyCaption = QStringLiteral("凭证编号");
+    const std::optional<QString> picked = askPick(r);
+    if (!picked)
+        return false;
+    const ResultSet head = Query(db, QStringLiteral("ACMON")).where(Cond::eq(kJrnNo, *picked)).exec();
+    if (head.isEmpty())
+        return false;
+    if (!Buffer().isEditing())
+        Buffer().edit();
+    Buffer().setValue(QStringLiteral("PIECES"), head.value(0, QStringLiteral("PIECES")));
+    const ResultSet rows = Query(db, QStringLiteral("ACMOM")).where(Cond::eq(kJrnNo, *picked)).orderBy(kItem).exec();
+    Table& l = Lines();
+    AbandonUntouchedLine();
+    if (l.isEditing())
+        l.post();
+    const QStringList fields{kSbjNo, kJramt, kDepNo, kDsp, kPrjNo, kRemark, kRate, kForAmt, kForce,
+                             QStringLiteral("TO_FOR")};
+    for (int i = 0; i < rows.size(); ++i) {
+        l.append();
+        for (const QString& f : fields)
+            l.setValue(f, rows.value(i, f));
+        l.setValue(kSbj4, rows.text(i, kSbjNo).left(kMainAccountLength));
+        l.post();
+    }
+    ShowVoucherTotals();
+    return true;
+}
+
+// ---------------------------------------------------------------- write
+
+RecordImage VoucherEntryController::TakeBeforeImage(Table&, int) { return {}; }
+RecordImage VoucherEntryController::SnapshotDetail(int) { return {}; }
+
+VoucherData VoucherEntryController::composeVoucher()
+{
+    VoucherData v;
+    Table& h = Buffer();
+    if (h.isEditing())
+        h.post();
+    v.header = h.rowValues();
+    Table& l = Lines();
+    if (l.isEditing())
+        l.post();
+    if (m_items->isOpen() && m_items->isEditing())
+        m_items->post();
+    LineWalk walk(l, true);
+    for (l.first(); !l.eof() && l.hasRecord(); l.next()) {
+        if (l.field(kState).asInteger() == -1)
+            continue;
+        VoucherLineData line;
+        line.fields = l.rowValues();
+        line.fields.remove(kJrnNo);
+        if (m_items->isOpen() && AccountInfo(l.field(kSbjNo).asString()).userItems && LocateLineItems()) {
+            QVariantMap items = m_items->rowValues();
+            items.remove(kState);
+            line.items = items;
+        }
+        v.lines.push_back(std::move(line));
+    }
+    return v;
+}
+
+void VoucherEntryController::WriteRecord(int kind)
+{
+    VoucherWriter writer;
+    m_proposedNumber.clear();
+    if (kind == WkDelete) {
+        const QString no = Headers().field(kJrnNo).asString();
+        m_deletedLines = GetVoucherLines(no);
+        writer.remove(no);
+        m_deleted = true;
+        m_savedNumber.clear();
+        return;
+    }
+    VoucherData v = composeVoucher();
+    if (kind == WkAppend) {
+        const VoucherNumber n = writer.saveNew(v);
+        m_savedNumber = n.number;
+        if (n.renumbered())
+            m_proposedNumber = n.proposed;
+    } else {
+        writer.saveChanged(v);
+        m_savedNumber = v.header.value(kJrnNo).toString();
+    }
+}
+
+void VoucherEntryController::FinishWrite(int kind)
+{
+    MasterDetailController::FinishWrite(kind);
+    if (m_items->isOpen())
+        m_items->close();
+    Headers().refresh();
+    LocateVoucher(m_savedNumber);
+    if (!m_proposedNumber.isEmpty()) {
+        const QString proposed = m_proposedNumber;
+        m_proposedNumber.clear();
+        ShowMsg(QStringLiteral("凭证编号: %1 已经被替代为 %2 ! ").arg(proposed, m_savedNumber), 2);
+    }
+}
+
+// ---------------------------------------------------------------- browsing
+
+bool VoucherEntryController::NewVoucher()
+{
+    if (IsEditing()) {
+        Save();
+        if (IsEditing())
+            return false;
+    }
+    return New();
+}
+
+bool VoucherEntryController::LocateVoucher(const QString& number, bool partial)
+{
+    Table& h = Headers();
+    if (number.trimmed().isEmpty() || !h.isOpen() || IsEditing())
+        return false;
+    LocateOptions o;
+    o.partialKey = partial;
+    const bool found = h.locate(kJrnNo, number.trimmed(), o);
+    ShowVoucherTotals();
+    return found;
+}
+
+bool VoucherEntryController::FindVoucherByNumber()
+{
+    if (IsEditing() || !CanDoAction(ActFind))
+        return false;
+    const QString current = Headers().hasRecord() ? Headers().field(kJrnNo).asString() : QString();
+    const std::optional<QString> typed = askVoucherNumber ? askVoucherNumber(current) : std::nullopt;
+    if (!typed)
+        return false;
+    return FindVoucherByNumber(*typed);
+}
+
+bool VoucherEntryController::FindVoucherByNumber(const QString& text)
+{
+    const QString number = text.trimmed();
+    if (number.isEmpty() || IsEditing())
+        return false;
+    const int year = ParseYearCode(number.left(2), CurrentCalendar());
+    if (year != CurrentYear && TableExists(QStringLiteral("ACJRN"), year)) {
+        RequireNoOtherWindows(!Modal);
+        const QString company = CompanyFolderOf(DataDatabase().dir());
+        Table& h = Headers();
+        Table& d = StoredLines();
+        h.close();
+        d.close();
+        m_storedItems->close();
+        OpenCompanyYear(company, year);
+        const auto db = DataDatabase().get();
+        h.setDatabase(db);
+        d.setDatabase(db);
+        m_storedItems->setDatabase(db);
+        h.open();
+        d.open();
+        m_storedItems->open();
+        m_accounts.clear();
+        DiscardParamAccounts();
+        h.last();
+        ShowVoucherCounts();
+    }
+    return LocateVoucher(number, true);
+}
+
+} // namespace qw

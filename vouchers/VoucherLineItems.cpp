@@ -1,0 +1,58 @@
+#include "vouchers/VoucherLineItems.h"
+
+#include "frame/Database.h"
+#include "frame/Query.h"
+#include "frame/TableAccess.h"
+
+namespace qw {
+
+QList<LineItemDef> LineItemDefinitions(const QString& account)
+{
+    const auto db = DataDatabase().get();
+    QList<LineItemDef> out;
+    // A_DEF has no key: its rows stand in item order.
+    Table def(db, QStringLiteral("A_DEF"));
+    def.open();
+    def.first();
+    const ResultSet sw = Query(db, QStringLiteral("ACSBJA")).where(Cond::eq(QStringLiteral("SBJ_NO"), account.trimmed())).exec();
+    for (int n = 1; n <= 10; ++n) {
+        LineItemDef d;
+        d.number = n;
+        if (def.hasRecord() && !def.eof()) {
+            d.caption = def.field(QStringLiteral("I_NAME")).asString().trimmed();
+            d.width = int(def.field(QStringLiteral("I_WIDTH")).asInteger());
+            def.next();
+        }
+        d.shown = !sw.isEmpty() && sw.value(0, QStringLiteral("A_ON%1").arg(n, 2, 10, QLatin1Char('0'))).toBool();
+        out << d;
+    }
+    def.close();
+    return out;
+}
+
+LineItemsLayout LayoutLineItems(const QList<LineItemDef>& items)
+{
+    LineItemsLayout l;
+    int y = 18;
+    for (const LineItemDef& d : items) {
+        if (d.shown) {
+            l.rowTop << y;
+            y += 23;
+        } else {
+            l.rowTop << -1;
+        }
+    }
+    while (l.rowTop.size() < 10)
+        l.rowTop << -1;
+    l.buttonsTop = y + 12;
+    l.height = y + 84;
+    return l;
+}
+
+QString LineItemPickTitle(const LineItemDef& item) { return QStringLiteral("挑选") + item.caption; }
+
+QString LineItemPickCaptions(const LineItemDef& item) { return item.caption + QStringLiteral(";原建档者"); }
+
+QString LineItemValueTable(int number) { return QStringLiteral("A_DEF%1").arg(number, 2, 10, QLatin1Char('0')); }
+
+} // namespace qw
