@@ -223,11 +223,14 @@ VoucherEntryController::VoucherEntryController(bool modal, QObject* parent) : Ma
 
 VoucherEntryController::~VoucherEntryController()
 {
+    // The buffers close while this object still stands; their hooks call into it.
+    Table& lines = LineBuffer();
+    lines.beforePost.clear();
+    lines.afterPost.clear();
+    lines.afterDelete.clear();
+    lines.afterCancel.clear();
     try {
-        if (m_items && m_items->isOpen())
-            m_items->close();
-        if (m_storedItems && m_storedItems->isOpen())
-            CloseDataSetCounted(*m_storedItems);
+        Destroy();
     } catch (...) {
     }
 }
