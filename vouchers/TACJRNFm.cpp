@@ -294,6 +294,7 @@ void TACJRNFm::buildActions()
 
 void TACJRNFm::connectController()
 {
+    m_entry->dialogParent = this;
     m_entry->showLineItems = [this](Table& row, bool editable) { return ShowLineItemsDlg(row, editable, this); };
     m_entry->askVoucherNumber = [this](const QString& current) { return TPkAcjrnFm::Ask(current, this); };
     connect(m_entry, &VoucherEntryController::totalsChanged, this, [this](double d, double c) { showTotals(d, c); });

@@ -12,14 +12,14 @@
 #include "frame/windows/TableGridModel.h"
 #include "frame/windows/TccDollarLabel.h"
 #include "vouchers/TAcjrmAFm.h"
+#include "vouchers/TAcjrmBFm.h"
+
+#include <cmath>
+#include <limits>
 
 #include <QAction>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTableView>
@@ -79,71 +79,6 @@ private:
     TAcjrxFm* m_w;
 };
 
-QString lookupName(const QString& table, const QString& key, const QString& value, const QString& name)
-{
-    if (value.trimmed().isEmpty())
-        return {};
-    return Query(DataDatabase().get(), table).select({name}).where(Cond::eq(key, value.trimmed())).scalar().toString();
-}
-
-// The control items of a line until its full dialog is in: department,
-// project and (ordinary accounts) the description, and the user items.
-bool ControlItemsPlaceholder(ControlItemsRequest& r, QWidget* parent)
-{
-    Table& line = *r.line;
-    QDialog dlg(parent);
-    dlg.setWindowTitle(line.field(QStringLiteral("SBJ_NO")).asString().trimmed() + QStringLiteral(" - 管制项"));
-    auto* form = new QFormLayout(&dlg);
-    auto* dep = new QLineEdit(line.field(QStringLiteral("DEP_NO")).asString().trimmed(), &dlg);
-    auto* prj = new QLineEdit(line.field(QStringLiteral("PRJ_NO")).asString().trimmed(), &dlg);
-    auto* dsp = new QLineEdit(line.field(QStringLiteral("DSP_NAME")).asString(), &dlg);
-    dep->setObjectName(QStringLiteral("DepEdit"));
-    prj->setObjectName(QStringLiteral("PrjEdit"));
-    dsp->setObjectName(QStringLiteral("DspEdit"));
-    dsp->setMaxLength(40);
-    form->addRow(QStringLiteral("部门代号"), dep);
-    form->addRow(QStringLiteral("专案代号"), prj);
-    form->addRow(QStringLiteral("管制摘要"), dsp);
-    QPushButton* items = nullptr;
-    if (r.hasItems && r.items) {
-        items = new QPushButton(QStringLiteral("自定项"), &dlg);
-        form->addRow(QString(), items);
-        QObject::connect(items, &QPushButton::clicked, &dlg,
-                         [&] { RunGuarded([&] { ShowLineItemsDlg(*r.items, r.editable, &dlg); }); });
-    }
-    auto* buttons = new QDialogButtonBox(&dlg);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确认"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("离开"), QDialogButtonBox::RejectRole);
-    ok->setVisible(r.editable);
-    form->addRow(buttons);
-    for (QLineEdit* e : {dep, prj, dsp})
-        e->setEnabled(r.editable);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    QObject::connect(ok, &QPushButton::clicked, &dlg, [&] {
-        RunGuarded([&] {
-            if (dep->text().trimmed().isEmpty()
-                || lookupName(QStringLiteral("DEPART"), QStringLiteral("DEP_NO"), dep->text(), QStringLiteral("DEP_NO"))
-                       .isEmpty()) {
-                dep->setFocus();
-                ShowMsg(QStringLiteral("部门代号不得为空"), 1);
-            }
-            if (!prj->text().trimmed().isEmpty() && !ProjectExists(prj->text().trimmed())) {
-                prj->setFocus();
-                ShowMsg(QStringLiteral("专案代号 %1 不存在!").arg(prj->text().trimmed()), 1);
-            }
-            dlg.accept();
-        });
-    });
-    if (dlg.exec() != QDialog::Accepted || !r.editable)
-        return false;
-    if (!line.isEditing())
-        line.edit();
-    line.setValue(QStringLiteral("DEP_NO"), dep->text().trimmed());
-    line.setValue(QStringLiteral("PRJ_NO"), prj->text().trimmed());
-    line.setValue(QStringLiteral("DSP_NAME"), dsp->text());
-    return true;
-}
-
 } // namespace
 
 TAcjrxFm::TAcjrxFm(bool modal, QWidget* parent)
@@ -151,7 +86,13 @@ TAcjrxFm::TAcjrxFm(bool modal, QWidget* parent)
 {
     m_dc = static_cast<VoucherDebitCreditController*>(entry());
     setObjectName(QStringLiteral("AcjrxFm"));
-    m_dc->controlItemsDialog = [this](ControlItemsRequest& r) { return ControlItemsPlaceholder(r, this); };
+    m_dc->controlItemsDialog = [this](ControlItemsRequest& r) {
+        double amount = std::numeric_limits<double>::quiet_NaN();
+        const bool ok = BuildControlItemsDlg(r.items, *r.line, r.hasItems, r.addLine, r.editable, amount, this);
+        if (ok && !std::isnan(amount))
+            r.amount = amount;
+        return ok;
+    };
     connect(m_dc, &VoucherDebitCreditController::advanceRequested, this, [this] {
         wwDBGrid1->setFocus();
         const QModelIndex i = wwDBGrid1->currentIndex();

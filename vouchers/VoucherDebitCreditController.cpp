@@ -8,6 +8,7 @@
 #include "frame/Globals.h"
 #include "frame/Query.h"
 #include "frame/UiPort.h"
+#include "vouchers/ControlDescription.h"
 #include "vouchers/VoucherSave.h"
 
 #include <cmath>
@@ -497,38 +498,15 @@ void VoucherDebitCreditController::ShowControlItems()
 
 void VoucherDebitCreditController::AddControlLine(Table& chosen, int append, int descriptionMode)
 {
-    Table& l = Lines();
-    const double r = chosen.field(kJramt).asFloat();
-    const bool redRow = chosen.hasField(kForce) && chosen.field(kForce).asBoolean();
-    const QString column = -r > 0 ? kDebit : kCredit;
-    const double value = redRow ? -std::fabs(r) : std::fabs(r);
     EditLine();
-    if (append) {
-        const QString account = l.field(kSbjNo).asString();
-        const QString dep = l.field(kDepNo).asString();
-        const QString prj = l.field(kPrjNo).asString();
-        const QString remark = l.field(kRemark).asString();
-        l.append();
-        l.setValue(kSbjNo, account);
-        l.setValue(kDepNo, dep);
-        l.setValue(kPrjNo, prj);
-        l.setValue(kRemark, remark);
-        l.setValue(kSbj4, account.left(kMainAccountLength));
-    }
-    if (append || l.field(kJramt).asFloat() == 0)
-        l.field(column).setText(FormatAmount(AmountDecimals, false, false, value));
-    if (chosen.hasField(kRate))
-        l.setValue(kRate, chosen.field(kRate).asFloat());
-    if (chosen.hasField(kForAmt))
-        l.setValue(kForAmt, -chosen.field(kForAmt).asFloat());
-    if (descriptionMode)
-        l.setValue(kDsp, DbcsPadRight(chosen.field(QStringLiteral("SBJ_AB")).asString(), 8)
-                             + DbcsPadRight(chosen.field(QStringLiteral("CSH_NO")).asString(), 9)
-                             + chosen.field(QStringLiteral("R16")).asString());
-    else
-        l.setValue(kDsp, chosen.field(kDsp).asString());
-    if (append)
-        l.post();
+    // The offsetting amount is typed into its column: positive the debit,
+    // otherwise the credit.
+    qw::AddControlLine(Lines(), chosen, append, descriptionMode, [](Table& l, double amount, bool) {
+        if (amount > 0)
+            l.field(kDebit).setText(FormatAmount(AmountDecimals, false, false, amount));
+        else
+            l.field(kCredit).setText(FormatAmount(AmountDecimals, false, false, std::fabs(amount)));
+    });
 }
 
 } // namespace qw

@@ -18,8 +18,8 @@
 #include "frame/SharedLists.h"
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
+#include "vouchers/ControlDescription.h"
 #include "vouchers/VoucherSave.h"
-#include "vouchers/VoucherSubledgers.h"
 
 #include <cmath>
 
@@ -49,62 +49,9 @@ std::shared_ptr<Database> yearDb() { return DataDatabase().get(); }
 
 bool sameUser(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
-// The minimal control description of a line until the description dialogs
-// are in: the records behind tax, note and asset lines go to their
-// subsystems; other roles keep the text as typed.
-bool BuildControlDsp(ControlDspRequest& r)
-{
-    if (!ParamAccountsLoaded())
-        LoadParamAccounts();
-    Table& line = *r.line;
-    const QString account = line.field(kSbjNo).asString().trimmed();
-    const double amount = line.field(kJramt).asFloat();
-    const double a = std::fabs(amount);
-    const QString no = r.header ? r.header->field(kJrnNo).asString() : QString();
-    const QDate date = r.header ? r.header->field(kJrnDa).asDate() : QDate();
-    if (AssetClassAccounts().contains(account)) {
-        if (amount > 0)
-            r.description = EnsureFixedAssetForVoucherLine(r.description, line.field(kDepNo).asString(), account,
-                                                           r.previous, a);
-        return true;
-    }
-    switch (ParamAccountKind(account, false)) {
-    case 1: case 2: case 8: case 9:
-        if (amount < 0)
-            EnsureTaxInForVoucherLine(no, r.description, r.previous, 1, date, a * 0.05);
-        break;
-    case 4: case 5:
-        if (amount > 0)
-            EnsureTaxOutForVoucherLine(no, r.description, 1, date, a * 0.05);
-        break;
-    case 12:
-        if (amount >= 0)
-            r.description = EnsureTaxInForVoucherLine(no, r.description, r.previous, 0, date, a);
-        break;
-    case 13:
-        if (amount <= 0)
-            r.description = EnsureTaxOutForVoucherLine(no, r.description, 0, date, a);
-        break;
-    case 14:
-        r.description = EnsureNoteRecForVoucherLine(no, account, r.description, r.previous, date, a);
-        break;
-    case 15:
-        r.description = EnsureNotePayForVoucherLine(no, account, r.description, r.previous, date, a);
-        break;
-    default:
-        return false;
-    }
-    return !r.description.trimmed().isEmpty();
-}
-
 // A role of the accounting parameters, an asset class or a control account
 // gives the line a control description.
-bool HasControlRole(const QString& account)
-{
-    if (!ParamAccountsLoaded())
-        LoadParamAccounts();
-    return ParamAccountKind(account, true) >= 0;
-}
+bool HasControlRole(const QString& account) { return LineRoleOf(account) >= 0; }
 
 // Walks the rows of the line buffer in order, deleted ones included, and puts
 // filter, position and scroll hooks back afterwards.
@@ -939,7 +886,9 @@ bool VoucherEntryController::RunControlDsp(QString& description, const QString& 
     r.previous = previous;
     r.editable = IsEditing();
     r.addLine = [this](Table& chosen, int append, int mode) { AddControlLine(chosen, append, mode); };
-    const bool produced = buildControlDsp ? buildControlDsp(r) : BuildControlDsp(r);
+    const bool produced = buildControlDsp ? buildControlDsp(r)
+                                          : BuildControlDsp(*r.line, r.description, r.previous, *r.header, r.addLine,
+                                                            dialogParent, r.editable);
     description = r.description;
     return produced;
 }
@@ -1126,42 +1075,14 @@ void VoucherEntryController::ShowForeignColumns(bool on)
 
 void VoucherEntryController::AddControlLine(Table& chosen, int append, int descriptionMode)
 {
-    Table& l = Lines();
-    const double r = chosen.field(kJramt).asFloat();
-    const bool redRow = chosen.hasField(kForce) && chosen.field(kForce).asBoolean();
-    const double amount = redRow ? r : -r;
-    if (append) {
-        EditLine();
-        const QString account = l.field(kSbjNo).asString();
-        const QString dep = l.field(kDepNo).asString();
-        const QString prj = l.field(kPrjNo).asString();
-        const QString remark = l.field(kRemark).asString();
-        l.append();
-        l.setValue(kSbjNo, account);
-        l.setValue(kDepNo, dep);
-        l.setValue(kPrjNo, prj);
-        l.setValue(kRemark, remark);
-        l.setValue(kSbj4, account.left(kMainAccountLength));
-        l.setValue(kJramt, amount);
-    } else {
-        EditLine();
-        if (l.field(kJramt).asFloat() == 0) {
+    EditLine();
+    qw::AddControlLine(Lines(), chosen, append, descriptionMode, [this](Table& l, double amount, bool appended) {
+        // The current line's amount changes the running totals; an appended
+        // line counts once it is stored.
+        if (!appended)
             AdjustRunningTotals(amount, true);
-            l.setValue(kJramt, amount);
-        }
-    }
-    if (chosen.hasField(kRate))
-        l.setValue(kRate, chosen.field(kRate).asFloat());
-    if (chosen.hasField(kForAmt))
-        l.setValue(kForAmt, -chosen.field(kForAmt).asFloat());
-    if (descriptionMode)
-        l.setValue(kDsp, DbcsPadRight(chosen.field(QStringLiteral("SBJ_AB")).asString(), 8)
-                             + DbcsPadRight(chosen.field(QStringLiteral("CSH_NO")).asString(), 9)
-                             + chosen.field(QStringLiteral("R16")).asString());
-    else
-        l.setValue(kDsp, chosen.field(kDsp).asString());
-    if (append)
-        l.post();
+        l.setValue(QStringLiteral("JRAMT"), amount);
+    });
 }
 
 // ---------------------------------------------------------------- line items

@@ -78,6 +78,9 @@ public:
     // The lines shown: the stored lines while browsing, the line buffer while composing.
     Table* ShownLines() { return DetailDS().table(); }
 
+    // The window the description dialogs open over.
+    QObject* dialogParent = nullptr;
+
     // ---- people asked in the middle of an operation (empty: cancelled)
     std::function<std::optional<QString>(const QString& start)> pickAccount;     // a leaf account
     std::function<std::optional<QString>(const VoucherPick& request)> pickRecord; // a row's key

@@ -258,14 +258,16 @@ private Q_SLOTS:
         bill.first();
         c->AddControlLine(bill, 0, 1);
         QCOMPARE(col("CREDIT"), 600.0);
-        QCOMPARE(line().field("DSP_NAME").asString(), QStringLiteral("ABC     B001     2026/04/30"));
+        QCOMPARE(line().field("DSP_NAME").asString(), QStringLiteral("ABC     B001     2026/04/30").leftJustified(40));
         bill.next();
         c->AddControlLine(bill, 999999, 1);
-        // The red bill is settled by a red line in the credit column.
+        // The red bill (counting -100) is settled by an ordinary debit of 100.
         line().last();
-        QCOMPARE(col("CREDIT"), -100.0);
-        QVERIFY(line().field("FORCE_DC").asBoolean());
-        QCOMPARE(c->CreditTotal(), 500.0);
+        QCOMPARE(col("DEBIT"), 100.0);
+        QCOMPARE(col("JRAMT"), 100.0);
+        QVERIFY(!line().field("FORCE_DC").asBoolean());
+        QCOMPARE(c->DebitTotal(), 100.0);
+        QCOMPARE(c->CreditTotal(), 600.0);
         bill.close();
     }
 };

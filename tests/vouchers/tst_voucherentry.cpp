@@ -507,7 +507,7 @@ private Q_SLOTS:
         setDate(*c, QDate(2026, 3, 15));
         typeLine(*c, "1141", "300", QString(), key);
         // Without the note window the description stays as typed and the user is told.
-        QVERIFY(port->saw(QStringLiteral("此版本尚未提供本功能: 应收票据")));
+        QVERIFY(port->saw(QStringLiteral("本版本尚未提供应收票据登记, 摘要保持输入内容")));
         QCOMPARE(c->Lines().field("DSP_NAME").asString(), key);
         addLine(*c, "4101", "-300");
         QVERIFY(c->Save());
