@@ -286,7 +286,21 @@ void TF3E1RDNFm::setPanelOptions(const DetailLedgerOptions& o)
 
 void TF3E1RDNFm::storePanel() { m_confirmed = panelOptions(); }
 
-void TF3E1RDNFm::restorePanel() { setPanelOptions(m_confirmed); }
+void TF3E1RDNFm::restorePanel()
+{
+    // The switches and the two lists go back; dates, accounts and keys stay as typed.
+    DetailLedgerOptions o = panelOptions();
+    o.byItem = m_confirmed.byItem;
+    o.currency = m_confirmed.currency;
+    o.department = m_confirmed.department;
+    o.showParents = m_confirmed.showParents;
+    o.pagePerAccount = m_confirmed.pagePerAccount;
+    o.includeUnapproved = m_confirmed.includeUnapproved;
+    o.dayTotals = m_confirmed.dayTotals;
+    o.monthTotals = m_confirmed.monthTotals;
+    o.yearTotals = m_confirmed.yearTotals;
+    setPanelOptions(o);
+}
 
 void TF3E1RDNFm::runOptions(const DetailLedgerOptions& o)
 {

@@ -154,6 +154,7 @@ void TF3E2RDNFm::build()
     for (WorkGrid* grid : {DBGrid1, wwDBGrid1, DBGrid2})
         grid->setWorkTable(nullptr);
     FrBaseRep->setTable(nullptr);
+    m_printRows.reset();
     GeneralLedgerBuilder b(*m_rows, *m_master);
     b.build(m_confirmed);
     m_foreign = b.foreignLayout();
@@ -197,7 +198,13 @@ void TF3E2RDNFm::prepareReport()
     if (perAccount)
         extra << QStringLiteral("[DOL_NO]") << QStringLiteral("[AccountLine]");
     FrBaseRep->setLayout(m_foreign ? ledgerLayout(true, {46, 22, 12, 12}, extra) : ledgerLayout(false, {12, 12, 46, 22}, extra));
-    FrBaseRep->setTable(m_rows.get());
+    // A cursor of its own: the printed foreign amounts take four decimals.
+    m_printRows = CloneTable(*m_rows);
+    m_printRows->open();
+    GeneralLedgerBuilder::applyFormats(*m_printRows);
+    for (const char* f : {"WC_JRAMT", "WD_JRAMT", "WL_JRAMT"})
+        SetReportAmountFormat(m_printRows->field(QString::fromLatin1(f)), 4, true);
+    FrBaseRep->setTable(m_printRows.get());
     FrBaseRep->setColumns(cols);
     FrBaseRep->setVariable(QStringLiteral("Mydate"), IsoDateText(QDate::currentDate()));
     FrBaseRep->setVariable(QStringLiteral("JRN_Data"), PeriodText(m_confirmed.begin, m_confirmed.end));

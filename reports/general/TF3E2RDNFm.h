@@ -52,7 +52,7 @@ protected:
 
 private:
     GeneralLedgerOptions m_confirmed;
-    TablePtr m_rows, m_master;
+    TablePtr m_rows, m_master, m_printRows;
     bool m_foreign = false;
 };
 

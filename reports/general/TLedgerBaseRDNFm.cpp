@@ -7,6 +7,7 @@
 #include "frame/Query.h"
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
+#include "frame/windows/GridHelpers.h"
 #include "frame/windows/TPickDlgMFm.h"
 #include "reports/general/LedgerReports.h"
 
@@ -265,6 +266,13 @@ bool TLedgerBaseRDNFm::eventFilter(QObject* watched, QEvent* event)
         static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
         bbtnCancelClick();
     return TFCustomBrowerBaseFrm::eventFilter(watched, event);
+}
+
+void TLedgerBaseRDNFm::resizeEvent(QResizeEvent* e)
+{
+    TFCustomBrowerBaseFrm::resizeEvent(e);
+    if (DBGrid1->workTable())
+        FitDBGridLastColumn(DBGrid1, false);
 }
 
 bool TLedgerBaseRDNFm::moveToGridRow(WorkGrid* grid)

@@ -85,6 +85,8 @@ protected:
 
     void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The last column of the home grid fills the grid.
+    void resizeEvent(QResizeEvent* e) override;
 
     // The grid's current row as the table's current record; false when the
     // grid has none.

@@ -1,0 +1,262 @@
+// The ledgers and the trial balance over the books of a busy year: 250,000
+// vouchers of four lines (one million lines) over 300 accounts below 30 main
+// accounts and 10 departments, saved through the voucher write service.
+// Prints, each from an empty work table to a filled one:
+//  (a) the trial balance of every account for the year (and for one month);
+//  (b) the general ledger of one main account for the year;
+//  (c) the detail ledger of one account for the year, for a busy and a quiet
+//      account: its cost should follow the account's own lines.
+//   bench_general_ledgers [vouchers]
+// QW_BENCH_KEEP keeps the generated data and prints its folder; QW_BENCH_ROOT
+// names such a folder to measure again without generating the year.
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "reports/general/DetailLedger.h"
+#include "reports/general/GeneralLedger.h"
+#include "reports/general/TrialBalance.h"
+#include "vouchers/ledger/VoucherWriter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <sys/resource.h>
+
+using namespace qw;
+
+namespace {
+
+QTextStream out(stdout);
+
+constexpr int kYear = 2026;
+constexpr int kAccounts = 300;
+constexpr int kDepartments = 10;
+constexpr int kBatch = 1000;   // vouchers per commit while the year is generated
+
+QString accountNo(int i) { return QStringLiteral("%1%2").arg(1101 + i / 10).arg(i % 10 + 1, 2, 10, QLatin1Char('0')); }
+QString deptNo(int i) { return QStringLiteral("D%1").arg(i); }
+
+void pointAt(const QString& root)
+{
+    DataRootDir = root;
+    DbIniDir = root + QStringLiteral("DB_INI/");
+    WorkDir = LocalWorkDir = root + QStringLiteral("LOCALTEMP/");
+    SetDatabaseDir(SysDatabase(), root + QStringLiteral("CO000001/"));
+    SetDatabaseDir(DataDatabase(), root + QStringLiteral("CO000001/YEAR%1/").arg(kYear));
+    SetDatabaseDir(TempDatabase(), WorkDir);
+    CurrentYear = kYear;
+    CurrentUserName = QStringLiteral("BENCH");
+    MainlandMode = true;
+    AmountDecimals = 2;
+}
+
+void makeRoot(const QString& root)
+{
+    Database::create(root, ScopeRoot);
+    Database::create(root + QStringLiteral("DB_INI/"), ScopeTemplate);
+    Database::createFromCopy(root + QStringLiteral("DB_INI/"), root + QStringLiteral("CO000001/"), ScopeCompany);
+    Database::createFromCopy(root + QStringLiteral("DB_INI/"), root + QStringLiteral("CO000001/YEAR%1/").arg(kYear),
+                             ScopeYear);
+    pointAt(root);
+}
+
+void makeChart(const std::shared_ptr<Database>& db)
+{
+    Transaction tx(db);
+    for (int i = 0; i < kAccounts; ++i) {
+        if (i % 10 == 0)   // the main account of each ten
+            InsertRow(db, QStringLiteral("ACSBJ"), {{QStringLiteral("SBJ_NO"), accountNo(i).left(4)},
+                                                    {QStringLiteral("SBJ_NAME"), QStringLiteral("科目%1").arg(i / 10)},
+                                                    {QStringLiteral("IS_DEBIT"), true}});
+        InsertRow(db, QStringLiteral("ACSBJ"), {{QStringLiteral("SBJ_NO"), accountNo(i)},
+                                                {QStringLiteral("SBJ_NAME"), QStringLiteral("明细%1").arg(i)},
+                                                {QStringLiteral("IS_DEBIT"), i % 3 != 0},
+                                                {QStringLiteral("ND_AMT00"), 1000.0 * i},
+                                                {QStringLiteral("NC_AMT00"), 1000.0 * (kAccounts - 1 - i)}});
+    }
+    for (int d = 0; d < kDepartments; ++d)
+        InsertRow(db, QStringLiteral("DEPART"), {{QStringLiteral("DEP_NO"), deptNo(d)}});
+    tx.commit();
+}
+
+// Voucher i of the year: dates spread over the year, two pairs of lines
+// (a pair in red ink now and then, both its lines, so the books stay sound);
+// account 0 is busy (a line in every fourth voucher), account 1 quiet; every
+// tenth voucher is not approved.
+VoucherData voucherAt(int i, int count, QRandomGenerator& rng)
+{
+    VoucherData v;
+    const QDate date = QDate(kYear, 1, 1).addDays(int(qint64(i) * 365 / count));
+    v.header = {{QStringLiteral("JRN_DA"), date}, {QStringLiteral("CLSFLD"), i % 10 != 0}};
+    for (int pair = 0; pair < 2; ++pair) {
+        const double amount = double(rng.bounded(1, 10000000)) / 100.0;
+        int a = 2 + int(rng.bounded(kAccounts - 2));
+        if (pair == 0 && i % 4 == 0)
+            a = 0;
+        if (pair == 0 && i % 400 == 1)
+            a = 1;
+        const bool red = rng.bounded(50) == 0;
+        for (int side = 0; side < 2; ++side) {
+            VoucherLineData l;
+            l.fields = {{QStringLiteral("SBJ_NO"), accountNo(side == 0 ? a : 2 + int(rng.bounded(kAccounts - 2)))},
+                        {QStringLiteral("DEP_NO"), deptNo(int(rng.bounded(kDepartments)))},
+                        {QStringLiteral("JRAMT"), side == 0 ? amount : -amount},
+                        {QStringLiteral("FORCE_DC"), red},
+                        {QStringLiteral("DSP_NAME"), QStringLiteral("摘要说明 %1").arg(i)}};
+            v.lines.push_back(l);
+        }
+    }
+    return v;
+}
+
+long peakKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+int rowsOf(Table& t)
+{
+    t.cancelRange();
+    return t.recordCount();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 250000;
+    QTemporaryDir dir;
+    QString root = qEnvironmentVariable("QW_BENCH_ROOT");
+    QElapsedTimer t;
+    if (!root.isEmpty()) {
+        if (!root.endsWith(QLatin1Char('/')))
+            root += QLatin1Char('/');
+        pointAt(root);
+        out << "books of " << root << "\n";
+    } else {
+        if (qEnvironmentVariableIsSet("QW_BENCH_KEEP")) {
+            dir.setAutoRemove(false);
+            out << "data kept in " << dir.path() << "\n";
+        }
+        root = dir.path() + QLatin1Char('/');
+        makeRoot(root);
+        const auto books = DataDatabase().get();
+        makeChart(books);
+        out << "Generating " << count << " vouchers x 4 lines through the voucher write service...\n";
+        out.flush();
+        QRandomGenerator rng(42);
+        VoucherWriter w;
+        t.start();
+        for (int i = 0; i < count; i += kBatch) {
+            Transaction tx(books);
+            for (int j = i; j < std::min(count, i + kBatch); ++j) {
+                VoucherData v = voucherAt(j, count, rng);
+                w.saveNew(v);
+            }
+            tx.commit();
+        }
+        out << QStringLiteral("    %1 s\n").arg(t.nsecsElapsed() / 1e9, 0, 'f', 1);
+    }
+    const auto books = DataDatabase().get();
+    const qint64 lines = Query(books, QStringLiteral("ACJRM")).count().scalar().toLongLong();
+    out << "Year of " << lines << " voucher lines, " << kAccounts << " accounts below " << kAccounts / 10
+        << " main accounts\n";
+
+    Table work(nullptr, QString()), master(nullptr, QString()), rows(nullptr, QString());
+    const QDate jan1(kYear, 1, 1), dec31(kYear, 12, 31);
+
+    // (a) Trial balance of every account.
+    for (const auto& [from, to, what] : {std::tuple{jan1, dec31, "the year"},
+                                         std::tuple{QDate(kYear, 6, 1), QDate(kYear, 6, 30), "June"},
+                                         std::tuple{QDate(kYear, 3, 10), QDate(kYear, 8, 20), "10 March to 20 August"}}) {
+        TrialBalanceOptions o;
+        o.begin = from;
+        o.end = to;
+        o.level = 7;
+        TrialBalanceBuilder b(work, QStringLiteral("_F3F2"));
+        t.start();
+        b.build(o);
+        const double took = ms(t);
+        const TrialBalanceAmounts& s = b.totals();
+        out << QStringLiteral("(a) trial balance of all %1 accounts, %2: %3 ms; totals %4 / %5 (debit / credit of the period)%6\n")
+                   .arg(rowsOf(work) - 1).arg(QString::fromLatin1(what)).arg(took, 0, 'f', 1)
+                   .arg(s.periodDebit, 0, 'f', 2).arg(s.periodCredit, 0, 'f', 2)
+                   .arg(qAbs(s.periodDebit - s.periodCredit) < 0.005 && qAbs(s.closingDebit - s.closingCredit) < 0.005
+                            ? QString() : QStringLiteral("  NOT BALANCED"));
+    }
+    {
+        TrialBalanceOptions o;
+        o.begin = jan1;
+        o.end = dec31;
+        o.level = 7;
+        o.includeUnapproved = false;
+        TrialBalanceBuilder b(work, QStringLiteral("_F3F2"));
+        t.start();
+        b.build(o);
+        out << QStringLiteral("    the year, approved vouchers only (the period's lines are read): %1 ms\n").arg(ms(t), 0, 'f', 1);
+    }
+
+    // (b) General ledger of one main account for the year.
+    {
+        GeneralLedgerOptions o;
+        o.begin = jan1;
+        o.end = dec31;
+        o.accountFrom = o.accountTo = QStringLiteral("1101");
+        o.level = 1;
+        GeneralLedgerBuilder b(rows, master);
+        t.start();
+        b.build(o);
+        const double took = ms(t);
+        const qint64 groupLines = Query(books, QStringLiteral("ACJRM")).count()
+                                      .where(Cond::startsWith(QStringLiteral("SBJ_NO"), QStringLiteral("1101"))).scalar().toLongLong();
+        out << QStringLiteral("(b) general ledger of main account 1101 (%1 lines below it) for the year: %2 ms, %3 rows\n")
+                   .arg(groupLines).arg(took, 0, 'f', 1).arg(rowsOf(rows));
+        o.accountTo = accountNo(9);
+        o.level = 7;
+        t.start();
+        GeneralLedgerBuilder(rows, master).build(o);
+        out << QStringLiteral("    with its ten sub-accounts (level 7): %1 ms, %2 rows\n").arg(ms(t), 0, 'f', 1).arg(rowsOf(rows));
+    }
+
+    // (c) Detail ledger of one account for the year.
+    double perLine[2] = {0, 0};
+    for (int which : {0, 1}) {
+        DetailLedgerOptions o = DetailLedgerOptions::defaults(jan1);
+        o.begin = jan1;
+        o.end = dec31;
+        o.accountFrom = o.accountTo = accountNo(which);
+        DetailLedgerBuilder b(master, rows);
+        t.start();
+        b.build(o);
+        const double took = ms(t);
+        const int n = rowsOf(rows);
+        const qint64 own = Query(books, QStringLiteral("ACJRM")).count()
+                               .where(Cond::eq(QStringLiteral("SBJ_NO"), accountNo(which))).scalar().toLongLong();
+        perLine[which] = own ? took * 1000 / own : 0;
+        out << QStringLiteral("(c) detail ledger of %1 (%2 lines) for the year: %3 ms, %4 rows, %5 us per line\n")
+                   .arg(accountNo(which)).arg(own).arg(took, 0, 'f', 1).arg(n).arg(perLine[which], 0, 'f', 1);
+    }
+    {
+        DetailLedgerOptions o = DetailLedgerOptions::defaults(jan1);
+        o.begin = jan1;
+        o.end = dec31;
+        o.accountFrom = o.accountTo = QStringLiteral("1101");
+        o.dayTotals = true;
+        t.start();
+        DetailLedgerBuilder(master, rows).build(o);
+        out << QStringLiteral("    main account 1101 with its sub-accounts and day totals: %1 ms, %2 rows\n")
+                   .arg(ms(t), 0, 'f', 1).arg(rowsOf(rows));
+    }
+    out << QStringLiteral("(d) peak memory %1 MB\n").arg(peakKb() / 1024.0, 0, 'f', 1);
+    out.flush();
+    return 0;
+}
