@@ -229,7 +229,7 @@ int main(int argc, char** argv)
 
     // (c) Detail ledger of one account for the year.
     double perLine[2] = {0, 0};
-    for (int which : {0, 1}) {
+    for (int which : {1, 0}) {
         DetailLedgerOptions o = DetailLedgerOptions::defaults(jan1);
         o.begin = jan1;
         o.end = dec31;

@@ -149,6 +149,27 @@ LedgerLineSums LedgerLineTotals(const LedgerLineScope& scope)
     return s;
 }
 
+QHash<QString, LedgerLineSums> ApprovedLineTotalsByAccount(const QDate& begin, const QDate& end)
+{
+    const auto db = YearDbOf(0);
+    const ResultSet rs = Query(db, QStringLiteral("ACJRM"))
+                             .join(QStringLiteral("ACJRN"), QStringLiteral("ACJRM.JRN_NO"), QStringLiteral("JRN_NO"))
+                             .join(QStringLiteral("ACSBJ"), QStringLiteral("ACJRM.SBJ_NO"), QStringLiteral("SBJ_NO"))
+                             .select({QStringLiteral("ACJRM.SBJ_NO")})
+                             .sum(DebitExpr(), QStringLiteral("D"))
+                             .sum(CreditExpr(), QStringLiteral("C"))
+                             .where(DateWindow(begin, end, true) && Cond::eq(QStringLiteral("ACJRN.CLSFLD"), true))
+                             .groupBy({QStringLiteral("ACJRM.SBJ_NO")})
+                             .exec();
+    QHash<QString, LedgerLineSums> out;
+    for (int i = 0; i < rs.size(); ++i) {
+        LedgerLineSums& s = out[rs.text(i, QStringLiteral("SBJ_NO"))];
+        s.debit = rs.number(i, QStringLiteral("D"));
+        s.credit = rs.number(i, QStringLiteral("C"));
+    }
+    return out;
+}
+
 LineAmounts LineAmountsOf(double jramt, double foreignAmount, bool redInk)
 {
     LineAmounts a;

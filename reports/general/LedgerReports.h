@@ -7,6 +7,7 @@
 #include "frame/Query.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 
 namespace qw {
@@ -80,6 +81,11 @@ struct LedgerLineSums {
     qint64 lines = 0;
 };
 LedgerLineSums LedgerLineTotals(const LedgerLineScope& scope);
+
+// Debit and credit of the lines of approved vouchers dated in the period, per
+// account of the chart (accounts without such lines are missing): one pass
+// over the period's lines for reports of many accounts.
+QHash<QString, LedgerLineSums> ApprovedLineTotalsByAccount(const QDate& begin, const QDate& end);
 
 // One line's contribution, as every ledger counts it.
 struct LineAmounts {

@@ -88,6 +88,10 @@ void TrialBalanceBuilder::build(const TrialBalanceOptions& o)
                                    .where(AccountRangeCond(o.accountFrom, o.accountTo))
                                    .orderBy(QStringLiteral("SBJ_NO"))
                                    .exec();
+    // Without unapproved vouchers the period's lines are read once, per account.
+    QHash<QString, LedgerLineSums> approved;
+    if (!o.includeUnapproved)
+        approved = ApprovedLineTotalsByAccount(B, E);
     ShowProgress(QStringLiteral("资料整理中．．．"));
     struct Hide {
         ~Hide() { HideProgress(); }
@@ -107,9 +111,11 @@ void TrialBalanceBuilder::build(const TrialBalanceOptions& o)
             // The monthly totals, less the lines of the edge months outside the period.
             GroupTotAmt(acc, B, E, a.periodDebit, a.periodCredit);
         } else {
-            const LedgerLineSums s = LedgerLineTotals(LedgerLineScope{acc, B, E, QString(), LedgerCurrency(), false});
-            a.periodDebit = s.debit;
-            a.periodCredit = s.credit;
+            for (auto it = approved.cbegin(); it != approved.cend(); ++it)
+                if (it.key().startsWith(acc)) {
+                    a.periodDebit += it.value().debit;
+                    a.periodCredit += it.value().credit;
+                }
         }
         const double K = RoundedAmount(G + a.periodDebit - a.periodCredit);
         (K > 0 ? a.closingDebit : a.closingCredit) = std::fabs(K);
