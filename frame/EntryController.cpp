@@ -229,8 +229,10 @@ void EntryController::Show()
 void EntryController::Activate()
 {
     SetStatusText(m_statusText);
+    // Posted: the delete it asks for may show messages, which must not run
+    // inside the activation itself.
     if (OpenMode == 1)
-        Q_EMIT deleteModeRequested();
+        QMetaObject::invokeMethod(this, [this] { Q_EMIT deleteModeRequested(); }, Qt::QueuedConnection);
     if (m_state == StBrowse && m_master && m_master->isOpen())
         m_master->refresh();
 }

@@ -187,7 +187,7 @@ Q_SIGNALS:
     void statusTextChanged(const QString& text);
     void stateChanged(int state);        // from StateChanged: 0, 1, 2, 3
     void modalResultChanged(int result); // a modal window closes with it
-    void deleteModeRequested();          // OpenMode 1 on every activation
+    void deleteModeRequested();          // OpenMode 1: posted on every activation
 
 protected:
     // ---- virtual operations, overridden by descendants

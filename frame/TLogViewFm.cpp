@@ -122,13 +122,18 @@ void TLogViewFm::ShowLogRow()
     }
 }
 
+void TLogViewFm::FormActivate()
+{
+    NotifyChildActivated(this);
+    ActiveChildForm = this;
+    if (m_history && m_history->LogTable())
+        RunGuarded([this] { m_history->LogTable()->refresh(); });
+}
+
 bool TLogViewFm::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate) {
-        ActiveChildForm = this;
-        if (m_history && m_history->LogTable())
-            RunGuarded([this] { m_history->LogTable()->refresh(); });
-    }
+    if (e->type() == QEvent::WindowActivate && isWindow())
+        FormActivate();
     return QWidget::event(e);
 }
 

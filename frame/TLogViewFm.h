@@ -1,6 +1,8 @@
 #pragma once
 // "凭证异动历史": the change logs of the voucher lines and headers, one log
 // row at a time with every logged field; deleted rows in red.
+#include "frame/windows/MainFrame.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -16,7 +18,7 @@ class DataSource;
 class TableGridView;
 class VoucherChangeHistory;
 
-class TLogViewFm : public QWidget {
+class TLogViewFm : public QWidget, public ActivatingChild {
     Q_OBJECT
 public:
     explicit TLogViewFm(QWidget* parent = nullptr);
@@ -32,6 +34,8 @@ public:
 
     void ApplyChoice(int choice);
     void ShowLogRow();
+    // Becoming the active window: the log is read again.
+    void FormActivate() override;
 
 protected:
     bool event(QEvent* e) override;

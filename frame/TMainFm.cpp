@@ -100,7 +100,7 @@ TMainFm::TMainFm(QWidget* parent) : QMainWindow(parent)
     connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         YieldKeysTo(sub ? sub->widget() : nullptr);
         if (sub && sub->widget())
-            childActivated(sub->widget());
+            RunChildActivation(sub->widget());
     });
 
     auto* bar = statusBar();

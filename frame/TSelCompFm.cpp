@@ -44,6 +44,9 @@ TSelCompFm::TSelCompFm(QWidget* parent)
     : TOTOMTFm(new CompanyWindow, QStringLiteral("公司主档建档"), true, parent)
 {
     setObjectName(QStringLiteral("SelCompFm"));
+    // Shown modally, but only the login and "离开" end it: saving, cancelling
+    // or deleting a company keeps the window open on the list.
+    company()->Modal = false;
     addFieldEdit(QStringLiteral("公司代号"), QStringLiteral("CMP_NO"), true);
     addFieldEdit(QStringLiteral("公司简称"), QStringLiteral("CMP_AB"));
     addFieldEdit(QStringLiteral("开帐日期"), QStringLiteral("B_YEAR"), true);

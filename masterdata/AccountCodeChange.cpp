@@ -3,10 +3,10 @@
 #include "frame/Accounts.h"
 #include "frame/Database.h"
 #include "frame/DbcsText.h"
+#include "frame/Logon.h"
 #include "frame/Query.h"
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
-#include "masterdata/ExclusiveWork.h"
 
 #include <algorithm>
 
@@ -150,7 +150,7 @@ bool AccountCodeChange::Confirm(const QString& newNoText)
 void OpenAccountCodeChange(const QString& currentNo, const QString& currentName,
                            const std::function<void(AccountCodeChange&)>& showDialog)
 {
-    RunExclusiveWork(true, [&] {
+    RunExclusive(true, [&] {
         AccountCodeChange change(currentNo, currentName);
         showDialog(change);
     });

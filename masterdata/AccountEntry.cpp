@@ -5,13 +5,13 @@
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
+#include "frame/Logon.h"
 #include "frame/Query.h"
 #include "frame/RecordLocks.h"
 #include "frame/SharedLists.h"
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
 #include "masterdata/AccountTree.h"
-#include "masterdata/ExclusiveWork.h"
 
 namespace qw {
 
@@ -321,7 +321,7 @@ int AccountEntryController::ClearOpenings()
     if (ShowMsg(QStringLiteral("是否确定清除期初资料?"), 3) != 1)
         return -1;
     int count = 0;
-    RunExclusiveWork(true, [&count] {
+    RunExclusive(true, [&count] {
         ShowProgress(QStringLiteral("清除中..., 请稍待"));
         TablePtr t;
         try {

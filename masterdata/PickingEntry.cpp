@@ -1,23 +1,12 @@
 #include "masterdata/PickingEntry.h"
 
-#include "frame/Amounts.h"
 #include "frame/AppErrors.h"
 #include "frame/PickSearch.h"
 #include "frame/UiPort.h"
 
 namespace qw {
 
-PickingEntryController::PickingEntryController(QObject* parent) : EntryController(parent)
-{
-    Buffer().afterOpen.add([](Table& b) { SetupFieldFormats(b, true); });
-}
-
-void PickingEntryController::SetMasterDataSet(Table* table)
-{
-    EntryController::SetMasterDataSet(table);
-    if (table)
-        SetupFieldFormats(*table, false);
-}
+PickingEntryController::PickingEntryController(QObject* parent) : EntryController(parent) {}
 
 bool PickingEntryController::FindRecord()
 {

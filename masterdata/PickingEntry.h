@@ -35,11 +35,6 @@ class PickingEntryController : public EntryController {
 public:
     explicit PickingEntryController(QObject* parent = nullptr);
 
-    // The master's fields show dates in the company calendar and phone
-    // numbers masked; the buffer's fields also take typed dates and amounts.
-    using EntryController::SetMasterDataSet;
-    void SetMasterDataSet(Table* table) override;
-
     // Set by the window; without one every lookup ends with nothing chosen.
     KeyPicker Picker;
 

@@ -4,7 +4,7 @@
 #include "frame/Globals.h"
 #include "frame/Table.h"
 #include "frame/UiPort.h"
-#include "frame/print/PdfTextRepair.h"
+#include "frame/windows/PdfTextRepair.h"
 #include "frame/print/RpDesigner.h"
 #include "frame/print/RpExporter.h"
 #include "frame/print/RpLayoutFile.h"

@@ -30,6 +30,9 @@ public Q_SLOTS:
 
 void relaySignals(QWidget* window, QObject* owner)
 {
+    // The entry-window base talks to the main window itself.
+    if (dynamic_cast<ActivatingChild*>(window))
+        return;
     const QMetaObject* mo = window->metaObject();
     auto* relay = new ChildRelay(owner);
     if (mo->indexOfSignal("statusTextChanged(QString)") >= 0)
@@ -84,6 +87,16 @@ void NotifyChildActivated(QWidget* child)
 {
     if (g_frame)
         g_frame->childActivated(child);
+}
+
+void RunChildActivation(QWidget* child)
+{
+    if (!child)
+        return;
+    if (auto* c = dynamic_cast<ActivatingChild*>(child))
+        c->FormActivate();
+    else
+        NotifyChildActivated(child);
 }
 
 } // namespace qw

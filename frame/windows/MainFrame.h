@@ -28,6 +28,20 @@ public:
 MainFrame* AppMainFrame();
 void SetAppMainFrame(MainFrame* frame);
 
+// A child window with activation work of its own (the entry-window base:
+// state text, refresh, the delete-mode request). Inside the main window's
+// multiple-document area a child gets no window activation of its own, so
+// the main window runs this once each time the child becomes the active one;
+// it reports the activation itself (NotifyChildActivated).
+class ActivatingChild {
+public:
+    virtual ~ActivatingChild() = default;
+    virtual void FormActivate() = 0;
+};
+
+// What the main window does when a child window becomes the active one.
+void RunChildActivation(QWidget* child);
+
 // The child window that reported its activation last (only compared).
 inline QPointer<QWidget> ActiveChildForm;
 

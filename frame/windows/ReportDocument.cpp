@@ -3,7 +3,9 @@
 #include "frame/AppErrors.h"
 #include "frame/Table.h"
 #include "frame/windows/CursorKeeper.h"
+#include "frame/windows/PdfTextRepair.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QPainter>
 #include <QPdfWriter>
@@ -416,8 +418,10 @@ bool ReportDocument::exportPdf(const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw EAppErr(QStringLiteral("无法写入文件 %1").arg(path));
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setPageSize(m_layout.pageSize());
         writer.setPageOrientation(m_layout.orientation());
         writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
@@ -431,7 +435,8 @@ bool ReportDocument::exportPdf(const QString& path)
         paintAll(p, [&writer] { return writer.newPage(); }, pxPerMm);
         p.end();
     }
-    if (!file.commit())
+    RepairPdfText(pdf.buffer());
+    if (file.write(pdf.buffer()) != pdf.buffer().size() || !file.commit())
         throw EAppErr(QStringLiteral("无法写入文件 %1").arg(path));
     return true;
 }
@@ -452,6 +457,8 @@ bool ReportDocument::print(QPrinter& printer)
     p.end();
     if (!ok)
         throw EAppErr(QStringLiteral("列印中断: %1").arg(printer.printerName()));
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        RepairPdfTextMap(printer.outputFileName());
     return true;
 }
 

@@ -34,8 +34,6 @@ struct ReportLayout {
     QString paper = QStringLiteral("A4");   // A4, A3, A5, B5, Letter, Legal
     bool landscape = false;
     double marginLeft = 15, marginTop = 12, marginRight = 12, marginBottom = 12;   // millimetres
-    // WenQuanYi Micro Hei has no glyphs of the radical blocks, so text copied
-    // out of a PDF comes back as the characters printed, not as radicals.
     QString fontFamily = QStringLiteral("WenQuanYi Micro Hei");
     double fontSize = 10;
     QList<ReportText> header;

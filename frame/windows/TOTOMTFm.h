@@ -20,6 +20,7 @@
 // of opening mode 1 are also signals: statusTextChanged, childCreated,
 // childActivated, childClosed, deleteModeRequested.
 #include "frame/EntryController.h"
+#include "frame/windows/MainFrame.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -36,7 +37,7 @@ namespace qw {
 class DataControl;
 class QwDBEdit;
 
-class TOTOMTFm : public QWidget, public EntryView {
+class TOTOMTFm : public QWidget, public EntryView, public ActivatingChild {
     Q_OBJECT
 public:
     // Takes the controller over, opens its table and starts browsing.
@@ -55,8 +56,9 @@ public:
     // Shows the window as a modal dialog (a window made with modal set) and
     // gives the controller's modal result once it closes.
     int execModal();
-    // Called by the main window when the child becomes the active one.
-    void FormActivate();
+    // Runs when the window becomes the active one: as a top-level window on
+    // its window activation, as a child window from the main window.
+    void FormActivate() override;
 
     // EntryView
     bool hasDataEdit(const QString& fieldName) const override;

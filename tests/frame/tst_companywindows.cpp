@@ -35,6 +35,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace qw;
@@ -87,6 +88,56 @@ private Q_SLOTS:
         QCOMPARE(fm.controller()->ModalResult(), int(MrOk));
         QCOMPARE(CurrentUserName, QString("ADMIN"));
         QTRY_VERIFY(!fm.isVisible());
+    }
+
+    // Keeping the company list (new, cancel, delete) leaves the window open on
+    // the list; only the login or "离开" end it.
+    void companyWindowStaysOpenWhileTheListChanges_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("companies");
+        QTest::newRow("new company saved") << "save" << QStringList{"001     甲公司", "002     乙公司"};
+        QTest::newRow("new company cancelled") << "cancel" << QStringList{"001     甲公司"};
+        QTest::newRow("company deleted") << "delete" << QStringList{};
+    }
+    void companyWindowStaysOpenWhileTheListChanges()
+    {
+        QFETCH(QString, action);
+        AdminPasswordUi.askPassword = [] { return std::optional<QString>(QString()); };
+        auto restore = qScopeGuard([] { AdminPasswordUi = AdminPasswordPrompts(); });
+        TSelCompFm fm;
+        fm.show();
+        QTRY_COMPARE(fm.ComboBox1->count(), 1);
+        if (action == "delete") {
+            port->answer(1);   // "是否确定删除该笔 公司主档建档 ?"
+            fm.DeleteAc->trigger();
+        } else {
+            fm.NewAC->trigger();
+            QCOMPARE(fm.controller()->State(), int(StNew));
+            auto* no = fm.findChild<QwDBEdit*>("CMP_NO");
+            auto* name = fm.findChild<QwDBEdit*>("CMP_AB");
+            no->setFocus();
+            QTest::keyClicks(no, "002");
+            name->setFocus();
+            name->insert("乙公司");   // typed through an input method
+            port->answer(1);   // "确认保存" or "确认操作"
+            (action == "save" ? fm.SaveAc : fm.CancelAc)->trigger();
+        }
+        QCOMPARE(fm.controller()->State(), int(StBrowse));
+        QTest::qWait(20);
+        QVERIFY(fm.isVisible());
+        QCOMPARE(fm.controller()->ModalResult(), int(MrNone));
+        QStringList listed;
+        for (int i = 0; i < fm.ComboBox1->count(); ++i)
+            listed << fm.ComboBox1->itemText(i);
+        QTEST(listed, "companies");
+        if (action == "save") {
+            QVERIFY(port->messages.contains(qMakePair(QString("资料档创建成功!"), 2)));
+            QVERIFY(QFileInfo(root->root() + "CO000002/YEAR" + QString::number(year)).isDir());
+            // The new company is open for the login.
+            QCOMPARE(fm.ComboBox1->currentText(), QString("002     乙公司"));
+            QVERIFY(fm.BtnOK->isEnabled());
+        }
     }
 
     void usersWindowStoresTheTypedPasswordAsADigest()

@@ -10,6 +10,7 @@
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace qw;
@@ -23,7 +24,8 @@ TableDef catDef()
     d.fields = {{"CAT_NO", FieldType::String, 6},   {"CAT_NAME", FieldType::String, 20},
                 {"AMT", FieldType::Float, 0, 2},    {"PASSWORD", FieldType::String, 10},
                 {"NOTE", FieldType::String, 10},    {"LOCKFLD", FieldType::Boolean},
-                {"USERNAME", FieldType::String, 12}, {"CRE_DA", FieldType::Date}};
+                {"USERNAME", FieldType::String, 12}, {"CRE_DA", FieldType::Date},
+                {"TEL1", FieldType::String, 20}};
     d.primaryKey = {"CAT_NO"};
     d.changeLog = true;
     return d;
@@ -164,6 +166,48 @@ private Q_SLOTS:
         QCOMPARE(entry->DS().table(), entry->MasterDataSet());
         QVERIFY(!entry->Buffer().isOpen());
         QCOMPARE(entry->MasterDataSet()->field("CAT_NO").asString(), QString("B01"));
+    }
+
+    // Every entry window shows and takes dates in the company's calendar,
+    // amounts as typed with separators, phone numbers masked, without a
+    // descendant doing anything for it.
+    void standardFieldFormatsOnTableAndBuffer_data()
+    {
+        QTest::addColumn<bool>("roc");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("phoneMask");
+        QTest::newRow("gregorian") << false << "2026/01/05" << "2026/02/28" << "(9999)-99999999;0; ";
+        QTest::newRow("taiwan") << true << "115/01/05" << "115/02/28" << "(999)-999999999;0; ";
+    }
+    void standardFieldFormatsOnTableAndBuffer()
+    {
+        QFETCH(bool, roc);
+        const bool rocBefore = UseRocYear;
+        const int yearBefore = CurrentYear;
+        UseRocYear = roc;
+        CurrentYear = 2026;
+        auto restore = qScopeGuard([&] {
+            UseRocYear = rocBefore;
+            CurrentYear = yearBefore;
+        });
+        entry = std::make_unique<CatEntry>(db);
+        entry->Create();
+        Table* master = entry->MasterDataSet();
+        QTEST(master->field("CRE_DA").displayText(), "shown");
+        QTEST(master->field("TEL1").props().editMask, "phoneMask");
+
+        QVERIFY(entry->New());
+        Table& buffer = entry->Buffer();
+        QTEST(buffer.field("TEL1").props().editMask, "phoneMask");
+        QFETCH(QString, typed);
+        type("CRE_DA", typed);
+        QCOMPARE(buffer.field("CRE_DA").asDate(), QDate(2026, 2, 28));
+        QTEST(buffer.field("CRE_DA").displayText(), "typed");
+        type("AMT", " 1,234.5 ");
+        QCOMPARE(buffer.field("AMT").asFloat(), 1234.5);
+        port->answer(1);
+        QVERIFY(entry->Cancel());
     }
 
     void editHoldsTheLockAndSaveLogsTheOldRow()

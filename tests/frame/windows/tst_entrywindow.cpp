@@ -6,8 +6,10 @@
 #include "frame/DataSource.h"
 #include "frame/Globals.h"
 #include "frame/Query.h"
+#include "frame/TMainFm.h"
 #include "frame/TableCatalogue.h"
 #include "frame/windows/DataControls.h"
+#include "frame/windows/MainFrame.h"
 #include "frame/windows/TOTMMFm.h"
 #include "frame/windows/TOTOMTFm.h"
 #include "frame/windows/TableGridModel.h"
@@ -15,6 +17,10 @@
 #include "support/TestPort.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
 #include <QTableView>
 #include <QtTest>
 
@@ -234,6 +240,49 @@ private Q_SLOTS:
         QVERIFY(w->close());
         QTRY_VERIFY(!alive);   // a child window is freed on close
         QVERIFY(!Query(db, "TCAT").select({"LOCKFLD"}).where(Cond::eq("CAT_NO", "A02")).scalar().toBool());
+    }
+
+    // Inside the main window a child gets no window activation of its own:
+    // the main window runs the child's, once each time it becomes the active one.
+    void activationInsideTheMainWindow()
+    {
+        TMainFm frame;
+        frame.terminate = [] {};
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto* a = new TCatFm(db);
+        a->controller()->OpenMode = 1;
+        int requests = 0;
+        connect(a, &TOTOMTFm::deleteModeRequested, this, [&requests] { ++requests; });
+        auto* b = new TCatFm(db);
+        QMdiSubWindow* subA = AddChildWindow(a);
+        QMdiSubWindow* subB = AddChildWindow(b);
+        QVERIFY(subA && subB);
+        QLabel* statePanel = frame.StatusPanels[1];
+
+        frame.MdiArea->setActiveSubWindow(subB);
+        b->EditAc->trigger();
+        QCOMPARE(statePanel->text(), QString("编辑中"));
+        QTest::qWait(20);   // the requests of earlier activations have come
+        const int before = requests;
+        frame.MdiArea->setActiveSubWindow(subA);
+        QTRY_COMPARE(requests, before + 1);
+        QCOMPARE(statePanel->text(), QString("浏览中"));
+        QCOMPARE(ActiveChildForm.data(), static_cast<QWidget*>(a));
+        QVERIFY(a->ToolBar1->isVisible());
+
+        frame.MdiArea->setActiveSubWindow(subB);
+        QCOMPARE(statePanel->text(), QString("编辑中"));
+        QCOMPARE(ActiveChildForm.data(), static_cast<QWidget*>(b));
+        frame.MdiArea->setActiveSubWindow(subA);
+        QTRY_COMPARE(requests, before + 2);
+        QTest::qWait(50);
+        QCOMPARE(requests, before + 2);   // once per activation
+
+        port->answer(1);   // closing b cancels its edit
+        frame.WindowCloseAll();
+        QTRY_VERIFY(ChildWindows().isEmpty());
+        QCOMPARE(statePanel->text(), QString());
     }
 
     void modalWindowOpenedForNewReturnsOk()

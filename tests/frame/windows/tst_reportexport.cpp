@@ -65,6 +65,37 @@ private Q_SLOTS:
         QCOMPARE(t->field("SEQ").asInteger(), 1);   // the cursor is back where it was
     }
 
+    // Chinese fonts give radicals the glyphs of the ideographs they look like;
+    // the PDF's text must still read as what was printed, in any layout font.
+    void pdfTextReadsAsPrintedInEveryFont_data()
+    {
+        QTest::addColumn<QString>("font");
+        QTest::newRow("WenQuanYi") << QStringLiteral("WenQuanYi Micro Hei");
+        QTest::newRow("Noto Sans") << QStringLiteral("Noto Sans CJK SC");
+        QTest::newRow("Noto Serif") << QStringLiteral("Noto Serif CJK SC");
+    }
+    void pdfTextReadsAsPrintedInEveryFont()
+    {
+        QFETCH(QString, font);
+        auto t = MakeReportTable("_TREP");
+        ReportDocument doc;
+        doc.setTable(t.get());
+        standardVariables(doc);
+        ReportLayout l = ReportLayout::standard();
+        l.fontFamily = font;
+        l.header = {{QStringLiteral("项目明细 页首 目录 长 门 言"), 14, true, Qt::AlignHCenter}};
+        const QString file = outFile("font.frf");
+        l.save(file);
+        doc.loadLayout(file);
+        const QString pdf = outFile("font.pdf");
+        QVERIFY(doc.exportPdf(pdf));
+        const QString text = PdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("项目明细 页首 目录 长 门 言")), qPrintable(text.left(200)));
+        QVERIFY(text.contains(QStringLiteral("总 1 页之第 1 页")));
+        for (QChar c : text)
+            QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(QString(c)));
+    }
+
     void pdfPagesAreNumberedAndComplete()
     {
         auto t = MakeReportTable("_TREP", 250);

@@ -1,4 +1,4 @@
-#include "frame/print/PdfTextRepair.h"
+#include "frame/windows/PdfTextRepair.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <map>
 
 namespace qw {
@@ -81,14 +82,8 @@ int hexValue(char c)
 
 } // namespace
 
-bool RepairPdfTextMap(const QString& pdfPath)
+bool RepairPdfText(QByteArray& pdf)
 {
-    QFile f(pdfPath);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray pdf = f.readAll();
-    f.close();
-
     // Font objects: base font name and the object number of their text map.
     static const QRegularExpression fontRe(
         QStringLiteral("/BaseFont /([^\\s/]+)[^>]*?/ToUnicode (\\d+) 0 R"));
@@ -146,11 +141,22 @@ bool RepairPdfTextMap(const QString& pdfPath)
             }
         }
     }
-    if (!changed)
-        return true;
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return changed;
+}
+
+bool RepairPdfTextMap(const QString& pdfPath)
+{
+    QFile f(pdfPath);
+    if (!f.open(QIODevice::ReadOnly))
         return false;
-    return f.write(pdf) == pdf.size();
+    QByteArray pdf = f.readAll();
+    f.close();
+    if (!RepairPdfText(pdf))
+        return true;
+    QSaveFile out(pdfPath);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    return out.write(pdf) == pdf.size() && out.commit();
 }
 
 } // namespace qw

@@ -4,12 +4,18 @@
 // (U+2E80..U+2FDF) to the glyphs of the ideographs they look like, so the
 // text of a PDF would read "⻚" where "页" was printed. This rewrites those
 // entries, in place and at the same length, to the ideograph of the same glyph.
+#include <QByteArray>
 #include <QString>
 
 namespace qw {
 
-// False when the file cannot be read or written; true otherwise (also when
-// nothing needed changing).
+// Every PDF the program writes (print layouts, report windows) passes here.
+//
+// The PDF held in memory; true when something was changed.
+bool RepairPdfText(QByteArray& pdf);
+// The PDF file, replaced whole so that it is never left half-written. False
+// when it cannot be read or written; true otherwise (also when nothing needed
+// changing).
 bool RepairPdfTextMap(const QString& pdfPath);
 
 } // namespace qw
