@@ -1,6 +1,7 @@
 #include "vouchers/TACJRNFm.h"
 
 #include "frame/Amounts.h"
+#include "frame/AppConstants.h"
 #include "frame/CommandLaunch.h"
 #include "frame/Globals.h"
 #include "frame/TLogViewFm.h"
@@ -9,6 +10,7 @@
 #include "frame/windows/CommandHost.h"
 #include "frame/windows/DataControls.h"
 #include "frame/windows/TableGridModel.h"
+#include "frame/windows/WidgetPort.h"
 #include "vouchers/TAcjrmAFm.h"
 #include "vouchers/TPkAcjrnFm.h"
 #include "vouchers/VoucherSubledgers.h"
@@ -27,6 +29,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QToolBar>
 
 namespace qw {
@@ -159,8 +162,15 @@ QLabel* TACJRNFm::statusCaption(const QString& text) { return new QLabel(text, m
 void TACJRNFm::buildStatusPanel()
 {
     m_status = Panel2;
-    auto* h = new QHBoxLayout(Panel2);
-    h->setContentsMargins(6, 3, 6, 3);
+    // Two rows: the counts and totals, then who made the voucher and its marks.
+    auto* rows = new QVBoxLayout(Panel2);
+    rows->setContentsMargins(6, 3, 6, 3);
+    rows->setSpacing(2);
+    auto* h = new QHBoxLayout;
+    auto* h2 = new QHBoxLayout;
+    rows->addLayout(h);
+    rows->addLayout(h2);
+    m_statusTop = h;
     auto value = [this](const QString& name) {
         auto* l = new QLabel(Panel2);
         l->setObjectName(name);
@@ -206,13 +216,14 @@ void TACJRNFm::buildStatusPanel()
     RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
     RzBitBtn1->setFocusPolicy(Qt::NoFocus);
     connect(RzBitBtn1, &QPushButton::clicked, this, [this] { runAction([this] { RzBitBtn1Click(); }); });
-    h->addWidget(statusCaption(QStringLiteral("建档人员")));
-    h->addWidget(USERNAMEEdit);
-    h->addWidget(statusCaption(QStringLiteral("建档日期")));
-    h->addWidget(CRE_DAEdit);
-    h->addWidget(PRN_OKBox);
-    h->addWidget(CLSFLDBox);
-    h->addWidget(RzBitBtn1);
+    h2->addWidget(statusCaption(QStringLiteral("建档人员")));
+    h2->addWidget(USERNAMEEdit);
+    h2->addWidget(statusCaption(QStringLiteral("建档日期")));
+    h2->addWidget(CRE_DAEdit);
+    h2->addWidget(PRN_OKBox);
+    h2->addWidget(CLSFLDBox);
+    h2->addStretch(1);
+    h2->addWidget(RzBitBtn1);
 }
 
 void TACJRNFm::buildActions()
@@ -280,6 +291,18 @@ void TACJRNFm::buildActions()
     for (QAction* a : {DgnRpAc, Jrn2BAc, ChgJrnAc, GetAcmonAc, SavAcmonAc, LogviewAc})
         FileMenu->addAction(a);
 
+    // Ins: a line being added that is still empty is simply entered.
+    disconnect(InsertItemAc, &QAction::triggered, this, nullptr);
+    connect(InsertItemAc, &QAction::triggered, this, [this] {
+        runAction([this] {
+            wwDBGrid1->setFocus();
+            Table& lines = m_entry->Lines();
+            if (!(lines.isOpen() && lines.state() == Table::State::Insert
+                  && lines.field(kSbjNo).asString().trimmed().isEmpty()))
+                m_entry->AppendLine();
+            FocusField(kSbjNo);
+        });
+    });
     // New also works while composing: the voucher is saved first.
     disconnect(NewAC, &QAction::triggered, this, nullptr);
     connect(NewAC, &QAction::triggered, this, [this] {
@@ -564,6 +587,12 @@ bool TACJRNFm::PreviewAcExecute()
         return false;
     notInThisBuild(QStringLiteral("凭证列印"));
     return true;
+}
+
+void TACJRNFm::showEvent(QShowEvent* e)
+{
+    TOTMMFm::showEvent(e);
+    qCInfo(lcQwUi).noquote() << "window" << objectName() << windowTitle();
 }
 
 void TACJRNFm::notInThisBuild(const QString& what) { ShowMsg(NotAvailableText(what), 2); }

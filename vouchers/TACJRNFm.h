@@ -6,6 +6,7 @@
 #include "vouchers/VoucherEntryController.h"
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -74,6 +75,7 @@ protected:
     bool FindAcExecute() override;
     bool PreviewAcExecute() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* e) override;
 
     // The grid's columns for the layout shown (the foreign columns or not).
     virtual void applyGridColumns();
@@ -92,6 +94,7 @@ protected:
 
     QLabel* statusCaption(const QString& text);
     QWidget* m_status = nullptr;
+    QHBoxLayout* m_statusTop = nullptr;   // counts and totals
 
 private:
     void buildHeader();

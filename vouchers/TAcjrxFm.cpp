@@ -123,7 +123,7 @@ void TAcjrxFm::buildStatusPanel()
         else if (l->text() == QStringLiteral("贷方金额"))
             l->hide();
     }
-    auto* h = static_cast<QHBoxLayout*>(m_status->layout());
+    QHBoxLayout* h = m_statusTop;
     DebitTotalLabel = new TccDollarLabel(m_status);
     CreditTotalLabel = new TccDollarLabel(m_status);
     DebitTotalLabel->setObjectName(QStringLiteral("DebitTotalLabel"));
