@@ -276,7 +276,12 @@ void TFbaseFrm::HookEditChange()
     for (QLineEdit* e : findChildren<QLineEdit*>()) {
         if (!isOwnInput(e))
             continue;
-        connect(e, &QLineEdit::textEdited, this, [this, e] { EditAutoAdvance(e); }, Qt::UniqueConnection);
+        // A lambda cannot be a unique connection: mark the edit instead, so a
+        // second showing does not hook it twice.
+        if (e->property("qwAutoAdvance").toBool())
+            continue;
+        e->setProperty("qwAutoAdvance", true);
+        connect(e, &QLineEdit::textEdited, this, [this, e] { EditAutoAdvance(e); });
     }
     if (auto* panel = findChild<QWidget*>(QStringLiteral("PANEL1"))) {
         panel->move((width() - panel->width()) / 2, 91);

@@ -108,6 +108,25 @@ private Q_SLOTS:
         QCOMPARE(w->Cancelbtn->shortcut(), QKeySequence(Qt::Key_F12));
     }
 
+    void fullInputMovesToTheNextOne()
+    {
+        // The inputs exist before the window is first shown, as a window's own do.
+        QPointer<TTestRepRDNFm> w = new TTestRepRDNFm(MakeReportTable("_TWIN", -1));
+        auto* first = new QLineEdit(w);
+        first->setMaxLength(4);
+        new QLineEdit(w);
+        w->resize(800, 600);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        first->setFocus();
+        QCOMPARE(w->focusWidget(), first);
+        QTest::keyClicks(first, "110");
+        QCOMPARE(w->focusWidget(), first);
+        QTest::keyClicks(first, "1");
+        QVERIFY(w->focusWidget() != first);
+    }
+
     void hiddenActionsDoNothing()
     {
         auto w = openWindow();
