@@ -457,6 +457,8 @@ void TACJRNFm::OnStateChanged(int state)
     m_lastField.clear();
     if (state == StBrowse)
         wwDBGrid1->setFocus();
+    else if (state == StEdit)
+        ADJUSTCombo->setFocus();
 }
 
 void TACJRNFm::SetActionsForEditing(bool editing)
