@@ -3,6 +3,7 @@
 #include "frame/TErrRepRDFm.h"
 #include "frame/TableAccess.h"
 #include "frame/windows/ActionGuard.h"
+#include "frame/windows/MainFrame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,8 +37,8 @@ TErrRepFm::TErrRepFm(bool modal, QWidget* parent)
     addAction(CloseAc);
     connect(PreViewAc, &QAction::triggered, this, [this] { RunGuarded([this] { PreViewAcExecute(); }); });
     connect(BtnPrint, &QPushButton::clicked, PreViewAc, &QAction::trigger);
-    connect(CloseAc, &QAction::triggered, this, &QWidget::close);
-    connect(BtnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(CloseAc, &QAction::triggered, this, [this] { CloseChildWindow(this); });
+    connect(BtnClose, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
 }
 
 void TErrRepFm::PreViewAcExecute()

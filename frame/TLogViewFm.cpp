@@ -69,7 +69,7 @@ TLogViewFm::TLogViewFm(QWidget* parent) : QWidget(parent)
     lay->addWidget(Sg, 1);
     BtnClose = new QPushButton(QStringLiteral("离开"), this);
     lay->addWidget(BtnClose, 0, Qt::AlignRight);
-    connect(BtnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(BtnClose, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
     connect(ComboBox1, &QComboBox::activated, this, [this](int i) { RunGuarded([this, i] { ApplyChoice(i); }); });
     m_ds = new DataSource(this);
     connect(m_ds, &DataSource::recordChanged, this, [this] { ShowLogRow(); });

@@ -6,6 +6,7 @@
 #include "frame/CommandTable.h"
 #include "frame/ExceptionLog.h"
 #include "frame/Globals.h"
+#include "frame/Logon.h"
 #include "frame/Startup.h"
 #include "frame/UiPort.h"
 #include "frame/SessionHooks.h"
@@ -577,10 +578,7 @@ void TMainFm::YieldKeysTo(QWidget* child)
 
 void TMainFm::ChgUserAcExecute()
 {
-    const auto children = ChildWindows();
-    for (QWidget* w : children)
-        if (w->objectName() != QLatin1String("wizardFRM"))
-            ShowMsg(QStringLiteral("执行此作业前请关闭已打开的所有窗体!!!"), 1);
+    RequireNoOtherWindows(false);
     if (ShowLoginDialog)
         ShowLoginDialog();
 }

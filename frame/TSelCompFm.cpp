@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,6 +124,24 @@ void TSelCompFm::showEvent(QShowEvent* e)
         runAction([&] { focus = int(company()->FormShow()); });
         applyFocus(focus);
     });
+}
+
+void TSelCompFm::keyPressEvent(QKeyEvent* e)
+{
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && controller()->State() == StBrowse) {
+        QPushButton* button = nullptr;
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            button = BtnOK;
+        else if (e->key() == Qt::Key_Escape)
+            button = BtnCancel;
+        if (button) {
+            if (button->isEnabled())
+                button->click();
+            return;
+        }
+    }
+    TOTOMTFm::keyPressEvent(e);
 }
 
 void TSelCompFm::OnStateChanged(int state)
@@ -240,7 +259,6 @@ void RegisterCompanyWindows()
     };
     AdminPasswordUi.askPassword = [] { return TPassFM::Ask(QApplication::activeWindow()); };
     AdminPasswordUi.askNewPassword = [] { return TPassFM::AskNew(QApplication::activeWindow()); };
-    Session.childWindowCount = [] { return int(ChildWindows().size()); };
     Session.showStatusUser = [](const QString& user) {
         if (MainFrame* f = AppMainFrame())
             f->setStatusUser(user);

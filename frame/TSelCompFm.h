@@ -36,6 +36,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Enter presses "登录" and Esc "离开", as the default and cancel buttons.
+    void keyPressEvent(QKeyEvent* e) override;
     void OnStateChanged(int state) override;
 
 private:

@@ -94,9 +94,9 @@ void DepartmentEntryController::checkSuperior(const QString& number, const QStri
         ErrorFocus(kUp, kSuperiorError);
 }
 
-PickRequest DepartmentEntryController::FindRequest()
+LookupRequest DepartmentEntryController::FindRequest()
 {
-    PickRequest r;
+    LookupRequest r;
     r.dataset = MasterDataSet();
     r.tableName = QStringLiteral("DEPART");
     r.keyField = kNo;

@@ -91,9 +91,9 @@ void DescriptionEntryController::WriteRecord(int kind)
     PickingEntryController::WriteRecord(kind);
 }
 
-PickRequest DescriptionEntryController::FindRequest()
+LookupRequest DescriptionEntryController::FindRequest()
 {
-    PickRequest r;
+    LookupRequest r;
     r.dataset = MasterDataSet();
     r.tableName = QStringLiteral("ACDSP");
     r.keyField = kCode;

@@ -19,7 +19,7 @@ protected:
     void StateChanged(int state) override;
     void WriteRecord(int kind) override;
     void SetFieldText(Field& field, const QString& text) override;
-    PickRequest FindRequest() override;
+    LookupRequest FindRequest() override;
 };
 
 } // namespace qw

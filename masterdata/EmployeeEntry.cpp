@@ -212,9 +212,9 @@ void EmployeeEntryController::setInfo(const QString& text)
     Q_EMIT infoTextChanged(text);
 }
 
-PickRequest EmployeeEntryController::FindRequest()
+LookupRequest EmployeeEntryController::FindRequest()
 {
-    PickRequest r;
+    LookupRequest r;
     r.dataset = MasterDataSet();
     r.tableName = QStringLiteral("CPBEMP");
     r.keyField = QString::fromLatin1(kOrders[m_order].field);

@@ -49,7 +49,7 @@ protected:
     bool CanDoAction(int action) override;
     void StateChanged(int state) override;
     void SetFieldText(Field& field, const QString& text) override;
-    PickRequest FindRequest() override;
+    LookupRequest FindRequest() override;
 
 private:
     QString orderLabel() const;

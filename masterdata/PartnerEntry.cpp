@@ -289,9 +289,9 @@ QString PartnerEntryController::OrderLabel() const
     }
 }
 
-PickRequest PartnerEntryController::FindRequest()
+LookupRequest PartnerEntryController::FindRequest()
 {
-    PickRequest r;
+    LookupRequest r;
     r.dataset = MasterDataSet();
     r.tableName = m_kind.table;
     r.keyField = m_order == 1 ? m_kind.abField : (m_order == 2 ? QStringLiteral("TEL1") : m_kind.noField);

@@ -77,7 +77,7 @@ protected:
     void WriteRecord(int kind) override;
     void FinishWrite(int kind) override;
     void SetFieldText(Field& field, const QString& text) override;
-    PickRequest FindRequest() override;
+    LookupRequest FindRequest() override;
 
 private:
     bool hasTradingFigures();

@@ -29,7 +29,7 @@ std::optional<LabelPartner> ResolveLabelPartner(bool customers, const QString& t
     if (!text.isEmpty() && t->findKey({text})) {
         out = LabelPartner{t->field(no).asString(), t->field(ab).asString()};
     } else if (picker) {
-        PickRequest r;
+        LookupRequest r;
         r.tableName = t->tableName();
         r.dataset = t.get();
         r.keyField = no;

@@ -12,7 +12,7 @@ bool PickingEntryController::FindRecord()
 {
     if (State() != StBrowse || !Find())
         return false;
-    PickRequest r = FindRequest();
+    LookupRequest r = FindRequest();
     if (!r.dataset)
         return false;
     const std::optional<QString> key = Pick(r);
@@ -24,7 +24,7 @@ bool PickingEntryController::FindRecord()
     return t.locate(r.keyField, *key);
 }
 
-std::optional<QString> PickingEntryController::Pick(const PickRequest& request)
+std::optional<QString> PickingEntryController::Pick(const LookupRequest& request)
 {
     if (!Picker)
         return std::nullopt;
@@ -36,7 +36,7 @@ std::optional<QString> PickingEntryController::PickByTable(const QString& tableN
     const PickLookup* l = FindPickLookup(tableName);
     if (!l)
         return std::nullopt;
-    PickRequest r;
+    LookupRequest r;
     r.tableName = l->tableName;
     r.keyField = l->keyField;
     r.columns = l->columns;

@@ -15,7 +15,7 @@ namespace qw {
 // (the Find action). Without one: the shared lookup of tableName (DEPART,
 // IVCUS ...), where a typed text that only one key begins with counts as
 // chosen without showing the list unless `always`.
-struct PickRequest {
+struct LookupRequest {
     QString tableName;
     Table* dataset = nullptr;
     QString keyField;
@@ -28,7 +28,7 @@ struct PickRequest {
 };
 
 // Gives the key (of keyField) of the record chosen, nothing when the user left.
-using KeyPicker = std::function<std::optional<QString>(const PickRequest&)>;
+using KeyPicker = std::function<std::optional<QString>(const LookupRequest&)>;
 
 class PickingEntryController : public EntryController {
     Q_OBJECT
@@ -51,10 +51,10 @@ Q_SIGNALS:
 
 protected:
     // The list Find shows; the base gives none.
-    virtual PickRequest FindRequest() { return {}; }
+    virtual LookupRequest FindRequest() { return {}; }
     // The shared lookup of a table name for a typed text.
     std::optional<QString> PickByTable(const QString& tableName, const QString& text, bool always = false);
-    std::optional<QString> Pick(const PickRequest& request);
+    std::optional<QString> Pick(const LookupRequest& request);
 
     // Focuses the field's edit, then shows the message as an error; without a
     // message ends silently. Never returns.

@@ -54,7 +54,7 @@ void TIVCUSRDFm::SetRange(const QString& from, const QString& fromName, const QS
 
 void TIVCUSRDFm::takePartner(QLineEdit* edit, QLabel* label)
 {
-    const auto picker = [this](const PickRequest& r) { return TPickingEntryFm::PickForRequest(r, this); };
+    const auto picker = [this](const LookupRequest& r) { return TPickingEntryFm::PickForRequest(r, this); };
     const auto partner = ResolveLabelPartner(m_customers, edit->text(), picker);
     if (!partner)
         Abort();   // the list was left: the focus stays in the edit

@@ -21,7 +21,7 @@ TPickingEntryFm::TPickingEntryFm(PickingEntryController* controller, const QStri
                                  QWidget* parent)
     : TOTOMTFm(controller, caption, modal, parent), m_pc(controller)
 {
-    m_pc->Picker = [this](const PickRequest& r) { return PickForRequest(r, this); };
+    m_pc->Picker = [this](const LookupRequest& r) { return PickForRequest(r, this); };
 
     auto* row = new QHBoxLayout(formArea());
     row->setContentsMargins(4, 4, 4, 4);
@@ -58,7 +58,7 @@ TPickingEntryFm::TPickingEntryFm(PickingEntryController* controller, const QStri
     connect(m_pc, &PickingEntryController::focusRequested, this, &TPickingEntryFm::focusField);
 }
 
-std::optional<QString> TPickingEntryFm::PickForRequest(const PickRequest& r, QWidget* parent)
+std::optional<QString> TPickingEntryFm::PickForRequest(const LookupRequest& r, QWidget* parent)
 {
     QString key;
     const OnPicked picked = [&](Table& t) { key = t.field(r.keyField).asString(); };

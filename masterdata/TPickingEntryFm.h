@@ -28,7 +28,7 @@ public:
 
     // A lookup of a controller answered with the pick dialog: the list of the
     // request's dataset, or the shared lookup of its table name.
-    static std::optional<QString> PickForRequest(const PickRequest& request, QWidget* parent);
+    static std::optional<QString> PickForRequest(const LookupRequest& request, QWidget* parent);
 
     QTableView* DBGrid1 = nullptr;
     QWidget* EditPanel = nullptr;

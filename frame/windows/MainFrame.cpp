@@ -1,5 +1,7 @@
 #include "frame/windows/MainFrame.h"
 
+#include "frame/windows/WidgetPort.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -61,6 +63,9 @@ QMdiSubWindow* AddChildWindow(QWidget* window)
         sub->resize(inner.width() + m.left() + m.right(), inner.height() + m.top() + m.bottom());
     }
     relaySignals(window, sub);
+    // A window that closed and freed itself takes its frame along.
+    QObject::connect(window, &QObject::destroyed, sub, [sub] { sub->close(); }, Qt::QueuedConnection);
+    qCInfo(lcQwUi).noquote() << "child window" << window->windowTitle();
     g_frame->childCreated(window);
     sub->show();
     return sub;
@@ -76,6 +81,16 @@ QList<QWidget*> ChildWindows()
         if (s->widget())
             out << s->widget();
     return out;
+}
+
+bool CloseChildWindow(QWidget* window)
+{
+    if (!window)
+        return true;
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (sub && sub->widget() == window)
+        return sub->close();
+    return window->close();
 }
 
 bool SendStatusText(int which, const QString& text)

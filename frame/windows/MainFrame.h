@@ -50,6 +50,10 @@ inline QPointer<QWidget> ActiveChildForm;
 QMdiSubWindow* AddChildWindow(QWidget* window);
 // The child windows of the main window in the order they were opened.
 QList<QWidget*> ChildWindows();
+// Closes a child window together with its frame in the main window (closing
+// only the window would leave an empty frame); any other window is simply
+// closed. False when the window refused to close.
+bool CloseChildWindow(QWidget* window);
 // Shortcuts for the window bases.
 bool SendStatusText(int which, const QString& text);
 void NotifyChildActivated(QWidget* child);

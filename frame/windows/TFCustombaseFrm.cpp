@@ -3,6 +3,7 @@
 #include "frame/AppErrors.h"
 #include "frame/Globals.h"
 #include "frame/UiPort.h"
+#include "frame/windows/MainFrame.h"
 #include "frame/windows/TRepDesignerFm.h"
 #include "frame/windows/TRepPreviewFm.h"
 
@@ -236,7 +237,7 @@ void TFCustombaseFrm::ExitBtnExecute()
 {
     if (!actionUsable(ExitBtn, true))
         return;
-    close();
+    CloseChildWindow(this);
 }
 
 void TFCustombaseFrm::HelpBtnExecute()

@@ -2,6 +2,7 @@
 
 #include "frame/DataSource.h"
 #include "frame/windows/ActionGuard.h"
+#include "frame/windows/CommandHost.h"
 #include "frame/windows/DataControls.h"
 #include "frame/windows/MainFrame.h"
 
@@ -95,7 +96,7 @@ void TOTOMTFm::buildActions()
         m_controller->Save();
     });
     CancelAc = makeAction(QStringLiteral("取消"), QKeySequence(Qt::Key_F12), [this] { m_controller->Cancel(); });
-    CloseAc = makeAction(QStringLiteral("关闭"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    CloseAc = makeAction(QStringLiteral("关闭"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { CloseChildWindow(this); });
     FirstAc = makeAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_F), [this] { m_controller->First(); });
     PriorAc = makeAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { m_controller->Prior(); });
     NextAc = makeAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_N), [this] { m_controller->Next(); });
@@ -304,9 +305,14 @@ void TOTOMTFm::closeEvent(QCloseEvent* e)
         return;
     }
     e->accept();
-    // The last child window going takes its state text along.
-    if (!m_modal && AppMainFrame() && ChildWindows().size() <= 1)
-        SendStatusText(0, QString());
+    // The last child window going (the operation guide may stay) takes its
+    // state text along.
+    if (!m_modal && AppMainFrame()) {
+        QList<QWidget*> left = OpenChildWindows();
+        left.removeAll(this);
+        if (left.size() <= 1)
+            SendStatusText(0, QString());
+    }
     Q_EMIT childClosed(this);
     if (m_loop)
         m_loop->quit();

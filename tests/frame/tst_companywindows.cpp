@@ -79,7 +79,7 @@ private Q_SLOTS:
         QVERIFY(fm.BtnOK->isEnabled());
         fm.ComboBox2->setCurrentIndex(fm.ComboBox2->findText("ADMIN"));
         fm.PassEdit->setText("wrong");
-        fm.BtnOK->click();
+        QTest::keyClick(fm.PassEdit, Qt::Key_Return);   // Enter presses "登录"
         QCOMPARE(port->lastMessage(), QString("密码错误  "));
         QVERIFY(fm.PassEdit->text().isEmpty());
         QVERIFY(!LoggedOn);
@@ -88,6 +88,20 @@ private Q_SLOTS:
         QCOMPARE(fm.controller()->ModalResult(), int(MrOk));
         QCOMPARE(CurrentUserName, QString("ADMIN"));
         QTRY_VERIFY(!fm.isVisible());
+    }
+
+    // The company this computer logged on to last is opened with its users
+    // even when the table opened on its row (no move of the cursor).
+    void lastCompanyOfThisComputerComesWithItsUsers()
+    {
+        InsertRow(root->rootDb(), "COMP_ID", {{"PCID", "PC-A"}, {"CMP_NO", "001"}, {"USERNAME", "ADMIN"}});
+        TSelCompFm fm;
+        fm.show();
+        QTRY_COMPARE(fm.ComboBox1->count(), 1);
+        QCOMPARE(fm.ComboBox2->currentText(), QString("ADMIN"));
+        QTRY_VERIFY(fm.PassEdit->hasFocus());
+        fm.BtnOK->click();
+        QVERIFY(LoggedOn);
     }
 
     // Keeping the company list (new, cancel, delete) leaves the window open on
@@ -131,12 +145,23 @@ private Q_SLOTS:
         for (int i = 0; i < fm.ComboBox1->count(); ++i)
             listed << fm.ComboBox1->itemText(i);
         QTEST(listed, "companies");
+        if (action == "delete") {
+            // With the list empty only "离开" is left, also through Esc.
+            QVERIFY(!fm.BtnOK->isEnabled());
+            QTest::keyClick(&fm, Qt::Key_Return);
+            QCOMPARE(fm.controller()->ModalResult(), int(MrNone));
+            QTest::keyClick(&fm, Qt::Key_Escape);
+            QCOMPARE(fm.controller()->ModalResult(), int(MrCancel));
+            QTRY_VERIFY(!fm.isVisible());
+        }
         if (action == "save") {
             QVERIFY(port->messages.contains(qMakePair(QString("资料档创建成功!"), 2)));
             QVERIFY(QFileInfo(root->root() + "CO000002/YEAR" + QString::number(year)).isDir());
-            // The new company is open for the login.
+            // The new company is open for the login with its users.
             QCOMPARE(fm.ComboBox1->currentText(), QString("002     乙公司"));
             QVERIFY(fm.BtnOK->isEnabled());
+            QVERIFY(fm.ComboBox2->findText("ADMIN") >= 0);
+            QCOMPARE(SysDatabase().dir(), Database::normalizeFolder(root->root() + "CO000002"));
         }
     }
 

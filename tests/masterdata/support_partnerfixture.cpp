@@ -27,7 +27,7 @@ void GrantRights(const QList<int>& deniedPositions)
 
 KeyPicker ScriptedPicker::picker()
 {
-    return [this](const PickRequest& r) -> std::optional<QString> {
+    return [this](const LookupRequest& r) -> std::optional<QString> {
         requests.append(r);
         if (m_answers.isEmpty())
             return std::nullopt;

@@ -22,7 +22,7 @@ class ScriptedPicker {
 public:
     void choose(const QString& key) { m_answers.append(key); }
     void leave() { m_answers.append(std::nullopt); }
-    QList<qw::PickRequest> requests;
+    QList<qw::LookupRequest> requests;
     qw::KeyPicker picker();
 
 private:

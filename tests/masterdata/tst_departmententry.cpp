@@ -224,7 +224,7 @@ private Q_SLOTS:
         QVERIFY(entry->MasterDataSet()->findKey({"02"}));
         picks.choose("01");
         QVERIFY(entry->FindRecord());
-        const PickRequest& r = picks.requests.last();
+        const LookupRequest& r = picks.requests.last();
         QCOMPARE(r.title, QString("挑选部门"));
         QCOMPARE(r.label, QString("部门代号"));
         QCOMPARE(r.columns, QString("DEP_NO;DEP_NAME"));

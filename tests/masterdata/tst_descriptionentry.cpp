@@ -153,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(goTo("01", 1));
         picks.choose("05");
         QVERIFY(entry->FindRecord());
-        const PickRequest& r = picks.requests.last();
+        const LookupRequest& r = picks.requests.last();
         QCOMPARE(r.title, QString("挑选标准摘要"));
         QCOMPARE(r.captions, QString("摘要代号;凭证摘要"));
         QCOMPARE(r.text, QString("01"));

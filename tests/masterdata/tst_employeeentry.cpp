@@ -170,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(entry->MasterDataSet()->findKey({"王小明"}));
         picks.choose("陈大文");
         QVERIFY(entry->FindRecord());
-        const PickRequest& r = picks.requests.last();
+        const LookupRequest& r = picks.requests.last();
         QCOMPARE(r.keyField, QString("EMP_NAME"));
         QCOMPARE(r.label, QString("员工姓名"));
         QCOMPARE(r.text, QString("王小明"));

@@ -391,7 +391,7 @@ private Q_SLOTS:
             QCOMPARE(entry->MasterDataSet()->field(f("_NO")).asString(), QString("AB0002"));
             picks.leave();
             QVERIFY(!entry->FindRecord());
-            const PickRequest& r = picks.requests.last();
+            const LookupRequest& r = picks.requests.last();
             QCOMPARE(r.keyField, s.key);
             QCOMPARE(r.label, s.label);
             QCOMPARE(r.title, "挑选" + who);

@@ -250,6 +250,10 @@ private Q_SLOTS:
         frame.terminate = [] {};
         frame.show();
         QVERIFY(QTest::qWaitForWindowActive(&frame));
+        // A child that stays open, as the operation guide does.
+        auto* guide = new QWidget;
+        guide->setObjectName("wizardFRM");
+        AddChildWindow(guide);
         auto* a = new TCatFm(db);
         a->controller()->OpenMode = 1;
         int requests = 0;
@@ -280,9 +284,18 @@ private Q_SLOTS:
         QCOMPARE(requests, before + 2);   // once per activation
 
         port->answer(1);   // closing b cancels its edit
-        frame.WindowCloseAll();
-        QTRY_VERIFY(ChildWindows().isEmpty());
-        QCOMPARE(statePanel->text(), QString());
+        b->CloseAc->trigger();
+        // The window went with its frame: no empty frame is left behind.
+        QCOMPARE(frame.MdiArea->subWindowList().size(), 2);
+        QCOMPARE(statePanel->text(), QString("浏览中"));   // a is still open
+        a->CloseAc->trigger();
+        QCOMPARE(statePanel->text(), QString());   // only the guide is left
+        QCOMPARE(frame.MdiArea->subWindowList().size(), 1);
+        QTRY_COMPARE(ChildWindows(), QList<QWidget*>{guide});
+        // A child that closes and frees only itself still takes its frame along.
+        guide->setAttribute(Qt::WA_DeleteOnClose);
+        QVERIFY(guide->close());
+        QTRY_VERIFY(frame.MdiArea->subWindowList().isEmpty());
     }
 
     void modalWindowOpenedForNewReturnsOk()
