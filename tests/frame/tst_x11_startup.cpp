@@ -37,7 +37,8 @@ QStringList windows(qint64 pid, const QString& title)
     QStringList args{QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible")};
     if (pid)
         args << QStringLiteral("--pid") << QString::number(pid);
-    args << QStringLiteral("--name") << QLatin1Char('^') + title + QLatin1Char('$');
+    // Titles may carry the window's state, as in "公司主档建档[浏览中]".
+    args << QStringLiteral("--name") << QLatin1Char('^') + title + QStringLiteral("(\\[.*\\])?$");
     return xdo(args);
 }
 
@@ -153,8 +154,8 @@ private Q_SLOTS:
         QCOMPARE(first->state(), QProcess::Running);
         QCOMPARE(windows(0, CompanyWindow).size(), 1);
 
-        // "离开" (the default button) ends the program.
-        pressKey(company, QStringLiteral("Return"));
+        // With no company yet only "离开" is open to the user; Esc presses it.
+        pressKey(company, QStringLiteral("Escape"));
         QVERIFY(first->waitForFinished(15000));
         QCOMPARE(first->exitStatus(), QProcess::NormalExit);
         QCOMPARE(first->exitCode(), 0);
