@@ -930,13 +930,15 @@ void TReportFm::PrintToPdf(const QString& fileName)
     restore();
 }
 
-void TReportFm::PrintAcExecute()
+void TReportFm::OutsideDesignMode(const std::function<void()>& work)
 {
+    // What prints must look as printed: the designer's marks and the
+    // non-printing elements go for the time being.
     const bool design = IsDesignMode();
     if (design)
         SetDesignMode(false);
     try {
-        Print();
+        work();
     } catch (...) {
         if (design)
             SetDesignMode(true);
@@ -944,6 +946,11 @@ void TReportFm::PrintAcExecute()
     }
     if (design)
         SetDesignMode(true);
+}
+
+void TReportFm::PrintAcExecute()
+{
+    OutsideDesignMode([this] { Print(); });
 }
 
 void TReportFm::Preview()
@@ -974,18 +981,7 @@ void TReportFm::Preview()
 
 void TReportFm::PreviewAcExecute()
 {
-    const bool design = IsDesignMode();
-    if (design)
-        SetDesignMode(false);
-    try {
-        Preview();
-    } catch (...) {
-        if (design)
-            SetDesignMode(true);
-        throw;
-    }
-    if (design)
-        SetDesignMode(true);
+    OutsideDesignMode([this] { Preview(); });
 }
 
 void TReportFm::CancelPrint()
@@ -1146,13 +1142,17 @@ QString TReportFm::GetWordTemplatePath() const
             dir += QLatin1Char('/');
         path = dir + path;
     }
-    // Templates of the old word processor (".DOC", ".DOT") are kept as ".docx", ".dotx".
+    // Templates of the old word processor (".DOC", ".DOT") are kept as ".docx",
+    // ".dotx"; layouts name them in capitals, the files may be in either case.
     if (!QFileInfo::exists(path)) {
-        const QString suffix = QFileInfo(path).suffix().toLower();
-        if (suffix == QLatin1String("doc") || suffix == QLatin1String("dot")) {
-            const QString x = path + QLatin1Char('x');
-            if (QFileInfo::exists(x))
-                return x;
+        const QString suffix = QFileInfo(path).suffix();
+        const QString lower = suffix.toLower();
+        if (lower == QLatin1String("doc") || lower == QLatin1String("dot")) {
+            const QString base = path.left(path.size() - suffix.size());
+            for (const QString& x : {path + QLatin1Char('x'), base + lower + QLatin1Char('x'),
+                                     base + suffix.toUpper() + QLatin1Char('X')})
+                if (QFileInfo::exists(x))
+                    return x;
         }
     }
     return path;

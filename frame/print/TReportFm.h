@@ -250,6 +250,7 @@ private:
     void InsertRecordNo(QList<int>& list, int record);
     int recordCount();
     void updateDesignActions();
+    void OutsideDesignMode(const std::function<void()>& work);
     void printPages(QPrinter* printer, bool pdf);
     const std::vector<double>& pageTotals(const QString& field);
 

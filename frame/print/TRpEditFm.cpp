@@ -39,6 +39,37 @@ QLineEdit* numberEdit(QWidget* parent)
 
 int numberOf(const QLineEdit* e) { return e->text().trimmed().toInt(); }
 
+// The position and size edits and the print box that memo, image and other
+// elements share.
+void addBoxRows(QFormLayout* f, QWidget* pnl, QLineEdit*& x, QLineEdit*& y, QLineEdit*& w, QLineEdit*& h,
+                QCheckBox*& print, const QString& printCaption)
+{
+    x = numberEdit(pnl);
+    y = numberEdit(pnl);
+    w = numberEdit(pnl);
+    h = numberEdit(pnl);
+    print = new QCheckBox(printCaption, pnl);
+    f->addRow(QStringLiteral("水平位置："), x);
+    f->addRow(QStringLiteral("垂直位置："), y);
+    f->addRow(QStringLiteral("宽    度："), w);
+    f->addRow(QStringLiteral("高    度："), h);
+    f->addRow(QString(), print);
+}
+
+void showBox(const QWidget* el, bool printable, QLineEdit* x, QLineEdit* y, QLineEdit* w, QLineEdit* h, QCheckBox* print)
+{
+    x->setText(QString::number(el->x()));
+    y->setText(QString::number(el->y()));
+    w->setText(QString::number(el->width()));
+    h->setText(QString::number(el->height()));
+    print->setChecked(printable);
+}
+
+QRect boxOf(const QLineEdit* x, const QLineEdit* y, const QLineEdit* w, const QLineEdit* h)
+{
+    return QRect(numberOf(x), numberOf(y), numberOf(w), numberOf(h));
+}
+
 } // namespace
 
 TRpEditFm::TRpEditFm(TReportFm* layout, QWidget* parent) : QDialog(parent ? parent : layout), m_layout(layout)
@@ -66,17 +97,9 @@ TRpEditFm::TRpEditFm(TReportFm* layout, QWidget* parent) : QDialog(parent ? pare
     pnlMemo = new QWidget;
     {
         auto* f = new QFormLayout(pnlMemo);
-        mkedMemoX = numberEdit(pnlMemo);
-        mkedMemoY = numberEdit(pnlMemo);
-        mkedMemoWidth = numberEdit(pnlMemo);
-        mkedMemoHeight = numberEdit(pnlMemo);
-        chkbMemoPrint = new QCheckBox(QStringLiteral("列 印"), pnlMemo);
+        addBoxRows(f, pnlMemo, mkedMemoX, mkedMemoY, mkedMemoWidth, mkedMemoHeight, chkbMemoPrint,
+                   QStringLiteral("列 印"));
         mmMemoText = new QPlainTextEdit(pnlMemo);
-        f->addRow(QStringLiteral("水平位置："), mkedMemoX);
-        f->addRow(QStringLiteral("垂直位置："), mkedMemoY);
-        f->addRow(QStringLiteral("宽    度："), mkedMemoWidth);
-        f->addRow(QStringLiteral("高    度："), mkedMemoHeight);
-        f->addRow(QString(), chkbMemoPrint);
         f->addRow(mmMemoText);
     }
     pnlGrid = new QWidget;
@@ -103,33 +126,17 @@ TRpEditFm::TRpEditFm(TReportFm* layout, QWidget* parent) : QDialog(parent ? pare
     pnlImage = new QWidget;
     {
         auto* f = new QFormLayout(pnlImage);
-        mkedImageX = numberEdit(pnlImage);
-        mkedImageY = numberEdit(pnlImage);
-        mkedImageWidth = numberEdit(pnlImage);
-        mkedImageHeight = numberEdit(pnlImage);
-        chkbImagePrint = new QCheckBox(QStringLiteral("列    印"), pnlImage);
+        addBoxRows(f, pnlImage, mkedImageX, mkedImageY, mkedImageWidth, mkedImageHeight, chkbImagePrint,
+                   QStringLiteral("列    印"));
         ImgImage = new QLabel(pnlImage);
         ImgImage->setMinimumSize(64, 64);
-        f->addRow(QStringLiteral("水平位置："), mkedImageX);
-        f->addRow(QStringLiteral("垂直位置："), mkedImageY);
-        f->addRow(QStringLiteral("宽    度："), mkedImageWidth);
-        f->addRow(QStringLiteral("高    度："), mkedImageHeight);
-        f->addRow(QString(), chkbImagePrint);
         f->addRow(ImgImage);
     }
     pnlControl = new QWidget;
     {
         auto* f = new QFormLayout(pnlControl);
-        mkedControlX = numberEdit(pnlControl);
-        mkedControlY = numberEdit(pnlControl);
-        mkedControlWidth = numberEdit(pnlControl);
-        mkedControlHeight = numberEdit(pnlControl);
-        chkbControlPrint = new QCheckBox(QStringLiteral("列    印"), pnlControl);
-        f->addRow(QStringLiteral("水平位置："), mkedControlX);
-        f->addRow(QStringLiteral("垂直位置："), mkedControlY);
-        f->addRow(QStringLiteral("宽    度："), mkedControlWidth);
-        f->addRow(QStringLiteral("高    度："), mkedControlHeight);
-        f->addRow(QString(), chkbControlPrint);
+        addBoxRows(f, pnlControl, mkedControlX, mkedControlY, mkedControlWidth, mkedControlHeight, chkbControlPrint,
+                   QStringLiteral("列    印"));
     }
     for (QWidget* p : {pnlLabel, pnlMemo, pnlGrid, pnlImage, pnlControl})
         pages->addWidget(p);
@@ -193,11 +200,7 @@ void TRpEditFm::LoadFromControl(QWidget* el)
         edLabelText->setText(ElementText(el));
         break;
     case 1:
-        num(mkedMemoX, el->x());
-        num(mkedMemoY, el->y());
-        num(mkedMemoWidth, el->width());
-        num(mkedMemoHeight, el->height());
-        chkbMemoPrint->setChecked(printable);
+        showBox(el, printable, mkedMemoX, mkedMemoY, mkedMemoWidth, mkedMemoHeight, chkbMemoPrint);
         mmMemoText->setFont(el->font());
         mmMemoText->setPlainText(ElementText(el));
         break;
@@ -220,11 +223,7 @@ void TRpEditFm::LoadFromControl(QWidget* el)
     }
     case 3: {
         auto* im = static_cast<TRpImage*>(el);
-        num(mkedImageX, el->x());
-        num(mkedImageY, el->y());
-        num(mkedImageWidth, el->width());
-        num(mkedImageHeight, el->height());
-        chkbImagePrint->setChecked(printable);
+        showBox(el, printable, mkedImageX, mkedImageY, mkedImageWidth, mkedImageHeight, chkbImagePrint);
         ImagePicture = im->picture;
         ImgImage->setPixmap(ImagePicture);
         ImgImage->setScaledContents(im->stretch);
@@ -232,11 +231,7 @@ void TRpEditFm::LoadFromControl(QWidget* el)
         break;
     }
     default:
-        num(mkedControlX, el->x());
-        num(mkedControlY, el->y());
-        num(mkedControlWidth, el->width());
-        num(mkedControlHeight, el->height());
-        chkbControlPrint->setChecked(printable);
+        showBox(el, printable, mkedControlX, mkedControlY, mkedControlWidth, mkedControlHeight, chkbControlPrint);
         break;
     }
 }
@@ -260,7 +255,7 @@ void TRpEditFm::ApplyToControl()
         SetElementText(el, edLabelText->text());
         break;
     case 1:
-        el->setGeometry(numberOf(mkedMemoX), numberOf(mkedMemoY), numberOf(mkedMemoWidth), numberOf(mkedMemoHeight));
+        el->setGeometry(boxOf(mkedMemoX, mkedMemoY, mkedMemoWidth, mkedMemoHeight));
         setTag(chkbMemoPrint->isChecked());
         el->setFont(mmMemoText->font());
         SetElementText(el, mmMemoText->toPlainText());
@@ -288,14 +283,13 @@ void TRpEditFm::ApplyToControl()
     }
     case 3: {
         auto* im = static_cast<TRpImage*>(el);
-        el->setGeometry(numberOf(mkedImageX), numberOf(mkedImageY), numberOf(mkedImageWidth), numberOf(mkedImageHeight));
+        el->setGeometry(boxOf(mkedImageX, mkedImageY, mkedImageWidth, mkedImageHeight));
         setTag(chkbImagePrint->isChecked());
         im->picture = ImagePicture;
         break;
     }
     default:
-        el->setGeometry(numberOf(mkedControlX), numberOf(mkedControlY), numberOf(mkedControlWidth),
-                        numberOf(mkedControlHeight));
+        el->setGeometry(boxOf(mkedControlX, mkedControlY, mkedControlWidth, mkedControlHeight));
         setTag(chkbControlPrint->isChecked());
         break;
     }

@@ -2,11 +2,17 @@
 
 #include "frame/TableAccess.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 
 using namespace qw;
+
+PrintTestEnv::PrintTestEnv() { SetPrinterConfigDir(cfgDir.path()); }
+
+PrintTestEnv::~PrintTestEnv() { SetPrinterConfigDir(QString()); }
 
 TTstListRFm::TTstListRFm(QWidget* parent) : TReportFm(parent)
 {
@@ -39,6 +45,22 @@ std::unique_ptr<Table> MakePrintTable(int rows)
     }
     t->first();
     return t;
+}
+
+ListLayout MakeListLayout(int rows)
+{
+    ListLayout l;
+    l.table = MakePrintTable(rows);
+    l.fm.reset(CreateReport<TTstListRFm>());
+    l.fm->PrintTable = l.table.get();
+    return l;
+}
+
+void WriteFileBytes(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(f.write(data), qint64(data.size()));
 }
 
 QString PdfText(const QString& pdf, int page, bool bbox)

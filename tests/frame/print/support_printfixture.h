@@ -1,12 +1,26 @@
 #pragma once
-// Shared pieces of the print-layout tests: a list layout over a small work
-// table, and reading a PDF back as text.
+// Shared pieces of the print-layout tests: the surroundings every test runs
+// in, a list layout over a small work table, and reading a PDF back as text.
 #include "frame/Table.h"
 #include "frame/print/TReportFm.h"
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QTemporaryDir>
 #include <memory>
+
+// A fresh data root with its company, a scripted message port, and a folder
+// of its own for "PrnCfg.ini"; all of it goes with the object.
+struct PrintTestEnv {
+    PrintTestEnv();
+    ~PrintTestEnv();
+    qwtest::TestDataRoot root;
+    qwtest::TestPort port;
+    QTemporaryDir cfgDir;
+};
 
 class TTstListRFm : public qw::TReportFm {
     Q_OBJECT
@@ -19,6 +33,17 @@ protected:
 
 // Work table "_TPRN" (NO, NAME "客户001".., AMT = NO * 10.5) with `rows` rows.
 std::unique_ptr<qw::Table> MakePrintTable(int rows);
+
+// The list layout printing such a table; the table is declared first so that
+// it outlives the layout: `auto [t, fm] = MakeListLayout(12);`.
+struct ListLayout {
+    std::unique_ptr<qw::Table> table;
+    std::unique_ptr<TTstListRFm> fm;
+};
+ListLayout MakeListLayout(int rows);
+
+// Replaces a file's bytes, as a damaged or hand-edited file would be.
+void WriteFileBytes(const QString& path, const QByteArray& data);
 
 // A page drawn as printed, at layout pixels.
 QImage RenderPage(qw::TReportFm& fm, int page);

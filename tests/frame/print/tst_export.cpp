@@ -7,14 +7,11 @@
 #include "frame/print/RpExporter.h"
 #include "frame/print/TReportFm.h"
 #include "frame/print/ZipArchive.h"
-#include "support/TestDataRoot.h"
-#include "support/TestPort.h"
 #include "support_printfixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace qw;
@@ -126,34 +123,22 @@ int countNamed(const XmlNodePtr& doc, const QString& name, const QString& attr =
 
 class TstExport : public QObject {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
-    std::unique_ptr<QTemporaryDir> cfgDir;
+    std::unique_ptr<PrintTestEnv> env;
 
 private Q_SLOTS:
     void init()
     {
-        root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
-        cfgDir = std::make_unique<QTemporaryDir>();
-        SetPrinterConfigDir(cfgDir->path());
+        env = std::make_unique<PrintTestEnv>();
         QDir().mkpath(VoucherDir);
         WordDocumentTemplate.clear();
     }
-    void cleanup()
-    {
-        port.reset();
-        root.reset();
-        SetPrinterConfigDir(QString());
-    }
+    void cleanup() { env.reset(); }
 
     void textLandsOnItsCharacterCell()
     {
-        auto t = MakePrintTable(4);
-        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
-        fm->PrintTable = t.get();
+        auto [t, fm] = MakeListLayout(4);
         fm->RpGrid->setRowCount(4);
-        const QString file = root->root() + QStringLiteral("out.txt");
+        const QString file = env->root.root() + QStringLiteral("out.txt");
         TCsvExporter probe(fm.get(), file);
         const int cw = probe.CharWidth, ch = probe.CharHeight;
         fm->TitleLabel->setEnabled(false);
@@ -184,12 +169,10 @@ private Q_SLOTS:
 
     void ruleCellsAndPagesInTheTextFile()
     {
-        auto t = MakePrintTable(6);
-        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
-        fm->PrintTable = t.get();
+        auto [t, fm] = MakeListLayout(6);
         fm->RpGrid->setRowCount(3);
         fm->RpGrid->setColWidth(2, 0);
-        const QString file = root->root() + QStringLiteral("rule.txt");
+        const QString file = env->root.root() + QStringLiteral("rule.txt");
         TCsvExporter probe(fm.get(), file);
         fm->RpGrid->setColWidth(1, 10 * probe.CharWidth);
         fm->OnGetRpCells = [&](int col, int row, QString& text, int page) {
@@ -212,12 +195,28 @@ private Q_SLOTS:
         QCOMPARE(rules, 2);
     }
 
+    // A cancel during page 2 stops before page 3; the pages done stay in a complete file.
+    void cancelKeepsThePagesDone()
+    {
+        auto [t, fm] = MakeListLayout(9);
+        fm->RpGrid->setRowCount(3);
+        fm->OnAfterDrawBand = [&](TRpPanel* band, int page) {
+            if (band == fm->PageFooter && page == 2)
+                env->port.cancelProgress = true;
+        };
+        const QString file = env->root.root() + QStringLiteral("cut.txt");
+        QVERIFY(fm->ExportToFile(file));
+        const QString text = fileLines(file).join(QLatin1Char('\n'));
+        QVERIFY(text.contains(QStringLiteral("客户006")));
+        QVERIFY(!text.contains(QStringLiteral("客户007")));
+        QCOMPARE(text.count(QStringLiteral("列印人：")), 2);
+        QCOMPARE(env->port.progressOpened, env->port.progressClosed);
+    }
+
     void otherExtensionsWriteNothing()
     {
-        auto t = MakePrintTable(2);
-        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
-        fm->PrintTable = t.get();
-        const QString file = root->root() + QStringLiteral("out.pdfx");
+        auto [t, fm] = MakeListLayout(2);
+        const QString file = env->root.root() + QStringLiteral("out.pdfx");
         QVERIFY(!fm->ExportToFile(file));
         QVERIFY(!QFile::exists(file));
     }
@@ -227,9 +226,7 @@ private Q_SLOTS:
     {
         const QString tpl = VoucherDir + QStringLiteral("LIST.dotx");
         writeTemplate(tpl);
-        auto t = MakePrintTable(10);
-        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
-        fm->PrintTable = t.get();
+        auto [t, fm] = MakeListLayout(10);
         fm->RpGrid->setRowCount(4);
         fm->WordTemplate = QStringLiteral("LIST.dotx");
         QLabel* comp = fm->AddLabel(fm->PageHeader, QStringLiteral("lbComp"), 10, 30);
@@ -237,7 +234,7 @@ private Q_SLOTS:
             if (band == fm->PageHeader)
                 comp->setText(QStringLiteral("栖梧公司"));
         };
-        const QString out = root->root() + QStringLiteral("list.docx");
+        const QString out = env->root.root() + QStringLiteral("list.docx");
         QVERIFY(fm->ExportToFile(out));
         QByteArray types;
         const QByteArray xml = documentXml(out, &types);
@@ -272,13 +269,36 @@ private Q_SLOTS:
         QCOMPARE(rows[12 + 3], (QStringList{"", "", ""}));
     }
 
+    // Layouts name their templates as the old word processor did; the files are
+    // kept in the new format under either case of the extension.
+    void oldTemplateNamesFindTheNewFiles_data()
+    {
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("capital DOC, lower-case file") << "ACJRN.DOC" << "ACJRN.docx" << "ACJRN.docx";
+        QTest::newRow("capital DOC, capital file") << "ACJRN.DOC" << "ACJRN.DOCX" << "ACJRN.DOCX";
+        QTest::newRow("lower-case dot") << "QE.dot" << "QE.dotx" << "QE.dotx";
+        QTest::newRow("the named file itself first") << "LIST.dotx" << "LIST.dotx" << "LIST.dotx";
+        QTest::newRow("no file keeps the name") << "ACJRN.DOC" << "" << "ACJRN.DOC";
+    }
+    void oldTemplateNamesFindTheNewFiles()
+    {
+        QFETCH(QString, named);
+        QFETCH(QString, stored);
+        QFETCH(QString, found);
+        if (!stored.isEmpty())
+            writeTemplate(VoucherDir + stored);
+        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
+        fm->WordTemplate = named;
+        QCOMPARE(fm->GetWordTemplatePath(), VoucherDir + found);
+    }
+
     void missingTemplateIsAnError()
     {
-        auto t = MakePrintTable(2);
-        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
-        fm->PrintTable = t.get();
+        auto [t, fm] = MakeListLayout(2);
         fm->WordTemplate = QStringLiteral("ACJRN.DOC");
-        const QString out = root->root() + QStringLiteral("v.docx");
+        const QString out = env->root.root() + QStringLiteral("v.docx");
         try {
             fm->ExportToFile(out);
             QFAIL("exported without its template");
@@ -291,14 +311,12 @@ private Q_SLOTS:
     // Without a template: the text image in a new document with the layout's margins.
     void newDocumentHoldsTheTextImage()
     {
-        auto t = MakePrintTable(7);
-        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
-        fm->PrintTable = t.get();
+        auto [t, fm] = MakeListLayout(7);
         fm->RpGrid->setRowCount(5);
         fm->PageParams.LeftMargin = 1.0;
         fm->PageParams.TopMargin = 2.0;
         fm->PageParams.PaperOrientation = TPaperOrientation::Landscape;
-        const QString out = root->root() + QStringLiteral("text.docx");
+        const QString out = env->root.root() + QStringLiteral("text.docx");
         QVERIFY(fm->ExportToFile(out));
         const XmlNodePtr doc = ParseXml(documentXml(out));
         QVERIFY(doc);

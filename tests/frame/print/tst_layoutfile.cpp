@@ -8,8 +8,6 @@
 #include "frame/print/RpLayoutFile.h"
 #include "frame/print/TReportFm.h"
 #include "frame/print/TRpEditFm.h"
-#include "support/TestDataRoot.h"
-#include "support/TestPort.h"
 #include "support_printfixture.h"
 
 #include <QCheckBox>
@@ -17,8 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace qw;
@@ -47,13 +45,6 @@ public:
     TRpShape* shBox;
 };
 
-void writeAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(data);
-}
-
 QByteArray readAll(const QString& path)
 {
     QFile f(path);
@@ -65,26 +56,13 @@ QByteArray readAll(const QString& path)
 
 class TstLayoutFile : public QObject {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
-    std::unique_ptr<QTemporaryDir> cfgDir;
+    std::unique_ptr<PrintTestEnv> env;
 
-    QString repFile() const { return root->root() + QStringLiteral("TstFormR.REP"); }
+    QString repFile() const { return env->root.root() + QStringLiteral("TstFormR.REP"); }
 
 private Q_SLOTS:
-    void init()
-    {
-        root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
-        cfgDir = std::make_unique<QTemporaryDir>();
-        SetPrinterConfigDir(cfgDir->path());
-    }
-    void cleanup()
-    {
-        port.reset();
-        root.reset();
-        SetPrinterConfigDir(QString());
-    }
+    void init() { env = std::make_unique<PrintTestEnv>(); }
+    void cleanup() { env.reset(); }
 
     void layoutNames_data()
     {
@@ -165,7 +143,7 @@ private Q_SLOTS:
         }
         std::unique_ptr<TTstFormRFm> fm(CreateReport<TTstFormRFm>());
         fm->PrintTable = t.get();
-        QVERIFY(port->systemMessages.isEmpty());
+        QVERIFY(env->port.systemMessages.isEmpty());
         QVERIFY(!fm->TitleLabel->font().bold());
         QCOMPARE(fm->lbComp->pos(), QPoint(120, 44));
         QVERIFY(!fm->lbRemark->isEnabled());
@@ -208,8 +186,8 @@ private Q_SLOTS:
         QVERIFY(fm->BoundsLine);    // a missing line key turns the line on
         QVERIFY(!fm->HorzLine);     // 2 is not 1
         QVERIFY(!fm->VertLine);
-        QCOMPARE(port->systemMessages.size(), 1);
-        const QString msg = port->systemMessages.first();
+        QCOMPARE(env->port.systemMessages.size(), 1);
+        const QString msg = env->port.systemMessages.first();
         QVERIFY2(msg.contains(QStringLiteral("[lbComp] Left")), qPrintable(msg));
         QVERIFY(msg.contains(QStringLiteral("[lbComp] Font.Size")));
         QVERIFY(msg.contains(QStringLiteral("[lbRemark] Left")));
@@ -219,11 +197,11 @@ private Q_SLOTS:
 
     void damagedFileKeepsTheBuiltInLayout()
     {
-        writeAll(repFile(), QByteArray("[lbComp]\nLeft=200\n\x01\x02\xFE garbage\0\0", 30));
+        WriteFileBytes(repFile(), QByteArray("[lbComp]\nLeft=200\n\x01\x02\xFE garbage\0\0", 30));
         std::unique_ptr<TTstFormRFm> fm(CreateReport<TTstFormRFm>());
         QCOMPARE(fm->lbComp->x(), 10);
-        QCOMPARE(port->systemMessages.size(), 1);
-        QVERIFY(port->systemMessages.first().contains(QStringLiteral("已损坏")));
+        QCOMPARE(env->port.systemMessages.size(), 1);
+        QVERIFY(env->port.systemMessages.first().contains(QStringLiteral("已损坏")));
         // Saving replaces the damaged file with a sound one.
         fm->Designer->SaveLayout();
         QVERIFY(!IniFile(repFile()).damaged());
@@ -233,7 +211,7 @@ private Q_SLOTS:
     void loadingAMissingFileRaises()
     {
         std::unique_ptr<TTstFormRFm> fm(CreateReport<TTstFormRFm>());
-        const QString missing = root->root() + QStringLiteral("NONE.REP");
+        const QString missing = env->root.root() + QStringLiteral("NONE.REP");
         try {
             LoadLayoutFile(missing, fm->pnlReport);
             QFAIL("a missing file loaded");
@@ -244,7 +222,7 @@ private Q_SLOTS:
 
     void emptyMemoTextIsNotRestored()
     {
-        writeAll(repFile(), "[mmNote]\nTEXT=\n");
+        WriteFileBytes(repFile(), "[mmNote]\nTEXT=\n");
         std::unique_ptr<TTstFormRFm> fm(CreateReport<TTstFormRFm>());
         QCOMPARE(fm->mmNote->toPlainText(), QStringLiteral("第一行\n第二行"));
     }
@@ -293,11 +271,42 @@ private Q_SLOTS:
         QFETCH(bool, written);
         std::unique_ptr<TTstFormRFm> fm(CreateReport<TTstFormRFm>());
         fm->SetDesignMode(true);
-        port->answer(answer);
+        env->port.answer(answer);
         fm->SaveAcExecute();
-        QVERIFY(port->systemMessages.contains(QStringLiteral("是否保存报表格式？")));
+        QVERIFY(env->port.systemMessages.contains(QStringLiteral("是否保存报表格式？")));
         QVERIFY(!fm->IsDesignMode());
         QCOMPARE(QFile::exists(repFile()), written);
+    }
+
+    // Closing in design mode offers to save changes, and only changes.
+    void closingOffersToSaveChanges_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("changed, yes") << true << 1 << true << true;
+        QTest::newRow("changed, no") << true << 2 << true << false;
+        QTest::newRow("unchanged") << false << 1 << false << false;
+    }
+    void closingOffersToSaveChanges()
+    {
+        QFETCH(bool, changed);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, written);
+        std::unique_ptr<TTstFormRFm> fm(CreateReport<TTstFormRFm>());
+        fm->SetDesignMode(true);
+        if (changed) {
+            fm->Designer->Select(fm->lbComp);
+            QVERIFY(fm->Designer->HandleKey(Qt::Key_Right, Qt::ControlModifier));
+        }
+        env->port.answer(answer);
+        fm->close();
+        QCOMPARE(env->port.systemMessages.contains(QStringLiteral("是否保存报表格式？")), asked);
+        QCOMPARE(QFile::exists(repFile()), written);
+        if (written)
+            QCOMPARE(IniFile(repFile()).value("lbComp", "Left"), QStringLiteral("11"));
     }
 
     void keysMoveSizeAndSelect_data()
@@ -370,6 +379,54 @@ private Q_SLOTS:
         QTest::mouseRelease(fm->RpGrid, Qt::LeftButton, {}, QPoint(1, 5));
         QCOMPARE(fm->RpGrid->colWidth(0), now);
         fm->SetDesignMode(false);
+    }
+
+    // Memo, image and other elements share the position, size and print box.
+    void editorShowsAndAppliesTheBox_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("memo") << "mmNote" << 1;
+        QTest::newRow("image") << "imLogo" << 3;
+        QTest::newRow("shape") << "shBox" << 4;
+    }
+    void editorShowsAndAppliesTheBox()
+    {
+        QFETCH(QString, element);
+        QFETCH(int, kind);
+        std::unique_ptr<TTstFormRFm> fm(CreateReport<TTstFormRFm>());
+        auto* logo = new TRpImage(fm->PageFooter);
+        logo->setObjectName(QStringLiteral("imLogo"));
+        auto* el = fm->pnlReport->findChild<QWidget*>(element);
+        QVERIFY(el);
+        el->setGeometry(11, 12, 130, 14);
+        SetDesignTag(el, 1);
+        TRpEditFm dlg(fm.get());
+        dlg.LoadFromControl(el);
+        QCOMPARE(dlg.Kind, kind);
+        QCOMPARE(dlg.pages->currentIndex(), kind);
+        struct Box {
+            QLineEdit *x, *y, *w, *h;
+            QCheckBox* print;
+        };
+        const Box box = kind == 1   ? Box{dlg.mkedMemoX, dlg.mkedMemoY, dlg.mkedMemoWidth, dlg.mkedMemoHeight,
+                                        dlg.chkbMemoPrint}
+                        : kind == 3 ? Box{dlg.mkedImageX, dlg.mkedImageY, dlg.mkedImageWidth, dlg.mkedImageHeight,
+                                          dlg.chkbImagePrint}
+                                    : Box{dlg.mkedControlX, dlg.mkedControlY, dlg.mkedControlWidth,
+                                          dlg.mkedControlHeight, dlg.chkbControlPrint};
+        QCOMPARE((QStringList{box.x->text(), box.y->text(), box.w->text(), box.h->text()}),
+                 (QStringList{"11", "12", "130", "14"}));
+        QVERIFY(box.print->isChecked());
+        box.x->setText(QStringLiteral("21"));
+        box.y->setText(QStringLiteral("22"));
+        box.w->setText(QStringLiteral("63"));
+        box.h->setText(QStringLiteral(" "));   // blank reads 0
+        box.print->setChecked(false);
+        dlg.ApplyToControl();
+        QCOMPARE(el->geometry(), QRect(21, 22, 63, 0));
+        QCOMPARE(DesignTag(el), 0);
+        QVERIFY(!el->isEnabled());   // outside design mode the print box is the enabled state
     }
 
     void gridEditorSetsRowsLinesAndWidths()

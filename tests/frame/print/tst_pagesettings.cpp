@@ -5,27 +5,17 @@
 #include "frame/print/PageParams.h"
 #include "frame/print/TPrnMrgFm.h"
 #include "frame/print/TReportFm.h"
-#include "support/TestDataRoot.h"
-#include "support/TestPort.h"
 #include "support_printfixture.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace qw;
 
 namespace {
-
-void writeAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(data);
-}
 
 // A PDF printer on A4 with no unprintable border, as layouts get without printers.
 std::unique_ptr<QPrinter> pdfPrinter()
@@ -41,30 +31,17 @@ std::unique_ptr<QPrinter> pdfPrinter()
 
 class TstPageSettings : public QObject {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
-    std::unique_ptr<QTemporaryDir> cfgDir;
+    std::unique_ptr<PrintTestEnv> env;
 
 private Q_SLOTS:
-    void init()
-    {
-        root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
-        cfgDir = std::make_unique<QTemporaryDir>();
-        SetPrinterConfigDir(cfgDir->path());
-    }
-    void cleanup()
-    {
-        port.reset();
-        root.reset();
-        SetPrinterConfigDir(QString());
-    }
+    void init() { env = std::make_unique<PrintTestEnv>(); }
+    void cleanup() { env.reset(); }
 
     void savedSectionHasFixedKeysAndZeroRightBottom()
     {
         const QString file = PrinterConfigFile();
-        writeAll(file, "[Other]\r\nKeep=1\r\n\r\n[TTstListRFm]\r\nRightMargin=3\r\nBottomMargin=4\r\nLeftMargin=1.25\r\n"
-                       "PaperSize=9\r\n");
+        WriteFileBytes(file, "[Other]\r\nKeep=1\r\n\r\n[TTstListRFm]\r\nRightMargin=3\r\nBottomMargin=4\r\n"
+                             "LeftMargin=1.25\r\nPaperSize=9\r\n");
         std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
         QCOMPARE(double(fm->PageParams.LeftMargin), 1.25);
         QCOMPARE(double(fm->PageParams.RightMargin), 3.0);
@@ -103,8 +80,8 @@ private Q_SLOTS:
         QFETCH(double, left);
         QFETCH(int, paper);
         QFETCH(bool, landscape);
-        const QString file = cfgDir->path() + QStringLiteral("/t.ini");
-        writeAll(file, "[L]\n" + section);
+        const QString file = env->cfgDir.path() + QStringLiteral("/t.ini");
+        WriteFileBytes(file, "[L]\n" + section);
         TPageParams p;
         p.PaperOrientation = TPaperOrientation::Landscape;
         QVERIFY(p.LoadFromIni(file, QStringLiteral("L")));
@@ -209,7 +186,7 @@ private Q_SLOTS:
             return true;
         };
         const int rowsBefore = fm->RpGrid->rowCount();
-        port->answer(1);   // save the settings
+        env->port.answer(1);   // save the settings
         fm->AdjustMargins(0.5, 0, 0, 0);
         EditMargins = keep;
         QCOMPARE(shown.left, 100);
@@ -218,7 +195,7 @@ private Q_SLOTS:
         QCOMPARE(double(fm->PageParams.LeftMargin), 2.5);
         QCOMPARE(double(fm->PageParams.TopMargin), 0.05);
         QCOMPARE(double(fm->PageParams.RpHeight), 10.0);
-        QVERIFY(port->systemMessages.contains(QStringLiteral("是否保存当前打印设置？")));
+        QVERIFY(env->port.systemMessages.contains(QStringLiteral("是否保存当前打印设置？")));
         QCOMPARE(IniFile(PrinterConfigFile()).value("TTstListRFm", "LeftMargin"), QStringLiteral("2.5"));
         QVERIFY(fm->RpGrid->rowCount() < rowsBefore);   // a 10 cm area holds fewer rows
     }

@@ -3,38 +3,51 @@
 #include "frame/AppErrors.h"
 #include "frame/Globals.h"
 #include "frame/print/TReportFm.h"
-#include "support/TestDataRoot.h"
-#include "support/TestPort.h"
 #include "support_printfixture.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace qw;
 
+namespace {
+
+// Pixels of an area that the drawing darkened.
+int darkPixels(const QImage& img, const QRect& area)
+{
+    int n = 0;
+    const QRect r = area & img.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 128)
+                ++n;
+    return n;
+}
+
+// One cell of the layout's grid drawn alone, at its place in the grid.
+QImage drawCell(TReportFm& fm, int col, int row, bool printing)
+{
+    QImage img(fm.RpGrid->width() + 200, fm.GetCellRect(col, row).bottom() + 40, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    fm.Printing = printing;
+    fm.DrawCell(p, col, 1, fm.GetCellRect(col, row), row);
+    fm.Printing = false;
+    return img;
+}
+
+} // namespace
+
 class TstPagination : public QObject {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
-    std::unique_ptr<QTemporaryDir> cfgDir;
+    std::unique_ptr<PrintTestEnv> env;
 
 private Q_SLOTS:
-    void init()
-    {
-        root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
-        cfgDir = std::make_unique<QTemporaryDir>();
-        SetPrinterConfigDir(cfgDir->path());
-    }
-    void cleanup()
-    {
-        port.reset();
-        root.reset();
-        SetPrinterConfigDir(QString());
-    }
+    void init() { env = std::make_unique<PrintTestEnv>(); }
+    void cleanup() { env.reset(); }
 
     void pageEnds_data()
     {
@@ -62,9 +75,7 @@ private Q_SLOTS:
         QFETCH(int, footer);
         QFETCH(QList<int>, breaks);
         QFETCH(QList<int>, ends);
-        auto t = MakePrintTable(records);
-        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
-        fm->PrintTable = t.get();
+        auto [t, fm] = MakeListLayout(records);
         fm->RpGrid->setRowCount(rows);
         fm->HeaderRows = header;
         fm->FooterRows = footer;
@@ -77,9 +88,7 @@ private Q_SLOTS:
 
     void rangeErrorsCarryTheirMessages()
     {
-        auto t = MakePrintTable(10);
-        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
-        fm->PrintTable = t.get();
+        auto [t, fm] = MakeListLayout(10);
         try {
             fm->AddPageBreak(12);
             QFAIL("a break beyond the records was accepted");
@@ -102,9 +111,7 @@ private Q_SLOTS:
 
     void cellTextsOfDataHeaderAndEmptyRows()
     {
-        auto t = MakePrintTable(7);
-        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
-        fm->PrintTable = t.get();
+        auto [t, fm] = MakeListLayout(7);
         fm->RpGrid->setRowCount(5);
         fm->HeaderRows = 1;
         fm->RpGrid->setCell(1, 0, QStringLiteral("客户名称"));
@@ -136,20 +143,67 @@ private Q_SLOTS:
         QFETCH(int, records);
         QFETCH(int, page);
         QFETCH(QString, label);
-        auto t = MakePrintTable(records);
-        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
-        fm->PrintTable = t.get();
+        auto [t, fm] = MakeListLayout(records);
         fm->RpGrid->setRowCount(5);
         fm->FormatPrintDataSet();
         fm->ShowPage(page);
         QCOMPARE(fm->PageNumLabel->text(), label);
     }
 
+    // "=" is a rule across the cell; a text marked 0x85 and a blank starts at
+    // the grid's left edge, whatever its column.
+    void ruleAndRowSpanningText()
+    {
+        auto [t, fm] = MakeListLayout(2);
+        fm->FormatPrintDataSet();
+        fm->OnGetRpCells = [](int col, int row, QString& text, int) {
+            text = row == 0 && col == 1 ? QStringLiteral("=")
+                   : row == 1 && col == 2 ? QStringLiteral("\u0085 跨栏的说明文字")
+                                          : QString();
+        };
+        const QRect rule = fm->GetCellRect(1, 0);
+        const QImage ruled = drawCell(*fm, 1, 0, true);
+        const int mid = rule.top() + rule.height() / 2;
+        QVERIFY2(darkPixels(ruled, QRect(rule.left(), mid, rule.width(), 1)) >= rule.width() - 1,
+                 "no rule across the middle of the cell");
+        QCOMPARE(darkPixels(ruled, QRect(rule.left(), rule.top(), rule.width(), rule.height() / 2 - 1)), 0);
+        const QRect col0 = fm->GetCellRect(0, 1), col2 = fm->GetCellRect(2, 1);
+        const QImage spanned = drawCell(*fm, 2, 1, true);
+        QVERIFY2(darkPixels(spanned, QRect(0, col0.top(), col0.width(), col0.height())) > 0,
+                 "the text does not start at the grid's left edge");
+    }
+
+    // A cell that does not print (its property says so, or it has no height)
+    // is still drawn on screen.
+    void nonPrintingCellsShowOnlyOnScreen_data()
+    {
+        QTest::addColumn<bool>("property");
+        QTest::newRow("cell property not printable") << true;
+        QTest::newRow("row without height") << false;
+    }
+    void nonPrintingCellsShowOnlyOnScreen()
+    {
+        QFETCH(bool, property);
+        auto [t, fm] = MakeListLayout(2);
+        fm->FormatPrintDataSet();
+        TCellProperty cell(fm->RpGrid);
+        if (property) {
+            cell.Printable = false;
+            fm->CellProperty = &cell;
+        } else {
+            fm->RpGrid->setRowHeight(1, 0);
+        }
+        fm->OnGetRpCells = [](int, int, QString& text, int) { text = QStringLiteral("WWWW"); };
+        const QRect r = fm->GetCellRect(1, 1).adjusted(0, -24, 0, 24);   // room for the text of a flat row
+        QCOMPARE(darkPixels(drawCell(*fm, 1, 1, true), r), 0);
+        QVERIFY(darkPixels(drawCell(*fm, 1, 1, false), r) > 0);
+        fm->CellProperty = nullptr;
+        QVERIFY(darkPixels(drawCell(*fm, 1, 0, true), fm->GetCellRect(1, 0)) > 0);   // other cells print
+    }
+
     void totalsByPageAndCarried()
     {
-        auto t = MakePrintTable(12);   // AMT = NO * 10.5
-        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
-        fm->PrintTable = t.get();
+        auto [t, fm] = MakeListLayout(12);   // AMT = NO * 10.5
         fm->RpGrid->setRowCount(5);
         fm->FormatPrintDataSet();   // 1-5, 6-10, 11-12
         QCOMPARE(fm->PageTotal("AMT", 2), (6 + 7 + 8 + 9 + 10) * 10.5);
@@ -169,7 +223,7 @@ private Q_SLOTS:
         fm->PrintTable = t.get();
         fm->UserLabel->setText(QStringLiteral("张会计"));
         fm->ShowPrintProgress = true;
-        const QString pdf = root->root() + QStringLiteral("list.pdf");
+        const QString pdf = env->root.root() + QStringLiteral("list.pdf");
         fm->PrintToPdf(pdf);
         QCOMPARE(fm->PageCount(), 4);
         QCOMPARE(PdfPages(pdf), 4);
@@ -182,16 +236,14 @@ private Q_SLOTS:
             QVERIFY2(text.contains(QStringLiteral("客户%1").arg(firstNo, 3, 10, QLatin1Char('0'))), qPrintable(text));
         }
         QVERIFY(Squash(PdfText(pdf, 4)).contains(QStringLiteral("客户%1").arg(perPage * 3 + perPage / 2, 3, 10, QLatin1Char('0'))));
-        QVERIFY(port->progressLines.contains(QStringLiteral("100 % 完成")));
-        QCOMPARE(port->progressOpened, port->progressClosed);
+        QVERIFY(env->port.progressLines.contains(QStringLiteral("100 % 完成")));
+        QCOMPARE(env->port.progressOpened, env->port.progressClosed);
     }
 
     void singlePagePdfHasNoPageNumber()
     {
-        auto t = MakePrintTable(3);
-        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
-        fm->PrintTable = t.get();
-        const QString pdf = root->root() + QStringLiteral("one.pdf");
+        auto [t, fm] = MakeListLayout(3);
+        const QString pdf = env->root.root() + QStringLiteral("one.pdf");
         fm->PrintToPdf(pdf);
         QCOMPARE(PdfPages(pdf), 1);
         const QString text = Squash(PdfText(pdf));
@@ -202,14 +254,12 @@ private Q_SLOTS:
     // Margins and element positions in the settings are the same lengths on paper.
     void positionsOnPaperFollowMarginsAndMillimetres()
     {
-        auto t = MakePrintTable(2);
-        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
-        fm->PrintTable = t.get();
+        auto [t, fm] = MakeListLayout(2);
         fm->PageParams.LeftMargin = 1.0;
         fm->PageParams.TopMargin = 2.0;
         QLabel* mark = fm->AddLabel(fm->PageHeader, QStringLiteral("lbMark"), 0, 0, QStringLiteral("MARKXY"));
         TReportFm::PlaceMm(mark, 30, 10);
-        const QString pdf = root->root() + QStringLiteral("pos.pdf");
+        const QString pdf = env->root.root() + QStringLiteral("pos.pdf");
         fm->PrintToPdf(pdf);
         const QString boxes = PdfText(pdf, 1, true);
         const auto m = QRegularExpression(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>MARKXY<"))
@@ -224,9 +274,7 @@ private Q_SLOTS:
 
     void cancelConfirmedOnPageThreeLeavesNothing()
     {
-        auto t = MakePrintTable(40);
-        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
-        fm->PrintTable = t.get();
+        auto [t, fm] = MakeListLayout(40);
         fm->RpGrid->setRowCount(5);
         QList<int> drawn;
         fm->OnAfterDrawBand = [&](TRpPanel* band, int page) {
@@ -234,14 +282,14 @@ private Q_SLOTS:
                 return;
             drawn << page;
             if (page == 3) {
-                port->answer(1);   // Yes to "是否确定取消列印?"
+                env->port.answer(1);   // Yes to "是否确定取消列印?"
                 fm->CancelPrint();
             }
         };
-        const QString pdf = root->root() + QStringLiteral("cancel.pdf");
+        const QString pdf = env->root.root() + QStringLiteral("cancel.pdf");
         fm->PrintToPdf(pdf);
         QCOMPARE(drawn, (QList<int>{1, 2, 3}));
-        QVERIFY(port->systemMessages.contains(QStringLiteral("是否确定取消列印?")));
+        QVERIFY(env->port.systemMessages.contains(QStringLiteral("是否确定取消列印?")));
         QVERIFY(!QFile::exists(pdf));
         QVERIFY(!fm->Printing);
     }
@@ -258,12 +306,10 @@ private Q_SLOTS:
         QFETCH(bool, named);
         if (PrintersInstalled())
             QSKIP("this machine has printers");
-        auto t = MakePrintTable(3);
-        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
-        fm->PrintTable = t.get();
-        const QString pdf = root->root() + QStringLiteral("asked.pdf");
+        auto [t, fm] = MakeListLayout(3);
+        const QString pdf = env->root.root() + QStringLiteral("asked.pdf");
         if (named)
-            port->answerFile(pdf);
+            env->port.answerFile(pdf);
         bool printed = false;
         fm->OnAfterPrint = [&](TReportFm&) { printed = true; };
         try {
@@ -280,12 +326,10 @@ private Q_SLOTS:
 
     void emptyTablePrintsNoPage()
     {
-        auto t = MakePrintTable(0);
-        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
-        fm->PrintTable = t.get();
+        auto [t, fm] = MakeListLayout(0);
         fm->NextPageAcExecute();   // page actions do nothing without pages
         QCOMPARE(fm->CurrentPage, 1);
-        const QString pdf = root->root() + QStringLiteral("empty.pdf");
+        const QString pdf = env->root.root() + QStringLiteral("empty.pdf");
         fm->PrintToPdf(pdf);
         QCOMPARE(fm->PageCount(), 0);
         QCOMPARE(fm->PageNumLabel->text(), QString());

@@ -2,37 +2,33 @@
 // a zoom, page navigation and the drawn page.
 #include "frame/print/TPreviewFm.h"
 #include "frame/print/TReportFm.h"
-#include "support/TestDataRoot.h"
-#include "support/TestPort.h"
 #include "support_printfixture.h"
 
 #include <QScrollArea>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace qw;
 
+namespace {
+
+// The preview over the layout's pages, as the layout sets it up.
+void previewPages(TPreviewFm& pv, TReportFm& fm)
+{
+    fm.FormatPrintDataSet();
+    SetupPreview(pv, fm);
+    pv.Report = &fm;
+}
+
+} // namespace
+
 class TstPreview : public QObject {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
-    std::unique_ptr<QTemporaryDir> cfgDir;
+    std::unique_ptr<PrintTestEnv> env;
 
 private Q_SLOTS:
-    void init()
-    {
-        root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
-        cfgDir = std::make_unique<QTemporaryDir>();
-        SetPrinterConfigDir(cfgDir->path());
-    }
-    void cleanup()
-    {
-        port.reset();
-        root.reset();
-        SetPrinterConfigDir(QString());
-    }
+    void init() { env = std::make_unique<PrintTestEnv>(); }
+    void cleanup() { env.reset(); }
 
     void geometryComesFromThePrinter()
     {
@@ -57,13 +53,9 @@ private Q_SLOTS:
     {
         QFETCH(int, zoom);
         QFETCH(bool, centred);
-        auto t = MakePrintTable(5);
-        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
-        fm->PrintTable = t.get();
-        fm->FormatPrintDataSet();
+        auto [t, fm] = MakeListLayout(5);
         TPreviewFm pv;
-        SetupPreview(pv, *fm);
-        pv.Report = fm.get();
+        previewPages(pv, *fm);
         pv.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pv));
         QCOMPARE(pv.Zoom(), 100);   // showing starts at 100%
@@ -82,14 +74,10 @@ private Q_SLOTS:
 
     void pagesAreClampedAndDrawn()
     {
-        auto t = MakePrintTable(12);
-        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
-        fm->PrintTable = t.get();
+        auto [t, fm] = MakeListLayout(12);
         fm->RpGrid->setRowCount(5);
-        fm->FormatPrintDataSet();
         TPreviewFm pv;
-        SetupPreview(pv, *fm);
-        pv.Report = fm.get();
+        previewPages(pv, *fm);
         pv.LayoutPage();
         fm->Printing = true;
         pv.ShowPage(9);
@@ -114,13 +102,9 @@ private Q_SLOTS:
 
     void layoutWithoutPagesShowsAnEmptySheet()
     {
-        auto t = MakePrintTable(0);
-        std::unique_ptr<TTstListRFm> fm(CreateReport<TTstListRFm>());
-        fm->PrintTable = t.get();
-        fm->FormatPrintDataSet();
+        auto [t, fm] = MakeListLayout(0);
         TPreviewFm pv;
-        SetupPreview(pv, *fm);
-        pv.Report = fm.get();
+        previewPages(pv, *fm);
         pv.ShowPage(1);
         QCOMPARE(pv.CurrentPage(), 0);
         QVERIFY(pv.PageImage().isNull());
