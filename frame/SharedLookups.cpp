@@ -1,5 +1,6 @@
 #include "frame/SharedLookups.h"
 
+#include "frame/Accounts.h"
 #include "frame/Amounts.h"
 #include "frame/AppConstants.h"
 #include "frame/Database.h"
@@ -79,6 +80,16 @@ TBrDmFm::TBrDmFm(QObject* parent) : QObject(parent)
     ACC12QTa().addCalcField({QStringLiteral("SBJ_NAME"), FieldType::String, 24},
                             accountName(QStringLiteral("SBJ_NO")));
     ACC12QTa().lookupTables.append(&AcsbjQTa());
+    // Account numbers show and take the account mask wherever these tables are used.
+    const auto maskAccounts = [](Table& t, QStringList fields) {
+        t.afterOpen.add([fields](Table& x) {
+            for (const QString& f : fields)
+                SetAccountFieldMask(x.findField(f));
+        });
+    };
+    maskAccounts(AcsbjQTa(), {QStringLiteral("SBJ_NO")});
+    maskAccounts(fx, {QStringLiteral("SBJ_NO1"), QStringLiteral("SBJ_NO2"), QStringLiteral("SBJ_NO3")});
+    maskAccounts(ACC12QTa(), {QStringLiteral("SBJ_NO")});
 }
 
 TBrDmFm::~TBrDmFm() = default;

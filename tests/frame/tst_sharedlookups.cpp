@@ -1,5 +1,6 @@
 // The shared lookup tables (use counts, following the open year, lookup
 // fields), their field text handlers and the property helpers.
+#include "frame/Accounts.h"
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
 #include "frame/PropertyHelpers.h"
@@ -96,6 +97,33 @@ private Q_SLOTS:
         CloseDataSetCounted(cus);
         SetDatabaseDir(DataDatabase(), root->yearDir());
         QVERIFY(!BrDmFm().TableFor("ACJRN"));
+    }
+
+    // Account numbers of the shared tables show and take the account mask.
+    void accountFieldsGetTheMask_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("chart") << "ACSBJ" << "SBJ_NO";
+        QTest::newRow("asset class 1") << "FXCLA" << "SBJ_NO1";
+        QTest::newRow("asset class 3") << "FXCLA" << "SBJ_NO3";
+        QTest::newRow("control account") << "ACC12" << "SBJ_NO";
+    }
+    void accountFieldsGetTheMask()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        auto db = root->yearDb();
+        DeleteRows(db, table, Cond());
+        InsertRow(db, table, {{field, "1131002"}});
+        Table* t = BrDmFm().TableFor(table);
+        QVERIFY(t);
+        OpenDataSetCounted(*t);
+        const QString shown = t->field(field).displayText();
+        const QString mask = t->field(field).props().editMask;
+        CloseDataSetCounted(*t);
+        QCOMPARE(shown, QString("1131.002"));
+        QCOMPARE(mask, AccountEditMask(false));
     }
 
     void listHandlersShowAndStoreCodes_data()
