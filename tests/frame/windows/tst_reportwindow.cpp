@@ -2,7 +2,9 @@
 // guards of the actions, required inputs, the close question, the grid's
 // bands, export to .xlsx, the empty report, preview and designer.
 #include "frame/Globals.h"
+#include "frame/TMainFm.h"
 #include "frame/Table.h"
+#include "frame/windows/MainFrame.h"
 #include "frame/windows/TFCustomBrowerBaseFrm.h"
 #include "frame/windows/TRepDesignerFm.h"
 #include "frame/windows/TRepPreviewFm.h"
@@ -12,6 +14,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QLineEdit>
@@ -187,6 +191,46 @@ private Q_SLOTS:
         port->answer(2);
         w->close();
         QTRY_VERIFY(w.isNull());   // freed on close
+    }
+
+    // Inside the main window a report window is placed in cascade when it
+    // opens, recorded as the active child when it becomes the active one, and
+    // leaves with its frame when it exits.
+    void livesInTheMainWindow()
+    {
+        auto* frame = new TMainFm;
+        frame->terminate = [] {};
+        frame->resize(1400, 1000);
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        auto* guide = new QWidget;
+        guide->setObjectName("wizardFRM");
+        guide->resize(300, 200);
+        AddChildWindow(guide);
+        QList<QPointer<TTestRepRDNFm>> reps;
+        QList<QMdiSubWindow*> subs;
+        for (int i = 0; i < 3; ++i) {
+            auto* w = new TTestRepRDNFm(MakeReportTable(QStringLiteral("_TMDI%1").arg(i), -1));
+            w->resize(500, 350);
+            reps << w;
+            subs << AddChildWindow(w);
+            QVERIFY(subs.last());
+        }
+        QCOMPARE(subs[0]->pos(), QPoint(0, 0));
+        QCOMPARE(subs[1]->pos(), QPoint(20, 23));
+        QCOMPARE(subs[2]->pos(), QPoint(40, 46));
+        frame->MdiArea->setActiveSubWindow(subs[0]);
+        QCOMPARE(ActiveChildForm.data(), static_cast<QWidget*>(reps[0].data()));
+        // The next window goes below the active one.
+        auto* next = new TTestRepRDNFm(MakeReportTable("_TMDI3", -1));
+        next->resize(500, 350);
+        QCOMPARE(AddChildWindow(next)->pos(), QPoint(20, 23));
+        frame->MdiArea->setActiveSubWindow(subs[2]);
+        QCOMPARE(ActiveChildForm.data(), static_cast<QWidget*>(reps[2].data()));
+        reps[2]->runAction(reps[2]->ExitBtn);
+        QTRY_VERIFY(reps[2].isNull());
+        QTRY_COMPARE(frame->MdiArea->subWindowList().size(), 4);
+        delete frame;
     }
 
     void gridBandsAndTexts()
