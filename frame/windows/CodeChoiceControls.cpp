@@ -61,7 +61,7 @@ void store(const Field& f, const QVariant& code)
 }
 } // namespace
 
-QwDBCodeCombo::QwDBCodeCombo(const QList<CodeChoice>& choices, QWidget* parent) : QComboBox(parent), m_choices(choices)
+QwDBCodeCombo::QwDBCodeCombo(const QList<CodeChoice>& choices, QWidget* parent) : DataWidget(parent), m_choices(choices)
 {
     for (const CodeChoice& c : choices)
         addItem(c.text);
@@ -76,18 +76,6 @@ void QwDBCodeCombo::refresh()
 {
     const QSignalBlocker block(this);
     setCurrentIndex(ChoiceIndexOf(m_choices, field()));
-}
-
-void QwDBCodeCombo::focusInEvent(QFocusEvent* e)
-{
-    QComboBox::focusInEvent(e);
-    focusChanged(true, e->reason());
-}
-
-void QwDBCodeCombo::focusOutEvent(QFocusEvent* e)
-{
-    QComboBox::focusOutEvent(e);
-    focusChanged(false, e->reason());
 }
 
 QwDBRadioGroup::QwDBRadioGroup(const QString& title, const QList<CodeChoice>& choices, QWidget* parent)

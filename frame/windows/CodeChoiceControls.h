@@ -25,17 +25,12 @@ QList<CodeChoice> CodeChoicesOf(const QStringList& texts);
 QList<CodeChoice> NumberChoices(const QList<int>& codes);
 QList<CodeChoice> NumberedTexts(const QStringList& texts, int first);
 
-class QwDBCodeCombo : public QComboBox, public DataControl {
+class QwDBCodeCombo : public DataWidget<QComboBox> {
     Q_OBJECT
 public:
     explicit QwDBCodeCombo(const QList<CodeChoice>& choices, QWidget* parent = nullptr);
-    QWidget* widget() override { return this; }
     QString controlText() const override { return currentText(); }
     void refresh() override;
-
-protected:
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     QList<CodeChoice> m_choices;

@@ -11,15 +11,6 @@
 
 namespace qw {
 
-namespace {
-
-bool isEnter(const QKeyEvent* e)
-{
-    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & Qt::AltModifier);
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- DataControl
 
 void DataControl::bind(DataSource* ds, const QString& fieldName)
@@ -133,7 +124,7 @@ QList<DataControl*> DataControlsOf(QWidget* parent)
 
 // ---------------------------------------------------------------- QwDBEdit
 
-QwDBEdit::QwDBEdit(QWidget* parent) : QLineEdit(parent)
+QwDBEdit::QwDBEdit(QWidget* parent) : DataWidget(parent)
 {
     // A full edit hands the focus on by itself.
     connect(this, &QLineEdit::textEdited, this, [this] {
@@ -185,31 +176,10 @@ void QwDBEdit::commit()
     refresh();
 }
 
-void QwDBEdit::focusInEvent(QFocusEvent* e)
-{
-    QLineEdit::focusInEvent(e);
-    focusChanged(true, e->reason());
-}
-
-void QwDBEdit::focusOutEvent(QFocusEvent* e)
-{
-    QLineEdit::focusOutEvent(e);
-    focusChanged(false, e->reason());
-}
-
-void QwDBEdit::keyPressEvent(QKeyEvent* e)
-{
-    if (isEnter(e)) {
-        focusNextChild();
-        e->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(e);
-}
 
 // ---------------------------------------------------------------- QwDBComboBox
 
-QwDBComboBox::QwDBComboBox(QWidget* parent) : QComboBox(parent)
+QwDBComboBox::QwDBComboBox(QWidget* parent) : DataWidget(parent)
 {
     connect(this, &QComboBox::activated, this, [this](int i) {
         RunGuarded([this, i] {
@@ -243,31 +213,10 @@ void QwDBComboBox::commit()
     refresh();
 }
 
-void QwDBComboBox::focusInEvent(QFocusEvent* e)
-{
-    QComboBox::focusInEvent(e);
-    focusChanged(true, e->reason());
-}
-
-void QwDBComboBox::focusOutEvent(QFocusEvent* e)
-{
-    QComboBox::focusOutEvent(e);
-    focusChanged(false, e->reason());
-}
-
-void QwDBComboBox::keyPressEvent(QKeyEvent* e)
-{
-    if (isEnter(e)) {
-        focusNextChild();
-        e->accept();
-        return;
-    }
-    QComboBox::keyPressEvent(e);
-}
 
 // ---------------------------------------------------------------- QwDBCheckBox
 
-QwDBCheckBox::QwDBCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent)
+QwDBCheckBox::QwDBCheckBox(const QString& text, QWidget* parent) : DataWidget(text, parent)
 {
     connect(this, &QCheckBox::clicked, this, [this](bool on) {
         RunGuarded([this, on] {
@@ -295,31 +244,10 @@ void QwDBCheckBox::refresh()
         setChecked(f.asString() == valueChecked);
 }
 
-void QwDBCheckBox::focusInEvent(QFocusEvent* e)
-{
-    QCheckBox::focusInEvent(e);
-    focusChanged(true, e->reason());
-}
-
-void QwDBCheckBox::focusOutEvent(QFocusEvent* e)
-{
-    QCheckBox::focusOutEvent(e);
-    focusChanged(false, e->reason());
-}
-
-void QwDBCheckBox::keyPressEvent(QKeyEvent* e)
-{
-    if (isEnter(e)) {
-        focusNextChild();
-        e->accept();
-        return;
-    }
-    QCheckBox::keyPressEvent(e);
-}
 
 // ---------------------------------------------------------------- QwDBDateEdit
 
-QwDBDateEdit::QwDBDateEdit(QWidget* parent) : QDateEdit(parent)
+QwDBDateEdit::QwDBDateEdit(QWidget* parent) : DataWidget(parent)
 {
     setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     setCalendarPopup(true);
@@ -357,26 +285,5 @@ void QwDBDateEdit::commit()
     }
 }
 
-void QwDBDateEdit::focusInEvent(QFocusEvent* e)
-{
-    QDateEdit::focusInEvent(e);
-    focusChanged(true, e->reason());
-}
-
-void QwDBDateEdit::focusOutEvent(QFocusEvent* e)
-{
-    QDateEdit::focusOutEvent(e);
-    focusChanged(false, e->reason());
-}
-
-void QwDBDateEdit::keyPressEvent(QKeyEvent* e)
-{
-    if (isEnter(e)) {
-        focusNextChild();
-        e->accept();
-        return;
-    }
-    QDateEdit::keyPressEvent(e);
-}
 
 } // namespace qw

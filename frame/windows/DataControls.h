@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <functional>
@@ -68,67 +69,79 @@ protected:
     QList<QMetaObject::Connection> m_conns;
 };
 
-class QwDBEdit : public QLineEdit, public DataControl {
+// Enter or Return without Alt.
+inline bool IsEnterKey(const QKeyEvent* e)
+{
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & Qt::AltModifier);
+}
+
+// A widget made a data control: entering and leaving it reach the window's
+// handler, and Enter moves the focus to the next control.
+template <class Widget>
+class DataWidget : public Widget, public DataControl {
+public:
+    using Widget::Widget;
+    QWidget* widget() override { return this; }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override
+    {
+        Widget::focusInEvent(e);
+        focusChanged(true, e->reason());
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        Widget::focusOutEvent(e);
+        focusChanged(false, e->reason());
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (IsEnterKey(e)) {
+            this->focusNextChild();
+            e->accept();
+            return;
+        }
+        Widget::keyPressEvent(e);
+    }
+};
+
+class QwDBEdit : public DataWidget<QLineEdit> {
     Q_OBJECT
 public:
     explicit QwDBEdit(QWidget* parent = nullptr);
-    QWidget* widget() override { return this; }
     void commit() override;
     QString controlText() const override;
     void refresh() override;
     // The text fills the edit: its mask, or the field's width in double-byte columns.
     bool isFull() const;
-
-protected:
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 };
 
-class QwDBComboBox : public QComboBox, public DataControl {
+class QwDBComboBox : public DataWidget<QComboBox> {
     Q_OBJECT
 public:
     explicit QwDBComboBox(QWidget* parent = nullptr);
-    QWidget* widget() override { return this; }
     void commit() override;
     QString controlText() const override { return currentText(); }
     void refresh() override;
-
-protected:
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 };
 
-class QwDBCheckBox : public QCheckBox, public DataControl {
+class QwDBCheckBox : public DataWidget<QCheckBox> {
     Q_OBJECT
 public:
     explicit QwDBCheckBox(const QString& text = QString(), QWidget* parent = nullptr);
-    QWidget* widget() override { return this; }
     // Texts stored for a text field; empty for a Boolean field.
     QString valueChecked, valueUnchecked;
     QString controlText() const override { return isChecked() ? QStringLiteral("1") : QString(); }
     void refresh() override;
-
-protected:
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 };
 
-class QwDBDateEdit : public QDateEdit, public DataControl {
+class QwDBDateEdit : public DataWidget<QDateEdit> {
     Q_OBJECT
 public:
     explicit QwDBDateEdit(QWidget* parent = nullptr);
-    QWidget* widget() override { return this; }
     void commit() override;
     QString controlText() const override;
     void refresh() override;
-
-protected:
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 };
 
 // Every data control among the widget's children.
