@@ -516,26 +516,16 @@ bool EntryController::Cancel()
 bool EntryController::Find() { return CanDoAction(ActFind); }
 bool EntryController::Preview() { return CanDoAction(ActPreview); }
 
-void EntryController::First()
+// The record moves only while browsing.
+void EntryController::browse(void (Table::*move)())
 {
     if (m_state == StBrowse && m_master)
-        m_master->first();
+        (m_master.data()->*move)();
 }
-void EntryController::Prior()
-{
-    if (m_state == StBrowse && m_master)
-        m_master->prior();
-}
-void EntryController::Next()
-{
-    if (m_state == StBrowse && m_master)
-        m_master->next();
-}
-void EntryController::Last()
-{
-    if (m_state == StBrowse && m_master)
-        m_master->last();
-}
+void EntryController::First() { browse(&Table::first); }
+void EntryController::Prior() { browse(&Table::prior); }
+void EntryController::Next() { browse(&Table::next); }
+void EntryController::Last() { browse(&Table::last); }
 
 // ---- services
 

@@ -227,6 +227,7 @@ protected:
     bool m_copying = false;   // a buffer is being filled: no new-record defaults
 
 private:
+    void browse(void (Table::*move)());
     class SaveScope;
     void releaseBufferNames();
 

@@ -43,34 +43,22 @@ TOTMMFm::TOTMMFm(MasterDetailController* controller, const QString& caption, boo
         wwDBGrid1->setCurrentIndex(m_model->index(row, col));
     });
 
-    InsertItemAc = new QAction(QStringLiteral("增加"), this);
+    InsertItemAc = makeAction(QStringLiteral("增加"), QKeySequence(Qt::Key_Insert), [this] {
+        if (!wwDBGrid1->hasFocus())
+            wwDBGrid1->setFocus();
+        if (m_md->InsertItem()) {
+            const QModelIndex at = m_model->index(m_model->rowCount() - 1, 0);
+            wwDBGrid1->setCurrentIndex(at);
+            wwDBGrid1->edit(at);
+        }
+    });
     InsertItemAc->setToolTip(QStringLiteral("增加明细"));
-    InsertItemAc->setShortcut(QKeySequence(Qt::Key_Insert));
-    InsertItemAc->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(InsertItemAc);
-    connect(InsertItemAc, &QAction::triggered, this, [this] {
-        runAction([this] {
-            if (!wwDBGrid1->hasFocus())
-                wwDBGrid1->setFocus();
-            if (m_md->InsertItem()) {
-                const QModelIndex at = m_model->index(m_model->rowCount() - 1, 0);
-                wwDBGrid1->setCurrentIndex(at);
-                wwDBGrid1->edit(at);
-            }
-        });
+    DeleteItemAc = makeAction(QStringLiteral("删除"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] {
+        if (!wwDBGrid1->hasFocus())
+            wwDBGrid1->setFocus();
+        m_md->DeleteItem();
     });
-    DeleteItemAc = new QAction(QStringLiteral("删除"), this);
     DeleteItemAc->setToolTip(QStringLiteral("删除明细"));
-    DeleteItemAc->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    DeleteItemAc->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(DeleteItemAc);
-    connect(DeleteItemAc, &QAction::triggered, this, [this] {
-        runAction([this] {
-            if (!wwDBGrid1->hasFocus())
-                wwDBGrid1->setFocus();
-            m_md->DeleteItem();
-        });
-    });
     ToolBar1->addSeparator();
     ToolBar1->addAction(InsertItemAc);
     ToolBar1->addAction(DeleteItemAc);

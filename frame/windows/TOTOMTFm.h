@@ -100,6 +100,8 @@ protected:
     // check of an empty field while a new record is typed.
     void ControlExit(DataControl* control, bool entering);
     void runAction(const std::function<void()>& action);
+    // An action of the window with its key, its handler run guarded.
+    QAction* makeAction(const QString& text, const QKeySequence& key, const std::function<void()>& handler);
 
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -110,7 +112,6 @@ protected:
 
 private:
     void buildActions();
-    QAction* makeAction(const QString& text, const QKeySequence& key, const std::function<void()>& handler);
 
     EntryController* m_controller;
     QWidget* m_form = nullptr;
