@@ -11,6 +11,7 @@
 #include "masterdata/TPkAcsbjFm.h"
 #include "masterdata/TSumSbjFm.h"
 #include "masterdata/support_chart.h"
+#include "support/ModalWatch.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 
@@ -23,23 +24,9 @@
 #include <QtTest>
 
 using namespace qw;
+using qwtest::onModal;
 
 namespace {
-
-template <typename T>
-void onModal(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        }
-    });
-    timer->start();
-}
 
 QTreeWidgetItem* nodeOf(QTreeWidget* tree, const QString& number)
 {

@@ -7,6 +7,7 @@
 #include "frame/Query.h"
 #include "frame/TableAccess.h"
 #include "frame/windows/ActionGuard.h"
+#include "support/ModalWatch.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support_linefixture.h"
@@ -30,25 +31,10 @@
 #include <QtTest>
 
 using namespace qw;
+using qwtest::onModal;
 using linetest::postVoucher;
 
 namespace {
-
-// Runs `act` on the modal dialog of type T as soon as it is shown.
-template <typename T>
-void onModal(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        }
-    });
-    timer->start();
-}
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "frame/windows/TPrintSetFm.h"
 #include "frame/windows/TRpDlgMFm.h"
 #include "frame/windows/TableGridModel.h"
+#include "support/ModalWatch.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 
@@ -27,24 +28,9 @@
 #include <QtTest>
 
 using namespace qw;
+using qwtest::onModal;
 
 namespace {
-
-// Runs `act` on the modal dialog of type T as soon as it is shown.
-template <typename T>
-void onModal(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        }
-    });
-    timer->start();
-}
 
 // A condition dialog with two checked edits, an unchecked one and a mask edit.
 class CondDlg : public TRpDlgMFm {
