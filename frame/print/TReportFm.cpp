@@ -1188,10 +1188,13 @@ bool TReportFm::ExportToFile(const QString& fileName)
 
 void TReportFm::ExportAcExecute()
 {
-    const QString file = Ui().chooseSaveFile(QStringLiteral("导出"), windowTitle() + QStringLiteral(".txt"),
+    QString file = Ui().chooseSaveFile(QStringLiteral("导出"), windowTitle() + QStringLiteral(".txt"),
                                              QStringLiteral("Text files (*.txt);;Word files (*.docx)"));
     if (file.isEmpty())
         return;
+    // A name typed without an extension is a text file, as the dialog offers first.
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".txt");
     if (ExportToFile(file))
         ShellOpenFile(file);
 }

@@ -213,6 +213,32 @@ private Q_SLOTS:
         QCOMPARE(env->port.progressOpened, env->port.progressClosed);
     }
 
+    // The export action: the chosen file is written and opened; a name without
+    // an extension becomes a text file.
+    void exportActionWritesAndOpensTheFile_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("text file") << "list.txt" << "list.txt";
+        QTest::newRow("no extension") << "list" << "list.txt";
+        QTest::newRow("word document") << "list.docx" << "list.docx";
+    }
+    void exportActionWritesAndOpensTheFile()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        auto [t, fm] = MakeListLayout(3);
+        QStringList opened;
+        const auto keep = ShellOpenFile;
+        ShellOpenFile = [&](const QString& f) { opened << f; };
+        env->port.answerFile(env->root.root() + chosen);
+        fm->ExportAcExecute();
+        ShellOpenFile = keep;
+        const QString file = env->root.root() + written;
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(opened, QStringList{file});
+    }
+
     void otherExtensionsWriteNothing()
     {
         auto [t, fm] = MakeListLayout(2);
