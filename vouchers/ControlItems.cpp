@@ -20,13 +20,6 @@ namespace {
 
 const QString kDspName = QStringLiteral("DSP_NAME");
 
-QString trimRight(QString s)
-{
-    while (!s.isEmpty() && s.back().isSpace())
-        s.chop(1);
-    return s;
-}
-
 QString lookupText(const QString& table, const QString& keyField, const QString& key, const QString& field)
 {
     auto db = DataDatabase().get();
@@ -69,7 +62,7 @@ ControlItemsEditor::ControlItemsEditor(Table* items, Table& line, bool hasItems,
 
     // 2. free text of an ordinary account
     if (m_role == RoleOrdinary)
-        freeText = trimRight(dsp);
+        freeText = TrimRight(dsp);
 
     // 3. user items
     if (m_hasItems)
@@ -302,31 +295,22 @@ void ControlItemsEditor::partnerChosen(Table& row)
 
 QString ControlItemsEditor::codePickText() const
 {
-    switch (control.id2Flag) {
-    case 2:
-        return QStringLiteral("挑选客户");
-    case 3:
-        return QStringLiteral("挑选厂商");
-    case 4:
-        return QStringLiteral("挑选员工");
-    default:
-        return QString();
-    }
+    return ControlCode1Pick(control.id2Flag).caption;
 }
 
 QString ControlItemsEditor::codePickTable() const
 {
-    return ControlDspEditor(control, QString()).code1PickTable();
+    return ControlCode1Pick(control.id2Flag).table;
 }
 
 QString ControlItemsEditor::codePickIndex() const
 {
-    return ControlDspEditor(control, QString()).code1PickIndex();
+    return ControlCode1Pick(control.id2Flag).index;
 }
 
 QString ControlItemsEditor::codePickKeyField() const
 {
-    return ControlDspEditor(control, QString()).code1KeyField();
+    return ControlCode1Pick(control.id2Flag).keyField;
 }
 
 void ControlItemsEditor::codePicked(Table& row)
@@ -464,7 +448,7 @@ void ControlItemsEditor::copyPreviousDsp()
     if (!m_line.isEditing())
         m_line.edit();
     m_line.setValue(kDspName, dsp);
-    freeText = trimRight(dsp);
+    freeText = TrimRight(dsp);
 }
 
 // ---------------------------------------------------------------- confirming

@@ -10,17 +10,6 @@
 
 namespace qw {
 
-namespace {
-
-QString trimRight(QString s)
-{
-    while (!s.isEmpty() && s.back().isSpace())
-        s.chop(1);
-    return s;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- three parts
 
 DspNameEditor::DspNameEditor(const QString& initial, const QStringList& captions, const QList<int>& widths)
@@ -41,7 +30,7 @@ void DspNameEditor::setText(int part, const QString& text)
 void DspNameEditor::takeStandardDsp(const QString& picked)
 {
     const int part = qBound(0, lastFocused, partCount() - 1);
-    setText(part, trimRight(picked));
+    setText(part, TrimRight(picked));
 }
 
 QString DspNameEditor::ComposeDescription() const
@@ -152,7 +141,7 @@ void PartnerStockDspEditor::billsApplied(Table& bills)
     if (!bills.hasRecord())
         return;
     setText(1, bills.field(QStringLiteral("CSH_NO")).asString().trimmed());
-    setText(2, trimRight(bills.field(QStringLiteral("R16")).asString()));
+    setText(2, TrimRight(bills.field(QStringLiteral("R16")).asString()));
 }
 
 QString PartnerStockDspEditor::ComposeDescription() const
@@ -169,60 +158,25 @@ ControlDspEditor::ControlDspEditor(const ControlAccountDef& account, const QStri
 {
 }
 
-QString ControlDspEditor::code1PickTable() const
+ControlCodePick ControlCode1Pick(int id2Flag)
 {
-    switch (m_def.id2Flag) {
+    switch (id2Flag) {
     case 2:
-        return QStringLiteral("IVCUS");
+        return {QStringLiteral("IVCUS"), QStringLiteral("IVCUS2"), QStringLiteral("CUS_AB"), QStringLiteral("挑选客户")};
     case 3:
-        return QStringLiteral("IVVDR");
+        return {QStringLiteral("IVVDR"), QStringLiteral("IVVDR2"), QStringLiteral("VDR_AB"), QStringLiteral("挑选厂商")};
     case 4:
-        return QStringLiteral("CPBEMP");
+        return {QStringLiteral("CPBEMP"), QStringLiteral("CPBEMP2"), QStringLiteral("EMP_NAME"),
+                QStringLiteral("挑选员工")};
     default:
-        return QString();
-    }
-}
-
-QString ControlDspEditor::code1PickIndex() const
-{
-    switch (m_def.id2Flag) {
-    case 2:
-        return QStringLiteral("IVCUS2");
-    case 3:
-        return QStringLiteral("IVVDR2");
-    case 4:
-        return QStringLiteral("CPBEMP2");
-    default:
-        return QString();
-    }
-}
-
-QString ControlDspEditor::code1KeyField() const
-{
-    switch (m_def.id2Flag) {
-    case 2:
-        return QStringLiteral("CUS_AB");
-    case 3:
-        return QStringLiteral("VDR_AB");
-    case 4:
-        return QStringLiteral("EMP_NAME");
-    default:
-        return QString();
+        return {};
     }
 }
 
 QString ControlDspEditor::pickButtonText() const
 {
-    switch (m_def.id2Flag) {
-    case 2:
-        return QStringLiteral("挑选客户");
-    case 3:
-        return QStringLiteral("挑选厂商");
-    case 4:
-        return QStringLiteral("挑选员工");
-    default:
-        return QStringLiteral("标准摘要");
-    }
+    const QString caption = ControlCode1Pick(m_def.id2Flag).caption;
+    return caption.isEmpty() ? QStringLiteral("标准摘要") : caption;
 }
 
 int ControlDspEditor::openItemKeyWidth() const

@@ -110,6 +110,16 @@ private:
 
 // ---- control-account lines (TJrDsp3Fm)
 
+// The list code 1 of a control account is picked from, by its ACC12
+// ID2_FLAG: 2 customers, 3 vendors, 4 employees; all empty otherwise.
+struct ControlCodePick {
+    QString table;
+    QString index;
+    QString keyField;
+    QString caption;   // "挑选客户", "挑选厂商", "挑选员工"
+};
+ControlCodePick ControlCode1Pick(int id2Flag);
+
 class ControlDspEditor : public DspNameEditor {
 public:
     ControlDspEditor(const ControlAccountDef& account, const QString& initial);
@@ -117,9 +127,9 @@ public:
     const ControlAccountDef& account() const { return m_def; }
     // Code 1 is picked from a partner or employee list (ID2_FLAG 2, 3, 4).
     bool code1Picks() const { return m_def.id2Flag >= 2 && m_def.id2Flag <= 4; }
-    QString code1PickTable() const;
-    QString code1PickIndex() const;
-    QString code1KeyField() const;
+    QString code1PickTable() const { return ControlCode1Pick(m_def.id2Flag).table; }
+    QString code1PickIndex() const { return ControlCode1Pick(m_def.id2Flag).index; }
+    QString code1KeyField() const { return ControlCode1Pick(m_def.id2Flag).keyField; }
     // "挑选客户", "挑选厂商", "挑选员工", else "标准摘要".
     QString pickButtonText() const;
 

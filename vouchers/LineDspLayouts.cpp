@@ -10,13 +10,6 @@ namespace qw {
 
 namespace {
 
-QString trimRight(QString s)
-{
-    while (!s.isEmpty() && s.back().isSpace())
-        s.chop(1);
-    return s;
-}
-
 // Columns from..from+width-1 of the description, trimmed at both ends.
 QString partAt(const QString& dsp, int from, int width)
 {
@@ -48,12 +41,19 @@ bool IsAllowanceRole(int role)
         || role == RoleSalesAllowances;
 }
 
+QString TrimRight(QString s)
+{
+    while (!s.isEmpty() && s.back().isSpace())
+        s.chop(1);
+    return s;
+}
+
 QStringList SplitDsp(const QString& dsp, const QList<int>& widths)
 {
     QStringList parts;
     int from = 1;
     for (int w : widths) {
-        parts << (w > 0 ? trimRight(DbcsMid(dsp, from, w)) : QString());
+        parts << (w > 0 ? TrimRight(DbcsMid(dsp, from, w)) : QString());
         from += qMax(0, w);
     }
     return parts;

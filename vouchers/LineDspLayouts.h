@@ -57,6 +57,9 @@ bool IsAllowanceRole(int role);
 
 // ---- generic parts
 
+// The text without its trailing blanks (leading ones are part of a layout).
+QString TrimRight(QString s);
+
 // The parts of a description at consecutive widths, each with its trailing
 // blanks removed. A width of 0 gives an empty part.
 QStringList SplitDsp(const QString& dsp, const QList<int>& widths);

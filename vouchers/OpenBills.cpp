@@ -18,13 +18,6 @@ namespace {
 const QString kJramt = QStringLiteral("JRAMT");
 const QString kForceDc = QStringLiteral("FORCE_DC");
 
-QString trimRight(QString s)
-{
-    while (!s.isEmpty() && s.back().isSpace())
-        s.chop(1);
-    return s;
-}
-
 double effectOf(double amount, bool red)
 {
     return red ? -amount : amount;
@@ -43,7 +36,7 @@ TablePtr BuildOpenBillTable(const QString& mainAccountIn, const QString& partner
 {
     ProgressScope progress(QStringLiteral("资料整理中．．．"));
     const QString mainAccount = mainAccountIn.trimmed().left(4);
-    const QString partner = trimRight(partnerIn);
+    const QString partner = TrimRight(partnerIn);
 
     TablePtr bills = NewTable(QStringLiteral("T_RP"), TempDatabase());
     StartOpenBillTables(*bills, true, receivable, partner);
@@ -55,7 +48,7 @@ TablePtr BuildOpenBillTable(const QString& mainAccountIn, const QString& partner
         TablePtr lines = OpenTable(QStringLiteral("ACJRM"), QStringLiteral("ACJRM5"));
         lines->setRange({partner}, {partner + QString(kPartnerWidth, QLatin1Char(' '))});
         for (lines->first(); !lines->eof(); lines->next()) {
-            if (trimRight(lines->field(QStringLiteral("KEY_RP")).asString()) != partner)
+            if (TrimRight(lines->field(QStringLiteral("KEY_RP")).asString()) != partner)
                 continue;
             StepProgress(QStringLiteral("%1 整理中...").arg(lines->field(QStringLiteral("JRN_NO")).asString()));
             if (lines->field(QStringLiteral("SBJ4_NO")).asString().trimmed() != mainAccount)

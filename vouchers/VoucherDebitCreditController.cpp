@@ -18,7 +18,6 @@ namespace qw {
 namespace {
 
 const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kSbj4 = QStringLiteral("SBJ4_NO");
 const QString kDepNo = QStringLiteral("DEP_NO");
 const QString kPrjNo = QStringLiteral("PRJ_NO");
 const QString kDsp = QStringLiteral("DSP_NAME");
@@ -188,20 +187,12 @@ void VoucherDebitCreditController::ShowVoucherTotals()
 
 // ---------------------------------------------------------------- guards
 
-bool VoucherDebitCreditController::CanDoAction(int action)
+// A warning here, and the debit column takes the focus.
+void VoucherDebitCreditController::RefuseUnbalanced()
 {
-    if (action == ActSave) {
-        AbandonUntouchedLine();
-        if (Lines().isOpen() && Lines().isEditing())
-            Lines().post();
-        ShowVoucherTotals();
-        if (!TotalsBalance(DebitTotal(), CreditTotal())) {
-            ShowMsg(QStringLiteral("借贷不平衡，无法存挡  "), 2);
-            RequestFocus(kDebit);
-            Abort();
-        }
-    }
-    return VoucherEntryController::CanDoAction(action);
+    ShowMsg(UnbalancedText(), 2);
+    RequestFocus(kDebit);
+    Abort();
 }
 
 bool VoucherDebitCreditController::LineUntouched(Table& l)
@@ -233,31 +224,14 @@ void VoucherDebitCreditController::CheckLineBeforePost(Table& l)
 
 void VoucherDebitCreditController::TypeAccount(Field& field, const QString& text)
 {
-    Table& l = *field.table();
     const QString old = field.asString();
-    const QString typed = AccountNoFromText(text);
-    QString account = typed;
-    if (!typed.isEmpty() && CompleteAccountNo(account)) {
-        field.setValue(account);
-        l.setValue(kSbj4, account.left(kMainAccountLength));
-    } else {
-        field.setValue(typed);
-        if (!PickLineField(kSbjNo)) {
-            // Not unique and not picked: the old account, or nothing when nothing was typed.
-            const QString back = typed.isEmpty() ? QString() : old;
-            field.setValue(back);
-            l.setValue(kSbj4, back.left(kMainAccountLength));
-            RequestFocus(kSbjNo);
-            Abort();
-        }
-    }
-    const QString refusal = AccountRefusal(field.asString());
-    if (!refusal.isEmpty()) {
-        field.setValue(old);
-        l.setValue(kSbj4, old.left(kMainAccountLength));
+    if (!TakeTypedAccount(field, text)) {
+        // Not unique and not picked: the old account, or nothing when nothing was typed.
+        SetLineAccount(field, AccountNoFromText(text).isEmpty() ? QString() : old);
         RequestFocus(kSbjNo);
-        ShowMsg(refusal, 1);
+        Abort();
     }
+    RefuseUnusableAccount(field, old);
     recalcForeignAmount();
     if (AccountInfo(field.asString()).foreign)
         ShowForeignColumns(true);
@@ -300,7 +274,8 @@ void VoucherDebitCreditController::TypeAmount(Field& field, const QString& text)
     SetTotals(RoundAmount(AmountDecimals, d), RoundAmount(AmountDecimals, c));
 }
 
-void VoucherDebitCreditController::placeAmount(double amount)
+// The amount as it would be typed into the debit (positive) or credit column.
+void VoucherDebitCreditController::PlaceLineAmount(double amount)
 {
     Table& l = Lines();
     double d = DebitTotal(), c = CreditTotal();
@@ -320,46 +295,9 @@ void VoucherDebitCreditController::placeAmount(double amount)
     SetTotals(RoundAmount(AmountDecimals, d), RoundAmount(AmountDecimals, c));
 }
 
-void VoucherDebitCreditController::TypeRate(Field& field, const QString& text)
-{
-    Table& l = *field.table();
-    const double r = ParseFieldAmount(field, text);
-    if (r == 0)
-        l.setValue(kForAmt, 0.0);
-    else if (l.field(kJramt).asFloat() == 0)
-        placeAmount(RoundAmount(AmountDecimals, l.field(kForAmt).asFloat() * r));
-    else
-        l.setValue(kForAmt, RoundAmount(2, l.field(kJramt).asFloat() / r));
-    field.setValue(r);
-}
-
-void VoucherDebitCreditController::TypeForeignAmount(Field& field, const QString& text)
-{
-    Table& l = *field.table();
-    const double f = ParseFieldAmount(field, text);
-    if (f == 0)
-        l.setValue(kRate, 0.0);
-    else if (l.field(kRate).asFloat() == 0)
-        l.setValue(kRate, RoundAmount(RateDecimals, l.field(kJramt).asFloat() / f));
-    else
-        placeAmount(RoundAmount(AmountDecimals, l.field(kRate).asFloat() * f));
-    field.setValue(f);
-}
-
 void VoucherDebitCreditController::recalcForeignAmount()
 {
-    Table& l = Lines();
-    if (!AccountInfo(l.field(kSbjNo).asString()).foreign) {
-        l.setValue(kRate, 0.0);
-        l.setValue(kForAmt, 0.0);
-        return;
-    }
-    double rate = l.field(kRate).asFloat();
-    if (rate == 0) {
-        rate = LineMonthRate();
-        l.setValue(kRate, rate);
-    }
-    l.setValue(kForAmt, RoundAmount(2, l.field(kJramt).asFloat() / rate));
+    SetForeignFromAmount(Lines(), Lines().field(kJramt).asFloat());
 }
 
 // ---------------------------------------------------------------- line tools
@@ -422,16 +360,8 @@ void VoucherDebitCreditController::EditLineItems()
     Table& l = Lines();
     Table& items = ItemsBuffer();
     const bool hasItems = AccountInfo(l.field(kSbjNo).asString()).userItems && items.isOpen();
-    if (hasItems) {
-        if (LocateLineItems()) {
-            items.edit();
-        } else {
-            items.append();
-            items.setValue(QStringLiteral("JRN_NO"), Buffer().value(QStringLiteral("JRN_NO")));
-            items.setValue(kItem, LineItemKey());
-            items.setValue(kSbjNo, l.value(kSbjNo));
-        }
-    }
+    if (hasItems)
+        OpenLineItemsRow();
     EditLine();
     ControlItemsRequest r;
     r.line = &l;

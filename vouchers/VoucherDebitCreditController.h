@@ -48,19 +48,16 @@ Q_SIGNALS:
     void advanceRequested();
 
 protected:
-    bool CanDoAction(int action) override;
     void PrepareNew() override;
     void PrepareEdit() override;
     void TypeAccount(Field& field, const QString& text) override;
     void TypeAmount(Field& field, const QString& text) override;
-    void TypeRate(Field& field, const QString& text) override;
-    void TypeForeignAmount(Field& field, const QString& text) override;
+    void PlaceLineAmount(double amount) override;
+    void RefuseUnbalanced() override;
     void CheckLineBeforePost(Table& line) override;
     bool LineUntouched(Table& line) override;
 
 private:
-    // The amount as it would be typed into the debit (positive) or credit column.
-    void placeAmount(double amount);
     void recalcForeignAmount();
     void setColumnDisplay(Table& t, const QString& debit, const QString& credit);
 };

@@ -490,7 +490,7 @@ bool VoucherEntryController::CanDoAction(int action)
             Lines().post();
         ShowVoucherTotals();
         if (!TotalsBalance(m_debit, m_credit))
-            ShowMsg(QStringLiteral("借贷不平衡，无法存挡  "), 1);
+            RefuseUnbalanced();
         if (!SyncLineAccountAndDate())
             return false;
         Field date = Buffer().field(kJrnDa);
@@ -510,6 +510,16 @@ bool VoucherEntryController::CanDoAction(int action)
     default:
         return true;
     }
+}
+
+QString VoucherEntryController::UnbalancedText()
+{
+    return QStringLiteral("借贷不平衡，无法存挡  ");
+}
+
+void VoucherEntryController::RefuseUnbalanced()
+{
+    ShowMsg(UnbalancedText(), 1);
 }
 
 bool VoucherEntryController::SyncLineAccountAndDate()
@@ -614,31 +624,43 @@ void VoucherEntryController::SetDetailFieldText(Field& field, const QString& tex
         ShowForeignColumns(true);
 }
 
-void VoucherEntryController::TypeAccount(Field& field, const QString& text)
+void VoucherEntryController::SetLineAccount(Field& field, const QString& account)
 {
-    Table& l = *field.table();
-    const QString old = field.asString();
+    field.setValue(account);
+    field.table()->setValue(kSbj4, account.left(kMainAccountLength));
+}
+
+bool VoucherEntryController::TakeTypedAccount(Field& field, const QString& text)
+{
     const QString typed = AccountNoFromText(text);
     QString account = typed;
     if (!typed.isEmpty() && CompleteAccountNo(account)) {
-        field.setValue(account);
-        l.setValue(kSbj4, account.left(kMainAccountLength));
-    } else {
-        field.setValue(typed);
-        if (!PickLineField(kSbjNo)) {
-            // Neither unique nor picked: the old account stays.
-            field.setValue(old);
-            l.setValue(kSbj4, old.left(kMainAccountLength));
-            return;
-        }
+        SetLineAccount(field, account);
+        return true;
     }
+    field.setValue(typed);
+    return PickLineField(kSbjNo);
+}
+
+void VoucherEntryController::RefuseUnusableAccount(Field& field, const QString& old)
+{
     const QString refusal = AccountRefusal(field.asString());
-    if (!refusal.isEmpty()) {
-        field.setValue(old);
-        l.setValue(kSbj4, old.left(kMainAccountLength));
-        RequestFocus(kSbjNo);
-        ShowMsg(refusal, 1);
+    if (refusal.isEmpty())
+        return;
+    SetLineAccount(field, old);
+    RequestFocus(kSbjNo);
+    ShowMsg(refusal, 1);
+}
+
+void VoucherEntryController::TypeAccount(Field& field, const QString& text)
+{
+    const QString old = field.asString();
+    if (!TakeTypedAccount(field, text)) {
+        // Neither unique nor picked: the old account stays.
+        SetLineAccount(field, old);
+        return;
     }
+    RefuseUnusableAccount(field, old);
     AfterAccountTaken();
 }
 
@@ -698,18 +720,7 @@ void VoucherEntryController::TypeAmount(Field& field, const QString& text)
     const double amount = ParseFieldAmount(field, text);
     AdjustRunningTotals(amount, false);
     field.setValue(amount);
-    const VoucherAccountInfo info = AccountInfo(l.field(kSbjNo).asString());
-    if (info.foreign) {
-        double rate = l.field(kRate).asFloat();
-        if (rate == 0) {
-            rate = LineMonthRate();
-            l.setValue(kRate, rate);
-        }
-        l.setValue(kForAmt, RoundAmount(2, amount / rate));
-    } else {
-        l.setValue(kRate, 0.0);
-        l.setValue(kForAmt, 0.0);
-    }
+    SetForeignFromAmount(l, amount);
     if (CheckAmountLimits(l)) {
         AdjustRunningTotals(0, true);
         field.setValue(0.0);
@@ -718,19 +729,37 @@ void VoucherEntryController::TypeAmount(Field& field, const QString& text)
     Q_EMIT totalsChanged(m_debit, m_credit);
 }
 
+void VoucherEntryController::SetForeignFromAmount(Table& l, double amount)
+{
+    if (!AccountInfo(l.field(kSbjNo).asString()).foreign) {
+        l.setValue(kRate, 0.0);
+        l.setValue(kForAmt, 0.0);
+        return;
+    }
+    double rate = l.field(kRate).asFloat();
+    if (rate == 0) {
+        rate = LineMonthRate();
+        l.setValue(kRate, rate);
+    }
+    l.setValue(kForAmt, RoundAmount(2, amount / rate));
+}
+
+void VoucherEntryController::PlaceLineAmount(double amount)
+{
+    AdjustRunningTotals(amount, true);
+    Lines().setValue(kJramt, amount);
+}
+
 void VoucherEntryController::TypeRate(Field& field, const QString& text)
 {
     Table& l = *field.table();
     const double r = ParseFieldAmount(field, text);
-    if (r == 0) {
+    if (r == 0)
         l.setValue(kForAmt, 0.0);
-    } else if (l.field(kJramt).asFloat() == 0) {
-        const double amount = RoundAmount(AmountDecimals, l.field(kForAmt).asFloat() * r);
-        AdjustRunningTotals(amount, true);
-        l.setValue(kJramt, amount);
-    } else {
+    else if (l.field(kJramt).asFloat() == 0)
+        PlaceLineAmount(RoundAmount(AmountDecimals, l.field(kForAmt).asFloat() * r));
+    else
         l.setValue(kForAmt, RoundAmount(2, l.field(kJramt).asFloat() / r));
-    }
     field.setValue(r);
 }
 
@@ -738,15 +767,12 @@ void VoucherEntryController::TypeForeignAmount(Field& field, const QString& text
 {
     Table& l = *field.table();
     const double f = ParseFieldAmount(field, text);
-    if (f == 0) {
+    if (f == 0)
         l.setValue(kRate, 0.0);
-    } else if (l.field(kRate).asFloat() == 0) {
+    else if (l.field(kRate).asFloat() == 0)
         l.setValue(kRate, RoundAmount(RateDecimals, l.field(kJramt).asFloat() / f));
-    } else {
-        const double amount = RoundAmount(AmountDecimals, l.field(kRate).asFloat() * f);
-        AdjustRunningTotals(amount, true);
-        l.setValue(kJramt, amount);
-    }
+    else
+        PlaceLineAmount(RoundAmount(AmountDecimals, l.field(kRate).asFloat() * f));
     field.setValue(f);
 }
 
@@ -1101,20 +1127,26 @@ bool VoucherEntryController::LocateLineItems()
     return m_items->locate(kItem, LineItemKey());
 }
 
+void VoucherEntryController::OpenLineItemsRow()
+{
+    Table& items = *m_items;
+    if (LocateLineItems()) {
+        items.edit();
+        return;
+    }
+    items.append();
+    items.setValue(kJrnNo, Buffer().value(kJrnNo));
+    items.setValue(kItem, LineItemKey());
+    items.setValue(kSbjNo, Lines().value(kSbjNo));
+}
+
 void VoucherEntryController::EditLineItems()
 {
     if (!IsEditing() || !m_items->isOpen())
         return;
     Table& l = Lines();
     Table& items = *m_items;
-    if (LocateLineItems()) {
-        items.edit();
-    } else {
-        items.append();
-        items.setValue(kJrnNo, Buffer().value(kJrnNo));
-        items.setValue(kItem, LineItemKey());
-        items.setValue(kSbjNo, l.value(kSbjNo));
-    }
+    OpenLineItemsRow();
     const bool confirmed = showLineItems && showLineItems(items, true);
     if (!confirmed) {
         items.cancel();

@@ -188,8 +188,25 @@ protected:
     void TypeDescription(Field& field, const QString& text);
     void TypeProject(Field& field, const QString& text);
     virtual void TypeAmount(Field& field, const QString& text);
-    virtual void TypeRate(Field& field, const QString& text);
-    virtual void TypeForeignAmount(Field& field, const QString& text);
+    void TypeRate(Field& field, const QString& text);
+    void TypeForeignAmount(Field& field, const QString& text);
+    // The amount the rate and the foreign amount give the current line.
+    virtual void PlaceLineAmount(double amount);
+    // The rate and foreign amount of a line after its amount changed (none
+    // for an account without foreign currency).
+    void SetForeignFromAmount(Table& line, double amount);
+    // The account cell: the typed beginning completed when unique, else the
+    // picker; false when neither (the field then holds what was typed).
+    bool TakeTypedAccount(Field& field, const QString& text);
+    // The account and its main account on the line.
+    void SetLineAccount(Field& field, const QString& account);
+    // An account the user may not post to: the old one back and the message.
+    void RefuseUnusableAccount(Field& field, const QString& old);
+    // A save of a voucher that does not balance: the message, and the save stops.
+    virtual void RefuseUnbalanced();
+    static QString UnbalancedText();
+    // The user-items row of the current line, found or appended, in edit.
+    void OpenLineItemsRow();
     // The checks of a line about to be stored in the buffer.
     virtual void CheckLineBeforePost(Table& line);
     // Whether an added line has nothing in it yet.

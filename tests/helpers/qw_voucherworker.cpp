@@ -3,20 +3,30 @@
 //   qw_voucherworker write <root> <year> <count> <seed>   count vouchers of four lines, then "DONE"
 //   qw_voucherworker endless <root> <year> <seed>         vouchers until killed, "SAVED <no>" after each
 //   qw_voucherworker stall <root> <year>                  stops inside a voucher's save ("STALLED")
-// Every voucher balances; half of the line pairs are red ink.
+//   qw_voucherworker enter <root> <year> <user> <date yyyy-MM-dd> <work folder> <amount>
+//       a workstation in the signed-amount voucher window: composes a new
+//       voucher of that date, says "PROPOSED <number>", waits for a line "GO"
+//       on its input, types a balanced voucher of two lines, saves it and
+//       says "SAVED <number>"
+// Every written voucher balances; half of the line pairs are red ink.
+// Messages are echoed as "MSG:<kind>:<text>".
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
 #include "frame/Query.h"
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
+#include "vouchers/VoucherEntryController.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QRandomGenerator>
 #include <QTextStream>
 #include <QThread>
 #include <cstdio>
+#include <iostream>
+#include <string>
 
 using namespace qw;
 
@@ -150,6 +160,53 @@ int stallJob(const QStringList& a, WorkerPort& port)
     return 1;
 }
 
+void type(VoucherEntryController& c, const QString& field, const QString& text)
+{
+    Table& l = c.Lines();
+    if (!l.isEditing())
+        l.edit();
+    l.field(field).setText(text);
+}
+
+int enterJob(const QStringList& a, WorkerPort&)
+{
+    const QString root = QDir(a.value(2)).absolutePath() + QLatin1Char('/');
+    const int year = a.value(3).toInt();
+    const QDate date = QDate::fromString(a.value(5), QStringLiteral("yyyy-MM-dd"));
+    DataRootDir = root;
+    CurrentYear = year;
+    CurrentUserName = a.value(4);
+    WorkDir = QDir(a.value(6)).absolutePath() + QLatin1Char('/');
+    QDir().mkpath(WorkDir);
+    SetDatabaseDir(SysDatabase(), root + QStringLiteral("CO000001/"));
+    SetDatabaseDir(DataDatabase(), YearDataDir(QStringLiteral("CO000001"), year));
+    SetDatabaseDir(TempDatabase(), WorkDir);
+
+    VoucherEntryController c;
+    c.Create();
+    if (!c.NewVoucher()) {
+        say(QStringLiteral("ERROR:no new voucher"));
+        return 2;
+    }
+    c.Buffer().field(QStringLiteral("JRN_DA")).setText(date.toString(QStringLiteral("yyyy/MM/dd")));
+    say(QStringLiteral("PROPOSED ") + c.Buffer().field(QStringLiteral("JRN_NO")).asString());
+    std::string line;
+    while (std::getline(std::cin, line) && line != "GO") {
+    }
+    const QString amount = a.value(7);
+    type(c, QStringLiteral("SBJ_NO"), QStringLiteral("6101"));
+    type(c, QStringLiteral("JRAMT"), amount);
+    c.AppendLine();
+    type(c, QStringLiteral("SBJ_NO"), QStringLiteral("2101"));
+    type(c, QStringLiteral("JRAMT"), QLatin1Char('-') + amount);
+    if (!c.Save()) {
+        say(QStringLiteral("ERROR:not saved"));
+        return 3;
+    }
+    say(QStringLiteral("SAVED ") + c.Headers().field(QStringLiteral("JRN_NO")).asString());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -166,10 +223,13 @@ int main(int argc, char** argv)
             return endlessJob(a, port);
         if (job == QLatin1String("stall"))
             return stallJob(a, port);
+        if (job == QLatin1String("enter"))
+            return enterJob(a, port);
     } catch (const QwError& e) {
         say(QStringLiteral("ERROR:") + e.message());
         return 3;
     } catch (const ESilentAbort&) {
+        say(QStringLiteral("ERROR:aborted"));
         return 4;
     }
     QTextStream(stderr) << "unknown job" << Qt::endl;

@@ -2,12 +2,42 @@
 
 #include "frame/Accounts.h"
 #include "frame/DbcsText.h"
+#include "frame/Globals.h"
 #include "frame/Query.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
 using namespace qw;
 
 namespace linetest {
+
+void LineCase::openRoleYear()
+{
+    openYear();
+    makeRoleChart(db);
+    AmountDecimals = 2;
+    PriceDecimals = 2;
+    QuantityDecimals = 0;
+}
+
+void LineCase::closeRoleYear()
+{
+    DiscardParamAccounts();
+    closeYear();
+}
+
+TablePtr lineBuffer(const QList<QPair<QString, QVariant>>& fields)
+{
+    TablePtr src = OpenTable("ACJRM");
+    TablePtr lines = NewTable("TMPACJRM", TempDatabase());
+    CopyToWorkTable(*src, *lines, 0);
+    CloseTable(src);
+    lines->append();
+    for (const auto& [name, value] : fields)
+        lines->setValue(name, value);
+    lines->post();
+    lines->first();
+    return lines;
+}
 
 void makeRoleChart(const std::shared_ptr<Database>& db)
 {

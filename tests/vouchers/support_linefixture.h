@@ -9,6 +9,8 @@
 //   1141 notes rec.     2141 notes payable    1421 asset class 2191 control account
 //   6101 expenses (ordinary, with user items)
 #include "frame/Database.h"
+#include "frame/TableAccess.h"
+#include "support_books.h"
 
 #include <QDate>
 #include <QString>
@@ -27,6 +29,18 @@ struct Line {
 };
 
 void makeRoleChart(const std::shared_ptr<qw::Database>& db);
+
+// A test case over the chart of makeRoleChart: openRoleYear() in
+// initTestCase (two decimals for amounts and prices, whole quantities),
+// closeRoleYear() in cleanupTestCase (the accounting parameters forgotten).
+class LineCase : public bookstest::YearCase {
+protected:
+    void openRoleYear();
+    void closeRoleYear();
+};
+// A one-line work copy of ACJRM (TMPACJRM in the work folder), on its line:
+// the fields are set in order.
+qw::TablePtr lineBuffer(const QList<QPair<QString, QVariant>>& fields);
 // Saves a new voucher of the open year (KEY_RP and KEY_PRD as the windows
 // fill them); gives its number.
 QString postVoucher(const QDate& date, const std::vector<Line>& lines);

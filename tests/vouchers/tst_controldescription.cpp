@@ -33,32 +33,17 @@ QString kindName(LineRecordKind k)
 
 } // namespace
 
-class TstControlDescription : public QObject {
+class TstControlDescription : public linetest::LineCase {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
-    std::shared_ptr<Database> db;
     QStringList calls;
     TablePtr lines;
 
     // A line buffer with one line of the account and amount.
     void makeLine(const QString& account, double amount, const QString& dsp = QString())
     {
-        TablePtr src = OpenTable("ACJRM");
-        lines = NewTable("TMPACJRM", TempDatabase());
-        CopyToWorkTable(*src, *lines, 0);
-        CloseTable(src);
-        lines->append();
-        lines->setValue("JRN_NO", "260310001");
-        lines->setValue("JRN_DA", QDate(2026, 3, 10));
-        lines->setValue("SBJ_NO", account);
-        lines->setValue("SBJ4_NO", account.left(4));
-        lines->setValue("DEP_NO", "B0");
-        lines->setValue("PRJ_NO", "P1");
-        lines->setValue("REMARK", "rem");
-        lines->setValue("JRAMT", amount);
-        lines->setValue("DSP_NAME", dsp);
-        lines->post();
+        lines = linetest::lineBuffer({{"JRN_NO", "260310001"}, {"JRN_DA", QDate(2026, 3, 10)}, {"SBJ_NO", account},
+                                      {"SBJ4_NO", account.left(4)}, {"DEP_NO", "B0"}, {"PRJ_NO", "P1"},
+                                      {"REMARK", "rem"}, {"JRAMT", amount}, {"DSP_NAME", dsp}});
     }
 
     void scriptDialogs()
@@ -91,11 +76,7 @@ class TstControlDescription : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
-        db = root->yearDb();
-        linetest::makeRoleChart(db);
-        AmountDecimals = 2;
+        openRoleYear();
     }
     void init()
     {
@@ -114,10 +95,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        DiscardParamAccounts();
-        db.reset();
-        port.reset();
-        root.reset();
+        closeRoleYear();
     }
 
     void byRole_data()

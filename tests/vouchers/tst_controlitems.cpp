@@ -17,31 +17,16 @@
 
 using namespace qw;
 
-class TstControlItems : public QObject {
+class TstControlItems : public linetest::LineCase {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
-    std::shared_ptr<Database> db;
     TablePtr lines;
 
     Table& lineOf(const QString& account, double amount, const QString& dsp, const QString& dept = "A0")
     {
         if (lines)
             CloseTable(lines);
-        TablePtr src = OpenTable("ACJRM");
-        lines = NewTable("TMPACJRM", TempDatabase());
-        CopyToWorkTable(*src, *lines, 0);
-        CloseTable(src);
-        lines->append();
-        lines->setValue("JRN_NO", "260310001");
-        lines->setValue("JRN_DA", QDate(2026, 3, 10));
-        lines->setValue("SBJ_NO", account);
-        lines->setValue("DEP_NO", dept);
-        lines->setValue("PRJ_NO", "P1");
-        lines->setValue("JRAMT", amount);
-        lines->setValue("DSP_NAME", dsp);
-        lines->post();
-        lines->first();
+        lines = linetest::lineBuffer({{"JRN_NO", "260310001"}, {"JRN_DA", QDate(2026, 3, 10)}, {"SBJ_NO", account},
+                                      {"DEP_NO", dept}, {"PRJ_NO", "P1"}, {"JRAMT", amount}, {"DSP_NAME", dsp}});
         return *lines;
     }
     QString stored(const QString& field) { return lines->field(field).asString(); }
@@ -49,15 +34,9 @@ class TstControlItems : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
-        db = root->yearDb();
-        linetest::makeRoleChart(db);
+        openRoleYear();
         InsertRow(db, "ACSBJA", {{"SBJ_NO", "6101"}, {"A_ON02", true}, {"A_ON08", true}});
         Update(db, "A_DEF").set("I_WIDTH", 6).where(Cond::eq("D_NAME", "I_NAME08")).exec();
-        AmountDecimals = 2;
-        PriceDecimals = 2;
-        QuantityDecimals = 0;
     }
     void init()
     {
@@ -73,10 +52,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        DiscardParamAccounts();
-        db.reset();
-        port.reset();
-        root.reset();
+        closeRoleYear();
     }
 
     void ordinaryAccount()

@@ -38,11 +38,8 @@ namespace {
 
 } // namespace
 
-class TstLineDialogs : public QObject {
+class TstLineDialogs : public linetest::LineCase {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
-    std::shared_ptr<Database> db;
     TablePtr lines;
     QStringList errors;
 
@@ -50,33 +47,16 @@ class TstLineDialogs : public QObject {
     {
         if (lines)
             CloseTable(lines);
-        TablePtr src = OpenTable("ACJRM");
-        lines = NewTable("TMPACJRM", TempDatabase());
-        CopyToWorkTable(*src, *lines, 0);
-        CloseTable(src);
-        lines->append();
-        lines->setValue("JRN_NO", "261201001");
-        lines->setValue("JRN_DA", QDate(2026, 12, 1));
-        lines->setValue("SBJ_NO", account);
-        lines->setValue("SBJ4_NO", account.left(4));
-        lines->setValue("DEP_NO", "A0");
-        lines->setValue("JRAMT", amount);
-        lines->setValue("DSP_NAME", dsp);
-        lines->post();
-        lines->first();
+        lines = linetest::lineBuffer({{"JRN_NO", "261201001"}, {"JRN_DA", QDate(2026, 12, 1)}, {"SBJ_NO", account},
+                                      {"SBJ4_NO", account.left(4)}, {"DEP_NO", "A0"}, {"JRAMT", amount},
+                                      {"DSP_NAME", dsp}});
         return *lines;
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
-        db = root->yearDb();
-        linetest::makeRoleChart(db);
-        AmountDecimals = 2;
-        PriceDecimals = 2;
-        QuantityDecimals = 0;
+        openRoleYear();
         SetErrorDisplay([this](const QString& text, bool) { errors << text; });
         // Three open bills of ABC: 100, 200 and 300.
         postVoucher({2026, 1, 5}, {{"1144", 100, ComposePartnerDsp("ABC", "B1", "r1")},
@@ -100,10 +80,7 @@ private Q_SLOTS:
     {
         SetErrorDisplay({});
         VoucherLineDialogs = {};
-        DiscardParamAccounts();
-        db.reset();
-        port.reset();
-        root.reset();
+        closeRoleYear();
     }
 
     void threePartEditor()

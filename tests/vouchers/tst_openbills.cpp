@@ -42,21 +42,14 @@ QStringList rowsOf(Table& t)
 
 } // namespace
 
-class TstOpenBills : public QObject {
+class TstOpenBills : public linetest::LineCase {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
-    std::shared_ptr<Database> db;
 
 private Q_SLOTS:
     // One year serves every test: none of them writes the books.
     void initTestCase()
     {
-        root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
-        db = root->yearDb();
-        AmountDecimals = 2;
-        linetest::makeRoleChart(db);
+        openRoleYear();
         const QString hx = QStringLiteral("华新电子");
 
         // Opening items of the receivables.
@@ -102,10 +95,7 @@ private Q_SLOTS:
     void init() { port->clear(); }
     void cleanupTestCase()
     {
-        DiscardParamAccounts();
-        db.reset();
-        port.reset();
-        root.reset();
+        closeRoleYear();
     }
 
     void openBills_data()

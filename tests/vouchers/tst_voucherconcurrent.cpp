@@ -17,7 +17,7 @@ using namespace vouchertest;
 
 namespace {
 
-QString worker() { return qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiteral("/qw_voucherentryworker"); }
+QString worker() { return qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiteral("/qw_voucherworker"); }
 
 bool waitFor(QProcess& p, QByteArray& out, const QString& text, int ms = 30000)
 {
@@ -53,7 +53,7 @@ private Q_SLOTS:
 
         QProcess a, b;
         QByteArray outA, outB;
-        const QStringList common{root.root(), "2026", "CLERK", "2026-03-15"};
+        const QStringList common{"enter", root.root(), "2026", "CLERK", "2026-03-15"};
         a.start(worker(), common + QStringList{root.root() + "WORK_A", "100"});
         b.start(worker(), common + QStringList{root.root() + "WORK_B", "250"});
         QVERIFY(a.waitForStarted(10000));

@@ -17,26 +17,8 @@
 using namespace qw;
 using namespace vouchertest;
 
-namespace {
-
-template <class F>
-bool runs(F f)
-{
-    try {
-        f();
-        return true;
-    } catch (const ESilentAbort&) {
-        return false;
-    }
-}
-
-} // namespace
-
-class TstVoucherDcEntry : public QObject {
+class TstVoucherDcEntry : public VoucherCase {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
-    std::shared_ptr<Database> db;
     std::unique_ptr<VoucherDebitCreditController> c;
     int itemsAsked = 0;
 
@@ -53,16 +35,9 @@ class TstVoucherDcEntry : public QObject {
 private Q_SLOTS:
     void init()
     {
-        root = std::make_unique<qwtest::TestDataRoot>(2026, "CLERK");
-        port = std::make_unique<qwtest::TestPort>();
-        db = root->yearDb();
-        makeBooks(db, root->companyDb());
-        AmountDecimals = 2;
-        ClosingDate = QDate();
-        UseRocYear = false;
-        // The window keeps its columns whatever the user's setting says.
-        UseDebitCreditEntry = false;
-        DiscardParamAccounts();
+        // The window keeps its columns whatever the user's setting says
+        // (openBooks sets the signed-amount entry).
+        openBooks();
         c = std::make_unique<VoucherDebitCreditController>();
         c->pickAccount = [](const QString&) { return std::optional<QString>(); };
         itemsAsked = 0;
@@ -74,9 +49,7 @@ private Q_SLOTS:
     void cleanup()
     {
         c.reset();
-        port.reset();
-        db.reset();
-        root.reset();
+        closeYear();
     }
 
     void columnsGiveTheSignedAmount_data()

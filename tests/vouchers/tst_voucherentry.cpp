@@ -19,26 +19,8 @@
 using namespace qw;
 using namespace vouchertest;
 
-namespace {
-
-template <class F>
-bool runs(F f)
-{
-    try {
-        f();
-        return true;
-    } catch (const ESilentAbort&) {
-        return false;
-    }
-}
-
-} // namespace
-
-class TstVoucherEntry : public QObject {
+class TstVoucherEntry : public VoucherCase {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
-    std::shared_ptr<Database> db;
     std::unique_ptr<VoucherEntryController> c;
 
     void open()
@@ -73,25 +55,13 @@ class TstVoucherEntry : public QObject {
 private Q_SLOTS:
     void init()
     {
-        root = std::make_unique<qwtest::TestDataRoot>(2026, "CLERK");
-        port = std::make_unique<qwtest::TestPort>();
-        db = root->yearDb();
-        makeBooks(db, root->companyDb());
-        AmountDecimals = 2;
-        ClosingDate = QDate();
-        RestrictedUser = false;
-        UseRocYear = false;
-        UseDebitCreditEntry = false;
-        CurrentUserName = "CLERK";
-        DiscardParamAccounts();
+        openBooks();
         open();
     }
     void cleanup()
     {
         c.reset();
-        port.reset();
-        db.reset();
-        root.reset();
+        closeYear();
         RestrictedUser = false;
         ClosingDate = QDate();
     }

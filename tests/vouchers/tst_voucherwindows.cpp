@@ -44,26 +44,15 @@ void typeCell(TOTMMFm& w, const QString& field, const QString& text)
 
 } // namespace
 
-class TstVoucherWindows : public QObject {
+class TstVoucherWindows : public vouchertest::VoucherCase {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
 
 private Q_SLOTS:
-    void init()
-    {
-        root = std::make_unique<qwtest::TestDataRoot>(2026, "CLERK");
-        port = std::make_unique<qwtest::TestPort>();
-        vouchertest::makeBooks(root->yearDb(), root->companyDb());
-        UseRocYear = false;
-        UseDebitCreditEntry = false;
-        AmountDecimals = 2;
-    }
+    void init() { openBooks(); }
     void cleanup()
     {
         SetVoucherEntryOpeners({}, {});
-        port.reset();
-        root.reset();
+        closeYear();
     }
 
     void commandsAndDrillDown()

@@ -209,6 +209,15 @@ QVariantMap completeLine(const TableDef& def, const QVariantMap& given, const QS
     return row;
 }
 
+// A voucher is dated inside the year it is written into.
+void checkVoucherDate(const QDate& date, int year)
+{
+    if (!date.isValid())
+        throw EAppErr(QStringLiteral("%1 必须输入!").arg(QStringLiteral("凭证日期")));
+    if (date.year() != year)
+        throw EAppErr(QStringLiteral("错误: 凭证日期 %1 不在会计年度 %2 内!").arg(FormatDateText(true, date)).arg(year));
+}
+
 QVariantMap rowOf(const ResultSet& rs, int i)
 {
     QVariantMap row;
@@ -222,10 +231,7 @@ QVariantMap rowOf(const ResultSet& rs, int i)
 VoucherNumber VoucherWriter::saveNew(VoucherData& v)
 {
     const QDate date = v.header.value(kJrnDa).toDate();
-    if (!date.isValid())
-        throw EAppErr(QStringLiteral("%1 必须输入!").arg(QStringLiteral("凭证日期")));
-    if (date.year() != m_year)
-        throw EAppErr(QStringLiteral("错误: 凭证日期 %1 不在会计年度 %2 内!").arg(FormatDateText(true, date)).arg(m_year));
+    checkVoucherDate(date, m_year);
     m_isDef.clear();
     m_logTime = QDateTime::currentDateTime();
     const TableDef& lineDef = m_db->tableDef(kLines);
@@ -268,10 +274,7 @@ void VoucherWriter::saveChanged(VoucherData& v)
 {
     const QString number = v.header.value(kJrnNo).toString();
     const QDate date = v.header.value(kJrnDa).toDate();
-    if (!date.isValid())
-        throw EAppErr(QStringLiteral("%1 必须输入!").arg(QStringLiteral("凭证日期")));
-    if (date.year() != m_year)
-        throw EAppErr(QStringLiteral("错误: 凭证日期 %1 不在会计年度 %2 内!").arg(FormatDateText(true, date)).arg(m_year));
+    checkVoucherDate(date, m_year);
     m_isDef.clear();
     m_logTime = QDateTime::currentDateTime();
     const TableDef& lineDef = m_db->tableDef(kLines);

@@ -5,6 +5,7 @@
 // 1144 receivable (control account of customers); 1201 stock of products;
 // 2101 payable; 4101 revenue (credit side); 6101 expenses.
 // Departments: A0 with A1 below it, B0.
+#include "../support_books.h"
 #include "frame/Database.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
@@ -15,6 +16,11 @@
 
 namespace ledgertest {
 
+using bookstest::addAccount;
+using bookstest::ledgerDifferences;
+// root, port and db over a fresh year: openYear() then makeChart(db).
+using LedgerCase = bookstest::YearCase;
+
 struct L {
     QString account;
     QString dept;
@@ -24,8 +30,6 @@ struct L {
     QString dsp;
 };
 
-void addAccount(const std::shared_ptr<qw::Database>& db, const QString& no, const QString& mid, bool debitSide,
-                const QString& currency = QString(), bool userItems = false);
 void makeChart(const std::shared_ptr<qw::Database>& db);
 qw::VoucherData voucher(const QDate& date, const std::vector<L>& lines);
 // Saves a new voucher in the open year; gives its number.
@@ -33,7 +37,5 @@ QString post(const QDate& date, const std::vector<L>& lines);
 // Sets an opening (column 00) of an account, and of one of its department rows.
 void setOpening(const std::shared_ptr<qw::Database>& db, const QString& account, double debit, double credit,
                 const QString& dept = QString());
-// "" when the stored totals equal their recomputation, else the first differences.
-QString ledgerDifferences(const std::shared_ptr<qw::Database>& db);
 
 } // namespace ledgertest

@@ -144,18 +144,13 @@ void postFixture(const std::shared_ptr<Database>& db)
 
 } // namespace
 
-class TstBalanceQueries : public QObject {
+class TstBalanceQueries : public LedgerCase {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
-    std::shared_ptr<Database> db;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
-        db = root->yearDb();
+        openYear();
         postFixture(db);
         QCOMPARE(ledgerDifferences(db), QString());
         // Last year's folder, with a voucher of its own.
@@ -168,9 +163,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        db.reset();
-        port.reset();
-        root.reset();
+        closeYear();
     }
 
     // Every query at every kind of date, against the reference.

@@ -48,19 +48,14 @@ const Row* find(const QList<Row>& rows, const QString& account, const QString& k
 
 } // namespace
 
-class TstItemLedgers : public QObject {
+class TstItemLedgers : public LedgerCase {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
-    std::shared_ptr<Database> db;
     std::unique_ptr<Table> work;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
-        db = root->yearDb();
+        openYear();
         makeChart(db);
         addAccount(db, "1301", "11", true);
         addAccount(db, "2201", "21", false);
@@ -96,9 +91,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         work.reset();
-        db.reset();
-        port.reset();
-        root.reset();
+        closeYear();
     }
 
     void controlItemsWithTheirNames()

@@ -49,27 +49,20 @@ TablePtr storedLine(const QString& account, const QString& dep, const QDate& dat
 
 } // namespace
 
-class TstLedgerPosting : public QObject {
+class TstLedgerPosting : public LedgerCase {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
-    std::shared_ptr<Database> db;
 
 private Q_SLOTS:
     void init()
     {
-        root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
-        db = root->yearDb();
+        openYear();
         makeChart(db);
         setOpening(db, "6101", 500, 20);
         setOpening(db, "6101", 300, 0, "A0");
     }
     void cleanup()
     {
-        db.reset();
-        port.reset();
-        root.reset();
+        closeYear();
     }
 
     void eachSideAndRedInk_data()

@@ -13,19 +13,14 @@
 using namespace qw;
 using namespace ledgertest;
 
-class TstPeriodAmounts : public QObject {
+class TstPeriodAmounts : public LedgerCase {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
-    std::shared_ptr<Database> db;
 
 private Q_SLOTS:
     void initTestCase()
     {
         MainlandMode = true;
-        root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
-        db = root->yearDb();
+        openYear();
         makeChart(db);
         setOpening(db, "6101", 500, 0);
         const QList<QPair<QDate, L>> lines = {
@@ -49,9 +44,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        db.reset();
-        port.reset();
-        root.reset();
+        closeYear();
         MainlandMode = false;
     }
 

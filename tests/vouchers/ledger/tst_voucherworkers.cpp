@@ -44,26 +44,19 @@ void verifyBooks(const std::shared_ptr<Database>& db, int expectedVouchers = -1)
 
 } // namespace
 
-class TstVoucherWorkers : public QObject {
+class TstVoucherWorkers : public LedgerCase {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
-    std::shared_ptr<Database> db;
 
 private Q_SLOTS:
     void init()
     {
-        root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
-        db = root->yearDb();
+        openYear();
         makeChart(db);
         QVERIFY(QFile::exists(worker()));
     }
     void cleanup()
     {
-        db.reset();
-        port.reset();
-        root.reset();
+        closeYear();
     }
 
     void eightWorkstationsWriteOneYearAtOnce()

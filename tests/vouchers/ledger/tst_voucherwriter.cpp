@@ -45,18 +45,13 @@ QString snapshot(const std::shared_ptr<Database>& db)
 
 } // namespace
 
-class TstVoucherWriter : public QObject {
+class TstVoucherWriter : public LedgerCase {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
-    std::shared_ptr<Database> db;
 
 private Q_SLOTS:
     void init()
     {
-        root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
-        db = root->yearDb();
+        openYear();
         makeChart(db);
         setOpening(db, "110101", 1000, 0);
         setOpening(db, "4101", 0, 250);
@@ -65,9 +60,7 @@ private Q_SLOTS:
     void cleanup()
     {
         UseRocYear = false;
-        db.reset();
-        port.reset();
-        root.reset();
+        closeYear();
     }
 
     void postChangeAndDeleteKeepTheTotalsRight()
