@@ -78,6 +78,24 @@ QString sqlIndexName(const QString& table, const QString& index)
     return Database::quoteName(table + QStringLiteral("__") + (index.isEmpty() ? QStringLiteral("PK") : index));
 }
 
+// Makes the folder of a new data file and, with `replace`, removes the file
+// there; an existing file is an error otherwise. Gives the normalized folder.
+QString makeRoomForFile(const QString& folder, bool replace)
+{
+    const QString f = Database::normalizeFolder(folder);
+    const QString file = f + Database::dataFileName();
+    if (!QDir().mkpath(f))
+        throw EDbError(QStringLiteral("无法建立资料目录 %1").arg(QDir::toNativeSeparators(f)));
+    if (QFileInfo::exists(file)) {
+        if (!replace)
+            throw EDbError(QStringLiteral("资料档已经存在: %1").arg(QDir::toNativeSeparators(file)));
+        Database::release(f);
+        if (!QFile::remove(file))
+            throw EDbError(QStringLiteral("无法取代资料档 %1").arg(QDir::toNativeSeparators(file)));
+    }
+    return f;
+}
+
 } // namespace
 
 const QString& Database::dataFileName()
@@ -173,17 +191,7 @@ std::shared_ptr<Database> Database::openFile(const QString& folder, bool mustExi
 
 std::shared_ptr<Database> Database::create(const QString& folder, unsigned scope, bool replace)
 {
-    const QString f = normalizeFolder(folder);
-    const QString file = f + dataFileName();
-    if (!QDir().mkpath(f))
-        throw EDbError(QStringLiteral("无法建立资料目录 %1").arg(QDir::toNativeSeparators(f)));
-    if (QFileInfo::exists(file)) {
-        if (!replace)
-            throw EDbError(QStringLiteral("资料档已经存在: %1").arg(QDir::toNativeSeparators(file)));
-        release(f);
-        if (!QFile::remove(file))
-            throw EDbError(QStringLiteral("无法取代资料档 %1").arg(QDir::toNativeSeparators(file)));
-    }
+    const QString f = makeRoomForFile(folder, replace);
     auto db = openFile(f, false);
     db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS _QW_META (K TEXT PRIMARY KEY, V TEXT)"));
     db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS _QW_TABLES (NAME TEXT PRIMARY KEY, DEF TEXT)"));
@@ -201,17 +209,8 @@ std::shared_ptr<Database> Database::createFromCopy(const QString& sourceFolder,
                                                    bool replace)
 {
     auto src = open(sourceFolder);
-    const QString f = normalizeFolder(targetFolder);
+    const QString f = makeRoomForFile(targetFolder, replace);
     const QString file = f + dataFileName();
-    if (!QDir().mkpath(f))
-        throw EDbError(QStringLiteral("无法建立资料目录 %1").arg(QDir::toNativeSeparators(f)));
-    if (QFileInfo::exists(file)) {
-        if (!replace)
-            throw EDbError(QStringLiteral("资料档已经存在: %1").arg(QDir::toNativeSeparators(file)));
-        release(f);
-        if (!QFile::remove(file))
-            throw EDbError(QStringLiteral("无法取代资料档 %1").arg(QDir::toNativeSeparators(file)));
-    }
     src->exec(QStringLiteral("VACUUM INTO ?"), {file});
     auto db = openFile(f, false);
     db->loadDefs();

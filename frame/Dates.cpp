@@ -3,6 +3,7 @@
 #include "frame/AppErrors.h"
 #include "frame/Globals.h"
 #include "frame/Table.h"
+#include "frame/TextLists.h"
 #include "frame/UiPort.h"
 
 #include <QMetaObject>
@@ -26,20 +27,6 @@ int yearWidth(const QString& format)
     return int(format.count(QLatin1Char('Y')));
 }
 
-// A whole number written with the digits 0-9 only; -1 otherwise.
-int digitsValue(const QString& s)
-{
-    if (s.isEmpty() || s.size() > 9)
-        return -1;
-    int v = 0;
-    for (const QChar c : s) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return -1;
-        v = v * 10 + (c.unicode() - '0');
-    }
-    return v;
-}
-
 QString twoDigits(int v)
 {
     return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
@@ -61,8 +48,8 @@ QDate dateFromParts(const QString& year, const QString& month, const QString& da
     } catch (const EAppErr&) {
         return {};
     }
-    const int m = digitsValue(month);
-    const int d = digitsValue(day);
+    const int m = DigitsValue(month);
+    const int d = DigitsValue(day);
     if (m < 1 || d < 1)
         return {};
     return QDate(y, m, d);   // invalid for month 13, 31 February ...
@@ -194,7 +181,7 @@ int ParseYearCode(const QString& code, int calendar)
     if (calendar != GregorianCalendar && calendar != RocCalendar)
         throw EAppErr(QStringLiteral("纪年类型错误: %1!").arg(calendar));
     if (calendar == GregorianCalendar) {
-        const int v = digitsValue(code);
+        const int v = DigitsValue(code);
         if (v < 0)
             throw EAppErr(badCode);
         if (code.size() == 4)
@@ -213,12 +200,12 @@ int ParseYearCode(const QString& code, int calendar)
     }
     int r = 0;
     if (code.size() == 2 && code.at(0) >= QLatin1Char('A') && code.at(0) <= QLatin1Char('Z')) {
-        const int units = digitsValue(code.mid(1));
+        const int units = DigitsValue(code.mid(1));
         if (units < 0)
             throw EAppErr(badCode);
         r = code.at(0).unicode() * 10 - 550 + units;
     } else {
-        r = digitsValue(code);
+        r = DigitsValue(code);
         if (r < 0)
             throw EAppErr(badCode);
     }

@@ -9,6 +9,7 @@
 #include "frame/RecordLocks.h"
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
+#include "frame/TextLists.h"
 #include "frame/UiPort.h"
 
 #include <QDateTime>
@@ -24,20 +25,6 @@
 namespace qw {
 
 namespace {
-
-// Digits 0-9 only; -1 otherwise.
-int digitsValue(const QString& s)
-{
-    if (s.isEmpty() || s.size() > 9)
-        return -1;
-    int v = 0;
-    for (const QChar c : s) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return -1;
-        v = v * 10 + (c.unicode() - '0');
-    }
-    return v;
-}
 
 QString padded(int v, int width)
 {
@@ -60,7 +47,7 @@ int highestSequence(Table& t, const QString& field, const QString& prefix, int w
     if (highest.isEmpty())
         return 0;
     if (highest.size() == prefix.size() + width) {
-        const int v = digitsValue(highest.mid(prefix.size(), width));
+        const int v = DigitsValue(highest.mid(prefix.size(), width));
         if (v >= 0)
             return v;
     }
@@ -74,7 +61,7 @@ int highestSequence(Table& t, const QString& field, const QString& prefix, int w
         const QString v = rs.text(i, field);
         if (v.size() < prefix.size() + width)
             continue;
-        top = std::max(top, digitsValue(v.mid(prefix.size(), width)));
+        top = std::max(top, DigitsValue(v.mid(prefix.size(), width)));
     }
     return top;
 }
@@ -137,7 +124,7 @@ bool IsValidVoucherNo(const QString& text)
         return false;
     try {
         const int y = ParseYearCode(text.left(2), CurrentCalendar());
-        return QDate(y, digitsValue(text.mid(2, 2)), digitsValue(text.mid(4, 2))).isValid();
+        return QDate(y, DigitsValue(text.mid(2, 2)), DigitsValue(text.mid(4, 2))).isValid();
     } catch (const EAppErr&) {
         return false;
     }
@@ -145,7 +132,7 @@ bool IsValidVoucherNo(const QString& text)
 
 bool IsValidOpeningVoucherNo(const QString& text)
 {
-    if (text.size() != 9 || text.left(6) == QLatin1String("000000") || digitsValue(text.mid(6, 3)) < 0)
+    if (text.size() != 9 || text.left(6) == QLatin1String("000000") || DigitsValue(text.mid(6, 3)) < 0)
         return false;
     int year = 0;
     try {
@@ -154,7 +141,7 @@ bool IsValidOpeningVoucherNo(const QString& text)
     } catch (const EAppErr&) {
         return false;
     }
-    const QDate d(year, digitsValue(text.mid(2, 2)), digitsValue(text.mid(4, 2)));
+    const QDate d(year, DigitsValue(text.mid(2, 2)), DigitsValue(text.mid(4, 2)));
     return d.isValid() && year <= CurrentYear;
 }
 

@@ -34,6 +34,27 @@ void checkCompanyName(const QString& company)
         throw EDbError(QStringLiteral("非法的公司目录名称: %1").arg(company));
 }
 
+// Keeps the controls of two datasets still until the scope ends, also on failure.
+class ControlsOff {
+public:
+    ControlsOff(Table& a, Table& b) : m_a(a), m_b(b)
+    {
+        m_a.disableControls();
+        m_b.disableControls();
+    }
+    ~ControlsOff()
+    {
+        m_a.enableControls();
+        m_b.enableControls();
+    }
+    ControlsOff(const ControlsOff&) = delete;
+    ControlsOff& operator=(const ControlsOff&) = delete;
+
+private:
+    Table& m_a;
+    Table& m_b;
+};
+
 } // namespace
 
 void NamedDatabase::setDir(const QString& folder)
@@ -95,6 +116,21 @@ QString CompanyFolderOf(const QString& folder)
     return first.toUpper();
 }
 
+namespace {
+
+// The folder of a table for OpenTable and TableExists: year 0 the open year,
+// below 0 the company folder; company empty the open one, "-1" the data root.
+QString tableFolder(int year, const QString& company)
+{
+    if (company == QLatin1String("-1"))
+        return withSlash(DataRootDir);
+    const QString comp = company.isEmpty() ? CompanyFolderOf(DataDatabase().dir()) : company;
+    const int y = year == 0 ? CurrentYear : year;
+    return YearDataDir(comp, y < 0 ? 0 : y);
+}
+
+} // namespace
+
 QString SystemFolder(int kind)
 {
     const QString root = withSlash(DataRootDir);
@@ -133,15 +169,7 @@ TablePtr OpenTable(const QString& name, const QString& indexName, int year, cons
 {
     if (!isValidIdentifier(name))
         throw EDbError(QStringLiteral("非法的资料表名称: %1").arg(name));
-    QString folder;
-    if (company == QLatin1String("-1")) {
-        folder = withSlash(DataRootDir);
-    } else {
-        const QString comp = company.isEmpty() ? CompanyFolderOf(DataDatabase().dir()) : company;
-        const int y = year == 0 ? CurrentYear : year;
-        folder = YearDataDir(comp, y < 0 ? 0 : y);
-    }
-    auto t = std::make_unique<Table>(Database::open(folder), name);
+    auto t = std::make_unique<Table>(Database::open(tableFolder(year, company)), name);
     if (!indexName.isEmpty())
         t->setIndexName(indexName);
     t->open();
@@ -180,14 +208,7 @@ TablePtr CloneTable(const Table& table)
 
 bool TableExists(const QString& name, int year, const QString& company)
 {
-    QString folder;
-    if (company == QLatin1String("-1")) {
-        folder = withSlash(DataRootDir);
-    } else {
-        const QString comp = company.isEmpty() ? CompanyFolderOf(DataDatabase().dir()) : company;
-        const int y = year == 0 ? CurrentYear : year;
-        folder = YearDataDir(comp, y < 0 ? 0 : y);
-    }
+    const QString folder = tableFolder(year, company);
     if (!Database::folderHasDatabase(folder))
         return false;
     return Database::open(folder)->hasTable(stripExtension(name));
@@ -200,17 +221,7 @@ QString WorkTableName(const QString& name) { return QStringLiteral("TMP") + stri
 bool CopyToWorkTable(Table& source, Table& buffer, int mode, const QString& name)
 {
     const QString bufName = name.isEmpty() ? WorkTableName(source.tableName()) : stripExtension(name);
-    source.disableControls();
-    buffer.disableControls();
-    struct Enable {
-        Table& a;
-        Table& b;
-        ~Enable()
-        {
-            a.enableControls();
-            b.enableControls();
-        }
-    } enable{source, buffer};
+    ControlsOff off(source, buffer);
 
     QList<FieldDef> fields = source.def().fields;
     auto addIfMissing = [&fields](const QString& n, FieldType t) {
@@ -355,49 +366,31 @@ void CopyRecords(Table& source, Table& target, bool all)
 {
     if (!source.isOpen() || !target.isOpen())
         return;
-    source.disableControls();
-    target.disableControls();
+    ControlsOff off(source, target);
     const bool debitCredit = UseDebitCreditEntry
                           && source.tableName().compare(QLatin1String("ACJRM"), Qt::CaseInsensitive) == 0
                           && target.hasField(QStringLiteral("DEBIT")) && target.hasField(QStringLiteral("CREDIT"));
-    try {
-        if (all) {
-            const auto mark = source.bookmark();
-            for (source.first(); !source.eof(); source.next()) {
-                if (!source.hasRecord())
-                    break;
-                copyOneRow(source, target, debitCredit);
-            }
-            if (mark.valid())
-                source.gotoBookmark(mark);
-        } else if (source.hasRecord()) {
+    if (all) {
+        const auto mark = source.bookmark();
+        for (source.first(); !source.eof(); source.next()) {
+            if (!source.hasRecord())
+                break;
             copyOneRow(source, target, debitCredit);
         }
-    } catch (...) {
-        source.enableControls();
-        target.enableControls();
-        throw;
+        if (mark.valid())
+            source.gotoBookmark(mark);
+    } else if (source.hasRecord()) {
+        copyOneRow(source, target, debitCredit);
     }
-    source.enableControls();
-    target.enableControls();
 }
 
 void CopyFieldValues(Table& source, Table& target, const QString& fieldList)
 {
-    source.disableControls();
-    target.disableControls();
-    try {
-        for (const QString& raw : fieldList.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const QString n = raw.trimmed();
-            target.field(n).setValue(source.field(n).value());
-        }
-    } catch (...) {
-        source.enableControls();
-        target.enableControls();
-        throw;
+    ControlsOff off(source, target);
+    for (const QString& raw : fieldList.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString n = raw.trimmed();
+        target.field(n).setValue(source.field(n).value());
     }
-    source.enableControls();
-    target.enableControls();
 }
 
 void CopyTableFile(const QString& sourcePath, const QString& targetPath)

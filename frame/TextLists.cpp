@@ -93,6 +93,19 @@ QString ReplaceSubText(const QString& text, const QString& oldText, const QStrin
     return out;
 }
 
+int DigitsValue(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return -1;
+    int v = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    return v;
+}
+
 int IndexOfPrefix(const QStringList& list, const QString& text)
 {
     for (int i = 0; i < list.size(); ++i)

@@ -31,6 +31,9 @@ int AppendFloat(QList<double>& array, double x);
 // searching again from the start after each replacement. Nothing for an empty
 // text or when oldText equals newText.
 QString ReplaceSubText(const QString& text, const QString& oldText, const QString& newText, bool all);
+// The whole number written with 1 to 9 digits 0-9 and nothing else (no
+// sign, no blanks); -1 otherwise.
+int DigitsValue(const QString& text);
 // Position of the first entry that text begins with (an equal entry counts); -1.
 int IndexOfPrefix(const QStringList& list, const QString& text);
 // The first line whose part before the first tab equals key in capitals.

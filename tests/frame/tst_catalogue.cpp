@@ -8,42 +8,18 @@
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
 #include "frame/TableCatalogue.h"
+#include "support/TableProbe.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 
 #include <QtTest>
 
 using namespace qw;
+using qwtest::column;
+using qwtest::declaredTable;
+using qwtest::indexText;
 
 namespace {
-
-const TableDef& def(const QString& name)
-{
-    const TableDef* d = TableCatalogue::instance().find(name);
-    if (!d)
-        qFatal("table %s not declared", qPrintable(name));
-    return *d;
-}
-
-// "NAME=F1;F2|NAME2=F3" of a table's secondary indexes.
-QString indexText(const TableDef& d)
-{
-    QStringList parts;
-    for (const IndexDef& ix : d.indexes)
-        parts << ix.name + QLatin1Char('=') + ix.fields.join(QLatin1Char(';'));
-    return parts.join(QLatin1Char('|'));
-}
-
-// Every row of a table in its own order, one field.
-QStringList column(const std::shared_ptr<Database>& db, const QString& table, const QString& field)
-{
-    Table t(db, table);
-    t.open();
-    QStringList out;
-    for (t.first(); !t.eof(); t.next())
-        out << t.field(field).asString();
-    return out;
-}
 
 // Every row of a table in its own order, all fields as text.
 QList<QVariantMap> allRows(const std::shared_ptr<Database>& db, const QString& table)
@@ -166,7 +142,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QString, indexes);
         QFETCH(bool, logged);
-        const TableDef& d = def(table);
+        const TableDef& d = declaredTable(table);
         QCOMPARE(d.scopes, scopes);
         QCOMPARE(d.primaryKey.join(QLatin1Char(';')), key);
         QCOMPARE(indexText(d), indexes);
@@ -212,7 +188,7 @@ private Q_SLOTS:
         QFETCH(int, size);
         int seen = 0;
         for (const QString& name : ownTables()) {
-            const FieldDef* f = def(name).field(field);
+            const FieldDef* f = declaredTable(name).field(field);
             if (!f)
                 continue;
             ++seen;
@@ -226,7 +202,7 @@ private Q_SLOTS:
     void roleAccountWidthsFollowTheirPrefix()
     {
         int roles = 0;
-        for (const FieldDef& f : def("ACCPAR").fields) {
+        for (const FieldDef& f : declaredTable("ACCPAR").fields) {
             if (!f.name.startsWith(QLatin1String("SBJ")))
                 continue;
             ++roles;
@@ -309,7 +285,7 @@ private Q_SLOTS:
                     .exists());
         // Tables whose rows come with the folder start empty otherwise.
         for (const QString& name : QStringList{"ACSBJ", "DEPART", "IVCUS", "SYSPARM", "ERRREP"})
-            QVERIFY2(column(year, name, def(name).fields.first().name).isEmpty(), qPrintable(name));
+            QVERIFY2(column(year, name, declaredTable(name).fields.first().name).isEmpty(), qPrintable(name));
     }
 
     // Every table an entry window maintains has its change log in the year
@@ -324,7 +300,7 @@ private Q_SLOTS:
         auto company = root.companyDb();
         int logged = 0;
         for (const QString& name : ownTables()) {
-            const TableDef& d = def(name);
+            const TableDef& d = declaredTable(name);
             const QString log = QStringLiteral("L_") + name;
             QVERIFY2(year->hasTable(log) == d.changeLog, qPrintable(log));
             QVERIFY2(!company->hasTable(log), qPrintable(log));

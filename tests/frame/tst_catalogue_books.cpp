@@ -8,31 +8,18 @@
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
 #include "frame/TableCatalogue.h"
+#include "support/TableProbe.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 
 #include <QtTest>
 
 using namespace qw;
+using qwtest::declaredTable;
+using qwtest::indexText;
+using qwtest::walk;
 
 namespace {
-
-const TableDef& def(const QString& name)
-{
-    const TableDef* d = TableCatalogue::instance().find(name);
-    if (!d)
-        qFatal("table %s not declared", qPrintable(name));
-    return *d;
-}
-
-// "NAME=F1;F2|NAME2=F3" of a table's secondary indexes.
-QString indexText(const TableDef& d)
-{
-    QStringList parts;
-    for (const IndexDef& ix : d.indexes)
-        parts << ix.name + QLatin1Char('=') + ix.fields.join(QLatin1Char(';'));
-    return parts.join(QLatin1Char('|'));
-}
 
 QStringList fieldNames(const TableDef& d)
 {
@@ -60,14 +47,6 @@ QVariant sampleValue(const FieldDef& f, int n)
     default:
         return n;
     }
-}
-
-QStringList walk(Table& t, const QString& field)
-{
-    QStringList out;
-    for (t.first(); !t.eof(); t.next())
-        out << t.field(field).asString();
-    return out;
 }
 
 } // namespace
@@ -163,7 +142,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QString, indexes);
         QFETCH(bool, logged);
-        const TableDef& d = def(table);
+        const TableDef& d = declaredTable(table);
         QCOMPARE(d.scopes, uint(ScopeYear));
         QCOMPARE(d.primaryKey.join(QLatin1Char(';')), key);
         QCOMPARE(indexText(d), indexes);
@@ -217,7 +196,7 @@ private Q_SLOTS:
         QFETCH(QString, table);
         QFETCH(int, from);
         QFETCH(QString, fields);
-        const QStringList names = fieldNames(def(table));
+        const QStringList names = fieldNames(declaredTable(table));
         const QStringList expected = fields.split(QLatin1Char(';'));
         const int start = from > 0 ? from - 1 : int(names.size()) + from;
         QCOMPARE(names.mid(start, expected.size()), expected);
@@ -227,11 +206,11 @@ private Q_SLOTS:
     // zero-rate records lead with the zero-rate fields in their order.
     void stagedTablesTakeTheVoucherShapes()
     {
-        const TableDef& header = def("ACJRN");
-        const TableDef& lines = def("ACJRM");
+        const TableDef& header = declaredTable("ACJRN");
+        const TableDef& lines = declaredTable("ACJRM");
         int shared = 0;
         for (const QString& name : QStringList{"TACJRN", "TACJRM", "TTICKET", "TACTAX"}) {
-            for (const FieldDef& f : def(name).fields) {
+            for (const FieldDef& f : declaredTable(name).fields) {
                 const FieldDef* v = lines.field(f.name);
                 if (!v)
                     v = header.field(f.name);
@@ -243,8 +222,8 @@ private Q_SLOTS:
             }
         }
         QVERIFY(shared > 20);
-        const TableDef& zero = def("TAX00");
-        const TableDef& staged = def("TTAX00");
+        const TableDef& zero = declaredTable("TAX00");
+        const TableDef& staged = declaredTable("TTAX00");
         QCOMPARE(staged.fields.size(), zero.fields.size() + 3);
         for (int i = 0; i < zero.fields.size(); ++i) {
             QCOMPARE(staged.fields[i].name, zero.fields[i].name);
@@ -258,7 +237,7 @@ private Q_SLOTS:
     // product number (18) or "*" with a 17-character date-time.
     void openItemKeysHoldWhatIsWrittenIntoThem()
     {
-        const TableDef& lines = def("ACJRM");
+        const TableDef& lines = declaredTable("ACJRM");
         QVERIFY(lines.field("KEY_RP")->size >= 8);
         QVERIFY(lines.field("KEY_PRD")->size >= 18);
     }
@@ -267,8 +246,8 @@ private Q_SLOTS:
     // versions of one line apart.
     void voucherLineLogKeepsEveryVersion()
     {
-        const TableDef& lines = def("ACJRM");
-        const TableDef& log = def("L_ACJRM");
+        const TableDef& lines = declaredTable("ACJRM");
+        const TableDef& log = declaredTable("L_ACJRM");
         // The line's fields, then the user who had saved the voucher before.
         QCOMPARE(log.fields.size(), lines.fields.size() + 4);
         for (int i = 0; i < lines.fields.size(); ++i)
@@ -331,7 +310,7 @@ private Q_SLOTS:
             "TAXOUP",  "TAXINP"};
         auto year = root.yearDb();
         for (const QString& name : tables) {
-            const TableDef& d = def(name);
+            const TableDef& d = declaredTable(name);
             // Two rows that differ in every field; look the second one up.
             for (int n = 1; n <= 2; ++n) {
                 QVariantMap values;

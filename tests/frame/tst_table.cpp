@@ -5,12 +5,14 @@
 #include "frame/Query.h"
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
+#include "support/TableProbe.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 
 #include <QtTest>
 
 using namespace qw;
+using qwtest::walk;
 
 namespace {
 
@@ -35,14 +37,6 @@ void addPartner(Table& t, const QString& no, const QString& ab, double amt, doub
     t.setValue("AMT", amt);
     t.setValue("ITEM", item);
     t.post();
-}
-
-QStringList walk(Table& t, const QString& field)
-{
-    QStringList out;
-    for (t.first(); !t.eof(); t.next())
-        out << t.field(field).asString();
-    return out;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "frame/RecordLocks.h"
 #include "frame/Table.h"
 #include "frame/UiPort.h"
+#include "support/TestPort.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -21,25 +22,19 @@ using namespace qw;
 
 namespace {
 
-class PrintingPort : public UiPort {
+// Prints every message for the test to read, answering as the box's default.
+class PrintingPort : public qwtest::TestPort {
 public:
     int showMultiAsk(const QString& text, int kind) override
     {
         QTextStream(stdout) << "MSG:" << kind << ":" << text << Qt::endl;
-        return kind == 3 ? 2 : 1;
+        return TestPort::showMultiAsk(text, kind);
     }
-    bool systemMessage(const QString& text, bool) override
+    bool systemMessage(const QString& text, bool yesNo) override
     {
         QTextStream(stdout) << "SYS:" << text << Qt::endl;
-        return false;
+        return TestPort::systemMessage(text, yesNo);
     }
-    void progressOpen(const QString&, bool) override {}
-    void progressLine(const QString&) override {}
-    void progressClose() override {}
-    bool progressCancelled() override { return false; }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    void processEvents() override {}
 };
 
 int lockJob(const QStringList& a)
@@ -109,8 +104,7 @@ int readOnlyJob(const QStringList& a)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    PrintingPort port;
-    SetUiPort(&port);
+    PrintingPort port;   // installs itself
     const QStringList a = app.arguments();
     try {
         const QString job = a.value(1);
