@@ -1,5 +1,6 @@
 #include "frame/SystemLogs.h"
 
+#include "frame/Accounts.h"
 #include "frame/Amounts.h"
 #include "frame/Database.h"
 #include "frame/Dates.h"
@@ -104,6 +105,8 @@ void VoucherChangeHistory::SetChoice(int choice)
         }
     }
     if (choice == 0) {
+        if (Field f = m_log->findField(QStringLiteral("SBJ_NO")))
+            SetAccountFieldMask(f);
         if (Field f = m_log->findField(QStringLiteral("JRAMT")))
             SetAmountFieldFormat(f, AmountDecimals);
         if (Field f = m_log->findField(QStringLiteral("FOR_AMT"))) {

@@ -79,8 +79,8 @@ private Q_SLOTS:
     void changeHistoryShowsEveryLoggedField()
     {
         auto y = root->yearDb();
-        InsertRow(y, "ACSBJ", {{"SBJ_NO", "1101"}, {"SBJ_NAME", "现金"}});
-        InsertRow(y, "L_ACJRM", {{"JRN_NO", "A0101001"}, {"ITEM", 1}, {"SBJ_NO", "1101"}, {"JRAMT", 1234.5},
+        InsertRow(y, "ACSBJ", {{"SBJ_NO", "110101"}, {"SBJ_NAME", "现金"}});
+        InsertRow(y, "L_ACJRM", {{"JRN_NO", "A0101001"}, {"ITEM", 1}, {"SBJ_NO", "110101"}, {"JRAMT", 1234.5},
                                  {"LOG_FLAG", false}, {"LOG_TIME", QDateTime(QDate(2026, 1, 2), QTime(9, 30))}});
         InsertRow(y, "L_ACJRM", {{"JRN_NO", "A0101002"}, {"ITEM", 1}, {"SBJ_NO", "9999"},
                                  {"LOG_FLAG", true}, {"LOG_TIME", QDateTime(QDate(2026, 1, 3), QTime(10, 0))}});
@@ -95,6 +95,7 @@ private Q_SLOTS:
         t->first();
         QCOMPARE(h.KindText(), QString("修改"));
         QCOMPARE(h.TimeText(), QString("2026/01/02 09:30:00"));
+        QCOMPARE(t->field("SBJ_NO").displayText(), QString("1101.01"));   // the account mask
         const auto details = h.Details();
         QCOMPARE(details.size(), h.FieldCount());
         QHash<QString, QString> byCaption;
