@@ -35,6 +35,53 @@ void postIfEditing(Table& t)
         t.post();
 }
 
+// A work table closed without keeping what was being typed; never throws
+// (it runs in destructors).
+void discardWork(const std::unique_ptr<Table>& t) noexcept
+{
+    try {
+        if (t && t->isOpen()) {
+            if (t->isEditing())
+                t->cancel();
+            t->close();
+        }
+    } catch (...) {
+    }
+}
+
+// Writes from the work rows into `target` in one transaction, so a failure
+// leaves the stored rows as they were; then flushes and closes `target`.
+void writeFromWork(Table& work, Table& target, const std::function<void()>& write)
+{
+    {
+        Transaction tx(target.databasePtr());
+        work.disableControls();
+        try {
+            write();
+        } catch (...) {
+            if (target.isEditing())
+                target.cancel();
+            work.enableControls();
+            throw;
+        }
+        work.enableControls();
+        tx.commit();
+    }
+    FlushTable(target);
+    target.close();
+}
+
+// The account's row put into edit, or appended when it has none.
+void editOrAppend(Table& acsbja, bool exists, const QString& no)
+{
+    if (exists) {
+        acsbja.edit();
+    } else {
+        acsbja.append();
+        acsbja.setValue(kSbjNo, no);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- definitions
@@ -64,17 +111,7 @@ ItemDefinitions::ItemDefinitions()
     w.first();
 }
 
-ItemDefinitions::~ItemDefinitions()
-{
-    try {
-        if (m_work && m_work->isOpen()) {
-            if (m_work->isEditing())
-                m_work->cancel();
-            m_work->close();
-        }
-    } catch (...) {
-    }
-}
+ItemDefinitions::~ItemDefinitions() { discardWork(m_work); }
 
 bool ItemDefinitions::IsFixedColumn(const QString& field)
 {
@@ -128,30 +165,17 @@ void ItemDefinitions::Save()
     auto db = DataDatabase().get();
     Table target(db, QStringLiteral("A_DEF"));
     target.open();
-    {
-        Transaction tx(db);
-        w.disableControls();
-        try {
-            target.first();
-            for (w.first(); !w.eof() && w.hasRecord() && target.hasRecord() && !target.eof(); w.next()) {
-                target.edit();
-                target.setValue(kIName, w.field(kIName).value());
-                target.setValue(kIWidth, w.field(kIWidth).value());
-                target.setValue(QStringLiteral("USERNAME"), w.field(QStringLiteral("USERNAME")).value());
-                target.post();
-                target.next();
-            }
-        } catch (...) {
-            if (target.isEditing())
-                target.cancel();
-            w.enableControls();
-            throw;
+    writeFromWork(w, target, [&] {
+        target.first();
+        for (w.first(); !w.eof() && w.hasRecord() && target.hasRecord() && !target.eof(); w.next()) {
+            target.edit();
+            target.setValue(kIName, w.field(kIName).value());
+            target.setValue(kIWidth, w.field(kIWidth).value());
+            target.setValue(QStringLiteral("USERNAME"), w.field(QStringLiteral("USERNAME")).value());
+            target.post();
+            target.next();
         }
-        w.enableControls();
-        tx.commit();
-    }
-    FlushTable(target);
-    target.close();
+    });
 }
 
 // ---------------------------------------------------------------- value lists
@@ -275,17 +299,7 @@ AccountSwitchesEditor::AccountSwitchesEditor(Mode mode) : m_mode(mode)
     w.first();
 }
 
-AccountSwitchesEditor::~AccountSwitchesEditor()
-{
-    try {
-        if (m_work && m_work->isOpen()) {
-            if (m_work->isEditing())
-                m_work->cancel();
-            m_work->close();
-        }
-    } catch (...) {
-    }
-}
+AccountSwitchesEditor::~AccountSwitchesEditor() { discardWork(m_work); }
 
 QString AccountSwitchesEditor::FirstColumnField() const
 {
@@ -314,25 +328,12 @@ void AccountSwitchesEditor::Save()
     auto db = DataDatabase().get();
     Table acsbja(db, QStringLiteral("ACSBJA"));
     acsbja.open();
-    {
-        Transaction tx(db);
-        w.disableControls();
-        try {
-            if (m_mode == Items)
-                saveItems(acsbja);
-            else
-                saveLimits(acsbja);
-        } catch (...) {
-            if (acsbja.isEditing())
-                acsbja.cancel();
-            w.enableControls();
-            throw;
-        }
-        w.enableControls();
-        tx.commit();
-    }
-    FlushTable(acsbja);
-    acsbja.close();
+    writeFromWork(w, acsbja, [&] {
+        if (m_mode == Items)
+            saveItems(acsbja);
+        else
+            saveLimits(acsbja);
+    });
     m_changed = false;
 }
 
@@ -347,12 +348,7 @@ void AccountSwitchesEditor::saveItems(Table& acsbja)
             any = any || w.field(flagField(n)).asBoolean();
         const bool exists = acsbja.findKey({no});
         if (any) {
-            if (exists) {
-                acsbja.edit();
-            } else {
-                acsbja.append();
-                acsbja.setValue(kSbjNo, no);
-            }
+            editOrAppend(acsbja, exists, no);
             for (int n = 1; n <= kUserItemCount; ++n)
                 acsbja.setValue(flagField(n), w.field(flagField(n)).asBoolean());
             acsbja.post();
@@ -385,12 +381,7 @@ void AccountSwitchesEditor::saveLimits(Table& acsbja)
             any = any || w.field(f).asFloat() != 0;
         const bool exists = acsbja.findKey({no});
         if (any) {
-            if (exists) {
-                acsbja.edit();
-            } else {
-                acsbja.append();
-                acsbja.setValue(kSbjNo, no);
-            }
+            editOrAppend(acsbja, exists, no);
             for (const QString& f : limitFields())
                 acsbja.setValue(f, w.field(f).asFloat());
             acsbja.setValue(QStringLiteral("AMT_ON"), true);

@@ -48,12 +48,7 @@ bool DepartmentEntryController::CanDoAction(int action)
 void DepartmentEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    if (state == StNew)
-        Q_EMIT focusRequested(kNo);
-    else if (state == StEdit)
-        Q_EMIT focusRequested(kName);
-    else if (state == StBrowse)
-        Q_EMIT focusRequested(QString());
+    RequestFocusFor(state, kNo, kName);
 }
 
 void DepartmentEntryController::SetFieldText(Field& field, const QString& text)
@@ -61,10 +56,8 @@ void DepartmentEntryController::SetFieldText(Field& field, const QString& text)
     const QString name = field.fieldName();
     if (name == kNo) {
         const QString no = text.trimmed();
-        if (no.isEmpty())
-            ErrorFocus(kNo, QStringLiteral("%1 必须输入!").arg(kNoLabel));
-        if (!IsKeyFree(*MasterDataSet(), kNo, {no}, State() == StEdit))
-            ErrorFocus(kNo, QStringLiteral("%1 已经存在, 不能重复! ").arg(kNoLabel + QLatin1Char(' ') + no));
+        RequireEntered(kNo, kNoLabel, no);
+        RequireKeyFree(kNo, kNoLabel, no);
         field.assignText(no);
         return;
     }
@@ -96,16 +89,8 @@ void DepartmentEntryController::checkSuperior(const QString& number, const QStri
 
 LookupRequest DepartmentEntryController::FindRequest()
 {
-    LookupRequest r;
-    r.dataset = MasterDataSet();
-    r.tableName = QStringLiteral("DEPART");
-    r.keyField = kNo;
-    r.columns = QStringLiteral("DEP_NO;DEP_NAME");
-    r.captions = QStringLiteral("部门代号;部门名称");
-    r.title = QStringLiteral("挑选部门");
-    r.label = kNoLabel;
-    r.text = r.dataset->hasRecord() ? r.dataset->field(kNo).asString() : QString();
-    return r;
+    return MasterLookup(QStringLiteral("DEPART"), kNo, QStringLiteral("DEP_NO;DEP_NAME"),
+                        QStringLiteral("部门代号;部门名称"), QStringLiteral("挑选部门"), kNoLabel);
 }
 
 } // namespace qw

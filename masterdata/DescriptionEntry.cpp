@@ -50,10 +50,7 @@ bool DescriptionEntryController::CanDoAction(int action)
 void DescriptionEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    if (state == StNew || state == StEdit)
-        Q_EMIT focusRequested(kCode);
-    else if (state == StBrowse)
-        Q_EMIT focusRequested(QString());
+    RequestFocusFor(state, kCode, kCode);
 }
 
 void DescriptionEntryController::SetFieldText(Field& field, const QString& text)
@@ -64,8 +61,7 @@ void DescriptionEntryController::SetFieldText(Field& field, const QString& text)
     }
     // Codes need not be unique; trailing blanks are never stored.
     const QString code = trimRight(text);
-    if (code.trimmed().isEmpty())
-        ErrorFocus(kCode, QStringLiteral("%1 必须输入!").arg(kCodeLabel));
+    RequireEntered(kCode, kCodeLabel, code);
     field.setValue(code);
 }
 
@@ -93,16 +89,8 @@ void DescriptionEntryController::WriteRecord(int kind)
 
 LookupRequest DescriptionEntryController::FindRequest()
 {
-    LookupRequest r;
-    r.dataset = MasterDataSet();
-    r.tableName = QStringLiteral("ACDSP");
-    r.keyField = kCode;
-    r.columns = QStringLiteral("DSP_NO;DSP_NAME");
-    r.captions = QStringLiteral("摘要代号;凭证摘要");
-    r.title = QStringLiteral("挑选标准摘要");
-    r.label = kCodeLabel;
-    r.text = r.dataset->hasRecord() ? r.dataset->field(kCode).asString() : QString();
-    return r;
+    return MasterLookup(QStringLiteral("ACDSP"), kCode, QStringLiteral("DSP_NO;DSP_NAME"),
+                        QStringLiteral("摘要代号;凭证摘要"), QStringLiteral("挑选标准摘要"), kCodeLabel);
 }
 
 } // namespace qw

@@ -124,22 +124,15 @@ bool EmployeeEntryController::CanDoAction(int action)
 void EmployeeEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    if (state == StNew)
-        Q_EMIT focusRequested(kNo);
-    else if (state == StEdit)
-        Q_EMIT focusRequested(kName);
-    else if (state == StBrowse)
-        Q_EMIT focusRequested(QString());
+    RequestFocusFor(state, kNo, kName);
 }
 
 void EmployeeEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
     if (name == kNo) {
-        if (text.trimmed().isEmpty())
-            ErrorFocus(kNo, QStringLiteral("%1 必须输入!").arg(kNoLabel));
-        if (!IsKeyFree(*MasterDataSet(), kNo, {text}, State() == StEdit))
-            ErrorFocus(kNo, QStringLiteral("%1 已经存在, 不能重复! ").arg(kNoLabel + QLatin1Char(' ') + text));
+        RequireEntered(kNo, kNoLabel, text);
+        RequireKeyFree(kNo, kNoLabel, text);
         field.setValue(text);
         return;
     }
@@ -214,16 +207,9 @@ void EmployeeEntryController::setInfo(const QString& text)
 
 LookupRequest EmployeeEntryController::FindRequest()
 {
-    LookupRequest r;
-    r.dataset = MasterDataSet();
-    r.tableName = QStringLiteral("CPBEMP");
-    r.keyField = QString::fromLatin1(kOrders[m_order].field);
-    r.columns = QStringLiteral("EMP_NO;EMP_NAME;TEL1");
-    r.captions = QStringLiteral("员工代号;姓   名;电话(一)");
-    r.title = QStringLiteral("挑选员工");
-    r.label = orderLabel();
-    r.text = r.dataset->hasRecord() ? r.dataset->field(r.keyField).asString() : QString();
-    return r;
+    return MasterLookup(QStringLiteral("CPBEMP"), QString::fromLatin1(kOrders[m_order].field),
+                        QStringLiteral("EMP_NO;EMP_NAME;TEL1"), QStringLiteral("员工代号;姓   名;电话(一)"),
+                        QStringLiteral("挑选员工"), orderLabel());
 }
 
 } // namespace qw

@@ -136,12 +136,7 @@ bool PartnerEntryController::CanDoAction(int action)
 void PartnerEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    if (state == StNew)
-        Q_EMIT focusRequested(m_kind.noField);
-    else if (state == StEdit)
-        Q_EMIT focusRequested(m_kind.abField);
-    else if (state == StBrowse)
-        Q_EMIT focusRequested(QString());
+    RequestFocusFor(state, m_kind.noField, m_kind.abField);
 }
 
 bool PartnerEntryController::hasTradingFigures()
@@ -166,22 +161,19 @@ void PartnerEntryController::SetFieldText(Field& field, const QString& text)
     const QString name = field.fieldName();
     if (name == m_kind.noField) {
         QString no = text;
-        if (no.trimmed().isEmpty())
-            ErrorFocus(name, QStringLiteral("%1 必须输入!").arg(m_kind.noLabel));
+        RequireEntered(name, m_kind.noLabel, no);
         // Two characters are a prefix: the next free number of that prefix.
         if (DbcsWidth(no) == 2)
             no = NextPartnerCode(no, *MasterDataSet(), m_kind.customers);
-        if (!IsKeyFree(*MasterDataSet(), name, {no}, State() == StEdit))
-            ErrorFocus(name, QStringLiteral("%1 已经存在, 不能重复! ").arg(m_kind.noLabel + QLatin1Char(' ') + no));
+        RequireKeyFree(name, m_kind.noLabel, no);
         field.setValue(no);
         return;
     }
     if (name == m_kind.abField) {
-        if (text.trimmed().isEmpty())
-            ErrorFocus(name, QStringLiteral("%1 必须输入!").arg(kAbLabel));
+        RequireEntered(name, kAbLabel, text);
         const QString ab = DbcsLeft(text, field.size());
         if (shortNameTaken(ab))
-            ErrorFocus(name, QStringLiteral("%1 已经存在, 不能重复! ").arg(kAbLabel + QLatin1Char(' ') + ab));
+            ErrorTaken(name, kAbLabel, ab);
         field.setValue(ab);
         Field full = field.table()->field(m_kind.nameField);
         if (full.isNull())
@@ -237,8 +229,7 @@ void PartnerEntryController::WriteRecord(int kind)
         if (Query(m.databasePtr(), m.tableName()).where(Cond::eq(m_kind.noField, no)).exists()) {
             const QString next = NextPartnerCode(no, m, m_kind.customers);
             if (next.isEmpty())
-                ErrorFocus(m_kind.noField,
-                           QStringLiteral("%1 已经存在, 不能重复! ").arg(m_kind.noLabel + QLatin1Char(' ') + no));
+                ErrorTaken(m_kind.noField, m_kind.noLabel, no);
             if (!b.isEditing())
                 b.edit();
             b.setValue(m_kind.noField, next);
@@ -291,16 +282,11 @@ QString PartnerEntryController::OrderLabel() const
 
 LookupRequest PartnerEntryController::FindRequest()
 {
-    LookupRequest r;
-    r.dataset = MasterDataSet();
-    r.tableName = m_kind.table;
-    r.keyField = m_order == 1 ? m_kind.abField : (m_order == 2 ? QStringLiteral("TEL1") : m_kind.noField);
-    r.columns = QStringList{m_kind.noField, m_kind.abField, m_kind.nameField, QStringLiteral("TEL1")}.join(QLatin1Char(';'));
-    r.captions = m_kind.findCaptions;
-    r.title = m_kind.pickTitle;
-    r.label = m_order == 1 ? m_kind.abCaption : (m_order == 2 ? QStringLiteral("电    话") : m_kind.noLabel);
-    r.text = r.dataset->hasRecord() ? r.dataset->field(r.keyField).asString() : QString();
-    return r;
+    return MasterLookup(m_kind.table,
+                        m_order == 1 ? m_kind.abField : (m_order == 2 ? QStringLiteral("TEL1") : m_kind.noField),
+                        QStringList{m_kind.noField, m_kind.abField, m_kind.nameField, QStringLiteral("TEL1")}.join(QLatin1Char(';')),
+                        m_kind.findCaptions, m_kind.pickTitle,
+                        m_order == 1 ? m_kind.abCaption : (m_order == 2 ? QStringLiteral("电    话") : m_kind.noLabel));
 }
 
 } // namespace qw

@@ -2,6 +2,7 @@
 
 #include "frame/AppErrors.h"
 #include "frame/PickSearch.h"
+#include "frame/RecordLocks.h"
 #include "frame/UiPort.h"
 
 namespace qw {
@@ -55,6 +56,49 @@ void PickingEntryController::ErrorFocus(const QString& fieldName, const QString&
     if (!message.isEmpty())
         ShowMsg(message, 1);
     Abort();
+}
+
+void PickingEntryController::RequireEntered(const QString& fieldName, const QString& label, const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        ErrorFocus(fieldName, QStringLiteral("%1 必须输入!").arg(label));
+}
+
+void PickingEntryController::ErrorTaken(const QString& fieldName, const QString& label, const QString& value)
+{
+    ErrorFocus(fieldName, QStringLiteral("%1 已经存在, 不能重复! ").arg(label + QLatin1Char(' ') + value));
+}
+
+void PickingEntryController::RequireKeyFree(const QString& fieldName, const QString& label, const QString& key)
+{
+    if (!IsKeyFree(*MasterDataSet(), fieldName, {key}, State() == StEdit))
+        ErrorTaken(fieldName, label, key);
+}
+
+void PickingEntryController::RequestFocusFor(int state, const QString& onNew, const QString& onEdit)
+{
+    if (state == StNew)
+        Q_EMIT focusRequested(onNew);
+    else if (state == StEdit)
+        Q_EMIT focusRequested(onEdit);
+    else if (state == StBrowse)
+        Q_EMIT focusRequested(QString());
+}
+
+LookupRequest PickingEntryController::MasterLookup(const QString& tableName, const QString& keyField,
+                                                   const QString& columns, const QString& captions,
+                                                   const QString& title, const QString& label)
+{
+    LookupRequest r;
+    r.dataset = MasterDataSet();
+    r.tableName = tableName;
+    r.keyField = keyField;
+    r.columns = columns;
+    r.captions = captions;
+    r.title = title;
+    r.label = label;
+    r.text = r.dataset->hasRecord() ? r.dataset->field(keyField).asString() : QString();
+    return r;
 }
 
 } // namespace qw

@@ -59,6 +59,20 @@ protected:
     // Focuses the field's edit, then shows the message as an error; without a
     // message ends silently. Never returns.
     [[noreturn]] void ErrorFocus(const QString& fieldName, const QString& message = QString());
+    // "%1 必须输入!" with the label when the text is blank.
+    void RequireEntered(const QString& fieldName, const QString& label, const QString& text);
+    // "%1 已经存在, 不能重复! " with the label and the value.
+    [[noreturn]] void ErrorTaken(const QString& fieldName, const QString& label, const QString& value);
+    // A key of the master that another record holds (the record being
+    // edited may keep its own): ErrorTaken.
+    void RequireKeyFree(const QString& fieldName, const QString& label, const QString& key);
+    // After New and Edit the focus goes to these edits, back in browse state
+    // to the grid.
+    void RequestFocusFor(int state, const QString& onNew, const QString& onEdit);
+    // The Find list over the master in its current order, starting at the
+    // current record's value of keyField.
+    LookupRequest MasterLookup(const QString& tableName, const QString& keyField, const QString& columns,
+                               const QString& captions, const QString& title, const QString& label);
 };
 
 } // namespace qw

@@ -15,6 +15,7 @@
 #include "masterdata/TA_defFm.h"
 #include "masterdata/TAcsbjAFm.h"
 #include "masterdata/TAcsbjBFm.h"
+#include "masterdata/TPkAcsbjFm.h"
 #include "masterdata/TSumSbjFm.h"
 #include "masterdata/TUSbjDFm.h"
 
@@ -322,15 +323,7 @@ void TACSBJFm::fillTree(const QString& select)
     TV->setUpdatesEnabled(false);
     try {
         m_nodes = BuildAccountTree(ReadAccountTreeRows(*m), QString::number(m_tab), QStringLiteral("****.***"));
-        TV->clear();
-        m_items.clear();
-        QStyle* st = style();
-        for (const AccountTreeNode& n : m_nodes) {
-            QTreeWidgetItem* item = n.parent < 0 ? new QTreeWidgetItem(TV) : new QTreeWidgetItem(m_items[size_t(n.parent)]);
-            item->setText(0, n.text);
-            item->setIcon(0, st->standardIcon(n.imageIndex == 1 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
-            m_items.push_back(item);
-        }
+        m_items = TPkAcsbjFm::FillTreeWidget(TV, m_nodes);
     } catch (...) {
         TV->setUpdatesEnabled(true);
         m_building = false;

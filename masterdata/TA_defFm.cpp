@@ -80,59 +80,71 @@ bool PostingGridModel::setData(const QModelIndex& index, const QVariant& value, 
     });
 }
 
+QVariant PostingGridModel::YellowCell(int role)
+{
+    return role == Qt::BackgroundRole ? QVariant(QColor(Qt::yellow)) : QVariant(QColor(Qt::black));
+}
+
+std::tuple<DataSource*, TableGridModel*, PostingGridModel*, QTableView*> MakeItemGrid(QDialog* owner, Table& rows)
+{
+    auto* ds = new DataSource(owner);
+    ds->setTable(&rows);
+    auto* model = new TableGridModel(owner);
+    model->setDataSource(ds);
+    model->setEditable(true);
+    auto* cells = new PostingGridModel(model, owner);
+    auto* view = new QTableView(owner);
+    view->setObjectName(QStringLiteral("DBGrid1"));
+    view->setModel(cells);
+    view->verticalHeader()->hide();
+    return {ds, model, cells, view};
+}
+
+void AddItemButtons(QDialog* owner, QBoxLayout* layout, const QList<QPushButton*>& left,
+                    const QList<QPushButton*>& right)
+{
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : left)
+        buttons->addWidget(b);
+    buttons->addStretch();
+    for (QPushButton* b : right)
+        buttons->addWidget(b);
+    layout->addLayout(buttons);
+    auto* quit = new QAction(QStringLiteral("放弃"), owner);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    owner->addAction(quit);
+    QObject::connect(quit, &QAction::triggered, owner, [owner] { owner->reject(); });
+}
+
 // ---------------------------------------------------------------- TA_defFm
 
 TA_defFm::TA_defFm(QWidget* parent) : QDialog(parent), m_defs(std::make_unique<ItemDefinitions>())
 {
     setWindowTitle(QStringLiteral("定义自定义栏位"));
     auto* layout = new QVBoxLayout(this);
-    m_ds = new DataSource(this);
-    m_ds->setTable(&m_defs->rows());
-    m_model = new TableGridModel(this);
-    m_model->setDataSource(m_ds);
+    std::tie(m_ds, m_model, m_cells, DBGrid1) = MakeItemGrid(this, m_defs->rows());
     m_model->setColumns({QStringLiteral("D_FILE"), QStringLiteral("D_NAME"), QStringLiteral("D_KIND"),
                          QStringLiteral("D_WIDTH"), QStringLiteral("I_NAME"), QStringLiteral("I_WIDTH")},
                         {QStringLiteral("分类"), QStringLiteral("项目"), QStringLiteral("类型"),
                          QStringLiteral("最大宽度"), QStringLiteral("项目名称"), QStringLiteral("输入宽度")});
-    m_model->setEditable(true);
-    m_cells = new PostingGridModel(m_model, this);
-    m_cells->readOnly = [this](const QString& field, int row) {
-        if (ItemDefinitions::IsFixedColumn(field))
-            return true;
-        if (field == QLatin1String("I_WIDTH"))
-            return m_model->data(m_model->index(row, 5), Qt::DisplayRole).toString() == QStringLiteral("默认值");
-        return false;
+    // The definition columns, and the width of a built-in column, are fixed.
+    const auto fixed = [this](const QString& field, int row) {
+        return ItemDefinitions::IsFixedColumn(field)
+            || (field == QLatin1String("I_WIDTH")
+                && m_model->data(m_model->index(row, 5), Qt::DisplayRole).toString() == QStringLiteral("默认值"));
     };
-    m_cells->look = [this](const QString& field, int row, int role) -> QVariant {
-        const bool fixed = ItemDefinitions::IsFixedColumn(field)
-                        || (field == QLatin1String("I_WIDTH")
-                            && m_model->data(m_model->index(row, 5), Qt::DisplayRole).toString()
-                                   == QStringLiteral("默认值"));
-        if (!fixed)
-            return {};
-        return role == Qt::BackgroundRole ? QVariant(QColor(Qt::yellow)) : QVariant(QColor(Qt::black));
+    m_cells->readOnly = fixed;
+    m_cells->look = [fixed](const QString& field, int row, int role) -> QVariant {
+        return fixed(field, row) ? PostingGridModel::YellowCell(role) : QVariant();
     };
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(m_cells);
-    DBGrid1->verticalHeader()->hide();
     const int widths[] = {8, 10, 6, 10, 10, 10};
     for (int c = 0; c < 6; ++c)
         DBGrid1->setColumnWidth(c, widths[c] * 10 + 16);
     layout->addWidget(DBGrid1, 1);
-    auto* buttons = new QHBoxLayout;
     ValuesBtn = new QPushButton(QStringLiteral("档案"), this);
     SaveBtn = new QPushButton(QStringLiteral("存档"), this);
     ExitBtn = new QPushButton(QStringLiteral("离开"), this);
-    buttons->addWidget(ValuesBtn);
-    buttons->addStretch();
-    buttons->addWidget(SaveBtn);
-    buttons->addWidget(ExitBtn);
-    layout->addLayout(buttons);
-    auto* quit = new QAction(QStringLiteral("放弃"), this);
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    addAction(quit);
-    connect(quit, &QAction::triggered, this, &QDialog::reject);
+    AddItemButtons(this, layout, {ValuesBtn}, {SaveBtn, ExitBtn});
     connect(ExitBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(SaveBtn, &QPushButton::clicked, this, [this] {
         if (RunGuarded([this] { m_defs->Save(); }))

@@ -1,14 +1,17 @@
 #pragma once
 // The window "定义自定义栏位": the ten item definitions, their names and
 // input widths, the value list of an item ("档案"), "存档" and "离开". Its
-// logic is ItemDefinitions. Also the grid model the item and limit windows
-// share.
+// logic is ItemDefinitions. Also the grid model and the layout pieces the
+// item, value and limit windows share.
 #include <QDialog>
 #include <QIdentityProxyModel>
+#include <QList>
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <tuple>
 
+class QBoxLayout;
 class QPushButton;
 class QTableView;
 
@@ -16,6 +19,7 @@ namespace qw {
 
 class DataSource;
 class ItemDefinitions;
+class Table;
 class TableGridModel;
 
 // A grid over a table whose edited cells are posted at once (leaving a cell
@@ -38,9 +42,20 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
+    // The look of the fixed or highlighted cells: black on yellow.
+    static QVariant YellowCell(int role);
+
 private:
     TableGridModel* m_grid;
 };
+
+// The grid of these windows over `rows`: its data source, an editable table
+// model, the cell model over it and the view "DBGrid1" without row headers.
+std::tuple<DataSource*, TableGridModel*, PostingGridModel*, QTableView*> MakeItemGrid(QDialog* owner, Table& rows);
+// The row of buttons under the grid (a stretch between the left and the
+// right ones), and "放弃" on Ctrl+Q, which rejects the window.
+void AddItemButtons(QDialog* owner, QBoxLayout* layout, const QList<QPushButton*>& left,
+                    const QList<QPushButton*>& right);
 
 class TA_defFm : public QDialog {
     Q_OBJECT

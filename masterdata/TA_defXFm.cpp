@@ -22,29 +22,13 @@ TA_defXFm::TA_defXFm(int itemNo, const QString& itemName, int width, QWidget* pa
 {
     setWindowTitle(m_values->caption());
     auto* layout = new QVBoxLayout(this);
-    m_ds = new DataSource(this);
-    m_ds->setTable(&m_values->rows());
-    m_model = new TableGridModel(this);
-    m_model->setDataSource(m_ds);
+    std::tie(m_ds, m_model, m_cells, DBGrid1) = MakeItemGrid(this, m_values->rows());
     m_model->setColumns({QStringLiteral("I_NAME")}, {itemName});
-    m_model->setEditable(true);
-    m_cells = new PostingGridModel(m_model, this);
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(m_cells);
-    DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setColumnWidth(0, std::max(width, 8) * 9 + 16);
     layout->addWidget(DBGrid1, 1);
-    auto* buttons = new QHBoxLayout;
     auto* exit = new QPushButton(QStringLiteral("离开"), this);
-    buttons->addStretch();
-    buttons->addWidget(exit);
-    layout->addLayout(buttons);
-    auto* quit = new QAction(QStringLiteral("放弃"), this);
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    addAction(quit);
-    connect(quit, &QAction::triggered, this, &QDialog::reject);
+    AddItemButtons(this, layout, {}, {exit});
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     resize(360, 360);
 }

@@ -1,43 +1,17 @@
 #pragma once
-// The window "定义自定义项": which user items apply to the voucher lines of each leaf account, with "切换" (name or number in the first
-// column), "存档" and "放弃". Its logic is AccountSwitchesEditor.
-#include <QDialog>
-#include <memory>
-
-class QPushButton;
-class QTableView;
+// The window "定义自定义项": which user items apply to the voucher lines of
+// each leaf account, ticked in ten columns titled with the items' names.
+#include "masterdata/TAccountSwitchesFm.h"
 
 namespace qw {
 
-class AccountSwitchesEditor;
-class DataSource;
-class PostingGridModel;
-class TableGridModel;
-
-class TAcsbjAFm : public QDialog {
+class TAcsbjAFm : public TAccountSwitchesFm {
     Q_OBJECT
 public:
     explicit TAcsbjAFm(QWidget* parent = nullptr);
-    ~TAcsbjAFm() override;
-
-    AccountSwitchesEditor& editor() { return *m_editor; }
-    QTableView* DBGrid1 = nullptr;
-    QPushButton* SwitchBtn = nullptr;   // "切换"
-    QPushButton* SaveBtn = nullptr;     // "存档"
-    QPushButton* QuitBtn = nullptr;     // "放弃"
-
-    void SwitchFirstColumn();
 
 protected:
-    void reject() override;
-
-private:
-    void setColumns();
-
-    std::unique_ptr<AccountSwitchesEditor> m_editor;
-    DataSource* m_ds;
-    TableGridModel* m_model;
-    PostingGridModel* m_cells;
+    Columns editColumns() const override;
 };
 
 // Shows the window modally.

@@ -92,17 +92,24 @@ void TPkAcsbjFm::BuildTree(int tab)
         m_building = false;
     });
     m_nodes = BuildAccountTree(ReadAccountTreeRows(*m_accounts), QString::number(tab), QStringLiteral("****.******"));
-    TV->clear();
-    m_items.clear();
-    QStyle* st = style();
-    for (const AccountTreeNode& n : m_nodes) {
-        auto* item = n.parent < 0 ? new QTreeWidgetItem(TV) : new QTreeWidgetItem(m_items[size_t(n.parent)]);
-        item->setText(0, n.text);
-        item->setIcon(0, st->standardIcon(n.imageIndex == 1 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
-        m_items.push_back(item);
-    }
+    m_items = FillTreeWidget(TV, m_nodes);
     if (!m_items.empty())
         TV->setCurrentItem(m_items.front());
+}
+
+std::vector<QTreeWidgetItem*> TPkAcsbjFm::FillTreeWidget(QTreeWidget* tree, const std::vector<AccountTreeNode>& nodes)
+{
+    tree->clear();
+    std::vector<QTreeWidgetItem*> items;
+    items.reserve(nodes.size());
+    QStyle* st = tree->style();
+    for (const AccountTreeNode& n : nodes) {
+        auto* item = n.parent < 0 ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(items[size_t(n.parent)]);
+        item->setText(0, n.text);
+        item->setIcon(0, st->standardIcon(n.imageIndex == 1 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
+        items.push_back(item);
+    }
+    return items;
 }
 
 void TPkAcsbjFm::SelectAccountNode(const QString& text)

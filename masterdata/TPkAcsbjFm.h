@@ -32,6 +32,9 @@ public:
     void SelectAccountNode(const QString& text);
     QString selectedAccount() const;
     int nodeCount() const { return int(m_nodes.size()); }
+    // Puts the nodes into a tree widget (folders for parents) and gives its
+    // items in the nodes' order; the chart window shows its tree so too.
+    static std::vector<QTreeWidgetItem*> FillTreeWidget(QTreeWidget* tree, const std::vector<AccountTreeNode>& nodes);
     // Enter, double click and "选择科目": chooses a leaf (or any node with
     // parents allowed); a parent otherwise opens or closes.
     void SbjSelAcExecute();

@@ -73,4 +73,19 @@ QString AccountOf(const std::shared_ptr<qw::Database>& db, const QString& table,
     return v.toString();
 }
 
+void SmallChartTest::setUpChart()
+{
+    root = std::make_unique<TestDataRoot>();
+    port = std::make_unique<TestPort>();
+    db = root->yearDb();
+    AddSmallChart(db);
+}
+
+void SmallChartTest::tearDownChart()
+{
+    db.reset();
+    port.reset();
+    root.reset();
+}
+
 } // namespace qwtest

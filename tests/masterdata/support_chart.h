@@ -1,6 +1,8 @@
 #pragma once
 // A small chart of accounts for the tests of this folder.
 #include "frame/Database.h"
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -20,6 +22,19 @@ void AddSmallChart(const std::shared_ptr<qw::Database>& db);
 // Makes a table the catalogue may not declare yet, for the tests that need it.
 void EnsureTable(const std::shared_ptr<qw::Database>& db, const QString& name, const QStringList& fields,
                  const QStringList& key);
+// What the tests over one small chart share: a data root, the message port
+// and the database of the open year holding AddSmallChart, made once per
+// test class (setUpChart in initTestCase, tearDownChart in cleanupTestCase).
+class SmallChartTest {
+protected:
+    void setUpChart();
+    void tearDownChart();
+
+    std::unique_ptr<TestDataRoot> root;
+    std::unique_ptr<TestPort> port;
+    std::shared_ptr<qw::Database> db;
+};
+
 QString AccountOf(const std::shared_ptr<qw::Database>& db, const QString& table, const QString& where,
                   const QVariant& value);
 

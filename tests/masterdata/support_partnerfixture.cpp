@@ -1,10 +1,13 @@
 #include "support_partnerfixture.h"
 
+#include "frame/AppErrors.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
 #include "frame/Query.h"
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
+
+#include <QtTest>
 
 using namespace qw;
 
@@ -23,6 +26,27 @@ void GrantRights(const QList<int>& deniedPositions)
                {QStringLiteral("RIGHTS1"), items.mid(0, 250)},
                {QStringLiteral("RIGHTS2"), items.mid(250, 250)},
                {QStringLiteral("RIGHTS3"), items.mid(500, 250)}});
+}
+
+bool RunEntryAction(PickingEntryController& entry, int action)
+{
+    switch (action) {
+    case ActNew: return entry.New();
+    case ActEdit: return entry.Edit();
+    case ActDelete: return entry.Delete();
+    case ActFind: return entry.FindRecord();
+    }
+    qFatal("RunEntryAction: no such action %d", action);
+}
+
+void AddEntryRightsRows(int first)
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("action");
+    QTest::newRow("new") << first << int(ActNew);
+    QTest::newRow("edit") << first + 1 << int(ActEdit);
+    QTest::newRow("delete") << first + 2 << int(ActDelete);
+    QTest::newRow("find") << first + 3 << int(ActFind);
 }
 
 KeyPicker ScriptedPicker::picker()
@@ -67,6 +91,17 @@ void Fixture::reset(const QStringList& tables)
     port->clear();
     port->onText.clear();
     port->action = nullptr;
+}
+
+QString Fixture::refusal(const std::function<void()>& action)
+{
+    port->clear();
+    try {
+        action();
+    } catch (const ESilentAbort&) {
+        return port->messages.isEmpty() ? QStringLiteral("(silent)") : port->lastMessage();
+    }
+    return QString();
 }
 
 Fixture::~Fixture()

@@ -7,6 +7,7 @@
 #include "support/TestPort.h"
 
 #include <QList>
+#include <functional>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -16,6 +17,12 @@ namespace partnertest {
 // The clerk's row in the users table: every right, except the item positions listed.
 void GrantRights(const QList<int>& deniedPositions = {});
 
+// Runs the entry action New, Edit, Delete or Find (the list) of a window.
+bool RunEntryAction(qw::PickingEntryController& entry, int action);
+// Rows "new", "edit", "delete" and "find" of a rights table (columns
+// "position" and "action"): the four right positions from `first` on.
+void AddEntryRightsRows(int first);
+
 // Answers lookups from a queue (nothing chosen once it is empty) and keeps
 // every request. A choice in a dataset's list also moves the dataset there.
 class ScriptedPicker {
@@ -24,6 +31,12 @@ public:
     void leave() { m_answers.append(std::nullopt); }
     QList<qw::LookupRequest> requests;
     qw::KeyPicker picker();
+    // Starts afresh (no answers, no requests) as the picker of an entry.
+    void attach(qw::PickingEntryController& entry)
+    {
+        *this = {};
+        entry.Picker = picker();
+    }
 
 private:
     QList<std::optional<QString>> m_answers;
@@ -44,6 +57,9 @@ struct Fixture {
     Fixture();
     ~Fixture();
     void reset(const QStringList& tables);
+    // The text of the error that ended an action (it aborts after showing),
+    // "(silent)" for an abort without a message, empty when nothing stopped it.
+    QString refusal(const std::function<void()>& action);
     std::unique_ptr<qwtest::TestDataRoot> root;
     std::unique_ptr<HookedPort> port;
     std::shared_ptr<qw::Database> db;   // the year folder

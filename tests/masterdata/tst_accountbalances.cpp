@@ -29,19 +29,13 @@ QStringList rowsOf(Table& t)
 
 } // namespace
 
-class TstAccountBalances : public QObject {
+class TstAccountBalances : public QObject, qwtest::SmallChartTest {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
-    std::shared_ptr<Database> db;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
-        db = root->yearDb();
-        qwtest::AddSmallChart(db);
+        setUpChart();
         Update(db, "ACSBJ").set("ND_AMT00", 100.0).set("ND_AMT01", 50.0).set("NC_AMT01", 30.0)
             .where(Cond::eq("SBJ_NO", "1101")).exec();
         Update(db, "ACSBJ").set("ND_AMT00", 1000.0).set("ND_AMT02", 200.0).where(Cond::eq("SBJ_NO", "110201")).exec();
@@ -49,12 +43,7 @@ private Q_SLOTS:
         Update(db, "ACSBJ").set("NC_AMT00", 300.0).set("NC_AMT03", 40.0).set("ND_AMT03", 10.0)
             .where(Cond::eq("SBJ_NO", "2143")).exec();
     }
-    void cleanupTestCase()
-    {
-        db.reset();
-        port.reset();
-        root.reset();
-    }
+    void cleanupTestCase() { tearDownChart(); }
 
     void debitSideAccount()
     {

@@ -15,11 +15,8 @@
 
 using namespace qw;
 
-class TstAccountItems : public QObject {
+class TstAccountItems : public QObject, qwtest::SmallChartTest {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
-    std::shared_ptr<Database> db;
 
     ResultSet row(const QString& no) { return Query(db, "ACSBJA").where(Cond::eq("SBJ_NO", no)).exec(); }
     bool isDef(const QString& no)
@@ -30,19 +27,9 @@ class TstAccountItems : public QObject {
     void goTo(AccountSwitchesEditor& e, const QString& no) { QVERIFY(e.rows().findKey({no})); }
 
 private Q_SLOTS:
-    void init()
-    {
-        root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
-        db = root->yearDb();
-        qwtest::AddSmallChart(db);
-    }
-    void cleanup()
-    {
-        db.reset();
-        port.reset();
-        root.reset();
-    }
+    // Each test writes the chart's flags: a fresh year each time.
+    void init() { setUpChart(); }
+    void cleanup() { tearDownChart(); }
 
     void definitionsKeepBuiltInWidthsAndLowerTooWideOnes()
     {

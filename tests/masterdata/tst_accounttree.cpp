@@ -36,21 +36,15 @@ std::vector<AccountTreeRow> rowsOf(const QStringList& numbers, const QString& cl
 
 } // namespace
 
-class TstAccountTree : public QObject {
+class TstAccountTree : public QObject, qwtest::SmallChartTest {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
-    std::shared_ptr<Database> db;
 
 private Q_SLOTS:
     // One small chart with the allowed accounts of two restricted users
     // serves every test; a test that changes it puts it back.
     void initTestCase()
     {
-        root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
-        db = root->yearDb();
-        qwtest::AddSmallChart(db);
+        setUpChart();
         auto allow = [this](const QString& user, const QString& no, const QString& mid) {
             InsertRow(db, "ACSBJR", {{"USER_NAME", user}, {"SBJ_NO", no}, {"SBJ_NAME", "名" + no}, {"MID_NO", mid}});
         };
@@ -62,12 +56,7 @@ private Q_SLOTS:
     }
     void init() { port->clear(); }
     void cleanup() { RestrictedUser = false; }
-    void cleanupTestCase()
-    {
-        db.reset();
-        port.reset();
-        root.reset();
-    }
+    void cleanupTestCase() { tearDownChart(); }
 
     void treeNestsByNumberPrefix_data()
     {

@@ -7,6 +7,8 @@
 #include "frame/windows/DataControls.h"
 #include "masterdata/AccountEntry.h"
 #include "masterdata/TACSBJFm.h"
+#include "masterdata/TAcsbjAFm.h"
+#include "masterdata/TAcsbjBFm.h"
 #include "masterdata/TPkAcsbjDFm.h"
 #include "masterdata/TPkAcsbjFm.h"
 #include "masterdata/TSumSbjFm.h"
@@ -15,10 +17,12 @@
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -38,29 +42,18 @@ QTreeWidgetItem* nodeOf(QTreeWidget* tree, const QString& number)
 
 } // namespace
 
-class TstAccountWindows : public QObject {
+class TstAccountWindows : public QObject, qwtest::SmallChartTest {
     Q_OBJECT
-    std::unique_ptr<qwtest::TestDataRoot> root;
-    std::unique_ptr<qwtest::TestPort> port;
-    std::shared_ptr<Database> db;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        root = std::make_unique<qwtest::TestDataRoot>();
-        port = std::make_unique<qwtest::TestPort>();
-        db = root->yearDb();
-        qwtest::AddSmallChart(db);
+        setUpChart();
         const QString all(250, '1');
         InsertRow(root->companyDb(), "VGPASS",
                   {{"USER_NAME", "CLERK"}, {"PRIGHTS", all}, {"RIGHTS1", all}, {"RIGHTS2", all}, {"RIGHTS3", all}});
     }
-    void cleanupTestCase()
-    {
-        db.reset();
-        port.reset();
-        root.reset();
-    }
+    void cleanupTestCase() { tearDownChart(); }
 
     void chartWindowTreeFollowsTheRecordAndTheTabs()
     {
@@ -155,6 +148,63 @@ private Q_SLOTS:
         });
         ShowAccountBalances("1102", 0);
         QCOMPARE(caption, QString("1102 银行存款科目余额|110201 台湾银行科目余额"));
+    }
+
+    void itemsWindowTicksOnlyItsItemColumns()
+    {
+        TAcsbjAFm w;
+        QAbstractItemModel* m = w.DBGrid1->model();
+        QCOMPARE(m->columnCount(), 11);
+        QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QString("会计科目"));
+        QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), w.editor().itemTitles().first());
+        const QModelIndex name = m->index(0, 0), flag = m->index(0, 1);
+        QCOMPARE(m->data(name).toString(), QString("现金"));
+        QVERIFY(!(m->flags(name) & Qt::ItemIsEditable));
+        QVERIFY(m->flags(flag) & Qt::ItemIsUserCheckable);
+        QCOMPARE(m->data(flag, Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+        QVERIFY(!m->data(name, Qt::BackgroundRole).isValid());
+        QVERIFY(m->setData(flag, Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(m->data(flag, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        w.SwitchBtn->click();
+        QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QString("会计科目代号"));
+        QCOMPARE(m->data(m->index(0, 0)).toString().remove('.'), QString("1101"));
+        // "放弃" and Ctrl+Q ask before dropping the tick; No keeps the window.
+        QAction* quit = nullptr;
+        for (QAction* a : w.actions())
+            if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_Q))
+                quit = a;
+        QVERIFY(quit);
+        w.show();
+        port->clear();
+        port->answer(2);
+        port->answer(2);
+        w.QuitBtn->click();
+        quit->trigger();
+        QCOMPARE(port->messages.size(), 2);
+        QCOMPARE(port->lastMessage(), QString("数据已异动,是否确定不存档离开?"));
+        QVERIFY(w.isVisible());
+        w.SaveBtn->click();
+        QVERIFY(!w.isVisible());
+        QVERIFY(Query(db, "ACSBJA").select({"A_ON01"}).where(Cond::eq("SBJ_NO", "1101")).scalar().toBool());
+        DeleteRows(db, "ACSBJA", Cond());
+        Update(db, "ACSBJ").set("IS_DEF", false).exec();
+    }
+
+    void limitsWindowEditsOnlyTheThreeAmounts()
+    {
+        TAcsbjBFm w;
+        QAbstractItemModel* m = w.DBGrid1->model();
+        QCOMPARE(m->columnCount(), 4);
+        QStringList titles;
+        for (int c = 0; c < 4; ++c)
+            titles << m->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titles, QStringList({"会计科目", "借方最大值", "贷方最大值", "余额最大值"}));
+        QVERIFY(!(m->flags(m->index(0, 0)) & Qt::ItemIsEditable));
+        for (int c = 1; c < 4; ++c) {
+            QVERIFY(m->flags(m->index(0, c)) & Qt::ItemIsEditable);
+            QVERIFY(!(m->flags(m->index(0, c)) & Qt::ItemIsUserCheckable));
+            QCOMPARE(m->data(m->index(0, c), Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+        }
     }
 };
 

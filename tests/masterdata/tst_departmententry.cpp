@@ -29,20 +29,8 @@ class TstDepartmentEntry : public QObject {
     void makeEntry()
     {
         entry = std::make_unique<DepartmentEntryController>();
-        picks = {};
-        entry->Picker = picks.picker();
+        picks.attach(*entry);
         entry->Create();
-    }
-    // The text of the error that ended an action (it aborts after showing).
-    QString refusal(const std::function<void()>& action)
-    {
-        fx->port->clear();
-        try {
-            action();
-        } catch (const ESilentAbort&) {
-            return fx->port->messages.isEmpty() ? QStringLiteral("(silent)") : fx->port->lastMessage();
-        }
-        return QString();
     }
 
 private Q_SLOTS:
@@ -88,12 +76,12 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QVERIFY(entry->New());
         type("DEP_NAME", "新部门");
-        const QString typing = refusal([&] {
+        const QString typing = fx->refusal([&] {
             type("DEP_NO", number);
             type("UP_DEP", superior);
         });
         // The same refusal whether it comes while typing or at the save.
-        const QString saving = refusal([&] { entry->Save(); });
+        const QString saving = fx->refusal([&] { entry->Save(); });
         QCOMPARE(typing.isEmpty() ? saving : typing, message);
         QCOMPARE(entry->State(), int(StNew));
         QCOMPARE(Query(fx->db, "DEPART").count().scalar().toInt(), 3);
@@ -120,7 +108,7 @@ private Q_SLOTS:
         QVERIFY(entry->Edit());
         // Put into the buffer as the stored data would have it, past the typing check.
         entry->Buffer().setValue("UP_DEP", superior);
-        const QString msg = refusal([&] { entry->Save(); });
+        const QString msg = fx->refusal([&] { entry->Save(); });
         if (refused) {
             QCOMPARE(msg, QString("上级部门错误"));
             QCOMPARE(entry->State(), int(StEdit));
@@ -151,7 +139,7 @@ private Q_SLOTS:
         // Chosen in the list, the department itself is refused too.
         type("DEP_NO", "07");
         picks.choose("07");
-        QCOMPARE(refusal([&] { type("UP_DEP", "0"); }), QString("上级部门错误"));
+        QCOMPARE(fx->refusal([&] { type("UP_DEP", "0"); }), QString("上级部门错误"));
     }
 
     void editKeepsItsOwnNumber()
@@ -182,29 +170,14 @@ private Q_SLOTS:
         QCOMPARE(exists("02"), answer != 1);
     }
 
-    void rightsAreCheckedPerAction_data()
-    {
-        QTest::addColumn<int>("position");
-        QTest::addColumn<int>("action");
-        QTest::newRow("new") << 20 << int(ActNew);
-        QTest::newRow("edit") << 21 << int(ActEdit);
-        QTest::newRow("delete") << 22 << int(ActDelete);
-        QTest::newRow("find") << 23 << int(ActFind);
-    }
+    void rightsAreCheckedPerAction_data() { partnertest::AddEntryRightsRows(20); }
     void rightsAreCheckedPerAction()
     {
         QFETCH(int, position);
         QFETCH(int, action);
         partnertest::GrantRights({position});
         fx->port->clear();
-        bool done = true;
-        switch (action) {
-        case ActNew: done = entry->New(); break;
-        case ActEdit: done = entry->Edit(); break;
-        case ActDelete: done = entry->Delete(); break;
-        default: done = entry->FindRecord(); break;
-        }
-        QVERIFY(!done);
+        QVERIFY(!partnertest::RunEntryAction(*entry, action));
         QCOMPARE(fx->port->lastMessage(), QString("错误: 权限不足"));
         QCOMPARE(entry->State(), int(StBrowse));
         QVERIFY(picks.requests.isEmpty());
@@ -215,8 +188,8 @@ private Q_SLOTS:
     {
         DeleteRows(fx->db, "DEPART", Cond());
         entry->MasterDataSet()->refresh();
-        QCOMPARE(refusal([&] { entry->Edit(); }), QString("尚无纪录可修改  "));
-        QCOMPARE(refusal([&] { entry->Delete(); }), QString("尚无纪录可删除  "));
+        QCOMPARE(fx->refusal([&] { entry->Edit(); }), QString("尚无纪录可修改  "));
+        QCOMPARE(fx->refusal([&] { entry->Delete(); }), QString("尚无纪录可删除  "));
     }
 
     void findMovesToTheChosenDepartment()

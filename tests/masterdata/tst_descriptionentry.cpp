@@ -41,8 +41,7 @@ private Q_SLOTS:
     {
         fx->reset({"ACDSP"});
         entry = std::make_unique<DescriptionEntryController>();
-        picks = {};
-        entry->Picker = picks.picker();
+        picks.attach(*entry);
         entry->Create();
     }
     void cleanup() { entry.reset(); }
@@ -118,15 +117,7 @@ private Q_SLOTS:
         QCOMPARE(rows(), expected);
     }
 
-    void rightsAreCheckedPerAction_data()
-    {
-        QTest::addColumn<int>("position");
-        QTest::addColumn<int>("action");
-        QTest::newRow("new") << 16 << int(ActNew);
-        QTest::newRow("edit") << 17 << int(ActEdit);
-        QTest::newRow("delete") << 18 << int(ActDelete);
-        QTest::newRow("find") << 19 << int(ActFind);
-    }
+    void rightsAreCheckedPerAction_data() { partnertest::AddEntryRightsRows(16); }
     void rightsAreCheckedPerAction()
     {
         QFETCH(int, position);
@@ -134,14 +125,7 @@ private Q_SLOTS:
         add("01", "甲");
         partnertest::GrantRights({position});
         fx->port->clear();
-        bool done = true;
-        switch (action) {
-        case ActNew: done = entry->New(); break;
-        case ActEdit: done = entry->Edit(); break;
-        case ActDelete: done = entry->Delete(); break;
-        default: done = entry->FindRecord(); break;
-        }
-        QVERIFY(!done);
+        QVERIFY(!partnertest::RunEntryAction(*entry, action));
         QCOMPARE(fx->port->lastMessage(), QString("错误: 权限不足"));
         QCOMPARE(rows(), QStringList({"01/1=甲"}));
     }

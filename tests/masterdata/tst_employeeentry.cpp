@@ -33,16 +33,6 @@ class TstEmployeeEntry : public QObject {
             t.gotoBookmark(mark);
         return out;
     }
-    QString refusal(const std::function<void()>& action)
-    {
-        fx->port->clear();
-        try {
-            action();
-        } catch (const ESilentAbort&) {
-            return fx->port->messages.isEmpty() ? QStringLiteral("(silent)") : fx->port->lastMessage();
-        }
-        return QString();
-    }
     int stored() { return Query(fx->db, "CPBEMP").count().scalar().toInt(); }
 
 private Q_SLOTS:
@@ -57,8 +47,7 @@ private Q_SLOTS:
         addEmp("E001", "陈大文", "02", QDate(2026, 3, 31), QDate(1990, 1, 9));
         addEmp("E002", "林美玲", "01", QDate(), QDate(1975, 7, 7));
         entry = std::make_unique<EmployeeEntryController>();
-        picks = {};
-        entry->Picker = picks.picker();
+        picks.attach(*entry);
         entry->Create();
     }
     void cleanup() { entry.reset(); }
@@ -94,7 +83,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QVERIFY(entry->New());
         type("DEP_NO", "01");
-        QCOMPARE(refusal([&] {
+        QCOMPARE(fx->refusal([&] {
                      type("EMP_NO", number);
                      entry->Save();
                  }),
@@ -122,12 +111,12 @@ private Q_SLOTS:
         type("EMP_NO", "E020");
         if (choose)
             picks.choose("02");
-        const QString msg = refusal([&] { type("DEP_NO", typed); });
+        const QString msg = fx->refusal([&] { type("DEP_NO", typed); });
         QCOMPARE(picks.requests.size(), typed == "01" ? 0 : 1);
         QCOMPARE(msg, stored.isEmpty() ? QString("(silent)") : QString());
         QCOMPARE(entry->Buffer().field("DEP_NO").asString(), stored);
         // An empty department also stops the save once its list is left.
-        QCOMPARE(refusal([&] { entry->Save(); }), stored.isEmpty() ? QString("(silent)") : QString());
+        QCOMPARE(fx->refusal([&] { entry->Save(); }), stored.isEmpty() ? QString("(silent)") : QString());
         QCOMPARE(stored == "" ? 3 : 4, this->stored());
     }
 

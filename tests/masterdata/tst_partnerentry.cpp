@@ -30,9 +30,8 @@ class TstPartnerEntry : public QObject {
     {
         customers = cust;
         entry = std::make_unique<PartnerEntryController>(kind());
-        picks = {};
+        picks.attach(*entry);
         pickedTerms.clear();
-        entry->Picker = picks.picker();
         entry->PaymentTermPicker = [this](QString& term) {
             if (pickedTerms.isEmpty() || pickedTerms.first().isEmpty()) {
                 if (!pickedTerms.isEmpty())
@@ -53,16 +52,6 @@ class TstPartnerEntry : public QObject {
         InsertRow(fx->db, kind().table, m);
     }
     void type(const QString& field, const QString& text) { entry->DS().table()->field(field).setText(text); }
-    QString refusal(const std::function<void()>& action)
-    {
-        fx->port->clear();
-        try {
-            action();
-        } catch (const ESilentAbort&) {
-            return fx->port->messages.isEmpty() ? QStringLiteral("(silent)") : fx->port->lastMessage();
-        }
-        return QString();
-    }
     ResultSet row(const QString& no) { return Query(fx->db, kind().table).where(Cond::eq(f("_NO"), no)).exec(); }
     int count() { return Query(fx->db, kind().table).count().scalar().toInt(); }
     // A new partner with everything required typed.
@@ -142,13 +131,13 @@ private Q_SLOTS:
         open(cust);
         QVERIFY(entry->New());
         type("PAY", "E:货到收现");
-        QCOMPARE(refusal([&] {
+        QCOMPARE(fx->refusal([&] {
                      type(f("_NO"), no);
                      type(f("_AB"), ab);
                  }),
                  message);
         // What typing refused is not in the record: the save stops too.
-        QVERIFY(!refusal([&] { entry->Save(); }).isEmpty());
+        QVERIFY(!fx->refusal([&] { entry->Save(); }).isEmpty());
         QCOMPARE(entry->State(), int(StNew));
         QCOMPARE(count(), 1);
     }
@@ -185,7 +174,7 @@ private Q_SLOTS:
         type(f("_AB"), "新伙伴");
         // Leaving the picker leaves the partner unsaved.
         pickedTerms = {""};
-        QCOMPARE(refusal([&] { entry->Save(); }), QString("(silent)"));
+        QCOMPARE(fx->refusal([&] { entry->Save(); }), QString("(silent)"));
         QCOMPARE(entry->State(), int(StNew));
         QCOMPARE(count(), 0);
         // Chosen terms are stored.
@@ -223,7 +212,7 @@ private Q_SLOTS:
         open(cust);
         typeNew("AB0001", "新伙伴");
         type("UNICODE", "22099131");
-        QCOMPARE(refusal([&] { type("UNICODE", typed); }), accepted ? QString() : QString("(silent)"));
+        QCOMPARE(fx->refusal([&] { type("UNICODE", typed); }), accepted ? QString() : QString("(silent)"));
         QVERIFY(entry->Save());
         QCOMPARE(row("AB0001").text(0, "UNICODE"), accepted ? typed : QString("22099131"));
     }
@@ -255,7 +244,7 @@ private Q_SLOTS:
         addPartner("AB0001", "老客户", extra);
         open(cust);
         QVERIFY(entry->MasterDataSet()->findKey({"AB0001"}));
-        const QString msg = refusal([&] {
+        const QString msg = fx->refusal([&] {
             fx->port->answer(1);
             entry->Delete();
         });
@@ -348,12 +337,9 @@ private Q_SLOTS:
         fx->port->clear();
         bool done = true;
         switch (action) {
-        case ActNew: done = entry->New(); break;
-        case ActEdit: done = entry->Edit(); break;
-        case ActDelete: done = entry->Delete(); break;
-        case ActFind: done = entry->FindRecord(); break;
         case ActPartnerOrder: done = entry->ChangeOrder(); break;
-        default: done = entry->Labels(); break;
+        case ActPartnerLabels: done = entry->Labels(); break;
+        default: done = partnertest::RunEntryAction(*entry, action); break;
         }
         QVERIFY(!done);
         QCOMPARE(fx->port->lastMessage(), QString("错误: 权限不足"));
