@@ -109,14 +109,7 @@ void TACSBJFm::buildForm()
 {
     auto* split = new QHBoxLayout(formArea());
     auto* left = new QVBoxLayout;
-    RzTabControl1 = new QTabBar(formArea());
-    RzTabControl1->setObjectName(QStringLiteral("RzTabControl1"));
-    const QStringList captions = AccountClassTabCaptions();
-    const QStringList hints = AccountClassTabHints();
-    for (int i = 0; i < captions.size(); ++i) {
-        RzTabControl1->addTab(captions[i]);
-        RzTabControl1->setTabToolTip(i, hints[i]);
-    }
+    RzTabControl1 = TPkAcsbjFm::MakeClassTabs(formArea());
     TV = new QTreeWidget(formArea());
     TV->setObjectName(QStringLiteral("TV"));
     TV->setHeaderHidden(true);

@@ -28,14 +28,7 @@ TPkAcsbjFm::TPkAcsbjFm(bool allowParent, const QString& initialText, int reserve
 {
     setWindowTitle(QStringLiteral("挑选会计科目(Mouse右键启动功能表)"));
     auto* layout = new QVBoxLayout(this);
-    RzTabControl1 = new QTabBar(this);
-    RzTabControl1->setObjectName(QStringLiteral("RzTabControl1"));
-    const QStringList captions = AccountClassTabCaptions();
-    const QStringList hints = AccountClassTabHints();
-    for (int i = 0; i < captions.size(); ++i) {
-        RzTabControl1->addTab(captions[i]);
-        RzTabControl1->setTabToolTip(i, hints[i]);
-    }
+    RzTabControl1 = MakeClassTabs(this);
     TV = new QTreeWidget(this);
     TV->setObjectName(QStringLiteral("TV"));
     TV->setHeaderHidden(true);
@@ -95,6 +88,19 @@ void TPkAcsbjFm::BuildTree(int tab)
     m_items = FillTreeWidget(TV, m_nodes);
     if (!m_items.empty())
         TV->setCurrentItem(m_items.front());
+}
+
+QTabBar* TPkAcsbjFm::MakeClassTabs(QWidget* parent)
+{
+    auto* tabs = new QTabBar(parent);
+    tabs->setObjectName(QStringLiteral("RzTabControl1"));
+    const QStringList captions = AccountClassTabCaptions();
+    const QStringList hints = AccountClassTabHints();
+    for (int i = 0; i < captions.size(); ++i) {
+        tabs->addTab(captions[i]);
+        tabs->setTabToolTip(i, hints[i]);
+    }
+    return tabs;
 }
 
 std::vector<QTreeWidgetItem*> TPkAcsbjFm::FillTreeWidget(QTreeWidget* tree, const std::vector<AccountTreeNode>& nodes)

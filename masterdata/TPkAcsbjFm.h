@@ -35,6 +35,8 @@ public:
     // Puts the nodes into a tree widget (folders for parents) and gives its
     // items in the nodes' order; the chart window shows its tree so too.
     static std::vector<QTreeWidgetItem*> FillTreeWidget(QTreeWidget* tree, const std::vector<AccountTreeNode>& nodes);
+    // The class tabs "RzTabControl1" over the tree, with their hints.
+    static QTabBar* MakeClassTabs(QWidget* parent);
     // Enter, double click and "选择科目": chooses a leaf (or any node with
     // parents allowed); a parent otherwise opens or closes.
     void SbjSelAcExecute();
