@@ -2,6 +2,8 @@
 
 #include "frame/Amounts.h"
 
+#include <QPainter>
+#include <QRect>
 #include <algorithm>
 #include <cmath>
 
@@ -52,6 +54,33 @@ AmountLine AmountLineKind(int i, int cells, int decimals)
     if (i == intCells)
         return AmountLine::Decimal;
     return (intCells - i) % 3 == 0 ? AmountLine::Kilobit : AmountLine::Grid;
+}
+
+void DrawAmountLines(QPainter& p, const QRect& area, const AmountGeometry& g, int decimals,
+                     const AmountLineColors& colors)
+{
+    if (g.lineWidth <= 0)
+        return;
+    for (int i = 1; i < g.count; ++i) {
+        const AmountLine kind = AmountLineKind(i, g.count, decimals);
+        const QColor& c = kind == AmountLine::Decimal   ? colors.decimal
+                          : kind == AmountLine::Kilobit ? colors.kilobit
+                                                        : colors.grid;
+        p.fillRect(area.left() + g.lineX(i), area.top(), g.lineWidth, area.height(), c);
+    }
+}
+
+int AmountTextTop(AmountTextLayout layout, int areaHeight, int textHeight)
+{
+    switch (layout) {
+    case AmountTextLayout::Top:
+        return 0;
+    case AmountTextLayout::Center:
+        return (areaHeight - textHeight) / 2 + 1;
+    case AmountTextLayout::Bottom:
+        break;
+    }
+    return areaHeight - textHeight;
 }
 
 // ---------------------------------------------------------------- texts

@@ -1,15 +1,20 @@
 #pragma once
 // Amounts written one digit per cell, as on paper vouchers: the geometry of the
 // cells, the colour of each cell line, the text of each cell, and the typing
-// rules of the amount edit. No widgets here: TccDollarLabel, TccCustomDollarEdit,
-// DrawAmountCells and the grid delegate all draw and type through these.
+// rules of the amount edit, and the drawing of the lines. No widgets here:
+// TccDollarLabel, TccCustomDollarEdit, DrawAmountCells and the grid delegate
+// all draw and type through these.
 //
 // Cells are numbered from 0 at the left. With N cells and D decimals the
 // integer part has I = N - D cells, the units cell is U = I - 1 and the
 // decimals are I .. N - 1.
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+class QPainter;
+class QRect;
 
 namespace qw {
 
@@ -37,6 +42,18 @@ struct AmountGeometry {
 enum class AmountLine { Grid, Kilobit, Decimal };
 // Kind of the line between cells i - 1 and i.
 AmountLine AmountLineKind(int i, int cells, int decimals);
+
+struct AmountLineColors {
+    QColor grid, kilobit, decimal;
+};
+// The lines between the cells of `area`, each in the colour of its kind,
+// from the area's top to its bottom.
+void DrawAmountLines(QPainter& p, const QRect& area, const AmountGeometry& g, int decimals,
+                     const AmountLineColors& colors);
+
+enum class AmountTextLayout { Top, Center, Bottom };
+// Top of a text line of height textHeight in an area of height areaHeight.
+int AmountTextTop(AmountTextLayout layout, int areaHeight, int textHeight);
 
 struct AmountTextOptions {
     QString currencySymbol;          // drawn in a free cell left of the number; empty for none

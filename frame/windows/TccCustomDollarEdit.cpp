@@ -197,28 +197,14 @@ void TccCustomDollarEdit::paintAmount(QPainter& p, const QRect& r, double amount
     const int n = digitalNumber();
     const int d = decimalNumber();
     const AmountGeometry g = AmountGeometry::compute(r.width(), n, m_lineWidth, m_cellWidth);
-    if (g.lineWidth > 0) {
-        for (int i = 1; i < n; ++i) {
-            const AmountLine kind = AmountLineKind(i, n, d);
-            const QColor c = kind == AmountLine::Decimal   ? m_decimalColor
-                             : kind == AmountLine::Kilobit ? m_kilobitColor
-                                                           : m_gridColor;
-            p.fillRect(r.left() + g.lineX(i), r.top(), g.lineWidth, r.height(), c);
-        }
-    }
+    DrawAmountLines(p, r, g, d, {m_gridColor, m_kilobitColor, m_decimalColor});
 
     const bool negFont = negative && m_showNegFont;
     const QFont f = negFont ? m_negativeFont : font();
     p.setFont(f);
     p.setPen(negFont ? m_negativeFontColor : m_textColor);
     const QFontMetrics fm(f);
-    const int th = fm.height();
-    int y = 0;
-    if (m_layout == AmountTextLayout::Center)
-        y = (r.height() - th) / 2 + 1;
-    else if (m_layout == AmountTextLayout::Bottom)
-        y = r.height() - th;
-    y += r.top();
+    const int y = r.top() + AmountTextTop(m_layout, r.height(), fm.height());
 
     AmountTextOptions opt;
     opt.currencySymbol = m_symbol;
@@ -260,12 +246,8 @@ void TccCustomDollarEdit::paintEvent(QPaintEvent* e)
     const AmountGeometry g = cellGeometry();
     const QFontMetrics fm(font());
     const int cw = fm.horizontalAdvance(QLatin1Char('0')) + 2;
-    int y = 0;
     const int th = fm.height();
-    if (m_layout == AmountTextLayout::Center)
-        y = (r.height() - th) / 2 + 1;
-    else if (m_layout == AmountTextLayout::Bottom)
-        y = r.height() - th;
+    const int y = AmountTextTop(m_layout, r.height(), th);
     const int line = std::min(y + th, r.height() - 2);
     const int k = m_typing.caret();
     const int x = r.left() + k * (g.cell + g.lineWidth) + g.extra + (g.cell - cw) / 2;

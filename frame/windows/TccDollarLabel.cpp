@@ -140,28 +140,14 @@ void TccDollarLabel::paintEvent(QPaintEvent*)
         p.drawRect(0, 0, w - 1, h - 1);
     }
     const AmountGeometry g = geometry();
-    const int top = bw;
-    const int bottom = h - bw;
-    for (int i = 1; i < m_digits; ++i) {
-        const AmountLine kind = AmountLineKind(i, m_digits, m_decimals);
-        const QColor c = kind == AmountLine::Decimal   ? m_decimalColor
-                         : kind == AmountLine::Kilobit ? m_kilobitColor
-                                                       : m_gridColor;
-        if (g.lineWidth > 0)
-            p.fillRect(bw + g.lineX(i), top, g.lineWidth, bottom - top, c);
-    }
+    const int inner = h - 2 * bw;
+    DrawAmountLines(p, QRect(bw, bw, w - 2 * bw, inner), g, m_decimals, {m_gridColor, m_kilobitColor, m_decimalColor});
     if (m_digitalSymbols.isEmpty() && m_decimalSymbols.isEmpty())
         return;
     p.setFont(font());
     p.setPen(palette().color(QPalette::WindowText));
     const QFontMetrics fm(font());
-    const int th = fm.height();
-    const int inner = h - 2 * bw;
-    int y = bw;
-    if (m_layout == AmountTextLayout::Center)
-        y = bw + (inner - th) / 2 + 1;
-    else if (m_layout == AmountTextLayout::Bottom)
-        y = bw + inner - th;
+    const int y = bw + AmountTextTop(m_layout, inner, fm.height());
     for (int k = 0; k < m_digits; ++k) {
         const QString t = cellText(k);
         if (t.isEmpty())

@@ -12,7 +12,6 @@
 namespace qw {
 
 enum class AmountBorder { None, Single };
-enum class AmountTextLayout { Top, Center, Bottom };
 
 class TccDollarLabel : public QWidget {
     Q_OBJECT
