@@ -1,6 +1,7 @@
 #include "frame/windows/TRpDlgMFm.h"
 
 #include "frame/windows/ActionGuard.h"
+#include "frame/windows/MainFrame.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -60,6 +61,14 @@ void TRpDlgMFm::showEvent(QShowEvent* e)
     setResult(0);
     wrapEdits();
     QDialog::showEvent(e);
+}
+
+bool TRpDlgMFm::event(QEvent* e)
+{
+    // An activated dialog counts as the main window's active child.
+    if (e->type() == QEvent::WindowActivate && isWindow())
+        ActiveChildForm = this;
+    return QDialog::event(e);
 }
 
 void TRpDlgMFm::wrapEdits()

@@ -5,6 +5,7 @@
 #include "frame/SharedLookups.h"
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
+#include "frame/windows/MainFrame.h"
 #include "frame/windows/TCopyDialog.h"
 #include "frame/windows/TDefineFrm.h"
 #include "frame/windows/TGetFltFm.h"
@@ -109,6 +110,16 @@ private Q_SLOTS:
         d.second->setFocus();
         d.year->setFocus();
         QCOMPARE(d.checks, QStringList({"first", "first", "second"}));
+    }
+
+    // A condition dialog that comes to the front becomes the main window's
+    // active child, as a child window does.
+    void activatedDialogIsTheActiveChild()
+    {
+        ActiveChildForm = nullptr;
+        CondDlg d;
+        show(&d);
+        QCOMPARE(ActiveChildForm.data(), static_cast<QWidget*>(&d));
     }
 
     void leavingThroughCancelSkipsTheCheckAndClearsTheEdit()
