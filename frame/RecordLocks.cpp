@@ -247,8 +247,11 @@ int DeleteKeyRowsWithLog(const QString& tableName, const QVariantList& keyValues
 
 void DeleteKeyRowsInTables(const QString& tableList, const QVariantList& keyValues)
 {
+    // All the tables or none: a failure in one leaves the others as they were.
+    Transaction tx(DataDatabase().get());
     for (const QString& n : tableList.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         DeleteKeyRowsWithLog(n.trimmed(), keyValues);
+    tx.commit();
 }
 
 QString SaveLock::lockKey(const QString& tableName)

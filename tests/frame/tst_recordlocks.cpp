@@ -225,6 +225,22 @@ private Q_SLOTS:
         QCOMPARE(DeleteKeyRowsWithLog("TSTSEQ", {"7"}), 1);
     }
 
+    void deletionAcrossTablesIsAllOrNothing()
+    {
+        CurrentYear = root->year();
+        for (const char* c : {"A1", "A2"})
+            InsertRow(db, "TSTSEQ", {{"SEQ_NO", QString::fromLatin1(c)}});
+        // The second name fails: the rows of the first table stay, unlogged.
+        QVERIFY_THROWS_EXCEPTION(QwError, DeleteKeyRowsInTables("TLOCK;NOSUCH", {"A1"}));
+        QVERIFY(Query(db, "TLOCK").where(Cond::eq("CODE", "A1")).exists());
+        QCOMPARE(Query(db, "L_TLOCK").exec().size(), 0);
+        DeleteKeyRowsInTables("TLOCK; TSTSEQ", {"A1"});
+        QVERIFY(!Query(db, "TLOCK").where(Cond::eq("CODE", "A1")).exists());
+        QVERIFY(!Query(db, "TSTSEQ").where(Cond::eq("SEQ_NO", "A1")).exists());
+        QCOMPARE(Query(db, "TSTSEQ").exec().size(), 1);
+        QCOMPARE(Query(db, "L_TLOCK").exec().size(), 1);
+    }
+
     void saveLockKeyIsTheTableNameCut()
     {
         QCOMPARE(SaveLock::lockKey("ivcus.db"), QString("IVCUS"));
