@@ -1,189 +1,173 @@
 // The built program on a real X server: a fresh data root brings up the
 // company window; a second copy is refused and the first one stays alone;
+// a company made in the company window is logged in to, worked in and left;
 // an unusable data root is reported and the program stops cleanly.
 #include "frame/Database.h"
+#include "frame/Query.h"
+#include "support/X11Program.h"
 
+#include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <memory>
+#include <vector>
+
+using namespace qwtest;
 
 namespace {
 
-const QString CompanyWindow = QStringLiteral("公司主档建档");
-const QString MessageTitle = QStringLiteral("澄岚财务软件");
-const QString ErrorTitle = QStringLiteral("栖梧财务软件");
-
-QString xdotool()
-{
-    return QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-}
-
-QStringList xdo(const QStringList& args)
-{
-    QProcess p;
-    p.start(xdotool(), args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-// Windows of a process whose title matches, or of any process when pid is 0.
-QStringList windows(qint64 pid, const QString& title)
-{
-    QStringList args{QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible")};
-    if (pid)
-        args << QStringLiteral("--pid") << QString::number(pid);
-    // Titles may carry the window's state, as in "公司主档建档[浏览中]".
-    args << QStringLiteral("--name") << QLatin1Char('^') + title + QStringLiteral("(\\[.*\\])?$");
-    return xdo(args);
-}
-
-QString waitForWindow(qint64 pid, const QString& title, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        const QStringList found = windows(pid, title);
-        if (!found.isEmpty())
-            return found.first();
-        QTest::qWait(100);
-    }
-    return QString();
-}
-
-void pressKey(const QString& window, const QString& key)
-{
-    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key});
-}
+const QString CompanyWindow = exactTitle(QStringLiteral("公司主档建档"));
+const QString MessageTitle = exactTitle(QStringLiteral("澄岚财务软件"));
+const QString ErrorTitle = exactTitle(QStringLiteral("栖梧财务软件"));
+const QString MainWindow = QStringLiteral("^栖梧财务软件 --- ");
 
 } // namespace
 
 class TstX11Startup : public QObject {
     Q_OBJECT
-    QTemporaryDir tmp;
-    QString program;
-    std::vector<std::unique_ptr<QProcess>> started;
+    X11Scratch scratch;
+    std::vector<std::unique_ptr<X11Program>> started;
 
-    QProcess* start(const QString& dataRoot)
+    X11Program* start(const QString& dataRoot)
     {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp.filePath(QStringLiteral("run")));
-        env.insert(QStringLiteral("QW_LOCAL_WORK_DIR"), tmp.filePath(QStringLiteral("local")));
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qw.ui.info=true"));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(program, {dataRoot});
-        if (!p->waitForStarted(10000))
-            return nullptr;
-        started.push_back(std::move(p));
-        return started.back().get();
-    }
-
-    static bool waitForOutput(QProcess* p, QByteArray* out, const QString& text, int ms = 20000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            p->waitForReadyRead(100);
-            *out += p->readAll();
-            if (QString::fromUtf8(*out).contains(text))
-                return true;
-        }
-        return false;
+        started.push_back(std::make_unique<X11Program>(scratch, QStringList{dataRoot}));
+        return started.back()->started() ? started.back().get() : nullptr;
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (run under xvfb-run)");
-        QVERIFY2(!xdotool().isEmpty(), "xdotool is missing: run scripts/install-deps.sh");
-        program = qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiteral("/qiwu");
-        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
-        QVERIFY(QDir().mkpath(tmp.filePath(QStringLiteral("run"))));
-        QFile::setPermissions(tmp.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString missing = scratch.missing();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
     }
 
-    void cleanup()
-    {
-        for (auto& p : started) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(5000);
-            }
-        }
-        started.clear();
-    }
+    void cleanup() { started.clear(); }
 
     void freshDataRootAndSecondCopy()
     {
-        const QString root = tmp.filePath(QStringLiteral("Books"));
+        const QString root = scratch.path(QStringLiteral("Books"));
         QVERIFY(QDir().mkpath(root));
-        QProcess* first = start(root);
+        X11Program* first = start(root);
         QVERIFY(first);
-        const QString company = waitForWindow(first->processId(), CompanyWindow);
+        const QString company = first->waitForWindow(CompanyWindow);
         QVERIFY2(!company.isEmpty(), "the company window did not appear");
         // What the company window works on was made.
         QVERIFY(qw::Database::folderHasDatabase(root));
         QVERIFY(qw::Database::folderHasDatabase(root + QStringLiteral("/DB_INI")));
-        QVERIFY(QFileInfo(tmp.filePath(QStringLiteral("NETDIR"))).isDir());
+        QVERIFY(QFileInfo(scratch.path(QStringLiteral("NETDIR"))).isDir());
 
-        QProcess* second = start(root);
+        X11Program* second = start(root);
         QVERIFY(second);
-        const qint64 secondPid = second->processId();
-        QByteArray secondOut;
-        QVERIFY2(waitForOutput(second, &secondOut, QStringLiteral("程式已在执行，不能再次执行程式")), secondOut.constData());
-        const QString box = waitForWindow(secondPid, MessageTitle);
+        const qint64 secondPid = second->pid();
+        QVERIFY2(second->waitForOutput(QStringLiteral("程式已在执行，不能再次执行程式")), second->said().constData());
+        const QString box = second->waitForWindow(MessageTitle);
         QVERIFY2(!box.isEmpty(), "the second copy's message did not appear");
-        pressKey(box, QStringLiteral("Return"));
-        QVERIFY(second->waitForFinished(15000));
-        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second->exitCode(), 0);
-        QVERIFY(windows(secondPid, CompanyWindow).isEmpty());
+        pressKeys(box, {QStringLiteral("Return")}, 0);
+        QVERIFY(second->waitForExit());
+        QCOMPARE(second->process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->process().exitCode(), 0);
+        QVERIFY(x11Windows(secondPid, CompanyWindow).isEmpty());
 
         // The first copy was asked to come forward and is still the only one.
-        QByteArray firstOut;
-        QVERIFY2(waitForOutput(first, &firstOut, QStringLiteral("activation requested"), 10000), firstOut.constData());
-        QCOMPARE(first->state(), QProcess::Running);
-        QCOMPARE(windows(0, CompanyWindow).size(), 1);
+        QVERIFY2(first->waitForOutput(QStringLiteral("activation requested"), 10000), first->said().constData());
+        QCOMPARE(first->process().state(), QProcess::Running);
+        QCOMPARE(x11Windows(0, CompanyWindow).size(), 1);
 
         // With no company yet only "离开" is open to the user; Esc presses it.
-        pressKey(company, QStringLiteral("Escape"));
-        QVERIFY(first->waitForFinished(15000));
-        QCOMPARE(first->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(first->exitCode(), 0);
+        pressKeys(company, {QStringLiteral("Escape")}, 0);
+        QVERIFY(first->waitForExit());
+        QCOMPARE(first->process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first->process().exitCode(), 0);
 
         // After it has gone, the program starts again as the first copy.
-        QProcess* again = start(root);
+        X11Program* again = start(root);
         QVERIFY(again);
-        const QString company2 = waitForWindow(again->processId(), CompanyWindow);
+        const QString company2 = again->waitForWindow(CompanyWindow);
         QVERIFY(!company2.isEmpty());
-        pressKey(company2, QStringLiteral("Escape"));
-        QVERIFY(again->waitForFinished(15000));
-        QCOMPARE(again->exitCode(), 0);
+        pressKeys(company2, {QStringLiteral("Escape")}, 0);
+        QVERIFY(again->waitForExit());
+        QCOMPARE(again->process().exitCode(), 0);
+    }
+
+    // From a fresh data root: a new company in the company window, the login
+    // there, the main window without a second login, a window from the menu,
+    // and out again with the session booked as ended.
+    void newCompanyLoginAndLeave()
+    {
+        const QString root = scratch.path(QStringLiteral("NewBooks"));
+        QVERIFY(QDir().mkpath(root));
+        X11Program* p = start(root);
+        QVERIFY(p);
+        const QString company = p->waitForWindow(CompanyWindow);
+        QVERIFY2(!company.isEmpty(), "the company window did not appear");
+        QTest::qWait(500);
+
+        // New: the administrator password of a fresh data root is empty.
+        pressKeys(company, {QStringLiteral("F2")});
+        const QString password = p->waitForWindow(exactTitle(QStringLiteral("授权密码")));
+        QVERIFY2(!password.isEmpty(), p->said().constData());
+        pressKeys(password, {QStringLiteral("Return")});
+        typeText(company, QStringLiteral("001"));
+        pressKeys(company, {QStringLiteral("Tab")});
+        typeText(company, QStringLiteral("TestCo"));
+        pressKeys(company, {QStringLiteral("F11")});
+        for (const QString& asked : {QStringLiteral("是否确定保存?"), QStringLiteral("资料档创建成功!")}) {
+            QVERIFY2(p->waitForOutput(asked), p->said().constData());
+            const QString box = p->waitForWindow(MessageTitle);
+            QVERIFY2(!box.isEmpty(), p->said().constData());
+            pressKeys(box, {QStringLiteral("Return")});
+            QTest::qWait(500);
+        }
+        const int year = QDate::currentDate().year();
+        QVERIFY(qw::Database::folderHasDatabase(root + QStringLiteral("/CO000001/YEAR%1").arg(year)));
+
+        // The login panel: from the company list on to the user ADMIN, Enter logs in.
+        pressKeys(company, {QStringLiteral("Tab"), QStringLiteral("a"), QStringLiteral("Return")});
+        const QString main = p->waitForWindow(MainWindow);
+        QVERIFY2(!main.isEmpty(), p->said().constData());
+        QTest::qWait(1000);
+        QVERIFY2(p->windows(QStringLiteral("用户登录画面")).isEmpty(), "the main window asked for a login again");
+
+        // "基本档" → "会计科目".
+        pressKeys(main, {QStringLiteral("alt+2"), QStringLiteral("e")});
+        QVERIFY2(p->waitForOutput(QStringLiteral("child window 会计科目建档")), p->said().constData());
+
+        // "系统" → "退出系统" brings back the company window; Esc leaves.
+        pressKeys(main, {QStringLiteral("alt+s"), QStringLiteral("x")});
+        const QString again = p->waitForWindow(CompanyWindow);
+        QVERIFY2(!again.isEmpty(), p->said().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(p->windows(MainWindow).isEmpty(), 10000);
+        QTest::qWait(500);
+        pressKeys(again, {QStringLiteral("Escape")});
+        QVERIFY2(p->waitForExit(), p->said().constData());
+        QCOMPARE(p->process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->process().exitCode(), 0);
+
+        // Logged off: nobody counted, the session ended in the login record.
+        const auto db = qw::Database::open(root + QStringLiteral("/CO000001"));
+        QCOMPARE(qw::Query(db, "SYSPAR").select({"TUSER"}).scalar().toInt(), 0);
+        const qw::ResultSet views = qw::Query(db, "VGVIEW").exec();
+        QCOMPARE(views.size(), 1);
+        QCOMPARE(views.text(0, "USERNAME"), QString("ADMIN"));
+        QVERIFY(!views.value(0, "OU_DA").isNull());
+        qw::Database::releaseAll();
     }
 
     void unusableDataRoot()
     {
-        const QString root = tmp.filePath(QStringLiteral("NoSuchBooks"));
-        QProcess* p = start(root);
+        const QString root = scratch.path(QStringLiteral("NoSuchBooks"));
+        X11Program* p = start(root);
         QVERIFY(p);
-        QByteArray out;
-        QVERIFY2(waitForOutput(p, &out, root), out.constData());
-        QVERIFY(QString::fromUtf8(out).contains(QStringLiteral("不存在")));
-        const QString box = waitForWindow(p->processId(), ErrorTitle);
+        QVERIFY2(p->waitForOutput(root), p->said().constData());
+        QVERIFY2(p->waitForOutput(QStringLiteral("不存在")), p->said().constData());
+        const QString box = p->waitForWindow(ErrorTitle);
         QVERIFY2(!box.isEmpty(), "no message about the data root");
-        pressKey(box, QStringLiteral("Return"));
-        QVERIFY(p->waitForFinished(15000));
-        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p->exitCode(), 1);
+        pressKeys(box, {QStringLiteral("Return")}, 0);
+        QVERIFY(p->waitForExit());
+        QCOMPARE(p->process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->process().exitCode(), 1);
         QVERIFY(!QFileInfo::exists(root));
     }
 };

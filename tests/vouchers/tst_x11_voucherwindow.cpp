@@ -7,110 +7,29 @@
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support_voucherfixture.h"
+#include "support/X11Program.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 using namespace qw;
-
-namespace {
-
-QString xdotool() { return QStandardPaths::findExecutable(QStringLiteral("xdotool")); }
-
-QStringList xdo(const QStringList& args)
-{
-    QProcess p;
-    p.start(xdotool(), args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-QString waitForWindow(qint64 pid, const QString& pattern, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        const QStringList found = xdo({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                       QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), pattern});
-        if (!found.isEmpty())
-            return found.first();
-        QTest::qWait(100);
-    }
-    return QString();
-}
-
-} // namespace
+using namespace qwtest;
 
 class TstX11VoucherWindow : public QObject {
     Q_OBJECT
-    QTemporaryDir tmp;
-    QString program;
-    std::unique_ptr<QProcess> proc;
-    QByteArray out;
-
-    bool waitForOutput(const QString& text, int ms = 20000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            if (QString::fromUtf8(out).contains(text))
-                return true;
-            proc->waitForReadyRead(100);
-            out += proc->readAll();
-        }
-        return QString::fromUtf8(out).contains(text);
-    }
-    // What the program said lately (messages, answers, windows).
-    QByteArray said()
-    {
-        out += proc->readAll();
-        QList<QByteArray> lines;
-        for (const QByteArray& l : out.split('\n'))
-            if (!l.contains("commands not in this build"))
-                lines << l;
-        return lines.mid(std::max<qsizetype>(0, lines.size() - 25)).join('\n');
-    }
-    void keys(const QString& window, const QStringList& list)
-    {
-        for (const QString& k : list) {
-            xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-            xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), k});
-            QTest::qWait(250);
-        }
-    }
-    void typeText(const QString& window, const QString& text)
-    {
-        xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("--"), text});
-        QTest::qWait(250);
-    }
+    X11Scratch scratch;
+    std::unique_ptr<X11Program> proc;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (run under xvfb-run)");
-        QVERIFY2(!xdotool().isEmpty(), "xdotool is missing: run scripts/install-deps.sh");
-        program = qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiteral("/qiwu");
-        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
-        QVERIFY(QDir().mkpath(tmp.filePath(QStringLiteral("run"))));
-        QFile::setPermissions(tmp.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString missing = scratch.missing();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
     }
 
-    void cleanup()
-    {
-        if (proc && proc->state() != QProcess::NotRunning) {
-            proc->kill();
-            proc->waitForFinished(5000);
-        }
-        proc.reset();
-    }
+    void cleanup() { proc.reset(); }
 
     void typesAndSavesATwoLineVoucher()
     {
@@ -127,56 +46,47 @@ private Q_SLOTS:
         const QString yearDir = root.yearDir();
         Database::releaseAll();
 
-        proc = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp.filePath(QStringLiteral("run")));
-        env.insert(QStringLiteral("QW_LOCAL_WORK_DIR"), tmp.filePath(QStringLiteral("local")));
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qw.ui.info=true"));
-        proc->setProcessEnvironment(env);
-        proc->setProcessChannelMode(QProcess::MergedChannels);
-        proc->start(program, {root.root()});
-        QVERIFY(proc->waitForStarted(10000));
-        const qint64 pid = proc->processId();
+        proc = std::make_unique<X11Program>(scratch, QStringList{root.root()});
+        QVERIFY(proc->started());
 
         // The company window: the only user, no password.
-        const QString company = waitForWindow(pid, QStringLiteral("^公司主档建档"));
+        const QString company = proc->waitForWindow(QStringLiteral("^公司主档建档"));
         QVERIFY2(!company.isEmpty(), "the company window did not appear");
         QTest::qWait(500);
-        keys(company, {"a", "Tab", "Tab", "space"});
-        const QString main = waitForWindow(pid, QStringLiteral("^栖梧财务软件 --- "));
-        QVERIFY2(!main.isEmpty(), said().constData());
+        pressKeys(company, {"a", "Tab", "Tab", "space"});
+        const QString main = proc->waitForWindow(QStringLiteral("^栖梧财务软件 --- "));
+        QVERIFY2(!main.isEmpty(), proc->said().constData());
         QTest::qWait(500);
 
         // "例行" → "凭证建档作业".
-        keys(main, {"alt+1", "a"});
-        QVERIFY2(waitForOutput(QStringLiteral("window ACJRNFm")), said().constData());
+        pressKeys(main, {"alt+1", "a"});
+        QVERIFY2(proc->waitForOutput(QStringLiteral("window ACJRNFm")), proc->said().constData());
         QTest::qWait(500);
 
         // New voucher on the 15th of March.
-        keys(main, {"F2"});
-        keys(main, {"ctrl+a"});
+        pressKeys(main, {"F2"});
+        pressKeys(main, {"ctrl+a"});
         typeText(main, QStringLiteral("%1/03/15").arg(year));
-        keys(main, {"Tab"});
-        keys(main, {"Insert"});
+        pressKeys(main, {"Tab"});
+        pressKeys(main, {"Insert"});
         typeText(main, "6101");
-        keys(main, {"Tab"});
+        pressKeys(main, {"Tab"});
         typeText(main, "1500");
-        keys(main, {"Tab", "Tab"});
+        pressKeys(main, {"Tab", "Tab"});
         typeText(main, "pens");
-        keys(main, {"Tab", "Insert"});
+        pressKeys(main, {"Tab", "Insert"});
         typeText(main, "2101");
-        keys(main, {"Tab"});
+        pressKeys(main, {"Tab"});
         typeText(main, "-1500");
-        keys(main, {"Tab", "Tab"});
+        pressKeys(main, {"Tab", "Tab"});
         typeText(main, "owed");
-        keys(main, {"Tab"});
+        pressKeys(main, {"Tab"});
         // Save and confirm.
-        keys(main, {"F11"});
-        const QString box = waitForWindow(pid, QStringLiteral("^澄岚财务软件$"));
-        QVERIFY2(!box.isEmpty(), said().constData());
-        QVERIFY2(waitForOutput(QStringLiteral("是否确定保存?")), said().constData());
-        keys(box, {"Return"});
+        pressKeys(main, {"F11"});
+        const QString box = proc->waitForWindow(QStringLiteral("^澄岚财务软件$"));
+        QVERIFY2(!box.isEmpty(), proc->said().constData());
+        QVERIFY2(proc->waitForOutput(QStringLiteral("是否确定保存?")), proc->said().constData());
+        pressKeys(box, {"Return"});
 
         const QString number = QStringLiteral("%1%2").arg(year % 100, 2, 10, QLatin1Char('0')).arg("0315001");
         QElapsedTimer t;
@@ -188,8 +98,7 @@ private Q_SLOTS:
             found = Query(db, "ACJRN").where(Cond::eq("JRN_NO", number)).exists();
             Database::releaseAll();
         }
-        out += proc->readAll();
-        QVERIFY2(found, said().constData());
+        QVERIFY2(found, proc->said().constData());
         const auto db = Database::open(yearDir);
         const ResultSet lines = Query(db, "ACJRM").where(Cond::eq("JRN_NO", number)).orderBy("ITEM").exec();
         QCOMPARE(lines.size(), 2);

@@ -1,0 +1,151 @@
+#include "support/X11Program.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <algorithm>
+
+namespace qwtest {
+
+namespace {
+
+QString xdotool() { return QStandardPaths::findExecutable(QStringLiteral("xdotool")); }
+
+} // namespace
+
+QStringList xdo(const QStringList& args)
+{
+    QProcess p;
+    p.start(xdotool(), args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString exactTitle(const QString& title)
+{
+    return QLatin1Char('^') + title + QStringLiteral("(\\[.*\\])?$");
+}
+
+QStringList x11Windows(qint64 pid, const QString& pattern)
+{
+    QStringList args{QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible")};
+    if (pid)
+        args << QStringLiteral("--pid") << QString::number(pid);
+    args << QStringLiteral("--name") << pattern;
+    return xdo(args);
+}
+
+QString waitForX11Window(qint64 pid, const QString& pattern, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        const QStringList found = x11Windows(pid, pattern);
+        if (!found.isEmpty())
+            return found.first();
+        QTest::qWait(100);
+    }
+    return QString();
+}
+
+void pressKeys(const QString& window, const QStringList& keys, int pauseMs)
+{
+    for (const QString& k : keys) {
+        xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), k});
+        if (pauseMs > 0)
+            QTest::qWait(pauseMs);
+    }
+}
+
+void typeText(const QString& window, const QString& text)
+{
+    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("--"), text});
+    QTest::qWait(250);
+}
+
+X11Scratch::X11Scratch()
+{
+    // The runtime folder must be private, or Qt ignores it.
+    const QString run = path(QStringLiteral("run"));
+    QDir().mkpath(run);
+    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString X11Scratch::missing() const
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return QStringLiteral("needs an X server (run under xvfb-run)");
+    if (xdotool().isEmpty())
+        return QStringLiteral("xdotool is missing: run scripts/install-deps.sh");
+    if (!QFileInfo(program()).isExecutable())
+        return QStringLiteral("the program is not built: ") + program();
+    if (!m_dir.isValid())
+        return QStringLiteral("no temporary folder");
+    return QString();
+}
+
+QString X11Scratch::program() const { return qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiteral("/qiwu"); }
+
+QProcessEnvironment X11Scratch::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("run")));
+    env.insert(QStringLiteral("QW_LOCAL_WORK_DIR"), path(QStringLiteral("local")));
+    // The program says which windows it opens and which messages it shows.
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qw.ui.info=true"));
+    return env;
+}
+
+X11Program::X11Program(const X11Scratch& scratch, const QStringList& arguments)
+{
+    m_proc.setProcessEnvironment(scratch.environment());
+    m_proc.setProcessChannelMode(QProcess::MergedChannels);
+    m_proc.start(scratch.program(), arguments);
+    m_started = m_proc.waitForStarted(10000);
+}
+
+X11Program::~X11Program()
+{
+    if (m_proc.state() != QProcess::NotRunning) {
+        m_proc.kill();
+        m_proc.waitForFinished(5000);
+    }
+}
+
+bool X11Program::waitForExit(int ms)
+{
+    return m_proc.state() == QProcess::NotRunning || m_proc.waitForFinished(ms);
+}
+
+bool X11Program::waitForOutput(const QString& text, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        m_out += m_proc.readAll();
+        if (QString::fromUtf8(m_out).contains(text))
+            return true;
+        if (t.elapsed() >= ms || m_proc.state() == QProcess::NotRunning)
+            return QString::fromUtf8(m_out += m_proc.readAll()).contains(text);
+        m_proc.waitForReadyRead(100);
+    }
+}
+
+QByteArray X11Program::said(int lines)
+{
+    m_out += m_proc.readAll();
+    QList<QByteArray> kept;
+    for (const QByteArray& l : m_out.split('\n'))
+        if (!l.contains("commands not in this build"))
+            kept << l;
+    return kept.mid(std::max<qsizetype>(0, kept.size() - lines)).join('\n');
+}
+
+} // namespace qwtest

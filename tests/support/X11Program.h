@@ -1,0 +1,69 @@
+#pragma once
+// The built program on a real X server, driven with xdotool: copies started
+// with their own runtime and work folders, their windows found by title,
+// keys pressed and text typed into them, and what they print read back.
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace qwtest {
+
+// Runs xdotool with these arguments; the lines it printed.
+QStringList xdo(const QStringList& args);
+// A title pattern for exactly this title, or this title with the window's
+// state after it, as in "公司主档建档[浏览中]".
+QString exactTitle(const QString& title);
+// Visible windows whose title matches the pattern: of one process, or of any
+// when pid is 0.
+QStringList x11Windows(qint64 pid, const QString& pattern);
+// The first such window, waited for; empty when none came.
+QString waitForX11Window(qint64 pid, const QString& pattern, int ms = 20000);
+// Each key (xdotool's names: "Return", "alt+1") to the window in turn.
+void pressKeys(const QString& window, const QStringList& keys, int pauseMs = 250);
+void typeText(const QString& window, const QString& text);
+
+// The folders the copies of one test share: the single-instance guard lives
+// in the runtime folder, so copies started here see each other.
+class X11Scratch {
+public:
+    X11Scratch();
+    // Empty when an X server, xdotool and the built program are there; else
+    // what is missing.
+    QString missing() const;
+    QString program() const;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QProcessEnvironment environment() const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// One running copy of the program (killed when it is still running at the end).
+class X11Program {
+public:
+    X11Program(const X11Scratch& scratch, const QStringList& arguments);
+    ~X11Program();
+
+    bool started() const { return m_started; }
+    QProcess& process() { return m_proc; }
+    qint64 pid() const { return m_proc.processId(); }
+    QString waitForWindow(const QString& pattern, int ms = 20000) const { return waitForX11Window(pid(), pattern, ms); }
+    QStringList windows(const QString& pattern) const { return x11Windows(pid(), pattern); }
+    // Waits until the program has ended (true also when it ended already).
+    bool waitForExit(int ms = 15000);
+    // Waits until the program has printed the text.
+    bool waitForOutput(const QString& text, int ms = 20000);
+    // Its last lines of output, for a failure's message.
+    QByteArray said(int lines = 25);
+
+private:
+    QProcess m_proc;
+    QByteArray m_out;
+    bool m_started = false;
+};
+
+} // namespace qwtest
