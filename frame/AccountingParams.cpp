@@ -106,6 +106,7 @@ AccountingParamsWindow::AccountingParamsWindow(QObject* parent) : EntryControlle
     Buffer().afterOpen.add([](Table& tb) { setupFields(tb); });
     SetBaseCaption(QStringLiteral("会计参数档"));
     RightCode = QStringLiteral("029");
+    StateRights[ActEdit] = 142;
     QStringList roles;
     for (const auto& r : RoleAccountFields())
         roles << r.first;
@@ -137,13 +138,8 @@ bool AccountingParamsWindow::CanDoAction(int action)
     case ActNew:
         return false;   // the row comes with the year folder
     case ActEdit:
-        if (!CheckRight(CurrentUserName, QStringLiteral("029"), 142))
-            return false;
-        if (MasterDataSet()->isEmpty())
-            ShowMsg(QStringLiteral("尚无纪录可修改  "), 1);
-        return true;
     case ActCancel:
-        return ShowMsg(QStringLiteral("是否确定取消所作的修改 ?"), 3) == 1;
+        return MasterDataCanDoAction(action);
     default:
         return true;
     }

@@ -15,19 +15,11 @@ namespace qw {
 
 namespace {
 
-QString rootDir()
-{
-    QString r = DataRootDir;
-    if (!r.isEmpty() && !r.endsWith(QLatin1Char('/')))
-        r += QLatin1Char('/');
-    return r;
-}
-
-std::shared_ptr<Database> rootDb() { return Database::open(rootDir()); }
+std::shared_ptr<Database> rootDb() { return Database::open(DataRootFolder()); }
 
 QString companyPath(const QString& dbDir)
 {
-    return Database::normalizeFolder(rootDir() + CompanyFolderName(dbDir));
+    return Database::normalizeFolder(DataRootFolder() + CompanyFolderName(dbDir));
 }
 
 struct Target {

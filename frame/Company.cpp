@@ -25,15 +25,7 @@ namespace qw {
 
 namespace {
 
-QString rootDir()
-{
-    QString r = DataRootDir;
-    if (!r.isEmpty() && !r.endsWith(QLatin1Char('/')))
-        r += QLatin1Char('/');
-    return r;
-}
-
-std::shared_ptr<Database> rootDb() { return Database::open(rootDir()); }
+std::shared_ptr<Database> rootDb() { return Database::open(DataRootFolder()); }
 
 // The administrator password lives in the first row of the data root's VGLOCK.
 Table* openAdminRow(Table& t)
@@ -102,7 +94,7 @@ bool HasYearFolders(const QString& companyFolder)
 {
     if (companyFolder.isEmpty())
         return false;
-    return !QDir(rootDir() + companyFolder)
+    return !QDir(DataRootFolder() + companyFolder)
                 .entryList({QStringLiteral("YEAR*")}, QDir::Dirs | QDir::NoDotAndDotDot)
                 .isEmpty();
 }
@@ -124,7 +116,7 @@ QString NextCompanyDirName()
     }
     int next = any ? highest + 1 : 1;
     // A deleted company's folder stays on disk with its data: never reuse it.
-    while (next < 1000 && QFileInfo::exists(rootDir() + QStringLiteral("CO000%1").arg(next, 3, 10, QLatin1Char('0'))))
+    while (next < 1000 && QFileInfo::exists(DataRootFolder() + QStringLiteral("CO000%1").arg(next, 3, 10, QLatin1Char('0'))))
         ++next;
     return QStringLiteral("CO000%1").arg(next, 3, 10, QLatin1Char('0'));
 }
@@ -137,7 +129,7 @@ bool CreateCompanyDataDir(const QString& folderText, const Field* dbDirField, in
         if (HasYearFolders(name))
             ShowMsg(QStringLiteral("该公司已建立资料档,不可再建立资料档!!"), 1);
     }
-    if (!QFileInfo(rootDir() + QStringLiteral("DB_INI")).isDir() || !Database::folderHasDatabase(DbIniDir))
+    if (!QFileInfo(DataRootFolder() + QStringLiteral("DB_INI")).isDir() || !Database::folderHasDatabase(DbIniDir))
         ShowMsg(QStringLiteral("原始资料档不存在!"), 1);
     if (name.isEmpty())
         name = NextCompanyDirName();
@@ -149,7 +141,7 @@ bool CreateCompanyDataDir(const QString& folderText, const Field* dbDirField, in
     }
     if (!validName)
         ShowMsg(QStringLiteral("资料档创建失败!!"), 1);
-    const QString target = rootDir() + name + QStringLiteral("/YEAR%1").arg(year);
+    const QString target = DataRootFolder() + name + QStringLiteral("/YEAR%1").arg(year);
     if (QFileInfo::exists(target) && ShowMsg(QStringLiteral("资料档已经存在,是否覆盖旧档？"), 3) != 1)
         return false;
     bool ok = false;
@@ -186,7 +178,7 @@ bool CopyCompanyTables(const QString& companyFolder)
         const QString n = raw.trimmed();
         if (n.isEmpty())
             continue;
-        CopyTableFile(DbIniDir + n.toUpper(), rootDir() + folder + QLatin1Char('/') + n.toUpper());
+        CopyTableFile(DbIniDir + n.toUpper(), DataRootFolder() + folder + QLatin1Char('/') + n.toUpper());
     }
     return true;
 }

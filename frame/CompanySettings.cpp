@@ -1,6 +1,7 @@
 #include "frame/CompanySettings.h"
 
 #include "frame/AppErrors.h"
+#include "frame/CompanyYear.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
 #include "frame/PickerHooks.h"
@@ -15,14 +16,6 @@
 namespace qw {
 
 namespace {
-
-QString rootDir()
-{
-    QString r = DataRootDir;
-    if (!r.isEmpty() && !r.endsWith(QLatin1Char('/')))
-        r += QLatin1Char('/');
-    return r;
-}
 
 void labelFields(Table& t)
 {
@@ -74,6 +67,7 @@ CompanySettingsWindow::CompanySettingsWindow(QObject* parent) : EntryController(
     SetMasterDataSet(std::move(t));
     SetBaseCaption(QStringLiteral("公司资料档"));
     RightCode = QStringLiteral("066");
+    StateRights[ActEdit] = 190;
     SetTextFieldList = QStringLiteral("CMP_PIC;CMP_NO");
     // Other workstations change the logon count, the maintenance mark and the
     // closing date while the row is edited here: a save must not put back the
@@ -113,15 +107,10 @@ bool CompanySettingsWindow::CanDoAction(int action)
 {
     switch (action) {
     case ActEdit:
-        if (!CheckRight(CurrentUserName, QStringLiteral("066"), 190))
-            return false;
-        if (MasterDataSet()->isEmpty())
-            ShowMsg(QStringLiteral("尚无纪录可修改  "), 1);
-        return true;
     case ActCancel:
-        return ShowMsg(QStringLiteral("是否确定取消所作的修改 ?"), 3) == 1;
+        return MasterDataCanDoAction(action);
     case 12:
-        return CheckRight(CurrentUserName, QStringLiteral("066"), 301);
+        return CheckRight(CurrentUserName, RightCode, 301);
     case ActNew:
     case ActDelete:
     case ActFind:
@@ -142,7 +131,7 @@ void CompanySettingsWindow::SetFieldText(Field& field, const QString& text)
     }
     if (name == QLatin1String("CMP_NO")) {
         const bool listed = !text.isEmpty()
-                         && Query(Database::open(rootDir()), QStringLiteral("COMPANY"))
+                         && Query(Database::open(DataRootFolder()), QStringLiteral("COMPANY"))
                                 .where(Cond::eq(QStringLiteral("CMP_NO"), text))
                                 .exists();
         if (listed) {
@@ -162,7 +151,7 @@ bool CompanySettingsWindow::PickSecondBookCompany(const QString& start)
     if (!IsEditing() || !Pickers.pickRecord)
         return false;
     PickRequest r;
-    r.database = Database::open(rootDir());
+    r.database = Database::open(DataRootFolder());
     r.table = QStringLiteral("COMPANY");
     r.columns = QStringLiteral("CMP_NO;CMP_AB");
     r.captions = QStringLiteral("公司代号;公司简称");
@@ -191,7 +180,7 @@ QString CompanySettingsWindow::PictureFile()
     const QString name = t && (t->hasRecord() || t->isEditing())
                              ? t->field(QStringLiteral("CMP_PIC")).asString().trimmed()
                              : QString();
-    return name.isEmpty() ? QString() : rootDir() + QFileInfo(name).fileName();
+    return name.isEmpty() ? QString() : DataRootFolder() + QFileInfo(name).fileName();
 }
 
 void CompanySettingsWindow::ChooseBackupFolder(const QString& folder)
@@ -232,7 +221,7 @@ void CompanySettingsWindow::FinishWrite(int kind)
     CompanyName = t->field(QStringLiteral("CMPNAME")).asString();
     VoucherPaperSize = int(t->field(QStringLiteral("JRN_TYPE")).asInteger());
     const QString pic = t->field(QStringLiteral("CMP_PIC")).asString().trimmed();
-    CompanyPictureFile = pic.isEmpty() ? QString() : rootDir() + pic;
+    CompanyPictureFile = pic.isEmpty() ? QString() : DataRootFolder() + pic;
     UpdateMainCaption();
 }
 

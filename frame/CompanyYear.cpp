@@ -15,14 +15,6 @@ namespace qw {
 
 namespace {
 
-QString rootDir()
-{
-    QString r = DataRootDir;
-    if (!r.isEmpty() && !r.endsWith(QLatin1Char('/')))
-        r += QLatin1Char('/');
-    return r;
-}
-
 bool isYearFolderName(const QString& name)
 {
     static const QRegularExpression re(QStringLiteral("^YEAR[0-9]{4}$"), QRegularExpression::CaseInsensitiveOption);
@@ -30,6 +22,14 @@ bool isYearFolderName(const QString& name)
 }
 
 } // namespace
+
+QString DataRootFolder()
+{
+    QString r = DataRootDir;
+    if (!r.isEmpty() && !r.endsWith(QLatin1Char('/')))
+        r += QLatin1Char('/');
+    return r;
+}
 
 QString CompanyFolderName(const QString& dbDir)
 {
@@ -47,7 +47,7 @@ QString CompanyFolderName(const QString& dbDir)
 void OpenCompanyYear(const QString& companyFolder, int year)
 {
     const QString folder = CompanyFolderName(companyFolder);
-    const QString companyPath = Database::normalizeFolder(rootDir() + folder);
+    const QString companyPath = Database::normalizeFolder(DataRootFolder() + folder);
     if (SysDatabase().dir() != companyPath) {
         SetDatabaseDir(SysDatabase(), companyPath);
         const ResultSet rs = Query(SysDatabase().get(), QStringLiteral("SYSPAR")).limit(1).exec();
@@ -55,7 +55,7 @@ void OpenCompanyYear(const QString& companyFolder, int year)
         CompanyCode = has ? rs.text(0, QStringLiteral("CUS_AB")) : QString();
         CompanyName = has ? rs.text(0, QStringLiteral("CMPNAME")) : QString();
         const QString pic = has ? rs.text(0, QStringLiteral("CMP_PIC")).trimmed() : QString();
-        CompanyPictureFile = pic.isEmpty() ? QString() : rootDir() + pic;
+        CompanyPictureFile = pic.isEmpty() ? QString() : DataRootFolder() + pic;
         VoucherPaperSize = has ? rs.value(0, QStringLiteral("JRN_TYPE")).toInt() : 0;
         ClosingDate = has ? rs.value(0, QStringLiteral("CLOSE_DA")).toDate() : QDate();
         InventorySystemDir = has ? rs.text(0, QStringLiteral("UX4_DIR")) : QString();
@@ -92,7 +92,7 @@ void ListYearDirs(const QString& companyFolder, QStringList& list)
     const QString folder = CompanyFolderName(companyFolder);
     if (folder.isEmpty())
         return;
-    const QDir dir(rootDir() + folder);
+    const QDir dir(DataRootFolder() + folder);
     if (!dir.exists())
         return;
     // Only real year folders: a stray "YEAR..." entry must not stop the company from opening.

@@ -8,6 +8,9 @@
 
 namespace qw {
 
+// The data root with a trailing "/" (empty before the start-up has set it).
+QString DataRootFolder();
+
 // The company folder a COMPANY.DB_DIR value names ("CO000001\" gives
 // "CO000001"); empty for an empty value. EDbError for a value that is not a
 // plain folder name under the data root.

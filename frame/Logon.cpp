@@ -1,6 +1,7 @@
 #include "frame/Logon.h"
 
 #include "frame/AppErrors.h"
+#include "frame/CompanyYear.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
 #include "frame/Passwords.h"
@@ -367,10 +368,7 @@ void UseUserWorkFolder(const QString& user)
 {
     if (!DisklessWorkstation)
         return;
-    QString root = DataRootDir;
-    if (!root.endsWith(QLatin1Char('/')))
-        root += QLatin1Char('/');
-    const QString folder = root + QStringLiteral("Temp/") + UserFolderName(user) + QLatin1Char('/');
+    const QString folder = DataRootFolder() + QStringLiteral("Temp/") + UserFolderName(user) + QLatin1Char('/');
     if (!QDir().mkpath(folder))
         throw EAppErr(QStringLiteral("错误: 无法写入 ") + QDir::toNativeSeparators(folder));
     WorkDir = folder;

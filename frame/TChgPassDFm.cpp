@@ -4,6 +4,7 @@
 #include "frame/Logon.h"
 #include "frame/UiPort.h"
 #include "frame/windows/ActionGuard.h"
+#include "frame/windows/ControlHelpers.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -29,11 +30,7 @@ TChgPassDFm::TChgPassDFm(const QString& user, QWidget* parent) : QDialog(parent)
     BtnOK = new QPushButton(QStringLiteral("确认"), this);
     BtnCancel = new QPushButton(QStringLiteral("取消"), this);
     BtnOK->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnOK);
-    buttons->addWidget(BtnCancel);
-    outer->addLayout(buttons);
+    outer->addLayout(RightButtonRow({BtnOK, BtnCancel}));
     connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

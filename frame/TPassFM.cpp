@@ -1,5 +1,7 @@
 #include "frame/TPassFM.h"
 
+#include "frame/windows/ControlHelpers.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,11 +46,7 @@ TPassFM::TPassFM(Mode mode, QWidget* parent) : QDialog(parent)
         connect(Edit3, &QLineEdit::returnPressed, BtnOK, &QPushButton::click);
         Edit2->setFocus();
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnOK);
-    buttons->addWidget(BtnCancel);
-    outer->addLayout(buttons);
+    outer->addLayout(RightButtonRow({BtnOK, BtnCancel}));
     connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -1,6 +1,7 @@
 #include "frame/TSelAcYrFm.h"
 
 #include "frame/windows/ActionGuard.h"
+#include "frame/windows/ControlHelpers.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -21,11 +22,7 @@ TSelAcYrFm::TSelAcYrFm(const QString& companyFolder, QWidget* parent)
     BtnOK = new QPushButton(QStringLiteral("确定"), this);
     BtnCancel = new QPushButton(QStringLiteral("取消"), this);
     BtnOK->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnOK);
-    buttons->addWidget(BtnCancel);
-    lay->addLayout(buttons);
+    lay->addLayout(RightButtonRow({BtnOK, BtnCancel}));
     connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { BtnOKClick(); });

@@ -24,6 +24,7 @@
 #include "frame/TableAccess.h"
 #include "frame/windows/ActionGuard.h"
 #include "frame/windows/CodeChoiceControls.h"
+#include "frame/windows/ControlHelpers.h"
 #include "frame/windows/MainFrame.h"
 #include "frame/windows/TPickDlgMFm.h"
 
@@ -80,11 +81,7 @@ TSelCompFm::TSelCompFm(QWidget* parent)
     grid->addWidget(ComboBox2, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("密码"), panel), 1, 2);
     grid->addWidget(PassEdit, 1, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnOK);
-    buttons->addWidget(BtnCancel);
-    grid->addLayout(buttons, 2, 0, 1, 4);
+    grid->addLayout(RightButtonRow({BtnOK, BtnCancel}), 2, 0, 1, 4);
     m_layout->addWidget(panel);
     VersionLabel = new QLabel(QStringLiteral("%1  版本 %2").arg(ApplicationTitle, ProgramVersion), this);
     VersionLabel->setAlignment(Qt::AlignCenter);

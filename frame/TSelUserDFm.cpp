@@ -8,6 +8,7 @@
 #include "frame/TableAccess.h"
 #include "frame/TextLists.h"
 #include "frame/windows/ActionGuard.h"
+#include "frame/windows/ControlHelpers.h"
 #include "frame/windows/TPickDlgMFm.h"
 
 #include <QApplication>
@@ -51,12 +52,7 @@ TSelUserDFm::TSelUserDFm(QWidget* parent) : QDialog(parent)
     BtnOK->setDefault(true);
     BtnCancel->setAutoDefault(false);
     BitBtn2->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnOK);
-    buttons->addWidget(BtnCancel);
-    buttons->addWidget(BitBtn2);
-    grid->addLayout(buttons, 3, 0, 1, 4);
+    grid->addLayout(RightButtonRow({BtnOK, BtnCancel, BitBtn2}), 3, 0, 1, 4);
     connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtn1Click(); }); });

@@ -29,6 +29,14 @@ QString fixed(QString s, int width)
     return s + QString(width - s.size(), QLatin1Char(' '));
 }
 
+// A key's text as saving checks it again: without its trailing blanks.
+QString withoutTrailingBlanks(QString text)
+{
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
 bool parseCode(const QString& code, int& n)
 {
     bool ok = false;
@@ -189,10 +197,7 @@ bool UsersWindow::CanDoAction(int action)
         return ShowMsg(kCancelAsk, 3) == 1;
     case ActSave: {
         Field f = DS().table()->field(QStringLiteral("USER_NAME"));
-        QString text = f.asString();
-        while (text.endsWith(QLatin1Char(' ')))
-            text.chop(1);
-        SetFieldText(f, text);
+        SetFieldText(f, withoutTrailingBlanks(f.asString()));
         return true;
     }
     default:
@@ -480,10 +485,7 @@ bool AllowedAccountsWindow::CanDoAction(int action)
         // The account is chosen in a new row only; an edited row keeps it and the names typed.
         if (State() == StNew) {
             Field f = DS().table()->field(QStringLiteral("SBJ_NO"));
-            QString text = f.asString();
-            while (text.endsWith(QLatin1Char(' ')))
-                text.chop(1);
-            SetFieldText(f, text);
+            SetFieldText(f, withoutTrailingBlanks(f.asString()));
         }
         return true;
     default:

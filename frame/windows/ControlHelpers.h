@@ -2,8 +2,11 @@
 // Small helpers of the data controls on windows.
 #include <QString>
 
+#include <initializer_list>
+
 class QWidget;
 class QAbstractItemView;
+class QHBoxLayout;
 
 namespace qw {
 
@@ -21,6 +24,9 @@ void SetControlEditable(QWidget* control, bool editable);
 
 // The text of a grid's open cell editor, empty when none is open.
 QString GetInplaceEditText(QAbstractItemView* grid);
+
+// A dialog's buttons side by side at its right edge, in the order given.
+QHBoxLayout* RightButtonRow(std::initializer_list<QWidget*> buttons);
 
 // A window that can run as a child window or modally: modal makes it a
 // hidden top-level dialog centred on the screen, not modal adds it to the

@@ -14,6 +14,7 @@
 #include "frame/Logon.h"
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
+#include "support/HelperPort.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,7 +31,7 @@ void say(const QString& s)
 }
 
 // Remembers the last message instead of showing it.
-class QuietPort : public UiPort {
+class QuietPort : public qwtest::HelperPort {
 public:
     QString last;
     int showMultiAsk(const QString& text, int kind) override
@@ -43,13 +44,6 @@ public:
         last = text;
         return true;
     }
-    void progressOpen(const QString&, bool) override {}
-    void progressLine(const QString&) override {}
-    void progressClose() override {}
-    bool progressCancelled() override { return false; }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    void processEvents() override {}
 };
 
 } // namespace
