@@ -14,7 +14,7 @@
 #include "frame/Logon.h"
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
-#include "support/HelperPort.h"
+#include "support/TestPort.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,7 +31,7 @@ void say(const QString& s)
 }
 
 // Remembers the last message instead of showing it.
-class QuietPort : public qwtest::HelperPort {
+class QuietPort : public qwtest::TestPort {
 public:
     QString last;
     int showMultiAsk(const QString& text, int kind) override
