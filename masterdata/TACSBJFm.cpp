@@ -1,11 +1,13 @@
 #include "masterdata/TACSBJFm.h"
 
 #include "frame/Accounts.h"
+#include "frame/CommandLaunch.h"
 #include "frame/AppErrors.h"
 #include "frame/DataSource.h"
 #include "frame/Database.h"
 #include "frame/SharedLists.h"
 #include "frame/TableAccess.h"
+#include "frame/UiPort.h"
 #include "frame/windows/ActionGuard.h"
 #include "frame/windows/ControlHelpers.h"
 #include "frame/windows/DataControls.h"
@@ -71,6 +73,20 @@ private:
 
 namespace {
 const QString kSbjNo = QStringLiteral("SBJ_NO");
+
+// A window of another part: opened when this build has it, else the
+// function says it is not available (never a silent click).
+void openOther(const std::function<void()>& open, const QString& what)
+{
+    if (open)
+        open();
+    else
+        ShowMsg(NotAvailableText(what), 2);
+}
+void openOther(const std::function<void(const QString&)>& open, const QString& what, const QString& account)
+{
+    openOther(open ? std::function<void()>([&] { open(account); }) : std::function<void()>(), what);
+}
 } // namespace
 
 TACSBJFm::TACSBJFm(bool modal, QWidget* parent)
@@ -211,14 +227,16 @@ void TACSBJFm::buildForm()
     connect(wwCheckBox3, &QCheckBox::clicked, this, [this](bool on) { wwCheckBox3Click(on); });
     connect(RzBitBtn1, &QPushButton::clicked, this, [this] {
         runAction([this] {
-            if (wwCheckBox4->isChecked() && AccountWindows.showForexOpening)
-                AccountWindows.showForexOpening(entry()->DS().table()->field(kSbjNo).asString());
+            if (wwCheckBox4->isChecked())
+                openOther(AccountWindows.showForexOpening, QStringLiteral("外币帐号"),
+                          entry()->DS().table()->field(kSbjNo).asString());
         });
     });
     connect(RzBitBtn2, &QPushButton::clicked, this, [this] {
         runAction([this] {
-            if (wwCheckBox3->isChecked() && AccountWindows.openControlAccount)
-                AccountWindows.openControlAccount(entry()->DS().table()->field(kSbjNo).asString());
+            if (wwCheckBox3->isChecked())
+                openOther(AccountWindows.openControlAccount, QStringLiteral("管制内容"),
+                          entry()->DS().table()->field(kSbjNo).asString());
         });
     });
 }
@@ -284,17 +302,13 @@ void TACSBJFm::buildWindowActions()
     S_defAc = windowAction(QStringLiteral("设定"), QStringLiteral("设定自定义栏位"),
                            QKeySequence(Qt::CTRL | Qt::Key_F9), ActAccountItems, [this] { OpenAccountItems(this); });
     BgSbjAc = windowAction(QStringLiteral("导入"), QStringLiteral("期初导入"), QKeySequence(Qt::CTRL | Qt::Key_F8),
-                           ActOpeningImport, [] {
-                               if (AccountWindows.openAccountOpeningImport)
-                                   AccountWindows.openAccountOpeningImport();
-                           });
+                           ActOpeningImport,
+                           [] { openOther(AccountWindows.openAccountOpeningImport, QStringLiteral("期初导入")); });
     S_amtAc = windowAction(QStringLiteral("金额"), QStringLiteral("科目金额上限警告"),
                            QKeySequence(Qt::CTRL | Qt::Key_F10), ActAccountLimits, [this] { OpenAccountLimits(this); });
     BgBgmAc = windowAction(QStringLiteral("部门"), QStringLiteral("部门期初导入"), QKeySequence(Qt::CTRL | Qt::Key_F11),
-                           ActDeptOpeningImport, [] {
-                               if (AccountWindows.openDepartmentOpeningImport)
-                                   AccountWindows.openDepartmentOpeningImport();
-                           });
+                           ActDeptOpeningImport,
+                           [] { openOther(AccountWindows.openDepartmentOpeningImport, QStringLiteral("部门期初导入")); });
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (QAction* a : {TotSbjAc, ClrSbjAc, SbjChgAc, SbjAmtAc, A_defAc, S_defAc, BgSbjAc, S_amtAc, BgBgmAc})

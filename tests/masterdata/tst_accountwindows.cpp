@@ -2,6 +2,7 @@
 // following the record, the tree picker choosing leaves and writing back,
 // the list picker's checks, and the balances dialog.
 #include "frame/Globals.h"
+#include "frame/CommandLaunch.h"
 #include "frame/Query.h"
 #include "frame/TableAccess.h"
 #include "frame/windows/DataControls.h"
@@ -81,6 +82,24 @@ private Q_SLOTS:
         QVERIFY(w.entry()->Cancel());
         QVERIFY(w.TV->isEnabled());
         DeleteRows(db, "ACSBJ", Cond::eq("SBJ_NO", "110203"));
+    }
+
+    void importsThisBuildLacksSaySo()
+    {
+        TACSBJFm w;
+        port->clear();
+        w.BgSbjAc->trigger();
+        w.BgBgmAc->trigger();
+        QCOMPARE(port->messages.size(), 2);
+        QCOMPARE(port->messages[0], qMakePair(NotAvailableText("期初导入"), 2));
+        QCOMPARE(port->messages[1], qMakePair(NotAvailableText("部门期初导入"), 2));
+        // Once the window exists, it is opened instead.
+        int opened = 0;
+        AccountWindows.openAccountOpeningImport = [&opened] { ++opened; };
+        w.BgSbjAc->trigger();
+        AccountWindows.openAccountOpeningImport = nullptr;
+        QCOMPARE(opened, 1);
+        QCOMPARE(port->messages.size(), 2);
     }
 
     void treePickerChoosesLeavesAndWritesBack()
