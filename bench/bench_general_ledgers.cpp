@@ -17,108 +17,20 @@
 #include "reports/general/DetailLedger.h"
 #include "reports/general/GeneralLedger.h"
 #include "reports/general/TrialBalance.h"
-#include "vouchers/ledger/VoucherWriter.h"
+
+#include "BenchBooks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <sys/resource.h>
 
 using namespace qw;
+using namespace benchbooks;
 
 namespace {
 
 QTextStream out(stdout);
-
-constexpr int kYear = 2026;
-constexpr int kAccounts = 300;
-constexpr int kDepartments = 10;
-constexpr int kBatch = 1000;   // vouchers per commit while the year is generated
-
-QString accountNo(int i) { return QStringLiteral("%1%2").arg(1101 + i / 10).arg(i % 10 + 1, 2, 10, QLatin1Char('0')); }
-QString deptNo(int i) { return QStringLiteral("D%1").arg(i); }
-
-void pointAt(const QString& root)
-{
-    DataRootDir = root;
-    DbIniDir = root + QStringLiteral("DB_INI/");
-    WorkDir = LocalWorkDir = root + QStringLiteral("LOCALTEMP/");
-    SetDatabaseDir(SysDatabase(), root + QStringLiteral("CO000001/"));
-    SetDatabaseDir(DataDatabase(), root + QStringLiteral("CO000001/YEAR%1/").arg(kYear));
-    SetDatabaseDir(TempDatabase(), WorkDir);
-    CurrentYear = kYear;
-    CurrentUserName = QStringLiteral("BENCH");
-    MainlandMode = true;
-    AmountDecimals = 2;
-}
-
-void makeRoot(const QString& root)
-{
-    Database::create(root, ScopeRoot);
-    Database::create(root + QStringLiteral("DB_INI/"), ScopeTemplate);
-    Database::createFromCopy(root + QStringLiteral("DB_INI/"), root + QStringLiteral("CO000001/"), ScopeCompany);
-    Database::createFromCopy(root + QStringLiteral("DB_INI/"), root + QStringLiteral("CO000001/YEAR%1/").arg(kYear),
-                             ScopeYear);
-    pointAt(root);
-}
-
-void makeChart(const std::shared_ptr<Database>& db)
-{
-    Transaction tx(db);
-    for (int i = 0; i < kAccounts; ++i) {
-        if (i % 10 == 0)   // the main account of each ten
-            InsertRow(db, QStringLiteral("ACSBJ"), {{QStringLiteral("SBJ_NO"), accountNo(i).left(4)},
-                                                    {QStringLiteral("SBJ_NAME"), QStringLiteral("科目%1").arg(i / 10)},
-                                                    {QStringLiteral("IS_DEBIT"), true}});
-        InsertRow(db, QStringLiteral("ACSBJ"), {{QStringLiteral("SBJ_NO"), accountNo(i)},
-                                                {QStringLiteral("SBJ_NAME"), QStringLiteral("明细%1").arg(i)},
-                                                {QStringLiteral("IS_DEBIT"), i % 3 != 0},
-                                                {QStringLiteral("ND_AMT00"), 1000.0 * i},
-                                                {QStringLiteral("NC_AMT00"), 1000.0 * (kAccounts - 1 - i)}});
-    }
-    for (int d = 0; d < kDepartments; ++d)
-        InsertRow(db, QStringLiteral("DEPART"), {{QStringLiteral("DEP_NO"), deptNo(d)}});
-    tx.commit();
-}
-
-// Voucher i of the year: dates spread over the year, two pairs of lines
-// (a pair in red ink now and then, both its lines, so the books stay sound);
-// account 0 is busy (a line in every fourth voucher), account 1 quiet; every
-// tenth voucher is not approved.
-VoucherData voucherAt(int i, int count, QRandomGenerator& rng)
-{
-    VoucherData v;
-    const QDate date = QDate(kYear, 1, 1).addDays(int(qint64(i) * 365 / count));
-    v.header = {{QStringLiteral("JRN_DA"), date}, {QStringLiteral("CLSFLD"), i % 10 != 0}};
-    for (int pair = 0; pair < 2; ++pair) {
-        const double amount = double(rng.bounded(1, 10000000)) / 100.0;
-        int a = 2 + int(rng.bounded(kAccounts - 2));
-        if (pair == 0 && i % 4 == 0)
-            a = 0;
-        if (pair == 0 && i % 400 == 1)
-            a = 1;
-        const bool red = rng.bounded(50) == 0;
-        for (int side = 0; side < 2; ++side) {
-            VoucherLineData l;
-            l.fields = {{QStringLiteral("SBJ_NO"), accountNo(side == 0 ? a : 2 + int(rng.bounded(kAccounts - 2)))},
-                        {QStringLiteral("DEP_NO"), deptNo(int(rng.bounded(kDepartments)))},
-                        {QStringLiteral("JRAMT"), side == 0 ? amount : -amount},
-                        {QStringLiteral("FORCE_DC"), red},
-                        {QStringLiteral("DSP_NAME"), QStringLiteral("摘要说明 %1").arg(i)}};
-            v.lines.push_back(l);
-        }
-    }
-    return v;
-}
-
-long peakKb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
 
 double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
@@ -153,18 +65,7 @@ int main(int argc, char** argv)
         makeChart(books);
         out << "Generating " << count << " vouchers x 4 lines through the voucher write service...\n";
         out.flush();
-        QRandomGenerator rng(42);
-        VoucherWriter w;
-        t.start();
-        for (int i = 0; i < count; i += kBatch) {
-            Transaction tx(books);
-            for (int j = i; j < std::min(count, i + kBatch); ++j) {
-                VoucherData v = voucherAt(j, count, rng);
-                w.saveNew(v);
-            }
-            tx.commit();
-        }
-        out << QStringLiteral("    %1 s\n").arg(t.nsecsElapsed() / 1e9, 0, 'f', 1);
+        out << QStringLiteral("    %1 s\n").arg(saveYear(books, count), 0, 'f', 1);
     }
     const auto books = DataDatabase().get();
     const qint64 lines = Query(books, QStringLiteral("ACJRM")).count().scalar().toLongLong();

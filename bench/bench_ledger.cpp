@@ -17,93 +17,30 @@
 #include "vouchers/ledger/LedgerSources.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
+#include "BenchBooks.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <sys/resource.h>
 
 using namespace qw;
+using namespace benchbooks;
 
 namespace {
 
 QTextStream out(stdout);
 
-constexpr int kYear = 2026;
-constexpr int kAccounts = 300;
-constexpr int kDepartments = 10;
-constexpr int kBatch = 1000;   // vouchers per commit while the year is generated
-
-QString accountNo(int i) { return QStringLiteral("%1%2").arg(1101 + i / 10).arg(i % 10 + 1, 2, 10, QLatin1Char('0')); }
-QString deptNo(int i) { return QStringLiteral("D%1").arg(i); }
-
-void makeRoot(const QString& root)
-{
-    DataRootDir = root;
-    DbIniDir = root + QStringLiteral("DB_INI/");
-    WorkDir = LocalWorkDir = root + QStringLiteral("LOCALTEMP/");
-    Database::create(root, ScopeRoot);
-    Database::create(DbIniDir, ScopeTemplate);
-    Database::createFromCopy(DbIniDir, root + QStringLiteral("CO000001/"), ScopeCompany);
-    for (int y : {kYear, kYear + 1})
-        Database::createFromCopy(DbIniDir, root + QStringLiteral("CO000001/YEAR%1/").arg(y), ScopeYear);
-    SetDatabaseDir(SysDatabase(), root + QStringLiteral("CO000001/"));
-    SetDatabaseDir(DataDatabase(), root + QStringLiteral("CO000001/YEAR%1/").arg(kYear));
-    SetDatabaseDir(TempDatabase(), WorkDir);
-    CurrentYear = kYear;
-    CurrentUserName = QStringLiteral("BENCH");
-}
-
-void makeChart(const std::shared_ptr<Database>& db)
-{
-    Transaction tx(db);
-    for (int i = 0; i < kAccounts; ++i) {
-        if (i % 10 == 0)   // the parent of each ten
-            InsertRow(db, QStringLiteral("ACSBJ"), {{QStringLiteral("SBJ_NO"), accountNo(i).left(4)}, {QStringLiteral("IS_DEBIT"), true}});
-        InsertRow(db, QStringLiteral("ACSBJ"), {{QStringLiteral("SBJ_NO"), accountNo(i)}, {QStringLiteral("IS_DEBIT"), i % 3 != 0},
-                                                {QStringLiteral("ND_AMT00"), 1000.0 * i}});
-    }
-    for (int d = 0; d < kDepartments; ++d)
-        InsertRow(db, QStringLiteral("DEPART"), {{QStringLiteral("DEP_NO"), deptNo(d)}});
-    tx.commit();
-}
-
-// Voucher i of the year: dates spread over the year, two pairs of lines;
-// account 0 is busy (a line in every fourth voucher), account 1 quiet.
-VoucherData voucherAt(int i, int count, QRandomGenerator& rng)
-{
-    VoucherData v;
-    const QDate date = QDate(kYear, 1, 1).addDays(int(qint64(i) * 365 / count));
-    v.header = {{QStringLiteral("JRN_DA"), date}, {QStringLiteral("REMARK"), QStringLiteral("凭证 %1").arg(i)}};
-    for (int pair = 0; pair < 2; ++pair) {
-        const double amount = double(rng.bounded(1, 10000000)) / 100.0;
-        int a = 2 + int(rng.bounded(kAccounts - 2));
-        if (pair == 0 && i % 4 == 0)
-            a = 0;
-        if (pair == 0 && i % 400 == 1)
-            a = 1;
-        for (int side = 0; side < 2; ++side) {
-            VoucherLineData l;
-            l.fields = {{QStringLiteral("SBJ_NO"), accountNo(side == 0 ? a : 2 + int(rng.bounded(kAccounts - 2)))},
-                        {QStringLiteral("DEP_NO"), deptNo(int(rng.bounded(kDepartments)))},
-                        {QStringLiteral("JRAMT"), side == 0 ? amount : -amount},
-                        {QStringLiteral("FORCE_DC"), rng.bounded(50) == 0},
-                        {QStringLiteral("DSP_NAME"), QStringLiteral("摘要说明 %1").arg(i)}};
-            v.lines.push_back(l);
-        }
-    }
-    return v;
-}
-
-const QStringList kHeaderFields = {"JRN_NO", "JRN_DA", "MON_NO", "REMARK", "USERNAME", "CRE_DA"};
+const QStringList kHeaderFields = {"JRN_NO", "JRN_DA", "MON_NO", "REMARK", "CLSFLD", "USERNAME", "CRE_DA"};
 const QStringList kLineFields = {"JRN_NO", "ITEM", "JRN_DA", "SBJ_NO", "SBJ4_NO", "DEP_NO", "DSP_NAME", "JRAMT", "FORCE_DC"};
 
 void rawInsert(BulkInsert& headers, BulkInsert& lines, const VoucherData& v, int i)
 {
     const QString no = QStringLiteral("%1").arg(i + 1, 9, 10, QLatin1Char('0'));
     const QDate date = v.header.value(QStringLiteral("JRN_DA")).toDate();
-    headers.insert({no, date, i + 1, v.header.value(QStringLiteral("REMARK")), CurrentUserName, QDate::currentDate()});
+    headers.insert({no, date, i + 1, v.header.value(QStringLiteral("REMARK")), v.header.value(QStringLiteral("CLSFLD")),
+                    CurrentUserName, QDate::currentDate()});
     double item = 110;
     for (const VoucherLineData& l : v.lines) {
         const QString acc = l.fields.value(QStringLiteral("SBJ_NO")).toString();
@@ -112,13 +49,6 @@ void rawInsert(BulkInsert& headers, BulkInsert& lines, const VoucherData& v, int
                       l.fields.value(QStringLiteral("FORCE_DC"))});
         item += 10;
     }
-}
-
-long peakKb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
 }
 
 } // namespace
@@ -132,7 +62,8 @@ int main(int argc, char** argv)
         dir.setAutoRemove(false);
         out << "data kept in " << dir.path() << "\n";
     }
-    makeRoot(dir.path() + QLatin1Char('/'));
+    // The second year folder takes the plain inserts.
+    makeRoot(dir.path() + QLatin1Char('/'), 2);
     const auto books = DataDatabase().get();
     const auto raw = Database::open(dir.path() + QStringLiteral("/CO000001/YEAR%1/").arg(kYear + 1));
     makeChart(books);
@@ -141,20 +72,7 @@ int main(int argc, char** argv)
 
     // (a) The year through the service and as plain inserts, committed every kBatch vouchers.
     QElapsedTimer t;
-    {
-        QRandomGenerator rng(42);
-        VoucherWriter w;
-        t.start();
-        for (int i = 0; i < count; i += kBatch) {
-            Transaction tx(books);
-            for (int j = i; j < std::min(count, i + kBatch); ++j) {
-                VoucherData v = voucherAt(j, count, rng);
-                w.saveNew(v);
-            }
-            tx.commit();
-        }
-    }
-    const double serviceRate = count / (t.nsecsElapsed() / 1e9);
+    const double serviceRate = count / saveYear(books, count);
     {
         QRandomGenerator rng(42);
         BulkInsert headers(raw, QStringLiteral("ACJRN"), kHeaderFields);

@@ -45,40 +45,17 @@ struct Row {
     }
 };
 
-struct Sums {
-    double d = 0, c = 0, fd = 0, fc = 0;
-    void add(const LineAmounts& a, bool foreign)
-    {
-        d += a.debit;
-        c += a.credit;
-        if (foreign) {
-            fd += a.foreignDebit;
-            fc += a.foreignCredit;
-        }
-    }
-    bool zero() const { return IsZeroAmount(d) && IsZeroAmount(c); }
-};
-
-// Running counter of the progress window.
-class Progress {
-public:
-    Progress() { ShowProgress(QStringLiteral("资料整理中．．．")); }
-    ~Progress() { HideProgress(); }
-    // Every row that counts; the window is told every so often.
-    void step(bool always = false)
-    {
-        ++m_count;
-        if (always || m_count % 500 == 0)
-            StepProgress(QStringLiteral("整理第 %1 笔资料").arg(m_count));
-    }
-    Progress(const Progress&) = delete;
-    Progress& operator=(const Progress&) = delete;
-
-private:
-    int m_count = 0;
-};
-
 QDate firstOfYear() { return QDate(CurrentYear, 1, 1); }
+
+// The two work tables, written in the build's transaction.
+struct LedgerOutputs {
+    LedgerOutputs(const std::shared_ptr<Database>& work, const DetailLedgerTableNames& names)
+        : master(work, names.master, {QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME"), QStringLiteral("SBJ_AB")}),
+          rows(work, names.rows, kRowFieldNames)
+    {
+    }
+    BulkInsert master, rows;
+};
 
 // The rows of one account (or account-and-item pair), held until it is
 // known whether the account is listed.
@@ -119,7 +96,7 @@ void setBalance(Row& r, double home, double foreign, bool blankWhenZero)
     }
 }
 
-void setTotal(Row& r, const char* caption, const QString& jrnNo, const Sums& s)
+void setTotal(Row& r, const char* caption, const QString& jrnNo, const LedgerSums& s)
 {
     r.dsp = QString::fromUtf8(caption);
     r.jrnNo = jrnNo;
@@ -164,9 +141,9 @@ const QList<ItemKindInfo>& DetailLedgerItemKinds()
 DetailLedgerOptions DetailLedgerOptions::defaults(const QDate& today)
 {
     DetailLedgerOptions o;
-    const int year = CurrentYear > 0 ? CurrentYear : today.year();
-    o.begin = QDate(year, today.month(), 1);
-    o.end = QDate(year, today.month(), o.begin.daysInMonth());
+    const LedgerPeriod period = DefaultLedgerPeriod(today);
+    o.begin = period.begin;
+    o.end = period.end;
     o.showParents = MainlandMode;
     return o;
 }
@@ -285,18 +262,11 @@ void DetailLedgerBuilder::buildAccounts(const DetailLedgerOptions& o)
         if (next.size() > a.size() && next.startsWith(a))
             parents.insert(a);
     }
-    const ResultSet accounts = Query(books, QStringLiteral("ACSBJ"))
-                                   .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
-                                   .where(AccountRangeCond(o.accountFrom, o.accountTo))
-                                   .orderBy(QStringLiteral("SBJ_NO"))
-                                   .exec();
+    const ResultSet accounts = ChartAccounts(o.accountFrom, o.accountTo);
 
-    Progress progress;
+    LedgerBuildProgress progress;
     Transaction tx(work);
-    BulkInsert masterOut(work, m_names.master,
-                         {QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME"), QStringLiteral("SBJ_AB")});
-    BulkInsert rowsOut(work, m_names.rows, kRowFieldNames);
-    const bool yearStart = B == firstOfYear();
+    LedgerOutputs out(work, m_names);
 
     for (int ai = 0; ai < accounts.size(); ++ai) {
         progress.step(true);
@@ -307,14 +277,8 @@ void DetailLedgerBuilder::buildAccounts(const DetailLedgerOptions& o)
             continue;
 
         // Opening: debit minus credit before B of the account and its sub-accounts.
-        double H = 0, F = 0;
-        if (!cur.chosen) {
-            H = GroupBalanceAt(acc, false, true, dep, B);
-        } else {
-            H = ForeignBalanceAt(acc, false, true, dep, false, cur.code, B);
-            if (cur.foreign)
-                F = ForeignBalanceAt(acc, false, true, dep, true, cur.code, B);
-        }
+        const LedgerBalance before = LedgerBalanceBefore(acc, dep, cur, B);
+        double H = before.home, F = before.foreign;
         const double opening = H;
 
         RowBuffer buf(acc);
@@ -328,7 +292,7 @@ void DetailLedgerBuilder::buildAccounts(const DetailLedgerOptions& o)
 
         const ResultSet lines =
             LedgerLines(LedgerLineScope{acc, B, E, dep, cur, o.includeUnapproved});
-        Sums day, month, period;
+        LedgerSums day, month, period;
         QDate prev;
         for (int i = 0; i < lines.size(); ++i) {
             progress.step();
@@ -337,13 +301,13 @@ void DetailLedgerBuilder::buildAccounts(const DetailLedgerOptions& o)
                 Row& r = buf.add();
                 setTotal(r, kDayTotalCaption, QString(), day);
                 setBalance(r, H, F, false);
-                day = Sums();
+                day = LedgerSums();
             }
             if (prev.isValid() && (date.month() != prev.month() || date.year() != prev.year()) && o.monthTotals) {
                 Row& r = buf.add();
                 setTotal(r, kMonthTotalCaption, IsoDateText(LastDayOfMonth(prev)), month);
                 setBalance(r, H, F, false);
-                month = Sums();
+                month = LedgerSums();
             }
             const LineAmounts a =
                 LineAmountsOf(lines.number(i, QStringLiteral("JRAMT")), lines.number(i, QStringLiteral("FOR_AMT")),
@@ -375,29 +339,12 @@ void DetailLedgerBuilder::buildAccounts(const DetailLedgerOptions& o)
             setBalance(r, H, F, false);
         }
 
-        Sums shownSums = period;
+        LedgerSums shownSums = period;
         if (o.yearTotals) {
             progress.step();
-            Sums year = period;
-            if (!yearStart) {
-                // Debit and credit from 1 January to the day before B, of every posted voucher.
-                const QDate jan1 = firstOfYear();
-                for (int side = 0; side < 2; ++side) {
-                    double home = 0, foreign = 0;
-                    if (!cur.chosen) {
-                        home = OpeningBalanceAt(acc, side, true, dep, false, B) -
-                               OpeningBalanceAt(acc, side, true, dep, false, jan1);
-                    } else {
-                        home = OpeningForeignBalanceAt(acc, side, true, dep, false, cur.code, false, B) -
-                               OpeningForeignBalanceAt(acc, side, true, dep, false, cur.code, false, jan1);
-                        if (cur.foreign)
-                            foreign = OpeningForeignBalanceAt(acc, side, true, dep, true, cur.code, false, B) -
-                                      OpeningForeignBalanceAt(acc, side, true, dep, true, cur.code, false, jan1);
-                    }
-                    (side == 0 ? year.d : year.c) += home;
-                    (side == 0 ? year.fd : year.fc) += foreign;
-                }
-            }
+            // Debit and credit from 1 January to the day before B, of every posted voucher.
+            LedgerSums year = YearSumsBefore(acc, dep, cur, B);
+            year += period;
             Row& r = buf.add();
             setTotal(r, kYearTotalCaption, IsoDateText(E), year);
             setBalance(r, H, F, false);
@@ -407,8 +354,8 @@ void DetailLedgerBuilder::buildAccounts(const DetailLedgerOptions& o)
         // An account without amounts and without an opening balance is left out.
         if (shownSums.zero() && IsZeroAmount(opening))
             continue;
-        masterOut.insert({acc, name, QStringLiteral("(%1) %2").arg(acc, name)});
-        buf.writeTo(rowsOut);
+        out.master.insert({acc, name, QStringLiteral("(%1) %2").arg(acc, name)});
+        buf.writeTo(out.rows);
         ++m_listed;
     }
     tx.commit();
@@ -440,24 +387,22 @@ void DetailLedgerBuilder::buildItems(const DetailLedgerOptions& o)
     TablePtr materials = OpenTable(QStringLiteral("ACMAT"));
     TablePtr products = OpenTable(QStringLiteral("ACPRD"));
 
-    Progress progress;
+    LedgerBuildProgress progress;
     Transaction tx(work);
-    BulkInsert masterOut(work, m_names.master,
-                         {QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME"), QStringLiteral("SBJ_AB")});
-    BulkInsert rowsOut(work, m_names.rows, kRowFieldNames);
+    LedgerOutputs out(work, m_names);
 
     struct Pair {
         QString account, key, pairNo, nameKey, masterAb;
         std::unique_ptr<RowBuffer> buf;
         double bal = 0, fbal = 0;
-        Sums month, period;
+        LedgerSums month, period;
         QDate prev;   // last line in the period
     } p;
 
     const auto closePair = [&]() {
         if (!p.buf)
             return;
-        Sums shown = p.period;
+        LedgerSums shown = p.period;
         if (p.prev.isValid()) {
             if (o.monthTotals) {
                 Row& m = p.buf->add();
@@ -468,7 +413,7 @@ void DetailLedgerBuilder::buildItems(const DetailLedgerOptions& o)
                 setBalance(t, p.bal, p.fbal, true);
             }
             if (o.yearTotals) {
-                Sums year = p.period;
+                LedgerSums year = p.period;
                 if (!yearStart) {
                     double fd = 0, fc = 0;
                     year.d += ItemYearAmount(*lookup, p.account, p.key, 1, B, fd);
@@ -484,8 +429,8 @@ void DetailLedgerBuilder::buildItems(const DetailLedgerOptions& o)
         }
         // A pair without amounts and without a balance is left out with all its rows.
         if (!(shown.zero() && IsZeroAmount(p.bal))) {
-            masterOut.insert({p.pairNo, p.nameKey, p.masterAb});
-            p.buf->writeTo(rowsOut);
+            out.master.insert({p.pairNo, p.nameKey, p.masterAb});
+            p.buf->writeTo(out.rows);
             ++m_listed;
         }
         p.buf.reset();
@@ -524,7 +469,7 @@ void DetailLedgerBuilder::buildItems(const DetailLedgerOptions& o)
             Row& m = p.buf->add();
             setTotal(m, kMonthTotalCaption, IsoDateText(LastDayOfMonth(p.prev)), p.month);
             setBalance(m, p.bal, p.fbal, true);
-            p.month = Sums();
+            p.month = LedgerSums();
         }
         const LineAmounts a = LineAmountsOf(items.field(QStringLiteral("JRAMT")).asFloat(),
                                             items.field(QStringLiteral("FOR_AMT")).asFloat(),

@@ -37,29 +37,7 @@ struct Row {
     }
 };
 
-struct Sums {
-    double d = 0, c = 0, fd = 0, fc = 0;
-    bool zero() const { return IsZeroAmount(d) && IsZeroAmount(c); }
-};
-
 QString monthText(int month) { return QStringLiteral("%1月").arg(month, 2, 10, QLatin1Char('0')); }
-
-class Progress {
-public:
-    Progress() { ShowProgress(QStringLiteral("资料整理中．．．")); }
-    ~Progress() { HideProgress(); }
-    void step(bool always = false)
-    {
-        ++m_count;
-        if (always || m_count % 500 == 0)
-            StepProgress(QStringLiteral("整理第 %1 笔资料").arg(m_count));
-    }
-    Progress(const Progress&) = delete;
-    Progress& operator=(const Progress&) = delete;
-
-private:
-    int m_count = 0;
-};
 
 // The rows of one account or item pair until it is known whether it is listed.
 class Group {
@@ -80,7 +58,7 @@ public:
         return r;
     }
     // A total row of a month with the balances after it.
-    Row& total(const char* caption, int month, const Sums& s, double bal, double fbal)
+    Row& total(const char* caption, int month, const LedgerSums& s, double bal, double fbal)
     {
         Row& r = add();
         r.dsp = QString::fromUtf8(caption);
@@ -111,14 +89,23 @@ private:
     std::vector<Row> m_rows;
 };
 
+// The master is written only for a report printed one account per page.
+std::unique_ptr<BulkInsert> masterWriter(const GeneralLedgerOptions& o, const std::shared_ptr<Database>& work,
+                                         const QString& name)
+{
+    if (!o.pagePerAccount)
+        return {};
+    return std::make_unique<BulkInsert>(work, name, QStringList{QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")});
+}
+
 } // namespace
 
 GeneralLedgerOptions GeneralLedgerOptions::defaults(const QDate& today)
 {
     GeneralLedgerOptions o;
-    const int year = CurrentYear > 0 ? CurrentYear : today.year();
-    o.begin = QDate(year, today.month(), 1);
-    o.end = QDate(year, today.month(), o.begin.daysInMonth());
+    const LedgerPeriod period = DefaultLedgerPeriod(today);
+    o.begin = period.begin;
+    o.end = period.end;
     o.level = DefaultAccountLevel();
     return o;
 }
@@ -177,7 +164,7 @@ void GeneralLedgerBuilder::build(const GeneralLedgerOptions& options)
     else
         m_master.close();
     {
-        Progress progress;
+        LedgerBuildProgress progress;
         buildAccounts(options);
         if (options.withItems)
             buildItems(options);
@@ -194,22 +181,13 @@ void GeneralLedgerBuilder::build(const GeneralLedgerOptions& options)
 
 void GeneralLedgerBuilder::buildAccounts(const GeneralLedgerOptions& o)
 {
-    const auto books = DataDatabase().get();
     const auto work = TempDatabase().get();
     const LedgerCurrency cur = ResolveLedgerCurrency(o.currency);
     const QDate B = o.begin, E = o.end;
-    const QDate jan1(CurrentYear, 1, 1);
-    const ResultSet accounts = Query(books, QStringLiteral("ACSBJ"))
-                                   .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
-                                   .where(AccountRangeCond(o.accountFrom, o.accountTo))
-                                   .orderBy(QStringLiteral("SBJ_NO"))
-                                   .exec();
+    const ResultSet accounts = ChartAccounts(o.accountFrom, o.accountTo);
     Transaction tx(work);
     BulkInsert rowsOut(work, m_names.rows, kFields);
-    std::unique_ptr<BulkInsert> masterOut;
-    if (o.pagePerAccount)
-        masterOut = std::make_unique<BulkInsert>(work, m_names.master,
-                                                 QStringList{QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")});
+    const std::unique_ptr<BulkInsert> masterOut = masterWriter(o, work, m_names.master);
 
     for (int ai = 0; ai < accounts.size(); ++ai) {
         const QString acc = accounts.text(ai, QStringLiteral("SBJ_NO"));
@@ -217,14 +195,8 @@ void GeneralLedgerBuilder::buildAccounts(const GeneralLedgerOptions& o)
             continue;
         StepProgress(QStringLiteral("整理第 %1 笔资料").arg(ai + 1));
         const QString name = accounts.text(ai, QStringLiteral("SBJ_NAME"));
-        double U = 0, W = 0;
-        if (!cur.chosen) {
-            U = GroupBalanceAt(acc, false, true, QString(), B);
-        } else {
-            U = ForeignBalanceAt(acc, false, true, QString(), false, cur.code, B);
-            if (cur.foreign)
-                W = ForeignBalanceAt(acc, false, true, QString(), true, cur.code, B);
-        }
+        const LedgerBalance before = LedgerBalanceBefore(acc, QString(), cur, B);
+        double U = before.home, W = before.foreign;
         const double opening = U;
 
         Group g(acc, QString(), QString(), QString());
@@ -236,24 +208,9 @@ void GeneralLedgerBuilder::buildAccounts(const GeneralLedgerOptions& o)
             r.month = monthText(B.month());
             Group::setBalance(r, U, W);
         }
-        Sums year, month;
-        if (o.yearTotals && B != jan1) {
-            for (int side = 0; side < 2; ++side) {
-                double home = 0, foreign = 0;
-                if (!cur.chosen) {
-                    home = OpeningBalanceAt(acc, side, true, QString(), false, B) -
-                           OpeningBalanceAt(acc, side, true, QString(), false, jan1);
-                } else {
-                    home = OpeningForeignBalanceAt(acc, side, true, QString(), false, cur.code, false, B) -
-                           OpeningForeignBalanceAt(acc, side, true, QString(), false, cur.code, false, jan1);
-                    if (cur.foreign)
-                        foreign = OpeningForeignBalanceAt(acc, side, true, QString(), true, cur.code, false, B) -
-                                  OpeningForeignBalanceAt(acc, side, true, QString(), true, cur.code, false, jan1);
-                }
-                (side == 0 ? year.d : year.c) += home;
-                (side == 0 ? year.fd : year.fc) += foreign;
-            }
-        }
+        LedgerSums year, month;
+        if (o.yearTotals)
+            year = YearSumsBefore(acc, QString(), cur, B);
         // The period's lines month by month: only the month totals are shown.
         int shownMonth = B.month();
         for (int m = B.month(); m <= E.month(); ++m) {
@@ -266,17 +223,13 @@ void GeneralLedgerBuilder::buildAccounts(const GeneralLedgerOptions& o)
                 // A month closes with a row when it has amounts or a balance.
                 if (!(month.zero() && IsZeroAmount(U))) {
                     g.total(kGlMonthCaption, shownMonth, month, U, W);
-                    month = Sums();
+                    month = LedgerSums();
                     if (o.yearTotals && !(year.zero() && IsZeroAmount(U)))
                         g.total(kGlYearCaption, shownMonth, year, U, W);
                 }
             }
-            for (Sums* t : {&month, &year}) {
-                t->d += s.debit;
-                t->c += s.credit;
-                t->fd += s.foreignDebit;
-                t->fc += s.foreignCredit;
-            }
+            month.add(s);
+            year.add(s);
             U += s.effect;
             W += s.foreignEffect;
             shownMonth = m;
@@ -310,15 +263,12 @@ void GeneralLedgerBuilder::buildItems(const GeneralLedgerOptions& o)
 
     Transaction tx(work);
     BulkInsert rowsOut(work, m_names.rows, kFields);
-    std::unique_ptr<BulkInsert> masterOut;
-    if (o.pagePerAccount)
-        masterOut = std::make_unique<BulkInsert>(work, m_names.master,
-                                                 QStringList{QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")});
+    const std::unique_ptr<BulkInsert> masterOut = masterWriter(o, work, m_names.master);
     struct Pair {
         QString account, key, pairNo, nameKey;
         std::unique_ptr<Group> g;
         double V = 0, FV = 0, opening = 0;
-        Sums month, year;
+        LedgerSums month, year;
         QDate prev;   // last line in the period
     } p;
 
@@ -381,17 +331,13 @@ void GeneralLedgerBuilder::buildItems(const GeneralLedgerOptions& o)
             p.g->total(kGlMonthCaption, p.prev.month(), p.month, p.V, p.FV);
             if (o.yearTotals)
                 p.g->total(kGlYearCaption, p.prev.month(), p.year, p.V, p.FV);
-            p.month = Sums();
+            p.month = LedgerSums();
         }
         const LineAmounts a = LineAmountsOf(items.field(QStringLiteral("JRAMT")).asFloat(),
                                             items.field(QStringLiteral("FOR_AMT")).asFloat(),
                                             items.field(QStringLiteral("FORCE_DC")).asBoolean());
-        for (Sums* t : {&p.month, &p.year}) {
-            t->d += a.debit;
-            t->c += a.credit;
-            t->fd += a.foreignDebit;
-            t->fc += a.foreignCredit;
-        }
+        p.month.add(a);
+        p.year.add(a);
         p.V += a.debit - a.credit;
         p.FV += a.foreignDebit - a.foreignCredit;
         p.prev = date;

@@ -20,7 +20,7 @@ inline void registerLedgerReportCommands(const std::function<void(const WindowCo
          QStringLiteral("TF3E2RDNFm"), [](QWidget* p) -> QWidget* { return new TF3E2RDNFm(p); }});
     add({QStringLiteral("F3F1Ac"), 84, QStringLiteral("084"), QStringLiteral("&A 科目余额表"),
          QStringLiteral("TF3F1RDNFm"), [](QWidget* p) -> QWidget* { return new TF3F1RDNFm(p); }});
-    add({QStringLiteral("F3F2Ac"), 85, QStringLiteral("085"), QStringLiteral("&B 合计式试算表"),
+    add({QStringLiteral("F3F2Ac"), 85, QStringLiteral("085"), QStringLiteral("&B 试算平衡表"),
          QStringLiteral("TF3F2RDNFm"), [](QWidget* p) -> QWidget* { return new TF3F2RDNFm(p); }});
 }
 

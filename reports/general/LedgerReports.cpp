@@ -5,6 +5,9 @@
 #include "frame/Globals.h"
 #include "frame/SharedLists.h"
 #include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "vouchers/ledger/BalanceQueries.h"
 #include "vouchers/ledger/LedgerSources.h"
 
 #include <cmath>
@@ -22,6 +25,13 @@ void CheckLedgerPeriod(const QDate& begin, const QDate& end)
         throw EAppErr(QStringLiteral("只能查看 【本会计年度】 的资料!"));
     if (begin > end)
         throw EAppErr(QStringLiteral("起始日期 %1 不可大于截止日期 %2!").arg(IsoDateText(begin), IsoDateText(end)));
+}
+
+LedgerPeriod DefaultLedgerPeriod(const QDate& today)
+{
+    const int year = CurrentYear > 0 ? CurrentYear : today.year();
+    const QDate first(year, today.month(), 1);
+    return {first, QDate(year, today.month(), first.daysInMonth())};
 }
 
 QString IsoDateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
@@ -43,6 +53,15 @@ Cond AccountRangeCond(const QString& lower, const QString& upper, const QString&
     if (!upper.trimmed().isEmpty())
         c &= Cond::le(field, upper.trimmed());
     return c;
+}
+
+ResultSet ChartAccounts(const QString& lower, const QString& upper)
+{
+    return Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
+        .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
+        .where(AccountRangeCond(lower, upper))
+        .orderBy(QStringLiteral("SBJ_NO"))
+        .exec();
 }
 
 double RoundedAmount(double value) { return RoundAmount(AmountDecimals, value); }
@@ -182,6 +201,83 @@ LineAmounts LineAmountsOf(double jramt, double foreignAmount, bool redInk)
         a.foreignCredit = redInk ? foreignAmount : -foreignAmount;
     }
     return a;
+}
+
+void LedgerSums::add(const LineAmounts& a, bool withForeign)
+{
+    d += a.debit;
+    c += a.credit;
+    if (withForeign) {
+        fd += a.foreignDebit;
+        fc += a.foreignCredit;
+    }
+}
+
+void LedgerSums::add(const LedgerLineSums& s)
+{
+    d += s.debit;
+    c += s.credit;
+    fd += s.foreignDebit;
+    fc += s.foreignCredit;
+}
+
+LedgerSums& LedgerSums::operator+=(const LedgerSums& s)
+{
+    d += s.d;
+    c += s.c;
+    fd += s.fd;
+    fc += s.fc;
+    return *this;
+}
+
+LedgerBalance LedgerBalanceBefore(const QString& account, const QString& department, const LedgerCurrency& currency,
+                                  const QDate& date)
+{
+    LedgerBalance b;
+    if (!currency.chosen) {
+        b.home = GroupBalanceAt(account, false, true, department, date);
+        return b;
+    }
+    b.home = ForeignBalanceAt(account, false, true, department, false, currency.code, date);
+    if (currency.foreign)
+        b.foreign = ForeignBalanceAt(account, false, true, department, true, currency.code, date);
+    return b;
+}
+
+LedgerSums YearSumsBefore(const QString& account, const QString& department, const LedgerCurrency& currency,
+                          const QDate& date)
+{
+    LedgerSums s;
+    const QDate jan1(CurrentYear, 1, 1);
+    if (date <= jan1)
+        return s;
+    for (int side = 0; side < 2; ++side) {
+        double home = 0, foreign = 0;
+        if (!currency.chosen) {
+            home = OpeningBalanceAt(account, side, true, department, false, date) -
+                   OpeningBalanceAt(account, side, true, department, false, jan1);
+        } else {
+            home = OpeningForeignBalanceAt(account, side, true, department, false, currency.code, false, date) -
+                   OpeningForeignBalanceAt(account, side, true, department, false, currency.code, false, jan1);
+            if (currency.foreign)
+                foreign = OpeningForeignBalanceAt(account, side, true, department, true, currency.code, false, date) -
+                          OpeningForeignBalanceAt(account, side, true, department, true, currency.code, false, jan1);
+        }
+        (side == 0 ? s.d : s.c) += home;
+        (side == 0 ? s.fd : s.fc) += foreign;
+    }
+    return s;
+}
+
+LedgerBuildProgress::LedgerBuildProgress() { ShowProgress(QStringLiteral("资料整理中．．．")); }
+
+LedgerBuildProgress::~LedgerBuildProgress() { HideProgress(); }
+
+void LedgerBuildProgress::step(bool now)
+{
+    ++m_count;
+    if (now || m_count % 500 == 0)
+        StepProgress(QStringLiteral("整理第 %1 笔资料").arg(m_count));
 }
 
 } // namespace qw

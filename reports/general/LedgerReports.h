@@ -18,6 +18,13 @@ class Table;
 // Both dates in the open year, the first not after the second; EAppErr otherwise.
 void CheckLedgerPeriod(const QDate& begin, const QDate& end);
 
+// The period a report opens with: the first and the last day of the month
+// of `today`, in the open year.
+struct LedgerPeriod {
+    QDate begin, end;
+};
+LedgerPeriod DefaultLedgerPeriod(const QDate& today);
+
 // "YYYY-MM-DD".
 QString IsoDateText(const QDate& date);
 // "会计期间:%S 至 %S".
@@ -29,6 +36,9 @@ int DefaultAccountLevel();
 bool AccountWithinLevel(const QString& account, int level);
 // The bounds of an account range (either may be empty) as a condition on SBJ_NO.
 Cond AccountRangeCond(const QString& lower, const QString& upper, const QString& field = QStringLiteral("SBJ_NO"));
+
+// SBJ_NO and SBJ_NAME of the chart's accounts in a range, in number order.
+ResultSet ChartAccounts(const QString& lower, const QString& upper);
 
 // "借" above 0, "平" at 0, "贷" below 0, after rounding to the amount decimals.
 QString BalanceSideText(double balance);
@@ -94,5 +104,42 @@ struct LineAmounts {
     bool onDebitSide = true;                    // JRAMT >= 0
 };
 LineAmounts LineAmountsOf(double jramt, double foreignAmount, bool redInk);
+
+// The debit and credit a total row shows, in home and foreign currency.
+struct LedgerSums {
+    double d = 0, c = 0, fd = 0, fc = 0;
+    void add(const LineAmounts& a, bool withForeign = true);
+    void add(const LedgerLineSums& s);
+    LedgerSums& operator+=(const LedgerSums& s);
+    bool zero() const { return IsZeroAmount(d) && IsZeroAmount(c); }
+};
+
+// An account's balance (debit minus credit, with its sub-accounts) before
+// `date`, of every posted voucher, in the report's currency: the home amount
+// and, for a foreign currency, the foreign amount.
+struct LedgerBalance {
+    double home = 0, foreign = 0;
+};
+LedgerBalance LedgerBalanceBefore(const QString& account, const QString& department, const LedgerCurrency& currency,
+                                  const QDate& date);
+// The debit and credit of such an account from 1 January to the day before
+// `date`, of every posted voucher.
+LedgerSums YearSumsBefore(const QString& account, const QString& department, const LedgerCurrency& currency,
+                          const QDate& date);
+
+// The progress window of a report build ("资料整理中．．．"), hidden again when
+// it goes, also on failure.
+class LedgerBuildProgress {
+public:
+    LedgerBuildProgress();
+    ~LedgerBuildProgress();
+    // One more row counted; the window hears of it every 500 rows, or now.
+    void step(bool now = false);
+    LedgerBuildProgress(const LedgerBuildProgress&) = delete;
+    LedgerBuildProgress& operator=(const LedgerBuildProgress&) = delete;
+
+private:
+    int m_count = 0;
+};
 
 } // namespace qw

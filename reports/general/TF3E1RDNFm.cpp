@@ -128,16 +128,7 @@ TF3E1RDNFm::TF3E1RDNFm(int tag, QWidget* parent)
 
     QGridLayout* g = panelLayout();
     int row = nextPanelRow();
-    g->addWidget(new QLabel(QStringLiteral("科目代码"), Panel1), row, 0);
-    auto* range = new QHBoxLayout();
-    mkedSbjNo1 = addAccountEdit(QStringLiteral("mkedSbjNo1"), bbtnSbjNo, QStringLiteral("bbtnSbjNo"));
-    mkedSbjNo2 = addAccountEdit(QStringLiteral("mkedSbjNo2"), bbtnSbjNo1, QStringLiteral("bbtnSbjNo1"));
-    range->addWidget(mkedSbjNo1);
-    range->addWidget(bbtnSbjNo);
-    range->addWidget(new QLabel(QStringLiteral("至"), Panel1));
-    range->addWidget(mkedSbjNo2);
-    range->addWidget(bbtnSbjNo1);
-    g->addLayout(range, row, 1, 1, 3);
+    addAccountRange(row);
     ++row;
     g->addWidget(new QLabel(QStringLiteral("币别"), Panel1), row, 0);
     DOL_CB = new QComboBox(Panel1);
@@ -183,8 +174,7 @@ TF3E1RDNFm::TF3E1RDNFm(int tag, QWidget* parent)
     items->addWidget(BitBtn2);
     g->addWidget(ItemGroup, row, 0, 1, 4);
 
-    wireAccountPicker(mkedSbjNo1, bbtnSbjNo, mkedSbjNo2);
-    wireAccountPicker(mkedSbjNo2, bbtnSbjNo1, DOL_CB);
+    wireAccountRange(DOL_CB);
     connect(PRJCB, &QCheckBox::toggled, this, [this] { PRJCBClick(); });
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { pickItem(MaskEdit1); });
@@ -192,16 +182,10 @@ TF3E1RDNFm::TF3E1RDNFm(int tag, QWidget* parent)
     setTabOrder(CB4, bbtnOK);
 
     // Grids of the current account.
-    wwDBGrid1 = new WorkGrid(this);
-    wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
-    DBGrid2 = new WorkGrid(this);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->hide();
+    addForeignGrids();
     SBJ_NOLb = new QLabel(this);
     SBJ_NOLb->setObjectName(QStringLiteral("SBJ_NOLb"));
     body()->insertWidget(1, SBJ_NOLb);
-    body()->addWidget(wwDBGrid1, 1);
-    wwDBGrid1->hide();
     for (WorkGrid* grid : {DBGrid1, wwDBGrid1, DBGrid2})
         connect(grid, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
 
@@ -233,12 +217,7 @@ TF3E1RDNFm::TF3E1RDNFm(int tag, QWidget* parent)
     updateNavigation();
 }
 
-TF3E1RDNFm::~TF3E1RDNFm()
-{
-    for (WorkGrid* grid : {DBGrid1, wwDBGrid1, DBGrid2})
-        grid->setWorkTable(nullptr);
-    FrBaseRep->setTable(nullptr);
-}
+TF3E1RDNFm::~TF3E1RDNFm() { releaseTables(); }
 
 DetailLedgerOptions TF3E1RDNFm::panelOptions() const
 {
@@ -355,9 +334,7 @@ void TF3E1RDNFm::build()
     const QString dept = DEP_CB->currentText().trimmed();
     const QString currency = DOL_CB->currentText().trimmed();
     Label2->setText(QStringLiteral("%1 部门:%2 币别:%3").arg(PeriodText(m_confirmed.begin, m_confirmed.end), dept, currency));
-    for (WorkGrid* grid : {DBGrid1, wwDBGrid1, DBGrid2})
-        grid->setWorkTable(nullptr);
-    FrBaseRep->setTable(nullptr);
+    releaseTables();
     m_printRows.reset();
     DetailLedgerBuilder b(*m_master, *m_rows, namesOfTag(m_tag));
     try {
@@ -367,26 +344,11 @@ void TF3E1RDNFm::build()
         updateNavigation();
         throw;
     }
-    m_foreign = b.foreignLayout();
     m_items = b.itemVariant();
-    applyLayout();
+    showRows(m_rows.get(), b.foreignLayout(),
+             {kHomeColumns, kForeignColumns, kForeignExportColumns, QStringLiteral("F3E1.xls")});
     MoveMasterRecord(1);
 }
-
-void TF3E1RDNFm::applyLayout()
-{
-    DBGrid1->setWorkTable(m_rows.get(), kHomeColumns);
-    wwDBGrid1->setWorkTable(m_rows.get(), kForeignColumns);
-    DBGrid2->setWorkTable(m_rows.get(), kForeignExportColumns);
-    DBGrid1->setVisible(!m_foreign);
-    wwDBGrid1->setVisible(m_foreign);
-    ExportGrid = m_foreign ? DBGrid2 : DBGrid1;
-    ExcelTemplate = m_foreign ? QStringLiteral("F3E1.xls") : QStringLiteral("F4E1.xls");
-    ExcelStartRow = m_foreign ? 4 : 3;
-    FrBaseRep->setTable(m_rows.get());
-}
-
-WorkGrid* TF3E1RDNFm::shownGrid() const { return m_foreign ? wwDBGrid1 : DBGrid1; }
 
 void TF3E1RDNFm::FormShow()
 {

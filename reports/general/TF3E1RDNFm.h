@@ -39,10 +39,6 @@ public:
 
     int tag() const { return m_tag; }
 
-    QLineEdit* mkedSbjNo1 = nullptr;
-    QLineEdit* mkedSbjNo2 = nullptr;
-    QPushButton* bbtnSbjNo = nullptr;
-    QPushButton* bbtnSbjNo1 = nullptr;
     QComboBox* DOL_CB = nullptr;   // "币别"
     QComboBox* DEP_CB = nullptr;   // "部门"
     QCheckBox* PRJCB = nullptr;    // "包含核算项目"
@@ -60,8 +56,6 @@ public:
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn2 = nullptr;
     QLabel* SBJ_NOLb = nullptr;    // the current account
-    WorkGrid* wwDBGrid1 = nullptr; // foreign layout
-    WorkGrid* DBGrid2 = nullptr;   // export columns of the foreign layout (never shown)
     QAction* OutBtn = nullptr;     // "科目预览"
 
     DetailLedgerOptions panelOptions() const;
@@ -72,7 +66,6 @@ public:
 
     Table* masterTable() const { return m_master.get(); }
     Table* rowsTable() const { return m_rows.get(); }
-    bool foreignLayout() const { return m_foreign; }
 
     // 1 first, 2 prior, 3 next, 4 last account.
     void MoveMasterRecord(int move);
@@ -95,7 +88,6 @@ protected:
     void restorePanel() override;
     void build() override;
     QList<Table*> builtTables() const override { return {m_rows.get()}; }
-    WorkGrid* shownGrid() const override;
     void FormShow() override;
     void WriteExcelHeader(ExcelSheet& sheet) override;
     void WriteExcelRows(ExcelSheet& sheet) override;
@@ -106,12 +98,10 @@ private:
     void pickItem(QLineEdit* edit);
     void showCurrentAccount();
     void updateNavigation();
-    void applyLayout();
 
     int m_tag = 0;
     DetailLedgerOptions m_confirmed;
     TablePtr m_master, m_rows, m_printRows;
-    bool m_foreign = false;
     bool m_items = false;
 };
 

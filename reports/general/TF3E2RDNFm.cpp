@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,16 +53,7 @@ TF3E2RDNFm::TF3E2RDNFm(QWidget* parent)
     setWindowTitle(QStringLiteral("总分类帐"));
     QGridLayout* g = panelLayout();
     int row = nextPanelRow();
-    g->addWidget(new QLabel(QStringLiteral("科目代码"), Panel1), row, 0);
-    auto* range = new QHBoxLayout();
-    mkedSbjNo1 = addAccountEdit(QStringLiteral("mkedSbjNo1"), bbtnSbjNo, QStringLiteral("bbtnSbjNo"));
-    mkedSbjNo2 = addAccountEdit(QStringLiteral("mkedSbjNo2"), bbtnSbjNo1, QStringLiteral("bbtnSbjNo1"));
-    range->addWidget(mkedSbjNo1);
-    range->addWidget(bbtnSbjNo);
-    range->addWidget(new QLabel(QStringLiteral("至"), Panel1));
-    range->addWidget(mkedSbjNo2);
-    range->addWidget(bbtnSbjNo1);
-    g->addLayout(range, row, 1, 1, 3);
+    addAccountRange(row);
     ++row;
     g->addWidget(new QLabel(QStringLiteral("币  别"), Panel1), row, 0);
     DOL_CB = new QComboBox(Panel1);
@@ -77,17 +67,10 @@ TF3E2RDNFm::TF3E2RDNFm(QWidget* parent)
     ++row;
     CB4 = addCheck(QStringLiteral("CB4"), QStringLiteral("包含核算项目"), row, 0);
     CB3 = addCheck(QStringLiteral("CB3"), QStringLiteral("按科目分页"), row, 1);
-    wireAccountPicker(mkedSbjNo1, bbtnSbjNo, mkedSbjNo2);
-    wireAccountPicker(mkedSbjNo2, bbtnSbjNo1, CB1);
+    wireAccountRange(CB1);
     setTabOrder(Sped, bbtnOK);
 
-    wwDBGrid1 = new WorkGrid(this);
-    wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
-    body()->addWidget(wwDBGrid1, 1);
-    wwDBGrid1->hide();
-    DBGrid2 = new WorkGrid(this);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->hide();
+    addForeignGrids();
     for (WorkGrid* grid : {DBGrid1, wwDBGrid1})
         connect(grid, &QAbstractItemView::doubleClicked, this, [this] { runAction(PrintSetBtn); });
     PrintSetBtn->setText(QStringLiteral("明细帐"));
@@ -98,12 +81,7 @@ TF3E2RDNFm::TF3E2RDNFm(QWidget* parent)
     setPanelOptions(m_confirmed);
 }
 
-TF3E2RDNFm::~TF3E2RDNFm()
-{
-    for (WorkGrid* grid : {DBGrid1, wwDBGrid1, DBGrid2})
-        grid->setWorkTable(nullptr);
-    FrBaseRep->setTable(nullptr);
-}
+TF3E2RDNFm::~TF3E2RDNFm() { releaseTables(); }
 
 GeneralLedgerOptions TF3E2RDNFm::panelOptions() const
 {
@@ -145,28 +123,16 @@ void TF3E2RDNFm::storePanel() { m_confirmed = panelOptions(); }
 
 void TF3E2RDNFm::restorePanel() { setPanelOptions(m_confirmed); }
 
-WorkGrid* TF3E2RDNFm::shownGrid() const { return m_foreign ? wwDBGrid1 : DBGrid1; }
-
 void TF3E2RDNFm::build()
 {
     Label2->setText(QStringLiteral("%1  币 别:%2").arg(PeriodText(m_confirmed.begin, m_confirmed.end),
                                                       DOL_CB->currentText().trimmed()));
-    for (WorkGrid* grid : {DBGrid1, wwDBGrid1, DBGrid2})
-        grid->setWorkTable(nullptr);
-    FrBaseRep->setTable(nullptr);
+    releaseTables();
     m_printRows.reset();
     GeneralLedgerBuilder b(*m_rows, *m_master);
     b.build(m_confirmed);
-    m_foreign = b.foreignLayout();
-    DBGrid1->setWorkTable(m_rows.get(), kHomeColumns);
-    wwDBGrid1->setWorkTable(m_rows.get(), kForeignColumns);
-    DBGrid2->setWorkTable(m_rows.get(), kForeignExportColumns);
-    DBGrid1->setVisible(!m_foreign);
-    wwDBGrid1->setVisible(m_foreign);
-    ExportGrid = m_foreign ? DBGrid2 : DBGrid1;
-    ExcelTemplate = m_foreign ? QStringLiteral("F3E2.xls") : QStringLiteral("F4E1.xls");
-    ExcelStartRow = m_foreign ? 4 : 3;
-    FrBaseRep->setTable(m_rows.get());
+    showRows(m_rows.get(), b.foreignLayout(),
+             {kHomeColumns, kForeignColumns, kForeignExportColumns, QStringLiteral("F3E2.xls")});
 }
 
 void TF3E2RDNFm::OutBtnAcExecute()

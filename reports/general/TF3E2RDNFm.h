@@ -16,10 +16,6 @@ public:
     explicit TF3E2RDNFm(QWidget* parent = nullptr);
     ~TF3E2RDNFm() override;
 
-    QLineEdit* mkedSbjNo1 = nullptr;
-    QLineEdit* mkedSbjNo2 = nullptr;
-    QPushButton* bbtnSbjNo = nullptr;
-    QPushButton* bbtnSbjNo1 = nullptr;
     QComboBox* DOL_CB = nullptr;     // "币  别"
     QCheckBox* CheckBox1 = nullptr;  // "包含未审核凭证"
     QCheckBox* CB2 = nullptr;        // "本年金额累计"
@@ -27,14 +23,11 @@ public:
     QCheckBox* CB4 = nullptr;        // "包含核算项目"
     QCheckBox* CB3 = nullptr;        // "按科目分页"
     QSpinBox* Sped = nullptr;        // "科目级别"
-    WorkGrid* wwDBGrid1 = nullptr;   // foreign layout
-    WorkGrid* DBGrid2 = nullptr;     // export columns of the foreign layout (never shown)
 
     GeneralLedgerOptions panelOptions() const;
     void setPanelOptions(const GeneralLedgerOptions& o);
     const GeneralLedgerOptions& confirmedOptions() const { return m_confirmed; }
     Table* rowsTable() const { return m_rows.get(); }
-    bool foreignLayout() const { return m_foreign; }
 
     void prepareReport();
     void PreviewBtnExecute() override;
@@ -46,14 +39,12 @@ protected:
     void restorePanel() override;
     void build() override;
     QList<Table*> builtTables() const override { return {m_rows.get()}; }
-    WorkGrid* shownGrid() const override;
     void OutBtnAcExecute() override;
     void WriteExcelHeader(ExcelSheet& sheet) override;
 
 private:
     GeneralLedgerOptions m_confirmed;
     TablePtr m_rows, m_master, m_printRows;
-    bool m_foreign = false;
 };
 
 } // namespace qw

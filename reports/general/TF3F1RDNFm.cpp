@@ -5,9 +5,6 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -17,21 +14,10 @@ TF3F1RDNFm::TF3F1RDNFm(QWidget* parent) : TF3F2RDNFm(QStringLiteral("_F3F1"), pa
 {
     setObjectName(QStringLiteral("TF3F1RDNFm"));
     setWindowTitle(QStringLiteral("科目余额表"));
-    QGridLayout* g = panelLayout();
     const int row = nextPanelRow();
-    g->addWidget(new QLabel(QStringLiteral("科目代码"), Panel1), row, 0);
-    auto* range = new QHBoxLayout();
-    mkedSbjNo1 = addAccountEdit(QStringLiteral("mkedSbjNo1"), bbtnSbjNo, QStringLiteral("bbtnSbjNo"));
-    mkedSbjNo2 = addAccountEdit(QStringLiteral("mkedSbjNo2"), bbtnSbjNo1, QStringLiteral("bbtnSbjNo1"));
-    range->addWidget(mkedSbjNo1);
-    range->addWidget(bbtnSbjNo);
-    range->addWidget(new QLabel(QStringLiteral("至"), Panel1));
-    range->addWidget(mkedSbjNo2);
-    range->addWidget(bbtnSbjNo1);
-    g->addLayout(range, row, 1, 1, 3);
+    addAccountRange(row);
     CB2 = addCheck(QStringLiteral("CB2"), QStringLiteral("无发生额不显示"), row + 1, 0);
-    wireAccountPicker(mkedSbjNo1, bbtnSbjNo, mkedSbjNo2);
-    wireAccountPicker(mkedSbjNo2, bbtnSbjNo1, CB1);
+    wireAccountRange(CB1);
     setTabOrder(DTPicker2, mkedSbjNo1);
     setTabOrder(mkedSbjNo1, mkedSbjNo2);
     setTabOrder(mkedSbjNo2, CB1);

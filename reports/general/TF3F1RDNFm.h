@@ -11,10 +11,6 @@ class TF3F1RDNFm : public TF3F2RDNFm {
 public:
     explicit TF3F1RDNFm(QWidget* parent = nullptr);
 
-    QLineEdit* mkedSbjNo1 = nullptr;
-    QLineEdit* mkedSbjNo2 = nullptr;
-    QPushButton* bbtnSbjNo = nullptr;
-    QPushButton* bbtnSbjNo1 = nullptr;
     QCheckBox* CB2 = nullptr;   // "无发生额不显示"
 
     TrialBalanceOptions panelOptions() const override;

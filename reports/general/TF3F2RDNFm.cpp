@@ -27,12 +27,7 @@ TF3F2RDNFm::TF3F2RDNFm(const QString& tableName, QWidget* parent)
     ExcelStartRow = 3;
 }
 
-TF3F2RDNFm::~TF3F2RDNFm()
-{
-    // The grid and the report let go of the table before it goes.
-    DBGrid1->setWorkTable(nullptr);
-    FrBaseRep->setTable(nullptr);
-}
+TF3F2RDNFm::~TF3F2RDNFm() { releaseTables(); }
 
 TrialBalanceOptions TF3F2RDNFm::panelOptions() const
 {

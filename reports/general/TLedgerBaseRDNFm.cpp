@@ -96,11 +96,9 @@ int TLedgerBaseRDNFm::nextPanelRow() const { return m_panelLayout->rowCount(); }
 
 void TLedgerBaseRDNFm::setDefaultPeriod()
 {
-    const QDate today = QDate::currentDate();
-    const int year = CurrentYear > 0 ? CurrentYear : today.year();
-    const QDate first(year, today.month(), 1);
-    DTPicker1->setDate(first);
-    DTPicker2->setDate(QDate(year, today.month(), first.daysInMonth()));
+    const LedgerPeriod period = DefaultLedgerPeriod(QDate::currentDate());
+    DTPicker1->setDate(period.begin);
+    DTPicker2->setDate(period.end);
 }
 
 ReportLayout TLedgerBaseRDNFm::ledgerLayout(bool landscape, const LayoutMargins& margins, const QStringList& extraLines)
@@ -133,16 +131,66 @@ void TLedgerBaseRDNFm::setAccount(QLineEdit* edit, const QString& account)
     edit->setText(a.size() > kMainAccountLength ? a.left(kMainAccountLength) + QLatin1Char('.') + a.mid(kMainAccountLength) : a);
 }
 
-QLineEdit* TLedgerBaseRDNFm::addAccountEdit(const QString& name, QPushButton*& button, const QString& buttonName)
+void TLedgerBaseRDNFm::addAccountRange(int row)
 {
-    auto* e = new QLineEdit(Panel1);
-    e->setObjectName(name);
-    SetAccountEditMask(*e, false);
-    button = new QPushButton(QStringLiteral("..."), Panel1);
-    button->setObjectName(buttonName);
-    button->setFixedWidth(28);
-    button->setFocusPolicy(Qt::NoFocus);
-    return e;
+    const auto edit = [this](const QString& name, QPushButton*& button, const QString& buttonName) {
+        auto* e = new QLineEdit(Panel1);
+        e->setObjectName(name);
+        SetAccountEditMask(*e, false);
+        button = new QPushButton(QStringLiteral("..."), Panel1);
+        button->setObjectName(buttonName);
+        button->setFixedWidth(28);
+        button->setFocusPolicy(Qt::NoFocus);
+        return e;
+    };
+    mkedSbjNo1 = edit(QStringLiteral("mkedSbjNo1"), bbtnSbjNo, QStringLiteral("bbtnSbjNo"));
+    mkedSbjNo2 = edit(QStringLiteral("mkedSbjNo2"), bbtnSbjNo1, QStringLiteral("bbtnSbjNo1"));
+    m_panelLayout->addWidget(new QLabel(QStringLiteral("科目代码"), Panel1), row, 0);
+    auto* range = new QHBoxLayout();
+    range->addWidget(mkedSbjNo1);
+    range->addWidget(bbtnSbjNo);
+    range->addWidget(new QLabel(QStringLiteral("至"), Panel1));
+    range->addWidget(mkedSbjNo2);
+    range->addWidget(bbtnSbjNo1);
+    m_panelLayout->addLayout(range, row, 1, 1, 3);
+}
+
+void TLedgerBaseRDNFm::wireAccountRange(QWidget* after)
+{
+    wireAccountPicker(mkedSbjNo1, bbtnSbjNo, mkedSbjNo2);
+    wireAccountPicker(mkedSbjNo2, bbtnSbjNo1, after);
+}
+
+void TLedgerBaseRDNFm::addForeignGrids()
+{
+    wwDBGrid1 = new WorkGrid(this);
+    wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
+    body()->addWidget(wwDBGrid1, 1);
+    wwDBGrid1->hide();
+    DBGrid2 = new WorkGrid(this);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->hide();
+}
+
+void TLedgerBaseRDNFm::showRows(Table* rows, bool foreign, const LayoutColumns& columns)
+{
+    m_foreign = foreign;
+    DBGrid1->setWorkTable(rows, columns.home);
+    wwDBGrid1->setWorkTable(rows, columns.foreign);
+    DBGrid2->setWorkTable(rows, columns.foreignExport);
+    DBGrid1->setVisible(!foreign);
+    wwDBGrid1->setVisible(foreign);
+    ExportGrid = foreign ? DBGrid2 : DBGrid1;
+    ExcelTemplate = foreign ? columns.foreignTemplate : QStringLiteral("F4E1.xls");
+    ExcelStartRow = foreign ? 4 : 3;
+    FrBaseRep->setTable(rows);
+}
+
+void TLedgerBaseRDNFm::releaseTables()
+{
+    for (WorkGrid* grid : findChildren<WorkGrid*>())
+        grid->setWorkTable(nullptr);
+    FrBaseRep->setTable(nullptr);
 }
 
 void TLedgerBaseRDNFm::wireAccountPicker(QLineEdit* edit, QPushButton* button, QWidget* after)

@@ -42,6 +42,18 @@ public:
     QPushButton* bbtnOK = nullptr;    // "确定"
     QPushButton* bbtnCancel = nullptr;   // "取消"
     QLabel* Label2 = nullptr;         // the period line of the title panel
+    // "科目代码" .. "至": the account range, in the windows that have one.
+    QLineEdit* mkedSbjNo1 = nullptr;
+    QLineEdit* mkedSbjNo2 = nullptr;
+    QPushButton* bbtnSbjNo = nullptr;
+    QPushButton* bbtnSbjNo1 = nullptr;
+    // The ledgers kept in a foreign currency: their grid in place of DBGrid1,
+    // and the grid of the export columns of that layout (never shown).
+    WorkGrid* wwDBGrid1 = nullptr;
+    WorkGrid* DBGrid2 = nullptr;
+
+    // The last build is shown in the foreign-currency layout.
+    bool foreignLayout() const { return m_foreign; }
 
     // "确定": stores the panel, builds with the table's controls disabled
     // (enabled again also when the build fails) and focuses the grid.
@@ -66,10 +78,25 @@ protected:
     // The panel's grid: descendants add their rows below the period.
     QGridLayout* panelLayout() const { return m_panelLayout; }
     int nextPanelRow() const;
-    // An account edit with the account mask, its lookup on leaving it and its
-    // picker button; `after` gets the focus once an account was picked.
-    QLineEdit* addAccountEdit(const QString& name, QPushButton*& button, const QString& buttonName);
-    void wireAccountPicker(QLineEdit* edit, QPushButton* button, QWidget* after);
+    // The account range on a row of the panel: two edits with the account
+    // mask, each with its lookup on leaving it and its picker button. A pick
+    // in the first moves on to the second, a pick in the second to `after`,
+    // which a descendant names once it has made it (wireAccountRange).
+    void addAccountRange(int row);
+    void wireAccountRange(QWidget* after);
+    // Makes wwDBGrid1 (below the home grid, hidden) and DBGrid2.
+    void addForeignGrids();
+    // The columns of the two layouts and the export template of the foreign one.
+    struct LayoutColumns {
+        QList<WorkColumn> home, foreign, foreignExport;
+        QString foreignTemplate;
+    };
+    // Shows the built rows in the layout of their currency: the grids, the
+    // export grid and template, the report's table.
+    void showRows(Table* rows, bool foreign, const LayoutColumns& columns);
+    // Every grid and the report let go of their tables (before a build, and
+    // before the tables go).
+    void releaseTables();
     // A level spin box ("科目级别", 1 to 7).
     QSpinBox* addLevelBox(int row, int column);
     QCheckBox* addCheck(const QString& name, const QString& caption, int row, int column);
@@ -81,7 +108,7 @@ protected:
     // The tables whose controls are disabled while the build runs.
     virtual QList<Table*> builtTables() const = 0;
     // The grid that gets the focus after a build.
-    virtual WorkGrid* shownGrid() const { return DBGrid1; }
+    virtual WorkGrid* shownGrid() const { return m_foreign && wwDBGrid1 ? wwDBGrid1 : DBGrid1; }
 
     void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,10 +120,14 @@ protected:
     static bool moveToGridRow(WorkGrid* grid);
 
 private:
+    void wireAccountPicker(QLineEdit* edit, QPushButton* button, QWidget* after);
     void accountExit(QLineEdit* edit, QPushButton* button);
     void pickAccount(QLineEdit* edit, QWidget* after);
 
     QGridLayout* m_panelLayout = nullptr;
+
+protected:
+    bool m_foreign = false;
 };
 
 } // namespace qw

@@ -41,9 +41,9 @@ QVariantList lineValues(const QString& acc, const QString& shown, const QString&
 TrialBalanceOptions TrialBalanceOptions::defaults(const QDate& today)
 {
     TrialBalanceOptions o;
-    const int year = CurrentYear > 0 ? CurrentYear : today.year();
-    o.begin = QDate(year, today.month(), 1);
-    o.end = QDate(year, today.month(), o.begin.daysInMonth());
+    const LedgerPeriod period = DefaultLedgerPeriod(today);
+    o.begin = period.begin;
+    o.end = period.end;
     o.level = DefaultAccountLevel();
     return o;
 }
@@ -78,24 +78,16 @@ void TrialBalanceBuilder::applyFormats(Table& work)
 void TrialBalanceBuilder::build(const TrialBalanceOptions& o)
 {
     CheckLedgerPeriod(o.begin, o.end);
-    const auto books = DataDatabase().get();
     const auto work = TempDatabase().get();
     const QDate B = o.begin, E = o.end;
     m_totals = TrialBalanceAmounts();
     PrepareWorkTable(m_work, m_name, fields());
-    const ResultSet accounts = Query(books, QStringLiteral("ACSBJ"))
-                                   .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
-                                   .where(AccountRangeCond(o.accountFrom, o.accountTo))
-                                   .orderBy(QStringLiteral("SBJ_NO"))
-                                   .exec();
+    const ResultSet accounts = ChartAccounts(o.accountFrom, o.accountTo);
     // Without unapproved vouchers the period's lines are read once, per account.
     QHash<QString, LedgerLineSums> approved;
     if (!o.includeUnapproved)
         approved = ApprovedLineTotalsByAccount(B, E);
-    ShowProgress(QStringLiteral("资料整理中．．．"));
-    struct Hide {
-        ~Hide() { HideProgress(); }
-    } hide;
+    LedgerBuildProgress progress;
     Transaction tx(work);
     BulkInsert out(work, m_name, kFields);
     int written = 0;
@@ -128,7 +120,7 @@ void TrialBalanceBuilder::build(const TrialBalanceOptions& o)
             m_totals.closingDebit += a.closingDebit;
             m_totals.closingCredit += a.closingCredit;
         }
-        StepProgress(QStringLiteral("整理第 %1 笔资料").arg(i + 1));
+        progress.step(true);
         if (o.hideWithoutAmounts && IsZeroAmount(a.openingDebit) && IsZeroAmount(a.openingCredit) &&
             IsZeroAmount(a.periodDebit) && IsZeroAmount(a.periodCredit))
             continue;

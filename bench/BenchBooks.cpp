@@ -1,0 +1,115 @@
+#include "BenchBooks.h"
+
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/TableAccess.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <sys/resource.h>
+
+using namespace qw;
+
+namespace benchbooks {
+
+QString accountNo(int i) { return QStringLiteral("%1%2").arg(1101 + i / 10).arg(i % 10 + 1, 2, 10, QLatin1Char('0')); }
+QString deptNo(int i) { return QStringLiteral("D%1").arg(i); }
+
+void pointAt(const QString& root)
+{
+    DataRootDir = root;
+    DbIniDir = root + QStringLiteral("DB_INI/");
+    WorkDir = LocalWorkDir = root + QStringLiteral("LOCALTEMP/");
+    SetDatabaseDir(SysDatabase(), root + QStringLiteral("CO000001/"));
+    SetDatabaseDir(DataDatabase(), root + QStringLiteral("CO000001/YEAR%1/").arg(kYear));
+    SetDatabaseDir(TempDatabase(), WorkDir);
+    CurrentYear = kYear;
+    CurrentUserName = QStringLiteral("BENCH");
+    MainlandMode = true;
+    AmountDecimals = 2;
+}
+
+void makeRoot(const QString& root, int years)
+{
+    const QString ini = root + QStringLiteral("DB_INI/");
+    Database::create(root, ScopeRoot);
+    Database::create(ini, ScopeTemplate);
+    Database::createFromCopy(ini, root + QStringLiteral("CO000001/"), ScopeCompany);
+    for (int y = kYear; y < kYear + years; ++y)
+        Database::createFromCopy(ini, root + QStringLiteral("CO000001/YEAR%1/").arg(y), ScopeYear);
+    pointAt(root);
+}
+
+void makeChart(const std::shared_ptr<Database>& db)
+{
+    Transaction tx(db);
+    for (int i = 0; i < kAccounts; ++i) {
+        if (i % 10 == 0)   // the main account of each ten
+            InsertRow(db, QStringLiteral("ACSBJ"), {{QStringLiteral("SBJ_NO"), accountNo(i).left(4)},
+                                                    {QStringLiteral("SBJ_NAME"), QStringLiteral("科目%1").arg(i / 10)},
+                                                    {QStringLiteral("IS_DEBIT"), true}});
+        InsertRow(db, QStringLiteral("ACSBJ"), {{QStringLiteral("SBJ_NO"), accountNo(i)},
+                                                {QStringLiteral("SBJ_NAME"), QStringLiteral("明细%1").arg(i)},
+                                                {QStringLiteral("IS_DEBIT"), i % 3 != 0},
+                                                {QStringLiteral("ND_AMT00"), 1000.0 * i},
+                                                {QStringLiteral("NC_AMT00"), 1000.0 * (kAccounts - 1 - i)}});
+    }
+    for (int d = 0; d < kDepartments; ++d)
+        InsertRow(db, QStringLiteral("DEPART"), {{QStringLiteral("DEP_NO"), deptNo(d)}});
+    tx.commit();
+}
+
+VoucherData voucherAt(int i, int count, QRandomGenerator& rng)
+{
+    VoucherData v;
+    const QDate date = QDate(kYear, 1, 1).addDays(int(qint64(i) * 365 / count));
+    v.header = {{QStringLiteral("JRN_DA"), date},
+                {QStringLiteral("REMARK"), QStringLiteral("凭证 %1").arg(i)},
+                {QStringLiteral("CLSFLD"), i % 10 != 0}};
+    for (int pair = 0; pair < 2; ++pair) {
+        const double amount = double(rng.bounded(1, 10000000)) / 100.0;
+        int a = 2 + int(rng.bounded(kAccounts - 2));
+        if (pair == 0 && i % 4 == 0)
+            a = 0;
+        if (pair == 0 && i % 400 == 1)
+            a = 1;
+        const bool red = rng.bounded(50) == 0;
+        for (int side = 0; side < 2; ++side) {
+            VoucherLineData l;
+            l.fields = {{QStringLiteral("SBJ_NO"), accountNo(side == 0 ? a : 2 + int(rng.bounded(kAccounts - 2)))},
+                        {QStringLiteral("DEP_NO"), deptNo(int(rng.bounded(kDepartments)))},
+                        {QStringLiteral("JRAMT"), side == 0 ? amount : -amount},
+                        {QStringLiteral("FORCE_DC"), red},
+                        {QStringLiteral("DSP_NAME"), QStringLiteral("摘要说明 %1").arg(i)}};
+            v.lines.push_back(l);
+        }
+    }
+    return v;
+}
+
+double saveYear(const std::shared_ptr<Database>& db, int count, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    VoucherWriter w;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < count; i += kBatch) {
+        Transaction tx(db);
+        for (int j = i; j < std::min(count, i + kBatch); ++j) {
+            VoucherData v = voucherAt(j, count, rng);
+            w.saveNew(v);
+        }
+        tx.commit();
+    }
+    return t.nsecsElapsed() / 1e9;
+}
+
+long peakKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+} // namespace benchbooks

@@ -1,0 +1,49 @@
+#pragma once
+// The books of a busy year that the ledger benchmarks generate: a data root
+// with company CO000001 and its year folder, a chart of 300 accounts below 30
+// main accounts, 10 departments, and vouchers of two pairs of lines spread
+// over the year, saved through the voucher write service.
+#include "vouchers/ledger/VoucherWriter.h"
+
+#include <QRandomGenerator>
+#include <QString>
+
+#include <memory>
+
+namespace qw {
+class Database;
+}
+
+namespace benchbooks {
+
+constexpr int kYear = 2026;
+constexpr int kAccounts = 300;
+constexpr int kDepartments = 10;
+constexpr int kBatch = 1000;   // vouchers per commit while the year is generated
+
+// Account i (0 .. kAccounts-1): "110101" .. ; its main account is the first four characters.
+QString accountNo(int i);
+QString deptNo(int i);
+
+// Points the program's databases at an existing data root (ending in '/').
+void pointAt(const QString& root);
+// Makes the data root with the year folders kYear .. kYear + years - 1 and points at it.
+void makeRoot(const QString& root, int years = 1);
+// The chart (each main account with ten sub-accounts, openings on both
+// sides) and the departments.
+void makeChart(const std::shared_ptr<qw::Database>& db);
+
+// Voucher i of `count`: dates spread over the year, two pairs of lines (a
+// pair in red ink now and then, both its lines, so the books stay sound);
+// account 0 is busy (a line in every fourth voucher), account 1 quiet; every
+// tenth voucher is not approved.
+qw::VoucherData voucherAt(int i, int count, QRandomGenerator& rng);
+
+// Saves `count` vouchers through the voucher write service, committed every
+// kBatch vouchers; returns the seconds it took.
+double saveYear(const std::shared_ptr<qw::Database>& db, int count, quint32 seed = 42);
+
+// The peak memory of the process, in KB.
+long peakKb();
+
+} // namespace benchbooks
