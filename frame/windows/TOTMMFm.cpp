@@ -65,6 +65,15 @@ TOTMMFm::TOTMMFm(MasterDetailController* controller, const QString& caption, boo
     OnStateChanged(m_md->State());
 }
 
+TOTMMFm::~TOTMMFm()
+{
+    // The controller closes the lines only after this window is torn down,
+    // when a top-level window's grid can no longer repaint and the handlers
+    // of descendant windows are gone: the grid lets go of the lines now.
+    disconnect(m_model, nullptr, this, nullptr);
+    m_model->setDataSource(nullptr);
+}
+
 void TOTMMFm::setGridColumns(const QStringList& fields, const QStringList& captions)
 {
     m_model->setColumns(fields, captions);

@@ -17,6 +17,7 @@ class TOTMMFm : public TOTOMTFm {
 public:
     TOTMMFm(MasterDetailController* controller, const QString& caption, bool modal = false,
             QWidget* parent = nullptr);
+    ~TOTMMFm() override;
 
     MasterDetailController* detailController() const { return m_md; }
     // The line grid's columns (";"-lists as the pick dialog takes them are
