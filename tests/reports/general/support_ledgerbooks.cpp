@@ -18,6 +18,7 @@ struct Line {
     bool red = false;
     QString dsp;
     double foreign = 0;
+    QString dept;
 };
 
 QString post(const QDate& date, bool approved, const QList<Line>& lines)
@@ -27,7 +28,8 @@ QString post(const QDate& date, bool approved, const QList<Line>& lines)
     for (const Line& l : lines) {
         VoucherLineData d;
         d.fields = {{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"FORCE_DC", l.red}, {"DSP_NAME", l.dsp},
-                    {"FOR_AMT", l.foreign}, {"RATE", l.foreign != 0 ? l.amount / l.foreign : 0.0}};
+                    {"FOR_AMT", l.foreign}, {"RATE", l.foreign != 0 ? l.amount / l.foreign : 0.0},
+                    {"DEP_NO", l.dept}};
         v.lines.push_back(d);
     }
     return VoucherWriter().saveNew(v).number;
@@ -69,17 +71,22 @@ std::unique_ptr<Books> MakeBooks()
     InsertRow(db, "LYC12", {{"SBJ_NO", "1131"}, {"JRN_NO", "251231001"}, {"ITEM", 1.0},
                             {"DSP_NAME", DbcsFit("ABC", 8) + "B001"}, {"JRAMT", 400.0}});
 
+    // Department A1 lies below A; B stands apart.
+    InsertRow(db, "DEPART", {{"DEP_NO", "A"}, {"DEP_NAME", QStringLiteral("总部")}});
+    InsertRow(db, "DEPART", {{"DEP_NO", "A1"}, {"DEP_NAME", QStringLiteral("总务")}, {"UP_DEP", "A"}});
+    InsertRow(db, "DEPART", {{"DEP_NO", "B"}, {"DEP_NAME", QStringLiteral("门市")}});
+
     b->vouchers << post({2026, 1, 10}, true, {{"1101", 300}, {"4101", -300}});
     b->vouchers << post({2026, 2, 5}, true, {{"110201", 1000}, {"4101", -1000}});
-    b->vouchers << post({2026, 3, 3}, true, {{"6101", 200, false, QStringLiteral("办公用品")}, {"1101", -200, false, QStringLiteral("办公用品")}});
+    b->vouchers << post({2026, 3, 3}, true, {{"6101", 200, false, QStringLiteral("办公用品"), 0, "A1"}, {"1101", -200, false, QStringLiteral("办公用品")}});
     b->vouchers << post({2026, 3, 3}, false, {{"6101", 50}, {"110202", -50}});
     b->vouchers << post({2026, 3, 10}, true, {{"1103", 650, false, QString(), 100}, {"4101", -650}});
     b->vouchers << post({2026, 3, 12}, true, {{"1131", 700, false, DbcsFit("ABC", 8) + "INV01"}, {"4102", -700}});
     b->vouchers << post({2026, 3, 20}, true, {{"1101", 100, true, QStringLiteral("冲销")}, {"4101", -100, true}});
     b->vouchers << post({2026, 4, 2}, true, {{"110201", 300}, {"1131", -300, false, DbcsFit("XYZ", 8) + "R01"}});
     b->vouchers << post({2026, 4, 15}, true, {{"2101", 500}, {"110201", -500}});
-    b->vouchers << post({2026, 1, 20}, true, {{"1301", 100}, {"6101", -100}});
-    b->vouchers << post({2026, 2, 20}, true, {{"6101", 100}, {"1301", -100}});
+    b->vouchers << post({2026, 1, 20}, true, {{"1301", 100}, {"6101", -100, false, QString(), 0, "B"}});
+    b->vouchers << post({2026, 2, 20}, true, {{"6101", 100, false, QString(), 0, "A"}, {"1301", -100}});
     return b;
 }
 

@@ -12,6 +12,8 @@
 //   V4 03-03 6101 +50 / 110202 -50        V9 04-15 2101 +500 / 110201 -500
 //   V5 03-10 1103 +650 (USD 100) / 4101 -650
 //   V10 01-20 1301 +100 / 6101 -100      V11 02-20 6101 +100 / 1301 -100
+// Departments A, A1 (below A) and B: the 6101 lines of V3 in A1, V10 in B,
+// V11 in A; all other lines without a department.
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

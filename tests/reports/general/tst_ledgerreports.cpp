@@ -196,6 +196,14 @@ private Q_SLOTS:
             << QStringList{"2026-03-01|" + kOpen + "|||800.00|借",
                            "2026-04-30|" + kPeriod + "|||800.00|借",
                            "2026-04-30|" + kYear + "|||800.00|借"};
+        // A department takes its own lines and those of the departments below
+        // it, in the opening, the period and the year total alike.
+        QTest::newRow("department A") << DetailSetup([](DetailLedgerOptions& o) { o.department = "A"; }) << "6101"
+            << QStringList{"2026-03-01|" + kOpen + "|||100.00|借",
+                           "260303 001|办公用品|200.00||300.00|借",
+                           "2026-03-31|" + kMonth + "|200.00||300.00|借",
+                           "2026-04-30|" + kPeriod + "|200.00||300.00|借",
+                           "2026-04-30|" + kYear + "|300.00||300.00|借"};
         // Without month totals there is no period total either.
         QTest::newRow("no month totals") << DetailSetup([](DetailLedgerOptions& o) {
             o.monthTotals = false;
@@ -455,48 +463,26 @@ private Q_SLOTS:
         QTest::addColumn<TrialSetup>("setup");
         QTest::addColumn<QStringList>("expected");
         const QString total = QStringLiteral("|") + QString::fromUtf8(kTrialBalanceTotalCaption);
-        QTest::newRow("level 1") << TrialSetup([](TrialBalanceOptions&) {})
-            << QStringList{"1101|现金|1300.00||-100.00|200.00|1000.00||",
-                           "1102|银行存款|6000.00||300.00|550.00|5750.00||",
-                           "1103|外币存款|||650.00||650.00||",
-                           "1131|应收帐款|400.00||700.00|300.00|800.00||",
-                           "1201|库存商品|800.00||||800.00||",
-                           "1301|预付帐款|||||||",
-                           "2101|应付帐款||2000.00|500.00|||1500.00|",
-                           "3101|实收资本||5200.00||||5200.00|",
-                           "4101|销售收入||1300.00||550.00||1850.00|",
-                           "4102|其他收入||||700.00||700.00|",
-                           "6101|管理费用|||250.00||250.00||",
-                           total + "|8500.00|8500.00|2300.00|2300.00|9250.00|9250.00|TOT"};
+        const QStringList level1{"1101|现金|1300.00||-100.00|200.00|1000.00||",
+                                 "1102|银行存款|6000.00||300.00|550.00|5750.00||",
+                                 "1103|外币存款|||650.00||650.00||",
+                                 "1131|应收帐款|400.00||700.00|300.00|800.00||",
+                                 "1201|库存商品|800.00||||800.00||",
+                                 "1301|预付帐款|||||||",
+                                 "2101|应付帐款||2000.00|500.00|||1500.00|",
+                                 "3101|实收资本||5200.00||||5200.00|",
+                                 "4101|销售收入||1300.00||550.00||1850.00|",
+                                 "4102|其他收入||||700.00||700.00|",
+                                 "6101|管理费用|||250.00||250.00||",
+                                 total + "|8500.00|8500.00|2300.00|2300.00|9250.00|9250.00|TOT"};
+        QTest::newRow("level 1") << TrialSetup([](TrialBalanceOptions&) {}) << level1;
         // Level 2 takes accounts of at most five characters: the same lines on this chart.
-        QTest::newRow("level 2") << TrialSetup([](TrialBalanceOptions& o) { o.level = 2; })
-            << QStringList{"1101|现金|1300.00||-100.00|200.00|1000.00||",
-                           "1102|银行存款|6000.00||300.00|550.00|5750.00||",
-                           "1103|外币存款|||650.00||650.00||",
-                           "1131|应收帐款|400.00||700.00|300.00|800.00||",
-                           "1201|库存商品|800.00||||800.00||",
-                           "1301|预付帐款|||||||",
-                           "2101|应付帐款||2000.00|500.00|||1500.00|",
-                           "3101|实收资本||5200.00||||5200.00|",
-                           "4101|销售收入||1300.00||550.00||1850.00|",
-                           "4102|其他收入||||700.00||700.00|",
-                           "6101|管理费用|||250.00||250.00||",
-                           total + "|8500.00|8500.00|2300.00|2300.00|9250.00|9250.00|TOT"};
-        QTest::newRow("level 3") << TrialSetup([](TrialBalanceOptions& o) { o.level = 3; })
-            << QStringList{"1101|现金|1300.00||-100.00|200.00|1000.00||",
-                           "1102|银行存款|6000.00||300.00|550.00|5750.00||",
-                           "1102.01|工商银行|6000.00||300.00|500.00|5800.00||",
-                           "1102.02|建设银行||||50.00||50.00|",
-                           "1103|外币存款|||650.00||650.00||",
-                           "1131|应收帐款|400.00||700.00|300.00|800.00||",
-                           "1201|库存商品|800.00||||800.00||",
-                           "1301|预付帐款|||||||",
-                           "2101|应付帐款||2000.00|500.00|||1500.00|",
-                           "3101|实收资本||5200.00||||5200.00|",
-                           "4101|销售收入||1300.00||550.00||1850.00|",
-                           "4102|其他收入||||700.00||700.00|",
-                           "6101|管理费用|||250.00||250.00||",
-                           total + "|8500.00|8500.00|2300.00|2300.00|9250.00|9250.00|TOT"};
+        QTest::newRow("level 2") << TrialSetup([](TrialBalanceOptions& o) { o.level = 2; }) << level1;
+        // Level 3 adds the sub-accounts below their parent; the total line stays.
+        QStringList level3 = level1;
+        level3.insert(2, "1102.01|工商银行|6000.00||300.00|500.00|5800.00||");
+        level3.insert(3, "1102.02|建设银行||||50.00||50.00|");
+        QTest::newRow("level 3") << TrialSetup([](TrialBalanceOptions& o) { o.level = 3; }) << level3;
         QTest::newRow("approved only") << TrialSetup([](TrialBalanceOptions& o) {
             o.includeUnapproved = false;
             o.accountFrom = "1102";

@@ -2,22 +2,27 @@
 // panel, the grids, navigation over the accounts, the drill-downs, and the
 // PDF and .xlsx outputs, which must hold the figures of the work tables.
 #include "frame/CommandLaunch.h"
+#include "frame/CommandTable.h"
 #include "frame/Globals.h"
 #include "frame/SharedLists.h"
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
 #include "reports/general/LedgerReportCommands.h"
+#include "vouchers/VoucherCommands.h"
 #include "support_ledgerbooks.h"
 #include "tests/frame/windows/support_reportfixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QtTest>
 
 using namespace qw;
@@ -114,6 +119,27 @@ class TstLedgerWindows : public QObject {
         return w;
     }
 
+    // The PDF and the sheet of a trial balance hold the rows of its grid and work table.
+    void verifyTrialOutputs(TF3F2RDNFm* w, const QList<QStringList>& grid, const QString& name)
+    {
+        w->prepareReport();
+        const QString pdf = out->filePath(name + ".pdf");
+        QVERIFY(w->FrBaseRep->exportPdf(pdf));
+        verifyPdfHoldsRows(pdf, grid);
+        const QString text = PdfText(pdf);
+        QVERIFY(text.contains(QStringLiteral("会计期间:2026-03-01 至 2026-04-30")));
+        QVERIFY(text.contains(QStringLiteral("栖梧测试公司")));
+        QVERIFY(text.contains(QStringLiteral("列印人: CLERK")));
+
+        books->port->answerFile(out->filePath(name + ".xlsx"));
+        w->runAction(w->OutBtnAc);
+        QVERIFY(books->port->systemMessages.isEmpty());
+        const SheetReadBack s = ReadSheet(out->filePath(name + ".xlsx"));
+        QCOMPARE(s.cells.value("A2").value, QStringLiteral("科目代号"));
+        verifySheetHoldsRows(s, 3, *w->workTable(),
+                             {"SBJ_NOBak", "SBJ_NAME", "L_JRAMT", "L_DRAMT", "M_JRAMT", "M_DRAMT", "Y_JRAMT", "Y_DRAMT"});
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -145,6 +171,12 @@ private Q_SLOTS:
         for (const WindowCommand& c : list) {
             // The right code is the function number; each makes its own window class.
             QCOMPARE(c.rightCode, QStringLiteral("%1").arg(c.functionNo, 3, 10, QLatin1Char('0')));
+            // ... and the command table agrees on number, right and window.
+            const CommandRow* row = FindCommand(c.command);
+            QVERIFY(row);
+            QCOMPARE(row->number, c.functionNo);
+            QCOMPARE(CommandRight(*row), c.rightCode);
+            QCOMPARE(CommandTarget(*row), c.target);
             std::unique_ptr<QWidget> w(c.create(nullptr));
             QCOMPARE(QString::fromLatin1(w->metaObject()->className()), QStringLiteral("qw::") + c.target);
         }
@@ -175,21 +207,7 @@ private Q_SLOTS:
         QVERIFY(!w->panelShown());
         QCOMPARE(w->Sped->value(), 1);
 
-        w->prepareReport();
-        const QString pdf = out->filePath("tb.pdf");
-        QVERIFY(w->FrBaseRep->exportPdf(pdf));
-        verifyPdfHoldsRows(pdf, grid);
-        QVERIFY(PdfText(pdf).contains(QStringLiteral("会计期间:2026-03-01 至 2026-04-30")));
-        QVERIFY(PdfText(pdf).contains(QStringLiteral("栖梧测试公司")));
-        QVERIFY(PdfText(pdf).contains(QStringLiteral("列印人: CLERK")));
-
-        books->port->answerFile(out->filePath("tb.xlsx"));
-        w->runAction(w->OutBtnAc);
-        QVERIFY(books->port->systemMessages.isEmpty());
-        const SheetReadBack s = ReadSheet(out->filePath("tb.xlsx"));
-        QCOMPARE(s.cells.value("A2").value, QStringLiteral("科目代号"));
-        verifySheetHoldsRows(s, 3, *w->workTable(),
-                             {"SBJ_NOBak", "SBJ_NAME", "L_JRAMT", "L_DRAMT", "M_JRAMT", "M_DRAMT", "Y_JRAMT", "Y_DRAMT"});
+        verifyTrialOutputs(w, grid, "tb");
     }
 
     void aBadPeriodKeepsThePanel()
@@ -214,6 +232,7 @@ private Q_SLOTS:
         QCOMPARE(grid.size(), 6);   // 1101, 1102, 1103, 1131, 1201 and the total; 1301 left out
         QCOMPARE(grid.at(4).at(0), QStringLiteral("1201"));
         QCOMPARE(grid.last().at(2), QStringLiteral("8,500.00"));
+        verifyTrialOutputs(w, grid, "bl");
 
         // The second line: 1102.
         w->DBGrid1->setCurrentIndex(w->DBGrid1->workModel()->index(1, 0));
@@ -388,6 +407,58 @@ private Q_SLOTS:
         QCOMPARE(s.cells.value("C6").value.toDouble(), -100.0);
         QCOMPARE(s.cells.value("A10").value, QStringLiteral("会计科目:(1102) 银行存款"));
         QCOMPARE(s.rowFill.value(9).right(6).toUpper(), QStringLiteral("FFFF8A"));
+    }
+
+    // With the voucher windows registered, a line opens its voucher in the
+    // user's voucher window; the not-in-this-build message never shows.
+    void aLineOpensItsVoucherWindow_data()
+    {
+        QTest::addColumn<bool>("debitCredit");
+        QTest::addColumn<QString>("windowClass");
+        QTest::newRow("signed amounts") << false << "qw::TACJRNFm";
+        QTest::newRow("debit and credit") << true << "qw::TAcjrxFm";
+    }
+    void aLineOpensItsVoucherWindow()
+    {
+        QFETCH(bool, debitCredit);
+        QFETCH(QString, windowClass);
+        UseDebitCreditEntry = debitCredit;
+        registerVoucherCommands([](const WindowCommand&) {});
+        auto* w = open<TF3E1RDNFm>();
+        setPeriod(w, QDate(2026, 3, 1), QDate(2026, 4, 30));
+        TLedgerBaseRDNFm::setAccount(w->mkedSbjNo1, "1101");
+        TLedgerBaseRDNFm::setAccount(w->mkedSbjNo2, "1101");
+        w->bbtnOK->click();
+
+        // The voucher window runs its own loop: read it and close it from there.
+        QString shownClass, shownVoucher;
+        QTimer watch;
+        QElapsedTimer waited;
+        waited.start();
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto* v = qobject_cast<TACJRNFm*>(QApplication::activeModalWidget());
+            if (!v && waited.elapsed() < 10000)
+                return;
+            watch.stop();
+            if (!v) {
+                // Not the active modal window: close whatever voucher window is up, and fail.
+                for (QWidget* t : QApplication::topLevelWidgets())
+                    if (qobject_cast<TACJRNFm*>(t) && t->isVisible())
+                        t->close();
+                return;
+            }
+            shownClass = QString::fromLatin1(v->metaObject()->className());
+            shownVoucher = v->entry()->MasterDataSet()->field("JRN_NO").asString();
+            v->close();
+        });
+        watch.start(20);
+        w->DBGrid1->setCurrentIndex(w->DBGrid1->workModel()->index(1, 0));
+        w->runAction(w->PrintSetBtn);
+        watch.stop();
+        UseDebitCreditEntry = false;
+        QCOMPARE(shownClass, windowClass);
+        QCOMPARE(shownVoucher, books->vouchers.at(2));
+        QVERIFY(!books->port->saw(QStringLiteral("此版本尚未提供本功能: 凭证建档作业")));
     }
 
     void detailLedgerByItemFromTheWindow()
