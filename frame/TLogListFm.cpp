@@ -1,6 +1,7 @@
 #include "frame/TLogListFm.h"
 
 #include "frame/DataSource.h"
+#include "frame/windows/ControlHelpers.h"
 #include "frame/Dates.h"
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace qw {
@@ -50,15 +50,7 @@ TLogListFm::~TLogListFm()
 
 void TLogListFm::execModal()
 {
-    setWindowFlag(Qt::Dialog, true);
-    setWindowModality(Qt::ApplicationModal);
-    if (QScreen* s = QApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
-    show();
-    QEventLoop loop;
-    m_loop = &loop;
-    loop.exec(QEventLoop::DialogExec);
-    m_loop = nullptr;
+    RunWindowModal(this, m_loop);
 }
 
 void TLogListFm::closeEvent(QCloseEvent* e)

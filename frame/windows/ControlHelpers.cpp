@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -107,6 +108,19 @@ QHBoxLayout* RightButtonRow(std::initializer_list<QWidget*> buttons)
     for (QWidget* b : buttons)
         row->addWidget(b);
     return row;
+}
+
+void RunWindowModal(QWidget* window, QEventLoop*& loopSlot)
+{
+    window->setWindowFlag(Qt::Dialog, true);
+    window->setWindowModality(Qt::ApplicationModal);
+    if (QScreen* s = QApplication::primaryScreen())
+        window->move(s->availableGeometry().center() - window->rect().center());
+    window->show();
+    QEventLoop loop;
+    loopSlot = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    loopSlot = nullptr;
 }
 
 } // namespace qw

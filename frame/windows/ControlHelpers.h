@@ -7,6 +7,7 @@
 class QWidget;
 class QAbstractItemView;
 class QHBoxLayout;
+class QEventLoop;
 
 namespace qw {
 
@@ -27,6 +28,11 @@ QString GetInplaceEditText(QAbstractItemView* grid);
 
 // A dialog's buttons side by side at its right edge, in the order given.
 QHBoxLayout* RightButtonRow(std::initializer_list<QWidget*> buttons);
+
+// Shows a window application-modal in the middle of the screen and waits
+// until it quits the loop it was given in `loopSlot` (cleared on return).
+// Windows that are not QDialogs use it to behave as one.
+void RunWindowModal(QWidget* window, QEventLoop*& loopSlot);
 
 // A window that can run as a child window or modally: modal makes it a
 // hidden top-level dialog centred on the screen, not modal adds it to the

@@ -1,6 +1,7 @@
 #include "frame/windows/TOTOMTFm.h"
 
 #include "frame/DataSource.h"
+#include "frame/windows/ControlHelpers.h"
 #include "frame/windows/ActionGuard.h"
 #include "frame/windows/CommandHost.h"
 #include "frame/windows/DataControls.h"
@@ -14,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -254,15 +254,7 @@ void TOTOMTFm::CommitActiveInput()
 
 int TOTOMTFm::execModal()
 {
-    setWindowFlag(Qt::Dialog, true);
-    setWindowModality(Qt::ApplicationModal);
-    if (QScreen* s = QApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
-    show();
-    QEventLoop loop;
-    m_loop = &loop;
-    loop.exec(QEventLoop::DialogExec);
-    m_loop = nullptr;
+    RunWindowModal(this, m_loop);
     return m_controller->ModalResult();
 }
 

@@ -167,7 +167,7 @@ private Q_SLOTS:
         QVERIFY2(darkPixels(ruled, QRect(rule.left(), mid, rule.width(), 1)) >= rule.width() - 1,
                  "no rule across the middle of the cell");
         QCOMPARE(darkPixels(ruled, QRect(rule.left(), rule.top(), rule.width(), rule.height() / 2 - 1)), 0);
-        const QRect col0 = fm->GetCellRect(0, 1), col2 = fm->GetCellRect(2, 1);
+        const QRect col0 = fm->GetCellRect(0, 1);
         const QImage spanned = drawCell(*fm, 2, 1, true);
         QVERIFY2(darkPixels(spanned, QRect(0, col0.top(), col0.width(), col0.height())) > 0,
                  "the text does not start at the grid's left edge");
