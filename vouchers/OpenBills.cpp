@@ -177,7 +177,7 @@ void BuildOpenItems(Table& table, const QString& accountIn, int keyWidthIn, cons
     table.first();
 }
 
-// ---------------------------------------------------------------- picker specs
+// ---------------------------------------------------------------- picker layouts
 
 OffsetPickerSpec ArApOffsetSpec(Table& bills, bool receivable)
 {

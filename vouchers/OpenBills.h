@@ -77,10 +77,11 @@ private:
     QList<int> m_order;
 };
 
-// The grid of a picker: the table's rows read once, the spec's columns, the
-// check box of the selection. Roles beyond the display text: CheckStateRole
-// on the check column, TextAlignmentRole, RedInkRole (true for a FORCE_DC
-// row's amount cell) and SelectedRole (true on every cell of a chosen row).
+// The grid of a picker: the table's rows read once, the columns its
+// OffsetPickerSpec names, the check box of the selection. Roles beyond the
+// display text: CheckStateRole on the check column, TextAlignmentRole,
+// RedInkRole (true for a FORCE_DC row's amount cell) and SelectedRole (true
+// on every cell of a chosen row).
 class OffsetPickerModel : public QAbstractTableModel {
     Q_OBJECT
 public:
