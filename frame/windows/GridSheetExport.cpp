@@ -51,16 +51,19 @@ int WriteGridSheetRows(ExcelSheet& sheet, Table& table, const QList<WorkColumn>&
     QList<Field> fields;
     for (const WorkColumn& c : columns)
         fields << table.findField(c.field);
-    const Field flag = table.findField(QStringLiteral("Flag"));
     int row = startRow;
     int written = 0;
     for (table.first(); !table.eof(); table.next()) {
         for (int n = 0; n < fields.size(); ++n) {
             const Field& f = fields.at(n);
-            if (f)
-                sheet.setCell(row, n + 1, f.value());
+            if (!f)
+                continue;
+            // A number its field shows as nothing (a hidden zero) stays an empty cell.
+            if (f.props().getText && isNumericType(f.dataType()) && f.displayText().isEmpty())
+                continue;
+            sheet.setCell(row, n + 1, f.value());
         }
-        if (flag && flag.asString().trimmed() == QLatin1String("TOT"))
+        if (IsTotalRow(table))
             sheet.setRowColour(row, TotalRowColor);
         ++row;
         ++written;

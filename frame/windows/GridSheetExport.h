@@ -2,7 +2,8 @@
 // The standard export of a report grid to a sheet: the title and conditions in
 // cell (1,1), one sheet column per grid column with its title in row 2, its
 // width, the number format of its field and its alignment, then one sheet row
-// per record from the start row, total rows (field "Flag" = "TOT") coloured.
+// per record from the start row, total rows (IsTotalRow) coloured; a number
+// whose field's own text hook shows nothing is left out.
 #include "frame/windows/ExcelSheet.h"
 #include "frame/windows/WorkTableModel.h"
 

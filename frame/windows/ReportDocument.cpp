@@ -282,7 +282,7 @@ void ReportDocument::paintRow(QPainter& p, const QList<Column>& cols, const Metr
     Table& t = *m_table;
     const double y = m.bodyTop + slot * m.rowHeight;
     const bool total = IsTotalRow(t);
-    p.setFont(font(m_layout.fontSize, total));
+    const QFont plain = font(m_layout.fontSize, false), bold = font(m_layout.fontSize, true);
     p.setPen(QPen(Qt::black, 0));
     double left = m_layout.marginLeft, right = left;
     for (const Column& c : cols) {
@@ -290,6 +290,7 @@ void ReportDocument::paintRow(QPainter& p, const QList<Column>& cols, const Metr
         const Field f = t.findField(c.field);
         if (!f)
             continue;
+        p.setFont(m_boldCellFn ? (m_boldCellFn(t, c.field) ? bold : plain) : (total ? bold : plain));
         p.drawText(QRectF((c.x + 0.8) * Units, y * Units, (c.width - 1.6) * Units, m.rowHeight * Units),
                    int(c.align | Qt::AlignVCenter | Qt::TextSingleLine), f.displayText());
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The report renderer of the report windows: a tabular report over a work
 // table with the header lines of its layout (company, title, conditions),
-// column heads, one line per row (total rows, field "Flag" = "TOT", in bold),
+// column heads, one line per row (total rows, IsTotalRow, in bold),
 // rules under the rows after the report line setting ("IReport"), and a footer
 // with page numbers, the user and the date. It paints pages for the preview,
 // prints them, and writes PDF files (also without a screen).
@@ -67,6 +67,9 @@ public:
     // the place to set variables that follow the page (its account).
     void setPageStart(std::function<void(ReportDocument&, Table&)> fn) { m_pageStartFn = std::move(fn); }
 
+    // Which cells of the current row print bold; unset: every cell of a total row.
+    void setBoldCell(std::function<bool(Table&, const QString& field)> fn) { m_boldCellFn = std::move(fn); }
+
     // Called every `every` rows with the rows done while exporting or printing.
     void setProgress(std::function<void(int done, int total)> fn, int every = 1000)
     {
@@ -124,6 +127,7 @@ private:
     std::vector<int> m_pageFirstRow;  // 0-based number of the first row of each page
     QString m_breakField;
     std::function<void(ReportDocument&, Table&)> m_pageStartFn;
+    std::function<bool(Table&, const QString&)> m_boldCellFn;
     int m_pages = 0;
     int m_rows = 0;
     std::function<void(int, int)> m_progress;

@@ -38,8 +38,13 @@ Qt::Alignment ColumnAlignment(Table& table, const WorkColumn& column)
 
 bool IsTotalRow(Table& table)
 {
-    const Field f = table.findField(QStringLiteral("Flag"));
-    return f && f.asString().trimmed() == QLatin1String("TOT");
+    // Statements keep the row kind in FLAG and mark their total rows in RFLAG.
+    for (const QString& name : {QStringLiteral("Flag"), QStringLiteral("RFLAG")}) {
+        const Field f = table.findField(name);
+        if (f && f.asString().trimmed() == QLatin1String("TOT"))
+            return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- model

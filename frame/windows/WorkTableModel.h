@@ -1,6 +1,6 @@
 #pragma once
 // The rows of a work table (or any Table) for a read-only grid, and the grid
-// that shows them with banded rows: total rows (field "Flag" = "TOT") in the
+// that shows them with banded rows: total rows (IsTotalRow) in the
 // total-row colour, odd records in the tool-tip colour.
 //
 //   auto* grid = new WorkGrid(parent);
@@ -36,7 +36,7 @@ struct WorkColumn {
 QList<WorkColumn> ColumnsOfTable(Table& table);
 // The alignment a column's cells take.
 Qt::Alignment ColumnAlignment(Table& table, const WorkColumn& column);
-// True when the current row is a total row: a field "Flag" holding "TOT".
+// True when the current row is a total row: a field "Flag" or "RFLAG" holding "TOT".
 bool IsTotalRow(Table& table);
 
 class WorkTableModel : public QAbstractTableModel {

@@ -70,10 +70,14 @@ TLedgerBaseRDNFm::TLedgerBaseRDNFm(QWidget* parent) : TFCustomBrowerBaseFrm(pare
     auto* outer = new QVBoxLayout(Panel1);
     m_panelLayout = new QGridLayout();
     outer->addLayout(m_panelLayout);
-    m_panelLayout->addWidget(new QLabel(QStringLiteral("日期期间"), Panel1), 0, 0);
+    lbPeriod = new QLabel(QStringLiteral("日期期间"), Panel1);
+    lbPeriod->setObjectName(QStringLiteral("lbPeriod"));
+    m_panelLayout->addWidget(lbPeriod, 0, 0);
     DTPicker1 = makeDateEdit(Panel1, "DTPicker1");
     m_panelLayout->addWidget(DTPicker1, 0, 1);
-    m_panelLayout->addWidget(new QLabel(QStringLiteral("至"), Panel1), 0, 2);
+    lbPeriodTo = new QLabel(QStringLiteral("至"), Panel1);
+    lbPeriodTo->setObjectName(QStringLiteral("lbPeriodTo"));
+    m_panelLayout->addWidget(lbPeriodTo, 0, 2);
     DTPicker2 = makeDateEdit(Panel1, "DTPicker2");
     m_panelLayout->addWidget(DTPicker2, 0, 3);
     auto* buttons = new QHBoxLayout();
@@ -258,10 +262,12 @@ QCheckBox* TLedgerBaseRDNFm::addCheck(const QString& name, const QString& captio
 
 bool TLedgerBaseRDNFm::panelShown() const { return !Panel1->isHidden(); }
 
+void TLedgerBaseRDNFm::checkPanel() { CheckLedgerPeriod(DTPicker1->date(), DTPicker2->date()); }
+
 void TLedgerBaseRDNFm::bbtnOKClick()
 {
-    // A bad period leaves the panel open for correction.
-    CheckLedgerPeriod(DTPicker1->date(), DTPicker2->date());
+    // Bad input leaves the panel open for correction.
+    checkPanel();
     Panel1->hide();
     storePanel();
     const QList<Table*> tables = builtTables();

@@ -37,8 +37,10 @@ public:
     explicit TLedgerBaseRDNFm(QWidget* parent = nullptr);
 
     QFrame* Panel1 = nullptr;
-    QDateEdit* DTPicker1 = nullptr;   // "日期期间"
-    QDateEdit* DTPicker2 = nullptr;   // "至"
+    QLabel* lbPeriod = nullptr;       // "日期期间"
+    QDateEdit* DTPicker1 = nullptr;
+    QLabel* lbPeriodTo = nullptr;     // "至"
+    QDateEdit* DTPicker2 = nullptr;
     QPushButton* bbtnOK = nullptr;    // "确定"
     QPushButton* bbtnCancel = nullptr;   // "取消"
     QLabel* Label2 = nullptr;         // the period line of the title panel
@@ -101,6 +103,8 @@ protected:
     QSpinBox* addLevelBox(int row, int column);
     QCheckBox* addCheck(const QString& name, const QString& caption, int row, int column);
 
+    // What "确定" checks before the panel goes: the period by default.
+    virtual void checkPanel();
     virtual void storePanel() = 0;
     virtual void restorePanel() = 0;
     // Computes the work table and shows it.

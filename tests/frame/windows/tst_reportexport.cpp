@@ -210,6 +210,48 @@ private Q_SLOTS:
         QCOMPARE(t->field("SEQ").asInteger(), 1);   // back on the first record
     }
 
+    // Statements mark totals in RFLAG beside a row-kind FLAG, and hide the
+    // zeros of columns a row does not use: the sheet shows what the grid shows.
+    void xlsxColoursRflagTotalsAndLeavesHiddenNumbersOut()
+    {
+        auto t = NewTable(QStringLiteral("_TREPR"), TempDatabase());
+        PrepareWorkTable(*t, QStringLiteral("_TREPR"),
+                         {{"FLAG", FieldType::String, 4}, {"RFLAG", FieldType::String, 10},
+                          {"SBJ_AMT", FieldType::Float}, {"BIG_AMT", FieldType::Float}});
+        t->open();
+        const auto row = [&](const char* flag, const char* rflag, double s, double b) {
+            t->append();
+            t->setValue("FLAG", QString::fromLatin1(flag));
+            t->setValue("RFLAG", QString::fromLatin1(rflag));
+            t->setValue("SBJ_AMT", s);
+            t->setValue("BIG_AMT", b);
+            t->post();
+        };
+        row("SBJ", "", 100, 0);
+        row("BIG", "TOT", 0, 0);
+        t->field("BIG_AMT").props().getText = [](const Field& f) {
+            Table& r = *f.table();
+            return r.field("RFLAG").asString() == QLatin1String("TOT") || f.asFloat() != 0
+                       ? QString::number(f.asFloat(), 'f', 2)
+                       : QString();
+        };
+        const QList<WorkColumn> cols = {{"FLAG"}, {"SBJ_AMT"}, {"BIG_AMT"}};
+        const QString file = outFile("rflag.xlsx");
+        {
+            ExcelSheet sheet(file);
+            WriteGridSheetHeader(sheet, *t, cols, QStringLiteral("损益表"));
+            QCOMPARE(WriteGridSheetRows(sheet, *t, cols, 3), 2);
+            sheet.save();
+        }
+        const SheetReadBack s = ReadSheet(file);
+        QVERIFY(!s.cells.contains("C3"));                 // hidden by its text hook
+        QCOMPARE(s.cells.value("B3").value.toDouble(), 100.0);
+        QCOMPARE(s.cells.value("B4").value, QStringLiteral("0"));   // no hook: written as it is
+        QCOMPARE(s.cells.value("C4").value, QStringLiteral("0"));   // shown by its hook
+        QVERIFY(s.rowFill.value(3).isEmpty());
+        QCOMPARE(s.rowFill.value(4).right(6).toUpper(), QStringLiteral("FFFF8A"));
+    }
+
     void xlsxTemplateRowsStayAboveTheStartRow()
     {
         QDir().mkpath(VoucherDir);
