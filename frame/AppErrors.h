@@ -14,10 +14,15 @@ class QwError : public std::runtime_error {
 public:
     explicit QwError(const QString& message)
         : std::runtime_error(message.toStdString()), m_message(message) {}
+    // `detail` is for the exception log only (the engine's own words).
+    QwError(const QString& message, const QString& detail)
+        : std::runtime_error(message.toStdString()), m_message(message), m_detail(detail) {}
     const QString& message() const { return m_message; }
+    const QString& detail() const { return m_detail; }
 
 private:
     QString m_message;
+    QString m_detail;
 };
 
 class EAppErr : public QwError {

@@ -3,9 +3,11 @@
 #include "frame/AppErrors.h"
 #include "frame/Query.h"
 #include "frame/TableCatalogue.h"
+#include "frame/UiPort.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -14,13 +16,25 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <thread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qw {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 60000;
+Database::WaitLimits& limits()
+{
+    static Database::WaitLimits l;
+    return l;
+}
 
 std::map<QString, std::shared_ptr<Database>>& cache()
 {
@@ -161,13 +175,13 @@ std::shared_ptr<Database> Database::openFile(const QString& folder, bool mustExi
     db->m_readOnly = mustExist && (!fi.isWritable() || !QFileInfo(folder).isWritable());
     db->m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), db->m_connName);
     db->m_db.setDatabaseName(file);
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(limits().giveUpMs);
     if (db->m_readOnly)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     db->m_db.setConnectOptions(options);
     if (!db->m_db.open())
-        throw EDbError(QStringLiteral("无法打开资料档 %1: %2")
-                           .arg(QDir::toNativeSeparators(file), db->m_db.lastError().text()));
+        throw EDbError(QStringLiteral("无法打开资料档 %1, 请检查档案是否存在及存取权限").arg(QDir::toNativeSeparators(file)),
+                       db->m_db.lastError().text());
     try {
         // Rollback journal, not WAL: workstations on other machines share the folder.
         db->exec(QStringLiteral("PRAGMA synchronous=FULL"));
@@ -177,7 +191,7 @@ std::shared_ptr<Database> Database::openFile(const QString& folder, bool mustExi
         probe.finish();
     } catch (const EDbError& e) {
         throw EDbError(QStringLiteral("资料档已损坏: %1 (%2)")
-                           .arg(QDir::toNativeSeparators(file), e.message()));
+                           .arg(QDir::toNativeSeparators(file), e.message()), e.detail());
     }
     if (mustExist) {
         db->loadDefs();
@@ -230,6 +244,7 @@ std::shared_ptr<Database> Database::createFromCopy(const QString& sourceFolder,
 
 Database::~Database()
 {
+    endTurn();   // an open transaction goes with the connection
     dropStatements();
     m_db.close();
     m_db = QSqlDatabase();
@@ -337,19 +352,36 @@ QString Database::explain(const QString& sql, const QVariantList& binds)
     return lines.join(QLatin1Char('\n'));
 }
 
-void Database::fail(const QSqlQuery& q, const QString& table) const
+void Database::fail(const QSqlQuery& q, const QString& table) const { fail(q.lastError(), table); }
+
+void Database::fail(const QSqlError& error, const QString& table) const
 {
-    const QString err = q.lastError().text();
+    const QString err = error.text();
+    const int code = error.nativeErrorCode().toInt() & 0xff;   // the engine's primary result code
+    const auto has = [&err](const char* s) { return err.contains(QLatin1String(s), Qt::CaseInsensitive); };
     const QString where = QDir::toNativeSeparators(filePath());
-    if (err.contains(QLatin1String("UNIQUE constraint failed")))
-        throw EDbError(QStringLiteral("键值重复: 资料表 %1 (%2)").arg(table, where));
-    if (err.contains(QLatin1String("readonly")) || err.contains(QLatin1String("read-only")))
-        throw EDbError(QStringLiteral("资料档为唯读, 不能写入: %1").arg(where));
-    if (err.contains(QLatin1String("database is locked")) || err.contains(QLatin1String("busy")))
-        throw EDbError(QStringLiteral("资料档 %1 正被其它工作站使用, 请稍后再试").arg(where));
-    if (table.isEmpty())
-        throw EDbError(QStringLiteral("资料档 %1 错误: %2").arg(where, err));
-    throw EDbError(QStringLiteral("资料表 %1 (%2) 错误: %3").arg(table, where, err));
+    QString words;
+    if (has("UNIQUE constraint failed"))
+        words = QStringLiteral("键值重复: 资料表 %1 (%2)").arg(table, where);
+    else if (code == 8 || has("readonly") || has("read-only"))
+        words = QStringLiteral("资料档为唯读, 不能写入: %1").arg(where);
+    else if (code == 13 || has("disk is full"))
+        words = QStringLiteral("磁碟空间已满, 资料未能写入 %1; 请清出磁碟空间后再存档").arg(where);
+    else if (code == 11 || code == 26 || has("malformed") || has("not a database"))
+        words = QStringLiteral("资料档已损坏: %1; 请执行系统检查或由备份还原").arg(where);
+    else if (code == 15 || has("locking protocol"))
+        words = QStringLiteral("资料档 %1 的锁定已失去 (网路或档案伺服器中断), 资料未能写入").arg(where);
+    else if (code == 10 || has("disk I/O error"))
+        words = QStringLiteral("读写资料档 %1 时发生磁碟或网路错误, 资料未能写入").arg(where);
+    else if (code == 5 || code == 6 || has("database is locked") || has("busy"))
+        words = QStringLiteral("资料档 %1 正被其它工作站使用, 请稍后再试").arg(where);
+    else if (code == 14 || code == 3 || has("unable to open"))
+        words = QStringLiteral("无法打开资料档 %1, 请检查档案是否存在及存取权限").arg(where);
+    else if (table.isEmpty())
+        words = QStringLiteral("资料档 %1 存取错误").arg(where);
+    else
+        words = QStringLiteral("资料表 %1 (%2) 存取错误").arg(table, where);
+    throw EDbError(words, err);
 }
 
 void Database::loadDefs()
@@ -568,45 +600,176 @@ void Database::upgradeFromCatalogue()
     touch();
 }
 
-void Database::begin()
+namespace {
+
+// A writer's place in the queue of a data file: a lock on the first byte of a
+// file beside it. Waiters for a lock of the system are woken in about the
+// order they asked, where waiters for the engine's own lock poll for it and
+// the luckiest wins. The blocking wait runs on a helper thread so that the
+// user can watch and give up; a wait given up ends when its turn comes.
+struct TurnWait {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    bool abandoned = false;
+    int error = 0;
+};
+
+struct flock firstByte()
 {
-    if (m_depth == 0)
-        run(QStringLiteral("BEGIN IMMEDIATE"), {});
-    else
-        run(QStringLiteral("SAVEPOINT qw%1").arg(m_depth), {});
-    ++m_depth;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    return fl;
 }
 
-bool Database::tryBegin(int timeoutMs)
+} // namespace
+
+void Database::setWaitLimits(const WaitLimits& l)
 {
-    if (m_depth > 0) {
-        begin();
-        return true;
+    limits() = l;
+    for (auto& [folder, db] : cache())
+        db->exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(l.giveUpMs));
+}
+
+Database::WaitLimits Database::waitLimits() { return limits(); }
+
+void Database::waitForTurn()
+{
+    if (m_readOnly)
+        return;
+    const QByteArray path = QFile::encodeName(filePath() + QStringLiteral("-turn"));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return;   // a folder that takes no such file: the engine's lock alone
+    struct flock fl = firstByte();
+    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) {
+        m_turnFd = fd;
+        return;
     }
-    exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(timeoutMs));
-    QSqlQuery q(m_db);
-    const bool ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    const QString err = q.lastError().text();
-    q.finish();
-    exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kBusyTimeoutMs));
-    if (ok) {
-        ++m_depth;
-        return true;
+    if (errno != EAGAIN && errno != EACCES) {
+        ::close(fd);
+        return;
     }
-    if (err.contains(QLatin1String("locked")) || err.contains(QLatin1String("busy")))
-        return false;
-    fail(q, QString());
+    auto w = std::make_shared<TurnWait>();
+    std::thread([fd, w] {
+        struct flock l = firstByte();
+        int rc;
+        do
+            rc = ::fcntl(fd, F_OFD_SETLKW, &l);
+        while (rc != 0 && errno == EINTR);
+        const int err = rc == 0 ? 0 : errno;
+        std::lock_guard<std::mutex> g(w->m);
+        if (w->abandoned) {
+            ::close(fd);   // gives the turn to the next one at once
+            return;
+        }
+        w->done = true;
+        w->error = err;
+        w->cv.notify_all();
+    }).detach();
+
+    const WaitLimits lim = limits();
+    const QString where = QDir::toNativeSeparators(filePath());
+    QElapsedTimer clock;
+    clock.start();
+    bool shown = false;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> g(w->m);
+            if (w->cv.wait_for(g, std::chrono::milliseconds(50), [&w] { return w->done; }))
+                break;
+        }
+        const qint64 ms = clock.elapsed();
+        if (!shown && ms >= lim.showProgressMs) {
+            ShowProgress(QStringLiteral("等待其它工作站存档"), true);
+            shown = true;
+        }
+        if (shown)
+            StepProgress(QStringLiteral("其它工作站正在写入资料, 已等候 %1 秒...").arg(ms / 1000));
+        const bool cancelled = shown && ProgressCancelled();
+        if (!cancelled && ms < lim.giveUpMs)
+            continue;
+        {
+            std::lock_guard<std::mutex> g(w->m);
+            if (w->done)
+                break;
+            w->abandoned = true;
+        }
+        if (shown)
+            HideProgress();
+        if (cancelled)
+            throw EAppErr(QStringLiteral("已停止等待其它工作站, 资料未存档"));
+        throw EDbError(QStringLiteral("资料档 %1 被其它工作站占用超过 %2 秒, 资料未存档; "
+                                      "请确认其它工作站没有停在存档中")
+                           .arg(where)
+                           .arg(lim.giveUpMs / 1000));
+    }
+    if (shown)
+        HideProgress();
+    if (w->error != 0) {
+        ::close(fd);   // no such locks on this file system: the engine's lock alone
+        return;
+    }
+    m_turnFd = fd;
+}
+
+void Database::endTurn()
+{
+    if (m_turnFd >= 0) {
+        ::close(m_turnFd);   // closing lets the lock go
+        m_turnFd = -1;
+    }
+}
+
+void Database::begin()
+{
+    if (m_depth == 0) {
+        waitForTurn();
+        try {
+            run(QStringLiteral("BEGIN IMMEDIATE"), {});
+        } catch (...) {
+            endTurn();
+            throw;
+        }
+    } else {
+        run(QStringLiteral("SAVEPOINT qw%1").arg(m_depth), {});
+    }
+    ++m_depth;
 }
 
 void Database::commit()
 {
     if (m_depth <= 0)
         return;
-    --m_depth;
-    if (m_depth == 0)
-        run(QStringLiteral("COMMIT"), {});
-    else
-        run(QStringLiteral("RELEASE SAVEPOINT qw%1").arg(m_depth), {});
+    if (m_depth > 1) {
+        run(QStringLiteral("RELEASE SAVEPOINT qw%1").arg(m_depth - 1), {});
+        --m_depth;
+        return;
+    }
+    QSqlQuery q(m_db);
+    if (q.exec(QStringLiteral("COMMIT"))) {
+        q.finish();
+        m_depth = 0;
+        endTurn();
+        return;
+    }
+    // The engine keeps the transaction of a failed COMMIT open, and with it
+    // the lock that shuts out every other workstation: undo it now.
+    const QSqlError error = q.lastError();
+    q.finish();
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    rollback();
+    try {
+        fail(error, QString());
+    } catch (const EDbError& e) {
+        const QString cause = code == 5 || code == 6
+                                  ? QStringLiteral("资料档 %1 长时间被其它工作站读取中").arg(QDir::toNativeSeparators(filePath()))
+                                  : e.message();
+        throw EDbError(QStringLiteral("存档未完成, 所作的修改已还原: %1").arg(cause), e.detail());
+    }
 }
 
 void Database::rollback()
@@ -614,14 +777,21 @@ void Database::rollback()
     if (m_depth <= 0)
         return;
     --m_depth;
+    QSqlQuery q(m_db);
     if (m_depth == 0) {
-        QSqlQuery q(m_db);
         q.exec(QStringLiteral("ROLLBACK"));
+        q.finish();
+        endTurn();
     } else {
-        QSqlQuery q(m_db);
         q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT qw%1").arg(m_depth));
         q.exec(QStringLiteral("RELEASE SAVEPOINT qw%1").arg(m_depth));
+        q.finish();
     }
+    afterRollback();
+}
+
+void Database::afterRollback()
+{
     // Table structures may have changed inside the transaction.
     dropStatements();
     loadDefs();

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -67,15 +68,26 @@ public:
     // Brings the catalogue tables of this folder's scope up to date.
     void upgradeFromCatalogue();
 
-    // Transactions nest: the outermost takes the write lock of the file
-    // (waiting up to the busy timeout), inner ones are savepoints.
+    // Transactions nest: the outermost takes the write lock of the file,
+    // inner ones are savepoints. Workstations waiting for the write lock are
+    // served in the order they asked; a wait longer than a moment shows the
+    // progress window with a cancel, and one longer than the wait limit ends
+    // in EDbError. A failed outermost commit is rolled back before its error
+    // passes on: the next transaction starts clean.
     void begin();
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
-    // Tries to take the write lock for at most timeoutMs; false when another
-    // workstation holds it. Only for the outermost transaction.
-    bool tryBegin(int timeoutMs);
+
+    // How long a write waits for another workstation (milliseconds): the
+    // progress window shows after `showProgressMs`, the write is given up
+    // after `giveUpMs`; a statement waits as long for a reader to finish.
+    struct WaitLimits {
+        int showProgressMs = 1000;
+        int giveUpMs = 30000;
+    };
+    static void setWaitLimits(const WaitLimits& limits);
+    static WaitLimits waitLimits();
 
     // Counts writes made through this process, so open cursors know when to
     // read again.
@@ -103,7 +115,11 @@ public:
     QString statementText(const QString& key, const std::function<QString()>& make);
     // The query plan SQLite chooses for a statement (one line per step).
     QString explain(const QString& sql, const QVariantList& binds);
+    // Throws EDbError telling in words what the engine met (a full disk, a
+    // damaged file, a lost lock ...); the engine's own text goes only to the
+    // exception log.
     [[noreturn]] void fail(const QSqlQuery& q, const QString& tableForErrors) const;
+    [[noreturn]] void fail(const QSqlError& error, const QString& tableForErrors) const;
     QSqlDatabase connection() const { return m_db; }
 
     static QString quoteName(const QString& identifier);   // validated, double-quoted
@@ -117,6 +133,9 @@ private:
     void ensureIndexes(const TableDef& def);
     void setMeta(const QString& key, const QString& value);
     QString meta(const QString& key) const;
+    void waitForTurn();
+    void endTurn();
+    void afterRollback();
 
     QString m_folder;
     QString m_connName;
@@ -124,6 +143,7 @@ private:
     unsigned m_scope = 0;
     bool m_readOnly = false;
     int m_depth = 0;
+    int m_turnFd = -1;   // the held place in the queue of writers
     quint64 m_version = 0;
     QHash<QString, TableDef> m_defs;   // upper-case name
 

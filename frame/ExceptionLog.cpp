@@ -128,7 +128,7 @@ void ExceptionHook(std::exception_ptr error)
         return;
     } catch (const QwError& e) {
         text = e.message();
-        WriteExceptionLog(typeName(typeid(e)), text);
+        WriteExceptionLog(typeName(typeid(e)), e.detail().isEmpty() ? text : text + QStringLiteral(" [") + e.detail() + QLatin1Char(']'));
     } catch (const std::exception& e) {
         text = QString::fromLocal8Bit(e.what());
         WriteExceptionLog(typeName(typeid(e)), text);

@@ -269,8 +269,7 @@ SaveLock::SaveLock(std::shared_ptr<Database> db, const QString& tableName) : m_d
 {
     // The write lock of the data file is the save lock: taken for the whole
     // save, so numbering and writing cannot interleave with another workstation.
-    while (!m_db->tryBegin(100))
-        Ui().processEvents();
+    m_db->begin();
     m_open = true;
     try {
         if (m_db->hasTable(QStringLiteral("VGLOCK"))) {

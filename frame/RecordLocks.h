@@ -60,7 +60,8 @@ void WriteChangeLog(const QString& tableName, const QVariantMap& row, bool delet
 
 // Serialises the saves of new records of one table across workstations: held
 // from construction until commit() or destruction. While another workstation
-// holds it, waits with window messages processed. The writes made under it
+// holds it, waits in turn as any write transaction does (Database::begin),
+// with the progress window and a bound. The writes made under it
 // are one transaction: commit() keeps them, leaving without commit() undoes them.
 class SaveLock {
 public:

@@ -4,6 +4,8 @@
 //   qw_dbworker newrecords <yearDir> <count> <tag>      append rows numbered under the save lock
 //   qw_dbworker crash <yearDir> <count>                 write rows in one save, then wait to be killed
 //   qw_dbworker readonly <folder>                       read TWHERE, then try to change it
+//   qw_dbworker reader <folder> <table>                 holds a read of the table open ("READING")
+//                                                       until a line comes on its input
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
@@ -17,6 +19,8 @@
 #include <QTextStream>
 #include <QThread>
 #include <cstdio>
+#include <iostream>
+#include <string>
 
 using namespace qw;
 
@@ -99,6 +103,24 @@ int readOnlyJob(const QStringList& a)
     return 0;
 }
 
+int readerJob(const QStringList& a)
+{
+    auto db = Database::open(a.value(2));
+    // A report reading for a long time: its read lock keeps every writer's
+    // commit waiting.
+    db->exec(QStringLiteral("BEGIN"));
+    QSqlQuery q = db->exec(QStringLiteral("SELECT count(*) FROM %1").arg(Database::quoteName(a.value(3))));
+    q.next();
+    QTextStream(stdout) << "READING " << q.value(0).toInt() << Qt::endl;
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+    q.finish();
+    db->exec(QStringLiteral("COMMIT"));
+    QTextStream(stdout) << "DONE" << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -116,6 +138,8 @@ int main(int argc, char** argv)
             return crashJob(a);
         if (job == QLatin1String("readonly"))
             return readOnlyJob(a);
+        if (job == QLatin1String("reader"))
+            return readerJob(a);
     } catch (const QwError& e) {
         QTextStream(stdout) << "ERROR:" << e.message() << Qt::endl;
         return 3;

@@ -1,0 +1,222 @@
+// Write transactions between workstations: a commit that another
+// workstation's long read refuses, waiting in turn for the write lock with a
+// bound and a cancel, and the engine's failures told in words.
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Query.h"
+#include "frame/RecordLocks.h"
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+using namespace qw;
+
+namespace {
+
+TableDef seqDef()
+{
+    TableDef d;
+    d.name = QStringLiteral("TSTSEQ");
+    d.fields = {{"SEQ_NO", FieldType::String, 9}, {"WHO", FieldType::String, 8}};
+    d.primaryKey = {"SEQ_NO"};
+    return d;
+}
+
+QString worker() { return qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiteral("/qw_dbworker"); }
+
+// Starts a helper and waits for the line that says it is where the test needs it.
+bool startUntil(QProcess& p, const QStringList& args, const QByteArray& word)
+{
+    p.start(worker(), args);
+    QByteArray out;
+    while (!out.contains(word) && p.waitForReadyRead(20000))
+        out += p.readAllStandardOutput();
+    return out.contains(word);
+}
+
+int rows(const std::shared_ptr<Database>& db, const QString& who = QString())
+{
+    Query q(db, "TSTSEQ");
+    if (!who.isEmpty())
+        q.where(Cond::eq("WHO", who));
+    return q.count().scalar().toInt();
+}
+
+void addRow(const std::shared_ptr<Database>& db, const QString& no, const QString& who)
+{
+    InsertRow(db, "TSTSEQ", {{"SEQ_NO", no}, {"WHO", who}});
+}
+
+} // namespace
+
+class TstTransactions : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qwtest::TestDataRoot> root;
+    std::unique_ptr<qwtest::TestPort> port;
+    std::shared_ptr<Database> db;
+    Database::WaitLimits saved;
+
+private Q_SLOTS:
+    void init()
+    {
+        saved = Database::waitLimits();
+        root = std::make_unique<qwtest::TestDataRoot>();
+        port = std::make_unique<qwtest::TestPort>();
+        db = root->yearDb();
+        db->createTable(seqDef());
+        QVERIFY(QFile::exists(worker()));
+    }
+    void cleanup()
+    {
+        Database::setWaitLimits(saved);
+        db.reset();
+        port.reset();
+        root.reset();
+    }
+
+    // A report on another workstation reads while this one saves: the commit
+    // cannot finish in time. The save must be undone at once, or it keeps
+    // the file locked for everyone and the next save of this process fails.
+    void commitRefusedByALongReadIsUndone()
+    {
+        Database::setWaitLimits({100, 800});
+        addRow(db, "000000001", "HERE");
+        QProcess reader;
+        QVERIFY(startUntil(reader, {"reader", root->yearDir(), "TSTSEQ"}, "READING"));
+
+        Transaction tx(db);
+        addRow(db, "000000002", "HERE");
+        try {
+            tx.commit();
+            QFAIL("the commit went through under a held read");
+        } catch (const EDbError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("存档未完成")), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains(QStringLiteral("稍后再试")), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains("locked"), qPrintable(e.message()));
+        }
+        QCOMPARE(db->transactionDepth(), 0);
+
+        reader.write("END\n");
+        reader.closeWriteChannel();
+        QVERIFY(reader.waitForFinished(10000));
+        QVERIFY(reader.readAllStandardOutput().contains("DONE"));
+
+        // Another workstation writes as soon as the reader is gone.
+        QProcess other;
+        other.start(worker(), {"newrecords", root->yearDir(), "3", "OTHER"});
+        QVERIFY(other.waitForFinished(20000));
+        QVERIFY2(other.exitCode() == 0, other.readAllStandardOutput().constData());
+
+        // And this one saves again; what it was told was saved is there.
+        {
+            Transaction again(db);
+            addRow(db, "000000009", "HERE");
+            again.commit();
+        }
+        QCOMPARE(rows(db, "HERE"), 2);
+        QVERIFY(Query(db, "TSTSEQ").where(Cond::eq("SEQ_NO", "000000009")).exists());
+        QVERIFY(!Query(db, "TSTSEQ").where(Cond::eq("SEQ_NO", "000000002") && Cond::eq("WHO", "HERE")).exists());
+        QCOMPARE(rows(db, "OTHER"), 3);
+    }
+
+    void waitingForAnotherWorkstationEnds_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("the wait reaches its limit") << false;
+        QTest::newRow("the user stops waiting") << true;
+    }
+    // A workstation stopped in the middle of a save (here: never commits)
+    // must not hold the others for ever without a word.
+    void waitingForAnotherWorkstationEnds()
+    {
+        QFETCH(bool, cancel);
+        Database::setWaitLimits({100, 1500});
+        port->cancelProgress = cancel;
+        QProcess holder;
+        QVERIFY(startUntil(holder, {"crash", root->yearDir(), "3"}, "READY"));
+        try {
+            SaveLock lock(db, "TSTSEQ");
+            QFAIL("the lock was taken while another workstation held it");
+        } catch (const EAppErr& e) {
+            QVERIFY(cancel);
+            QCOMPARE(e.message(), QStringLiteral("已停止等待其它工作站, 资料未存档"));
+        } catch (const EDbError& e) {
+            QVERIFY(!cancel);
+            QVERIFY2(e.message().contains(QStringLiteral("被其它工作站占用超过 1 秒")), qPrintable(e.message()));
+        }
+        QCOMPARE(db->transactionDepth(), 0);
+        QVERIFY(port->progressOpened >= 1);
+        QCOMPARE(port->progressClosed, port->progressOpened);
+        holder.kill();
+        QVERIFY(holder.waitForFinished(10000));
+        // Once the holder is gone the next save gets its turn.
+        SaveLock lock(db, "TSTSEQ");
+        addRow(db, "000000001", "HERE");
+        lock.commit();
+        QCOMPARE(rows(db), 1);
+    }
+
+    void engineFailuresAreToldInWords_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("engineText");
+        QTest::newRow("disk full") << "full" << QStringLiteral("磁碟空间已满") << "full";
+        QTest::newRow("damaged file") << "damaged" << QStringLiteral("资料档已损坏") << "malformed";
+    }
+    void engineFailuresAreToldInWords()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, words);
+        QFETCH(QString, engineText);
+        const QString folder = root->root() + "SCRATCH/";
+        TableDef big = seqDef();
+        big.name = "TBIG";
+        big.fields.append({"TXT", FieldType::String, 200});
+        {
+            auto s = Database::create(folder, ScopeWork);
+            s->createTable(big);
+            Transaction tx(s);
+            for (int i = 0; i < 2000; ++i)
+                InsertRow(s, "TBIG", {{"SEQ_NO", QString::number(i)}, {"TXT", QString(150, QChar('x'))}});
+            tx.commit();
+        }
+        Database::release(folder);
+        if (how == "damaged") {
+            QFile f(folder + Database::dataFileName());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 size = f.size();
+            f.seek(size / 2);
+            f.write(QByteArray(int(size / 2), char(0x5a)));
+            f.close();
+        }
+        auto s = Database::open(folder);
+        try {
+            if (how == "full") {
+                // A file that may grow no further stands for a full disk.
+                QSqlQuery pc = s->exec("PRAGMA page_count");
+                pc.next();
+                s->exec(QString("PRAGMA max_page_count=%1").arg(pc.value(0).toInt())).finish();
+                pc.finish();
+                Transaction tx(s);
+                for (int i = 0; i < 2000; ++i)
+                    InsertRow(s, "TBIG", {{"SEQ_NO", QString("N%1").arg(i)}, {"TXT", QString(150, QChar('y'))}});
+                tx.commit();
+            } else {
+                Query(s, "TBIG").where(Cond::eq("TXT", "none")).exec();
+            }
+            QFAIL("the engine did not fail");
+        } catch (const EDbError& e) {
+            QVERIFY2(e.message().contains(words), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains(engineText, Qt::CaseInsensitive), qPrintable(e.message()));
+            QVERIFY2(e.detail().contains(engineText, Qt::CaseInsensitive), qPrintable(e.detail()));
+        }
+        QCOMPARE(s->transactionDepth(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstTransactions)
+#include "tst_transactions.moc"
