@@ -7,6 +7,7 @@
 #include "frame/Table.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace qw {
@@ -26,6 +27,11 @@ double RoundAmount(int decimals, double x)
         p *= 10;
     const double r = static_cast<double>(c) / p;
     return x < 0 ? -r : r;
+}
+
+bool AmountFitsColumn(double x, int decimals)
+{
+    return std::isfinite(x) && std::fabs(x) < std::pow(10.0, 15 - std::clamp(decimals, 0, 6));
 }
 
 double StrToFloatDef(const QString& text, double def)

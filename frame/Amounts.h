@@ -15,6 +15,11 @@ class Table;
 // of 1.005 or 2.675), then half up. Unchanged for decimals below 0 or x of 0.
 double RoundAmount(int decimals, double x);
 
+// An amount column keeps 15 significant digits exactly: with `decimals`
+// places, amounts below 10^(15 - decimals) in magnitude. False as well for
+// infinities and NaN.
+bool AmountFitsColumn(double x, int decimals);
+
 // The number a text denotes (optional sign, decimal point, exponent, blanks
 // around; no thousand separators), or def when it denotes none.
 double StrToFloatDef(const QString& text, double def);

@@ -2,7 +2,8 @@
 // voucher saves:
 //   qw_voucherworker write <root> <year> <count> <seed>   count vouchers of four lines, then "DONE"
 //   qw_voucherworker endless <root> <year> <seed>         vouchers until killed, "SAVED <no>" after each
-//   qw_voucherworker stall <root> <year>                  stops inside a voucher's save ("STALLED")
+//   qw_voucherworker stall <root> <year>                  stops inside a voucher's save, written but
+//                                                         not committed ("STALLED")
 //   qw_voucherworker enter <root> <year> <user> <date yyyy-MM-dd> <work folder> <amount>
 //       a workstation in the signed-amount voucher window: composes a new
 //       voucher of that date, says "PROPOSED <number>", waits for a line "GO"
@@ -40,14 +41,9 @@ void say(const QString& s)
 
 class WorkerPort : public UiPort {
 public:
-    bool stallOnMessage = false;
     int showMultiAsk(const QString& text, int kind) override
     {
         say(QStringLiteral("MSG:%1:%2").arg(kind).arg(text));
-        if (stallOnMessage) {
-            say(QStringLiteral("STALLED"));
-            QThread::sleep(120);   // the test kills this process now
-        }
         return kind == 3 ? 2 : 1;
     }
     bool systemMessage(const QString&, bool) override { return false; }
@@ -136,26 +132,29 @@ int endlessJob(const QStringList& a, WorkerPort&)
     }
 }
 
-int stallJob(const QStringList& a, WorkerPort& port)
+int stallJob(const QStringList& a, WorkerPort&)
 {
     const int year = a.value(3).toInt();
     openBooks(a.value(2), year, QStringLiteral("STALL"));
-    // The third line's account is missing: its message comes while the
-    // voucher is half written, and the port never returns from it.
+    // A voucher written and posted whose save never ends: the workstation
+    // stops before the commit.
     VoucherData v;
     v.header = {{QStringLiteral("JRN_DA"), QDate(year, 5, 5)}};
     const struct {
         const char* account;
         double amount;
-    } lines[] = {{"6101", 10}, {"2101", -10}, {"9999", 5}, {"4101", -5}};
+    } lines[] = {{"6101", 10}, {"2101", -10}, {"6101", 5}, {"4101", -5}};
     for (const auto& l : lines) {
         VoucherLineData d;
         d.fields = {{QStringLiteral("SBJ_NO"), QString::fromLatin1(l.account)},
                     {QStringLiteral("DEP_NO"), QStringLiteral("A0")}, {QStringLiteral("JRAMT"), l.amount}};
         v.lines.push_back(d);
     }
-    port.stallOnMessage = true;
-    VoucherWriter().saveNew(v);
+    VoucherWriter w;
+    Transaction save(w.database());
+    w.saveNew(v);
+    say(QStringLiteral("STALLED"));
+    QThread::sleep(120);   // the test kills this process now
     say(QStringLiteral("NOT STALLED"));
     return 1;
 }

@@ -73,7 +73,7 @@ private Q_SLOTS:
         postVoucher({2026, 3, 9}, {{"1101", 999.99, "cash"}, {"1144", -999.99, dspOf("ABC", "B002")}});
         // B003: 500 and a red-ink debit of 200 (counting -200).
         postVoucher({2026, 4, 1}, {{"1144", 500, dspOf("ABC", "B003")}, {"4101", -500, "sale"}});
-        postVoucher({2026, 4, 2}, {{"1144", 200, dspOf("ABC", "B003"), true}, {"4101", 200, "sale", true}});
+        postVoucher({2026, 4, 2}, {{"1144", 200, dspOf("ABC", "B003"), true}, {"4101", -200, "sale", true}});
         // B004 (an opening item) paid in the year: settled.
         postVoucher({2026, 4, 3}, {{"1101", 100, "cash"}, {"1144", -100, dspOf("ABC", "B004")}});
         // A description shorter than the partner's columns still belongs to the partner.

@@ -70,12 +70,16 @@ std::vector<LedgerDifference> CheckLedgerTotals(const std::shared_ptr<Database>&
     }
 
     std::vector<LedgerDifference> out;
+    // A total or line that is no finite number is never right.
+    auto differs = [tolerance](double stored, double computed) {
+        return !std::isfinite(stored) || !std::isfinite(computed) || std::abs(stored - computed) >= tolerance;
+    };
     auto compare = [&](const QString& table, const QString& acc, const QString& dep, const MonthPair& stored,
                        const MonthPair& computed) {
         for (int m = 1; m <= 12; ++m) {
-            if (std::abs(stored.debit[m] - computed.debit[m]) >= tolerance)
+            if (differs(stored.debit[m], computed.debit[m]))
                 out.push_back({table, acc, dep, m, true, stored.debit[m], computed.debit[m]});
-            if (std::abs(stored.credit[m] - computed.credit[m]) >= tolerance)
+            if (differs(stored.credit[m], computed.credit[m]))
                 out.push_back({table, acc, dep, m, false, stored.credit[m], computed.credit[m]});
         }
     };

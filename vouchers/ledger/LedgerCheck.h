@@ -21,7 +21,8 @@ struct LedgerDifference {
 };
 
 // The totals of the year database that differ from their recomputation by
-// half a unit of the amount decimals or more. Lines whose account is not in
+// half a unit of the amount decimals or more, or that are no finite number
+// (stored or recomputed). Lines whose account is not in
 // ACSBJ are never posted and are left out. Empty when the books agree.
 std::vector<LedgerDifference> CheckLedgerTotals(const std::shared_ptr<Database>& yearDb);
 

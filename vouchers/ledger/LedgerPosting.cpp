@@ -39,14 +39,20 @@ static bool postLine(const std::shared_ptr<Database>& accountsDb, const std::sha
     // A credit line grows its credit column by its magnitude.
     const double delta = debit ? sign * line.amount : -sign * line.amount;
 
+    // Inside a save no box may wait for an answer while every other
+    // workstation waits for the lock: the save is refused and undone instead.
+    const bool insideSave = accountsDb->transactionDepth() > 0;
     Transaction accountsTx(accountsDb);
     const int found = Update(accountsDb, QStringLiteral("ACSBJ"))
                           .add(debit ? AccountDebitColumn(month) : AccountCreditColumn(month), delta)
                           .where(Cond::eq(kSbjNo, line.account))
                           .exec();
     if (found == 0) {
+        const QString missing = QStringLiteral("错误：%1 中不存在 %2").arg(QStringLiteral("ACSBJ"), line.account);
+        if (insideSave)
+            throw EAppErr(missing);
         accountsTx.commit();
-        ShowMsg(QStringLiteral("错误：%1 中不存在 %2").arg(QStringLiteral("ACSBJ"), line.account), 2);
+        ShowMsg(missing, 2);
         return false;
     }
     Transaction deptTx(deptDb);

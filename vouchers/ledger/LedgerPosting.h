@@ -40,7 +40,9 @@ QString BudgetColumn(int month);           // "BGR_AMT%.2d"
 // the account row first, then the department row, which is created when
 // missing. Both rows change together or not at all. When the account is not
 // in ACSBJ the information "错误：%s 中不存在 %s" is shown, nothing is posted
-// and false comes back, so the caller goes on with its next line. A line
+// and false comes back, so the caller goes on with its next line; inside a
+// transaction (a save holding the write lock) the same text is thrown as
+// EAppErr instead, so the save is undone and no box holds the lock. A line
 // without a date is refused (EAppErr): it has no month to go to.
 bool PostLedgerLine(const std::shared_ptr<Database>& db, const LedgerLine& line, bool add);
 

@@ -1,5 +1,7 @@
 #include "vouchers/ledger/VoucherWriter.h"
 
+#include "frame/Accounts.h"
+#include "frame/Amounts.h"
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
 #include "frame/Dates.h"
@@ -12,6 +14,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <cmath>
 
 namespace qw {
 
@@ -209,6 +212,23 @@ QVariantMap completeLine(const TableDef& def, const QVariantMap& given, const QS
     return row;
 }
 
+// The voucher date of a header: a date, or a text that must denote one.
+QDate headerDate(const QVariantMap& header)
+{
+    const QVariant v = header.value(kJrnDa);
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+        return v.toDate();
+    const QString text = v.toString().trimmed();
+    if (text.isEmpty())
+        return {};
+    QDate d = QDate::fromString(text, QStringLiteral("yyyy/MM/dd"));
+    if (!d.isValid())
+        d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        throw EAppErr(QStringLiteral("凭证日期 %1 不是有效的日期!").arg(text));
+    return d;
+}
+
 // A voucher is dated inside the year it is written into.
 void checkVoucherDate(const QDate& date, int year)
 {
@@ -216,6 +236,13 @@ void checkVoucherDate(const QDate& date, int year)
         throw EAppErr(QStringLiteral("%1 必须输入!").arg(QStringLiteral("凭证日期")));
     if (date.year() != year)
         throw EAppErr(QStringLiteral("错误: 凭证日期 %1 不在会计年度 %2 内!").arg(FormatDateText(true, date)).arg(year));
+}
+
+// A line's amount can neither be posted nor taken out of the totals when it
+// is no finite number (such a line may only come from outside the writer).
+bool postable(const QVariantMap& line)
+{
+    return std::isfinite(line.value(QStringLiteral("JRAMT")).toDouble());
 }
 
 QVariantMap rowOf(const ResultSet& rs, int i)
@@ -228,10 +255,58 @@ QVariantMap rowOf(const ResultSet& rs, int i)
 
 } // namespace
 
+QString VoucherWriter::lineAccountRefusal(const QString& account) const
+{
+    const QString shown = FormatAccountNo(account);
+    if (account.isEmpty() || !Query(m_db, QStringLiteral("ACSBJ")).where(Cond::eq(kSbjNo, account)).exists())
+        return QStringLiteral("会计科目 %1 不存在!").arg(shown);
+    // A parent holds no totals of its own: the account that follows it in the chart is its child.
+    const QString next = Query(m_db, QStringLiteral("ACSBJ"))
+                             .select({kSbjNo})
+                             .where(Cond::gt(kSbjNo, account))
+                             .orderBy(kSbjNo)
+                             .limit(1)
+                             .scalar()
+                             .toString();
+    if (next.startsWith(account))
+        return QStringLiteral("会计科目 %1 非明细科目!").arg(shown);
+    return {};
+}
+
+QDate VoucherWriter::check(const VoucherData& v) const
+{
+    const QDate date = headerDate(v.header);
+    checkVoucherDate(date, m_year);
+    const TableDef& lineDef = m_db->tableDef(kLines);
+    double balance = 0;
+    for (const VoucherLineData& l : v.lines) {
+        const QString account = l.fields.value(kSbjNo).toString().trimmed();
+        const QString refusal = lineAccountRefusal(account);
+        if (!refusal.isEmpty())
+            throw EAppErr(refusal);
+        for (auto it = l.fields.cbegin(); it != l.fields.cend(); ++it) {
+            const FieldDef* f = lineDef.field(it.key());
+            if (!f || (f->type != FieldType::Float && f->type != FieldType::Currency))
+                continue;
+            const double x = it.value().toDouble();
+            if (!std::isfinite(x))
+                throw EAppErr(QStringLiteral("错误: 科目 %1 的 %2 不是有效的数值!").arg(FormatAccountNo(account), f->name));
+            const bool amount = f->name == QLatin1String("JRAMT") || f->name == QLatin1String("FOR_AMT");
+            if (amount && !AmountFitsColumn(x, AmountDecimals))
+                throw EAppErr(QStringLiteral("错误: 科目 %1 的金额 %2 超出金额栏位的范围!")
+                                  .arg(FormatAccountNo(account), QString::number(x, 'g', 17)));
+        }
+        balance += LineEffect(l.fields.value(QStringLiteral("JRAMT")).toDouble(),
+                              l.fields.value(QStringLiteral("FORCE_DC")).toBool());
+    }
+    if (RoundAmount(AmountDecimals, balance) != 0)
+        throw EAppErr(QStringLiteral("借贷不平衡，无法存档: 借贷相差 %1").arg(FormatAmount(AmountDecimals, true, false, balance)));
+    return date;
+}
+
 VoucherNumber VoucherWriter::saveNew(VoucherData& v)
 {
-    const QDate date = v.header.value(kJrnDa).toDate();
-    checkVoucherDate(date, m_year);
+    const QDate date = check(v);
     m_isDef.clear();
     m_logTime = QDateTime::currentDateTime();
     const TableDef& lineDef = m_db->tableDef(kLines);
@@ -273,8 +348,7 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
 void VoucherWriter::saveChanged(VoucherData& v)
 {
     const QString number = v.header.value(kJrnNo).toString();
-    const QDate date = v.header.value(kJrnDa).toDate();
-    checkVoucherDate(date, m_year);
+    const QDate date = check(v);
     m_isDef.clear();
     m_logTime = QDateTime::currentDateTime();
     const TableDef& lineDef = m_db->tableDef(kLines);
@@ -342,7 +416,8 @@ void VoucherWriter::saveChanged(VoucherData& v)
         const QString account = line.value(kSbjNo).toString();
         if (changed) {
             logRow(kLines, *old, false, logUser);
-            PostLedgerLine(m_db, ledgerLineOf(*old), false);
+            if (postable(*old))
+                PostLedgerLine(m_db, ledgerLineOf(*old), false);
             Update u(m_db, kLines);
             for (auto it = line.cbegin(); it != line.cend(); ++it)
                 if (it.key() != kJrnNo && it.key() != kItem)
@@ -362,7 +437,8 @@ void VoucherWriter::saveChanged(VoucherData& v)
         if (kept.contains(it.key()))
             continue;
         logRow(kLines, it.value(), true, logUser);
-        PostLedgerLine(m_db, ledgerLineOf(it.value()), false);
+        if (postable(it.value()))
+            PostLedgerLine(m_db, ledgerLineOf(it.value()), false);
         DeleteRows(m_db, kLines, lineKey(number, it.key()));
         deleteItems(number, it.key(), logUser, true);
     }
@@ -403,7 +479,8 @@ void VoucherWriter::remove(const QString& number)
     for (int i = 0; i < lines.size(); ++i) {
         const QVariantMap line = rowOf(lines, i);
         logRow(kLines, line, true, logUser);
-        PostLedgerLine(m_db, ledgerLineOf(line), false);
+        if (postable(line))
+            PostLedgerLine(m_db, ledgerLineOf(line), false);
     }
     DeleteRows(m_db, kLines, Cond::eq(kJrnNo, number));
     {

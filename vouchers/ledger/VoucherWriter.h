@@ -67,17 +67,30 @@ public:
     std::shared_ptr<Database> database() const { return m_db; }
     int year() const { return m_year; }
 
+    // The checks of every save, made before anything is locked or written:
+    // the date (a valid date inside the year), each line's account (in the
+    // chart, no parent account), every number of a line finite, the amounts
+    // within the amount columns' range, and debits equal to credits. EAppErr
+    // with the reason; gives the voucher date.
+    QDate check(const VoucherData& voucher) const;
+    // Why a line may not carry the account (missing from the chart, a parent
+    // account); empty when it may.
+    QString lineAccountRefusal(const QString& account) const;
+
     // A new voucher under the save lock: number and month sequence, header,
     // lines (numbered), items, postings. PRN_OK false, USERNAME the current
-    // user. EAppErr when the date is missing or outside the year.
+    // user. Checked first (check()).
     VoucherNumber saveNew(VoucherData& voucher);
     // A stored voucher (header JRN_NO) as it is to be: lines missing from
     // `voucher` are deleted, changed lines are taken out of the totals with
     // their stored values and posted again with the new ones, new lines are
     // added; old versions go to the change logs. The number never changes.
+    // Checked first (check()).
     void saveChanged(VoucherData& voucher);
     // Deletes a voucher with its lines and items, taking the lines out of the
-    // totals; everything goes to the change logs first.
+    // totals; everything goes to the change logs first. A line whose amount
+    // is no finite number is deleted without being taken out (the ledger
+    // check shows its totals).
     void remove(const QString& number);
     // The stored voucher (empty header when there is none).
     VoucherData load(const QString& number) const;

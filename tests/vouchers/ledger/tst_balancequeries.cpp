@@ -21,7 +21,7 @@ struct Line {
     L l;
 };
 
-// The fixture year 2026: openings and lines.
+// The fixture year 2026: openings and lines; the lines of one day are one voucher.
 const QList<Line>& lines()
 {
     static const QList<Line> v = {
@@ -33,8 +33,10 @@ const QList<Line>& lines()
         {{2026, 3, 16}, {"110101", "A0", 7}},          {{2026, 3, 16}, {"6101", "A0", -7}},
         {{2026, 3, 20}, {"110102", "A0", 40}},         {{2026, 3, 20}, {"110101", "A1", -40}},
         {{2026, 3, 31}, {"4101", "A0", -50, true}},    {{2026, 3, 31}, {"110101", "A0", -50, true}},
+        {{2026, 3, 31}, {"2101", "B0", -100}},
         {{2026, 4, 2}, {"1102", "A0", 350, false, 10}}, {{2026, 4, 2}, {"1103", "B0", -350, false, -5000}},
         {{2026, 4, 9}, {"1102", "A1", -35, true, -1}},  {{2026, 4, 9}, {"6101", "A1", -35, true}},
+        {{2026, 4, 9}, {"2101", "B0", -70}},
         {{2026, 6, 30}, {"110101", "", 11}},           {{2026, 6, 30}, {"2101", "", -11}},
         {{2026, 12, 31}, {"110101", "A0", 5}},         {{2026, 12, 31}, {"4101", "A0", -5}},
     };
@@ -138,8 +140,13 @@ void postFixture(const std::shared_ptr<Database>& db)
             InsertRow(db, "ACBGM", {{"SBJ_NO", o.account}, {"DEP_NO", o.dept}, {"TRU_D00", o.debit},
                                     {"TRU_C00", o.credit}, {"FD_AMT00", o.fdebit}, {"FC_AMT00", o.fcredit}});
     }
-    for (int i = 0; i < lines().size(); i += 2)
-        post(lines()[i].date, {lines()[i].l, lines()[i + 1].l});
+    for (int i = 0; i < lines().size();) {
+        std::vector<L> voucherLines;
+        const QDate day = lines()[i].date;
+        for (; i < lines().size() && lines()[i].date == day; ++i)
+            voucherLines.push_back(lines()[i].l);
+        post(day, voucherLines);
+    }
 }
 
 } // namespace

@@ -105,7 +105,7 @@ private Q_SLOTS:
         QVERIFY2(out.contains("STALLED"), out.constData());
         p.kill();
         QVERIFY(p.waitForFinished(10000));
-        // Two lines were written and posted when it died: none of it stays.
+        // The voucher was written and posted when it died: none of it stays.
         QCOMPARE(Query(db, "ACJRM").count().scalar().toInt(), linesBefore);
         QCOMPARE(Query(db, "ACJRN").count().scalar().toInt(), 1);
         QCOMPARE(Query(db, "ACBGM").sum(Expr::field("TRU_D05"), "T").scalar().toDouble(), bgm);

@@ -10,6 +10,7 @@
 #include "vouchers/ledger/VoucherWriter.h"
 
 #include <QtTest>
+#include <limits>
 
 using namespace qw;
 using namespace ledgertest;
@@ -301,6 +302,85 @@ private Q_SLOTS:
         QCOMPARE(rs.value(0, "B_FLAG").toBool(), true);
         QCOMPARE(rs.value(0, "LOCKFLD").toBool(), true);   // the window's record lock is its own
         QCOMPARE(rs.text(0, "REMARK"), QString("复核"));
+    }
+
+    // Every writer goes through the service, so it refuses what would
+    // corrupt the books before anything is locked or written.
+    void badInputIsRefusedBeforeAnythingIsWritten_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("counter");
+        QTest::addColumn<QVariant>("date");
+        QTest::addColumn<QString>("message");
+        const QVariant june(QDate(2026, 6, 3));
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("account missing from the chart") << "9999" << 5.0 << -5.0 << june << QString("会计科目 9999 不存在!");
+        QTest::newRow("parent account") << "1101" << 5.0 << -5.0 << june << QString("会计科目 1101 非明细科目!");
+        QTest::newRow("debits and credits differ") << "6101" << 5.0 << -4.0 << june
+                                                   << QString("借贷不平衡，无法存档: 借贷相差 1.00");
+        QTest::newRow("infinite amount") << "6101" << inf << -5.0 << june << QString("错误: 科目 6101 的 JRAMT 不是有效的数值!");
+        QTest::newRow("NaN amount") << "6101" << nan << -5.0 << june << QString("错误: 科目 6101 的 JRAMT 不是有效的数值!");
+        QTest::newRow("amount beyond the column") << "6101" << 1e20 << -1e20 << june
+                                                  << QString("错误: 科目 6101 的金额 1e+20 超出金额栏位的范围!");
+        QTest::newRow("no such day") << "6101" << 5.0 << -5.0 << QVariant(QString("2026/02/30"))
+                                     << QString("凭证日期 2026/02/30 不是有效的日期!");
+    }
+    void badInputIsRefusedBeforeAnythingIsWritten()
+    {
+        QFETCH(QString, account);
+        QFETCH(double, amount);
+        QFETCH(double, counter);
+        QFETCH(QVariant, date);
+        QFETCH(QString, message);
+        const QString existing = post(QDate(2026, 6, 1), {{"6101", "A0", 10}, {"2101", "A0", -10}});
+        const QString before = snapshot(db);
+        VoucherWriter w;
+        VoucherData v = voucher(QDate(), {{account, "A0", amount}, {"2101", "A0", counter}});
+        v.header["JRN_DA"] = date;
+        try {
+            w.saveNew(v);
+            QFAIL("a new voucher was saved");
+        } catch (const EAppErr& e) {
+            QCOMPARE(e.message(), message);
+        }
+        // The same lines put into a stored voucher.
+        VoucherData d = w.load(existing);
+        d.header["JRN_DA"] = date;
+        d.lines[0].fields["SBJ_NO"] = account;
+        d.lines[0].fields["JRAMT"] = amount;
+        d.lines[1].fields["JRAMT"] = counter;
+        try {
+            w.saveChanged(d);
+            QFAIL("a changed voucher was saved");
+        } catch (const EAppErr& e) {
+            QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(snapshot(db), before);
+        QCOMPARE(db->transactionDepth(), 0);
+        QVERIFY(port->messages.isEmpty());
+    }
+
+    // A line that got a non-finite amount from outside the writer (an old
+    // import, a damaged row): the ledger check shows it, and the voucher can
+    // still be deleted.
+    void voucherWithANonFiniteAmountIsShownAndCanBeDeleted()
+    {
+        const QString no = post(QDate(2026, 7, 1), {{"6101", "A0", 10}, {"2101", "A0", -10}});
+        QCOMPARE(ledgerDifferences(db), QString());
+        // As if an infinite amount had been written and posted.
+        const double inf = std::numeric_limits<double>::infinity();
+        Update(db, "ACJRM").set("JRAMT", inf).where(Cond::eq("JRN_NO", no) && Cond::eq("SBJ_NO", "6101")).exec();
+        Update(db, "ACSBJ").set("ND_AMT07", inf).where(Cond::eq("SBJ_NO", "6101")).exec();
+        Update(db, "ACBGM").set("TRU_D07", inf).where(Cond::eq("SBJ_NO", "6101") && Cond::eq("DEP_NO", "A0")).exec();
+        QVERIFY(ledgerDifferences(db).contains("6101"));
+        VoucherWriter().remove(no);
+        QCOMPARE(count(db, "ACJRN", Cond::eq("JRN_NO", no)), 0);
+        QCOMPARE(count(db, "ACJRM", Cond::eq("JRN_NO", no)), 0);
+        QCOMPARE(col(db, "ACSBJ", Cond::eq("SBJ_NO", "2101"), "NC_AMT07"), 0.0);
+        // The poisoned total stays visible to the check.
+        QVERIFY(ledgerDifferences(db).contains("6101"));
     }
 };
 
