@@ -2,6 +2,9 @@
 // voucher saves:
 //   qw_voucherworker write <root> <year> <count> <seed>   count vouchers of four lines, then "DONE"
 //   qw_voucherworker endless <root> <year> <seed>         vouchers until killed, "SAVED <no>" after each
+//   qw_voucherworker mixed <root> <year> <seed>           new, changed and deleted vouchers until
+//                                                         killed: "SAVED", "CHANGED", "DELETING"
+//                                                         and "DELETED <no>"
 //   qw_voucherworker stall <root> <year>                  stops inside a voucher's save, written but
 //                                                         not committed ("STALLED")
 //   qw_voucherworker enter <root> <year> <user> <date yyyy-MM-dd> <work folder> <amount>
@@ -132,6 +135,52 @@ int endlessJob(const QStringList& a, WorkerPort&)
     }
 }
 
+// A stored voucher changed as a user would: the first pair gets new
+// amounts, the second pair is replaced by a new one (lines deleted and added).
+void changeVoucher(VoucherData& d, const Books& b, QRandomGenerator& rng)
+{
+    const double amount = double(rng.bounded(1, 1000000)) / 100.0;
+    const bool red = d.lines[0].fields.value(QStringLiteral("FORCE_DC")).toBool();
+    d.lines[0].fields[QStringLiteral("JRAMT")] = amount;
+    d.lines[1].fields[QStringLiteral("JRAMT")] = -amount;
+    d.lines[1].fields[QStringLiteral("FORCE_DC")] = red;
+    const VoucherData fresh = randomVoucher(b, d.header.value(QStringLiteral("JRN_DA")).toDate().year(), rng);
+    d.lines.resize(2);
+    for (int i = 2; i < 4; ++i) {
+        VoucherLineData l = fresh.lines[size_t(i)];
+        l.fields.remove(QStringLiteral("ITEM"));
+        d.lines.push_back(l);
+    }
+}
+
+int mixedJob(const QStringList& a, WorkerPort&)
+{
+    const int year = a.value(3).toInt();
+    const Books b = openBooks(a.value(2), year, QStringLiteral("M") + a.value(4));
+    QRandomGenerator rng(a.value(4).toUInt());
+    VoucherWriter w;
+    for (;;) {
+        const int what = int(rng.bounded(10));
+        const ResultSet stored = Query(w.database(), QStringLiteral("ACJRN")).select({QStringLiteral("JRN_NO")}).exec();
+        if (what < 5 || stored.size() < 3) {
+            VoucherData v = randomVoucher(b, year, rng);
+            say(QStringLiteral("SAVED ") + w.saveNew(v).number);
+            continue;
+        }
+        const QString no = stored.text(int(rng.bounded(stored.size())), QStringLiteral("JRN_NO"));
+        if (what < 8) {
+            VoucherData d = w.load(no);
+            changeVoucher(d, b, rng);
+            w.saveChanged(d);
+            say(QStringLiteral("CHANGED ") + no);
+        } else {
+            say(QStringLiteral("DELETING ") + no);   // gone or not, should it die now
+            w.remove(no);
+            say(QStringLiteral("DELETED ") + no);
+        }
+    }
+}
+
 int stallJob(const QStringList& a, WorkerPort&)
 {
     const int year = a.value(3).toInt();
@@ -220,6 +269,8 @@ int main(int argc, char** argv)
             return writeJob(a, port);
         if (job == QLatin1String("endless"))
             return endlessJob(a, port);
+        if (job == QLatin1String("mixed"))
+            return mixedJob(a, port);
         if (job == QLatin1String("stall"))
             return stallJob(a, port);
         if (job == QLatin1String("enter"))

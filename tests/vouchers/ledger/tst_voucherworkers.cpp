@@ -7,6 +7,8 @@
 #include "support_ledgerfixture.h"
 
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QSet>
 #include <QtTest>
 
@@ -133,6 +135,46 @@ private Q_SLOTS:
                     QVERIFY(Query(db, "ACJRN").where(Cond::eq("JRN_NO", QString::fromLatin1(line.mid(6)))).exists());
             verifyBooks(db);
         }
+    }
+
+    // Killed at any moment of a new, changed or deleted voucher, round after
+    // round: the file stays sound, no voucher is half there, the totals follow
+    // the lines, and what the workstation reported done is so.
+    void writerOfNewChangedAndDeletedVouchersKilledAtRandom()
+    {
+        QHash<QString, bool> present;   // by what was reported last
+        QRandomGenerator rng(2026);
+        for (int round = 0; round < 12; ++round) {
+            QProcess p;
+            p.start(worker(), {"mixed", root->root(), "2026", QString::number(31 + round)});
+            QVERIFY(p.waitForStarted());
+            QByteArray out;
+            const int wanted = 4 + int(rng.bounded(12));
+            while (out.count('\n') < wanted && p.waitForReadyRead(20000))
+                out += p.readAllStandardOutput();
+            QThread::usleep(rng.bounded(20000));
+            p.kill();
+            QVERIFY(p.waitForFinished(10000));
+            out += p.readAllStandardOutput();
+            QVERIFY2(!out.contains("ERROR"), out.constData());
+            for (const QByteArray& line : out.split('\n')) {
+                const QString no = QString::fromLatin1(line.mid(line.indexOf(' ') + 1));
+                if (line.startsWith("SAVED ") || line.startsWith("CHANGED "))
+                    present[no] = true;
+                else if (line.startsWith("DELETING "))
+                    present.remove(no);   // either way, if it died now
+                else if (line.startsWith("DELETED "))
+                    present[no] = false;
+            }
+            QSqlQuery check = db->exec("PRAGMA integrity_check");
+            QVERIFY(check.next());
+            QCOMPARE(check.value(0).toString(), QString("ok"));
+            check.finish();
+            for (auto it = present.cbegin(); it != present.cend(); ++it)
+                QVERIFY2(Query(db, "ACJRN").where(Cond::eq("JRN_NO", it.key())).exists() == it.value(), qPrintable(it.key()));
+            verifyBooks(db);
+        }
+        QVERIFY(present.values().contains(false));   // deletions were among the work
     }
 };
 
