@@ -49,9 +49,25 @@ bool InFieldList(const QString& fieldName, const QString& list)
         .contains(QLatin1Char(';') + fieldName + QLatin1Char(';'), Qt::CaseInsensitive);
 }
 
-void CopyChangedFields(Table& target, Table& buffer, const QString& exclusions)
+namespace {
+
+// Bookkeeping every save writes: not a change of the user's to guard.
+bool isBookkeeping(const QString& field)
+{
+    return field.compare(QLatin1String("USERNAME"), Qt::CaseInsensitive) == 0
+        || field.compare(QLatin1String("LOCKFLD"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void CopyChangedFields(Table& target, Table& buffer, const QString& exclusions, const QVariantMap* asRead)
 {
     const TableDef& def = target.def();
+    struct Change {
+        int index;
+        QVariant value;   // invalid: clear
+    };
+    std::vector<Change> changes;
     for (int i = 0; i < def.fields.size(); ++i) {
         const FieldDef& fd = def.fields[i];
         if (fd.type == FieldType::AutoInc || InFieldList(fd.name, exclusions))
@@ -62,17 +78,33 @@ void CopyChangedFields(Table& target, Table& buffer, const QString& exclusions)
         Field tf = target.field(i);
         const bool bufNull = bf.isNull();
         const QVariant bv = coerce(fd, bf.value());
+        if (asRead) {
+            const QVariant read = coerce(fd, asRead->value(fd.name));
+            const bool readNull = valueIsNull(fd, read);
+            if (bufNull == readNull && (bufNull || read == bv))
+                continue;   // not changed by this user: the stored value stays, whoever wrote it
+            if (!isBookkeeping(fd.name) && (tf.isNull() != readNull || (!readNull && tf.value() != read)))
+                throw EEditConflict(QStringLiteral("这笔资料的 %1 已被其它使用者修改, 您的修改未保存; "
+                                                   "请查看目前的资料后再修改!")
+                                        .arg(tf.displayLabel()));
+        }
         if (bufNull) {
             if (!tf.isNull())
-                tf.clear();
+                changes.push_back({i, QVariant()});
         } else if (tf.isNull() || tf.value() != bv) {
-            tf.setValue(bv);
+            changes.push_back({i, bv});
         }
+    }
+    for (const Change& c : changes) {
+        if (c.value.isValid())
+            target.field(c.index).setValue(c.value);
+        else
+            target.field(c.index).clear();
     }
 }
 
 void ApplyEditBuffer(Table& target, Table& buffer, const QString& exclusions, int kind,
-                     const std::function<void(int)>& beforeWrite)
+                     const std::function<void(int)>& beforeWrite, const QVariantMap* asRead)
 {
     if (beforeWrite)
         beforeWrite(kind);
@@ -81,8 +113,10 @@ void ApplyEditBuffer(Table& target, Table& buffer, const QString& exclusions, in
     } else {
         try {
             if (kind == WkEdit) {
+                // Read afresh inside the save's transaction: the comparison
+                // with what was read and the write are one step.
                 EditWithRetry(target);
-                CopyChangedFields(target, buffer, exclusions);
+                CopyChangedFields(target, buffer, exclusions, asRead);
             } else {
                 target.append();
                 CopyChangedFields(target, buffer, QString());
@@ -327,6 +361,7 @@ bool EntryController::Edit()
     if (!EditLock(*m_master, m_baseCaption))
         return false;
     m_logUserName = m_master->hasField(kUserField) ? m_master->field(kUserField).asString() : QString();
+    m_readRow = m_master->rowValues();
     try {
         if (CanDoAction(ActEdit)) {
             PrepareEdit();
@@ -482,7 +517,12 @@ bool EntryController::Save()
             if (m_state != kind)
                 SetFormState(kind);
             WriteFailed(kind, err);
-            std::rethrow_exception(err);
+            try {
+                std::rethrow_exception(err);
+            } catch (const EEditConflict&) {
+                endConflictingEdit();
+                throw;
+            }
         }
         m_buffer->enableControls();
     }
@@ -491,6 +531,22 @@ bool EntryController::Save()
     if (Modal)
         SetModalResult(MrOk);
     return true;
+}
+
+void EntryController::endConflictingEdit()
+{
+    // What was typed cannot be saved over the other change: the window goes
+    // back to browsing the record as it now is.
+    try {
+        CancelEdit();
+        if (m_master->isEditing())
+            m_master->cancel();
+        EditUnlock(*m_master);
+        m_master->refresh();
+    } catch (...) {
+    }
+    m_readRow.clear();
+    SetFormState(StBrowse);
 }
 
 bool EntryController::Cancel()
@@ -737,7 +793,8 @@ void EntryController::WriteRecord(int kind)
     }
     m_master->disableControls();
     try {
-        ApplyEditBuffer(*m_master, *m_buffer, m_excluded, kind, [this](int k) { BeforeWrite(k); });
+        ApplyEditBuffer(*m_master, *m_buffer, m_excluded, kind, [this](int k) { BeforeWrite(k); },
+                        kind == WkEdit && !m_readRow.isEmpty() ? &m_readRow : nullptr);
     } catch (...) {
         m_master->enableControls();
         throw;

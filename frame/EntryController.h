@@ -9,7 +9,12 @@
 //
 // A save writes the record, its change log and the lock release in one
 // transaction: when anything fails the stored record stays as it was, the
-// lock stays held and the buffer keeps what the user typed.
+// lock stays held and the buffer keeps what the user typed. A change writes
+// only the fields the user changed, and only where they still hold what was
+// read when the edit began: a record another workstation changed meanwhile
+// in those fields is not overwritten, the edit ends and the window shows the
+// record as it now is (tables without a record lock rely on this).
+#include "frame/AppErrors.h"
 #include "frame/DataSource.h"
 #include "frame/Table.h"
 
@@ -61,13 +66,25 @@ QString EntryStateText(int state);
 // The field name framed by ";" occurs in the list framed by ";" (letter case ignored).
 bool InFieldList(const QString& fieldName, const QString& list);
 // Copies into target's pending row every data field of the buffer whose value
-// differs, except the fields of the ";"-list exclusions.
-void CopyChangedFields(Table& target, Table& buffer, const QString& exclusions);
+// differs, except the fields of the ";"-list exclusions. With `asRead` (the
+// row as it was read when the edit began) only the fields the user changed
+// are written, and only while target still holds the values that were read
+// in them; otherwise EEditConflict, and nothing is copied.
+void CopyChangedFields(Table& target, Table& buffer, const QString& exclusions,
+                       const QVariantMap* asRead = nullptr);
 // Writes the buffer's current row into target: kind 1 deletes target's current
 // row, 2 changes it, 3 appends a row; beforeWrite(kind) runs first. A failed
-// change or append leaves target in browse state.
+// change or append leaves target in browse state. For a change, `asRead` as
+// in CopyChangedFields.
 void ApplyEditBuffer(Table& target, Table& buffer, const QString& exclusions, int kind,
-                     const std::function<void(int)>& beforeWrite);
+                     const std::function<void(int)>& beforeWrite, const QVariantMap* asRead = nullptr);
+
+// Another workstation changed, while this one edited, a field this one
+// changed too: the save is refused so that neither change is lost unseen.
+class EEditConflict : public EAppErr {
+public:
+    using EAppErr::EAppErr;
+};
 
 // Before-images waiting for the change log between the start of a save or
 // delete and the write.
@@ -228,6 +245,7 @@ protected:
 
 private:
     void browse(void (Table::*move)());
+    void endConflictingEdit();
     class SaveScope;
     void releaseBufferNames();
 
@@ -242,6 +260,7 @@ private:
     QString m_statusText;
     QString m_excluded;
     QString m_logUserName;
+    QVariantMap m_readRow;   // the edited record as it was read when the edit began
     bool m_openedHere = false;
     RecordImage m_beforeImage;
     RecordImage m_detailImage;

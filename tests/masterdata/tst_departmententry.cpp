@@ -234,6 +234,46 @@ private Q_SLOTS:
         QCOMPARE(IsDeptUnder(ancestor, department, *entry->MasterDataSet()), under);
         QCOMPARE(DepartmentAncestors(*entry->MasterDataSet(), "11"), QStringList({"12", "13"}));
     }
+
+    // Two workstations edit department 02 at once (departments have no record
+    // lock). The first saves; the second must neither overwrite that change
+    // unseen nor bring back the old value of a field it never touched.
+    void twoUsersChangingOneDepartment_data()
+    {
+        QTest::addColumn<QString>("secondField");
+        QTest::addColumn<QString>("secondText");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the same field") << "DEP_NAME" << "营业部" << true;
+        QTest::newRow("another field") << "UP_DEP" << "" << false;
+    }
+    void twoUsersChangingOneDepartment()
+    {
+        QFETCH(QString, secondField);
+        QFETCH(QString, secondText);
+        QFETCH(bool, refused);
+        DepartmentEntryController other;
+        other.Create();
+        QVERIFY(entry->MasterDataSet()->locate("DEP_NO", "02"));
+        QVERIFY(other.MasterDataSet()->locate("DEP_NO", "02"));
+        QVERIFY(entry->Edit());
+        QVERIFY(other.Edit());
+        type("DEP_NAME", "业务总部");
+        QVERIFY(entry->Save());
+        other.DS().table()->field(secondField).setText(secondText);
+        bool told = false;
+        try {
+            other.Save();
+        } catch (const EAppErr& e) {
+            told = e.message().contains(QStringLiteral("已被其它使用者修改"));
+        }
+        QCOMPARE(told, refused);
+        const ResultSet rs = Query(fx->db, "DEPART").where(Cond::eq("DEP_NO", "02")).exec();
+        QCOMPARE(rs.text(0, "DEP_NAME"), QString("业务总部"));   // the first change stays
+        QCOMPARE(rs.text(0, "UP_DEP"), refused ? QString("01") : QString());
+        QCOMPARE(other.State(), int(StBrowse));
+        // The second user now sees the record as it is.
+        QCOMPARE(other.DS().table()->field("DEP_NAME").asString(), QString("业务总部"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstDepartmentEntry)
