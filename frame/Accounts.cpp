@@ -381,26 +381,34 @@ int ParamAccountKind(const QString& accountIn, bool checkControl)
     return -1;
 }
 
-int SetOpenItemKeys(Table& line, bool checkControl)
+OpenItemKeys OpenItemKeysOf(const QString& account, double amount, const QString& dsp, bool checkControl)
 {
-    const int kind = OpenItemKind(line.field(kSbjNo).asString(), checkControl,
-                                  line.field(QStringLiteral("JRAMT")).asFloat());
-    const QString dsp = line.field(QStringLiteral("DSP_NAME")).asString();
+    OpenItemKeys k;
+    k.kind = OpenItemKind(account, checkControl, amount);
     const QDateTime now = QDateTime::currentDateTime();
     const QString timeText = FormatTimeText(now.time());
     // A stamp that groups with no other line.
     const QString stamp = QLatin1Char('*') + FormatDateTimeText(now).mid(2, 17);
-    if (kind == 66) {
-        line.setValue(QStringLiteral("KEY_RP"), DbcsLeft(dsp, 8));
-        line.setValue(QStringLiteral("KEY_PRD"), stamp);
-    } else if (kind == 77) {
-        line.setValue(QStringLiteral("KEY_RP"), timeText);
-        line.setValue(QStringLiteral("KEY_PRD"), DbcsLeft(dsp, 18));
+    if (k.kind == 66) {
+        k.keyRp = DbcsLeft(dsp, 8);
+        k.keyPrd = stamp;
+    } else if (k.kind == 77) {
+        k.keyRp = timeText;
+        k.keyPrd = DbcsLeft(dsp, 18);
     } else {
-        line.setValue(QStringLiteral("KEY_RP"), timeText);
-        line.setValue(QStringLiteral("KEY_PRD"), stamp);
+        k.keyRp = timeText;
+        k.keyPrd = stamp;
     }
-    return kind;
+    return k;
+}
+
+int SetOpenItemKeys(Table& line, bool checkControl)
+{
+    const OpenItemKeys k = OpenItemKeysOf(line.field(kSbjNo).asString(), line.field(QStringLiteral("JRAMT")).asFloat(),
+                                          line.field(QStringLiteral("DSP_NAME")).asString(), checkControl);
+    line.setValue(QStringLiteral("KEY_RP"), k.keyRp);
+    line.setValue(QStringLiteral("KEY_PRD"), k.keyPrd);
+    return k.kind;
 }
 
 // ---------------------------------------------------------------- tax code lists

@@ -103,6 +103,13 @@ int OpenItemKind(const QString& account, bool checkControl, double amount);
 int ParamAccountKind(const QString& account, bool checkControl);
 // Fills KEY_RP and KEY_PRD of a voucher line in edit from its kind; gives the kind.
 int SetOpenItemKeys(Table& line, bool checkControl);
+// The same keys for a line not in a table (written through the voucher service).
+struct OpenItemKeys {
+    int kind = -1;
+    QString keyRp;
+    QString keyPrd;
+};
+OpenItemKeys OpenItemKeysOf(const QString& account, double amount, const QString& description, bool checkControl);
 // True when ACC12 of the open year lists the account.
 bool IsControlAccount(const QString& account);
 

@@ -324,7 +324,7 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
     header.insert(QStringLiteral("MON_NO"), no.monthSeq);
     header.insert(QStringLiteral("PRN_OK"), false);
     header.insert(QStringLiteral("B_FLAG"), !header.value(QStringLiteral("B_JRN_NO")).toString().trimmed().isEmpty());
-    header.insert(QStringLiteral("USERNAME"), CurrentUserName);
+    header.insert(QStringLiteral("USERNAME"), v.generatedBy.isEmpty() ? CurrentUserName : v.generatedBy);
     header.insert(QStringLiteral("LOCKFLD"), false);
     if (!header.value(QStringLiteral("CRE_DA")).toDate().isValid())
         header.insert(QStringLiteral("CRE_DA"), QDate::currentDate());

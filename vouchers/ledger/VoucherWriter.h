@@ -28,6 +28,9 @@ struct VoucherLineData {
 struct VoucherData {
     QVariantMap header;                  // ACJRN fields; JRN_NO the proposed or stored number
     std::vector<VoucherLineData> lines;  // in the order shown
+    // A voucher made by a program (notes, depreciation) is signed with a text
+    // naming its source instead of the current user; empty: the current user.
+    QString generatedBy;
 };
 
 struct VoucherNumber {
@@ -79,7 +82,7 @@ public:
 
     // A new voucher under the save lock: number and month sequence, header,
     // lines (numbered), items, postings. PRN_OK false, USERNAME the current
-    // user. Checked first (check()).
+    // user, or the voucher's generatedBy. Checked first (check()).
     VoucherNumber saveNew(VoucherData& voucher);
     // A stored voucher (header JRN_NO) as it is to be: lines missing from
     // `voucher` are deleted, changed lines are taken out of the totals with

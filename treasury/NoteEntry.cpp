@@ -1,0 +1,524 @@
+#include "treasury/NoteEntry.h"
+
+#include "frame/Accounts.h"
+#include "frame/AppErrors.h"
+#include "frame/Amounts.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/Globals.h"
+#include "frame/PickerHooks.h"
+#include "frame/Query.h"
+#include "frame/RecordLocks.h"
+#include "frame/SharedLists.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+
+namespace qw {
+
+namespace {
+
+const QString kTicket = QStringLiteral("TICKET");
+const QString kAmt = QStringLiteral("TIC_AMT");
+const QString kDue = QStringLiteral("DUE_DA");
+const QString kBank = QStringLiteral("SBJ_NO");
+const QString kVoid = QStringLiteral("DEL_FLAG");
+const QString kTicketLabel = QStringLiteral("票据号码");
+
+QString trimRight(const QString& s)
+{
+    int n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    return s.left(n);
+}
+
+} // namespace
+
+int NextGroupItem(const QString& table, const QString& groupField, const QVariant& group, const QString& itemField)
+{
+    const QVariant top = Query(DataDatabase().get(), table).max(itemField).where(Cond::eq(groupField, group)).scalar();
+    return top.isValid() && !top.isNull() ? int(top.toDouble()) + 1 : 1;
+}
+
+void SetLeafAccountText(Field& field, const QString& text)
+{
+    const QString account = AccountNoFromText(text);
+    field.setValue(account);
+    if (account.size() > 3 && CheckAccount(account, QString(), QString(), 0, false, false) && !HasChildAccounts(account))
+        return;
+    std::optional<QString> picked;
+    if (Pickers.pickAccount)
+        picked = Pickers.pickAccount(account, true);
+    if (!picked || picked->trimmed().isEmpty() || picked->trimmed() == account)
+        Abort();
+    field.setValue(picked->trimmed());
+}
+
+// ---------------------------------------------------------------- notes
+
+NoteEntryController::NoteEntryController(NoteSide side, QObject* parent)
+    : PickingEntryController(parent), m_k(NoteTables::of(side))
+{
+    const bool r = m_k.receivable();
+    auto t = std::make_unique<Table>(DataDatabase().get(), m_k.table);
+    QList<std::pair<QString, QString>> labels{
+        {kTicket, kTicketLabel},
+        {kAmt, QStringLiteral("票面金额")},
+        {m_k.dateField(0), m_k.issueCaption},
+        {kDue, QStringLiteral("票到期日")},
+        {m_k.voucherField(0), QStringLiteral("提列凭证")},
+        {m_k.partnerNo, r ? QStringLiteral("客户代号") : QStringLiteral("厂商代号")},
+        {m_k.partnerAb, r ? QStringLiteral("客户简称") : QStringLiteral("厂商简称")},
+        {m_k.slipNo, r ? QStringLiteral("收 款 单") : QStringLiteral("付 款 单")},
+        {kBank, QStringLiteral("托收银行")},
+        {QStringLiteral("STATUS"), QStringLiteral("票据状态")},
+        {kVoid, QStringLiteral("作废状态")},
+        {QStringLiteral("USERNAME"), QStringLiteral("原建档者")},
+    };
+    if (r) {
+        labels << std::pair{QStringLiteral("REC1_DA"), QStringLiteral("托收兑现日")}
+               << std::pair{QStringLiteral("REC1_NO"), QStringLiteral("托兑日凭证")}
+               << std::pair{QStringLiteral("REC2_DA"), QStringLiteral("现金兑现日")}
+               << std::pair{QStringLiteral("REC2_NO"), QStringLiteral("现兑日凭证")}
+               << std::pair{QStringLiteral("REC3_DA"), QStringLiteral("退  票  日")}
+               << std::pair{QStringLiteral("REC3_NO"), QStringLiteral("退票日凭证")}
+               << std::pair{QStringLiteral("REC4_DA"), QStringLiteral("申请贴现日")}
+               << std::pair{QStringLiteral("REC4_NO"), QStringLiteral("贴现日凭证")}
+               << std::pair{QStringLiteral("REC5_DA"), QStringLiteral("银行放款日")}
+               << std::pair{QStringLiteral("REC5_NO"), QStringLiteral("放款日凭证")}
+               << std::pair{QStringLiteral("REC6_DA"), QStringLiteral("还  款  日")}
+               << std::pair{QStringLiteral("REC6_NO"), QStringLiteral("还款日凭证")}
+               << std::pair{QStringLiteral("PAS_AMT"), QStringLiteral("贴  现  额")}
+               << std::pair{QStringLiteral("PAS_INT"), QStringLiteral("贴  现  息")};
+    } else {
+        labels << std::pair{QStringLiteral("PAY1_DA"), QStringLiteral("兑 现 日")}
+               << std::pair{QStringLiteral("PAY1_NO"), QStringLiteral("兑现日凭证")}
+               << std::pair{QStringLiteral("PAY3_DA"), QStringLiteral("退 票 日")}
+               << std::pair{QStringLiteral("PAY3_NO"), QStringLiteral("退票日凭证")};
+    }
+    for (const auto& [f, l] : labels)
+        t->field(f).props().displayLabel = l;
+    t->afterOpen.add([](Table& d) { SetupFieldFormats(d, true); });
+    SetMasterDataSet(std::move(t));
+    SetBaseCaption(m_k.caption);
+    RightCode = m_k.rightCode;
+    const QList<int> rights = r ? QList<int>{88, 87, 90, 89, 94, 91, 92, 93} : QList<int>{96, 95, 98, 97, 103, 100, 101, 102};
+    StateRights[ActEdit] = rights[0];
+    StateRights[ActNew] = rights[1];
+    StateRights[ActFind] = rights[2];
+    StateRights[ActNoteVoid] = rights[3];
+    StateRights[ActNoteSlips] = rights[4];
+    StateRights[ActNoteTransfer] = rights[5];
+    StateRights[ActNoteState] = rights[6];
+    StateRights[ActNoteBatch] = rights[7];
+    if (!r)
+        StateRights[ActPreview] = 99;
+    SetTextFieldList = QStringList{kTicket, kAmt, m_k.dateField(0), kDue, kBank, m_k.partnerNo}.join(QLatin1Char(';'));
+    KeyFieldName = kTicket;
+    Buffer().onNewRecord.add([this](Table& b) {
+        if (!m_copying)
+            fillLineDefaults(b);
+    });
+}
+
+void NoteEntryController::Create()
+{
+    PickingEntryController::Create();
+    if (!StartTicket.trimmed().isEmpty())
+        MasterDataSet()->locate(kTicket, StartTicket.trimmed());
+}
+
+void NoteEntryController::fillLineDefaults(Table& b)
+{
+    if (!Modal || !LineDefaults.active)
+        return;
+    b.setValue(kTicket, LineDefaults.ticket);
+    if (LineDefaults.lineAmount != 0)
+        b.setValue(kAmt, LineDefaults.lineAmount);
+    b.setValue(m_k.partnerNo, LineDefaults.partnerNo);
+    b.setValue(m_k.partnerAb, LineDefaults.partnerAb);
+    b.setValue(m_k.voucherField(0), LineDefaults.voucherNo);
+    if (LineDefaults.voucherDate.isValid())
+        b.setValue(m_k.dateField(0), LineDefaults.voucherDate);
+}
+
+void NoteEntryController::PrepareEdit()
+{
+    PickingEntryController::PrepareEdit();
+    // A receivable note opened from its voucher line takes the line's amount;
+    // a payable one keeps its face amount.
+    Table& b = Buffer();
+    if (m_k.receivable() && Modal && LineDefaults.active && LineDefaults.lineAmount != 0
+        && RoundAmount(AmountDecimals, LineDefaults.lineAmount - b.field(kAmt).asFloat()) != 0)
+        b.setValue(kAmt, LineDefaults.lineAmount);
+}
+
+QString NoteEntryController::CurrentTicket()
+{
+    Table& t = *MasterDataSet();
+    return t.hasRecord() ? t.field(kTicket).asString().trimmed() : QString();
+}
+
+QString NoteEntryController::CurrentKey()
+{
+    Table& t = *MasterDataSet();
+    if (!t.hasRecord())
+        return QString();
+    return NoteKey(t.field(m_k.partnerAb).asString(), t.field(kTicket).asString(), t.field(kDue).asDate(),
+                   t.field(m_k.slipNo).asString());
+}
+
+bool NoteEntryController::CanDoAction(int action)
+{
+    Table& m = *MasterDataSet();
+    switch (action) {
+    case ActEdit:
+        if (!CheckStateRight(action))
+            return false;
+        if (m.isEmpty())
+            ShowMsg(QStringLiteral("尚无纪录可修改  "), 1);
+        return CheckClosingDate(m.field(m_k.dateField(0)).asDate());
+    case ActNew:
+    case ActFind:
+    case ActNoteTransfer:
+    case ActNoteState:
+    case ActNoteBatch:
+        return CheckStateRight(action);
+    case ActPreview:
+        return m_k.receivable() || CheckStateRight(action);
+    case ActCancel:
+        return ShowMsg(QStringLiteral("是否确定取消所作的修改 ?"), 3) == 1;
+    case ActSave: {
+        Table& b = Buffer();
+        for (const QString& name : {kTicket, kAmt, kBank, m_k.dateField(0), kDue}) {
+            Field f = b.field(name);
+            if (view())
+                view()->focusDataEdit(name);
+            const QString text = name == kTicket ? trimRight(f.asString()) : f.displayText();
+            SetFieldText(f, text);
+        }
+        return true;
+    }
+    case ActNoteVoid:
+    case ActNoteSlips:
+        if (!CheckStateRight(action))
+            return false;
+        if (m.isEmpty())
+            ShowMsg(QStringLiteral("尚无纪录可修改  "), 1);
+        return true;
+    default:
+        return true;
+    }
+}
+
+void NoteEntryController::StateChanged(int state)
+{
+    PickingEntryController::StateChanged(state);
+    // A payable note starts from its bank account: the cheque number follows.
+    RequestFocusFor(state, m_k.receivable() ? kTicket : kBank, kTicket);
+}
+
+void NoteEntryController::setPartner(Field& field, const QString& text)
+{
+    const QString code = text.trimmed();
+    Table& b = *field.table();
+    if (code.isEmpty()) {
+        field.clear();
+        return;
+    }
+    const auto db = DataDatabase().get();
+    const QString abField = m_k.receivable() ? QStringLiteral("CUS_AB") : QStringLiteral("VDR_AB");
+    QString chosen = code;
+    if (!Query(db, m_k.partnerTable).where(Cond::eq(m_k.partnerNo, code)).exists()) {
+        const std::optional<QString> picked = PickByTable(m_k.partnerTable, code, true);
+        if (!picked || picked->trimmed().isEmpty())
+            Abort();
+        chosen = picked->trimmed();
+    }
+    field.setValue(chosen);
+    b.setValue(m_k.partnerAb, Query(db, m_k.partnerTable).select({abField}).where(Cond::eq(m_k.partnerNo, chosen)).scalar());
+}
+
+void NoteEntryController::SetFieldText(Field& field, const QString& text)
+{
+    const QString name = field.fieldName();
+    if (name == kTicket) {
+        RequireEntered(name, kTicketLabel, text);
+        RequireKeyFree(name, kTicketLabel, trimRight(text));
+        field.setValue(trimRight(text));
+        return;
+    }
+    if (name == kAmt) {
+        AmountFieldSetText(field, text);
+        if (field.asFloat() <= 0)
+            ErrorFocus(name, QStringLiteral("票面金额必须为正数!"));
+        return;
+    }
+    if (name == kBank) {
+        const QString before = field.asString();
+        SetLeafAccountText(field, text);
+        Table& b = *field.table();
+        if (!m_k.receivable() && State() == StNew && b.field(kTicket).asString().trimmed().isEmpty()) {
+            const QString next = NextChequeNumber(field.asString());
+            if (!next.isEmpty()) {
+                b.setValue(kTicket, next);
+                Q_EMIT focusRequested(kTicket);
+            }
+        }
+        Q_UNUSED(before);
+        return;
+    }
+    if (name == m_k.dateField(0)) {
+        DateFieldSetText(field, text);
+        if (!field.asDate().isValid())
+            ErrorFocus(name, QStringLiteral("%1 必须输入!").arg(m_k.issueCaption));
+        if (ClosingDate.isValid() && field.asDate() <= ClosingDate && view())
+            view()->focusDataEdit(name);
+        CheckClosingDate(field.asDate());
+        return;
+    }
+    if (name == kDue) {
+        DateFieldSetText(field, text);
+        if (!field.asDate().isValid())
+            ErrorFocus(name, QStringLiteral("%1 必须输入!").arg(QStringLiteral("票到期日")));
+        const QDate issue = field.table()->field(m_k.dateField(0)).asDate();
+        if (issue.isValid() && field.asDate() < issue)
+            ShowMsg(QStringLiteral("错误: 票据到期日比开票日期早!"), 2);
+        return;
+    }
+    if (name == m_k.partnerNo) {
+        setPartner(field, text);
+        return;
+    }
+    PickingEntryController::SetFieldText(field, text);
+}
+
+void NoteEntryController::BeforeWrite(int kind)
+{
+    Table& m = *MasterDataSet();
+    const auto db = m.databasePtr();
+    const QString old = m.hasRecord() ? m.field(kTicket).asString().trimmed() : QString();
+    if (kind == WkDelete) {
+        DeleteRows(db, m_k.slipTable, Cond::eq(kTicket, old));
+        return;
+    }
+    if (kind != WkEdit)
+        return;
+    const QString now = Buffer().field(kTicket).asString().trimmed();
+    if (old.isEmpty() || now == old)
+        return;
+    // Voucher lines and discount batches name the note by its number: a
+    // note they know keeps it.
+    bool known = false;
+    for (int stage : m_k.stages)
+        known = known || !m.field(m_k.voucherField(stage)).asString().trimmed().isEmpty();
+    if (m_k.receivable() && Query(db, QStringLiteral("ACCK2")).where(Cond::eq(kTicket, old)).exists())
+        known = true;
+    if (known)
+        ShowMsg(QStringLiteral("错误：此票据已有凭证或贴现记录，不能更改票据号码!"), 1);
+    Update(db, m_k.slipTable).set(kTicket, now).where(Cond::eq(kTicket, old)).exec();
+}
+
+void NoteEntryController::WriteRecord(int kind)
+{
+    // Payable notes are ordered within their bank account, so that the next
+    // cheque number follows the last note written.
+    if (!m_k.receivable()) {
+        Table& b = Buffer();
+        Table& m = *MasterDataSet();
+        const QString bank = b.field(kBank).asString().trimmed();
+        const bool moved = kind == WkEdit && m.hasRecord() && m.field(kBank).asString().trimmed() != bank;
+        if ((kind == WkAppend || moved || (kind == WkEdit && b.field(QStringLiteral("ITEM")).asFloat() == 0))
+            && !bank.isEmpty()) {
+            if (!b.isEditing())
+                b.edit();
+            b.setValue(QStringLiteral("ITEM"), NextGroupItem(m_k.table, kBank, bank));
+        }
+    }
+    PickingEntryController::WriteRecord(kind);
+}
+
+void NoteEntryController::FinishWrite(int kind)
+{
+    PickingEntryController::FinishWrite(kind);
+    if (kind == WkDelete)
+        return;
+    Table& m = *MasterDataSet();
+    const double amount = m.hasRecord() ? m.field(kAmt).asFloat() : 0;
+    Q_EMIT noteSaved(CurrentKey(), m_k.receivable() ? amount : -amount);
+    Q_EMIT slipsRequested();
+}
+
+int NoteEntryController::Transfer()
+{
+    if (State() != StBrowse || MasterDataSet()->isEmpty() || !CanDoAction(ActNoteTransfer))
+        return -1;
+    const QString ticket = CurrentTicket();
+    int n = -1;
+    try {
+        n = TransferNoteToVouchers(m_k.side, ticket);
+    } catch (...) {
+        MasterDataSet()->refresh();
+        throw;
+    }
+    MasterDataSet()->refresh();
+    return n;
+}
+
+bool NoteEntryController::CanChangeState()
+{
+    if (State() != StBrowse || MasterDataSet()->isEmpty() || !CanDoAction(ActNoteState))
+        return false;
+    CheckNoteStateChange(m_k.side, ReadNote(m_k, CurrentTicket()));
+    return true;
+}
+
+void NoteEntryController::ApplyState(const NoteStateChoice& choice)
+{
+    ApplyNoteState(m_k.side, CurrentTicket(), choice);
+    MasterDataSet()->refresh();
+}
+
+bool NoteEntryController::ToggleVoid()
+{
+    Table& m = *MasterDataSet();
+    if (!m.hasRecord())
+        return false;
+    const bool voided = m.field(kVoid).asBoolean();
+    if (ShowMsg(voided ? QStringLiteral("是否确定回复此张票据？") : QStringLiteral("是否确定作废此张票据？"), 3) != 1)
+        return false;
+    const auto db = m.databasePtr();
+    Transaction tx(db);
+    qw::WriteChangeLog(m_k.table, m.rowValues(), false);
+    Update(db, m_k.table).set(kVoid, !voided).where(Cond::eq(kTicket, CurrentTicket())).exec();
+    tx.commit();
+    m.refresh();
+    return true;
+}
+
+bool NoteEntryController::DeleteNote()
+{
+    if (ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) != 1)
+        return false;
+    return Delete();
+}
+
+std::vector<std::pair<QString, QString>> NoteEntryController::Vouchers()
+{
+    std::vector<std::pair<QString, QString>> out;
+    Table& m = *MasterDataSet();
+    if (!m.hasRecord())
+        return out;
+    for (int stage : m_k.stages) {
+        const QString no = m.field(m_k.voucherField(stage)).asString().trimmed();
+        if (!no.isEmpty())
+            out.push_back({no, m_k.stageCaption(stage)});
+    }
+    return out;
+}
+
+int NoteEntryController::BrowseVouchers()
+{
+    if (ShowMsg(QStringLiteral("是否浏览对应凭证？"), 3) != 1)
+        return 0;
+    const auto list = Vouchers();
+    if (list.empty())
+        return 0;
+    if (list.size() == 1) {
+        OpenVoucherByNumber(list.front().first);
+        return 1;
+    }
+    if (ChooseVoucher) {
+        if (const std::optional<QString> no = ChooseVoucher(list); no && !no->isEmpty())
+            OpenVoucherByNumber(*no);
+    }
+    return int(list.size());
+}
+
+bool NoteEntryController::FindNote()
+{
+    if (State() != StBrowse || !Find())
+        return false;
+    if (BrowseVouchers() >= 1)
+        return true;
+    LookupRequest r = FindRequest();
+    const std::optional<QString> key = Pick(r);
+    if (!key)
+        return false;
+    return MasterDataSet()->locate(kTicket, *key);
+}
+
+LookupRequest NoteEntryController::FindRequest()
+{
+    const bool r = m_k.receivable();
+    return MasterLookup(m_k.table, kTicket,
+                        QStringList{kTicket, kAmt, m_k.dateField(0), m_k.partnerAb}.join(QLatin1Char(';')),
+                        r ? QStringLiteral("票据号码;票面金额;收 票 日;客户简称")
+                          : QStringLiteral("票据号码;票面金额;开 票 日;厂商简称"),
+                        r ? QStringLiteral("挑选应收票据") : QStringLiteral("挑选应付票据"), kTicketLabel);
+}
+
+// ---------------------------------------------------------------- slips
+
+NoteSlipEntryController::NoteSlipEntryController(NoteSide side, const QString& ticket, QObject* parent)
+    : PickingEntryController(parent), m_k(NoteTables::of(side)), m_ticket(ticket.trimmed())
+{
+    auto t = std::make_unique<Table>(DataDatabase().get(), m_k.slipTable);
+    t->field(kTicket).props().displayLabel = kTicketLabel;
+    t->field(m_k.slipField).props().displayLabel = m_k.slipCaption;
+    t->field(QStringLiteral("TOTAL")).props().displayLabel = QStringLiteral("交易金额");
+    t->field(QStringLiteral("USERNAME")).props().displayLabel = QStringLiteral("原建档者");
+    t->field(QStringLiteral("CRE_DA")).props().displayLabel = QStringLiteral("建档日");
+    t->afterOpen.add([](Table& d) { SetupFieldFormats(d, true); });
+    const QString ticketValue = m_ticket;
+    t->beforeOpen.add([ticketValue](Table& d) { d.setRange({ticketValue}, {ticketValue}); });
+    SetMasterDataSet(std::move(t));
+    SetBaseCaption(QStringLiteral("%1 --- %2").arg(m_ticket, m_k.slipWindow));
+    SetTextFieldList = m_k.slipField;
+    Buffer().onNewRecord.add([this](Table& b) {
+        if (!m_copying)
+            b.setValue(kTicket, m_ticket);
+    });
+}
+
+bool NoteSlipEntryController::CanDoAction(int action)
+{
+    if (action == ActSave) {
+        Field f = Buffer().field(m_k.slipField);
+        if (view())
+            view()->focusDataEdit(m_k.slipField);
+        SetFieldText(f, trimRight(f.asString()));
+        return true;
+    }
+    return MasterDataCanDoAction(action);
+}
+
+void NoteSlipEntryController::StateChanged(int state)
+{
+    PickingEntryController::StateChanged(state);
+    RequestFocusFor(state, m_k.slipField, m_k.slipField);
+}
+
+void NoteSlipEntryController::WriteRecord(int kind)
+{
+    if (kind == WkAppend) {
+        Table& b = Buffer();
+        if (!b.isEditing())
+            b.edit();
+        b.setValue(kTicket, m_ticket);
+        b.setValue(QStringLiteral("ITEM"), NextGroupItem(m_k.slipTable, kTicket, m_ticket));
+    }
+    PickingEntryController::WriteRecord(kind);
+}
+
+void NoteSlipEntryController::SetFieldText(Field& field, const QString& text)
+{
+    if (field.fieldName() == m_k.slipField) {
+        RequireEntered(m_k.slipField, m_k.slipCaption, text);
+        field.setValue(trimRight(text));
+        return;
+    }
+    PickingEntryController::SetFieldText(field, text);
+}
+
+} // namespace qw

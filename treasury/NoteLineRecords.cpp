@@ -1,0 +1,77 @@
+#include "treasury/NoteLineRecords.h"
+
+#include "frame/Query.h"
+#include "frame/TableAccess.h"
+
+#include <memory>
+
+namespace qw {
+
+LineRecordResult RunNoteLineRecord(NoteSide side, const LineRecordRequest& r, const NoteWindowRunner& run)
+{
+    const NoteTables& k = NoteTables::of(side);
+    const auto db = DataDatabase().get();
+    // Every call starts from its own defaults: nothing of an earlier line stays.
+    NoteLineDefaults d;
+    d.active = true;
+    d.voucherNo = r.voucherNo;
+    d.voucherDate = r.voucherDate;
+    QString lookFor;
+    if (r.op == LineRecordOp::Ensure) {
+        lookFor = NoteNumberOfKey(r.previous);
+        d.ticket = NoteNumberOfKey(r.description);
+        d.partnerAb = PartnerOfKey(r.description);
+        d.lineAmount = r.amount;
+        if (!d.partnerAb.isEmpty())
+            d.partnerNo = Query(db, k.partnerTable)
+                              .select({k.partnerNo})
+                              .where(Cond::eq(k.partnerAb, d.partnerAb))
+                              .orderBy(k.partnerNo)
+                              .limit(1)
+                              .scalar()
+                              .toString();
+    } else {
+        lookFor = r.number.trimmed();
+        d.ticket = lookFor;
+    }
+    const bool found = !lookFor.isEmpty() && Query(db, k.table).where(Cond::eq(QStringLiteral("TICKET"), lookFor)).exists();
+
+    struct Outcome {
+        bool saved = false;
+        QString key;
+        double amount = 0;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    auto* c = new NoteEntryController(side);
+    c->Modal = true;
+    c->LineDefaults = d;
+    c->OpenMode = found ? 2 : 3;
+    if (found)
+        c->StartTicket = lookFor;
+    QObject::connect(c, &NoteEntryController::noteSaved, c, [outcome](const QString& key, double amount) {
+        outcome->saved = true;
+        outcome->key = key;
+        outcome->amount = amount;
+    });
+    run(c);
+
+    LineRecordResult res;
+    res.saved = outcome->saved;
+    if (r.op == LineRecordOp::Ensure) {
+        res.description = outcome->saved ? outcome->key : r.description;
+    } else if (outcome->saved) {
+        res.description = outcome->key;
+        res.amount = outcome->amount;
+    }
+    return res;
+}
+
+void InstallNoteLineRecords(const NoteWindowRunner& run)
+{
+    SetLineRecordHandler(LineRecordKind::NoteReceivable,
+                         [run](const LineRecordRequest& r) { return RunNoteLineRecord(NoteSide::Receivable, r, run); });
+    SetLineRecordHandler(LineRecordKind::NotePayable,
+                         [run](const LineRecordRequest& r) { return RunNoteLineRecord(NoteSide::Payable, r, run); });
+}
+
+} // namespace qw

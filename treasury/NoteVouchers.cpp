@@ -1,0 +1,338 @@
+#include "treasury/NoteVouchers.h"
+
+#include "frame/Accounts.h"
+#include "frame/Amounts.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/DbcsText.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/RecordLocks.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "vouchers/ledger/VoucherWriter.h"
+
+namespace qw {
+
+namespace {
+
+const QString kTicket = QStringLiteral("TICKET");
+const QString kAmt = QStringLiteral("TIC_AMT");
+const QString kDue = QStringLiteral("DUE_DA");
+const QString kBank = QStringLiteral("SBJ_NO");
+const QString kStatus = QStringLiteral("STATUS");
+const QString kVoid = QStringLiteral("DEL_FLAG");
+constexpr int kSlipWidth = 12;
+
+QVariantMap rowOf(const ResultSet& rs, int i)
+{
+    QVariantMap row;
+    for (int c = 0; c < rs.columns().size(); ++c)
+        row.insert(rs.columns()[c], rs.value(i, c));
+    return row;
+}
+
+QString cut(const QString& s) { return DbcsLeft(s, kNoteKeyWidth); }
+
+QDate dateOfText(const QString& text)
+{
+    if (text.trimmed().isEmpty() || IsBlankDate(text))
+        return QDate();
+    return ParseDateText(text, true);
+}
+
+} // namespace
+
+NoteRoleAccounts NoteRoleAccounts::read()
+{
+    NoteRoleAccounts r;
+    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACCPAR"))
+                             .select({"SBJ_1141", "SBJ_1144", "SBJ_1101", "SBJ_1142", "SBJ_2102", "SBJ_7301",
+                                      "SBJ_2141", "SBJ_2143"})
+                             .limit(1)
+                             .exec();
+    if (rs.isEmpty())
+        return r;
+    const auto t = [&](const char* f) { return rs.text(0, QString::fromLatin1(f)).trimmed(); };
+    r.notesReceivable = t("SBJ_1141");
+    r.receivables = t("SBJ_1144");
+    r.cash = t("SBJ_1101");
+    r.discountedNotes = t("SBJ_1142");
+    r.bankLoans = t("SBJ_2102");
+    r.interestExpense = t("SBJ_7301");
+    r.notesPayable = t("SBJ_2141");
+    r.payables = t("SBJ_2143");
+    return r;
+}
+
+QString GeneratedLineDepartment()
+{
+    if (!DefaultDepartment.trimmed().isEmpty())
+        return DefaultDepartment.trimmed();
+    return Query(DataDatabase().get(), QStringLiteral("DEPART"))
+        .select({QStringLiteral("DEP_NO")})
+        .orderBy(QStringLiteral("DEP_NO"))
+        .limit(1)
+        .scalar()
+        .toString();
+}
+
+QString WriteGeneratedVoucher(const GeneratedVoucher& g, const std::function<void(const QString&)>& writeBack,
+                              const std::function<bool()>& stillDue)
+{
+    // Vouchers of a closed period are never written, also not by a program.
+    CheckClosingDate(g.date);
+    VoucherWriter writer;
+    VoucherData v;
+    v.header = {{QStringLiteral("JRN_DA"), g.date}, {QStringLiteral("ADJUST"), QStringLiteral("X")},
+                {QStringLiteral("CRE_DA"), QDate::currentDate()}};
+    v.generatedBy = g.marker;
+    const QString dept = GeneratedLineDepartment();
+    double item = g.firstItem;
+    for (const NoteVoucherLine& l : g.lines) {
+        VoucherLineData d;
+        const double amount = RoundAmount(AmountDecimals, l.amount);
+        const OpenItemKeys keys = OpenItemKeysOf(l.account, amount, l.description, true);
+        d.fields = {{QStringLiteral("SBJ_NO"), l.account},
+                    {QStringLiteral("DEP_NO"), dept},
+                    {QStringLiteral("DSP_NAME"), cut(l.description)},
+                    {QStringLiteral("JRAMT"), amount},
+                    {QStringLiteral("ITEM"), item},
+                    {QStringLiteral("KEY_RP"), keys.keyRp},
+                    {QStringLiteral("KEY_PRD"), keys.keyPrd}};
+        if (g.lineDefaults) {
+            d.fields.insert(QStringLiteral("USERNAME"), CurrentUserName);
+            d.fields.insert(QStringLiteral("CRE_DA"), QDate::currentDate());
+        }
+        v.lines.push_back(d);
+        item += g.itemStep;
+    }
+    // The voucher lock is the outer transaction: the voucher service nests in it.
+    SaveLock lock(writer.database(), QStringLiteral("ACJRN"));
+    if (stillDue && !stillDue())
+        return QString();
+    const QString number = writer.saveNew(v).number;
+    if (writeBack)
+        writeBack(number);
+    lock.commit();
+    return number;
+}
+
+std::vector<NoteSlip> NoteSlips(const NoteTables& k, const QString& ticket)
+{
+    std::vector<NoteSlip> out;
+    const ResultSet rs = Query(DataDatabase().get(), k.slipTable)
+                             .select({k.slipField, QStringLiteral("TOTAL")})
+                             .where(Cond::eq(kTicket, ticket.trimmed()))
+                             .orderBy(QStringLiteral("ITEM"))
+                             .exec();
+    for (int i = 0; i < rs.size(); ++i)
+        out.push_back({rs.text(i, k.slipField), rs.number(i, QStringLiteral("TOTAL"))});
+    return out;
+}
+
+QVariantMap ReadNote(const NoteTables& k, const QString& ticket)
+{
+    const ResultSet rs = Query(DataDatabase().get(), k.table).where(Cond::eq(kTicket, ticket.trimmed())).exec();
+    return rs.isEmpty() ? QVariantMap() : rowOf(rs, 0);
+}
+
+QString NoteBankText(const QString& partnerAb, const QString& slipNo, const QString& word)
+{
+    return DbcsFit(partnerAb, 8) + word + QString(15, QLatin1Char(' ')) + DbcsFit(slipNo, kSlipWidth);
+}
+
+std::vector<NoteVoucherLine> NoteStageLines(const NoteTables& k, const QVariantMap& note, int stage,
+                                            const std::vector<NoteSlip>& slips, const NoteRoleAccounts& roles)
+{
+    const QString ab = note.value(k.partnerAb).toString();
+    const QString slipNo = note.value(k.slipNo).toString();
+    const QString bank = note.value(kBank).toString().trimmed();
+    const double f = note.value(kAmt).toDouble();
+    const QString key = NoteKeyText(ab, note.value(kTicket).toString(), note.value(kDue).toDate(),
+                                    DbcsFit(slipNo, kSlipWidth));
+    const auto slipText = [&](const NoteSlip& s) { return DbcsFit(ab, 8) + DbcsFit(s.number, kSlipWidth) + slipNo; };
+    const QString difference = DbcsFit(ab, 8) + QStringLiteral(" 金额不平") + DbcsFit(slipNo, kSlipWidth);
+    double s = 0;
+    for (const NoteSlip& sl : slips)
+        s += sl.total;
+    s = RoundAmount(AmountDecimals, s);
+    const bool unequal = RoundAmount(AmountDecimals, s - f) != 0;
+    std::vector<NoteVoucherLine> out;
+    if (k.receivable()) {
+        const double a = note.value(QStringLiteral("PAS_AMT")).toDouble();
+        const double in = note.value(QStringLiteral("PAS_INT")).toDouble();
+        switch (stage) {
+        case 0:
+            out.push_back({roles.notesReceivable, f, key});
+            for (const NoteSlip& sl : slips)
+                out.push_back({roles.receivables, -sl.total, slipText(sl)});
+            if (unequal)
+                out.push_back({roles.receivables, s - f, key});
+            break;
+        case 1:
+            out.push_back({bank, f, NoteBankText(ab, slipNo, QStringLiteral(" 托兑"))});
+            out.push_back({roles.notesReceivable, -f, key});
+            break;
+        case 2:
+            out.push_back({roles.cash, f, NoteBankText(ab, slipNo, QStringLiteral(" 现兑"))});
+            out.push_back({roles.notesReceivable, -f, key});
+            break;
+        case 3:
+            for (const NoteSlip& sl : slips)
+                out.push_back({roles.receivables, sl.total, slipText(sl)});
+            if (unequal)
+                out.push_back({roles.receivables, f - s, difference});
+            out.push_back({roles.notesReceivable, -f, key});
+            break;
+        case 4:
+            out.push_back({roles.discountedNotes, f, key});
+            out.push_back({roles.notesReceivable, -f, key});
+            break;
+        case 5:
+            out.push_back({bank, a, NoteBankText(ab, slipNo, QStringLiteral(" 现金"))});
+            out.push_back({roles.bankLoans, -a, key});
+            break;
+        case 6:
+            out.push_back({roles.interestExpense, in, key});
+            out.push_back({roles.bankLoans, a, key});
+            out.push_back({bank, f - a - in, NoteBankText(ab, slipNo, QStringLiteral(" 现金"))});
+            out.push_back({roles.discountedNotes, -f, key});
+            break;
+        default:
+            break;
+        }
+        return out;
+    }
+    switch (stage) {
+    case 0:
+        out.push_back({roles.payables, f, key});
+        for (const NoteSlip& sl : slips)
+            out.push_back({roles.notesPayable, -sl.total, slipText(sl)});
+        if (unequal)
+            out.push_back({roles.notesPayable, s - f, key});
+        break;
+    case 1:
+        out.push_back({roles.notesPayable, f, key});
+        out.push_back({bank, -f, key});
+        break;
+    case 3:
+        out.push_back({roles.notesPayable, f, key});
+        for (const NoteSlip& sl : slips)
+            out.push_back({roles.payables, -sl.total, slipText(sl)});
+        if (unequal)
+            out.push_back({roles.payables, s - f, difference});
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+QString WriteNoteVoucher(const NoteTables& k, const QString& ticketIn, int stage, const QDate& date,
+                         const NoteRoleAccounts& roles)
+{
+    const QString ticket = ticketIn.trimmed();
+    const QVariantMap note = ReadNote(k, ticket);
+    if (note.isEmpty())
+        ShowMsg(QStringLiteral("%1 源表找不到该笔纪录 %2!").arg(k.table, ticket), 1);
+    GeneratedVoucher g;
+    g.date = date;
+    g.marker = k.marker;
+    g.lines = NoteStageLines(k, note, stage, NoteSlips(k, ticket), roles);
+    const QString field = k.voucherField(stage);
+    const auto db = DataDatabase().get();
+    const Cond mine = Cond::eq(kTicket, ticket);
+    return WriteGeneratedVoucher(
+        g, [&](const QString& no) { Update(db, k.table).set(field, no).where(mine).exec(); },
+        [&] { return Query(db, k.table).where(mine && Cond::isEmpty(field)).exists(); });
+}
+
+int TransferNoteToVouchers(NoteSide side, const QString& ticketIn)
+{
+    const NoteTables& k = NoteTables::of(side);
+    const QString ticket = ticketIn.trimmed();
+    const QVariantMap note = ReadNote(k, ticket);
+    if (note.isEmpty() || note.value(kVoid).toBool())
+        ShowMsg(QStringLiteral("条件不符,无法传输!"), 1);
+    if (ShowMsg(QStringLiteral("是否确定传输此笔票据至凭证?"), 3) != 1)
+        return -1;
+    const NoteRoleAccounts roles = NoteRoleAccounts::read();
+    ShowProgress(QStringLiteral("传输中..., 请稍待"));
+    int count = 0;
+    try {
+        for (int stage : k.stages) {
+            const QDate date = note.value(k.dateField(stage)).toDate();
+            if (!note.value(k.voucherField(stage)).toString().trimmed().isEmpty())
+                continue;
+            if (stage != 0 && !date.isValid())
+                continue;
+            if (!WriteNoteVoucher(k, ticket, stage, date, roles).isEmpty())
+                ++count;
+        }
+    } catch (...) {
+        HideProgress();
+        // The vouchers written before the failure stay: say how many.
+        if (count > 0)
+            ShowMsg(QStringLiteral("共传输至凭证计 %1 张.").arg(count), 2);
+        throw;
+    }
+    HideProgress();
+    if (count > 0)
+        ShowMsg(QStringLiteral("共传输至凭证计 %1 张.").arg(count), 2);
+    else
+        ShowMsg(QStringLiteral("条件不符,无法传输!"), 2);
+    return count;
+}
+
+void CheckNoteStateChange(NoteSide side, const QVariantMap& note)
+{
+    const NoteTables& k = NoteTables::of(side);
+    const int state = note.value(kStatus).toInt();
+    const auto posted = [&](int stage) { return !note.value(k.voucherField(stage)).toString().trimmed().isEmpty(); };
+    const bool stageClosed = k.receivable() ? (state >= 1 && state <= 3 && posted(state))
+                                            : ((state == 1 || state == 3) && posted(state));
+    if (note.isEmpty() || note.value(kVoid).toBool() || stageClosed)
+        ShowMsg(QStringLiteral("条件不符,无法变更票态!"), 1);
+    if (k.receivable() && state == 4 && posted(4) && posted(5) && posted(6))
+        ShowMsg(QStringLiteral("应收票据已结案,无法变更票态!"), 1);
+}
+
+void ApplyNoteState(NoteSide side, const QString& ticketIn, const NoteStateChoice& c)
+{
+    const NoteTables& k = NoteTables::of(side);
+    const QString ticket = ticketIn.trimmed();
+    const QVariantMap note = ReadNote(k, ticket);
+    CheckNoteStateChange(side, note);
+    // No choice leaves the note as it was.
+    if (c.state < 0)
+        return;
+    const auto db = DataDatabase().get();
+    Transaction tx(db);
+    WriteChangeLog(k.table, note, false);
+    Update u(db, k.table);
+    u.set(kStatus, c.state).set(QStringLiteral("USERNAME"), CurrentUserName);
+    const auto empty = [&](int stage) { return note.value(k.voucherField(stage)).toString().trimmed().isEmpty(); };
+    const auto dateValue = [](const QString& text) {
+        const QDate d = dateOfText(text);
+        return d.isValid() ? QVariant(d) : QVariant();
+    };
+    if (c.state == 1 || c.state == 3 || (k.receivable() && c.state == 2)) {
+        u.set(k.dateField(c.state), dateValue(c.stageDate));
+    } else if (k.receivable() && c.state == 4) {
+        if (empty(4))
+            u.set(k.dateField(4), dateValue(c.applyDate));
+        if (empty(5)) {
+            u.set(QStringLiteral("PAS_AMT"), ParseAmountText(c.amount, AmountDecimals));
+            u.set(k.dateField(5), dateValue(c.loanDate));
+        }
+        if (empty(6)) {
+            u.set(QStringLiteral("PAS_INT"), ParseAmountText(c.interest, AmountDecimals));
+            u.set(k.dateField(6), dateValue(c.repayDate));
+        }
+    }
+    u.where(Cond::eq(kTicket, ticket)).exec();
+    tx.commit();
+}
+
+} // namespace qw
