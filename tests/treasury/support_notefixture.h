@@ -1,0 +1,60 @@
+#pragma once
+// A small company year for the note tests: the role accounts of the note
+// vouchers, two banks, customers and vendors, the clerk with every right.
+//
+// Accounts: 1101 cash, 1102 (parent) with the banks 110201 and 110202, 1141
+// notes receivable, 1142 discounted notes, 1144 receivables, 2102 bank
+// loans, 2141 notes payable, 2143 payables, 7301 interest; department A0.
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Query.h"
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+namespace notetest {
+
+struct Line {
+    QString account;
+    double amount;
+    QString dsp;
+    double item;
+};
+inline bool operator==(const Line& a, const Line& b)
+{
+    return a.account == b.account && qFuzzyCompare(1 + a.amount, 1 + b.amount) && a.dsp == b.dsp && a.item == b.item;
+}
+// The stored lines of a voucher in line order (descriptions with trailing blanks cut).
+QList<Line> voucherLines(const std::shared_ptr<qw::Database>& db, const QString& number);
+QString describe(const QList<Line>& lines);
+
+class NoteCase : public QObject {
+protected:
+    std::unique_ptr<qwtest::TestDataRoot> root;
+    std::unique_ptr<qwtest::TestPort> port;
+    std::shared_ptr<qw::Database> db;
+
+    void openBooks();
+    void closeBooks();
+
+    void addNoteRec(const QString& ticket, double amount, const QDate& issue, const QDate& due,
+                    const QVariantMap& extra = {});
+    void addNotePay(const QString& ticket, double amount, const QDate& issue, const QDate& due,
+                    const QVariantMap& extra = {});
+    void addSlip(bool receivable, const QString& ticket, int item, const QString& slip, double total);
+    QVariantMap note(bool receivable, const QString& ticket);
+    int count(const QString& table);
+    // The text of the error that ended an action, "(silent)" for a silent
+    // end, empty when nothing stopped it.
+    QString refusal(const std::function<void()>& action);
+    // "" when the books balance and agree with their lines.
+    QString ledgerCheck();
+};
+
+} // namespace notetest
