@@ -170,11 +170,12 @@ int NoteBatchList::post(bool combineByDate)
         n = rec ? CollectNotesRec(list) : CashNotesPay(list, combineByDate);
     } catch (...) {
         m_table->enableControls();
-        m_table->refresh();
+        m_table->first();
         throw;
     }
     m_table->enableControls();
-    m_table->refresh();
+    // The collected notes leave the list.
+    m_table->first();
     if (rec) {
         ShowMsg(QStringLiteral("共托兑 %1 张票据.").arg(n.notes), 2);
         return n.notes;
