@@ -16,6 +16,7 @@
 #include "frame/windows/WidgetPort.h"
 #include "masterdata/MasterDataCommands.h"
 #include "reports/general/LedgerReportCommands.h"
+#include "treasury/TreasuryCommands.h"
 #include "vouchers/TDspNameFm.h"
 #include "vouchers/VoucherCommands.h"
 
@@ -66,6 +67,7 @@ void RegisterCommandTargets()
     registerMasterDataCommands(add);
     registerLedgerReportCommands(add);
     registerVoucherCommands(add);
+    registerTreasuryCommands(add);
     // The description dialogs that voucher lines open by their account role.
     InstallVoucherLineDialogs();
     const QStringList missing = MissingCommandTargets();
