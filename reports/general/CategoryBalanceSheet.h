@@ -1,0 +1,58 @@
+#pragma once
+// The balance sheet straight from the chart ("资产负债表", "_F3I"): at one
+// date the assets (class 1) on the left and the liabilities (class 2) and
+// owners' equity (class 3, with the profit of the year so far) on the right,
+// side by side, with category subtotals, the class totals of the right side,
+// percentages of total assets and a closing row comparing both sides.
+//
+//   CategoryBalanceSheetBuilder b(work);
+//   b.build(options);        // "借贷不平衡! ..." when the sides differ; rows kept
+#include "frame/FieldDefs.h"
+
+#include <QDate>
+#include <QString>
+
+namespace qw {
+
+class Table;
+
+inline constexpr const char* kUnbalancedSheetMessage = "借贷不平衡! 整档后, 重新核算.";
+
+struct CategoryBalanceSheetOptions {
+    QDate date;
+    bool english = false;   // "英文"
+    bool detail = false;    // "明细"; else "总帐"
+    QString department;     // empty: all
+
+    // The end of today's month in the open year.
+    static CategoryBalanceSheetOptions defaults(const QDate& today);
+    bool operator==(const CategoryBalanceSheetOptions&) const = default;
+};
+
+class CategoryBalanceSheetBuilder {
+public:
+    explicit CategoryBalanceSheetBuilder(Table& work);
+
+    // EAppErr for a date outside the open year.
+    void build(const CategoryBalanceSheetOptions& options);
+
+    // Total assets, liabilities, equity with the profit, the profit.
+    struct Figures {
+        double assets = 0, liabilities = 0, equity = 0, profit = 0;
+        bool balanced = true;
+    };
+    const Figures& figures() const { return m_figures; }
+
+    static QList<FieldDef> fields();
+    // Amount and percentage formats; a half without an account number hides
+    // its zeros, and the closing row its zero percentages.
+    static void applyFormats(Table& work);
+    // Printed bold: each half that is not an account, and the closing row.
+    static bool boldCell(Table& work, const QString& field);
+
+private:
+    Table& m_work;
+    Figures m_figures;
+};
+
+} // namespace qw

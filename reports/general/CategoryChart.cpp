@@ -1,0 +1,103 @@
+#include "reports/general/CategoryChart.h"
+
+#include "frame/Accounts.h"
+#include "frame/Database.h"
+#include "frame/Query.h"
+#include "frame/TableAccess.h"
+
+#include <cmath>
+
+namespace qw {
+
+CategoryChart CategoryChart::load(const QString& firstClass, const QString& lastClass)
+{
+    const auto db = DataDatabase().get();
+    CategoryChart chart;
+    const ResultSet classes =
+        Query(db, QStringLiteral("ACBIG"))
+            .select({QStringLiteral("BIG_NO"), QStringLiteral("BIG_NAME"), QStringLiteral("BIG_ENAME")})
+            .exec();
+    for (int i = 0; i < classes.size(); ++i)
+        chart.m_classNames.insert(classes.value(i, 0).toString().trimmed(),
+                                  {classes.value(i, 1).toString().trimmed(), classes.value(i, 2).toString().trimmed()});
+
+    const ResultSet cats = Query(db, QStringLiteral("ACMID"))
+                               .select({QStringLiteral("MID_NO"), QStringLiteral("MID_NAME"),
+                                        QStringLiteral("MID_ENAME"), QStringLiteral("BIG_NO")})
+                               .where(Cond::between(QStringLiteral("BIG_NO"), firstClass, lastClass))
+                               .orderBy(QStringLiteral("BIG_NO"))
+                               .orderBy(QStringLiteral("MID_NO"))
+                               .exec();
+    QHash<QString, size_t> byNo;
+    QVariantList codes;
+    for (int i = 0; i < cats.size(); ++i) {
+        ChartCategory c;
+        c.no = cats.value(i, 0).toString();
+        c.name = cats.value(i, 1).toString().trimmed();
+        c.englishName = cats.value(i, 2).toString().trimmed();
+        c.classNo = cats.value(i, 3).toString().trimmed();
+        byNo.insert(c.no, chart.m_categories.size());
+        codes << c.no;
+        chart.m_categories.push_back(std::move(c));
+    }
+    if (codes.isEmpty())
+        return chart;
+    const ResultSet accounts = Query(db, QStringLiteral("ACSBJ"))
+                                   .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME"),
+                                            QStringLiteral("SBJ_ENAME"), QStringLiteral("IS_DEBIT"),
+                                            QStringLiteral("MID_NO")})
+                                   .where(Cond::in(QStringLiteral("MID_NO"), codes))
+                                   .orderBy(QStringLiteral("MID_NO"))
+                                   .orderBy(QStringLiteral("SBJ_NO"))
+                                   .exec();
+    for (int i = 0; i < accounts.size(); ++i) {
+        const auto it = byNo.constFind(accounts.value(i, 4).toString());
+        if (it == byNo.cend())
+            continue;
+        chart.m_categories[*it].accounts.push_back(
+            {accounts.value(i, 0).toString().trimmed(), accounts.value(i, 1).toString().trimmed(),
+             accounts.value(i, 2).toString().trimmed(), accounts.value(i, 3).toBool()});
+    }
+    return chart;
+}
+
+QString CategoryChart::className(const QString& classNo, bool english) const
+{
+    const auto it = m_classNames.constFind(classNo.trimmed());
+    if (it == m_classNames.cend())
+        return {};
+    return english ? it->second : it->first;
+}
+
+std::vector<AccountRow> CategoryAccountRows(const ChartCategory& category, bool detail, bool english)
+{
+    std::vector<AccountRow> rows;
+    for (const ChartAccount& a : category.accounts) {
+        const QString head = a.no.left(kMainAccountLength);
+        if (!detail && !rows.empty() && rows.back().shownNo == head) {
+            rows.back().accounts << a.no;
+            continue;
+        }
+        rows.push_back({detail ? FormatAccountNo(a.no) : head, english ? a.englishName : a.name, a.debit, {a.no}});
+    }
+    return rows;
+}
+
+std::optional<bool> ClassIsDebit(const QString& classNo)
+{
+    const QString c = classNo.trimmed();
+    if (c.size() != 1 || c < QLatin1String("1") || c > QLatin1String("9"))
+        return std::nullopt;
+    return !(c == QLatin1String("2") || c == QLatin1String("3") || c == QLatin1String("4") || c == QLatin1String("7"));
+}
+
+double OnClassSide(double debitMinusCredit, bool accountDebit, const QString& classNo)
+{
+    return OnAccountSide(debitMinusCredit, ClassIsDebit(classNo).value_or(accountDebit));
+}
+
+bool IsNonZero(double amount) { return std::fabs(amount) > 1e-9; }
+
+QString RightAligned(const QString& text, int width) { return QStringLiteral("%1").arg(text, width); }
+
+} // namespace qw

@@ -1,0 +1,64 @@
+#pragma once
+// The income statement straight from the chart ("损益表", "_F3G") and the
+// department income statement ("部门损益表", "_F3H"): the classes 4 to 9
+// with their categories and accounts, a subtotal per category, a total per
+// class, the profit lines between the classes, the period result and, in the
+// income statement, the profit after the estimated tax; every row with its
+// percentage of class 4.
+//
+//   CategoryIncomeBuilder b(work, CategoryIncomeBuilder::Company);
+//   b.build(options);                 // work open on its first row
+#include "frame/FieldDefs.h"
+
+#include <QDate>
+#include <QString>
+
+namespace qw {
+
+class Table;
+
+struct CategoryIncomeOptions {
+    QDate begin, end;
+    bool english = false;   // "英文"; else "中文"
+    bool detail = false;    // "明细"; else "总帐"
+    QString department;     // empty: all
+
+    // 1 January to the end of today's month, in the open year.
+    static CategoryIncomeOptions defaults(const QDate& today);
+    bool operator==(const CategoryIncomeOptions&) const = default;
+};
+
+class CategoryIncomeBuilder {
+public:
+    enum Kind {
+        Company,      // balances at the dates, rounded; profit before tax and tax lines
+        Department,   // voucher lines between the dates, not rounded
+    };
+    CategoryIncomeBuilder(Table& work, Kind kind);
+
+    // EAppErr for a period outside the open year.
+    void build(const CategoryIncomeOptions& options);
+
+    // The figures of the last build: class totals (index 4 to 9), the profit
+    // lines, the estimated tax.
+    struct Figures {
+        double classTotal[10] = {};
+        double grossProfit = 0, operatingProfit = 0, beforeTax = 0, result = 0, preTax = 0;
+    };
+    const Figures& figures() const { return m_figures; }
+
+    static QString tableName(Kind kind);
+    static QList<FieldDef> fields();
+    // Amount formats, each amount column showing only the rows it belongs to.
+    static void applyFormats(Table& work);
+    // Printed bold: subtotals, totals and profit lines.
+    static bool boldRow(Table& work);
+
+private:
+    struct Row;
+    Table& m_work;
+    Kind m_kind;
+    Figures m_figures;
+};
+
+} // namespace qw
