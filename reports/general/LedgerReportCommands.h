@@ -1,5 +1,5 @@
 #pragma once
-// The ledger and trial-balance windows that menu commands open, each under
+// The ledger, trial-balance and category statement windows that menu commands open, each under
 // its target name (its class name) with its command, function number, right
 // code and menu caption; the program registers them with the command table.
 //
@@ -9,6 +9,10 @@
 #include "reports/general/TF3E2RDNFm.h"
 #include "reports/general/TF3F1RDNFm.h"
 #include "reports/general/TF3F2RDNFm.h"
+#include "reports/general/TF3GRDNFm.h"
+#include "reports/general/TF3HRDNFm.h"
+#include "reports/general/TF3IRDNFm.h"
+#include "reports/general/TF3JRDNFm.h"
 
 namespace qw {
 
@@ -22,6 +26,14 @@ inline void registerLedgerReportCommands(const std::function<void(const WindowCo
          QStringLiteral("TF3F1RDNFm"), [](QWidget* p) -> QWidget* { return new TF3F1RDNFm(p); }});
     add({QStringLiteral("F3F2Ac"), 85, QStringLiteral("085"), QStringLiteral("&B 试算平衡表"),
          QStringLiteral("TF3F2RDNFm"), [](QWidget* p) -> QWidget* { return new TF3F2RDNFm(p); }});
+    add({QStringLiteral("F3GAc"), 23, QStringLiteral("023"), QStringLiteral("&D 损益表"),
+         QStringLiteral("TF3GRDNFm"), [](QWidget* p) -> QWidget* { return new TF3GRDNFm(p); }});
+    add({QStringLiteral("F3HAc"), 24, QStringLiteral("024"), QStringLiteral("&H 部门损益表"),
+         QStringLiteral("TF3HRDNFm"), [](QWidget* p) -> QWidget* { return new TF3HRDNFm(p); }});
+    add({QStringLiteral("F3IAc"), 25, QStringLiteral("025"), QStringLiteral("&D 资产负债表"),
+         QStringLiteral("TF3IRDNFm"), [](QWidget* p) -> QWidget* { return new TF3IRDNFm(p); }});
+    add({QStringLiteral("F3JAc"), 26, QStringLiteral("026"), QStringLiteral("&J 类别年度合计"),
+         QStringLiteral("TF3JRDNFm"), [](QWidget* p) -> QWidget* { return new TF3JRDNFm(p); }});
 }
 
 } // namespace qw

@@ -1,0 +1,79 @@
+#include "support_reportchecks.h"
+
+#include "frame/Table.h"
+#include "frame/windows/WorkTableModel.h"
+
+#include <QtTest>
+
+using namespace qw;
+
+namespace qwtest {
+
+// The texts of the visible columns of every row, as the grid shows them.
+QList<QStringList> gridTexts(WorkGrid* grid)
+{
+    QList<QStringList> out;
+    WorkTableModel* m = grid->workModel();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < m->columnCount(); ++c)
+            row << m->data(m->index(r, c)).toString();
+        out << row;
+    }
+    return out;
+}
+
+// Every row's non-empty texts appear, in order, on one line of the PDF text.
+void verifyPdfHoldsRows(const QString& pdf, const QList<QStringList>& rows)
+{
+    const QString text = PdfText(pdf);
+    QVERIFY2(!text.isEmpty(), "no text in the PDF");
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    int from = 0;
+    for (const QStringList& row : rows) {
+        bool found = false;
+        for (int i = from; i < lines.size() && !found; ++i) {
+            qsizetype at = 0;
+            bool all = true;
+            // pdftotext writes runs of blanks as one.
+            const QString line = lines.at(i).simplified();
+            for (const QString& cell : row) {
+                const QString want = cell.simplified();
+                if (want.isEmpty())
+                    continue;
+                at = line.indexOf(want, at);
+                if (at < 0) {
+                    all = false;
+                    break;
+                }
+                at += want.size();
+            }
+            if (all) {
+                found = true;
+                from = i + 1;
+            }
+        }
+        QVERIFY2(found, qPrintable(QStringLiteral("row not in the PDF: ") + row.join(QLatin1Char('|'))));
+    }
+}
+
+QString cellName(int row, int col) { return QString(QChar(QLatin1Char('A' + col - 1))) + QString::number(row); }
+
+// The sheet's rows from `firstRow` hold each field of each row.
+void verifySheetHoldsRows(const SheetReadBack& s, int firstRow, Table& t, const QStringList& fields)
+{
+    int r = firstRow;
+    for (t.first(); !t.eof(); t.next(), ++r) {
+        for (int c = 1; c <= fields.size(); ++c) {
+            const Field f = t.field(fields.at(c - 1));
+            const SheetCell cell = s.cells.value(cellName(r, c));
+            if (isNumericType(f.dataType()))
+                QVERIFY2(qAbs(cell.value.toDouble() - f.asFloat()) < 0.005,
+                         qPrintable(QStringLiteral("%1: %2 against %3").arg(cellName(r, c), cell.value).arg(f.asFloat())));
+            else
+                QCOMPARE(cell.value, f.asString());
+        }
+    }
+}
+
+} // namespace qwtest
