@@ -46,6 +46,24 @@ void SetYearDateText(Field& field, const QString& text, const QString& caption, 
     field.setValue(d);
 }
 
+std::unique_ptr<Table> MakeDiscountDetailTable(bool repayments)
+{
+    auto t = std::make_unique<Table>(DataDatabase().get(), repayments ? QStringLiteral("ACCK3") : QStringLiteral("ACCK2"));
+    const QList<std::pair<QString, QString>> labels =
+        repayments ? QList<std::pair<QString, QString>>{{QStringLiteral("RET_DA"), QStringLiteral("还 款 日")},
+                                                        {QStringLiteral("RET_AMT1"), QStringLiteral("还款金额")},
+                                                        {QStringLiteral("PAS_INT"), QStringLiteral("贴 现 息")},
+                                                        {QStringLiteral("RET_AMT2"), QStringLiteral("二成余额")},
+                                                        {QStringLiteral("RET_NO"), QStringLiteral("对应凭证")}}
+                   : QList<std::pair<QString, QString>>{{kTicket, QStringLiteral("支票号码")},
+                                                        {QStringLiteral("TIC_AMT"), QStringLiteral("票面金额")},
+                                                        {QStringLiteral("DUE_DA"), QStringLiteral("到期日")}};
+    for (const auto& [f, l] : labels)
+        t->field(f).props().displayLabel = l;
+    t->afterOpen.add([](Table& d) { SetupNoteFieldFormats(d); });
+    return t;
+}
+
 // ---------------------------------------------------------------- batches
 
 DiscountBatchEntryController::DiscountBatchEntryController(QObject* parent) : PickingEntryController(parent)
@@ -60,7 +78,7 @@ DiscountBatchEntryController::DiscountBatchEntryController(QObject* parent) : Pi
     };
     for (const auto& [f, l] : labels)
         t->field(f).props().displayLabel = l;
-    t->afterOpen.add([](Table& d) { SetupFieldFormats(d, true); });
+    t->afterOpen.add([](Table& d) { SetupNoteFieldFormats(d); });
     SetMasterDataSet(std::move(t));
     SetBaseCaption(QStringLiteral("票据贴现作业"));
     RightCode = QStringLiteral("048");
@@ -74,6 +92,48 @@ DiscountBatchEntryController::DiscountBatchEntryController(QObject* parent) : Pi
     StateRights[ActDiscountRenumber] = 172;
     SetTextFieldList = QStringLiteral("CK1_NO;REC1_DA;REC2_DA;SBJ_NO");
     KeyFieldName = kBatchNo;
+    m_notes = MakeDiscountDetailTable(false);
+    m_repayments = MakeDiscountDetailTable(true);
+    Table& m = *MasterDataSet();
+    m.afterScroll.add([this](Table&) { syncDetails(); });
+    m.afterPost.add([this](Table&) { syncDetails(); });
+    m.afterDelete.add([this](Table&) { syncDetails(); });
+}
+
+DiscountBatchEntryController::~DiscountBatchEntryController() = default;
+
+void DiscountBatchEntryController::Create()
+{
+    PickingEntryController::Create();
+    m_notes->open();
+    m_repayments->open();
+    syncDetails();
+}
+
+void DiscountBatchEntryController::Destroy()
+{
+    m_notes->close();
+    m_repayments->close();
+    PickingEntryController::Destroy();
+}
+
+void DiscountBatchEntryController::syncDetails()
+{
+    // Without a batch (also while a new one is typed) the range is on
+    // nothing: no rows rather than all of them.
+    const bool none = !MasterDataSet()->hasRecord() || State() == StNew;
+    const QVariant batch = none ? QVariant() : QVariant(CurrentBatch());
+    for (Table* t : {m_notes.get(), m_repayments.get()})
+        if (t->isOpen())
+            t->setRange({batch}, {batch});
+}
+
+void DiscountBatchEntryController::RefreshDetails()
+{
+    for (Table* t : {m_notes.get(), m_repayments.get()})
+        if (t->isOpen())
+            t->refresh();
+    syncDetails();
 }
 
 QString DiscountBatchEntryController::CurrentBatch()
@@ -122,6 +182,7 @@ bool DiscountBatchEntryController::CanDoAction(int action)
 void DiscountBatchEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
+    syncDetails();
     RequestFocusFor(state, kBatchNo, QStringLiteral("REC1_DA"));
 }
 
@@ -158,9 +219,11 @@ int DiscountBatchEntryController::Transfer()
         n = TransferDiscountToVouchers(CurrentBatch());
     } catch (...) {
         MasterDataSet()->refresh();
+        RefreshDetails();
         throw;
     }
     MasterDataSet()->refresh();
+    RefreshDetails();
     return n;
 }
 
@@ -174,6 +237,7 @@ bool DiscountBatchEntryController::Renumber(const QString& newNumber)
     Table& m = *MasterDataSet();
     m.refresh();
     m.locate(kBatchNo, now);
+    RefreshDetails();
     return true;
 }
 
@@ -182,19 +246,7 @@ bool DiscountBatchEntryController::Renumber(const QString& newNumber)
 DiscountDetailEntryController::DiscountDetailEntryController(bool repayments, const QString& batchNo, QObject* parent)
     : PickingEntryController(parent), m_repayments(repayments), m_batch(batchNo.trimmed())
 {
-    auto t = std::make_unique<Table>(DataDatabase().get(), repayments ? QStringLiteral("ACCK3") : QStringLiteral("ACCK2"));
-    const QList<std::pair<QString, QString>> labels =
-        repayments ? QList<std::pair<QString, QString>>{{QStringLiteral("RET_DA"), QStringLiteral("还 款 日")},
-                                                        {QStringLiteral("RET_AMT1"), QStringLiteral("还款金额")},
-                                                        {QStringLiteral("PAS_INT"), QStringLiteral("贴 现 息")},
-                                                        {QStringLiteral("RET_AMT2"), QStringLiteral("二成余额")},
-                                                        {QStringLiteral("RET_NO"), QStringLiteral("对应凭证")}}
-                   : QList<std::pair<QString, QString>>{{kTicket, QStringLiteral("支票号码")},
-                                                        {QStringLiteral("TIC_AMT"), QStringLiteral("票面金额")},
-                                                        {QStringLiteral("DUE_DA"), QStringLiteral("到期日")}};
-    for (const auto& [f, l] : labels)
-        t->field(f).props().displayLabel = l;
-    t->afterOpen.add([](Table& d) { SetupFieldFormats(d, true); });
+    auto t = MakeDiscountDetailTable(repayments);
     const QString batch = m_batch;
     t->beforeOpen.add([batch](Table& d) { d.setRange({batch}, {batch}); });
     SetMasterDataSet(std::move(t));
@@ -259,6 +311,32 @@ void DiscountDetailEntryController::takeNote(Field& field, const QString& ticket
     b.setValue(QStringLiteral("DUE_DA"), v("DUE_DA"));
 }
 
+LookupRequest DiscountDetailEntryController::noteRequest(const QString& ticket) const
+{
+    LookupRequest r;
+    r.tableName = QStringLiteral("CKREC");
+    r.keyField = kTicket;
+    r.columns = QStringLiteral("TICKET;TIC_AMT;DUE_DA");
+    r.captions = QStringLiteral("支票号码;票面金额;到期日");
+    r.title = QStringLiteral("挑选贴现支票");
+    r.label = QStringLiteral("支票号码");
+    r.text = ticket;
+    r.always = true;
+    return r;
+}
+
+bool DiscountDetailEntryController::PickNote()
+{
+    if (m_repayments || !IsEditing())
+        return false;
+    Field f = Buffer().field(kTicket);
+    const std::optional<QString> picked = Pick(noteRequest(trimRight(f.asString()).trimmed()));
+    if (!picked || picked->trimmed().isEmpty())
+        return false;
+    takeNote(f, picked->trimmed());
+    return true;
+}
+
 void DiscountDetailEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
@@ -270,16 +348,7 @@ void DiscountDetailEntryController::SetFieldText(Field& field, const QString& te
             return;
         }
         field.setValue(ticket);
-        LookupRequest r;
-        r.tableName = QStringLiteral("CKREC");
-        r.keyField = kTicket;
-        r.columns = QStringLiteral("TICKET;TIC_AMT;DUE_DA");
-        r.captions = QStringLiteral("支票号码;票面金额;到期日");
-        r.title = QStringLiteral("挑选贴现支票");
-        r.label = QStringLiteral("支票号码");
-        r.text = ticket;
-        r.always = true;
-        const std::optional<QString> picked = Pick(r);
+        const std::optional<QString> picked = Pick(noteRequest(ticket));
         if (!picked || picked->trimmed().isEmpty() || picked->trimmed() == ticket)
             Abort();
         takeNote(field, picked->trimmed());

@@ -5,8 +5,12 @@
 #include "masterdata/PickingEntry.h"
 
 #include <QString>
+#include <memory>
 
 namespace qw {
+
+// A batch's notes (ACCK2) or repayments (ACCK3) with their captions and formats.
+std::unique_ptr<Table> MakeDiscountDetailTable(bool repayments);
 
 enum DiscountAction : int {
     ActDiscountNotes = 12,        // 支票
@@ -19,7 +23,14 @@ class DiscountBatchEntryController : public PickingEntryController {
     Q_OBJECT
 public:
     explicit DiscountBatchEntryController(QObject* parent = nullptr);
+    ~DiscountBatchEntryController() override;
     QString CurrentBatch();
+    // The notes and the repayments of the current batch; they follow it.
+    Table& Notes() { return *m_notes; }
+    Table& Repayments() { return *m_repayments; }
+    void RefreshDetails();
+    void Create() override;
+    void Destroy() override;
     // A non-empty table and the right; refused silently when empty.
     bool CanRunAction(int action);
     int Transfer();
@@ -31,6 +42,11 @@ protected:
     void StateChanged(int state) override;
     void SetFieldText(Field& field, const QString& text) override;
     LookupRequest FindRequest() override;
+
+private:
+    void syncDetails();
+    std::unique_ptr<Table> m_notes;
+    std::unique_ptr<Table> m_repayments;
 };
 
 // The notes (ACCK2) or the repayments (ACCK3) of one batch.
@@ -40,6 +56,9 @@ public:
     DiscountDetailEntryController(bool repayments, const QString& batchNo, QObject* parent = nullptr);
     bool Repayments() const { return m_repayments; }
     const QString& BatchNo() const { return m_batch; }
+    // The note button: the list of the notes receivable from the typed
+    // number; a choice fills the row. False when nothing was chosen.
+    bool PickNote();
 
 protected:
     bool CanDoAction(int action) override;
@@ -49,6 +68,7 @@ protected:
 
 private:
     void takeNote(Field& field, const QString& ticket);
+    LookupRequest noteRequest(const QString& ticket) const;
     bool m_repayments;
     QString m_batch;
 };

@@ -15,6 +15,14 @@
 
 namespace qw {
 
+void SetupNoteFieldFormats(Table& d)
+{
+    SetupFieldFormats(d, true);
+    for (int i = 0; i < d.fieldCount(); ++i)
+        if (d.field(i).dataType() == FieldType::Currency)
+            SetAmountFieldFormat(d.field(i), AmountDecimals, 8);
+}
+
 namespace {
 
 const QString kTicket = QStringLiteral("TICKET");
@@ -98,7 +106,17 @@ NoteEntryController::NoteEntryController(NoteSide side, QObject* parent)
     }
     for (const auto& [f, l] : labels)
         t->field(f).props().displayLabel = l;
-    t->afterOpen.add([](Table& d) { SetupFieldFormats(d, true); });
+    // The void flag reads as words, also while the note is edited.
+    const auto voidWords = [](Table& d) {
+        d.field(QStringLiteral("DEL_FLAG")).props().getText = [](const Field& f) {
+            return f.asBoolean() ? QStringLiteral("作废") : QStringLiteral("正常");
+        };
+    };
+    t->afterOpen.add([voidWords](Table& d) {
+        SetupNoteFieldFormats(d);
+        voidWords(d);
+    });
+    Buffer().afterOpen.add(voidWords);
     SetMasterDataSet(std::move(t));
     SetBaseCaption(m_k.caption);
     RightCode = m_k.rightCode;
@@ -469,7 +487,7 @@ NoteSlipEntryController::NoteSlipEntryController(NoteSide side, const QString& t
     t->field(QStringLiteral("TOTAL")).props().displayLabel = QStringLiteral("交易金额");
     t->field(QStringLiteral("USERNAME")).props().displayLabel = QStringLiteral("原建档者");
     t->field(QStringLiteral("CRE_DA")).props().displayLabel = QStringLiteral("建档日");
-    t->afterOpen.add([](Table& d) { SetupFieldFormats(d, true); });
+    t->afterOpen.add([](Table& d) { SetupNoteFieldFormats(d); });
     const QString ticketValue = m_ticket;
     t->beforeOpen.add([ticketValue](Table& d) { d.setRange({ticketValue}, {ticketValue}); });
     SetMasterDataSet(std::move(t));

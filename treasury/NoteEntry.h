@@ -16,6 +16,10 @@
 
 namespace qw {
 
+// The date and amount formats and text handlers of the note and discount
+// tables: amounts with the year's decimals.
+void SetupNoteFieldFormats(Table& dataset);
+
 enum NoteAction : int {
     ActNoteVoid = 12,       // 作废
     ActNoteSlips = 13,      // 出货 / 进货

@@ -4,6 +4,7 @@
 #include "frame/DataSource.h"
 #include "frame/UiPort.h"
 #include "frame/windows/ActionGuard.h"
+#include "frame/windows/CodeChoiceControls.h"
 #include "frame/windows/DataControls.h"
 #include "frame/windows/TableGridModel.h"
 #include "treasury/TNoteDialogsDlg.h"
@@ -47,9 +48,18 @@ TNoteEntryFm::TNoteEntryFm(NoteEntryController* controller, const QString& capti
         addEdit(QStringLiteral("贴  现  额"), QStringLiteral("PAS_AMT"), row, 0);
         addEdit(QStringLiteral("贴  现  息"), QStringLiteral("PAS_INT"), row++, 1);
     }
-    addEdit(QStringLiteral("票据状态"), QStringLiteral("STATUS"), row, 0);
-    addEdit(QStringLiteral("作废状态"), QStringLiteral("DEL_FLAG"), row++, 1, true);
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), row++, 0, true);
+    StatusGroup = new QwDBRadioGroup(
+        QStringLiteral("票据状态"),
+        r ? NumberedTexts({QStringLiteral("未兑"), QStringLiteral("托兑"), QStringLiteral("现兑"), QStringLiteral("退票"),
+                           QStringLiteral("贴现")},
+                          0)
+          : QList<CodeChoice>{{0, QStringLiteral("未兑")}, {1, QStringLiteral("已兑")}, {3, QStringLiteral("退票")}},
+        EditPanel);
+    StatusGroup->setObjectName(QStringLiteral("STATUS"));
+    m_edits->addWidget(StatusGroup, row++, 0, 1, 4);
+    bindControl(StatusGroup, QStringLiteral("STATUS"));
+    addEdit(QStringLiteral("作废状态"), QStringLiteral("DEL_FLAG"), row, 0, true);
+    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), row++, 1, true);
     m_edits->setRowStretch(row, 1);
 
     // 作废 takes the delete key: deleting goes through its dialog.

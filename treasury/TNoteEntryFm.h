@@ -14,6 +14,7 @@ namespace qw {
 
 class TableGridModel;
 class DataSource;
+class QwDBRadioGroup;
 
 class TNoteEntryFm : public TPickingEntryFm {
     Q_OBJECT
@@ -26,6 +27,7 @@ public:
     QAction* StateAc = nullptr;      // 票态 (F8)
     QAction* DiscardAc = nullptr;    // 作废 (F4)
     QAction* BatchAc = nullptr;      // 集兑 (F9)
+    QwDBRadioGroup* StatusGroup = nullptr;
 
 protected:
     bool FindAcExecute() override;

@@ -5,6 +5,7 @@
 // Header only: it names window classes, so only window code includes it.
 #include "masterdata/MasterDataCommands.h"
 #include "treasury/NoteLineRecords.h"
+#include "treasury/TACCK1Fm.h"
 #include "treasury/TNoteEntryFm.h"
 
 namespace qw {
@@ -15,6 +16,8 @@ inline void registerTreasuryCommands(const std::function<void(const WindowComman
          QStringLiteral("TCKRECFm"), [](QWidget* p) -> QWidget* { return new TCKRECFm(p); }});
     add({QStringLiteral("CKPAYAc"), 30, QStringLiteral("030"), QStringLiteral("&B 应付票据建档"),
          QStringLiteral("TCKPAYFm"), [](QWidget* p) -> QWidget* { return new TCKPAYFm(p); }});
+    add({QStringLiteral("Acck1Ac"), 48, QStringLiteral("048"), QStringLiteral("&L 票据贴现作业"),
+         QStringLiteral("TACCK1Fm"), [](QWidget* p) -> QWidget* { return new TACCK1Fm(p); }});
     // A note line of a voucher opens the note window modally on its note.
     InstallNoteLineRecords([](NoteEntryController* c) {
         TNoteEntryFm* w = c->Tables().receivable() ? static_cast<TNoteEntryFm*>(new TCKRECFm(nullptr, c, true))

@@ -1,0 +1,288 @@
+// The note and discount windows over their controllers: the commands open
+// them under the menu's right codes, the state group stores the state's code,
+// the batch window's two grids follow the current batch and show what the
+// transfer and the detail windows wrote, and the renumber dialog keeps a
+// taken number.
+#include "frame/CommandTable.h"
+#include "frame/Globals.h"
+#include "frame/windows/CodeChoiceControls.h"
+#include "frame/windows/TableGridModel.h"
+#include "support_notefixture.h"
+#include "treasury/NoteDiscounting.h"
+#include "treasury/TACCK1Fm.h"
+#include "treasury/TNoteDialogsDlg.h"
+#include "treasury/TreasuryCommands.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace qw;
+using namespace notetest;
+
+namespace {
+
+template <class T>
+T* child(QWidget* w, const QString& name)
+{
+    T* c = w->findChild<T*>(name);
+    if (!c)
+        qWarning("no control %s", qPrintable(name));
+    return c;
+}
+
+void typeInto(QWidget* w, const QString& field, const QString& text)
+{
+    auto* e = child<QLineEdit>(w, field);
+    QVERIFY(e);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+}
+
+QStringList column(QTableView* grid, int col)
+{
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << grid->model()->index(r, col).data().toString().trimmed();
+    return out;
+}
+
+} // namespace
+
+class TstNoteWindows : public NoteCase {
+    Q_OBJECT
+
+    void addBatch(const QString& no, const QVariantMap& extra = {})
+    {
+        QVariantMap m{{"CK1_NO", no}, {"REC1_DA", QDate(2026, 3, 1)}, {"REC2_DA", QDate(2026, 3, 3)},
+                      {"PAS_AMT", 800}, {"SBJ_NO", "110201"}};
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+            m.insert(it.key(), it.value());
+        InsertRow(db, "ACCK1", m);
+    }
+    void addBatchNote(const QString& batch, int item, const QString& ticket, double amount, const QDate& due)
+    {
+        InsertRow(db, "ACCK2", {{"CK1_NO", batch}, {"ITEM", item}, {"TICKET", ticket}, {"TIC_AMT", amount}, {"DUE_DA", due}});
+    }
+
+private Q_SLOTS:
+    void init() { openBooks(); }
+    void cleanup() { closeBooks(); }
+
+    void commandsOpenTheirWindows_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("receivable notes") << "CKRECAc" << "应收票据";
+        QTest::newRow("payable notes") << "CKPAYAc" << "应付票据";
+        QTest::newRow("discounting") << "Acck1Ac" << "票据贴现作业";
+    }
+    void commandsOpenTheirWindows()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, caption);
+        QList<WindowCommand> list;
+        registerTreasuryCommands([&](const WindowCommand& c) { list.append(c); });
+        const auto it = std::find_if(list.begin(), list.end(), [&](const WindowCommand& c) { return c.command == command; });
+        QVERIFY(it != list.end());
+        // The menu's row and the window agree on number, right and target.
+        const CommandRow* row = FindCommand(command);
+        QVERIFY(row);
+        QCOMPARE(CommandRight(*row), it->rightCode);
+        QCOMPARE(QString::fromUtf8(row->target), it->target);
+        std::unique_ptr<QWidget> w(it->create(nullptr));
+        QCOMPARE(QString(w->metaObject()->className()), "qw::" + it->target);
+        QCOMPARE(w->windowTitle(), caption + "[浏览中]");
+    }
+
+    // The group shows the stored state and stores the code of the choice:
+    // payable notes have no state 2, so their third choice is 3.
+    void stateGroupStoresTheCode_data()
+    {
+        QTest::addColumn<bool>("receivable");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("texts");
+        const QStringList rec{"未兑", "托兑", "现兑", "退票", "贴现"};
+        const QStringList pay{"未兑", "已兑", "退票"};
+        QTest::newRow("receivable 贴现") << true << 4 << 4 << rec;
+        QTest::newRow("receivable 托兑") << true << 1 << 1 << rec;
+        QTest::newRow("payable 退票") << false << 2 << 3 << pay;
+        QTest::newRow("payable 已兑") << false << 1 << 1 << pay;
+    }
+    void stateGroupStoresTheCode()
+    {
+        QFETCH(bool, receivable);
+        QFETCH(int, button);
+        QFETCH(int, code);
+        QFETCH(QStringList, texts);
+        if (receivable)
+            addNoteRec("N1", 100, QDate(2026, 3, 1), QDate(2026, 5, 1), {{"STATUS", 3}, {"DEL_FLAG", true}});
+        else
+            addNotePay("N1", 100, QDate(2026, 3, 1), QDate(2026, 5, 1), {{"STATUS", 3}, {"DEL_FLAG", true}});
+        std::unique_ptr<TNoteEntryFm> w(receivable ? static_cast<TNoteEntryFm*>(new TCKRECFm)
+                                                   : static_cast<TNoteEntryFm*>(new TCKPAYFm));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QList<QAbstractButton*> buttons = w->StatusGroup->findChildren<QAbstractButton*>();
+        QStringList shown;
+        for (QAbstractButton* b : buttons)
+            shown << b->text();
+        QCOMPARE(shown, texts);
+        QVERIFY(buttons[texts.indexOf("退票")]->isChecked());
+        QVERIFY(!w->StatusGroup->isEnabled());
+        QCOMPARE(child<QLineEdit>(w.get(), "DEL_FLAG")->text(), QString("作废"));
+        w->EditAc->trigger();
+        QVERIFY(w->StatusGroup->isEnabled());
+        buttons[button]->click();
+        QCOMPARE(w->note()->Buffer().field("STATUS").asInteger(), code);
+        QVERIFY(buttons[button]->isChecked());
+        port->answer(1);
+        w->CancelAc->trigger();
+        QCOMPARE(note(receivable, "N1").value("STATUS").toInt(), 3);
+    }
+
+    // A batch typed into the window is saved; the grids of notes and
+    // repayments follow the batch that is current, and the actions work
+    // only while browsing.
+    void batchWindowFollowsTheCurrentBatch()
+    {
+        addBatch("A");
+        addBatch("B");
+        addBatchNote("A", 1, "A1", 100, QDate(2026, 5, 1));
+        addBatchNote("A", 2, "A2", 200, QDate(2026, 5, 2));
+        addBatchNote("B", 1, "B1", 300, QDate(2026, 6, 1));
+        InsertRow(db, "ACCK3", {{"CK1_NO", "B"}, {"ITEM", 1}, {"RET_DA", QDate(2026, 6, 1)}, {"RET_AMT2", 50}});
+        TACCK1Fm w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.batch()->CurrentBatch(), QString("B"));
+        QCOMPARE(column(w.DBGrid3, 0), QStringList({"B1"}));
+        QCOMPARE(column(w.DBGrid2, 3), QStringList({"50.00"}));
+        w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(0, 0));
+        QCOMPARE(w.batch()->CurrentBatch(), QString("A"));
+        QCOMPARE(column(w.DBGrid3, 0), QStringList({"A1", "A2"}));
+        QCOMPARE(w.DBGrid2->model()->rowCount(), 0);
+
+        w.NewAC->trigger();
+        QVERIFY(!w.TransferAc->isEnabled());
+        QVERIFY(!w.DBGrid3->isEnabled());
+        QCOMPARE(w.DBGrid3->model()->rowCount(), 0);
+        typeInto(&w, "CK1_NO", "C");
+        typeInto(&w, "REC1_DA", "2026/03/05");
+        typeInto(&w, "REC2_DA", "2026/03/06");
+        typeInto(&w, "PAS_AMT", "900");
+        typeInto(&w, "SBJ_NO", "110202");
+        typeInto(&w, "REC1_NO", "12ab3");
+        w.SaveAc->trigger();
+        QCOMPARE(w.windowTitle(), QString("票据贴现作业[浏览中]"));
+        const ResultSet rs = Query(db, "ACCK1").where(Cond::eq("CK1_NO", "C")).exec();
+        QCOMPARE(rs.size(), 1);
+        QCOMPARE(rs.value(0, "REC1_DA").toDate(), QDate(2026, 3, 5));
+        QCOMPARE(rs.text(0, "SBJ_NO"), QString("110202"));
+        QCOMPARE(rs.text(0, "REC1_NO"), QString("123"));   // digits only
+        QCOMPARE(rs.text(0, "USERNAME"), QString("CLERK"));
+        QVERIFY(w.TransferAc->isEnabled());
+        QCOMPARE(w.DBGrid3->model()->rowCount(), 0);
+
+        // A batch with notes is not deleted.
+        w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(0, 0));
+        w.DeleteAc->trigger();
+        QCOMPARE(port->lastMessage(), QString("错误：此记录有支票或还款记录，不能删除  "));
+        QCOMPARE(count("ACCK1"), 3);
+    }
+
+    // The transfer from the window writes the vouchers and the grids show
+    // the repayment's voucher at once.
+    void transferShowsTheVoucherInTheGrid()
+    {
+        addNoteRec("A1", 100, QDate(2026, 1, 5), QDate(2026, 5, 1));
+        addBatch("A", {{"PAS_AMT", 80}});
+        addBatchNote("A", 1, "A1", 100, QDate(2026, 5, 1));
+        InsertRow(db, "ACCK3", {{"CK1_NO", "A"}, {"ITEM", 1}, {"RET_DA", QDate(2026, 5, 1)}, {"RET_AMT1", 80},
+                                {"PAS_INT", 2}, {"RET_AMT2", 18}});
+        TACCK1Fm w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(column(w.DBGrid2, 4), QStringList({""}));
+        port->answer(1);
+        w.TransferAc->trigger();
+        QCOMPARE(port->lastMessage(), QString("共传输至凭证计 3 笔."));
+        const QString ret = Query(db, "ACCK3").select({"RET_NO"}).scalar().toString();
+        QVERIFY(!ret.isEmpty());
+        QCOMPARE(column(w.DBGrid2, 4), QStringList({ret}));
+        QCOMPARE(child<QLineEdit>(&w, "REC1_NO")->text().trimmed(),
+                 Query(db, "ACCK1").select({"REC1_NO"}).scalar().toString());
+        QCOMPARE(ledgerCheck(), QString());
+    }
+
+    // The notes window of a batch: a typed number of a note takes its amount
+    // and due date, the note button takes the chosen note, rows are numbered
+    // on within the batch.
+    void batchNotesTakeTheNote()
+    {
+        addNoteRec("N1", 100, QDate(2026, 1, 5), QDate(2026, 5, 1));
+        addNoteRec("N2", 250, QDate(2026, 1, 5), QDate(2026, 6, 9));
+        addBatch("A");
+        addBatchNote("A", 4, "OLD", 1, QDate(2026, 5, 1));
+        TACCK2Fm w("A", 3);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_COMPARE(w.detail()->State(), int(StNew));
+        QCOMPARE(w.windowTitle(), QString("A --- 贴现支票[新增中]"));
+        QVERIFY(w.bbtnTicket->isEnabled());
+        typeInto(&w, "TICKET", "N1");
+        w.SaveAc->trigger();
+        QCOMPARE(w.detail()->State(), int(StBrowse));
+        QVERIFY(!w.bbtnTicket->isEnabled());
+        ResultSet rs = Query(db, "ACCK2").where(Cond::eq("TICKET", "N1")).exec();
+        QCOMPARE(rs.size(), 1);
+        QCOMPARE(rs.text(0, "CK1_NO"), QString("A"));
+        QCOMPARE(rs.number(0, "ITEM"), 5.0);
+        QCOMPARE(rs.number(0, "TIC_AMT"), 100.0);
+        QCOMPARE(rs.value(0, "DUE_DA").toDate(), QDate(2026, 5, 1));
+
+        w.NewAC->trigger();
+        w.detail()->Picker = [](const LookupRequest& r) -> std::optional<QString> {
+            return r.tableName == "CKREC" ? std::optional<QString>("N2") : std::nullopt;
+        };
+        w.bbtnTicket->click();
+        QCOMPARE(child<QLineEdit>(&w, "TIC_AMT")->text(), QString("250.00"));
+        w.SaveAc->trigger();
+        rs = Query(db, "ACCK2").where(Cond::eq("TICKET", "N2")).exec();
+        QCOMPARE(rs.size(), 1);
+        QCOMPARE(rs.number(0, "ITEM"), 6.0);
+        QCOMPARE(rs.value(0, "DUE_DA").toDate(), QDate(2026, 6, 9));
+        QCOMPARE(w.gridModel()->rowCount(), 3);
+    }
+
+    // Renaming to a number another batch holds keeps the dialog open with
+    // the focus in the edit; a free number closes it.
+    void renumberDialogKeepsATakenNumber()
+    {
+        addBatch("OLD");
+        addBatch("TAKEN");
+        QWidget host;
+        TChgCk1DFm d("OLD", 10, [](const QString& t) { return IsDiscountBatchNumberFree(t, "OLD"); }, &host);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(d.mked01->maxLength(), 10);
+        d.mked01->setFocus();
+        d.mked01->selectAll();
+        QTest::keyClicks(d.mked01, "TAKEN");
+        d.bbtnOK->click();
+        QVERIFY(d.isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.mked01));
+        d.mked01->selectAll();
+        QTest::keyClicks(d.mked01, "NEW");
+        d.bbtnOK->click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+};
+
+QTEST_MAIN(TstNoteWindows)
+#include "tst_notewindows.moc"
