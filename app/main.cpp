@@ -1,4 +1,5 @@
 // Start-up and shutdown of the program.
+#include "assets/AssetCommands.h"
 #include "frame/AppConstants.h"
 #include "frame/AppErrors.h"
 #include "frame/AppHooks.h"
@@ -68,6 +69,7 @@ void RegisterCommandTargets()
     registerLedgerReportCommands(add);
     registerVoucherCommands(add);
     registerTreasuryCommands(add);
+    registerAssetCommands(add);
     // The description dialogs that voucher lines open by their account role.
     InstallVoucherLineDialogs();
     const QStringList missing = MissingCommandTargets();

@@ -1,0 +1,160 @@
+#include "assets/AssetClassEntry.h"
+
+#include "assets/AssetRecords.h"
+#include "frame/Accounts.h"
+#include "frame/PickerHooks.h"
+#include "frame/RecordLocks.h"
+#include "frame/SharedLookups.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+
+namespace qw {
+
+namespace {
+
+const QString kCost = QStringLiteral("SBJ_NO1");
+const QString kCostLabel = QStringLiteral("固定资产科目");
+
+void addAccountNames(Table& t)
+{
+    for (int i = 1; i <= 3; ++i) {
+        const QString account = QStringLiteral("SBJ_NO%1").arg(i);
+        t.addCalcField({QStringLiteral("SBJ_NAME%1").arg(i), FieldType::String, 24}, [account](Table& row) -> QVariant {
+            const QString no = row.field(account).asString().trimmed();
+            if (no.isEmpty())
+                return QString();
+            return Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
+                .select({QStringLiteral("SBJ_NAME")})
+                .where(Cond::eq(QStringLiteral("SBJ_NO"), no))
+                .scalar()
+                .toString();
+        });
+    }
+}
+
+void maskAccounts(Table& t)
+{
+    for (const QString& f : AssetClassEntryController::AccountFields())
+        SetAccountFieldMask(t.field(f));
+}
+
+} // namespace
+
+const QStringList& AssetClassEntryController::AccountFields()
+{
+    static const QStringList fields{QStringLiteral("SBJ_NO1"), QStringLiteral("SBJ_NO2"), QStringLiteral("SBJ_NO3")};
+    return fields;
+}
+
+AssetClassEntryController::AssetClassEntryController(QObject* parent) : PickingEntryController(parent)
+{
+    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("FXCLA"));
+    const std::pair<const char*, const char*> labels[] = {{"SBJ_NO1", "固定资产科目"}, {"SBJ_NO2", "累计折旧科目"},
+                                                          {"SBJ_NO3", "资产折旧科目"}, {"USERNAME", "原建档者"}};
+    for (const auto& [f, l] : labels)
+        t->field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
+    addAccountNames(*t);
+    t->afterOpen.add([](Table& x) { maskAccounts(x); });
+    // Voucher lines tell asset lines by the classes' cost accounts.
+    t->afterPost.add([](Table&) { DiscardParamAccounts(); });
+    t->afterDelete.add([](Table&) { DiscardParamAccounts(); });
+    SetMasterDataSet(std::move(t));
+    addAccountNames(Buffer());
+    Buffer().afterOpen.add([](Table& x) { maskAccounts(x); });
+    SetBaseCaption(WindowCaption());
+    RightCode = QStringLiteral("033");
+    StateRights[ActNew] = 115;
+    StateRights[ActEdit] = 116;
+    StateRights[ActDelete] = 117;
+    StateRights[ActFind] = 118;
+    SetTextFieldList = QStringLiteral("SBJ_NO1;SBJ_NO2;SBJ_NO3");
+}
+
+bool AssetClassEntryController::isListedClass()
+{
+    Table* t = MasterDataSet();
+    return t->hasRecord() && t->field(kCost).asString().trimmed() == kListedAssetClass;
+}
+
+bool AssetClassEntryController::CanDoAction(int action)
+{
+    switch (action) {
+    case ActDelete:
+    case ActEdit:
+        if (!CheckStateRight(action))
+            return false;
+        if (MasterDataSet()->isEmpty())
+            ShowMsg(action == ActDelete ? QStringLiteral("尚无纪录可删除  ") : QStringLiteral("尚无纪录可修改  "), 1);
+        // Listed assets are kept for control only: their class stays as it is.
+        if (isListedClass())
+            ShowMsg(QStringLiteral("列管资产，不得更改  "), 1);
+        if (action == ActDelete)
+            return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
+        return true;
+    case ActSave: {
+        // Fields never typed into are checked too.
+        Table& b = Buffer();
+        for (const QString& f : AccountFields()) {
+            Field fld = b.field(f);
+            if (view())
+                view()->focusDataEdit(f);
+            SetFieldText(fld, fld.asString().trimmed());
+        }
+        return true;
+    }
+    default:
+        return MasterDataCanDoAction(action);
+    }
+}
+
+void AssetClassEntryController::StateChanged(int state)
+{
+    PickingEntryController::StateChanged(state);
+    RequestFocusFor(state, kCost, QStringLiteral("SBJ_NO2"));
+}
+
+void AssetClassEntryController::SetFieldText(Field& field, const QString& text)
+{
+    const QString name = field.fieldName();
+    if (!AccountFields().contains(name, Qt::CaseInsensitive)) {
+        PickingEntryController::SetFieldText(field, text);
+        return;
+    }
+    const QString typed = AccountNoFromText(text);
+    field.assignText(typed);
+    // A class may go without depreciation accounts: its assets are then
+    // never depreciated.
+    if (typed.isEmpty() && name.compare(kCost, Qt::CaseInsensitive) != 0)
+        return;
+    if (typed.size() <= 3 || !CheckAccount(typed, QString(), QString(), 0, false, false)) {
+        const std::optional<QString> picked =
+            Pickers.pickAccount ? Pickers.pickAccount(typed, true) : std::optional<QString>();
+        if (!picked || picked->trimmed().isEmpty())
+            ErrorFocus(name);
+        field.assignText(picked->trimmed());
+    }
+    if (name.compare(kCost, Qt::CaseInsensitive) == 0)
+        RequireKeyFree(kCost, kCostLabel, field.asString());
+}
+
+bool AssetClassEntryController::PickAccountFor(const QString& fieldName)
+{
+    if (!IsEditing() || !Pickers.pickAccount)
+        return false;
+    if (fieldName.compare(kCost, Qt::CaseInsensitive) == 0 && State() != StNew)
+        return false;
+    Field f = DS().table()->field(fieldName);
+    const std::optional<QString> picked = Pickers.pickAccount(f.asString().trimmed(), true);
+    if (!picked)
+        return false;
+    SetFieldText(f, *picked);
+    return true;
+}
+
+LookupRequest AssetClassEntryController::FindRequest()
+{
+    return MasterLookup(QStringLiteral("FXCLA"), kCost, QStringLiteral("SBJ_NO1;SBJ_NAME1"),
+                        QStringLiteral("固定资产科目;科目名称"), QStringLiteral("挑选固定资产科目"), kCostLabel);
+}
+
+} // namespace qw

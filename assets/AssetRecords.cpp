@@ -1,0 +1,262 @@
+#include "assets/AssetRecords.h"
+
+#include "frame/Amounts.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/DbcsText.h"
+#include "frame/Globals.h"
+#include "frame/RecordLocks.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+
+namespace qw {
+
+namespace {
+
+const QString kRegister = QStringLiteral("FXFIX");
+const QString kFixNo = QStringLiteral("FIX_NO");
+const QString kFixEno = QStringLiteral("FIX_ENO");
+
+// Numbers as plain text: no grouping, no trailing zeros.
+QString plainNumber(double v)
+{
+    QString s = QString::number(v, 'f', 6);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
+int intOf(const QVariant& v)
+{
+    return v.isNull() ? 0 : v.toInt();
+}
+
+} // namespace
+
+QString DepreciationField(int month)
+{
+    return QStringLiteral("D_AMT%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+QString DepreciationVoucherField(int month)
+{
+    return QStringLiteral("JRN_NO%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+const QStringList& AssetStatusTexts()
+{
+    static const QStringList texts{QStringLiteral("使用中"), QStringLiteral("闲置"), QStringLiteral("报废"),
+                                   QStringLiteral("出售"), QStringLiteral("其它资产")};
+    return texts;
+}
+
+bool StatusEndsDepreciation(const QString& status)
+{
+    const QString s = status.trimmed();
+    return s == kStatusScrapped || s == kStatusSold;
+}
+
+double AssetRecord::depreciated() const
+{
+    double sum = 0;
+    for (double m : months)
+        sum += m;
+    return sum;
+}
+
+double AssetRecord::undepreciated() const
+{
+    return cost + improvements - salvage - depreciated();
+}
+
+double AssetRecord::depreciatedBefore(int month) const
+{
+    double sum = 0;
+    for (int i = 0; i < month && i < 13; ++i)
+        sum += months[size_t(i)];
+    return sum;
+}
+
+std::vector<AssetRecord> ReadAssetRegister(const std::shared_ptr<Database>& db, const Cond& where)
+{
+    const ResultSet rs = Query(db, kRegister).where(where).orderBy(kFixNo).orderBy(kFixEno).exec();
+    std::vector<int> month(13), voucher(13);
+    for (int m = 0; m <= 12; ++m) {
+        month[size_t(m)] = rs.columnIndex(DepreciationField(m));
+        voucher[size_t(m)] = m == 0 ? -1 : rs.columnIndex(DepreciationVoucherField(m));
+    }
+    std::vector<AssetRecord> out;
+    out.reserve(size_t(rs.size()));
+    for (int i = 0; i < rs.size(); ++i) {
+        AssetRecord a;
+        a.fixNo = rs.text(i, kFixNo);
+        a.fixEno = rs.text(i, kFixEno);
+        a.name = rs.text(i, QStringLiteral("FIX_NAME"));
+        a.account = rs.text(i, QStringLiteral("SBJ_NO")).trimmed();
+        a.department = rs.text(i, QStringLiteral("DEP_NO")).trimmed();
+        a.unit = rs.text(i, QStringLiteral("UNIT"));
+        a.status = rs.text(i, QStringLiteral("STATUS")).trimmed();
+        a.remark = rs.text(i, QStringLiteral("REMARK"));
+        a.acquired = rs.value(i, QStringLiteral("GAIN_DA")).toDate();
+        a.writtenOff = rs.value(i, QStringLiteral("CAN_DA")).toDate();
+        a.quantity = rs.number(i, QStringLiteral("QTY"));
+        a.rate = rs.number(i, QStringLiteral("RATE"));
+        a.cost = rs.number(i, QStringLiteral("O_AMT"));
+        a.improvements = rs.number(i, QStringLiteral("F_AMT"));
+        a.salvage = rs.number(i, QStringLiteral("P_AMT"));
+        a.lifeOld = intOf(rs.value(i, QStringLiteral("O_YEAR")));
+        a.lifeNew = intOf(rs.value(i, QStringLiteral("N_YEAR")));
+        a.life = intOf(rs.value(i, QStringLiteral("C_YEAR")));
+        for (int m = 0; m <= 12; ++m) {
+            a.months[size_t(m)] = rs.value(i, month[size_t(m)]).toDouble();
+            if (m > 0)
+                a.vouchers[size_t(m)] = rs.value(i, voucher[size_t(m)]).toString();
+        }
+        out.push_back(std::move(a));
+    }
+    return out;
+}
+
+double DepreciatedTotal(Table& row)
+{
+    double sum = 0;
+    for (int m = 0; m <= 12; ++m)
+        sum += row.field(DepreciationField(m)).asFloat();
+    return RoundAmount(AmountDecimals, sum);
+}
+
+double UndepreciatedValue(Table& row)
+{
+    const double v = row.field(QStringLiteral("O_AMT")).asFloat() + row.field(QStringLiteral("F_AMT")).asFloat()
+                   - row.field(QStringLiteral("P_AMT")).asFloat() - DepreciatedTotal(row);
+    return RoundAmount(AmountDecimals, v);
+}
+
+AssetClasses AssetClasses::load(const std::shared_ptr<Database>& db)
+{
+    AssetClasses out;
+    const ResultSet rs = Query(db, QStringLiteral("FXCLA")).exec();
+    for (int i = 0; i < rs.size(); ++i) {
+        AssetClass c;
+        c.cost = rs.text(i, QStringLiteral("SBJ_NO1")).trimmed();
+        c.accumulated = rs.text(i, QStringLiteral("SBJ_NO2")).trimmed();
+        c.expense = rs.text(i, QStringLiteral("SBJ_NO3")).trimmed();
+        if (!c.cost.isEmpty())
+            out.m_classes.insert(c.cost, c);
+    }
+    return out;
+}
+
+const AssetClass* AssetClasses::find(const QString& account) const
+{
+    const auto it = m_classes.constFind(account.trimmed());
+    return it == m_classes.constEnd() ? nullptr : &it.value();
+}
+
+DepreciationParams ReadDepreciationParams(const std::shared_ptr<Database>& db)
+{
+    DepreciationParams p;
+    const ResultSet rs =
+        Query(db, QStringLiteral("ACCPAR")).select({QStringLiteral("DISC_TYPE"), QStringLiteral("FIX_TL")}).limit(1).exec();
+    if (!rs.isEmpty()) {
+        p.method = intOf(rs.value(0, QStringLiteral("DISC_TYPE")));
+        p.skipAcquisitionMonth = rs.value(0, QStringLiteral("FIX_TL")).toBool();
+    }
+    p.decimals = AmountDecimals;
+    return p;
+}
+
+int MonthsSinceAcquisition(const QDate& acquired, const QDate& runMonth)
+{
+    return (runMonth.year() * 12 + runMonth.month()) - (acquired.year() * 12 + acquired.month()) + 1;
+}
+
+QString AssetKeyText(const QString& fixNo, const QString& fixEno)
+{
+    return DbcsFit(fixNo, 11) + DbcsFit(fixEno, 2);
+}
+
+QString AssetDescription(const QString& fixNo, const QString& fixEno, double quantity, double cost,
+                         const QDate& acquired)
+{
+    return AssetKeyText(fixNo, fixEno) + DbcsFit(plainNumber(quantity), 5) + DbcsFit(plainNumber(cost), 12)
+         + DbcsFit(acquired.isValid() ? FormatDateText(false, acquired) : QString(), 10);
+}
+
+QString AssetDescriptionOf(Table& row)
+{
+    return AssetDescription(row.field(kFixNo).asString(), row.field(kFixEno).asString(),
+                            row.field(QStringLiteral("QTY")).asFloat(), row.field(QStringLiteral("O_AMT")).asFloat(),
+                            row.field(QStringLiteral("GAIN_DA")).asDate());
+}
+
+QSet<QString> ExistingVouchers(const std::shared_ptr<Database>& db, const QSet<QString>& numbers)
+{
+    QSet<QString> out;
+    QVariantList chunk;
+    auto flush = [&] {
+        if (chunk.isEmpty())
+            return;
+        const ResultSet rs = Query(db, QStringLiteral("ACJRN"))
+                                 .select({QStringLiteral("JRN_NO")})
+                                 .where(Cond::in(QStringLiteral("JRN_NO"), chunk))
+                                 .exec();
+        for (int i = 0; i < rs.size(); ++i)
+            out.insert(rs.text(i, QStringLiteral("JRN_NO")).trimmed());
+        chunk.clear();
+    };
+    for (const QString& n : numbers) {
+        if (n.trimmed().isEmpty())
+            continue;
+        chunk.append(n.trimmed());
+        if (chunk.size() == 500)
+            flush();
+    }
+    flush();
+    return out;
+}
+
+bool MonthTransferred(const AssetRecord& asset, int month, const QSet<QString>& existingVouchers)
+{
+    const QString no = asset.vouchers[size_t(month)].trimmed();
+    return !no.isEmpty() && existingVouchers.contains(no);
+}
+
+QSet<QString> MonthVouchers(const std::shared_ptr<Database>& db, const std::vector<AssetRecord>& assets, int month)
+{
+    QSet<QString> numbers;
+    for (const AssetRecord& a : assets)
+        if (!a.vouchers[size_t(month)].trimmed().isEmpty())
+            numbers.insert(a.vouchers[size_t(month)].trimmed());
+    return ExistingVouchers(db, numbers);
+}
+
+bool CheckWriteOffDateText(const QString& text)
+{
+    return IsBlankDate(text) || ParseDateText(text, false).isValid();
+}
+
+void ChangeAssetStatus(const QString& fixNo, const QString& fixEno, const QString& status,
+                       const QString& writeOffText, const QString& remark)
+{
+    TablePtr t = OpenTable(kRegister);
+    if (!t->findKey({fixNo, fixEno}))
+        return;
+    EditWithRetry(*t);
+    try {
+        t->setValue(QStringLiteral("STATUS"), status);
+        t->setValue(QStringLiteral("USERNAME"), CurrentUserName);
+        const QDate d = IsBlankDate(writeOffText) ? QDate() : ParseDateText(writeOffText, true);
+        t->field(QStringLiteral("CAN_DA")).setAsDate(d);
+        t->setValue(QStringLiteral("REMARK"), remark);
+        t->post();
+    } catch (...) {
+        t->cancel();
+        throw;
+    }
+    CloseTable(t, true);
+}
+
+} // namespace qw

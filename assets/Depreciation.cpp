@@ -1,0 +1,287 @@
+#include "assets/Depreciation.h"
+
+#include "frame/Amounts.h"
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/Globals.h"
+#include "frame/RecordLocks.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+
+namespace qw {
+
+namespace {
+
+const QString kRegister = QStringLiteral("FXFIX");
+const QString kFixNo = QStringLiteral("FIX_NO");
+const QString kFixEno = QStringLiteral("FIX_ENO");
+// The continuation copies the register's first columns, FIX_NO to REMARK.
+constexpr int kCopiedColumns = 19;
+
+Cond keyOf(const AssetRecord& a)
+{
+    return Cond::eq(kFixNo, a.fixNo) && Cond::eq(kFixEno, a.fixEno);
+}
+
+QDate lastDayOf(int year, int month)
+{
+    return QDate(year, month, 1).addMonths(1).addDays(-1);
+}
+
+void requireMonth(int month)
+{
+    if (month < 1 || month > 12)
+        throw EAppErr(QStringLiteral("月份错误: %1").arg(month));
+}
+
+} // namespace
+
+QString AssetLabel(const AssetRecord& asset)
+{
+    return asset.fixNo.trimmed() + QLatin1Char('-') + asset.fixEno.trimmed();
+}
+
+QString AssetLabelList(const QStringList& labels, int shown)
+{
+    QString text = labels.mid(0, shown).join(QStringLiteral(", "));
+    if (labels.size() > shown)
+        text += QStringLiteral(" 等 %1 笔").arg(labels.size());
+    return text;
+}
+
+MonthDepreciation ComputeMonthDepreciation(const AssetRecord& a, const AssetClass* cls, int year, int month,
+                                           bool simple, const DepreciationParams& p)
+{
+    MonthDepreciation r;
+    const QDate first(year, month, 1);
+    const QDate last = lastDayOf(year, month);
+    if (a.writtenOff.isValid() && a.writtenOff < first) {
+        r.outcome = DepreciationOutcome::WrittenOff;
+        return r;
+    }
+    if (!a.acquired.isValid() || a.acquired > last) {
+        r.outcome = DepreciationOutcome::NotAcquired;
+        return r;
+    }
+    if (StatusEndsDepreciation(a.status)) {
+        r.outcome = DepreciationOutcome::Ended;
+        return r;
+    }
+    if (p.skipAcquisitionMonth && a.acquired >= first) {
+        r.outcome = DepreciationOutcome::AcquisitionMonth;
+        return r;
+    }
+    r.counted = true;
+    if (!cls || !cls->depreciates()) {
+        r.outcome = DepreciationOutcome::NoClass;
+        return r;
+    }
+    const int dec = p.decimals;
+    const double before = a.depreciatedBefore(month);
+    double base = 0;
+    double amount = 0;
+    if (!simple || p.method == 2) {
+        base = RoundAmount(dec, a.cost + a.improvements - before - (p.straightLine() ? a.salvage : 0.0));
+        if (base < 0)
+            base = 0;
+        if (!p.straightLine()) {
+            amount = RoundAmount(dec, a.rate * base / 1000.0 / 12.0);
+        } else {
+            const int n = MonthsSinceAcquisition(a.acquired, first);
+            const int remaining = a.life * 12 - n + 1 + (p.skipAcquisitionMonth ? 1 : 0);
+            amount = remaining > 0 ? RoundAmount(dec, base / remaining) : 0.0;
+        }
+    } else {
+        // The same amount every month; a record without a life has none.
+        if (a.life <= 0) {
+            r.outcome = DepreciationOutcome::NoLife;
+            return r;
+        }
+        base = RoundAmount(dec, a.cost + a.improvements - a.salvage - before);
+        amount = RoundAmount(dec, (a.cost + a.improvements - a.salvage) / (a.life * 12.0));
+    }
+    if (amount > base)
+        amount = base;
+    r.amount = amount;
+    r.outcome = amount < 0 ? DepreciationOutcome::Negative : DepreciationOutcome::Amount;
+    return r;
+}
+
+DepreciationRunResult RunDepreciation(int month, bool simple, int method)
+{
+    requireMonth(month);
+    DepreciationRunResult out;
+    const auto db = DataDatabase().get();
+    if (!CheckClosingDate(lastDayOf(CurrentYear, month)))
+        return out;
+    DepreciationParams params = ReadDepreciationParams(db);
+    params.method = method;
+    const QString amountField = DepreciationField(month);
+    const QString voucherField = DepreciationVoucherField(month);
+
+    ShowProgress(QStringLiteral("批次提列折旧中, 请稍待..."));
+    struct Hide {
+        ~Hide() { HideProgress(); }
+    } hide;
+    // Read and written under one write lock: no transfer can slip in between.
+    Transaction tx(db);
+    const std::vector<AssetRecord> assets = ReadAssetRegister(db);
+    const AssetClasses classes = AssetClasses::load(db);
+    const QSet<QString> vouchers = MonthVouchers(db, assets, month);
+    for (const AssetRecord& a : assets) {
+        const MonthDepreciation d = ComputeMonthDepreciation(a, classes.find(a.account), CurrentYear, month, simple, params);
+        if (!d.counted)
+            continue;
+        ++out.counted;
+        StepProgress(QStringLiteral("提列中, 第 %1 笔").arg(out.counted));
+        if (d.outcome == DepreciationOutcome::NoLife)
+            out.noLife << AssetLabel(a);
+        if (d.outcome != DepreciationOutcome::Amount)
+            continue;
+        if (MonthTransferred(a, month, vouchers)) {
+            out.keptTransferred << AssetLabel(a);
+            continue;
+        }
+        const bool staleVoucher = !a.vouchers[size_t(month)].trimmed().isEmpty();
+        if (a.months[size_t(month)] == d.amount && !staleVoucher)
+            continue;
+        Update u(db, kRegister);
+        u.set(amountField, d.amount);
+        // The voucher of a stale number is gone: the month is open again.
+        if (staleVoucher)
+            u.set(voucherField, QString());
+        u.where(keyOf(a)).exec();
+        ++out.written;
+    }
+    tx.commit();
+    return out;
+}
+
+MonthClearResult ClearDepreciationMonth(int month)
+{
+    requireMonth(month);
+    MonthClearResult out;
+    const auto db = DataDatabase().get();
+    if (!CheckClosingDate(lastDayOf(CurrentYear, month)))
+        return out;
+    const QString amountField = DepreciationField(month);
+    const QString voucherField = DepreciationVoucherField(month);
+    ShowProgress(QStringLiteral("清除中..."));
+    struct Hide {
+        ~Hide() { HideProgress(); }
+    } hide;
+    Transaction tx(db);
+    const std::vector<AssetRecord> assets = ReadAssetRegister(db);
+    const QSet<QString> vouchers = MonthVouchers(db, assets, month);
+    int n = 0;
+    for (const AssetRecord& a : assets) {
+        StepProgress(QStringLiteral("清除中, 第 %1 笔").arg(++n));
+        if (MonthTransferred(a, month, vouchers)) {
+            out.keptTransferred << AssetLabel(a);
+            continue;
+        }
+        if (a.months[size_t(month)] == 0 && a.vouchers[size_t(month)].trimmed().isEmpty())
+            continue;
+        Update(db, kRegister).set(amountField, 0.0).set(voucherField, QString()).where(keyOf(a)).exec();
+        ++out.cleared;
+    }
+    tx.commit();
+    return out;
+}
+
+bool RunDepreciationCommand(int month, bool simple, int method)
+{
+    if (ShowMsg(QStringLiteral("是否确定批次提列所有资产?"), 3) != 1)
+        return false;
+    const DepreciationRunResult r = RunDepreciation(month, simple, method);
+    QStringList notes;
+    if (!r.keptTransferred.isEmpty())
+        notes << QStringLiteral("当月折旧已传输至凭证, 未重新提列 %1 笔: %2")
+                     .arg(r.keptTransferred.size())
+                     .arg(AssetLabelList(r.keptTransferred));
+    if (!r.noLife.isEmpty())
+        notes << QStringLiteral("换算耐用年数为 0, 无法以简易法提列 %1 笔: %2")
+                     .arg(r.noLife.size())
+                     .arg(AssetLabelList(r.noLife));
+    if (!notes.isEmpty())
+        ShowMsg(notes.join(QLatin1Char('\n')), 2);
+    return true;
+}
+
+bool ClearDepreciationCommand(int month)
+{
+    requireMonth(month);
+    if (ShowMsg(QStringLiteral("是否确定清除当月折旧?"), 3) != 1)
+        return false;
+    const MonthClearResult r = ClearDepreciationMonth(month);
+    if (!r.keptTransferred.isEmpty())
+        ShowMsg(QStringLiteral("当月折旧已传输至凭证, 不能清除 %1 笔: %2\n请先删除其凭证.")
+                    .arg(r.keptTransferred.size())
+                    .arg(AssetLabelList(r.keptTransferred)),
+                1);
+    return true;
+}
+
+bool ContinueDepreciation(const QString& fixNo, const QString& fixEno, int method)
+{
+    const auto db = DataDatabase().get();
+    const std::vector<AssetRecord> found =
+        ReadAssetRegister(db, Cond::eq(kFixNo, fixNo) && Cond::eq(kFixEno, fixEno));
+    if (found.empty())
+        return false;
+    const AssetRecord& a = found.front();
+    const AssetClasses classes = AssetClasses::load(db);
+    const AssetClass* cls = classes.find(a.account);
+    if (!cls || a.account == kListedAssetClass || !cls->depreciates() || StatusEndsDepreciation(a.status))
+        ShowMsg(QStringLiteral("条件不符, 无法续提折旧!"), 1);
+    // Stored amounts carry binary noise: the test is on the amount decimals.
+    if (RoundAmount(AmountDecimals, a.undepreciated()) != 0)
+        ShowMsg(QStringLiteral("未提金额不等于０, 无法续提!"), 1);
+    if (ShowMsg(QStringLiteral("是否确定续提折旧?"), 3) != 1)
+        return false;
+    bool isNumber = false;
+    int n = a.fixEno.trimmed().toInt(&isNumber);
+    if (!isNumber)
+        n = 0;
+    const QString next = QStringLiteral("%1").arg(n + 1, 2, 10, QLatin1Char('0'));
+    if (Query(db, kRegister).where(Cond::eq(kFixNo, a.fixNo) && Cond::eq(kFixEno, next)).exists())
+        ShowMsg(QStringLiteral("已续提过, 无法续提!"), 1);
+
+    TablePtr source = OpenTable(kRegister);
+    if (!source->findKey({a.fixNo, a.fixEno}))
+        return false;
+    TablePtr target = OpenTable(kRegister);
+    Transaction tx(db);
+    target->append();
+    try {
+        InitNewRecord(*target);
+        for (int i = 0; i < kCopiedColumns; ++i) {
+            const Field from = source->field(i);
+            if (from.isNull() || (isTextType(from.dataType()) && from.asString().isEmpty()))
+                continue;
+            target->field(i).setValue(from.value());
+        }
+        target->setValue(kFixEno, next);
+        for (const char* f : {"O_YEAR", "N_YEAR", "C_YEAR"})
+            target->setValue(QString::fromLatin1(f), 1);
+        // A 29 February moved into a common year falls on the 28th.
+        target->field(QStringLiteral("GAIN_DA")).setAsDate(a.acquired.addYears(a.life));
+        target->setValue(QStringLiteral("O_AMT"), a.salvage);
+        target->setValue(QStringLiteral("P_AMT"), RoundAmount(AmountDecimals, a.salvage / (method == 1 ? 2.0 : 10.0)));
+        // The improvements are in the salvage carried over already.
+        target->setValue(QStringLiteral("F_AMT"), 0.0);
+        target->setValue(QStringLiteral("USERNAME"), CurrentUserName);
+        target->post();
+    } catch (...) {
+        if (target->isEditing())
+            target->cancel();
+        throw;
+    }
+    tx.commit();
+    CloseTable(target, true);
+    return true;
+}
+
+} // namespace qw

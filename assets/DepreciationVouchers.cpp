@@ -1,0 +1,306 @@
+#include "assets/DepreciationVouchers.h"
+
+#include "assets/Depreciation.h"
+#include "frame/Accounts.h"
+#include "frame/Amounts.h"
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/DbcsText.h"
+#include "frame/Globals.h"
+#include "frame/RecordLocks.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "vouchers/ledger/VoucherWriter.h"
+
+namespace qw {
+
+namespace {
+
+const QString kRegister = QStringLiteral("FXFIX");
+const QString kBatch = QStringLiteral("_FXBAT");
+const QString kRecords = QStringLiteral("_XFREC");
+const QString kAuthor = QStringLiteral("固定资产转入");
+
+struct Line {
+    QString account;
+    QString department;
+    double amount = 0;
+};
+
+VoucherData voucherOf(const std::vector<Line>& lines, const QString& description, const QDate& date)
+{
+    VoucherData v;
+    v.generatedBy = kAuthor;
+    v.header = {{QStringLiteral("JRN_DA"), date},
+                {QStringLiteral("ADJUST"), QStringLiteral("X")},
+                {QStringLiteral("CRE_DA"), QDate::currentDate()}};
+    int item = 0;
+    for (const Line& l : lines) {
+        const double amount = RoundAmount(AmountDecimals, l.amount);
+        const OpenItemKeys keys = OpenItemKeysOf(l.account, amount, description, false);
+        VoucherLineData d;
+        d.fields = {{QStringLiteral("ITEM"), item += 10},
+                    {QStringLiteral("SBJ_NO"), l.account},
+                    {QStringLiteral("DEP_NO"), l.department},
+                    {QStringLiteral("JRAMT"), amount},
+                    {QStringLiteral("DSP_NAME"), description},
+                    {QStringLiteral("KEY_RP"), keys.keyRp},
+                    {QStringLiteral("KEY_PRD"), keys.keyPrd}};
+        v.lines.push_back(std::move(d));
+    }
+    return v;
+}
+
+QString saveVoucher(VoucherData& v, const std::function<void(const QString&)>& alongside)
+{
+    VoucherWriter w;
+    // The voucher lock is the outer transaction: the voucher and the marks
+    // of its assets are written together or not at all.
+    SaveLock lock(w.database(), QStringLiteral("ACJRN"));
+    const QString number = w.saveNew(v).number;
+    if (alongside)
+        alongside(number);
+    lock.commit();
+    return number;
+}
+
+// The voucher number into the asset's month column, unless another
+// workstation transferred the month meanwhile: then the voucher goes too.
+void markAsset(const std::shared_ptr<Database>& db, const AssetRecord& a, int month, const QString& number)
+{
+    const QString field = DepreciationVoucherField(month);
+    const int n = Update(db, kRegister)
+                      .set(field, number)
+                      .where(Cond::eq(QStringLiteral("FIX_NO"), a.fixNo) && Cond::eq(QStringLiteral("FIX_ENO"), a.fixEno)
+                             && Cond::eq(field, a.vouchers[size_t(month)]))
+                      .exec();
+    if (n != 1)
+        throw EAppErr(QStringLiteral("资产 %1 当月折旧已由其他使用者传输, 本次传输取消!").arg(AssetLabel(a)));
+}
+
+// Expense lines of a month's amount: by the shares, or whole on the asset's department.
+void addExpense(std::vector<Line>& lines, const AssetRecord& a, const AssetClass& c,
+                const std::vector<DepartmentShare>& shares, double amount)
+{
+    if (shares.empty()) {
+        lines.push_back({c.expense, a.department, amount});
+        return;
+    }
+    std::vector<double> percents;
+    for (const DepartmentShare& s : shares)
+        percents.push_back(s.percent);
+    const std::vector<double> parts = SplitByShares(amount, percents, AmountDecimals);
+    for (size_t i = 0; i < shares.size(); ++i)
+        lines.push_back({c.expense, shares[i].department, parts[i]});
+}
+
+struct ProgressShown {
+    explicit ProgressShown(const QString& title) { ShowProgress(title); }
+    ~ProgressShown() { HideProgress(); }
+};
+
+} // namespace
+
+std::vector<double> SplitByShares(double amount, const std::vector<double>& percents, int decimals)
+{
+    std::vector<double> parts;
+    double sum = 0;
+    for (double p : percents) {
+        const double part = RoundAmount(decimals, p * amount / 100.0);
+        parts.push_back(part);
+        sum = RoundAmount(decimals, sum + part);
+    }
+    if (!parts.empty() && sum != RoundAmount(decimals, amount))
+        parts.back() = RoundAmount(decimals, parts.back() + (amount - sum));
+    return parts;
+}
+
+std::vector<DepartmentShare> DepartmentShares(const std::shared_ptr<Database>& db, const QString& fixNo)
+{
+    std::vector<DepartmentShare> out;
+    const ResultSet rs = Query(db, QStringLiteral("FXFIM"))
+                             .where(Cond::eq(QStringLiteral("FIX_NO"), fixNo))
+                             .orderBy(QStringLiteral("DEP_NO"))
+                             .exec();
+    for (int i = 0; i < rs.size(); ++i)
+        out.push_back({rs.text(i, QStringLiteral("DEP_NO")).trimmed(), rs.number(i, QStringLiteral("PERCENT"))});
+    return out;
+}
+
+QHash<QString, std::vector<DepartmentShare>> AllDepartmentShares(const std::shared_ptr<Database>& db)
+{
+    QHash<QString, std::vector<DepartmentShare>> out;
+    const ResultSet rs = Query(db, QStringLiteral("FXFIM"))
+                             .orderBy(QStringLiteral("FIX_NO"))
+                             .orderBy(QStringLiteral("DEP_NO"))
+                             .exec();
+    for (int i = 0; i < rs.size(); ++i)
+        out[rs.text(i, QStringLiteral("FIX_NO"))].push_back(
+            {rs.text(i, QStringLiteral("DEP_NO")).trimmed(), rs.number(i, QStringLiteral("PERCENT"))});
+    return out;
+}
+
+void CreateTransferWorkTables(Table& batch, Table& records)
+{
+    PrepareWorkTable(batch, kBatch,
+                     {FieldDef{QStringLiteral("ITEM"), FieldType::AutoInc}, FieldDef{QStringLiteral("SBJ_NO"), FieldType::String, 10},
+                      FieldDef{QStringLiteral("DEP_NO"), FieldType::String, 2},
+                      FieldDef{QStringLiteral("JRAMT"), FieldType::Float, 0, 2}},
+                     {QStringLiteral("ITEM")},
+                     {IndexDef{QStringLiteral("_FXBAT2"), {QStringLiteral("SBJ_NO"), QStringLiteral("DEP_NO")}, true}});
+    batch.setIndexName(QStringLiteral("_FXBAT2"));
+    batch.open();
+    PrepareWorkTable(records, kRecords, {FieldDef{QStringLiteral("RECNO"), FieldType::Integer}});
+    records.open();
+}
+
+QString WriteAssetDepreciationVoucher(const AssetRecord& asset, const AssetClass& assetClass,
+                                      const std::vector<DepartmentShare>& shares, int month, const QDate& date,
+                                      const std::function<void(const QString&)>& alongside)
+{
+    const double amount = RoundAmount(AmountDecimals, asset.months[size_t(month)]);
+    std::vector<Line> lines;
+    addExpense(lines, asset, assetClass, shares, amount);
+    lines.push_back({assetClass.accumulated, asset.department, -amount});
+    VoucherData v = voucherOf(lines, AssetKeyText(asset.fixNo, asset.fixEno), date);
+    return saveVoucher(v, alongside);
+}
+
+QString WriteCombinedDepreciationVoucher(Table& batch, int assetCount, const QString& description,
+                                         const QDate& date, const std::function<void(const QString&)>& alongside)
+{
+    batch.setIndexName(QString());
+    std::vector<Line> lines;
+    for (batch.first(); !batch.eof(); batch.next())
+        lines.push_back({batch.field(QStringLiteral("SBJ_NO")).asString(), batch.field(QStringLiteral("DEP_NO")).asString(),
+                         batch.field(QStringLiteral("JRAMT")).asFloat()});
+    if (lines.empty())
+        return QString();
+    const QString text = description.trimmed().isEmpty()
+                             ? QStringLiteral("%1%2%3").arg(QStringLiteral("固定资产合并传输 "), QString::number(assetCount),
+                                                            QStringLiteral(" 笔"))
+                             : DbcsLeft(description, 40);
+    VoucherData v = voucherOf(lines, text, date);
+    return saveVoucher(v, alongside);
+}
+
+DepreciationTransferResult TransferDepreciation(int month, bool combine, const QString& description)
+{
+    DepreciationTransferResult out;
+    if (month < 1 || month > 12)
+        return out;
+    const QDate date = QDate(CurrentYear, month, 1).addMonths(1).addDays(-1);
+    if (!CheckClosingDate(date))
+        return out;
+    const auto db = DataDatabase().get();
+    ProgressShown progress(QStringLiteral("传输中..., 请稍待"));
+    const std::vector<AssetRecord> assets = ReadAssetRegister(db);
+    const AssetClasses classes = AssetClasses::load(db);
+    const QSet<QString> vouchers = MonthVouchers(db, assets, month);
+    const QHash<QString, std::vector<DepartmentShare>> shares = AllDepartmentShares(db);
+    const std::vector<DepartmentShare> none;
+    auto sharesOf = [&](const AssetRecord& a) -> const std::vector<DepartmentShare>& {
+        const auto it = shares.constFind(a.fixNo);
+        return it == shares.constEnd() ? none : it.value();
+    };
+    auto eligible = [&](const AssetRecord& a) -> const AssetClass* {
+        if (MonthTransferred(a, month, vouchers) || RoundAmount(AmountDecimals, a.months[size_t(month)]) == 0)
+            return nullptr;
+        if (combine && a.status == kStatusOther)
+            return nullptr;
+        const AssetClass* c = classes.find(a.account);
+        return c && c->depreciates() ? c : nullptr;
+    };
+
+    if (!combine) {
+        for (const AssetRecord& a : assets) {
+            const AssetClass* c = eligible(a);
+            if (!c)
+                continue;
+            const int n = out.count + 1;
+            out.vouchers << WriteAssetDepreciationVoucher(a, *c, sharesOf(a), month, date, [&](const QString& no) {
+                StepProgress(QStringLiteral("合并中..., 第 %1 笔").arg(n));
+                markAsset(db, a, month, no);
+            });
+            out.count = n;
+        }
+        return out;
+    }
+
+    // Lines by account and department in the order they first occur.
+    std::vector<Line> lines;
+    QHash<QString, size_t> lineOf;
+    auto add = [&](const QString& account, const QString& department, double amount) {
+        const QString key = account + QLatin1Char('\t') + department;
+        auto it = lineOf.constFind(key);
+        if (it == lineOf.constEnd()) {
+            it = lineOf.insert(key, lines.size());
+            lines.push_back({account, department, 0.0});
+        }
+        lines[it.value()].amount += amount;
+    };
+    std::vector<int> covered;
+    for (size_t i = 0; i < assets.size(); ++i) {
+        const AssetRecord& a = assets[i];
+        const AssetClass* c = eligible(a);
+        if (!c)
+            continue;
+        ++out.count;
+        StepProgress(QStringLiteral("合并中..., 第 %1 笔").arg(out.count));
+        covered.push_back(int(i) + 1);
+        const double amount = RoundAmount(AmountDecimals, a.months[size_t(month)]);
+        std::vector<Line> expense;
+        addExpense(expense, a, *c, sharesOf(a), amount);
+        for (const Line& l : expense)
+            add(l.account, l.department, l.amount);
+        add(c->accumulated, a.department, -amount);
+    }
+    if (out.count == 0)
+        return out;
+
+    Table batch(nullptr, QString());
+    Table records(nullptr, QString());
+    CreateTransferWorkTables(batch, records);
+    {
+        const auto work = TempDatabase().get();
+        Transaction tx(work);
+        BulkInsert b(work, kBatch, {QStringLiteral("SBJ_NO"), QStringLiteral("DEP_NO"), QStringLiteral("JRAMT")});
+        for (const Line& l : lines)
+            b.insert({l.account, l.department, RoundAmount(AmountDecimals, l.amount)});
+        BulkInsert r(work, kRecords, {QStringLiteral("RECNO")});
+        for (int recNo : covered)
+            r.insert({recNo});
+        tx.commit();
+    }
+    batch.refresh();
+    records.refresh();
+    const QString number = WriteCombinedDepreciationVoucher(batch, out.count, description, date, [&](const QString& no) {
+        const ResultSet rs = Query(TempDatabase().get(), kRecords).select({QStringLiteral("RECNO")}).exec();
+        for (int i = 0; i < rs.size(); ++i) {
+            StepProgress(QStringLiteral("合并中..., 第 %1 笔").arg(i + 1));
+            const int recNo = rs.value(i, 0).toInt();
+            markAsset(db, assets[size_t(recNo - 1)], month, no);
+        }
+    });
+    batch.close();
+    records.close();
+    if (!number.isEmpty())
+        out.vouchers << number;
+    return out;
+}
+
+bool TransferDepreciationCommand(int month, bool combine, const QString& description)
+{
+    if (ShowMsg(QStringLiteral("是否确定批次传输所有凭证?"), 3) != 1)
+        return false;
+    const DepreciationTransferResult r = TransferDepreciation(month, combine, description);
+    if (r.count > 0)
+        ShowMsg(QStringLiteral("共传输至凭证计 %1 笔.").arg(r.count), 2);
+    else
+        ShowMsg(QStringLiteral("条件不符,无法传输!"), 2);
+    return r.count > 0;
+}
+
+} // namespace qw
