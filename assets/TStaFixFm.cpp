@@ -43,7 +43,10 @@ TStaFixFm::TStaFixFm(QWidget* parent) : TRpDlgMFm(parent)
     grid->addWidget(new QLabel(QStringLiteral("销帐日期"), formArea()), 1, 0);
     mked01 = new QLineEdit(formArea());
     mked01->setObjectName(QStringLiteral("mked01"));
-    mked01->setInputMask(DateEditMask());
+    // The calendar's date mask with digits that may stay blank: a blank
+    // date clears the write-off date.
+    mked01->setInputMask(DateEditMask().section(QLatin1Char(';'), 0, 0).replace(QLatin1Char('9'), QLatin1Char('0'))
+                         + QStringLiteral(";_"));
     grid->addWidget(mked01, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("备    注"), formArea()), 2, 0);
     edRemark = new QLineEdit(formArea());
