@@ -69,6 +69,11 @@ void registerFrameTables(TableCatalogue& c)
     c.add("VGLOCK", ScopeRoot | ScopeYear)
         .text("FUN_NAME", 8).text("SUPERKEY", kPassword)
         .seed({{QStringLiteral("SUPERKEY"), QString()}});
+    // Who holds each record lock (LOCKFLD) of the folder's tables, so that the
+    // locks of a computer that stopped while editing can be told and cleared.
+    c.add("LOCKREC", ScopeRoot | ScopeCompany | ScopeYear)
+        .text("TBL_NAME", 20).integer("ROW_ID").text("USERNAME", kUser).text("PCID", kPcid).dateTime("LOCK_DT")
+        .key("TBL_NAME;ROW_ID");
 
     // Company folder: users and rights, the rights catalogues, the company
     // settings, the tool boxes and the access logs.

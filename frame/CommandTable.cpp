@@ -193,6 +193,7 @@ const CommandRow Rows[] = {
     {0, "ChgUserAc", "&C 切换用户", "", F, "LoginDialog"},
     {0, "ToolAc", "&T 工具盒", "", F, ""},
     {0, "SysInfoAc", "&A 系统资讯", "", F, "ShowSystemInfo"},
+    {0, "ClearMarksAc", "&D 清除离线电脑的锁定", "", R, "ClearStaleMarks"},
     {0, "F3F3Ac", "&C 余额式试算表", "085", C, "TF3F3RDNFm"},
     {0, "F4H5Ac", "&E 月份别预算比较表", "193", C, "TF4H5RDNFm"},
     {0, "F4L3Ac", "&C 核算项目明细表", "194", C, "TF4L3RDNFm"},

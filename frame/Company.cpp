@@ -411,10 +411,8 @@ bool CompanyWindow::Login(const QString& user, const QString& password)
         return false;
     if (!SetUserLogon(user, true))
         return false;
-    LoggedOn = true;
     if (Session.showStatusUser)
         Session.showStatusUser(user);
-    UseUserWorkFolder(user);
     SetModalResult(MrOk);
     return true;
 }

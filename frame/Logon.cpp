@@ -6,6 +6,7 @@
 #include "frame/Globals.h"
 #include "frame/Passwords.h"
 #include "frame/Query.h"
+#include "frame/RecordLocks.h"
 #include "frame/SessionHooks.h"
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
@@ -14,6 +15,13 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qw {
 
@@ -100,6 +108,86 @@ bool reportLogin(LoginCheck r)
     return false;
 }
 
+// A computer's presence while one of its users is logged on: a lock on a file
+// of its own in the company folder. The system lets such a lock go when the
+// program ends, however it ends, so a computer whose file is not locked has
+// no program logged on, whatever marks it left in the tables.
+QHash<QString, int>& presence()
+{
+    static QHash<QString, int> held;   // presence file -> the open file holding its lock
+    return held;
+}
+
+QString presenceFile(const QString& computer)
+{
+    return SysDatabase().dir() + QStringLiteral("ONLINE/") + UserFolderName(computer.toUpper()) + QStringLiteral(".lck");
+}
+
+struct flock firstByte()
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    return fl;
+}
+
+void holdPresence(const QString& computer)
+{
+    const QString file = presenceFile(computer);
+    if (presence().contains(file))
+        return;
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return;
+    struct flock fl = firstByte();
+    if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+        ::close(fd);   // another program of that computer name holds it
+        return;
+    }
+    presence().insert(file, fd);
+}
+
+void releasePresence(const QString& computer)
+{
+    const auto it = presence().constFind(presenceFile(computer));
+    if (it == presence().constEnd())
+        return;
+    ::close(*it);
+    presence().erase(it);
+}
+
+bool sameComputer(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The count and the logon mark of a logon that failed after it was counted
+// are taken back, so the failed logon does not stay counted.
+void takeBackLogon(const QString& user, bool counted, qint64 viewRow)
+{
+    auto db = SysDatabase().get();
+    Transaction tx(db);
+    Update(db, kVgpass).set(QStringLiteral("LOGON"), QString()).where(Cond::eq(kUserName, user)).exec();
+    if (counted) {
+        const CountRow count = countRow(db, CompanyCode, true);
+        if (count.found && count.tuser != kMaintenanceMark && count.tuser > 0)
+            writeCount(db, count, count.tuser - 1, count.pcid);
+    }
+    if (viewRow > 0) {
+        Table view(db, QStringLiteral("VGVIEW"));
+        view.open();
+        try {
+            view.gotoBookmark({viewRow});
+            view.edit();
+            view.setValue(QStringLiteral("OU_DA"), QDateTime::currentDateTime());
+            view.post();
+        } catch (const EDbError&) {
+        }
+        view.close();
+    }
+    tx.commit();
+}
+
 const QString kMaintenanceRefusal = QStringLiteral("系统正在执行维护作业，请稍后进入  ");
 const QString kOthersOnline = QStringLiteral("其它用户正在使用中，无法完成此作业!!!");
 
@@ -121,21 +209,24 @@ bool SetUserLogon(const QString& user, bool on)
     auto db = SysDatabase().get();
     bool wasOnline = false;
     bool refused = false;
+    bool unknownUser = false;
+    bool counted = false;
     bool autoQuit = false;
     bool restricted = false;
     qint64 viewRow = 0;
     {
         Transaction tx(db);   // the write lock of the company folder: checks and counts are one step
         const ResultSet u = userRow(db, user);
-        if (u.isEmpty())
-            return false;
         CountRow count = countRow(db, CompanyCode, true);
-        if (on && count.found && count.tuser == kMaintenanceMark && count.pcid != me) {
+        if (u.isEmpty() && on) {
+            unknownUser = true;
+        } else if (on && count.found && count.tuser == kMaintenanceMark && count.pcid != me) {
             refused = true;
         } else {
+            // A user deleted while logged on still logs off: the count goes down.
             wasOnline = on && u.text(0, QStringLiteral("LOGON")) == QLatin1String("1");
-            autoQuit = u.value(0, QStringLiteral("AUTOQUIT")).toBool();
-            restricted = u.value(0, QStringLiteral("CTRLUSER")).toInt() != 0;
+            autoQuit = !u.isEmpty() && u.value(0, QStringLiteral("AUTOQUIT")).toBool();
+            restricted = !u.isEmpty() && u.value(0, QStringLiteral("CTRLUSER")).toInt() != 0;
             if (wasOnline)
                 InsertRow(db, QStringLiteral("BADOUT"),
                           {{kUserName, user}, {kPcid, u.text(0, kPcid)},
@@ -165,6 +256,7 @@ bool SetUserLogon(const QString& user, bool on)
                 } else {
                     tuser = qMax(0, tuser - 1);
                 }
+                counted = on && !wasOnline;
                 if (tuser != count.tuser || pcid != count.pcid)
                     writeCount(db, count, tuser, pcid);
             }
@@ -188,15 +280,35 @@ bool SetUserLogon(const QString& user, bool on)
             tx.commit();
         }
     }
+    if (unknownUser) {
+        ShowMsg(QStringLiteral("用户名称错误  "), 2);
+        return false;
+    }
     if (refused) {
         ShowMsg(kMaintenanceRefusal, 2);
         return false;
     }
-    LoggedOn = on;
-    RestrictedUser = restricted;
-    if (on) {
-        UseDebitCreditEntry = autoQuit;
-        LogonViewRecNo = viewRow;
+    if (!on) {
+        LoggedOn = false;
+        RestrictedUser = restricted;
+        LogonViewRecNo = 0;
+        releasePresence(me);
+        if (Session.saveUserToolBox)
+            Session.saveUserToolBox(user);
+        CurrentUserName.clear();
+        return true;
+    }
+    // The user is counted: every later step that fails takes the logon back.
+    const QString previousUser = CurrentUserName;
+    try {
+        holdPresence(me);
+        // Marks this computer left when it stopped without logging off; only
+        // at the program's first logon, later ones may be its own live marks.
+        static QSet<QString> cleared;
+        if (!cleared.contains(me.toUpper())) {
+            ClearStaleMarks([&me](const QString& pc) { return sameComputer(pc, me); }, user);
+            cleared.insert(me.toUpper());
+        }
         auto root = Database::open(DataRootDir);
         Transaction tx(root);
         const Cond mine = Cond::eq(kPcid, me);
@@ -210,18 +322,101 @@ bool SetUserLogon(const QString& user, bool on)
             InsertRow(root, QStringLiteral("COMP_ID"),
                       {{kPcid, me}, {QStringLiteral("CMP_NO"), CurrentCompanyNo}, {QStringLiteral("USERNAME"), user}});
         tx.commit();
+        LoggedOn = true;
+        RestrictedUser = restricted;
+        UseDebitCreditEntry = autoQuit;
+        LogonViewRecNo = viewRow;
         CurrentUserName = user;
         if (Session.loadUserToolBox)
             Session.loadUserToolBox(user);
-        if (wasOnline)
-            ShowMsg(QStringLiteral("你上次非法离开，请注意  "), 2);
-    } else {
+        UseUserWorkFolder(user);
+    } catch (...) {
+        LoggedOn = false;
         LogonViewRecNo = 0;
-        if (Session.saveUserToolBox)
-            Session.saveUserToolBox(user);
-        CurrentUserName.clear();
+        CurrentUserName = previousUser;
+        releasePresence(me);
+        try {
+            takeBackLogon(user, counted, viewRow);
+        } catch (...) {
+        }
+        throw;
     }
+    if (wasOnline)
+        ShowMsg(QStringLiteral("你上次非法离开，请注意  "), 2);
     return true;
+}
+
+bool ComputerIsLoggedOn(const QString& computer)
+{
+    if (presence().contains(presenceFile(computer)))
+        return true;
+    const int fd = ::open(QFile::encodeName(presenceFile(computer)).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock fl = firstByte();
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+StaleMarks ClearStaleMarks(const std::function<bool(const QString&)>& stale, const QString& keepUser)
+{
+    StaleMarks r;
+    if (DataDatabase().isSet() && Database::folderHasDatabase(DataDatabase().dir()))
+        r.locks += ClearStaleRecordLocks(DataDatabase().get(), stale);
+    auto db = SysDatabase().get();
+    r.locks += ClearStaleRecordLocks(db, stale);
+    Transaction tx(db);
+    const ResultSet marks = Query(db, kVgpass)
+                                .select({kUserName, kPcid, QStringLiteral("LOGTIME")})
+                                .where(Cond::eq(QStringLiteral("LOGON"), QStringLiteral("1")))
+                                .exec();
+    int online = marks.size();
+    for (int i = 0; i < marks.size(); ++i) {
+        const QString user = marks.text(i, kUserName);
+        if (user == keepUser || !stale(marks.text(i, kPcid)))
+            continue;
+        InsertRow(db, QStringLiteral("BADOUT"),
+                  {{kUserName, user}, {kPcid, marks.text(i, kPcid)}, {QStringLiteral("IN_DT"), marks.value(i, QStringLiteral("LOGTIME"))}});
+        Update(db, kVgpass).set(QStringLiteral("LOGON"), QString()).where(Cond::eq(kUserName, user)).exec();
+        ++r.logons;
+        --online;
+    }
+    const CountRow count = countRow(db, CompanyCode, true);
+    if (count.found) {
+        int tuser = count.tuser;
+        QString pcid = count.pcid;
+        if (tuser == kMaintenanceMark) {
+            if (!pcid.isEmpty() && stale(pcid) && !sameComputer(pcid, GetComputerNameText())) {
+                tuser = online;
+                pcid.clear();
+                r.maintenance = true;
+            }
+        } else {
+            tuser = qMax(0, tuser - r.logons);
+        }
+        if (tuser != count.tuser || pcid != count.pcid)
+            writeCount(db, count, tuser, pcid);
+    }
+    tx.commit();
+    return r;
+}
+
+void ClearStaleMarksCommand()
+{
+    if (CurrentUserName != QLatin1String("ADMIN"))
+        ShowMsg(QStringLiteral("错误: 权限不足"), 1);
+    const QString me = GetComputerNameText();
+    // Without its own presence this computer cannot tell the others' either.
+    if (!presence().contains(presenceFile(me)))
+        ShowMsg(QStringLiteral("无法确认其它电脑是否在线 (公司目录无法写入), 未清除任何标记"), 1);
+    const StaleMarks r = ClearStaleMarks(
+        [&me](const QString& pc) { return !pc.trimmed().isEmpty() && !sameComputer(pc, me) && !ComputerIsLoggedOn(pc); });
+    ShowMsg(QStringLiteral("已清除未在线电脑的记录锁定 %1 笔、登录标记 %2 笔%3")
+                .arg(r.locks)
+                .arg(r.logons)
+                .arg(r.maintenance ? QStringLiteral("及维护标记") : QString()),
+            2);
 }
 
 bool CheckMaintenanceMode()
@@ -349,7 +544,6 @@ bool SwitchUser(const QString& oldUser, const QString& newUser)
         return false;
     if (Session.showStatusUser)
         Session.showStatusUser(newUser);
-    UseUserWorkFolder(newUser);
     return true;
 }
 

@@ -22,9 +22,32 @@ bool CheckLogin(const QString& user, const QString& password, bool onlineCheck);
 
 // Logs the user on (on) or off: VGPASS marks, the count, the VGVIEW row, a
 // BADOUT row for a previous logon that never logged off, COMP_ID, the
-// current-user globals. A logon is refused (false) while another computer
-// holds the maintenance mark; false also for a user missing from VGPASS.
+// current-user globals, the private work folder of a diskless workstation,
+// the computer's presence (ComputerIsLoggedOn), and the stale marks this
+// computer left when it stopped without logging off (ClearStaleMarks). A
+// logon is refused (false) while another computer holds the maintenance mark,
+// and for a user missing from VGPASS ("用户名称错误  "). When a step after the
+// count fails, the count and the mark are taken back before the error passes
+// on.
 bool SetUserLogon(const QString& user, bool on);
+
+// A program of that computer has a user logged on to the open company now
+// (the computer's presence lock, which ends with the program however it ends).
+bool ComputerIsLoggedOn(const QString& computer);
+
+// Clears the marks of the computers for which `stale` is true: their record
+// locks in the open year and the company folder, their users' logon marks
+// (except keepUser's; each with a BADOUT row, the count lowered) and the
+// maintenance mark they hold. Gives what was cleared.
+struct StaleMarks {
+    int locks = 0;
+    int logons = 0;
+    bool maintenance = false;
+};
+StaleMarks ClearStaleMarks(const std::function<bool(const QString&)>& stale, const QString& keepUser = QString());
+// ADMIN's command: clears the marks of every computer that is not logged on
+// now and tells how many; others get "错误: 权限不足".
+void ClearStaleMarksCommand();
 
 // True (after "系统正在执行维护作业，请稍后进入  ") when another computer holds
 // the maintenance mark of the open company.

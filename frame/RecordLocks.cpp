@@ -5,6 +5,7 @@
 #include "frame/Globals.h"
 #include "frame/Query.h"
 #include "frame/SqlValues.h"
+#include "frame/TextLists.h"
 #include "frame/UiPort.h"
 
 #include <QDateTime>
@@ -14,6 +15,7 @@ namespace qw {
 
 namespace {
 const QString kLockField = QStringLiteral("LOCKFLD");
+const QString kLockRecords = QStringLiteral("LOCKREC");
 
 QString stateMessage(const Table& t)
 {
@@ -35,9 +37,23 @@ void EditWithRetry(Table& t)
     throw EAppErr(QStringLiteral("同时修改中..., 请稍后再试!"));
 }
 
+// The holder of a row's record lock: who, on which computer, since when.
+static void recordHolder(const std::shared_ptr<Database>& db, const QString& table, qint64 rowId, bool held)
+{
+    if (!db->hasTable(kLockRecords))
+        return;
+    DeleteRows(db, kLockRecords, Cond::eq(QStringLiteral("TBL_NAME"), table) && Cond::eq(QStringLiteral("ROW_ID"), rowId));
+    if (held)
+        InsertRow(db, kLockRecords,
+                  {{QStringLiteral("TBL_NAME"), table}, {QStringLiteral("ROW_ID"), rowId},
+                   {QStringLiteral("USERNAME"), CurrentUserName}, {QStringLiteral("PCID"), GetComputerNameText()},
+                   {QStringLiteral("LOCK_DT"), QDateTime::currentDateTime()}});
+}
+
 static int setLockFlag(Table& t, bool on, bool onlyWhenFree)
 {
     auto db = t.databasePtr();
+    Transaction tx(db);   // the flag and its holder go together
     QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
                       .arg(Database::quoteName(t.tableName()), Database::quoteName(kLockField));
     if (onlyWhenFree)
@@ -45,8 +61,36 @@ static int setLockFlag(Table& t, bool on, bool onlyWhenFree)
     QSqlQuery q = db->exec(sql, {on ? 1 : 0, t.rowId()}, t.tableName());
     const int n = q.numRowsAffected();
     q.finish();
+    if (n > 0)
+        recordHolder(db, t.tableName(), t.rowId(), on);
+    tx.commit();
     db->touch();
     return n;
+}
+
+int ClearStaleRecordLocks(const std::shared_ptr<Database>& db, const std::function<bool(const QString&)>& stale)
+{
+    if (!db || !db->hasTable(kLockRecords))
+        return 0;
+    int cleared = 0;
+    Transaction tx(db);
+    const ResultSet rs = Query(db, kLockRecords).exec();
+    for (int i = 0; i < rs.size(); ++i) {
+        if (!stale(rs.text(i, QStringLiteral("PCID"))))
+            continue;
+        const QString table = rs.text(i, QStringLiteral("TBL_NAME"));
+        const qint64 row = rs.value(i, QStringLiteral("ROW_ID")).toLongLong();
+        if (db->hasTable(table) && db->tableDef(table).hasField(kLockField))
+            db->exec(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE rowid = ?")
+                         .arg(Database::quoteName(db->tableDef(table).name), Database::quoteName(kLockField)),
+                     {row}, table)
+                .finish();
+        recordHolder(db, table, row, false);
+        ++cleared;
+    }
+    tx.commit();
+    db->touch();
+    return cleared;
 }
 
 bool EditLock(Table& t, const QString& description)

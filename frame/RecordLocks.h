@@ -15,6 +15,12 @@ namespace qw {
 
 class Database;
 
+// The record locks of a database's tables held by computers for which
+// `stale` says so are let go (LOCKFLD false, their holder rows gone), in one
+// transaction; gives how many. Each lock's holder (user, computer, time) is
+// kept in the folder's LOCKREC from EditLock to EditUnlock.
+int ClearStaleRecordLocks(const std::shared_ptr<Database>& db, const std::function<bool(const QString&)>& stale);
+
 // Puts the table into edit state, retrying up to 23 times before
 // EAppErr "同时修改中..., 请稍后再试!".
 void EditWithRetry(Table& t);

@@ -280,7 +280,7 @@ void TMainFm::buildMenus()
     add(s, "YrCheckAc", "&F 系统侦错");
     s->addSeparator();
     add(s, "VgpassAc");
-    addAll(s->addMenu(QStringLiteral("&H 系统执行状况")), {"VGViewAc", "BadOutAc", "ErrRepAc"});
+    addAll(s->addMenu(QStringLiteral("&H 系统执行状况")), {"VGViewAc", "BadOutAc", "ErrRepAc", "ClearMarksAc"});
     add(s, "RestoreAc");
     m->addSeparator();
     addAll(m, {"PrinterSetupAc", "CloseAc"});

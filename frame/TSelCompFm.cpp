@@ -274,6 +274,7 @@ void RegisterCompanyWindows()
     RegisterCommandTarget(QStringLiteral("TSYSPARFm"), [] { return new TSYSPARFm; });
     RegisterCommandProcedure(QStringLiteral("TACCPARFm"), [] { ShowAccountingParams(QApplication::activeWindow()); });
     RegisterCommandProcedure(QStringLiteral("ShowKeyboardLock"), [] { ShowKeyboardLock(); });
+    RegisterCommandProcedure(QStringLiteral("ClearStaleMarks"), [] { ClearStaleMarksCommand(); });
     RegisterCommandProcedure(QStringLiteral("ShowEstimatedTax"), [] { ShowEstimatedTax(); });
     // The chart in a list, until the chart window's account pickers are installed.
     if (!Pickers.pickAccount)

@@ -7,9 +7,11 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here/build"
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc 2>/dev/null || echo 2)
-# Tests labelled x11 need a real X server: run them under xvfb-run.
+# Tests labelled x11 need a real X server: run them under xvfb-run. Without
+# -noreset the server resets when its last client leaves, and a client that
+# connects during the reset is refused.
 ctest --output-on-failure -j "$jobs" -LE x11
 if ctest -N -L x11 | grep -q "Total Tests: [1-9]"; then
-  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
     ctest --output-on-failure -L x11
 fi

@@ -13,6 +13,7 @@
 #include "support/TestPort.h"
 
 #include <QProcess>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace qw;
@@ -95,6 +96,22 @@ class TstLogon : public QObject {
         return m;
     }
     ResultSet views() { return Query(db, "VGVIEW").orderBy("IN_DA").exec(); }
+    // An account of the open year whose record lock a user of a computer holds.
+    qint64 lockAccountAs(const QString& account, const QString& user, const QString& computer)
+    {
+        const auto year = root->yearDb();
+        const qint64 row = InsertRow(year, "ACSBJ", {{"SBJ_NO", account}, {"LOCKFLD", true}});
+        InsertRow(year, "LOCKREC", {{"TBL_NAME", "ACSBJ"}, {"ROW_ID", row}, {"USERNAME", user}, {"PCID", computer},
+                                    {"LOCK_DT", QDateTime::currentDateTime()}});
+        return row;
+    }
+    bool accountLocked(qint64 row)
+    {
+        QSqlQuery q = root->yearDb()->exec("SELECT LOCKFLD FROM ACSBJ WHERE rowid = ?", {row});
+        const bool on = q.next() && q.value(0).toBool();
+        q.finish();
+        return on && Query(root->yearDb(), "LOCKREC").where(Cond::eq("ROW_ID", row)).exists();
+    }
     ResultSet badouts() { return Query(db, "BADOUT").exec(); }
     // A program that ended without logging off leaves only the tables behind.
     void forgetSession()
@@ -471,6 +488,87 @@ private Q_SLOTS:
         QCOMPARE(bad.value(0, "IN_DT").toDateTime(), started);
         QVERIFY(SetUserLogon("李四", false));
         QCOMPARE(tuser(), 0);
+    }
+
+    // The last step of a logon (the computer's row in the data root) fails
+    // after the user was counted: the count must not stay raised.
+    void logonFailingAfterTheCountTakesItBack()
+    {
+        root->rootDb()->dropTable("COMP_ID");
+        QVERIFY_THROWS_EXCEPTION(EDbError, SetUserLogon("王小明", true));
+        QCOMPARE(tuser(), 0);
+        QCOMPARE(user("王小明")["LOGON"].toString(), QString());
+        QVERIFY(!LoggedOn);
+        QVERIFY(CurrentUserName.isEmpty());
+        root->rootDb()->upgradeFromCatalogue();
+        QVERIFY(SetUserLogon("王小明", true));
+        QCOMPARE(tuser(), 1);
+    }
+
+    void userMissingFromTheUserTableIsTold()
+    {
+        QVERIFY(!SetUserLogon("张三", true));
+        QCOMPARE(port->lastMessage(), QString("用户名称错误  "));
+        QCOMPARE(tuser(), 0);
+        QVERIFY(!LoggedOn);
+    }
+
+    // A computer stopped while 李四 edited an account; back, it logs 王小明 on.
+    void computerBackAfterACrashClearsItsOwnMarks()
+    {
+        const qint64 row = lockAccountAs("6101", "李四", "PC-C");
+        {
+            Workstation c(*root, "PC-C");
+            QCOMPARE(c.reply(), QString("READY"));
+            c.send("LOGON 李四 pw-li");
+            QCOMPARE(c.reply(), QString("ON"));
+            c.kill();
+        }
+        Workstation again(*root, "PC-C");
+        QCOMPARE(again.reply(), QString("READY"));
+        again.send("LOGON 王小明 pw-wang");
+        QCOMPARE(again.reply(), QString("ON"));
+        QCOMPARE(user("李四")["LOGON"].toString(), QString());
+        QCOMPARE(badouts().size(), 1);
+        QCOMPARE(tuser(), 1);
+        QVERIFY(!accountLocked(row));
+    }
+
+    // The administrator clears what computers that are gone left behind,
+    // and nothing of a computer still logged on.
+    void adminClearsTheMarksOfComputersNotLoggedOn()
+    {
+        addUser("赵六", "pw-zhao");
+        Workstation live(*root, "PC-B");
+        QCOMPARE(live.reply(), QString("READY"));
+        live.send("LOGON 赵六 pw-zhao");
+        QCOMPARE(live.reply(), QString("ON"));
+        {
+            Workstation gone(*root, "PC-X");
+            QCOMPARE(gone.reply(), QString("READY"));
+            gone.send("LOGON 李四 pw-li");
+            QCOMPARE(gone.reply(), QString("ON"));
+            gone.kill();
+        }
+        const qint64 stale = lockAccountAs("6101", "李四", "PC-X");
+        const qint64 held = lockAccountAs("2101", "赵六", "PC-B");
+        QVERIFY(SetUserLogon("王小明", true));
+        QCOMPARE(tuser(), 3);
+        port->clear();
+        QVERIFY_THROWS_EXCEPTION(ESilentAbort, ClearStaleMarksCommand());
+        QCOMPARE(port->lastMessage(), QString("错误: 权限不足"));
+        QVERIFY(accountLocked(stale));
+
+        QVERIFY(SetUserLogon("王小明", false));
+        QVERIFY(SetUserLogon("ADMIN", true));
+        ClearStaleMarksCommand();
+        QCOMPARE(port->lastMessage(), QString("已清除未在线电脑的记录锁定 1 笔、登录标记 1 笔"));
+        QVERIFY(!accountLocked(stale));
+        QVERIFY(accountLocked(held));
+        QCOMPARE(user("李四")["LOGON"].toString(), QString());
+        QCOMPARE(user("赵六")["LOGON"].toString(), QString("1"));
+        QCOMPARE(tuser(), 2);
+        QCOMPARE(badouts().size(), 1);
     }
 };
 

@@ -113,6 +113,9 @@ X11Program::X11Program(const X11Scratch& scratch, const QStringList& arguments)
 
 X11Program::~X11Program()
 {
+    // A failed test shows what the program said up to then.
+    if (QTest::currentTestFailed())
+        qWarning().noquote() << "The program said:\n" + QString::fromUtf8(said(40));
     if (m_proc.state() != QProcess::NotRunning) {
         m_proc.kill();
         m_proc.waitForFinished(5000);
