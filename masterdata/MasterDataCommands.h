@@ -6,9 +6,14 @@
 // its right code and creating (or showing) its window through `create`.
 //
 // Header only: it names window classes, so only window code includes it.
+#include "masterdata/TACC12Fm.h"
 #include "masterdata/TACDSPFm.h"
 #include "masterdata/TACMIDFm.h"
+#include "masterdata/TACPAYFm.h"
+#include "masterdata/TACRECFm.h"
 #include "masterdata/TACSBJFm.h"
+#include "masterdata/TBgBgmFm.h"
+#include "masterdata/TBgSbjFm.h"
 #include "masterdata/TCpbempFm.h"
 #include "masterdata/TDEPARTFm.h"
 #include "masterdata/TIvcusFm.h"
@@ -48,6 +53,16 @@ inline void registerMasterDataCommands(const std::function<void(const WindowComm
     // The employee file shares the right code of the product file's command.
     add({QStringLiteral("CpbempAc"), 151, QStringLiteral("019"), QStringLiteral("&K 员工主档"),
          QStringLiteral("TCpbempFm"), [](QWidget* p) -> QWidget* { return new TCpbempFm(p); }});
+    add({QStringLiteral("ACC12Ac"), 38, QStringLiteral("038"), QStringLiteral("&F 资产负债管制档"),
+         QStringLiteral("TACC12Fm"), [](QWidget* p) -> QWidget* { return new TACC12Fm(false, p); }});
+    add({QStringLiteral("AcrecAc"), 188, QStringLiteral("188"), QStringLiteral("&N 应收帐款期初导入"),
+         QStringLiteral("TACRECFm"), [](QWidget* p) -> QWidget* { return new TACRECFm(false, p); }});
+    add({QStringLiteral("AcpayAc"), 189, QStringLiteral("189"), QStringLiteral("&O 应付帐款期初导入"),
+         QStringLiteral("TACPAYFm"), [](QWidget* p) -> QWidget* { return new TACPAYFm(false, p); }});
+    // The chart window's openings and control contents.
+    AccountWindows.openAccountOpeningImport = [] { ShowAccountOpeningImport(); };
+    AccountWindows.openDepartmentOpeningImport = [] { ShowDepartmentOpeningImport(); };
+    AccountWindows.openControlAccount = [](const QString& account) { ShowControlAccount(account); };
     // Engine code (the allowed-accounts window, ...) picks accounts through the tree picker.
     InstallAccountPicker();
 }

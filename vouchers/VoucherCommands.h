@@ -5,7 +5,9 @@
 //
 // Header only: it names window classes, so only window code includes it.
 #include "frame/SharedLists.h"
+#include "masterdata/ControlOpeningEntry.h"
 #include "masterdata/MasterDataCommands.h"
+#include "vouchers/ControlDescription.h"
 #include "vouchers/TACJRNFm.h"
 #include "vouchers/TAcjrxFm.h"
 
@@ -18,6 +20,10 @@ inline void registerVoucherCommands(const std::function<void(const WindowCommand
     add({QStringLiteral("ACJRNAc"), 1, QStringLiteral("001"), QStringLiteral("&A 凭证建档作业"),
          QStringLiteral("TAcjrxFm"), [](QWidget* p) -> QWidget* { return new TAcjrxFm(false, p); }});
     SetVoucherEntryOpeners(ShowVoucherEntry, ShowVoucherEntryDC);
+    // Opening items of a control account take their description as voucher lines do.
+    ControlItemDescriptionDialog = [](const QString& account, const QString& dsp, QObject* window) {
+        return PickControlItemDsp(LoadControlAccount(account), dsp, false, {}, window);
+    };
 }
 
 } // namespace qw

@@ -1,0 +1,364 @@
+#include "masterdata/ControlAccountEntry.h"
+
+#include "frame/Accounts.h"
+#include "frame/Amounts.h"
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/PickerHooks.h"
+#include "frame/Query.h"
+#include "frame/RecordLocks.h"
+#include "frame/SystemLogs.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+
+namespace qw {
+
+namespace {
+
+const QString kSbjNo = QStringLiteral("SBJ_NO");
+const QString kId1 = QStringLiteral("ID1_NO");
+const QString kId1Name = QStringLiteral("ID1_NAME");
+const QString kId2Flag = QStringLiteral("ID2_FLAG");
+const QString kId2 = QStringLiteral("ID2_NO");
+const QString kId3 = QStringLiteral("ID3_NO");
+const QString kName = QStringLiteral("SBJ_NAME");
+const QString kOpening = QStringLiteral("N_AMT");
+const QString kAccountLabel = QStringLiteral("管制科目代号");
+const QString kTotalLengthError = QStringLiteral("错误：识别码总长度应为40  ");
+
+struct ChartRow {
+    bool found = false;
+    QString name;
+    bool debit = true;
+    double opening = 0;   // on the account's own side
+};
+
+ChartRow chartRow(const std::shared_ptr<Database>& db, const QString& account)
+{
+    ChartRow r;
+    if (account.isEmpty())
+        return r;
+    const ResultSet rs = Query(db, QStringLiteral("ACSBJ"))
+                             .select({kName, QStringLiteral("IS_DEBIT"), QStringLiteral("ND_AMT00"),
+                                      QStringLiteral("NC_AMT00")})
+                             .where(Cond::eq(kSbjNo, account))
+                             .limit(1)
+                             .exec();
+    if (rs.isEmpty())
+        return r;
+    r.found = true;
+    r.name = rs.text(0, kName).trimmed();
+    r.debit = rs.value(0, QStringLiteral("IS_DEBIT")).toBool();
+    const double balance = rs.number(0, QStringLiteral("ND_AMT00")) - rs.number(0, QStringLiteral("NC_AMT00"));
+    r.opening = r.debit ? balance : -balance;
+    return r;
+}
+
+// The account's name and opening shown beside a control account.
+void addChartFields(Table& t)
+{
+    t.addCalcField({kName, FieldType::String, 24}, [](Table& x) -> QVariant {
+        return chartRow(DataDatabase().get(), x.field(kSbjNo).asString().trimmed()).name;
+    });
+    t.addCalcField({kOpening, FieldType::Float, 0, 2}, [](Table& x) -> QVariant {
+        return chartRow(DataDatabase().get(), x.field(kSbjNo).asString().trimmed()).opening;
+    });
+}
+
+void setUpFields(Table& t)
+{
+    const struct {
+        const char* field;
+        const char* label;
+    } labels[] = {{"SBJ_NO", "管制科目代号"}, {"SBJ_NAME", "科目名称"},    {"ID1_NO", "识别码１长度"},
+                  {"ID1_NAME", "识别码１描述"}, {"ID2_FLAG", "核算项目"},   {"ID2_NO", "识别码２长度"},
+                  {"ID2_NAME", "识别码２描述"}, {"ID3_NO", "识别码３长度"}, {"ID3_NAME", "识别码３描述"},
+                  {"USERNAME", "原建档者"},     {"N_AMT", "科目期初余额"}};
+    for (const auto& l : labels)
+        if (Field f = t.findField(QString::fromLatin1(l.field)))
+            f.props().displayLabel = QString::fromUtf8(l.label);
+    SetAccountFieldMask(t.field(kSbjNo));
+    SetAmountFieldFormat(t.field(kOpening), AmountDecimals);
+    t.field(kId2Flag).props().getText = [](const Field& f) { return ControlItemKindText(f.asString()); };
+}
+
+struct ProgressShown {
+    explicit ProgressShown(const QString& title) { ShowProgress(title); }
+    ~ProgressShown() { HideProgress(); }
+};
+
+} // namespace
+
+const QStringList& ControlItemKindTexts()
+{
+    static const QStringList l = {QStringLiteral("0.识别码１"), QStringLiteral("1.金额加总"),
+                                  QStringLiteral("2.客户简称"), QStringLiteral("3.厂商简称"),
+                                  QStringLiteral("4.员工姓名")};
+    return l;
+}
+
+QString ControlItemKindText(const QString& code)
+{
+    const QString c = code.trimmed();
+    if (c.size() == 1 && c[0] >= QLatin1Char('1') && c[0] <= QLatin1Char('4'))
+        return ControlItemKindTexts().at(c[0].unicode() - '0');
+    return ControlItemKindTexts().first();
+}
+
+QString ControlItemKindCode(const QString& text)
+{
+    const int i = ControlItemKindTexts().indexOf(text.trimmed());
+    return i > 0 ? QString::number(i) : QString();
+}
+
+bool ItemKindFixesCode1(const QString& code)
+{
+    const QString c = code.trimmed();
+    return c == QLatin1String("2") || c == QLatin1String("3") || c == QLatin1String("4");
+}
+
+ControlAccountEntryController::ControlAccountEntryController(QObject* parent) : PickingEntryController(parent)
+{
+    auto db = DataDatabase().get();
+    auto t = std::make_unique<Table>(db, QStringLiteral("ACC12"));
+    addChartFields(*t);
+    t->afterOpen.add([](Table& x) { setUpFields(x); });
+    t->afterScroll.add([this](Table&) { followMaster(); });
+    SetMasterDataSet(std::move(t));
+    addChartFields(Buffer());
+    Buffer().afterOpen.add([this](Table& b) {
+        setUpFields(b);
+        b.field(kId2Flag).props().setText = [this](Field&, const QString& text) { SetItemKind(text); };
+    });
+    m_items = std::make_unique<Table>(db, QStringLiteral("LYC12"));
+    m_items->afterOpen.add([](Table& x) {
+        x.field(QStringLiteral("JRN_NO")).props().displayLabel = QStringLiteral("凭证号码");
+        x.field(QStringLiteral("DSP_NAME")).props().displayLabel = QStringLiteral("凭证摘要(期初)");
+        x.field(QStringLiteral("JRAMT")).props().displayLabel = QStringLiteral("凭证金额");
+        SetAmountFieldFormat(x.field(QStringLiteral("JRAMT")), AmountDecimals);
+    });
+    m_items->setRange({QString()}, {QString()});
+    m_items->open();
+    SetBaseCaption(WindowCaption());
+    RightCode = QStringLiteral("038");
+    StateRights[ActNew] = 140;
+    StateRights[ActEdit] = 141;
+    StateRights[ActDelete] = 142;
+    StateRights[ActFind] = 143;
+    StateRights[ActCheckControlOpenings] = 144;
+    StateRights[ActControlOpenings] = 145;
+    SetTextFieldList = QStringLiteral("SBJ_NO;ID1_NO;ID2_NO;ID3_NO");
+}
+
+ControlAccountEntryController::~ControlAccountEntryController()
+{
+    try {
+        m_items->close();
+    } catch (...) {
+    }
+}
+
+void ControlAccountEntryController::followMaster()
+{
+    Table* m = MasterDataSet();
+    const QString no = m && m->isOpen() && m->hasRecord() ? m->field(kSbjNo).asString() : QString();
+    m_items->setRange({no}, {no});
+}
+
+void ControlAccountEntryController::RefreshItems()
+{
+    followMaster();
+    m_items->refresh();
+}
+
+void ControlAccountEntryController::setCode1Fixed(bool fixed)
+{
+    if (m_code1Fixed == fixed)
+        return;
+    m_code1Fixed = fixed;
+    Q_EMIT code1FixedChanged(fixed);
+}
+
+void ControlAccountEntryController::SetItemKind(const QString& text)
+{
+    if (!IsEditing())
+        return;
+    Table& b = Buffer();
+    const QString code = ControlItemKindCode(text);
+    b.setValue(kId2Flag, code);
+    if (ItemKindFixesCode1(code)) {
+        b.setValue(kId1, 8);
+        b.setValue(kId1Name, ControlItemKindText(code).mid(2));
+    }
+    setCode1Fixed(ItemKindFixesCode1(code));
+}
+
+bool ControlAccountEntryController::CanDoAction(int action)
+{
+    Table* m = MasterDataSet();
+    switch (action) {
+    case ActSave: {
+        Table& b = Buffer();
+        for (const QString& name : {kSbjNo, kId1, kId2, kId3}) {
+            if (view())
+                view()->focusDataEdit(name);
+            Field f = b.field(name);
+            SetFieldText(f, f.isNull() ? QString() : f.asString().trimmed());
+        }
+        return true;
+    }
+    case ActDelete:
+        if (!CheckStateRight(action))
+            return false;
+        if (m->isEmpty())
+            ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
+        if (Query(m->databasePtr(), QStringLiteral("LYC12")).where(Cond::eq(kSbjNo, m->field(kSbjNo).asString())).exists())
+            ShowMsg(QStringLiteral("警告：科目已建凭证!"), 2);
+        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
+    case ActCheckControlOpenings:
+    case ActControlOpenings:
+        return CheckStateRight(action) && !m->isEmpty();
+    default:
+        return MasterDataCanDoAction(action);
+    }
+}
+
+void ControlAccountEntryController::StateChanged(int state)
+{
+    PickingEntryController::StateChanged(state);
+    if (state == StNew || state == StEdit)
+        setCode1Fixed(ItemKindFixesCode1(Buffer().field(kId2Flag).asString()));
+    else if (state == StBrowse)
+        RefreshItems();
+    RequestFocusFor(state, kSbjNo, kSbjNo);
+}
+
+void ControlAccountEntryController::PrepareNew()
+{
+    PickingEntryController::PrepareNew();
+    if (!StartAccount.isEmpty())
+        Buffer().setValue(kSbjNo, StartAccount);
+}
+
+void ControlAccountEntryController::BeforeWrite(int kind)
+{
+    // The opening items stay with their account, in the transaction of its row.
+    Table* m = MasterDataSet();
+    const QString old = m->field(kSbjNo).asString();
+    if (kind == WkDelete) {
+        ReplaceKeyValue(*m_items, kSbjNo, {old}, {}, false);
+    } else if (kind == WkEdit) {
+        const QString now = Buffer().field(kSbjNo).asString();
+        if (now != old)
+            ReplaceKeyValue(*m_items, kSbjNo, {old}, {now}, false);
+    }
+}
+
+void ControlAccountEntryController::SetFieldText(Field& field, const QString& text)
+{
+    const QString name = field.fieldName();
+    if (name == kId1 || name == kId2 || name == kId3)
+        setLengthText(field, text);
+    else if (name == kSbjNo)
+        setAccountText(field, text);
+    else
+        PickingEntryController::SetFieldText(field, text);
+}
+
+void ControlAccountEntryController::setLengthText(Field& field, const QString& text)
+{
+    const QString name = field.fieldName();
+    const int value = int(RoundAmount(0, ParseFieldAmount(field, text)));
+    field.setValue(value);
+    Table& b = *field.table();
+    const int id1 = int(b.field(kId1).asInteger());
+    if (name == kId1) {
+        if (value < 6 || value > 18)
+            ErrorFocus(kId1, QStringLiteral("错误：识别码1长度在6  18之间  "));
+    } else if (name == kId2) {
+        if (value < 0)
+            ErrorFocus(kId2, QStringLiteral("错误：识别码2长度应大于零  "));
+        // Code 3 cannot be shorter than nothing: the three must fit the 40.
+        if (id1 + value > kControlCodesLength)
+            ErrorFocus(kId2, kTotalLengthError);
+        b.setValue(kId3, kControlCodesLength - id1 - value);
+    } else {
+        const int id2 = int(b.field(kId2).asInteger());
+        if (value < 0 || id1 + id2 + value != kControlCodesLength)
+            ErrorFocus(kId3, kTotalLengthError);
+    }
+}
+
+void ControlAccountEntryController::setAccountText(Field& field, const QString& text)
+{
+    QString no = AccountNoFromText(text);
+    if (!IsValidAccountNo(no) || !CheckAccount(no, QString(), QString(), 0, false, false)) {
+        std::optional<QString> picked;
+        if (Pickers.pickAccount)
+            picked = Pickers.pickAccount(no, true);
+        // Nothing chosen: the input is refused, so no row is ever kept under
+        // a number that is not a leaf account of the chart.
+        if (!picked || picked->trimmed().isEmpty())
+            ErrorFocus(kSbjNo);
+        no = picked->trimmed();
+    }
+    field.assignText(no);
+    RequireKeyFree(kSbjNo, kAccountLabel, no);
+}
+
+LookupRequest ControlAccountEntryController::FindRequest()
+{
+    return MasterLookup(QStringLiteral("ACC12"), kSbjNo, QStringLiteral("SBJ_NO;SBJ_NAME;N_AMT"),
+                        QStringLiteral("科目代号;科目名称;期初余额"), QStringLiteral("挑选资产负债管制档"),
+                        QStringLiteral("科目代号"));
+}
+
+int ControlAccountEntryController::CheckOpenings()
+{
+    if (State() != StBrowse || !CanDoAction(ActCheckControlOpenings))
+        return -1;
+    return CheckControlOpenings();
+}
+
+int CheckControlOpenings()
+{
+    if (ShowMsg(QStringLiteral("是否确定核算期初金额?"), 3) != 1)
+        return -1;
+    auto db = DataDatabase().get();
+    int errors = 0;
+    {
+        ProgressShown progress(QStringLiteral("核算期初金额中，请稍候．．．"));
+        const ResultSet accounts = Query(db, QStringLiteral("ACC12")).select({kSbjNo}).orderBy(kSbjNo).exec();
+        const Expr effect = Expr::when(Cond::eq(QStringLiteral("FORCE_DC"), true), -Expr::field(QStringLiteral("JRAMT")),
+                                       Expr::field(QStringLiteral("JRAMT")));
+        for (int i = 0; i < accounts.size(); ++i) {
+            StepProgress(QStringLiteral("期初余额计算中, 第 %1 笔").arg(i + 1));
+            const QString no = accounts.text(i, kSbjNo);
+            double items =
+                Query(db, QStringLiteral("LYC12")).sum(effect, QStringLiteral("T")).where(Cond::eq(kSbjNo, no)).scalar().toDouble();
+            const ChartRow acc = chartRow(db, no.trimmed());
+            if (!acc.found) {
+                LogError(QStringLiteral("错误：Acsbj  无此 %1 科目").arg(no.trimmed()));
+                ++errors;
+                continue;
+            }
+            if (!acc.debit)
+                items = -items;
+            items = RoundAmount(AmountDecimals, items);
+            const double opening = RoundAmount(AmountDecimals, acc.opening);
+            if (items != opening) {
+                LogError(QStringLiteral("错误：%1 管制科目不平衡 %2 %3")
+                             .arg(acc.name, QString::number(items, 'f', 2), QString::number(opening, 'f', 2)));
+                ++errors;
+            }
+        }
+    }
+    if (errors > 0)
+        ShowMsg(QStringLiteral("试算完毕, 共 %1 笔错误!").arg(errors), 2);
+    else
+        ShowMsg(QStringLiteral("期初试算平衡"), 2);
+    return errors;
+}
+
+} // namespace qw

@@ -1,0 +1,35 @@
+#include "masterdata/TACRECFm.h"
+
+#include "frame/CommandLaunch.h"
+#include "frame/Globals.h"
+#include "frame/Rights.h"
+#include "masterdata/TACPAYFm.h"
+
+namespace qw {
+
+namespace {
+
+template <class Window>
+void openOpeningItems(const QString& windowClass, const QString& rightCode)
+{
+    if (ShowOpenChild(windowClass))
+        return;
+    Window w(true);
+    if (!CheckRight(CurrentUserName, rightCode))
+        return;
+    w.execModal();
+}
+
+} // namespace
+
+void OpenArOpeningItems()
+{
+    openOpeningItems<TACRECFm>(QStringLiteral("TACRECFm"), OpeningBillKind::Receivables().rightCode);
+}
+
+void OpenApOpeningItems()
+{
+    openOpeningItems<TACPAYFm>(QStringLiteral("TACPAYFm"), OpeningBillKind::Payables().rightCode);
+}
+
+} // namespace qw
