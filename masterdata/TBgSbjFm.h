@@ -39,10 +39,11 @@ public:
     void setCurrentCell(int row, const QString& field);
     // The double click: the opening items behind the current row's account.
     void OpenItems();
+    // 离开 and 放弃: asks before unsaved changes are dropped.
+    void reject() override;
 
 protected:
     TBgSbjFm(OpeningImport::Mode mode, QWidget* parent);
-    void reject() override;
 
 private:
     void buildGrid();

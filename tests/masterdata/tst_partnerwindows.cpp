@@ -57,6 +57,9 @@ private Q_SLOTS:
         QTest::newRow("vendors") << "IvvdrAc" << 18 << "018" << "厂商主档 ";
         QTest::newRow("employees") << "CpbempAc" << 151 << "019" << "员工基本主档";
         QTest::newRow("account categories") << "AcmidAc" << 13 << "013" << "会计类别建档";
+        QTest::newRow("control accounts") << "ACC12Ac" << 38 << "038" << "资产负债管制档";
+        QTest::newRow("opening receivables") << "AcrecAc" << 188 << "188" << "应收帐款期初导入";
+        QTest::newRow("opening payables") << "AcpayAc" << 189 << "189" << "应付帐款期初导入";
     }
     void everyCommandOpensItsWindow()
     {
@@ -65,7 +68,7 @@ private Q_SLOTS:
         QFETCH(QString, right);
         QFETCH(QString, caption);
         const QList<WindowCommand> list = commands();
-        QCOMPARE(list.size(), 7);   // the accounts' two windows too
+        QCOMPARE(list.size(), 10);   // the accounts' two windows too
         const auto it = std::find_if(list.begin(), list.end(), [&](const WindowCommand& c) { return c.command == command; });
         QVERIFY(it != list.end());
         QCOMPARE(it->functionNo, number);
