@@ -6,6 +6,12 @@
 #
 # Produces qw_<name> (engine, may be empty) and qw_<name>_ui when the folder has
 # window files. Sources are globbed, so adding a file needs no CMake edit.
+# Shared libraries: about a hundred test programs link the same folders, and
+# static copies of them (with debug information) made every link slow and every
+# build folder several gigabytes.
+set(QW_LIBRARY_KIND SHARED)
+# No <target>_EXPORTS define: nothing uses it, and it would change every compile line.
+
 set(QW_UI_FILE_REGEX "^T[A-Za-z0-9_]*(Fm|FM|Frm|Dlg)\\.(cpp|h)$")
 
 function(qw_folder_library)
@@ -32,7 +38,8 @@ function(qw_folder_library)
     endif()
   endforeach()
   if(_has_engine_cpp)
-    add_library(${_eng_target} STATIC ${_engine})
+    add_library(${_eng_target} ${QW_LIBRARY_KIND} ${_engine})
+    set_target_properties(${_eng_target} PROPERTIES DEFINE_SYMBOL "")
     target_include_directories(${_eng_target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${_eng_target} PUBLIC Qt6::Core Qt6::Sql ${QW_ENGINE_DEPS})
   else()
@@ -49,7 +56,8 @@ function(qw_folder_library)
   endforeach()
   set(_ui_target qw_${QW_NAME}_ui)
   if(_has_ui_cpp)
-    add_library(${_ui_target} STATIC ${_ui})
+    add_library(${_ui_target} ${QW_LIBRARY_KIND} ${_ui})
+    set_target_properties(${_ui_target} PROPERTIES DEFINE_SYMBOL "")
     target_include_directories(${_ui_target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${_ui_target} PUBLIC ${_eng_target} Qt6::Gui Qt6::Widgets
                           Qt6::PrintSupport ${QW_UI_DEPS})
@@ -65,7 +73,8 @@ function(qw_ui_folder_library)
   file(GLOB _all CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(_t qw_${QW_NAME})
-  add_library(${_t} STATIC ${_all})
+  add_library(${_t} ${QW_LIBRARY_KIND} ${_all})
+  set_target_properties(${_t} PROPERTIES DEFINE_SYMBOL "")
   target_include_directories(${_t} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${_t} PUBLIC Qt6::Core Qt6::Sql Qt6::Gui Qt6::Widgets
                         Qt6::PrintSupport ${QW_DEPS})
