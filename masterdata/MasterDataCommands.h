@@ -6,10 +6,13 @@
 // its right code and creating (or showing) its window through `create`.
 //
 // Header only: it names window classes, so only window code includes it.
+#include "masterdata/TACBGMFm.h"
 #include "masterdata/TACC12Fm.h"
 #include "masterdata/TACDSPFm.h"
+#include "masterdata/TACMATFm.h"
 #include "masterdata/TACMIDFm.h"
 #include "masterdata/TACPAYFm.h"
+#include "masterdata/TACPRDFm.h"
 #include "masterdata/TACRECFm.h"
 #include "masterdata/TACSBJFm.h"
 #include "masterdata/TBgBgmFm.h"
@@ -46,10 +49,16 @@ inline void registerMasterDataCommands(const std::function<void(const WindowComm
          QStringLiteral("TACMIDFm"), [](QWidget* p) -> QWidget* { return new TACMIDFm(false, p); }});
     add({QStringLiteral("ACSBJAc"), 14, QStringLiteral("014"), QStringLiteral("&E 会计科目"),
          QStringLiteral("TACSBJFm"), [](QWidget* p) -> QWidget* { return new TACSBJFm(false, p); }});
+    add({QStringLiteral("ACBGMAc"), 15, QStringLiteral("015"), QStringLiteral("&G 预算资料建档"),
+         QStringLiteral("TACBGMFm"), [](QWidget* p) -> QWidget* { return new TACBGMFm(p); }});
     add({QStringLiteral("IvcusAc"), 17, QStringLiteral("017"), QStringLiteral("&I 客户主档"),
          QStringLiteral("TIvcusFm"), [](QWidget* p) -> QWidget* { return new TIvcusFm(p); }});
     add({QStringLiteral("IvvdrAc"), 18, QStringLiteral("018"), QStringLiteral("&J 厂商主档"),
          QStringLiteral("TIvvdrFm"), [](QWidget* p) -> QWidget* { return new TIvvdrFm(p); }});
+    add({QStringLiteral("ACPRDAc"), 19, QStringLiteral("019"), QStringLiteral("&L 期初单品建档"),
+         QStringLiteral("TACPRDFm"), [](QWidget* p) -> QWidget* { return new TACPRDFm(p); }});
+    add({QStringLiteral("AcmatAc"), 20, QStringLiteral("020"), QStringLiteral("&M 期初料品建档"),
+         QStringLiteral("TACMATFm"), [](QWidget* p) -> QWidget* { return new TACMATFm(p); }});
     // The employee file shares the right code of the product file's command.
     add({QStringLiteral("CpbempAc"), 151, QStringLiteral("019"), QStringLiteral("&K 员工主档"),
          QStringLiteral("TCpbempFm"), [](QWidget* p) -> QWidget* { return new TCpbempFm(p); }});

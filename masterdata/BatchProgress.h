@@ -1,0 +1,16 @@
+#pragma once
+// The progress window of a batch run of this folder, hidden again however
+// the run ends.
+#include "frame/UiPort.h"
+
+namespace qw {
+
+class BatchProgress {
+public:
+    explicit BatchProgress(const QString& title) { ShowProgress(title); }
+    ~BatchProgress() { HideProgress(); }
+    BatchProgress(const BatchProgress&) = delete;
+    BatchProgress& operator=(const BatchProgress&) = delete;
+};
+
+} // namespace qw

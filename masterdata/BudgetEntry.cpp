@@ -1,0 +1,397 @@
+#include "masterdata/BudgetEntry.h"
+
+#include "frame/Accounts.h"
+#include "frame/Amounts.h"
+#include "frame/AppErrors.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/RecordLocks.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "masterdata/Budgets.h"
+
+namespace qw {
+
+namespace {
+
+const QString kSbjNo = QStringLiteral("SBJ_NO");
+const QString kDepNo = QStringLiteral("DEP_NO");
+const QString kCostType = QStringLiteral("COSTTYPE");
+
+QString monthField(const char* prefix, int month)
+{
+    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+double monthActual(Table& row, int month, bool debit)
+{
+    return BudgetActual(row.field(monthField("TRU_D", month)).asFloat(), row.field(monthField("TRU_C", month)).asFloat(),
+                        debit);
+}
+
+// The posting's columns and the opening imports' are never written here,
+// so a row saved while vouchers post keeps the totals they wrote.
+QString postingColumns()
+{
+    QStringList l;
+    for (int m = 0; m <= 12; ++m)
+        l << monthField("TRU_D", m) << monthField("TRU_C", m);
+    for (int m = 1; m <= 12; ++m)
+        l << monthField("TRU_AMT", m);
+    l << QStringLiteral("FD_AMT00") << QStringLiteral("FC_AMT00");
+    return l.join(QLatin1Char(';'));
+}
+
+} // namespace
+
+QStringList BudgetEntryController::CostTypeTexts()
+{
+    return {QStringLiteral("0.固定成本"), QStringLiteral("1.变动成本"), QStringLiteral("2.销货收入"),
+            QStringLiteral("3.不计")};
+}
+
+BudgetEntryController::BudgetEntryController(QObject* parent) : PickingEntryController(parent)
+{
+    auto rows = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACBGM"));
+    addFigures(*rows);
+    for (int m = 1; m <= 12; ++m)
+        SetAmountFieldFormat(rows->field(monthField("BGR_AMT", m)), AmountDecimals);
+    SetAmountFieldFormat(rows->field(QStringLiteral("RATE")), PercentDecimals);
+    rows->field(QStringLiteral("USERNAME")).props().displayLabel = QStringLiteral("原建档者");
+    SetMasterDataSet(std::move(rows));
+    addFigures(Buffer());
+
+    m_accounts = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACBGR"));
+    m_accounts->addCalcField(FieldDef{QStringLiteral("SBJ_NAME"), FieldType::String, 24}, [](Table& t) -> QVariant {
+        return Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
+            .select({QStringLiteral("SBJ_NAME")})
+            .where(Cond::eq(kSbjNo, t.field(kSbjNo).asString()))
+            .scalar()
+            .toString();
+    });
+    SetAccountFieldMask(m_accounts->field(kSbjNo));
+    m_accounts->afterScroll.add([this](Table&) { followAccount(); });
+
+    SetBaseCaption(WindowCaption());
+    SetExcludedFields(postingColumns());
+    RightCode = QStringLiteral("015");
+    StateRights[ActNew] = 43;
+    StateRights[ActFind] = 44;
+    StateRights[ActBudgetCopy] = 46;
+    StateRights[ActEdit] = 47;
+    StateRights[ActBudgetCostType] = 49;
+}
+
+BudgetEntryController::~BudgetEntryController() { BudgetEntryController::Destroy(); }
+
+void BudgetEntryController::addFigures(Table& rows)
+{
+    auto money = [](const QString& name) { return FieldDef{name, FieldType::Float, 0, AmountDecimals}; };
+    auto rate = [](const QString& name) { return FieldDef{name, FieldType::Float, 0, PercentDecimals}; };
+    for (int m = 1; m <= 12; ++m) {
+        rows.addCalcField(money(monthField("TRU_AMT", m)), [this, m](Table& r) -> QVariant {
+            return monthActual(r, m, debitSide(r.field(kSbjNo).asString()));
+        });
+        rows.addCalcField(rate(monthField("TRU_RATE", m)), [this, m](Table& r) -> QVariant {
+            return BudgetAttainment(monthActual(r, m, debitSide(r.field(kSbjNo).asString())),
+                                    r.field(monthField("BGR_AMT", m)).asFloat());
+        });
+    }
+    auto budgetYear = [](Table& r) {
+        double s = 0;
+        for (int m = 1; m <= 12; ++m)
+            s += r.field(monthField("BGR_AMT", m)).asFloat();
+        return s;
+    };
+    auto actualYear = [this](Table& r) {
+        const bool debit = debitSide(r.field(kSbjNo).asString());
+        double s = 0;
+        for (int m = 1; m <= 12; ++m)
+            s += monthActual(r, m, debit);
+        return s;
+    };
+    rows.addCalcField(money(QStringLiteral("BGR_AMTYR")), [budgetYear](Table& r) -> QVariant { return budgetYear(r); });
+    rows.addCalcField(money(QStringLiteral("TRU_AMTYR")), [actualYear](Table& r) -> QVariant { return actualYear(r); });
+    rows.addCalcField(rate(QStringLiteral("TRU_RATEYR")), [budgetYear, actualYear](Table& r) -> QVariant {
+        return BudgetAttainment(actualYear(r), budgetYear(r));
+    });
+    rows.addCalcField(FieldDef{QStringLiteral("DEP_NAME"), FieldType::String, 12},
+                      [this](Table& r) -> QVariant { return departmentName(r.field(kDepNo).asString()); });
+    rows.addCalcField(FieldDef{QStringLiteral("IS_DEBIT"), FieldType::Boolean},
+                      [this](Table& r) -> QVariant { return debitSide(r.field(kSbjNo).asString()); });
+    rows.addCalcField(FieldDef{QStringLiteral("SBJ_NAME"), FieldType::String, 24}, [](Table& r) -> QVariant {
+        return Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
+            .select({QStringLiteral("SBJ_NAME")})
+            .where(Cond::eq(kSbjNo, r.field(kSbjNo).asString()))
+            .scalar()
+            .toString();
+    });
+    for (int i = 0; i < rows.fieldCount(); ++i) {
+        Field f = rows.field(i);
+        if (f.isCalculated() && isNumericType(f.dataType()))
+            SetAmountFieldFormat(f, f.fieldName().contains(QLatin1String("RATE")) ? PercentDecimals : AmountDecimals);
+    }
+}
+
+bool BudgetEntryController::debitSide(const QString& account)
+{
+    const auto it = m_sides.constFind(account);
+    if (it != m_sides.constEnd())
+        return *it;
+    const QVariant v = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
+                           .select({QStringLiteral("IS_DEBIT")})
+                           .where(Cond::eq(kSbjNo, account))
+                           .scalar();
+    // An account gone from the chart counts on the debit side.
+    const bool debit = v.isValid() ? v.toBool() : true;
+    m_sides.insert(account, debit);
+    return debit;
+}
+
+QString BudgetEntryController::departmentName(const QString& dept)
+{
+    if (dept.isEmpty())
+        return QString();
+    const auto it = m_deptNames.constFind(dept);
+    if (it != m_deptNames.constEnd())
+        return *it;
+    const QString name = Query(DataDatabase().get(), QStringLiteral("DEPART"))
+                             .select({QStringLiteral("DEP_NAME")})
+                             .where(Cond::eq(kDepNo, dept))
+                             .scalar()
+                             .toString();
+    m_deptNames.insert(dept, name);
+    return name;
+}
+
+void BudgetEntryController::Create()
+{
+    PickingEntryController::Create();
+    if (!m_accountsOpen) {
+        OpenDataSetCounted(*m_accounts);
+        m_accountsOpen = true;
+    }
+    // A new year starts with the accounts fetched from the chart.
+    if (m_accounts->isEmpty()) {
+        FetchBudgetAccounts(DataDatabase().get());
+        m_accounts->refresh();
+    }
+    m_accounts->first();
+    followAccount();
+}
+
+void BudgetEntryController::Destroy()
+{
+    PickingEntryController::Destroy();
+    if (m_accountsOpen) {
+        m_accountsOpen = false;
+        try {
+            CloseDataSetCounted(*m_accounts);
+        } catch (...) {
+        }
+    }
+}
+
+QString BudgetEntryController::CurrentAccount() const
+{
+    return m_accounts && m_accounts->isOpen() && m_accounts->hasRecord() ? m_accounts->field(kSbjNo).asString()
+                                                                          : QString();
+}
+
+void BudgetEntryController::followAccount()
+{
+    Table* rows = MasterDataSet();
+    if (!rows || !rows->isOpen() || State() != StBrowse)
+        return;
+    const QString account = CurrentAccount();
+    rows->setRange({account}, {account});
+    rows->first();
+}
+
+void BudgetEntryController::AccountFirst() { if (State() == StBrowse) m_accounts->first(); }
+void BudgetEntryController::AccountPrior() { if (State() == StBrowse) m_accounts->prior(); }
+void BudgetEntryController::AccountNext() { if (State() == StBrowse) m_accounts->next(); }
+void BudgetEntryController::AccountLast() { if (State() == StBrowse) m_accounts->last(); }
+
+void BudgetEntryController::reload()
+{
+    m_sides.clear();
+    m_deptNames.clear();
+    const QString account = CurrentAccount();
+    const QString dept = MasterDataSet()->hasRecord() ? MasterDataSet()->field(kDepNo).asString() : QString();
+    m_accounts->refresh();
+    if (!account.isEmpty())
+        m_accounts->locate(kSbjNo, account);
+    MasterDataSet()->refresh();
+    followAccount();
+    if (!dept.isEmpty())
+        MasterDataSet()->locate(kDepNo, dept);
+}
+
+void BudgetEntryController::RefreshAccounts()
+{
+    if (State() == StBrowse && m_accounts->isOpen())
+        reload();
+}
+
+bool BudgetEntryController::CanDoAction(int action)
+{
+    switch (action) {
+    case ActBudgetCostType:
+        if (!CheckStateRight(action))
+            return false;
+        if (MasterDataSet()->isEmpty())
+            ShowMsg(QStringLiteral("尚无纪录可修改  "), 1);
+        return true;
+    case ActDelete:
+        // Rows come from the fetch, the copy and the posting; none is deleted here.
+        return false;
+    default:
+        return MasterDataCanDoAction(action);
+    }
+}
+
+void BudgetEntryController::StateChanged(int state)
+{
+    PickingEntryController::StateChanged(state);
+    RequestFocusFor(state, QString(), monthField("BGR_AMT", 1));
+}
+
+void BudgetEntryController::WriteRecord(int kind)
+{
+    const QString account = Buffer().field(kSbjNo).asString();
+    PickingEntryController::WriteRecord(kind);
+    UpdateDepartmentShares(account);
+}
+
+void BudgetEntryController::UpdateDepartmentShares(const QString& account)
+{
+    Table& rows = *MasterDataSet();
+    rows.disableControls();
+    try {
+        ::qw::UpdateDepartmentShares(rows.databasePtr(), account);
+    } catch (...) {
+        rows.enableControls();
+        throw;
+    }
+    rows.enableControls();
+}
+
+LookupRequest BudgetEntryController::FindRequest()
+{
+    LookupRequest r;
+    r.dataset = m_accounts.get();
+    r.tableName = QStringLiteral("ACBGR");
+    r.keyField = kSbjNo;
+    r.columns = QStringLiteral("SBJ_NO;SBJ_NAME");
+    r.captions = QStringLiteral("会计科目;科目名称");
+    r.title = QStringLiteral("挑选预算科目");
+    r.label = QStringLiteral("会计科目");
+    r.text = CurrentAccount();
+    return r;
+}
+
+bool BudgetEntryController::Fetch()
+{
+    if (State() != StBrowse || !CanDoAction(ActNew))
+        return false;
+    const int count = FetchBudgetAccounts(DataDatabase().get());
+    reload();
+    return count > 0;
+}
+
+bool BudgetEntryController::StartCostType()
+{
+    if (State() != StBrowse || !CanDoAction(ActBudgetCostType))
+        return false;
+    SetFormState(StBudgetCostType);
+    return true;
+}
+
+int BudgetEntryController::CostType() const
+{
+    return m_accounts->hasRecord() ? int(m_accounts->field(kCostType).asInteger()) : -1;
+}
+
+bool BudgetEntryController::SaveCostType(int index)
+{
+    if (State() != StBudgetCostType)
+        return false;
+    if (m_accounts->hasRecord() && index >= 0 && CostType() != index) {
+        EditWithRetry(*m_accounts);
+        try {
+            m_accounts->field(kCostType).setValue(index);
+            m_accounts->post();
+        } catch (...) {
+            m_accounts->cancel();
+            throw;
+        }
+        FlushTable(*m_accounts);
+    }
+    SetFormState(StBrowse);
+    return true;
+}
+
+bool BudgetEntryController::CancelCostType()
+{
+    if (State() != StBudgetCostType)
+        return false;
+    if (!MasterDataCanDoAction(ActCancel))
+        return false;
+    SetFormState(StBrowse);
+    return true;
+}
+
+bool BudgetEntryController::CopyLastYear()
+{
+    if (State() != StBrowse || !CanDoAction(ActBudgetCopy))
+        return false;
+    if (!LastYearBudgetExists()) {
+        ShowMsg(QStringLiteral("去年无预算资料可供拷贝."), 2);
+        return false;
+    }
+    if (!AskCopy)
+        return false;
+    const std::optional<BudgetCopyChoice> choice = AskCopy();
+    if (!choice)
+        return false;
+    const int ratio = ParseCopyRatio(choice->ratioText);
+    if (ShowMsg(QStringLiteral("是否确定执行拷贝去年资料?"), 3) != 1)
+        return false;
+    try {
+        CopyLastYearBudget(DataDatabase().get(), LastYearDatabase(), choice->budgets, ratio);
+    } catch (...) {
+        reload();
+        throw;
+    }
+    reload();
+    return true;
+}
+
+bool BudgetEntryController::YearBudget()
+{
+    if (!IsEditing() || !AskYearBudget)
+        return false;
+    Table& row = Buffer();
+    const QString caption = row.field(QStringLiteral("DEP_NAME")).asString() + QLatin1Char(' ')
+        + row.field(QStringLiteral("SBJ_NAME")).asString() + QLatin1Char(' ') + QStringLiteral("年度预算");
+    const QString sum = FormatAmount(AmountDecimals, false, false, row.field(QStringLiteral("BGR_AMTYR")).asFloat());
+    const std::optional<QString> typed = AskYearBudget(caption, sum);
+    if (!typed)
+        return false;
+    SpreadYearBudget(*typed);
+    return true;
+}
+
+void BudgetEntryController::SpreadYearBudget(const QString& amountText)
+{
+    if (!IsEditing())
+        return;
+    const double amount = RoundAmount(AmountDecimals, ParseAmountText(amountText, -1));
+    const std::array<double, 12> months = ::qw::SpreadYearBudget(amount, AmountDecimals);
+    Table& row = Buffer();
+    for (int m = 1; m <= 12; ++m)
+        row.field(monthField("BGR_AMT", m)).setValue(months[size_t(m - 1)]);
+}
+
+} // namespace qw

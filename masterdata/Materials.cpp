@@ -1,0 +1,58 @@
+#include "masterdata/Materials.h"
+
+#include "frame/Database.h"
+#include "frame/Query.h"
+#include "frame/RecordLocks.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "masterdata/BatchProgress.h"
+#include "masterdata/StockItems.h"
+
+namespace qw {
+
+namespace {
+const QString kMatNo = QStringLiteral("MAT_NO");
+
+bool materialExists(const std::shared_ptr<Database>& db, const QString& no)
+{
+    return Query(db, QStringLiteral("ACMAT")).where(Cond::eq(kMatNo, no)).exists();
+}
+} // namespace
+
+QStringList MaterialVoucherPrefixes(const std::shared_ptr<Database>& db)
+{
+    return RoleAccountsOf(db, {QStringLiteral("SBJ4_5301"), QStringLiteral("SBJ4_5303"), QStringLiteral("SBJ4_5304"),
+                               QStringLiteral("SBJ4_1301")});
+}
+
+void RenameMaterialKey(const std::shared_ptr<Database>& db, const QString& oldNo, const QString& newNo)
+{
+    if (!materialExists(db, oldNo))
+        ShowMsg(QStringLiteral("期初料品档无此 %1 料号").arg(oldNo), 1);
+    if (materialExists(db, newNo))
+        ShowMsg(QStringLiteral("期初料品档已有此 %1 料品").arg(newNo), 1);
+    Table materials(db, QStringLiteral("ACMAT"));
+    Table bills(db, QStringLiteral("AMATM"));
+    Transaction tx(db);
+    ReplaceKeyValue(materials, kMatNo, {oldNo}, {newNo}, false);
+    ReplaceKeyValue(bills, kMatNo, {oldNo}, {newNo}, false);
+    tx.commit();
+}
+
+int RenameMaterialInVouchers(const std::shared_ptr<Database>& db, const QString& oldNo, const QString& newNo)
+{
+    return RenameItemInVouchers(db, oldNo, newNo, MaterialVoucherPrefixes(db));
+}
+
+int RenameMaterial(const QString& oldNo, const QString& newNo)
+{
+    const auto db = DataDatabase().get();
+    Transaction tx(db);
+    RenameMaterialKey(db, oldNo, newNo);
+    BatchProgress progress(QStringLiteral("修改相关凭证中..., 请稍待"));
+    const int count = RenameMaterialInVouchers(db, oldNo, newNo);
+    tx.commit();
+    return count;
+}
+
+} // namespace qw

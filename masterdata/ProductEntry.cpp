@@ -1,0 +1,219 @@
+#include "masterdata/ProductEntry.h"
+
+#include "frame/Amounts.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/RecordLocks.h"
+#include "frame/UiPort.h"
+#include "masterdata/Products.h"
+
+namespace qw {
+
+namespace {
+
+const QString kAcprd = QStringLiteral("ACPRD");
+const QString kNo = QStringLiteral("PRD_NO");
+const QString kPrice = QStringLiteral("INPRC");
+const QString kIsAsm = QStringLiteral("IS_ASM");
+const QString kMember = QStringLiteral("ASM_PRD");
+const QString kAsmQty = QStringLiteral("ASM_QTY");
+const QString kAsmAmt = QStringLiteral("ASM_AMT");
+
+void setMemberFormats(Table& t)
+{
+    SetAmountFieldFormat(t.field(kAsmQty), 3);
+    SetAmountFieldFormat(t.field(kPrice), PriceDecimals);
+    SetAmountFieldFormat(t.field(kAsmAmt), PriceDecimals);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- products
+
+namespace {
+StockItemSpec productSpec()
+{
+    StockItemSpec s;
+    s.table = kAcprd;
+    s.keyField = kNo;
+    s.upField = QStringLiteral("UP_PRD");
+    s.detailTable = QStringLiteral("APRDM");
+    s.caption = ProductEntryController::WindowCaption();
+    s.rightCode = QStringLiteral("019");
+    s.newRight = 66;
+    s.numberLabel = QStringLiteral("品    号");
+    s.nameLabel = QStringLiteral("品名规格");
+    s.upLabel = QStringLiteral("上级品号");
+    s.upError = QStringLiteral("上级品号错误");
+    s.detailRefusal = QStringLiteral("已有组合品，不得删除  ");
+    s.changeTitle = QStringLiteral("更改品号 -- %1");
+    s.changePrompt = QStringLiteral("新品号:");
+    s.findTitle = QStringLiteral("挑选单品");
+    s.findCaptions = QStringLiteral("品    号;品  名  及  规  格");
+    return s;
+}
+} // namespace
+
+ProductEntryController::ProductEntryController(QObject* parent) : StockItemEntryController(productSpec(), parent)
+{
+    MasterDataSet()->field(kIsAsm).props().displayLabel = QStringLiteral("组合商品");
+    MasterDataSet()->field(QStringLiteral("REMARK")).props().displayLabel = QStringLiteral("备注");
+    setMemberFormats(*Members());
+}
+
+int ProductEntryController::RenameItem(const QString& oldNo, const QString& newNo)
+{
+    return RenameProduct(oldNo, newNo);
+}
+
+bool ProductEntryController::CanDoAction(int action)
+{
+    const bool ok = StockItemEntryController::CanDoAction(action);
+    if (ok && action == ActItemDetail && !MasterDataSet()->field(kIsAsm).asBoolean())
+        ShowMsg(QStringLiteral("%1 非组合商品! ").arg(CurrentNo()), 1);
+    return ok;
+}
+
+int ProductEntryController::CheckStructure()
+{
+    if (State() != StBrowse || !CanDoAction(ActItemCheck))
+        return -1;
+    if (ShowMsg(QStringLiteral("是否确定检查结合商品之结构?"), 3) != 1)
+        return -1;
+    const int errors = CheckAssemblyStructure(MasterDataSet()->databasePtr());
+    if (errors == 0)
+        ShowMsg(QStringLiteral("结构无任何错误!"), 2);
+    return errors;
+}
+
+bool ProductEntryController::CopyStructure()
+{
+    if (State() != StBrowse)
+        return false;
+    Table& t = *MasterDataSet();
+    if (!t.hasRecord() || !t.field(kIsAsm).asBoolean())
+        ShowMsg(QStringLiteral("非组合品!"), 1);
+    const QString source = CurrentNo();
+    if (!AskCopyTarget)
+        return false;
+    const std::optional<QString> target = AskCopyTarget(source);
+    if (!target || target->trimmed().isEmpty() || target->trimmed() == source)
+        return false;
+    if (ShowMsg(QStringLiteral("是否确定拷贝结构?"), 3) != 1)
+        return false;
+    CopyAssemblyStructure(t.databasePtr(), source, target->trimmed());
+    Members()->refresh();
+    return true;
+}
+
+int ProductEntryController::FetchFromVouchers()
+{
+    if (State() != StBrowse)
+        return 0;
+    const QString at = CurrentNo();
+    int count = 0;
+    try {
+        count = FetchProductsFromVouchers(MasterDataSet()->databasePtr());
+    } catch (...) {
+        ReloadAt(at);
+        throw;
+    }
+    ReloadAt(at);
+    ShowMsg(QStringLiteral("总共从凭证获取[ %1 ]笔单品!").arg(count), 2);
+    return count;
+}
+
+// ---------------------------------------------------------------- members
+
+AssemblyMemberController::AssemblyMemberController(Table* members, const QString& productNo, bool assembled,
+                                                   QObject* parent)
+    : PickingEntryController(parent), m_product(productNo), m_assembled(assembled)
+{
+    members->field(kMember).props().displayLabel = MemberLabel();
+    setMemberFormats(*members);
+    SetMasterDataSet(members);
+    SetBaseCaption(QStringLiteral("%1 --- %2").arg(productNo, WindowCaption()));
+    Modal = true;
+    SetTextFieldList = QStringLiteral("ASM_PRD;ASM_QTY;INPRC;ASM_AMT");
+}
+
+bool AssemblyMemberController::CanDoAction(int action)
+{
+    if (action != ActSave)
+        return MasterDataCanDoAction(action);
+    Field member = Buffer().field(kMember);
+    if (view())
+        view()->focusDataEdit(kMember);
+    SetFieldText(member, member.asString());
+    return true;
+}
+
+void AssemblyMemberController::StateChanged(int state)
+{
+    PickingEntryController::StateChanged(state);
+    RequestFocusFor(state, kMember, kAsmQty);
+}
+
+void AssemblyMemberController::PrepareNew()
+{
+    PickingEntryController::PrepareNew();
+    Buffer().setValue(kNo, m_product);
+    Buffer().setValue(kIsAsm, m_assembled);
+}
+
+bool AssemblyMemberController::PickMember()
+{
+    if (State() != StNew)
+        return false;
+    const auto chosen = PickByTable(kAcprd, Buffer().field(kMember).asString(), true);
+    if (!chosen)
+        return false;
+    AcceptMember(*chosen);
+    return true;
+}
+
+void AssemblyMemberController::AcceptMember(const QString& memberNo)
+{
+    Table& row = Buffer();
+    if (memberNo == m_product) {
+        ShowMsg(QStringLiteral("品名不可为组合母件"), 2);
+        ErrorFocus(kMember);
+    }
+    if (!IsKeyFree(*MasterDataSet(), QStringLiteral("PRD_NO;ASM_PRD"), {m_product, memberNo}, State() == StEdit))
+        ErrorTaken(kMember, MemberLabel(), memberNo);
+    row.field(kMember).assignText(memberNo);
+    if (row.field(kPrice).asFloat() == 0) {
+        const QVariant price = Query(MasterDataSet()->databasePtr(), kAcprd)
+                                   .select({kPrice})
+                                   .where(Cond::eq(kNo, memberNo))
+                                   .scalar();
+        row.field(kPrice).setValue(price.toDouble());
+    }
+}
+
+void AssemblyMemberController::SetFieldText(Field& field, const QString& text)
+{
+    const QString name = field.fieldName().toUpper();
+    Table& row = *field.table();
+    if (name == kMember) {
+        const QString no = text.trimmed();
+        if (!no.isEmpty() && KeyExistsInTable({no}, kAcprd, kNo, MasterDataSet()->databasePtr())) {
+            AcceptMember(no);
+            return;
+        }
+        const auto chosen = PickByTable(kAcprd, no, true);
+        if (!chosen)
+            ErrorFocus(kMember);
+        AcceptMember(*chosen);
+        return;
+    }
+    if (name == kAsmQty || name == kPrice) {
+        AmountFieldSetText(field, text);
+        row.field(kAsmAmt).setValue(
+            RoundAmount(PriceDecimals, row.field(kPrice).asFloat() * row.field(kAsmQty).asFloat()));
+        return;
+    }
+    PickingEntryController::SetFieldText(field, text);
+}
+
+} // namespace qw

@@ -1,0 +1,254 @@
+#include "masterdata/StockItemEntry.h"
+
+#include "frame/Accounts.h"
+#include "frame/Amounts.h"
+#include "frame/AppErrors.h"
+#include "frame/DbcsText.h"
+#include "frame/Globals.h"
+#include "frame/PickerHooks.h"
+#include "frame/Query.h"
+#include "frame/RecordLocks.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "masterdata/StockItems.h"
+
+namespace qw {
+
+namespace {
+
+const QString kQty = QStringLiteral("BEG_QTY");
+const QString kPrice = QStringLiteral("INPRC");
+const QString kAmt = QStringLiteral("BEG_AMT");
+const QString kSbjNo = QStringLiteral("SBJ_NO");
+
+QString chopRight(QString s)
+{
+    int n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    s.truncate(n);
+    return s;
+}
+
+} // namespace
+
+StockItemEntryController::StockItemEntryController(const StockItemSpec& spec, QObject* parent)
+    : PickingEntryController(parent), m_spec(spec)
+{
+    auto t = std::make_unique<Table>(DataDatabase().get(), spec.table);
+    const QList<std::pair<QString, QString>> labels = {
+        {spec.keyField, spec.numberLabel},       {QStringLiteral("DESP1"), spec.nameLabel},
+        {QStringLiteral("UNIT"), QStringLiteral("单位")}, {kQty, QStringLiteral("期初数量")},
+        {kPrice, QStringLiteral("平均单价")},    {kAmt, QStringLiteral("期初金额")},
+        {spec.upField, spec.upLabel},            {kSbjNo, QStringLiteral("归属科目")},
+        {QStringLiteral("USERNAME"), QStringLiteral("原建档者")}};
+    for (const auto& [f, l] : labels)
+        t->field(f).props().displayLabel = l;
+    SetAmountFieldFormat(t->field(kQty), QuantityDecimals);
+    SetAmountFieldFormat(t->field(kPrice), PriceDecimals);
+    SetAmountFieldFormat(t->field(kAmt), AmountDecimals);
+    SetMasterDataSet(std::move(t));
+    m_detail = std::make_unique<Table>(DataDatabase().get(), spec.detailTable);
+    MasterDataSet()->afterScroll.add([this](Table&) { followItem(); });
+    SetBaseCaption(spec.caption);
+    RightCode = spec.rightCode;
+    StateRights[ActNew] = spec.newRight;
+    StateRights[ActEdit] = spec.newRight + 1;
+    StateRights[ActDelete] = spec.newRight + 2;
+    StateRights[ActFind] = spec.newRight + 3;
+    StateRights[ActItemNo] = spec.newRight + 4;
+    StateRights[ActItemDetail] = spec.newRight + 5;
+    StateRights[ActItemCheck] = spec.newRight + 6;
+    SetTextFieldList = QStringList{spec.keyField, kQty, kPrice, kAmt, spec.upField, kSbjNo}.join(QLatin1Char(';'));
+}
+
+StockItemEntryController::~StockItemEntryController() { StockItemEntryController::Destroy(); }
+
+void StockItemEntryController::Create()
+{
+    if (!m_detailOpen) {
+        OpenDataSetCounted(*m_detail);
+        m_detailOpen = true;
+    }
+    PickingEntryController::Create();
+    followItem();
+}
+
+void StockItemEntryController::Destroy()
+{
+    PickingEntryController::Destroy();
+    if (m_detailOpen) {
+        m_detailOpen = false;
+        try {
+            CloseDataSetCounted(*m_detail);
+        } catch (...) {
+        }
+    }
+}
+
+QString StockItemEntryController::CurrentNo() const
+{
+    Table* t = MasterDataSet();
+    return t && t->isOpen() && t->hasRecord() ? t->field(m_spec.keyField).asString() : QString();
+}
+
+void StockItemEntryController::followItem()
+{
+    if (!m_detail->isOpen())
+        return;
+    const QString no = CurrentNo();
+    m_detail->setRange({no}, {no});
+    m_detail->first();
+}
+
+void StockItemEntryController::ReloadAt(const QString& itemNo)
+{
+    Table& t = *MasterDataSet();
+    t.refresh();
+    if (!itemNo.isEmpty())
+        t.locate(m_spec.keyField, itemNo);
+    m_detail->refresh();
+    followItem();
+}
+
+bool StockItemEntryController::CanDoAction(int action)
+{
+    Table& t = *MasterDataSet();
+    switch (action) {
+    case ActEdit:
+        if (!CheckStateRight(action))
+            return false;
+        if (t.isEmpty())
+            ShowMsg(QStringLiteral("尚无纪录可修改  "), 1);
+        if (IsBuiltInItem(CurrentNo()))
+            ShowMsg(BuiltInItemRefusal(), 1);
+        return true;
+    case ActDelete:
+        if (!CheckStateRight(action))
+            return false;
+        if (t.isEmpty())
+            ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
+        if (IsBuiltInItem(CurrentNo()))
+            ShowMsg(BuiltInItemRefusal(), 1);
+        if (t.field(kQty).asFloat() != 0)
+            ShowMsg(QStringLiteral("已有期初数量，不得删除  "), 1);
+        if (Query(t.databasePtr(), m_spec.detailTable).where(Cond::eq(m_spec.keyField, CurrentNo())).exists())
+            ShowMsg(m_spec.detailRefusal, 1);
+        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
+    case ActItemNo:
+    case ActItemDetail:
+        if (t.isEmpty() || !CheckStateRight(action))
+            return false;
+        if (IsBuiltInItem(CurrentNo()))
+            ShowMsg(BuiltInItemRefusal(), 1);
+        return true;
+    case ActItemCheck:
+        return !t.isEmpty() && CheckStateRight(action);
+    case ActSave: {
+        // The number as typed, trailing blanks cut, is checked once more.
+        Field no = Buffer().field(m_spec.keyField);
+        if (view())
+            view()->focusDataEdit(m_spec.keyField);
+        SetFieldText(no, chopRight(no.asString()));
+        ValidateEmptyFields();
+        return true;
+    }
+    default:
+        return MasterDataCanDoAction(action);
+    }
+}
+
+void StockItemEntryController::StateChanged(int state)
+{
+    PickingEntryController::StateChanged(state);
+    if (state == StBrowse)
+        followItem();
+    RequestFocusFor(state, m_spec.keyField, QStringLiteral("DESP1"));
+}
+
+void StockItemEntryController::SetFieldText(Field& field, const QString& text)
+{
+    const QString name = field.fieldName().toUpper();
+    Table& row = *field.table();
+    if (name == m_spec.keyField) {
+        const QString no = chopRight(text);
+        RequireEntered(m_spec.keyField, m_spec.numberLabel, no);
+        RequireKeyFree(m_spec.keyField, m_spec.numberLabel, no);
+        field.assignText(no);
+        return;
+    }
+    if (name == kQty || name == kPrice) {
+        AmountFieldSetText(field, text);
+        row.field(kAmt).setValue(
+            RoundAmount(AmountDecimals, row.field(kPrice).asFloat() * row.field(kQty).asFloat()));
+        return;
+    }
+    if (name == kAmt) {
+        AmountFieldSetText(field, text);
+        return;
+    }
+    if (name == m_spec.upField) {
+        const QString up = text.trimmed();
+        if (up.isEmpty()) {
+            field.clear();
+            return;
+        }
+        if (KeyExistsInTable({up}, m_spec.table, m_spec.keyField, MasterDataSet()->databasePtr()))
+            field.assignText(up);
+        else if (const auto chosen = PickByTable(m_spec.table, up))
+            field.assignText(*chosen);
+        if (field.asString() == row.field(m_spec.keyField).asString())
+            ErrorFocus(m_spec.upField, m_spec.upError);
+        return;
+    }
+    if (name == kSbjNo) {
+        const QString account = AccountNoFromText(text);
+        if (account.isEmpty() || CheckAccount(account, QString(), QString(), 0, false, false)) {
+            field.assignText(account);
+            return;
+        }
+        if (Pickers.pickAccount)
+            if (const auto chosen = Pickers.pickAccount(account, true))
+                field.assignText(*chosen);
+        return;
+    }
+    PickingEntryController::SetFieldText(field, text);
+}
+
+LookupRequest StockItemEntryController::FindRequest()
+{
+    return MasterLookup(m_spec.table, m_spec.keyField, m_spec.keyField + QStringLiteral(";DESP1"), m_spec.findCaptions,
+                        m_spec.findTitle, m_spec.numberLabel);
+}
+
+bool StockItemEntryController::ChangeItemNo()
+{
+    if (State() != StBrowse || !CanDoAction(ActItemNo) || !AskText)
+        return false;
+    const QString oldNo = CurrentNo();
+    const std::optional<QString> answer = AskText(m_spec.changeTitle.arg(oldNo), m_spec.changePrompt, oldNo);
+    if (!answer)
+        return false;
+    const QString newNo = chopRight(DbcsLeft(*answer, MasterDataSet()->field(m_spec.keyField).size()));
+    if (newNo == oldNo)
+        return false;
+    // An empty number would make an item that no line can name.
+    if (newNo.trimmed().isEmpty()) {
+        QString label = m_spec.changePrompt;
+        label.chop(1);
+        ShowMsg(QStringLiteral("%1 必须输入!").arg(label), 1);
+    }
+    int count = 0;
+    try {
+        count = RenameItem(oldNo, newNo);
+    } catch (...) {
+        ReloadAt(oldNo);
+        throw;
+    }
+    ReloadAt(newNo);
+    if (count > 0)
+        ShowMsg(QStringLiteral("共计更改凭证分录共 ") + QString::number(count) + QStringLiteral(" 笔."), 2);
+    return true;
+}
+
+} // namespace qw
