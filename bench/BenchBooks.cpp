@@ -60,7 +60,7 @@ void makeChart(const std::shared_ptr<Database>& db)
     tx.commit();
 }
 
-VoucherData voucherAt(int i, int count, QRandomGenerator& rng)
+VoucherData voucherAt(int i, int count, QRandomGenerator& rng, const LineDescription& describe)
 {
     VoucherData v;
     const QDate date = QDate(kYear, 1, 1).addDays(int(qint64(i) * 365 / count));
@@ -77,18 +77,20 @@ VoucherData voucherAt(int i, int count, QRandomGenerator& rng)
         const bool red = rng.bounded(50) == 0;
         for (int side = 0; side < 2; ++side) {
             VoucherLineData l;
-            l.fields = {{QStringLiteral("SBJ_NO"), accountNo(side == 0 ? a : 2 + int(rng.bounded(kAccounts - 2)))},
+            const QString account = accountNo(side == 0 ? a : 2 + int(rng.bounded(kAccounts - 2)));
+            const QString text = describe ? describe(account, i) : QString();
+            l.fields = {{QStringLiteral("SBJ_NO"), account},
                         {QStringLiteral("DEP_NO"), deptNo(int(rng.bounded(kDepartments)))},
                         {QStringLiteral("JRAMT"), side == 0 ? amount : -amount},
                         {QStringLiteral("FORCE_DC"), red},
-                        {QStringLiteral("DSP_NAME"), QStringLiteral("摘要说明 %1").arg(i)}};
+                        {QStringLiteral("DSP_NAME"), text.isEmpty() ? QStringLiteral("摘要说明 %1").arg(i) : text}};
             v.lines.push_back(l);
         }
     }
     return v;
 }
 
-double saveYear(const std::shared_ptr<Database>& db, int count, quint32 seed)
+double saveYear(const std::shared_ptr<Database>& db, int count, quint32 seed, const LineDescription& describe)
 {
     QRandomGenerator rng(seed);
     VoucherWriter w;
@@ -97,7 +99,7 @@ double saveYear(const std::shared_ptr<Database>& db, int count, quint32 seed)
     for (int i = 0; i < count; i += kBatch) {
         Transaction tx(db);
         for (int j = i; j < std::min(count, i + kBatch); ++j) {
-            VoucherData v = voucherAt(j, count, rng);
+            VoucherData v = voucherAt(j, count, rng, describe);
             w.saveNew(v);
         }
         tx.commit();

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace qw {
@@ -33,15 +34,19 @@ void makeRoot(const QString& root, int years = 1);
 // sides) and the departments.
 void makeChart(const std::shared_ptr<qw::Database>& db);
 
+// The description of a line of voucher i on an account; empty for the usual one.
+using LineDescription = std::function<QString(const QString& account, int voucher)>;
+
 // Voucher i of `count`: dates spread over the year, two pairs of lines (a
 // pair in red ink now and then, both its lines, so the books stay sound);
 // account 0 is busy (a line in every fourth voucher), account 1 quiet; every
 // tenth voucher is not approved.
-qw::VoucherData voucherAt(int i, int count, QRandomGenerator& rng);
+qw::VoucherData voucherAt(int i, int count, QRandomGenerator& rng, const LineDescription& describe = {});
 
 // Saves `count` vouchers through the voucher write service, committed every
 // kBatch vouchers; returns the seconds it took.
-double saveYear(const std::shared_ptr<qw::Database>& db, int count, quint32 seed = 42);
+double saveYear(const std::shared_ptr<qw::Database>& db, int count, quint32 seed = 42,
+                const LineDescription& describe = {});
 
 // The peak memory of the process, in KB.
 long peakKb();
