@@ -17,6 +17,7 @@
 #include "frame/windows/WidgetPort.h"
 #include "masterdata/MasterDataCommands.h"
 #include "reports/general/LedgerReportCommands.h"
+#include "reports/general/formula/FormulaReportCommands.h"
 #include "treasury/TreasuryCommands.h"
 #include "vouchers/TDspNameFm.h"
 #include "vouchers/VoucherCommands.h"
@@ -67,6 +68,7 @@ void RegisterCommandTargets()
     };
     registerMasterDataCommands(add);
     registerLedgerReportCommands(add);
+    registerFormulaReportCommands(add);
     registerVoucherCommands(add);
     registerTreasuryCommands(add);
     registerAssetCommands(add);

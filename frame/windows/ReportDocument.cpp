@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDate>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -53,6 +54,60 @@ void ReportDocument::setTable(Table* table)
     m_pages = 0;
     m_rows = 0;
     m_pageStart.clear();
+}
+
+void ReportDocument::setClosingText(const QString& text)
+{
+    m_closing = text;
+    m_pages = 0;
+}
+
+QStringList ReportDocument::closingLines() const
+{
+    QString t = m_closing;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    while (t.endsWith(QLatin1Char('\n')))
+        t.chop(1);
+    return t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n'));
+}
+
+double ReportDocument::closingHeight() const
+{
+    const QStringList lines = closingLines();
+    if (lines.isEmpty())
+        return 0;
+    const QFontMetricsF fm(font(m_layout.fontSize, false));
+    const double width = (paperMm().width() - m_layout.marginLeft - m_layout.marginRight) * Units;
+    const double lineHeight = m_layout.fontSize * MmPerPoint * 1.7;
+    double h = lineHeight * 0.5;
+    for (const QString& line : lines) {
+        const QRectF r = fm.boundingRect(QRectF(0, 0, width, 1e6), int(Qt::TextWordWrap), line.isEmpty() ? QStringLiteral(" ") : line);
+        const int wrapped = std::max(1, int(std::ceil(r.height() / fm.lineSpacing() - 0.01)));
+        h += wrapped * lineHeight;
+    }
+    return h;
+}
+
+void ReportDocument::paintClosing(QPainter& p, const Metrics& m, int rowsPainted)
+{
+    const QStringList lines = closingLines();
+    if (lines.isEmpty())
+        return;
+    const double left = m_layout.marginLeft;
+    const double width = paperMm().width() - m_layout.marginLeft - m_layout.marginRight;
+    const QFontMetricsF fm(font(m_layout.fontSize, false));
+    p.setFont(font(m_layout.fontSize, false));
+    p.setPen(QPen(Qt::black, 0));
+    double y = m.bodyTop + rowsPainted * m.rowHeight + m.rowHeight * 0.5;
+    for (const QString& line : lines) {
+        const QRectF r = fm.boundingRect(QRectF(0, 0, width * Units, 1e6), int(Qt::TextWordWrap),
+                                         line.isEmpty() ? QStringLiteral(" ") : line);
+        const int wrapped = std::max(1, int(std::ceil(r.height() / fm.lineSpacing() - 0.01)));
+        const double h = wrapped * m.rowHeight;
+        p.drawText(QRectF(left * Units, y * Units, width * Units, h * Units),
+                   int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap), line);
+        y += h;
+    }
 }
 
 void ReportDocument::setPageBreakField(const QString& field)
@@ -233,6 +288,16 @@ int ReportDocument::prepare()
     }
     m_rows = n;
     m_pages = int(m_pageStart.size());
+    if (m_pages > 0 && !m_closing.isEmpty()) {
+        const Metrics m = metrics();
+        const double body = paperMm().height() - m_layout.marginBottom - m.footerHeight - m.bodyTop;
+        if (rowsOnPage(m_pages - 1) * m.rowHeight + closingHeight() > body) {
+            // A page of its own, without rows, for the closing text.
+            m_pageStart.push_back(0);
+            m_pageFirstRow.push_back(m_rows);
+            ++m_pages;
+        }
+    }
     return m_pages;
 }
 
@@ -339,20 +404,25 @@ void ReportDocument::paintPage(QPainter& p, int page, double pxPerMm)
     p.save();
     p.scale(pxPerMm / Units, pxPerMm / Units);
     CursorKeeper keep(*m_table);
-    m_table->gotoBookmark(Table::Bookmark{m_pageStart[size_t(page)]});
+    const int rows = rowsOnPage(page);
+    if (rows > 0)
+        m_table->gotoBookmark(Table::Bookmark{m_pageStart[size_t(page)]});
+    else
+        m_table->last();
     if (m_pageStartFn) {
         const Table::Bookmark first = m_table->bookmark();
         m_pageStartFn(*this, *m_table);
         m_table->gotoBookmark(first);
     }
     paintFrame(p, m, page + 1, m_pages);
-    const int rows = rowsOnPage(page);
     const int firstRow = m_pageFirstRow[size_t(page)];
     for (int slot = 0; slot < rows && !m_table->eof(); ++slot) {
         const int rowNo = firstRow + slot + 1;
         paintRow(p, cols, m, slot, rowNo, slot == rows - 1);
         m_table->next();
     }
+    if (page == m_pages - 1)
+        paintClosing(p, m, rows);
     p.restore();
 }
 
@@ -366,7 +436,7 @@ int ReportDocument::rowsOnPage(int page) const
 
 bool ReportDocument::paintAll(QPainter& p, std::function<bool()> newPage, double pxPerMm)
 {
-    if (!m_breakField.isEmpty() || m_pageStartFn) {
+    if (!m_breakField.isEmpty() || m_pageStartFn || !m_closing.isEmpty()) {
         // Pages of their own length: counted first, then painted one by one.
         prepare();
         int done = 0;

@@ -67,6 +67,12 @@ public:
     // the place to set variables that follow the page (its account).
     void setPageStart(std::function<void(ReportDocument&, Table&)> fn) { m_pageStartFn = std::move(fn); }
 
+    // Text printed once after the last row, across the page ("\r" or "\n"
+    // break its lines; long lines wrap): a statement's notes or signatures.
+    // A last page without room for it is followed by one more page.
+    void setClosingText(const QString& text);
+    QString closingText() const { return m_closing; }
+
     // Which cells of the current row print bold; unset: every cell of a total row.
     void setBoldCell(std::function<bool(Table&, const QString& field)> fn) { m_boldCellFn = std::move(fn); }
 
@@ -116,6 +122,10 @@ private:
     bool paintAll(QPainter& p, std::function<bool()> newPage, double pxPerMm);
     int rowsOnPage(int page) const;
     void reportProgress(int done);
+    QStringList closingLines() const;
+    // Height of the closing text in millimetres (0 without one).
+    double closingHeight() const;
+    void paintClosing(QPainter& p, const Metrics& m, int rowsPainted);
 
     Table* m_table = nullptr;
     QList<WorkColumn> m_columns;
@@ -126,6 +136,7 @@ private:
     std::vector<qint64> m_pageStart;  // rowid of the first row of each page
     std::vector<int> m_pageFirstRow;  // 0-based number of the first row of each page
     QString m_breakField;
+    QString m_closing;
     std::function<void(ReportDocument&, Table&)> m_pageStartFn;
     std::function<bool(Table&, const QString&)> m_boldCellFn;
     int m_pages = 0;

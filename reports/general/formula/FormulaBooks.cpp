@@ -1,0 +1,228 @@
+#include "reports/general/formula/FormulaBooks.h"
+
+#include "frame/Database.h"
+#include "frame/Query.h"
+#include "frame/TableAccess.h"
+#include "vouchers/ledger/LedgerSources.h"
+
+#include <QHash>
+
+namespace qw {
+
+using namespace ledger;
+
+namespace {
+
+const QString kSbj = QStringLiteral("SBJ_NO");
+const QString kLineSbj = QStringLiteral("ACJRM.SBJ_NO");
+
+// Which months and lines a point reads, from the month column `firstColumn` on.
+struct Reading {
+    int lastColumn = 0;
+    bool lines = false;
+    QDate from, to;
+    bool inclusive = false;
+};
+
+Reading readingAt(const FormulaPoint& p)
+{
+    Reading r;
+    const QDate& d = p.date;
+    const int m = d.month();
+    r.from = QDate(d.year(), m, 1);
+    r.to = d;
+    r.inclusive = p.inclusive;
+    if (p.inclusive && d.day() == d.daysInMonth()) {
+        // The month's column holds exactly its lines.
+        r.lastColumn = m;
+        return r;
+    }
+    r.lastColumn = m - 1;
+    r.lines = p.inclusive || d.day() > 1;
+    return r;
+}
+
+Cond groupCond(const QString& prefix) { return Cond::startsWith(kSbj, prefix); }
+
+Cond rangeCond(const QString& first, const QString& last)
+{
+    // Leading characters not below `first` is the same as the whole number
+    // not below it; not above `last` is not above it or beginning with it.
+    return Cond::ge(kSbj, first) && (Cond::le(kSbj, last) || Cond::startsWith(kSbj, last));
+}
+
+// Per account of the chart matched by `accounts`: the month columns
+// firstColumn..r.lastColumn of the side, plus the side's line amounts of the
+// reading's window.
+QHash<QString, double> perAccount(const std::shared_ptr<Database>& db, const Cond& accounts, const Reading& r,
+                                  int firstColumn, int side)
+{
+    QHash<QString, double> out;
+    Query q(db, QStringLiteral("ACSBJ"));
+    q.select({kSbj}).where(accounts);
+    const bool columns = r.lastColumn >= firstColumn;
+    if (columns)
+        q.select(MonthColumns(QStringLiteral("ND_AMT%1"), QStringLiteral("NC_AMT%1"), firstColumn, r.lastColumn, side),
+                 QStringLiteral("V"));
+    const ResultSet rs = q.exec();
+    QVariantList list;
+    list.reserve(rs.size());
+    for (int i = 0; i < rs.size(); ++i) {
+        const QString a = rs.text(i, kSbj);
+        out.insert(a, columns ? rs.number(i, QStringLiteral("V")) : 0.0);
+        list << a;
+    }
+    if (!r.lines || list.isEmpty())
+        return out;
+    // Sought on ACJRM2 account by account; the index ignores letter case, the second test keeps it.
+    const ResultSet ls = Query(db, QStringLiteral("ACJRM"))
+                             .select({kLineSbj})
+                             .sum(SideExpr(side), QStringLiteral("V"))
+                             .where(Cond::in(kLineSbj, list).noCase() && Cond::in(kLineSbj, list)
+                                    && DateWindow(r.from, r.to, r.inclusive))
+                             .groupBy({kLineSbj})
+                             .exec();
+    for (int i = 0; i < ls.size(); ++i) {
+        const auto it = out.find(ls.text(i, kSbj));
+        if (it != out.end())
+            *it += ls.number(i, QStringLiteral("V"));
+    }
+    return out;
+}
+
+double total(const QHash<QString, double>& values)
+{
+    double sum = 0;
+    for (const double v : values)
+        sum += v;
+    return sum;
+}
+
+// Kind 0: the positive values; 1: the negative ones; otherwise all.
+double signedTotal(const QHash<QString, double>& values, int kind)
+{
+    double sum = 0;
+    for (const double v : values)
+        if (kind == 0 ? v > 0 : kind == 1 ? v < 0 : true)
+            sum += v;
+    return sum;
+}
+
+} // namespace
+
+FormulaBooks::FormulaBooks(std::shared_ptr<Database> db) : m_db(std::move(db)) {}
+
+std::shared_ptr<Database> FormulaBooks::database() const { return m_db ? m_db : DataDatabase().get(); }
+
+double FormulaBooks::BalanceTerm(const QString& account, int kind, const FormulaPoint& point) const
+{
+    const auto values = perAccount(database(), groupCond(account), readingAt(point), 0, 2);
+    if (kind == 1)
+        return -signedTotal(values, 1);
+    return signedTotal(values, kind == 0 ? 0 : 2);
+}
+
+double FormulaBooks::RangeBalanceTerm(const QString& first, const QString& last, int kind,
+                                      const FormulaPoint& point) const
+{
+    const int side = kind == 0 ? 0 : kind == 1 ? 1 : 2;
+    const auto values = perAccount(database(), rangeCond(first, last), readingAt(point), 0, side);
+    if (kind == 3)
+        return signedTotal(values, 0);
+    if (kind == 4)
+        return signedTotal(values, 1);
+    return total(values);
+}
+
+double FormulaBooks::MonthAmountTerm(const QString& account, int side, const FormulaPoint& point) const
+{
+    return total(perAccount(database(), groupCond(account), readingAt(point), 1, side));
+}
+
+double FormulaBooks::RangeMonthAmountTerm(const QString& first, const QString& last, int side,
+                                          const FormulaPoint& point) const
+{
+    return total(perAccount(database(), rangeCond(first, last), readingAt(point), 1, side));
+}
+
+double FormulaBooks::JournalAmountTerm(const QString& account, int side, const QDate& date) const
+{
+    return total(perAccount(database(), groupCond(account), readingAt({date, true}), date.month(), side));
+}
+
+double FormulaBooks::RangeJournalAmountTerm(const QString& first, const QString& last, int side,
+                                            const QDate& date) const
+{
+    return total(perAccount(database(), rangeCond(first, last), readingAt({date, true}), date.month(), side));
+}
+
+double FormulaBooks::ProjectAmountTerm(const QString& project, int kind, const QDate& date) const
+{
+    const QString prj = QStringLiteral("ACJRM.PRJ_NO");
+    const QString amt = QStringLiteral("ACJRM.JRAMT");
+    const Expr part = kind == 0 ? Expr::when(Cond::ge(amt, 0.0), EffectExpr())
+                                : Expr::when(Cond::lt(amt, 0.0), EffectExpr());
+    const double sum = Query(database(), QStringLiteral("ACJRM"))
+                           .sum(part, QStringLiteral("V"))
+                           .where(Cond::eq(prj, project).noCase() && Cond::eq(prj, project)
+                                  && Cond::le(QStringLiteral("ACJRM.JRN_DA"), date))
+                           .scalar()
+                           .toDouble();
+    return kind == 0 ? sum : -sum;
+}
+
+double FormulaBooks::ClassBalanceTerm(const QString& firstIn, const QString& last, const FormulaPoint& point) const
+{
+    const QString first = firstIn.isEmpty() ? last : firstIn;
+    const int k = point.inclusive ? point.date.month() : point.date.month() - 1;
+    const ResultSet rs = Query(database(), QStringLiteral("ACSBJ"))
+                             .join(QStringLiteral("ACMID"), QStringLiteral("MID_NO"), QStringLiteral("MID_NO"), true)
+                             .select({QStringLiteral("ACMID.BIG_NO")})
+                             .sum(MonthColumns(QStringLiteral("ACSBJ.ND_AMT%1"), QStringLiteral("ACSBJ.NC_AMT%1"), 0, k, 2),
+                                  QStringLiteral("V"))
+                             .where(Cond::between(QStringLiteral("ACSBJ.MID_NO"), first, last))
+                             .groupBy({QStringLiteral("ACMID.BIG_NO")})
+                             .exec();
+    double sum = 0;
+    for (int i = 0; i < rs.size(); ++i) {
+        const double v = rs.number(i, QStringLiteral("V"));
+        sum += DebitNaturedClass(rs.text(i, QStringLiteral("BIG_NO"))) ? v : -v;
+    }
+    return sum;
+}
+
+bool FormulaBooks::IsDebitAccount(const QString& account, bool& debitSide) const
+{
+    const ResultSet rs = Query(database(), QStringLiteral("ACSBJ"))
+                             .select({QStringLiteral("IS_DEBIT")})
+                             .where(Cond::eq(kSbj, account))
+                             .limit(1)
+                             .exec();
+    if (rs.isEmpty())
+        return false;
+    debitSide = rs.value(0, 0).toBool();
+    return true;
+}
+
+bool FormulaBooks::SubjectExists(const QString& account) const
+{
+    return Query(database(), QStringLiteral("ACSBJ")).where(Cond::eq(kSbj, account)).exists();
+}
+
+bool FormulaBooks::MidClassExists(const QString& category) const
+{
+    return Query(database(), QStringLiteral("ACMID")).where(Cond::eq(QStringLiteral("MID_NO"), category)).exists();
+}
+
+bool FormulaBooks::ProjectExists(const QString& project) const
+{
+    return Query(database(), QStringLiteral("ACPRJ")).where(Cond::eq(QStringLiteral("PRJ_NO"), project)).exists();
+}
+
+bool FormulaBooks::DebitNaturedClass(const QString& classNo)
+{
+    const QString c = classNo.trimmed();
+    return !c.isEmpty() && QStringLiteral("15689").contains(c.at(0));
+}
+
+} // namespace qw

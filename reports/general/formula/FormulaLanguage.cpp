@@ -1,0 +1,68 @@
+#include "reports/general/formula/FormulaLanguage.h"
+
+namespace qw {
+
+namespace {
+
+QStringList commonRelations()
+{
+    return {QStringLiteral(".B"),  QStringLiteral(".DB"), QStringLiteral(".CB"), QStringLiteral(".AB"),
+            QStringLiteral(".E"),  QStringLiteral(".DE"), QStringLiteral(".CE"), QStringLiteral(".AE"),
+            QStringLiteral(".DF"), QStringLiteral(".CF"), QStringLiteral(".DL"), QStringLiteral(".CL"),
+            QStringLiteral(".SN"), QStringLiteral(".SY")};
+}
+
+const QStringList kFunctions = {QStringLiteral("SUM"), QStringLiteral("MIN"), QStringLiteral("MAX"),
+                                QStringLiteral("ROUND"), QStringLiteral("AVG")};
+const QStringList kCategory = {QStringLiteral(".MB"), QStringLiteral(".ME")};
+const QStringList kProject = {QStringLiteral(".IN"), QStringLiteral(".OUT")};
+
+FormulaVocabulary make(FormulaStatement s, QStringList relations, bool withProducts, const QString& columns)
+{
+    FormulaVocabulary v;
+    v.statement = s;
+    v.relations = std::move(relations);
+    v.functions = kFunctions;
+    v.signs = withProducts ? QStringLiteral("+-*/():@.,") : QStringLiteral("+-():@.,");
+    v.operators = withProducts ? QStringLiteral("+-*/") : QStringLiteral("+-");
+    v.numbers = withProducts;
+    v.columns = columns;
+    return v;
+}
+
+} // namespace
+
+const FormulaVocabulary& FormulaVocabulary::of(FormulaStatement statement)
+{
+    static const FormulaVocabulary balance =
+        make(FormulaStatement::BalanceSheet, commonRelations() + kCategory, false, QStringLiteral("ABCD"));
+    static const FormulaVocabulary income =
+        make(FormulaStatement::IncomeStatement, commonRelations(), true, QStringLiteral("AB"));
+    static const FormulaVocabulary cash =
+        make(FormulaStatement::CashFlow, commonRelations() + kProject, false, QStringLiteral("AB"));
+    static const FormulaVocabulary ratios =
+        make(FormulaStatement::Ratios, commonRelations() + kProject + kCategory, true, QStringLiteral("A"));
+    switch (statement) {
+    case FormulaStatement::BalanceSheet:
+        return balance;
+    case FormulaStatement::IncomeStatement:
+        return income;
+    case FormulaStatement::CashFlow:
+        return cash;
+    case FormulaStatement::Ratios:
+        break;
+    }
+    return ratios;
+}
+
+FormulaPoint ClosingPoint(const QDate& r)
+{
+    const QDate next = r.addDays(1);
+    if (next.year() == r.year())
+        return {next, false};
+    return {r, true};
+}
+
+FormulaPoint OpeningPoint(const QDate& r, int month) { return {QDate(r.year(), month, 1), false}; }
+
+} // namespace qw

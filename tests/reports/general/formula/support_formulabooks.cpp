@@ -1,0 +1,123 @@
+#include "support_formulabooks.h"
+
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/TableAccess.h"
+#include "vouchers/ledger/VoucherWriter.h"
+
+using namespace qw;
+
+namespace formulabooks {
+
+namespace {
+
+struct Line {
+    QString account;
+    double amount = 0;
+    QString project;
+    bool red = false;
+};
+
+void post(const QDate& date, const QList<Line>& lines)
+{
+    VoucherData v;
+    v.header = {{"JRN_DA", date}, {"CLSFLD", true}};
+    for (const Line& l : lines) {
+        VoucherLineData d;
+        d.fields = {{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"PRJ_NO", l.project}, {"FORCE_DC", l.red}};
+        v.lines.push_back(d);
+    }
+    VoucherWriter().saveNew(v);
+}
+
+QString number(int n) { return QStringLiteral("%1").arg(n, 3); }
+
+} // namespace
+
+std::unique_ptr<Books> MakeBooks()
+{
+    auto b = std::make_unique<Books>();
+    b->root = std::make_unique<qwtest::TestDataRoot>();
+    b->port = std::make_unique<qwtest::TestPort>();
+    MainlandMode = true;
+    AmountDecimals = 2;
+    const auto db = b->root->yearDb();
+    const struct {
+        const char* no;
+        const char* name;
+        const char* big;
+    } cats[] = {{"11", "流动资产", "1"}, {"21", "流动负债", "2"}, {"31", "股本", "3"},
+                {"41", "营业收入", "4"}, {"51", "营业成本", "5"}};
+    for (const auto& c : cats)
+        InsertRow(db, "ACMID", {{"MID_NO", c.no}, {"MID_NAME", QString::fromUtf8(c.name)}, {"BIG_NO", c.big}});
+    const struct {
+        const char* no;
+        const char* name;
+        const char* mid;
+        bool debit;
+        double od, oc;
+    } chart[] = {
+        {"1001", "现金", "11", true, 1000, 0},     {"1002", "银行存款", "11", true, 5000, 0},
+        {"1131", "应收帐款", "11", true, 0, 0},    {"113101", "甲客户", "11", true, 100, 0},
+        {"113102", "乙客户", "11", true, 0, 30},   {"2121", "应付帐款", "21", false, 0, 500},
+        {"3101", "股本", "31", false, 0, 5570},    {"4101", "销货收入", "41", false, 0, 0},
+        {"5101", "销货成本", "51", true, 0, 0},
+    };
+    for (const auto& a : chart)
+        InsertRow(db, "ACSBJ", {{"SBJ_NO", a.no}, {"SBJ_NAME", QString::fromUtf8(a.name)}, {"MID_NO", a.mid},
+                                {"IS_DEBIT", a.debit}, {"ND_AMT00", a.od}, {"NC_AMT00", a.oc}});
+    InsertRow(db, "ACPRJ", {{"PRJ_NO", "P01"}, {"PRJ_NAME", QStringLiteral("一号工程")}});
+
+    post({2026, 1, 10}, {{"1001", 200, "P01"}, {"4101", -200, "P01"}});
+    post({2026, 2, 15}, {{"1002", 300}, {"4101", -300}});
+    post({2026, 3, 10}, {{"5101", 120}, {"1001", -120}});
+    post({2026, 3, 20}, {{"1001", 50}, {"2121", -50}});
+    post({2026, 3, 25}, {{"1001", 25, "P01", true}, {"4101", -25, "P01", true}});
+    post({2026, 3, 31}, {{"1002", 80}, {"4101", -80}});
+    post({2026, 4, 5}, {{"113101", 40}, {"4101", -40}});
+    post({2026, 12, 31}, {{"1001", 10}, {"4101", -10}});
+    return b;
+}
+
+void WriteSheetFormulas(const QList<SheetRow>& rows)
+{
+    const auto db = DataDatabase().get();
+    DeleteRows(db, "ZCFZSD", Cond());
+    int n = 0;
+    for (const SheetRow& r : rows)
+        InsertRow(db, "ZCFZSD", {{"ZC_NO", number(++n)}, {"DSbj_name", r.dName}, {"DSort", r.dSort},
+                                 {"DCExpress", r.a}, {"DYExpress", r.b}, {"CSbj_name", r.cName}, {"CSort", r.cSort},
+                                 {"CCExpress", r.c}, {"CYExpress", r.d}});
+}
+
+void WriteIncomeFormulas(const QList<IncomeRow>& rows)
+{
+    const auto db = DataDatabase().get();
+    DeleteRows(db, "SYSD", Cond());
+    int n = 0;
+    for (const IncomeRow& r : rows)
+        InsertRow(db, "SYSD", {{"SY_NO", number(++n)}, {"Sbj_name", r.name}, {"ISort", r.sort}, {"SLExpress", r.a},
+                               {"SYExpress", r.b}, {"SLMark", r.markA}, {"SYMark", r.markB}, {"KSMark", r.shown}});
+}
+
+void WriteNumberedRows(const QString& table, const QString& keyField, const QString& nameField, int count)
+{
+    const auto db = DataDatabase().get();
+    DeleteRows(db, table, Cond());
+    Transaction tx(db);
+    for (int i = 1; i <= count; ++i)
+        InsertRow(db, table, {{keyField, number(i)}, {nameField, QStringLiteral("行%1").arg(i)}});
+    tx.commit();
+}
+
+QStringList RowsOf(const QString& table, const QString& keyField, const QString& nameField)
+{
+    const ResultSet rs = Query(DataDatabase().get(), table).select({keyField, nameField}).orderBy(keyField).exec();
+    QStringList out;
+    for (int i = 0; i < rs.size(); ++i)
+        out << rs.text(i, keyField) + QLatin1Char(':') + rs.text(i, nameField);
+    return out;
+}
+
+} // namespace formulabooks

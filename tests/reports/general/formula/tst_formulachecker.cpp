@@ -1,0 +1,130 @@
+// The check the formula editors make before a formula is saved: each
+// editor's vocabulary, the accounts, categories and projects of the year,
+// and row references against the table's highest row number (40 here).
+#include "frame/Database.h"
+#include "frame/Query.h"
+#include "frame/TableAccess.h"
+#include "reports/general/formula/FormulaChecker.h"
+#include "support_formulabooks.h"
+
+#include <QtTest>
+
+using namespace qw;
+
+Q_DECLARE_METATYPE(qw::FormulaStatement)
+
+namespace {
+constexpr auto Sheet = FormulaStatement::BalanceSheet;
+constexpr auto Income = FormulaStatement::IncomeStatement;
+constexpr auto Cash = FormulaStatement::CashFlow;
+} // namespace
+
+class TstFormulaChecker : public QObject {
+    Q_OBJECT
+    std::unique_ptr<formulabooks::Books> books;
+
+    void add(const char* name, const QString& formula, FormulaStatement editor, int code, const QString& text = {})
+    {
+        QTest::newRow(name) << formula << editor << code << text;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        books = formulabooks::MakeBooks();
+        formulabooks::WriteNumberedRows("ZCFZSD", "ZC_NO", "DSbj_name", 40);
+        formulabooks::WriteNumberedRows("SYSD", "SY_NO", "Sbj_name", 40);
+        formulabooks::WriteNumberedRows("CFLTBLN", "CFL_NO", "CFL_NAME1", 40);
+    }
+    void cleanupTestCase() { books.reset(); }
+
+    void checksFormula_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<FormulaStatement>("editor");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+
+        add("empty", "  ", Sheet, 0);
+        add("balance", "(1001).B", Sheet, 0);
+        add("range with month", "(1001:1002).CE@1", Sheet, 0);
+        add("rows and a function", "SUM(A1:A3)+A5-D39", Sheet, 0);
+        add("typed in lower case", "(1001).b", Sheet, 0);
+        add("month 13", "(1001).B@13", Sheet, 4, "13");
+        add("month 0", "(1001).DB@0", Income, 4, "0");
+        add("unknown relation", "(1001).X", Sheet, 2, ".X");
+        add("relation before a month", "(1001).Q@1", Sheet, 2, ".Q");
+        add("income statement checks accounts only", "(11).MB", Income, 1, "11");
+        add("unknown function", "SUMM(A1:A3)", Income, 3, "SUMM");
+        add("brackets", "(1001.B", Sheet, 5);
+        add("missing account", "(9999).B", Sheet, 1, "9999");
+        add("missing second account", "(1001:9999).B", Income, 1, "9999");
+        add("blank inside a reference", "(1001 ).B", Sheet, 1, "1001 ");
+        add("row below the last", "A39", Sheet, 0);
+        add("the last row", "A40", Sheet, 6, "A40");
+        add("row 0", "A0+A1", Income, 6, "A0");
+        add("column E", "E5", Sheet, 6, "E5");
+        add("column C in the income statement", "C5", Income, 6, "C5");
+        add("function argument past the rows", "SUM(A1:A41)", Income, 6, "A41");
+        add("category", "(11).MB", Sheet, 0);
+        add("category range", "(11:21).ME", Sheet, 0);
+        add("missing category", "(19).MB", Sheet, 8, "19");
+        add("project", "(P01).IN", Cash, 0);
+        add("missing project", "(P99).OUT", Cash, 7, "P99");
+        add("cash flow account", "(1001).SN", Cash, 0);
+        add("cash flow has no *", "A1*2", Cash, 6, "A1*2");
+        add("income statement multiplies", "A1*A2", Income, 0);
+        add("income statement divides balances", "(1001).B/(1002).B", Income, 0);
+        add("income statement takes a number", "A1+100", Income, 0);
+        add("balance sheet takes no number", "A1+100", Sheet, 6, "100");
+        add("balance sheet refuses *", "A1*A2", Sheet, 9, "*");
+        add("balance sheet refuses /", "(1001).B/(1002).B", Sheet, 9, "/");
+        add("rows mixed with accounts", "(1001).B+A5", Sheet, 2, "A5");
+    }
+
+    void checksFormula()
+    {
+        QFETCH(QString, formula);
+        QFETCH(FormulaStatement, editor);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        const FormulaCheck c = FormulaChecker(editor).CheckExpress(formula);
+        QCOMPARE(c.code, code);
+        QCOMPARE(c.text, text);
+    }
+
+    // The highest row number is read at each check: a row added moves the limit.
+    void rowLimitFollowsTheTable()
+    {
+        const FormulaChecker check(Sheet);
+        QCOMPARE(check.CheckExpress("A40").code, 6);
+        InsertRow(DataDatabase().get(), "ZCFZSD", {{"ZC_NO", " 41"}});
+        QCOMPARE(check.CheckExpress("A40").code, 0);
+        DeleteRows(DataDatabase().get(), "ZCFZSD", Cond::eq("ZC_NO", " 41"));
+    }
+
+    void messagesNameWhatWasRefused_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("1") << 1 << "9999" << QStringLiteral("取数科目【9999】不存在,请检查!");
+        QTest::newRow("2") << 2 << ".X" << QStringLiteral("取数关系【.X】不存在,请检查!");
+        QTest::newRow("3") << 3 << "SUMM" << QStringLiteral("内置函数【SUMM】不存在,请检查!");
+        QTest::newRow("4") << 4 << "13" << QStringLiteral("期初月份【13】不正确,请检查!");
+        QTest::newRow("5") << 5 << "" << QStringLiteral("括号不匹配,请检查!");
+        QTest::newRow("6") << 6 << "A40" << QStringLiteral("合计项目【A40】不正确,请检查!");
+        QTest::newRow("7") << 7 << "P99" << QStringLiteral("取数专案【P99】不存在,请检查!");
+        QTest::newRow("8") << 8 << "19" << QStringLiteral("取数科目类别【19】不存在,请检查!");
+    }
+    void messagesNameWhatWasRefused()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QCOMPARE(FormulaChecker::message({code, text}), message);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstFormulaChecker)
+#include "tst_formulachecker.moc"
