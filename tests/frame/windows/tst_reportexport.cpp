@@ -121,6 +121,39 @@ private Q_SLOTS:
         doc.paintPage(p, pages - 1, 200 / doc.paperMm().width());
     }
 
+    // A statement's notes follow its last row; a full last page is followed by a page for them.
+    void closingTextFollowsTheLastRow_data()
+    {
+        QTest::addColumn<int>("spare");   // rows left free on the last page
+        QTest::addColumn<int>("extraPages");
+        QTest::newRow("room left") << 5 << 0;
+        QTest::newRow("last page full") << 0 << 1;
+    }
+    void closingTextFollowsTheLastRow()
+    {
+        QFETCH(int, spare);
+        QFETCH(int, extraPages);
+        ReportDocument probe;
+        const int rpp = probe.rowsPerPage();
+        auto t = MakeReportTable("_TREP", rpp - spare);
+        ReportDocument doc;
+        doc.setTable(t.get());
+        standardVariables(doc);
+        doc.setClosingText(QStringLiteral("附注: 已贴现商业承兑汇票____元\r\r财务经理:    制表:"));
+        QCOMPARE(doc.prepare(), 1 + extraPages);
+        const QString pdf = outFile("closing.pdf");
+        QVERIFY(doc.exportPdf(pdf));
+        const QString text = PdfText(pdf);
+        QCOMPARE(text.count('\f'), 1 + extraPages);
+        const QString lastPage = text.section('\f', -2, -2);
+        QVERIFY(lastPage.contains(QStringLiteral("附注: 已贴现商业承兑汇票____元")));
+        QVERIFY(lastPage.contains(QStringLiteral("财务经理:")));
+        QVERIFY(text.indexOf(QStringLiteral("R%1").arg(rpp - spare, 6, 10, QLatin1Char('0'))) < text.indexOf(QStringLiteral("附注:")));
+        QImage img(200, 290, QImage::Format_RGB32);
+        QPainter p(&img);
+        doc.paintPage(p, doc.pageCount() - 1, 200 / doc.paperMm().width());
+    }
+
     void emptyReportWritesNothing()
     {
         auto t = MakeReportTable("_TREP", 0);
