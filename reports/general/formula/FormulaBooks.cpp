@@ -3,6 +3,7 @@
 #include "frame/Database.h"
 #include "frame/Query.h"
 #include "frame/TableAccess.h"
+#include "frame/UiPort.h"
 #include "vouchers/ledger/LedgerSources.h"
 
 #include <QHash>
@@ -153,7 +154,14 @@ double FormulaBooks::JournalAmountTerm(const QString& account, int side, const Q
 double FormulaBooks::RangeJournalAmountTerm(const QString& first, const QString& last, int side,
                                             const QDate& date) const
 {
-    return total(perAccount(database(), rangeCond(first, last), readingAt({date, true}), date.month(), side));
+    ShowProgress(QStringLiteral("资料整理中．．．"));
+    struct Hide {
+        ~Hide() { HideProgress(); }
+    } hide;
+    const auto values = perAccount(database(), rangeCond(first, last), readingAt({date, true}), date.month(), side);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        StepProgress(QStringLiteral("%1 整理中...").arg(it.key()));
+    return total(values);
 }
 
 double FormulaBooks::ProjectAmountTerm(const QString& project, int kind, const QDate& date) const
