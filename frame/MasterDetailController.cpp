@@ -97,11 +97,13 @@ MasterDetailController::MasterDetailController(QObject* parent) : EntryControlle
     m_lines = std::make_unique<Table>(nullptr, QString());
     m_lines->setFilter(Cond::ne(kState, -1));
     m_lines->onNewRecord.add([this](Table& t) {
-        if (m_loading || m_copying)
-            return;
-        InitNewRecord(t);
-        if (t.hasField(kState))
-            t.setValue(kState, 1);
+        if (!m_loading && !m_copying) {
+            InitNewRecord(t);
+            if (t.hasField(kState))
+                t.setValue(kState, 1);
+        }
+        if (t.hasField(LinePositionField))
+            t.setValue(LinePositionField, m_insertPlace ? *m_insertPlace : ++m_lastPlace);
     });
     m_lines->afterEdit.add([this](Table& t) {
         if (m_loading || m_marking)
@@ -233,13 +235,47 @@ void MasterDetailController::Destroy()
     EntryController::Destroy();
 }
 
-bool MasterDetailController::InsertItem()
+bool MasterDetailController::InsertItem(bool beforeCurrent)
 {
     Table* t = m_detailDs.table();
     if (!IsEditing() || !t || t != m_lines.get() || !t->isOpen())
         return false;
-    t->append();
+    if (t->isEditing())
+        t->post();
+    std::optional<double> place;
+    if (beforeCurrent && t->hasRecord() && t->hasField(LinePositionField)) {
+        // Halfway between the line before (a hidden deleted one included) and this one.
+        const double at = t->field(LinePositionField).asFloat();
+        double before = at - 1;
+        TablePtr walk = CloneTable(*t);
+        walk->setIndexFieldNames({LinePositionField});
+        walk->open();
+        for (walk->first(); !walk->eof() && walk->hasRecord(); walk->next()) {
+            const double p = walk->field(LinePositionField).asFloat();
+            if (p >= at)
+                break;
+            before = p;
+        }
+        place = (before + at) / 2;
+    }
+    m_insertPlace = place;
+    try {
+        t->append();
+    } catch (...) {
+        m_insertPlace.reset();
+        throw;
+    }
+    m_insertPlace.reset();
     return true;
+}
+
+void MasterDetailController::orderLineBuffer()
+{
+    m_lastPlace = 0;
+    if (!m_lines->isOpen() || !m_lines->hasField(LinePositionField))
+        return;
+    m_lines->setIndexFieldNames({LinePositionField});
+    m_lastPlace = m_lines->recordCount();
 }
 
 bool MasterDetailController::DeleteItem()
@@ -280,6 +316,7 @@ void MasterDetailController::PrepareNew()
         m_loading = true;
         try {
             CopyToWorkTable(*m_detail, *m_lines, 0, BufferNameFor(m_detail->tableName()));
+            orderLineBuffer();
         } catch (...) {
             m_loading = old;
             throw;
@@ -299,6 +336,7 @@ void MasterDetailController::PrepareEdit()
         m_loading = true;
         try {
             CopyToWorkTable(*m_detail, *m_lines, 2, BufferNameFor(m_detail->tableName()));
+            orderLineBuffer();
         } catch (...) {
             m_loading = old;
             throw;

@@ -7,6 +7,9 @@
 // are one transaction: a failure leaves the stored voucher as it was and the
 // user's lines in the buffer.
 #include "frame/EntryController.h"
+#include "frame/TableAccess.h"
+
+#include <optional>
 
 namespace qw {
 
@@ -40,10 +43,13 @@ public:
     void Create() override;
     void Destroy() override;
 
-    // Ins and Ctrl+Del of the line grid. DeleteItem asks first; a stored line
-    // is only marked deleted (and hidden), a new one goes at once.
-    bool InsertItem();
+    // A new line at the end, or (Ins) before the current line; the line
+    // buffer is ordered by LinePositionField, in which it keeps that place.
+    // DeleteItem (Ctrl+Del) asks first; a stored line is only marked deleted
+    // (and hidden), a new one goes at once.
+    bool InsertItem(bool beforeCurrent = false);
     bool DeleteItem();
+    static inline const QString& LinePositionField = WorkRowPlaceField;
     void HookDetailTextFields(Table& dataset);
 
 protected:
@@ -70,6 +76,7 @@ protected:
 
 private:
     void syncDetail();
+    void orderLineBuffer();
     void writeLines(int kind);
     void propagateMasterKeys();
     QStringList locateFields() const;
@@ -88,6 +95,8 @@ private:
     bool m_detailOpenedHere = false;
     bool m_marking = false;
     bool m_lastDeleteMarked = false;
+    double m_lastPlace = 0;               // the highest place given in the line buffer
+    std::optional<double> m_insertPlace;  // the place of the line being inserted
     QPointer<Table> m_hookedMaster;
     int m_hookScroll = 0, m_hookPost = 0, m_hookDelete = 0;
 };

@@ -231,6 +231,7 @@ bool CopyToWorkTable(Table& source, Table& buffer, int mode, const QString& name
         fields.append(FieldDef{n, t, 0, t == FieldType::Float ? 2 : 0});
     };
     addIfMissing(QStringLiteral("STATE"), FieldType::Integer);
+    addIfMissing(WorkRowPlaceField, FieldType::Float);
     if (source.tableName().compare(QLatin1String("ACJRM"), Qt::CaseInsensitive) == 0) {
         addIfMissing(QStringLiteral("JRMAITEM"), FieldType::Float);
         if (UseDebitCreditEntry) {
@@ -281,6 +282,9 @@ bool CopyToWorkTable(Table& source, Table& buffer, int mode, const QString& name
     {
         auto db = buffer.databasePtr();
         Update(db, bufName).set(QStringLiteral("STATE"), 0).exec();
+        // The rows' places as copied: 1, 2, 3 ...
+        db->exec(QStringLiteral("UPDATE %1 SET %2 = rowid")
+                     .arg(Database::quoteName(bufName.toUpper()), Database::quoteName(WorkRowPlaceField)));
     }
     buffer.first();
     return true;

@@ -71,6 +71,9 @@ QString WorkTableName(const QString& name);
 // Builds the edit buffer of `source` in `buffer` and fills it: mode 0 empty,
 // 1 the current row, 2 every row. True when rows were copied. The buffer's
 // fields take the source's labels, formats, masks and flags (not its handlers).
+// Besides STATE every buffer has WorkRowPlaceField, the copied rows' places
+// 1, 2, 3 ..., so that a row can be put between two others.
+inline const QString WorkRowPlaceField = QStringLiteral("LINE_POS");
 bool CopyToWorkTable(Table& source, Table& buffer, int mode, const QString& name = QString());
 // Puts `table` on TempDB under `name` with the given structure (an existing
 // table of that name is replaced); the table is left closed.

@@ -28,7 +28,6 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QToolBar>
 
@@ -291,15 +290,14 @@ void TACJRNFm::buildActions()
     for (QAction* a : {DgnRpAc, Jrn2BAc, ChgJrnAc, GetAcmonAc, SavAcmonAc, LogviewAc})
         FileMenu->addAction(a);
 
-    // Ins: a line being added that is still empty is simply entered.
+    // Ins: a new line before the current one; a line being added that is
+    // still empty is simply entered.
     disconnect(InsertItemAc, &QAction::triggered, this, nullptr);
     connect(InsertItemAc, &QAction::triggered, this, [this] {
         runAction([this] {
+            wwDBGrid1->settleNow();
             wwDBGrid1->setFocus();
-            Table& lines = m_entry->Lines();
-            if (!(lines.isOpen() && lines.state() == Table::State::Insert
-                  && lines.field(kSbjNo).asString().trimmed().isEmpty()))
-                m_entry->AppendLine();
+            m_entry->InsertLine();
             FocusField(kSbjNo);
         });
     });
@@ -329,13 +327,8 @@ void TACJRNFm::connectController()
     });
     connect(m_entry, &VoucherEntryController::foreignLayoutChanged, this, [this](bool) { applyGridColumns(); });
     connect(m_entry, &VoucherEntryController::lineItemsRequested, this, [this] { queueLineItems(); });
-    connect(m_entry, &VoucherEntryController::focusFieldRequested, this, [this](const QString& f) {
-        QPointer<TACJRNFm> self(this);
-        QTimer::singleShot(0, this, [self, f] {
-            if (self)
-                self->FocusField(f);
-        });
-    });
+    connect(m_entry, &VoucherEntryController::focusFieldRequested, this,
+            [this](const QString& f) { wwDBGrid1->whenSettled([this, f] { FocusField(f); }); });
     connect(m_entry, &VoucherEntryController::linesRefreshed, this, [this] {
         if (gridModel())
             gridModel()->reload();
@@ -346,11 +339,7 @@ void TACJRNFm::connectController()
 void TACJRNFm::queueLineItems()
 {
     // As a posted message: the items dialog comes once the typing is done.
-    QPointer<TACJRNFm> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->runAction([self] { self->entry()->EditLineItems(); });
-    });
+    wwDBGrid1->whenSettled([this] { runAction([this] { m_entry->EditLineItems(); }); });
 }
 
 void TACJRNFm::showTotals(double debit, double credit)
@@ -389,10 +378,9 @@ void TACJRNFm::FocusField(const QString& fieldName)
     int row = wwDBGrid1->currentIndex().row();
     if (row < 0)
         row = std::max(0, gridModel()->currentRow());
-    m_inColumnChange = true;
-    wwDBGrid1->setCurrentIndex(gridModel()->index(row, c));
-    m_inColumnChange = false;
+    // Set first: the column change that follows is no cell left by the user.
     m_lastField = gridModel()->fieldAt(c);
+    wwDBGrid1->setCurrentIndex(gridModel()->index(row, c));
     wwDBGrid1->setFocus();
 }
 
@@ -481,73 +469,58 @@ void TACJRNFm::wwDBGrid1ColEnter(int column)
 {
     const QString now = gridModel()->fieldAt(column);
     const QString left = m_lastField;
-    if (m_inColumnChange || column < 0) {
-        if (!now.isEmpty())
-            m_lastField = now;
+    if (now.isEmpty() || now == left)
         return;
-    }
     m_lastField = now;
-    if (!m_entry->IsEditing() || left.isEmpty() || left == now)
+    if (!m_entry->IsEditing() || left.isEmpty())
         return;
     bool ok = true;
     runAction([&] { ok = m_entry->LeaveCell(left); });
     if (!ok) {
-        QPointer<TACJRNFm> self(this);
-        QTimer::singleShot(0, this, [self, left] {
-            if (self)
-                self->FocusField(left);
-        });
+        FocusField(left);
         return;
     }
-    if (now == kDsp) {
-        bool entered = true;
-        runAction([&] { entered = m_entry->EnterDescription(); });
-        Q_UNUSED(entered);
-    }
+    if (now == kDsp)
+        runAction([&] { m_entry->EnterDescription(); });
+}
+
+void TACJRNFm::GridPastLastLine()
+{
+    // As Down on the last line: the next line, unless this one is still empty.
+    if (m_entry->AbandonUntouchedLine())
+        return;
+    if (m_entry->AppendLine())
+        FocusField(kSbjNo);
 }
 
 bool TACJRNFm::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_entry->IsEditing())
         return TOTMMFm::eventFilter(watched, event);
+    // The keys' work runs once the grid has settled: the cell typed in has
+    // given its text, and a dialog they open runs outside the view.
     if (watched == wwDBGrid1 && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
-        const bool inAccount = CurrentField() == kSbjNo;
-        Table& lines = m_entry->Lines();
         const bool last = wwDBGrid1->currentIndex().row() >= gridModel()->rowCount() - 1;
         if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier && last) {
-            runAction([&] {
-                if (m_entry->AbandonUntouchedLine())
-                    return;
-                if (lines.isEditing())
-                    lines.post();
-                if (m_entry->AppendLine())
-                    FocusField(kSbjNo);
-            });
+            wwDBGrid1->whenSettled([this] { runAction([this] { GridPastLastLine(); }); });
             return true;
         }
         if (k->key() == Qt::Key_Up || k->key() == Qt::Key_PageUp) {
-            if (inAccount)
-                m_entry->AbandonUntouchedLine();
+            if (CurrentField() == kSbjNo)
+                wwDBGrid1->whenSettled([this] { m_entry->AbandonUntouchedLine(); });
             return false;
         }
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::AltModifier)) {
-            // Enter moves on to the next cell.
-            const QModelIndex i = wwDBGrid1->currentIndex();
-            if (i.isValid() && i.column() + 1 < gridModel()->columnCount()) {
-                int next = i.column() + 1;
-                while (next < gridModel()->columnCount() && wwDBGrid1->isColumnHidden(next))
-                    ++next;
-                if (next < gridModel()->columnCount())
-                    wwDBGrid1->setCurrentIndex(gridModel()->index(i.row(), next));
-            }
+            // Enter moves on to the next cell, past the last one to a new line.
+            wwDBGrid1->whenSettled([this] { wwDBGrid1->moveToNextCell(); });
             return true;
         }
     }
     if (watched == wwDBGrid1->viewport() && event->type() == QEvent::MouseButtonPress) {
         const QModelIndex at = wwDBGrid1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (at.isValid() && at.row() != wwDBGrid1->currentIndex().row())
-            m_entry->AbandonUntouchedLine();
+            wwDBGrid1->whenSettled([this] { m_entry->AbandonUntouchedLine(); });
     }
     return TOTMMFm::eventFilter(watched, event);
 }
@@ -557,7 +530,10 @@ void TACJRNFm::PickAcExecute()
     const QString field = CurrentField();
     if (field.isEmpty() || !m_entry->IsEditing())
         return;
-    if (!m_entry->PickLineField(field))
+    // The text in the cell is where the picker starts, not an entry of its own.
+    const std::optional<QString> typed = wwDBGrid1->takeTypedText();
+    wwDBGrid1->settleNow();
+    if (!m_entry->PickLineField(field, typed))
         return;
     if (field == kSbjNo)
         m_entry->AfterAccountTaken();

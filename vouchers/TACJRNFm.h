@@ -72,6 +72,7 @@ protected:
     void OnStateChanged(int state) override;
     void SetActionsForEditing(bool editing) override;
     void wwDBGrid1ColEnter(int column) override;
+    void GridPastLastLine() override;
     bool FindAcExecute() override;
     bool PreviewAcExecute() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,8 +104,7 @@ private:
     void queueLineItems();
 
     VoucherEntryController* m_entry;
-    QString m_lastField;
-    bool m_inColumnChange = false;
+    QString m_lastField;   // the field of the cell last entered
 };
 
 // Opens a stored voucher modally in the signed-amount window: browse, change

@@ -95,9 +95,7 @@ TAcjrxFm::TAcjrxFm(bool modal, QWidget* parent)
     };
     connect(m_dc, &VoucherDebitCreditController::advanceRequested, this, [this] {
         wwDBGrid1->setFocus();
-        const QModelIndex i = wwDBGrid1->currentIndex();
-        if (i.isValid() && i.column() + 1 < gridModel()->columnCount())
-            wwDBGrid1->setCurrentIndex(gridModel()->index(i.row(), i.column() + 1));
+        wwDBGrid1->whenSettled([this] { wwDBGrid1->moveToNextCell(); });
     });
     init();
     CtrlF8 = new QAction(QStringLiteral("管制项"), this);

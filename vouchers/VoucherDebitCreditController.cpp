@@ -344,11 +344,11 @@ void VoucherDebitCreditController::AutoBalance()
         l.field(kDebit).setText(FormatAmount(AmountDecimals, false, false, -d));
 }
 
-bool VoucherDebitCreditController::PickLineField(const QString& fieldName)
+bool VoucherDebitCreditController::PickLineField(const QString& fieldName, const std::optional<QString>& typed)
 {
     if (fieldName.compare(kDsp, Qt::CaseInsensitive) == 0)
         return false;
-    return VoucherEntryController::PickLineField(fieldName);
+    return VoucherEntryController::PickLineField(fieldName, typed);
 }
 
 // ---------------------------------------------------------------- control items

@@ -37,7 +37,7 @@ public:
     void ChangeSign() override;
     void AutoBalance() override;
     void ToggleRedInk() override;
-    bool PickLineField(const QString& fieldName) override;
+    bool PickLineField(const QString& fieldName, const std::optional<QString>& typed = std::nullopt) override;
     void EditLineItems() override;
     // "管制项": composing, the dialog follows (0xB109); browsing, the stored line read only.
     void ShowControlItems();

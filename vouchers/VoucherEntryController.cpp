@@ -656,8 +656,10 @@ void VoucherEntryController::TypeAccount(Field& field, const QString& text)
 {
     const QString old = field.asString();
     if (!TakeTypedAccount(field, text)) {
-        // Neither unique nor picked: the old account stays.
+        // Neither unique nor picked: the old account stays, and the cell
+        // keeps the focus for another try.
         SetLineAccount(field, old);
+        RequestFocus(kSbjNo);
         return;
     }
     RefuseUnusableAccount(field, old);
@@ -809,6 +811,16 @@ bool VoucherEntryController::AppendLine()
     return InsertItem();
 }
 
+bool VoucherEntryController::InsertLine()
+{
+    if (!IsEditing())
+        return false;
+    Table& l = Lines();
+    if (l.state() == Table::State::Insert && LineUntouched(l))
+        return false;
+    return InsertItem(true);
+}
+
 void VoucherEntryController::CheckLineBeforePost(Table& l)
 {
     if (l.field(kSbjNo).asString().trimmed().isEmpty()) {
@@ -919,7 +931,7 @@ bool VoucherEntryController::RunControlDsp(QString& description, const QString& 
     return produced;
 }
 
-bool VoucherEntryController::PickLineField(const QString& fieldNameIn)
+bool VoucherEntryController::PickLineField(const QString& fieldNameIn, const std::optional<QString>& typed)
 {
     if (m_picking || !IsEditing())
         return false;
@@ -931,8 +943,9 @@ bool VoucherEntryController::PickLineField(const QString& fieldNameIn)
         ~Guard() { b = false; }
     } guard(m_picking);
     EditLine();
+    const auto startText = [&](const QString& field) { return (typed ? *typed : l.field(field).asString()).trimmed(); };
     if (fieldName == kSbjNo) {
-        const QString start = l.field(kSbjNo).asString().trimmed();
+        const QString start = AccountNoFromText(startText(kSbjNo));
         std::optional<QString> picked;
         if (pickAccount)
             picked = pickAccount(start);
@@ -951,23 +964,22 @@ bool VoucherEntryController::PickLineField(const QString& fieldNameIn)
     }
     if (fieldName == kDepNo || fieldName == kPrjNo) {
         const std::optional<QString> picked =
-            askRecord(fieldName == kDepNo ? QStringLiteral("DEPART") : QStringLiteral("ACPRJ"),
-                      l.field(fieldName).asString().trimmed());
+            askRecord(fieldName == kDepNo ? QStringLiteral("DEPART") : QStringLiteral("ACPRJ"), startText(fieldName));
         if (!picked || picked->trimmed().isEmpty())
             return false;
         l.setValue(fieldName, picked->trimmed());
         return true;
     }
     if (fieldName == kDsp && HasControlRole(l.field(kSbjNo).asString().trimmed())) {
-        QString d = l.field(kDsp).asString();
-        const QString old = d;
+        const QString old = l.field(kDsp).asString();
+        QString d = typed ? *typed : old;
         const bool produced = RunControlDsp(d, old);
         if (d.trimmed() != old.trimmed())
             l.setValue(kDsp, d);
         return produced;
     }
     if (fieldName == kDsp || fieldName == kRemark) {
-        const QString text = l.field(fieldName).asString();
+        const QString text = typed ? *typed : l.field(fieldName).asString();
         const std::optional<QString> picked =
             pickStandardDsp ? pickStandardDsp(text)
                             : defaultStandardDsp(Headers().databasePtr(), text,
@@ -1069,7 +1081,16 @@ void VoucherEntryController::CopyLineDsp(const QString& column)
     TablePtr other = CloneTable(l);
     other->setFilter(l.filterCond());
     other->open();
-    if (l.state() == Table::State::Insert || !l.hasRecord()) {
+    if (l.state() == Table::State::Insert && l.hasField(LinePositionField)) {
+        // The line before the place of the line being added.
+        const double at = l.field(LinePositionField).asFloat();
+        other->setIndexFieldNames({LinePositionField});
+        other->last();
+        while (other->hasRecord() && !other->bof() && other->field(LinePositionField).asFloat() > at)
+            other->prior();
+        if (!other->hasRecord() || other->field(LinePositionField).asFloat() > at)
+            other->first();
+    } else if (l.state() == Table::State::Insert || !l.hasRecord()) {
         other->last();
     } else {
         try {

@@ -129,7 +129,8 @@ public:
     void ShowForeignColumns(bool on);
     void ToggleForeignLayout() { ShowForeignColumns(!m_foreign); }
     // F8 or the cell button on a line field; true when something was chosen.
-    virtual bool PickLineField(const QString& fieldName);
+    // The picker starts from `typed` when given (the text in the cell editor).
+    virtual bool PickLineField(const QString& fieldName, const std::optional<QString>& typed = std::nullopt);
     // A cell of the grid is being left: an empty account, department or
     // description opens its picker; false when the focus has to stay.
     virtual bool LeaveCell(const QString& fieldName);
@@ -140,8 +141,10 @@ public:
     virtual void EditLineItems();
     // The stored items of the current stored line, read only ("自定项" while browsing).
     void ShowStoredLineItems();
-    // Appends a line; an untouched line being added is left alone.
+    // Appends a line, or (Ins) inserts one before the current line; an
+    // untouched line being added is left alone.
     bool AppendLine();
+    bool InsertLine();
     // A line being added that nothing was typed into is dropped; true when it was.
     bool AbandonUntouchedLine();
     // Loads a common entry into the voucher being composed.

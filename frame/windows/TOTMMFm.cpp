@@ -17,25 +17,29 @@ TOTMMFm::TOTMMFm(MasterDetailController* controller, const QString& caption, boo
 {
     Panel1 = formArea();
     m_layout->setStretchFactor(Panel1, 0);
-    wwDBGrid1 = new QTableView(this);
+    wwDBGrid1 = new LineGrid(this);
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
     wwDBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     wwDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     wwDBGrid1->horizontalHeader()->setStretchLastSection(true);
     m_model = new TableGridModel(this);
     m_model->setDataSource(&m_md->DetailDS());
-    wwDBGrid1->setModel(m_model);
+    m_model->setOrderField(MasterDetailController::LinePositionField);
+    wwDBGrid1->setLineModel(m_model);
     m_layout->addWidget(wwDBGrid1, 1);
     Panel2 = new QWidget(this);
     m_layout->addWidget(Panel2);
 
+    // Moving to another line posts the one left, whose checks may speak:
+    // both run once the grid has settled.
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& now, const QModelIndex& before) {
                 if (now.row() != before.row())
-                    m_model->setCurrentRow(now.row());
+                    wwDBGrid1->whenSettled([this] { followGridRow(); });
                 if (now.column() != before.column())
-                    wwDBGrid1ColEnter(now.column());
+                    wwDBGrid1->whenSettled([this] { wwDBGrid1ColEnter(wwDBGrid1->currentIndex().column()); });
             });
+    connect(wwDBGrid1, &LineGrid::pastLastLine, this, [this] { runAction([this] { GridPastLastLine(); }); });
     connect(m_model, &TableGridModel::currentRowChanged, this, [this](int row) {
         if (row < 0 || wwDBGrid1->currentIndex().row() == row)
             return;
@@ -44,16 +48,18 @@ TOTMMFm::TOTMMFm(MasterDetailController* controller, const QString& caption, boo
     });
 
     InsertItemAc = makeAction(QStringLiteral("增加"), QKeySequence(Qt::Key_Insert), [this] {
+        wwDBGrid1->settleNow();
         if (!wwDBGrid1->hasFocus())
             wwDBGrid1->setFocus();
-        if (m_md->InsertItem()) {
-            const QModelIndex at = m_model->index(m_model->rowCount() - 1, 0);
+        if (m_md->InsertItem(true)) {
+            const QModelIndex at = m_model->index(std::max(0, m_model->currentRow()), 0);
             wwDBGrid1->setCurrentIndex(at);
             wwDBGrid1->edit(at);
         }
     });
     InsertItemAc->setToolTip(QStringLiteral("增加明细"));
     DeleteItemAc = makeAction(QStringLiteral("删除"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] {
+        wwDBGrid1->settleNow();
         if (!wwDBGrid1->hasFocus())
             wwDBGrid1->setFocus();
         m_md->DeleteItem();
@@ -72,6 +78,26 @@ TOTMMFm::~TOTMMFm()
     // of descendant windows are gone: the grid lets go of the lines now.
     disconnect(m_model, nullptr, this, nullptr);
     m_model->setDataSource(nullptr);
+}
+
+void TOTMMFm::followGridRow()
+{
+    const QModelIndex at = wwDBGrid1->currentIndex();
+    if (!at.isValid() || at.row() == m_model->currentRow())
+        return;
+    m_model->setCurrentRow(at.row());
+    // The line left was refused: the grid goes back to it.
+    const int row = m_model->currentRow();
+    if (row >= 0 && row != at.row())
+        wwDBGrid1->setCurrentIndex(m_model->index(row, at.column()));
+}
+
+void TOTMMFm::GridPastLastLine()
+{
+    if (m_md->InsertItem()) {
+        const QModelIndex at = m_model->index(std::max(0, m_model->currentRow()), 0);
+        wwDBGrid1->setCurrentIndex(at);
+    }
 }
 
 void TOTMMFm::setGridColumns(const QStringList& fields, const QStringList& captions)
@@ -103,9 +129,8 @@ void TOTMMFm::OnStateChanged(int state)
 void TOTMMFm::CommitActiveInput()
 {
     // A cell being typed in gives its text to the line first.
-    QWidget* w = QApplication::focusWidget();
-    if (w && wwDBGrid1 && wwDBGrid1->isAncestorOf(w) && w != wwDBGrid1)
-        wwDBGrid1->setFocus();
+    if (wwDBGrid1)
+        wwDBGrid1->settleNow();
     TOTOMTFm::CommitActiveInput();
 }
 

@@ -4,9 +4,8 @@
 // browsing and the line buffer while editing, where Ins adds a line and
 // Ctrl+Del deletes one. The life cycle lives in the MasterDetailController.
 #include "frame/MasterDetailController.h"
+#include "frame/windows/LineGrid.h"
 #include "frame/windows/TOTOMTFm.h"
-
-class QTableView;
 
 namespace qw {
 
@@ -26,7 +25,7 @@ public:
     TableGridModel* gridModel() const { return m_model; }
 
     QWidget* Panel1 = nullptr;      // above the grid: the header's controls (formArea())
-    QTableView* wwDBGrid1 = nullptr;
+    LineGrid* wwDBGrid1 = nullptr;
     QWidget* Panel2 = nullptr;      // below the grid
     QAction* InsertItemAc = nullptr;
     QAction* DeleteItemAc = nullptr;
@@ -35,10 +34,16 @@ protected:
     void OnStateChanged(int state) override;
     void SetActionsForEditing(bool editing) override;
     void CommitActiveInput() override;
-    // A column of the grid became current; the base does nothing.
+    // A column of the grid became current (run once the grid has settled);
+    // the base does nothing.
     virtual void wwDBGrid1ColEnter(int /*column*/) {}
+    // Enter or Tab past the last cell of the last line: a new line at the end.
+    virtual void GridPastLastLine();
 
 private:
+    // The table follows the grid's current line (or the grid goes back).
+    void followGridRow();
+
     MasterDetailController* m_md;
     TableGridModel* m_model = nullptr;
 };

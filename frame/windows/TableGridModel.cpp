@@ -5,6 +5,8 @@
 #include "frame/Table.h"
 #include "frame/windows/ActionGuard.h"
 
+#include <algorithm>
+
 namespace qw {
 
 TableGridModel::TableGridModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -56,6 +58,21 @@ QStringList TableGridModel::effectiveFields() const
     return out;
 }
 
+void TableGridModel::setOrderField(const QString& name)
+{
+    m_orderField = name;
+    reload();
+}
+
+void TableGridModel::setDeferredEntry(std::function<void()> schedule) { m_schedule = std::move(schedule); }
+
+int TableGridModel::readRow(int row) const
+{
+    if (!m_pending || row < m_pendingAt)
+        return row;
+    return row == m_pendingAt ? -1 : row - 1;
+}
+
 QString TableGridModel::fieldAt(int column) const { return column >= 0 && column < m_shown.size() ? m_shown[column] : QString(); }
 
 void TableGridModel::setEditable(bool on)
@@ -89,9 +106,12 @@ void TableGridModel::reload()
     m_rowids.clear();
     m_texts.clear();
     m_index.clear();
+    m_orderKeys.clear();
     m_shown = effectiveFields();
     m_current = -1;
     m_pending = false;
+    m_pendingAt = 0;
+    const bool ordered = t && t->isOpen() && !m_orderField.isEmpty() && t->hasField(m_orderField);
     if (t && t->isOpen() && !t->isEditing()) {
         const auto mark = t->bookmark();
         const auto hooks = t->afterScroll;
@@ -105,6 +125,8 @@ void TableGridModel::reload()
                 m_index.insert(t->rowId(), int(m_rowids.size()));
                 m_rowids.push_back(t->rowId());
                 m_texts.push_back(row);
+                if (ordered)
+                    m_orderKeys.push_back(t->field(m_orderField).asFloat());
             }
             if (mark.valid())
                 t->gotoBookmark(mark);
@@ -115,6 +137,7 @@ void TableGridModel::reload()
         m_version = t->database().dataVersion();
     } else if (t && t->isOpen()) {
         m_pending = t->state() == Table::State::Insert;
+        m_pendingAt = 0;
     }
     endResetModel();
     m_reading = false;
@@ -127,7 +150,7 @@ void TableGridModel::findCurrent()
     int row = -1;
     if (t && t->isOpen()) {
         if (m_pending)
-            row = int(m_rowids.size());
+            row = m_pendingAt;
         else if (t->hasRecord())
             row = m_index.value(t->rowId(), -1);
     }
@@ -165,10 +188,19 @@ void TableGridModel::onStateChanged()
 {
     const bool pending = pendingRow();
     if (pending && !m_pending) {
-        const int at = int(m_rowids.size());
+        int at = int(m_rowids.size());
+        Table* t = table();
+        if (!m_orderField.isEmpty() && m_orderKeys.size() == m_rowids.size() && t->hasField(m_orderField)) {
+            const double key = t->field(m_orderField).asFloat();
+            at = int(std::lower_bound(m_orderKeys.begin(), m_orderKeys.end(), key) - m_orderKeys.begin());
+        }
+        m_pendingAt = at;
         beginInsertRows(QModelIndex(), at, at);
         m_pending = true;
         endInsertRows();
+        // The row that was current moved down with the rows after it.
+        if (m_current >= at)
+            ++m_current;
         findCurrent();
     } else if (!pending && m_pending) {
         Table* t = table();
@@ -183,11 +215,12 @@ void TableGridModel::onStateChanged()
 void TableGridModel::setCurrentRow(int row)
 {
     Table* t = table();
-    if (!t || !t->isOpen() || row == m_current || row < 0 || row >= int(m_rowids.size()))
+    const int read = readRow(row);
+    if (!t || !t->isOpen() || row == m_current || read < 0 || read >= int(m_rowids.size()))
         return;
     RunGuarded([&] {
         Table::Bookmark b;
-        b.rowid = m_rowids[size_t(row)];
+        b.rowid = m_rowids[size_t(read)];
         t->gotoBookmark(b);
     });
     findCurrent();
@@ -217,14 +250,19 @@ QVariant TableGridModel::data(const QModelIndex& idx, int role) const
         }
         return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     }
+    // A text typed shows until it goes in.
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
+        if (it->row == idx.row() && it->field == name)
+            return it->text;
     // The current row of an editing table is shown as it stands in the buffer.
     if (idx.row() == m_current && t && t->isOpen() && t->isEditing()) {
         const Field f = t->findField(name);
         return f ? f.displayText() : QString();
     }
-    if (idx.row() >= int(m_texts.size()))
+    const int read = readRow(idx.row());
+    if (read < 0 || read >= int(m_texts.size()))
         return QString();
-    const QStringList& r = m_texts[size_t(idx.row())];
+    const QStringList& r = m_texts[size_t(read)];
     return idx.column() < r.size() ? r[idx.column()] : QString();
 }
 
@@ -263,17 +301,64 @@ bool TableGridModel::setData(const QModelIndex& idx, const QVariant& value, int 
     Table* t = table();
     if (role != Qt::EditRole || !idx.isValid() || !t || !t->isOpen() || !m_editable)
         return false;
-    if (idx.row() != m_current)
-        setCurrentRow(idx.row());
-    if (idx.row() != m_current)
+    const QString field = fieldAt(idx.column());
+    if (!m_schedule)
+        return enterText(idx.row(), field, value.toString());
+    // An editor that closes without a change gives nothing.
+    if (value.toString() == data(idx, Qt::EditRole).toString())
+        return true;
+    const bool first = m_entries.empty();
+    m_entries.push_back({idx.row(), field, value.toString()});
+    if (first)
+        m_schedule();
+    Q_EMIT dataChanged(idx, idx);
+    return true;
+}
+
+bool TableGridModel::enterText(int row, const QString& field, const QString& text)
+{
+    Table* t = table();
+    if (!t || !t->isOpen() || !m_editable)
+        return false;
+    if (row != m_current)
+        setCurrentRow(row);
+    if (row != m_current)
         return false;
     const bool ok = RunGuarded([&] {
         if (!t->isEditing())
             t->edit();
-        t->field(fieldAt(idx.column())).setText(value.toString());
+        t->field(field).setText(text);
     });
-    Q_EMIT dataChanged(index(idx.row(), 0), index(idx.row(), columnCount() - 1));
+    if (m_current >= 0 && m_current < rowCount())
+        Q_EMIT dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
     return ok;
+}
+
+bool TableGridModel::applyPendingEntries()
+{
+    bool ok = true;
+    while (!m_entries.empty()) {
+        const Entry e = m_entries.front();
+        m_entries.erase(m_entries.begin());
+        // After a refusal the rest was typed on top of it: dropped.
+        if (!enterText(e.row, e.field, e.text)) {
+            m_entries.clear();
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+std::optional<QString> TableGridModel::takePendingEntry(int row, int column)
+{
+    const QString field = fieldAt(column);
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
+        if (it->row == row && it->field == field) {
+            const QString text = it->text;
+            m_entries.erase(std::next(it).base());
+            return text;
+        }
+    return std::nullopt;
 }
 
 } // namespace qw

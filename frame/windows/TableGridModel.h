@@ -2,14 +2,19 @@
 // A grid over the table of a DataSource: the rows of its current order,
 // range and filter, the column texts as the fields show them, and the
 // table's current record as the grid's current row. While the table edits a
-// row the grid shows that row live; a row being appended shows at the end.
-// Editable grids give typed cell text to the field (its handler checks it).
+// row the grid shows that row live; a row being added shows at the end, or at
+// its place in the order field when one is set. Editable grids give typed
+// cell text to the field (its handler checks it), at once or, deferred, once
+// the view has settled: a handler may open a dialog, which must never run
+// inside the view's own editor callbacks.
 #include "frame/DataSource.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace qw {
@@ -32,6 +37,19 @@ public:
     void setEditable(bool on);
     bool isEditable() const { return m_editable; }
 
+    // A numeric field that orders the rows: a row being added shows at its
+    // place among them (a line inserted before another), not at the end.
+    void setOrderField(const QString& name);
+
+    // Typed texts wait in a queue; `schedule` is asked to run
+    // applyPendingEntries() later, from the event loop.
+    void setDeferredEntry(std::function<void()> schedule);
+    bool hasPendingEntries() const { return !m_entries.empty(); }
+    // Gives the waiting texts to their fields in order; false when one was refused.
+    bool applyPendingEntries();
+    // The waiting text of a cell, taken out of the queue.
+    std::optional<QString> takePendingEntry(int row, int column);
+
     int currentRow() const { return m_current; }
     // Moves the table to the row (a pending edit is posted first).
     void setCurrentRow(int row);
@@ -49,6 +67,14 @@ Q_SIGNALS:
     void currentRowChanged(int row);
 
 private:
+    struct Entry {
+        int row;
+        QString field;
+        QString text;
+    };
+    bool enterText(int row, const QString& field, const QString& text);
+    // The index into the read rows of a grid row (-1 for the row being added).
+    int readRow(int row) const;
     void onRecordChanged();
     void onStateChanged();
     void findCurrent();
@@ -62,8 +88,13 @@ private:
     std::vector<qint64> m_rowids;
     std::vector<QStringList> m_texts;
     QHash<qint64, int> m_index;
+    std::vector<double> m_orderKeys;
+    QString m_orderField;
     bool m_pending = false;
+    int m_pendingAt = 0;
     int m_current = -1;
+    std::function<void()> m_schedule;
+    std::vector<Entry> m_entries;
     quint64 m_version = 0;
     bool m_editable = false;
     bool m_reading = false;

@@ -232,6 +232,35 @@ private Q_SLOTS:
         QCOMPARE(ledgerDifferences(db), QString());
     }
 
+    // Ins puts the new line before the current one: it is numbered between
+    // its neighbours, and F7 copies the description of the line above its place.
+    void insertedLineGoesBeforeTheCurrentOne()
+    {
+        QVERIFY(c->NewVoucher());
+        setDate(*c, QDate(2026, 5, 20));
+        typeLine(*c, "6101", "1000", "", "first");
+        addLine(*c, "2101", "-1000", "", "second");
+        QVERIFY(c->Save());
+        const QString no = c->Headers().field("JRN_NO").asString();
+        QVERIFY(c->Edit());
+        QVERIFY(goToLine(120));
+        QVERIFY(c->InsertLine());
+        c->CopyLineDsp();
+        QCOMPARE(c->Lines().field("DSP_NAME").asString().trimmed(), QString("first"));
+        typeLine(*c, "6102", "300", "B0");
+        QVERIFY(goToLine(120));
+        type(*c, "JRAMT", "-1300");
+        QVERIFY(c->Save());
+        const ResultSet rs = Query(db, "ACJRM").where(Cond::eq("JRN_NO", no)).orderBy("ITEM").exec();
+        QCOMPARE(rs.size(), 3);
+        QCOMPARE(rs.number(0, "ITEM"), 110.0);
+        QCOMPARE(rs.number(1, "ITEM"), 115.0);
+        QCOMPARE(rs.text(1, "SBJ_NO"), QString("6102"));
+        QCOMPARE(rs.number(2, "ITEM"), 120.0);
+        QCOMPARE(rs.number(2, "JRAMT"), -1300.0);
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
     // Every edit and the deletion leave the monthly totals as the lines give them.
     void editsKeepTheTotalsEqualToTheLines()
     {

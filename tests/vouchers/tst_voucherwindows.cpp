@@ -37,6 +37,8 @@ void typeCell(TOTMMFm& w, const QString& field, const QString& text)
     for (int c = 0; c < m->columnCount(); ++c)
         if (m->fieldAt(c) == field) {
             QVERIFY(m->setData(m->index(m->currentRow(), c), text, Qt::EditRole));
+            // The text goes in once the grid has settled.
+            w.wwDBGrid1->settleNow();
             return;
         }
     QFAIL(qPrintable("no column " + field));

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qw {
 
@@ -381,13 +382,19 @@ void VoucherWriter::saveChanged(VoucherData& v)
         std::sort(removed.begin(), removed.end());
         std::vector<double> merged;
         std::vector<size_t> at(v.lines.size());
+        // A new line stands after the deleted lines below its next kept line
+        // (after all of them when none follows).
+        std::vector<double> nextKept(v.lines.size(), std::numeric_limits<double>::infinity());
+        for (size_t i = v.lines.size(); i-- > 0;) {
+            const double item = v.lines[i].fields.value(kItem).toDouble();
+            nextKept[i] = item != 0 ? item : (i + 1 < v.lines.size() ? nextKept[i + 1] : nextKept[i]);
+        }
         size_t r = 0;
         for (size_t i = 0; i < v.lines.size(); ++i) {
-            const double item = v.lines[i].fields.value(kItem).toDouble();
-            while (item != 0 && r < removed.size() && removed[r] < item)
+            while (r < removed.size() && removed[r] < nextKept[i])
                 merged.push_back(removed[r++]);
             at[i] = merged.size();
-            merged.push_back(item);
+            merged.push_back(v.lines[i].fields.value(kItem).toDouble());
         }
         while (r < removed.size())
             merged.push_back(removed[r++]);

@@ -330,20 +330,28 @@ private Q_SLOTS:
         w.EditAc->trigger();
         QVERIFY(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
         QVERIFY(m->setData(m->index(0, 1), "7.5"));
+        // Ins: a line before the current one, numbered between its neighbours.
         w.InsertItemAc->trigger();
         QCOMPARE(m->rowCount(), 2);
-        QVERIFY(m->setData(m->index(1, 1), "3"));
-        QVERIFY(!m->setData(m->index(1, 1), "x3"));   // refused by the field
+        QCOMPARE(m->currentRow(), 0);
+        QCOMPARE(m->data(m->index(1, 1)).toString(), QString("7.5"));
+        // Typed texts wait for the grid to settle, then go in in order.
+        QVERIFY(m->setData(m->index(0, 1), "3"));
+        QVERIFY(m->setData(m->index(0, 1), "x3"));
+        QCOMPARE(m->data(m->index(0, 1)).toString(), QString("x3"));
+        QVERIFY(!m->applyPendingEntries());   // refused by the field
         QVERIFY(!port->errors.isEmpty() && port->errors.last().contains("x3"));
+        QCOMPARE(m->data(m->index(0, 1)).toString(), QString("3"));
         w.SaveAc->trigger();
         QCOMPARE(w.windowTitle(), QString("凭证[浏览中]"));
         const auto rs = Query(db, "TLIN").orderBy("ITEM").exec();
         QCOMPARE(rs.size(), 2);
-        QCOMPARE(rs.number(0, "AMT"), 7.5);
-        QCOMPARE(rs.number(1, "ITEM"), 20.0);
-        QCOMPARE(rs.number(1, "AMT"), 3.0);
+        QCOMPARE(rs.number(0, "ITEM"), 5.0);
+        QCOMPARE(rs.number(0, "AMT"), 3.0);
+        QCOMPARE(rs.number(1, "ITEM"), 10.0);
+        QCOMPARE(rs.number(1, "AMT"), 7.5);
         QCOMPARE(m->rowCount(), 2);
-        QCOMPARE(m->data(m->index(1, 1)).toString(), QString("3"));
+        QCOMPARE(m->data(m->index(0, 1)).toString(), QString("3"));
     }
 };
 

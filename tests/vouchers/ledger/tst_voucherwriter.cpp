@@ -222,6 +222,50 @@ private Q_SLOTS:
         QCOMPARE(ledgerDifferences(db), QString());
     }
 
+    // A stored voucher of lines 110, 120, 130 is changed: the lines kept (by
+    // number) and the new ones (0) in the order shown. A new line never takes
+    // the number of a deleted one and stays between its shown neighbours.
+    void linesAddedInAnEdit_data()
+    {
+        QTest::addColumn<QList<double>>("shown");
+        QTest::addColumn<QList<double>>("expected");
+        QTest::newRow("last deleted, one added") << QList<double>{110, 120, 0} << QList<double>{110, 120, 140};
+        QTest::newRow("last two deleted, two added")
+            << QList<double>{110, 0, 0} << QList<double>{110, 140, 150};
+        QTest::newRow("middle deleted, one inserted there")
+            << QList<double>{110, 0, 130} << QList<double>{110, 125, 130};
+        QTest::newRow("first deleted, one before the rest")
+            << QList<double>{0, 120, 130} << QList<double>{115, 120, 130};
+        QTest::newRow("none deleted, one inserted") << QList<double>{110, 0, 120, 130}
+                                                    << QList<double>{110, 115, 120, 130};
+    }
+    void linesAddedInAnEdit()
+    {
+        QFETCH(QList<double>, shown);
+        QFETCH(QList<double>, expected);
+        const QString no = post(QDate(2026, 5, 2), {{"6101", "A0", 10}, {"6101", "A0", 20}, {"2101", "A0", -30}});
+        VoucherWriter w;
+        const VoucherData stored = w.load(no);
+        VoucherData d = stored;
+        d.lines.clear();
+        double total = 0;
+        for (double item : shown) {
+            VoucherLineData l = item != 0 ? stored.lines[size_t((item - 110) / 10)]
+                                          : voucher(QDate(), {{"6101", "B0", 1}}).lines[0];
+            total += l.fields.value("JRAMT").toDouble();
+            d.lines.push_back(l);
+        }
+        d.lines.push_back(voucher(QDate(), {{"2101", "B0", -total}}).lines[0]);   // keeps it balanced
+        expected << expected.last() + 10;
+        w.saveChanged(d);
+        const ResultSet rs = Query(db, "ACJRM").select({"ITEM"}).where(Cond::eq("JRN_NO", no)).orderBy("ITEM").exec();
+        QList<double> got;
+        for (int i = 0; i < rs.size(); ++i)
+            got << rs.number(i, "ITEM");
+        QCOMPARE(got, expected);
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
     void aFailedSaveWritesNothing_data()
     {
         QTest::addColumn<QString>("how");
