@@ -160,7 +160,10 @@ private Q_SLOTS:
         QVERIFY2(!box.isEmpty(), proc->said().constData());
         pressKeys(box, {"Return", "Down", "Return"});
         QTRY_VERIFY_WITH_TIMEOUT(proc->windows(picker).isEmpty(), 10000);
-        typeText(main, "500");
+        // The focus is back in the voucher's amount cell by itself: the
+        // amount is typed to whatever window has the keyboard now.
+        QTest::qWait(500);
+        xdo({"type", "--delay", "60", "500"});
         pressKeys(main, {"Tab", "Tab"});
         typeText(main, "cash");
         pressKeys(main, {"Tab", "Tab", "Tab"});
