@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace qw {
 
@@ -363,7 +364,8 @@ void CompanyWindow::FillUserList()
 void CompanyWindow::companyScrolled()
 {
     Table* t = MasterDataSet();
-    if (State() != StBrowse || m_listMoving || !t || !t->hasRecord())
+    // A new company's year is opened once its folders are made.
+    if (State() != StBrowse || m_listMoving || m_newCompanySaved || m_makingFolders || !t || !t->hasRecord())
         return;
     UseRocYear = t->field(QStringLiteral("CLDTYPE")).asInteger() != 1;
     const QString dbDir = t->field(QStringLiteral("DB_DIR")).asString();
@@ -419,9 +421,9 @@ bool CompanyWindow::Login(const QString& user, const QString& password)
 
 void CompanyWindow::FinishWrite(int kind)
 {
-    EntryController::FinishWrite(kind);
     if (kind == StNew)
         m_newCompanySaved = true;
+    EntryController::FinishWrite(kind);
 }
 
 void CompanyWindow::makeNewCompanyFolders()
@@ -485,8 +487,15 @@ void CompanyWindow::StateChanged(int state)
         Q_EMIT focusRequested(int(Focus::CompanyName));
     if (state == StBrowse) {
         if (m_newCompanySaved) {
-            m_newCompanySaved = false;
+            m_makingFolders = true;
+            const auto done = qScopeGuard([this] {
+                m_makingFolders = false;
+                m_newCompanySaved = false;
+            });
             makeNewCompanyFolders();
+            m_makingFolders = false;
+            m_newCompanySaved = false;
+            companyScrolled();
         }
         if (m_shown)
             FillCompanyList();

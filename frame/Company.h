@@ -106,7 +106,8 @@ private:
     bool m_listMoving = false;
     Focus m_loginFocus = Focus::None;
     bool m_shown = false;
-    bool m_newCompanySaved = false;
+    bool m_newCompanySaved = false;   // saved; its folders are made once browsing
+    bool m_makingFolders = false;
 };
 
 } // namespace qw

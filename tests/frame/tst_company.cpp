@@ -131,6 +131,9 @@ private Q_SLOTS:
 
         QVERIFY(addCompany(w, "001", "甲公司", QDate::currentDate()));
         QVERIFY(port->saw("资料档创建成功!"));
+        // The new company's year opens once its folders are there: no error before.
+        QVERIFY(!port->saw("安装错误"));
+        QCOMPARE(CurrentCompanyNo, QString("001"));
         QVERIFY(addCompany(w, "002", "乙公司", QDate(thisYear - 1, 7, 1)));
 
         const ResultSet rows = Query(fr.rootDb(), "COMPANY").orderBy("CMP_NO").exec();
