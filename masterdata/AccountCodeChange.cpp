@@ -7,6 +7,7 @@
 #include "frame/Query.h"
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
+#include "masterdata/AccountEntry.h"
 
 #include <algorithm>
 
@@ -138,6 +139,17 @@ bool AccountCodeChange::Confirm(const QString& newNoText)
     }
     if (newExists) {
         ShowMsg(QStringLiteral("新科目代号已存在 ") + nw, 2);
+        return false;
+    }
+    // Only leaf accounts hold figures: the account may become neither the
+    // parent of others nor a sub-account of one that holds figures.
+    if (HasChildAccounts(nw)) {
+        ShowMsg(QStringLiteral("新科目代号 %1 是其他科目的上级代号, 不能更改! 只有末级科目可以记帐.").arg(nw), 2);
+        return false;
+    }
+    const QString posted = PostedAccountAbove(nw);
+    if (!posted.isEmpty() && posted != cur) {
+        ShowMsg(QStringLiteral("%1 已有金额或凭证分录, 不能在其下建立子科目! 只有末级科目可以记帐.").arg(posted), 2);
         return false;
     }
     if (ShowMsg(QStringLiteral("是否确定更改此会计科目?"), 3) != 1)

@@ -45,6 +45,32 @@ QString& RememberedAccountNo()
     return s;
 }
 
+bool AccountHoldsFigures(const QString& account)
+{
+    auto db = DataDatabase().get();
+    const QString no = account.trimmed();
+    if (db->hasTable(QStringLiteral("ACJRM")) && Query(db, QStringLiteral("ACJRM")).where(Cond::eq(kSbjNo, no)).exists())
+        return true;
+    const ResultSet rs = Query(db, QStringLiteral("ACSBJ")).select(totalFields()).where(Cond::eq(kSbjNo, no)).exec();
+    for (int i = 0; i < rs.size(); ++i)
+        for (const QString& f : totalFields())
+            if (rs.number(i, f) != 0)
+                return true;
+    return false;
+}
+
+QString PostedAccountAbove(const QString& account)
+{
+    const QString no = account.trimmed();
+    auto db = DataDatabase().get();
+    for (int n = int(no.size()) - 1; n >= kMainAccountLength; --n) {
+        const QString above = no.left(n);
+        if (Query(db, QStringLiteral("ACSBJ")).where(Cond::eq(kSbjNo, above)).exists() && AccountHoldsFigures(above))
+            return above;
+    }
+    return QString();
+}
+
 QString AccountEntryController::TotalFieldList() { return totalFields().join(QLatin1Char(';')); }
 
 AccountEntryController::AccountEntryController(QObject* parent) : EntryController(parent)
@@ -145,6 +171,12 @@ void AccountEntryController::SetFieldText(Field& field, const QString& text)
             errorFocus(kSbjNo, QStringLiteral("%1输入错误!").arg(kNumberLabel));
         if (!IsKeyFree(*MasterDataSet(), kSbjNo, {no}, State() == StEdit))
             errorFocus(kSbjNo, QStringLiteral("%1 已经存在, 不能重复! ").arg(kNumberLabel + QLatin1Char(' ') + no));
+        if (State() == StNew) {
+            const QString posted = PostedAccountAbove(no);
+            if (!posted.isEmpty())
+                errorFocus(kSbjNo, QStringLiteral("%1 已有金额或凭证分录, 不能在其下建立子科目! 只有末级科目可以记帐.")
+                                       .arg(posted));
+        }
         EntryController::SetFieldText(field, no);
         if (State() != StNew)
             return;

@@ -24,6 +24,14 @@ enum AccountAction : int {
 // saved new account that account, after a deletion the row that became current.
 QString& RememberedAccountNo();
 
+// Only leaf accounts hold figures. True when the account of the open year has
+// opening or monthly totals or voucher lines.
+bool AccountHoldsFigures(const QString& account);
+// The account above `account` (its number a proper beginning of it, down to
+// the main account) that holds figures; empty when none. Such an account
+// cannot get a sub-account: its figures would stay on a parent.
+QString PostedAccountAbove(const QString& account);
+
 class AccountEntryController : public EntryController {
     Q_OBJECT
 public:

@@ -245,6 +245,11 @@ private Q_SLOTS:
         QTest::newRow("parent account") << "1102" << "1103" << 1 << false << "1102 有子科目代号存在";
         QTest::newRow("new number taken") << "110201" << "1101" << 1 << false << "新科目代号已存在 1101";
         QTest::newRow("not an account number") << "110201" << "11A1" << 1 << false << "改后科目代号输入错误!";
+        // Only leaf accounts hold figures.
+        QTest::newRow("the parent of others") << "1144" << "11020" << 1 << false
+                                              << "新科目代号 11020 是其他科目的上级代号, 不能更改! 只有末级科目可以记帐.";
+        QTest::newRow("below an account with figures")
+            << "110202" << "110101" << 1 << false << "1101 已有金额或凭证分录, 不能在其下建立子科目! 只有末级科目可以记帐.";
         QTest::newRow("declined") << "110201" << "110209" << 2 << false << "是否确定更改此会计科目?";
         QTest::newRow("confirmed") << "110201" << "110209" << 1 << true << "是否确定更改此会计科目?";
     }

@@ -130,6 +130,32 @@ private Q_SLOTS:
         QVERIFY(entry->DS().table()->field("SBJ_NO").isNull());
     }
 
+    // Only leaf accounts hold figures: no sub-account below an account with
+    // totals or voucher lines, which would leave them on a parent.
+    void noSubAccountBelowAnAccountWithFigures_data()
+    {
+        QTest::addColumn<QString>("figure");
+        QTest::newRow("opening") << "ND_AMT00";
+        QTest::newRow("a month's credit") << "NC_AMT07";
+        QTest::newRow("a voucher line") << "";
+    }
+    void noSubAccountBelowAnAccountWithFigures()
+    {
+        QFETCH(QString, figure);
+        if (figure.isEmpty()) {
+            qwtest::EnsureTable(db, "ACJRM", {"JRN_NO:s:9", "ITEM:f", "SBJ_NO:s:10", "JRAMT:f"}, {"JRN_NO", "ITEM"});
+            InsertRow(db, "ACJRM", {{"JRN_NO", "260115001"}, {"ITEM", 110}, {"SBJ_NO", "1101"}, {"JRAMT", 0.0}});
+        } else {
+            Update(db, "ACSBJ").set(figure, 5.0).where(Cond::eq("SBJ_NO", "1101")).exec();
+        }
+        QVERIFY(entry->New());
+        QVERIFY_THROWS_EXCEPTION(ESilentAbort, type("SBJ_NO", "1101.01"));
+        QCOMPARE(port->lastMessage(), QString("1101 已有金额或凭证分录, 不能在其下建立子科目! 只有末级科目可以记帐."));
+        // A sub-account of an account without figures is fine.
+        type("SBJ_NO", "1144.01");
+        QCOMPARE(entry->DS().table()->field("SBJ_NO").asString(), QString("114401"));
+    }
+
     void categoryClassGivesTheSideButTheSaveCheckKeepsTheUsers()
     {
         QVERIFY(entry->New());
