@@ -87,6 +87,9 @@ TRepPreviewFm::TRepPreviewFm(ReportDocument* report, QWidget* parent) : QWidget(
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_pageView = new PageView(report, this);
     m_scroll->setWidget(m_pageView);
+    // "整页" and "页宽" follow the room the page has, known only once the
+    // viewport is laid out: computed again whenever it changes size.
+    m_scroll->viewport()->installEventFilter(this);
     layout->addWidget(m_scroll, 1);
     resize(900, 1000);
     if (m_report->pageCount() == 0)
@@ -137,11 +140,11 @@ void TRepPreviewFm::refresh()
     m_pageLabel->setText(QStringLiteral("  ") + pageText() + QStringLiteral("  "));
 }
 
-void TRepPreviewFm::resizeEvent(QResizeEvent* e)
+bool TRepPreviewFm::eventFilter(QObject* watched, QEvent* e)
 {
-    QWidget::resizeEvent(e);
-    if (m_zoom <= 0)
+    if (watched == m_scroll->viewport() && e->type() == QEvent::Resize && m_zoom <= 0)
         refresh();
+    return QWidget::eventFilter(watched, e);
 }
 
 void TRepPreviewFm::keyPressEvent(QKeyEvent* e)

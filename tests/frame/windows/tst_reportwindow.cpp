@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QScrollArea>
 #include <QtTest>
 
 using namespace qw;
@@ -338,6 +339,16 @@ private Q_SLOTS:
         p->FirstPage();
         p->PriorPage();
         QCOMPARE(p->pageIndex(), 0);
+        // "整页" as it opens: the page fills the room the laid-out viewport gives it.
+        QCOMPARE(p->zoom(), 0);
+        p->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p));
+        auto* scroll = p->findChild<QScrollArea*>();
+        const QSize room = scroll->viewport()->size();
+        const QSize page = scroll->widget()->size();
+        QVERIFY2(page.width() > room.width() / 2 || page.height() > room.height() / 2,
+                 qPrintable(QStringLiteral("page %1x%2 in %3x%4").arg(page.width()).arg(page.height())
+                                .arg(room.width()).arg(room.height())));
         p->setZoom(200);
         const double k200 = p->pixelsPerMm();
         p->setZoom(100);
