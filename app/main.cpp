@@ -23,7 +23,9 @@
 #include "vouchers/VoucherCommands.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 
 #include <memory>
 
@@ -87,6 +89,10 @@ int main(int argc, char** argv)
 
     QwApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own dialogs (file, print) in Chinese.
+    QTranslator qtChinese;
+    if (qtChinese.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtChinese);
     WidgetPort port;
     SetUiPort(&port);
 
