@@ -14,6 +14,7 @@
 #include "frame/windows/QwApplication.h"
 #include "frame/windows/SingleInstance.h"
 #include "frame/windows/TwizardFRM.h"
+#include "frame/windows/WindowFit.h"
 #include "frame/windows/WidgetPort.h"
 #include "masterdata/MasterDataCommands.h"
 #include "reports/general/LedgerReportCommands.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
     QTranslator qtChinese;
     if (qtChinese.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtChinese);
+    FitWindowsWhenShown(&app);
     WidgetPort port;
     SetUiPort(&port);
 

@@ -1,9 +1,12 @@
 #include "frame/windows/MainFrame.h"
 
 #include "frame/windows/WidgetPort.h"
+#include "frame/windows/WindowFit.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <algorithm>
 
 namespace qw {
 
@@ -54,7 +57,13 @@ QMdiSubWindow* AddChildWindow(QWidget* window)
         return nullptr;
     const bool sized = window->testAttribute(Qt::WA_Resized);
     const QSize inner = window->size();
-    QMdiSubWindow* sub = g_frame->mdiArea()->addSubWindow(window);
+    QMdiArea* area = g_frame->mdiArea();
+    // Opened while another is maximized: maximized like it (also when the
+    // one clicked last, like the operation guide, keeps its own size).
+    const auto others = area->subWindowList();
+    const bool maximized = std::any_of(others.begin(), others.end(),
+                                       [](const QMdiSubWindow* s) { return s->isVisible() && s->isMaximized(); });
+    QMdiSubWindow* sub = area->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // A window of a set size keeps it inside its frame.
     if (sized) {
@@ -67,7 +76,13 @@ QMdiSubWindow* AddChildWindow(QWidget* window)
     QObject::connect(window, &QObject::destroyed, sub, [sub] { sub->close(); }, Qt::QueuedConnection);
     qCInfo(lcQwUi).noquote() << "child window" << window->windowTitle();
     g_frame->childCreated(window);
-    sub->show();
+    if (maximized) {
+        sub->showMaximized();
+    } else {
+        sub->show();
+        // Its set size may be too small for the fonts in use.
+        FitChildWindow(sub);
+    }
     return sub;
 }
 

@@ -3,6 +3,7 @@
 #include "frame/Table.h"
 #include "frame/windows/CursorKeeper.h"
 #include "frame/windows/WindowColors.h"
+#include "frame/windows/WindowFit.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -276,6 +277,8 @@ void WorkGrid::applyWidths()
         }
         setColumnWidth(i, w);
     }
+    // Columns come once the report has run: the window may need to grow for them.
+    FitWindowOf(this);
 }
 
 QList<WorkColumn> WorkGrid::visibleColumns() const

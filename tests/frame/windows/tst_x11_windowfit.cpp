@@ -1,0 +1,222 @@
+// Every window the menus open, at the size it opens with under a real X
+// server and its fonts, shows all its controls and the whole width of its
+// grid columns inside its client area; and a child window opened while
+// another is maximized opens maximized too.
+#include "assets/AssetCommands.h"
+#include "frame/CommandLaunch.h"
+#include "frame/CommandTable.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/TMainFm.h"
+#include "frame/TSelCompFm.h"
+#include "frame/TableAccess.h"
+#include "frame/windows/MainFrame.h"
+#include "frame/windows/TwizardFRM.h"
+#include "frame/windows/WindowFit.h"
+#include "frame/windows/WorkTableModel.h"
+#include "masterdata/MasterDataCommands.h"
+#include "reports/general/LedgerReportCommands.h"
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
+#include "support_reportfixture.h"
+#include "treasury/TreasuryCommands.h"
+#include "vouchers/TDspNameFm.h"
+#include "vouchers/VoucherCommands.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace qw;
+
+namespace {
+
+// The windows and procedures the program registers at start.
+void registerProgramWindows()
+{
+    RegisterCompanyWindows();
+    const auto add = [](const WindowCommand& c) {
+        RegisterCommandTarget(c.target, [create = c.create] { return create(nullptr); });
+    };
+    registerMasterDataCommands(add);
+    registerLedgerReportCommands(add);
+    registerVoucherCommands(add);
+    registerTreasuryCommands(add);
+    registerAssetCommands(add);
+    InstallVoucherLineDialogs();
+}
+
+// What the window hides; a grid wider than the whole area may scroll once
+// the window takes all of it.
+QStringList hiddenIn(QWidget* window, const QSize& limit)
+{
+    QStringList out;
+    const bool full = window->width() >= limit.width() - 2;
+    for (const QString& p : HiddenContents(window))
+        if (!(full && p.contains(QStringLiteral("columns need"))))
+            out << p;
+    return out;
+}
+
+} // namespace
+
+class TstX11WindowFit : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qwtest::TestDataRoot> root;
+    std::unique_ptr<qwtest::TestPort> port;
+    std::unique_ptr<TMainFm> fm;
+
+    QMdiSubWindow* newestSub() const
+    {
+        const auto subs = fm->MdiArea->subWindowList(QMdiArea::CreationOrder);
+        return subs.isEmpty() ? nullptr : subs.last();
+    }
+    void closeChildren()
+    {
+        fm->MdiArea->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs the X server");
+        FitWindowsWhenShown(qApp);
+        registerProgramWindows();
+    }
+
+    void init()
+    {
+        root = std::make_unique<qwtest::TestDataRoot>();
+        port = std::make_unique<qwtest::TestPort>();
+        InsertRow(root->companyDb(), "VGPASS", {{"USER_NAME", "CLERK"}, {"PRIGHTS", QString(250, QLatin1Char('1'))}});
+        Update(root->companyDb(), "SYSPAR").set("CUS_AB", QStringLiteral("甲公司")).set("TUSER", 1).exec();
+        MainlandMode = true;
+        fm = std::make_unique<TMainFm>();
+        fm->terminate = [] {};
+        fm->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 30, 0, 0));
+        fm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fm.get()));
+    }
+
+    void cleanup()
+    {
+        closeChildren();
+        fm.reset();
+        MainlandMode = false;
+        port.reset();
+        root.reset();
+    }
+
+    void everyWindowShowsItsContents_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const CommandRow& r : CommandRows())
+            if ((r.kind == LaunchKind::Child || r.kind == LaunchKind::Modal)
+                && IsCommandTargetRegistered(CommandTarget(r)))
+                QTest::newRow(r.name) << CommandName(r);
+    }
+
+    void everyWindowShowsItsContents()
+    {
+        QFETCH(QString, command);
+        const CommandRow* row = FindCommand(command);
+        QVERIFY(row);
+        QStringList hidden;
+        bool opened = false;
+        if (row->kind == LaunchKind::Modal) {
+            // Measured once it is up, then closed.
+            QTimer::singleShot(0, this, [&] {
+                QWidget* w = QApplication::activeModalWidget();
+                if (!w)
+                    return;
+                opened = true;
+                hidden = hiddenIn(w, w->screen()->availableGeometry().size());
+                w->close();
+            });
+            ExecuteCommand(*row);
+        } else {
+            ExecuteCommand(*row);
+            QMdiSubWindow* sub = newestSub();
+            if (sub && sub->isVisible()) {
+                opened = true;
+                QCoreApplication::processEvents();
+                hidden = hiddenIn(sub, fm->MdiArea->viewport()->size());
+            }
+        }
+        if (!opened)
+            QSKIP(qPrintable(QStringLiteral("no window came up: ") + port->lastMessage()));
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral("; "))));
+    }
+
+    // A report's grid gets its columns once the report has run: the window,
+    // opened narrow, grows to show them; made narrow by hand, it hides them.
+    void reportWindowGrowsForItsColumns()
+    {
+        auto table = qwtest::MakeReportTable(QStringLiteral("FITRPT"));
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("FitReport"));
+        auto* grid = new WorkGrid(w);
+        grid->setObjectName(QStringLiteral("ReportGrid"));
+        (new QVBoxLayout(w))->addWidget(grid);
+        w->resize(220, 160);
+        QMdiSubWindow* sub = AddChildWindow(w);
+        QVERIFY(sub);
+        QCOMPARE(sub->width(), 220 + sub->contentsMargins().left() + sub->contentsMargins().right());
+        grid->setWorkTable(table.get());
+        QVERIFY2(HiddenContents(sub).isEmpty(), qPrintable(HiddenContents(sub).join(QStringLiteral("; "))));
+        QVERIFY(sub->width() > 400);
+        sub->resize(220, sub->height());
+        QCoreApplication::processEvents();
+        const QStringList hidden = HiddenContents(sub);
+        QCOMPARE(hidden.size(), 1);
+        QVERIFY2(hidden.first().startsWith(QStringLiteral("ReportGrid (qw::WorkGrid): columns need")), qPrintable(hidden.first()));
+    }
+
+    // While a window is maximized, the next one opens maximized like it, also
+    // when it has a size of its own and the operation guide (which keeps its
+    // size) was the last one clicked.
+    void childOpensMaximizedLikeTheOneInFront_data()
+    {
+        QTest::addColumn<bool>("guideInFront");
+        QTest::addColumn<bool>("otherWindowActive");
+        QTest::newRow("maximized one in front") << false << false;
+        QTest::newRow("operation guide in front") << true << false;
+        // A window of the program's own outside the main window has the keys.
+        QTest::newRow("main window not active") << false << true;
+    }
+    void childOpensMaximizedLikeTheOneInFront()
+    {
+        QFETCH(bool, guideInFront);
+        QFETCH(bool, otherWindowActive);
+        OpenOperationGuide();
+        QMdiSubWindow* guide = newestSub();
+        QVERIFY(guide);
+        ExecuteCommand(QStringLiteral("DepartAc"));
+        QMdiSubWindow* first = newestSub();
+        QVERIFY(first && first != guide);
+        QVERIFY(!first->isMaximized());
+        first->showMaximized();
+        if (guideInFront)
+            fm->MdiArea->setActiveSubWindow(guide);
+        QWidget other;
+        if (otherWindowActive) {
+            other.resize(200, 100);
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+        }
+        ExecuteCommand(QStringLiteral("AcdspAc"));
+        QMdiSubWindow* second = newestSub();
+        QVERIFY(second && second != first);
+        QVERIFY(second->isMaximized());
+        if (!otherWindowActive)
+            QCOMPARE(fm->MdiArea->activeSubWindow(), second);
+    }
+};
+
+QTEST_MAIN(TstX11WindowFit)
+#include "tst_x11_windowfit.moc"
