@@ -12,6 +12,8 @@
 #include "masterdata/TACMATFm.h"
 #include "masterdata/TACMIDFm.h"
 #include "masterdata/TACPAYFm.h"
+#include "masterdata/TACPRJ2Fm.h"
+#include "masterdata/TACPRJFm.h"
 #include "masterdata/TACPRDFm.h"
 #include "masterdata/TACRECFm.h"
 #include "masterdata/TACSBJFm.h"
@@ -45,6 +47,8 @@ inline void registerMasterDataCommands(const std::function<void(const WindowComm
          QStringLiteral("TACDSPFm"), [](QWidget* p) -> QWidget* { return new TACDSPFm(p); }});
     add({QStringLiteral("DepartAc"), 11, QStringLiteral("011"), QStringLiteral("&B 部门建档"),
          QStringLiteral("TDEPARTFm"), [](QWidget* p) -> QWidget* { return new TDEPARTFm(p); }});
+    add({QStringLiteral("AcprjAc"), 12, QStringLiteral("012"), QStringLiteral("&C 专案建档"),
+         QStringLiteral("TACPRJFm"), [](QWidget* p) -> QWidget* { return new TACPRJFm(p); }});
     add({QStringLiteral("AcmidAc"), 13, QStringLiteral("013"), QStringLiteral("&D 会计类别"),
          QStringLiteral("TACMIDFm"), [](QWidget* p) -> QWidget* { return new TACMIDFm(false, p); }});
     add({QStringLiteral("ACSBJAc"), 14, QStringLiteral("014"), QStringLiteral("&E 会计科目"),
@@ -64,6 +68,8 @@ inline void registerMasterDataCommands(const std::function<void(const WindowComm
          QStringLiteral("TCpbempFm"), [](QWidget* p) -> QWidget* { return new TCpbempFm(p); }});
     add({QStringLiteral("ACC12Ac"), 38, QStringLiteral("038"), QStringLiteral("&F 资产负债管制档"),
          QStringLiteral("TACC12Fm"), [](QWidget* p) -> QWidget* { return new TACC12Fm(false, p); }});
+    add({QStringLiteral("Acprj2Ac"), 39, QStringLiteral("039"), QStringLiteral("&J 专案期初建档"),
+         QStringLiteral("TACPRJ2Fm"), [](QWidget* p) -> QWidget* { return new TACPRJ2Fm(p); }});
     add({QStringLiteral("AcrecAc"), 188, QStringLiteral("188"), QStringLiteral("&N 应收帐款期初导入"),
          QStringLiteral("TACRECFm"), [](QWidget* p) -> QWidget* { return new TACRECFm(false, p); }});
     add({QStringLiteral("AcpayAc"), 189, QStringLiteral("189"), QStringLiteral("&O 应付帐款期初导入"),

@@ -68,7 +68,7 @@ private Q_SLOTS:
         QFETCH(QString, right);
         QFETCH(QString, caption);
         const QList<WindowCommand> list = commands();
-        QCOMPARE(list.size(), 13);   // the accounts' windows, budgets, products and materials too
+        QCOMPARE(list.size(), 15);   // the accounts' windows, budgets, products, materials and projects too
         const auto it = std::find_if(list.begin(), list.end(), [&](const WindowCommand& c) { return c.command == command; });
         QVERIFY(it != list.end());
         QCOMPARE(it->functionNo, number);

@@ -1,0 +1,452 @@
+#include "masterdata/ProjectEntry.h"
+
+#include "frame/Amounts.h"
+#include "frame/AppErrors.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/RecordLocks.h"
+#include "frame/SharedLookups.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "masterdata/Materials.h"
+#include "masterdata/Projects.h"
+
+namespace qw {
+
+namespace {
+
+const QString kAcprj = QStringLiteral("ACPRJ");
+const QString kNo = QStringLiteral("PRJ_NO");
+const QString kName = QStringLiteral("PRJ_NAME");
+const QString kIsPrd = QStringLiteral("IS_PRD");
+const QString kPrdNo = QStringLiteral("PRD_NO");
+const QString kUnit = QStringLiteral("UNIT");
+const QString kUp = QStringLiteral("UP_PRJ");
+const QString kParentError = QStringLiteral("上级专案错误");
+
+QString chopRight(QString s)
+{
+    int n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    s.truncate(n);
+    return s;
+}
+
+QString monthField(const QString& prefix, int m) { return prefix + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')); }
+
+// Quantities and the opening amount are typed as amounts.
+void setProjectFields(Table& t, int decimals)
+{
+    const struct {
+        const char* field;
+        const char* label;
+    } labels[] = {{"PRJ_NO", "专案代号"}, {"PRJ_NAME", "专案名称"}, {"IS_PRD", "制成品否"},
+                  {"PRD_NO", "成品代号"}, {"UNIT", "单位"},         {"IS_SHARE", "委外成品"},
+                  {"PRJ_END", "结 案 否"}, {"UP_PRJ", "上级专案"},  {"PRJ_AMT", "期初金额"},
+                  {"USERNAME", "原建档者"}};
+    for (const auto& l : labels)
+        t.field(QString::fromLatin1(l.field)).props().displayLabel = QString::fromUtf8(l.label);
+    auto amount = [](Field f, int dec) {
+        SetAmountFieldFormat(f, dec);
+        f.props().displayWidth = 8;
+        f.props().setText = &TBrDmFm::AmountFieldSetText;
+    };
+    for (int m = 1; m <= 12; ++m) {
+        Field q = t.field(monthField(QStringLiteral("QTY"), m));
+        q.props().displayLabel = QStringLiteral("%1月").arg(m);
+        amount(q, QuantityDecimals);
+    }
+    amount(t.field(QStringLiteral("PRJ_AMT")), decimals);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- project file
+
+ProjectFileController::ProjectFileController(const QString& caption, const QString& rightCode, int firstRight,
+                                             QObject* parent)
+    : PickingEntryController(parent)
+{
+    SetBaseCaption(caption);
+    RightCode = rightCode;
+    StateRights[ActNew] = firstRight;
+    StateRights[ActEdit] = firstRight + 1;
+    StateRights[ActDelete] = firstRight + 2;
+    StateRights[ActFind] = firstRight + 3;
+}
+
+QString ProjectFileController::CurrentNo() const
+{
+    Table* t = MasterDataSet();
+    return t && t->isOpen() && t->hasRecord() ? t->field(kNo).asString() : QString();
+}
+
+bool ProjectFileController::IsEmpty() const
+{
+    Table* t = MasterDataSet();
+    return !t || !t->isOpen() || t->isEmpty();
+}
+
+bool ProjectFileController::CanDoAction(int action)
+{
+    switch (action) {
+    case ActDelete: {
+        if (!CheckStateRight(action))
+            return false;
+        if (IsEmpty())
+            ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
+        const QString refusal = ProjectDeleteRefusal(MasterDataSet()->databasePtr(), CurrentNo());
+        if (!refusal.isEmpty())
+            ShowMsg(refusal, 1);
+        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
+    }
+    case ActSave:
+        RecheckNumber();
+        return true;
+    default:
+        return MasterDataCanDoAction(action);
+    }
+}
+
+void ProjectFileController::RecheckNumber()
+{
+    Field no = Buffer().field(kNo);
+    if (view())
+        view()->focusDataEdit(kNo);
+    SetFieldText(no, chopRight(no.asString()));
+}
+
+void ProjectFileController::StateChanged(int state)
+{
+    PickingEntryController::StateChanged(state);
+    RequestFocusFor(state, kNo, kName);
+}
+
+void ProjectFileController::WriteRecord(int kind)
+{
+    if (kind == WkDelete) {
+        // Checked again inside the delete's transaction: lines another
+        // workstation added since the question must not be left orphaned.
+        const QString no = CurrentNo();
+        const QString refusal = ProjectDeleteRefusal(MasterDataSet()->databasePtr(), no);
+        if (!refusal.isEmpty())
+            throw EAppErr(refusal);
+        DeleteProjectHours(no);
+    }
+    PickingEntryController::WriteRecord(kind);
+}
+
+void ProjectFileController::SetFieldText(Field& field, const QString& text)
+{
+    if (field.fieldName().compare(kNo, Qt::CaseInsensitive) != 0) {
+        PickingEntryController::SetFieldText(field, text);
+        return;
+    }
+    const QString no = chopRight(text);
+    RequireEntered(kNo, NumberLabel(), no);
+    RequireKeyFree(kNo, NumberLabel(), no);
+    field.assignText(no);
+}
+
+LookupRequest ProjectFileController::FindRequest()
+{
+    return MasterLookup(kAcprj, kNo, QStringLiteral("PRJ_NO;PRJ_NAME"),
+                        QStringLiteral("%1;%2").arg(NumberLabel(), NameLabel()),
+                        QStringLiteral("挑选%1").arg(QStringLiteral("专案")), NumberLabel());
+}
+
+// ---------------------------------------------------------------- project window
+
+ProjectEntryController::ProjectEntryController(QObject* parent)
+    : ProjectFileController(WindowCaption(), QStringLiteral("012"), 24, parent)
+{
+    auto t = std::make_unique<Table>(DataDatabase().get(), kAcprj);
+    setProjectFields(*t, QuantityDecimals);
+    SetMasterDataSet(std::move(t));
+    Buffer().afterOpen.add([](Table& b) { setProjectFields(b, QuantityDecimals); });
+    m_bills = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("AMATM"));
+    m_bills->setIndexName(QStringLiteral("AMATM2"));
+    m_bills->afterOpen.add([](Table& b) {
+        Field q = b.field(QStringLiteral("BOM_QTY"));
+        SetAmountFieldFormat(q, BomQuantityDecimals);
+        q.props().displayWidth = 10;
+        q.props().displayLabel = QStringLiteral("单位用量");
+        b.field(QStringLiteral("MAT_NO")).props().displayLabel = QStringLiteral("料号");
+    });
+    MasterDataSet()->afterScroll.add([this](Table&) { followProject(); });
+    StateRights[ActProjectBom] = 29;
+    StateRights[ActProjectCheck] = 30;
+    StateRights[ActProjectCopy] = 31;
+    StateRights[ActProjectPrint] = 28;
+    StateRights[ActProjectHours] = 25;
+    SetTextFieldList = QStringLiteral("PRJ_NO;PRD_NO;UP_PRJ");
+}
+
+ProjectEntryController::~ProjectEntryController() { ProjectEntryController::Destroy(); }
+
+void ProjectEntryController::Create()
+{
+    if (!m_billsOpen) {
+        OpenDataSetCounted(*m_bills);
+        m_billsOpen = true;
+    }
+    ProjectFileController::Create();
+    followProject();
+}
+
+void ProjectEntryController::Destroy()
+{
+    ProjectFileController::Destroy();
+    if (m_billsOpen) {
+        m_billsOpen = false;
+        try {
+            CloseDataSetCounted(*m_bills);
+        } catch (...) {
+        }
+    }
+}
+
+void ProjectEntryController::followProject()
+{
+    if (!m_bills || !m_bills->isOpen())
+        return;
+    const QString no = CurrentNo();
+    m_bills->setRange({no}, {no});
+    m_bills->first();
+}
+
+bool ProjectEntryController::IsManufactured()
+{
+    Table* t = DS().table();
+    return t && t->isOpen() && t->hasRecord() && t->field(kIsPrd).asBoolean();
+}
+
+bool ProjectEntryController::CanDoAction(int action)
+{
+    switch (action) {
+    case ActProjectBom:
+    case ActProjectCheck:
+    case ActProjectCopy:
+    case ActProjectPrint:
+    case ActProjectHours:
+        return State() == StBrowse && !IsEmpty() && CheckStateRight(action);
+    case ActSave: {
+        RecheckNumber();
+        Table& b = Buffer();
+        Field prd = b.field(kPrdNo);
+        if (view())
+            view()->focusDataEdit(kPrdNo);
+        SetFieldText(prd, chopRight(prd.asString()));
+        Field up = b.field(kUp);
+        SetFieldText(up, up.asString());
+        ValidateEmptyFields();
+        return true;
+    }
+    default:
+        return ProjectFileController::CanDoAction(action);
+    }
+}
+
+void ProjectEntryController::StateChanged(int state)
+{
+    ProjectFileController::StateChanged(state);
+    if (state == StBrowse)
+        followProject();
+}
+
+void ProjectEntryController::SetFieldText(Field& field, const QString& text)
+{
+    const QString name = field.fieldName().toUpper();
+    if (name == kPrdNo)
+        setProductNo(field, text);
+    else if (name == kUp)
+        setParent(field, text);
+    else
+        ProjectFileController::SetFieldText(field, text);
+}
+
+void ProjectEntryController::setProductNo(Field& field, const QString& text)
+{
+    const bool manufactured = field.table()->field(kIsPrd).asBoolean();
+    const QString typed = chopRight(text);
+    field.assignText(typed);
+    const bool known = !typed.isEmpty()
+        && KeyExistsInTable({typed}, QStringLiteral("ACPRD"), kPrdNo, MasterDataSet()->databasePtr());
+    if (known || (typed.isEmpty() && !manufactured))
+        return;
+    const std::optional<QString> chosen = PickByTable(QStringLiteral("ACPRD"), typed);
+    if (chosen && !chosen->trimmed().isEmpty()) {
+        takeProduct(field, chosen->trimmed());
+        return;
+    }
+    // Left without a choice: the typed text stays refused.
+    ErrorFocus(kPrdNo);
+}
+
+void ProjectEntryController::takeProduct(Field& field, const QString& productNo)
+{
+    field.assignText(productNo);
+    const QVariant unit = Query(MasterDataSet()->databasePtr(), QStringLiteral("ACPRD"))
+                              .select({kUnit})
+                              .where(Cond::eq(kPrdNo, productNo))
+                              .scalar();
+    field.table()->field(kUnit).setValue(unit.toString());
+}
+
+bool ProjectEntryController::PickProduct()
+{
+    if (!IsEditing() || !IsManufactured())
+        return false;
+    Field f = Buffer().field(kPrdNo);
+    const std::optional<QString> chosen = PickByTable(QStringLiteral("ACPRD"), f.asString().trimmed(), true);
+    if (!chosen || chosen->trimmed().isEmpty())
+        return false;
+    takeProduct(f, chosen->trimmed());
+    return true;
+}
+
+void ProjectEntryController::setParent(Field& field, const QString& text)
+{
+    const QString up = text.trimmed();
+    if (up.isEmpty()) {
+        field.clear();
+        return;
+    }
+    const auto db = MasterDataSet()->databasePtr();
+    QString parent = up;
+    if (!KeyExistsInTable({up}, kAcprj, kNo, db)) {
+        const std::optional<QString> chosen = PickByTable(kAcprj, up);
+        if (!chosen)
+            ErrorFocus(kUp);
+        parent = chosen->trimmed();
+    }
+    // Neither the project itself nor one below it: every walk up the
+    // project tree relies on chains that end.
+    if (ProjectParentMakesLoop(db, field.table()->field(kNo).asString(), parent))
+        ErrorFocus(kUp, kParentError);
+    field.assignText(parent);
+}
+
+bool ProjectEntryController::CanOpenBill()
+{
+    if (!CanDoAction(ActProjectBom))
+        return false;
+    if (!MasterDataSet()->field(kIsPrd).asBoolean())
+        ShowMsg(QStringLiteral("此专案 %1 非制造业之制成品，不可输入料表!")
+                    .arg(MasterDataSet()->field(kName).asString().trimmed()),
+                1);
+    return true;
+}
+
+bool ProjectEntryController::CanOpenHours()
+{
+    // The month buttons only act for a manufactured product.
+    if (State() != StBrowse || IsEmpty() || !MasterDataSet()->field(kIsPrd).asBoolean())
+        return false;
+    return CanDoAction(ActProjectHours);
+}
+
+int ProjectEntryController::CheckBoms()
+{
+    if (!CanDoAction(ActProjectCheck))
+        return -1;
+    if (ShowMsg(QStringLiteral("是否确定检查制造品之结构?"), 3) != 1)
+        return -1;
+    const int errors = CheckProjectBoms(MasterDataSet()->databasePtr());
+    if (errors == 0)
+        ShowMsg(QStringLiteral("结构无任何错误"), 2);
+    return errors;
+}
+
+bool ProjectEntryController::CopyBom()
+{
+    if (!CanDoAction(ActProjectCopy))
+        return false;
+    Table& t = *MasterDataSet();
+    if (!t.field(kIsPrd).asBoolean())
+        ShowMsg(QStringLiteral("非制造品!"), 1);
+    const QString source = CurrentNo();
+    if (!AskCopyTarget)
+        return false;
+    const std::optional<QString> target = AskCopyTarget(source, t.field(kName).asString().trimmed());
+    if (!target || target->trimmed().isEmpty() || target->trimmed() == source)
+        return false;
+    if (ShowMsg(QStringLiteral("是否确定拷贝料表?"), 3) != 1)
+        return false;
+    CopyProjectBom(t.databasePtr(), source, target->trimmed());
+    m_bills->refresh();
+    followProject();
+    return true;
+}
+
+bool ProjectEntryController::PrintCurrentBom()
+{
+    if (!CanDoAction(ActProjectPrint))
+        return false;
+    const QString product = MasterDataSet()->field(kPrdNo).asString();
+    if (ShowMsg(QStringLiteral("是否确定列印 %1 之料表?").arg(product), 3) != 1)
+        return false;
+    if (PrintBom)
+        PrintBom(product, CurrentNo());
+    return true;
+}
+
+// ---------------------------------------------------------------- hours
+
+ProjectHoursEntryController::ProjectHoursEntryController(const QString& projectNo, const QString& month,
+                                                         QObject* parent)
+    : EntryController(parent), m_project(projectNo), m_month(month), m_days(ProjectMonthDays(CurrentYear, month))
+{
+    auto hours = [](Table& t) {
+        for (int d = 1; d <= 31; ++d) {
+            Field f = t.field(monthField(QStringLiteral("DAY"), d));
+            f.props().displayLabel = QStringLiteral("%1日工时").arg(d, 2, 10, QLatin1Char('0'));
+            SetAmountFieldFormat(f, 2);
+            f.props().displayWidth = 10;
+            f.props().setText = &TBrDmFm::AmountFieldSetText;
+        }
+        t.field(QStringLiteral("USERNAME")).props().displayLabel = QStringLiteral("原建档者");
+    };
+    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACPRJH"));
+    hours(*t);
+    SetMasterDataSet(std::move(t));
+    Buffer().afterOpen.add(hours);
+    SetBaseCaption(WindowCaption());
+    Modal = true;
+}
+
+void ProjectHoursEntryController::Create()
+{
+    EntryController::Create();
+    // The month's row is edited when it exists, else made.
+    OpenMode = MasterDataSet()->findKey({m_project, m_month}) ? StEdit : StNew;
+}
+
+bool ProjectHoursEntryController::CanDoAction(int action)
+{
+    if (action == ActCancel)
+        return ShowMsg(QStringLiteral("是否确定取消所作的修改 ?"), 3) == 1;
+    return true;
+}
+
+void ProjectHoursEntryController::captionForEditing()
+{
+    SetBaseCaption(QStringLiteral("%1 %2 月份%3").arg(m_project.trimmed(), m_month, WindowCaption()));
+}
+
+void ProjectHoursEntryController::PrepareNew()
+{
+    captionForEditing();
+    EntryController::PrepareNew();
+    Buffer().setValue(QStringLiteral("PRJ_NO"), m_project);
+    Buffer().setValue(QStringLiteral("MONTH"), m_month);
+}
+
+void ProjectHoursEntryController::PrepareEdit()
+{
+    captionForEditing();
+    EntryController::PrepareEdit();
+}
+
+} // namespace qw

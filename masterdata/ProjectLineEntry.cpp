@@ -1,0 +1,334 @@
+#include "masterdata/ProjectLineEntry.h"
+
+#include "frame/Accounts.h"
+#include "frame/Amounts.h"
+#include "frame/AppErrors.h"
+#include "frame/Globals.h"
+#include "frame/Numbering.h"
+#include "frame/PickerHooks.h"
+#include "frame/Query.h"
+#include "frame/RecordLocks.h"
+#include "frame/SharedLists.h"
+#include "frame/SharedLookups.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+
+namespace qw {
+
+namespace {
+
+const QString kPrjNo = QStringLiteral("PRJ_NO");
+const QString kJrnNo = QStringLiteral("JRN_NO");
+const QString kJrnDa = QStringLiteral("JRN_DA");
+const QString kSbjNo = QStringLiteral("SBJ_NO");
+const QString kSbjName = QStringLiteral("SBJ_NAME");
+const QString kDepNo = QStringLiteral("DEP_NO");
+const QString kItem = QStringLiteral("ITEM");
+const QString kJramt = QStringLiteral("JRAMT");
+const QString kDepLabel = QStringLiteral("部    门");
+
+QString chopRight(QString s)
+{
+    int n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    s.truncate(n);
+    return s;
+}
+
+// Labels, formats and input of the stored fields (also of an edit buffer).
+void setLineFields(Table& t, ProjectLineKind kind)
+{
+    const bool openings = kind == ProjectLineKind::Openings;
+    if (Field f = t.findField(kJrnNo)) {
+        f.props().displayLabel = QStringLiteral("凭证号码");
+        f.props().editMask = QStringLiteral("999999999;0;_");
+    }
+    if (Field f = t.findField(kJrnDa))
+        f.props().displayLabel = QStringLiteral("预算日期");
+    Field sbj = t.field(kSbjNo);
+    sbj.props().displayLabel = QStringLiteral("会计科目");
+    SetAccountFieldMask(sbj);
+    t.field(kDepNo).props().displayLabel = QStringLiteral("部门");
+    Field amt = t.field(kJramt);
+    amt.props().displayLabel = openings ? QStringLiteral("借贷金额") : QStringLiteral("预算金额");
+    SetAmountFieldFormat(amt, AmountDecimals);
+    amt.props().displayWidth = 10;
+    amt.props().setText = &TBrDmFm::AmountFieldSetText;
+    t.field(QStringLiteral("DSP_NAME")).props().displayLabel = QStringLiteral("凭证摘要");
+    t.field(QStringLiteral("USERNAME")).props().displayLabel = QStringLiteral("原建档者");
+}
+
+void addAccountName(Table& t)
+{
+    if (t.findField(kSbjName))
+        return;
+    t.addCalcField(FieldDef{kSbjName, FieldType::String, 24}, [](Table& row) -> QVariant {
+        const QString account = row.field(kSbjNo).asString().trimmed();
+        if (account.isEmpty())
+            return QString();
+        return Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
+            .select({kSbjName})
+            .where(Cond::eq(kSbjNo, account))
+            .scalar()
+            .toString();
+    });
+}
+
+} // namespace
+
+void SetUpProjectLines(Table& lines, ProjectLineKind kind)
+{
+    addAccountName(lines);
+    if (lines.isOpen())
+        setLineFields(lines, kind);
+    lines.afterOpen.add([kind](Table& t) { setLineFields(t, kind); });
+}
+
+// ---------------------------------------------------------------- browser
+
+ProjectOpeningBrowserController::ProjectOpeningBrowserController(QObject* parent)
+    : ProjectFileController(WindowCaption(), QStringLiteral("039"), 146, parent)
+{
+    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACPRJ"));
+    auto fields = [](Table& p) {
+        p.field(kPrjNo).props().displayLabel = NumberLabel();
+        p.field(QStringLiteral("PRJ_NAME")).props().displayLabel = NameLabel();
+        p.field(QStringLiteral("PRJ_END")).props().displayLabel = QStringLiteral("结 案 否");
+        p.field(QStringLiteral("USERNAME")).props().displayLabel = QStringLiteral("原建档者");
+        Field amt = p.field(QStringLiteral("PRJ_AMT"));
+        amt.props().displayLabel = QStringLiteral("期初金额");
+        SetAmountFieldFormat(amt, AmountDecimals);
+        amt.props().displayWidth = 8;
+        amt.props().setText = &TBrDmFm::AmountFieldSetText;
+    };
+    t->afterOpen.add(fields);
+    SetMasterDataSet(std::move(t));
+    Buffer().afterOpen.add(fields);
+    m_openings = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("APRJM"));
+    m_budgets = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("APREM"));
+    SetUpProjectLines(*m_openings, ProjectLineKind::Openings);
+    SetUpProjectLines(*m_budgets, ProjectLineKind::Budgets);
+    MasterDataSet()->afterScroll.add([this](Table&) { followProject(); });
+    StateRights[ActProjectOpenings] = 151;
+    StateRights[ActProjectBudgets] = 152;
+    SetTextFieldList = kPrjNo;
+}
+
+ProjectOpeningBrowserController::~ProjectOpeningBrowserController() { ProjectOpeningBrowserController::Destroy(); }
+
+void ProjectOpeningBrowserController::Create()
+{
+    if (!m_linesOpen) {
+        OpenDataSetCounted(*m_openings);
+        OpenDataSetCounted(*m_budgets);
+        m_linesOpen = true;
+    }
+    ProjectFileController::Create();
+    followProject();
+}
+
+void ProjectOpeningBrowserController::Destroy()
+{
+    ProjectFileController::Destroy();
+    if (m_linesOpen) {
+        m_linesOpen = false;
+        for (Table* t : {m_openings.get(), m_budgets.get()})
+            try {
+                CloseDataSetCounted(*t);
+            } catch (...) {
+            }
+    }
+}
+
+void ProjectOpeningBrowserController::followProject()
+{
+    if (!m_linesOpen)
+        return;
+    const QString no = CurrentNo();
+    for (Table* t : {m_openings.get(), m_budgets.get()}) {
+        t->setRange({no}, {no});
+        t->first();
+    }
+}
+
+void ProjectOpeningBrowserController::RefreshLines()
+{
+    for (Table* t : {m_openings.get(), m_budgets.get()})
+        t->refresh();
+    followProject();
+}
+
+void ProjectOpeningBrowserController::Exchange()
+{
+    m_shown = m_shown == ProjectLineKind::Openings ? ProjectLineKind::Budgets : ProjectLineKind::Openings;
+}
+
+QString ProjectOpeningBrowserController::FirstColumn() const
+{
+    return m_shown == ProjectLineKind::Openings ? kJrnNo : kJrnDa;
+}
+
+QString ProjectOpeningBrowserController::FirstColumnTitle() const
+{
+    return m_shown == ProjectLineKind::Openings ? QStringLiteral("凭证号码") : QStringLiteral("预算日期");
+}
+
+QString ProjectOpeningBrowserController::CurrentName() const
+{
+    Table* t = MasterDataSet();
+    return t && t->isOpen() && t->hasRecord() ? t->field(QStringLiteral("PRJ_NAME")).asString().trimmed() : QString();
+}
+
+bool ProjectOpeningBrowserController::CanOpenLines(ProjectLineKind kind)
+{
+    if (State() != StBrowse || IsEmpty())
+        return false;
+    return CanDoAction(kind == ProjectLineKind::Openings ? ActProjectOpenings : ActProjectBudgets);
+}
+
+bool ProjectOpeningBrowserController::CanDoAction(int action)
+{
+    if (action == ActSave) {
+        RecheckNumber();
+        return true;
+    }
+    return ProjectFileController::CanDoAction(action);
+}
+
+void ProjectOpeningBrowserController::StateChanged(int state)
+{
+    ProjectFileController::StateChanged(state);
+    if (state == StBrowse)
+        followProject();
+}
+
+// ---------------------------------------------------------------- line windows
+
+ProjectLineEntryController::ProjectLineEntryController(Table* lines, ProjectLineKind kind, const QString& projectNo,
+                                                       const QString& projectName, QObject* parent)
+    : PickingEntryController(parent), m_kind(kind), m_project(projectNo)
+{
+    SetMasterDataSet(lines);
+    addAccountName(Buffer());
+    Buffer().afterOpen.add([kind](Table& b) { setLineFields(b, kind); });
+    const QString caption = kind == ProjectLineKind::Openings ? OpeningsCaption() : BudgetsCaption();
+    SetBaseCaption(QStringLiteral("%1 --- %2").arg(projectName.trimmed(), caption));
+    SetTextFieldList = KeyField() + QStringLiteral(";SBJ_NO;DEP_NO");
+}
+
+QString ProjectLineEntryController::KeyField() const { return m_kind == ProjectLineKind::Openings ? kJrnNo : kJrnDa; }
+
+QString ProjectLineEntryController::KeyLabel() const
+{
+    return m_kind == ProjectLineKind::Openings ? QStringLiteral("凭证号码") : QStringLiteral("预算日期");
+}
+
+QStringList ProjectLineEntryController::DepartmentItems()
+{
+    QStringList items;
+    LoadDepartmentItems(items);
+    return items;
+}
+
+bool ProjectLineEntryController::CanDoAction(int action)
+{
+    if (action != ActSave)
+        return MasterDataCanDoAction(action);
+    Table& b = Buffer();
+    Field key = b.field(KeyField());
+    if (view())
+        view()->focusDataEdit(KeyField());
+    SetFieldText(key, key.isNull() ? QString() : m_kind == ProjectLineKind::Budgets ? key.displayText() : key.asString());
+    Field dep = b.field(kDepNo);
+    SetFieldText(dep, dep.asString());
+    ValidateEmptyFields();
+    return true;
+}
+
+void ProjectLineEntryController::StateChanged(int state)
+{
+    PickingEntryController::StateChanged(state);
+    RequestFocusFor(state, KeyField(), kDepNo);
+}
+
+void ProjectLineEntryController::PrepareNew()
+{
+    PickingEntryController::PrepareNew();
+    Buffer().setValue(kPrjNo, m_project);
+}
+
+void ProjectLineEntryController::WriteRecord(int kind)
+{
+    if (kind == WkAppend) {
+        // Numbered inside the save's transaction, after the project's highest line.
+        Table& b = Buffer();
+        if (!b.isEditing())
+            b.edit();
+        b.setValue(kItem, NextNumberFloat(MasterDataSet(), kPrjNo, kItem, m_project));
+        b.post();
+    }
+    PickingEntryController::WriteRecord(kind);
+}
+
+void ProjectLineEntryController::SetFieldText(Field& field, const QString& text)
+{
+    const QString name = field.fieldName().toUpper();
+    if (name == kJrnNo) {
+        const QString no = chopRight(text);
+        RequireEntered(kJrnNo, KeyLabel(), no);
+        if (!IsValidVoucherNo(no))
+            ErrorFocus(kJrnNo, QStringLiteral("%1 输入错误  ").arg(KeyLabel()));
+        field.assignText(no);
+    } else if (name == kJrnDa) {
+        PickingEntryController::SetFieldText(field, text);
+        if (field.isNull())
+            ErrorFocus(kJrnDa, QStringLiteral("%1 必须输入!").arg(KeyLabel()));
+    } else if (name == kSbjNo) {
+        setAccount(field, text);
+    } else if (name == kDepNo) {
+        setDepartment(field, text);
+    } else {
+        PickingEntryController::SetFieldText(field, text);
+    }
+}
+
+void ProjectLineEntryController::setAccount(Field& field, const QString& text)
+{
+    const QString typed = AccountNoFromText(text);
+    field.assignText(typed);
+    if (typed.size() > 3 && CheckAccount(typed, QString(), QString(), 0, false, false))
+        return;
+    const std::optional<QString> picked =
+        Pickers.pickAccount ? Pickers.pickAccount(typed, true) : std::optional<QString>();
+    if (picked && !picked->trimmed().isEmpty())
+        field.assignText(picked->trimmed());
+    // A cancelled pick leaves the typed account refused.
+    if (!picked || field.asString() == typed)
+        ErrorFocus(kSbjNo);
+}
+
+bool ProjectLineEntryController::PickLineAccount()
+{
+    if (!IsEditing() || !Pickers.pickAccount)
+        return false;
+    Field f = Buffer().field(kSbjNo);
+    const std::optional<QString> picked = Pickers.pickAccount(f.asString().trimmed(), true);
+    if (!picked || picked->trimmed().isEmpty())
+        return false;
+    f.assignText(picked->trimmed());
+    return true;
+}
+
+void ProjectLineEntryController::setDepartment(Field& field, const QString& text)
+{
+    const QString dep = CodeOfComboText(text);
+    // A line without department is never saved; the box takes the focus.
+    if (dep.isEmpty())
+        ErrorFocus(kDepNo);
+    if (!KeyExistsInTable({dep}, QStringLiteral("DEPART"), kDepNo, MasterDataSet()->databasePtr()))
+        ErrorFocus(kDepNo, QStringLiteral("%1 输入错误  ").arg(kDepLabel));
+    field.assignText(dep);
+}
+
+} // namespace qw
