@@ -80,6 +80,12 @@ void registerVoucherTables(TableCatalogue& c)
         .number("FOR_AMT", 2).flag("FORCE_DC").flag("TO_FOR")
         .key("JRN_NO;ITEM")
         .changeLog();
+    // Staged vouchers of another year folder posted into this one, written
+    // with the voucher: an interrupted posting finds here what it wrote
+    // before it could mark the staged voucher in its own folder.
+    c.add("TACPOS", ScopeYear)
+        .integer("SRC_YEAR").text("SRC_NO", kVoucherNo).text("JRN_NO", kVoucherNo)
+        .key("SRC_YEAR;SRC_NO");
     c.add("TTICKET", ScopeYear)
         .text("TICKET", 10).flag("RP_FLAG").money("TIC_AMT", kAmountDec).text("SBJ_NO", kAccount)
         .date("RECPAY0_DA").text("RECPAY0_NO", kVoucherNo).date("DUE_DA").text("CUSVDR_NO", 6)

@@ -323,7 +323,7 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
     QVariantMap header = tableFields(m_db->tableDef(kHeaders), v.header);
     header.insert(kJrnNo, no.number);
     header.insert(QStringLiteral("MON_NO"), no.monthSeq);
-    header.insert(QStringLiteral("PRN_OK"), false);
+    header.insert(QStringLiteral("PRN_OK"), v.printed);
     header.insert(QStringLiteral("B_FLAG"), !header.value(QStringLiteral("B_JRN_NO")).toString().trimmed().isEmpty());
     header.insert(QStringLiteral("USERNAME"), v.generatedBy.isEmpty() ? CurrentUserName : v.generatedBy);
     header.insert(QStringLiteral("LOCKFLD"), false);

@@ -31,6 +31,8 @@ struct VoucherData {
     // A voucher made by a program (notes, depreciation) is signed with a text
     // naming its source instead of the current user; empty: the current user.
     QString generatedBy;
+    // Written already marked printed (staged vouchers posted with that choice).
+    bool printed = false;
 };
 
 struct VoucherNumber {
@@ -81,8 +83,10 @@ public:
     QString lineAccountRefusal(const QString& account) const;
 
     // A new voucher under the save lock: number and month sequence, header,
-    // lines (numbered), items, postings. PRN_OK false, USERNAME the current
-    // user, or the voucher's generatedBy. Checked first (check()).
+    // lines (numbered), items, postings. PRN_OK the voucher's printed mark,
+    // USERNAME the current user, or the voucher's generatedBy. Checked first
+    // (check()). Inside an outer SaveLock of ACJRN the caller's own writes
+    // join the voucher's transaction.
     VoucherNumber saveNew(VoucherData& voucher);
     // A stored voucher (header JRN_NO) as it is to be: lines missing from
     // `voucher` are deleted, changed lines are taken out of the totals with

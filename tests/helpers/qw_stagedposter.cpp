@@ -1,0 +1,96 @@
+// A workstation posting staged vouchers, for the tests of interrupted and
+// excluded postings:
+//   qw_stagedposter post <root> <year>     runs the posting (mark printed off);
+//                                          "STEP <text>" for each progress line,
+//                                          "MSG:<kind>:<text>" for messages, "DONE <written>"
+//   qw_stagedposter hold <root> <year>     holds the staged tables as the staged
+//                                          window does, says "HOLDING", waits for "GO"
+#include "frame/AppErrors.h"
+#include "frame/Globals.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "frame/UseLocks.h"
+#include "vouchers/StagedPosting.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+using namespace qw;
+
+namespace {
+
+void say(const QString& s)
+{
+    QTextStream(stdout) << s << Qt::endl;
+    std::fflush(stdout);
+}
+
+class PosterPort : public UiPort {
+public:
+    int showMultiAsk(const QString& text, int kind) override
+    {
+        say(QStringLiteral("MSG:%1:%2").arg(kind).arg(text));
+        return 1;
+    }
+    bool systemMessage(const QString&, bool) override { return false; }
+    void progressOpen(const QString&, bool) override {}
+    void progressLine(const QString& text) override { say(QStringLiteral("STEP ") + text); }
+    void progressClose() override {}
+    bool progressCancelled() override { return false; }
+    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    void processEvents() override {}
+};
+
+void openBooks(const QString& root, int year)
+{
+    DataRootDir = root;
+    CurrentYear = year;
+    CurrentUserName = QStringLiteral("POSTER");
+    AmountDecimals = 2;
+    SetDatabaseDir(SysDatabase(), root + QStringLiteral("CO000001/"));
+    SetDatabaseDir(DataDatabase(), root + QStringLiteral("CO000001/YEAR%1/").arg(year));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    PosterPort port;
+    SetUiPort(&port);
+    const QStringList a = app.arguments();
+    try {
+        openBooks(a.value(2), a.value(3).toInt());
+        if (a.value(1) == QLatin1String("post")) {
+            const StagedPostingResult r = PostTransferVouchers([](bool, bool* printed) {
+                *printed = false;
+                return true;
+            });
+            say(QStringLiteral("DONE %1").arg(r.written));
+            return 0;
+        }
+        if (a.value(1) == QLatin1String("hold")) {
+            auto use = TableUseLock::tryShared(DataDatabase().dir(), StagedTablesUse);
+            if (!use) {
+                say(QStringLiteral("REFUSED"));
+                return 2;
+            }
+            say(QStringLiteral("HOLDING"));
+            std::string line;
+            while (std::getline(std::cin, line) && line != "GO") {
+            }
+            return 0;
+        }
+    } catch (const QwError& e) {
+        say(QStringLiteral("ERROR:") + e.message());
+        return 3;
+    } catch (const ESilentAbort&) {
+        say(QStringLiteral("ERROR:aborted"));
+        return 4;
+    }
+    return 5;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Controls shared by the small dialogs of the staged vouchers: an account
+// edit with its name beside it, completed or picked from the chart when left.
+#include <QString>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace qw {
+
+class TRpDlgMFm;
+
+// A labelled code edit in row `row` of the grid with the looked-up name
+// beside it; `table` is ACSBJ, DEPART or ACPRJ. Leaving it completes or
+// picks the code (a blank one only when `required`).
+QLineEdit* AddStagedCodeEdit(TRpDlgMFm* dialog, QGridLayout* grid, int row, const QString& label,
+                             const QString& table, bool required, QLabel** nameLabel = nullptr);
+// The name of a code of ACSBJ, DEPART or ACPRJ (empty when it is none).
+QString StagedCodeName(const QString& table, const QString& code);
+
+} // namespace qw
