@@ -1,0 +1,156 @@
+// The staged-voucher window and the posting dialog over their engines: the
+// command table's targets, the grid, the actions by state, the dialogs
+// driving a move, an added line and the posting.
+#include "frame/CommandLaunch.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/TableAccess.h"
+#include "frame/windows/TableGridModel.h"
+#include "frame/windows/TableGridView.h"
+#include "support/ModalWatch.h"
+#include "support_voucherfixture.h"
+#include "vouchers/StagedPosting.h"
+#include "vouchers/TF1J1DFm.h"
+#include "vouchers/TF1J4DFm.h"
+#include "vouchers/TTACJRMFm.h"
+#include "vouchers/TTAcjrmDFm.h"
+#include "vouchers/VoucherCommands.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QtTest>
+
+using namespace qw;
+
+class TstStagedWindows : public vouchertest::VoucherCase {
+    Q_OBJECT
+
+    void stageTwo()
+    {
+        const QDate d(2026, 1, 5);
+        for (const QString& no : {QString("260105001"), QString("260105002")}) {
+            InsertRow(db, "TACJRN", {{"JRN_NO", no}, {"JRN_DA", d}, {"POS", false}});
+            InsertRow(db, "TACJRM", {{"JRN_NO", no}, {"ITEM", 10.0}, {"JRN_DA", d}, {"SBJ_NO", "6101"}, {"JRAMT", 100.0}});
+            InsertRow(db, "TACJRM", {{"JRN_NO", no}, {"ITEM", 20.0}, {"JRN_DA", d}, {"SBJ_NO", "2101"}, {"JRAMT", -100.0}});
+        }
+        InsertRow(db, "TTICKET", {{"TICKET", "T1"}, {"RECPAY0_DA", d}, {"RECPAY0_NO", "260105002"}});
+    }
+
+private Q_SLOTS:
+    void init() { openBooks(); }
+    void cleanup() { closeYear(); }
+
+    void commandsAreRegistered()
+    {
+        QStringList targets;
+        registerVoucherCommands([&](const WindowCommand& c) { targets << c.target; });
+        QVERIFY(targets.contains("TTACJRMFm"));
+        QVERIFY(IsCommandTargetRegistered("PostTransferVouchers"));
+        UnregisterCommandTarget("PostTransferVouchers");
+    }
+
+    void theGridListsEveryLineAndTheActionsFollowTheState()
+    {
+        stageTwo();
+        std::unique_ptr<TTACJRMFm> w(TTACJRMFm::create());
+        QVERIFY(w);
+        w->show();
+        w->FormActivate();
+        QVERIFY(!w->ToolBar1->isVisible());
+        QVERIFY(!w->NewAC->isVisible() && !w->DeleteAc->isVisible() && !w->FindAc->isVisible());
+        QCOMPARE(w->lbCount->text(), QString("4"));
+        TableGridModel* m = w->DBGrid1->gridModel();
+        QCOMPARE(m->rowCount(), 4);
+        QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("凭证编号"));
+        QCOMPARE(m->headerData(7, Qt::Horizontal).toString(), QStringLiteral("部门名称"));
+        QVERIFY(!(m->flags(m->index(0, 0)) & Qt::ItemIsEditable));
+        QVERIFY(m->flags(m->index(0, 3)) & Qt::ItemIsEditable);   // amount
+        QVERIFY(m->flags(m->index(0, 6)) & Qt::ItemIsEditable);   // department
+        QCOMPARE(m->data(m->index(0, 1)).toString(), QStringLiteral("科目6101"));
+        for (QAction* a : {w->EdJrnDaAc, w->EdSbjAc, w->DelJrnAc, w->ChkJrnAc, w->EdDspAc, w->AddAcjrmAc, w->ForceAc})
+            QVERIFY(a->isEnabled());
+        QCOMPARE(w->ForceAc->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F11));
+        QCOMPARE(w->ChkJrnAc->shortcut(), QKeySequence(Qt::Key_F9));
+
+        // Insert and Down on the last row add nothing.
+        w->DBGrid1->setCurrentIndex(m->index(3, 0));
+        QTest::keyClick(w->DBGrid1, Qt::Key_Down);
+        QTest::keyClick(w->DBGrid1, Qt::Key_Insert);
+        QCOMPARE(m->rowCount(), 4);
+        QCOMPARE(Query(db, "TACJRM").count().scalar().toInt(), 4);
+
+        // A typed amount is posted when the row is left.
+        w->DBGrid1->setCurrentIndex(m->index(0, 3));
+        QVERIFY(m->setData(m->index(0, 3), "150", Qt::EditRole));
+        w->DBGrid1->setCurrentIndex(m->index(1, 3));
+        QCOMPARE(Query(db, "TACJRM").select({"JRAMT"}).where(Cond::eq("JRN_NO", "260105001") && Cond::eq("ITEM", 10.0)).scalar().toDouble(), 150.0);
+        w->close();
+    }
+
+    void theDateDialogMovesTheVoucherAndTheLineDialogAddsALine()
+    {
+        stageTwo();
+        std::unique_ptr<TTACJRMFm> w(TTACJRMFm::create());
+        QVERIFY(w);
+        w->show();
+        QVERIFY(w->controller()->MasterDataSet()->locate({"JRN_NO", "ITEM"}, {"260105002", 10.0}));
+        qwtest::onModal<TF1J1DFm>([](TF1J1DFm* d) {
+            QCOMPARE(d->edOldNo->text(), QString("260105002"));
+            QVERIFY(!d->edOldNo->isEnabled());
+            d->edDate->setText("2026/02/03");
+            d->bbtnOK->click();
+        });
+        w->EdJrnDaAc->trigger();
+        QCOMPARE(Query(db, "TACJRM").where(Cond::eq("JRN_NO", "260203001")).count().scalar().toInt(), 2);
+        QCOMPARE(Query(db, "TTICKET").select({"RECPAY0_NO"}).scalar().toString(), QString("260203001"));
+
+        qwtest::onModal<TF1J4DFm>([](TF1J4DFm* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("260203001 增加会计分录"));
+            d->edAccount->setText("6102");
+            d->edAmount->setText("12.5");
+            d->edDsp->setText(QStringLiteral("补"));
+            d->bbtnOK->click();
+        });
+        w->AddAcjrmAc->trigger();
+        const ResultSet l = Query(db, "TACJRM").where(Cond::eq("JRN_NO", "260203001") && Cond::eq("ITEM", 21.0)).exec();
+        QCOMPARE(l.size(), 1);
+        QCOMPARE(l.number(0, "JRAMT"), 12.5);
+        QCOMPARE(w->lbCount->text(), QString("5"));
+        w->close();
+    }
+
+    void aPostingKeepsTheWindowShutAndTheDialogShowsTheZeroRateChoice()
+    {
+        stageTwo();
+        {
+            StagedPosting running;
+            QVERIFY(!TTACJRMFm::create());
+            QVERIFY(port->saw(StagedInUseByPosting));
+        }
+        if (Update(db, "ACCPAR").set("TAX00_ON", true).exec() == 0)
+            InsertRow(db, "ACCPAR", {{"TAX00_ON", true}});
+        bool seen = false;
+        qwtest::onModal<TTAcjrmDFm>([&](TTAcjrmDFm* d) {
+            seen = true;
+            QCOMPARE(d->windowTitle(), QStringLiteral("进销存凭证过帐"));
+            QVERIFY(d->CheckBox2->isChecked());
+            QVERIFY(!d->CheckBox2->isEnabled());
+            QVERIFY(!d->CheckBox1->isChecked());
+            d->CheckBox1->setChecked(true);
+            d->bbtnOK->click();
+        });
+        PostTransferVouchersCommand();
+        QVERIFY(seen);
+        QCOMPARE(Query(db, "ACJRN").count().scalar().toInt(), 2);
+        QCOMPARE(Query(db, "ACJRN").where(Cond::eq("PRN_OK", true)).count().scalar().toInt(), 2);
+        QVERIFY(port->saw(QStringLiteral("正式转成会计凭证共 2 张.")));
+    }
+};
+
+QTEST_MAIN(TstStagedWindows)
+#include "tst_stagedwindows.moc"
