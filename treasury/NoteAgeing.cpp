@@ -1,0 +1,211 @@
+#include "treasury/NoteAgeing.h"
+
+#include "frame/Amounts.h"
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/FieldDefs.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+
+namespace qw {
+
+namespace {
+
+const QString kStatus = QStringLiteral("STATUS");
+const QString kVoid = QStringLiteral("DEL_FLAG");
+const QString kDue = QStringLiteral("DUE_DA");
+const QString kAmt = QStringLiteral("TIC_AMT");
+
+Cond outstanding() { return Cond::eq(kStatus, 0) && Cond::eq(kVoid, false); }
+
+QString parameterAccount(const char* field)
+{
+    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACCPAR"))
+                             .select({QString::fromLatin1(field)})
+                             .limit(1)
+                             .exec();
+    return rs.isEmpty() ? QString() : rs.text(0, QString::fromLatin1(field)).trimmed().left(4);
+}
+
+// The opening balance and months 1 to m of every account beginning with `main`.
+double balanceThrough(const QString& main, int month, int& step)
+{
+    if (main.isEmpty())
+        return 0;
+    QStringList fields{QStringLiteral("SBJ_NO")};
+    for (int nn = 0; nn <= month; ++nn)
+        fields << QStringLiteral("ND_AMT%1").arg(nn, 2, 10, QLatin1Char('0'))
+               << QStringLiteral("NC_AMT%1").arg(nn, 2, 10, QLatin1Char('0'));
+    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
+                             .select(fields)
+                             .where(Cond::startsWith(QStringLiteral("SBJ_NO"), main))
+                             .orderBy(QStringLiteral("SBJ_NO"))
+                             .exec();
+    double sum = 0;
+    for (int i = 0; i < rs.size(); ++i) {
+        StepProgress(QStringLiteral("整理第 %1 笔资料").arg(++step));
+        for (int nn = 0; nn <= month; ++nn)
+            sum += rs.number(i, fields[1 + 2 * nn]) - rs.number(i, fields[2 + 2 * nn]);
+    }
+    return sum;
+}
+
+// Outstanding notes due on or before `base`; notes without a due date sort first and count.
+double notesDueBy(const QString& table, const QDate& base, int& step)
+{
+    const ResultSet rs = Query(DataDatabase().get(), table)
+                             .select({kAmt})
+                             .where(outstanding() && (Cond::le(kDue, base) || Cond::isEmpty(kDue)))
+                             .exec();
+    double sum = 0;
+    for (int i = 0; i < rs.size(); ++i) {
+        if ((++step) % 100 == 0)
+            StepProgress(QStringLiteral("整理第 %1 笔资料").arg(step));
+        sum += rs.number(i, kAmt);
+    }
+    return sum;
+}
+
+void ageSide(const QString& table, const QString& account, const QDate& base, NoteAgeSide& side)
+{
+    Cond where = outstanding();
+    if (!account.isEmpty())
+        where = where && Cond::startsWith(QStringLiteral("SBJ_NO"), account);
+    const ResultSet rs = Query(DataDatabase().get(), table)
+                             .select({QStringLiteral("TICKET"), kDue, kAmt})
+                             .where(where)
+                             .orderBy(QStringLiteral("SBJ_NO"))
+                             .exec();
+    for (int i = 0; i < rs.size(); ++i) {
+        StepProgress(QStringLiteral("%1 整理中...").arg(rs.text(i, QStringLiteral("TICKET")).trimmed()));
+        const QDate due = rs.value(i, kDue).toDate();
+        const int b = due.isValid() ? NoteAgeBucket(int(base.daysTo(due))) : 0;
+        side.count[size_t(b)] += 1;
+        side.amount[size_t(b)] += rs.number(i, kAmt);
+    }
+}
+
+} // namespace
+
+int NoteAgeBucket(int d)
+{
+    if (d <= 0)
+        return 0;
+    if (d <= 7)
+        return 1;
+    if (d <= 14)
+        return 2;
+    if (d <= 30)
+        return 3;
+    if (d <= 45)
+        return 4;
+    if (d <= 60)
+        return 5;
+    if (d <= 90)
+        return 6;
+    return 7;
+}
+
+QString NoteAgeCaption(int bucket)
+{
+    static const char* const captions[] = {"到 期", " 1- 7", " 8-14", "15-30", "31-45", "46-60", "61-90", "91-"};
+    return bucket >= 0 && bucket < kNoteAgeBuckets ? QString::fromUtf8(captions[bucket]) : QStringLiteral("总 计");
+}
+
+int NoteAgeSide::totalCount() const
+{
+    int n = 0;
+    for (int c : count)
+        n += c;
+    return n;
+}
+
+double NoteAgeSide::totalAmount() const
+{
+    double s = 0;
+    for (double a : amount)
+        s += a;
+    return RoundAmount(AmountDecimals, s);
+}
+
+QList<AgeingAccount> AgeingAccounts()
+{
+    const QString main = parameterAccount("SBJ_1102");
+    QList<AgeingAccount> out{{main, QStringLiteral("银行存款总帐")}};
+    if (main.isEmpty())
+        return out;
+    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
+                             .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
+                             .where(Cond::startsWith(QStringLiteral("SBJ_NO"), main))
+                             .orderBy(QStringLiteral("SBJ_NO"))
+                             .exec();
+    for (int i = 0; i < rs.size(); ++i) {
+        const QString no = rs.text(i, QStringLiteral("SBJ_NO")).trimmed();
+        if (no != main)
+            out.append({no, rs.text(i, QStringLiteral("SBJ_NAME")).trimmed()});
+    }
+    return out;
+}
+
+QList<FieldDef> AgeingAccountFields()
+{
+    return {{QStringLiteral("SBJ_NO"), FieldType::String, 10}, {QStringLiteral("SBJ_NAME"), FieldType::String, 24}};
+}
+
+void FillAgeingAccountTable(Table& table)
+{
+    table.close();
+    PrepareWorkTable(table, QStringLiteral("CK_ANA"), AgeingAccountFields());
+    const auto temp = TempDatabase().get();
+    {
+        Transaction tx(temp);
+        BulkInsert out(temp, QStringLiteral("CK_ANA"), {QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")});
+        for (const AgeingAccount& a : AgeingAccounts())
+            out.insert({a.account, a.name});
+        tx.commit();
+    }
+    table.open();
+    table.first();
+}
+
+NoteAges AnalyseNoteAges(const QString& account, const QDate& base)
+{
+    NoteAges r;
+    ShowProgress(QStringLiteral("票龄分析中..., 请稍待"));
+    try {
+        const QString p = account.trimmed();
+        ageSide(QStringLiteral("CKREC"), p, base, r.receivable);
+        ageSide(QStringLiteral("CKPAY"), p, base, r.payable);
+    } catch (...) {
+        HideProgress();
+        throw;
+    }
+    HideProgress();
+    for (NoteAgeSide* s : {&r.receivable, &r.payable})
+        for (double& a : s->amount)
+            a = RoundAmount(AmountDecimals, a);
+    return r;
+}
+
+FundsEstimate EstimateFunds(const QDate& base)
+{
+    FundsEstimate f;
+    ShowProgress(QStringLiteral("资金预估中..., 请稍待"));
+    try {
+        int step = 0;
+        const int m = base.month();
+        f.cash = RoundAmount(AmountDecimals, balanceThrough(parameterAccount("SBJ_1101"), m, step));
+        f.bank = RoundAmount(AmountDecimals, balanceThrough(parameterAccount("SBJ_1102"), m, step));
+        f.receivable = RoundAmount(AmountDecimals, notesDueBy(QStringLiteral("CKREC"), base, step));
+        f.payable = RoundAmount(AmountDecimals, notesDueBy(QStringLiteral("CKPAY"), base, step));
+    } catch (...) {
+        HideProgress();
+        throw;
+    }
+    HideProgress();
+    return f;
+}
+
+} // namespace qw

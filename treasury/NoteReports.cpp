@@ -1,0 +1,261 @@
+#include "treasury/NoteReports.h"
+
+#include "frame/Amounts.h"
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/FieldDefs.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+
+#include <QHash>
+
+namespace qw {
+
+namespace {
+
+FieldDef text(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
+FieldDef typed(const char* name, FieldType t) { return {QString::fromLatin1(name), t, 0}; }
+
+QString isoDate(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+
+QStringList namesOf(const QList<FieldDef>& fields)
+{
+    QStringList out;
+    for (const FieldDef& f : fields)
+        out << f.name;
+    return out;
+}
+
+// Progress and the work table's rows in one place: the rows go in one transaction.
+class Writer {
+public:
+    Writer(Table& work, const QString& name, const QList<FieldDef>& fields)
+        : m_work(work), m_name(name)
+    {
+        work.close();
+        PrepareWorkTable(work, name, fields);
+        m_temp = TempDatabase().get();
+        m_tx = std::make_unique<Transaction>(m_temp);
+        m_out = std::make_unique<BulkInsert>(m_temp, name, namesOf(fields));
+        ShowProgress(QStringLiteral("资料整理中．．．"));
+    }
+    ~Writer() { HideProgress(); }
+    void add(const QVariantList& values) { m_out->insert(values); ++m_rows; }
+    int rows() const { return m_rows; }
+    void finish(const QStringList& amountFields)
+    {
+        m_out.reset();
+        m_tx->commit();
+        m_work.open();
+        for (const QString& f : amountFields)
+            SetAmountFieldFormat(m_work.field(f), AmountDecimals);
+        m_work.first();
+    }
+
+private:
+    Table& m_work;
+    QString m_name;
+    std::shared_ptr<Database> m_temp;
+    std::unique_ptr<Transaction> m_tx;
+    std::unique_ptr<BulkInsert> m_out;
+    int m_rows = 0;
+};
+
+QHash<QString, QString> accountNames()
+{
+    QHash<QString, QString> names;
+    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
+                             .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
+                             .exec();
+    for (int i = 0; i < rs.size(); ++i)
+        names.insert(rs.text(i, QStringLiteral("SBJ_NO")).trimmed(), rs.text(i, QStringLiteral("SBJ_NAME")).trimmed());
+    return names;
+}
+
+QString countText(int n, const QString& unit) { return QString::asprintf("%6d ", n) + unit; }
+
+} // namespace
+
+QList<FieldDef> DueTrackingFields()
+{
+    return {text("TICKET", 10),          typed("TIC_AMT1", FieldType::Float), typed("TIC_AMT2", FieldType::Float),
+            text("SBJ_NO", 11),          typed("REC0_DA", FieldType::DateTime), typed("DUE_DA", FieldType::DateTime),
+            text("REC0_NO", 9),          text("CUS_AB", 14),                   text("REC_NO", 9),
+            typed("DLY_DAY", FieldType::Integer), text("FLAG", 10)};
+}
+
+QString DueTrackingCondition(const QDate& from, const QDate& to)
+{
+    return QStringLiteral("票到期日:%1 至 %2").arg(isoDate(from), isoDate(to));
+}
+
+void BuildDueDateTracking(Table& work, const DueTrackingOptions& o)
+{
+    Writer w(work, QStringLiteral("_F4J2"), DueTrackingFields());
+    double sums[2] = {0, 0};
+    for (int side = 0; side < 2; ++side) {
+        if ((side == 0 && o.kind == 2) || (side == 1 && o.kind == 1))
+            continue;
+        const NoteTables& k = NoteTables::of(side == 0 ? NoteSide::Receivable : NoteSide::Payable);
+        Cond where = Cond::eq(QStringLiteral("STATUS"), 0) && Cond::eq(QStringLiteral("DEL_FLAG"), false)
+                     && Cond::between(QStringLiteral("DUE_DA"), o.from, o.to);
+        if (!o.bank.isEmpty())
+            where = where && Cond::eq(QStringLiteral("SBJ_NO"), o.bank);
+        const ResultSet rs = Query(DataDatabase().get(), k.table).where(where).orderBy(QStringLiteral("DUE_DA"))
+                                 .orderBy(QStringLiteral("TICKET")).exec();
+        for (int i = 0; i < rs.size(); ++i) {
+            const QString ticket = rs.text(i, QStringLiteral("TICKET")).trimmed();
+            StepProgress(QStringLiteral("%1 整理中...").arg(ticket));
+            const double amt = rs.number(i, QStringLiteral("TIC_AMT"));
+            const QDate due = rs.value(i, QStringLiteral("DUE_DA")).toDate();
+            sums[side] += amt;
+            w.add({ticket, side == 0 ? QVariant(amt) : QVariant(), side == 1 ? QVariant(amt) : QVariant(),
+                   rs.text(i, QStringLiteral("SBJ_NO")).trimmed(), rs.value(i, k.dateField(0)), due,
+                   rs.text(i, k.voucherField(0)).trimmed(), rs.text(i, k.partnerAb).trimmed(),
+                   rs.text(i, k.slipNo).trimmed(), qlonglong(due.daysTo(o.today)), QString()});
+        }
+    }
+    if (w.rows() > 0)
+        w.add({QString(), RoundAmount(AmountDecimals, sums[0]), RoundAmount(AmountDecimals, sums[1]), QString(),
+               QVariant(), QVariant(), QString(), QStringLiteral("【合 计】"), QString(), QVariant(),
+               QStringLiteral("TOT")});
+    w.finish({QStringLiteral("TIC_AMT1"), QStringLiteral("TIC_AMT2")});
+}
+
+QList<FieldDef> NoteDetailFields(NoteSide side)
+{
+    if (side == NoteSide::Receivable)
+        return {text("TICKET", 14), typed("TIC_AMT", FieldType::Float), text("SBJ_NO", 30), text("REC0_DA", 14),
+                text("DUE_DA", 16), text("CUS_AB", 14), text("FLAG", 10)};
+    return {text("TICKET", 14), typed("TIC_AMT", FieldType::Float), text("SBJ_NO", 30), text("PAY0_DA", 14),
+            text("DUE_DA", 16), text("VDR_AB", 14), text("PAY_NO", 12), text("STATUS", 10), text("FLAG", 10)};
+}
+
+QStringList NoteDetailStateNames(NoteSide side)
+{
+    if (side == NoteSide::Receivable)
+        return {QStringLiteral("未兑"), QStringLiteral("托收兑"), QStringLiteral("现金兑"), QStringLiteral("退票"),
+                QStringLiteral("贴现")};
+    return {QStringLiteral("未兑"), QStringLiteral("已兑"), QStringLiteral("退票")};
+}
+
+QStringList NoteDetailSortNames(NoteSide side)
+{
+    if (side == NoteSide::Receivable)
+        return {QStringLiteral("票据号码"), QStringLiteral("票到期日"), QStringLiteral("客户简称"),
+                QStringLiteral("托收银行"), QStringLiteral("收票日期")};
+    return {QStringLiteral("票据号码"), QStringLiteral("票到期日"), QStringLiteral("厂商简称"),
+            QStringLiteral("开票银行"), QStringLiteral("开票日期")};
+}
+
+int NoteDetailStateOfItem(NoteSide side, int item)
+{
+    return side == NoteSide::Payable && item >= 2 ? 3 : item;
+}
+
+int NoteDetailItemOfState(NoteSide side, int state)
+{
+    return side == NoteSide::Payable && state >= 2 ? 2 : state;
+}
+
+QString NoteDetailCondition(const NoteDetailOptions& o)
+{
+    const QString state = NoteDetailStateNames(o.side).value(NoteDetailItemOfState(o.side, o.state));
+    const QString sort = NoteDetailSortNames(o.side).value(o.sort - 1);
+    if (o.sort == 2)
+        return QStringLiteral("票到期日:%1至%2    票据状态:%3    排序方式:%4")
+            .arg(isoDate(o.dueFrom), isoDate(o.dueTo), state, sort);
+    const QString head = o.side == NoteSide::Receivable ? QStringLiteral("收票日期") : QStringLiteral("开票日期");
+    return QStringLiteral("%1:%2至%3    票据状态:%4    排序方式:%5")
+        .arg(head, isoDate(o.dateFrom), isoDate(o.dateTo), state, sort);
+}
+
+void BuildNoteDetailList(Table& work, const NoteDetailOptions& o)
+{
+    const bool rec = o.side == NoteSide::Receivable;
+    const NoteTables& k = NoteTables::of(o.side);
+    const QString dateField = k.dateField(0);
+    Cond where = Cond::eq(QStringLiteral("STATUS"), o.state) && Cond::eq(QStringLiteral("DEL_FLAG"), false);
+    if (o.sort == 2)
+        where = where && Cond::between(QStringLiteral("DUE_DA"), o.dueFrom, o.dueTo);
+    if (o.sort == 5)
+        where = where && Cond::between(dateField, o.dateFrom, o.dateTo);
+    if (o.sort == 1 && !o.ticketFrom.isEmpty())
+        where = where && Cond::ge(QStringLiteral("TICKET"), o.ticketFrom);
+    if (o.sort == 1 && !o.ticketTo.isEmpty())
+        where = where && Cond::le(QStringLiteral("TICKET"), o.ticketTo);
+    if (o.sort == 3 && !o.partner.isEmpty())
+        where = where && Cond::eq(k.partnerNo, o.partner);
+    if (o.sort == 4 && !o.bank.isEmpty())
+        where = where && Cond::eq(QStringLiteral("SBJ_NO"), o.bank);
+    Query q(DataDatabase().get(), k.table);
+    q.where(where);
+    static const char* const orderRec[] = {"TICKET", "DUE_DA", "CUS_NO", "SBJ_NO", "REC0_NO"};
+    static const char* const orderPay[] = {"TICKET", "DUE_DA", "VDR_NO", "SBJ_NO", "PAY0_NO"};
+    const int s = qBound(1, o.sort, 5);
+    if (s == 2) {
+        q.orderBy(QStringLiteral("DUE_DA")).orderBy(dateField);
+    } else {
+        q.orderBy(QString::fromLatin1(rec ? orderRec[s - 1] : orderPay[s - 1]))
+            .orderBy(QStringLiteral("DUE_DA"))
+            .orderBy(dateField);
+    }
+    q.orderBy(QStringLiteral("TICKET"));
+    const ResultSet rs = q.exec();
+    // A note whose bank account is not in the chart stays, with an empty name.
+    const QHash<QString, QString> names = accountNames();
+    const QString unit = rec ? QStringLiteral(" 张") : QStringLiteral("张");
+    const QString dayCount = QStringLiteral("本日票数：");
+    const QString allCount = rec ? QStringLiteral("总票数：") : QStringLiteral("总共票数：");
+    static const char* const payStates[] = {"未  兑", "已  兑", "", "退  票"};
+    const QString payNoField = o.state == 1 ? QStringLiteral("PAY1_NO")
+                               : o.state == 3 ? QStringLiteral("PAY3_NO")
+                                              : QStringLiteral("PAY0_NO");
+
+    Writer w(work, rec ? QStringLiteral("_F4J3") : QStringLiteral("_F4J4"), NoteDetailFields(o.side));
+    int dayN = 0, allN = 0;
+    double daySum = 0, allSum = 0;
+    const auto total = [&](const QString& countCaption, int n, double sum, const QString& day,
+                           const QString& sumCaption) {
+        if (rec)
+            w.add({countText(n, unit), RoundAmount(AmountDecimals, sum), QString(), countCaption, day, sumCaption,
+                   QStringLiteral("TOT")});
+        else
+            w.add({countText(n, unit), RoundAmount(AmountDecimals, sum), QString(), countCaption, day, sumCaption,
+                   QString(), QString(), QStringLiteral("TOT")});
+    };
+    for (int i = 0; i < rs.size(); ++i) {
+        const QString ticket = rs.text(i, QStringLiteral("TICKET")).trimmed();
+        StepProgress(QStringLiteral("%1 整理中...").arg(ticket));
+        const double amt = rs.number(i, QStringLiteral("TIC_AMT"));
+        const QDate due = rs.value(i, QStringLiteral("DUE_DA")).toDate();
+        const QString bankName = names.value(rs.text(i, QStringLiteral("SBJ_NO")).trimmed());
+        const QString date = isoDate(rs.value(i, dateField).toDate());
+        if (rec)
+            w.add({ticket, amt, bankName, date, isoDate(due), rs.text(i, QStringLiteral("CUS_AB")).trimmed(),
+                   QString()});
+        else
+            w.add({ticket, amt, bankName, date, isoDate(due), rs.text(i, QStringLiteral("VDR_AB")).trimmed(),
+                   rs.text(i, payNoField).trimmed(),
+                   QString::fromUtf8(payStates[qBound(0, o.state, 3)]), QString()});
+        daySum += amt;
+        allSum += amt;
+        ++dayN;
+        ++allN;
+        if (s == 2) {
+            const bool last = i + 1 >= rs.size() || rs.value(i + 1, QStringLiteral("DUE_DA")).toDate() != due;
+            if (last) {
+                total(dayCount, dayN, daySum, isoDate(due), QStringLiteral("本日合计："));
+                dayN = 0;
+                daySum = 0;
+            }
+        }
+    }
+    if (allN > 0)
+        total(allCount, allN, allSum, QString(), QStringLiteral("票面总金额："));
+    w.finish({QStringLiteral("TIC_AMT")});
+}
+
+} // namespace qw
