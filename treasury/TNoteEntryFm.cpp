@@ -7,6 +7,7 @@
 #include "frame/windows/CodeChoiceControls.h"
 #include "frame/windows/DataControls.h"
 #include "frame/windows/TableGridModel.h"
+#include "treasury/TCkpayRDFm.h"
 #include "treasury/TNoteDialogsDlg.h"
 
 #include <QAction>
@@ -166,9 +167,13 @@ bool TCKPAYFm::PreviewAcExecute()
 {
     if (!TNoteEntryFm::PreviewAcExecute())
         return false;
-    // The cheque print dialog (TCkpayRDFm) comes with the cheque overprint;
-    // it will open here with the current note as both ends of its range.
-    ShowMsg(QStringLiteral("此版本尚未提供本功能"), 2);
+    // The cheque print dialog with the current note as both ends of its range.
+    QString ticket;
+    if (Table* t = controller()->MasterDataSet(); t && t->isOpen() && t->hasRecord())
+        ticket = t->field(QStringLiteral("TICKET")).asString();
+    TCkpayRDFm dlg(this);
+    dlg.setRange(ticket, ticket);
+    dlg.exec();
     return true;
 }
 

@@ -6,6 +6,9 @@
 #include "masterdata/MasterDataCommands.h"
 #include "treasury/NoteLineRecords.h"
 #include "treasury/TACCK1Fm.h"
+#include "treasury/TF4J1Fm.h"
+#include "treasury/TF4J2RDNFm.h"
+#include "treasury/TF4J5RDFm.h"
 #include "treasury/TNoteEntryFm.h"
 
 namespace qw {
@@ -18,6 +21,16 @@ inline void registerTreasuryCommands(const std::function<void(const WindowComman
          QStringLiteral("TCKPAYFm"), [](QWidget* p) -> QWidget* { return new TCKPAYFm(p); }});
     add({QStringLiteral("Acck1Ac"), 48, QStringLiteral("048"), QStringLiteral("&L 票据贴现作业"),
          QStringLiteral("TACCK1Fm"), [](QWidget* p) -> QWidget* { return new TACCK1Fm(p); }});
+    add({QStringLiteral("F4J1Ac"), 125, QStringLiteral("125"), QStringLiteral("&A 票龄分析查询"),
+         QStringLiteral("TF4J1Fm"), [](QWidget* p) -> QWidget* { return new TF4J1Fm(p); }});
+    add({QStringLiteral("F4J2Ac"), 126, QStringLiteral("126"), QStringLiteral("&B 票据到期追踪表"),
+         QStringLiteral("TF4J2RDNFm"), [](QWidget* p) -> QWidget* { return new TF4J2RDNFm(p); }});
+    add({QStringLiteral("F4J3Ac"), 127, QStringLiteral("127"), QStringLiteral("&C 应收票据明细表"),
+         QStringLiteral("TF4J3RDNFm"), [](QWidget* p) -> QWidget* { return new TF4J3RDNFm(p); }});
+    add({QStringLiteral("F4J4Ac"), 128, QStringLiteral("128"), QStringLiteral("&D 应付票据明细表"),
+         QStringLiteral("TF4J4RDNFm"), [](QWidget* p) -> QWidget* { return new TF4J4RDNFm(p); }});
+    add({QStringLiteral("F4J5Ac"), 129, QStringLiteral("129"), QStringLiteral("&E 付款签回单"),
+         QStringLiteral("TF4J5RDFm"), [](QWidget* p) -> QWidget* { return new TF4J5RDFm(p); }});
     // A note line of a voucher opens the note window modally on its note.
     InstallNoteLineRecords([](NoteEntryController* c) {
         TNoteEntryFm* w = c->Tables().receivable() ? static_cast<TNoteEntryFm*>(new TCKRECFm(nullptr, c, true))

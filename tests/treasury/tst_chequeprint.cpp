@@ -6,8 +6,33 @@
 #include "frame/TableAccess.h"
 #include "support_notefixture.h"
 #include "treasury/ChequePrint.h"
+#include "treasury/TCkpayRFm.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// The text of one PDF page with every blank removed.
+QString pdfText(const QString& pdf, int page)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {"-layout", "-f", QString::number(page), "-l", QString::number(page), "-enc", "UTF-8", pdf, "-"});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+}
+int pdfPages(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished(60000);
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+} // namespace
 
 using namespace qw;
 using namespace notetest;
@@ -144,7 +169,62 @@ private Q_SLOTS:
         QVERIFY(b.vendorName.isEmpty());
         QCOMPARE(b.nameOrAbbreviation(), QString("无名"));
     }
+
+    // Two cheques, the second of a vendor missing from the vendor file: two
+    // pages per layout, each with its own vendor text, figures, capitals and
+    // Republic dates; company and remark on A and B only.
+    void layoutsPrintOnePageACheque_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QString>("missingVendor");   // what stands for the missing vendor's name
+        QTest::newRow("A") << 0 << "";
+        QTest::newRow("B") << 1 << "无名";
+        QTest::newRow("C") << 2 << "无名";
+    }
+    void layoutsPrintOnePageACheque()
+    {
+        QFETCH(int, layout);
+        QFETCH(QString, missingVendor);
+        CompanyName = QStringLiteral("栖梧示范公司");
+        addNotePay("Q001", 12345, QDate(2026, 1, 5), QDate(2011, 12, 5), {{"PAY0_NO", "150105001"}});
+        addNotePay("Q002", 1000001, QDate(2026, 1, 6), QDate(2026, 3, 7), {{"VDR_AB", QStringLiteral("无名")}});
+        addNotePay("Q003", 5, QDate(2026, 1, 6), QDate(2026, 3, 7));
+        std::unique_ptr<TChequeLayout> fm(layout == 0   ? static_cast<TChequeLayout*>(CreateReport<TCkpayRFm>())
+                                          : layout == 1 ? static_cast<TChequeLayout*>(CreateReport<TCkpayRFB>())
+                                                        : static_cast<TChequeLayout*>(CreateReport<TCkpayR3Fm>()));
+        QCOMPARE(fm->BuildChequeWorkTable([](const QString& t) { return IsChequeInRange(t, "Q001", "Q002"); }), 2);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("cheques.pdf");
+        fm->PrintToPdf(pdf);
+        QCOMPARE(pdfPages(pdf), 2);
+        const QString p1 = pdfText(pdf, 1), p2 = pdfText(pdf, 2);
+        QVERIFY2(p1.contains("12,345.00") && p1.contains(QStringLiteral("壹万贰仟叁佰肆拾伍元整")), qPrintable(p1));
+        QVERIFY2(p2.contains("1,000,001.00") && p2.contains(QStringLiteral("壹佰万零壹元整")), qPrintable(p2));
+        QVERIFY(!p1.contains("1,000,001") && !p2.contains("12,345"));
+        // The date with its blanks removed: 100 12 5 on page 1, 115 3 7 on page 2.
+        QVERIFY2(p1.contains("100125"), qPrintable(p1));
+        QVERIFY2(p2.contains("11537"), qPrintable(p2));
+        QCOMPARE(p1.contains("100/12/5"), layout == 0);
+        QCOMPARE(p1.contains(QStringLiteral("中钢公司")), true);
+        if (missingVendor.isEmpty())
+            QVERIFY(!p2.contains(QStringLiteral("中钢公司")));
+        else
+            QVERIFY(p2.contains(missingVendor));
+        QCOMPARE(p1.contains(QStringLiteral("栖梧示范公司")), layout != 2);
+        QCOMPARE(p1.contains(QStringLiteral("禁止背书转让")), layout != 2);
+        QCOMPARE(p1.contains("150105001"), layout == 2);
+        // Nothing of the title or the footer prints.
+        QVERIFY(!p1.contains(QStringLiteral("应付票据套印")));
+    }
+
+    void anEmptyRangeHasNothingToPrint()
+    {
+        addNotePay("Q001", 100, QDate(2026, 1, 5), QDate(2026, 3, 7));
+        port->clear();
+        PrintChequesLayoutB([](const QString& t) { return IsChequeInRange(t, "Q001", ""); });
+        QCOMPARE(port->messages.last(), qMakePair(QString("无任何资料可供列印!"), 2));
+    }
 };
 
-QTEST_GUILESS_MAIN(TstChequePrint)
+QTEST_MAIN(TstChequePrint)
 #include "tst_chequeprint.moc"
