@@ -122,6 +122,19 @@ void BuildDueDateTracking(Table& work, const DueTrackingOptions& o)
                QVariant(), QVariant(), QString(), QStringLiteral("【合 计】"), QString(), QVariant(),
                QStringLiteral("TOT")});
     w.finish({QStringLiteral("TIC_AMT1"), QStringLiteral("TIC_AMT2")});
+    // The total row shows its amounts even when zero and no age; a note row
+    // hides a zero amount and shows its age even when zero.
+    const auto isTotal = [](const Field& f) {
+        return f.table()->field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("TOT");
+    };
+    for (const char* name : {"TIC_AMT1", "TIC_AMT2"})
+        work.field(QString::fromLatin1(name)).props().getText = [isTotal](const Field& f) {
+            const double v = f.asFloat();
+            return !isTotal(f) && v == 0 ? QString() : FormatAmount(AmountDecimals, true, false, v);
+        };
+    work.field(QStringLiteral("DLY_DAY")).props().getText = [isTotal](const Field& f) {
+        return isTotal(f) ? QString() : QString::number(f.asInteger());
+    };
 }
 
 QList<FieldDef> NoteDetailFields(NoteSide side)

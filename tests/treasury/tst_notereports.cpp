@@ -250,6 +250,14 @@ private Q_SLOTS:
                               QStringLiteral("2026-03-20|大同|R2|200.00|0.00|RR2|2026-01-03|150103001|-10|"),
                               QStringLiteral("2026-03-31|中钢|P1|0.00|50.00|PP1|2026-01-04||-21|"),
                               QStringLiteral("|【合 计】||300.00|50.00||||0|TOT")}));
+        // Shown: a note row hides its empty side, the total row its age.
+        work.first();
+        QCOMPARE(work.field("TIC_AMT2").displayText(), QString());
+        QCOMPARE(work.field("TIC_AMT1").displayText(), QString("100.00"));
+        QCOMPARE(work.field("DLY_DAY").displayText(), QString("5"));
+        work.last();
+        QCOMPARE(work.field("DLY_DAY").displayText(), QString());
+        QCOMPARE(work.field("TIC_AMT2").displayText(), QString("50.00"));
         BuildDueDateTracking(work, {QDate(2026, 3, 1), QDate(2026, 3, 31), QString(), 2, today});
         QCOMPARE(work.recordCount(), 2);
         BuildDueDateTracking(work, {QDate(2026, 3, 1), QDate(2026, 3, 31), "110202", 1, today});
