@@ -66,6 +66,7 @@ TF4J1Fm::TF4J1Fm(QWidget* parent) : QDialog(parent), m_accounts(std::make_unique
     outer->addLayout(top);
     DBGrid1 = new WorkGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setMinimumWidth(380);
     top->addWidget(DBGrid1, 1);
     auto* right = new QVBoxLayout;
     top->addLayout(right, 2);
