@@ -10,10 +10,14 @@
 #include "support_notefixture.h"
 #include "treasury/NoteDiscounting.h"
 #include "treasury/TACCK1Fm.h"
+#include "treasury/TCkpayRDFm.h"
 #include "treasury/TNoteDialogsDlg.h"
 #include "treasury/TreasuryCommands.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QTimer>
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
@@ -144,6 +148,29 @@ private Q_SLOTS:
         port->answer(1);
         w->CancelAc->trigger();
         QCOMPARE(note(receivable, "N1").value("STATUS").toInt(), 3);
+    }
+
+    // 列印 of the payable note window opens the cheque print dialog on the
+    // current note, with layout A chosen.
+    void chequePrintOpensOnTheCurrentNote()
+    {
+        addNotePay("Q001", 100, QDate(2026, 3, 1), QDate(2026, 5, 1));
+        addNotePay("Q002", 200, QDate(2026, 3, 1), QDate(2026, 5, 2));
+        TCKPAYFm w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QStringList seen;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<TCkpayRDFm*>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            seen << dlg->Edit1->text() << dlg->Edit2->text() << QString::number(dlg->RadioGroup1->checkedId())
+                 << dlg->windowTitle();
+            dlg->bbtnCancel->click();
+        });
+        w.PreviewAc->trigger();
+        const QString current = w.controller()->MasterDataSet()->field("TICKET").asString();
+        QCOMPARE(seen, QStringList({current, current, "0", "票据批次列印"}));
     }
 
     // A batch typed into the window is saved; the grids of notes and
