@@ -1,6 +1,8 @@
 #include "vouchers/TTACJRMFm.h"
 
 #include "frame/DataSource.h"
+#include "frame/Query.h"
+#include "frame/TableAccess.h"
 #include "frame/Table.h"
 #include "frame/UseLocks.h"
 #include "frame/windows/TPickDlgMFm.h"
@@ -12,6 +14,7 @@
 #include "vouchers/TF1J4DFm.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -35,12 +38,63 @@ const QStringList kCaptions{QStringLiteral("凭证编号"), QStringLiteral("会�
                             QStringLiteral("凭证金额"), QStringLiteral("专案代号"), QStringLiteral("科目代号"),
                             QStringLiteral("部"),       QStringLiteral("部门名称"), QStringLiteral("强制")};
 constexpr int kAmountColumn = 3;
+constexpr int kDeptColumn = 6;
+constexpr int kDeptNameColumn = 7;
 constexpr int kRedInkColumn = 8;
+
+// The department name is chosen from the departments; the choice goes into the code.
+class StagedGridModel : public TableGridModel {
+public:
+    using TableGridModel::TableGridModel;
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags fl = TableGridModel::flags(index);
+        if (index.column() == kDeptNameColumn && isEditable())
+            fl |= TableGridModel::flags(index.siblingAtColumn(kDeptColumn)) & Qt::ItemIsEditable;
+        return fl;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (index.column() == kDeptNameColumn)
+            return TableGridModel::setData(index.siblingAtColumn(kDeptColumn), value, role);
+        return TableGridModel::setData(index, value, role);
+    }
+};
 
 // Alternate rows on the info-tip colour; negative amounts red, red-ink ones red and underlined.
 class StagedRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& index) const override
+    {
+        if (index.column() != kDeptNameColumn)
+            return QStyledItemDelegate::createEditor(parent, o, index);
+        auto* box = new QComboBox(parent);
+        const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("DEPART"))
+                                 .select({QStringLiteral("DEP_NO"), QStringLiteral("DEP_NAME")})
+                                 .orderBy(QStringLiteral("DEP_NO"))
+                                 .exec();
+        for (int i = 0; i < rs.size(); ++i)
+            box->addItem(rs.text(i, QStringLiteral("DEP_NAME")).trimmed(), rs.text(i, QStringLiteral("DEP_NO")).trimmed());
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor); box && index.column() == kDeptNameColumn) {
+            box->setCurrentIndex(box->findData(index.siblingAtColumn(kDeptColumn).data().toString().trimmed()));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor); box && index.column() == kDeptNameColumn) {
+            if (box->currentIndex() >= 0)
+                model->setData(index, box->currentData(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
     void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(o, index);
@@ -79,7 +133,7 @@ TTACJRMFm::TTACJRMFm(std::unique_ptr<TableUseLock> use, QWidget* parent)
         a->setEnabled(false);
         a->setVisible(false);
     }
-    DBGrid1 = new TableGridView(&entry()->DS(), kColumns, kCaptions, this);
+    DBGrid1 = new TableGridView(&entry()->DS(), kColumns, kCaptions, this, new StagedGridModel);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->gridModel()->setEditable(true);
     DBGrid1->setItemDelegate(new StagedRowDelegate(DBGrid1));

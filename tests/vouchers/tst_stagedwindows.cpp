@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,6 +90,18 @@ private Q_SLOTS:
         QVERIFY(m->setData(m->index(0, 3), "150", Qt::EditRole));
         w->DBGrid1->setCurrentIndex(m->index(1, 3));
         QCOMPARE(Query(db, "TACJRM").select({"JRAMT"}).where(Cond::eq("JRN_NO", "260105001") && Cond::eq("ITEM", 10.0)).scalar().toDouble(), 150.0);
+
+        // The department chosen by its name from the list goes into the code.
+        QVERIFY(m->flags(m->index(1, 7)) & Qt::ItemIsEditable);
+        std::unique_ptr<QWidget> editor(w->DBGrid1->itemDelegate()->createEditor(w->DBGrid1, QStyleOptionViewItem(), m->index(1, 7)));
+        auto* box = qobject_cast<QComboBox*>(editor.get());
+        QVERIFY(box);
+        QCOMPARE(box->count(), 3);
+        box->setCurrentIndex(box->findData("B0"));
+        w->DBGrid1->itemDelegate()->setModelData(box, m, m->index(1, 7));
+        w->DBGrid1->setCurrentIndex(m->index(2, 3));
+        QCOMPARE(Query(db, "TACJRM").select({"DEP_NO"}).where(Cond::eq("JRN_NO", "260105001") && Cond::eq("ITEM", 20.0)).scalar().toString(), QString("B0"));
+        QCOMPARE(m->data(m->index(1, 7)).toString(), QStringLiteral("部门B0"));
         w->close();
     }
 
