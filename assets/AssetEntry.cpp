@@ -316,7 +316,8 @@ void AssetEntryController::SetFieldText(Field& field, const QString& text)
     PickingEntryController::SetFieldText(field, text);
 }
 
-std::optional<QString> AssetEntryController::pickClass(const QString& text, bool always)
+std::optional<QString> PickAssetClass(const std::function<std::optional<QString>(const LookupRequest&)>& pick,
+                                      const QString& text, bool always, const QString& title)
 {
     // The shared class lookup, read afresh: another window may have added a class.
     Table& classes = BrDmFm().FxclaQTa();
@@ -332,11 +333,17 @@ std::optional<QString> AssetEntryController::pickClass(const QString& text, bool
     r.keyField = QStringLiteral("SBJ_NO1");
     r.columns = QStringLiteral("SBJ_NO1;SBJ_NAME1");
     r.captions = QStringLiteral("会计科目;科目名称");
-    r.title = QStringLiteral("挑选固定资产科目");
+    r.title = title;
     r.label = QStringLiteral("会计科目");
     r.text = text;
     r.always = always;
-    return Pick(r);
+    return pick(r);
+}
+
+std::optional<QString> AssetEntryController::pickClass(const QString& text, bool always)
+{
+    return PickAssetClass([this](const LookupRequest& r) { return Pick(r); }, text, always,
+                          QStringLiteral("挑选固定资产科目"));
 }
 
 bool AssetEntryController::PickClass()

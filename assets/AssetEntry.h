@@ -10,6 +10,9 @@
 #include "masterdata/PickingEntry.h"
 #include "vouchers/LineRecords.h"
 
+#include <functional>
+#include <optional>
+
 namespace qw {
 
 // Action codes of the window beyond the base's.
@@ -37,6 +40,11 @@ struct AssetLineOpening {
     AssetPresets presets;
 };
 AssetLineOpening PlanAssetLineRecord(const LineRecordRequest& request);
+
+// The pick list over the shared asset-class lookup (cost account and name),
+// read afresh, under the caller's title; `pick` is the window's picker.
+std::optional<QString> PickAssetClass(const std::function<std::optional<QString>(const LookupRequest&)>& pick,
+                                      const QString& text, bool always, const QString& title);
 
 class AssetEntryController : public PickingEntryController {
     Q_OBJECT

@@ -99,6 +99,7 @@ std::vector<AssetRecord> ReadAssetRegister(const std::shared_ptr<Database>& db, 
         a.unit = rs.text(i, QStringLiteral("UNIT"));
         a.status = rs.text(i, QStringLiteral("STATUS")).trimmed();
         a.remark = rs.text(i, QStringLiteral("REMARK"));
+        a.serialNo = rs.text(i, QStringLiteral("SER_NO"));
         a.acquired = rs.value(i, QStringLiteral("GAIN_DA")).toDate();
         a.writtenOff = rs.value(i, QStringLiteral("CAN_DA")).toDate();
         a.quantity = rs.number(i, QStringLiteral("QTY"));

@@ -41,7 +41,7 @@ inline const QString kListedAssetClass = QStringLiteral("0000000");
 
 // One register row as the depreciation and the reports read it.
 struct AssetRecord {
-    QString fixNo, fixEno, name, account, department, unit, status, remark;
+    QString fixNo, fixEno, name, account, department, unit, status, remark, serialNo;
     QDate acquired, writtenOff;
     double quantity = 0, rate = 0, cost = 0, improvements = 0, salvage = 0;
     int lifeOld = 0, lifeNew = 0, life = 0;   // O_YEAR, N_YEAR, C_YEAR (the one depreciation uses)

@@ -116,6 +116,12 @@ void ReportDocument::setPageBreakField(const QString& field)
     m_pages = 0;
 }
 
+void ReportDocument::setNewPageField(const QString& field)
+{
+    m_newPageField = field;
+    m_pages = 0;
+}
+
 void ReportDocument::setColumns(const QList<WorkColumn>& columns)
 {
     m_columns = columns;
@@ -267,6 +273,7 @@ int ReportDocument::prepare()
     const int rpp = rowsPerPage();
     CursorKeeper keep(*m_table);
     const Field breakField = m_breakField.isEmpty() ? Field() : m_table->findField(m_breakField);
+    const Field newPageField = m_newPageField.isEmpty() ? Field() : m_table->findField(m_newPageField);
     int n = 0;
     int slot = 0;
     QVariant group;
@@ -278,6 +285,8 @@ int ReportDocument::prepare()
                 starts = true;
             group = v;
         }
+        if (newPageField && n > 0 && newPageField.asString().trimmed() == QLatin1String("1"))
+            starts = true;
         if (starts) {
             m_pageStart.push_back(m_table->rowId());
             m_pageFirstRow.push_back(n);
@@ -436,7 +445,7 @@ int ReportDocument::rowsOnPage(int page) const
 
 bool ReportDocument::paintAll(QPainter& p, std::function<bool()> newPage, double pxPerMm)
 {
-    if (!m_breakField.isEmpty() || m_pageStartFn || !m_closing.isEmpty()) {
+    if (!m_breakField.isEmpty() || !m_newPageField.isEmpty() || m_pageStartFn || !m_closing.isEmpty()) {
         // Pages of their own length: counted first, then painted one by one.
         prepare();
         int done = 0;

@@ -63,6 +63,8 @@ public:
     // page (one account per page); empty: pages are simply filled.
     void setPageBreakField(const QString& field);
     QString pageBreakField() const { return m_breakField; }
+    // Rows whose value of `field` is "1" begin a new page (empty: none do).
+    void setNewPageField(const QString& field);
     // Runs with the table on a page's first row before the page is painted:
     // the place to set variables that follow the page (its account).
     void setPageStart(std::function<void(ReportDocument&, Table&)> fn) { m_pageStartFn = std::move(fn); }
@@ -137,6 +139,7 @@ private:
     std::vector<int> m_pageFirstRow;  // 0-based number of the first row of each page
     QString m_breakField;
     QString m_closing;
+    QString m_newPageField;
     std::function<void(ReportDocument&, Table&)> m_pageStartFn;
     std::function<bool(Table&, const QString&)> m_boldCellFn;
     int m_pages = 0;

@@ -1,0 +1,582 @@
+#include "assets/AssetReports.h"
+
+#include "assets/AssetRecords.h"
+#include "frame/Amounts.h"
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace qw {
+
+namespace {
+
+FieldDef str(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
+FieldDef num(const char* name) { return {QString::fromLatin1(name), FieldType::Float, 0}; }
+FieldDef integer(const char* name) { return {QString::fromLatin1(name), FieldType::Integer, 0}; }
+
+double rounded(double v) { return RoundAmount(AmountDecimals, v); }
+bool isZero(double v) { return rounded(v) == 0; }
+
+double monthsSum(const AssetRecord& a, int from, int to)
+{
+    double s = 0;
+    for (int m = std::max(from, 0); m <= std::min(to, 12); ++m)
+        s += a.months[size_t(m)];
+    return s;
+}
+
+int clampMonth(int m) { return std::clamp(m, 1, 12); }
+
+// "资料整理中．．．" and then the account of the row being worked on; the
+// window hears of it when the account changes and every few hundred rows.
+class ReportProgress {
+public:
+    ReportProgress() { ShowProgress(QStringLiteral("资料整理中．．．")); }
+    ~ReportProgress() { HideProgress(); }
+    void step(const QString& account)
+    {
+        if (account != m_account || ++m_count % 500 == 0)
+            StepProgress(QStringLiteral("%1 整理中...").arg(account));
+        m_account = account;
+    }
+    ReportProgress(const ReportProgress&) = delete;
+    ReportProgress& operator=(const ReportProgress&) = delete;
+
+private:
+    QString m_account;
+    int m_count = 0;
+};
+
+// The register in the reports' order: account, department, then asset
+// number and continuation (or the acquisition date).
+std::vector<AssetRecord> registerInReportOrder(const Cond& where, bool byDate = false)
+{
+    std::vector<AssetRecord> assets = ReadAssetRegister(DataDatabase().get(), where);
+    std::stable_sort(assets.begin(), assets.end(), [byDate](const AssetRecord& a, const AssetRecord& b) {
+        if (a.account != b.account)
+            return a.account < b.account;
+        if (a.department != b.department)
+            return a.department < b.department;
+        if (byDate)
+            return a.acquired < b.acquired;
+        return a.fixNo != b.fixNo ? a.fixNo < b.fixNo : a.fixEno < b.fixEno;
+    });
+    return assets;
+}
+
+QHash<QString, QString> namesOf(const QString& table, const QString& key, const QString& name,
+                                const QVariantList& keys)
+{
+    QHash<QString, QString> out;
+    if (keys.isEmpty())
+        return out;
+    const ResultSet rs = Query(DataDatabase().get(), table).select({key, name}).where(Cond::in(key, keys)).exec();
+    for (int i = 0; i < rs.size(); ++i)
+        out.insert(rs.text(i, key).trimmed(), rs.text(i, name));
+    return out;
+}
+
+void setAmountColumns(Table& rows, const QStringList& fields)
+{
+    for (const QString& f : fields) {
+        Field field = rows.field(f);
+        SetAmountFieldFormat(field, AmountDecimals);
+        field.props().displayWidth = 12;
+    }
+}
+
+void labelColumns(Table& rows, const QList<QPair<const char*, const char*>>& labels)
+{
+    for (const auto& [f, l] : labels)
+        rows.field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
+}
+
+void hideColumns(Table& rows, const QStringList& fields)
+{
+    for (const QString& f : fields)
+        rows.field(f).props().visible = false;
+}
+
+QStringList fieldNames(const QList<FieldDef>& defs)
+{
+    QStringList names;
+    for (const FieldDef& d : defs)
+        names << d.name;
+    return names;
+}
+
+void openRows(Table& rows, const QString& name, const QList<FieldDef>& fields, const QStringList& key)
+{
+    rows.clearFilter();
+    rows.cancelRange();
+    PrepareWorkTable(rows, name, fields, key);
+}
+
+} // namespace
+
+Cond AssetRangeCond(const AssetRanges& r)
+{
+    Cond c;
+    const auto range = [&c](const QString& field, const QString& from, const QString& to) {
+        if (!from.trimmed().isEmpty())
+            c &= Cond::ge(field, from.trimmed());
+        if (!to.trimmed().isEmpty())
+            c &= Cond::le(field, to.trimmed());
+    };
+    range(QStringLiteral("SBJ_NO"), r.accountFrom, r.accountTo);
+    range(QStringLiteral("FIX_NO"), r.assetFrom, r.assetTo);
+    range(QStringLiteral("DEP_NO"), r.departmentFrom, r.departmentTo);
+    return c;
+}
+
+QString AssetStatusReportText(const QString& status)
+{
+    bool ok = false;
+    int n = status.trimmed().toInt(&ok);
+    if (!ok)
+        n = 0;
+    static const QStringList texts = {QStringLiteral("0:使用中"), QStringLiteral("1:闲  置"), QStringLiteral("2:报  废"),
+                                      QStringLiteral("3:出  售"), QStringLiteral("其他资产")};
+    return n >= 0 && n < texts.size() ? texts.at(n) : QString();
+}
+
+QString DepreciationMethodText(int method)
+{
+    return method == 2 ? QStringLiteral("定率递减") : QStringLiteral("平均折旧");
+}
+
+QString ListMethodText(int method)
+{
+    return method == 1 ? QStringLiteral("平均折旧") : QStringLiteral("定率递减");
+}
+
+QString AssetDateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+
+QDate AssetReportPeriodEnd(int month)
+{
+    const QDate first(CurrentYear, clampMonth(month), 1);
+    return first.addDays(first.daysInMonth() - 1);
+}
+
+// ---- catalogue
+
+AssetCatalogueBuilder::AssetCatalogueBuilder(Table& master, Table& rows) : m_master(master), m_rows(rows) {}
+
+QList<FieldDef> AssetCatalogueBuilder::masterFields() { return {str("SBJ_NO", 11), str("SBJ_NAME", 24)}; }
+
+QList<FieldDef> AssetCatalogueBuilder::rowFields()
+{
+    return {str("SBJ_NO", 11),   integer("IndexITEM"), str("FLAG", 10),  str("FIX_NAME", 20), str("DEP_NAME", 10),
+            num("QTY"),          str("UNIT", 10),      str("YEAR", 4),   str("MONTH", 2),     str("DAY", 2),
+            num("O_AMT"),        num("F_AMT"),         num("P_AMT"),     num("OP_AMT"),       integer("O_YEAR"),
+            integer("N_YEAR"),   integer("C_YEAR"),    num("UL_STOT"),   num("L_STOT"),       num("D_AMT"),
+            str("REMARK", 28),   str("IPage", 10)};
+}
+
+void AssetCatalogueBuilder::applyFormats(Table& rows)
+{
+    if (!rows.isOpen())
+        return;
+    setAmountColumns(rows, {"O_AMT", "F_AMT", "P_AMT", "OP_AMT", "D_AMT", "L_STOT", "UL_STOT"});
+    // Total rows carry no quantity and no lives: zero is shown blank.
+    Field qty = rows.field(QStringLiteral("QTY"));
+    SetAmountFieldFormat(qty, QuantityDecimals);
+    qty.props().displayFormat += QStringLiteral(";-") + qty.props().displayFormat + QStringLiteral(";''");
+    for (const char* f : {"O_YEAR", "N_YEAR", "C_YEAR"})
+        rows.field(QString::fromLatin1(f)).props().displayFormat = QStringLiteral("0;-0;''");
+    labelColumns(rows, {{"FIX_NAME", "资产名称"},
+                        {"DEP_NAME", "所在地址"},
+                        {"QTY", "数量"},
+                        {"UNIT", "单位"},
+                        {"YEAR", "年"},
+                        {"MONTH", "月"},
+                        {"DAY", "日"},
+                        {"O_AMT", "取得原价"},
+                        {"F_AMT", "修改改良"},
+                        {"P_AMT", "预取残值"},
+                        {"OP_AMT", "原值减残值"},
+                        {"O_YEAR", "原表"},
+                        {"N_YEAR", "新表"},
+                        {"C_YEAR", "换算"},
+                        {"D_AMT", "本期提列数"},
+                        {"L_STOT", "截止本期累计数"},
+                        {"UL_STOT", "未折减余额"},
+                        {"REMARK", "备  注"}});
+    hideColumns(rows, {"SBJ_NO", "IndexITEM", "FLAG", "IPage"});
+}
+
+void AssetCatalogueBuilder::build(const AssetCatalogueOptions& options)
+{
+    m_assets = 0;
+    m_master.clearFilter();
+    m_rows.clearFilter();
+    m_rows.cancelRange();
+    PrepareWorkTable(m_master, QStringLiteral("_F4K1M"), masterFields(), {QStringLiteral("SBJ_NO")});
+    PrepareWorkTable(m_rows, QStringLiteral("_F4K1"), rowFields(), {QStringLiteral("SBJ_NO"), QStringLiteral("IndexITEM")},
+                     {IndexDef{QStringLiteral("TempTb1"), {QStringLiteral("SBJ_NO"), QStringLiteral("IndexITEM")}, true}});
+
+    const int m = clampMonth(options.month);
+    const QDate E = AssetReportPeriodEnd(m);
+    ReportProgress progress;
+    const std::vector<AssetRecord> assets = registerInReportOrder(AssetRangeCond(options.ranges), options.sort == 2);
+
+    QVariantList accounts, departments;
+    {
+        QSet<QString> seenA, seenD;
+        for (const AssetRecord& a : assets) {
+            if (!seenA.contains(a.account)) {
+                seenA.insert(a.account);
+                accounts << a.account;
+            }
+            if (!seenD.contains(a.department)) {
+                seenD.insert(a.department);
+                departments << a.department;
+            }
+        }
+    }
+    // An account missing from the chart still lists its assets, with an empty name.
+    const QHash<QString, QString> accountNames =
+        namesOf(QStringLiteral("ACSBJ"), QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME"), accounts);
+    const QHash<QString, QString> departmentNames =
+        namesOf(QStringLiteral("DEPART"), QStringLiteral("DEP_NO"), QStringLiteral("DEP_NAME"), departments);
+
+    const auto work = TempDatabase().get();
+    Transaction tx(work);
+    BulkInsert masterOut(work, QStringLiteral("_F4K1M"), fieldNames(masterFields()));
+    BulkInsert rowsOut(work, QStringLiteral("_F4K1"), fieldNames(rowFields()));
+
+    struct Sums {
+        double o = 0, f = 0, p = 0, d = 0, l = 0, ul = 0;
+        void add(double ao, double af, double ap, double ad, double al, double aul)
+        {
+            o += ao, f += af, p += ap, d += ad, l += al, ul += aul;
+        }
+    };
+    int index = 0;
+    const auto writeTotal = [&](const QString& account, const char* caption, const Sums& s) {
+        rowsOut.insert({account, ++index, QStringLiteral("TOT"), QString::fromUtf8(caption), QString(), 0.0, QString(),
+                        QString(), QString(), QString(), rounded(s.o), rounded(s.f), rounded(s.p), rounded(s.o - s.p), 0, 0,
+                        0, rounded(s.ul), rounded(s.l), rounded(s.d), QString(), QStringLiteral("0")});
+    };
+
+    QString account;
+    bool open = false;
+    bool firstAccount = true;
+    Sums total, page;
+    int onPage = 0;
+    bool newPage = false;
+    const auto closeAccount = [&]() {
+        if (!open)
+            return;
+        masterOut.insert({account, accountNames.value(account)});
+        writeTotal(account, kAssetAccountTotalCaption, total);
+        open = false;
+    };
+
+    for (const AssetRecord& a : assets) {
+        progress.step(a.account);
+        if (a.writtenOff.isValid() && a.writtenOff <= E)
+            continue;
+        if (a.account == kListedAssetClass)
+            continue;
+        if (options.skipUndepreciable) {
+            double s = monthsSum(a, 1, 12);
+            if (isZero(s))
+                s = a.cost + a.improvements - a.months[0];
+            if (isZero(a.salvage) && isZero(s))
+                continue;
+        }
+        if (!open || a.account != account) {
+            closeAccount();
+            newPage = !firstAccount;
+            firstAccount = false;
+            account = a.account;
+            open = true;
+            total = Sums();
+            page = Sums();
+            onPage = 0;
+        } else if (onPage == kCatalogueRowsPerPage) {
+            // Only written when another row of the account follows.
+            writeTotal(account, kAssetPageTotalCaption, page);
+            page = Sums();
+            onPage = 0;
+            newPage = true;
+        }
+        const double d = monthsSum(a, 1, m);
+        const double l = a.months[0] + d;
+        const double ul = a.cost + a.improvements - a.months[0] - d;
+        const QString gain = a.acquired.isValid() ? a.acquired.toString(QStringLiteral("yyyyMMdd")) : QString();
+        rowsOut.insert({account, ++index, QString(), a.name, departmentNames.value(a.department), a.quantity, a.unit,
+                        gain.left(4), gain.mid(4, 2), gain.mid(6, 2), a.cost, a.improvements, a.salvage,
+                        rounded(a.cost - a.salvage), a.lifeOld, a.lifeNew, a.life, rounded(ul), rounded(l), rounded(d),
+                        a.remark, newPage ? QStringLiteral("1") : QStringLiteral("0")});
+        newPage = false;
+        total.add(a.cost, a.improvements, a.salvage, d, l, ul);
+        page.add(a.cost, a.improvements, a.salvage, d, l, ul);
+        ++onPage;
+        ++m_assets;
+    }
+    closeAccount();
+    tx.commit();
+
+    m_master.setIndexName(QString());
+    m_master.open();
+    m_rows.setIndexName(QStringLiteral("TempTb1"));
+    m_rows.open();
+    applyFormats(m_rows);
+    m_master.first();
+    ShowCatalogueAccountRows(m_master, m_rows);
+}
+
+void ShowCatalogueAccountRows(Table& master, Table& rows)
+{
+    if (!rows.isOpen())
+        return;
+    const QString acc = master.isOpen() && master.hasRecord() ? master.field(QStringLiteral("SBJ_NO")).asString() : QString();
+    rows.setRange({acc}, {acc});
+    rows.first();
+}
+
+void HidePageSubtotals(Table& rows, bool hide)
+{
+    if (hide)
+        rows.setFilter(Cond::ne(QStringLiteral("FIX_NAME"), QString::fromUtf8(kAssetPageTotalCaption)));
+    else
+        rows.clearFilter();
+}
+
+// ---- list
+
+AssetListBuilder::AssetListBuilder(Table& rows) : m_rows(rows) {}
+
+QList<FieldDef> AssetListBuilder::rowFields()
+{
+    return {str("FIX_NO", 11), str("FIX_ENO", 2),    str("FIX_NAME", 20), str("GAIN_DA", 14), num("QTY"),
+            str("UNIT", 4),    num("Leave_AMT"),     str("Status", 14),   str("CAN_DA", 14),  str("FLAG", 10)};
+}
+
+void AssetListBuilder::applyFormats(Table& rows)
+{
+    if (!rows.isOpen())
+        return;
+    setAmountColumns(rows, {"Leave_AMT"});
+    SetAmountFieldFormat(rows.field(QStringLiteral("QTY")), QuantityDecimals);
+    labelColumns(rows, {{"FIX_NO", "资产代号"},
+                        {"FIX_ENO", "续"},
+                        {"FIX_NAME", "资产名称"},
+                        {"GAIN_DA", "取得日期"},
+                        {"QTY", "数量"},
+                        {"UNIT", "单位"},
+                        {"Leave_AMT", "未折余额"},
+                        {"Status", "资产状况"},
+                        {"CAN_DA", "销帐日期"}});
+    hideColumns(rows, {"FLAG"});
+}
+
+void AssetListBuilder::build(const AssetRanges& ranges)
+{
+    openRows(m_rows, QStringLiteral("_F4K4"), rowFields(), {});
+    ReportProgress progress;
+    const std::vector<AssetRecord> assets = registerInReportOrder(AssetRangeCond(ranges));
+    const auto work = TempDatabase().get();
+    Transaction tx(work);
+    BulkInsert out(work, QStringLiteral("_F4K4"), fieldNames(rowFields()));
+    for (const AssetRecord& a : assets) {
+        progress.step(a.account);
+        if (a.status == kStatusOther)
+            continue;
+        out.insert({a.fixNo, a.fixEno, a.name, AssetDateText(a.acquired), a.quantity, a.unit,
+                    rounded(a.cost + a.improvements - a.salvage - monthsSum(a, 0, 12)), AssetStatusReportText(a.status),
+                    AssetDateText(a.writtenOff), QString()});
+    }
+    tx.commit();
+    m_rows.setIndexName(QString());
+    m_rows.open();
+    applyFormats(m_rows);
+}
+
+// ---- monthly and yearly depreciation
+
+DepreciationReportBuilder::DepreciationReportBuilder(Table& rows, bool yearly) : m_rows(rows), m_yearly(yearly) {}
+
+QList<FieldDef> DepreciationReportBuilder::rowFields()
+{
+    return {str("FIX_NO", 11), str("FIX_ENO", 2), str("FIX_NAME", 20), str("GAIN_DA", 14), num("QTY"),
+            str("UNIT", 4),    num("O_AMT"),      num("F_AMT"),        num("P_AMT"),       num("Old_AMT"),
+            num("New_AMT"),    num("Sum_AMT"),    num("Leave_AMT"),    str("FLAG", 4)};
+}
+
+QStringList DepreciationReportBuilder::periodTitles(bool yearly, int month)
+{
+    const int y = CurrentYear;
+    if (yearly)
+        return {QString::asprintf("%.4d期初折旧", y), QString::asprintf("%.4d本年折旧", y)};
+    const int m = clampMonth(month);
+    return {QString::asprintf("%.4d/%.2d前折旧", y, m), QString::asprintf("%.4d/%.2d月折旧", y, m)};
+}
+
+void DepreciationReportBuilder::applyFormats(Table& rows, bool yearly, int month)
+{
+    if (!rows.isOpen())
+        return;
+    setAmountColumns(rows, {"O_AMT", "F_AMT", "P_AMT", "Old_AMT", "New_AMT", "Sum_AMT", "Leave_AMT"});
+    // Subtotal rows of the monthly report carry no cost columns: blank, not 0.
+    for (const char* f : {"O_AMT", "F_AMT", "P_AMT"}) {
+        FieldProps& p = rows.field(QString::fromLatin1(f)).props();
+        p.displayFormat += QStringLiteral(";-") + p.displayFormat + QStringLiteral(";''");
+    }
+    Field qty = rows.field(QStringLiteral("QTY"));
+    SetAmountFieldFormat(qty, QuantityDecimals);
+    qty.props().displayFormat += QStringLiteral(";-") + qty.props().displayFormat + QStringLiteral(";''");
+    const QStringList titles = periodTitles(yearly, month);
+    labelColumns(rows, {{"FIX_NO", "资产代号"},
+                        {"FIX_ENO", "续"},
+                        {"FIX_NAME", "资产名称"},
+                        {"GAIN_DA", "取得日期"},
+                        {"QTY", "数量"},
+                        {"UNIT", "单位"},
+                        {"O_AMT", "取得原值"},
+                        {"F_AMT", "修改良值"},
+                        {"P_AMT", "预留残值"},
+                        {"Sum_AMT", "累计折旧"},
+                        {"Leave_AMT", "未折余额"}});
+    rows.field(QStringLiteral("Old_AMT")).props().displayLabel = titles.at(0);
+    rows.field(QStringLiteral("New_AMT")).props().displayLabel = titles.at(1);
+    hideColumns(rows, {"FLAG"});
+}
+
+void DepreciationReportBuilder::build(const DepreciationReportOptions& options)
+{
+    const QString name = m_yearly ? QStringLiteral("_F4K5") : QStringLiteral("_F4K2");
+    openRows(m_rows, name, rowFields(), {});
+    const int m = clampMonth(options.month);
+    const QDate F(CurrentYear, m, 1);
+    ReportProgress progress;
+    const std::vector<AssetRecord> assets = registerInReportOrder(Cond());
+    const auto work = TempDatabase().get();
+    Transaction tx(work);
+    BulkInsert out(work, name, fieldNames(rowFields()));
+
+    struct Sums {
+        double o = 0, f = 0, p = 0, old = 0, now = 0, leave = 0;
+    };
+    // The monthly totals carry only the depreciation columns.
+    const auto writeTotal = [&](const char* caption, const Sums& s) {
+        const double o = m_yearly ? rounded(s.o) : 0, f = m_yearly ? rounded(s.f) : 0, p = m_yearly ? rounded(s.p) : 0;
+        out.insert({QString(), QString(), QString::fromUtf8(caption), QString(), 0.0, QString(), o, f, p, rounded(s.old),
+                    rounded(s.now), rounded(s.old + s.now), rounded(s.leave), QStringLiteral("TOT")});
+    };
+    Sums group, all;
+    QString account;
+    bool any = false;
+    for (const AssetRecord& a : assets) {
+        progress.step(a.account);
+        if (a.writtenOff.isValid() && a.writtenOff < F)
+            continue;
+        if (options.classTotals && any && a.account != account) {
+            writeTotal(kAssetClassTotalCaption, group);
+            group = Sums();
+        }
+        account = a.account;
+        any = true;
+        const double old = m_yearly ? a.months[0] : monthsSum(a, 0, m - 1);
+        const double now = m_yearly ? monthsSum(a, 1, m) : a.months[size_t(m)];
+        const double leave = a.cost + a.improvements - a.salvage - old - (m_yearly ? now : 0);
+        out.insert({a.fixNo, a.fixEno, a.name, AssetDateText(a.acquired), a.quantity, a.unit, a.cost, a.improvements,
+                    a.salvage, rounded(old), rounded(now), rounded(old + now), rounded(leave), QString()});
+        for (Sums* s : {&group, &all}) {
+            s->o += a.cost;
+            s->f += a.improvements;
+            s->p += a.salvage;
+            s->old += old;
+            s->now += now;
+            s->leave += leave;
+        }
+    }
+    if (any) {
+        if (options.classTotals)
+            writeTotal(kAssetClassTotalCaption, group);
+        writeTotal(kAssetGrandTotalCaption, all);
+    }
+    tx.commit();
+    m_rows.setIndexName(QString());
+    m_rows.open();
+    applyFormats(m_rows, m_yearly, m);
+}
+
+// ---- write-off list
+
+WriteOffListBuilder::WriteOffListBuilder(Table& rows) : m_rows(rows) {}
+
+QList<FieldDef> WriteOffListBuilder::rowFields()
+{
+    return {str("CAN_DA", 14), str("FIX_NO", 11),  str("FIX_ENO", 2),   str("FIX_NAME", 20), str("GAIN_DA", 14),
+            num("QTY"),        str("UNIT", 4),     num("O_AMT"),        num("F_AMT"),        num("P_AMT"),
+            num("Sum_AMT"),    num("Leave_AMT"),   str("Status", 14),   str("SER_NO", 13),   str("FLAG", 10)};
+}
+
+void WriteOffListBuilder::applyFormats(Table& rows)
+{
+    if (!rows.isOpen())
+        return;
+    setAmountColumns(rows, {"O_AMT", "F_AMT", "P_AMT", "Sum_AMT", "Leave_AMT"});
+    Field qty = rows.field(QStringLiteral("QTY"));
+    SetAmountFieldFormat(qty, QuantityDecimals);
+    qty.props().displayFormat += QStringLiteral(";-") + qty.props().displayFormat + QStringLiteral(";''");
+    labelColumns(rows, {{"CAN_DA", "异动日期"},
+                        {"FIX_NO", "资产代号"},
+                        {"FIX_ENO", "续"},
+                        {"FIX_NAME", "资产名称"},
+                        {"GAIN_DA", "取得日期"},
+                        {"QTY", "数量"},
+                        {"UNIT", "单位"},
+                        {"O_AMT", "取得原价"},
+                        {"F_AMT", "修理改良"},
+                        {"P_AMT", "预留残值"},
+                        {"Sum_AMT", "累计折旧"},
+                        {"Leave_AMT", "未折余额"},
+                        {"Status", "资产状况"},
+                        {"SER_NO", "资产序号"}});
+    hideColumns(rows, {"FLAG"});
+}
+
+void WriteOffListBuilder::build(const QDate& cutOff)
+{
+    openRows(m_rows, QStringLiteral("_F4K3"), rowFields(), {});
+    ReportProgress progress;
+    // Assets without a write-off date are not selected.
+    const std::vector<AssetRecord> assets = registerInReportOrder(Cond::le(QStringLiteral("CAN_DA"), cutOff));
+    const auto work = TempDatabase().get();
+    Transaction tx(work);
+    BulkInsert out(work, QStringLiteral("_F4K3"), fieldNames(rowFields()));
+    double o = 0, f = 0, p = 0, sum = 0, leave = 0;
+    bool any = false;
+    for (const AssetRecord& a : assets) {
+        progress.step(a.account);
+        if (!a.writtenOff.isValid() || a.writtenOff > cutOff)
+            continue;
+        const double s = monthsSum(a, 0, 12);
+        const double l = a.cost + a.improvements - a.salvage - s;
+        out.insert({AssetDateText(a.writtenOff), a.fixNo, a.fixEno, a.name, AssetDateText(a.acquired), a.quantity, a.unit,
+                    a.cost, a.improvements, a.salvage, rounded(s), rounded(l), AssetStatusReportText(a.status),
+                    a.serialNo, QString()});
+        o += a.cost, f += a.improvements, p += a.salvage, sum += s, leave += l;
+        any = true;
+    }
+    if (any)
+        out.insert({QString(), QString(), QString(), QString::fromUtf8(kAssetGrandTotalCaption), QString(), 0.0, QString(),
+                    rounded(o), rounded(f), rounded(p), rounded(sum), rounded(leave), QString(), QString(),
+                    QStringLiteral("TOT")});
+    tx.commit();
+    m_rows.setIndexName(QString());
+    m_rows.open();
+    applyFormats(m_rows);
+}
+
+} // namespace qw
