@@ -217,7 +217,10 @@ bool TF4K1RDNFm::prepareReport()
     m_print->setIndexName(QStringLiteral("TempTb1"));
     m_print->open();
     AssetCatalogueBuilder::applyFormats(*m_print);
-    FrBaseRep->setLayout(assetLayout(true, 12, 22, 46, 12, {QStringLiteral("[JRN_Data]"), QStringLiteral("[BankName]")}));
+    ReportLayout layout = assetLayout(true, 12, 22, 46, 12, {QStringLiteral("[JRN_Data]"), QStringLiteral("[BankName]")});
+    // Seventeen columns, and 25 rows with their page subtotal on one page.
+    layout.fontSize = 9;
+    FrBaseRep->setLayout(layout);
     FrBaseRep->setTable(m_print.get());
     FrBaseRep->setColumns(kPrintColumns);
     FrBaseRep->setPageBreakField(QStringLiteral("SBJ_NO"));

@@ -53,7 +53,7 @@ private Q_SLOTS:
 
     void commandsOpenTheirWindows()
     {
-        QStringList seen;
+        QStringList seen, titles;
         registerAssetCommands([&](const WindowCommand& c) {
             const CommandRow* row = FindCommand(c.command);
             QVERIFY2(row, qPrintable(c.command));
@@ -63,9 +63,12 @@ private Q_SLOTS:
             QCOMPARE(CommandTarget(*row), c.target);
             std::unique_ptr<QWidget> w(c.create(nullptr));
             QCOMPARE(QString(w->metaObject()->className()), "qw::" + c.target);
-            seen << w->windowTitle();
+            seen << c.target;
+            titles << w->windowTitle();
         });
-        QCOMPARE(seen, (QStringList{"固定资产分类[浏览中]", "固定资产建档[浏览中]"}));
+        QCOMPARE(titles.mid(0, 3), (QStringList{"固定资产分类[浏览中]", "固定资产建档[浏览中]", "一般资产建档[浏览中]"}));
+        QCOMPARE(seen, (QStringList{"TFXCLAFm", "TFXFIXFm", "TFXFIXRFm", "TF4K1RDNFm", "TF4K2RDNFm", "TF4K3RDNFm",
+                                    "TF4K4RDNFm", "TF4K5RDNFm"}));
         QVERIFY(HasLineRecordHandler(LineRecordKind::FixedAsset));
     }
 
