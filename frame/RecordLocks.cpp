@@ -126,6 +126,17 @@ bool EditLock(Table& t, const QString& description)
     return true;
 }
 
+bool TryRecordLock(Table& t)
+{
+    if (!t.isOpen() || !t.hasRecord())
+        return false;
+    if (!t.hasField(kLockField))
+        return true;
+    const bool taken = setLockFlag(t, true, true) == 1;
+    t.refresh();
+    return taken;
+}
+
 bool EditUnlock(Table& t)
 {
     if (t.state() != Table::State::Browse) {

@@ -31,6 +31,10 @@ constexpr int kEditRetries = 23;
 // takes over a held lock after being told. Messages are shown here.
 bool EditLock(Table& t, const QString& description);
 bool EditUnlock(Table& t);
+// Takes the record lock of the current row without a word: false while
+// anyone else (another window or workstation) holds it. True when the table
+// has no lock flag.
+bool TryRecordLock(Table& t);
 
 // Defaults of a row being appended: empty texts, zero numbers, false flags,
 // USERNAME the current user and CRE_DA today.

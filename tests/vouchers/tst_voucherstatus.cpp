@@ -1,0 +1,182 @@
+// The status marks of a voucher and the batch approval: what the list holds,
+// what approval writes, the right it asks and the record lock it respects.
+#include "frame/AppErrors.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "support_books.h"
+#include "vouchers/VoucherStatus.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using namespace qw;
+
+class TstVoucherStatus : public bookstest::YearCase {
+    Q_OBJECT
+
+    void addVoucher(const QString& no, const QDate& date, bool approved, const QString& adjust = "O")
+    {
+        InsertRow(db, "ACJRN", {{"JRN_NO", no}, {"JRN_DA", date}, {"REMARK", QStringLiteral("备注") + no},
+                                {"USERNAME", "CLERK"}, {"CLSFLD", approved}, {"ADJUST", adjust}, {"PRN_OK", false}});
+    }
+    QVariant header(const QString& no, const QString& field)
+    {
+        return Query(db, "ACJRN").select({field}).where(Cond::eq("JRN_NO", no)).scalar();
+    }
+    QStringList approved()
+    {
+        QStringList out;
+        const ResultSet rs = Query(db, "ACJRN").select({"JRN_NO"}).where(Cond::eq("CLSFLD", true)).orderBy({"JRN_NO"}).exec();
+        for (int i = 0; i < rs.size(); ++i)
+            out << rs.text(i, "JRN_NO");
+        return out;
+    }
+    void setRights(bool approval)
+    {
+        QString items(250, '1');
+        items[5] = approval ? '1' : '0';   // item 6: status and approval
+        DeleteRows(root->companyDb(), "VGPASS", Cond::eq("USER_NAME", "CLERK"));
+        InsertRow(root->companyDb(), "VGPASS",
+                  {{"USER_NAME", "CLERK"}, {"PRIGHTS", QString(250, '1')}, {"RIGHTS1", items}});
+    }
+    // Another workstation opens the voucher for editing and keeps it.
+    void holdElsewhere(const QString& no)
+    {
+        QProcess p;
+        p.start(qEnvironmentVariable("QW_TEST_BIN_DIR") + "/qw_dbworker",
+                {"lock", root->yearDir(), "OTHER", "ACJRN", no});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.readAllStandardOutput().contains("LOCKED"), "the other workstation did not get the lock");
+    }
+    QStringList listOf(const QDate& from, const QDate& to)
+    {
+        Table work(TempDatabase().get(), "_CHGJRN");
+        const int n = FillBatchApproval(work, from, to);
+        QStringList out;
+        for (work.first(); work.hasRecord() && !work.eof(); work.next())
+            out << work.field("JRN_NO").asString();
+        if (n != out.size())
+            out << "count differs";
+        return out;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        openYear();
+        setRights(true);
+        addVoucher("260301001", {2026, 3, 1}, false);
+        addVoucher("260314001", {2026, 3, 14}, false);
+        addVoucher("260315001", {2026, 3, 15}, false);
+        addVoucher("260315002", {2026, 3, 15}, true);
+        addVoucher("260315003", {2026, 3, 15}, false, "T");
+        addVoucher("260318001", {2026, 3, 18}, false);
+        addVoucher("260320001", {2026, 3, 20}, false);
+        addVoucher("260321001", {2026, 3, 21}, false);
+    }
+    void cleanup() { closeYear(); }
+
+    void batchList_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QStringList>("list");
+        QTest::newRow("range") << QDate(2026, 3, 15) << QDate(2026, 3, 20)
+                               << QStringList{"260315001", "260315003", "260318001", "260320001"};
+        QTest::newRow("one day") << QDate(2026, 3, 15) << QDate(2026, 3, 15) << QStringList{"260315001", "260315003"};
+        QTest::newRow("start between days") << QDate(2026, 3, 16) << QDate(2026, 3, 18) << QStringList{"260318001"};
+        QTest::newRow("nothing unapproved") << QDate(2026, 3, 19) << QDate(2026, 3, 19) << QStringList{};
+        QTest::newRow("after the last voucher") << QDate(2026, 4, 1) << QDate(2026, 4, 30) << QStringList{};
+    }
+    void batchList()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QStringList, list);
+        QCOMPARE(listOf(from, to), list);
+    }
+
+    void approvingASelectionTouchesItAlone()
+    {
+        QCOMPARE(ApproveVouchers({"260320001", "260315001", "260399001"}), 2);
+        QCOMPARE(approved(), (QStringList{"260315001", "260315002", "260320001"}));
+        QCOMPARE(header("260318001", "LOCKFLD").toBool(), false);
+        QCOMPARE(listOf({2026, 3, 15}, {2026, 3, 20}), (QStringList{"260315003", "260318001"}));
+    }
+
+    void singleSwitchesBothWays()
+    {
+        QVERIFY(SetVoucherApproval("260315002", false));
+        QVERIFY(SetVoucherApproval("260318001", true));
+        QCOMPARE(approved(), QStringList{"260318001"});
+        QVERIFY(!SetVoucherApproval("260399001", true));
+    }
+
+    void statusSwitch_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("A to AB") << "O" << "X" << "X";
+        QTest::newRow("AB to A") << "X" << "O" << "O";
+        QTest::newRow("other kind kept") << "T" << "" << "T";
+        QTest::newRow("blank kept") << "" << "" << "";
+        QTest::newRow("other kind chosen") << "T" << "O" << "O";
+    }
+    void statusSwitch()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, book);
+        QFETCH(QString, after);
+        Update(db, "ACJRN").set("ADJUST", before).where(Cond::eq("JRN_NO", "260318001")).exec();
+        QVERIFY(SetVoucherStatus("260318001", true, book));
+        QCOMPARE(header("260318001", "ADJUST").toString().trimmed(), after);
+        QCOMPARE(header("260318001", "PRN_OK").toBool(), true);
+        QVERIFY(SetVoucherStatus("260318001", false, book));
+        QCOMPARE(header("260318001", "PRN_OK").toBool(), false);
+    }
+
+    void withoutTheRightNothingChanges()
+    {
+        setRights(false);
+        QVERIFY(!MayApproveVouchers());
+        QVERIFY(port->saw(QStringLiteral("错误: 权限不足")));
+        QVERIFY(!SetVoucherApproval("260318001", true));
+        QVERIFY(!SetVoucherApproval("260315002", false));
+        QVERIFY(!SetVoucherStatus("260318001", true, "X"));
+        QCOMPARE(ApproveVouchers({"260318001", "260320001"}), 0);
+        QCOMPARE(approved(), QStringList{"260315002"});
+        QCOMPARE(header("260318001", "ADJUST").toString(), QString("O"));
+        QCOMPARE(header("260318001", "PRN_OK").toBool(), false);
+    }
+
+    void aVoucherEditedElsewhereIsLeftAlone()
+    {
+        holdElsewhere("260318001");
+        try {
+            ApproveVouchers({"260315001", "260318001", "260320001"});
+            QFAIL("the batch approved a voucher held by another edit");
+        } catch (const EAppErr& e) {
+            QVERIFY(e.message().contains("260318001"));
+        }
+        QCOMPARE(approved(), (QStringList{"260315001", "260315002"}));
+        QCOMPARE(header("260318001", "LOCKFLD").toBool(), true);
+
+        for (auto write : {+[] { return SetVoucherApproval("260318001", true); },
+                           +[] { return SetVoucherStatus("260318001", true, "X"); }}) {
+            try {
+                write();
+                QFAIL("a switch changed a voucher held by another edit");
+            } catch (const EAppErr& e) {
+                QCOMPARE(e.message(), QString("同时修改中..., 请稍后再试!"));
+            }
+        }
+        QCOMPARE(header("260318001", "CLSFLD").toBool(), false);
+        QCOMPARE(header("260318001", "ADJUST").toString(), QString("O"));
+    }
+};
+
+QTEST_MAIN(TstVoucherStatus)
+#include "tst_voucherstatus.moc"

@@ -1,0 +1,157 @@
+#include "vouchers/VoucherStatus.h"
+
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/RecordLocks.h"
+#include "frame/Rights.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+
+#include <QThread>
+#include <functional>
+
+namespace qw {
+
+namespace {
+
+const QString kAcjrn = QStringLiteral("ACJRN");
+const QString kJrnNo = QStringLiteral("JRN_NO");
+const QString kClsFld = QStringLiteral("CLSFLD");
+const QString kHeldText = QStringLiteral("同时修改中..., 请稍后再试!");
+
+// One header write under its record lock; attempts > 1 waits in turn.
+bool writeHeader(Table& t, const QString& jrnNo, int attempts, const std::function<void(Table&)>& set)
+{
+    if (!t.findKey({jrnNo}))
+        return false;
+    bool taken = false;
+    for (int attempt = 1; attempt <= attempts && !taken; ++attempt) {
+        taken = TryRecordLock(t);
+        if (!taken && attempt < attempts)
+            QThread::msleep(50);
+    }
+    if (!taken)
+        throw EAppErr(attempts > 1 ? kHeldText : QStringLiteral("凭证 %1 ").arg(jrnNo.trimmed()) + kHeldText);
+    try {
+        EditWithRetry(t);
+        set(t);
+        t.post();
+    } catch (...) {
+        if (t.isEditing())
+            t.cancel();
+        EditUnlock(t);
+        throw;
+    }
+    EditUnlock(t);
+    return true;
+}
+
+} // namespace
+
+bool MayApproveVouchers()
+{
+    return CheckRight(CurrentUserName, QStringLiteral("001"), 6);
+}
+
+bool SetVoucherStatus(const QString& jrnNo, bool printed, const QString& book)
+{
+    if (!MayApproveVouchers())
+        return false;
+    Table t(DataDatabase().get(), kAcjrn);
+    t.open();
+    return writeHeader(t, jrnNo, kEditRetries, [&](Table& h) {
+        h.setValue(QStringLiteral("PRN_OK"), printed);
+        if (book == QLatin1String("O") || book == QLatin1String("X"))
+            h.setValue(QStringLiteral("ADJUST"), book);
+    });
+}
+
+bool SetVoucherApproval(const QString& jrnNo, bool approved)
+{
+    if (!MayApproveVouchers())
+        return false;
+    Table t(DataDatabase().get(), kAcjrn);
+    t.open();
+    return writeHeader(t, jrnNo, kEditRetries, [&](Table& h) { h.setValue(kClsFld, approved); });
+}
+
+QString VoucherDayPrefix(const QDate& date)
+{
+    return FormatYearCode(CurrentCalendar(), 2, date)
+         + QStringLiteral("%1%2").arg(date.month(), 2, 10, QLatin1Char('0')).arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+int FillBatchApproval(Table& work, const QDate& from, const QDate& to)
+{
+    const QList<FieldDef> fields = {
+        {kJrnNo, FieldType::String, 9, 0},
+        {QStringLiteral("JRN_DA"), FieldType::Date, 0, 0},
+        {QStringLiteral("REMARK"), FieldType::String, 30, 0},
+        {QStringLiteral("USERNAME"), FieldType::String, 12, 0},
+    };
+    work.close();
+    PrepareWorkTable(work, QStringLiteral("_CHGJRN"), fields, {kJrnNo});
+    int rows = 0;
+    {
+        auto db = work.databasePtr();
+        Transaction tx(db);
+        BulkInsert ins(db, QStringLiteral("_CHGJRN"),
+                       {kJrnNo, QStringLiteral("JRN_DA"), QStringLiteral("REMARK"), QStringLiteral("USERNAME")});
+        Table acjrn(DataDatabase().get(), kAcjrn);
+        acjrn.open();
+        const QString prefix = VoucherDayPrefix(from);
+        acjrn.findNearest({prefix});
+        int seen = 0;
+        // Past the last number the seek rests on the last voucher: not in range.
+        for (; acjrn.hasRecord() && !acjrn.eof() && acjrn.field(kJrnNo).asString() >= prefix; acjrn.next()) {
+            if ((++seen & 63) == 0)
+                Ui().processEvents();
+            const QDate date = acjrn.field(QStringLiteral("JRN_DA")).asDate();
+            if (date.isValid() && date > to)
+                break;
+            if (acjrn.field(kClsFld).asBoolean())
+                continue;
+            ins.insert({acjrn.field(kJrnNo).asString(), date, acjrn.field(QStringLiteral("REMARK")).asString(),
+                        acjrn.field(QStringLiteral("USERNAME")).asString()});
+            ++rows;
+        }
+        acjrn.close();
+        tx.commit();
+    }
+    work.open();
+    work.first();
+    return rows;
+}
+
+int ApproveVouchers(const QStringList& numbers)
+{
+    if (numbers.isEmpty())
+        return 0;
+    if (!MayApproveVouchers())
+        return 0;
+    Table t(DataDatabase().get(), kAcjrn);
+    t.open();
+    ShowProgress(QStringLiteral("批次审核"));
+    int done = 0;
+    try {
+        for (const QString& no : numbers) {
+            if (writeHeader(t, no, 1, [](Table& h) { h.setValue(kClsFld, true); }))
+                ++done;
+            if ((done & 63) == 0) {
+                StepProgress(QStringLiteral("审核 %1").arg(no));
+                Ui().processEvents();
+            }
+        }
+    } catch (...) {
+        HideProgress();
+        throw;
+    }
+    HideProgress();
+    return done;
+}
+
+} // namespace qw

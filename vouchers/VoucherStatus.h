@@ -1,0 +1,38 @@
+#pragma once
+// The status marks of a voucher header (printed, book kind, approved) and
+// the batch approval of a date range. Every write takes the voucher's record
+// lock first, so a voucher being edited elsewhere is never changed under it.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace qw {
+
+class Table;
+
+// The approval right: item 6 of right code "001" (the status switch's item).
+// Without it "错误: 权限不足" has been shown.
+bool MayApproveVouchers();
+
+// PRN_OK := printed; ADJUST := book when it is "O" or "X", kept otherwise.
+// Waits in turn for the record lock (EAppErr "同时修改中..., 请稍后再试!"
+// when it stays held). False when the voucher is gone or the user lacks the
+// status right (the same item as approval).
+bool SetVoucherStatus(const QString& jrnNo, bool printed, const QString& book);
+// CLSFLD := approved, under the approval right and the record lock as above.
+bool SetVoucherApproval(const QString& jrnNo, bool approved);
+
+// The start prefix of a day's voucher numbers: year code, month, day.
+QString VoucherDayPrefix(const QDate& date);
+
+// The work table `_CHGJRN` (TempDB) with the unapproved vouchers from the
+// start date's number prefix up to the last one dated on or before `to`, in
+// number order; `work` is left open on its first row. Gives the row count.
+int FillBatchApproval(Table& work, const QDate& from, const QDate& to);
+
+// Approves the vouchers in the order given, each tried once: a voucher held
+// by another edit ends the batch with EAppErr, those approved so far staying
+// approved. Vouchers no longer present are skipped. Gives how many were approved.
+int ApproveVouchers(const QStringList& numbers);
+
+} // namespace qw
