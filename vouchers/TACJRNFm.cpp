@@ -12,6 +12,7 @@
 #include "frame/windows/TableGridModel.h"
 #include "frame/windows/WidgetPort.h"
 #include "vouchers/TAcjrmAFm.h"
+#include "vouchers/TChgJrnFm.h"
 #include "vouchers/TPkAcjrnFm.h"
 #include "vouchers/VoucherSubledgers.h"
 
@@ -256,12 +257,12 @@ void TACJRNFm::buildActions()
     ClsJrnAc = make(QStringLiteral("ClsJrnAc"), QStringLiteral("审核"), QStringLiteral("切换审核状态"),
                     QKeySequence(Qt::CTRL | Qt::Key_F5), [this] {
                         if (m_entry->AskAction(ActApproval))
-                            notInThisBuild(QStringLiteral("切换审核状态"));
+                            RunVoucherApprovalSwitch(m_entry->Headers(), this);
                     });
     ChgJrnAc = make(QStringLiteral("ChgJrnAc"), QStringLiteral("切换"), QStringLiteral("切换凭证状态"),
                     QKeySequence(Qt::CTRL | Qt::Key_F7), [this] {
                         if (m_entry->AskAction(ActStatusSwitch))
-                            notInThisBuild(QStringLiteral("切换凭证状态"));
+                            RunVoucherStatusSwitch(m_entry->Headers(), this);
                     });
     Jrn2BAc = make(QStringLiteral("Jrn2BAc"), QStringLiteral("转Ｂ"), QStringLiteral("转Ｂ帐"),
                    QKeySequence(Qt::CTRL | Qt::Key_F9), [this] {

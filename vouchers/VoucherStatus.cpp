@@ -13,6 +13,7 @@
 
 #include <QThread>
 #include <functional>
+#include <memory>
 
 namespace qw {
 
@@ -136,17 +137,30 @@ int ApproveVouchers(const QStringList& numbers)
     Table t(DataDatabase().get(), kAcjrn);
     t.open();
     ShowProgress(QStringLiteral("批次审核"));
-    int done = 0;
+    // Committed in chunks: one commit a voucher would make a month's batch crawl.
+    auto db = t.databasePtr();
+    std::unique_ptr<Transaction> tx;
+    int done = 0, inChunk = 0;
     try {
         for (const QString& no : numbers) {
+            if (!tx)
+                tx = std::make_unique<Transaction>(db);
             if (writeHeader(t, no, 1, [](Table& h) { h.setValue(kClsFld, true); }))
                 ++done;
-            if ((done & 63) == 0) {
+            if (++inChunk == 200) {
+                tx->commit();
+                tx.reset();
+                inChunk = 0;
                 StepProgress(QStringLiteral("审核 %1").arg(no));
                 Ui().processEvents();
             }
         }
+        if (tx)
+            tx->commit();
     } catch (...) {
+        // The vouchers approved before the one refused stay approved.
+        if (tx)
+            tx->commit();
         HideProgress();
         throw;
     }

@@ -6,7 +6,12 @@
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
 #include "support_books.h"
+#include "vouchers/TChgJrnFm.h"
 #include "vouchers/VoucherStatus.h"
+
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTableView>
 
 #include <QProcess>
 #include <QtTest>
@@ -175,6 +180,34 @@ private Q_SLOTS:
         }
         QCOMPARE(header("260318001", "CLSFLD").toBool(), false);
         QCOMPARE(header("260318001", "ADJUST").toString(), QString("O"));
+    }
+
+    void pickListApprovesTheRowsChosen()
+    {
+        Table work(TempDatabase().get(), "_CHGJRN");
+        FillBatchApproval(work, {2026, 3, 15}, {2026, 3, 20});
+        TChgJrn3Fm list(work);
+        QCOMPARE(list.windowTitle(), QStringLiteral("批次审核(空白键切换选择)"));
+        QCOMPARE(list.OkBtn->text(), QStringLiteral("审核"));
+        QCOMPARE(list.Grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("已审核"));
+        QCOMPARE(list.Grid->model()->index(2, 1).data().toString().trimmed(), QStringLiteral("260318001"));
+        list.model()->toggleRow(3);
+        list.model()->toggleRow(0);
+        list.model()->toggleRow(1);
+        list.model()->toggleRow(1);
+        list.OkBtn->click();
+        QCOMPARE(list.approvedCount(), 2);
+        QCOMPARE(list.model()->selection().count(), 0);
+        QCOMPARE(approved(), (QStringList{"260315001", "260315002", "260320001"}));
+    }
+
+    void approvalDialogDates()
+    {
+        TChgJrn2Fm dlg;
+        const QDate today = QDate::currentDate();
+        QCOMPARE(dlg.DTPicker1->date(), QDate(CurrentYear, today.month(), 1));
+        QCOMPARE(dlg.DTPicker2->date(), today);
+        QCOMPARE(dlg.bbtnOK->text(), QStringLiteral("确认"));
     }
 };
 
