@@ -14,6 +14,7 @@
 #include "vouchers/TAcjrmAFm.h"
 #include "vouchers/TChgJrnFm.h"
 #include "vouchers/TPkAcjrnFm.h"
+#include "vouchers/TSavMonFm.h"
 #include "vouchers/VoucherSubledgers.h"
 
 #include <QAction>
@@ -277,7 +278,7 @@ void TACJRNFm::buildActions()
     });
     SavAcmonAc = make(QStringLiteral("SavAcmonAc"), QStringLiteral("保存为常用分录"), QString(), QKeySequence(), [this] {
         if (m_entry->AskAction(ActStatusSwitch))
-            notInThisBuild(QStringLiteral("保存为常用分录"));
+            RunSaveAsCommonEntry(m_entry->Headers(), this);
     });
     LogviewAc = make(QStringLiteral("LogviewAc"), QStringLiteral("凭证异动历史"), QStringLiteral("凭证异动历史"),
                      QKeySequence(), [] { OpenChildWindow<TLogViewFm>(QStringLiteral("001")); });
