@@ -38,7 +38,7 @@ void registerVoucherTables(TableCatalogue& c)
         .text("JRN_NO", kVoucherNo).date("JRN_DA").integer("MON_NO").text("ADJUST", 1)
         .text("B_JRN_NO", kVoucherNo).flag("B_FLAG").text("REMARK", kRemark).integer("PIECES")
         .text("USERNAME", kUser).date("CRE_DA").flag("PRN_OK").flag("CLSFLD").flag("LOCKFLD")
-        .key("JRN_NO")
+        .key("JRN_NO").index("ACJRN2", "CLSFLD;JRN_DA")
         .changeLog();
     const TableDef& lines =
         voucherLineFields(c.add("ACJRM", ScopeYear))

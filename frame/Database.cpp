@@ -185,6 +185,10 @@ std::shared_ptr<Database> Database::openFile(const QString& folder, bool mustExi
     try {
         // Rollback journal, not WAL: workstations on other machines share the folder.
         db->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        // Savepoint journals stay in memory (they were most of what a save
+        // wrote), and the busy pages of the line indexes stay cached.
+        db->exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+        db->exec(QStringLiteral("PRAGMA cache_size=-16384"));
         if (!db->m_readOnly)
             db->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
         QSqlQuery probe = db->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -420,11 +424,13 @@ QString Database::meta(const QString& key) const
     return q.next() ? q.value(0).toString() : QString();
 }
 
-bool Database::hasTable(const QString& name) const { return m_defs.contains(name.toUpper()); }
+bool Database::hasTable(const QString& name) const { return m_defs.contains(name) || m_defs.contains(name.toUpper()); }
 
 const TableDef& Database::tableDef(const QString& name) const
 {
-    auto it = m_defs.constFind(name.toUpper());
+    auto it = m_defs.constFind(name);
+    if (it == m_defs.constEnd())
+        it = m_defs.constFind(name.toUpper());
     if (it == m_defs.constEnd())
         throw EDbError(QStringLiteral("资料表 %1 不存在于 %2").arg(name, QDir::toNativeSeparators(m_folder)));
     return *it;
@@ -740,10 +746,22 @@ void Database::begin()
     ++m_depth;
 }
 
+void Database::markFailedInside()
+{
+    if (m_depth > 0 && (m_failedAt == 0 || m_depth < m_failedAt))
+        m_failedAt = m_depth;
+}
+
 void Database::commit()
 {
     if (m_depth <= 0)
         return;
+    if (m_failedAt > 0 && m_failedAt >= m_depth) {
+        // Part of this level's work failed and could not be undone alone.
+        rollback();
+        throw EDbError(QStringLiteral("存档未完成, 所作的修改已还原: 资料档 %1 的写入中途失败")
+                           .arg(QDir::toNativeSeparators(filePath())));
+    }
     if (m_depth > 1) {
         run(QStringLiteral("RELEASE SAVEPOINT qw%1").arg(m_depth - 1), {});
         --m_depth;
@@ -776,6 +794,8 @@ void Database::rollback()
 {
     if (m_depth <= 0)
         return;
+    if (m_failedAt >= m_depth)
+        m_failedAt = 0;   // what failed inside is undone with this level
     --m_depth;
     QSqlQuery q(m_db);
     if (m_depth == 0) {
@@ -798,11 +818,18 @@ void Database::afterRollback()
     touch();
 }
 
-Transaction::Transaction(std::shared_ptr<Database> db) : m_db(std::move(db)) { m_db->begin(); }
+Transaction::Transaction(std::shared_ptr<Database> db, Nesting nesting) : m_db(std::move(db))
+{
+    m_joined = nesting == JoinOpen && m_db->transactionDepth() > 0;
+    if (!m_joined)
+        m_db->begin();
+}
 
 Transaction::~Transaction()
 {
-    if (!m_done) {
+    if (!m_done && m_joined) {
+        m_db->markFailedInside();
+    } else if (!m_done) {
         try {
             m_db->rollback();
         } catch (...) {
@@ -814,7 +841,8 @@ void Transaction::commit()
 {
     if (m_done)
         return;
-    m_db->commit();
+    if (!m_joined)
+        m_db->commit();
     m_done = true;
 }
 

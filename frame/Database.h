@@ -78,6 +78,10 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+    // Work joined to the open transaction without a savepoint failed: the
+    // level open now can no longer commit (its commit undoes it and fails)
+    // until it, or a level around it, is rolled back.
+    void markFailedInside();
 
     // How long a write waits for another workstation (milliseconds): the
     // progress window shows after `showProgressMs`, the write is given up
@@ -143,6 +147,7 @@ private:
     unsigned m_scope = 0;
     bool m_readOnly = false;
     int m_depth = 0;
+    int m_failedAt = 0;   // the level that may not commit; 0 none
     int m_turnFd = -1;   // the held place in the queue of writers
     quint64 m_version = 0;
     QHash<QString, TableDef> m_defs;   // upper-case name
@@ -157,9 +162,14 @@ private:
 };
 
 // Commits on commit(), rolls back when left without it (an exception escaped).
+// Nested, it is a savepoint, unless it joins the open transaction: then its
+// statements are simply part of it (a savepoint journals every page it
+// touches, most of the cost of small writes in a long save), and when left
+// without commit the open level cannot commit any more (see markFailedInside).
 class Transaction {
 public:
-    explicit Transaction(std::shared_ptr<Database> db);
+    enum Nesting { Savepoint, JoinOpen };
+    explicit Transaction(std::shared_ptr<Database> db, Nesting nesting = Savepoint);
     ~Transaction();
     void commit();
     Transaction(const Transaction&) = delete;
@@ -168,6 +178,7 @@ public:
 private:
     std::shared_ptr<Database> m_db;
     bool m_done = false;
+    bool m_joined = false;
 };
 
 } // namespace qw

@@ -49,6 +49,10 @@ bool isDateType(FieldType t)
 
 int TableDef::fieldIndex(const QString& fieldName) const
 {
+    // Names nearly always come as declared: an exact pass first is far cheaper.
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name == fieldName)
+            return i;
     for (int i = 0; i < fields.size(); ++i)
         if (fields[i].name.compare(fieldName, Qt::CaseInsensitive) == 0)
             return i;

@@ -103,16 +103,23 @@ int NextMonthSeq(bool commit, const QDate& date)
     const auto db = Database::open(YearDataDir(CompanyFolderOf(DataDatabase().dir()), date.year()));
     const QString table = QStringLiteral("SYSPARM");
     const QString field = QStringLiteral("MON_NO%1").arg(date.month());
-    const QVariant stored = Query(db, table).select({field}).limit(1).scalar();
-    if (!commit && stored.isValid())
-        return int(stored.toLongLong()) + 1;
-    // Read, raise and write back under the write lock of the year's data
-    // file: another workstation waits and then sees the new value.
-    Transaction tx(db);
-    if (!Query(db, table).exists())
-        InsertRow(db, table, {});   // the single row, empty
-    if (commit)
-        Update(db, table).add(field, 1).exec();
+    if (!commit) {
+        const QVariant stored = Query(db, table).select({field}).limit(1).scalar();
+        if (stored.isValid())
+            return int(stored.toLongLong()) + 1;
+    }
+    // Raise and read back under the write lock of the year's data file:
+    // another workstation waits and then sees the new value. Inside a save
+    // this is part of the save's transaction.
+    Transaction tx(db, Transaction::JoinOpen);
+    if (commit) {
+        if (Update(db, table).add(field, 1).exec() == 0) {
+            InsertRow(db, table, {});   // the single row, empty
+            Update(db, table).add(field, 1).exec();
+        }
+    } else if (!Query(db, table).exists()) {
+        InsertRow(db, table, {});
+    }
     const int value = int(Query(db, table).select({field}).limit(1).scalar().toLongLong()) + (commit ? 0 : 1);
     tx.commit();
     return value;

@@ -327,6 +327,10 @@ QString Expr::nodeSql(const Node& n, const Cond::Resolver& resolve, QVariantList
 
 int ResultSet::columnIndex(const QString& name) const
 {
+    // Read once per value in report loops: the name as written is tried first.
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i] == name)
+            return i;
     for (int i = 0; i < m_columns.size(); ++i)
         if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;

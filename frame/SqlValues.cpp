@@ -127,6 +127,11 @@ QVariant coerce(const FieldDef& f, const QVariant& v)
 
 QVariant toStorage(const FieldDef& f, const QVariant& v)
 {
+    // A date in a date-time field is its midnight, written without a local
+    // date-time (each one asks the system for the time zone).
+    if (f.type == FieldType::DateTime && v.typeId() == QMetaType::QDate)
+        return v.toDate().isValid() ? v.toDate().toString(kDateFmt) + QStringLiteral("T00:00:00.000")
+                                    : QString(QLatin1String(""));
     const QVariant c = coerce(f, v);
     switch (f.type) {
     case FieldType::String:

@@ -40,7 +40,7 @@ struct Row {
     QVariantList values() const
     {
         return {sbj, index, jrnBak, item, name, jrnNo,
-                date.isValid() ? QVariant(QDateTime(date, QTime(0, 0))) : QVariant(), dsp, rate, c, wc, d, wd, l, wl,
+                date.isValid() ? QVariant(date) : QVariant(), dsp, rate, c, wc, d, wd, l, wl,
                 side, flag};
     }
 };

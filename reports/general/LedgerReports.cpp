@@ -168,16 +168,17 @@ LedgerLineSums LedgerLineTotals(const LedgerLineScope& scope)
     return s;
 }
 
-QHash<QString, LedgerLineSums> ApprovedLineTotalsByAccount(const QDate& begin, const QDate& end)
+QHash<QString, LedgerLineSums> UnapprovedLineTotalsByAccount(const QDate& begin, const QDate& end)
 {
     const auto db = YearDbOf(0);
-    const ResultSet rs = Query(db, QStringLiteral("ACJRM"))
-                             .join(QStringLiteral("ACJRN"), QStringLiteral("ACJRM.JRN_NO"), QStringLiteral("JRN_NO"))
-                             .join(QStringLiteral("ACSBJ"), QStringLiteral("ACJRM.SBJ_NO"), QStringLiteral("SBJ_NO"))
+    // A line carries its voucher's date: the headers' window selects the lines.
+    const ResultSet rs = Query(db, QStringLiteral("ACJRN"))
+                             .join(QStringLiteral("ACJRM"), QStringLiteral("ACJRN.JRN_NO"), QStringLiteral("JRN_NO"))
                              .select({QStringLiteral("ACJRM.SBJ_NO")})
                              .sum(DebitExpr(), QStringLiteral("D"))
                              .sum(CreditExpr(), QStringLiteral("C"))
-                             .where(DateWindow(begin, end, true) && Cond::eq(QStringLiteral("ACJRN.CLSFLD"), true))
+                             .where(Cond::eq(QStringLiteral("ACJRN.CLSFLD"), false)
+                                    && Cond::between(QStringLiteral("ACJRN.JRN_DA"), begin, end).noCase())
                              .groupBy({QStringLiteral("ACJRM.SBJ_NO")})
                              .exec();
     QHash<QString, LedgerLineSums> out;

@@ -92,10 +92,12 @@ struct LedgerLineSums {
 };
 LedgerLineSums LedgerLineTotals(const LedgerLineScope& scope);
 
-// Debit and credit of the lines of approved vouchers dated in the period, per
-// account of the chart (accounts without such lines are missing): one pass
-// over the period's lines for reports of many accounts.
-QHash<QString, LedgerLineSums> ApprovedLineTotalsByAccount(const QDate& begin, const QDate& end);
+// Debit and credit of the lines of vouchers not yet approved dated in the
+// period, per account (accounts without such lines are missing). The approved
+// amounts of a period are the posted ones less these: read through the
+// headers' approval index, they are a few lines where the approved ones are
+// nearly all of the year's.
+QHash<QString, LedgerLineSums> UnapprovedLineTotalsByAccount(const QDate& begin, const QDate& end);
 
 // One line's contribution, as every ledger counts it.
 struct LineAmounts {

@@ -83,10 +83,10 @@ void TrialBalanceBuilder::build(const TrialBalanceOptions& o)
     m_totals = TrialBalanceAmounts();
     PrepareWorkTable(m_work, m_name, fields());
     const ResultSet accounts = ChartAccounts(o.accountFrom, o.accountTo);
-    // Without unapproved vouchers the period's lines are read once, per account.
-    QHash<QString, LedgerLineSums> approved;
+    // Without unapproved vouchers: the posted amounts less those of the few unapproved lines.
+    QHash<QString, LedgerLineSums> unapproved;
     if (!o.includeUnapproved)
-        approved = ApprovedLineTotalsByAccount(B, E);
+        unapproved = UnapprovedLineTotalsByAccount(B, E);
     LedgerBuildProgress progress;
     Transaction tx(work);
     BulkInsert out(work, m_name, kFields);
@@ -99,16 +99,13 @@ void TrialBalanceBuilder::build(const TrialBalanceOptions& o)
         // Before B: every posted voucher counts.
         const double G = GroupBalanceAt(acc, false, true, QString(), B);
         (G >= 0 ? a.openingDebit : a.openingCredit) = std::fabs(G);
-        if (o.includeUnapproved) {
-            // The monthly totals, less the lines of the edge months outside the period.
-            GroupTotAmt(acc, B, E, a.periodDebit, a.periodCredit);
-        } else {
-            for (auto it = approved.cbegin(); it != approved.cend(); ++it)
-                if (it.key().startsWith(acc)) {
-                    a.periodDebit += it.value().debit;
-                    a.periodCredit += it.value().credit;
-                }
-        }
+        // The monthly totals, less the lines of the edge months outside the period.
+        GroupTotAmt(acc, B, E, a.periodDebit, a.periodCredit);
+        for (auto it = unapproved.cbegin(); it != unapproved.cend(); ++it)
+            if (it.key().startsWith(acc)) {
+                a.periodDebit -= it.value().debit;
+                a.periodCredit -= it.value().credit;
+            }
         const double K = RoundedAmount(G + a.periodDebit - a.periodCredit);
         (K > 0 ? a.closingDebit : a.closingCredit) = std::fabs(K);
         // Sub-accounts are listed but never added: every amount enters the totals once.

@@ -159,6 +159,50 @@ private Q_SLOTS:
         QCOMPARE(rows(db), 1);
     }
 
+    // Work joined to an open transaction has no savepoint of its own: when it
+    // fails, the level around it may not commit what is left of it, unless a
+    // savepoint around both is rolled back first. Alone it is a transaction.
+    void joinedWorkThatFailsIsNeverCommitted()
+    {
+        {
+            Transaction outer(db);
+            addRow(db, "1", "OUTER");
+            {
+                Transaction joined(db, Transaction::JoinOpen);
+                addRow(db, "2", "JOINED");
+            }
+            QVERIFY_THROWS_EXCEPTION(EDbError, outer.commit());
+        }
+        QCOMPARE(db->transactionDepth(), 0);
+        QCOMPARE(rows(db), 0);
+        {
+            Transaction outer(db);
+            addRow(db, "1", "OUTER");
+            {
+                Transaction save(db);
+                Transaction joined(db, Transaction::JoinOpen);
+                addRow(db, "2", "JOINED");
+            }
+            outer.commit();
+        }
+        QCOMPARE(rows(db), 1);
+        QCOMPARE(rows(db, "OUTER"), 1);
+        {
+            Transaction alone(db, Transaction::JoinOpen);
+            addRow(db, "3", "ALONE");
+        }
+        QCOMPARE(db->transactionDepth(), 0);
+        QCOMPARE(rows(db), 1);
+        {
+            Transaction outer(db);
+            Transaction joined(db, Transaction::JoinOpen);
+            addRow(db, "4", "JOINED");
+            joined.commit();
+            outer.commit();
+        }
+        QCOMPARE(rows(db, "JOINED"), 1);
+    }
+
     void engineFailuresAreToldInWords_data()
     {
         QTest::addColumn<QString>("how");

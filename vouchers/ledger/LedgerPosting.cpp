@@ -4,6 +4,7 @@
 #include "frame/Database.h"
 #include "frame/Globals.h"
 #include "frame/Query.h"
+#include "frame/SqlValues.h"
 #include "frame/UiPort.h"
 
 namespace qw {
@@ -15,16 +16,72 @@ QString column(const char* prefix, int month)
     return QLatin1String(prefix) + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
 }
 
+// The posted columns of months 00 to 12, named once.
+struct MonthColumns {
+    explicit MonthColumns(const char* prefix)
+    {
+        for (int m = 0; m < 13; ++m)
+            names[m] = column(prefix, m);
+    }
+    QString of(int month, const char* prefix) const { return month >= 0 && month < 13 ? names[month] : column(prefix, month); }
+    QString names[13];
+};
+
 const QString kSbjNo = QStringLiteral("SBJ_NO");
 const QString kDepNo = QStringLiteral("DEP_NO");
 
 } // namespace
 
-QString AccountDebitColumn(int month) { return column("ND_AMT", month); }
-QString AccountCreditColumn(int month) { return column("NC_AMT", month); }
-QString DeptDebitColumn(int month) { return column("TRU_D", month); }
-QString DeptCreditColumn(int month) { return column("TRU_C", month); }
+QString AccountDebitColumn(int month)
+{
+    static const MonthColumns c("ND_AMT");
+    return c.of(month, "ND_AMT");
+}
+QString AccountCreditColumn(int month)
+{
+    static const MonthColumns c("NC_AMT");
+    return c.of(month, "NC_AMT");
+}
+QString DeptDebitColumn(int month)
+{
+    static const MonthColumns c("TRU_D");
+    return c.of(month, "TRU_D");
+}
+QString DeptCreditColumn(int month)
+{
+    static const MonthColumns c("TRU_C");
+    return c.of(month, "TRU_C");
+}
 QString BudgetColumn(int month) { return column("BGR_AMT", month); }
+
+namespace {
+
+// "UPDATE table SET column = column + ? WHERE keys", its text made once per
+// column: posting runs for every line of every voucher.
+int addTo(const std::shared_ptr<Database>& db, const QString& table, const QString& column, bool byDept,
+          const QVariantList& binds)
+{
+    const QString sql = db->statementText(QStringLiteral("POST ") + table + QLatin1Char(' ') + column, [&] {
+        const TableDef& def = db->tableDef(table);
+        if (!def.field(column) || !isNumericType(def.field(column)->type))
+            throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(column, table));
+        const QString c = Database::quoteName(column);
+        return QStringLiteral("UPDATE %1 SET %2 = %2 + ? WHERE %3 = ?%4")
+            .arg(Database::quoteName(def.name), c, Database::quoteName(kSbjNo),
+                 byDept ? QStringLiteral(" AND ") + Database::quoteName(kDepNo) + QStringLiteral(" = ?") : QString());
+    });
+    const int n = db->run(sql, binds, table).rowsAffected;
+    db->touch();
+    return n;
+}
+
+QVariant keyValue(const std::shared_ptr<Database>& db, const QString& table, const QString& field, const QString& v)
+{
+    const FieldDef* f = db->tableDef(table).field(field);
+    return f ? toStorage(*f, v) : QVariant(v);
+}
+
+} // namespace
 
 static bool postLine(const std::shared_ptr<Database>& accountsDb, const std::shared_ptr<Database>& deptDb,
                      const LedgerLine& line, bool add)
@@ -38,35 +95,37 @@ static bool postLine(const std::shared_ptr<Database>& accountsDb, const std::sha
     const bool debit = line.amount > 0;
     // A credit line grows its credit column by its magnitude.
     const double delta = debit ? sign * line.amount : -sign * line.amount;
+    const QString accounts = QStringLiteral("ACSBJ"), depts = QStringLiteral("ACBGM");
 
     // Inside a save no box may wait for an answer while every other
     // workstation waits for the lock: the save is refused and undone instead.
+    // The save's transaction already holds both rows together.
     const bool insideSave = accountsDb->transactionDepth() > 0;
-    Transaction accountsTx(accountsDb);
-    const int found = Update(accountsDb, QStringLiteral("ACSBJ"))
-                          .add(debit ? AccountDebitColumn(month) : AccountCreditColumn(month), delta)
-                          .where(Cond::eq(kSbjNo, line.account))
-                          .exec();
+    Transaction accountsTx(accountsDb, Transaction::JoinOpen);
+    const QVariant account = keyValue(accountsDb, accounts, kSbjNo, line.account);
+    const int found = addTo(accountsDb, accounts, debit ? AccountDebitColumn(month) : AccountCreditColumn(month), false,
+                            {delta, account});
     if (found == 0) {
-        const QString missing = QStringLiteral("错误：%1 中不存在 %2").arg(QStringLiteral("ACSBJ"), line.account);
+        const QString missing = QStringLiteral("错误：%1 中不存在 %2").arg(accounts, line.account);
         if (insideSave)
             throw EAppErr(missing);
         accountsTx.commit();
         ShowMsg(missing, 2);
         return false;
     }
-    Transaction deptTx(deptDb);
+    Transaction deptTx(deptDb, Transaction::JoinOpen);
     const QString deptColumn = debit ? DeptDebitColumn(month) : DeptCreditColumn(month);
-    const Cond row = Cond::eq(kSbjNo, line.account) && Cond::eq(kDepNo, line.department);
-    if (Update(deptDb, QStringLiteral("ACBGM")).add(deptColumn, delta).where(row).exec() == 0) {
+    if (addTo(deptDb, depts, deptColumn, true,
+              {delta, keyValue(deptDb, depts, kSbjNo, line.account), keyValue(deptDb, depts, kDepNo, line.department)})
+        == 0) {
         // A new row starts like any new record: empty texts, zero numbers.
         QVariantMap values{{kSbjNo, line.account}, {kDepNo, line.department}, {deptColumn, delta}};
-        const TableDef& def = deptDb->tableDef(QStringLiteral("ACBGM"));
+        const TableDef& def = deptDb->tableDef(depts);
         if (def.hasField(QStringLiteral("USERNAME")))
             values.insert(QStringLiteral("USERNAME"), CurrentUserName);
         if (def.hasField(QStringLiteral("CRE_DA")))
             values.insert(QStringLiteral("CRE_DA"), QDate::currentDate());
-        InsertRow(deptDb, QStringLiteral("ACBGM"), values);
+        InsertRow(deptDb, depts, values);
     }
     deptTx.commit();
     accountsTx.commit();

@@ -258,19 +258,20 @@ QVariantMap rowOf(const ResultSet& rs, int i)
 
 QString VoucherWriter::lineAccountRefusal(const QString& account) const
 {
-    const QString shown = FormatAccountNo(account);
-    if (account.isEmpty() || !Query(m_db, QStringLiteral("ACSBJ")).where(Cond::eq(kSbjNo, account)).exists())
-        return QStringLiteral("会计科目 %1 不存在!").arg(shown);
-    // A parent holds no totals of its own: the account that follows it in the chart is its child.
-    const QString next = Query(m_db, QStringLiteral("ACSBJ"))
-                             .select({kSbjNo})
-                             .where(Cond::gt(kSbjNo, account))
-                             .orderBy(kSbjNo)
-                             .limit(1)
-                             .scalar()
-                             .toString();
-    if (next.startsWith(account))
-        return QStringLiteral("会计科目 %1 非明细科目!").arg(shown);
+    // The account and the one after it in the chart, in one look: a parent
+    // holds no totals of its own, and the account that follows it is its child.
+    const ResultSet rs = account.isEmpty() ? ResultSet()
+                                           : Query(m_db, QStringLiteral("ACSBJ"))
+                                                 .select({kSbjNo})
+                                                 .where(Cond::ge(kSbjNo, account))
+                                                 .orderBy(kSbjNo)
+                                                 .limit(2)
+                                                 .exec();
+    const FieldDef* f = m_db->tableDef(QStringLiteral("ACSBJ")).field(kSbjNo);
+    if (rs.isEmpty() || rs.text(0, kSbjNo) != (f ? coerce(*f, account).toString() : account))
+        return QStringLiteral("会计科目 %1 不存在!").arg(FormatAccountNo(account));
+    if (rs.size() > 1 && rs.text(1, kSbjNo).startsWith(account))
+        return QStringLiteral("会计科目 %1 非明细科目!").arg(FormatAccountNo(account));
     return {};
 }
 

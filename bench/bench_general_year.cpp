@@ -1,0 +1,393 @@
+// A generated year loaded from CSV (gen_year.py: acjrn.csv "number,date",
+// acjrm.csv "number,line,date,account,department,amount"), the same data
+// the plain-text ledger tools read as a journal:
+//  (a) posts every voucher through the voucher write service into a fresh
+//      company and year (chart and departments made from the CSV), committed
+//      every kBatch vouchers, and prints vouchers/s per tenth of the year, so
+//      that the rate shows whether it stays flat as the year fills;
+//  (b) loads the same rows as plain prepared inserts, and by the sqlite3
+//      program when it is installed (the engine's own limit);
+//  (c) times the trial balance (all vouchers and approved only), the detail
+//      ledger of the busiest account and the general ledger of one main
+//      account with the report services, and checks the figures against
+//      sums made here from the CSV;
+//  (d) prints the table of figures and the peak memory.
+//   bench_general_year CSV_FOLDER   (make it with gen_year.py DIR 25000|100000|250000)
+// Every tenth voucher stays unapproved. QW_BENCH_KEEP keeps the data folder.
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "reports/general/DetailLedger.h"
+#include "reports/general/GeneralLedger.h"
+#include "reports/general/TrialBalance.h"
+#include "vouchers/ledger/VoucherWriter.h"
+
+#include "BenchBooks.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cmath>
+#include <sys/resource.h>
+
+using namespace qw;
+using namespace benchbooks;
+
+namespace {
+
+QTextStream out(stdout);
+
+struct CsvLine {
+    QString account, department;
+    double amount = 0;
+};
+
+struct CsvVoucher {
+    QString number;
+    QDate date;
+    std::vector<CsvLine> lines;
+};
+
+// Reads the two files in step: the lines of a voucher follow one another.
+class CsvYear {
+public:
+    explicit CsvYear(const QString& folder)
+        : m_headers(folder + QStringLiteral("/acjrn.csv")), m_lines(folder + QStringLiteral("/acjrm.csv"))
+    {
+        if (!m_headers.open(QIODevice::ReadOnly) || !m_lines.open(QIODevice::ReadOnly))
+            throw std::runtime_error("acjrn.csv / acjrm.csv missing");
+    }
+    bool next(CsvVoucher& v)
+    {
+        const QByteArray h = m_headers.readLine().trimmed();
+        if (h.isEmpty())
+            return false;
+        const QList<QByteArray> hf = h.split(',');
+        v.number = QString::fromLatin1(hf[0]);
+        v.date = QDate::fromString(QString::fromLatin1(hf[1]), Qt::ISODate);
+        v.lines.clear();
+        for (;;) {
+            if (m_pending.isEmpty())
+                m_pending = m_lines.readLine().trimmed();
+            if (m_pending.isEmpty())
+                break;
+            const QList<QByteArray> f = m_pending.split(',');
+            if (QString::fromLatin1(f[0]) != v.number)
+                break;
+            v.lines.push_back({QString::fromLatin1(f[3]), QString::fromLatin1(f[4]), f[5].toDouble()});
+            m_pending.clear();
+        }
+        return true;
+    }
+
+private:
+    QFile m_headers, m_lines;
+    QByteArray m_pending;
+};
+
+struct Sums {
+    double debit = 0, credit = 0;
+    int lines = 0;
+};
+
+double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+// Processor seconds of this process (user and system), steadier than the
+// clock on a busy machine.
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The best of a few runs: the first one also pays for reading the file into the cache.
+template <typename F>
+double best(F&& f, int runs = 3)
+{
+    double b = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        b = std::min(b, ms(t));
+    }
+    return b;
+}
+
+bool same(double a, double b) { return std::fabs(a - b) < 0.005; }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        out << "usage: bench_general_year CSV_FOLDER (made by gen_year.py)\n";
+        return 2;
+    }
+    const QString csv = QString::fromLocal8Bit(argv[1]);
+
+    // The chart, the departments and the independent sums, from one reading of the lines.
+    QMap<QString, Sums> byAccount;
+    QSet<QString> departments;
+    int vouchers = 0;
+    {
+        CsvYear year(csv);
+        CsvVoucher v;
+        while (year.next(v)) {
+            ++vouchers;
+            for (const CsvLine& l : v.lines) {
+                Sums& s = byAccount[l.account];
+                (l.amount >= 0 ? s.debit : s.credit) += std::fabs(l.amount);
+                ++s.lines;
+                departments.insert(l.department);
+            }
+        }
+    }
+
+    QTemporaryDir dir;
+    if (qEnvironmentVariableIsSet("QW_BENCH_KEEP")) {
+        dir.setAutoRemove(false);
+        out << "data kept in " << dir.path() << "\n";
+    }
+    makeRoot(dir.path() + QLatin1Char('/'), 2);   // the second year takes the plain inserts
+    const auto books = DataDatabase().get();
+    {
+        Transaction tx(books);
+        QString main;
+        for (auto it = byAccount.cbegin(); it != byAccount.cend(); ++it) {
+            if (it.key().left(4) != main) {
+                main = it.key().left(4);
+                InsertRow(books, QStringLiteral("ACSBJ"),
+                          {{QStringLiteral("SBJ_NO"), main}, {QStringLiteral("SBJ_NAME"), QStringLiteral("科目%1").arg(main)},
+                           {QStringLiteral("IS_DEBIT"), true}});
+            }
+            InsertRow(books, QStringLiteral("ACSBJ"),
+                      {{QStringLiteral("SBJ_NO"), it.key()}, {QStringLiteral("SBJ_NAME"), QStringLiteral("明细%1").arg(it.key())},
+                       {QStringLiteral("IS_DEBIT"), true}});
+        }
+        for (const QString& d : departments)
+            InsertRow(books, QStringLiteral("DEPART"), {{QStringLiteral("DEP_NO"), d}});
+        tx.commit();
+    }
+    qint64 lineCount = 0;
+    for (const Sums& s : byAccount)
+        lineCount += s.lines;
+    out << "Year of " << vouchers << " vouchers, " << lineCount << " lines, " << byAccount.size() << " accounts, "
+        << departments.size() << " departments\n";
+    out.flush();
+
+    // (a) Posting through the service; the CSV is read outside the clock.
+    double postingSeconds = 0, postingCpu = 0;
+    QStringList tenths;
+    int renumbered = 0;
+    {
+        CsvYear year(csv);
+        CsvVoucher cv;
+        VoucherWriter w;
+        QElapsedTimer t;
+        double tenthSeconds = 0;
+        int i = 0, tenthStart = 0;
+        const int tenth = std::max(1, vouchers / 10);
+        std::unique_ptr<Transaction> tx;
+        while (year.next(cv)) {
+            VoucherData v;
+            v.header = {{QStringLiteral("JRN_NO"), cv.number},
+                        {QStringLiteral("JRN_DA"), cv.date},
+                        {QStringLiteral("REMARK"), cv.number},
+                        {QStringLiteral("CLSFLD"), i % 10 != 0}};
+            for (const CsvLine& l : cv.lines)
+                v.lines.push_back({{{QStringLiteral("SBJ_NO"), l.account},
+                                    {QStringLiteral("DEP_NO"), l.department},
+                                    {QStringLiteral("JRAMT"), l.amount},
+                                    {QStringLiteral("DSP_NAME"), cv.number}},
+                                   {}});
+            t.start();
+            const double cpu0 = cpuSeconds();
+            if (!tx)
+                tx = std::make_unique<Transaction>(books);
+            if (w.saveNew(v).renumbered())
+                ++renumbered;
+            ++i;
+            if (i % kBatch == 0 || i == vouchers) {
+                tx->commit();
+                tx.reset();
+            }
+            const double s = t.nsecsElapsed() / 1e9;
+            postingCpu += cpuSeconds() - cpu0;
+            postingSeconds += s;
+            tenthSeconds += s;
+            if (i - tenthStart == tenth || i == vouchers) {
+                tenths << QString::number((i - tenthStart) / tenthSeconds, 'f', 0);
+                tenthStart = i;
+                tenthSeconds = 0;
+            }
+        }
+    }
+    const double postingRate = vouchers / postingSeconds;
+    out << QStringLiteral("(a) posting through the voucher write service: %1 s, %2 vouchers/s (%4 s of processor, %5 vouchers/s)%3\n")
+               .arg(postingSeconds, 0, 'f', 1).arg(postingRate, 0, 'f', 0)
+               .arg(renumbered ? QStringLiteral(" (%1 numbers given anew)").arg(renumbered) : QString())
+               .arg(postingCpu, 0, 'f', 1).arg(vouchers / postingCpu, 0, 'f', 0);
+    out << "    vouchers/s by tenth of the year: " << tenths.join(QStringLiteral(" ")) << "\n";
+    out.flush();
+
+    // (b) Plain prepared inserts of the same header and line rows.
+    double plainRate = 0;
+    {
+        const auto raw = Database::open(dir.path() + QStringLiteral("/CO000001/YEAR%1/").arg(kYear + 1));
+        BulkInsert headers(raw, QStringLiteral("ACJRN"), {"JRN_NO", "JRN_DA", "MON_NO", "CLSFLD"});
+        BulkInsert lines(raw, QStringLiteral("ACJRM"), {"JRN_NO", "ITEM", "JRN_DA", "SBJ_NO", "SBJ4_NO", "DEP_NO", "DSP_NAME", "JRAMT"});
+        CsvYear year(csv);
+        CsvVoucher cv;
+        double seconds = 0;
+        int i = 0;
+        QElapsedTimer t;
+        std::unique_ptr<Transaction> tx;
+        while (year.next(cv)) {
+            t.start();
+            if (!tx)
+                tx = std::make_unique<Transaction>(raw);
+            headers.insert({cv.number, cv.date, i + 1, i % 10 != 0});
+            double item = 110;
+            for (const CsvLine& l : cv.lines) {
+                lines.insert({cv.number, item, cv.date, l.account, l.account.left(4), l.department, cv.number, l.amount});
+                item += 10;
+            }
+            if (++i % kBatch == 0 || i == vouchers) {
+                tx->commit();
+                tx.reset();
+            }
+            seconds += t.nsecsElapsed() / 1e9;
+        }
+        plainRate = vouchers / seconds;
+    }
+    QString sqliteFigure = QStringLiteral("(sqlite3 not installed)");
+    const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (!sqlite.isEmpty()) {
+        const QString db = dir.path() + QStringLiteral("/raw.db");
+        QProcess p;
+        p.setWorkingDirectory(csv);
+        QElapsedTimer t;
+        t.start();
+        p.start(sqlite, {db});
+        p.write("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;\n"
+                "CREATE TABLE ACJRN(JRN_NO TEXT PRIMARY KEY, JRN_DA TEXT);\n"
+                "CREATE TABLE ACJRM(JRN_NO TEXT, SEQ INT, JRN_DA TEXT, SBJ_NO TEXT, DEP_NO TEXT, JRAMT REAL, PRIMARY KEY(JRN_NO,SEQ));\n"
+                "CREATE INDEX ACJRM2 ON ACJRM(SBJ_NO, JRN_DA);\n.mode csv\n.import acjrn.csv ACJRN\n.import acjrm.csv ACJRM\n");
+        p.closeWriteChannel();
+        p.waitForFinished(-1);
+        const double s = t.nsecsElapsed() / 1e9;
+        sqliteFigure = QStringLiteral("%1 s (%2 vouchers/s)").arg(s, 0, 'f', 1).arg(vouchers / s, 0, 'f', 0);
+    }
+    out << QStringLiteral("(b) plain prepared inserts: %1 vouchers/s; raw import by sqlite3: %2\n")
+               .arg(plainRate, 0, 'f', 0).arg(sqliteFigure);
+    out.flush();
+
+    // (c) The reports, from an empty work table to a filled one.
+    const QDate jan1(kYear, 1, 1), dec31(kYear, 12, 31);
+    Table work(nullptr, QString()), master(nullptr, QString()), rows(nullptr, QString());
+    QStringList faults;
+
+    TrialBalanceOptions tb;
+    tb.begin = jan1;
+    tb.end = dec31;
+    tb.level = 7;
+    const double tbMs = best([&] { TrialBalanceBuilder(work, QStringLiteral("_F3F2")).build(tb); });
+    {
+        int checked = 0;
+        for (work.first(); !work.eof(); work.next()) {
+            const QString acc = work.field(QStringLiteral("SBJ_NO")).asString().trimmed();
+            const auto it = byAccount.constFind(acc);
+            if (it == byAccount.constEnd())
+                continue;
+            ++checked;
+            const double net = it->debit - it->credit;
+            if (!same(work.field(QStringLiteral("M_JRAMT")).asFloat(), it->debit)
+                || !same(work.field(QStringLiteral("M_DRAMT")).asFloat(), it->credit)
+                || !same(work.field(QStringLiteral("Y_JRAMT")).asFloat() - work.field(QStringLiteral("Y_DRAMT")).asFloat(), net))
+                faults << QStringLiteral("trial balance of %1").arg(acc);
+        }
+        if (checked != byAccount.size())
+            faults << QStringLiteral("trial balance lists %1 of %2 accounts").arg(checked).arg(byAccount.size());
+    }
+    tb.includeUnapproved = false;
+    const double tbApprovedMs = best([&] { TrialBalanceBuilder(work, QStringLiteral("_F3F2")).build(tb); });
+
+    QString busiest;
+    for (auto it = byAccount.cbegin(); it != byAccount.cend(); ++it)
+        if (busiest.isEmpty() || it->lines > byAccount[busiest].lines)
+            busiest = it.key();
+    DetailLedgerOptions dl = DetailLedgerOptions::defaults(jan1);
+    dl.begin = jan1;
+    dl.end = dec31;
+    dl.accountFrom = dl.accountTo = busiest;
+    const double dlMs = best([&] { DetailLedgerBuilder(master, rows).build(dl); });
+    {
+        // Every line once, and the balance after the last line equal to the sums.
+        rows.cancelRange();
+        int n = 0;
+        double balance = 0, running = 0;
+        bool runs = true;
+        for (rows.first(); !rows.eof(); rows.next()) {
+            if (rows.field(QStringLiteral("SBJ_NO")).asString().trimmed() != busiest
+                || rows.field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("TOT")
+                || rows.field(QStringLiteral("JRN_NOBak")).asString().isEmpty())
+                continue;
+            ++n;
+            running += rows.field(QStringLiteral("C_JRAMT")).asFloat() - rows.field(QStringLiteral("D_JRAMT")).asFloat();
+            const QString side = rows.field(QStringLiteral("F_DeBit")).asString().trimmed();
+            const double shown = std::fabs(rows.field(QStringLiteral("L_JRAMT")).asFloat());
+            balance = side == QStringLiteral("贷") ? -shown : shown;
+            runs = runs && same(balance, running);
+        }
+        const Sums& s = byAccount[busiest];
+        if (n != s.lines || !same(balance, s.debit - s.credit) || !runs)
+            faults << QStringLiteral("detail ledger of %1: %2 of %3 lines, balance %4 against %5%6")
+                          .arg(busiest).arg(n).arg(s.lines).arg(balance, 0, 'f', 2).arg(s.debit - s.credit, 0, 'f', 2)
+                          .arg(runs ? QString() : QStringLiteral(", running balance differs"));
+    }
+
+    GeneralLedgerOptions gl;
+    gl.begin = jan1;
+    gl.end = dec31;
+    gl.accountFrom = gl.accountTo = busiest.left(4);
+    gl.level = 1;
+    const double glMs = best([&] { GeneralLedgerBuilder(rows, master).build(gl); });
+
+    // (d) The table.
+    const auto row = [](const QString& what, const QString& figure, const QString& target) {
+        out << QStringLiteral("| %1 | %2 | %3 |\n").arg(what, figure, target);
+    };
+    out << "\n| work (" << vouchers << "-voucher year) | figure | target |\n|---|---|---|\n";
+    row(QStringLiteral("posting the year through the voucher write service"),
+        QStringLiteral("%1 s, %2 vouchers/s (%3 of plain inserts)").arg(postingSeconds, 0, 'f', 1).arg(postingRate, 0, 'f', 0)
+            .arg(postingRate / plainRate, 0, 'f', 2),
+        QStringLiteral("≥ 10,000 vouchers/s, flat"));
+    row(QStringLiteral("plain prepared inserts of the same rows"), QStringLiteral("%1 vouchers/s").arg(plainRate, 0, 'f', 0), QString());
+    row(QStringLiteral("raw import of the same rows by sqlite3"), sqliteFigure, QStringLiteral("(the engine's limit)"));
+    row(QStringLiteral("detail ledger of %1, %2 lines, work table filled").arg(busiest).arg(byAccount[busiest].lines),
+        QStringLiteral("%1 ms (%2 µs a line)").arg(dlMs, 0, 'f', 1).arg(dlMs * 1000 / std::max(1, byAccount[busiest].lines), 0, 'f', 1),
+        QStringLiteral("≤ 30 ms"));
+    row(QStringLiteral("trial balance, all accounts, the year"), QStringLiteral("%1 ms").arg(tbMs, 0, 'f', 1), QStringLiteral("≤ 20 ms"));
+    row(QStringLiteral("trial balance of approved vouchers only"), QStringLiteral("%1 ms").arg(tbApprovedMs, 0, 'f', 1),
+        QStringLiteral("≤ 100 ms"));
+    row(QStringLiteral("general ledger of main account %1").arg(busiest.left(4)), QStringLiteral("%1 ms").arg(glMs, 0, 'f', 1),
+        QStringLiteral("≤ 20 ms"));
+    out << QStringLiteral("\npeak memory %1 MB; figures against the CSV sums: %2\n")
+               .arg(peakKb() / 1024.0, 0, 'f', 1)
+               .arg(faults.isEmpty() ? QStringLiteral("equal on all %1 accounts and the detail ledger").arg(byAccount.size())
+                                     : QStringLiteral("DIFFERENT: ") + faults.join(QStringLiteral("; ")));
+    out.flush();
+    return faults.isEmpty() ? 0 : 1;
+}
