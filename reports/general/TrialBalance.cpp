@@ -10,9 +10,12 @@
 #include "reports/general/DetailLedger.h"
 #include "reports/general/LedgerReports.h"
 #include "vouchers/ledger/BalanceQueries.h"
+#include "vouchers/ledger/LedgerPosting.h"
 #include "vouchers/ledger/PeriodAmounts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace qw {
 
@@ -34,6 +37,54 @@ QVariantList lineValues(const QString& acc, const QString& shown, const QString&
             RoundedAmount(a.closingDebit),
             RoundedAmount(a.closingCredit),
             flag};
+}
+
+// One account's posted amounts for a period: the balance before it and its
+// debit and credit, from the monthly totals, less the lines of the edge
+// months outside the period.
+struct Posted {
+    QString account;
+    double before = 0;
+    double debit = 0, credit = 0;
+};
+
+// Every account of the chart at once, in number order: a group is the sum of
+// the accounts whose numbers begin with its number.
+std::vector<Posted> postedAmounts(const QDate& B, const QDate& E)
+{
+    QStringList cols{QStringLiteral("SBJ_NO")};
+    for (int m = 0; m <= 12; ++m)
+        cols << AccountDebitColumn(m) << AccountCreditColumn(m);
+    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ")).select(cols).exec();
+    std::vector<Posted> out;
+    out.reserve(size_t(rs.size()));
+    for (int i = 0; i < rs.size(); ++i) {
+        const QVariantList& row = rs.row(i);
+        Posted p;
+        p.account = row[0].toString();
+        for (int m = 0; m < B.month(); ++m)
+            p.before += row[1 + 2 * m].toDouble() - row[2 + 2 * m].toDouble();
+        for (int m = B.month(); m <= E.month(); ++m) {
+            p.debit += row[1 + 2 * m].toDouble();
+            p.credit += row[2 + 2 * m].toDouble();
+        }
+        if (B.day() > 1) {
+            double d = 0, c = 0;
+            AccountMonthTotalsBefore(p.account, B, d, c);
+            p.before += d - c;
+            p.debit -= d;
+            p.credit -= c;
+        }
+        if (E.day() != E.daysInMonth()) {
+            double d = 0, c = 0;
+            AccountMonthTotalsAfter(p.account, E, d, c);
+            p.debit -= d;
+            p.credit -= c;
+        }
+        out.push_back(std::move(p));
+    }
+    std::sort(out.begin(), out.end(), [](const Posted& a, const Posted& b) { return a.account < b.account; });
+    return out;
 }
 
 } // namespace
@@ -87,6 +138,7 @@ void TrialBalanceBuilder::build(const TrialBalanceOptions& o)
     QHash<QString, LedgerLineSums> unapproved;
     if (!o.includeUnapproved)
         unapproved = UnapprovedLineTotalsByAccount(B, E);
+    const std::vector<Posted> posted = postedAmounts(B, E);
     LedgerBuildProgress progress;
     Transaction tx(work);
     BulkInsert out(work, m_name, kFields);
@@ -96,11 +148,16 @@ void TrialBalanceBuilder::build(const TrialBalanceOptions& o)
         if (!AccountWithinLevel(acc, o.level))
             continue;
         TrialBalanceAmounts a;
-        // Before B: every posted voucher counts.
-        const double G = GroupBalanceAt(acc, false, true, QString(), B);
+        // Before B every posted voucher counts.
+        double G = 0;
+        auto p = std::lower_bound(posted.begin(), posted.end(), acc,
+                                  [](const Posted& x, const QString& key) { return x.account < key; });
+        for (; p != posted.end() && p->account.startsWith(acc); ++p) {
+            G += p->before;
+            a.periodDebit += p->debit;
+            a.periodCredit += p->credit;
+        }
         (G >= 0 ? a.openingDebit : a.openingCredit) = std::fabs(G);
-        // The monthly totals, less the lines of the edge months outside the period.
-        GroupTotAmt(acc, B, E, a.periodDebit, a.periodCredit);
         for (auto it = unapproved.cbegin(); it != unapproved.cend(); ++it)
             if (it.key().startsWith(acc)) {
                 a.periodDebit -= it.value().debit;

@@ -72,7 +72,7 @@ private Q_SLOTS:
             QTest::newRow(t) << QString(t) << QString(k) << QString(ix) << log;
         };
         // Vouchers, staged vouchers, common entries, voucher queries.
-        row("ACJRN", "JRN_NO", "", true);
+        row("ACJRN", "JRN_NO", "ACJRN2=CLSFLD;JRN_DA", true);
         row("ACJRM", "JRN_NO;ITEM",
             "ACJRM2=SBJ_NO;JRN_DA|ACJRM3=SBJ4_NO;JRN_DA|ACJRM4=PRJ_NO;JRN_DA|ACJRM5=KEY_RP;JRN_DA|"
             "ACJRM6=KEY_PRD;JRN_DA",
