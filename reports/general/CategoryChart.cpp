@@ -4,12 +4,13 @@
 #include "frame/Database.h"
 #include "frame/Query.h"
 #include "frame/TableAccess.h"
+#include "vouchers/ledger/LedgerSources.h"
 
 #include <cmath>
 
 namespace qw {
 
-CategoryChart CategoryChart::load(const QString& firstClass, const QString& lastClass)
+CategoryChart CategoryChart::load(const QString& firstClass, const QString& lastClass, int accountsYear)
 {
     const auto db = DataDatabase().get();
     CategoryChart chart;
@@ -42,7 +43,7 @@ CategoryChart CategoryChart::load(const QString& firstClass, const QString& last
     }
     if (codes.isEmpty())
         return chart;
-    const ResultSet accounts = Query(db, QStringLiteral("ACSBJ"))
+    const ResultSet accounts = Query(accountsYear == 0 ? db : ledger::YearDbOf(accountsYear), QStringLiteral("ACSBJ"))
                                    .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME"),
                                             QStringLiteral("SBJ_ENAME"), QStringLiteral("IS_DEBIT"),
                                             QStringLiteral("MID_NO")})

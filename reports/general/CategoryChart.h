@@ -26,8 +26,9 @@ struct ChartCategory {
 class CategoryChart {
 public:
     // The categories whose class lies from firstClass to lastClass (text
-    // order), with their accounts.
-    static CategoryChart load(const QString& firstClass, const QString& lastClass);
+    // order), with their accounts; the accounts of another year's chart
+    // (accountsYear, 0 the open year) under the open year's categories.
+    static CategoryChart load(const QString& firstClass, const QString& lastClass, int accountsYear = 0);
 
     const std::vector<ChartCategory>& categories() const { return m_categories; }
     // BIG_ENAME in English, else BIG_NAME; empty for a class ACBIG lacks.

@@ -1,0 +1,58 @@
+#pragma once
+// The monthly budget comparison ("月份别预算比较表", "_F4H5"): the accounts of
+// the classes 4 to 9 month by month with each month's share of the revenue,
+// the actual of the months against their budget and against the year's
+// budget, category subtotals, class totals, the gross profit, the operating
+// income and the profit before tax. Every amount is kept as a number (the
+// "F" fields, for the sheet) and as the text the grid and print show.
+//
+//   MonthlyBudgetComparisonBuilder b(work);
+//   b.build(1, 3, department);   // months of the open year; empty: all departments
+#include "frame/FieldDefs.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+
+namespace qw {
+
+class Table;
+
+class MonthlyBudgetComparisonBuilder {
+public:
+    explicit MonthlyBudgetComparisonBuilder(Table& work);
+    void build(int firstMonth, int lastMonth, const QString& department);
+
+    // Amounts of a row or a class: each month (1 to 12), the months, their
+    // budget, the difference, the year's budget.
+    struct Values {
+        std::array<double, 13> month{};
+        double actual = 0, budget = 0, sub = 0, year = 0;
+        void add(const Values& v);
+        Values minus(const Values& v) const;
+    };
+    // Class totals of the last build (index 4 to 9).
+    const std::array<Values, 10>& classTotals() const { return m_class; }
+
+    // Month columns exist for the chosen months only.
+    static QList<FieldDef> fields(int firstMonth, int lastMonth);
+    // "1,234.50": thousands, the amount decimals.
+    static QString amountText(double v);
+    // "12.35": two decimals, no thousands, no percent sign.
+    static QString percentText(double v);
+    // Attainment: actual * 100 / budget; 100 when the budget rounds to 0.
+    static double attainment(double actual, double budget);
+    // "(所有部门)" gives all departments, an item its first two characters.
+    static QString departmentOfItem(int index, const QString& item);
+    // A month edit's text as the panel corrects it on leaving.
+    static int correctedMonth(const QString& text, const QDate& today);
+    static void applyFormats(Table& work, int firstMonth, int lastMonth);
+    static bool totalRow(Table& work);   // FLAG "BIG"
+
+private:
+    Table& m_work;
+    std::array<Values, 10> m_class{};
+};
+
+} // namespace qw
