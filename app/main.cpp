@@ -17,6 +17,7 @@
 #include "frame/windows/WindowFit.h"
 #include "frame/windows/WidgetPort.h"
 #include "masterdata/MasterDataCommands.h"
+#include "reports/analysis/AnalysisReportCommands.h"
 #include "reports/general/LedgerReportCommands.h"
 #include "reports/general/formula/FormulaReportCommands.h"
 #include "treasury/TreasuryCommands.h"
@@ -71,6 +72,7 @@ void RegisterCommandTargets()
     };
     registerMasterDataCommands(add);
     registerLedgerReportCommands(add);
+    registerAnalysisReportCommands(add);
     registerFormulaReportCommands(add);
     registerVoucherCommands(add);
     registerTreasuryCommands(add);

@@ -500,12 +500,18 @@ bool ComparativeBalanceSheetBuilder::boldCell(Table& work, const QString& field)
     return work.field(flag).asString().trimmed() != QLatin1String("NORMAL");
 }
 
+bool ComparativeBalanceSheetBuilder::checkDate(const QDate& date)
+{
+    if (date.year() == CurrentYear)
+        return true;
+    Ui().systemMessage(QStringLiteral("资料日期必须在当前会计年度内"), false);
+    return false;
+}
+
 bool ComparativeBalanceSheetBuilder::build(const QDate& date)
 {
-    if (date.year() != CurrentYear) {
-        Ui().systemMessage(QStringLiteral("资料日期必须在当前会计年度内"), false);
+    if (!checkDate(date))
         return false;
-    }
     struct Half {
         QString flag, mid, sbjNo, name;
         double amt = 0;

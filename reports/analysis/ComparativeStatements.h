@@ -98,6 +98,8 @@ public:
     const Figures& figures() const { return m_figures; }
 
     static QDate compareDate(const QDate& date) { return date.addYears(-1); }
+    // The date lies in the open year; else the warning and false.
+    static bool checkDate(const QDate& date);
     static QList<FieldDef> fields();
     static void applyFormats(Table& work, bool withCompare);
     static bool totalRow(Table& work);   // FLAG "TOT"

@@ -15,6 +15,7 @@
 #include "frame/windows/WindowFit.h"
 #include "frame/windows/WorkTableModel.h"
 #include "masterdata/MasterDataCommands.h"
+#include "reports/analysis/AnalysisReportCommands.h"
 #include "reports/general/LedgerReportCommands.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
@@ -43,6 +44,7 @@ void registerProgramWindows()
     };
     registerMasterDataCommands(add);
     registerLedgerReportCommands(add);
+    registerAnalysisReportCommands(add);
     registerVoucherCommands(add);
     registerTreasuryCommands(add);
     registerAssetCommands(add);
