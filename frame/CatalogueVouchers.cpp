@@ -46,6 +46,8 @@ void registerVoucherTables(TableCatalogue& c)
             .index("ACJRM2", "SBJ_NO;JRN_DA").index("ACJRM3", "SBJ4_NO;JRN_DA")
             .index("ACJRM4", "PRJ_NO;JRN_DA").index("ACJRM5", "KEY_RP;JRN_DA")
             .index("ACJRM6", "KEY_PRD;JRN_DA")
+            // The journal reads a period's lines whatever their account.
+            .index("ACJRM7", "JRN_DA")
             .changeLog()
             .def();
     // The line log keeps every version of a line apart by a counter of its

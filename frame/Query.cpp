@@ -507,14 +507,29 @@ QString Query::sql(QVariantList& binds, std::vector<const FieldDef*>* defsOut, s
 
 ResultSet Query::exec() const
 {
-    QVariantList binds;
     ResultSet rs;
+    forEachRow(&rs.m_columns, [&rs](QVariantList& row) { rs.m_rows.push_back(std::move(row)); });
+    return rs;
+}
+
+void Query::forEach(const std::function<void(const QVariantList& row)>& onRow) const
+{
+    forEachRow(nullptr, [&onRow](QVariantList& row) { onRow(row); });
+}
+
+void Query::forEachRow(QStringList* columns, const std::function<void(QVariantList&)>& onRow) const
+{
+    QVariantList binds;
     std::vector<const FieldDef*> defs;
     std::vector<QString> funcs;
-    const QString text = sql(binds, &defs, &funcs, &rs.m_columns);
-    const int n = rs.m_columns.size();
+    QStringList names;
+    const QString text = sql(binds, &defs, &funcs, &names);
+    const int n = names.size();
+    if (columns)
+        *columns = names;
+    QVariantList row;
     m_db->run(text, binds, m_table, [&](const QSqlQuery& q) {
-        QVariantList row;
+        row.clear();
         row.reserve(n);
         for (int i = 0; i < n; ++i) {
             const QVariant v = q.value(i);
@@ -527,9 +542,8 @@ ResultSet Query::exec() const
             else
                 row.append(v);
         }
-        rs.m_rows.push_back(std::move(row));
+        onRow(row);
     });
-    return rs;
 }
 
 QString Query::plan() const

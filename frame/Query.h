@@ -156,6 +156,10 @@ public:
     Query& limit(int n);
 
     ResultSet exec() const;
+    // The same rows handed to `onRow` one at a time and never held together:
+    // for reports that walk a great many rows once. The values come in the
+    // order selected, typed as exec() types them.
+    void forEach(const std::function<void(const QVariantList& row)>& onRow) const;
     // First column of the first row; an invalid QVariant when no row.
     QVariant scalar() const;
     bool exists() const;
@@ -169,6 +173,7 @@ private:
     struct Join { QString table; QString local; QString other; bool left; };
     std::pair<QString, const FieldDef*> resolve(const QString& ref) const;
     QString fromSql() const;
+    void forEachRow(QStringList* columns, const std::function<void(QVariantList&)>& onRow) const;
 
     std::shared_ptr<Database> m_db;
     QString m_table;

@@ -1,14 +1,19 @@
 #pragma once
-// The ledger, trial-balance and category statement windows that menu commands open, each under
-// its target name (its class name) with its command, function number, right
-// code and menu caption; the program registers them with the command table.
+// The book, ledger, trial-balance and category statement windows that menu
+// commands open, each under its target name (its class name) with its
+// command, function number, right code and menu caption; the program
+// registers them with the command table.
 //
 // Header only: it names window classes, so only window code includes it.
 #include "masterdata/MasterDataCommands.h"
+#include "reports/general/TF3CRDNFm.h"
+#include "reports/general/TF3D1RDNFm.h"
+#include "reports/general/TF3D2RDNFm.h"
 #include "reports/general/TF3E1RDNFm.h"
 #include "reports/general/TF3E2RDNFm.h"
 #include "reports/general/TF3F1RDNFm.h"
 #include "reports/general/TF3F2RDNFm.h"
+#include "reports/general/TF3F3RDNFm.h"
 #include "reports/general/TF3GRDNFm.h"
 #include "reports/general/TF3HRDNFm.h"
 #include "reports/general/TF3IRDNFm.h"
@@ -34,6 +39,15 @@ inline void registerLedgerReportCommands(const std::function<void(const WindowCo
          QStringLiteral("TF3IRDNFm"), [](QWidget* p) -> QWidget* { return new TF3IRDNFm(p); }});
     add({QStringLiteral("F3JAc"), 26, QStringLiteral("026"), QStringLiteral("&J 类别年度合计"),
          QStringLiteral("TF3JRDNFm"), [](QWidget* p) -> QWidget* { return new TF3JRDNFm(p); }});
+    // The balance-style trial balance has no function number; it shares the trial balance's right.
+    add({QStringLiteral("F3F3Ac"), 0, QStringLiteral("085"), QStringLiteral("&C 余额式试算表"),
+         QStringLiteral("TF3F3RDNFm"), [](QWidget* p) -> QWidget* { return new TF3F3RDNFm(p); }});
+    add({QStringLiteral("F3CAc"), 22, QStringLiteral("022"), QStringLiteral("&C 日记簿"),
+         QStringLiteral("TF3CRDNFm"), [](QWidget* p) -> QWidget* { return new TF3CRDNFm(p); }});
+    add({QStringLiteral("F3D1Ac"), 80, QStringLiteral("080"), QStringLiteral("&A 现金簿"),
+         QStringLiteral("TF3D1RDNFm"), [](QWidget* p) -> QWidget* { return new TF3D1RDNFm(p); }});
+    add({QStringLiteral("F3D2Ac"), 81, QStringLiteral("081"), QStringLiteral("&B 零用金簿"),
+         QStringLiteral("TF3D2RDNFm"), [](QWidget* p) -> QWidget* { return new TF3D2RDNFm(p); }});
 }
 
 } // namespace qw

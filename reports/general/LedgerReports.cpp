@@ -2,6 +2,7 @@
 
 #include "frame/AppErrors.h"
 #include "frame/Amounts.h"
+#include "frame/Dates.h"
 #include "frame/Globals.h"
 #include "frame/SharedLists.h"
 #include "frame/Table.h"
@@ -32,6 +33,12 @@ LedgerPeriod DefaultLedgerPeriod(const QDate& today)
     const int year = CurrentYear > 0 ? CurrentYear : today.year();
     const QDate first(year, today.month(), 1);
     return {first, QDate(year, today.month(), first.daysInMonth())};
+}
+
+QDate TodayInOpenYear(const QDate& today)
+{
+    const int year = CurrentYear > 0 ? CurrentYear : today.year();
+    return MakeDate(year, today.month(), today.day(), false).date();
 }
 
 QString IsoDateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
@@ -112,7 +119,7 @@ namespace {
 Query scopedLines(const LedgerLineScope& s)
 {
     const auto db = YearDbOf(0);
-    Query q = LineQuery(db, LineScope{s.account, false, s.currency.chosen, s.currency.code});
+    Query q = LineQuery(db, LineScope{s.account, s.exact, s.currency.chosen, s.currency.code});
     q.where(DateWindow(s.begin, s.end, true) && DeptCond(s.department));
     if (!s.includeUnapproved)
         q.join(QStringLiteral("ACJRN"), QStringLiteral("ACJRM.JRN_NO"), QStringLiteral("JRN_NO"))

@@ -24,6 +24,9 @@ struct LedgerPeriod {
     QDate begin, end;
 };
 LedgerPeriod DefaultLedgerPeriod(const QDate& today);
+// Today's month and day in the open year (29 February taken back to the 28th
+// in a year without it): where the books and journals open.
+QDate TodayInOpenYear(const QDate& today);
 
 // "YYYY-MM-DD".
 QString IsoDateText(const QDate& date);
@@ -66,7 +69,8 @@ LedgerCurrency ResolveLedgerCurrency(const QString& pickedCode);
 // width 14, blank for 0 when blankZero.
 void SetReportAmountFormat(const Field& field, int decimals, bool blankZero);
 
-// The voucher lines of an account and all its sub-accounts dated in the
+// The voucher lines of an account and all its sub-accounts (or, exact, of the
+// account alone) dated in the
 // period, in voucher-number and line order, with the fields JRN_NO, ITEM,
 // JRN_DA, SBJ_NO, DEP_NO, DSP_NAME, RATE, JRAMT, FOR_AMT, FORCE_DC. A chosen
 // currency keeps the accounts of that currency; a department keeps the lines
@@ -78,6 +82,7 @@ struct LedgerLineScope {
     QString department;
     LedgerCurrency currency;
     bool includeUnapproved = true;
+    bool exact = false;   // the account alone, without its sub-accounts
 };
 ResultSet LedgerLines(const LedgerLineScope& scope);
 

@@ -436,22 +436,7 @@ void TF3E1RDNFm::PrintSetBtnExecute()
     DBGrid1DblClick();
 }
 
-void TF3E1RDNFm::DBGrid1DblClick()
-{
-    if (!m_rows->isOpen() || m_rows->recordCount() == 0)
-        return;
-    if (!moveToGridRow(shownGrid()))
-        return;
-    const QString voucher = m_rows->field(QStringLiteral("JRN_NOBak")).asString().trimmed();
-    // Opening and total rows lead nowhere.
-    if (voucher.isEmpty() || m_rows->field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("TOT"))
-        return;
-    if (!VoucherEntryAvailable()) {
-        ShowMsg(NotAvailableText(QStringLiteral("凭证建档作业")), 2);
-        return;
-    }
-    OpenVoucherByNumber(voucher);
-}
+void TF3E1RDNFm::DBGrid1DblClick() { openVoucherOfRow(shownGrid(), m_rows.get()); }
 
 void TF3E1RDNFm::prepareReport(bool currentAccountOnly)
 {

@@ -2,11 +2,14 @@
 
 #include "frame/Accounts.h"
 #include "frame/AppErrors.h"
+#include "frame/CommandLaunch.h"
 #include "frame/Globals.h"
 #include "frame/PickerHooks.h"
 #include "frame/Query.h"
+#include "frame/SharedLists.h"
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
+#include "frame/UiPort.h"
 #include "frame/windows/GridHelpers.h"
 #include "frame/windows/TPickDlgMFm.h"
 #include "reports/general/LedgerReports.h"
@@ -327,6 +330,22 @@ void TLedgerBaseRDNFm::resizeEvent(QResizeEvent* e)
     TFCustomBrowerBaseFrm::resizeEvent(e);
     if (DBGrid1->workTable())
         FitDBGridLastColumn(DBGrid1, false);
+}
+
+void TLedgerBaseRDNFm::openVoucherOfRow(WorkGrid* grid, Table* rows)
+{
+    if (!rows || !rows->isOpen() || rows->recordCount() == 0)
+        return;
+    if (!moveToGridRow(grid))
+        return;
+    const QString voucher = rows->field(QStringLiteral("JRN_NOBak")).asString().trimmed();
+    if (voucher.isEmpty() || rows->field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("TOT"))
+        return;
+    if (!VoucherEntryAvailable()) {
+        ShowMsg(NotAvailableText(QStringLiteral("凭证建档作业")), 2);
+        return;
+    }
+    OpenVoucherByNumber(voucher);
 }
 
 bool TLedgerBaseRDNFm::moveToGridRow(WorkGrid* grid)

@@ -122,6 +122,10 @@ protected:
     // The grid's current row as the table's current record; false when the
     // grid has none.
     static bool moveToGridRow(WorkGrid* grid);
+    // The drill-down of the books and ledgers: the voucher (JRN_NOBak) of the
+    // grid's current row of `rows`, opened in the user's voucher window;
+    // opening and total rows lead nowhere.
+    void openVoucherOfRow(WorkGrid* grid, Table* rows);
 
 private:
     void wireAccountPicker(QLineEdit* edit, QPushButton* button, QWidget* after);

@@ -75,7 +75,7 @@ private Q_SLOTS:
         row("ACJRN", "JRN_NO", "ACJRN2=CLSFLD;JRN_DA", true);
         row("ACJRM", "JRN_NO;ITEM",
             "ACJRM2=SBJ_NO;JRN_DA|ACJRM3=SBJ4_NO;JRN_DA|ACJRM4=PRJ_NO;JRN_DA|ACJRM5=KEY_RP;JRN_DA|"
-            "ACJRM6=KEY_PRD;JRN_DA",
+            "ACJRM6=KEY_PRD;JRN_DA|ACJRM7=JRN_DA",
             true);
         row("ACJRMA", "JRN_NO;ITEM", "", true);
         row("L_ACJRM", "JRN_NO;ITEM;AITEM", "", false);

@@ -90,4 +90,42 @@ std::unique_ptr<Books> MakeBooks()
     return b;
 }
 
+QStringList AddCashBooks(Books& books)
+{
+    const auto db = books.root->yearDb();
+    const struct {
+        const char* no;
+        const char* name;
+        const char* english;
+        bool debit;
+        bool cash;
+    } chart[] = {
+        {"1001", "库存现金", "Cash on hand", true, true},   {"100101", "总部现金", "", true, false},
+        {"100102", "零用金", "Petty cash", true, false},     {"1141", "其他应收款", "Other receivables", true, false},
+        {"114101", "员工借款", "", true, false},             {"114102", "暂收款", "Temporary receipts", false, false},
+    };
+    for (const auto& a : chart)
+        InsertRow(db, "ACSBJ", {{"SBJ_NO", QString::fromUtf8(a.no)}, {"SBJ_NAME", QString::fromUtf8(a.name)},
+                                {"SBJ_ENAME", QString::fromUtf8(a.english)}, {"IS_DEBIT", a.debit},
+                                {"IS_CASH", a.cash}});
+    Update(db, "ACSBJ").set("IS_CASH", true).where(Cond::eq("SBJ_NO", "1101")).exec();
+    Update(db, "ACCPAR").set("SBJ_1101", "1001").set("SBJ_1105", "100102").exec();
+
+    QStringList v;
+    v << post({2026, 2, 10}, true, {{"114101", 400}, {"114102", -150}, {"4101", -250}});
+    v << post({2026, 1, 15}, true, {{"100101", 2000, false, QStringLiteral("股东投入"), 0, "A"}, {"3101", -2000}});
+    v << post({2026, 4, 20}, true, {{"100102", 500, false, QStringLiteral("拨零用金")}, {"100101", -500, false, QStringLiteral("拨零用金")}});
+    v << post({2026, 5, 6}, true, {{"100101", 800, false, QStringLiteral("收现"), 0, "A1"},
+                                   {"4101", -500, false, QStringLiteral("销货收入")},
+                                   {"4102", -300, false, QStringLiteral("利息收入")}});
+    v << post({2026, 5, 6}, true, {{"6101", 120, false, QStringLiteral("邮费"), 0, "B"}, {"100102", -120, false, QStringLiteral("邮费")}});
+    v << post({2026, 5, 8}, true, {{"100101", -300, false, QStringLiteral("补零用金")}, {"100102", 300, false, QStringLiteral("补零用金")}});
+    v << post({2026, 5, 12}, true, {{"6101", 100, true, QStringLiteral("冲销多付")}, {"100102", -100, true, QStringLiteral("冲销多付")}});
+    v << post({2026, 5, 15}, false, {{"6101", 200, false, QStringLiteral("差旅费")}, {"100101", -200, false, QStringLiteral("差旅费")}});
+    v << post({2026, 5, 20}, true, {{"100101", 150, false, QStringLiteral("门市收现"), 0, "B"},
+                                    {"100102", 50, false, QStringLiteral("零用收现")},
+                                    {"4101", -200, false, QStringLiteral("现销")}});
+    return v;
+}
+
 } // namespace ledgerbooks

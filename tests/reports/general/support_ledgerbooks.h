@@ -31,4 +31,22 @@ struct Books {
 // Makes the data root, the chart, the openings and the vouchers.
 std::unique_ptr<Books> MakeBooks();
 
+// Adds the cash of the books and journals to such a year (the figures of the
+// ledger tests above no longer hold on it). Cash 1001 (the parameter's cash
+// account, IS_CASH like 1101) with 100101 总部现金 and 100102 零用金 (the
+// parameter's petty-cash account); 1141 (debit) with 114101 (debit) and
+// 114102 (credit side). Vouchers C0 .. C8 (all approved except C7):
+//   C0 02-10 114101 +400 / 114102 -150 / 4101 -250
+//   C1 01-15 100101 +2000 A / 3101 -2000
+//   C2 04-20 100102 +500 / 100101 -500
+//   C3 05-06 100101 +800 A1 / 4101 -500 销货收入 / 4102 -300 利息收入
+//   C4 05-06 6101 +120 B 邮费 / 100102 -120 邮费
+//   C5 05-08 100101 -300 / 100102 +300 (补零用金)
+//   C6 05-12 6101 +100 red / 100102 -100 red (冲销多付)
+//   C7 05-15 6101 +200 / 100101 -200 (差旅费), not approved
+//   C8 05-20 100101 +150 B 门市收现 / 100102 +50 零用收现 / 4101 -200 现销
+// Balances at 31 May: 100101 1950, 100102 830, 114101 400, 114102 -150,
+// 3101 -7200, 4101 -2800, 4102 -1000, 6101 470.
+QStringList AddCashBooks(Books& books);
+
 } // namespace ledgerbooks

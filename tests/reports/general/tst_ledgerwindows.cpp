@@ -103,8 +103,12 @@ private Q_SLOTS:
         registerLedgerReportCommands([&list](const WindowCommand& c) { list << c; });
         QCOMPARE(list.size(), 8);
         for (const WindowCommand& c : list) {
-            // The right code is the function number; each makes its own window class.
-            QCOMPARE(c.rightCode, QStringLiteral("%1").arg(c.functionNo, 3, 10, QLatin1Char('0')));
+            // The right code is the function number (the balance-style trial
+            // balance has none and shares "085"); each makes its own window class.
+            if (c.functionNo > 0)
+                QCOMPARE(c.rightCode, QStringLiteral("%1").arg(c.functionNo, 3, 10, QLatin1Char('0')));
+            else
+                QCOMPARE(c.rightCode, QStringLiteral("085"));
             // ... and the command table agrees on number, right and window.
             const CommandRow* row = FindCommand(c.command);
             QVERIFY(row);

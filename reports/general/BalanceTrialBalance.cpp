@@ -1,0 +1,172 @@
+#include "reports/general/BalanceTrialBalance.h"
+
+#include "frame/Accounts.h"
+#include "frame/Database.h"
+#include "frame/FormatFloat.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "reports/general/LedgerReports.h"
+#include "vouchers/ledger/BalanceQueries.h"
+
+#include <vector>
+
+namespace qw {
+
+namespace {
+
+const QStringList kFields = {"SBJ_NO1", "SBJ_NAME1", "Credit", "SBJ_NO2", "SBJ_NAME2", "Debit", "FLAG"};
+
+struct ChartAccount {
+    QString no, name;
+    bool debitSide = true;
+};
+
+struct Listed {
+    QString no, name;
+    double amount = 0;
+};
+
+// One half: the accounts of one side, each (or each run of one main
+// account) with its balance on that side.
+std::vector<Listed> listSide(const std::vector<ChartAccount>& chart, bool debitSide,
+                             const BalanceTrialBalanceOptions& o, double& total)
+{
+    std::vector<Listed> out;
+    total = 0;
+    const auto balance = [&](const ChartAccount& a) {
+        const double b = AccountBalanceAt(a.no, true, true, QString(), o.date);
+        return debitSide ? b : -b;
+    };
+    size_t i = 0;
+    while (i < chart.size()) {
+        const ChartAccount& a = chart[i];
+        if (a.debitSide != debitSide) {
+            ++i;
+            continue;
+        }
+        Listed l;
+        l.name = a.name;
+        if (o.detail) {
+            l.no = a.no;
+            l.amount = balance(a);
+            ++i;
+        } else {
+            // The run of the main account from here, this side's accounts only.
+            l.no = a.no.left(kMainAccountLength);
+            for (; i < chart.size() && chart[i].no.left(kMainAccountLength) == l.no; ++i)
+                if (chart[i].debitSide == debitSide)
+                    l.amount += balance(chart[i]);
+        }
+        total += l.amount;
+        if (o.showZero || !IsZeroAmount(l.amount)) {
+            StepProgress(QStringLiteral("%1 整理中...").arg(l.name));
+            out.push_back(l);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+BalanceTrialBalanceOptions BalanceTrialBalanceOptions::defaults(const QDate& today)
+{
+    BalanceTrialBalanceOptions o;
+    o.date = DefaultLedgerPeriod(today).end;
+    return o;
+}
+
+QString BalanceTrialBalanceTitle(bool detail)
+{
+    return (detail ? QStringLiteral("明细") : QStringLiteral("总帐")) + QStringLiteral("余额式试算表");
+}
+
+BalanceTrialBalanceBuilder::BalanceTrialBalanceBuilder(Table& work, QString name)
+    : m_work(work), m_name(std::move(name))
+{
+}
+
+QList<FieldDef> BalanceTrialBalanceBuilder::fields()
+{
+    const auto f = [](const char* name, FieldType t, int size = 0) { return FieldDef{QString::fromLatin1(name), t, size}; };
+    return {f("SBJ_NO1", FieldType::String, 10), f("SBJ_NAME1", FieldType::String, 30), f("Credit", FieldType::Float),
+            f("SBJ_NO2", FieldType::String, 10), f("SBJ_NAME2", FieldType::String, 30), f("Debit", FieldType::Float),
+            f("FLAG", FieldType::String, 4)};
+}
+
+void BalanceTrialBalanceBuilder::applyFormats(Table& work)
+{
+    if (!work.isOpen())
+        return;
+    const QList<QPair<const char*, const char*>> labels = {
+        {"SBJ_NO1", "科目代号"}, {"SBJ_NAME1", "科目名称"}, {"Credit", "借方金额"},
+        {"SBJ_NO2", "科目代号"}, {"SBJ_NAME2", "科目名称"}, {"Debit", "贷方金额"}};
+    for (const auto& [f, l] : labels)
+        work.field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
+    // A half without an account (a shorter list, the total line aside) shows no amount.
+    for (const auto& [amount, account] : {std::pair{"Credit", "SBJ_NO1"}, std::pair{"Debit", "SBJ_NO2"}}) {
+        const Field f = work.field(QString::fromLatin1(amount));
+        SetReportAmountFormat(f, AmountDecimals, false);
+        const QString format = f.props().displayFormat;
+        const QString accountField = QString::fromLatin1(account);
+        f.props().getText = [format, accountField](const Field& field) {
+            Table* t = field.table();
+            if (t->field(QStringLiteral("FLAG")).asString().trimmed() != QLatin1String("TOT") &&
+                t->field(accountField).asString().trimmed().isEmpty())
+                return QString();
+            return FormatFloat(format, field.asFloat());
+        };
+    }
+    work.field(QStringLiteral("FLAG")).props().visible = false;
+}
+
+void BalanceTrialBalanceBuilder::build(const BalanceTrialBalanceOptions& o)
+{
+    CheckLedgerPeriod(o.date, o.date);
+    const auto work = TempDatabase().get();
+    m_debitTotal = m_creditTotal = 0;
+    PrepareWorkTable(m_work, m_name, fields());
+
+    std::vector<ChartAccount> chart;
+    const QString nameField = o.english ? QStringLiteral("SBJ_ENAME") : QStringLiteral("SBJ_NAME");
+    Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
+        .select({QStringLiteral("SBJ_NO"), nameField, QStringLiteral("IS_DEBIT")})
+        .orderBy(QStringLiteral("SBJ_NO"))
+        .forEach([&chart](const QVariantList& r) {
+            chart.push_back({r.at(0).toString().trimmed(), r.at(1).toString(), r.at(2).toBool()});
+        });
+
+    LedgerBuildProgress progress;
+    const std::vector<Listed> left = listSide(chart, true, o, m_debitTotal);
+    const std::vector<Listed> right = listSide(chart, false, o, m_creditTotal);
+
+    Transaction tx(work);
+    BulkInsert out(work, m_name, kFields);
+    const size_t rows = std::max(left.size(), right.size());
+    for (size_t n = 0; n < rows; ++n) {
+        QVariantList v{QString(), QString(), 0.0, QString(), QString(), 0.0, QString()};
+        if (n < left.size()) {
+            v[0] = left[n].no;
+            v[1] = left[n].name;
+            v[2] = left[n].amount;
+        }
+        if (n < right.size()) {
+            v[3] = right[n].no;
+            v[4] = right[n].name;
+            v[5] = right[n].amount;
+        }
+        out.insert(v);
+    }
+    if (rows > 0)
+        out.insert({QString(), QString::fromUtf8(kBalanceTrialTotalCaption), m_debitTotal, QString(), QString(),
+                    m_creditTotal, QStringLiteral("TOT")});
+    tx.commit();
+    m_work.setIndexName(QString());
+    m_work.open();
+    applyFormats(m_work);
+    m_work.first();
+}
+
+} // namespace qw

@@ -1,0 +1,288 @@
+#include "reports/general/CashBook.h"
+
+#include "frame/Accounts.h"
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/FormatFloat.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "reports/general/DetailLedger.h"
+#include "reports/general/JournalBook.h"
+#include "reports/general/LedgerReports.h"
+#include "vouchers/ledger/BalanceQueries.h"
+
+#include <QDateTime>
+
+namespace qw {
+
+namespace {
+
+const QStringList kFields = {"JRN_NO", "JRN_NOBak", "ITEM",    "JRN_DA",  "DSP_NAME", "SBJ_NO",
+                             "C_JRAMT", "D_JRAMT",  "L_JRAMT", "FLAG"};
+
+// The lines of the vouchers a book walks, in the order the book meets the
+// vouchers (ascending numbers), read a batch of vouchers at a time.
+class VoucherLines {
+public:
+    enum { No, Item, Date, Account, Description, Amount, RedInk };
+
+    VoucherLines(std::shared_ptr<Database> db, QStringList vouchers) : m_db(std::move(db)), m_vouchers(std::move(vouchers)) {}
+
+    // The lines of `voucher`, which comes after the vouchers asked for before.
+    QList<const QVariantList*> linesOf(const QString& voucher)
+    {
+        QList<const QVariantList*> out;
+        for (;;) {
+            while (m_at < m_rows.size() && m_rows.row(m_at).at(No).toString() < voucher)
+                ++m_at;
+            if (m_at < m_rows.size() || m_next >= m_vouchers.size())
+                break;
+            readBatch();
+        }
+        for (; m_at < m_rows.size() && m_rows.row(m_at).at(No).toString() == voucher; ++m_at)
+            out << &m_rows.row(m_at);
+        return out;
+    }
+
+private:
+    static constexpr int kBatch = 400;
+
+    void readBatch()
+    {
+        QVariantList batch;
+        for (; m_next < m_vouchers.size() && batch.size() < kBatch; ++m_next)
+            batch << m_vouchers.at(m_next);
+        m_rows = Query(m_db, QStringLiteral("ACJRM"))
+                     .select({QStringLiteral("JRN_NO"), QStringLiteral("ITEM"), QStringLiteral("JRN_DA"),
+                              QStringLiteral("SBJ_NO"), QStringLiteral("DSP_NAME"), QStringLiteral("JRAMT"),
+                              QStringLiteral("FORCE_DC")})
+                     .where(Cond::in(QStringLiteral("JRN_NO"), batch))
+                     .orderBy(QStringLiteral("JRN_NO"))
+                     .orderBy(QStringLiteral("ITEM"))
+                     .exec();
+        m_at = 0;
+    }
+
+    std::shared_ptr<Database> m_db;
+    QStringList m_vouchers;
+    int m_next = 0;
+    ResultSet m_rows;
+    int m_at = 0;
+};
+
+QVariant dateTimeOf(const QVariant& date)
+{
+    const QDate d = date.toDate();
+    return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+}
+
+} // namespace
+
+CashBookOptions CashBookOptions::defaults(const QDate& today)
+{
+    CashBookOptions o;
+    o.begin = o.end = TodayInOpenYear(today);
+    return o;
+}
+
+QString CashBookTitle(const QString& account, const QString& name, const QDate& begin, const QDate& end)
+{
+    return QStringLiteral("会计科目:(%1)%2  会计期间:%3 至 %4")
+        .arg(FormatAccountNo(account), name, IsoDateText(begin), IsoDateText(end));
+}
+
+QList<CashAccountChoice> CashAccountChoices()
+{
+    const auto db = DataDatabase().get();
+    QList<CashAccountChoice> out;
+    const QString param = Query(db, QStringLiteral("ACCPAR"))
+                              .select({QStringLiteral("SBJ_1101")})
+                              .limit(1)
+                              .scalar()
+                              .toString()
+                              .trimmed();
+    CashAccountChoice first;
+    if (!param.isEmpty()) {
+        const ResultSet rs = Query(db, QStringLiteral("ACSBJ"))
+                                 .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
+                                 .where(Cond::eq(QStringLiteral("SBJ_NO"), param))
+                                 .exec();
+        if (!rs.isEmpty())
+            first = {rs.text(0, QStringLiteral("SBJ_NO")).trimmed(), rs.text(0, QStringLiteral("SBJ_NAME"))};
+    }
+    out << first;
+    Query(db, QStringLiteral("ACSBJ"))
+        .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
+        .where(Cond::eq(QStringLiteral("IS_CASH"), true))
+        .orderBy(QStringLiteral("SBJ_NO"))
+        .forEach([&](const QVariantList& r) {
+            const QString no = r.at(0).toString().trimmed();
+            if (no != param)
+                out << CashAccountChoice{no, r.at(1).toString()};
+        });
+    return out;
+}
+
+QString PettyCashAccount()
+{
+    return Query(DataDatabase().get(), QStringLiteral("ACCPAR"))
+        .select({QStringLiteral("SBJ_1105")})
+        .limit(1)
+        .scalar()
+        .toString()
+        .trimmed();
+}
+
+CashBookBuilder::CashBookBuilder(Table& work, QString name) : m_work(work), m_name(std::move(name)) {}
+
+QList<FieldDef> CashBookBuilder::fields()
+{
+    const auto f = [](const char* name, FieldType t, int size = 0) { return FieldDef{QString::fromLatin1(name), t, size}; };
+    return {f("JRN_NO", FieldType::String, 10),   f("JRN_NOBak", FieldType::String, 9),
+            f("ITEM", FieldType::Float),          f("JRN_DA", FieldType::DateTime),
+            f("DSP_NAME", FieldType::String, 40), f("SBJ_NO", FieldType::String, 10),
+            f("SBJ_NAME", FieldType::String, 24), f("C_JRAMT", FieldType::Float),
+            f("D_JRAMT", FieldType::Float),       f("L_JRAMT", FieldType::Float),
+            f("FLAG", FieldType::String, 4)};
+}
+
+void CashBookBuilder::applyFormats(Table& work)
+{
+    if (!work.isOpen())
+        return;
+    const QList<QPair<const char*, const char*>> labels = {{"JRN_NO", "日  期 编号"}, {"DSP_NAME", "凭证摘要"},
+                                                           {"C_JRAMT", "借方金额"},    {"D_JRAMT", "贷方金额"},
+                                                           {"L_JRAMT", "余额"}};
+    for (const auto& [f, l] : labels)
+        work.field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
+    // A contra debit is a payment: D_JRAMT is the column of lines on the debit side.
+    SetBookAmountFormats(work, QStringLiteral("D_JRAMT"), QStringLiteral("C_JRAMT"));
+    // The balance stands on every contra row; on the others only when not 0.
+    const Field balance = work.field(QStringLiteral("L_JRAMT"));
+    SetReportAmountFormat(balance, AmountDecimals, false);
+    const QString format = balance.props().displayFormat;
+    balance.props().getText = [format](const Field& f) {
+        const bool contra = f.table()->field(QStringLiteral("FLAG")).asString().trimmed() != QLatin1String("TOT");
+        return contra || f.asFloat() != 0 ? FormatFloat(format, f.asFloat()) : QString();
+    };
+    work.field(QStringLiteral("JRN_DA")).props().displayFormat = QStringLiteral("yyyy/MM/dd");
+    for (const char* f : {"JRN_NOBak", "ITEM", "JRN_DA", "SBJ_NO", "SBJ_NAME", "FLAG"})
+        work.field(QString::fromLatin1(f)).props().visible = false;
+}
+
+void CashBookBuilder::build(const CashBookOptions& o)
+{
+    CheckLedgerPeriod(o.begin, o.end);
+    const QString account = o.account.trimmed();
+    if (account.isEmpty())
+        throw EAppErr(o.pettyCash ? QStringLiteral("请您先设定 【零用金科目】!") : QStringLiteral("请您先选择 【现金科目】!"));
+    const QString dept = o.department.trimmed();
+    const auto books = DataDatabase().get();
+    const auto work = TempDatabase().get();
+    PrepareWorkTable(m_work, m_name, fields());
+
+    LedgerBuildProgress progress;
+    // Before the period every voucher counts, approved or not, of the account and its sub-accounts.
+    m_opening = GroupBalanceAt(account, false, true, dept, o.begin);
+    double balance = m_opening;
+
+    // The book lines: the department applies to them alone.
+    LedgerLineScope scope{account, o.begin, o.end, dept, LedgerCurrency(), o.includeUnapproved};
+    scope.exact = o.pettyCash;
+    const ResultSet cash = LedgerLines(scope);
+    const int noCol = cash.columnIndex(QStringLiteral("JRN_NO"));
+    const int dateCol = cash.columnIndex(QStringLiteral("JRN_DA"));
+    QStringList vouchers;
+    for (int i = 0; i < cash.size(); ++i) {
+        const QString no = cash.value(i, noCol).toString();
+        if (vouchers.isEmpty() || vouchers.last() != no)
+            vouchers << no;
+    }
+    VoucherLines voucherLines(books, vouchers);
+    const auto isContra = [&](const QString& lineAccount) {
+        const QString a = lineAccount.trimmed();
+        return o.pettyCash ? a != account : !a.startsWith(account);
+    };
+
+    Transaction tx(work);
+    BulkInsert out(work, m_name, kFields);
+    const QString tot = QStringLiteral("TOT");
+    out.insert({IsoDateText(o.begin), QString(), 0.0, QVariant(), QString::fromUtf8(kOpeningCaption), QString(), 0.0,
+                0.0, m_opening, tot});
+
+    // Received is the account's debit side (contra credits), paid its credit side (contra debits).
+    BookSums sums;   // debit: paid, credit: received
+    const auto dayTotal = [&] {
+        out.insert({QString(), QString(), 0.0, QVariant(), QString::fromUtf8(kDayTotalCaption), QString(),
+                    sums.dayCredit, sums.dayDebit, 0.0, tot});
+        sums.newDay();
+    };
+    QDate lastDate;
+    QString lastVoucher, shownDatePart;
+    const auto keepBuilt = [&] {
+        // A failure leaves the rows built before it to be seen.
+        tx.commit();
+        m_work.setIndexName(QString());
+        m_work.open();
+        applyFormats(m_work);
+    };
+    const auto walk = [&] {
+        for (int i = 0; i < cash.size(); ++i) {
+            progress.step();
+            const QDate date = cash.value(i, dateCol).toDate();
+            if (i > 0 && date != lastDate && o.dayTotals && !sums.dayEmpty())
+                dayTotal();
+            lastDate = date;
+            const QString no = cash.value(i, noCol).toString();
+            if (no == lastVoucher)
+                continue;   // a voucher's contra lines come once
+            lastVoucher = no;
+            for (const QVariantList* line : voucherLines.linesOf(no)) {
+                const QVariantList& l = *line;
+                if (!isContra(l.at(VoucherLines::Account).toString()))
+                    continue;
+                const LineAmounts a = LineAmountsOf(l.at(VoucherLines::Amount).toDouble(), 0,
+                                                    l.at(VoucherLines::RedInk).toBool());
+                // The date part stands on the first row of a date, the sequence alone after it.
+                QString shown;
+                if (no.left(6) != shownDatePart) {
+                    shownDatePart = no.left(6);
+                    shown = VoucherNoText(no);
+                } else {
+                    shown = no.mid(6, 3).rightJustified(10, QLatin1Char(' '));
+                }
+                double received = 0, paid = 0;
+                if (a.onDebitSide)
+                    paid = a.debit;
+                else
+                    received = a.credit;
+                sums.add(paid, received);
+                balance += received - paid;
+                out.insert({shown, no, l.at(VoucherLines::Item), dateTimeOf(l.at(VoucherLines::Date)),
+                            l.at(VoucherLines::Description), l.at(VoucherLines::Account), received, paid, balance,
+                            QString()});
+                progress.step();
+            }
+        }
+    };
+    try {
+        walk();
+    } catch (...) {
+        keepBuilt();
+        throw;
+    }
+    // The last day and the period show the paid sum signed, as every other
+    // day does: a net red-ink reversal is no payment.
+    if (o.dayTotals && !sums.dayEmpty())
+        dayTotal();
+    if (o.periodTotal)
+        out.insert({IsoDateText(o.end), QString(), 0.0, QVariant(), QString::fromUtf8(kPeriodTotalCaption), QString(),
+                    sums.credit, sums.debit, 0.0, tot});
+    m_closing = balance;
+    keepBuilt();
+    m_work.first();
+}
+
+} // namespace qw

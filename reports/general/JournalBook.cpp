@@ -1,0 +1,163 @@
+#include "reports/general/JournalBook.h"
+
+#include "frame/Database.h"
+#include "frame/FormatFloat.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "reports/general/DetailLedger.h"
+#include "reports/general/LedgerReports.h"
+#include "vouchers/ledger/LedgerSources.h"
+
+#include <QHash>
+
+namespace qw {
+
+namespace {
+
+const QStringList kFields = {"JRN_NO", "JRN_NOBak", "DSP_NAME", "SBJ_NO", "SBJ_NAME", "CREDIT", "DEBIT", "FLAG"};
+
+bool isTotal(Table& t) { return t.field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("TOT"); }
+
+} // namespace
+
+bool BookSums::dayEmpty() const { return IsZeroAmount(dayDebit) && IsZeroAmount(dayCredit); }
+
+void SetBookAmountFormats(Table& work, const QString& sideField, const QString& otherField)
+{
+    for (const QString& name : {sideField, otherField}) {
+        const Field f = work.field(name);
+        SetReportAmountFormat(f, AmountDecimals, false);
+        const QString format = f.props().displayFormat;
+        const bool side = name == sideField;
+        f.props().getText = [format, side, otherField](const Field& field) {
+            Table& t = *field.table();
+            const double v = field.asFloat();
+            // A line on the other side leaves this column empty, a line on
+            // this side shows even 0.
+            const bool shown = v != 0 || (side && !isTotal(t) && t.field(otherField).asFloat() == 0);
+            return shown ? FormatFloat(format, v) : QString();
+        };
+    }
+}
+
+JournalBookOptions JournalBookOptions::defaults(const QDate& today)
+{
+    JournalBookOptions o;
+    o.begin = o.end = TodayInOpenYear(today);
+    return o;
+}
+
+JournalBookBuilder::JournalBookBuilder(Table& work, QString name) : m_work(work), m_name(std::move(name)) {}
+
+QList<FieldDef> JournalBookBuilder::fields()
+{
+    const auto f = [](const char* name, FieldType t, int size = 0) { return FieldDef{QString::fromLatin1(name), t, size}; };
+    return {f("JRN_NO", FieldType::String, 10),   f("JRN_NOBak", FieldType::String, 9),
+            f("DSP_NAME", FieldType::String, 40), f("SBJ_NO", FieldType::String, 10),
+            f("SBJ_NAME", FieldType::String, 24), f("CREDIT", FieldType::Float),
+            f("DEBIT", FieldType::Float),         f("FLAG", FieldType::String, 4)};
+}
+
+void JournalBookBuilder::applyFormats(Table& work)
+{
+    if (!work.isOpen())
+        return;
+    const QList<QPair<const char*, const char*>> labels = {{"JRN_NO", "日  期 编号"}, {"SBJ_NAME", "科目名称"},
+                                                           {"DSP_NAME", "凭证摘要"},   {"DEBIT", "借方金额"},
+                                                           {"CREDIT", "贷方金额"}};
+    for (const auto& [f, l] : labels)
+        work.field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
+    SetBookAmountFormats(work, QStringLiteral("DEBIT"), QStringLiteral("CREDIT"));
+    for (const char* f : {"DEBIT", "CREDIT"})
+        work.field(QString::fromLatin1(f)).props().displayWidth = 12;
+    for (const char* f : {"JRN_NOBak", "SBJ_NO", "FLAG"})
+        work.field(QString::fromLatin1(f)).props().visible = false;
+}
+
+void JournalBookBuilder::build(const JournalBookOptions& o)
+{
+    CheckLedgerPeriod(o.begin, o.end);
+    const auto books = DataDatabase().get();
+    const auto work = TempDatabase().get();
+    m_debit = m_credit = 0;
+    m_lines = 0;
+    PrepareWorkTable(m_work, m_name, fields());
+
+    // A line whose account is missing from the chart shows no name.
+    QHash<QString, QString> names;
+    Query(books, QStringLiteral("ACSBJ"))
+        .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
+        .forEach([&names](const QVariantList& r) { names.insert(r.at(0).toString(), r.at(1).toString()); });
+
+    Cond where = ledger::DateWindow(o.begin, o.end, true) &&
+                 AccountRangeCond(o.accountFrom, o.accountTo, QStringLiteral("ACJRM.SBJ_NO"));
+    if (!o.includeUnapproved)
+        where &= Cond::eq(QStringLiteral("ACJRN.CLSFLD"), true);
+    const Query lines = Query(books, QStringLiteral("ACJRM"))
+                            .join(QStringLiteral("ACJRN"), QStringLiteral("ACJRM.JRN_NO"), QStringLiteral("JRN_NO"))
+                            .select({QStringLiteral("ACJRM.JRN_NO"), QStringLiteral("ACJRM.JRN_DA"),
+                                     QStringLiteral("ACJRM.SBJ_NO"), QStringLiteral("ACJRM.DSP_NAME"),
+                                     QStringLiteral("ACJRM.JRAMT"), QStringLiteral("ACJRM.FORCE_DC")})
+                            .where(where)
+                            .orderBy(QStringLiteral("ACJRM.JRN_NO"))
+                            .orderBy(QStringLiteral("ACJRM.ITEM"));
+
+    LedgerBuildProgress progress;
+    Transaction tx(work);
+    BulkInsert out(work, m_name, kFields);
+    const QString dayCaption = QString::fromUtf8(kDayTotalCaption);
+    const auto dayTotal = [&](BookSums& s) {
+        out.insert({QString(), QString(), dayCaption, QString(), QString(), s.dayCredit, s.dayDebit,
+                    QStringLiteral("TOT")});
+        s.newDay();
+    };
+    BookSums sums;
+    QDate lastDate;
+    QString lastVoucher;
+    const auto keepBuilt = [&] {
+        // A failure leaves the rows built before it to be seen.
+        tx.commit();
+        m_work.setIndexName(QString());
+        m_work.open();
+        applyFormats(m_work);
+    };
+    const auto walk = [&] {
+        lines.forEach([&](const QVariantList& r) {
+            const QDate date = r.at(1).toDate();
+            if (m_lines > 0 && date != lastDate && o.dayTotals)
+                dayTotal(sums);
+            lastDate = date;
+            const QString no = r.at(0).toString();
+            QString shown;
+            if (no != lastVoucher) {
+                lastVoucher = no;
+                shown = VoucherNoText(no);
+            }
+            const LineAmounts a = LineAmountsOf(r.at(4).toDouble(), 0, r.at(5).toBool());
+            const QString account = r.at(2).toString();
+            out.insert({shown, no, r.at(3), QString(), names.value(account), a.credit, a.debit, QString()});
+            sums.add(a.debit, a.credit);
+            ++m_lines;
+            progress.step();
+        });
+    };
+    try {
+        walk();
+    } catch (...) {
+        keepBuilt();
+        throw;
+    }
+    if (m_lines > 0 && o.dayTotals)
+        dayTotal(sums);
+    if (m_lines > 0 && o.periodTotal)
+        out.insert({IsoDateText(o.end), QString(), QString::fromUtf8(kPeriodTotalCaption), QString(), QString(),
+                    sums.credit, sums.debit, QStringLiteral("TOT")});
+    m_debit = sums.debit;
+    m_credit = sums.credit;
+    keepBuilt();
+    m_work.first();
+}
+
+} // namespace qw
