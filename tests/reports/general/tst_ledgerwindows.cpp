@@ -101,7 +101,7 @@ private Q_SLOTS:
     {
         QList<WindowCommand> list;
         registerLedgerReportCommands([&list](const WindowCommand& c) { list << c; });
-        QCOMPARE(list.size(), 8);
+        QCOMPARE(list.size(), 12);
         for (const WindowCommand& c : list) {
             // The right code is the function number (the balance-style trial
             // balance has none and shares "085"); each makes its own window class.
