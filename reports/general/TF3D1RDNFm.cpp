@@ -45,7 +45,6 @@ void TF3D1RDNFm::FormShow()
     TJournalBaseRDNFm::FormShow();
     FillCashAccounts();
     FillDepartmentCombo(*DEP_CB);
-    DTPicker1->setFocus();
 }
 
 bool TF3D1RDNFm::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,7 @@
 #include "reports/general/TJournalBaseRDNFm.h"
 
 #include "frame/Table.h"
+#include "frame/windows/GridHelpers.h"
 #include "reports/general/LedgerReports.h"
 
 #include <QCheckBox>
@@ -69,12 +70,25 @@ bool TJournalBaseRDNFm::eventFilter(QObject* watched, QEvent* event)
     return TLedgerBaseRDNFm::eventFilter(watched, event);
 }
 
+void TJournalBaseRDNFm::FormShow()
+{
+    TLedgerBaseRDNFm::FormShow();
+    DTPicker1->setFocus();
+}
+
+void TJournalBaseRDNFm::bbtnCancelClick()
+{
+    TLedgerBaseRDNFm::bbtnCancelClick();
+    DBGrid1->setFocus();
+}
+
 void TJournalBaseRDNFm::showBook()
 {
     if (!m_work->isOpen())
         return;
     setWorkTable(m_work.get(), bookColumns());
     m_work->first();
+    FitDBGridLastColumn(DBGrid1, false);
 }
 
 void TJournalBaseRDNFm::DBGrid1DblClick() { openVoucherOfRow(DBGrid1, m_work.get()); }

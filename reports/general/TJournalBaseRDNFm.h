@@ -29,6 +29,7 @@ public:
 
     void PreviewBtnExecute() override;
     void PrintSetBtnExecute() override;
+    void bbtnCancelClick() override;
 
 protected:
     explicit TJournalBaseRDNFm(QWidget* parent);
@@ -51,6 +52,7 @@ protected:
     void showBook();
 
     QList<Table*> builtTables() const override { return {m_work.get()}; }
+    void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     TablePtr m_work;
