@@ -40,6 +40,22 @@ NamedDatabase& TempDatabase();   // TempDB (its data file is made when missing)
 QString GetDatabaseDir(const NamedDatabase& db);
 void SetDatabaseDir(NamedDatabase& db, const QString& folder);
 
+// Points a database at another folder for a while: its folder at creation is
+// put back when the guard goes, also on failure.
+class DatabaseDirGuard {
+public:
+    explicit DatabaseDirGuard(NamedDatabase& db) : m_db(db), m_dir(GetDatabaseDir(db)) {}
+    ~DatabaseDirGuard() { SetDatabaseDir(m_db, m_dir); }
+    DatabaseDirGuard(const DatabaseDirGuard&) = delete;
+    DatabaseDirGuard& operator=(const DatabaseDirGuard&) = delete;
+    void pointAt(const QString& folder) { SetDatabaseDir(m_db, folder); }
+    const QString& savedDir() const { return m_dir; }
+
+private:
+    NamedDatabase& m_db;
+    QString m_dir;
+};
+
 // Folders. All carry a trailing "/".
 QString YearDataDir(const QString& company, int year);
 QString CompanyFolderOf(const QString& folder);

@@ -163,8 +163,6 @@ void FormulaEntryController::checkMarks()
 
 FormulaCheck FormulaEntryController::ValidateExpress(const QString& fieldName)
 {
-    if (m_statement == FormulaStatement::Ratios)
-        return {};
     Table& b = Buffer();
     if (m_statement == FormulaStatement::IncomeStatement) {
         const QString mark = same(fieldName, formulaFields().at(0)) ? kSlMark : kSyMark;

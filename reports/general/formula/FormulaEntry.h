@@ -1,9 +1,8 @@
 #pragma once
 // What the four formula editors do, without their widgets: the table of the
 // statement, the new row number, the marks of the income statement and the
-// ratios ("公式"/"说明", "显示"/"不显示"), the formula check on Save (the
-// balance sheet, the income statement and the cash flow; the ratios save
-// unchecked), and the insertion ("插行") and deletion of rows with the
+// ratios ("公式"/"说明", "显示"/"不显示"), the formula check on Save (each
+// with its statement's vocabulary), and the insertion ("插行") and deletion of rows with the
 // renumbering of the rows that follow.
 #include "masterdata/PickingEntry.h"
 #include "reports/general/formula/FormulaChecker.h"
@@ -28,7 +27,7 @@ public:
     QString itemNameField() const;
 
     // The check Save makes of one formula field of the record being edited
-    // (code 0 for a column marked "说明" and in the ratio editor).
+    // (code 0 for a column marked "说明").
     FormulaCheck ValidateExpress(const QString& fieldName);
 
     // "插行": asks, then inserts an empty row before the current one.

@@ -63,6 +63,14 @@ void FormulaEvaluator::setStatementDate(const QDate& date)
     m_date = date;
 }
 
+void FormulaEvaluator::limitColumns(const QString& letters)
+{
+    if (letters.isEmpty() || !m_columns.startsWith(letters))
+        return;
+    m_columns = letters;
+    sizeColumns(m_rowCount);
+}
+
 void FormulaEvaluator::clearKeptTerms()
 {
     m_terms.clear();

@@ -37,6 +37,9 @@ public:
     Kind kind() const { return m_kind; }
     // The letters of the column arrays: "AB" or "ABCD".
     const QString& columns() const { return m_columns; }
+    // Keeps only the first letters of the columns (the ratios: "A"); a
+    // reference to another column is then refused. The arrays are sized anew.
+    void limitColumns(const QString& letters);
     FormulaBooks& books() { return m_books; }
     void setBooks(const FormulaBooks& books);
 

@@ -7,9 +7,13 @@
 // Header only: it names window classes, so only window code includes it.
 #include "masterdata/MasterDataCommands.h"
 #include "reports/general/formula/TCFLTBLNFm.h"
+#include "reports/general/formula/TF4D2RDNFm.h"
+#include "reports/general/formula/TF4O1NFm.h"
 #include "reports/general/formula/TFINTBLNFm.h"
 #include "reports/general/formula/TSYFXSDFrm.h"
+#include "reports/general/formula/TSYFXHBRPFrm.h"
 #include "reports/general/formula/TSYFXSDREPFrm.h"
+#include "reports/general/formula/TZCFZHBRPFm.h"
 #include "reports/general/formula/TZCFZSDFm.h"
 #include "reports/general/formula/TZCFZSDRPFm.h"
 
@@ -29,6 +33,14 @@ inline void registerFormulaReportCommands(const std::function<void(const WindowC
          QStringLiteral("TCFLTBLNFm"), [](QWidget* p) -> QWidget* { return new TCFLTBLNFm(p); }});
     add({QStringLiteral("FintblAc"), 89, QStringLiteral("089"), QStringLiteral("&B 公式设定"),
          QStringLiteral("TFINTBLNFm"), [](QWidget* p) -> QWidget* { return new TFINTBLNFm(p); }});
+    add({QStringLiteral("F4O1Ac"), 90, QStringLiteral("090"), QStringLiteral("&A 现金流量分析表"),
+         QStringLiteral("TF4O1NFm"), [](QWidget* p) -> QWidget* { return new TF4O1NFm(p); }});
+    add({QStringLiteral("F4D1Ac"), 88, QStringLiteral("088"), QStringLiteral("&A 财务比率分析表"),
+         QStringLiteral("TF4D2RDNFm"), [](QWidget* p) -> QWidget* { return new TF4D2RDNFm(p); }});
+    add({QStringLiteral("F4P3Ac"), 147, QStringLiteral("148"), QStringLiteral("&C 合并资产负债表"),
+         QStringLiteral("TZCFZHBRPFm"), [](QWidget* p) -> QWidget* { return new TZCFZHBRPFm(p); }});
+    add({QStringLiteral("F4Q3Ac"), 150, QStringLiteral("151"), QStringLiteral("&C 合并损益表"),
+         QStringLiteral("TSYFXHBRPFrm"), [](QWidget* p) -> QWidget* { return new TSYFXHBRPFrm(p); }});
 }
 
 } // namespace qw

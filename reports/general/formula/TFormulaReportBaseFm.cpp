@@ -112,14 +112,15 @@ bool TFormulaReportBaseFm::panelShown() const { return !Panel1->isHidden(); }
 
 void TFormulaReportBaseFm::readNotes()
 {
-    if (!MainlandMode) {
+    if (!MainlandMode || m_texts.notesLines <= 0) {
         m_notes.clear();
         return;
     }
     const QString section = objectName();
-    QString notes = ReadIniString(section, m_texts.statementKey + QLatin1Char('1'), m_texts.fixedNotes);
+    const QString key = m_texts.notesKey.isEmpty() ? m_texts.statementKey : m_texts.notesKey;
+    QString notes = ReadIniString(section, key + QLatin1Char('1'), m_texts.fixedNotes);
     for (int i = 2; i <= m_texts.notesLines; ++i) {
-        QString line = ReadIniString(section, m_texts.statementKey + QString::number(i), QString());
+        QString line = ReadIniString(section, key + QString::number(i), QString());
         line.replace(QLatin1Char('#'), QLatin1Char(' '));
         notes += QLatin1Char('\r') + line;
     }

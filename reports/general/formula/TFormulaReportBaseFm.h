@@ -60,8 +60,9 @@ protected:
     struct StatementTexts {
         QString statementKey;     // the ini key of the category: "资产负债表"
         QString defaultCategory;  // "会工01表"
-        int notesLines = 2;       // keys statementKey + "1" .. statementKey + notesLines
+        int notesLines = 2;       // keys notesKey + "1" .. notesKey + notesLines; 0: no notes
         QString fixedNotes;       // the first notes line unless the ini has one
+        QString notesKey;         // the notes keys' stem when not statementKey
     };
     TFormulaReportBaseFm(const QString& name, const QString& caption, const StatementTexts& texts,
                          QWidget* parent = nullptr);

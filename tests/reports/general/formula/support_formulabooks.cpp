@@ -101,6 +101,33 @@ void WriteIncomeFormulas(const QList<IncomeRow>& rows)
                                {"SYExpress", r.b}, {"SLMark", r.markA}, {"SYMark", r.markB}, {"KSMark", r.shown}});
 }
 
+QString SecondYearDir() { return DataRootDir + QStringLiteral("CO000002/YEAR2026/"); }
+
+void MakeCompanies()
+{
+    const auto root = Database::open(DataRootDir);
+    DeleteRows(root, "COMPANY", Cond());
+    InsertRow(root, "COMPANY", {{"CMP_NO", "001"}, {"CMP_AB", QStringLiteral("本公司")}, {"DB_DIR", "CO000001"}});
+    InsertRow(root, "COMPANY", {{"CMP_NO", "002"}, {"CMP_AB", QStringLiteral("乙公司")}, {"DB_DIR", "CO000002"}});
+    InsertRow(root, "COMPANY", {{"CMP_NO", "003"}, {"CMP_AB", QStringLiteral("丙公司")}, {"DB_DIR", "CO000003"}});
+    const auto open = DataDatabase().get();
+    DeleteRows(open, "ACDOL", Cond());
+    InsertRow(open, "ACDOL", {{"DOL_NO", "RMB"}, {"ERATE", 1.0}, {"ERATE3", 1.0}});
+    InsertRow(open, "ACDOL", {{"DOL_NO", "USD"}, {"ERATE", 7.0}, {"ERATE3", 6.5}});
+    if (!Database::folderHasDatabase(SecondYearDir())) {
+        Database::createFromCopy(DbIniDir, SecondYearDir(), ScopeYear);
+        const auto second = Database::open(SecondYearDir());
+        InsertRow(second, "ACDOL", {{"DOL_NO", "USD"}, {"ERATE", 1.0}, {"ERATE3", 1.0}});
+        InsertRow(second, "ACDOL", {{"DOL_NO", "RMB"}, {"ERATE", 0.14}});
+        InsertRow(second, "ACSBJ", {{"SBJ_NO", "1001"}, {"SBJ_NAME", QStringLiteral("现金")}, {"IS_DEBIT", true},
+                                    {"ND_AMT00", 300.0}, {"ND_AMT03", 100.0}});
+        InsertRow(second, "ACSBJ", {{"SBJ_NO", "2121"}, {"SBJ_NAME", QStringLiteral("应付帐款")}, {"IS_DEBIT", false},
+                                    {"NC_AMT00", 100.0}});
+        InsertRow(second, "ACSBJ", {{"SBJ_NO", "4101"}, {"SBJ_NAME", QStringLiteral("销货收入")}, {"IS_DEBIT", false},
+                                    {"NC_AMT03", 100.0}});
+    }
+}
+
 void WriteNumberedRows(const QString& table, const QString& keyField, const QString& nameField, int count)
 {
     const auto db = DataDatabase().get();

@@ -44,6 +44,16 @@ struct IncomeRow {
 };
 void WriteIncomeFormulas(const QList<IncomeRow>& rows);
 
+// The company list of the data root for the consolidated statements:
+//   001 本公司 CO000001 (the open company, base currency RMB; USD at 7 in
+//       January and 6.5 in March)
+//   002 乙公司 CO000002 (base USD): 1001 D opening 300 and 100 more in March,
+//       2121 C opening 100, 4101 C 100 in March; no 1002
+//   003 丙公司 CO000003 without a year folder.
+// The second company's balances are month totals only (no voucher lines).
+void MakeCompanies();
+QString SecondYearDir();
+
 // `count` rows numbered 1 .. count, named "行n", in a formula table.
 void WriteNumberedRows(const QString& table, const QString& keyField, const QString& nameField, int count);
 // The row numbers and names of a formula table in key order: "  1:行1".

@@ -17,6 +17,7 @@ namespace {
 constexpr auto Sheet = FormulaStatement::BalanceSheet;
 constexpr auto Income = FormulaStatement::IncomeStatement;
 constexpr auto Cash = FormulaStatement::CashFlow;
+constexpr auto Ratio = FormulaStatement::Ratios;
 } // namespace
 
 class TstFormulaChecker : public QObject {
@@ -35,6 +36,7 @@ private Q_SLOTS:
         formulabooks::WriteNumberedRows("ZCFZSD", "ZC_NO", "DSbj_name", 40);
         formulabooks::WriteNumberedRows("SYSD", "SY_NO", "Sbj_name", 40);
         formulabooks::WriteNumberedRows("CFLTBLN", "CFL_NO", "CFL_NAME1", 40);
+        formulabooks::WriteNumberedRows("CWBLSZ", "SY_NO", "SBJ_NAME", 40);
     }
     void cleanupTestCase() { books.reset(); }
 
@@ -80,6 +82,19 @@ private Q_SLOTS:
         add("balance sheet refuses *", "A1*A2", Sheet, 9, "*");
         add("balance sheet refuses /", "(1001).B/(1002).B", Sheet, 9, "/");
         add("rows mixed with accounts", "(1001).B+A5", Sheet, 2, "A5");
+        add("ratio of balances", "(1001).B/(2121).B", Ratio, 0);
+        add("ratio of rows", "A1/A2", Ratio, 0);
+        add("ratio column B", "A1/B2", Ratio, 6, "B2");
+        add("ratio past the rows", "A1/A40", Ratio, 6, "A40");
+        add("ratio category", "(11).MB/(21).ME", Ratio, 0);
+        add("ratio missing category", "(19).ME", Ratio, 8, "19");
+        add("ratio project", "(P01).IN/(P01).OUT", Ratio, 0);
+        add("ratio missing project", "(P99).OUT", Ratio, 7, "P99");
+        add("ratio missing account", "(9999).SY", Ratio, 1, "9999");
+        add("ratio unknown relation", "(1001).X", Ratio, 2, ".X");
+        add("ratio month", "(1001).B@13", Ratio, 4, "13");
+        add("ratio function", "SUMM(A1:A3)", Ratio, 3, "SUMM");
+        add("ratio brackets", "((1001).B", Ratio, 5);
     }
 
     void checksFormula()

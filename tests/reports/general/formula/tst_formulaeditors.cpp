@@ -204,16 +204,36 @@ private Q_SLOTS:
         w->entry()->Cancel();
     }
 
-    // The ratios are saved without a check.
-    void ratioFormulasAreNotChecked()
+    // The ratios are saved through the checker with their own vocabulary.
+    void ratioFormulasAreChecked_data()
     {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("column B") << "A1/B2" << QStringLiteral("合计项目【B2】不正确,请检查!");
+        QTest::newRow("account") << "(9999).x/A1" << QStringLiteral("取数科目【9999】不存在,请检查!");
+        QTest::newRow("project") << "(P99).OUT" << QStringLiteral("取数专案【P99】不存在,请检查!");
+        QTest::newRow("category") << "(19).MB" << QStringLiteral("取数科目类别【19】不存在,请检查!");
+        QTest::newRow("accepted") << "(1001).b/(2121).B" << QString();
+    }
+    void ratioFormulasAreChecked()
+    {
+        QFETCH(QString, formula);
+        QFETCH(QString, message);
         auto* w = open<TFINTBLNFm>();
         QVERIFY(w->entry()->New());
         QCOMPARE(w->entry()->Buffer().field("ISVISIBLE").displayText(), QStringLiteral("显示"));
         type(w, "SBJ_NAME", QStringLiteral("流动比率"));
-        type(w, "SRule", "(9999).x/A77");
-        QVERIFY(w->entry()->Save());
-        QCOMPARE(valueOf("CWBLSZ", "SY_NO", "  4", "SRule"), QStringLiteral("(9999).X/A77"));
+        type(w, "SRule", formula);
+        if (message.isEmpty()) {
+            QVERIFY(w->entry()->Save());
+            QCOMPARE(valueOf("CWBLSZ", "SY_NO", "  4", "SRule"), formula.toUpper());
+            return;
+        }
+        QVERIFY(!w->entry()->Save());
+        QCOMPARE(books->port->messages, (QList<QPair<QString, int>>{{message, 2}}));
+        QCOMPARE(w->entry()->State(), int(StNew));
+        w->entry()->Cancel();
+        QVERIFY(valueOf("CWBLSZ", "SY_NO", "  4", "SRule").isEmpty());
     }
 
     void insertAndDeleteRowsWithConfirmation()

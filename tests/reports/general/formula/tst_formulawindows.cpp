@@ -2,8 +2,11 @@
 // them: the date proposed and refused outside the open year, the category and
 // notes kept in QE7W.Ini, the date line, the grid's texts, the rows marked
 // "不显示" left out, "横  印", and the PDF and .xlsx outputs.
+#include "frame/Database.h"
 #include "frame/Globals.h"
+#include "frame/Query.h"
 #include "frame/Table.h"
+#include "frame/TableAccess.h"
 #include "frame/print/ProgramIni.h"
 #include "frame/windows/WorkTableModel.h"
 #include "reports/general/formula/FormulaReportCommands.h"
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -57,6 +61,43 @@ void incomeFormulas()
         {"毛利", "3", "A1-A2", "B1-B2"},
         {"附注", "", "—", "", "1", "0"},
     });
+}
+
+QString number(int n) { return QStringLiteral("%1").arg(n, 3); }
+
+void cashFlowFormulas()
+{
+    const auto db = DataDatabase().get();
+    DeleteRows(db, "CFLTBLN", Cond());
+    const QList<QStringList> rows{{"经营流入", "1", "(P01).IN", "现金", "20", "(1001).B"},
+                                  {"经营流出", "2", "(P01).OUT", "", "", ""},
+                                  {"合计", "3", "A1+A2", "", "", ""}};
+    int n = 0;
+    for (const QStringList& r : rows)
+        InsertRow(db, "CFLTBLN", {{"CFL_NO", number(++n)}, {"CFL_NAME1", r[0]}, {"Sort1", r[1]}, {"Express1", r[2]},
+                                  {"CFL_NAME2", r[3]}, {"Sort2", r[4]}, {"Express2", r[5]}});
+}
+
+void ratioFormulas()
+{
+    const auto db = DataDatabase().get();
+    DeleteRows(db, "CWBLSZ", Cond());
+    const QList<QStringList> rows{{"流动比率", "现金/应付帐款", "(1001).B/(2121).B", "0"},
+                                  {"银行存款", "隐藏", "(1002).B", "1"},
+                                  {"零除数", "现金/销货收入期初", "(1001).B/(4101).B@1", "0"},
+                                  {"末行", "", "", "0"}};
+    int n = 0;
+    for (const QStringList& r : rows)
+        InsertRow(db, "CWBLSZ",
+                  {{"SY_NO", number(++n)}, {"SBJ_NAME", r[0]}, {"SCaption", r[1]}, {"SRule", r[2]}, {"ISVISIBLE", r[3]}});
+}
+
+QStringList ticks(QTableWidget* sg)
+{
+    QStringList out;
+    for (int r = 0; r < sg->rowCount(); ++r)
+        out << sg->item(r, 0)->text();
+    return out;
 }
 
 } // namespace
@@ -249,6 +290,136 @@ private Q_SLOTS:
         QCOMPARE(w->DBGrid1->workModel()->rowCount(), 0);
     }
 
+    // One pass each; the statement date is set on confirmation only.
+    void cashFlowWindowAndItsOutputs()
+    {
+        cashFlowFormulas();
+        auto* w = open<TF4O1NFm>();
+        QVERIFY(w->windowTitle().startsWith(QStringLiteral("现金流量表")));
+        QCOMPARE(w->Edit1->text(), QStringLiteral("现金流量表"));
+        QVERIFY(!w->evaluator().statementDate().isValid());
+        w->DTPicker1->setDate(QDate(2026, 3, 31));
+        w->bbtnOK->click();
+        QCOMPARE(w->evaluator().statementDate(), QDate(2026, 3, 31));
+        const QList<QStringList> grid = gridTexts(w->DBGrid1);
+        QCOMPARE(grid, (QList<QStringList>{{"经营流入", "1", "175.00", "现金", "20", "1,105.00"},
+                                           {"经营流出", "2", "175.00", "", "", ""},
+                                           {"合计", "3", "350.00", "", "", ""}}));
+        QCOMPARE(ReadIniString("F4O1NFm", QStringLiteral("现金流量表"), QString()), QStringLiteral("现金流量表"));
+        QVERIFY(w->notesFooter().isEmpty());
+        verifyOutputs(w, grid, "xjll", {"现金流量表", "编制单位: 栖梧测试公司", "单位: 元", "金额"});
+    }
+
+    void ratioWindowAndItsOutputs()
+    {
+        ratioFormulas();
+        auto* w = open<TF4D2RDNFm>();
+        QVERIFY(w->windowTitle().startsWith(QStringLiteral("财务比率分析表")));
+        QCOMPARE(w->Edit1->text(), QStringLiteral("会工04表"));
+        QVERIFY(!w->evaluator().statementDate().isValid());
+        w->DTPicker1->setDate(QDate(2026, 3, 31));
+        w->bbtnOK->click();
+        const QList<QStringList> grid = gridTexts(w->DBGrid1);
+        QCOMPARE(grid, (QList<QStringList>{{"流动比率", "现金/应付帐款", "2.01"},
+                                           {"零除数", "现金/销货收入期初", "0.00"},
+                                           {"末行", "", ""}}));
+        QCOMPARE(ReadIniString("F4D2RDNFm", QStringLiteral("财务比率分析表"), QString()), QStringLiteral("会工04表"));
+        verifyOutputs(w, grid, "cwbl",
+                      {"财务比率分析表", "会工04表", "栖梧测试公司", "计算公式", "结果", "附注: 已贴现商业承兑汇票",
+                       "财务经理:", "制表:"});
+        QVERIFY(!PdfText(out->filePath("cwbl.pdf")).contains(QStringLiteral("银行存款")));
+    }
+
+    void consolidatedWindowAndItsOutputs()
+    {
+        formulabooks::MakeCompanies();
+        formulabooks::WriteSheetFormulas({
+            {"现金", "1", "(1001).B@1", "(1001).B", "应付帐款", "11", "(2121).E@1", "(2121).E"},
+            {"合计", "2", "", "B1", "", "", "", ""},
+            {"末行", "3", "", "", "", "", "", ""},
+        });
+        const QString openDir = GetDatabaseDir(DataDatabase());
+        auto* w = open<TZCFZHBRPFm>();
+        QVERIFY(w->windowTitle().startsWith(QStringLiteral("资产负债合并表")));
+        QCOMPARE(w->Edit1->text(), QStringLiteral("会工01合并表"));
+        QTableWidget* sg = w->Sg;
+        QCOMPARE(sg->rowCount(), 3);
+        QCOMPARE(ticks(sg), (QStringList{"＊", "", ""}));
+        QCOMPARE(sg->item(1, 3)->text(), QStringLiteral("USD"));
+        QCOMPARE(sg->item(1, 5)->text(), QStringLiteral("7.0000"));
+        // Nothing is kept before the first confirmation: "取消" clears every tick.
+        w->bbtnCancel->click();
+        QCOMPARE(ticks(sg), (QStringList{"", "", ""}));
+        w->runAction(w->FindBtn);
+        QVERIFY(w->panelShown());
+        QApplication::processEvents();
+        // The space key on "选" and a double click tick.
+        sg->setFocus();
+        sg->setCurrentCell(0, 0);
+        QTest::keyClick(sg, Qt::Key_Space);
+        for (int row : {1, 2}) {
+            const QPoint at = sg->visualItemRect(sg->item(row, 0)).center();
+            QTest::mousePress(sg->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(sg->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(sg->viewport(), Qt::LeftButton, {}, at);
+        }
+        QCOMPARE(ticks(sg), (QStringList{"＊", "＊", "＊"}));
+        w->DTPicker1->setDate(QDate(2026, 3, 31));
+        w->bbtnOK->click();
+        QCOMPARE(books->port->messages, (QList<QPair<QString, int>>{{QStringLiteral("【丙公司】本位币不存在!"), 2}}));
+        QVERIFY(w->panelShown());
+        QVERIFY(!w->workTable()->isOpen());
+        w->toggleTick(2);
+
+        w->bbtnOK->click();
+        QVERIFY(!w->panelShown());
+        QCOMPARE(GetDatabaseDir(DataDatabase()), openDir);
+        QCOMPARE(sg->item(1, 5)->text(), QStringLiteral("6.5000"));
+        const QList<QStringList> grid = gridTexts(w->DBGrid1);
+        QCOMPARE(grid, (QList<QStringList>{{"现金", "1", "2,950.00", "3,705.00", "应付帐款", "11", "1,150.00", "1,200.00"},
+                                           {"合计", "2", "", "3,705.00", "", "", "", ""},
+                                           {"末行", "3", "", "", "", "", "", ""}}));
+        QCOMPARE(ReadIniString("ZCFZHBRPFm", QStringLiteral("资产负债合并表"), QString()),
+                 QStringLiteral("会工01合并表"));
+        // The kept ticks come back with "取消".
+        w->runAction(w->FindBtn);
+        w->toggleTick(1);
+        w->bbtnCancel->click();
+        QCOMPARE(ticks(sg), (QStringList{"＊", "＊", ""}));
+        verifyOutputs(w, grid, "hbzc", {"资产负债合并表", "会工01合并表", "单位: 元", "补充资料: 1. 已贴现的商业承兑汇票"});
+
+        // The single-company statement afterwards gives the open company's own figures.
+        auto* single = open<TZCFZSDRPFm>();
+        single->DTPicker1->setDate(QDate(2026, 3, 31));
+        single->bbtnOK->click();
+        QCOMPARE(gridTexts(single->DBGrid1).first().mid(2, 2), (QStringList{"1,000.00", "1,105.00"}));
+    }
+
+    void consolidatedIncomeStatementWindow()
+    {
+        formulabooks::MakeCompanies();
+        formulabooks::WriteIncomeFormulas({
+            {"收入", "1", "本期", "(4101).CL", "1", "0"},
+            {"现金", "2", "(1001).B", "", "0", "0", "1"},
+            {"合计", "3", "A2", "B1"},
+            {"末行", "4", "", ""},
+        });
+        WriteIniString("SYFXHBRPFrm", QStringLiteral("损益表2"), QStringLiteral("会计#主管"));
+        auto* w = open<TSYFXHBRPFrm>();
+        QVERIFY(w->windowTitle().startsWith(QStringLiteral("损益合并表")));
+        QCOMPARE(w->Edit1->text(), QStringLiteral("会工02合并表"));
+        QVERIFY(w->notesFooter().startsWith(QStringLiteral("附注: 已贴现商业承兑汇票")));
+        QVERIFY(w->notesFooter().contains(QStringLiteral("\r会计 主管\r")));
+        w->toggleTick(1);
+        w->DTPicker1->setDate(QDate(2026, 3, 31));
+        w->bbtnOK->click();
+        const QList<QStringList> grid = gridTexts(w->DBGrid1);
+        QCOMPARE(grid, (QList<QStringList>{{"收入", "1", "", "1,205.00"},
+                                           {"合计", "3", "3,705.00", "1,205.00"},
+                                           {"末行", "4", "", ""}}));
+        verifyOutputs(w, grid, "hbsy", {"损益合并表", "会工02合并表", "本 期 数", "财务经理:"});
+    }
+
     void commandsOpenTheWindows()
     {
         QStringList targets;
@@ -259,7 +430,7 @@ private Q_SLOTS:
             delete w;
         });
         QCOMPARE(targets, (QStringList{"F4P1Ac:146", "F4Q1Ac:149", "F4P2Ac:147", "F4Q2Ac:150", "CfltblAc:091",
-                                       "FintblAc:089"}));
+                                       "FintblAc:089", "F4O1Ac:090", "F4D1Ac:088", "F4P3Ac:148", "F4Q3Ac:151"}));
     }
 };
 
