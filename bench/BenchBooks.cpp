@@ -7,6 +7,8 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
 #include <sys/resource.h>
 
 using namespace qw;
@@ -105,6 +107,35 @@ double saveYear(const std::shared_ptr<Database>& db, int count, quint32 seed, co
         tx.commit();
     }
     return t.nsecsElapsed() / 1e9;
+}
+
+QString openOrMakeYear(QTemporaryDir& dir, int count, QTextStream& out,
+                       const std::function<void(const QString& root)>& generate)
+{
+    QString root = qEnvironmentVariable("QW_BENCH_ROOT");
+    if (!root.isEmpty()) {
+        if (!root.endsWith(QLatin1Char('/')))
+            root += QLatin1Char('/');
+        pointAt(root);
+        out << "books of " << root << "\n";
+        return root;
+    }
+    if (qEnvironmentVariableIsSet("QW_BENCH_KEEP")) {
+        dir.setAutoRemove(false);
+        out << "data kept in " << dir.path() << "\n";
+    }
+    root = dir.path() + QLatin1Char('/');
+    if (generate) {
+        generate(root);
+        return root;
+    }
+    makeRoot(root);
+    const auto books = qw::DataDatabase().get();
+    makeChart(books);
+    out << "Generating " << count << " vouchers x 4 lines through the voucher write service...\n";
+    out.flush();
+    out << QStringLiteral("    %1 s\n").arg(saveYear(books, count), 0, 'f', 1);
+    return root;
 }
 
 long peakKb()

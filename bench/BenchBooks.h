@@ -8,6 +8,9 @@
 #include <QRandomGenerator>
 #include <QString>
 
+class QTemporaryDir;
+class QTextStream;
+
 #include <functional>
 #include <memory>
 
@@ -47,6 +50,13 @@ qw::VoucherData voucherAt(int i, int count, QRandomGenerator& rng, const LineDes
 // kBatch vouchers; returns the seconds it took.
 double saveYear(const std::shared_ptr<qw::Database>& db, int count, quint32 seed = 42,
                 const LineDescription& describe = {});
+
+// The books a benchmark measures: the data root QW_BENCH_ROOT names, as
+// generated before, or else a fresh busy year of `count` vouchers in `dir`
+// (kept when QW_BENCH_KEEP is set), made by `generate` when a program needs
+// more than the chart and the vouchers. Says on `out` which; returns the root.
+QString openOrMakeYear(QTemporaryDir& dir, int count, QTextStream& out,
+                       const std::function<void(const QString& root)>& generate = {});
 
 // The peak memory of the process, in KB.
 long peakKb();

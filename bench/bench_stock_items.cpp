@@ -102,20 +102,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 250000;
     QTemporaryDir dir;
-    QString root = qEnvironmentVariable("QW_BENCH_ROOT");
-    if (!root.isEmpty()) {
-        if (!root.endsWith(QLatin1Char('/')))
-            root += QLatin1Char('/');
-        pointAt(root);
-        out << "books of " << root << "\n";
-    } else {
-        if (qEnvironmentVariableIsSet("QW_BENCH_KEEP")) {
-            dir.setAutoRemove(false);
-            out << "data kept in " << dir.path() << "\n";
-        }
-        root = dir.path() + QLatin1Char('/');
-        generate(root, count);
-    }
+    openOrMakeYear(dir, count, out, [count](const QString& r) { generate(r, count); });
     const auto db = DataDatabase().get();
     const int yearLines = Query(db, QStringLiteral("ACJRM")).count().scalar().toInt();
     out << QStringLiteral("%1 voucher lines, %2 products\n")
