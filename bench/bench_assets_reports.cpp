@@ -115,21 +115,7 @@ int main(int argc, char** argv)
     const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 250000;
     const int assets = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 20000;
     QTemporaryDir dir;
-    QString root = qEnvironmentVariable("QW_BENCH_ROOT");
-    if (!root.isEmpty()) {
-        if (!root.endsWith(QLatin1Char('/')))
-            root += QLatin1Char('/');
-        pointAt(root);
-        out << "books of " << root << "\n";
-    } else {
-        root = dir.path() + QLatin1Char('/');
-        makeRoot(root);
-        const auto books = DataDatabase().get();
-        makeChart(books);
-        out << "Generating " << count << " vouchers x 4 lines through the voucher write service...\n";
-        out.flush();
-        out << QStringLiteral("    %1 s\n").arg(saveYear(books, count), 0, 'f', 1);
-    }
+    openOrMakeYear(dir, count, out);
     const auto books = DataDatabase().get();
     DeleteRows(books, QStringLiteral("FXFIX"), Cond());
     const qint64 lines = Query(books, QStringLiteral("ACJRM")).count().scalar().toLongLong();

@@ -95,25 +95,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 250000;
     QTemporaryDir dir;
-    QString root = qEnvironmentVariable("QW_BENCH_ROOT");
-    if (!root.isEmpty()) {
-        if (!root.endsWith(QLatin1Char('/')))
-            root += QLatin1Char('/');
-        pointAt(root);
-        out << "books of " << root << "\n";
-    } else {
-        if (qEnvironmentVariableIsSet("QW_BENCH_KEEP")) {
-            dir.setAutoRemove(false);
-            out << "data kept in " << dir.path() << "\n";
-        }
-        root = dir.path() + QLatin1Char('/');
-        makeRoot(root);
-        const auto books = DataDatabase().get();
-        makeChart(books);
-        out << "Generating " << count << " vouchers x 4 lines through the voucher write service...\n";
-        out.flush();
-        out << QStringLiteral("    %1 s\n").arg(saveYear(books, count), 0, 'f', 1);
-    }
+    const QString root = openOrMakeYear(dir, count, out);
     const auto books = DataDatabase().get();
     spreadOverCategories(books);
     makeYearBefore(root);

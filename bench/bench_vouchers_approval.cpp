@@ -46,19 +46,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 250000;
     QTemporaryDir dir;
-    QString root = qEnvironmentVariable("QW_BENCH_ROOT");
-    if (!root.isEmpty()) {
-        if (!root.endsWith(QLatin1Char('/')))
-            root += QLatin1Char('/');
-        pointAt(root);
-    } else {
-        root = dir.path() + QLatin1Char('/');
-        makeRoot(root);
-        makeChart(DataDatabase().get());
-        out << "Generating " << count << " vouchers x 4 lines through the voucher write service...\n";
-        out.flush();
-        out << QStringLiteral("    %1 s\n").arg(saveYear(DataDatabase().get(), count), 0, 'f', 1);
-    }
+    openOrMakeYear(dir, count, out);
     if (CurrentUserName.isEmpty())
         CurrentUserName = QStringLiteral("BENCH");
     const QString all(250, QLatin1Char('1'));
