@@ -1,4 +1,5 @@
 #include "assets/TF4K1RDNFm.h"
+#include "frame/RecordSteps.h"
 
 #include "frame/Globals.h"
 #include "frame/Table.h"
@@ -145,43 +146,17 @@ void TF4K1RDNFm::showCurrentAccount()
 
 void TF4K1RDNFm::updateNavigation()
 {
-    const bool any = m_master->isOpen() && m_master->hasRecord();
-    bool atFirst = true, atLast = true;
-    if (any) {
-        const int n = m_master->recNo();
-        atFirst = n <= 1;
-        atLast = n >= m_master->recordCount();
-    }
-    FirstBtn->setEnabled(any && !atFirst);
-    priorBtn->setEnabled(any && !atFirst);
-    NextBtn->setEnabled(any && !atLast);
-    LastBtn->setEnabled(any && !atLast);
+    const RecordEnds e = RecordEndsOf(*m_master);
+    FirstBtn->setEnabled(e.any && !e.atFirst);
+    priorBtn->setEnabled(e.any && !e.atFirst);
+    NextBtn->setEnabled(e.any && !e.atLast);
+    LastBtn->setEnabled(e.any && !e.atLast);
 }
 
 void TF4K1RDNFm::MoveMasterRecord(int move)
 {
-    if (!m_master->isOpen())
+    if (!StepRecord(*m_master, move))
         return;
-    switch (move) {
-    case 1:
-        m_master->first();
-        break;
-    case 2:
-        m_master->prior();
-        if (m_master->bof() && !m_master->hasRecord())
-            m_master->first();
-        break;
-    case 3:
-        m_master->next();
-        if (m_master->eof() && !m_master->hasRecord())
-            m_master->last();
-        break;
-    case 4:
-        m_master->last();
-        break;
-    default:
-        return;
-    }
     showCurrentAccount();
     updateNavigation();
 }
