@@ -279,6 +279,18 @@ void BuildItemLedger(Table& table, int kind, const QString& firstKey, const Cond
     }
 
     if (controlKinds || stockLines) {
+        Cond lineScope = filter && Cond::le(QStringLiteral("ACJRM.JRN_DA"), date);
+        // Stock alone reads only the lines of the stock main accounts (an index), not the year.
+        if (!controlKinds) {
+            QVariantList mains;
+            bool whole = true;
+            for (const QString& p : productList + materialList) {
+                whole = whole && p.size() == 4;
+                mains << p;
+            }
+            if (whole)
+                lineScope &= Cond::in(QStringLiteral("ACJRM.SBJ4_NO"), mains);
+        }
         const ResultSet rs = Query(db, QStringLiteral("ACJRM"))
                                  .select({QStringLiteral("ACJRM.SBJ_NO"), QStringLiteral("ACJRM.JRN_NO"),
                                           QStringLiteral("ACJRM.ITEM"), QStringLiteral("ACJRM.DSP_NAME"),
@@ -287,7 +299,7 @@ void BuildItemLedger(Table& table, int kind, const QString& firstKey, const Cond
                                           QStringLiteral("ACJRM.FOR_AMT"), QStringLiteral("ACJRM.FORCE_DC"),
                                           QStringLiteral("ACJRN.MON_NO")})
                                  .join(QStringLiteral("ACJRN"), QStringLiteral("JRN_NO"), QStringLiteral("JRN_NO"), true)
-                                 .where(filter && Cond::le(QStringLiteral("ACJRM.JRN_DA"), date))
+                                 .where(lineScope)
                                  .orderBy(QStringLiteral("ACJRM.SBJ4_NO"))
                                  .orderBy(QStringLiteral("ACJRM.JRN_DA"))
                                  .exec();

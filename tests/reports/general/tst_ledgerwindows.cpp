@@ -101,11 +101,14 @@ private Q_SLOTS:
     {
         QList<WindowCommand> list;
         registerLedgerReportCommands([&list](const WindowCommand& c) { list << c; });
-        QCOMPARE(list.size(), 12);
+        QCOMPARE(list.size(), 25);
         for (const WindowCommand& c : list) {
             // The right code is the function number (the balance-style trial
-            // balance has none and shares "085"); each makes its own window class.
-            if (c.functionNo > 0)
+            // balance has none and shares "085", the employee list has "145");
+            // each makes its own window class.
+            if (c.functionNo == 154)
+                QCOMPARE(c.rightCode, QStringLiteral("145"));
+            else if (c.functionNo > 0)
                 QCOMPARE(c.rightCode, QStringLiteral("%1").arg(c.functionNo, 3, 10, QLatin1Char('0')));
             else
                 QCOMPARE(c.rightCode, QStringLiteral("085"));
