@@ -156,13 +156,16 @@ BalanceFields balanceFields(const QtyBalance& b, const QString& flag)
     return f;
 }
 
-// A number field shown with a format, blank when not written.
+// A number field shown with a format, blank when not written: the work
+// table keeps an unwritten figure as 0, so 0 shows blank.
 void setBlankableFormat(const Field& field, const QString& format)
 {
     FieldProps& p = field.props();
     p.displayFormat = format;
     p.displayWidth = 14;
-    p.getText = [format](const Field& f) { return f.isNull() ? QString() : FormatFloat(format, f.asFloat()); };
+    p.getText = [format](const Field& f) {
+        return f.isNull() || f.asFloat() == 0 ? QString() : FormatFloat(format, f.asFloat());
+    };
 }
 
 QString quantityFormat() { return MakeNumberFormats(QuantityDecimals, -1, false, true).displayFormat; }

@@ -123,7 +123,7 @@ private Q_SLOTS:
         QTest::newRow("account range heading") << MasterList::Accounts << opts("110101", "")
             << QStringList{"1101.01|  总部现金|  |11|流动资产||1|资产|Assets|"} << QStringLiteral("会计科目:110101 至 ");
         QTest::newRow("customer telephones") << MasterList::Customers << opts({}, {})
-            << QStringList{"C01|甲公司|(021)2345678||()||0|||", "C02|乙公司|()||()||0|||"}
+            << QStringList{"C01|甲公司|(021)2345678||()||0||", "C02|乙公司|()||()||0||"}
             << QStringLiteral("客户代号:全部客户 ");
         QTest::newRow("employee name anywhere") << MasterList::Employees << opts({}, {}, QStringLiteral("明"))
             << QStringList{"E1|王小明|()|1990-03-04|", "E2|李明|()||"} << QStringLiteral("员工代号:全部员工 ");

@@ -204,7 +204,7 @@ private Q_SLOTS:
     void materialListWindow()
     {
         auto* w = open<TF3BARDNFm>();
-        QCOMPARE(w->windowTitle(), QStringLiteral("期初料品表"));
+        QCOMPARE(w->Title, QStringLiteral("期初料品表"));
         QVERIFY(w->panelShown());
         QCOMPARE(w->codeFrom->objectName(), QStringLiteral("Edit2"));
         w->Edit4->setText(QStringLiteral("钢"));
