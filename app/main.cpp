@@ -17,6 +17,7 @@
 #include "frame/windows/WindowFit.h"
 #include "frame/windows/WidgetPort.h"
 #include "masterdata/MasterDataCommands.h"
+#include "periodend/PeriodEndCommands.h"
 #include "reports/analysis/AnalysisReportCommands.h"
 #include "reports/general/LedgerReportCommands.h"
 #include "reports/general/formula/FormulaReportCommands.h"
@@ -77,6 +78,7 @@ void RegisterCommandTargets()
     registerVoucherCommands(add);
     registerTreasuryCommands(add);
     registerAssetCommands(add);
+    registerPeriodEndCommands(add);
     // The description dialogs that voucher lines open by their account role.
     InstallVoucherLineDialogs();
     const QStringList missing = MissingCommandTargets();

@@ -15,6 +15,7 @@
 #include "frame/windows/WindowFit.h"
 #include "frame/windows/WorkTableModel.h"
 #include "masterdata/MasterDataCommands.h"
+#include "periodend/PeriodEndCommands.h"
 #include "reports/analysis/AnalysisReportCommands.h"
 #include "reports/general/LedgerReportCommands.h"
 #include "support/TestDataRoot.h"
@@ -48,6 +49,7 @@ void registerProgramWindows()
     registerVoucherCommands(add);
     registerTreasuryCommands(add);
     registerAssetCommands(add);
+    registerPeriodEndCommands(add);
     InstallVoucherLineDialogs();
 }
 

@@ -1,0 +1,89 @@
+#include "periodend/IncomeClosing.h"
+
+#include "frame/Amounts.h"
+#include "frame/Dates.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "periodend/PeriodEndChecks.h"
+#include "vouchers/StagedVoucherWriter.h"
+#include "vouchers/ledger/LedgerPosting.h"
+
+namespace qw {
+
+namespace {
+const QString kText = QStringLiteral("结转损益自动转入");
+const QString kProfitField = QStringLiteral("SBJ_3219");
+} // namespace
+
+QDate IncomeClosingDate(int last)
+{
+    return EndOfMonth(QDate(CurrentYear, last, 1));
+}
+
+std::vector<IncomeClosingLine> IncomeClosingList(int first, int last)
+{
+    std::vector<IncomeClosingLine> out;
+    if (first < 1 || last > 12 || first > last)
+        return out;
+    // From the monthly totals only: one row per account, never a line.
+    Expr m;
+    for (int month = first; month <= last; ++month)
+        m += Expr::field(AccountDebitColumn(month)) - Expr::field(AccountCreditColumn(month));
+    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
+                             .select({QStringLiteral("SBJ_NO"), QStringLiteral("IS_DEBIT")})
+                             .select(m, QStringLiteral("M"))
+                             .where(Cond::ge(QStringLiteral("SBJ_NO"), QStringLiteral("4")))
+                             .orderBy(QStringLiteral("SBJ_NO"))
+                             .exec();
+    for (int i = 0; i < rs.size(); ++i) {
+        const double amount = RoundAmount(AmountDecimals, rs.number(i, QStringLiteral("M")));
+        if (amount != 0)
+            out.push_back({rs.text(i, QStringLiteral("SBJ_NO")).trimmed(), amount,
+                           rs.value(i, QStringLiteral("IS_DEBIT")).toBool()});
+    }
+    return out;
+}
+
+StagedVoucher IncomeClosingVoucher(const QDate& date, const std::vector<IncomeClosingLine>& list,
+                                   const QString& profitAccount)
+{
+    StagedVoucher v;
+    v.date = date;
+    v.remark = kText;
+    v.userName = QStringLiteral("结转损益转入");
+    double sum = 0;
+    for (const IncomeClosingLine& l : list) {
+        // A balance on the account's unusual side is taken out in red ink on the account's own side.
+        const bool unusual = l.debitSide ? l.amount < 0 : l.amount > 0;
+        v.lines.push_back({l.account, DefaultDepartment, kText, unusual ? l.amount : -l.amount, unusual});
+        sum += l.amount;
+    }
+    v.lines.push_back({profitAccount, DefaultDepartment, kText, RoundAmount(AmountDecimals, sum), false});
+    return v;
+}
+
+QString CloseProfitAndLoss(const QDate& date, const std::vector<IncomeClosingLine>& list)
+{
+    const QString profit = ParamAccount(kProfitField);
+    CheckGeneratorInput(date, profit, QStringLiteral("错误: 会计参数档未设定本期损益科目, 无法结转损益!"));
+    return WriteStagedVoucher(IncomeClosingVoucher(date, list, profit));
+}
+
+QString RunIncomeClosing(int first, int last)
+{
+    const QDate date = IncomeClosingDate(last);
+    const std::vector<IncomeClosingLine> list = IncomeClosingList(first, last);
+    if (list.empty())
+        ShowMsg(QStringLiteral("错误: 无损益类科目要结转."), 1);
+    CheckGeneratorInput(date, ParamAccount(kProfitField),
+                        QStringLiteral("错误: 会计参数档未设定本期损益科目, 无法结转损益!"));
+    if (ShowMsg(QStringLiteral("是否确定传输至暂存凭证?"), 0) != 1)
+        return {};
+    const QString number = CloseProfitAndLoss(date, list);
+    ShowMsg(QStringLiteral("产生暂存凭证 ") + number + QStringLiteral(" 成功"), 2);
+    return number;
+}
+
+} // namespace qw

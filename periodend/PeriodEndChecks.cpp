@@ -1,0 +1,22 @@
+#include "periodend/PeriodEndChecks.h"
+
+#include "frame/Dates.h"
+#include "frame/Query.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+
+namespace qw {
+
+QString ParamAccount(const QString& field)
+{
+    return Query(DataDatabase().get(), QStringLiteral("ACCPAR")).select({field}).limit(1).scalar().toString().trimmed();
+}
+
+void CheckGeneratorInput(const QDate& date, const QString& account, const QString& missingText)
+{
+    CheckClosingDate(date);
+    if (account.isEmpty())
+        ShowMsg(missingText, 1);
+}
+
+} // namespace qw

@@ -1,0 +1,23 @@
+#pragma once
+// The period-end windows and procedures that menu commands start, under the
+// target names of the command table.
+//
+// Header only: it names window classes, so only window code includes it.
+#include "frame/CommandLaunch.h"
+#include "masterdata/MasterDataCommands.h"
+#include "periodend/TCloseDaFm.h"
+#include "periodend/TDolCloseFm.h"
+#include "periodend/TSbjCloseFm.h"
+
+namespace qw {
+
+inline void registerPeriodEndCommands(const std::function<void(const WindowCommand&)>& add)
+{
+    add({QStringLiteral("SbjCloseAc"), 186, QStringLiteral("186"), QStringLiteral("&D 结转损益"),
+         QStringLiteral("TSbjCloseFm"), [](QWidget* p) -> QWidget* { return new TSbjCloseFm(p); }});
+    add({QStringLiteral("DolCloseAc"), 187, QStringLiteral("187"), QStringLiteral("&C 期末调汇"),
+         QStringLiteral("TDolCloseFm"), [](QWidget* p) -> QWidget* { return new TDolCloseFm(p); }});
+    RegisterCommandProcedure(QStringLiteral("SetClosingDate"), [] { SetClosingDate(); });
+}
+
+} // namespace qw

@@ -1,0 +1,220 @@
+#include "periodend/Revaluation.h"
+
+#include "frame/Amounts.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "periodend/PeriodEndChecks.h"
+#include "vouchers/ledger/BalanceQueries.h"
+
+#include <cmath>
+
+namespace qw {
+
+namespace {
+const QString kText = QStringLiteral("期末调汇自动转入");
+const QString kGainLossField = QStringLiteral("SBJ_7301");
+const QString kCurrencies = QStringLiteral("ACDOL");
+const QString kDolNo = QStringLiteral("DOL_NO");
+const QString kWork = QStringLiteral("_RateR");
+
+struct Progress {
+    explicit Progress(const QString& title) { ShowProgress(title); }
+    ~Progress() { HideProgress(); }
+};
+
+const RevaluationRate* findRate(const std::vector<RevaluationRate>& grid, const QString& currency)
+{
+    for (const RevaluationRate& r : grid)
+        if (r.currency == currency)
+            return &r;
+    return nullptr;
+}
+} // namespace
+
+QString BookingRateField(int month)
+{
+    return month <= 1 ? QStringLiteral("RATE") : QStringLiteral("RATE%1").arg(month);
+}
+
+QString ClosingRateField(int month)
+{
+    return month <= 1 ? QStringLiteral("ERATE") : QStringLiteral("ERATE%1").arg(month);
+}
+
+std::vector<RevaluationRate> LoadRevaluationRates(int month)
+{
+    std::vector<RevaluationRate> out;
+    const ResultSet rs = Query(DataDatabase().get(), kCurrencies)
+                             .select({kDolNo, QStringLiteral("DOL_NAME"), QStringLiteral("RATE"), BookingRateField(month),
+                                      ClosingRateField(month)})
+                             .orderBy(kDolNo)
+                             .exec();
+    for (int i = 0; i < rs.size(); ++i) {
+        // The book currency is never revalued.
+        if (rs.number(i, QStringLiteral("RATE")) == 1)
+            continue;
+        out.push_back({rs.text(i, kDolNo).trimmed(), rs.text(i, QStringLiteral("DOL_NAME")).trimmed(),
+                       rs.value(i, 3).toDouble(), rs.value(i, 4).toDouble()});
+    }
+    return out;
+}
+
+void RefreshRevaluationRates(std::vector<RevaluationRate>& grid, int month)
+{
+    const std::vector<RevaluationRate> fresh = LoadRevaluationRates(month);
+    for (RevaluationRate& r : grid)
+        if (const RevaluationRate* f = findRate(fresh, r.currency)) {
+            r.rate = f->rate;
+            r.closingRate = f->closingRate;
+        }
+}
+
+Revaluation ComputeRevaluation(int month, const std::vector<RevaluationRate>& grid)
+{
+    if (grid.empty())
+        ShowMsg(QStringLiteral("错误: 无任何外币可供结转."), 1);
+    Revaluation out;
+    out.month = month;
+    out.date = EndOfMonth(QDate(CurrentYear, month, 1));
+    const auto db = DataDatabase().get();
+    const ResultSet accounts = Query(db, QStringLiteral("ACSBJ"))
+                                   .select({QStringLiteral("SBJ_NO"), QStringLiteral("IS_DEBIT"), kDolNo})
+                                   .where(Cond::lt(QStringLiteral("SBJ_NO"), QStringLiteral("4"))
+                                          && Cond::eq(QStringLiteral("IS_FOR"), true)
+                                          && Cond::eq(QStringLiteral("IS_ADJ"), true))
+                                   .orderBy(QStringLiteral("SBJ_NO"))
+                                   .exec();
+    for (int i = 0; i < accounts.size(); ++i) {
+        const QString account = accounts.text(i, QStringLiteral("SBJ_NO")).trimmed();
+        // A parent account's balance is its sub-accounts', which are revalued themselves.
+        if (Query(db, QStringLiteral("ACSBJ"))
+                .where(Cond::startsWith(QStringLiteral("SBJ_NO"), account)
+                       && Cond::ne(QStringLiteral("SBJ_NO"), account))
+                .exists())
+            continue;
+        const QString currency = accounts.text(i, kDolNo).trimmed();
+        const RevaluationRate* rate = findRate(grid, currency);
+        if (!rate)
+            ShowMsg(QStringLiteral("错误: 外币不存在 ") + currency, 1);
+        if (!(rate->closingRate > 0) || !std::isfinite(rate->closingRate))
+            ShowMsg(QStringLiteral("错误: 外币 %1 未输入期末汇率!").arg(currency), 1);
+        RevaluationRow row;
+        row.account = account;
+        row.currency = currency;
+        row.currencyName = rate->name;
+        row.debitSide = accounts.value(i, QStringLiteral("IS_DEBIT")).toBool();
+        row.closingRate = rate->closingRate;
+        row.foreign = ForeignBalanceAt(account, true, true, QString(), true, currency, out.date);
+        row.bookBefore = ForeignBalanceAt(account, true, true, QString(), false, currency, out.date);
+        row.bookAfter = RoundAmount(AmountDecimals, rate->closingRate * row.foreign);
+        const double diff = RoundAmount(AmountDecimals, row.bookAfter - row.bookBefore);
+        if (diff == 0)
+            continue;
+        out.total -= diff;
+        out.rows.push_back(row);
+    }
+    out.total = RoundAmount(AmountDecimals, out.total);
+    if (out.rows.empty())
+        ShowMsg(QStringLiteral("错误: 无汇兑损益科目要结转."), 1);
+    return out;
+}
+
+StagedVoucher RevaluationStagedVoucher(const Revaluation& r, const QString& gainLossAccount)
+{
+    StagedVoucher v;
+    v.date = r.date;
+    v.remark = kText;
+    v.userName = QStringLiteral("期末调汇转入");
+    // A net loss is a plain debit of the gain and loss account, a net gain a red-ink debit.
+    v.lines.push_back({gainLossAccount, DefaultDepartment, kText, std::abs(r.total), r.total < 0});
+    for (const RevaluationRow& row : r.rows) {
+        const double diff = RoundAmount(AmountDecimals, row.difference());
+        // On the account's own side, so that the line moves its balance by exactly diff.
+        StagedLine l{row.account, DefaultDepartment, kText, 0, false, row.closingRate, 0};
+        l.amount = row.debitSide ? std::abs(diff) : -std::abs(diff);
+        l.redInk = row.debitSide ? diff < 0 : diff > 0;
+        v.lines.push_back(l);
+    }
+    return v;
+}
+
+void CheckRevaluationVoucher(const QDate& date)
+{
+    CheckGeneratorInput(date, ParamAccount(kGainLossField),
+                        QStringLiteral("错误: 会计参数档未设定汇兑损益科目, 无法期末调汇!"));
+}
+
+QString RevaluationVoucher(const Revaluation& r)
+{
+    CheckRevaluationVoucher(r.date);
+    const QString account = ParamAccount(kGainLossField);
+    return WriteStagedVoucher(RevaluationStagedVoucher(r, account),
+                              [&r](const std::shared_ptr<Database>& db, const QString&) {
+                                  const QString field = ClosingRateField(r.month);
+                                  for (const RevaluationRow& row : r.rows)
+                                      Update(db, kCurrencies)
+                                          .set(field, row.closingRate)
+                                          .where(Cond::eq(kDolNo, row.currency))
+                                          .exec();
+                              });
+}
+
+QStringList RevaluationReportFields()
+{
+    return {QStringLiteral("SBJ_NAME"), kDolNo, QStringLiteral("ERATE"), QStringLiteral("US_AMT"),
+            QStringLiteral("TW_AMT1"), QStringLiteral("TW_AMT2"), QStringLiteral("TW_DIF")};
+}
+
+void BuildRevaluationReport(Table& work, const std::vector<RevaluationRow>& rows)
+{
+    work.close();
+    PrepareWorkTable(work, kWork,
+                     {FieldDef{QStringLiteral("SBJ_NAME"), FieldType::String, 24},
+                      FieldDef{kDolNo, FieldType::String, 3},
+                      FieldDef{QStringLiteral("ERATE"), FieldType::Float, 0, RateDecimals},
+                      FieldDef{QStringLiteral("US_AMT"), FieldType::Float, 0, 2},
+                      FieldDef{QStringLiteral("TW_AMT1"), FieldType::Float, 0, AmountDecimals},
+                      FieldDef{QStringLiteral("TW_AMT2"), FieldType::Float, 0, AmountDecimals},
+                      FieldDef{QStringLiteral("TW_DIF"), FieldType::Float, 0, AmountDecimals}});
+    QStringList accounts;
+    for (const RevaluationRow& r : rows)
+        accounts << r.account;
+    QHash<QString, QString> names;
+    if (!accounts.isEmpty()) {
+        const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
+                                 .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
+                                 .where(Cond::in(QStringLiteral("SBJ_NO"), QVariantList(accounts.begin(), accounts.end())))
+                                 .exec();
+        for (int i = 0; i < rs.size(); ++i)
+            names.insert(rs.text(i, QStringLiteral("SBJ_NO")).trimmed(), rs.text(i, QStringLiteral("SBJ_NAME")));
+    }
+    {
+        Progress progress(QStringLiteral("资料整理中．．．"));
+        const auto temp = TempDatabase().get();
+        Transaction tx(temp);
+        BulkInsert out(temp, kWork, RevaluationReportFields());
+        int c = 0;
+        for (const RevaluationRow& r : rows) {
+            StepProgress(QStringLiteral("整理中...[%1]").arg(++c));
+            out.insert({names.value(r.account), r.currency, r.closingRate, r.foreign, r.bookBefore, r.bookAfter,
+                        RoundAmount(AmountDecimals, r.bookAfter - r.bookBefore)});
+        }
+        tx.commit();
+    }
+    work.open();
+    SetAmountFieldFormat(work.field(QStringLiteral("ERATE")), RateDecimals);
+    work.field(QStringLiteral("ERATE")).props().displayWidth = 9;
+    SetAmountFieldFormat(work.field(QStringLiteral("US_AMT")), 2);
+    for (const char* f : {"US_AMT", "TW_AMT1", "TW_AMT2", "TW_DIF"}) {
+        if (QByteArray(f) != "US_AMT")
+            SetAmountFieldFormat(work.field(QString::fromLatin1(f)), AmountDecimals);
+        work.field(QString::fromLatin1(f)).props().displayWidth = 12;
+    }
+}
+
+} // namespace qw

@@ -1,0 +1,300 @@
+// The period-end windows driven as a user would: the closing-date dialog,
+// the income closing and the revaluation windows with their month lists and
+// rate grid, the revaluation report with its PDF and .xlsx outputs, and the
+// menu commands that open them.
+#include "frame/CommandLaunch.h"
+#include "frame/CommandTable.h"
+#include "frame/Dates.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/windows/WorkTableModel.h"
+#include "periodend/ClosingDate.h"
+#include "periodend/PeriodEndCommands.h"
+#include "periodend/TCloseDaFm.h"
+#include "periodend/TDolCloseFm.h"
+#include "periodend/TRateRRFm.h"
+#include "periodend/TSbjCloseFm.h"
+#include "support/ModalWatch.h"
+#include "support_periodbooks.h"
+#include "tests/reports/general/support_reportchecks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qw;
+using namespace qwtest;
+using namespace periodtest;
+
+namespace {
+
+// Keeps what the launchers show modally and looks at it there.
+class WatchingHost : public WindowHost {
+public:
+    std::function<void(QObject*)> duringModal;
+    QList<QObject*> childWindows() override { return {}; }
+    void showChild(QObject*) override {}
+    void bringForward(QObject*) override {}
+    void runModal(QObject* w) override
+    {
+        if (duringModal)
+            duringModal(w);
+    }
+};
+
+} // namespace
+
+class TstPeriodEndWindows : public PeriodCase {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> out;
+    WatchingHost host;
+
+    void postYear()
+    {
+        post(QDate(2026, 1, 15), {{"1102", 30000, 1000}, {"110101", -30000}});
+        post(QDate(2026, 2, 15), {{"110101", 18000}, {"2102", -18000, -600}});
+        post(QDate(2026, 3, 5), {{"110101", 40}, {"4101", -40}});
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        registerPeriodEndCommands([](const WindowCommand& c) {
+            RegisterCommandTarget(c.target, [create = c.create] { return create(nullptr); });
+        });
+    }
+    void init()
+    {
+        openBooks();
+        postYear();
+        CompanyName = QStringLiteral("栖梧测试公司");
+        out = std::make_unique<QTemporaryDir>();
+        SetCommandWindowHost(&host);
+    }
+    void cleanup()
+    {
+        SetCommandWindowHost(nullptr);
+        host.duringModal = nullptr;
+        closeYear();
+    }
+
+    void closingDateDialog_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QDate>("stored");
+        QTest::newRow("set later") << "2026/04/30" << true << QDate(2026, 4, 30);
+        QTest::newRow("moved back") << "2026/01/31" << true << QDate(2026, 1, 31);
+        QTest::newRow("cleared") << "" << true << QDate();
+        QTest::newRow("invalid") << "2026/02/30" << false << QDate(2026, 3, 31);
+    }
+    void closingDateDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(QDate, stored);
+        SaveClosingDate(QDate(2026, 3, 31));
+        bool stayed = false;
+        QString shown;
+        onModal<TCloseDaFm>([&](TCloseDaFm* d) {
+            shown = d->mkedCloseDa->text();
+            d->mkedCloseDa->clear();
+            d->mkedCloseDa->setText(typed);
+            d->bbtnOK->click();
+            stayed = d->isVisible();
+            if (stayed)
+                d->bbtnCancel->click();
+        });
+        ExecuteCommand(QStringLiteral("CloseDaAc"));
+        QCOMPARE(shown, QString("2026/03/31"));
+        QCOMPARE(stayed, !accepted);
+        QCOMPARE(StoredClosingDate(), stored);
+        QCOMPARE(ClosingDate, stored);
+        if (stored.isValid()) {
+            // A voucher on the date is refused, the day after taken.
+            QVERIFY(CheckClosingDate(stored.addDays(1)));
+            QCOMPARE(refusal([&] { CheckClosingDate(stored); }),
+                     QStringLiteral("错误: 日期 %1 前之资料已关帐,不可更改!").arg(FormatDateText(true, stored)));
+        } else {
+            QVERIFY(CheckClosingDate(QDate(2026, 1, 1)));
+        }
+    }
+
+    void closingDateCancelChangesNothing()
+    {
+        SaveClosingDate(QDate(2026, 3, 31));
+        onModal<TCloseDaFm>([](TCloseDaFm* d) {
+            d->mkedCloseDa->setText("2026/05/31");
+            d->bbtnCancel->click();
+        });
+        QVERIFY(!SetClosingDate());
+        QCOMPARE(StoredClosingDate(), QDate(2026, 3, 31));
+        QCOMPARE(ClosingDate, QDate(2026, 3, 31));
+    }
+
+    void monthListsStartAtTheMonthBefore_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<int>("closing");
+        QTest::addColumn<int>("revaluation");
+        QTest::newRow("January") << QDate(2026, 1, 10) << 1 << 12;
+        QTest::newRow("March") << QDate(2026, 3, 10) << 2 << 2;
+        QTest::newRow("December") << QDate(2026, 12, 31) << 11 << 11;
+    }
+    void monthListsStartAtTheMonthBefore()
+    {
+        QFETCH(QDate, today);
+        QFETCH(int, closing);
+        QFETCH(int, revaluation);
+        QCOMPARE(TSbjCloseFm::DefaultMonth(today), closing);
+        QCOMPARE(TDolCloseFm::DefaultMonth(today), revaluation);
+    }
+
+    void incomeClosingWindowWritesTheStagedVoucher()
+    {
+        TSbjCloseFm w;
+        w.show();
+        QCOMPARE(w.windowTitle(), QString("结转损益"));
+        QCOMPARE(w.ComboBox1->count(), 12);
+        QCOMPARE(w.ComboBox1->itemText(0), QString("01"));
+        w.ComboBox1->setCurrentIndex(0);
+        w.ComboBox2->setCurrentIndex(2);
+        port->answer(1);
+        w.bbtnOK->click();
+        QCOMPARE(w.lastVoucher(), QString("260331001"));
+        QVERIFY(port->saw("是否确定传输至暂存凭证?"));
+        QCOMPARE(count("TACJRM"), 2);   // 4101 and the profit line
+        // Months without movements: the error, nothing more.
+        w.ComboBox1->setCurrentIndex(5);
+        w.ComboBox2->setCurrentIndex(6);
+        w.bbtnOK->click();
+        QCOMPARE(port->lastMessage(), QString("错误: 无损益类科目要结转."));
+        QCOMPARE(count("TACJRN"), 1);
+    }
+
+    void revaluationWindowUsesTheTypedRateAndShowsTheReport()
+    {
+        TDolCloseFm w;
+        std::vector<RevaluationRow> reported;
+        int reportedMonth = 0;
+        w.ShowReport = [&](int m, const std::vector<RevaluationRow>& rows) {
+            reportedMonth = m;
+            reported = rows;
+        };
+        w.show();
+        QCOMPARE(w.Edit1->text(), QString("7301"));
+        QVERIFY(!w.Edit1->isEnabled());
+        QVERIFY(w.CheckBox1->isChecked());
+        QCOMPARE(w.Memo1->toPlainText().split('\n').size(), 6);
+        QCOMPARE(w.wwDBGrid1->rowCount(), 2);
+        QCOMPARE(w.wwDBGrid1->horizontalHeaderItem(2)->text(), QString("期末汇率"));
+        QVERIFY(!(w.wwDBGrid1->item(1, 1)->flags() & Qt::ItemIsEditable));
+        QVERIFY(w.wwDBGrid1->item(1, 2)->flags() & Qt::ItemIsEditable);
+        w.ComboBox1->setCurrentIndex(2);
+        QCOMPARE(w.wwDBGrid1->item(1, 0)->text(), QString("美元"));
+        QCOMPARE(w.wwDBGrid1->item(1, 1)->text(), QString("30.0000"));
+        QCOMPARE(w.wwDBGrid1->item(1, 2)->text(), QString("31.0000"));
+        // Another month replaces a typed rate.
+        w.wwDBGrid1->item(1, 2)->setText("40");
+        w.ComboBox1->setCurrentIndex(1);
+        QCOMPARE(w.wwDBGrid1->item(1, 2)->text(), QString("30.5000"));
+        w.ComboBox1->setCurrentIndex(2);
+        QCOMPARE(w.wwDBGrid1->item(1, 2)->text(), QString("31.0000"));
+        w.wwDBGrid1->item(1, 2)->setText("32");
+        port->answer(1);
+        w.bbtnOK->click();
+        QCOMPARE(w.lastVoucher(), QString("260331001"));
+        QCOMPARE(port->lastMessage(), QString("产生暂存凭证 260331001 成功"));
+        QCOMPARE(currencyValue("USD", "ERATE3").toDouble(), 32.0);
+        QCOMPARE(reportedMonth, 3);
+        QCOMPARE(int(reported.size()), 2);
+        QCOMPARE(reported[0].bookAfter, 32000.0);
+    }
+
+    void revaluationWithoutTheReportStillWritesTheVoucher()
+    {
+        TDolCloseFm w;
+        bool shown = false;
+        w.ShowReport = [&](int, const std::vector<RevaluationRow>&) { shown = true; };
+        w.ComboBox1->setCurrentIndex(2);
+        w.CheckBox1->setChecked(false);
+        port->answer(1);
+        w.bbtnOK->click();
+        QVERIFY(!shown);
+        QCOMPARE(count("TACJRN"), 1);
+    }
+
+    void reportShowsTheRowsAndPrintsThemToPdfAndSheet()
+    {
+        TRateRRFm w;
+        w.Edit2->setText("2026");
+        w.Edit3->setText("03");
+        w.setRows(ComputeRevaluation(3, LoadRevaluationRates(3)).rows);
+        w.resize(1000, 600);
+        w.show();
+        QCOMPARE(w.Label2->text(), QString("期末调汇:2026 年 03 月"));
+        QVERIFY(w.Panel1->isHidden());
+        WorkTableModel* m = w.DBGrid1->workModel();
+        QCOMPARE(m->rowCount(), 2);
+        QStringList titles;
+        for (int c = 0; c < m->columnCount(); ++c)
+            titles << m->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titles, QStringList({"科目名称", "币别", "期末汇率", "原币金额", "调整前本位币金额", "调整后本位币金额",
+                                      "调整差额"}));
+        const QList<QStringList> rows = gridTexts(w.DBGrid1);
+        QCOMPARE(rows.at(0).at(4), QString("30,000.00"));
+
+        QVERIFY(w.prepareReport());
+        const QString pdf = out->filePath("rater.pdf");
+        QVERIFY(w.FrBaseRep->exportPdf(pdf));
+        const QString text = PdfText(pdf);
+        for (const char* s : {"栖梧测试公司", "汇率调整表", "期末调汇:2026 年 03 月", "调前本位币金额", "调後本位币金额", "汇兑损益",
+                              "列印人: CLERK"})
+            QVERIFY2(text.contains(QString::fromUtf8(s)), s);
+        verifyPdfHoldsRows(pdf, rows);
+
+        port->answerFile(out->filePath("rater.xlsx"));
+        w.runAction(w.OutBtnAc);
+        QVERIFY(port->systemMessages.isEmpty());
+        const SheetReadBack s = ReadSheet(out->filePath("rater.xlsx"));
+        QCOMPARE(s.cells.value("E2").value, QString("调整前本位币金额"));
+        verifySheetHoldsRows(s, 3, *w.workTable(), RevaluationReportFields());
+
+        // Find shows the conditions again; cancel hides them.
+        w.runAction(w.FindBtn);
+        QVERIFY(!w.Panel1->isHidden());
+        w.bbtnCancel->click();
+        QVERIFY(w.Panel1->isHidden());
+    }
+
+    void menuCommandsOpenTheWindowsWithTheirData()
+    {
+        QStringList seen;
+        host.duringModal = [&](QObject* o) {
+            if (auto* d = qobject_cast<TDolCloseFm*>(o)) {
+                seen << "TDolCloseFm";
+                QCOMPARE(d->wwDBGrid1->rowCount(), 2);
+                QCOMPARE(d->Edit1->text(), QString("7301"));
+            } else if (auto* c = qobject_cast<TSbjCloseFm*>(o)) {
+                seen << "TSbjCloseFm";
+                QCOMPARE(c->ComboBox2->count(), 12);
+            }
+        };
+        ExecuteCommand(QStringLiteral("DolCloseAc"));
+        ExecuteCommand(QStringLiteral("SbjCloseAc"));
+        QCOMPARE(seen, QStringList({"TDolCloseFm", "TSbjCloseFm"}));
+        for (const char* t : {"TDolCloseFm", "TSbjCloseFm", "SetClosingDate"})
+            QVERIFY(IsCommandTargetRegistered(QString::fromLatin1(t)));
+    }
+};
+
+QTEST_MAIN(TstPeriodEndWindows)
+#include "tst_periodendwindows.moc"
