@@ -275,6 +275,25 @@ private Q_SLOTS:
         QVERIFY(w.Panel1->isHidden());
     }
 
+    void revaluationReportIsShownModallyForTheMonth()
+    {
+        QString caption;
+        int rows = -1;
+        host.duringModal = [&](QObject* o) {
+            auto* w = qobject_cast<TRateRRFm*>(o);
+            QVERIFY(w);
+            QCOMPARE(w->Edit2->text(), QString("2026"));
+            QCOMPARE(w->Edit3->text(), QString("03"));
+            w->show();
+            caption = w->Label2->text();
+            rows = w->DBGrid1->workModel()->rowCount();
+            w->close();
+        };
+        ShowRevaluationReport(3, ComputeRevaluation(3, LoadRevaluationRates(3)).rows);
+        QCOMPARE(caption, QString("期末调汇:2026 年 03 月"));
+        QCOMPARE(rows, 2);
+    }
+
     void menuCommandsOpenTheWindowsWithTheirData()
     {
         QStringList seen;
