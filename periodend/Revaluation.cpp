@@ -209,11 +209,11 @@ void BuildRevaluationReport(Table& work, const std::vector<RevaluationRow>& rows
     work.open();
     SetAmountFieldFormat(work.field(QStringLiteral("ERATE")), RateDecimals);
     work.field(QStringLiteral("ERATE")).props().displayWidth = 9;
-    SetAmountFieldFormat(work.field(QStringLiteral("US_AMT")), 2);
     for (const char* f : {"US_AMT", "TW_AMT1", "TW_AMT2", "TW_DIF"}) {
-        if (QByteArray(f) != "US_AMT")
-            SetAmountFieldFormat(work.field(QString::fromLatin1(f)), AmountDecimals);
-        work.field(QString::fromLatin1(f)).props().displayWidth = 12;
+        Field field = work.field(QString::fromLatin1(f));
+        // Foreign amounts always with two decimals.
+        SetAmountFieldFormat(field, field.fieldName() == QLatin1String("US_AMT") ? 2 : AmountDecimals);
+        field.props().displayWidth = 12;
     }
 }
 
