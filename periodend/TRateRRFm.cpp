@@ -10,6 +10,7 @@
 #include "frame/windows/MainFrame.h"
 #include "frame/windows/ReportLayout.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QFrame>
 #include <QGridLayout>
@@ -65,6 +66,15 @@ TRateRRFm::TRateRRFm(QWidget* parent)
     body()->insertWidget(0, Panel1);
     connect(bbtnOK, &QPushButton::clicked, this, [this] { RunGuarded([this] { bbtnOKClick(); }); });
     connect(bbtnCancel, &QPushButton::clicked, this, [this] { RunGuarded([this] { bbtnCancelClick(); }); });
+    // Entering the conditions goes to OK; leaving them puts them away.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const bool wasIn = old && Panel1->isAncestorOf(old);
+        const bool isIn = now && Panel1->isAncestorOf(now);
+        if (isIn && !wasIn && now != bbtnOK)
+            bbtnOK->setFocus();
+        else if (wasIn && !isIn && now && isAncestorOf(now))
+            Panel1->hide();
+    });
 }
 
 TRateRRFm::~TRateRRFm()
