@@ -91,16 +91,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QDate>("stored");
-        QTest::newRow("set later") << "2026/04/30" << true << QDate(2026, 4, 30);
-        QTest::newRow("moved back") << "2026/01/31" << true << QDate(2026, 1, 31);
-        QTest::newRow("cleared") << "" << true << QDate();
-        QTest::newRow("invalid") << "2026/02/30" << false << QDate(2026, 3, 31);
+        QTest::addColumn<bool>("republic");
+        QTest::newRow("set later") << "2026/04/30" << true << QDate(2026, 4, 30) << false;
+        QTest::newRow("moved back") << "2026/01/31" << true << QDate(2026, 1, 31) << false;
+        QTest::newRow("cleared") << "" << true << QDate() << false;
+        QTest::newRow("invalid") << "2026/02/30" << false << QDate(2026, 3, 31) << false;
+        // The company's own calendar: 115 is 2026.
+        QTest::newRow("republic calendar") << "115/04/30" << true << QDate(2026, 4, 30) << true;
     }
     void closingDateDialog()
     {
         QFETCH(QString, typed);
         QFETCH(bool, accepted);
         QFETCH(QDate, stored);
+        QFETCH(bool, republic);
+        UseRocYear = republic;
         SaveClosingDate(QDate(2026, 3, 31));
         bool stayed = false;
         QString shown;
@@ -114,7 +119,7 @@ private Q_SLOTS:
                 d->bbtnCancel->click();
         });
         ExecuteCommand(QStringLiteral("CloseDaAc"));
-        QCOMPARE(shown, QString("2026/03/31"));
+        QCOMPARE(shown, republic ? QString("115/03/31") : QString("2026/03/31"));
         QCOMPARE(stayed, !accepted);
         QCOMPARE(StoredClosingDate(), stored);
         QCOMPARE(ClosingDate, stored);
@@ -126,6 +131,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(CheckClosingDate(QDate(2026, 1, 1)));
         }
+        UseRocYear = false;
     }
 
     void closingDateCancelChangesNothing()
