@@ -21,6 +21,7 @@
 #include "reports/analysis/AnalysisReportCommands.h"
 #include "reports/general/LedgerReportCommands.h"
 #include "reports/general/formula/FormulaReportCommands.h"
+#include "tax/TaxCommands.h"
 #include "treasury/TreasuryCommands.h"
 #include "vouchers/TDspNameFm.h"
 #include "vouchers/VoucherCommands.h"
@@ -79,6 +80,7 @@ void RegisterCommandTargets()
     registerTreasuryCommands(add);
     registerAssetCommands(add);
     registerPeriodEndCommands(add);
+    registerTaxCommands(add);
     // The description dialogs that voucher lines open by their account role.
     InstallVoucherLineDialogs();
     const QStringList missing = MissingCommandTargets();

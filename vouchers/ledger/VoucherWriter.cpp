@@ -474,6 +474,20 @@ void VoucherWriter::saveChanged(VoucherData& v)
     }
 }
 
+bool VoucherWriter::setLineDescription(const QString& number, double item, const QString& description)
+{
+    m_logTime = QDateTime::currentDateTime();
+    Transaction tx(m_db);
+    const ResultSet rs = Query(m_db, kLines).where(lineKey(number, item)).exec();
+    if (rs.isEmpty())
+        return false;
+    const QVariantMap old = rowOf(rs, 0);
+    logRow(kLines, old, false, old.value(QStringLiteral("USERNAME")).toString());
+    Update(m_db, kLines).set(QStringLiteral("DSP_NAME"), description).where(lineKey(number, item)).exec();
+    tx.commit();
+    return true;
+}
+
 void VoucherWriter::remove(const QString& number)
 {
     m_logTime = QDateTime::currentDateTime();

@@ -99,6 +99,10 @@ public:
     // is no finite number is deleted without being taken out (the ledger
     // check shows its totals).
     void remove(const QString& number);
+    // Rewrites one line's description (DSP_NAME) only; the line's old version
+    // goes to the change log, the balances are not touched. False when the
+    // voucher has no such line.
+    bool setLineDescription(const QString& number, double item, const QString& description);
     // The stored voucher (empty header when there is none).
     VoucherData load(const QString& number) const;
 

@@ -1,0 +1,383 @@
+#include "tax/TaxCheckReports.h"
+
+#include "frame/Amounts.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/DbcsText.h"
+#include "frame/FieldDefs.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "tax/TaxCodes.h"
+
+namespace qw {
+
+namespace {
+
+const QString kOutWork = QStringLiteral("_F4I2N");
+const QString kInWork = QStringLiteral("_F4I3N");
+const QString kStaging = QStringLiteral("_F4I3Tx");
+
+FieldDef text(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
+FieldDef typed(const char* name, FieldType t) { return {QString::fromLatin1(name), t, 0}; }
+
+QStringList namesOf(const QList<FieldDef>& fields)
+{
+    QStringList out;
+    for (const FieldDef& f : fields)
+        out << f.name;
+    return out;
+}
+
+QString pad(const QString& s, int width) { return DbcsPadRight(s, width); }
+
+// The rows of a work table, written in one transaction under the progress window.
+class Rows {
+public:
+    Rows(Table& work, const QString& name) : m_work(work)
+    {
+        work.close();
+        PrepareWorkTable(work, name, TaxCheckFields());
+        m_temp = TempDatabase().get();
+        m_tx = std::make_unique<Transaction>(m_temp);
+        m_out = std::make_unique<BulkInsert>(m_temp, name, namesOf(TaxCheckFields()));
+    }
+    void add(const QString& e, const QString& data, const QString& unicode, double stot, double tax,
+             const QString& t, const QString& d, const QString& w, const QString& jrn, const QString& flag)
+    {
+        m_out->insert({e, data, unicode, stot, tax, t, d, w, jrn, flag});
+        ++m_count;
+    }
+    void title(const QString& data) { add({}, data, {}, 0, 0, {}, {}, {}, {}, QStringLiteral("NONE")); }
+    void total(const QString& data, double stot, double tax)
+    {
+        add({}, data, {}, stot, tax, {}, {}, {}, {}, QStringLiteral("TOT"));
+    }
+    int count() const { return m_count; }
+    void finish()
+    {
+        m_out.reset();
+        m_tx->commit();
+        m_work.open();
+        for (const char* f : {"STOT", "TAX"})
+            SetAmountFieldFormat(m_work.field(QString::fromLatin1(f)), AmountDecimals, 9);
+        m_work.first();
+    }
+
+private:
+    Table& m_work;
+    std::shared_ptr<Database> m_temp;
+    std::unique_ptr<Transaction> m_tx;
+    std::unique_ptr<BulkInsert> m_out;
+    int m_count = 0;
+};
+
+struct Progress {
+    Progress() { ShowProgress(QStringLiteral("资料整理中．．．")); }
+    ~Progress() { HideProgress(); }
+};
+
+bool inRange(const QString& code, char lo, char hi)
+{
+    return code.size() == 1 && code.at(0).toLatin1() >= lo && code.at(0).toLatin1() <= hi;
+}
+
+QString wholeCount(double n) { return FormatAmount(0, true, false, n); }
+
+} // namespace
+
+QList<FieldDef> TaxCheckFields()
+{
+    return {text("E", 1),  text("DATA", 80),         text("UNICODE", 14), typed("STOT", FieldType::Float),
+            typed("TAX", FieldType::Float), text("T", 1), text("D", 1),   text("W", 1),
+            text("JRN_NO", 9), text("Flag", 10)};
+}
+
+QString TaxCheckPeriodText(const QDate& from, const QDate& to)
+{
+    return QStringLiteral("日期期间:%1 至 %2")
+        .arg(from.toString(QStringLiteral("yyyy-MM-dd")), to.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QString TaxCheckSortText(int sort)
+{
+    return QStringLiteral("排列方式：")
+         + (sort == 1 ? QStringLiteral("发票号码") : sort == 3 ? QStringLiteral("厂商代号") : QStringLiteral("进货日期"));
+}
+
+void BuildOutputTaxCheck(Table& work, const TaxCheckOptions& o, const TaxCheckDateText& dateText)
+{
+    Progress progress;
+    Rows out(work, kOutWork);
+    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("TAXOU"))
+                             .where(Cond::between(QStringLiteral("TAX_DA"), o.from, o.to))
+                             .orderBy(QStringLiteral("FORMAT"))
+                             .orderBy(QStringLiteral("TAX_NO"))
+                             .orderBy(QStringLiteral("TAX_DA"))
+                             .exec();
+    int grandCount = 0;
+    int grandErrors = 0;
+    double grandStot = 0;
+    double grandTax = 0;
+    const auto errorText = [](int errors) {
+        return errors > 0 ? QString::asprintf(" 错误%4d 笔   ", errors)
+                          : QString(15, QLatin1Char(' '));
+    };
+    QString prevNo, prevFormat;
+    for (int i = 0; i < rs.size();) {
+        const QString format = rs.text(i, QStringLiteral("FORMAT")).trimmed();
+        out.title(inRange(format, '1', '8') ? QStringLiteral("发票格式：") + OutputFormatText(format)
+                                            : QStringLiteral("发票格式：错误") + format);
+        int count = 0;
+        int errors = 0;
+        double stot = 0;
+        double tax = 0;
+        for (; i < rs.size() && rs.text(i, QStringLiteral("FORMAT")).trimmed() == format; ++i) {
+            const QString no = rs.text(i, QStringLiteral("TAX_NO")).trimmed();
+            StepProgress(QStringLiteral("%1 整理中...").arg(no));
+            const QString kind = rs.text(i, QStringLiteral("TAXTYPE")).trimmed();
+            const double s = rs.number(i, QStringLiteral("STOT"));
+            const double t = rs.number(i, QStringLiteral("TAX"));
+            if (kind != QLatin1String("4") && kind != QLatin1String("5")) {
+                ++count;
+                stot += s;
+                tax += t;
+            }
+            QString e;
+            const auto hit = [&](const char* letter) {
+                e = QString::fromLatin1(letter);
+                ++errors;
+            };
+            if (!inRange(format, '1', '6'))
+                hit("F");
+            if (!inRange(kind, '1', '5'))
+                hit("T");
+            const QString unicode = rs.text(i, QStringLiteral("UNICODE"));
+            if ((format == QLatin1String("1") || format == QLatin1String("5")) && unicode.trimmed().size() != 8)
+                hit("U");
+            if (no == prevNo && format == prevFormat)
+                hit("R");
+            prevNo = no;
+            prevFormat = format;
+            const QString data =
+                pad(dateText(rs.value(i, QStringLiteral("TAX_DA")).toDate()), 10) + QLatin1Char(' ') + pad(format, 1)
+                + QLatin1Char(' ') + (rs.value(i, QStringLiteral("ADD_FLAG")).toBool() ? QStringLiteral("A") : QStringLiteral(" "))
+                + QLatin1Char(' ') + pad(no, 10) + QLatin1Char(' ')
+                + pad(rs.text(i, QStringLiteral("TAX_END")).trimmed(), 8) + QLatin1Char(' ')
+                + PadLeft(wholeCount(rs.number(i, QStringLiteral("TAX_NUM"))), 8);
+            out.add(e, data, unicode, s, t, pad(kind, 1), QString(),
+                    rs.value(i, QStringLiteral("WINE_FLAG")).toBool() ? QStringLiteral("B") : QString(),
+                    pad(rs.text(i, QStringLiteral("JRN_NO")).trimmed(), 9), QString());
+        }
+        grandCount += count;
+        const int sign = IsReturnFormat(format) ? -1 : 1;
+        grandStot += sign * stot;
+        grandTax += sign * tax;
+        grandErrors += errors;
+        out.total(errorText(errors) + QStringLiteral("小 计：") + QString(10, QLatin1Char(' '))
+                      + QString::asprintf("%11d", count),
+                  stot, tax);
+    }
+    if (out.count() > 0)
+        out.total(errorText(grandErrors) + QStringLiteral("总 计：") + QString(10, QLatin1Char(' '))
+                      + QString::asprintf("%11d", grandCount),
+                  grandStot, grandTax);
+    out.finish();
+}
+
+QString TaxFilingPeriod(const QDate& date)
+{
+    const QString t = FormatDateText(false, date);
+    return t.left(t.size() - 2);
+}
+
+bool FilterCurrentYear(const QDate& date, const QString& yymm, const TaxCheckOptions& o)
+{
+    const QString y = yymm.trimmed();
+    if (y.isEmpty())
+        return date.isValid() && date >= o.from && date <= o.to;
+    return y == TaxFilingPeriod(o.from) || y == TaxFilingPeriod(o.to);
+}
+
+bool FilterPriorYear(const QString& yymm, const TaxCheckOptions& o)
+{
+    const QString y = yymm.trimmed();
+    return !y.isEmpty() && (y == TaxFilingPeriod(o.from) || y == TaxFilingPeriod(o.to));
+}
+
+namespace {
+
+QList<FieldDef> stagingFields()
+{
+    return {text("TAX_NO", 10),   text("FORMAT", 1),      typed("TAX_DA", FieldType::DateTime),
+            typed("ADD_FLAG", FieldType::Boolean), text("TAX_END", 8), typed("TAX_NUM", FieldType::Float),
+            text("SBJ_NO", 6),    text("UNICODE", 8),     typed("STOT", FieldType::Float),
+            typed("TAX", FieldType::Float), text("TAXTYPE", 1), text("DISC_NO", 1),
+            typed("WINE_FLAG", FieldType::Boolean), text("JRN_NO", 9), text("FLAG", 1),
+            // Last year's document under a key of this year's is kept beside it.
+            typed("PRIOR", FieldType::Boolean)};
+}
+
+QStringList sortFields(int sort)
+{
+    if (sort == 1)
+        return {QStringLiteral("FORMAT"), QStringLiteral("FLAG"), QStringLiteral("TAX_NO"), QStringLiteral("TAX_DA")};
+    if (sort == 3)
+        return {QStringLiteral("FORMAT"), QStringLiteral("FLAG"), QStringLiteral("SBJ_NO")};
+    return {QStringLiteral("FORMAT"), QStringLiteral("FLAG"), QStringLiteral("TAX_DA")};
+}
+
+QString formatTwoClass(double tax, const QString& remark)
+{
+    if (tax != 0)
+        return QStringLiteral("1");
+    return remark.startsWith(QLatin1Char('*')) ? QStringLiteral("3") : QStringLiteral("2");
+}
+
+QString className(const QString& flag)
+{
+    return flag == QLatin1String("1") ? QStringLiteral("应税") : flag == QLatin1String("3") ? QStringLiteral("进口报单")
+                                                                                          : QStringLiteral("收据");
+}
+
+} // namespace
+
+void CreateInputStagingTable(int sort)
+{
+    Table staging(nullptr, QString());
+    PrepareWorkTable(staging, kStaging, stagingFields(),
+                     {QStringLiteral("TAX_NO"), QStringLiteral("FORMAT"), QStringLiteral("TAX_DA"), QStringLiteral("PRIOR")},
+                     {IndexDef{QStringLiteral("_F4I3Tx2"), sortFields(sort), true, false}});
+}
+
+void BuildInputTaxCheck(Table& work, const TaxCheckOptions& o, const TaxCheckDateText& dateText)
+{
+    Progress progress;
+    CreateInputStagingTable(o.sort);
+    const auto temp = TempDatabase().get();
+    {
+        Transaction tx(temp);
+        BulkInsert stage(temp, kStaging, namesOf(stagingFields()));
+        const auto copy = [&](const std::shared_ptr<Database>& db, bool prior) {
+            const ResultSet rs = Query(db, QStringLiteral("TAXIN"))
+                                     .orderBy(QStringLiteral("FORMAT"))
+                                     .orderBy(QStringLiteral("TAX_NO"))
+                                     .orderBy(QStringLiteral("TAX_DA"))
+                                     .exec();
+            for (int i = 0; i < rs.size(); ++i) {
+                const QString yymm = rs.text(i, QStringLiteral("YYMM"));
+                const QDate date = rs.value(i, QStringLiteral("TAX_DA")).toDate();
+                if (prior ? !FilterPriorYear(yymm, o) : !FilterCurrentYear(date, yymm, o))
+                    continue;
+                StepProgress(QStringLiteral("%1 整理中...").arg(rs.text(i, QStringLiteral("TAX_NO")).trimmed()));
+                const QString format = rs.text(i, QStringLiteral("FORMAT")).trimmed();
+                const double tax = rs.number(i, QStringLiteral("TAX"));
+                QVariantList v;
+                for (const char* f : {"TAX_NO", "FORMAT", "TAX_DA", "ADD_FLAG", "TAX_END", "TAX_NUM", "SBJ_NO",
+                                      "UNICODE", "STOT", "TAX", "TAXTYPE", "DISC_NO", "WINE_FLAG", "JRN_NO"})
+                    v << rs.value(i, QString::fromLatin1(f));
+                v << (format == QLatin1String("2") ? formatTwoClass(tax, rs.text(i, QStringLiteral("REMARK"))) : QString())
+                  << prior;
+                stage.insert(v);
+            }
+        };
+        copy(DataDatabase().get(), false);
+        const QString priorDir = YearDataDir(CompanyFolderOf(DataDatabase().dir()), o.from.year() - 1);
+        if (TaxFilingPeriod(o.from).right(2) < QLatin1String("02") && Database::folderHasDatabase(priorDir)) {
+            const auto prior = Database::open(priorDir);
+            if (prior->hasTable(QStringLiteral("TAXIN")))
+                copy(prior, true);
+        }
+        tx.commit();
+    }
+
+    Rows out(work, kInWork);
+    Query q(temp, kStaging);
+    for (const QString& f : sortFields(o.sort))
+        q.orderBy(f);
+    q.orderBy(QStringLiteral("TAX_NO")).orderBy(QStringLiteral("TAX_DA"));
+    const ResultSet rs = q.exec();
+    int grandCount = 0;
+    int grandErrors = 0;
+    double grandStot = 0;
+    double grandTax = 0;
+    const QString blanks19(19, QLatin1Char(' '));
+    for (int i = 0; i < rs.size();) {
+        const QString format = rs.text(i, QStringLiteral("FORMAT")).trimmed();
+        const QString flag = rs.text(i, QStringLiteral("FLAG")).trimmed();
+        if (format == QLatin1String("2"))
+            out.title(QStringLiteral("发票格式：") + InputFormatText(format) + QStringLiteral(" ==> ") + className(flag));
+        else if (!inRange(format, '1', '9'))
+            out.title(QStringLiteral("发票格式：错误") + format);
+        else
+            out.title(QStringLiteral("发票格式：") + InputFormatText(format));
+        int count = 0;
+        int errors = 0;
+        int seq = 0;
+        double stot = 0, tax = 0, blockStot = 0, blockTax = 0;
+        for (; i < rs.size() && rs.text(i, QStringLiteral("FORMAT")).trimmed() == format
+               && rs.text(i, QStringLiteral("FLAG")).trimmed() == flag;
+             ++i) {
+            const QString no = rs.text(i, QStringLiteral("TAX_NO")).trimmed();
+            const QString kind = rs.text(i, QStringLiteral("TAXTYPE")).trimmed();
+            const double s = rs.number(i, QStringLiteral("STOT"));
+            const double t = rs.number(i, QStringLiteral("TAX"));
+            if (kind != QLatin1String("4") && kind != QLatin1String("5")) {
+                ++count;
+                stot += s;
+                tax += t;
+                blockStot += s;
+                blockTax += t;
+            }
+            QString e;
+            const auto hit = [&](const char* letter) {
+                e = QString::fromLatin1(letter);
+                ++errors;
+            };
+            if (!inRange(format, '1', '8'))
+                hit("F");
+            if (!inRange(kind, '1', '5'))
+                hit("T");
+            const QString unicode = rs.text(i, QStringLiteral("UNICODE"));
+            if (!unicode.trimmed().isEmpty() && unicode.trimmed().size() != 8)
+                hit("U");
+            const QString data =
+                pad(dateText(rs.value(i, QStringLiteral("TAX_DA")).toDate()), 10) + QLatin1Char(' ') + pad(format, 1)
+                + QLatin1Char(' ') + (rs.value(i, QStringLiteral("ADD_FLAG")).toBool() ? QStringLiteral("A") : QStringLiteral(" "))
+                + QString::asprintf(" %.2d ", seq) + pad(no, 10) + QLatin1Char(' ')
+                + pad(rs.text(i, QStringLiteral("TAX_END")).trimmed(), 8)
+                + PadLeft(wholeCount(rs.number(i, QStringLiteral("TAX_NUM"))), 9);
+            out.add(e, data, unicode, s, t, pad(kind, 1), pad(rs.text(i, QStringLiteral("DISC_NO")).trimmed(), 1),
+                    rs.value(i, QStringLiteral("WINE_FLAG")).toBool() ? QStringLiteral("B") : QString(),
+                    pad(rs.text(i, QStringLiteral("JRN_NO")).trimmed(), 9), QString());
+            if (seq == 99) {
+                out.total(QStringLiteral("序 00-99 小 计：") + blanks19 + QString::asprintf("%11s", "100"), blockStot,
+                          blockTax);
+                blockStot = blockTax = 0;
+                seq = 0;
+            } else {
+                ++seq;
+            }
+        }
+        if (seq > 0)
+            out.total(QString::asprintf("序 00-%.2d 小 计：", seq - 1) + blanks19 + QString::asprintf("%11d", seq),
+                      blockStot, blockTax);
+        grandCount += count;
+        grandErrors += errors;
+        const int sign = IsReturnFormat(format) ? -1 : 1;
+        grandStot += sign * stot;
+        grandTax += sign * tax;
+        out.total((errors > 0 ? QStringLiteral("*") : QStringLiteral(" ")) + QStringLiteral(" 小 计：")
+                      + QString(26, QLatin1Char(' ')) + QString::asprintf("%11d", count),
+                  stot, tax);
+    }
+    if (out.count() > 0)
+        out.total((grandErrors > 0 ? QStringLiteral("*") : QStringLiteral(" ")) + QStringLiteral(" 总 计：")
+                      + QString(26, QLatin1Char(' ')) + QString::asprintf("%11d", grandCount),
+                  grandStot, grandTax);
+    out.finish();
+}
+
+} // namespace qw

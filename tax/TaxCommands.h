@@ -1,0 +1,32 @@
+#pragma once
+// The business-tax windows that menu commands open, and the invoice
+// registers that voucher tax lines reach, plugged in at start.
+//
+// Header only: it names window classes, so only window code includes it.
+#include "masterdata/MasterDataCommands.h"
+#include "tax/TF4I2RDNFm.h"
+#include "tax/TTaxEntryFm.h"
+#include "tax/TaxLineRecords.h"
+
+namespace qw {
+
+inline void registerTaxCommands(const std::function<void(const WindowCommand&)>& add)
+{
+    add({QStringLiteral("TAXOUAc"), 31, QStringLiteral("031"), QStringLiteral("&C 销项税额申报档"),
+         QStringLiteral("TTAXOUFm"), [](QWidget* p) -> QWidget* { return new TTAXOUFm(p); }});
+    add({QStringLiteral("TaxInAc"), 32, QStringLiteral("032"), QStringLiteral("&D 进项税额申报档"),
+         QStringLiteral("TTAXINFm"), [](QWidget* p) -> QWidget* { return new TTAXINFm(p); }});
+    add({QStringLiteral("F4I2Ac"), 117, QStringLiteral("117"), QStringLiteral("&B 销项税额检查表"),
+         QStringLiteral("TF4I2RDNFm"), [](QWidget* p) -> QWidget* { return new TF4I2RDNFm(p); }});
+    add({QStringLiteral("F4I3Ac"), 118, QStringLiteral("118"), QStringLiteral("&C 进项税额检查表"),
+         QStringLiteral("TF4I3RDNFm"), [](QWidget* p) -> QWidget* { return new TF4I3RDNFm(p); }});
+    // A tax line of a voucher opens the invoice window modally on its invoice.
+    InstallTaxLineRecords([](TaxEntryController* c) {
+        TTaxEntryFm* w = c->IsOutput() ? static_cast<TTaxEntryFm*>(new TTAXOUFm(nullptr, c, true))
+                                       : static_cast<TTaxEntryFm*>(new TTAXINFm(nullptr, c, true));
+        w->execModal();
+        delete w;
+    });
+}
+
+} // namespace qw
