@@ -164,6 +164,27 @@ void registerTreasuryTables(TableCatalogue& c)
         .changeLog();
     forexLineFields(c.add("ACFII", ScopeYear)).changeLog();
     forexLineFields(c.add("ACFIM", ScopeYear)).changeLog();
+
+    // The month template of the currency window: twelve rows in month order.
+    {
+        auto b = c.add("ACDOLR", ScopeYear)
+                     .integer("MONTH").number("RATE", kRateDec).number("ERATE", kRateDec)
+                     .key("MONTH");
+        for (int m = 1; m <= 12; ++m)
+            b.seed({{QStringLiteral("MONTH"), m}, {QStringLiteral("RATE"), 0.0}, {QStringLiteral("ERATE"), 0.0}});
+    }
+    // The moving-average work table's template, empty.
+    c.add("TACFIO", ScopeYear)
+        .text("FOR_NO", kForeignAccount).date("FIO_DA").number("O_AMT1", 2).number("I_AMT1", 2)
+        .number("I_RATE", kAccountRateDec).text("REMARK", kDescription).integer("FIO_REC")
+        .number("O_AMT2", 8).number("I_AMT2", 8).number("E_AMT1", 8).number("E_RATE", 8)
+        .number("E_AMT2", 8);
+    // The accounts of the foreign receipt and payment vouchers, one row.
+    c.add("QE7PAR", ScopeYear)
+        .text("SBJ_7102", kAccount).text("SBJ_7302", kAccount).text("SBJ_6149", kAccount)
+        .text("USERNAME", kUser)
+        .seed({{QStringLiteral("SBJ_7102"), QString()}})
+        .changeLog();
 }
 
 } // namespace qw

@@ -6,6 +6,9 @@
 #include "masterdata/MasterDataCommands.h"
 #include "treasury/NoteLineRecords.h"
 #include "treasury/TACCK1Fm.h"
+#include "treasury/TACDOLFm.h"
+#include "treasury/TACFIOFm.h"
+#include "treasury/TACFORFm.h"
 #include "treasury/TF4J1Fm.h"
 #include "treasury/TF4J2RDNFm.h"
 #include "treasury/TF4J5RDFm.h"
@@ -19,6 +22,12 @@ inline void registerTreasuryCommands(const std::function<void(const WindowComman
          QStringLiteral("TCKRECFm"), [](QWidget* p) -> QWidget* { return new TCKRECFm(p); }});
     add({QStringLiteral("CKPAYAc"), 30, QStringLiteral("030"), QStringLiteral("&B 应付票据建档"),
          QStringLiteral("TCKPAYFm"), [](QWidget* p) -> QWidget* { return new TCKPAYFm(p); }});
+    add({QStringLiteral("AcdolAc"), 35, QStringLiteral("035"), QStringLiteral("&H 币别建档"),
+         QStringLiteral("TACDOLFm"), [](QWidget* p) -> QWidget* { return new TACDOLFm(p); }});
+    add({QStringLiteral("AcforAc"), 36, QStringLiteral("036"), QStringLiteral("&H 外币期初建档"),
+         QStringLiteral("TACFORFm"), [](QWidget* p) -> QWidget* { return new TACFORFm(false, p); }});
+    add({QStringLiteral("AcfioAc"), 37, QStringLiteral("037"), QStringLiteral("&I  外币收支建档"),
+         QStringLiteral("TACFIOFm"), [](QWidget* p) -> QWidget* { return new TACFIOFm(p); }});
     add({QStringLiteral("Acck1Ac"), 48, QStringLiteral("048"), QStringLiteral("&L 票据贴现作业"),
          QStringLiteral("TACCK1Fm"), [](QWidget* p) -> QWidget* { return new TACCK1Fm(p); }});
     add({QStringLiteral("F4J1Ac"), 125, QStringLiteral("125"), QStringLiteral("&A 票龄分析查询"),
@@ -31,6 +40,8 @@ inline void registerTreasuryCommands(const std::function<void(const WindowComman
          QStringLiteral("TF4J4RDNFm"), [](QWidget* p) -> QWidget* { return new TF4J4RDNFm(p); }});
     add({QStringLiteral("F4J5Ac"), 129, QStringLiteral("129"), QStringLiteral("&E 付款签回单"),
          QStringLiteral("TF4J5RDFm"), [](QWidget* p) -> QWidget* { return new TF4J5RDFm(p); }});
+    // The chart window's "外币帐号".
+    AccountWindows.showForexOpening = [](const QString& account) { ShowForexOpening(account); };
     // A note line of a voucher opens the note window modally on its note.
     InstallNoteLineRecords([](NoteEntryController* c) {
         TNoteEntryFm* w = c->Tables().receivable() ? static_cast<TNoteEntryFm*>(new TCKRECFm(nullptr, c, true))

@@ -1,0 +1,261 @@
+#include "treasury/ForexRegister.h"
+
+#include "frame/Amounts.h"
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qw {
+
+namespace {
+
+const QString kRegister = QStringLiteral("ACFIO");
+const QString kAccounts = QStringLiteral("ACFOR");
+const QString kForNo = QStringLiteral("FOR_NO");
+const QString kFioDa = QStringLiteral("FIO_DA");
+const QString kItem = QStringLiteral("ITEM");
+const QString kERate = QStringLiteral("E_RATE");
+
+std::shared_ptr<Database> db() { return DataDatabase().get(); }
+
+struct ProgressShown {
+    explicit ProgressShown(const QString& title) { ShowProgress(title); }
+    ~ProgressShown() { HideProgress(); }
+};
+
+double r8(double x) { return RoundAmount(8, x); }
+
+} // namespace
+
+void ComputeMovingAverage(const ForexOpening& opening, std::vector<ForexMovement>& rows)
+{
+    double f = opening.amount;
+    double l = RoundAmount(2, opening.amount * opening.rate);
+    double c = opening.rate;
+    double g = opening.rate;
+    for (ForexMovement& r : rows) {
+        const double f2 = r8(f - r.out + r.in);
+        r.outBase = 0;
+        r.inBase = 0;
+        if (r.out != 0) {
+            r.outBase = r8(r.out * c);
+        } else {
+            r.inBase = r8(r.in * r.rate);
+            const double units = r.in + f;
+            if (units != 0) {
+                c = r8((r.inBase + l) / units);
+                if (c < 0)
+                    c = g;
+                else
+                    g = c;
+            } else {
+                c = g;
+            }
+        }
+        const double l2 = f2 != 0 ? l - r.outBase + r.inBase : 0;
+        r.balance = f2;
+        r.avgRate = c < 999.9999 ? c : ForexRateCap;
+        r.baseBalance = (l2 > -99999999.99 && l2 <= 999999999.99) ? l2 : ForexBalanceCap;
+        f = f2;
+        l = l2;
+    }
+}
+
+ForexOpening ReadForexOpening(const QString& account)
+{
+    ForexOpening o;
+    const ResultSet rs = Query(db(), kAccounts)
+                             .select({QStringLiteral("AMT"), QStringLiteral("RATE")})
+                             .where(Cond::eq(kForNo, account))
+                             .exec();
+    if (rs.isEmpty())
+        return o;
+    o.found = true;
+    o.amount = rs.number(0, QStringLiteral("AMT"));
+    o.rate = rs.number(0, QStringLiteral("RATE"));
+    return o;
+}
+
+std::vector<ForexMovement> ForexAccountMovements(const QString& account)
+{
+    std::vector<ForexMovement> rows;
+    int n = 0;
+    Query(db(), kRegister)
+        .select({kFioDa, kItem, QStringLiteral("O_AMT"), QStringLiteral("I_AMT"), QStringLiteral("RATE"),
+                 QStringLiteral("REMARK"), kERate})
+        .where(Cond::eq(kForNo, account))
+        .orderBy(kFioDa)
+        .orderBy(kItem)
+        .forEach([&](const QVariantList& v) {
+            ForexMovement m;
+            m.date = v[0].toDate();
+            m.item = v[1].toDouble();
+            m.out = v[2].toDouble();
+            m.in = v[3].toDouble();
+            m.rate = v[4].toDouble();
+            m.remark = v[5].toString();
+            m.storedAvgRate = v[6].toDouble();
+            rows.push_back(std::move(m));
+            if (++n % 1000 == 0)
+                StepProgress(QStringLiteral("%1 整理中...").arg(n));
+        });
+    const ForexOpening opening = ReadForexOpening(account);
+    if (!opening.found)
+        ShowMsg(QStringLiteral("ACFOR NOT FOUND: ") + account, 2);
+    ComputeMovingAverage(opening, rows);
+    return rows;
+}
+
+int UpdateMovingAverage(const QString& account)
+{
+    const std::vector<ForexMovement> rows = ForexAccountMovements(account);
+    auto d = db();
+    int count = 0;
+    Transaction tx(d);
+    for (const ForexMovement& r : rows) {
+        const double value = RoundAmount(6, r.avgRate);
+        if (RoundAmount(6, r.storedAvgRate) == value)
+            continue;
+        Update(d, kRegister)
+            .set(kERate, value)
+            .where(Cond::eq(kForNo, account) && Cond::eq(kFioDa, r.date) && Cond::eq(kItem, r.item))
+            .exec();
+        ++count;
+    }
+    tx.commit();
+    return count;
+}
+
+int RunMovingAverageUpdate(const QString& account)
+{
+    if (ShowMsg(QStringLiteral("是否确定计算帐号 %1 之移动平均汇率?").arg(account), 3) != 1)
+        return -1;
+    int count = 0;
+    {
+        ProgressShown progress(QStringLiteral("资料整理中．．．"));
+        count = UpdateMovingAverage(account);
+    }
+    ShowMsg(QStringLiteral("更新 %1 笔移动平均汇率").arg(count), 2);
+    return count;
+}
+
+int ExtractForexLines()
+{
+    auto d = db();
+    const ResultSet accounts = Query(d, kAccounts)
+                                   .select({kForNo, QStringLiteral("SBJ_1102")})
+                                   .orderBy(kForNo)
+                                   .exec();
+    int extracted = 0;
+    for (int a = 0; a < accounts.size(); ++a) {
+        const QString account = accounts.text(a, kForNo).trimmed();
+        const QString chart = accounts.text(a, QStringLiteral("SBJ_1102")).trimmed();
+        if (chart.isEmpty())
+            continue;
+        const QString name = Query(d, QStringLiteral("ACSBJ"))
+                                 .select({QStringLiteral("SBJ_NAME")})
+                                 .where(Cond::eq(QStringLiteral("SBJ_NO"), chart))
+                                 .scalar()
+                                 .toString()
+                                 .trimmed();
+        StepProgress(QStringLiteral("%1 撷取中..., 请稍待.").arg(name));
+        // Numbered after the account's highest ITEM, which typed rows use
+        // too: a number taken on another date would clash with the key.
+        double h = Query(d, kRegister).max(kItem, QStringLiteral("H")).where(Cond::eq(kForNo, account)).scalar().toDouble();
+
+        struct Line {
+            QString jrnNo;
+            double item;
+            QDate date;
+            double amount, foreign, rate;
+            QString dsp;
+        };
+        std::vector<Line> lines;
+        Query(d, QStringLiteral("ACJRM"))
+            .select({QStringLiteral("JRN_NO"), kItem, QStringLiteral("JRN_DA"), QStringLiteral("JRAMT"),
+                     QStringLiteral("FOR_AMT"), QStringLiteral("RATE"), QStringLiteral("DSP_NAME"),
+                     QStringLiteral("TO_FOR")})
+            .where(Cond::eq(QStringLiteral("SBJ_NO"), chart).noCase())
+            .orderBy(QStringLiteral("JRN_DA"))
+            .orderBy(QStringLiteral("JRN_NO"))
+            .orderBy(kItem)
+            .forEach([&](const QVariantList& v) {
+                if (v[7].toBool() || RoundAmount(AmountDecimals, v[3].toDouble()) == 0)
+                    return;
+                lines.push_back({v[0].toString(), v[1].toDouble(), v[2].toDate(), v[3].toDouble(), v[4].toDouble(),
+                                 v[5].toDouble(), v[6].toString()});
+            });
+
+        // Each register row is written together with its line's flag; the
+        // rows go in batches so that a long run does not wait on every one.
+        constexpr int kBatch = 500;
+        for (size_t start = 0; start < lines.size(); start += kBatch) {
+            Transaction tx(d);
+            const size_t end = std::min(lines.size(), start + kBatch);
+            int done = 0;
+            for (size_t i = start; i < end; ++i) {
+                const Line& l = lines[i];
+                // Another workstation may have taken the line meanwhile.
+                const int marked = Update(d, QStringLiteral("ACJRM"))
+                                       .set(QStringLiteral("TO_FOR"), true)
+                                       .where(Cond::eq(QStringLiteral("JRN_NO"), l.jrnNo) && Cond::eq(kItem, l.item)
+                                              && Cond::eq(QStringLiteral("TO_FOR"), false))
+                                       .exec();
+                if (marked != 1)
+                    continue;
+                const double amount = RoundAmount(AmountDecimals, l.amount);
+                const double foreign = std::abs(l.foreign);
+                InsertRow(d, kRegister,
+                          {{kForNo, account},
+                           {kFioDa, l.date},
+                           {kItem, ++h},
+                           {QStringLiteral("O_AMT"), amount < 0 ? foreign : 0.0},
+                           {QStringLiteral("I_AMT"), amount > 0 ? foreign : 0.0},
+                           {QStringLiteral("RATE"), l.rate},
+                           {QStringLiteral("REMARK"), l.dsp},
+                           {QStringLiteral("SBJ_1102"), chart},
+                           {QStringLiteral("NT_1102"), chart},
+                           {QStringLiteral("ACCPOS"), true},
+                           {QStringLiteral("USERNAME"), CurrentUserName}});
+                ++done;
+            }
+            tx.commit();
+            extracted += done;
+            Ui().processEvents();
+        }
+    }
+    return extracted;
+}
+
+int RunForexExtraction()
+{
+    if (ShowMsg(QStringLiteral("确认: 是否确定撷取凭证之外币科目至外币收支档?"), 3) != 1)
+        return -1;
+    int count = 0;
+    {
+        ProgressShown progress(QStringLiteral("科目撷取中..., 请稍待."));
+        count = ExtractForexLines();
+    }
+    if (count > 0)
+        ShowMsg(QStringLiteral("共计撷取 %1 笔至外币进出档.").arg(count), 2);
+    else
+        ShowMsg(QStringLiteral("没有尚未撷取的外币帐号凭证资料."), 2);
+    return count;
+}
+
+bool ForexRowHasLines(const QString& r1No)
+{
+    if (r1No.trimmed().isEmpty())
+        return false;
+    for (const char* t : {"ACFII", "ACFIM"})
+        if (Query(db(), QString::fromLatin1(t)).where(Cond::eq(QStringLiteral("R1_NO"), r1No)).exists())
+            return true;
+    return false;
+}
+
+} // namespace qw

@@ -1,0 +1,347 @@
+#include "treasury/ForexVouchers.h"
+
+#include "frame/Amounts.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/DbcsText.h"
+#include "frame/Globals.h"
+#include "frame/Numbering.h"
+#include "frame/Query.h"
+#include "frame/RecordLocks.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "frame/UseLocks.h"
+#include "treasury/NoteVouchers.h"
+#include "vouchers/StagedVoucherEntry.h"
+
+#include <QList>
+#include <QPair>
+
+namespace qw {
+
+namespace {
+
+const QString kHeaders = QStringLiteral("TACJRN");
+const QString kLines = QStringLiteral("TACJRM");
+const QString kJrnNo = QStringLiteral("JRN_NO");
+constexpr int kDescriptionWidth = 40;
+
+std::shared_ptr<Database> db() { return DataDatabase().get(); }
+
+double whole(double x) { return RoundAmount(0, x); }
+
+QString fmt(const char* pattern, double x) { return QString::asprintf(pattern, x); }
+
+QString description(const QString& text) { return DbcsLeft(text, kDescriptionWidth); }
+
+QString paramAccount(const QString& table, const QString& field)
+{
+    return Query(db(), table).select({field}).limit(1).scalar().toString().trimmed();
+}
+
+// The foreign sums per line rate, in the order the rates first appear.
+QList<QPair<double, double>> sumsByRate(const std::vector<ForexLine>& lines, double* total)
+{
+    QList<QPair<double, double>> out;
+    double s = 0;
+    for (const ForexLine& l : lines) {
+        s += l.foreign;
+        bool found = false;
+        for (auto& p : out)
+            if (p.first == l.rate) {
+                p.second += l.foreign;
+                found = true;
+                break;
+            }
+        if (!found)
+            out.append({l.rate, l.foreign});
+    }
+    if (total)
+        *total = RoundAmount(2, s);
+    return out;
+}
+
+StagedForexLine plain(const QString& account, double amount, const QString& text, const QString& role)
+{
+    StagedForexLine l;
+    l.account = account;
+    l.amount = amount;
+    l.description = description(text);
+    l.role = role;
+    return l;
+}
+
+StagedForexLine copiedLine(const ForexLine& f, int sign)
+{
+    StagedForexLine l;
+    l.account = f.account;
+    l.amount = sign * f.amount;
+    l.description = description(f.description);
+    l.copied = true;
+    l.rate = f.rate;
+    l.foreign = sign * f.foreign;
+    l.role = QStringLiteral("凭证明细之会计科目");
+    return l;
+}
+
+double total(const std::vector<StagedForexLine>& lines)
+{
+    double s = 0;
+    for (const StagedForexLine& l : lines)
+        s += l.amount;
+    return RoundAmount(AmountDecimals, s);
+}
+
+const QString kGainRole = QStringLiteral("兑换收入科目 (外币传输科目设定)");
+const QString kLossRole = QStringLiteral("兑换损失科目 (外币传输科目设定)");
+const QString kChargesRole = QStringLiteral("手续费科目 (外币传输科目设定)");
+const QString kInterestRole = QStringLiteral("利息支出科目 (会计参数)");
+const QString kBankRole = QStringLiteral("银行科目 (外币期初建档)");
+
+} // namespace
+
+bool ForexRegisterRow::isPayment() const { return RoundAmount(AmountDecimals, out) != 0; }
+
+ForexRegisterRow ForexRegisterRow::read(const QString& account, const QDate& date, double item)
+{
+    ForexRegisterRow r;
+    const ResultSet rs = Query(db(), QStringLiteral("ACFIO"))
+                             .where(Cond::eq(QStringLiteral("FOR_NO"), account) && Cond::eq(QStringLiteral("FIO_DA"), date)
+                                    && Cond::eq(QStringLiteral("ITEM"), item))
+                             .exec();
+    if (rs.isEmpty())
+        return r;
+    const auto n = [&](const char* f) { return rs.number(0, QString::fromLatin1(f)); };
+    const auto t = [&](const char* f) { return rs.text(0, QString::fromLatin1(f)).trimmed(); };
+    r.account = t("FOR_NO");
+    r.date = rs.value(0, QStringLiteral("FIO_DA")).toDate();
+    r.item = n("ITEM");
+    r.out = n("O_AMT");
+    r.in = n("I_AMT");
+    r.rate = n("RATE");
+    r.avgRate = n("E_RATE");
+    r.allowance = n("DSC_AMT");
+    r.deduction = n("BNK_AMT");
+    r.charge = n("NT_AMT");
+    r.allowanceText = t("DSCREASON");
+    r.deductionText = t("BNKREASON");
+    r.chargeText = t("NTREASON");
+    r.chargeBank = t("SBJ_1102");
+    r.r1No = t("R1_NO");
+    r.posted = rs.value(0, QStringLiteral("ACCPOS")).toBool();
+    return r;
+}
+
+std::vector<ForexLine> ReadForexLines(bool payment, const QString& r1No)
+{
+    std::vector<ForexLine> out;
+    if (r1No.isEmpty())
+        return out;
+    const ResultSet rs = Query(db(), payment ? QStringLiteral("ACFIM") : QStringLiteral("ACFII"))
+                             .where(Cond::eq(QStringLiteral("R1_NO"), r1No))
+                             .orderBy(QStringLiteral("ITEM"))
+                             .exec();
+    for (int i = 0; i < rs.size(); ++i) {
+        ForexLine l;
+        l.account = rs.text(i, QStringLiteral("SBJ_NO")).trimmed();
+        l.partner = rs.text(i, QStringLiteral("SBJ_AB"));
+        l.lcNo = rs.text(i, QStringLiteral("LC_NO"));
+        l.foreign = rs.number(i, QStringLiteral("US_AMT"));
+        l.rate = rs.number(i, QStringLiteral("RATE"));
+        l.amount = rs.number(i, QStringLiteral("JRAMT"));
+        l.description = rs.text(i, QStringLiteral("DSP_NAME"));
+        out.push_back(l);
+    }
+    return out;
+}
+
+ForexVoucherAccounts ForexVoucherAccounts::read(const QString& account)
+{
+    ForexVoucherAccounts a;
+    a.gain = paramAccount(QStringLiteral("QE7PAR"), QStringLiteral("SBJ_7102"));
+    a.loss = paramAccount(QStringLiteral("QE7PAR"), QStringLiteral("SBJ_7302"));
+    a.charges = paramAccount(QStringLiteral("QE7PAR"), QStringLiteral("SBJ_6149"));
+    a.interest = paramAccount(QStringLiteral("ACCPAR"), QStringLiteral("SBJ_7301"));
+    a.bank = Query(db(), QStringLiteral("ACFOR"))
+                 .select({QStringLiteral("SBJ_1102")})
+                 .where(Cond::eq(QStringLiteral("FOR_NO"), account))
+                 .scalar()
+                 .toString()
+                 .trimmed();
+    return a;
+}
+
+QString ForexGeneralNumber(double x) { return QString::number(x, 'g', 15); }
+
+QString ForexExchangeText(double foreign, double rate, double lineRate)
+{
+    return fmt("%-13.2f", foreign) + QStringLiteral("* ( ") + fmt("%-8.4f", rate) + QStringLiteral("- ")
+        + fmt("%-8.4f", lineRate) + QStringLiteral(")");
+}
+
+std::vector<StagedForexLine> ComposeReceiptVoucher(const ForexRegisterRow& row, const std::vector<ForexLine>& lines,
+                                                   const ForexVoucherAccounts& acc, int current)
+{
+    std::vector<StagedForexLine> out;
+    const QString partner = current >= 0 && current < int(lines.size()) ? lines[size_t(current)].partner : QString();
+    out.push_back(plain(acc.bank, whole(row.in * row.rate),
+                        partner + fmt("%11.2f", row.in) + fmt("%8.4f", row.rate), kBankRole));
+    if (row.allowance != 0)
+        out.push_back(plain(acc.charges, whole(row.allowance * row.rate), row.allowanceText, kChargesRole));
+    if (row.deduction != 0)
+        out.push_back(plain(acc.charges, whole(row.deduction * row.rate), row.deductionText, kChargesRole));
+    for (const auto& [r, s] : sumsByRate(lines, nullptr)) {
+        const double d = whole((row.rate - r) * s);
+        if (d == 0)
+            continue;
+        out.push_back(plain(d > 0 ? acc.gain : acc.loss, -d, ForexExchangeText(s, row.rate, r),
+                            d > 0 ? kGainRole : kLossRole));
+    }
+    for (const ForexLine& l : lines)
+        out.push_back(copiedLine(l, -1));
+    const double diff = total(out);
+    if (diff != 0)
+        out.back().amount = RoundAmount(AmountDecimals, out.back().amount - diff);
+    return out;
+}
+
+std::vector<StagedForexLine> ComposePaymentVoucher(const ForexRegisterRow& row, const std::vector<ForexLine>& lines,
+                                                   const ForexVoucherAccounts& acc, int current)
+{
+    std::vector<StagedForexLine> out;
+    double s = 0;
+    const auto byRate = sumsByRate(lines, &s);
+    for (const ForexLine& l : lines)
+        out.push_back(copiedLine(l, 1));
+    if (RoundAmount(2, row.out) != s) {
+        QString text;
+        if (!lines.empty()) {
+            const int n = Query(db(), QStringLiteral("ACC12"))
+                              .select({QStringLiteral("ID1_NO")})
+                              .where(Cond::eq(QStringLiteral("SBJ_NO"), lines.front().account))
+                              .scalar()
+                              .toInt();
+            if (n > 0)
+                text = DbcsLeft(lines.front().description, n) + QStringLiteral(" 息");
+        }
+        if (text.isEmpty())
+            text = QStringLiteral("(") + ForexGeneralNumber(row.out) + QStringLiteral("-") + ForexGeneralNumber(s)
+                + QStringLiteral(")*") + ForexGeneralNumber(row.avgRate);
+        out.push_back(plain(acc.interest, whole((row.out - s) * row.avgRate), DbcsPadRight(text, kDescriptionWidth),
+                            kInterestRole));
+    }
+    if (row.charge != 0) {
+        const QString text = DbcsPadRight(row.chargeText.isEmpty() ? QStringLiteral("手续费") : row.chargeText,
+                                          kDescriptionWidth);
+        out.push_back(plain(acc.charges, row.charge, text, kChargesRole));
+        out.push_back(plain(row.chargeBank, -row.charge, text, QStringLiteral("本币银行 (银行手续费)")));
+    }
+    for (const auto& [r, sum] : byRate) {
+        const double d = whole((row.avgRate - r) * sum);
+        if (d == 0)
+            continue;
+        out.push_back(plain(d > 0 ? acc.loss : acc.gain, d, ForexExchangeText(sum, row.avgRate, r),
+                            d > 0 ? kLossRole : kGainRole));
+    }
+    const QString lcNo = current >= 0 && current < int(lines.size()) ? lines[size_t(current)].lcNo : QString();
+    out.push_back(plain(acc.bank, -whole(row.out * row.avgRate),
+                        lcNo + ForexGeneralNumber(row.out) + QStringLiteral("*") + ForexGeneralNumber(row.avgRate),
+                        kBankRole));
+    // What whole-unit rounding leaves goes to the exchange difference, so
+    // that the staged posting takes the voucher.
+    const double diff = total(out);
+    if (diff != 0)
+        out.push_back(plain(diff < 0 ? acc.loss : acc.gain, -diff, QStringLiteral("汇兑尾差"),
+                            diff < 0 ? kLossRole : kGainRole));
+    return out;
+}
+
+QString WriteStagedForexVoucher(const ForexRegisterRow& row, const std::vector<StagedForexLine>& lines)
+{
+    auto d = db();
+    const QString dept = GeneratedLineDepartment();
+    SaveLock lock(d, kHeaders);
+    QString number;
+    {
+        // A header without lines holds its number too.
+        Table staged(d, kLines);
+        staged.open();
+        number = NextVoucherNo(&staged, kJrnNo, 0, row.date);
+        Table headers(d, kHeaders);
+        headers.open();
+        const QString byHeader = NextVoucherNo(&headers, kJrnNo, 0, row.date);
+        if (byHeader > number)
+            number = byHeader;
+    }
+    InsertRow(d, kHeaders,
+              {{kJrnNo, number},
+               {QStringLiteral("JRN_DA"), row.date},
+               {QStringLiteral("ADJUST"), QStringLiteral("X")},
+               {QStringLiteral("CRE_DA"), QDate::currentDate()},
+               {QStringLiteral("USERNAME"), QStringLiteral("外币汇率转入")},
+               {QStringLiteral("POS"), false}});
+    double item = 10;
+    for (const StagedForexLine& l : lines) {
+        QVariantMap v{{kJrnNo, number},
+                      {QStringLiteral("ITEM"), item++},
+                      {QStringLiteral("JRN_DA"), row.date},
+                      {QStringLiteral("SBJ_NO"), l.account},
+                      {QStringLiteral("DEP_NO"), dept},
+                      {QStringLiteral("DSP_NAME"), l.description},
+                      {QStringLiteral("JRAMT"), l.amount}};
+        if (l.copied) {
+            v.insert(QStringLiteral("RATE"), l.rate);
+            v.insert(QStringLiteral("FOR_AMT"), l.foreign);
+            v.insert(QStringLiteral("TO_FOR"), true);
+        }
+        InsertRow(d, kLines, v);
+    }
+    Update(d, QStringLiteral("ACFIO"))
+        .set(QStringLiteral("ACCPOS"), true)
+        .where(Cond::eq(QStringLiteral("FOR_NO"), row.account) && Cond::eq(QStringLiteral("FIO_DA"), row.date)
+               && Cond::eq(QStringLiteral("ITEM"), row.item))
+        .exec();
+    lock.commit();
+    return number;
+}
+
+QString GenerateForexVoucher(const ForexRegisterRow& row, int current)
+{
+    const bool payment = row.isPayment();
+    if (!payment && row.in == 0)
+        ShowMsg(QStringLiteral("错误：存入不可为０"), 1);
+    if (payment && row.avgRate == 0)
+        ShowMsg(QStringLiteral("错误：条件不符 (例如未计算移动平均汇率)"), 1);
+    if (!CheckClosingDate(row.date))
+        return {};
+    if (row.posted && ShowMsg(QStringLiteral("警告：已传输过, 是否仍要再产生一张暂存凭证?"), 3) != 1)
+        return {};
+    const std::vector<ForexLine> lines = ReadForexLines(payment, row.r1No);
+    double s = 0;
+    sumsByRate(lines, &s);
+    if (!payment) {
+        const double paid = RoundAmount(2, row.in + row.allowance + row.deduction);
+        if (paid != s)
+            ShowMsg(QStringLiteral("错误：应收金额 ") + ForexGeneralNumber(s) + QStringLiteral(" ")
+                        + ForexGeneralNumber(paid),
+                    1);
+    }
+    if (ShowMsg(QStringLiteral("是否确定产生暂存汇兑损益凭证?"), 3) != 1)
+        return {};
+    const ForexVoucherAccounts acc = ForexVoucherAccounts::read(row.account);
+    const std::vector<StagedForexLine> staged = payment ? ComposePaymentVoucher(row, lines, acc, current)
+                                                        : ComposeReceiptVoucher(row, lines, acc, current);
+    for (const StagedForexLine& l : staged)
+        if (l.account.isEmpty())
+            ShowMsg(QStringLiteral("错误: 尚未设定%1, 无法产生凭证!").arg(l.role), 1);
+    // A posting run holds the staged tables alone.
+    const std::unique_ptr<TableUseLock> use = StagedVoucherEntry::TakeUse();
+    if (!use)
+        return {};
+    const QString number = WriteStagedForexVoucher(row, staged);
+    ShowMsg(QStringLiteral("产生凭证 ") + number + QStringLiteral(" 成功"), 2);
+    return number;
+}
+
+} // namespace qw

@@ -1,0 +1,206 @@
+#include "treasury/TACFIORDFm.h"
+
+#include "frame/AppErrors.h"
+#include "frame/Dates.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "frame/windows/ActionGuard.h"
+#include "frame/windows/ExcelSheet.h"
+#include "frame/windows/GridSheetExport.h"
+#include "frame/windows/TPickDlgMFm.h"
+#include "frame/windows/TRepPreviewFm.h"
+#include "treasury/ForexDetailReport.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace qw {
+
+namespace {
+
+const QList<WorkColumn> kColumns = {
+    {QStringLiteral("Date"), QStringLiteral("日  期"), 80},    {QStringLiteral("O_AMT1"), QStringLiteral("支出外币"), 90},
+    {QStringLiteral("O_AMT2"), QStringLiteral("支出台币"), 90}, {QStringLiteral("I_AMT1"), QStringLiteral("存入外币"), 90},
+    {QStringLiteral("I_RATE"), QStringLiteral("NT$汇率"), 70},  {QStringLiteral("I_AMT2"), QStringLiteral("存入台币"), 90},
+    {QStringLiteral("E_AMT1"), QStringLiteral("结存外币"), 90}, {QStringLiteral("E_AMT2"), QStringLiteral("结存台币"), 90},
+    {QStringLiteral("REMARK"), QStringLiteral("备  注"), 160},
+};
+
+QString currencyOf(const QString& account)
+{
+    return Query(DataDatabase().get(), QStringLiteral("ACFOR"))
+        .select({QStringLiteral("DOL_NO")})
+        .where(Cond::eq(QStringLiteral("FOR_NO"), account))
+        .scalar()
+        .toString()
+        .trimmed();
+}
+
+bool accountExists(const QString& account)
+{
+    return !account.isEmpty()
+        && Query(DataDatabase().get(), QStringLiteral("ACFOR")).where(Cond::eq(QStringLiteral("FOR_NO"), account)).exists();
+}
+
+QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& d)
+{
+    auto* e = new QDateEdit(d, parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    return e;
+}
+
+} // namespace
+
+TACFIORDFm::TACFIORDFm(QWidget* parent) : TRpDlgMFm(parent)
+{
+    setObjectName(QStringLiteral("ACFIORDFm"));
+    setWindowTitle(QStringLiteral("外币帐号明细表 -- 条件设定"));
+    auto* box = new QGroupBox(QStringLiteral("设定条件"), formArea());
+    auto* outer = new QVBoxLayout(formArea());
+    outer->addWidget(box);
+    auto* g = new QGridLayout(box);
+    g->addWidget(new QLabel(QStringLiteral("帐    号"), box), 0, 0);
+    Edit1 = new QLineEdit(box);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(20);
+    g->addWidget(Edit1, 0, 1, 1, 2);
+    DolLabel = new QLabel(box);
+    DolLabel->setObjectName(QStringLiteral("DolLabel"));
+    g->addWidget(DolLabel, 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("日期区间"), box), 1, 0);
+    const int year = CurrentYear > 0 ? CurrentYear : QDate::currentDate().year();
+    DTPicker1 = dateEdit(box, "DTPicker1", QDate(year, 1, 1));
+    DTPicker2 = dateEdit(box, "DTPicker2", QDate(year, 12, 31));
+    g->addWidget(DTPicker1, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("到"), box), 1, 2);
+    g->addWidget(DTPicker2, 1, 3);
+    setExitCheck(Edit1, [this](QLineEdit* e) { checkAccount(e); });
+}
+
+bool TACFIORDFm::setAccount(const QString& account)
+{
+    if (!accountExists(account.trimmed()))
+        return false;
+    Edit1->setText(account.trimmed());
+    DolLabel->setText(currencyOf(account.trimmed()));
+    return true;
+}
+
+void TACFIORDFm::checkAccount(QLineEdit* edit)
+{
+    if (setAccount(edit->text()))
+        return;
+    if (!PickByField(edit, QStringLiteral("ACFOR"), true) || !accountExists(edit->text().trimmed()))
+        Abort();
+    setAccount(edit->text());
+}
+
+void TACFIORDFm::bbtnOKClick()
+{
+    TRpDlgMFm::bbtnOKClick();
+    if (!accountExists(Edit1->text().trimmed()))
+        checkAccount(Edit1);
+    const QString account = Edit1->text().trimmed();
+    if (onReport)
+        onReport(account, DTPicker1->date(), DTPicker2->date(), DolLabel->text());
+    else
+        ShowForexAccountReport(account, DTPicker1->date(), DTPicker2->date(), DolLabel->text());
+}
+
+// ------------------------------------------------------------- report window
+
+TACFIORFm::TACFIORFm(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TACFIORFm"));
+    setWindowTitle(QStringLiteral("外币帐号明细表"));
+    m_work = std::make_unique<Table>(TempDatabase().get(), QStringLiteral("_ACFIOR"));
+}
+
+TACFIORFm::~TACFIORFm()
+{
+    delete m_preview;
+    if (m_work)
+        m_work->close();
+}
+
+void TACFIORFm::build(const QString& account, const QDate& from, const QDate& to, const QString& currency)
+{
+    BuildForexDetail(*m_work, account, from, to);
+    ReportLayout layout = ReportLayout::standard();
+    const auto mm = [](double units) { return units * 25.4 / 96.0; };
+    layout.marginLeft = mm(12);
+    layout.marginRight = mm(12);
+    layout.marginTop = mm(46);
+    layout.marginBottom = mm(22);
+    layout.header = {{QStringLiteral("[CompanyChn]"), 12, true, Qt::AlignHCenter},
+                     {QStringLiteral("外币明细表"), 16, true, Qt::AlignHCenter},
+                     {QStringLiteral("[JRN_Data]"), 9, false, Qt::AlignLeft},
+                     {QStringLiteral("[Other]"), 9, false, Qt::AlignLeft}};
+    m_report.setLayout(layout);
+    m_report.setTable(m_work.get());
+    m_report.setColumns(kColumns);
+    m_report.setTitle(QStringLiteral("外币帐号明细表"));
+    m_report.setVariable(QStringLiteral("IReport"), ReportLineSetting);
+    m_report.setVariable(QStringLiteral("Mydate"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    m_report.setVariable(QStringLiteral("UserName"), CurrentUserName);
+    m_report.setVariable(QStringLiteral("CompanyChn"), CompanyName);
+    m_report.setVariable(QStringLiteral("Other"), ForexDetailAccountLine(account, currency));
+    m_report.setVariable(QStringLiteral("JRN_Data"), ForexDetailPeriodLine(from, to));
+}
+
+bool TACFIORFm::exportXlsx(const QString& path)
+{
+    if (!m_work || !m_work->isOpen() || m_work->isEmpty())
+        return false;
+    ExcelSheet sheet(path);
+    WriteGridSheetHeader(sheet, *m_work, kColumns,
+                         QStringLiteral("外币帐号明细表  ") + m_report.variable(QStringLiteral("Other")).toString() + QStringLiteral("  ")
+                             + m_report.variable(QStringLiteral("JRN_Data")).toString());
+    WriteGridSheetRows(sheet, *m_work, kColumns, 3);
+    sheet.save();
+    return true;
+}
+
+void TACFIORFm::exportXlsxAsked()
+{
+    const QString path = Ui().chooseSaveFile(QStringLiteral("转出 Excel"), QStringLiteral("外币帐号明细表.xlsx"),
+                                             QStringLiteral("Excel (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    if (!exportXlsx(path))
+        ShowMsg(QStringLiteral("无资料可转出!"), 2);
+}
+
+void ShowForexAccountReport(const QString& account, const QDate& from, const QDate& to, const QString& currency)
+{
+    TACFIORFm fm;
+    fm.build(account, from, to, currency);
+    auto* preview = new TRepPreviewFm(&fm.report());
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->setWindowTitle(QStringLiteral("外币帐号明细表"));
+    if (auto* bar = preview->findChild<QToolBar*>()) {
+        QAction* xlsx = bar->addAction(QStringLiteral("输出Excel"));
+        QObject::connect(xlsx, &QAction::triggered, &fm, [&fm] { RunGuarded([&fm] { fm.exportXlsxAsked(); }); });
+    }
+    QEventLoop loop;
+    QObject::connect(preview, &QObject::destroyed, &loop, &QEventLoop::quit);
+    preview->setWindowModality(Qt::ApplicationModal);
+    preview->resize(1000, 720);
+    preview->show();
+    loop.exec();
+}
+
+} // namespace qw
