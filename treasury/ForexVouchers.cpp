@@ -14,6 +14,7 @@
 #include "frame/UseLocks.h"
 #include "treasury/NoteVouchers.h"
 #include "vouchers/StagedVoucherEntry.h"
+#include "vouchers/StagedVoucherWriter.h"
 
 #include <QList>
 #include <QPair>
@@ -22,9 +23,6 @@ namespace qw {
 
 namespace {
 
-const QString kHeaders = QStringLiteral("TACJRN");
-const QString kLines = QStringLiteral("TACJRM");
-const QString kJrnNo = QStringLiteral("JRN_NO");
 constexpr int kDescriptionWidth = 40;
 
 std::shared_ptr<Database> db() { return DataDatabase().get(); }
@@ -259,51 +257,30 @@ std::vector<StagedForexLine> ComposePaymentVoucher(const ForexRegisterRow& row, 
 
 QString WriteStagedForexVoucher(const ForexRegisterRow& row, const std::vector<StagedForexLine>& lines)
 {
-    auto d = db();
+    StagedVoucher v;
+    v.date = row.date;
+    v.userName = QStringLiteral("外币汇率转入");
     const QString dept = GeneratedLineDepartment();
-    SaveLock lock(d, kHeaders);
-    QString number;
-    {
-        // A header without lines holds its number too.
-        Table staged(d, kLines);
-        staged.open();
-        number = NextVoucherNo(&staged, kJrnNo, 0, row.date);
-        Table headers(d, kHeaders);
-        headers.open();
-        const QString byHeader = NextVoucherNo(&headers, kJrnNo, 0, row.date);
-        if (byHeader > number)
-            number = byHeader;
-    }
-    InsertRow(d, kHeaders,
-              {{kJrnNo, number},
-               {QStringLiteral("JRN_DA"), row.date},
-               {QStringLiteral("ADJUST"), QStringLiteral("X")},
-               {QStringLiteral("CRE_DA"), QDate::currentDate()},
-               {QStringLiteral("USERNAME"), QStringLiteral("外币汇率转入")},
-               {QStringLiteral("POS"), false}});
-    double item = 10;
     for (const StagedForexLine& l : lines) {
-        QVariantMap v{{kJrnNo, number},
-                      {QStringLiteral("ITEM"), item++},
-                      {QStringLiteral("JRN_DA"), row.date},
-                      {QStringLiteral("SBJ_NO"), l.account},
-                      {QStringLiteral("DEP_NO"), dept},
-                      {QStringLiteral("DSP_NAME"), l.description},
-                      {QStringLiteral("JRAMT"), l.amount}};
+        StagedLine s;
+        s.account = l.account;
+        s.department = dept;
+        s.description = l.description;
+        s.amount = l.amount;
         if (l.copied) {
-            v.insert(QStringLiteral("RATE"), l.rate);
-            v.insert(QStringLiteral("FOR_AMT"), l.foreign);
-            v.insert(QStringLiteral("TO_FOR"), true);
+            s.rate = l.rate;
+            s.foreignAmount = l.foreign;
+            s.toForeign = true;
         }
-        InsertRow(d, kLines, v);
+        v.lines.push_back(s);
     }
-    Update(d, QStringLiteral("ACFIO"))
-        .set(QStringLiteral("ACCPOS"), true)
-        .where(Cond::eq(QStringLiteral("FOR_NO"), row.account) && Cond::eq(QStringLiteral("FIO_DA"), row.date)
-               && Cond::eq(QStringLiteral("ITEM"), row.item))
-        .exec();
-    lock.commit();
-    return number;
+    return WriteStagedVoucher(v, [&row](const std::shared_ptr<Database>& db, const QString&) {
+        Update(db, QStringLiteral("ACFIO"))
+            .set(QStringLiteral("ACCPOS"), true)
+            .where(Cond::eq(QStringLiteral("FOR_NO"), row.account) && Cond::eq(QStringLiteral("FIO_DA"), row.date)
+                   && Cond::eq(QStringLiteral("ITEM"), row.item))
+            .exec();
+    });
 }
 
 QString GenerateForexVoucher(const ForexRegisterRow& row, int current)

@@ -50,11 +50,13 @@ QString WriteStagedVoucher(const StagedVoucher& voucher,
     BulkInsert lines(db, kLines,
                      {kJrnNo, QStringLiteral("ITEM"), QStringLiteral("JRN_DA"), QStringLiteral("SBJ_NO"),
                       QStringLiteral("DEP_NO"), QStringLiteral("DSP_NAME"), QStringLiteral("JRAMT"),
-                      QStringLiteral("FORCE_DC"), QStringLiteral("RATE"), QStringLiteral("FOR_AMT")});
+                      QStringLiteral("FORCE_DC"), QStringLiteral("RATE"), QStringLiteral("FOR_AMT"),
+                      QStringLiteral("TO_FOR")});
     int item = 10;
     for (const StagedLine& l : voucher.lines)
         lines.insert({number, item++, voucher.date, l.account, l.department, l.description,
-                      RoundAmount(AmountDecimals, l.amount), l.redInk, l.rate, RoundAmount(2, l.foreignAmount)});
+                      RoundAmount(AmountDecimals, l.amount), l.redInk, l.rate, RoundAmount(2, l.foreignAmount),
+                      l.toForeign});
     if (alongside)
         alongside(db, number);
     lock.commit();

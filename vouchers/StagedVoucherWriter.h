@@ -23,6 +23,7 @@ struct StagedLine {
     bool redInk = false;  // FORCE_DC
     double rate = 0;
     double foreignAmount = 0;
+    bool toForeign = false;   // TO_FOR: the foreign register has this line already
 };
 
 struct StagedVoucher {
