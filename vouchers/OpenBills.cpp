@@ -156,7 +156,8 @@ void BuildOpenItems(Table& table, const QString& accountIn, int keyWidthIn, cons
         if (year->hasTable(QStringLiteral("LYC12")))
             add(Query(year, QStringLiteral("LYC12")).select(src).where(Cond::eq(QStringLiteral("SBJ_NO"), account))
                     .exec());
-        Cond lines = Cond::eq(QStringLiteral("SBJ_NO"), account);
+        // Through the account index, which ignores letter case.
+        Cond lines = Cond::eq(QStringLiteral("SBJ_NO"), account).noCase() && Cond::eq(QStringLiteral("SBJ_NO"), account);
         if (dateLimit.isValid())
             lines &= Cond::le(QStringLiteral("JRN_DA"), dateLimit);
         add(Query(year, QStringLiteral("ACJRM")).select(src).where(lines).orderBy(QStringLiteral("JRN_DA")).exec());

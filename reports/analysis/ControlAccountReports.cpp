@@ -71,32 +71,14 @@ double magnitude(double v) { return std::abs(RoundAmount(AmountDecimals, v)); }
 
 } // namespace
 
-ControlAccount LoadControlAccount(const QString& accountIn)
+QString AccountNameOf(const QString& account)
 {
-    ControlAccount c;
-    c.account = accountIn.trimmed();
-    const auto db = DataDatabase().get();
-    const ResultSet rs = Query(db, QStringLiteral("ACC12")).where(Cond::eq(QStringLiteral("SBJ_NO"), c.account)).exec();
-    if (rs.isEmpty())
-        return c;
-    c.found = true;
-    bool ok = false;
-    c.kind = rs.text(0, QStringLiteral("ID2_FLAG")).trimmed().toInt(&ok);
-    if (!ok)
-        c.kind = 0;
-    c.len1 = int(rs.value(0, QStringLiteral("ID1_NO")).toLongLong());
-    c.len2 = int(rs.value(0, QStringLiteral("ID2_NO")).toLongLong());
-    c.len3 = int(rs.value(0, QStringLiteral("ID3_NO")).toLongLong());
-    c.name1 = rs.text(0, QStringLiteral("ID1_NAME")).trimmed();
-    c.name2 = rs.text(0, QStringLiteral("ID2_NAME")).trimmed();
-    c.name3 = rs.text(0, QStringLiteral("ID3_NAME")).trimmed();
-    c.accountName = Query(db, QStringLiteral("ACSBJ"))
-                        .select({QStringLiteral("SBJ_NAME")})
-                        .where(Cond::eq(QStringLiteral("SBJ_NO"), c.account))
-                        .scalar()
-                        .toString()
-                        .trimmed();
-    return c;
+    return Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
+        .select({QStringLiteral("SBJ_NAME")})
+        .where(Cond::eq(QStringLiteral("SBJ_NO"), account.trimmed()))
+        .scalar()
+        .toString()
+        .trimmed();
 }
 
 QString ControlItemLabel(int kind, bool statement)
@@ -130,7 +112,7 @@ QString BalanceSide(double balance)
 
 void BuildControlQuery(Table& work, const ControlQueryOptions& o)
 {
-    const ControlAccount acc = LoadControlAccount(o.account);
+    const ControlAccountDef acc = LoadControlAccount(o.account);
     const QList<FieldDef> fields = {text("JRN_NO", 14), text("JRN_NOBak", 10), text("JRN_DA", 14), text("DSP1", 40),
                                     text("DSP2", 40),   text("DSP3", 40),     number("JRAMT"),      text("FLAG", 10)};
     WorkRowWriter w(work, QStringLiteral("_F4L1"), fields);
@@ -138,13 +120,14 @@ void BuildControlQuery(Table& work, const ControlQueryOptions& o)
     const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACJRM"))
                              .select({QStringLiteral("JRN_NO"), QStringLiteral("JRN_DA"), QStringLiteral("DSP_NAME"),
                                       QStringLiteral("JRAMT")})
-                             .where(Cond::eq(QStringLiteral("SBJ_NO"), acc.account)
+                             .where(Cond::eq(QStringLiteral("SBJ_NO"), acc.account).noCase()
+                                    && Cond::eq(QStringLiteral("SBJ_NO"), acc.account)
                                     && Cond::between(QStringLiteral("JRN_DA"), o.from, o.to))
                              .orderBy(QStringLiteral("JRN_DA"))
                              .orderBy(QStringLiteral("JRN_NO"))
                              .orderBy(QStringLiteral("ITEM"))
                              .exec();
-    const bool byPartner = acc.kind >= 2 && !o.partner.isEmpty();
+    const bool byPartner = acc.id2Flag >= 2 && !o.partner.isEmpty();
     for (int i = 0; i < rs.size(); ++i) {
         const QString dsp = rs.text(i, QStringLiteral("DSP_NAME"));
         if (byPartner) {
@@ -154,7 +137,7 @@ void BuildControlQuery(Table& work, const ControlQueryOptions& o)
             if (head != o.partner)
                 continue;
         }
-        const DescriptionCodes c = CutDescription(dsp, acc.len1, acc.len2, acc.len3);
+        const DescriptionCodes c = CutDescription(dsp, acc.width1, acc.width2, acc.width3);
         const QString no = rs.text(i, QStringLiteral("JRN_NO")).trimmed();
         w.add({no, no, rs.value(i, QStringLiteral("JRN_DA")).toDate().toString(QStringLiteral("yyyy-MM-dd")),
                trimmedRight(c.code1), trimmedRight(c.code2), trimmedRight(c.code3), rs.number(i, QStringLiteral("JRAMT")), QVariant()});
@@ -205,7 +188,7 @@ QString partnerKey(const QString& partner) { return DbcsPadRight(partner, 8); }
 
 bool BuildControlStatement(Table& work, const ControlStatementOptions& o)
 {
-    const ControlAccount acc = LoadControlAccount(o.account);
+    const ControlAccountDef acc = LoadControlAccount(o.account);
     const QList<FieldDef> fields = ControlStatementFields();
     WorkRowWriter w(work, QStringLiteral("_F4L2"), fields);
     const auto done = [&work, &w] {
@@ -217,9 +200,9 @@ bool BuildControlStatement(Table& work, const ControlStatementOptions& o)
         done();
         return false;
     }
-    const bool partners = acc.kind >= 2 && acc.kind <= 4;
-    const int keyWidth = partners ? acc.len2 + 8 : acc.len1;
-    const int numberWidth = acc.len2 + 1;
+    const bool partners = acc.id2Flag >= 2 && acc.id2Flag <= 4;
+    const int keyWidth = partners ? acc.width2 + 8 : acc.width1;
+    const int numberWidth = acc.width2 + 1;
     Table items(TempDatabase().get(), QString());
     BuildOpenItems(items, acc.account, keyWidth, partners && !o.partner.isEmpty() ? partnerKey(o.partner) : QString(),
                    partners && !o.partner.isEmpty(), !o.printSettled, o.cutoff);
@@ -248,13 +231,13 @@ bool BuildControlStatement(Table& work, const ControlStatementOptions& o)
 
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
-        const DescriptionCodes c = CutDescription(l.dsp, acc.len1, acc.len2, acc.len3);
+        const DescriptionCodes c = CutDescription(l.dsp, acc.width1, acc.width2, acc.width3);
         if (partners && c.code1 != groupKey) {
             groupKey = c.code1;
             group = Sums();
         }
         QString code2 = c.code2;
-        if (acc.kind == 1) {
+        if (acc.id2Flag == 1) {
             bool ok = false;
             double n = c.code2.trimmed().toDouble(&ok);
             if (!ok)
@@ -268,7 +251,7 @@ bool BuildControlStatement(Table& work, const ControlStatementOptions& o)
         grand.add(l.amount, l.foreign, l.red);
         const bool debit = l.amount > 0;
         w.add({l.jrnNo, l.settled ? QStringLiteral("★") : QStringLiteral(" "), trimmedRight(c.code1),
-               acc.kind == 1 ? code2 : trimmedRight(code2), trimmedRight(c.code3), l.rate,
+               acc.id2Flag == 1 ? code2 : trimmedRight(code2), trimmedRight(c.code3), l.rate,
                debit ? QVariant() : QVariant(one.credit), debit ? QVariant() : QVariant(one.wcredit),
                debit ? QVariant(one.debit) : QVariant(), debit ? QVariant(one.wdebit) : QVariant(),
                magnitude(group.balance), std::abs(RoundAmount(2, group.wbalance)), BalanceSide(group.balance),
@@ -276,13 +259,13 @@ bool BuildControlStatement(Table& work, const ControlStatementOptions& o)
         w.step(QStringLiteral("%1 整理中...").arg(l.jrnNo));
         const bool last = i + 1 == lines.size();
         if (last
-            || (partners && CutDescription(lines[i + 1].dsp, acc.len1, acc.len2, acc.len3).code1 != groupKey))
+            || (partners && CutDescription(lines[i + 1].dsp, acc.width1, acc.width2, acc.width3).code1 != groupKey))
             subtotal();
     }
     if (w.rows() > 0) {
-        if (acc.kind == 1) {
+        if (acc.id2Flag == 1) {
             const QString sum = FormatAmountWidth(numberWidth, true, false, amountSum);
-            w.add({QString(), QString(), QString(), acc.len3 != 0 ? kTotal : sum, acc.len3 != 0 ? sum : QString(),
+            w.add({QString(), QString(), QString(), acc.width3 != 0 ? kTotal : sum, acc.width3 != 0 ? sum : QString(),
                    QVariant(), grand.credit, QVariant(), grand.debit, QVariant(), magnitude(grand.balance), QVariant(),
                    BalanceSide(grand.balance), kTot});
         } else {
@@ -297,20 +280,20 @@ bool BuildControlStatement(Table& work, const ControlStatementOptions& o)
 
 bool BuildControlBalanceList(Table& work, const ControlStatementOptions& o)
 {
-    const ControlAccount acc = LoadControlAccount(o.account);
+    const ControlAccountDef acc = LoadControlAccount(o.account);
     WorkRowWriter w(work, QStringLiteral("_F4L2"), ControlBalanceListFields());
     const auto done = [&work, &w] {
         w.finish();
         formats(work, {QStringLiteral("DEBIT"), QStringLiteral("CREDIT"), QStringLiteral("LeaveAmt")},
                 {QStringLiteral("WDEBIT"), QStringLiteral("WCREDIT"), QStringLiteral("WLeaveAmt")}, 14, QStringLiteral("FLAG"));
     };
-    if (acc.kind < 2 || acc.kind > 4) {
+    if (acc.id2Flag < 2 || acc.id2Flag > 4) {
         ShowMsg(QStringLiteral("管制科目识别类型不在【厂商,客户,员工之间】,不能进行核算!"), 2);
         done();
         return false;
     }
     Table items(TempDatabase().get(), QString());
-    BuildOpenItems(items, acc.account, acc.len1 + 8, o.partner.isEmpty() ? QString() : partnerKey(o.partner),
+    BuildOpenItems(items, acc.account, acc.width1 + 8, o.partner.isEmpty() ? QString() : partnerKey(o.partner),
                    !o.partner.isEmpty(), !o.printSettled, o.cutoff);
     Sums partner, grand;
     QString previous = QStringLiteral("********");

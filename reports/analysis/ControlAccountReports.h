@@ -10,6 +10,7 @@
 //   o.account = "2181"; o.cutoff = {2026, 4, 30};
 //   BuildControlStatement(*work, o);
 #include "frame/FieldDefs.h"
+#include "vouchers/ControlDescription.h"
 
 #include <QDate>
 #include <QString>
@@ -18,16 +19,8 @@ namespace qw {
 
 class Table;
 
-// What ACC12 says of a control account.
-struct ControlAccount {
-    bool found = false;
-    QString account;
-    int kind = 0;                 // ID2_FLAG read as a number, 0 when it is none
-    int len1 = 0, len2 = 0, len3 = 0;
-    QString name1, name2, name3;  // captions of the three codes
-    QString accountName;          // ACSBJ SBJ_NAME
-};
-ControlAccount LoadControlAccount(const QString& account);
+// SBJ_NAME of an account of the chart; empty when it has none.
+QString AccountNameOf(const QString& account);
 
 // "核算项目" for kinds below 2, else the kind word with the suffix ("简称",
 // the statement's employees "姓名").

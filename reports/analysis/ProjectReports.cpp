@@ -95,9 +95,13 @@ struct Line {
     bool redInk = false;
 };
 
+// The lines of a project through the project index (which ignores letter
+// case), kept to the project's exact code.
 Cond ofProject(const QString& project)
 {
-    return project.isEmpty() ? Cond::isEmpty(QStringLiteral("PRJ_NO")) : Cond::eq(QStringLiteral("PRJ_NO"), project);
+    if (project.isEmpty())
+        return Cond::isEmpty(QStringLiteral("PRJ_NO"));
+    return Cond::eq(QStringLiteral("PRJ_NO"), project).noCase() && Cond::eq(QStringLiteral("PRJ_NO"), project);
 }
 
 // The project's opening lines in key order, then its voucher lines in date
@@ -153,7 +157,8 @@ void BuildProjectBudgetComparison(Table& work, const QString& projectIn, Project
         }
         Query(yearDb(), QStringLiteral("APREM"))
             .select({QStringLiteral("SBJ_NO"), QStringLiteral("JRAMT")})
-            .where(Cond::eq(QStringLiteral("PRJ_NO"), p.no))
+            .where(ofProject(p.no))
+            .orderBy(QStringLiteral("PRJ_NO"))
             .orderBy(QStringLiteral("SBJ_NO"))
             .forEach([&](const QVariantList& r) {
                 const QString account = r[0].toString().trimmed();
