@@ -32,6 +32,10 @@ Cond Cond::between(const QString& f, const QVariant& lo, const QVariant& hi)
 }
 Cond Cond::startsWith(const QString& f, const QString& prefix) { return leaf(Op::StartsWith, f, {prefix}); }
 Cond Cond::contains(const QString& f, const QString& part) { return leaf(Op::Contains, f, {part}); }
+Cond Cond::matchesText(const QString& f, const QString& text, bool anyBefore, bool anyAfter)
+{
+    return leaf(Op::Glob, f, {text, anyBefore, anyAfter});
+}
 Cond Cond::in(const QString& f, const QVariantList& values) { return leaf(Op::In, f, values); }
 Cond Cond::isEmpty(const QString& f) { return leaf(Op::IsEmpty, f, {}); }
 Cond Cond::eqNoCase(const QString& f, const QString& v) { return leaf(Op::EqNoCase, f, {v}); }
@@ -196,6 +200,10 @@ QString Cond::nodeSql(const Node& n, const Resolver& resolve, QVariantList& bind
         return col + QStringLiteral(" LIKE ? ESCAPE '\\'");
     case Op::EqNoCase:
         return col + QStringLiteral(" = ") + bindFor(fd, n.values[0]) + QStringLiteral(" COLLATE NOCASE");
+    case Op::Glob:
+        binds.append((n.values[1].toBool() ? QStringLiteral("*") : QString()) + escapeGlob(n.values[0].toString())
+                     + (n.values[2].toBool() ? QStringLiteral("*") : QString()));
+        return plainCol + QStringLiteral(" GLOB ?");
     case Op::In: {
         if (n.values.isEmpty())
             return QStringLiteral("0");

@@ -27,7 +27,7 @@ struct TableDef;
 class Cond {
 public:
     enum class Op { True, Eq, Ne, Lt, Le, Gt, Ge, Between, StartsWith, In, IsEmpty, EqNoCase,
-                    Contains, And, Or, Not, FieldEq, FieldLt, FieldGt };
+                    Contains, And, Or, Not, FieldEq, FieldLt, FieldGt, Glob };
 
     Cond() = default;
     static Cond eq(const QString& field, const QVariant& v);
@@ -39,6 +39,9 @@ public:
     static Cond between(const QString& field, const QVariant& lo, const QVariant& hi);   // inclusive
     static Cond startsWith(const QString& field, const QString& prefix);   // letter case counts
     static Cond contains(const QString& field, const QString& part);       // letter case ignored
+    // The field's text as stored holds `text` literally (letter case counts,
+    // wildcard characters are plain): at its start, at its end, or anywhere.
+    static Cond matchesText(const QString& field, const QString& text, bool anyBefore, bool anyAfter);
     static Cond in(const QString& field, const QVariantList& values);
     static Cond isEmpty(const QString& field);   // empty text, missing date, 0, false
     static Cond eqNoCase(const QString& field, const QString& v);

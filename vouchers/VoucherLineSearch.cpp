@@ -1,0 +1,310 @@
+#include "vouchers/VoucherLineSearch.h"
+
+#include "frame/Accounts.h"
+#include "frame/Amounts.h"
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/DbcsText.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/RecordLocks.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "vouchers/VoucherStatus.h"
+#include "vouchers/ledger/BalanceQueries.h"
+#include "vouchers/ledger/PeriodAmounts.h"
+
+#include <QDateTime>
+#include <QSet>
+
+namespace qw {
+
+namespace {
+
+const QString kLines = QStringLiteral("ACJRM");
+const QString kJrnNo = QStringLiteral("JRN_NO");
+const QString kItem = QStringLiteral("ITEM");
+const QString kSbjNo = QStringLiteral("SBJ_NO");
+const QString kJrnDa = QStringLiteral("JRN_DA");
+const QString kDsp = QStringLiteral("DSP_NAME");
+const QString kAmt = QStringLiteral("JRAMT");
+
+// The voucher numbers of the dates: the first of the start day to the last of the end day.
+Cond keyRange(const QString& field, const QDate& from, const QDate& to)
+{
+    return Cond::between(field, VoucherDayPrefix(from) + QStringLiteral("001"),
+                         VoucherDayPrefix(to) + QStringLiteral("999"));
+}
+
+Cond dateRange(const QDate& from, const QDate& to) { return Cond::between(kJrnDa, from, to); }
+
+// Equal as stored; the same test without letter case lets the account indexes find it.
+Cond sameText(const QString& field, const QString& v) { return Cond::eq(field, v) && Cond::eq(field, v).noCase(); }
+
+// An amount as stored equals one typed at the amount decimals.
+Cond amountBetween(double lo, double hi) { return Cond::between(kAmt, lo - 0.0005, hi + 0.0005); }
+
+QString paramAccount(const QString& field)
+{
+    return Query(DataDatabase().get(), QStringLiteral("ACCPAR")).select({field}).limit(1).scalar().toString().trimmed();
+}
+
+// "characters 9 onward of DSP_NAME begin with the number"
+bool numberAt9(const QString& dsp, const QString& number) { return dsp.mid(8).startsWith(number); }
+
+struct FirstAccount {
+    QString no, name;
+    bool debitSide = true;
+};
+
+FirstAccount firstAccountFrom(const QString& text)
+{
+    FirstAccount a;
+    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
+                             .select({kSbjNo, QStringLiteral("SBJ_NAME"), QStringLiteral("IS_DEBIT")})
+                             .where(Cond::ge(kSbjNo, text))
+                             .orderBy(kSbjNo)
+                             .limit(1)
+                             .exec();
+    if (!rs.isEmpty()) {
+        a.no = rs.text(0, kSbjNo);
+        a.name = rs.text(0, QStringLiteral("SBJ_NAME"));
+        a.debitSide = rs.value(0, QStringLiteral("IS_DEBIT")).toBool();
+    }
+    return a;
+}
+
+QList<FieldDef> ledgerFields()
+{
+    const auto f = [](const char* name, FieldType t, int size = 0) { return FieldDef{QString::fromLatin1(name), t, size}; };
+    return {f("JRN_NO", FieldType::String, 9),    f("ITEM", FieldType::Float),
+            f("JRN_DA", FieldType::Date),         f("SBJ_NO", FieldType::String, 10),
+            f("SBJ_NAME", FieldType::String, 60), f("DSP_NAME", FieldType::String, 40),
+            f("JRAMT", FieldType::Float),         f("PRJ_NO", FieldType::String, 8),
+            f("DEP_NO", FieldType::String, 2),    f("PRJ_NAME", FieldType::String, 60),
+            f("FORCE_DC", FieldType::Boolean)};
+}
+
+QStringList namesOf(const QList<FieldDef>& fields)
+{
+    QStringList out;
+    for (const FieldDef& f : fields)
+        out << f.name;
+    return out;
+}
+
+} // namespace
+
+QString LineSearchWord(int kind)
+{
+    static const QStringList words = {QStringLiteral("金额"),     QStringLiteral("进销存单据"), QStringLiteral("科目金额"),
+                                      QStringLiteral("进货发票"), QStringLiteral("销货发票"),   QStringLiteral("应收票据"),
+                                      QStringLiteral("应付票据")};
+    return words.value(kind);
+}
+
+int FindVoucherLines(Table& work, const LineSearch& s)
+{
+    const auto books = DataDatabase().get();
+    const auto temp = TempDatabase().get();
+    QList<FieldDef> fields = books->tableDef(QStringLiteral("TACJRM")).fields;
+    PrepareWorkTable(work, LineSearchWorkTable, fields);
+    const QStringList names = namesOf(fields);
+    QStringList selected;
+    for (const QString& n : names)
+        selected << kLines + QLatin1Char('.') + n;
+
+    Cond where;
+    std::function<bool(const QString& dsp)> accept;
+    const QString text = s.text.trimmed();
+    bool byDate = true;
+    switch (s.kind) {
+    case SearchAmount:
+        where = keyRange(kJrnNo, s.from, s.to) && amountBetween(s.amount, s.amount);
+        byDate = false;
+        break;
+    case SearchStockDocument:
+        where = keyRange(kJrnNo, s.from, s.to);
+        accept = [text](const QString& dsp) { return dsp.mid(8, text.size()) == text; };
+        byDate = false;
+        break;
+    case SearchAccountAmount:
+        where = sameText(kSbjNo, text) && dateRange(s.from, s.to) && amountBetween(s.amount, s.upperAmount);
+        break;
+    case SearchPurchaseInvoice:
+    case SearchSalesInvoice: {
+        const QString main = paramAccount(s.kind == SearchPurchaseInvoice ? QStringLiteral("SBJ4_1273")
+                                                                          : QStringLiteral("SBJ4_2264"));
+        where = sameText(QStringLiteral("SBJ4_NO"), main) && dateRange(s.from, s.to) && Cond::startsWith(kDsp, text);
+        break;
+    }
+    case SearchNoteReceivable:
+    case SearchNotePayable: {
+        const QString account =
+            paramAccount(s.kind == SearchNoteReceivable ? QStringLiteral("SBJ_1141") : QStringLiteral("SBJ_2141"));
+        where = sameText(kSbjNo, account) && dateRange(s.from, s.to);
+        accept = [text](const QString& dsp) { return numberAt9(dsp, text); };
+        break;
+    }
+    default:
+        throw EAppErr(QStringLiteral("未知的查询种类 %1").arg(s.kind));
+    }
+    Query q(books, kLines);
+    q.select(selected).where(where);
+    if (byDate)
+        q.orderBy(kJrnDa);
+    q.orderBy(kJrnNo).orderBy(kItem);
+    const int dspAt = names.indexOf(kDsp);
+    int rows = 0;
+    {
+        Transaction tx(temp);
+        BulkInsert out(temp, LineSearchWorkTable, names);
+        q.forEach([&](const QVariantList& r) {
+            if (accept && !accept(r.at(dspAt).toString()))
+                return;
+            out.insert(r);
+            ++rows;
+        });
+        tx.commit();
+    }
+    work.setIndexName(QString());
+    work.open();
+    work.first();
+    return rows;
+}
+
+int FindLedgerLines(Table& work, const LedgerQuery& lq)
+{
+    const auto books = DataDatabase().get();
+    const auto temp = TempDatabase().get();
+    const QList<FieldDef> fields = ledgerFields();
+    PrepareWorkTable(work, LedgerQueryWorkTable, fields);
+    const QString value = lq.value.trimmed();
+    Cond where = keyRange(QStringLiteral("ACJRM.JRN_NO"), lq.from, lq.to);
+    QSet<QString> vouchers;
+    QString cash;
+    switch (lq.kind) {
+    case BookJournal:
+        break;
+    case BookCash: {
+        cash = paramAccount(QStringLiteral("SBJ_1101"));
+        Query(books, kLines)
+            .select({kJrnNo})
+            .distinct()
+            .where(sameText(kSbjNo, cash) && dateRange(lq.from, lq.to))
+            .forEach([&vouchers](const QVariantList& r) { vouchers.insert(r.at(0).toString()); });
+        where &= Cond::ne(QStringLiteral("ACJRM.SBJ_NO"), cash);
+        break;
+    }
+    case BookDetail:
+        where &= sameText(QStringLiteral("ACJRM.SBJ_NO"), value);
+        break;
+    case BookGeneral:
+        where &= Cond::startsWith(QStringLiteral("ACJRM.SBJ_NO"), value);
+        break;
+    case BookProject:
+        where &= sameText(QStringLiteral("ACJRM.PRJ_NO"), value);
+        break;
+    default:
+        throw EAppErr(QStringLiteral("未知的查询种类 %1").arg(lq.kind));
+    }
+    Query q(books, kLines);
+    q.join(QStringLiteral("ACSBJ"), QStringLiteral("ACJRM.SBJ_NO"), kSbjNo, true)
+        .join(QStringLiteral("ACPRJ"), QStringLiteral("ACJRM.PRJ_NO"), QStringLiteral("PRJ_NO"), true)
+        .select({QStringLiteral("ACJRM.JRN_NO"), QStringLiteral("ACJRM.ITEM"), QStringLiteral("ACJRM.JRN_DA"),
+                 QStringLiteral("ACJRM.SBJ_NO"), QStringLiteral("ACSBJ.SBJ_NAME"), QStringLiteral("ACJRM.DSP_NAME"),
+                 QStringLiteral("ACJRM.JRAMT"), QStringLiteral("ACJRM.PRJ_NO"), QStringLiteral("ACJRM.DEP_NO"),
+                 QStringLiteral("ACPRJ.PRJ_NAME"), QStringLiteral("ACJRM.FORCE_DC")})
+        .where(where)
+        .orderBy(QStringLiteral("ACJRM.JRN_NO"))
+        .orderBy(QStringLiteral("ACJRM.ITEM"));
+    int rows = 0;
+    {
+        Transaction tx(temp);
+        BulkInsert out(temp, LedgerQueryWorkTable, namesOf(fields));
+        q.forEach([&](const QVariantList& r) {
+            if (lq.kind == BookCash && !vouchers.contains(r.at(0).toString()))
+                return;
+            out.insert(r);
+            ++rows;
+        });
+        tx.commit();
+    }
+    work.setIndexName(QString());
+    work.open();
+    work.first();
+    return rows;
+}
+
+QString LedgerQueryCaption(const LedgerQuery& lq)
+{
+    switch (lq.kind) {
+    case BookJournal: return QStringLiteral("日记帐");
+    case BookCash: return QStringLiteral("现金簿");
+    case BookDetail: return QStringLiteral("%1  明细分类帐").arg(firstAccountFrom(lq.value.trimmed()).name);
+    case BookGeneral: return QStringLiteral("%1  总分类帐").arg(firstAccountFrom(lq.value.trimmed()).name);
+    default: return QStringLiteral("专案");
+    }
+}
+
+LedgerTotals LedgerQueryTotals(const LedgerQuery& lq)
+{
+    LedgerTotals t;
+    const QString value = lq.value.trimmed();
+    if (lq.kind == BookDetail) {
+        t.opening = GroupBalanceAt(value, false, true, QString(), lq.from);
+        SbjTotAmt(value, lq.from, lq.to, t.debit, t.credit);
+    } else if (lq.kind == BookGeneral) {
+        t.opening = FirstGroupBalanceAt(value, false, true, lq.from);
+        GroupTotAmt(value, lq.from, lq.to, t.debit, t.credit);
+    } else {
+        return t;
+    }
+    if (firstAccountFrom(value).debitSide) {
+        t.balance = t.opening + t.debit - t.credit;
+    } else {
+        t.opening = -t.opening;
+        t.balance = t.opening - t.debit + t.credit;
+    }
+    return t;
+}
+
+QString LedgerTotalsText(const LedgerTotals& t)
+{
+    const auto amt = [](double x, int width) { return PadLeft(FormatAmount(AmountDecimals, true, false, x), width); };
+    return QStringLiteral("期初金额: %1\n\r借方金额: %2\n\r贷方金额: %3\n\r余额: %4")
+        .arg(amt(t.opening, 19), amt(t.debit, 19), amt(t.credit, 19), amt(t.balance, 23));
+}
+
+void ChangeLineDescription(const QString& voucherNo, double item, const QString& description)
+{
+    const auto db = DataDatabase().get();
+    Table header(db, QStringLiteral("ACJRN"));
+    header.open();
+    if (!header.findKey({voucherNo}))
+        ShowMsg(QStringLiteral("ACJRN 源表找不到该笔纪录 %1!").arg(voucherNo), 1);
+    if (header.field(QStringLiteral("CLSFLD")).asBoolean())
+        ShowMsg(QStringLiteral("错误: 该张凭证已审核,不可") + QStringLiteral("更改!"), 1);
+    CheckClosingDate(header.field(kJrnDa).asDate());
+    const QString logUser = header.field(QStringLiteral("USERNAME")).asString();
+
+    Table line(db, kLines);
+    line.open();
+    if (!line.findKey({voucherNo, item}))
+        ShowMsg(QStringLiteral("ACJRM 源表找不到该笔纪录 %1!").arg(voucherNo), 1);
+    Transaction tx(db);
+    QVariantMap old;
+    for (int i = 0; i < line.fieldCount(); ++i)
+        old.insert(line.field(i).fieldName(), line.field(i).value());
+    old.insert(QStringLiteral("USERNAME"), logUser);
+    WriteChangeLog(kLines, old, false);
+    EditWithRetry(line);
+    line.field(kDsp).setValue(description);
+    SetOpenItemKeys(line, true);
+    line.post();
+    tx.commit();
+}
+
+} // namespace qw
