@@ -424,4 +424,19 @@ bool IsLcKindCode(const QString& text)
     return t == QLatin1String("E") || t == QLatin1String("O") || t == QLatin1String("S");
 }
 
+QString LastDescendantAccount(const QString& account)
+{
+    const QString a = account.trimmed();
+    if (a.isEmpty())
+        return a;
+    const QVariant next = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
+                              .select({QStringLiteral("SBJ_NO")})
+                              .where(Cond::gt(QStringLiteral("SBJ_NO"), a))
+                              .orderBy(QStringLiteral("SBJ_NO"))
+                              .limit(1)
+                              .scalar();
+    const QString n = next.toString().trimmed();
+    return n.size() > a.size() && n.startsWith(a) ? n : a;
+}
+
 } // namespace qw

@@ -78,6 +78,9 @@ bool IsLeafAccount(const QString& account, Table& chart);
 // The account itself, or the sub-account that directly follows it (one level
 // down). The table keeps its position.
 QString FirstSubAccount(const QString& account, Table& chart);
+// The account after `account` in number order when its number is longer and
+// begins with it, else `account` itself: one account ahead only.
+QString LastDescendantAccount(const QString& account);
 
 // ---- role accounts of the accounting parameters
 

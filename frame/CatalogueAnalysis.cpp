@@ -41,6 +41,10 @@ void registerAnalysisTables(TableCatalogue& c)
             quantityAmount(b, p);
         b.text("PRJ_NO", 8).key("MAT_NO");
     }
+    c.add("UC_TOT", ScopeYear)
+        .text("PRJ_NO", 8).text("PRD_NO", kItemNo).number("QTY", kQtyDec).number("AMT1", kAmountDec)
+        .number("AMT2", kAmountDec).number("AMT3", kAmountDec)
+        .key("PRJ_NO");
 
     // The lines of the cost-of-sales statement, in line order.
     c.add("CSTTBL", ScopeYear)

@@ -80,7 +80,8 @@ private Q_SLOTS:
         registerAnalysisReportCommands([&got](const WindowCommand& c) {
             got << QStringLiteral("%1 %2 %3 %4").arg(c.command).arg(c.functionNo).arg(c.rightCode, c.target);
         });
-        QCOMPARE(got, (QStringList{"F4H1Ac 112 112 TF4H1RDNFm", "F4H2Ac 113 113 TF4H2RDNFm", "F4H3Ac 114 114 TF4H3RDNFm",
+        QCOMPARE(got, (QStringList{"F4F1Ac 99 099 TF4F1RDNFm", "F4F2Ac 100 100 TF4F2RDNFm", "F4F6Ac 160 100 TF4F6RDNFm",
+                                   "F4H1Ac 112 112 TF4H1RDNFm", "F4H2Ac 113 113 TF4H2RDNFm", "F4H3Ac 114 114 TF4H3RDNFm",
                                    "F4H4Ac 115 115 TF4H4RDNFm", "F4H5Ac 0 193 TF4H5RDNFm"}));
     }
 

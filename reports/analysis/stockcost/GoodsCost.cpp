@@ -1,0 +1,441 @@
+#include "reports/analysis/stockcost/GoodsCost.h"
+
+#include "frame/Amounts.h"
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "reports/analysis/stockcost/StockCostScan.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+namespace qw {
+
+namespace {
+
+struct NumberField {
+    const char* name;
+    double GoodsTotals::*member;
+};
+
+// Every number of a row, as the tables store them.
+const NumberField kNumbers[] = {
+    {"BEG_QTY", &GoodsTotals::begQty}, {"BEG_AMT", &GoodsTotals::begAmt}, {"NOWPRICE", &GoodsTotals::nowPrice},
+    {"IN_QTY", &GoodsTotals::inQty},   {"IN_AMT", &GoodsTotals::inAmt},   {"INR_QTY", &GoodsTotals::inrQty},
+    {"INR_AMT", &GoodsTotals::inrAmt}, {"IND_QTY", &GoodsTotals::indQty}, {"IND_AMT", &GoodsTotals::indAmt},
+    {"OU_QTY", &GoodsTotals::ouQty},   {"OU_AMT", &GoodsTotals::ouAmt},   {"OU_CST", &GoodsTotals::ouCst},
+    {"OUR_QTY", &GoodsTotals::ourQty}, {"OUR_AMT", &GoodsTotals::ourAmt}, {"COR_QTY", &GoodsTotals::corQty},
+    {"COR_AMT", &GoodsTotals::corAmt}, {"PRD_QTY", &GoodsTotals::prdQty}, {"PRD_AMT", &GoodsTotals::prdAmt},
+    {"ADJ_QTY", &GoodsTotals::adjQty}, {"ADJ_AMT", &GoodsTotals::adjAmt}, {"BAD_QTY", &GoodsTotals::badQty},
+    {"BAD_AMT", &GoodsTotals::badAmt}, {"END_QTY", &GoodsTotals::endQty}, {"END_AMT", &GoodsTotals::endAmt},
+};
+
+// The movements added up over the months of a period.
+const std::vector<double GoodsTotals::*> kSummed = {
+    &GoodsTotals::inQty,  &GoodsTotals::inAmt,  &GoodsTotals::inrQty, &GoodsTotals::inrAmt, &GoodsTotals::indQty,
+    &GoodsTotals::indAmt, &GoodsTotals::ouQty,  &GoodsTotals::ouAmt,  &GoodsTotals::ouCst,  &GoodsTotals::ourQty,
+    &GoodsTotals::ourAmt, &GoodsTotals::corQty, &GoodsTotals::corAmt, &GoodsTotals::prdQty, &GoodsTotals::prdAmt,
+    &GoodsTotals::adjQty, &GoodsTotals::adjAmt, &GoodsTotals::badQty, &GoodsTotals::badAmt};
+
+// The pairs an assembled product hands on to its members.
+const std::pair<double GoodsTotals::*, double GoodsTotals::*> kAssembled[] = {
+    {&GoodsTotals::inQty, &GoodsTotals::inAmt},   {&GoodsTotals::inrQty, &GoodsTotals::inrAmt},
+    {&GoodsTotals::indQty, &GoodsTotals::indAmt}, {&GoodsTotals::ouQty, &GoodsTotals::ouAmt},
+    {&GoodsTotals::ourQty, &GoodsTotals::ourAmt}, {&GoodsTotals::corQty, &GoodsTotals::corAmt}};
+
+using Rows = std::map<QString, GoodsTotals>;
+
+struct Product {
+    QString desp1;
+    double begQty = 0, begAmt = 0, inprc = 0;
+    bool isAsm = false;
+};
+
+struct Member {
+    QString asmPrd;
+    double qty = 0, inprc = 0, amt = 0;
+};
+
+class GoodsMonths {
+public:
+    GoodsMonths()
+        : m_db(DataDatabase().get())
+    {
+        const QVariantMap p = ReadAccountingParams();
+        for (const char* f : {"SBJ4_4101", "SBJ4_4102", "SBJ4_5201", "SBJ4_5203", "SBJ4_5204", "SBJ4_4104"})
+            m_roles << RoleMatchText(p, QString::fromLatin1(f));
+        m_roles << RoleMatchText(p, QStringLiteral("SBJ_1200"), true);
+        m_countAccount = RoleMatchText(p, QStringLiteral("SBJ_1299"));
+        m_scrapAccount = RoleMatchText(p, QStringLiteral("SBJ_1288"));
+        m_direct = p.value(QStringLiteral("SBJ4_5201")).toString().trimmed().isEmpty() &&
+                   !p.value(QStringLiteral("SBJ_1200")).toString().trimmed().isEmpty();
+        m_salesSet = m_roles.at(0) != NoRoleAccount;
+
+        Query(m_db, QStringLiteral("ACPRD"))
+            .select({QStringLiteral("PRD_NO"), QStringLiteral("DESP1"), QStringLiteral("BEG_QTY"), QStringLiteral("BEG_AMT"),
+                     QStringLiteral("INPRC"), QStringLiteral("IS_ASM")})
+            .forEach([this](const QVariantList& r) {
+                m_products.insert(r.at(0).toString(),
+                                  Product{r.at(1).toString(), r.at(2).toDouble(), r.at(3).toDouble(), r.at(4).toDouble(),
+                                          r.at(5).toBool()});
+            });
+        Query(m_db, QStringLiteral("APRDM"))
+            .select({QStringLiteral("PRD_NO"), QStringLiteral("ASM_PRD"), QStringLiteral("ASM_QTY"), QStringLiteral("INPRC"),
+                     QStringLiteral("ASM_AMT")})
+            .orderBy(QStringLiteral("PRD_NO")).orderBy(QStringLiteral("ASM_PRD"))
+            .forEach([this](const QVariantList& r) {
+                m_members[r.at(0).toString()].push_back(
+                    Member{r.at(1).toString(), r.at(2).toDouble(), r.at(3).toDouble(), r.at(4).toDouble()});
+            });
+        Query(m_db, QStringLiteral("ACPRJ"))
+            .select({QStringLiteral("PRD_NO")})
+            .where(Cond::eq(QStringLiteral("IS_PRD"), true))
+            .forEach([this](const QVariantList& r) { m_finished.insert(r.at(0).toString()); });
+    }
+
+    bool direct() const { return m_direct; }
+
+    // One month (or its part from `start` to `end`) carried on from `previous`.
+    Rows step(const QDate& start, const QDate& end, const Rows* previous, StockCostProgress& progress)
+    {
+        Rows rows;
+        for (int role = 1; role <= 7; ++role)
+            ForEachRoleLine(m_db, m_roles.at(role - 1), start, end, [&](const StockLine& l) {
+                progress.step(QStringLiteral("%1 整理中...").arg(l.jrnNo));
+                line(rows, role, l);
+            });
+        if (!previous)
+            for (auto it = m_products.cbegin(); it != m_products.cend(); ++it)
+                if ((it->begQty != 0 || it->begAmt != 0) && !rows.count(it.key()))
+                    rows.emplace(it.key(), fromMaster(it.key()));
+        assemble(rows);
+        for (auto& [no, r] : rows)
+            if (m_finished.contains(no))
+                r.isPrd = true;
+        if (previous)
+            for (const auto& [no, p] : *previous) {
+                auto it = rows.find(no);
+                if (it == rows.end()) {
+                    GoodsTotals t;
+                    t.prdNo = no;
+                    t.desp1 = p.desp1;
+                    it = rows.emplace(no, t).first;
+                }
+                it->second.begQty = p.endQty;
+                it->second.nowPrice = p.nowPrice;
+                it->second.begAmt = p.endAmt;
+                it->second.isPrd = p.isPrd;
+            }
+        for (auto& [no, r] : rows)
+            if (no != YearClosedItem)
+                cost(r);
+        return rows;
+    }
+
+private:
+    GoodsTotals fromMaster(const QString& no) const
+    {
+        GoodsTotals t;
+        t.prdNo = no;
+        const auto it = m_products.constFind(no);
+        if (it != m_products.cend()) {
+            t.desp1 = it->desp1;
+            t.begQty = it->begQty;
+            t.begAmt = it->begAmt;
+            t.nowPrice = it->inprc;
+            t.isAsm = it->isAsm;
+        }
+        return t;
+    }
+
+    GoodsTotals& rowOf(Rows& rows, const QString& no) const
+    {
+        auto it = rows.find(no);
+        if (it == rows.end())
+            it = rows.emplace(no, fromMaster(no)).first;
+        return it->second;
+    }
+
+    void line(Rows& rows, int role, const StockLine& l) const
+    {
+        if (l.item == YearClosedItem)
+            return;
+        if (m_direct && ((role == 7 && !l.debitSide()) || ((role == 1 || role == 2) && l.jramt > 0)))
+            return;
+        // Inventory lines of products the master lacks move nothing, even when
+        // a trade line already gave the product a row.
+        if (role == 7 && !m_products.contains(l.item))
+            return;
+        GoodsTotals& r = rowOf(rows, l.item);
+        const double n = l.net();
+        double q = l.qty;
+        switch (role) {
+        case 1:
+            if (n > 0)
+                q = -q;
+            r.ouQty += q;
+            r.ouAmt -= n;
+            break;
+        case 2:
+            if (n < 0)
+                q = -q;
+            r.ourQty += q;
+            r.ourAmt += n;
+            break;
+        case 3:
+            if (n < 0)
+                q = -q;
+            r.inQty += q;
+            r.inAmt += n;
+            break;
+        case 4:
+            r.inrQty += q;
+            r.inrAmt -= n;
+            break;
+        case 5:
+            r.indQty += q;
+            r.indAmt -= n;
+            break;
+        case 6:
+            r.ourAmt += n;
+            break;
+        default: {
+            const QString sbj = l.sbjNo.trimmed();
+            if (sbj == m_countAccount) {
+                if (n < 0)
+                    q = -q;
+                r.adjQty += q;
+                r.adjAmt += n;
+            } else if (sbj == m_scrapAccount) {
+                if (n >= 0)
+                    q = -q;
+                r.badQty += q;
+                r.badAmt -= n;
+            } else if (m_direct) {
+                if (l.forceDc)
+                    q = -q;
+                r.inQty += q;
+                r.inAmt += n;
+            } else {
+                if (n >= 0)
+                    q = -q;
+                r.corQty += q;
+                r.corAmt -= n;
+            }
+        }
+        }
+    }
+
+    // Assembled products hand their movements on to their members and go:
+    // quantities by the member quantity, amounts by the member's share of the
+    // assembly's value, the rounding remainder on the last member.
+    void assemble(Rows& rows) const
+    {
+        for (auto it = rows.begin(); it != rows.end();) {
+            if (!it->second.isAsm) {
+                ++it;
+                continue;
+            }
+            const GoodsTotals kept = it->second;
+            const auto mit = m_members.constFind(it->first);
+            if (mit != m_members.cend() && !mit->empty()) {
+                const std::vector<Member>& members = *mit;
+                double total = 0;
+                for (const Member& m : members)
+                    total += m.amt;
+                std::array<double, 6> shares{};
+                GoodsTotals* last = nullptr;
+                for (const Member& m : members) {
+                    const double s = total == 0 ? 0 : m.inprc * m.qty / total;
+                    GoodsTotals& r = rowOf(rows, m.asmPrd);
+                    for (size_t i = 0; i < std::size(kAssembled); ++i) {
+                        const auto [qf, af] = kAssembled[i];
+                        r.*qf += RoundAmount(QuantityDecimals, kept.*qf * m.qty);
+                        const double share = RoundAmount(AmountDecimals, kept.*af * s);
+                        r.*af += share;
+                        shares[i] += share;
+                    }
+                    last = &r;
+                }
+                for (size_t i = 0; i < std::size(kAssembled); ++i) {
+                    const auto af = kAssembled[i].second;
+                    last->*af += kept.*af - shares[i];
+                }
+            }
+            it = rows.erase(it);
+        }
+    }
+
+    void cost(GoodsTotals& r) const
+    {
+        const int qd = QuantityDecimals, ad = AmountDecimals;
+        const double avail = r.begQty + r.inQty - r.inrQty;
+        double p;
+        if (!IsZeroAt(qd, avail))
+            p = !IsZeroAt(ad, r.inAmt) ? (r.begAmt + r.inAmt - r.inrAmt - r.indAmt) / avail
+                : !IsZeroAt(qd, r.begQty) ? std::fabs(r.begAmt / r.begQty)
+                                          : r.nowPrice;
+        else
+            p = RoundAmount(qd, r.begQty) > 0 ? r.begAmt / r.begQty : r.nowPrice;
+        p = std::fabs(p);
+        double c = avail - r.ouQty + r.ourQty;
+        if (!(m_direct && m_salesSet))
+            c -= r.corQty;
+        double v;
+        if (IsZeroAt(qd, r.inQty) && IsZeroAt(qd, r.inrQty) && IsZeroAt(qd, r.ouQty) && IsZeroAt(qd, r.ourQty) &&
+            IsZeroAt(qd, r.corQty))
+            v = r.begAmt;
+        else
+            v = RoundAmount(ad, p * c);
+        r.ouCst = r.begAmt + r.inAmt - r.inrAmt - r.indAmt - v - r.corAmt;
+        if (m_direct)
+            r.ouCst = RoundAmount(ad, r.ouCst);
+        if (!IsZeroAt(qd, r.adjQty) || !IsZeroAt(ad, r.adjAmt) || !IsZeroAt(qd, r.badQty) || !IsZeroAt(ad, r.badAmt)) {
+            c += r.adjQty - r.badQty;
+            v += r.adjAmt - r.badAmt;
+            if (!IsZeroAt(qd, c) && !IsZeroAt(ad, v))
+                p = std::fabs(v / c);
+        }
+        r.endQty = c;
+        r.endAmt = v;
+        r.nowPrice = RoundAmount(PriceDecimals, p);
+    }
+
+    std::shared_ptr<Database> m_db;
+    QStringList m_roles;   // match texts of the roles 1 to 7
+    QString m_countAccount, m_scrapAccount;
+    bool m_direct = false;
+    bool m_salesSet = false;
+    QHash<QString, Product> m_products;
+    QHash<QString, std::vector<Member>> m_members;
+    QSet<QString> m_finished;
+};
+
+void writeRows(Database& temp, const TableDef& templ, const QString& name, const Rows& rows)
+{
+    TableDef def = templ;
+    def.name = name;
+    def.primaryKey = {QStringLiteral("PRD_NO")};
+    def.changeLog = false;
+    def.seedRows.clear();
+    temp.createTable(def, true);
+    QStringList fields = {QStringLiteral("PRD_NO"), QStringLiteral("DESP1"), QStringLiteral("IS_ASM"), QStringLiteral("IS_PRD")};
+    for (const NumberField& f : kNumbers)
+        fields << QString::fromLatin1(f.name);
+    BulkInsert ins(temp.shared_from_this(), name, fields);
+    QVariantList values;
+    for (const auto& [no, r] : rows) {
+        values = {r.prdNo, r.desp1, r.isAsm, r.isPrd};
+        for (const NumberField& f : kNumbers)
+            values << r.*(f.member);
+        ins.insert(values);
+    }
+}
+
+} // namespace
+
+QString GoodsMonthTable(int month) { return GoodsLastMonthTable + QString::number(month); }
+
+const GoodsTotals* GoodsCostRun::find(const QString& prdNo) const
+{
+    const auto it = std::lower_bound(rows.begin(), rows.end(), prdNo,
+                                     [](const GoodsTotals& r, const QString& no) { return r.prdNo < no; });
+    return it != rows.end() && it->prdNo == prdNo ? &*it : nullptr;
+}
+
+GoodsCostRun RunGoodsCost(const QDate& from, const QDate& to)
+{
+    const RunMonths months = CheckRunPeriod(from, to);
+    const std::shared_ptr<Database> year = DataDatabase().get();
+    const std::shared_ptr<Database> temp = TempDatabase().get();
+    const TableDef templ = year->tableDef(QStringLiteral("INVTOT"));
+    StockCostProgress progress;
+    GoodsMonths engine;
+
+    std::vector<Rows> done;   // the completed months, 1 to M-1
+    Rows result;
+    Transaction tx(temp);
+    for (int m = 1; m <= months.to; ++m) {
+        const QDate end = m == months.to ? QDate(CurrentYear, m, std::min(to.day(), MonthEnd(m).day())) : MonthEnd(m);
+        result = engine.step(MonthStart(m), end, done.empty() ? nullptr : &done.back(), progress);
+        if (m < months.to) {
+            writeRows(*temp, templ, GoodsLastMonthTable, result);
+            writeRows(*temp, templ, GoodsMonthTable(m), result);
+            done.push_back(result);
+        }
+    }
+    if (months.from != months.to) {
+        const Rows& first = done.at(size_t(months.from - 1));
+        for (auto& [no, r] : result) {
+            const auto it = first.find(no);
+            r.begQty = it == first.end() ? 0 : it->second.begQty;
+            r.begAmt = it == first.end() ? 0 : it->second.begAmt;
+        }
+        for (int m = months.from; m < months.to; ++m)
+            for (const auto& [no, s] : done.at(size_t(m - 1))) {
+                const auto it = result.find(no);
+                if (it == result.end()) {
+                    ShowMsg(no, 2);
+                    continue;
+                }
+                for (double GoodsTotals::*f : kSummed)
+                    it->second.*f += s.*f;
+            }
+    }
+    writeRows(*temp, templ, GoodsResultTable, result);
+    tx.commit();
+
+    GoodsCostRun run;
+    run.from = from;
+    run.to = to;
+    run.rows.reserve(result.size());
+    for (auto& [no, r] : result)
+        run.rows.push_back(std::move(r));
+    return run;
+}
+
+void ComputeGoodsTotals(Table& result, Table& previous, const QDate& from, const QDate& to)
+{
+    result.close();
+    previous.close();
+    RunGoodsCost(from, to);
+    const std::shared_ptr<Database> temp = TempDatabase().get();
+    previous.setDatabase(temp);
+    previous.setTableName(GoodsLastMonthTable);
+    result.setDatabase(temp);
+    result.setTableName(GoodsResultTable);
+    result.setIndexName(QString());
+    result.open();
+    result.first();
+}
+
+double GoodsUnitCost(const GoodsTotals& r)
+{
+    const double avail = r.begQty + r.inQty - r.inrQty;
+    if (!IsZeroAt(QuantityDecimals, avail))
+        return (r.begAmt + r.inAmt - r.inrAmt - r.indAmt) / avail;
+    if (RoundAmount(QuantityDecimals, r.begQty) > 0)
+        return r.begAmt / r.begQty;
+    return r.nowPrice;
+}
+
+double GoodsUnitCost(Table& result, Table* productRow, const QString& prdNo)
+{
+    if (result.isOpen() && result.findKey({prdNo})) {
+        GoodsTotals r;
+        for (const NumberField& f : kNumbers)
+            r.*(f.member) = result.field(QString::fromLatin1(f.name)).asFloat();
+        return GoodsUnitCost(r);
+    }
+    return productRow ? productRow->field(QStringLiteral("INPRC")).asFloat() : 0;
+}
+
+} // namespace qw

@@ -1,0 +1,527 @@
+#include "reports/analysis/stockcost/MaterialCost.h"
+
+#include "frame/Amounts.h"
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "reports/analysis/stockcost/StockCostScan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace qw {
+
+namespace {
+
+struct NumberField {
+    const char* name;
+    double MaterialTotals::*member;
+};
+
+const NumberField kNumbers[] = {
+    {"BEG_QTY", &MaterialTotals::begQty}, {"BEG_AMT", &MaterialTotals::begAmt},
+    {"NOWPRICE", &MaterialTotals::nowPrice}, {"IN_QTY", &MaterialTotals::inQty},
+    {"IN_AMT", &MaterialTotals::inAmt},   {"INR_QTY", &MaterialTotals::inrQty},
+    {"INR_AMT", &MaterialTotals::inrAmt}, {"IND_QTY", &MaterialTotals::indQty},
+    {"IND_AMT", &MaterialTotals::indAmt}, {"COR_QTY", &MaterialTotals::corQty},
+    {"COR_AMT", &MaterialTotals::corAmt}, {"USE_QTY", &MaterialTotals::useQty},
+    {"USE_AMT", &MaterialTotals::useAmt}, {"ADJ_QTY", &MaterialTotals::adjQty},
+    {"ADJ_AMT", &MaterialTotals::adjAmt}, {"BAD_QTY", &MaterialTotals::badQty},
+    {"BAD_AMT", &MaterialTotals::badAmt}, {"END_QTY", &MaterialTotals::endQty},
+    {"END_AMT", &MaterialTotals::endAmt},
+};
+
+const std::vector<double MaterialTotals::*> kSummed = {
+    &MaterialTotals::inQty,  &MaterialTotals::inAmt,  &MaterialTotals::inrQty, &MaterialTotals::inrAmt,
+    &MaterialTotals::indQty, &MaterialTotals::indAmt, &MaterialTotals::corQty, &MaterialTotals::corAmt,
+    &MaterialTotals::useQty, &MaterialTotals::useAmt, &MaterialTotals::adjQty, &MaterialTotals::adjAmt,
+    &MaterialTotals::badQty, &MaterialTotals::badAmt};
+
+using Rows = std::map<QString, MaterialTotals>;
+
+struct Material {
+    QString desp1;
+    double begQty = 0, begAmt = 0, inprc = 0;
+};
+
+struct Project {
+    QString prjNo, prdNo;
+    bool isPrd = false;
+    std::array<double, 13> qty{};
+};
+
+struct Bom {
+    QString matNo, prjNo;
+    double qty = 0;
+};
+
+QString qtyField(int m) { return QStringLiteral("QTY%1").arg(m, 2, 10, QLatin1Char('0')); }
+
+// The projects of the open year in number order.
+std::vector<Project> loadProjects(const std::shared_ptr<Database>& db)
+{
+    std::vector<Project> out;
+    QStringList fields = {QStringLiteral("PRJ_NO"), QStringLiteral("PRD_NO"), QStringLiteral("IS_PRD")};
+    for (int m = 1; m <= 12; ++m)
+        fields << qtyField(m);
+    Query(db, QStringLiteral("ACPRJ")).select(fields).orderBy(QStringLiteral("PRJ_NO")).forEach([&](const QVariantList& r) {
+        Project p;
+        p.prjNo = r.at(0).toString();
+        p.prdNo = r.at(1).toString();
+        p.isPrd = r.at(2).toBool();
+        for (int m = 1; m <= 12; ++m)
+            p.qty[size_t(m)] = r.at(2 + m).toDouble();
+        out.push_back(p);
+    });
+    return out;
+}
+
+// Bills of materials by project (in material order) and by material (in project order).
+struct Boms {
+    QHash<QString, std::vector<Bom>> byProject, byMaterial;
+};
+
+Boms loadBoms(const std::shared_ptr<Database>& db)
+{
+    Boms b;
+    Query(db, QStringLiteral("AMATM"))
+        .select({QStringLiteral("MAT_NO"), QStringLiteral("PRJ_NO"), QStringLiteral("BOM_QTY")})
+        .orderBy(QStringLiteral("MAT_NO")).orderBy(QStringLiteral("PRJ_NO"))
+        .forEach([&](const QVariantList& r) {
+            const Bom m{r.at(0).toString(), r.at(1).toString(), r.at(2).toDouble()};
+            b.byMaterial[m.matNo].push_back(m);
+            b.byProject[m.prjNo].push_back(m);
+        });
+    for (auto& v : b.byProject)
+        std::sort(v.begin(), v.end(), [](const Bom& x, const Bom& y) { return x.matNo < y.matNo; });
+    return b;
+}
+
+class MaterialMonths {
+public:
+    MaterialMonths()
+        : m_db(DataDatabase().get())
+    {
+        const QVariantMap p = ReadAccountingParams();
+        for (const char* f : {"SBJ4_5301", "SBJ4_5303", "SBJ4_5304", "SBJ4_1301"})
+            m_roles << RoleMatchText(p, QString::fromLatin1(f));
+        m_countAccount = RoleMatchText(p, QStringLiteral("SBJ_1399"));
+        m_scrapAccount = RoleMatchText(p, QStringLiteral("SBJ_1388"));
+        m_direct = m_roles.at(0) == NoRoleAccount && m_roles.at(1) == NoRoleAccount &&
+                   m_roles.at(2) == NoRoleAccount && m_roles.at(3) != NoRoleAccount;
+        Query(m_db, QStringLiteral("ACMAT"))
+            .select({QStringLiteral("MAT_NO"), QStringLiteral("DESP1"), QStringLiteral("BEG_QTY"), QStringLiteral("BEG_AMT"),
+                     QStringLiteral("INPRC")})
+            .forEach([this](const QVariantList& r) {
+                m_materials.insert(r.at(0).toString(),
+                                   Material{r.at(1).toString(), r.at(2).toDouble(), r.at(3).toDouble(), r.at(4).toDouble()});
+            });
+        for (const Project& pr : loadProjects(m_db))
+            m_projects.insert(pr.prjNo, pr);
+        m_boms = loadBoms(m_db);
+    }
+
+    Rows step(const QDate& start, const QDate& end, const Rows* previous, StockCostProgress& progress)
+    {
+        Rows rows;
+        for (int role = 1; role <= 4; ++role)
+            ForEachRoleLine(m_db, m_roles.at(role - 1), start, end, [&](const StockLine& l) {
+                progress.step(QStringLiteral("%1 整理中...").arg(l.jrnNo));
+                line(rows, role, l);
+            });
+        const int ms = start.month(), me = end.month();
+        for (const Project& pr : m_projects) {
+            if (!pr.isPrd)
+                continue;
+            for (const Bom& b : m_boms.byProject.value(pr.prjNo)) {
+                const double q = SumMonthQuantities(pr.qty, ms, me);
+                if (IsZeroAt(QuantityDecimals, q))
+                    continue;
+                auto it = rows.find(b.matNo);
+                if (it == rows.end()) {
+                    it = rows.emplace(b.matNo, fromMaster(b.matNo)).first;
+                    it->second.nowPrice = m_materials.value(b.matNo).inprc;
+                }
+                it->second.useQty += RoundAmount(QuantityDecimals, b.qty * q);
+            }
+        }
+        for (auto it = m_materials.cbegin(); it != m_materials.cend(); ++it)
+            if ((it->begQty != 0 || it->begAmt != 0) && !rows.count(it.key()))
+                rows.emplace(it.key(), fromMaster(it.key()));
+        if (previous)
+            for (const auto& [no, p] : *previous) {
+                auto it = rows.find(no);
+                if (it == rows.end()) {
+                    MaterialTotals t;
+                    t.matNo = no;
+                    t.desp1 = p.desp1;
+                    it = rows.emplace(no, t).first;
+                }
+                it->second.begQty = p.endQty;
+                it->second.nowPrice = p.nowPrice;
+                it->second.begAmt = p.endAmt;
+            }
+        for (auto& [no, r] : rows)
+            if (no != YearClosedItem)
+                cost(r, ms, me);
+        return rows;
+    }
+
+    const QHash<QString, Project>& projects() const { return m_projects; }
+    const Boms& boms() const { return m_boms; }
+
+private:
+    MaterialTotals fromMaster(const QString& no) const
+    {
+        MaterialTotals t;
+        t.matNo = no;
+        const auto it = m_materials.constFind(no);
+        if (it != m_materials.cend()) {
+            t.desp1 = it->desp1;
+            t.begQty = it->begQty;
+            t.begAmt = it->begAmt;
+        }
+        return t;
+    }
+
+    void line(Rows& rows, int role, const StockLine& l) const
+    {
+        auto it = rows.find(l.item);
+        if (it == rows.end())
+            it = rows.emplace(l.item, fromMaster(l.item)).first;
+        MaterialTotals& r = it->second;
+        const double n = l.net();
+        double q = l.qty;
+        switch (role) {
+        case 1:
+            if (n < 0)
+                q = -q;
+            r.inQty += q;
+            r.inAmt += n;
+            break;
+        case 2:
+            r.inrQty += q;
+            r.inrAmt -= n;
+            break;
+        case 3:
+            r.inrAmt -= n;
+            break;
+        default: {
+            if (l.item == YearClosedItem)
+                return;
+            const QString sbj = l.sbjNo.trimmed();
+            if (sbj == m_countAccount) {
+                if (n < 0)
+                    q = -q;
+                r.adjQty += q;
+                r.adjAmt += n;
+            } else if (sbj == m_scrapAccount) {
+                if (n >= 0)
+                    q = -q;
+                r.badQty += q;
+                r.badAmt -= n;
+            } else if (m_direct) {
+                if (l.forceDc)
+                    q = -q;
+                if (l.debitSide()) {
+                    r.inQty += q;
+                    r.inAmt += n;
+                } else {
+                    r.corQty += q;
+                    r.corAmt -= n;
+                }
+            } else {
+                if (n >= 0)
+                    q = -q;
+                r.corQty += q;
+                r.corAmt -= n;
+            }
+        }
+        }
+    }
+
+    void cost(MaterialTotals& r, int ms, int me) const
+    {
+        const int qd = QuantityDecimals, ad = AmountDecimals, pd = MaterialPriceDecimals;
+        const double avail = r.begQty + r.inQty - r.inrQty;
+        double p;
+        if (!IsZeroAt(qd, avail))
+            p = RoundAmount(pd, (r.begAmt + r.inAmt - r.inrAmt) / avail);
+        else if (RoundAmount(qd, r.begQty) > 0)
+            p = RoundAmount(pd, r.begAmt / r.begQty);
+        else if (!IsZeroAt(qd, r.corQty))
+            p = std::fabs(RoundAmount(pd, r.corAmt / r.corQty));
+        else
+            p = r.nowPrice;
+        p = std::fabs(p);
+        double u = 0;
+        for (const Bom& b : m_boms.byMaterial.value(r.matNo)) {
+            const auto pr = m_projects.constFind(b.prjNo);
+            if (pr == m_projects.cend() || !pr->isPrd)
+                continue;
+            const double q = SumMonthQuantities(pr->qty, ms, me);
+            u += RoundAmount(ad, RoundAmount(qd, b.qty * q) * p);
+        }
+        const double c = avail - r.corQty - r.useQty;
+        const double v = RoundAmount(ad, r.begAmt + r.inAmt - r.inrAmt - r.corAmt - u);
+        r.useAmt = u;
+        if (IsZeroAt(qd, r.adjQty) && IsZeroAt(ad, r.adjAmt) && IsZeroAt(qd, r.badQty) && IsZeroAt(ad, r.badAmt)) {
+            r.endQty = RoundAmount(qd, c);
+            r.endAmt = v;
+        } else {
+            r.endQty = RoundAmount(qd, r.adjQty + c - r.badQty);
+            r.endAmt = r.adjAmt + v - r.badAmt;
+        }
+        r.nowPrice = p;
+    }
+
+    std::shared_ptr<Database> m_db;
+    QStringList m_roles;
+    QString m_countAccount, m_scrapAccount;
+    bool m_direct = false;
+    QHash<QString, Material> m_materials;
+    QHash<QString, Project> m_projects;
+    Boms m_boms;
+};
+
+void writeRows(Database& temp, const TableDef& templ, const QString& name, const Rows& rows)
+{
+    TableDef def = templ;
+    def.name = name;
+    def.primaryKey = {QStringLiteral("MAT_NO")};
+    def.changeLog = false;
+    def.seedRows.clear();
+    temp.createTable(def, true);
+    QStringList fields = {QStringLiteral("MAT_NO"), QStringLiteral("DESP1")};
+    for (const NumberField& f : kNumbers)
+        fields << QString::fromLatin1(f.name);
+    BulkInsert ins(temp.shared_from_this(), name, fields);
+    QVariantList values;
+    for (const auto& [no, r] : rows) {
+        values = {r.matNo, r.desp1};
+        for (const NumberField& f : kNumbers)
+            values << r.*(f.member);
+        ins.insert(values);
+    }
+}
+
+QHash<QString, double> pricesOf(const Rows& rows)
+{
+    QHash<QString, double> out;
+    for (const auto& [no, r] : rows)
+        out.insert(no, r.nowPrice);
+    return out;
+}
+
+// The debits of a main account per project in the months, each red-ink line at its opposite sign.
+QHash<QString, double> projectDebits(const std::shared_ptr<Database>& db, const QString& mainAccount, int fromMonth,
+                                     int toMonth)
+{
+    QHash<QString, double> out;
+    if (mainAccount.isEmpty() || mainAccount == NoRoleAccount || toMonth < fromMonth)
+        return out;
+    const QString main = mainAccount.left(4);
+    Query(db, QStringLiteral("ACJRM"))
+        .select({QStringLiteral("PRJ_NO"), QStringLiteral("SBJ_NO"), QStringLiteral("JRAMT"), QStringLiteral("FORCE_DC")})
+        .where(Cond::eq(QStringLiteral("SBJ4_NO"), main).noCase() && Cond::eq(QStringLiteral("SBJ4_NO"), main) &&
+               Cond::between(QStringLiteral("JRN_DA"), MonthStart(fromMonth), MonthEnd(toMonth)).noCase() &&
+               Cond::gt(QStringLiteral("JRAMT"), 0))
+        .forEach([&](const QVariantList& r) {
+            if (!r.at(1).toString().startsWith(main))
+                return;
+            const double a = r.at(2).toDouble();
+            out[r.at(0).toString()] += r.at(3).toBool() ? -a : a;
+        });
+    const QVariant debit = Query(db, QStringLiteral("ACSBJ"))
+                               .select({QStringLiteral("IS_DEBIT")})
+                               .where(Cond::eq(QStringLiteral("SBJ_NO"), main))
+                               .scalar();
+    if (debit.isValid() && !debit.toBool())
+        for (double& v : out)
+            v = -v;
+    return out;
+}
+
+} // namespace
+
+QString MaterialMonthTable(int month) { return MaterialLastMonthTable + QString::number(month); }
+
+const MaterialTotals* MaterialCostRun::find(const QString& matNo) const
+{
+    const auto it = std::lower_bound(rows.begin(), rows.end(), matNo,
+                                     [](const MaterialTotals& r, const QString& no) { return r.matNo < no; });
+    return it != rows.end() && it->matNo == matNo ? &*it : nullptr;
+}
+
+const UnitCostRow* UnitCostRun::find(const QString& prjNo) const
+{
+    for (const UnitCostRow& r : rows)
+        if (r.prjNo == prjNo)
+            return &r;
+    return nullptr;
+}
+
+double SumMonthQuantities(const std::array<double, 13>& qty, int fromMonth, int toMonth)
+{
+    double s = 0;
+    for (int m = std::max(fromMonth, 1); m <= std::min(toMonth, 12); ++m)
+        s += qty[size_t(m)];
+    return s;
+}
+
+double SumMonthQuantities(Table& projectRow, int fromMonth, int toMonth)
+{
+    double s = 0;
+    for (int m = std::max(fromMonth, 1); m <= std::min(toMonth, 12); ++m)
+        s += projectRow.field(qtyField(m)).asFloat();
+    return s;
+}
+
+double ProjectAccountDebits(const QString& project, const QString& mainAccount, int fromMonth, int toMonth)
+{
+    return projectDebits(DataDatabase().get(), mainAccount, fromMonth, toMonth).value(project);
+}
+
+MaterialCostRun RunMaterialCost(const QDate& from, const QDate& to)
+{
+    const RunMonths months = CheckRunPeriod(from, to);
+    const std::shared_ptr<Database> year = DataDatabase().get();
+    const std::shared_ptr<Database> temp = TempDatabase().get();
+    const TableDef templ = year->tableDef(QStringLiteral("MATTOT"));
+    StockCostProgress progress;
+    MaterialMonths engine;
+
+    MaterialCostRun run;
+    run.fromMonth = months.from;
+    run.toMonth = months.to;
+    std::vector<Rows> done;
+    Rows result;
+    Transaction tx(temp);
+    for (int m = 1; m <= months.to; ++m) {
+        const QDate end = m == months.to ? QDate(CurrentYear, m, std::min(to.day(), MonthEnd(m).day())) : MonthEnd(m);
+        result = engine.step(MonthStart(m), end, done.empty() ? nullptr : &done.back(), progress);
+        run.monthPrices.push_back(pricesOf(result));
+        if (m < months.to) {
+            writeRows(*temp, templ, MaterialLastMonthTable, result);
+            writeRows(*temp, templ, MaterialMonthTable(m), result);
+            done.push_back(result);
+        }
+    }
+    if (months.from != months.to) {
+        const Rows& first = done.at(size_t(months.from - 1));
+        for (auto& [no, r] : result) {
+            const auto it = first.find(no);
+            r.begQty = it == first.end() ? 0 : it->second.begQty;
+            r.begAmt = it == first.end() ? 0 : it->second.begAmt;
+        }
+        for (int m = months.from; m < months.to; ++m)
+            for (const auto& [no, s] : done.at(size_t(m - 1))) {
+                const auto it = result.find(no);
+                if (it == result.end()) {
+                    ShowMsg(no, 2);
+                    continue;
+                }
+                for (double MaterialTotals::*f : kSummed)
+                    it->second.*f += s.*f;
+            }
+    }
+    writeRows(*temp, templ, MaterialResultTable, result);
+    tx.commit();
+    for (auto& [no, r] : result)
+        run.rows.push_back(std::move(r));
+    return run;
+}
+
+MaterialCostRun ComputeMaterialTotals(Table& result, Table& previous, const QDate& from, const QDate& to)
+{
+    result.close();
+    previous.close();
+    MaterialCostRun run = RunMaterialCost(from, to);
+    const std::shared_ptr<Database> temp = TempDatabase().get();
+    previous.setDatabase(temp);
+    previous.setTableName(MaterialLastMonthTable);
+    result.setDatabase(temp);
+    result.setTableName(MaterialResultTable);
+    result.setIndexName(QString());
+    result.open();
+    result.first();
+    return run;
+}
+
+UnitCostRun RunUnitCosts(const MaterialCostRun& materials, const QString& fromProject, const QString& toProject,
+                         const QDate& from, const QDate& to)
+{
+    const RunMonths months = CheckRunPeriod(from, to);
+    if (materials.fromMonth != months.from || materials.toMonth != months.to ||
+        int(materials.monthPrices.size()) < months.to)
+        throw EAppErr(QStringLiteral("材料成本资料不是 %1 月至 %2 月的资料, 请重新计算!").arg(months.from).arg(months.to));
+    const std::shared_ptr<Database> year = DataDatabase().get();
+    const std::shared_ptr<Database> temp = TempDatabase().get();
+    const QVariantMap p = ReadAccountingParams();
+    const QString labour = RoleMatchText(p, QStringLiteral("SBJ_5501"), true);
+    const QString overhead = RoleMatchText(p, QStringLiteral("SBJ_5601"), true);
+    const std::vector<Project> projects = loadProjects(year);
+    const Boms boms = loadBoms(year);
+    StockCostProgress progress;
+
+    std::map<QString, UnitCostRow> rows;
+    for (int i = months.from; i <= months.to; ++i) {
+        const QHash<QString, double>& prices = materials.monthPrices.at(size_t(i - 1));
+        const QHash<QString, double> labourDebits = projectDebits(year, labour, i, i);
+        const QHash<QString, double> overheadDebits = projectDebits(year, overhead, i, i);
+        for (const Project& pr : projects) {
+            if (pr.prjNo < fromProject || pr.prjNo > toProject)
+                continue;
+            progress.step(QStringLiteral("%1 整理中...").arg(pr.prjNo), true);
+            if (!pr.isPrd)
+                continue;
+            const double q = SumMonthQuantities(pr.qty, i, i);
+            double m = 0;
+            for (const Bom& b : boms.byProject.value(pr.prjNo))
+                m += RoundAmount(AmountDecimals, RoundAmount(QuantityDecimals, b.qty * q) * prices.value(b.matNo));
+            UnitCostRow& r = rows[pr.prjNo];
+            r.prjNo = pr.prjNo;
+            r.prdNo = pr.prdNo;
+            r.qty += q;
+            r.amt1 += m;
+            r.amt2 += labourDebits.value(pr.prjNo);
+            r.amt3 += overheadDebits.value(pr.prjNo);
+        }
+    }
+
+    TableDef def = year->tableDef(QStringLiteral("UC_TOT"));
+    def.name = UnitCostTable;
+    def.changeLog = false;
+    def.seedRows.clear();
+    Transaction tx(temp);
+    temp->createTable(def, true);
+    BulkInsert ins(temp, UnitCostTable,
+                   {QStringLiteral("PRJ_NO"), QStringLiteral("PRD_NO"), QStringLiteral("QTY"), QStringLiteral("AMT1"),
+                    QStringLiteral("AMT2"), QStringLiteral("AMT3")});
+    UnitCostRun run;
+    for (const auto& [no, r] : rows) {
+        ins.insert({r.prjNo, r.prdNo, r.qty, r.amt1, r.amt2, r.amt3});
+        run.rows.push_back(r);
+    }
+    tx.commit();
+    return run;
+}
+
+UnitCostRun ComputeUnitCosts(Table& unitCost, const MaterialCostRun& materials, const QString& fromProject,
+                             const QString& toProject, const QDate& from, const QDate& to)
+{
+    unitCost.close();
+    UnitCostRun run = RunUnitCosts(materials, fromProject, toProject, from, to);
+    unitCost.setDatabase(TempDatabase().get());
+    unitCost.setTableName(UnitCostTable);
+    unitCost.open();
+    unitCost.first();
+    return run;
+}
+
+} // namespace qw

@@ -1,0 +1,413 @@
+#include "reports/analysis/stockcost/StockAnalysis.h"
+
+#include "frame/Accounts.h"
+#include "frame/Amounts.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/DbcsText.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "reports/analysis/stockcost/GoodsCost.h"
+#include "reports/analysis/stockcost/StagedVoucherBatch.h"
+#include "reports/analysis/stockcost/StockCostScan.h"
+
+#include <cmath>
+
+namespace qw {
+
+namespace {
+
+const QString kSubtotal = QStringLiteral("【小   计】");
+const QString kTotal = QStringLiteral("【总   计】");
+const QString kSeparator = QStringLiteral("---- 以下为制造品");
+
+struct NumberField {
+    const char* name;
+    double StockAnalysisRow::*member;
+};
+
+const NumberField kAnalysisNumbers[] = {
+    {"BEG_QTY", &StockAnalysisRow::begQty}, {"BEG_AMT", &StockAnalysisRow::begAmt},
+    {"IN_QTY", &StockAnalysisRow::inQty},   {"IN_AMT", &StockAnalysisRow::inAmt},
+    {"INR_QTY", &StockAnalysisRow::inrQty}, {"INR_AMT", &StockAnalysisRow::inrAmt},
+    {"OU_QTY", &StockAnalysisRow::ouQty},   {"OU_AMT", &StockAnalysisRow::ouAmt},
+    {"OU_CST", &StockAnalysisRow::ouCst},   {"OUR_QTY", &StockAnalysisRow::ourQty},
+    {"OUR_AMT", &StockAnalysisRow::ourAmt}, {"COR_QTY", &StockAnalysisRow::corQty},
+    {"COR_AMT", &StockAnalysisRow::corAmt}, {"END_QTY", &StockAnalysisRow::endQty},
+    {"NOWPRICE", &StockAnalysisRow::nowPrice}, {"END_AMT", &StockAnalysisRow::endAmt},
+    {"ADJ_QTY", &StockAnalysisRow::adjQty}, {"ADJ_AMT", &StockAnalysisRow::adjAmt},
+    {"BAD_QTY", &StockAnalysisRow::badQty}, {"BAD_AMT", &StockAnalysisRow::badAmt},
+};
+
+void add(StockAnalysisRow& sum, const StockAnalysisRow& r)
+{
+    for (const NumberField& f : kAnalysisNumbers)
+        if (f.member != &StockAnalysisRow::nowPrice)
+            sum.*(f.member) += r.*(f.member);
+}
+
+StockAnalysisRow fromEngine(const GoodsTotals& g)
+{
+    StockAnalysisRow r;
+    r.prdNo = g.prdNo;
+    r.desp1 = g.desp1;
+    r.begQty = g.begQty;
+    r.begAmt = g.begAmt;
+    r.inQty = g.inQty;
+    r.inAmt = g.inAmt;
+    r.inrQty = g.inrQty + g.indQty;
+    r.inrAmt = g.inrAmt + g.indAmt;
+    r.ouQty = g.ouQty;
+    r.ouAmt = g.ouAmt;
+    r.ouCst = g.ouCst;
+    r.ourQty = g.ourQty;
+    r.ourAmt = g.ourAmt;
+    r.corQty = g.corQty;
+    r.corAmt = g.corAmt;
+    r.endQty = g.endQty;
+    r.nowPrice = g.nowPrice;
+    r.endAmt = g.endAmt;
+    r.adjQty = g.adjQty;
+    r.adjAmt = g.adjAmt;
+    r.badQty = g.badQty;
+    r.badAmt = g.badAmt;
+    return r;
+}
+
+// The two passes: traded goods, then manufactured ones when there are some
+// of both; `take` picks the rows of a pass.
+template <typename Take>
+std::vector<StockAnalysisRow> grouped(const GoodsCostRun& run, Take take, bool firstColumnCaptions)
+{
+    std::vector<StockAnalysisRow> out;
+    for (int pass = 1; pass <= 2; ++pass) {
+        StockAnalysisRow sub;
+        bool other = false;
+        for (const GoodsTotals& g : run.rows) {
+            if (g.prdNo == YearClosedItem || !take(g))
+                continue;
+            if (g.isPrd != (pass == 2)) {
+                other = true;
+                continue;
+            }
+            StockAnalysisRow r = fromEngine(g);
+            add(sub, r);
+            out.push_back(r);
+        }
+        if (!other)
+            break;
+        (firstColumnCaptions ? sub.prdNo : sub.desp1) = kSubtotal;
+        sub.flag = QStringLiteral("TOT");
+        out.push_back(sub);
+        if (pass == 2)
+            break;
+        StockAnalysisRow sep;
+        sep.prdNo = kSeparator;
+        sep.flag = QStringLiteral("NEW");
+        out.push_back(sep);
+    }
+    if (!out.empty()) {
+        // Without a second group the total is that of the single pass.
+        StockAnalysisRow t;
+        for (const StockAnalysisRow& r : out)
+            if (r.flag.isEmpty())
+                add(t, r);
+        (firstColumnCaptions ? t.prdNo : t.desp1) = kTotal;
+        t.flag = QStringLiteral("TOT");
+        out.push_back(t);
+    }
+    return out;
+}
+
+void writeRows(Table& work, const QString& name, const QList<FieldDef>& defs, const std::vector<StockAnalysisRow>& rows,
+               bool analysis)
+{
+    PrepareWorkTable(work, name, defs);
+    const std::shared_ptr<Database> temp = TempDatabase().get();
+    Transaction tx(temp);
+    if (analysis) {
+        QStringList fields = {QStringLiteral("PRD_NO"), QStringLiteral("DESP1"), QStringLiteral("FLAG")};
+        for (const NumberField& f : kAnalysisNumbers)
+            fields << QString::fromLatin1(f.name);
+        BulkInsert ins(temp, name, fields);
+        for (const StockAnalysisRow& r : rows) {
+            QVariantList v = {r.prdNo, r.desp1, r.flag};
+            for (const NumberField& f : kAnalysisNumbers)
+                v << (r.flag == QLatin1String("NEW") ? QVariant() : QVariant(r.*(f.member)));
+            ins.insert(v);
+        }
+    } else {
+        BulkInsert ins(temp, name,
+                       {QStringLiteral("PRD_NO"), QStringLiteral("DESP1"), QStringLiteral("END_QTY"), QStringLiteral("NOWPRICE"),
+                        QStringLiteral("END_AMT"), QStringLiteral("FLAG")});
+        for (const StockAnalysisRow& r : rows) {
+            const bool sep = r.flag == QLatin1String("NEW"), tot = r.flag == QLatin1String("TOT");
+            ins.insert({r.prdNo, r.desp1, sep ? QVariant() : QVariant(r.endQty),
+                        sep || tot ? QVariant() : QVariant(r.nowPrice), sep ? QVariant() : QVariant(r.endAmt), r.flag});
+        }
+    }
+    tx.commit();
+    work.open();
+    work.first();
+}
+
+void formats(Table& work, const QList<QPair<const char*, int>>& list, bool thousands)
+{
+    for (const auto& [f, dec] : list) {
+        const Field field = work.field(QString::fromLatin1(f));
+        if (!field)
+            continue;
+        SetAmountFieldFormat(field, dec, -1, !thousands);
+        field.props().displayWidth = 14;
+    }
+    work.field(QStringLiteral("FLAG")).props().visible = false;
+}
+
+} // namespace
+
+StockAnalysisBuilder::StockAnalysisBuilder(Table& work) : m_work(work) {}
+
+QList<FieldDef> StockAnalysisBuilder::balanceFields()
+{
+    using T = FieldType;
+    return {{"PRD_NO", T::String, 18}, {"DESP1", T::String, 30}, {"END_QTY", T::Float}, {"NOWPRICE", T::Float},
+            {"END_AMT", T::Float},     {"REMARK", T::String, 10}, {"FLAG", T::String, 10}};
+}
+
+QList<FieldDef> StockAnalysisBuilder::analysisFields()
+{
+    using T = FieldType;
+    QList<FieldDef> f = {{"PRD_NO", T::String, 20}, {"DESP1", T::String, 30}};
+    for (const char* n : {"BEG_QTY", "BEG_AMT", "IN_QTY", "IN_AMT", "INR_QTY", "INR_AMT", "IND_QTY", "IND_AMT",
+                          "OU_QTY", "OU_AMT", "OU_CST", "OUR_QTY", "OUR_AMT", "COR_QTY", "COR_AMT", "END_QTY",
+                          "NOWPRICE", "END_AMT", "ADJ_QTY", "ADJ_AMT", "BAD_QTY", "BAD_AMT"})
+        f << FieldDef{QString::fromLatin1(n), T::Float};
+    f << FieldDef{QStringLiteral("FLAG"), T::String, 10};
+    return f;
+}
+
+void StockAnalysisBuilder::applyBalanceFormats(Table& work)
+{
+    if (work.isOpen())
+        formats(work, {{"END_QTY", QuantityDecimals}, {"NOWPRICE", PriceDecimals}, {"END_AMT", AmountDecimals}}, true);
+}
+
+void StockAnalysisBuilder::applyAnalysisFormats(Table& work)
+{
+    if (!work.isOpen())
+        return;
+    QList<QPair<const char*, int>> list;
+    for (const char* n : {"BEG_QTY", "IN_QTY", "INR_QTY", "IND_QTY", "OU_QTY", "OUR_QTY", "COR_QTY", "END_QTY",
+                          "ADJ_QTY", "BAD_QTY"})
+        list.append({n, QuantityDecimals});
+    for (const char* n : {"BEG_AMT", "IN_AMT", "INR_AMT", "IND_AMT", "OU_AMT", "OU_CST", "OUR_AMT", "COR_AMT",
+                          "END_AMT", "ADJ_AMT", "BAD_AMT"})
+        list.append({n, AmountDecimals});
+    list.append({"NOWPRICE", PriceDecimals});
+    formats(work, list, false);
+}
+
+bool StockAnalysisBuilder::totalRow(Table& work)
+{
+    return work.field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("TOT");
+}
+
+void StockAnalysisBuilder::buildBalance(const QDate& from, const QDate& to)
+{
+    m_built = false;
+    const GoodsCostRun run = RunGoodsCost(from, to);
+    m_rows = grouped(run, [](const GoodsTotals& g) { return !IsZeroAt(QuantityDecimals, g.endQty); }, false);
+    writeRows(m_work, QStringLiteral("_F4F2R1"), balanceFields(), m_rows, false);
+    applyBalanceFormats(m_work);
+    m_totals = {};
+}
+
+void StockAnalysisBuilder::buildAnalysis(const QDate& from, const QDate& to, bool skipUnsold)
+{
+    m_built = false;
+    const GoodsCostRun run = RunGoodsCost(from, to);
+    StockCostProgress progress;
+    m_rows = grouped(
+        run,
+        [&](const GoodsTotals& g) {
+            progress.step(QStringLiteral("%1 整理中...").arg(g.prdNo), true);
+            return !(skipUnsold && IsZeroAt(AmountDecimals, g.ouAmt) && IsZeroAt(QuantityDecimals, g.ouQty));
+        },
+        true);
+    writeRows(m_work, QStringLiteral("_F4F2R2"), analysisFields(), m_rows, true);
+    applyAnalysisFormats(m_work);
+    // Returns and allowances stay apart for the voucher.
+    m_totals = {};
+    for (const GoodsTotals& g : run.rows) {
+        if (g.prdNo == YearClosedItem ||
+            (skipUnsold && IsZeroAt(AmountDecimals, g.ouAmt) && IsZeroAt(QuantityDecimals, g.ouQty)))
+            continue;
+        m_totals.begAmt += g.begAmt;
+        m_totals.inAmt += g.inAmt;
+        m_totals.inrAmt += g.inrAmt;
+        m_totals.indAmt += g.indAmt;
+        m_totals.ouCst += g.ouCst;
+        m_totals.corAmt += g.corAmt;
+        m_totals.endAmt += g.endAmt;
+        m_totals.adjAmt += g.adjAmt;
+        m_totals.badAmt += g.badAmt;
+    }
+    m_built = true;
+}
+
+namespace {
+
+QString zeroStockText(const QString& item, double qty, double price)
+{
+    return DbcsFit(item, 18) + PadLeft(FormatAmount(QuantityDecimals, false, false, qty), 10) +
+           PadLeft(FormatAmount(PriceDecimals, false, false, price), 12);
+}
+
+QString remarkOf(const QString& part) { return StockTransferRemark + QStringLiteral(" (") + part; }
+
+void summaryVoucher(StagedVoucherBatch& batch, const StockAnalysisTotals& t, const QVariantMap& p)
+{
+    const QString cogs = p.value(QStringLiteral("SBJ_5101")).toString().trimmed();
+    const QString stock = p.value(QStringLiteral("SBJ_1200")).toString().trimmed();
+    const QString count = p.value(QStringLiteral("SBJ_1299")).toString().trimmed();
+    const QString scrap = p.value(QStringLiteral("SBJ_1288")).toString().trimmed();
+    const QString returns = LastDescendantAccount(p.value(QStringLiteral("SBJ4_5203")).toString());
+    const QString allowances = LastDescendantAccount(p.value(QStringLiteral("SBJ4_5204")).toString());
+    const QString purchases = LastDescendantAccount(p.value(QStringLiteral("SBJ4_5201")).toString());
+    struct L {
+        QString account;
+        double amount;
+        const char* part;
+    };
+    const L lines[] = {{cogs, t.ouCst, "销货成本)"},        {stock, t.endAmt, "本期库存)"},
+                       {returns, t.inrAmt, "本期进货退出)"}, {allowances, t.indAmt, "本期进货折让)"},
+                       {stock, t.corAmt, "本期领用耗用)"},   {stock, -t.begAmt, "上期库存)"},
+                       {purchases, -t.inAmt, "本期进货)"},   {count, -t.adjAmt, "盘盈盘损)"},
+                       {scrap, t.badAmt, "单品报废)"}};
+    std::vector<StagedLine> out;
+    double sum = 0;
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        const double a = RoundAmount(AmountDecimals, lines[i].amount);
+        if (a == 0)
+            continue;
+        StagedLine l;
+        l.sbjNo = lines[i].account;
+        l.jramt = a;
+        const QString part = QString::fromUtf8(lines[i].part);
+        if (i == 0) {
+            l.dspName = remarkOf(part);
+        } else {
+            l.dspName = zeroStockText(YearClosedItem, 0, 0);
+            l.remark = remarkOf(part);
+        }
+        sum += a;
+        out.push_back(l);
+    }
+    // Each line rounded: what rounding left over goes on the last line.
+    if (!out.empty())
+        out.back().jramt = RoundAmount(AmountDecimals, out.back().jramt - sum);
+    for (const StagedLine& l : out)
+        if (l.jramt != 0)
+            batch.addLine(l);
+}
+
+void productVouchers(StagedVoucherBatch& batch, const std::vector<StockAnalysisRow>& rows, const QVariantMap& p)
+{
+    const QString cogs = p.value(QStringLiteral("SBJ_5101")).toString().trimmed();
+    const QString stock = p.value(QStringLiteral("SBJ_1200")).toString().trimmed();
+    const int ad = AmountDecimals;
+    double net = 0;   // the voucher's inventory lines, debit positive
+    const auto balance = [&] {
+        if (batch.linesInVoucher() == 0)
+            return;
+        StagedLine l;
+        l.sbjNo = cogs;
+        l.dspName = remarkOf(QStringLiteral("销货成本)"));
+        if (RoundAmount(ad, net) < 0) {
+            l.jramt = RoundAmount(ad, -net);
+        } else {
+            l.jramt = RoundAmount(ad, net);
+            l.forceDc = true;
+        }
+        if (l.jramt != 0)
+            batch.addLine(l);
+        batch.closeVoucher();
+        net = 0;
+    };
+    int productLines = 0;
+    for (const StockAnalysisRow& r : rows) {
+        if (!r.flag.isEmpty())
+            continue;
+        const double s = RoundAmount(QuantityDecimals, r.ouQty);
+        const double ret = RoundAmount(QuantityDecimals, r.ourQty);
+        double u, c;
+        if (ret != 0) {
+            u = ret != s ? r.ouCst / (s - ret) : r.nowPrice;
+            c = s * u;
+        } else {
+            u = s == 0 ? 0 : RoundAmount(PriceDecimals, r.ouCst / s);
+            c = RoundAmount(ad, r.ouCst);
+        }
+        if (RoundAmount(ad, c) != 0) {
+            StagedLine l;
+            l.sbjNo = stock;
+            l.dspName = zeroStockText(r.prdNo, s, u);
+            l.remark = remarkOf(QStringLiteral("销货成本)"));
+            if (c >= 0) {
+                l.jramt = -RoundAmount(ad, c);
+            } else {
+                l.jramt = RoundAmount(ad, u * s);
+                l.forceDc = true;
+            }
+            net += l.forceDc ? -l.jramt : l.jramt;
+            batch.addLine(l);
+            ++productLines;
+        }
+        if (RoundAmount(ad, ret * u) != 0) {
+            StagedLine l;
+            l.sbjNo = stock;
+            l.dspName = zeroStockText(r.prdNo, ret, u);
+            l.remark = StockTransferRemark + QStringLiteral(" (销货退回)");
+            l.jramt = -RoundAmount(ad, ret * u);
+            l.forceDc = true;
+            net += -l.jramt;
+            batch.addLine(l);
+            ++productLines;
+        }
+        if (productLines >= 50) {
+            balance();
+            productLines = 0;
+        }
+    }
+    balance();
+}
+
+} // namespace
+
+QStringList TransferStockCostVoucher(const StockAnalysisBuilder& analysis, const QDate& to)
+{
+    if (!analysis.built() || analysis.rows().empty())
+        return {};
+    const QDate date = MonthEnd(to.month());
+    if (ShowMsg(QStringLiteral("是否确定传输至暂存凭证?"), 0) != 1)
+        return {};
+    CheckClosingDate(date);
+    if (StagedVoucherBatch::exists(date, StockTransferRemark) &&
+        ShowMsg(QStringLiteral("%1 已传输过进销存分析表之暂存凭证, 是否再次传输?").arg(FormatDateText(true, date)), 3) != 1)
+        return {};
+    const QVariantMap p = ReadAccountingParams();
+    StagedVoucherBatch batch(date, StockTransferRemark, QStringLiteral("进销存表转入"));
+    if (!p.value(QStringLiteral("SBJ4_5201")).toString().trimmed().isEmpty())
+        summaryVoucher(batch, analysis.totals(), p);
+    else
+        productVouchers(batch, analysis.rows(), p);
+    batch.commit();
+    if (!batch.numbers().isEmpty())
+        ShowMsg(QStringLiteral("产生暂存凭证 %1 成功").arg(batch.numbers().last()), 2);
+    return batch.numbers();
+}
+
+} // namespace qw

@@ -1,0 +1,286 @@
+#include "reports/analysis/stockcost/StockCard.h"
+
+#include "frame/Amounts.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/DbcsText.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "reports/analysis/stockcost/StockCostScan.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qw {
+
+namespace {
+
+struct Product {
+    double begQty = 0, begAmt = 0, inprc = 0;
+    bool isAsm = false;
+};
+
+struct Member {
+    QString asmPrd;
+    double qty = 0, inprc = 0, amt = 0;
+};
+
+struct Collected {
+    QString prdNo;
+    QDate date;   // invalid on an opening row
+    int item = 0;
+    double qty = 0, price = 0, jramt = 0;
+    QString jrnNo, sbjNo;
+    bool member = false;
+};
+
+QString productText(const QString& no) { return DbcsPadRight(no, 18); }
+
+} // namespace
+
+StockCardBuilder::StockCardBuilder(Table& collect, Table& work) : m_collect(collect), m_work(work) {}
+
+QList<FieldDef> StockCardBuilder::collectFields()
+{
+    using T = FieldType;
+    return {{"PRD_NO", T::String, 18}, {"TRX_DA", T::DateTime},  {"ITEM", T::AutoInc},      {"QTY", T::Float},
+            {"PRICE", T::Float},       {"JRAMT", T::Float},      {"JRN_NO", T::String, 9},  {"SBJ_NO", T::String, 10},
+            {"DEP_NO", T::String, 2},  {"PRJ_NO", T::String, 8}, {"IS_ASM", T::Boolean},    {"IS_PRD", T::Boolean}};
+}
+
+QList<FieldDef> StockCardBuilder::workFields()
+{
+    using T = FieldType;
+    return {{"TRX_DA", T::String, 12},   {"JRN_NO", T::String, 12}, {"JRN_NOBak", T::String, 9},
+            {"DESP", T::String, 24},     {"IS_ASM", T::String, 4},  {"D_QTY", T::Float},
+            {"C_QTY", T::Float},         {"BAL_QTY", T::Float},     {"INPRC", T::Float},
+            {"AMT", T::Float},           {"FLAG", T::String, 10}};
+}
+
+void StockCardBuilder::applyFormats(Table& work)
+{
+    if (!work.isOpen())
+        return;
+    const QList<QPair<const char*, int>> formats = {{"D_QTY", QuantityDecimals}, {"C_QTY", QuantityDecimals},
+                                                    {"BAL_QTY", QuantityDecimals}, {"INPRC", PriceDecimals},
+                                                    {"AMT", AmountDecimals}};
+    for (const auto& [f, dec] : formats) {
+        const Field field = work.field(QString::fromLatin1(f));
+        SetAmountFieldFormat(field, dec);
+        field.props().displayWidth = 14;
+    }
+    for (const char* f : {"JRN_NOBak", "FLAG"})
+        work.field(QString::fromLatin1(f)).props().visible = false;
+}
+
+bool StockCardBuilder::totalRow(Table& work)
+{
+    return work.field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("TOT");
+}
+
+void StockCardBuilder::build(const StockCardOptions& o)
+{
+    const std::shared_ptr<Database> db = DataDatabase().get();
+    const QString chosen = o.product.trimmed();
+    const bool all = chosen.isEmpty();
+    const QVariantMap p = ReadAccountingParams();
+    QStringList roles;
+    for (const char* f : {"SBJ4_5201", "SBJ4_5203", "SBJ4_5204", "SBJ4_4101", "SBJ4_4102", "SBJ4_4104", "SBJ_1200",
+                          "SBJ_1288", "SBJ_1299"})
+        roles << RoleMatchText(p, QString::fromLatin1(f));
+    const bool direct = p.value(QStringLiteral("SBJ4_5201")).toString().trimmed().isEmpty() &&
+                        !p.value(QStringLiteral("SBJ_1200")).toString().trimmed().isEmpty();
+
+    PrepareWorkTable(m_collect, QStringLiteral("_F4F1RA"), collectFields(),
+                     {QStringLiteral("PRD_NO"), QStringLiteral("TRX_DA"), QStringLiteral("ITEM")});
+    PrepareWorkTable(m_work, QStringLiteral("_F4F1R"), workFields());
+    StockCostProgress progress;
+
+    QHash<QString, Product> products;
+    Query(db, QStringLiteral("ACPRD"))
+        .select({QStringLiteral("PRD_NO"), QStringLiteral("BEG_QTY"), QStringLiteral("BEG_AMT"), QStringLiteral("INPRC"),
+                 QStringLiteral("IS_ASM")})
+        .forEach([&](const QVariantList& r) {
+            products.insert(r.at(0).toString(),
+                            Product{r.at(1).toDouble(), r.at(2).toDouble(), r.at(3).toDouble(), r.at(4).toBool()});
+        });
+    QHash<QString, std::vector<Member>> members;
+    Query(db, QStringLiteral("APRDM"))
+        .select({QStringLiteral("PRD_NO"), QStringLiteral("ASM_PRD"), QStringLiteral("ASM_QTY"), QStringLiteral("INPRC"),
+                 QStringLiteral("ASM_AMT")})
+        .orderBy(QStringLiteral("PRD_NO")).orderBy(QStringLiteral("ASM_PRD"))
+        .forEach([&](const QVariantList& r) {
+            members[r.at(0).toString()].push_back(
+                Member{r.at(1).toString(), r.at(2).toDouble(), r.at(3).toDouble(), r.at(4).toDouble()});
+        });
+    QHash<QString, QString> accountNames;
+    Query(db, QStringLiteral("ACSBJ")).select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")}).forEach(
+        [&](const QVariantList& r) { accountNames.insert(r.at(0).toString(), r.at(1).toString()); });
+    const auto containsChosen = [&](const QString& no) {
+        const auto it = members.constFind(no);
+        if (all || it == members.cend())
+            return false;
+        return std::any_of(it->begin(), it->end(), [&](const Member& m) { return m.asmPrd == chosen; });
+    };
+
+    std::vector<Collected> rows;
+    int item = 0;
+    for (int role = 1; role <= 9; ++role) {
+        const QString text = roles.at(role - 1);
+        if (text == NoRoleAccount)
+            continue;
+        Query(db, QStringLiteral("ACJRM"))
+            .select({QStringLiteral("JRN_DA"), QStringLiteral("JRN_NO"), QStringLiteral("SBJ_NO"), QStringLiteral("DSP_NAME"),
+                     QStringLiteral("JRAMT"), QStringLiteral("FORCE_DC")})
+            .where(Cond::startsWith(QStringLiteral("SBJ_NO"), text) &&
+                   Cond::le(QStringLiteral("JRN_DA"), o.to).noCase())
+            .orderBy(QStringLiteral("SBJ_NO")).orderBy(QStringLiteral("JRN_DA"))
+            .forEach([&](const QVariantList& r) {
+                const QString jrnNo = r.at(1).toString();
+                progress.step(QStringLiteral("%1 整理中...").arg(jrnNo));
+                const QString dsp = r.at(3).toString();
+                const QString prd = StockLineItem(dsp);
+                const Product master = products.value(prd);
+                const bool assembledHere = containsChosen(prd);
+                if (o.assembledOnly ? !master.isAsm : !(all || prd == chosen || assembledHere))
+                    return;
+                const double q = StockLineQuantity(dsp);
+                const double a = r.at(4).toDouble();
+                if (direct && ((role == 7 && a < 0) || ((role == 4 || role == 5 || role == 6) && a > 0)))
+                    return;
+                if (role == 7 && prd == YearClosedItem)
+                    return;
+                const double n = r.at(5).toBool() ? -a : a;
+                Collected c;
+                c.prdNo = prd;
+                c.date = r.at(0).toDate();
+                c.jrnNo = jrnNo;
+                c.sbjNo = r.at(2).toString();
+                switch (role) {
+                case 1:
+                case 7:
+                    c.qty = n < 0 ? -q : q;
+                    c.jramt = n;
+                    break;
+                case 2:
+                    c.qty = -q;
+                    c.jramt = -n;
+                    break;
+                case 3:
+                    c.jramt = -n;
+                    break;
+                case 4:
+                case 8:
+                    c.qty = n <= 0 ? -q : q;
+                    c.jramt = -std::fabs(n);
+                    break;
+                case 5:
+                case 9:
+                    c.qty = n < 0 ? -q : q;
+                    c.jramt = -std::fabs(n);
+                    break;
+                default:
+                    c.jramt = n;
+                }
+                c.price = c.qty == 0 ? 0 : RoundAmount(PriceDecimals, std::fabs(c.jramt / c.qty));
+                const bool expand = !o.assembledOnly && ((all && master.isAsm) || assembledHere);
+                if (!expand) {
+                    c.item = ++item;
+                    rows.push_back(c);
+                    return;
+                }
+                const double b = c.qty;
+                for (const Member& m : members.value(prd)) {
+                    if (!all && m.asmPrd != chosen)
+                        continue;
+                    Collected e = c;
+                    e.prdNo = m.asmPrd;
+                    e.qty = m.qty * b;
+                    e.price = m.inprc;
+                    e.jramt = b * m.amt;
+                    e.member = true;
+                    e.item = ++item;
+                    rows.push_back(e);
+                }
+            });
+    }
+    if (!o.assembledOnly)
+        for (auto it = products.cbegin(); it != products.cend(); ++it)
+            if (it->begQty != 0 && !it->isAsm && (all || it.key() == chosen)) {
+                Collected c;
+                c.prdNo = it.key();
+                c.qty = it->begQty;
+                c.jramt = it->begAmt;
+                c.item = ++item;
+                rows.push_back(c);
+            }
+    std::sort(rows.begin(), rows.end(), [](const Collected& x, const Collected& y) {
+        if (x.prdNo != y.prdNo)
+            return x.prdNo < y.prdNo;
+        if (x.date != y.date)
+            return x.date < y.date;   // the opening row (no date) first
+        return x.item < y.item;
+    });
+
+    const std::shared_ptr<Database> temp = TempDatabase().get();
+    Transaction tx(temp);
+    {
+        BulkInsert ins(temp, QStringLiteral("_F4F1RA"),
+                       {QStringLiteral("PRD_NO"), QStringLiteral("TRX_DA"), QStringLiteral("QTY"), QStringLiteral("PRICE"),
+                        QStringLiteral("JRAMT"), QStringLiteral("JRN_NO"), QStringLiteral("SBJ_NO"), QStringLiteral("IS_ASM")});
+        for (const Collected& c : rows)
+            ins.insert({c.prdNo, c.date.isValid() ? QVariant(QDateTime(c.date, QTime())) : QVariant(QDateTime(QDate(1899, 12, 30), QTime())),
+                        c.qty, c.price, c.jramt, c.jrnNo, c.sbjNo, c.member});
+    }
+    BulkInsert out(temp, QStringLiteral("_F4F1R"),
+                   {QStringLiteral("TRX_DA"), QStringLiteral("JRN_NO"), QStringLiteral("JRN_NOBak"), QStringLiteral("DESP"),
+                    QStringLiteral("IS_ASM"), QStringLiteral("D_QTY"), QStringLiteral("C_QTY"), QStringLiteral("BAL_QTY"),
+                    QStringLiteral("INPRC"), QStringLiteral("AMT"), QStringLiteral("FLAG")});
+    const QDate yearStart(CurrentYear, 1, 1);
+    for (size_t i = 0; i < rows.size();) {
+        const QString prd = rows[i].prdNo;
+        size_t end = i;
+        while (end < rows.size() && rows[end].prdNo == prd)
+            ++end;
+        progress.step(QStringLiteral("%1 整理中...").arg(prd));
+        const auto pit = products.constFind(prd);
+        const Product master = pit == products.cend() ? Product{} : *pit;
+        double bal = master.begQty;
+        double openAmt = master.begAmt;
+        if (o.from != yearStart) {
+            for (size_t k = i; k < end; ++k)
+                if (rows[k].date.isValid() && rows[k].date < o.from)
+                    bal += rows[k].qty;
+            openAmt = RoundAmount(AmountDecimals, master.inprc * bal);
+        }
+        out.insert({QStringLiteral("【期初结余】"), QStringLiteral("  单品号码:"), QString(), productText(prd), QString(),
+                    QVariant(), QVariant(), bal, master.inprc, openAmt, QString()});
+        bool any = false;
+        for (size_t k = i; k < end; ++k) {
+            const Collected& c = rows[k];
+            if (!c.date.isValid() || c.date < o.from || c.date > o.to)
+                continue;
+            any = true;
+            bal += c.qty;
+            out.insert({FormatDateText(true, c.date), c.jrnNo, c.jrnNo, accountNames.value(c.sbjNo),
+                        c.member ? QStringLiteral("★") : QStringLiteral(" "), c.qty >= 0 ? QVariant(c.qty) : QVariant(),
+                        c.qty < 0 ? QVariant(-c.qty) : QVariant(), bal, c.price, c.jramt, QString()});
+        }
+        if (!any)
+            out.insert({QString(), QString(), QString(), QStringLiteral("**** 本期无交易 ****"), QString(), QVariant(),
+                        QVariant(), QVariant(), QVariant(), QVariant(), QStringLiteral("NEW")});
+        out.insert({QStringLiteral("【期末结余】"), QStringLiteral("  单品号码:"), QString(), productText(prd), QString(),
+                    QVariant(), QVariant(), bal, QVariant(), QVariant(), QStringLiteral("TOT")});
+        i = end;
+    }
+    tx.commit();
+    m_work.open();
+    applyFormats(m_work);
+    m_work.first();
+}
+
+} // namespace qw

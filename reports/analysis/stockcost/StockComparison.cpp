@@ -1,0 +1,139 @@
+#include "reports/analysis/stockcost/StockComparison.h"
+
+#include "frame/Amounts.h"
+#include "frame/Database.h"
+#include "frame/DbcsText.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "reports/analysis/stockcost/GoodsCost.h"
+#include "reports/analysis/stockcost/OuterInventory.h"
+#include "reports/analysis/stockcost/StockCostScan.h"
+
+#include <map>
+
+namespace qw {
+
+namespace {
+
+struct Row {
+    double qe7 = 0, ou2 = 0, in1 = 0, in2 = 0, ou1 = 0, ou2doc = 0;
+};
+
+} // namespace
+
+StockComparisonBuilder::StockComparisonBuilder(Table& work) : m_work(work) {}
+
+QList<FieldDef> StockComparisonBuilder::fields()
+{
+    using T = FieldType;
+    return {{"PRD_NO", T::String, 18}, {"QE7_QTY", T::Float}, {"OU2_QTY", T::Float}, {"IN_QTY1", T::Float},
+            {"IN_QTY2", T::Float},     {"OU_QTY1", T::Float}, {"OU_QTY2", T::Float}};
+}
+
+double StockComparisonBuilder::difference(Table& row)
+{
+    const auto v = [&row](const char* f) { return row.field(QString::fromLatin1(f)).asFloat(); };
+    return v("QE7_QTY") - v("OU2_QTY") + v("IN_QTY1") + v("IN_QTY2") - v("OU_QTY1") - v("OU_QTY2");
+}
+
+void StockComparisonBuilder::applyFormats(Table& work)
+{
+    if (!work.isOpen())
+        return;
+    if (!work.findField(QStringLiteral("DIF_QTY")))
+        work.addCalcField({QStringLiteral("DIF_QTY"), FieldType::Float}, [](Table& t) { return difference(t); });
+    const QList<QPair<const char*, const char*>> labels = {
+        {"PRD_NO", "品  号"},    {"QE7_QTY", "会计数量"}, {"OU2_QTY", "贸易数量"}, {"IN_QTY1", "进发票量"},
+        {"IN_QTY2", "进Ｂ帐量"}, {"OU_QTY1", "销发票量"}, {"OU_QTY2", "销Ｂ帐量"}, {"DIF_QTY", "差异数"}};
+    for (const auto& [f, l] : labels) {
+        const Field field = work.field(QString::fromLatin1(f));
+        field.props().displayLabel = QString::fromUtf8(l);
+        if (field.dataType() == FieldType::Float) {
+            SetAmountFieldFormat(field, QuantityDecimals);
+            field.props().displayWidth = 14;
+        }
+    }
+}
+
+bool StockComparisonBuilder::documentCounts(const QString& invoice, const QString& taxType)
+{
+    return DbcsMid(DbcsFit(invoice, 10), 5, 6) == QLatin1String("000000") || taxType.trimmed() == QLatin1String("0");
+}
+
+void StockComparisonBuilder::build(const StockComparisonOptions& o)
+{
+    const QString folder = OuterYearFolder(InventorySystemDir, o.from.year());
+    if (InventorySystemDir.trimmed().isEmpty() || !OuterFolderLinked(folder))
+        ShowMsg(folder + QStringLiteral(" 没有连结库存系统"), 1);
+    SqliteOuterInventory source(folder);
+    build(o, source);
+}
+
+void StockComparisonBuilder::build(const StockComparisonOptions& o, OuterInventorySource& source)
+{
+    const GoodsCostRun run = RunGoodsCost(o.from, o.to);
+    StockCostProgress progress;
+    std::map<QString, Row> rows;
+    for (const GoodsTotals& g : run.rows) {
+        if (g.prdNo == YearClosedItem)
+            continue;
+        progress.step(g.prdNo + QStringLiteral(" 统计中..."));
+        rows[g.prdNo].qe7 = g.endQty;
+    }
+    QString current;
+    double sum = 0;
+    bool any = false;
+    const auto flush = [&] {
+        if (any)
+            rows[current].ou2 = sum;
+        any = false;
+        sum = 0;
+    };
+    source.forEachMovement([&](const QString& prd, const QDate& date, double in, double out) {
+        if (prd != current) {
+            flush();
+            current = prd;
+            progress.step(prd + QStringLiteral(" 统计中..."));
+        }
+        if (date.isValid() && date > o.to)
+            return;
+        sum += in - out;
+        any = true;
+    });
+    flush();
+    const auto documents = [&](const OuterDocument& d, bool issue) {
+        progress.step(d.no + QStringLiteral(" 统计中..."));
+        if (!d.date.isValid() || d.date < o.from || d.date > o.to || d.deleted || !documentCounts(d.invoice, d.taxType))
+            return;
+        const bool bBook = d.taxType.trimmed() == QLatin1String("0");
+        for (const OuterDocument::Line& l : d.lines) {
+            const auto it = rows.find(l.prdNo);
+            if (it == rows.end())
+                continue;
+            (issue ? (bBook ? it->second.ou2doc : it->second.ou1) : (bBook ? it->second.in2 : it->second.in1)) += l.qty;
+        }
+    };
+    source.forEachIssue([&](const OuterDocument& d) { documents(d, true); });
+    source.forEachReceipt([&](const OuterDocument& d) { documents(d, false); });
+
+    PrepareWorkTable(m_work, QStringLiteral("_F4F6R1"), fields(), {QStringLiteral("PRD_NO")});
+    const std::shared_ptr<Database> temp = TempDatabase().get();
+    Transaction tx(temp);
+    BulkInsert ins(temp, QStringLiteral("_F4F6R1"),
+                   {QStringLiteral("PRD_NO"), QStringLiteral("QE7_QTY"), QStringLiteral("OU2_QTY"), QStringLiteral("IN_QTY1"),
+                    QStringLiteral("IN_QTY2"), QStringLiteral("OU_QTY1"), QStringLiteral("OU_QTY2")});
+    for (const auto& [no, r] : rows) {
+        if (!o.listEqual && RoundAmount(QuantityDecimals, r.ou2) == RoundAmount(QuantityDecimals, r.qe7))
+            continue;
+        ins.insert({no, r.qe7, r.ou2, r.in1, r.in2, r.ou1, r.ou2doc});
+    }
+    tx.commit();
+    m_work.open();
+    applyFormats(m_work);
+    m_work.first();
+}
+
+} // namespace qw

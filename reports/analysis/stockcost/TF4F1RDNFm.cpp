@@ -1,0 +1,157 @@
+#include "reports/analysis/stockcost/TF4F1RDNFm.h"
+
+#include "frame/AppErrors.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/UiPort.h"
+#include "frame/windows/TPickDlgMFm.h"
+#include "reports/general/LedgerReports.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace qw {
+
+namespace {
+
+const QList<WorkColumn> kColumns = {
+    {"TRX_DA", QStringLiteral("交易日期"), 90, Qt::AlignLeft},
+    {"JRN_NO", QStringLiteral("凭证编号"), 90, Qt::AlignLeft},
+    {"DESP", QStringLiteral("交易类型"), 200, Qt::AlignLeft},
+    {"IS_ASM", QStringLiteral("组合品否"), 50, Qt::AlignCenter, true},
+    {"D_QTY", QStringLiteral("交易数量增加"), 95},
+    {"C_QTY", QStringLiteral("交易数量减少"), 95},
+    {"BAL_QTY", QStringLiteral("剩余数量"), 95},
+    {"INPRC", QStringLiteral("单  价"), 85},
+    {"AMT", QStringLiteral("金  额"), 100},
+};
+
+} // namespace
+
+TF4F1RDNFm::TF4F1RDNFm(QWidget* parent)
+    : TLedgerBaseRDNFm(parent), m_collect(std::make_unique<Table>(nullptr, QString())),
+      m_work(std::make_unique<Table>(nullptr, QString()))
+{
+    setObjectName(QStringLiteral("TF4F1RDNFm"));
+    setWindowTitle(QStringLiteral("进销存明细表"));
+    QGridLayout* g = panelLayout();
+    const int row = nextPanelRow();
+    g->addWidget(new QLabel(QStringLiteral("单品代号"), Panel1), row, 0);
+    Edit2 = new QLineEdit(Panel1);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setMaxLength(18);
+    g->addWidget(Edit2, row, 1);
+    bbtnPrdNo = new QPushButton(QStringLiteral("..."), Panel1);
+    bbtnPrdNo->setObjectName(QStringLiteral("bbtnPrdNo"));
+    g->addWidget(bbtnPrdNo, row, 2);
+    CheckBox1 = addCheck(QStringLiteral("CheckBox1"), QStringLiteral("仅列印组合品交易"), row + 1, 0);
+    setTabOrder(DTPicker2, Edit2);
+    setTabOrder(Edit2, CheckBox1);
+    connect(bbtnPrdNo, &QPushButton::clicked, this, [this] { bbtnPrdNoClick(); });
+    connect(Edit2, &QLineEdit::editingFinished, this, [this] { Edit2Exit(); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+
+    PrintSetBtn->setText(QStringLiteral("凭证"));
+    PrintSetBtn->setVisible(true);
+    ExcelTemplate = QStringLiteral("F4E1.xls");
+    ExcelStartRow = 3;
+    m_confirmed.from = QDate(CurrentYear, 1, 1);
+    m_confirmed.to = DefaultLedgerPeriod(QDate::currentDate()).end;
+    DTPicker1->setDate(m_confirmed.from);
+    DTPicker2->setDate(m_confirmed.to);
+    Edit2->setFocus();
+}
+
+TF4F1RDNFm::~TF4F1RDNFm()
+{
+    releaseTables();
+    if (m_work->isOpen())
+        m_work->close();
+}
+
+void TF4F1RDNFm::storePanel()
+{
+    m_confirmed.from = DTPicker1->date();
+    m_confirmed.to = DTPicker2->date();
+    m_confirmed.product = Edit2->text().trimmed();
+    m_confirmed.assembledOnly = CheckBox1->isChecked();
+}
+
+void TF4F1RDNFm::restorePanel()
+{
+    Edit2->setText(m_confirmed.product);
+    CheckBox1->setChecked(m_confirmed.assembledOnly);
+}
+
+void TF4F1RDNFm::Edit2Exit()
+{
+    const QString no = Edit2->text().trimmed();
+    if (no.isEmpty() || !panelShown())
+        return;
+    if (!Query(DataDatabase().get(), QStringLiteral("ACPRD")).where(Cond::eq(QStringLiteral("PRD_NO"), no)).exists())
+        bbtnPrdNoClick();
+}
+
+void TF4F1RDNFm::bbtnPrdNoClick()
+{
+    try {
+        const bool chosen = PickByField(Edit2, QStringLiteral("ACPRD"), true, [this](Table& t) {
+            Edit2->setText(t.field(QStringLiteral("PRD_NO")).asString().trimmed());
+        });
+        if (chosen)
+            CheckBox1->setFocus();
+        else if (panelShown())
+            Edit2->setFocus();
+    } catch (const ESilentAbort&) {
+    } catch (const QwError& e) {
+        ShowError(e.message());
+    }
+}
+
+void TF4F1RDNFm::build()
+{
+    Label2->setText(PeriodText(m_confirmed.from, m_confirmed.to));
+    releaseTables();
+    StockCardBuilder(*m_collect, *m_work).build(m_confirmed);
+    setWorkTable(m_work.get(), kColumns);
+    m_work->first();
+}
+
+void TF4F1RDNFm::DBGrid1DblClick() { openVoucherOfRow(DBGrid1, m_work.get()); }
+
+void TF4F1RDNFm::PrintSetBtnExecute()
+{
+    // The tool button takes the voucher of the line whatever its state.
+    DBGrid1DblClick();
+}
+
+void TF4F1RDNFm::prepareReport()
+{
+    setReportVariables();
+    FrBaseRep->setLayout(ledgerLayout(false, {12, 12, 46, 22}));
+    FrBaseRep->setTable(m_work.get());
+    FrBaseRep->setColumns(kColumns);
+    FrBaseRep->setPageBreakField(QString());
+    FrBaseRep->setPageStart({});
+    FrBaseRep->setBoldCell([](Table& t, const QString&) { return StockCardBuilder::totalRow(t); });
+    FrBaseRep->setVariable(QStringLiteral("Mydate"), IsoDateText(QDate::currentDate()));
+    FrBaseRep->setVariable(QStringLiteral("JRN_Data"), Label2->text().trimmed());
+}
+
+void TF4F1RDNFm::PreviewBtnExecute()
+{
+    TLedgerBaseRDNFm::PreviewBtnExecute();
+    if (!m_work->isOpen() || m_work->recordCount() == 0)
+        return;
+    prepareReport();
+    ShowReportPreview();
+    m_work->first();
+    DBGrid1->setFocus();
+}
+
+} // namespace qw

@@ -1,0 +1,161 @@
+#include "reports/analysis/stockcost/TF4F2RDNFm.h"
+
+#include "frame/AppErrors.h"
+#include "frame/Globals.h"
+#include "frame/Table.h"
+#include "frame/UiPort.h"
+#include "reports/general/LedgerReports.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QToolBar>
+
+namespace qw {
+
+namespace {
+
+const QList<WorkColumn> kBalanceColumns = {
+    {"PRD_NO", QStringLiteral("品  号"), 120},   {"DESP1", QStringLiteral("品名及规格"), 200},
+    {"END_QTY", QStringLiteral("数  量"), 95},   {"NOWPRICE", QStringLiteral("单  价"), 85},
+    {"END_AMT", QStringLiteral("金  额"), 105},  {"REMARK", QStringLiteral("备  注"), 80},
+};
+
+const QList<WorkColumn> kAnalysisColumns = {
+    {"PRD_NO", QStringLiteral("品  号"), 120},
+    {"BEG_QTY", QStringLiteral("上期库存数量"), 75},     {"BEG_AMT", QStringLiteral("上期库存金额"), 85},
+    {"IN_QTY", QStringLiteral("本期进货数量"), 75},      {"IN_AMT", QStringLiteral("本期进货金额"), 85},
+    {"INR_QTY", QStringLiteral("进货退回折让数量"), 75}, {"INR_AMT", QStringLiteral("进货退回折让金额"), 85},
+    {"OU_QTY", QStringLiteral("本期销货数量"), 75},      {"OU_AMT", QStringLiteral("本期销货金额"), 85},
+    {"OU_CST", QStringLiteral("本期销货成本"), 85},      {"OUR_QTY", QStringLiteral("销货退回折让数量"), 75},
+    {"OUR_AMT", QStringLiteral("销货退回折让金额"), 85}, {"COR_QTY", QStringLiteral("产品领用耗用数量"), 75},
+    {"COR_AMT", QStringLiteral("产品领用耗用金额"), 85}, {"ADJ_QTY", QStringLiteral("盘点数量"), 65},
+    {"ADJ_AMT", QStringLiteral("盘点金额"), 85},         {"BAD_QTY", QStringLiteral("报废数量"), 65},
+    {"BAD_AMT", QStringLiteral("报废金额"), 85},         {"END_QTY", QStringLiteral("本期库存数量"), 75},
+    {"NOWPRICE", QStringLiteral("本期库存单价"), 75},    {"END_AMT", QStringLiteral("本期库存金额"), 85},
+};
+
+} // namespace
+
+TF4F2RDNFm::TF4F2RDNFm(QWidget* parent)
+    : TLedgerBaseRDNFm(parent), m_work(std::make_unique<Table>(nullptr, QString())),
+      m_builder(std::make_unique<StockAnalysisBuilder>(*m_work))
+{
+    setObjectName(QStringLiteral("TF4F2RDNFm"));
+    setWindowTitle(QStringLiteral("进销存分析表"));
+    const int row = nextPanelRow();
+    CB1 = addCheck(QStringLiteral("CB1"), QStringLiteral("是否仅列印库存结余表"), row, 0);
+    CB2 = addCheck(QStringLiteral("CB2"), QStringLiteral("当期无销售之品号不列印"), row + 1, 0);
+    setTabOrder(DTPicker2, CB1);
+    setTabOrder(CB1, CB2);
+
+    toJrnAc = new QAction(QStringLiteral("传输"), this);
+    toJrnAc->setObjectName(QStringLiteral("toJrnAc"));
+    toJrnAc->setToolTip(QStringLiteral("传输暂存凭证"));
+    toJrnAc->setShortcut(Qt::Key_F10);
+    toJrnAc->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    toJrnAc->setEnabled(false);
+    addAction(toJrnAc);
+    toolBar()->insertAction(OutBtnAc, toJrnAc);
+    OutBtnAc->setShortcut(QKeySequence());
+    connect(toJrnAc, &QAction::triggered, this, [this] {
+        try {
+            toJrnAcExecute();
+        } catch (const ESilentAbort&) {
+        } catch (const QwError& e) {
+            ShowError(e.message());
+        }
+    });
+
+    m_from = QDate(CurrentYear, 1, 1);
+    m_to = DefaultLedgerPeriod(QDate::currentDate()).end;
+    DTPicker1->setDate(m_from);
+    DTPicker2->setDate(m_to);
+    CB1->setFocus();
+}
+
+TF4F2RDNFm::~TF4F2RDNFm()
+{
+    releaseTables();
+    if (m_work->isOpen())
+        m_work->close();
+}
+
+void TF4F2RDNFm::storePanel()
+{
+    m_from = DTPicker1->date();
+    m_to = DTPicker2->date();
+    m_balance = CB1->isChecked();
+    m_unsoldOut = CB2->isChecked();
+}
+
+void TF4F2RDNFm::restorePanel()
+{
+    CB1->setChecked(m_balance);
+    CB2->setChecked(m_unsoldOut);
+}
+
+QList<WorkColumn> TF4F2RDNFm::columns() const { return m_balance ? kBalanceColumns : kAnalysisColumns; }
+
+void TF4F2RDNFm::build()
+{
+    Label2->setText(PeriodText(m_from, m_to));
+    toJrnAc->setEnabled(false);
+    releaseTables();
+    if (m_balance) {
+        RepLabel->setText(QStringLiteral("库存结余表"));
+        ExcelTemplate = QStringLiteral("F4E1.xls");
+        ExcelStartRow = 3;
+        m_builder->buildBalance(m_from, m_to);
+    } else {
+        RepLabel->setText(QStringLiteral("进销存分析表"));
+        ExcelTemplate = QStringLiteral("F4E2.xls");
+        ExcelStartRow = 4;
+        m_builder->buildAnalysis(m_from, m_to, m_unsoldOut);
+    }
+    toJrnAc->setEnabled(!m_balance && !m_unsoldOut);
+    setWorkTable(m_work.get(), columns());
+    m_work->first();
+}
+
+void TF4F2RDNFm::toJrnAcExecute()
+{
+    if (m_balance || !toJrnAc->isEnabled())
+        return;
+    // The hourglass while the rows are walked; the question comes first.
+    struct Busy {
+        Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~Busy() { QApplication::restoreOverrideCursor(); }
+    };
+    Busy busy;
+    TransferStockCostVoucher(*m_builder, m_to);
+}
+
+void TF4F2RDNFm::prepareReport()
+{
+    setReportVariables();
+    FrBaseRep->setLayout(ledgerLayout(!m_balance, {12, 12, 46, 22}));
+    FrBaseRep->setTable(m_work.get());
+    FrBaseRep->setColumns(columns());
+    FrBaseRep->setPageBreakField(QString());
+    FrBaseRep->setPageStart({});
+    FrBaseRep->setBoldCell([](Table& t, const QString&) { return StockAnalysisBuilder::totalRow(t); });
+    FrBaseRep->setTitle(RepLabel->text());
+    FrBaseRep->setVariable(QStringLiteral("Mydate"), IsoDateText(QDate::currentDate()));
+    FrBaseRep->setVariable(QStringLiteral("JRN_Data"), Label2->text().trimmed());
+}
+
+void TF4F2RDNFm::PreviewBtnExecute()
+{
+    TLedgerBaseRDNFm::PreviewBtnExecute();
+    if (!m_work->isOpen() || m_work->recordCount() == 0)
+        return;
+    prepareReport();
+    ShowReportPreview();
+    m_work->first();
+    DBGrid1->setFocus();
+}
+
+} // namespace qw

@@ -1,0 +1,45 @@
+#pragma once
+// 进销存分析表: the stock analysis of a period, or the stock balance list
+// ("是否仅列印库存结余表"), over the goods result of the stock-cost engine;
+// "传输" (F10) writes the analysis's cost of goods sold as staged vouchers.
+#include "reports/analysis/stockcost/StockAnalysis.h"
+#include "reports/general/TLedgerBaseRDNFm.h"
+
+#include "frame/TableAccess.h"
+
+namespace qw {
+
+class TF4F2RDNFm : public TLedgerBaseRDNFm {
+    Q_OBJECT
+public:
+    explicit TF4F2RDNFm(QWidget* parent = nullptr);
+    ~TF4F2RDNFm() override;
+
+    QCheckBox* CB1 = nullptr;   // "是否仅列印库存结余表"
+    QCheckBox* CB2 = nullptr;   // "当期无销售之品号不列印"
+    QAction* toJrnAc = nullptr; // "传输"
+
+    Table* workTable() const { return m_work.get(); }
+    bool balanceMode() const { return m_balance; }
+    const StockAnalysisBuilder& analysis() const { return *m_builder; }
+
+    void toJrnAcExecute();
+    void prepareReport();
+    void PreviewBtnExecute() override;
+
+protected:
+    void storePanel() override;
+    void restorePanel() override;
+    void build() override;
+    QList<Table*> builtTables() const override { return {m_work.get()}; }
+    QList<WorkColumn> columns() const;
+
+private:
+    TablePtr m_work;
+    std::unique_ptr<StockAnalysisBuilder> m_builder;
+    QDate m_from, m_to;
+    bool m_balance = false;
+    bool m_unsoldOut = false;
+};
+
+} // namespace qw

@@ -1,0 +1,66 @@
+#pragma once
+// Small stock years of open year 2026, every figure worked out by hand in
+// the tests. Quantity decimals 0, price and amount decimals 2.
+//
+// Goods (MakeGoodsBooks): role accounts 4101 sales, 4102 sales returns,
+// 4104 sales allowances, 5201 purchases, 5203 returns, 5204 allowances,
+// inventory 120101 (count difference 120199, scrap 120188).
+// Products: P1 opening 10 / 100 (unit price 10), P2 (20), P3 opening 5 / 60
+// (12), members A (10) and B (30), assembled K = 2 A (value 20) + 1 B (30).
+//   01-02 A bought 10 for 100, B 5 for 150       01-05 P1 bought 20 for 240
+//   01-10 P1 returned 2 for 24                    01-15 P2 bought 10 for 200
+//   01-20 P1 sold 15 for 300                      01-25 P2 red-ink purchase 5 / 50
+//   01-28 K sold 3 for 100 (A 6 / 40, B 3 / 60)
+//   02-10 P1 allowance 13 (no quantity)           02-15 P2 count gain 1 / 30
+//   02-20 P2 scrapped 2 / 60
+//   03-05 P1 bought 7 for 84                      03-08 P2 sold 3 for 120
+//   03-09 P2 sale reversed (debit) 1 / 40         03-12 P1 sold 10 for 150
+//   03-18 P1 returned by a customer 1 / 15        03-25 P3 issued 2 / 24
+//   03-30 a closing line "YEAR-CLOSED" on 5201, and an inventory line of a
+//         product the master lacks (ZZ): both move nothing.
+// Hand results (closing quantity / amount, unit cost, cost of sales):
+//   Jan P1 13 / 146.71 at 11.29, cost 169.29; P2 5 / 150 at 30; A 4 / 40,
+//       cost 60; B 2 / 60, cost 90; P3 5 / 60 at 12, cost 0.
+//   Feb P1 13 / 146.71, cost -13; P2 4 / 120 at 30 (count and scrap).
+//   Mar P1 11 / 126.89 at 11.54, cost 103.82; P2 2 / 60, cost 60;
+//       P3 3 / 36, requisition 2 / 24, cost 0.
+//
+// Materials (MakeMaterialBooks): 5301 purchases, 5303 returns, 5304
+// allowances, raw materials 1301 (count 130199, scrap 130188), labour 5501,
+// overhead 5601. M1 opening 100 / 1000 (10), M2 (6). Projects J1 (finished
+// product FG1; 10 made in January, 100 in March), J2 (not a finished-product
+// project, 50 in January). Bills: J1 = 2 M1 + 1 M2, J2 = 3 M1.
+//   01-05 M1 bought 50 for 550    01-06 M2 bought 10 for 60
+//   01-08 M1 returned 5 for 55    01-09 M1 allowance 45    01-10 M1 issued 10 / 110
+//   01-31 overhead 70 on J1
+//   03-02 M1 bought 100 for 1000  03-20 M1 count gain 2 / 20, scrap 3 / 30
+//   03-10 labour 300 on J1, 03-11 labour credit 50 on J1, 03-12 labour 100
+//   on J2, 03-13 labour red-ink 40 on J1.
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
+
+#include <QDate>
+#include <QString>
+#include <memory>
+
+namespace stockbooks {
+
+struct Books {
+    std::unique_ptr<qwtest::TestDataRoot> root;
+    std::unique_ptr<qwtest::TestPort> port;
+    ~Books();
+};
+
+std::unique_ptr<Books> MakeGoodsBooks();
+std::unique_ptr<Books> MakeMaterialBooks();
+// Goods in direct stock mode: no purchases account, inventory 120101.
+//   01-03 P1 in 10 for 100; 01-04 inventory credit 3 / 30 (ignored);
+//   01-10 sold 4 for 80; 01-11 sales debit 1 / 20 (ignored);
+//   01-12 inventory red-ink debit 1 / 10.   Result: in 9 / 90, cost 40, closing 5 / 50.
+std::unique_ptr<Books> MakeDirectBooks();
+
+// A stock voucher line: the item in description columns 1 to 18, the quantity in 19 to 28.
+void AddLine(const QDate& date, const QString& account, const QString& item, double qty, double amount,
+             bool redInk = false, const QString& project = QString());
+
+} // namespace stockbooks
