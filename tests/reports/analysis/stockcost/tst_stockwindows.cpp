@@ -133,7 +133,10 @@ private Q_SLOTS:
         QCOMPARE(grid.size(), 6);
         QCOMPARE(grid.last().first(), QStringLiteral("【总   计】"));
         QVERIFY(w->toJrnAc->isEnabled());
-        verifyOutputs(w, grid, "f4f2", 4, {"PRD_NO", "BEG_AMT", "IN_AMT", "OU_CST", "END_QTY", "END_AMT"});
+        verifyOutputs(w, grid, "f4f2", 4,
+                      {"PRD_NO", "BEG_QTY", "BEG_AMT", "IN_QTY", "IN_AMT", "INR_QTY", "INR_AMT", "OU_QTY", "OU_AMT",
+                       "OU_CST", "OUR_QTY", "OUR_AMT", "COR_QTY", "COR_AMT", "ADJ_QTY", "ADJ_AMT", "BAD_QTY", "BAD_AMT",
+                       "END_QTY", "NOWPRICE", "END_AMT"});
         books->port->answer(1);
         w->toJrnAc->trigger();
         QCOMPARE(Query(DataDatabase().get(), "TACJRM").count().exec().value(0, 0).toInt(), 9);
@@ -147,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(w->titleLabel()->text(), QStringLiteral("库存结余表"));
         const QList<QStringList> balance = gridTexts(w->DBGrid1);
         QCOMPARE(balance.size(), 6);
-        verifyOutputs(w, balance, "f4e1", 3, {"PRD_NO", "END_QTY", "END_AMT"});
+        verifyOutputs(w, balance, "f4e1", 3, {"PRD_NO", "DESP1", "END_QTY", "NOWPRICE", "END_AMT"});
     }
 
     void comparisonWindowAndItsOutputs()
