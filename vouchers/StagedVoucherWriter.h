@@ -24,6 +24,7 @@ struct StagedLine {
     double rate = 0;
     double foreignAmount = 0;
     bool toForeign = false;   // TO_FOR: the foreign register has this line already
+    QString remark;       // REMARK of the line
 };
 
 struct StagedVoucher {

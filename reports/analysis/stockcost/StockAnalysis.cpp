@@ -11,8 +11,8 @@
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
 #include "reports/analysis/stockcost/GoodsCost.h"
-#include "reports/analysis/stockcost/StagedVoucherBatch.h"
 #include "reports/analysis/stockcost/StockCostScan.h"
+#include "vouchers/StagedVoucherWriter.h"
 
 #include <cmath>
 
@@ -268,7 +268,30 @@ QString zeroStockText(const QString& item, double qty, double price)
 
 QString remarkOf(const QString& part) { return StockTransferRemark + QStringLiteral(" (") + part; }
 
-void summaryVoucher(StagedVoucherBatch& batch, const StockAnalysisTotals& t, const QVariantMap& p)
+StagedVoucher newVoucher(const QDate& date)
+{
+    StagedVoucher v;
+    v.date = date;
+    v.remark = StockTransferRemark;
+    v.userName = QStringLiteral("进销存表转入");
+    return v;
+}
+
+StagedLine line(const QString& account, const QString& description, const QString& remark, double amount,
+                bool redInk = false)
+{
+    StagedLine l;
+    l.account = account;
+    l.department = DefaultDepartment;
+    l.description = description;
+    l.remark = remark;
+    l.amount = amount;
+    l.redInk = redInk;
+    return l;
+}
+
+// One voucher of up to nine lines from the grand totals.
+StagedVoucher summaryVoucher(const QDate& date, const StockAnalysisTotals& t, const QVariantMap& p)
 {
     const QString cogs = p.value(QStringLiteral("SBJ_5101")).toString().trimmed();
     const QString stock = p.value(QStringLiteral("SBJ_1200")).toString().trimmed();
@@ -287,57 +310,49 @@ void summaryVoucher(StagedVoucherBatch& batch, const StockAnalysisTotals& t, con
                        {stock, t.corAmt, "本期领用耗用)"},   {stock, -t.begAmt, "上期库存)"},
                        {purchases, -t.inAmt, "本期进货)"},   {count, -t.adjAmt, "盘盈盘损)"},
                        {scrap, t.badAmt, "单品报废)"}};
-    std::vector<StagedLine> out;
+    StagedVoucher v = newVoucher(date);
     double sum = 0;
     for (size_t i = 0; i < std::size(lines); ++i) {
         const double a = RoundAmount(AmountDecimals, lines[i].amount);
         if (a == 0)
             continue;
-        StagedLine l;
-        l.sbjNo = lines[i].account;
-        l.jramt = a;
         const QString part = QString::fromUtf8(lines[i].part);
-        if (i == 0) {
-            l.dspName = remarkOf(part);
-        } else {
-            l.dspName = zeroStockText(YearClosedItem, 0, 0);
-            l.remark = remarkOf(part);
-        }
+        // The closing lines carry "YEAR-CLOSED", so the engine passes them by.
+        v.lines.push_back(i == 0 ? line(lines[i].account, remarkOf(part), QString(), a)
+                                 : line(lines[i].account, zeroStockText(YearClosedItem, 0, 0), remarkOf(part), a));
         sum += a;
-        out.push_back(l);
     }
     // Each line rounded: what rounding left over goes on the last line.
-    if (!out.empty())
-        out.back().jramt = RoundAmount(AmountDecimals, out.back().jramt - sum);
-    for (const StagedLine& l : out)
-        if (l.jramt != 0)
-            batch.addLine(l);
+    if (!v.lines.empty())
+        v.lines.back().amount = RoundAmount(AmountDecimals, v.lines.back().amount - sum);
+    if (!v.lines.empty() && v.lines.back().amount == 0)
+        v.lines.pop_back();
+    return v;
 }
 
-void productVouchers(StagedVoucherBatch& batch, const std::vector<StockAnalysisRow>& rows, const QVariantMap& p)
+// A cost line per product, 50 product lines to a voucher, each voucher
+// balanced by a cost-of-goods-sold line.
+std::vector<StagedVoucher> productVouchers(const QDate& date, const std::vector<StockAnalysisRow>& rows,
+                                           const QVariantMap& p)
 {
     const QString cogs = p.value(QStringLiteral("SBJ_5101")).toString().trimmed();
     const QString stock = p.value(QStringLiteral("SBJ_1200")).toString().trimmed();
     const int ad = AmountDecimals;
+    std::vector<StagedVoucher> out;
+    StagedVoucher v = newVoucher(date);
     double net = 0;   // the voucher's inventory lines, debit positive
-    const auto balance = [&] {
-        if (batch.linesInVoucher() == 0)
+    const auto close = [&] {
+        if (v.lines.empty())
             return;
-        StagedLine l;
-        l.sbjNo = cogs;
-        l.dspName = remarkOf(QStringLiteral("销货成本)"));
-        if (RoundAmount(ad, net) < 0) {
-            l.jramt = RoundAmount(ad, -net);
-        } else {
-            l.jramt = RoundAmount(ad, net);
-            l.forceDc = true;
-        }
-        if (l.jramt != 0)
-            batch.addLine(l);
-        batch.closeVoucher();
+        const double n = RoundAmount(ad, net);
+        if (n < 0)
+            v.lines.push_back(line(cogs, remarkOf(QStringLiteral("销货成本)")), QString(), -n));
+        else if (n > 0)
+            v.lines.push_back(line(cogs, remarkOf(QStringLiteral("销货成本)")), QString(), n, true));
+        out.push_back(v);
+        v = newVoucher(date);
         net = 0;
     };
-    int productLines = 0;
     for (const StockAnalysisRow& r : rows) {
         if (!r.flag.isEmpty())
             continue;
@@ -352,37 +367,23 @@ void productVouchers(StagedVoucherBatch& batch, const std::vector<StockAnalysisR
             c = RoundAmount(ad, r.ouCst);
         }
         if (RoundAmount(ad, c) != 0) {
-            StagedLine l;
-            l.sbjNo = stock;
-            l.dspName = zeroStockText(r.prdNo, s, u);
-            l.remark = remarkOf(QStringLiteral("销货成本)"));
-            if (c >= 0) {
-                l.jramt = -RoundAmount(ad, c);
-            } else {
-                l.jramt = RoundAmount(ad, u * s);
-                l.forceDc = true;
-            }
-            net += l.forceDc ? -l.jramt : l.jramt;
-            batch.addLine(l);
-            ++productLines;
+            const QString remark = remarkOf(QStringLiteral("销货成本)"));
+            const StagedLine l = c >= 0 ? line(stock, zeroStockText(r.prdNo, s, u), remark, -RoundAmount(ad, c))
+                                        : line(stock, zeroStockText(r.prdNo, s, u), remark, RoundAmount(ad, u * s), true);
+            net += l.redInk ? -l.amount : l.amount;
+            v.lines.push_back(l);
         }
-        if (RoundAmount(ad, ret * u) != 0) {
-            StagedLine l;
-            l.sbjNo = stock;
-            l.dspName = zeroStockText(r.prdNo, ret, u);
-            l.remark = StockTransferRemark + QStringLiteral(" (销货退回)");
-            l.jramt = -RoundAmount(ad, ret * u);
-            l.forceDc = true;
-            net += -l.jramt;
-            batch.addLine(l);
-            ++productLines;
+        const double back = RoundAmount(ad, ret * u);
+        if (back != 0) {
+            v.lines.push_back(line(stock, zeroStockText(r.prdNo, ret, u), StockTransferRemark + QStringLiteral(" (销货退回)"),
+                                   -back, true));
+            net += back;
         }
-        if (productLines >= 50) {
-            balance();
-            productLines = 0;
-        }
+        if (v.lines.size() >= 50)
+            close();
     }
-    balance();
+    close();
+    return out;
 }
 
 } // namespace
@@ -395,19 +396,30 @@ QStringList TransferStockCostVoucher(const StockAnalysisBuilder& analysis, const
     if (ShowMsg(QStringLiteral("是否确定传输至暂存凭证?"), 0) != 1)
         return {};
     CheckClosingDate(date);
-    if (StagedVoucherBatch::exists(date, StockTransferRemark) &&
+    const std::shared_ptr<Database> db = DataDatabase().get();
+    const bool again = Query(db, QStringLiteral("TACJRN"))
+                           .where(Cond::eq(QStringLiteral("JRN_DA"), date) &&
+                                  Cond::eq(QStringLiteral("REMARK"), StockTransferRemark))
+                           .exists();
+    if (again &&
         ShowMsg(QStringLiteral("%1 已传输过进销存分析表之暂存凭证, 是否再次传输?").arg(FormatDateText(true, date)), 3) != 1)
         return {};
     const QVariantMap p = ReadAccountingParams();
-    StagedVoucherBatch batch(date, StockTransferRemark, QStringLiteral("进销存表转入"));
+    std::vector<StagedVoucher> vouchers;
     if (!p.value(QStringLiteral("SBJ4_5201")).toString().trimmed().isEmpty())
-        summaryVoucher(batch, analysis.totals(), p);
+        vouchers.push_back(summaryVoucher(date, analysis.totals(), p));
     else
-        productVouchers(batch, analysis.rows(), p);
-    batch.commit();
-    if (!batch.numbers().isEmpty())
-        ShowMsg(QStringLiteral("产生暂存凭证 %1 成功").arg(batch.numbers().last()), 2);
-    return batch.numbers();
+        vouchers = productVouchers(date, analysis.rows(), p);
+    QStringList numbers;
+    // All the transfer's vouchers or none.
+    Transaction tx(db);
+    for (const StagedVoucher& v : vouchers)
+        if (!v.lines.empty())
+            numbers << WriteStagedVoucher(v);
+    tx.commit();
+    if (!numbers.isEmpty())
+        ShowMsg(QStringLiteral("产生暂存凭证 %1 成功").arg(numbers.last()), 2);
+    return numbers;
 }
 
 } // namespace qw

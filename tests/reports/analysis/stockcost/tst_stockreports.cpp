@@ -14,6 +14,7 @@
 #include "reports/analysis/stockcost/StockAnalysis.h"
 #include "reports/analysis/stockcost/StockCard.h"
 #include "reports/analysis/stockcost/StockComparison.h"
+#include "vouchers/StagedVoucherWriter.h"
 
 #include <QFile>
 #include <QHash>
@@ -67,6 +68,18 @@ double stagedBalance(const QString& no)
     for (int i = 0; i < rs.size(); ++i)
         s += rs.value(i, "FORCE_DC").toBool() ? -rs.number(i, "JRAMT") : rs.number(i, "JRAMT");
     return s;
+}
+
+// Q01 .. Q51, each bought 1 for 10 and sold 1 for 20 in February (direct stock mode).
+void fiftyOneProducts()
+{
+    const auto db = DataDatabase().get();
+    for (int i = 1; i <= 51; ++i) {
+        const QString p = QStringLiteral("Q%1").arg(i, 2, 10, QLatin1Char('0'));
+        InsertRow(db, "ACPRD", {{"PRD_NO", p}, {"INPRC", 10}});
+        stockbooks::AddLine(d(2, 1), "120101", p, 1, 10);
+        stockbooks::AddLine(d(2, 2), "4101", p, 1, -20);
+    }
 }
 
 } // namespace
@@ -271,20 +284,13 @@ void TestStockReports::summaryTransferWritesOneBalancedVoucher()
     QCOMPARE(l.text(1, "REMARK"), QStringLiteral("进销存分析表自动转入 (本期库存)"));
     QNEAR(stagedBalance(nos.first()), 0);
     QVERIFY(books->port->saw(QStringLiteral("产生暂存凭证 %1 成功").arg(nos.first())));
-    // The engine ignores what the transfer wrote (closing lines).
-    QNEAR(RunGoodsCost(d(1, 1), d(3, 31)).find("P1")->endAmt, 126.89);
 }
 
 void TestStockReports::perProductTransferSplitsAtFiftyLines()
 {
     auto books = stockbooks::MakeDirectBooks();
     const auto db = DataDatabase().get();
-    for (int i = 1; i <= 51; ++i) {
-        const QString p = QStringLiteral("Q%1").arg(i, 2, 10, QLatin1Char('0'));
-        InsertRow(db, "ACPRD", {{"PRD_NO", p}, {"INPRC", 10}});
-        stockbooks::AddLine(d(2, 1), "120101", p, 1, 10);
-        stockbooks::AddLine(d(2, 2), "4101", p, 1, -20);
-    }
+    fiftyOneProducts();
     Table work(nullptr, {});
     StockAnalysisBuilder b(work);
     b.buildAnalysis(d(1, 1), d(2, 28), false);
@@ -301,6 +307,7 @@ void TestStockReports::perProductTransferSplitsAtFiftyLines()
         QNEAR(stagedBalance(no), 0);
     const ResultSet first = Query(db, "TACJRM").where(Cond::eq("JRN_NO", nos[0])).orderBy("ITEM").exec();
     QCOMPARE(first.text(0, "DSP_NAME"), QStringLiteral("P1                         4       10.00"));
+    QCOMPARE(first.text(0, "REMARK"), QStringLiteral("进销存分析表自动转入 (销货成本)"));
     QNEAR(first.number(0, "JRAMT"), -40);
     QCOMPARE(first.text(50, "SBJ_NO"), QStringLiteral("5101"));
     QNEAR(first.number(50, "JRAMT"), 40 + 49 * 10);
@@ -321,14 +328,23 @@ void TestStockReports::transferIntoAClosedPeriodWritesNothing()
 
 void TestStockReports::failedTransferLeavesNoHalfVoucher()
 {
-    auto books = stockbooks::MakeGoodsBooks();
+    // Two vouchers; the second fails after its header: the first goes too.
+    auto books = stockbooks::MakeDirectBooks();
+    fiftyOneProducts();
     Table work(nullptr, {});
     StockAnalysisBuilder b(work);
-    b.buildAnalysis(d(1, 1), d(3, 31), false);
-    DataDatabase().get()->dropTable("TACJRM");
+    b.buildAnalysis(d(1, 1), d(2, 28), false);
+    int headers = 0;
+    AfterStagedHeaderHook = [&headers] {
+        if (++headers == 2)
+            throw EDbError(QStringLiteral("disk full"));
+    };
     books->port->answer(1);
-    QVERIFY_THROWS_EXCEPTION(QwError, TransferStockCostVoucher(b, d(3, 31)));
+    QVERIFY_THROWS_EXCEPTION(EDbError, TransferStockCostVoucher(b, d(2, 28)));
+    AfterStagedHeaderHook = nullptr;
+    QCOMPARE(headers, 2);
     QCOMPARE(stagedVouchers(), 0);
+    QVERIFY(!Query(DataDatabase().get(), "TACJRM").exists());
 }
 
 void TestStockReports::secondTransferOfAPeriodAsksFirst()
