@@ -151,6 +151,14 @@ std::shared_ptr<Database> Database::open(const QString& folder)
     return db;
 }
 
+// A work folder holds only report work tables, rebuilt on every run: waiting
+// for the disk on each of their commits bought nothing but time.
+static void relaxWorkDurability(Database& db)
+{
+    if (db.scope() == unsigned(ScopeWork) && !db.isReadOnly())
+        db.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+}
+
 void Database::release(const QString& folder)
 {
     cache().erase(normalizeFolder(folder));
@@ -200,6 +208,7 @@ std::shared_ptr<Database> Database::openFile(const QString& folder, bool mustExi
     if (mustExist) {
         db->loadDefs();
         db->m_scope = db->meta(QStringLiteral("scope")).toUInt();
+        relaxWorkDurability(*db);
         if (!db->m_readOnly && (db->m_scope & ~unsigned(ScopeWork)) != 0
             && db->meta(QStringLiteral("digest")) != TableCatalogue::instance().digest(db->m_scope))
             db->upgradeFromCatalogue();
@@ -215,6 +224,7 @@ std::shared_ptr<Database> Database::create(const QString& folder, unsigned scope
     db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS _QW_TABLES (NAME TEXT PRIMARY KEY, DEF TEXT)"));
     db->m_scope = scope;
     db->setMeta(QStringLiteral("scope"), QString::number(scope));
+    relaxWorkDurability(*db);
     db->loadDefs();
     if (scope & ~unsigned(ScopeWork))
         db->upgradeFromCatalogue();
