@@ -11,6 +11,7 @@
 #include "vouchers/ControlDescription.h"
 #include "vouchers/TACJRNFm.h"
 #include "vouchers/TAcjrxFm.h"
+#include "vouchers/TAcmonFm.h"
 #include "vouchers/TLineQueryDlg.h"
 #include "vouchers/TQRADefFm.h"
 #include "vouchers/TQRJRNFM.h"
@@ -25,6 +26,8 @@ inline void registerVoucherCommands(const std::function<void(const WindowCommand
          QStringLiteral("TACJRNFm"), [](QWidget* p) -> QWidget* { return new TACJRNFm(false, p); }});
     add({QStringLiteral("ACJRNAc"), 1, QStringLiteral("001"), QStringLiteral("&A 凭证建档作业"),
          QStringLiteral("TAcjrxFm"), [](QWidget* p) -> QWidget* { return new TAcjrxFm(false, p); }});
+    add({QStringLiteral("AcmonAc"), 152, QStringLiteral("152"), QStringLiteral("&P 常用分录建档"),
+         QStringLiteral("TAcmonFm"), [](QWidget* p) -> QWidget* { return new TAcmonFm(p); }});
     add({QStringLiteral("TacjrmAc"), 8, QStringLiteral("008"), QStringLiteral("&J  进销存凭证编修"),
          QStringLiteral("TTACJRMFm"), [](QWidget* p) -> QWidget* { return TTACJRMFm::create(p); }});
     add({QStringLiteral("F1B8Ac"), 155, QStringLiteral("155"), QStringLiteral("&H 凭证综合查询"),
