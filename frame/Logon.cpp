@@ -460,6 +460,12 @@ bool SetMaintenanceMode(const QString& companyCode, bool on)
     return true;
 }
 
+bool HoldsMaintenanceMode(const QString& companyCode)
+{
+    const CountRow count = countRow(SysDatabase().get(), companyCode);
+    return count.found && count.tuser == kMaintenanceMark && count.pcid == GetComputerNameText();
+}
+
 void RequireNoOtherWindows(bool callerIsChildWindow)
 {
     const int allowed = callerIsChildWindow ? 2 : 1;

@@ -59,6 +59,9 @@ bool CheckMaintenanceMode();
 // ends) while anyone else is logged on or another computer holds it.
 // Releasing gives the count back as the one user holding it.
 bool SetMaintenanceMode(const QString& companyCode, bool on);
+// This computer holds the company's maintenance mark (an exclusive window
+// that runs exclusive work again must not take or drop it a second time).
+bool HoldsMaintenanceMode(const QString& companyCode);
 
 // "执行此作业前请关闭已打开的所有窗体!!!" (an error) when more child windows are
 // open than the operation guide and, for a calling child window, that window.

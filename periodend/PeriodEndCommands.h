@@ -8,6 +8,7 @@
 #include "periodend/TCloseDaFm.h"
 #include "periodend/TDolCloseFm.h"
 #include "periodend/TSbjCloseFm.h"
+#include "periodend/TYrCheckFm.h"
 
 namespace qw {
 
@@ -17,6 +18,8 @@ inline void registerPeriodEndCommands(const std::function<void(const WindowComma
          QStringLiteral("TSbjCloseFm"), [](QWidget* p) -> QWidget* { return new TSbjCloseFm(p); }});
     add({QStringLiteral("DolCloseAc"), 187, QStringLiteral("187"), QStringLiteral("&C 期末调汇"),
          QStringLiteral("TDolCloseFm"), [](QWidget* p) -> QWidget* { return new TDolCloseFm(p); }});
+    add({QStringLiteral("YrCheckAc"), 43, QStringLiteral("043"), QStringLiteral("&E 系统侦错"),
+         QStringLiteral("TYrCheckFm"), [](QWidget* p) -> QWidget* { return new TYrCheckFm(p); }});
     RegisterCommandProcedure(QStringLiteral("SetClosingDate"), [] { SetClosingDate(); });
 }
 

@@ -3,6 +3,9 @@
 // rate grid, the revaluation report with its PDF and .xlsx outputs, and the
 // menu commands that open them.
 #include "frame/CommandLaunch.h"
+#include "periodend/TYrCheckFm.h"
+#include <QCheckBox>
+#include <QTimer>
 #include "frame/CommandTable.h"
 #include "frame/Dates.h"
 #include "frame/Globals.h"
@@ -20,6 +23,7 @@
 #include "tests/reports/general/support_reportchecks.h"
 
 #include <QCheckBox>
+#include <QTimer>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -318,6 +322,42 @@ private Q_SLOTS:
         QCOMPARE(seen, QStringList({"TDolCloseFm", "TSbjCloseFm"}));
         for (const char* t : {"TDolCloseFm", "TSbjCloseFm", "SetClosingDate"})
             QVERIFY(IsCommandTargetRegistered(QString::fromLatin1(t)));
+    }
+
+    void systemCheckWindowRunsTheTickedChecks()
+    {
+        Update(root->companyDb(), "SYSPAR").set("CUS_AB", QStringLiteral("栖梧")).exec();
+        CompanyCode = QStringLiteral("栖梧");
+        Update(db, "ACSBJ").set("ND_AMT03", 5.0).where(Cond::eq("SBJ_NO", "110101")).exec();
+        QStringList captions;
+        bool cleared = false;
+        bool listShown = false;
+        host.duringModal = [&](QObject* o) {
+            auto* w = qobject_cast<TYrCheckFm*>(o);
+            QVERIFY(w);
+            for (QCheckBox* b : {w->CheckBox1, w->CheckBox2, w->CheckBox3, w->CheckBox4, w->CheckBox5})
+                captions << b->text() << (b->isChecked() ? "on" : "off");
+            w->CheckBox3->setChecked(true);
+            // The error list follows a run with findings.
+            QTimer::singleShot(0, [&] {
+                for (QWidget* t : QApplication::topLevelWidgets())
+                    if (t->inherits("qw::TErrRepFm") && t->isVisible()) {
+                        listShown = true;
+                        t->close();
+                    }
+            });
+            w->BitBtn1->click();
+            cleared = !w->CheckBox3->isChecked();
+            w->BitBtn2->click();
+        };
+        ExecuteCommand(QStringLiteral("YrCheckAc"));
+        QCOMPARE(captions, (QStringList{"凭证平衡检查", "off", "凭证合理性检查", "off", "凭证重新核算", "off",
+                                        "票据金额检查", "off", "进销项税额检查", "off"}));
+        QVERIFY(cleared);
+        QVERIFY(listShown);
+        QVERIFY(port->saw(QStringLiteral("凭证检查完毕, 共 1 笔错误!")));
+        QCOMPARE(Query(db, "ACSBJ").select({"ND_AMT03"}).where(Cond::eq("SBJ_NO", "110101")).scalar().toDouble(), 40.0);
+        QVERIFY(Query(db, "ERRREP").where(Cond::eq("ERR_MESS", QStringLiteral("错误：03 月份 110101 借方5 错误更正为 40"))).exists());
     }
 };
 

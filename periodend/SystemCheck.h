@@ -1,0 +1,39 @@
+#pragma once
+// The system check of the open year (系统侦错): voucher balance, the
+// consistency of voucher headers and lines, and the rebuild of the monthly
+// account and department totals from the lines. Every finding goes to the
+// error list ERRREP; the counted ones add to the run's error count. Repairs
+// are committed in batches, so a run that ends early keeps the batches done.
+#include <QDate>
+#include <QString>
+#include <array>
+
+namespace qw {
+
+class SystemCheck {
+public:
+    int errors() const { return m_errors; }
+
+    // Check 1. False when the user cancelled it.
+    bool CheckBalance();
+    // Check 2, passes A to C. False when the user cancelled it.
+    bool CheckConsistency();
+    // Check 3: months 01 to 12 of ACSBJ and ACBGM rebuilt from the lines.
+    void RecomputeTotals();
+
+    // The date code a voucher number begins with.
+    static QString DateCode(const QDate& date);
+    // An amount in a message: the shortest general form.
+    static QString AmountText(double v);
+
+private:
+    void finding(const QString& text, bool counted = true);
+    int m_errors = 0;
+};
+
+// One run of the window: the maintenance mark on, the ticked checks in order,
+// the mark off (also after an error), the summary message. Gives the count
+// of counted findings.
+int RunSystemCheck(const std::array<bool, 5>& boxes);
+
+} // namespace qw
