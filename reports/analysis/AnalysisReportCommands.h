@@ -1,7 +1,8 @@
 #pragma once
-// The comparison report windows that menu commands open, each under its
-// target name with its command, function number, right code and caption;
-// the program registers them with the command table.
+// The comparison, control-account and project report windows that menu
+// commands open, each under its target name with its command, function
+// number, right code and caption; the program registers them with the
+// command table.
 //
 // Header only: it names window classes, so only window code includes it.
 #include "masterdata/MasterDataCommands.h"
@@ -12,6 +13,8 @@
 #include "reports/analysis/stockcost/TF4F1RDNFm.h"
 #include "reports/analysis/stockcost/TF4F2RDNFm.h"
 #include "reports/analysis/stockcost/TF4F6RDNFm.h"
+#include "reports/analysis/TF4L1RDNFm.h"
+#include "reports/analysis/TF4M1RDNFm.h"
 
 namespace qw {
 
@@ -34,6 +37,20 @@ inline void registerAnalysisReportCommands(const std::function<void(const Window
          QStringLiteral("TF4H4RDNFm"), [](QWidget* p) -> QWidget* { return new TF4H4RDNFm(p); }});
     add({QStringLiteral("F4H5Ac"), 0, QStringLiteral("193"), QStringLiteral("&E 月份别预算比较表"),
          QStringLiteral("TF4H5RDNFm"), [](QWidget* p) -> QWidget* { return new TF4H5RDNFm(p); }});
+    add({QStringLiteral("F4L1Ac"), 134, QStringLiteral("134"), QStringLiteral("&A 管制科目查询"),
+         QStringLiteral("TF4L1RDNFm"), [](QWidget* p) -> QWidget* { return new TF4L1RDNFm(p); }});
+    add({QStringLiteral("F4L2Ac"), 135, QStringLiteral("135"), QStringLiteral("&B 管制科目对帐表"),
+         QStringLiteral("TF4L2RDNFm"), [](QWidget* p) -> QWidget* { return new TF4L2RDNFm(p); }});
+    add({QStringLiteral("F4L3Ac"), 0, QStringLiteral("194"), QStringLiteral("&C 核算项目明细表"),
+         QStringLiteral("TF4L3RDNFm"), [](QWidget* p) -> QWidget* { return new TF4L3RDNFm(p); }});
+    add({QStringLiteral("F4M1Ac"), 136, QStringLiteral("136"), QStringLiteral("&A 专案实际与预算比较表"),
+         QStringLiteral("TF4M1RDNFm"), [](QWidget* p) -> QWidget* { return new TF4M1RDNFm(p); }});
+    add({QStringLiteral("F4M2Ac"), 137, QStringLiteral("137"), QStringLiteral("&B 专案科目交易明细表"),
+         QStringLiteral("TF4M2RDNFm"), [](QWidget* p) -> QWidget* { return new TF4M2RDNFm(p); }});
+    add({QStringLiteral("F4M3Ac"), 138, QStringLiteral("138"), QStringLiteral("&C 专案科目交易汇总表"),
+         QStringLiteral("TF4M3RDNFm"), [](QWidget* p) -> QWidget* { return new TF4M3RDNFm(p); }});
+    add({QStringLiteral("F4M4Ac"), 139, QStringLiteral("139"), QStringLiteral("&D 专案别损益表"),
+         QStringLiteral("TF4M4RDNFm"), [](QWidget* p) -> QWidget* { return new TF4M4RDNFm(p); }});
 }
 
 } // namespace qw

@@ -82,7 +82,9 @@ private Q_SLOTS:
         });
         QCOMPARE(got, (QStringList{"F4F1Ac 99 099 TF4F1RDNFm", "F4F2Ac 100 100 TF4F2RDNFm", "F4F6Ac 160 100 TF4F6RDNFm",
                                    "F4H1Ac 112 112 TF4H1RDNFm", "F4H2Ac 113 113 TF4H2RDNFm", "F4H3Ac 114 114 TF4H3RDNFm",
-                                   "F4H4Ac 115 115 TF4H4RDNFm", "F4H5Ac 0 193 TF4H5RDNFm"}));
+                                   "F4H4Ac 115 115 TF4H4RDNFm", "F4H5Ac 0 193 TF4H5RDNFm", "F4L1Ac 134 134 TF4L1RDNFm",
+                                   "F4L2Ac 135 135 TF4L2RDNFm", "F4L3Ac 0 194 TF4L3RDNFm", "F4M1Ac 136 136 TF4M1RDNFm",
+                                   "F4M2Ac 137 137 TF4M2RDNFm", "F4M3Ac 138 138 TF4M3RDNFm", "F4M4Ac 139 139 TF4M4RDNFm"}));
     }
 
     void comparativeIncomeWindowAndItsOutputs()
