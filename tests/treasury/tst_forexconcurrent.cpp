@@ -1,0 +1,89 @@
+// Two workstations turn the same register row into staged vouchers at the
+// same moment: every staged voucher has its own number and all its lines.
+#include "frame/Database.h"
+#include "support_forexfixture.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtTest>
+
+using namespace qw;
+using namespace forextest;
+
+namespace {
+
+QString worker() { return qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiteral("/qw_forexworker"); }
+
+bool waitFor(QProcess& p, QByteArray& out, const QString& text, int ms = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms && !QString::fromUtf8(out).contains(text)) {
+        if (p.state() == QProcess::NotRunning)
+            return QString::fromUtf8(out += p.readAllStandardOutput()).contains(text);
+        p.waitForReadyRead(100);
+        out += p.readAllStandardOutput();
+    }
+    return QString::fromUtf8(out).contains(text);
+}
+
+int figure(const QString& out, const QString& word)
+{
+    return QRegularExpression(word + QStringLiteral(" (\\d+)")).match(out).captured(1).toInt();
+}
+
+} // namespace
+
+class TstForexConcurrent : public ForexCase {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { openForexBooks(); }
+    void cleanup() { closeBooks(); }
+
+    void twoWorkstationsNeverShareAStagedNumber()
+    {
+        QVERIFY2(QFileInfo(worker()).isExecutable(), qPrintable(worker()));
+        constexpr int kEach = 15;
+        const QString r1 = addMovement({QDate(2026, 2, 10), 0, 1000, 30.5});
+        addLine(false, r1, "1144", 600, 30);
+        addLine(false, r1, "1144", 400, 31);
+        db.reset();
+        Database::releaseAll();
+
+        const QStringList args{"run", root->root(), "2026", QString::number(kEach), "2026-02-10", "1"};
+        QProcess a, b;
+        a.start(worker(), args);
+        b.start(worker(), args);
+        QByteArray outA, outB;
+        QVERIFY2(waitFor(a, outA, "READY"), outA.constData());
+        QVERIFY2(waitFor(b, outB, "READY"), outB.constData());
+        a.write("GO\n");
+        b.write("GO\n");
+        QVERIFY(a.waitForBytesWritten(10000));
+        QVERIFY(b.waitForBytesWritten(10000));
+        QVERIFY(a.waitForFinished(120000));
+        QVERIFY(b.waitForFinished(120000));
+        const QString textA = QString::fromUtf8(outA + a.readAllStandardOutput());
+        const QString textB = QString::fromUtf8(outB + b.readAllStandardOutput());
+        QVERIFY2(textA.contains("DONE"), qPrintable(textA));
+        QVERIFY2(textB.contains("DONE"), qPrintable(textB));
+        QCOMPARE(figure(textA, "WRITTEN") + figure(textB, "WRITTEN"), 2 * kEach);
+
+        db = root->yearDb();
+        const ResultSet h = Query(db, "TACJRN").exec();
+        QCOMPARE(h.size(), 2 * kEach);
+        QSet<QString> numbers;
+        for (int i = 0; i < h.size(); ++i) {
+            const QString n = h.text(i, "JRN_NO");
+            numbers.insert(n);
+            QCOMPARE(stagedLines(n).size(), 5);
+        }
+        QCOMPARE(numbers.size(), 2 * kEach);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstForexConcurrent)
+#include "tst_forexconcurrent.moc"
