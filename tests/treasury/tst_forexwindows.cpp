@@ -170,6 +170,61 @@ private Q_SLOTS:
             QCOMPARE(w.entry()->Buffer().field("FOR_NO").asString().trimmed(), QStringLiteral("USD-01"));
     }
 
+    void choosingACurrencyFillsTheOpeningRate()
+    {
+        TACFORFm w;
+        ForexAccountEntryController* e = w.entry();
+        e->Picker = [](const LookupRequest& r) -> std::optional<QString> {
+            return r.tableName == "ACDOL" ? std::optional<QString>("USD") : std::nullopt;
+        };
+        QVERIFY(e->New());
+        QVERIFY(e->PickCurrency());
+        QCOMPARE(e->Buffer().field("DOL_NO").asString().trimmed(), QStringLiteral("USD"));
+        QCOMPARE(e->Buffer().field("RATE").asFloat(), 30.0);
+        // A code typed by hand that is no currency opens the picker; leaving it abandons.
+        e->Picker = [](const LookupRequest&) -> std::optional<QString> { return std::nullopt; };
+        Field dol = e->Buffer().field("DOL_NO");
+        QCOMPARE(refusal([&] { dol.setText("XXX"); }), QStringLiteral("(silent)"));
+    }
+
+    void theBankChargesWindowComposesItsDescriptionsAndCloses()
+    {
+        addMovement({QDate(2026, 2, 10), 0, 1000, 30.5});
+        const ForexRegisterRow row = ForexRegisterRow::read("USD-01", QDate(2026, 2, 10), 1);
+        TAcfioEFm missing;
+        QVERIFY(!missing.entry()->StartOn("USD-01", QDate(2026, 2, 11), 1));
+        TAcfioEFm w;
+        ForexChargesEntryController* e = w.entry();
+        QVERIFY(e->StartOn(row.account, row.date, row.item));
+        int result = MrNone;
+        connect(e, &EntryController::modalResultChanged, this, [&](int r) { result = r; });
+        QVERIFY(e->Edit());
+        Field dsc = e->Buffer().field("DSC_AMT");
+        dsc.setText("30");
+        Field nt = e->Buffer().field("NT_AMT");
+        nt.setText("150");
+        QCOMPARE(e->Buffer().field("DSCREASON").asString(),
+                 QStringLiteral("手续费  ") + QString::asprintf("%10.2f", 30.0) + " *" + QString::asprintf("%8.4f", 30.5));
+        QCOMPARE(e->Buffer().field("NTREASON").asString(), QStringLiteral("手续费"));
+        QVERIFY(e->Save());
+        QCOMPARE(result, int(MrOk));
+        const ForexRegisterRow saved = ForexRegisterRow::read(row.account, row.date, row.item);
+        QCOMPARE(saved.allowance, 30.0);
+        QCOMPARE(saved.charge, 150.0);
+    }
+
+    void theTransferAccountsWindowEditsItsOneRow()
+    {
+        TQe7parFm w;
+        TransferAccountsController* e = w.entry();
+        e->Show();
+        QCOMPARE(e->State(), int(StEdit));
+        Field gain = e->Buffer().field("SBJ_7102");
+        gain.setText("7302");
+        QVERIFY(e->Save());
+        QCOMPARE(ForexVoucherAccounts::read("USD-01").gain, QStringLiteral("7302"));
+    }
+
     void aVoucherWindowOfARowWithoutLinesStartsANewLine()
     {
         addMovement({QDate(2026, 2, 10), 0, 1000, 30.5});
