@@ -4,6 +4,7 @@
 // a voucher line's description.
 #include "frame/DbcsText.h"
 #include "frame/Globals.h"
+#include "frame/SharedLists.h"
 #include "support_taxbooks.h"
 #include "tax/TaxCodes.h"
 #include "tax/TaxLineRecords.h"
@@ -360,6 +361,80 @@ private Q_SLOTS:
             QCOMPARE(now, TaxTransferDescription(invoice(output, "AB12345678", "1"), output));
         else
             QCOMPARE(now.trimmed(), before.trimmed());
+        c.Destroy();
+    }
+
+    // Find offers the invoice's voucher first, else the list of the file.
+    void findOffersTheVoucherFirst_data()
+    {
+        QTest::addColumn<QString>("voucher");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("voucher opened") << "260310001" << 1 << "260310001" << "AB00000002";
+        QTest::newRow("voucher declined") << "260310001" << 2 << "" << "AB00000001";
+        QTest::newRow("no voucher") << "" << 0 << "" << "AB00000001";
+    }
+    void findOffersTheVoucherFirst()
+    {
+        QFETCH(QString, voucher);
+        QFETCH(int, answer);
+        QFETCH(QString, opened);
+        QFETCH(QString, current);
+        addInvoice(true, "AB00000001", "1", QDate(2026, 3, 1), 100);
+        addInvoice(true, "AB00000002", "1", QDate(2026, 3, 2), 100, {{"JRN_NO", voucher}});
+        QString seen;
+        SetVoucherEntryOpeners([&](const QString& no) { seen = no; }, {});
+        TaxEntryController c(true);
+        QStringList asked;
+        c.Picker = [&](const LookupRequest& r) -> std::optional<QString> {
+            asked << r.title + ":" + r.captions;
+            return QString("AB00000001");
+        };
+        c.Create();
+        if (answer)
+            port->answer(answer);
+        QVERIFY(c.FindInvoice());
+        QCOMPARE(seen, opened);
+        QCOMPARE(asked.isEmpty(), !opened.isEmpty());
+        if (!asked.isEmpty())
+            QCOMPARE(asked.first(), QStringLiteral("挑选销项税:发票号码;发票日期;客户简称"));
+        QCOMPARE(port->saw(QStringLiteral("是否浏览对应凭证？")), !voucher.isEmpty());
+        QCOMPARE(c.MasterDataSet()->field("TAX_NO").asString(), current);
+        c.Destroy();
+        SetVoucherEntryOpeners({}, {});
+    }
+
+    // Without the item right the action does not run.
+    void itemRightsGuardTheActions_data()
+    {
+        QTest::addColumn<bool>("output");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("action");
+        QTest::newRow("output new 104") << true << 104 << int(ActNew);
+        QTest::newRow("output transfer 108") << true << 108 << int(ActTaxTransfer);
+        QTest::newRow("output zero rate 109") << true << 109 << int(ActTaxZeroRate);
+        QTest::newRow("input edit 111") << false << 111 << int(ActEdit);
+        QTest::newRow("input find 113") << false << 113 << int(ActFind);
+    }
+    void itemRightsGuardTheActions()
+    {
+        QFETCH(bool, output);
+        QFETCH(int, position);
+        QFETCH(int, action);
+        addInvoice(output, "AB00000001", "1", QDate(2026, 3, 1), 100);
+        QString rights(750, QLatin1Char('1'));
+        rights[position - 1] = QLatin1Char('0');
+        Update(root->companyDb(), "VGPASS")
+            .set("RIGHTS1", rights.mid(0, 250))
+            .set("RIGHTS2", rights.mid(250, 250))
+            .set("RIGHTS3", rights.mid(500, 250))
+            .where(Cond::eq("USER_NAME", "CLERK"))
+            .exec();
+        TaxEntryController c(output);
+        c.Create();
+        QCOMPARE(refusal([&] { QVERIFY(!c.CanRunAction(action)); }), QString());
+        QVERIFY(port->saw(QStringLiteral("错误: 权限不足")));
         c.Destroy();
     }
 

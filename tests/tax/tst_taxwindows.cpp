@@ -4,15 +4,23 @@
 // of their work tables.
 #include "frame/CommandTable.h"
 #include "frame/Globals.h"
+#include "frame/SharedLists.h"
+#include "frame/FieldDefs.h"
+#include "frame/TableAccess.h"
 #include "frame/Table.h"
 #include "frame/windows/TableGridModel.h"
 #include "frame/windows/WorkTableModel.h"
 #include "support_taxbooks.h"
+#include "tax/TTAX00Fm.h"
+#include "tax/TTransBFrm.h"
 #include "tax/TaxCommands.h"
 #include "tests/frame/windows/support_reportfixture.h"
 #include "tests/reports/general/support_reportchecks.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -92,6 +100,109 @@ private Q_SLOTS:
         QCOMPARE(w.controller()->Buffer().field("TAX").asFloat(), 100.0);
         port->answer(1);
         QVERIFY(w.controller()->Cancel());
+    }
+
+    // The copy dialog: its checks and the count message.
+    void copyDialogCopiesAndCounts()
+    {
+        if (!Query(root->rootDb(), "COMPANY").where(Cond::eq("CMP_NO", "001")).exists())
+            InsertRow(root->rootDb(), "COMPANY", {{"CMP_NO", "001"}, {"CMP_AB", "本公司"}, {"DB_DIR", "CO000001\\"}});
+        InsertRow(root->rootDb(), "COMPANY", {{"CMP_NO", "002"}, {"CMP_AB", "公司002"}, {"DB_DIR", "CO000002\\"}});
+        Database::createFromCopy(DbIniDir, root->root() + "CO000002", ScopeCompany);
+        Database::createFromCopy(DbIniDir, root->root() + "CO000002/YEAR2026", ScopeYear);
+        addInvoice(true, "AB00000001", "1", QDate(2026, 3, 1), 100, {{"TAXTYPE", "2"}});
+        InsertRow(db, "TAX00", {{"FORMAT", "1"}, {"TAX_NO", "AB00000001"}});
+        TTransBFrm d;
+        QCOMPARE(d.windowTitle(), QStringLiteral("销项税额申报档传输至其它公司"));
+        QVERIFY(d.Overwrite->isChecked());
+        d.setRange("AB00000001", "AB00000001");
+        d.bbtnOKClick();
+        QVERIFY(!port->systemMessages.isEmpty());
+        QCOMPARE(port->systemMessages.last(), QStringLiteral("【 传输公司 】不能为空值,请您输入数据!"));
+        d.setCompany("001");
+        d.bbtnOKClick();
+        QCOMPARE(port->lastMessage(), QStringLiteral("传输公司不能为当前公司!"));
+        d.setCompany("002");
+        QCOMPARE(d.CompanyAb->text(), QStringLiteral("公司002"));
+        d.bbtnOKClick();
+        QCOMPARE(port->lastMessage(), QStringLiteral("共传输 1 笔销项税额申报档,\n\n其中为零税率的共 1 笔!"));
+        QVERIFY(!d.ProgressLbl->isVisible());
+        d.Overwrite->setChecked(false);
+        d.bbtnOKClick();
+        QCOMPARE(port->lastMessage(), QStringLiteral("共传输 0 笔销项税额申报档,\n\n其中为零税率的共 0 笔!"));
+        TTransIFrm in;
+        QCOMPARE(in.windowTitle(), QStringLiteral("进项税额申报档传输至其它公司"));
+        QVERIFY(!in.EndEd);
+        in.setCompany("002");
+        in.bbtnOKClick();
+        QCOMPARE(port->lastMessage(), QStringLiteral("共传输 0 笔进项税额申报档!"));
+    }
+
+    // The month browser lists the month; its add and delete buttons only
+    // when zero-rate sales go without invoices.
+    void monthBrowser_data()
+    {
+        QTest::addColumn<bool>("withoutInvoice");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("TAX00_ON off") << false << 1;
+        QTest::newRow("TAX00_ON on") << true << 2;
+    }
+    void monthBrowser()
+    {
+        QFETCH(bool, withoutInvoice);
+        QFETCH(int, rows);
+        Update(db, "ACCPAR").set("TAX00_ON", withoutInvoice).exec();
+        addInvoice(true, "AB00000001", "1", QDate(2026, 3, 1), 100, {{"TAXTYPE", "2"}});
+        addInvoice(true, "AB00000002", "1", QDate(2026, 3, 2), 100, {{"TAXTYPE", "2"}});
+        InsertRow(db, "TAX00", {{"FORMAT", "1"}, {"TAX_NO", "AB00000001"}, {"OU_TYPE", "1"}});
+        TTAXOUDFm b;
+        QCOMPARE(b.NewBtn->isVisibleTo(&b), withoutInvoice);
+        QCOMPARE(b.DeleteBtn->isVisibleTo(&b), withoutInvoice);
+        b.LoadMonth(3);
+        QCOMPARE(b.rowCount(), rows);
+        QCOMPARE(b.Grid->item(0, 1)->text(), QStringLiteral("1 :三联式,电子计算机统一发票"));
+        QCOMPARE(b.Grid->item(0, 2)->text().trimmed(), QString("AB00000001"));
+        QCOMPARE(b.Grid->item(0, 3)->text(), QString("100.00"));
+        // Deleting an invoice's row does nothing.
+        b.Grid->selectRow(0);
+        b.DeleteBtn->click();
+        QCOMPARE(count("TAX00"), 1);
+    }
+
+    // The detail window shows the top panel only for rows without invoice.
+    void detailWindowPanels()
+    {
+        TTAX00Fm a(new ZeroRateController("A", "KEY0000001"));
+        QVERIFY(!a.TopPanel->isHidden());
+        QVERIFY(a.windowTitle().startsWith(QStringLiteral("KEY0000001 - 编修零税率")));
+        TTAX00Fm i(new ZeroRateController("1", "AB00000001"));
+        QVERIFY(i.TopPanel->isHidden());
+    }
+
+    // A double click on a row and "凭证" open the row's voucher.
+    void reportRowOpensItsVoucher()
+    {
+        addInvoice(true, "AB00000001", "1", QDate(2026, 3, 1), 100, {{"JRN_NO", "260301001"}});
+        QString seen;
+        SetVoucherEntryOpeners([&](const QString& no) { seen = no; }, {});
+        TF4I2RDNFm w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.PrintSetBtn->text(), QStringLiteral("凭证"));
+        w.DTPicker1->setDate(QDate(2026, 3, 1));
+        w.DTPicker2->setDate(QDate(2026, 3, 31));
+        w.bbtnOK->click();
+        w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(1, 1));
+        Q_EMIT w.DBGrid1->doubleClicked(w.DBGrid1->model()->index(1, 1));
+        QCOMPARE(seen, QString("260301001"));
+        seen.clear();
+        w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(0, 1));
+        w.PrintSetBtnExecute();
+        QCOMPARE(seen, QString());
+        w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(1, 1));
+        w.PrintSetBtnExecute();
+        QCOMPARE(seen, QString("260301001"));
+        SetVoucherEntryOpeners({}, {});
     }
 
     // Both reports print and export what their grids show.
