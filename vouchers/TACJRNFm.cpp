@@ -12,6 +12,7 @@
 #include "frame/windows/TableGridModel.h"
 #include "frame/windows/WidgetPort.h"
 #include "vouchers/TAcjrmAFm.h"
+#include "vouchers/TAcjrnRFm.h"
 #include "vouchers/TChgJrnFm.h"
 #include "vouchers/TPkAcjrnFm.h"
 #include "vouchers/TSavMonFm.h"
@@ -271,7 +272,7 @@ void TACJRNFm::buildActions()
                            TransferVoucherToBBook(m_entry->Headers(), m_entry->StoredLines());
                    });
     DgnRpAc = make(QStringLiteral("DgnRpAc"), QStringLiteral("设计"), QStringLiteral("设计报表"),
-                   QKeySequence(Qt::CTRL | Qt::Key_F2), [this] { notInThisBuild(QStringLiteral("设计报表")); });
+                   QKeySequence(Qt::CTRL | Qt::Key_F2), [this] { DgnRpAcExecute(); });
     GetAcmonAc = make(QStringLiteral("GetAcmonAc"), QStringLiteral("取用常用分录"), QString(), QKeySequence(), [this] {
         if (m_entry->LoadCommonEntry())
             wwDBGrid1->setFocus();
@@ -565,8 +566,14 @@ bool TACJRNFm::PreviewAcExecute()
 {
     if (!TOTMMFm::PreviewAcExecute())
         return false;
-    notInThisBuild(QStringLiteral("凭证列印"));
+    PrintVoucherByFormat(m_entry->Headers().field(QStringLiteral("JRN_NO")).asString());
+    m_entry->Headers().refresh();
     return true;
+}
+
+void TACJRNFm::DgnRpAcExecute()
+{
+    PrintVoucherR5(m_entry->Headers().field(QStringLiteral("JRN_NO")).asString(), true);
 }
 
 void TACJRNFm::showEvent(QShowEvent* e)

@@ -75,6 +75,7 @@ protected:
     void GridPastLastLine() override;
     bool FindAcExecute() override;
     bool PreviewAcExecute() override;
+    void DgnRpAcExecute();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* e) override;
 

@@ -17,6 +17,7 @@
 #include "vouchers/TQRJRNFM.h"
 #include "vouchers/TTACJRMFm.h"
 #include "vouchers/TTAcjrmDFm.h"
+#include "vouchers/VoucherToolCommands.h"
 
 namespace qw {
 
@@ -55,6 +56,7 @@ inline void registerVoucherCommands(const std::function<void(const WindowCommand
              QString::fromUtf8(c.caption), target,
              [target](QWidget* p) -> QWidget* { return MakeLineQueryDialog(target, p); }});
     }
+    registerVoucherToolCommands(add);
     RegisterCommandProcedure(QStringLiteral("PostTransferVouchers"), PostTransferVouchersCommand);
     SetVoucherEntryOpeners(ShowVoucherEntry, ShowVoucherEntryDC);
     // Opening items of a control account take their description as voucher lines do.

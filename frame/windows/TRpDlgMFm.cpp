@@ -40,7 +40,7 @@ TRpDlgMFm::TRpDlgMFm(QWidget* parent) : QDialog(parent)
         // A check that just refused the edit being left stops the OK too.
         if (m_exitFailed)
             return;
-        if (RunGuarded([this] { bbtnOKClick(); }) && isVisible() && result() == 0)
+        if (RunGuarded([this] { bbtnOKClick(); }) && isVisible() && result() == 0 && !StayOpen)
             accept();
     });
     connect(bbtnCancel, &QPushButton::clicked, this, [this] { bbtnCancelClick(); });

@@ -28,6 +28,8 @@ public:
     QWidget* Panel1 = nullptr;
     QPushButton* bbtnOK = nullptr;       // "确定"
     QPushButton* bbtnCancel = nullptr;   // "离开"
+    // A tool dialog runs its OK again and again and closes only by "离开".
+    bool StayOpen = false;
 
     // The check run when the edit is left (and before OK acts).
     void setExitCheck(QLineEdit* edit, std::function<void(QLineEdit*)> check);

@@ -536,4 +536,195 @@ VoucherData VoucherWriter::load(const QString& number) const
     return v;
 }
 
+
+// ---------------------------------------------------------------- maintenance
+
+namespace {
+
+const QString kMoveMissing = QStringLiteral("欲更正之凭证号码不存在  ");
+
+// Rewrites the number of a voucher's lines and items (and their date when given).
+void renumberRows(const std::shared_ptr<Database>& db, const QString& number, const QString& newNumber,
+                  const QDate& date = QDate())
+{
+    Update lines(db, kLines);
+    lines.set(kJrnNo, newNumber);
+    if (date.isValid())
+        lines.set(kJrnDa, date);
+    lines.where(Cond::eq(kJrnNo, number)).exec();
+    Update(db, kItems).set(kJrnNo, newNumber).where(Cond::eq(kJrnNo, number)).exec();
+}
+
+} // namespace
+
+void VoucherWriter::renumber(const QString& number, const QString& newNumber)
+{
+    m_logTime = QDateTime::currentDateTime();
+    SaveLock lock(m_db, kHeaders);
+    if (Query(m_db, kHeaders).where(Cond::eq(kJrnNo, newNumber)).exists())
+        throw EAppErr(QStringLiteral("替换后之凭证号码已存在  "));
+    const ResultSet stored = Query(m_db, kHeaders).where(Cond::eq(kJrnNo, number)).exec();
+    if (stored.isEmpty())
+        throw EAppErr(QStringLiteral("欲替换之凭证号码不存在  "));
+    logRow(kHeaders, rowOf(stored, 0), true, QString());
+    Update(m_db, kHeaders).set(kJrnNo, newNumber).where(Cond::eq(kJrnNo, number)).exec();
+    renumberRows(m_db, number, newNumber);
+    lock.commit();
+}
+
+VoucherNumber VoucherWriter::moveToDate(const QString& number, const QDate& date)
+{
+    checkVoucherDate(date, m_year);
+    m_logTime = QDateTime::currentDateTime();
+    SaveLock lock(m_db, kHeaders);
+    const ResultSet stored = Query(m_db, kHeaders).where(Cond::eq(kJrnNo, number)).exec();
+    if (stored.isEmpty())
+        throw EAppErr(kMoveMissing);
+    const QVariantMap header = rowOf(stored, 0);
+    const QDate old = header.value(kJrnDa).toDate();
+    const VoucherNumber no = TakeVoucherNumber(m_db, date);
+    logRow(kHeaders, header, true, QString());
+    const ResultSet lines = Query(m_db, kLines).where(Cond::eq(kJrnNo, number)).exec();
+    const bool monthChanges = !old.isValid() || old.month() != date.month();
+    for (int i = 0; i < lines.size(); ++i) {
+        QVariantMap line = rowOf(lines, i);
+        if (monthChanges && postable(line)) {
+            if (old.isValid())
+                PostLedgerLine(m_db, ledgerLineOf(line), false);
+            line.insert(kJrnDa, date);
+            PostLedgerLine(m_db, ledgerLineOf(line), true);
+        }
+    }
+    renumberRows(m_db, number, no.number, date);
+    Update(m_db, kHeaders)
+        .set(kJrnNo, no.number)
+        .set(QStringLiteral("MON_NO"), no.monthSeq)
+        .set(kJrnDa, date)
+        .set(QStringLiteral("USERNAME"), CurrentUserName)
+        .where(Cond::eq(kJrnNo, number))
+        .exec();
+    lock.commit();
+    return no;
+}
+
+VoucherNumber VoucherWriter::moveToYear(const QString& number, const QDate& date, VoucherWriter& target)
+{
+    if (target.m_db == m_db)
+        return moveToDate(number, date);
+    checkVoucherDate(date, target.m_year);
+    m_logTime = QDateTime::currentDateTime();
+    Transaction here(m_db);
+    const ResultSet stored = Query(m_db, kHeaders).where(Cond::eq(kJrnNo, number)).exec();
+    if (stored.isEmpty())
+        throw EAppErr(kMoveMissing);
+    const QVariantMap header = rowOf(stored, 0);
+    const ResultSet lines = Query(m_db, kLines).where(Cond::eq(kJrnNo, number)).orderBy(kItem).exec();
+    const ResultSet items = Query(m_db, kItems).where(Cond::eq(kJrnNo, number)).exec();
+
+    SaveLock there(target.m_db, kHeaders);
+    const VoucherNumber no = TakeVoucherNumber(target.m_db, date);
+    {
+        QVariantMap h = tableFields(target.m_db->tableDef(kHeaders), header);
+        for (auto it = h.begin(); it != h.end();)
+            it = it.value().isNull() ? h.erase(it) : std::next(it);
+        h.insert(kJrnNo, no.number);
+        h.insert(kJrnDa, date);
+        h.insert(QStringLiteral("MON_NO"), no.monthSeq);
+        InsertRow(target.m_db, kHeaders, h);
+    }
+    for (int i = 0; i < lines.size(); ++i) {
+        const QVariantMap old = rowOf(lines, i);
+        QVariantMap line = tableFields(target.m_db->tableDef(kLines), old);
+        line.insert(kJrnNo, no.number);
+        line.insert(kJrnDa, date);
+        InsertRow(target.m_db, kLines, line);
+        if (postable(old)) {
+            PostLedgerLine(target.m_db, ledgerLineOf(line), true);
+            PostLedgerLine(m_db, ledgerLineOf(old), false);
+        }
+        logRow(kLines, old, true, header.value(QStringLiteral("USERNAME")).toString());
+    }
+    for (int i = 0; i < items.size(); ++i) {
+        QVariantMap item = tableFields(target.m_db->tableDef(kItems), rowOf(items, i));
+        item.insert(kJrnNo, no.number);
+        InsertRow(target.m_db, kItems, item);
+    }
+    DeleteRows(m_db, kItems, Cond::eq(kJrnNo, number));
+    DeleteRows(m_db, kLines, Cond::eq(kJrnNo, number));
+    logRow(kHeaders, header, true, QString());
+    DeleteRows(m_db, kHeaders, Cond::eq(kJrnNo, number));
+    // The new year first: should the old year then fail to commit, the
+    // voucher stands in both years rather than in neither.
+    there.commit();
+    here.commit();
+    return no;
+}
+
+int VoucherWriter::replaceAccount(const QString& oldAccount, const QString& newAccount, int m1, int m2,
+                                  const std::function<void(int)>& step)
+{
+    if (oldAccount == newAccount)
+        return 0;
+    const QString refusal = lineAccountRefusal(newAccount);
+    if (!refusal.isEmpty())
+        throw EAppErr(refusal);
+    const QDate first(m_year, m1, 1);
+    const QDate lastMonth(m_year, m2, 1);
+    const QDate last(m_year, m2, lastMonth.daysInMonth());
+    m_logTime = QDateTime::currentDateTime();
+    Transaction tx(m_db);
+    const Cond lines = Cond::eq(kSbjNo, oldAccount) && Cond::between(kJrnDa, first, last);
+    int count = 0;
+    if (step) {
+        // Walks the account's lines of the range only (index on account and date).
+        Query(m_db, kLines).select({kJrnNo}).where(lines).forEach([&](const QVariantList&) { step(++count); });
+    }
+    count = Update(m_db, kLines).set(kSbjNo, newAccount).set(QStringLiteral("SBJ4_NO"), newAccount.left(4)).where(lines).exec();
+    // The items of the lines moved follow their line's account.
+    {
+        const ResultSet its = Query(m_db, kItems).select({kJrnNo, kItem}).where(Cond::eq(kSbjNo, oldAccount)).exec();
+        for (int i = 0; i < its.size(); ++i) {
+            const Cond key = lineKey(its.text(i, kJrnNo), its.number(i, kItem));
+            if (Query(m_db, kLines).where(key && Cond::eq(kSbjNo, newAccount)).exists())
+                Update(m_db, kItems).set(kSbjNo, newAccount).where(key).exec();
+        }
+    }
+
+    // The totals of the months go along: account rows, then every department row.
+    const auto moveColumns = [&](const QString& table, const Cond& from, const Cond& to, const QStringList& columns) {
+        const ResultSet src = Query(m_db, table).select(columns).where(from).exec();
+        if (src.isEmpty())
+            return;
+        Update add(m_db, table);
+        Update clear(m_db, table);
+        for (const QString& c : columns) {
+            add.add(c, src.number(0, c));
+            clear.set(c, 0.0);
+        }
+        clear.where(from).exec();
+        add.where(to).exec();
+    };
+    QStringList accountColumns, deptColumns;
+    for (int m = m1; m <= m2; ++m) {
+        accountColumns << AccountDebitColumn(m) << AccountCreditColumn(m);
+        deptColumns << BudgetColumn(m) << DeptDebitColumn(m) << DeptCreditColumn(m);
+    }
+    if (Query(m_db, QStringLiteral("ACSBJ")).where(Cond::eq(kSbjNo, newAccount)).exists())
+        moveColumns(QStringLiteral("ACSBJ"), Cond::eq(kSbjNo, oldAccount), Cond::eq(kSbjNo, newAccount), accountColumns);
+    const ResultSet depts = Query(m_db, QStringLiteral("ACBGM"))
+                                .select({QStringLiteral("DEP_NO")})
+                                .where(Cond::eq(kSbjNo, oldAccount))
+                                .exec();
+    for (int i = 0; i < depts.size(); ++i) {
+        const QString dep = depts.text(i, QStringLiteral("DEP_NO"));
+        const Cond to = Cond::eq(kSbjNo, newAccount) && Cond::eq(QStringLiteral("DEP_NO"), dep);
+        if (!Query(m_db, QStringLiteral("ACBGM")).where(to).exists())
+            InsertRow(m_db, QStringLiteral("ACBGM"), {{kSbjNo, newAccount}, {QStringLiteral("DEP_NO"), dep}});
+        moveColumns(QStringLiteral("ACBGM"), Cond::eq(kSbjNo, oldAccount) && Cond::eq(QStringLiteral("DEP_NO"), dep), to,
+                    deptColumns);
+    }
+    tx.commit();
+    return count;
+}
+
 } // namespace qw

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -105,6 +106,25 @@ public:
     bool setLineDescription(const QString& number, double item, const QString& description);
     // The stored voucher (empty header when there is none).
     VoucherData load(const QString& number) const;
+
+    // Maintenance of stored vouchers; each voucher moves whole or not at all.
+    // Another number of the same date for a voucher (header, lines, items);
+    // its date, month sequence and totals stay. EAppErr "替换后之凭证号码已存在  "
+    // or "欲替换之凭证号码不存在  ".
+    void renumber(const QString& number, const QString& newNumber);
+    // Moves a voucher to another date of this year: a new number and month
+    // sequence; the lines leave the old month's totals for the new one when
+    // the month changes. EAppErr "欲更正之凭证号码不存在  ".
+    VoucherNumber moveToDate(const QString& number, const QDate& date);
+    // Moves a voucher of this year into the year of `target`, dated `date`:
+    // written and posted there, taken out and deleted here, both or neither.
+    VoucherNumber moveToYear(const QString& number, const QDate& date, VoucherWriter& target);
+    // Puts `newAccount` in place of `oldAccount` in every line dated in months
+    // m1 to m2, and moves those months' account and department totals and
+    // budgets along, in one transaction. Gives the lines changed; `step` is
+    // told each line.
+    int replaceAccount(const QString& oldAccount, const QString& newAccount, int m1, int m2,
+                       const std::function<void(int)>& step = {});
 
 private:
     void insertLine(const QVariantMap& line, const QVariantMap& items);

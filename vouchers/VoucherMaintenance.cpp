@@ -1,0 +1,179 @@
+#include "vouchers/VoucherMaintenance.h"
+
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "vouchers/ledger/VoucherWriter.h"
+
+#include <QFileInfo>
+
+namespace qw {
+
+namespace {
+
+const QString kJrnNo = QStringLiteral("JRN_NO");
+const QString kDateWrong = QStringLiteral("更正后之凭证日期不正确或未开帐  ");
+
+QString gapNumber(const QString& datePart, int seq) { return datePart + QString::asprintf("%.3d", seq); }
+
+struct ProgressWindow {
+    ProgressWindow(const QString& title, bool cancel) { ShowProgress(title, cancel); }
+    ~ProgressWindow() { HideProgress(); }
+};
+
+bool yearFolderExists(int year)
+{
+    if (year == CurrentYear)
+        return true;
+    const QString company = CompanyFolderOf(DataDatabase().dir());
+    return !company.isEmpty() && QFileInfo::exists(YearDataDir(company, year) + Database::dataFileName());
+}
+
+} // namespace
+
+QStringList FindVoucherGaps()
+{
+    QStringList gaps;
+    ProgressWindow progress(QStringLiteral("资料整理中．．．"), false);
+    QString prevDate;
+    int prevSeq = 0;
+    int n = 0;
+    Query(DataDatabase().get(), QStringLiteral("ACJRN"))
+        .select({kJrnNo})
+        .orderBy(kJrnNo)
+        .forEach([&](const QVariantList& row) {
+            const QString no = row.value(0).toString();
+            const QString date = no.left(6);
+            const int seq = no.mid(6, 3).toInt();
+            if (n > 0)
+                StepProgress(QStringLiteral("整理第 %1 笔资料").arg(n));
+            ++n;
+            if (n == 1 || date != prevDate) {
+                for (int s = 1; s < seq; ++s)
+                    gaps << gapNumber(date, s);
+            } else {
+                for (int s = prevSeq + 1; s < seq; ++s)
+                    gaps << gapNumber(date, s);
+            }
+            prevDate = date;
+            prevSeq = seq;
+        });
+    return gaps;
+}
+
+QList<QStringList> VoucherGapRows(const QStringList& gaps)
+{
+    QList<QStringList> rows{QStringList()};
+    QString prev;
+    for (const QString& g : gaps) {
+        if (rows.last().size() == 5 || (!prev.isEmpty() && g.left(4) != prev.left(4)))
+            rows.append(QStringList());
+        rows.last() << g;
+        prev = g;
+    }
+    return rows;
+}
+
+int BuildVoucherGapTable(Table& work, const QList<QStringList>& rows)
+{
+    work.close();
+    const QString name = QStringLiteral("_F1C1");
+    QList<FieldDef> fields;
+    QStringList names;
+    for (int i = 0; i < 5; ++i) {
+        names << QStringLiteral("NO%1").arg(i, 2, 10, QLatin1Char('0'));
+        fields << FieldDef{names.last(), FieldType::String, 9};
+    }
+    fields << FieldDef{QStringLiteral("REMARK"), FieldType::String, 40};
+    PrepareWorkTable(work, name, fields);
+    const auto temp = TempDatabase().get();
+    {
+        Transaction tx(temp);
+        BulkInsert out(temp, name, names);
+        for (const QStringList& r : rows) {
+            QVariantList values;
+            for (int i = 0; i < 5; ++i)
+                values << r.value(i);
+            out.insert(values);
+        }
+        tx.commit();
+    }
+    work.open();
+    work.first();
+    return int(rows.size());
+}
+
+QString RenumberVoucher(const QString& number, const QString& newSequence)
+{
+    const QString no = number.trimmed();
+    const QString seq = newSequence.trimmed();
+    const QString target = no.left(6) + seq;
+    if (target == no)
+        return {};
+    VoucherWriter().renumber(no, target);
+    return target;
+}
+
+DateCorrection CorrectVoucherDate(const QString& number, const QDate& newDate)
+{
+    const QString no = number.trimmed();
+    const int year = ParseYearCode(no.left(2), CurrentCalendar());
+    const QDate old(year, no.mid(2, 2).toInt(), no.mid(4, 2).toInt());
+    if (!newDate.isValid() || newDate == old)
+        throw EAppErr(kDateWrong);
+    if (!Query(DataDatabase().get(), QStringLiteral("ACJRN")).where(Cond::eq(kJrnNo, no)).exists())
+        throw EAppErr(QStringLiteral("欲更正之凭证号码不存在  "));
+    DateCorrection out;
+    out.oldNumber = no;
+    out.acrossYears = newDate.year() != CurrentYear;
+    VoucherWriter here;
+    if (out.acrossYears) {
+        if (!yearFolderExists(newDate.year()))
+            throw EAppErr(kDateWrong);
+        VoucherWriter there(newDate.year());
+        out.newNumber = here.moveToYear(no, newDate, there).number;
+    } else {
+        out.newNumber = here.moveToDate(no, newDate).number;
+    }
+    return out;
+}
+
+int ReplaceVoucherAccount(const QString& oldAccount, const QString& newAccount, int month1, int month2)
+{
+    const QString from = oldAccount.trimmed(), to = newAccount.trimmed();
+    if (from == to)
+        return 0;
+    ProgressWindow progress(QStringLiteral("替换凭证科目"), false);
+    return VoucherWriter().replaceAccount(from, to, month1, month2, [&](int n) {
+        StepProgress(QStringLiteral(" %1 替换中... 第 %2 笔").arg(from).arg(n));
+    });
+}
+
+int DeleteVouchersByKind(const QString& kind)
+{
+    const QString k = kind.trimmed();
+    const ResultSet vouchers = Query(DataDatabase().get(), QStringLiteral("ACJRN"))
+                                   .select({kJrnNo})
+                                   .where(Cond::eq(QStringLiteral("ADJUST"), k) && Cond::isEmpty(QStringLiteral("CLSFLD")))
+                                   .orderBy(kJrnNo)
+                                   .exec();
+    ProgressWindow progress(QStringLiteral("集体删除凭证中...可按 Esc 键中途放弃删除"), true);
+    VoucherWriter writer;
+    int n = 0;
+    for (int i = 0; i < vouchers.size(); ++i) {
+        if (ProgressCancelled())
+            break;
+        StepProgress(QStringLiteral("凭证删除中... 第 %1 笔").arg(n + 1));
+        writer.remove(vouchers.text(i, kJrnNo));
+        ++n;
+        Ui().processEvents();
+    }
+    return n;
+}
+
+} // namespace qw
