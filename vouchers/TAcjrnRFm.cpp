@@ -8,9 +8,11 @@
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
+#include "frame/print/DocxDocument.h"
 #include "frame/print/ProgramIni.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
@@ -108,7 +110,76 @@ void runBatch(int layout, const VoucherBatchFilter& filter)
         fm->Preview();
 }
 
+QString bookmark(int id, const char* name)
+{
+    return QStringLiteral("<w:bookmarkStart w:id=\"%1\" w:name=\"%2\"/><w:bookmarkEnd w:id=\"%1\"/>")
+        .arg(id)
+        .arg(QString::fromLatin1(name));
+}
+
+QString textRun(const QString& text)
+{
+    return QStringLiteral("<w:r><w:t xml:space=\"preserve\">%1</w:t></w:r>").arg(text.toHtmlEscaped());
+}
+
+// One voucher page: the header labels, the grid as a table with its data row
+// marked, the footer labels; the exporter copies it for every page.
+QByteArray voucherTemplateXml(int layout)
+{
+    int id = 0;
+    const auto para = [&](const QList<QPair<QString, const char*>>& items) {
+        QString p = QStringLiteral("<w:p>");
+        for (const auto& [caption, name] : items) {
+            p += textRun(caption);
+            if (name)
+                p += bookmark(id++, name) + textRun(QString(12, QLatin1Char(' ')));
+        }
+        return p + QStringLiteral("</w:p>");
+    };
+    QString body;
+    body += QStringLiteral("<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>") + textRun(QStringLiteral("记帐凭证")) +
+            QStringLiteral("</w:p>");
+    body += para({{QString(), "lbComp"}, {layout <= 3 ? QStringLiteral("列印时间：") : QStringLiteral("列印日期："), "lbDate"}});
+    body += para({{QStringLiteral("凭证日期："), "lbJrnDa"}, {QStringLiteral("凭证性质："), "lbAdjust"},
+                  {layout == 2 ? QStringLiteral("编号：") : QStringLiteral("凭证编号："), "lbJrnNo"}});
+    body += para({{QStringLiteral("备    注："), "lbRemark"}, {QStringLiteral("页    次："), "lbMonNo"}});
+    body += QStringLiteral("<w:p>") + bookmark(id++, "RpGrid") + QStringLiteral("</w:p>");
+    QString titles, data;
+    bool first = true;
+    for (const Column& c : columnsOf(layout)) {
+        titles += QStringLiteral("<w:tc><w:p>") + textRun(QString::fromUtf8(c.title)) + QStringLiteral("</w:p></w:tc>");
+        data += QStringLiteral("<w:tc><w:p>") + (first ? bookmark(id++, "RpGrid_DATA") : QString()) +
+                QStringLiteral("</w:p></w:tc>");
+        first = false;
+    }
+    body += QStringLiteral("<w:tbl><w:tblPr><w:tblBorders><w:top w:val=\"single\"/><w:left w:val=\"single\"/>"
+                           "<w:bottom w:val=\"single\"/><w:right w:val=\"single\"/><w:insideV w:val=\"single\"/>"
+                           "</w:tblBorders></w:tblPr><w:tr>") +
+            titles + QStringLiteral("</w:tr><w:tr>") + data + QStringLiteral("</w:tr></w:tbl>");
+    body += para({{layout == 2 ? QStringLiteral("共几笔分录：") : QStringLiteral("附单据份数："), "lbRecCnt"},
+                  {QStringLiteral("借方："), "lbDebitStot"},
+                  {QStringLiteral("贷方："), "lbCreditStot"}});
+    body += para({{QStringLiteral("核准  会计  覆核  出纳  登帐  制单："), "UserLabel"}});
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                           "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>") +
+            body +
+            QStringLiteral("<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"7920\"/><w:pgMar w:top=\"284\" w:right=\"284\" "
+                           "w:bottom=\"284\" w:left=\"284\"/></w:sectPr></w:body></w:document>"))
+        .toUtf8();
+}
+
 } // namespace
+
+bool WriteVoucherWordTemplate(const QString& path, int layout)
+{
+    DocxPackage doc;
+    doc.makeDefault(QStringLiteral("宋体"), 10);
+    XmlNodePtr parsed = ParseXml(voucherTemplateXml(layout));
+    if (!parsed)
+        return false;
+    doc.document = parsed;
+    return doc.save(path);
+}
 
 TAcjrnRBase::TAcjrnRBase(int layout, QWidget* parent) : TReportFm(parent), m_layout(layout), m_cell(RpGrid)
 {
@@ -270,6 +341,10 @@ void TAcjrnRBase::FormCreate()
     if (GetPrinter() && PrinterUsable(GetPrinter()))
         PageParams.ApplyToPrinter(GetPrinter());
     fillOnce();
+    // The export template comes with the program: made in the export folder
+    // when the folder has none.
+    if (!VoucherDir.isEmpty() && QDir(VoucherDir).exists() && !QFileInfo::exists(GetWordTemplatePath()))
+        WriteVoucherWordTemplate(QDir(VoucherDir).filePath(QStringLiteral("ACJRN.docx")), m_layout);
 }
 
 void TAcjrnRBase::fillOnce()

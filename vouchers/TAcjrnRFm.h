@@ -89,6 +89,10 @@ void PrintVoucherBatchR3(const VoucherBatchFilter& filter, QWidget* dialog);
 void PrintVoucherBatchR4(const VoucherBatchFilter& filter, QWidget* dialog);
 void PrintVoucherBatchR5(const VoucherBatchFilter& filter, QWidget* dialog);
 
+// The Word export template of the layouts ("ACJRN.docx"): header and footer
+// bookmarks named after the labels, the grid as a table.
+bool WriteVoucherWordTemplate(const QString& path, int layout);
+
 // The layout of JRN_PRN, on the voucher printer (the previous printer back after).
 void PrintVoucherByFormat(const QString& number);
 void PrintVoucherBatchByFormat(const VoucherBatchFilter& filter, QWidget* dialog);

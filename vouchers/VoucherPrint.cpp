@@ -196,8 +196,8 @@ QStringList insertFields(int layout)
     return {kJrnNo, kSbjName, kDspName, kJramt, kDepNo, kPrjNo, kForceDc};
 }
 
-// Counts over a voucher's numbered vouchers: the per-voucher copy, with the
-// record number of each voucher's last row.
+// Builds a print table: `each` hands the vouchers in order to the copy, which
+// notes the record number of each voucher's last row.
 template <class Each>
 int buildTable(Table& work, int layout, bool batch, Each each, QList<int>* voucherEnds)
 {
@@ -443,22 +443,43 @@ int BuildVoucherPrintTable(Table& work, int layout, const QString& number, QList
 
 int BuildVoucherBatchTable(Table& work, int layout, const VoucherBatchFilter& filter, QList<int>* voucherEnds)
 {
-    const QString dateField = filter.byCreationDate ? QStringLiteral("CRE_DA") : QStringLiteral("JRN_DA");
-    Cond where = Cond::between(dateField, filter.from, filter.to);
-    if (!filter.includePrinted)
-        where &= Cond::isEmpty(QStringLiteral("PRN_OK"));
-    const ResultSet vouchers =
-        Query(DataDatabase().get(), QStringLiteral("ACJRN")).select({kJrnNo}).where(where).orderBy(kJrnNo).exec();
+    const auto db = DataDatabase().get();
+    QStringList numbers;
+    if (filter.byCreationDate) {
+        Cond where = Cond::between(QStringLiteral("CRE_DA"), filter.from, filter.to);
+        if (!filter.includePrinted)
+            where &= Cond::isEmpty(QStringLiteral("PRN_OK"));
+        Query(db, QStringLiteral("ACJRN")).select({kJrnNo}).where(where).orderBy(kJrnNo).forEach([&](const QVariantList& r) {
+            numbers << r.value(0).toString();
+        });
+    } else {
+        // The vouchers of the range through their lines' dates, so that a
+        // week costs its own lines, not the year's vouchers.
+        Query(db, QStringLiteral("ACJRM"))
+            .select({kJrnNo})
+            .distinct()
+            .where(Cond::between(QStringLiteral("JRN_DA"), filter.from, filter.to))
+            .orderBy(kJrnNo)
+            .forEach([&](const QVariantList& r) { numbers << r.value(0).toString(); });
+        if (!filter.includePrinted)
+            numbers.removeIf([&](const QString& no) {
+                return Query(db, QStringLiteral("ACJRN"))
+                    .select({QStringLiteral("PRN_OK")})
+                    .where(Cond::eq(kJrnNo, no))
+                    .scalar()
+                    .toBool();
+            });
+    }
     const QString text = QStringLiteral("资料整理中．．．");
     ShowProgress(text, true);
     try {
         const int rows = buildTable(work, layout, true,
                                     [&](const auto& copy) {
-                                        for (int i = 0; i < vouchers.size(); ++i) {
+                                        for (const QString& no : numbers) {
                                             StepProgress(text);
                                             if (ProgressCancelled())
                                                 break;
-                                            copy(vouchers.text(i, kJrnNo));
+                                            copy(no);
                                         }
                                     },
                                     voucherEnds);

@@ -6,12 +6,15 @@
 #include "frame/Query.h"
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
+#include "frame/print/DocxDocument.h"
 #include "support_voucherfixture.h"
 #include "vouchers/TAcjrnRFm.h"
 #include "vouchers/VoucherPrint.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
@@ -401,6 +404,22 @@ private Q_SLOTS:
         r3->ApplyPreprintedForm(false);
         QVERIFY(r3->label("Label25")->isEnabled());
         QVERIFY(r3->BoundsLine && r3->VertLine && !r3->HorzLine);
+    }
+
+    // The program's own export template: made once, filled page by page.
+    void wordExportFillsTheTemplate()
+    {
+        const QString no = save(QDate(2026, 3, 5), {{"6101", 1234.5, QStringLiteral("文具")}, {"2101", -1234.5}});
+        QDir().mkpath(VoucherDir);
+        auto fm = CreateVoucherLayout(2);
+        QVERIFY(QFile::exists(VoucherDir + "ACJRN.docx"));
+        QCOMPARE(fm->BuildSingle(no), 2);
+        const QString out = m_dir.filePath("v.docx");
+        QVERIFY(fm->ExportToFile(out));
+        DocxPackage d;
+        QVERIFY(d.load(out));
+        const QString text = d.document->plainText();
+        QVERIFY2(text.contains(no) && text.contains(QStringLiteral("文具")) && text.contains("1,234.50"), qPrintable(text));
     }
 
     void emptyVoucherPrintsNothing()

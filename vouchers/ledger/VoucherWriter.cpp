@@ -673,10 +673,11 @@ int VoucherWriter::replaceAccount(const QString& oldAccount, const QString& newA
     const QDate last(m_year, m2, lastMonth.daysInMonth());
     m_logTime = QDateTime::currentDateTime();
     Transaction tx(m_db);
-    const Cond lines = Cond::eq(kSbjNo, oldAccount) && Cond::between(kJrnDa, first, last);
+    // The account's lines of the range only, through the index on account and date.
+    const Cond lines = Cond::eq(kSbjNo, oldAccount).noCase() && Cond::eq(kSbjNo, oldAccount)
+                     && Cond::between(kJrnDa, first, last);
     int count = 0;
     if (step) {
-        // Walks the account's lines of the range only (index on account and date).
         Query(m_db, kLines).select({kJrnNo}).where(lines).forEach([&](const QVariantList&) { step(++count); });
     }
     count = Update(m_db, kLines).set(kSbjNo, newAccount).set(QStringLiteral("SBJ4_NO"), newAccount.left(4)).where(lines).exec();

@@ -1,0 +1,217 @@
+// The batch print dialog, the reset of print marks, the gap report window and
+// the four maintenance dialogs, driven by their controls; and the command
+// table's targets of all six.
+#include "frame/CommandTable.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/TableAccess.h"
+#include "support_voucherfixture.h"
+#include "vouchers/TMarkJrnDFm.h"
+#include "vouchers/VoucherCommands.h"
+#include "vouchers/ledger/VoucherWriter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace qw;
+using namespace vouchertest;
+
+namespace {
+
+QString save(const QString& number, const QString& kind = "O")
+{
+    const QDate date(2026, number.mid(2, 2).toInt(), number.mid(4, 2).toInt());
+    VoucherData v;
+    v.header = {{"JRN_NO", number}, {"JRN_DA", date}, {"ADJUST", kind}};
+    VoucherLineData a, b;
+    a.fields = {{"SBJ_NO", "6101"}, {"JRAMT", 10.0}, {"DEP_NO", "A0"}};
+    b.fields = {{"SBJ_NO", "2101"}, {"JRAMT", -10.0}, {"DEP_NO", "A0"}};
+    v.lines = {a, b};
+    return VoucherWriter().saveNew(v).number;
+}
+
+bool printed(const std::shared_ptr<Database>& db, const QString& no)
+{
+    return Query(db, "ACJRN").select({"PRN_OK"}).where(Cond::eq("JRN_NO", no)).scalar().toBool();
+}
+
+} // namespace
+
+class TstVoucherToolWindows : public VoucherCase {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void init()
+    {
+        openBooks();
+        CurrentYear = 2026;
+    }
+    void cleanup() { closeYear(); }
+
+    void commandTargets()
+    {
+        QList<WindowCommand> list;
+        registerVoucherToolCommands([&list](const WindowCommand& c) { list << c; });
+        QCOMPARE(list.size(), 6);
+        for (const WindowCommand& c : list) {
+            const CommandRow* row = FindCommand(c.command);
+            QVERIFY2(row, qPrintable(c.command));
+            QCOMPARE(c.target, CommandTarget(*row));
+            QCOMPARE(c.rightCode, CommandRight(*row));
+            std::unique_ptr<QWidget> w(c.create(nullptr));
+            QCOMPARE(QString::fromLatin1(w->metaObject()->className()), QStringLiteral("qw::") + c.target);
+        }
+    }
+
+    // R2 prints at once; the dialog stays open; a second run finds nothing.
+    void batchPrintTwice()
+    {
+        const QString a = save("260301001");
+        const QString b = save("260302001");
+        TF3ARDFm dlg;
+        QCOMPARE(dlg.DTPicker1->date(), QDate(2026, 1, 1));
+        QCOMPARE(dlg.DTPicker2->date(), QDate(2026, 12, 31));
+        QVERIFY(dlg.rbJrnDa->isChecked());
+        QVERIFY(!dlg.ckbPrinted->isChecked());
+        dlg.show();
+        port->answerFile(m_dir.filePath("batch.pdf"));
+        dlg.bbtnOK->click();
+        QVERIFY(QFile::exists(m_dir.filePath("batch.pdf")));
+        QVERIFY(printed(db, a) && printed(db, b));
+        QVERIFY(dlg.isVisible());
+
+        // The reset lists the batch; picking the first clears its mark.
+        QTimer::singleShot(0, [] {
+            auto* m = qobject_cast<TMarkJrnDFm*>(QApplication::activeModalWidget());
+            QVERIFY(m);
+            QCOMPARE(m->lsb01->count(), 2);
+            m->lsb01->setCurrentRow(0);
+            m->bbtn03->click();
+            m->bbtnOK->click();
+        });
+        dlg.bbtn01->click();
+        QVERIFY(!printed(db, a));
+        QVERIFY(printed(db, b));
+
+        // The next default run prints the reset voucher alone, then nothing is left.
+        port->answerFile(m_dir.filePath("again.pdf"));
+        dlg.bbtnOK->click();
+        QVERIFY(printed(db, a));
+        port->clear();
+        dlg.bbtnOK->click();
+        QCOMPARE(port->lastMessage(), QStringLiteral("无任何资料可供列印!"));
+    }
+
+    // The range buttons select a range and deselect the rest, over any length.
+    void markListRanges()
+    {
+        QStringList nos;
+        for (int i = 1; i <= 300; ++i)
+            nos << QStringLiteral("2603%1").arg(i, 5, 10, QLatin1Char('0'));
+        TMarkJrnDFm m(nos);
+        m.bbtn01->click();
+        QCOMPARE(m.selectedVouchers().size(), 300);
+        m.bbtn02->click();
+        QVERIFY(m.selectedVouchers().isEmpty());
+        m.bbtn03->click();   // no current entry: none
+        QVERIFY(m.selectedVouchers().isEmpty());
+        m.bbtn04->click();   // no current entry: all
+        QCOMPARE(m.selectedVouchers().size(), 300);
+        m.lsb01->setCurrentRow(9);
+        m.bbtn03->click();
+        QCOMPARE(m.selectedVouchers().size(), 10);
+        m.bbtn04->click();
+        QCOMPARE(m.selectedVouchers().size(), 291);
+        QCOMPARE(m.selectedVouchers().first(), nos[9]);
+    }
+
+    void gapWindowAndSheet()
+    {
+        save("260301002");
+        save("260301004");
+        TF1C1RDFm w;
+        w.FillVoucherGapGrid();
+        QCOMPARE(w.sgrdSkipNo->rowCount(), 1);
+        QCOMPARE(w.gridRows(), QList<QStringList>({{"260301001", "260301003"}}));
+        const QString xlsx = m_dir.filePath("gaps.xlsx");
+        QVERIFY(w.SaveAsSheet(xlsx));
+        QVERIFY(QFileInfo(xlsx).size() > 0);
+    }
+
+    void renumberDialog()
+    {
+        save("260301003");
+        TF1C2DFm dlg;
+        dlg.show();
+        dlg.mkedJrnNo->setText("2603010");
+        dlg.mkedNewSeq->setText("007");
+        dlg.bbtnOK->click();
+        // Too short: nothing asked, nothing changed.
+        QVERIFY(port->messages.isEmpty());
+        dlg.mkedJrnNo->setText("260301003");
+        port->answer(1);
+        dlg.bbtnOK->click();
+        QCOMPARE(port->messages.first().first, QStringLiteral("是否确定替换凭证号码？"));
+        QVERIFY(Query(db, "ACJRN").where(Cond::eq("JRN_NO", "260301007")).exists());
+        QVERIFY(dlg.isVisible());
+    }
+
+    void dateDialog()
+    {
+        save("260301003");
+        TF1C3DFm dlg;
+        dlg.show();
+        dlg.mkedJrnNo->setText("260301003");
+        dlg.mkedNewDate->setText("2026/04/02");
+        port->answer(1);
+        dlg.bbtnOK->click();
+        QVERIFY(port->saw(QStringLiteral("凭证编号由 260301003 更正为 260402001")));
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
+    void replaceDialog()
+    {
+        save("260301003");
+        TF1C4DFm dlg;
+        dlg.show();
+        QCOMPARE(dlg.mkedMonth1->text(), QString("1"));
+        QCOMPARE(dlg.mkedMonth2->text(), QString("12"));
+        dlg.mkedSbjNo->setText("6101");
+        dlg.mkedNewSbjNo->setText("6102");
+        QCOMPARE(TF1C4DFm::accountOf(dlg.mkedNewSbjNo), QString("6102"));
+        port->answer(1);
+        dlg.bbtnOK->click();
+        QVERIFY(port->saw(QStringLiteral("凭证总共替换 1 笔")));
+    }
+
+    void deleteDialog()
+    {
+        save("260301003", "X");
+        TF1C5DFm dlg;
+        dlg.show();
+        dlg.bbtnOK->click();
+        QVERIFY(port->messages.isEmpty());
+        dlg.mkedAdjust->setText("X");
+        port->answer(1);
+        dlg.bbtnOK->click();
+        QVERIFY(port->saw(QStringLiteral("是否确定集体删除凭证性质为 X 之所有凭证？")));
+        QCOMPARE(port->lastMessage(), QStringLiteral("共删除凭证共 1 张."));
+        port->answer(1);
+        dlg.bbtnOK->click();
+        QCOMPARE(port->lastMessage(), QStringLiteral("无任何凭证可供删除!"));
+    }
+};
+
+QTEST_MAIN(TstVoucherToolWindows)
+#include "tst_vouchertoolwindows.moc"
