@@ -9,44 +9,16 @@
 #include "frame/Database.h"
 #include "frame/Globals.h"
 #include "frame/TableAccess.h"
-#include "frame/UiPort.h"
 #include "treasury/ForexVouchers.h"
 
-#include <QCoreApplication>
+#include "support/WorkerProcess.h"
+
 #include <QDate>
-#include <QTextStream>
-#include <cstdio>
-#include <iostream>
-#include <string>
 
 using namespace qw;
+using namespace qwtest;
 
 namespace {
-
-void say(const QString& s)
-{
-    QTextStream(stdout) << s << Qt::endl;
-    std::fflush(stdout);
-}
-
-class WorkerPort : public UiPort {
-public:
-    // Questions are answered yes; errors are told.
-    int showMultiAsk(const QString& text, int kind) override
-    {
-        if (kind == 1)
-            say(QStringLiteral("MSG:1:") + text);
-        return 1;
-    }
-    bool systemMessage(const QString&, bool) override { return false; }
-    void progressOpen(const QString&, bool) override {}
-    void progressLine(const QString&) override {}
-    void progressClose() override {}
-    bool progressCancelled() override { return false; }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    void processEvents() override {}
-};
 
 int runJob(const QStringList& a)
 {
@@ -58,10 +30,7 @@ int runJob(const QStringList& a)
     AmountDecimals = 2;
     DefaultDepartment = QStringLiteral("A0");
     SetDatabaseDir(DataDatabase(), root + QStringLiteral("CO000001/YEAR%1/").arg(CurrentYear));
-    say(QStringLiteral("READY"));
-    std::string line;
-    std::getline(std::cin, line);
-    if (line != "GO")
+    if (!WorkerAwaitGo())
         return 2;
     const QDate date = QDate::fromString(a.value(5), Qt::ISODate);
     const double item = a.value(6).toDouble();
@@ -71,28 +40,11 @@ int runJob(const QStringList& a)
         if (!GenerateForexVoucher(row).isEmpty())
             ++written;
     }
-    say(QStringLiteral("WRITTEN %1").arg(written));
-    say(QStringLiteral("DONE"));
+    WorkerSay(QStringLiteral("WRITTEN %1").arg(written));
+    WorkerSay(QStringLiteral("DONE"));
     return 0;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    WorkerPort port;
-    SetUiPort(&port);
-    const QStringList a = app.arguments();
-    try {
-        if (a.value(1) == QLatin1String("run"))
-            return runJob(a);
-    } catch (const QwError& e) {
-        say(QStringLiteral("ERROR:") + e.message());
-        return 3;
-    } catch (const std::exception& e) {
-        say(QStringLiteral("ERROR:") + QString::fromUtf8(e.what()));
-        return 3;
-    }
-    return 2;
-}
+int main(int argc, char** argv) { return RunWorker(argc, argv, runJob); }

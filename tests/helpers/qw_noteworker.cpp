@@ -9,45 +9,17 @@
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
-#include "frame/UiPort.h"
 #include "treasury/NoteBatches.h"
 #include "treasury/NoteVouchers.h"
 
-#include <QCoreApplication>
+#include "support/WorkerProcess.h"
+
 #include <QDate>
-#include <QTextStream>
-#include <cstdio>
-#include <iostream>
-#include <string>
 
 using namespace qw;
+using namespace qwtest;
 
 namespace {
-
-void say(const QString& s)
-{
-    QTextStream(stdout) << s << Qt::endl;
-    std::fflush(stdout);
-}
-
-class WorkerPort : public UiPort {
-public:
-    // Questions are answered yes; errors are told.
-    int showMultiAsk(const QString& text, int kind) override
-    {
-        if (kind == 1)
-            say(QStringLiteral("MSG:1:") + text);
-        return 1;
-    }
-    bool systemMessage(const QString&, bool) override { return false; }
-    void progressOpen(const QString&, bool) override {}
-    void progressLine(const QString&) override {}
-    void progressClose() override {}
-    bool progressCancelled() override { return false; }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    void processEvents() override {}
-};
 
 int runJob(const QStringList& a)
 {
@@ -59,10 +31,7 @@ int runJob(const QStringList& a)
     AmountDecimals = 2;
     SetDatabaseDir(DataDatabase(), root + QStringLiteral("CO000001/YEAR%1/").arg(CurrentYear));
     LoadParamAccounts();
-    say(QStringLiteral("READY"));
-    std::string line;
-    std::getline(std::cin, line);
-    if (line != "GO")
+    if (!WorkerAwaitGo())
         return 2;
     const int first = a.value(4).toInt();
     const int last = a.value(5).toInt();
@@ -70,32 +39,15 @@ int runJob(const QStringList& a)
     int vouchers = 0;
     for (int i = first; i != last + step; i += step)
         vouchers += std::max(0, TransferNoteToVouchers(NoteSide::Receivable, QStringLiteral("N%1").arg(i)));
-    say(QStringLiteral("TRANSFERRED %1").arg(vouchers));
+    WorkerSay(QStringLiteral("TRANSFERRED %1").arg(vouchers));
     NoteBatchList list(NoteSide::Receivable, QDate::fromString(a.value(6), Qt::ISODate),
                        QDate::fromString(a.value(7), Qt::ISODate));
     const BatchCount n = CollectNotesRec(list.entries());
-    say(QStringLiteral("COLLECTED %1").arg(n.notes));
-    say(QStringLiteral("DONE"));
+    WorkerSay(QStringLiteral("COLLECTED %1").arg(n.notes));
+    WorkerSay(QStringLiteral("DONE"));
     return 0;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    WorkerPort port;
-    SetUiPort(&port);
-    const QStringList a = app.arguments();
-    try {
-        if (a.value(1) == QLatin1String("run"))
-            return runJob(a);
-    } catch (const QwError& e) {
-        say(QStringLiteral("ERROR:") + e.message());
-        return 3;
-    } catch (const std::exception& e) {
-        say(QStringLiteral("ERROR:") + QString::fromUtf8(e.what()));
-        return 3;
-    }
-    return 2;
-}
+int main(int argc, char** argv) { return RunWorker(argc, argv, runJob); }

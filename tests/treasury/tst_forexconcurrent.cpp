@@ -9,30 +9,14 @@
 #include <QSet>
 #include <QtTest>
 
+#include "support/WorkerProcess.h"
+
 using namespace qw;
 using namespace forextest;
 
 namespace {
 
-QString worker() { return qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiteral("/qw_forexworker"); }
-
-bool waitFor(QProcess& p, QByteArray& out, const QString& text, int ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms && !QString::fromUtf8(out).contains(text)) {
-        if (p.state() == QProcess::NotRunning)
-            return QString::fromUtf8(out += p.readAllStandardOutput()).contains(text);
-        p.waitForReadyRead(100);
-        out += p.readAllStandardOutput();
-    }
-    return QString::fromUtf8(out).contains(text);
-}
-
-int figure(const QString& out, const QString& word)
-{
-    return QRegularExpression(word + QStringLiteral(" (\\d+)")).match(out).captured(1).toInt();
-}
+QString worker() { return qwtest::WorkerProgram(QStringLiteral("qw_forexworker")); }
 
 } // namespace
 
@@ -58,8 +42,8 @@ private Q_SLOTS:
         a.start(worker(), args);
         b.start(worker(), args);
         QByteArray outA, outB;
-        QVERIFY2(waitFor(a, outA, "READY"), outA.constData());
-        QVERIFY2(waitFor(b, outB, "READY"), outB.constData());
+        QVERIFY2(qwtest::WaitForWorker(a, outA, "READY"), outA.constData());
+        QVERIFY2(qwtest::WaitForWorker(b, outB, "READY"), outB.constData());
         a.write("GO\n");
         b.write("GO\n");
         QVERIFY(a.waitForBytesWritten(10000));
@@ -70,7 +54,7 @@ private Q_SLOTS:
         const QString textB = QString::fromUtf8(outB + b.readAllStandardOutput());
         QVERIFY2(textA.contains("DONE"), qPrintable(textA));
         QVERIFY2(textB.contains("DONE"), qPrintable(textB));
-        QCOMPARE(figure(textA, "WRITTEN") + figure(textB, "WRITTEN"), 2 * kEach);
+        QCOMPARE(qwtest::WorkerFigure(textA, "WRITTEN") + qwtest::WorkerFigure(textB, "WRITTEN"), 2 * kEach);
 
         db = root->yearDb();
         const ResultSet h = Query(db, "TACJRN").exec();

@@ -10,30 +10,14 @@
 #include <QSet>
 #include <QtTest>
 
+#include "support/WorkerProcess.h"
+
 using namespace qw;
 using namespace notetest;
 
 namespace {
 
-QString worker() { return qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiteral("/qw_noteworker"); }
-
-bool waitFor(QProcess& p, QByteArray& out, const QString& text, int ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms && !QString::fromUtf8(out).contains(text)) {
-        if (p.state() == QProcess::NotRunning)
-            return QString::fromUtf8(out += p.readAllStandardOutput()).contains(text);
-        p.waitForReadyRead(100);
-        out += p.readAllStandardOutput();
-    }
-    return QString::fromUtf8(out).contains(text);
-}
-
-int figure(const QString& out, const QString& word)
-{
-    return QRegularExpression(word + QStringLiteral(" (\\d+)")).match(out).captured(1).toInt();
-}
+QString worker() { return qwtest::WorkerProgram(QStringLiteral("qw_noteworker")); }
 
 } // namespace
 
@@ -62,8 +46,8 @@ private Q_SLOTS:
         a.start(worker(), common + QStringList{"1", QString::number(kNotes)} + range);
         b.start(worker(), common + QStringList{QString::number(kNotes), "1"} + range);
         QByteArray outBytesA, outBytesB;
-        QVERIFY2(waitFor(a, outBytesA, "READY"), outBytesA.constData());
-        QVERIFY2(waitFor(b, outBytesB, "READY"), outBytesB.constData());
+        QVERIFY2(qwtest::WaitForWorker(a, outBytesA, "READY"), outBytesA.constData());
+        QVERIFY2(qwtest::WaitForWorker(b, outBytesB, "READY"), outBytesB.constData());
         a.write("GO\n");
         b.write("GO\n");
         QVERIFY(a.waitForBytesWritten(10000));
@@ -77,8 +61,8 @@ private Q_SLOTS:
         QVERIFY2(a.exitCode() == 0 && outA.contains("DONE"), qPrintable(outA));
         QVERIFY2(b.exitCode() == 0 && outB.contains("DONE"), qPrintable(outB));
         // What the two say they did adds up to every note once.
-        QCOMPARE(figure(outA, "TRANSFERRED") + figure(outB, "TRANSFERRED"), kNotes);
-        QCOMPARE(figure(outA, "COLLECTED") + figure(outB, "COLLECTED"), kNotes);
+        QCOMPARE(qwtest::WorkerFigure(outA, "TRANSFERRED") + qwtest::WorkerFigure(outB, "TRANSFERRED"), kNotes);
+        QCOMPARE(qwtest::WorkerFigure(outA, "COLLECTED") + qwtest::WorkerFigure(outB, "COLLECTED"), kNotes);
 
         db = root->yearDb();
         const ResultSet h = Query(db, "ACJRN").exec();

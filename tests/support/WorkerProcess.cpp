@@ -1,0 +1,93 @@
+#include "WorkerProcess.h"
+
+#include "frame/AppErrors.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace qwtest {
+
+namespace {
+
+class YesWorkerPort : public qw::UiPort {
+public:
+    int showMultiAsk(const QString& text, int kind) override
+    {
+        if (kind == 1)
+            WorkerSay(QStringLiteral("MSG:1:") + text);
+        return 1;
+    }
+    bool systemMessage(const QString&, bool) override { return false; }
+    void progressOpen(const QString&, bool) override {}
+    void progressLine(const QString&) override {}
+    void progressClose() override {}
+    bool progressCancelled() override { return false; }
+    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    void processEvents() override {}
+};
+
+} // namespace
+
+void WorkerSay(const QString& line)
+{
+    QTextStream(stdout) << line << Qt::endl;
+    std::fflush(stdout);
+}
+
+bool WorkerAwaitGo()
+{
+    WorkerSay(QStringLiteral("READY"));
+    std::string line;
+    std::getline(std::cin, line);
+    return line == "GO";
+}
+
+int RunWorker(int argc, char** argv, const std::function<int(const QStringList&)>& job)
+{
+    QCoreApplication app(argc, argv);
+    YesWorkerPort port;
+    qw::SetUiPort(&port);
+    const QStringList a = app.arguments();
+    try {
+        if (a.value(1) == QLatin1String("run"))
+            return job(a);
+    } catch (const qw::QwError& e) {
+        WorkerSay(QStringLiteral("ERROR:") + e.message());
+        return 3;
+    } catch (const std::exception& e) {
+        WorkerSay(QStringLiteral("ERROR:") + QString::fromUtf8(e.what()));
+        return 3;
+    }
+    return 2;
+}
+
+QString WorkerProgram(const QString& name)
+{
+    return qEnvironmentVariable("QW_TEST_BIN_DIR") + QLatin1Char('/') + name;
+}
+
+bool WaitForWorker(QProcess& p, QByteArray& out, const QString& text, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms && !QString::fromUtf8(out).contains(text)) {
+        if (p.state() == QProcess::NotRunning)
+            return QString::fromUtf8(out += p.readAllStandardOutput()).contains(text);
+        p.waitForReadyRead(100);
+        out += p.readAllStandardOutput();
+    }
+    return QString::fromUtf8(out).contains(text);
+}
+
+int WorkerFigure(const QString& out, const QString& word)
+{
+    return QRegularExpression(word + QStringLiteral(" (\\d+)")).match(out).captured(1).toInt();
+}
+
+} // namespace qwtest

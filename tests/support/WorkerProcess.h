@@ -1,0 +1,29 @@
+#pragma once
+// A second workstation in its own process, and the test that starts it. They
+// speak in lines: the program says "READY" and waits for "GO", tells what it
+// did as "<WORD> <count>" and ends with "DONE"; errors come as "ERROR:<text>"
+// (error messages as "MSG:1:<text>").
+#include "frame/UiPort.h"
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace qwtest {
+
+// Program side.
+void WorkerSay(const QString& line);
+// Says READY and waits for the go-ahead; false when something else came.
+bool WorkerAwaitGo();
+// Runs `job` for "run <args...>" under a port that answers every question
+// yes, turning an exception into an ERROR line and exit code 3.
+int RunWorker(int argc, char** argv, const std::function<int(const QStringList&)>& job);
+
+// Test side.
+QString WorkerProgram(const QString& name);   // in the test binaries' folder
+bool WaitForWorker(QProcess& p, QByteArray& out, const QString& text, int ms = 30000);
+int WorkerFigure(const QString& out, const QString& word);
+
+} // namespace qwtest
