@@ -360,36 +360,18 @@ GoodsCostRun RunGoodsCost(const QDate& from, const QDate& to)
     StockCostProgress progress;
     GoodsMonths engine;
 
-    std::vector<Rows> done;   // the completed months, 1 to M-1
-    Rows result;
     Transaction tx(temp);
-    for (int m = 1; m <= months.to; ++m) {
-        const QDate end = m == months.to ? QDate(CurrentYear, m, std::min(to.day(), MonthEnd(m).day())) : MonthEnd(m);
-        result = engine.step(MonthStart(m), end, done.empty() ? nullptr : &done.back(), progress);
-        if (m < months.to) {
-            writeRows(*temp, templ, GoodsLastMonthTable, result);
-            writeRows(*temp, templ, GoodsMonthTable(m), result);
-            done.push_back(result);
-        }
-    }
-    if (months.from != months.to) {
-        const Rows& first = done.at(size_t(months.from - 1));
-        for (auto& [no, r] : result) {
-            const auto it = first.find(no);
-            r.begQty = it == first.end() ? 0 : it->second.begQty;
-            r.begAmt = it == first.end() ? 0 : it->second.begAmt;
-        }
-        for (int m = months.from; m < months.to; ++m)
-            for (const auto& [no, s] : done.at(size_t(m - 1))) {
-                const auto it = result.find(no);
-                if (it == result.end()) {
-                    ShowMsg(no, 2);
-                    continue;
-                }
-                for (double GoodsTotals::*f : kSummed)
-                    it->second.*f += s.*f;
-            }
-    }
+    Rows result = WalkCostMonths<GoodsTotals>(
+        months, to,
+        [&](const QDate& start, const QDate& end, const Rows* before) {
+            Rows rows = engine.step(start, end, before, progress);
+            return rows;
+        },
+        [&](int m, const Rows& rows) {
+            writeRows(*temp, templ, GoodsLastMonthTable, rows);
+            writeRows(*temp, templ, GoodsMonthTable(m), rows);
+        },
+        kSummed);
     writeRows(*temp, templ, GoodsResultTable, result);
     tx.commit();
 

@@ -8,8 +8,13 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "frame/UiPort.h"
+
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace qw {
 
@@ -78,6 +83,48 @@ struct RunMonths {
     int to = 1;
 };
 RunMonths CheckRunPeriod(const QDate& from, const QDate& to);
+
+// The month walk of a cost run, goods and materials alike: months 1 to M of
+// the open year in turn, each from the month before (the last one ends on
+// `to`); `keep(m, rows)` gets every completed month before M. For a period of
+// several months the result is month M with the opening of the first month
+// and the `summed` movements of all the months of the period; an item that
+// has left the books by month M is named (ShowMsg kind 2) and skipped.
+template <class Totals, class Step, class Keep>
+std::map<QString, Totals> WalkCostMonths(const RunMonths& months, const QDate& to, Step step, Keep keep,
+                                         const std::vector<double Totals::*>& summed)
+{
+    using Rows = std::map<QString, Totals>;
+    std::vector<Rows> done;   // the completed months, 1 to M-1
+    Rows result;
+    for (int m = 1; m <= months.to; ++m) {
+        const QDate end = m == months.to ? QDate(to.year(), m, std::min(to.day(), MonthEnd(m).day())) : MonthEnd(m);
+        result = step(MonthStart(m), end, done.empty() ? nullptr : &done.back());
+        if (m < months.to) {
+            keep(m, result);
+            done.push_back(result);
+        }
+    }
+    if (months.from == months.to)
+        return result;
+    const Rows& first = done.at(size_t(months.from - 1));
+    for (auto& [no, r] : result) {
+        const auto it = first.find(no);
+        r.begQty = it == first.end() ? 0 : it->second.begQty;
+        r.begAmt = it == first.end() ? 0 : it->second.begAmt;
+    }
+    for (int m = months.from; m < months.to; ++m)
+        for (const auto& [no, s] : done.at(size_t(m - 1))) {
+            const auto it = result.find(no);
+            if (it == result.end()) {
+                ShowMsg(no, 2);
+                continue;
+            }
+            for (double Totals::*f : summed)
+                it->second.*f += s.*f;
+        }
+    return result;
+}
 
 // Doubles compared as the amounts they stand for: rounded to `decimals`.
 bool IsZeroAt(int decimals, double x);
