@@ -521,18 +521,7 @@ std::optional<QString> CommonEntryController::askRecord(const QString& table, co
 {
     if (!Pickers.pickRecord)
         return std::nullopt;
-    PickRequest r;
-    r.database = yearDb();
-    r.table = table;
-    r.start = start;
-    if (const PickLookup* lk = FindPickLookup(table)) {
-        r.keyField = lk->keyField;
-        r.columns = lk->columns;
-        r.captions = lk->captions;
-        r.title = lk->title;
-        r.keyCaption = lk->label;
-    }
-    return Pickers.pickRecord(r);
+    return Pickers.pickRecord(ToPickRequest(TablePick(table, start), yearDb()));
 }
 
 bool CommonEntryController::PickLineField(const QString& fieldNameIn, const std::optional<QString>& typed)
@@ -567,32 +556,16 @@ bool CommonEntryController::PickLineField(const QString& fieldNameIn, const std:
         return true;
     }
     if (fieldName == kDsp || fieldName == kRemark) {
-        const QString text = (typed ? *typed : l.field(fieldName).asString()).trimmed();
-        Table acdsp(yearDb(), QStringLiteral("ACDSP"));
-        acdsp.open();
-        QString description;
-        if (text.isEmpty() || !LookupStandardDsp(acdsp, text, description)) {
-            if (!Pickers.pickRecord)
-                return false;
-            PickRequest r;
-            r.database = yearDb();
-            r.table = QStringLiteral("ACDSP");
-            r.keyField = QStringLiteral("DSP_NO");
-            r.columns = QStringLiteral("DSP_NO;DSP_NAME");
-            r.captions = QStringLiteral("代号;摘要内容");
-            r.title = QStringLiteral("挑选标准摘要");
-            r.keyCaption = QStringLiteral("摘要代号");
-            r.start = text;
-            const std::optional<QString> key = Pickers.pickRecord(r);
-            if (!key)
-                return false;
-            description = Query(yearDb(), QStringLiteral("ACDSP"))
-                              .select({kDsp})
-                              .where(Cond::eq(QStringLiteral("DSP_NO"), *key))
-                              .scalar()
-                              .toString();
-        }
-        l.setValue(fieldName, DbcsLeft(description, l.field(fieldName).size()));
+        const std::optional<QString> picked =
+            StandardDspOrPick(yearDb(), typed ? *typed : l.field(fieldName).asString(),
+                              [](const VoucherPick& v) -> std::optional<QString> {
+                                  if (!Pickers.pickRecord)
+                                      return std::nullopt;
+                                  return Pickers.pickRecord(ToPickRequest(v, yearDb()));
+                              });
+        if (!picked)
+            return false;
+        l.setValue(fieldName, DbcsLeft(*picked, l.field(fieldName).size()));
         return true;
     }
     return false;

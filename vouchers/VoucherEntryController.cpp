@@ -852,25 +852,7 @@ void VoucherEntryController::PostBuffers()
 
 // ---------------------------------------------------------------- pickers
 
-std::optional<QString> VoucherEntryController::askPick(const VoucherPick& v)
-{
-    if (pickRecord)
-        return pickRecord(v);
-    if (!Pickers.pickRecord)
-        return std::nullopt;
-    PickRequest r;
-    r.database = Headers().databasePtr();
-    r.table = v.table;
-    r.keyField = v.keyField;
-    r.columns = v.columns;
-    r.captions = v.captions;
-    r.title = v.title;
-    r.keyCaption = v.keyCaption;
-    r.start = v.start;
-    return Pickers.pickRecord(r);
-}
-
-std::optional<QString> VoucherEntryController::askRecord(const QString& table, const QString& start)
+VoucherPick TablePick(const QString& table, const QString& start)
 {
     VoucherPick r;
     r.table = table;
@@ -882,13 +864,25 @@ std::optional<QString> VoucherEntryController::askRecord(const QString& table, c
         r.title = lk->title;
         r.keyCaption = lk->label;
     }
-    return askPick(r);
+    return r;
 }
 
-namespace {
+PickRequest ToPickRequest(const VoucherPick& v, const std::shared_ptr<Database>& db)
+{
+    PickRequest r;
+    r.database = db;
+    r.table = v.table;
+    r.keyField = v.keyField;
+    r.columns = v.columns;
+    r.captions = v.captions;
+    r.title = v.title;
+    r.keyCaption = v.keyCaption;
+    r.start = v.start;
+    return r;
+}
 
-std::optional<QString> defaultStandardDsp(const std::shared_ptr<Database>& db, const QString& text,
-                                          const std::function<std::optional<QString>(const VoucherPick&)>& pick)
+std::optional<QString> StandardDspOrPick(const std::shared_ptr<Database>& db, const QString& text,
+                                         const std::function<std::optional<QString>(const VoucherPick&)>& pick)
 {
     Table acdsp(db, QStringLiteral("ACDSP"));
     acdsp.open();
@@ -913,7 +907,19 @@ std::optional<QString> defaultStandardDsp(const std::shared_ptr<Database>& db, c
         .toString();
 }
 
-} // namespace
+std::optional<QString> VoucherEntryController::askPick(const VoucherPick& v)
+{
+    if (pickRecord)
+        return pickRecord(v);
+    if (!Pickers.pickRecord)
+        return std::nullopt;
+    return Pickers.pickRecord(ToPickRequest(v, Headers().databasePtr()));
+}
+
+std::optional<QString> VoucherEntryController::askRecord(const QString& table, const QString& start)
+{
+    return askPick(TablePick(table, start));
+}
 
 bool VoucherEntryController::RunControlDsp(QString& description, const QString& previous)
 {
@@ -982,7 +988,7 @@ bool VoucherEntryController::PickLineField(const QString& fieldNameIn, const std
         const QString text = typed ? *typed : l.field(fieldName).asString();
         const std::optional<QString> picked =
             pickStandardDsp ? pickStandardDsp(text)
-                            : defaultStandardDsp(Headers().databasePtr(), text,
+                            : StandardDspOrPick(Headers().databasePtr(), text,
                                                  [this](const VoucherPick& v) { return askPick(v); });
         if (!picked)
             return false;

@@ -13,6 +13,7 @@
 // description dialogs) it asks through the hooks below, which the window
 // sets; without one the question counts as cancelled.
 #include "frame/MasterDetailController.h"
+#include "frame/PickerHooks.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
 #include <QDate>
@@ -39,6 +40,15 @@ struct VoucherPick {
     QString keyCaption;
     QString start;      // the text the list starts from
 };
+
+// The request for a row of `table`, listed as its lookup lists it.
+VoucherPick TablePick(const QString& table, const QString& start);
+// The picker's request of the open year for a voucher pick.
+PickRequest ToPickRequest(const VoucherPick& v, const std::shared_ptr<Database>& db);
+// The standard description a typed code stands for; with no code, or none
+// found for it, the one chosen from the list through `pick`.
+std::optional<QString> StandardDspOrPick(const std::shared_ptr<Database>& db, const QString& text,
+                                         const std::function<std::optional<QString>(const VoucherPick&)>& pick);
 
 // What the chart says about a line's account.
 struct VoucherAccountInfo {
