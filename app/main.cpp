@@ -19,6 +19,7 @@
 #include "masterdata/MasterDataCommands.h"
 #include "periodend/PeriodEndCommands.h"
 #include "reports/analysis/AnalysisReportCommands.h"
+#include "reports/analysis/CostAnalysisCommands.h"
 #include "reports/general/LedgerReportCommands.h"
 #include "reports/general/formula/FormulaReportCommands.h"
 #include "tax/TaxCommands.h"
@@ -75,6 +76,7 @@ void RegisterCommandTargets()
     registerMasterDataCommands(add);
     registerLedgerReportCommands(add);
     registerAnalysisReportCommands(add);
+    registerCostAnalysisCommands(add);
     registerFormulaReportCommands(add);
     registerVoucherCommands(add);
     registerTreasuryCommands(add);

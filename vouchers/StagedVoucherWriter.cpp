@@ -51,12 +51,12 @@ QString WriteStagedVoucher(const StagedVoucher& voucher,
                      {kJrnNo, QStringLiteral("ITEM"), QStringLiteral("JRN_DA"), QStringLiteral("SBJ_NO"),
                       QStringLiteral("DEP_NO"), QStringLiteral("DSP_NAME"), QStringLiteral("JRAMT"),
                       QStringLiteral("FORCE_DC"), QStringLiteral("RATE"), QStringLiteral("FOR_AMT"),
-                      QStringLiteral("TO_FOR"), QStringLiteral("REMARK")});
-    int item = 10;
+                      QStringLiteral("TO_FOR"), QStringLiteral("REMARK"), QStringLiteral("PRJ_NO")});
+    int item = voucher.firstItem;
     for (const StagedLine& l : voucher.lines)
         lines.insert({number, item++, voucher.date, l.account, l.department, l.description,
                       RoundAmount(AmountDecimals, l.amount), l.redInk, l.rate, RoundAmount(2, l.foreignAmount),
-                      l.toForeign, l.remark});
+                      l.toForeign, l.remark, l.project});
     if (alongside)
         alongside(db, number);
     lock.commit();

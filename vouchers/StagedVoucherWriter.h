@@ -25,13 +25,15 @@ struct StagedLine {
     double foreignAmount = 0;
     bool toForeign = false;   // TO_FOR: the foreign register has this line already
     QString remark;       // REMARK of the line
+    QString project;      // PRJ_NO
 };
 
 struct StagedVoucher {
     QDate date;
     QString remark;     // REMARK of the header
     QString userName;   // USERNAME: the text naming the source
-    std::vector<StagedLine> lines;   // ITEM 10, 11, 12 ...
+    std::vector<StagedLine> lines;   // ITEM firstItem, firstItem + 1 ...
+    int firstItem = 10;
 };
 
 // Writes the staged voucher into the open year and gives its number: the next

@@ -17,6 +17,7 @@
 #include "masterdata/MasterDataCommands.h"
 #include "periodend/PeriodEndCommands.h"
 #include "reports/analysis/AnalysisReportCommands.h"
+#include "reports/analysis/CostAnalysisCommands.h"
 #include "reports/general/LedgerReportCommands.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
@@ -46,6 +47,7 @@ void registerProgramWindows()
     registerMasterDataCommands(add);
     registerLedgerReportCommands(add);
     registerAnalysisReportCommands(add);
+    registerCostAnalysisCommands(add);
     registerVoucherCommands(add);
     registerTreasuryCommands(add);
     registerAssetCommands(add);

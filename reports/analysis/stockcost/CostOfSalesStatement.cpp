@@ -1,0 +1,129 @@
+#include "reports/analysis/stockcost/CostOfSalesStatement.h"
+
+#include "frame/Amounts.h"
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "reports/analysis/WorkRowWriter.h"
+#include "reports/analysis/stockcost/GoodsCost.h"
+#include "reports/analysis/stockcost/MaterialCost.h"
+#include "reports/analysis/stockcost/StockCostScan.h"
+
+#include <algorithm>
+
+namespace qw {
+
+double CostOfSalesFigures::atPosition(int position) const
+{
+    switch (position) {
+    case 2: return matBegin;
+    case 3: return matBought;
+    case 4: return matEnd;
+    case 5: return matUsed;
+    case 13: return labour;
+    case 14: return overhead;
+    case 16:
+    case 20: return manufacturing;
+    case 22: return goodsBegin;
+    case 23: return goodsEnd;
+    case 25: return goodsSold;
+    default: return 0;
+    }
+}
+
+CostOfSalesBuilder::CostOfSalesBuilder(Table& work) : m_work(work) {}
+
+QList<FieldDef> CostOfSalesBuilder::fields()
+{
+    using T = FieldType;
+    return {{"CST_NO", T::String, 3},   {"CST_NAME", T::String, 28}, {"Beg_Amt", T::String, 16},
+            {"Mid_Amt", T::String, 16}, {"End_Amt", T::String, 16},  {"Flag", T::String, 10}};
+}
+
+double CostOfSalesBuilder::sumMainAccountTurnover(const QString& mainAccount, int firstMonth, bool credit, int lastMonth)
+{
+    const QString main = mainAccount.trimmed();
+    if (main.isEmpty() || lastMonth < firstMonth)
+        return 0;
+    const auto db = DataDatabase().get();
+    if (!Query(db, QStringLiteral("ACSBJ")).where(Cond::eq(QStringLiteral("SBJ_NO"), main)).exists())
+        return 0;
+    QStringList months;
+    for (int m = std::max(firstMonth, 0); m <= std::min(lastMonth, 12); ++m)
+        months << QStringLiteral("%1%2").arg(credit ? QStringLiteral("NC_AMT") : QStringLiteral("ND_AMT"))
+                      .arg(m, 2, 10, QLatin1Char('0'));
+    double sum = 0;
+    Query(db, QStringLiteral("ACSBJ"))
+        .select(months)
+        .where(Cond::startsWith(QStringLiteral("SBJ_NO"), main))
+        .forEach([&sum](const QVariantList& r) {
+            for (const QVariant& v : r)
+                sum += v.toDouble();
+        });
+    return RoundAmount(AmountDecimals, sum);
+}
+
+void CostOfSalesBuilder::build(int firstMonth, int lastMonth)
+{
+    const QDate from = MonthStart(std::clamp(firstMonth, 1, 12));
+    const QDate to = MonthEnd(std::clamp(lastMonth, 1, 12));
+    CheckRunPeriod(from, to);
+    CostOfSalesFigures f;
+    const MaterialCostRun materials = RunMaterialCost(from, to);
+    const GoodsCostRun goods = RunGoodsCost(from, to);
+    WorkRowWriter out(m_work, QStringLiteral("_F4C1"), fields());
+    const auto add = [](double& sum, double v) { sum = RoundAmount(AmountDecimals, sum + v); };
+    int counter = 0;
+    for (const MaterialTotals& m : materials.rows) {
+        out.step(QStringLiteral("整理第 %1 笔资料").arg(++counter));
+        if (m.matNo == YearClosedItem)
+            continue;
+        add(f.matBegin, m.begAmt);
+        add(f.matBought, m.inAmt);
+        add(f.matEnd, m.endAmt);
+        add(f.matUsed, m.useAmt);
+    }
+    for (const GoodsTotals& g : goods.rows) {
+        out.step(QStringLiteral("整理第 %1 笔资料").arg(++counter));
+        if (g.prdNo == YearClosedItem || !g.isPrd)
+            continue;
+        add(f.goodsBegin, g.begAmt);
+        add(f.goodsEnd, g.endAmt);
+        add(f.goodsSold, g.ouCst);
+    }
+    const QVariantMap p = ReadAccountingParams();
+    f.labour = sumMainAccountTurnover(p.value(QStringLiteral("SBJ_5501")).toString().trimmed().left(4), firstMonth,
+                                      false, lastMonth);
+    f.overhead = sumMainAccountTurnover(p.value(QStringLiteral("SBJ_5601")).toString().trimmed().left(4), firstMonth,
+                                        false, lastMonth);
+    f.manufacturing = f.matUsed + f.labour + f.overhead;
+    m_figures = f;
+
+    int position = 0;
+    Query(DataDatabase().get(), QStringLiteral("CSTTBL"))
+        .select({QStringLiteral("CST_NO"), QStringLiteral("CST_NAME"), QStringLiteral("TYP_POS")})
+        .orderBy(QStringLiteral("CST_NO"))
+        .forEach([&](const QVariantList& r) {
+            out.step(QStringLiteral("整理第 %1 笔资料").arg(++counter));
+            const QString name = r.at(1).toString().trimmed();
+            bool ok = false;
+            const int column = r.at(2).toString().trimmed().toInt(&ok);
+            const QString amount = FormatAmount(AmountDecimals, true, false, f.atPosition(++position));
+            QString cells[3];
+            QString caption = name;
+            if (ok && column >= 1 && column <= 3)
+                cells[column - 1] = amount;
+            const bool rule = name.contains(QLatin1String("----")) ||
+                              (column == 3 && name.contains(QLatin1String("====")));
+            // A rule under the second or third column stands in that column.
+            if (ok && (column == 2 || column == 3) && rule) {
+                cells[column - 1] = name.left(16);
+                caption.clear();
+            }
+            out.add({r.at(0).toString().trimmed().left(3), caption.left(28), cells[0], cells[1], cells[2], QString()});
+        });
+    out.finish();
+}
+
+} // namespace qw

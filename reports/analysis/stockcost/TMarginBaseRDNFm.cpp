@@ -1,0 +1,127 @@
+#include "reports/analysis/stockcost/TMarginBaseRDNFm.h"
+
+#include "frame/AppErrors.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/UiPort.h"
+#include "frame/windows/GridHelpers.h"
+#include "frame/windows/TPickDlgMFm.h"
+#include "frame/windows/WorkTableModel.h"
+#include "reports/general/LedgerReports.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace qw {
+
+TMarginBaseRDNFm::TMarginBaseRDNFm(QWidget* parent, bool productFilter)
+    : TLedgerBaseRDNFm(parent), m_work(std::make_unique<Table>(nullptr, QString()))
+{
+    if (productFilter) {
+        QGridLayout* g = panelLayout();
+        const int row = nextPanelRow();
+        g->addWidget(new QLabel(QStringLiteral("单品代号"), Panel1), row, 0);
+        Edit2 = new QLineEdit(Panel1);
+        Edit2->setObjectName(QStringLiteral("Edit2"));
+        Edit2->setMaxLength(18);
+        g->addWidget(Edit2, row, 1);
+        bbtnPrdNo = new QPushButton(QStringLiteral("..."), Panel1);
+        bbtnPrdNo->setObjectName(QStringLiteral("bbtnPrdNo"));
+        g->addWidget(bbtnPrdNo, row, 2);
+        setTabOrder(DTPicker2, Edit2);
+        connect(bbtnPrdNo, &QPushButton::clicked, this, [this] { bbtnPrdNoClick(); });
+        connect(Edit2, &QLineEdit::editingFinished, this, [this] { Edit2Exit(); });
+    }
+    m_from = QDate(CurrentYear, 1, 1);
+    m_to = DefaultLedgerPeriod(QDate::currentDate()).end;
+    DTPicker1->setDate(m_from);
+    DTPicker2->setDate(m_to);
+    if (Edit2)
+        Edit2->setFocus();
+    else
+        DTPicker1->setFocus();
+}
+
+TMarginBaseRDNFm::~TMarginBaseRDNFm()
+{
+    releaseTables();
+    if (m_work->isOpen())
+        m_work->close();
+}
+
+void TMarginBaseRDNFm::storePanel()
+{
+    m_from = DTPicker1->date();
+    m_to = DTPicker2->date();
+    m_product = Edit2 ? Edit2->text().trimmed() : QString();
+}
+
+void TMarginBaseRDNFm::restorePanel()
+{
+    if (Edit2)
+        Edit2->setText(m_product);
+}
+
+void TMarginBaseRDNFm::Edit2Exit()
+{
+    const QString no = Edit2->text().trimmed();
+    if (no.isEmpty() || !panelShown())
+        return;
+    if (!Query(DataDatabase().get(), QStringLiteral("ACPRD")).where(Cond::eq(QStringLiteral("PRD_NO"), no)).exists())
+        bbtnPrdNoClick();
+}
+
+void TMarginBaseRDNFm::bbtnPrdNoClick()
+{
+    try {
+        const bool chosen = PickByField(Edit2, QStringLiteral("ACPRD"), true, [this](Table& t) {
+            Edit2->setText(t.field(QStringLiteral("PRD_NO")).asString().trimmed());
+        });
+        if (chosen)
+            bbtnOK->setFocus();
+        else if (panelShown())
+            Edit2->setFocus();
+    } catch (const ESilentAbort&) {
+    } catch (const QwError& e) {
+        ShowError(e.message());
+    }
+}
+
+void TMarginBaseRDNFm::showWork()
+{
+    Label2->setText(PeriodText(m_from, m_to));
+    setWorkTable(m_work.get(), columns(false));
+    FitDBGridLastColumn(DBGrid1, false);
+    m_work->first();
+    prepareReport();
+}
+
+void TMarginBaseRDNFm::prepareReport()
+{
+    setReportVariables();
+    FrBaseRep->setLayout(ledgerLayout(true, {12, 22, 46, 12}));
+    FrBaseRep->setTable(m_work.get());
+    FrBaseRep->setColumns(columns(true));
+    FrBaseRep->setPageBreakField(QString());
+    FrBaseRep->setPageStart({});
+    FrBaseRep->setBoldCell([](Table& t, const QString&) { return IsTotalRow(t); });
+    FrBaseRep->setVariable(QStringLiteral("Mydate"), IsoDateText(QDate::currentDate()));
+    FrBaseRep->setVariable(QStringLiteral("JRN_Data"), Label2->text().trimmed());
+}
+
+void TMarginBaseRDNFm::PreviewBtnExecute()
+{
+    TLedgerBaseRDNFm::PreviewBtnExecute();
+    if (!m_work->isOpen() || m_work->recordCount() == 0)
+        return;
+    prepareReport();
+    ShowReportPreview();
+    m_work->first();
+    DBGrid1->setFocus();
+}
+
+} // namespace qw
