@@ -133,6 +133,9 @@ void TCstShareFm::toJrnAcExecute()
 {
     if (!m_work->isOpen() || m_work->recordCount() == 0)
         return;
+    // Nothing was divided: say so before asking.
+    if (m_allocation.zeroBase())
+        throw EAppErr(QStringLiteral("分摊基础合计为零, 不可传输暂存凭证!"));
     if (ShowMsg(QStringLiteral("是否确定传输至暂存凭证?"), 0) != 1)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

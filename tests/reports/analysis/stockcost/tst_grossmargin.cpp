@@ -186,6 +186,33 @@ private Q_SLOTS:
         QCOMPARE(CostOfSalesBuilder::sumMainAccountTurnover(QStringLiteral("5501"), 1, true, 3), 50.0);
         QCOMPARE(CostOfSalesBuilder::sumMainAccountTurnover(QStringLiteral("5599"), 1, false, 3), 0.0);
         QCOMPARE(CostOfSalesBuilder::sumMainAccountTurnover(QStringLiteral("5501"), 3, false, 1), 0.0);
+
+        // The window: the months, the grid and the outputs.
+        CompanyName = QStringLiteral("栖梧测试公司");
+        QMap<QString, WindowCommand> commands;
+        registerCostAnalysisCommands([&](const WindowCommand& c) { commands.insert(c.command, c); });
+        QCOMPARE(commands.value("F4C1Ac").rightCode, QStringLiteral("086"));
+        auto* w = qobject_cast<TF4C1RDNFm*>(commands.value("F4C1Ac").create(nullptr));
+        QVERIFY(w);
+        w->resize(1000, 700);
+        w->show();
+        QCOMPARE(w->Edit3->text(), QStringLiteral("1"));
+        QCOMPARE(w->Edit4->text(), QStringLiteral("12"));
+        w->Edit4->setText(QStringLiteral("3"));
+        w->bbtnOK->click();
+        QCOMPARE(w->Label2->text(), QStringLiteral("会计区间:1 至 3 月"));
+        const QList<QStringList> grid = gridTexts(w->DBGrid1);
+        QCOMPARE(grid.size(), 25);
+        QCOMPARE(grid.at(15), (QStringList{"16", "制造成本", "", "", "3,345.00"}));
+        w->prepareReport();
+        const QString pdf = out->filePath("f4c1.pdf");
+        QVERIFY(w->FrBaseRep->exportPdf(pdf));
+        verifyPdfHoldsRows(pdf, grid);
+        books->port->answerFile(out->filePath("f4c1.xlsx"));
+        w->runAction(w->OutBtnAc);
+        QVERIFY(books->port->systemMessages.isEmpty());
+        verifySheetHoldsRows(ReadSheet(out->filePath("f4c1.xlsx")), 3, *w->workTable(),
+                             {"CST_NO", "CST_NAME", "Beg_Amt", "Mid_Amt", "End_Amt"});
     }
 
     void windowsAndTheirOutputs()
@@ -197,13 +224,15 @@ private Q_SLOTS:
         const struct {
             const char* command;
             const char* right;
+            int month;
             const char* last;
             QStringList fields;
         } cases[] = {
-            {"F4F3Ac", "101", "【总   计】|||400.00||||||319.29",
+            {"F4F3Ac", "101", 1, "【总   计】|||400.00||||||319.29",
              {"PRD_NO", "QTY", "PRICE", "JRAMT", "JRN_NO", "ASM_PRD", "INPRC", "ASM_QTY", "UNIT", "OU_CST"}},
-            {"F4F4Ac", "102", "【总   计】|18||400.00|||||319.29",
+            {"F4F4Ac", "102", 1, "【总   计】|18||400.00|||||319.29",
              {"PRD_NO", "QTY", "PRICE", "JRAMT", "ASM_PRD", "INPRC", "ASM_QTY", "UNIT", "OU_CST"}},
+            {"F4F5Ac", "103", 3, "【总   计】|60.00|120.00|-60.00|", {"PRD_NO", "OU_CST", "COST", "DIFF", "REMARK"}},
         };
         for (const auto& c : cases) {
             const WindowCommand cmd = commands.value(QString::fromLatin1(c.command));
@@ -213,9 +242,10 @@ private Q_SLOTS:
             w->resize(1200, 700);
             w->show();
             QCOMPARE(w->DTPicker1->date(), d(1, 1));
-            w->DTPicker2->setDate(d(1, 31));
+            w->DTPicker1->setDate(d(c.month, 1));
+            w->DTPicker2->setDate(d(c.month, 31));
             w->bbtnOK->click();
-            QCOMPARE(w->Label2->text(), QStringLiteral("会计期间:2026-01-01 至 2026-01-31"));
+            QCOMPARE(w->Label2->text(), QStringLiteral("会计期间:2026-0%1-01 至 2026-0%1-31").arg(c.month));
             const QList<QStringList> grid = gridTexts(w->DBGrid1);
             QCOMPARE(grid.last().join('|'), QString::fromUtf8(c.last));
             w->prepareReport();
