@@ -10,6 +10,11 @@
 #include "reports/analysis/TF4H2RDNFm.h"
 #include "reports/analysis/TF4H3RDNFm.h"
 #include "reports/analysis/TF4H5RDNFm.h"
+#include "reports/analysis/stockcost/TF4E1RDNFm.h"
+#include "reports/analysis/stockcost/TF4E3RDNFm.h"
+#include "reports/analysis/stockcost/TF4E4RDNFm.h"
+#include "reports/analysis/stockcost/TF4E5RDNFm.h"
+#include "reports/analysis/stockcost/TF4E6RDNFm.h"
 #include "reports/analysis/stockcost/TF4F1RDNFm.h"
 #include "reports/analysis/stockcost/TF4F2RDNFm.h"
 #include "reports/analysis/stockcost/TF4F6RDNFm.h"
@@ -20,6 +25,18 @@ namespace qw {
 
 inline void registerAnalysisReportCommands(const std::function<void(const WindowCommand&)>& add)
 {
+    add({QStringLiteral("F4E1Ac"), 92, QStringLiteral("092"), QStringLiteral("&A 专案进料明细表"),
+         QStringLiteral("TF4E1RDNFm"), [](QWidget* p) -> QWidget* { return new TF4E1RDNFm(p); }});
+    add({QStringLiteral("F4E2Ac"), 93, QStringLiteral("093"), QStringLiteral("&B 专案进料分析表"),
+         QStringLiteral("TF4E2RDNFm"), [](QWidget* p) -> QWidget* { return new TF4E2RDNFm(p); }});
+    add({QStringLiteral("F4E3Ac"), 94, QStringLiteral("094"), QStringLiteral("&C 直接材料明细表"),
+         QStringLiteral("TF4E3RDNFm"), [](QWidget* p) -> QWidget* { return new TF4E3RDNFm(p); }});
+    add({QStringLiteral("F4E4Ac"), 95, QStringLiteral("095"), QStringLiteral("&D 进料进销存明细表"),
+         QStringLiteral("TF4E4RDNFm"), [](QWidget* p) -> QWidget* { return new TF4E4RDNFm(p); }});
+    add({QStringLiteral("F4E5Ac"), 96, QStringLiteral("096"), QStringLiteral("&E 进料进销存分析表"),
+         QStringLiteral("TF4E5RDNFm"), [](QWidget* p) -> QWidget* { return new TF4E5RDNFm(p); }});
+    add({QStringLiteral("F4E6Ac"), 97, QStringLiteral("097"), QStringLiteral("&F 单位成本分析表"),
+         QStringLiteral("TF4E6RDNFm"), [](QWidget* p) -> QWidget* { return new TF4E6RDNFm(p); }});
     add({QStringLiteral("F4F1Ac"), 99, QStringLiteral("099"), QStringLiteral("&A 进销存明细表"),
          QStringLiteral("TF4F1RDNFm"), [](QWidget* p) -> QWidget* { return new TF4F1RDNFm(p); }});
     add({QStringLiteral("F4F2Ac"), 100, QStringLiteral("100"), QStringLiteral("&B 进销存分析表"),

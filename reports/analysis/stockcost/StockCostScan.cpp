@@ -53,7 +53,7 @@ void ForEachRoleLine(const std::shared_ptr<Database>& yearDb, const QString& mat
     const QString main = matchText.left(4);
     Query q(yearDb, QStringLiteral("ACJRM"));
     q.select({QStringLiteral("JRN_DA"), QStringLiteral("JRN_NO"), QStringLiteral("SBJ_NO"), QStringLiteral("DSP_NAME"),
-              QStringLiteral("JRAMT"), QStringLiteral("FORCE_DC"), QStringLiteral("PRJ_NO")})
+              QStringLiteral("JRAMT"), QStringLiteral("FORCE_DC"), QStringLiteral("PRJ_NO"), QStringLiteral("DEP_NO")})
         .where(Cond::eq(QStringLiteral("SBJ4_NO"), main).noCase() && Cond::eq(QStringLiteral("SBJ4_NO"), main) &&
                Cond::between(QStringLiteral("JRN_DA"), from, to).noCase())
         .orderBy(QStringLiteral("JRN_DA"));
@@ -70,6 +70,7 @@ void ForEachRoleLine(const std::shared_ptr<Database>& yearDb, const QString& mat
         l.jramt = r.at(4).toDouble();
         l.forceDc = r.at(5).toBool();
         l.prjNo = r.at(6).toString();
+        l.depNo = r.at(7).toString();
         onLine(l);
     });
 }

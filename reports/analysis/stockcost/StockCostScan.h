@@ -41,6 +41,7 @@ struct StockLine {
     double jramt = 0;
     bool forceDc = false;
     QString prjNo;
+    QString depNo;
     // The line's signed effect on the balance, debit positive: red ink turns it.
     double net() const { return forceDc ? -jramt : jramt; }
     bool debitSide() const { return jramt >= 0; }

@@ -173,4 +173,50 @@ std::unique_ptr<Books> MakeMaterialBooks()
     return b;
 }
 
+std::unique_ptr<Books> MakeProjectBooks()
+{
+    auto b = makeRoot();
+    const auto db = DataDatabase().get();
+    Update(db, "ACCPAR")
+        .set("SBJ4_5301", "5301").set("SBJ4_5303", "5303").set("SBJ4_5304", "5304").set("SBJ4_1301", "1301")
+        .set("SBJ_1399", "130199").set("SBJ_1388", "130188").set("SBJ_5501", "5501").set("SBJ_5601", "5601")
+        .set("SBJ4_5201", "5201").set("SBJ4_1221", "1221")
+        .exec();
+    account("1221", "制成品");
+    account("1301", "原料");
+    account("130101", "原料-主料");
+    account("5201", "进货");
+    account("5301", "进料");
+    account("5303", "进料退出", false);
+    account("5304", "进料折让", false);
+    account("5501", "直接人工");
+    account("5601", "制造费用");
+    InsertRow(db, "ACMAT", {{"MAT_NO", "M1"}, {"DESP1", QStringLiteral("材料一")}, {"BEG_QTY", 100}, {"BEG_AMT", 1000},
+                            {"INPRC", 10}});
+    InsertRow(db, "ACMAT", {{"MAT_NO", "M2"}, {"DESP1", QStringLiteral("材料二")}, {"INPRC", 6}});
+    InsertRow(db, "ACPRJ", {{"PRJ_NO", "J1"}, {"PRJ_NAME", QStringLiteral("甲专案")}, {"IS_PRD", true},
+                            {"PRD_NO", "FG1"}, {"QTY01", 10}, {"QTY03", 20}});
+    InsertRow(db, "ACPRJ", {{"PRJ_NO", "J2"}, {"PRJ_NAME", QStringLiteral("乙专案")}, {"IS_PRD", true},
+                            {"PRD_NO", "FG2"}, {"QTY02", 5}});
+    InsertRow(db, "ACPRJ", {{"PRJ_NO", "J3"}, {"PRJ_NAME", QStringLiteral("丙专案")}, {"IS_PRD", false}});
+    InsertRow(db, "AMATM", {{"MAT_NO", "M1"}, {"PRJ_NO", "J1"}, {"BOM_QTY", 2}});
+    InsertRow(db, "AMATM", {{"MAT_NO", "M2"}, {"PRJ_NO", "J1"}, {"BOM_QTY", 1}});
+    InsertRow(db, "AMATM", {{"MAT_NO", "M1"}, {"PRJ_NO", "J2"}, {"BOM_QTY", 3}});
+
+    AddLine(d(1, 5), "5301", "M1", 50, 550, false, "J1");
+    AddLine(d(1, 6), "5301", "M2", 10, 60, false, "J2");
+    AddLine(d(1, 7), "5301", "M2", 3, 18);
+    AddLine(d(1, 20), "5303", "M1", 5, -55, false, "J1");
+    AddLine(d(1, 31), "5304", "M1", 0, -15, false, "J1");
+    AddLine(d(2, 3), "5301", "M1", 20, 200, false, "J1");
+    AddLine(d(2, 10), "5301", "M2", 4, -24, false, "J2");
+    AddLine(d(2, 15), "130101", "M1", 10, -100, false, "J2");
+    AddLine(d(3, 5), "5301", "M2", 2, 12, true, "J2");
+    AddLine(d(3, 10), "5301", "YEAR-CLOSED", 0, 999, false, "J1");
+    AddLine(d(1, 31), "5501", "", 0, 300, false, "J1");
+    AddLine(d(2, 28), "5501", "", 0, 80, false, "J2");
+    AddLine(d(3, 31), "5601", "", 0, 120, false, "J1");
+    return b;
+}
+
 } // namespace stockbooks

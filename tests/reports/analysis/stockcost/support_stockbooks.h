@@ -58,6 +58,19 @@ std::unique_ptr<Books> MakeMaterialBooks();
 //   01-10 sold 4 for 80; 01-11 sales debit 1 / 20 (ignored);
 //   01-12 inventory red-ink debit 1 / 10.   Result: in 9 / 90, cost 40, closing 5 / 50.
 std::unique_ptr<Books> MakeDirectBooks();
+// Two manufacturing projects (accounts as MakeMaterialBooks, goods purchases
+// 5201, finished goods 1221). M1 opening 100 / 1000 (10), M2 (6); J1 "甲专案"
+// makes FG1, 10 in January and 20 in March; J2 "乙专案" makes FG2, 5 in
+// February; J3 is no finished-product project. Bills: J1 = 2 M1 + 1 M2,
+// J2 = 3 M1.
+//   01-05 5301 M1 50 / 550 J1     01-06 5301 M2 10 / 60 J2
+//   01-07 5301 M2 3 / 18 (no project)
+//   01-20 5303 M1 returned 5 / -55 J1      01-31 5304 M1 allowance -15 J1
+//   02-03 5301 M1 20 / 200 J1     02-10 5301 M2 4 / -24 J2 (a negative purchase)
+//   02-15 130101 M1 issued 10 / -100 J2
+//   03-05 5301 M2 2 / 12 J2, red ink     03-10 5301 "YEAR-CLOSED" 999 J1
+//   labour 5501: 01-31 300 J1, 02-28 80 J2; overhead 5601: 03-31 120 J1
+std::unique_ptr<Books> MakeProjectBooks();
 
 // A stock voucher line: the item in description columns 1 to 18, the quantity in 19 to 28.
 void AddLine(const QDate& date, const QString& account, const QString& item, double qty, double amount,

@@ -1,0 +1,133 @@
+#include "reports/analysis/stockcost/DirectMaterials.h"
+
+#include "frame/Amounts.h"
+#include "frame/Database.h"
+#include "frame/DbcsText.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/UiPort.h"
+#include "reports/analysis/WorkRowWriter.h"
+#include "reports/analysis/stockcost/MaterialCost.h"
+#include "reports/analysis/stockcost/StockCostScan.h"
+
+#include <array>
+#include <map>
+
+namespace qw {
+
+QList<FieldDef> DirectMaterialFields()
+{
+    using T = FieldType;
+    return {{"MAT_NO", T::String, 50}, {"QTY", T::Float},     {"INPRC", T::Float},     {"AMT1", T::Float},
+            {"BOM_QTY", T::Float},     {"AMT2", T::Float},    {"FLAG", T::String, 10}};
+}
+
+void ApplyDirectMaterialFormats(Table& work)
+{
+    if (!work.isOpen())
+        return;
+    const QList<QPair<const char*, int>> formats = {{"QTY", QuantityDecimals}, {"INPRC", MaterialPriceDecimals},
+                                                    {"AMT1", AmountDecimals},  {"BOM_QTY", 6},
+                                                    {"AMT2", AmountDecimals}};
+    for (const auto& [f, dec] : formats) {
+        const Field field = work.field(QString::fromLatin1(f));
+        SetAmountFieldFormat(field, dec);
+        field.props().displayWidth = 14;
+    }
+    work.field(QStringLiteral("FLAG")).props().visible = false;
+}
+
+void BuildDirectMaterials(Table& work, const QDate& from, const QDate& to, const QString& project)
+{
+    const RunMonths months = CheckRunPeriod(from, to);
+    const QString chosen = project.trimmed();
+    const MaterialCostRun materials = RunMaterialCost(from, to);
+    const std::shared_ptr<Database> db = DataDatabase().get();
+
+    struct Prj {
+        QString prdNo;
+        std::array<double, 13> qty{};
+    };
+    std::map<QString, Prj> projects;   // the finished-product projects with production
+    QStringList fields = {QStringLiteral("PRJ_NO"), QStringLiteral("PRD_NO"), QStringLiteral("IS_PRD")};
+    for (int m = 1; m <= 12; ++m)
+        fields << QStringLiteral("QTY%1").arg(m, 2, 10, QLatin1Char('0'));
+    Query q(db, QStringLiteral("ACPRJ"));
+    q.select(fields);
+    if (!chosen.isEmpty())
+        q.where(Cond::eq(QStringLiteral("PRJ_NO"), chosen));
+    q.forEach([&](const QVariantList& r) {
+        if (!r.at(2).toBool())
+            return;
+        Prj p;
+        p.prdNo = r.at(1).toString().trimmed();
+        for (int m = 1; m <= 12; ++m)
+            p.qty[size_t(m)] = r.at(2 + m).toDouble();
+        if (!IsZeroAt(QuantityDecimals, SumMonthQuantities(p.qty, months.from, months.to)))
+            projects.emplace(r.at(0).toString(), p);
+    });
+
+    // The collection ("_DIRMAT"): project and material.
+    struct Dir {
+        double bomQty = 0, qty = 0, inprc = 0, amt1 = 0, amt2 = 0;
+    };
+    std::map<std::pair<QString, QString>, Dir> dir;
+    Query(db, QStringLiteral("AMATM"))
+        .select({QStringLiteral("PRJ_NO"), QStringLiteral("MAT_NO"), QStringLiteral("BOM_QTY")})
+        .forEach([&](const QVariantList& r) {
+            if (projects.count(r.at(0).toString()))
+                dir[{r.at(0).toString(), r.at(1).toString()}].bomQty = r.at(2).toDouble();
+        });
+
+    WorkRowWriter out(work, QStringLiteral("_F4E3R"), DirectMaterialFields());
+    const int qd = QuantityDecimals, ad = AmountDecimals;
+    for (int i = months.from; i <= months.to; ++i) {
+        const QHash<QString, double>& prices = materials.monthPrices.at(size_t(i - 1));
+        for (auto& [key, d] : dir) {
+            const auto& [prj, mat] = key;
+            if (mat == YearClosedItem)
+                continue;
+            out.step(QStringLiteral("%1 整理中...").arg(mat));
+            const double q = SumMonthQuantities(projects.at(prj).qty, i, i);
+            const auto it = prices.constFind(mat);
+            if (it == prices.cend())
+                ShowMsg(mat, 2);
+            const double p = it == prices.cend() ? 0 : *it;
+            const double u = RoundAmount(qd, d.bomQty * q);
+            d.inprc = p;
+            d.qty += u;
+            d.amt1 += RoundAmount(ad, u * p);
+            d.amt2 += RoundAmount(ad, p * d.bomQty);
+        }
+    }
+
+    double grand1 = 0, grand2 = 0;
+    for (auto it = dir.cbegin(); it != dir.cend();) {
+        const QString prj = it->first.first;
+        const Prj& p = projects.at(prj);
+        const double total = SumMonthQuantities(p.qty, months.from, months.to);
+        out.add({QStringLiteral("品名") + PadRight(prj, 9) + DbcsPadRight(p.prdNo, 19) + QStringLiteral("生产数量"), total,
+                 QVariant(), QVariant(), QVariant(), QVariant(), QStringLiteral("NEW")});
+        double s1 = 0, s2 = 0;
+        for (; it != dir.cend() && it->first.first == prj; ++it) {
+            const QString& mat = it->first.second;
+            const Dir& d = it->second;
+            if (mat == YearClosedItem)
+                continue;
+            out.add({QStringLiteral("     ") + mat, RoundAmount(qd, d.bomQty * total), d.inprc, d.amt1, d.bomQty, d.amt2,
+                     QString()});
+            s1 += d.amt1;
+            s2 += d.amt2;
+        }
+        out.add({QStringLiteral("小计：") + p.prdNo, QVariant(), QVariant(), s1, QVariant(), s2, QStringLiteral("TOT")});
+        grand1 += s1;
+        grand2 += s2;
+    }
+    if (out.rows() > 0)
+        out.add({QStringLiteral("【总   计】"), QVariant(), QVariant(), grand1, QVariant(), grand2, QStringLiteral("TOT")});
+    out.finish();
+    ApplyDirectMaterialFormats(work);
+}
+
+} // namespace qw

@@ -1,0 +1,21 @@
+#pragma once
+// The direct material detail ("直接材料明细表", "_F4E3R"): per finished-product
+// project with production in the period, each material of its bill of
+// materials with the quantity used, the month's average cost of the stock-cost
+// engine, the cost of the use and the material cost per product unit, with
+// project subtotals and a grand total. The per-unit figure adds up the months'
+// unit costs of the period.
+#include "frame/FieldDefs.h"
+
+#include <QDate>
+#include <QString>
+
+namespace qw {
+
+class Table;
+
+void BuildDirectMaterials(Table& work, const QDate& from, const QDate& to, const QString& project);
+QList<FieldDef> DirectMaterialFields();
+void ApplyDirectMaterialFormats(Table& work);
+
+} // namespace qw

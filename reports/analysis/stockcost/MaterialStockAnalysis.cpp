@@ -1,0 +1,239 @@
+#include "reports/analysis/stockcost/MaterialStockAnalysis.h"
+
+#include "frame/Accounts.h"
+#include "frame/Amounts.h"
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/DbcsText.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/UiPort.h"
+#include "reports/analysis/WorkRowWriter.h"
+#include "reports/analysis/stockcost/MaterialCost.h"
+#include "reports/analysis/stockcost/StockCostScan.h"
+#include "vouchers/StagedVoucherWriter.h"
+
+#include <QSet>
+
+namespace qw {
+
+namespace {
+
+const char* const kAnalysisNumbers[] = {"BEG_QTY", "BEG_AMT", "IN_QTY",  "IN_AMT",  "INR_QTY", "INR_AMT",
+                                        "COR_QTY", "COR_AMT", "USE_QTY", "USE_AMT", "END_QTY", "NOWPRICE",
+                                        "END_AMT", "ADJ_QTY", "ADJ_AMT", "BAD_QTY", "BAD_AMT"};
+
+QString tableName(MaterialView v)
+{
+    switch (v) {
+    case MaterialView::Balance:
+        return QStringLiteral("_F4E5R1");
+    case MaterialView::Difference:
+        return QStringLiteral("_F4E5R2");
+    default:
+        return QStringLiteral("_F4E5R");
+    }
+}
+
+int decimalsOf(const QString& field)
+{
+    if (field == QLatin1String("NOWPRICE"))
+        return MaterialPriceDecimals;
+    return field.endsWith(QLatin1String("_QTY")) ? QuantityDecimals : AmountDecimals;
+}
+
+} // namespace
+
+QString MaterialViewName(MaterialView view)
+{
+    switch (view) {
+    case MaterialView::Balance:
+        return QStringLiteral("料品库存结余表");
+    case MaterialView::Difference:
+        return QStringLiteral("直接材料影向表");
+    default:
+        return QStringLiteral("进料进销存分析表");
+    }
+}
+
+QList<FieldDef> MaterialStockFields(MaterialView view)
+{
+    using T = FieldType;
+    QList<FieldDef> f = {{"MAT_NO", T::String, 18}, {"DESP1", T::String, 30}};
+    if (view == MaterialView::Analysis) {
+        for (const char* n : kAnalysisNumbers)
+            f.append({QString::fromLatin1(n), T::Float});
+        f.append({"PRJ_NO", T::String, 8});
+    } else {
+        f.append({{"END_QTY", T::Float}, {"NOWPRICE", T::Float}, {"END_AMT", T::Float}});
+        if (view == MaterialView::Difference)
+            f.append({"BAL", T::Float});
+    }
+    f.append({"FLAG", T::String, 10});
+    return f;
+}
+
+void ApplyMaterialStockFormats(Table& work, MaterialView view)
+{
+    if (!work.isOpen())
+        return;
+    const bool grouped = view != MaterialView::Analysis;
+    for (const FieldDef& d : MaterialStockFields(view)) {
+        if (d.type != FieldType::Float)
+            continue;
+        const Field f = work.field(d.name);
+        SetAmountFieldFormat(f, decimalsOf(d.name), -1, !grouped);
+        f.props().displayWidth = 14;
+    }
+    work.field(QStringLiteral("FLAG")).props().visible = false;
+}
+
+MaterialStockResult BuildMaterialStock(Table& work, MaterialView view, const QDate& from, const QDate& to)
+{
+    MaterialStockResult r;
+    r.view = view;
+    r.from = from;
+    r.to = to;
+    const MaterialCostRun run = RunMaterialCost(from, to);
+    QSet<QString> known;
+    Query(DataDatabase().get(), QStringLiteral("ACMAT")).select({QStringLiteral("MAT_NO")}).forEach(
+        [&](const QVariantList& row) { known.insert(row.at(0).toString()); });
+    const QList<FieldDef> fields = MaterialStockFields(view);
+    WorkRowWriter out(work, tableName(view), fields);
+    double endQty = 0, bal = 0;
+    // The analysis's quantity and amount sums, in the order of its numbers.
+    std::vector<double> sums(std::size(kAnalysisNumbers), 0.0);
+    for (const MaterialTotals& m : run.rows) {
+        if (m.matNo == YearClosedItem)
+            continue;
+        out.step(QStringLiteral("%1 整理中...").arg(m.matNo));
+        if (view == MaterialView::Analysis) {
+            const double v[] = {m.begQty, m.begAmt, m.inQty,  m.inAmt,  m.inrQty, m.inrAmt, m.corQty, m.corAmt, m.useQty,
+                                m.useAmt, m.endQty, m.nowPrice, m.endAmt, m.adjQty, m.adjAmt, m.badQty, m.badAmt};
+            QString no = m.matNo;
+            if (!known.contains(no) && DbcsWidth(no) < 18)
+                no = DbcsPadRight(no, 17) + QLatin1Char('*');
+            QVariantList row = {no, QString()};
+            for (size_t i = 0; i < std::size(v); ++i) {
+                row << v[i];
+                sums[i] += v[i];
+            }
+            row << QString() << QString();
+            out.add(row);
+            r.beg += m.begAmt;
+            r.in += m.inAmt;
+            r.inr += m.inrAmt;
+            r.cor += m.corAmt;
+            r.end += m.endAmt;
+            r.adj += m.adjAmt;
+            r.bad += m.badAmt;
+        } else if (view == MaterialView::Balance) {
+            if (IsZeroAt(QuantityDecimals, m.endQty) && IsZeroAt(AmountDecimals, m.endAmt))
+                continue;
+            out.add({m.matNo, m.desp1, m.endQty, m.nowPrice, m.endAmt, QString()});
+            endQty += m.endQty;
+            r.end += m.endAmt;
+        } else {
+            const double diff = m.begAmt + m.inAmt - m.inrAmt - m.corAmt - m.useAmt - m.endAmt;
+            if (IsZeroAt(AmountDecimals, diff))
+                continue;
+            out.add({m.matNo, m.desp1, m.endQty, m.nowPrice, m.endAmt, diff, QString()});
+            bal += diff;
+        }
+        ++r.rows;
+    }
+    if (r.rows > 0) {
+        const QString label = QStringLiteral("【总   计】");
+        const QString tot = QStringLiteral("TOT");
+        if (view == MaterialView::Analysis) {
+            QVariantList row = {label, QString()};
+            for (size_t i = 0; i < sums.size(); ++i)
+                row << (QString::fromLatin1(kAnalysisNumbers[i]) == QLatin1String("NOWPRICE") ? QVariant() : QVariant(sums[i]));
+            row << QString() << tot;
+            out.add(row);
+        } else if (view == MaterialView::Balance) {
+            out.add({label, QString(), endQty, QVariant(), r.end, tot});
+        } else {
+            out.add({label, QString(), QVariant(), QVariant(), QVariant(), bal, tot});
+        }
+    }
+    out.finish();
+    ApplyMaterialStockFormats(work, view);
+    return r;
+}
+
+QString TransferMaterialStockVoucher(const MaterialStockResult& r)
+{
+    if (r.view != MaterialView::Analysis || r.rows == 0)
+        return {};
+    const QDate date = MonthEnd(r.to.month());
+    if (ShowMsg(QStringLiteral("是否确定传输至暂存凭证?"), 0) != 1)
+        return {};
+    CheckClosingDate(date);
+    const int ad = AmountDecimals;
+    const double beg = RoundAmount(ad, r.beg), in = RoundAmount(ad, r.in), inr = RoundAmount(ad, r.inr),
+                 cor = RoundAmount(ad, r.cor), end = RoundAmount(ad, r.end), adj = RoundAmount(ad, r.adj),
+                 bad = RoundAmount(ad, r.bad);
+    const QVariantMap p = ReadAccountingParams();
+    const auto role = [&](const char* f) { return p.value(QString::fromLatin1(f)).toString().trimmed(); };
+    const QString purchases = LastDescendantAccount(role("SBJ4_5301").isEmpty() ? role("SBJ4_1301") : role("SBJ4_5301"));
+    const QString raw = role("SBJ4_1301").isEmpty() ? QString() : LastDescendantAccount(role("SBJ4_1301"));
+    const QString returns = role("SBJ4_5303").isEmpty() ? QString() : LastDescendantAccount(role("SBJ4_5303"));
+    struct L {
+        QString account;
+        double amount;
+        const char* part;
+        const char* meaning;
+    };
+    const L lines[] = {{purchases, beg + in - inr - cor + adj - bad - end, "本期制造)", "进料"},
+                       {raw, end, "本期库存)", "原料"},
+                       {returns, inr, "本期进料退出)", "进料退出"},
+                       {raw, cor, "本期领用耗用)", "原料"},
+                       {raw, -beg, "上期库存)", "原料"},
+                       {purchases, -in, "本期进料)", "进料"},
+                       {role("SBJ_1399"), -adj, "盘盈盘损)", "原料盘点"},
+                       {role("SBJ_1388"), bad, "原料报废)", "原料报废"}};
+    const QString key = DbcsFit(YearClosedItem, 18) + PadLeft(FormatAmount(ad, false, false, 0), 10) +
+                        PadLeft(FormatAmount(MaterialPriceDecimals, false, false, 0), 12);
+    StagedVoucher v;
+    v.date = date;
+    v.remark = MaterialStockRemark;
+    v.userName = QStringLiteral("进销存表转入");
+    double sum = 0;
+    for (const L& l : lines) {
+        const double a = RoundAmount(ad, l.amount);
+        if (a == 0)
+            continue;
+        if (l.account.trimmed().isEmpty())
+            throw EAppErr(QStringLiteral("会计参数未设定%1科目, 无法传输!").arg(QString::fromUtf8(l.meaning)));
+        StagedLine s;
+        s.account = l.account;
+        s.department = DefaultDepartment;
+        s.description = key;
+        s.remark = MaterialStockRemark + QStringLiteral(" (") + QString::fromUtf8(l.part);
+        s.amount = a;
+        v.lines.push_back(s);
+        sum += a;
+    }
+    // Each line rounded: what rounding left over goes on the last line.
+    if (!v.lines.empty())
+        v.lines.back().amount = RoundAmount(ad, v.lines.back().amount - sum);
+    if (!v.lines.empty() && v.lines.back().amount == 0)
+        v.lines.pop_back();
+    if (v.lines.empty())
+        return {};
+    const bool again = Query(DataDatabase().get(), QStringLiteral("TACJRN"))
+                           .where(Cond::eq(QStringLiteral("JRN_DA"), date) &&
+                                  Cond::eq(QStringLiteral("REMARK"), MaterialStockRemark))
+                           .exists();
+    if (again &&
+        ShowMsg(QStringLiteral("%1 已传输过进料进销存分析表之暂存凭证, 是否再次传输?").arg(FormatDateText(true, date)), 3) != 1)
+        return {};
+    const QString number = WriteStagedVoucher(v);
+    ShowMsg(QStringLiteral("产生暂存凭证 %1 成功").arg(number), 2);
+    return number;
+}
+
+} // namespace qw

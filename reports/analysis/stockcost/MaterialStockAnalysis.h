@@ -1,0 +1,43 @@
+#pragma once
+// The material stock analysis over the material result of the stock-cost
+// engine, in three views: the analysis ("进料进销存分析表", "_F4E5R"; materials
+// the master lacks marked "*"), the stock balance list ("料品库存结余表",
+// "_F4E5R1") and the materials whose closing amount differs from the roll
+// forward ("直接材料影向表", "_F4E5R2"). From the analysis the period's
+// material stock entry goes to a staged voucher.
+//
+//   MaterialStockResult r = BuildMaterialStock(work, MaterialView::Analysis, from, to);
+//   TransferMaterialStockVoucher(r);   // asks, checks, writes
+#include "frame/FieldDefs.h"
+
+#include <QDate>
+#include <QString>
+
+namespace qw {
+
+class Table;
+
+enum class MaterialView { Analysis = 0, Balance = 1, Difference = 2 };
+
+struct MaterialStockResult {
+    MaterialView view = MaterialView::Analysis;
+    QDate from, to;
+    int rows = 0;   // material rows listed
+    // The analysis's amount sums the voucher books.
+    double beg = 0, in = 0, inr = 0, cor = 0, end = 0, adj = 0, bad = 0;
+};
+
+QString MaterialViewName(MaterialView view);
+QList<FieldDef> MaterialStockFields(MaterialView view);
+MaterialStockResult BuildMaterialStock(Table& work, MaterialView view, const QDate& from, const QDate& to);
+void ApplyMaterialStockFormats(Table& work, MaterialView view);
+
+inline const QString MaterialStockRemark = QStringLiteral("进料进销存分析表自动转入");
+
+// The staged voucher of an analysis run, dated at the end of the to date's
+// month: nothing for another view, without rows or when the question is
+// declined; the closing date is checked, a period already transferred asks
+// again, an empty role account a line needs refuses. Gives the number.
+QString TransferMaterialStockVoucher(const MaterialStockResult& r);
+
+} // namespace qw

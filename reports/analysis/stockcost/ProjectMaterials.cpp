@@ -1,0 +1,257 @@
+#include "reports/analysis/stockcost/ProjectMaterials.h"
+
+#include "frame/Amounts.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/DbcsText.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "reports/analysis/WorkRowWriter.h"
+#include "reports/analysis/stockcost/StockCostScan.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace qw {
+
+namespace {
+
+QHash<QString, QString> projectNames()
+{
+    QHash<QString, QString> names;
+    Query(DataDatabase().get(), QStringLiteral("ACPRJ"))
+        .select({QStringLiteral("PRJ_NO"), QStringLiteral("PRJ_NAME")})
+        .forEach([&](const QVariantList& r) { names.insert(r.at(0).toString().trimmed(), r.at(1).toString().trimmed()); });
+    return names;
+}
+
+void setFormat(Table& work, const char* name, int decimals)
+{
+    const Field f = work.field(QString::fromLatin1(name));
+    SetAmountFieldFormat(f, decimals);
+    f.props().displayWidth = 14;
+}
+
+} // namespace
+
+QString ProjectName(const QString& project)
+{
+    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACPRJ"))
+                             .select({QStringLiteral("PRJ_NAME")})
+                             .where(Cond::eq(QStringLiteral("PRJ_NO"), project))
+                             .exec();
+    return rs.isEmpty() ? QString() : rs.value(0, 0).toString().trimmed();
+}
+
+QList<FieldDef> ProjectMaterialReports::detailFields()
+{
+    using T = FieldType;
+    return {{"JRN_DA", T::String, 20}, {"JRN_NOBak", T::String, 9}, {"JRN_NO", T::String, 11},
+            {"PRD_NO", T::String, 20}, {"QTY", T::Float},           {"Price", T::Float},
+            {"AMT", T::Float},         {"FLAG", T::String, 10}};
+}
+
+QList<FieldDef> ProjectMaterialReports::analysisFields()
+{
+    using T = FieldType;
+    return {{"MAT_NO", T::String, 20}, {"DESP1", T::String, 30}, {"QTY", T::Float},
+            {"INPRC", T::Float},       {"AMT", T::Float},        {"FLAG", T::String, 10}};
+}
+
+void ProjectMaterialReports::applyDetailFormats(Table& work)
+{
+    if (!work.isOpen())
+        return;
+    setFormat(work, "QTY", QuantityDecimals);
+    setFormat(work, "Price", MaterialPriceDecimals);
+    setFormat(work, "AMT", AmountDecimals);
+    for (const char* f : {"JRN_NOBak", "FLAG"})
+        work.field(QString::fromLatin1(f)).props().visible = false;
+}
+
+void ProjectMaterialReports::applyAnalysisFormats(Table& work)
+{
+    if (!work.isOpen())
+        return;
+    setFormat(work, "QTY", QuantityDecimals);
+    setFormat(work, "INPRC", MaterialPriceDecimals);
+    setFormat(work, "AMT", AmountDecimals);
+    work.field(QStringLiteral("FLAG")).props().visible = false;
+}
+
+bool ProjectMaterialReports::totalRow(Table& work) { return IsTotFlagRow(work, QStringLiteral("FLAG")); }
+
+void ProjectMaterialReports::buildDetail(Table& work, const ProjectMaterialOptions& o)
+{
+    const QString main = ReadAccountingParams().value(QStringLiteral("SBJ4_5301")).toString().trimmed();
+    const QString project = o.project.trimmed();
+    WorkRowWriter out(work, QStringLiteral("_F4E1R"), detailFields());
+    if (!main.isEmpty() && o.from.isValid() && o.to.isValid() && o.from <= o.to) {
+        struct Line {
+            QDate date;
+            QString jrnNo, prjNo, dsp;
+            double amt;
+        };
+        std::vector<Line> lines;
+        // By project, then date: the project index when one is given, else the
+        // main account's lines of the period.
+        Cond where = Cond::startsWith(QStringLiteral("SBJ_NO"), main) &&
+                     Cond::between(QStringLiteral("JRN_DA"), o.from, o.to).noCase();
+        if (main.size() >= 4)
+            where = where && Cond::eq(QStringLiteral("SBJ4_NO"), main.left(4)).noCase();
+        if (!project.isEmpty())
+            where = where && Cond::eq(QStringLiteral("PRJ_NO"), project).noCase();
+        Query(DataDatabase().get(), QStringLiteral("ACJRM"))
+            .select({QStringLiteral("JRN_DA"), QStringLiteral("JRN_NO"), QStringLiteral("PRJ_NO"),
+                     QStringLiteral("DSP_NAME"), QStringLiteral("JRAMT")})
+            .where(where)
+            .orderBy(QStringLiteral("PRJ_NO")).orderBy(QStringLiteral("JRN_DA")).orderBy(QStringLiteral("JRN_NO"))
+            .orderBy(QStringLiteral("ITEM"))
+            .forEach([&](const QVariantList& r) {
+                lines.push_back({r.at(0).toDate(), r.at(1).toString(), r.at(2).toString().trimmed(), r.at(3).toString(),
+                                 r.at(4).toDouble()});
+            });
+        const QHash<QString, QString> names = projectNames();
+        double grand = 0;
+        for (size_t i = 0; i < lines.size();) {
+            const QString prj = lines[i].prjNo;
+            const QString name = names.value(prj);
+            const QString code = PadRight(prj, 8);
+            const QString nameCol = DbcsPadRight(name, 20);
+            out.add({QStringLiteral(" 专案名称:"), QString(), code, name, QVariant(), QVariant(), QVariant(),
+                     QStringLiteral("BEGIN")});
+            double monthSum = 0, subtotal = 0;
+            int month = lines[i].date.month();
+            for (; i < lines.size() && lines[i].prjNo == prj; ++i) {
+                const Line& l = lines[i];
+                out.step(QStringLiteral("%1 整理中...").arg(l.jrnNo));
+                const QString mat = StockLineItem(l.dsp);
+                const double qty = StockLineQuantity(l.dsp);
+                const double price = qty == 0 ? 0 : std::fabs(RoundAmount(PriceDecimals, l.amt / qty));
+                out.add({FormatDateText(true, l.date), l.jrnNo, l.jrnNo, mat, qty, price, l.amt, QString()});
+                if (mat != YearClosedItem)
+                    monthSum += l.amt;
+                const bool last = i + 1 == lines.size() || lines[i + 1].prjNo != prj ||
+                                  lines[i + 1].date.month() != month;
+                if (last) {
+                    out.add({QStringLiteral("【%1】月份").arg(month, 2), QString(), code, nameCol, QVariant(), QVariant(),
+                             monthSum, QString()});
+                    subtotal += monthSum;
+                    monthSum = 0;
+                    if (i + 1 < lines.size())
+                        month = lines[i + 1].date.month();
+                }
+            }
+            out.add({QStringLiteral("【专案小计】"), QString(), code, nameCol, QVariant(), QVariant(), subtotal,
+                     QStringLiteral("TOT")});
+            grand += subtotal;
+        }
+        if (out.rows() > 0)
+            out.add({QStringLiteral("【进料总计】"), QString(), QString(), QString(), QVariant(), QVariant(), grand,
+                     QStringLiteral("TOT")});
+    }
+    out.finish();
+    applyDetailFormats(work);
+}
+
+ProjectMaterialMap ProjectMaterialReports::collect(const ProjectMaterialOptions& o)
+{
+    ProjectMaterialMap sums;
+    if (!o.from.isValid() || !o.to.isValid() || o.from > o.to)
+        return sums;
+    const QVariantMap p = ReadAccountingParams();
+    QStringList roles;
+    for (const char* f : {"SBJ4_5301", "SBJ4_5303", "SBJ4_5304", "SBJ4_1301"})
+        roles << RoleMatchText(p, QString::fromLatin1(f));
+    const QString project = o.project.trimmed();
+    const std::shared_ptr<Database> db = DataDatabase().get();
+    StockCostProgress progress;
+    for (int role = 0; role < roles.size(); ++role) {
+        ForEachRoleLine(db, roles.at(role), o.from, o.to, [&](const StockLine& l) {
+            // A line belongs to the first role its account begins with.
+            for (int k = 0; k < role; ++k)
+                if (l.sbjNo.startsWith(roles.at(k)))
+                    return;
+            const QString prj = l.prjNo.trimmed();
+            if (!project.isEmpty() && prj != project)
+                return;
+            progress.step(QStringLiteral("%1 整理中...").arg(l.jrnNo));
+            const QString mat = l.item.trimmed();
+            ProjectMaterialSums& s = sums[{prj, mat}];
+            const double q = l.qty, a = l.jramt;
+            switch (role) {
+            case 0:
+                if (a >= 0) {
+                    s.inQty += q;
+                    s.inAmt += a;
+                } else {
+                    s.corQty += q;
+                    s.corAmt += std::fabs(a);
+                }
+                break;
+            case 1:
+                s.inrQty += q;
+                s.inrAmt -= a;
+                break;
+            case 2:
+                s.inrAmt -= a;
+                break;
+            default:
+                if (mat == YearClosedItem)
+                    break;
+                s.corQty += a >= 0 ? -q : q;
+                s.corAmt -= a;
+            }
+        });
+    }
+    return sums;
+}
+
+void ProjectMaterialReports::buildAnalysis(Table& work, const ProjectMaterialOptions& o)
+{
+    const ProjectMaterialMap sums = collect(o);
+    WorkRowWriter out(work, QStringLiteral("_F4E2R"), analysisFields());
+    const QHash<QString, QString> names = projectNames();
+    QHash<QString, QString> materials;
+    Query(DataDatabase().get(), QStringLiteral("ACMAT"))
+        .select({QStringLiteral("MAT_NO"), QStringLiteral("DESP1")})
+        .forEach([&](const QVariantList& r) { materials.insert(r.at(0).toString().trimmed(), r.at(1).toString()); });
+    double grand = 0, subtotal = 0;
+    QString current;
+    bool first = true;
+    const auto closeProject = [&] {
+        out.add({QStringLiteral("  专案小计:") + PadRight(current, 9), names.value(current), QVariant(), QVariant(),
+                 subtotal, QStringLiteral("TOT")});
+        grand += subtotal;
+    };
+    for (const auto& [key, s] : sums) {
+        const auto& [prj, mat] = key;
+        if (mat == YearClosedItem)
+            continue;
+        if (first || prj != current) {
+            if (!first)
+                closeProject();
+            first = false;
+            current = prj;
+            subtotal = 0;
+            out.step(QStringLiteral("%1 整理中...").arg(prj));
+            out.add({QStringLiteral("  专案名称:") + PadRight(prj, 9), names.value(prj), QVariant(), QVariant(),
+                     QVariant(), QString()});
+        }
+        const double qty = s.inQty - s.inrQty - s.corQty;
+        const double amt = s.inAmt - s.inrAmt - s.corAmt;
+        const double price = IsZeroAt(QuantityDecimals, qty) ? 0 : RoundAmount(PriceDecimals, amt / qty);
+        out.add({mat, materials.value(mat), qty, price, amt, QString()});
+        subtotal += amt;
+    }
+    if (!first) {
+        closeProject();
+        out.add({QStringLiteral("【进料总计】"), QString(), QVariant(), QVariant(), grand, QStringLiteral("TOT")});
+    }
+    out.finish();
+    applyAnalysisFormats(work);
+}
+
+} // namespace qw

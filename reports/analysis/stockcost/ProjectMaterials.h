@@ -1,0 +1,53 @@
+#pragma once
+// The project material purchase reports. A material line is tied to a
+// project by the voucher line alone: booked on a material role account, the
+// project in PRJ_NO, the material and quantity in the description columns.
+//
+// "专案进料明细表" ("_F4E1R"): every purchase line per project, with month,
+// project and grand totals; "YEAR-CLOSED" lines are listed but not totalled.
+// "专案进料分析表" ("_F4E2R"): per project and material the net quantity,
+// average price and net amount of purchases less returns, allowances and
+// issues (a negative purchase counts as an issue).
+//
+//   ProjectMaterialReports::buildDetail(work, {from, to, "J1"});
+#include "frame/FieldDefs.h"
+
+#include <QDate>
+#include <QString>
+
+#include <map>
+#include <utility>
+
+namespace qw {
+
+class Table;
+
+struct ProjectMaterialOptions {
+    QDate from, to;
+    QString project;   // empty: every project
+};
+
+// One project and material of the analysis (the sums of "_PRJMAT").
+struct ProjectMaterialSums {
+    double inQty = 0, inAmt = 0, inrQty = 0, inrAmt = 0, corQty = 0, corAmt = 0;
+};
+using ProjectMaterialMap = std::map<std::pair<QString, QString>, ProjectMaterialSums>;
+
+class ProjectMaterialReports {
+public:
+    static void buildDetail(Table& work, const ProjectMaterialOptions& o);
+    static void buildAnalysis(Table& work, const ProjectMaterialOptions& o);
+    // The analysis's collection: the four material roles' lines of the period.
+    static ProjectMaterialMap collect(const ProjectMaterialOptions& o);
+
+    static QList<FieldDef> detailFields();
+    static QList<FieldDef> analysisFields();
+    static void applyDetailFormats(Table& work);
+    static void applyAnalysisFormats(Table& work);
+    static bool totalRow(Table& work);   // FLAG "TOT"
+};
+
+// A project's name, or empty.
+QString ProjectName(const QString& project);
+
+} // namespace qw

@@ -1,0 +1,185 @@
+#include "reports/analysis/stockcost/UnitCostAnalysis.h"
+
+#include "frame/Accounts.h"
+#include "frame/Amounts.h"
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/DbcsText.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/UiPort.h"
+#include "reports/analysis/WorkRowWriter.h"
+#include "reports/analysis/stockcost/MaterialCost.h"
+#include "reports/analysis/stockcost/StockCostScan.h"
+#include "vouchers/StagedVoucherWriter.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace qw {
+
+std::pair<QString, QString> ProjectRange(const QString& first, const QString& last)
+{
+    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACPRJ"))
+                             .min(QStringLiteral("PRJ_NO"), QStringLiteral("LO"))
+                             .max(QStringLiteral("PRJ_NO"), QStringLiteral("HI"))
+                             .exec();
+    const QString lo = rs.isEmpty() ? QString() : rs.value(0, 0).toString();
+    const QString hi = rs.isEmpty() ? QString() : rs.value(0, 1).toString();
+    return {first.trimmed().isEmpty() ? lo : first.trimmed(), last.trimmed().isEmpty() ? hi : last.trimmed()};
+}
+
+QList<FieldDef> UnitCostFields()
+{
+    using T = FieldType;
+    return {{"PRD_NO", T::String, 18}, {"QTY", T::Float},  {"AMT1", T::Float},   {"AMT2", T::Float},
+            {"AMT3", T::Float},        {"AMT4", T::Float}, {"UNICST", T::Float}, {"FLAG", T::String, 10}};
+}
+
+void ApplyUnitCostFormats(Table& work)
+{
+    if (!work.isOpen())
+        return;
+    const QList<QPair<const char*, int>> formats = {{"QTY", QuantityDecimals}, {"AMT1", AmountDecimals},
+                                                    {"AMT2", AmountDecimals},  {"AMT3", AmountDecimals},
+                                                    {"AMT4", AmountDecimals},  {"UNICST", PriceDecimals}};
+    for (const auto& [f, dec] : formats) {
+        const Field field = work.field(QString::fromLatin1(f));
+        SetAmountFieldFormat(field, dec);
+        field.props().displayWidth = 14;
+    }
+    work.field(QStringLiteral("FLAG")).props().visible = false;
+}
+
+UnitCostAnalysis BuildUnitCostAnalysis(Table& work, const QDate& from, const QDate& to, const QString& firstProject,
+                                       const QString& lastProject)
+{
+    UnitCostAnalysis a;
+    a.from = from;
+    a.to = to;
+    const auto [first, last] = ProjectRange(firstProject, lastProject);
+    const MaterialCostRun materials = RunMaterialCost(from, to);
+    const UnitCostRun costs = RunUnitCosts(materials, first, last, from, to);
+    QHash<QString, bool> finished;
+    Query(DataDatabase().get(), QStringLiteral("ACPRJ"))
+        .select({QStringLiteral("PRJ_NO"), QStringLiteral("IS_PRD")})
+        .forEach([&](const QVariantList& r) { finished.insert(r.at(0).toString(), r.at(1).toBool()); });
+    WorkRowWriter out(work, QStringLiteral("_F4E6R"), UnitCostFields());
+    for (const UnitCostRow& r : costs.rows) {
+        if (!finished.value(r.prjNo))
+            continue;
+        const double total = r.amt1 + r.amt2 + r.amt3;
+        if (IsZeroAt(QuantityDecimals, r.qty) && IsZeroAt(AmountDecimals, total))
+            continue;
+        UnitCostLine l{r.prjNo, r.prdNo, r.qty, r.amt1, r.amt2, r.amt3, total, 0};
+        l.unitCost = IsZeroAt(QuantityDecimals, r.qty) ? 0 : RoundAmount(PriceDecimals, total / r.qty);
+        out.step(QStringLiteral("%1 整理中...").arg(r.prjNo));
+        out.add({l.prdNo, l.qty, l.amt1, l.amt2, l.amt3, l.amt4, l.unitCost, QString()});
+        a.s1 += l.amt1;
+        a.s2 += l.amt2;
+        a.s3 += l.amt3;
+        a.total += l.amt4;
+        a.rows.push_back(l);
+    }
+    if (!a.rows.empty())
+        out.add({QStringLiteral("【总   计】"), QVariant(), a.s1, a.s2, a.s3, a.total, QVariant(), QStringLiteral("TOT")});
+    out.finish();
+    ApplyUnitCostFormats(work);
+    return a;
+}
+
+namespace {
+
+QString stockKey(const QString& item, double qty, double price)
+{
+    return DbcsFit(item, 18) + PadLeft(FormatAmount(AmountDecimals, false, false, qty), 10) +
+           PadLeft(FormatAmount(PriceDecimals, false, false, price), 12);
+}
+
+// A role account the voucher books on: refused when the parameters leave it empty.
+QString roleAccount(const QVariantMap& p, const char* field, const QString& meaning, bool lastDescendant)
+{
+    const QString v = p.value(QString::fromLatin1(field)).toString().trimmed();
+    if (v.isEmpty())
+        throw EAppErr(QStringLiteral("会计参数未设定%1科目, 无法传输!").arg(meaning));
+    return lastDescendant ? LastDescendantAccount(v) : v;
+}
+
+} // namespace
+
+QString TransferUnitCostVoucher(const UnitCostAnalysis& a)
+{
+    if (a.rows.empty())
+        return {};
+    const QDate date = MonthEnd(a.to.month());
+    if (ShowMsg(QStringLiteral("是否确定传输至暂存凭证?"), 0) != 1)
+        return {};
+    CheckClosingDate(date);
+    const QVariantMap p = ReadAccountingParams();
+    const QString finished = roleAccount(p, "SBJ4_1221", QStringLiteral("制成品"), true);
+    const QString materials = roleAccount(p, "SBJ4_5301", QStringLiteral("进料"), true);
+    const QString labour = roleAccount(p, "SBJ_5501", QStringLiteral("直接人工"), false);
+    const QString overhead = roleAccount(p, "SBJ_5601", QStringLiteral("制造费用"), false);
+    const QString goods = roleAccount(p, "SBJ4_5201", QStringLiteral("进货"), true);
+    const std::shared_ptr<Database> db = DataDatabase().get();
+    const bool again = Query(db, QStringLiteral("TACJRN"))
+                           .where(Cond::eq(QStringLiteral("JRN_DA"), date) &&
+                                  Cond::eq(QStringLiteral("REMARK"), UnitCostRemark))
+                           .exists();
+    if (again &&
+        ShowMsg(QStringLiteral("%1 已传输过单位成本分析表之暂存凭证, 是否再次传输?").arg(FormatDateText(true, date)), 3) != 1)
+        return {};
+
+    const int ad = AmountDecimals;
+    StagedVoucher v;
+    v.date = date;
+    v.remark = UnitCostRemark;
+    v.userName = QStringLiteral("单位成本转入");
+    const auto add = [&](const QString& account, double amount, const QString& dsp, const QString& remark,
+                         const QString& project = QString()) {
+        if (RoundAmount(ad, amount) == 0)
+            return;
+        StagedLine l;
+        l.account = account;
+        l.department = DefaultDepartment;
+        l.description = dsp;
+        l.remark = remark;
+        l.amount = RoundAmount(ad, amount);
+        l.project = project;
+        v.lines.push_back(l);
+    };
+    const double t = RoundAmount(ad, a.total);
+    const double s1 = RoundAmount(ad, a.s1), s2 = RoundAmount(ad, a.s2), s3 = RoundAmount(ad, a.s3);
+    const QString key = stockKey(YearClosedItem, 0, 0);
+    add(finished, t, UnitCostRemark, QString());
+    add(materials, -s1, key, UnitCostRemark);
+    add(labour, -s2, key, UnitCostRemark);
+    add(overhead, -s3, key, UnitCostRemark);
+    add(finished, -t, UnitCostRemark, QString());
+    // Each product's line rounded; what rounding leaves goes on the last, so the
+    // voucher balances.
+    const QString remark = UnitCostRemark + QStringLiteral(" (制成品转进货)");
+    double credits = s1 + s2 + s3, booked = 0;
+    std::vector<const UnitCostLine*> products;
+    for (const UnitCostLine& r : a.rows)
+        if (RoundAmount(ad, r.amt1 + r.amt2 + r.amt3) != 0)
+            products.push_back(&r);
+    for (size_t i = 0; i < products.size(); ++i) {
+        const UnitCostLine& r = *products[i];
+        const double u = i + 1 == products.size() ? RoundAmount(ad, credits - booked)
+                                                  : RoundAmount(ad, r.amt1 + r.amt2 + r.amt3);
+        const double price = IsZeroAt(QuantityDecimals, r.qty) ? 0 : std::fabs(u / r.qty);
+        add(goods, u, stockKey(r.prdNo, r.qty, price), remark, r.prjNo);
+        booked += u;
+    }
+    if (v.lines.empty())
+        return {};
+    const QString number = WriteStagedVoucher(v);
+    ShowMsg(QStringLiteral("产生暂存凭证 %1 成功").arg(number), 2);
+    return number;
+}
+
+} // namespace qw
