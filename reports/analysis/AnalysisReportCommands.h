@@ -15,6 +15,7 @@
 #include "reports/analysis/stockcost/TF4E4RDNFm.h"
 #include "reports/analysis/stockcost/TF4E5RDNFm.h"
 #include "reports/analysis/stockcost/TF4E6RDNFm.h"
+#include "reports/analysis/stockcost/TF4E7RDNFm.h"
 #include "reports/analysis/stockcost/TF4F1RDNFm.h"
 #include "reports/analysis/stockcost/TF4F2RDNFm.h"
 #include "reports/analysis/stockcost/TF4F6RDNFm.h"
@@ -37,6 +38,8 @@ inline void registerAnalysisReportCommands(const std::function<void(const Window
          QStringLiteral("TF4E5RDNFm"), [](QWidget* p) -> QWidget* { return new TF4E5RDNFm(p); }});
     add({QStringLiteral("F4E6Ac"), 97, QStringLiteral("097"), QStringLiteral("&F 单位成本分析表"),
          QStringLiteral("TF4E6RDNFm"), [](QWidget* p) -> QWidget* { return new TF4E6RDNFm(p); }});
+    add({QStringLiteral("F4E7Ac"), 98, QStringLiteral("098"), QStringLiteral("&G 产销存表"),
+         QStringLiteral("TF4E7RDNFm"), [](QWidget* p) -> QWidget* { return new TF4E7RDNFm(p); }});
     add({QStringLiteral("F4F1Ac"), 99, QStringLiteral("099"), QStringLiteral("&A 进销存明细表"),
          QStringLiteral("TF4F1RDNFm"), [](QWidget* p) -> QWidget* { return new TF4F1RDNFm(p); }});
     add({QStringLiteral("F4F2Ac"), 100, QStringLiteral("100"), QStringLiteral("&B 进销存分析表"),

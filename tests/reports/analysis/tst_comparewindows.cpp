@@ -83,6 +83,7 @@ private Q_SLOTS:
         QCOMPARE(got, (QStringList{"F4E1Ac 92 092 TF4E1RDNFm", "F4E2Ac 93 093 TF4E2RDNFm",
                                    "F4E3Ac 94 094 TF4E3RDNFm", "F4E4Ac 95 095 TF4E4RDNFm",
                                    "F4E5Ac 96 096 TF4E5RDNFm", "F4E6Ac 97 097 TF4E6RDNFm",
+                                   "F4E7Ac 98 098 TF4E7RDNFm",
                                    "F4F1Ac 99 099 TF4F1RDNFm", "F4F2Ac 100 100 TF4F2RDNFm", "F4F6Ac 160 100 TF4F6RDNFm",
                                    "F4H1Ac 112 112 TF4H1RDNFm", "F4H2Ac 113 113 TF4H2RDNFm", "F4H3Ac 114 114 TF4H3RDNFm",
                                    "F4H4Ac 115 115 TF4H4RDNFm", "F4H5Ac 0 193 TF4H5RDNFm", "F4L1Ac 134 134 TF4L1RDNFm",

@@ -14,6 +14,7 @@
 #include "reports/analysis/stockcost/MaterialCost.h"
 #include "reports/analysis/stockcost/MaterialLedger.h"
 #include "reports/analysis/stockcost/MaterialStockAnalysis.h"
+#include "reports/analysis/stockcost/ProductionSalesStock.h"
 #include "reports/analysis/stockcost/ProjectMaterials.h"
 #include "reports/analysis/stockcost/UnitCostAnalysis.h"
 #include "vouchers/StagedVoucherWriter.h"
@@ -492,6 +493,53 @@ private Q_SLOTS:
                 r.replace(QStringLiteral("@%1").arg(m), ManufacturingDateText(m));
         QCOMPARE(rowsOf(*work, {"TRX10_DA", "JRN_NOBak", "SBJ_NAME", "PRJ_NO"}, {"QTY", "PRICE", "JRAMT", "FLAG"}),
                  filled(rows, {"TRX10_DA", "JRN_NOBak", "SBJ_NAME", "PRJ_NO"}, {"QTY", "PRICE", "JRAMT", "FLAG"}));
+    }
+
+    void productionSalesStock_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QStringList>("rows");
+        // FG1: made 30 for 1211.80 by J1 and bought in by the cost transfer, 10 sold;
+        // FG2: opening 2 / 100, made 5 for 232.70 by J2; FG3: made 4 by J4 with no
+        // goods movement, at its price 25; P9: a traded good, not listed.
+        const QString fg1 = "FG1|0.00|0.00|30.00|1211.80|0.00|0.00|10.00|800.00|403.93|0.00|0.00|20.00|807.87";
+        const QString fg2 = "FG2|2.00|100.00|5.00|232.70|0.00|0.00|0.00|0.00|0.00|0.00|0.00|7.00|332.70";
+        const QString fg3 = "FG3|0.00|0.00|4.00|100.00|-4.00|-100.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00";
+        QTest::newRow("every project")
+            << QString() << QString()
+            << QStringList{fg1, fg2, fg3, "【总   计】||100.00||1544.50||-100.00||800.00|403.93||0.00||1140.57"};
+        QTest::newRow("J2 to J4") << QStringLiteral("J2") << QStringLiteral("J4")
+                                  << QStringList{fg2, fg3, "【总   计】||100.00||332.70||-100.00||0.00|0.00||0.00||332.70"};
+    }
+    void productionSalesStock()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QStringList, rows);
+        const auto db = DataDatabase().get();
+        Update(db, "ACCPAR").set("SBJ4_4101", "4101").set("SBJ_1200", "1221").set("SBJ_5101", "5101").exec();
+        InsertRow(db, "ACSBJ", {{"SBJ_NO", "4101"}, {"SBJ_NAME", QStringLiteral("销货收入")}, {"IS_DEBIT", false}});
+        InsertRow(db, "ACPRD", {{"PRD_NO", "FG1"}, {"INPRC", 40}});
+        InsertRow(db, "ACPRD", {{"PRD_NO", "FG2"}, {"BEG_QTY", 2}, {"BEG_AMT", 100}, {"INPRC", 50}});
+        InsertRow(db, "ACPRD", {{"PRD_NO", "FG3"}, {"INPRC", 25}});
+        InsertRow(db, "ACPRD", {{"PRD_NO", "P9"}, {"INPRC", 10}});
+        InsertRow(db, "ACPRJ", {{"PRJ_NO", "J4"}, {"IS_PRD", true}, {"PRD_NO", "FG3"}, {"QTY02", 4}});
+        stockbooks::AddLine(d(3, 31), "5201", "FG1", 30, 1211.80, false, "J1");
+        stockbooks::AddLine(d(3, 31), "5201", "FG2", 5, 232.70, false, "J2");
+        stockbooks::AddLine(d(3, 15), "4101", "FG1", 10, -800);
+        stockbooks::AddLine(d(2, 1), "5201", "P9", 5, 50);
+        BuildProductionSalesStock(*work, d(1, 1), d(3, 31), first, last);
+        const QStringList figures = {"BEG_QTY", "BEG_AMT", "PRD_QTY", "PRD_AMT", "IN_QTY",  "IN_AMT",  "OU_QTY",
+                                     "OU_AMT",  "COST",    "COR_QTY", "COR_AMT", "END_QTY", "END_AMT"};
+        QCOMPARE(rowsOf(*work, {"PRD_NO"}, figures), filled(rows, {"PRD_NO"}, figures));
+        // The production agrees with the unit costs of the same period.
+        const UnitCostAnalysis uc = BuildUnitCostAnalysis(*work, d(1, 1), d(3, 31), first, last);
+        for (const UnitCostLine& l : uc.rows)
+            if (l.prdNo != QLatin1String("FG3"))
+                QVERIFY(std::any_of(rows.begin(), rows.end(), [&](const QString& r) {
+                    return r.startsWith(l.prdNo + "|") && r.section('|', 4, 4) == QString::number(l.amt4, 'f', 2);
+                }));
     }
 
     void emptyPurchaseRoleMatchesNothing()

@@ -8,6 +8,7 @@
 #include "frame/Globals.h"
 #include "frame/Query.h"
 #include "frame/Table.h"
+#include "frame/TableAccess.h"
 #include "reports/analysis/AnalysisReportCommands.h"
 #include "tests/reports/general/support_reportchecks.h"
 
@@ -99,6 +100,7 @@ private Q_SLOTS:
         QTest::newRow("material ledger") << "F4E4Ac" << 95 << "095" << "进料进销存明细表";
         QTest::newRow("material stock") << "F4E5Ac" << 96 << "096" << "进料进销存分析表";
         QTest::newRow("unit costs") << "F4E6Ac" << 97 << "097" << "单位成本分析表";
+        QTest::newRow("production-sales-stock") << "F4E7Ac" << 98 << "098" << "产销存表";
     }
     void commandsOpenTheWindows()
     {
@@ -216,6 +218,23 @@ private Q_SLOTS:
         books->port->answer(1);
         w->toJrxAc->trigger();
         QCOMPARE(Query(DataDatabase().get(), "TACJRM").count().exec().value(0, 0).toInt(), 7);
+    }
+
+    void productionSalesStockWindowAndItsOutputs()
+    {
+        InsertRow(DataDatabase().get(), "ACPRD", {{"PRD_NO", "FG1"}, {"INPRC", 40}});
+        auto* w = open<TF4E7RDNFm>();
+        QCOMPARE(w->ExcelTemplate, QStringLiteral("F4E4.xls"));
+        run(w, QStringLiteral("J1"), QStringLiteral("J2"));
+        // No goods moved: the production at the standard price is all a product has.
+        const QList<QStringList> grid = gridTexts(w->DBGrid1);
+        QCOMPARE(grid.size(), 3);
+        QCOMPARE(grid.at(0).at(4), QStringLiteral("1200.00"));
+        QCOMPARE(grid.last().first(), QStringLiteral("【总   计】"));
+        verifyOutputs(w, grid, "f4e7",
+                      {"PRD_NO", "BEG_QTY", "BEG_AMT", "PRD_QTY", "PRD_AMT", "IN_QTY", "IN_AMT", "OU_QTY", "OU_AMT",
+                       "COST", "COR_QTY", "COR_AMT", "END_QTY", "END_AMT"},
+                      4);
     }
 };
 
