@@ -100,7 +100,13 @@ int NextMonthSeq(bool commit, const QDate& date)
     if (!date.isValid())
         throw EAppErr(QStringLiteral("%1 必须输入!").arg(QStringLiteral("凭证日期")));
     // SYSPARM of the date's year folder, as OpenTable finds it.
-    const auto db = Database::open(YearDataDir(CompanyFolderOf(DataDatabase().dir()), date.year()));
+    return NextMonthSeq(Database::open(YearDataDir(CompanyFolderOf(DataDatabase().dir()), date.year())), commit, date);
+}
+
+int NextMonthSeq(const std::shared_ptr<Database>& db, bool commit, const QDate& date)
+{
+    if (!date.isValid())
+        throw EAppErr(QStringLiteral("%1 必须输入!").arg(QStringLiteral("凭证日期")));
     const QString table = QStringLiteral("SYSPARM");
     const QString field = QStringLiteral("MON_NO%1").arg(date.month());
     if (!commit) {

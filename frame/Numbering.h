@@ -15,9 +15,11 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 namespace qw {
 
+class Database;
 class Table;
 
 // The next free voucher number of date in the table of dataset, keyed by
@@ -32,6 +34,8 @@ QString NextVoucherNo(Table* dataset, const QString& fieldName, int monthMode, c
 // date, plus one; with commit the new value is written back, in one step, so
 // no two callers ever get the same one.
 int NextMonthSeq(bool commit, const QDate& date);
+// The same in the SYSPARM of a given year database (another company's year).
+int NextMonthSeq(const std::shared_ptr<Database>& yearDb, bool commit, const QDate& date);
 
 // Nine characters whose first six are a valid date (year code of the calendar).
 bool IsValidVoucherNo(const QString& text);

@@ -6,9 +6,12 @@
 #include "frame/CommandLaunch.h"
 #include "masterdata/MasterDataCommands.h"
 #include "periodend/TCloseDaFm.h"
+#include "periodend/SecondBook.h"
 #include "periodend/TDolCloseFm.h"
 #include "periodend/TSbjCloseFm.h"
+#include "periodend/TSameABFm.h"
 #include "periodend/TYrCheckFm.h"
+#include "vouchers/VoucherSubledgers.h"
 
 namespace qw {
 
@@ -21,6 +24,8 @@ inline void registerPeriodEndCommands(const std::function<void(const WindowComma
     add({QStringLiteral("YrCheckAc"), 43, QStringLiteral("043"), QStringLiteral("&E 系统侦错"),
          QStringLiteral("TYrCheckFm"), [](QWidget* p) -> QWidget* { return new TYrCheckFm(p); }});
     RegisterCommandProcedure(QStringLiteral("SetClosingDate"), [] { SetClosingDate(); });
+    RegisterCommandProcedure(QStringLiteral("ShowSameABForm"), [] { ShowSameABForm(); });
+    SetSecondBookCopy([](Table& headers, Table&) { TransferShownVoucherToBBook(headers); });
 }
 
 } // namespace qw

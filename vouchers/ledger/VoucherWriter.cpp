@@ -79,7 +79,7 @@ VoucherNumber TakeVoucherNumber(const std::shared_ptr<Database>& db, const QDate
         if (!p.isEmpty())
             out.proposed = p;
     }
-    out.monthSeq = NextMonthSeq(true, date);
+    out.monthSeq = NextMonthSeq(db, true, date);
     return out;
 }
 
@@ -132,6 +132,11 @@ std::vector<VoucherLineSummary> GetVoucherLines(const QString& number, int year)
 }
 
 VoucherWriter::VoucherWriter(int year) : m_year(year == 0 ? CurrentYear : year), m_db(ledger::YearDbOf(year)) {}
+
+VoucherWriter::VoucherWriter(std::shared_ptr<Database> yearDb, int year)
+    : m_year(year == 0 ? CurrentYear : year), m_db(std::move(yearDb))
+{
+}
 
 bool VoucherWriter::hasUserItems(const QString& account)
 {
@@ -455,7 +460,7 @@ void VoucherWriter::saveChanged(VoucherData& v)
     QVariantMap header = tableFields(headerDef, v.header);
     for (const char* fixed : {"JRN_NO", "LOCKFLD", "CRE_DA"})
         header.remove(QString::fromLatin1(fixed));
-    header.insert(QStringLiteral("USERNAME"), CurrentUserName);
+    header.insert(QStringLiteral("USERNAME"), v.generatedBy.isEmpty() ? CurrentUserName : v.generatedBy);
     header.insert(QStringLiteral("PRN_OK"), false);
     const QString bNo = header.contains(QStringLiteral("B_JRN_NO")) ? header.value(QStringLiteral("B_JRN_NO")).toString()
                                                                    : oldHeader.value(QStringLiteral("B_JRN_NO")).toString();

@@ -70,6 +70,8 @@ class VoucherWriter {
 public:
     // The year folder written: 0 the open year.
     explicit VoucherWriter(int year = 0);
+    // The year folder of another company (the second book), open as `yearDb`.
+    VoucherWriter(std::shared_ptr<Database> yearDb, int year);
     std::shared_ptr<Database> database() const { return m_db; }
     int year() const { return m_year; }
 
@@ -93,7 +95,8 @@ public:
     // `voucher` are deleted, changed lines are taken out of the totals with
     // their stored values and posted again with the new ones, new lines are
     // added; old versions go to the change logs. The number never changes.
-    // Checked first (check()).
+    // Signed like saveNew (generatedBy or the current user). Checked first
+    // (check()).
     void saveChanged(VoucherData& voucher);
     // Deletes a voucher with its lines and items, taking the lines out of the
     // totals; everything goes to the change logs first. A line whose amount

@@ -1,0 +1,368 @@
+#include "periodend/SecondBook.h"
+
+#include "frame/AppErrors.h"
+#include "frame/CompanyYear.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/RecordLocks.h"
+#include "frame/SystemLogs.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "vouchers/ledger/VoucherWriter.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace qw {
+
+namespace {
+
+const QString kHeaders = QStringLiteral("ACJRN");
+const QString kLines = QStringLiteral("ACJRM");
+const QString kJrnNo = QStringLiteral("JRN_NO");
+const QString kJrnDa = QStringLiteral("JRN_DA");
+const QString kBJrnNo = QStringLiteral("B_JRN_NO");
+const QString kBFlag = QStringLiteral("B_FLAG");
+const QString kAdjust = QStringLiteral("ADJUST");
+const QString kUser = QStringLiteral("USERNAME");
+const QString kSbjNo = QStringLiteral("SBJ_NO");
+const QString kItem = QStringLiteral("ITEM");
+
+std::function<void(const QString&)>& stepHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+void step(const char* what)
+{
+    if (stepHook())
+        stepHook()(QString::fromLatin1(what));
+}
+
+// The six characters that begin the voucher numbers of a date.
+QString dateCode(const QDate& date)
+{
+    return FormatYearCode(CurrentCalendar(), 2, date) + date.toString(QStringLiteral("MMdd"));
+}
+
+QVariantMap rowOf(const ResultSet& rs, int i)
+{
+    QVariantMap row;
+    for (int c = 0; c < rs.columns().size(); ++c)
+        row.insert(rs.columns()[c], rs.value(i, c));
+    return row;
+}
+
+// The fields of an A line that its B copy takes (number, date and SBJ4_NO
+// come from the write service).
+const QStringList& copiedLineFields()
+{
+    static const QStringList f{kItem, kSbjNo, QStringLiteral("DEP_NO"), QStringLiteral("KEY_RP"),
+                               QStringLiteral("KEY_PRD"), QStringLiteral("DSP_NAME"), QStringLiteral("JRAMT"),
+                               QStringLiteral("PRJ_NO"), QStringLiteral("REMARK"), QStringLiteral("RATE"),
+                               QStringLiteral("FOR_AMT"), QStringLiteral("FORCE_DC"), QStringLiteral("TO_FOR")};
+    return f;
+}
+
+// Hides the progress window however the scope is left.
+struct ProgressShown {
+    explicit ProgressShown(const QString& title) { ShowProgress(title); }
+    ~ProgressShown() { HideProgress(); }
+    ProgressShown(const ProgressShown&) = delete;
+    ProgressShown& operator=(const ProgressShown&) = delete;
+};
+
+} // namespace
+
+std::shared_ptr<Database> SecondBookDatabase()
+{
+    if (!SysDatabase().isSet() || CurrentYear <= 0)
+        return nullptr;
+    const QString companyNo =
+        Query(SysDatabase().get(), QStringLiteral("SYSPAR")).select({QStringLiteral("CMP_NO")}).limit(1).scalar().toString().trimmed();
+    if (companyNo.isEmpty())
+        return nullptr;
+    const ResultSet rs = Query(Database::open(DataRootFolder()), QStringLiteral("COMPANY"))
+                             .select({QStringLiteral("DB_DIR")})
+                             .where(Cond::eq(QStringLiteral("CMP_NO"), companyNo))
+                             .limit(1)
+                             .exec();
+    if (rs.isEmpty())
+        return nullptr;
+    QString folder;
+    try {
+        const QString company = CompanyFolderName(rs.text(0, QStringLiteral("DB_DIR")));
+        if (company.isEmpty())
+            return nullptr;
+        folder = YearDataDir(company, CurrentYear);
+    } catch (const EDbError&) {
+        return nullptr;   // not a folder under the data root
+    }
+    if (!Database::folderHasDatabase(folder))
+        return nullptr;
+    auto db = Database::open(folder);
+    // The second book is another company: never the open one.
+    if (db == DataDatabase().get() || !db->hasTable(kHeaders))
+        return nullptr;
+    return db;
+}
+
+bool LocateBBook(std::shared_ptr<Database>& bookB)
+{
+    bookB = SecondBookDatabase();
+    if (bookB)
+        return false;
+    ShowMsg(QStringLiteral("无Ｂ帐公司或年度错误!"), 2);
+    return true;
+}
+
+// ---------------------------------------------------------------- transfer
+
+struct SecondBookTransfer::Impl {
+    std::shared_ptr<Database> a;
+    std::shared_ptr<Database> b;
+    VoucherWriter writer;
+    // Per day code: B vouchers made by transfer that no A voucher names, the
+    // trace of a transfer whose A side was lost; read once per day and run.
+    QHash<QString, QSet<QString>> orphans;
+
+    Impl(std::shared_ptr<Database> bookA, std::shared_ptr<Database> bookB)
+        : a(std::move(bookA)), b(std::move(bookB)), writer(b, CurrentYear)
+    {
+    }
+
+    QSet<QString>& orphansOf(const QString& code)
+    {
+        auto it = orphans.find(code);
+        if (it != orphans.end())
+            return *it;
+        QSet<QString> copies;
+        const ResultSet bs = Query(b, kHeaders)
+                                 .select({kJrnNo})
+                                 .where(Cond::startsWith(kJrnNo, code) && Cond::eq(kUser, TransferUserName))
+                                 .exec();
+        for (int i = 0; i < bs.size(); ++i)
+            copies.insert(bs.text(i, kJrnNo));
+        if (!copies.isEmpty()) {
+            const ResultSet as = Query(a, kHeaders).select({kBJrnNo}).where(Cond::startsWith(kJrnNo, code)).exec();
+            for (int i = 0; i < as.size(); ++i)
+                copies.remove(as.text(i, kBJrnNo));
+        }
+        return *orphans.insert(code, copies);
+    }
+
+    // The orphan B copy of the day that holds exactly these lines, if any.
+    QString findOrphan(const QString& code, const ResultSet& lines)
+    {
+        QSet<QString>& set = orphansOf(code);
+        for (const QString no : set) {
+            const ResultSet bl = Query(b, kLines).where(Cond::eq(kJrnNo, no)).orderBy(kItem).exec();
+            if (bl.size() != lines.size())
+                continue;
+            bool same = true;
+            for (int i = 0; i < bl.size() && same; ++i)
+                for (const char* f : {"ITEM", "SBJ_NO", "DEP_NO", "JRAMT", "FORCE_DC", "DSP_NAME"})
+                    if (bl.value(i, QString::fromLatin1(f)) != lines.value(i, QString::fromLatin1(f)))
+                        same = false;
+            // Named by an A voucher meanwhile: not an orphan after all.
+            if (same && !Query(a, kHeaders).where(Cond::eq(kBJrnNo, no) && Cond::startsWith(kJrnNo, code)).exists()) {
+                set.remove(no);   // `no` is a copy: the set changes under it
+                return no;
+            }
+        }
+        return {};
+    }
+};
+
+SecondBookTransfer::SecondBookTransfer(std::shared_ptr<Database> bookA, std::shared_ptr<Database> bookB)
+    : d(std::make_unique<Impl>(std::move(bookA), std::move(bookB)))
+{
+}
+
+SecondBookTransfer::~SecondBookTransfer() = default;
+
+void SecondBookTransfer::setStepHook(std::function<void(const QString&)> hook) { stepHook() = std::move(hook); }
+
+SecondBookTransfer::Result SecondBookTransfer::transfer(const QString& number, bool singly)
+{
+    m_bNumber.clear();
+    m_failure.clear();
+    QString failure;
+    Result result = Result::Skipped;
+    {
+        // A first, then B: every transfer takes the two locks in this order.
+        Transaction aTx(d->a);
+        const ResultSet hs = Query(d->a, kHeaders).where(Cond::eq(kJrnNo, number)).exec();
+        if (hs.isEmpty())
+            return Result::Skipped;
+        const QVariantMap header = rowOf(hs, 0);
+        const QString bNo = header.value(kBJrnNo).toString().trimmed();
+        const bool changed = header.value(kBFlag).toBool();
+        const bool aOnly = header.value(kAdjust).toString() == QLatin1String("O");
+        const bool replace = changed && !bNo.isEmpty();
+        // The batch replaces even the copy of a voucher of A only; the single
+        // transfer never takes one.
+        if ((!replace && (!bNo.isEmpty() || aOnly)) || (singly && aOnly))
+            return Result::Skipped;
+
+        const ResultSet lines = Query(d->a, kLines).where(Cond::eq(kJrnNo, number)).orderBy(kItem).exec();
+        for (int i = 0; i < lines.size() && failure.isEmpty(); ++i) {
+            const QString account = lines.text(i, kSbjNo);
+            if (!Query(d->b, QStringLiteral("ACSBJ")).where(Cond::eq(kSbjNo, account)).exists())
+                failure = QStringLiteral("凭证 %1: 会计科目不存在%2").arg(number, account);
+        }
+
+        VoucherData v;
+        for (int i = 0; i < lines.size(); ++i) {
+            VoucherLineData l;
+            for (const QString& f : copiedLineFields())
+                l.fields.insert(f, lines.value(i, f));
+            v.lines.push_back(std::move(l));
+        }
+        v.generatedBy = TransferUserName;
+        v.header.insert(kAdjust, header.value(kAdjust));
+        v.header.insert(QStringLiteral("REMARK"), header.value(QStringLiteral("REMARK")));
+
+        if (failure.isEmpty()) {
+            SaveLock bLock(d->b, kHeaders);
+            try {
+                if (replace) {
+                    const ResultSet bh =
+                        Query(d->b, kHeaders).select({kJrnDa, kUser}).where(Cond::eq(kJrnNo, bNo)).exec();
+                    if (bh.isEmpty() || bh.text(0, kUser) != TransferUserName) {
+                        failure = QStringLiteral("凭证 %1: Ｂ帐凭证 %2 不存在或非Ａ帐传输, 无法替换").arg(number, bNo);
+                    } else {
+                        // Number, date and month sequence of the copy stay.
+                        v.header.insert(kJrnNo, bNo);
+                        v.header.insert(kJrnDa, bh.value(0, kJrnDa));
+                        d->writer.saveChanged(v);
+                        m_bNumber = bNo;
+                        result = Result::Replaced;
+                    }
+                } else {
+                    const QDate date = header.value(kJrnDa).toDate();
+                    const QString orphan = d->findOrphan(dateCode(date), lines);
+                    if (!orphan.isEmpty()) {
+                        m_bNumber = orphan;
+                    } else {
+                        v.header.insert(kJrnDa, date);
+                        for (const char* f : {"CLSFLD", "PIECES"})
+                            v.header.insert(QString::fromLatin1(f), header.value(QString::fromLatin1(f)));
+                        v.printed = header.value(QStringLiteral("PRN_OK")).toBool();
+                        m_bNumber = d->writer.saveNew(v).number;
+                    }
+                    result = Result::Copied;
+                }
+            } catch (const EAppErr& e) {
+                failure = QStringLiteral("凭证 %1: %2").arg(number, e.message());
+            }
+            if (failure.isEmpty()) {
+                Update u(d->a, kHeaders);
+                if (result == Result::Copied)
+                    u.set(kBJrnNo, m_bNumber);
+                u.set(kBFlag, false).set(QStringLiteral("LOCKFLD"), false).where(Cond::eq(kJrnNo, number)).exec();
+                step("written");
+                bLock.commit();
+                step("bcommitted");
+                aTx.commit();
+            }
+        }
+    }
+    if (!failure.isEmpty()) {
+        m_bNumber.clear();
+        m_failure = failure;
+        LogError(failure);
+        return Result::Failed;
+    }
+    return result;
+}
+
+SecondBookTransfer::RunResult SecondBookTransfer::syncVouchers(const QDate& from, const QDate& to,
+                                                                const std::function<void(int)>& progress)
+{
+    RunResult out;
+    // Only the headers of the range are read; the vouchers to take are
+    // chosen by their marks before anything is locked.
+    const ResultSet rs = Query(d->a, kHeaders)
+                             .select({kJrnNo, kJrnDa, kAdjust, kBJrnNo, kBFlag})
+                             .where(Cond::between(kJrnNo, dateCode(from), dateCode(to) + QStringLiteral("999")))
+                             .orderBy(kJrnNo)
+                             .exec();
+    for (int i = 0; i < rs.size(); ++i) {
+        const QDate date = rs.value(i, kJrnDa).toDate();
+        if (date.isValid() && date > to)
+            break;
+        const bool changed = rs.value(i, kBFlag).toBool();
+        const bool fresh = rs.text(i, kAdjust) != QLatin1String("O") && rs.text(i, kBJrnNo).trimmed().isEmpty();
+        if (!changed && !fresh)
+            continue;
+        switch (transfer(rs.text(i, kJrnNo))) {
+        case Result::Copied:
+        case Result::Replaced:
+            ++out.transferred;
+            if (progress)
+                progress(out.transferred);
+            break;
+        case Result::Failed:
+            ++out.failed;
+            break;
+        case Result::Skipped:
+            break;
+        }
+    }
+    return out;
+}
+
+SecondBookTransfer::RunResult SyncVouchers(const QDate& from, const QDate& to)
+{
+    std::shared_ptr<Database> b;
+    if (LocateBBook(b))
+        return {};
+    SecondBookTransfer::RunResult r;
+    {
+        ProgressShown shown(QStringLiteral("同步中..."));
+        SecondBookTransfer t(DataDatabase().get(), b);
+        r = t.syncVouchers(from, to, [](int n) { StepProgress(QStringLiteral("记帐中..., 第 %1 笔").arg(n)); });
+    }
+    if (r.transferred == 0)
+        ShowMsg(QStringLiteral("无任何资料可供记帐"), 2);
+    else
+        ShowMsg(QStringLiteral("记帐完毕, 共 %1 笔").arg(r.transferred), 2);
+    return r;
+}
+
+void TransferShownVoucherToBBook(Table& headers)
+{
+    std::shared_ptr<Database> b;
+    if (LocateBBook(b))
+        return;
+    const QString number = headers.field(kJrnNo).asString();
+    if (ShowMsg(QStringLiteral("是否确定结转凭证 %1 至Ｂ帐?").arg(number), 3) != 1)
+        return;
+    const bool bFlag = headers.field(kBFlag).asBoolean();
+    const bool transferred = !headers.field(kBJrnNo).asString().trimmed().isEmpty();
+    if ((transferred && !bFlag) || headers.field(kAdjust).asString() == QLatin1String("O")) {
+        ShowMsg(QStringLiteral("此张凭证已结转过,或设定不传"), 2);
+        return;
+    }
+    SecondBookTransfer::Result r;
+    QString failure;
+    {
+        ProgressShown shown(QStringLiteral("%1 单张结转").arg(number));
+        StepProgress(QStringLiteral("结转中..., 请稍待..."));
+        SecondBookTransfer t(DataDatabase().get(), b);
+        r = t.transfer(number, true);
+        failure = t.failure();
+    }
+    headers.refresh();
+    if (r == SecondBookTransfer::Result::Failed)
+        ShowMsg(failure, 2);
+    else if (r == SecondBookTransfer::Result::Skipped)
+        ShowMsg(QStringLiteral("此张凭证已结转过,或设定不传"), 2);
+}
+
+} // namespace qw
