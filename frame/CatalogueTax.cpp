@@ -91,6 +91,23 @@ void registerTaxTables(TableCatalogue& c)
         b.key("X40_NO").changeLog();
     }
 
+    // The media filing's register, one row per unified number, read by the
+    // delivery slip; the slip's settings (one row) and its lines.
+    c.add("COMP_TAX", ScopeYear)
+        .text("UNICODE", kUnicode).text("TAXNUM", 9).text("CMPNAME", 60).text("TYPE", 1)
+        .smallint("PIECE").dateTime("DATETIME")
+        .key("UNICODE");
+    c.add("TXPATCH", ScopeYear)
+        .text("DRIVE", 1).text("PLACE", 30).text("NAME", 40).text("TEL", 20).text("FAX", 20)
+        .text("YEAR", 4).text("MONTH", 10).text("FinNO", 12).text("BnkNO", 12).text("CITY", 1);
+    c.add("TXPATCHM", ScopeYear)
+        .text("UNICODE", kUnicode).text("TAXNUM", 9).text("CMPNAME", 60).text("TYPE", 1)
+        .smallint("PIECE").dateTime("DATETIME").text("REMARK", 20);
+    // Business tax paid, one row per period ("0506": May to June).
+    c.add("TAXGA", ScopeYear)
+        .text("XGA_NO", 4).number("TAX", 0).text("CITY", 8).text("USERNAME", kUser)
+        .key("XGA_NO").changeLog();
+
     // Earlier invoice tables, re-indexed with the year folder; only their
     // keys are known.
     c.add("TAXOUP", ScopeYear)

@@ -11,7 +11,8 @@ class UiPort {
 public:
     virtual ~UiPort() = default;
     // The message box of ShowMsg; gives the number of the button pressed (1, 2, 3).
-    // Kinds: 0 save confirmation, 1 error, 2 information, 3 confirmation.
+    // Kinds: 0 save confirmation, 1 error, 2 information, 3 confirmation (default
+    // 取消操作), 4 confirmation (default 确认操作).
     virtual int showMultiAsk(const QString& text, int kind) = 0;
     // The system message box titled with the application title, with Yes/No when
     // `yesNo` (No the default); gives true for Yes or OK.

@@ -5,6 +5,8 @@
 // Header only: it names window classes, so only window code includes it.
 #include "masterdata/MasterDataCommands.h"
 #include "tax/TF4I2RDNFm.h"
+#include "tax/TF4I4RDFm.h"
+#include "tax/TF4I5RDFm.h"
 #include "tax/TTaxEntryFm.h"
 #include "tax/TaxLineRecords.h"
 
@@ -20,6 +22,10 @@ inline void registerTaxCommands(const std::function<void(const WindowCommand&)>&
          QStringLiteral("TF4I2RDNFm"), [](QWidget* p) -> QWidget* { return new TF4I2RDNFm(p); }});
     add({QStringLiteral("F4I3Ac"), 118, QStringLiteral("118"), QStringLiteral("&C 进项税额检查表"),
          QStringLiteral("TF4I3RDNFm"), [](QWidget* p) -> QWidget* { return new TF4I3RDNFm(p); }});
+    add({QStringLiteral("F4I4Ac"), 119, QStringLiteral("119"), QStringLiteral("&D 进销项税媒体申报"),
+         QStringLiteral("TF4I4RDFm"), [](QWidget* p) -> QWidget* { return new TF4I4RDFm(p); }});
+    add({QStringLiteral("F4I5Ac"), 120, QStringLiteral("120"), QStringLiteral("&E 产生 40x  申报书"),
+         QStringLiteral("TF4I5RDFm"), [](QWidget* p) -> QWidget* { return new TF4I5RDFm(p); }});
     // A tax line of a voucher opens the invoice window modally on its invoice.
     InstallTaxLineRecords([](TaxEntryController* c) {
         TTaxEntryFm* w = c->IsOutput() ? static_cast<TTaxEntryFm*>(new TTAXOUFm(nullptr, c, true))

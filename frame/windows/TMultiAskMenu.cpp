@@ -65,6 +65,8 @@ QStringList TMultiAskMenu::ButtonCaptions(int kind, bool saveDefaultsToOk)
         return {QStringLiteral("+-确定错误")};
     case 3:
         return {QStringLiteral("确认操作"), QStringLiteral("+-取消操作")};
+    case 4:   // a confirmation whose safe answer is to go ahead
+        return {QStringLiteral("+确认操作"), QStringLiteral("-取消操作")};
     default:
         return {QStringLiteral("+-确定讯息")};
     }

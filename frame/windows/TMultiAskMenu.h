@@ -18,7 +18,8 @@ public:
     explicit TMultiAskMenu(QWidget* parent = nullptr);
 
     // Captions (with prefixes) of the buttons of a message kind:
-    // 0 save confirmation, 1 error, 2 information, 3 confirmation, else information.
+    // 0 save confirmation, 1 error, 2 information, 3 confirmation, 4 confirmation
+    // with "确认操作" the default, else information.
     static QStringList ButtonCaptions(int kind, bool saveDefaultsToOk);
     // Shows the box of a kind modally; the number of the button pressed (1 first).
     static int Execute(const QString& text, int kind);

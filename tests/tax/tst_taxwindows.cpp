@@ -51,6 +51,8 @@ private Q_SLOTS:
         QTest::newRow("input tax") << "TaxInAc" << "进项税额申报档[浏览中]";
         QTest::newRow("output check") << "F4I2Ac" << "销项税额检查表";
         QTest::newRow("input check") << "F4I3Ac" << "进项税额检查表";
+        QTest::newRow("media filing") << "F4I4Ac" << "进销项税额媒体申报 -- 条件设定";
+        QTest::newRow("tax return") << "F4I5Ac" << "产生税额申报书 -- 条件设定";
     }
     void commandsOpenTheirWindows()
     {
