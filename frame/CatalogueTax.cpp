@@ -98,7 +98,8 @@ void registerTaxTables(TableCatalogue& c)
         .smallint("PIECE").dateTime("DATETIME")
         .key("UNICODE");
     c.add("TXPATCH", ScopeYear)
-        .text("DRIVE", 1).text("PLACE", 30).text("NAME", 40).text("TEL", 20).text("FAX", 20)
+        .text("DRIVE", 120)   // the folder the filed media files are read from
+        .text("PLACE", 30).text("NAME", 40).text("TEL", 20).text("FAX", 20)
         .text("YEAR", 4).text("MONTH", 10).text("FinNO", 12).text("BnkNO", 12).text("CITY", 1);
     c.add("TXPATCHM", ScopeYear)
         .text("UNICODE", kUnicode).text("TAXNUM", 9).text("CMPNAME", 60).text("TYPE", 1)

@@ -117,7 +117,7 @@ MediaCompany LoadMediaCompany()
     return co;
 }
 
-qint64 RoundHalfEven(double x)
+qint64 RoundWholeHalfEven(double x)
 {
     // Two more places first, so that 0.5 stored as 0.49999... still counts as a half.
     const double cents = std::round(x * 100.0) / 100.0;
@@ -211,10 +211,10 @@ QByteArray BuildMediaRecord(const MediaInvoice& inv, bool output, const MediaCom
         const bool withTax = output ? format == QLatin1String("2")
                                     : (format == QLatin1String("2") || format == QLatin1String("7")) && !inv.taxWh;
         if (withTax) {
-            amount = RoundHalfEven(inv.stot + inv.tax);
+            amount = RoundWholeHalfEven(inv.stot + inv.tax);
         } else {
-            amount = RoundHalfEven(inv.stot);
-            tax = RoundHalfEven(inv.tax);
+            amount = RoundWholeHalfEven(inv.stot);
+            tax = RoundWholeHalfEven(inv.tax);
         }
         if (amount < 0 || tax < 0)
             return refuse(QStringLiteral("金额为负数"));
@@ -262,7 +262,7 @@ QByteArray BuildZeroRateRecord(const MediaInvoice& inv, const MediaInvoice& deta
     rec += inv.bySea == 1 || inv.bySea == 2 ? QString::number(inv.bySea) : QStringLiteral(" ");
     if (!putText(rec, detail.cshCla, 2) || !putText(rec, detail.cshNo1, 14))
         return refuse(QStringLiteral("报单资料不符"));
-    const qint64 amount = RoundHalfEven(inv.stot);
+    const qint64 amount = RoundWholeHalfEven(inv.stot);
     if (amount < 0)
         return refuse(QStringLiteral("金额为负数"));
     if (!putAmount(rec, amount, 12))

@@ -45,8 +45,8 @@ MediaCompany LoadMediaCompany();
 
 constexpr int MediaRecordBytes = 82;   // 80 characters, CR LF
 
-// Whole units, a half to the even neighbour.
-qint64 RoundHalfEven(double x);
+// Whole units, a half to the even neighbour (amounts of up to 15 digits).
+qint64 RoundWholeHalfEven(double x);
 // Positions 19-22: the two-character Taiwan year code and the month.
 QString MediaPeriod(const QDate& date);
 // Taiwan year and month in five characters, and the date in seven.

@@ -211,7 +211,7 @@ TaxReturnBoxes ComputeTaxReturn(const QDate& from, const QDate& to)
     x[b(110)] = v(107) + v(108);
     x[b(111)] = std::max(v(101) - v(110), 0.0);
     x[b(112)] = std::max(v(110) - v(101), 0.0);
-    x[b(113)] = double(RoundHalfEven(v(23) * 0.05)) + v(47);
+    x[b(113)] = double(RoundWholeHalfEven(v(23) * 0.05)) + v(47);
     x[b(114)] = std::min(v(113), v(112));
     x[b(115)] = v(112) - v(114);
     return r;

@@ -1,0 +1,158 @@
+#include "tax/DeliverySlip.h"
+
+#include "frame/Database.h"
+#include "frame/DbcsText.h"
+#include "frame/Query.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "tax/MediaFiling.h"
+
+#include <QDir>
+
+namespace qw {
+
+namespace {
+
+const QString kSettings = QStringLiteral("TXPATCH");
+const QString kLines = QStringLiteral("TXPATCHM");
+
+struct Guard {
+    explicit Guard(const QString& t) { ShowProgress(t); }
+    ~Guard() { HideProgress(); }
+};
+
+// Writes text into line `line` from column `col` (both from 0), blanks
+// filling up to the column.
+void putSlipText(QStringList& lines, int line, int col, const QString& text)
+{
+    while (lines.size() <= line)
+        lines << QString();
+    lines[line] = DbcsPadRight(DbcsLeft(lines[line], col), col) + text;
+}
+
+} // namespace
+
+const QStringList& SlipSettingFields()
+{
+    static const QStringList f{QStringLiteral("DRIVE"), QStringLiteral("PLACE"), QStringLiteral("NAME"),
+                               QStringLiteral("TEL"),   QStringLiteral("FAX"),   QStringLiteral("YEAR"),
+                               QStringLiteral("MONTH"), QStringLiteral("FinNO"), QStringLiteral("BnkNO"),
+                               QStringLiteral("CITY")};
+    return f;
+}
+
+QVariantMap LoadSlipSettings()
+{
+    QVariantMap m;
+    const ResultSet rs = Query(DataDatabase().get(), kSettings).select(SlipSettingFields()).limit(1).exec();
+    for (int c = 0; c < SlipSettingFields().size(); ++c)
+        m.insert(SlipSettingFields()[c], rs.isEmpty() ? QString() : rs.value(0, c).toString().trimmed());
+    return m;
+}
+
+void SaveSlipSettings(const QVariantMap& settings)
+{
+    const auto db = DataDatabase().get();
+    Transaction tx(db);
+    // One row is kept; every reader takes the first.
+    if (Query(db, kSettings).exists()) {
+        Update u(db, kSettings);
+        for (const QString& f : SlipSettingFields())
+            u.set(f, settings.value(f).toString());
+        u.exec();
+    } else {
+        QVariantMap row;
+        for (const QString& f : SlipSettingFields())
+            row.insert(f, settings.value(f).toString());
+        InsertRow(db, kSettings, row);
+    }
+    tx.commit();
+}
+
+int FillSlipLines(const QString& folder)
+{
+    const auto db = DataDatabase().get();
+    Transaction tx(db);
+    DeleteRows(db, kLines, Cond());
+    int count = 0;
+    QStringList names;
+    for (const QString& f : QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+        if (f.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
+            names << f;
+    for (const QString& file : names) {
+        StepProgress(file);
+        const QString unicode = file.left(file.size() - 4);
+        if (unicode.size() != 8)
+            continue;
+        const ResultSet reg = Query(db, QStringLiteral("COMP_TAX")).where(Cond::eq(QStringLiteral("UNICODE"), unicode)).exec();
+        if (reg.isEmpty())
+            continue;
+        QVariantMap row;
+        for (const char* f : {"UNICODE", "TAXNUM", "CMPNAME", "TYPE", "PIECE", "DATETIME"})
+            row.insert(QString::fromLatin1(f), reg.value(0, QString::fromLatin1(f)));
+        InsertRow(db, kLines, row);
+        ++count;
+    }
+    tx.commit();
+    return count;
+}
+
+QString SlipEntryText(const QVariantMap& row)
+{
+    const QString type = row.value(QStringLiteral("TYPE")).toString().trimmed();
+    const QString kind = type == QLatin1String("I")   ? QStringLiteral(" 进 ")
+                         : type == QLatin1String("X") ? QStringLiteral("进销")
+                                                      : QStringLiteral(" 销 ");
+    return DbcsPadRight(row.value(QStringLiteral("UNICODE")).toString().trimmed(), 8) + QLatin1Char(' ')
+        + DbcsPadRight(row.value(QStringLiteral("TAXNUM")).toString().trimmed(), 9) + QLatin1Char(' ')
+        + DbcsFit(row.value(QStringLiteral("CMPNAME")).toString().trimmed(), 16) + QLatin1Char(' ') + kind
+        + PadLeft(row.value(QStringLiteral("PIECE")).toString().trimmed(), 7) + QStringLiteral("  ")
+        + DbcsPadRight(row.value(QStringLiteral("REMARK")).toString().trimmed(), 20);
+}
+
+QStringList BuildDeliverySlip(const SlipHeader& h)
+{
+    const ResultSet rs = Query(DataDatabase().get(), kLines).exec();
+    QStringList lines;
+    const int pages = std::max(1, (rs.size() + SlipEntriesPerPage - 1) / SlipEntriesPerPage);
+    for (int p = 0; p < pages; ++p) {
+        const int top = p * SlipPageLines;
+        putSlipText(lines, top + 3, 13, h.place);
+        putSlipText(lines, top + 5, 51, h.tel);
+        putSlipText(lines, top + 6, 19, h.name);
+        putSlipText(lines, top + 7, 51, h.fax);
+        putSlipText(lines, top + 9, 19, h.contact + QString(29, QLatin1Char(' ')) + h.year + QStringLiteral("  ") + h.month);
+        for (int e = 0; e < SlipEntriesPerPage; ++e) {
+            const int i = p * SlipEntriesPerPage + e;
+            if (i >= rs.size())
+                break;
+            QVariantMap row;
+            for (int c = 0; c < rs.columns().size(); ++c)
+                row.insert(rs.columns()[c], rs.value(i, c));
+            putSlipText(lines, top + 18 + 2 * e, 10, SlipEntryText(row));
+        }
+        putSlipText(lines, top + SlipPageLines - 1, 0, QString());
+    }
+    return lines;
+}
+
+QStringList MakeDeliverySlip(const QVariantMap& settings, const QString& contact)
+{
+    QStringList lines;
+    {
+        Guard progress(QStringLiteral("递送单产生中, 请稍待..."));
+        SaveSlipSettings(settings);
+        const QString folder = settings.value(QStringLiteral("DRIVE")).toString().trimmed();
+        if (folder.isEmpty() || !WaitForTargetFolder(folder))
+            return {};
+        if (FillSlipLines(folder) > 0) {
+            const auto s = [&](const char* f) { return settings.value(QString::fromLatin1(f)).toString(); };
+            lines = BuildDeliverySlip({s("PLACE"), s("NAME"), s("TEL"), s("FAX"), contact, s("YEAR"), s("MONTH")});
+        }
+    }
+    if (lines.isEmpty())
+        ShowMsg(QStringLiteral("无任何档案可供产生递送单"), 2);
+    return lines;
+}
+
+} // namespace qw
