@@ -54,13 +54,25 @@ QList<TableDef> OuterInventoryTableDefs()
         def("IVRCV", renamed("RCV_NO", "RCV_DA"), {"RCV_NO"}),
         def("IVRCVM", {{"RCV_NO", T::String, 12}, {"ITEM", T::Integer}, {"PRD_NO", T::String, 18}, {"QTY", T::Float}},
             {"RCV_NO", "ITEM"}),
+        // Receivable and payable bills, and the partner lists they name.
+        def("BLINC", {{"CSH_NO", T::String, 9}, {"ITEM", T::Integer}, {"Trx_DA", T::Date}, {"AMT", T::Float},
+                      {"AMT_RECD", T::Float}, {"RATE", T::Float}, {"Cus_No", T::String, 6}, {"Cus_Ab", T::String, 8}},
+            {"CSH_NO", "ITEM"}),
+        def("BLPAY", {{"CSH_NO", T::String, 9}, {"ITEM", T::Integer}, {"Trx_DA", T::Date}, {"AMT", T::Float},
+                      {"AMT_PAID", T::Float}, {"RATE", T::Float}, {"Vdr_No", T::String, 6}, {"Vdr_Ab", T::String, 8}},
+            {"CSH_NO", "ITEM"}),
+        def("IVCUS", {{"CUS_NO", T::String, 6}, {"CUS_AB", T::String, 8}}, {"CUS_NO"}),
+        def("IVVDR", {{"VDR_NO", T::String, 6}, {"VDR_AB", T::String, 8}}, {"VDR_NO"}),
     };
 }
 
 SqliteOuterInventory::SqliteOuterInventory(const QString& folder) : m_db(Database::open(folder))
 {
+    // The bill tables are checked when the bills are read.
+    static const QStringList bills = {QStringLiteral("BLINC"), QStringLiteral("BLPAY"), QStringLiteral("IVCUS"),
+                                      QStringLiteral("IVVDR")};
     for (const TableDef& d : OuterInventoryTableDefs())
-        if (!m_db->hasTable(d.name))
+        if (!bills.contains(d.name) && !m_db->hasTable(d.name))
             throw EDbError(QStringLiteral("%1%2: 找不到资料表").arg(folder, d.name));
 }
 
@@ -109,6 +121,33 @@ void SqliteOuterInventory::forEachReceipt(const std::function<void(const OuterDo
 {
     documents(QStringLiteral("IVRCV"), QStringLiteral("IVRCVM"), QStringLiteral("RCV_NO"), QStringLiteral("RCV_DA"),
               onDocument);
+}
+
+void SqliteOuterInventory::forEachBill(bool receivable, const std::function<void(const OuterBill&)>& onBill)
+{
+    const QString table = receivable ? QStringLiteral("BLINC") : QStringLiteral("BLPAY");
+    const QString partners = receivable ? QStringLiteral("IVCUS") : QStringLiteral("IVVDR");
+    for (const QString& t : {table, partners})
+        if (!m_db->hasTable(t))
+            throw EDbError(QStringLiteral("%1: 找不到资料表").arg(t));
+    const QString settled = receivable ? QStringLiteral("AMT_RECD") : QStringLiteral("AMT_PAID");
+    const QString no = receivable ? QStringLiteral("Cus_No") : QStringLiteral("Vdr_No");
+    const QString ab = receivable ? QStringLiteral("Cus_Ab") : QStringLiteral("Vdr_Ab");
+    Query(m_db, table)
+        .select({QStringLiteral("CSH_NO"), QStringLiteral("Trx_DA"), QStringLiteral("AMT"), settled, QStringLiteral("RATE"),
+                 no, ab})
+        .orderBy(QStringLiteral("CSH_NO")).orderBy(QStringLiteral("ITEM"))
+        .forEach([&](const QVariantList& r) {
+            OuterBill b;
+            b.no = r.at(0).toString();
+            b.date = r.at(1).toDate();
+            b.amount = r.at(2).toDouble();
+            b.settled = r.at(3).toDouble();
+            b.rate = r.at(4).toDouble();
+            b.partnerNo = r.at(5).toString();
+            b.partnerAb = r.at(6).toString();
+            onBill(b);
+        });
 }
 
 } // namespace qw

@@ -34,6 +34,16 @@ struct OuterDocument {
     std::vector<Line> lines;
 };
 
+// A receivable (BLINC) or payable (BLPAY) bill of the outside system.
+struct OuterBill {
+    QString no;
+    QDate date;
+    double amount = 0;
+    double settled = 0;     // AMT_RECD or AMT_PAID
+    double rate = 0;
+    QString partnerNo, partnerAb;
+};
+
 class OuterInventorySource {
 public:
     virtual ~OuterInventorySource() = default;
@@ -44,6 +54,9 @@ public:
     // Issue ("IVISU"/"IVISUM") and receipt ("IVRCV"/"IVRCVM") documents in number order.
     virtual void forEachIssue(const std::function<void(const OuterDocument&)>& onDocument) = 0;
     virtual void forEachReceipt(const std::function<void(const OuterDocument&)>& onDocument) = 0;
+    // Receivable or payable bills in their own order (bill number); EDbError
+    // when the bill table or the partner list is missing.
+    virtual void forEachBill(bool receivable, const std::function<void(const OuterBill&)>& onBill) = 0;
 };
 
 // "<UX4_DIR>/YEAR<year>/" (year 0: the open year).
@@ -62,6 +75,7 @@ public:
     void forEachMovement(const std::function<void(const QString&, const QDate&, double, double)>& onRow) override;
     void forEachIssue(const std::function<void(const OuterDocument&)>& onDocument) override;
     void forEachReceipt(const std::function<void(const OuterDocument&)>& onDocument) override;
+    void forEachBill(bool receivable, const std::function<void(const OuterBill&)>& onBill) override;
 
 private:
     void documents(const QString& header, const QString& lines, const QString& noField, const QString& dateField,
