@@ -20,6 +20,7 @@
 #include "periodend/PeriodEndCommands.h"
 #include "reports/analysis/AnalysisReportCommands.h"
 #include "reports/analysis/CostAnalysisCommands.h"
+#include "reports/analysis/ArApReportCommands.h"
 #include "reports/general/LedgerReportCommands.h"
 #include "reports/general/formula/FormulaReportCommands.h"
 #include "tax/TaxCommands.h"
@@ -77,6 +78,7 @@ void RegisterCommandTargets()
     registerLedgerReportCommands(add);
     registerAnalysisReportCommands(add);
     registerCostAnalysisCommands(add);
+    registerArApReportCommands(add);
     registerFormulaReportCommands(add);
     registerVoucherCommands(add);
     registerTreasuryCommands(add);

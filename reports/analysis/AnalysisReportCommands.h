@@ -6,7 +6,6 @@
 //
 // Header only: it names window classes, so only window code includes it.
 #include "masterdata/MasterDataCommands.h"
-#include "reports/analysis/ArApReportCommands.h"
 #include "reports/analysis/TF4H1RDNFm.h"
 #include "reports/analysis/TF4H2RDNFm.h"
 #include "reports/analysis/TF4H3RDNFm.h"
@@ -72,7 +71,6 @@ inline void registerAnalysisReportCommands(const std::function<void(const Window
          QStringLiteral("TF4M3RDNFm"), [](QWidget* p) -> QWidget* { return new TF4M3RDNFm(p); }});
     add({QStringLiteral("F4M4Ac"), 139, QStringLiteral("139"), QStringLiteral("&D 专案别损益表"),
          QStringLiteral("TF4M4RDNFm"), [](QWidget* p) -> QWidget* { return new TF4M4RDNFm(p); }});
-    registerArApReportCommands(add);
 }
 
 } // namespace qw

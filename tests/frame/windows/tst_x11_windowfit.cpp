@@ -18,6 +18,7 @@
 #include "periodend/PeriodEndCommands.h"
 #include "reports/analysis/AnalysisReportCommands.h"
 #include "reports/analysis/CostAnalysisCommands.h"
+#include "reports/analysis/ArApReportCommands.h"
 #include "reports/general/LedgerReportCommands.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
@@ -48,6 +49,7 @@ void registerProgramWindows()
     registerLedgerReportCommands(add);
     registerAnalysisReportCommands(add);
     registerCostAnalysisCommands(add);
+    registerArApReportCommands(add);
     registerVoucherCommands(add);
     registerTreasuryCommands(add);
     registerAssetCommands(add);

@@ -4,7 +4,7 @@
 #include "frame/Globals.h"
 #include "frame/Query.h"
 #include "frame/Table.h"
-#include "reports/analysis/AnalysisReportCommands.h"
+#include "reports/analysis/ArApReportCommands.h"
 #include "support_arapbooks.h"
 #include "tests/reports/general/support_reportchecks.h"
 
@@ -62,7 +62,7 @@ private Q_SLOTS:
         CompanyName = QStringLiteral("栖梧测试公司");
         CurrentUserName = QStringLiteral("CLERK");
         InsertRow(books->root->companyDb(), "VGPASS", {{"USER_NAME", "CLERK"}, {"PRIGHTS", QString(250, QLatin1Char('1'))}});
-        registerAnalysisReportCommands([this](const WindowCommand& c) { commands.insert(c.command, c); });
+        registerArApReportCommands([this](const WindowCommand& c) { commands.insert(c.command, c); });
     }
     void cleanupTestCase() { books.reset(); }
     void init()
