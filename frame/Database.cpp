@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QThread>
@@ -25,6 +26,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <sqlite3.h>
 
 namespace qw {
 
@@ -254,6 +257,103 @@ std::shared_ptr<Database> Database::createFromCopy(const QString& sourceFolder,
     db->upgradeFromCatalogue();
     cache()[f] = db;
     return db;
+}
+
+namespace {
+
+sqlite3* nativeHandle(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+struct NativeFile {
+    sqlite3* h = nullptr;
+    ~NativeFile() { sqlite3_close(h); }
+    QString error() const { return h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory"); }
+};
+
+} // namespace
+
+void Database::backupTo(const QString& file)
+{
+    sqlite3* src = nativeHandle(m_db);
+    if (!src)
+        throw EDbError(QStringLiteral("资料档无法备份: %1").arg(QDir::toNativeSeparators(filePath())));
+    QFile::remove(file);
+    NativeFile dest;
+    const QByteArray name = QFile::encodeName(file);
+    int rc = sqlite3_open_v2(name.constData(), &dest.h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    QString detail;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(src, limits().giveUpMs);
+        // One step: the source stays read-locked for the whole copy, so the
+        // snapshot is of one moment even while other workstations write.
+        sqlite3_backup* b = sqlite3_backup_init(dest.h, "main", src, "main");
+        if (!b) {
+            rc = sqlite3_errcode(dest.h);
+        } else {
+            QElapsedTimer waited;
+            waited.start();
+            do {
+                rc = sqlite3_backup_step(b, -1);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                    sqlite3_sleep(50);
+            } while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited.elapsed() < limits().giveUpMs);
+            const int fin = sqlite3_backup_finish(b);
+            if (rc == SQLITE_DONE)
+                rc = fin;
+        }
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        detail = dest.error();
+        sqlite3_close(dest.h);
+        dest.h = nullptr;
+        QFile::remove(file);
+        throw EDbError(QStringLiteral("资料档备份失败: %1").arg(QDir::toNativeSeparators(file)), detail);
+    }
+}
+
+QStringList Database::checkFile(const QString& file)
+{
+    NativeFile f;
+    const QByteArray name = QFile::encodeName(file);
+    if (!QFileInfo(file).isFile()
+        || sqlite3_open_v2(name.constData(), &f.h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return {QStringLiteral("资料档无法开启")};
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(f.h, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK)
+        return {QStringLiteral("资料档已损坏")};
+    QStringList out;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (line != QLatin1String("ok"))
+            out << line;
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE && out.isEmpty())
+        out << QStringLiteral("资料档已损坏");
+    return out;
+}
+
+unsigned Database::scopeOfFile(const QString& file)
+{
+    NativeFile f;
+    const QByteArray name = QFile::encodeName(file);
+    if (!QFileInfo(file).isFile()
+        || sqlite3_open_v2(name.constData(), &f.h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return 0;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(f.h, "SELECT V FROM _QW_META WHERE K = 'scope'", -1, &st, nullptr) != SQLITE_OK)
+        return 0;
+    unsigned scope = 0;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        scope = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toUInt();
+    sqlite3_finalize(st);
+    return scope;
 }
 
 Database::~Database()

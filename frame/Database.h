@@ -67,6 +67,14 @@ public:
     void copyTableFrom(Database& source, const QString& sourceName, const QString& targetName);
     // Brings the catalogue tables of this folder's scope up to date.
     void upgradeFromCatalogue();
+    // A consistent snapshot of the whole file, written to `file` (replaced)
+    // while others go on reading; their writes wait until it is taken.
+    void backupTo(const QString& file);
+    // The findings of the engine's integrity check of a data file opened
+    // read-only on its own (empty: sound); one finding when it cannot be read.
+    static QStringList checkFile(const QString& file);
+    // The scope a data file records, 0 when it records none.
+    static unsigned scopeOfFile(const QString& file);
 
     // Transactions nest: the outermost takes the write lock of the file,
     // inner ones are savepoints. Workstations waiting for the write lock are

@@ -5,8 +5,10 @@
 // Header only: it names window classes, so only window code includes it.
 #include "frame/CommandLaunch.h"
 #include "masterdata/MasterDataCommands.h"
+#include "periodend/DataBackup.h"
 #include "periodend/TCloseDaFm.h"
 #include "periodend/SecondBook.h"
+#include "periodend/TDbRestFm.h"
 #include "periodend/TDolCloseFm.h"
 #include "periodend/TSbjCloseFm.h"
 #include "periodend/TSameABFm.h"
@@ -26,6 +28,8 @@ inline void registerPeriodEndCommands(const std::function<void(const WindowComma
     RegisterCommandProcedure(QStringLiteral("SetClosingDate"), [] { SetClosingDate(); });
     RegisterCommandProcedure(QStringLiteral("ShowSameABForm"), [] { ShowSameABForm(); });
     SetSecondBookCopy([](Table& headers, Table&) { TransferShownVoucherToBBook(headers); });
+    RegisterCommandProcedure(QStringLiteral("BackupData"), [] { BackupData(); });
+    RegisterCommandProcedure(QStringLiteral("RestoreData"), [] { RestoreData(); });
 }
 
 } // namespace qw

@@ -6,6 +6,7 @@
 //   qw_dbworker readonly <folder>                       read TWHERE, then try to change it
 //   qw_dbworker reader <folder> <table>                 holds a read of the table open ("READING")
 //                                                       until a line comes on its input
+//   qw_dbworker writer <folder>                         adds ERRREP rows, one save each, until killed
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
@@ -121,6 +122,20 @@ int readerJob(const QStringList& a)
     return 0;
 }
 
+int writerJob(const QStringList& a)
+{
+    auto db = Database::open(a.value(2));
+    for (int i = 0;; ++i) {
+        Transaction t(db);
+        InsertRow(db, QStringLiteral("ERRREP"), {{QStringLiteral("ERR_MESS"), QStringLiteral("写入 %1").arg(i)}});
+        t.commit();
+        if (i == 20) {
+            QTextStream(stdout) << "WRITING" << Qt::endl;
+            std::fflush(stdout);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -140,6 +155,8 @@ int main(int argc, char** argv)
             return readOnlyJob(a);
         if (job == QLatin1String("reader"))
             return readerJob(a);
+        if (job == QLatin1String("writer"))
+            return writerJob(a);
     } catch (const QwError& e) {
         QTextStream(stdout) << "ERROR:" << e.message() << Qt::endl;
         return 3;

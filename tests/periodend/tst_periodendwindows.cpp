@@ -14,7 +14,9 @@
 #include "frame/windows/WorkTableModel.h"
 #include "periodend/ClosingDate.h"
 #include "periodend/PeriodEndCommands.h"
+#include "periodend/DataBackup.h"
 #include "periodend/TCloseDaFm.h"
+#include "periodend/TDbRestFm.h"
 #include "periodend/TDolCloseFm.h"
 #include "periodend/TRateRRFm.h"
 #include "periodend/TSbjCloseFm.h"
@@ -31,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -358,6 +361,40 @@ private Q_SLOTS:
         QVERIFY(port->saw(QStringLiteral("凭证检查完毕, 共 1 笔错误!")));
         QCOMPARE(Query(db, "ACSBJ").select({"ND_AMT03"}).where(Cond::eq("SBJ_NO", "110101")).scalar().toDouble(), 40.0);
         QVERIFY(Query(db, "ERRREP").where(Cond::eq("ERR_MESS", QStringLiteral("错误：03 月份 110101 借方5 错误更正为 40"))).exists());
+    }
+
+    void backupAndRestoreThroughTheMenu()
+    {
+        Update(root->companyDb(), "SYSPAR").set("CUS_AB", QStringLiteral("栖梧")).exec();
+        CompanyCode = QStringLiteral("栖梧");
+        const QString no = post(QDate(2026, 3, 5), {{"110101", 40}, {"4101", -40}});
+        QTemporaryDir bak;
+        Update(db, "SYSPARM").set("BAK_DIR", bak.path()).exec();
+        port->answer(1);
+        ExecuteCommand(QStringLiteral("BackupAc"));
+        QVERIFY2(port->lastMessage().endsWith(QStringLiteral(" 资料备份成功.")), qPrintable(port->lastMessage()));
+        DeleteRows(db, "ACJRN", Cond::eq("JRN_NO", no));
+
+        QStringList seen;
+        onModal<TDbRestFm>([&](TDbRestFm* w) {
+            seen << w->windowTitle() << w->Label2->text() << (w->Label4->text().isEmpty() ? "no time" : "time");
+            w->Edit1->setText("restore");
+            w->bbtnOK->click();   // the word in lower case does nothing
+            seen << (w->isVisible() ? "open" : "closed");
+            onModal<TSelRestFm>([&](TSelRestFm* s) {
+                seen << s->windowTitle() << QString::number(s->lv01->topLevelItemCount());
+                s->lv01->setCurrentItem(s->lv01->topLevelItem(0));
+                s->bbtnOK->click();
+            });
+            w->Edit1->setText("RESTORE");
+            w->bbtnOK->click();
+        });
+        ExecuteCommand(QStringLiteral("RestoreAc"));
+        QCOMPARE(seen, (QStringList{"资料档回存", bak.path(), "time", "open", bak.path() + " - 挑选回存资料", "1"}));
+        QVERIFY2(port->lastMessage().endsWith(QStringLiteral(" 资料回存成功.")), qPrintable(port->lastMessage()));
+        db.reset();
+        db = root->yearDb();
+        QVERIFY(Query(db, "ACJRN").where(Cond::eq("JRN_NO", no)).exists());
     }
 };
 

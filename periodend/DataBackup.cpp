@@ -1,0 +1,504 @@
+#include "periodend/DataBackup.h"
+
+#include "frame/AppErrors.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/Globals.h"
+#include "frame/Logon.h"
+#include "frame/Query.h"
+#include "frame/TableAccess.h"
+#include "frame/TableCatalogue.h"
+#include "frame/UiPort.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+namespace qw {
+
+namespace {
+
+constexpr qint64 kChunk = 1 << 20;
+constexpr qint64 kManifestLimit = 64 * 1024;
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString withSlash(QString dir)
+{
+    dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+// The real path of a folder that may not exist yet: its deepest existing
+// ancestor resolved (links too), the rest appended.
+QString realPath(const QString& path)
+{
+    QString p = QDir::cleanPath(QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).absoluteFilePath());
+    QStringList rest;
+    while (!QFileInfo::exists(p)) {
+        const QFileInfo fi(p);
+        rest.prepend(fi.fileName());
+        const QString up = fi.path();
+        if (up == p)
+            break;
+        p = up;
+    }
+    QString real = QFileInfo(p).canonicalFilePath();
+    if (real.isEmpty())
+        real = p;
+    for (const QString& r : rest)
+        real += QLatin1Char('/') + r;
+    return QDir::cleanPath(real);
+}
+
+bool syncPath(const QString& path, bool directory)
+{
+    const QByteArray n = QFile::encodeName(path);
+    const int fd = ::open(n.constData(), directory ? O_RDONLY | O_DIRECTORY : O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool renameOver(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Removes a temporary file when the work stops before it was renamed.
+struct TempFile {
+    QString path;
+    ~TempFile()
+    {
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
+};
+
+QString tempName(const QString& folder, const QString& name, const char* kind)
+{
+    return folder + QStringLiteral(".%1.%2.%3").arg(name).arg(QCoreApplication::applicationPid()).arg(QLatin1String(kind));
+}
+
+QString manifestText(const BackupManifest& m)
+{
+    QString t;
+    t += QStringLiteral("company=%1\n").arg(m.company);
+    t += QStringLiteral("year=%1\n").arg(m.year);
+    t += QStringLiteral("schema=%1\n").arg(m.schema);
+    t += QStringLiteral("file=%1\n").arg(m.file);
+    t += QStringLiteral("size=%1\n").arg(m.size);
+    t += QStringLiteral("sha256=%1\n").arg(m.sha256);
+    t += QStringLiteral("made=%1\n").arg(m.made.toString(Qt::ISODate));
+    return t;
+}
+
+BackupManifest parseManifest(const QByteArray& data)
+{
+    BackupManifest m;
+    for (const QString& line : QString::fromUtf8(data).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString value = line.section(QLatin1Char('='), 1).trimmed();
+        if (key == QLatin1String("company"))
+            m.company = value;
+        else if (key == QLatin1String("year"))
+            m.year = value.toInt();
+        else if (key == QLatin1String("schema"))
+            m.schema = value;
+        else if (key == QLatin1String("file"))
+            m.file = value;
+        else if (key == QLatin1String("size"))
+            m.size = value.toLongLong();
+        else if (key == QLatin1String("sha256"))
+            m.sha256 = value.toLower();
+        else if (key == QLatin1String("made"))
+            m.made = QDateTime::fromString(value, Qt::ISODate);
+    }
+    return m;
+}
+
+[[noreturn]] void refuse(const QString& archive, const QString& why)
+{
+    throw EAppErr(QStringLiteral("错误: 备份档 %1 无法回存: %2").arg(native(archive), why));
+}
+
+struct ZipWriter {
+    zipFile z = nullptr;
+    ~ZipWriter()
+    {
+        if (z)
+            zipClose(z, nullptr);
+    }
+};
+
+struct ZipReader {
+    unzFile z = nullptr;
+    ~ZipReader()
+    {
+        if (z)
+            unzClose(z);
+    }
+};
+
+bool openMember(zipFile z, const QString& name, const QDateTime& when)
+{
+    zip_fileinfo info{};
+    const QDate d = when.date();
+    const QTime t = when.time();
+    info.tmz_date.tm_year = d.year();
+    info.tmz_date.tm_mon = d.month() - 1;
+    info.tmz_date.tm_mday = d.day();
+    info.tmz_date.tm_hour = t.hour();
+    info.tmz_date.tm_min = t.minute();
+    info.tmz_date.tm_sec = t.second();
+    info.external_fa = (0100644u << 16);
+    const QByteArray n = name.toUtf8();
+    // Stored, not deflated: the archive is written about as fast as a copy.
+    return zipOpenNewFileInZip4_64(z, n.constData(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0, -MAX_WBITS,
+                                   DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 3 << 8, 1 << 11, 1)
+        == ZIP_OK;
+}
+
+} // namespace
+
+QString BackupSetFolder(const QString& backupDir, const QDate& day)
+{
+    return withSlash(backupDir) + QStringLiteral("%1/").arg(day.day(), 2, 10, QLatin1Char('0'));
+}
+
+QString BackupArchiveName(const QString& company, int year, const QDate& day)
+{
+    QString c = company;
+    c.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")));
+    return QStringLiteral("%1_%2_%3.zip").arg(c).arg(year).arg(day.toString(QStringLiteral("yyyyMMdd")));
+}
+
+QString CompanyOfYearFolder(const QString& yearFolder)
+{
+    const QString c = CompanyFolderOf(yearFolder);
+    if (!c.isEmpty())
+        return c;
+    return QDir(QDir::cleanPath(Database::normalizeFolder(yearFolder) + QStringLiteral(".."))).dirName().toUpper();
+}
+
+void CheckBackupFolder(const QString& backupDir, const QString& yearFolder)
+{
+    const QString bak = realPath(backupDir);
+    const QString year = realPath(yearFolder);
+    if (bak.compare(year, Qt::CaseInsensitive) == 0 || bak.startsWith(year + QLatin1Char('/'), Qt::CaseInsensitive))
+        throw EAppErr(QStringLiteral("错误: 资料目录与备份目录相同"));
+}
+
+QString WriteYearBackup(const QString& yearFolder, const QString& backupDir, int year, const QDate& day,
+                        const std::function<void(const QString&)>& step)
+{
+    CheckBackupFolder(backupDir, yearFolder);
+    auto db = Database::open(yearFolder);
+    const QString company = CompanyOfYearFolder(yearFolder);
+    const QString set = BackupSetFolder(backupDir, day);
+    if (!QDir().mkpath(set))
+        throw EAppErr(QStringLiteral("错误: 无法建立备份目录 %1").arg(native(set)));
+    const QString name = BackupArchiveName(company, year, day);
+    const QString archive = set + name;
+
+    if (step)
+        step(QStringLiteral("备份资料档 ..."));
+    TempFile snapshot{tempName(set, name, "db")};
+    db->backupTo(snapshot.path);
+
+    BackupManifest m;
+    m.company = company;
+    m.year = year;
+    m.schema = TableCatalogue::instance().digest(ScopeYear);
+    m.file = Database::dataFileName();
+    m.size = QFileInfo(snapshot.path).size();
+    m.made = QDateTime::currentDateTime();
+
+    if (step)
+        step(QStringLiteral("写入备份档 ..."));
+    TempFile temp{tempName(set, name, "tmp")};
+    QFile::remove(temp.path);
+    {
+        ZipWriter zw;
+        zw.z = zipOpen64(QFile::encodeName(temp.path).constData(), APPEND_STATUS_CREATE);
+        auto failed = [&] {
+            throw EAppErr(QStringLiteral("错误: 备份档写入失败 %1").arg(native(archive)));
+        };
+        if (!zw.z)
+            failed();
+        QFile in(snapshot.path);
+        if (!in.open(QIODevice::ReadOnly) || !openMember(zw.z, m.file, m.made))
+            failed();
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        QByteArray buf;
+        qint64 done = 0;
+        while (!(buf = in.read(kChunk)).isEmpty()) {
+            hash.addData(buf);
+            if (zipWriteInFileInZip(zw.z, buf.constData(), unsigned(buf.size())) != ZIP_OK)
+                failed();
+            done += buf.size();
+            if (step && (done % (64 * kChunk)) == 0)
+                step(QStringLiteral("写入备份档 %1 MB").arg(done / kChunk));
+        }
+        if (done != m.size || zipCloseFileInZip(zw.z) != ZIP_OK)
+            failed();
+        m.sha256 = QString::fromLatin1(hash.result().toHex());
+        const QByteArray text = manifestText(m).toUtf8();
+        if (!openMember(zw.z, QString::fromLatin1(BackupManifestName), m.made)
+            || zipWriteInFileInZip(zw.z, text.constData(), unsigned(text.size())) != ZIP_OK
+            || zipCloseFileInZip(zw.z) != ZIP_OK)
+            failed();
+        const int rc = zipClose(zw.z, nullptr);
+        zw.z = nullptr;
+        if (rc != ZIP_OK || !syncPath(temp.path, false))
+            failed();
+    }
+    if (!renameOver(temp.path, archive))
+        throw EAppErr(QStringLiteral("错误: 备份档写入失败 %1").arg(native(archive)));
+    temp.path.clear();
+    syncPath(set, true);
+    return archive;
+}
+
+BackupManifest VerifyBackupArchive(const QString& archive, const QString& company, int year,
+                                   const QString& extractTo)
+{
+    ZipReader zr;
+    zr.z = unzOpen64(QFile::encodeName(archive).constData());
+    if (!zr.z)
+        refuse(archive, QStringLiteral("不是备份档或已损坏"));
+
+    const QString dataName = Database::dataFileName();
+    const QString manifestName = QString::fromLatin1(BackupManifestName);
+    QSet<QString> seen;
+    // Names first: only the two known plain members, once each.
+    int rc = unzGoToFirstFile(zr.z);
+    while (rc == UNZ_OK) {
+        unz_file_info64 info;
+        char raw[512];
+        if (unzGetCurrentFileInfo64(zr.z, &info, raw, sizeof raw, nullptr, 0, nullptr, 0) != UNZ_OK)
+            refuse(archive, QStringLiteral("已损坏"));
+        const QString n = QString::fromUtf8(raw);
+        const bool plainName = !n.isEmpty() && !n.contains(QLatin1Char('/')) && !n.contains(QLatin1Char('\\'))
+            && !n.contains(QLatin1String(".."));
+        const unsigned mode = unsigned(info.external_fa >> 16);
+        const bool unixMade = (info.version >> 8) == 3;
+        const bool link = unixMade && (mode & S_IFMT) == S_IFLNK;
+        const bool folder = unixMade ? (mode & S_IFMT) == S_IFDIR : (info.external_fa & 0x10) != 0;
+        if (!plainName || link || folder || (n != dataName && n != manifestName))
+            refuse(archive, QStringLiteral("含有不明的内容 %1").arg(n));
+        if (seen.contains(n))
+            refuse(archive, QStringLiteral("内容重复 %1").arg(n));
+        seen.insert(n);
+        rc = unzGoToNextFile(zr.z);
+    }
+    if (rc != UNZ_END_OF_LIST_OF_FILE)
+        refuse(archive, QStringLiteral("已损坏"));
+    if (!seen.contains(dataName) || !seen.contains(manifestName))
+        refuse(archive, QStringLiteral("内容不完整"));
+
+    // The manifest.
+    if (unzLocateFile(zr.z, manifestName.toUtf8().constData(), 1) != UNZ_OK || unzOpenCurrentFile(zr.z) != UNZ_OK)
+        refuse(archive, QStringLiteral("已损坏"));
+    QByteArray text(int(kManifestLimit), '\0');
+    const int got = unzReadCurrentFile(zr.z, text.data(), unsigned(text.size()));
+    if (got < 0 || unzCloseCurrentFile(zr.z) != UNZ_OK)
+        refuse(archive, QStringLiteral("已损坏"));
+    text.truncate(got);
+    const BackupManifest m = parseManifest(text);
+    if (m.company.compare(company, Qt::CaseInsensitive) != 0)
+        refuse(archive, QStringLiteral("这是其它公司(%1)的备份").arg(m.company));
+    if (m.year != year)
+        refuse(archive, QStringLiteral("这是 %1 年度的备份").arg(m.year));
+    if (m.file != dataName || m.sha256.size() != 64 || m.size <= 0)
+        refuse(archive, QStringLiteral("说明档不正确"));
+
+    // The data, checksummed as it is read.
+    if (unzLocateFile(zr.z, dataName.toUtf8().constData(), 1) != UNZ_OK || unzOpenCurrentFile(zr.z) != UNZ_OK)
+        refuse(archive, QStringLiteral("已损坏"));
+    QFile out(extractTo);
+    if (!extractTo.isEmpty()) {
+        QFile::remove(extractTo);
+        if (!out.open(QIODevice::WriteOnly))
+            throw EAppErr(QStringLiteral("错误: 无法写入 %1").arg(native(extractTo)));
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray buf(int(kChunk), '\0');
+    qint64 total = 0;
+    for (;;) {
+        const int n = unzReadCurrentFile(zr.z, buf.data(), unsigned(buf.size()));
+        if (n < 0)
+            refuse(archive, QStringLiteral("已损坏"));
+        if (n == 0)
+            break;
+        total += n;
+        if (total > m.size)
+            refuse(archive, QStringLiteral("资料档大小不符"));
+        hash.addData(QByteArrayView(buf.constData(), n));
+        if (out.isOpen() && out.write(buf.constData(), n) != n)
+            throw EAppErr(QStringLiteral("错误: 无法写入 %1").arg(native(extractTo)));
+    }
+    if (unzCloseCurrentFile(zr.z) != UNZ_OK)
+        refuse(archive, QStringLiteral("已损坏"));
+    if (total != m.size || QString::fromLatin1(hash.result().toHex()) != m.sha256)
+        refuse(archive, QStringLiteral("资料档检查码不符"));
+    if (out.isOpen()) {
+        if (!out.flush())
+            throw EAppErr(QStringLiteral("错误: 无法写入 %1").arg(native(extractTo)));
+        ::fsync(out.handle());
+        out.close();
+        const QStringList problems = Database::checkFile(extractTo);
+        if (!problems.isEmpty())
+            refuse(archive, QStringLiteral("资料档已损坏 (%1)").arg(problems.first()));
+        if (!(Database::scopeOfFile(extractTo) & ScopeYear))
+            refuse(archive, QStringLiteral("不是年度资料档"));
+    }
+    return m;
+}
+
+void RestoreYearBackup(const QString& archive, const QString& yearFolder, int year,
+                       const std::function<void(const QString&)>& step)
+{
+    const QString folder = Database::normalizeFolder(yearFolder);
+    const QString target = folder + Database::dataFileName();
+    if (step)
+        step(QStringLiteral("检查备份档 ..."));
+    TempFile temp{tempName(folder, Database::dataFileName(), "restore")};
+    VerifyBackupArchive(archive, CompanyOfYearFolder(folder), year, temp.path);
+    if (step)
+        step(QStringLiteral("回存资料档 ..."));
+    // The year's connection goes before its file is replaced; a journal left
+    // beside the file belongs to the old data and would spoil the new.
+    Database::release(folder);
+    if (QFileInfo::exists(target + QStringLiteral("-journal")))
+        throw EAppErr(QStringLiteral("错误: 资料档正在使用中, 无法回存"));
+    if (!renameOver(temp.path, target))
+        throw EAppErr(QStringLiteral("错误: 无法回存 %1").arg(native(target)));
+    temp.path.clear();
+    syncPath(folder, true);
+    Database::open(folder);   // brings an older archive's tables up to date
+}
+
+QString FindBackupArchive(const QString& setFolder, const QString& company, int year)
+{
+    const QString prefix = BackupArchiveName(company, year, QDate(2000, 1, 1)).section(QLatin1Char('_'), 0, -2) + QLatin1Char('_');
+    const QRegularExpression pattern(QStringLiteral("^%1\\d{8}\\.zip$").arg(QRegularExpression::escape(prefix)),
+                                     QRegularExpression::CaseInsensitiveOption);
+    QString best;
+    const QStringList names = QDir(setFolder).entryList(QDir::Files, QDir::Name);
+    for (const QString& n : names)
+        if (pattern.match(n).hasMatch() && (best.isEmpty() || n.compare(best, Qt::CaseInsensitive) > 0))
+            best = n;
+    return best.isEmpty() ? QString() : withSlash(setFolder) + best;
+}
+
+QDateTime LatestFileTime(const QString& folder, bool allEntries)
+{
+    QDir dir(folder);
+    if (!dir.exists())
+        return {};
+    QDateTime latest;
+    const QDir::Filters filters = allEntries ? QDir::AllEntries | QDir::Hidden | QDir::System
+                                             : QDir::Files | QDir::Hidden | QDir::NoSymLinks;
+    for (const QFileInfo& fi : dir.entryInfoList(filters)) {
+        const QDateTime t = fi.lastModified();
+        if (!latest.isValid() || t > latest)
+            latest = t;
+    }
+    return latest;
+}
+
+QList<BackupSetEntry> BackupSetEntries(const QString& backupDir)
+{
+    QList<BackupSetEntry> out;
+    const QDir dir(backupDir);
+    if (!dir.exists())
+        return out;
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name)) {
+        // A plain file lying in the backup folder shows its own time.
+        const QDateTime t = fi.isDir() ? LatestFileTime(fi.absoluteFilePath(), false) : fi.lastModified();
+        out.append({fi.fileName(), t.isValid() ? FormatDateTimeText(t) : QString()});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const BackupSetEntry& a, const BackupSetEntry& b) {
+        return a.time < b.time;
+    });
+    return out;
+}
+
+QString BackupFolderSetting()
+{
+    return Query(DataDatabase().get(), QStringLiteral("SYSPARM"))
+        .select({QStringLiteral("BAK_DIR")})
+        .scalar()
+        .toString()
+        .trimmed();
+}
+
+void BackupData()
+{
+    if (ShowMsg(QStringLiteral("是否确定执行备份作业?"), 3) != 1)
+        return;
+    RunExclusive(false, [] {
+        const QString bak = BackupFolderSetting();
+        if (bak.isEmpty()) {
+            ShowMsg(QStringLiteral("%1 未指定资料备份目录!!!").arg(CompanyName), 2);
+            return;
+        }
+        const QString yearFolder = GetDatabaseDir(DataDatabase());
+        CheckBackupFolder(bak, yearFolder);
+        ShowProgress(QStringLiteral("资料备份作业"));
+        QString archive;
+        try {
+            archive = WriteYearBackup(yearFolder, bak, CurrentYear, QDate::currentDate(),
+                                      [](const QString& line) { StepProgress(line); });
+        } catch (...) {
+            HideProgress();
+            throw;
+        }
+        HideProgress();
+        ShowMsg(native(archive) + QStringLiteral(" 资料备份成功."), 2);
+    });
+}
+
+void RestoreFromSet(const QString& backupDir, const QString& setName)
+{
+    if (backupDir.isEmpty() || setName.isEmpty())
+        return;
+    const QString set = withSlash(backupDir) + setName;
+    RunExclusive(false, [&] {
+        const QString yearFolder = GetDatabaseDir(DataDatabase());
+        const QString archive = FindBackupArchive(set, CompanyOfYearFolder(yearFolder), CurrentYear);
+        if (archive.isEmpty()) {
+            ShowMsg(QStringLiteral("错误: %1 中没有本公司本年度的备份档").arg(native(set)), 2);
+            return;
+        }
+        ShowProgress(QStringLiteral("资料回存作业"));
+        try {
+            RestoreYearBackup(archive, yearFolder, CurrentYear, [](const QString& line) { StepProgress(line); });
+        } catch (...) {
+            HideProgress();
+            throw;
+        }
+        HideProgress();
+        ShowMsg(native(archive) + QStringLiteral(" 资料回存成功."), 2);
+    });
+}
+
+} // namespace qw

@@ -1,0 +1,62 @@
+#pragma once
+// 资料档回存: the backup folder, its latest change and the warning; the
+// typed "RESTORE" and a chosen backup set close it with OK.
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace qw {
+
+class TDbRestFm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDbRestFm(QWidget* parent = nullptr);
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;   // the backup folder
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;   // its latest change
+    QLabel* Label5 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* bbtnOK = nullptr;
+    QPushButton* bbtnCancel = nullptr;
+
+    // The backup folder shown and the time of its newest entry.
+    void setBackupFolder(const QString& folder);
+    // The set chosen when the window closed with OK.
+    const QString& chosenSet() const { return m_chosen; }
+    // The choice of a set (the choice dialog unless a test puts its own).
+    std::function<QString(const QString&)> chooseSet;
+
+    void bbtnOKClick();
+
+private:
+    QString m_chosen;
+};
+
+// 挑选回存资料: the entries of the backup folder, newest last.
+class TSelRestFm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSelRestFm(const QString& backupDir, QWidget* parent = nullptr);
+    QTreeWidget* lv01 = nullptr;
+    QPushButton* bbtnOK = nullptr;
+    QPushButton* bbtnCancel = nullptr;
+    // The entry of the selected row; empty when none.
+    QString selectedName() const;
+};
+
+// The entries of the backup folder in the choice dialog; the chosen name, or
+// empty (also when the folder holds nothing).
+QString ChooseBackupSet(const QString& backupDir);
+
+// The command: the restore window, then the restore of the chosen set.
+void RestoreData();
+
+} // namespace qw

@@ -1,0 +1,337 @@
+// Backup and restore of the open year: a voucher changed after a backup is
+// back after the restore; the archive is a consistent snapshot also while
+// another workstation writes; a broken run leaves the older archive whole;
+// hostile, foreign and damaged archives change nothing.
+#include "frame/Database.h"
+#include "frame/Globals.h"
+#include "frame/Logon.h"
+#include "frame/Query.h"
+#include "frame/print/ZipArchive.h"
+#include "periodend/DataBackup.h"
+#include "periodend/TDbRestFm.h"
+#include "support/WorkerProcess.h"
+#include "support_periodbooks.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <minizip/zip.h>
+#include <sys/stat.h>
+
+using namespace qw;
+using namespace periodtest;
+
+namespace {
+
+QByteArray fileDigest(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result().toHex();
+}
+
+struct Member {
+    QString name;
+    QByteArray data;
+    unsigned mode = 0100644;
+};
+
+// An archive with members as given, made by hand (links and odd names too).
+bool writeArchive(const QString& path, const QList<Member>& members)
+{
+    zipFile z = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!z)
+        return false;
+    for (const Member& m : members) {
+        zip_fileinfo info{};
+        info.external_fa = uLong(m.mode) << 16;
+        const QByteArray n = m.name.toUtf8();
+        if (zipOpenNewFileInZip4_64(z, n.constData(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0, -MAX_WBITS,
+                                    DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 3 << 8, 1 << 11, 1)
+            != ZIP_OK)
+            return false;
+        zipWriteInFileInZip(z, m.data.constData(), unsigned(m.data.size()));
+        zipCloseFileInZip(z);
+    }
+    return zipClose(z, nullptr) == ZIP_OK;
+}
+
+} // namespace
+
+class TstDataBackup : public PeriodCase {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> bakRoot;
+    QString bak;
+    QString no;
+    const QDate day{2026, 3, 5};
+
+    double voucherAmount()
+    {
+        return Query(db, "ACJRM").select({"JRAMT"}).where(Cond::eq("JRN_NO", no) && Cond::eq("SBJ_NO", "110101"))
+            .scalar().toDouble();
+    }
+    void setBackupFolder(const QString& folder) { Update(db, "SYSPARM").set("BAK_DIR", folder).exec(); }
+    QString yearFile() const { return root->yearDir() + Database::dataFileName(); }
+    void reopen()
+    {
+        db.reset();
+        db = Database::open(root->yearDir());
+    }
+    QStringList setFiles(const QString& set) const
+    {
+        return QDir(set).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        openBooks();
+        no = post(QDate(2026, 3, 5), {{"110101", 40}, {"4101", -40}});
+        bakRoot = std::make_unique<QTemporaryDir>();
+        bak = bakRoot->path() + QStringLiteral("/备份");
+        setBackupFolder(bak);
+    }
+    void cleanup()
+    {
+        closeYear();
+        bakRoot.reset();
+    }
+
+    void backupChangeRestore()
+    {
+        port->answer(1);
+        BackupData();
+        const QString set = BackupSetFolder(bak, QDate::currentDate());
+        const QString archive = set + BackupArchiveName("CO000001", 2026, QDate::currentDate());
+        QVERIFY2(QFileInfo::exists(archive), qPrintable(port->lastMessage()));
+        QCOMPARE(port->lastMessage(), QDir::toNativeSeparators(archive) + QStringLiteral(" 资料备份成功."));
+        QCOMPARE(setFiles(set), QStringList{archive.section('/', -1)});
+
+        Update(db, "ACJRM").set("JRAMT", 99.0).where(Cond::eq("JRN_NO", no) && Cond::eq("SBJ_NO", "110101")).exec();
+        DeleteRows(db, "ACJRN", Cond::eq("JRN_NO", no));
+        RestoreFromSet(bak, QDate::currentDate().toString("dd"));
+        QCOMPARE(port->lastMessage(), QDir::toNativeSeparators(archive) + QStringLiteral(" 资料回存成功."));
+        reopen();
+        QCOMPARE(voucherAmount(), 40.0);
+        QVERIFY(Query(db, "ACJRN").where(Cond::eq("JRN_NO", no)).exists());
+        QVERIFY(Database::checkFile(yearFile()).isEmpty());
+        // The mark is given back after both.
+        QVERIFY(!HoldsMaintenanceMode(CompanyCode));
+    }
+
+    void yearsAndDaysKeepTheirOwnArchives()
+    {
+        const QString a2026 = WriteYearBackup(root->yearDir(), bak, 2026, day);
+        const QString other = root->addYear(2027);
+        const QString a2027 = WriteYearBackup(other, bak, 2027, day);
+        const QString later = WriteYearBackup(root->yearDir(), bak, 2026, QDate(2026, 4, 5));
+        QCOMPARE(QFileInfo(a2026).path(), QFileInfo(a2027).path());
+        QCOMPARE(QFileInfo(later).path(), QFileInfo(a2026).path());   // the day's set
+        QCOMPARE(setFiles(BackupSetFolder(bak, day)).size(), 3);
+        // The set's newest archive of this company and year is restored.
+        QCOMPARE(FindBackupArchive(BackupSetFolder(bak, day), "CO000001", 2026), later);
+        QCOMPARE(FindBackupArchive(BackupSetFolder(bak, day), "CO000001", 2027), a2027);
+        QCOMPARE(VerifyBackupArchive(a2027, "CO000001", 2027).year, 2027);
+    }
+
+    void backupFolderRefused_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not set") << 0 << QStringLiteral(" 未指定资料备份目录!!!");
+        QTest::newRow("the year folder") << 1 << QStringLiteral("错误: 资料目录与备份目录相同");
+        QTest::newRow("a link to it") << 2 << QStringLiteral("错误: 资料目录与备份目录相同");
+        QTest::newRow("inside it") << 3 << QStringLiteral("错误: 资料目录与备份目录相同");
+    }
+    void backupFolderRefused()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        const QString year = root->yearDir();
+        const QString link = bakRoot->path() + "/link";
+        QVERIFY(QFile::link(QDir::cleanPath(year), link));
+        const QStringList folders{"", year, link, year + "sub/备份"};
+        setBackupFolder(folders.at(kind));
+        const QStringList before = QDir(year).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        port->answer(1);
+        const QString stop = refusal([] { BackupData(); });
+        const QString said = stop.isEmpty() ? port->lastMessage() : stop;
+        QVERIFY2(said.endsWith(message), qPrintable(said));
+        QCOMPARE(QDir(year).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QVERIFY(!QFileInfo::exists(bak));
+        QVERIFY(!HoldsMaintenanceMode(CompanyCode));
+    }
+
+    void brokenRunKeepsTheOlderArchive()
+    {
+        const QString archive = WriteYearBackup(root->yearDir(), bak, 2026, day);
+        const QByteArray before = fileDigest(archive);
+        Update(db, "ACJRM").set("JRAMT", 99.0).where(Cond::eq("JRN_NO", no)).exec();
+        // A run that stops while writing, and what a killed one leaves behind.
+        QVERIFY_THROWS_EXCEPTION(EAppErr, WriteYearBackup(root->yearDir(), bak, 2026, day, [](const QString& line) {
+                                     if (line.startsWith(QStringLiteral("写入备份档")))
+                                         throw EAppErr("stop");
+                                 }));
+        QCOMPARE(fileDigest(archive), before);
+        QCOMPARE(setFiles(BackupSetFolder(bak, day)), QStringList{archive.section('/', -1)});
+        QFile stale(BackupSetFolder(bak, day) + "." + archive.section('/', -1) + ".99999.tmp");
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("half");
+        stale.close();
+        QCOMPARE(fileDigest(archive), before);
+        // The next run replaces it whole.
+        WriteYearBackup(root->yearDir(), bak, 2026, day);
+        QTemporaryDir out;
+        VerifyBackupArchive(archive, "CO000001", 2026, out.path() + "/x");
+        QVERIFY(fileDigest(archive) != before);
+    }
+
+    void snapshotWhileAnotherWorkstationWrites()
+    {
+        QProcess worker;
+        worker.start(qwtest::WorkerProgram("qw_dbworker"), {"writer", root->yearDir()});
+        QByteArray out;
+        QVERIFY(qwtest::WaitForWorker(worker, out, "WRITING"));
+        QString archive;
+        for (int i = 0; i < 3; ++i)
+            archive = WriteYearBackup(root->yearDir(), bak, 2026, day);
+        worker.kill();
+        worker.waitForFinished();
+        QTemporaryDir tmp;
+        const QString file = tmp.path() + "/snapshot";
+        VerifyBackupArchive(archive, "CO000001", 2026, file);   // checksums and integrity
+        QVERIFY(Database::checkFile(file).isEmpty());
+    }
+
+    void foreignOrHostileArchiveRefused_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("parent path") << 0 << QStringLiteral("含有不明的内容");
+        QTest::newRow("sub folder") << 1 << QStringLiteral("含有不明的内容");
+        QTest::newRow("backslash") << 2 << QStringLiteral("含有不明的内容");
+        QTest::newRow("link") << 3 << QStringLiteral("含有不明的内容");
+        QTest::newRow("extra member") << 4 << QStringLiteral("含有不明的内容");
+        QTest::newRow("duplicate") << 5 << QStringLiteral("内容重复");
+        QTest::newRow("no manifest") << 6 << QStringLiteral("内容不完整");
+        QTest::newRow("other company") << 7 << QStringLiteral("其它公司");
+        QTest::newRow("other year") << 8 << QStringLiteral("2025 年度");
+        QTest::newRow("flipped byte") << 9 << QStringLiteral("检查码不符");
+        QTest::newRow("not a database") << 10 << QStringLiteral("资料档已损坏");
+        QTest::newRow("not an archive") << 11 << QStringLiteral("不是备份档");
+        QTest::newRow("cut short") << 12 << QStringLiteral("备份档");
+    }
+    void foreignOrHostileArchiveRefused()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        const QString good = WriteYearBackup(root->yearDir(), bak, 2026, day);
+        QList<ZipEntry> entries;
+        QVERIFY(ReadZip(good, entries));
+        QCOMPARE(entries.size(), 2);
+        const QByteArray data = entries.at(0).data;
+        QByteArray manifest = entries.at(1).data;
+        auto withDigest = [&](const QByteArray& d) {
+            QByteArray m = manifest;
+            const QByteArray sum = QCryptographicHash::hash(d, QCryptographicHash::Sha256).toHex();
+            m.replace(m.indexOf("sha256=") + 7, 64, sum);
+            m.replace(m.indexOf("size="), m.indexOf('\n', m.indexOf("size=")) - m.indexOf("size="),
+                      "size=" + QByteArray::number(d.size()));
+            return m;
+        };
+        const QString name = Database::dataFileName();
+        QList<Member> members{{name, data}, {BackupManifestName, manifest}};
+        QByteArray flipped = data;
+        flipped[flipped.size() / 2] = char(flipped.at(flipped.size() / 2) ^ 0x5a);
+        QByteArray junk(4096, 'x');
+        switch (kind) {
+        case 0: members[0].name = "../" + name; break;
+        case 1: members[0].name = "YEAR2026/" + name; break;
+        case 2: members[0].name = "a\\" + name; break;
+        case 3: members[0].mode = 0120777; members[0].data = "/etc/passwd"; break;
+        case 4: members.append(Member{"run.sh", "echo"}); break;
+        case 5: members.append(Member{name, data}); break;
+        case 6: members.removeLast(); break;
+        case 7: members[1].data.replace("CO000001", "CO000002"); break;
+        case 8: members[1].data.replace("year=2026", "year=2025"); break;
+        case 9: members[0].data = flipped; break;
+        case 10: members = {{name, junk}, {BackupManifestName, withDigest(junk)}}; break;
+        default: break;
+        }
+        const QString archive = bakRoot->path() + "/bad.zip";
+        if (kind == 11) {
+            QFile f(archive);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("PK\003\004 not really");
+        } else {
+            QVERIFY(writeArchive(archive, members));
+            if (kind == 12)
+                QVERIFY(QFile::resize(archive, QFileInfo(archive).size() / 2));
+        }
+        const QByteArray before = fileDigest(yearFile());
+        const QStringList companyBefore = QDir(root->companyDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList yearBefore = QDir(root->yearDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QString stop = refusal([&] { RestoreYearBackup(archive, root->yearDir(), 2026); });
+        QVERIFY2(stop.startsWith(QStringLiteral("错误: 备份档")) && stop.contains(reason), qPrintable(stop));
+        QCOMPARE(fileDigest(yearFile()), before);
+        QCOMPARE(QDir(root->companyDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), companyBefore);
+        QCOMPARE(QDir(root->yearDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), yearBefore);
+        QCOMPARE(voucherAmount(), 40.0);
+    }
+
+    void restoreWindowNeedsTheWord_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("the word") << "RESTORE" << "/b" << "05" << true;
+        QTest::newRow("lower case") << "restore" << "/b" << "05" << false;
+        QTest::newRow("no folder") << "RESTORE" << "" << "05" << false;
+        QTest::newRow("nothing chosen") << "RESTORE" << "/b" << "" << false;
+    }
+    void restoreWindowNeedsTheWord()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, folder);
+        QFETCH(QString, chosen);
+        QFETCH(bool, closes);
+        TDbRestFm fm;
+        fm.setBackupFolder(folder);
+        fm.chooseSet = [&](const QString&) { return chosen; };
+        fm.Edit1->setText(typed);
+        fm.bbtnOKClick();
+        QCOMPARE(fm.result() == QDialog::Accepted, closes);
+        QCOMPARE(fm.chosenSet(), closes ? chosen : QString());
+    }
+
+    void setsListedNewestLast()
+    {
+        for (const auto& [set, age] : QList<QPair<QString, int>>{{"05", 10}, {"17", 300}, {"09", 100}}) {
+            QDir().mkpath(bak + "/" + set);
+            QFile f(bak + "/" + set + "/a.zip");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+            f.flush();
+            f.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime);
+        }
+        QDir().mkpath(bak + "/20");   // no plain file: no time, listed first
+        QStringList names;
+        for (const BackupSetEntry& e : BackupSetEntries(bak))
+            names << e.name;
+        QCOMPARE(names, (QStringList{"20", "17", "09", "05"}));
+        QVERIFY(LatestFileTime(bak, true).isValid());
+        QVERIFY(!LatestFileTime(bak + "/none", true).isValid());
+    }
+};
+
+QTEST_MAIN(TstDataBackup)
+#include "tst_databackup.moc"
