@@ -620,6 +620,150 @@ void Database::addIndex(const QString& table, const IndexDef& index)
     touch();
 }
 
+namespace {
+
+// What an index is: unique or not, and its key columns with their collation.
+struct IndexShape {
+    bool unique = false;
+    QStringList columns;   // "NAME COLLATION"
+    bool operator==(const IndexShape&) const = default;
+};
+
+IndexShape wantedShape(const TableDef& def, const QStringList& fields, bool unique, bool caseInsensitive)
+{
+    IndexShape s;
+    s.unique = unique;
+    for (const QString& k : fields) {
+        const FieldDef* f = def.field(k);
+        const bool nocase = caseInsensitive && f && isTextType(f->type);
+        s.columns << (f ? f->name : k).toUpper() + (nocase ? QStringLiteral(" NOCASE") : QStringLiteral(" BINARY"));
+    }
+    return s;
+}
+
+} // namespace
+
+QStringList Database::rebuildIndexes(const TableDef& want)
+{
+    dropStatements();
+    QStringList problems;
+    TableDef def = tableDef(want.name);
+    def.primaryKey = want.primaryKey;
+    def.indexes = want.indexes;
+    const QString table = def.name;
+
+    struct Wanted {
+        QString name;    // as stored in the file
+        QString create;
+        IndexShape shape;
+        QStringList fields;
+        bool primary;
+    };
+    QList<Wanted> wanted;
+    auto fieldsExist = [&](const QStringList& fields, const QString& index) {
+        for (const QString& f : fields)
+            if (!def.hasField(f)) {
+                problems << QStringLiteral("资料表 %1 索引 %2 的字段 %3 不存在").arg(table, index, f);
+                return false;
+            }
+        return true;
+    };
+    if (!def.primaryKey.isEmpty() && fieldsExist(def.primaryKey, QStringLiteral("主键")))
+        wanted.append({table + QStringLiteral("__PK"),
+                       QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                           .arg(sqlIndexName(table, QString()), quoteName(table), indexColumns(def, def.primaryKey, false)),
+                       wantedShape(def, def.primaryKey, true, false), def.primaryKey, true});
+    for (const IndexDef& ix : def.indexes)
+        if (fieldsExist(ix.fields, ix.name))
+            wanted.append({table + QStringLiteral("__") + ix.name,
+                           QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                               .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), sqlIndexName(table, ix.name),
+                                    quoteName(table), indexColumns(def, ix.fields, ix.caseInsensitive)),
+                           wantedShape(def, ix.fields, ix.unique, ix.caseInsensitive), ix.fields, false});
+
+    Transaction t(shared_from_this());
+    // The indexes the file has now, with their shapes.
+    QHash<QString, IndexShape> present;
+    {
+        QSqlQuery q = exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=? AND sql IS NOT NULL"),
+                           {table}, table);
+        QStringList names;
+        while (q.next())
+            names << q.value(0).toString();
+        q.finish();
+        for (const QString& n : names) {
+            IndexShape s;
+            QSqlQuery list = exec(QStringLiteral("PRAGMA index_list(%1)").arg(quoteName(table)), {}, table);
+            while (list.next())
+                if (list.value(1).toString() == n)
+                    s.unique = list.value(2).toInt() != 0;
+            list.finish();
+            QSqlQuery cols = exec(QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoteName(n)), {}, table);
+            while (cols.next())
+                if (cols.value(5).toInt() == 1)   // key columns only
+                    s.columns << cols.value(2).toString().toUpper() + QLatin1Char(' ')
+                            + cols.value(4).toString().toUpper()
+                            + (cols.value(3).toInt() ? QStringLiteral(" DESC") : QString());
+            cols.finish();
+            present.insert(n, s);
+        }
+    }
+    for (auto it = present.cbegin(); it != present.cend(); ++it) {
+        const auto w = std::find_if(wanted.cbegin(), wanted.cend(), [&](const Wanted& x) {
+            return x.name.compare(it.key(), Qt::CaseInsensitive) == 0;
+        });
+        if (w == wanted.cend() || !(w->shape == it.value()))
+            exec(QStringLiteral("DROP INDEX %1").arg(quoteName(it.key())), {}, table);
+    }
+    for (const Wanted& w : wanted) {
+        bool same = false;
+        for (auto it = present.cbegin(); it != present.cend(); ++it)
+            if (it.key().compare(w.name, Qt::CaseInsensitive) == 0 && it.value() == w.shape)
+                same = true;
+        if (same)
+            continue;
+        exec(QStringLiteral("SAVEPOINT qw_index"));
+        QSqlQuery q(m_db);
+        if (q.exec(w.create)) {
+            exec(QStringLiteral("RELEASE qw_index"));
+            continue;
+        }
+        exec(QStringLiteral("ROLLBACK TO qw_index"));
+        exec(QStringLiteral("RELEASE qw_index"));
+        // Rows that share a key: reported, every row kept.
+        QStringList cols;
+        for (const QString& f : w.fields)
+            cols << quoteName(def.field(f) ? def.field(f)->name : f);
+        QSqlQuery dup = exec(QStringLiteral("SELECT %1, count(*) FROM %2 GROUP BY %1 HAVING count(*) > 1 LIMIT 10")
+                                 .arg(cols.join(QLatin1Char(',')), quoteName(table)), {}, table);
+        QStringList keys;
+        while (dup.next()) {
+            QStringList parts;
+            for (int i = 0; i < cols.size(); ++i)
+                parts << dup.value(i).toString().trimmed();
+            keys << parts.join(QLatin1Char('/'));
+        }
+        dup.finish();
+        problems << (keys.isEmpty() ? QStringLiteral("资料表 %1 索引 %2 无法建立").arg(table, w.name)
+                                    : QStringLiteral("资料表 %1 键值重复: %2").arg(table, keys.join(QStringLiteral(", "))));
+    }
+    exec(QStringLiteral("REINDEX %1").arg(quoteName(table)), {}, table);
+    storeDef(def);
+    t.commit();
+    touch();
+    return problems;
+}
+
+QStringList Database::integrityProblems()
+{
+    QStringList out;
+    QSqlQuery q = exec(QStringLiteral("PRAGMA integrity_check"));
+    while (q.next())
+        if (q.value(0).toString() != QLatin1String("ok"))
+            out << q.value(0).toString();
+    return out;
+}
+
 void Database::dropTable(const QString& name)
 {
     dropStatements();

@@ -67,6 +67,13 @@ public:
     void copyTableFrom(Database& source, const QString& sourceName, const QString& targetName);
     // Brings the catalogue tables of this folder's scope up to date.
     void upgradeFromCatalogue();
+    // Gives a stored table exactly the key and secondary indexes of `want`
+    // (same name): missing or different ones made again, others dropped,
+    // then every index rebuilt from the rows. A key its rows break is not
+    // made (no row is dropped); the problems found are given back.
+    QStringList rebuildIndexes(const TableDef& want);
+    // The findings of the engine's integrity check of this file (empty: sound).
+    QStringList integrityProblems();
     // A consistent snapshot of the whole file, written to `file` (replaced)
     // while others go on reading; their writes wait until it is taken.
     void backupTo(const QString& file);

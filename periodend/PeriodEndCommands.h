@@ -8,6 +8,7 @@
 #include "periodend/DataBackup.h"
 #include "periodend/TCloseDaFm.h"
 #include "periodend/SecondBook.h"
+#include "periodend/TDbIdxFm.h"
 #include "periodend/TDbRestFm.h"
 #include "periodend/TDolCloseFm.h"
 #include "periodend/TSbjCloseFm.h"
@@ -30,6 +31,7 @@ inline void registerPeriodEndCommands(const std::function<void(const WindowComma
     SetSecondBookCopy([](Table& headers, Table&) { TransferShownVoucherToBBook(headers); });
     RegisterCommandProcedure(QStringLiteral("BackupData"), [] { BackupData(); });
     RegisterCommandProcedure(QStringLiteral("RestoreData"), [] { RestoreData(); });
+    RegisterCommandProcedure(QStringLiteral("ReindexDatabase"), [] { ReindexDatabase(); });
 }
 
 } // namespace qw

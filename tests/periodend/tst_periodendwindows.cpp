@@ -396,6 +396,20 @@ private Q_SLOTS:
         db = root->yearDb();
         QVERIFY(Query(db, "ACJRN").where(Cond::eq("JRN_NO", no)).exists());
     }
+
+    void reindexThroughTheMenu()
+    {
+        Update(root->companyDb(), "SYSPAR").set("CUS_AB", QStringLiteral("栖梧")).exec();
+        CompanyCode = QStringLiteral("栖梧");
+        db->exec("DROP INDEX \"ACJRM__ACJRM2\"");
+        port->answer(2);
+        ExecuteCommand(QStringLiteral("dbIdxAc"));   // not confirmed: nothing done
+        QCOMPARE(port->lastMessage(), QStringLiteral("是否确定执行资料库整档?"));
+        port->answer(1);
+        ExecuteCommand(QStringLiteral("dbIdxAc"));
+        QCOMPARE(port->lastMessage(), QStringLiteral("资料库整档完毕!"));
+        QVERIFY(db->exec("SELECT 1 FROM sqlite_master WHERE name = 'ACJRM__ACJRM2'").next());
+    }
 };
 
 QTEST_MAIN(TstPeriodEndWindows)
