@@ -192,26 +192,32 @@ void StartOpenBillTables(Table& openBills, bool create, bool receivable, const Q
     openBills.open();
 }
 
-void AddOpenBillLine(Table& openBills, Table& line)
+OpenBillParts SplitOpenBillDescription(const QString& description)
 {
-    const QString dsp = DbcsFit(line.field(QStringLiteral("DSP_NAME")).asString(), 40);
+    const QString dsp = DbcsFit(description, 40);
     auto part = [&dsp](int from, int columns) {
         QString s = DbcsMid(dsp, from, columns);
         while (s.endsWith(QLatin1Char(' ')))
             s.chop(1);
         return s;
     };
+    return {part(1, 8), part(9, 9), part(18, 10), part(18, 23)};
+}
+
+void AddOpenBillLine(Table& openBills, Table& line)
+{
+    const OpenBillParts parts = SplitOpenBillDescription(line.field(QStringLiteral("DSP_NAME")).asString());
     openBills.append();
     try {
         openBills.setValue(QStringLiteral("JRN_NO"), line.field(QStringLiteral("JRN_NO")).value());
-        openBills.setValue(QStringLiteral("SBJ_AB"), part(1, 8));
-        openBills.setValue(QStringLiteral("CSH_NO"), part(9, 9));
+        openBills.setValue(QStringLiteral("SBJ_AB"), parts.partner);
+        openBills.setValue(QStringLiteral("CSH_NO"), parts.bill);
         openBills.setValue(QStringLiteral("JRAMT"), line.field(QStringLiteral("JRAMT")).asFloat());
         // A due date that is no date leaves the field empty.
-        const QString due = part(18, 10).trimmed();
+        const QString due = parts.due.trimmed();
         const QDate d = due.isEmpty() ? QDate() : ParseDateText(due, false);
         openBills.field(QStringLiteral("DUE_DA")).setAsDate(d);
-        openBills.setValue(QStringLiteral("R16"), part(18, 23));
+        openBills.setValue(QStringLiteral("R16"), parts.remark);
         openBills.setValue(QStringLiteral("RATE"), line.field(QStringLiteral("RATE")).asFloat());
         openBills.setValue(QStringLiteral("FOR_AMT"), line.field(QStringLiteral("FOR_AMT")).asFloat());
         openBills.setValue(QStringLiteral("FORCE_DC"), line.field(QStringLiteral("FORCE_DC")).asBoolean());

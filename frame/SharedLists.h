@@ -72,6 +72,14 @@ void StartOpenBillTables(Table& openBills, bool create, bool receivable, const Q
 // description columns 1-8 the partner, 9-17 the bill number, 18-27 the due
 // date, 18-40 the due date with the remark.
 void AddOpenBillLine(Table& openBills, Table& line);
+// The parts of such a description, trailing blanks cut.
+struct OpenBillParts {
+    QString partner;   // columns 1-8
+    QString bill;      // 9-17
+    QString due;       // 18-27
+    QString remark;    // 18-40
+};
+OpenBillParts SplitOpenBillDescription(const QString& description);
 // Empties the opening items ACREC and ACPAY of the open year.
 void ClearOpeningItems();
 bool CanClearOpenings();

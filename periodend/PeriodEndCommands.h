@@ -14,6 +14,7 @@
 #include "periodend/TSbjCloseFm.h"
 #include "periodend/TSameABFm.h"
 #include "periodend/TYrCheckFm.h"
+#include "periodend/TYrCloseFm.h"
 #include "vouchers/VoucherSubledgers.h"
 
 namespace qw {
@@ -26,6 +27,8 @@ inline void registerPeriodEndCommands(const std::function<void(const WindowComma
          QStringLiteral("TDolCloseFm"), [](QWidget* p) -> QWidget* { return new TDolCloseFm(p); }});
     add({QStringLiteral("YrCheckAc"), 43, QStringLiteral("043"), QStringLiteral("&E 系统侦错"),
          QStringLiteral("TYrCheckFm"), [](QWidget* p) -> QWidget* { return new TYrCheckFm(p); }});
+    add({QStringLiteral("YrCloseAc"), 42, QStringLiteral("042"), QStringLiteral("&E 年度结转"),
+         QStringLiteral("TYrCloseFm"), [](QWidget* p) -> QWidget* { return new TYrCloseFm(p); }});
     RegisterCommandProcedure(QStringLiteral("SetClosingDate"), [] { SetClosingDate(); });
     RegisterCommandProcedure(QStringLiteral("ShowSameABForm"), [] { ShowSameABForm(); });
     SetSecondBookCopy([](Table& headers, Table&) { TransferShownVoucherToBBook(headers); });

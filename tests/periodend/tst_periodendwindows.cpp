@@ -4,6 +4,10 @@
 // menu commands that open them.
 #include "frame/CommandLaunch.h"
 #include "periodend/TYrCheckFm.h"
+#include "periodend/TYrCloseFm.h"
+#include "frame/TableAccess.h"
+#include <QApplication>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QTimer>
 #include "frame/CommandTable.h"
@@ -409,6 +413,32 @@ private Q_SLOTS:
         ExecuteCommand(QStringLiteral("dbIdxAc"));
         QCOMPARE(port->lastMessage(), QStringLiteral("资料库整档完毕!"));
         QVERIFY(db->exec("SELECT 1 FROM sqlite_master WHERE name = 'ACJRM__ACJRM2'").next());
+    }
+
+    void yearEndWindowCarriesTheYearAndStaysOpen()
+    {
+        Update(root->companyDb(), "SYSPAR").set("CUS_AB", QStringLiteral("栖梧")).set("TUSER", 1).exec();
+        CompanyCode = QStringLiteral("栖梧");
+        QStringList texts;
+        int count = -2;
+        host.duringModal = [&](QObject* o) {
+            auto* w = qobject_cast<TYrCloseFm*>(o);
+            QVERIFY(w);
+            texts << w->windowTitle() << w->Label1->text() << w->Label3->text() << w->BitBtn1->text()
+                  << w->BitBtn2->text() << QString::number(w->Memo1->toPlainText().split('\n').size());
+            QVERIFY(w->BitBtn1->isDefault());
+            w->show();
+            w->BitBtn1->click();
+            count = w->lastCount();
+            QCOMPARE(w->nextYearDir(), YearDataDir(QStringLiteral("CO000001"), 2027));
+            w->BitBtn2->click();
+        };
+        ExecuteCommand(QStringLiteral("YrCloseAc"));
+        QCOMPARE(texts, (QStringList{"年度结转", "当前会计年度:", "讯息提示", "开始结转", "取消", "5"}));
+        QVERIFY(count > 0);
+        QCOMPARE(port->lastMessage(), QStringLiteral("年度结转完毕! 共更新 %1 笔.").arg(count));
+        QVERIFY(Database::folderHasDatabase(YearDataDir(QStringLiteral("CO000001"), 2027)));
+        QCOMPARE(Query(root->companyDb(), "SYSPAR").select({"TUSER"}).scalar().toInt(), 1);
     }
 };
 

@@ -1,0 +1,314 @@
+// The year-end carry-forward on a year worked out by hand: the next year's
+// account and department openings and result accounts, what refuses the
+// run, and that a rerun or a run stopped midway ends as one clean run.
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/SessionHooks.h"
+#include "frame/TableAccess.h"
+#include "periodend/YearEndCarry.h"
+#include "support/TableProbe.h"
+#include "support_periodbooks.h"
+#include "vouchers/ledger/VoucherWriter.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace qw;
+using namespace periodtest;
+
+namespace {
+const QString kCompany = QStringLiteral("甲公司");
+
+// Every table of a folder as text, rows in stored order.
+QString dump(const std::shared_ptr<Database>& db, const QStringList& skip = {})
+{
+    QStringList out;
+    for (const QString& t : db->tableNames()) {
+        if (skip.contains(t))
+            continue;
+        out << QStringLiteral("[%1]").arg(t);
+        QStringList fields;
+        for (const FieldDef& f : db->tableDef(t).fields)
+            fields << f.name;
+        Query q(db, t);
+        q.select(fields);
+        q.forEach([&](const QVariantList& r) {
+            QStringList cells;
+            for (const QVariant& v : r)
+                cells << v.toString();
+            out << cells.join(QLatin1Char('|'));
+        });
+    }
+    return out.join(QLatin1Char('\n'));
+}
+} // namespace
+
+class TstYearEndCarry : public PeriodCase {
+    Q_OBJECT
+
+    QString nextDir() { return YearDataDir(QStringLiteral("CO000001"), 2027); }
+    std::shared_ptr<Database> next() { return Database::open(nextDir()); }
+    void dropNext()
+    {
+        Database::releaseAll();
+        QDir(nextDir()).removeRecursively();
+        QDir(NextYearBuildFolder(nextDir())).removeRecursively();
+    }
+    int tuser() { return Query(root->companyDb(), "SYSPAR").select({"TUSER"}).scalar().toInt(); }
+
+    QVariant nextValue(const QString& table, const Cond& where, const QString& field)
+    {
+        return Query(next(), table).select({field}).where(where).scalar();
+    }
+    double opening(const QString& account, const QString& field)
+    {
+        return nextValue("ACSBJ", Cond::eq("SBJ_NO", account), field).toDouble();
+    }
+    double departmentOpening(const QString& account, const QString& dep, const QString& field)
+    {
+        return nextValue("ACBGM", Cond::eq("SBJ_NO", account) && Cond::eq("DEP_NO", dep), field).toDouble();
+    }
+
+    // Accumulated profit 3211 opening 5000 (credit), prior-period profit 3218
+    // opening 400; cash 110101 opening 1000; USD 1102 opening 300 (10 USD).
+    // Revenue 1000, expense 300, and 50 on 7301 (class 7): the company's
+    // profit is 650. USD 100 bought on credit for 3000, 20 of it returned in
+    // red ink; the credit-side USD account 2102 ends with a debit balance of
+    // 500 (16.50 USD) and the debit-side stock 1201 with a credit balance.
+    void postYear()
+    {
+        InsertRow(db, "ACMID", {{"MID_NO", "32"}, {"BIG_NO", "3"}, {"MID_NAME", "类32"}});
+        bookstest::addAccount(db, "3211", "32", false);
+        bookstest::addAccount(db, "3218", "32", false);
+        Update(db, "ACCPAR").set("SBJ_3211", "3211").set("SBJ_3218", "3218").exec();
+        Update(db, "ACSBJ").set("NC_AMT00", 5000.0).where(Cond::eq("SBJ_NO", "3211")).exec();
+        Update(db, "ACSBJ").set("NC_AMT00", 400.0).where(Cond::eq("SBJ_NO", "3218")).exec();
+        Update(db, "ACSBJ").set("ND_AMT00", 1000.0).where(Cond::eq("SBJ_NO", "110101")).exec();
+        Update(db, "ACSBJ").set("ND_AMT00", 300.0).set("FD_AMT00", 10.0).where(Cond::eq("SBJ_NO", "1102")).exec();
+        InsertRow(db, "ACBGM", {{"SBJ_NO", "3211"}, {"DEP_NO", "A0"}, {"TRU_C00", 5000.0}});
+        InsertRow(db, "ACBGM", {{"SBJ_NO", "3218"}, {"DEP_NO", "A0"}, {"TRU_C00", 400.0}});
+        InsertRow(db, "ACBGM", {{"SBJ_NO", "1102"}, {"DEP_NO", "A0"}, {"FD_AMT00", 10.0}, {"RATE", 40.0}});
+        post(QDate(2026, 1, 10), {{"110101", 1000}, {"4101", -1000}});
+        post(QDate(2026, 2, 10), {{"6101", 300}, {"110101", -300}});
+        post(QDate(2026, 3, 5), {{"1102", 3000, 100}, {"2101", -3000}});
+        post(QDate(2026, 5, 5), {{"1102", 600, 20, true}, {"2101", 600}});
+        post(QDate(2026, 6, 1), {{"2102", 500, 16.5}, {"110101", -500}});
+        post(QDate(2026, 7, 1), {{"110101", 200}, {"1201", -200}});
+        post(QDate(2026, 8, 1), {{"7301", 50}, {"110101", -50}});
+    }
+
+    int run()
+    {
+        port->clear();
+        return RunYearEndCarry();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        openBooks();
+        CompanyCode = kCompany;
+        Update(root->companyDb(), "SYSPAR").set("CUS_AB", kCompany).set("TUSER", 1).exec();
+        Session.childWindowCount = [] { return 1; };
+        postYear();
+    }
+    void cleanup()
+    {
+        Session.childWindowCount = nullptr;
+        closeYear();
+    }
+
+    void accountDescriptionFieldsFollowTheAccountNumberInTheLayout()
+    {
+        const TableDef& def = qwtest::declaredTable("ACSBJ");
+        QStringList layout;
+        for (int i = 1; i <= AccountDescriptionFields().size(); ++i)
+            layout << def.fields.at(i).name;
+        QCOMPARE(layout, AccountDescriptionFields());
+        QCOMPARE(def.fields.at(0).name, QString("SBJ_NO"));
+    }
+
+    void firstRunOpensTheNextYearAsWorkedByHand()
+    {
+        const QString before = dump(db);
+        QCOMPARE(run(), 14);
+        QCOMPARE(port->lastMessage(), QString("年度结转完毕! 共更新 14 笔."));
+        QVERIFY(!QDir(NextYearBuildFolder(nextDir())).exists());
+        QCOMPARE(tuser(), 1);
+        // Accounts: balance-sheet openings on the account's own side.
+        const QList<std::tuple<QString, double, double, double, double>> accounts = {
+            {"110101", 1350, 0, 0, 0},
+            {"1102", 2700, 0, 90, 0},      // 10 + 100 - 20 (red ink) USD
+            {"1201", -200, 0, 0, 0},       // debit account with a credit balance
+            {"2101", 0, 2400, 0, 0},
+            {"2102", 0, -500, 0, -16.5},   // credit account with a debit balance
+            {"3218", 0, 650, 0, 0},        // the year's profit
+            {"3211", 0, 5400, 0, 0},       // 5000 + last year's 400
+            {"4101", 0, 0, 0, 0},
+            {"6101", 0, 0, 0, 0}};
+        for (const auto& [a, d, c, fd, fc] : accounts) {
+            QCOMPARE(opening(a, "ND_AMT00"), d);
+            QCOMPARE(opening(a, "NC_AMT00"), c);
+            QCOMPARE(opening(a, "FD_AMT00"), fd);
+            QCOMPARE(opening(a, "FC_AMT00"), fc);
+            QCOMPARE(nextValue("ACSBJ", Cond::eq("SBJ_NO", a), "USERNAME").toString(), QString("年度结转"));
+        }
+        QCOMPARE(nextValue("ACSBJ", Cond::eq("SBJ_NO", "1102"), "DOL_NO").toString(), QString("USD"));
+        for (int m = 1; m <= 12; ++m)
+            QCOMPARE(Query(next(), "ACSBJ").sum(QString::asprintf("ND_AMT%02d", m), "S").scalar().toDouble(), 0.0);
+        QCOMPARE(Query(next(), "ACJRM").count().scalar().toInt(), 0);
+        QCOMPARE(Query(next(), "ACJRN").count().scalar().toInt(), 0);
+        QCOMPARE(Query(next(), "DEPART").count().scalar().toInt(), 3);
+        // Departments: the class 7 expense adds to the department's result.
+        const QList<std::tuple<QString, QString, double, double, double, double>> deps = {
+            {"110101", "A0", 350, 0, 0, 0},
+            {"1102", "A0", 2400, 0, 90, 0},
+            {"1201", "A0", -200, 0, 0, 0},
+            {"2101", "A0", 0, 2400, 0, 0},
+            {"2102", "A0", 0, -500, 0, -16.5},
+            {"3218", "A0", 0, 750, 0, 0},
+            {"3211", "A0", 0, 5400, 0, 0},
+            {"3218", "A1", 0, 0, 0, 0},
+            {"3211", "B0", 0, 0, 0, 0}};
+        for (const auto& [a, d, td, tc, fd, fc] : deps) {
+            QVERIFY2(Query(next(), "ACBGM").where(Cond::eq("SBJ_NO", a) && Cond::eq("DEP_NO", d)).exists(),
+                     qPrintable(a + d));
+            QCOMPARE(departmentOpening(a, d, "TRU_D00"), td);
+            QCOMPARE(departmentOpening(a, d, "TRU_C00"), tc);
+            QCOMPARE(departmentOpening(a, d, "FD_AMT00"), fd);
+            QCOMPARE(departmentOpening(a, d, "FC_AMT00"), fc);
+        }
+        QCOMPARE(departmentOpening("1102", "A0", "RATE"), 40.0);
+        // The open year keeps everything.
+        QCOMPARE(dump(db), before);
+    }
+
+    void rerunWithNothingChangedWritesNothing()
+    {
+        QCOMPARE(run(), 14);
+        const QString first = dump(next());
+        QCOMPARE(run(), 0);
+        QCOMPARE(port->lastMessage(), QString("年度结转完毕! 共更新 0 笔."));
+        QCOMPARE(dump(next()), first);
+    }
+
+    void rerunCarriesWhatChangedAndKeepsWhatTheNextYearHas()
+    {
+        QCOMPARE(run(), 14);
+        Update(next(), "ACSBJ").set("ND_AMT01", 77.0).where(Cond::eq("SBJ_NO", "110101")).exec();
+        Update(next(), "ACSBJ").set("ND_AMT00", 9.0).where(Cond::eq("SBJ_NO", "4101")).exec();
+        post(QDate(2026, 12, 30), {{"110101", 25}, {"4101", -25}});
+        // Cash, 3218 of the company and A0 change; cash of A0 too.
+        QCOMPARE(run(), 4);
+        QCOMPARE(opening("110101", "ND_AMT00"), 1375.0);
+        QCOMPARE(opening("110101", "ND_AMT01"), 77.0);
+        QCOMPARE(opening("4101", "ND_AMT00"), 9.0);   // income accounts keep what the next year holds
+        QCOMPARE(opening("3218", "NC_AMT00"), 675.0);
+        QCOMPARE(departmentOpening("3218", "A0", "TRU_C00"), 775.0);
+    }
+
+    void runStoppedAfterAnyStepEndsAsOneCleanRun_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("firstRun");
+        QTest::newRow("first run, after the accounts") << "CarryForwardAccounts" << true;
+        QTest::newRow("rerun, after the accounts") << "CarryForwardAccounts" << false;
+        QTest::newRow("rerun, after the departments") << "CarryForwardDepartments" << false;
+    }
+    void runStoppedAfterAnyStepEndsAsOneCleanRun()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, firstRun);
+        QVERIFY(run() >= 0);
+        const QString clean = dump(next());
+        if (firstRun)
+            dropNext();
+        else
+        {
+            // Every balance-sheet opening to be carried again.
+            Update(next(), "ACSBJ").set("ND_AMT00", 1.0).where(Cond::lt("SBJ_NO", "4")).exec();
+            Update(next(), "ACBGM").set("TRU_C00", 1.0).where(Cond::lt("SBJ_NO", "4")).exec();
+        }
+        {
+            const NextYearFolder f = CreateNextYearDir(2027, root->yearDir(), nextDir());
+            YearEndBooks b{db, Database::open(f.folder), 2026};
+            bool stopped = false;
+            try {
+                RunYearEndSteps(b, f.existed, ReadYearEndSwitches(db), [&](const QString& s) {
+                    if (s == step)
+                        throw EAppErr("stop");
+                });
+            } catch (const EAppErr&) {
+                stopped = true;
+            }
+            QVERIFY(stopped);
+        }
+        QCOMPARE(QDir(nextDir()).exists(), !firstRun);
+        QVERIFY(run() >= 0);
+        QCOMPARE(dump(next()), clean);
+    }
+
+    void refusalsWriteNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("year closed") << 0 << "2026 年度已经关帐, 无法年度结转.";
+        QTest::newRow("other windows") << 1 << "请先关闭其他视窗...";
+        QTest::newRow("another user") << 2 << "其它用户正在使用中，无法完成此作业!!!";
+    }
+    void refusalsWriteNothing()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        if (kind == 0)
+            Update(root->companyDb(), "SYSPAR").set("CLOSE_DA", QDate(2026, 12, 31)).exec();
+        if (kind == 1)
+            Session.childWindowCount = [] { return 2; };
+        if (kind == 2)
+            Update(root->companyDb(), "SYSPAR").set("TUSER", 2).exec();
+        const QString before = dump(db);
+        const int tuserBefore = tuser();
+        int result = 0;
+        QString text = refusal([&] { result = run(); });
+        if (text.isEmpty()) {
+            QCOMPARE(result, -1);
+            text = port->lastMessage();
+        }
+        QCOMPARE(text, message);
+        QVERIFY(!QDir(nextDir()).exists());
+        QVERIFY(!QDir(NextYearBuildFolder(nextDir())).exists());
+        QCOMPARE(tuser(), tuserBefore);
+        QCOMPARE(dump(db), before);
+    }
+
+    void closingDateBeforeTheYearEndAllowsTheRun()
+    {
+        Update(root->companyDb(), "SYSPAR").set("CLOSE_DA", QDate(2026, 12, 30)).exec();
+        QCOMPARE(run(), 14);
+        QCOMPARE(ClosingDate, QDate(2026, 12, 30));
+    }
+
+    void nextYearFolderTakesTheTablesItLacksOnly()
+    {
+        InsertRow(db, "ERRREP", {{"ERR_DA", QDate(2026, 3, 1)}, {"ERR_MESS", "旧错误"}});
+        InsertRow(db, "SYSPARM", {{"MON_NO1", 7}});
+        QVERIFY(run() >= 0);
+        auto n = next();
+        for (const QString& t : YearEndClearedTables())
+            if (n->hasTable(t) && t != "ACSBJ" && t != "ACBGM")
+                QVERIFY2(Query(n, t).count().scalar().toInt() == 0, qPrintable(t));
+        for (const QString& t : n->tableNames())
+            if (t.startsWith("L_"))
+                QVERIFY2(Query(n, t).count().scalar().toInt() == 0, qPrintable(t));
+        QCOMPARE(Query(n, "ERRREP").where(Cond::eq("ERR_MESS", "旧错误")).count().scalar().toInt(), 1);
+        QCOMPARE(Query(n, "SYSPARM").count().scalar().toInt(), Query(db, "SYSPARM").count().scalar().toInt());
+        QCOMPARE(Query(n, "ACCPAR").select({"SBJ_3211"}).scalar().toString().trimmed(), QString("3211"));
+        // Later changes of tables the next year has stay in the open year.
+        InsertRow(db, "ERRREP", {{"ERR_DA", QDate(2026, 4, 1)}, {"ERR_MESS", "新错误"}});
+        QVERIFY(run() >= 0);
+        QVERIFY(!Query(next(), "ERRREP").where(Cond::eq("ERR_MESS", "新错误")).exists());
+    }
+};
+
+QTEST_MAIN(TstYearEndCarry)
+#include "tst_yearendcarry.moc"
