@@ -148,4 +148,75 @@ bool NextYearRows::remove(const QVariantList& key)
     return true;
 }
 
+QStringList TableFieldNames(const std::shared_ptr<Database>& db, const QString& table)
+{
+    QStringList out;
+    for (const FieldDef& f : db->tableDef(table).fields)
+        if (f.type != FieldType::AutoInc)
+            out << f.name;
+    return out;
+}
+
+static QVariantMap rowMap(const QStringList& fields, const QVariantList& values)
+{
+    QVariantMap m;
+    for (int i = 0; i < fields.size(); ++i)
+        m.insert(fields.at(i), values.at(i));
+    return m;
+}
+
+std::vector<QVariantMap> RowsOf(const std::shared_ptr<Database>& db, const QString& table, const QStringList& order,
+                                const Cond& where)
+{
+    const QStringList fields = TableFieldNames(db, table);
+    std::vector<QVariantMap> out;
+    Query q(db, table);
+    q.select(fields).where(where);
+    for (const QString& o : order)
+        q.orderBy(o);
+    q.forEach([&](const QVariantList& r) { out.push_back(rowMap(fields, r)); });
+    return out;
+}
+
+QVariantMap PickFields(const QVariantMap& row, const QStringList& fields)
+{
+    QVariantMap m;
+    for (const QString& f : fields)
+        m.insert(f, row.value(f));
+    return m;
+}
+
+bool SameRows(const std::vector<QVariantMap>& a, const std::vector<QVariantMap>& b, const QStringList& fields)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (const QString& f : fields)
+            if (!SameStoredValue(a[i].value(f), b[i].value(f)))
+                return false;
+    return true;
+}
+
+void ReplaceRows(const std::shared_ptr<Database>& next, const QString& table, const std::vector<QVariantMap>& rows,
+                 const QStringList& order, const QStringList& compared)
+{
+    if (SameRows(RowsOf(next, table, order), rows, compared))
+        return;
+    DeleteRows(next, table, Cond());
+    if (rows.empty())
+        return;
+    BulkInsert ins(next, table, compared);
+    for (const QVariantMap& r : rows) {
+        QVariantList values;
+        for (const QString& f : compared)
+            values << r.value(f);
+        ins.insert(values);
+    }
+}
+
+std::vector<QVariantMap> RowsOf(const std::shared_ptr<Database>& db, const QString& table, const QStringList& order)
+{
+    return RowsOf(db, table, order, Cond());
+}
+
 } // namespace qw

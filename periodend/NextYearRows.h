@@ -8,9 +8,11 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 namespace qw {
 
+class Cond;
 class Database;
 
 // Equal as stored values: numbers to a hair, texts without trailing blanks,
@@ -42,5 +44,18 @@ private:
     QList<QVariantList> m_order;
     int m_writes = 0;
 };
+
+// Helpers of the carry steps over whole tables.
+QStringList TableFieldNames(const std::shared_ptr<Database>& db, const QString& table);   // no counters
+// Every row of a table, fields by name, in the given order.
+std::vector<QVariantMap> RowsOf(const std::shared_ptr<Database>& db, const QString& table, const QStringList& order,
+                                const Cond& where);
+std::vector<QVariantMap> RowsOf(const std::shared_ptr<Database>& db, const QString& table, const QStringList& order);
+QVariantMap PickFields(const QVariantMap& row, const QStringList& fields);
+bool SameRows(const std::vector<QVariantMap>& a, const std::vector<QVariantMap>& b, const QStringList& fields);
+// Replaces a next-year table's rows by `rows` (the fields `compared`) in one
+// go; nothing when it holds them already in that order.
+void ReplaceRows(const std::shared_ptr<Database>& next, const QString& table, const std::vector<QVariantMap>& rows,
+                 const QStringList& order, const QStringList& compared);
 
 } // namespace qw

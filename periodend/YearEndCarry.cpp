@@ -11,6 +11,7 @@
 #include "frame/UiPort.h"
 #include "periodend/ClosingDate.h"
 #include "periodend/NextYearRows.h"
+#include "periodend/YearEndMasters.h"
 #include "periodend/YearEndOpenItems.h"
 #include "vouchers/ledger/PeriodAmounts.h"
 
@@ -484,18 +485,29 @@ int runStep(const YearEndBooks& b, const QString& name, F&& step,
 int RunYearEndSteps(const YearEndBooks& b, bool existed, const YearEndSwitches& s,
                     const std::function<void(const QString& step)>& afterStep)
 {
-    Q_UNUSED(existed);
     auto step = [&](const QString& name, const std::function<void()>& f) {
         runStep(b, name, [&] { f(); return 0; }, afterStep);
     };
+    // A new next year holds these tables whole already.
+    if (existed) {
+        step(QStringLiteral("CarryForwardPartners"), [&] { CarryForwardPartners(b); });
+        step(QStringLiteral("CarryForwardCommonEntries"), [&] { CarryForwardCommonEntries(b); });
+    }
     step(QStringLiteral("CarryForwardLettersOfCredit"), [&] { CarryForwardLettersOfCredit(b); });
     int count = 0;
     count += runStep(b, QStringLiteral("CarryForwardAccounts"), [&] { return CarryForwardAccounts(b); }, afterStep);
     count += runStep(b, QStringLiteral("CarryForwardDepartments"), [&] { return CarryForwardDepartments(b); }, afterStep);
+    if (s.inventory)
+        step(QStringLiteral("CarryForwardProducts"), [&] { CarryForwardProducts(b); });
+    step(QStringLiteral("CarryForwardProjects"), [&] { CarryForwardProjects(b); });
+    step(QStringLiteral("CarryForwardProjectLines"), [&] { CarryForwardProjectLines(b); });
+    if (s.materials)
+        step(QStringLiteral("CarryForwardMaterials"), [&] { CarryForwardMaterials(b); });
     if (s.openBills)
         step(QStringLiteral("CarryForwardOpenBills"), [&] { CarryForwardOpenBills(b); });
     step(QStringLiteral("CarryForwardForeignAccounts"), [&] { CarryForwardForeignAccounts(b); });
     step(QStringLiteral("CarryForwardNotes"), [&] { CarryForwardNotes(b); });
+    step(QStringLiteral("CarryForwardAssets"), [&] { CarryForwardAssets(b); });
     step(QStringLiteral("CarryForwardControlAccounts"), [&] { CarryForwardControlAccounts(b); });
     step(QStringLiteral("CarryForwardControlItems"), [&] { CarryForwardControlItems(b); });
     return count;

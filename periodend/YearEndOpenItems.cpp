@@ -25,75 +25,6 @@ const QString kMark = QStringLiteral("年度结转");
 const QString kSystemMark = QStringLiteral("系统结转");
 const QString kUser = QStringLiteral("USERNAME");
 
-QStringList fieldNames(const std::shared_ptr<Database>& db, const QString& table)
-{
-    QStringList out;
-    for (const FieldDef& f : db->tableDef(table).fields)
-        if (f.type != FieldType::AutoInc)
-            out << f.name;
-    return out;
-}
-
-QVariantMap rowMap(const QStringList& fields, const QVariantList& values)
-{
-    QVariantMap m;
-    for (int i = 0; i < fields.size(); ++i)
-        m.insert(fields.at(i), values.at(i));
-    return m;
-}
-
-// Every row of a table, fields by name, in the given order.
-std::vector<QVariantMap> rowsOf(const std::shared_ptr<Database>& db, const QString& table, const QStringList& order,
-                                const Cond& where = Cond())
-{
-    const QStringList fields = fieldNames(db, table);
-    std::vector<QVariantMap> out;
-    Query q(db, table);
-    q.select(fields).where(where);
-    for (const QString& o : order)
-        q.orderBy(o);
-    q.forEach([&](const QVariantList& r) { out.push_back(rowMap(fields, r)); });
-    return out;
-}
-
-QVariantMap pick(const QVariantMap& row, const QStringList& fields)
-{
-    QVariantMap m;
-    for (const QString& f : fields)
-        m.insert(f, row.value(f));
-    return m;
-}
-
-bool sameRows(const std::vector<QVariantMap>& a, const std::vector<QVariantMap>& b, const QStringList& fields)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        for (const QString& f : fields)
-            if (!SameStoredValue(a[i].value(f), b[i].value(f)))
-                return false;
-    return true;
-}
-
-// Replaces a next-year table's rows by `rows` in one go; nothing when it
-// holds them already.
-void replaceRows(const std::shared_ptr<Database>& next, const QString& table, const std::vector<QVariantMap>& rows,
-                 const QStringList& order, const QStringList& compared)
-{
-    if (sameRows(rowsOf(next, table, order), rows, compared))
-        return;
-    DeleteRows(next, table, Cond());
-    if (rows.empty())
-        return;
-    BulkInsert ins(next, table, compared);
-    for (const QVariantMap& r : rows) {
-        QVariantList values;
-        for (const QString& f : compared)
-            values << r.value(f);
-        ins.insert(values);
-    }
-}
-
 QString trimmed(const QVariant& v)
 {
     return v.toString().trimmed();
@@ -127,6 +58,23 @@ const QList<PositionalCopy>& YearEndPositionalCopies()
         c.append({QStringLiteral("ACLC3"), 0, 2, 0,
                   list("LCI_NO ITEM T_FLAG LC3_DA LC3_AMT R_FLAG LC3_INT LC33_AMT")});
         c.append({QStringLiteral("ACRAT"), 0, 2, 0, list("BNK_NO BNK_NAME DOL_NO LCS_AMT LCE_AMT LCO_AMT")});
+        c.append({QStringLiteral("FXFIX"), 0, 0, 19,
+                  list("FIX_NO FIX_ENO FIX_NAME SER_NO SBJ_NO DEP_NO QTY UNIT GAIN_DA RATE O_YEAR N_YEAR C_YEAR "
+                       "O_AMT F_AMT P_AMT STATUS CAN_DA REMARK")});
+        c.append({QStringLiteral("FXFIXR"), 0, 0, 10,
+                  list("FIX_NO FIX_NAME SER_NO SBJ_NO DEP_NO QTY UNIT GAIN_DA O_AMT STATUS")});
+        c.append({QStringLiteral("APRJM"), 0, 2, 0, list("PRJ_NO JRN_NO ITEM SBJ_NO DEP_NO JRAMT DSP_NAME FORCE_DC")});
+        c.append({QStringLiteral("ACMON"), 0, 2, 0, list("JRN_NO ADJUST REMARK PIECES")});
+        // Partners: every field but the user mark (the last data field must not be lost).
+        c.append({QStringLiteral("IVCUS"), 0, 1, 0,
+                  list("CUS_NO CUS_AB CUS_NAME CONTRACT TEL1 TEL2 FAX UNICODE EMP_NUM ADDR_1 ADDR_2 ADDR_3 PAY EMP_NO "
+                       "CUS_RATE CUS_TYPE ENG_NAME FAX_DA CUS_CNT CUS_TOT CUS_BAD FIRST_DA LAST_DA ACC_RCV ACC_PRE")});
+        c.append({QStringLiteral("IVVDR"), 0, 1, 0,
+                  list("VDR_NO VDR_AB VDR_NAME CONTRACT TEL1 TEL2 FAX UNICODE EMP_NUM ADDR_1 ADDR_2 ADDR_3 PAY EMP_NO "
+                       "VDR_RATE VDR_TYPE ENG_NAME CRE_DA VDR_CNT VDR_TOT VDR_BAD FIRST_DA LAST_DA ACC_PAY ACC_PRE")});
+        c.append({QStringLiteral("CPBEMP"), 0, 1, 0,
+                  list("EMP_NO EMP_NAME IDN TEL1 TEL2 CONTACT BIRTH DEP_NO TIT_NAME SEX MARRY BLOOD ONDUTY OFFDUTY "
+                       "ADDR1 ADDR2")});
         return c;
     }();
     return copies;
@@ -149,8 +97,8 @@ void CarryForwardControlAccounts(const YearEndBooks& b)
                              QStringLiteral("ID2_NAME"), QStringLiteral("ID2_FLAG"), QStringLiteral("ID3_NO"),
                              QStringLiteral("ID3_NAME"), QStringLiteral("SBJ_TYPE")};
     NextYearRows next(b.next, QStringLiteral("ACC12"), {QStringLiteral("SBJ_NO")});
-    for (const QVariantMap& r : rowsOf(b.open, QStringLiteral("ACC12"), {QStringLiteral("SBJ_NO")})) {
-        QVariantMap v = pick(r, copied);
+    for (const QVariantMap& r : RowsOf(b.open, QStringLiteral("ACC12"), {QStringLiteral("SBJ_NO")})) {
+        QVariantMap v = PickFields(r, copied);
         v.insert(kUser, kMark);
         next.put({r.value(QStringLiteral("SBJ_NO"))}, v);
     }
@@ -159,8 +107,8 @@ void CarryForwardControlAccounts(const YearEndBooks& b)
 void CarryForwardControlItems(const YearEndBooks& b)
 {
     const QStringList order{QStringLiteral("SBJ_NO"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")};
-    const QStringList fields = fieldNames(b.next, QStringLiteral("LYC12"));
-    const std::vector<QVariantMap> controls = rowsOf(b.open, QStringLiteral("ACC12"), {QStringLiteral("SBJ_NO")});
+    const QStringList fields = TableFieldNames(b.next, QStringLiteral("LYC12"));
+    const std::vector<QVariantMap> controls = RowsOf(b.open, QStringLiteral("ACC12"), {QStringLiteral("SBJ_NO")});
     QSet<QString> controlled;
     for (const QVariantMap& c : controls)
         controlled.insert(trimmed(c.value(QStringLiteral("SBJ_NO"))));
@@ -179,7 +127,7 @@ void CarryForwardControlItems(const YearEndBooks& b)
         taken.insert(head + QChar(0x1f) + QString::number(item, 'g', 15));
         lastItem[head] = std::max(lastItem.value(head), item);
     };
-    for (QVariantMap r : rowsOf(b.next, QStringLiteral("LYC12"), order)) {
+    for (QVariantMap r : RowsOf(b.next, QStringLiteral("LYC12"), order)) {
         StepProgress(QStringLiteral("管制科目 %1 结转中...").arg(trimmed(r.value(QStringLiteral("SBJ_NO")))));
         if (controlled.contains(trimmed(r.value(QStringLiteral("SBJ_NO")))))
             continue;
@@ -203,7 +151,7 @@ void CarryForwardControlItems(const YearEndBooks& b)
             items.close();
         }
         const std::vector<QVariantMap> open =
-            rowsOf(work, QStringLiteral("_T_C12"), {QStringLiteral("ID1_NOS"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")});
+            RowsOf(work, QStringLiteral("_T_C12"), {QStringLiteral("ID1_NOS"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")});
         for (const QVariantMap& o : open) {
             StepProgress(QStringLiteral("管制科目结转中... 第 %1 笔").arg(++n));
             QVariantMap r;
@@ -225,7 +173,7 @@ void CarryForwardControlItems(const YearEndBooks& b)
             return jx < jy;
         return x.value(QStringLiteral("ITEM")).toDouble() < y.value(QStringLiteral("ITEM")).toDouble();
     });
-    replaceRows(b.next, QStringLiteral("LYC12"), wanted, order, fields);
+    ReplaceRows(b.next, QStringLiteral("LYC12"), wanted, order, fields);
 }
 
 // ---------------------------------------------------------------- open bills
@@ -237,7 +185,7 @@ void CarryForwardOpenBills(const YearEndBooks& b)
         const QString table = receivable ? QStringLiteral("ACREC") : QStringLiteral("ACPAY");
         const QString role = receivable ? QStringLiteral("SBJ_1144") : QStringLiteral("SBJ_2143");
         const QString main = Query(b.open, QStringLiteral("ACCPAR")).select({role}).limit(1).scalar().toString().trimmed().left(4);
-        std::vector<QVariantMap> lines = rowsOf(b.open, table, {QStringLiteral("SBJ_AB"), QStringLiteral("ITEM")});
+        std::vector<QVariantMap> lines = RowsOf(b.open, table, {QStringLiteral("SBJ_AB"), QStringLiteral("ITEM")});
         if (!main.isEmpty()) {
             const QStringList src{QStringLiteral("JRN_NO"), QStringLiteral("DSP_NAME"), QStringLiteral("JRAMT"),
                                   QStringLiteral("RATE"),   QStringLiteral("FOR_AMT"),  QStringLiteral("FORCE_DC"),
@@ -284,13 +232,13 @@ void CarryForwardOpenBills(const YearEndBooks& b)
             // Settled is zero at the amount decimals, as everywhere else bills are settled.
             if (RoundAmount(AmountDecimals, totals.value(billOf(r))) == 0)
                 continue;
-            QVariantMap c = pick(r, carried);
+            QVariantMap c = PickFields(r, carried);
             c.insert(kUser, kMark);
             wanted.push_back(c);
         }
         // The table numbers its rows: compare and write them in that order.
-        const std::vector<QVariantMap> stored = rowsOf(b.next, table, {QStringLiteral("ITEM")});
-        if (sameRows(stored, wanted, carried))
+        const std::vector<QVariantMap> stored = RowsOf(b.next, table, {QStringLiteral("ITEM")});
+        if (SameRows(stored, wanted, carried))
             continue;
         DeleteRows(b.next, table, Cond());
         BulkInsert ins(b.next, table, carried);
@@ -347,10 +295,10 @@ ForeignYearEnd ForeignAccountYearEnd(const YearEndBooks& b, const QString& accou
 void CarryForwardForeignAccounts(const YearEndBooks& b)
 {
     NextYearRows next(b.next, QStringLiteral("ACFOR"), {QStringLiteral("FOR_NO")});
-    for (const QVariantMap& r : rowsOf(b.open, QStringLiteral("ACFOR"), {QStringLiteral("FOR_NO")})) {
+    for (const QVariantMap& r : RowsOf(b.open, QStringLiteral("ACFOR"), {QStringLiteral("FOR_NO")})) {
         const QString no = trimmed(r.value(QStringLiteral("FOR_NO")));
         const ForeignYearEnd e = ForeignAccountYearEnd(b, no);
-        QVariantMap v = pick(r, {QStringLiteral("FOR_NAME"), QStringLiteral("DOL_NO"), QStringLiteral("FOR_DA"),
+        QVariantMap v = PickFields(r, {QStringLiteral("FOR_NAME"), QStringLiteral("DOL_NO"), QStringLiteral("FOR_DA"),
                                  QStringLiteral("SBJ_1102")});
         v.insert(QStringLiteral("RATE"), e.rate);
         v.insert(QStringLiteral("AMT"), e.balance);
@@ -372,9 +320,9 @@ void CarryForwardNotes(const YearEndBooks& b)
         NextYearRows nextNotes(b.next, notes, {QStringLiteral("TICKET")});
         NextYearRows nextSlips(b.next, slips, {QStringLiteral("TICKET"), QStringLiteral("ITEM")});
         QHash<QString, std::vector<QVariantMap>> slipsOf;
-        for (const QVariantMap& s : rowsOf(b.open, slips, {QStringLiteral("TICKET"), QStringLiteral("ITEM")}))
+        for (const QVariantMap& s : RowsOf(b.open, slips, {QStringLiteral("TICKET"), QStringLiteral("ITEM")}))
             slipsOf[trimmed(s.value(QStringLiteral("TICKET")))].push_back(s);
-        for (const QVariantMap& r : rowsOf(b.open, notes, {QStringLiteral("TICKET")})) {
+        for (const QVariantMap& r : RowsOf(b.open, notes, {QStringLiteral("TICKET")})) {
             StepProgress(text.arg(++n));
             const QVariant ticket = r.value(QStringLiteral("TICKET"));
             if (r.value(QStringLiteral("STATUS")).toInt() != 0 || r.value(QStringLiteral("DEL_FLAG")).toBool()) {
@@ -384,7 +332,7 @@ void CarryForwardNotes(const YearEndBooks& b)
                         nextSlips.remove(k);
                 continue;
             }
-            QVariantMap v = pick(r, PositionalFields(notes));
+            QVariantMap v = PickFields(r, PositionalFields(notes));
             v.insert(kUser, kMark);
             // A status the next year gave the note stays; only an empty one becomes outstanding.
             const QVariantMap stored = nextNotes.row({ticket});
@@ -394,7 +342,7 @@ void CarryForwardNotes(const YearEndBooks& b)
                 v.insert(QStringLiteral("DEL_FLAG"), false);
             nextNotes.put({ticket}, v);
             for (const QVariantMap& s : slipsOf.value(trimmed(ticket)))
-                nextSlips.put({ticket, s.value(QStringLiteral("ITEM"))}, pick(s, PositionalFields(slips)));
+                nextSlips.put({ticket, s.value(QStringLiteral("ITEM"))}, PickFields(s, PositionalFields(slips)));
         }
     }
 }
@@ -435,7 +383,7 @@ void CarryForwardLettersOfCredit(const YearEndBooks& b)
                 out << k;
         return out;
     };
-    const std::vector<QVariantMap> letters = rowsOf(b.open, QStringLiteral("ACLC1"), {kLetter});
+    const std::vector<QVariantMap> letters = RowsOf(b.open, QStringLiteral("ACLC1"), {kLetter});
     for (const QVariantMap& l : letters) {
         const QString no = trimmed(l.value(kLetter));
         StepProgress(no + QStringLiteral("结转中..."));
@@ -453,15 +401,15 @@ void CarryForwardLettersOfCredit(const YearEndBooks& b)
             LogError(no + QStringLiteral(" 还款金额大于开状金额 ") + QString::number(repaid, 'g', 15) + QLatin1Char(' ')
                      + QString::number(issued, 'g', 15));
         } else {
-            QVariantMap v = pick(l, PositionalFields(QStringLiteral("ACLC1")));
+            QVariantMap v = PickFields(l, PositionalFields(QStringLiteral("ACLC1")));
             v.insert(kUser, kSystemMark);
             nextLetters.put({l.value(kLetter)}, v);
             for (auto [table, rows] : {std::pair<QString, NextYearRows*>{QStringLiteral("ACLC2"), &nextBorrowings},
                                        std::pair<QString, NextYearRows*>{QStringLiteral("ACLC3"), &nextRepayments}}) {
                 if (!rowsOfLetter(*rows, no).isEmpty())
                     continue;
-                for (const QVariantMap& r : rowsOf(b.open, table, {kLetter, QStringLiteral("ITEM")}, Cond::eq(kLetter, no))) {
-                    QVariantMap c = pick(r, PositionalFields(table));
+                for (const QVariantMap& r : RowsOf(b.open, table, {kLetter, QStringLiteral("ITEM")}, Cond::eq(kLetter, no))) {
+                    QVariantMap c = PickFields(r, PositionalFields(table));
                     c.insert(kUser, kSystemMark);
                     rows->put({r.value(kLetter), r.value(QStringLiteral("ITEM"))}, c);
                 }
@@ -472,8 +420,8 @@ void CarryForwardLettersOfCredit(const YearEndBooks& b)
     // Bank lines.
     NextYearRows nextBanks(b.next, QStringLiteral("ACRAT"), {QStringLiteral("BNK_NO")});
     QSet<QString> openBanks;
-    for (const QVariantMap& r : rowsOf(b.open, QStringLiteral("ACRAT"), {QStringLiteral("BNK_NO")})) {
-        QVariantMap c = pick(r, PositionalFields(QStringLiteral("ACRAT")));
+    for (const QVariantMap& r : RowsOf(b.open, QStringLiteral("ACRAT"), {QStringLiteral("BNK_NO")})) {
+        QVariantMap c = PickFields(r, PositionalFields(QStringLiteral("ACRAT")));
         c.insert(kUser, kSystemMark);
         nextBanks.put({r.value(QStringLiteral("BNK_NO"))}, c);
     }
@@ -489,7 +437,7 @@ void CarryForwardLettersOfCredit(const YearEndBooks& b)
             LogError(padded(b.open, QStringLiteral("ACLC1"), kLetter, no) + QLatin1Char(' ')
                      + padded(b.open, QStringLiteral("ACLC1"), QStringLiteral("BNK_NO"), bank) + QStringLiteral(" 不存在银行额度档"));
     }
-    for (const QVariantMap& r : rowsOf(b.open, QStringLiteral("ACLC3"), {kLetter, QStringLiteral("ITEM")})) {
+    for (const QVariantMap& r : RowsOf(b.open, QStringLiteral("ACLC3"), {kLetter, QStringLiteral("ITEM")})) {
         if (r.value(QStringLiteral("LC3_DA")).toDate().year() != b.openYear)
             continue;
         const QString no = trimmed(r.value(kLetter));
