@@ -7,6 +7,7 @@
 #include "frame/Logon.h"
 #include "frame/Query.h"
 #include "frame/SessionHooks.h"
+#include "frame/SystemLogs.h"
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
 #include "periodend/ClosingDate.h"
@@ -235,6 +236,11 @@ int CarryForwardAccounts(const YearEndBooks& b)
     const double profit = RoundAmount(AmountDecimals, -ProfitAt(QString(), b.yearEnd()));
     const QString accumulated = paramAccount(b.open, QStringLiteral("SBJ_3211"));
     const QString prior = paramAccount(b.open, QStringLiteral("SBJ_3218"));
+    // Without them the year's result stays where it is: say so rather than pass it by.
+    if (prior.isEmpty())
+        LogError(QStringLiteral("错误：会计参数档未设定前期损益科目, 本年损益未结转"));
+    if (accumulated.isEmpty())
+        LogError(QStringLiteral("错误：会计参数档未设定累计盈亏科目, 累计盈亏未结转"));
     const QHash<QString, AccountInfo> infos = accountInfos(b.open);
 
     QStringList fields{kSbjNo, QStringLiteral("FD_AMT00"), QStringLiteral("FC_AMT00")};

@@ -281,6 +281,19 @@ private Q_SLOTS:
         QCOMPARE(dump(db), before);
     }
 
+    void missingResultAccountsAreLogged()
+    {
+        Update(db, "ACCPAR").set("SBJ_3211", "").set("SBJ_3218", "").exec();
+        QVERIFY(run() >= 0);
+        QStringList logged;
+        Query(db, "ERRREP").select({"ERR_MESS"}).forEach([&](const QVariantList& r) { logged << r.at(0).toString(); });
+        QCOMPARE(logged, (QStringList{"错误：会计参数档未设定前期损益科目, 本年损益未结转",
+                                      "错误：会计参数档未设定累计盈亏科目, 累计盈亏未结转"}));
+        // Their own balances carry like any other.
+        QCOMPARE(opening("3218", "NC_AMT00"), 400.0);
+        QCOMPARE(opening("3211", "NC_AMT00"), 5000.0);
+    }
+
     void closingDateBeforeTheYearEndAllowsTheRun()
     {
         Update(root->companyDb(), "SYSPAR").set("CLOSE_DA", QDate(2026, 12, 30)).exec();
