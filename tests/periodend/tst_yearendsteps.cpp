@@ -79,7 +79,7 @@ private Q_SLOTS:
         bookstest::addAccount(db, "2191", "21", false);
         bookstest::addAccount(db, "2999", "21", false);
         bookstest::addAccount(db, "4191", "41", false);
-        Update(db, "ACCPAR").set("SBJ_1144", "114401").set("RP_ON", true).exec();
+        Update(db, "ACCPAR").set("SBJ_1144", "114401").set("RP_ON", true).set("SBJ_3211", "3211").set("SBJ_3218", "3218").exec();
     }
     void cleanup()
     {
