@@ -38,6 +38,13 @@ void ensureRow(const std::shared_ptr<Database>& db, const QString& table, const 
 void prepare(const std::shared_ptr<Database>& db)
 {
     Transaction tx(db);
+    // Categories by the first two digits, the class by the first.
+    for (int i = 0; i < kAccounts; ++i) {
+        const QString no = accountNo(i);
+        ensureRow(db, QStringLiteral("ACMID"), QStringLiteral("MID_NO"),
+                  {{QStringLiteral("MID_NO"), no.left(2)}, {QStringLiteral("BIG_NO"), no.left(1)}});
+        Update(db, QStringLiteral("ACSBJ")).set(QStringLiteral("MID_NO"), no.left(2)).where(Cond::eq(QStringLiteral("SBJ_NO"), no)).exec();
+    }
     ensureRow(db, QStringLiteral("ACMID"), QStringLiteral("MID_NO"),
               {{QStringLiteral("MID_NO"), QStringLiteral("39")}, {QStringLiteral("BIG_NO"), QStringLiteral("3")}});
     for (const char* a : {"3911", "3918"})
