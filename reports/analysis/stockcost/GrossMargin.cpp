@@ -108,8 +108,10 @@ MarginTotals MarginTotals::collect(const GoodsCostRun& run, const QDate& from, c
         std::map<QString, double> members;   // item -> quantity
     };
     std::map<QString, Sold> sold;
+    int steps = 0;
     for (const MarginLine& l : CollectMarginLines(from, to, product)) {
-        StepProgress(QStringLiteral("%1 整理中...").arg(l.jrnNo));
+        if (++steps % 200 == 1)
+            StepProgress(QStringLiteral("%1 整理中...").arg(l.jrnNo));
         Sold& s = sold[l.prdNo];
         s.qty += l.qty;
         s.amount += l.amount;

@@ -180,6 +180,15 @@ private Q_SLOTS:
         for (const QString& e : expected)
             QVERIFY2(got.contains(e), qPrintable(e + " not in\n" + got.join('\n')));
 
+        // The same year's margin: FG1's 2 at 20 are the statement's cost of
+        // goods sold, and the sound year lists no cost difference.
+        Table margin(nullptr, QString());
+        MarginAnalysisBuilder(margin).build(d(1, 1), d(3, 31), QString());
+        QCOMPARE(rows(margin, kAnalysis), (QStringList{"FG1|2.00|30.00|60.00|FG1|20.00|2.00|40.00|",
+                                                       "【总   计】|2.00|0.00|60.00||0.00|0.00|40.00|TOT"}));
+        CostDifferenceBuilder(margin).build(d(1, 1), d(3, 31));
+        QCOMPARE(margin.recordCount(), 0);
+
         // A first month after the last is refused before the engine runs.
         QVERIFY_THROWS_EXCEPTION(EAppErr, b.build(3, 1));
         QCOMPARE(work.recordCount(), 25);
