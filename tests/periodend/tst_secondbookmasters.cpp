@@ -61,9 +61,20 @@ class TestSecondBookMasters : public TwoBooksCase {
         InsertRow(bdb, "ACPRJ", {{"PRJ_NO", "PX"}, {"PRJ_NAME", "丙案"}});
     }
 
+    MasterSyncResult first;
+    MasterSyncResult second;
+
 private slots:
-    void init() { openBooks(); }
-    void cleanup() { closeBooks(); }
+    // One pair of runs over the books of fillA serves every case of copied().
+    void initTestCase()
+    {
+        openBooks();
+        fillA();
+        SecondBookMasters m(db, bdb, QDate(2026, 1, 1), QDate(2026, 1, 31));
+        first = m.syncAll();
+        second = m.syncAll();
+    }
+    void cleanupTestCase() { closeBooks(); }
 
     void tablesInOrder()
     {
@@ -126,34 +137,29 @@ private slots:
         QFETCH(QString, where);
         QFETCH(QString, field);
         QFETCH(QVariant, expected);
-        fillA();
-        const auto read = [&] {
-            Cond c;
-            for (const QString& pair : where.split(';'))
-                c &= Cond::eq(pair.section('=', 0, 0), pair.section('=', 1));
-            return Query(book == "A" ? db : bdb, table).select({field}).where(c).exec();
-        };
-        SecondBookMasters m(db, bdb, QDate(2026, 1, 1), QDate(2026, 1, 31));
-        const MasterSyncResult first = m.syncAll();
+        Cond c;
+        for (const QString& pair : where.split(';'))
+            c &= Cond::eq(pair.section('=', 0, 0), pair.section('=', 1));
+        // Read after both runs: the second wrote and marked nothing.
+        const ResultSet rs = Query(book == "A" ? db : bdb, table).select({field}).where(c).exec();
         QCOMPARE(first.refused, 2);
-        const ResultSet rs = read();
+        QVERIFY(first.rowsWritten > 0);
+        QCOMPARE(first.rowsMarked, 3);   // LYC12, ACFIO and CKREM, one row each
+        QCOMPARE(second.refused, 2);
+        QCOMPARE(second.rowsWritten, 0);
+        QCOMPARE(second.rowsMarked, 0);
         if (!expected.isValid()) {
             QCOMPARE(rs.size(), 0);
         } else {
             QCOMPARE(rs.size(), 1);
             QCOMPARE(rs.value(0, 0).toString(), expected.toString());
         }
-        // A second run writes nothing and marks nothing.
-        const MasterSyncResult second = m.syncAll();
-        QCOMPARE(second.rowsWritten, 0);
-        QCOMPARE(second.rowsMarked, 0);
-        QCOMPARE(read().size(), rs.size());
-        if (!rs.isEmpty())
-            QCOMPARE(read().value(0, 0), rs.value(0, 0));
     }
 
     void refusedRowsAndMissingTables()
     {
+        closeBooks();
+        openBooks();
         fillA();
         db->dropTable("TAX40");
         const int refused = SyncMasterTables(true, QDate(2026, 1, 1), QDate(2026, 1, 31));
