@@ -155,11 +155,40 @@ struct SecondBookTransfer::Impl {
         return *orphans.insert(code, copies);
     }
 
+    // A new B voucher of the A voucher (or the orphan copy a lost run left);
+    // gives its number. Inside B's save lock.
+    QString CopyVoucherToBBook(const QVariantMap& header, const ResultSet& lines, VoucherData& v)
+    {
+        const QDate date = header.value(kJrnDa).toDate();
+        const QString orphan = findOrphan(dateCode(date), lines);
+        if (!orphan.isEmpty())
+            return orphan;
+        v.header.insert(kJrnDa, date);
+        for (const char* f : {"CLSFLD", "PIECES"})
+            v.header.insert(QString::fromLatin1(f), header.value(QString::fromLatin1(f)));
+        v.printed = header.value(QStringLiteral("PRN_OK")).toBool();
+        return writer.saveNew(v).number;
+    }
+
+    // The B copy `bNo` made to equal the A voucher; its number, date and
+    // month sequence stay. Why it cannot be, when it is no transfer copy.
+    QString ReplaceVoucherInBBook(const QString& number, const QString& bNo, VoucherData& v)
+    {
+        const ResultSet bh = Query(b, kHeaders).select({kJrnDa, kUser}).where(Cond::eq(kJrnNo, bNo)).exec();
+        if (bh.isEmpty() || bh.text(0, kUser) != TransferUserName)
+            return QStringLiteral("凭证 %1: Ｂ帐凭证 %2 不存在或非Ａ帐传输, 无法替换").arg(number, bNo);
+        v.header.insert(kJrnNo, bNo);
+        v.header.insert(kJrnDa, bh.value(0, kJrnDa));
+        writer.saveChanged(v);
+        return {};
+    }
+
     // The orphan B copy of the day that holds exactly these lines, if any.
     QString findOrphan(const QString& code, const ResultSet& lines)
     {
         QSet<QString>& set = orphansOf(code);
-        for (const QString no : set) {
+        const QStringList candidates = set.values();   // the set changes below
+        for (const QString& no : candidates) {
             const ResultSet bl = Query(b, kLines).where(Cond::eq(kJrnNo, no)).orderBy(kItem).exec();
             if (bl.size() != lines.size())
                 continue;
@@ -170,7 +199,7 @@ struct SecondBookTransfer::Impl {
                         same = false;
             // Named by an A voucher meanwhile: not an orphan after all.
             if (same && !Query(a, kHeaders).where(Cond::eq(kBJrnNo, no) && Cond::startsWith(kJrnNo, code)).exists()) {
-                set.remove(no);   // `no` is a copy: the set changes under it
+                set.remove(no);
                 return no;
             }
         }
@@ -231,30 +260,13 @@ SecondBookTransfer::Result SecondBookTransfer::transfer(const QString& number, b
             SaveLock bLock(d->b, kHeaders);
             try {
                 if (replace) {
-                    const ResultSet bh =
-                        Query(d->b, kHeaders).select({kJrnDa, kUser}).where(Cond::eq(kJrnNo, bNo)).exec();
-                    if (bh.isEmpty() || bh.text(0, kUser) != TransferUserName) {
-                        failure = QStringLiteral("凭证 %1: Ｂ帐凭证 %2 不存在或非Ａ帐传输, 无法替换").arg(number, bNo);
-                    } else {
-                        // Number, date and month sequence of the copy stay.
-                        v.header.insert(kJrnNo, bNo);
-                        v.header.insert(kJrnDa, bh.value(0, kJrnDa));
-                        d->writer.saveChanged(v);
+                    failure = d->ReplaceVoucherInBBook(number, bNo, v);
+                    if (failure.isEmpty()) {
                         m_bNumber = bNo;
                         result = Result::Replaced;
                     }
                 } else {
-                    const QDate date = header.value(kJrnDa).toDate();
-                    const QString orphan = d->findOrphan(dateCode(date), lines);
-                    if (!orphan.isEmpty()) {
-                        m_bNumber = orphan;
-                    } else {
-                        v.header.insert(kJrnDa, date);
-                        for (const char* f : {"CLSFLD", "PIECES"})
-                            v.header.insert(QString::fromLatin1(f), header.value(QString::fromLatin1(f)));
-                        v.printed = header.value(QStringLiteral("PRN_OK")).toBool();
-                        m_bNumber = d->writer.saveNew(v).number;
-                    }
+                    m_bNumber = d->CopyVoucherToBBook(header, lines, v);
                     result = Result::Copied;
                 }
             } catch (const EAppErr& e) {
