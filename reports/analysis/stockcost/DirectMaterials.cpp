@@ -9,6 +9,7 @@
 #include "frame/UiPort.h"
 #include "reports/analysis/WorkRowWriter.h"
 #include "reports/analysis/stockcost/MaterialCost.h"
+#include "reports/analysis/stockcost/ProjectMaterials.h"
 #include "reports/analysis/stockcost/StockCostScan.h"
 
 #include <array>
@@ -36,6 +37,10 @@ void ApplyDirectMaterialFormats(Table& work)
         field.props().displayWidth = 14;
     }
     work.field(QStringLiteral("FLAG")).props().visible = false;
+    BlankZeroFigures(work, {QStringLiteral("INPRC"), QStringLiteral("AMT1"), QStringLiteral("BOM_QTY"), QStringLiteral("AMT2")},
+                     [](Table& t) { return RowFlagged(t, QStringLiteral("NEW")); });
+    BlankZeroFigures(work, {QStringLiteral("QTY"), QStringLiteral("INPRC"), QStringLiteral("BOM_QTY")},
+                     [](Table& t) { return RowFlagged(t, QStringLiteral("TOT")); });
 }
 
 void BuildDirectMaterials(Table& work, const QDate& from, const QDate& to, const QString& project)

@@ -7,6 +7,7 @@
 #include "frame/Query.h"
 #include "frame/Table.h"
 #include "reports/analysis/WorkRowWriter.h"
+#include "reports/analysis/stockcost/ProjectMaterials.h"
 #include "reports/analysis/stockcost/StockCostScan.h"
 
 #include <QHash>
@@ -63,6 +64,10 @@ void ApplyMaterialLedgerFormats(Table& work)
     }
     for (const char* f : {"JRN_NO", "FLAG"})
         work.field(QString::fromLatin1(f)).props().visible = false;
+    BlankZeroFigures(work, {QStringLiteral("PRICE")}, [](Table& t) { return RowFlagged(t, QStringLiteral("TOT")); });
+    BlankZeroFigures(work, {QStringLiteral("QTY"), QStringLiteral("PRICE"), QStringLiteral("JRAMT")}, [](Table& t) {
+        return t.field(QStringLiteral("TRX10_DA")).asString().trimmed() == QStringLiteral("【本期无异动】");
+    });
 }
 
 void BuildMaterialLedger(Table& work, const MaterialLedgerOptions& o)

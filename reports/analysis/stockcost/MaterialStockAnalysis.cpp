@@ -12,6 +12,7 @@
 #include "frame/UiPort.h"
 #include "reports/analysis/WorkRowWriter.h"
 #include "reports/analysis/stockcost/MaterialCost.h"
+#include "reports/analysis/stockcost/ProjectMaterials.h"
 #include "reports/analysis/stockcost/StockCostScan.h"
 #include "vouchers/StagedVoucherWriter.h"
 
@@ -88,6 +89,10 @@ void ApplyMaterialStockFormats(Table& work, MaterialView view)
         f.props().displayWidth = 14;
     }
     work.field(QStringLiteral("FLAG")).props().visible = false;
+    QStringList blank = {QStringLiteral("NOWPRICE")};
+    if (view == MaterialView::Difference)
+        blank << QStringLiteral("END_QTY") << QStringLiteral("END_AMT");
+    BlankZeroFigures(work, blank, [](Table& t) { return RowFlagged(t, QStringLiteral("TOT")); });
 }
 
 MaterialStockResult BuildMaterialStock(Table& work, MaterialView view, const QDate& from, const QDate& to)

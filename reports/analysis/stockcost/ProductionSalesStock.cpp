@@ -8,6 +8,7 @@
 #include "reports/analysis/WorkRowWriter.h"
 #include "reports/analysis/stockcost/GoodsCost.h"
 #include "reports/analysis/stockcost/MaterialCost.h"
+#include "reports/analysis/stockcost/ProjectMaterials.h"
 #include "reports/analysis/stockcost/StockCostScan.h"
 #include "reports/analysis/stockcost/UnitCostAnalysis.h"
 
@@ -53,6 +54,11 @@ void ApplyProductionSalesStockFormats(Table& work)
         f.props().displayWidth = 14;
     }
     work.field(QStringLiteral("FLAG")).props().visible = false;
+    QStringList quantities;
+    for (const char* n : kNumbers)
+        if (QString::fromLatin1(n).endsWith(QLatin1String("_QTY")))
+            quantities << QString::fromLatin1(n);
+    BlankZeroFigures(work, quantities, [](Table& t) { return RowFlagged(t, QStringLiteral("TOT")); });
 }
 
 void BuildProductionSalesStock(Table& work, const QDate& from, const QDate& to, const QString& firstProject,

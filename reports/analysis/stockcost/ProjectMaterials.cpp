@@ -4,6 +4,7 @@
 #include "frame/Database.h"
 #include "frame/Dates.h"
 #include "frame/DbcsText.h"
+#include "frame/FormatFloat.h"
 #include "frame/Globals.h"
 #include "frame/Query.h"
 #include "frame/Table.h"
@@ -35,6 +36,22 @@ void setFormat(Table& work, const char* name, int decimals)
 }
 
 } // namespace
+
+void BlankZeroFigures(Table& work, const QStringList& fields, const std::function<bool(Table&)>& labelRow)
+{
+    for (const QString& name : fields) {
+        const Field f = work.field(name);
+        const QString format = f.props().displayFormat;
+        f.props().getText = [format, labelRow](const Field& field) {
+            const double v = field.asFloat();
+            if (v == 0 && labelRow(*field.table()))
+                return QString();
+            return format.isEmpty() ? QString::number(v, 'g', 15) : FormatFloat(format, v);
+        };
+    }
+}
+
+bool RowFlagged(Table& work, const QString& flag) { return work.field(QStringLiteral("FLAG")).asString().trimmed() == flag; }
 
 QString ProjectName(const QString& project)
 {
@@ -69,6 +86,10 @@ void ProjectMaterialReports::applyDetailFormats(Table& work)
     setFormat(work, "AMT", AmountDecimals);
     for (const char* f : {"JRN_NOBak", "FLAG"})
         work.field(QString::fromLatin1(f)).props().visible = false;
+    // Header rows carry no figure; month and total rows only their amount.
+    BlankZeroFigures(work, {QStringLiteral("QTY"), QStringLiteral("Price")},
+                     [](Table& t) { return t.field(QStringLiteral("JRN_NOBak")).asString().trimmed().isEmpty(); });
+    BlankZeroFigures(work, {QStringLiteral("AMT")}, [](Table& t) { return RowFlagged(t, QStringLiteral("BEGIN")); });
 }
 
 void ProjectMaterialReports::applyAnalysisFormats(Table& work)
@@ -79,6 +100,12 @@ void ProjectMaterialReports::applyAnalysisFormats(Table& work)
     setFormat(work, "INPRC", MaterialPriceDecimals);
     setFormat(work, "AMT", AmountDecimals);
     work.field(QStringLiteral("FLAG")).props().visible = false;
+    const auto header = [](Table& t) {
+        return t.field(QStringLiteral("MAT_NO")).asString().startsWith(QStringLiteral("  专案名称:"));
+    };
+    BlankZeroFigures(work, {QStringLiteral("QTY"), QStringLiteral("INPRC")},
+                     [header](Table& t) { return header(t) || RowFlagged(t, QStringLiteral("TOT")); });
+    BlankZeroFigures(work, {QStringLiteral("AMT")}, header);
 }
 
 bool ProjectMaterialReports::totalRow(Table& work) { return IsTotFlagRow(work, QStringLiteral("FLAG")); }

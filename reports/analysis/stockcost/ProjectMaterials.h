@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -46,6 +47,12 @@ public:
     static void applyAnalysisFormats(Table& work);
     static bool totalRow(Table& work);   // FLAG "TOT"
 };
+
+// The label rows `labelRow` picks show no figure in `fields` where it is 0;
+// other rows keep the fields' display formats.
+void BlankZeroFigures(Table& work, const QStringList& fields, const std::function<bool(Table&)>& labelRow);
+// The row's FLAG is `flag`.
+bool RowFlagged(Table& work, const QString& flag);
 
 // A project's name, or empty.
 QString ProjectName(const QString& project);

@@ -12,6 +12,7 @@
 #include "frame/UiPort.h"
 #include "reports/analysis/WorkRowWriter.h"
 #include "reports/analysis/stockcost/MaterialCost.h"
+#include "reports/analysis/stockcost/ProjectMaterials.h"
 #include "reports/analysis/stockcost/StockCostScan.h"
 #include "vouchers/StagedVoucherWriter.h"
 
@@ -52,6 +53,8 @@ void ApplyUnitCostFormats(Table& work)
         field.props().displayWidth = 14;
     }
     work.field(QStringLiteral("FLAG")).props().visible = false;
+    BlankZeroFigures(work, {QStringLiteral("QTY"), QStringLiteral("UNICST")},
+                     [](Table& t) { return RowFlagged(t, QStringLiteral("TOT")); });
 }
 
 UnitCostAnalysis BuildUnitCostAnalysis(Table& work, const QDate& from, const QDate& to, const QString& firstProject,

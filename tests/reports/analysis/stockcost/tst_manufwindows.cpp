@@ -131,6 +131,9 @@ private Q_SLOTS:
         QCOMPARE(grid.size(), 9);
         QCOMPARE(grid.last().first(), QStringLiteral("【进料总计】"));
         QCOMPARE(grid.last().last(), QStringLiteral("750.00"));
+        // The header shows no figures, the month row only its amount.
+        QCOMPARE(grid.first().mid(3), (QStringList{"", "", ""}));
+        QCOMPARE(grid.at(2).mid(3), (QStringList{"", "", "550.00"}));
         QCOMPARE(w->DBGrid1->workModel()->band(grid.size() - 1), WorkTableModel::TotalBand);
         verifyOutputs(w, grid, "f4e1", {"JRN_DA", "JRN_NO", "PRD_NO", "QTY", "Price", "AMT"});
         // "查询" brings the last project back.
@@ -211,6 +214,7 @@ private Q_SLOTS:
         const QList<QStringList> grid = gridTexts(w->DBGrid1);
         QCOMPARE(grid.size(), 3);
         QCOMPARE(grid.first(), (QStringList{"FG1", "30", "791.80", "300.00", "120.00", "1,211.80", "40.39"}));
+        QCOMPARE(grid.last(), (QStringList{"【总   计】", "", "944.50", "380.00", "120.00", "1,444.50", ""}));
         verifyOutputs(w, grid, "f4e6", {"PRD_NO", "QTY", "AMT1", "AMT2", "AMT3", "AMT4", "UNICST"});
         books->port->answer(0);
         w->toJrxAc->trigger();
