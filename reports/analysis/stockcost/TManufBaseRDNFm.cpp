@@ -101,7 +101,7 @@ void TManufBaseRDNFm::projectExit(QLineEdit* edit, QPushButton* button)
         return;
     if (panelShown())
         pickProject(edit);
-    else
+    else if (!Edit3)   // a range keeps what was typed
         edit->clear();
 }
 
