@@ -9,6 +9,8 @@
 #include "treasury/TACDOLFm.h"
 #include "treasury/TACFIOFm.h"
 #include "treasury/TACFORFm.h"
+#include "treasury/TACPRFm.h"
+#include "treasury/TACRATFm.h"
 #include "treasury/TF4J1Fm.h"
 #include "treasury/TF4J2RDNFm.h"
 #include "treasury/TF4J5RDFm.h"
@@ -28,8 +30,12 @@ inline void registerTreasuryCommands(const std::function<void(const WindowComman
          QStringLiteral("TACFORFm"), [](QWidget* p) -> QWidget* { return new TACFORFm(false, p); }});
     add({QStringLiteral("AcfioAc"), 37, QStringLiteral("037"), QStringLiteral("&I  外币收支建档"),
          QStringLiteral("TACFIOFm"), [](QWidget* p) -> QWidget* { return new TACFIOFm(p); }});
+    add({QStringLiteral("AcprAc"), 47, QStringLiteral("047"), QStringLiteral("&K 资金预估作业"),
+         QStringLiteral("TACPRFm"), [](QWidget* p) -> QWidget* { return new TACPRFm(p); }});
     add({QStringLiteral("Acck1Ac"), 48, QStringLiteral("048"), QStringLiteral("&L 票据贴现作业"),
          QStringLiteral("TACCK1Fm"), [](QWidget* p) -> QWidget* { return new TACCK1Fm(p); }});
+    add({QStringLiteral("AcratAc"), 140, QStringLiteral("140"), QStringLiteral("&M 银行额度开帐"),
+         QStringLiteral("TACRATFm"), [](QWidget* p) -> QWidget* { return new TACRATFm(p); }});
     add({QStringLiteral("F4J1Ac"), 125, QStringLiteral("125"), QStringLiteral("&A 票龄分析查询"),
          QStringLiteral("TF4J1Fm"), [](QWidget* p) -> QWidget* { return new TF4J1Fm(p); }});
     add({QStringLiteral("F4J2Ac"), 126, QStringLiteral("126"), QStringLiteral("&B 票据到期追踪表"),

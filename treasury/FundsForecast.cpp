@@ -1,0 +1,336 @@
+#include "treasury/FundsForecast.h"
+
+#include "frame/Amounts.h"
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/DbcsText.h"
+#include "frame/FieldDefs.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/SharedLists.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "vouchers/ledger/BalanceQueries.h"
+#include "vouchers/ledger/LedgerSources.h"
+
+#include <QMap>
+#include <algorithm>
+#include <numeric>
+
+namespace qw {
+
+namespace {
+
+const QString kSbjNo = QStringLiteral("SBJ_NO");
+const QString kSbjName = QStringLiteral("SBJ_NAME");
+
+struct ProgressShown {
+    explicit ProgressShown(const QString& title) { ShowProgress(title); }
+    ~ProgressShown() { HideProgress(); }
+};
+
+FieldDef text(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
+
+std::shared_ptr<Database> openYear() { return DataDatabase().get(); }
+
+// The folder of another year of the company, when it holds the table.
+std::shared_ptr<Database> yearWith(int year, const QString& table)
+{
+    if (year == CurrentYear)
+        return openYear()->hasTable(table) ? openYear() : nullptr;
+    if (!TableExists(table, year))
+        return nullptr;
+    return ledger::YearDbOf(year);
+}
+
+QString accountName(const QString& account)
+{
+    return Query(openYear(), QStringLiteral("ACSBJ")).select({kSbjName}).where(Cond::eq(kSbjNo, account))
+        .scalar().toString();
+}
+
+// The name of the first account at or after the number.
+QString nearestName(const QString& account)
+{
+    const ResultSet rs = Query(openYear(), QStringLiteral("ACSBJ")).select({kSbjName})
+                             .where(Cond::ge(kSbjNo, account)).orderBy(kSbjNo).limit(1).exec();
+    return rs.isEmpty() ? QString() : rs.text(0, kSbjName);
+}
+
+QString dateText(const QDate& d) { return FormatDateText(false, d); }
+
+void addBalances(QList<ForecastMovement>& out, const FundsForecastOptions& o)
+{
+    const QString source = QStringLiteral("期末实际金额");
+    const ResultSet mains = Query(openYear(), QStringLiteral("ACPR1")).select({QStringLiteral("SBJ4_NO")})
+                                .orderBy(QStringLiteral("SBJ4_NO")).exec();
+    for (int i = 0; i < mains.size(); ++i) {
+        const QString m = mains.text(i, QStringLiteral("SBJ4_NO")).trimmed();
+        if (m.isEmpty())
+            continue;
+        if (o.kind != 2) {
+            out.append({dateText(o.today), o.today, source, nearestName(m),
+                        FirstGroupBalanceAt(m, true, true, o.today)});
+            continue;
+        }
+        const ResultSet accts = Query(openYear(), QStringLiteral("ACSBJ")).select({kSbjNo, kSbjName})
+                                    .where(Cond::startsWith(kSbjNo, m)).orderBy(kSbjNo).exec();
+        for (int a = 0; a < accts.size(); ++a) {
+            const QString no = accts.text(a, kSbjNo).trimmed();
+            // Only accounts without sub-accounts: the next one does not continue the number.
+            if (a + 1 < accts.size() && accts.text(a + 1, kSbjNo).trimmed().startsWith(no))
+                continue;
+            const double b = GroupBalanceAt(no, true, true, QString(), o.today);
+            if (RoundAmount(AmountDecimals, b) != 0)
+                out.append({dateText(o.today), o.today, source, accts.text(a, kSbjName), b});
+        }
+    }
+}
+
+void addBudgets(QList<ForecastMovement>& out, const FundsForecastOptions& o)
+{
+    const ResultSet rows = Query(openYear(), QStringLiteral("ACPR2"))
+                               .select({kSbjNo, QStringLiteral("PR2_DA")}).orderBy(kSbjNo).exec();
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString account = rows.text(i, kSbjNo).trimmed();
+        const int day = rows.value(i, QStringLiteral("PR2_DA")).toInt();
+        const ResultSet acct = Query(openYear(), QStringLiteral("ACSBJ")).select({kSbjName, QStringLiteral("IS_DEBIT")})
+                                   .where(Cond::eq(kSbjNo, account)).exec();
+        const QString name = acct.isEmpty() ? QString() : acct.text(0, kSbjName);
+        const bool debit = !acct.isEmpty() && acct.value(0, QStringLiteral("IS_DEBIT")).toBool();
+        for (QDate month(o.today.year(), o.today.month(), 1); o.end.isValid() && month <= o.end;
+             month = month.addMonths(1)) {
+            // A day the month lacks falls on its last day.
+            const QDate due(month.year(), month.month(), std::min(std::max(day, 1), month.daysInMonth()));
+            if (due < o.today || due > o.end)
+                continue;
+            double b = 0;
+            if (auto db = yearWith(due.year(), QStringLiteral("ACBGM"))) {
+                b = Query(db, QStringLiteral("ACBGM"))
+                        .sum(QStringLiteral("BGR_AMT%1").arg(due.month(), 2, 10, QLatin1Char('0')), QStringLiteral("B"))
+                        .where(Cond::eq(kSbjNo, account)).scalar().toDouble();
+            } else {
+                ShowMsg(QStringLiteral("%1 年预算档不存在").arg(CalendarYear(due.year())), 2);
+            }
+            out.append({dateText(due), due, QStringLiteral("预算增减"), name, debit ? -b : b});
+        }
+    }
+}
+
+void addOneOffs(QList<ForecastMovement>& out, const FundsForecastOptions& o)
+{
+    const ResultSet rows = Query(openYear(), QStringLiteral("ACPR3"))
+                               .where(Cond::ge(QStringLiteral("PR3_DA"), o.today) && Cond::le(QStringLiteral("PR3_DA"), o.end))
+                               .orderBy(QStringLiteral("PR3_DA")).orderBy(QStringLiteral("ITEM")).exec();
+    for (int i = 0; i < rows.size(); ++i) {
+        const QDate d = rows.value(i, QStringLiteral("PR3_DA")).toDate();
+        out.append({dateText(d), d, QStringLiteral("不定期资金增减"), rows.text(i, QStringLiteral("DSP_NAME")),
+                    rows.number(i, QStringLiteral("JRAMT"))});
+    }
+}
+
+void addOpenItems(QList<ForecastMovement>& out, const FundsForecastOptions& o, bool receivable)
+{
+    const QString role = receivable ? QStringLiteral("SBJ_1144") : QStringLiteral("SBJ_2143");
+    const QString main = Query(openYear(), QStringLiteral("ACCPAR")).select({role}).scalar().toString().trimmed().left(4);
+    if (main.isEmpty())
+        return;
+    TablePtr bills = NewTable(QStringLiteral("T_RP"), TempDatabase());
+    StartOpenBillTables(*bills, true, receivable, QStringLiteral("ALLSBJAB"));
+    int n = 0;
+    const auto addLines = [&](int year) {
+        TablePtr lines = OpenTable(QStringLiteral("ACJRM"), QStringLiteral("ACJRM3"), year);
+        lines->setRange({main}, {main});
+        for (lines->first(); !lines->eof(); lines->next()) {
+            StepProgress(QStringLiteral("结转中..., 第 %1 笔").arg(++n));
+            AddOpenBillLine(*bills, *lines);
+        }
+        CloseTable(lines);
+    };
+    {
+        Transaction tx(TempDatabase().get());
+        addLines(0);
+        if (o.end.year() > CurrentYear && yearWith(o.end.year(), QStringLiteral("ACJRM")))
+            addLines(o.end.year());
+        tx.commit();
+    }
+    bills->close();
+
+    // Netted per partner and bill: the first row of a group stands for it.
+    struct Item {
+        QString jrn, ab, csh, dueText;
+        QDate due;
+        double sum = 0;
+    };
+    QList<Item> items;
+    QString curAb, curCsh;
+    const ResultSet rs = Query(TempDatabase().get(), QStringLiteral("T_RP")).exec();
+    std::vector<int> order(size_t(rs.size()));
+    std::iota(order.begin(), order.end(), 0);
+    // Partner and bill, letter case ignored, then the order the items came in.
+    std::stable_sort(order.begin(), order.end(), [&rs](int a, int b) {
+        const int c = QString::compare(rs.text(a, QStringLiteral("SBJ_AB")), rs.text(b, QStringLiteral("SBJ_AB")), Qt::CaseInsensitive);
+        if (c != 0)
+            return c < 0;
+        const int d = QString::compare(rs.text(a, QStringLiteral("CSH_NO")), rs.text(b, QStringLiteral("CSH_NO")), Qt::CaseInsensitive);
+        if (d != 0)
+            return d < 0;
+        return rs.value(a, QStringLiteral("ITEM")).toLongLong() < rs.value(b, QStringLiteral("ITEM")).toLongLong();
+    });
+    for (int r : order) {
+        const QString ab = rs.text(r, QStringLiteral("SBJ_AB"));
+        const QString csh = rs.text(r, QStringLiteral("CSH_NO"));
+        StepProgress(QStringLiteral("删除中..., 第 %1 笔").arg(++n));
+        if (items.isEmpty() || ab.compare(curAb, Qt::CaseInsensitive) != 0 || csh.compare(curCsh, Qt::CaseInsensitive) != 0) {
+            curAb = ab;
+            curCsh = csh;
+            const QString dueText = DbcsLeft(rs.text(r, QStringLiteral("R16")), 10).trimmed();
+            items.append({rs.text(r, QStringLiteral("JRN_NO")).trimmed(), ab, csh, dueText,
+                          rs.value(r, QStringLiteral("DUE_DA")).toDate(), 0});
+        }
+        items.last().sum += rs.number(r, QStringLiteral("JRAMT"));
+    }
+
+    const QString endText = dateText(o.end);
+    const QString prefix = receivable ? QStringLiteral("应收帐款:") : QStringLiteral("应付帐款:");
+    for (const Item& it : items) {
+        if (RoundAmount(AmountDecimals, it.sum) == 0 || it.dueText.isEmpty())
+            continue;
+        // A due text that reads as a date is compared as one, whatever its separators.
+        const QDate due = it.due.isValid() ? it.due : ParseDateText(it.dueText, false);
+        if (due.isValid() ? due > o.end : it.dueText > endText)
+            continue;
+        out.append({it.dueText, due, prefix + it.jrn, DbcsPadRight(it.ab, 8) + DbcsPadRight(it.csh, 9), it.sum});
+    }
+}
+
+void addNotes(QList<ForecastMovement>& out, const FundsForecastOptions& o)
+{
+    struct Note {
+        QDate due;
+        QString ab;
+        double amount;
+    };
+    // Keyed by side and number: a payable note may share a receivable's number.
+    QMap<std::pair<QString, int>, Note> notes;
+    const auto read = [&](const std::shared_ptr<Database>& db, bool receivable) {
+        const QString table = receivable ? QStringLiteral("CKREC") : QStringLiteral("CKPAY");
+        const QString abField = receivable ? QStringLiteral("CUS_AB") : QStringLiteral("VDR_AB");
+        const ResultSet rs = Query(db, table)
+                                 .select({QStringLiteral("TICKET"), QStringLiteral("DUE_DA"), abField, QStringLiteral("TIC_AMT"),
+                                          QStringLiteral("STATUS"), QStringLiteral("DEL_FLAG")})
+                                 .where(Cond::le(QStringLiteral("DUE_DA"), o.end)).orderBy(QStringLiteral("DUE_DA")).exec();
+        for (int i = 0; i < rs.size(); ++i) {
+            if (rs.value(i, QStringLiteral("STATUS")).toInt() != 0 || rs.value(i, QStringLiteral("DEL_FLAG")).toBool())
+                continue;
+            const std::pair<QString, int> key{rs.text(i, QStringLiteral("TICKET")).trimmed(), receivable ? 0 : 1};
+            if (notes.contains(key))
+                continue;
+            const double amt = rs.number(i, QStringLiteral("TIC_AMT"));
+            notes.insert(key, {rs.value(i, QStringLiteral("DUE_DA")).toDate(), rs.text(i, abField), receivable ? amt : -amt});
+        }
+    };
+    for (bool receivable : {true, false}) {
+        const QString table = receivable ? QStringLiteral("CKREC") : QStringLiteral("CKPAY");
+        if (openYear()->hasTable(table))
+            read(openYear(), receivable);
+        if (o.end.year() > CurrentYear)
+            if (auto db = yearWith(o.end.year(), table))
+                read(db, receivable);
+    }
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it)
+        out.append({dateText(it->due), it->due, QStringLiteral("票据") + DbcsPadRight(it.key().first, 10),
+                    DbcsPadRight(it->ab, 8), it->amount});
+}
+
+// The order of the printed rows: by date, a text that reads as none by itself.
+QString sortKey(const ForecastMovement& m)
+{
+    return m.due.isValid() ? m.due.toString(QStringLiteral("yyyyMMdd")) : m.date;
+}
+
+} // namespace
+
+QList<ForecastMovement> GatherFundsForecast(const FundsForecastOptions& o)
+{
+    QList<ForecastMovement> out;
+    addBalances(out, o);
+    addBudgets(out, o);
+    addOneOffs(out, o);
+    addOpenItems(out, o, true);
+    addOpenItems(out, o, false);
+    addNotes(out, o);
+    return out;
+}
+
+QList<FieldDef> ForecastPrintFields()
+{
+    return {text("Date", 12),    text("Source", 18), text("Dsp_Name", 30),
+            text("AJramt", 15), text("PJramt", 15), text("FLAG", 10)};
+}
+
+int BuildFundsForecast(Table& printed, const FundsForecastOptions& o)
+{
+    ProgressShown progress(QStringLiteral("资金预估中..., 请稍待"));
+    const QList<ForecastMovement> rows = GatherFundsForecast(o);
+    auto temp = TempDatabase().get();
+
+    // The movements as gathered; ITEM keeps that order within a date.
+    Table moves(nullptr, QString());
+    PrepareWorkTable(moves, QStringLiteral("_PR12345"),
+                     {text("PRE_DA", 10), {QStringLiteral("ITEM"), FieldType::AutoInc, 0}, text("SOURCE", 18),
+                      text("DSP_NAME", 30), {QStringLiteral("JRAMT"), FieldType::Float, 0}});
+    std::vector<int> order(size_t(rows.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&rows](int a, int b) { return sortKey(rows[a]) < sortKey(rows[b]); });
+
+    const QList<FieldDef> fields = ForecastPrintFields();
+    QStringList names;
+    for (const FieldDef& f : fields)
+        names << f.name;
+    printed.close();
+    PrepareWorkTable(printed, QStringLiteral("_ACPRE"), fields);
+    {
+        Transaction tx(temp);
+        {
+            BulkInsert in(temp, QStringLiteral("_PR12345"),
+                          {QStringLiteral("PRE_DA"), QStringLiteral("SOURCE"), QStringLiteral("DSP_NAME"), QStringLiteral("JRAMT")});
+            for (const ForecastMovement& m : rows)
+                in.insert({m.date, m.source, m.name, m.amount});
+        }
+        BulkInsert out(temp, QStringLiteral("_ACPRE"), names);
+        double running = 0;
+        for (int i : order) {
+            const ForecastMovement& m = rows[i];
+            running += m.amount;
+            out.insert({QString::asprintf("%-10.10s", qPrintable(FormatForecastDate(m.date))), m.source, m.name,
+                        FormatAmountWidth(13, true, false, m.amount), FormatAmountWidth(13, true, false, running),
+                        QString()});
+        }
+        tx.commit();
+    }
+    printed.open();
+    printed.first();
+    return int(rows.size());
+}
+
+QString FormatForecastDate(const QString& textIn)
+{
+    if (textIn.contains(DateSeparator))
+        return textIn;
+    QString t = textIn;
+    const int width = UseRocYear ? 6 : 8;
+    if (t.size() < width)
+        t = QString(width - t.size(), QLatin1Char(' ')) + t;
+    const QString md = t.right(4);
+    return t.left(t.size() - 4) + DateSeparator + md.left(2) + DateSeparator + md.right(2);
+}
+
+QString ForecastPeriodLine(const QDate& today, const QDate& end)
+{
+    return QStringLiteral("资料日期：") + PadLeft(FormatDateText(true, today), 10) + QStringLiteral(" 至 ")
+        + PadRight(FormatDateText(true, end), 10);
+}
+
+} // namespace qw

@@ -1,0 +1,305 @@
+#include "treasury/LcReports.h"
+
+#include "frame/Amounts.h"
+#include "frame/Database.h"
+#include "frame/FieldDefs.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "treasury/CreditLines.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace qw {
+
+namespace {
+
+const QString kLci = QStringLiteral("LCI_NO");
+const QString kBank = QStringLiteral("BNK_NO");
+
+FieldDef text(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
+FieldDef number(const char* name) { return {QString::fromLatin1(name), FieldType::Float, 0}; }
+
+std::shared_ptr<Database> db() { return DataDatabase().get(); }
+
+struct ProgressShown {
+    explicit ProgressShown(const QString& title) { ShowProgress(title); }
+    ~ProgressShown() { HideProgress(); }
+};
+
+QStringList namesOf(const QList<FieldDef>& fields)
+{
+    QStringList n;
+    for (const FieldDef& f : fields)
+        n << f.name;
+    return n;
+}
+
+QVariantMap rowAt(const ResultSet& rs, int i)
+{
+    QVariantMap m;
+    for (int c = 0; c < rs.columns().size(); ++c)
+        m.insert(rs.columns()[c], rs.value(i, c));
+    return m;
+}
+
+QList<QVariantMap> rowsOf(const Query& q)
+{
+    const ResultSet rs = q.exec();
+    QList<QVariantMap> out;
+    for (int i = 0; i < rs.size(); ++i)
+        out << rowAt(rs, i);
+    return out;
+}
+
+QHash<QString, QVariantMap> banks()
+{
+    QHash<QString, QVariantMap> out;
+    for (const QVariantMap& r : rowsOf(Query(db(), QStringLiteral("ACRAT"))))
+        out.insert(r.value(kBank).toString().trimmed(), r);
+    return out;
+}
+
+QString ymd(const QVariant& v, const char* format)
+{
+    const QDate d = v.toDate();
+    return d.isValid() ? d.toString(QString::fromLatin1(format)) : QString();
+}
+
+} // namespace
+
+QString LcKindName(const QString& kind)
+{
+    if (kind == QLatin1String("S"))
+        return QStringLiteral("国内Ｌ／Ｃ信保");
+    if (kind == QLatin1String("E"))
+        return QStringLiteral("国内Ｌ／Ｃ一般");
+    if (kind == QLatin1String("O"))
+        return QStringLiteral("国外Ｌ／Ｃ");
+    return QString();
+}
+
+// ------------------------------------------------------------- credit lines
+
+QList<FieldDef> CreditLineMasterFields()
+{
+    return {text("BNK_NO", 4), text("R_FLAG", 1), text("BNK_NAME", 21), text("RV_FLAG", 16), text("IOnly", 10)};
+}
+
+QList<FieldDef> CreditLineDetailFields()
+{
+    return {text("BNK_NO", 4),  text("R_FLAG", 1),  text("LCI_NO", 14), {QStringLiteral("ITEM"), FieldType::Integer, 0},
+            text("RV_FLAG", 16), text("LC1_DA", 10), number("LC2_AMT"),  text("LC3_DA", 10),
+            number("LC3_AMT"),   number("BAL_AMT"),  text("LCC_NO", 4),  text("FLAG", 10),
+            text("IOnly", 10)};
+}
+
+int BuildCreditLineReport(Table& master, Table& detail, const CreditLineOptions& o)
+{
+    ProgressShown progress(QStringLiteral("资料整理中．．．"));
+    struct Move {
+        QString bank, kind, lci, lcc;
+        QDate date;
+        double amount;
+    };
+    std::vector<Move> moves;
+    const QList<QVariantMap> letters = rowsOf(Query(db(), QStringLiteral("ACLC1")).orderBy(kLci));
+    for (const QVariantMap& l : letters) {
+        const QString lci = l.value(kLci).toString().trimmed();
+        StepProgress(QStringLiteral("%1 整理中...").arg(lci));
+        const QString bank = l.value(kBank).toString().trimmed();
+        if ((l.value(QStringLiteral("POS")).toBool() && !o.includeClosed) || (!o.bank.isEmpty() && bank != o.bank))
+            continue;
+        const QString lcc = l.value(QStringLiteral("LCC_NO")).toString().trimmed();
+        const QDate opened = l.value(QStringLiteral("LC1_DA")).toDate();
+        for (const char* n : {"1", "2"}) {
+            const double amt = l.value(QStringLiteral("LC%1_AMT").arg(QLatin1String(n))).toDouble();
+            const QString kind = l.value(QStringLiteral("LC%1_RAT").arg(QLatin1String(n))).toString().trimmed();
+            if (amt != 0 && (o.kind.isEmpty() || kind == o.kind))
+                moves.push_back({bank, kind, lci, lcc, opened, -amt});
+        }
+        for (const QVariantMap& r : rowsOf(Query(db(), QStringLiteral("ACLC3")).where(Cond::eq(kLci, lci)).orderBy(QStringLiteral("ITEM")))) {
+            const QString kind = r.value(QStringLiteral("R_FLAG")).toString().trimmed();
+            if (!LcKindLetters.contains(kind) || (!o.kind.isEmpty() && kind != o.kind))
+                continue;
+            moves.push_back({bank, kind, lci, lcc, r.value(QStringLiteral("LC3_DA")).toDate(),
+                             r.value(QStringLiteral("LC3_AMT")).toDouble()});
+        }
+    }
+    std::stable_sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) {
+        if (a.bank != b.bank)
+            return a.bank < b.bank;
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        return a.date < b.date;
+    });
+
+    const QList<FieldDef> mf = CreditLineMasterFields();
+    const QList<FieldDef> df = CreditLineDetailFields();
+    master.close();
+    detail.close();
+    PrepareWorkTable(master, QStringLiteral("_F4N2M"), mf, {kBank, QStringLiteral("R_FLAG")});
+    PrepareWorkTable(detail, QStringLiteral("_F4N2N"), df);
+    const QHash<QString, QVariantMap> bankRows = banks();
+    auto temp = TempDatabase().get();
+    int groups = 0;
+    {
+        Transaction tx(temp);
+        BulkInsert m(temp, QStringLiteral("_F4N2M"), namesOf(mf));
+        BulkInsert d(temp, QStringLiteral("_F4N2N"), namesOf(df));
+        double remaining = 0;
+        int row = 0;
+        for (size_t i = 0; i < moves.size(); ++i) {
+            const Move& mv = moves[i];
+            const QString name = LcKindName(mv.kind);
+            if (i == 0 || mv.bank != moves[i - 1].bank || mv.kind != moves[i - 1].kind) {
+                ++groups;
+                // A bank no longer on file or an empty kind has no line: it starts at 0.
+                const QVariantMap b = bankRows.value(mv.bank);
+                remaining = b.value(LcLineField(mv.kind)).toDouble();
+                m.insert({mv.bank, mv.kind, b.value(QStringLiteral("BNK_NAME")).toString().trimmed(), name,
+                          QString::number(groups)});
+            }
+            remaining += mv.amount;
+            const bool repayment = mv.amount >= 0;
+            const QString date = mv.date.isValid() ? mv.date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+            d.insert({mv.bank, mv.kind, mv.lci, row++, name, repayment ? QString() : date,
+                      repayment ? QVariant() : QVariant(-mv.amount), repayment ? date : QString(),
+                      repayment ? QVariant(mv.amount) : QVariant(), remaining, mv.lcc, QString(),
+                      QString::number(groups)});
+        }
+        tx.commit();
+    }
+    master.open();
+    master.first();
+    detail.open();
+    detail.first();
+    return groups;
+}
+
+// ------------------------------------------------------------- borrowings
+
+QList<FieldDef> LcBorrowingFields()
+{
+    return {text("DUE_DA", 12), text("LCI_NO", 21), text("LCC_NO", 4), text("LC2_DA", 10), text("R_FLAG", 1),
+            text("DOL_NO", 8),  number("LC2_AMT"),  text("LC3_DA", 10), number("LC3_AMT"), text("LONG_DA", 10),
+            number("LONG_AMT"), text("FLAG", 10)};
+}
+
+void BuildLcBorrowingReport(Table& work, const LcBorrowingOptions& o, const QString& name)
+{
+    ProgressShown progress(QStringLiteral("资料整理中．．．"));
+    struct Loan {
+        QString lci, lcc, bank, kind, dol;
+        QDate due, lent, lastRepaid, depositDa;
+        double amount = 0, foreign = 0, repaid = 0, repaidForeign = 0, deposit = 0;
+        bool letterDeposit = false;
+    };
+    std::vector<Loan> loans;
+    const QHash<QString, QVariantMap> bankRows = banks();
+    for (const QVariantMap& l : rowsOf(Query(db(), QStringLiteral("ACLC1")).orderBy(kLci))) {
+        const QString lci = l.value(kLci).toString().trimmed();
+        StepProgress(lci + QStringLiteral(" 结转中..."));
+        const QString bank = l.value(kBank).toString().trimmed();
+        if (l.value(QStringLiteral("POS")).toBool() || (!o.bank.isEmpty() && bank != o.bank))
+            continue;
+        const QDate letterDeposit = l.value(QStringLiteral("LONG_DA")).toDate();
+        const QList<QVariantMap> repayments =
+            rowsOf(Query(db(), QStringLiteral("ACLC3")).where(Cond::eq(kLci, lci)).orderBy(QStringLiteral("ITEM")));
+        for (const QVariantMap& b : rowsOf(Query(db(), QStringLiteral("ACLC2")).where(Cond::eq(kLci, lci)).orderBy(QStringLiteral("ITEM")))) {
+            Loan n;
+            const QString tranche = b.value(QStringLiteral("T_FLAG")).toString().trimmed();
+            for (const QVariantMap& r : repayments) {
+                if (r.value(QStringLiteral("T_FLAG")).toString().trimmed() != tranche)
+                    continue;
+                n.repaid += r.value(QStringLiteral("LC3_AMT")).toDouble();
+                n.repaidForeign += r.value(QStringLiteral("LC33_AMT")).toDouble();
+                n.lastRepaid = r.value(QStringLiteral("LC3_DA")).toDate();
+            }
+            n.amount = b.value(QStringLiteral("LC2_AMT")).toDouble();
+            n.due = b.value(QStringLiteral("DUE_DA")).toDate();
+            // Exactly repaid at the amount decimals is settled.
+            if (RoundAmount(AmountDecimals, n.amount) == RoundAmount(AmountDecimals, n.repaid)
+                || (o.from.isValid() && !(n.due >= o.from)))
+                continue;
+            n.lci = lci;
+            n.lcc = l.value(QStringLiteral("LCC_NO")).toString().trimmed();
+            n.lent = b.value(QStringLiteral("LC2_DA")).toDate();
+            n.foreign = b.value(QStringLiteral("LC22_AMT")).toDouble();
+            n.letterDeposit = letterDeposit.isValid();
+            n.depositDa = n.letterDeposit ? letterDeposit : b.value(QStringLiteral("LONG_DA")).toDate();
+            n.deposit = (n.letterDeposit ? l : b).value(QStringLiteral("LONG_AMT")).toDouble();
+            n.bank = bank;
+            n.kind = b.value(QStringLiteral("R_FLAG")).toString().trimmed();
+            if (n.kind == QLatin1String("O"))
+                n.dol = bankRows.value(bank).value(QStringLiteral("DOL_NO")).toString().trimmed();
+            loans.push_back(n);
+        }
+    }
+    // The letter's own deposit once, on its borrowing due last.
+    std::stable_sort(loans.begin(), loans.end(), [](const Loan& a, const Loan& b) {
+        return a.lci != b.lci ? a.lci < b.lci : a.due < b.due;
+    });
+    for (size_t i = 0; i + 1 < loans.size(); ++i)
+        if (loans[i].lci == loans[i + 1].lci && loans[i].letterDeposit) {
+            loans[i].depositDa = QDate();
+            loans[i].deposit = 0;
+        }
+    std::stable_sort(loans.begin(), loans.end(), [&o](const Loan& a, const Loan& b) {
+        if (a.bank != b.bank)
+            return a.bank < b.bank;
+        return o.sort == 2 ? a.lci < b.lci : a.due < b.due;
+    });
+
+    const QList<FieldDef> fields = LcBorrowingFields();
+    work.close();
+    PrepareWorkTable(work, name, fields);
+    auto temp = TempDatabase().get();
+    {
+        Transaction tx(temp);
+        BulkInsert out(temp, name, namesOf(fields));
+        const auto total = [&out](const QString& caption, double local, double foreign, double deposit) {
+            out.insert({caption, QString(), QString(), QString(), QString(), QStringLiteral("台币"), local,
+                        QStringLiteral("外币"), foreign, QStringLiteral("定存"), deposit, QStringLiteral("TOT")});
+        };
+        double bankLocal = 0, bankForeign = 0, bankDeposit = 0, allLocal = 0, allForeign = 0, allDeposit = 0;
+        QString bank;
+        bool any = false;
+        for (const Loan& n : loans) {
+            if (o.to.isValid() && n.due > o.to)
+                continue;
+            if (!any || n.bank != bank) {
+                if (any)
+                    total(QStringLiteral("【合计】"), bankLocal, bankForeign, bankDeposit);
+                bankLocal = bankForeign = bankDeposit = 0;
+                bank = n.bank;
+                out.insert({QStringLiteral("银行:") + n.bank,
+                            bankRows.value(n.bank).value(QStringLiteral("BNK_NAME")).toString().trimmed(), QString(),
+                            QString(), QString(), QString(), 0.0, QString(), 0.0, QString(), 0.0, QStringLiteral("NONE")});
+                any = true;
+            }
+            out.insert({ymd(n.due, "yyyyMMdd"), n.lci, n.lcc, ymd(n.lent, "yyyyMMdd"), n.kind, n.dol,
+                        n.foreign != 0 ? n.foreign : n.amount, ymd(n.lastRepaid, "yyyyMMdd"),
+                        n.repaidForeign != 0 ? n.repaidForeign : n.repaid, ymd(n.depositDa, "yyyyMMdd"), n.deposit,
+                        QString()});
+            // Outstanding in local amounts: foreign amounts of different currencies do not add.
+            const double left = n.amount - n.repaid;
+            (n.kind == QLatin1String("O") ? bankForeign : bankLocal) += left;
+            (n.kind == QLatin1String("O") ? allForeign : allLocal) += left;
+            bankDeposit += n.deposit;
+            allDeposit += n.deposit;
+        }
+        if (any) {
+            total(QStringLiteral("【合计】"), bankLocal, bankForeign, bankDeposit);
+            total(QStringLiteral("【总计】"), allLocal, allForeign, allDeposit);
+        }
+        tx.commit();
+    }
+    work.open();
+    work.first();
+}
+
+} // namespace qw

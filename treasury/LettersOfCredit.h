@@ -1,0 +1,74 @@
+#pragma once
+// Ｌ／Ｃ作业 without its windows: the letters of credit a bank opened against
+// its credit lines (ACLC1), the borrowings drawn under each (ACLC2) and the
+// repayments (ACLC3). A register only: no voucher is written. A letter is
+// closed (POS) while its repayments add up to its opened amounts.
+#include "masterdata/PickingEntry.h"
+
+#include <memory>
+
+namespace qw {
+
+// The letter after the highest borrowing letter (A-Z) of the letter of
+// credit; "A" for none; "Z" stays "Z".
+QString NextTrancheLetter(const QString& lci);
+// Sets POS of the letter to whether its repayments equal its opened amounts
+// (at the amount decimals); "警告：还款超过开状金额!" when they exceed them.
+// The new POS.
+bool UpdateLcClosed(const QString& lci);
+// Another letter holds the number (the current one may keep its own).
+bool LcNumberTaken(const QString& number, const QString& current);
+// Gives the letter, its borrowings and its repayments the new number, in one
+// transaction.
+void RenumberLc(const QString& oldNumber, const QString& newNumber);
+bool LcHasMovements(const QString& lci);
+
+class LcEntryController : public PickingEntryController {
+    Q_OBJECT
+public:
+    explicit LcEntryController(QObject* parent = nullptr);
+    ~LcEntryController() override;
+    static QString WindowCaption() { return QStringLiteral("Ｌ／Ｃ作业"); }
+
+    // The actions of the window: 12 borrowings, 13 repayments, 14 renumbering.
+    bool CanRun(int action) { return CanDoAction(action); }
+    QString CurrentLetter() const;
+    bool PickBank();
+    bool PickProject();
+    // Renumbers the current letter: `ask` gets the old number and a
+    // validator and gives the new number (nothing when left).
+    bool RenumberCurrent(const std::function<std::optional<QString>(const QString&, const std::function<bool(const QString&)>&)>& ask);
+
+protected:
+    bool CanDoAction(int action) override;
+    void StateChanged(int state) override;
+    void SetFieldText(Field& field, const QString& text) override;
+    LookupRequest FindRequest() override;
+
+private:
+    std::unique_ptr<Table> m_banks;
+};
+
+// The borrowings (true) or repayments (false) of one letter.
+class LcMovementController : public PickingEntryController {
+    Q_OBJECT
+public:
+    LcMovementController(bool borrowings, const QString& lci, QObject* parent = nullptr);
+    static QString BorrowingCaption() { return QStringLiteral("L/C 借款作业"); }
+    static QString RepaymentCaption() { return QStringLiteral("L/C 还款作业"); }
+    bool Borrowings() const { return m_borrowings; }
+    const QString& Letter() const { return m_lci; }
+
+protected:
+    bool CanDoAction(int action) override;
+    void StateChanged(int state) override;
+    void PrepareNew() override;
+    void WriteRecord(int kind) override;
+    void SetFieldText(Field& field, const QString& text) override;
+
+private:
+    bool m_borrowings;
+    QString m_lci;
+};
+
+} // namespace qw

@@ -1,0 +1,161 @@
+#include "treasury/TACPRRDFm.h"
+
+#include "frame/Globals.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "frame/windows/ActionGuard.h"
+#include "frame/windows/ExcelSheet.h"
+#include "frame/windows/GridSheetExport.h"
+#include "frame/windows/TRepPreviewFm.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace qw {
+
+namespace {
+
+const QList<WorkColumn> kColumns = {
+    {QStringLiteral("Date"), QStringLiteral("预估日期"), 90},
+    {QStringLiteral("Source"), QStringLiteral("来源"), 140},
+    {QStringLiteral("Dsp_Name"), QStringLiteral("摘要／科目名称"), 220},
+    {QStringLiteral("AJramt"), QStringLiteral("增减金额"), 110},
+    {QStringLiteral("PJramt"), QStringLiteral("预估余额"), 110},
+};
+
+} // namespace
+
+TACPRRDFm::TACPRRDFm(QWidget* parent) : TRpDlgMFm(parent)
+{
+    setObjectName(QStringLiteral("ACPRRDFm"));
+    setWindowTitle(QStringLiteral("短期资金预估 -- 条件设定"));
+    auto* outer = new QVBoxLayout(formArea());
+    auto* box = new QGroupBox(QStringLiteral("设定条件"), formArea());
+    outer->addWidget(box);
+    auto* g = new QGridLayout(box);
+    g->addWidget(new QLabel(QStringLiteral("报表种类"), box), 0, 0);
+    auto* kinds = new QWidget(box);
+    auto* kl = new QHBoxLayout(kinds);
+    kl->setContentsMargins(0, 0, 0, 0);
+    RadioGroup1 = new QButtonGroup(this);
+    const QStringList items{QStringLiteral("总帐"), QStringLiteral("明细帐")};
+    for (int i = 0; i < items.size(); ++i) {
+        auto* r = new QRadioButton(items[i], kinds);
+        r->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
+        kl->addWidget(r);
+        RadioGroup1->addButton(r, i);
+    }
+    RadioGroup1->button(0)->setChecked(true);
+    g->addWidget(kinds, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("预估终止日期"), box), 1, 0);
+    DTPicker1 = new QDateEdit(QDate::currentDate().addDays(100), box);
+    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
+    DTPicker1->setCalendarPopup(true);
+    DTPicker1->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    g->addWidget(DTPicker1, 1, 1);
+}
+
+void TACPRRDFm::bbtnOKClick()
+{
+    TRpDlgMFm::bbtnOKClick();
+    const int kind = RadioGroup1->checkedId() == 1 ? 2 : 1;
+    if (onReport)
+        onReport(DTPicker1->date(), kind);
+    else
+        RunFundsForecast(DTPicker1->date(), kind);
+}
+
+// ------------------------------------------------------------- report window
+
+TACPRRFm::TACPRRFm(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TACPRRFm"));
+    setWindowTitle(QStringLiteral("短期资金预估"));
+    m_work = std::make_unique<Table>(TempDatabase().get(), QStringLiteral("_ACPRE"));
+}
+
+TACPRRFm::~TACPRRFm()
+{
+    if (m_work)
+        m_work->close();
+}
+
+int TACPRRFm::build(const FundsForecastOptions& o)
+{
+    const int n = BuildFundsForecast(*m_work, o);
+    ReportLayout layout = ReportLayout::standard();
+    const auto mm = [](double units) { return units * 25.4 / 96.0; };
+    layout.marginLeft = mm(12);
+    layout.marginRight = mm(12);
+    layout.marginTop = mm(46);
+    layout.marginBottom = mm(22);
+    layout.header = {{QStringLiteral("[CompanyChn]"), 12, true, Qt::AlignHCenter},
+                     {QStringLiteral("短期资金预估表"), 16, true, Qt::AlignHCenter},
+                     {QStringLiteral("[JRN_Data]"), 9, false, Qt::AlignLeft}};
+    m_report.setLayout(layout);
+    m_report.setTable(m_work.get());
+    m_report.setColumns(kColumns);
+    m_report.setTitle(QStringLiteral("短期资金预估表"));
+    m_report.setVariable(QStringLiteral("IReport"), ReportLineSetting);
+    m_report.setVariable(QStringLiteral("Mydate"), o.today.toString(QStringLiteral("yyyy-MM-dd")));
+    m_report.setVariable(QStringLiteral("UserName"), CurrentUserName);
+    m_report.setVariable(QStringLiteral("CompanyChn"), CompanyName);
+    m_report.setVariable(QStringLiteral("JRN_Data"), ForecastPeriodLine(o.today, o.end));
+    return n;
+}
+
+bool TACPRRFm::exportXlsx(const QString& path)
+{
+    if (!m_work || !m_work->isOpen() || m_work->isEmpty())
+        return false;
+    ExcelSheet sheet(path);
+    WriteGridSheetHeader(sheet, *m_work, kColumns,
+                         QStringLiteral("短期资金预估表  ") + m_report.variable(QStringLiteral("JRN_Data")).toString());
+    WriteGridSheetRows(sheet, *m_work, kColumns, 3);
+    sheet.save();
+    return true;
+}
+
+void TACPRRFm::exportXlsxAsked()
+{
+    const QString path = Ui().chooseSaveFile(QStringLiteral("转出 Excel"), QStringLiteral("短期资金预估表.xlsx"),
+                                             QStringLiteral("Excel (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    if (!exportXlsx(path))
+        ShowMsg(QStringLiteral("无资料可转出!"), 2);
+}
+
+void RunFundsForecast(const QDate& end, int kind)
+{
+    TACPRRFm fm;
+    if (fm.build({end, kind, QDate::currentDate()}) == 0) {
+        ShowMsg(QStringLiteral("无任何资料可供列印!"), 2);
+        return;
+    }
+    auto* preview = new TRepPreviewFm(&fm.report());
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->setWindowTitle(QStringLiteral("短期资金预估"));
+    if (auto* bar = preview->findChild<QToolBar*>()) {
+        QAction* xlsx = bar->addAction(QStringLiteral("输出Excel"));
+        QObject::connect(xlsx, &QAction::triggered, &fm, [&fm] { RunGuarded([&fm] { fm.exportXlsxAsked(); }); });
+    }
+    QEventLoop loop;
+    QObject::connect(preview, &QObject::destroyed, &loop, &QEventLoop::quit);
+    preview->setWindowModality(Qt::ApplicationModal);
+    preview->resize(1000, 720);
+    preview->show();
+    loop.exec();
+}
+
+} // namespace qw

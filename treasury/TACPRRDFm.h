@@ -1,0 +1,58 @@
+#pragma once
+// 短期资金预估: the condition dialog (总帐 or 明细帐, the end date) and the
+// report window over _ACPRE with its preview, print, PDF and .xlsx.
+#include "frame/windows/ReportDocument.h"
+#include "frame/windows/TRpDlgMFm.h"
+#include "treasury/FundsForecast.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QButtonGroup;
+class QDateEdit;
+
+namespace qw {
+
+class Table;
+class TRepPreviewFm;
+
+class TACPRRDFm : public TRpDlgMFm {
+    Q_OBJECT
+public:
+    explicit TACPRRDFm(QWidget* parent = nullptr);
+
+    QButtonGroup* RadioGroup1 = nullptr;   // 0 总帐, 1 明细帐
+    QDateEdit* DTPicker1 = nullptr;        // 预估终止日期
+
+    // Runs the forecast after OK instead of showing it (tests).
+    std::function<void(const QDate& end, int kind)> onReport;
+
+protected:
+    void bbtnOKClick() override;
+};
+
+class TACPRRFm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TACPRRFm(QWidget* parent = nullptr);
+    ~TACPRRFm() override;
+
+    // Builds the work tables and sets the report's variables; the number of rows.
+    int build(const FundsForecastOptions& o);
+    Table* work() const { return m_work.get(); }
+    ReportDocument& report() { return m_report; }
+    bool exportPdf(const QString& path) { return m_report.exportPdf(path); }
+    bool exportXlsx(const QString& path);   // false when there is nothing to write
+    void exportXlsxAsked();
+
+private:
+    std::unique_ptr<Table> m_work;
+    ReportDocument m_report;
+};
+
+// The forecast run: builds it and shows the preview until it is closed, or
+// "无任何资料可供列印!" when there is nothing.
+void RunFundsForecast(const QDate& end, int kind);
+
+} // namespace qw
