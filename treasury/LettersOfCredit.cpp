@@ -244,9 +244,11 @@ void LcEntryController::SetFieldText(Field& field, const QString& text)
             field.clear();
             return;
         }
-        if (!IsLcKindCode(value))
+        // The lists offer "S.国内信保" and the like: the letter is stored.
+        const QString kind = value.size() > 1 && value[1] == QLatin1Char('.') ? value.left(1) : value;
+        if (!IsLcKindCode(kind))
             ErrorFocus(name);
-        field.setValue(value.toUpper());
+        field.setValue(kind.toUpper());
     } else {
         PickingEntryController::SetFieldText(field, text);
     }

@@ -9,11 +9,13 @@
 #include "treasury/TACDOLFm.h"
 #include "treasury/TACFIOFm.h"
 #include "treasury/TACFORFm.h"
+#include "treasury/TACLC1Fm.h"
 #include "treasury/TACPRFm.h"
 #include "treasury/TACRATFm.h"
 #include "treasury/TF4J1Fm.h"
 #include "treasury/TF4J2RDNFm.h"
 #include "treasury/TF4J5RDFm.h"
+#include "treasury/TF4N1RDNFm.h"
 #include "treasury/TNoteEntryFm.h"
 
 namespace qw {
@@ -36,6 +38,14 @@ inline void registerTreasuryCommands(const std::function<void(const WindowComman
          QStringLiteral("TACCK1Fm"), [](QWidget* p) -> QWidget* { return new TACCK1Fm(p); }});
     add({QStringLiteral("AcratAc"), 140, QStringLiteral("140"), QStringLiteral("&M 银行额度开帐"),
          QStringLiteral("TACRATFm"), [](QWidget* p) -> QWidget* { return new TACRATFm(p); }});
+    add({QStringLiteral("Aclc1Ac"), 141, QStringLiteral("141"), QStringLiteral("&N Ｌ／Ｃ作业"),
+         QStringLiteral("TACLC1Fm"), [](QWidget* p) -> QWidget* { return new TACLC1Fm(p); }});
+    add({QStringLiteral("F4N1Ac"), 142, QStringLiteral("142"), QStringLiteral("&A   L/C 借款明细表"),
+         QStringLiteral("TF4N1RDNFm"), [](QWidget* p) -> QWidget* { return new TF4N1RDNFm(p); }});
+    add({QStringLiteral("F4N2Ac"), 143, QStringLiteral("143"), QStringLiteral("&B 银行额度明细表"),
+         QStringLiteral("TF4N2RDNFm"), [](QWidget* p) -> QWidget* { return new TF4N2RDNFm(p); }});
+    add({QStringLiteral("F4N3Ac"), 144, QStringLiteral("144"), QStringLiteral("&C 专案Ｌ／Ｃ借款明细表"),
+         QStringLiteral("TF4N3RDNFm"), [](QWidget* p) -> QWidget* { return new TF4N3RDNFm(p); }});
     add({QStringLiteral("F4J1Ac"), 125, QStringLiteral("125"), QStringLiteral("&A 票龄分析查询"),
          QStringLiteral("TF4J1Fm"), [](QWidget* p) -> QWidget* { return new TF4J1Fm(p); }});
     add({QStringLiteral("F4J2Ac"), 126, QStringLiteral("126"), QStringLiteral("&B 票据到期追踪表"),
