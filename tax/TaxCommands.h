@@ -7,6 +7,7 @@
 #include "tax/TF4I2RDNFm.h"
 #include "tax/TF4I4RDFm.h"
 #include "tax/TF4I5RDFm.h"
+#include "tax/TF4I6Fm.h"
 #include "tax/TF4I7RDFm.h"
 #include "tax/TF4I8Fm.h"
 #include "tax/TTaxEntryFm.h"
@@ -28,6 +29,8 @@ inline void registerTaxCommands(const std::function<void(const WindowCommand&)>&
          QStringLiteral("TF4I4RDFm"), [](QWidget* p) -> QWidget* { return new TF4I4RDFm(p); }});
     add({QStringLiteral("F4I5Ac"), 120, QStringLiteral("120"), QStringLiteral("&E 产生 40x  申报书"),
          QStringLiteral("TF4I5RDFm"), [](QWidget* p) -> QWidget* { return new TF4I5RDFm(p); }});
+    add({QStringLiteral("F4I6Ac"), 121, QStringLiteral("121"), QStringLiteral("&F 套印 40x  申报书"),
+         QStringLiteral("TF4I6Fm"), [](QWidget* p) -> QWidget* { return new TF4I6Fm(p); }});
     add({QStringLiteral("F4I7Ac"), 122, QStringLiteral("122"), QStringLiteral("&G 媒体档案递送单"),
          QStringLiteral("TF4I7RDFm"), [](QWidget* p) -> QWidget* { return new TF4I7RDFm(p); }});
     add({QStringLiteral("F4I8Ac"), 123, QStringLiteral("123"), QStringLiteral("&H 套印营业税缴款书"),

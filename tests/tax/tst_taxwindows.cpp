@@ -53,6 +53,7 @@ private Q_SLOTS:
         QTest::newRow("input check") << "F4I3Ac" << "进项税额检查表";
         QTest::newRow("media filing") << "F4I4Ac" << "进销项税额媒体申报 -- 条件设定";
         QTest::newRow("tax return") << "F4I5Ac" << "产生税额申报书 -- 条件设定";
+        QTest::newRow("return editing") << "F4I6Ac" << "编修申报书[浏览中]";
         QTest::newRow("delivery slip") << "F4I7Ac" << "媒体档案递送单 -- 条件设定";
         QTest::newRow("payment slip") << "F4I8Ac" << "营业税缴款书[浏览中]";
     }

@@ -1,0 +1,120 @@
+#include "tax/TF4I6RDFm.h"
+
+#include "frame/Dates.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/print/PrintUnits.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace qw {
+
+TF4I6RDFm::TF4I6RDFm(QWidget* parent) : TRpDlgMFm(parent)
+{
+    setObjectName(QStringLiteral("F4I6RDFm"));
+    setWindowTitle(QStringLiteral("40x 套印作业 -- 条件设定"));
+    auto* outer = new QVBoxLayout(formArea());
+    auto* group = new QGroupBox(QStringLiteral("设定条件"), formArea());
+    auto* g = new QGridLayout(group);
+    g->addWidget(new QLabel(QStringLiteral("套印月份"), group), 0, 0);
+    lbDate = new QLabel(QStringLiteral("%s 年 %s 月 - %s 月"), group);
+    lbDate->setObjectName(QStringLiteral("lbDate"));
+    g->addWidget(lbDate, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("日期区间"), group), 1, 0);
+    DTPicker = new QDateEdit(QDate::currentDate(), group);
+    DTPicker->setObjectName(QStringLiteral("DTPicker"));
+    DTPicker->setCalendarPopup(true);
+    DTPicker->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    g->addWidget(DTPicker, 1, 1);
+    outer->addWidget(group);
+}
+
+TReturnFormLayout::TReturnFormLayout(bool form401, QWidget* parent) : TReportFm(parent), m_401(form401)
+{
+    setWindowTitle(form401 ? QStringLiteral("套印 40x  申报书") : QStringLiteral("套印 403  申报书"));
+    RpGrid->setColCount(1);
+    RpGrid->setColWidth(0, 60);
+    FieldNames = {QStringLiteral("DATA")};
+    PageHeader->resize(PageHeader->width(), form401 ? 850 : 930);
+    QFont font(QStringLiteral("标楷体"));
+    font.setPixelSize(15);
+    for (const OverprintLine& l : ReturnOverprintLines(form401, {}, QDate::currentDate())) {
+        QLabel* lb = AddLabel(PageHeader, l.name, l.left, l.top);
+        lb->setFont(font);
+        lb->resize(1300 - l.left, 19);
+    }
+    OnGetRpCells = [this](int, int row, QString& text, int page) {
+        text.clear();
+        if (PrintTable && GotoPageRow(row, page))
+            text = PrintTable->field(QStringLiteral("DATA")).asString();
+    };
+}
+
+TReturnFormLayout::~TReturnFormLayout() = default;
+
+void TReturnFormLayout::FormCreate()
+{
+    PageParams.LeftMargin = 0.5;
+    PageParams.TopMargin = 0.01;
+    PageParams.RpHeight = 22.8;
+    PageParams.PaperSize = TPaperSize::Custom;
+    PageParams.PageHeight = 25;
+    PageParams.PageWidth = 35;
+    if (GetPrinter() && PrinterUsable(GetPrinter()))
+        PageParams.ApplyToPrinter(GetPrinter());
+    TReportFm::FormCreate();
+    BoundsLine = false;
+    VertLine = false;
+    HorzLine = false;
+    RpGrid->setGridLines(false, false);
+}
+
+QLabel* TReturnFormLayout::label(const QString& name) const { return PageHeader->findChild<QLabel*>(name); }
+
+void TReturnFormLayout::BuildReturn(const QVariantMap& record, const QDate& filingDate)
+{
+    if (UserLabel)
+        UserLabel->setText(CurrentUserName);
+    if (DateLabel)
+        DateLabel->setText(FormatDateText(true, QDate::currentDate()));
+    for (const OverprintLine& l : ReturnOverprintLines(m_401, record, filingDate))
+        if (QLabel* lb = label(l.name))
+            lb->setText(l.text);
+    if (!m_rows)
+        m_rows = std::make_unique<Table>(nullptr, QString());
+    PrintTable = nullptr;
+    m_rows->close();
+    const QString name = m_401 ? QStringLiteral("_F4I63") : QStringLiteral("_F4I64");
+    PrepareWorkTable(*m_rows, name,
+                     {{QStringLiteral("DATA"), FieldType::String, 300}, {QStringLiteral("FLAG"), FieldType::String, 4}});
+    InsertRow(TempDatabase().get(), name, {{QStringLiteral("DATA"), QString()}});
+    m_rows->open();
+    PrintTable = m_rows.get();
+    PageEnds.clear();
+    FormatPrintDataSet();
+}
+
+void PrintTaxReturn(Table& returns)
+{
+    const QVariantMap record = returns.rowValues();
+    TF4I6RDFm dlg(QApplication::activeWindow());
+    dlg.lbDate->setText(ReturnPeriodText(record.value(QStringLiteral("X40_NO")).toString().trimmed()));
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    std::unique_ptr<TReturnFormLayout> fm;
+    if (UsesForm401())
+        fm.reset(CreateReport<TF4I6R3Fm>());
+    else
+        fm.reset(CreateReport<TF4I6R4Fm>());
+    fm->BuildReturn(record, dlg.DTPicker->date());
+    fm->Preview();
+}
+
+} // namespace qw

@@ -1,0 +1,71 @@
+#include "tax/TaxReturnEdit.h"
+
+#include "frame/Amounts.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "tax/TaxReturn.h"
+
+namespace qw {
+
+namespace {
+
+void addTotals(Table& t)
+{
+    for (const QString& f : ReturnTotalFields()) {
+        const QString calc = TaxReturnEditController::CalcName(f);
+        if (t.hasField(calc))
+            continue;
+        t.addCalcField(FieldDef{calc, FieldType::Float, 0, 2}, [f](Table& row) {
+            return ReturnTotal(f, [&row](const QString& box) { return row.field(box).asFloat(); });
+        });
+    }
+}
+
+} // namespace
+
+TaxReturnEditController::TaxReturnEditController(QObject* parent) : PickingEntryController(parent)
+{
+    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("TAX40"));
+    addTotals(*t);
+    t->afterOpen.add([](Table& d) { SetupFieldFormats(d, true); });
+    Buffer().beforeOpen.add([](Table& b) { addTotals(b); });
+    Buffer().afterOpen.add([](Table& b) { SetupFieldFormats(b, true); });
+    SetMasterDataSet(std::move(t));
+    SetBaseCaption(WindowCaption());
+    RightCode = QStringLiteral("121");
+    StateRights[ActEdit] = 142;
+}
+
+bool TaxReturnEditController::CanDoAction(int action)
+{
+    switch (action) {
+    case ActNew:
+    case ActDelete:
+        return false;
+    case ActEdit:
+    case ActCancel:
+        return MasterDataCanDoAction(action);
+    default:
+        return true;
+    }
+}
+
+void TaxReturnEditController::WriteRecord(int kind)
+{
+    if (kind == StEdit) {
+        Table& b = Buffer();
+        b.edit();
+        for (const QString& f : ReturnTotalFields())
+            b.setValue(f, b.field(CalcName(f)).asFloat());
+        b.post();
+    }
+    PickingEntryController::WriteRecord(kind);
+}
+
+LookupRequest TaxReturnEditController::FindRequest()
+{
+    return MasterLookup(QStringLiteral("TAX40"), QStringLiteral("X40_NO"), QStringLiteral("X40_NO"),
+                        QStringLiteral("月份"), QStringLiteral("挑选申报书"), QStringLiteral("月份"));
+}
+
+} // namespace qw
