@@ -14,6 +14,7 @@
 #include "frame/windows/TPickDlgMFm.h"
 #include "reports/general/LedgerReports.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace qw {
@@ -39,18 +41,6 @@ QDateEdit* makeDateEdit(QWidget* parent, const char* name)
     d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     d->setCalendarPopup(true);
     return d;
-}
-
-// Runs a handler the way the tool bar does: errors shown, a silent abort quiet.
-template <class Fn>
-void guarded(TFbaseFrm* w, Fn fn)
-{
-    try {
-        fn();
-    } catch (const ESilentAbort&) {
-    } catch (const QwError& e) {
-        w->ShowError(e.message());
-    }
 }
 
 } // namespace
@@ -94,8 +84,8 @@ TLedgerBaseRDNFm::TLedgerBaseRDNFm(QWidget* parent) : TFCustomBrowerBaseFrm(pare
     buttons->addWidget(bbtnCancel);
     outer->addLayout(buttons);
     body()->insertWidget(0, Panel1);
-    connect(bbtnOK, &QPushButton::clicked, this, [this] { guarded(this, [this] { bbtnOKClick(); }); });
-    connect(bbtnCancel, &QPushButton::clicked, this, [this] { guarded(this, [this] { bbtnCancelClick(); }); });
+    connect(bbtnOK, &QPushButton::clicked, this, [this] { guarded([this] { bbtnOKClick(); }); });
+    connect(bbtnCancel, &QPushButton::clicked, this, [this] { guarded([this] { bbtnCancelClick(); }); });
     setDefaultPeriod();
 }
 
@@ -203,7 +193,7 @@ void TLedgerBaseRDNFm::releaseTables()
 void TLedgerBaseRDNFm::wireAccountPicker(QLineEdit* edit, QPushButton* button, QWidget* after)
 {
     setExitCheck(edit, [this, edit, button] { accountExit(edit, button); });
-    connect(button, &QPushButton::clicked, this, [this, edit, after] { guarded(this, [&] { pickAccount(edit, after); }); });
+    connect(button, &QPushButton::clicked, this, [this, edit, after] { guarded([&] { pickAccount(edit, after); }); });
 }
 
 void TLedgerBaseRDNFm::accountExit(QLineEdit* edit, QPushButton* button)
@@ -330,6 +320,30 @@ void TLedgerBaseRDNFm::resizeEvent(QResizeEvent* e)
     TFCustomBrowerBaseFrm::resizeEvent(e);
     if (DBGrid1->workTable())
         FitDBGridLastColumn(DBGrid1, false);
+}
+
+void TLedgerBaseRDNFm::guarded(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const ESilentAbort&) {
+    } catch (const QwError& e) {
+        ShowError(e.message());
+    }
+}
+
+QAction* TLedgerBaseRDNFm::addTransferAction(const QString& name, bool enabled, const std::function<void()>& run)
+{
+    auto* a = new QAction(QStringLiteral("传输"), this);
+    a->setObjectName(name);
+    a->setToolTip(QStringLiteral("传输暂存凭证"));
+    a->setShortcut(Qt::Key_F10);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    a->setEnabled(enabled);
+    addAction(a);
+    toolBar()->insertAction(OutBtnAc, a);
+    connect(a, &QAction::triggered, this, [this, run] { guarded(run); });
+    return a;
 }
 
 void TLedgerBaseRDNFm::openVoucherOfRow(WorkGrid* grid, Table* rows)

@@ -10,6 +10,7 @@
 // implements storePanel(), restorePanel() and build(); build() computes the
 // work table through an engine class and shows it.
 #include "frame/windows/ReportLayout.h"
+#include <functional>
 #include "frame/windows/TFCustomBrowerBaseFrm.h"
 
 class QCheckBox;
@@ -126,6 +127,11 @@ protected:
     // grid's current row of `rows`, opened in the user's voucher window;
     // opening and total rows lead nowhere.
     void openVoucherOfRow(WorkGrid* grid, Table* rows);
+    // Runs a handler of the window: a refusal is shown, a silent abort ends it.
+    void guarded(const std::function<void()>& f);
+    // The tool-bar action "传输" (F10, before 输出) that moves a built
+    // voucher into the staged vouchers.
+    QAction* addTransferAction(const QString& name, bool enabled, const std::function<void()>& run);
 
 private:
     void wireAccountPicker(QLineEdit* edit, QPushButton* button, QWidget* after);

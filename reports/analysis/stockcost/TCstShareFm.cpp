@@ -56,22 +56,8 @@ TCstShareFm::TCstShareFm(QWidget* parent) : TLedgerBaseRDNFm(parent), m_work(std
     panelLayout()->addWidget(RadioGroup1, row, 0, 1, 2);
     panelLayout()->addWidget(RadioGroup2, row, 2, 1, 2);
 
-    toJrnAc = new QAction(QStringLiteral("传输"), this);
-    toJrnAc->setObjectName(QStringLiteral("toJrnAc"));
-    toJrnAc->setToolTip(QStringLiteral("传输暂存凭证"));
-    toJrnAc->setShortcut(Qt::Key_F10);
-    toJrnAc->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(toJrnAc);
-    toolBar()->insertAction(OutBtnAc, toJrnAc);
+    toJrnAc = addTransferAction(QStringLiteral("toJrnAc"), true, [this] { toJrnAcExecute(); });
     OutBtnAc->setShortcut(QKeySequence());
-    connect(toJrnAc, &QAction::triggered, this, [this] {
-        try {
-            toJrnAcExecute();
-        } catch (const ESilentAbort&) {
-        } catch (const QwError& e) {
-            ShowError(e.message());
-        }
-    });
 
     m_from = QDate(CurrentYear, 1, 1);
     m_to = DefaultLedgerPeriod(QDate::currentDate()).end;

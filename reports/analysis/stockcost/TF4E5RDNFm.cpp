@@ -25,16 +25,8 @@ TF4E5RDNFm::TF4E5RDNFm(QWidget* parent)
     }
     RD1Items[0]->setChecked(true);
 
-    toJrnAc = new QAction(QStringLiteral("传输"), this);
-    toJrnAc->setObjectName(QStringLiteral("toJrnAc"));
-    toJrnAc->setToolTip(QStringLiteral("传输暂存凭证"));
-    toJrnAc->setShortcut(Qt::Key_F10);
-    toJrnAc->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    toJrnAc->setEnabled(false);
-    addAction(toJrnAc);
-    toolBar()->insertAction(OutBtnAc, toJrnAc);
+    toJrnAc = addTransferAction(QStringLiteral("toJrnAc"), false, [this] { toJrnAcExecute(); });
     OutBtnAc->setShortcut(Qt::Key_F7);
-    connect(toJrnAc, &QAction::triggered, this, [this] { guarded([this] { toJrnAcExecute(); }); });
 }
 
 void TF4E5RDNFm::storePanel()

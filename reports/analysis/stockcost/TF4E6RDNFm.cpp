@@ -10,16 +10,8 @@ namespace qw {
 TF4E6RDNFm::TF4E6RDNFm(QWidget* parent)
     : TManufBaseRDNFm(parent, QStringLiteral("TF4E6RDNFm"), QStringLiteral("单位成本分析表"), 2)
 {
-    toJrxAc = new QAction(QStringLiteral("传输"), this);
-    toJrxAc->setObjectName(QStringLiteral("toJrxAc"));
-    toJrxAc->setToolTip(QStringLiteral("传输暂存凭证"));
-    toJrxAc->setShortcut(Qt::Key_F10);
-    toJrxAc->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    toJrxAc->setEnabled(false);
-    addAction(toJrxAc);
-    toolBar()->insertAction(OutBtnAc, toJrxAc);
+    toJrxAc = addTransferAction(QStringLiteral("toJrxAc"), false, [this] { toJrxAcExecute(); });
     OutBtnAc->setShortcut(QKeySequence());
-    connect(toJrxAc, &QAction::triggered, this, [this] { guarded([this] { toJrxAcExecute(); }); });
 }
 
 void TF4E6RDNFm::compute()

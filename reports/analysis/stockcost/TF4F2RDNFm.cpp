@@ -51,23 +51,8 @@ TF4F2RDNFm::TF4F2RDNFm(QWidget* parent)
     setTabOrder(DTPicker2, CB1);
     setTabOrder(CB1, CB2);
 
-    toJrnAc = new QAction(QStringLiteral("传输"), this);
-    toJrnAc->setObjectName(QStringLiteral("toJrnAc"));
-    toJrnAc->setToolTip(QStringLiteral("传输暂存凭证"));
-    toJrnAc->setShortcut(Qt::Key_F10);
-    toJrnAc->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    toJrnAc->setEnabled(false);
-    addAction(toJrnAc);
-    toolBar()->insertAction(OutBtnAc, toJrnAc);
+    toJrnAc = addTransferAction(QStringLiteral("toJrnAc"), false, [this] { toJrnAcExecute(); });
     OutBtnAc->setShortcut(QKeySequence());
-    connect(toJrnAc, &QAction::triggered, this, [this] {
-        try {
-            toJrnAcExecute();
-        } catch (const ESilentAbort&) {
-        } catch (const QwError& e) {
-            ShowError(e.message());
-        }
-    });
 
     m_from = QDate(CurrentYear, 1, 1);
     m_to = DefaultLedgerPeriod(QDate::currentDate()).end;

@@ -114,16 +114,6 @@ void TManufBaseRDNFm::pickProject(QLineEdit* edit)
     });
 }
 
-void TManufBaseRDNFm::guarded(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const ESilentAbort&) {
-    } catch (const QwError& e) {
-        ShowError(e.message());
-    }
-}
-
 void TManufBaseRDNFm::build()
 {
     Label2->setText(PeriodText(m_from, m_to));

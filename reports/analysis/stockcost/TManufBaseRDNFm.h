@@ -44,8 +44,6 @@ protected:
     virtual void compute() = 0;
     virtual QList<WorkColumn> columns() const = 0;
     virtual bool landscape() const { return false; }
-    // Wraps a handler of an action: errors shown, a silent abort quiet.
-    void guarded(const std::function<void()>& f);
 
     TablePtr m_work;
     QDate m_from, m_to;
