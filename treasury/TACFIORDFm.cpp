@@ -188,19 +188,7 @@ void ShowForexAccountReport(const QString& account, const QDate& from, const QDa
 {
     TACFIORFm fm;
     fm.build(account, from, to, currency);
-    auto* preview = new TRepPreviewFm(&fm.report());
-    preview->setAttribute(Qt::WA_DeleteOnClose);
-    preview->setWindowTitle(QStringLiteral("外币帐号明细表"));
-    if (auto* bar = preview->findChild<QToolBar*>()) {
-        QAction* xlsx = bar->addAction(QStringLiteral("输出Excel"));
-        QObject::connect(xlsx, &QAction::triggered, &fm, [&fm] { RunGuarded([&fm] { fm.exportXlsxAsked(); }); });
-    }
-    QEventLoop loop;
-    QObject::connect(preview, &QObject::destroyed, &loop, &QEventLoop::quit);
-    preview->setWindowModality(Qt::ApplicationModal);
-    preview->resize(1000, 720);
-    preview->show();
-    loop.exec();
+    TRepPreviewFm::ShowModal(&fm.report(), QStringLiteral("外币帐号明细表"), [&fm] { fm.exportXlsxAsked(); });
 }
 
 } // namespace qw

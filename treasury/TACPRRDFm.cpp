@@ -143,19 +143,7 @@ void RunFundsForecast(const QDate& end, int kind)
         ShowMsg(QStringLiteral("无任何资料可供列印!"), 2);
         return;
     }
-    auto* preview = new TRepPreviewFm(&fm.report());
-    preview->setAttribute(Qt::WA_DeleteOnClose);
-    preview->setWindowTitle(QStringLiteral("短期资金预估"));
-    if (auto* bar = preview->findChild<QToolBar*>()) {
-        QAction* xlsx = bar->addAction(QStringLiteral("输出Excel"));
-        QObject::connect(xlsx, &QAction::triggered, &fm, [&fm] { RunGuarded([&fm] { fm.exportXlsxAsked(); }); });
-    }
-    QEventLoop loop;
-    QObject::connect(preview, &QObject::destroyed, &loop, &QEventLoop::quit);
-    preview->setWindowModality(Qt::ApplicationModal);
-    preview->resize(1000, 720);
-    preview->show();
-    loop.exec();
+    TRepPreviewFm::ShowModal(&fm.report(), QStringLiteral("短期资金预估"), [&fm] { fm.exportXlsxAsked(); });
 }
 
 } // namespace qw

@@ -4,9 +4,11 @@
 #include "frame/UiPort.h"
 #include "frame/windows/ReportDocument.h"
 #include "frame/windows/TFbaseFrm.h"
+#include "frame/windows/ActionGuard.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -42,6 +44,25 @@ private:
 };
 
 } // namespace
+
+void TRepPreviewFm::ShowModal(ReportDocument* report, const QString& title, const std::function<void()>& exportXlsx)
+{
+    auto* preview = new TRepPreviewFm(report);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->setWindowTitle(title);
+    if (exportXlsx) {
+        if (auto* bar = preview->findChild<QToolBar*>()) {
+            QAction* xlsx = bar->addAction(QStringLiteral("输出Excel"));
+            QObject::connect(xlsx, &QAction::triggered, preview, [exportXlsx] { RunGuarded(exportXlsx); });
+        }
+    }
+    QEventLoop loop;
+    QObject::connect(preview, &QObject::destroyed, &loop, &QEventLoop::quit);
+    preview->setWindowModality(Qt::ApplicationModal);
+    preview->resize(1000, 720);
+    preview->show();
+    loop.exec();
+}
 
 TRepPreviewFm::TRepPreviewFm(ReportDocument* report, QWidget* parent) : QWidget(parent, Qt::Window), m_report(report)
 {

@@ -2,6 +2,7 @@
 // Preview of a report: its pages one at a time, with page navigation, zoom,
 // printing and PDF output.
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -16,6 +17,9 @@ class TRepPreviewFm : public QWidget {
 public:
     // The report is not owned and must outlive the window; it is prepared here.
     TRepPreviewFm(ReportDocument* report, QWidget* parent = nullptr);
+    // Shows the report modally until the preview is closed; with an export,
+    // the tool bar also has "输出Excel".
+    static void ShowModal(ReportDocument* report, const QString& title, const std::function<void()>& exportXlsx = {});
 
     int pageIndex() const { return m_page; }   // 0-based
     int pageCount() const;
