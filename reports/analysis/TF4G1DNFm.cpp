@@ -140,10 +140,7 @@ TF4G3RDNFm::TF4G3RDNFm(bool receivable, QWidget* parent)
     : TArApRDNFm(receivable, receivable ? QStringLiteral("TF4G3RDNFm") : QStringLiteral("TF4G4RDNFm"),
                  receivable ? QStringLiteral("应收帐款对帐单") : QStringLiteral("应付帐款对帐单"), parent)
 {
-    lbPeriod->setText(QStringLiteral("对帐截止日"));
-    DTPicker1->setDate(DTPicker2->date());
-    lbPeriodTo->hide();
-    DTPicker2->hide();
+    useSingleDate(QStringLiteral("对帐截止日"));
     addPartnerRow(PartnerLabel(receivable), 8);
     QGridLayout* g = panelLayout();
     const int row = nextPanelRow();
@@ -268,10 +265,7 @@ TF4G5RDNFm::TF4G5RDNFm(bool receivable, QWidget* parent)
     : TArApRDNFm(receivable, receivable ? QStringLiteral("TF4G5RDNFm") : QStringLiteral("TF4G6RDNFm"),
                  receivable ? QStringLiteral("应收帐款帐龄分析表") : QStringLiteral("应付帐款帐龄分析表"), parent)
 {
-    lbPeriod->setText(QStringLiteral("日期基础"));
-    DTPicker1->setDate(DTPicker2->date());
-    lbPeriodTo->hide();
-    DTPicker2->hide();
+    useSingleDate(QStringLiteral("日期基础"));
     QHBoxLayout* line = addPartnerRow(PartnerNoLabel(receivable), 6);
     CUS_ABLb = new QLabel(Panel1);
     CUS_ABLb->setObjectName(receivable ? QStringLiteral("CUS_ABLb") : QStringLiteral("VDR_ABLb"));
@@ -418,10 +412,7 @@ TF4G9RDNFm::TF4G9RDNFm(QWidget* parent) : TAnalysisGridRDNFm(parent)
 {
     setObjectName(QStringLiteral("TF4G9RDNFm"));
     setWindowTitle(QStringLiteral("会计与库存系统帐款比较表"));
-    lbPeriod->setText(QStringLiteral("截止日期"));
-    DTPicker1->setDate(DTPicker2->date());
-    lbPeriodTo->hide();
-    DTPicker2->hide();
+    useSingleDate(QStringLiteral("截止日期"));
     QGridLayout* g = panelLayout();
     int row = nextPanelRow();
     g->addWidget(new QLabel(QStringLiteral("库存系统资料目录"), Panel1), row, 0);

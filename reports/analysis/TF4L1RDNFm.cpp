@@ -217,10 +217,7 @@ TF4L2RDNFm::TF4L2RDNFm(QWidget* parent) : TControlAccountRDNFm(true, parent)
 {
     setObjectName(QStringLiteral("TF4L2RDNFm"));
     setWindowTitle(QStringLiteral("管制科目对帐表"));
-    lbPeriod->setText(QStringLiteral("对帐截止日"));
-    DTPicker1->setDate(DTPicker2->date());
-    lbPeriodTo->hide();
-    DTPicker2->hide();
+    useSingleDate(QStringLiteral("对帐截止日"));
     QGridLayout* g = panelLayout();
     const int row = nextPanelRow();
     CB1 = addCheck(QStringLiteral("CB1"), QStringLiteral("已冲帐列印否"), row, 1);
@@ -356,10 +353,7 @@ TF4L3RDNFm::TF4L3RDNFm(QWidget* parent) : TAnalysisGridRDNFm(parent)
 {
     setObjectName(QStringLiteral("TF4L3RDNFm"));
     setWindowTitle(QStringLiteral("核算项目明细表"));
-    lbPeriod->setText(QStringLiteral("对帐截止日"));
-    DTPicker1->setDate(DTPicker2->date());
-    lbPeriodTo->hide();
-    DTPicker2->hide();
+    useSingleDate(QStringLiteral("对帐截止日"));
     QGridLayout* g = panelLayout();
     int row = nextPanelRow();
     g->addWidget(new QLabel(QStringLiteral("核算项目"), Panel1), row, 0);

@@ -322,6 +322,14 @@ void TLedgerBaseRDNFm::resizeEvent(QResizeEvent* e)
         FitDBGridLastColumn(DBGrid1, false);
 }
 
+void TLedgerBaseRDNFm::useSingleDate(const QString& caption)
+{
+    lbPeriod->setText(caption);
+    DTPicker1->setDate(DTPicker2->date());
+    lbPeriodTo->hide();
+    DTPicker2->hide();
+}
+
 void TLedgerBaseRDNFm::guarded(const std::function<void()>& f)
 {
     try {

@@ -81,6 +81,9 @@ protected:
     // The panel's grid: descendants add their rows below the period.
     QGridLayout* panelLayout() const { return m_panelLayout; }
     int nextPanelRow() const;
+    // One date instead of a period: the first picker under `caption`,
+    // starting at the period's end; the second picker goes.
+    void useSingleDate(const QString& caption);
     // The account range on a row of the panel: two edits with the account
     // mask, each with its lookup on leaving it and its picker button. A pick
     // in the first moves on to the second, a pick in the second to `after`,
