@@ -4,6 +4,7 @@
 //
 // Header only: it names window classes, so only window code includes it.
 #include "masterdata/MasterDataCommands.h"
+#include "tax/TF4I1RDFm.h"
 #include "tax/TF4I2RDNFm.h"
 #include "tax/TF4I4RDFm.h"
 #include "tax/TF4I5RDFm.h"
@@ -21,6 +22,8 @@ inline void registerTaxCommands(const std::function<void(const WindowCommand&)>&
          QStringLiteral("TTAXOUFm"), [](QWidget* p) -> QWidget* { return new TTAXOUFm(p); }});
     add({QStringLiteral("TaxInAc"), 32, QStringLiteral("032"), QStringLiteral("&D 进项税额申报档"),
          QStringLiteral("TTAXINFm"), [](QWidget* p) -> QWidget* { return new TTAXINFm(p); }});
+    add({QStringLiteral("F4I1Ac"), 116, QStringLiteral("116"), QStringLiteral("&A 统一发票明细表"),
+         QStringLiteral("TF4I1RDFm"), [](QWidget* p) -> QWidget* { return new TF4I1RDFm(p); }});
     add({QStringLiteral("F4I2Ac"), 117, QStringLiteral("117"), QStringLiteral("&B 销项税额检查表"),
          QStringLiteral("TF4I2RDNFm"), [](QWidget* p) -> QWidget* { return new TF4I2RDNFm(p); }});
     add({QStringLiteral("F4I3Ac"), 118, QStringLiteral("118"), QStringLiteral("&C 进项税额检查表"),

@@ -49,6 +49,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::newRow("output tax") << "TAXOUAc" << "销项税额申报档[浏览中]";
         QTest::newRow("input tax") << "TaxInAc" << "进项税额申报档[浏览中]";
+        QTest::newRow("invoice detail list") << "F4I1Ac" << "统一发票明细表";
         QTest::newRow("output check") << "F4I2Ac" << "销项税额检查表";
         QTest::newRow("input check") << "F4I3Ac" << "进项税额检查表";
         QTest::newRow("media filing") << "F4I4Ac" << "进销项税额媒体申报 -- 条件设定";

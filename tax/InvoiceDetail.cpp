@@ -1,0 +1,456 @@
+#include "tax/InvoiceDetail.h"
+
+#include "frame/Amounts.h"
+#include "frame/AppConstants.h"
+#include "frame/CommandLaunch.h"
+#include "frame/Globals.h"
+#include "frame/UiPort.h"
+#include "frame/TableAccess.h"
+#include "frame/DbcsText.h"
+#include "frame/Query.h"
+#include "tax/MediaFiling.h"
+
+#include <algorithm>
+
+namespace qw {
+
+namespace {
+
+const QString kBlankMark = QStringLiteral("以下空白");
+const QString kVoidMark = QStringLiteral("作  废  ");
+const QStringList kKindWords = {QStringLiteral("应"), QStringLiteral("零"), QStringLiteral("免"),
+                                QStringLiteral("废"), QStringLiteral("空")};
+
+QString blanks(int n) { return QString(qMax(0, n), QLatin1Char(' ')); }
+
+// The slot of an invoice number: its last two digits, 0 when they are none.
+int slotOf(const QString& invoice)
+{
+    bool ok = false;
+    const int n = invoice.right(2).toInt(&ok);
+    return ok && n >= 0 ? n : 0;
+}
+
+QString amount(double x, int dec, bool thousands) { return FormatAmount(dec, thousands, false, x); }
+
+// The kind column under "应零免": a mark under the invoice's own kind, so that
+// the column says what the heading asks.
+QString kindColumn(const QString& kind)
+{
+    if (kind == QStringLiteral("应"))
+        return QStringLiteral("*     ");
+    if (kind == QStringLiteral("零"))
+        return QStringLiteral("  *   ");
+    return QStringLiteral("    * ");
+}
+
+struct Counts {
+    int taxable = 0, zero = 0, exempt = 0, voids = 0;
+    double tax = 0, taxableSales = 0, zeroSales = 0, exemptSales = 0, withoutTax = 0;
+    int used() const { return taxable + zero + exempt + voids; }
+    void add(const Counts& o)
+    {
+        taxable += o.taxable; zero += o.zero; exempt += o.exempt; voids += o.voids;
+        tax += o.tax; taxableSales += o.taxableSales; zeroSales += o.zeroSales;
+        exemptSales += o.exemptSales; withoutTax += o.withoutTax;
+    }
+};
+
+// One page row: a left slot and the slot 25 numbers later.
+struct Half {
+    QString num, inv, amt, type, tax, note;
+};
+
+QString totalsLine(const QString& word, const Counts& c, int blank, bool threePart, int dec)
+{
+    QString s = word + QString::asprintf("%5d%4d%4d%4d%4d", c.taxable, c.zero, c.exempt, c.voids, blank);
+    if (threePart) {
+        s += PadLeft(amount(c.tax, dec, true), 13) + PadLeft(amount(c.taxableSales, dec, true), 14)
+             + PadLeft(amount(c.zeroSales, dec, true), 14) + PadLeft(amount(c.exemptSales, dec, true), 13);
+    } else {
+        s += PadLeft(amount(c.taxableSales, dec, true), 13) + PadLeft(amount(c.withoutTax, dec, true), 10)
+             + PadLeft(amount(c.taxableSales - c.withoutTax, dec, true), 9)
+             + PadLeft(amount(c.zeroSales, dec, true), 11) + PadLeft(amount(c.exemptSales, dec, true), 11);
+    }
+    return s;
+}
+
+class BookletWriter {
+public:
+    BookletWriter(const BookletSettings& s, InvoiceListText& out)
+        : s(s), out(out), threePart(QStringLiteral("15").contains(s.format.left(1)) && !s.format.isEmpty())
+    {
+    }
+
+    void header(int L, const QString& invoice, const QDate& date)
+    {
+        const bool cash = !QStringLiteral("12").contains(s.format.left(1)) || s.format.isEmpty();
+        const QString kind = threePart ? QStringLiteral("三") : QStringLiteral("二");
+        if (cash)
+            out.WriteText(L, 21, QStringLiteral("营业人使用") + kind + QStringLiteral("联式收银机统一发票明细表"));
+        else
+            out.WriteText(L, 24, QStringLiteral("营业人使用") + kind + QStringLiteral("联式统一发票明细表"));
+        out.MarkNewPage(L);
+        const bool oneMonth = s.first.year() == s.last.year() && s.first.month() == s.last.month();
+        const QString months = oneMonth ? QString::number(s.first.month())
+                                        : QString::number(s.first.month()) + QStringLiteral("  ")
+                                              + QString::number(s.last.month());
+        out.WriteText(L + 1, oneMonth ? 28 : 26,
+                      QStringLiteral("中华民国 ") + QString::number(date.year() - 1911) + QStringLiteral(" 年 ") + months
+                          + QStringLiteral(" 月份"));
+        out.WriteText(L + 2, 0, QStringLiteral("统一编号：") + s.companyUnicode);
+        out.WriteText(L + 3, 0, QStringLiteral("营业人名称：") + s.companyName);
+        out.WriteText(L + 4, 0, QStringLiteral("税籍编号：") + s.taxNum);
+        out.WriteText(L + 4, 55, QStringLiteral("发票字轨/前六码：") + invoice.left(8));
+        out.WriteText(L + 5, 0, blanks(80));
+        out.WriteText(L + 6, 0, QStringLiteral("末                   应零免              末                   应零免"));
+        if (threePart) {
+            out.WriteText(L + 7, 0, QStringLiteral("二 买 受 人            税                二 买 受 人            税"));
+            out.WriteText(L + 8, 0, QStringLiteral("位 统一编号   销售额 税率税  税 额 备注  位 统一编号   销售额 税率税  税 额 备注"));
+        } else {
+            out.WriteText(L + 7, 0, QStringLiteral("二                     税                二                     税"));
+            out.WriteText(L + 8, 0, QStringLiteral("位 发 票 总 计 金 额 税率税  备      注  位 发 票 总 计 金 额 税率税  备      注"));
+        }
+        out.WriteText(L + 9, 0, blanks(80));
+    }
+
+    void statisticsHeading(int D)
+    {
+        out.WriteText(D, 0, blanks(80));
+        out.WriteText(D + 1, 10, QStringLiteral("发票使用分数             销   售   额   及   税   额   计   算"));
+        out.WriteText(D + 2, 7, QStringLiteral("------------------   ---------------------------------------------------"));
+        if (threePart) {
+            out.WriteText(D + 3, 7, QStringLiteral("应  零  免  作  空        应           税          零 税 率     免    税"));
+            out.WriteText(D + 4, 11, QStringLiteral("税") + blanks(15) + QStringLiteral("------------------------"));
+            out.WriteText(D + 5, 7, QStringLiteral("税  率  税  废  白     税    额    销  售  额      销 售 额     销 售 额"));
+            out.WriteText(D + 6, 7, QStringLiteral("--  --  --  --  --   ---------- -------------  ------------  -----------"));
+        } else {
+            out.WriteText(D + 3, 7, QStringLiteral("应  零  免  作  空          应           税          零 税 率   免    税"));
+            out.WriteText(D + 4, 11, QStringLiteral("税") + blanks(15) + QStringLiteral("-----------------------------"));
+            out.WriteText(D + 5, 7, QStringLiteral("税  率  税  废  白   发票总金额  销 售 额   税  额   销 售 额   销 售 额"));
+            out.WriteText(D + 6, 7, QStringLiteral("--  --  --  --  --   ---------- --------- -------- ---------- ----------"));
+        }
+    }
+
+    QString halfText(const Half& h) const
+    {
+        if (threePart)
+            return DbcsFit(h.num, 3) + DbcsFit(h.inv, 8) + DbcsFit(h.amt, 9) + QLatin1Char(' ') + DbcsFit(h.type, 6)
+                   + DbcsFit(h.tax, 7);
+        return DbcsFit(h.num, 3) + DbcsFit(h.amt, 17) + QLatin1Char(' ') + DbcsFit(h.type, 6) + QStringLiteral("  ")
+               + DbcsFit(h.note, 12);
+    }
+
+    QString rowText(const Half& left, const Half& right) const
+    {
+        return halfText(left) + (threePart ? blanks(7) : QString()) + halfText(right);
+    }
+
+    Half mark(int slot, const QString& m) const
+    {
+        Half h;
+        h.num = QString::asprintf("%.2d ", slot);
+        if (threePart)
+            h.inv = m;
+        else
+            h.amt = blanks(8) + m;
+        return h;
+    }
+
+    Half written(int slot, const InvoiceRow& r) const
+    {
+        Half h;
+        h.num = QString::asprintf("%.2d ", slot);
+        h.type = kindColumn(r.taxType);
+        if (threePart) {
+            h.inv = r.unicode;
+            h.amt = PadLeft(amount(r.stot, s.decimals, false), 9);
+            h.tax = PadLeft(amount(r.tax, s.decimals, false), 7);
+        } else {
+            h.amt = blanks(8) + PadLeft(amount(r.stot, s.decimals, false), 9);
+            h.note = r.sbjAb;
+        }
+        return h;
+    }
+
+    void count(const InvoiceRow& r, Counts& c) const
+    {
+        if (r.taxType == QStringLiteral("应")) {
+            ++c.taxable;
+            c.taxableSales += r.stot;
+            if (threePart) {
+                c.tax += r.tax;
+            } else {
+                std::optional<qint64> base;
+                if (s.salesWithoutTax)
+                    base = s.salesWithoutTax(r.invoice);
+                c.withoutTax += double(base ? *base : RoundWholeHalfEven(r.stot * 100.0 / 105.0));
+            }
+        } else if (r.taxType == QStringLiteral("零")) {
+            ++c.zero;
+            c.zeroSales += r.stot;
+        } else {
+            ++c.exempt;
+            c.exemptSales += r.stot;
+        }
+    }
+
+    void run(QVector<InvoiceRow> rows)
+    {
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [](const InvoiceRow& r) { return r.invoice.size() != 10; }),
+                   rows.end());
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const InvoiceRow& a, const InvoiceRow& b) { return a.invoice < b.invoice; });
+        int booklets = qMax(0, s.blank1.count) + qMax(0, s.blank2.count);
+        Counts grand;
+        int L = 0;
+        qsizetype idx = 0;
+        while (idx < rows.size()) {
+            const InvoiceRow& cur = rows[idx];
+            StepProgress(cur.invoice + QStringLiteral(" 整理中..."));
+            const int b = slotOf(cur.invoice) < 50 ? 0 : 50;
+            header(L, cur.invoice, cur.date);
+            const QString prefix = cur.invoice.left(8);
+            QVector<std::pair<Half, Half>> page;
+            Counts c;
+            for (int i = b; i <= b + 49; ++i) {
+                const bool any = idx < rows.size();
+                const int num = any ? slotOf(rows[idx].invoice) : 0;
+                const QString rowPrefix = any ? rows[idx].invoice.left(8) : QString();
+                Half h;
+                bool closing = false;
+                // Only this booklet's numbers fill its slots: an invoice of
+                // another track closes the page rather than print under it.
+                if (any && rowPrefix == prefix && (num == i || num == i - 1)) {
+                    const InvoiceRow& r = rows[idx];
+                    if (r.taxType == QStringLiteral("废")) {
+                        h = mark(i, kVoidMark);
+                        ++c.voids;
+                    } else {
+                        h = written(i, r);
+                        count(r, c);
+                    }
+                    ++idx;
+                } else if (!any || rowPrefix != prefix || num > b + 49) {
+                    h = mark(i, kBlankMark);
+                    closing = true;
+                } else {
+                    h = mark(i, kVoidMark);
+                    ++c.voids;
+                }
+                if (i < b + 25)
+                    page.append({h, Half()});
+                else
+                    page[i - b - 25].second = h;
+                if (closing)
+                    break;
+            }
+            int line = L + 10;
+            for (const auto& [left, right] : page)
+                out.WriteText(line++, 0, rowText(left, right));
+            statisticsHeading(line);
+            out.WriteText(line + 7, 0, totalsLine(QStringLiteral("合计"), c, 50 - c.used(), threePart, s.decimals));
+            L = line + 8;
+            ++booklets;
+            grand.add(c);
+        }
+        if (booklets == 0)
+            return;
+        for (const BlankBooklets& row : {s.blank1, s.blank2}) {
+            QString no = row.firstNo;
+            for (int k = 0; k < row.count; ++k) {
+                header(L, no, QDate(s.first.year(), row.month, 1));
+                out.WriteText(L + 10, 0, no.right(2) + blanks(8) + kBlankMark);
+                statisticsHeading(L + 11);
+                QString t = QStringLiteral("合计") + QString::asprintf("%5d%4d%4d%4d%4d", 0, 0, 0, 0, 50);
+                t += threePart ? QString::asprintf("%13d%14d%14d%13d", 0, 0, 0, 0)
+                               : QString::asprintf("%13d", 0) + blanks(19) + QString::asprintf("%11d%11d", 0, 0);
+                out.WriteText(L + 18, 0, t);
+                L += 19;
+                bool ok = false;
+                const qint64 n = no.right(8).toLongLong(&ok);
+                no = no.left(2) + QString::asprintf("%.8lld", (ok ? n : 0) + 50);
+            }
+        }
+        out.WriteText(L, 0, QStringLiteral("第1-") + QString::number(booklets) + QStringLiteral("本累计"));
+        out.WriteText(L + 1, 0, totalsLine(QStringLiteral("总计"), grand, 50 * booklets - grand.used(), threePart,
+                                           s.decimals));
+    }
+
+private:
+    const BookletSettings& s;
+    InvoiceListText& out;
+    const bool threePart;
+};
+
+} // namespace
+
+void InvoiceListText::ensure(int line)
+{
+    while (lines.size() <= line) {
+        lines.append(QString());
+        flags.append(QString());
+    }
+}
+
+void InvoiceListText::WriteText(int line, int column, const QString& text)
+{
+    if (line < 0 || column < 0)
+        return;
+    ensure(line);
+    if (text == QLatin1String("\r\n"))
+        return;
+    const QString old = lines[line];
+    const int w = DbcsWidth(text);
+    // A wide character cut by either edge of the new text gives way to blanks,
+    // so that what follows keeps its columns.
+    QString head = DbcsPadRight(DbcsLeft(old, column), column);
+    const int restWidth = qMax(0, DbcsWidth(old) - column - w);
+    QString rest = restWidth > 0 ? DbcsPadLeft(DbcsRight(old, restWidth), restWidth) : QString();
+    lines[line] = DbcsLeft(head + text + rest, MaxColumns);
+}
+
+void InvoiceListText::MarkNewPage(int line)
+{
+    ensure(line);
+    flags[line] = QStringLiteral("NEW");
+}
+
+QString InvoiceKindWord(const QString& code)
+{
+    bool ok = false;
+    const int n = code.trimmed().toInt(&ok);
+    if (!ok)
+        return kKindWords[2];
+    return n >= 1 && n <= 5 ? kKindWords[n - 1] : QString();
+}
+
+QString TaxKindCode(const QString& word)
+{
+    const QString w = word.trimmed();
+    if (w.isEmpty())
+        return word;
+    for (int i = 0; i < TaxKindNames.size(); ++i)
+        if (TaxKindNames[i].contains(w))
+            return QString::number(i + 1);
+    return word;
+}
+
+QVector<InvoiceRow> CollectTaxFileRows(bool output, const QString& format, const QDate& first, const QDate& last)
+{
+    QVector<InvoiceRow> rows;
+    const ResultSet rs = Query(DataDatabase().get(), output ? QStringLiteral("TAXOU") : QStringLiteral("TAXIN"))
+                             .where(Cond::eq(QStringLiteral("FORMAT"), format)
+                                    && Cond::between(QStringLiteral("TAX_DA"), first, last))
+                             .orderBy(output ? QStringLiteral("TAX_NO") : QStringLiteral("TAX_DA"))
+                             .orderBy(output ? QStringLiteral("TAX_DA") : QStringLiteral("TAX_NO"))
+                             .exec();
+    for (int i = 0; i < rs.size(); ++i) {
+        if (format == QLatin1String("2") && rs.value(i, QStringLiteral("ADD_FLAG")).toBool())
+            continue;
+        InvoiceRow r;
+        r.jrnNo = QString::number(1000 + rows.size());
+        r.item = int(rows.size()) + 1;
+        r.date = rs.value(i, QStringLiteral("TAX_DA")).toDate();
+        r.invoice = rs.text(i, QStringLiteral("TAX_NO")).trimmed();
+        r.taxForm = format;
+        r.taxType = InvoiceKindWord(rs.text(i, QStringLiteral("TAXTYPE")));
+        r.sbjAb = rs.text(i, QStringLiteral("SBJ_AB"));
+        r.unicode = rs.text(i, QStringLiteral("UNICODE"));
+        const double stot = rs.number(i, QStringLiteral("STOT"));
+        const double tax = rs.number(i, QStringLiteral("TAX"));
+        if (format == QLatin1String("2")) {
+            r.stot = stot + tax;
+        } else {
+            r.stot = stot;
+            r.tax = tax;
+        }
+        if (!output)
+            r.dspName = blanks(29) + rs.text(i, QStringLiteral("DISC_NO")).trimmed();
+        rows.append(r);
+    }
+    return rows;
+}
+
+QString CheckBookletSettings(const BookletSettings& s)
+{
+    for (const BlankBooklets* b : {&s.blank1, &s.blank2}) {
+        if (b->count < 0)
+            return QStringLiteral("空白本数不可小于0!");
+        if (b->count > 0 && (b->month < 1 || b->month > 12))
+            return QStringLiteral("空白本数的月份须在1至12之间!");
+    }
+    return QString();
+}
+
+void BuildBookletPages(const QVector<InvoiceRow>& rows, const BookletSettings& s, InvoiceListText& out)
+{
+    BookletWriter(s, out).run(rows);
+}
+
+namespace {
+struct ProgressWindow {
+    ProgressWindow() { ShowProgress(QStringLiteral("资料整理中．．．")); }
+    ~ProgressWindow() { HideProgress(); }
+};
+} // namespace
+
+InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c)
+{
+    const ResultSet par = Query(DataDatabase().get(), QStringLiteral("ACCPAR"))
+                              .select({QStringLiteral("TAX_ON"), QStringLiteral("LINE2ON")})
+                              .limit(1)
+                              .exec();
+    if (par.isEmpty() || !par.value(0, 0).toBool())
+        ShowMsg(QStringLiteral("进销项税额没设定要做管理!"), 1);
+    const bool formPages = par.value(0, 1).toBool();
+    if (c.side != QLatin1String("O") && c.side != QLatin1String("I"))
+        ShowMsg(QStringLiteral("发票种类只能是 I 或 O!"), 1);
+    if (c.format.size() != 1 || !QStringLiteral("1245").contains(c.format))
+        ShowMsg(QStringLiteral("发票形式只能是 1, 2, 4 或 5!"), 1);
+    if (!c.first.isValid() || !c.last.isValid() || c.first > c.last)
+        ShowMsg(QStringLiteral("日期区间不正确!"), 1);
+
+    BookletSettings s;
+    s.format = c.format;
+    s.first = c.first;
+    s.last = c.last;
+    s.blank1 = c.blank1;
+    s.blank2 = c.blank2;
+    s.decimals = AmountDecimals;
+    const QString bad = CheckBookletSettings(s);
+    if (!bad.isEmpty())
+        ShowMsg(bad, 1);
+
+    const bool output = c.side == QLatin1String("O");
+    if (output && c.format == QLatin1String("4"))
+        ShowMsg(NotAvailableText(QStringLiteral("二联式收银机统一发票明细表")), 1);
+    if (output && formPages && (c.format == QLatin1String("1") || c.format == QLatin1String("2")) && !c.fromTaxFiles)
+        ShowMsg(NotAvailableText(QStringLiteral("套表列印的统一发票明细表")), 1);
+    if (!c.fromTaxFiles)
+        ShowMsg(NotAvailableText(QStringLiteral("以凭证为主的统一发票明细表")), 1);
+    if (!output)
+        ShowMsg(NotAvailableText(QStringLiteral("进项税额统计表")), 1);
+
+    const MediaCompany co = LoadMediaCompany();
+    s.companyUnicode = co.unicode;
+    s.companyName = co.name.isEmpty() ? CompanyName : co.name;
+    s.taxNum = co.taxNum.trimmed();
+    s.salesWithoutTax = [](const QString& no) -> std::optional<qint64> {
+        const QVariant v = Query(DataDatabase().get(), QStringLiteral("TAXOU"))
+                               .select({QStringLiteral("STOT")})
+                               .where(Cond::eq(QStringLiteral("TAX_NO"), no))
+                               .limit(1)
+                               .scalar();
+        if (!v.isValid())
+            return std::nullopt;
+        return RoundWholeHalfEven(v.toDouble());
+    };
+
+    InvoiceListText out;
+    ProgressWindow progress;
+    BuildBookletPages(CollectTaxFileRows(true, c.format, c.first, c.last), s, out);
+    return out;
+}
+
+} // namespace qw

@@ -1,0 +1,98 @@
+#pragma once
+// 统一发票明细表: the invoice rows of a date range from the output- and
+// input-tax files, the line store the fixed-column layouts write into, and
+// the standard booklet pages (one page per booklet of 50 numbers).
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+namespace qw {
+
+// One invoice row of the list (SBJINV).
+struct InvoiceRow {
+    QString jrnNo;
+    int item = 0;
+    QDate date;
+    QString dspName;
+    QString invoice;   // track and eight digits
+    QString taxForm;
+    QString taxType;   // 应 零 免 废 空
+    QString sbjAb;
+    QString unicode;
+    double stot = 0;
+    double tax = 0;
+};
+
+// The printed lines and the new-sheet marks ("NEW" in Flag).
+class InvoiceListText {
+public:
+    static constexpr int MaxColumns = 100;
+    // Overwrites from `column` on (both counted from 0, columns by display
+    // width); missing lines are added, "\r\n" only makes the line exist.
+    void WriteText(int line, int column, const QString& text);
+    void MarkNewPage(int line);
+    int LineCount() const { return lines.size(); }
+    const QStringList& Lines() const { return lines; }
+    const QStringList& Flags() const { return flags; }
+
+private:
+    void ensure(int line);
+    QStringList lines;
+    QStringList flags;
+};
+
+// The kind word of a tax-file code "1".."5" in the list: "免" for a code that
+// is no number, empty for any other number.
+QString InvoiceKindWord(const QString& code);
+// The code of a tax-kind word; a word in no kind comes back unchanged.
+QString TaxKindCode(const QString& word);
+
+// Invoices of one format in a date range from TAXOU (output) or TAXIN, in
+// invoice-number order (output) or date order (input), as list rows numbered
+// "1000", "1001", ...; two-part summary entries are left out and their
+// amount is the invoice total.
+QVector<InvoiceRow> CollectTaxFileRows(bool output, const QString& format, const QDate& first, const QDate& last);
+
+struct BlankBooklets {
+    int month = 0;
+    int count = 0;
+    QString firstNo;
+};
+
+struct BookletSettings {
+    QString format = QStringLiteral("1");   // "1", "2", "5"
+    QDate first, last;                      // the list's date range
+    BlankBooklets blank1, blank2;
+    QString companyUnicode, companyName, taxNum;
+    int decimals = 2;
+    // Sales without tax of a two-part invoice from the tax file; none: the 105 rule.
+    std::function<std::optional<qint64>(const QString& invoice)> salesWithoutTax;
+};
+
+// Why the settings cannot give pages (a blank booklet row with a count and
+// a month outside 1-12, a negative count); empty when they can.
+QString CheckBookletSettings(const BookletSettings& s);
+
+// The standard booklet pages of output rows (taken in invoice-number order;
+// numbers not of 10 characters are left out), then the blank booklets and
+// the totals of all booklets.
+void BuildBookletPages(const QVector<InvoiceRow>& rows, const BookletSettings& s, InvoiceListText& out);
+
+// The conditions of one list.
+struct InvoiceListConditions {
+    QString side = QStringLiteral("O");     // "O" output, "I" input
+    QString format = QStringLiteral("1");   // "1", "2", "5", "4"
+    QDate first, last;
+    BlankBooklets blank1, blank2;
+    bool fromTaxFiles = false;              // "报表以进销项税额为主"
+};
+
+// One list's lines. Refuses with a message, before anything is built, when
+// tax management is off, a condition is out of range, or the list asked for
+// is not in this version; an empty list when there is nothing to show.
+InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c);
+
+} // namespace qw

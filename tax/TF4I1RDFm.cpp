@@ -1,0 +1,242 @@
+#include "tax/TF4I1RDFm.h"
+
+#include "frame/Database.h"
+#include "frame/Dates.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "frame/Table.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "frame/windows/ActionGuard.h"
+#include "frame/windows/ExcelSheet.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace qw {
+
+TF4I1RFm::TF4I1RFm(QWidget* parent) : TReportFm(parent)
+{
+    setWindowTitle(QStringLiteral("统一发票明细表"));
+    RpGrid->setColCount(1);
+    RpGrid->setColWidth(0, InvoiceListText::MaxColumns);
+    FieldNames = {QStringLiteral("DATA")};
+    OnGetRpCells = [this](int, int row, QString& text, int page) {
+        text.clear();
+        if (PrintTable && GotoPageRow(row, page))
+            text = PrintTable->field(QStringLiteral("DATA")).asString();
+    };
+}
+
+TF4I1RFm::~TF4I1RFm() = default;
+
+void TF4I1RFm::FormCreate()
+{
+    PageParams.LeftMargin = 0;
+    PageParams.TopMargin = 0;
+    PageParams.RightMargin = 0;
+    PageParams.BottomMargin = 0;
+    TReportFm::FormCreate();
+    if (TitleLabel)
+        TitleLabel->setText(windowTitle());
+    // The list's own lines carry every heading.
+    PageHeader->setEnabled(false);
+    PageFooter->setEnabled(false);
+    RpGrid->setDefaultRowHeight(14);
+    RpGrid->setGridLines(false, false);
+    BoundsLine = false;
+    VertLine = false;
+    HorzLine = false;
+}
+
+void TF4I1RFm::BuildList(const InvoiceListText& list)
+{
+    m_lines = list.Lines();
+    if (!m_rows)
+        m_rows = std::make_unique<Table>(nullptr, QString());
+    PrintTable = nullptr;
+    m_rows->close();
+    PrepareWorkTable(*m_rows, QStringLiteral("_F4I1"),
+                     {{QStringLiteral("DATA"), FieldType::String, InvoiceListText::MaxColumns},
+                      {QStringLiteral("Flag"), FieldType::String, 10}});
+    {
+        const auto temp = TempDatabase().get();
+        Transaction tx(temp);
+        BulkInsert out(temp, QStringLiteral("_F4I1"), {QStringLiteral("DATA"), QStringLiteral("Flag")});
+        for (int i = 0; i < list.LineCount(); ++i)
+            out.insert({list.Lines()[i], list.Flags()[i]});
+        tx.commit();
+    }
+    m_rows->open();
+    PrintTable = m_rows.get();
+    PageBreaks.clear();
+    PageEnds.clear();
+    // A booklet opens a new sheet from the third line on.
+    for (int i = 2; i < list.LineCount(); ++i)
+        if (list.Flags()[i] == QLatin1String("NEW"))
+            AddPageBreak(i);
+    FormatPrintDataSet();
+}
+
+void TF4I1RFm::SaveAsSheet(const QString& fileName) const
+{
+    ExcelSheet sheet(fileName);
+    sheet.setColumnWidth(1, InvoiceListText::MaxColumns);
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (!m_lines[i].isEmpty())
+            sheet.setCell(i + 1, 1, m_lines[i]);
+    sheet.save();
+}
+
+namespace {
+
+QLineEdit* newEdit(QWidget* parent, const QString& name, const QString& pattern, const QString& text, int maxLength)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMaxLength(maxLength);
+    if (!pattern.isEmpty())
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
+    e->setText(text);
+    return e;
+}
+
+int numberOf(const QLineEdit* e, const QString& caption, int low, int high)
+{
+    bool ok = false;
+    const int n = e->text().trimmed().toInt(&ok);
+    if (!ok || n < low || n > high)
+        ShowMsg(QStringLiteral("%1须为 %2 至 %3 的数字!").arg(caption).arg(low).arg(high), 1);
+    return n;
+}
+
+} // namespace
+
+TF4I1RDFm::TF4I1RDFm(QWidget* parent) : TRpDlgMFm(parent)
+{
+    setObjectName(QStringLiteral("F4I1RDFm"));
+    setWindowTitle(QStringLiteral("统一发票明细表"));
+    StayOpen = true;
+    auto* outer = new QVBoxLayout(formArea());
+    auto* group = new QGroupBox(QStringLiteral("设定条件"), formArea());
+    auto* g = new QGridLayout(group);
+
+    mkedTaxTy = newEdit(group, QStringLiteral("mkedTaxTy"), QStringLiteral("[IOio]"), QStringLiteral("O"), 1);
+    connect(mkedTaxTy, &QLineEdit::textEdited, mkedTaxTy, [e = mkedTaxTy](const QString& t) { e->setText(t.toUpper()); });
+    g->addWidget(new QLabel(QStringLiteral("发票种类"), group), 0, 0);
+    g->addWidget(mkedTaxTy, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("(I: 进项 O: 销项)"), group), 0, 2, 1, 3);
+
+    DTPicker1 = new QDateEdit(group);
+    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
+    DTPicker2 = new QDateEdit(group);
+    DTPicker2->setObjectName(QStringLiteral("DTPicker2"));
+    for (QDateEdit* d : {DTPicker1, DTPicker2}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    }
+    g->addWidget(new QLabel(QStringLiteral("日期区间"), group), 1, 0);
+    g->addWidget(DTPicker1, 1, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("至"), group), 1, 3);
+    g->addWidget(DTPicker2, 1, 4);
+
+    mkedInvty = newEdit(group, QStringLiteral("mkedInvty"), QStringLiteral("[1245]"), QStringLiteral("1"), 1);
+    g->addWidget(new QLabel(QStringLiteral("发票形式"), group), 2, 0);
+    g->addWidget(mkedInvty, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("(1: 三联 2: 二联 5: 三联收 4: 二联收)"), group), 2, 2, 1, 3);
+
+    g->addWidget(new QLabel(QStringLiteral("月份"), group), 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("空白本数"), group), 3, 2);
+    g->addWidget(new QLabel(QStringLiteral("起始号码"), group), 3, 3);
+    const QString twoDigits = QStringLiteral("\\s*\\d{0,2}\\s*");
+    mkedMonth1 = newEdit(group, QStringLiteral("mkedMonth1"), twoDigits, QStringLiteral("0"), 2);
+    mkedBook1 = newEdit(group, QStringLiteral("mkedBook1"), twoDigits, QStringLiteral("0"), 2);
+    mkedInvNo1 = newEdit(group, QStringLiteral("mkedInvNo1"), QString(), QString(), 10);
+    mkedMonth2 = newEdit(group, QStringLiteral("mkedMonth2"), twoDigits, QStringLiteral("0"), 2);
+    mkedBook2 = newEdit(group, QStringLiteral("mkedBook2"), twoDigits, QStringLiteral("0"), 2);
+    mkedInvNo2 = newEdit(group, QStringLiteral("mkedInvNo2"), QString(), QString(), 10);
+    g->addWidget(mkedMonth1, 4, 1);
+    g->addWidget(mkedBook1, 4, 2);
+    g->addWidget(mkedInvNo1, 4, 3, 1, 2);
+    g->addWidget(mkedMonth2, 5, 1);
+    g->addWidget(mkedBook2, 5, 2);
+    g->addWidget(mkedInvNo2, 5, 3, 1, 2);
+
+    CheckBox1 = new QCheckBox(QStringLiteral("报表以进销项税额为主"), group);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    g->addWidget(CheckBox1, 6, 0, 1, 5);
+    outer->addWidget(group);
+    bbtnExcel = new QPushButton(QStringLiteral("转存 Excel"), formArea());
+    bbtnExcel->setObjectName(QStringLiteral("bbtnExcel"));
+    outer->addWidget(bbtnExcel);
+    connect(bbtnExcel, &QPushButton::clicked, this, [this] {
+        RunGuarded([&] {
+            const InvoiceListText list = BuildInvoiceDetailList(Conditions());
+            if (list.LineCount() == 0) {
+                ShowMsg(QStringLiteral("无任何资料可供统计!"), 2);
+                return;
+            }
+            const QString file = Ui().chooseSaveFile(QStringLiteral("转存 Excel"), QStringLiteral("统一发票明细表.xlsx"),
+                                                     QStringLiteral("Excel 文件 (*.xlsx)"));
+            if (file.isEmpty())
+                return;
+            std::unique_ptr<TF4I1RFm> fm(CreateReport<TF4I1RFm>());
+            fm->BuildList(list);
+            fm->SaveAsSheet(file);
+        });
+    });
+
+    const QDate today = QDate::currentDate();
+    const QDate first(CurrentYear > 0 ? CurrentYear : today.year(), today.month(), 1);
+    DTPicker1->setDate(first);
+    DTPicker2->setDate(first.addMonths(1).addDays(-1));
+}
+
+InvoiceListConditions TF4I1RDFm::Conditions() const
+{
+    InvoiceListConditions c;
+    c.side = mkedTaxTy->text().trimmed().toUpper();
+    c.first = DTPicker1->date();
+    c.last = DTPicker2->date();
+    c.format = mkedInvty->text().trimmed();
+    // A month only matters when its row has blank booklets.
+    c.blank1.count = numberOf(mkedBook1, QStringLiteral("空白本数"), 0, 99);
+    c.blank1.month = numberOf(mkedMonth1, QStringLiteral("月份"), c.blank1.count > 0 ? 1 : 0, 12);
+    c.blank1.firstNo = mkedInvNo1->text().trimmed();
+    c.blank2.count = numberOf(mkedBook2, QStringLiteral("空白本数"), 0, 99);
+    c.blank2.month = numberOf(mkedMonth2, QStringLiteral("月份"), c.blank2.count > 0 ? 1 : 0, 12);
+    c.blank2.firstNo = mkedInvNo2->text().trimmed();
+    c.fromTaxFiles = CheckBox1->isChecked();
+    return c;
+}
+
+InvoiceListText TF4I1RDFm::ShowInvoiceDetailList()
+{
+    const InvoiceListText list = BuildInvoiceDetailList(Conditions());
+    if (list.LineCount() == 0) {
+        ShowMsg(QStringLiteral("无任何资料可供统计!"), 2);
+        return list;
+    }
+    if (PreviewList) {
+        std::unique_ptr<TF4I1RFm> fm(CreateReport<TF4I1RFm>());
+        fm->setWindowTitle(windowTitle());
+        fm->BuildList(list);
+        fm->Preview();
+    }
+    return list;
+}
+
+void TF4I1RDFm::bbtnOKClick()
+{
+    TRpDlgMFm::bbtnOKClick();
+    ShowInvoiceDetailList();
+}
+
+} // namespace qw

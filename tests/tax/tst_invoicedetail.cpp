@@ -1,0 +1,362 @@
+// The uniform-invoice detail list: the byte-column line store, the rows taken
+// from the tax files, and the standard booklet pages worked out by hand.
+#include "frame/DbcsText.h"
+#include "support_taxbooks.h"
+#include "frame/Query.h"
+#include "frame/print/TReportFm.h"
+#include "tax/InvoiceDetail.h"
+#include "tax/TF4I1RDFm.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+
+#include <QtTest>
+
+using namespace qw;
+using namespace taxtest;
+
+namespace {
+
+// "AB12345600 应 1000" separated by ';' (tax 5% of the amount).
+QVector<InvoiceRow> rowsOf(const QString& spec)
+{
+    QVector<InvoiceRow> rows;
+    for (const QString& item : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList p = item.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        InvoiceRow r;
+        r.invoice = p[0];
+        r.taxType = p[1];
+        r.stot = p.size() > 2 ? p[2].toDouble() : 1000;
+        r.tax = r.stot * 0.05;
+        r.unicode = QStringLiteral("12345675");
+        r.sbjAb = QStringLiteral("大同");
+        r.date = QDate(2026, 3, 5);
+        rows.append(r);
+    }
+    return rows;
+}
+
+BookletSettings settings(const QString& format)
+{
+    BookletSettings s;
+    s.format = format;
+    s.first = QDate(2026, 3, 1);
+    s.last = QDate(2026, 3, 31);
+    s.companyUnicode = QStringLiteral("04595257");
+    s.companyName = QStringLiteral("栖梧公司");
+    s.taxNum = QStringLiteral("351234567");
+    return s;
+}
+
+// The pages of a list: the data lines between each header and its statistics
+// heading, and the totals lines ("合计" of each page, then "第1-", "总计").
+struct Pages {
+    QStringList data;     // the data lines of each page joined by '|'
+    QStringList totals;
+};
+Pages pagesOf(const InvoiceListText& t)
+{
+    Pages p;
+    const QStringList& lines = t.Lines();
+    for (int i = 0; i < lines.size(); ++i) {
+        if (t.Flags()[i] != QLatin1String("NEW"))
+            continue;
+        QStringList data;
+        int j = i + 10;
+        while (j < lines.size() && !lines[j].trimmed().isEmpty())
+            data << lines[j++].trimmed();
+        p.data << data.join(QLatin1Char('|'));
+        p.totals << lines[j + 7];
+    }
+    for (const QString& l : lines)
+        if (l.startsWith(QStringLiteral("第1-")) || l.startsWith(QStringLiteral("总计")))
+            p.totals << l;
+    return p;
+}
+
+// Three-part halves as printed: written slots of 1000 and 50 taxable.
+QString W(int slot) { return QString::asprintf("%.2d 12345675  1000.00 *       50.00", slot); }
+QString V(int slot) { return QString::asprintf("%.2d ", slot) + QStringLiteral("作  废  ") + QString(23, ' '); }
+QString B(int slot) { return QString::asprintf("%.2d ", slot) + QStringLiteral("以下空白") + QString(23, ' '); }
+QString row(const QString& left, const QString& right = {})
+{
+    return (right.isEmpty() ? left : left + QString(7, ' ') + right).trimmed();
+}
+QString counts(const QString& word, int t, int z, int e, int v, int b)
+{
+    return word + QString::asprintf("%5d%4d%4d%4d%4d", t, z, e, v, b);
+}
+
+} // namespace
+
+class TstInvoiceDetail : public TaxCase {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { openBooks(); }
+    void taxOn(bool on)
+    {
+        Update u(db, "ACCPAR");
+        u.set("TAX_ON", on);
+        u.exec();
+    }
+    void cleanup() { closeBooks(); }
+
+    void writeTextKeepsColumns_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("past the end") << "AB" << 4 << QStringLiteral("税") << QStringLiteral("AB  税");
+        QTest::newRow("inside, rest stays") << QStringLiteral("统一编号：123") << 4 << "XY" << QStringLiteral("统一XY号：123");
+        QTest::newRow("cuts a wide character at the left") << QStringLiteral("统一编号") << 1 << "x"
+                                                          << QStringLiteral(" x一编号");
+        QTest::newRow("cuts a wide character at the right") << QStringLiteral("统一编号") << 2 << "abc"
+                                                           << QStringLiteral("统abc 号");
+        QTest::newRow("never beyond 100 columns") << "" << 98 << QStringLiteral("作废") << QString(98, ' ') + QStringLiteral("作");
+    }
+    void writeTextKeepsColumns()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(QString, after);
+        InvoiceListText t;
+        t.WriteText(2, 0, before);
+        t.WriteText(2, column, text);
+        QCOMPARE(t.LineCount(), 3);
+        QCOMPARE(t.Lines()[0], QString());
+        QCOMPARE(t.Lines()[2], after);
+        t.WriteText(5, 3, QStringLiteral("\r\n"));
+        QCOMPARE(t.LineCount(), 6);
+        QCOMPARE(t.Lines()[5], QString());
+    }
+
+    void bookletPages_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QStringList>("data");
+        QTest::addColumn<QStringList>("totals");
+
+        QTest::newRow("void in the middle")
+            << QStringLiteral("AB12345600 应;AB12345601 应;AB12345602 废;AB12345603 应")
+            << QStringList{QStringList{row(W(0)), row(W(1)), row(V(2)), row(W(3)), row(B(4))}.join('|')}
+            << QStringList{counts("合计", 3, 0, 0, 1, 46), QStringLiteral("第1-1本累计"), counts("总计", 3, 0, 0, 1, 46)};
+
+        QStringList late;
+        for (int i = 50; i <= 56; ++i)
+            late << row(V(i));
+        late << row(W(57)) << row(B(58));
+        QTest::newRow("booklet starting late") << QStringLiteral("AB12345657 应") << QStringList{late.join('|')}
+                                               << QStringList{counts("合计", 1, 0, 0, 7, 42), QStringLiteral("第1-1本累计"),
+                                                              counts("总计", 1, 0, 0, 7, 42)};
+
+        QStringList first, second;
+        for (int i = 0; i < 25; ++i)
+            first << row(V(i), i == 23 ? W(48) : i == 24 ? B(49) : V(i + 25));
+        second << row(V(50)) << row(V(51)) << row(W(52)) << row(B(53));
+        QTest::newRow("two booklets across 49/50")
+            << QStringLiteral("AB12345652 应;AB12345648 应") << QStringList{first.join('|'), second.join('|')}
+            << QStringList{counts("合计", 1, 0, 0, 48, 1), counts("合计", 1, 0, 0, 2, 47), QStringLiteral("第1-2本累计"),
+                           counts("总计", 2, 0, 0, 50, 48)};
+
+        QStringList third;
+        for (int i = 0; i < 25; ++i)
+            third << row(i == 0 ? W(0) : i == 1 ? W(1) : V(i), V(i + 25));
+        QTest::newRow("number repeated twice, then a third time")
+            << QStringLiteral("AB12345600 应;AB12345600 应;AB12345600 应")
+            << QStringList{third.join('|'), row(W(0)) + '|' + row(B(1))}
+            << QStringList{counts("合计", 2, 0, 0, 48, 0), counts("合计", 1, 0, 0, 0, 49), QStringLiteral("第1-2本累计"),
+                           counts("总计", 3, 0, 0, 48, 49)};
+
+        QTest::newRow("two prefixes on consecutive numbers")
+            << QStringLiteral("AB12345600 应;AC12345601 应")
+            << QStringList{row(W(0)) + '|' + row(B(1)), row(V(0)) + '|' + row(W(1)) + '|' + row(B(2))}
+            << QStringList{counts("合计", 1, 0, 0, 0, 49), counts("合计", 1, 0, 0, 1, 48), QStringLiteral("第1-2本累计"),
+                           counts("总计", 2, 0, 0, 1, 97)};
+
+        QTest::newRow("kinds counted apart, short numbers left out")
+            << QStringLiteral("AB12345600 零;AB12345601 免;AB12345602 空;AB1234560 应")
+            << QStringList{QStringList{row(QStringLiteral("00 12345675  1000.00   *     50.00")),
+                                       row(QStringLiteral("01 12345675  1000.00     *   50.00")),
+                                       row(QStringLiteral("02 12345675  1000.00     *   50.00")), row(B(3))}
+                               .join('|')}
+            << QStringList{counts("合计", 0, 1, 2, 0, 47), QStringLiteral("第1-1本累计"), counts("总计", 0, 1, 2, 0, 47)};
+    }
+    void bookletPages()
+    {
+        QFETCH(QString, rows);
+        QFETCH(QStringList, data);
+        QFETCH(QStringList, totals);
+        InvoiceListText t;
+        BuildBookletPages(rowsOf(rows), settings("1"), t);
+        const Pages p = pagesOf(t);
+        QCOMPARE(p.data, data);
+        QCOMPARE(p.totals.size(), totals.size());
+        for (int i = 0; i < totals.size(); ++i)
+            QVERIFY2(p.totals[i].startsWith(totals[i]), qPrintable(p.totals[i]));
+        for (const QString& l : t.Lines())
+            QVERIFY(DbcsWidth(l) <= InvoiceListText::MaxColumns);
+    }
+
+    void threePartPageWholeLines()
+    {
+        InvoiceListText t;
+        BuildBookletPages(rowsOf(QStringLiteral("AB12345600 应;AB12345601 零 2000")), settings("1"), t);
+        const QStringList& l = t.Lines();
+        QCOMPARE(t.Flags()[0], QStringLiteral("NEW"));
+        QCOMPARE(l[0], QString(24, ' ') + QStringLiteral("营业人使用三联式统一发票明细表"));
+        QCOMPARE(l[1], QString(28, ' ') + QStringLiteral("中华民国 115 年 3 月份"));
+        QCOMPARE(l[4], QStringLiteral("税籍编号：351234567") + QString(55 - 19, ' ') + QStringLiteral("发票字轨/前六码：AB123456"));
+        QCOMPARE(l[10], QStringLiteral("00 12345675  1000.00 *       50.00") + QString(41, ' '));
+        QCOMPARE(l[11], QStringLiteral("01 12345675  2000.00   *    100.00") + QString(41, ' '));
+        QCOMPARE(l[12], QStringLiteral("02 以下空白") + QString(64, ' '));
+        QCOMPARE(l[20], QStringLiteral("合计    1   1   0   0  48        50.00      1,000.00      2,000.00         0.00"));
+        QCOMPARE(l[21], QStringLiteral("第1-1本累计"));
+        QCOMPARE(l[22], QStringLiteral("总计    1   1   0   0  48        50.00      1,000.00      2,000.00         0.00"));
+    }
+
+    void twoPartSalesWithoutTax()
+    {
+        // 1050 from the tax file's 990; 2100 by the 105 rule gives 2000.
+        BookletSettings s = settings("2");
+        s.first = QDate(2026, 3, 1);
+        s.last = QDate(2026, 4, 30);
+        s.salesWithoutTax = [](const QString& no) -> std::optional<qint64> {
+            if (no == QLatin1String("AB12345600"))
+                return 990;
+            return std::nullopt;
+        };
+        InvoiceListText t;
+        BuildBookletPages(rowsOf(QStringLiteral("AB12345600 应 1050;AB12345601 应 2100")), s, t);
+        const QStringList& l = t.Lines();
+        QCOMPARE(l[0], QString(24, ' ') + QStringLiteral("营业人使用二联式统一发票明细表"));
+        QCOMPARE(l[1], QString(26, ' ') + QStringLiteral("中华民国 115 年 3  4 月份"));
+        QCOMPARE(l[10], QStringLiteral("00           1050.00 *       大同        ") + QString(41, ' '));
+        QCOMPARE(l[12], QStringLiteral("02         以下空白") + QString(22 + 41, ' '));
+        QCOMPARE(l[20], QStringLiteral("合计    2   0   0   0  48     3,150.00  2,990.00   160.00       0.00       0.00"));
+    }
+
+    void blankBooklets()
+    {
+        BookletSettings s = settings("1");
+        s.blank1 = {4, 2, QStringLiteral("AB12345600")};
+        InvoiceListText t;
+        BuildBookletPages({}, s, t);
+        const QStringList& l = t.Lines();
+        QCOMPARE(l[1], QString(28, ' ') + QStringLiteral("中华民国 115 年 3 月份"));
+        QCOMPARE(l[10], QStringLiteral("00        以下空白"));
+        QCOMPARE(l[18], QStringLiteral("合计    0   0   0   0  50            0             0             0            0"));
+        QVERIFY(l[23].endsWith(QStringLiteral("发票字轨/前六码：AB123456")));
+        QCOMPARE(l[29], QStringLiteral("50        以下空白"));
+        QCOMPARE(l[38], QStringLiteral("第1-2本累计"));
+        QVERIFY(l[39].startsWith(counts("总计", 0, 0, 0, 0, 100)));
+        QCOMPARE(t.Flags()[19], QStringLiteral("NEW"));
+
+        s.blank1.month = 13;
+        QVERIFY(!CheckBookletSettings(s).isEmpty());
+        s.blank1.count = 0;
+        QVERIFY(CheckBookletSettings(s).isEmpty());
+    }
+
+    void rowsFromTheTaxFile()
+    {
+        addInvoice(true, "AB12345601", "2", QDate(2026, 3, 9), 1000, {{"TAXTYPE", "2"}});
+        addInvoice(true, "AB12345600", "2", QDate(2026, 3, 8), 2000, {{"TAXTYPE", "X"}});
+        addInvoice(true, "AB12345602", "2", QDate(2026, 3, 8), 500, {{"ADD_FLAG", true}});
+        addInvoice(true, "AB12345603", "2", QDate(2026, 4, 1), 500);
+        addInvoice(true, "AB12345604", "1", QDate(2026, 3, 1), 500);
+        const QVector<InvoiceRow> r = CollectTaxFileRows(true, "2", QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QCOMPARE(r.size(), 2);
+        QCOMPARE(r[0].invoice, QStringLiteral("AB12345600"));
+        QCOMPARE(r[0].jrnNo, QStringLiteral("1000"));
+        QCOMPARE(r[0].taxType, QStringLiteral("免"));
+        QCOMPARE(r[0].stot, 2100.0);
+        QCOMPARE(r[0].tax, 0.0);
+        QCOMPARE(r[1].jrnNo, QStringLiteral("1001"));
+        QCOMPARE(r[1].taxType, QStringLiteral("零"));
+
+        addInvoice(false, "CD00000001", "1", QDate(2026, 3, 2), 800, {{"DISC_NO", "F"}});
+        const QVector<InvoiceRow> in = CollectTaxFileRows(false, "1", QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QCOMPARE(in.size(), 1);
+        QCOMPARE(in[0].dspName, QString(29, ' ') + 'F');
+        QCOMPARE(in[0].tax, 40.0);
+        QCOMPARE(TaxKindCode(QStringLiteral("零")), QStringLiteral("2"));
+        QCOMPARE(TaxKindCode(QStringLiteral("X")), QStringLiteral("X"));
+    }
+
+    void dialogRefusesBeforeBuilding_data()
+    {
+        QTest::addColumn<bool>("taxOn");
+        QTest::addColumn<QString>("month1");
+        QTest::addColumn<QString>("book1");
+        QTest::addColumn<bool>("fromFiles");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("tax management off") << false << "0" << "0" << true << QStringLiteral("进销项税额没设定要做管理!");
+        QTest::newRow("blank booklet count") << true << "0" << " " << true << QStringLiteral("空白本数须为 0 至 99 的数字!");
+        QTest::newRow("month out of range") << true << "13" << "1" << true << QStringLiteral("月份须为 1 至 12 的数字!");
+        QTest::newRow("blank month with booklets") << true << "" << "1" << true << QStringLiteral("月份须为 1 至 12 的数字!");
+        QTest::newRow("vouchers as source") << true << "0" << "0" << false
+                                            << QStringLiteral("此版本尚未提供本功能: 以凭证为主的统一发票明细表");
+    }
+    void dialogRefusesBeforeBuilding()
+    {
+        QFETCH(bool, taxOn);
+        QFETCH(QString, month1);
+        QFETCH(QString, book1);
+        QFETCH(bool, fromFiles);
+        QFETCH(QString, expected);
+        this->taxOn(taxOn);
+        addInvoice(true, "AB12345600", "1", QDate(2026, 3, 8), 1000);
+        TF4I1RDFm dlg;
+        dlg.PreviewList = false;
+        dlg.DTPicker1->setDate(QDate(2026, 3, 1));
+        dlg.DTPicker2->setDate(QDate(2026, 3, 31));
+        dlg.mkedMonth1->setText(month1);
+        dlg.mkedBook1->setText(book1);
+        dlg.CheckBox1->setChecked(fromFiles);
+        QCOMPARE(refusal([&] { dlg.ShowInvoiceDetailList(); }), expected);
+    }
+
+    void dialogListsTheTaxFileToPdfAndSheet()
+    {
+        taxOn(true);
+        addInvoice(true, "AB12345600", "1", QDate(2026, 3, 8), 1000);
+        addInvoice(true, "AB12345652", "1", QDate(2026, 3, 9), 2000);
+        TF4I1RDFm dlg;
+        dlg.PreviewList = false;
+        QCOMPARE(dlg.mkedTaxTy->text(), QStringLiteral("O"));
+        QCOMPARE(dlg.mkedInvty->text(), QStringLiteral("1"));
+        QVERIFY(!dlg.CheckBox1->isChecked());
+        dlg.DTPicker1->setDate(QDate(2026, 3, 1));
+        dlg.DTPicker2->setDate(QDate(2026, 3, 31));
+        dlg.CheckBox1->setChecked(true);
+        const InvoiceListText list = dlg.ShowInvoiceDetailList();
+        QVERIFY(port->messages.isEmpty());
+        const Pages p = pagesOf(list);
+        QCOMPARE(p.data.size(), 2);
+        QVERIFY(p.totals.last().startsWith(counts("总计", 2, 0, 0, 2, 96)));
+
+        std::unique_ptr<TF4I1RFm> fm(CreateReport<TF4I1RFm>());
+        fm->BuildList(list);
+        QCOMPARE(fm->PageCount(), 2);
+        const QString pdf = root->root() + "list.pdf";
+        fm->PrintToPdf(pdf);
+        QVERIFY(QFile(pdf).size() > 0);
+        const QString xlsx = root->root() + "list.xlsx";
+        fm->SaveAsSheet(xlsx);
+        QVERIFY(QFile(xlsx).size() > 0);
+
+        // Nothing in the range: told, no list.
+        dlg.DTPicker1->setDate(QDate(2026, 5, 1));
+        dlg.DTPicker2->setDate(QDate(2026, 5, 31));
+        QCOMPARE(dlg.ShowInvoiceDetailList().LineCount(), 0);
+        QCOMPARE(port->messages.last().first, QStringLiteral("无任何资料可供统计!"));
+    }
+};
+
+QTEST_MAIN(TstInvoiceDetail)
+#include "tst_invoicedetail.moc"
