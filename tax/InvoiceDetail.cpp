@@ -372,6 +372,82 @@ QVector<InvoiceRow> CollectTaxFileRows(bool output, const QString& format, const
     return rows;
 }
 
+namespace {
+
+// The sales amount of an invoice in the tax file; told and 0 when missing.
+double invoiceAmountFromFile(bool output, const QString& invoice, const QString& format)
+{
+    const QVariant v = Query(DataDatabase().get(), output ? QStringLiteral("TAXOU") : QStringLiteral("TAXIN"))
+                           .select({QStringLiteral("STOT")})
+                           .where(Cond::eq(QStringLiteral("TAX_NO"), invoice) && Cond::eq(QStringLiteral("FORMAT"), format))
+                           .limit(1)
+                           .scalar();
+    if (!v.isValid()) {
+        ShowMsg(invoice + format + QStringLiteral(" 不存在发票档"), 2);
+        return 0;
+    }
+    return v.toDouble();
+}
+
+} // namespace
+
+QVector<InvoiceRow> CollectVoucherRows(bool output, const QString& format, const QDate& first, const QDate& last)
+{
+    QVector<InvoiceRow> rows;
+    const QString account = Query(DataDatabase().get(), QStringLiteral("ACCPAR"))
+                                .select({output ? QStringLiteral("SBJ4_2264") : QStringLiteral("SBJ4_1273")})
+                                .limit(1)
+                                .scalar()
+                                .toString()
+                                .trimmed();
+    if (account.isEmpty())
+        return rows;
+    // Every sub-account's lines of the range count, not only those met before
+    // the first line of an earlier sub-account dated after the range.
+    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACJRM"))
+                             .select({QStringLiteral("JRN_NO"), QStringLiteral("ITEM"), QStringLiteral("JRN_DA"),
+                                      QStringLiteral("DSP_NAME"), QStringLiteral("JRAMT")})
+                             .where(Cond::startsWith(QStringLiteral("SBJ_NO"), account)
+                                    && Cond::between(QStringLiteral("JRN_DA"), first, last))
+                             .orderBy(QStringLiteral("SBJ_NO"))
+                             .orderBy(QStringLiteral("JRN_DA"))
+                             .orderBy(QStringLiteral("JRN_NO"))
+                             .orderBy(QStringLiteral("ITEM"))
+                             .exec();
+    const bool threePart = format == QLatin1String("1") || format == QLatin1String("5");
+    for (int i = 0; i < rs.size(); ++i) {
+        const QString d = rs.text(i, QStringLiteral("DSP_NAME"));
+        const double amt = rs.number(i, QStringLiteral("JRAMT"));
+        StepProgress(rs.value(i, QStringLiteral("JRN_DA")).toDate().toString(QStringLiteral("yyyy/MM/dd"))
+                     + QStringLiteral("整理中..."));
+        if (DbcsMid(d, 13, 1) != format)
+            continue;
+        if (output ? amt > 0 : (DbcsMid(d, 30, 1) == QLatin1String("N") || amt < 0))
+            continue;
+        InvoiceRow r;
+        r.jrnNo = rs.text(i, QStringLiteral("JRN_NO"));
+        r.item = rs.value(i, QStringLiteral("ITEM")).toInt();
+        r.date = rs.value(i, QStringLiteral("JRN_DA")).toDate();
+        r.dspName = d;
+        r.invoice = DbcsMid(d, 1, 10);
+        r.taxForm = format;
+        r.taxType = DbcsMid(d, 11, 2);
+        r.sbjAb = DbcsMid(d, 14, 8);
+        if (threePart) {
+            r.unicode = DbcsMid(d, 22, 8);
+            r.stot = invoiceAmountFromFile(output, r.invoice, format);
+            if (r.taxType == QStringLiteral("应"))
+                r.tax = output ? -amt : amt;
+        } else {
+            bool ok = false;
+            const qint64 total = DbcsMid(d, 22, 8).trimmed().toLongLong(&ok);
+            r.stot = ok ? double(total) : 0;
+        }
+        rows.append(r);
+    }
+    return rows;
+}
+
 QString CheckBookletSettings(const BookletSettings& s)
 {
     for (const BlankBooklets* b : {&s.blank1, &s.blank2}) {
@@ -427,8 +503,6 @@ InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c)
         ShowMsg(NotAvailableText(QStringLiteral("二联式收银机统一发票明细表")), 1);
     if (output && formPages && (c.format == QLatin1String("1") || c.format == QLatin1String("2")) && !c.fromTaxFiles)
         ShowMsg(NotAvailableText(QStringLiteral("套表列印的统一发票明细表")), 1);
-    if (!c.fromTaxFiles)
-        ShowMsg(NotAvailableText(QStringLiteral("以凭证为主的统一发票明细表")), 1);
     if (!output)
         ShowMsg(NotAvailableText(QStringLiteral("进项税额统计表")), 1);
 
@@ -449,7 +523,9 @@ InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c)
 
     InvoiceListText out;
     ProgressWindow progress;
-    BuildBookletPages(CollectTaxFileRows(true, c.format, c.first, c.last), s, out);
+    const QVector<InvoiceRow> rows = c.fromTaxFiles ? CollectTaxFileRows(true, c.format, c.first, c.last)
+                                                    : CollectVoucherRows(true, c.format, c.first, c.last);
+    BuildBookletPages(rows, s, out);
     return out;
 }
 

@@ -56,6 +56,13 @@ QString TaxKindCode(const QString& word);
 // amount is the invoice total.
 QVector<InvoiceRow> CollectTaxFileRows(bool output, const QString& format, const QDate& first, const QDate& last);
 
+// Invoices of one format in a date range from the tax lines of the vouchers
+// (the output- or input-tax account of the parameters and its sub-accounts),
+// read from the tax description: output credit (or zero) lines, input debit
+// lines not marked "N". Three-part formats take the sales amount from the tax
+// file; a missing invoice is told and gets 0.
+QVector<InvoiceRow> CollectVoucherRows(bool output, const QString& format, const QDate& first, const QDate& last);
+
 struct BlankBooklets {
     int month = 0;
     int count = 0;

@@ -288,6 +288,46 @@ private Q_SLOTS:
         QCOMPARE(TaxKindCode(QStringLiteral("X")), QStringLiteral("X"));
     }
 
+    // Output keeps credit and zero lines, input debit lines not marked "N";
+    // three-part sales come from the tax file, others from the description.
+    void rowsFromTheVouchers()
+    {
+        const QString party = QStringLiteral("大同    ");
+        addInvoice(true, "AB12345600", "1", QDate(2026, 3, 5), 1000);
+        addVoucher(QDate(2026, 3, 5), "2264", 50, "AB12345600" + QStringLiteral("应") + "1" + party + "04595257");
+        addVoucher(QDate(2026, 3, 6), "2264", 30, "AB12345601" + QStringLiteral("应") + "1" + party + "04595257");
+        addVoucher(QDate(2026, 3, 7), "2264", -20, "AB12345602" + QStringLiteral("应") + "1" + party + "04595257");
+        addVoucher(QDate(2026, 3, 7), "2264", 0, "AB12345603" + QStringLiteral("零") + "1" + party + "04595257");
+        addVoucher(QDate(2026, 4, 1), "2264", 10, "AB12345604" + QStringLiteral("应") + "1" + party + "04595257");
+        addVoucher(QDate(2026, 3, 8), "2264", 50, "AB22222200" + QStringLiteral("应") + "2" + party + "    1050");
+
+        const QVector<InvoiceRow> out = CollectVoucherRows(true, "1", QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QStringList got;
+        for (const InvoiceRow& r : out)
+            got << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(r.invoice, r.taxType, r.unicode).arg(r.stot).arg(r.tax).arg(r.sbjAb);
+        QCOMPARE(got, (QStringList{"AB12345600 应 04595257 1000 50 " + party, "AB12345601 应 04595257 0 30 " + party,
+                                   "AB12345603 零 04595257 0 0 " + party}));
+        QCOMPARE(port->messages.size(), 2);   // the two-part line has no invoice either, but is not looked up
+        QCOMPARE(port->messages[0].first, QStringLiteral("AB123456011 不存在发票档"));
+        QCOMPARE(port->messages[1].first, QStringLiteral("AB123456031 不存在发票档"));
+
+        const QVector<InvoiceRow> two = CollectVoucherRows(true, "2", QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QCOMPARE(two.size(), 1);
+        QCOMPARE(two[0].stot, 1050.0);
+        QCOMPARE(two[0].tax, 0.0);
+        QVERIFY(two[0].unicode.isEmpty());
+
+        addInvoice(false, "CD00000001", "1", QDate(2026, 3, 2), 800);
+        addVoucher(QDate(2026, 3, 2), "1273", 40, "CD00000001" + QStringLiteral("应") + "1" + party + "04595257Y");
+        addVoucher(QDate(2026, 3, 3), "1273", 40, "CD00000002" + QStringLiteral("应") + "1" + party + "04595257N");
+        addVoucher(QDate(2026, 3, 4), "1273", -40, "CD00000003" + QStringLiteral("应") + "1" + party + "04595257Y");
+        const QVector<InvoiceRow> in = CollectVoucherRows(false, "1", QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QCOMPARE(in.size(), 1);
+        QCOMPARE(in[0].invoice, QStringLiteral("CD00000001"));
+        QCOMPARE(in[0].stot, 800.0);
+        QCOMPARE(in[0].tax, 40.0);
+    }
+
     void dialogRefusesBeforeBuilding_data()
     {
         QTest::addColumn<bool>("taxOn");
@@ -299,8 +339,8 @@ private Q_SLOTS:
         QTest::newRow("blank booklet count") << true << "0" << " " << true << QStringLiteral("空白本数须为 0 至 99 的数字!");
         QTest::newRow("month out of range") << true << "13" << "1" << true << QStringLiteral("月份须为 1 至 12 的数字!");
         QTest::newRow("blank month with booklets") << true << "" << "1" << true << QStringLiteral("月份须为 1 至 12 的数字!");
-        QTest::newRow("vouchers as source") << true << "0" << "0" << false
-                                            << QStringLiteral("此版本尚未提供本功能: 以凭证为主的统一发票明细表");
+        QTest::newRow("cash-register sheets") << true << "0" << "0" << false
+                                              << QStringLiteral("此版本尚未提供本功能: 二联式收银机统一发票明细表");
     }
     void dialogRefusesBeforeBuilding()
     {
@@ -318,6 +358,8 @@ private Q_SLOTS:
         dlg.mkedMonth1->setText(month1);
         dlg.mkedBook1->setText(book1);
         dlg.CheckBox1->setChecked(fromFiles);
+        if (!fromFiles)
+            dlg.mkedInvty->setText("4");
         QCOMPARE(refusal([&] { dlg.ShowInvoiceDetailList(); }), expected);
     }
 
