@@ -471,7 +471,36 @@ struct ProgressWindow {
 };
 } // namespace
 
-InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c)
+InputStatistics ComputeInputStatistics(const QVector<InvoiceRow>& rows)
+{
+    InputStatistics st;
+    st.ran = true;
+    for (const InvoiceRow& r : rows) {
+        const QString flag = DbcsMid(DbcsPadRight(r.dspName, 30), 30, 1);
+        int k = r.tax > 500 ? 2 : 0;
+        if (flag == QLatin1String("F"))
+            ++k;
+        else if (flag != QLatin1String("Y"))
+            continue;
+        ++st.pieces[k];
+        st.stot[k] += r.stot;
+        st.tax[k] += r.tax;
+    }
+    return st;
+}
+
+QString InputFormatName(const QString& format)
+{
+    if (format == QLatin1String("1"))
+        return QStringLiteral("三联式发票");
+    if (format == QLatin1String("2"))
+        return QStringLiteral("二联式发票");
+    if (format == QLatin1String("5"))
+        return QStringLiteral("三联式收银发票");
+    return QStringLiteral("二联式收银发票");
+}
+
+InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c, InputStatistics* input)
 {
     const ResultSet par = Query(DataDatabase().get(), QStringLiteral("ACCPAR"))
                               .select({QStringLiteral("TAX_ON"), QStringLiteral("LINE2ON")})
@@ -503,8 +532,15 @@ InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c)
         ShowMsg(NotAvailableText(QStringLiteral("二联式收银机统一发票明细表")), 1);
     if (output && formPages && (c.format == QLatin1String("1") || c.format == QLatin1String("2")) && !c.fromTaxFiles)
         ShowMsg(NotAvailableText(QStringLiteral("套表列印的统一发票明细表")), 1);
-    if (!output)
-        ShowMsg(NotAvailableText(QStringLiteral("进项税额统计表")), 1);
+    if (!output) {
+        ProgressWindow progress;
+        const InputStatistics st =
+            ComputeInputStatistics(c.fromTaxFiles ? CollectTaxFileRows(false, c.format, c.first, c.last)
+                                                  : CollectVoucherRows(false, c.format, c.first, c.last));
+        if (input)
+            *input = st;
+        return {};
+    }
 
     const MediaCompany co = LoadMediaCompany();
     s.companyUnicode = co.unicode;

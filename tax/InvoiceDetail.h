@@ -97,9 +97,23 @@ struct InvoiceListConditions {
     bool fromTaxFiles = false;              // "报表以进销项税额为主"
 };
 
+// 进项税额统计表: invoices by tax up to 500 and above (blocks), purchases and
+// expenses ("Y") or fixed assets ("F") by position 30 of the description.
+struct InputStatistics {
+    bool ran = false;
+    // 0, 1: up to 500, "Y" and "F"; 2, 3: above 500, "Y" and "F".
+    int pieces[4] = {0, 0, 0, 0};
+    double stot[4] = {0, 0, 0, 0};
+    double tax[4] = {0, 0, 0, 0};
+};
+InputStatistics ComputeInputStatistics(const QVector<InvoiceRow>& rows);
+// "凭证类别:" of the statistics: the name of the format.
+QString InputFormatName(const QString& format);
+
 // One list's lines. Refuses with a message, before anything is built, when
 // tax management is off, a condition is out of range, or the list asked for
-// is not in this version; an empty list when there is nothing to show.
-InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c);
+// is not in this version; an empty list when there is nothing to show. The
+// input side gives no lines but its statistics in *input.
+InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c, InputStatistics* input = nullptr);
 
 } // namespace qw

@@ -1,5 +1,6 @@
 #include "tax/TF4I1RDFm.h"
 
+#include "frame/Amounts.h"
 #include "frame/Database.h"
 #include "frame/Dates.h"
 #include "frame/Globals.h"
@@ -217,9 +218,56 @@ InvoiceListConditions TF4I1RDFm::Conditions() const
     return c;
 }
 
+TSumInvFm::TSumInvFm(const InputStatistics& st, const QString& format, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("SumInvFm"));
+    setWindowTitle(QStringLiteral("进项税额统计表"));
+    auto* g = new QGridLayout(this);
+    g->addWidget(new QLabel(QStringLiteral("凭证类别:") + InputFormatName(format), this), 0, 0, 1, 4);
+    const auto right = [this](const QString& name, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(name);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    const auto amount = [](double v) { return FormatAmount(AmountDecimals, true, false, v); };
+    int row = 1;
+    for (int block = 0; block < 2; ++block) {
+        g->addWidget(new QLabel(QStringLiteral("500 元(含)   凭证张数             金  额        税  额"), this), row++, 0, 1, 4);
+        if (block == 0)
+            g->addWidget(new QLabel(QStringLiteral("以下专用     --------     --------------    ---------- "), this), row++, 0,
+                         1, 4);
+        for (int kind = 0; kind < 2; ++kind) {
+            const int k = block * 2 + kind;
+            const QString n = QString::number(k + 1);
+            g->addWidget(new QLabel(kind == 0 ? QStringLiteral("进货及费用：") : QStringLiteral("  固定资产："), this), row, 0);
+            g->addWidget(right(QStringLiteral("lbPiece") + n, QString::number(st.pieces[k])), row, 1);
+            g->addWidget(right(QStringLiteral("lbStot") + n, amount(st.stot[k])), row, 2);
+            g->addWidget(right(QStringLiteral("lbTax") + n, amount(st.tax[k])), row, 3);
+            ++row;
+        }
+    }
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("bbtnOK"));
+    ok->setDefault(true);
+    g->addWidget(ok, row, 3);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QLabel* TSumInvFm::label(const QString& name) const { return findChild<QLabel*>(name); }
+
 InvoiceListText TF4I1RDFm::ShowInvoiceDetailList()
 {
-    const InvoiceListText list = BuildInvoiceDetailList(Conditions());
+    const InvoiceListConditions c = Conditions();
+    LastInput = InputStatistics();
+    const InvoiceListText list = BuildInvoiceDetailList(c, &LastInput);
+    if (LastInput.ran) {
+        if (PreviewList) {
+            TSumInvFm fm(LastInput, c.format, this);
+            fm.exec();
+        }
+        return list;
+    }
     if (list.LineCount() == 0) {
         ShowMsg(QStringLiteral("无任何资料可供统计!"), 2);
         return list;

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -32,6 +33,14 @@ private:
     QStringList m_lines;
 };
 
+// 进项税额统计表: the input side's counts and sums in two blocks.
+class TSumInvFm : public QDialog {
+    Q_OBJECT
+public:
+    TSumInvFm(const InputStatistics& st, const QString& format, QWidget* parent = nullptr);
+    QLabel* label(const QString& name) const;
+};
+
 class TF4I1RDFm : public TRpDlgMFm {
     Q_OBJECT
 public:
@@ -47,6 +56,8 @@ public:
     InvoiceListConditions Conditions() const;
     // Runs one list and gives its lines (previewed unless switched off).
     InvoiceListText ShowInvoiceDetailList();
+    // The input side's statistics of the last run.
+    InputStatistics LastInput;
     bool PreviewList = true;
 
 protected:

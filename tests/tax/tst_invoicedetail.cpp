@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <QtTest>
@@ -326,6 +327,33 @@ private Q_SLOTS:
         QCOMPARE(in[0].invoice, QStringLiteral("CD00000001"));
         QCOMPARE(in[0].stot, 800.0);
         QCOMPARE(in[0].tax, 40.0);
+    }
+
+    // A tax of exactly 500 is in the first block, 500.01 in the second; only
+    // "Y" and "F" count.
+    void inputStatistics()
+    {
+        taxOn(true);
+        addInvoice(false, "CD00000001", "1", QDate(2026, 3, 2), 10000, {{"TAX", 500.0}});
+        addInvoice(false, "CD00000002", "1", QDate(2026, 3, 3), 10000.2, {{"TAX", 500.01}});
+        addInvoice(false, "CD00000003", "1", QDate(2026, 3, 4), 2000, {{"DISC_NO", "F"}});
+        addInvoice(false, "CD00000004", "1", QDate(2026, 3, 5), 3000, {{"DISC_NO", "N"}});
+        TF4I1RDFm dlg;
+        dlg.PreviewList = false;
+        dlg.mkedTaxTy->setText("I");
+        dlg.DTPicker1->setDate(QDate(2026, 3, 1));
+        dlg.DTPicker2->setDate(QDate(2026, 3, 31));
+        dlg.CheckBox1->setChecked(true);
+        QCOMPARE(dlg.ShowInvoiceDetailList().LineCount(), 0);
+        QVERIFY(port->messages.isEmpty());
+        TSumInvFm fm(dlg.LastInput, "1");
+        const QStringList expected{"1", "10,000.00", "500.00", "1", "2,000.00", "100.00",
+                                   "1", "10,000.20", "500.01", "0", "0.00", "0.00"};
+        QStringList got;
+        for (int k = 1; k <= 4; ++k)
+            for (const char* name : {"lbPiece", "lbStot", "lbTax"})
+                got << fm.label(name + QString::number(k))->text();
+        QCOMPARE(got, expected);
     }
 
     void dialogRefusesBeforeBuilding_data()
