@@ -3,12 +3,14 @@
 #include "frame/Amounts.h"
 #include "frame/AppConstants.h"
 #include "frame/CommandLaunch.h"
+#include "frame/Database.h"
 #include "frame/Globals.h"
 #include "frame/UiPort.h"
 #include "frame/TableAccess.h"
 #include "frame/DbcsText.h"
 #include "frame/Query.h"
 #include "tax/MediaFiling.h"
+#include "vouchers/ledger/VoucherWriter.h"
 
 #include <algorithm>
 
@@ -448,6 +450,37 @@ QVector<InvoiceRow> CollectVoucherRows(bool output, const QString& format, const
     return rows;
 }
 
+int WriteBackSummaries(bool output, const QVector<InvoiceRow>& rows)
+{
+    const QString file = output ? QStringLiteral("TAXOU") : QStringLiteral("TAXIN");
+    VoucherWriter writer;
+    const auto db = writer.database();
+    int written = 0;
+    for (const InvoiceRow& r : rows) {
+        if (!r.updated)
+            continue;
+        const QString no = DbcsMid(r.dspName, 1, 10);
+        const QString format = DbcsMid(r.dspName, 13, 1);
+        Transaction tx(db);
+        if (!writer.setLineDescription(r.jrnNo, r.item, r.dspName))
+            continue;
+        const Cond key = Cond::eq(QStringLiteral("TAX_NO"), no) && Cond::eq(QStringLiteral("FORMAT"), format);
+        if (Query(db, file).where(key).exists()) {
+            Update u(db, file);
+            u.set(QStringLiteral("TAX_NO"), no);
+            u.set(QStringLiteral("FORMAT"), format);
+            u.set(QStringLiteral("TAXTYPE"), TaxKindCode(DbcsMid(r.dspName, 11, 2)));
+            u.where(key);
+            u.exec();
+        } else {
+            ShowMsg(no + format + QStringLiteral(" 不存在发票档"), 2);
+        }
+        tx.commit();
+        ++written;
+    }
+    return written;
+}
+
 QString CheckBookletSettings(const BookletSettings& s)
 {
     for (const BlankBooklets* b : {&s.blank1, &s.blank2}) {
@@ -500,7 +533,8 @@ QString InputFormatName(const QString& format)
     return QStringLiteral("二联式收银发票");
 }
 
-InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c, InputStatistics* input)
+InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c, InputStatistics* input,
+                                       const SummaryEditor& editSummaries)
 {
     const ResultSet par = Query(DataDatabase().get(), QStringLiteral("ACCPAR"))
                               .select({QStringLiteral("TAX_ON"), QStringLiteral("LINE2ON")})
@@ -528,15 +562,22 @@ InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c, InputStat
         ShowMsg(bad, 1);
 
     const bool output = c.side == QLatin1String("O");
+    // The rows of the list; from the vouchers the summaries may be edited first.
+    const auto collect = [&](bool out) {
+        if (c.fromTaxFiles)
+            return CollectTaxFileRows(out, c.format, c.first, c.last);
+        QVector<InvoiceRow> rows = CollectVoucherRows(out, c.format, c.first, c.last);
+        if (!rows.isEmpty() && editSummaries && editSummaries(rows, out) > 0)
+            rows = CollectVoucherRows(out, c.format, c.first, c.last);
+        return rows;
+    };
     if (output && c.format == QLatin1String("4"))
         ShowMsg(NotAvailableText(QStringLiteral("二联式收银机统一发票明细表")), 1);
     if (output && formPages && (c.format == QLatin1String("1") || c.format == QLatin1String("2")) && !c.fromTaxFiles)
         ShowMsg(NotAvailableText(QStringLiteral("套表列印的统一发票明细表")), 1);
     if (!output) {
         ProgressWindow progress;
-        const InputStatistics st =
-            ComputeInputStatistics(c.fromTaxFiles ? CollectTaxFileRows(false, c.format, c.first, c.last)
-                                                  : CollectVoucherRows(false, c.format, c.first, c.last));
+        const InputStatistics st = ComputeInputStatistics(collect(false));
         if (input)
             *input = st;
         return {};
@@ -559,8 +600,7 @@ InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c, InputStat
 
     InvoiceListText out;
     ProgressWindow progress;
-    const QVector<InvoiceRow> rows = c.fromTaxFiles ? CollectTaxFileRows(true, c.format, c.first, c.last)
-                                                    : CollectVoucherRows(true, c.format, c.first, c.last);
+    const QVector<InvoiceRow> rows = collect(true);
     BuildBookletPages(rows, s, out);
     return out;
 }

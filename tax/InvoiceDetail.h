@@ -24,6 +24,7 @@ struct InvoiceRow {
     QString unicode;
     double stot = 0;
     double tax = 0;
+    bool updated = false;   // the description was edited
 };
 
 // The printed lines and the new-sheet marks ("NEW" in Flag).
@@ -62,6 +63,13 @@ QVector<InvoiceRow> CollectTaxFileRows(bool output, const QString& format, const
 // lines not marked "N". Three-part formats take the sales amount from the tax
 // file; a missing invoice is told and gets 0.
 QVector<InvoiceRow> CollectVoucherRows(bool output, const QString& format, const QDate& first, const QDate& last);
+
+// Writes edited descriptions back: for each updated row the voucher line
+// (through the voucher write service) and, found by the description's number
+// and format, the invoice's number, format and kind in the tax file, both in
+// one transaction per row. A row whose line is gone is skipped; a missing
+// invoice is told and its line still written. Gives the lines written.
+int WriteBackSummaries(bool output, const QVector<InvoiceRow>& rows);
 
 struct BlankBooklets {
     int month = 0;
@@ -114,6 +122,10 @@ QString InputFormatName(const QString& format);
 // tax management is off, a condition is out of range, or the list asked for
 // is not in this version; an empty list when there is nothing to show. The
 // input side gives no lines but its statistics in *input.
-InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c, InputStatistics* input = nullptr);
+// With the vouchers as source, editSummaries is offered the rows (when there
+// are any) and gives the number it wrote back; the rows are then collected again.
+using SummaryEditor = std::function<int(QVector<InvoiceRow>& rows, bool output)>;
+InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c, InputStatistics* input = nullptr,
+                                       const SummaryEditor& editSummaries = {});
 
 } // namespace qw

@@ -7,7 +7,9 @@
 #include "frame/Query.h"
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
+#include "frame/SharedLists.h"
 #include "frame/UiPort.h"
+#include "vouchers/TJrdspDlgFm.h"
 #include "frame/windows/ActionGuard.h"
 #include "frame/windows/ExcelSheet.h"
 
@@ -19,6 +21,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace qw {
@@ -256,11 +263,89 @@ TSumInvFm::TSumInvFm(const InputStatistics& st, const QString& format, QWidget* 
 
 QLabel* TSumInvFm::label(const QString& name) const { return findChild<QLabel*>(name); }
 
+TEdSbjInvFm::TEdSbjInvFm(QVector<InvoiceRow>& rows, bool output, QWidget* parent)
+    : QDialog(parent), m_rows(rows), m_output(output)
+{
+    setObjectName(QStringLiteral("EdSbjInvFm"));
+    setWindowTitle(output ? QStringLiteral("编修销项凭证") : QStringLiteral("编修进项凭证"));
+    auto* v = new QVBoxLayout(this);
+    DBGrid1 = new QTableWidget(int(rows.size()), 5, this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("凭证日期"), QStringLiteral("凭证摘要"), QStringLiteral("统一编号"),
+                                        QStringLiteral("金额"), QStringLiteral("税额")});
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_filling = true;
+    for (int r = 0; r < rows.size(); ++r) {
+        const InvoiceRow& row = rows[r];
+        const QStringList texts{FormatDateText(true, row.date), row.dspName, row.unicode,
+                                FormatAmount(AmountDecimals, true, false, row.stot),
+                                FormatAmount(AmountDecimals, true, false, row.tax)};
+        for (int c = 0; c < texts.size(); ++c) {
+            auto* item = new QTableWidgetItem(texts[c]);
+            if (c != 1)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            if (c >= 3)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            DBGrid1->setItem(r, c, item);
+        }
+    }
+    m_filling = false;
+    connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int r, int c) {
+        if (!m_filling && c == 1)
+            EditDescription(r, DBGrid1->item(r, c)->text());
+    });
+    v->addWidget(DBGrid1);
+    auto* buttons = new QHBoxLayout;
+    auto* voucher = new QPushButton(QStringLiteral("凭证明细(F7)"), this);
+    voucher->setObjectName(QStringLiteral("bbtnVoucher"));
+    auto* close = new QPushButton(QStringLiteral("关闭视窗"), this);
+    close->setObjectName(QStringLiteral("bbtnClose"));
+    buttons->addStretch(1);
+    buttons->addWidget(voucher);
+    buttons->addWidget(close);
+    v->addLayout(buttons);
+    const auto openVoucher = [this] {
+        const int r = DBGrid1->currentRow();
+        if (r >= 0 && r < m_rows.size())
+            RunGuarded([&] { OpenVoucherByNumber(m_rows[r].jrnNo); });
+    };
+    connect(voucher, &QPushButton::clicked, this, openVoucher);
+    connect(new QShortcut(QKeySequence(Qt::Key_F7), this), &QShortcut::activated, this, openVoucher);
+    const auto closeWindow = [this] {
+        // A pending edit is posted before the window goes.
+        if (QWidget* editor = DBGrid1->focusWidget(); editor && editor != DBGrid1)
+            DBGrid1->setFocus();
+        accept();
+    };
+    connect(close, &QPushButton::clicked, this, closeWindow);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this), &QShortcut::activated, this, closeWindow);
+    resize(760, 420);
+}
+
+void TEdSbjInvFm::EditDescription(int row, const QString& typed)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    const QString dsp = EditVoucherDsp(typed, m_output ? QStringLiteral("2264") : QStringLiteral("1273"), this);
+    m_rows[row].dspName = dsp;
+    m_rows[row].updated = true;
+    m_filling = true;
+    DBGrid1->item(row, 1)->setText(dsp);
+    m_filling = false;
+}
+
 InvoiceListText TF4I1RDFm::ShowInvoiceDetailList()
 {
     const InvoiceListConditions c = Conditions();
     LastInput = InputStatistics();
-    const InvoiceListText list = BuildInvoiceDetailList(c, &LastInput);
+    const SummaryEditor editor = [this](QVector<InvoiceRow>& rows, bool output) {
+        if (!EditSummaries)
+            return 0;
+        TEdSbjInvFm fm(rows, output, this);
+        EditSummaries(fm);
+        return WriteBackSummaries(output, rows);
+    };
+    const InvoiceListText list = BuildInvoiceDetailList(c, &LastInput, editor);
     if (LastInput.ran) {
         if (PreviewList) {
             TSumInvFm fm(LastInput, c.format, this);

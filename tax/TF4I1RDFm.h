@@ -5,12 +5,15 @@
 #include "frame/windows/TRpDlgMFm.h"
 #include "tax/InvoiceDetail.h"
 
+#include <QDialog>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QTableWidget;
 class QPushButton;
 
 namespace qw {
@@ -41,6 +44,23 @@ public:
     QLabel* label(const QString& name) const;
 };
 
+// 编修摘要: the descriptions of the collected voucher lines, edited through
+// the tax-description dialog; rows can be neither added nor removed.
+class TEdSbjInvFm : public QDialog {
+    Q_OBJECT
+public:
+    TEdSbjInvFm(QVector<InvoiceRow>& rows, bool output, QWidget* parent = nullptr);
+    QTableWidget* DBGrid1 = nullptr;
+    // The description typed into a row, as the tax-description dialog gives it back.
+    void EditDescription(int row, const QString& typed);
+    QVector<InvoiceRow>& Rows() { return m_rows; }
+
+private:
+    QVector<InvoiceRow>& m_rows;
+    bool m_output;
+    bool m_filling = false;
+};
+
 class TF4I1RDFm : public TRpDlgMFm {
     Q_OBJECT
 public:
@@ -59,6 +79,8 @@ public:
     // The input side's statistics of the last run.
     InputStatistics LastInput;
     bool PreviewList = true;
+    // Runs the summary editor (modal by default; tests edit directly).
+    std::function<void(TEdSbjInvFm&)> EditSummaries = [](TEdSbjInvFm& fm) { fm.exec(); };
 
 protected:
     void bbtnOKClick() override;

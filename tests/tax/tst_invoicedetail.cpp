@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 
 #include <QtTest>
 
@@ -354,6 +355,43 @@ private Q_SLOTS:
             for (const char* name : {"lbPiece", "lbStot", "lbTax"})
                 got << fm.label(name + QString::number(k))->text();
         QCOMPARE(got, expected);
+    }
+
+    // An edited description changes the voucher line and the invoice's kind;
+    // the list is then collected again and shows it.
+    void summaryEditWritesBackAndRecollects()
+    {
+        taxOn(true);
+        const QString party = QStringLiteral("大同    ");
+        addInvoice(true, "AB12345600", "1", QDate(2026, 3, 5), 1000);
+        const QString v1 = addVoucher(QDate(2026, 3, 5), "2264", 50, "AB12345600" + QStringLiteral("应") + "1" + party + "04595257");
+        const QString v2 = addVoucher(QDate(2026, 3, 6), "2264", 0, "AB12345601" + QStringLiteral("应") + "1" + party + "04595257");
+        TF4I1RDFm dlg;
+        dlg.PreviewList = false;
+        dlg.DTPicker1->setDate(QDate(2026, 3, 1));
+        dlg.DTPicker2->setDate(QDate(2026, 3, 31));
+        QString caption;
+        dlg.EditSummaries = [&](TEdSbjInvFm& fm) {
+            caption = fm.windowTitle();
+            QCOMPARE(fm.DBGrid1->rowCount(), 2);
+            fm.Rows()[0].dspName = "AB12345600" + QStringLiteral("零") + "1" + party + "04595257";
+            fm.Rows()[0].updated = true;
+            fm.Rows()[1].dspName = "AB12345602" + QStringLiteral("免") + "1" + party + "04595257";
+            fm.Rows()[1].updated = true;
+        };
+        const InvoiceListText list = dlg.ShowInvoiceDetailList();
+        QCOMPARE(caption, QStringLiteral("编修销项凭证"));
+        QCOMPARE(lineDescription(v1, "2264"), "AB12345600" + QStringLiteral("零") + "1" + party + "04595257");
+        QCOMPARE(lineDescription(v2, "2264"), "AB12345602" + QStringLiteral("免") + "1" + party + "04595257");
+        QCOMPARE(invoice(true, "AB12345600", "1").value("TAXTYPE").toString(), QStringLiteral("2"));
+        // The missing invoices are told while collecting, writing back and collecting again.
+        QStringList told;
+        for (const auto& m : port->messages)
+            told << m.first;
+        QCOMPARE(told, (QStringList{"AB123456011 不存在发票档", "AB123456021 不存在发票档", "AB123456021 不存在发票档"}));
+        const Pages p = pagesOf(list);
+        QCOMPARE(p.data.size(), 1);
+        QVERIFY(p.totals.last().startsWith(counts("总计", 0, 1, 1, 1, 47)));   // 00 zero rate, 01 void, 02 exempt
     }
 
     void dialogRefusesBeforeBuilding_data()
