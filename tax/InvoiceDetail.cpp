@@ -481,6 +481,124 @@ int WriteBackSummaries(bool output, const QVector<InvoiceRow>& rows)
     return written;
 }
 
+QString FullWidthText(const QString& text, const QString& separator)
+{
+    QStringList parts;
+    for (const QChar ch : text.toUpper()) {
+        const ushort u = ch.unicode();
+        if (u >= '0' && u <= '9')
+            parts << QChar(0xFF10 + (u - '0'));
+        else if (u >= 'A' && u <= 'Z')
+            parts << QChar(0xFF21 + (u - 'A'));
+        else
+            parts << QStringLiteral("  ");
+    }
+    return parts.join(separator);
+}
+
+QVector<CashRegisterEntry> CollectCashRegisterEntries(const QDate& first, const QDate& last)
+{
+    QVector<CashRegisterEntry> entries;
+    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("TAXOU"))
+                             .where(Cond::eq(QStringLiteral("FORMAT"), QStringLiteral("4"))
+                                    && Cond::between(QStringLiteral("TAX_DA"), first, last)
+                                    && Cond::eq(QStringLiteral("ADD_FLAG"), true))
+                             .orderBy(QStringLiteral("MACH_NO"))
+                             .orderBy(QStringLiteral("TAX_DA"))
+                             .orderBy(QStringLiteral("TAX_NO"))
+                             .exec();
+    for (int i = 0; i < rs.size(); ++i) {
+        CashRegisterEntry e;
+        e.machNo = rs.text(i, QStringLiteral("MACH_NO")).trimmed();
+        e.date = rs.value(i, QStringLiteral("TAX_DA")).toDate();
+        e.taxNo = rs.text(i, QStringLiteral("TAX_NO")).trimmed();
+        StepProgress(e.taxNo + QStringLiteral(" 整理中..."));
+        e.taxEnd = rs.text(i, QStringLiteral("TAX_END"));
+        e.stot = rs.number(i, QStringLiteral("STOT"));
+        e.voidAmt = rs.number(i, QStringLiteral("VOID_AMT"));
+        e.canNo = rs.text(i, QStringLiteral("CAN_NO")).trimmed();
+        entries.append(e);
+    }
+    return entries;
+}
+
+void BuildCashRegisterPages(const QVector<CashRegisterEntry>& entries, const BookletSettings& s, InvoiceListText& out)
+{
+    const auto money = [&](double x, bool thousands) { return FormatAmount(s.decimals, thousands, false, x); };
+    const QString rule = QStringLiteral("  ") + QString(53, QLatin1Char('-'));
+    double periodTotal = 0, periodExempt = 0;
+    int line = 0;
+    qsizetype i = 0;
+    while (i < entries.size()) {
+        const CashRegisterEntry& head = entries[i];
+        const int S = line;
+        out.WriteText(S, 0, QStringLiteral("\r\n"));
+        out.WriteText(S + 1, 22, QStringLiteral("营业人使用二联式收银机统一发票明细表"));
+        out.WriteText(S + 2, 28, QStringLiteral("中华民国 ") + QString::number(head.date.year() - 1911) + QStringLiteral(" 年 ")
+                                     + QString::number(head.date.month()) + QStringLiteral(" 月份"));
+        out.WriteText(S + 3, 0, QStringLiteral("统一编号：") + FullWidthText(s.companyUnicode));
+        out.WriteText(S + 4, 0, QStringLiteral("营业人名称：") + s.companyName);
+        out.WriteText(S + 5, 0, QStringLiteral("税籍编号：") + FullWidthText(s.taxNum));
+        out.WriteText(S + 5, 47, QStringLiteral("收银机编号：") + head.machNo + QStringLiteral("  发票字轨：") + head.taxNo.left(2));
+        out.WriteText(S + 6, 0, blanks(80));
+        out.WriteText(S + 7, 0, QStringLiteral("开立") + blanks(26) + QStringLiteral("应    税"));
+        out.WriteText(S + 8, 0, QStringLiteral("日期   开立发票起讫号码      发票总金额    免税销售额 误开作废发票号码"));
+        out.WriteText(S + 9, 0, blanks(80));
+        line = S + 10;
+
+        // The sheet: this machine's entries of this month.
+        qsizetype end = i;
+        while (end < entries.size() && entries[end].machNo == head.machNo
+               && entries[end].date.year() == head.date.year() && entries[end].date.month() == head.date.month())
+            ++end;
+        int voids = 0;
+        double total = 0, exempt = 0;
+        qsizetype k = i;
+        for (int d = 1; d <= 31; ++d) {
+            out.WriteText(line, 1, QString::asprintf("%.2d", d));
+            if (k >= end || entries[k].date.day() != d) {
+                ++line;
+                continue;
+            }
+            while (k < end && entries[k].date.day() == d) {
+                const CashRegisterEntry& e = entries[k];
+                out.WriteText(line, 6, e.taxNo.right(8) + QStringLiteral("～") + e.taxEnd + PadLeft(money(e.stot, true), 15)
+                                           + PadLeft(money(e.voidAmt, true), 14) + QLatin1Char(' ') + e.canNo);
+                ++line;
+                if (!e.canNo.isEmpty())
+                    voids += 1 + int(e.canNo.count(QLatin1Char(',')));
+                total += e.stot;
+                exempt += e.voidAmt;
+                ++k;
+            }
+        }
+        i = end;
+
+        const int F = line;
+        out.WriteText(F, 0, blanks(24) + QStringLiteral("┳") + blanks(54));
+        out.WriteText(F + 1, 24, QStringLiteral("   作  废  分  数 ：") + QString::asprintf("%5d", voids));
+        out.WriteText(F + 2, 24, QStringLiteral("  空白发票起讫号码：") + blanks(10) + QStringLiteral("号～") + blanks(10)
+                                     + QStringLiteral("号共") + blanks(5) + QStringLiteral("分"));
+        out.WriteText(F + 3, 24, rule);
+        out.WriteText(F + 4, 24, QStringLiteral("          销   售   额   及   税   额   计   算"));
+        out.WriteText(F + 5, 24, rule);
+        out.WriteText(F + 6, 24, QStringLiteral("   ＼ 区分        应                税         免    税"));
+        out.WriteText(F + 7, 24, QStringLiteral("     ＼     发票总金额   销 售 额   税    额   销 售 额"));
+        out.WriteText(F + 8, 24, QStringLiteral("  项目 ＼   ---------- ---------- ---------- ----------"));
+        out.WriteText(F + 9, 24, QStringLiteral("  本表合计：") + PadLeft(money(total, false), 10) + blanks(22)
+                                     + PadLeft(money(exempt, false), 11));
+        out.WriteText(F + 10, 24, rule);
+        out.WriteText(F + 11, 1, QStringLiteral("申报日期：  年  月  日   本期总计："));
+        periodTotal += total;
+        periodExempt += exempt;
+        if (i >= entries.size())
+            out.WriteText(F + 11, 36, PadLeft(money(periodTotal, false), 10) + blanks(22) + PadLeft(money(periodExempt, false), 11));
+        out.WriteText(F + 12, 0, blanks(24) + QStringLiteral("┻") + blanks(54));
+        out.WriteText(F + 13, 1, QStringLiteral("稽徵机关编号页次：     本表为本期(月)二联式收银机发票明细表共     张之第    张"));
+        line = F + 14;
+    }
+}
+
 QString CheckBookletSettings(const BookletSettings& s)
 {
     for (const BlankBooklets* b : {&s.blank1, &s.blank2}) {
@@ -571,8 +689,6 @@ InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c, InputStat
             rows = CollectVoucherRows(out, c.format, c.first, c.last);
         return rows;
     };
-    if (output && c.format == QLatin1String("4"))
-        ShowMsg(NotAvailableText(QStringLiteral("二联式收银机统一发票明细表")), 1);
     if (output && formPages && (c.format == QLatin1String("1") || c.format == QLatin1String("2")) && !c.fromTaxFiles)
         ShowMsg(NotAvailableText(QStringLiteral("套表列印的统一发票明细表")), 1);
     if (!output) {
@@ -600,6 +716,10 @@ InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c, InputStat
 
     InvoiceListText out;
     ProgressWindow progress;
+    if (c.format == QLatin1String("4")) {
+        BuildCashRegisterPages(CollectCashRegisterEntries(c.first, c.last), s, out);
+        return out;
+    }
     const QVector<InvoiceRow> rows = collect(true);
     BuildBookletPages(rows, s, out);
     return out;

@@ -96,6 +96,25 @@ QString CheckBookletSettings(const BookletSettings& s);
 // the totals of all booklets.
 void BuildBookletPages(const QVector<InvoiceRow>& rows, const BookletSettings& s, InvoiceListText& out);
 
+// Full-width digits and letters (upper-cased), two blanks for anything else;
+// the separator between characters.
+QString FullWidthText(const QString& text, const QString& separator = QString());
+
+// A summary entry of a two-part cash register (TAXOU, format "4", ADD_FLAG).
+struct CashRegisterEntry {
+    QString machNo;
+    QDate date;
+    QString taxNo, taxEnd;
+    double stot = 0;
+    double voidAmt = 0;   // the exempt sales of the entry
+    QString canNo;        // voided numbers, comma-separated
+};
+// The summary entries of the range by machine, date and number.
+QVector<CashRegisterEntry> CollectCashRegisterEntries(const QDate& first, const QDate& last);
+// One sheet per machine and month, a line per day (1 to 31), the footer, the
+// sheet's totals and, on the last sheet, those of the period.
+void BuildCashRegisterPages(const QVector<CashRegisterEntry>& entries, const BookletSettings& s, InvoiceListText& out);
+
 // The conditions of one list.
 struct InvoiceListConditions {
     QString side = QStringLiteral("O");     // "O" output, "I" input

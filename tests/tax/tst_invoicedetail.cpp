@@ -394,6 +394,56 @@ private Q_SLOTS:
         QVERIFY(p.totals.last().startsWith(counts("总计", 0, 1, 1, 1, 47)));   // 00 zero rate, 01 void, 02 exempt
     }
 
+    // Two machines and two months: a sheet per machine and month, 31 day
+    // lines, void counts from CAN_NO and the period total on the last sheet.
+    void cashRegisterSheets()
+    {
+        const auto entry = [&](const QString& no, const QString& mach, const QDate& d, double stot, double voidAmt,
+                               const QString& can, bool summary = true) {
+            addInvoice(true, no, "4", d, stot,
+                       {{"ADD_FLAG", summary}, {"MACH_NO", mach}, {"TAX_END", QString(no).right(8).replace(0, 6, "000000")},
+                        {"VOID_AMT", voidAmt}, {"CAN_NO", can}, {"TAX", 0.0}});
+        };
+        entry("AB00000001", "M1", QDate(2026, 3, 1), 5000, 100, "AB00000007,AB00000009");
+        entry("AB00000051", "M1", QDate(2026, 3, 3), 3000, 0, "");
+        entry("AB00000081", "M1", QDate(2026, 4, 2), 1000, 0, "AB00000085");
+        entry("CD00000001", "M2", QDate(2026, 3, 1), 2000, 0, "");
+        entry("CD00000099", "M2", QDate(2026, 3, 2), 700, 0, "", false);   // not a summary entry
+        const QVector<CashRegisterEntry> e = CollectCashRegisterEntries(QDate(2026, 3, 1), QDate(2026, 4, 30));
+        QCOMPARE(e.size(), 4);
+        InvoiceListText t;
+        BuildCashRegisterPages(e, settings("4"), t);
+        const QStringList& l = t.Lines();
+        QCOMPARE(l.size(), 3 * 55);
+        const auto at = [](int column, const QString& text) { return QString(column, ' ') + text; };
+        // Sheet 1: M1 in March.
+        QCOMPARE(l[0], QString());
+        QCOMPARE(l[1], at(22, QStringLiteral("营业人使用二联式收银机统一发票明细表")));
+        QCOMPARE(l[2], at(28, QStringLiteral("中华民国 115 年 3 月份")));
+        QCOMPARE(l[3], QStringLiteral("统一编号：０４５９５２５７"));
+        QCOMPARE(l[5], QStringLiteral("税籍编号：３５１２３４５６７") + QString(47 - 28, ' ') + QStringLiteral("收银机编号：M1  发票字轨：AB"));
+        QCOMPARE(l[10], QStringLiteral(" 01   00000001～00000001       5,000.00        100.00 AB00000007,AB00000009"));
+        QCOMPARE(l[11], QStringLiteral(" 02"));
+        QCOMPARE(l[12], QStringLiteral(" 03   00000051～00000051       3,000.00          0.00 "));
+        QCOMPARE(l[40], QStringLiteral(" 31"));
+        QCOMPARE(l[41], at(24, QStringLiteral("┳")) + QString(54, ' '));
+        QCOMPARE(l[42], at(24, QStringLiteral("   作  废  分  数 ：    2")));
+        QCOMPARE(l[50], at(24, QStringLiteral("  本表合计：   8000.00") + QString(22, ' ') + "     100.00"));
+        QCOMPARE(l[52], QStringLiteral(" 申报日期：  年  月  日   本期总计："));
+        QCOMPARE(l[54], QStringLiteral(" 稽徵机关编号页次：     本表为本期(月)二联式收银机发票明细表共     张之第    张"));
+        // Sheet 2: M1 in April, one void.
+        QCOMPARE(l[55 + 2], at(28, QStringLiteral("中华民国 115 年 4 月份")));
+        QCOMPARE(l[55 + 11], QStringLiteral(" 02   00000081～00000081       1,000.00          0.00 AB00000085"));
+        QCOMPARE(l[55 + 42], at(24, QStringLiteral("   作  废  分  数 ：    1")));
+        QCOMPARE(l[55 + 52], QStringLiteral(" 申报日期：  年  月  日   本期总计："));
+        // Sheet 3: M2 in March, with the period totals.
+        QVERIFY(l[110 + 5].endsWith(QStringLiteral("收银机编号：M2  发票字轨：CD")));
+        QCOMPARE(l[110 + 42], at(24, QStringLiteral("   作  废  分  数 ：    0")));
+        QCOMPARE(l[110 + 52], QStringLiteral(" 申报日期：  年  月  日   本期总计：  11000.00") + QString(22, ' ') + "     100.00");
+        for (const QString& line : l)
+            QVERIFY(DbcsWidth(line) <= InvoiceListText::MaxColumns);
+    }
+
     void dialogRefusesBeforeBuilding_data()
     {
         QTest::addColumn<bool>("taxOn");
@@ -405,8 +455,7 @@ private Q_SLOTS:
         QTest::newRow("blank booklet count") << true << "0" << " " << true << QStringLiteral("空白本数须为 0 至 99 的数字!");
         QTest::newRow("month out of range") << true << "13" << "1" << true << QStringLiteral("月份须为 1 至 12 的数字!");
         QTest::newRow("blank month with booklets") << true << "" << "1" << true << QStringLiteral("月份须为 1 至 12 的数字!");
-        QTest::newRow("cash-register sheets") << true << "0" << "0" << false
-                                              << QStringLiteral("此版本尚未提供本功能: 二联式收银机统一发票明细表");
+        QTest::newRow("date range reversed") << true << "0" << "0" << false << QStringLiteral("日期区间不正确!");
     }
     void dialogRefusesBeforeBuilding()
     {
@@ -425,7 +474,7 @@ private Q_SLOTS:
         dlg.mkedBook1->setText(book1);
         dlg.CheckBox1->setChecked(fromFiles);
         if (!fromFiles)
-            dlg.mkedInvty->setText("4");
+            dlg.DTPicker2->setDate(QDate(2026, 2, 28));
         QCOMPARE(refusal([&] { dlg.ShowInvoiceDetailList(); }), expected);
     }
 
