@@ -197,6 +197,152 @@ public:
         }
     }
 
+    // The pre-printed form: header fields in full-width characters, one slot
+    // row every other line, the right half at column 57.
+    void formHeader(int S, const QString& invoice, const QDate& date)
+    {
+        out.WriteText(S, 0, QStringLiteral("\r\n"));
+        out.MarkNewPage(S);
+        const bool wide = s.format == QLatin1String("1") || s.format == QLatin1String("5");
+        out.WriteText(S + 4, wide ? 55 : 53,
+                      FullWidthText(QString::number(date.year() - 1911)) + blanks(8)
+                          + FullWidthText(QString::asprintf("%2d", date.month())));
+        out.WriteText(S + 6, 11, FullWidthText(s.companyUnicode, QStringLiteral("  ")));
+        out.WriteText(S + 8, 12, s.companyName);
+        out.WriteText(S + 10, 11, FullWidthText(s.taxNum, QStringLiteral(" ")));
+        const QString sp = QStringLiteral(" ");
+        out.WriteText(S + 10, 89, FullWidthText(invoice.mid(0, 2), sp) + sp + FullWidthText(invoice.mid(2, 3), sp) + sp
+                                      + FullWidthText(invoice.mid(5, 3), sp));
+        out.WriteText(S + 15, 0, QStringLiteral("\r\n"));
+    }
+
+    QString formCounts(const Counts& c, int blank) const
+    {
+        QString t = QString::asprintf("%9d%6d%5d%7d%6d", c.taxable, c.zero, c.exempt, c.voids, blank);
+        if (threePart)
+            return t + PadLeft(amount(c.taxableSales, s.decimals, false), 12) + PadLeft(amount(c.tax, s.decimals, false), 12)
+                   + blanks(26) + PadLeft(amount(c.zeroSales, s.decimals, false), 10)
+                   + PadLeft(amount(c.exemptSales, s.decimals, false), 10);
+        return t + PadLeft(amount(c.taxableSales, s.decimals, false), 12)
+               + PadLeft(amount(c.withoutTax, s.decimals, false), 12)
+               + PadLeft(amount(c.taxableSales - c.withoutTax, s.decimals, false), 13)
+               + PadLeft(amount(c.zeroSales, s.decimals, false), 17) + PadLeft(amount(c.exemptSales, s.decimals, false), 13);
+    }
+
+    // One half of a form row; empty when the slot was not reached.
+    QString formHalf(int slot, bool left, const InvoiceRow* r, int mark) const
+    {
+        const QString num = left ? QString::asprintf("%.2d", slot) : QString::asprintf("%2d", slot);
+        if (mark != 0) {
+            const QString m = mark == 1 ? kBlankMark : kVoidMark;
+            if (threePart)
+                return num + QStringLiteral("  ") + m;
+            return num + (mark == 1 ? blanks(17) : blanks(19)) + m;
+        }
+        const QString amt = PadLeft(amount(r->stot, s.decimals, false), 15);
+        if (threePart)
+            return num + QStringLiteral("  ") + DbcsFit(r->unicode, 8) + amt + QStringLiteral("  ") + kindColumn(r->taxType)
+                   + PadLeft(amount(r->tax, s.decimals, false), 9);
+        return num + blanks(10) + amt + QStringLiteral("  ") + kindColumn(r->taxType) + QStringLiteral("  ") + r->sbjAb;
+    }
+
+    void runForm(QVector<InvoiceRow> rows)
+    {
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [](const InvoiceRow& r) { return r.invoice.size() != 10; }),
+                   rows.end());
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const InvoiceRow& a, const InvoiceRow& b) { return a.invoice < b.invoice; });
+        int booklets = qMax(0, s.blank1.count) + qMax(0, s.blank2.count);
+        Counts grand;
+        int S = 0;
+        qsizetype idx = 0;
+        while (idx < rows.size()) {
+            const InvoiceRow& cur = rows[idx];
+            StepProgress(cur.invoice + QStringLiteral(" 整理中..."));
+            formHeader(S, cur.invoice, cur.date);
+            const QString prefix = cur.invoice.left(8);
+            const int b = slotOf(cur.invoice) < 50 ? 0 : 50;
+            Counts c;
+            QStringList halves(50);
+            for (int i = b; i <= b + 49; ++i) {
+                const bool any = idx < rows.size();
+                const int num = any ? slotOf(rows[idx].invoice) : 0;
+                const QString rowPrefix = any ? rows[idx].invoice.left(8) : QString();
+                const bool left = i < b + 25;
+                if (any && rowPrefix == prefix && (num == i || num == i - 1)) {
+                    const InvoiceRow& r = rows[idx];
+                    if (r.taxType == QStringLiteral("废")) {
+                        halves[i - b] = formHalf(i, left, nullptr, 2);
+                        ++c.voids;
+                    } else {
+                        halves[i - b] = formHalf(i, left, &r, 0);
+                        countForm(r, c);
+                    }
+                    ++idx;
+                } else if (!any || rowPrefix != prefix || num > b + 49) {
+                    halves[i - b] = formHalf(i, left, nullptr, 1);
+                    break;
+                } else {
+                    halves[i - b] = formHalf(i, left, nullptr, 2);
+                    ++c.voids;
+                }
+            }
+            for (int r = 0; r < 25; ++r) {
+                const int line = S + 16 + 2 * r;
+                out.WriteText(line + 1, 0, QStringLiteral("\r\n"));
+                if (!halves[r].isEmpty())
+                    out.WriteText(line, 0, halves[r]);
+                if (!halves[r + 25].isEmpty())
+                    out.WriteText(line, 57, halves[r + 25]);
+            }
+            ++booklets;
+            grand.add(c);
+            out.WriteText(S + 71, 0, formCounts(c, 50 - c.used()));
+            const bool last = idx >= rows.size();
+            out.WriteText(S + 73, 0, last ? formCounts(grand, 50 * booklets - grand.used()) : blanks(7));
+            S += 89;
+        }
+        if (booklets == 0)
+            return;
+        for (const BlankBooklets& row : {s.blank1, s.blank2}) {
+            QString no = row.firstNo;
+            for (int k = 0; k < row.count; ++k) {
+                header(S, no, QDate(s.first.year(), row.month, 1));
+                out.WriteText(S + 10, 0, no.right(2) + blanks(8) + kBlankMark);
+                const int T = S + 10 + 55;
+                out.WriteText(T, 0,
+                              threePart ? QString::asprintf("%10d%5d%5d%5d%5d%12d%12d", 0, 0, 0, 0, 50, 0, 0) + blanks(36)
+                                              + QString::asprintf("%10d%10d", 0, 0)
+                                        : QString::asprintf("%10d%5d%5d%5d%5d", 0, 0, 0, 0, 50) + blanks(24) + blanks(36)
+                                              + QString::asprintf("%10d%10d", 0, 0));
+                out.WriteText(T + 17, 0, QStringLiteral("\r\n"));
+                S = T + 18;
+                bool ok = false;
+                const qint64 n = no.right(8).toLongLong(&ok);
+                no = no.left(2) + QString::asprintf("%.8lld", (ok ? n : 0) + 50);
+            }
+        }
+    }
+
+    // The form counts by kind; the two-part sales without tax always by the 105 rule.
+    void countForm(const InvoiceRow& r, Counts& c) const
+    {
+        if (r.taxType == QStringLiteral("应")) {
+            ++c.taxable;
+            c.taxableSales += r.stot;
+            if (threePart)
+                c.tax += r.tax;
+            else
+                c.withoutTax += double(RoundWholeHalfEven(r.stot * 100.0 / 105.0));
+        } else if (r.taxType == QStringLiteral("零")) {
+            ++c.zero;
+            c.zeroSales += r.stot;
+        } else {
+            ++c.exempt;
+            c.exemptSales += r.stot;
+        }
+    }
+
     void run(QVector<InvoiceRow> rows)
     {
         rows.erase(std::remove_if(rows.begin(), rows.end(), [](const InvoiceRow& r) { return r.invoice.size() != 10; }),
@@ -615,6 +761,11 @@ void BuildBookletPages(const QVector<InvoiceRow>& rows, const BookletSettings& s
     BookletWriter(s, out).run(rows);
 }
 
+void BuildFormPages(const QVector<InvoiceRow>& rows, const BookletSettings& s, InvoiceListText& out)
+{
+    BookletWriter(s, out).runForm(rows);
+}
+
 namespace {
 struct ProgressWindow {
     ProgressWindow() { ShowProgress(QStringLiteral("资料整理中．．．")); }
@@ -689,8 +840,6 @@ InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c, InputStat
             rows = CollectVoucherRows(out, c.format, c.first, c.last);
         return rows;
     };
-    if (output && formPages && (c.format == QLatin1String("1") || c.format == QLatin1String("2")) && !c.fromTaxFiles)
-        ShowMsg(NotAvailableText(QStringLiteral("套表列印的统一发票明细表")), 1);
     if (!output) {
         ProgressWindow progress;
         const InputStatistics st = ComputeInputStatistics(collect(false));
@@ -720,7 +869,14 @@ InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c, InputStat
         BuildCashRegisterPages(CollectCashRegisterEntries(c.first, c.last), s, out);
         return out;
     }
-    const QVector<InvoiceRow> rows = collect(true);
+    // Forms printed in advance take the tax file's rows whatever the source.
+    if (formPages && !c.fromTaxFiles && (c.format == QLatin1String("1") || c.format == QLatin1String("2"))) {
+        BuildFormPages(CollectTaxFileRows(true, c.format, c.first, c.last), s, out);
+        return out;
+    }
+    const QVector<InvoiceRow> rows = formPages && (c.format == QLatin1String("1") || c.format == QLatin1String("2"))
+                                         ? CollectTaxFileRows(true, c.format, c.first, c.last)
+                                         : collect(true);
     BuildBookletPages(rows, s, out);
     return out;
 }

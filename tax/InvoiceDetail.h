@@ -30,7 +30,8 @@ struct InvoiceRow {
 // The printed lines and the new-sheet marks ("NEW" in Flag).
 class InvoiceListText {
 public:
-    static constexpr int MaxColumns = 100;
+    // 100 columns would cut the form's track field at column 89.
+    static constexpr int MaxColumns = 120;
     // Overwrites from `column` on (both counted from 0, columns by display
     // width); missing lines are added, "\r\n" only makes the line exist.
     void WriteText(int line, int column, const QString& text);
@@ -95,6 +96,11 @@ QString CheckBookletSettings(const BookletSettings& s);
 // numbers not of 10 characters are left out), then the blank booklets and
 // the totals of all booklets.
 void BuildBookletPages(const QVector<InvoiceRow>& rows, const BookletSettings& s, InvoiceListText& out);
+
+// The pages of the official form printed in advance ("发票明细表用套表列印"):
+// 89 lines a booklet, slots double-spaced, header fields in full width; the
+// blank booklets on standard headers.
+void BuildFormPages(const QVector<InvoiceRow>& rows, const BookletSettings& s, InvoiceListText& out);
 
 // Full-width digits and letters (upper-cased), two blanks for anything else;
 // the separator between characters.

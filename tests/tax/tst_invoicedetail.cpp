@@ -118,7 +118,7 @@ private Q_SLOTS:
                                                           << QStringLiteral(" x一编号");
         QTest::newRow("cuts a wide character at the right") << QStringLiteral("统一编号") << 2 << "abc"
                                                            << QStringLiteral("统abc 号");
-        QTest::newRow("never beyond 100 columns") << "" << 98 << QStringLiteral("作废") << QString(98, ' ') + QStringLiteral("作");
+        QTest::newRow("never beyond the line") << "" << 118 << QStringLiteral("作废") << QString(118, ' ') + QStringLiteral("作");
     }
     void writeTextKeepsColumns()
     {
@@ -440,6 +440,44 @@ private Q_SLOTS:
         QVERIFY(l[110 + 5].endsWith(QStringLiteral("收银机编号：M2  发票字轨：CD")));
         QCOMPARE(l[110 + 42], at(24, QStringLiteral("   作  废  分  数 ：    0")));
         QCOMPARE(l[110 + 52], QStringLiteral(" 申报日期：  年  月  日   本期总计：  11000.00") + QString(22, ' ') + "     100.00");
+        for (const QString& line : l)
+            QVERIFY(DbcsWidth(line) <= InvoiceListText::MaxColumns);
+    }
+
+    // The form printed in advance: full-width header fields, slots every other
+    // line with the right half at column 57, counts at 71, the grand at 73.
+    void formPages()
+    {
+        BookletSettings s = settings("1");
+        s.blank1 = {3, 1, QStringLiteral("AB12345650")};
+        InvoiceListText t;
+        BuildFormPages(rowsOf(QStringLiteral("AB12345600 应;AB12345601 废;AB12345602 应;AB12345626 零")), s, t);
+        const QStringList& l = t.Lines();
+        QCOMPARE(t.Flags()[0], QStringLiteral("NEW"));
+        QCOMPARE(l[4], QString(55, ' ') + QStringLiteral("１１５        　３").replace(QStringLiteral("　"), "  "));
+        QCOMPARE(l[6], QString(11, ' ') + QStringLiteral("０  ４  ５  ９  ５  ２  ５  ７"));
+        QCOMPARE(l[8], QString(12, ' ') + QStringLiteral("栖梧公司"));
+        QCOMPARE(l[10], QString(11, ' ') + QStringLiteral("３ ５ １ ２ ３ ４ ５ ６ ７") + QString(89 - 11 - 26, ' ')
+                            + QStringLiteral("Ａ Ｂ １ ２ ３ ４ ５ ６"));
+        QCOMPARE(l[16], QStringLiteral("00  12345675        1000.00  *         50.00") + QString(13, ' ') + QStringLiteral("25  作  废  "));
+        QCOMPARE(l[17], QString());
+        QCOMPARE(l[18], QStringLiteral("01  作  废  ") + QString(57 - 12, ' ') + QStringLiteral("26  12345675        1000.00    *       50.00"));
+        QCOMPARE(l[20], QStringLiteral("02  12345675        1000.00  *         50.00") + QString(13, ' ') + QStringLiteral("27  以下空白"));
+        QCOMPARE(l[22], QStringLiteral("03  作  废  "));
+        QCOMPARE(l[16 + 48], QStringLiteral("24  作  废  "));
+        const QString counts = QStringLiteral("        2     1    0     24    23     2000.00      100.00") + QString(26, ' ')
+                               + QStringLiteral("   1000.00      0.00");
+        QCOMPARE(l[71], counts);
+        // The grand blank count takes in the blank booklet: 100 - 27.
+        QCOMPARE(l[73], QStringLiteral("        2     1    0     24    73     2000.00      100.00") + QString(26, ' ')
+                            + QStringLiteral("   1000.00      0.00"));
+        // The blank booklet on a standard header.
+        QCOMPARE(t.Flags()[89], QStringLiteral("NEW"));
+        QCOMPARE(l[89 + 1], QString(28, ' ') + QStringLiteral("中华民国 115 年 3 月份"));
+        QCOMPARE(l[89 + 10], QStringLiteral("50        以下空白"));
+        QCOMPARE(l[89 + 65], QStringLiteral("         0    0    0    0   50           0           0") + QString(36, ' ')
+                                 + QStringLiteral("         0         0"));
+        QCOMPARE(l.size(), 89 + 65 + 18);
         for (const QString& line : l)
             QVERIFY(DbcsWidth(line) <= InvoiceListText::MaxColumns);
     }
