@@ -455,13 +455,19 @@ void InvoiceListText::WriteText(int line, int column, const QString& text)
     QString head = DbcsPadRight(DbcsLeft(old, column), column);
     const int restWidth = qMax(0, DbcsWidth(old) - column - w);
     QString rest = restWidth > 0 ? DbcsPadLeft(DbcsRight(old, restWidth), restWidth) : QString();
-    lines[line] = DbcsLeft(head + text + rest, MaxColumns);
+    lines[line] = DbcsLeft(head + text + rest, m_width);
 }
 
-void InvoiceListText::MarkNewPage(int line)
+void InvoiceListText::SetFlag(int line, const QString& flag)
 {
     ensure(line);
-    flags[line] = QStringLiteral("NEW");
+    flags[line] = flag;
+}
+
+void InvoiceListText::SetLine(int line, const QString& text)
+{
+    ensure(line);
+    lines[line] = DbcsLeft(text, m_width);
 }
 
 QString InvoiceKindWord(const QString& code)

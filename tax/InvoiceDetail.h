@@ -32,10 +32,15 @@ class InvoiceListText {
 public:
     // 100 columns would cut the form's track field at column 89.
     static constexpr int MaxColumns = 120;
+    explicit InvoiceListText(int width = MaxColumns) : m_width(width) {}
+    int Width() const { return m_width; }
     // Overwrites from `column` on (both counted from 0, columns by display
     // width); missing lines are added, "\r\n" only makes the line exist.
     void WriteText(int line, int column, const QString& text);
-    void MarkNewPage(int line);
+    void MarkNewPage(int line) { SetFlag(line, QStringLiteral("NEW")); }
+    void SetFlag(int line, const QString& flag);
+    // Replaces a whole line.
+    void SetLine(int line, const QString& text);
     int LineCount() const { return lines.size(); }
     const QStringList& Lines() const { return lines; }
     const QStringList& Flags() const { return flags; }
@@ -44,6 +49,7 @@ private:
     void ensure(int line);
     QStringList lines;
     QStringList flags;
+    int m_width;
 };
 
 // The kind word of a tax-file code "1".."5" in the list: "免" for a code that

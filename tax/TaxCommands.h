@@ -11,6 +11,7 @@
 #include "tax/TF4I6Fm.h"
 #include "tax/TF4I7RDFm.h"
 #include "tax/TF4I8Fm.h"
+#include "tax/TF4I9RDFm.h"
 #include "tax/TTaxEntryFm.h"
 #include "tax/TaxLineRecords.h"
 
@@ -38,6 +39,8 @@ inline void registerTaxCommands(const std::function<void(const WindowCommand&)>&
          QStringLiteral("TF4I7RDFm"), [](QWidget* p) -> QWidget* { return new TF4I7RDFm(p); }});
     add({QStringLiteral("F4I8Ac"), 123, QStringLiteral("123"), QStringLiteral("&H 套印营业税缴款书"),
          QStringLiteral("TF4I8Fm"), [](QWidget* p) -> QWidget* { return new TF4I8Fm(p); }});
+    add({QStringLiteral("F4I9Ac"), 124, QStringLiteral("124"), QStringLiteral("&I 零税率销售清单"),
+         QStringLiteral("TF4I9RDFm"), [](QWidget* p) -> QWidget* { return new TF4I9RDFm(p); }});
     // A tax line of a voucher opens the invoice window modally on its invoice.
     InstallTaxLineRecords([](TaxEntryController* c) {
         TTaxEntryFm* w = c->IsOutput() ? static_cast<TTaxEntryFm*>(new TTAXOUFm(nullptr, c, true))

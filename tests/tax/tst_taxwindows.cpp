@@ -56,6 +56,7 @@ private Q_SLOTS:
         QTest::newRow("tax return") << "F4I5Ac" << "产生税额申报书 -- 条件设定";
         QTest::newRow("return editing") << "F4I6Ac" << "编修申报书[浏览中]";
         QTest::newRow("delivery slip") << "F4I7Ac" << "媒体档案递送单 -- 条件设定";
+        QTest::newRow("zero-rate list") << "F4I9Ac" << "零税率销售清单";
         QTest::newRow("payment slip") << "F4I8Ac" << "营业税缴款书[浏览中]";
     }
     void commandsOpenTheirWindows()

@@ -1,0 +1,303 @@
+#include "tax/ZeroRateList.h"
+
+#include "frame/Amounts.h"
+#include "frame/Dates.h"
+#include "frame/DbcsText.h"
+#include "frame/Query.h"
+#include "frame/TableAccess.h"
+#include "frame/UiPort.h"
+#include "tax/MediaFiling.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace qw {
+
+namespace {
+
+QString blanks(int n) { return QString(qMax(0, n), QLatin1Char(' ')); }
+
+const QStringList kDetailFields = {"CUS_AB2", "INV_NAME1", "INV_NAME2", "INV_QTY1", "INV_QTY2", "OU_TYPE", "DOC_NAME",
+                                   "DOC_NO",  "CSH_CLA",   "CSH_NO1",   "CSH_NO2",  "CSH_DA",   "REMARK",  "OK"};
+
+QVariantMap rowAt(const ResultSet& rs, int i)
+{
+    QVariantMap m;
+    for (int c = 0; c < rs.columns().size(); ++c)
+        m.insert(rs.columns()[c], rs.value(i, c));
+    return m;
+}
+
+QString key(const QVariantMap& r)
+{
+    return r.value("FORMAT").toString().trimmed() + QLatin1Char('|') + r.value("TAX_NO").toString().trimmed();
+}
+
+// Zero-rate output invoices of the range with their detail fields; an
+// invoice without a detail record keeps its own format and number.
+QVector<QVariantMap> invoicesWithDetails(const QDate& first, const QDate& last, const Cond& extra)
+{
+    const auto db = DataDatabase().get();
+    QHash<QString, QVariantMap> details;
+    const ResultSet d = Query(db, QStringLiteral("TAX00")).exec();
+    for (int i = 0; i < d.size(); ++i) {
+        const QVariantMap r = rowAt(d, i);
+        details.insert(key(r), r);
+    }
+    QVector<QVariantMap> rows;
+    const ResultSet rs = Query(db, QStringLiteral("TAXOU"))
+                             .where(Cond::between(QStringLiteral("TAX_DA"), first, last) && extra)
+                             .exec();
+    for (int i = 0; i < rs.size(); ++i) {
+        QVariantMap r = rowAt(rs, i);
+        const QVariantMap detail = details.value(key(r));
+        r.insert(QStringLiteral("_DETAIL"), details.contains(key(r)));
+        for (const QString& f : kDetailFields)
+            r.insert(f, detail.value(f));
+        rows.append(r);
+    }
+    return rows;
+}
+
+bool returnFormat(const QVariantMap& r)
+{
+    const QString f = r.value("FORMAT").toString().trimmed();
+    return f == QLatin1String("3") || f == QLatin1String("4");
+}
+
+QString text(const QVariantMap& r, const char* field) { return r.value(QLatin1String(field)).toString(); }
+QString padded(const QVariantMap& r, const char* field, int width) { return DbcsFit(text(r, field), width); }
+
+} // namespace
+
+QVector<QVariantMap> SelectZeroRateRows(int listType, const QDate& first, const QDate& last)
+{
+    QVector<QVariantMap> rows;
+    const auto db = DataDatabase().get();
+    if (listType == 0 || listType == 2 || listType == 3) {
+        Cond c = Cond::between(QStringLiteral("TAX_DA"), first, last) && Cond::eq(QStringLiteral("FORMAT"), QStringLiteral("A"));
+        if (listType != 3)
+            c &= Cond::eq(QStringLiteral("BY_SEA_N"), listType == 0 ? 2 : 1);
+        const ResultSet rs = Query(db, QStringLiteral("TAX00")).where(c).exec();
+        for (int i = 0; i < rs.size(); ++i) {
+            QVariantMap r = rowAt(rs, i);
+            r.insert(QStringLiteral("TAXTYPE"), QStringLiteral("2"));
+            r.insert(QStringLiteral("_DETAIL"), true);
+            rows.append(r);
+        }
+    }
+    if (listType == 1)
+        rows += invoicesWithDetails(first, last, Cond::eq(QStringLiteral("BY_SEA_N"), 1));
+    else if (listType == 3)
+        rows += invoicesWithDetails(first, last, Cond::eq(QStringLiteral("TAXTYPE"), QStringLiteral("2")));
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [&](const QVariantMap& r) {
+                                  if (returnFormat(r))
+                                      return true;
+                                  return (listType == 1 || listType == 3)
+                                         && text(r, "TAXTYPE").trimmed() != QLatin1String("2");
+                              }),
+               rows.end());
+    std::stable_sort(rows.begin(), rows.end(), [](const QVariantMap& a, const QVariantMap& b) {
+        const QString oa = text(a, "OU_TYPE"), ob = text(b, "OU_TYPE");
+        if (oa != ob)
+            return oa < ob;
+        const int sa = a.value("BY_SEA_N").toInt(), sb = b.value("BY_SEA_N").toInt();
+        if (sa != sb)
+            return sa > sb;
+        const QDate da = a.value("TAX_DA").toDate(), dbb = b.value("TAX_DA").toDate();
+        if (da != dbb)
+            return da < dbb;
+        return text(a, "TAX_NO") < text(b, "TAX_NO");
+    });
+    return rows;
+}
+
+int CountZeroRatePages(const QVector<QVariantMap>& rows)
+{
+    int pages = 0;
+    for (qsizetype i = 0; i < rows.size();) {
+        const QString kind = text(rows[i], "OU_TYPE");
+        int run = 0;
+        while (i < rows.size() && run < 10 && text(rows[i], "OU_TYPE") == kind) {
+            ++run;
+            ++i;
+        }
+        ++pages;
+    }
+    return pages;
+}
+
+namespace {
+
+const QString kSeparator = QStringLiteral(
+    "┣  ╋                                                          ╋  ╋                                        ╋                                ╋        ╋            ╋        ┫");
+const QStringList kHeading = {
+    QStringLiteral("┏  ┳                                                          ┳  ┳                                        ┳                                ┳        ┳            ┳        ┓"),
+    QStringLiteral("  项          销售情形（ 直接外销者，免填开立发票栏 ）            外          非经海关出口应附证明文件者          经海关出口免附证明文件者        输日方填                           分"),
+    QStringLiteral("    ┣                                                          ┫销┣                                        ╋                                ┫出期式报                 审  核    处"),
+    QStringLiteral("        开 立 发 票     买     受      人    货  物  或  劳  务   方        证  明  文  件             金   额    出 口 报 单            金   额  或  １关   备      注              主"),
+    QStringLiteral("      ================ =================== =====================  式  ===========================               ===================               结外者日                 结  果    任"),
+    QStringLiteral("  次  日 期  字轨号码   名    称  统一编号   名     称    数  量        名   称        号  码            (元)   类别  号     码            (元)   汇销应Ｖ                          "),
+    QStringLiteral("┣  ╋===== ========== ========== ======== ============= =======╋  ╋============ ============== ============╋==== ============== ============╋        ╋            ╋        ┫")};
+const QString kSubject1 = QStringLiteral("主  旨：本公司本期 (月) 共开立适用零税率统一发票销售额为：非经海关出口应附证明文件者新台币");
+const QString kSubject2 = QStringLiteral("元，经海关出口免附证明文件者新台币");
+const QString kNote1 = QStringLiteral("说  明：检附已取得外汇证明文件");
+const QString kNote2 = QStringLiteral(" 份，其他证明文件");
+const QString kNote3 = QStringLiteral(" 份，请依营业税法第三十九条规定办理退税。");
+
+QString sequenceText(int slot)
+{
+    return QStringLiteral("  ") + (slot == 10 ? QStringLiteral("10") : QString(QChar(0xFF10 + slot))) + QStringLiteral("  ");
+}
+
+QStringList stamps(int slot)
+{
+    if (slot == 2)
+        return {QStringLiteral(" 审"), QStringLiteral(" 核"), QStringLiteral(" 员")};
+    if (slot == 5)
+        return {QStringLiteral(" 股"), QStringLiteral(" 长"), blanks(3)};
+    if (slot == 8)
+        return {QStringLiteral(" 承"), QStringLiteral(" 办"), QStringLiteral(" 人")};
+    return {blanks(3), blanks(3), blanks(3)};
+}
+
+} // namespace
+
+void BuildZeroRateList(const QVector<QVariantMap>& rows, const ZeroRateListSettings& s, InvoiceListText& out)
+{
+    const int pages = CountZeroRatePages(rows);
+    const auto money = [&](int width, double x) { return FormatAmountWidth(width, true, false, x, s.decimals); };
+    double grandPlain = 0, grandCustoms = 0;
+    int countPlain = 0, countCustoms = 0;
+    int firstFooter = -1;
+    int P = 0;
+    qsizetype idx = 0;
+    const QString months = s.firstMonth != s.lastMonth
+                               ? QString::asprintf("%2d", s.firstMonth) + QStringLiteral(" - ")
+                                     + QString::asprintf("%2d", s.lastMonth)
+                               : QStringLiteral("  ") + QString::asprintf("%2d", s.firstMonth) + blanks(3);
+    for (int page = 1; page <= pages; ++page) {
+        const QVariantMap& head = rows[idx];
+        StepProgress(text(head, "TAX_NO") + QStringLiteral(" 整理中..."));
+        out.WriteText(P, 0, QStringLiteral("\r\n"));
+        out.WriteText(P + 1, 0, blanks(68) + s.title);
+        out.MarkNewPage(P + 1);
+        out.WriteText(P + 2, 2, QStringLiteral("统一编号：") + s.companyUnicode);
+        out.WriteText(P + 3, 165, QStringLiteral("第") + QString::asprintf("%3d", page) + QStringLiteral("／")
+                                      + QString::asprintf("%-3d", pages) + QStringLiteral("页"));
+        out.WriteText(P + 4, 2, QStringLiteral("营业人名称：") + s.companyName);
+        out.WriteText(P + 5, 2, QStringLiteral("税籍编号：") + s.taxNum + blanks(51) + QStringLiteral("所属年月份： ")
+                                    + QString::number(s.year - 1911) + QStringLiteral(" 年 ") + months + QStringLiteral(" 月")
+                                    + blanks(54) + QStringLiteral("(申报退税适用)"));
+        for (int h = 0; h < kHeading.size(); ++h)
+            out.WriteText(P + 6 + h, 0, kHeading[h]);
+        int line = P + 13;
+        const QString kind = text(head, "OU_TYPE");
+        double pagePlain = 0, pageCustoms = 0;
+        for (int slot = 1; slot <= 10; ++slot) {
+            const QStringList st = stamps(slot);
+            if (idx < rows.size() && text(rows[idx], "OU_TYPE") == kind) {
+                const QVariantMap& r = rows[idx++];
+                const QDate da = r.value("TAX_DA").toDate();
+                const QString date = QString::asprintf("%.2d/%.2d ", da.month(), da.day());
+                QString plain = blanks(13), customs = blanks(13);
+                const double amt = r.value("STOT").toDouble();
+                if (r.value("BY_SEA_N").toInt() != 2) {
+                    plain = money(13, amt);
+                    pagePlain += amt;
+                    grandPlain += amt;
+                    ++countPlain;
+                } else {
+                    customs = money(13, amt);
+                    pageCustoms += amt;
+                    grandCustoms += amt;
+                    ++countCustoms;
+                }
+                const bool detail = r.value(QStringLiteral("_DETAIL")).toBool();
+                const QVariantMap d = detail ? r : QVariantMap();
+                const QDate csh = d.value("CSH_DA").toDate();
+                const QString exportDate = csh.isValid() ? DbcsFit(FormatDateText(true, csh), 8) : blanks(8);
+                const QString qty1 = DbcsFit(PadLeft(text(d, "INV_QTY1").trimmed(), 8), 8);
+                const QString qty2 = DbcsFit(PadLeft(text(d, "INV_QTY2").trimmed(), 8), 8);
+                const QString invoice = text(r, "FORMAT").trimmed() != QLatin1String("A") ? padded(r, "TAX_NO", 10) : blanks(10);
+                out.WriteText(line++, 0,
+                              sequenceText(slot) + date + invoice + QLatin1Char(' ') + padded(r, "SBJ_AB", 8) + blanks(3)
+                                  + padded(r, "UNICODE", 8) + QLatin1Char(' ') + padded(d, "INV_NAME1", 13) + qty1 + blanks(3)
+                                  + padded(d, "OU_TYPE", 1) + blanks(2) + padded(d, "DOC_NAME", 12) + QLatin1Char(' ')
+                                  + padded(d, "DOC_NO", 14) + plain + blanks(3) + padded(d, "CSH_CLA", 2) + blanks(2)
+                                  + padded(d, "CSH_NO1", 14) + customs + blanks(2) + exportDate + blanks(2)
+                                  + padded(d, "REMARK", 12) + blanks(12) + st[0]);
+                out.WriteText(line++, 0,
+                              blanks(6) + blanks(17) + padded(d, "CUS_AB2", 10) + blanks(10) + padded(d, "INV_NAME2", 13) + qty2
+                                  + blanks(6) + blanks(40) + blanks(7) + padded(d, "CSH_NO2", 14) + blanks(13) + blanks(2)
+                                  + blanks(8) + blanks(2) + blanks(12) + blanks(2) + blanks(8) + blanks(2) + st[1]);
+            } else {
+                const QString gap = blanks(58) + blanks(6) + blanks(40) + blanks(2) + blanks(32) + blanks(36);
+                out.WriteText(line++, 0, sequenceText(slot) + gap + st[0]);
+                out.WriteText(line++, 0, blanks(6) + gap + st[1]);
+            }
+            if (slot < 10)
+                out.WriteText(line++, 0, kSeparator + st[2]);
+        }
+        const int F = line;
+        out.WriteText(F, 0, QStringLiteral(
+            "┗  ┻                                                          ┻  ╋                                        ╋                                ╋        ┻            ┻        ┛"));
+        out.WriteText(F + 1, 0, blanks(68) + QStringLiteral("                     合 计：") + money(14, pagePlain)
+                                    + QStringLiteral("         合 计：") + money(18, pageCustoms) + blanks(2));
+        out.WriteText(F + 2, 0, QStringLiteral("受文者：") + PadRight(s.addressee, 60)
+                                    + QStringLiteral("┗                                        ┻                                ┛"));
+        out.WriteText(F + 4, 0, kSubject1 + blanks(24) + kSubject2 + blanks(24) + QStringLiteral("元"));
+        out.WriteText(F + 6, 8, QStringLiteral("总计新台币") + blanks(18) + QStringLiteral("元。请  查照。"));
+        out.WriteText(F + 8, 0, kNote1 + blanks(5) + kNote2 + blanks(5) + kNote3);
+        out.WriteText(F + 10, 38, QStringLiteral("申报营业人名称：") + blanks(38) + QStringLiteral("盖章      电    话："));
+        out.WriteText(F + 12, 38, QStringLiteral("负 责 人 姓 名：") + blanks(38) + QStringLiteral("盖章      申报日期：    年    月    日"));
+        out.WriteText(F + 14, 38, QStringLiteral("营业所在 地 址："));
+        if (page == 1) {
+            firstFooter = F;
+            out.SetFlag(F + 4, QStringLiteral("FIR1"));
+            out.SetFlag(F + 6, QStringLiteral("FIR2"));
+            out.SetFlag(F + 8, QStringLiteral("FIR3"));
+        }
+        P = F + 15;
+    }
+    if (firstFooter < 0)
+        return;
+    // The grand totals go into the first page's letter.
+    const QString plainText = QStringLiteral("$") + money(14, grandPlain).trimmed();
+    const QString customsText = QStringLiteral("$") + money(18, grandCustoms).trimmed();
+    const QString totalText = QStringLiteral("$") + money(14, grandPlain + grandCustoms).trimmed();
+    out.SetLine(firstFooter + 4, kSubject1 + CenterText(plainText, 24) + kSubject2 + CenterText(customsText, 24) + QStringLiteral("元"));
+    out.SetLine(firstFooter + 6, blanks(8) + QStringLiteral("总计新台币") + CenterText(totalText, 18) + QStringLiteral("元。请  查照。"));
+    out.SetLine(firstFooter + 8, kNote1 + PadLeft(QString::number(countCustoms), 5) + kNote2
+                                     + PadLeft(QString::number(countPlain), 5) + kNote3);
+}
+
+InvoiceListText MakeZeroRateList(int listType, const ZeroRateListSettings& s)
+{
+    for (int m : {s.firstMonth, s.lastMonth})
+        if (m < 1 || m > 12)
+            ShowMsg(QStringLiteral("月份须为 1 至 12 的数字!"), 1);
+    const QDate first(s.year, s.firstMonth, 1);
+    const QDate last = LastDayOfMonth(QDate(s.year, s.lastMonth, 1));
+    const QVector<QVariantMap> rows = SelectZeroRateRows(listType, first, last);
+    if (rows.isEmpty())
+        ShowMsg(QStringLiteral("无任何零税率发票可供列印!"), 1);
+    ShowProgress(QStringLiteral("制表中..., 请稍待"));
+    struct Hide {
+        ~Hide() { HideProgress(); }
+    } hide;
+    InvoiceListText out(ZeroRateListColumns);
+    ZeroRateListSettings t = s;
+    if (t.companyUnicode.isEmpty() && t.taxNum.isEmpty()) {
+        const MediaCompany co = LoadMediaCompany();
+        t.companyUnicode = co.unicode.leftJustified(8, QLatin1Char(' '));
+        t.taxNum = co.taxNum;
+        if (t.companyName.isEmpty())
+            t.companyName = co.name;
+    }
+    BuildZeroRateList(rows, t, out);
+    return out;
+}
+
+} // namespace qw
