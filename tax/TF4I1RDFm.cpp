@@ -14,6 +14,7 @@
 #include "frame/windows/ExcelSheet.h"
 
 #include <QCheckBox>
+#include <QFont>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -59,6 +60,12 @@ void TF4I1RFm::FormCreate()
     PageFooter->setEnabled(false);
     RpGrid->setDefaultRowHeight(14);
     RpGrid->setGridLines(false, false);
+    // The lines are laid out in columns: a fixed pitch in which a Chinese
+    // character is exactly two columns wide.
+    QFont mono(QStringLiteral("Noto Sans Mono CJK SC"), 9);
+    mono.setStyleHint(QFont::TypeWriter);
+    mono.setFixedPitch(true);
+    RpGrid->setFont(mono);
     BoundsLine = false;
     VertLine = false;
     HorzLine = false;

@@ -13,6 +13,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -61,6 +62,12 @@ void TF4I9RFm::FormCreate()
     PageFooter->setEnabled(false);
     RpGrid->setDefaultRowHeight(13);
     RpGrid->setGridLines(false, false);
+    // The lines are laid out in columns: a fixed pitch in which a Chinese
+    // character is exactly two columns wide.
+    QFont mono(QStringLiteral("Noto Sans Mono CJK SC"), 9);
+    mono.setStyleHint(QFont::TypeWriter);
+    mono.setFixedPitch(true);
+    RpGrid->setFont(mono);
     BoundsLine = false;
     VertLine = false;
     HorzLine = false;
