@@ -158,6 +158,18 @@ TF4I9RDFm::TF4I9RDFm(QWidget* parent) : TRpDlgMFm(parent)
     }
     g->addWidget(types, 3, 0, 1, 5);
     outer->addWidget(group);
+    bbtnExcel = new QPushButton(QStringLiteral("转存 Excel"), formArea());
+    bbtnExcel->setObjectName(QStringLiteral("bbtnExcel"));
+    outer->addWidget(bbtnExcel);
+    connect(bbtnExcel, &QPushButton::clicked, this, [this] {
+        const QString file = Ui().chooseSaveFile(QStringLiteral("转存 Excel"), QStringLiteral("零税率销售清单.xlsx"),
+                                                 QStringLiteral("Excel 文件 (*.xlsx)"));
+        if (file.isEmpty())
+            return;
+        SheetFile = file;
+        RunGuarded([&] { ShowZeroRateList(); });
+        SheetFile.clear();
+    });
 
     const QString m = QString::number(QDate::currentDate().addDays(-20).month());
     mkedMonth1->setText(m);
@@ -191,11 +203,14 @@ InvoiceListText TF4I9RDFm::ShowZeroRateList()
         ShowMsg(QStringLiteral("无任何资料可供列印!"), 2);
         return list;
     }
-    if (PreviewList) {
+    if (!SheetFile.isEmpty() || PreviewList) {
         std::unique_ptr<TF4I9RFm> fm(CreateReport<TF4I9RFm>());
         fm->setWindowTitle(windowTitle());
         fm->BuildList(list);
-        fm->Preview();
+        if (!SheetFile.isEmpty())
+            fm->SaveAsSheet(SheetFile);
+        else
+            fm->Preview();
     }
     return list;
 }

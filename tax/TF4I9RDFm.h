@@ -10,6 +10,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 
 namespace qw {
 
@@ -38,9 +39,12 @@ public:
     QLineEdit *mkedMonth1 = nullptr, *mkedMonth2 = nullptr, *Edit1 = nullptr, *Edit2 = nullptr;
     QCheckBox* CheckBox2 = nullptr;
     QButtonGroup* RG1 = nullptr;
+    QPushButton* bbtnExcel = nullptr;   // the list into an .xlsx file instead of the preview
 
     // Keeps the addressee and title, then builds the list (previewed unless switched off).
     InvoiceListText ShowZeroRateList();
+    // Into an .xlsx file when a file name is given, else the preview.
+    QString SheetFile;
     bool PreviewList = true;
 
 protected:
