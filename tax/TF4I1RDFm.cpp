@@ -31,83 +31,11 @@
 
 namespace qw {
 
-TF4I1RFm::TF4I1RFm(QWidget* parent) : TReportFm(parent)
+TF4I1RFm::TF4I1RFm(QWidget* parent)
+    : TLineListRFm({QStringLiteral("统一发票明细表"), QStringLiteral("_F4I1"), QStringLiteral("Flag"),
+                    InvoiceListText::MaxColumns, 14, false},
+                   parent)
 {
-    setWindowTitle(QStringLiteral("统一发票明细表"));
-    RpGrid->setColCount(1);
-    RpGrid->setColWidth(0, InvoiceListText::MaxColumns);
-    FieldNames = {QStringLiteral("DATA")};
-    OnGetRpCells = [this](int, int row, QString& text, int page) {
-        text.clear();
-        if (PrintTable && GotoPageRow(row, page))
-            text = PrintTable->field(QStringLiteral("DATA")).asString();
-    };
-}
-
-TF4I1RFm::~TF4I1RFm() = default;
-
-void TF4I1RFm::FormCreate()
-{
-    PageParams.LeftMargin = 0;
-    PageParams.TopMargin = 0;
-    PageParams.RightMargin = 0;
-    PageParams.BottomMargin = 0;
-    TReportFm::FormCreate();
-    if (TitleLabel)
-        TitleLabel->setText(windowTitle());
-    // The list's own lines carry every heading.
-    PageHeader->setEnabled(false);
-    PageFooter->setEnabled(false);
-    RpGrid->setDefaultRowHeight(14);
-    RpGrid->setGridLines(false, false);
-    // The lines are laid out in columns: a fixed pitch in which a Chinese
-    // character is exactly two columns wide.
-    QFont mono(QStringLiteral("Noto Sans Mono CJK SC"), 9);
-    mono.setStyleHint(QFont::TypeWriter);
-    mono.setFixedPitch(true);
-    RpGrid->setFont(mono);
-    BoundsLine = false;
-    VertLine = false;
-    HorzLine = false;
-}
-
-void TF4I1RFm::BuildList(const InvoiceListText& list)
-{
-    m_lines = list.Lines();
-    if (!m_rows)
-        m_rows = std::make_unique<Table>(nullptr, QString());
-    PrintTable = nullptr;
-    m_rows->close();
-    PrepareWorkTable(*m_rows, QStringLiteral("_F4I1"),
-                     {{QStringLiteral("DATA"), FieldType::String, InvoiceListText::MaxColumns},
-                      {QStringLiteral("Flag"), FieldType::String, 10}});
-    {
-        const auto temp = TempDatabase().get();
-        Transaction tx(temp);
-        BulkInsert out(temp, QStringLiteral("_F4I1"), {QStringLiteral("DATA"), QStringLiteral("Flag")});
-        for (int i = 0; i < list.LineCount(); ++i)
-            out.insert({list.Lines()[i], list.Flags()[i]});
-        tx.commit();
-    }
-    m_rows->open();
-    PrintTable = m_rows.get();
-    PageBreaks.clear();
-    PageEnds.clear();
-    // A booklet opens a new sheet from the third line on.
-    for (int i = 2; i < list.LineCount(); ++i)
-        if (list.Flags()[i] == QLatin1String("NEW"))
-            AddPageBreak(i);
-    FormatPrintDataSet();
-}
-
-void TF4I1RFm::SaveAsSheet(const QString& fileName) const
-{
-    ExcelSheet sheet(fileName);
-    sheet.setColumnWidth(1, InvoiceListText::MaxColumns);
-    for (int i = 0; i < m_lines.size(); ++i)
-        if (!m_lines[i].isEmpty())
-            sheet.setCell(i + 1, 1, m_lines[i]);
-    sheet.save();
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // 统一发票明细表: the condition dialog (TF4I1RDFm) and the list's print
 // layout (TF4I1RFm), one printed line a row, a new sheet at each booklet.
-#include "frame/print/TReportFm.h"
+#include "tax/TLineListRFm.h"
 #include "frame/windows/TRpDlgMFm.h"
 #include "tax/InvoiceDetail.h"
 
@@ -18,22 +18,11 @@ class QPushButton;
 
 namespace qw {
 
-class TF4I1RFm : public TReportFm {
+// The list's layout over the work table _F4I1 (DATA, Flag).
+class TF4I1RFm : public TLineListRFm {
     Q_OBJECT
 public:
     explicit TF4I1RFm(QWidget* parent = nullptr);
-    ~TF4I1RFm() override;
-    // The lines into the work table _F4I1 (DATA, Flag); a sheet starts at each "NEW".
-    void BuildList(const InvoiceListText& list);
-    // The lines as a spreadsheet, one a row.
-    void SaveAsSheet(const QString& fileName) const;
-
-protected:
-    void FormCreate() override;
-
-private:
-    std::unique_ptr<Table> m_rows;
-    QStringList m_lines;
 };
 
 // 进项税额统计表: the input side's counts and sums in two blocks.

@@ -31,84 +31,12 @@ const QString kNameKey = QStringLiteral("零税率销售额清单-Name");
 const QString kTitleKey = QStringLiteral("零税率销售额清单-Title");
 } // namespace
 
-TF4I9RFm::TF4I9RFm(QWidget* parent) : TReportFm(parent)
+// A 183-column line needs a wide page.
+TF4I9RFm::TF4I9RFm(QWidget* parent)
+    : TLineListRFm({QStringLiteral("零税率销售清单"), QStringLiteral("_F4I9"), QStringLiteral("NewFLAG"),
+                    ZeroRateListColumns, 13, true},
+                   parent)
 {
-    setWindowTitle(QStringLiteral("零税率销售清单"));
-    RpGrid->setColCount(1);
-    RpGrid->setColWidth(0, ZeroRateListColumns);
-    FieldNames = {QStringLiteral("DATA")};
-    OnGetRpCells = [this](int, int row, QString& text, int page) {
-        text.clear();
-        if (PrintTable && GotoPageRow(row, page))
-            text = PrintTable->field(QStringLiteral("DATA")).asString();
-    };
-}
-
-TF4I9RFm::~TF4I9RFm() = default;
-
-void TF4I9RFm::FormCreate()
-{
-    // A 183-column line needs a wide page.
-    PageParams.PaperSize = TPaperSize::A3;
-    PageParams.PaperOrientation = TPaperOrientation::Landscape;
-    PageParams.LeftMargin = 0;
-    PageParams.TopMargin = 0;
-    PageParams.RightMargin = 0;
-    PageParams.BottomMargin = 0;
-    TReportFm::FormCreate();
-    if (TitleLabel)
-        TitleLabel->setText(windowTitle());
-    PageHeader->setEnabled(false);
-    PageFooter->setEnabled(false);
-    RpGrid->setDefaultRowHeight(13);
-    RpGrid->setGridLines(false, false);
-    // The lines are laid out in columns: a fixed pitch in which a Chinese
-    // character is exactly two columns wide.
-    QFont mono(QStringLiteral("Noto Sans Mono CJK SC"), 9);
-    mono.setStyleHint(QFont::TypeWriter);
-    mono.setFixedPitch(true);
-    RpGrid->setFont(mono);
-    BoundsLine = false;
-    VertLine = false;
-    HorzLine = false;
-}
-
-void TF4I9RFm::BuildList(const InvoiceListText& list)
-{
-    m_lines = list.Lines();
-    if (!m_rows)
-        m_rows = std::make_unique<Table>(nullptr, QString());
-    PrintTable = nullptr;
-    m_rows->close();
-    PrepareWorkTable(*m_rows, QStringLiteral("_F4I9"),
-                     {{QStringLiteral("DATA"), FieldType::String, ZeroRateListColumns},
-                      {QStringLiteral("NewFLAG"), FieldType::String, 10}});
-    {
-        const auto temp = TempDatabase().get();
-        Transaction tx(temp);
-        BulkInsert out(temp, QStringLiteral("_F4I9"), {QStringLiteral("DATA"), QStringLiteral("NewFLAG")});
-        for (int i = 0; i < list.LineCount(); ++i)
-            out.insert({list.Lines()[i], list.Flags()[i]});
-        tx.commit();
-    }
-    m_rows->open();
-    PrintTable = m_rows.get();
-    PageBreaks.clear();
-    PageEnds.clear();
-    for (int i = 2; i < list.LineCount(); ++i)
-        if (list.Flags()[i] == QLatin1String("NEW"))
-            AddPageBreak(i);
-    FormatPrintDataSet();
-}
-
-void TF4I9RFm::SaveAsSheet(const QString& fileName) const
-{
-    ExcelSheet sheet(fileName);
-    sheet.setColumnWidth(1, ZeroRateListColumns);
-    for (int i = 0; i < m_lines.size(); ++i)
-        if (!m_lines[i].isEmpty())
-            sheet.setCell(i + 1, 1, m_lines[i]);
-    sheet.save();
 }
 
 TF4I9RDFm::TF4I9RDFm(QWidget* parent) : TRpDlgMFm(parent)

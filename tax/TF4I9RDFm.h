@@ -1,7 +1,7 @@
 #pragma once
 // 零税率销售清单: the condition dialog (TF4I9RDFm) and the list's print layout
 // (TF4I9RFm), one 183-column line a row, a new page at each "NEW".
-#include "frame/print/TReportFm.h"
+#include "tax/TLineListRFm.h"
 #include "frame/windows/TRpDlgMFm.h"
 #include "tax/ZeroRateList.h"
 
@@ -14,21 +14,11 @@ class QPushButton;
 
 namespace qw {
 
-class TF4I9RFm : public TReportFm {
+// The list's layout over the work table _F4I9 (DATA, NewFLAG).
+class TF4I9RFm : public TLineListRFm {
     Q_OBJECT
 public:
     explicit TF4I9RFm(QWidget* parent = nullptr);
-    ~TF4I9RFm() override;
-    // The lines into the work table _F4I9 (DATA, NewFLAG).
-    void BuildList(const InvoiceListText& list);
-    void SaveAsSheet(const QString& fileName) const;
-
-protected:
-    void FormCreate() override;
-
-private:
-    std::unique_ptr<Table> m_rows;
-    QStringList m_lines;
 };
 
 class TF4I9RDFm : public TRpDlgMFm {
