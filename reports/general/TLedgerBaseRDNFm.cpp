@@ -218,6 +218,28 @@ void TLedgerBaseRDNFm::accountExit(QLineEdit* edit, QPushButton* button)
         edit->clear();
 }
 
+void TLedgerBaseRDNFm::productExit(QLineEdit* edit, QWidget* after)
+{
+    const QString no = edit->text().trimmed();
+    if (no.isEmpty() || !panelShown())
+        return;
+    if (!Query(DataDatabase().get(), QStringLiteral("ACPRD")).where(Cond::eq(QStringLiteral("PRD_NO"), no)).exists())
+        pickProduct(edit, after);
+}
+
+void TLedgerBaseRDNFm::pickProduct(QLineEdit* edit, QWidget* after)
+{
+    guarded([&] {
+        const bool chosen = PickByField(edit, QStringLiteral("ACPRD"), true, [edit](Table& t) {
+            edit->setText(t.field(QStringLiteral("PRD_NO")).asString().trimmed());
+        });
+        if (chosen)
+            after->setFocus();
+        else if (panelShown())
+            edit->setFocus();
+    });
+}
+
 void TLedgerBaseRDNFm::pickAccount(QLineEdit* edit, QWidget* after)
 {
     bool chosen = false;

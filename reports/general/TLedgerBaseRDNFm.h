@@ -130,6 +130,10 @@ protected:
     // grid's current row of `rows`, opened in the user's voucher window;
     // opening and total rows lead nowhere.
     void openVoucherOfRow(WorkGrid* grid, Table* rows);
+    // A product number in `edit`: an unknown one opens the product list on
+    // leaving it; a pick moves on to `after`.
+    void productExit(QLineEdit* edit, QWidget* after);
+    void pickProduct(QLineEdit* edit, QWidget* after);
     // Runs a handler of the window: a refusal is shown, a silent abort ends it.
     void guarded(const std::function<void()>& f);
     // The tool-bar action "传输" (F10, before 输出) that moves a built

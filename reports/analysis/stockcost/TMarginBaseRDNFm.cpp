@@ -68,27 +68,12 @@ void TMarginBaseRDNFm::restorePanel()
 
 void TMarginBaseRDNFm::Edit2Exit()
 {
-    const QString no = Edit2->text().trimmed();
-    if (no.isEmpty() || !panelShown())
-        return;
-    if (!Query(DataDatabase().get(), QStringLiteral("ACPRD")).where(Cond::eq(QStringLiteral("PRD_NO"), no)).exists())
-        bbtnPrdNoClick();
+    productExit(Edit2, bbtnOK);
 }
 
 void TMarginBaseRDNFm::bbtnPrdNoClick()
 {
-    try {
-        const bool chosen = PickByField(Edit2, QStringLiteral("ACPRD"), true, [this](Table& t) {
-            Edit2->setText(t.field(QStringLiteral("PRD_NO")).asString().trimmed());
-        });
-        if (chosen)
-            bbtnOK->setFocus();
-        else if (panelShown())
-            Edit2->setFocus();
-    } catch (const ESilentAbort&) {
-    } catch (const QwError& e) {
-        ShowError(e.message());
-    }
+    pickProduct(Edit2, bbtnOK);
 }
 
 void TMarginBaseRDNFm::showWork()
