@@ -1,5 +1,5 @@
 // The maintenance commands on the busy benchmark year (bench/BenchBooks:
-// 250,000 vouchers, one million lines): checks 1 to 3 of the system check,
+// 250,000 vouchers, one million lines): checks 1 to 5 of the system check,
 // the backup archive against a plain copy of the data file, the restore and
 // the re-indexing.
 //   bench_periodend_maintenance [vouchers in the year]
@@ -58,6 +58,32 @@ int main(int argc, char** argv)
     t.restart();
     check.RecomputeTotals();
     out << "Check 3 (totals rebuilt): " << ms(t) << ", findings " << check.errors() << "\n";
+    out.flush();
+
+    // Checks 4 and 5 on the year's two busiest main accounts taken as the
+    // notes and tax accounts, with empty registers: every line a finding.
+    auto roles = Update(books, QStringLiteral("ACCPAR"));
+    roles.set(QStringLiteral("SBJ_1141"), QStringLiteral("1101")).set(QStringLiteral("SBJ4_1273"), QStringLiteral("1101"))
+        .set(QStringLiteral("SBJ_2141"), QStringLiteral("1102")).set(QStringLiteral("SBJ4_2264"), QStringLiteral("1102"));
+    if (roles.exec() == 0)
+        InsertRow(books, QStringLiteral("ACCPAR"),
+                  {{QStringLiteral("SBJ_1141"), QStringLiteral("1101")}, {QStringLiteral("SBJ4_1273"), QStringLiteral("1101")},
+                   {QStringLiteral("SBJ_2141"), QStringLiteral("1102")}, {QStringLiteral("SBJ4_2264"), QStringLiteral("1102")}});
+    const qint64 lines4 = Query(books, QStringLiteral("ACJRM"))
+                              .count()
+                              .where(Cond::in(QStringLiteral("SBJ4_NO"), {QStringLiteral("1101"), QStringLiteral("1102")}))
+                              .scalar()
+                              .toLongLong();
+    int before = check.errors();
+    t.restart();
+    check.CheckNotes();
+    out << "Check 4 (notes, " << lines4 << " note lines): " << ms(t) << ", findings " << check.errors() - before << "\n";
+    out.flush();
+    before = check.errors();
+    t.restart();
+    check.CheckInvoices();
+    out << "Check 5 (invoices, " << lines4 << " tax lines): " << ms(t) << ", findings " << check.errors() - before
+        << "\n";
     out.flush();
 
     QTemporaryDir bak;

@@ -12,6 +12,7 @@
 #include "frame/SystemLogs.h"
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
+#include "tax/TaxCodes.h"
 #include "vouchers/ledger/LedgerPosting.h"
 
 #include <QDate>
@@ -546,6 +547,496 @@ void SystemCheck::RecomputeTotals()
     batch.finish();
 }
 
+// ---- checks 4 and 5: the notes and invoice registers
+
+namespace {
+
+const QString kTicket = QStringLiteral("TICKET");
+const QString kDsp = QStringLiteral("DSP_NAME");
+const QString kJramt = QStringLiteral("JRAMT");
+const QString kSbj4 = QStringLiteral("SBJ4_NO");
+const QString kWarn = QStringLiteral("警告：");
+
+// The main account of a parameter account field ("" when not set).
+QString paramMain(const std::shared_ptr<Database>& db, const QString& field)
+{
+    return Query(db, QStringLiteral("ACCPAR")).select({field}).scalar().toString().trimmed().left(4);
+}
+
+// The lines of a main account in ACJRM3 order.
+void forEachLine(const std::shared_ptr<Database>& db, const QString& main, const QStringList& columns,
+                 const std::function<void(const QVariantList&)>& onRow)
+{
+    if (main.isEmpty())
+        return;
+    Query(db, kAcjrm)
+        .select(columns)
+        .where(Cond::eq(kSbj4, main))
+        .orderBy(kSbj4)
+        .orderBy(kJrnDa)
+        .orderBy(kJrnNo)
+        .orderBy(kItem)
+        .forEach(onRow);
+}
+
+// The accounts of a main account, each row given to onAccount.
+void forEachAccountOf(const std::shared_ptr<Database>& db, const QString& main, const QStringList& columns,
+                      const std::function<void(const ResultSet&, int)>& onAccount)
+{
+    if (main.isEmpty())
+        return;
+    const ResultSet rs = Query(db, kAcsbj).select(columns).where(Cond::startsWith(kSbjNo, main)).orderBy(kSbjNo).exec();
+    for (int i = 0; i < rs.size(); ++i)
+        if (rs.text(i, kSbjNo).left(4) == main)
+            onAccount(rs, i);
+}
+
+// ---- notes
+
+struct NoteLine {
+    QString partner;   // columns 1-8 of the description
+    QString jrnNo;
+    double amount = 0;
+};
+// By note number; each note's lines in line order.
+using NoteLines = std::map<QString, std::vector<NoteLine>>;
+
+NoteLines BuildNoteLines(const std::shared_ptr<Database>& db, const QString& main)
+{
+    NoteLines out;
+    forEachLine(db, main, {kDsp, kJrnNo, kJramt}, [&](const QVariantList& r) {
+        const QString dsp = r.at(0).toString();
+        out[DbcsMid(dsp, 9, 10).trimmed()].push_back({DbcsMid(dsp, 1, 8).trimmed(), r.at(1).toString(), r.at(2).toDouble()});
+    });
+    return out;
+}
+
+// One row of CKREC or CKPAY in the fields both checks use.
+struct NoteRow {
+    QString ticket;
+    double amount = 0;
+    int status = 0;
+    bool deleted = false;
+    QString partner;         // CUS_AB / VDR_AB
+    QString no0, no1, no3;   // REC0_NO, REC1_NO / PAY0_NO, PAY1_NO, PAY3_NO
+    QDate date0, date1;      // REC0_DA / PAY0_DA, PAY1_DA
+};
+
+struct NoteRegister {
+    QString table;
+    QString no0Field, no1Field;
+    std::vector<NoteRow> rows;   // key order
+    QHash<QString, int> index;
+    double balance = 0;          // open notes
+};
+
+NoteRegister LoadNoteRegister(const std::shared_ptr<Database>& db, bool payable)
+{
+    NoteRegister reg;
+    reg.table = payable ? QStringLiteral("CKPAY") : QStringLiteral("CKREC");
+    reg.no0Field = payable ? QStringLiteral("PAY0_NO") : QStringLiteral("REC0_NO");
+    reg.no1Field = payable ? QStringLiteral("PAY1_NO") : QStringLiteral("REC1_NO");
+    const QStringList columns = payable
+        ? QStringList{kTicket, QStringLiteral("TIC_AMT"), QStringLiteral("STATUS"), QStringLiteral("DEL_FLAG"),
+                      QStringLiteral("VDR_AB"), QStringLiteral("PAY0_NO"), QStringLiteral("PAY1_NO"),
+                      QStringLiteral("PAY3_NO"), QStringLiteral("PAY0_DA"), QStringLiteral("PAY1_DA")}
+        : QStringList{kTicket, QStringLiteral("TIC_AMT"), QStringLiteral("STATUS"), QStringLiteral("DEL_FLAG"),
+                      QStringLiteral("CUS_AB"), QStringLiteral("REC0_NO"), QStringLiteral("REC1_NO"),
+                      QStringLiteral("REC0_DA")};
+    Query(db, reg.table).select(columns).orderBy(kTicket).forEach([&](const QVariantList& r) {
+        NoteRow row;
+        row.ticket = r.at(0).toString().trimmed();
+        row.amount = r.at(1).toDouble();
+        row.status = r.at(2).toInt();
+        row.deleted = r.at(3).toBool();
+        row.partner = r.at(4).toString().trimmed();
+        row.no0 = r.at(5).toString().trimmed();
+        row.no1 = r.at(6).toString().trimmed();
+        if (payable) {
+            row.no3 = r.at(7).toString().trimmed();
+            row.date0 = r.at(8).toDate();
+            row.date1 = r.at(9).toDate();
+        } else {
+            row.date0 = r.at(7).toDate();
+        }
+        StepProgress(row.ticket + QStringLiteral(" 检查中..."));
+        if (row.status == 0 && !row.deleted)
+            reg.balance += row.amount;
+        reg.index.insert(row.ticket, int(reg.rows.size()));
+        reg.rows.push_back(std::move(row));
+    });
+    return reg;
+}
+
+// ---- invoices
+
+struct InvoiceKey {
+    QString no;
+    QString format;
+    QDate date;
+    bool operator<(const InvoiceKey& o) const
+    {
+        if (no != o.no)
+            return no < o.no;
+        if (format != o.format)
+            return format < o.format;
+        return date < o.date;
+    }
+};
+
+struct TaxLine {
+    QString word;      // the tax-kind word, columns 11-12
+    QString partner;   // columns 14-21
+    QString unicode;   // columns 22-29: unified number, or the total in formats 2 and 7
+    QString deduction;
+    QString jrnNo;
+    double amount = 0;
+};
+// By invoice (number, format, line date); each invoice's lines in line order.
+using TaxLines = std::map<InvoiceKey, std::vector<TaxLine>>;
+
+// A single-byte character of the description; "?" (and a message) where the
+// column falls on half of a double-byte one.
+QString singleColumn(const QString& padded, int column)
+{
+    const QString c = DbcsMid(padded, column, 1);
+    if (!c.isEmpty())
+        return c.trimmed();
+    ShowMsg(QStringLiteral("格式错误: ") + padded + QStringLiteral(" - ") + QString::number(column), 2);
+    return QStringLiteral("?");
+}
+
+TaxLines BuildInvoiceLines(const std::shared_ptr<Database>& db, const QString& main)
+{
+    TaxLines out;
+    forEachLine(db, main, {kDsp, kJrnNo, kJramt, kJrnDa}, [&](const QVariantList& r) {
+        const QString dsp = DbcsPadRight(r.at(0).toString(), 30);
+        TaxLine line;
+        line.word = DbcsMid(dsp, 11, 2).trimmed();
+        const QString format = singleColumn(dsp, 13);
+        line.partner = DbcsMid(dsp, 14, 8).trimmed();
+        line.unicode = DbcsMid(dsp, 22, 8).trimmed();
+        line.deduction = singleColumn(dsp, 30);
+        line.jrnNo = r.at(1).toString();
+        line.amount = r.at(2).toDouble();
+        out[{DbcsMid(dsp, 1, 10).trimmed(), format, r.at(3).toDate()}].push_back(std::move(line));
+    });
+    return out;
+}
+
+struct TaxRow {
+    InvoiceKey key;
+    QString taxType, partner, unicode, jrnNo;
+    double tax = 0, stot = 0;
+};
+
+struct TaxRegister {
+    QString table;
+    std::vector<TaxRow> rows;   // key order
+    std::map<InvoiceKey, int> index;
+    double total = 0;           // taxable, zero-rated and exempt sales, returns left out
+};
+
+bool isReturn(const QString& format)
+{
+    return format == QLatin1String("3") || format == QLatin1String("4");
+}
+
+TaxRegister LoadTaxRegister(const std::shared_ptr<Database>& db, bool output)
+{
+    TaxRegister reg;
+    reg.table = output ? QStringLiteral("TAXOU") : QStringLiteral("TAXIN");
+    const QString no = QStringLiteral("TAX_NO"), format = QStringLiteral("FORMAT"), date = QStringLiteral("TAX_DA");
+    Query(db, reg.table)
+        .select({no, format, date, QStringLiteral("TAXTYPE"), QStringLiteral("SBJ_AB"), QStringLiteral("UNICODE"),
+                 kJrnNo, QStringLiteral("TAX"), QStringLiteral("STOT")})
+        .orderBy(no)
+        .orderBy(format)
+        .orderBy(date)
+        .forEach([&](const QVariantList& r) {
+            TaxRow row;
+            row.key = {r.at(0).toString().trimmed(), r.at(1).toString().trimmed(), r.at(2).toDate()};
+            row.taxType = r.at(3).toString().trimmed();
+            row.partner = r.at(4).toString().trimmed();
+            row.unicode = r.at(5).toString().trimmed();
+            row.jrnNo = r.at(6).toString().trimmed();
+            row.tax = r.at(7).toDouble();
+            row.stot = r.at(8).toDouble();
+            StepProgress(row.key.no + QStringLiteral(" 检查中..."));
+            const QString& type = row.taxType;
+            if ((type == QLatin1String("1") || type == QLatin1String("2") || type == QLatin1String("3"))
+                && !isReturn(row.key.format))
+                reg.total += row.tax;
+            reg.index.emplace(row.key, int(reg.rows.size()));
+            reg.rows.push_back(std::move(row));
+        });
+    return reg;
+}
+
+// 1 to 5 for the words 应 零 免 废 空, 0 for any other.
+int taxKind(const QString& word)
+{
+    for (int k = 1; k <= 5; ++k)
+        if (!word.isEmpty() && TaxKindWord(QString::number(k)) == word)
+            return k;
+    return 0;
+}
+
+QChar fullWidth(char letter, bool lower)
+{
+    const char c = lower ? char(letter - 'A' + 'a') : letter;
+    return QChar(c >= 'a' ? 0xFF41 + (c - 'a') : 0xFF21 + (c - 'A'));
+}
+
+} // namespace
+
+void SystemCheck::CheckNotes()
+{
+    auto db = DataDatabase().get();
+    ProgressScope progress(QStringLiteral("检查票据..."), false);
+    const QString r = paramMain(db, QStringLiteral("SBJ_1141"));
+    const QString p = paramMain(db, QStringLiteral("SBJ_2141"));
+    auto ledger = [&](const QString& main) {
+        QStringList columns{kSbjNo, QStringLiteral("IS_DEBIT")};
+        for (int m = 0; m <= 12; ++m)
+            columns << AccountDebitColumn(m) << AccountCreditColumn(m);
+        double sum = 0;
+        forEachAccountOf(db, main, columns, [&](const ResultSet& rs, int i) {
+            const bool debit = rs.value(i, 1).toBool();
+            for (int m = 0; m <= 12; ++m) {
+                const double d = rs.number(i, AccountDebitColumn(m));
+                const double c = rs.number(i, AccountCreditColumn(m));
+                sum += debit ? d - c : c - d;
+            }
+        });
+        return round(sum);
+    };
+    const double ledgerR = ledger(r);
+    const double ledgerP = ledger(p);
+    const double regR = round(CheckNotesReceivable(r));
+    const double regP = round(CheckNotesPayable(p));
+    const QString year = QString::number(CurrentYear);
+    if (ledgerR == regR && ledgerP == regP) {
+        finding(QStringLiteral("票据核算完毕, 无错误!"), false);
+        return;
+    }
+    if (ledgerR != regR)
+        finding(kErr + year + QStringLiteral(" 应收票据 凭证: ") + AmountText(ledgerR) + QStringLiteral(" 票据档: ")
+                + AmountText(regR));
+    if (ledgerP != regP)
+        finding(kErr + year + QStringLiteral(" 应付票据 凭证: ") + AmountText(ledgerP) + QStringLiteral(" 票据档: ")
+                + AmountText(regP));
+}
+
+double SystemCheck::CheckNotesReceivable(const QString& account) { return checkNoteRegister(false, account); }
+double SystemCheck::CheckNotesPayable(const QString& account) { return checkNoteRegister(true, account); }
+
+double SystemCheck::checkNoteRegister(bool payable, const QString& account)
+{
+    auto db = DataDatabase().get();
+    const NoteLines notes = BuildNoteLines(db, account);
+    NoteRegister reg = LoadNoteRegister(db, payable);
+    auto letter = [&](char c) { return QString(fullWidth(c, payable)) + QLatin1Char(' '); };
+    Batch batch(db);
+    auto repair = [&](NoteRow& row, QString NoteRow::*member, const QString& field, const QString& value) {
+        row.*member = value;
+        Update(db, reg.table).set(field, value).where(Cond::eq(kTicket, row.ticket)).exec();
+        batch.step();
+    };
+
+    for (const auto& [ticket, lines] : notes) {
+        StepProgress(ticket + QStringLiteral(" 检查中..."));
+        const NoteRow* found = nullptr;
+        double s = 0;
+        for (const NoteLine& line : lines) {
+            s += line.amount;
+            const auto it = reg.index.constFind(ticket);
+            NoteRow* row = it == reg.index.constEnd() ? nullptr : &reg.rows[size_t(it.value())];
+            if (!row || row->deleted) {
+                finding(kErr + letter('D') + line.jrnNo + QLatin1Char(' ') + ticket);
+                continue;
+            }
+            found = row;
+            const double a = round(line.amount);
+            // A note's first line is on its own side: a debit for a received
+            // note, a credit for an issued one.
+            const double first = payable ? -a : a;
+            if (first < 0 && row->status == 0)
+                finding(kErr + letter('F') + line.jrnNo + QLatin1Char(' ') + ticket + QStringLiteral(" 状态有误"));
+            if (first > 0 && row->no0 != line.jrnNo)
+                repair(*row, &NoteRow::no0, reg.no0Field, line.jrnNo);
+            if (first < 0 && row->status == 1 && row->no1 != line.jrnNo)
+                repair(*row, &NoteRow::no1, reg.no1Field, line.jrnNo);
+            if (round(qAbs(line.amount)) != round(row->amount))
+                finding(kErr + letter('B') + line.jrnNo + QLatin1Char(' ') + ticket + QLatin1Char(' ')
+                        + AmountText(line.amount) + QLatin1Char(' ') + AmountText(row->amount));
+            if (row->partner != line.partner)
+                finding(kErr + letter('C') + line.jrnNo + QLatin1Char(' ') + ticket + QLatin1Char(' ') + line.partner
+                        + QLatin1Char(' ') + row->partner);
+        }
+        const int n = int(lines.size());
+        const QString count = QStringLiteral(" 在凭证档有 %1 分录").arg(n);
+        if (!payable) {
+            if (found) {
+                const bool thisYear = found->date0.year() == CurrentYear;
+                if ((n == 1 && found->status != 0 && thisYear) || (n == 2 && !thisYear))
+                    finding(kErr + letter('H') + ticket + QStringLiteral(" 分录数有误"));
+            }
+            if (n == 2 && round(s) != 0)
+                finding(kErr + letter('L') + ticket + QStringLiteral(" 金额错误"));
+            if (n >= 3)
+                finding(kWarn + letter('G') + ticket + count);
+        } else {
+            if (found) {
+                const bool issuedThisYear = found->date0.year() == CurrentYear;
+                if ((n == 1 && found->status != 0 && issuedThisYear && found->date1.year() == CurrentYear)
+                    || (n == 2 && !issuedThisYear))
+                    finding(kErr + letter('H') + ticket + QStringLiteral(" 分录数有误"));
+            }
+            const bool sameSide = n >= 2
+                && ((lines[0].amount > 0 && lines[1].amount > 0) || (lines[0].amount < 0 && lines[1].amount < 0));
+            if (n >= 3 || sameSide)
+                finding(kWarn + letter('G') + ticket + count);
+            if (n == 2 && round(s) != 0)
+                finding(kErr + QStringLiteral("Ｉ ") + ticket + QStringLiteral(" 金额错误"));
+        }
+    }
+
+    for (const NoteRow& row : reg.rows) {
+        StepProgress(row.ticket + QStringLiteral(" 检查中..."));
+        if (row.deleted)
+            continue;
+        if (notes.find(row.ticket) == notes.end() && row.date0.year() == CurrentYear)
+            finding(kErr + letter('E') + row.ticket + QStringLiteral(" 不存在凭证档"));
+        if (payable && row.status != 0 && row.no1.isEmpty() && row.no3.isEmpty())
+            finding(kErr + letter('I') + row.ticket + QStringLiteral(" 状态有误"));
+    }
+    batch.finish();
+    return reg.balance;
+}
+
+void SystemCheck::CheckInvoices()
+{
+    auto db = DataDatabase().get();
+    ProgressScope progress(QStringLiteral("进销项税额检查中..."), false);
+    const QString in = paramMain(db, QStringLiteral("SBJ4_1273"));
+    const QString out = paramMain(db, QStringLiteral("SBJ4_2264"));
+    // Every account of the main account on both sides.
+    auto ledger = [&](const QString& main, bool debit) {
+        QStringList columns{kSbjNo};
+        for (int m = 1; m <= 12; ++m)
+            columns << (debit ? AccountDebitColumn(m) : AccountCreditColumn(m));
+        double sum = 0;
+        forEachAccountOf(db, main, columns, [&](const ResultSet& rs, int i) {
+            for (int m = 1; m <= 12; ++m)
+                sum += rs.value(i, m).toDouble();
+        });
+        return round(sum);
+    };
+    const double ledgerIn = ledger(in, true);
+    const double ledgerOut = ledger(out, false);
+    const double regIn = round(CheckInputInvoices(in));
+    const double regOut = round(CheckOutputInvoices(out));
+    const QString year = QString::number(CurrentYear);
+    if (ledgerIn == regIn && ledgerOut == regOut) {
+        finding(QStringLiteral("发票核算完毕, 无错误!"), false);
+        return;
+    }
+    if (ledgerIn != regIn)
+        finding(kErr + year + QStringLiteral(" 进项发票 凭证: ") + AmountText(ledgerIn) + QStringLiteral(" 发票档: ")
+                + AmountText(regIn));
+    if (ledgerOut != regOut)
+        finding(kErr + year + QStringLiteral(" 销项发票 凭证: ") + AmountText(ledgerOut) + QStringLiteral(" 发票档: ")
+                + AmountText(regOut));
+}
+
+double SystemCheck::CheckInputInvoices(const QString& account) { return checkInvoiceRegister(false, account); }
+double SystemCheck::CheckOutputInvoices(const QString& account) { return checkInvoiceRegister(true, account); }
+
+double SystemCheck::checkInvoiceRegister(bool output, const QString& account)
+{
+    auto db = DataDatabase().get();
+    const TaxLines invoices = BuildInvoiceLines(db, account);
+    TaxRegister reg = LoadTaxRegister(db, output);
+    auto letter = [&](char c) { return QString(fullWidth(c, output)) + QLatin1Char(' '); };
+    auto sp = [](const QString& a, const QString& b) { return a + QLatin1Char(' ') + b; };
+    Batch batch(db);
+
+    for (const auto& [key, lines] : invoices) {
+        StepProgress(key.no + QStringLiteral(" 检查中..."));
+        const auto it = reg.index.find(key);
+        TaxRow* row = it == reg.index.end() ? nullptr : &reg.rows[size_t(it->second)];
+        const bool totalInText = key.format == QLatin1String("2") || key.format == QLatin1String("7");
+        int n = 0;
+        for (const TaxLine& line : lines) {
+            const double a = round(line.amount);
+            // Input tax is a debit, output tax a credit.
+            const bool ownSide = output ? a <= 0 : a >= 0;
+            const double shown = output ? qAbs(line.amount) : line.amount;
+            bool ok = false;
+            double t = totalInText ? line.unicode.toDouble(&ok) : 0;
+            if (!ok)
+                t = 0;
+            const int kind = taxKind(line.word);
+            const QString code = kind > 0 ? QString::number(kind) : line.word;
+            if ((kind == 0 || kind >= 4) && ownSide)
+                finding(kErr + letter('B') + sp(sp(line.jrnNo, key.no), code));
+            if (row) {
+                if (round(shown) != round(row->tax))
+                    finding(kErr + letter('A') + sp(sp(sp(line.jrnNo, key.no), AmountText(shown)), AmountText(row->tax)));
+                if (row->taxType != code)
+                    finding(kErr + letter('B') + sp(sp(sp(line.jrnNo, key.no), code), row->taxType));
+                if (row->jrnNo != line.jrnNo) {
+                    row->jrnNo = line.jrnNo;
+                    Update(db, reg.table)
+                        .set(kJrnNo, line.jrnNo)
+                        .where(Cond::eq(QStringLiteral("TAX_NO"), key.no) && Cond::eq(QStringLiteral("FORMAT"), key.format)
+                               && Cond::eq(QStringLiteral("TAX_DA"), key.date))
+                        .exec();
+                    batch.step();
+                }
+                if (row->partner != line.partner)
+                    finding(kErr + letter('D') + sp(sp(sp(line.jrnNo, key.no), line.partner), row->partner));
+                if ((key.format == QLatin1String("3") || key.format == QLatin1String("6")) && row->unicode != line.unicode)
+                    finding(kErr + letter('E') + sp(sp(sp(line.jrnNo, key.no), line.unicode), row->unicode));
+                if (totalInText && round(row->tax + row->stot) != round(t))
+                    finding(kErr + letter('F')
+                            + sp(sp(sp(line.jrnNo, key.no), AmountText(round(row->tax + row->stot))), AmountText(t)));
+            } else {
+                --n;
+            }
+            if (ownSide)
+                ++n;
+        }
+        if (n >= 2)
+            finding(kErr + letter('H') + key.no + QStringLiteral(" 在凭证档有 %1 分录").arg(n));
+    }
+
+    for (size_t i = 0; i < reg.rows.size(); ++i) {
+        const TaxRow& row = reg.rows[i];
+        if (isReturn(row.key.format))
+            continue;
+        StepProgress(row.key.no + QStringLiteral(" 检查中..."));
+        const auto near = invoices.lower_bound({row.key.no, row.key.format, QDate()});
+        const bool anyDate = near != invoices.end() && near->first.no == row.key.no && near->first.format == row.key.format;
+        if (!anyDate) {
+            finding(kErr + letter('I') + row.key.no + QStringLiteral(" 不存在凭证档"));
+        } else if (invoices.find(row.key) == invoices.end()) {
+            finding(kWarn + letter('I') + row.key.no + QStringLiteral(" 与凭证日期不一致"), false);
+        } else {
+            const QString& f = row.key.format;
+            const bool rated = f == QLatin1String("1") || f == QLatin1String("2") || f == QLatin1String("5");
+            const double tax = round(row.tax);
+            if (rated && tax != 0 && tax != RoundAmount(0, row.stot * 0.05))
+                finding(kWarn + letter('J') + sp(sp(row.key.no, AmountText(row.tax)), AmountText(row.stot)));
+        }
+        if (i + 1 < reg.rows.size() && reg.rows[i + 1].key.no == row.key.no && reg.rows[i + 1].key.format == row.key.format)
+            finding(kErr + letter('L') + row.key.no + row.key.format + QStringLiteral(" 重覆"));
+    }
+    batch.finish();
+    return reg.total;
+}
+
 int RunSystemCheck(const std::array<bool, 5>& boxes)
 {
     SystemCheck check;
@@ -568,6 +1059,10 @@ int RunSystemCheck(const std::array<bool, 5>& boxes)
             check.CheckConsistency();
         if (boxes[2])
             check.RecomputeTotals();
+        if (boxes[3])
+            check.CheckNotes();
+        if (boxes[4])
+            check.CheckInvoices();
     }
     const int n = check.errors();
     if (n > 0)

@@ -1,7 +1,8 @@
 #pragma once
 // The system check of the open year (系统侦错): voucher balance, the
-// consistency of voucher headers and lines, and the rebuild of the monthly
-// account and department totals from the lines. Every finding goes to the
+// consistency of voucher headers and lines, the rebuild of the monthly
+// account and department totals from the lines, and the notes and invoice
+// registers against their accounts and voucher lines. Every finding goes to the
 // error list ERRREP; the counted ones add to the run's error count. Repairs
 // are committed in batches, so a run that ends early keeps the batches done.
 #include <QDate>
@@ -20,6 +21,10 @@ public:
     bool CheckConsistency();
     // Check 3: months 01 to 12 of ACSBJ and ACBGM rebuilt from the lines.
     void RecomputeTotals();
+    // Check 4: the notes registers against their accounts and note lines.
+    void CheckNotes();
+    // Check 5: the invoice registers against the tax accounts and tax lines.
+    void CheckInvoices();
 
     // The date code a voucher number begins with.
     static QString DateCode(const QDate& date);
@@ -28,6 +33,13 @@ public:
 
 private:
     void finding(const QString& text, bool counted = true);
+    // Each gives its register's total that the ledger must show.
+    double CheckNotesReceivable(const QString& account);
+    double CheckNotesPayable(const QString& account);
+    double checkNoteRegister(bool payable, const QString& account);
+    double CheckInputInvoices(const QString& account);
+    double CheckOutputInvoices(const QString& account);
+    double checkInvoiceRegister(bool output, const QString& account);
     int m_errors = 0;
 };
 
