@@ -345,6 +345,8 @@ private Q_SLOTS:
             for (QCheckBox* b : {w->CheckBox1, w->CheckBox2, w->CheckBox3, w->CheckBox4, w->CheckBox5})
                 captions << b->text() << (b->isChecked() ? "on" : "off");
             w->CheckBox3->setChecked(true);
+            w->CheckBox4->setChecked(true);
+            w->CheckBox5->setChecked(true);
             // The error list follows a run with findings.
             QTimer::singleShot(0, [&] {
                 for (QWidget* t : QApplication::topLevelWidgets())
@@ -365,6 +367,9 @@ private Q_SLOTS:
         QVERIFY(port->saw(QStringLiteral("凭证检查完毕, 共 1 笔错误!")));
         QCOMPARE(Query(db, "ACSBJ").select({"ND_AMT03"}).where(Cond::eq("SBJ_NO", "110101")).scalar().toDouble(), 40.0);
         QVERIFY(Query(db, "ERRREP").where(Cond::eq("ERR_MESS", QStringLiteral("错误：03 月份 110101 借方5 错误更正为 40"))).exists());
+        // Checks 4 and 5 ran after it; their all-clear findings are listed, not counted.
+        for (const char* text : {"票据核算完毕, 无错误!", "发票核算完毕, 无错误!"})
+            QVERIFY(Query(db, "ERRREP").where(Cond::eq("ERR_MESS", QString::fromUtf8(text))).exists());
     }
 
     void backupAndRestoreThroughTheMenu()
