@@ -28,7 +28,6 @@ const QString kDsp = QStringLiteral("DSP_NAME");
 const QString kRemark = QStringLiteral("REMARK");
 const QString kPrjNo = QStringLiteral("PRJ_NO");
 const QString kJramt = QStringLiteral("JRAMT");
-const QString kForce = QStringLiteral("FORCE_DC");
 const QString kRate = QStringLiteral("RATE");
 const QString kForAmt = QStringLiteral("FOR_AMT");
 const QString kState = QStringLiteral("STATE");
@@ -47,7 +46,7 @@ QString TrimRightText(const QString& s)
 
 } // namespace
 
-CommonEntryController::CommonEntryController(QObject* parent) : MasterDetailController(parent)
+CommonEntryController::CommonEntryController(QObject* parent) : LineEntryController(parent)
 {
     const auto db = yearDb();
     auto entries = std::make_unique<Table>(db, QStringLiteral("ACMON"));
@@ -63,15 +62,7 @@ CommonEntryController::CommonEntryController(QObject* parent) : MasterDetailCont
     auto headerDisplay = [](Table& t) {
         t.field(QStringLiteral("PIECES")).props().displayFormat = QStringLiteral("0");
         SetDateFieldFormat(t.field(QStringLiteral("CRE_DA")));
-        FieldProps& kind = t.field(QStringLiteral("ADJUST")).props();
-        kind.getText = [](const Field& f) {
-            const QString code = f.asString().trimmed();
-            for (const QString& item : KindItems())
-                if (!code.isEmpty() && (item == code || item.startsWith(code + QLatin1Char(':'))))
-                    return item;
-            return code;
-        };
-        kind.setText = [](Field& f, const QString& text) { f.setValue(text.trimmed().left(1)); };
+        SetKindDisplay(t);
         t.field(kJrnNo).props().displayLabel = QStringLiteral("分录编号");
     };
     entries->afterOpen.add(headerDisplay);
@@ -95,7 +86,7 @@ CommonEntryController::CommonEntryController(QObject* parent) : MasterDetailCont
         if (Loading() || m_copying)
             return;
         t.setValue(kJrnNo, Buffer().isOpen() ? Buffer().value(kJrnNo) : QVariant());
-        t.setValue(kDepNo, firstDepartment());
+        t.setValue(kDepNo, FirstDepartment());
         ++m_lineCount;
         Q_EMIT lineCountChanged(m_lineCount);
     });
@@ -137,33 +128,16 @@ CommonEntryController::~CommonEntryController()
     }
 }
 
-QStringList CommonEntryController::KindItems() { return VoucherEntryController::VoucherKindItems(); }
-
 void CommonEntryController::Create()
 {
-    MasterDetailController::Create();
+    LineEntryController::Create();
     m_accounts.clear();
     ShowForeignColumns(false);
     ShowCounts();
     ShowTotals();
 }
 
-void CommonEntryController::setLineDisplay(Table& t)
-{
-    SetAmountFieldFormat(t.field(kJramt), AmountDecimals);
-    SetAmountFieldFormat(t.field(kRate), RateDecimals);
-    SetAmountFieldFormat(t.field(kForAmt), 2);
-    const struct {
-        const QString& name;
-        const char* label;
-    } labels[] = {{kSbjNo, "会计科目"},         {kJramt, "凭证金额"},       {kDepNo, "部门"},
-                  {kDsp, "凭证管制摘要"},       {kRemark, "凭证一般摘要"},   {kPrjNo, "专案代号"},
-                  {kRate, "汇率"},              {kForAmt, "原币金额"}};
-    for (const auto& l : labels)
-        t.field(l.name).props().displayLabel = QString::fromUtf8(l.label);
-    t.field(QStringLiteral("SBJ_NAME")).props().displayLabel = QStringLiteral("科目名称");
-    t.field(kSbjNo).props().getText = [](const Field& f) { return FormatAccountNo(f.asString().trimmed()); };
-}
+void CommonEntryController::setLineDisplay(Table& t) { SetLineLabels(t); }
 
 CommonEntryController::AccountInfo CommonEntryController::info(const QString& accountIn)
 {
@@ -202,11 +176,6 @@ double CommonEntryController::AccountRate(const QString& account, const QDate& d
     return GetMonthRate(currency, date.isValid() ? date : QDate::currentDate());
 }
 
-QString CommonEntryController::firstDepartment()
-{
-    return Query(yearDb(), QStringLiteral("DEPART")).select({kDepNo}).orderBy(kDepNo).limit(1).scalar().toString();
-}
-
 // ---------------------------------------------------------------- states and counts
 
 void CommonEntryController::StateChanged(int state)
@@ -217,7 +186,7 @@ void CommonEntryController::StateChanged(int state)
     if (state == StNew && before != StNew) {
         m_accounts.clear();
         m_lineCount = 0;
-        setTotals(0, 0);
+        SetTotals(0, 0);
         Q_EMIT lineCountChanged(0);
         Lines().append();
     } else if (state == StEdit && before != StEdit) {
@@ -226,37 +195,11 @@ void CommonEntryController::StateChanged(int state)
             Lines().append();
         ShowTotals();
     }
-    MasterDetailController::StateChanged(state);
+    LineEntryController::StateChanged(state);
     if (state == StBrowse) {
         ShowCounts();
         ShowTotals();
     }
-}
-
-void CommonEntryController::setTotals(double debit, double credit)
-{
-    m_debit = debit;
-    m_credit = credit;
-    Q_EMIT totalsChanged(m_debit, m_credit);
-}
-
-void CommonEntryController::ShowTotals()
-{
-    Table* t = ShownLines();
-    if (!t || !t->isOpen()) {
-        m_lineCount = 0;
-        setTotals(0, 0);
-        Q_EMIT lineCountChanged(0);
-        return;
-    }
-    // A line being typed keeps the running totals until it is stored.
-    if (t->isEditing())
-        return;
-    double d = 0, c = 0;
-    SumDebitCredit(t->field(kJramt), d, c);
-    m_lineCount = t->recordCount();
-    setTotals(d, c);
-    Q_EMIT lineCountChanged(m_lineCount);
 }
 
 void CommonEntryController::ShowCounts()
@@ -265,16 +208,6 @@ void CommonEntryController::ShowCounts()
     m_entryCount = Query(db, QStringLiteral("ACMON")).count().scalar().toInt();
     m_storedLineCount = Query(db, QStringLiteral("ACMOM")).count().scalar().toInt();
     Q_EMIT countsChanged();
-}
-
-void CommonEntryController::adjustTotals(double newAmount)
-{
-    Table& l = Lines();
-    const bool red = l.field(kForce).asBoolean();
-    double d = m_debit, c = m_credit;
-    AddToTotals(d, c, newAmount, red, 1);
-    AddToTotals(d, c, l.field(kJramt).asFloat(), red, -1);
-    setTotals(d, c);
 }
 
 // ---------------------------------------------------------------- action guards
@@ -340,7 +273,7 @@ void CommonEntryController::checkCode(const QString& code)
 void CommonEntryController::SetFieldText(Field& field, const QString& text)
 {
     if (field.fieldName().compare(kJrnNo, Qt::CaseInsensitive) != 0) {
-        MasterDetailController::SetFieldText(field, text);
+        LineEntryController::SetFieldText(field, text);
         return;
     }
     const QString code = TrimRightText(text);
@@ -350,26 +283,19 @@ void CommonEntryController::SetFieldText(Field& field, const QString& text)
 
 // ---------------------------------------------------------------- lines
 
-void CommonEntryController::editLine()
-{
-    Table& l = Lines();
-    if (!l.isEditing())
-        l.edit();
-}
-
 void CommonEntryController::SetDetailFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName().toUpper();
     if (name == kSbjNo)
         typeAccount(field, text);
     else if (name == kDepNo)
-        typeDepartment(field, text);
+        TypeDepartment(field, text);
     else if (name == kPrjNo)
-        typeProject(field, text);
+        TypeProject(field, text);
     else if (name == kJramt)
         typeAmount(field, text);
     else if (name == kRate)
-        typeRate(field, text);
+        TypeRate(field, text);
     else if (name == kForAmt)
         typeForeignAmount(field, text);
     else
@@ -396,39 +322,11 @@ void CommonEntryController::typeAccount(Field& field, const QString& text)
         ShowForeignColumns(true);
 }
 
-void CommonEntryController::typeDepartment(Field& field, const QString& text)
-{
-    const QString old = field.asString();
-    const QString code = text.trimmed();
-    field.setValue(code);
-    if (!code.isEmpty() && Query(yearDb(), QStringLiteral("DEPART")).where(Cond::eq(kDepNo, code)).exists())
-        return;
-    const std::optional<QString> picked = askRecord(QStringLiteral("DEPART"), code);
-    if (picked && !picked->trimmed().isEmpty()) {
-        field.setValue(picked->trimmed());
-        return;
-    }
-    field.setValue(old);
-    Q_EMIT focusFieldRequested(kDepNo);
-    Abort();
-}
-
-void CommonEntryController::typeProject(Field& field, const QString& text)
-{
-    const QString code = text.trimmed();
-    field.setValue(code);
-    if (code.isEmpty() || Query(yearDb(), QStringLiteral("ACPRJ")).where(Cond::eq(kPrjNo, code)).exists())
-        return;
-    const std::optional<QString> picked = askRecord(QStringLiteral("ACPRJ"), code);
-    // Still what was typed (nothing picked): no project.
-    field.setValue(picked && picked->trimmed() != code ? picked->trimmed() : QString());
-}
-
 void CommonEntryController::typeAmount(Field& field, const QString& text)
 {
     Table& l = *field.table();
     const double amount = ParseFieldAmount(field, text);
-    adjustTotals(amount);
+    AdjustRunningTotals(amount);
     field.setValue(amount);
     if (!info(l.field(kSbjNo).asString()).foreign) {
         l.setValue(kRate, 0.0);
@@ -444,25 +342,6 @@ void CommonEntryController::typeAmount(Field& field, const QString& text)
     l.setValue(kForAmt, RoundAmount(2, amount / rate));
 }
 
-void CommonEntryController::placeAmount(double amount)
-{
-    adjustTotals(amount);
-    Lines().setValue(kJramt, amount);
-}
-
-void CommonEntryController::typeRate(Field& field, const QString& text)
-{
-    Table& l = *field.table();
-    const double r = ParseFieldAmount(field, text);
-    if (r == 0)
-        l.setValue(kForAmt, 0.0);
-    else if (l.field(kJramt).asFloat() != 0)
-        l.setValue(kForAmt, RoundAmount(2, l.field(kJramt).asFloat() / r));
-    else
-        placeAmount(RoundAmount(AmountDecimals, r * l.field(kForAmt).asFloat()));
-    field.setValue(r);
-}
-
 void CommonEntryController::typeForeignAmount(Field& field, const QString& text)
 {
     Table& l = *field.table();
@@ -470,7 +349,7 @@ void CommonEntryController::typeForeignAmount(Field& field, const QString& text)
     if (f == 0)
         l.setValue(kRate, 0.0);
     else
-        placeAmount(RoundAmount(AmountDecimals, f * l.field(kRate).asFloat()));
+        PlaceLineAmount(RoundAmount(AmountDecimals, f * l.field(kRate).asFloat()));
     field.setValue(f);
 }
 
@@ -493,7 +372,7 @@ void CommonEntryController::checkLine(Table& l)
 void CommonEntryController::PostBuffers()
 {
     DropLineWithoutAccount();
-    MasterDetailController::PostBuffers();
+    LineEntryController::PostBuffers();
 }
 
 bool CommonEntryController::DropLineWithoutAccount()
@@ -517,6 +396,8 @@ bool CommonEntryController::AppendLine()
 
 // ---------------------------------------------------------------- pickers
 
+std::shared_ptr<Database> CommonEntryController::BookDatabase() { return yearDb(); }
+
 std::optional<QString> CommonEntryController::askRecord(const QString& table, const QString& start)
 {
     if (!Pickers.pickRecord)
@@ -530,12 +411,8 @@ bool CommonEntryController::PickLineField(const QString& fieldNameIn, const std:
         return false;
     const QString fieldName = fieldNameIn.toUpper();
     Table& l = Lines();
-    struct Guard {
-        bool& b;
-        explicit Guard(bool& f) : b(f) { b = true; }
-        ~Guard() { b = false; }
-    } guard(m_picking);
-    editLine();
+    const PickingScope picking(m_picking);
+    EditLine();
     const auto startText = [&](const QString& field) { return (typed ? *typed : l.field(field).asString()).trimmed(); };
     if (fieldName == kSbjNo) {
         if (!Pickers.pickAccount)
@@ -547,14 +424,8 @@ bool CommonEntryController::PickLineField(const QString& fieldNameIn, const std:
         Q_EMIT linesRefreshed();
         return true;
     }
-    if (fieldName == kDepNo || fieldName == kPrjNo) {
-        const std::optional<QString> picked =
-            askRecord(fieldName == kDepNo ? QStringLiteral("DEPART") : QStringLiteral("ACPRJ"), startText(fieldName));
-        if (!picked || picked->trimmed().isEmpty())
-            return false;
-        l.setValue(fieldName, picked->trimmed());
-        return true;
-    }
+    if (fieldName == kDepNo || fieldName == kPrjNo)
+        return PickLineRecord(l, fieldName, startText(fieldName));
     if (fieldName == kDsp || fieldName == kRemark) {
         const std::optional<QString> picked =
             StandardDspOrPick(yearDb(), typed ? *typed : l.field(fieldName).asString(),
@@ -596,45 +467,6 @@ bool CommonEntryController::LeaveCell(const QString& fieldNameIn)
 
 // ---------------------------------------------------------------- line tools
 
-void CommonEntryController::ChangeSign()
-{
-    if (!IsEditing())
-        return;
-    Table& l = Lines();
-    editLine();
-    l.field(kJramt).setText(FormatAmount(AmountDecimals, false, false, -l.field(kJramt).asFloat()));
-}
-
-void CommonEntryController::AutoBalance()
-{
-    if (!IsEditing())
-        return;
-    const double d = RoundAmount(AmountDecimals, m_debit - m_credit);
-    if (d == 0)
-        return;
-    Table& l = Lines();
-    editLine();
-    const double amount = l.field(kJramt).asFloat();
-    // A red-ink line counts against its own side: it moves the other way.
-    const double next = l.field(kForce).asBoolean() ? amount + d : amount - d;
-    l.field(kJramt).setText(FormatAmount(AmountDecimals, false, false, next));
-}
-
-void CommonEntryController::ToggleRedInk()
-{
-    if (!IsEditing())
-        return;
-    Table& l = Lines();
-    editLine();
-    const double amount = l.field(kJramt).asFloat();
-    const bool red = l.field(kForce).asBoolean();
-    double d = m_debit, c = m_credit;
-    AddToTotals(d, c, amount, red, -1);
-    AddToTotals(d, c, amount, !red, 1);
-    l.setValue(kForce, !red);
-    setTotals(d, c);
-}
-
 void CommonEntryController::CopyLineDsp()
 {
     if (!IsEditing())
@@ -658,16 +490,8 @@ void CommonEntryController::CopyLineDsp()
                 dsp = other->field(kDsp).asString();
     }
     other->close();
-    editLine();
+    EditLine();
     l.setValue(kDsp, dsp);
-}
-
-void CommonEntryController::ShowForeignColumns(bool on)
-{
-    if (m_foreign == on)
-        return;
-    m_foreign = on;
-    Q_EMIT foreignLayoutChanged(on);
 }
 
 } // namespace qw

@@ -137,7 +137,7 @@ void TACJRNFm::buildHeader()
     JRN_NOEdit = edit(QStringLiteral("JRN_NO"), true);
     ADJUSTCombo = new QwDBComboBox(formArea());
     ADJUSTCombo->setObjectName(QStringLiteral("ADJUST"));
-    ADJUSTCombo->addItems(VoucherEntryController::VoucherKindItems());
+    ADJUSTCombo->addItems(VoucherEntryController::KindItems());
     bindControl(ADJUSTCombo, QStringLiteral("ADJUST"));
     B_JRN_NOEdit = edit(QStringLiteral("B_JRN_NO"), true);
     REMARKEdit = edit(QStringLiteral("REMARK"));

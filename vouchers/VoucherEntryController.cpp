@@ -95,7 +95,7 @@ private:
 
 } // namespace
 
-VoucherEntryController::VoucherEntryController(bool modal, QObject* parent) : MasterDetailController(parent)
+VoucherEntryController::VoucherEntryController(bool modal, QObject* parent) : LineEntryController(parent)
 {
     Modal = modal;
     const auto db = yearDb();
@@ -107,15 +107,7 @@ VoucherEntryController::VoucherEntryController(bool modal, QObject* parent) : Ma
         t.field(QStringLiteral("PIECES")).props().displayFormat = QStringLiteral("0");
         SetDateFieldFormat(t.field(kJrnDa));
         SetDateFieldFormat(t.field(QStringLiteral("CRE_DA")));
-        FieldProps& kind = t.field(QStringLiteral("ADJUST")).props();
-        kind.getText = [](const Field& f) {
-            const QString code = f.asString().trimmed();
-            for (const QString& item : VoucherKindItems())
-                if (!code.isEmpty() && (item == code || item.startsWith(code + QLatin1Char(':'))))
-                    return item;
-            return code;
-        };
-        kind.setText = [](Field& f, const QString& text) { f.setValue(text.trimmed().left(1)); };
+        SetKindDisplay(t);
     };
     headers->afterOpen.add(headerDisplay);
     SetMasterDataSet(std::move(headers));
@@ -196,19 +188,8 @@ void VoucherEntryController::addDisplayFields(Table& t)
 
 void VoucherEntryController::setLineDisplay(Table& t)
 {
-    SetAmountFieldFormat(t.field(kJramt), AmountDecimals);
-    SetAmountFieldFormat(t.field(kForAmt), 2);
-    SetAmountFieldFormat(t.field(kRate), RateDecimals);
+    SetLineLabels(t);
     SetDateFieldFormat(t.field(kJrnDa));
-    const struct {
-        const QString& name;
-        const char* label;
-    } labels[] = {{kSbjNo, "会计科目"}, {kJramt, "凭证金额"}, {kDepNo, "部门"}, {kDsp, "凭证管制摘要"},
-                  {kRemark, "凭证一般摘要"}, {kPrjNo, "专案代号"}, {kRate, "汇率"}, {kForAmt, "原币金额"}};
-    for (const auto& l : labels)
-        t.field(l.name).props().displayLabel = QString::fromUtf8(l.label);
-    t.field(QStringLiteral("SBJ_NAME")).props().displayLabel = QStringLiteral("科目名称");
-    t.field(kSbjNo).props().getText = [](const Field& f) { return FormatAccountNo(f.asString().trimmed()); };
     t.field(kJramt).props().getText = [](const Field& f) {
         return f.isNull() ? QString() : FormatAmount(AmountDecimals, true, false, f.asFloat());
     };
@@ -226,12 +207,6 @@ void VoucherEntryController::setLineDisplay(Table& t)
             return QString();
         return DbcsPadRight(info.currency, 3) + PadLeft(FormatAmount(RateDecimals, true, false, f.asFloat()), 10);
     };
-}
-
-QStringList VoucherEntryController::VoucherKindItems()
-{
-    return {QString(), QStringLiteral("O:纯Ａ帐"), QStringLiteral("X:ＡＢ帐"), QStringLiteral("T:测试帐"),
-            QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
 }
 
 VoucherAccountInfo VoucherEntryController::AccountInfo(const QString& accountIn)
@@ -264,7 +239,7 @@ VoucherAccountInfo VoucherEntryController::AccountInfo(const QString& accountIn)
 
 void VoucherEntryController::Create()
 {
-    MasterDetailController::Create();
+    LineEntryController::Create();
     // Each voucher window reads the role accounts afresh.
     DiscardParamAccounts();
     m_accounts.clear();
@@ -285,7 +260,7 @@ void VoucherEntryController::Destroy()
             CloseDataSetCounted(*m_storedItems);
     } catch (...) {
     }
-    MasterDetailController::Destroy();
+    LineEntryController::Destroy();
 }
 
 double VoucherEntryController::nextLineStamp()
@@ -296,16 +271,6 @@ double VoucherEntryController::nextLineStamp()
         s = m_lastStamp + 1;
     m_lastStamp = s;
     return s;
-}
-
-QString VoucherEntryController::FirstDepartment()
-{
-    return Query(Headers().databasePtr(), QStringLiteral("DEPART"))
-        .select({kDepNo})
-        .orderBy(kDepNo)
-        .limit(1)
-        .scalar()
-        .toString();
 }
 
 void VoucherEntryController::proposeNumber(const QDate& date)
@@ -325,7 +290,7 @@ void VoucherEntryController::StateChanged(int state)
         initNewVoucher();
     else if (state == StEdit && before != StEdit)
         initEditVoucher();
-    MasterDetailController::StateChanged(state);
+    LineEntryController::StateChanged(state);
     if (state == StBrowse) {
         ShowVoucherCounts();
         ShowVoucherTotals();
@@ -383,7 +348,7 @@ void VoucherEntryController::openItemsBuffer(bool fill)
 
 void VoucherEntryController::CancelEdit()
 {
-    MasterDetailController::CancelEdit();
+    LineEntryController::CancelEdit();
     if (m_items->isOpen()) {
         m_items->cancel();
         m_items->close();
@@ -395,36 +360,12 @@ void VoucherEntryController::RestoreAfterFailedWrite(int kind)
     m_deleted = false;
     m_deletedLines.clear();
     m_proposedNumber.clear();
-    MasterDetailController::RestoreAfterFailedWrite(kind);
+    LineEntryController::RestoreAfterFailedWrite(kind);
 }
 
 // ---------------------------------------------------------------- totals and counts
 
-void VoucherEntryController::SetTotals(double debit, double credit)
-{
-    m_debit = debit;
-    m_credit = credit;
-    Q_EMIT totalsChanged(m_debit, m_credit);
-}
-
-void VoucherEntryController::ShowVoucherTotals()
-{
-    Table* t = ShownLines();
-    if (!t || !t->isOpen()) {
-        m_lineCount = 0;
-        SetTotals(0, 0);
-        Q_EMIT lineCountChanged(0);
-        return;
-    }
-    // A line being typed keeps the running totals until it is stored.
-    if (t->isEditing())
-        return;
-    double d = 0, c = 0;
-    SumDebitCredit(t->field(kJramt), d, c);
-    m_lineCount = t->recordCount();
-    SetTotals(d, c);
-    Q_EMIT lineCountChanged(m_lineCount);
-}
+void VoucherEntryController::ShowVoucherTotals() { SumShownLines(); }
 
 void VoucherEntryController::ShowVoucherCounts()
 {
@@ -432,19 +373,6 @@ void VoucherEntryController::ShowVoucherCounts()
     m_voucherCount = Query(db, QStringLiteral("ACJRN")).count().scalar().toInt();
     m_storedLineCount = Query(db, QStringLiteral("ACJRM")).count().scalar().toInt();
     Q_EMIT countsChanged();
-}
-
-void VoucherEntryController::AdjustRunningTotals(double newAmount, bool show)
-{
-    Table& l = Lines();
-    const bool red = l.field(kForce).asBoolean();
-    double d = m_debit, c = m_credit;
-    AddToTotals(d, c, newAmount, red, 1);
-    AddToTotals(d, c, l.field(kJramt).asFloat(), red, -1);
-    m_debit = d;
-    m_credit = c;
-    if (show)
-        Q_EMIT totalsChanged(m_debit, m_credit);
 }
 
 // ---------------------------------------------------------------- action guards
@@ -593,13 +521,6 @@ void VoucherEntryController::SetFieldText(Field& field, const QString& text)
 
 // ---------------------------------------------------------------- lines
 
-void VoucherEntryController::EditLine()
-{
-    Table& l = Lines();
-    if (!l.isEditing())
-        l.edit();
-}
-
 void VoucherEntryController::SetDetailFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName().toUpper();
@@ -675,24 +596,6 @@ void VoucherEntryController::AfterAccountTaken()
         Q_EMIT lineItemsRequested();
 }
 
-void VoucherEntryController::TypeDepartment(Field& field, const QString& text)
-{
-    const QString old = field.asString();
-    const QString code = text.trimmed();
-    field.setValue(code);
-    if (!code.isEmpty()
-        && Query(Headers().databasePtr(), QStringLiteral("DEPART")).where(Cond::eq(kDepNo, code)).exists())
-        return;
-    const std::optional<QString> picked = askRecord(QStringLiteral("DEPART"), code);
-    if (picked && !picked->trimmed().isEmpty()) {
-        field.setValue(picked->trimmed());
-        return;
-    }
-    field.setValue(old);
-    RequestFocus(kDepNo);
-    Abort();
-}
-
 void VoucherEntryController::TypeDescription(Field& field, const QString& text)
 {
     const QString previous = field.asString();
@@ -701,19 +604,6 @@ void VoucherEntryController::TypeDescription(Field& field, const QString& text)
     RunControlDsp(d, previous);
     if (d != field.asString())
         field.setValue(d);
-}
-
-void VoucherEntryController::TypeProject(Field& field, const QString& text)
-{
-    const QString code = text.trimmed();
-    field.setValue(code);
-    if (code.isEmpty() || ProjectExists(code))
-        return;
-    const std::optional<QString> picked = askRecord(QStringLiteral("ACPRJ"), code);
-    if (picked && picked->trimmed() != code)
-        field.setValue(picked->trimmed());
-    else
-        field.setValue(QString());
 }
 
 void VoucherEntryController::TypeAmount(Field& field, const QString& text)
@@ -744,25 +634,6 @@ void VoucherEntryController::SetForeignFromAmount(Table& l, double amount)
         l.setValue(kRate, rate);
     }
     l.setValue(kForAmt, RoundAmount(2, amount / rate));
-}
-
-void VoucherEntryController::PlaceLineAmount(double amount)
-{
-    AdjustRunningTotals(amount, true);
-    Lines().setValue(kJramt, amount);
-}
-
-void VoucherEntryController::TypeRate(Field& field, const QString& text)
-{
-    Table& l = *field.table();
-    const double r = ParseFieldAmount(field, text);
-    if (r == 0)
-        l.setValue(kForAmt, 0.0);
-    else if (l.field(kJramt).asFloat() == 0)
-        PlaceLineAmount(RoundAmount(AmountDecimals, l.field(kForAmt).asFloat() * r));
-    else
-        l.setValue(kForAmt, RoundAmount(2, l.field(kJramt).asFloat() / r));
-    field.setValue(r);
 }
 
 void VoucherEntryController::TypeForeignAmount(Field& field, const QString& text)
@@ -847,7 +718,7 @@ void VoucherEntryController::PostBuffers()
     AbandonUntouchedLine();
     if (m_items->isOpen() && m_items->isEditing())
         m_items->post();
-    MasterDetailController::PostBuffers();
+    LineEntryController::PostBuffers();
 }
 
 // ---------------------------------------------------------------- pickers
@@ -916,6 +787,8 @@ std::optional<QString> VoucherEntryController::askPick(const VoucherPick& v)
     return Pickers.pickRecord(ToPickRequest(v, Headers().databasePtr()));
 }
 
+std::shared_ptr<Database> VoucherEntryController::BookDatabase() { return Headers().databasePtr(); }
+
 std::optional<QString> VoucherEntryController::askRecord(const QString& table, const QString& start)
 {
     return askPick(TablePick(table, start));
@@ -943,11 +816,7 @@ bool VoucherEntryController::PickLineField(const QString& fieldNameIn, const std
         return false;
     const QString fieldName = fieldNameIn.toUpper();
     Table& l = Lines();
-    struct Guard {
-        bool& b;
-        explicit Guard(bool& f) : b(f) { b = true; }
-        ~Guard() { b = false; }
-    } guard(m_picking);
+    const PickingScope picking(m_picking);
     EditLine();
     const auto startText = [&](const QString& field) { return (typed ? *typed : l.field(field).asString()).trimmed(); };
     if (fieldName == kSbjNo) {
@@ -968,14 +837,8 @@ bool VoucherEntryController::PickLineField(const QString& fieldNameIn, const std
         Q_EMIT linesRefreshed();
         return true;
     }
-    if (fieldName == kDepNo || fieldName == kPrjNo) {
-        const std::optional<QString> picked =
-            askRecord(fieldName == kDepNo ? QStringLiteral("DEPART") : QStringLiteral("ACPRJ"), startText(fieldName));
-        if (!picked || picked->trimmed().isEmpty())
-            return false;
-        l.setValue(fieldName, picked->trimmed());
-        return true;
-    }
+    if (fieldName == kDepNo || fieldName == kPrjNo)
+        return PickLineRecord(l, fieldName, startText(fieldName));
     if (fieldName == kDsp && HasControlRole(l.field(kSbjNo).asString().trimmed())) {
         const QString old = l.field(kDsp).asString();
         QString d = typed ? *typed : old;
@@ -1039,45 +902,6 @@ bool VoucherEntryController::EnterDescription()
 
 // ---------------------------------------------------------------- line tools
 
-void VoucherEntryController::ChangeSign()
-{
-    if (!IsEditing())
-        return;
-    Table& l = Lines();
-    EditLine();
-    const double amount = l.field(kJramt).asFloat();
-    l.field(kJramt).setText(FormatAmount(AmountDecimals, false, false, -amount));
-}
-
-void VoucherEntryController::AutoBalance()
-{
-    if (!IsEditing())
-        return;
-    const double d = RoundAmount(AmountDecimals, m_debit - m_credit);
-    if (d == 0)
-        return;
-    Table& l = Lines();
-    EditLine();
-    const double amount = l.field(kJramt).asFloat();
-    const double next = l.field(kForce).asBoolean() ? amount + d : amount - d;
-    l.field(kJramt).setText(FormatAmount(AmountDecimals, false, false, next));
-}
-
-void VoucherEntryController::ToggleRedInk()
-{
-    if (!IsEditing())
-        return;
-    Table& l = Lines();
-    EditLine();
-    const double amount = l.field(kJramt).asFloat();
-    const bool red = l.field(kForce).asBoolean();
-    double d = m_debit, c = m_credit;
-    AddToTotals(d, c, amount, red, -1);
-    AddToTotals(d, c, amount, !red, 1);
-    l.setValue(kForce, !red);
-    SetTotals(d, c);
-}
-
 void VoucherEntryController::CopyLineDsp(const QString& column)
 {
     const QString field = column.compare(kRemark, Qt::CaseInsensitive) == 0 ? kRemark : kDsp;
@@ -1114,14 +938,6 @@ void VoucherEntryController::CopyLineDsp(const QString& column)
     other->close();
     EditLine();
     l.setValue(field, dsp);
-}
-
-void VoucherEntryController::ShowForeignColumns(bool on)
-{
-    if (m_foreign == on)
-        return;
-    m_foreign = on;
-    Q_EMIT foreignLayoutChanged(on);
 }
 
 // ---------------------------------------------------------------- control lines
@@ -1308,7 +1124,7 @@ void VoucherEntryController::WriteRecord(int kind)
 
 void VoucherEntryController::FinishWrite(int kind)
 {
-    MasterDetailController::FinishWrite(kind);
+    LineEntryController::FinishWrite(kind);
     if (m_items->isOpen())
         m_items->close();
     Headers().refresh();

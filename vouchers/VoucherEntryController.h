@@ -12,8 +12,8 @@
 // voucher needs a person (a picker, the line-items dialog, the control
 // description dialogs) it asks through the hooks below, which the window
 // sets; without one the question counts as cancelled.
-#include "frame/MasterDetailController.h"
 #include "frame/PickerHooks.h"
+#include "vouchers/LineEntryController.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
 #include <QDate>
@@ -71,7 +71,7 @@ struct ControlDspRequest {
     std::function<void(Table& chosen, int append, int descriptionMode)> addLine;
 };
 
-class VoucherEntryController : public MasterDetailController {
+class VoucherEntryController : public LineEntryController {
     Q_OBJECT
 public:
     explicit VoucherEntryController(bool modal = false, QObject* parent = nullptr);
@@ -83,10 +83,7 @@ public:
     // ---- datasets of the window
     Table& Headers() { return *MasterDataSet(); }          // ACJRNTa
     Table& StoredLines() { return *DetailDataSet(); }      // ACJRMTa
-    Table& Lines() { return LineBuffer(); }                // DTempTa
     Table& ItemsBuffer() { return *m_items; }              // ATempTa
-    // The lines shown: the stored lines while browsing, the line buffer while composing.
-    Table* ShownLines() { return DetailDS().table(); }
 
     // The window the description dialogs open over.
     QObject* dialogParent = nullptr;
@@ -102,22 +99,16 @@ public:
     // The lookup dialog: the number typed, or nothing when cancelled.
     std::function<std::optional<QString>(const QString& current)> askVoucherNumber;
 
-    // The choices of "凭证性质" (ADJUST), blank first; the field shows and takes them.
-    static QStringList VoucherKindItems();
-
     // ---- status panel
-    double DebitTotal() const { return m_debit; }
-    double CreditTotal() const { return m_credit; }
-    int LineCount() const { return m_lineCount; }
     int VoucherCount() const { return m_voucherCount; }
     int StoredLineCount() const { return m_storedLineCount; }
-    bool ForeignLayout() const { return m_foreign; }
     bool ModifyOwnOnly() const { return m_modOn; }
     // The totals again from every line shown, and the counts of ACJRN and ACJRM.
     virtual void ShowVoucherTotals();
     void ShowVoucherCounts();
 
     VoucherAccountInfo AccountInfo(const QString& account);
+    bool IsForeignAccount(const QString& account) override { return AccountInfo(account).foreign; }
     // Forgets what was read of the chart.
     void ForgetAccounts() { m_accounts.clear(); }
 
@@ -131,19 +122,14 @@ public:
     bool FindVoucherByNumber(const QString& text);
 
     // ---- line tools
-    virtual void ChangeSign();     // F9
-    virtual void AutoBalance();    // F10
-    virtual void ToggleRedInk();   // Ctrl+F11
     // F7: the description of the line above (column REMARK: its general description).
     virtual void CopyLineDsp(const QString& column = QString());
-    void ShowForeignColumns(bool on);
-    void ToggleForeignLayout() { ShowForeignColumns(!m_foreign); }
     // F8 or the cell button on a line field; true when something was chosen.
     // The picker starts from `typed` when given (the text in the cell editor).
-    virtual bool PickLineField(const QString& fieldName, const std::optional<QString>& typed = std::nullopt);
+    bool PickLineField(const QString& fieldName, const std::optional<QString>& typed = std::nullopt) override;
     // A cell of the grid is being left: an empty account, department or
     // description opens its picker; false when the focus has to stay.
-    virtual bool LeaveCell(const QString& fieldName);
+    bool LeaveCell(const QString& fieldName) override;
     // The description cell is entered: an empty description runs its builder;
     // false when the builder ran and left it empty.
     bool EnterDescription();
@@ -172,15 +158,8 @@ public:
     const QString& LastSavedNumber() const { return m_savedNumber; }
 
 Q_SIGNALS:
-    void totalsChanged(double debit, double credit);
-    void countsChanged();
-    void lineCountChanged(int lines);
-    void foreignLayoutChanged(bool on);
     // 0xB109: the items dialog of the current line is due (queued by the window).
     void lineItemsRequested();
-    // A cell asks for the focus (after a refused entry or a failed pick).
-    void focusFieldRequested(const QString& fieldName);
-    void linesRefreshed();
 
 protected:
     bool CanDoAction(int action) override;
@@ -194,17 +173,14 @@ protected:
     void PostBuffers() override;
     void FinishWrite(int kind) override;
     void CancelEdit() override;
+    std::shared_ptr<Database> BookDatabase() override;
+    std::optional<QString> askRecord(const QString& table, const QString& start) override;
 
     // A line field typed (the signed-amount window's fields).
     virtual void TypeAccount(Field& field, const QString& text);
-    void TypeDepartment(Field& field, const QString& text);
     void TypeDescription(Field& field, const QString& text);
-    void TypeProject(Field& field, const QString& text);
     virtual void TypeAmount(Field& field, const QString& text);
-    void TypeRate(Field& field, const QString& text);
     void TypeForeignAmount(Field& field, const QString& text);
-    // The amount the rate and the foreign amount give the current line.
-    virtual void PlaceLineAmount(double amount);
     // The rate and foreign amount of a line after its amount changed (none
     // for an account without foreign currency).
     void SetForeignFromAmount(Table& line, double amount);
@@ -224,27 +200,18 @@ protected:
     virtual void CheckLineBeforePost(Table& line);
     // Whether an added line has nothing in it yet.
     virtual bool LineUntouched(Table& line);
-    // Takes the line's old amount out of the totals and the new one in.
-    void AdjustRunningTotals(double newAmount, bool show = true);
     // For every line: the main account and the date from the header; false
     // (after its message) when there is no line or a line has no usable account.
     bool SyncLineAccountAndDate();
     // The rate of the line's currency for the voucher's month.
     double LineMonthRate();
-    void SetTotals(double debit, double credit);
     // Runs the control-description builder on the current line.
     bool RunControlDsp(QString& description, const QString& previous);
     // The row of the items buffer of the current line; false when it has none.
     bool LocateLineItems();
     double LineItemKey();
-    // The line buffer is put into edit when it is not already.
-    void EditLine();
-    void RequestFocus(const QString& field) { Q_EMIT focusFieldRequested(field); }
-    QString FirstDepartment();
-    std::optional<QString> askRecord(const QString& table, const QString& start);
     std::optional<QString> askPick(const VoucherPick& request);
 
-    bool m_picking = false;       // a picker is open: no second one
     int m_lastNavKey = 0;         // Up (-1), Down (1) or neither in the account cell
 
 private:
@@ -260,11 +227,8 @@ private:
     std::unique_ptr<Table> m_items;
     std::unique_ptr<Table> m_storedItems;   // ACJRMA
     QHash<QString, VoucherAccountInfo> m_accounts;
-    double m_debit = 0, m_credit = 0;
-    int m_lineCount = 0, m_voucherCount = 0, m_storedLineCount = 0;
-    bool m_foreign = false;
+    int m_voucherCount = 0, m_storedLineCount = 0;
     bool m_modOn = false;
-    int m_lastState = StCreated;
     double m_lastStamp = 0;
     QString m_savedNumber;
     QString m_proposedNumber;   // set when the save had to renumber

@@ -1,0 +1,227 @@
+#include "vouchers/LineEntryController.h"
+
+#include "frame/Accounts.h"
+#include "frame/Amounts.h"
+#include "frame/AppErrors.h"
+#include "frame/Globals.h"
+#include "frame/Query.h"
+#include "vouchers/VoucherSave.h"
+#include "frame/SharedLists.h"
+
+namespace qw {
+
+namespace {
+
+const QString kSbjNo = QStringLiteral("SBJ_NO");
+const QString kDepNo = QStringLiteral("DEP_NO");
+const QString kDsp = QStringLiteral("DSP_NAME");
+const QString kRemark = QStringLiteral("REMARK");
+const QString kPrjNo = QStringLiteral("PRJ_NO");
+const QString kJramt = QStringLiteral("JRAMT");
+const QString kForce = QStringLiteral("FORCE_DC");
+const QString kRate = QStringLiteral("RATE");
+const QString kForAmt = QStringLiteral("FOR_AMT");
+
+} // namespace
+
+LineEntryController::LineEntryController(QObject* parent) : MasterDetailController(parent) {}
+
+LineEntryController::~LineEntryController() = default;
+
+QStringList LineEntryController::KindItems()
+{
+    return {QString(), QStringLiteral("O:纯Ａ帐"), QStringLiteral("X:ＡＢ帐"), QStringLiteral("T:测试帐"),
+            QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+}
+
+void LineEntryController::SetKindDisplay(Table& t)
+{
+    FieldProps& kind = t.field(QStringLiteral("ADJUST")).props();
+    kind.getText = [](const Field& f) {
+        const QString code = f.asString().trimmed();
+        for (const QString& item : KindItems())
+            if (!code.isEmpty() && (item == code || item.startsWith(code + QLatin1Char(':'))))
+                return item;
+        return code;
+    };
+    kind.setText = [](Field& f, const QString& text) { f.setValue(text.trimmed().left(1)); };
+}
+
+void LineEntryController::SetLineLabels(Table& t)
+{
+    SetAmountFieldFormat(t.field(kJramt), AmountDecimals);
+    SetAmountFieldFormat(t.field(kForAmt), 2);
+    SetAmountFieldFormat(t.field(kRate), RateDecimals);
+    const struct {
+        const QString& name;
+        const char* label;
+    } labels[] = {{kSbjNo, "会计科目"}, {kJramt, "凭证金额"}, {kDepNo, "部门"}, {kDsp, "凭证管制摘要"},
+                  {kRemark, "凭证一般摘要"}, {kPrjNo, "专案代号"}, {kRate, "汇率"}, {kForAmt, "原币金额"}};
+    for (const auto& l : labels)
+        t.field(l.name).props().displayLabel = QString::fromUtf8(l.label);
+    t.field(QStringLiteral("SBJ_NAME")).props().displayLabel = QStringLiteral("科目名称");
+    t.field(kSbjNo).props().getText = [](const Field& f) { return FormatAccountNo(f.asString().trimmed()); };
+}
+
+// ---------------------------------------------------------------- totals
+
+void LineEntryController::SetTotals(double debit, double credit)
+{
+    m_debit = debit;
+    m_credit = credit;
+    Q_EMIT totalsChanged(m_debit, m_credit);
+}
+
+void LineEntryController::SumShownLines()
+{
+    Table* t = ShownLines();
+    if (!t || !t->isOpen()) {
+        m_lineCount = 0;
+        SetTotals(0, 0);
+        Q_EMIT lineCountChanged(0);
+        return;
+    }
+    // A line being typed keeps the running totals until it is stored.
+    if (t->isEditing())
+        return;
+    double d = 0, c = 0;
+    SumDebitCredit(t->field(kJramt), d, c);
+    m_lineCount = t->recordCount();
+    SetTotals(d, c);
+    Q_EMIT lineCountChanged(m_lineCount);
+}
+
+void LineEntryController::AdjustRunningTotals(double newAmount, bool show)
+{
+    Table& l = Lines();
+    const bool red = l.field(kForce).asBoolean();
+    double d = m_debit, c = m_credit;
+    AddToTotals(d, c, newAmount, red, 1);
+    AddToTotals(d, c, l.field(kJramt).asFloat(), red, -1);
+    m_debit = d;
+    m_credit = c;
+    if (show)
+        Q_EMIT totalsChanged(m_debit, m_credit);
+}
+
+void LineEntryController::ShowForeignColumns(bool on)
+{
+    if (m_foreign == on)
+        return;
+    m_foreign = on;
+    Q_EMIT foreignLayoutChanged(on);
+}
+
+// ---------------------------------------------------------------- lines
+
+void LineEntryController::EditLine()
+{
+    Table& l = Lines();
+    if (!l.isEditing())
+        l.edit();
+}
+
+QString LineEntryController::FirstDepartment()
+{
+    return Query(BookDatabase(), QStringLiteral("DEPART")).select({kDepNo}).orderBy(kDepNo).limit(1).scalar().toString();
+}
+
+void LineEntryController::TypeDepartment(Field& field, const QString& text)
+{
+    const QString old = field.asString();
+    const QString code = text.trimmed();
+    field.setValue(code);
+    if (!code.isEmpty() && Query(BookDatabase(), QStringLiteral("DEPART")).where(Cond::eq(kDepNo, code)).exists())
+        return;
+    const std::optional<QString> picked = askRecord(QStringLiteral("DEPART"), code);
+    if (picked && !picked->trimmed().isEmpty()) {
+        field.setValue(picked->trimmed());
+        return;
+    }
+    field.setValue(old);
+    RequestFocus(kDepNo);
+    Abort();
+}
+
+void LineEntryController::TypeProject(Field& field, const QString& text)
+{
+    const QString code = text.trimmed();
+    field.setValue(code);
+    if (code.isEmpty() || ProjectExists(code))
+        return;
+    const std::optional<QString> picked = askRecord(QStringLiteral("ACPRJ"), code);
+    // Still what was typed (nothing picked): no project.
+    field.setValue(picked && picked->trimmed() != code ? picked->trimmed() : QString());
+}
+
+void LineEntryController::TypeRate(Field& field, const QString& text)
+{
+    Table& l = *field.table();
+    const double r = ParseFieldAmount(field, text);
+    if (r == 0)
+        l.setValue(kForAmt, 0.0);
+    else if (l.field(kJramt).asFloat() == 0)
+        PlaceLineAmount(RoundAmount(AmountDecimals, l.field(kForAmt).asFloat() * r));
+    else
+        l.setValue(kForAmt, RoundAmount(2, l.field(kJramt).asFloat() / r));
+    field.setValue(r);
+}
+
+void LineEntryController::PlaceLineAmount(double amount)
+{
+    AdjustRunningTotals(amount, true);
+    Lines().setValue(kJramt, amount);
+}
+
+bool LineEntryController::PickLineRecord(Table& l, const QString& fieldName, const QString& start)
+{
+    const std::optional<QString> picked =
+        askRecord(fieldName == kDepNo ? QStringLiteral("DEPART") : QStringLiteral("ACPRJ"), start);
+    if (!picked || picked->trimmed().isEmpty())
+        return false;
+    l.setValue(fieldName, picked->trimmed());
+    return true;
+}
+
+// ---------------------------------------------------------------- line tools
+
+void LineEntryController::ChangeSign()
+{
+    if (!IsEditing())
+        return;
+    Table& l = Lines();
+    EditLine();
+    l.field(kJramt).setText(FormatAmount(AmountDecimals, false, false, -l.field(kJramt).asFloat()));
+}
+
+void LineEntryController::AutoBalance()
+{
+    if (!IsEditing())
+        return;
+    const double d = RoundAmount(AmountDecimals, m_debit - m_credit);
+    if (d == 0)
+        return;
+    Table& l = Lines();
+    EditLine();
+    const double amount = l.field(kJramt).asFloat();
+    // A red-ink line counts against its own side: it moves the other way.
+    const double next = l.field(kForce).asBoolean() ? amount + d : amount - d;
+    l.field(kJramt).setText(FormatAmount(AmountDecimals, false, false, next));
+}
+
+void LineEntryController::ToggleRedInk()
+{
+    if (!IsEditing())
+        return;
+    Table& l = Lines();
+    EditLine();
+    const double amount = l.field(kJramt).asFloat();
+    const bool red = l.field(kForce).asBoolean();
+    double d = m_debit, c = m_credit;
+    AddToTotals(d, c, amount, red, -1);
+    AddToTotals(d, c, amount, !red, 1);
+    l.setValue(kForce, !red);
+    SetTotals(d, c);
+}
+
+} // namespace qw
