@@ -44,52 +44,6 @@ const QString kRemark = QStringLiteral("REMARK");
 const QString kPrjNo = QStringLiteral("PRJ_NO");
 const QString kForce = QStringLiteral("FORCE_DC");
 
-// Amounts of red-ink lines are drawn underlined in red.
-class RedInkDelegate : public QStyledItemDelegate {
-public:
-    RedInkDelegate(TACJRNFm* window, QObject* parent) : QStyledItemDelegate(parent), m_w(window) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& idx) const override
-    {
-        QStyledItemDelegate::initStyleOption(o, idx);
-        const int force = m_w->gridModel()->columnCount() > 0 ? columnOfForce() : -1;
-        if (force >= 0 && idx.siblingAtColumn(force).data().toString() == QLatin1String("True")) {
-            o->font.setUnderline(true);
-            o->palette.setColor(QPalette::Text, Qt::red);
-        }
-    }
-
-private:
-    int columnOfForce() const
-    {
-        TableGridModel* m = m_w->gridModel();
-        for (int c = 0; c < m->columnCount(); ++c)
-            if (m->fieldAt(c) == kForce)
-                return c;
-        return -1;
-    }
-    TACJRNFm* m_w;
-};
-
-// The rate and foreign amount can be typed on lines of foreign accounts only.
-class ForeignCellDelegate : public QStyledItemDelegate {
-public:
-    ForeignCellDelegate(TACJRNFm* window, QObject* parent) : QStyledItemDelegate(parent), m_w(window) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& idx) const override
-    {
-        Table* t = m_w->entry()->ShownLines();
-        if (!t || !t->isOpen() || !m_w->entry()->AccountInfo(t->field(kSbjNo).asString()).foreign)
-            return nullptr;
-        return QStyledItemDelegate::createEditor(parent, o, idx);
-    }
-
-private:
-    TACJRNFm* m_w;
-};
-
-int charWidth(const QWidget* w) { return std::max(7, w->fontMetrics().horizontalAdvance(QLatin1Char('0'))); }
-
 } // namespace
 
 TACJRNFm::TACJRNFm(bool modal, QWidget* parent) : TACJRNFm(new VoucherEntryController(modal), modal, parent)
@@ -99,7 +53,7 @@ TACJRNFm::TACJRNFm(bool modal, QWidget* parent) : TACJRNFm(new VoucherEntryContr
 }
 
 TACJRNFm::TACJRNFm(VoucherEntryController* controller, bool modal, QWidget* parent)
-    : TOTMMFm(controller, QStringLiteral("凭证作业"), modal, parent), m_entry(controller)
+    : TLineEntryFm(controller, QStringLiteral("凭证作业"), modal, parent), m_entry(controller)
 {
 }
 
@@ -125,20 +79,11 @@ void TACJRNFm::buildHeader()
 {
     auto* g = new QGridLayout(formArea());
     g->setContentsMargins(6, 4, 6, 4);
-    auto edit = [this](const QString& field, bool readOnly = false) {
-        auto* e = new QwDBEdit(formArea());
-        e->setObjectName(field);
-        e->alwaysReadOnly = readOnly;
-        bindControl(e, field);
-        return e;
-    };
+    auto edit = [this](const QString& field, bool readOnly = false) { return addDataEdit(field, readOnly); };
     auto label = [this](const QString& text) { return new QLabel(text, formArea()); };
     JRN_DAEdit = edit(QStringLiteral("JRN_DA"));
     JRN_NOEdit = edit(QStringLiteral("JRN_NO"), true);
-    ADJUSTCombo = new QwDBComboBox(formArea());
-    ADJUSTCombo->setObjectName(QStringLiteral("ADJUST"));
-    ADJUSTCombo->addItems(VoucherEntryController::KindItems());
-    bindControl(ADJUSTCombo, QStringLiteral("ADJUST"));
+    addKindCombo();
     B_JRN_NOEdit = edit(QStringLiteral("B_JRN_NO"), true);
     REMARKEdit = edit(QStringLiteral("REMARK"));
     PIECESEdit = edit(QStringLiteral("PIECES"));
@@ -173,32 +118,7 @@ void TACJRNFm::buildStatusPanel()
     rows->addLayout(h);
     rows->addLayout(h2);
     m_statusTop = h;
-    auto value = [this](const QString& name) {
-        auto* l = new QLabel(Panel2);
-        l->setObjectName(name);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setMinimumWidth(60);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
-    LineCountLabel = value(QStringLiteral("LineCountLabel"));
-    VoucherCountLabel = value(QStringLiteral("VoucherCountLabel"));
-    AllLinesLabel = value(QStringLiteral("AllLinesLabel"));
-    DebitLabel = value(QStringLiteral("DebitLabel"));
-    CreditLabel = value(QStringLiteral("CreditLabel"));
-    DebitLabel->setMinimumWidth(110);
-    CreditLabel->setMinimumWidth(110);
-    h->addWidget(statusCaption(QStringLiteral("分录数")));
-    h->addWidget(LineCountLabel);
-    h->addWidget(statusCaption(QStringLiteral("凭证共")));
-    h->addWidget(VoucherCountLabel);
-    h->addWidget(statusCaption(QStringLiteral("分录共")));
-    h->addWidget(AllLinesLabel);
-    h->addWidget(statusCaption(QStringLiteral("借方金额")));
-    h->addWidget(DebitLabel);
-    h->addWidget(statusCaption(QStringLiteral("贷方金额")));
-    h->addWidget(CreditLabel);
+    addCountsAndTotals(h, QStringLiteral("VoucherCountLabel"), VoucherCountLabel);
     h->addStretch(1);
     USERNAMEEdit = new QwDBEdit(Panel2);
     USERNAMEEdit->setObjectName(QStringLiteral("USERNAME"));
@@ -231,31 +151,8 @@ void TACJRNFm::buildStatusPanel()
 void TACJRNFm::buildActions()
 {
     auto make = [this](const QString& name, const QString& text, const QString& hint, const QKeySequence& key,
-                       const std::function<void()>& run) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(name);
-        a->setToolTip(hint.isEmpty() ? text : hint);
-        if (!key.isEmpty()) {
-            a->setShortcut(key);
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        }
-        addAction(a);
-        connect(a, &QAction::triggered, this, [this, run] { runAction(run); });
-        return a;
-    };
-    VoucherEntryController* e = m_entry;
-    PickAc = make(QStringLiteral("PickAc"), QStringLiteral("挑选"), QStringLiteral("挑选基本档"), QKeySequence(Qt::Key_F8),
-                  [this] { PickAcExecute(); });
-    FastCpAc = make(QStringLiteral("FastCpAc"), QStringLiteral("速拷"), QStringLiteral("速拷"), QKeySequence(Qt::Key_F7),
-                    [this] { FastCpAcExecute(); });
-    ChgPNAc = make(QStringLiteral("ChgPNAc"), QStringLiteral("借贷"), QStringLiteral("改正负(F9)"),
-                   QKeySequence(Qt::Key_F9), [e] { e->ChangeSign(); });
-    BalAc = make(QStringLiteral("BalAc"), QStringLiteral("平衡"), QStringLiteral("自动平衡"), QKeySequence(Qt::Key_F10),
-                 [e] { e->AutoBalance(); });
-    ForceAc = make(QStringLiteral("ForceAc"), QStringLiteral("强制"), QStringLiteral("强制借贷"),
-                   QKeySequence(Qt::CTRL | Qt::Key_F11), [e] { e->ToggleRedInk(); });
-    JrmFmtAc = make(QStringLiteral("JrmFmtAc"), QStringLiteral("格式"), QStringLiteral("凭证格式切换"),
-                    QKeySequence(Qt::SHIFT | Qt::Key_F8), [e] { e->ToggleForeignLayout(); });
+                       const std::function<void()>& run) { return addLineAction(name, text, hint, key, run); };
+    addLineTools();
     ClsJrnAc = make(QStringLiteral("ClsJrnAc"), QStringLiteral("审核"), QStringLiteral("切换审核状态"),
                     QKeySequence(Qt::CTRL | Qt::Key_F5), [this] {
                         if (m_entry->AskAction(ActApproval))
@@ -321,21 +218,12 @@ void TACJRNFm::connectController()
     m_entry->dialogParent = this;
     m_entry->showLineItems = [this](Table& row, bool editable) { return ShowLineItemsDlg(row, editable, this); };
     m_entry->askVoucherNumber = [this](const QString& current) { return TPkAcjrnFm::Ask(current, this); };
-    connect(m_entry, &VoucherEntryController::totalsChanged, this, [this](double d, double c) { showTotals(d, c); });
-    connect(m_entry, &VoucherEntryController::lineCountChanged, this,
-            [this](int n) { LineCountLabel->setText(QString::number(n)); });
+    connectLineSignals();
     connect(m_entry, &VoucherEntryController::countsChanged, this, [this] {
         VoucherCountLabel->setText(QString::number(m_entry->VoucherCount()));
         AllLinesLabel->setText(QString::number(m_entry->StoredLineCount()));
     });
-    connect(m_entry, &VoucherEntryController::foreignLayoutChanged, this, [this](bool) { applyGridColumns(); });
     connect(m_entry, &VoucherEntryController::lineItemsRequested, this, [this] { queueLineItems(); });
-    connect(m_entry, &VoucherEntryController::focusFieldRequested, this,
-            [this](const QString& f) { wwDBGrid1->whenSettled([this, f] { FocusField(f); }); });
-    connect(m_entry, &VoucherEntryController::linesRefreshed, this, [this] {
-        if (gridModel())
-            gridModel()->reload();
-    });
     connect(gridModel(), &TableGridModel::currentRowChanged, this, [this](int) { lineMoved(); });
 }
 
@@ -343,48 +231,6 @@ void TACJRNFm::queueLineItems()
 {
     // As a posted message: the items dialog comes once the typing is done.
     wwDBGrid1->whenSettled([this] { runAction([this] { m_entry->EditLineItems(); }); });
-}
-
-void TACJRNFm::showTotals(double debit, double credit)
-{
-    DebitLabel->setText(FormatAmount(AmountDecimals, true, false, debit));
-    CreditLabel->setText(FormatAmount(AmountDecimals, true, false, credit));
-}
-
-int TACJRNFm::columnOf(const QString& fieldName) const
-{
-    TableGridModel* m = gridModel();
-    for (int c = 0; c < m->columnCount(); ++c)
-        if (m->fieldAt(c).compare(fieldName, Qt::CaseInsensitive) == 0)
-            return c;
-    return -1;
-}
-
-void TACJRNFm::setColumnWidth(const QString& fieldName, int chars)
-{
-    const int c = columnOf(fieldName);
-    if (c >= 0)
-        wwDBGrid1->setColumnWidth(c, chars * charWidth(wwDBGrid1) + 8);
-}
-
-QString TACJRNFm::CurrentField() const
-{
-    const QModelIndex i = wwDBGrid1->currentIndex();
-    return i.isValid() ? gridModel()->fieldAt(i.column()) : QString();
-}
-
-void TACJRNFm::FocusField(const QString& fieldName)
-{
-    const int c = columnOf(fieldName);
-    if (c < 0)
-        return;
-    int row = wwDBGrid1->currentIndex().row();
-    if (row < 0)
-        row = std::max(0, gridModel()->currentRow());
-    // Set first: the column change that follows is no cell left by the user.
-    m_lastField = gridModel()->fieldAt(c);
-    wwDBGrid1->setCurrentIndex(gridModel()->index(row, c));
-    wwDBGrid1->setFocus();
 }
 
 void TACJRNFm::applyGridColumns()
@@ -405,19 +251,7 @@ void TACJRNFm::applyGridColumns()
         setGridColumns(fields, captions);
         connect(gridModel(), &QAbstractItemModel::modelReset, this, [this] { applyGridColumns(); });
     }
-    for (int c = 0; c < gridModel()->columnCount(); ++c)
-        wwDBGrid1->setItemDelegateForColumn(c, nullptr);
-    auto* red = findChild<RedInkDelegate*>();
-    if (!red)
-        red = new RedInkDelegate(this, this);
-    auto* fd = findChild<ForeignCellDelegate*>();
-    if (!fd)
-        fd = new ForeignCellDelegate(this, this);
-    wwDBGrid1->setItemDelegateForColumn(columnOf(QStringLiteral("JRAMT")), red);
-    if (foreign) {
-        wwDBGrid1->setItemDelegateForColumn(columnOf(QStringLiteral("RATE")), fd);
-        wwDBGrid1->setItemDelegateForColumn(columnOf(QStringLiteral("FOR_AMT")), fd);
-    }
+    setAmountDelegates(foreign);
     setColumnWidth(kSbjNo, 12);
     setColumnWidth(QStringLiteral("JRAMT"), 15);
     setColumnWidth(QStringLiteral("RATE"), 14);
@@ -442,13 +276,8 @@ void TACJRNFm::OnStateChanged(int state)
     for (DataControl* c : {static_cast<DataControl*>(ADJUSTCombo), static_cast<DataControl*>(PIECESEdit),
                            static_cast<DataControl*>(REMARKEdit), static_cast<DataControl*>(MON_NOEdit)})
         c->setEditable(composing);
-    QPalette p = wwDBGrid1->palette();
-    p.setColor(QPalette::Base, composing ? palette().color(QPalette::Base) : QColor(255, 251, 240));
-    wwDBGrid1->setPalette(p);
-    m_lastField.clear();
-    if (state == StBrowse)
-        wwDBGrid1->setFocus();
-    else if (state == StEdit)
+    followState(state);
+    if (state == StEdit)
         ADJUSTCombo->setFocus();
 }
 
@@ -468,22 +297,9 @@ void TACJRNFm::SetActionsForEditing(bool editing)
         a->setVisible(!editing);
 }
 
-void TACJRNFm::wwDBGrid1ColEnter(int column)
+void TACJRNFm::cellEntered(const QString& fieldName)
 {
-    const QString now = gridModel()->fieldAt(column);
-    const QString left = m_lastField;
-    if (now.isEmpty() || now == left)
-        return;
-    m_lastField = now;
-    if (!m_entry->IsEditing() || left.isEmpty())
-        return;
-    bool ok = true;
-    runAction([&] { ok = m_entry->LeaveCell(left); });
-    if (!ok) {
-        FocusField(left);
-        return;
-    }
-    if (now == kDsp)
+    if (fieldName == kDsp)
         runAction([&] { m_entry->EnterDescription(); });
 }
 
@@ -499,7 +315,7 @@ void TACJRNFm::GridPastLastLine()
 bool TACJRNFm::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_entry->IsEditing())
-        return TOTMMFm::eventFilter(watched, event);
+        return TLineEntryFm::eventFilter(watched, event);
     // The keys' work runs once the grid has settled: the cell typed in has
     // given its text, and a dialog they open runs outside the view.
     if (watched == wwDBGrid1 && event->type() == QEvent::KeyPress) {
@@ -514,36 +330,16 @@ bool TACJRNFm::eventFilter(QObject* watched, QEvent* event)
                 wwDBGrid1->whenSettled([this] { m_entry->AbandonUntouchedLine(); });
             return false;
         }
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::AltModifier)) {
-            // Enter moves on to the next cell, past the last one to a new line.
-            wwDBGrid1->whenSettled([this] { wwDBGrid1->moveToNextCell(); });
-            return true;
-        }
     }
     if (watched == wwDBGrid1->viewport() && event->type() == QEvent::MouseButtonPress) {
         const QModelIndex at = wwDBGrid1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (at.isValid() && at.row() != wwDBGrid1->currentIndex().row())
             wwDBGrid1->whenSettled([this] { m_entry->AbandonUntouchedLine(); });
     }
-    return TOTMMFm::eventFilter(watched, event);
+    return TLineEntryFm::eventFilter(watched, event);
 }
 
-void TACJRNFm::PickAcExecute()
-{
-    const QString field = CurrentField();
-    if (field.isEmpty() || !m_entry->IsEditing())
-        return;
-    // The text in the cell is where the picker starts, not an entry of its own.
-    const std::optional<QString> typed = wwDBGrid1->takeTypedText();
-    wwDBGrid1->settleNow();
-    if (!m_entry->PickLineField(field, typed))
-        return;
-    if (field == kSbjNo)
-        m_entry->AfterAccountTaken();
-    gridModel()->reload();
-    if (field == kRemark)
-        FocusField(kPrjNo);
-}
+void TACJRNFm::accountPicked() { m_entry->AfterAccountTaken(); }
 
 void TACJRNFm::FastCpAcExecute() { m_entry->CopyLineDsp(); }
 

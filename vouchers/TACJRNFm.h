@@ -2,7 +2,7 @@
 // "凭证作业": the voucher entry window with one signed amount per line. It
 // binds the header edits, the line grid, the status panel and the line tools
 // to its VoucherEntryController, which holds every rule.
-#include "frame/windows/TOTMMFm.h"
+#include "vouchers/TLineEntryFm.h"
 #include "vouchers/VoucherEntryController.h"
 
 class QCheckBox;
@@ -14,47 +14,31 @@ class QPushButton;
 namespace qw {
 
 class QwDBCheckBox;
-class QwDBComboBox;
 class QwDBEdit;
 
-class TACJRNFm : public TOTMMFm {
+class TACJRNFm : public TLineEntryFm {
     Q_OBJECT
 public:
     explicit TACJRNFm(bool modal = false, QWidget* parent = nullptr);
     ~TACJRNFm() override;
 
     VoucherEntryController* entry() const { return m_entry; }
-    // The field of the grid's current column.
-    QString CurrentField() const;
-    // Makes the cell of a field in the current line the current cell.
-    void FocusField(const QString& fieldName);
 
     // Header panel.
     QwDBEdit* JRN_DAEdit = nullptr;
     QwDBEdit* JRN_NOEdit = nullptr;
-    QwDBComboBox* ADJUSTCombo = nullptr;
     QwDBEdit* B_JRN_NOEdit = nullptr;
     QwDBEdit* REMARKEdit = nullptr;
     QwDBEdit* PIECESEdit = nullptr;
     QwDBEdit* MON_NOEdit = nullptr;
     // Status panel.
-    QLabel* LineCountLabel = nullptr;      // "分录数"
     QLabel* VoucherCountLabel = nullptr;   // "凭证共"
-    QLabel* AllLinesLabel = nullptr;       // "分录共"
-    QLabel* DebitLabel = nullptr;          // "借方金额"
-    QLabel* CreditLabel = nullptr;         // "贷方金额"
     QwDBEdit* USERNAMEEdit = nullptr;
     QwDBEdit* CRE_DAEdit = nullptr;
     QwDBCheckBox* PRN_OKBox = nullptr;
     QwDBCheckBox* CLSFLDBox = nullptr;
     QPushButton* RzBitBtn1 = nullptr;      // "自定项"
 
-    QAction* PickAc = nullptr;
-    QAction* FastCpAc = nullptr;
-    QAction* ChgPNAc = nullptr;
-    QAction* BalAc = nullptr;
-    QAction* ForceAc = nullptr;
-    QAction* JrmFmtAc = nullptr;
     QAction* ClsJrnAc = nullptr;
     QAction* ChgJrnAc = nullptr;
     QAction* Jrn2BAc = nullptr;
@@ -71,7 +55,7 @@ protected:
 
     void OnStateChanged(int state) override;
     void SetActionsForEditing(bool editing) override;
-    void wwDBGrid1ColEnter(int column) override;
+    void cellEntered(const QString& fieldName) override;
     void GridPastLastLine() override;
     bool FindAcExecute() override;
     bool PreviewAcExecute() override;
@@ -79,19 +63,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* e) override;
 
-    // The grid's columns for the layout shown (the foreign columns or not).
-    virtual void applyGridColumns();
-    virtual void showTotals(double debit, double credit);
+    void applyGridColumns() override;
     // The status panel below the grid.
     virtual void buildStatusPanel();
-    // The cell button and F8.
-    virtual void PickAcExecute();
+    void accountPicked() override;
     virtual void RzBitBtn1Click();
-    virtual void FastCpAcExecute();
+    void FastCpAcExecute() override;
     // The current line moves; the controls of the window follow it.
     virtual void lineMoved() {}
-    int columnOf(const QString& fieldName) const;
-    void setColumnWidth(const QString& fieldName, int chars);
     void notInThisBuild(const QString& what);
 
     QLabel* statusCaption(const QString& text);
@@ -105,7 +84,6 @@ private:
     void queueLineItems();
 
     VoucherEntryController* m_entry;
-    QString m_lastField;   // the field of the cell last entered
 };
 
 // Opens a stored voucher modally in the signed-amount window: browse, change
