@@ -7,7 +7,7 @@
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
-#include "reports/analysis/stockcost/StockCostScan.h"
+#include "reports/analysis/stockcost/CostRunTables.h"
 
 #include <QHash>
 #include <QSet>
@@ -21,10 +21,7 @@ namespace qw {
 
 namespace {
 
-struct NumberField {
-    const char* name;
-    double GoodsTotals::*member;
-};
+using NumberField = CostNumber<GoodsTotals>;
 
 // Every number of a row, as the tables store them.
 const NumberField kNumbers[] = {
@@ -121,19 +118,8 @@ public:
             if (m_finished.contains(no))
                 r.isPrd = true;
         if (previous)
-            for (const auto& [no, p] : *previous) {
-                auto it = rows.find(no);
-                if (it == rows.end()) {
-                    GoodsTotals t;
-                    t.prdNo = no;
-                    t.desp1 = p.desp1;
-                    it = rows.emplace(no, t).first;
-                }
-                it->second.begQty = p.endQty;
-                it->second.nowPrice = p.nowPrice;
-                it->second.begAmt = p.endAmt;
-                it->second.isPrd = p.isPrd;
-            }
+            CarryMonthBefore(rows, *previous, &GoodsTotals::prdNo,
+                             [](GoodsTotals& r, const GoodsTotals& before) { r.isPrd = before.isPrd; });
         for (auto& [no, r] : rows)
             if (no != YearClosedItem)
                 cost(r);
@@ -207,30 +193,13 @@ private:
         case 6:
             r.ourAmt += n;
             break;
-        default: {
-            const QString sbj = l.sbjNo.trimmed();
-            if (sbj == m_countAccount) {
-                if (n < 0)
-                    q = -q;
-                r.adjQty += q;
-                r.adjAmt += n;
-            } else if (sbj == m_scrapAccount) {
-                if (n >= 0)
-                    q = -q;
-                r.badQty += q;
-                r.badAmt -= n;
-            } else if (m_direct) {
-                if (l.forceDc)
-                    q = -q;
-                r.inQty += q;
-                r.inAmt += n;
-            } else {
-                if (n >= 0)
-                    q = -q;
-                r.corQty += q;
-                r.corAmt -= n;
-            }
-        }
+        default:
+            if (StockAccountLine(r, l, m_countAccount, m_scrapAccount, m_direct))
+                break;
+            if (l.forceDc)
+                q = -q;
+            r.inQty += q;
+            r.inAmt += n;
         }
     }
 
@@ -321,23 +290,10 @@ private:
 
 void writeRows(Database& temp, const TableDef& templ, const QString& name, const Rows& rows)
 {
-    TableDef def = templ;
-    def.name = name;
-    def.primaryKey = {QStringLiteral("PRD_NO")};
-    def.changeLog = false;
-    def.seedRows.clear();
-    temp.createTable(def, true);
-    QStringList fields = {QStringLiteral("PRD_NO"), QStringLiteral("DESP1"), QStringLiteral("IS_ASM"), QStringLiteral("IS_PRD")};
-    for (const NumberField& f : kNumbers)
-        fields << QString::fromLatin1(f.name);
-    BulkInsert ins(temp.shared_from_this(), name, fields);
-    QVariantList values;
-    for (const auto& [no, r] : rows) {
-        values = {r.prdNo, r.desp1, r.isAsm, r.isPrd};
-        for (const NumberField& f : kNumbers)
-            values << r.*(f.member);
-        ins.insert(values);
-    }
+    WriteCostRows<GoodsTotals>(
+        temp, templ, name,
+        {QStringLiteral("PRD_NO"), QStringLiteral("DESP1"), QStringLiteral("IS_ASM"), QStringLiteral("IS_PRD")},
+        kNumbers, rows, [](const GoodsTotals& r) { return QVariantList{r.prdNo, r.desp1, r.isAsm, r.isPrd}; });
 }
 
 } // namespace
@@ -346,9 +302,7 @@ QString GoodsMonthTable(int month) { return GoodsLastMonthTable + QString::numbe
 
 const GoodsTotals* GoodsCostRun::find(const QString& prdNo) const
 {
-    const auto it = std::lower_bound(rows.begin(), rows.end(), prdNo,
-                                     [](const GoodsTotals& r, const QString& no) { return r.prdNo < no; });
-    return it != rows.end() && it->prdNo == prdNo ? &*it : nullptr;
+    return FindCostRow(rows, &GoodsTotals::prdNo, prdNo);
 }
 
 GoodsCostRun RunGoodsCost(const QDate& from, const QDate& to)
@@ -360,20 +314,12 @@ GoodsCostRun RunGoodsCost(const QDate& from, const QDate& to)
     StockCostProgress progress;
     GoodsMonths engine;
 
-    Transaction tx(temp);
-    Rows result = WalkCostMonths<GoodsTotals>(
-        months, to,
+    Rows result = WalkCostTables<GoodsTotals>(
+        temp, months, to, GoodsResultTable, GoodsLastMonthTable, GoodsMonthTable,
         [&](const QDate& start, const QDate& end, const Rows* before) {
-            Rows rows = engine.step(start, end, before, progress);
-            return rows;
+            return engine.step(start, end, before, progress);
         },
-        [&](int m, const Rows& rows) {
-            writeRows(*temp, templ, GoodsLastMonthTable, rows);
-            writeRows(*temp, templ, GoodsMonthTable(m), rows);
-        },
-        kSummed);
-    writeRows(*temp, templ, GoodsResultTable, result);
-    tx.commit();
+        [&](const QString& table, const Rows& rows) { writeRows(*temp, templ, table, rows); }, kSummed);
 
     GoodsCostRun run;
     run.from = from;
@@ -389,14 +335,7 @@ void ComputeGoodsTotals(Table& result, Table& previous, const QDate& from, const
     result.close();
     previous.close();
     RunGoodsCost(from, to);
-    const std::shared_ptr<Database> temp = TempDatabase().get();
-    previous.setDatabase(temp);
-    previous.setTableName(GoodsLastMonthTable);
-    result.setDatabase(temp);
-    result.setTableName(GoodsResultTable);
-    result.setIndexName(QString());
-    result.open();
-    result.first();
+    OpenCostTables(result, previous, GoodsResultTable, GoodsLastMonthTable);
 }
 
 double GoodsUnitCost(const GoodsTotals& r)

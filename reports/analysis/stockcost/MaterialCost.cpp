@@ -8,7 +8,7 @@
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
-#include "reports/analysis/stockcost/StockCostScan.h"
+#include "reports/analysis/stockcost/CostRunTables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,10 +18,7 @@ namespace qw {
 
 namespace {
 
-struct NumberField {
-    const char* name;
-    double MaterialTotals::*member;
-};
+using NumberField = CostNumber<MaterialTotals>;
 
 const NumberField kNumbers[] = {
     {"BEG_QTY", &MaterialTotals::begQty}, {"BEG_AMT", &MaterialTotals::begAmt},
@@ -154,18 +151,7 @@ public:
             if ((it->begQty != 0 || it->begAmt != 0) && !rows.count(it.key()))
                 rows.emplace(it.key(), fromMaster(it.key()));
         if (previous)
-            for (const auto& [no, p] : *previous) {
-                auto it = rows.find(no);
-                if (it == rows.end()) {
-                    MaterialTotals t;
-                    t.matNo = no;
-                    t.desp1 = p.desp1;
-                    it = rows.emplace(no, t).first;
-                }
-                it->second.begQty = p.endQty;
-                it->second.nowPrice = p.nowPrice;
-                it->second.begAmt = p.endAmt;
-            }
+            CarryMonthBefore(rows, *previous, &MaterialTotals::matNo, [](MaterialTotals&, const MaterialTotals&) {});
         for (auto& [no, r] : rows)
             if (no != YearClosedItem)
                 cost(r, ms, me);
@@ -211,37 +197,18 @@ private:
         case 3:
             r.inrAmt -= n;
             break;
-        default: {
-            if (l.item == YearClosedItem)
+        default:
+            if (l.item == YearClosedItem || StockAccountLine(r, l, m_countAccount, m_scrapAccount, m_direct))
                 return;
-            const QString sbj = l.sbjNo.trimmed();
-            if (sbj == m_countAccount) {
-                if (n < 0)
-                    q = -q;
-                r.adjQty += q;
-                r.adjAmt += n;
-            } else if (sbj == m_scrapAccount) {
-                if (n >= 0)
-                    q = -q;
-                r.badQty += q;
-                r.badAmt -= n;
-            } else if (m_direct) {
-                if (l.forceDc)
-                    q = -q;
-                if (l.debitSide()) {
-                    r.inQty += q;
-                    r.inAmt += n;
-                } else {
-                    r.corQty += q;
-                    r.corAmt -= n;
-                }
+            if (l.forceDc)
+                q = -q;
+            if (l.debitSide()) {
+                r.inQty += q;
+                r.inAmt += n;
             } else {
-                if (n >= 0)
-                    q = -q;
                 r.corQty += q;
                 r.corAmt -= n;
             }
-        }
         }
     }
 
@@ -291,23 +258,8 @@ private:
 
 void writeRows(Database& temp, const TableDef& templ, const QString& name, const Rows& rows)
 {
-    TableDef def = templ;
-    def.name = name;
-    def.primaryKey = {QStringLiteral("MAT_NO")};
-    def.changeLog = false;
-    def.seedRows.clear();
-    temp.createTable(def, true);
-    QStringList fields = {QStringLiteral("MAT_NO"), QStringLiteral("DESP1")};
-    for (const NumberField& f : kNumbers)
-        fields << QString::fromLatin1(f.name);
-    BulkInsert ins(temp.shared_from_this(), name, fields);
-    QVariantList values;
-    for (const auto& [no, r] : rows) {
-        values = {r.matNo, r.desp1};
-        for (const NumberField& f : kNumbers)
-            values << r.*(f.member);
-        ins.insert(values);
-    }
+    WriteCostRows<MaterialTotals>(temp, templ, name, {QStringLiteral("MAT_NO"), QStringLiteral("DESP1")}, kNumbers,
+                                  rows, [](const MaterialTotals& r) { return QVariantList{r.matNo, r.desp1}; });
 }
 
 QHash<QString, double> pricesOf(const Rows& rows)
@@ -353,9 +305,7 @@ QString MaterialMonthTable(int month) { return MaterialLastMonthTable + QString:
 
 const MaterialTotals* MaterialCostRun::find(const QString& matNo) const
 {
-    const auto it = std::lower_bound(rows.begin(), rows.end(), matNo,
-                                     [](const MaterialTotals& r, const QString& no) { return r.matNo < no; });
-    return it != rows.end() && it->matNo == matNo ? &*it : nullptr;
+    return FindCostRow(rows, &MaterialTotals::matNo, matNo);
 }
 
 const UnitCostRow* UnitCostRun::find(const QString& prjNo) const
@@ -399,21 +349,14 @@ MaterialCostRun RunMaterialCost(const QDate& from, const QDate& to)
     MaterialCostRun run;
     run.fromMonth = months.from;
     run.toMonth = months.to;
-    Transaction tx(temp);
-    Rows result = WalkCostMonths<MaterialTotals>(
-        months, to,
+    Rows result = WalkCostTables<MaterialTotals>(
+        temp, months, to, MaterialResultTable, MaterialLastMonthTable, MaterialMonthTable,
         [&](const QDate& start, const QDate& end, const Rows* before) {
             Rows rows = engine.step(start, end, before, progress);
             run.monthPrices.push_back(pricesOf(rows));
             return rows;
         },
-        [&](int m, const Rows& rows) {
-            writeRows(*temp, templ, MaterialLastMonthTable, rows);
-            writeRows(*temp, templ, MaterialMonthTable(m), rows);
-        },
-        kSummed);
-    writeRows(*temp, templ, MaterialResultTable, result);
-    tx.commit();
+        [&](const QString& table, const Rows& rows) { writeRows(*temp, templ, table, rows); }, kSummed);
     for (auto& [no, r] : result)
         run.rows.push_back(std::move(r));
     return run;
@@ -424,14 +367,7 @@ MaterialCostRun ComputeMaterialTotals(Table& result, Table& previous, const QDat
     result.close();
     previous.close();
     MaterialCostRun run = RunMaterialCost(from, to);
-    const std::shared_ptr<Database> temp = TempDatabase().get();
-    previous.setDatabase(temp);
-    previous.setTableName(MaterialLastMonthTable);
-    result.setDatabase(temp);
-    result.setTableName(MaterialResultTable);
-    result.setIndexName(QString());
-    result.open();
-    result.first();
+    OpenCostTables(result, previous, MaterialResultTable, MaterialLastMonthTable);
     return run;
 }
 
