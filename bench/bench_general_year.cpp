@@ -13,7 +13,9 @@
 //      sums made here from the CSV;
 //  (d) prints the table of figures and the peak memory.
 //   bench_general_year CSV_FOLDER   (make it with gen_year.py DIR 25000|100000|250000)
-// Every tenth voucher stays unapproved. QW_BENCH_KEEP keeps the data folder.
+// Every tenth voucher stays unapproved. QW_BENCH_KEEP keeps the data folder;
+// QW_BENCH_ROOT names a data folder kept from an earlier run on the same CSV,
+// and then only the reports are timed (loading a big year takes minutes).
 #include "frame/Database.h"
 #include "frame/Globals.h"
 #include "frame/Query.h"
@@ -110,10 +112,12 @@ double cpuSeconds()
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// The best of a few runs: the first one also pays for reading the file into the cache.
+// The best of a few runs (3 unless QW_BENCH_RUNS says otherwise, e.g. more
+// for a profiler): the first one also pays for reading the file into the cache.
 template <typename F>
-double best(F&& f, int runs = 3)
+double best(F&& f)
 {
+    const int runs = qEnvironmentVariableIsSet("QW_BENCH_RUNS") ? std::max(1, qEnvironmentVariableIntValue("QW_BENCH_RUNS")) : 3;
     double b = 1e300;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
@@ -155,7 +159,24 @@ int main(int argc, char** argv)
         }
     }
 
+    qint64 lineCount = 0;
+    for (const Sums& s : byAccount)
+        lineCount += s.lines;
+    out << "Year of " << vouchers << " vouchers, " << lineCount << " lines, " << byAccount.size() << " accounts, "
+        << departments.size() << " departments\n";
+    out.flush();
+
     QTemporaryDir dir;
+    QString reuse = qEnvironmentVariable("QW_BENCH_ROOT");
+    if (!reuse.isEmpty() && !reuse.endsWith(QLatin1Char('/')))
+        reuse += QLatin1Char('/');
+    double postingSeconds = 0, postingCpu = 0, plainRate = 0;
+    const auto postingRate = [&] { return vouchers / postingSeconds; };
+    QString sqliteFigure = QStringLiteral("(sqlite3 not installed)");
+    if (!reuse.isEmpty()) {
+        pointAt(reuse);
+        out << "books of " << reuse << " (loaded before; only the reports are timed)\n";
+    } else {
     if (qEnvironmentVariableIsSet("QW_BENCH_KEEP")) {
         dir.setAutoRemove(false);
         out << "data kept in " << dir.path() << "\n";
@@ -180,15 +201,7 @@ int main(int argc, char** argv)
             InsertRow(books, QStringLiteral("DEPART"), {{QStringLiteral("DEP_NO"), d}});
         tx.commit();
     }
-    qint64 lineCount = 0;
-    for (const Sums& s : byAccount)
-        lineCount += s.lines;
-    out << "Year of " << vouchers << " vouchers, " << lineCount << " lines, " << byAccount.size() << " accounts, "
-        << departments.size() << " departments\n";
-    out.flush();
-
     // (a) Posting through the service; the CSV is read outside the clock.
-    double postingSeconds = 0, postingCpu = 0;
     QStringList tenths;
     int renumbered = 0;
     {
@@ -234,16 +247,14 @@ int main(int argc, char** argv)
             }
         }
     }
-    const double postingRate = vouchers / postingSeconds;
     out << QStringLiteral("(a) posting through the voucher write service: %1 s, %2 vouchers/s (%4 s of processor, %5 vouchers/s)%3\n")
-               .arg(postingSeconds, 0, 'f', 1).arg(postingRate, 0, 'f', 0)
+               .arg(postingSeconds, 0, 'f', 1).arg(postingRate(), 0, 'f', 0)
                .arg(renumbered ? QStringLiteral(" (%1 numbers given anew)").arg(renumbered) : QString())
                .arg(postingCpu, 0, 'f', 1).arg(vouchers / postingCpu, 0, 'f', 0);
     out << "    vouchers/s by tenth of the year: " << tenths.join(QStringLiteral(" ")) << "\n";
     out.flush();
 
     // (b) Plain prepared inserts of the same header and line rows.
-    double plainRate = 0;
     {
         const auto raw = Database::open(dir.path() + QStringLiteral("/CO000001/YEAR%1/").arg(kYear + 1));
         BulkInsert headers(raw, QStringLiteral("ACJRN"), {"JRN_NO", "JRN_DA", "MON_NO", "CLSFLD"});
@@ -272,7 +283,6 @@ int main(int argc, char** argv)
         }
         plainRate = vouchers / seconds;
     }
-    QString sqliteFigure = QStringLiteral("(sqlite3 not installed)");
     const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (!sqlite.isEmpty()) {
         const QString db = dir.path() + QStringLiteral("/raw.db");
@@ -293,6 +303,7 @@ int main(int argc, char** argv)
     out << QStringLiteral("(b) plain prepared inserts: %1 vouchers/s; raw import by sqlite3: %2\n")
                .arg(plainRate, 0, 'f', 0).arg(sqliteFigure);
     out.flush();
+    }
 
     // (c) The reports, from an empty work table to a filled one.
     const QDate jan1(kYear, 1, 1), dec31(kYear, 12, 31);
@@ -370,12 +381,14 @@ int main(int argc, char** argv)
         out << QStringLiteral("| %1 | %2 | %3 |\n").arg(what, figure, target);
     };
     out << "\n| work (" << vouchers << "-voucher year) | figure | target |\n|---|---|---|\n";
+    if (reuse.isEmpty()) {
     row(QStringLiteral("posting the year through the voucher write service"),
-        QStringLiteral("%1 s, %2 vouchers/s (%3 of plain inserts)").arg(postingSeconds, 0, 'f', 1).arg(postingRate, 0, 'f', 0)
-            .arg(postingRate / plainRate, 0, 'f', 2),
+        QStringLiteral("%1 s, %2 vouchers/s (%3 of plain inserts)").arg(postingSeconds, 0, 'f', 1).arg(postingRate(), 0, 'f', 0)
+            .arg(postingRate() / plainRate, 0, 'f', 2),
         QStringLiteral("≥ 10,000 vouchers/s, flat"));
     row(QStringLiteral("plain prepared inserts of the same rows"), QStringLiteral("%1 vouchers/s").arg(plainRate, 0, 'f', 0), QString());
     row(QStringLiteral("raw import of the same rows by sqlite3"), sqliteFigure, QStringLiteral("(the engine's limit)"));
+    }
     row(QStringLiteral("detail ledger of %1, %2 lines, work table filled").arg(busiest).arg(byAccount[busiest].lines),
         QStringLiteral("%1 ms (%2 µs a line)").arg(dlMs, 0, 'f', 1).arg(dlMs * 1000 / std::max(1, byAccount[busiest].lines), 0, 'f', 1),
         QStringLiteral("≤ 30 ms"));
