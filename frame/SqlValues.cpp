@@ -13,6 +13,55 @@ const QString kDateFmt = QStringLiteral("yyyy-MM-dd");
 const QString kTimeFmt = QStringLiteral("HH:mm:ss.zzz");
 const QString kDateTimeFmt = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
 
+// The stored forms "yyyy-MM-dd" and "yyyy-MM-ddTHH:mm:ss.zzz" read by hand:
+// the format parser costs more than the rest of reading a row. Anything of
+// another shape goes to the parser, so what it accepts is unchanged.
+int digitsAt(QStringView s, qsizetype pos, int n)
+{
+    int v = 0;
+    for (qsizetype i = pos; i < pos + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+bool isoDateAt(QStringView s, QDate& d)
+{
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
+        return false;
+    const int y = digitsAt(s, 0, 4), m = digitsAt(s, 5, 2), day = digitsAt(s, 8, 2);
+    if (y < 0 || m < 0 || day < 0)
+        return false;
+    d = QDate(y, m, day);
+    return true;
+}
+
+QDate storedDate(const QString& s)
+{
+    QDate d;
+    if (s.size() == 10 && isoDateAt(s, d))
+        return d;
+    return QDate::fromString(s, kDateFmt);
+}
+
+QDateTime storedDateTime(const QString& s)
+{
+    QDate d;
+    if (s.size() == 23 && isoDateAt(s, d) && s[10] == u'T' && s[13] == u':' && s[16] == u':' && s[19] == u'.') {
+        const int h = digitsAt(s, 11, 2), mi = digitsAt(s, 14, 2), sec = digitsAt(s, 17, 2), ms = digitsAt(s, 20, 3);
+        if (h >= 0 && mi >= 0 && sec >= 0 && ms >= 0) {
+            const QTime t(h, mi, sec, ms);
+            if (d.isValid() && t.isValid())
+                return QDateTime(d, t);
+            return {};
+        }
+    }
+    return QDateTime::fromString(s, kDateTimeFmt);
+}
+
 QDate parseDate(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDate)
@@ -22,7 +71,7 @@ QDate parseDate(const QVariant& v)
     const QString s = v.toString().trimmed();
     if (s.isEmpty())
         return {};
-    QDate d = QDate::fromString(s.left(10), kDateFmt);
+    QDate d = storedDate(s.left(10));
     if (!d.isValid())
         d = QDate::fromString(s.left(10), QStringLiteral("yyyy/MM/dd"));
     return d;
@@ -169,7 +218,7 @@ QVariant fromStorage(const FieldDef& f, const QVariant& stored)
         const QString s = stored.toString();
         if (s.isEmpty())
             return {};
-        const QDate d = QDate::fromString(s, kDateFmt);
+        const QDate d = storedDate(s);
         return d.isValid() ? QVariant(d) : QVariant();
     }
     case FieldType::Time: {
@@ -182,7 +231,7 @@ QVariant fromStorage(const FieldDef& f, const QVariant& stored)
         const QString s = stored.toString();
         if (s.isEmpty())
             return {};
-        return QDateTime::fromString(s, kDateTimeFmt);
+        return storedDateTime(s);
     }
     case FieldType::Blob:
         return stored.isNull() ? QVariant() : QVariant(stored.toByteArray());

@@ -12,7 +12,10 @@
 #include "reports/general/LedgerReports.h"
 #include "vouchers/ledger/BalanceQueries.h"
 #include "vouchers/ledger/ItemLedgers.h"
+#include "vouchers/ledger/LedgerPosting.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -97,6 +100,53 @@ std::unique_ptr<BulkInsert> masterWriter(const GeneralLedgerOptions& o, const st
         return {};
     return std::make_unique<BulkInsert>(work, name, QStringList{QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")});
 }
+
+// The posted month totals of every account of the chart, in number order: a
+// group's month is the sum over the accounts whose numbers begin with its
+// number. They equal the sums of the lines whenever the books pass the
+// ledger check, and are read without visiting the lines.
+class PostedMonths {
+public:
+    PostedMonths()
+    {
+        QStringList cols{QStringLiteral("SBJ_NO")};
+        for (int m = 1; m <= 12; ++m)
+            cols << AccountDebitColumn(m) << AccountCreditColumn(m);
+        const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ")).select(cols).exec();
+        m_rows.reserve(size_t(rs.size()));
+        for (int i = 0; i < rs.size(); ++i) {
+            const QVariantList& r = rs.row(i);
+            Account a;
+            a.no = r[0].toString();
+            for (int m = 1; m <= 12; ++m) {
+                a.debit[size_t(m)] = r[2 * m - 1].toDouble();
+                a.credit[size_t(m)] = r[2 * m].toDouble();
+            }
+            m_rows.push_back(std::move(a));
+        }
+        std::sort(m_rows.begin(), m_rows.end(), [](const Account& x, const Account& y) { return x.no < y.no; });
+    }
+    // Home debit and credit of a group in month m; the foreign columns stay 0.
+    LedgerLineSums month(const QString& group, int m) const
+    {
+        LedgerLineSums s;
+        auto it = std::lower_bound(m_rows.begin(), m_rows.end(), group,
+                                   [](const Account& a, const QString& key) { return a.no < key; });
+        for (; it != m_rows.end() && it->no.startsWith(group); ++it) {
+            s.debit += it->debit[size_t(m)];
+            s.credit += it->credit[size_t(m)];
+        }
+        s.effect = s.debit - s.credit;
+        return s;
+    }
+
+private:
+    struct Account {
+        QString no;
+        std::array<double, 13> debit{}, credit{};
+    };
+    std::vector<Account> m_rows;
+};
 
 } // namespace
 
@@ -185,6 +235,12 @@ void GeneralLedgerBuilder::buildAccounts(const GeneralLedgerOptions& o)
     const LedgerCurrency cur = ResolveLedgerCurrency(o.currency);
     const QDate B = o.begin, E = o.end;
     const ResultSet accounts = ChartAccounts(o.accountFrom, o.accountTo);
+    // Whole months of the home ledger of every voucher come from the posted
+    // totals; the lines are read only for a month cut by the period, for a
+    // currency and without unapproved vouchers.
+    std::unique_ptr<PostedMonths> posted;
+    if (o.includeUnapproved && !cur.chosen)
+        posted = std::make_unique<PostedMonths>();
     Transaction tx(work);
     BulkInsert rowsOut(work, m_names.rows, kFields);
     const std::unique_ptr<BulkInsert> masterOut = masterWriter(o, work, m_names.master);
@@ -216,9 +272,20 @@ void GeneralLedgerBuilder::buildAccounts(const GeneralLedgerOptions& o)
         for (int m = B.month(); m <= E.month(); ++m) {
             const QDate from = std::max(B, QDate(B.year(), m, 1));
             const QDate to = std::min(E, LastDayOfMonth(QDate(B.year(), m, 1)));
-            const LedgerLineSums s = LedgerLineTotals(LedgerLineScope{acc, from, to, QString(), cur, o.includeUnapproved});
-            if (s.lines == 0)
-                continue;
+            const LedgerLineScope scope{acc, from, to, QString(), cur, o.includeUnapproved};
+            LedgerLineSums s;
+            if (posted && from.day() == 1 && to.day() == to.daysInMonth()) {
+                if (!LedgerLinesExist(scope))
+                    continue;
+                s = posted->month(acc, m);
+            } else {
+                s = LedgerLineTotals(scope);
+                if (s.lines == 0)
+                    continue;
+            }
+            // Foreign amounts belong to a foreign-currency ledger only, as in the detail ledger.
+            if (!cur.foreign)
+                s.foreignDebit = s.foreignCredit = s.foreignEffect = 0;
             if (m != shownMonth) {
                 // A month closes with a row when it has amounts or a balance.
                 if (!(month.zero() && IsZeroAmount(U))) {

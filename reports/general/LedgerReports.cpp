@@ -175,6 +175,8 @@ LedgerLineSums LedgerLineTotals(const LedgerLineScope& scope)
     return s;
 }
 
+bool LedgerLinesExist(const LedgerLineScope& scope) { return scopedLines(scope).exists(); }
+
 QHash<QString, LedgerLineSums> UnapprovedLineTotalsByAccount(const QDate& begin, const QDate& end)
 {
     const auto db = YearDbOf(0);

@@ -96,6 +96,8 @@ struct LedgerLineSums {
     qint64 lines = 0;
 };
 LedgerLineSums LedgerLineTotals(const LedgerLineScope& scope);
+// Whether there is any such line; read from the account/date index alone.
+bool LedgerLinesExist(const LedgerLineScope& scope);
 
 // Debit and credit of the lines of vouchers not yet approved dated in the
 // period, per account (accounts without such lines are missing). The approved

@@ -1,12 +1,14 @@
 // A generated year (random balanced vouchers of four lines over many accounts
 // and departments, some in red ink, some unapproved) saved through the
-// voucher write service: the trial balance and the detail ledger must equal
-// sums made here from the generated lines alone, for whole and broken months.
+// voucher write service: the trial balance, the detail ledger and the general
+// ledger must equal sums made here from the generated lines alone, for whole
+// and broken months.
 #include "frame/Globals.h"
 #include "frame/Query.h"
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
 #include "reports/general/DetailLedger.h"
+#include "reports/general/GeneralLedger.h"
 #include "reports/general/TrialBalance.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
@@ -189,6 +191,63 @@ private Q_SLOTS:
         rows->cancelRange();
         QVERIFY(expected.size() > 20);
         QCOMPARE(got, expected);
+    }
+
+    // Each main account's month rows: the month's debit and credit and the balance after it.
+    void generalLedgerEqualsTheLines_data()
+    {
+        QTest::addColumn<QDate>("begin");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<bool>("approvedOnly");
+        QTest::newRow("the year") << QDate(2026, 1, 1) << QDate(2026, 12, 31) << false;
+        QTest::newRow("the year, approved only") << QDate(2026, 1, 1) << QDate(2026, 12, 31) << true;
+        QTest::newRow("broken months") << QDate(2026, 2, 10) << QDate(2026, 7, 20) << false;
+        QTest::newRow("whole months from March") << QDate(2026, 3, 1) << QDate(2026, 10, 31) << false;
+    }
+    void generalLedgerEqualsTheLines()
+    {
+        QFETCH(QDate, begin);
+        QFETCH(QDate, end);
+        QFETCH(bool, approvedOnly);
+        GeneralLedgerOptions o = GeneralLedgerOptions::defaults(QDate(2026, 1, 1));
+        o.begin = begin;
+        o.end = end;
+        o.level = 1;
+        o.includeUnapproved = !approvedOnly;
+        GeneralLedgerBuilder(*rows, *master).build(o);
+        for (int main = 1101; main <= 1105; ++main) {
+            const QString group = QString::number(main);
+            QStringList expected, got;
+            double balance = sums(group, begin, end, false).before;
+            for (int m = begin.month(); m <= end.month(); ++m) {
+                const QDate from = std::max(begin, QDate(2026, m, 1));
+                const QDate to = std::min(end, QDate(2026, m, QDate(2026, m, 1).daysInMonth()));
+                const bool hasLines = std::any_of(lines.begin(), lines.end(), [&](const GenLine& l) {
+                    return l.account.startsWith(group) && l.date >= from && l.date <= to && (l.approved || !approvedOnly);
+                });
+                if (!hasLines)
+                    continue;
+                const Sums s = sums(group, from, to, approvedOnly);
+                balance += s.debit - s.credit;
+                expected << QStringLiteral("%1 %2 %3 %4").arg(m).arg(s.debit, 0, 'f', 2).arg(s.credit, 0, 'f', 2)
+                                .arg(balance, 0, 'f', 2);
+            }
+            rows->setRange({group}, {group});
+            for (rows->first(); !rows->eof(); rows->next()) {
+                if (rows->field("DSP_NAME").asString().trimmed() != QString::fromUtf8(kGlMonthCaption))
+                    continue;
+                const double shown = rows->field("L_JRAMT").asFloat();
+                const double bal = rows->field("F_DeBit").asString() == QStringLiteral("贷") ? -shown : shown;
+                got << QStringLiteral("%1 %2 %3 %4")
+                           .arg(rows->field("Month").asString().left(2).toInt())
+                           .arg(rows->field("C_JRAMT").asFloat(), 0, 'f', 2)
+                           .arg(rows->field("D_JRAMT").asFloat(), 0, 'f', 2)
+                           .arg(bal, 0, 'f', 2);
+            }
+            rows->cancelRange();
+            QVERIFY2(expected.size() >= 5, qPrintable(group));
+            QCOMPARE(got, expected);
+        }
     }
 };
 
