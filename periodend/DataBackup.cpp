@@ -11,7 +11,6 @@
 #include "frame/UiPort.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +25,7 @@
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
+#include <openssl/evp.h>
 
 namespace qw {
 
@@ -33,6 +33,36 @@ namespace {
 
 constexpr qint64 kChunk = 1 << 20;
 constexpr qint64 kManifestLimit = 64 * 1024;
+
+// SHA-256 of the data file through libcrypto: its processor instructions make
+// the checksum of a large year a small part of the backup and the restore.
+class FileDigest {
+public:
+    FileDigest()
+    {
+        if (!m_ctx || EVP_DigestInit_ex(m_ctx, EVP_sha256(), nullptr) != 1)
+            throw EAppErr(QStringLiteral("错误: 无法计算检查码"));
+    }
+    ~FileDigest() { EVP_MD_CTX_free(m_ctx); }
+    FileDigest(const FileDigest&) = delete;
+    FileDigest& operator=(const FileDigest&) = delete;
+    void add(const char* data, qint64 size)
+    {
+        if (EVP_DigestUpdate(m_ctx, data, size_t(size)) != 1)
+            throw EAppErr(QStringLiteral("错误: 无法计算检查码"));
+    }
+    QString hex()
+    {
+        unsigned char md[EVP_MAX_MD_SIZE];
+        unsigned int len = 0;
+        if (EVP_DigestFinal_ex(m_ctx, md, &len) != 1)
+            throw EAppErr(QStringLiteral("错误: 无法计算检查码"));
+        return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(md), int(len)).toHex());
+    }
+
+private:
+    EVP_MD_CTX* m_ctx = EVP_MD_CTX_new();
+};
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -246,11 +276,11 @@ QString WriteYearBackup(const QString& yearFolder, const QString& backupDir, int
         QFile in(snapshot.path);
         if (!in.open(QIODevice::ReadOnly) || !openMember(zw.z, m.file, m.made))
             failed();
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+        FileDigest hash;
         QByteArray buf;
         qint64 done = 0;
         while (!(buf = in.read(kChunk)).isEmpty()) {
-            hash.addData(buf);
+            hash.add(buf.constData(), buf.size());
             if (zipWriteInFileInZip(zw.z, buf.constData(), unsigned(buf.size())) != ZIP_OK)
                 failed();
             done += buf.size();
@@ -259,7 +289,7 @@ QString WriteYearBackup(const QString& yearFolder, const QString& backupDir, int
         }
         if (done != m.size || zipCloseFileInZip(zw.z) != ZIP_OK)
             failed();
-        m.sha256 = QString::fromLatin1(hash.result().toHex());
+        m.sha256 = hash.hex();
         const QByteArray text = manifestText(m).toUtf8();
         if (!openMember(zw.z, QString::fromLatin1(BackupManifestName), m.made)
             || zipWriteInFileInZip(zw.z, text.constData(), unsigned(text.size())) != ZIP_OK
@@ -339,7 +369,7 @@ BackupManifest VerifyBackupArchive(const QString& archive, const QString& compan
         if (!out.open(QIODevice::WriteOnly))
             throw EAppErr(QStringLiteral("错误: 无法写入 %1").arg(native(extractTo)));
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    FileDigest hash;
     QByteArray buf(int(kChunk), '\0');
     qint64 total = 0;
     for (;;) {
@@ -351,13 +381,13 @@ BackupManifest VerifyBackupArchive(const QString& archive, const QString& compan
         total += n;
         if (total > m.size)
             refuse(archive, QStringLiteral("资料档大小不符"));
-        hash.addData(QByteArrayView(buf.constData(), n));
+        hash.add(buf.constData(), n);
         if (out.isOpen() && out.write(buf.constData(), n) != n)
             throw EAppErr(QStringLiteral("错误: 无法写入 %1").arg(native(extractTo)));
     }
     if (unzCloseCurrentFile(zr.z) != UNZ_OK)
         refuse(archive, QStringLiteral("已损坏"));
-    if (total != m.size || QString::fromLatin1(hash.result().toHex()) != m.sha256)
+    if (total != m.size || hash.hex() != m.sha256)
         refuse(archive, QStringLiteral("资料档检查码不符"));
     if (out.isOpen()) {
         if (!out.flush())
