@@ -114,16 +114,27 @@ double cpuSeconds()
 
 // The best of a few runs (3 unless QW_BENCH_RUNS says otherwise, e.g. more
 // for a profiler): the first one also pays for reading the file into the cache.
+// Milliseconds of the clock, and of processor time (steadier on a busy machine).
+struct Timing {
+    double wall = 1e300, cpu = 1e300;
+    QString text() const
+    {
+        return QStringLiteral("%1 ms (%2 ms of processor)").arg(wall, 0, 'f', 1).arg(cpu, 0, 'f', 1);
+    }
+};
+
 template <typename F>
-double best(F&& f)
+Timing best(F&& f)
 {
     const int runs = qEnvironmentVariableIsSet("QW_BENCH_RUNS") ? std::max(1, qEnvironmentVariableIntValue("QW_BENCH_RUNS")) : 3;
-    double b = 1e300;
+    Timing b;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
+        const double cpu0 = cpuSeconds();
         f();
-        b = std::min(b, ms(t));
+        b.wall = std::min(b.wall, ms(t));
+        b.cpu = std::min(b.cpu, (cpuSeconds() - cpu0) * 1000);
     }
     return b;
 }
@@ -314,7 +325,7 @@ int main(int argc, char** argv)
     tb.begin = jan1;
     tb.end = dec31;
     tb.level = 7;
-    const double tbMs = best([&] { TrialBalanceBuilder(work, QStringLiteral("_F3F2")).build(tb); });
+    const Timing tbMs = best([&] { TrialBalanceBuilder(work, QStringLiteral("_F3F2")).build(tb); });
     {
         int checked = 0;
         for (work.first(); !work.eof(); work.next()) {
@@ -333,7 +344,7 @@ int main(int argc, char** argv)
             faults << QStringLiteral("trial balance lists %1 of %2 accounts").arg(checked).arg(byAccount.size());
     }
     tb.includeUnapproved = false;
-    const double tbApprovedMs = best([&] { TrialBalanceBuilder(work, QStringLiteral("_F3F2")).build(tb); });
+    const Timing tbApprovedMs = best([&] { TrialBalanceBuilder(work, QStringLiteral("_F3F2")).build(tb); });
 
     QString busiest;
     for (auto it = byAccount.cbegin(); it != byAccount.cend(); ++it)
@@ -343,7 +354,7 @@ int main(int argc, char** argv)
     dl.begin = jan1;
     dl.end = dec31;
     dl.accountFrom = dl.accountTo = busiest;
-    const double dlMs = best([&] { DetailLedgerBuilder(master, rows).build(dl); });
+    const Timing dlMs = best([&] { DetailLedgerBuilder(master, rows).build(dl); });
     {
         // Every line once, and the balance after the last line equal to the sums.
         rows.cancelRange();
@@ -374,7 +385,7 @@ int main(int argc, char** argv)
     gl.end = dec31;
     gl.accountFrom = gl.accountTo = busiest.left(4);
     gl.level = 1;
-    const double glMs = best([&] { GeneralLedgerBuilder(rows, master).build(gl); });
+    const Timing glMs = best([&] { GeneralLedgerBuilder(rows, master).build(gl); });
 
     // (d) The table.
     const auto row = [](const QString& what, const QString& figure, const QString& target) {
@@ -390,12 +401,12 @@ int main(int argc, char** argv)
     row(QStringLiteral("raw import of the same rows by sqlite3"), sqliteFigure, QStringLiteral("(the engine's limit)"));
     }
     row(QStringLiteral("detail ledger of %1, %2 lines, work table filled").arg(busiest).arg(byAccount[busiest].lines),
-        QStringLiteral("%1 ms (%2 µs a line)").arg(dlMs, 0, 'f', 1).arg(dlMs * 1000 / std::max(1, byAccount[busiest].lines), 0, 'f', 1),
+        QStringLiteral("%1, %2 µs a line").arg(dlMs.text()).arg(dlMs.wall * 1000 / std::max(1, byAccount[busiest].lines), 0, 'f', 1),
         QStringLiteral("≤ 30 ms"));
-    row(QStringLiteral("trial balance, all accounts, the year"), QStringLiteral("%1 ms").arg(tbMs, 0, 'f', 1), QStringLiteral("≤ 20 ms"));
-    row(QStringLiteral("trial balance of approved vouchers only"), QStringLiteral("%1 ms").arg(tbApprovedMs, 0, 'f', 1),
+    row(QStringLiteral("trial balance, all accounts, the year"), tbMs.text(), QStringLiteral("≤ 20 ms"));
+    row(QStringLiteral("trial balance of approved vouchers only"), tbApprovedMs.text(),
         QStringLiteral("≤ 100 ms"));
-    row(QStringLiteral("general ledger of main account %1").arg(busiest.left(4)), QStringLiteral("%1 ms").arg(glMs, 0, 'f', 1),
+    row(QStringLiteral("general ledger of main account %1").arg(busiest.left(4)), glMs.text(),
         QStringLiteral("≤ 20 ms"));
     out << QStringLiteral("\npeak memory %1 MB; figures against the CSV sums: %2\n")
                .arg(peakKb() / 1024.0, 0, 'f', 1)

@@ -62,6 +62,13 @@ QDateTime storedDateTime(const QString& s)
     return QDateTime::fromString(s, kDateTimeFmt);
 }
 
+// A text cut to a width in double-byte columns; a text of at most half as
+// many characters always fits (no character is wider than two columns).
+QString fitText(const QString& s, int columns)
+{
+    return s.size() * 2 <= columns ? s : DbcsLeft(s, columns);
+}
+
 QDate parseDate(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDate)
@@ -121,7 +128,7 @@ QVariant coerce(const FieldDef& f, const QVariant& v)
     switch (f.type) {
     case FieldType::String: {
         const QString s = v.isNull() ? QString() : v.toString();
-        return f.size > 0 ? DbcsLeft(s, f.size) : s;
+        return f.size > 0 ? fitText(s, f.size) : s;
     }
     case FieldType::Memo:
         return v.isNull() ? QString() : v.toString();
@@ -181,6 +188,12 @@ QVariant toStorage(const FieldDef& f, const QVariant& v)
     if (f.type == FieldType::DateTime && v.typeId() == QMetaType::QDate)
         return v.toDate().isValid() ? v.toDate().toString(kDateFmt) + QStringLiteral("T00:00:00.000")
                                     : QString(QLatin1String(""));
+    if (f.type == FieldType::String || f.type == FieldType::Memo) {
+        QString s = v.isNull() ? QString() : v.toString();
+        if (f.type == FieldType::String && f.size > 0)
+            s = fitText(s, f.size);
+        return s.isNull() ? QString(QLatin1String("")) : s;
+    }
     const QVariant c = coerce(f, v);
     switch (f.type) {
     case FieldType::String:

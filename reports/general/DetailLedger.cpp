@@ -107,16 +107,28 @@ void setTotal(Row& r, const char* caption, const QString& jrnNo, const LedgerSum
     r.flag = QStringLiteral("TOT");
 }
 
-void setLine(Row& r, const ResultSet& rs, int i, const QString& ledgerName, const LineAmounts& a)
+// Where the fields of LedgerLines() stand in its rows, found once.
+struct LineColumns {
+    explicit LineColumns(const ResultSet& rs)
+        : no(rs.columnIndex(QStringLiteral("JRN_NO"))), item(rs.columnIndex(QStringLiteral("ITEM"))),
+          date(rs.columnIndex(QStringLiteral("JRN_DA"))), dsp(rs.columnIndex(QStringLiteral("DSP_NAME"))),
+          rate(rs.columnIndex(QStringLiteral("RATE"))), amount(rs.columnIndex(QStringLiteral("JRAMT"))),
+          foreign(rs.columnIndex(QStringLiteral("FOR_AMT"))), red(rs.columnIndex(QStringLiteral("FORCE_DC")))
+    {
+    }
+    int no, item, date, dsp, rate, amount, foreign, red;
+};
+
+void setLine(Row& r, const QVariantList& line, const LineColumns& col, const QString& ledgerName, const LineAmounts& a)
 {
-    const QString no = rs.text(i, QStringLiteral("JRN_NO"));
+    const QString no = line[col.no].toString();
     r.jrnBak = no;
-    r.item = rs.number(i, QStringLiteral("ITEM"));
+    r.item = line[col.item].toDouble();
     r.name = ledgerName;
     r.jrnNo = VoucherNoText(no);
-    r.date = rs.value(i, QStringLiteral("JRN_DA")).toDate();
-    r.dsp = rs.text(i, QStringLiteral("DSP_NAME"));
-    r.rate = rs.number(i, QStringLiteral("RATE"));
+    r.date = line[col.date].toDate();
+    r.dsp = line[col.dsp].toString();
+    r.rate = line[col.rate].toDouble();
     r.c = a.onDebitSide ? a.debit : 0;
     r.wc = a.onDebitSide ? a.foreignDebit : 0;
     r.d = a.onDebitSide ? 0 : a.credit;
@@ -292,11 +304,13 @@ void DetailLedgerBuilder::buildAccounts(const DetailLedgerOptions& o)
 
         const ResultSet lines =
             LedgerLines(LedgerLineScope{acc, B, E, dep, cur, o.includeUnapproved});
+        const LineColumns col(lines);
         LedgerSums day, month, period;
         QDate prev;
         for (int i = 0; i < lines.size(); ++i) {
             progress.step();
-            const QDate date = lines.value(i, QStringLiteral("JRN_DA")).toDate();
+            const QVariantList& line = lines.row(i);
+            const QDate date = line[col.date].toDate();
             if (o.dayTotals && prev.isValid() && date != prev && !buf.onlyOpening()) {
                 Row& r = buf.add();
                 setTotal(r, kDayTotalCaption, QString(), day);
@@ -310,10 +324,9 @@ void DetailLedgerBuilder::buildAccounts(const DetailLedgerOptions& o)
                 month = LedgerSums();
             }
             const LineAmounts a =
-                LineAmountsOf(lines.number(i, QStringLiteral("JRAMT")), lines.number(i, QStringLiteral("FOR_AMT")),
-                              lines.value(i, QStringLiteral("FORCE_DC")).toBool());
+                LineAmountsOf(line[col.amount].toDouble(), line[col.foreign].toDouble(), line[col.red].toBool());
             Row& r = buf.add();
-            setLine(r, lines, i, name, a);
+            setLine(r, line, col, name, a);
             H += a.debit - a.credit;
             if (cur.foreign)
                 F += a.foreignDebit - a.foreignCredit;
