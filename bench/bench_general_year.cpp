@@ -386,6 +386,28 @@ int main(int argc, char** argv)
     gl.accountFrom = gl.accountTo = busiest.left(4);
     gl.level = 1;
     const Timing glMs = best([&] { GeneralLedgerBuilder(rows, master).build(gl); });
+    {
+        // The month rows add up to the group's year, and the last balance is its net.
+        Sums group;
+        for (auto it = byAccount.cbegin(); it != byAccount.cend(); ++it)
+            if (it.key().startsWith(gl.accountFrom)) {
+                group.debit += it->debit;
+                group.credit += it->credit;
+            }
+        double debit = 0, credit = 0, balance = 0;
+        for (rows.first(); !rows.eof(); rows.next()) {
+            if (rows.field(QStringLiteral("DSP_NAME")).asString().trimmed() != QString::fromUtf8(kGlMonthCaption))
+                continue;
+            debit += rows.field(QStringLiteral("C_JRAMT")).asFloat();
+            credit += rows.field(QStringLiteral("D_JRAMT")).asFloat();
+            const double shown = rows.field(QStringLiteral("L_JRAMT")).asFloat();
+            balance = rows.field(QStringLiteral("F_DeBit")).asString().trimmed() == QStringLiteral("贷") ? -shown : shown;
+        }
+        if (!same(debit, group.debit) || !same(credit, group.credit) || !same(balance, group.debit - group.credit))
+            faults << QStringLiteral("general ledger of %1: %2 / %3, balance %4 against %5 / %6")
+                          .arg(gl.accountFrom).arg(debit, 0, 'f', 2).arg(credit, 0, 'f', 2).arg(balance, 0, 'f', 2)
+                          .arg(group.debit, 0, 'f', 2).arg(group.credit, 0, 'f', 2);
+    }
 
     // (d) The table.
     const auto row = [](const QString& what, const QString& figure, const QString& target) {
@@ -410,7 +432,7 @@ int main(int argc, char** argv)
         QStringLiteral("≤ 20 ms"));
     out << QStringLiteral("\npeak memory %1 MB; figures against the CSV sums: %2\n")
                .arg(peakKb() / 1024.0, 0, 'f', 1)
-               .arg(faults.isEmpty() ? QStringLiteral("equal on all %1 accounts and the detail ledger").arg(byAccount.size())
+               .arg(faults.isEmpty() ? QStringLiteral("equal on all %1 accounts, the detail ledger and the general ledger").arg(byAccount.size())
                                      : QStringLiteral("DIFFERENT: ") + faults.join(QStringLiteral("; ")));
     out.flush();
     return faults.isEmpty() ? 0 : 1;
