@@ -6,6 +6,7 @@
 #include "frame/Globals.h"
 #include "frame/Query.h"
 #include "frame/Table.h"
+#include "support/TopLevelWindows.h"
 #include "support_notefixture.h"
 #include "treasury/TACLC1Fm.h"
 #include "treasury/TF4N1RDNFm.h"
@@ -16,7 +17,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
@@ -75,11 +75,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            windows << w;
-        for (const auto& w : windows)
-            delete w.data();
+        qwtest::deleteTopLevelWindows();
         closeBooks();
     }
 

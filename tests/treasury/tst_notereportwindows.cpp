@@ -4,6 +4,7 @@
 // estimate box, and the payment slips printed two to a page.
 #include "frame/Globals.h"
 #include "frame/Table.h"
+#include "support/TopLevelWindows.h"
 #include "support_notefixture.h"
 #include "treasury/TF4J1Fm.h"
 #include "treasury/TF4J2RDNFm.h"
@@ -14,7 +15,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -70,11 +70,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            windows << w;
-        for (const auto& w : windows)
-            delete w.data();
+        qwtest::deleteTopLevelWindows();
         closeBooks();
     }
 

@@ -10,6 +10,7 @@
 #include "frame/windows/TRepPreviewFm.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
+#include "support/TopLevelWindows.h"
 #include "tests/frame/windows/support_reportfixture.h"
 
 #include <QHBoxLayout>
@@ -82,11 +83,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            windows << w;
-        for (const auto& w : windows)
-            delete w.data();
+        deleteTopLevelWindows();
         port.reset();
     }
 

@@ -6,6 +6,7 @@
 #include "frame/Table.h"
 #include "reports/analysis/ArApReportCommands.h"
 #include "support_arapbooks.h"
+#include "support/TopLevelWindows.h"
 #include "tests/reports/general/support_reportchecks.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -35,24 +35,13 @@ class TstArApWindows : public QObject {
         auto* w = qobject_cast<W*>(made);
         if (!w)
             delete made;
-        else {
-            w->resize(1200, 700);
-            w->show();
-        }
-        return w;
+        return showReportWindow(w);
     }
 
     void verifyOutputs(TCategoryBaseRDNFm* w, const QList<QStringList>& printed, const QString& name,
                        const QStringList& fields, int firstRow = 3)
     {
-        w->prepareReport();
-        const QString pdf = out->filePath(name + ".pdf");
-        QVERIFY(w->FrBaseRep->exportPdf(pdf));
-        verifyPdfHoldsRows(pdf, printed);
-        books->port->answerFile(out->filePath(name + ".xlsx"));
-        w->runAction(w->OutBtnAc);
-        QVERIFY(books->port->systemMessages.isEmpty());
-        verifySheetHoldsRows(ReadSheet(out->filePath(name + ".xlsx")), firstRow, *w->workTable(), fields);
+        verifyReportOutputs(w, *books->port, QDir(out->path()), name, printed, fields, firstRow);
     }
 
 private Q_SLOTS:
@@ -72,11 +61,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            windows << w;
-        for (const auto& w : windows)
-            delete w.data();
+        deleteTopLevelWindows();
     }
 
     void commandsOpenTheirWindows_data()

@@ -5,6 +5,7 @@
 #include "frame/Table.h"
 #include "reports/analysis/AnalysisReportCommands.h"
 #include "support_comparebooks.h"
+#include "support/TopLevelWindows.h"
 #include "tests/reports/general/support_reportchecks.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -27,29 +27,20 @@ class TstCompareWindows : public QObject {
     template <class W>
     W* open()
     {
-        auto* w = new W;
-        w->resize(1200, 700);
-        w->show();
-        return w;
+        return showReportWindow(new W);
     }
 
     // The PDF holds the printed rows and header lines; the sheet the work table's fields.
     void verifyOutputs(TCategoryBaseRDNFm* w, const QList<QStringList>& printed, const QString& name,
                        const QStringList& headerLines, const QStringList& fields)
     {
-        w->prepareReport();
-        const QString pdf = out->filePath(name + ".pdf");
-        QVERIFY(w->FrBaseRep->exportPdf(pdf));
-        verifyPdfHoldsRows(pdf, printed);
-        const QString text = PdfText(pdf).simplified();
+        verifyReportOutputs(w, *books->port, QDir(out->path()), name, printed, fields);
+        if (QTest::currentTestFailed())
+            return;
+        const QString text = PdfText(out->filePath(name + ".pdf")).simplified();
         QVERIFY(text.contains(QStringLiteral("栖梧测试公司")));
         for (const QString& l : headerLines)
             QVERIFY2(text.contains(l.simplified()), qPrintable(l));
-
-        books->port->answerFile(out->filePath(name + ".xlsx"));
-        w->runAction(w->OutBtnAc);
-        QVERIFY(books->port->systemMessages.isEmpty());
-        verifySheetHoldsRows(ReadSheet(out->filePath(name + ".xlsx")), 3, *w->workTable(), fields);
     }
 
 private Q_SLOTS:
@@ -67,11 +58,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            windows << w;
-        for (const auto& w : windows)
-            delete w.data();
+        deleteTopLevelWindows();
     }
 
     void commandsAreRegistered()

@@ -6,6 +6,7 @@
 #include "frame/Table.h"
 #include "reports/analysis/AnalysisReportCommands.h"
 #include "support_controlbooks.h"
+#include "support/TopLevelWindows.h"
 #include "tests/reports/general/support_reportchecks.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -36,26 +36,15 @@ class TstControlWindows : public QObject {
         auto* w = qobject_cast<W*>(made);
         if (!w)
             delete made;
-        else {
-            w->resize(1200, 700);
-            w->show();
-        }
-        return w;
+        return showReportWindow(w);
     }
 
     // The PDF holds the printed rows; the sheet the work table's fields from its first row.
     void verifyOutputs(TCategoryBaseRDNFm* w, const QList<QStringList>& printed, const QString& name,
                        const QStringList& fields, int firstRow = 3)
     {
-        w->prepareReport();
-        const QString pdf = out->filePath(name + ".pdf");
-        QVERIFY(w->FrBaseRep->exportPdf(pdf));
-        verifyPdfHoldsRows(pdf, printed);
-        QVERIFY(PdfText(pdf).contains(QStringLiteral("栖梧测试公司")));
-        books->port->answerFile(out->filePath(name + ".xlsx"));
-        w->runAction(w->OutBtnAc);
-        QVERIFY(books->port->systemMessages.isEmpty());
-        verifySheetHoldsRows(ReadSheet(out->filePath(name + ".xlsx")), firstRow, *w->workTable(), fields);
+        verifyReportOutputs(w, *books->port, QDir(out->path()), name, printed, fields, firstRow,
+                            QStringLiteral("栖梧测试公司"));
     }
 
 private Q_SLOTS:
@@ -74,11 +63,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            windows << w;
-        for (const auto& w : windows)
-            delete w.data();
+        deleteTopLevelWindows();
     }
 
     void commandsOpenTheirWindows_data()

@@ -6,6 +6,7 @@
 #include "reports/analysis/CostAnalysisCommands.h"
 #include "reports/analysis/IncomeExpenseAnalysis.h"
 #include "support_comparebooks.h"
+#include "support/TopLevelWindows.h"
 #include "tests/reports/general/support_reportchecks.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -68,11 +68,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            windows << w;
-        for (const auto& w : windows)
-            delete w.data();
+        deleteTopLevelWindows();
     }
 
     void analysis_data()

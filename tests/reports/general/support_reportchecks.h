@@ -1,10 +1,13 @@
 #pragma once
 // What the report window tests check of a grid and of its outputs: the grid's
 // texts, and that a PDF and a sheet hold the same rows.
+#include "support/TestPort.h"
 #include "tests/frame/windows/support_reportfixture.h"
 
+#include <QDir>
 #include <QList>
 #include <QStringList>
+#include <QtTest>
 
 namespace qw {
 class Table;
@@ -21,5 +24,37 @@ void verifyPdfHoldsRows(const QString& pdf, const QList<QStringList>& rows);
 QString cellName(int row, int col);
 // The sheet's rows from `firstRow` hold each field of each row.
 void verifySheetHoldsRows(const SheetReadBack& s, int firstRow, qw::Table& t, const QStringList& fields);
+
+// A report window shown at the size its grid is read in (nothing for none).
+template <class W>
+W* showReportWindow(W* w)
+{
+    if (w) {
+        w->resize(1200, 700);
+        w->show();
+    }
+    return w;
+}
+
+// A report window's outputs, written into `dir` as `name`.pdf and .xlsx: the
+// PDF holds the printed rows (and `company`, when given); the sheet, saved
+// where `port` answers, holds the work table's `fields` from `sheetRow`, with
+// no message on the way.
+template <class W>
+void verifyReportOutputs(W* w, TestPort& port, const QDir& dir, const QString& name,
+                         const QList<QStringList>& printed, const QStringList& fields, int sheetRow = 3,
+                         const QString& company = QString())
+{
+    w->prepareReport();
+    const QString pdf = dir.filePath(name + ".pdf");
+    QVERIFY(w->FrBaseRep->exportPdf(pdf));
+    verifyPdfHoldsRows(pdf, printed);
+    if (!company.isEmpty())
+        QVERIFY2(PdfText(pdf).contains(company), qPrintable(company));
+    port.answerFile(dir.filePath(name + ".xlsx"));
+    w->runAction(w->OutBtnAc);
+    QVERIFY(port.systemMessages.isEmpty());
+    verifySheetHoldsRows(ReadSheet(dir.filePath(name + ".xlsx")), sheetRow, *w->workTable(), fields);
+}
 
 } // namespace qwtest

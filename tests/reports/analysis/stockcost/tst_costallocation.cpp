@@ -12,13 +12,13 @@
 #include "frame/TableAccess.h"
 #include "reports/analysis/CostAnalysisCommands.h"
 #include "reports/analysis/stockcost/CostAllocation.h"
+#include "support/TopLevelWindows.h"
 #include "tests/reports/general/support_reportchecks.h"
 #include "vouchers/StagedVoucherWriter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -106,11 +106,7 @@ class TstCostAllocation : public QObject {
 private Q_SLOTS:
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            windows << w;
-        for (const auto& w : windows)
-            delete w.data();
+        deleteTopLevelWindows();
         ClosingDate = QDate();
         AfterStagedHeaderHook = nullptr;
     }

@@ -13,13 +13,13 @@
 #include "reports/analysis/CostAnalysisCommands.h"
 #include "reports/analysis/stockcost/CostOfSalesStatement.h"
 #include "reports/analysis/stockcost/GrossMargin.h"
+#include "support/TopLevelWindows.h"
 #include "tests/reports/general/support_reportchecks.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -59,11 +59,7 @@ private Q_SLOTS:
     void init() { out = std::make_unique<QTemporaryDir>(); }
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            windows << w;
-        for (const auto& w : windows)
-            delete w.data();
+        deleteTopLevelWindows();
     }
 
     // January: P1 sold 15 at the month's average 316 / 28; K sold 3, split

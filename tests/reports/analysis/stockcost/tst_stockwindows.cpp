@@ -10,6 +10,7 @@
 #include "frame/Table.h"
 #include "reports/analysis/AnalysisReportCommands.h"
 #include "reports/analysis/stockcost/OuterInventory.h"
+#include "support/TopLevelWindows.h"
 #include "tests/reports/general/support_reportchecks.h"
 
 #include <QAction>
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -34,25 +34,15 @@ class TstStockWindows : public QObject {
     template <class W>
     W* open()
     {
-        auto* w = new W;
-        w->resize(1200, 700);
-        w->show();
-        return w;
+        return showReportWindow(new W);
     }
 
     template <class W>
     void verifyOutputs(W* w, const QList<QStringList>& printed, const QString& name, int sheetRow,
                        const QStringList& fields)
     {
-        w->prepareReport();
-        const QString pdf = out->filePath(name + ".pdf");
-        QVERIFY(w->FrBaseRep->exportPdf(pdf));
-        verifyPdfHoldsRows(pdf, printed);
-        QVERIFY(PdfText(pdf).simplified().contains(QStringLiteral("栖梧测试公司")));
-        books->port->answerFile(out->filePath(name + ".xlsx"));
-        w->runAction(w->OutBtnAc);
-        QVERIFY(books->port->systemMessages.isEmpty());
-        verifySheetHoldsRows(ReadSheet(out->filePath(name + ".xlsx")), sheetRow, *w->workTable(), fields);
+        verifyReportOutputs(w, *books->port, QDir(out->path()), name, printed, fields, sheetRow,
+                            QStringLiteral("栖梧测试公司"));
     }
 
 private Q_SLOTS:
@@ -65,11 +55,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            windows << w;
-        for (const auto& w : windows)
-            delete w.data();
+        deleteTopLevelWindows();
         books.reset();
     }
 
