@@ -1,6 +1,7 @@
 #include "BenchBooks.h"
 
 #include "frame/Database.h"
+#include "frame/DbcsText.h"
 #include "frame/Globals.h"
 #include "frame/Query.h"
 #include "frame/TableAccess.h"
@@ -143,6 +144,34 @@ long peakKb()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+}
+
+int voucherCount(int argc, char** argv)
+{
+    return argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 250000;
+}
+
+qint64 countLines(const std::shared_ptr<Database>& db, const Cond& where)
+{
+    return Query(db, QStringLiteral("ACJRM")).count().where(where).scalar().toLongLong();
+}
+
+void makeProducts(const std::shared_ptr<Database>& db, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString n = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+        InsertRow(db, "ACPRD", {{"PRD_NO", "P" + n}, {"BEG_QTY", 100}, {"BEG_AMT", 1000}, {"INPRC", 10},
+                                {"IS_ASM", i % 50 == 49}});
+        if (i % 50 == 49)
+            for (int k = 1; k <= 2; ++k)
+                InsertRow(db, "APRDM", {{"PRD_NO", "P" + n}, {"ASM_PRD", QStringLiteral("P%1").arg(i - k, 3, 10, QLatin1Char('0'))},
+                                        {"ASM_QTY", k}, {"INPRC", 10}, {"ASM_AMT", 10 * k}});
+    }
+}
+
+QString stockLineDescription(const QString& item, int voucher)
+{
+    return DbcsFit(item, 18) + PadLeft(QString::number(1 + voucher % 9), 10);
 }
 
 } // namespace benchbooks

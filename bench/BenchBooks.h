@@ -3,8 +3,10 @@
 // with company CO000001 and its year folder, a chart of 300 accounts below 30
 // main accounts, 10 departments, and vouchers of two pairs of lines spread
 // over the year, saved through the voucher write service.
+#include "frame/Query.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QString>
 
@@ -60,5 +62,19 @@ QString openOrMakeYear(QTemporaryDir& dir, int count, QTextStream& out,
 
 // The peak memory of the process, in KB.
 long peakKb();
+
+// Milliseconds since `t` started.
+inline double elapsedMs(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+// The vouchers a benchmark generates: its first argument, else 250,000.
+int voucherCount(int argc, char** argv);
+// The voucher lines of the year, all or those `where` picks.
+qint64 countLines(const std::shared_ptr<qw::Database>& db, const qw::Cond& where = qw::Cond());
+
+// Products "P000" .. of `count` (100 of them at 1,000 to begin, unit price
+// 10), every fiftieth an assembly of the two before it.
+void makeProducts(const std::shared_ptr<qw::Database>& db, int count);
+// The description of a stock line: the item in 18 columns, then the
+// quantity (1 to 9 by the voucher) in 10.
+QString stockLineDescription(const QString& item, int voucher);
 
 } // namespace benchbooks

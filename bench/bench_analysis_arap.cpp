@@ -33,8 +33,6 @@ namespace {
 
 QTextStream out(stdout);
 
-double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
-
 constexpr int kPartners = 300;
 
 void makeVariant(const std::shared_ptr<Database>& db)
@@ -60,7 +58,7 @@ void makeVariant(const std::shared_ptr<Database>& db)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 250000;
+    const int count = voucherCount(argc, argv);
     QTemporaryDir dir;
     openOrMakeYear(dir, count, out);
     AmountDecimals = 2;
@@ -69,31 +67,30 @@ int main(int argc, char** argv)
     t.start();
     makeVariant(books);
     const QString main = accountNo(0).left(4);
-    const qint64 lines = Query(books, QStringLiteral("ACJRM")).count().scalar().toLongLong();
-    const qint64 receivable = Query(books, QStringLiteral("ACJRM")).count().where(Cond::eq(QStringLiteral("SBJ4_NO"), main))
-                                  .scalar().toLongLong();
+    const qint64 lines = countLines(books);
+    const qint64 receivable = countLines(books, Cond::eq(QStringLiteral("SBJ4_NO"), main));
     out << QStringLiteral("Year of %1 voucher lines; receivable account %2 has %3 lines of %4 partners (made in %5 ms)\n")
-               .arg(lines).arg(main).arg(receivable).arg(kPartners).arg(ms(t), 0, 'f', 0);
+               .arg(lines).arg(main).arg(receivable).arg(kPartners).arg(elapsedMs(t), 0, 'f', 0);
 
     Table work(nullptr, QString());
     ArApStatementOptions s;
     s.cutoff = QDate(kYear, 12, 31);
     t.restart();
     BuildArApStatement(work, s);
-    out << QStringLiteral("(a) statement, all partners: %1 rows in %2 ms\n").arg(work.recordCount()).arg(ms(t), 0, 'f', 1);
+    out << QStringLiteral("(a) statement, all partners: %1 rows in %2 ms\n").arg(work.recordCount()).arg(elapsedMs(t), 0, 'f', 1);
     s.partner = QStringLiteral("C007");
     t.restart();
     BuildArApStatement(work, s);
-    out << QStringLiteral("(b) statement of C007: %1 rows in %2 ms\n").arg(work.recordCount()).arg(ms(t), 0, 'f', 1);
+    out << QStringLiteral("(b) statement of C007: %1 rows in %2 ms\n").arg(work.recordCount()).arg(elapsedMs(t), 0, 'f', 1);
     ArApAgeingOptions a;
     a.reference = QDate(kYear, 12, 31);
     t.restart();
     BuildArApAgeing(work, a);
-    out << QStringLiteral("(c) ageing, all partners: %1 rows in %2 ms\n").arg(work.recordCount()).arg(ms(t), 0, 'f', 1);
+    out << QStringLiteral("(c) ageing, all partners: %1 rows in %2 ms\n").arg(work.recordCount()).arg(elapsedMs(t), 0, 'f', 1);
     a.partner = QStringLiteral("C007");
     t.restart();
     BuildArApAgeing(work, a);
-    out << QStringLiteral("(d) ageing of C007: %1 rows in %2 ms\n").arg(work.recordCount()).arg(ms(t), 0, 'f', 1);
+    out << QStringLiteral("(d) ageing of C007: %1 rows in %2 ms\n").arg(work.recordCount()).arg(elapsedMs(t), 0, 'f', 1);
     out << QStringLiteral("Query plan of the account's lines: %1\n")
                .arg(Query(books, QStringLiteral("ACJRM"))
                         .where(Cond::eq(QStringLiteral("SBJ4_NO"), main).noCase() && Cond::eq(QStringLiteral("SBJ4_NO"), main)

@@ -9,7 +9,6 @@
 //   bench_analysis_margins [vouchers]
 // QW_BENCH_KEEP keeps the generated data; QW_BENCH_ROOT measures it again.
 #include "frame/Database.h"
-#include "frame/DbcsText.h"
 #include "frame/Globals.h"
 #include "frame/Query.h"
 #include "frame/Table.h"
@@ -32,8 +31,6 @@ namespace {
 QTextStream out(stdout);
 constexpr int kItems = 400;
 
-double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
-
 // Sales, returns, purchases, purchase returns and allowances on 1111 .. 1115,
 // the inventory below 1116.
 bool stockAccount(const QString& account)
@@ -49,15 +46,7 @@ void generate(const QString& root, int count)
     makeChart(books);
     {
         Transaction tx(books);
-        for (int i = 0; i < kItems; ++i) {
-            const QString n = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
-            InsertRow(books, "ACPRD", {{"PRD_NO", "P" + n}, {"BEG_QTY", 100}, {"BEG_AMT", 1000}, {"INPRC", 10},
-                                       {"IS_ASM", i % 50 == 49}});
-            if (i % 50 == 49)
-                for (int k = 1; k <= 2; ++k)
-                    InsertRow(books, "APRDM", {{"PRD_NO", "P" + n}, {"ASM_PRD", QStringLiteral("P%1").arg(i - k, 3, 10, QLatin1Char('0'))},
-                                               {"ASM_QTY", k}, {"INPRC", 10}, {"ASM_AMT", 10 * k}});
-        }
+        makeProducts(books, kItems);
         Update(books, "ACCPAR")
             .set("SBJ4_4101", "1111").set("SBJ4_4102", "1112").set("SBJ4_5201", "1113").set("SBJ4_5203", "1114")
             .set("SBJ4_5204", "1115").set("SBJ_1200", "111601")
@@ -81,7 +70,7 @@ void generate(const QString& root, int count)
             return QString();
         const QString item = QStringLiteral("P%1").arg((voucher * 7 + account.right(2).toInt()) % kItems, 3, 10,
                                                        QLatin1Char('0'));
-        return DbcsFit(item, 18) + PadLeft(QString::number(1 + voucher % 9), 10);
+        return stockLineDescription(item, voucher);
     });
     out << QStringLiteral("    %1 s\n").arg(s, 0, 'f', 1);
 }
@@ -91,19 +80,15 @@ void generate(const QString& root, int count)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 250000;
+    const int count = voucherCount(argc, argv);
     QTemporaryDir dir;
     openOrMakeYear(dir, count, out, [count](const QString& root) { generate(root, count); });
     QuantityDecimals = 2;
     PriceDecimals = 4;
     AmountDecimals = 2;
     const auto books = DataDatabase().get();
-    const qint64 lines = Query(books, "ACJRM").count().scalar().toLongLong();
-    const qint64 stock = Query(books, "ACJRM")
-                             .count()
-                             .where(Cond::between("SBJ4_NO", QStringLiteral("1111"), QStringLiteral("1116")))
-                             .scalar()
-                             .toLongLong();
+    const qint64 lines = countLines(books);
+    const qint64 stock = countLines(books, Cond::between("SBJ4_NO", QStringLiteral("1111"), QStringLiteral("1116")));
     out << "Year of " << lines << " voucher lines, " << stock << " on the sales and stock role accounts\n";
 
     Table work(nullptr, QString());
@@ -111,19 +96,19 @@ int main(int argc, char** argv)
     t.start();
     IncomeExpenseAnalysisBuilder(work, IncomeExpenseAnalysisBuilder::Income).build(1, 12, QString(), false);
     out << QStringLiteral("income analysis, January to December:  %1 ms, %2 rows\n")
-               .arg(ms(t), 0, 'f', 0).arg(work.recordCount());
+               .arg(elapsedMs(t), 0, 'f', 0).arg(work.recordCount());
     t.restart();
     IncomeExpenseAnalysisBuilder(work, IncomeExpenseAnalysisBuilder::Expense).build(1, 12, QString(), false);
     out << QStringLiteral("expense analysis, January to December: %1 ms, %2 rows\n")
-               .arg(ms(t), 0, 'f', 0).arg(work.recordCount());
+               .arg(elapsedMs(t), 0, 'f', 0).arg(work.recordCount());
     t.restart();
     MarginAnalysisBuilder(work).build(QDate(kYear, 1, 1), QDate(kYear, 12, 31), QString());
     out << QStringLiteral("margin analysis, January to December:  %1 ms, %2 rows\n")
-               .arg(ms(t), 0, 'f', 0).arg(work.recordCount());
+               .arg(elapsedMs(t), 0, 'f', 0).arg(work.recordCount());
     t.restart();
     CostDifferenceBuilder(work).build(QDate(kYear, 1, 1), QDate(kYear, 12, 31));
     out << QStringLiteral("cost differences, January to December: %1 ms, %2 rows\n")
-               .arg(ms(t), 0, 'f', 0).arg(work.recordCount());
+               .arg(elapsedMs(t), 0, 'f', 0).arg(work.recordCount());
     out << QStringLiteral("peak memory %1 MB\n").arg(peakKb() / 1024);
     return 0;
 }

@@ -34,8 +34,6 @@ namespace {
 
 QTextStream out(stdout);
 
-double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
-
 constexpr int kProjects = 300;
 constexpr int kPartners = 300;
 
@@ -80,7 +78,7 @@ void makeVariant(const std::shared_ptr<Database>& db)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 250000;
+    const int count = voucherCount(argc, argv);
     QTemporaryDir dir;
     openOrMakeYear(dir, count, out);
     AmountDecimals = 2;
@@ -88,29 +86,27 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     makeVariant(books);
-    const qint64 lines = Query(books, QStringLiteral("ACJRM")).count().scalar().toLongLong();
-    const qint64 tagged = Query(books, QStringLiteral("ACJRM")).count().where(Cond::eq(QStringLiteral("PRJ_NO"), QStringLiteral("P007")))
-                              .scalar().toLongLong();
-    const qint64 control = Query(books, QStringLiteral("ACJRM")).count().where(Cond::eq(QStringLiteral("SBJ_NO"), accountNo(0)))
-                               .scalar().toLongLong();
+    const qint64 lines = countLines(books);
+    const qint64 tagged = countLines(books, Cond::eq(QStringLiteral("PRJ_NO"), QStringLiteral("P007")));
+    const qint64 control = countLines(books, Cond::eq(QStringLiteral("SBJ_NO"), accountNo(0)));
     out << QStringLiteral("Year of %1 voucher lines; project P007 has %2 lines, control account %3 has %4 (made in %5 ms)\n")
-               .arg(lines).arg(tagged).arg(accountNo(0)).arg(control).arg(ms(t), 0, 'f', 0);
+               .arg(lines).arg(tagged).arg(accountNo(0)).arg(control).arg(elapsedMs(t), 0, 'f', 0);
 
     Table work(nullptr, QString());
     t.restart();
     BuildProjectTransactionDetail(work, QStringLiteral("P007"), QStringLiteral("P007"), QString());
-    out << QStringLiteral("(a) project transaction detail of P007: %1 rows in %2 ms\n").arg(work.recordCount()).arg(ms(t), 0, 'f', 1);
+    out << QStringLiteral("(a) project transaction detail of P007: %1 rows in %2 ms\n").arg(work.recordCount()).arg(elapsedMs(t), 0, 'f', 1);
     t.restart();
     const double result = BuildProjectProfitLoss(work, QStringLiteral("P007"));
     out << QStringLiteral("(b) profit and loss of P007: %1 rows, result %2, in %3 ms\n")
-               .arg(work.recordCount()).arg(result, 0, 'f', 2).arg(ms(t), 0, 'f', 1);
+               .arg(work.recordCount()).arg(result, 0, 'f', 2).arg(elapsedMs(t), 0, 'f', 1);
     ControlStatementOptions o;
     o.account = accountNo(0);
     o.cutoff = QDate(kYear, 12, 31);
     t.restart();
     BuildControlStatement(work, o);
     out << QStringLiteral("(c) control account statement of %1, all partners: %2 rows in %3 ms\n")
-               .arg(o.account).arg(work.recordCount()).arg(ms(t), 0, 'f', 1);
+               .arg(o.account).arg(work.recordCount()).arg(elapsedMs(t), 0, 'f', 1);
     out << QStringLiteral("Query plans: project lines: %1; account lines: %2\n")
                .arg(Query(books, QStringLiteral("ACJRM")).where(Cond::eq(QStringLiteral("PRJ_NO"), QStringLiteral("P007")).noCase()).plan(),
                     Query(books, QStringLiteral("ACJRM")).where(Cond::eq(QStringLiteral("SBJ_NO"), o.account).noCase()).plan());

@@ -27,8 +27,6 @@ namespace {
 
 QTextStream out(stdout);
 
-double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
-
 // Assets from..to-1 of class accountNo(100): acquired over the five years
 // before the benchmark year, lives of 3 to 10 years, every tenth split over
 // three departments.
@@ -62,10 +60,10 @@ void measure(const std::shared_ptr<Database>& db, int month, int assets)
     QElapsedTimer t;
     t.start();
     const DepreciationRunResult run = RunDepreciation(month, false, 1);
-    const double runMs = ms(t);
+    const double runMs = elapsedMs(t);
     t.start();
     const DepreciationTransferResult transfer = TransferDepreciation(month, true, QString());
-    const double transferMs = ms(t);
+    const double transferMs = elapsedMs(t);
     const QString voucher = transfer.vouchers.value(0);
     const int lines = Query(db, QStringLiteral("ACJRM")).count().where(Cond::eq(QStringLiteral("JRN_NO"), voucher)).scalar().toInt();
     out << QStringLiteral("%1 assets, month %2:\n").arg(assets).arg(month);
@@ -82,7 +80,7 @@ void measure(const std::shared_ptr<Database>& db, int month, int assets)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 250000;
+    const int count = voucherCount(argc, argv);
     const int assets = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 20000;
     QTemporaryDir dir;
     openOrMakeYear(dir, count, out);
@@ -93,7 +91,7 @@ int main(int argc, char** argv)
     InsertRow(books, QStringLiteral("FXCLA"), {{QStringLiteral("SBJ_NO1"), accountNo(100)},
                                                {QStringLiteral("SBJ_NO2"), accountNo(101)},
                                                {QStringLiteral("SBJ_NO3"), accountNo(290)}});
-    const qint64 lines = Query(books, QStringLiteral("ACJRM")).count().scalar().toLongLong();
+    const qint64 lines = countLines(books);
     out << "Year of " << lines << " voucher lines\n";
 
     addAssets(books, 0, assets / 2);

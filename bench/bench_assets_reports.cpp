@@ -28,8 +28,6 @@ namespace {
 
 QTextStream out(stdout);
 
-double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
-
 QString assetNo(int i) { return QStringLiteral("FA%1").arg(i, 7, 10, QLatin1Char('0')); }
 
 // Assets from..to-1 on two classes, acquired over the five years before the
@@ -67,7 +65,7 @@ void time(const QString& what, int selected, Fn fn)
     QElapsedTimer t;
     t.start();
     const int rows = fn();
-    const double took = ms(t);
+    const double took = elapsedMs(t);
     out << QStringLiteral("  %1 %2 ms (%3 us per asset selected), %4 rows\n")
                .arg(what, -22)
                .arg(took, 8, 'f', 1)
@@ -112,13 +110,13 @@ void measure(int assets)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 250000;
+    const int count = voucherCount(argc, argv);
     const int assets = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 20000;
     QTemporaryDir dir;
     openOrMakeYear(dir, count, out);
     const auto books = DataDatabase().get();
     DeleteRows(books, QStringLiteral("FXFIX"), Cond());
-    const qint64 lines = Query(books, QStringLiteral("ACJRM")).count().scalar().toLongLong();
+    const qint64 lines = countLines(books);
     out << "Year of " << lines << " voucher lines\n";
 
     addAssets(books, 0, assets / 2);

@@ -8,7 +8,6 @@
 //   bench_stock_cost [vouchers]
 // QW_BENCH_KEEP keeps the generated data; QW_BENCH_ROOT measures it again.
 #include "frame/Database.h"
-#include "frame/DbcsText.h"
 #include "frame/Globals.h"
 #include "frame/Query.h"
 #include "frame/TableAccess.h"
@@ -29,8 +28,6 @@ namespace {
 
 QTextStream out(stdout);
 constexpr int kItems = 400;
-
-double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
 // Goods roles on the main accounts 1111 .. 1116, materials on 1117 .. 1120.
 bool stockAccount(const QString& account)
@@ -53,16 +50,10 @@ void generate(const QString& root, int count)
     makeChart(books);
     {
         Transaction tx(books);
-        for (int i = 0; i < kItems; ++i) {
-            const QString n = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
-            InsertRow(books, "ACPRD", {{"PRD_NO", "P" + n}, {"BEG_QTY", 100}, {"BEG_AMT", 1000}, {"INPRC", 10},
-                                       {"IS_ASM", i % 50 == 49}});
-            InsertRow(books, "ACMAT", {{"MAT_NO", "M" + n}, {"BEG_QTY", 100}, {"BEG_AMT", 500}, {"INPRC", 5}});
-            if (i % 50 == 49)
-                for (int k = 1; k <= 2; ++k)
-                    InsertRow(books, "APRDM", {{"PRD_NO", "P" + n}, {"ASM_PRD", QStringLiteral("P%1").arg(i - k, 3, 10, QLatin1Char('0'))},
-                                               {"ASM_QTY", k}, {"INPRC", 10}, {"ASM_AMT", 10 * k}});
-        }
+        makeProducts(books, kItems);
+        for (int i = 0; i < kItems; ++i)
+            InsertRow(books, "ACMAT", {{"MAT_NO", QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0'))},
+                                       {"BEG_QTY", 100}, {"BEG_AMT", 500}, {"INPRC", 5}});
         for (int j = 0; j < 20; ++j) {
             QVariantMap p = {{"PRJ_NO", QStringLiteral("J%1").arg(j, 2, 10, QLatin1Char('0'))}, {"IS_PRD", true},
                              {"PRD_NO", QStringLiteral("P%1").arg(j, 3, 10, QLatin1Char('0'))}};
@@ -86,7 +77,7 @@ void generate(const QString& root, int count)
     const double s = saveYear(books, count, 42, [](const QString& account, int voucher) {
         if (!stockAccount(account))
             return QString();
-        return DbcsFit(item(account, voucher), 18) + PadLeft(QString::number(1 + voucher % 9), 10);
+        return stockLineDescription(item(account, voucher), voucher);
     });
     out << QStringLiteral("    %1 s\n").arg(s, 0, 'f', 1);
 }
@@ -96,7 +87,7 @@ void generate(const QString& root, int count)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 250000;
+    const int count = voucherCount(argc, argv);
     QTemporaryDir dir;
     openOrMakeYear(dir, count, out, [count](const QString& root) { generate(root, count); });
     QuantityDecimals = 2;
@@ -104,29 +95,25 @@ int main(int argc, char** argv)
     AmountDecimals = 2;
     MaterialPriceDecimals = 4;
     const auto books = DataDatabase().get();
-    const qint64 lines = Query(books, "ACJRM").count().scalar().toLongLong();
-    const qint64 stock = Query(books, "ACJRM")
-                             .count()
-                             .where(Cond::between("SBJ4_NO", QStringLiteral("1111"), QStringLiteral("1120")))
-                             .scalar()
-                             .toLongLong();
+    const qint64 lines = countLines(books);
+    const qint64 stock = countLines(books, Cond::between("SBJ4_NO", QStringLiteral("1111"), QStringLiteral("1120")));
     out << "Year of " << lines << " voucher lines, " << stock << " on the stock and trade role accounts, " << kItems
         << " products and " << kItems << " materials\n";
 
     QElapsedTimer t;
     t.start();
     GoodsCostRun year = RunGoodsCost(QDate(kYear, 1, 1), QDate(kYear, 12, 31));
-    out << QStringLiteral("goods, January to December:  %1 ms, %2 products\n").arg(ms(t), 0, 'f', 0).arg(year.rows.size());
+    out << QStringLiteral("goods, January to December:  %1 ms, %2 products\n").arg(elapsedMs(t), 0, 'f', 0).arg(year.rows.size());
     t.restart();
     GoodsCostRun june = RunGoodsCost(QDate(kYear, 6, 1), QDate(kYear, 6, 30));
-    out << QStringLiteral("goods, June alone:            %1 ms\n").arg(ms(t), 0, 'f', 0);
+    out << QStringLiteral("goods, June alone:            %1 ms\n").arg(elapsedMs(t), 0, 'f', 0);
     t.restart();
     const MaterialCostRun mat = RunMaterialCost(QDate(kYear, 1, 1), QDate(kYear, 12, 31));
-    out << QStringLiteral("materials, January to December: %1 ms, %2 materials\n").arg(ms(t), 0, 'f', 0).arg(mat.rows.size());
+    out << QStringLiteral("materials, January to December: %1 ms, %2 materials\n").arg(elapsedMs(t), 0, 'f', 0).arg(mat.rows.size());
     t.restart();
     const UnitCostRun uc = RunUnitCosts(mat, QStringLiteral("J00"), QStringLiteral("J99"), QDate(kYear, 1, 1),
                                         QDate(kYear, 12, 31));
-    out << QStringLiteral("unit costs of %1 projects:    %2 ms\n").arg(uc.rows.size()).arg(ms(t), 0, 'f', 0);
+    out << QStringLiteral("unit costs of %1 projects:    %2 ms\n").arg(uc.rows.size()).arg(elapsedMs(t), 0, 'f', 0);
     out << QStringLiteral("peak memory %1 MB\n").arg(peakKb() / 1024);
     return 0;
 }

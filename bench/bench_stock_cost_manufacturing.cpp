@@ -7,7 +7,6 @@
 //   bench_stock_cost_manufacturing [vouchers]
 // QW_BENCH_KEEP keeps the generated data; QW_BENCH_ROOT measures it again.
 #include "frame/Database.h"
-#include "frame/DbcsText.h"
 #include "frame/Globals.h"
 #include "frame/Query.h"
 #include "frame/Table.h"
@@ -30,8 +29,6 @@ namespace {
 QTextStream out(stdout);
 constexpr int kItems = 400;
 constexpr int kProjects = 10;
-
-double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
 QString project(int j) { return QStringLiteral("J%1").arg(j, 2, 10, QLatin1Char('0')); }
 
@@ -74,8 +71,7 @@ void generate(const QString& root, int count)
         if (!materialAccount(account))
             return QString();
         const int n = (voucher * 7 + account.right(2).toInt()) % kItems;
-        return DbcsFit(QStringLiteral("M%1").arg(n, 3, 10, QLatin1Char('0')), 18) +
-               PadLeft(QString::number(1 + voucher % 9), 10);
+        return stockLineDescription(QStringLiteral("M%1").arg(n, 3, 10, QLatin1Char('0')), voucher);
     });
     // The material lines carry a project by the voucher number's last digit.
     Transaction tx(books);
@@ -94,7 +90,7 @@ void generate(const QString& root, int count)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 250000;
+    const int count = voucherCount(argc, argv);
     QTemporaryDir dir;
     openOrMakeYear(dir, count, out, [count](const QString& root) { generate(root, count); });
     QuantityDecimals = 2;
@@ -102,8 +98,8 @@ int main(int argc, char** argv)
     AmountDecimals = 2;
     MaterialPriceDecimals = 4;
     const auto books = DataDatabase().get();
-    const qint64 lines = Query(books, "ACJRM").count().scalar().toLongLong();
-    const qint64 tagged = Query(books, "ACJRM").count().where(Cond::ne("PRJ_NO", QString())).scalar().toLongLong();
+    const qint64 lines = countLines(books);
+    const qint64 tagged = countLines(books, Cond::ne("PRJ_NO", QString()));
     out << "Year of " << lines << " voucher lines, " << tagged << " material lines tagged with " << kProjects
         << " projects\n";
 
@@ -113,7 +109,7 @@ int main(int argc, char** argv)
     const auto time = [&](const QString& what, const std::function<void()>& f) {
         t.restart();
         f();
-        out << QStringLiteral("%1 %2 ms, %3 rows\n").arg(what, -44).arg(ms(t), 7, 'f', 0).arg(work.recordCount());
+        out << QStringLiteral("%1 %2 ms, %3 rows\n").arg(what, -44).arg(elapsedMs(t), 7, 'f', 0).arg(work.recordCount());
         out.flush();
     };
     t.start();

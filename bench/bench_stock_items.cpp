@@ -36,8 +36,6 @@ namespace {
 QTextStream out(stdout);
 constexpr int kProducts = 2000;
 
-double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
-
 // Purchases, their returns and allowances, sales, their returns and
 // allowances, and the stock account (a first sub-account, so its walk takes
 // the main account).
@@ -100,7 +98,7 @@ void generate(const QString& root, int count)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 250000;
+    const int count = voucherCount(argc, argv);
     QTemporaryDir dir;
     openOrMakeYear(dir, count, out, [count](const QString& r) { generate(r, count); });
     const auto db = DataDatabase().get();
@@ -117,10 +115,10 @@ int main(int argc, char** argv)
         const int under = linesUnder(db, prefixes);
         t.start();
         const int changed = RenameProduct(productNo(7), QStringLiteral("Q0007"));
-        const double there = ms(t);
+        const double there = elapsedMs(t);
         t.start();
         const int back = RenameProduct(QStringLiteral("Q0007"), productNo(7));
-        const double again = ms(t);
+        const double again = elapsedMs(t);
         out << QStringLiteral("(a) rename over %1 role account(s) [%2]: %3 lines under them (%4 of the year); "
                               "%5 lines changed in %6 ms, back (%7 lines) in %8 ms; %9 us per line under the role accounts "
                               "(the faster of the two)\n")
@@ -141,7 +139,7 @@ int main(int argc, char** argv)
     const int fetchLines = linesUnder(db, {QStringLiteral("1121"), QStringLiteral("1124")});
     t.start();
     const int fetched = FetchProductsFromVouchers(db);
-    const double first = ms(t);
+    const double first = elapsedMs(t);
     t.start();
     const int none = FetchProductsFromVouchers(db);
     out << QStringLiteral("(b) fetch over %1 purchase and sales lines: %2 products in %3 ms; again %4 in %5 ms\n")
@@ -149,7 +147,7 @@ int main(int argc, char** argv)
                .arg(fetched)
                .arg(first, 0, 'f', 1)
                .arg(none)
-               .arg(ms(t), 0, 'f', 1);
+               .arg(elapsedMs(t), 0, 'f', 1);
 
     // (c) What reading every description of the year costs.
     t.start();
@@ -159,7 +157,7 @@ int main(int argc, char** argv)
         named += DescriptionNamesItem(all.text(i, QStringLiteral("DSP_NAME")), productNo(7)) ? 1 : 0;
     out << QStringLiteral("(c) one scan of the year's %1 descriptions: %2 ms (%3 name %4)\n")
                .arg(all.size())
-               .arg(ms(t), 0, 'f', 1)
+               .arg(elapsedMs(t), 0, 'f', 1)
                .arg(named)
                .arg(productNo(7));
 
