@@ -396,6 +396,7 @@ void Database::execPrepared(QSqlQuery& q, const QString& tableForErrors)
 void Database::dropStatements()
 {
     // A statement in use keeps its own reference and goes when it is done.
+    ++m_structureVersion;
     m_statements.clear();
     m_texts.clear();
 }
@@ -517,6 +518,7 @@ void Database::storeDef(const TableDef& def)
     exec(QStringLiteral("INSERT OR REPLACE INTO _QW_TABLES (NAME, DEF) VALUES (?, ?)"),
          {def.name.toUpper(), QString::fromUtf8(QJsonDocument(def.toJson()).toJson(QJsonDocument::Compact))});
     m_defs.insert(def.name.toUpper(), def);
+    ++m_structureVersion;
 }
 
 void Database::setMeta(const QString& key, const QString& value)

@@ -112,6 +112,9 @@ public:
     // read again.
     quint64 dataVersion() const { return m_version; }
     void touch() { ++m_version; }
+    // Changes whenever the table structures may have been read or stored
+    // again: tableDef() references and what was made from them are then stale.
+    quint64 structureVersion() const { return m_structureVersion; }
 
     // Runs one statement with bound values; EDbError on failure, naming the
     // table when given. For the data layer only.
@@ -165,6 +168,7 @@ private:
     int m_failedAt = 0;   // the level that may not commit; 0 none
     int m_turnFd = -1;   // the held place in the queue of writers
     quint64 m_version = 0;
+    quint64 m_structureVersion = 0;
     QHash<QString, TableDef> m_defs;   // upper-case name
 
     struct CachedStatement {

@@ -118,15 +118,37 @@ int NextMonthSeq(const std::shared_ptr<Database>& db, bool commit, const QDate& 
     // another workstation waits and then sees the new value. Inside a save
     // this is part of the save's transaction.
     Transaction tx(db, Transaction::JoinOpen);
+    // Every new voucher raises and reads its month's counter: both texts are
+    // made once per month column.
+    const auto checked = [&] {
+        const FieldDef* f = db->tableDef(table).field(field);
+        if (!f || !isNumericType(f->type))
+            throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(field, table));
+        return Database::quoteName(f->name);
+    };
+    const auto raise = [&] {
+        const QString sql = db->statementText(QStringLiteral("MONTH SEQ+ ") + field, [&] {
+            const QString c = checked();
+            return QStringLiteral("UPDATE %1 SET %2 = %2 + 1").arg(Database::quoteName(table), c);
+        });
+        const int n = db->run(sql, {}, table).rowsAffected;
+        db->touch();
+        return n;
+    };
     if (commit) {
-        if (Update(db, table).add(field, 1).exec() == 0) {
+        if (raise() == 0) {
             InsertRow(db, table, {});   // the single row, empty
-            Update(db, table).add(field, 1).exec();
+            raise();
         }
     } else if (!Query(db, table).exists()) {
         InsertRow(db, table, {});
     }
-    const int value = int(Query(db, table).select({field}).limit(1).scalar().toLongLong()) + (commit ? 0 : 1);
+    const QString read = db->statementText(QStringLiteral("MONTH SEQ ") + field, [&] {
+        return QStringLiteral("SELECT %1 FROM %2 LIMIT 1").arg(checked(), Database::quoteName(table));
+    });
+    qint64 stored = 0;
+    db->run(read, {}, table, [&stored](const QSqlQuery& q) { stored = q.value(0).toLongLong(); });
+    const int value = int(stored) + (commit ? 0 : 1);
     tx.commit();
     return value;
 }

@@ -561,6 +561,12 @@ QString Query::plan() const
     return m_db->explain(text, binds);
 }
 
+Statement Query::prepare() const
+{
+    QVariantList binds;
+    return Statement(m_db, sql(binds, nullptr, nullptr, nullptr), m_table);
+}
+
 QVariant Query::scalar() const
 {
     Query q(*this);
@@ -591,6 +597,25 @@ Update& Update::where(const Cond& c) { m_where = m_where && c; return *this; }
 
 int Update::exec()
 {
+    if (m_sets.empty())
+        return 0;
+    QVariantList binds;
+    const QString text = sql(binds);
+    const int n = m_db->run(text, binds, m_db->tableDef(m_table).name).rowsAffected;
+    m_db->touch();
+    return n;
+}
+
+Statement Update::prepare() const
+{
+    if (m_sets.empty())
+        throw EDbError(QStringLiteral("资料表 %1 的更新没有字段").arg(m_table));
+    QVariantList binds;
+    return Statement(m_db, sql(binds), m_db->tableDef(m_table).name);
+}
+
+QString Update::sql(QVariantList& binds) const
+{
     const TableDef& def = m_db->tableDef(m_table);
     auto resolve = [&def](const QString& name) -> std::pair<QString, const FieldDef*> {
         const FieldDef* f = def.field(name);
@@ -598,9 +623,6 @@ int Update::exec()
             throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(name, def.name));
         return {Database::quoteName(f->name), f};
     };
-    if (m_sets.empty())
-        return 0;
-    QVariantList binds;
     QStringList sets;
     for (const auto& [name, v, isAdd] : m_sets) {
         const auto [col, f] = resolve(name);
@@ -618,9 +640,7 @@ int Update::exec()
                 + sets.join(QLatin1Char(','));
     if (!m_where.isTrue())
         sql += QStringLiteral(" WHERE ") + m_where.toSql(resolve, binds);
-    const int n = m_db->run(sql, binds, def.name).rowsAffected;
-    m_db->touch();
-    return n;
+    return sql;
 }
 
 int DeleteRows(std::shared_ptr<Database> db, const QString& table, const Cond& where)
@@ -678,34 +698,47 @@ qint64 InsertRow(std::shared_ptr<Database> db, const QString& table, const QVari
     return id;
 }
 
-BulkInsert::BulkInsert(std::shared_ptr<Database> db, const QString& table, const QStringList& fields)
-    : m_db(std::move(db))
+namespace {
+
+QString insertSql(const TableDef& def, const QStringList& fields, std::vector<const FieldDef*>* defs)
 {
-    const TableDef& def = m_db->tableDef(table);
-    m_table = def.name;
     QStringList cols, qs;
     for (const QString& name : fields) {
         const FieldDef* f = def.field(name);
         if (!f)
             throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(name, def.name));
-        m_defs.push_back(f);
+        if (defs)
+            defs->push_back(f);
         cols << Database::quoteName(f->name);
         qs << QStringLiteral("?");
     }
     // Fields left out take the column defaults, which are the empty values.
-    m_sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(Database::quoteName(def.name), cols.join(QLatin1Char(',')), qs.join(QLatin1Char(',')));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(Database::quoteName(def.name), cols.join(QLatin1Char(',')), qs.join(QLatin1Char(',')));
+}
+
+} // namespace
+
+Statement PrepareInsert(const std::shared_ptr<Database>& db, const QString& table, const QStringList& fields)
+{
+    const TableDef& def = db->tableDef(table);
+    return Statement(db, insertSql(def, fields, nullptr), def.name);
+}
+
+BulkInsert::BulkInsert(std::shared_ptr<Database> db, const QString& table, const QStringList& fields)
+    : m_db(std::move(db))
+{
+    const TableDef& def = m_db->tableDef(table);
+    m_table = def.name;
+    m_statement = Statement(m_db, insertSql(def, fields, &m_defs), m_table);
 }
 
 qint64 BulkInsert::insert(const QVariantList& values)
 {
-    QVariantList binds;
-    binds.reserve(int(m_defs.size()));
     for (size_t i = 0; i < m_defs.size(); ++i)
-        binds << toStorage(*m_defs[i], int(i) < values.size() ? values[int(i)] : QVariant());
-    const qint64 id = m_db->run(m_sql, binds, m_table).lastInsertId;
-    m_db->touch();
-    return id;
+        m_statement.bind(int(i), toStorage(*m_defs[i], int(i) < values.size() ? values[int(i)] : QVariant()));
+    m_statement.exec();
+    return m_statement.lastInsertId();
 }
 
 } // namespace qw

@@ -9,6 +9,7 @@
 //                 .exec();
 //   for (int i = 0; i < rs.size(); ++i) rs.value(i, "TOTAL").toDouble();
 #include "frame/FieldDefs.h"
+#include "frame/Statement.h"
 
 #include <QString>
 #include <QStringList>
@@ -168,6 +169,11 @@ public:
     bool exists() const;
     // How SQLite will run the query (which indexes it uses), for checks and benchmarks.
     QString plan() const;
+    // The query compiled once for many runs: its parameters are the values it
+    // was built with, in the order they appear (selected expressions, then
+    // conditions), each run binding its own in their stored form. Columns
+    // come in the order selected, as the engine holds them.
+    Statement prepare() const;
 
 private:
     struct Item { QString func; QString field; QString as; std::shared_ptr<Expr> expr; };
@@ -198,8 +204,12 @@ public:
     Update& add(const QString& field, double delta);
     Update& where(const Cond& c);
     int exec();   // rows changed
+    // The update compiled once for many runs; parameters as Query::prepare():
+    // the values set or added, then those of the condition.
+    Statement prepare() const;
 
 private:
+    QString sql(QVariantList& binds) const;
     std::shared_ptr<Database> m_db;
     QString m_table;
     std::vector<std::tuple<QString, QVariant, bool>> m_sets;
@@ -217,9 +227,13 @@ public:
 private:
     std::shared_ptr<Database> m_db;
     QString m_table;
-    QString m_sql;
+    Statement m_statement;
     std::vector<const FieldDef*> m_defs;
 };
+
+// "INSERT INTO table (fields) VALUES (?, ...)" compiled once; parameters are
+// the fields in the order given, bound in their stored form.
+Statement PrepareInsert(const std::shared_ptr<Database>& db, const QString& table, const QStringList& fields);
 
 // Deletes the rows that meet a condition; gives their number.
 int DeleteRows(std::shared_ptr<Database> db, const QString& table, const Cond& where);

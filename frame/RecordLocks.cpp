@@ -328,9 +328,20 @@ SaveLock::SaveLock(std::shared_ptr<Database> db, const QString& tableName) : m_d
     m_open = true;
     try {
         if (m_db->hasTable(QStringLiteral("VGLOCK"))) {
+            // Asked on every save: the text is made once.
+            const QString table = QStringLiteral("VGLOCK"), field = QStringLiteral("FUN_NAME");
+            const FieldDef* f = m_db->tableDef(table).field(field);
+            if (!f)
+                throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(field, table));
             const QString key = lockKey(tableName);
-            if (!Query(m_db, QStringLiteral("VGLOCK")).where(Cond::eq(QStringLiteral("FUN_NAME"), key)).exists())
-                InsertRow(m_db, QStringLiteral("VGLOCK"), {{QStringLiteral("FUN_NAME"), key}});
+            const QString sql = m_db->statementText(QStringLiteral("SAVE LOCK ROW"), [&] {
+                return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                    .arg(Database::quoteName(table), Database::quoteName(f->name));
+            });
+            qint64 rows = 0;
+            m_db->run(sql, {toStorage(*f, key)}, table, [&rows](const QSqlQuery& q) { rows = q.value(0).toLongLong(); });
+            if (rows == 0)
+                InsertRow(m_db, table, {{field, key}});
         }
     } catch (...) {
         m_db->rollback();

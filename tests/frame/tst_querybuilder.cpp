@@ -4,6 +4,7 @@
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
 #include "frame/Query.h"
+#include "frame/SqlValues.h"
 #include "support/TestDataRoot.h"
 
 #include <QtTest>
@@ -208,6 +209,71 @@ private Q_SLOTS:
         }
         QCOMPARE(Query(db, "TLINE").select({"AMT"}).where(Cond::eq("NO", "1")).scalar().toDouble(), 100.0);
         QVERIFY(!Query(db, "TLINE").where(Cond::eq("NO", "9")).exists());
+    }
+
+    // Rows written through a kept statement read back exactly as rows
+    // written by name: texts never NULL, dates as dates, flags as flags.
+    void keptInsertStoresWhatInsertRowStores()
+    {
+        const TableDef& def = db->tableDef("TLINE");
+        const QStringList names{"NO", "ACC", "DA", "AMT", "RED", "M01", "M02"};
+        Statement ins = PrepareInsert(db, "TLINE", names);
+        const QVariantList given{"K1", QString(), QDate(2026, 5, 6), 12.5, true, QVariant(), 3};
+        for (int i = 0; i < names.size(); ++i)
+            ins.bind(i, toStorage(*def.field(names[i]), given[i]));
+        QCOMPARE(ins.exec(), 1);
+        InsertRow(db, "TLINE", {{"NO", "K2"}, {"DA", QDate(2026, 5, 6)}, {"AMT", 12.5}, {"RED", true}, {"M02", 3}});
+        const ResultSet rs = Query(db, "TLINE").where(Cond::in("NO", {"K1", "K2"})).orderBy("NO").exec();
+        QCOMPARE(rs.size(), 2);
+        for (int c = 1; c < rs.columns().size(); ++c)
+            QCOMPARE(rs.value(0, c), rs.value(1, c));
+        QCOMPARE(Query(db, "TLINE").count().where(Cond::isEmpty("ACC") && Cond::in("NO", {"K1", "K2"})).scalar().toInt(), 2);
+    }
+
+    // A kept statement runs again with new values: after a run that failed,
+    // after a query read only in part, and after its transaction was rolled back.
+    void keptStatementsRunAgain()
+    {
+        Statement ins = PrepareInsert(db, "TLINE", {"NO", "ACC", "AMT"});
+        Statement add = Update(db, "TLINE").add("AMT", 0).where(Cond::eq("NO", QString())).prepare();
+        Statement sel = Query(db, "TLINE").select({"NO", "AMT"}).where(Cond::eq("ACC", QString()).noCase()).orderBy("NO").prepare();
+        const auto insert = [&](const char* no, const char* acc, double amt) {
+            ins.bind(0, QString::fromLatin1(no));
+            ins.bind(1, QString::fromLatin1(acc));
+            ins.bind(2, amt);
+            return ins.exec();
+        };
+        const auto rows = [&](const char* acc) {
+            QStringList out;
+            sel.bind(0, QString::fromLatin1(acc));
+            while (sel.next())
+                out << sel.textAt(0) + "=" + QString::number(sel.doubleAt(1));
+            return out.join(",");
+        };
+        QCOMPARE(insert("P1", "3101", 1), 1);
+        QVERIFY_THROWS_EXCEPTION(EDbError, insert("P1", "3101", 2));   // key taken
+        QCOMPARE(insert("P2", "3101", 2), 1);
+        add.bind(0, 10.0);
+        add.bind(1, QStringLiteral("P1"));
+        QCOMPARE(add.exec(), 1);
+        add.bind(1, QStringLiteral("nope"));
+        QCOMPARE(add.exec(), 0);
+        QCOMPARE(rows("3101"), QString("P1=11,P2=2"));
+        sel.bind(0, QStringLiteral("1101"));
+        QVERIFY(sel.next());   // one row of two read, then bound anew
+        QCOMPARE(rows("3101"), QString("P1=11,P2=2"));
+        {
+            Transaction tx(db);
+            QCOMPARE(insert("P3", "3101", 3), 1);
+            add.bind(0, 5.0);
+            add.bind(1, QStringLiteral("P1"));
+            add.exec();
+            QCOMPARE(rows("3101"), QString("P1=16,P2=2,P3=3"));
+        }
+        QCOMPARE(rows("3101"), QString("P1=11,P2=2"));
+        QCOMPARE(insert("P3", "3101", 4), 1);
+        QCOMPARE(rows("3101"), QString("P1=11,P2=2,P3=4"));
+        QCOMPARE(db->transactionDepth(), 0);
     }
 };
 

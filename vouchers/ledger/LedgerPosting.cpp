@@ -83,8 +83,51 @@ QVariant keyValue(const std::shared_ptr<Database>& db, const QString& table, con
 
 } // namespace
 
+// The account and department updates of each month and side, compiled when
+// first needed.
+struct LedgerPoster::Columns {
+    explicit Columns(const std::shared_ptr<Database>& db)
+        : db(db), structure(db->structureVersion()), accountKey(db->tableDef(QStringLiteral("ACSBJ")).field(kSbjNo)),
+          deptAccountKey(db->tableDef(QStringLiteral("ACBGM")).field(kSbjNo)),
+          deptKey(db->tableDef(QStringLiteral("ACBGM")).field(kDepNo))
+    {
+    }
+    Statement& of(bool dept, bool debit, int month)
+    {
+        Statement& st = (dept ? depts : accounts)[debit ? 0 : 1][month];
+        if (!st.isValid()) {
+            const QString table = dept ? QStringLiteral("ACBGM") : QStringLiteral("ACSBJ");
+            const QString column = dept ? (debit ? DeptDebitColumn(month) : DeptCreditColumn(month))
+                                        : (debit ? AccountDebitColumn(month) : AccountCreditColumn(month));
+            Cond key = Cond::eq(kSbjNo, QString());
+            if (dept)
+                key = key && Cond::eq(kDepNo, QString());
+            st = Update(db, table).add(column, 0).where(key).prepare();
+        }
+        return st;
+    }
+    int add(bool dept, bool debit, int month, double delta, const QString& account, const QString& department)
+    {
+        Statement& st = of(dept, debit, month);
+        st.bind(0, delta);
+        st.bind(1, key(dept ? deptAccountKey : accountKey, account));
+        if (dept)
+            st.bind(2, key(deptKey, department));
+        return st.exec();
+    }
+    static QVariant key(const FieldDef* f, const QString& v) { return f ? toStorage(*f, v) : QVariant(v); }
+
+    std::shared_ptr<Database> db;
+    quint64 structure;
+    const FieldDef* accountKey;
+    const FieldDef* deptAccountKey;
+    const FieldDef* deptKey;
+    Statement accounts[2][13];
+    Statement depts[2][13];
+};
+
 static bool postLine(const std::shared_ptr<Database>& accountsDb, const std::shared_ptr<Database>& deptDb,
-                     const LedgerLine& line, bool add)
+                     const LedgerLine& line, bool add, LedgerPoster::Columns* kept = nullptr)
 {
     if (!line.date.isValid())
         throw EAppErr(QStringLiteral("错误: 科目 %1 之凭证分录没有日期, 无法过帐!").arg(line.account));
@@ -102,9 +145,10 @@ static bool postLine(const std::shared_ptr<Database>& accountsDb, const std::sha
     // The save's transaction already holds both rows together.
     const bool insideSave = accountsDb->transactionDepth() > 0;
     Transaction accountsTx(accountsDb, Transaction::JoinOpen);
-    const QVariant account = keyValue(accountsDb, accounts, kSbjNo, line.account);
-    const int found = addTo(accountsDb, accounts, debit ? AccountDebitColumn(month) : AccountCreditColumn(month), false,
-                            {delta, account});
+    const bool keptColumns = kept && month >= 0 && month < 13;
+    const int found = keptColumns ? kept->add(false, debit, month, delta, line.account, QString())
+                                  : addTo(accountsDb, accounts, debit ? AccountDebitColumn(month) : AccountCreditColumn(month),
+                                          false, {delta, keyValue(accountsDb, accounts, kSbjNo, line.account)});
     if (found == 0) {
         const QString missing = QStringLiteral("错误：%1 中不存在 %2").arg(accounts, line.account);
         if (insideSave)
@@ -115,9 +159,11 @@ static bool postLine(const std::shared_ptr<Database>& accountsDb, const std::sha
     }
     Transaction deptTx(deptDb, Transaction::JoinOpen);
     const QString deptColumn = debit ? DeptDebitColumn(month) : DeptCreditColumn(month);
-    if (addTo(deptDb, depts, deptColumn, true,
-              {delta, keyValue(deptDb, depts, kSbjNo, line.account), keyValue(deptDb, depts, kDepNo, line.department)})
-        == 0) {
+    const int deptFound = keptColumns ? kept->add(true, debit, month, delta, line.account, line.department)
+                                      : addTo(deptDb, depts, deptColumn, true,
+                                              {delta, keyValue(deptDb, depts, kSbjNo, line.account),
+                                               keyValue(deptDb, depts, kDepNo, line.department)});
+    if (deptFound == 0) {
         // A new row starts like any new record: empty texts, zero numbers.
         QVariantMap values{{kSbjNo, line.account}, {kDepNo, line.department}, {deptColumn, delta}};
         const TableDef& def = deptDb->tableDef(depts);
@@ -135,6 +181,16 @@ static bool postLine(const std::shared_ptr<Database>& accountsDb, const std::sha
 bool PostLedgerLine(const std::shared_ptr<Database>& db, const LedgerLine& line, bool add)
 {
     return postLine(db, db, line, add);
+}
+
+LedgerPoster::LedgerPoster(std::shared_ptr<Database> db) : m_db(std::move(db)) {}
+LedgerPoster::~LedgerPoster() = default;
+
+bool LedgerPoster::post(const LedgerLine& line, bool add)
+{
+    if (!m_columns || m_columns->structure != m_db->structureVersion())
+        m_columns = std::make_unique<Columns>(m_db);
+    return postLine(m_db, m_db, line, add, m_columns.get());
 }
 
 LedgerLine LedgerLineOf(Table& line)

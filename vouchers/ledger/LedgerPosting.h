@@ -7,6 +7,7 @@
 // (FORCE_DC) counts with the opposite sign on its own side. Parent accounts
 // hold no totals of their own: a group is always the sum of the accounts
 // whose numbers begin with its number.
+#include "frame/Statement.h"
 #include "frame/Table.h"
 
 #include <QDate>
@@ -45,6 +46,24 @@ QString BudgetColumn(int month);           // "BGR_AMT%.2d"
 // EAppErr instead, so the save is undone and no box holds the lock. A line
 // without a date is refused (EAppErr): it has no month to go to.
 bool PostLedgerLine(const std::shared_ptr<Database>& db, const LedgerLine& line, bool add);
+
+// PostLedgerLine for many lines of one year database, each column's update
+// compiled once (the voucher write service keeps one per database). Made
+// again when the database's table structures change.
+class LedgerPoster {
+public:
+    explicit LedgerPoster(std::shared_ptr<Database> db);
+    ~LedgerPoster();
+    LedgerPoster(const LedgerPoster&) = delete;
+    LedgerPoster& operator=(const LedgerPoster&) = delete;
+    bool post(const LedgerLine& line, bool add);
+
+    struct Columns;
+
+private:
+    std::shared_ptr<Database> m_db;
+    std::unique_ptr<Columns> m_columns;
+};
 
 // The same for the current row of any dataset with the fields of ACJRM (a
 // stored line, a staged line, an edit-buffer row), posting into the databases

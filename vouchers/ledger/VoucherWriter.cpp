@@ -61,17 +61,117 @@ Cond lineKey(const QString& number, double item)
     return Cond::eq(kJrnNo, number) && Cond::eq(kItem, item);
 }
 
+// A table's row written through one insert of all its fields, bound by
+// position: the fields not given take the values a new row starts with.
+struct RowWriter {
+    RowWriter(const std::shared_ptr<Database>& db, const QString& table) : def(&db->tableDef(table))
+    {
+        QStringList names;
+        slotOf.assign(size_t(def->fields.size()), -1);
+        for (int i = 0; i < def->fields.size(); ++i) {
+            const FieldDef& f = def->fields[i];
+            if (f.type == FieldType::AutoInc)
+                continue;
+            slotOf[size_t(i)] = int(fields.size());
+            fields.push_back(&f);
+            empty.push_back(toStorage(f, QVariant()));
+            names << f.name;
+        }
+        insert = PrepareInsert(db, def->name, names);
+    }
+    int slot(const QString& name) const
+    {
+        const int i = def->fieldIndex(name);
+        return i < 0 ? -1 : slotOf[size_t(i)];
+    }
+    // Binds what is given (kGiven: as the program holds it, kStored: in its
+    // stored form already) and the empty value elsewhere, then inserts.
+    enum : char { kEmpty = 0, kGiven = 1, kStored = 2 };
+    void write(const std::vector<QVariant>& values, const std::vector<char>& given)
+    {
+        for (size_t i = 0; i < fields.size(); ++i)
+            insert.bind(int(i), given[i] == kEmpty   ? empty[i]
+                                : given[i] == kStored ? values[i]
+                                                      : toStorage(*fields[i], values[i]));
+        insert.exec();
+    }
+
+    const TableDef* def;
+    std::vector<int> slotOf;   // field index -> parameter, -1 for none
+    std::vector<const FieldDef*> fields;
+    std::vector<QVariant> empty;
+    Statement insert;
+};
+
 } // namespace
 
-VoucherNumber TakeVoucherNumber(const std::shared_ptr<Database>& db, const QDate& date, const QString& proposed)
+// What every save runs, compiled once for the writer's year database and
+// made again when its table structures change.
+struct VoucherWriter::Prepared {
+    explicit Prepared(const std::shared_ptr<Database>& db)
+        : structure(db->structureVersion()), header(db, kHeaders), line(db, kLines), poster(db),
+          accountKey(db->tableDef(QStringLiteral("ACSBJ")).field(kSbjNo))
+    {
+        // The account and the one after it in the chart (see lineAccountRefusal).
+        accountAndNext = Query(db, QStringLiteral("ACSBJ"))
+                             .select({kSbjNo})
+                             .where(Cond::ge(kSbjNo, QString()))
+                             .orderBy(kSbjNo)
+                             .limit(2)
+                             .prepare();
+        numberUsed = Query(db, kHeaders).count().where(Cond::eq(kJrnNo, QString())).prepare();
+        lineNo = line.slot(kJrnNo);
+        lineItem = line.slot(kItem);
+        lineDate = line.slot(kJrnDa);
+        lineAccount = line.slot(kSbjNo);
+        lineMain = line.slot(QStringLiteral("SBJ4_NO"));
+        lineDept = line.slot(QStringLiteral("DEP_NO"));
+        lineAmount = line.slot(QStringLiteral("JRAMT"));
+        lineRedInk = line.slot(QStringLiteral("FORCE_DC"));
+        for (int s : {lineNo, lineItem, lineDate, lineAccount, lineMain, lineDept, lineAmount, lineRedInk})
+            if (s < 0)
+                throw EDbError(QStringLiteral("资料表 %1 缺少凭证分录的字段").arg(kLines));
+    }
+
+    quint64 structure;
+    RowWriter header;
+    RowWriter line;
+    LedgerPoster poster;
+    const FieldDef* accountKey;
+    Statement accountAndNext;
+    Statement numberUsed;
+    int lineNo, lineItem, lineDate, lineAccount, lineMain, lineDept, lineAmount, lineRedInk;
+};
+
+VoucherWriter::Prepared& VoucherWriter::prepared() const
+{
+    if (!m_prepared || m_prepared->structure != m_db->structureVersion())
+        m_prepared = std::make_shared<Prepared>(m_db);
+    return *m_prepared;
+}
+
+namespace {
+
+// `numberUsed` (when given) counts the headers of a number, kept by a writer.
+VoucherNumber takeNumber(const std::shared_ptr<Database>& db, const QDate& date, const QString& proposed,
+                         Statement* numberUsed)
 {
     if (db->transactionDepth() == 0)
         throw EDbError(QStringLiteral("%1: 凭证编号与当月序号须在存档交易之内取得").arg(kHeaders));
+    const auto used = [&](const QString& number) {
+        if (!numberUsed)
+            return Query(db, kHeaders).where(Cond::eq(kJrnNo, number)).exists();
+        const FieldDef* f = db->tableDef(kHeaders).field(kJrnNo);
+        numberUsed->bind(0, f ? toStorage(*f, number) : QVariant(number));
+        qint64 n = 0;
+        while (numberUsed->next())
+            n = numberUsed->int64At(0);
+        return n > 0;
+    };
     VoucherNumber out;
     const QString prefix = dayPrefix(date);
     const QString p = proposed.trimmed();
-    if (p.size() == 9 && p.startsWith(prefix) && !prefix.isEmpty()
-        && !Query(db, kHeaders).where(Cond::eq(kJrnNo, p)).exists()) {
+    if (p.size() == 9 && p.startsWith(prefix) && !prefix.isEmpty() && !used(p)) {
         out.number = p;
     } else {
         Table headers(db, kHeaders);
@@ -81,6 +181,13 @@ VoucherNumber TakeVoucherNumber(const std::shared_ptr<Database>& db, const QDate
     }
     out.monthSeq = NextMonthSeq(db, true, date);
     return out;
+}
+
+} // namespace
+
+VoucherNumber TakeVoucherNumber(const std::shared_ptr<Database>& db, const QDate& date, const QString& proposed)
+{
+    return takeNumber(db, date, proposed, nullptr);
 }
 
 void NumberLineItems(std::vector<double>& items)
@@ -265,17 +372,17 @@ QString VoucherWriter::lineAccountRefusal(const QString& account) const
 {
     // The account and the one after it in the chart, in one look: a parent
     // holds no totals of its own, and the account that follows it is its child.
-    const ResultSet rs = account.isEmpty() ? ResultSet()
-                                           : Query(m_db, QStringLiteral("ACSBJ"))
-                                                 .select({kSbjNo})
-                                                 .where(Cond::ge(kSbjNo, account))
-                                                 .orderBy(kSbjNo)
-                                                 .limit(2)
-                                                 .exec();
-    const FieldDef* f = m_db->tableDef(QStringLiteral("ACSBJ")).field(kSbjNo);
-    if (rs.isEmpty() || rs.text(0, kSbjNo) != (f ? coerce(*f, account).toString() : account))
+    QString found, next;
+    int rows = 0;
+    if (!account.isEmpty()) {
+        Prepared& p = prepared();
+        p.accountAndNext.bind(0, p.accountKey ? toStorage(*p.accountKey, account) : QVariant(account));
+        while (p.accountAndNext.next())
+            (rows++ == 0 ? found : next) = p.accountAndNext.textAt(0);
+    }
+    if (rows == 0 || found != (prepared().accountKey ? coerce(*prepared().accountKey, account).toString() : account))
         return QStringLiteral("会计科目 %1 不存在!").arg(FormatAccountNo(account));
-    if (rs.size() > 1 && rs.text(1, kSbjNo).startsWith(account))
+    if (rows > 1 && next.startsWith(account))
         return QStringLiteral("会计科目 %1 非明细科目!").arg(FormatAccountNo(account));
     return {};
 }
@@ -316,7 +423,6 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
     const QDate date = check(v);
     m_isDef.clear();
     m_logTime = QDateTime::currentDateTime();
-    const TableDef& lineDef = m_db->tableDef(kLines);
 
     std::vector<double> items;
     items.reserve(v.lines.size());
@@ -325,7 +431,8 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
     NumberLineItems(items);
 
     SaveLock lock(m_db, kHeaders);
-    const VoucherNumber no = TakeVoucherNumber(m_db, date, v.header.value(kJrnNo).toString());
+    Prepared& p = prepared();
+    const VoucherNumber no = takeNumber(m_db, date, v.header.value(kJrnNo).toString(), &p.numberUsed);
     QVariantMap header = tableFields(m_db->tableDef(kHeaders), v.header);
     header.insert(kJrnNo, no.number);
     header.insert(QStringLiteral("MON_NO"), no.monthSeq);
@@ -335,11 +442,57 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
     header.insert(QStringLiteral("LOCKFLD"), false);
     if (!header.value(QStringLiteral("CRE_DA")).toDate().isValid())
         header.insert(QStringLiteral("CRE_DA"), QDate::currentDate());
-    InsertRow(m_db, kHeaders, header);
+    {
+        std::vector<QVariant> values(p.header.fields.size());
+        std::vector<char> given(values.size(), 0);
+        for (auto it = header.cbegin(); it != header.cend(); ++it)
+            if (const int slot = p.header.slot(it.key()); slot >= 0) {
+                values[size_t(slot)] = it.value();
+                given[size_t(slot)] = 1;
+            }
+        p.header.write(values, given);
+    }
+    // The lines as stored: the given fields, with the header's number and
+    // date, the line's number and the main account.
+    RowWriter& rw = p.line;
+    std::vector<QVariant> values(rw.fields.size());
+    std::vector<char> given(values.size(), 0);
+    // The number, date and line number of every line in their stored form, made once.
+    const QVariant numberValue = toStorage(*rw.fields[size_t(p.lineNo)], no.number);
+    const QVariant dateValue = toStorage(*rw.fields[size_t(p.lineDate)], date);
+    const bool itemIsFloat = rw.fields[size_t(p.lineItem)]->type == FieldType::Float;
     for (size_t i = 0; i < v.lines.size(); ++i) {
-        QVariantMap line = completeLine(lineDef, v.lines[i].fields, no.number, date);
-        line.insert(kItem, items[i]);
-        insertLine(line, v.lines[i].items);
+        std::fill(given.begin(), given.end(), 0);
+        const QVariantMap& fields = v.lines[i].fields;
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            if (const int slot = rw.slot(it.key()); slot >= 0) {
+                values[size_t(slot)] = it.value();
+                given[size_t(slot)] = 1;
+            }
+        const auto set = [&](int slot, const QVariant& value, char how) {
+            values[size_t(slot)] = value;
+            given[size_t(slot)] = how;
+        };
+        const QString account = given[size_t(p.lineAccount)]
+                                    ? coerce(*rw.fields[size_t(p.lineAccount)], values[size_t(p.lineAccount)]).toString()
+                                    : QString();
+        set(p.lineNo, numberValue, RowWriter::kStored);
+        set(p.lineDate, dateValue, RowWriter::kStored);
+        set(p.lineItem, items[i], itemIsFloat ? RowWriter::kStored : RowWriter::kGiven);
+        set(p.lineMain, account.left(4), RowWriter::kGiven);
+        rw.write(values, given);
+
+        LedgerLine posting;
+        posting.account = account;
+        posting.department = given[size_t(p.lineDept)]
+                                 ? coerce(*rw.fields[size_t(p.lineDept)], values[size_t(p.lineDept)]).toString()
+                                 : QString();
+        posting.date = date;
+        posting.amount = given[size_t(p.lineAmount)] ? values[size_t(p.lineAmount)].toDouble() : 0.0;
+        posting.redInk = given[size_t(p.lineRedInk)] && coerce(*rw.fields[size_t(p.lineRedInk)], values[size_t(p.lineRedInk)]).toBool();
+        p.poster.post(posting, true);
+        if (!v.lines[i].items.isEmpty() && hasUserItems(account))
+            writeItems({{kJrnNo, no.number}, {kItem, items[i]}, {kSbjNo, account}}, v.lines[i].items);
     }
     lock.commit();
 

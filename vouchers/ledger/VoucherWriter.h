@@ -130,6 +130,8 @@ public:
                        const std::function<void(int)>& step = {});
 
 private:
+    struct Prepared;
+    Prepared& prepared() const;
     void insertLine(const QVariantMap& line, const QVariantMap& items);
     void writeItems(const QVariantMap& line, const QVariantMap& items);
     void deleteItems(const QString& number, double item, const QString& logUser, bool deleted);
@@ -140,6 +142,7 @@ private:
     std::shared_ptr<Database> m_db;
     QHash<QString, bool> m_isDef;
     QDateTime m_logTime;
+    mutable std::shared_ptr<Prepared> m_prepared;
 };
 
 } // namespace qw

@@ -303,6 +303,66 @@ private Q_SLOTS:
         QCOMPARE(ledgerDifferences(db), QString());
     }
 
+    // One writer saving many vouchers keeps its statements: a voucher that
+    // fails half-way leaves nothing behind, alone or inside a batch, and the
+    // same writer goes on with the next one.
+    void sameWriterGoesOnAfterAFailedVoucher_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("each voucher its own transaction") << false;
+        QTest::newRow("inside one batch transaction") << true;
+    }
+    void sameWriterGoesOnAfterAFailedVoucher()
+    {
+        QFETCH(bool, batch);
+        VoucherWriter w;
+        std::unique_ptr<Transaction> tx;
+        if (batch)
+            tx = std::make_unique<Transaction>(db);
+        VoucherData first = voucher(QDate(2026, 6, 1), {{"6101", "A0", 10}, {"2101", "A0", -10}});
+        w.saveNew(first);
+        VoucherData bad = voucher(QDate(2026, 6, 1), {{"6101", "B0", 7}, {"2101", "B0", -7}, {"6101", "B0", 1}, {"2101", "B0", -1}});
+        bad.lines[2].fields["ITEM"] = 200.0;
+        bad.lines[3].fields["ITEM"] = 200.0;   // the fourth line breaks the key after three were written and posted
+        QVERIFY_THROWS_EXCEPTION(EDbError, w.saveNew(bad));
+        QCOMPARE(db->transactionDepth(), batch ? 1 : 0);
+        VoucherData next = voucher(QDate(2026, 6, 1), {{"6101", "A0", 5}, {"2101", "B0", -5}});
+        const VoucherNumber no = w.saveNew(next);
+        if (tx)
+            tx->commit();
+        QCOMPARE(db->transactionDepth(), 0);
+        QCOMPARE(no.number, QString("260601002"));   // the failed voucher's number was given back
+        QCOMPARE(count(db, "ACJRN"), 2);
+        QCOMPARE(count(db, "ACJRM"), 4);
+        QCOMPARE(col(db, "ACSBJ", Cond::eq("SBJ_NO", "6101"), "ND_AMT06"), 15.0);
+        QCOMPARE(col(db, "ACSBJ", Cond::eq("SBJ_NO", "2101"), "NC_AMT06"), 15.0);
+        QCOMPARE(col(db, "ACBGM", Cond::eq("SBJ_NO", "6101") && Cond::eq("DEP_NO", "B0"), "TRU_D06"), 0.0);
+        QCOMPARE(col(db, "ACBGM", Cond::eq("SBJ_NO", "2101") && Cond::eq("DEP_NO", "B0"), "TRU_C06"), 5.0);
+        QCOMPARE(Query(db, "SYSPARM").select({"MON_NO6"}).scalar().toInt(), 2);
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
+    // Fields a voucher does not give are stored as the empty values of
+    // their types, which the conditions on empty fields find.
+    void fieldsNotGivenAreStoredEmpty()
+    {
+        VoucherData v;
+        v.header = {{"JRN_DA", QDate(2026, 8, 3)}};
+        v.lines.push_back({{{"SBJ_NO", "6101"}, {"JRAMT", 4.0}}, {}});
+        v.lines.push_back({{{"SBJ_NO", "2101"}, {"JRAMT", -4.0}}, {}});
+        const QString no = VoucherWriter().saveNew(v).number;
+        const Cond lines = Cond::eq("JRN_NO", no);
+        QCOMPARE(count(db, "ACJRM", lines && Cond::isEmpty("DEP_NO") && Cond::isEmpty("PRJ_NO") && Cond::isEmpty("KEY_RP")
+                                        && Cond::isEmpty("REMARK") && Cond::isEmpty("FORCE_DC") && Cond::isEmpty("RATE")),
+                 2);
+        QCOMPARE(count(db, "ACJRN", lines && Cond::isEmpty("ADJUST") && Cond::isEmpty("B_JRN_NO") && Cond::isEmpty("B_FLAG")
+                                        && Cond::isEmpty("PIECES") && Cond::isEmpty("CLSFLD")),
+                 1);
+        QCOMPARE(count(db, "ACJRM", lines && Cond::eq("SBJ4_NO", "6101")), 1);
+        QCOMPARE(col(db, "ACBGM", Cond::eq("SBJ_NO", "6101") && Cond::eq("DEP_NO", ""), "TRU_D08"), 4.0);
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
     void userItemsFollowTheLinesAccount()
     {
         VoucherData v = voucher(QDate(2026, 7, 1), {{"110102", "A0", 50}, {"110101", "A0", -50}});
