@@ -41,7 +41,7 @@ QGroupBox* radioGroup(QWidget* parent, const char* name, const QString& caption,
 
 } // namespace
 
-TCstShareFm::TCstShareFm(QWidget* parent) : TLedgerBaseRDNFm(parent), m_work(std::make_unique<Table>(nullptr, QString()))
+TCstShareFm::TCstShareFm(QWidget* parent) : TStockReportBaseRDNFm(parent)
 {
     setObjectName(QStringLiteral("TCstShareFm"));
     setWindowTitle(QStringLiteral("制造成本平均分摊"));
@@ -133,26 +133,8 @@ void TCstShareFm::toJrnAcExecute()
 
 void TCstShareFm::prepareReport()
 {
-    setReportVariables();
-    FrBaseRep->setLayout(ledgerLayout(false, {46, 22, 12, 12}));
-    FrBaseRep->setTable(m_work.get());
-    FrBaseRep->setColumns(columns(true));
-    FrBaseRep->setPageBreakField(QString());
-    FrBaseRep->setPageStart({});
-    FrBaseRep->setBoldCell([](Table& t, const QString&) { return IsTotFlagRow(t, QStringLiteral("Flag")); });
-    FrBaseRep->setVariable(QStringLiteral("Mydate"), IsoDateText(QDate::currentDate()));
-    FrBaseRep->setVariable(QStringLiteral("JRN_Data"), Label2->text().trimmed());
-}
-
-void TCstShareFm::PreviewBtnExecute()
-{
-    TLedgerBaseRDNFm::PreviewBtnExecute();
-    if (!m_work->isOpen() || m_work->recordCount() == 0)
-        return;
-    prepareReport();
-    ShowReportPreview();
-    m_work->first();
-    DBGrid1->setFocus();
+    printWorkTable(false, {46, 22, 12, 12}, columns(true),
+                   [](Table& t, const QString&) { return IsTotFlagRow(t, QStringLiteral("Flag")); });
 }
 
 } // namespace qw

@@ -4,7 +4,7 @@
 // projects by material consumption, net sales or actual hours; "传输" (F10)
 // stages the allocation as vouchers dated at the end of the period.
 #include "reports/analysis/stockcost/CostAllocation.h"
-#include "reports/general/TLedgerBaseRDNFm.h"
+#include "reports/analysis/stockcost/TStockReportBaseRDNFm.h"
 
 #include "frame/TableAccess.h"
 
@@ -14,7 +14,7 @@ class QRadioButton;
 
 namespace qw {
 
-class TCstShareFm : public TLedgerBaseRDNFm {
+class TCstShareFm : public TStockReportBaseRDNFm {
     Q_OBJECT
 public:
     explicit TCstShareFm(QWidget* parent = nullptr);
@@ -24,27 +24,23 @@ public:
     QGroupBox* RadioGroup2 = nullptr;   // "分摊方法"
     QAction* toJrnAc = nullptr;         // "传输"
 
-    Table* workTable() const { return m_work.get(); }
     const MfgCostAllocation& allocation() const { return m_allocation; }
     int accountIndex() const;
     int methodIndex() const;
     void setOptions(int account, int method);
 
     void toJrnAcExecute();
-    void prepareReport();
-    void PreviewBtnExecute() override;
+    void prepareReport() override;
 
 protected:
     void storePanel() override;
     void restorePanel() override;
     void build() override;
-    QList<Table*> builtTables() const override { return {m_work.get()}; }
     QList<WorkColumn> columns(bool printed) const;
 
 private:
     QButtonGroup* m_accounts = nullptr;
     QButtonGroup* m_methods = nullptr;
-    TablePtr m_work;
     MfgCostAllocation m_allocation;
     QDate m_from, m_to;
     int m_account = 0, m_method = 0;

@@ -42,7 +42,7 @@ const QList<WorkColumn> kPrinted = {
 
 } // namespace
 
-TF4C1RDNFm::TF4C1RDNFm(QWidget* parent) : TLedgerBaseRDNFm(parent), m_work(std::make_unique<Table>(nullptr, QString()))
+TF4C1RDNFm::TF4C1RDNFm(QWidget* parent) : TStockReportBaseRDNFm(parent)
 {
     setObjectName(QStringLiteral("TF4C1RDNFm"));
     setWindowTitle(QStringLiteral("营业成本明细表"));
@@ -107,26 +107,7 @@ void TF4C1RDNFm::build()
 
 void TF4C1RDNFm::prepareReport()
 {
-    setReportVariables();
-    FrBaseRep->setLayout(ledgerLayout(false, {12, 12, 46, 22}));
-    FrBaseRep->setTable(m_work.get());
-    FrBaseRep->setColumns(kPrinted);
-    FrBaseRep->setPageBreakField(QString());
-    FrBaseRep->setPageStart({});
-    FrBaseRep->setBoldCell([](Table&, const QString&) { return false; });
-    FrBaseRep->setVariable(QStringLiteral("Mydate"), IsoDateText(QDate::currentDate()));
-    FrBaseRep->setVariable(QStringLiteral("JRN_Data"), Label2->text().trimmed());
-}
-
-void TF4C1RDNFm::PreviewBtnExecute()
-{
-    TLedgerBaseRDNFm::PreviewBtnExecute();
-    if (!m_work->isOpen() || m_work->recordCount() == 0)
-        return;
-    prepareReport();
-    ShowReportPreview();
-    m_work->first();
-    DBGrid1->setFocus();
+    printWorkTable(false, {12, 12, 46, 22}, kPrinted, [](Table&, const QString&) { return false; });
 }
 
 } // namespace qw

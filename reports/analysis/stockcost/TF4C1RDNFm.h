@@ -2,13 +2,13 @@
 // 营业成本明细表: the cost-of-sales statement of a range of months of the
 // open year, line by line as the year's statement table lays it out.
 #include "reports/analysis/stockcost/CostOfSalesStatement.h"
-#include "reports/general/TLedgerBaseRDNFm.h"
+#include "reports/analysis/stockcost/TStockReportBaseRDNFm.h"
 
 #include "frame/TableAccess.h"
 
 namespace qw {
 
-class TF4C1RDNFm : public TLedgerBaseRDNFm {
+class TF4C1RDNFm : public TStockReportBaseRDNFm {
     Q_OBJECT
 public:
     explicit TF4C1RDNFm(QWidget* parent = nullptr);
@@ -17,21 +17,17 @@ public:
     QLineEdit* Edit3 = nullptr;   // "会计区间" first month
     QLineEdit* Edit4 = nullptr;   // last month
 
-    Table* workTable() const { return m_work.get(); }
     int firstMonth() const { return m_first; }
     int lastMonth() const { return m_last; }
-    void prepareReport();
-    void PreviewBtnExecute() override;
+    void prepareReport() override;
 
 protected:
     void checkPanel() override;
     void storePanel() override;
     void restorePanel() override;
     void build() override;
-    QList<Table*> builtTables() const override { return {m_work.get()}; }
 
 private:
-    TablePtr m_work;
     int m_first = 1, m_last = 12;
 };
 

@@ -34,8 +34,7 @@ const QList<WorkColumn> kColumns = {
 } // namespace
 
 TF4F1RDNFm::TF4F1RDNFm(QWidget* parent)
-    : TLedgerBaseRDNFm(parent), m_collect(std::make_unique<Table>(nullptr, QString())),
-      m_work(std::make_unique<Table>(nullptr, QString()))
+    : TStockReportBaseRDNFm(parent), m_collect(std::make_unique<Table>(nullptr, QString()))
 {
     setObjectName(QStringLiteral("TF4F1RDNFm"));
     setWindowTitle(QStringLiteral("进销存明细表"));
@@ -117,26 +116,8 @@ void TF4F1RDNFm::PrintSetBtnExecute()
 
 void TF4F1RDNFm::prepareReport()
 {
-    setReportVariables();
-    FrBaseRep->setLayout(ledgerLayout(false, {12, 12, 46, 22}));
-    FrBaseRep->setTable(m_work.get());
-    FrBaseRep->setColumns(kColumns);
-    FrBaseRep->setPageBreakField(QString());
-    FrBaseRep->setPageStart({});
-    FrBaseRep->setBoldCell([](Table& t, const QString&) { return StockCardBuilder::totalRow(t); });
-    FrBaseRep->setVariable(QStringLiteral("Mydate"), IsoDateText(QDate::currentDate()));
-    FrBaseRep->setVariable(QStringLiteral("JRN_Data"), Label2->text().trimmed());
-}
-
-void TF4F1RDNFm::PreviewBtnExecute()
-{
-    TLedgerBaseRDNFm::PreviewBtnExecute();
-    if (!m_work->isOpen() || m_work->recordCount() == 0)
-        return;
-    prepareReport();
-    ShowReportPreview();
-    m_work->first();
-    DBGrid1->setFocus();
+    printWorkTable(false, {12, 12, 46, 22}, kColumns,
+                   [](Table& t, const QString&) { return StockCardBuilder::totalRow(t); });
 }
 
 } // namespace qw

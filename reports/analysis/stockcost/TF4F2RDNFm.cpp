@@ -40,7 +40,7 @@ const QList<WorkColumn> kAnalysisColumns = {
 } // namespace
 
 TF4F2RDNFm::TF4F2RDNFm(QWidget* parent)
-    : TLedgerBaseRDNFm(parent), m_work(std::make_unique<Table>(nullptr, QString())),
+    : TStockReportBaseRDNFm(parent),
       m_builder(std::make_unique<StockAnalysisBuilder>(*m_work))
 {
     setObjectName(QStringLiteral("TF4F2RDNFm"));
@@ -120,27 +120,9 @@ void TF4F2RDNFm::toJrnAcExecute()
 
 void TF4F2RDNFm::prepareReport()
 {
-    setReportVariables();
-    FrBaseRep->setLayout(ledgerLayout(!m_balance, {12, 12, 46, 22}));
-    FrBaseRep->setTable(m_work.get());
-    FrBaseRep->setColumns(columns());
-    FrBaseRep->setPageBreakField(QString());
-    FrBaseRep->setPageStart({});
-    FrBaseRep->setBoldCell([](Table& t, const QString&) { return StockAnalysisBuilder::totalRow(t); });
+    printWorkTable(!m_balance, {12, 12, 46, 22}, columns(),
+                   [](Table& t, const QString&) { return StockAnalysisBuilder::totalRow(t); });
     FrBaseRep->setTitle(RepLabel->text());
-    FrBaseRep->setVariable(QStringLiteral("Mydate"), IsoDateText(QDate::currentDate()));
-    FrBaseRep->setVariable(QStringLiteral("JRN_Data"), Label2->text().trimmed());
-}
-
-void TF4F2RDNFm::PreviewBtnExecute()
-{
-    TLedgerBaseRDNFm::PreviewBtnExecute();
-    if (!m_work->isOpen() || m_work->recordCount() == 0)
-        return;
-    prepareReport();
-    ShowReportPreview();
-    m_work->first();
-    DBGrid1->setFocus();
 }
 
 } // namespace qw

@@ -3,13 +3,13 @@
 // ("是否仅列印库存结余表"), over the goods result of the stock-cost engine;
 // "传输" (F10) writes the analysis's cost of goods sold as staged vouchers.
 #include "reports/analysis/stockcost/StockAnalysis.h"
-#include "reports/general/TLedgerBaseRDNFm.h"
+#include "reports/analysis/stockcost/TStockReportBaseRDNFm.h"
 
 #include "frame/TableAccess.h"
 
 namespace qw {
 
-class TF4F2RDNFm : public TLedgerBaseRDNFm {
+class TF4F2RDNFm : public TStockReportBaseRDNFm {
     Q_OBJECT
 public:
     explicit TF4F2RDNFm(QWidget* parent = nullptr);
@@ -19,23 +19,19 @@ public:
     QCheckBox* CB2 = nullptr;   // "当期无销售之品号不列印"
     QAction* toJrnAc = nullptr; // "传输"
 
-    Table* workTable() const { return m_work.get(); }
     bool balanceMode() const { return m_balance; }
     const StockAnalysisBuilder& analysis() const { return *m_builder; }
 
     void toJrnAcExecute();
-    void prepareReport();
-    void PreviewBtnExecute() override;
+    void prepareReport() override;
 
 protected:
     void storePanel() override;
     void restorePanel() override;
     void build() override;
-    QList<Table*> builtTables() const override { return {m_work.get()}; }
     QList<WorkColumn> columns() const;
 
 private:
-    TablePtr m_work;
     std::unique_ptr<StockAnalysisBuilder> m_builder;
     QDate m_from, m_to;
     bool m_balance = false;

@@ -22,7 +22,7 @@ const QList<WorkColumn> kColumns = {
 } // namespace
 
 TF4F6RDNFm::TF4F6RDNFm(QWidget* parent)
-    : TLedgerBaseRDNFm(parent), m_work(std::make_unique<Table>(nullptr, QString()))
+    : TStockReportBaseRDNFm(parent)
 {
     setObjectName(QStringLiteral("TF4F6RDNFm"));
     setWindowTitle(QStringLiteral("会计贸易库存比较表"));
@@ -65,25 +65,7 @@ void TF4F6RDNFm::build()
 
 void TF4F6RDNFm::prepareReport()
 {
-    setReportVariables();
-    FrBaseRep->setLayout(ledgerLayout(false, {12, 12, 46, 22}));
-    FrBaseRep->setTable(m_work.get());
-    FrBaseRep->setColumns(kColumns);
-    FrBaseRep->setPageBreakField(QString());
-    FrBaseRep->setPageStart({});
-    FrBaseRep->setVariable(QStringLiteral("Mydate"), IsoDateText(QDate::currentDate()));
-    FrBaseRep->setVariable(QStringLiteral("JRN_Data"), Label2->text().trimmed());
-}
-
-void TF4F6RDNFm::PreviewBtnExecute()
-{
-    TLedgerBaseRDNFm::PreviewBtnExecute();
-    if (!m_work->isOpen() || m_work->recordCount() == 0)
-        return;
-    prepareReport();
-    ShowReportPreview();
-    m_work->first();
-    DBGrid1->setFocus();
+    printWorkTable(false, {12, 12, 46, 22}, kColumns);
 }
 
 } // namespace qw

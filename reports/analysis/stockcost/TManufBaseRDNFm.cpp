@@ -21,7 +21,7 @@ namespace qw {
 
 TManufBaseRDNFm::TManufBaseRDNFm(QWidget* parent, const QString& name, const QString& caption, int projects,
                                  const QString& voucherField)
-    : TLedgerBaseRDNFm(parent), m_work(std::make_unique<Table>(nullptr, QString())), m_voucherField(voucherField)
+    : TStockReportBaseRDNFm(parent), m_voucherField(voucherField)
 {
     setObjectName(name);
     setWindowTitle(caption);
@@ -141,27 +141,9 @@ void TManufBaseRDNFm::PrintSetBtnExecute() { DBGrid1DblClick(); }
 
 void TManufBaseRDNFm::prepareReport()
 {
-    setReportVariables();
-    FrBaseRep->setLayout(ledgerLayout(landscape(), {12, 12, 46, 22}));
-    FrBaseRep->setTable(m_work.get());
-    FrBaseRep->setColumns(columns());
-    FrBaseRep->setPageBreakField(QString());
-    FrBaseRep->setPageStart({});
-    FrBaseRep->setBoldCell([](Table& t, const QString&) { return ProjectMaterialReports::totalRow(t); });
+    printWorkTable(landscape(), {12, 12, 46, 22}, columns(),
+                   [](Table& t, const QString&) { return ProjectMaterialReports::totalRow(t); });
     FrBaseRep->setTitle(RepLabel->text());
-    FrBaseRep->setVariable(QStringLiteral("Mydate"), IsoDateText(QDate::currentDate()));
-    FrBaseRep->setVariable(QStringLiteral("JRN_Data"), Label2->text().trimmed());
-}
-
-void TManufBaseRDNFm::PreviewBtnExecute()
-{
-    TLedgerBaseRDNFm::PreviewBtnExecute();
-    if (!m_work->isOpen() || m_work->recordCount() == 0)
-        return;
-    prepareReport();
-    ShowReportPreview();
-    m_work->first();
-    DBGrid1->setFocus();
 }
 
 } // namespace qw

@@ -3,13 +3,13 @@
 // period, one project ("专案代号") or a project range with their pickers, the
 // work table, its printed layout with bold total rows, and the voucher of a
 // line (F7, a double click) in the windows that list voucher lines.
-#include "reports/general/TLedgerBaseRDNFm.h"
+#include "reports/analysis/stockcost/TStockReportBaseRDNFm.h"
 
 #include "frame/TableAccess.h"
 
 namespace qw {
 
-class TManufBaseRDNFm : public TLedgerBaseRDNFm {
+class TManufBaseRDNFm : public TStockReportBaseRDNFm {
     Q_OBJECT
 public:
     // `projects`: 0 none, 1 one project, 2 a range (first and last); `voucherField`:
@@ -23,29 +23,25 @@ public:
     QLineEdit* Edit3 = nullptr;        // the last project of a range
     QPushButton* bbtnPrjNo2 = nullptr;
 
-    Table* workTable() const { return m_work.get(); }
     QDate periodFrom() const { return m_from; }
     QDate periodTo() const { return m_to; }
 
     void projectExit(QLineEdit* edit, QPushButton* button);
     void pickProject(QLineEdit* edit);
     void DBGrid1DblClick();
-    void prepareReport();
-    void PreviewBtnExecute() override;
+    void prepareReport() override;
     void PrintSetBtnExecute() override;
 
 protected:
     void storePanel() override;
     void restorePanel() override;
     void build() override;
-    QList<Table*> builtTables() const override { return {m_work.get()}; }
 
     // Computes the work table; gives the columns it is shown in.
     virtual void compute() = 0;
     virtual QList<WorkColumn> columns() const = 0;
     virtual bool landscape() const { return false; }
 
-    TablePtr m_work;
     QDate m_from, m_to;
     QString m_project, m_project2;
 

@@ -19,7 +19,7 @@
 namespace qw {
 
 TMarginBaseRDNFm::TMarginBaseRDNFm(QWidget* parent, bool productFilter)
-    : TLedgerBaseRDNFm(parent), m_work(std::make_unique<Table>(nullptr, QString()))
+    : TStockReportBaseRDNFm(parent)
 {
     if (productFilter) {
         QGridLayout* g = panelLayout();
@@ -87,26 +87,7 @@ void TMarginBaseRDNFm::showWork()
 
 void TMarginBaseRDNFm::prepareReport()
 {
-    setReportVariables();
-    FrBaseRep->setLayout(ledgerLayout(true, {12, 22, 46, 12}));
-    FrBaseRep->setTable(m_work.get());
-    FrBaseRep->setColumns(columns(true));
-    FrBaseRep->setPageBreakField(QString());
-    FrBaseRep->setPageStart({});
-    FrBaseRep->setBoldCell([](Table& t, const QString&) { return IsTotalRow(t); });
-    FrBaseRep->setVariable(QStringLiteral("Mydate"), IsoDateText(QDate::currentDate()));
-    FrBaseRep->setVariable(QStringLiteral("JRN_Data"), Label2->text().trimmed());
-}
-
-void TMarginBaseRDNFm::PreviewBtnExecute()
-{
-    TLedgerBaseRDNFm::PreviewBtnExecute();
-    if (!m_work->isOpen() || m_work->recordCount() == 0)
-        return;
-    prepareReport();
-    ShowReportPreview();
-    m_work->first();
-    DBGrid1->setFocus();
+    printWorkTable(true, {12, 22, 46, 12}, columns(true), [](Table& t, const QString&) { return IsTotalRow(t); });
 }
 
 } // namespace qw
