@@ -12,6 +12,7 @@
 #include "frame/SqlValues.h"
 #include "vouchers/ledger/LedgerSources.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
@@ -145,8 +146,34 @@ struct VoucherWriter::Prepared {
 
 VoucherWriter::Prepared& VoucherWriter::prepared() const
 {
-    if (!m_prepared || m_prepared->structure != m_db->structureVersion())
+    if (m_prepared && m_prepared->structure == m_db->structureVersion())
+        return *m_prepared;
+    // Writers come and go (one for each staged voucher, note or depreciation
+    // run); what they compile stays with the last few year databases written.
+    struct Kept {
+        std::shared_ptr<Database> db;
+        std::shared_ptr<Prepared> prepared;
+    };
+    static std::vector<Kept> kept;
+    static const bool hooked = [] {
+        // The connections they hold must close while Qt's SQL drivers still exist.
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { kept.clear(); });
+        return true;
+    }();
+    (void)hooked;
+    constexpr size_t kDatabases = 4;
+    auto it = std::find_if(kept.begin(), kept.end(), [this](const Kept& k) { return k.db == m_db; });
+    if (it != kept.end() && it->prepared->structure == m_db->structureVersion()) {
+        m_prepared = it->prepared;
+    } else {
+        if (it != kept.end())
+            kept.erase(it);
         m_prepared = std::make_shared<Prepared>(m_db);
+        kept.insert(kept.begin(), {m_db, m_prepared});
+        if (kept.size() > kDatabases)
+            kept.pop_back();
+    }
     return *m_prepared;
 }
 
