@@ -29,25 +29,12 @@ const QString kImprovements = QStringLiteral("F_AMT");
 const QString kSalvage = QStringLiteral("P_AMT");
 const QString kStatus = QStringLiteral("STATUS");
 
-QString nameOf(const QString& table, const QString& keyField, const QString& nameField, const QString& key)
-{
-    if (key.trimmed().isEmpty())
-        return QString();
-    return Query(DataDatabase().get(), table).select({nameField}).where(Cond::eq(keyField, key.trimmed())).scalar().toString();
-}
-
 void addDisplayFields(Table& t)
 {
     t.addCalcField({QStringLiteral("D_STOT"), FieldType::Float, 0, 2},
                    [](Table& r) -> QVariant { return DepreciatedTotal(r); });
     t.addCalcField({QStringLiteral("U_STOT"), FieldType::Float, 0, 2},
                    [](Table& r) -> QVariant { return UndepreciatedValue(r); });
-    t.addCalcField({QStringLiteral("SBJ_NAME"), FieldType::String, 24}, [](Table& r) -> QVariant {
-        return nameOf(QStringLiteral("ACSBJ"), kAccount, QStringLiteral("SBJ_NAME"), r.field(kAccount).asString());
-    });
-    t.addCalcField({QStringLiteral("DEP_NAME"), FieldType::String, 12}, [](Table& r) -> QVariant {
-        return nameOf(QStringLiteral("DEPART"), kDept, QStringLiteral("DEP_NAME"), r.field(kDept).asString());
-    });
 }
 
 // Amounts with the amount decimals, the quantity with its own, lives whole.
@@ -108,7 +95,8 @@ AssetLineOpening PlanAssetLineRecord(const LineRecordRequest& r)
     return o;
 }
 
-AssetEntryController::AssetEntryController(QObject* parent) : PickingEntryController(parent)
+AssetEntryController::AssetEntryController(QObject* parent)
+    : AssetRecordController(QStringLiteral("挑选固定资产科目"), parent)
 {
     auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("FXFIX"));
     const std::pair<const char*, const char*> labels[] = {
@@ -121,9 +109,11 @@ AssetEntryController::AssetEntryController(QObject* parent) : PickingEntryContro
     for (const auto& [f, l] : labels)
         t->field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
     addDisplayFields(*t);
+    AddAccountAndDepartmentNames(*t);
     t->afterOpen.add([](Table& x) { setFormats(x); });
     SetMasterDataSet(std::move(t));
     addDisplayFields(Buffer());
+    AddAccountAndDepartmentNames(Buffer());
     Buffer().afterOpen.add([](Table& x) { setFormats(x); });
     Buffer().onNewRecord.add([this](Table& b) {
         if (m_copying)
@@ -202,13 +192,13 @@ bool AssetEntryController::CanDoAction(int action)
 
 void AssetEntryController::StateChanged(int state)
 {
-    PickingEntryController::StateChanged(state);
+    AssetRecordController::StateChanged(state);
     RequestFocusFor(state, kFixNo, QStringLiteral("FIX_NAME"));
 }
 
 void AssetEntryController::FinishWrite(int kind)
 {
-    PickingEntryController::FinishWrite(kind);
+    AssetRecordController::FinishWrite(kind);
     m_saved = true;
 }
 
@@ -252,36 +242,9 @@ void AssetEntryController::setAmount(Field& field, int kind, const QString& text
 
 void AssetEntryController::SetFieldText(Field& field, const QString& text)
 {
+    if (SetRecordFieldText(field, text))
+        return;
     const QString name = field.fieldName().toUpper();
-    if (name == kFixNo) {
-        const QString no = text.trimmed();
-        RequireEntered(kFixNo, QStringLiteral("资产代号"), no);
-        RequireKeyFree(kFixNo, QStringLiteral("资产代号"), no);
-        field.assignText(no);
-        return;
-    }
-    if (name == kAccount) {
-        const QString typed = AccountNoFromText(text);
-        field.assignText(typed);
-        if (AssetClasses::load(DataDatabase().get()).find(typed))
-            return;
-        const std::optional<QString> chosen = pickClass(typed, false);
-        if (!chosen || chosen->trimmed().isEmpty())
-            ErrorFocus(kAccount);
-        field.assignText(chosen->trimmed());
-        return;
-    }
-    if (name == kDept) {
-        const QString dep = text.trimmed();
-        field.assignText(dep);
-        if (!dep.isEmpty() && KeyExistsInTable({dep}, QStringLiteral("DEPART"), kDept, DataDatabase().get()))
-            return;
-        const std::optional<QString> chosen = PickByTable(QStringLiteral("DEPART"), dep);
-        if (!chosen || chosen->trimmed().isEmpty())
-            ErrorFocus(kDept);
-        field.assignText(chosen->trimmed());
-        return;
-    }
     if (name == kAcquired) {
         if (IsBlankDate(text) || text.trimmed().isEmpty())
             ErrorFocus(kAcquired, QStringLiteral("%1 必须输入!").arg(QStringLiteral("取得日期")));
@@ -313,7 +276,7 @@ void AssetEntryController::SetFieldText(Field& field, const QString& text)
         setAmount(field, 3, text);
         return;
     }
-    PickingEntryController::SetFieldText(field, text);
+    AssetRecordController::SetFieldText(field, text);
 }
 
 std::optional<QString> PickAssetClass(const std::function<std::optional<QString>(const LookupRequest&)>& pick,
@@ -338,36 +301,6 @@ std::optional<QString> PickAssetClass(const std::function<std::optional<QString>
     r.text = text;
     r.always = always;
     return pick(r);
-}
-
-std::optional<QString> AssetEntryController::pickClass(const QString& text, bool always)
-{
-    return PickAssetClass([this](const LookupRequest& r) { return Pick(r); }, text, always,
-                          QStringLiteral("挑选固定资产科目"));
-}
-
-bool AssetEntryController::PickClass()
-{
-    if (!IsEditing())
-        return false;
-    Field f = DS().table()->field(kAccount);
-    const std::optional<QString> chosen = pickClass(f.asString().trimmed(), true);
-    if (!chosen)
-        return false;
-    f.assignText(chosen->trimmed());
-    return true;
-}
-
-bool AssetEntryController::PickDepartment()
-{
-    if (!IsEditing())
-        return false;
-    Field f = DS().table()->field(kDept);
-    const std::optional<QString> chosen = PickByTable(QStringLiteral("DEPART"), f.asString().trimmed(), true);
-    if (!chosen)
-        return false;
-    f.assignText(chosen->trimmed());
-    return true;
 }
 
 QString AssetEntryController::CurrentDescription()

@@ -7,7 +7,7 @@
 //
 // The edit copy leaves the month and voucher columns out: they belong to the
 // depreciation run and the transfer, and a save never writes them back.
-#include "masterdata/PickingEntry.h"
+#include "assets/AssetRecordController.h"
 #include "vouchers/LineRecords.h"
 
 #include <functional>
@@ -46,7 +46,7 @@ AssetLineOpening PlanAssetLineRecord(const LineRecordRequest& request);
 std::optional<QString> PickAssetClass(const std::function<std::optional<QString>(const LookupRequest&)>& pick,
                                       const QString& text, bool always, const QString& title);
 
-class AssetEntryController : public PickingEntryController {
+class AssetEntryController : public AssetRecordController {
     Q_OBJECT
 public:
     // Over FXFIX of the open year; reads the depreciation method once.
@@ -73,10 +73,6 @@ public:
     // value or the record's salvage may change (the regional default).
     bool DefaultSalvageValue(int kind, double& value, Table& record);
 
-    // The buttons beside the class and the department.
-    bool PickClass();
-    bool PickDepartment();
-
     // Commands on the register (the dialogs are the window's).
     bool Depreciate(int month, bool simple);
     bool ClearMonth(int month);
@@ -93,7 +89,6 @@ protected:
 
 private:
     void requireAfterClosing();
-    std::optional<QString> pickClass(const QString& text, bool always);
     void setAmount(Field& field, int kind, const QString& text);
     void refreshMaster();
 

@@ -20,25 +20,6 @@ const QString kFixNo = QStringLiteral("FIX_NO");
 const QString kAccount = QStringLiteral("SBJ_NO");
 const QString kDept = QStringLiteral("DEP_NO");
 const QString kAcquired = QStringLiteral("GAIN_DA");
-const QString kClassTitle = QStringLiteral("挑选一般资产科目");
-
-QString nameOf(const QString& table, const QString& keyField, const QString& nameField, const QString& key)
-{
-    if (key.trimmed().isEmpty())
-        return QString();
-    return Query(DataDatabase().get(), table).select({nameField}).where(Cond::eq(keyField, key.trimmed())).scalar().toString();
-}
-
-void addNames(Table& t)
-{
-    t.addCalcField({QStringLiteral("SBJ_NAME"), FieldType::String, 24}, [](Table& r) -> QVariant {
-        return nameOf(QStringLiteral("ACSBJ"), kAccount, QStringLiteral("SBJ_NAME"), r.field(kAccount).asString());
-    });
-    t.addCalcField({QStringLiteral("DEP_NAME"), FieldType::String, 12}, [](Table& r) -> QVariant {
-        return nameOf(QStringLiteral("DEPART"), kDept, QStringLiteral("DEP_NAME"), r.field(kDept).asString());
-    });
-}
-
 void setFormats(Table& t)
 {
     SetAmountFieldFormat(t.field(QStringLiteral("O_AMT")), AmountDecimals);
@@ -48,7 +29,8 @@ void setFormats(Table& t)
 
 } // namespace
 
-GeneralAssetEntryController::GeneralAssetEntryController(QObject* parent) : PickingEntryController(parent)
+GeneralAssetEntryController::GeneralAssetEntryController(QObject* parent)
+    : AssetRecordController(QStringLiteral("挑选一般资产科目"), parent)
 {
     auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("FXFIXR"));
     const std::pair<const char*, const char*> labels[] = {
@@ -58,10 +40,10 @@ GeneralAssetEntryController::GeneralAssetEntryController(QObject* parent) : Pick
         {"USERNAME", "原建档者"}};
     for (const auto& [f, l] : labels)
         t->field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
-    addNames(*t);
+    AddAccountAndDepartmentNames(*t);
     t->afterOpen.add([](Table& x) { setFormats(x); });
     SetMasterDataSet(std::move(t));
-    addNames(Buffer());
+    AddAccountAndDepartmentNames(Buffer());
     Buffer().afterOpen.add([](Table& x) { setFormats(x); });
     Buffer().onNewRecord.add([](Table& b) {
         b.setValue(QStringLiteral("STATUS"), QStringLiteral("0"));
@@ -114,75 +96,21 @@ bool GeneralAssetEntryController::CanDoAction(int action)
 
 void GeneralAssetEntryController::StateChanged(int state)
 {
-    PickingEntryController::StateChanged(state);
+    AssetRecordController::StateChanged(state);
     RequestFocusFor(state, kFixNo, QStringLiteral("FIX_NAME"));
 }
 
 void GeneralAssetEntryController::SetFieldText(Field& field, const QString& text)
 {
-    const QString name = field.fieldName().toUpper();
-    if (name == kFixNo) {
-        const QString no = text.trimmed();
-        RequireEntered(kFixNo, QStringLiteral("资产代号"), no);
-        RequireKeyFree(kFixNo, QStringLiteral("资产代号"), no);
-        field.assignText(no);
+    if (SetRecordFieldText(field, text))
         return;
-    }
-    if (name == kAccount) {
-        const QString typed = AccountNoFromText(text);
-        field.assignText(typed);
-        if (AssetClasses::load(DataDatabase().get()).find(typed))
-            return;
-        const std::optional<QString> chosen =
-            PickAssetClass([this](const LookupRequest& r) { return Pick(r); }, typed, false, kClassTitle);
-        if (!chosen || chosen->trimmed().isEmpty())
-            ErrorFocus(kAccount);
-        field.assignText(chosen->trimmed());
-        return;
-    }
-    if (name == kDept) {
-        const QString dep = text.trimmed();
-        field.assignText(dep);
-        if (!dep.isEmpty() && KeyExistsInTable({dep}, QStringLiteral("DEPART"), kDept, DataDatabase().get()))
-            return;
-        const std::optional<QString> chosen = PickByTable(QStringLiteral("DEPART"), dep);
-        if (!chosen || chosen->trimmed().isEmpty())
-            ErrorFocus(kDept);
-        field.assignText(chosen->trimmed());
-        return;
-    }
-    if (name == kAcquired) {
+    if (field.fieldName().toUpper() == kAcquired) {
         if (IsBlankDate(text) || text.trimmed().isEmpty())
             ErrorFocus(kAcquired, QStringLiteral("%1 必须输入!").arg(QStringLiteral("取得日期")));
         DateFieldSetText(field, text);
         return;
     }
-    PickingEntryController::SetFieldText(field, text);
-}
-
-bool GeneralAssetEntryController::PickClass()
-{
-    if (!IsEditing())
-        return false;
-    Field f = DS().table()->field(kAccount);
-    const std::optional<QString> chosen =
-        PickAssetClass([this](const LookupRequest& r) { return Pick(r); }, f.asString().trimmed(), true, kClassTitle);
-    if (!chosen)
-        return false;
-    f.assignText(chosen->trimmed());
-    return true;
-}
-
-bool GeneralAssetEntryController::PickDepartment()
-{
-    if (!IsEditing())
-        return false;
-    Field f = DS().table()->field(kDept);
-    const std::optional<QString> chosen = PickByTable(QStringLiteral("DEPART"), f.asString().trimmed(), true);
-    if (!chosen)
-        return false;
-    f.assignText(chosen->trimmed());
-    return true;
+    AssetRecordController::SetFieldText(field, text);
 }
 
 LookupRequest GeneralAssetEntryController::FindRequest()

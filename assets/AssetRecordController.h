@@ -1,0 +1,32 @@
+#pragma once
+// What the asset register and the general-asset register share: the asset
+// number, the class account and the department typed or picked, and the
+// names of the account and the department beside them.
+#include "masterdata/PickingEntry.h"
+
+#include <optional>
+
+namespace qw {
+
+class AssetRecordController : public PickingEntryController {
+    Q_OBJECT
+public:
+    // `classTitle`: the title of the class account's pick list.
+    AssetRecordController(const QString& classTitle, QObject* parent);
+
+    // The buttons beside the class and the department; false when left.
+    bool PickClass();
+    bool PickDepartment();
+
+protected:
+    // SBJ_NAME and DEP_NAME of the record's account and department.
+    static void AddAccountAndDepartmentNames(Table& t);
+    // FIX_NO, SBJ_NO or DEP_NO as typed; false for another field.
+    bool SetRecordFieldText(Field& field, const QString& text);
+    std::optional<QString> pickClass(const QString& text, bool always);
+
+private:
+    QString m_classTitle;
+};
+
+} // namespace qw
