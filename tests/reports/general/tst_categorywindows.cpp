@@ -10,6 +10,7 @@
 #include "reports/general/TF3JRDNFm.h"
 #include "support_reportchecks.h"
 #include "support_statementbooks.h"
+#include "support/TopLevelWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -73,11 +73,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            windows << w;
-        for (const auto& w : windows)
-            delete w.data();
+        qwtest::deleteTopLevelWindows();
     }
 
     void incomeStatementWindowAndItsOutputs()

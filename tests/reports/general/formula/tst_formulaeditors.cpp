@@ -13,9 +13,9 @@
 #include "reports/general/formula/TSYFXSDFrm.h"
 #include "reports/general/formula/TZCFZSDFm.h"
 #include "support_formulabooks.h"
+#include "support/TopLevelWindows.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -67,11 +67,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            windows << w;
-        for (const auto& w : windows)
-            delete w.data();
+        qwtest::deleteTopLevelWindows();
     }
 
     void newRowTakesTheNextNumberAndUpperCase()

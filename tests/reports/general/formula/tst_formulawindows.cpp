@@ -12,13 +12,13 @@
 #include "reports/general/formula/FormulaReportCommands.h"
 #include "support_formulabooks.h"
 #include "tests/frame/windows/support_reportfixture.h"
+#include "support/TopLevelWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -183,11 +183,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            windows << w;
-        for (const auto& w : windows)
-            delete w.data();
+        qwtest::deleteTopLevelWindows();
     }
 
     void balanceSheetWindowAndItsOutputs()
