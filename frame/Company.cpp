@@ -150,7 +150,8 @@ bool CreateCompanyDataDir(const QString& folderText, const Field* dbDirField, in
         // The tables are copied as one consistent file; the other files of the template as they are.
         Database::createFromCopy(DbIniDir, target, ScopeYear, true);
         const QString data = Database::dataFileName();
-        ok = CopyDirectoryFiles(DbIniDir, target, {data, data + QStringLiteral("-journal")});
+        ok = CopyDirectoryFiles(DbIniDir, target,
+                                {data, data + QStringLiteral("-journal"), Database::serverMarkerFileName()});
     } catch (const EDbError&) {
         ok = false;
     }

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QThread>
 #include <algorithm>
@@ -52,41 +53,17 @@ std::map<QString, std::shared_ptr<Database>>& cache()
     return c;
 }
 
-QString columnSql(const FieldDef& f)
-{
-    const QString n = Database::quoteName(f.name);
-    switch (f.type) {
-    case FieldType::String:
-    case FieldType::Memo:
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::DateTime:
-        return n + QStringLiteral(" TEXT NOT NULL DEFAULT ''");
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::Boolean:
-        return n + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
-    case FieldType::AutoInc:
-        return n + QStringLiteral(" INTEGER PRIMARY KEY");
-    case FieldType::Float:
-    case FieldType::Currency:
-        return n + QStringLiteral(" REAL NOT NULL DEFAULT 0");
-    case FieldType::Blob:
-        return n + QStringLiteral(" BLOB");
-    }
-    return n;
-}
-
-QString indexColumns(const TableDef& def, const QStringList& fields, bool caseInsensitive)
+QString indexColumns(const SqlDialect& d, const TableDef& def, const QStringList& fields, bool caseInsensitive,
+                     bool unique = true)
 {
     QStringList cols;
     for (const QString& k : fields) {
         const FieldDef* f = def.field(k);
-        QString c = Database::quoteName(f ? f->name : k);
-        if (caseInsensitive && f && isTextType(f->type))
-            c += QStringLiteral(" COLLATE NOCASE");
-        cols << c;
+        cols << d.indexColumn(Database::quoteName(f ? f->name : k), caseInsensitive && f && isTextType(f->type));
     }
+    // The server orders ties by row id only when the index says so.
+    if (!unique && d.isServer())
+        cols << QStringLiteral("rowid");
     return cols.join(QLatin1Char(','));
 }
 
@@ -109,6 +86,12 @@ QString makeRoomForFile(const QString& folder, bool replace)
         Database::release(f);
         if (!QFile::remove(file))
             throw EDbError(QStringLiteral("无法取代资料档 %1").arg(QDir::toNativeSeparators(file)));
+    }
+    const QString marker = f + Database::serverMarkerFileName();
+    if (QFileInfo::exists(marker)) {
+        if (!replace)
+            throw EDbError(QStringLiteral("资料档已经存在: %1").arg(QDir::toNativeSeparators(marker)));
+        Database::release(f);
     }
     return f;
 }
@@ -140,7 +123,8 @@ QString Database::filePath() const { return m_folder + dataFileName(); }
 
 bool Database::folderHasDatabase(const QString& folder)
 {
-    return QFileInfo(normalizeFolder(folder) + dataFileName()).isFile();
+    const QString f = normalizeFolder(folder);
+    return QFileInfo(f + dataFileName()).isFile() || QFileInfo(f + serverMarkerFileName()).isFile();
 }
 
 std::shared_ptr<Database> Database::open(const QString& folder)
@@ -173,6 +157,8 @@ std::shared_ptr<Database> Database::openFile(const QString& folder, bool mustExi
 {
     static std::atomic<int> counter{0};
     const QString file = folder + dataFileName();
+    if (mustExist && !QFileInfo(file).isFile() && QFileInfo(folder + serverMarkerFileName()).isFile())
+        return openServer(folder, true, false);
     if (mustExist) {
         if (!QFileInfo(folder).isDir())
             throw EDbError(QStringLiteral("资料目录不存在: %1").arg(QDir::toNativeSeparators(folder)));
@@ -222,7 +208,9 @@ std::shared_ptr<Database> Database::openFile(const QString& folder, bool mustExi
 std::shared_ptr<Database> Database::create(const QString& folder, unsigned scope, bool replace)
 {
     const QString f = makeRoomForFile(folder, replace);
-    auto db = openFile(f, false);
+    // Report work tables stay on this computer.
+    auto db = scope != unsigned(ScopeWork) && !serverSettingFor(f).isEmpty() ? openServer(f, false, replace)
+                                                                             : openFile(f, false);
     db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS _QW_META (K TEXT PRIMARY KEY, V TEXT)"));
     db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS _QW_TABLES (NAME TEXT PRIMARY KEY, DEF TEXT)"));
     db->m_scope = scope;
@@ -242,8 +230,29 @@ std::shared_ptr<Database> Database::createFromCopy(const QString& sourceFolder,
     auto src = open(sourceFolder);
     const QString f = makeRoomForFile(targetFolder, replace);
     const QString file = f + dataFileName();
-    src->exec(QStringLiteral("VACUUM INTO ?"), {file});
-    auto db = openFile(f, false);
+    std::shared_ptr<Database> db;
+    if (src->onServer() || !serverSettingFor(f).isEmpty()) {
+        db = scope != unsigned(ScopeWork) && !serverSettingFor(f).isEmpty() ? openServer(f, false, replace)
+                                                                            : openFile(f, false);
+        db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS _QW_META (K TEXT PRIMARY KEY, V TEXT)"));
+        db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS _QW_TABLES (NAME TEXT PRIMARY KEY, DEF TEXT)"));
+        db->loadDefs();
+        if (src->onServer() && db->onServer() && src->m_server == db->m_server) {
+            db->cloneFrom(*src, scope);
+        } else {
+            const auto& cat = TableCatalogue::instance();
+            Transaction t(db);
+            for (const QString& name : src->tableNames()) {
+                const TableDef* def = cat.find(name);
+                if (!def || (def->scopes & scope))
+                    db->copyTableFrom(*src, name, name);
+            }
+            t.commit();
+        }
+    } else {
+        src->exec(QStringLiteral("VACUUM INTO ?"), {file});
+        db = openFile(f, false);
+    }
     db->loadDefs();
     db->m_scope = scope;
     db->setMeta(QStringLiteral("scope"), QString::number(scope));
@@ -279,6 +288,9 @@ struct NativeFile {
 
 void Database::backupTo(const QString& file)
 {
+    if (onServer())
+        throw EDbError(QStringLiteral("资料库伺服器上的资料目录 %1 请以伺服器的备份工具备份: 此版本尚未提供本功能")
+                           .arg(QDir::toNativeSeparators(m_folder)));
     sqlite3* src = nativeHandle(m_db);
     if (!src)
         throw EDbError(QStringLiteral("资料档无法备份: %1").arg(QDir::toNativeSeparators(filePath())));
@@ -367,8 +379,20 @@ Database::~Database()
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& binds, const QString& tableForErrors)
 {
+    if (m_lost)
+        reconnectIfLost();
+    if (onServer() && binds.isEmpty()) {
+        // The server prepares no definitions, transaction or setting statements.
+        QSqlQuery q(m_db);
+        if (!q.exec(sql))
+            fail(q, tableForErrors);
+        return q;
+    }
     QSqlQuery q(m_db);
-    q.setForwardOnly(true);
+    // The server's driver reads rows of a forward-only query as they come
+    // and drops them when another statement runs on the connection before
+    // the end: on the server a result is read whole.
+    q.setForwardOnly(!onServer());
     if (!q.prepare(sql))
         fail(q, tableForErrors);
     for (int i = 0; i < binds.size(); ++i)
@@ -380,8 +404,10 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds, const QS
 
 QSqlQuery Database::prepare(const QString& sql, const QString& tableForErrors)
 {
+    if (m_lost)
+        reconnectIfLost();
     QSqlQuery q(m_db);
-    q.setForwardOnly(true);
+    q.setForwardOnly(!onServer());
     if (!q.prepare(sql))
         fail(q, tableForErrors);
     return q;
@@ -415,6 +441,27 @@ Database::RunResult Database::run(const QString& sql, const QVariantList& binds,
                                   const std::function<void(const QSqlQuery&)>& onRow)
 {
     constexpr int kMaxStatements = 256;
+    if (m_lost)
+        reconnectIfLost();
+    if (onServer() && sql.startsWith(QLatin1String("INSERT")) && !sql.contains(QLatin1String(" SELECT "))
+        && !sql.contains(QLatin1String(" RETURNING "))) {
+        // The server tells a new row's id only when asked.
+        RunResult r;
+        run(sql + dialect().returningRowId(), binds, tableForErrors, [&r](const QSqlQuery& q) {
+            r.lastInsertId = q.value(0).toLongLong();
+            r.rowsAffected = 1;
+        });
+        return r;
+    }
+    if (onServer() && binds.isEmpty()) {
+        QSqlQuery q = exec(sql, binds, tableForErrors);
+        RunResult r;
+        r.rowsAffected = q.numRowsAffected();
+        if (onRow)
+            while (q.next())
+                onRow(q);
+        return r;
+    }
     std::shared_ptr<CachedStatement> st = m_statements.value(sql);
     std::unique_ptr<QSqlQuery> own;   // when the kept statement is in use further up the stack
     QSqlQuery* q = nullptr;
@@ -450,7 +497,8 @@ Database::RunResult Database::run(const QString& sql, const QVariantList& binds,
         fail(*q, tableForErrors);
     RunResult r;
     r.rowsAffected = q->numRowsAffected();
-    r.lastInsertId = q->lastInsertId().toLongLong();
+    if (!onServer())   // the server driver would ask the server, and fail inside a transaction
+        r.lastInsertId = q->lastInsertId().toLongLong();
     if (onRow)
         while (q->next())
             onRow(*q);
@@ -460,6 +508,25 @@ Database::RunResult Database::run(const QString& sql, const QVariantList& binds,
 QString Database::explain(const QString& sql, const QVariantList& binds)
 {
     QStringList lines;
+    if (onServer()) {
+        // The server explains no prepared statement: the values go in as
+        // the driver writes literals.
+        QString text;
+        int b = 0;
+        for (const QChar c : sql) {
+            if (c == QLatin1Char('?') && b < binds.size()) {
+                QSqlField field(QString(), binds[b].metaType());
+                field.setValue(binds[b++]);
+                text += m_db.driver()->formatValue(field);
+            } else {
+                text += c;
+            }
+        }
+        QSqlQuery q = exec(QStringLiteral("EXPLAIN ") + text);
+        while (q.next())
+            lines << q.value(0).toString();
+        return lines.join(QLatin1Char('\n'));
+    }
     QSqlQuery q = exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, binds);
     while (q.next())
         lines << q.value(3).toString();
@@ -471,6 +538,8 @@ void Database::fail(const QSqlQuery& q, const QString& table) const { fail(q.las
 
 void Database::fail(const QSqlError& error, const QString& table) const
 {
+    if (onServer())
+        failOnServer(error, table);
     const QString err = error.text();
     const int code = error.nativeErrorCode().toInt() & 0xff;   // the engine's primary result code
     const auto has = [&err](const char* s) { return err.contains(QLatin1String(s), Qt::CaseInsensitive); };
@@ -515,7 +584,9 @@ void Database::loadDefs()
 
 void Database::storeDef(const TableDef& def)
 {
-    exec(QStringLiteral("INSERT OR REPLACE INTO _QW_TABLES (NAME, DEF) VALUES (?, ?)"),
+    exec(statementText(QStringLiteral("_QW_TABLES upsert"),
+                       [this] { return dialect().upsert(QStringLiteral("_QW_TABLES"), QStringLiteral("NAME"),
+                                                        {QStringLiteral("NAME"), QStringLiteral("DEF")}); }),
          {def.name.toUpper(), QString::fromUtf8(QJsonDocument(def.toJson()).toJson(QJsonDocument::Compact))});
     m_defs.insert(def.name.toUpper(), def);
     ++m_structureVersion;
@@ -523,7 +594,10 @@ void Database::storeDef(const TableDef& def)
 
 void Database::setMeta(const QString& key, const QString& value)
 {
-    exec(QStringLiteral("INSERT OR REPLACE INTO _QW_META (K, V) VALUES (?, ?)"), {key, value});
+    exec(statementText(QStringLiteral("_QW_META upsert"),
+                       [this] { return dialect().upsert(QStringLiteral("_QW_META"), QStringLiteral("K"),
+                                                        {QStringLiteral("K"), QStringLiteral("V")}); }),
+         {key, value});
 }
 
 QString Database::meta(const QString& key) const
@@ -559,26 +633,40 @@ QStringList Database::tableNames() const
 
 void Database::createTableRaw(const TableDef& def)
 {
+    for (const QString& st : tableStatements(def))
+        exec(st, {}, def.name);
+}
+
+QStringList Database::tableStatements(const TableDef& def) const
+{
     QStringList cols;
     for (const FieldDef& f : def.fields)
-        cols << columnSql(f);
-    exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(def.name), cols.join(QLatin1Char(','))),
-         {}, def.name);
-    ensureIndexes(def);
+        cols << dialect().columnSql(f);
+    if (onServer())
+        cols << dialect().rowIdColumnSql(def);
+    QStringList out{QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(def.name), cols.join(QLatin1Char(',')))};
+    out += indexStatements(def);
+    return out;
 }
 
 void Database::ensureIndexes(const TableDef& def)
 {
+    for (const QString& st : indexStatements(def))
+        exec(st, {}, def.name);
+}
+
+QStringList Database::indexStatements(const TableDef& def) const
+{
+    QStringList out;
     if (!def.primaryKey.isEmpty())
-        exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                 .arg(sqlIndexName(def.name, QString()), quoteName(def.name),
-                      indexColumns(def, def.primaryKey, false)),
-             {}, def.name);
+        out << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                   .arg(sqlIndexName(def.name, QString()), quoteName(def.name),
+                        indexColumns(dialect(), def, def.primaryKey, false));
     for (const IndexDef& ix : def.indexes)
-        exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                 .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), sqlIndexName(def.name, ix.name),
-                      quoteName(def.name), indexColumns(def, ix.fields, ix.caseInsensitive)),
-             {}, def.name);
+        out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), sqlIndexName(def.name, ix.name),
+                        quoteName(def.name), indexColumns(dialect(), def, ix.fields, ix.caseInsensitive, ix.unique));
+    return out;
 }
 
 void Database::createTable(const TableDef& def, bool replace)
@@ -673,20 +761,24 @@ QStringList Database::rebuildIndexes(const TableDef& want)
     if (!def.primaryKey.isEmpty() && fieldsExist(def.primaryKey, QStringLiteral("主键")))
         wanted.append({table + QStringLiteral("__PK"),
                        QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                           .arg(sqlIndexName(table, QString()), quoteName(table), indexColumns(def, def.primaryKey, false)),
+                           .arg(sqlIndexName(table, QString()), quoteName(table), indexColumns(dialect(), def, def.primaryKey, false)),
                        wantedShape(def, def.primaryKey, true, false), def.primaryKey, true});
     for (const IndexDef& ix : def.indexes)
         if (fieldsExist(ix.fields, ix.name))
             wanted.append({table + QStringLiteral("__") + ix.name,
                            QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                                .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), sqlIndexName(table, ix.name),
-                                    quoteName(table), indexColumns(def, ix.fields, ix.caseInsensitive)),
+                                    quoteName(table), indexColumns(dialect(), def, ix.fields, ix.caseInsensitive, ix.unique)),
                            wantedShape(def, ix.fields, ix.unique, ix.caseInsensitive), ix.fields, false});
 
     Transaction t(shared_from_this());
     // The indexes the file has now, with their shapes.
     QHash<QString, IndexShape> present;
-    {
+    if (onServer()) {
+        // Made again every time: a fresh index is the rebuild.
+        for (const QString& n : serverIndexes(table))
+            present.insert(n, IndexShape{false, {QStringLiteral("?")}});
+    } else {
         QSqlQuery q = exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=? AND sql IS NOT NULL"),
                            {table}, table);
         QStringList names;
@@ -749,7 +841,8 @@ QStringList Database::rebuildIndexes(const TableDef& want)
         problems << (keys.isEmpty() ? QStringLiteral("资料表 %1 索引 %2 无法建立").arg(table, w.name)
                                     : QStringLiteral("资料表 %1 键值重复: %2").arg(table, keys.join(QStringLiteral(", "))));
     }
-    exec(QStringLiteral("REINDEX %1").arg(quoteName(table)), {}, table);
+    if (!onServer())
+        exec(QStringLiteral("REINDEX %1").arg(quoteName(table)), {}, table);
     storeDef(def);
     t.commit();
     touch();
@@ -759,6 +852,8 @@ QStringList Database::rebuildIndexes(const TableDef& want)
 QStringList Database::integrityProblems()
 {
     QStringList out;
+    if (onServer())
+        return out;   // the server keeps its own pages sound
     QSqlQuery q = exec(QStringLiteral("PRAGMA integrity_check"));
     while (q.next())
         if (q.value(0).toString() != QLatin1String("ok"))
@@ -799,6 +894,13 @@ void Database::copyTableFrom(Database& source, const QString& sourceName, const 
     if (&source == this) {
         exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
                  .arg(quoteName(def.name), colList, quoteName(srcName)), {}, def.name);
+        afterExplicitCounters(def);
+    } else if (onServer() && source.onServer() && source.m_server == m_server) {
+        exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%4")
+                 .arg(quoteName(def.name), colList, schemaSql(source.m_schema), quoteName(srcName)), {}, def.name);
+        afterExplicitCounters(def);
+    } else if (onServer() || source.onServer()) {
+        copyRowsFrom(source, srcName, def);
     } else {
         if (m_depth > 0)
             throw EDbError(QStringLiteral("资料表 %1 不能在交易中复制").arg(def.name));
@@ -833,25 +935,34 @@ void Database::upgradeFromCatalogue()
             continue;
         // Columns the stored table lacks are added; columns no longer declared
         // stay in the file but are no longer read.
-        QSqlQuery info = exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(want->name)));
         QSet<QString> physical;
-        while (info.next())
-            physical.insert(info.value(1).toString().toUpper());
-        info.finish();
+        if (onServer()) {
+            for (const QString& c : serverColumns(want->name))
+                physical.insert(c.toUpper());
+        } else {
+            QSqlQuery info = exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(want->name)));
+            while (info.next())
+                physical.insert(info.value(1).toString().toUpper());
+            info.finish();
+        }
         for (const FieldDef& f : want->fields)
             if (!physical.contains(f.name.toUpper())) {
                 if (f.type == FieldType::AutoInc)
                     throw EDbError(QStringLiteral("资料表 %1 无法加入计数字段 %2").arg(want->name, f.name));
-                exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteName(want->name), columnSql(f)),
+                exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteName(want->name), dialect().columnSql(f)),
                      {}, want->name);
             }
-        QSqlQuery idx = exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=?"),
-                             {want->name});
         QStringList drop;
-        while (idx.next())
-            if (idx.value(0).toString().startsWith(want->name + QStringLiteral("__")))
-                drop << idx.value(0).toString();
-        idx.finish();
+        if (onServer()) {
+            drop = serverIndexes(want->name);
+        } else {
+            QSqlQuery idx = exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=?"),
+                                 {want->name});
+            while (idx.next())
+                if (idx.value(0).toString().startsWith(want->name + QStringLiteral("__")))
+                    drop << idx.value(0).toString();
+            idx.finish();
+        }
         for (const QString& d : drop)
             exec(QStringLiteral("DROP INDEX %1").arg(quoteName(d)));
         ensureIndexes(*want);
@@ -893,7 +1004,8 @@ void Database::setWaitLimits(const WaitLimits& l)
 {
     limits() = l;
     for (auto& [folder, db] : cache())
-        db->exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(l.giveUpMs));
+        if (!db->onServer())
+            db->exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(l.giveUpMs));
 }
 
 Database::WaitLimits Database::waitLimits() { return limits(); }
@@ -988,7 +1100,17 @@ void Database::endTurn()
 
 void Database::begin()
 {
-    if (m_depth == 0) {
+    if (m_depth == 0 && onServer()) {
+        reconnectIfLost();
+        run(QStringLiteral("BEGIN"), {});
+        try {
+            waitForServerTurn();
+        } catch (...) {
+            QSqlQuery q(m_db);
+            q.exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+    } else if (m_depth == 0) {
         waitForTurn();
         try {
             run(QStringLiteral("BEGIN IMMEDIATE"), {});
@@ -1030,6 +1152,20 @@ void Database::commit()
         endTurn();
         return;
     }
+    if (onServer()) {
+        // The server has ended the transaction either way.
+        const QSqlError error = q.lastError();
+        q.finish();
+        m_depth = 0;
+        m_failedAt = 0;
+        if (!m_lost)
+            afterRollback();
+        try {
+            fail(error, QString());
+        } catch (const EDbError& e) {
+            throw EDbError(QStringLiteral("存档未完成, 所作的修改已还原: %1").arg(e.message()), e.detail());
+        }
+    }
     // The engine keeps the transaction of a failed COMMIT open, and with it
     // the lock that shuts out every other workstation: undo it now.
     const QSqlError error = q.lastError();
@@ -1053,6 +1189,14 @@ void Database::rollback()
     if (m_failedAt >= m_depth)
         m_failedAt = 0;   // what failed inside is undone with this level
     --m_depth;
+    if (m_lost) {
+        // The server rolled back when the connection went.
+        if (m_depth == 0)
+            m_failedAt = 0;
+        dropStatements();
+        touch();
+        return;
+    }
     QSqlQuery q(m_db);
     if (m_depth == 0) {
         q.exec(QStringLiteral("ROLLBACK"));

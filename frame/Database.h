@@ -1,9 +1,12 @@
 #pragma once
 // One data folder's tables: the data root, a company folder, a year folder,
 // the template folder "DB_INI" or the private work folder. Each keeps its
-// tables in one SQLite file inside it. Nothing outside the data layer knows
-// about the file or its SQL.
+// tables in one SQLite file inside it, or, when its data root names a
+// database server, in a schema of its own on that server (the private work
+// folder always stays on SQLite). Nothing outside the data layer knows
+// about the file, the server or its SQL.
 #include "frame/FieldDefs.h"
+#include "frame/SqlDialect.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -42,6 +45,12 @@ public:
     static void release(const QString& folder);
     static void releaseAll();
     static QString normalizeFolder(const QString& folder);   // absolute, trailing "/"
+    // The file in a data root naming the database server its folders keep
+    // their tables on (host, port, database, user; never a password: libpq
+    // takes it from its service file or ~/.pgpass).
+    static const QString& serverSettingFileName();
+    // What a data folder on the server holds in place of its data file.
+    static const QString& serverMarkerFileName();
 
     ~Database();
     Database(const Database&) = delete;
@@ -51,6 +60,8 @@ public:
     QString filePath() const;
     unsigned scope() const { return m_scope; }
     bool isReadOnly() const { return m_readOnly; }
+    const SqlDialect& dialect() const { return *m_dialect; }
+    bool onServer() const { return m_dialect->isServer(); }
 
     // Tables.
     bool hasTable(const QString& name) const;
@@ -153,19 +164,39 @@ private:
     void storeDef(const TableDef& def);
     void createTableRaw(const TableDef& def);
     void ensureIndexes(const TableDef& def);
+    QStringList tableStatements(const TableDef& def) const;
+    QStringList indexStatements(const TableDef& def) const;
+    void cloneFrom(Database& source, unsigned scope);
     void setMeta(const QString& key, const QString& value);
     QString meta(const QString& key) const;
     void waitForTurn();
     void endTurn();
     void afterRollback();
+    // The database server's side (DatabaseServer.cpp).
+    static QString serverSettingFor(const QString& folder, QString* root = nullptr);
+    static QString schemaSql(const QString& schema);
+    static std::shared_ptr<Database> openServer(const QString& folder, bool mustExist, bool replace);
+    void connectServer();
+    void reconnectIfLost();
+    void waitForServerTurn();
+    void copyRowsFrom(Database& source, const QString& sourceName, const TableDef& def);
+    void afterExplicitCounters(const TableDef& def);
+    QStringList serverColumns(const QString& table);
+    QStringList serverIndexes(const QString& table);
+    [[noreturn]] void failOnServer(const QSqlError& error, const QString& tableForErrors) const;
 
     QString m_folder;
+    const SqlDialect* m_dialect = &SqlDialect::sqlite();
+    QString m_server;   // connection text of the server; empty on SQLite
+    QString m_schema;
+    qint64 m_lockKey = 0;
+    mutable bool m_lost = false;   // the server connection went away
     QString m_connName;
     QSqlDatabase m_db;
     unsigned m_scope = 0;
     bool m_readOnly = false;
     int m_depth = 0;
-    int m_failedAt = 0;   // the level that may not commit; 0 none
+    mutable int m_failedAt = 0;   // the level that may not commit; 0 none
     int m_turnFd = -1;   // the held place in the queue of writers
     quint64 m_version = 0;
     quint64 m_structureVersion = 0;

@@ -102,63 +102,40 @@ Cond Cond::operator!() const
     return Cond(n);
 }
 
-QString Cond::toSql(const Resolver& resolve, QVariantList& binds) const
+QString Cond::toSql(const Resolver& resolve, QVariantList& binds, const SqlDialect& d) const
 {
     if (isTrue())
-        return QStringLiteral("1");
-    return nodeSql(*m_node, resolve, binds);
+        return d.trueSql();
+    return nodeSql(*m_node, resolve, binds, d);
 }
 
-namespace {
-QString escapeGlob(const QString& s)
+QString Cond::nodeSql(const Node& n, const Resolver& resolve, QVariantList& binds, const SqlDialect& d)
 {
-    QString out;
-    for (const QChar c : s) {
-        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
-            out += QLatin1Char('[') + c + QLatin1Char(']');
-        else
-            out += c;
-    }
-    return out;
-}
-QString escapeLike(const QString& s)
-{
-    QString out;
-    for (const QChar c : s) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
-}
-} // namespace
-
-QString Cond::nodeSql(const Node& n, const Resolver& resolve, QVariantList& binds)
-{
+    bool nc = false;
     auto bindFor = [&](const FieldDef* f, const QVariant& v) {
         binds.append(f ? toStorage(*f, v) : v);
-        return QStringLiteral("?");
+        return nc ? d.noCaseParam() : QStringLiteral("?");
     };
     switch (n.op) {
     case Op::True:
-        return QStringLiteral("1");
+        return d.trueSql();
     case Op::And:
     case Op::Or: {
         QStringList parts;
         for (const auto& k : n.kids)
-            parts << QLatin1Char('(') + nodeSql(*k, resolve, binds) + QLatin1Char(')');
+            parts << QLatin1Char('(') + nodeSql(*k, resolve, binds, d) + QLatin1Char(')');
         return parts.join(n.op == Op::And ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
     }
     case Op::Not:
-        return QStringLiteral("NOT (") + nodeSql(*n.kids.front(), resolve, binds) + QLatin1Char(')');
+        return QStringLiteral("NOT (") + nodeSql(*n.kids.front(), resolve, binds, d) + QLatin1Char(')');
     default:
         break;
     }
     if (n.field.isEmpty())
-        return QStringLiteral("0");   // an empty IN list
+        return d.falseSql();   // an empty IN list
     const auto [plainCol, fd] = resolve(n.field);
-    const bool nc = n.noCase && fd && isTextType(fd->type);
-    const QString col = nc ? plainCol + QStringLiteral(" COLLATE NOCASE") : plainCol;
+    nc = n.noCase && fd && isTextType(fd->type);
+    const QString col = nc ? d.noCaseColumn(plainCol) : plainCol;
     switch (n.op) {
     case Op::Eq: return col + QStringLiteral(" = ") + bindFor(fd, n.values[0]);
     case Op::Ne: return col + QStringLiteral(" <> ") + bindFor(fd, n.values[0]);
@@ -175,11 +152,11 @@ QString Cond::nodeSql(const Node& n, const Resolver& resolve, QVariantList& bind
     case Op::StartsWith: {
         const QString p = n.values[0].toString();
         if (p.isEmpty())
-            return QStringLiteral("1");
+            return d.trueSql();
         const QChar last = p.back();
         if (last.isSurrogate() || last.unicode() == 0xFFFF) {
-            binds.append(escapeGlob(p) + QLatin1Char('*'));
-            return plainCol + QStringLiteral(" GLOB ?");
+            binds.append(d.matchPattern(p, false, true));
+            return d.matchSql(plainCol);
         }
         // Texts from p up to (not including) p with its last character raised
         // are exactly those that start with p. The same range once more with
@@ -193,20 +170,20 @@ QString Cond::nodeSql(const Node& n, const Resolver& resolve, QVariantList& bind
         QString lowerHi = lower;
         lowerHi.back() = QChar(lower.back().unicode() + 1);
         binds << p << hi << lower << lowerHi;
-        return QStringLiteral("%1 >= ? AND %1 < ? AND %1 >= ? COLLATE NOCASE AND %1 < ? COLLATE NOCASE").arg(plainCol);
+        return d.prefixRange(plainCol);
     }
     case Op::Contains:
-        binds.append(QLatin1Char('%') + escapeLike(n.values[0].toString()) + QLatin1Char('%'));
-        return col + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        binds.append(QLatin1Char('%') + SqlDialect::escapeLike(n.values[0].toString()) + QLatin1Char('%'));
+        return d.likeNoCase(col);
     case Op::EqNoCase:
-        return col + QStringLiteral(" = ") + bindFor(fd, n.values[0]) + QStringLiteral(" COLLATE NOCASE");
+        binds.append(fd ? toStorage(*fd, n.values[0]) : n.values[0]);
+        return d.eqNoCase(col);
     case Op::Glob:
-        binds.append((n.values[1].toBool() ? QStringLiteral("*") : QString()) + escapeGlob(n.values[0].toString())
-                     + (n.values[2].toBool() ? QStringLiteral("*") : QString()));
-        return plainCol + QStringLiteral(" GLOB ?");
+        binds.append(d.matchPattern(n.values[0].toString(), n.values[1].toBool(), n.values[2].toBool()));
+        return d.matchSql(plainCol);
     case Op::In: {
         if (n.values.isEmpty())
-            return QStringLiteral("0");
+            return d.falseSql();
         QStringList qs;
         for (const QVariant& v : n.values)
             qs << bindFor(fd, v);
@@ -221,12 +198,12 @@ QString Cond::nodeSql(const Node& n, const Resolver& resolve, QVariantList& bind
     case Op::FieldEq:
     case Op::FieldLt:
     case Op::FieldGt: {
-        const QString col2 = resolve(n.field2).first;
+        const QString col2 = nc && d.isServer() ? d.noCaseColumn(resolve(n.field2).first) : resolve(n.field2).first;
         const char* op = n.op == Op::FieldEq ? " = " : n.op == Op::FieldLt ? " < " : " > ";
         return col + QLatin1String(op) + col2;
     }
     default:
-        return QStringLiteral("1");
+        return d.trueSql();
     }
 }
 
@@ -284,23 +261,23 @@ Expr Expr::operator-() const
     return Expr(n);
 }
 
-QString Expr::toSql(const Cond::Resolver& resolve, QVariantList& binds) const
+QString Expr::toSql(const Cond::Resolver& resolve, QVariantList& binds, const SqlDialect& d) const
 {
     if (!m_node)
         return QStringLiteral("0.0");
-    return nodeSql(*m_node, resolve, binds);
+    return nodeSql(*m_node, resolve, binds, d);
 }
 
-QString Expr::nodeSql(const Node& n, const Cond::Resolver& resolve, QVariantList& binds)
+QString Expr::nodeSql(const Node& n, const Cond::Resolver& resolve, QVariantList& binds, const SqlDialect& d)
 {
     auto kid = [&](size_t i) {
         const auto& k = n.kids[i];
-        return k ? nodeSql(*k, resolve, binds) : QStringLiteral("0.0");
+        return k ? nodeSql(*k, resolve, binds, d) : QStringLiteral("0.0");
     };
     switch (n.op) {
     case Op::Const:
         binds.append(n.value);
-        return QStringLiteral("?");
+        return d.numberParam();
     case Op::Field: {
         const auto [col, fd] = resolve(n.field);
         if (fd && !isNumericType(fd->type) && fd->type != FieldType::Boolean)
@@ -322,7 +299,7 @@ QString Expr::nodeSql(const Node& n, const Cond::Resolver& resolve, QVariantList
     case Op::Neg:
         return QStringLiteral("(-") + kid(0) + QLatin1Char(')');
     case Op::When: {
-        const QString c = n.cond.toSql(resolve, binds);
+        const QString c = n.cond.toSql(resolve, binds, d);
         const QString a = kid(0);
         return QStringLiteral("(CASE WHEN ") + c + QStringLiteral(" THEN ") + a + QStringLiteral(" ELSE ")
              + kid(1) + QStringLiteral(" END)");
@@ -465,8 +442,8 @@ QString Query::sql(QVariantList& binds, std::vector<const FieldDef*>* defsOut, s
             continue;
         }
         if (it.expr) {
-            const QString e = it.expr->toSql(res, binds);
-            cols << (it.func == QLatin1String("SUM") ? QStringLiteral("TOTAL(") + e + QLatin1Char(')') : e);
+            const QString e = it.expr->toSql(res, binds, m_db->dialect());
+            cols << (it.func == QLatin1String("SUM") ? m_db->dialect().total(e) : e);
             names << it.as;
             defs.push_back(nullptr);
             funcs.push_back(QStringLiteral("SUM"));   // read as a float
@@ -476,7 +453,7 @@ QString Query::sql(QVariantList& binds, std::vector<const FieldDef*>* defsOut, s
         if (it.func.isEmpty())
             cols << r.first;
         else if (it.func == QLatin1String("SUM"))
-            cols << QStringLiteral("TOTAL(") + r.first + QLatin1Char(')');   // 0.0, never NULL
+            cols << m_db->dialect().total(r.first);   // 0.0, never NULL
         else
             cols << it.func + QLatin1Char('(') + r.first + QLatin1Char(')');
         QString name = it.as;
@@ -489,7 +466,7 @@ QString Query::sql(QVariantList& binds, std::vector<const FieldDef*>* defsOut, s
     QString sql = QStringLiteral("SELECT ") + (m_distinct ? QStringLiteral("DISTINCT ") : QString())
                 + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + fromSql();
     if (!m_where.isTrue())
-        sql += QStringLiteral(" WHERE ") + m_where.toSql(res, binds);
+        sql += QStringLiteral(" WHERE ") + m_where.toSql(res, binds, m_db->dialect());
     if (!m_group.isEmpty()) {
         QStringList g;
         for (const QString& f : m_group)
@@ -639,7 +616,7 @@ QString Update::sql(QVariantList& binds) const
     QString sql = QStringLiteral("UPDATE ") + Database::quoteName(def.name) + QStringLiteral(" SET ")
                 + sets.join(QLatin1Char(','));
     if (!m_where.isTrue())
-        sql += QStringLiteral(" WHERE ") + m_where.toSql(resolve, binds);
+        sql += QStringLiteral(" WHERE ") + m_where.toSql(resolve, binds, m_db->dialect());
     return sql;
 }
 
@@ -655,7 +632,7 @@ int DeleteRows(std::shared_ptr<Database> db, const QString& table, const Cond& w
     QVariantList binds;
     QString sql = QStringLiteral("DELETE FROM ") + Database::quoteName(def.name);
     if (!where.isTrue())
-        sql += QStringLiteral(" WHERE ") + where.toSql(resolve, binds);
+        sql += QStringLiteral(" WHERE ") + where.toSql(resolve, binds, db->dialect());
     const int n = db->run(sql, binds, def.name).rowsAffected;
     db->touch();
     return n;

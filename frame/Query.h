@@ -21,6 +21,7 @@
 namespace qw {
 
 class Database;
+class SqlDialect;
 struct TableDef;
 
 // A condition on the fields of one table (or of joined tables, named "TABLE.FIELD").
@@ -66,7 +67,7 @@ public:
 
     // Resolves a field reference to its SQL column and definition.
     using Resolver = std::function<std::pair<QString, const FieldDef*>(const QString&)>;
-    QString toSql(const Resolver& resolve, QVariantList& binds) const;
+    QString toSql(const Resolver& resolve, QVariantList& binds, const SqlDialect& d) const;
 
 private:
     struct Node {
@@ -79,7 +80,7 @@ private:
     };
     explicit Cond(std::shared_ptr<const Node> n) : m_node(std::move(n)) {}
     static Cond leaf(Op op, const QString& field, QVariantList values);
-    static QString nodeSql(const Node& n, const Resolver& resolve, QVariantList& binds);
+    static QString nodeSql(const Node& n, const Resolver& resolve, QVariantList& binds, const SqlDialect& d);
     std::shared_ptr<const Node> m_node;
 };
 
@@ -103,7 +104,7 @@ public:
     Expr& operator+=(const Expr& o) { return *this = *this + o; }
     Expr& operator-=(const Expr& o) { return *this = *this - o; }
 
-    QString toSql(const Cond::Resolver& resolve, QVariantList& binds) const;
+    QString toSql(const Cond::Resolver& resolve, QVariantList& binds, const SqlDialect& d) const;
 
 private:
     enum class Op { Const, Field, Add, Sub, Mul, Neg, When };
@@ -116,7 +117,7 @@ private:
     };
     explicit Expr(std::shared_ptr<const Node> n) : m_node(std::move(n)) {}
     static Expr binary(Op op, const Expr& a, const Expr& b);
-    static QString nodeSql(const Node& n, const Cond::Resolver& resolve, QVariantList& binds);
+    static QString nodeSql(const Node& n, const Cond::Resolver& resolve, QVariantList& binds, const SqlDialect& d);
     std::shared_ptr<const Node> m_node;
 };
 

@@ -73,7 +73,10 @@ Statement::Statement(std::shared_ptr<Database> db, const QString& sql, const QSt
         }
         return;
     }
-    m_engine->q = std::make_unique<QSqlQuery>(m_db->prepare(sql, tableForErrors));
+    // The server tells a new row's id only when asked.
+    const bool insert = sql.startsWith(QLatin1String("INSERT")) && !sql.contains(QLatin1String(" RETURNING "));
+    m_engine->q = std::make_unique<QSqlQuery>(
+        m_db->prepare(insert ? sql + m_db->dialect().returningRowId() : sql, tableForErrors));
 }
 
 Statement::Statement() = default;
@@ -197,7 +200,11 @@ int Statement::exec()
         if (!m_engine->q->exec())
             m_db->fail(*m_engine->q, m_table);
         const int n = m_engine->q->numRowsAffected();
-        m_lastInsertId = m_engine->q->lastInsertId().toLongLong();
+        // Asking the server's driver would run a statement of its own.
+        if (m_db->onServer())
+            m_lastInsertId = m_engine->q->next() ? m_engine->q->value(0).toLongLong() : 0;
+        else
+            m_lastInsertId = m_engine->q->lastInsertId().toLongLong();
         m_engine->q->finish();
         m_db->touch();
         return n;

@@ -459,9 +459,9 @@ QString Table::selectList() const
     return cols.join(QLatin1Char(','));
 }
 
-static QString orderColumn(const FieldDef& f, bool noCase)
+static QString orderColumn(const SqlDialect& d, const FieldDef& f, bool noCase)
 {
-    return Database::quoteName(f.name) + (noCase ? QStringLiteral(" COLLATE NOCASE") : QString());
+    return noCase ? d.noCaseColumn(Database::quoteName(f.name)) : Database::quoteName(f.name);
 }
 
 QString Table::orderSql(bool desc) const
@@ -469,7 +469,7 @@ QString Table::orderSql(bool desc) const
     QStringList parts;
     const QString dir = desc ? QStringLiteral(" DESC") : QString();
     for (const OrderCol& o : m_order)
-        parts << orderColumn(m_def.fields[o.field], o.noCase) + dir;
+        parts << orderColumn(m_db->dialect(), m_def.fields[o.field], o.noCase) + dir;
     parts << QStringLiteral("rowid") + dir;
     return parts.join(QLatin1Char(','));
 }
@@ -477,27 +477,27 @@ QString Table::orderSql(bool desc) const
 // In comparisons of row values the collation goes with the bound value: an
 // index can then seek the range (a collation on the column side hides the
 // column from the index and the whole table is read).
-static QString keyPlaceholder(bool noCase)
+static QString keyPlaceholder(const SqlDialect& d, bool noCase)
 {
-    return noCase ? QStringLiteral("? COLLATE NOCASE") : QStringLiteral("?");
+    return d.keyParam(noCase);
 }
 
 QString Table::orderKeyExpr() const
 {
     QStringList parts;
     for (const OrderCol& o : m_order)
-        parts << Database::quoteName(m_def.fields[o.field].name);
+        parts << m_db->dialect().keyColumn(Database::quoteName(m_def.fields[o.field].name), o.noCase);
     parts << QStringLiteral("rowid");
     return QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 // The bound side of a comparison with orderKeyExpr().
 template <typename Order>
-static QString orderKeyParams(const Order& order)
+static QString orderKeyParams(const SqlDialect& d, const Order& order)
 {
     QStringList qs;
     for (const auto& o : order)
-        qs << keyPlaceholder(o.noCase);
+        qs << keyPlaceholder(d, o.noCase);
     qs << QStringLiteral("?");
     return QLatin1Char('(') + qs.join(QLatin1Char(',')) + QLatin1Char(')');
 }
@@ -515,8 +515,9 @@ QString Table::baseWhere(QVariantList& binds, int seekSide) const
         QStringList cols, qs;
         for (int i = 0; i < n; ++i) {
             const FieldDef& f = m_def.fields[m_order[size_t(i)].field];
-            cols << (filterOnly ? QStringLiteral("+") : QString()) + Database::quoteName(f.name);
-            qs << keyPlaceholder(m_order[size_t(i)].noCase);
+            const QString col = m_db->dialect().keyColumn(Database::quoteName(f.name), m_order[size_t(i)].noCase);
+            cols << (filterOnly ? m_db->dialect().noSeek(col) : col);
+            qs << keyPlaceholder(m_db->dialect(), m_order[size_t(i)].noCase);
             binds << toStorage(f, vals[i]);
         }
         parts << QLatin1Char('(') + cols.join(QLatin1Char(',')) + QStringLiteral(") ") + QLatin1String(op)
@@ -535,7 +536,7 @@ QString Table::baseWhere(QVariantList& binds, int seekSide) const
                     throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(name, def.name));
                 return {Database::quoteName(f->name), f};
             },
-            binds);
+            binds, m_db->dialect());
     }
     return parts.join(QStringLiteral(" AND "));
 }
@@ -615,7 +616,7 @@ std::vector<Table::Row> Table::fetchAfter(const Row& r, bool desc, int limit)
 {
     const QVariantList k = keyOf(r);
     const QString extra = orderKeyExpr() + (desc ? QStringLiteral(" < ") : QStringLiteral(" > "))
-                        + orderKeyParams(m_order);
+                        + orderKeyParams(m_db->dialect(), m_order);
     return fetch(extra, k, desc, limit, desc ? -1 : 1);
 }
 
@@ -816,7 +817,7 @@ int Table::recNo()
     QVariantList binds;
     QString where = baseWhere(binds);
     const QVariantList k = keyOf(m_cur);
-    const QString extra = orderKeyExpr() + QStringLiteral(" < ") + orderKeyParams(m_order);
+    const QString extra = orderKeyExpr() + QStringLiteral(" < ") + orderKeyParams(m_db->dialect(), m_order);
     where = where.isEmpty() ? extra : where + QStringLiteral(" AND ") + extra;
     binds += k;
     QSqlQuery q = m_db->exec(QStringLiteral("SELECT count(*) FROM ") + Database::quoteName(m_name)
@@ -867,8 +868,8 @@ bool Table::findKey(const QVariantList& keyValues)
     QVariantList binds;
     for (int i = 0; i < n; ++i) {
         const FieldDef& f = m_def.fields[m_order[size_t(i)].field];
-        parts << Database::quoteName(f.name) + QStringLiteral(" = ?")
-                     + (m_order[size_t(i)].noCase ? QStringLiteral(" COLLATE NOCASE") : QString());
+        parts << (m_order[size_t(i)].noCase ? m_db->dialect().eqNoCase(Database::quoteName(f.name))
+                                            : Database::quoteName(f.name) + QStringLiteral(" = ?"));
         binds << toStorage(f, keyValues[i]);
     }
     auto rows = fetch(parts.join(QStringLiteral(" AND ")), binds, false, kBatch);
@@ -893,8 +894,8 @@ void Table::findNearest(const QVariantList& keyValues)
     QVariantList binds;
     for (int i = 0; i < n; ++i) {
         const FieldDef& f = m_def.fields[m_order[size_t(i)].field];
-        cols << Database::quoteName(f.name);
-        qs << keyPlaceholder(m_order[size_t(i)].noCase);
+        cols << m_db->dialect().keyColumn(Database::quoteName(f.name), m_order[size_t(i)].noCase);
+        qs << keyPlaceholder(m_db->dialect(), m_order[size_t(i)].noCase);
         binds << toStorage(f, keyValues[i]);
     }
     auto rows = fetch(QLatin1Char('(') + cols.join(QLatin1Char(',')) + QStringLiteral(") >= (")
@@ -924,26 +925,17 @@ bool Table::locate(const QStringList& fields, const QVariantList& values, Locate
         const FieldDef& f = m_def.fields[fi];
         const QString col = Database::quoteName(f.name);
         if (opts.partialKey && isTextType(f.type)) {
-            QString v = values[i].toString();
+            const QString v = values[i].toString();
             if (opts.caseInsensitive) {
-                v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-                v.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-                v.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-                parts << col + QStringLiteral(" LIKE ? ESCAPE '\\'");
-                binds << v + QLatin1Char('%');
+                parts << m_db->dialect().likeNoCase(col);
+                binds << SqlDialect::escapeLike(v) + QLatin1Char('%');
             } else {
-                QString g;
-                for (const QChar c : v)
-                    g += (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
-                             ? QLatin1Char('[') + QString(c) + QLatin1Char(']')
-                             : QString(c);
-                parts << col + QStringLiteral(" GLOB ?");
-                binds << g + QLatin1Char('*');
+                parts << m_db->dialect().matchSql(col);
+                binds << m_db->dialect().matchPattern(v, false, true);
             }
         } else {
-            parts << col + QStringLiteral(" = ?")
-                         + (opts.caseInsensitive && isTextType(f.type) ? QStringLiteral(" COLLATE NOCASE")
-                                                                       : QString());
+            parts << (opts.caseInsensitive && isTextType(f.type) ? m_db->dialect().eqNoCase(col)
+                                                                 : col + QStringLiteral(" = ?"));
             binds << toStorage(f, values[i]);
         }
     }
@@ -1083,7 +1075,8 @@ void Table::post()
             }
             m_insertQ = std::make_unique<QSqlQuery>(m_db->prepare(
                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(Database::quoteName(m_name), cols.join(QLatin1Char(',')), qs.join(QLatin1Char(','))),
+                        .arg(Database::quoteName(m_name), cols.join(QLatin1Char(',')), qs.join(QLatin1Char(',')))
+                    + m_db->dialect().returningRowId(),
                 m_name));
         }
         int b = 0;
@@ -1097,7 +1090,8 @@ void Table::post()
             m_insertQ->bindValue(b++, toStorage(f, m_buf.v[size_t(i)]));
         }
         m_db->execPrepared(*m_insertQ, m_name);
-        m_buf.rowid = m_insertQ->lastInsertId().toLongLong();
+        m_buf.rowid = m_db->onServer() ? (m_insertQ->next() ? m_insertQ->value(0).toLongLong() : 0)
+                                       : m_insertQ->lastInsertId().toLongLong();
         m_insertQ->finish();
         if (autoIdx >= 0)
             m_buf.v[size_t(autoIdx)] = m_buf.rowid;

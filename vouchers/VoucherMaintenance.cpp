@@ -31,7 +31,7 @@ bool yearFolderExists(int year)
     if (year == CurrentYear)
         return true;
     const QString company = CompanyFolderOf(DataDatabase().dir());
-    return !company.isEmpty() && QFileInfo::exists(YearDataDir(company, year) + Database::dataFileName());
+    return !company.isEmpty() && Database::folderHasDatabase(YearDataDir(company, year));
 }
 
 } // namespace

@@ -161,6 +161,8 @@ private Q_SLOTS:
         Cond acc = which == 0 ? Cond::startsWith("ACC", "1101")
                  : which == 1 ? Cond::eq("ACC", "1101").noCase()
                               : Cond::in("ACC", {"1101", "1102"}).noCase();
+        if (db->onServer())
+            QSKIP("the server's planner reads a small table whole");
         const QString plan = Query(db, "TLINE").sum(Expr::field("AMT"), "T").where(acc && date).plan();
         QVERIFY2(plan.contains("TLINE__TLINE2"), qPrintable(plan));
     }

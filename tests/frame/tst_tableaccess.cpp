@@ -177,7 +177,10 @@ private Q_SLOTS:
         // its write fails naming the file, and the file stays as it was.
         const QString dir = root->companyDir() + "YEAR2025/";
         Database::release(dir);
-        const QString file = dir + Database::dataFileName();
+        // On a database server the folder holds the file naming its schema.
+        const QString name = QFile::exists(dir + Database::dataFileName()) ? Database::dataFileName()
+                                                                            : Database::serverMarkerFileName();
+        const QString file = dir + name;
         const QByteArray before = fileHash(file);
         QStringList cmd{qEnvironmentVariable("QW_TEST_BIN_DIR") + "/qw_dbworker", "readonly", dir};
         if (::geteuid() == 0) {
@@ -201,7 +204,7 @@ private Q_SLOTS:
         QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY2(out.contains("READ:year 2025"), qPrintable(out));
-        QVERIFY2(!out.contains("WROTE") && out.contains("ERROR:") && out.contains(Database::dataFileName()),
+        QVERIFY2(!out.contains("WROTE") && out.contains("ERROR:") && out.contains(name),
                  qPrintable(out));
         QCOMPARE(fileHash(file), before);
     }
@@ -342,7 +345,7 @@ private Q_SLOTS:
         // A year folder written before a column existed gets it when opened.
         const QString dir = root->yearDir();
         auto db = Database::open(dir);
-        db->exec("ALTER TABLE VGLOCK DROP COLUMN SUPERKEY");
+        db->exec("ALTER TABLE \"VGLOCK\" DROP COLUMN \"SUPERKEY\"");
         TableDef old = db->tableDef("VGLOCK");
         old.fields.removeIf([](const FieldDef& f) { return f.name == "SUPERKEY"; });
         db->exec("UPDATE _QW_TABLES SET DEF = ? WHERE NAME = 'VGLOCK'",

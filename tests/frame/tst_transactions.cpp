@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace qw;
@@ -82,6 +83,8 @@ private Q_SLOTS:
     // the file locked for everyone and the next save of this process fails.
     void commitRefusedByALongReadIsUndone()
     {
+        if (db->onServer())
+            QSKIP("readers never hold up a commit on the server");
         Database::setWaitLimits({100, 800});
         addRow(db, "000000001", "HERE");
         QProcess reader;
@@ -259,6 +262,37 @@ private Q_SLOTS:
             QVERIFY2(e.detail().contains(engineText, Qt::CaseInsensitive), qPrintable(e.detail()));
         }
         QCOMPARE(s->transactionDepth(), 0);
+    }
+
+    // The server drops this workstation's connection in the middle of a save
+    // (a restart, a broken network): the save is told lost, none of it stays,
+    // and once the server answers again the same save goes through.
+    void lostServerConnectionUndoesTheSave()
+    {
+        if (!db->onServer())
+            QSKIP("a data file has no connection to lose");
+        addRow(db, "000000001", "BEFORE");
+        QSqlQuery who = db->exec("SELECT pg_backend_pid()");
+        QVERIFY(who.next());
+        const qint64 pid = who.value(0).toLongLong();
+        who.finish();
+        try {
+            Transaction tx(db);
+            addRow(db, "000000002", "LOST");
+            root->rootDb()->exec("SELECT pg_terminate_backend(?)", {pid}).finish();
+            addRow(db, "000000003", "LOST");
+            tx.commit();
+            QFAIL("the save went on without its connection");
+        } catch (const EDbError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("连线已中断")), qPrintable(e.message()));
+        }
+        QCOMPARE(db->transactionDepth(), 0);
+        Transaction again(db);
+        addRow(db, "000000002", "AGAIN");
+        again.commit();
+        QCOMPARE(rows(db, "LOST"), 0);
+        QCOMPARE(rows(db, "AGAIN"), 1);
+        QCOMPARE(rows(db), 2);
     }
 };
 

@@ -38,9 +38,14 @@ const Pristine& pristine()
     return p;
 }
 
-void copyDataFile(const QString& fromFolder, const QString& toFolder)
+void copyDataFile(const QString& fromFolder, const QString& toFolder, unsigned scope)
 {
     QDir().mkpath(toFolder);
+    if (QFile::exists(fromFolder + qw::Database::serverMarkerFileName())) {
+        // On a database server the tables are copied there.
+        qw::Database::createFromCopy(fromFolder, toFolder, scope, true);
+        return;
+    }
     const QString name = qw::Database::dataFileName();
     QFile::remove(toFolder + name);
     QFile::copy(fromFolder + name, toFolder + name);
@@ -59,10 +64,10 @@ TestDataRoot::TestDataRoot(int year, const QString& user) : m_year(year)
     qw::LocalWorkDir = root() + QStringLiteral("LOCALTEMP/");
     qw::WorkDir = qw::LocalWorkDir;
     const Pristine& p = pristine();
-    copyDataFile(p.root, root());
-    copyDataFile(p.dbIni, qw::DbIniDir);
-    copyDataFile(p.company, companyDir());
-    copyDataFile(p.year, yearDir());
+    copyDataFile(p.root, root(), qw::ScopeRoot);
+    copyDataFile(p.dbIni, qw::DbIniDir, qw::ScopeTemplate);
+    copyDataFile(p.company, companyDir(), qw::ScopeCompany);
+    copyDataFile(p.year, yearDir(), qw::ScopeYear);
     qw::SetDatabaseDir(qw::SysDatabase(), companyDir());
     qw::SetDatabaseDir(qw::DataDatabase(), yearDir());
     qw::SetDatabaseDir(qw::TempDatabase(), qw::WorkDir);
@@ -94,7 +99,7 @@ std::shared_ptr<qw::Database> TestDataRoot::rootDb() const { return qw::Database
 QString TestDataRoot::addYear(int year)
 {
     const QString dir = companyDir() + QStringLiteral("YEAR%1/").arg(year);
-    copyDataFile(pristine().year, dir);
+    copyDataFile(pristine().year, dir, qw::ScopeYear);
     return dir;
 }
 

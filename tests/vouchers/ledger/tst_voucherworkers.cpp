@@ -166,10 +166,7 @@ private Q_SLOTS:
                 else if (line.startsWith("DELETED "))
                     present[no] = false;
             }
-            QSqlQuery check = db->exec("PRAGMA integrity_check");
-            QVERIFY(check.next());
-            QCOMPARE(check.value(0).toString(), QString("ok"));
-            check.finish();
+            QVERIFY(db->integrityProblems().isEmpty());
             for (auto it = present.cbegin(); it != present.cend(); ++it)
                 QVERIFY2(Query(db, "ACJRN").where(Cond::eq("JRN_NO", it.key())).exists() == it.value(), qPrintable(it.key()));
             verifyBooks(db);

@@ -1,0 +1,356 @@
+// The data layer on a PostgreSQL server: each data folder is a schema of one
+// database, its folder keeps only a small file naming the schema.
+#include "frame/Database.h"
+
+#include "frame/AppErrors.h"
+#include "frame/Query.h"
+#include "frame/TableCatalogue.h"
+#include "frame/UiPort.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QSqlDriver>
+#include <QThread>
+#include <QtEndian>
+#include <atomic>
+
+namespace qw {
+
+const QString& Database::serverSettingFileName()
+{
+    static const QString n = QStringLiteral("qiwu-server.ini");
+    return n;
+}
+
+const QString& Database::serverMarkerFileName()
+{
+    static const QString n = QStringLiteral("qiwu.schema");
+    return n;
+}
+
+namespace {
+
+QHash<QString, QString> parseConnection(const QString& text)
+{
+    QHash<QString, QString> out;
+    for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            out.insert(part.left(eq), part.mid(eq + 1));
+    }
+    return out;
+}
+
+QString schemaFor(const QString& root, const QString& folder)
+{
+    QString rel = folder.mid(root.size());
+    if (rel.endsWith(QLatin1Char('/')))
+        rel.chop(1);
+    const QString name = QStringLiteral("qw:") + rel;
+    if (name.toUtf8().size() <= 63)
+        return name;
+    return QStringLiteral("qw#")
+         + QString::fromLatin1(QCryptographicHash::hash(rel.toUtf8(), QCryptographicHash::Sha1).toHex().left(40));
+}
+
+} // namespace
+
+QString Database::serverSettingFor(const QString& folder, QString* root)
+{
+    QDir d(normalizeFolder(folder));
+    for (;;) {
+        const QString file = d.filePath(serverSettingFileName());
+        if (QFileInfo(file).isFile()) {
+            QSettings s(file, QSettings::IniFormat);
+            s.beginGroup(QStringLiteral("server"));
+            QStringList parts;
+            // Never a password: libpq reads it from ~/.pgpass or its service file.
+            for (const char* key : {"host", "port", "dbname", "user", "service"}) {
+                const QString v = s.value(QLatin1String(key)).toString().trimmed();
+                if (!v.isEmpty() && !v.contains(QLatin1Char(' ')))
+                    parts << QLatin1String(key) + QLatin1Char('=') + v;
+            }
+            if (root)
+                *root = normalizeFolder(d.absolutePath());
+            return parts.join(QLatin1Char(' '));
+        }
+        if (!d.cdUp())
+            break;
+    }
+    const QString env = qEnvironmentVariable("QW_DATA_SERVER").trimmed();
+    if (!env.isEmpty() && root)
+        *root = QStringLiteral("/");
+    return env;
+}
+
+QString Database::schemaSql(const QString& schema)
+{
+    QString s = schema;
+    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+std::shared_ptr<Database> Database::openServer(const QString& folder, bool mustExist, bool replace)
+{
+    static std::atomic<int> counter{0};
+    QString root;
+    const QString server = serverSettingFor(folder, &root);
+    const QString marker = folder + serverMarkerFileName();
+    if (server.isEmpty())
+        throw EDbError(QStringLiteral("资料目录 %1 的资料存放于资料库伺服器, 但资料根目录中没有伺服器连线设定 %2")
+                           .arg(QDir::toNativeSeparators(folder), serverSettingFileName()));
+    std::shared_ptr<Database> db(new Database());
+    db->m_folder = folder;
+    db->m_connName = QStringLiteral("qwpg%1").arg(++counter);
+    db->m_dialect = &SqlDialect::server();
+    db->m_server = server;
+    db->m_schema = schemaFor(root, folder);
+    db->m_lockKey = qFromBigEndian<qint64>(
+        QCryptographicHash::hash(db->m_schema.toUtf8(), QCryptographicHash::Sha1).constData());
+    if (mustExist) {
+        QFile f(marker);
+        const QString recorded = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+        if (recorded != db->m_schema)
+            throw EDbError(QStringLiteral("资料目录 %1 不是在此位置建立的 (被搬移或复制过?), 无法对应资料库伺服器上的资料")
+                               .arg(QDir::toNativeSeparators(folder)));
+        db->m_readOnly = !QFileInfo(marker).isWritable() || !QFileInfo(folder).isWritable();
+    }
+    db->connectServer();
+    if (!mustExist) {
+        // A schema of this folder without its marker file is what is left of
+        // a folder removed on disk, as a removed data file is gone.
+        Q_UNUSED(replace);
+        db->exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schemaSql(db->m_schema)));
+        db->exec(QStringLiteral("CREATE SCHEMA %1").arg(schemaSql(db->m_schema)));
+        QFile f(marker);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(db->m_schema.toUtf8() + '\n') < 0)
+            throw EDbError(QStringLiteral("无法写入资料目录 %1").arg(QDir::toNativeSeparators(folder)));
+        return db;
+    }
+    db->loadDefs();
+    db->m_scope = db->meta(QStringLiteral("scope")).toUInt();
+    if (!db->m_readOnly && (db->m_scope & ~unsigned(ScopeWork)) != 0
+        && db->meta(QStringLiteral("digest")) != TableCatalogue::instance().digest(db->m_scope))
+        db->upgradeFromCatalogue();
+    return db;
+}
+
+void Database::connectServer()
+{
+    const auto conn = parseConnection(m_server);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connName);
+    m_db.setHostName(conn.value(QStringLiteral("host")));
+    if (conn.contains(QStringLiteral("port")))
+        m_db.setPort(conn.value(QStringLiteral("port")).toInt());
+    m_db.setDatabaseName(conn.value(QStringLiteral("dbname")));
+    m_db.setUserName(conn.value(QStringLiteral("user")));
+    QString options = QStringLiteral("connect_timeout=10;application_name=qiwu");
+    if (conn.contains(QStringLiteral("service")))
+        options += QStringLiteral(";service=") + conn.value(QStringLiteral("service"));
+    m_db.setConnectOptions(options);
+    if (!m_db.open())
+        throw EDbError(QStringLiteral("无法连线资料库伺服器 (%1): 请确认伺服器已启动, 连线设定与密码 (~/.pgpass) 正确")
+                           .arg(m_server),
+                       m_db.lastError().text());
+    // Settings are not statements the server prepares.
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SET client_min_messages TO warning"))
+        || !q.exec(QStringLiteral("SET search_path TO %1").arg(schemaSql(m_schema)))
+        || (m_readOnly && !q.exec(QStringLiteral("SET default_transaction_read_only TO on"))))
+        fail(q, QString());
+}
+
+void Database::reconnectIfLost()
+{
+    if (!m_lost)
+        return;
+    if (m_depth > 0)
+        throw EDbError(QStringLiteral("与资料库伺服器的连线已中断, 资料未存档; 所作的修改已由伺服器还原"));
+    static std::atomic<int> counter{0};
+    dropStatements();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connName);
+    m_connName = QStringLiteral("qwpgr%1").arg(++counter);
+    m_lost = false;
+    try {
+        connectServer();
+        loadDefs();
+    } catch (...) {
+        m_lost = true;
+        throw;
+    }
+    touch();
+}
+
+void Database::waitForServerTurn()
+{
+    // The save lock of the data folder, held to commit: writers of one
+    // folder take turns, as they do on one SQLite file.
+    const WaitLimits lim = waitLimits();
+    QElapsedTimer clock;
+    clock.start();
+    bool shown = false;
+    const QString where = QDir::toNativeSeparators(m_folder);
+    for (;;) {
+        bool got = false;
+        run(QStringLiteral("SELECT pg_try_advisory_xact_lock(?)"), {m_lockKey}, QString(),
+            [&got](const QSqlQuery& q) { got = q.value(0).toBool(); });
+        if (got)
+            break;
+        const qint64 ms = clock.elapsed();
+        if (!shown && ms >= lim.showProgressMs) {
+            ShowProgress(QStringLiteral("等待其它工作站存档"), true);
+            shown = true;
+        }
+        if (shown)
+            StepProgress(QStringLiteral("其它工作站正在写入资料, 已等候 %1 秒...").arg(ms / 1000));
+        const bool cancelled = shown && ProgressCancelled();
+        if (cancelled || ms >= lim.giveUpMs) {
+            if (shown)
+                HideProgress();
+            if (cancelled)
+                throw EAppErr(QStringLiteral("已停止等待其它工作站, 资料未存档"));
+            throw EDbError(QStringLiteral("资料目录 %1 被其它工作站占用超过 %2 秒, 资料未存档; "
+                                          "请确认其它工作站没有停在存档中")
+                               .arg(where)
+                               .arg(lim.giveUpMs / 1000));
+        }
+        QThread::msleep(ms < 200 ? 5 : 20);
+    }
+    if (shown)
+        HideProgress();
+}
+
+void Database::copyRowsFrom(Database& source, const QString& sourceName, const TableDef& def)
+{
+    QStringList cols;
+    for (const FieldDef& f : def.fields)
+        cols << f.name;
+    Transaction t(shared_from_this());
+    BulkInsert ins(shared_from_this(), def.name, cols);
+    Query(source.shared_from_this(), sourceName).select(cols).forEach([&ins](const QVariantList& row) {
+        ins.insert(row);
+    });
+    t.commit();
+    afterExplicitCounters(def);
+}
+
+void Database::cloneFrom(Database& source, unsigned scope)
+{
+    // One script, one round trip: a year folder has a great many tables.
+    const auto& cat = TableCatalogue::instance();
+    QStringList script{QStringLiteral("BEGIN")};
+    QStringList names;
+    for (const QString& name : source.tableNames()) {
+        const TableDef* want = cat.find(name);
+        if (want && !(want->scopes & scope))
+            continue;
+        const TableDef& def = source.tableDef(name);
+        script += tableStatements(def);
+        QStringList cols;
+        for (const FieldDef& f : def.fields)
+            cols << quoteName(f.name);
+        script << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%1")
+                      .arg(quoteName(def.name), cols.join(QLatin1Char(',')), schemaSql(source.m_schema));
+        for (const FieldDef& f : def.fields)
+            if (f.type == FieldType::AutoInc)
+                script << QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), COALESCE(MAX(%3), 0) + 1, false) FROM %1")
+                              .arg(quoteName(def.name), f.name, quoteName(f.name));
+        names << QLatin1Char('\'') + def.name.toUpper() + QLatin1Char('\'');   // checked names
+    }
+    if (!names.isEmpty())
+        script << QStringLiteral("INSERT INTO _QW_TABLES (NAME, DEF) SELECT NAME, DEF FROM %1._QW_TABLES WHERE NAME IN (%2)")
+                      .arg(schemaSql(source.m_schema), names.join(QLatin1Char(',')));
+    script << QStringLiteral("INSERT INTO _QW_META (K, V) SELECT K, V FROM %1._QW_META WHERE K <> 'scope'")
+                  .arg(schemaSql(source.m_schema));
+    script << QStringLiteral("COMMIT");
+    QSqlQuery q(m_db);
+    if (!q.exec(script.join(QStringLiteral(";\n")))) {
+        const QSqlError e = q.lastError();
+        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+        fail(e, QString());
+    }
+    loadDefs();
+    touch();
+}
+
+void Database::afterExplicitCounters(const TableDef& def)
+{
+    if (!onServer())
+        return;
+    // Counter values copied in as they were: the counter goes on after them.
+    for (const FieldDef& f : def.fields)
+        if (f.type == FieldType::AutoInc)
+            exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), COALESCE(MAX(%1), 0) + 1, false) FROM %2")
+                     .arg(quoteName(f.name), quoteName(def.name)),
+                 {quoteName(def.name), f.name}, def.name)
+                .finish();
+}
+
+QStringList Database::serverColumns(const QString& table)
+{
+    QStringList out;
+    QSqlQuery q = exec(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                      "WHERE table_schema = current_schema() AND table_name = ?"),
+                       {table}, table);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+QStringList Database::serverIndexes(const QString& table)
+{
+    QStringList out;
+    QSqlQuery q = exec(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
+                                      "AND tablename = ? AND indexname LIKE ? ESCAPE '\\'"),
+                       {table, SqlDialect::escapeLike(table + QStringLiteral("__")) + QLatin1Char('%')}, table);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+void Database::failOnServer(const QSqlError& error, const QString& table) const
+{
+    const QString err = error.text();
+    const QString code = error.nativeErrorCode();
+    const auto has = [&err](const char* s) { return err.contains(QLatin1String(s), Qt::CaseInsensitive); };
+    const QString where = QDir::toNativeSeparators(m_folder);
+    const bool lost = code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P"))
+                   || (code.isEmpty()
+                       && (!m_db.isOpen() || has("server closed the connection") || has("no connection to the server")
+                           || has("terminating connection") || has("could not send data")
+                           || has("could not receive data") || has("connection")));
+    if (lost) {
+        m_lost = true;
+        throw EDbError(QStringLiteral("与资料库伺服器的连线已中断, 资料目录 %1 的资料未存档, 未完成的修改已由伺服器还原; "
+                                      "请确认伺服器及网路正常后再存档一次")
+                           .arg(where),
+                       err);
+    }
+    // Any failed statement ends the server's transaction up to the last savepoint.
+    if (m_depth > 0 && (m_failedAt == 0 || m_depth < m_failedAt))
+        m_failedAt = m_depth;
+    QString words;
+    if (code == QLatin1String("23505"))
+        words = QStringLiteral("键值重复: 资料表 %1 (%2)").arg(table, where);
+    else if (code == QLatin1String("25006"))
+        words = QStringLiteral("资料为唯读, 不能写入: %1").arg(QDir::toNativeSeparators(m_folder + serverMarkerFileName()));
+    else if (code == QLatin1String("53100"))
+        words = QStringLiteral("资料库伺服器磁碟空间已满, 资料未能写入 %1").arg(where);
+    else if (code == QLatin1String("40P01") || code == QLatin1String("55P03") || code == QLatin1String("40001"))
+        words = QStringLiteral("资料目录 %1 正被其它工作站使用, 请稍后再试").arg(where);
+    else if (code == QLatin1String("42501") || code.startsWith(QLatin1String("28")))
+        words = QStringLiteral("没有资料库伺服器上资料目录 %1 的存取权限").arg(where);
+    else if (table.isEmpty())
+        words = QStringLiteral("资料目录 %1 存取错误").arg(where);
+    else
+        words = QStringLiteral("资料表 %1 (%2) 存取错误").arg(table, where);
+    throw EDbError(words, err);
+}
+
+} // namespace qw
