@@ -91,6 +91,8 @@ void Statement::bind(int i, double v)
             reset();
         sqlite3_bind_double(m_engine->st, i + 1, v);
     } else {
+        if (m_running)
+            reset();
         m_engine->q->bindValue(i, v);
     }
 }
@@ -102,6 +104,8 @@ void Statement::bind(int i, qint64 v)
             reset();
         sqlite3_bind_int64(m_engine->st, i + 1, v);
     } else {
+        if (m_running)
+            reset();
         m_engine->q->bindValue(i, v);
     }
 }
@@ -109,6 +113,8 @@ void Statement::bind(int i, qint64 v)
 void Statement::bind(int i, const QString& v)
 {
     if (!m_engine->st) {
+        if (m_running)
+            reset();
         m_engine->q->bindValue(i, v);
         return;
     }
@@ -144,6 +150,8 @@ void Statement::bindNull(int i)
             reset();
         sqlite3_bind_null(m_engine->st, i + 1);
     } else {
+        if (m_running)
+            reset();
         m_engine->q->bindValue(i, QVariant());
     }
 }
@@ -151,6 +159,8 @@ void Statement::bindNull(int i)
 void Statement::bind(int i, const QVariant& v)
 {
     if (!m_engine->st) {
+        if (m_running)
+            reset();
         m_engine->q->bindValue(i, v);
         return;
     }
