@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <unistd.h>
+
 using namespace qw;
 using namespace benchbooks;
 
@@ -93,12 +95,24 @@ int main(int argc, char** argv)
     const double copyMs = t.nsecsElapsed() / 1e6;
     out << "Plain copy of the data file: " << QString::number(copyMs, 'f', 1) << " ms\n";
     QFile::remove(copy);
+    // A backup is flushed to the disk before it counts; so is this copy.
+    t.restart();
+    QFile::copy(books->filePath(), copy);
+    {
+        QFile f(copy);
+        if (f.open(QIODevice::ReadWrite))
+            ::fsync(f.handle());
+    }
+    const double syncedMs = t.nsecsElapsed() / 1e6;
+    out << "Plain copy of the data file, flushed to the disk: " << QString::number(syncedMs, 'f', 1) << " ms\n";
+    QFile::remove(copy);
     t.restart();
     const QString archive = WriteYearBackup(yearFolder, bak.path(), CurrentYear, QDate::currentDate());
     const double backupMs = t.nsecsElapsed() / 1e6;
     out << "Backup archive (" << QFileInfo(archive).size() / (1024 * 1024) << " MB): "
         << QString::number(backupMs, 'f', 1) << " ms, " << QString::number(backupMs / qMax(copyMs, 1.0), 'f', 2)
-        << " times the copy\n";
+        << " times the copy, " << QString::number(backupMs / qMax(syncedMs, 1.0), 'f', 2)
+        << " times the flushed copy\n";
     out.flush();
     books.reset();
     t.restart();
