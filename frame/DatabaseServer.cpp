@@ -121,9 +121,16 @@ std::shared_ptr<Database> Database::openServer(const QString& folder, bool mustE
     }
     db->connectServer();
     if (!mustExist) {
-        // A schema of this folder without its marker file is what is left of
-        // a folder removed on disk, as a removed data file is gone.
-        Q_UNUSED(replace);
+        // Data on the server outlives a folder removed or moved on disk: only
+        // an asked-for replacement drops it, never a lost marker file.
+        if (!replace) {
+            QSqlQuery q = db->exec(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = ?"),
+                                   {db->m_schema});
+            if (q.next() && q.value(0).toLongLong() > 0)
+                throw EDbError(QStringLiteral("资料库伺服器上已有资料目录 %1 的资料, 但目录中没有其对应档 %2: "
+                                              "未建立新资料, 伺服器上的资料保持不变")
+                                   .arg(QDir::toNativeSeparators(folder), serverMarkerFileName()));
+        }
         db->exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schemaSql(db->m_schema)));
         db->exec(QStringLiteral("CREATE SCHEMA %1").arg(schemaSql(db->m_schema)));
         QFile f(marker);

@@ -322,6 +322,34 @@ private Q_SLOTS:
         QCOMPARE(Query(db, "TWHERE").select({"LABEL"}).scalar().toString(), QString("company"));
     }
 
+    void serverDataOutlivesALostMarkerFile()
+    {
+        // A folder removed or moved on disk leaves its data on the server: a
+        // new folder there is refused rather than dropping it, unless replaced.
+        const QString dir = root->yearDir();
+        auto db = root->yearDb();
+        if (!db->onServer())
+            QSKIP("only data on a server outlives its folder");
+        QFile markerFile(dir + Database::serverMarkerFileName());
+        QVERIFY(markerFile.open(QIODevice::ReadOnly));
+        const QByteArray marker = markerFile.readAll();
+        markerFile.close();
+        db.reset();
+        Database::release(dir);
+        QVERIFY(QFile::remove(dir + Database::serverMarkerFileName()));
+
+        const QString e = errorOf([&] { Database::create(dir, ScopeYear, false); });
+        QVERIFY2(e.contains(Database::serverMarkerFileName()), qPrintable(e));
+        QVERIFY(markerFile.open(QIODevice::WriteOnly));
+        markerFile.write(marker);
+        markerFile.close();
+        QCOMPARE(Query(Database::open(dir), "TWHERE").select({"LABEL"}).scalar().toString(), QString("year 2026"));
+
+        Database::release(dir);
+        auto fresh = Database::create(dir, ScopeYear, true);
+        QVERIFY(!fresh->hasTable("TWHERE"));
+    }
+
     void counterFieldNumbersItself()
     {
         TableDef d;
