@@ -1,5 +1,4 @@
 #include "reports/general/TF3E1RDNFm.h"
-#include "frame/RecordSteps.h"
 
 #include "frame/AppErrors.h"
 #include "frame/CommandLaunch.h"
@@ -120,8 +119,7 @@ TF3E1RDNFm* TF3E1RDNFm::openFromReport(int tag,
 }
 
 TF3E1RDNFm::TF3E1RDNFm(int tag, QWidget* parent)
-    : TLedgerBaseRDNFm(parent), m_tag(tag), m_master(std::make_unique<Table>(nullptr, QString())),
-      m_rows(std::make_unique<Table>(nullptr, QString()))
+    : TGroupLedgerRDNFm(parent), m_tag(tag)
 {
     setObjectName(QStringLiteral("TF3E1RDNFm"));
     setWindowTitle(QStringLiteral("明细分类帐"));
@@ -184,16 +182,8 @@ TF3E1RDNFm::TF3E1RDNFm(int tag, QWidget* parent)
 
     // Grids of the current account.
     addForeignGrids();
-    SBJ_NOLb = new QLabel(this);
-    SBJ_NOLb->setObjectName(QStringLiteral("SBJ_NOLb"));
-    body()->insertWidget(1, SBJ_NOLb);
-    for (WorkGrid* grid : {DBGrid1, wwDBGrid1, DBGrid2})
-        connect(grid, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
-
     // Tool bar: the navigation over the accounts, the drill-down to the voucher, the account preview.
-    for (QAction* a : {FirstBtn, priorBtn, NextBtn, LastBtn, PrintSetBtn})
-        a->setVisible(true);
-    PrintSetBtn->setText(QStringLiteral("凭证"));
+    addGroupNavigation({DBGrid1, wwDBGrid1, DBGrid2});
     // F10 previews the current account; the export keeps its button.
     OutBtnAc->setShortcut(QKeySequence());
     OutBtn = new QAction(QStringLiteral("科目预览"), this);
@@ -218,7 +208,7 @@ TF3E1RDNFm::TF3E1RDNFm(int tag, QWidget* parent)
     updateNavigation();
 }
 
-TF3E1RDNFm::~TF3E1RDNFm() { releaseTables(); }
+TF3E1RDNFm::~TF3E1RDNFm() = default;
 
 DetailLedgerOptions TF3E1RDNFm::panelOptions() const
 {
@@ -298,36 +288,14 @@ void TF3E1RDNFm::PRJCBClick()
 
 void TF3E1RDNFm::ComboBox1Change()
 {
-    const QString caption = ComboBox1->currentText();
-    if (Label7->text() != caption) {
-        MaskEdit1->clear();
-        MaskEdit2->clear();
-    }
-    Label7->setText(caption);
-    const bool keyed = !DetailLedgerItemKinds().value(ComboBox1->currentIndex()).pickTable.isEmpty();
-    if (!keyed) {
-        MaskEdit1->clear();
-        MaskEdit2->clear();
-    }
-    for (QWidget* w : std::initializer_list<QWidget*>{MaskEdit1, MaskEdit2, BitBtn1, BitBtn2})
-        w->setEnabled(keyed);
+    switchItemKind(!DetailLedgerItemKinds().value(ComboBox1->currentIndex()).pickTable.isEmpty());
 }
 
 void TF3E1RDNFm::pickItem(QLineEdit* edit)
 {
     const ItemKindInfo kind = DetailLedgerItemKinds().value(ComboBox1->currentIndex());
-    if (kind.pickTable.isEmpty())
-        return;
-    try {
-        const bool chosen = PickByField(edit, kind.pickTable, true, [edit, kind](Table& t) {
-            edit->setText(t.field(kind.keyField).asString().trimmed());
-        });
-        if (!chosen)
-            edit->setFocus();
-    } catch (const ESilentAbort&) {
-    } catch (const QwError& e) {
-        ShowError(e.message());
-    }
+    if (!kind.pickTable.isEmpty())
+        pickItemKey(edit, kind.pickTable, kind.keyField);
 }
 
 void TF3E1RDNFm::build()
@@ -351,67 +319,7 @@ void TF3E1RDNFm::build()
     MoveMasterRecord(1);
 }
 
-void TF3E1RDNFm::FormShow()
-{
-    TLedgerBaseRDNFm::FormShow();
-    DTPicker1->setFocus();
-}
-
-void TF3E1RDNFm::showCurrentAccount()
-{
-    ShowMasterAccountRows(*m_master, *m_rows);
-    for (WorkGrid* grid : {DBGrid1, wwDBGrid1, DBGrid2})
-        if (grid->workTable())
-            grid->reload();
-    SBJ_NOLb->setText(m_master->isOpen() && m_master->hasRecord() ? m_master->field(QStringLiteral("SBJ_AB")).asString()
-                                                                  : QString());
-}
-
-void TF3E1RDNFm::updateNavigation()
-{
-    const RecordEnds e = RecordEndsOf(*m_master);
-    FirstBtn->setEnabled(e.any && !e.atFirst);
-    priorBtn->setEnabled(e.any && !e.atFirst);
-    NextBtn->setEnabled(e.any && !e.atLast);
-    LastBtn->setEnabled(e.any && !e.atLast);
-}
-
-void TF3E1RDNFm::MoveMasterRecord(int move)
-{
-    if (!StepRecord(*m_master, move))
-        return;
-    showCurrentAccount();
-    updateNavigation();
-}
-
-void TF3E1RDNFm::FirstBtnExecute()
-{
-    if (actionUsable(FirstBtn, true))
-        MoveMasterRecord(1);
-}
-void TF3E1RDNFm::priorBtnExecute()
-{
-    if (actionUsable(priorBtn, true))
-        MoveMasterRecord(2);
-}
-void TF3E1RDNFm::NextBtnExecute()
-{
-    if (actionUsable(NextBtn, true))
-        MoveMasterRecord(3);
-}
-void TF3E1RDNFm::LastBtnExecute()
-{
-    if (actionUsable(LastBtn, true))
-        MoveMasterRecord(4);
-}
-
-void TF3E1RDNFm::PrintSetBtnExecute()
-{
-    // The tool button runs the drill-down whatever its state.
-    DBGrid1DblClick();
-}
-
-void TF3E1RDNFm::DBGrid1DblClick() { openVoucherOfRow(shownGrid(), m_rows.get()); }
+void TF3E1RDNFm::showGroupRows() { ShowMasterAccountRows(*m_master, *m_rows); }
 
 void TF3E1RDNFm::prepareReport(bool currentAccountOnly)
 {
@@ -461,21 +369,12 @@ void TF3E1RDNFm::prepareReport(bool currentAccountOnly)
 
 void TF3E1RDNFm::PreviewBtnExecute()
 {
-    TLedgerBaseRDNFm::PreviewBtnExecute();
-    if (!m_rows->isOpen() || !m_master->isOpen() || m_master->recordCount() == 0) {
-        ShowInfo(QStringLiteral("无任何资料可供列印!"));
-        return;
-    }
-    prepareReport(false);
-    ShowReportPreview();
-    MoveMasterRecord(1);
-    if (WorkGrid* g = shownGrid())
-        g->setFocus();
+    previewAllGroups([this] { prepareReport(false); });
 }
 
 void TF3E1RDNFm::OutBtnClick()
 {
-    if (!m_rows->isOpen() || !m_master->isOpen() || m_master->recordCount() == 0)
+    if (!hasGroups())
         return;
     TLedgerBaseRDNFm::PreviewBtnExecute();
     prepareReport(true);
@@ -488,7 +387,7 @@ void TF3E1RDNFm::PrintBtnExecute()
     if (!actionUsable(PrintBtn, true))
         return;
     setReportVariables();
-    if (!m_rows->isOpen() || !m_master->isOpen() || m_master->recordCount() == 0) {
+    if (!hasGroups()) {
         ShowInfo(QStringLiteral("无任何资料可供列印!"));
         return;
     }
@@ -521,34 +420,7 @@ void TF3E1RDNFm::WriteExcelHeader(ExcelSheet& sheet)
 
 void TF3E1RDNFm::WriteExcelRows(ExcelSheet& sheet)
 {
-    const QList<WorkColumn>& cols = m_foreign ? kForeignExportColumns : kHomeColumns;
-    TablePtr accounts = CloneTable(*m_master);
-    accounts->open();
-    TablePtr rows = CloneTable(*m_rows);
-    rows->setIndexName(QStringLiteral("TempTb1"));
-    rows->open();
-    QList<Field> fields;
-    for (const WorkColumn& c : cols)
-        fields << rows->findField(c.field);
-    int r = ExcelStartRow;
-    for (accounts->first(); !accounts->eof(); accounts->next()) {
-        const QString acc = accounts->field(QStringLiteral("SBJ_NO")).asString();
-        sheet.setCell(r, 1, QStringLiteral("会计科目:%1").arg(accounts->field(QStringLiteral("SBJ_AB")).asString()));
-        sheet.setRowColour(r, QColor(192, 192, 192));   // the sheet program's colour 15
-        ++r;
-        rows->setRange({acc}, {acc});
-        for (rows->first(); !rows->eof(); rows->next()) {
-            for (int n = 0; n < fields.size(); ++n)
-                if (fields.at(n))
-                    sheet.setCell(r, n + 1, fields.at(n).value());
-            if (rows->field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("TOT"))
-                sheet.setRowColour(r, TotalRowColor);
-            ++r;
-            StepExportProgress();
-            Ui().processEvents();
-        }
-    }
-    MoveMasterRecord(1);
+    writeGroupedRows(sheet, m_foreign ? kForeignExportColumns : kHomeColumns, false);
 }
 
 } // namespace qw

@@ -8,9 +8,7 @@
 // The general ledger and the account balance list open it on one account
 // (openFromReport); one detail ledger window is remembered at a time.
 #include "reports/general/DetailLedger.h"
-#include "reports/general/TLedgerBaseRDNFm.h"
-
-#include "frame/TableAccess.h"
+#include "reports/general/TGroupLedgerRDNFm.h"
 
 #include <functional>
 
@@ -18,7 +16,7 @@ class QGroupBox;
 
 namespace qw {
 
-class TF3E1RDNFm : public TLedgerBaseRDNFm {
+class TF3E1RDNFm : public TGroupLedgerRDNFm {
     Q_OBJECT
 public:
     // Tags of windows opened by another report.
@@ -49,13 +47,6 @@ public:
     QCheckBox* Cb3 = nullptr;      // "本期金额合计"
     QCheckBox* CB4 = nullptr;      // "本年金额累计"
     QGroupBox* ItemGroup = nullptr;
-    QComboBox* ComboBox1 = nullptr;   // "核算项目"
-    QLabel* Label7 = nullptr;
-    QLineEdit* MaskEdit1 = nullptr;
-    QLineEdit* MaskEdit2 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QLabel* SBJ_NOLb = nullptr;    // the current account
     QAction* OutBtn = nullptr;     // "科目预览"
 
     DetailLedgerOptions panelOptions() const;
@@ -64,31 +55,18 @@ public:
     // Puts the options into the panel and presses "确定".
     void runOptions(const DetailLedgerOptions& o);
 
-    Table* masterTable() const { return m_master.get(); }
-    Table* rowsTable() const { return m_rows.get(); }
-
-    // 1 first, 2 prior, 3 next, 4 last account.
-    void MoveMasterRecord(int move);
-    // The voucher of the current line of the visible grid.
-    void DBGrid1DblClick();
     // The report of all accounts (preview) or of the current account.
     void prepareReport(bool currentAccountOnly);
 
     void PreviewBtnExecute() override;
     void OutBtnClick();
     void PrintBtnExecute() override;
-    void PrintSetBtnExecute() override;
-    void FirstBtnExecute() override;
-    void priorBtnExecute() override;
-    void NextBtnExecute() override;
-    void LastBtnExecute() override;
 
 protected:
     void storePanel() override;
     void restorePanel() override;
     void build() override;
-    QList<Table*> builtTables() const override { return {m_rows.get()}; }
-    void FormShow() override;
+    void showGroupRows() override;
     void WriteExcelHeader(ExcelSheet& sheet) override;
     void WriteExcelRows(ExcelSheet& sheet) override;
 
@@ -96,12 +74,9 @@ private:
     void PRJCBClick();
     void ComboBox1Change();
     void pickItem(QLineEdit* edit);
-    void showCurrentAccount();
-    void updateNavigation();
 
     int m_tag = 0;
     DetailLedgerOptions m_confirmed;
-    TablePtr m_master, m_rows, m_printRows;
     bool m_items = false;
 };
 

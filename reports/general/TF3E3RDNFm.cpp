@@ -75,8 +75,7 @@ TF3E3RDNFm* TF3E3RDNFm::openFromGeneral(const std::function<QtyDetailLedgerOptio
 }
 
 TF3E3RDNFm::TF3E3RDNFm(bool drillDown, QWidget* parent)
-    : TLedgerBaseRDNFm(parent), m_drillDown(drillDown), m_master(std::make_unique<Table>(nullptr, QString())),
-      m_rows(std::make_unique<Table>(nullptr, QString()))
+    : TGroupLedgerRDNFm(parent), m_drillDown(drillDown)
 {
     setObjectName(QStringLiteral("TF3E3RDNFm"));
     setWindowTitle(QStringLiteral("数量金额式明细帐"));
@@ -131,24 +130,16 @@ TF3E3RDNFm::TF3E3RDNFm(bool drillDown, QWidget* parent)
 
     // The two-line grid in view; the plain grid of the export columns hidden.
     addForeignGrids();
-    SBJ_NOLb = new QLabel(this);
-    SBJ_NOLb->setObjectName(QStringLiteral("SBJ_NOLb"));
-    body()->insertWidget(1, SBJ_NOLb);
-    for (WorkGrid* grid : {DBGrid1, wwDBGrid1})
-        connect(grid, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    addGroupNavigation({DBGrid1, wwDBGrid1});
     DBGrid1->hide();
     wwDBGrid1->show();
-
-    for (QAction* a : {FirstBtn, priorBtn, NextBtn, LastBtn, PrintSetBtn})
-        a->setVisible(true);
-    PrintSetBtn->setText(QStringLiteral("凭证"));
 
     m_confirmed = QtyDetailLedgerOptions::defaults(QDate::currentDate());
     setPanelOptions(m_confirmed);
     updateNavigation();
 }
 
-TF3E3RDNFm::~TF3E3RDNFm() { releaseTables(); }
+TF3E3RDNFm::~TF3E3RDNFm() = default;
 
 QtyDetailLedgerOptions TF3E3RDNFm::panelOptions() const
 {
@@ -199,22 +190,7 @@ void TF3E3RDNFm::runOptions(const QtyDetailLedgerOptions& o)
     bbtnOKClick();
 }
 
-void TF3E3RDNFm::ComboBox1Change()
-{
-    const QString caption = ComboBox1->currentText();
-    if (Label7->text() != caption) {
-        MaskEdit1->clear();
-        MaskEdit2->clear();
-    }
-    Label7->setText(caption);
-    const bool keyed = ComboBox1->currentIndex() > 0;
-    if (!keyed) {
-        MaskEdit1->clear();
-        MaskEdit2->clear();
-    }
-    for (QWidget* w : std::initializer_list<QWidget*>{MaskEdit1, MaskEdit2, BitBtn1, BitBtn2})
-        w->setEnabled(keyed);
-}
+void TF3E3RDNFm::ComboBox1Change() { switchItemKind(ComboBox1->currentIndex() > 0); }
 
 void TF3E3RDNFm::pickItem(QLineEdit* edit)
 {
@@ -223,16 +199,7 @@ void TF3E3RDNFm::pickItem(QLineEdit* edit)
         return;
     const QString table = kind == 1 ? QStringLiteral("ACMAT") : QStringLiteral("ACPRD");
     const QString key = kind == 1 ? QStringLiteral("MAT_NO") : QStringLiteral("PRD_NO");
-    try {
-        const bool chosen = PickByField(edit, table, true, [edit, key](Table& t) {
-            edit->setText(t.field(key).asString().trimmed());
-        });
-        if (!chosen)
-            edit->setFocus();
-    } catch (const ESilentAbort&) {
-    } catch (const QwError& e) {
-        ShowError(e.message());
-    }
+    pickItemKey(edit, table, key);
 }
 
 void TF3E3RDNFm::build()
@@ -255,93 +222,7 @@ void TF3E3RDNFm::build()
     MoveMasterRecord(1);
 }
 
-void TF3E3RDNFm::FormShow()
-{
-    TLedgerBaseRDNFm::FormShow();
-    DTPicker1->setFocus();
-}
-
-void TF3E3RDNFm::showCurrentGroup()
-{
-    ShowQtyGroupRows(*m_master, *m_rows);
-    for (WorkGrid* grid : {DBGrid1, wwDBGrid1, DBGrid2})
-        if (grid->workTable())
-            grid->reload();
-    SBJ_NOLb->setText(m_master->isOpen() && m_master->hasRecord() ? m_master->field(QStringLiteral("SBJ_AB")).asString()
-                                                                  : QString());
-}
-
-void TF3E3RDNFm::updateNavigation()
-{
-    const bool any = m_master->isOpen() && m_master->hasRecord();
-    bool atFirst = true, atLast = true;
-    if (any) {
-        const int n = m_master->recNo();
-        atFirst = n <= 1;
-        atLast = n >= m_master->recordCount();
-    }
-    FirstBtn->setEnabled(any && !atFirst);
-    priorBtn->setEnabled(any && !atFirst);
-    NextBtn->setEnabled(any && !atLast);
-    LastBtn->setEnabled(any && !atLast);
-}
-
-void TF3E3RDNFm::MoveMasterRecord(int move)
-{
-    if (!m_master->isOpen())
-        return;
-    switch (move) {
-    case 1:
-        m_master->first();
-        break;
-    case 2:
-        m_master->prior();
-        if (m_master->bof() && !m_master->hasRecord())
-            m_master->first();
-        break;
-    case 3:
-        m_master->next();
-        if (m_master->eof() && !m_master->hasRecord())
-            m_master->last();
-        break;
-    case 4:
-        m_master->last();
-        break;
-    default:
-        return;
-    }
-    showCurrentGroup();
-    updateNavigation();
-}
-
-void TF3E3RDNFm::FirstBtnExecute()
-{
-    if (actionUsable(FirstBtn, true))
-        MoveMasterRecord(1);
-}
-void TF3E3RDNFm::priorBtnExecute()
-{
-    if (actionUsable(priorBtn, true))
-        MoveMasterRecord(2);
-}
-void TF3E3RDNFm::NextBtnExecute()
-{
-    if (actionUsable(NextBtn, true))
-        MoveMasterRecord(3);
-}
-void TF3E3RDNFm::LastBtnExecute()
-{
-    if (actionUsable(LastBtn, true))
-        MoveMasterRecord(4);
-}
-
-void TF3E3RDNFm::PrintSetBtnExecute() { DBGrid1DblClick(); }
-
-void TF3E3RDNFm::DBGrid1DblClick()
-{
-    // Only line rows carry a name; opening and total rows lead nowhere.
-    openVoucherOfRow(shownGrid(), m_rows.get());
-}
+void TF3E3RDNFm::showGroupRows() { ShowQtyGroupRows(*m_master, *m_rows); }
 
 void TF3E3RDNFm::prepareReport()
 {
@@ -374,16 +255,7 @@ void TF3E3RDNFm::prepareReport()
 
 void TF3E3RDNFm::PreviewBtnExecute()
 {
-    TLedgerBaseRDNFm::PreviewBtnExecute();
-    if (!m_rows->isOpen() || !m_master->isOpen() || m_master->recordCount() == 0) {
-        ShowInfo(QStringLiteral("无任何资料可供列印!"));
-        return;
-    }
-    prepareReport();
-    ShowReportPreview();
-    MoveMasterRecord(1);
-    if (WorkGrid* g = shownGrid())
-        g->setFocus();
+    previewAllGroups([this] { prepareReport(); });
 }
 
 void TF3E3RDNFm::WriteExcelHeader(ExcelSheet& sheet)
@@ -393,34 +265,7 @@ void TF3E3RDNFm::WriteExcelHeader(ExcelSheet& sheet)
 
 void TF3E3RDNFm::WriteExcelRows(ExcelSheet& sheet)
 {
-    TablePtr groups = CloneTable(*m_master);
-    groups->open();
-    TablePtr rows = CloneTable(*m_rows);
-    rows->setIndexName(QStringLiteral("TempTb1"));
-    rows->open();
-    QtyDetailLedgerBuilder::applyFormats(*rows);
-    QList<Field> fields;
-    for (const WorkColumn& c : kExportColumns)
-        fields << rows->findField(c.field);
-    int r = ExcelStartRow;
-    for (groups->first(); !groups->eof(); groups->next()) {
-        const QString group = groups->field(QStringLiteral("SBJ_NO")).asString();
-        sheet.setCell(r, 1, QStringLiteral("会计科目:%1").arg(groups->field(QStringLiteral("SBJ_AB")).asString()));
-        sheet.setRowColour(r, QColor(192, 192, 192));   // the sheet program's colour 15
-        ++r;
-        rows->setRange({group}, {group});
-        for (rows->first(); !rows->eof(); rows->next()) {
-            for (int n = 0; n < fields.size(); ++n)
-                if (fields.at(n) && !fields.at(n).isNull())
-                    sheet.setCell(r, n + 1, fields.at(n).value());
-            if (rows->field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("TOT"))
-                sheet.setRowColour(r, TotalRowColor);
-            ++r;
-            StepExportProgress();
-            Ui().processEvents();
-        }
-    }
-    MoveMasterRecord(1);
+    writeGroupedRows(sheet, kExportColumns, true, [](Table& rows) { QtyDetailLedgerBuilder::applyFormats(rows); });
 }
 
 } // namespace qw

@@ -9,15 +9,13 @@
 // The quantity-amount general ledger opens it on one row (openFromGeneral);
 // one such window is remembered at a time.
 #include "reports/general/QuantityLedgers.h"
-#include "reports/general/TLedgerBaseRDNFm.h"
-
-#include "frame/TableAccess.h"
+#include "reports/general/TGroupLedgerRDNFm.h"
 
 #include <functional>
 
 namespace qw {
 
-class TF3E3RDNFm : public TLedgerBaseRDNFm {
+class TF3E3RDNFm : public TGroupLedgerRDNFm {
     Q_OBJECT
 public:
     explicit TF3E3RDNFm(QWidget* parent = nullptr) : TF3E3RDNFm(false, parent) {}
@@ -35,16 +33,9 @@ public:
 
     bool drillDown() const { return m_drillDown; }
 
-    QComboBox* ComboBox1 = nullptr;   // "核算项目"
-    QLabel* Label7 = nullptr;
-    QLineEdit* MaskEdit1 = nullptr;
-    QLineEdit* MaskEdit2 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
     QCheckBox* CB1 = nullptr;         // "包含未审核凭证"
     QCheckBox* CB2 = nullptr;         // "本月金额累计"
     QCheckBox* CB3 = nullptr;         // "本期金额累计"
-    QLabel* SBJ_NOLb = nullptr;       // the current group
 
     QtyDetailLedgerOptions panelOptions() const;
     void setPanelOptions(const QtyDetailLedgerOptions& o);
@@ -52,39 +43,24 @@ public:
     // Puts the options into the panel and presses "确定".
     void runOptions(const QtyDetailLedgerOptions& o);
 
-    Table* masterTable() const { return m_master.get(); }
-    Table* rowsTable() const { return m_rows.get(); }
-
-    // 1 first, 2 prior, 3 next, 4 last group.
-    void MoveMasterRecord(int move);
-    void DBGrid1DblClick();
     void ComboBox1Change();
     void prepareReport();
 
     void PreviewBtnExecute() override;
-    void PrintSetBtnExecute() override;
-    void FirstBtnExecute() override;
-    void priorBtnExecute() override;
-    void NextBtnExecute() override;
-    void LastBtnExecute() override;
 
 protected:
     void storePanel() override;
     void restorePanel() override;
     void build() override;
-    QList<Table*> builtTables() const override { return {m_rows.get()}; }
-    void FormShow() override;
+    void showGroupRows() override;
     void WriteExcelHeader(ExcelSheet& sheet) override;
     void WriteExcelRows(ExcelSheet& sheet) override;
 
 private:
     void pickItem(QLineEdit* edit);
-    void showCurrentGroup();
-    void updateNavigation();
 
     bool m_drillDown = false;
     QtyDetailLedgerOptions m_confirmed;
-    TablePtr m_master, m_rows, m_printRows;
 };
 
 } // namespace qw
