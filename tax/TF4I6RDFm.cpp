@@ -36,12 +36,9 @@ TF4I6RDFm::TF4I6RDFm(QWidget* parent) : TRpDlgMFm(parent)
     outer->addWidget(group);
 }
 
-TReturnFormLayout::TReturnFormLayout(bool form401, QWidget* parent) : TReportFm(parent), m_401(form401)
+TReturnFormLayout::TReturnFormLayout(bool form401, QWidget* parent) : TTextLinesRFm(60, parent), m_401(form401)
 {
     setWindowTitle(form401 ? QStringLiteral("套印 40x  申报书") : QStringLiteral("套印 403  申报书"));
-    RpGrid->setColCount(1);
-    RpGrid->setColWidth(0, 60);
-    FieldNames = {QStringLiteral("DATA")};
     PageHeader->resize(PageHeader->width(), form401 ? 850 : 930);
     QFont font(QStringLiteral("标楷体"));
     font.setPixelSize(15);
@@ -50,11 +47,6 @@ TReturnFormLayout::TReturnFormLayout(bool form401, QWidget* parent) : TReportFm(
         lb->setFont(font);
         lb->resize(1300 - l.left, 19);
     }
-    OnGetRpCells = [this](int, int row, QString& text, int page) {
-        text.clear();
-        if (PrintTable && GotoPageRow(row, page))
-            text = PrintTable->field(QStringLiteral("DATA")).asString();
-    };
 }
 
 TReturnFormLayout::~TReturnFormLayout() = default;
@@ -70,10 +62,7 @@ void TReturnFormLayout::FormCreate()
     if (GetPrinter() && PrinterUsable(GetPrinter()))
         PageParams.ApplyToPrinter(GetPrinter());
     TReportFm::FormCreate();
-    BoundsLine = false;
-    VertLine = false;
-    HorzLine = false;
-    RpGrid->setGridLines(false, false);
+    noLines();
 }
 
 QLabel* TReturnFormLayout::label(const QString& name) const { return PageHeader->findChild<QLabel*>(name); }
@@ -87,18 +76,7 @@ void TReturnFormLayout::BuildReturn(const QVariantMap& record, const QDate& fili
     for (const OverprintLine& l : ReturnOverprintLines(m_401, record, filingDate))
         if (QLabel* lb = label(l.name))
             lb->setText(l.text);
-    if (!m_rows)
-        m_rows = std::make_unique<Table>(nullptr, QString());
-    PrintTable = nullptr;
-    m_rows->close();
-    const QString name = m_401 ? QStringLiteral("_F4I63") : QStringLiteral("_F4I64");
-    PrepareWorkTable(*m_rows, name,
-                     {{QStringLiteral("DATA"), FieldType::String, 300}, {QStringLiteral("FLAG"), FieldType::String, 4}});
-    InsertRow(TempDatabase().get(), name, {{QStringLiteral("DATA"), QString()}});
-    m_rows->open();
-    PrintTable = m_rows.get();
-    PageEnds.clear();
-    FormatPrintDataSet();
+    prepareOverprintRow(m_401 ? QStringLiteral("_F4I63") : QStringLiteral("_F4I64"), 300);
 }
 
 void PrintTaxReturn(Table& returns)

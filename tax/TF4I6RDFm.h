@@ -1,7 +1,7 @@
 #pragma once
 // 套印申报书: the filing-date dialog (TF4I6RDFm) and the 401 (TF4I6R3Fm) and
 // 403 (TF4I6R4Fm) overprint layouts of a period's return.
-#include "frame/print/TReportFm.h"
+#include "tax/TTextLinesRFm.h"
 #include "frame/windows/TRpDlgMFm.h"
 #include "tax/ReturnOverprint.h"
 
@@ -20,7 +20,7 @@ public:
     QDateEdit* DTPicker = nullptr;
 };
 
-class TReturnFormLayout : public TReportFm {
+class TReturnFormLayout : public TTextLinesRFm {
     Q_OBJECT
 public:
     ~TReturnFormLayout() override;
@@ -34,7 +34,6 @@ protected:
 
 private:
     bool m_401;
-    std::unique_ptr<Table> m_rows;
 };
 
 class TF4I6R3Fm : public TReturnFormLayout {

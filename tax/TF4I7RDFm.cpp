@@ -22,17 +22,9 @@
 
 namespace qw {
 
-TF4I7RFm::TF4I7RFm(QWidget* parent) : TReportFm(parent)
+TF4I7RFm::TF4I7RFm(QWidget* parent) : TTextLinesRFm(100, parent)
 {
     setWindowTitle(QStringLiteral("媒体档案递送单"));
-    RpGrid->setColCount(1);
-    RpGrid->setColWidth(0, 100);
-    FieldNames = {QStringLiteral("DATA")};
-    OnGetRpCells = [this](int, int row, QString& text, int page) {
-        text.clear();
-        if (PrintTable && GotoPageRow(row, page))
-            text = PrintTable->field(QStringLiteral("DATA")).asString();
-    };
 }
 
 TF4I7RFm::~TF4I7RFm() = default;
@@ -51,10 +43,7 @@ void TF4I7RFm::FormCreate()
     PageHeader->setEnabled(false);
     PageFooter->setEnabled(false);
     RpGrid->setDefaultRowHeight(14);
-    RpGrid->setGridLines(false, false);
-    BoundsLine = false;
-    VertLine = false;
-    HorzLine = false;
+    noLines();
 }
 
 void TF4I7RFm::BuildDeliverySlip(const QStringList& lines)
@@ -64,12 +53,7 @@ void TF4I7RFm::BuildDeliverySlip(const QStringList& lines)
         UserLabel->setText(CurrentUserName);
     if (DateLabel)
         DateLabel->setText(FormatDateText(true, QDate::currentDate()));
-    if (!m_rows)
-        m_rows = std::make_unique<Table>(nullptr, QString());
-    PrintTable = nullptr;
-    m_rows->close();
-    PrepareWorkTable(*m_rows, QStringLiteral("_F4I7"),
-                     {{QStringLiteral("DATA"), FieldType::String, 100}, {QStringLiteral("FLAG"), FieldType::String, 4}});
+    prepareRows(QStringLiteral("_F4I7"), 100, QStringLiteral("FLAG"), 4);
     {
         const auto temp = TempDatabase().get();
         Transaction tx(temp);
@@ -78,8 +62,7 @@ void TF4I7RFm::BuildDeliverySlip(const QStringList& lines)
             out.insert({l});
         tx.commit();
     }
-    m_rows->open();
-    PrintTable = m_rows.get();
+    openRows();
     PageBreaks.clear();
     PageEnds.clear();
     CalcRowsPerPage(SlipPageLines);
@@ -88,15 +71,7 @@ void TF4I7RFm::BuildDeliverySlip(const QStringList& lines)
     FormatPrintDataSet();
 }
 
-void TF4I7RFm::SaveAsSheet(const QString& fileName) const
-{
-    ExcelSheet sheet(fileName);
-    sheet.setColumnWidth(1, 100);
-    for (int i = 0; i < m_lines.size(); ++i)
-        if (!m_lines[i].isEmpty())
-            sheet.setCell(i + 1, 1, m_lines[i]);
-    sheet.save();
-}
+void TF4I7RFm::SaveAsSheet(const QString& fileName) const { saveLinesAsSheet(fileName, 100); }
 
 TF4I7RDFm::TF4I7RDFm(QWidget* parent) : TRpDlgMFm(parent)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // 媒体档案递送单: the delivery settings dialog (TF4I7RDFm) and the slip's print
 // layout (TF4I7RFm), one printed line a row, 66 lines a page.
-#include "frame/print/TReportFm.h"
+#include "tax/TTextLinesRFm.h"
 #include "frame/windows/TRpDlgMFm.h"
 
 #include <memory>
@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace qw {
 
-class TF4I7RFm : public TReportFm {
+class TF4I7RFm : public TTextLinesRFm {
     Q_OBJECT
 public:
     explicit TF4I7RFm(QWidget* parent = nullptr);
@@ -23,10 +23,6 @@ public:
 
 protected:
     void FormCreate() override;
-
-private:
-    std::unique_ptr<Table> m_rows;
-    QStringList m_lines;
 };
 
 class TF4I7RDFm : public TRpDlgMFm {

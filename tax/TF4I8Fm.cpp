@@ -20,12 +20,9 @@ struct Cell {
 
 } // namespace
 
-TF4I8R1Fm::TF4I8R1Fm(QWidget* parent) : TReportFm(parent)
+TF4I8R1Fm::TF4I8R1Fm(QWidget* parent) : TTextLinesRFm(60, parent)
 {
     setWindowTitle(QStringLiteral("套印营业税缴款书"));
-    RpGrid->setColCount(1);
-    RpGrid->setColWidth(0, 60);
-    FieldNames = {QStringLiteral("DATA")};
     PageHeader->resize(PageHeader->width(), 320);
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(13);
@@ -53,11 +50,6 @@ TF4I8R1Fm::TF4I8R1Fm(QWidget* parent) : TReportFm(parent)
         add(QStringLiteral("lbA%1").arg(i + 1, 2, 10, QLatin1Char('0')), 221, aLefts[i], true);
         add(QStringLiteral("lbB%1").arg(i + 1, 2, 10, QLatin1Char('0')), 280, aLefts[i], true);
     }
-    OnGetRpCells = [this](int, int row, QString& text, int page) {
-        text.clear();
-        if (PrintTable && GotoPageRow(row, page))
-            text = PrintTable->field(QStringLiteral("DATA")).asString();
-    };
 }
 
 TF4I8R1Fm::~TF4I8R1Fm() = default;
@@ -73,10 +65,7 @@ void TF4I8R1Fm::FormCreate()
     if (GetPrinter() && PrinterUsable(GetPrinter()))
         PageParams.ApplyToPrinter(GetPrinter());
     TReportFm::FormCreate();
-    BoundsLine = false;
-    VertLine = false;
-    HorzLine = false;
-    RpGrid->setGridLines(false, false);
+    noLines();
 }
 
 QLabel* TF4I8R1Fm::label(const QString& name) const { return PageHeader->findChild<QLabel*>(name); }
@@ -91,17 +80,7 @@ void TF4I8R1Fm::BuildSlip(const QVariantMap& slip)
     for (QLabel* l : {TitleLabel, Label1, UserLabel, Label2, DateLabel, PageNumLabel})
         if (l)
             l->clear();
-    if (!m_rows)
-        m_rows = std::make_unique<Table>(nullptr, QString());
-    PrintTable = nullptr;
-    m_rows->close();
-    PrepareWorkTable(*m_rows, QStringLiteral("_F4I81"),
-                     {{QStringLiteral("DATA"), FieldType::String, 120}, {QStringLiteral("FLAG"), FieldType::String, 4}});
-    InsertRow(TempDatabase().get(), QStringLiteral("_F4I81"), {{QStringLiteral("DATA"), QString()}});
-    m_rows->open();
-    PrintTable = m_rows.get();
-    PageEnds.clear();
-    FormatPrintDataSet();
+    prepareOverprintRow(QStringLiteral("_F4I81"), 120);
 }
 
 void PrintPaymentSlip(Table& slips)

@@ -1,7 +1,7 @@
 #pragma once
 // 营业税缴款书 (TF4I8Fm): the business tax paid per period, and the overprint
 // of a record's official payment slip (TF4I8R1Fm).
-#include "frame/print/TReportFm.h"
+#include "tax/TTextLinesRFm.h"
 #include "masterdata/TPickingEntryFm.h"
 #include "tax/PaymentSlip.h"
 
@@ -11,7 +11,7 @@ class QLabel;
 
 namespace qw {
 
-class TF4I8R1Fm : public TReportFm {
+class TF4I8R1Fm : public TTextLinesRFm {
     Q_OBJECT
 public:
     explicit TF4I8R1Fm(QWidget* parent = nullptr);
@@ -22,9 +22,6 @@ public:
 
 protected:
     void FormCreate() override;
-
-private:
-    std::unique_ptr<Table> m_rows;
 };
 
 // The layout of the current record: built, previewed (from where it is

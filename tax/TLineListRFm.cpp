@@ -10,17 +10,9 @@
 
 namespace qw {
 
-TLineListRFm::TLineListRFm(const Shape& shape, QWidget* parent) : TReportFm(parent), m_shape(shape)
+TLineListRFm::TLineListRFm(const Shape& shape, QWidget* parent) : TTextLinesRFm(shape.columns, parent), m_shape(shape)
 {
     setWindowTitle(shape.title);
-    RpGrid->setColCount(1);
-    RpGrid->setColWidth(0, shape.columns);
-    FieldNames = {QStringLiteral("DATA")};
-    OnGetRpCells = [this](int, int row, QString& text, int page) {
-        text.clear();
-        if (PrintTable && GotoPageRow(row, page))
-            text = PrintTable->field(QStringLiteral("DATA")).asString();
-    };
 }
 
 TLineListRFm::~TLineListRFm() = default;
@@ -42,26 +34,17 @@ void TLineListRFm::FormCreate()
     PageHeader->setEnabled(false);
     PageFooter->setEnabled(false);
     RpGrid->setDefaultRowHeight(m_shape.rowHeight);
-    RpGrid->setGridLines(false, false);
     QFont mono(QStringLiteral("Noto Sans Mono CJK SC"), 9);
     mono.setStyleHint(QFont::TypeWriter);
     mono.setFixedPitch(true);
     RpGrid->setFont(mono);
-    BoundsLine = false;
-    VertLine = false;
-    HorzLine = false;
+    noLines();
 }
 
 void TLineListRFm::BuildList(const InvoiceListText& list)
 {
     m_lines = list.Lines();
-    if (!m_rows)
-        m_rows = std::make_unique<Table>(nullptr, QString());
-    PrintTable = nullptr;
-    m_rows->close();
-    PrepareWorkTable(*m_rows, m_shape.table,
-                     {{QStringLiteral("DATA"), FieldType::String, m_shape.columns},
-                      {m_shape.flagField, FieldType::String, 10}});
+    prepareRows(m_shape.table, m_shape.columns, m_shape.flagField, 10);
     {
         const auto temp = TempDatabase().get();
         Transaction tx(temp);
@@ -70,8 +53,7 @@ void TLineListRFm::BuildList(const InvoiceListText& list)
             out.insert({list.Lines()[i], list.Flags()[i]});
         tx.commit();
     }
-    m_rows->open();
-    PrintTable = m_rows.get();
+    openRows();
     PageBreaks.clear();
     PageEnds.clear();
     for (int i = 2; i < list.LineCount(); ++i)
@@ -80,14 +62,6 @@ void TLineListRFm::BuildList(const InvoiceListText& list)
     FormatPrintDataSet();
 }
 
-void TLineListRFm::SaveAsSheet(const QString& fileName) const
-{
-    ExcelSheet sheet(fileName);
-    sheet.setColumnWidth(1, m_shape.columns);
-    for (int i = 0; i < m_lines.size(); ++i)
-        if (!m_lines[i].isEmpty())
-            sheet.setCell(i + 1, 1, m_lines[i]);
-    sheet.save();
-}
+void TLineListRFm::SaveAsSheet(const QString& fileName) const { saveLinesAsSheet(fileName, m_shape.columns); }
 
 } // namespace qw

@@ -2,14 +2,14 @@
 // Print layout of a list made of whole text lines in byte columns, one line a
 // row, in a fixed pitch where a Chinese character is two columns wide; a new
 // sheet starts at each line flagged "NEW" from the third line on.
-#include "frame/print/TReportFm.h"
+#include "tax/TTextLinesRFm.h"
 #include "tax/InvoiceDetail.h"
 
 #include <memory>
 
 namespace qw {
 
-class TLineListRFm : public TReportFm {
+class TLineListRFm : public TTextLinesRFm {
     Q_OBJECT
 public:
     struct Shape {
@@ -32,8 +32,6 @@ protected:
 
 private:
     Shape m_shape;
-    std::unique_ptr<Table> m_rows;
-    QStringList m_lines;
 };
 
 } // namespace qw
