@@ -9,6 +9,8 @@
 #include "masterdata/MasterDataCommands.h"
 #include "masterdata/TAMATM2Fm.h"
 #include "masterdata/TAMATMFm.h"
+#include "masterdata/TCPMATFm.h"
+#include "masterdata/TCPPRDFm.h"
 #include "support/ModalWatch.h"
 #include "support_partnerfixture.h"
 
@@ -144,6 +146,48 @@ private Q_SLOTS:
         w.AmatmAc->trigger();
         QCOMPARE(caption, QString("M1 --- 料表建档[浏览中]"));
         QCOMPARE(rows, 1);
+    }
+
+    // The two copy dialogs keep OK refused until the target fits: another
+    // manufactured project, or another assembled product.
+    void copyDialogsTakeOnlyAFittingTarget_data()
+    {
+        QTest::addColumn<bool>("products");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("bill") << false << "拷贝料表 -- 条件设定";
+        QTest::newRow("structure") << true << "拷贝结构 -- 条件设定";
+    }
+    void copyDialogsTakeOnlyAFittingTarget()
+    {
+        QFETCH(bool, products);
+        QFETCH(QString, title);
+        const char* table = products ? "ACPRD" : "ACPRJ";
+        const char* key = products ? "PRD_NO" : "PRJ_NO";
+        const char* flag = products ? "IS_ASM" : "IS_PRD";
+        InsertRow(fx->db, table, {{key, "S1"}, {flag, true}});
+        InsertRow(fx->db, table, {{key, "T1"}, {flag, false}});
+        InsertRow(fx->db, table, {{key, "T2"}, {flag, true}});
+        QString shownTitle, source;
+        QStringList refusedWith;
+        QList<bool> openAfter;
+        qwtest::onModal<TCopyTargetDFm>([&](TCopyTargetDFm* d) {
+            shownTitle = d->windowTitle();
+            source = d->mked01->text();
+            for (const char* target : {"S1", "T1", "", "T2"}) {
+                d->mked02->setText(QString::fromLatin1(target));
+                fx->port->messages.clear();
+                d->bbtnOK->click();
+                refusedWith << fx->port->lastMessage();
+                openAfter << d->isVisible();
+            }
+        });
+        const std::optional<QString> chosen =
+            products ? AskAssemblyCopyTarget("S1", nullptr) : AskProjectBomCopyTarget("S1", "工程甲", nullptr);
+        QCOMPARE(shownTitle, title);
+        QCOMPARE(source, QString("S1"));
+        QCOMPARE(refusedWith, QStringList({"条件不符!", "条件不符!", "条件不符!", ""}));
+        QCOMPARE(openAfter, QList<bool>({true, true, true, false}));
+        QCOMPARE(chosen, std::optional<QString>("T2"));
     }
 
     // The project window opens the bill of its project through this entry point.
