@@ -1,4 +1,5 @@
 #include "frame/Database.h"
+#include "frame/TurnWaitProgress.h"
 
 #include "frame/AppErrors.h"
 #include "frame/Query.h"
@@ -1045,26 +1046,14 @@ void Database::waitForTurn()
         w->cv.notify_all();
     }).detach();
 
-    const WaitLimits lim = limits();
-    const QString where = QDir::toNativeSeparators(filePath());
-    QElapsedTimer clock;
-    clock.start();
-    bool shown = false;
+    TurnWaitProgress wait(limits());
     for (;;) {
         {
             std::unique_lock<std::mutex> g(w->m);
             if (w->cv.wait_for(g, std::chrono::milliseconds(50), [&w] { return w->done; }))
                 break;
         }
-        const qint64 ms = clock.elapsed();
-        if (!shown && ms >= lim.showProgressMs) {
-            ShowProgress(QStringLiteral("等待其它工作站存档"), true);
-            shown = true;
-        }
-        if (shown)
-            StepProgress(QStringLiteral("其它工作站正在写入资料, 已等候 %1 秒...").arg(ms / 1000));
-        const bool cancelled = shown && ProgressCancelled();
-        if (!cancelled && ms < lim.giveUpMs)
+        if (!wait.mustStop())
             continue;
         {
             std::lock_guard<std::mutex> g(w->m);
@@ -1072,17 +1061,8 @@ void Database::waitForTurn()
                 break;
             w->abandoned = true;
         }
-        if (shown)
-            HideProgress();
-        if (cancelled)
-            throw EAppErr(QStringLiteral("已停止等待其它工作站, 资料未存档"));
-        throw EDbError(QStringLiteral("资料档 %1 被其它工作站占用超过 %2 秒, 资料未存档; "
-                                      "请确认其它工作站没有停在存档中")
-                           .arg(where)
-                           .arg(lim.giveUpMs / 1000));
+        wait.fail(QStringLiteral("资料档 %1").arg(QDir::toNativeSeparators(filePath())));
     }
-    if (shown)
-        HideProgress();
     if (w->error != 0) {
         ::close(fd);   // no such locks on this file system: the engine's lock alone
         return;
@@ -1244,6 +1224,39 @@ void Transaction::commit()
     if (!m_joined)
         m_db->commit();
     m_done = true;
+}
+
+TurnWaitProgress::TurnWaitProgress(const Database::WaitLimits& limits) : m_limits(limits) { m_clock.start(); }
+
+TurnWaitProgress::~TurnWaitProgress()
+{
+    if (m_shown)
+        HideProgress();
+}
+
+bool TurnWaitProgress::mustStop()
+{
+    const qint64 ms = m_clock.elapsed();
+    if (!m_shown && ms >= m_limits.showProgressMs) {
+        ShowProgress(QStringLiteral("等待其它工作站存档"), true);
+        m_shown = true;
+    }
+    if (m_shown)
+        StepProgress(QStringLiteral("其它工作站正在写入资料, 已等候 %1 秒...").arg(ms / 1000));
+    m_cancelled = m_shown && ProgressCancelled();
+    return m_cancelled || ms >= m_limits.giveUpMs;
+}
+
+void TurnWaitProgress::fail(const QString& held)
+{
+    if (m_shown)
+        HideProgress();
+    m_shown = false;
+    if (m_cancelled)
+        throw EAppErr(QStringLiteral("已停止等待其它工作站, 资料未存档"));
+    throw EDbError(QStringLiteral("%1 被其它工作站占用超过 %2 秒, 资料未存档; 请确认其它工作站没有停在存档中")
+                       .arg(held)
+                       .arg(m_limits.giveUpMs / 1000));
 }
 
 } // namespace qw

@@ -5,6 +5,7 @@
 #include "frame/AppErrors.h"
 #include "frame/Query.h"
 #include "frame/TableCatalogue.h"
+#include "frame/TurnWaitProgress.h"
 #include "frame/UiPort.h"
 
 #include <QCryptographicHash>
@@ -198,39 +199,17 @@ void Database::waitForServerTurn()
 {
     // The save lock of the data folder, held to commit: writers of one
     // folder take turns, as they do on one SQLite file.
-    const WaitLimits lim = waitLimits();
-    QElapsedTimer clock;
-    clock.start();
-    bool shown = false;
-    const QString where = QDir::toNativeSeparators(m_folder);
+    TurnWaitProgress wait(waitLimits());
     for (;;) {
         bool got = false;
         run(QStringLiteral("SELECT pg_try_advisory_xact_lock(?)"), {m_lockKey}, QString(),
             [&got](const QSqlQuery& q) { got = q.value(0).toBool(); });
         if (got)
             break;
-        const qint64 ms = clock.elapsed();
-        if (!shown && ms >= lim.showProgressMs) {
-            ShowProgress(QStringLiteral("等待其它工作站存档"), true);
-            shown = true;
-        }
-        if (shown)
-            StepProgress(QStringLiteral("其它工作站正在写入资料, 已等候 %1 秒...").arg(ms / 1000));
-        const bool cancelled = shown && ProgressCancelled();
-        if (cancelled || ms >= lim.giveUpMs) {
-            if (shown)
-                HideProgress();
-            if (cancelled)
-                throw EAppErr(QStringLiteral("已停止等待其它工作站, 资料未存档"));
-            throw EDbError(QStringLiteral("资料目录 %1 被其它工作站占用超过 %2 秒, 资料未存档; "
-                                          "请确认其它工作站没有停在存档中")
-                               .arg(where)
-                               .arg(lim.giveUpMs / 1000));
-        }
-        QThread::msleep(ms < 200 ? 5 : 20);
+        if (wait.mustStop())
+            wait.fail(QStringLiteral("资料目录 %1").arg(QDir::toNativeSeparators(m_folder)));
+        QThread::msleep(wait.elapsed() < 200 ? 5 : 20);
     }
-    if (shown)
-        HideProgress();
 }
 
 void Database::copyRowsFrom(Database& source, const QString& sourceName, const TableDef& def)
