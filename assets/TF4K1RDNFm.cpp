@@ -118,7 +118,7 @@ void TF4K1RDNFm::build()
     try {
         b.build(m_confirmed);
     } catch (...) {
-        updateNavigation();
+        enableRecordSteps(*m_master);
         throw;
     }
     HidePageSubtotals(*m_work, true);
@@ -144,21 +144,12 @@ void TF4K1RDNFm::showCurrentAccount()
     Label2->setText(accountCaption());
 }
 
-void TF4K1RDNFm::updateNavigation()
-{
-    const RecordEnds e = RecordEndsOf(*m_master);
-    FirstBtn->setEnabled(e.any && !e.atFirst);
-    priorBtn->setEnabled(e.any && !e.atFirst);
-    NextBtn->setEnabled(e.any && !e.atLast);
-    LastBtn->setEnabled(e.any && !e.atLast);
-}
-
 void TF4K1RDNFm::MoveMasterRecord(int move)
 {
     if (!StepRecord(*m_master, move))
         return;
     showCurrentAccount();
-    updateNavigation();
+    enableRecordSteps(*m_master);
 }
 
 void TF4K1RDNFm::FirstBtnExecute()

@@ -40,7 +40,6 @@ protected:
 
 private:
     void showCurrentAccount();
-    void updateNavigation();
     QString accountCaption() const;
 
     AssetCatalogueOptions m_confirmed;

@@ -2,6 +2,7 @@
 
 #include "frame/AppErrors.h"
 #include "frame/Globals.h"
+#include "frame/RecordSteps.h"
 #include "frame/UiPort.h"
 #include "frame/windows/MainFrame.h"
 #include "frame/windows/TRepDesignerFm.h"
@@ -409,5 +410,14 @@ void TFCustombaseFrm::FormShow()
 }
 
 void TFCustombaseFrm::resizeEvent(QResizeEvent* e) { TFbaseFrm::resizeEvent(e); }
+
+void TFCustombaseFrm::enableRecordSteps(Table& master)
+{
+    const RecordEnds e = RecordEndsOf(master);
+    FirstBtn->setEnabled(e.any && !e.atFirst);
+    priorBtn->setEnabled(e.any && !e.atFirst);
+    NextBtn->setEnabled(e.any && !e.atLast);
+    LastBtn->setEnabled(e.any && !e.atLast);
+}
 
 } // namespace qw

@@ -35,6 +35,8 @@ class QVBoxLayout;
 
 namespace qw {
 
+class Table;
+
 class TFCustombaseFrm : public TFbaseFrm {
     Q_OBJECT
 public:
@@ -71,6 +73,9 @@ public:
     QWidget* outPanel() const { return OutPanel; }
     QHBoxLayout* conditionLayout() const { return m_conditionRow; }
     QVBoxLayout* body() const { return m_body; }
+
+    // First/prior/next/last on as far as the master table lets the record move.
+    void enableRecordSteps(Table& master);
 
     // Browsing true: the browse actions on, Save and Cancel off; false the reverse.
     void SetBrowseActions(bool browsing);

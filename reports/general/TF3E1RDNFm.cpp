@@ -205,7 +205,7 @@ TF3E1RDNFm::TF3E1RDNFm(int tag, QWidget* parent)
     FillDepartmentCombo(*DEP_CB);
     m_confirmed = DetailLedgerOptions::defaults(QDate::currentDate());
     setPanelOptions(m_confirmed);
-    updateNavigation();
+    enableRecordSteps(*m_master);
 }
 
 TF3E1RDNFm::~TF3E1RDNFm() = default;
@@ -310,7 +310,7 @@ void TF3E1RDNFm::build()
         b.build(m_confirmed);
     } catch (...) {
         m_foreign = false;
-        updateNavigation();
+        enableRecordSteps(*m_master);
         throw;
     }
     m_items = b.itemVariant();

@@ -136,7 +136,7 @@ TF3E3RDNFm::TF3E3RDNFm(bool drillDown, QWidget* parent)
 
     m_confirmed = QtyDetailLedgerOptions::defaults(QDate::currentDate());
     setPanelOptions(m_confirmed);
-    updateNavigation();
+    enableRecordSteps(*m_master);
 }
 
 TF3E3RDNFm::~TF3E3RDNFm() = default;
@@ -214,7 +214,7 @@ void TF3E3RDNFm::build()
     try {
         b.build(m_confirmed);
     } catch (...) {
-        updateNavigation();
+        enableRecordSteps(*m_master);
         throw;
     }
     showRows(m_rows.get(), true, {kExportColumns, kShownColumns, kExportColumns, QStringLiteral("F3E3.xls")});

@@ -85,21 +85,12 @@ void TGroupLedgerRDNFm::showCurrentGroup()
                                                                   : QString());
 }
 
-void TGroupLedgerRDNFm::updateNavigation()
-{
-    const RecordEnds e = RecordEndsOf(*m_master);
-    FirstBtn->setEnabled(e.any && !e.atFirst);
-    priorBtn->setEnabled(e.any && !e.atFirst);
-    NextBtn->setEnabled(e.any && !e.atLast);
-    LastBtn->setEnabled(e.any && !e.atLast);
-}
-
 void TGroupLedgerRDNFm::MoveMasterRecord(int move)
 {
     if (!StepRecord(*m_master, move))
         return;
     showCurrentGroup();
-    updateNavigation();
+    enableRecordSteps(*m_master);
 }
 
 void TGroupLedgerRDNFm::FirstBtnExecute()

@@ -51,7 +51,6 @@ protected:
     void addGroupNavigation(std::initializer_list<WorkGrid*> drillGrids);
     // The rows of the current group into view (the engine's range).
     virtual void showGroupRows() = 0;
-    void updateNavigation();
     // Built rows and at least one group.
     bool hasGroups() const;
     // The preview of every group, prepared by `prepare`.
