@@ -2,7 +2,6 @@
 // under the menu's right codes with the file's records, the coded lists
 // show their texts, and the check reports' PDF and .xlsx hold the figures
 // of their work tables.
-#include "frame/CommandTable.h"
 #include "frame/Globals.h"
 #include "frame/SharedLists.h"
 #include "frame/FieldDefs.h"
@@ -10,6 +9,7 @@
 #include "frame/Table.h"
 #include "frame/windows/TableGridModel.h"
 #include "frame/windows/WorkTableModel.h"
+#include "support/CommandWindows.h"
 #include "support_taxbooks.h"
 #include "tax/TTAX00Fm.h"
 #include "tax/TTransBFrm.h"
@@ -63,16 +63,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, command);
         QFETCH(QString, caption);
-        QList<WindowCommand> list;
-        registerTaxCommands([&](const WindowCommand& c) { list.append(c); });
-        const auto it = std::find_if(list.begin(), list.end(), [&](const WindowCommand& c) { return c.command == command; });
-        QVERIFY(it != list.end());
-        const CommandRow* row = FindCommand(command);
-        QVERIFY(row);
-        QCOMPARE(CommandRight(*row), it->rightCode);
-        QCOMPARE(QString::fromUtf8(row->target), it->target);
-        std::unique_ptr<QWidget> w(it->create(nullptr));
-        QCOMPARE(QString(w->metaObject()->className()), "qw::" + it->target);
+        const auto w = qwtest::openCommandWindow(qwtest::registeredCommands(registerTaxCommands), command);
+        QVERIFY(w);
         QCOMPARE(w->windowTitle(), caption);
         QVERIFY(HasLineRecordHandler(LineRecordKind::OutputTax));
         QVERIFY(HasLineRecordHandler(LineRecordKind::InputTax));

@@ -4,12 +4,13 @@
 // lines starts a new line, and the detail report's PDF and .xlsx hold the
 // work table's figures.
 #include "frame/Amounts.h"
-#include "frame/CommandTable.h"
 #include "frame/Globals.h"
 #include "frame/Table.h"
 #include "frame/windows/TableGridModel.h"
 #include "masterdata/TACSBJFm.h"
+#include "support/CommandWindows.h"
 #include "support_forexfixture.h"
+#include "support_windowchecks.h"
 #include "treasury/TACDOLFm.h"
 #include "treasury/TACFIOFm.h"
 #include "treasury/TACFIORDFm.h"
@@ -17,7 +18,6 @@
 #include "treasury/TForexVoucherFm.h"
 #include "treasury/TreasuryCommands.h"
 
-#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -25,16 +25,9 @@
 
 using namespace qw;
 using namespace forextest;
+using namespace treasurytest;
 
 namespace {
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QList<double> monthRates(Table& months, const char* field)
 {
@@ -69,16 +62,8 @@ private Q_SLOTS:
         QFETCH(int, rows);
         addMovement({QDate(2026, 1, 5), 0, 1000, 32});
         addMovement({QDate(2026, 1, 6), 100, 0, 0});
-        QList<WindowCommand> list;
-        registerTreasuryCommands([&](const WindowCommand& c) { list.append(c); });
-        const auto it = std::find_if(list.begin(), list.end(), [&](const WindowCommand& c) { return c.command == command; });
-        QVERIFY(it != list.end());
-        const CommandRow* row = FindCommand(command);
-        QVERIFY(row);
-        QCOMPARE(CommandRight(*row), it->rightCode);
-        QCOMPARE(QString::fromUtf8(row->target), it->target);
-        std::unique_ptr<QWidget> w(it->create(nullptr));
-        QCOMPARE(QString(w->metaObject()->className()), "qw::" + it->target);
+        const auto w = qwtest::openCommandWindow(qwtest::registeredCommands(registerTreasuryCommands), command);
+        QVERIFY(w);
         QCOMPARE(w->windowTitle(), caption + "[浏览中]");
         auto* grid = w->findChild<QTableView*>("DBGrid1");
         QVERIFY(grid);
@@ -258,12 +243,12 @@ private Q_SLOTS:
         QTemporaryDir out;
         const QString pdf = out.filePath("forex.pdf");
         QVERIFY(fm.exportPdf(pdf));
-        const QString text = run("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
+        const QString text = qwtest::PdfText(pdf);
         for (const char* s : {"外币明细表", "期初金额:", "30000.00", "62000.00", "21700.00", "40300.00", "USD-01"})
             QVERIFY2(text.contains(QString::fromUtf8(s)), s);
         const QString xlsx = out.filePath("forex.xlsx");
         QVERIFY(fm.exportXlsx(xlsx));
-        const QString sheet = run("unzip", {"-p", xlsx, "xl/sharedStrings.xml"}) + run("unzip", {"-p", xlsx, "xl/worksheets/sheet1.xml"});
+        const QString sheet = sheetText(xlsx);
         for (const char* s : {"结存台币", "62000.00", "40300.00", "一月存入"})
             QVERIFY2(sheet.contains(QString::fromUtf8(s)), s);
     }

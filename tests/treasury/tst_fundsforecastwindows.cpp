@@ -1,11 +1,12 @@
 // The funds forecast and credit-line windows: the menu commands open them on
 // their data, the container's item rights guard each setting window and the
 // forecast, and the forecast's PDF and .xlsx hold its work table's figures.
-#include "frame/CommandTable.h"
 #include "frame/Globals.h"
 #include "frame/Query.h"
 #include "frame/Table.h"
+#include "support/CommandWindows.h"
 #include "support_notefixture.h"
+#include "support_windowchecks.h"
 #include "treasury/TACPRFm.h"
 #include "treasury/TACPRRDFm.h"
 #include "treasury/TreasuryCommands.h"
@@ -13,7 +14,6 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QDateEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -21,18 +21,7 @@
 
 using namespace qw;
 using namespace notetest;
-
-namespace {
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
+using namespace treasurytest;
 
 class TstFundsForecastWindows : public NoteCase {
     Q_OBJECT
@@ -70,16 +59,8 @@ private Q_SLOTS:
         QFETCH(QString, command);
         QFETCH(QString, caption);
         QFETCH(int, rows);
-        QList<WindowCommand> list;
-        registerTreasuryCommands([&](const WindowCommand& c) { list.append(c); });
-        const auto it = std::find_if(list.begin(), list.end(), [&](const WindowCommand& c) { return c.command == command; });
-        QVERIFY(it != list.end());
-        const CommandRow* row = FindCommand(command);
-        QVERIFY(row);
-        QCOMPARE(CommandRight(*row), it->rightCode);
-        QCOMPARE(QString::fromUtf8(row->target), it->target);
-        std::unique_ptr<QWidget> w(it->create(nullptr));
-        QCOMPARE(QString(w->metaObject()->className()), "qw::" + it->target);
+        const auto w = qwtest::openCommandWindow(qwtest::registeredCommands(registerTreasuryCommands), command);
+        QVERIFY(w);
         QCOMPARE(w->windowTitle(), caption + "[浏览中]");
         auto* grid = w->findChild<QTableView*>("DBGrid1");
         QVERIFY(grid);
@@ -151,12 +132,12 @@ private Q_SLOTS:
         QTemporaryDir out;
         const QString pdf = out.filePath("forecast.pdf");
         QVERIFY(fm.exportPdf(pdf));
-        const QString text = run("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
+        const QString text = qwtest::PdfText(pdf);
         for (const char* s : {"短期资金预估表", "2026/02/10", "1,234.50", "2026/03/05", "10,000.00", "11,234.50"})
             QVERIFY2(text.contains(QString::fromUtf8(s)), s);
         const QString xlsx = out.filePath("forecast.xlsx");
         QVERIFY(fm.exportXlsx(xlsx));
-        const QString sheet = run("unzip", {"-p", xlsx, "xl/sharedStrings.xml"}) + run("unzip", {"-p", xlsx, "xl/worksheets/sheet1.xml"});
+        const QString sheet = sheetText(xlsx);
         for (const char* s : {"预估余额", "1,234.50", "10,000.00", "11,234.50", "增资"})
             QVERIFY2(sheet.contains(QString::fromUtf8(s)), s);
     }

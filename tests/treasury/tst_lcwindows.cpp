@@ -2,12 +2,13 @@
 // open them on their data, the letter window's detail grids follow the
 // current letter, and each report's PDF and .xlsx hold its work table's
 // figures.
-#include "frame/CommandTable.h"
 #include "frame/Globals.h"
 #include "frame/Query.h"
 #include "frame/Table.h"
+#include "support/CommandWindows.h"
 #include "support/TopLevelWindows.h"
 #include "support_notefixture.h"
+#include "support_windowchecks.h"
 #include "treasury/TACLC1Fm.h"
 #include "treasury/TF4N1RDNFm.h"
 #include "treasury/TreasuryCommands.h"
@@ -17,7 +18,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -25,36 +25,11 @@
 
 using namespace qw;
 using namespace notetest;
-
-namespace {
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-QString pdfText(const QString& pdf) { return run("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"}); }
-QString xlsxText(const QString& xlsx)
-{
-    return run("unzip", {"-p", xlsx, "xl/sharedStrings.xml"}) + run("unzip", {"-p", xlsx, "xl/worksheets/sheet1.xml"});
-}
-
-} // namespace
+using namespace treasurytest;
 
 class TstLcWindows : public NoteCase {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> out;
-
-    template <class W>
-    W* open()
-    {
-        auto* w = new W;
-        w->resize(1100, 700);
-        w->show();
-        return w;
-    }
 
 private Q_SLOTS:
     void init()
@@ -92,22 +67,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, command);
         QFETCH(QString, caption);
-        QList<WindowCommand> list;
-        registerTreasuryCommands([&](const WindowCommand& c) { list.append(c); });
-        const auto it = std::find_if(list.begin(), list.end(), [&](const WindowCommand& c) { return c.command == command; });
-        QVERIFY(it != list.end());
-        const CommandRow* row = FindCommand(command);
-        QVERIFY(row);
-        QCOMPARE(CommandRight(*row), it->rightCode);
-        QCOMPARE(QString::fromUtf8(row->target), it->target);
-        std::unique_ptr<QWidget> w(it->create(nullptr));
-        QCOMPARE(QString(w->metaObject()->className()), "qw::" + it->target);
+        const auto w = qwtest::openCommandWindow(qwtest::registeredCommands(registerTreasuryCommands), command);
+        QVERIFY(w);
         QVERIFY(w->windowTitle().startsWith(caption));
     }
 
     void letterWindowShowsTheCurrentLettersMovements()
     {
-        auto* w = open<TACLC1Fm>();
+        auto* w = showWindow<TACLC1Fm>();
         w->entry()->First();
         w->FollowLetter();
         QCOMPARE(w->entry()->CurrentLetter(), QString("L1"));
@@ -124,7 +91,7 @@ private Q_SLOTS:
 
     void creditLineWindowGoesGroupByGroup()
     {
-        auto* w = open<TF4N2RDNFm>();
+        auto* w = showWindow<TF4N2RDNFm>();
         w->bbtnOK->click();
         QCOMPARE(w->groupCount(), 2);
         QCOMPARE(w->BankLb->text(), QStringLiteral("银行名称:B1 第一银行"));
@@ -136,20 +103,20 @@ private Q_SLOTS:
         w->prepareReport();
         const QString pdf = out->filePath("f4n2.pdf");
         QVERIFY(w->FrBaseRep->exportPdf(pdf));
-        const QString text = pdfText(pdf);
+        const QString text = qwtest::PdfText(pdf);
         for (const char* s : {"银行名称:B1 第一银行", "营业种类:国内Ｌ／Ｃ信保", "3,000.00", "7,000.00", "6,000.00", "7,200.00"})
             QVERIFY2(text.contains(QString::fromUtf8(s)), s);
         port->answerFile(out->filePath("f4n2.xlsx"));
         w->runAction(w->OutBtnAc);
         QVERIFY(port->systemMessages.isEmpty());
-        const QString sheet = xlsxText(out->filePath("f4n2.xlsx"));
+        const QString sheet = sheetText(out->filePath("f4n2.xlsx"));
         for (const char* s : {"银行名称:(B1) 第一银行", "7200", "6000", "3000"})
             QVERIFY2(sheet.contains(QString::fromUtf8(s)), s);
     }
 
     void borrowingWindowPrintsTheOutstandingLoans()
     {
-        auto* w = open<TF4N1RDNFm>();
+        auto* w = showWindow<TF4N1RDNFm>();
         w->DTPicker1->setDate(QDate(2026, 3, 1));
         w->DTPicker2->setDate(QDate(2026, 3, 31));
         w->bbtnOK->click();
@@ -157,12 +124,12 @@ private Q_SLOTS:
         w->prepareReport();
         const QString pdf = out->filePath("f4n1.pdf");
         QVERIFY(w->FrBaseRep->exportPdf(pdf));
-        const QString text = pdfText(pdf);
+        const QString text = qwtest::PdfText(pdf);
         for (const char* s : {"银行:B1", "第一银行", "20260315", "2,500.00", "1,200.00", "【合计】", "【总计】", "1,300.00"})
             QVERIFY2(text.contains(QString::fromUtf8(s)), s);
         port->answerFile(out->filePath("f4n1.xlsx"));
         w->runAction(w->OutBtnAc);
-        const QString sheet = xlsxText(out->filePath("f4n1.xlsx"));
+        const QString sheet = sheetText(out->filePath("f4n1.xlsx"));
         for (const char* s : {"【总计】", "2500", "1300"})
             QVERIFY2(sheet.contains(QString::fromUtf8(s)), s);
     }

@@ -6,6 +6,7 @@
 #include "frame/Table.h"
 #include "support/TopLevelWindows.h"
 #include "support_notefixture.h"
+#include "support_windowchecks.h"
 #include "treasury/TF4J1Fm.h"
 #include "treasury/TF4J2RDNFm.h"
 #include "treasury/TF4J5RDFm.h"
@@ -23,6 +24,7 @@
 
 using namespace qw;
 using namespace notetest;
+using namespace treasurytest;
 
 namespace {
 
@@ -33,16 +35,10 @@ QString run(const QString& program, const QStringList& args)
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
-QString pdfText(const QString& pdf) { return run("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"}); }
 int pdfPages(const QString& pdf)
 {
     const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(run("pdfinfo", {pdf}));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-// The shared strings and the first sheet of a .xlsx file.
-QString xlsxText(const QString& xlsx)
-{
-    return run("unzip", {"-p", xlsx, "xl/sharedStrings.xml"}) + run("unzip", {"-p", xlsx, "xl/worksheets/sheet1.xml"});
 }
 
 } // namespace
@@ -50,15 +46,6 @@ QString xlsxText(const QString& xlsx)
 class TstNoteReportWindows : public NoteCase {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> out;
-
-    template <class W>
-    W* open()
-    {
-        auto* w = new W;
-        w->resize(1100, 700);
-        w->show();
-        return w;
-    }
 
 private Q_SLOTS:
     void init()
@@ -81,7 +68,7 @@ private Q_SLOTS:
         addNoteRec("R1", 1234, QDate(2026, 1, 2), QDate(2026, 3, 5));
         addNotePay("P1", 567, QDate(2026, 1, 4), QDate(2026, 3, 31));
         addNotePay("P2", 89, QDate(2026, 1, 4), QDate(2026, 4, 1));
-        auto* w = open<TF4J2RDNFm>();
+        auto* w = showWindow<TF4J2RDNFm>();
         QCOMPARE(w->Edit2->text(), QString("3"));
         w->DTPicker1->setDate(QDate(2026, 3, 1));
         w->DTPicker2->setDate(QDate(2026, 3, 31));
@@ -93,14 +80,14 @@ private Q_SLOTS:
         w->prepareReport();
         const QString pdf = out->filePath("f4j2.pdf");
         QVERIFY(w->FrBaseRep->exportPdf(pdf));
-        const QString text = pdfText(pdf);
+        const QString text = qwtest::PdfText(pdf);
         for (const char* s : {"1,234.00", "567.00", "【合 计】", "票到期日:2026-03-01"})
             QVERIFY2(text.contains(QString::fromUtf8(s)), s);
         QVERIFY(!text.contains("89.00"));
         port->answerFile(out->filePath("f4j2.xlsx"));
         w->runAction(w->OutBtnAc);
         QVERIFY(port->systemMessages.isEmpty());
-        const QString sheet = xlsxText(out->filePath("f4j2.xlsx"));
+        const QString sheet = sheetText(out->filePath("f4j2.xlsx"));
         QVERIFY(sheet.contains(QStringLiteral("【合 计】")));
         QVERIFY(sheet.contains("1234") && sheet.contains("567"));
         // Payable notes only; "取消" puts the kept kind back.
@@ -120,7 +107,7 @@ private Q_SLOTS:
     {
         addNotePay("P1", 100, QDate(2026, 1, 2), QDate(2026, 3, 5), {{"STATUS", 3}, {"PAY3_NO", "V3"}});
         addNotePay("P2", 200, QDate(2026, 1, 2), QDate(2026, 3, 5));
-        auto* w = open<TF4J4RDNFm>();
+        auto* w = showWindow<TF4J4RDNFm>();
         QCOMPARE(w->ComboBox2->currentIndex(), 1);
         QVERIFY(w->DTPicker1->isEnabled() && !w->mkedTicket1->isEnabled() && !w->Edit4->isEnabled());
         w->ComboBox2->setCurrentIndex(0);
@@ -135,7 +122,7 @@ private Q_SLOTS:
         w->prepareReport();
         const QString pdf = out->filePath("f4j4.pdf");
         QVERIFY(w->FrBaseRep->exportPdf(pdf));
-        const QString text = pdfText(pdf);
+        const QString text = qwtest::PdfText(pdf);
         const QString packed = QString(text).remove(QRegularExpression("\\s"));
         for (const char* s : {"P1", "V3", "退票", "总共票数：", "100.00"})
             QVERIFY2(packed.contains(QString::fromUtf8(s)), s);
@@ -143,7 +130,7 @@ private Q_SLOTS:
         w->runAction(w->FindBtn);
         QCOMPARE(w->ComboBox1->currentIndex(), 2);
 
-        auto* r = open<TF4J3RDNFm>();
+        auto* r = showWindow<TF4J3RDNFm>();
         QCOMPARE(r->ComboBox1->count(), 5);
         QCOMPARE(r->PartnerLb->objectName(), QString("CUS_ABLb"));
         r->ComboBox2->setCurrentIndex(2);
@@ -193,7 +180,7 @@ private Q_SLOTS:
         const QString pdf = out->filePath("slips.pdf");
         fm->PrintToPdf(pdf);
         QCOMPARE(pdfPages(pdf), 2);
-        const QString text = pdfText(pdf);
+        const QString text = qwtest::PdfText(pdf);
         QCOMPARE(QString(text).remove(QRegularExpression("\\s")).count(QStringLiteral("付款签回单")), 3);
         QVERIFY(text.contains("Q002"));
         port->clear();

@@ -3,10 +3,10 @@
 // the batch window's two grids follow the current batch and show what the
 // transfer and the detail windows wrote, and the renumber dialog keeps a
 // taken number.
-#include "frame/CommandTable.h"
 #include "frame/Globals.h"
 #include "frame/windows/CodeChoiceControls.h"
 #include "frame/windows/TableGridModel.h"
+#include "support/CommandWindows.h"
 #include "support_notefixture.h"
 #include "treasury/NoteDiscounting.h"
 #include "treasury/TACCK1Fm.h"
@@ -89,17 +89,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, command);
         QFETCH(QString, caption);
-        QList<WindowCommand> list;
-        registerTreasuryCommands([&](const WindowCommand& c) { list.append(c); });
-        const auto it = std::find_if(list.begin(), list.end(), [&](const WindowCommand& c) { return c.command == command; });
-        QVERIFY(it != list.end());
-        // The menu's row and the window agree on number, right and target.
-        const CommandRow* row = FindCommand(command);
-        QVERIFY(row);
-        QCOMPARE(CommandRight(*row), it->rightCode);
-        QCOMPARE(QString::fromUtf8(row->target), it->target);
-        std::unique_ptr<QWidget> w(it->create(nullptr));
-        QCOMPARE(QString(w->metaObject()->className()), "qw::" + it->target);
+        const auto w = qwtest::openCommandWindow(qwtest::registeredCommands(registerTreasuryCommands), command);
+        QVERIFY(w);
         QCOMPARE(w->windowTitle(), caption + "[浏览中]");
     }
 

@@ -8,6 +8,7 @@
 #include "frame/Query.h"
 #include "frame/windows/ActionGuard.h"
 #include "frame/windows/WorkTableModel.h"
+#include "support/CommandWindows.h"
 #include "support/ModalWatch.h"
 #include "support_linefixture.h"
 #include "vouchers/TACJRMQEFm.h"
@@ -77,17 +78,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, command);
         QFETCH(QString, caption);
-        QList<WindowCommand> list;
-        registerVoucherCommands([&](const WindowCommand& c) { list.append(c); });
+        const QList<WindowCommand> list = qwtest::registeredCommands(registerVoucherCommands);
         UnregisterCommandTarget(QStringLiteral("PostTransferVouchers"));
-        const auto it = std::find_if(list.begin(), list.end(), [&](const WindowCommand& c) { return c.command == command; });
-        QVERIFY(it != list.end());
-        const CommandRow* row = FindCommand(command);
-        QVERIFY(row);
-        QCOMPARE(CommandRight(*row), it->rightCode);
-        QCOMPARE(QString::fromUtf8(row->target), it->target);
-        QCOMPARE(row->number, it->functionNo);
-        std::unique_ptr<QWidget> w(it->create(nullptr));
+        // The query dialogs are one class under several targets.
+        const auto w = qwtest::openCommandWindow(list, command, false);
+        QVERIFY(w);
         QCOMPARE(w->windowTitle(), caption);
         w->show();
     }
