@@ -8,8 +8,6 @@
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
 #include "frame/windows/ActionGuard.h"
-#include "frame/windows/ExcelSheet.h"
-#include "frame/windows/GridSheetExport.h"
 #include "frame/windows/TPickDlgMFm.h"
 #include "frame/windows/TRepPreviewFm.h"
 #include "treasury/ForexDetailReport.h"
@@ -122,66 +120,25 @@ void TACFIORDFm::bbtnOKClick()
 
 // ------------------------------------------------------------- report window
 
-TACFIORFm::TACFIORFm(QWidget* parent) : QWidget(parent)
+TACFIORFm::TACFIORFm(QWidget* parent)
+    : TWorkListRFm(QStringLiteral("TACFIORFm"), QStringLiteral("外币帐号明细表"), QStringLiteral("_ACFIOR"),
+                   QStringLiteral("外币帐号明细表"), kColumns, {QStringLiteral("JRN_Data"), QStringLiteral("Other")}, parent)
 {
-    setObjectName(QStringLiteral("TACFIORFm"));
-    setWindowTitle(QStringLiteral("外币帐号明细表"));
-    m_work = std::make_unique<Table>(TempDatabase().get(), QStringLiteral("_ACFIOR"));
-}
-
-TACFIORFm::~TACFIORFm()
-{
-    delete m_preview;
-    if (m_work)
-        m_work->close();
 }
 
 void TACFIORFm::build(const QString& account, const QDate& from, const QDate& to, const QString& currency)
 {
-    BuildForexDetail(*m_work, account, from, to);
-    ReportLayout layout = ReportLayout::standard();
-    const auto mm = [](double units) { return units * 25.4 / 96.0; };
-    layout.marginLeft = mm(12);
-    layout.marginRight = mm(12);
-    layout.marginTop = mm(46);
-    layout.marginBottom = mm(22);
-    layout.header = {{QStringLiteral("[CompanyChn]"), 12, true, Qt::AlignHCenter},
-                     {QStringLiteral("外币明细表"), 16, true, Qt::AlignHCenter},
-                     {QStringLiteral("[JRN_Data]"), 9, false, Qt::AlignLeft},
-                     {QStringLiteral("[Other]"), 9, false, Qt::AlignLeft}};
-    m_report.setLayout(layout);
-    m_report.setTable(m_work.get());
-    m_report.setColumns(kColumns);
-    m_report.setTitle(QStringLiteral("外币帐号明细表"));
-    m_report.setVariable(QStringLiteral("IReport"), ReportLineSetting);
-    m_report.setVariable(QStringLiteral("Mydate"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    m_report.setVariable(QStringLiteral("UserName"), CurrentUserName);
-    m_report.setVariable(QStringLiteral("CompanyChn"), CompanyName);
-    m_report.setVariable(QStringLiteral("Other"), ForexDetailAccountLine(account, currency));
-    m_report.setVariable(QStringLiteral("JRN_Data"), ForexDetailPeriodLine(from, to));
+    BuildForexDetail(*work(), account, from, to);
+    setUpReport(QStringLiteral("外币明细表"), QDate::currentDate());
+    report().setVariable(QStringLiteral("Other"), ForexDetailAccountLine(account, currency));
+    report().setVariable(QStringLiteral("JRN_Data"), ForexDetailPeriodLine(from, to));
 }
 
-bool TACFIORFm::exportXlsx(const QString& path)
+// The account line comes before the period on the sheet.
+QString TACFIORFm::sheetTitleLine() const
 {
-    if (!m_work || !m_work->isOpen() || m_work->isEmpty())
-        return false;
-    ExcelSheet sheet(path);
-    WriteGridSheetHeader(sheet, *m_work, kColumns,
-                         QStringLiteral("外币帐号明细表  ") + m_report.variable(QStringLiteral("Other")).toString() + QStringLiteral("  ")
-                             + m_report.variable(QStringLiteral("JRN_Data")).toString());
-    WriteGridSheetRows(sheet, *m_work, kColumns, 3);
-    sheet.save();
-    return true;
-}
-
-void TACFIORFm::exportXlsxAsked()
-{
-    const QString path = Ui().chooseSaveFile(QStringLiteral("转出 Excel"), QStringLiteral("外币帐号明细表.xlsx"),
-                                             QStringLiteral("Excel (*.xlsx)"));
-    if (path.isEmpty())
-        return;
-    if (!exportXlsx(path))
-        ShowMsg(QStringLiteral("无资料可转出!"), 2);
+    return QStringLiteral("外币帐号明细表  ") + report().variable(QStringLiteral("Other")).toString() + QStringLiteral("  ")
+           + report().variable(QStringLiteral("JRN_Data")).toString();
 }
 
 void ShowForexAccountReport(const QString& account, const QDate& from, const QDate& to, const QString& currency)

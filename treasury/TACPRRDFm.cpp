@@ -5,8 +5,6 @@
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
 #include "frame/windows/ActionGuard.h"
-#include "frame/windows/ExcelSheet.h"
-#include "frame/windows/GridSheetExport.h"
 #include "frame/windows/TRepPreviewFm.h"
 
 #include <QAction>
@@ -77,63 +75,18 @@ void TACPRRDFm::bbtnOKClick()
 
 // ------------------------------------------------------------- report window
 
-TACPRRFm::TACPRRFm(QWidget* parent) : QWidget(parent)
+TACPRRFm::TACPRRFm(QWidget* parent)
+    : TWorkListRFm(QStringLiteral("TACPRRFm"), QStringLiteral("短期资金预估"), QStringLiteral("_ACPRE"),
+                   QStringLiteral("短期资金预估表"), kColumns, {QStringLiteral("JRN_Data")}, parent)
 {
-    setObjectName(QStringLiteral("TACPRRFm"));
-    setWindowTitle(QStringLiteral("短期资金预估"));
-    m_work = std::make_unique<Table>(TempDatabase().get(), QStringLiteral("_ACPRE"));
-}
-
-TACPRRFm::~TACPRRFm()
-{
-    if (m_work)
-        m_work->close();
 }
 
 int TACPRRFm::build(const FundsForecastOptions& o)
 {
-    const int n = BuildFundsForecast(*m_work, o);
-    ReportLayout layout = ReportLayout::standard();
-    const auto mm = [](double units) { return units * 25.4 / 96.0; };
-    layout.marginLeft = mm(12);
-    layout.marginRight = mm(12);
-    layout.marginTop = mm(46);
-    layout.marginBottom = mm(22);
-    layout.header = {{QStringLiteral("[CompanyChn]"), 12, true, Qt::AlignHCenter},
-                     {QStringLiteral("短期资金预估表"), 16, true, Qt::AlignHCenter},
-                     {QStringLiteral("[JRN_Data]"), 9, false, Qt::AlignLeft}};
-    m_report.setLayout(layout);
-    m_report.setTable(m_work.get());
-    m_report.setColumns(kColumns);
-    m_report.setTitle(QStringLiteral("短期资金预估表"));
-    m_report.setVariable(QStringLiteral("IReport"), ReportLineSetting);
-    m_report.setVariable(QStringLiteral("Mydate"), o.today.toString(QStringLiteral("yyyy-MM-dd")));
-    m_report.setVariable(QStringLiteral("UserName"), CurrentUserName);
-    m_report.setVariable(QStringLiteral("CompanyChn"), CompanyName);
-    m_report.setVariable(QStringLiteral("JRN_Data"), ForecastPeriodLine(o.today, o.end));
+    const int n = BuildFundsForecast(*work(), o);
+    setUpReport(QStringLiteral("短期资金预估表"), o.today);
+    report().setVariable(QStringLiteral("JRN_Data"), ForecastPeriodLine(o.today, o.end));
     return n;
-}
-
-bool TACPRRFm::exportXlsx(const QString& path)
-{
-    if (!m_work || !m_work->isOpen() || m_work->isEmpty())
-        return false;
-    ExcelSheet sheet(path);
-    WriteGridSheetHeader(sheet, *m_work, kColumns,
-                         QStringLiteral("短期资金预估表  ") + m_report.variable(QStringLiteral("JRN_Data")).toString());
-    WriteGridSheetRows(sheet, *m_work, kColumns, 3);
-    sheet.save();
-    return true;
-}
-
-void TACPRRFm::exportXlsxAsked()
-{
-    const QString path = Ui().chooseSaveFile(QStringLiteral("转出 Excel"), QStringLiteral("短期资金预估表.xlsx"),
-                                             QStringLiteral("Excel (*.xlsx)"));
-    if (path.isEmpty())
-        return;
-    if (!exportXlsx(path))
-        ShowMsg(QStringLiteral("无资料可转出!"), 2);
 }
 
 void RunFundsForecast(const QDate& end, int kind)

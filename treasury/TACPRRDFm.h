@@ -1,21 +1,16 @@
 #pragma once
 // 短期资金预估: the condition dialog (总帐 or 明细帐, the end date) and the
 // report window over _ACPRE with its preview, print, PDF and .xlsx.
-#include "frame/windows/ReportDocument.h"
 #include "frame/windows/TRpDlgMFm.h"
 #include "treasury/FundsForecast.h"
+#include "treasury/TWorkListRFm.h"
 
-#include <QWidget>
 #include <functional>
-#include <memory>
 
 class QButtonGroup;
 class QDateEdit;
 
 namespace qw {
-
-class Table;
-class TRepPreviewFm;
 
 class TACPRRDFm : public TRpDlgMFm {
     Q_OBJECT
@@ -32,23 +27,13 @@ protected:
     void bbtnOKClick() override;
 };
 
-class TACPRRFm : public QWidget {
+class TACPRRFm : public TWorkListRFm {
     Q_OBJECT
 public:
     explicit TACPRRFm(QWidget* parent = nullptr);
-    ~TACPRRFm() override;
 
     // Builds the work tables and sets the report's variables; the number of rows.
     int build(const FundsForecastOptions& o);
-    Table* work() const { return m_work.get(); }
-    ReportDocument& report() { return m_report; }
-    bool exportPdf(const QString& path) { return m_report.exportPdf(path); }
-    bool exportXlsx(const QString& path);   // false when there is nothing to write
-    void exportXlsxAsked();
-
-private:
-    std::unique_ptr<Table> m_work;
-    ReportDocument m_report;
 };
 
 // The forecast run: builds it and shows the preview until it is closed, or
