@@ -62,14 +62,10 @@ int numberOf(const QLineEdit* e, const QString& caption, int low, int high)
 
 } // namespace
 
-TF4I1RDFm::TF4I1RDFm(QWidget* parent) : TRpDlgMFm(parent)
+TF4I1RDFm::TF4I1RDFm(QWidget* parent) : TTaxPeriodRDFm(QStringLiteral("F4I1RDFm"), QStringLiteral("统一发票明细表"), parent)
 {
-    setObjectName(QStringLiteral("F4I1RDFm"));
-    setWindowTitle(QStringLiteral("统一发票明细表"));
-    StayOpen = true;
-    auto* outer = new QVBoxLayout(formArea());
-    auto* group = new QGroupBox(QStringLiteral("设定条件"), formArea());
-    auto* g = new QGridLayout(group);
+    QGroupBox* group = conditionGroup();
+    QGridLayout* g = conditionGrid();
 
     mkedTaxTy = newEdit(group, QStringLiteral("mkedTaxTy"), QStringLiteral("[IOio]"), QStringLiteral("O"), 1);
     connect(mkedTaxTy, &QLineEdit::textEdited, mkedTaxTy, [e = mkedTaxTy](const QString& t) { e->setText(t.toUpper()); });
@@ -77,18 +73,7 @@ TF4I1RDFm::TF4I1RDFm(QWidget* parent) : TRpDlgMFm(parent)
     g->addWidget(mkedTaxTy, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("(I: 进项 O: 销项)"), group), 0, 2, 1, 3);
 
-    DTPicker1 = new QDateEdit(group);
-    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
-    DTPicker2 = new QDateEdit(group);
-    DTPicker2->setObjectName(QStringLiteral("DTPicker2"));
-    for (QDateEdit* d : {DTPicker1, DTPicker2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    }
-    g->addWidget(new QLabel(QStringLiteral("日期区间"), group), 1, 0);
-    g->addWidget(DTPicker1, 1, 1, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("至"), group), 1, 3);
-    g->addWidget(DTPicker2, 1, 4);
+    addPeriodRow(1, 2);
 
     mkedInvty = newEdit(group, QStringLiteral("mkedInvty"), QStringLiteral("[1245]"), QStringLiteral("1"), 1);
     g->addWidget(new QLabel(QStringLiteral("发票形式"), group), 2, 0);
@@ -115,10 +100,9 @@ TF4I1RDFm::TF4I1RDFm(QWidget* parent) : TRpDlgMFm(parent)
     CheckBox1 = new QCheckBox(QStringLiteral("报表以进销项税额为主"), group);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     g->addWidget(CheckBox1, 6, 0, 1, 5);
-    outer->addWidget(group);
     bbtnExcel = new QPushButton(QStringLiteral("转存 Excel"), formArea());
     bbtnExcel->setObjectName(QStringLiteral("bbtnExcel"));
-    outer->addWidget(bbtnExcel);
+    outerLayout()->addWidget(bbtnExcel);
     connect(bbtnExcel, &QPushButton::clicked, this, [this] {
         RunGuarded([&] {
             const InvoiceListText list = BuildInvoiceDetailList(Conditions());
@@ -135,11 +119,6 @@ TF4I1RDFm::TF4I1RDFm(QWidget* parent) : TRpDlgMFm(parent)
             fm->SaveAsSheet(file);
         });
     });
-
-    const QDate today = QDate::currentDate();
-    const QDate first(CurrentYear > 0 ? CurrentYear : today.year(), today.month(), 1);
-    DTPicker1->setDate(first);
-    DTPicker2->setDate(first.addMonths(1).addDays(-1));
 }
 
 InvoiceListConditions TF4I1RDFm::Conditions() const

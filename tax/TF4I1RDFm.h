@@ -2,7 +2,7 @@
 // 统一发票明细表: the condition dialog (TF4I1RDFm) and the list's print
 // layout (TF4I1RFm), one printed line a row, a new sheet at each booklet.
 #include "tax/TLineListRFm.h"
-#include "frame/windows/TRpDlgMFm.h"
+#include "tax/TTaxPeriodRDFm.h"
 #include "tax/InvoiceDetail.h"
 
 #include <QDialog>
@@ -50,14 +50,13 @@ private:
     bool m_filling = false;
 };
 
-class TF4I1RDFm : public TRpDlgMFm {
+class TF4I1RDFm : public TTaxPeriodRDFm {
     Q_OBJECT
 public:
     explicit TF4I1RDFm(QWidget* parent = nullptr);
 
     QLineEdit *mkedTaxTy = nullptr, *mkedInvty = nullptr, *mkedMonth1 = nullptr, *mkedBook1 = nullptr,
               *mkedInvNo1 = nullptr, *mkedMonth2 = nullptr, *mkedBook2 = nullptr, *mkedInvNo2 = nullptr;
-    QDateEdit *DTPicker1 = nullptr, *DTPicker2 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     QPushButton* bbtnExcel = nullptr;   // the list into an .xlsx file instead of the preview
 

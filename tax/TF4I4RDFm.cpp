@@ -152,26 +152,12 @@ TTotTaxFm* CheckMediaFile(const QString& path, bool modal)
     return nullptr;
 }
 
-TF4I4RDFm::TF4I4RDFm(QWidget* parent) : TRpDlgMFm(parent)
+TF4I4RDFm::TF4I4RDFm(QWidget* parent)
+    : TTaxPeriodRDFm(QStringLiteral("F4I4RDFm"), QStringLiteral("进销项税额媒体申报 -- 条件设定"), parent)
 {
-    setObjectName(QStringLiteral("F4I4RDFm"));
-    setWindowTitle(QStringLiteral("进销项税额媒体申报 -- 条件设定"));
-    StayOpen = true;
-    auto* outer = new QVBoxLayout(formArea());
-    auto* group = new QGroupBox(QStringLiteral("设定条件"), formArea());
-    auto* g = new QGridLayout(group);
-    DTPicker1 = new QDateEdit(group);
-    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
-    DTPicker2 = new QDateEdit(group);
-    DTPicker2->setObjectName(QStringLiteral("DTPicker2"));
-    for (QDateEdit* d : {DTPicker1, DTPicker2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    }
-    g->addWidget(new QLabel(QStringLiteral("日期区间"), group), 0, 0);
-    g->addWidget(DTPicker1, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("至"), group), 0, 2);
-    g->addWidget(DTPicker2, 0, 3);
+    QGroupBox* group = conditionGroup();
+    QGridLayout* g = conditionGrid();
+    addPeriodRow(0);
     g->addWidget(new QLabel(QStringLiteral("输出之磁碟机："), group), 1, 0);
     edFolder = new QLineEdit(group);
     edFolder->setObjectName(QStringLiteral("edFolder"));
@@ -186,17 +172,11 @@ TF4I4RDFm::TF4I4RDFm(QWidget* parent) : TRpDlgMFm(parent)
     ComboBox2->addItems({QStringLiteral("I. 进项发票"), QStringLiteral("O. 销项发票"), QStringLiteral("X. 全部发票")});
     ComboBox2->setCurrentIndex(2);
     g->addWidget(ComboBox2, 2, 1, 1, 3);
-    outer->addWidget(group);
     connect(bbtnFolder, &QPushButton::clicked, this, [this] {
         const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("输出之磁碟机"), edFolder->text());
         if (!dir.isEmpty())
             edFolder->setText(QDir::toNativeSeparators(dir));
     });
-
-    const QDate today = QDate::currentDate();
-    const QDate first(CurrentYear > 0 ? CurrentYear : today.year(), today.month(), 1);
-    DTPicker1->setDate(first);
-    DTPicker2->setDate(first.addMonths(1).addDays(-1));
 }
 
 MediaRunResult TF4I4RDFm::Run()

@@ -2,7 +2,7 @@
 // "进销项税额媒体申报": the media filing of a date range, written into a chosen
 // folder (a removable disk's, for one) or left in the local work folder, and
 // "营业人媒体档案申报表" (TTotTaxFm), the read-back summary of a written file.
-#include "frame/windows/TRpDlgMFm.h"
+#include "tax/TTaxPeriodRDFm.h"
 #include "tax/MediaFiling.h"
 
 class QComboBox;
@@ -31,13 +31,11 @@ public:
 // Reads a media file back and shows its summary (modally unless `modal` is false).
 TTotTaxFm* CheckMediaFile(const QString& path, bool modal = true);
 
-class TF4I4RDFm : public TRpDlgMFm {
+class TF4I4RDFm : public TTaxPeriodRDFm {
     Q_OBJECT
 public:
     explicit TF4I4RDFm(QWidget* parent = nullptr);
 
-    QDateEdit* DTPicker1 = nullptr;
-    QDateEdit* DTPicker2 = nullptr;
     QLineEdit* edFolder = nullptr;      // the output folder; blank keeps the files in the work folder
     QPushButton* bbtnFolder = nullptr;
     QComboBox* ComboBox2 = nullptr;     // "I. 进项发票", "O. 销项发票", "X. 全部发票"
