@@ -151,15 +151,7 @@ void TF3E4RDNFm::prepareReport()
 void TF3E4RDNFm::PreviewBtnExecute()
 {
     TLedgerBaseRDNFm::PreviewBtnExecute();
-    if (!m_rows->isOpen() || m_rows->recordCount() == 0) {
-        ShowInfo(QStringLiteral("无任何资料可供列印!"));
-        return;
-    }
-    prepareReport();
-    ShowReportPreview();
-    m_rows->first();
-    if (WorkGrid* grid = shownGrid())
-        grid->setFocus();
+    previewRows(m_rows.get(), shownGrid(), [this] { prepareReport(); });
 }
 
 void TF3E4RDNFm::PrintSetBtnExecute()

@@ -117,14 +117,7 @@ void TF3F3RDNFm::prepareReport()
 void TF3F3RDNFm::PreviewBtnExecute()
 {
     TLedgerBaseRDNFm::PreviewBtnExecute();
-    if (!m_work->isOpen() || m_work->recordCount() == 0) {
-        ShowInfo(QStringLiteral("无任何资料可供列印!"));
-        return;
-    }
-    prepareReport();
-    ShowReportPreview();
-    m_work->first();
-    DBGrid1->setFocus();
+    previewRows(m_work.get(), DBGrid1, [this] { prepareReport(); });
 }
 
 } // namespace qw

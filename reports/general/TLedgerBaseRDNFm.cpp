@@ -362,6 +362,19 @@ void TLedgerBaseRDNFm::guarded(const std::function<void()>& f)
     }
 }
 
+void TLedgerBaseRDNFm::previewRows(Table* rows, WorkGrid* grid, const std::function<void()>& prepare)
+{
+    if (!rows->isOpen() || rows->recordCount() == 0) {
+        ShowInfo(QStringLiteral("无任何资料可供列印!"));
+        return;
+    }
+    prepare();
+    ShowReportPreview();
+    rows->first();
+    if (grid)
+        grid->setFocus();
+}
+
 QAction* TLedgerBaseRDNFm::addTransferAction(const QString& name, bool enabled, const std::function<void()>& run)
 {
     auto* a = new QAction(QStringLiteral("传输"), this);

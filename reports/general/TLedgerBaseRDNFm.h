@@ -136,6 +136,10 @@ protected:
     void pickProduct(QLineEdit* edit, QWidget* after);
     // Runs a handler of the window: a refusal is shown, a silent abort ends it.
     void guarded(const std::function<void()>& f);
+    // "预览" of the built `rows`: "无任何资料可供列印!" when there are none;
+    // otherwise `prepare` sets the report up, the preview shows, and the
+    // first row and the focus on `grid` (if any) follow.
+    void previewRows(Table* rows, WorkGrid* grid, const std::function<void()>& prepare);
     // The tool-bar action "传输" (F10, before 输出) that moves a built
     // voucher into the staged vouchers.
     QAction* addTransferAction(const QString& name, bool enabled, const std::function<void()>& run);
