@@ -90,4 +90,26 @@ int WorkerFigure(const QString& out, const QString& word)
     return QRegularExpression(word + QStringLiteral(" (\\d+)")).match(out).captured(1).toInt();
 }
 
+bool RunWorkerPair(const QString& program, const QStringList& argsA, const QStringList& argsB, QString& outA,
+                   QString& outB, int ms)
+{
+    QProcess a, b;
+    a.start(program, argsA);
+    b.start(program, argsB);
+    QByteArray bytesA, bytesB;
+    const auto done = [&](bool ok) {
+        outA = QString::fromUtf8(bytesA + a.readAllStandardOutput());
+        outB = QString::fromUtf8(bytesB + b.readAllStandardOutput());
+        return ok;
+    };
+    if (!WaitForWorker(a, bytesA, QStringLiteral("READY")) || !WaitForWorker(b, bytesB, QStringLiteral("READY")))
+        return done(false);
+    a.write("GO\n");
+    b.write("GO\n");
+    if (!a.waitForBytesWritten(10000) || !b.waitForBytesWritten(10000))
+        return done(false);
+    const bool finished = a.waitForFinished(ms) && b.waitForFinished(ms);
+    return done(finished && a.exitCode() == 0 && b.exitCode() == 0);
+}
+
 } // namespace qwtest

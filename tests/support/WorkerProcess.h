@@ -25,5 +25,10 @@ int RunWorker(int argc, char** argv, const std::function<int(const QStringList&)
 QString WorkerProgram(const QString& name);   // in the test binaries' folder
 bool WaitForWorker(QProcess& p, QByteArray& out, const QString& text, int ms = 30000);
 int WorkerFigure(const QString& out, const QString& word);
+// Two workstations at once: `program` with `argsA` and with `argsB`, both told
+// GO when both are READY. True when both then ended with exit code 0 within
+// `ms`; `outA` and `outB` hold all each said (so far, when false).
+bool RunWorkerPair(const QString& program, const QStringList& argsA, const QStringList& argsB, QString& outA,
+                   QString& outB, int ms = 120000);
 
 } // namespace qwtest

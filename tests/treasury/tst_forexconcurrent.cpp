@@ -3,9 +3,6 @@
 #include "frame/Database.h"
 #include "support_forexfixture.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
 
@@ -38,20 +35,8 @@ private Q_SLOTS:
         Database::releaseAll();
 
         const QStringList args{"run", root->root(), "2026", QString::number(kEach), "2026-02-10", "1"};
-        QProcess a, b;
-        a.start(worker(), args);
-        b.start(worker(), args);
-        QByteArray outA, outB;
-        QVERIFY2(qwtest::WaitForWorker(a, outA, "READY"), outA.constData());
-        QVERIFY2(qwtest::WaitForWorker(b, outB, "READY"), outB.constData());
-        a.write("GO\n");
-        b.write("GO\n");
-        QVERIFY(a.waitForBytesWritten(10000));
-        QVERIFY(b.waitForBytesWritten(10000));
-        QVERIFY(a.waitForFinished(120000));
-        QVERIFY(b.waitForFinished(120000));
-        const QString textA = QString::fromUtf8(outA + a.readAllStandardOutput());
-        const QString textB = QString::fromUtf8(outB + b.readAllStandardOutput());
+        QString textA, textB;
+        QVERIFY2(qwtest::RunWorkerPair(worker(), args, args, textA, textB), qPrintable(textA + "\n--\n" + textB));
         QVERIFY2(textA.contains("DONE"), qPrintable(textA));
         QVERIFY2(textB.contains("DONE"), qPrintable(textB));
         QCOMPARE(qwtest::WorkerFigure(textA, "WRITTEN") + qwtest::WorkerFigure(textB, "WRITTEN"), 2 * kEach);

@@ -4,9 +4,6 @@
 #include "support_notefixture.h"
 #include "treasury/NoteKinds.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
 
@@ -42,24 +39,12 @@ private Q_SLOTS:
         // day at once and then meet notes the other has just done.
         const QStringList common{"run", root->root(), "2026"};
         const QStringList range{"2026-04-01", "2026-04-30"};
-        QProcess a, b;
-        a.start(worker(), common + QStringList{"1", QString::number(kNotes)} + range);
-        b.start(worker(), common + QStringList{QString::number(kNotes), "1"} + range);
-        QByteArray outBytesA, outBytesB;
-        QVERIFY2(qwtest::WaitForWorker(a, outBytesA, "READY"), outBytesA.constData());
-        QVERIFY2(qwtest::WaitForWorker(b, outBytesB, "READY"), outBytesB.constData());
-        a.write("GO\n");
-        b.write("GO\n");
-        QVERIFY(a.waitForBytesWritten(10000));
-        QVERIFY(b.waitForBytesWritten(10000));
-        QVERIFY(a.waitForFinished(120000));
-        QVERIFY(b.waitForFinished(120000));
-        outBytesA += a.readAllStandardOutput();
-        outBytesB += b.readAllStandardOutput();
-        const QString outA = QString::fromUtf8(outBytesA);
-        const QString outB = QString::fromUtf8(outBytesB);
-        QVERIFY2(a.exitCode() == 0 && outA.contains("DONE"), qPrintable(outA));
-        QVERIFY2(b.exitCode() == 0 && outB.contains("DONE"), qPrintable(outB));
+        QString outA, outB;
+        QVERIFY2(qwtest::RunWorkerPair(worker(), common + QStringList{"1", QString::number(kNotes)} + range,
+                                       common + QStringList{QString::number(kNotes), "1"} + range, outA, outB),
+                 qPrintable(outA + "\n--\n" + outB));
+        QVERIFY2(outA.contains("DONE"), qPrintable(outA));
+        QVERIFY2(outB.contains("DONE"), qPrintable(outB));
         // What the two say they did adds up to every note once.
         QCOMPARE(qwtest::WorkerFigure(outA, "TRANSFERRED") + qwtest::WorkerFigure(outB, "TRANSFERRED"), kNotes);
         QCOMPARE(qwtest::WorkerFigure(outA, "COLLECTED") + qwtest::WorkerFigure(outB, "COLLECTED"), kNotes);
