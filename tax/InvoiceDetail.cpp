@@ -77,6 +77,54 @@ QString totalsLine(const QString& word, const Counts& c, int blank, bool threePa
     return s;
 }
 
+// The rows with a full ten-character number, in number order.
+QVector<InvoiceRow> bookletRows(QVector<InvoiceRow> rows)
+{
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const InvoiceRow& r) { return r.invoice.size() != 10; }),
+               rows.end());
+    std::stable_sort(rows.begin(), rows.end(), [](const InvoiceRow& a, const InvoiceRow& b) { return a.invoice < b.invoice; });
+    return rows;
+}
+
+// The first number of the booklet after `no` (50 numbers on).
+QString nextBookletNo(const QString& no)
+{
+    bool ok = false;
+    const qint64 n = no.right(8).toLongLong(&ok);
+    return no.left(2) + QString::asprintf("%.8lld", (ok ? n : 0) + 50);
+}
+
+enum class Slot { Written, Void, Blank };
+
+// Fills the 50 slots of the booklet from slot `b` with the rows of track
+// `prefix` from rows[idx] on: an invoice stands on its slot (or the slot
+// after it), a "废" one or a skipped number is void. Only this booklet's
+// numbers fill its slots: the first slot no invoice of the track reaches is
+// blank and closes the booklet. `fill(slot, row, kind)` takes each slot (the
+// row only for Written); idx ends past the rows used.
+template <class Fill>
+void walkBooklet(const QVector<InvoiceRow>& rows, qsizetype& idx, int b, const QString& prefix, Fill fill)
+{
+    for (int i = b; i <= b + 49; ++i) {
+        const bool any = idx < rows.size();
+        const int num = any ? slotOf(rows[idx].invoice) : 0;
+        const QString rowPrefix = any ? rows[idx].invoice.left(8) : QString();
+        if (any && rowPrefix == prefix && (num == i || num == i - 1)) {
+            const InvoiceRow& r = rows[idx];
+            if (r.taxType == QStringLiteral("废"))
+                fill(i, nullptr, Slot::Void);
+            else
+                fill(i, &r, Slot::Written);
+            ++idx;
+        } else if (!any || rowPrefix != prefix || num > b + 49) {
+            fill(i, nullptr, Slot::Blank);
+            break;
+        } else {
+            fill(i, nullptr, Slot::Void);
+        }
+    }
+}
+
 class BookletWriter {
 public:
     BookletWriter(const BookletSettings& s, InvoiceListText& out)
@@ -246,12 +294,9 @@ public:
         return num + blanks(10) + amt + QStringLiteral("  ") + kindColumn(r->taxType) + QStringLiteral("  ") + r->sbjAb;
     }
 
-    void runForm(QVector<InvoiceRow> rows)
+    void runForm(const QVector<InvoiceRow>& all)
     {
-        rows.erase(std::remove_if(rows.begin(), rows.end(), [](const InvoiceRow& r) { return r.invoice.size() != 10; }),
-                   rows.end());
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const InvoiceRow& a, const InvoiceRow& b) { return a.invoice < b.invoice; });
+        const QVector<InvoiceRow> rows = bookletRows(all);
         int booklets = qMax(0, s.blank1.count) + qMax(0, s.blank2.count);
         Counts grand;
         int S = 0;
@@ -264,29 +309,17 @@ public:
             const int b = slotOf(cur.invoice) < 50 ? 0 : 50;
             Counts c;
             QStringList halves(50);
-            for (int i = b; i <= b + 49; ++i) {
-                const bool any = idx < rows.size();
-                const int num = any ? slotOf(rows[idx].invoice) : 0;
-                const QString rowPrefix = any ? rows[idx].invoice.left(8) : QString();
+            walkBooklet(rows, idx, b, prefix, [&](int i, const InvoiceRow* r, Slot kind) {
                 const bool left = i < b + 25;
-                if (any && rowPrefix == prefix && (num == i || num == i - 1)) {
-                    const InvoiceRow& r = rows[idx];
-                    if (r.taxType == QStringLiteral("废")) {
-                        halves[i - b] = formHalf(i, left, nullptr, 2);
-                        ++c.voids;
-                    } else {
-                        halves[i - b] = formHalf(i, left, &r, 0);
-                        countForm(r, c);
-                    }
-                    ++idx;
-                } else if (!any || rowPrefix != prefix || num > b + 49) {
-                    halves[i - b] = formHalf(i, left, nullptr, 1);
-                    break;
+                if (kind == Slot::Written) {
+                    halves[i - b] = formHalf(i, left, r, 0);
+                    countForm(*r, c);
                 } else {
-                    halves[i - b] = formHalf(i, left, nullptr, 2);
-                    ++c.voids;
+                    halves[i - b] = formHalf(i, left, nullptr, kind == Slot::Blank ? 1 : 2);
+                    if (kind == Slot::Void)
+                        ++c.voids;
                 }
-            }
+            });
             for (int r = 0; r < 25; ++r) {
                 const int line = S + 16 + 2 * r;
                 out.WriteText(line + 1, 0, QStringLiteral("\r\n"));
@@ -317,9 +350,7 @@ public:
                                               + QString::asprintf("%10d%10d", 0, 0));
                 out.WriteText(T + 17, 0, QStringLiteral("\r\n"));
                 S = T + 18;
-                bool ok = false;
-                const qint64 n = no.right(8).toLongLong(&ok);
-                no = no.left(2) + QString::asprintf("%.8lld", (ok ? n : 0) + 50);
+                no = nextBookletNo(no);
             }
         }
     }
@@ -343,12 +374,9 @@ public:
         }
     }
 
-    void run(QVector<InvoiceRow> rows)
+    void run(const QVector<InvoiceRow>& all)
     {
-        rows.erase(std::remove_if(rows.begin(), rows.end(), [](const InvoiceRow& r) { return r.invoice.size() != 10; }),
-                   rows.end());
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const InvoiceRow& a, const InvoiceRow& b) { return a.invoice < b.invoice; });
+        const QVector<InvoiceRow> rows = bookletRows(all);
         int booklets = qMax(0, s.blank1.count) + qMax(0, s.blank2.count);
         Counts grand;
         int L = 0;
@@ -361,38 +389,21 @@ public:
             const QString prefix = cur.invoice.left(8);
             QVector<std::pair<Half, Half>> page;
             Counts c;
-            for (int i = b; i <= b + 49; ++i) {
-                const bool any = idx < rows.size();
-                const int num = any ? slotOf(rows[idx].invoice) : 0;
-                const QString rowPrefix = any ? rows[idx].invoice.left(8) : QString();
+            walkBooklet(rows, idx, b, prefix, [&](int i, const InvoiceRow* r, Slot kind) {
                 Half h;
-                bool closing = false;
-                // Only this booklet's numbers fill its slots: an invoice of
-                // another track closes the page rather than print under it.
-                if (any && rowPrefix == prefix && (num == i || num == i - 1)) {
-                    const InvoiceRow& r = rows[idx];
-                    if (r.taxType == QStringLiteral("废")) {
-                        h = mark(i, kVoidMark);
-                        ++c.voids;
-                    } else {
-                        h = written(i, r);
-                        count(r, c);
-                    }
-                    ++idx;
-                } else if (!any || rowPrefix != prefix || num > b + 49) {
-                    h = mark(i, kBlankMark);
-                    closing = true;
+                if (kind == Slot::Written) {
+                    h = written(i, *r);
+                    count(*r, c);
                 } else {
-                    h = mark(i, kVoidMark);
-                    ++c.voids;
+                    h = mark(i, kind == Slot::Blank ? kBlankMark : kVoidMark);
+                    if (kind == Slot::Void)
+                        ++c.voids;
                 }
                 if (i < b + 25)
                     page.append({h, Half()});
                 else
                     page[i - b - 25].second = h;
-                if (closing)
-                    break;
-            }
+            });
             int line = L + 10;
             for (const auto& [left, right] : page)
                 out.WriteText(line++, 0, rowText(left, right));
@@ -415,9 +426,7 @@ public:
                                : QString::asprintf("%13d", 0) + blanks(19) + QString::asprintf("%11d%11d", 0, 0);
                 out.WriteText(L + 18, 0, t);
                 L += 19;
-                bool ok = false;
-                const qint64 n = no.right(8).toLongLong(&ok);
-                no = no.left(2) + QString::asprintf("%.8lld", (ok ? n : 0) + 50);
+                no = nextBookletNo(no);
             }
         }
         out.WriteText(L, 0, QStringLiteral("第1-") + QString::number(booklets) + QStringLiteral("本累计"));
