@@ -26,15 +26,13 @@ CreditLineEntryController::CreditLineEntryController(QObject* parent) : PickingE
         {"USERNAME", "原建档者"}};
     for (const auto& [f, l] : labels)
         t->field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
-    t->addCalcField({QStringLiteral("DOL_NAME"), FieldType::String, 20}, [](Table& r) -> QVariant {
+    const auto currencyName = [](Table& r) -> QVariant {
         return Query(DataDatabase().get(), QStringLiteral("ACDOL")).select({QStringLiteral("DOL_NAME")})
             .where(Cond::eq(kDolNo, r.field(kDolNo).asString().trimmed())).scalar();
-    });
+    };
+    t->addCalcField({QStringLiteral("DOL_NAME"), FieldType::String, 20}, currencyName);
     SetMasterDataSet(std::move(t));
-    Buffer().addCalcField({QStringLiteral("DOL_NAME"), FieldType::String, 20}, [](Table& r) -> QVariant {
-        return Query(DataDatabase().get(), QStringLiteral("ACDOL")).select({QStringLiteral("DOL_NAME")})
-            .where(Cond::eq(kDolNo, r.field(kDolNo).asString().trimmed())).scalar();
-    });
+    Buffer().addCalcField({QStringLiteral("DOL_NAME"), FieldType::String, 20}, currencyName);
     SetBaseCaption(WindowCaption());
     RightCode = QStringLiteral("140");
     StateRights[ActNew] = 264;
