@@ -27,18 +27,6 @@ namespace qw {
 
 namespace {
 
-// Runs a handler the way the tool bar does: errors shown, a silent abort quiet.
-template <class Fn>
-void guarded(TFbaseFrm* w, Fn fn)
-{
-    try {
-        fn();
-    } catch (const ESilentAbort&) {
-    } catch (const QwError& e) {
-        w->ShowError(e.message());
-    }
-}
-
 QPushButton* pickerButton(QWidget* parent, const QString& name)
 {
     auto* b = new QPushButton(QStringLiteral("..."), parent);
@@ -95,8 +83,8 @@ TAssetReportBaseRDNFm::TAssetReportBaseRDNFm(QWidget* parent)
     buttons->addWidget(bbtnCancel);
     outer->addLayout(buttons);
     body()->insertWidget(0, Panel1);
-    connect(bbtnOK, &QPushButton::clicked, this, [this] { guarded(this, [this] { bbtnOKClick(); }); });
-    connect(bbtnCancel, &QPushButton::clicked, this, [this] { guarded(this, [this] { bbtnCancelClick(); }); });
+    connect(bbtnOK, &QPushButton::clicked, this, [this] { guarded([this] { bbtnOKClick(); }); });
+    connect(bbtnCancel, &QPushButton::clicked, this, [this] { guarded([this] { bbtnCancelClick(); }); });
 }
 
 TAssetReportBaseRDNFm::~TAssetReportBaseRDNFm() { releaseTables(); }
@@ -141,11 +129,11 @@ void TAssetReportBaseRDNFm::addRanges(int row)
     for (auto [edit, button] : {std::pair{edDepNo1, bbtnDepNo1}, std::pair{edDepNo2, bbtnDepNo2}}) {
         setExitCheck(edit, [this, edit, button] { departmentExit(edit, button); });
         connect(button, &QPushButton::clicked, this,
-                [this, edit] { guarded(this, [edit] { PickByField(edit, QStringLiteral("DEPART"), true); }); });
+                [this, edit] { guarded([edit] { PickByField(edit, QStringLiteral("DEPART"), true); }); });
     }
     for (auto [edit, button] : {std::pair{mkedSbjNo1, bbtnSbjNo1}, std::pair{mkedSbjNo2, bbtnSbjNo2}}) {
         setExitCheck(edit, [this, edit, button] { accountExit(edit, button); });
-        connect(button, &QPushButton::clicked, this, [this, edit] { guarded(this, [this, edit] { pickAccount(edit); }); });
+        connect(button, &QPushButton::clicked, this, [this, edit] { guarded([this, edit] { pickAccount(edit); }); });
     }
 }
 

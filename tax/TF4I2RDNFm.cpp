@@ -21,21 +21,6 @@
 
 namespace qw {
 
-namespace {
-
-template <class Fn>
-void guarded(TFbaseFrm* w, Fn fn)
-{
-    try {
-        fn();
-    } catch (const ESilentAbort&) {
-    } catch (const QwError& e) {
-        w->ShowError(e.message());
-    }
-}
-
-} // namespace
-
 TTaxCheckBaseRDNFm::TTaxCheckBaseRDNFm(bool output, QWidget* parent)
     : TFCustomBrowerBaseFrm(parent), m_output(output), m_work(std::make_unique<Table>(nullptr, QString()))
 {
@@ -94,10 +79,10 @@ TTaxCheckBaseRDNFm::TTaxCheckBaseRDNFm(bool output, QWidget* parent)
     buttons->addWidget(bbtnCancel);
     outer->addLayout(buttons);
     body()->insertWidget(0, Panel1);
-    connect(bbtnOK, &QPushButton::clicked, this, [this] { guarded(this, [this] { bbtnOKClick(); }); });
-    connect(bbtnCancel, &QPushButton::clicked, this, [this] { guarded(this, [this] { bbtnCancelClick(); }); });
+    connect(bbtnOK, &QPushButton::clicked, this, [this] { guarded([this] { bbtnOKClick(); }); });
+    connect(bbtnCancel, &QPushButton::clicked, this, [this] { guarded([this] { bbtnCancelClick(); }); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
-        guarded(this, [this, i] {
+        guarded([this, i] {
             if (Table* t = m_work.get(); t && t->isOpen() && i.isValid()) {
                 t->first();
                 t->moveBy(i.row());

@@ -115,6 +115,16 @@ TFbaseFrm::TFbaseFrm(QWidget* parent) : QWidget(parent)
 
 TFbaseFrm::~TFbaseFrm() = default;
 
+void TFbaseFrm::guarded(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const ESilentAbort&) {
+    } catch (const QwError& e) {
+        ShowError(e.message());
+    }
+}
+
 void TFbaseFrm::ShowError(const QString& text) { Ui().systemMessage(text, false); }
 void TFbaseFrm::ShowInfo(const QString& text) { Ui().systemMessage(text, false); }
 void TFbaseFrm::ShowWarning(const QString& text) { Ui().systemMessage(text, false); }

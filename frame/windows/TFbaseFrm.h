@@ -46,6 +46,8 @@ public:
     void ShowInfo(const QString& text);
     void ShowWarning(const QString& text);
     bool AskOkCancel(const QString& text);
+    // Runs a handler of the window: a refusal is shown, a silent abort ends it.
+    void guarded(const std::function<void()>& f);
 
     // Enter and Down move to the next control, Up to the previous one; true when handled.
     bool EnterAsTab(int key);

@@ -24,16 +24,6 @@ QPushButton* TAnalysisGridRDNFm::pickButton(QWidget* parent, const char* name)
     return b;
 }
 
-void TAnalysisGridRDNFm::guarded(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const ESilentAbort&) {
-    } catch (const QwError& e) {
-        ShowError(e.message());
-    }
-}
-
 void TAnalysisGridRDNFm::openVoucherOfGridRow(WorkGrid* grid, const QString& field)
 {
     Table* t = m_work.get();

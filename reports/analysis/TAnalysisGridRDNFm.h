@@ -15,8 +15,6 @@ protected:
     explicit TAnalysisGridRDNFm(QWidget* parent = nullptr);
 
     static QPushButton* pickButton(QWidget* parent, const char* name);
-    // A handler run the way the tool bar runs one: errors shown, a silent abort quiet.
-    void guarded(const std::function<void()>& fn);
     // The voucher named in `field` of the grid's current row, opened in the
     // user's voucher window; headings, subtotals and totals lead nowhere.
     void openVoucherOfGridRow(WorkGrid* grid, const QString& field);

@@ -100,14 +100,7 @@ void TCategoryBaseRDNFm::addDepartmentCode(int row, const QString& caption)
     line->addWidget(lbDepName, 1);
     panelLayout()->addLayout(line, row, 1, 1, 3);
     setExitCheck(Edit2, [this] { Edit2Exit(); });
-    connect(bbtnDepNo, &QPushButton::clicked, this, [this] {
-        try {
-            bbtnDepNoClick();
-        } catch (const ESilentAbort&) {
-        } catch (const QwError& e) {
-            ShowError(e.message());
-        }
-    });
+    connect(bbtnDepNo, &QPushButton::clicked, this, [this] { guarded([this] { bbtnDepNoClick(); }); });
 }
 
 QString TCategoryBaseRDNFm::listedDepartment() const

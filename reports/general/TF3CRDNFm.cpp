@@ -31,14 +31,7 @@ TF3CRDNFm::TF3CRDNFm(QWidget* parent) : TJournalBaseRDNFm(parent)
     BaseBk->setObjectName(QStringLiteral("BaseBk"));
     BaseBk->setToolTip(QStringLiteral("选择科目范围"));
     toolBar()->addAction(BaseBk);
-    connect(BaseBk, &QAction::triggered, this, [this] {
-        try {
-            BaseBkClick();
-        } catch (const ESilentAbort&) {
-        } catch (const QwError& e) {
-            ShowError(e.message());
-        }
-    });
+    connect(BaseBk, &QAction::triggered, this, [this] { guarded([this] { BaseBkClick(); }); });
 
     m_confirmed = JournalBookOptions::defaults(QDate::currentDate());
 }

@@ -80,14 +80,7 @@ TF3JRDNFm::TF3JRDNFm(QWidget* parent) : TCategoryBaseRDNFm(parent)
     setTabOrder(Edit2, CB1);
     setTabOrder(CB1, bbtnOK);
     setExitCheck(mkedMidNo, [this] { mkedMidNoExit(); });
-    connect(bbtnMidNo, &QPushButton::clicked, this, [this] {
-        try {
-            bbtnMidNoClick();
-        } catch (const ESilentAbort&) {
-        } catch (const QwError& e) {
-            ShowError(e.message());
-        }
-    });
+    connect(bbtnMidNo, &QPushButton::clicked, this, [this] { guarded([this] { bbtnMidNoClick(); }); });
     enableDepartment(false);
     CB1->setEnabled(false);
 }

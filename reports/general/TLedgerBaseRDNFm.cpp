@@ -352,16 +352,6 @@ void TLedgerBaseRDNFm::useSingleDate(const QString& caption)
     DTPicker2->hide();
 }
 
-void TLedgerBaseRDNFm::guarded(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const ESilentAbort&) {
-    } catch (const QwError& e) {
-        ShowError(e.message());
-    }
-}
-
 void TLedgerBaseRDNFm::previewRows(Table* rows, WorkGrid* grid, const std::function<void()>& prepare)
 {
     if (!rows->isOpen() || rows->recordCount() == 0) {

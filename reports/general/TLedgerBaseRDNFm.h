@@ -134,8 +134,6 @@ protected:
     // leaving it; a pick moves on to `after`.
     void productExit(QLineEdit* edit, QWidget* after);
     void pickProduct(QLineEdit* edit, QWidget* after);
-    // Runs a handler of the window: a refusal is shown, a silent abort ends it.
-    void guarded(const std::function<void()>& f);
     // "预览" of the built `rows`: "无任何资料可供列印!" when there are none;
     // otherwise `prepare` sets the report up, the preview shows, and the
     // first row and the focus on `grid` (if any) follow.

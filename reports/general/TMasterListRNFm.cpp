@@ -27,17 +27,6 @@ namespace qw {
 
 namespace {
 
-template <class Fn>
-void guarded(TFbaseFrm* w, Fn fn)
-{
-    try {
-        fn();
-    } catch (const ESilentAbort&) {
-    } catch (const QwError& e) {
-        w->ShowError(e.message());
-    }
-}
-
 // The master a list's code is looked up in and picked from.
 struct CodeSource {
     QString table, key;
@@ -175,8 +164,8 @@ TMasterListRNFm::TMasterListRNFm(MasterList kind, QWidget* parent)
     buttons->addWidget(bbtnCancel);
     outer->addLayout(buttons);
     body()->insertWidget(0, Panel1);
-    connect(bbtnOK, &QPushButton::clicked, this, [this] { guarded(this, [this] { bbtnOKClick(); }); });
-    connect(bbtnCancel, &QPushButton::clicked, this, [this] { guarded(this, [this] { bbtnCancelClick(); }); });
+    connect(bbtnOK, &QPushButton::clicked, this, [this] { guarded([this] { bbtnOKClick(); }); });
+    connect(bbtnCancel, &QPushButton::clicked, this, [this] { guarded([this] { bbtnCancelClick(); }); });
 }
 
 TMasterListRNFm::~TMasterListRNFm()
@@ -201,7 +190,7 @@ void TMasterListRNFm::addPicker(QLineEdit* edit, QPushButton*& button, const cha
     button->setFocusPolicy(Qt::NoFocus);
     QPushButton* b = button;
     setExitCheck(edit, [this, edit, b] { checkCode(edit, b); });
-    connect(button, &QPushButton::clicked, this, [this, edit, after] { guarded(this, [&] { pick(edit, after); }); });
+    connect(button, &QPushButton::clicked, this, [this, edit, after] { guarded([&] { pick(edit, after); }); });
 }
 
 void TMasterListRNFm::checkCode(QLineEdit* edit, QPushButton* button)

@@ -22,17 +22,6 @@ namespace qw {
 
 namespace {
 
-template <class Fn>
-void guarded(TFbaseFrm* w, Fn fn)
-{
-    try {
-        fn();
-    } catch (const ESilentAbort&) {
-    } catch (const QwError& e) {
-        w->ShowError(e.message());
-    }
-}
-
 // The last day of today's month in the open year.
 QDate defaultStatementDate()
 {
@@ -94,8 +83,8 @@ TFormulaReportBaseFm::TFormulaReportBaseFm(const QString& name, const QString& c
     buttons->addWidget(bbtnCancel);
     outer->addLayout(buttons);
     body()->insertWidget(0, Panel1);
-    connect(bbtnOK, &QPushButton::clicked, this, [this] { guarded(this, [this] { bbtnOKClick(); }); });
-    connect(bbtnCancel, &QPushButton::clicked, this, [this] { guarded(this, [this] { bbtnCancelClick(); }); });
+    connect(bbtnOK, &QPushButton::clicked, this, [this] { guarded([this] { bbtnOKClick(); }); });
+    connect(bbtnCancel, &QPushButton::clicked, this, [this] { guarded([this] { bbtnCancelClick(); }); });
 
     m_date = defaultStatementDate();
     DTPicker1->setDate(m_date);
