@@ -24,6 +24,7 @@
 #include "reports/general/DetailLedger.h"
 #include "reports/general/GeneralLedger.h"
 #include "reports/general/TrialBalance.h"
+#include "vouchers/ledger/UnapprovedTotals.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
 #include "BenchBooks.h"
@@ -153,7 +154,7 @@ int main(int argc, char** argv)
     const QString csv = QString::fromLocal8Bit(argv[1]);
 
     // The chart, the departments and the independent sums, from one reading of the lines.
-    QMap<QString, Sums> byAccount;
+    QMap<QString, Sums> byAccount, approvedByAccount;   // every tenth voucher stays unapproved
     QSet<QString> departments;
     int vouchers = 0;
     {
@@ -165,6 +166,9 @@ int main(int argc, char** argv)
                 Sums& s = byAccount[l.account];
                 (l.amount >= 0 ? s.debit : s.credit) += std::fabs(l.amount);
                 ++s.lines;
+                if ((vouchers - 1) % 10 != 0)
+                    (l.amount >= 0 ? approvedByAccount[l.account].debit : approvedByAccount[l.account].credit) +=
+                        std::fabs(l.amount);
                 departments.insert(l.department);
             }
         }
@@ -344,7 +348,31 @@ int main(int argc, char** argv)
             faults << QStringLiteral("trial balance lists %1 of %2 accounts").arg(checked).arg(byAccount.size());
     }
     tb.includeUnapproved = false;
+    // A year file older than the kept unapproved totals gets them filled from the lines once.
+    QString fillFigure;
+    if (DataDatabase().get()->awaitsRebuild(QStringLiteral("ACJRU"))) {
+        QElapsedTimer t;
+        t.start();
+        QHash<QString, UnapprovedMonths> unused;
+        UnapprovedMonthTotals(DataDatabase().get(), unused);
+        fillFigure = QStringLiteral("%1 ms").arg(t.nsecsElapsed() / 1e6, 0, 'f', 0);
+    }
     const Timing tbApprovedMs = best([&] { TrialBalanceBuilder(work, QStringLiteral("_F3F2")).build(tb); });
+    {
+        int checked = 0;
+        for (work.first(); !work.eof(); work.next()) {
+            const QString acc = work.field(QStringLiteral("SBJ_NO")).asString().trimmed();
+            const auto it = approvedByAccount.constFind(acc);
+            if (it == approvedByAccount.constEnd())
+                continue;
+            ++checked;
+            if (!same(work.field(QStringLiteral("M_JRAMT")).asFloat(), it->debit)
+                || !same(work.field(QStringLiteral("M_DRAMT")).asFloat(), it->credit))
+                faults << QStringLiteral("approved-only trial balance of %1").arg(acc);
+        }
+        if (checked != approvedByAccount.size())
+            faults << QStringLiteral("approved-only trial balance lists %1 of %2 accounts").arg(checked).arg(approvedByAccount.size());
+    }
 
     QString busiest;
     for (auto it = byAccount.cbegin(); it != byAccount.cend(); ++it)
@@ -428,6 +456,8 @@ int main(int argc, char** argv)
     row(QStringLiteral("trial balance, all accounts, the year"), tbMs.text(), QStringLiteral("≤ 20 ms"));
     row(QStringLiteral("trial balance of approved vouchers only"), tbApprovedMs.text(),
         QStringLiteral("≤ 100 ms"));
+    if (!fillFigure.isEmpty())
+        row(QStringLiteral("filling the unapproved totals of an older year file (once)"), fillFigure, QString());
     row(QStringLiteral("general ledger of main account %1").arg(busiest.left(4)), glMs.text(),
         QStringLiteral("≤ 20 ms"));
     out << QStringLiteral("\npeak memory %1 MB; figures against the CSV sums: %2\n")

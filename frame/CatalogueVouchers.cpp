@@ -59,6 +59,15 @@ void registerVoucherTables(TableCatalogue& c)
             b.field(f);
         b.text("USERNAME", kUser).autoInc("AITEM").key("JRN_NO;ITEM;AITEM");
     }
+    // The month totals of the lines of unapproved vouchers, per account and
+    // department, kept beside the posted ones so that the approved books are
+    // the posted totals less these, without reading the lines.
+    c.add("ACJRU", ScopeYear)
+        .text("SBJ_NO", kAccount).text("DEP_NO", kDept)
+        .family("UN_D%1", 1, 12, 2, FieldType::Float, kAmountDec)
+        .family("UN_C%1", 1, 12, 2, FieldType::Float, kAmountDec)
+        .key("SBJ_NO;DEP_NO")
+        .derived();
     c.add("ACJRMA", ScopeYear)
         .text("JRN_NO", kVoucherNo).number("ITEM", 0).text("SBJ_NO", kAccount)
         .text("I_NAME01", kItemValue).text("I_NAME02", kItemValue).text("I_NAME03", kItemValue)

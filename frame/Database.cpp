@@ -35,6 +35,8 @@ namespace qw {
 
 namespace {
 
+QString rebuildKey(const QString& table) { return QStringLiteral("rebuild ") + table.toUpper(); }
+
 Database::WaitLimits& limits()
 {
     static Database::WaitLimits l;
@@ -247,6 +249,8 @@ std::shared_ptr<Database> Database::createFromCopy(const QString& sourceFolder,
                 const TableDef* def = cat.find(name);
                 if (!def || (def->scopes & scope))
                     db->copyTableFrom(*src, name, name);
+                if (def && def->derived && src->awaitsRebuild(name))
+                    db->setMeta(rebuildKey(name), QStringLiteral("1"));
             }
             t.commit();
         }
@@ -611,6 +615,13 @@ QString Database::meta(const QString& key) const
     return q.next() ? q.value(0).toString() : QString();
 }
 
+bool Database::awaitsRebuild(const QString& table) const { return !meta(rebuildKey(table)).isEmpty(); }
+
+void Database::setRebuilt(const QString& table)
+{
+    exec(QStringLiteral("DELETE FROM _QW_META WHERE K = ?"), {rebuildKey(table)});
+}
+
 bool Database::hasTable(const QString& name) const { return m_defs.contains(name) || m_defs.contains(name.toUpper()); }
 
 const TableDef& Database::tableDef(const QString& name) const
@@ -923,10 +934,14 @@ void Database::upgradeFromCatalogue()
     dropStatements();
     const auto& cat = TableCatalogue::instance();
     Transaction t(shared_from_this());
-    for (const TableDef* want : cat.tablesIn(m_scope)) {
+    const std::vector<const TableDef*> wanted = cat.tablesIn(m_scope);
+    const bool heldData = std::any_of(wanted.begin(), wanted.end(), [this](const TableDef* d) { return hasTable(d->name); });
+    for (const TableDef* want : wanted) {
         if (!hasTable(want->name)) {
             createTableRaw(*want);
             storeDef(*want);
+            if (want->derived && heldData)
+                setMeta(rebuildKey(want->name), QStringLiteral("1"));
             for (const QVariantMap& row : want->seedRows)
                 InsertRow(shared_from_this(), want->name, row);
             continue;

@@ -65,6 +65,10 @@ public:
 
     // Tables.
     bool hasTable(const QString& name) const;
+    // A derived table an upgrade added to this folder after it held data: its
+    // rows are still to be made from the others. setRebuilt() once they are.
+    bool awaitsRebuild(const QString& table) const;
+    void setRebuilt(const QString& table);
     // The stored structure of a table; EDbError naming table and folder when missing.
     const TableDef& tableDef(const QString& name) const;
     QStringList tableNames() const;

@@ -65,6 +65,7 @@ struct TableDef {
     QList<IndexDef> indexes;   // secondary indexes only
     bool changeLog = false;    // keeps before-images in "L_" + name
     QList<QVariantMap> seedRows;   // rows a new table of a data folder starts with
+    bool derived = false;      // rows kept from other tables (see TableBuilder::derived)
 
     int fieldIndex(const QString& fieldName) const;   // -1 when missing (letter case ignored)
     bool hasField(const QString& fieldName) const { return fieldIndex(fieldName) >= 0; }

@@ -70,6 +70,12 @@ TableBuilder& TableBuilder::seed(const QVariantMap& row)
     return *this;
 }
 
+TableBuilder& TableBuilder::derived()
+{
+    m_def.derived = true;
+    return *this;
+}
+
 TableBuilder& TableBuilder::changeLog()
 {
     m_def.changeLog = true;

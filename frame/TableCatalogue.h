@@ -45,6 +45,10 @@ public:
     // A row every new copy of the table starts with (template rows such as
     // the account classes); field name to value.
     TableBuilder& seed(const QVariantMap& row);
+    // Rows kept from other tables (totals of the lines): when an upgrade adds
+    // the table to a folder that already holds data, it stays marked as
+    // awaiting its rebuild (Database::awaitsRebuild) until its keeper fills it.
+    TableBuilder& derived();
 
     const TableDef& def() const { return m_def; }
 

@@ -14,6 +14,7 @@
 #include "frame/UiPort.h"
 #include "tax/TaxCodes.h"
 #include "vouchers/ledger/LedgerPosting.h"
+#include "vouchers/ledger/UnapprovedTotals.h"
 
 #include <QDate>
 #include <QHash>
@@ -544,6 +545,10 @@ void SystemCheck::RecomputeTotals()
             }
         }
     }
+
+    // Step 7: the unapproved totals, made again from the lines.
+    StepProgress(QStringLiteral("未审核凭证合计核算中..."));
+    RebuildUnapprovedTotals(db);
     batch.finish();
 }
 

@@ -19,7 +19,8 @@ public:
     bool CheckBalance();
     // Check 2, passes A to C. False when the user cancelled it.
     bool CheckConsistency();
-    // Check 3: months 01 to 12 of ACSBJ and ACBGM rebuilt from the lines.
+    // Check 3: months 01 to 12 of ACSBJ and ACBGM, and the unapproved totals,
+    // rebuilt from the lines.
     void RecomputeTotals();
     // Check 4: the notes registers against their accounts and note lines.
     void CheckNotes();

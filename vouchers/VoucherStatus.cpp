@@ -10,6 +10,7 @@
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
+#include "vouchers/ledger/UnapprovedTotals.h"
 
 #include <QThread>
 #include <functional>
@@ -38,9 +39,12 @@ bool writeHeader(Table& t, const QString& jrnNo, int attempts, const std::functi
     if (!taken)
         throw EAppErr(attempts > 1 ? kHeldText : QStringLiteral("凭证 %1 ").arg(jrnNo.trimmed()) + kHeldText);
     try {
+        // What `set` writes beside the header goes with it or not at all.
+        Transaction tx(t.databasePtr());
         EditWithRetry(t);
         set(t);
         t.post();
+        tx.commit();
     } catch (...) {
         if (t.isEditing())
             t.cancel();
@@ -49,6 +53,17 @@ bool writeHeader(Table& t, const QString& jrnNo, int attempts, const std::functi
     }
     EditUnlock(t);
     return true;
+}
+
+// CLSFLD := approved; the voucher's lines leave the unapproved totals (or
+// enter them) with the header.
+bool approveHeader(Table& t, UnapprovedPoster& totals, const QString& jrnNo, bool approved, int attempts)
+{
+    return writeHeader(t, jrnNo, attempts, [&](Table& h) {
+        if (IsUnapproved(h.field(kClsFld).value()) == approved)
+            totals.postVoucher(jrnNo, !approved);
+        h.setValue(kClsFld, approved);
+    });
 }
 
 } // namespace
@@ -77,7 +92,8 @@ bool SetVoucherApproval(const QString& jrnNo, bool approved)
         return false;
     Table t(DataDatabase().get(), kAcjrn);
     t.open();
-    return writeHeader(t, jrnNo, kEditRetries, [&](Table& h) { h.setValue(kClsFld, approved); });
+    UnapprovedPoster totals(t.databasePtr());
+    return approveHeader(t, totals, jrnNo, approved, kEditRetries);
 }
 
 QString VoucherDayPrefix(const QDate& date)
@@ -140,12 +156,13 @@ int ApproveVouchers(const QStringList& numbers)
     // Committed in chunks: one commit a voucher would make a month's batch crawl.
     auto db = t.databasePtr();
     std::unique_ptr<Transaction> tx;
+    UnapprovedPoster totals(db);
     int done = 0, inChunk = 0;
     try {
         for (const QString& no : numbers) {
             if (!tx)
                 tx = std::make_unique<Transaction>(db);
-            if (writeHeader(t, no, 1, [](Table& h) { h.setValue(kClsFld, true); }))
+            if (approveHeader(t, totals, no, true, 1))
                 ++done;
             if (++inChunk == 200) {
                 tx->commit();

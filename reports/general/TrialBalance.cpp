@@ -11,7 +11,9 @@
 #include "reports/general/LedgerReports.h"
 #include "vouchers/ledger/BalanceQueries.h"
 #include "vouchers/ledger/LedgerPosting.h"
+#include "vouchers/ledger/LedgerSources.h"
 #include "vouchers/ledger/PeriodAmounts.h"
+#include "vouchers/ledger/UnapprovedTotals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +89,39 @@ std::vector<Posted> postedAmounts(const QDate& B, const QDate& E)
     return out;
 }
 
+// Per account the debit and credit of the unapproved vouchers dated B..E:
+// their kept month totals, less their lines of the edge months outside the
+// period; from the lines alone where a year file keeps no such totals.
+QHash<QString, LedgerLineSums> unapprovedAmounts(const QDate& B, const QDate& E)
+{
+    QHash<QString, UnapprovedMonths> months;
+    if (!UnapprovedMonthTotals(ledger::YearDbOf(0), months))
+        return UnapprovedLineTotalsByAccount(B, E);
+    QHash<QString, LedgerLineSums> out;
+    for (auto it = months.cbegin(); it != months.cend(); ++it) {
+        LedgerLineSums s;
+        for (int m = B.month(); m <= E.month(); ++m) {
+            s.debit += it.value().debit[size_t(m)];
+            s.credit += it.value().credit[size_t(m)];
+        }
+        if (s.debit != 0 || s.credit != 0)
+            out.insert(it.key(), s);
+    }
+    const auto takeOff = [&](const QDate& from, const QDate& to) {
+        const QHash<QString, LedgerLineSums> edge = UnapprovedLineTotalsByAccount(from, to);
+        for (auto it = edge.cbegin(); it != edge.cend(); ++it) {
+            LedgerLineSums& s = out[it.key()];
+            s.debit -= it.value().debit;
+            s.credit -= it.value().credit;
+        }
+    };
+    if (B.day() > 1)
+        takeOff(QDate(B.year(), B.month(), 1), B.addDays(-1));
+    if (E.day() != E.daysInMonth())
+        takeOff(E.addDays(1), QDate(E.year(), E.month(), E.daysInMonth()));
+    return out;
+}
+
 } // namespace
 
 TrialBalanceOptions TrialBalanceOptions::defaults(const QDate& today)
@@ -137,7 +172,7 @@ void TrialBalanceBuilder::build(const TrialBalanceOptions& o)
     // Without unapproved vouchers: the posted amounts less those of the few unapproved lines.
     QHash<QString, LedgerLineSums> unapproved;
     if (!o.includeUnapproved)
-        unapproved = UnapprovedLineTotalsByAccount(B, E);
+        unapproved = unapprovedAmounts(B, E);
     const std::vector<Posted> posted = postedAmounts(B, E);
     LedgerBuildProgress progress;
     Transaction tx(work);

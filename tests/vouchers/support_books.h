@@ -9,7 +9,9 @@
 #include "vouchers/ledger/LedgerCheck.h"
 
 #include <QObject>
+#include <QMap>
 #include <QPair>
+#include <QSet>
 #include <QStringList>
 #include <memory>
 
@@ -42,6 +44,60 @@ inline void addCommonChart(const std::shared_ptr<qw::Database>& db)
         qw::InsertRow(db, "DEPART", {{"DEP_NO", d}, {"UP_DEP", up}, {"DEP_NAME", QStringLiteral("部门") + d}});
 }
 
+// "" when the kept unapproved month totals (ACJRU) equal the sums of the
+// lines of the unapproved vouchers, computed here from the lines alone; else
+// the first differences, as "ACJRU account/department month D|C kept≠lines".
+inline QString unapprovedDifferences(const std::shared_ptr<qw::Database>& db)
+{
+    if (!db->hasTable("ACJRU"))
+        return "ACJRU missing";
+    QSet<QString> unapproved;
+    qw::Query(db, "ACJRN").select({"JRN_NO", "CLSFLD"}).forEach([&](const QVariantList& r) {
+        if (!r.at(1).toBool())
+            unapproved.insert(r.at(0).toString());
+    });
+    // account/department/month/side -> amount
+    QMap<QString, double> lines, kept;
+    const auto key = [](const QString& acc, const QString& dep, int m, bool debit) {
+        return QStringLiteral("%1/%2 %3 %4").arg(acc, dep).arg(m, 2, 10, QLatin1Char('0')).arg(debit ? "D" : "C");
+    };
+    qw::Query(db, "ACJRM")
+        .select({"JRN_NO", "SBJ_NO", "DEP_NO", "JRN_DA", "JRAMT", "FORCE_DC"})
+        .forEach([&](const QVariantList& r) {
+            if (!unapproved.contains(r.at(0).toString()))
+                return;
+            const double a = r.at(4).toDouble();
+            const bool red = r.at(5).toBool();
+            const bool debit = a > 0;
+            // A credit line counts its magnitude; red ink with the opposite sign.
+            const double v = (debit ? a : -a) * (red ? -1 : 1);
+            lines[key(r.at(1).toString(), r.at(2).toString(), r.at(3).toDate().month(), debit)] += v;
+        });
+    const qw::ResultSet rs = qw::Query(db, "ACJRU").exec();
+    for (int i = 0; i < rs.size(); ++i)
+        for (int m = 1; m <= 12; ++m)
+            for (bool debit : {true, false}) {
+                const QString c = QStringLiteral("UN_%1%2").arg(debit ? "D" : "C").arg(m, 2, 10, QLatin1Char('0'));
+                kept[key(rs.text(i, "SBJ_NO"), rs.text(i, "DEP_NO"), m, debit)] += rs.number(i, c);
+            }
+    QStringList out;
+    QSet<QString> keys;
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+        keys.insert(it.key());
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        keys.insert(it.key());
+    QStringList sorted = keys.values();
+    sorted.sort();
+    for (const QString& k : sorted) {
+        const double a = kept.value(k), b = lines.value(k);
+        if (qRound64(a * 100) != qRound64(b * 100))
+            out << QStringLiteral("ACJRU %1 %2≠%3").arg(k).arg(a).arg(b);
+        if (out.size() >= 5)
+            break;
+    }
+    return out.join("; ");
+}
+
 // "" when the stored totals equal their recomputation, else the first differences.
 inline QString ledgerDifferences(const std::shared_ptr<qw::Database>& db)
 {
@@ -51,6 +107,8 @@ inline QString ledgerDifferences(const std::shared_ptr<qw::Database>& db)
         if (out.size() >= 5)
             break;
     }
+    if (const QString u = unapprovedDifferences(db); !u.isEmpty())
+        out << u;
     return out.join("; ");
 }
 

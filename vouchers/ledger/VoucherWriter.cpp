@@ -11,6 +11,7 @@
 #include "frame/RecordLocks.h"
 #include "frame/SqlValues.h"
 #include "vouchers/ledger/LedgerSources.h"
+#include "vouchers/ledger/UnapprovedTotals.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -110,7 +111,7 @@ struct RowWriter {
 // made again when its table structures change.
 struct VoucherWriter::Prepared {
     explicit Prepared(const std::shared_ptr<Database>& db)
-        : structure(db->structureVersion()), header(db, kHeaders), line(db, kLines), poster(db),
+        : structure(db->structureVersion()), header(db, kHeaders), line(db, kLines), poster(db), unapproved(db),
           accountKey(db->tableDef(QStringLiteral("ACSBJ")).field(kSbjNo))
     {
         // The account and the one after it in the chart (see lineAccountRefusal).
@@ -138,6 +139,7 @@ struct VoucherWriter::Prepared {
     RowWriter header;
     RowWriter line;
     LedgerPoster poster;
+    UnapprovedPoster unapproved;
     const FieldDef* accountKey;
     Statement accountAndNext;
     Statement numberUsed;
@@ -479,6 +481,7 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
             }
         p.header.write(values, given);
     }
+    const bool unapproved = IsUnapproved(header.value(QStringLiteral("CLSFLD")));
     // The lines as stored: the given fields, with the header's number and
     // date, the line's number and the main account.
     RowWriter& rw = p.line;
@@ -518,6 +521,8 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
         posting.amount = given[size_t(p.lineAmount)] ? values[size_t(p.lineAmount)].toDouble() : 0.0;
         posting.redInk = given[size_t(p.lineRedInk)] && coerce(*rw.fields[size_t(p.lineRedInk)], values[size_t(p.lineRedInk)]).toBool();
         p.poster.post(posting, true);
+        if (unapproved)
+            p.unapproved.post(posting, true);
         if (!v.lines[i].items.isEmpty() && hasUserItems(account))
             writeItems({{kJrnNo, no.number}, {kItem, items[i]}, {kSbjNo, account}}, v.lines[i].items);
     }
@@ -547,6 +552,10 @@ void VoucherWriter::saveChanged(VoucherData& v)
         throw EAppErr(QStringLiteral("%1 源表找不到该笔纪录 %2!").arg(kHeaders, number));
     const QVariantMap oldHeader = rowOf(stored, 0);
     const QString logUser = oldHeader.value(QStringLiteral("USERNAME")).toString();
+    // An unapproved voucher leaves the unapproved totals as it was and comes back as it is.
+    const bool wasUnapproved = IsUnapproved(oldHeader.value(QStringLiteral("CLSFLD")));
+    if (wasUnapproved)
+        prepared().unapproved.postVoucher(number, false);
 
     QHash<double, QVariantMap> oldLines;
     {
@@ -650,6 +659,8 @@ void VoucherWriter::saveChanged(VoucherData& v)
     for (auto it = header.cbegin(); it != header.cend(); ++it)
         u.set(it.key(), it.value());
     u.where(Cond::eq(kJrnNo, number)).exec();
+    if (header.contains(QStringLiteral("CLSFLD")) ? IsUnapproved(header.value(QStringLiteral("CLSFLD"))) : wasUnapproved)
+        prepared().unapproved.postVoucher(number, true);
     tx.commit();
 
     for (size_t i = 0; i < v.lines.size(); ++i) {
@@ -689,6 +700,8 @@ void VoucherWriter::remove(const QString& number)
         if (postable(line))
             PostLedgerLine(m_db, ledgerLineOf(line), false);
     }
+    if (IsUnapproved(header.value(QStringLiteral("CLSFLD"))))
+        prepared().unapproved.postVoucher(number, false);
     DeleteRows(m_db, kLines, Cond::eq(kJrnNo, number));
     {
         const ResultSet rs = Query(m_db, kItems).where(Cond::eq(kJrnNo, number)).exec();
@@ -771,6 +784,9 @@ VoucherNumber VoucherWriter::moveToDate(const QString& number, const QDate& date
     logRow(kHeaders, header, true, QString());
     const ResultSet lines = Query(m_db, kLines).where(Cond::eq(kJrnNo, number)).exec();
     const bool monthChanges = !old.isValid() || old.month() != date.month();
+    const bool unapproved = monthChanges && IsUnapproved(header.value(QStringLiteral("CLSFLD")));
+    if (unapproved)
+        prepared().unapproved.postVoucher(number, false);
     for (int i = 0; i < lines.size(); ++i) {
         QVariantMap line = rowOf(lines, i);
         if (monthChanges && postable(line)) {
@@ -781,6 +797,8 @@ VoucherNumber VoucherWriter::moveToDate(const QString& number, const QDate& date
         }
     }
     renumberRows(m_db, number, no.number, date);
+    if (unapproved)
+        prepared().unapproved.postVoucher(no.number, true);
     Update(m_db, kHeaders)
         .set(kJrnNo, no.number)
         .set(QStringLiteral("MON_NO"), no.monthSeq)
@@ -833,6 +851,10 @@ VoucherNumber VoucherWriter::moveToYear(const QString& number, const QDate& date
         QVariantMap item = tableFields(target.m_db->tableDef(kItems), rowOf(items, i));
         item.insert(kJrnNo, no.number);
         InsertRow(target.m_db, kItems, item);
+    }
+    if (IsUnapproved(header.value(QStringLiteral("CLSFLD")))) {
+        prepared().unapproved.postVoucher(number, false);
+        target.prepared().unapproved.postVoucher(no.number, true);
     }
     DeleteRows(m_db, kItems, Cond::eq(kJrnNo, number));
     DeleteRows(m_db, kLines, Cond::eq(kJrnNo, number));
@@ -908,6 +930,21 @@ int VoucherWriter::replaceAccount(const QString& oldAccount, const QString& newA
             InsertRow(m_db, QStringLiteral("ACBGM"), {{kSbjNo, newAccount}, {QStringLiteral("DEP_NO"), dep}});
         moveColumns(QStringLiteral("ACBGM"), Cond::eq(kSbjNo, oldAccount) && Cond::eq(QStringLiteral("DEP_NO"), dep), to,
                     deptColumns);
+    }
+    if (m_db->hasTable(kUnapprovedTotals)) {
+        QStringList columns;
+        for (int m = m1; m <= m2; ++m)
+            columns << UnapprovedDebitColumn(m) << UnapprovedCreditColumn(m);
+        const ResultSet rows =
+            Query(m_db, kUnapprovedTotals).select({QStringLiteral("DEP_NO")}).where(Cond::eq(kSbjNo, oldAccount)).exec();
+        for (int i = 0; i < rows.size(); ++i) {
+            const QString dep = rows.text(i, QStringLiteral("DEP_NO"));
+            const Cond to = Cond::eq(kSbjNo, newAccount) && Cond::eq(QStringLiteral("DEP_NO"), dep);
+            if (!Query(m_db, kUnapprovedTotals).where(to).exists())
+                InsertRow(m_db, kUnapprovedTotals, {{kSbjNo, newAccount}, {QStringLiteral("DEP_NO"), dep}});
+            moveColumns(kUnapprovedTotals, Cond::eq(kSbjNo, oldAccount) && Cond::eq(QStringLiteral("DEP_NO"), dep), to,
+                        columns);
+        }
     }
     tx.commit();
     return count;

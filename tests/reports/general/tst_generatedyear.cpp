@@ -1,6 +1,7 @@
 // A generated year (random balanced vouchers of four lines over many accounts
 // and departments, some in red ink, some unapproved) saved through the
-// voucher write service: the trial balance, the detail ledger and the general
+// voucher write service, then some approved and some withdrawn from approval
+// one by one and in a batch: the trial balance, the detail ledger and the general
 // ledger must equal sums made here from the generated lines alone, for whole
 // and broken months.
 #include "frame/Globals.h"
@@ -12,7 +13,9 @@
 #include "reports/general/TrialBalance.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
+#include "vouchers/VoucherStatus.h"
 #include "vouchers/ledger/VoucherWriter.h"
+#include "vouchers/support_books.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -104,6 +107,34 @@ private Q_SLOTS:
                 lines.push_back(l);
             }
         }
+        // Approval changes after saving: every fourth unapproved voucher in one
+        // batch, every ninth approved one withdrawn and some approved again.
+        DeleteRows(root->companyDb(), "VGPASS", Cond::eq("USER_NAME", CurrentUserName));
+        InsertRow(root->companyDb(), "VGPASS",
+                  {{"USER_NAME", CurrentUserName}, {"PRIGHTS", QString(250, '1')}, {"RIGHTS1", QString(250, '1')}});
+        QMap<QString, bool> approval;
+        for (const GenLine& l : lines)
+            approval.insert(l.number, l.approved);
+        QStringList batch;
+        int n = 0;
+        for (auto it = approval.begin(); it != approval.end(); ++it, ++n) {
+            if (!it.value() && n % 4 == 0) {
+                batch << it.key();
+                it.value() = true;
+            } else if (it.value() && n % 9 == 0) {
+                QVERIFY(SetVoucherApproval(it.key(), false));
+                it.value() = false;
+                if (n % 2 == 0) {
+                    QVERIFY(SetVoucherApproval(it.key(), true));
+                    it.value() = true;
+                }
+            }
+        }
+        QVERIFY(!batch.isEmpty());
+        QCOMPARE(ApproveVouchers(batch), int(batch.size()));
+        for (GenLine& l : lines)
+            l.approved = approval.value(l.number);
+        QCOMPARE(bookstest::unapprovedDifferences(db), QString());
         work = std::make_unique<Table>(nullptr, QString());
         master = std::make_unique<Table>(nullptr, QString());
         rows = std::make_unique<Table>(nullptr, QString());

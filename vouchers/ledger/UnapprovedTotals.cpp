@@ -1,0 +1,184 @@
+#include "vouchers/ledger/UnapprovedTotals.h"
+
+#include "frame/Database.h"
+#include "frame/Query.h"
+#include "frame/SqlValues.h"
+
+#include <cmath>
+#include <map>
+
+namespace qw {
+
+const QString kUnapprovedTotals = QStringLiteral("ACJRU");
+
+namespace {
+
+const QString kSbjNo = QStringLiteral("SBJ_NO");
+const QString kDepNo = QStringLiteral("DEP_NO");
+const QString kJrnNo = QStringLiteral("JRN_NO");
+const QString kJrnDa = QStringLiteral("JRN_DA");
+const QString kClsFld = QStringLiteral("CLSFLD");
+
+QString column(const char* prefix, int month)
+{
+    return QLatin1String(prefix) + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+// The side and signed change of a line, as the posting counts them.
+struct Change {
+    bool debit = true;
+    double delta = 0;
+};
+Change changeOf(const LedgerLine& line, bool add)
+{
+    double sign = add ? 1.0 : -1.0;
+    if (line.redInk)
+        sign = -sign;
+    Change c;
+    c.debit = line.amount > 0;
+    c.delta = c.debit ? sign * line.amount : -sign * line.amount;
+    return c;
+}
+
+} // namespace
+
+QString UnapprovedDebitColumn(int month) { return column("UN_D", month); }
+QString UnapprovedCreditColumn(int month) { return column("UN_C", month); }
+
+struct UnapprovedPoster::Columns {
+    explicit Columns(const std::shared_ptr<Database>& db)
+        : structure(db->structureVersion()), present(db->hasTable(kUnapprovedTotals))
+    {
+        if (present) {
+            const TableDef& def = db->tableDef(kUnapprovedTotals);
+            accountKey = def.field(kSbjNo);
+            deptKey = def.field(kDepNo);
+        }
+    }
+    quint64 structure;
+    bool present;
+    const FieldDef* accountKey = nullptr;
+    const FieldDef* deptKey = nullptr;
+    Statement update[2][13];
+};
+
+UnapprovedPoster::UnapprovedPoster(std::shared_ptr<Database> db) : m_db(std::move(db)) {}
+UnapprovedPoster::~UnapprovedPoster() = default;
+
+void UnapprovedPoster::post(const LedgerLine& line, bool add)
+{
+    if (!m_columns || m_columns->structure != m_db->structureVersion())
+        m_columns = std::make_unique<Columns>(m_db);
+    const int month = line.date.isValid() ? line.date.month() : 0;
+    if (!m_columns->present || month < 1 || month > 12)
+        return;
+    const Change c = changeOf(line, add);
+    const QString col = c.debit ? UnapprovedDebitColumn(month) : UnapprovedCreditColumn(month);
+    Statement& st = m_columns->update[c.debit ? 0 : 1][month];
+    if (!st.isValid())
+        st = Update(m_db, kUnapprovedTotals)
+                 .add(col, 0)
+                 .where(Cond::eq(kSbjNo, QString()) && Cond::eq(kDepNo, QString()))
+                 .prepare();
+    const auto key = [](const FieldDef* f, const QString& v) { return f ? toStorage(*f, v) : QVariant(v); };
+    st.bind(0, c.delta);
+    st.bind(1, key(m_columns->accountKey, line.account));
+    st.bind(2, key(m_columns->deptKey, line.department));
+    if (st.exec() == 0)
+        InsertRow(m_db, kUnapprovedTotals, {{kSbjNo, line.account}, {kDepNo, line.department}, {col, c.delta}});
+}
+
+void UnapprovedPoster::postVoucher(const QString& number, bool add)
+{
+    const ResultSet rs = Query(m_db, QStringLiteral("ACJRM"))
+                             .select({kSbjNo, kDepNo, kJrnDa, QStringLiteral("JRAMT"), QStringLiteral("FORCE_DC")})
+                             .where(Cond::eq(kJrnNo, number))
+                             .exec();
+    for (int i = 0; i < rs.size(); ++i) {
+        LedgerLine l;
+        l.account = rs.value(i, 0).toString();
+        l.department = rs.value(i, 1).toString();
+        l.date = rs.value(i, 2).toDate();
+        l.amount = rs.value(i, 3).toDouble();
+        l.redInk = rs.value(i, 4).toBool();
+        if (std::isfinite(l.amount))
+            post(l, add);
+    }
+}
+
+bool VoucherIsUnapproved(const std::shared_ptr<Database>& db, const QString& number)
+{
+    const ResultSet rs = Query(db, QStringLiteral("ACJRN")).select({kClsFld}).where(Cond::eq(kJrnNo, number)).exec();
+    return !rs.isEmpty() && IsUnapproved(rs.value(0, 0));
+}
+
+void RebuildUnapprovedTotals(const std::shared_ptr<Database>& db)
+{
+    if (!db->hasTable(kUnapprovedTotals))
+        return;
+    Transaction tx(db);
+    struct Sums {
+        double debit[13] = {};
+        double credit[13] = {};
+    };
+    std::map<std::pair<QString, QString>, Sums> sums;
+    Query(db, QStringLiteral("ACJRN"))
+        .join(QStringLiteral("ACJRM"), QStringLiteral("ACJRN.JRN_NO"), kJrnNo)
+        .select({QStringLiteral("ACJRM.SBJ_NO"), QStringLiteral("ACJRM.DEP_NO"), QStringLiteral("ACJRM.JRN_DA"),
+                 QStringLiteral("ACJRM.JRAMT"), QStringLiteral("ACJRM.FORCE_DC")})
+        .where(Cond::eq(QStringLiteral("ACJRN.CLSFLD"), false))
+        .forEach([&](const QVariantList& r) {
+            LedgerLine l;
+            l.date = r.at(2).toDate();
+            l.amount = r.at(3).toDouble();
+            l.redInk = r.at(4).toBool();
+            const int month = l.date.isValid() ? l.date.month() : 0;
+            if (month < 1 || month > 12 || !std::isfinite(l.amount))
+                return;
+            const Change c = changeOf(l, true);
+            Sums& s = sums[{r.at(0).toString(), r.at(1).toString()}];
+            (c.debit ? s.debit : s.credit)[month] += c.delta;
+        });
+    DeleteRows(db, kUnapprovedTotals, Cond());
+    QStringList fields{kSbjNo, kDepNo};
+    for (int m = 1; m <= 12; ++m)
+        fields << UnapprovedDebitColumn(m);
+    for (int m = 1; m <= 12; ++m)
+        fields << UnapprovedCreditColumn(m);
+    BulkInsert out(db, kUnapprovedTotals, fields);
+    for (const auto& [key, s] : sums) {
+        QVariantList row{key.first, key.second};
+        for (int m = 1; m <= 12; ++m)
+            row << s.debit[m];
+        for (int m = 1; m <= 12; ++m)
+            row << s.credit[m];
+        out.insert(row);
+    }
+    db->setRebuilt(kUnapprovedTotals);
+    tx.commit();
+}
+
+bool UnapprovedMonthTotals(const std::shared_ptr<Database>& db, QHash<QString, UnapprovedMonths>& out)
+{
+    out.clear();
+    if (!db->hasTable(kUnapprovedTotals))
+        return false;
+    if (db->awaitsRebuild(kUnapprovedTotals)) {
+        if (db->isReadOnly())
+            return false;
+        RebuildUnapprovedTotals(db);
+    }
+    QStringList cols{kSbjNo};
+    for (int m = 1; m <= 12; ++m)
+        cols << UnapprovedDebitColumn(m) << UnapprovedCreditColumn(m);
+    Query(db, kUnapprovedTotals).select(cols).forEach([&](const QVariantList& r) {
+        UnapprovedMonths& u = out[r.at(0).toString()];
+        for (int m = 1; m <= 12; ++m) {
+            u.debit[size_t(m)] += r.at(2 * m - 1).toDouble();
+            u.credit[size_t(m)] += r.at(2 * m).toDouble();
+        }
+    });
+    return true;
+}
+
+} // namespace qw
