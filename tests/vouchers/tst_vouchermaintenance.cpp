@@ -19,11 +19,11 @@ namespace {
 
 // A voucher of two lines on department A0 under the number asked for.
 QString save(const QString& number, const QString& debit, double amount, const QString& kind = "O",
-             const QVariantMap& items = {})
+             const QVariantMap& items = {}, bool approved = false)
 {
     const QDate date(2026, number.mid(2, 2).toInt(), number.mid(4, 2).toInt());
     VoucherData v;
-    v.header = {{"JRN_NO", number}, {"JRN_DA", date}, {"ADJUST", kind}};
+    v.header = {{"JRN_NO", number}, {"JRN_DA", date}, {"ADJUST", kind}, {"CLSFLD", approved}};
     VoucherLineData a, b;
     a.fields = {{"SBJ_NO", debit}, {"JRAMT", amount}, {"DEP_NO", "A0"}};
     a.items = items;
@@ -224,10 +224,9 @@ private Q_SLOTS:
     void batchDeletion()
     {
         const QString a = save("260301001", "110102", 10, "X", {{"I_NAME01", "abc"}});
-        const QString b = save("260301002", "6101", 20, "X");
+        const QString b = save("260301002", "6101", 20, "X", {}, true);
         const QString c = save("260301003", "6101", 30, "x");
         const QString d = save("260301004", "6101", 40, "O");
-        Update(db, "ACJRN").set("CLSFLD", true).where(Cond::eq("JRN_NO", b)).exec();
         QCOMPARE(DeleteVouchersByKind(" X "), 1);
         QCOMPARE(count(db, "ACJRN", a), 0);
         QCOMPARE(count(db, "ACJRM", a), 0);
