@@ -32,6 +32,15 @@ if [ "$(id -u)" -eq 0 ]; then
   fi
 fi
 
+# The server outlives this script: it must not keep descriptors the caller
+# holds (a lock file held around a test run would stay locked for good).
+close_inherited_fds() {
+  local fd
+  for fd in $(ls /proc/$$/fd); do
+    [ "$fd" -gt 2 ] && eval "exec $fd>&-" 2>/dev/null || true
+  done
+}
+
 stop_server() {
   if [ -f "$dir/data/postmaster.pid" ]; then
     as_owner "$bindir/pg_ctl" -D "$dir/data" -m immediate -w -t 30 stop >/dev/null 2>&1 || true
@@ -41,6 +50,7 @@ stop_server() {
 
 case "$cmd" in
 start)
+  close_inherited_fds
   stop_server
   mkdir -p "$dir"
   [ "$(id -u)" -eq 0 ] && chown "$owner" "$dir"
