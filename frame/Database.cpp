@@ -26,6 +26,7 @@
 #include <thread>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -294,8 +295,7 @@ struct NativeFile {
 void Database::backupTo(const QString& file)
 {
     if (onServer())
-        throw EDbError(QStringLiteral("资料库伺服器上的资料目录 %1 请以伺服器的备份工具备份: 此版本尚未提供本功能")
-                           .arg(QDir::toNativeSeparators(m_folder)));
+        return snapshotToFile(file);
     sqlite3* src = nativeHandle(m_db);
     if (!src)
         throw EDbError(QStringLiteral("资料档无法备份: %1").arg(QDir::toNativeSeparators(filePath())));
@@ -331,6 +331,45 @@ void Database::backupTo(const QString& file)
         QFile::remove(file);
         throw EDbError(QStringLiteral("资料档备份失败: %1").arg(QDir::toNativeSeparators(file)), detail);
     }
+}
+
+void Database::replaceFromFile(const QString& folder, const QString& file)
+{
+    const QString f = normalizeFolder(folder);
+    const QString target = f + dataFileName();
+    if (!QFileInfo(target).isFile() && QFileInfo(f + serverMarkerFileName()).isFile()) {
+        open(f)->restoreOnServer(file);
+        release(f);
+        return;
+    }
+    // The connection goes before its file is replaced; a journal left beside
+    // the file belongs to the old data and would spoil the new.
+    release(f);
+    if (QFileInfo::exists(target + QStringLiteral("-journal")))
+        throw EAppErr(QStringLiteral("错误: 资料档正在使用中, 无法回存"));
+    if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(target).constData()) != 0)
+        throw EAppErr(QStringLiteral("错误: 无法回存 %1").arg(QDir::toNativeSeparators(target)));
+    const int fd = ::open(QFile::encodeName(f).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void Database::moveFolder(const QString& from, const QString& to)
+{
+    const QString f = normalizeFolder(from);
+    const QString t = normalizeFolder(to);
+    release(f);
+    release(t);
+    if (!QFileInfo(f + dataFileName()).isFile() && QFileInfo(f + serverMarkerFileName()).isFile()) {
+        auto db = open(f);
+        release(f);
+        db->moveOnServer(t);
+        return;
+    }
+    if (!QDir().rename(f.chopped(1), t.chopped(1)))
+        throw EDbError(QStringLiteral("资料夹 %1 无法建立").arg(QDir::toNativeSeparators(t.chopped(1))));
 }
 
 QStringList Database::checkFile(const QString& file)
@@ -731,7 +770,8 @@ struct IndexShape {
     bool operator==(const IndexShape&) const = default;
 };
 
-IndexShape wantedShape(const TableDef& def, const QStringList& fields, bool unique, bool caseInsensitive)
+IndexShape wantedShape(const SqlDialect& d, const TableDef& def, const QStringList& fields, bool unique,
+                       bool caseInsensitive)
 {
     IndexShape s;
     s.unique = unique;
@@ -740,6 +780,8 @@ IndexShape wantedShape(const TableDef& def, const QStringList& fields, bool uniq
         const bool nocase = caseInsensitive && f && isTextType(f->type);
         s.columns << (f ? f->name : k).toUpper() + (nocase ? QStringLiteral(" NOCASE") : QStringLiteral(" BINARY"));
     }
+    if (!unique && d.isServer())
+        s.columns << QStringLiteral("ROWID BINARY");   // as indexColumns() makes it
     return s;
 }
 
@@ -774,46 +816,20 @@ QStringList Database::rebuildIndexes(const TableDef& want)
         wanted.append({table + QStringLiteral("__PK"),
                        QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
                            .arg(sqlIndexName(table, QString()), quoteName(table), indexColumns(dialect(), def, def.primaryKey, false)),
-                       wantedShape(def, def.primaryKey, true, false), def.primaryKey, true});
+                       wantedShape(dialect(), def, def.primaryKey, true, false), def.primaryKey, true});
     for (const IndexDef& ix : def.indexes)
         if (fieldsExist(ix.fields, ix.name))
             wanted.append({table + QStringLiteral("__") + ix.name,
                            QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                                .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), sqlIndexName(table, ix.name),
                                     quoteName(table), indexColumns(dialect(), def, ix.fields, ix.caseInsensitive, ix.unique)),
-                           wantedShape(def, ix.fields, ix.unique, ix.caseInsensitive), ix.fields, false});
+                           wantedShape(dialect(), def, ix.fields, ix.unique, ix.caseInsensitive), ix.fields, false});
 
     Transaction t(shared_from_this());
     // The indexes the file has now, with their shapes.
     QHash<QString, IndexShape> present;
-    if (onServer()) {
-        // Made again every time: a fresh index is the rebuild.
-        for (const QString& n : serverIndexes(table))
-            present.insert(n, IndexShape{false, {QStringLiteral("?")}});
-    } else {
-        QSqlQuery q = exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=? AND sql IS NOT NULL"),
-                           {table}, table);
-        QStringList names;
-        while (q.next())
-            names << q.value(0).toString();
-        q.finish();
-        for (const QString& n : names) {
-            IndexShape s;
-            QSqlQuery list = exec(QStringLiteral("PRAGMA index_list(%1)").arg(quoteName(table)), {}, table);
-            while (list.next())
-                if (list.value(1).toString() == n)
-                    s.unique = list.value(2).toInt() != 0;
-            list.finish();
-            QSqlQuery cols = exec(QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoteName(n)), {}, table);
-            while (cols.next())
-                if (cols.value(5).toInt() == 1)   // key columns only
-                    s.columns << cols.value(2).toString().toUpper() + QLatin1Char(' ')
-                            + cols.value(4).toString().toUpper()
-                            + (cols.value(3).toInt() ? QStringLiteral(" DESC") : QString());
-            cols.finish();
-            present.insert(n, s);
-        }
-    }
+    for (const StoredIndex& ix : storedIndexes(table))
+        present.insert(ix.name, IndexShape{ix.unique, ix.columns});
     for (auto it = present.cbegin(); it != present.cend(); ++it) {
         const auto w = std::find_if(wanted.cbegin(), wanted.cend(), [&](const Wanted& x) {
             return x.name.compare(it.key(), Qt::CaseInsensitive) == 0;
@@ -853,19 +869,48 @@ QStringList Database::rebuildIndexes(const TableDef& want)
         problems << (keys.isEmpty() ? QStringLiteral("资料表 %1 索引 %2 无法建立").arg(table, w.name)
                                     : QStringLiteral("资料表 %1 键值重复: %2").arg(table, keys.join(QStringLiteral(", "))));
     }
-    if (!onServer())
-        exec(QStringLiteral("REINDEX %1").arg(quoteName(table)), {}, table);
+    exec((onServer() ? QStringLiteral("REINDEX TABLE %1") : QStringLiteral("REINDEX %1")).arg(quoteName(table)), {}, table);
     storeDef(def);
     t.commit();
     touch();
     return problems;
 }
 
+QList<Database::StoredIndex> Database::storedIndexes(const QString& table)
+{
+    if (onServer())
+        return serverIndexShapes(table);
+    QList<StoredIndex> out;
+    QSqlQuery q = exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=? AND sql IS NOT NULL"),
+                       {table}, table);
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    q.finish();
+    for (const QString& n : names) {
+        StoredIndex s;
+        s.name = n;
+        QSqlQuery list = exec(QStringLiteral("PRAGMA index_list(%1)").arg(quoteName(table)), {}, table);
+        while (list.next())
+            if (list.value(1).toString() == n)
+                s.unique = list.value(2).toInt() != 0;
+        list.finish();
+        QSqlQuery cols = exec(QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoteName(n)), {}, table);
+        while (cols.next())
+            if (cols.value(5).toInt() == 1)   // key columns only
+                s.columns << cols.value(2).toString().toUpper() + QLatin1Char(' ') + cols.value(4).toString().toUpper()
+                        + (cols.value(3).toInt() ? QStringLiteral(" DESC") : QString());
+        cols.finish();
+        out << s;
+    }
+    return out;
+}
+
 QStringList Database::integrityProblems()
 {
-    QStringList out;
     if (onServer())
-        return out;   // the server keeps its own pages sound
+        return serverIntegrityProblems();
+    QStringList out;
     QSqlQuery q = exec(QStringLiteral("PRAGMA integrity_check"));
     while (q.next())
         if (q.value(0).toString() != QLatin1String("ok"))

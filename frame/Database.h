@@ -87,11 +87,32 @@ public:
     // then every index rebuilt from the rows. A key its rows break is not
     // made (no row is dropped); the problems found are given back.
     QStringList rebuildIndexes(const TableDef& want);
+    // The key and indexes a stored table has now ("<TABLE>__PK" the key):
+    // unique or not, key columns as "NAME NOCASE" / "NAME BINARY" (" DESC"
+    // after a descending one); on the server a non-unique index ends in the
+    // tie column "ROWID BINARY".
+    struct StoredIndex {
+        QString name;
+        bool unique = false;
+        QStringList columns;
+    };
+    QList<StoredIndex> storedIndexes(const QString& table);
     // The findings of the engine's integrity check of this file (empty: sound).
+    // On the server, which keeps its own pages: every table present, no
+    // index left invalid, no two rows under one key.
     QStringList integrityProblems();
-    // A consistent snapshot of the whole file, written to `file` (replaced)
-    // while others go on reading; their writes wait until it is taken.
+    // A consistent snapshot of the whole folder, written to `file` (replaced)
+    // as a data file, also from the server, while others go on reading. On
+    // the file their writes wait until it is taken; the server's snapshot
+    // holds up no one.
     void backupTo(const QString& file);
+    // Puts the tables of a checked data file (as backupTo writes) in place
+    // of a folder's tables in one step: on any failure the folder keeps its
+    // tables as they were. The folder's connection is released.
+    static void replaceFromFile(const QString& folder, const QString& file);
+    // Moves a data folder on disk to a new name (its tables with it, also on
+    // the server). EDbError when it cannot; then nothing moved.
+    static void moveFolder(const QString& from, const QString& to);
     // The findings of the engine's integrity check of a data file opened
     // read-only on its own (empty: sound); one finding when it cannot be read.
     static QStringList checkFile(const QString& file);
@@ -187,6 +208,11 @@ private:
     void afterExplicitCounters(const TableDef& def);
     QStringList serverColumns(const QString& table);
     QStringList serverIndexes(const QString& table);
+    QList<StoredIndex> serverIndexShapes(const QString& table);
+    QStringList serverIntegrityProblems();
+    void snapshotToFile(const QString& file);
+    void restoreOnServer(const QString& file);
+    void moveOnServer(const QString& to);
     [[noreturn]] void failOnServer(const QSqlError& error, const QString& tableForErrors) const;
 
     QString m_folder;

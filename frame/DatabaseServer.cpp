@@ -4,20 +4,26 @@
 
 #include "frame/AppErrors.h"
 #include "frame/Query.h"
+#include "frame/SqlValues.h"
 #include "frame/TableCatalogue.h"
 #include "frame/TurnWaitProgress.h"
 #include "frame/UiPort.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSqlDriver>
+#include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
 #include <atomic>
+#include <cstdio>
 
 namespace qw {
 
@@ -298,6 +304,265 @@ QStringList Database::serverIndexes(const QString& table)
     while (q.next())
         out << q.value(0).toString();
     return out;
+}
+
+QList<Database::StoredIndex> Database::serverIndexShapes(const QString& table)
+{
+    // Every index but the row id's keys, one row per key column as the server
+    // writes it back: "COL", "lower(COL)" (a case-insensitive one), anything
+    // else (another collation, an expression) stays as written and so
+    // never matches a wanted shape.
+    QList<StoredIndex> out;
+    QSqlQuery q = exec(QStringLiteral("SELECT c.relname, i.indisunique, pg_get_indexdef(i.indexrelid, k, true), "
+                                      "(i.indoption[k - 1] & 1) <> 0 "
+                                      "FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                                      "JOIN pg_class t ON t.oid = i.indrelid "
+                                      "JOIN pg_namespace n ON n.oid = t.relnamespace, "
+                                      "generate_series(1, i.indnkeyatts) k "
+                                      "WHERE n.nspname = current_schema() AND t.relname = ? "
+                                      "AND NOT EXISTS (SELECT 1 FROM pg_constraint x WHERE x.conindid = i.indexrelid) "
+                                      "ORDER BY c.relname, k"),
+                       {table}, table);
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (out.isEmpty() || out.last().name != name)
+            out.append(StoredIndex{name, q.value(1).toBool(), {}});
+        QString col = q.value(2).toString();
+        QString kind = QStringLiteral(" BINARY");
+        if (col.startsWith(QLatin1String("lower(")) && col.endsWith(QLatin1Char(')'))) {
+            col = col.mid(6, col.size() - 7);
+            kind = QStringLiteral(" NOCASE");
+        }
+        if (col.size() > 2 && col.startsWith(QLatin1Char('"')) && col.endsWith(QLatin1Char('"')))
+            col = col.mid(1, col.size() - 2);
+        out.last().columns << col.toUpper() + kind + (q.value(3).toBool() ? QStringLiteral(" DESC") : QString());
+    }
+    return out;
+}
+
+QStringList Database::serverIntegrityProblems()
+{
+    // The server keeps its own pages sound (its page checks are an
+    // extension not every server has): what it cannot vouch for is a table
+    // gone missing, an index a failed build left invalid, and a key whose
+    // unique index is gone.
+    QStringList out;
+    QSet<QString> present;
+    QSqlQuery t = exec(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()"));
+    while (t.next())
+        present.insert(t.value(0).toString().toUpper());
+    QSqlQuery bad = exec(QStringLiteral("SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                                        "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                        "WHERE n.nspname = current_schema() AND NOT (i.indisvalid AND i.indisready) "
+                                        "ORDER BY c.relname"));
+    while (bad.next())
+        out << QStringLiteral("索引 %1 无效").arg(bad.value(0).toString());
+    for (const QString& name : tableNames()) {
+        const TableDef& def = tableDef(name);
+        if (!present.contains(def.name.toUpper())) {
+            out << QStringLiteral("资料表 %1 不存在").arg(def.name);
+            continue;
+        }
+        if (def.primaryKey.isEmpty())
+            continue;
+        bool keyed = false;
+        for (const StoredIndex& ix : serverIndexShapes(def.name))
+            if (ix.unique && ix.name.compare(def.name + QStringLiteral("__PK"), Qt::CaseInsensitive) == 0)
+                keyed = true;
+        if (keyed)
+            continue;
+        QStringList cols;
+        for (const QString& f : def.primaryKey)
+            cols << quoteName(def.field(f) ? def.field(f)->name : f);
+        QSqlQuery dup = exec(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %2 GROUP BY %1 HAVING count(*) > 1) d")
+                                 .arg(cols.join(QLatin1Char(',')), quoteName(def.name)),
+                             {}, def.name);
+        if (dup.next() && dup.value(0).toLongLong() > 0)
+            out << QStringLiteral("资料表 %1 键值重复 (%2 组)").arg(def.name).arg(dup.value(0).toLongLong());
+    }
+    return out;
+}
+
+void Database::snapshotToFile(const QString& file)
+{
+    if (m_depth > 0)
+        throw EDbError(QStringLiteral("资料目录 %1 在存档中, 无法备份").arg(QDir::toNativeSeparators(m_folder)));
+    reconnectIfLost();
+    QFile::remove(file);
+    // Written as a data file of its own, so one archive restores on either engine.
+    QTemporaryDir dir(file + QStringLiteral(".XXXXXX"));
+    if (!dir.isValid())
+        throw EDbError(QStringLiteral("资料档备份失败: 无法写入 %1").arg(QDir::toNativeSeparators(file)));
+    const QString folder = normalizeFolder(dir.path());
+    {
+        auto out = openFile(folder, false);
+        out->exec(QStringLiteral("CREATE TABLE _QW_META (K TEXT PRIMARY KEY, V TEXT)"));
+        out->exec(QStringLiteral("CREATE TABLE _QW_TABLES (NAME TEXT PRIMARY KEY, DEF TEXT)"));
+        out->loadDefs();
+        // Every table read in one snapshot of the server: writers go on,
+        // none of their work after its first read is in it.
+        exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+        try {
+            loadDefs();
+            Transaction t(out);
+            for (const QString& name : tableNames()) {
+                const TableDef& def = tableDef(name);
+                out->createTableRaw(def);
+                out->storeDef(def);
+                QStringList cols;
+                for (const FieldDef& f : def.fields)
+                    cols << f.name;
+                QStringList quoted;
+                for (const QString& c : cols)
+                    quoted << quoteName(c);
+                BulkInsert ins(out, def.name, cols);
+                // Read in slices: a year's lines need not fit in memory at once.
+                exec(QStringLiteral("DECLARE qw_snapshot NO SCROLL CURSOR FOR SELECT %1 FROM %2 ORDER BY rowid")
+                         .arg(quoted.join(QLatin1Char(',')), quoteName(def.name)),
+                     {}, def.name);
+                QVariantList row;
+                for (;;) {
+                    QSqlQuery q = exec(QStringLiteral("FETCH 5000 FROM qw_snapshot"), {}, def.name);
+                    int n = 0;
+                    while (q.next()) {
+                        ++n;
+                        row.clear();
+                        for (int i = 0; i < def.fields.size(); ++i)
+                            row << fromStorage(def.fields.at(i), q.value(i));
+                        ins.insert(row);
+                    }
+                    if (n == 0)
+                        break;
+                }
+                exec(QStringLiteral("CLOSE qw_snapshot"));
+            }
+            QSqlQuery meta = exec(QStringLiteral("SELECT K, V FROM _QW_META"));
+            while (meta.next())
+                out->setMeta(meta.value(0).toString(), meta.value(1).toString());
+            t.commit();
+            exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            if (!m_lost)
+                QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+    }
+    if (std::rename(QFile::encodeName(folder + dataFileName()).constData(), QFile::encodeName(file).constData()) != 0)
+        throw EDbError(QStringLiteral("资料档备份失败: 无法写入 %1").arg(QDir::toNativeSeparators(file)));
+}
+
+void Database::restoreOnServer(const QString& file)
+{
+    static std::atomic<int> counter{0};
+    if (m_depth > 0)
+        throw EDbError(QStringLiteral("资料目录 %1 在存档中, 无法回存").arg(QDir::toNativeSeparators(m_folder)));
+    reconnectIfLost();
+    // The file's tables go to a schema of their own first; only when all of
+    // them are there and counted is it swapped in, in one transaction.
+    const QString tag = QString::fromLatin1(
+        QCryptographicHash::hash((m_schema + QString::number(QCoreApplication::applicationPid())
+                                  + QString::number(QDateTime::currentMSecsSinceEpoch()))
+                                     .toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toHex()
+            .left(24));
+    const QString fresh = QStringLiteral("qw~new~") + tag;
+    const QString old = QStringLiteral("qw~old~") + tag;
+    QTemporaryDir dir(m_folder + QStringLiteral(".restore-XXXXXX"));
+    const QString folder = normalizeFolder(dir.path());
+    if (!dir.isValid()
+        || std::rename(QFile::encodeName(file).constData(), QFile::encodeName(folder + dataFileName()).constData()) != 0)
+        throw EAppErr(QStringLiteral("错误: 无法回存 %1").arg(QDir::toNativeSeparators(m_folder)));
+    exec(QStringLiteral("CREATE SCHEMA %1").arg(schemaSql(fresh)));
+    try {
+        {
+            auto src = openFile(folder, true);   // an older file's tables brought up to date
+            std::shared_ptr<Database> in(new Database());
+            in->m_folder = m_folder;
+            in->m_connName = QStringLiteral("qwpgin%1").arg(++counter);
+            in->m_dialect = &SqlDialect::server();
+            in->m_server = m_server;
+            in->m_schema = fresh;
+            in->m_lockKey = qFromBigEndian<qint64>(QCryptographicHash::hash(fresh.toUtf8(), QCryptographicHash::Sha1).constData());
+            in->connectServer();
+            in->exec(QStringLiteral("CREATE TABLE _QW_META (K TEXT PRIMARY KEY, V TEXT)"));
+            in->exec(QStringLiteral("CREATE TABLE _QW_TABLES (NAME TEXT PRIMARY KEY, DEF TEXT)"));
+            in->loadDefs();
+            Transaction t(in);
+            for (const QString& name : src->tableNames()) {
+                const TableDef& def = src->tableDef(name);
+                in->createTableRaw(def);
+                in->storeDef(def);
+                in->copyRowsFrom(*src, def.name, def);
+            }
+            QSqlQuery meta = src->exec(QStringLiteral("SELECT K, V FROM _QW_META"));
+            while (meta.next())
+                in->setMeta(meta.value(0).toString(), meta.value(1).toString());
+            meta.finish();
+            t.commit();
+            for (const QString& name : src->tableNames()) {
+                const qint64 want = Query(src, name).count().scalar().toLongLong();
+                const qint64 got = Query(in, name).count().scalar().toLongLong();
+                if (want != got)
+                    throw EDbError(QStringLiteral("回存未完成: 资料表 %1 应有 %2 笔, 只写入 %3 笔").arg(name).arg(want).arg(got));
+            }
+        }
+        // The folder's save lock, then the swap: others see the old year or the new.
+        Transaction swap(shared_from_this());
+        // A long read of the old year on another workstation holds up the drop: give up as a save would.
+        exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(waitLimits().giveUpMs));
+        exec(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(schemaSql(m_schema), schemaSql(old)));
+        exec(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(schemaSql(fresh), schemaSql(m_schema)));
+        exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schemaSql(old)));
+        swap.commit();
+    } catch (...) {
+        try {
+            if (!m_lost)
+                exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schemaSql(fresh)));
+        } catch (...) {
+        }
+        throw;
+    }
+    dropStatements();
+    loadDefs();
+    touch();
+}
+
+void Database::moveOnServer(const QString& to)
+{
+    // The schema is named after the folder's place: it moves with the
+    // folder, in one transaction that the folder's move decides.
+    QString root;
+    if (serverSettingFor(to, &root) != m_server)
+        throw EDbError(QStringLiteral("资料夹 %1 无法建立: 不在同一个资料库伺服器上").arg(QDir::toNativeSeparators(to)));
+    const QString schema = schemaFor(root, to);
+    const QString from = m_folder;
+    QSqlQuery q = exec(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ?"), {schema});
+    if (q.next() && q.value(0).toLongLong() > 0)
+        throw EDbError(QStringLiteral("资料库伺服器上已有资料目录 %1 的资料, 资料夹无法建立").arg(QDir::toNativeSeparators(to)));
+    Transaction t(shared_from_this());
+    exec(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(schemaSql(m_schema), schemaSql(schema)));
+    if (!QDir().rename(from.chopped(1), to.chopped(1)))
+        throw EDbError(QStringLiteral("资料夹 %1 无法建立").arg(QDir::toNativeSeparators(to.chopped(1))));
+    QFile marker(to + serverMarkerFileName());
+    bool ok = marker.open(QIODevice::WriteOnly | QIODevice::Truncate) && marker.write(schema.toUtf8() + '\n') > 0
+           && marker.flush();
+    marker.close();
+    if (ok) {
+        try {
+            t.commit();
+        } catch (...) {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        QFile back(to + serverMarkerFileName());
+        if (back.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            back.write(m_schema.toUtf8() + '\n');
+        back.close();
+        QDir().rename(to.chopped(1), from.chopped(1));
+        throw EDbError(QStringLiteral("资料夹 %1 无法建立").arg(QDir::toNativeSeparators(to.chopped(1))));
+    }
 }
 
 void Database::failOnServer(const QSqlError& error, const QString& table) const

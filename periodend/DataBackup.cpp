@@ -407,22 +407,13 @@ void RestoreYearBackup(const QString& archive, const QString& yearFolder, int ye
                        const std::function<void(const QString&)>& step)
 {
     const QString folder = Database::normalizeFolder(yearFolder);
-    const QString target = folder + Database::dataFileName();
     if (step)
         step(QStringLiteral("检查备份档 ..."));
     TempFile temp{tempName(folder, Database::dataFileName(), "restore")};
     VerifyBackupArchive(archive, CompanyOfYearFolder(folder), year, temp.path);
     if (step)
         step(QStringLiteral("回存资料档 ..."));
-    // The year's connection goes before its file is replaced; a journal left
-    // beside the file belongs to the old data and would spoil the new.
-    Database::release(folder);
-    if (QFileInfo::exists(target + QStringLiteral("-journal")))
-        throw EAppErr(QStringLiteral("错误: 资料档正在使用中, 无法回存"));
-    if (!renameOver(temp.path, target))
-        throw EAppErr(QStringLiteral("错误: 无法回存 %1").arg(native(target)));
-    temp.path.clear();
-    syncPath(folder, true);
+    Database::replaceFromFile(folder, temp.path);
     Database::open(folder);   // brings an older archive's tables up to date
 }
 

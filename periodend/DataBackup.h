@@ -3,12 +3,13 @@
 //
 // A backup is one archive per company, year and date inside the day-of-month
 // subfolder "01".."31" of the backup folder (SYSPARM.BAK_DIR): a zip file a
-// person can keep, holding a consistent snapshot of the year's data file and
-// a manifest (company, year, tables, size and checksum). It is written under
-// a temporary name and renamed when whole, so an older archive of that name
-// stays whole until then. A restore takes only such an archive of the same
-// company and year, checks it completely on temporary files and swaps the
-// data file in by rename: on any failure the year stays as it was.
+// person can keep, holding a consistent snapshot of the year's data as a data
+// file (also for a year kept on a database server: one archive restores on
+// either) and a manifest (company, year, tables, size and checksum). It is
+// written under a temporary name and renamed when whole, so an older archive
+// of that name stays whole until then. A restore takes only such an archive
+// of the same company and year, checks it completely on temporary files and
+// swaps the data in at once: on any failure the year stays as it was.
 #include <QDate>
 #include <QDateTime>
 #include <QList>

@@ -223,12 +223,7 @@ void FinishNextYearDir(const NextYearFolder& f, const QString& nextFolder)
 {
     if (f.existed)
         return;
-    Database::release(f.folder);
-    QString from = f.folder, to = Database::normalizeFolder(nextFolder);
-    from.chop(1);
-    to.chop(1);
-    if (!QDir().rename(from, to))
-        throw EDbError(QStringLiteral("资料夹 %1 无法建立").arg(QDir::toNativeSeparators(to)));
+    Database::moveFolder(f.folder, nextFolder);
 }
 
 int CarryForwardAccounts(const YearEndBooks& b)

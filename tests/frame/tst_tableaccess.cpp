@@ -368,6 +368,43 @@ private Q_SLOTS:
         }
     }
 
+    void yearCopiedWithItsRowsAndCounters()
+    {
+        // Copying a year (to another company, or into the next year) keeps
+        // its rows, its own tables and where its counters stand.
+        TableDef d;
+        d.name = "TLOG";
+        d.fields = {{"JRN_NO", FieldType::String, 9}, {"AITEM", FieldType::AutoInc}};
+        d.primaryKey = {"JRN_NO", "AITEM"};
+        auto year = root->yearDb();
+        year->createTable(d);
+        for (const char* no : {"A", "B", "C"})
+            InsertRow(year, "TLOG", {{"JRN_NO", no}});
+        DeleteRows(year, "TLOG", Cond::eq("JRN_NO", "C"));
+        const QString target = root->root() + "CO000002/YEAR2026/";
+        auto copy = Database::createFromCopy(root->yearDir(), target, ScopeYear);
+        QCOMPARE(copy->onServer(), year->onServer());
+        QCOMPARE(copy->scope(), unsigned(ScopeYear));
+        QCOMPARE(Query(copy, "TLOG").select({"JRN_NO"}).orderBy("AITEM").exec().size(), 2);
+        QCOMPARE(Query(copy, "TWHERE").select({"LABEL"}).scalar().toString(), QString("year 2026"));
+        Table t(copy, "TLOG");
+        t.open();
+        t.append();
+        t.setValue("JRN_NO", "D");
+        t.post();
+        QVERIFY(t.field("AITEM").asInteger() >= 3);
+        QCOMPARE(Query(year, "TLOG").count().scalar().toInt(), 2);   // the source as it was
+        // A company folder made from it keeps only the company's tables.
+        auto company = Database::createFromCopy(target, root->root() + "CO000003/", ScopeCompany);
+        QVERIFY(!company->hasTable("ACJRM"));
+        QVERIFY(company->hasTable("VGPASS"));
+        // An existing copy is replaced only when asked.
+        QVERIFY(!errorOf([&] { Database::createFromCopy(root->yearDir(), target, ScopeYear); }).isEmpty());
+        copy.reset();
+        copy = Database::createFromCopy(root->yearDir(), target, ScopeYear, true);
+        QCOMPARE(Query(copy, "TLOG").count().scalar().toInt(), 2);
+    }
+
     void olderFolderIsBroughtUpToDate()
     {
         // A year folder written before a column existed gets it when opened.

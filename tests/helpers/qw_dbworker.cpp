@@ -7,6 +7,8 @@
 //   qw_dbworker reader <folder> <table>                 holds a read of the table open ("READING")
 //                                                       until a line comes on its input
 //   qw_dbworker writer <folder>                         adds ERRREP rows, one save each, until killed
+//   qw_dbworker midsave <folder>                        adds an ERRREP row and stays in that save ("SAVING")
+//                                                       until a line comes on its input or it is killed
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
@@ -136,6 +138,19 @@ int writerJob(const QStringList& a)
     }
 }
 
+int midSaveJob(const QStringList& a)
+{
+    auto db = Database::open(a.value(2));
+    Transaction t(db);
+    InsertRow(db, QStringLiteral("ERRREP"), {{QStringLiteral("ERR_MESS"), QStringLiteral("存档中")}});
+    QTextStream(stdout) << "SAVING" << Qt::endl;
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+    t.commit();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -157,6 +172,8 @@ int main(int argc, char** argv)
             return readerJob(a);
         if (job == QLatin1String("writer"))
             return writerJob(a);
+        if (job == QLatin1String("midsave"))
+            return midSaveJob(a);
     } catch (const QwError& e) {
         QTextStream(stdout) << "ERROR:" << e.message() << Qt::endl;
         return 3;

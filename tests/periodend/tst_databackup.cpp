@@ -80,6 +80,28 @@ class TstDataBackup : public PeriodCase {
     }
     void setBackupFolder(const QString& folder) { Update(db, "SYSPARM").set("BAK_DIR", folder).exec(); }
     QString yearFile() const { return root->yearDir() + Database::dataFileName(); }
+    // What the year holds: its data file, or on the server every row of every table.
+    QByteArray yearState()
+    {
+        if (!db->onServer())
+            return fileDigest(yearFile());
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        for (const QString& t : db->tableNames()) {
+            h.addData(t.toUtf8());
+            Query(db, t).forEach([&h](const QVariantList& row) {
+                for (const QVariant& v : row)
+                    h.addData(v.toString().toUtf8() + '\x1f');
+                h.addData("\n");
+            });
+        }
+        return h.result().toHex();
+    }
+    // Tables the server's restore left aside (none when it finished or gave up).
+    int serverLeftovers()
+    {
+        QSqlQuery q = db->exec("SELECT count(*) FROM pg_namespace WHERE nspname LIKE 'qw~%'");
+        return q.next() ? q.value(0).toInt() : -1;
+    }
     void reopen()
     {
         db.reset();
@@ -122,7 +144,10 @@ private Q_SLOTS:
         reopen();
         QCOMPARE(voucherAmount(), 40.0);
         QVERIFY(Query(db, "ACJRN").where(Cond::eq("JRN_NO", no)).exists());
-        QVERIFY(Database::checkFile(yearFile()).isEmpty());
+        QVERIFY(db->onServer() || Database::checkFile(yearFile()).isEmpty());
+        QCOMPARE(db->integrityProblems(), QStringList());
+        if (db->onServer())
+            QCOMPARE(serverLeftovers(), 0);
         // The mark is given back after both.
         QVERIFY(!HoldsMaintenanceMode(CompanyCode));
     }
@@ -276,14 +301,49 @@ private Q_SLOTS:
             if (kind == 12)
                 QVERIFY(QFile::resize(archive, QFileInfo(archive).size() / 2));
         }
-        const QByteArray before = fileDigest(yearFile());
+        const QByteArray before = yearState();
         const QStringList companyBefore = QDir(root->companyDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         const QStringList yearBefore = QDir(root->yearDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         const QString stop = refusal([&] { RestoreYearBackup(archive, root->yearDir(), 2026); });
         QVERIFY2(stop.startsWith(QStringLiteral("错误: 备份档")) && stop.contains(reason), qPrintable(stop));
-        QCOMPARE(fileDigest(yearFile()), before);
+        QCOMPARE(yearState(), before);
         QCOMPARE(QDir(root->companyDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), companyBefore);
         QCOMPARE(QDir(root->yearDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), yearBefore);
+        QCOMPARE(voucherAmount(), 40.0);
+    }
+
+    // A restore meeting another workstation in the middle of a save gives up
+    // and leaves the year as it was (on the server after taking the whole
+    // archive into a schema of its own, which goes again).
+    void restoreMeetingAnUnfinishedSaveLeavesTheYear()
+    {
+        const QString good = WriteYearBackup(root->yearDir(), bak, 2026, day);
+        Update(db, "ACJRM").set("JRAMT", 99.0).where(Cond::eq("JRN_NO", no) && Cond::eq("SBJ_NO", "110101")).exec();
+        const QByteArray before = yearState();
+        const QStringList yearBefore = QDir(root->yearDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const auto limits = Database::waitLimits();
+        Database::setWaitLimits({100, 1500});
+        QProcess worker;
+        worker.start(qwtest::WorkerProgram("qw_dbworker"), {"midsave", root->yearDir()});
+        QByteArray out;
+        QVERIFY(qwtest::WaitForWorker(worker, out, "SAVING"));
+        const QString stop = refusal([&] { RestoreYearBackup(good, root->yearDir(), 2026); });
+        worker.kill();
+        worker.waitForFinished();
+        Database::setWaitLimits(limits);
+        QVERIFY2(stop.contains(db->onServer() ? QStringLiteral("被其它工作站占用") : QStringLiteral("正在使用中")),
+                 qPrintable(stop));
+        reopen();
+        QCOMPARE(yearState(), before);
+        QCOMPARE(voucherAmount(), 99.0);
+        if (db->onServer())
+            QCOMPARE(serverLeftovers(), 0);
+        // What the killed save left beside the data file goes with the next write.
+        Update(db, "ACJRM").set("JRAMT", 98.0).where(Cond::eq("JRN_NO", no) && Cond::eq("SBJ_NO", "110101")).exec();
+        QCOMPARE(QDir(root->yearDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), yearBefore);
+        // Once the save is over the archive restores.
+        RestoreYearBackup(good, root->yearDir(), 2026);
+        reopen();
         QCOMPARE(voucherAmount(), 40.0);
     }
 

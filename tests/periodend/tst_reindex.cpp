@@ -21,25 +21,25 @@ class TstReindex : public PeriodCase {
     {
         return IsCompanyFolderTable(table) ? root->companyDb() : db;
     }
-    // The index names of a table in the file, "<table>__PK" for the key.
+    // The index names of a table as stored, "<table>__PK" for the key.
     QStringList fileIndexes(const QString& table)
     {
-        QSqlQuery q = home(table)->exec(
-            "SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=? AND sql IS NOT NULL", {table});
         QStringList out;
-        while (q.next())
-            out << q.value(0).toString().toUpper();
+        for (const Database::StoredIndex& ix : home(table)->storedIndexes(table))
+            out << ix.name.toUpper();
         out.sort();
         return out;
     }
+    // Its key columns, without the server's tie column.
     QStringList indexColumns(const QString& table, const QString& index)
     {
-        QSqlQuery q = home(table)->exec(QString("PRAGMA index_xinfo(\"%1__%2\")").arg(table, index));
-        QStringList out;
-        while (q.next())
-            if (q.value(5).toInt() == 1)
-                out << q.value(2).toString() + " " + q.value(4).toString();
-        return out;
+        for (const Database::StoredIndex& ix : home(table)->storedIndexes(table))
+            if (ix.name.compare(table + "__" + index, Qt::CaseInsensitive) == 0) {
+                QStringList cols = ix.columns;
+                cols.removeAll("ROWID BINARY");
+                return cols;
+            }
+        return {};
     }
 
 private Q_SLOTS:
@@ -111,9 +111,14 @@ private Q_SLOTS:
             tables << t;
         };
         const QStringList problems = r.RebuildAllIndexes();
+        // The server's own check has no index to vouch for that key either.
+        const QStringList serverFinds = db->onServer()
+            ? QStringList{QStringLiteral("资料档 %1 检查: 资料表 ACBIG 键值重复 (1 组)")
+                              .arg(QDir::toNativeSeparators(db->filePath()))}
+            : QStringList{};
         QCOMPARE(problems, (QStringList{QStringLiteral("资料表 ACDSP 不存在, 已重新建立"),
-                                        QStringLiteral("资料表 ACBIG 键值重复: 9")}));
-        QCOMPARE(Query(db, "ERRREP").count().scalar().toInt(), 2);
+                                        QStringLiteral("资料表 ACBIG 键值重复: 9")} + serverFinds));
+        QCOMPARE(Query(db, "ERRREP").count().scalar().toInt(), 2 + serverFinds.size());
         QCOMPARE(bar.last(), 100);
         QCOMPARE(tables.mid(1), ReindexTableNames());
 
@@ -145,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(cus.field("CUS_NO").asString(), QString("C001"));
 
         // A second run finds only what it may not mend.
-        QCOMPARE(r.RebuildAllIndexes(), QStringList{QStringLiteral("资料表 ACBIG 键值重复: 9")});
+        QCOMPARE(r.RebuildAllIndexes(), QStringList{QStringLiteral("资料表 ACBIG 键值重复: 9")} + serverFinds);
     }
 };
 

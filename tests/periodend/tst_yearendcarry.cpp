@@ -11,6 +11,7 @@
 #include "vouchers/ledger/VoucherWriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QtTest>
 
 using namespace qw;
@@ -50,6 +51,12 @@ class TstYearEndCarry : public PeriodCase {
     std::shared_ptr<Database> next() { return Database::open(nextDir()); }
     void dropNext()
     {
+        // On a server the data outlive their folder: gone with it here.
+        QFile marker(nextDir() + Database::serverMarkerFileName());
+        if (marker.open(QIODevice::ReadOnly)) {
+            const QString schema = QString::fromUtf8(marker.readAll()).trimmed().replace("\"", "\"\"");
+            db->exec(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema));
+        }
         Database::releaseAll();
         QDir(nextDir()).removeRecursively();
         QDir(NextYearBuildFolder(nextDir())).removeRecursively();
