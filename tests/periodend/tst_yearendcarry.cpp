@@ -33,12 +33,16 @@ QString dump(const std::shared_ptr<Database>& db, const QStringList& skip = {})
             fields << f.name;
         Query q(db, t);
         q.select(fields);
+        // Rows in no particular order: a server keeps an updated row elsewhere.
+        QStringList rows;
         q.forEach([&](const QVariantList& r) {
             QStringList cells;
             for (const QVariant& v : r)
                 cells << v.toString();
-            out << cells.join(QLatin1Char('|'));
+            rows << cells.join(QLatin1Char('|'));
         });
+        rows.sort();
+        out += rows;
     }
     return out.join(QLatin1Char('\n'));
 }
