@@ -183,6 +183,8 @@ public:
     static QString quoteName(const QString& identifier);   // validated, double-quoted
 
 private:
+    friend class DataRootMove;   // makes a data root's schemas beside its data files
+    friend class DataRootMoveRun;
     Database() = default;
     static std::shared_ptr<Database> openFile(const QString& folder, bool mustExist);
     void loadDefs();
@@ -201,6 +203,9 @@ private:
     static QString serverSettingFor(const QString& folder, QString* root = nullptr);
     static QString schemaSql(const QString& schema);
     static std::shared_ptr<Database> openServer(const QString& folder, bool mustExist, bool replace);
+    // Connected to the schema of `folder` under data root `root` on `server`; creates nothing.
+    static std::shared_ptr<Database> connectSchema(const QString& folder, const QString& root, const QString& server,
+                                                   bool readOnly);
     void connectServer();
     void reconnectIfLost();
     void waitForServerTurn();

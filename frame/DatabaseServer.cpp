@@ -101,15 +101,10 @@ QString Database::schemaSql(const QString& schema)
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
-std::shared_ptr<Database> Database::openServer(const QString& folder, bool mustExist, bool replace)
+std::shared_ptr<Database> Database::connectSchema(const QString& folder, const QString& root, const QString& server,
+                                                  bool readOnly)
 {
     static std::atomic<int> counter{0};
-    QString root;
-    const QString server = serverSettingFor(folder, &root);
-    const QString marker = folder + serverMarkerFileName();
-    if (server.isEmpty())
-        throw EDbError(QStringLiteral("资料目录 %1 的资料存放于资料库伺服器, 但资料根目录中没有伺服器连线设定 %2")
-                           .arg(QDir::toNativeSeparators(folder), serverSettingFileName()));
     std::shared_ptr<Database> db(new Database());
     db->m_folder = folder;
     db->m_connName = QStringLiteral("qwpg%1").arg(++counter);
@@ -118,15 +113,29 @@ std::shared_ptr<Database> Database::openServer(const QString& folder, bool mustE
     db->m_schema = schemaFor(root, folder);
     db->m_lockKey = qFromBigEndian<qint64>(
         QCryptographicHash::hash(db->m_schema.toUtf8(), QCryptographicHash::Sha1).constData());
+    db->m_readOnly = readOnly;
+    db->connectServer();
+    return db;
+}
+
+std::shared_ptr<Database> Database::openServer(const QString& folder, bool mustExist, bool replace)
+{
+    QString root;
+    const QString server = serverSettingFor(folder, &root);
+    const QString marker = folder + serverMarkerFileName();
+    if (server.isEmpty())
+        throw EDbError(QStringLiteral("资料目录 %1 的资料存放于资料库伺服器, 但资料根目录中没有伺服器连线设定 %2")
+                           .arg(QDir::toNativeSeparators(folder), serverSettingFileName()));
+    bool readOnly = false;
     if (mustExist) {
         QFile f(marker);
         const QString recorded = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
-        if (recorded != db->m_schema)
+        if (recorded != schemaFor(root, folder))
             throw EDbError(QStringLiteral("资料目录 %1 不是在此位置建立的 (被搬移或复制过?), 无法对应资料库伺服器上的资料")
                                .arg(QDir::toNativeSeparators(folder)));
-        db->m_readOnly = !QFileInfo(marker).isWritable() || !QFileInfo(folder).isWritable();
+        readOnly = !QFileInfo(marker).isWritable() || !QFileInfo(folder).isWritable();
     }
-    db->connectServer();
+    auto db = connectSchema(folder, root, server, readOnly);
     if (!mustExist) {
         // Data on the server outlives a folder removed or moved on disk: only
         // an asked-for replacement drops it, never a lost marker file.
