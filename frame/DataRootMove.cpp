@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QSqlQuery>
 #include <cmath>
@@ -101,6 +102,7 @@ private:
     void findFolders();
     void checkTargets();
     void copyFolder(MovedFolder& f);
+    qint64 copyRows(MovedFolder& f, const TableDef& def);
     void compareFolder(MovedFolder& f);
     void switchToServer();
     QString undo();
@@ -285,21 +287,7 @@ void DataRootMoveRun::copyFolder(MovedFolder& f)
         const QStringList create = t.tableStatements(def);
         t.exec(create.first(), {}, def.name);
         t.storeDef(def);
-        QStringList cols;
-        for (const FieldDef& fd : def.fields)
-            cols << fd.name;
-        qint64 n = 0;
-        {
-            Transaction tr(f.target);
-            BulkInsert ins(f.target, def.name, cols);
-            Query(f.source, def.name).select(cols).forEach([&](const QVariantList& row) {
-                ins.insert(row);
-                ++m_done;
-                if (++n % 5000 == 0)
-                    step(QStringLiteral("搬移%1 资料表 %2: %3 笔").arg(where, def.name).arg(n));
-            });
-            tr.commit();
-        }
+        const qint64 n = copyRows(f, def);
         for (int i = 1; i < create.size(); ++i)
             t.exec(create[i], {}, def.name);
         t.afterExplicitCounters(def);
@@ -313,6 +301,70 @@ void DataRootMoveRun::copyFolder(MovedFolder& f)
     meta.finish();
     t.loadDefs();
     t.m_scope = src.scope();
+}
+
+qint64 DataRootMoveRun::copyRows(MovedFolder& f, const TableDef& def)
+{
+    // The values go over as stored, not refitted to today's field widths:
+    // a move changes nothing in the books. Many rows to one statement: the
+    // server's round trip, not its work, is what a row costs.
+    QStringList cols;
+    for (const FieldDef& fd : def.fields)
+        cols << Database::quoteName(fd.name);
+    const int width = int(cols.size());
+    const int perStatement = std::max(1, std::min(250, 20000 / std::max(1, width)));
+    const QString row = QLatin1Char('(') + QStringLiteral("?,").repeated(width).chopped(1) + QLatin1Char(')');
+    const auto insertText = [&](int rows) {
+        QStringList values;
+        for (int i = 0; i < rows; ++i)
+            values << row;
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            .arg(Database::quoteName(def.name), cols.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+    };
+    Database& t = *f.target;
+    const QString where = folderWords(f.rel);
+    Transaction tr(f.target);
+    QSqlQuery many = t.prepare(insertText(perStatement), def.name);
+    QVariantList pending;
+    pending.reserve(perStatement * width);
+    const auto flush = [&](QSqlQuery& q) {
+        for (int i = 0; i < pending.size(); ++i)
+            q.bindValue(i, pending[i]);
+        t.execPrepared(q, def.name);
+        pending.clear();
+    };
+    // A name the file's table lacks would read as a text constant there.
+    QSet<QString> physical;
+    QSqlQuery info = f.source->exec(QStringLiteral("PRAGMA table_info(%1)").arg(Database::quoteName(def.name)));
+    while (info.next())
+        physical.insert(info.value(1).toString().toUpper());
+    info.finish();
+    for (const FieldDef& fd : def.fields)
+        if (!physical.contains(fd.name.toUpper()))
+            throw EDbError(QStringLiteral("%1 资料表 %2 的资料档中没有字段 %3, 无法搬移; 请先执行系统检查")
+                               .arg(where, def.name, fd.name));
+    qint64 n = 0;
+    QSqlQuery read = f.source->exec(QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QLatin1Char(',')),
+                                                                            Database::quoteName(def.name)),
+                                    {}, def.name);
+    while (read.next()) {
+        for (int i = 0; i < width; ++i)
+            pending << read.value(i);
+        ++m_done;
+        if (++n % perStatement == 0)
+            flush(many);
+        if (n % 5000 == 0)
+            step(QStringLiteral("搬移%1 资料表 %2: %3 笔").arg(where, def.name).arg(n));
+    }
+    if (read.lastError().isValid())
+        f.source->fail(read, def.name);
+    read.finish();
+    if (!pending.isEmpty()) {
+        QSqlQuery rest = t.prepare(insertText(int(pending.size() / width)), def.name);
+        flush(rest);
+    }
+    tr.commit();
+    return n;
 }
 
 QVariantList DataRootMoveRun::figures(Database& db, const TableDef& def)

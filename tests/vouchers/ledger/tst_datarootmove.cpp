@@ -295,6 +295,7 @@ private slots:
             auto db = Database::open(root->root() + folder);
             db->exec("DROP TABLE " + table);
             db->exec("CREATE TABLE " + table + " (NO INTEGER PRIMARY KEY, TXT TEXT)");
+            db->exec("INSERT INTO " + table + " (TXT) VALUES ('残缺')");
         }
         const QStringList files = dataFilesIn(root->root());
         Database::releaseAll();
