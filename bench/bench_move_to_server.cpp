@@ -133,7 +133,7 @@ int main(int argc, char** argv)
             }
         }
 
-        out << "\n== move of a data root to the server (" << count << " vouchers) ==\n";
+        out << "\n== move of a data root to the server (" << lines << " voucher lines in " << kYear << ") ==\n";
         out << QStringLiteral("folders %1, tables %2, rows %3\n").arg(r.folders).arg(r.tables).arg(r.rows);
         out << QStringLiteral("move (copy, indexes, comparison)  %1 s   %2 rows/s\n")
                    .arg(secs, 0, 'f', 1)
