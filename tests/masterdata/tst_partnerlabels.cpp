@@ -8,6 +8,7 @@
 #include "frame/print/TReportFm.h"
 #include "masterdata/PartnerLabels.h"
 #include "masterdata/TIvcusRFm.h"
+#include "support/PdfReadBack.h"
 #include "support_partnerfixture.h"
 
 #include <QProcess>
@@ -40,21 +41,9 @@ QList<Word> pdfWords(const QString& pdf, int page)
     }
     return words;
 }
-int pdfPages(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    p.waitForFinished(60000);
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
 QString pageSize(const QString& pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    p.waitForFinished(60000);
-    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+ x [\\d.]+)"))
-                       .match(QString::fromUtf8(p.readAllStandardOutput()));
+    const auto m = QRegularExpression(QStringLiteral("^([\\d.]+ x [\\d.]+)")).match(qwtest::PdfInfo(pdf, "Page size"));
     return m.hasMatch() ? m.captured(1) : QString();
 }
 const Word* findWord(const QList<Word>& words, const QString& text)
@@ -167,7 +156,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath("labels.pdf");
         fm->PrintToPdf(pdf);
-        QCOMPARE(pdfPages(pdf), 3);
+        QCOMPARE(qwtest::PdfPageCount(pdf), 3);
         // The page is the label: 13.5 cm by 3.5 cm.
         const QStringList size = pageSize(pdf).split(" x ");
         QCOMPARE(qRound(size.value(0).toDouble() / 72 * 2.54 * 10), 135);

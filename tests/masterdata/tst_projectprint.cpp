@@ -6,6 +6,7 @@
 #include "frame/Query.h"
 #include "frame/TableAccess.h"
 #include "masterdata/TPRNPRJRFm.h"
+#include "support/PdfReadBack.h"
 #include "support_partnerfixture.h"
 
 #include <QLabel>
@@ -26,14 +27,6 @@ QStringList pdfLines(const QString& pdf)
     for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
         lines << l.simplified();
     return lines;
-}
-QString pdfInfo(const QString& pdf, const QString& key)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    p.waitForFinished(60000);
-    const auto m = QRegularExpression(key + QStringLiteral(":\\s+(.*)")).match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 } // namespace
 
@@ -67,9 +60,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath("bom.pdf");
         fm->PrintToPdf(pdf);
-        QCOMPARE(pdfInfo(pdf, "Pages"), QString("1"));
+        QCOMPARE(qwtest::PdfInfo(pdf, "Pages"), QString("1"));
         // Letter paper: 612 by 792 points.
-        QVERIFY2(pdfInfo(pdf, "Page size").startsWith("612 x 792"), qPrintable(pdfInfo(pdf, "Page size")));
+        QVERIFY2(qwtest::PdfInfo(pdf, "Page size").startsWith("612 x 792"), qPrintable(qwtest::PdfInfo(pdf, "Page size")));
         const QStringList lines = pdfLines(pdf);
         const QString all = lines.join('\n');
         QVERIFY2(all.contains("P100料表"), qPrintable(all));

@@ -4,35 +4,13 @@
 #include "frame/Globals.h"
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
+#include "support/PdfReadBack.h"
 #include "support_notefixture.h"
 #include "treasury/ChequePrint.h"
 #include "treasury/TCkpayRFm.h"
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-// The text of one PDF page with every blank removed.
-QString pdfText(const QString& pdf, int page)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {"-layout", "-f", QString::number(page), "-l", QString::number(page), "-enc", "UTF-8", pdf, "-"});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
-}
-int pdfPages(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    p.waitForFinished(60000);
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-} // namespace
 
 using namespace qw;
 using namespace notetest;
@@ -196,8 +174,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath("cheques.pdf");
         fm->PrintToPdf(pdf);
-        QCOMPARE(pdfPages(pdf), 2);
-        const QString p1 = pdfText(pdf, 1), p2 = pdfText(pdf, 2);
+        QCOMPARE(qwtest::PdfPageCount(pdf), 2);
+        const QString p1 = qwtest::PdfPagePacked(pdf, 1), p2 = qwtest::PdfPagePacked(pdf, 2);
         QVERIFY2(p1.contains("12,345.00") && p1.contains(QStringLiteral("壹万贰仟叁佰肆拾伍元整")), qPrintable(p1));
         QVERIFY2(p2.contains("1,000,001.00") && p2.contains(QStringLiteral("壹佰万零壹元整")), qPrintable(p2));
         QVERIFY(!p1.contains("1,000,001") && !p2.contains("12,345"));

@@ -4,6 +4,7 @@
 // estimate box, and the payment slips printed two to a page.
 #include "frame/Globals.h"
 #include "frame/Table.h"
+#include "support/PdfReadBack.h"
 #include "support/TopLevelWindows.h"
 #include "support_notefixture.h"
 #include "support_windowchecks.h"
@@ -16,7 +17,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -25,23 +25,6 @@
 using namespace qw;
 using namespace notetest;
 using namespace treasurytest;
-
-namespace {
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-int pdfPages(const QString& pdf)
-{
-    const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(run("pdfinfo", {pdf}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-} // namespace
 
 class TstNoteReportWindows : public NoteCase {
     Q_OBJECT
@@ -179,7 +162,7 @@ private Q_SLOTS:
         QCOMPARE(fm->BuildPaymentSlips("Q001", "Q003"), 3);
         const QString pdf = out->filePath("slips.pdf");
         fm->PrintToPdf(pdf);
-        QCOMPARE(pdfPages(pdf), 2);
+        QCOMPARE(qwtest::PdfPageCount(pdf), 2);
         const QString text = qwtest::PdfText(pdf);
         QCOMPARE(QString(text).remove(QRegularExpression("\\s")).count(QStringLiteral("付款签回单")), 3);
         QVERIFY(text.contains("Q002"));

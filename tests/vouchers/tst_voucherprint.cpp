@@ -7,6 +7,7 @@
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
 #include "frame/print/DocxDocument.h"
+#include "support/PdfReadBack.h"
 #include "support_voucherfixture.h"
 #include "vouchers/TAcjrnRFm.h"
 #include "vouchers/VoucherPrint.h"
@@ -16,8 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -27,21 +26,6 @@ using namespace vouchertest;
 
 namespace {
 
-QString pdfText(const QString& pdf, int page)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {"-layout", "-f", QString::number(page), "-l", QString::number(page), "-enc", "UTF-8", pdf, "-"});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
-}
-int pdfPages(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    p.waitForFinished(60000);
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
 
 struct L {
     QString account;
@@ -279,8 +263,8 @@ private Q_SLOTS:
         const int n1 = fm->PageEnds[0];
         QVERIFY2(n1 > 11 && n1 < 20, qPrintable(QString::number(n1)));
         const QString pdf = printPdf(*fm, "two.pdf");
-        QCOMPARE(pdfPages(pdf), 2);
-        const QString p1 = pdfText(pdf, 1), p2 = pdfText(pdf, 2);
+        QCOMPARE(qwtest::PdfPageCount(pdf), 2);
+        const QString p1 = qwtest::PdfPagePacked(pdf, 1), p2 = qwtest::PdfPagePacked(pdf, 2);
         QVERIFY2(p1.contains("1/2") && p2.contains("2/2"), qPrintable(p1));
         QVERIFY(p1.contains(no) && p2.contains(no));
         // Page 1: ten debits less the red-ink line, and n1 - 11 credits.
@@ -304,9 +288,9 @@ private Q_SLOTS:
         VoucherBatchFilter f{QDate(2026, 3, 1), QDate(2026, 3, 31)};
         QCOMPARE(fm->BuildBatch(f), 6);
         const QString pdf = printPdf(*fm, "batch.pdf");
-        QCOMPARE(pdfPages(pdf), 3);
+        QCOMPARE(qwtest::PdfPageCount(pdf), 3);
         for (int i = 0; i < 3; ++i) {
-            const QString t = pdfText(pdf, i + 1);
+            const QString t = qwtest::PdfPagePacked(pdf, i + 1);
             QVERIFY2(t.contains(QStringList({a, b, c})[i]) && t.contains("1/1"), qPrintable(t));
         }
         QCOMPARE(fm->marked(), QStringList({a, b, c}));

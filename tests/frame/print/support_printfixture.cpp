@@ -77,16 +77,6 @@ QString PdfText(const QString& pdf, int page, bool bbox)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-int PdfPages(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    p.waitForFinished(60000);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
 QString Squash(QString s)
 {
     s.remove(QRegularExpression(QStringLiteral("\\s")));

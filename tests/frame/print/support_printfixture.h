@@ -50,6 +50,5 @@ QImage RenderPage(qw::TReportFm& fm, int page);
 
 // Text of a PDF page (0: all pages), optionally with word boxes.
 QString PdfText(const QString& pdf, int page = 0, bool bbox = false);
-int PdfPages(const QString& pdf);
 // Text without white space, for comparing what a PDF reader spaced freely.
 QString Squash(QString s);

@@ -3,6 +3,7 @@
 #include "frame/AppErrors.h"
 #include "frame/Globals.h"
 #include "frame/print/TReportFm.h"
+#include "support/PdfReadBack.h"
 #include "support_printfixture.h"
 
 #include <QLabel>
@@ -226,7 +227,7 @@ private Q_SLOTS:
         const QString pdf = env->root.root() + QStringLiteral("list.pdf");
         fm->PrintToPdf(pdf);
         QCOMPARE(fm->PageCount(), 4);
-        QCOMPARE(PdfPages(pdf), 4);
+        QCOMPARE(qwtest::PdfPageCount(pdf), 4);
         for (int p = 1; p <= 4; ++p) {
             const QString text = Squash(PdfText(pdf, p));
             QVERIFY2(text.contains(Squash(QStringLiteral("客户名单"))), qPrintable(text));
@@ -245,7 +246,7 @@ private Q_SLOTS:
         auto [t, fm] = MakeListLayout(3);
         const QString pdf = env->root.root() + QStringLiteral("one.pdf");
         fm->PrintToPdf(pdf);
-        QCOMPARE(PdfPages(pdf), 1);
+        QCOMPARE(qwtest::PdfPageCount(pdf), 1);
         const QString text = Squash(PdfText(pdf));
         QVERIFY(text.contains(QStringLiteral("客户003")));
         QVERIFY(!text.contains(QStringLiteral("页之第")));
