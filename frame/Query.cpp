@@ -544,6 +544,15 @@ Statement Query::prepare() const
     return Statement(m_db, sql(binds, nullptr, nullptr, nullptr), m_table);
 }
 
+Statement Query::start() const
+{
+    QVariantList binds;
+    Statement st(m_db, sql(binds, nullptr, nullptr, nullptr), m_table);
+    for (int i = 0; i < binds.size(); ++i)
+        st.bind(i, binds[i]);
+    return st;
+}
+
 QVariant Query::scalar() const
 {
     Query q(*this);
@@ -694,6 +703,45 @@ QString insertSql(const TableDef& def, const QStringList& fields, std::vector<co
         .arg(Database::quoteName(def.name), cols.join(QLatin1Char(',')), qs.join(QLatin1Char(',')));
 }
 
+// The common values of a report's rows bound as they come: a number into a
+// number field, a text that fits its field. Anything else goes through
+// toStorage, which gives the same stored forms.
+void bindStored(Statement& st, int i, const FieldDef& f, const QVariant& v)
+{
+    switch (f.type) {
+    case FieldType::Float:
+    case FieldType::Currency:
+        if (v.typeId() == QMetaType::Double) {
+            st.bind(i, *static_cast<const double*>(v.constData()));
+            return;
+        }
+        break;
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        if (v.typeId() == QMetaType::Int) {
+            st.bind(i, qint64(*static_cast<const int*>(v.constData())));
+            return;
+        }
+        if (v.typeId() == QMetaType::LongLong) {
+            st.bind(i, qint64(*static_cast<const qlonglong*>(v.constData())));
+            return;
+        }
+        break;
+    case FieldType::String:
+        if (v.typeId() == QMetaType::QString) {
+            const QString& s = *static_cast<const QString*>(v.constData());
+            if (f.size > 0 && s.size() * 2 <= f.size) {
+                st.bind(i, s.isNull() ? QString(QLatin1String("")) : s);
+                return;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    st.bind(i, toStorage(f, v));
+}
+
 } // namespace
 
 Statement PrepareInsert(const std::shared_ptr<Database>& db, const QString& table, const QStringList& fields)
@@ -712,8 +760,12 @@ BulkInsert::BulkInsert(std::shared_ptr<Database> db, const QString& table, const
 
 qint64 BulkInsert::insert(const QVariantList& values)
 {
-    for (size_t i = 0; i < m_defs.size(); ++i)
-        m_statement.bind(int(i), toStorage(*m_defs[i], int(i) < values.size() ? values[int(i)] : QVariant()));
+    for (size_t i = 0; i < m_defs.size(); ++i) {
+        if (int(i) < values.size())
+            bindStored(m_statement, int(i), *m_defs[i], values[int(i)]);
+        else
+            m_statement.bind(int(i), toStorage(*m_defs[i], QVariant()));
+    }
     m_statement.exec();
     return m_statement.lastInsertId();
 }

@@ -175,6 +175,11 @@ public:
     // conditions), each run binding its own in their stored form. Columns
     // come in the order selected, as the engine holds them.
     Statement prepare() const;
+    // The query compiled and bound with the values it was built with, to be
+    // read with next(): for reports that walk many rows once, without a
+    // QVariant per value. Columns come in the order selected, as the engine
+    // holds them (fromStorage gives the program's values).
+    Statement start() const;
 
 private:
     struct Item { QString func; QString field; QString as; std::shared_ptr<Expr> expr; };

@@ -69,6 +69,20 @@ QString fitText(const QString& s, int columns)
     return s.size() * 2 <= columns ? s : DbcsLeft(s, columns);
 }
 
+// "yyyy-MM-dd" written by hand: the format writer costs more than binding
+// the row. Years of another width go to the writer.
+QString isoDateText(const QDate& d)
+{
+    const int y = d.year(), m = d.month(), day = d.day();
+    if (y < 1000 || y > 9999)
+        return d.toString(kDateFmt);
+    const char16_t text[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                               char16_t(u'0' + y % 10),   u'-',
+                               char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),
+                               u'-',                      char16_t(u'0' + day / 10), char16_t(u'0' + day % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
+}
+
 QDate parseDate(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDate)
@@ -186,7 +200,7 @@ QVariant toStorage(const FieldDef& f, const QVariant& v)
     // A date in a date-time field is its midnight, written without a local
     // date-time (each one asks the system for the time zone).
     if (f.type == FieldType::DateTime && v.typeId() == QMetaType::QDate)
-        return v.toDate().isValid() ? v.toDate().toString(kDateFmt) + QStringLiteral("T00:00:00.000")
+        return v.toDate().isValid() ? isoDateText(v.toDate()) + QStringLiteral("T00:00:00.000")
                                     : QString(QLatin1String(""));
     if (f.type == FieldType::String || f.type == FieldType::Memo) {
         QString s = v.isNull() ? QString() : v.toString();
@@ -202,7 +216,7 @@ QVariant toStorage(const FieldDef& f, const QVariant& v)
     case FieldType::Boolean:
         return c.toBool() ? 1 : 0;
     case FieldType::Date:
-        return c.isValid() ? c.toDate().toString(kDateFmt) : QString(QLatin1String(""));
+        return c.isValid() ? isoDateText(c.toDate()) : QString(QLatin1String(""));
     case FieldType::Time:
         return c.isValid() ? c.toTime().toString(kTimeFmt) : QString(QLatin1String(""));
     case FieldType::DateTime:

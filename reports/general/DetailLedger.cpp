@@ -107,28 +107,15 @@ void setTotal(Row& r, const char* caption, const QString& jrnNo, const LedgerSum
     r.flag = QStringLiteral("TOT");
 }
 
-// Where the fields of LedgerLines() stand in its rows, found once.
-struct LineColumns {
-    explicit LineColumns(const ResultSet& rs)
-        : no(rs.columnIndex(QStringLiteral("JRN_NO"))), item(rs.columnIndex(QStringLiteral("ITEM"))),
-          date(rs.columnIndex(QStringLiteral("JRN_DA"))), dsp(rs.columnIndex(QStringLiteral("DSP_NAME"))),
-          rate(rs.columnIndex(QStringLiteral("RATE"))), amount(rs.columnIndex(QStringLiteral("JRAMT"))),
-          foreign(rs.columnIndex(QStringLiteral("FOR_AMT"))), red(rs.columnIndex(QStringLiteral("FORCE_DC")))
-    {
-    }
-    int no, item, date, dsp, rate, amount, foreign, red;
-};
-
-void setLine(Row& r, const QVariantList& line, const LineColumns& col, const QString& ledgerName, const LineAmounts& a)
+void setLine(Row& r, const LedgerLineValues& line, const QString& ledgerName, const LineAmounts& a)
 {
-    const QString no = line[col.no].toString();
-    r.jrnBak = no;
-    r.item = line[col.item].toDouble();
+    r.jrnBak = line.no;
+    r.item = line.item;
     r.name = ledgerName;
-    r.jrnNo = VoucherNoText(no);
-    r.date = line[col.date].toDate();
-    r.dsp = line[col.dsp].toString();
-    r.rate = line[col.rate].toDouble();
+    r.jrnNo = VoucherNoText(line.no);
+    r.date = line.date;
+    r.dsp = line.dsp;
+    r.rate = line.rate;
     r.c = a.onDebitSide ? a.debit : 0;
     r.wc = a.onDebitSide ? a.foreignDebit : 0;
     r.d = a.onDebitSide ? 0 : a.credit;
@@ -302,15 +289,11 @@ void DetailLedgerBuilder::buildAccounts(const DetailLedgerOptions& o)
             setBalance(r, H, F, false);
         }
 
-        const ResultSet lines =
-            LedgerLines(LedgerLineScope{acc, B, E, dep, cur, o.includeUnapproved});
-        const LineColumns col(lines);
         LedgerSums day, month, period;
         QDate prev;
-        for (int i = 0; i < lines.size(); ++i) {
+        ForEachLedgerLine(LedgerLineScope{acc, B, E, dep, cur, o.includeUnapproved}, [&](const LedgerLineValues& line) {
             progress.step();
-            const QVariantList& line = lines.row(i);
-            const QDate date = line[col.date].toDate();
+            const QDate date = line.date;
             if (o.dayTotals && prev.isValid() && date != prev && !buf.onlyOpening()) {
                 Row& r = buf.add();
                 setTotal(r, kDayTotalCaption, QString(), day);
@@ -323,10 +306,9 @@ void DetailLedgerBuilder::buildAccounts(const DetailLedgerOptions& o)
                 setBalance(r, H, F, false);
                 month = LedgerSums();
             }
-            const LineAmounts a =
-                LineAmountsOf(line[col.amount].toDouble(), line[col.foreign].toDouble(), line[col.red].toBool());
+            const LineAmounts a = LineAmountsOf(line.amount, line.foreign, line.redInk);
             Row& r = buf.add();
-            setLine(r, line, col, name, a);
+            setLine(r, line, name, a);
             H += a.debit - a.credit;
             if (cur.foreign)
                 F += a.foreignDebit - a.foreignCredit;
@@ -335,7 +317,7 @@ void DetailLedgerBuilder::buildAccounts(const DetailLedgerOptions& o)
             period.add(a, cur.foreign);
             setBalance(r, H, F, false);
             prev = date;
-        }
+        });
         if (o.dayTotals && !buf.onlyOpening()) {
             Row& r = buf.add();
             setTotal(r, kDayTotalCaption, QString(), day);

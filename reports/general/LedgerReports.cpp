@@ -2,8 +2,10 @@
 
 #include "frame/AppErrors.h"
 #include "frame/Amounts.h"
+#include "frame/Database.h"
 #include "frame/Dates.h"
 #include "frame/Globals.h"
+#include "frame/SqlValues.h"
 #include "frame/SharedLists.h"
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
@@ -149,6 +151,30 @@ ResultSet LedgerLines(const LedgerLineScope& scope)
         .orderBy(QStringLiteral("ACJRM.JRN_NO"))
         .orderBy(QStringLiteral("ACJRM.ITEM"));
     return q.exec();
+}
+
+void ForEachLedgerLine(const LedgerLineScope& scope, const std::function<void(const LedgerLineValues&)>& onLine)
+{
+    Query q = scopedLines(scope);
+    q.select({QStringLiteral("ACJRM.JRN_NO"), QStringLiteral("ACJRM.ITEM"), QStringLiteral("ACJRM.JRN_DA"),
+              QStringLiteral("ACJRM.DSP_NAME"), QStringLiteral("ACJRM.RATE"), QStringLiteral("ACJRM.JRAMT"),
+              QStringLiteral("ACJRM.FOR_AMT"), QStringLiteral("ACJRM.FORCE_DC")})
+        .orderBy(QStringLiteral("ACJRM.JRN_NO"))
+        .orderBy(QStringLiteral("ACJRM.ITEM"));
+    const FieldDef& dateDef = *YearDbOf(0)->tableDef(QStringLiteral("ACJRM")).field(QStringLiteral("JRN_DA"));
+    Statement st = q.start();
+    LedgerLineValues l;
+    while (st.next()) {
+        l.no = st.textAt(0);
+        l.item = st.doubleAt(1);
+        l.date = fromStorage(dateDef, st.valueAt(2)).toDate();
+        l.dsp = st.textAt(3);
+        l.rate = st.doubleAt(4);
+        l.amount = st.doubleAt(5);
+        l.foreign = st.doubleAt(6);
+        l.redInk = st.int64At(7) != 0;
+        onLine(l);
+    }
 }
 
 LedgerLineSums LedgerLineTotals(const LedgerLineScope& scope)

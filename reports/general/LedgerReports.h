@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <functional>
 
 namespace qw {
 
@@ -85,6 +86,17 @@ struct LedgerLineScope {
     bool exact = false;   // the account alone, without its sub-accounts
 };
 ResultSet LedgerLines(const LedgerLineScope& scope);
+// The same lines handed over one at a time, in the same order, read straight
+// from the engine's statement: for a busy account's thousands of lines.
+struct LedgerLineValues {
+    QString no;
+    double item = 0;
+    QDate date;
+    QString dsp;
+    double rate = 0, amount = 0, foreign = 0;
+    bool redInk = false;
+};
+void ForEachLedgerLine(const LedgerLineScope& scope, const std::function<void(const LedgerLineValues&)>& onLine);
 
 // Sums of such lines: debit and credit (home, red ink on its own side
 // negatively), their foreign counterparts (taken by the side of JRAMT), the
