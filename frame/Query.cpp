@@ -703,6 +703,21 @@ QString insertSql(const TableDef& def, const QStringList& fields, std::vector<co
         .arg(Database::quoteName(def.name), cols.join(QLatin1Char(',')), qs.join(QLatin1Char(',')));
 }
 
+// A text that needs no cut to its field's double-byte columns: at most half
+// as many characters, or no more characters than columns, all of them ASCII.
+bool fitsAsIs(const QString& s, int columns)
+{
+    if (s.size() * 2 <= columns)
+        return true;
+    if (s.size() > columns)
+        return false;
+    const char16_t* u = reinterpret_cast<const char16_t*>(s.utf16());
+    for (qsizetype k = 0; k < s.size(); ++k)
+        if (u[k] >= 0x80)
+            return false;
+    return true;
+}
+
 // The common values of a report's rows bound as they come: a number into a
 // number field, a text that fits its field. Anything else goes through
 // toStorage, which gives the same stored forms.
@@ -730,7 +745,7 @@ void bindStored(Statement& st, int i, const FieldDef& f, const QVariant& v)
     case FieldType::String:
         if (v.typeId() == QMetaType::QString) {
             const QString& s = *static_cast<const QString*>(v.constData());
-            if (f.size > 0 && s.size() * 2 <= f.size) {
+            if (f.size > 0 && fitsAsIs(s, f.size)) {
                 st.bind(i, s.isNull() ? QString(QLatin1String("")) : s);
                 return;
             }

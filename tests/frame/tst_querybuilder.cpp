@@ -3,6 +3,7 @@
 // statements kept prepared between calls.
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
+#include "frame/DbcsText.h"
 #include "frame/Query.h"
 #include "frame/SqlValues.h"
 #include "support/TestDataRoot.h"
@@ -181,6 +182,58 @@ private Q_SLOTS:
         QCOMPARE(rs.number(0, "S"), 1.5 * 49 * 50 / 2);
         QVERIFY_THROWS_EXCEPTION(EDbError, BulkInsert(db, "TLINE", {"NOPE"}));
         QVERIFY_THROWS_EXCEPTION(EDbError, ins.insert({"B1", "2101", 1.0, QDate(2026, 4, 1)}));   // key taken
+    }
+
+    // Texts cut to their field's double-byte columns, numbers and dates: a row
+    // appended in bulk holds what the same row written by name holds.
+    void bulkInsertStoresWhatInsertRowStores_data()
+    {
+        QTest::addColumn<QVariant>("acc");
+        QTest::addColumn<QVariant>("amt");
+        QTest::newRow("short code") << QVariant("1101") << QVariant(2.5);
+        QTest::newRow("ascii filling the field") << QVariant("1234567890") << QVariant(-3);
+        QTest::newRow("ascii over the field") << QVariant("12345678901") << QVariant(qlonglong(4));
+        QTest::newRow("chinese over the field") << QVariant("现金及银行存款") << QVariant(1e9);
+        QTest::newRow("mixed, last character split") << QVariant("现金ab银行") << QVariant(0.0);
+        QTest::newRow("null text, no amount") << QVariant(QString()) << QVariant();
+        QTest::newRow("number given as text") << QVariant(QVariant(7).toString()) << QVariant("12.25");
+    }
+    void bulkInsertStoresWhatInsertRowStores()
+    {
+        QFETCH(QVariant, acc);
+        QFETCH(QVariant, amt);
+        BulkInsert ins(db, "TLINE", {"NO", "ACC", "AMT", "DA"});
+        ins.insert({"B1", acc, amt, QDate(2026, 4, 1)});
+        InsertRow(db, "TLINE", {{"NO", "B2"}, {"ACC", acc}, {"AMT", amt}, {"DA", QDate(2026, 4, 1)}});
+        const ResultSet rs = Query(db, "TLINE").where(Cond::in("NO", {"B1", "B2"})).orderBy("NO").exec();
+        QCOMPARE(rs.size(), 2);
+        for (int c = 1; c < rs.columns().size(); ++c)
+            QCOMPARE(rs.value(0, c), rs.value(1, c));
+        QVERIFY(DbcsWidth(rs.text(0, "ACC")) <= 10);
+    }
+
+    // A query started as a statement reads the rows exec() gives, in order.
+    void startedQueryReadsWhatExecGives()
+    {
+        const Query q = Query(db, "TLINE")
+                            .select({"NO", "ACC", "DA", "AMT", "RED"})
+                            .where(Cond::startsWith("ACC", "11") && Cond::ge("DA", QDate(2026, 3, 9)))
+                            .orderBy("AMT");
+        const ResultSet rs = q.exec();
+        QVERIFY(rs.size() >= 4);
+        const FieldDef& da = *db->tableDef("TLINE").field("DA");
+        Statement st = q.start();
+        int i = 0;
+        while (st.next()) {
+            QVERIFY(i < rs.size());
+            QCOMPARE(st.textAt(0), rs.text(i, "NO"));
+            QCOMPARE(st.textAt(1), rs.text(i, "ACC"));
+            QCOMPARE(fromStorage(da, st.valueAt(2)), rs.value(i, "DA"));
+            QCOMPARE(st.doubleAt(3), rs.number(i, "AMT"));
+            QCOMPARE(st.int64At(4) != 0, rs.value(i, "RED").toBool());
+            ++i;
+        }
+        QCOMPARE(i, rs.size());
     }
 
     void keptStatementsFollowTheTables()
