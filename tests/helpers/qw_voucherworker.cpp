@@ -1,6 +1,10 @@
 // A workstation writing vouchers, for the tests of concurrent and interrupted
 // voucher saves:
-//   qw_voucherworker write <root> <year> <count> <seed>   count vouchers of four lines, then "DONE"
+//   qw_voucherworker write <root> <year> <count> <seed> [<date yyyy-MM-dd> [<stall at>]]
+//       count vouchers of four lines (all of that date when given), then
+//       "NUMBERS:<no>,..." and "DONE"; with a stall index, that voucher is
+//       written inside a save that never commits: the numbers saved so far,
+//       then "STALLED <no>", and the worker waits on its input until killed
 //   qw_voucherworker endless <root> <year> <seed>         vouchers until killed, "SAVED <no>" after each
 //   qw_voucherworker mixed <root> <year> <seed>           new, changed and deleted vouchers until
 //                                                         killed: "SAVED", "CHANGED", "DELETING"
@@ -86,10 +90,11 @@ Books openBooks(const QString& root, int year, const QString& user)
     return b;
 }
 
-VoucherData randomVoucher(const Books& b, int year, QRandomGenerator& rng)
+VoucherData randomVoucher(const Books& b, int year, QRandomGenerator& rng, QDate date = {})
 {
     VoucherData v;
-    const QDate date = QDate(year, 1, 1).addDays(int(rng.bounded(QDate(year, 1, 1).daysInYear())));
+    if (!date.isValid())
+        date = QDate(year, 1, 1).addDays(int(rng.bounded(QDate(year, 1, 1).daysInYear())));
     v.header = {{QStringLiteral("JRN_DA"), date}};
     for (int pair = 0; pair < 2; ++pair) {
         const double amount = double(rng.bounded(1, 1000000)) / 100.0;
@@ -110,12 +115,26 @@ int writeJob(const QStringList& a, WorkerPort&)
 {
     const int year = a.value(3).toInt();
     const int count = a.value(4).toInt();
+    const QDate date = QDate::fromString(a.value(6), QStringLiteral("yyyy-MM-dd"));
+    const int stallAt = a.size() > 7 ? a.value(7).toInt() : -1;
     const Books b = openBooks(a.value(2), year, QStringLiteral("W") + a.value(5));
+    // Eight workstations on one day wait their turns long; a person would too.
+    Database::setWaitLimits({1000, 600000});
     QRandomGenerator rng(a.value(5).toUInt());
     VoucherWriter w;
     QStringList numbers;
     for (int i = 0; i < count; ++i) {
-        VoucherData v = randomVoucher(b, year, rng);
+        VoucherData v = randomVoucher(b, year, rng, date);
+        if (i == stallAt) {
+            say(QStringLiteral("NUMBERS:") + numbers.join(QLatin1Char(',')));
+            Transaction save(w.database());
+            const QString no = w.saveNew(v).number;
+            say(QStringLiteral("STALLED ") + no);
+            std::string line;
+            while (std::getline(std::cin, line)) {
+            }
+            return 1;
+        }
         numbers << w.saveNew(v).number;
     }
     say(QStringLiteral("NUMBERS:") + numbers.join(QLatin1Char(',')));

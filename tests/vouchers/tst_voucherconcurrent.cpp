@@ -1,7 +1,8 @@
 // Two workstations save a new voucher of the same day at the same moment,
 // both with the number proposed before either saved: both are saved, with
 // different numbers and month sequences, and the one that saved second is
-// told which number replaced the proposed one.
+// told which number replaced the proposed one. Eight workstations saving
+// vouchers of one day, one of them killed in the middle of a save.
 #include "frame/Query.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
@@ -42,6 +43,89 @@ class TstVoucherConcurrent : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void eightWorkstationsSaveVouchersOfOneDay_data()
+    {
+        QTest::addColumn<bool>("killOne");
+        QTest::newRow("all finish") << false;
+        QTest::newRow("one killed inside its save") << true;
+    }
+    void eightWorkstationsSaveVouchersOfOneDay()
+    {
+        QFETCH(bool, killOne);
+        constexpr int kWorkers = 8;
+        constexpr int kEach = 60;
+        constexpr int kStallAt = 12;   // the killed one's vouchers before the one it dies in
+        const QDate day(2026, 3, 15);
+        qwtest::TestDataRoot root(2026, "CLERK");
+        qwtest::TestPort port;
+        const auto db = root.yearDb();
+        makeBooks(db, root.companyDb());
+        Database::releaseAll();
+
+        std::vector<std::unique_ptr<QProcess>> procs;
+        for (int i = 0; i < kWorkers; ++i) {
+            QStringList args{"write", root.root(), "2026", QString::number(kEach), QString::number(101 + i),
+                             day.toString("yyyy-MM-dd")};
+            if (killOne && i == 0)
+                args << QString::number(kStallAt);
+            procs.push_back(std::make_unique<QProcess>());
+            procs.back()->start(worker(), args);
+            QVERIFY(procs.back()->waitForStarted(30000));
+        }
+        QHash<int, QByteArray> outs;
+        if (killOne) {
+            // It holds the day's turn with its voucher written, not committed.
+            QVERIFY2(waitFor(*procs[0], outs[0], "STALLED", 300000), outs[0].constData());
+            procs[0]->kill();
+            QVERIFY(procs[0]->waitForFinished(30000));
+            outs[0] += procs[0]->readAllStandardOutput();
+        }
+        QStringList numbers;
+        for (int i = killOne ? 1 : 0; i < kWorkers; ++i) {
+            QVERIFY2(waitFor(*procs[size_t(i)], outs[i], QString("DONE %1").arg(kEach), 600000),
+                     outs[i].constData());
+            QVERIFY(procs[size_t(i)]->waitForFinished(30000));
+            QCOMPARE(procs[size_t(i)]->exitCode(), 0);
+        }
+        for (const QByteArray& out : std::as_const(outs))
+            for (const QString& line : QString::fromUtf8(out).split('\n'))
+                if (line.startsWith("NUMBERS:") && line.size() > 8)
+                    numbers += line.mid(8).trimmed().split(',');
+        const int expected = killOne ? (kWorkers - 1) * kEach + kStallAt : kWorkers * kEach;
+        QCOMPARE(numbers.size(), expected);
+
+        // Numbers 001.. of the day, each once, none missing: the killed
+        // save's number went to the next one that saved.
+        QSet<QString> wanted;
+        for (int n = 1; n <= expected; ++n)
+            wanted.insert(QString("260315%1").arg(n, 3, 10, QChar('0')));
+        QCOMPARE(QSet<QString>(numbers.cbegin(), numbers.cend()), wanted);
+
+        const auto year = Database::open(root.yearDir());
+        const ResultSet h = Query(year, "ACJRN").select({"JRN_NO", "JRN_DA", "MON_NO"}).exec();
+        QCOMPARE(h.size(), expected);
+        QSet<QString> stored;
+        QSet<int> sequences;
+        for (int i = 0; i < h.size(); ++i) {
+            stored.insert(h.text(i, "JRN_NO"));
+            QCOMPARE(h.value(i, "JRN_DA").toDate(), day);
+            sequences.insert(h.value(i, "MON_NO").toInt());
+        }
+        QCOMPARE(stored, wanted);
+        QCOMPARE(sequences.size(), expected);
+        QCOMPARE(*std::max_element(sequences.cbegin(), sequences.cend()), expected);
+        QCOMPARE(Query(year, "SYSPARM").select({"MON_NO3"}).scalar().toInt(), expected);
+        // Of the killed one only what it had saved before; its last voucher not at all.
+        QCOMPARE(Query(year, "ACJRN").where(Cond::eq("USERNAME", "W101")).count().scalar().toInt(),
+                 killOne ? kStallAt : kEach);
+        const ResultSet perVoucher = Query(year, "ACJRM").select({"JRN_NO"}).count("N").groupBy({"JRN_NO"}).exec();
+        QCOMPARE(perVoucher.size(), expected);
+        for (int i = 0; i < perVoucher.size(); ++i)
+            QCOMPARE(perVoucher.value(i, "N").toInt(), 4);
+        // Month totals equal the sum of the lines.
+        QCOMPARE(ledgerDifferences(year), QString());
+    }
+
     void bothNewVouchersOfOneDayAreSaved()
     {
         QVERIFY2(QFileInfo(worker()).isExecutable(), qPrintable(worker()));
