@@ -1142,7 +1142,16 @@ void Database::begin()
 {
     if (m_depth == 0 && onServer()) {
         reconnectIfLost();
-        run(QStringLiteral("BEGIN"), {});
+        try {
+            run(QStringLiteral("BEGIN"), {});
+        } catch (const EDbError&) {
+            // A connection the server dropped while idle had nothing pending:
+            // a new one takes its place.
+            if (!m_lost)
+                throw;
+            reconnectIfLost();
+            run(QStringLiteral("BEGIN"), {});
+        }
         try {
             waitForServerTurn();
         } catch (...) {
@@ -1198,11 +1207,12 @@ void Database::commit()
         q.finish();
         m_depth = 0;
         m_failedAt = 0;
-        if (!m_lost)
-            afterRollback();
         try {
             fail(error, QString());
         } catch (const EDbError& e) {
+            // Over a lost connection there is nothing to read back.
+            if (!m_lost)
+                afterRollback();
             throw EDbError(QStringLiteral("存档未完成, 所作的修改已还原: %1").arg(e.message()), e.detail());
         }
     }

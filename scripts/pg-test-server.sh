@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# A throw-away PostgreSQL server for the tests: `start DIR` makes a cluster in
-# DIR (replacing whatever is there) that listens only on a Unix socket in DIR,
-# `stop DIR` stops it and removes DIR. initdb refuses to run as root, so as
-# root the server runs as the unprivileged "postgres" user of Debian's package
-# (or a system user made for it).
+# A throw-away PostgreSQL server for the tests: `start DIR [PASSWORD_FILE]`
+# makes a cluster in DIR (replacing whatever is there) that listens only on a
+# Unix socket in DIR, asking user qw for the password in PASSWORD_FILE when
+# one is given; `stop DIR` stops it and removes DIR; `halt DIR` stops it at
+# once as a crash would, keeping its data, and `resume DIR` starts it again.
+# initdb refuses to run as root, so as root the server runs as the
+# unprivileged "postgres" user of Debian's package (or a system user made for it).
 set -euo pipefail
-cmd=${1:?start|stop}
+cmd=${1:?start|stop|halt|resume}
 dir=${2:?folder}
+pwfile=${3:-}
 port=5432
 
 bindir=""
@@ -48,6 +51,14 @@ stop_server() {
   rm -rf "$dir"
 }
 
+start_server() {
+  # Flushing to disk buys nothing for a cluster thrown away after the run; a
+  # commit still reaches the log before it is reported, so a halt keeps it.
+  as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 120 start \
+    -o "-k $dir -p $port -c listen_addresses= -c fsync=off -c full_page_writes=off -c wal_level=minimal -c max_wal_senders=0 -c max_connections=400 -c shared_buffers=64MB" \
+    >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
+}
+
 case "$cmd" in
 start)
   close_inherited_fds
@@ -55,20 +66,35 @@ start)
   mkdir -p "$dir"
   [ "$(id -u)" -eq 0 ] && chown "$owner" "$dir"
   chmod 0755 "$dir"
-  as_owner "$bindir/initdb" -D "$dir/data" -U qw -A trust -E UTF8 --no-locale --no-sync >"$dir/initdb.log" 2>&1 \
+  auth=(-A trust)
+  if [ -n "$pwfile" ]; then
+    # initdb reads the file as the server's user.
+    install -m 0600 "$pwfile" "$dir/pw"
+    [ "$(id -u)" -eq 0 ] && chown "$owner" "$dir/pw"
+    auth=(--auth=scram-sha-256 "--pwfile=$dir/pw")
+  fi
+  as_owner "$bindir/initdb" -D "$dir/data" -U qw "${auth[@]}" -E UTF8 --no-locale --no-sync >"$dir/initdb.log" 2>&1 \
     || { cat "$dir/initdb.log" >&2; exit 1; }
-  # Durability buys nothing for a cluster thrown away after the run.
-  as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start \
-    -o "-k $dir -p $port -c listen_addresses= -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c wal_level=minimal -c max_wal_senders=0 -c max_connections=400 -c shared_buffers=64MB" \
-    >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
-  "$bindir/createdb" -h "$dir" -p "$port" -U qw qiwu
+  start_server
+  if [ -n "$pwfile" ]; then
+    PGPASSWORD=$(head -n1 "$dir/pw") "$bindir/createdb" -h "$dir" -p "$port" -U qw qiwu
+    rm -f "$dir/pw"
+  else
+    "$bindir/createdb" -h "$dir" -p "$port" -U qw qiwu
+  fi
   echo "PostgreSQL test server on $dir"
   ;;
 stop)
   stop_server
   ;;
+halt)
+  as_owner "$bindir/pg_ctl" -D "$dir/data" -m immediate -w -t 60 stop >/dev/null
+  ;;
+resume)
+  start_server
+  ;;
 *)
-  echo "usage: $0 start|stop DIR" >&2
+  echo "usage: $0 start|stop|halt|resume DIR [PASSWORD_FILE]" >&2
   exit 2
   ;;
 esac
