@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSettings>
 #include <QSqlDriver>
 #include <QSqlRecord>
@@ -62,6 +63,26 @@ QString schemaFor(const QString& root, const QString& folder)
         return name;
     return QStringLiteral("qw#")
          + QString::fromLatin1(QCryptographicHash::hash(rel.toUtf8(), QCryptographicHash::Sha1).toHex().left(40));
+}
+
+// Passwords typed this session, by connection setting: in memory only,
+// never written anywhere.
+QHash<QString, QString>& typedPasswords()
+{
+    static QHash<QString, QString> passwords;
+    return passwords;
+}
+
+QMutex& typedPasswordsMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+bool wantsPassword(const QSqlError& e)
+{
+    const QString t = e.databaseText() + QLatin1Char(' ') + e.driverText();
+    return t.contains(QLatin1String("no password supplied")) || t.contains(QLatin1String("password authentication failed"));
 }
 
 } // namespace
@@ -175,7 +196,33 @@ void Database::connectServer()
     if (conn.contains(QStringLiteral("service")))
         options += QStringLiteral(";service=") + conn.value(QStringLiteral("service"));
     m_db.setConnectOptions(options);
-    if (!m_db.open())
+    {
+        QMutexLocker lock(&typedPasswordsMutex());
+        const auto it = typedPasswords().constFind(m_server);
+        if (it != typedPasswords().constEnd())
+            m_db.setPassword(*it);
+    }
+    bool opened = m_db.open();
+    // Without a password from ~/.pgpass or the service file, the user types
+    // it; kept for the session's further connections.
+    for (int tries = 0; !opened && tries < 3 && wantsPassword(m_db.lastError()); ++tries) {
+        const QString who = conn.value(QStringLiteral("user"), conn.value(QStringLiteral("service")));
+        const QString where = conn.value(QStringLiteral("host"), conn.value(QStringLiteral("service")));
+        const QString prompt = m_db.password().isEmpty()
+                                   ? QStringLiteral("请输入资料库伺服器 %1 使用者 %2 的密码").arg(where, who)
+                                   : QStringLiteral("密码不正确, 请重新输入资料库伺服器 %1 使用者 %2 的密码").arg(where, who);
+        const QString typed = Ui().askPassword(prompt);
+        if (typed.isNull())
+            throw EDbError(QStringLiteral("未输入密码, 无法连线资料库伺服器 (%1)").arg(m_server));
+        m_db.setPassword(typed);
+        opened = m_db.open();
+        QMutexLocker lock(&typedPasswordsMutex());
+        if (opened)
+            typedPasswords().insert(m_server, typed);
+        else
+            typedPasswords().remove(m_server);
+    }
+    if (!opened)
         throw EDbError(QStringLiteral("无法连线资料库伺服器 (%1): 请确认伺服器已启动, 连线设定与密码 (~/.pgpass) 正确")
                            .arg(m_server),
                        m_db.lastError().text());

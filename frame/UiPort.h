@@ -29,6 +29,9 @@ public:
     virtual QString chooseSaveFile(const QString& caption, const QString& suggested, const QString& filter) = 0;
     // Lets windows repaint and buttons work during long jobs.
     virtual void processEvents() = 0;
+    // A password typed by the user (never shown, stored or logged); a null
+    // text when the user cancels or nobody can be asked.
+    virtual QString askPassword(const QString& prompt) { Q_UNUSED(prompt); return {}; }
 };
 
 // The installed port (a console port that answers with each box's default

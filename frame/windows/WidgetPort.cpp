@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 Q_LOGGING_CATEGORY(lcQwUi, "qw.ui", QtWarningMsg)
@@ -106,5 +108,14 @@ QString WidgetPort::chooseSaveFile(const QString& caption, const QString& sugges
 }
 
 void WidgetPort::processEvents() { QApplication::processEvents(); }
+
+QString WidgetPort::askPassword(const QString& prompt)
+{
+    qCInfo(lcQwUi).noquote() << "password asked" << prompt;   // never what was typed
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), ApplicationTitle, prompt,
+                                               QLineEdit::Password, QString(), &ok);
+    return ok ? (text.isNull() ? QStringLiteral("") : text) : QString();
+}
 
 } // namespace qw

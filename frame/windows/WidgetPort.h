@@ -30,6 +30,7 @@ public:
     QString chooseOpenFile(const QString& caption, const QString& folder, const QString& filter) override;
     QString chooseSaveFile(const QString& caption, const QString& suggested, const QString& filter) override;
     void processEvents() override;
+    QString askPassword(const QString& prompt) override;
 
     // The open progress window, or null.
     TAppGaugeFm* gauge() const { return m_gauge; }

@@ -58,4 +58,10 @@ QString TestPort::chooseSaveFile(const QString&, const QString&, const QString&)
     return m_files.isEmpty() ? QString() : m_files.takeFirst();
 }
 
+QString TestPort::askPassword(const QString& prompt)
+{
+    passwordPrompts.append(prompt);
+    return m_passwords.isEmpty() ? QString() : m_passwords.takeFirst();
+}
+
 } // namespace qwtest

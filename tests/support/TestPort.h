@@ -18,11 +18,14 @@ public:
     // Next answers to message boxes, in order (button numbers, 1 first).
     void answer(int button) { m_answers.append(button); }
     void answerFile(const QString& path) { m_files.append(path); }
+    // Next passwords typed when one is asked (a null text cancels).
+    void answerPassword(const QString& password) { m_passwords.append(password); }
 
     QList<QPair<QString, int>> messages;   // text and kind, in order
     QStringList progressLines;
     QStringList systemMessages;
     QStringList errors;                    // texts of the exception hook's error box
+    QStringList passwordPrompts;
     int progressOpened = 0;
     int progressClosed = 0;
     bool cancelProgress = false;
@@ -41,10 +44,12 @@ public:
     QString chooseOpenFile(const QString&, const QString&, const QString&) override;
     QString chooseSaveFile(const QString&, const QString&, const QString&) override;
     void processEvents() override {}
+    QString askPassword(const QString& prompt) override;
 
 private:
     QList<int> m_answers;
     QStringList m_files;
+    QStringList m_passwords;
 };
 
 } // namespace qwtest
