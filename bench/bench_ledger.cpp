@@ -6,7 +6,12 @@
 //  (c) the time to read one account's lines of the year in date order, for a
 //      busy and a quiet account (it should follow the account's lines);
 //  (d) the peak memory of the process.
-//   bench_ledger [vouchers]       (QW_BENCH_KEEP=1 keeps the generated data folder)
+// Each engine is measured in a process of its own: SQLite, then a PostgreSQL
+// server (QW_DATA_SERVER, libpq key=value; without it a throw-away local
+// server made by scripts/pg-test-server.sh, or QW_PG_SCRIPT), and the two
+// are set side by side at the end.
+//   bench_ledger [vouchers]       (QW_BENCH_KEEP=1 keeps the generated data folder;
+//                                  QW_BENCH_ENGINE=sqlite|pg measures one engine only)
 #include "frame/Database.h"
 #include "frame/Globals.h"
 #include "frame/Query.h"
@@ -20,6 +25,9 @@
 #include "BenchBooks.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -51,12 +59,135 @@ void rawInsert(BulkInsert& headers, BulkInsert& lines, const VoucherData& v, int
     }
 }
 
+// A figure for the table of both engines, read by the parent process.
+void figure(const char* key, double value)
+{
+    out << "FIG " << key << ' ' << QString::number(value, 'f', 3) << "\n";
+}
+
+struct Row {
+    const char* key;
+    const char* caption;
+    bool higherIsBetter;
+    double target;   // PostgreSQL against SQLite; 0 for none
+};
+
+const Row kRows[] = {
+    {"post", "posting, committed every 1000 (vouchers/s)", true, 0.25},
+    {"post1", "posting, one commit per voucher (vouchers/s)", true, 0.25},
+    {"tb", "trial balance of 300 accounts (ms)", false, 2},
+    {"busy", "detail ledger, busy account (ms)", false, 2},
+    {"quiet", "detail ledger, quiet account (ms)", false, 2},
+    {"check", "rebuild check of the totals (s)", false, 0},
+    {"peak", "peak memory (MB)", false, 0},
+};
+
+// Runs this program for one engine, passing its lines on; gives its figures.
+QHash<QString, double> measure(const QString& engine, const QString& server, const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QW_BENCH_ENGINE"), engine);
+    env.remove(QStringLiteral("QW_DATA_SERVER"));
+    if (!server.isEmpty())
+        env.insert(QStringLiteral("QW_DATA_SERVER"), server);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), args);
+    QHash<QString, double> figs;
+    QByteArray pending;
+    const auto take = [&] {
+        pending += p.readAllStandardOutput();
+        int nl;
+        while ((nl = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(nl));
+            pending.remove(0, nl + 1);
+            if (line.startsWith(QLatin1String("FIG "))) {
+                const QStringList f = line.split(QLatin1Char(' '));
+                figs.insert(f.value(1), f.value(2).toDouble());
+            } else {
+                out << "  " << line << "\n";
+                out.flush();
+            }
+        }
+    };
+    while (p.state() != QProcess::NotRunning || p.bytesAvailable() > 0) {
+        p.waitForReadyRead(1000);
+        take();
+        if (p.state() == QProcess::NotRunning)
+            take();
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        out << "  (" << engine << " run failed, exit " << p.exitCode() << ")\n";
+    return figs;
+}
+
+int measureOne(int count);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 250000;
+    if (qEnvironmentVariableIsSet("QW_BENCH_ENGINE"))
+        return measureOne(count);
+
+    out << "SQLite:\n";
+    out.flush();
+    const auto lite = measure(QStringLiteral("sqlite"), QString(), app.arguments().mid(1));
+
+    QString server = qEnvironmentVariable("QW_DATA_SERVER");
+    QString script, serverDir;
+    if (server.isEmpty()) {
+        script = qEnvironmentVariable("QW_PG_SCRIPT",
+                                      QCoreApplication::applicationDirPath() + QStringLiteral("/../../scripts/pg-test-server.sh"));
+        serverDir = QStringLiteral("%1/qw-pg-bench-%2")
+                        .arg(QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm") : QDir::tempPath())
+                        .arg(QCoreApplication::applicationPid());
+        QProcess start;
+        start.setProcessChannelMode(QProcess::ForwardedChannels);
+        start.start(script, {QStringLiteral("start"), serverDir});
+        if (QFileInfo(script).isExecutable() && start.waitForFinished(-1) && start.exitCode() == 0)
+            server = QStringLiteral("host=%1 port=5432 dbname=qiwu user=qw").arg(serverDir);
+        else
+            out << "no PostgreSQL server (set QW_DATA_SERVER or QW_PG_SCRIPT)\n";
+    }
+    QHash<QString, double> pg;
+    if (!server.isEmpty()) {
+        out << "PostgreSQL (" << server << "):\n";
+        out.flush();
+        pg = measure(QStringLiteral("pg"), server, app.arguments().mid(1));
+    }
+    if (!serverDir.isEmpty())
+        QProcess::execute(script, {QStringLiteral("stop"), serverDir});
+
+    out << QStringLiteral("\n%1 %2 %3 %4  %5\n").arg(QStringLiteral("both engines, %1 vouchers").arg(count), -48)
+               .arg(QStringLiteral("SQLite"), 10).arg(QStringLiteral("PostgreSQL"), 11).arg(QStringLiteral("ratio"), 7)
+               .arg(QStringLiteral("target"));
+    for (const Row& r : kRows) {
+        const double a = lite.value(QLatin1String(r.key), -1), b = pg.value(QLatin1String(r.key), -1);
+        const bool both = a > 0 && b > 0;
+        const double ratio = both ? b / a : 0;   // PostgreSQL over SQLite
+        QString target;
+        if (r.target > 0 && both) {
+            const bool met = r.higherIsBetter ? ratio >= r.target : ratio <= r.target;
+            target = QStringLiteral("%1 %2 %3").arg(r.higherIsBetter ? QStringLiteral(">=") : QStringLiteral("<="))
+                         .arg(r.target, 0, 'f', 2).arg(met ? QStringLiteral("met") : QStringLiteral("MISSED"));
+        }
+        out << QStringLiteral("%1 %2 %3 %4  %5\n").arg(QString::fromLatin1(r.caption), -48)
+                   .arg(a >= 0 ? QString::number(a, 'f', 1) : QStringLiteral("-"), 10)
+                   .arg(b >= 0 ? QString::number(b, 'f', 1) : QStringLiteral("-"), 11)
+                   .arg(both ? QString::number(ratio, 'f', 2) : QStringLiteral("-"), 7).arg(target);
+    }
+    out.flush();
+    return lite.isEmpty() || (!server.isEmpty() && pg.isEmpty()) ? 1 : 0;
+}
+
+namespace {
+
+int measureOne(int count)
+{
     QTemporaryDir dir;
     if (qEnvironmentVariableIsSet("QW_BENCH_KEEP")) {
         dir.setAutoRemove(false);
@@ -86,6 +217,7 @@ int main(int argc, char** argv)
         }
     }
     const double rawRate = count / (t.nsecsElapsed() / 1e9);
+    figure("post", serviceRate);
     out << QStringLiteral("(a) service %1 vouchers/s, plain inserts %2 vouchers/s: %3 of the plain rate "
                           "(target at least 0.25), committed every %4 vouchers\n")
                .arg(serviceRate, 0, 'f', 0).arg(rawRate, 0, 'f', 0).arg(serviceRate / rawRate, 0, 'f', 2).arg(kBatch);
@@ -108,6 +240,7 @@ int main(int argc, char** argv)
             rawInsert(headers, lines, voucherAt(i, kSample, rng), count + i);
             tx.commit();
         }
+        figure("post1", single);
         const double singleRaw = kSample / (t.nsecsElapsed() / 1e9);
         out << QStringLiteral("    one commit per voucher: service %1 vouchers/s, plain inserts %2 vouchers/s: %3\n")
                    .arg(single, 0, 'f', 0).arg(singleRaw, 0, 'f', 0).arg(single / singleRaw, 0, 'f', 2);
@@ -129,6 +262,7 @@ int main(int argc, char** argv)
         }
         best = std::min(best, t.nsecsElapsed());
     }
+    figure("tb", best / 1e6);
     out << QStringLiteral("(b) trial balance of %1 accounts at %2: %3 ms (target under 50 ms); debit %4, credit %5\n")
                .arg(leaves.size()).arg(monthEnd.toString(Qt::ISODate)).arg(best / 1e6, 0, 'f', 1)
                .arg(td, 0, 'f', 2).arg(tc, 0, 'f', 2);
@@ -162,6 +296,7 @@ int main(int argc, char** argv)
             ++n;
         }
         const double ms = t.nsecsElapsed() / 1e6;
+        figure(which == 0 ? "busy" : "quiet", ms);
         out << QStringLiteral("(c) account %1: %2 lines in %3 ms (%4 us per line), %5\n")
                    .arg(acc).arg(n).arg(ms, 0, 'f', 1).arg(n ? ms * 1000 / n : 0, 0, 'f', 1)
                    .arg(ordered ? QStringLiteral("in date order") : QStringLiteral("OUT OF ORDER"));
@@ -169,8 +304,13 @@ int main(int argc, char** argv)
 
     t.start();
     const auto diffs = CheckLedgerTotals(books);
-    out << QStringLiteral("    rebuild check: %1 differences in %2 s\n").arg(diffs.size()).arg(t.nsecsElapsed() / 1e9, 0, 'f', 1);
+    const double checkSeconds = t.nsecsElapsed() / 1e9;
+    out << QStringLiteral("    rebuild check: %1 differences in %2 s\n").arg(diffs.size()).arg(checkSeconds, 0, 'f', 1);
+    figure("check", checkSeconds);
+    figure("peak", peakKb() / 1024.0);
     out << QStringLiteral("(d) peak memory %1 MB\n").arg(peakKb() / 1024.0, 0, 'f', 1);
     out.flush();
     return diffs.empty() ? 0 : 1;
 }
+
+} // namespace
