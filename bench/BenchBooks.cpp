@@ -6,7 +6,12 @@
 #include "frame/Query.h"
 #include "frame/TableAccess.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -144,6 +149,39 @@ long peakKb()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+}
+
+QString machineLoad()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+BenchServer::BenchServer(QTextStream& out)
+{
+    m_connection = qEnvironmentVariable("QW_DATA_SERVER");
+    if (!m_connection.isEmpty())
+        return;
+    m_script = qEnvironmentVariable("QW_PG_SCRIPT",
+                                    QCoreApplication::applicationDirPath() + QStringLiteral("/../../scripts/pg-test-server.sh"));
+    m_dir = QStringLiteral("%1/qw-pg-bench-%2")
+                .arg(QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm") : QDir::tempPath())
+                .arg(QCoreApplication::applicationPid());
+    QProcess start;
+    start.setProcessChannelMode(QProcess::ForwardedChannels);
+    start.start(m_script, {QStringLiteral("start"), m_dir});
+    if (QFileInfo(m_script).isExecutable() && start.waitForFinished(-1) && start.exitCode() == 0)
+        m_connection = QStringLiteral("host=%1 port=5432 dbname=qiwu user=qw").arg(m_dir);
+    else
+        out << "no PostgreSQL server (set QW_DATA_SERVER or QW_PG_SCRIPT)\n";
+}
+
+BenchServer::~BenchServer()
+{
+    if (!m_dir.isEmpty())
+        QProcess::execute(m_script, {QStringLiteral("stop"), m_dir});
 }
 
 int voucherCount(int argc, char** argv)

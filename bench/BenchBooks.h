@@ -62,6 +62,26 @@ QString openOrMakeYear(QTemporaryDir& dir, int count, QTextStream& out,
 
 // The peak memory of the process, in KB.
 long peakKb();
+// The machine's load averages over 1, 5 and 15 minutes, as /proc/loadavg has them.
+QString machineLoad();
+
+// A PostgreSQL server for a benchmark: the one QW_DATA_SERVER names, else a
+// throw-away local one made by scripts/pg-test-server.sh (QW_PG_SCRIPT names
+// another script), stopped and removed again when this goes.
+class BenchServer {
+public:
+    explicit BenchServer(QTextStream& out);
+    ~BenchServer();
+    BenchServer(const BenchServer&) = delete;
+    BenchServer& operator=(const BenchServer&) = delete;
+    // libpq key=value text; empty when there is no server.
+    const QString& connection() const { return m_connection; }
+
+private:
+    QString m_connection;
+    QString m_script;
+    QString m_dir;   // the throw-away server's folder; empty for QW_DATA_SERVER
+};
 
 // Milliseconds since `t` started.
 inline double elapsedMs(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }

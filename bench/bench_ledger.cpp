@@ -137,30 +137,17 @@ int main(int argc, char** argv)
     out.flush();
     const auto lite = measure(QStringLiteral("sqlite"), QString(), app.arguments().mid(1));
 
-    QString server = qEnvironmentVariable("QW_DATA_SERVER");
-    QString script, serverDir;
-    if (server.isEmpty()) {
-        script = qEnvironmentVariable("QW_PG_SCRIPT",
-                                      QCoreApplication::applicationDirPath() + QStringLiteral("/../../scripts/pg-test-server.sh"));
-        serverDir = QStringLiteral("%1/qw-pg-bench-%2")
-                        .arg(QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm") : QDir::tempPath())
-                        .arg(QCoreApplication::applicationPid());
-        QProcess start;
-        start.setProcessChannelMode(QProcess::ForwardedChannels);
-        start.start(script, {QStringLiteral("start"), serverDir});
-        if (QFileInfo(script).isExecutable() && start.waitForFinished(-1) && start.exitCode() == 0)
-            server = QStringLiteral("host=%1 port=5432 dbname=qiwu user=qw").arg(serverDir);
-        else
-            out << "no PostgreSQL server (set QW_DATA_SERVER or QW_PG_SCRIPT)\n";
-    }
     QHash<QString, double> pg;
-    if (!server.isEmpty()) {
-        out << "PostgreSQL (" << server << "):\n";
-        out.flush();
-        pg = measure(QStringLiteral("pg"), server, app.arguments().mid(1));
+    bool serverMissing = false;
+    {
+        BenchServer server(out);
+        serverMissing = server.connection().isEmpty();
+        if (!serverMissing) {
+            out << "PostgreSQL (" << server.connection() << "):\n";
+            out.flush();
+            pg = measure(QStringLiteral("pg"), server.connection(), app.arguments().mid(1));
+        }
     }
-    if (!serverDir.isEmpty())
-        QProcess::execute(script, {QStringLiteral("stop"), serverDir});
 
     out << QStringLiteral("\n%1 %2 %3 %4  %5\n").arg(QStringLiteral("both engines, %1 vouchers").arg(count), -48)
                .arg(QStringLiteral("SQLite"), 10).arg(QStringLiteral("PostgreSQL"), 11).arg(QStringLiteral("ratio"), 7)
@@ -181,7 +168,7 @@ int main(int argc, char** argv)
                    .arg(both ? QString::number(ratio, 'f', 2) : QStringLiteral("-"), 7).arg(target);
     }
     out.flush();
-    return lite.isEmpty() || (!server.isEmpty() && pg.isEmpty()) ? 1 : 0;
+    return lite.isEmpty() || (!serverMissing && pg.isEmpty()) ? 1 : 0;
 }
 
 namespace {

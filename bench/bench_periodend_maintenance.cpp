@@ -1,10 +1,12 @@
 // The maintenance commands on the busy benchmark year (bench/BenchBooks:
 // 250,000 vouchers, one million lines): checks 1 to 5 of the system check,
 // the backup archive against a plain copy of the data file, the restore and
-// the re-indexing.
+// the re-indexing; then the backup and the restore of that year kept on a
+// PostgreSQL server (QW_DATA_SERVER, else a throw-away local server).
 //   bench_periodend_maintenance [vouchers in the year]
 // QW_BENCH_KEEP keeps the generated data and prints its folder; QW_BENCH_ROOT
 // names such a folder to measure again without generating the year.
+#include "frame/AppErrors.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
 #include "frame/Query.h"
@@ -39,6 +41,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 250000;
+    // The year starts on its data file; a server named here takes the second part.
+    const QByteArray givenServer = qgetenv("QW_DATA_SERVER");
+    qunsetenv("QW_DATA_SERVER");
+    out << "Machine load at the start: " << machineLoad() << "\n";
     QTemporaryDir dir;
     openOrMakeYear(dir, count, out);
     const QString yearFolder = GetDatabaseDir(DataDatabase());
@@ -126,5 +132,46 @@ int main(int argc, char** argv)
     out << "Re-indexing of " << ReindexTableNames().size() << " tables: " << ms(t) << ", problems "
         << problems.size() << "\n";
     out << "Peak memory: " << peakKb() << " KB\n";
-    return 0;
+    out.flush();
+
+    // The same archive restored into a year kept on a server, backed up from
+    // there, and that archive restored again.
+    if (!givenServer.isEmpty())
+        qputenv("QW_DATA_SERVER", givenServer);
+    BenchServer server(out);
+    if (server.connection().isEmpty())
+        return 0;
+    qputenv("QW_DATA_SERVER", server.connection().toUtf8());
+    out << "\nPostgreSQL (" << server.connection() << "), machine load " << machineLoad() << "\n";
+    out.flush();
+    const qint64 lines = countLines(DataDatabase().get());
+    int rc = 0;
+    try {
+        QTemporaryDir onServer;
+        const QString serverYear = onServer.path() + QStringLiteral("/CO000001/YEAR%1/").arg(CurrentYear);
+        Database::create(serverYear, ScopeYear);
+        Database::release(serverYear);
+        t.restart();
+        RestoreYearBackup(archive, serverYear, CurrentYear);
+        out << "Restore onto the server: " << ms(t) << "\n";
+        out.flush();
+        QTemporaryDir serverBak;
+        t.restart();
+        const QString serverArchive = WriteYearBackup(serverYear, serverBak.path(), CurrentYear, QDate::currentDate());
+        out << "Backup from the server (" << QFileInfo(serverArchive).size() / (1024 * 1024) << " MB): " << ms(t) << "\n";
+        out.flush();
+        t.restart();
+        RestoreYearBackup(serverArchive, serverYear, CurrentYear);
+        out << "Restore of that archive onto the server: " << ms(t) << "\n";
+        const qint64 serverLines = countLines(Database::open(serverYear));
+        out << "Voucher lines on the server " << serverLines << (serverLines == lines ? " (as in the file)" : " (DIFFER)")
+            << ", machine load " << machineLoad() << "\n";
+        rc = serverLines == lines ? 0 : 1;
+    } catch (const QwError& e) {
+        out << "failed: " << e.message() << "\n";
+        rc = 1;
+    }
+    out << "Peak memory: " << peakKb() << " KB\n";
+    Database::releaseAll();
+    return rc;
 }

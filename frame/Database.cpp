@@ -125,6 +125,12 @@ QString Database::quoteName(const QString& identifier)
 
 QString Database::filePath() const { return m_folder + dataFileName(); }
 
+QString Database::storageText() const
+{
+    return onServer() ? QStringLiteral("资料库伺服器上的资料目录 %1").arg(QDir::toNativeSeparators(m_folder))
+                      : QStringLiteral("资料档 %1").arg(QDir::toNativeSeparators(filePath()));
+}
+
 bool Database::folderHasDatabase(const QString& folder)
 {
     const QString f = normalizeFolder(folder);
@@ -338,8 +344,12 @@ void Database::replaceFromFile(const QString& folder, const QString& file)
     const QString f = normalizeFolder(folder);
     const QString target = f + dataFileName();
     if (!QFileInfo(target).isFile() && QFileInfo(f + serverMarkerFileName()).isFile()) {
+        // Released however the restore ends, as on the file.
+        struct Release {
+            QString folder;
+            ~Release() { release(folder); }
+        } released{f};
         open(f)->restoreOnServer(file);
-        release(f);
         return;
     }
     // The connection goes before its file is replaced; a journal left beside
@@ -618,7 +628,7 @@ void Database::loadDefs()
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT NAME, DEF FROM _QW_TABLES"))) {
-        throw EDbError(QStringLiteral("不是本系统的资料档: %1").arg(QDir::toNativeSeparators(filePath())));
+        throw EDbError(QStringLiteral("%1 不是本系统的资料").arg(storageText()));
     }
     while (q.next()) {
         const TableDef d = TableDef::fromJson(QJsonDocument::fromJson(q.value(1).toString().toUtf8()).object());
@@ -650,7 +660,7 @@ QString Database::meta(const QString& key) const
     q.prepare(QStringLiteral("SELECT V FROM _QW_META WHERE K = ?"));
     q.bindValue(0, key);
     if (!q.exec())
-        throw EDbError(QStringLiteral("不是本系统的资料档: %1").arg(QDir::toNativeSeparators(filePath())));
+        throw EDbError(QStringLiteral("%1 不是本系统的资料").arg(storageText()));
     return q.next() ? q.value(0).toString() : QString();
 }
 

@@ -58,6 +58,9 @@ public:
 
     const QString& folder() const { return m_folder; }
     QString filePath() const;
+    // Where the tables are kept, as the user knows it: "资料档 <file>", or
+    // "资料库伺服器上的资料目录 <folder>".
+    QString storageText() const;
     unsigned scope() const { return m_scope; }
     bool isReadOnly() const { return m_readOnly; }
     const SqlDialect& dialect() const { return *m_dialect; }
@@ -217,6 +220,7 @@ private:
     QStringList serverIntegrityProblems();
     void snapshotToFile(const QString& file);
     void restoreOnServer(const QString& file);
+    void dropAbandonedRestores();
     void moveOnServer(const QString& to);
     [[noreturn]] void failOnServer(const QSqlError& error, const QString& tableForErrors) const;
 

@@ -79,6 +79,9 @@ QMutex& typedPasswordsMutex()
     return m;
 }
 
+// The schema a restore fills before it takes the folder's place.
+constexpr char kRestoreSchemaPrefix[] = "qw~new~";
+
 bool wantsPassword(const QSqlError& e)
 {
     const QString t = e.databaseText() + QLatin1Char(' ') + e.driverText();
@@ -514,7 +517,7 @@ void Database::restoreOnServer(const QString& file)
         throw EDbError(QStringLiteral("资料目录 %1 在存档中, 无法回存").arg(QDir::toNativeSeparators(m_folder)));
     reconnectIfLost();
     // The file's tables go to a schema of their own first; only when all of
-    // them are there and counted is it swapped in, in one transaction.
+    // them are there and counted is it swapped in.
     const QString tag = QString::fromLatin1(
         QCryptographicHash::hash((m_schema + QString::number(QCoreApplication::applicationPid())
                                   + QString::number(QDateTime::currentMSecsSinceEpoch()))
@@ -522,66 +525,87 @@ void Database::restoreOnServer(const QString& file)
                                  QCryptographicHash::Sha1)
             .toHex()
             .left(24));
-    const QString fresh = QStringLiteral("qw~new~") + tag;
+    const QString fresh = QLatin1String(kRestoreSchemaPrefix) + tag;
     const QString old = QStringLiteral("qw~old~") + tag;
     QTemporaryDir dir(m_folder + QStringLiteral(".restore-XXXXXX"));
     const QString folder = normalizeFolder(dir.path());
     if (!dir.isValid()
         || std::rename(QFile::encodeName(file).constData(), QFile::encodeName(folder + dataFileName()).constData()) != 0)
         throw EAppErr(QStringLiteral("错误: 无法回存 %1").arg(QDir::toNativeSeparators(m_folder)));
-    exec(QStringLiteral("CREATE SCHEMA %1").arg(schemaSql(fresh)));
-    try {
-        {
-            auto src = openFile(folder, true);   // an older file's tables brought up to date
-            std::shared_ptr<Database> in(new Database());
-            in->m_folder = m_folder;
-            in->m_connName = QStringLiteral("qwpgin%1").arg(++counter);
-            in->m_dialect = &SqlDialect::server();
-            in->m_server = m_server;
-            in->m_schema = fresh;
-            in->m_lockKey = qFromBigEndian<qint64>(QCryptographicHash::hash(fresh.toUtf8(), QCryptographicHash::Sha1).constData());
-            in->connectServer();
-            in->exec(QStringLiteral("CREATE TABLE _QW_META (K TEXT PRIMARY KEY, V TEXT)"));
-            in->exec(QStringLiteral("CREATE TABLE _QW_TABLES (NAME TEXT PRIMARY KEY, DEF TEXT)"));
-            in->loadDefs();
-            Transaction t(in);
-            for (const QString& name : src->tableNames()) {
-                const TableDef& def = src->tableDef(name);
-                in->createTableRaw(def);
-                in->storeDef(def);
-                in->copyRowsFrom(*src, def.name, def);
-            }
-            QSqlQuery meta = src->exec(QStringLiteral("SELECT K, V FROM _QW_META"));
-            while (meta.next())
-                in->setMeta(meta.value(0).toString(), meta.value(1).toString());
-            meta.finish();
-            t.commit();
-            for (const QString& name : src->tableNames()) {
-                const qint64 want = Query(src, name).count().scalar().toLongLong();
-                const qint64 got = Query(in, name).count().scalar().toLongLong();
-                if (want != got)
-                    throw EDbError(QStringLiteral("回存未完成: 资料表 %1 应有 %2 笔, 只写入 %3 笔").arg(name).arg(want).arg(got));
-            }
+    dropAbandonedRestores();
+    {
+        auto src = openFile(folder, true);   // an older file's tables brought up to date
+        std::shared_ptr<Database> in(new Database());
+        in->m_folder = m_folder;
+        in->m_connName = QStringLiteral("qwpgin%1").arg(++counter);
+        in->m_dialect = &SqlDialect::server();
+        in->m_server = m_server;
+        in->m_schema = fresh;
+        in->m_lockKey = qFromBigEndian<qint64>(QCryptographicHash::hash(fresh.toUtf8(), QCryptographicHash::Sha1).constData());
+        in->connectServer();
+        // The new schema is made inside the one transaction that swaps it in:
+        // a run killed half-way leaves nothing behind on the server.
+        Transaction t(in);
+        in->exec(QStringLiteral("CREATE SCHEMA %1").arg(schemaSql(fresh)));
+        in->exec(QStringLiteral("CREATE TABLE _QW_META (K TEXT PRIMARY KEY, V TEXT)"));
+        in->exec(QStringLiteral("CREATE TABLE _QW_TABLES (NAME TEXT PRIMARY KEY, DEF TEXT)"));
+        in->loadDefs();
+        for (const QString& name : src->tableNames()) {
+            const TableDef& def = src->tableDef(name);
+            in->createTableRaw(def);
+            in->storeDef(def);
+            in->copyRowsFrom(*src, def.name, def);
+        }
+        QSqlQuery meta = src->exec(QStringLiteral("SELECT K, V FROM _QW_META"));
+        while (meta.next())
+            in->setMeta(meta.value(0).toString(), meta.value(1).toString());
+        meta.finish();
+        for (const QString& name : src->tableNames()) {
+            const qint64 want = Query(src, name).count().scalar().toLongLong();
+            const qint64 got = Query(in, name).count().scalar().toLongLong();
+            if (want != got)
+                throw EDbError(QStringLiteral("回存未完成: 资料表 %1 应有 %2 笔, 只写入 %3 笔").arg(name).arg(want).arg(got));
         }
         // The folder's save lock, then the swap: others see the old year or the new.
-        Transaction swap(shared_from_this());
+        in->m_lockKey = m_lockKey;
+        in->waitForServerTurn();
         // A long read of the old year on another workstation holds up the drop: give up as a save would.
-        exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(waitLimits().giveUpMs));
-        exec(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(schemaSql(m_schema), schemaSql(old)));
-        exec(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(schemaSql(fresh), schemaSql(m_schema)));
-        exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schemaSql(old)));
-        swap.commit();
-    } catch (...) {
-        try {
-            if (!m_lost)
-                exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schemaSql(fresh)));
-        } catch (...) {
-        }
-        throw;
+        in->exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(waitLimits().giveUpMs));
+        in->exec(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(schemaSql(m_schema), schemaSql(old)));
+        in->exec(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(schemaSql(fresh), schemaSql(m_schema)));
+        in->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schemaSql(old)));
+        t.commit();
     }
     dropStatements();
     loadDefs();
     touch();
+}
+
+void Database::dropAbandonedRestores()
+{
+    // A restore's schema is never committed under this name (see above), so
+    // one that others can see was left by a restore killed half-way in an
+    // older version that filled it outside its transaction. Nothing to lose:
+    // no folder's tables are ever kept under this name.
+    QStringList names;
+    try {
+        QSqlQuery q = exec(QStringLiteral("SELECT nspname FROM pg_namespace WHERE nspname LIKE ?"),
+                           {QLatin1String(kRestoreSchemaPrefix) + QLatin1Char('%')});
+        while (q.next())
+            names << q.value(0).toString();
+        // Not under the folder's save lock: these tables are no folder's.
+        for (const QString& n : names) {
+            exec(QStringLiteral("BEGIN"));
+            exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(waitLimits().giveUpMs));
+            exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schemaSql(n)));
+            exec(QStringLiteral("COMMIT"));
+        }
+    } catch (const EDbError&) {
+        // Tidying only: the restore goes on without it.
+        if (m_lost)
+            throw;
+        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+    }
 }
 
 void Database::moveOnServer(const QString& to)

@@ -60,7 +60,7 @@ QStringList DatabaseReindex::RebuildAllIndexes()
     }
     for (const auto& db : {DataDatabase().get(), SysDatabase().get()})
         for (const QString& p : db->integrityProblems())
-            problems << QStringLiteral("资料档 %1 检查: %2").arg(QDir::toNativeSeparators(db->filePath()), p);
+            problems << QStringLiteral("%1 检查: %2").arg(db->storageText(), p);
     for (const QString& p : problems)
         LogError(p);
     return problems;

@@ -9,6 +9,8 @@
 //   qw_dbworker writer <folder>                         adds ERRREP rows, one save each, until killed
 //   qw_dbworker midsave <folder>                        adds an ERRREP row and stays in that save ("SAVING")
 //                                                       until a line comes on its input or it is killed
+//   qw_dbworker restore <folder> <file>                 puts a checked data file in place of the folder's
+//                                                       tables, waiting long for other saves ("WAITING")
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
@@ -41,6 +43,11 @@ public:
     {
         QTextStream(stdout) << "SYS:" << text << Qt::endl;
         return TestPort::systemMessage(text, yesNo);
+    }
+    void progressOpen(const QString& title, bool cancelAllowed) override
+    {
+        QTextStream(stdout) << "WAITING:" << title << Qt::endl;
+        TestPort::progressOpen(title, cancelAllowed);
     }
 };
 
@@ -151,6 +158,14 @@ int midSaveJob(const QStringList& a)
     return 0;
 }
 
+int restoreJob(const QStringList& a)
+{
+    Database::setWaitLimits({100, 120000});
+    Database::replaceFromFile(a.value(2), a.value(3));
+    QTextStream(stdout) << "RESTORED" << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -174,6 +189,8 @@ int main(int argc, char** argv)
             return writerJob(a);
         if (job == QLatin1String("midsave"))
             return midSaveJob(a);
+        if (job == QLatin1String("restore"))
+            return restoreJob(a);
     } catch (const QwError& e) {
         QTextStream(stdout) << "ERROR:" << e.message() << Qt::endl;
         return 3;

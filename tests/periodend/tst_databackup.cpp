@@ -347,6 +347,88 @@ private Q_SLOTS:
         QCOMPARE(voucherAmount(), 40.0);
     }
 
+    // A restore that fails gives the folder's connection up as one that goes
+    // through does, and leaves the year as it was and usable.
+    void failedRestoreLeavesTheYearUsable_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("file gone") << "gone";
+        QTest::newRow("table missing from the file") << "table";
+    }
+    void failedRestoreLeavesTheYearUsable()
+    {
+        QFETCH(QString, fault);
+        if (fault == "table" && !db->onServer())
+            QSKIP("a data file is put in place whole, after the archive's checks");
+        const QString good = WriteYearBackup(root->yearDir(), bak, 2026, day);
+        Update(db, "ACJRM").set("JRAMT", 99.0).where(Cond::eq("JRN_NO", no) && Cond::eq("SBJ_NO", "110101")).exec();
+        const QByteArray before = yearState();
+        const QString file = bakRoot->path() + QStringLiteral("/checked");
+        VerifyBackupArchive(good, "CO000001", 2026, file);
+        if (fault == "gone") {
+            QFile::remove(file);
+        } else {
+            // Listed among the file's tables, its rows gone: fails half-way through the copy.
+            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "rawfile");
+            raw.setDatabaseName(file);
+            QVERIFY(raw.open());
+            QVERIFY(QSqlQuery(raw).exec("DROP TABLE \"ACJRM\""));
+            raw.close();
+            raw = QSqlDatabase();
+            QSqlDatabase::removeDatabase("rawfile");
+        }
+        const auto held = Database::open(root->yearDir());
+        QVERIFY(!refusal([&] { Database::replaceFromFile(root->yearDir(), file); }).isEmpty());
+        QVERIFY(Database::open(root->yearDir()) != held);
+        reopen();
+        QCOMPARE(yearState(), before);
+        if (db->onServer())
+            QCOMPARE(serverLeftovers(), 0);
+        Update(db, "ACJRM").set("JRAMT", 98.0).where(Cond::eq("JRN_NO", no) && Cond::eq("SBJ_NO", "110101")).exec();
+        QCOMPARE(voucherAmount(), 98.0);
+    }
+
+    // A restore killed half-way (no error to clean up after) leaves nothing
+    // on the server; what one killed in an older version left goes with the
+    // next restore.
+    void killedRestoreLeavesNothingBehind()
+    {
+        if (!db->onServer())
+            QSKIP("a data file is put in place by one rename");
+        const QString good = WriteYearBackup(root->yearDir(), bak, 2026, day);
+        Update(db, "ACJRM").set("JRAMT", 99.0).where(Cond::eq("JRN_NO", no) && Cond::eq("SBJ_NO", "110101")).exec();
+        const QByteArray before = yearState();
+        const QString file = bakRoot->path() + QStringLiteral("/checked");
+        VerifyBackupArchive(good, "CO000001", 2026, file);
+
+        // Another save keeps the restore waiting for the folder's turn, with
+        // the whole archive copied: it is killed there.
+        QProcess saver, restorer;
+        saver.start(qwtest::WorkerProgram("qw_dbworker"), {"midsave", root->yearDir()});
+        QByteArray saverOut, restorerOut;
+        QVERIFY(qwtest::WaitForWorker(saver, saverOut, "SAVING"));
+        restorer.start(qwtest::WorkerProgram("qw_dbworker"), {"restore", root->yearDir(), file});
+        const bool waiting = qwtest::WaitForWorker(restorer, restorerOut, "WAITING", 120000);
+        const int seenThen = serverLeftovers();
+        restorer.kill();
+        restorer.waitForFinished();
+        saver.kill();
+        saver.waitForFinished();
+        QVERIFY2(waiting, restorerOut.constData());
+        QCOMPARE(seenThen, 0);
+        QCOMPARE(serverLeftovers(), 0);
+        // As an older version's killed restore left it, filled outside its transaction.
+        db->exec("CREATE SCHEMA \"qw~new~0123456789abcdef01234567\"");
+        db->exec("CREATE TABLE \"qw~new~0123456789abcdef01234567\".\"ACJRM\" (\"JRN_NO\" TEXT)");
+        reopen();
+        QCOMPARE(yearState(), before);
+
+        RestoreYearBackup(good, root->yearDir(), 2026);
+        reopen();
+        QCOMPARE(voucherAmount(), 40.0);
+        QCOMPARE(serverLeftovers(), 0);
+    }
+
     void restoreWindowNeedsTheWord_data()
     {
         QTest::addColumn<QString>("typed");

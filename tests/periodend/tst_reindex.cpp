@@ -111,10 +111,11 @@ private Q_SLOTS:
             tables << t;
         };
         const QStringList problems = r.RebuildAllIndexes();
-        // The server's own check has no index to vouch for that key either.
+        // The server's own check has no index to vouch for that key either;
+        // it names the folder, there being no data file.
         const QStringList serverFinds = db->onServer()
-            ? QStringList{QStringLiteral("资料档 %1 检查: 资料表 ACBIG 键值重复 (1 组)")
-                              .arg(QDir::toNativeSeparators(db->filePath()))}
+            ? QStringList{QStringLiteral("资料库伺服器上的资料目录 %1 检查: 资料表 ACBIG 键值重复 (1 组)")
+                              .arg(QDir::toNativeSeparators(Database::normalizeFolder(root->yearDir())))}
             : QStringList{};
         QCOMPARE(problems, (QStringList{QStringLiteral("资料表 ACDSP 不存在, 已重新建立"),
                                         QStringLiteral("资料表 ACBIG 键值重复: 9")} + serverFinds));
