@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMutex>
 #include <QSettings>
 #include <QSqlDriver>
@@ -77,6 +78,54 @@ QMutex& typedPasswordsMutex()
 {
     static QMutex m;
     return m;
+}
+
+// A stored value as JSON, the way the server's JSON row reader takes it
+// into the column's type.
+void appendJson(QByteArray& out, const QVariant& v, const QString& table)
+{
+    if (v.isNull()) {
+        out += "null";
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        out += v.toBool() ? '1' : '0';
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        out += QByteArray::number(v.toLongLong());
+        return;
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (!qIsFinite(d))
+            throw EDbError(QStringLiteral("资料表 %1 中有无法写入的数值").arg(table));
+        out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        return;
+    }
+    case QMetaType::QByteArray:
+        out += "\"\\\\x" + v.toByteArray().toHex() + '"';
+        return;
+    default:
+        break;
+    }
+    const QByteArray text = v.toString().toUtf8();
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            out += "\\u00";
+            out += "0123456789abcdef"[(c >> 4) & 0xf];
+            out += "0123456789abcdef"[c & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
 }
 
 // The schema a restore fills before it takes the folder's place.
@@ -283,10 +332,51 @@ void Database::copyRowsFrom(Database& source, const QString& sourceName, const T
     for (const FieldDef& f : def.fields)
         cols << f.name;
     Transaction t(shared_from_this());
-    BulkInsert ins(shared_from_this(), def.name, cols);
-    Query(source.shared_from_this(), sourceName).select(cols).forEach([&ins](const QVariantList& row) {
-        ins.insert(row);
-    });
+    if (!onServer()) {
+        BulkInsert ins(shared_from_this(), def.name, cols);
+        Query(source.shared_from_this(), sourceName).select(cols).forEach([&ins](const QVariantList& row) {
+            ins.insert(row);
+        });
+    } else {
+        // Many rows a statement, handed over as one JSON value: on the server
+        // every statement is a round trip, and a value bound apiece costs
+        // more than the row itself.
+        const QString sql = statementText(QStringLiteral("rows from json ") + def.name, [&def] {
+            QStringList quoted;
+            for (const FieldDef& f : def.fields)
+                quoted << quoteName(f.name);
+            const QString list = quoted.join(QLatin1Char(','));
+            return QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM json_populate_recordset(NULL::%1, ?)")
+                .arg(quoteName(def.name), list);
+        });
+        QList<QByteArray> keys;
+        for (const FieldDef& f : def.fields)
+            keys << '"' + f.name.toUtf8() + QByteArrayLiteral("\":");
+        QByteArray rows;
+        int count = 0;
+        const auto flush = [&] {
+            if (count == 0)
+                return;
+            rows += ']';
+            run(sql, {QString::fromUtf8(rows)}, def.name);
+            rows.clear();
+            count = 0;
+        };
+        Query(source.shared_from_this(), sourceName).select(cols).forEach([&](const QVariantList& row) {
+            rows += count == 0 ? '[' : ',';
+            rows += '{';
+            for (int i = 0; i < keys.size(); ++i) {
+                if (i > 0)
+                    rows += ',';
+                rows += keys.at(i);
+                appendJson(rows, toStorage(def.fields.at(i), row.value(i)), def.name);
+            }
+            rows += '}';
+            if (++count == 2000)
+                flush();
+        });
+        flush();
+    }
     t.commit();
     afterExplicitCounters(def);
 }
@@ -552,9 +642,13 @@ void Database::restoreOnServer(const QString& file)
         in->loadDefs();
         for (const QString& name : src->tableNames()) {
             const TableDef& def = src->tableDef(name);
-            in->createTableRaw(def);
+            // Keys and indexes built once over all the rows, not row by row.
+            const QStringList made = in->tableStatements(def);
+            in->exec(made.first(), {}, def.name);
             in->storeDef(def);
             in->copyRowsFrom(*src, def.name, def);
+            for (const QString& st : made.mid(1))
+                in->exec(st, {}, def.name);
         }
         QSqlQuery meta = src->exec(QStringLiteral("SELECT K, V FROM _QW_META"));
         while (meta.next())
