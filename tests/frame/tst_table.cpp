@@ -9,6 +9,7 @@
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace qw;
@@ -65,6 +66,48 @@ private Q_SLOTS:
         t.reset();
         db.reset();
         root.reset();
+    }
+
+    // Values a text form could bend arrive as they were when a table comes
+    // over from a data file (onto the server, too); the counter goes on.
+    void copiedFromADataFileValueForValue()
+    {
+        QTemporaryDir tmp;
+        auto file = Database::create(tmp.path(), ScopeWork);   // always a data file
+        TableDef d;
+        d.name = QStringLiteral("TODD");
+        d.fields = {{"ID", FieldType::AutoInc}, {"TXT", FieldType::String, 40}, {"MEMO", FieldType::Memo},
+                    {"AMT", FieldType::Float}, {"N", FieldType::Integer}, {"OK", FieldType::Boolean},
+                    {"DA", FieldType::Date}, {"TS", FieldType::DateTime}, {"RAW", FieldType::Blob}};
+        file->createTable(d);
+        QByteArray bytes;
+        for (int i = 0; i < 256; ++i)
+            bytes += char(i);
+        const QList<QVariantMap> rows = {
+            {{"TXT", QStringLiteral("引号\" 反斜线\\ \\x41 \\u0041")},
+             {"MEMO", QStringLiteral("行一\n行二\t\x01\x1f 完")},
+             {"AMT", 0.1 + 0.2},
+             {"N", qlonglong(9007199254740993LL)},
+             {"OK", true},
+             {"DA", QDate(2026, 2, 28)},
+             {"TS", QDateTime(QDate(2026, 3, 1), QTime(13, 45, 6))},
+             {"RAW", bytes}},
+            {{"TXT", QString()}, {"AMT", -1e-300}, {"N", -1}, {"OK", false}},
+            {{"TXT", QStringLiteral("{\"A\": [1, null]}")}, {"AMT", 1e300}, {"RAW", QByteArray()}},
+        };
+        for (const QVariantMap& r : rows)
+            InsertRow(file, "TODD", r);
+        db->copyTableFrom(*file, "TODD", "TODD");
+        const auto read = [](const std::shared_ptr<Database>& from) {
+            QList<QVariantList> out;
+            Query(from, "TODD").orderBy("ID").forEach([&out](const QVariantList& r) { out << r; });
+            return out;
+        };
+        const QList<QVariantList> want = read(file);
+        QCOMPARE(want.size(), 3);
+        QCOMPARE(want.first().value(8).toByteArray(), bytes);
+        QCOMPARE(read(db), want);
+        QCOMPARE(InsertRow(db, "TODD", {{"TXT", "next"}}), 4);
     }
 
     void walksInPrimaryKeyOrderAndBothWays()
