@@ -556,7 +556,9 @@ void Database::snapshotToFile(const QString& file)
             Transaction t(out);
             for (const QString& name : tableNames()) {
                 const TableDef& def = tableDef(name);
-                out->createTableRaw(def);
+                // Keys and indexes built once over all the rows, not row by row.
+                const QStringList made = out->tableStatements(def);
+                out->exec(made.first(), {}, def.name);
                 out->storeDef(def);
                 QStringList cols;
                 for (const FieldDef& f : def.fields)
@@ -584,6 +586,8 @@ void Database::snapshotToFile(const QString& file)
                         break;
                 }
                 exec(QStringLiteral("CLOSE qw_snapshot"));
+                for (const QString& st : made.mid(1))
+                    out->exec(st, {}, def.name);
             }
             QSqlQuery meta = exec(QStringLiteral("SELECT K, V FROM _QW_META"));
             while (meta.next())
