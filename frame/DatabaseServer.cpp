@@ -621,9 +621,15 @@ void Database::restoreOnServer(const QString& file)
             .left(24));
     const QString fresh = QLatin1String(kRestoreSchemaPrefix) + tag;
     const QString old = QStringLiteral("qw~old~") + tag;
-    QTemporaryDir dir(m_folder + QStringLiteral(".restore-XXXXXX"));
-    const QString folder = normalizeFolder(dir.path());
-    if (!dir.isValid()
+    // One place in the folder for the file being read: what a restore killed
+    // half-way left there goes with the next one.
+    const QString folder = m_folder + QStringLiteral(".restore/");
+    struct Tidy {
+        QString path;
+        ~Tidy() { QDir(path).removeRecursively(); }
+    } tidy{folder};
+    QDir(folder).removeRecursively();
+    if (!QDir().mkpath(folder)
         || std::rename(QFile::encodeName(file).constData(), QFile::encodeName(folder + dataFileName()).constData()) != 0)
         throw EAppErr(QStringLiteral("错误: 无法回存 %1").arg(QDir::toNativeSeparators(m_folder)));
     dropAbandonedRestores();

@@ -427,6 +427,9 @@ private Q_SLOTS:
         reopen();
         QCOMPARE(voucherAmount(), 40.0);
         QCOMPARE(serverLeftovers(), 0);
+        // Nor does the killed run's copy of the file stay in the folder.
+        QCOMPARE(QDir(root->yearDir()).entryList({"*restore*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     void restoreWindowNeedsTheWord_data()
