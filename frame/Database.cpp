@@ -1,4 +1,5 @@
 #include "frame/Database.h"
+#include "frame/ServerLink.h"
 #include "frame/TurnWaitProgress.h"
 
 #include "frame/AppErrors.h"
@@ -422,9 +423,29 @@ unsigned Database::scopeOfFile(const QString& file)
     return scope;
 }
 
+void Database::LinkDeleter::operator()(ServerLink* link) const { delete link; }
+
+ServerLink* Database::serverLink()
+{
+    if (!onServer())
+        return nullptr;
+    if (m_lost)
+        reconnectIfLost();
+    if (!m_link)
+        m_link.reset(ServerLink::attach(*this));
+    return m_link.get();
+}
+
+void Database::settleLink()
+{
+    if (m_link && m_link->pending())
+        m_link->settle();
+}
+
 Database::~Database()
 {
     endTurn();   // an open transaction goes with the connection
+    m_link.reset();
     dropStatements();
     m_db.close();
     m_db = QSqlDatabase();
@@ -435,6 +456,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds, const QS
 {
     if (m_lost)
         reconnectIfLost();
+    settleLink();
     if (onServer() && binds.isEmpty()) {
         // The server prepares no definitions, transaction or setting statements.
         QSqlQuery q(m_db);
@@ -460,6 +482,7 @@ QSqlQuery Database::prepare(const QString& sql, const QString& tableForErrors)
 {
     if (m_lost)
         reconnectIfLost();
+    settleLink();
     QSqlQuery q(m_db);
     q.setForwardOnly(!onServer());
     if (!q.prepare(sql))
@@ -469,6 +492,7 @@ QSqlQuery Database::prepare(const QString& sql, const QString& tableForErrors)
 
 void Database::execPrepared(QSqlQuery& q, const QString& tableForErrors)
 {
+    settleLink();
     if (!q.exec())
         fail(q, tableForErrors);
 }
@@ -497,6 +521,7 @@ Database::RunResult Database::run(const QString& sql, const QVariantList& binds,
     constexpr int kMaxStatements = 256;
     if (m_lost)
         reconnectIfLost();
+    settleLink();
     if (onServer() && sql.startsWith(QLatin1String("INSERT")) && !sql.contains(QLatin1String(" SELECT "))
         && !sql.contains(QLatin1String(" RETURNING "))) {
         // The server tells a new row's id only when asked.
@@ -1177,16 +1202,21 @@ void Database::begin()
             endTurn();
             throw;
         }
+    } else if (ServerLink* link = serverLink()) {
+        // Goes with the next statement that waits for an answer.
+        link->sendPlain("SAVEPOINT qw" + QByteArray::number(m_depth));
     } else {
         run(QStringLiteral("SAVEPOINT qw%1").arg(m_depth), {});
     }
     ++m_depth;
 }
 
-void Database::markFailedInside()
+void Database::markFailedInside() { markFailedAt(m_depth); }
+
+void Database::markFailedAt(int depth)
 {
-    if (m_depth > 0 && (m_failedAt == 0 || m_depth < m_failedAt))
-        m_failedAt = m_depth;
+    if (depth > 0 && depth <= m_depth && (m_failedAt == 0 || depth < m_failedAt))
+        m_failedAt = depth;
 }
 
 void Database::commit()
@@ -1199,7 +1229,15 @@ void Database::commit()
         throw EDbError(QStringLiteral("存档未完成, 所作的修改已还原: 资料档 %1 的写入中途失败")
                            .arg(QDir::toNativeSeparators(filePath())));
     }
+    // What the level sent ahead is answered first: a failure there fails it.
+    settleLink();
     if (m_depth > 1) {
+        if (ServerLink* link = serverLinkIfOpen()) {
+            // Its answer comes with the next statement's; a failure then fails the level around.
+            --m_depth;
+            link->sendPlain("RELEASE SAVEPOINT qw" + QByteArray::number(m_depth));
+            return;
+        }
         run(QStringLiteral("RELEASE SAVEPOINT qw%1").arg(m_depth - 1), {});
         --m_depth;
         return;
@@ -1246,6 +1284,8 @@ void Database::rollback()
 {
     if (m_depth <= 0)
         return;
+    if (m_link)
+        m_link->discard();   // undone with the level; a lost connection is noted
     if (m_failedAt >= m_depth)
         m_failedAt = 0;   // what failed inside is undone with this level
     --m_depth;

@@ -19,6 +19,8 @@
 
 namespace qw {
 
+class ServerLink;
+
 class Database : public std::enable_shared_from_this<Database> {
 public:
     // Name of the data file inside each data folder.
@@ -136,6 +138,8 @@ public:
     // level open now can no longer commit (its commit undoes it and fails)
     // until it, or a level around it, is rolled back.
     void markFailedInside();
+    // The same for a level further out (a failure found later than it happened).
+    void markFailedAt(int depth);
 
     // How long a write waits for another workstation (milliseconds): the
     // progress window shows after `showProgressMs`, the write is given up
@@ -182,6 +186,10 @@ public:
     [[noreturn]] void fail(const QSqlQuery& q, const QString& tableForErrors) const;
     [[noreturn]] void fail(const QSqlError& error, const QString& tableForErrors) const;
     QSqlDatabase connection() const { return m_db; }
+    // The server connection's own side for compiled statements (null on
+    // SQLite); made again after a lost connection. For the data layer only.
+    ServerLink* serverLink();
+    ServerLink* serverLinkIfOpen() const { return m_link.get(); }
 
     static QString quoteName(const QString& identifier);   // validated, double-quoted
 
@@ -248,6 +256,12 @@ private:
     QHash<QString, std::shared_ptr<CachedStatement>> m_statements;
     QHash<QString, QString> m_texts;
     void dropStatements();
+    struct LinkDeleter {
+        void operator()(ServerLink* link) const;
+    };
+    std::unique_ptr<ServerLink, LinkDeleter> m_link;
+    // Statements queued on the server link go before anything else runs.
+    void settleLink();
 };
 
 // Commits on commit(), rolls back when left without it (an exception escaped).

@@ -293,6 +293,7 @@ void Database::reconnectIfLost()
     if (m_depth > 0)
         throw EDbError(QStringLiteral("与资料库伺服器的连线已中断, 资料未存档; 所作的修改已由伺服器还原"));
     static std::atomic<int> counter{0};
+    m_link.reset();
     dropStatements();
     m_db.close();
     m_db = QSqlDatabase();

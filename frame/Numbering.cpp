@@ -7,6 +7,7 @@
 #include "frame/Globals.h"
 #include "frame/Query.h"
 #include "frame/RecordLocks.h"
+#include "frame/Statement.h"
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
 #include "frame/TextLists.h"
@@ -20,6 +21,7 @@
 #include <QSaveFile>
 #include <QThread>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace qw {
@@ -39,11 +41,18 @@ int highestSequence(Table& t, const QString& field, const QString& prefix, int w
     // Sequences of one width sort as texts in number order, so the highest
     // stored value decides, unless it is not such a number: then every value
     // of the prefix is read.
-    const QString highest = Query(t.databasePtr(), t.tableName())
-                                .max(field, QStringLiteral("TOP"))
-                                .where(Cond::startsWith(field, prefix))
-                                .scalar()
-                                .toString();
+    const Query highestQuery = Query(t.databasePtr(), t.tableName())
+                          .max(field, QStringLiteral("TOP"))
+                          .where(Cond::startsWith(field, prefix));
+    QString highest;
+    if (t.databasePtr()->onServer()) {
+        // Asked with the statements of the save still waiting to go: one round trip.
+        Statement st = highestQuery.start();
+        while (st.next())
+            highest = st.isNullAt(0) ? QString() : st.textAt(0);
+    } else {
+        highest = highestQuery.scalar().toString();
+    }
     if (highest.isEmpty())
         return 0;
     if (highest.size() == prefix.size() + width) {
@@ -135,6 +144,29 @@ int NextMonthSeq(const std::shared_ptr<Database>& db, bool commit, const QDate& 
         db->touch();
         return n;
     };
+    if (commit && db->onServer()) {
+        // Raised and read back in one statement, with what waits to go before it.
+        const auto raised = [&] {
+            Statement st(db,
+                         db->statementText(QStringLiteral("MONTH SEQ+= ") + field, [&] {
+                             const QString c = checked();
+                             return QStringLiteral("UPDATE %1 SET %2 = %2 + 1 RETURNING %2").arg(Database::quoteName(table), c);
+                         }),
+                         table);
+            std::optional<qint64> v;
+            while (st.next())
+                v = st.int64At(0);
+            db->touch();
+            return v;
+        };
+        std::optional<qint64> v = raised();
+        if (!v) {
+            InsertRow(db, table, {});   // the single row, empty
+            v = raised();
+        }
+        tx.commit();
+        return int(v.value_or(0));
+    }
     if (commit) {
         if (raise() == 0) {
             InsertRow(db, table, {});   // the single row, empty

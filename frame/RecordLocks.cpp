@@ -1,4 +1,5 @@
 #include "frame/RecordLocks.h"
+#include "frame/Statement.h"
 
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
@@ -334,6 +335,17 @@ SaveLock::SaveLock(std::shared_ptr<Database> db, const QString& tableName) : m_d
             if (!f)
                 throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(field, table));
             const QString key = lockKey(tableName);
+            if (m_db->onServer()) {
+                // Needs no answer: goes with the save's first question.
+                Statement mark(m_db,
+                               QStringLiteral("INSERT INTO %1 (%2) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)")
+                                   .arg(Database::quoteName(table), Database::quoteName(f->name)),
+                               table);
+                mark.bind(0, toStorage(*f, key));
+                mark.bind(1, toStorage(*f, key));
+                mark.execLater();
+                return;
+            }
             const QString sql = m_db->statementText(QStringLiteral("SAVE LOCK ROW"), [&] {
                 return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
                     .arg(Database::quoteName(table), Database::quoteName(f->name));

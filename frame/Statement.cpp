@@ -2,12 +2,17 @@
 
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
+#include "frame/ServerLink.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace qw {
@@ -34,26 +39,127 @@ bool isNullValue(const QVariant& v)
     return false;
 }
 
+// The server numbers its parameters: "?" becomes "$1", "$2" ... outside quotes.
+QByteArray numberedParameters(const QString& sql, int* count)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote;
+    int n = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++n);
+            continue;
+        }
+        out += c;
+    }
+    *count = n;
+    return out.toUtf8();
+}
+
+// A number in the server's input form, exactly as held.
+QByteArray numberText(double v)
+{
+    if (std::isnan(v))
+        return QByteArrayLiteral("NaN");
+    if (std::isinf(v))
+        return v > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
+    return QByteArray::number(v, 'g', 17);
+}
+
+// A number as the server writes it, whatever the locale.
+double parseNumber(const char* p)
+{
+    switch (*p) {
+    case 'N':
+        return std::numeric_limits<double>::quiet_NaN();
+    case 'I':
+        return std::numeric_limits<double>::infinity();
+    case '-':
+        if (p[1] == 'I')
+            return -std::numeric_limits<double>::infinity();
+        break;
+    default:
+        break;
+    }
+    return QByteArray::fromRawData(p, qsizetype(strlen(p))).toDouble();
+}
+
 } // namespace
 
-// SQLite's own statement when the connection is SQLite's; Qt's prepared
-// query for any other engine.
+// The server's side of a statement: its text, the name it is prepared
+// under on the current connection, its values and its last answer.
+struct ServerStatement {
+    QByteArray text;
+    QByteArray name;
+    quint64 generation = 0;
+    ServerLink::Params params;
+    PGresult* result = nullptr;
+    int row = -1;
+    ServerLink* queuedOn = nullptr;   // a result still to come from there
+
+    ~ServerStatement() { clear(); }
+    void clear()
+    {
+        if (result)
+            PQclear(result);
+        result = nullptr;
+        row = -1;
+    }
+    void set(int i, QByteArray v, bool binary = false)
+    {
+        if (size_t(i) >= params.values.size()) {
+            params.values.resize(size_t(i) + 1);
+            params.isNull.resize(size_t(i) + 1, 1);
+            params.isBinary.resize(size_t(i) + 1, 0);
+        }
+        params.values[size_t(i)] = std::move(v);
+        params.isNull[size_t(i)] = 0;
+        params.isBinary[size_t(i)] = binary;
+    }
+    void setNull(int i)
+    {
+        set(i, QByteArray());
+        params.isNull[size_t(i)] = 1;
+    }
+    const char* at(int column) const { return PQgetvalue(result, row, column); }
+};
+
+// SQLite's own statement when the connection is SQLite's; libpq's for the
+// database server; Qt's prepared query for any other engine.
 struct Statement::Engine {
     sqlite3* h = nullptr;
     sqlite3_stmt* st = nullptr;
     std::vector<QByteArray> held;   // texts bound without a copy live here until bound anew
+    std::unique_ptr<ServerStatement> pg;
+    Database* db = nullptr;
     std::unique_ptr<QSqlQuery> q;
 
     ~Engine()
     {
         if (st)
             sqlite3_finalize(st);
+        unqueue();
     }
     QByteArray& slot(int i)
     {
         if (size_t(i) >= held.size())
             held.resize(size_t(i) + 1);
         return held[size_t(i)];
+    }
+    // An answer still to come is no longer wanted.
+    void unqueue()
+    {
+        if (pg && pg->queuedOn) {
+            if (db->serverLinkIfOpen() == pg->queuedOn)
+                pg->queuedOn->forget(&pg->result);
+            pg->queuedOn = nullptr;
+        }
     }
 };
 
@@ -75,9 +181,53 @@ Statement::Statement(std::shared_ptr<Database> db, const QString& sql, const QSt
     }
     // The server tells a new row's id only when asked.
     const bool insert = sql.startsWith(QLatin1String("INSERT")) && !sql.contains(QLatin1String(" RETURNING "));
-    m_engine->q = std::make_unique<QSqlQuery>(
-        m_db->prepare(insert ? sql + m_db->dialect().returningRowId() : sql, tableForErrors));
+    const QString text = insert ? sql + m_db->dialect().returningRowId() : sql;
+    m_engine->db = m_db.get();
+    if (m_db->serverLink()) {
+        m_engine->pg = std::make_unique<ServerStatement>();
+        int n = 0;
+        m_engine->pg->text = numberedParameters(text, &n);
+        for (int i = 0; i < n; ++i)
+            m_engine->pg->setNull(i);
+        return;
+    }
+    m_engine->q = std::make_unique<QSqlQuery>(m_db->prepare(text, tableForErrors));
 }
+
+namespace {
+
+// Sends the statement with its values, prepared first on a new connection.
+void sendServer(Database& db, ServerStatement& s, const QString& table, bool wantResult, const QString& ifNoRow = {})
+{
+    ServerLink* link = db.serverLink();
+    if (!link)
+        db.fail(QSqlError(QStringLiteral("server closed the connection"), QStringLiteral("no connection to the server"),
+                          QSqlError::ConnectionError),
+                table);
+    if (s.generation != link->generation()) {
+        s.name = link->prepared(s.text, table);
+        s.generation = link->generation();
+    }
+    s.clear();
+    link->send(s.name, s.params, table, wantResult ? &s.result : nullptr, ifNoRow);
+    s.queuedOn = wantResult ? link : nullptr;
+}
+
+// Reads the answer of a statement sent before (one round trip for all queued).
+void awaitServer(Database& db, ServerStatement& s)
+{
+    if (s.queuedOn) {
+        ServerLink* link = s.queuedOn;
+        s.queuedOn = nullptr;
+        if (db.serverLinkIfOpen() != link)
+            db.fail(QSqlError(QStringLiteral("server closed the connection"), QStringLiteral("no connection to the server"),
+                              QSqlError::ConnectionError),
+                    QString());
+        link->settle();
+    }
+}
+
+} // namespace
 
 Statement::Statement() = default;
 Statement::~Statement() = default;
@@ -86,40 +236,43 @@ Statement& Statement::operator=(Statement&& o) noexcept = default;
 
 void Statement::bind(int i, double v)
 {
-    if (m_engine->st) {
-        if (m_running)
-            reset();
+    if (m_running || m_sent)
+        reset();
+    if (m_engine->st)
         sqlite3_bind_double(m_engine->st, i + 1, v);
-    } else {
-        if (m_running)
-            reset();
+    else if (m_engine->pg)
+        m_engine->pg->set(i, numberText(v));
+    else
         m_engine->q->bindValue(i, v);
-    }
 }
 
 void Statement::bind(int i, qint64 v)
 {
-    if (m_engine->st) {
-        if (m_running)
-            reset();
+    if (m_running || m_sent)
+        reset();
+    if (m_engine->st)
         sqlite3_bind_int64(m_engine->st, i + 1, v);
-    } else {
-        if (m_running)
-            reset();
+    else if (m_engine->pg)
+        m_engine->pg->set(i, QByteArray::number(v));
+    else
         m_engine->q->bindValue(i, v);
-    }
 }
 
 void Statement::bind(int i, const QString& v)
 {
+    if (m_running || m_sent)
+        reset();
+    if (m_engine->pg) {
+        if (v.isNull())
+            m_engine->pg->setNull(i);
+        else
+            m_engine->pg->set(i, v.toUtf8());
+        return;
+    }
     if (!m_engine->st) {
-        if (m_running)
-            reset();
         m_engine->q->bindValue(i, v);
         return;
     }
-    if (m_running)
-        reset();
     if (v.isNull()) {
         sqlite3_bind_null(m_engine->st, i + 1);
         return;
@@ -145,21 +298,20 @@ void Statement::bind(int i, const QString& v)
 
 void Statement::bindNull(int i)
 {
-    if (m_engine->st) {
-        if (m_running)
-            reset();
+    if (m_running || m_sent)
+        reset();
+    if (m_engine->st)
         sqlite3_bind_null(m_engine->st, i + 1);
-    } else {
-        if (m_running)
-            reset();
+    else if (m_engine->pg)
+        m_engine->pg->setNull(i);
+    else
         m_engine->q->bindValue(i, QVariant());
-    }
 }
 
 void Statement::bind(int i, const QVariant& v)
 {
-    if (!m_engine->st) {
-        if (m_running)
+    if (m_engine->q) {
+        if (m_running || m_sent)
             reset();
         m_engine->q->bindValue(i, v);
         return;
@@ -190,8 +342,12 @@ void Statement::bind(int i, const QVariant& v)
         bind(i, qint64(v.toULongLong()));
         return;
     case QMetaType::QByteArray: {
-        if (m_running)
+        if (m_running || m_sent)
             reset();
+        if (m_engine->pg) {
+            m_engine->pg->set(i, v.toByteArray(), true);
+            return;
+        }
         QByteArray& b = m_engine->slot(i);
         b = v.toByteArray();
         sqlite3_bind_blob(m_engine->st, i + 1, b.constData(), int(b.size()), SQLITE_STATIC);
@@ -205,6 +361,20 @@ void Statement::bind(int i, const QVariant& v)
 
 int Statement::exec()
 {
+    if (m_engine->pg) {
+        if (m_running || m_sent)
+            reset();
+        ServerStatement& s = *m_engine->pg;
+        sendServer(*m_db, s, m_table, true);
+        awaitServer(*m_db, s);
+        const int n = s.result ? ServerLink::changedRows(s.result) : 0;
+        m_lastInsertId = s.result && PQntuples(s.result) > 0 && PQnfields(s.result) > 0
+                             ? strtoll(PQgetvalue(s.result, 0, 0), nullptr, 10)
+                             : 0;
+        s.clear();
+        m_db->touch();
+        return n;
+    }
     if (!m_engine->st) {
         m_engine->q->finish();
         if (!m_engine->q->exec())
@@ -238,8 +408,50 @@ int Statement::exec()
     return n;
 }
 
+void Statement::execLater(const QString& ifNoRow)
+{
+    if (m_engine->pg && m_db->transactionDepth() > 0) {
+        if (m_running || m_sent)
+            reset();
+        sendServer(*m_db, *m_engine->pg, m_table, false, ifNoRow);
+        m_db->touch();
+        return;
+    }
+    if (exec() == 0 && !ifNoRow.isEmpty()) {
+        // Joined to the open transaction, the level cannot commit what went before.
+        m_db->markFailedInside();
+        throw EAppErr(ifNoRow);
+    }
+}
+
+void Statement::send()
+{
+    if (!m_engine->pg)
+        return;
+    if (m_running || m_sent)
+        reset();
+    sendServer(*m_db, *m_engine->pg, m_table, true);
+    m_sent = true;
+}
+
 bool Statement::next()
 {
+    if (m_engine->pg) {
+        ServerStatement& s = *m_engine->pg;
+        if (!m_running) {
+            if (!m_sent)
+                sendServer(*m_db, s, m_table, true);
+            m_sent = false;
+            awaitServer(*m_db, s);
+            m_running = true;
+        }
+        if (s.result && s.row + 1 < PQntuples(s.result)) {
+            ++s.row;
+            return true;
+        }
+        reset();
+        return false;
+    }
     if (!m_engine->st) {
         if (!m_running) {
             if (!m_engine->q->exec())
@@ -269,34 +481,72 @@ bool Statement::next()
 void Statement::reset()
 {
     m_running = false;
-    if (m_engine->st)
+    m_sent = false;
+    if (m_engine->st) {
         sqlite3_reset(m_engine->st);
-    else
+    } else if (m_engine->pg) {
+        m_engine->unqueue();
+        m_engine->pg->clear();
+    } else {
         m_engine->q->finish();
+    }
 }
 
 int Statement::columnCount() const
 {
+    if (m_engine->pg)
+        return m_engine->pg->result ? PQnfields(m_engine->pg->result) : 0;
     return m_engine->st ? sqlite3_column_count(m_engine->st) : m_engine->q->record().count();
 }
 
 bool Statement::isNullAt(int column) const
 {
+    if (m_engine->pg)
+        return PQgetisnull(m_engine->pg->result, m_engine->pg->row, column) != 0;
     return m_engine->st ? sqlite3_column_type(m_engine->st, column) == SQLITE_NULL : m_engine->q->isNull(column);
 }
 
+namespace {
+
+// The server writes its flags as "t" / "f".
+bool isFlagColumn(const PGresult* r, int column) { return PQftype(r, column) == 16; }
+
+} // namespace
+
 double Statement::doubleAt(int column) const
 {
+    if (m_engine->pg) {
+        const ServerStatement& s = *m_engine->pg;
+        if (isFlagColumn(s.result, column))
+            return *s.at(column) == 't' ? 1 : 0;
+        return parseNumber(s.at(column));
+    }
     return m_engine->st ? sqlite3_column_double(m_engine->st, column) : m_engine->q->value(column).toDouble();
 }
 
 qint64 Statement::int64At(int column) const
 {
+    if (m_engine->pg) {
+        const ServerStatement& s = *m_engine->pg;
+        if (isFlagColumn(s.result, column))
+            return *s.at(column) == 't' ? 1 : 0;
+        const char* p = s.at(column);
+        char* end = nullptr;
+        const qint64 v = strtoll(p, &end, 10);
+        // A number with a fraction counts as SQLite's would: cut towards zero.
+        return end && *end == '.' ? qint64(parseNumber(p)) : v;
+    }
     return m_engine->st ? sqlite3_column_int64(m_engine->st, column) : m_engine->q->value(column).toLongLong();
 }
 
 QString Statement::textAt(int column) const
 {
+    if (m_engine->pg) {
+        const ServerStatement& s = *m_engine->pg;
+        if (PQgetisnull(s.result, s.row, column))
+            return QString();
+        return QString::fromUtf8(s.at(column), PQgetlength(s.result, s.row, column));
+    }
     if (!m_engine->st)
         return m_engine->q->value(column).toString();
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_engine->st, column));
@@ -305,6 +555,33 @@ QString Statement::textAt(int column) const
 
 QVariant Statement::valueAt(int column) const
 {
+    if (m_engine->pg) {
+        const ServerStatement& s = *m_engine->pg;
+        if (PQgetisnull(s.result, s.row, column))
+            return {};
+        switch (PQftype(s.result, column)) {
+        case 16:   // bool
+            return qlonglong(*s.at(column) == 't' ? 1 : 0);
+        case 20:   // int8
+        case 21:   // int2
+        case 23:   // int4
+        case 26:   // oid
+            return qlonglong(strtoll(s.at(column), nullptr, 10));
+        case 700:    // float4
+        case 701:    // float8
+        case 1700:   // numeric
+            return parseNumber(s.at(column));
+        case 17: {   // bytea
+            size_t n = 0;
+            unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s.at(column)), &n);
+            QByteArray out(reinterpret_cast<const char*>(b), qsizetype(n));
+            PQfreemem(b);
+            return out;
+        }
+        default:
+            return textAt(column);
+        }
+    }
     if (!m_engine->st)
         return m_engine->q->value(column);
     switch (sqlite3_column_type(m_engine->st, column)) {

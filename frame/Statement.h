@@ -50,6 +50,16 @@ public:
     // bound values stay for the next run unless bound anew.
     int exec();
     qint64 lastInsertId() const { return m_lastInsertId; }
+    // Runs a statement whose outcome the caller need not see at once. On
+    // the database server, inside a transaction, it waits to go with the next
+    // statement that needs an answer, or the end of the transaction level:
+    // a failure then (or, when `ifNoRow` is given, no row changed: EAppErr
+    // with that text) fails the level as it would have here. Elsewhere it
+    // runs at once and throws here.
+    void execLater(const QString& ifNoRow = QString());
+    // Sends a query ahead (the server starts on it while the caller sends
+    // others); next() reads its rows. Runs nothing on the data file.
+    void send();
 
     // Runs a query: each call gives the next row, false after the last one
     // (the statement is then reset).
@@ -71,6 +81,7 @@ private:
     QString m_table;
     std::unique_ptr<Engine> m_engine;
     bool m_running = false;    // a query between its first row and its end
+    bool m_sent = false;       // a query sent ahead, its rows not yet read
     qint64 m_lastInsertId = 0;
 };
 

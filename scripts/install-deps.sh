@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql postgresql libgl-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libpq-dev postgresql libgl-dev qt6-translations-l10n
   libxlsxwriter-dev libminizip-dev zlib1g-dev libsqlite3-dev libssl-dev
   libbenchmark-dev
   fonts-noto-cjk fonts-wqy-microhei

@@ -5,6 +5,7 @@
 #include "frame/Database.h"
 #include "frame/Query.h"
 #include "frame/RecordLocks.h"
+#include "frame/Statement.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 
@@ -206,6 +207,82 @@ private Q_SLOTS:
         QCOMPARE(rows(db, "JOINED"), 1);
     }
 
+    // Statements sent on without waiting for their answer (on the server they
+    // go with the next one that waits): whatever fails among them fails the
+    // level they were sent in, as if it had failed at once, and only that one.
+    void failuresOfStatementsSentOnFailTheirLevel_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("key taken") << "duplicate" << QStringLiteral("键值重复");
+        QTest::newRow("row to change missing") << "missing" << QStringLiteral("没有这一笔");
+        QTest::newRow("inside a savepoint") << "nested" << QStringLiteral("键值重复");
+    }
+    void failuresOfStatementsSentOnFailTheirLevel()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, words);
+        addRow(db, "000000001", "BEFORE");
+        Statement ins = PrepareInsert(db, "TSTSEQ", {"SEQ_NO", "WHO"});
+        Statement upd = Update(db, "TSTSEQ").set("WHO", QString()).where(Cond::eq("SEQ_NO", QString())).prepare();
+        upd.bind(0, QStringLiteral("CHANGED"));
+        const auto insert = [&](const char* no, const char* who) {
+            ins.bind(0, QString::fromLatin1(no));
+            ins.bind(1, QString::fromLatin1(who));
+            ins.execLater();
+        };
+        QString told;
+        try {
+            Transaction outer(db);
+            insert("000000002", "OUTER");
+            if (how == "nested") {
+                try {
+                    Transaction inner(db);
+                    insert("000000003", "INNER");
+                    insert("000000001", "INNER");   // taken
+                    insert("000000004", "INNER");
+                    inner.commit();
+                    QFAIL("the savepoint committed a failed insert");
+                } catch (const EDbError& e) {
+                    told = e.message();
+                }
+                insert("000000005", "OUTER");
+                outer.commit();
+            } else {
+                insert("000000003", "SAVE");
+                if (how == "duplicate") {
+                    insert("000000002", "SAVE");
+                } else {
+                    upd.bind(1, QStringLiteral("000000009"));
+                    upd.execLater(QStringLiteral("没有这一笔"));
+                }
+                insert("000000004", "SAVE");
+                QCOMPARE(Query(db, "TSTSEQ").count().where(Cond::eq("WHO", "BEFORE")).scalar().toInt(), 1);
+                outer.commit();
+                QFAIL("the save committed a failed statement");
+            }
+        } catch (const EAppErr& e) {
+            told = e.message();
+        } catch (const EDbError& e) {
+            told = e.message();
+        }
+        QVERIFY2(told.contains(words), qPrintable(told));
+        QCOMPARE(db->transactionDepth(), 0);
+        QCOMPARE(rows(db, "INNER"), 0);
+        QCOMPARE(rows(db, "SAVE"), 0);
+        QCOMPARE(rows(db, "OUTER"), how == "nested" ? 2 : 0);
+        QCOMPARE(rows(db, "BEFORE"), 1);
+        // The statements serve the next save.
+        {
+            Transaction tx(db);
+            insert("000000006", "NEXT");
+            upd.bind(1, QStringLiteral("000000006"));
+            upd.execLater(QStringLiteral("没有这一笔"));
+            tx.commit();
+        }
+        QCOMPARE(rows(db, "CHANGED"), 1);
+    }
+
     void engineFailuresAreToldInWords_data()
     {
         QTest::addColumn<QString>("how");
@@ -292,6 +369,54 @@ private Q_SLOTS:
         again.commit();
         QCOMPARE(rows(db, "LOST"), 0);
         QCOMPARE(rows(db, "AGAIN"), 1);
+        QCOMPARE(rows(db), 2);
+    }
+
+    // The same with statements sent on and not yet answered when the
+    // connection goes; the kept statements work on the new connection.
+    void lostConnectionWithStatementsSentOn()
+    {
+        if (!db->onServer())
+            QSKIP("a data file has no connection to lose");
+        Statement ins = PrepareInsert(db, "TSTSEQ", {"SEQ_NO", "WHO"});
+        Statement count = Query(db, "TSTSEQ").count().where(Cond::eq("WHO", QString())).prepare();
+        const auto insert = [&](const QString& no, const char* who) {
+            ins.bind(0, no);
+            ins.bind(1, QString::fromLatin1(who));
+            ins.execLater();
+        };
+        const auto counted = [&](const char* who) {
+            count.bind(0, QString::fromLatin1(who));
+            qint64 n = -1;
+            while (count.next())
+                n = count.int64At(0);
+            return n;
+        };
+        insert("000000001", "BEFORE");
+        QCOMPARE(counted("BEFORE"), 1);
+        QSqlQuery who = db->exec("SELECT pg_backend_pid()");
+        QVERIFY(who.next());
+        const qint64 pid = who.value(0).toLongLong();
+        who.finish();
+        try {
+            Transaction tx(db);
+            for (int i = 2; i < 12; ++i)
+                insert(QStringLiteral("%1").arg(i, 9, 10, QLatin1Char('0')), "LOST");
+            root->rootDb()->exec("SELECT pg_terminate_backend(?)", {pid}).finish();
+            insert("000000012", "LOST");
+            tx.commit();
+            QFAIL("the save went on without its connection");
+        } catch (const EDbError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("连线已中断")), qPrintable(e.message()));
+        }
+        QCOMPARE(db->transactionDepth(), 0);
+        QCOMPARE(counted("LOST"), 0);
+        {
+            Transaction again(db);
+            insert("000000002", "AGAIN");
+            again.commit();
+        }
+        QCOMPARE(counted("AGAIN"), 1);
         QCOMPARE(rows(db), 2);
     }
 };

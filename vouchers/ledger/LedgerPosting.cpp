@@ -3,6 +3,7 @@
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
+#include "frame/KeyedTotals.h"
 #include "frame/Query.h"
 #include "frame/SqlValues.h"
 #include "frame/UiPort.h"
@@ -115,6 +116,37 @@ struct LedgerPoster::Columns {
             st.bind(2, key(deptKey, department));
         return st.exec();
     }
+    // Inside a save: the account row's update, its missing row failing the save
+    // (on the server found with the next answer); the department row made when missing.
+    void postInsideSave(bool debit, int month, double delta, const LedgerLine& line, const QString& missing)
+    {
+        // Both rows or neither: what fails here leaves the save unable to commit.
+        Transaction joined(db, Transaction::JoinOpen);
+        Statement& st = of(false, debit, month);
+        st.bind(0, delta);
+        st.bind(1, key(accountKey, line.account));
+        st.execLater(missing);
+        QVariantList fresh;
+        for (const QString& f : deptFresh)
+            fresh << (f == QLatin1String("USERNAME") ? QVariant(CurrentUserName) : QVariant(QDate::currentDate()));
+        deptTotal(debit, month).add(delta, {line.account, line.department}, fresh);
+        joined.commit();
+    }
+    KeyedTotal& deptTotal(bool debit, int month)
+    {
+        std::unique_ptr<KeyedTotal>& t = deptTotals[debit ? 0 : 1][month];
+        if (!t) {
+            // A new row starts like any new record, with its maker and day.
+            const TableDef& def = db->tableDef(QStringLiteral("ACBGM"));
+            deptFresh.clear();
+            for (const char* f : {"USERNAME", "CRE_DA"})
+                if (def.hasField(QLatin1String(f)))
+                    deptFresh << QLatin1String(f);
+            t = std::make_unique<KeyedTotal>(db, QStringLiteral("ACBGM"), QStringList{kSbjNo, kDepNo},
+                                             debit ? DeptDebitColumn(month) : DeptCreditColumn(month), deptFresh);
+        }
+        return *t;
+    }
     static QVariant key(const FieldDef* f, const QString& v) { return f ? toStorage(*f, v) : QVariant(v); }
 
     std::shared_ptr<Database> db;
@@ -124,6 +156,8 @@ struct LedgerPoster::Columns {
     const FieldDef* deptKey;
     Statement accounts[2][13];
     Statement depts[2][13];
+    std::unique_ptr<KeyedTotal> deptTotals[2][13];
+    QStringList deptFresh;
 };
 
 static bool postLine(const std::shared_ptr<Database>& accountsDb, const std::shared_ptr<Database>& deptDb,
@@ -144,8 +178,12 @@ static bool postLine(const std::shared_ptr<Database>& accountsDb, const std::sha
     // workstation waits for the lock: the save is refused and undone instead.
     // The save's transaction already holds both rows together.
     const bool insideSave = accountsDb->transactionDepth() > 0;
-    Transaction accountsTx(accountsDb, Transaction::JoinOpen);
     const bool keptColumns = kept && month >= 0 && month < 13;
+    if (insideSave && keptColumns) {
+        kept->postInsideSave(debit, month, delta, line, QStringLiteral("错误：%1 中不存在 %2").arg(accounts, line.account));
+        return true;
+    }
+    Transaction accountsTx(accountsDb, Transaction::JoinOpen);
     const int found = keptColumns ? kept->add(false, debit, month, delta, line.account, QString())
                                   : addTo(accountsDb, accounts, debit ? AccountDebitColumn(month) : AccountCreditColumn(month),
                                           false, {delta, keyValue(accountsDb, accounts, kSbjNo, line.account)});

@@ -1,6 +1,7 @@
 #include "vouchers/ledger/UnapprovedTotals.h"
 
 #include "frame/Database.h"
+#include "frame/KeyedTotals.h"
 #include "frame/Query.h"
 #include "frame/SqlValues.h"
 
@@ -49,17 +50,10 @@ struct UnapprovedPoster::Columns {
     explicit Columns(const std::shared_ptr<Database>& db)
         : structure(db->structureVersion()), present(db->hasTable(kUnapprovedTotals))
     {
-        if (present) {
-            const TableDef& def = db->tableDef(kUnapprovedTotals);
-            accountKey = def.field(kSbjNo);
-            deptKey = def.field(kDepNo);
-        }
     }
     quint64 structure;
     bool present;
-    const FieldDef* accountKey = nullptr;
-    const FieldDef* deptKey = nullptr;
-    Statement update[2][13];
+    std::unique_ptr<KeyedTotal> update[2][13];
 };
 
 UnapprovedPoster::UnapprovedPoster(std::shared_ptr<Database> db) : m_db(std::move(db)) {}
@@ -74,18 +68,10 @@ void UnapprovedPoster::post(const LedgerLine& line, bool add)
         return;
     const Change c = changeOf(line, add);
     const QString col = c.debit ? UnapprovedDebitColumn(month) : UnapprovedCreditColumn(month);
-    Statement& st = m_columns->update[c.debit ? 0 : 1][month];
-    if (!st.isValid())
-        st = Update(m_db, kUnapprovedTotals)
-                 .add(col, 0)
-                 .where(Cond::eq(kSbjNo, QString()) && Cond::eq(kDepNo, QString()))
-                 .prepare();
-    const auto key = [](const FieldDef* f, const QString& v) { return f ? toStorage(*f, v) : QVariant(v); };
-    st.bind(0, c.delta);
-    st.bind(1, key(m_columns->accountKey, line.account));
-    st.bind(2, key(m_columns->deptKey, line.department));
-    if (st.exec() == 0)
-        InsertRow(m_db, kUnapprovedTotals, {{kSbjNo, line.account}, {kDepNo, line.department}, {col, c.delta}});
+    std::unique_ptr<KeyedTotal>& t = m_columns->update[c.debit ? 0 : 1][month];
+    if (!t)
+        t = std::make_unique<KeyedTotal>(m_db, kUnapprovedTotals, QStringList{kSbjNo, kDepNo}, col);
+    t->add(c.delta, {line.account, line.department});
 }
 
 void UnapprovedPoster::postVoucher(const QString& number, bool add)

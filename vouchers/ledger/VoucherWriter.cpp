@@ -95,7 +95,7 @@ struct RowWriter {
             insert.bind(int(i), given[i] == kEmpty   ? empty[i]
                                 : given[i] == kStored ? values[i]
                                                       : toStorage(*fields[i], values[i]));
-        insert.exec();
+        insert.execLater();
     }
 
     const TableDef* def;
@@ -114,13 +114,7 @@ struct VoucherWriter::Prepared {
         : structure(db->structureVersion()), header(db, kHeaders), line(db, kLines), poster(db), unapproved(db),
           accountKey(db->tableDef(QStringLiteral("ACSBJ")).field(kSbjNo))
     {
-        // The account and the one after it in the chart (see lineAccountRefusal).
-        accountAndNext = Query(db, QStringLiteral("ACSBJ"))
-                             .select({kSbjNo})
-                             .where(Cond::ge(kSbjNo, QString()))
-                             .orderBy(kSbjNo)
-                             .limit(2)
-                             .prepare();
+        accountAndNext = accountCheck(db);
         numberUsed = Query(db, kHeaders).count().where(Cond::eq(kJrnNo, QString())).prepare();
         lineNo = line.slot(kJrnNo);
         lineItem = line.slot(kItem);
@@ -135,7 +129,21 @@ struct VoucherWriter::Prepared {
                 throw EDbError(QStringLiteral("资料表 %1 缺少凭证分录的字段").arg(kLines));
     }
 
+    // The account and the one after it in the chart (see lineAccountRefusal).
+    static Statement accountCheck(const std::shared_ptr<Database>& db)
+    {
+        return Query(db, QStringLiteral("ACSBJ")).select({kSbjNo}).where(Cond::ge(kSbjNo, QString())).orderBy(kSbjNo).limit(2).prepare();
+    }
+    // The one of a voucher's n-th account, all asked before any is read.
+    Statement& accountCheckAt(const std::shared_ptr<Database>& db, size_t n)
+    {
+        while (accountChecks.size() <= n)
+            accountChecks.push_back(accountCheck(db));
+        return accountChecks[n];
+    }
+
     quint64 structure;
+    std::vector<Statement> accountChecks;
     RowWriter header;
     RowWriter line;
     LedgerPoster poster;
@@ -399,16 +407,24 @@ QVariantMap rowOf(const ResultSet& rs, int i)
 
 QString VoucherWriter::lineAccountRefusal(const QString& account) const
 {
+    Statement* check = nullptr;
+    if (!account.isEmpty()) {
+        Prepared& p = prepared();
+        p.accountAndNext.bind(0, p.accountKey ? toStorage(*p.accountKey, account) : QVariant(account));
+        check = &p.accountAndNext;
+    }
+    return accountRefusal(account, check);
+}
+
+QString VoucherWriter::accountRefusal(const QString& account, Statement* check) const
+{
     // The account and the one after it in the chart, in one look: a parent
     // holds no totals of its own, and the account that follows it is its child.
     QString found, next;
     int rows = 0;
-    if (!account.isEmpty()) {
-        Prepared& p = prepared();
-        p.accountAndNext.bind(0, p.accountKey ? toStorage(*p.accountKey, account) : QVariant(account));
-        while (p.accountAndNext.next())
-            (rows++ == 0 ? found : next) = p.accountAndNext.textAt(0);
-    }
+    if (check)
+        while (check->next())
+            (rows++ == 0 ? found : next) = check->textAt(0);
     if (rows == 0 || found != (prepared().accountKey ? coerce(*prepared().accountKey, account).toString() : account))
         return QStringLiteral("会计科目 %1 不存在!").arg(FormatAccountNo(account));
     if (rows > 1 && next.startsWith(account))
@@ -421,10 +437,22 @@ QDate VoucherWriter::check(const VoucherData& v) const
     const QDate date = headerDate(v.header);
     checkVoucherDate(date, m_year);
     const TableDef& lineDef = m_db->tableDef(kLines);
+    // Every line's account asked at once (the server answers them together).
+    Prepared& p = prepared();
+    size_t asked = 0;
+    for (const VoucherLineData& l : v.lines) {
+        const QString account = l.fields.value(kSbjNo).toString().trimmed();
+        if (account.isEmpty())
+            continue;
+        Statement& st = p.accountCheckAt(m_db, asked++);
+        st.bind(0, p.accountKey ? toStorage(*p.accountKey, account) : QVariant(account));
+        st.send();
+    }
+    asked = 0;
     double balance = 0;
     for (const VoucherLineData& l : v.lines) {
         const QString account = l.fields.value(kSbjNo).toString().trimmed();
-        const QString refusal = lineAccountRefusal(account);
+        const QString refusal = accountRefusal(account, account.isEmpty() ? nullptr : &p.accountChecks[asked++]);
         if (!refusal.isEmpty())
             throw EAppErr(refusal);
         for (auto it = l.fields.cbegin(); it != l.fields.cend(); ++it) {

@@ -132,6 +132,8 @@ public:
 private:
     struct Prepared;
     Prepared& prepared() const;
+    // The refusal of an account from its check's rows (check: none for an empty account).
+    QString accountRefusal(const QString& account, Statement* check) const;
     void insertLine(const QVariantMap& line, const QVariantMap& items);
     void writeItems(const QVariantMap& line, const QVariantMap& items);
     void deleteItems(const QString& number, double item, const QString& logUser, bool deleted);

@@ -1,0 +1,89 @@
+#pragma once
+// The database server's connection as libpq holds it, for the statements
+// the data layer keeps compiled (frame/Statement): each prepared once per
+// connection under a name of its own, run with its values as parameters.
+// Inside a transaction, statements whose outcome the caller need not see
+// at once wait in a queue and go to the server together with the next one
+// that needs an answer (or the end of the transaction level): one round trip
+// instead of one each. Whatever fails among them fails the transaction as if
+// it had failed at once. For the data layer only.
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace qw {
+
+class Database;
+
+class ServerLink {
+public:
+    // The connection the database's Qt driver opened; null when it has none.
+    static ServerLink* attach(Database& db);
+    ~ServerLink();
+    ServerLink(const ServerLink&) = delete;
+    ServerLink& operator=(const ServerLink&) = delete;
+
+    // Changes with every new connection (its prepared names are gone then).
+    quint64 generation() const { return m_generation; }
+
+    // The name a statement text is prepared under on this connection; the
+    // preparation is queued when the text is new.
+    QByteArray prepared(const QByteArray& text, const QString& tableForErrors);
+
+    // One statement's values: texts in the server's input form, or bytes.
+    struct Params {
+        std::vector<QByteArray> values;
+        std::vector<char> isNull;
+        std::vector<char> isBinary;
+    };
+    // Queues a prepared statement. Its result goes to *slot (the caller
+    // owns it afterwards) when given; otherwise it is only checked: an
+    // error, or no row changed when `ifNoRow` is given (then EAppErr with
+    // that text), fails the transaction level open now.
+    void send(const QByteArray& name, const Params& params, const QString& tableForErrors, pg_result** slot,
+              const QString& ifNoRow = QString());
+    // Queues a statement without values (savepoints).
+    void sendPlain(const QByteArray& text);
+    // A result slot that is no longer wanted (its statement went away).
+    void forget(pg_result** slot);
+
+    bool pending() const { return !m_queue.empty(); }
+    // The rows a statement changed, from its answer.
+    static int changedRows(const pg_result* r);
+    // Sends the queue and reads every answer: one round trip. Throws the
+    // first failure (EDbError as the data layer words it, EAppErr for a row
+    // that was not there), after the whole queue is read.
+    void settle();
+    // Reads and drops every answer (the level is being rolled back); a lost
+    // connection is only noted.
+    void discard();
+
+private:
+    explicit ServerLink(Database& db, pg_conn* conn);
+    struct Entry {
+        pg_result** slot = nullptr;
+        QString table;
+        QString ifNoRow;
+        int depth = 0;
+        QByteArray prepares;   // the text a preparation is for
+    };
+    void enter();
+    void lost(const char* what);
+    void readAll(bool report);
+    pg_result* gathered(pg_result* first);
+
+    Database& m_db;
+    pg_conn* m_conn;
+    quint64 m_generation;
+    bool m_inPipeline = false;
+    bool m_broken = false;
+    std::vector<Entry> m_queue;
+    QHash<QByteArray, QByteArray> m_names;   // text -> name
+    int m_nameCounter = 0;
+};
+
+} // namespace qw
