@@ -2,7 +2,9 @@
 // 300 accounts and 10 departments. Prints
 //  (a) vouchers per second through the voucher write service against plain
 //      prepared inserts of the same header and line rows;
-//  (b) the time of a trial balance of every account at a month end;
+//  (b) the time of the trial balance report of a month (its work table, as
+//      the report window shows it), and of the balance of every account
+//      asked one account at a time, as formula statements ask per cell;
 //  (c) the time to read one account's lines of the year in date order, for a
 //      busy and a quiet account (it should follow the account's lines);
 //  (d) the peak memory of the process.
@@ -17,6 +19,7 @@
 #include "frame/Query.h"
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
+#include "reports/general/TrialBalance.h"
 #include "vouchers/ledger/BalanceQueries.h"
 #include "vouchers/ledger/LedgerCheck.h"
 #include "vouchers/ledger/LedgerSources.h"
@@ -75,7 +78,9 @@ struct Row {
 const Row kRows[] = {
     {"post", "posting, committed every 1000 (vouchers/s)", true, 0.25},
     {"post1", "posting, one commit per voucher (vouchers/s)", true, 0.25},
-    {"tb", "trial balance of 300 accounts (ms)", false, 2},
+    {"tb", "trial balance report, a month (ms)", false, 2},
+    // One query per call: the server's round trip, not its reading, sets the pace.
+    {"cells", "balance per account, 600 calls (ms)", false, 0},
     {"busy", "detail ledger, busy account (ms)", false, 2},
     {"quiet", "detail ledger, quiet account (ms)", false, 2},
     {"check", "rebuild check of the totals (s)", false, 0},
@@ -233,8 +238,29 @@ int measureOne(int count)
                    .arg(single, 0, 'f', 0).arg(singleRaw, 0, 'f', 0).arg(single / singleRaw, 0, 'f', 2);
     }
 
-    // (b) Trial balance at a month end: debit and credit to date of every account.
+    // (b) The trial balance of June as the report builds it, every account of the chart.
     const QDate monthEnd(kYear, 6, 30);
+    {
+        TrialBalanceOptions o;
+        o.begin = QDate(kYear, 6, 1);
+        o.end = monthEnd;
+        o.level = 7;
+        Table work(nullptr, QString());
+        qint64 bestReport = std::numeric_limits<qint64>::max();
+        TrialBalanceAmounts totals;
+        for (int round = 0; round < 5; ++round) {
+            t.start();
+            TrialBalanceBuilder b(work, QStringLiteral("_F3F2"));
+            b.build(o);
+            bestReport = std::min(bestReport, t.nsecsElapsed());
+            totals = b.totals();
+        }
+        figure("tb", bestReport / 1e6);
+        out << QStringLiteral("(b) trial balance report of June: %1 ms; period debit %2, credit %3, closing debit %4, credit %5\n")
+                   .arg(bestReport / 1e6, 0, 'f', 1).arg(totals.periodDebit, 0, 'f', 2).arg(totals.periodCredit, 0, 'f', 2)
+                   .arg(totals.closingDebit, 0, 'f', 2).arg(totals.closingCredit, 0, 'f', 2);
+    }
+    // The same balances asked account by account: debit and credit to date of every account.
     QStringList leaves;
     for (int i = 0; i < kAccounts; ++i)
         leaves << accountNo(i);
@@ -249,10 +275,10 @@ int measureOne(int count)
         }
         best = std::min(best, t.nsecsElapsed());
     }
-    figure("tb", best / 1e6);
-    out << QStringLiteral("(b) trial balance of %1 accounts at %2: %3 ms (target under 50 ms); debit %4, credit %5\n")
-               .arg(leaves.size()).arg(monthEnd.toString(Qt::ISODate)).arg(best / 1e6, 0, 'f', 1)
-               .arg(td, 0, 'f', 2).arg(tc, 0, 'f', 2);
+    figure("cells", best / 1e6);
+    out << QStringLiteral("    balance of %1 accounts at %2 asked per account (%3 calls): %4 ms, %5 us per call; debit %6, credit %7\n")
+               .arg(leaves.size()).arg(monthEnd.toString(Qt::ISODate)).arg(2 * leaves.size()).arg(best / 1e6, 0, 'f', 1)
+               .arg(best / 1e3 / (2 * leaves.size()), 0, 'f', 1).arg(td, 0, 'f', 2).arg(tc, 0, 'f', 2);
     t.start();
     const double mid = GroupBalanceAt(QStringLiteral("11"), true, true, QString(), QDate(kYear, 6, 15));
     out << QStringLiteral("    group 11 mid-month (15 June): %1 ms, balance %2\n").arg(t.nsecsElapsed() / 1e6, 0, 'f', 1).arg(mid, 0, 'f', 2);

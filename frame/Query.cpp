@@ -102,14 +102,55 @@ Cond Cond::operator!() const
     return Cond(n);
 }
 
-QString Cond::toSql(const Resolver& resolve, QVariantList& binds, const SqlDialect& d) const
+Cond::Seek Cond::seekIn(const TableDef& def, const QString& field)
+{
+    const FieldDef* f = def.field(field);
+    if (!f)
+        return Seek::None;
+    const auto leads = [&](const QStringList& fields) {
+        return !fields.isEmpty() && fields.first().compare(f->name, Qt::CaseInsensitive) == 0;
+    };
+    if (leads(def.primaryKey))
+        return Seek::Plain;
+    Seek s = Seek::None;
+    for (const IndexDef& ix : def.indexes) {
+        if (!leads(ix.fields))
+            continue;
+        if (!ix.caseInsensitive || !isTextType(f->type))
+            return Seek::Plain;
+        s = Seek::NoCase;
+    }
+    return s;
+}
+
+QString Cond::toSql(const Resolver& resolve, QVariantList& binds, const SqlDialect& d, const SeekOf& seek) const
 {
     if (isTrue())
         return d.trueSql();
-    return nodeSql(*m_node, resolve, binds, d);
+    Context ctx;
+    if (seek && d.isServer())
+        ctx.seek = &seek;
+    return nodeSql(*m_node, resolve, binds, d, ctx);
 }
 
-QString Cond::nodeSql(const Node& n, const Resolver& resolve, QVariantList& binds, const SqlDialect& d)
+namespace {
+
+// The leaves of a run of ANDs.
+template <typename NodePtr, typename Op>
+void andLeaves(const NodePtr& n, Op andOp, std::vector<NodePtr>& out)
+{
+    if (n->op == andOp) {
+        for (const auto& k : n->kids)
+            andLeaves(k, andOp, out);
+        return;
+    }
+    out.push_back(n);
+}
+
+} // namespace
+
+QString Cond::nodeSql(const Node& n, const Resolver& resolve, QVariantList& binds, const SqlDialect& d,
+                      const Context& outer)
 {
     bool nc = false;
     auto bindFor = [&](const FieldDef* f, const QVariant& v) {
@@ -121,13 +162,33 @@ QString Cond::nodeSql(const Node& n, const Resolver& resolve, QVariantList& bind
         return d.trueSql();
     case Op::And:
     case Op::Or: {
+        Context ctx;
+        ctx.seek = outer.seek;
+        if (n.op == Op::And && outer.inAnd) {
+            ctx = outer;
+        } else if (n.op == Op::And && ctx.seek) {
+            // Equal to one of a list, letter case ignored, where an index
+            // ignoring letter case leads with the field: that list is the seek.
+            ctx.inAnd = true;
+            std::vector<std::shared_ptr<const Node>> leaves;
+            for (const auto& k : n.kids)
+                andLeaves(k, Op::And, leaves);
+            for (const auto& l : leaves) {
+                const bool listed = ((l->op == Op::In || l->op == Op::Eq) && l->noCase) || l->op == Op::EqNoCase;
+                if (listed && !l->field.isEmpty() && (*ctx.seek)(l->field) == Seek::NoCase)
+                    ctx.seekedNoCase << resolve(l->field).first;
+            }
+        }
         QStringList parts;
         for (const auto& k : n.kids)
-            parts << QLatin1Char('(') + nodeSql(*k, resolve, binds, d) + QLatin1Char(')');
+            parts << QLatin1Char('(') + nodeSql(*k, resolve, binds, d, ctx) + QLatin1Char(')');
         return parts.join(n.op == Op::And ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
     }
-    case Op::Not:
-        return QStringLiteral("NOT (") + nodeSql(*n.kids.front(), resolve, binds, d) + QLatin1Char(')');
+    case Op::Not: {
+        Context ctx;
+        ctx.seek = outer.seek;
+        return QStringLiteral("NOT (") + nodeSql(*n.kids.front(), resolve, binds, d, ctx) + QLatin1Char(')');
+    }
     default:
         break;
     }
@@ -160,9 +221,17 @@ QString Cond::nodeSql(const Node& n, const Resolver& resolve, QVariantList& bind
         }
         // Texts from p up to (not including) p with its last character raised
         // are exactly those that start with p. The same range once more with
-        // letter case ignored lets an index of either kind seek it.
+        // letter case ignored lets an index of either kind seek it; the
+        // server is given it only for an index ignoring letter case that no
+        // other condition seeks.
         QString hi = p;
         hi.back() = QChar(last.unicode() + 1);
+        const bool noCaseToo = !outer.seek
+                            || ((*outer.seek)(n.field) == Seek::NoCase && !outer.seekedNoCase.contains(plainCol));
+        if (!noCaseToo) {
+            binds << p << hi;
+            return d.prefixRange(plainCol, false);
+        }
         QString lower = p;
         for (QChar& c : lower)
             if (c.unicode() < 0x80)
@@ -170,7 +239,7 @@ QString Cond::nodeSql(const Node& n, const Resolver& resolve, QVariantList& bind
         QString lowerHi = lower;
         lowerHi.back() = QChar(lower.back().unicode() + 1);
         binds << p << hi << lower << lowerHi;
-        return d.prefixRange(plainCol);
+        return d.prefixRange(plainCol, true);
     }
     case Op::Contains:
         binds.append(QLatin1Char('%') + SqlDialect::escapeLike(n.values[0].toString()) + QLatin1Char('%'));
@@ -378,6 +447,18 @@ Query& Query::limit(int n) { m_limit = n; return *this; }
 
 std::pair<QString, const FieldDef*> Query::resolve(const QString& ref) const
 {
+    const auto [def, f] = lookup(ref);
+    return {Database::quoteName(def->name) + QLatin1Char('.') + Database::quoteName(f->name), f};
+}
+
+Cond::Seek Query::seekOf(const QString& ref) const
+{
+    const auto [def, f] = lookup(ref);
+    return Cond::seekIn(*def, f->name);
+}
+
+std::pair<const TableDef*, const FieldDef*> Query::lookup(const QString& ref) const
+{
     QString table = m_table;
     QString field = ref;
     const int dot = ref.indexOf(QLatin1Char('.'));
@@ -401,7 +482,7 @@ std::pair<QString, const FieldDef*> Query::resolve(const QString& ref) const
     const FieldDef* f = def.field(field);
     if (!f)
         throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(field, def.name));
-    return {Database::quoteName(def.name) + QLatin1Char('.') + Database::quoteName(f->name), f};
+    return {&def, f};
 }
 
 QString Query::fromSql() const
@@ -466,7 +547,8 @@ QString Query::sql(QVariantList& binds, std::vector<const FieldDef*>* defsOut, s
     QString sql = QStringLiteral("SELECT ") + (m_distinct ? QStringLiteral("DISTINCT ") : QString())
                 + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + fromSql();
     if (!m_where.isTrue())
-        sql += QStringLiteral(" WHERE ") + m_where.toSql(res, binds, m_db->dialect());
+        sql += QStringLiteral(" WHERE ")
+             + m_where.toSql(res, binds, m_db->dialect(), [this](const QString& r) { return seekOf(r); });
     if (!m_group.isEmpty()) {
         QStringList g;
         for (const QString& f : m_group)
@@ -625,7 +707,8 @@ QString Update::sql(QVariantList& binds) const
     QString sql = QStringLiteral("UPDATE ") + Database::quoteName(def.name) + QStringLiteral(" SET ")
                 + sets.join(QLatin1Char(','));
     if (!m_where.isTrue())
-        sql += QStringLiteral(" WHERE ") + m_where.toSql(resolve, binds, m_db->dialect());
+        sql += QStringLiteral(" WHERE ")
+             + m_where.toSql(resolve, binds, m_db->dialect(), [&def](const QString& n) { return Cond::seekIn(def, n); });
     return sql;
 }
 
@@ -641,7 +724,8 @@ int DeleteRows(std::shared_ptr<Database> db, const QString& table, const Cond& w
     QVariantList binds;
     QString sql = QStringLiteral("DELETE FROM ") + Database::quoteName(def.name);
     if (!where.isTrue())
-        sql += QStringLiteral(" WHERE ") + where.toSql(resolve, binds, db->dialect());
+        sql += QStringLiteral(" WHERE ")
+             + where.toSql(resolve, binds, db->dialect(), [&def](const QString& n) { return Cond::seekIn(def, n); });
     const int n = db->run(sql, binds, def.name).rowsAffected;
     db->touch();
     return n;

@@ -67,7 +67,15 @@ public:
 
     // Resolves a field reference to its SQL column and definition.
     using Resolver = std::function<std::pair<QString, const FieldDef*>(const QString&)>;
-    QString toSql(const Resolver& resolve, QVariantList& binds, const SqlDialect& d) const;
+    // The index that can seek comparisons of a field: one its table keeps
+    // led by the field, plain or ignoring letter case. The server is given
+    // each comparison in the one form that index seeks (the other form stays
+    // only where the rows need it), so that it never combines two indexes or
+    // filters twice; without it both forms are written.
+    enum class Seek { Unknown, None, Plain, NoCase };
+    using SeekOf = std::function<Seek(const QString&)>;
+    static Seek seekIn(const TableDef& def, const QString& field);
+    QString toSql(const Resolver& resolve, QVariantList& binds, const SqlDialect& d, const SeekOf& seek = {}) const;
 
 private:
     struct Node {
@@ -80,7 +88,14 @@ private:
     };
     explicit Cond(std::shared_ptr<const Node> n) : m_node(std::move(n)) {}
     static Cond leaf(Op op, const QString& field, QVariantList values);
-    static QString nodeSql(const Node& n, const Resolver& resolve, QVariantList& binds, const SqlDialect& d);
+    struct Context {
+        const SeekOf* seek = nullptr;
+        // Columns that a sibling condition already seeks by an index ignoring letter case.
+        QStringList seekedNoCase;
+        bool inAnd = false;
+    };
+    static QString nodeSql(const Node& n, const Resolver& resolve, QVariantList& binds, const SqlDialect& d,
+                           const Context& ctx);
     std::shared_ptr<const Node> m_node;
 };
 
@@ -187,6 +202,8 @@ private:
                 QStringList* names) const;
     struct Join { QString table; QString local; QString other; bool left; };
     std::pair<QString, const FieldDef*> resolve(const QString& ref) const;
+    std::pair<const TableDef*, const FieldDef*> lookup(const QString& ref) const;
+    Cond::Seek seekOf(const QString& ref) const;
     QString fromSql() const;
     void forEachRow(QStringList* columns, const std::function<void(QVariantList&)>& onRow) const;
 

@@ -86,8 +86,10 @@ QString SqlDialect::eqNoCase(const QString& col) const
     return m_server ? QStringLiteral("lower(%1) = lower(?)").arg(col) : col + QStringLiteral(" = ? COLLATE NOCASE");
 }
 
-QString SqlDialect::prefixRange(const QString& col) const
+QString SqlDialect::prefixRange(const QString& col, bool noCaseToo) const
 {
+    if (m_server && !noCaseToo)
+        return QStringLiteral("%1 >= ? AND %1 < ?").arg(col);
     return (m_server ? QStringLiteral("%1 >= ? AND %1 < ? AND lower(%1) >= ? AND lower(%1) < ?")
                      : QStringLiteral("%1 >= ? AND %1 < ? AND %1 >= ? COLLATE NOCASE AND %1 < ? COLLATE NOCASE"))
         .arg(col);
@@ -113,7 +115,12 @@ QString SqlDialect::total(const QString& expr) const
                     : QStringLiteral("TOTAL(") + expr + QLatin1Char(')');
 }
 
-QString SqlDialect::noSeek(const QString& col) const { return m_server ? col : QStringLiteral("+") + col; }
+QString SqlDialect::noSeek(const QString& col, bool text) const
+{
+    if (!m_server)
+        return QStringLiteral("+") + col;
+    return QLatin1Char('(') + col + (text ? QStringLiteral(" || '')") : QStringLiteral(" + 0)"));
+}
 
 QString SqlDialect::matchSql(const QString& col) const
 {

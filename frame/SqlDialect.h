@@ -33,8 +33,9 @@ public:
     // "col = ?" with letter case ignored.
     QString eqNoCase(const QString& col) const;
     // Texts starting with a prefix, as a range an index of either kind can
-    // seek: binds are prefix, prefix raised, lower prefix, lower raised.
-    QString prefixRange(const QString& col) const;
+    // seek: binds are prefix, prefix raised, lower prefix, lower raised. On
+    // the server without `noCaseToo`: the plain range alone (prefix, raised).
+    QString prefixRange(const QString& col, bool noCaseToo) const;
     // One key column of an index.
     QString indexColumn(const QString& col, bool noCase) const;
 
@@ -44,8 +45,9 @@ public:
     QString numberParam() const;
     // Sum that is 0.0 over no rows.
     QString total(const QString& expr) const;
-    // "+col" keeps SQLite from seeking an index by that term; not on the server.
-    QString noSeek(const QString& col) const;
+    // The term kept from seeking an index, so that the planner seeks by
+    // another: "+col" in SQLite, an expression no index holds on the server.
+    QString noSeek(const QString& col, bool text) const;
 
     // The field holds `pattern` (letter case counts): the operator and the
     // pattern to bind for text at its start, end or anywhere.

@@ -516,7 +516,7 @@ QString Table::baseWhere(QVariantList& binds, int seekSide) const
         for (int i = 0; i < n; ++i) {
             const FieldDef& f = m_def.fields[m_order[size_t(i)].field];
             const QString col = m_db->dialect().keyColumn(Database::quoteName(f.name), m_order[size_t(i)].noCase);
-            cols << (filterOnly ? m_db->dialect().noSeek(col) : col);
+            cols << (filterOnly ? m_db->dialect().noSeek(col, isTextType(f.type) || isDateType(f.type)) : col);
             qs << keyPlaceholder(m_db->dialect(), m_order[size_t(i)].noCase);
             binds << toStorage(f, vals[i]);
         }
@@ -528,15 +528,17 @@ QString Table::baseWhere(QVariantList& binds, int seekSide) const
         rangePart(m_rangeHi, "<=", seekSide < 0);
     }
     if (!m_filter.isTrue()) {
+        // In brackets: an OR at the top of the filter would otherwise take
+        // the range and the cursor's position apart.
         const TableDef& def = m_def;
-        parts << m_filter.toSql(
+        parts << QLatin1Char('(') + m_filter.toSql(
             [&def](const QString& name) -> std::pair<QString, const FieldDef*> {
                 const FieldDef* f = def.field(name);
                 if (!f)
                     throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(name, def.name));
                 return {Database::quoteName(f->name), f};
             },
-            binds, m_db->dialect());
+            binds, m_db->dialect(), [&def](const QString& name) { return Cond::seekIn(def, name); }) + QLatin1Char(')');
     }
     return parts.join(QStringLiteral(" AND "));
 }

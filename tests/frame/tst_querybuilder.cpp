@@ -6,6 +6,7 @@
 #include "frame/DbcsText.h"
 #include "frame/Query.h"
 #include "frame/SqlValues.h"
+#include "frame/Table.h"
 #include "support/TestDataRoot.h"
 
 #include <QtTest>
@@ -23,6 +24,18 @@ TableDef linesDef()
                 {"M02", FieldType::Float, 0, 2}};
     d.primaryKey = {"NO"};
     d.indexes = {IndexDef{"TLINE2", {"ACC", "DA"}}};   // ignores letter case, as every secondary index
+    return d;
+}
+
+// Totals by account and department: the account leads a key that counts
+// letter case, the department an index that ignores it.
+TableDef totalsDef()
+{
+    TableDef d;
+    d.name = QStringLiteral("TTOTAL");
+    d.fields = {{"ACC", FieldType::String, 10}, {"DEP", FieldType::String, 6}, {"NOTE", FieldType::String, 10}};
+    d.primaryKey = {"ACC", "DEP"};
+    d.indexes = {IndexDef{"TTOTAL2", {"DEP", "ACC"}}};
     return d;
 }
 
@@ -146,6 +159,71 @@ private Q_SLOTS:
         for (int i = 0; i < rs.size(); ++i)
             got << rs.text(i, "NO");
         QCOMPARE(got, expected);
+    }
+
+    // The same rows on both engines, whichever index the condition's field
+    // leads (one counting letter case, one ignoring it, none), through a
+    // query and through the table cursor's filter.
+    void conditionsKeepTheirRowsOnEitherIndex_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("seeksNoCase");   // on the server: the prefix is sought by lower()
+        QTest::newRow("prefix, index ignoring case") << "TLINE" << 0 << QStringList{"6"} << true;
+        QTest::newRow("prefix, key counting case") << "TTOTAL" << 0 << QStringList{"1101A/D2"} << false;
+        QTest::newRow("prefix beside a list ignoring case") << "TLINE" << 1 << QStringList{"5"} << false;
+        QTest::newRow("prefix beside a list, key") << "TTOTAL" << 1 << QStringList{"1101a/D1"} << false;
+        QTest::newRow("prefixes either way") << "TLINE" << 2 << QStringList{"4", "6"} << true;
+        QTest::newRow("not a prefix") << "TLINE" << 3 << QStringList{"8"} << true;
+        QTest::newRow("prefix and departments") << "TTOTAL" << 4 << QStringList{"1101/D1", "1101a/D1"} << false;
+        QTest::newRow("prefix and a department ignoring case")
+            << "TTOTAL" << 5 << QStringList{"1101/D1", "110101/d1", "1101a/D1"} << false;
+        QTest::newRow("field without an index") << "TTOTAL" << 6 << QStringList{"1102/D1"} << false;
+    }
+    void conditionsKeepTheirRowsOnEitherIndex()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, which);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, seeksNoCase);
+        db->createTable(totalsDef());
+        for (const auto& [acc, dep] : {std::pair{"1101", "D1"}, {"1101a", "D1"}, {"1101A", "D2"}, {"110101", "d1"},
+                                       {"1102", "D1"}})
+            InsertRow(db, "TTOTAL", {{"ACC", acc}, {"DEP", dep}, {"NOTE", QString(acc) == "1102" ? "Ab" : "ab"}});
+        const QString key = table == "TLINE" ? "NO" : "ACC";
+        Cond c;
+        switch (which) {
+        case 0: c = Cond::startsWith("ACC", "1101A"); break;
+        case 1: c = Cond::in("ACC", {"1101a", "9999"}).noCase() && Cond::startsWith("ACC", "1101a"); break;
+        case 2: c = Cond::startsWith("ACC", "1101A") || Cond::startsWith("ACC", "1102"); break;
+        case 3: c = !Cond::startsWith("ACC", "11"); break;
+        case 4: c = Cond::startsWith("ACC", "1101") && Cond::in("DEP", {"D1", "D3"}); break;
+        case 5: c = Cond::startsWith("ACC", "1101") && Cond::eq("DEP", "d1").noCase(); break;
+        default: c = Cond::startsWith("NOTE", "A"); break;
+        }
+        const auto name = [&](const auto& value) {
+            return table == "TLINE" ? value("NO") : value("ACC") + "/" + value("DEP");
+        };
+        const ResultSet rs = Query(db, table).where(c).orderBy(key).orderBy(table == "TLINE" ? "NO" : "DEP").exec();
+        QStringList got;
+        for (int i = 0; i < rs.size(); ++i)
+            got << name([&](const char* f) { return rs.text(i, f); });
+        QCOMPARE(got, expected);
+
+        Table t(db, table);
+        t.setFilter(c);
+        t.open();
+        got.clear();
+        for (t.first(); !t.eof(); t.next())
+            got << name([&](const char* f) { return t.field(f).asString(); });
+        QCOMPARE(got, expected);
+
+        if (db->onServer()) {
+            // One form of each prefix for the server to seek: lower() only where that index leads.
+            const QString plan = Query(db, table).where(c).plan();
+            QCOMPARE(plan.contains(QLatin1String("lower(\"ACC\") >=")), seeksNoCase);
+        }
     }
 
     void indexesThatIgnoreCaseServeTheseConditions_data()
