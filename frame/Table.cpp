@@ -16,6 +16,9 @@ namespace qw {
 
 namespace {
 constexpr int kBatch = 64;
+// A walk that keeps going reads on in ever larger batches, up to this: a
+// report over thousands of rows runs a few queries, not one per 64 rows.
+constexpr int kMaxBatch = 1024;
 }
 
 // ---------------------------------------------------------------- Field
@@ -651,6 +654,11 @@ bool Table::batchStale() const
     return m_pos < 0 || m_batchVersion != m_db->dataVersion();
 }
 
+static int nextBatchSize(bool stale, size_t lastBatch)
+{
+    return stale ? kBatch : std::clamp(int(lastBatch) * 2, kBatch, kMaxBatch);
+}
+
 void Table::clearCursor()
 {
     m_hasCur = false;
@@ -725,7 +733,7 @@ void Table::next()
     if (!batchStale() && m_pos + 1 < int(m_batch.size())) {
         m_cur = m_batch[size_t(++m_pos)];
     } else {
-        auto rows = fetchAfter(m_cur, false, kBatch);
+        auto rows = fetchAfter(m_cur, false, nextBatchSize(batchStale(), m_batch.size()));
         if (rows.empty()) {
             m_eof = true;
             return;
@@ -747,7 +755,7 @@ void Table::prior()
     if (!batchStale() && m_pos > 0) {
         m_cur = m_batch[size_t(--m_pos)];
     } else {
-        auto rows = fetchAfter(m_cur, true, kBatch);
+        auto rows = fetchAfter(m_cur, true, nextBatchSize(batchStale(), m_batch.size()));
         if (rows.empty()) {
             m_bof = true;
             return;

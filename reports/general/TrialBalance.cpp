@@ -57,7 +57,10 @@ std::vector<Posted> postedAmounts(const QDate& B, const QDate& E)
     QStringList cols{QStringLiteral("SBJ_NO")};
     for (int m = 0; m <= 12; ++m)
         cols << AccountDebitColumn(m) << AccountCreditColumn(m);
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ")).select(cols).exec();
+    // In key order: on the server the key is read instead of every page
+    // the rows' earlier versions left behind.
+    const ResultSet rs =
+        Query(DataDatabase().get(), QStringLiteral("ACSBJ")).select(cols).orderBy(QStringLiteral("SBJ_NO")).exec();
     std::vector<Posted> out;
     out.reserve(size_t(rs.size()));
     for (int i = 0; i < rs.size(); ++i) {
