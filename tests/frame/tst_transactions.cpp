@@ -61,6 +61,15 @@ class TstTransactions : public QObject {
     std::shared_ptr<Database> db;
     Database::WaitLimits saved;
 
+    // The server process of this test's connection, to cut it off from outside.
+    qint64 backendPid()
+    {
+        QSqlQuery who = db->exec("SELECT pg_backend_pid()");
+        const qint64 pid = who.next() ? who.value(0).toLongLong() : 0;
+        who.finish();
+        return pid;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -349,10 +358,8 @@ private Q_SLOTS:
         if (!db->onServer())
             QSKIP("a data file has no connection to lose");
         addRow(db, "000000001", "BEFORE");
-        QSqlQuery who = db->exec("SELECT pg_backend_pid()");
-        QVERIFY(who.next());
-        const qint64 pid = who.value(0).toLongLong();
-        who.finish();
+        const qint64 pid = backendPid();
+        QVERIFY(pid > 0);
         try {
             Transaction tx(db);
             addRow(db, "000000002", "LOST");
@@ -394,10 +401,8 @@ private Q_SLOTS:
         };
         insert("000000001", "BEFORE");
         QCOMPARE(counted("BEFORE"), 1);
-        QSqlQuery who = db->exec("SELECT pg_backend_pid()");
-        QVERIFY(who.next());
-        const qint64 pid = who.value(0).toLongLong();
-        who.finish();
+        const qint64 pid = backendPid();
+        QVERIFY(pid > 0);
         try {
             Transaction tx(db);
             for (int i = 2; i < 12; ++i)
