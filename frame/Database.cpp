@@ -911,6 +911,25 @@ QStringList Database::rebuildIndexes(const TableDef& want)
     return problems;
 }
 
+void Database::compact()
+{
+    // Neither engine can do it inside a transaction.
+    if (m_depth > 0 || m_readOnly)
+        return;
+    if (onServer())
+        return compactOnServer();
+    dropStatements();   // VACUUM refuses while a statement is open
+    waitForTurn();
+    try {
+        exec(QStringLiteral("VACUUM"));
+    } catch (...) {
+        endTurn();
+        throw;
+    }
+    endTurn();
+    touch();
+}
+
 QList<Database::StoredIndex> Database::storedIndexes(const QString& table)
 {
     if (onServer())

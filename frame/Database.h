@@ -92,6 +92,10 @@ public:
     // then every index rebuilt from the rows. A key its rows break is not
     // made (no row is dropped); the problems found are given back.
     QStringList rebuildIndexes(const TableDef& want);
+    // Gives back the room of deleted rows and of the old versions of changed
+    // ones: the data file written anew, or on the server every table of the
+    // folder rewritten. Nothing is done inside a transaction.
+    void compact();
     // The key and indexes a stored table has now ("<TABLE>__PK" the key):
     // unique or not, key columns as "NAME NOCASE" / "NAME BINARY" (" DESC"
     // after a descending one); on the server a non-unique index ends in the
@@ -228,6 +232,7 @@ private:
     QStringList serverIntegrityProblems();
     void snapshotToFile(const QString& file);
     void restoreOnServer(const QString& file);
+    void compactOnServer();
     void dropAbandonedRestores();
     void moveOnServer(const QString& to);
     [[noreturn]] void failOnServer(const QSqlError& error, const QString& tableForErrors) const;

@@ -533,6 +533,34 @@ QStringList Database::serverIntegrityProblems()
     return out;
 }
 
+void Database::compactOnServer()
+{
+    // Every save leaves the old versions of the rows it changed (the totals
+    // rows most of all); VACUUM FULL writes each table and its indexes anew.
+    // It takes the table whole, so a reader left on another workstation
+    // makes it give up as a save would.
+    reconnectIfLost();
+    dropStatements();
+    QList<QPair<QString, QString>> tables;   // name, statement
+    QSqlQuery q = exec(QStringLiteral("SELECT tablename, format('VACUUM FULL %I', tablename) FROM pg_tables "
+                                      "WHERE schemaname = current_schema() ORDER BY tablename"));
+    while (q.next())
+        tables.append({q.value(0).toString(), q.value(1).toString()});
+    q.finish();
+    exec(QStringLiteral("SET lock_timeout = %1").arg(waitLimits().giveUpMs));
+    struct Reset {
+        Database* db;
+        ~Reset()
+        {
+            if (!db->m_lost)
+                QSqlQuery(db->m_db).exec(QStringLiteral("RESET lock_timeout"));
+        }
+    } reset{this};
+    for (const auto& [table, statement] : tables)
+        exec(statement, {}, table);
+    touch();
+}
+
 void Database::snapshotToFile(const QString& file)
 {
     if (m_depth > 0)

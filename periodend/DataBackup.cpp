@@ -20,6 +20,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -403,12 +405,40 @@ BackupManifest VerifyBackupArchive(const QString& archive, const QString& compan
     return m;
 }
 
+namespace {
+
+// A restore killed half-way leaves its checked copy of the archive beside
+// the year's tables; the next restore removes those of processes no longer
+// running. A year's restore never runs on two workstations at once (it runs
+// alone in the company), so a process number not alive here is gone.
+void removeAbandonedCopies(const QString& folder)
+{
+    const QRegularExpression pattern(QStringLiteral("^\\.%1\\.(\\d+)\\.restore$")
+                                          .arg(QRegularExpression::escape(Database::dataFileName())));
+    const qint64 own = QCoreApplication::applicationPid();
+    for (const QString& n : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = pattern.match(n);
+        if (!m.hasMatch())
+            continue;
+        bool ok = false;
+        const qint64 pid = m.captured(1).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == own || pid > std::numeric_limits<pid_t>::max())
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno == EPERM)
+            continue;   // still running
+        QFile::remove(folder + n);
+    }
+}
+
+} // namespace
+
 void RestoreYearBackup(const QString& archive, const QString& yearFolder, int year,
                        const std::function<void(const QString&)>& step)
 {
     const QString folder = Database::normalizeFolder(yearFolder);
     if (step)
         step(QStringLiteral("检查备份档 ..."));
+    removeAbandonedCopies(folder);
     TempFile temp{tempName(folder, Database::dataFileName(), "restore")};
     VerifyBackupArchive(archive, CompanyOfYearFolder(folder), year, temp.path);
     if (step)

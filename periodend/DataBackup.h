@@ -53,6 +53,7 @@ BackupManifest VerifyBackupArchive(const QString& archive, const QString& compan
                                    const QString& extractTo = QString());
 
 // Restores the year folder from the archive (checks as above, then the swap).
+// The checked copies that killed restores left in the folder go first.
 void RestoreYearBackup(const QString& archive, const QString& yearFolder, int year,
                        const std::function<void(const QString&)>& step = {});
 

@@ -58,6 +58,10 @@ QStringList DatabaseReindex::RebuildAllIndexes()
             onTable(i + 1, int(names.size()), names.at(i));
         problems += RebuildTableIndexes(names.at(i));
     }
+    // As rebuilding a table file did, the room of deleted and changed rows
+    // is given back.
+    for (const auto& db : {DataDatabase().get(), SysDatabase().get()})
+        db->compact();
     for (const auto& db : {DataDatabase().get(), SysDatabase().get()})
         for (const QString& p : db->integrityProblems())
             problems << QStringLiteral("%1 检查: %2").arg(db->storageText(), p);

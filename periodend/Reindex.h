@@ -1,6 +1,7 @@
 #pragma once
 // 资料库整档: the keys and indexes of the listed tables made again after the
-// table catalogue, in a fixed order, then an integrity check of the files.
+// table catalogue, in a fixed order, the files compacted, then an integrity
+// check of them.
 // The users and rights tables live in the company folder, the others in the
 // open year.
 #include <QString>

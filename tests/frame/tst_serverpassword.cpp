@@ -38,9 +38,13 @@ private Q_SLOTS:
     {
         m_script = qEnvironmentVariable("QW_PG_SCRIPT");
         QVERIFY2(QFileInfo(m_script).isExecutable(), "QW_PG_SCRIPT names the test server script");
-        m_dir = QStringLiteral("%1/qw-pg-pw-%2")
-                    .arg(QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm") : QDir::tempPath())
-                    .arg(QCoreApplication::applicationPid());
+        // The test command names the folder, and stops the server there
+        // however the test ends.
+        m_dir = qEnvironmentVariable("QW_PG_OWN_DIR");
+        if (m_dir.isEmpty())
+            m_dir = QStringLiteral("%1/qw-pg-pw-%2")
+                        .arg(QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm") : QDir::tempPath())
+                        .arg(QCoreApplication::applicationPid());
         QTemporaryDir pwDir;
         const QString pwFile = pwDir.filePath("pw");
         QFile f(pwFile);

@@ -11,6 +11,10 @@
 //                                                       until a line comes on its input or it is killed
 //   qw_dbworker restore <folder> <file>                 puts a checked data file in place of the folder's
 //                                                       tables, waiting long for other saves ("WAITING")
+//   qw_dbworker restorearchive <yearDir> <archive> <year>
+//                                                       restores the year from a backup archive; once the
+//                                                       archive is checked ("CHECKED") it waits for a line
+//                                                       on its input (or to be killed), then goes on
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
@@ -18,6 +22,7 @@
 #include "frame/RecordLocks.h"
 #include "frame/Table.h"
 #include "frame/UiPort.h"
+#include "periodend/DataBackup.h"
 #include "support/TestPort.h"
 
 #include <QCoreApplication>
@@ -166,6 +171,21 @@ int restoreJob(const QStringList& a)
     return 0;
 }
 
+int restoreArchiveJob(const QStringList& a)
+{
+    Database::setWaitLimits({100, 120000});
+    RestoreYearBackup(a.value(3), a.value(2), a.value(4).toInt(), [](const QString& step) {
+        if (!step.startsWith(QStringLiteral("回存")))
+            return;
+        QTextStream(stdout) << "CHECKED" << Qt::endl;
+        std::fflush(stdout);
+        std::string line;
+        std::getline(std::cin, line);
+    });
+    QTextStream(stdout) << "RESTORED" << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -191,6 +211,8 @@ int main(int argc, char** argv)
             return midSaveJob(a);
         if (job == QLatin1String("restore"))
             return restoreJob(a);
+        if (job == QLatin1String("restorearchive"))
+            return restoreArchiveJob(a);
     } catch (const QwError& e) {
         QTextStream(stdout) << "ERROR:" << e.message() << Qt::endl;
         return 3;

@@ -432,6 +432,54 @@ private Q_SLOTS:
                  QStringList());
     }
 
+    // A restore killed once it has checked its copy of the archive leaves the
+    // copy; the next restore removes it, never the copy of a live one.
+    void killedRestoresCopyGoesWithTheNext()
+    {
+        const QString good = WriteYearBackup(root->yearDir(), bak, 2026, day);
+        const auto setAmount = [this](double v) {
+            Update(db, "ACJRM").set("JRAMT", v).where(Cond::eq("JRN_NO", no) && Cond::eq("SBJ_NO", "110101")).exec();
+        };
+        setAmount(99.0);
+        const auto copyOf = [](const QProcess& p) {
+            return QStringLiteral(".%1.%2.restore").arg(Database::dataFileName()).arg(p.processId());
+        };
+        const auto copies = [this] {
+            return QDir(root->yearDir()).entryList({"*.restore"}, QDir::Files | QDir::Hidden, QDir::Name);
+        };
+        QProcess killed, live;
+        QByteArray killedOut, liveOut;
+        const QStringList args{"restorearchive", root->yearDir(), good, "2026"};
+        killed.start(qwtest::WorkerProgram("qw_dbworker"), args);
+        live.start(qwtest::WorkerProgram("qw_dbworker"), args);
+        const bool checked = qwtest::WaitForWorker(killed, killedOut, "CHECKED", 60000);
+        const bool liveChecked = qwtest::WaitForWorker(live, liveOut, "CHECKED", 60000);
+        const QString killedCopy = copyOf(killed), liveCopy = copyOf(live);
+        killed.kill();
+        killed.waitForFinished();
+        QVERIFY2(checked, killedOut.constData());
+        QVERIFY2(liveChecked, liveOut.constData());
+        QStringList both{killedCopy, liveCopy};
+        both.sort();
+        QCOMPARE(copies(), both);
+
+        RestoreYearBackup(good, root->yearDir(), 2026);
+        reopen();
+        QCOMPARE(voucherAmount(), 40.0);
+        QCOMPARE(copies(), QStringList{liveCopy});
+
+        // The live one goes on from its copy.
+        setAmount(77.0);
+        live.write("go\n");
+        QVERIFY(live.waitForFinished(120000));
+        liveOut += live.readAllStandardOutput();
+        QVERIFY2(live.exitCode() == 0 && liveOut.contains("RESTORED"), liveOut.constData());
+        Database::release(root->yearDir());
+        reopen();
+        QCOMPARE(voucherAmount(), 40.0);
+        QCOMPARE(copies(), QStringList());
+    }
+
     void restoreWindowNeedsTheWord_data()
     {
         QTest::addColumn<QString>("typed");

@@ -9,6 +9,7 @@
 #include "periodend/Reindex.h"
 #include "support_periodbooks.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace qw;
@@ -152,6 +153,60 @@ private Q_SLOTS:
 
         // A second run finds only what it may not mend.
         QCOMPARE(r.RebuildAllIndexes(), QStringList{QStringLiteral("资料表 ACBIG 键值重复: 9")} + serverFinds);
+    }
+
+    // Every posted line rewrites totals rows, and deleted rows leave their
+    // room behind: re-indexing gives the room back and keeps every row.
+    void reindexingCompactsTheTables()
+    {
+        const auto stored = [this] {
+            if (!db->onServer())
+                return QFileInfo(db->filePath()).size();
+            QSqlQuery q = db->exec("SELECT pg_total_relation_size('\"ACBGM\"')");
+            return q.next() ? q.value(0).toLongLong() : -1;
+        };
+        const qint64 sizeFirst = stored();
+        {
+            Transaction t(db);
+            BulkInsert rows(db, "ACBGM", {"SBJ_NO", "DEP_NO", "TRU_D05", "TRU_C05"});
+            for (int i = 0; i < 3000; ++i)
+                rows.insert({QStringLiteral("9%1").arg(i, 4, 10, QLatin1Char('0')), "A0", i * 0.01, 0.1});
+            t.commit();
+        }
+        for (int pass = 0; pass < 4; ++pass)
+            Update(db, "ACBGM").add("TRU_D05", 1.25).add("TRU_C05", 0.5).where(Cond::startsWith("SBJ_NO", "9")).exec();
+        DeleteRows(db, "ACBGM", Cond::ge("SBJ_NO", "91000"));
+        const auto state = [this] {
+            QStringList out;
+            Query(db, "ACBGM").orderBy("SBJ_NO").orderBy("DEP_NO").forEach([&out](const QVariantList& row) {
+                QStringList cells;
+                for (const QVariant& v : row)
+                    cells << v.toString();
+                out << cells.join('|');
+            });
+            return out;
+        };
+        const auto total = [this] {
+            return Query(db, "ACBGM").sum(Expr::field("TRU_D05"), "T").scalar().toDouble();
+        };
+        const QStringList before = state();
+        QVERIFY(before.size() > 1000);
+        const double totalBefore = total();
+        const qint64 sizeBefore = stored();
+
+        DatabaseReindex r;
+        QCOMPARE(r.RebuildAllIndexes(), QStringList());
+        const qint64 sizeAfter = stored();
+        // A third of the rows is left, each in one version.
+        QVERIFY2((sizeAfter - sizeFirst) * 2 < sizeBefore - sizeFirst,
+                 qPrintable(QStringLiteral("%1, %2 -> %3").arg(sizeFirst).arg(sizeBefore).arg(sizeAfter)));
+        QCOMPARE(state(), before);
+        QCOMPARE(total(), totalBefore);
+        // Still the catalogue's keys, and writes go on.
+        QCOMPARE(fileIndexes("ACBGM"), (QStringList{"ACBGM__ACBGM2", "ACBGM__PK"}));
+        const int vouchers = count("ACJRN");
+        post(QDate(2026, 3, 6), {{"110101", 5}, {"4101", -5}});
+        QCOMPARE(count("ACJRN"), vouchers + 1);
     }
 };
 
