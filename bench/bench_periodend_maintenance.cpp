@@ -1,8 +1,8 @@
 // The maintenance commands on the busy benchmark year (bench/BenchBooks:
 // 250,000 vouchers, one million lines): checks 1 to 5 of the system check,
 // the backup archive against a plain copy of the data file, the restore and
-// the re-indexing; then the backup and the restore of that year kept on a
-// PostgreSQL server (QW_DATA_SERVER, else a throw-away local server).
+// the re-indexing; then the backup, the restore and the re-indexing of that
+// year kept on a PostgreSQL server (QW_DATA_SERVER, else a throw-away local server).
 //   bench_periodend_maintenance [vouchers in the year]
 // QW_BENCH_KEEP keeps the generated data and prints its folder; QW_BENCH_ROOT
 // names such a folder to measure again without generating the year.
@@ -131,6 +131,10 @@ int main(int argc, char** argv)
     const QStringList problems = r.RebuildAllIndexes();
     out << "Re-indexing of " << ReindexTableNames().size() << " tables: " << ms(t) << ", problems "
         << problems.size() << "\n";
+    // Its share that compacts the data file (it is written anew each time).
+    t.restart();
+    DataDatabase().get()->compact();
+    out << "  of which compacting the data file: " << ms(t) << "\n";
     out << "Peak memory: " << peakKb() << " KB\n";
     out.flush();
 
@@ -167,6 +171,18 @@ int main(int argc, char** argv)
         out << "Voucher lines on the server " << serverLines << (serverLines == lines ? " (as in the file)" : " (DIFFER)")
             << ", machine load " << machineLoad() << "\n";
         rc = serverLines == lines ? 0 : 1;
+        // Every row of the account totals changed once: re-indexing then
+        // compacts the year's tables on the server too.
+        DatabaseDirGuard onServerYear(DataDatabase());
+        onServerYear.pointAt(serverYear);
+        Update(DataDatabase().get(), QStringLiteral("ACBGM")).add(QStringLiteral("TRU_D01"), 0.0).exec();
+        t.restart();
+        DatabaseReindex again;
+        const QStringList found = again.RebuildAllIndexes();
+        out << "Re-indexing on the server: " << ms(t) << ", problems " << found.size() << "\n";
+        t.restart();
+        DataDatabase().get()->compact();
+        out << "  of which compacting the year's tables: " << ms(t) << "\n";
     } catch (const QwError& e) {
         out << "failed: " << e.message() << "\n";
         rc = 1;

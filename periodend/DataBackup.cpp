@@ -129,6 +129,29 @@ QString tempName(const QString& folder, const QString& name, const char* kind)
     return folder + QStringLiteral(".%1.%2.%3").arg(name).arg(QCoreApplication::applicationPid()).arg(QLatin1String(kind));
 }
 
+// A backup or restore killed half-way leaves its temporary files (named as
+// above) behind; the next run removes those of processes no longer running.
+// A company's backup or restore never runs on two workstations at once (it
+// runs alone in the company), so a process number not alive here is gone.
+void removeAbandonedTempFiles(const QString& folder, const QString& name, const QStringList& kinds)
+{
+    const QRegularExpression pattern(QStringLiteral("^\\.%1\\.(\\d+)\\.(%2)$")
+                                          .arg(QRegularExpression::escape(name), kinds.join(QLatin1Char('|'))));
+    const qint64 own = QCoreApplication::applicationPid();
+    for (const QString& n : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = pattern.match(n);
+        if (!m.hasMatch())
+            continue;
+        bool ok = false;
+        const qint64 pid = m.captured(1).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == own || pid > std::numeric_limits<pid_t>::max())
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno == EPERM)
+            continue;   // still running
+        QFile::remove(folder + n);
+    }
+}
+
 QString manifestText(const BackupManifest& m)
 {
     QString t;
@@ -252,6 +275,7 @@ QString WriteYearBackup(const QString& yearFolder, const QString& backupDir, int
 
     if (step)
         step(QStringLiteral("备份资料档 ..."));
+    removeAbandonedTempFiles(set, name, {QStringLiteral("db"), QStringLiteral("tmp")});
     TempFile snapshot{tempName(set, name, "db")};
     db->backupTo(snapshot.path);
 
@@ -405,40 +429,13 @@ BackupManifest VerifyBackupArchive(const QString& archive, const QString& compan
     return m;
 }
 
-namespace {
-
-// A restore killed half-way leaves its checked copy of the archive beside
-// the year's tables; the next restore removes those of processes no longer
-// running. A year's restore never runs on two workstations at once (it runs
-// alone in the company), so a process number not alive here is gone.
-void removeAbandonedCopies(const QString& folder)
-{
-    const QRegularExpression pattern(QStringLiteral("^\\.%1\\.(\\d+)\\.restore$")
-                                          .arg(QRegularExpression::escape(Database::dataFileName())));
-    const qint64 own = QCoreApplication::applicationPid();
-    for (const QString& n : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch m = pattern.match(n);
-        if (!m.hasMatch())
-            continue;
-        bool ok = false;
-        const qint64 pid = m.captured(1).toLongLong(&ok);
-        if (!ok || pid <= 0 || pid == own || pid > std::numeric_limits<pid_t>::max())
-            continue;
-        if (::kill(pid_t(pid), 0) == 0 || errno == EPERM)
-            continue;   // still running
-        QFile::remove(folder + n);
-    }
-}
-
-} // namespace
-
 void RestoreYearBackup(const QString& archive, const QString& yearFolder, int year,
                        const std::function<void(const QString&)>& step)
 {
     const QString folder = Database::normalizeFolder(yearFolder);
     if (step)
         step(QStringLiteral("检查备份档 ..."));
-    removeAbandonedCopies(folder);
+    removeAbandonedTempFiles(folder, Database::dataFileName(), {QStringLiteral("restore")});
     TempFile temp{tempName(folder, Database::dataFileName(), "restore")};
     VerifyBackupArchive(archive, CompanyOfYearFolder(folder), year, temp.path);
     if (step)

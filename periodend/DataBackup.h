@@ -42,8 +42,9 @@ QString CompanyOfYearFolder(const QString& yearFolder);
 void CheckBackupFolder(const QString& backupDir, const QString& yearFolder);
 
 // Writes the archive of the year folder for `day`; gives its path. EAppErr /
-// EDbError on failure, nothing half-written left behind. `step` reports
-// progress lines and may throw to stop.
+// EDbError on failure, nothing half-written left behind (what a killed run
+// of the same archive left goes first). `step` reports progress lines and
+// may throw to stop.
 QString WriteYearBackup(const QString& yearFolder, const QString& backupDir, int year, const QDate& day,
                         const std::function<void(const QString&)>& step = {});
 

@@ -15,6 +15,9 @@
 //                                                       restores the year from a backup archive; once the
 //                                                       archive is checked ("CHECKED") it waits for a line
 //                                                       on its input (or to be killed), then goes on
+//   qw_dbworker backup <yearDir> <backupDir> <year> <yyyy-MM-dd>
+//                                                       writes the year's backup archive; once the year is
+//                                                       copied ("COPIED") it waits as above
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
@@ -26,6 +29,7 @@
 #include "support/TestPort.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QTextStream>
 #include <QThread>
 #include <cstdio>
@@ -186,6 +190,22 @@ int restoreArchiveJob(const QStringList& a)
     return 0;
 }
 
+int backupJob(const QStringList& a)
+{
+    Database::setWaitLimits({100, 120000});
+    WriteYearBackup(a.value(2), a.value(3), a.value(4).toInt(), QDate::fromString(a.value(5), Qt::ISODate),
+                    [](const QString& step) {
+                        if (step != QStringLiteral("写入备份档 ..."))
+                            return;
+                        QTextStream(stdout) << "COPIED" << Qt::endl;
+                        std::fflush(stdout);
+                        std::string line;
+                        std::getline(std::cin, line);
+                    });
+    QTextStream(stdout) << "BACKED UP" << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -213,6 +233,8 @@ int main(int argc, char** argv)
             return restoreJob(a);
         if (job == QLatin1String("restorearchive"))
             return restoreArchiveJob(a);
+        if (job == QLatin1String("backup"))
+            return backupJob(a);
     } catch (const QwError& e) {
         QTextStream(stdout) << "ERROR:" << e.message() << Qt::endl;
         return 3;

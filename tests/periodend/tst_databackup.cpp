@@ -480,6 +480,41 @@ private Q_SLOTS:
         QCOMPARE(copies(), QStringList());
     }
 
+    // The same for a backup killed once it has copied the year: the next
+    // backup of that archive removes the copy, never that of a live one.
+    void killedBackupsCopyGoesWithTheNext()
+    {
+        const QString set = BackupSetFolder(bak, day);
+        const QString name = BackupArchiveName("CO000001", 2026, day);
+        const auto copyOf = [&name](const QProcess& p) { return QStringLiteral(".%1.%2.db").arg(name).arg(p.processId()); };
+        QProcess killed, live;
+        QByteArray killedOut, liveOut;
+        const QStringList args{"backup", root->yearDir(), bak, "2026", day.toString(Qt::ISODate)};
+        killed.start(qwtest::WorkerProgram("qw_dbworker"), args);
+        const bool copied = qwtest::WaitForWorker(killed, killedOut, "COPIED", 60000);
+        live.start(qwtest::WorkerProgram("qw_dbworker"), args);
+        const bool liveCopied = qwtest::WaitForWorker(live, liveOut, "COPIED", 60000);
+        const QString killedCopy = copyOf(killed), liveCopy = copyOf(live);
+        killed.kill();
+        killed.waitForFinished();
+        QVERIFY2(copied, killedOut.constData());
+        QVERIFY2(liveCopied, liveOut.constData());
+        QStringList both{killedCopy, liveCopy};
+        both.sort();
+        QCOMPARE(setFiles(set), both);
+
+        const QString archive = WriteYearBackup(root->yearDir(), bak, 2026, day);
+        QCOMPARE(setFiles(set), (QStringList{liveCopy, name}));
+        VerifyBackupArchive(archive, "CO000001", 2026);
+
+        live.write("go\n");
+        QVERIFY(live.waitForFinished(120000));
+        liveOut += live.readAllStandardOutput();
+        QVERIFY2(live.exitCode() == 0 && liveOut.contains("BACKED UP"), liveOut.constData());
+        QCOMPARE(setFiles(set), QStringList{name});
+        VerifyBackupArchive(archive, "CO000001", 2026);
+    }
+
     void restoreWindowNeedsTheWord_data()
     {
         QTest::addColumn<QString>("typed");
