@@ -920,13 +920,18 @@ void Database::compact()
         return compactOnServer();
     dropStatements();   // VACUUM refuses while a statement is open
     waitForTurn();
-    try {
-        exec(QStringLiteral("VACUUM"));
-    } catch (...) {
-        endTurn();
-        throw;
-    }
-    endTurn();
+    // The copy it writes first goes to a temporary file, not to memory: a
+    // year's file can be larger than the memory to spare.
+    struct Restore {
+        Database* db;
+        ~Restore()
+        {
+            QSqlQuery(db->m_db).exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+            db->endTurn();
+        }
+    } restore{this};
+    exec(QStringLiteral("PRAGMA temp_store=FILE"));
+    exec(QStringLiteral("VACUUM"));
     touch();
 }
 
