@@ -1,5 +1,6 @@
 #include "frame/Database.h"
 #include "frame/ServerLink.h"
+#include "frame/Statement.h"
 #include "frame/TurnWaitProgress.h"
 
 #include "frame/AppErrors.h"
@@ -502,6 +503,7 @@ void Database::dropStatements()
     // A statement in use keeps its own reference and goes when it is done.
     ++m_structureVersion;
     m_statements.clear();
+    m_reads.clear();
     m_texts.clear();
 }
 
@@ -582,6 +584,54 @@ Database::RunResult Database::run(const QString& sql, const QVariantList& binds,
         while (q->next())
             onRow(*q);
     return r;
+}
+
+struct Database::KeptRead {
+    Statement st;
+    bool busy = false;
+};
+
+void Database::read(const QString& sql, const QVariantList& binds, const QString& tableForErrors,
+                    const std::function<void(const Statement&)>& onRow)
+{
+    constexpr int kMaxReads = 256;
+    if (m_lost)
+        reconnectIfLost();
+    // The kept statements live inside this object: they must not keep it alive.
+    const auto self = [this] { return std::shared_ptr<Database>(std::shared_ptr<Database>(), this); };
+    std::shared_ptr<KeptRead> kept = m_reads.value(sql);
+    std::unique_ptr<Statement> own;   // when the kept one is being read further up the stack
+    Statement* st = nullptr;
+    if (kept && !kept->busy) {
+        st = &kept->st;
+    } else if (kept) {
+        own = std::make_unique<Statement>(self(), sql, tableForErrors);
+        st = own.get();
+    } else {
+        if (m_reads.size() >= kMaxReads)
+            m_reads.clear();
+        kept = std::make_shared<KeptRead>();
+        kept->st = Statement(self(), sql, tableForErrors);
+        m_reads.insert(sql, kept);
+        st = &kept->st;
+    }
+    struct Release {
+        std::shared_ptr<KeptRead> kept;
+        Statement* st;
+        bool ownsKept;
+        ~Release()
+        {
+            st->reset();
+            if (ownsKept)
+                kept->busy = false;
+        }
+    } release{kept, st, own == nullptr};
+    if (!own)
+        kept->busy = true;
+    for (int i = 0; i < binds.size(); ++i)
+        st->bind(i, binds[i]);
+    while (st->next())
+        onRow(*st);
 }
 
 QString Database::explain(const QString& sql, const QVariantList& binds)

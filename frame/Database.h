@@ -20,6 +20,7 @@
 namespace qw {
 
 class ServerLink;
+class Statement;
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
@@ -179,6 +180,12 @@ public:
     };
     RunResult run(const QString& sql, const QVariantList& binds, const QString& tableForErrors = QString(),
                   const std::function<void(const QSqlQuery&)>& onRow = {});
+    // Runs a query through a Statement kept compiled for its text: on the
+    // server prepared once per connection and sent together with the
+    // statements waiting to go (one round trip). `onRow` reads each row from
+    // the statement; it is reset before this returns. For the data layer only.
+    void read(const QString& sql, const QVariantList& binds, const QString& tableForErrors,
+              const std::function<void(const Statement&)>& onRow);
     // A statement text kept under a key until the tables change (the texts
     // that depend only on a table's structure); made by `make` when missing.
     QString statementText(const QString& key, const std::function<QString()>& make);
@@ -259,6 +266,8 @@ private:
         bool busy = false;
     };
     QHash<QString, std::shared_ptr<CachedStatement>> m_statements;
+    struct KeptRead;
+    QHash<QString, std::shared_ptr<KeptRead>> m_reads;
     QHash<QString, QString> m_texts;
     void dropStatements();
     struct LinkDeleter {

@@ -595,11 +595,11 @@ void Query::forEachRow(QStringList* columns, const std::function<void(QVariantLi
     if (columns)
         *columns = names;
     QVariantList row;
-    m_db->run(text, binds, m_table, [&](const QSqlQuery& q) {
+    m_db->read(text, binds, m_table, [&](const Statement& st) {
         row.clear();
         row.reserve(n);
         for (int i = 0; i < n; ++i) {
-            const QVariant v = q.value(i);
+            const QVariant v = st.valueAt(i);
             if (funcs[size_t(i)] == QLatin1String("COUNT"))
                 row.append(v.toLongLong());
             else if (funcs[size_t(i)] == QLatin1String("SUM"))

@@ -17,6 +17,10 @@ std::atomic<quint64> generations{0};
 // Ten statements of a long save are cheap to hold back; far more answers
 // than the socket buffers take would stall both sides.
 constexpr size_t kMaxQueued = 256;
+// Reports read through many texts of their own (lists of every length):
+// past this many the server forgets them all and the kept ones are
+// prepared again, rather than each connection's memory growing all day.
+constexpr int kMaxPrepared = 1000;
 
 } // namespace
 
@@ -81,6 +85,11 @@ QByteArray ServerLink::prepared(const QByteArray& text, const QString& tableForE
     if (it != m_names.constEnd())
         return *it;
     enter();
+    if (m_names.size() >= kMaxPrepared) {
+        sendPlain("DEALLOCATE ALL");
+        m_names.clear();
+        m_generation = ++generations;
+    }
     const QByteArray name = "qws" + QByteArray::number(++m_nameCounter);
     if (PQsendPrepare(m_conn, name.constData(), text.constData(), 0, nullptr) != 1)
         lost("could not send data");

@@ -27,7 +27,8 @@ public:
     ServerLink(const ServerLink&) = delete;
     ServerLink& operator=(const ServerLink&) = delete;
 
-    // Changes with every new connection (its prepared names are gone then).
+    // Changes whenever the prepared names are gone: a new connection, or
+    // the server told to forget them when there were too many.
     quint64 generation() const { return m_generation; }
 
     // The name a statement text is prepared under on this connection; the

@@ -4,6 +4,7 @@
 #include "frame/Database.h"
 #include "frame/FormatFloat.h"
 #include "frame/SqlValues.h"
+#include "frame/Statement.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -562,12 +563,12 @@ std::vector<Table::Row> Table::fetch(const QString& extraWhere, const QVariantLi
     std::vector<Row> rows;
     const int n = int(m_def.fields.size());
     // The statement stays prepared: a cursor walking a table runs it batch after batch.
-    m_db->run(sql, binds, m_name, [&](const QSqlQuery& q) {
+    m_db->read(sql, binds, m_name, [&](const Statement& st) {
         Row r;
-        r.rowid = q.value(0).toLongLong();
+        r.rowid = st.int64At(0);
         r.v.resize(size_t(n));
         for (int i = 0; i < n; ++i)
-            r.v[size_t(i)] = fromStorage(m_def.fields[i], q.value(i + 1));
+            r.v[size_t(i)] = fromStorage(m_def.fields[i], st.valueAt(i + 1));
         rows.push_back(std::move(r));
     });
     m_batchVersion = m_db->dataVersion();
@@ -627,18 +628,18 @@ std::vector<Table::Row> Table::fetchAfter(const Row& r, bool desc, int limit)
 
 bool Table::tryReadRow(qint64 rowid, Row& out)
 {
-    QSqlQuery q = m_db->exec(QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ")
-                                 + Database::quoteName(m_name) + QStringLiteral(" WHERE rowid = ?"),
-                             {rowid}, m_name);
-    if (!q.next())
-        return false;
-    out.rowid = q.value(0).toLongLong();
+    bool found = false;
     const int n = int(m_def.fields.size());
-    out.v.resize(size_t(n));
-    for (int i = 0; i < n; ++i)
-        out.v[size_t(i)] = fromStorage(m_def.fields[i], q.value(i + 1));
-    q.finish();
-    return true;
+    m_db->read(QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + Database::quoteName(m_name)
+                   + QStringLiteral(" WHERE rowid = ?"),
+               {rowid}, m_name, [&](const Statement& st) {
+                   out.rowid = st.int64At(0);
+                   out.v.resize(size_t(n));
+                   for (int i = 0; i < n; ++i)
+                       out.v[size_t(i)] = fromStorage(m_def.fields[i], st.valueAt(i + 1));
+                   found = true;
+               });
+    return found;
 }
 
 Table::Row Table::readRow(qint64 rowid)
@@ -803,9 +804,8 @@ int Table::recordCount()
     QString sql = QStringLiteral("SELECT count(*) FROM ") + Database::quoteName(m_name);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
-    QSqlQuery q = m_db->exec(sql, binds, m_name);
-    const int n = q.next() ? q.value(0).toInt() : 0;
-    q.finish();
+    int n = 0;
+    m_db->read(sql, binds, m_name, [&n](const Statement& st) { n = int(st.int64At(0)); });
     return n;
 }
 
@@ -830,11 +830,9 @@ int Table::recNo()
     const QString extra = orderKeyExpr() + QStringLiteral(" < ") + orderKeyParams(m_db->dialect(), m_order);
     where = where.isEmpty() ? extra : where + QStringLiteral(" AND ") + extra;
     binds += k;
-    QSqlQuery q = m_db->exec(QStringLiteral("SELECT count(*) FROM ") + Database::quoteName(m_name)
-                                 + QStringLiteral(" WHERE ") + where,
-                             binds, m_name);
-    const int n = q.next() ? q.value(0).toInt() : 0;
-    q.finish();
+    int n = 0;
+    m_db->read(QStringLiteral("SELECT count(*) FROM ") + Database::quoteName(m_name) + QStringLiteral(" WHERE ") + where,
+               binds, m_name, [&n](const Statement& st) { n = int(st.int64At(0)); });
     return n + 1;
 }
 

@@ -110,6 +110,67 @@ private Q_SLOTS:
         QCOMPARE(InsertRow(db, "TODD", {{"TXT", "next"}}), 4);
     }
 
+    // Every kind of value comes back from the cursor and from a query as it
+    // was written, on either engine.
+    void cursorAndQueryReadValuesBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("written");
+        QTest::addColumn<QVariant>("read");
+        QByteArray bytes;
+        for (int i = 0; i < 256; ++i)
+            bytes += char(i);
+        const QString quoted = QStringLiteral("引号' \" 反斜线\\ \\x41 $1 ?");
+        const QString memo = QStringLiteral("行一\n行二\t\x01\x1f 完");
+        const QDateTime at(QDate(2026, 3, 1), QTime(13, 45, 6));
+        QTest::newRow("text") << "TXT" << QVariant(quoted) << QVariant(quoted);
+        QTest::newRow("empty text") << "TXT" << QVariant(QString()) << QVariant(QString());
+        QTest::newRow("memo") << "MEMO" << QVariant(memo) << QVariant(memo);
+        QTest::newRow("inexact sum") << "AMT" << QVariant(0.1 + 0.2) << QVariant(0.1 + 0.2);
+        QTest::newRow("tiny negative") << "AMT" << QVariant(-1e-300) << QVariant(-1e-300);
+        QTest::newRow("huge") << "AMT" << QVariant(1e300) << QVariant(1e300);
+        QTest::newRow("beyond a double's integers") << "N" << QVariant(qlonglong(9007199254740993LL))
+                                                    << QVariant(qlonglong(9007199254740993LL));
+        QTest::newRow("negative integer") << "N" << QVariant(-1) << QVariant(qlonglong(-1));
+        QTest::newRow("true") << "OK" << QVariant(true) << QVariant(true);
+        QTest::newRow("false") << "OK" << QVariant(false) << QVariant(false);
+        QTest::newRow("date") << "DA" << QVariant(QDate(2026, 2, 28)) << QVariant(QDate(2026, 2, 28));
+        QTest::newRow("missing date") << "DA" << QVariant() << QVariant();
+        QTest::newRow("date and time") << "TS" << QVariant(at) << QVariant(at);
+        QTest::newRow("bytes") << "RAW" << QVariant(bytes) << QVariant(bytes);
+    }
+    void cursorAndQueryReadValuesBackAsWritten()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, written);
+        QFETCH(QVariant, read);
+        TableDef d;
+        d.name = QStringLiteral("TVAL");
+        d.fields = {{"ID", FieldType::AutoInc}, {"TXT", FieldType::String, 40}, {"MEMO", FieldType::Memo},
+                    {"AMT", FieldType::Float}, {"N", FieldType::Integer}, {"OK", FieldType::Boolean},
+                    {"DA", FieldType::Date}, {"TS", FieldType::DateTime}, {"RAW", FieldType::Blob}};
+        d.primaryKey = {"ID"};
+        db->createTable(d);
+        InsertRow(db, "TVAL", {{"TXT", "before"}});
+        const qint64 id = InsertRow(db, "TVAL", {{field, written}});
+        InsertRow(db, "TVAL", {{"TXT", "after"}});
+        // Doubles to the last bit (a comparison of QVariants may allow for rounding).
+        const auto same = [&read](const QVariant& got) {
+            if (got.typeId() != read.typeId() && read.isValid())
+                return false;
+            return read.typeId() == QMetaType::Double ? got.toDouble() == read.toDouble() : got == read;
+        };
+        Table v(db, "TVAL");
+        v.open();
+        QVERIFY(v.findKey({id}));
+        QVERIFY2(same(v.field(field).value()), qPrintable(v.field(field).value().toString()));
+        v.next();
+        QCOMPARE(v.field("TXT").asString(), QStringLiteral("after"));
+        const Query q = Query(db, "TVAL").select({field}).where(Cond::eq("ID", id));
+        QVERIFY(same(q.scalar()));
+        QVERIFY(same(q.exec().value(0, 0)));
+    }
+
     void walksInPrimaryKeyOrderAndBothWays()
     {
         QCOMPARE(walk(*t, "CUS_NO"), QStringList({"C001", "C002", "C003", "C004"}));

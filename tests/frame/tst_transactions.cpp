@@ -6,6 +6,7 @@
 #include "frame/Query.h"
 #include "frame/RecordLocks.h"
 #include "frame/Statement.h"
+#include "frame/Table.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 
@@ -292,6 +293,85 @@ private Q_SLOTS:
         QCOMPARE(rows(db, "CHANGED"), 1);
     }
 
+    // A read inside a save sees what the save sent on before it, on the
+    // server in the same round trip; a failure among them is told there and
+    // the save cannot commit. The cursor and the query read on afterwards.
+    void readsInsideASaveSeeWhatWasSentOn_data()
+    {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("cursor") << "cursor" << false;
+        QTest::newRow("first value of a query") << "scalar" << false;
+        QTest::newRow("cursor after a failure") << "cursor" << true;
+        QTest::newRow("first value after a failure") << "scalar" << true;
+    }
+    void readsInsideASaveSeeWhatWasSentOn()
+    {
+        QFETCH(QString, reader);
+        QFETCH(bool, failing);
+        addRow(db, "000000001", "BEFORE");
+        Statement ins = PrepareInsert(db, "TSTSEQ", {"SEQ_NO", "WHO"});
+        const auto insert = [&](const char* no) {
+            ins.bind(0, QString::fromLatin1(no));
+            ins.bind(1, QStringLiteral("SENT"));
+            ins.execLater();
+        };
+        Table t(db, "TSTSEQ");
+        t.open();
+        const auto read = [&]() -> QVariant {
+            if (reader == QLatin1String("scalar"))
+                return Query(db, "TSTSEQ").max("SEQ_NO").where(Cond::eq("WHO", "SENT")).scalar();
+            QStringList seen;
+            for (t.first(); !t.eof(); t.next())
+                seen << t.field("SEQ_NO").asString();
+            return seen.join(QLatin1Char(','));
+        };
+        QString told;
+        try {
+            Transaction tx(db);
+            insert("000000002");
+            insert("000000003");
+            if (failing)
+                insert("000000001");   // taken
+            const QVariant got = read();
+            if (failing)
+                QFAIL("the read passed over a failed insert");
+            QCOMPARE(got, reader == QLatin1String("scalar") ? QVariant(QStringLiteral("000000003"))
+                                                            : QVariant(QStringLiteral("000000001,000000002,000000003")));
+        } catch (const EDbError& e) {
+            told = e.message();
+        }
+        QCOMPARE(told.contains(QStringLiteral("键值重复")), failing);
+        QCOMPARE(db->transactionDepth(), 0);
+        QCOMPARE(read(), reader == QLatin1String("scalar") ? QVariant(QString()) : QVariant(QStringLiteral("000000001")));
+        QCOMPARE(rows(db), 1);
+    }
+
+    // A long session reads through more texts than the server is left to
+    // keep prepared: it forgets them, also while a save's statements wait to
+    // go, and every kept statement is prepared again when next used.
+    void keptStatementsOutliveTheServerForgettingThem()
+    {
+        Statement ins = PrepareInsert(db, "TSTSEQ", {"SEQ_NO", "WHO"});
+        const auto insert = [&](int no) {
+            ins.bind(0, QStringLiteral("%1").arg(no, 9, 10, QLatin1Char('0')));
+            ins.bind(1, QStringLiteral("SAVE"));
+            ins.execLater();
+        };
+        insert(1);
+        {
+            Transaction tx(db);
+            insert(2);
+            for (int i = 1; i <= 1100; ++i)   // a text of its own each
+                QCOMPARE(Query(db, "TSTSEQ").count().where(Cond::eq("WHO", "SAVE")).limit(i).exec().value(0, 0).toInt(), 2);
+            insert(3);
+            QCOMPARE(rows(db, "SAVE"), 3);
+            tx.commit();
+        }
+        insert(4);
+        QCOMPARE(rows(db, "SAVE"), 4);
+    }
+
     void engineFailuresAreToldInWords_data()
     {
         QTest::addColumn<QString>("how");
@@ -423,6 +503,48 @@ private Q_SLOTS:
         }
         QCOMPARE(counted("AGAIN"), 1);
         QCOMPARE(rows(db), 2);
+    }
+
+    // The connection goes while a cursor walks a table: its next batch is
+    // told lost, and once the server answers the cursor reads again from the
+    // start on the new connection.
+    void cursorReadsOnAfterALostConnection()
+    {
+        if (!db->onServer())
+            QSKIP("a data file has no connection to lose");
+        constexpr int kRows = 150;   // beyond the first batch
+        {
+            Statement ins = PrepareInsert(db, "TSTSEQ", {"SEQ_NO", "WHO"});
+            Transaction tx(db);
+            for (int i = 1; i <= kRows; ++i) {
+                ins.bind(0, QStringLiteral("%1").arg(i, 9, 10, QLatin1Char('0')));
+                ins.bind(1, QStringLiteral("ROW"));
+                ins.execLater();
+            }
+            tx.commit();
+        }
+        Table t(db, "TSTSEQ");
+        t.open();
+        t.first();
+        int walked = 1;
+        const qint64 pid = backendPid();
+        QVERIFY(pid > 0);
+        root->rootDb()->exec("SELECT pg_terminate_backend(?)", {pid}).finish();
+        try {
+            for (; walked <= kRows && !t.eof(); ++walked)
+                t.next();
+            QFAIL("the cursor read on without its connection");
+        } catch (const EDbError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("连线已中断")), qPrintable(e.message()));
+        }
+        QVERIFY(walked > 1 && walked < kRows);
+        QStringList seen;
+        for (t.first(); !t.eof(); t.next())
+            seen << t.field("SEQ_NO").asString();
+        QCOMPARE(seen.size(), kRows);
+        QCOMPARE(seen.first(), QStringLiteral("000000001"));
+        QCOMPARE(seen.last(), QStringLiteral("%1").arg(kRows, 9, 10, QLatin1Char('0')));
+        QCOMPARE(Query(db, "TSTSEQ").count().scalar().toInt(), kRows);
     }
 };
 
