@@ -291,27 +291,35 @@ int measureOne(int count)
                .where(ledger::DateWindow(QDate(kYear, 6, 1), QDate(kYear, 6, 15), true)).plan().replace(QLatin1Char('\n'), QStringLiteral(" / "))
         << "\n";
 
-    // (c) One account's lines of the year in date order.
+    // (c) One account's lines of the year in date order, the best of five
+    // walks (the first also compiles the cursor's statements).
     for (int which : {0, 1}) {
         const QString acc = accountNo(which);
-        TablePtr lines = OpenTable(QStringLiteral("ACJRM"), QStringLiteral("ACJRM2"));
-        t.start();
-        lines->setRange({acc, QDate(kYear, 1, 1)}, {acc, QDate(kYear, 12, 31)});
         int n = 0;
-        QDate last;
         bool ordered = true;
-        double sum = 0;
-        for (lines->first(); !lines->eof(); lines->next()) {
-            const QDate d = lines->field(QStringLiteral("JRN_DA")).asDate();
-            ordered = ordered && (!last.isValid() || last <= d);
-            last = d;
-            sum += lines->field(QStringLiteral("JRAMT")).asFloat();
-            ++n;
+        double firstMs = 0, ms = 0;
+        for (int round = 0; round < 5; ++round) {
+            TablePtr lines = OpenTable(QStringLiteral("ACJRM"), QStringLiteral("ACJRM2"));
+            t.start();
+            lines->setRange({acc, QDate(kYear, 1, 1)}, {acc, QDate(kYear, 12, 31)});
+            n = 0;
+            QDate last;
+            double sum = 0;
+            for (lines->first(); !lines->eof(); lines->next()) {
+                const QDate d = lines->field(QStringLiteral("JRN_DA")).asDate();
+                ordered = ordered && (!last.isValid() || last <= d);
+                last = d;
+                sum += lines->field(QStringLiteral("JRAMT")).asFloat();
+                ++n;
+            }
+            const double took = t.nsecsElapsed() / 1e6;
+            if (round == 0)
+                firstMs = ms = took;
+            ms = std::min(ms, took);
         }
-        const double ms = t.nsecsElapsed() / 1e6;
         figure(which == 0 ? "busy" : "quiet", ms);
-        out << QStringLiteral("(c) account %1: %2 lines in %3 ms (%4 us per line), %5\n")
-                   .arg(acc).arg(n).arg(ms, 0, 'f', 1).arg(n ? ms * 1000 / n : 0, 0, 'f', 1)
+        out << QStringLiteral("(c) account %1: %2 lines in %3 ms (%4 us per line; first walk %5 ms), %6\n")
+                   .arg(acc).arg(n).arg(ms, 0, 'f', 1).arg(n ? ms * 1000 / n : 0, 0, 'f', 1).arg(firstMs, 0, 'f', 1)
                    .arg(ordered ? QStringLiteral("in date order") : QStringLiteral("OUT OF ORDER"));
     }
 
