@@ -49,7 +49,8 @@ void registerMasterDataTables(TableCatalogue& c)
         .number("FD_AMT00", kAmountDec).number("FC_AMT00", kAmountDec)
         .flag("LOCKFLD")   // the chart is shared by every clerk: edits take the record lock
         .key("SBJ_NO").index("ACSBJ2", "MID_NO;SBJ_NO")
-        .changeLog();
+        .changeLog()
+        .rewrittenRows(90);   // each posted line adds to its account's month totals
     // The fourteen rows of the account balances window: opening, the months,
     // the year's activity.
     {
@@ -193,7 +194,8 @@ void registerMasterDataTables(TableCatalogue& c)
         .number("FD_AMT00", kAmountDec).number("FC_AMT00", kAmountDec).text("USERNAME", kUser)
         .text("DOL_NO", 3)   // currency of the row, for the currency balance queries by department
         .key("SBJ_NO;DEP_NO").index("ACBGM2", "DEP_NO;SBJ_NO")
-        .changeLog();
+        .changeLog()
+        .rewrittenRows(50);
 
     // Products and their assembly members. "YEAR-CLOSED" is the built-in item
     // of the lines that move no stock.

@@ -67,7 +67,8 @@ void registerVoucherTables(TableCatalogue& c)
         .family("UN_D%1", 1, 12, 2, FieldType::Float, kAmountDec)
         .family("UN_C%1", 1, 12, 2, FieldType::Float, kAmountDec)
         .key("SBJ_NO;DEP_NO")
-        .derived();
+        .derived()
+        .rewrittenRows(50);
     c.add("ACJRMA", ScopeYear)
         .text("JRN_NO", kVoucherNo).number("ITEM", 0).text("SBJ_NO", kAccount)
         .text("I_NAME01", kItemValue).text("I_NAME02", kItemValue).text("I_NAME03", kItemValue)

@@ -780,7 +780,8 @@ QStringList Database::tableStatements(const TableDef& def) const
         cols << dialect().columnSql(f);
     if (onServer())
         cols << dialect().rowIdColumnSql(def);
-    QStringList out{QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(def.name), cols.join(QLatin1Char(',')))};
+    QStringList out{QStringLiteral("CREATE TABLE %1 (%2)%3")
+                        .arg(quoteName(def.name), cols.join(QLatin1Char(',')), dialect().tableStorageSql(def))};
     out += indexStatements(def);
     return out;
 }

@@ -66,6 +66,7 @@ struct TableDef {
     bool changeLog = false;    // keeps before-images in "L_" + name
     QList<QVariantMap> seedRows;   // rows a new table of a data folder starts with
     bool derived = false;      // rows kept from other tables (see TableBuilder::derived)
+    int updateRoom = 0;        // percent of each page left free for rewritten rows (see TableBuilder::rewrittenRows)
 
     int fieldIndex(const QString& fieldName) const;   // -1 when missing (letter case ignored)
     bool hasField(const QString& fieldName) const { return fieldIndex(fieldName) >= 0; }

@@ -33,26 +33,22 @@ QString padded(int v, int width)
     return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0'));
 }
 
-// The highest sequence written with `width` digits right after prefix among
-// the distinct values of field; 0 for none. Values whose sequence is not a
-// number are passed over, so they can never make a number be given twice.
-int highestSequence(Table& t, const QString& field, const QString& prefix, int width)
+Query highestQuery(Table& t, const QString& field, const QString& prefix)
 {
-    // Sequences of one width sort as texts in number order, so the highest
-    // stored value decides, unless it is not such a number: then every value
-    // of the prefix is read.
-    const Query highestQuery = Query(t.databasePtr(), t.tableName())
-                          .max(field, QStringLiteral("TOP"))
-                          .where(Cond::startsWith(field, prefix));
+    return Query(t.databasePtr(), t.tableName()).max(field, QStringLiteral("TOP")).where(Cond::startsWith(field, prefix));
+}
+
+QString highestOf(Statement& st)
+{
     QString highest;
-    if (t.databasePtr()->onServer()) {
-        // Asked with the statements of the save still waiting to go: one round trip.
-        Statement st = highestQuery.start();
-        while (st.next())
-            highest = st.isNullAt(0) ? QString() : st.textAt(0);
-    } else {
-        highest = highestQuery.scalar().toString();
-    }
+    while (st.next())
+        highest = st.isNullAt(0) ? QString() : st.textAt(0);
+    return highest;
+}
+
+// The sequence of the highest value stored (see highestSequence).
+int sequenceAfter(const QString& highest, Table& t, const QString& field, const QString& prefix, int width)
+{
     if (highest.isEmpty())
         return 0;
     if (highest.size() == prefix.size() + width) {
@@ -75,6 +71,46 @@ int highestSequence(Table& t, const QString& field, const QString& prefix, int w
     return top;
 }
 
+// The highest sequence written with `width` digits right after prefix among
+// the distinct values of field; 0 for none. Values whose sequence is not a
+// number are passed over, so they can never make a number be given twice.
+int highestSequence(Table& t, const QString& field, const QString& prefix, int width)
+{
+    // Sequences of one width sort as texts in number order, so the highest
+    // stored value decides, unless it is not such a number: then every value
+    // of the prefix is read.
+    const Query q = highestQuery(t, field, prefix);
+    QString highest;
+    if (t.databasePtr()->onServer()) {
+        // Asked with the statements of the save still waiting to go: one round trip.
+        Statement st = q.start();
+        highest = highestOf(st);
+    } else {
+        highest = q.scalar().toString();
+    }
+    return sequenceAfter(highest, t, field, prefix, width);
+}
+
+QString dayPrefix(Table* dataset, int monthMode, const QDate& date)
+{
+    if (!date.isValid())
+        throw EAppErr(QStringLiteral("%1 必须输入!").arg(QStringLiteral("凭证日期")));
+    const QString code = FormatYearCode(CurrentCalendar(), 2, date);
+    if (code.isEmpty())
+        throw EAppErr(QStringLiteral("错误: 日期 %1 无法编入凭证编号!").arg(date.toString(QStringLiteral("yyyy/MM/dd"))));
+    if (monthMode == 2 && dataset->database().transactionDepth() == 0)
+        throw EDbError(QStringLiteral("%1: 凭证编号与当月序号须在存档交易之内取得").arg(dataset->tableName()));
+    return code + QStringLiteral("%1%2").arg(date.month(), 2, 10, QLatin1Char('0')).arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+QString voucherNoAfter(int highest, const QString& prefix, const QDate& date)
+{
+    const int next = highest + 1;
+    if (next > 999)
+        throw EAppErr(QStringLiteral("错误: 日期 %1 之凭证已满 999 笔, 不能再编号!").arg(FormatDateText(true, date)));
+    return prefix + padded(next, 3);
+}
+
 } // namespace
 
 QString NextVoucherNo(Table* dataset, const QString& fieldName, int monthMode, const QDate& date, int* monthSeq)
@@ -83,25 +119,29 @@ QString NextVoucherNo(Table* dataset, const QString& fieldName, int monthMode, c
         *monthSeq = 1;
     if (!dataset)
         return {};
-    if (!date.isValid())
-        throw EAppErr(QStringLiteral("%1 必须输入!").arg(QStringLiteral("凭证日期")));
-    const QString code = FormatYearCode(CurrentCalendar(), 2, date);
-    if (code.isEmpty())
-        throw EAppErr(QStringLiteral("错误: 日期 %1 无法编入凭证编号!").arg(date.toString(QStringLiteral("yyyy/MM/dd"))));
-    if (monthMode == 2 && dataset->database().transactionDepth() == 0)
-        throw EDbError(QStringLiteral("%1: 凭证编号与当月序号须在存档交易之内取得").arg(dataset->tableName()));
-
-    const QString prefix = code + QStringLiteral("%1%2").arg(date.month(), 2, 10, QLatin1Char('0'))
-                                                        .arg(date.day(), 2, 10, QLatin1Char('0'));
-    const int next = highestSequence(*dataset, fieldName, prefix, 3) + 1;
-    if (next > 999)
-        throw EAppErr(QStringLiteral("错误: 日期 %1 之凭证已满 999 笔, 不能再编号!").arg(FormatDateText(true, date)));
-    const QString number = prefix + padded(next, 3);
+    const QString prefix = dayPrefix(dataset, monthMode, date);
+    const QString number = voucherNoAfter(highestSequence(*dataset, fieldName, prefix, 3), prefix, date);
     if (monthMode > 0 && monthSeq)
         *monthSeq = NextMonthSeq(monthMode == 2, date);
     else if (monthMode == 2)
         NextMonthSeq(true, date);
     return number;
+}
+
+QString NextVoucherNoTakingMonthSeq(Table& headers, const QString& fieldName, const QDate& date,
+                                    const std::shared_ptr<Database>& yearDb, int* monthSeq)
+{
+    const QString prefix = dayPrefix(&headers, 2, date);
+    if (!headers.databasePtr()->onServer()) {
+        const QString number = voucherNoAfter(highestSequence(headers, fieldName, prefix, 3), prefix, date);
+        *monthSeq = NextMonthSeq(yearDb, true, date);
+        return number;
+    }
+    // The highest number of the day goes first; its answer comes with the month counter's.
+    Statement top = highestQuery(headers, fieldName, prefix).start();
+    top.send();
+    *monthSeq = NextMonthSeq(yearDb, true, date);
+    return voucherNoAfter(sequenceAfter(highestOf(top), headers, fieldName, prefix, 3), prefix, date);
 }
 
 int NextMonthSeq(bool commit, const QDate& date)
@@ -135,17 +175,8 @@ int NextMonthSeq(const std::shared_ptr<Database>& db, bool commit, const QDate& 
             throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(field, table));
         return Database::quoteName(f->name);
     };
-    const auto raise = [&] {
-        const QString sql = db->statementText(QStringLiteral("MONTH SEQ+ ") + field, [&] {
-            const QString c = checked();
-            return QStringLiteral("UPDATE %1 SET %2 = %2 + 1").arg(Database::quoteName(table), c);
-        });
-        const int n = db->run(sql, {}, table).rowsAffected;
-        db->touch();
-        return n;
-    };
-    if (commit && db->onServer()) {
-        // Raised and read back in one statement, with what waits to go before it.
+    if (commit) {
+        // Raised and read back in one statement (on the server with what waits to go before it).
         const auto raised = [&] {
             Statement st(db,
                          db->statementText(QStringLiteral("MONTH SEQ+= ") + field, [&] {
@@ -167,20 +198,14 @@ int NextMonthSeq(const std::shared_ptr<Database>& db, bool commit, const QDate& 
         tx.commit();
         return int(v.value_or(0));
     }
-    if (commit) {
-        if (raise() == 0) {
-            InsertRow(db, table, {});   // the single row, empty
-            raise();
-        }
-    } else if (!Query(db, table).exists()) {
+    if (!Query(db, table).exists())
         InsertRow(db, table, {});
-    }
     const QString read = db->statementText(QStringLiteral("MONTH SEQ ") + field, [&] {
         return QStringLiteral("SELECT %1 FROM %2 LIMIT 1").arg(checked(), Database::quoteName(table));
     });
     qint64 stored = 0;
     db->run(read, {}, table, [&stored](const QSqlQuery& q) { stored = q.value(0).toLongLong(); });
-    const int value = int(stored) + (commit ? 0 : 1);
+    const int value = int(stored) + 1;
     tx.commit();
     return value;
 }

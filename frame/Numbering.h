@@ -30,6 +30,11 @@ class Table;
 // vouchers.
 QString NextVoucherNo(Table* dataset, const QString& fieldName, int monthMode, const QDate& date,
                       int* monthSeq = nullptr);
+// NextVoucherNo of `headers` (mode 0) and the month sequence taken in
+// `yearDb` (NextMonthSeq with commit), asked together: inside the save's
+// transaction of the headers' database.
+QString NextVoucherNoTakingMonthSeq(Table& headers, const QString& fieldName, const QDate& date,
+                                    const std::shared_ptr<Database>& yearDb, int* monthSeq);
 // The month sequence of date: MON_NOm of SYSPARM in the year folder of the
 // date, plus one; with commit the new value is written back, in one step, so
 // no two callers ever get the same one.

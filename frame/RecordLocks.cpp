@@ -334,26 +334,15 @@ SaveLock::SaveLock(std::shared_ptr<Database> db, const QString& tableName) : m_d
             const FieldDef* f = m_db->tableDef(table).field(field);
             if (!f)
                 throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(field, table));
-            const QString key = lockKey(tableName);
-            if (m_db->onServer()) {
-                // Needs no answer: goes with the save's first question.
-                Statement mark(m_db,
-                               QStringLiteral("INSERT INTO %1 (%2) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)")
-                                   .arg(Database::quoteName(table), Database::quoteName(f->name)),
-                               table);
-                mark.bind(0, toStorage(*f, key));
-                mark.bind(1, toStorage(*f, key));
-                mark.execLater();
-                return;
-            }
-            const QString sql = m_db->statementText(QStringLiteral("SAVE LOCK ROW"), [&] {
-                return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+            const QVariant key = toStorage(*f, lockKey(tableName));
+            // Needs no answer: on the server it goes with the save's first question.
+            Statement mark(m_db, m_db->statementText(QStringLiteral("SAVE LOCK ROW"), [&] {
+                return QStringLiteral("INSERT INTO %1 (%2) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)")
                     .arg(Database::quoteName(table), Database::quoteName(f->name));
-            });
-            qint64 rows = 0;
-            m_db->run(sql, {toStorage(*f, key)}, table, [&rows](const QSqlQuery& q) { rows = q.value(0).toLongLong(); });
-            if (rows == 0)
-                InsertRow(m_db, table, {{field, key}});
+            }), table);
+            mark.bind(0, key);
+            mark.bind(1, key);
+            mark.execLater();
         }
     } catch (...) {
         m_db->rollback();

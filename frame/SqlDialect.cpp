@@ -47,6 +47,16 @@ QString SqlDialect::columnSql(const FieldDef& f) const
     return n;
 }
 
+QString SqlDialect::tableStorageSql(const TableDef& def) const
+{
+    if (!m_server || def.updateRoom <= 0)
+        return QString();
+    // An update stays on its row's page (no new index entries) only while the
+    // page has room; versions made inside one open transaction cannot be
+    // cleared before it ends, so a batch of postings needs that room ready.
+    return QStringLiteral(" WITH (fillfactor = %1)").arg(std::max(10, 100 - def.updateRoom));
+}
+
 QString SqlDialect::rowIdColumnSql(const TableDef& def) const
 {
     if (!m_server)

@@ -20,6 +20,8 @@ public:
     QString columnSql(const FieldDef& f) const;
     // Extra columns of every table (the server has no implicit row id).
     QString rowIdColumnSql(const TableDef& def) const;
+    // What follows CREATE TABLE's column list (the server's page fill of rewritten rows).
+    QString tableStorageSql(const TableDef& def) const;
 
     // Letter case ignored (ASCII letters only, as SQLite's NOCASE): the
     // column side of a comparison or ordering, and the bound side.

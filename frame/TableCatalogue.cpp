@@ -76,6 +76,12 @@ TableBuilder& TableBuilder::derived()
     return *this;
 }
 
+TableBuilder& TableBuilder::rewrittenRows(int roomPercent)
+{
+    m_def.updateRoom = std::clamp(roomPercent, 0, 90);
+    return *this;
+}
+
 TableBuilder& TableBuilder::changeLog()
 {
     m_def.changeLog = true;

@@ -49,6 +49,11 @@ public:
     // the table to a folder that already holds data, it stays marked as
     // awaiting its rebuild (Database::awaitsRebuild) until its keeper fills it.
     TableBuilder& derived();
+    // Rows rewritten by every posting (running totals, counters). A server
+    // keeps `roomPercent` of each page free so a row's new versions stay
+    // beside it through a long batch; SQLite rewrites in place and ignores it.
+    // Storage only: not part of the table's structure.
+    TableBuilder& rewrittenRows(int roomPercent);
 
     const TableDef& def() const { return m_def; }
 

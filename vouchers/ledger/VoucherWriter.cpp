@@ -210,13 +210,13 @@ VoucherNumber takeNumber(const std::shared_ptr<Database>& db, const QDate& date,
     const QString p = proposed.trimmed();
     if (p.size() == 9 && p.startsWith(prefix) && !prefix.isEmpty() && !used(p)) {
         out.number = p;
-    } else {
-        Table headers(db, kHeaders);
-        out.number = NextVoucherNo(&headers, kJrnNo, 0, date);
-        if (!p.isEmpty())
-            out.proposed = p;
+        out.monthSeq = NextMonthSeq(db, true, date);
+        return out;
     }
-    out.monthSeq = NextMonthSeq(db, true, date);
+    Table headers(db, kHeaders);
+    out.number = NextVoucherNoTakingMonthSeq(headers, kJrnNo, date, db, &out.monthSeq);
+    if (!p.isEmpty())
+        out.proposed = p;
     return out;
 }
 
@@ -434,6 +434,15 @@ QString VoucherWriter::accountRefusal(const QString& account, Statement* check) 
 
 QDate VoucherWriter::check(const VoucherData& v) const
 {
+    QString failure;
+    int failedLine = -1;
+    const QDate date = checkSendingAccounts(v, &failedLine, &failure);
+    refuseAccounts(v, failedLine, failure);
+    return date;
+}
+
+QDate VoucherWriter::checkSendingAccounts(const VoucherData& v, int* failedLine, QString* failure) const
+{
     const QDate date = headerDate(v.header);
     checkVoucherDate(date, m_year);
     const TableDef& lineDef = m_db->tableDef(kLines);
@@ -448,48 +457,69 @@ QDate VoucherWriter::check(const VoucherData& v) const
         st.bind(0, p.accountKey ? toStorage(*p.accountKey, account) : QVariant(account));
         st.send();
     }
-    asked = 0;
     double balance = 0;
-    for (const VoucherLineData& l : v.lines) {
+    for (size_t i = 0; i < v.lines.size() && failure->isEmpty(); ++i) {
+        const VoucherLineData& l = v.lines[i];
         const QString account = l.fields.value(kSbjNo).toString().trimmed();
-        const QString refusal = accountRefusal(account, account.isEmpty() ? nullptr : &p.accountChecks[asked++]);
-        if (!refusal.isEmpty())
-            throw EAppErr(refusal);
-        for (auto it = l.fields.cbegin(); it != l.fields.cend(); ++it) {
+        for (auto it = l.fields.cbegin(); it != l.fields.cend() && failure->isEmpty(); ++it) {
             const FieldDef* f = lineDef.field(it.key());
             if (!f || (f->type != FieldType::Float && f->type != FieldType::Currency))
                 continue;
             const double x = it.value().toDouble();
-            if (!std::isfinite(x))
-                throw EAppErr(QStringLiteral("错误: 科目 %1 的 %2 不是有效的数值!").arg(FormatAccountNo(account), f->name));
             const bool amount = f->name == QLatin1String("JRAMT") || f->name == QLatin1String("FOR_AMT");
-            if (amount && !AmountFitsColumn(x, AmountDecimals))
-                throw EAppErr(QStringLiteral("错误: 科目 %1 的金额 %2 超出金额栏位的范围!")
-                                  .arg(FormatAccountNo(account), QString::number(x, 'g', 17)));
+            if (!std::isfinite(x))
+                *failure = QStringLiteral("错误: 科目 %1 的 %2 不是有效的数值!").arg(FormatAccountNo(account), f->name);
+            else if (amount && !AmountFitsColumn(x, AmountDecimals))
+                *failure = QStringLiteral("错误: 科目 %1 的金额 %2 超出金额栏位的范围!")
+                               .arg(FormatAccountNo(account), QString::number(x, 'g', 17));
         }
+        if (!failure->isEmpty())
+            *failedLine = int(i);
         balance += LineEffect(l.fields.value(QStringLiteral("JRAMT")).toDouble(),
                               l.fields.value(QStringLiteral("FORCE_DC")).toBool());
     }
-    if (RoundAmount(AmountDecimals, balance) != 0)
-        throw EAppErr(QStringLiteral("借贷不平衡，无法存档: 借贷相差 %1").arg(FormatAmount(AmountDecimals, true, false, balance)));
+    if (failure->isEmpty() && RoundAmount(AmountDecimals, balance) != 0)
+        *failure = QStringLiteral("借贷不平衡，无法存档: 借贷相差 %1").arg(FormatAmount(AmountDecimals, true, false, balance));
     return date;
+}
+
+void VoucherWriter::refuseAccounts(const VoucherData& v, int failedLine, const QString& failure) const
+{
+    // In the order the lines are told: a line's account, then its numbers; the balance last.
+    Prepared& p = prepared();
+    size_t asked = 0;
+    for (size_t i = 0; i < v.lines.size(); ++i) {
+        const QString account = v.lines[i].fields.value(kSbjNo).toString().trimmed();
+        const QString refusal = accountRefusal(account, account.isEmpty() ? nullptr : &p.accountChecks[asked++]);
+        if (!refusal.isEmpty())
+            throw EAppErr(refusal);
+        if (int(i) == failedLine)
+            throw EAppErr(failure);
+    }
+    if (!failure.isEmpty())
+        throw EAppErr(failure);
 }
 
 VoucherNumber VoucherWriter::saveNew(VoucherData& v)
 {
-    const QDate date = check(v);
+    QString failure;
+    int failedLine = -1;
+    const QDate date = checkSendingAccounts(v, &failedLine, &failure);
+    if (!failure.isEmpty())
+        refuseAccounts(v, failedLine, failure);
     m_isDef.clear();
     m_logTime = QDateTime::currentDateTime();
 
+    SaveLock lock(m_db, kHeaders);
+    Prepared& p = prepared();
+    const VoucherNumber no = takeNumber(m_db, date, v.header.value(kJrnNo).toString(), &p.numberUsed);
+    // The accounts' answers came with the number's: a refused one undoes the number taken.
+    refuseAccounts(v, -1, QString());
     std::vector<double> items;
     items.reserve(v.lines.size());
     for (const VoucherLineData& l : v.lines)
         items.push_back(l.fields.value(kItem).toDouble());
     NumberLineItems(items);
-
-    SaveLock lock(m_db, kHeaders);
-    Prepared& p = prepared();
-    const VoucherNumber no = takeNumber(m_db, date, v.header.value(kJrnNo).toString(), &p.numberUsed);
     QVariantMap header = tableFields(m_db->tableDef(kHeaders), v.header);
     header.insert(kJrnNo, no.number);
     header.insert(QStringLiteral("MON_NO"), no.monthSeq);

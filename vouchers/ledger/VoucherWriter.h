@@ -134,6 +134,11 @@ private:
     Prepared& prepared() const;
     // The refusal of an account from its check's rows (check: none for an empty account).
     QString accountRefusal(const QString& account, Statement* check) const;
+    // check() in two steps: the lines' accounts asked (not yet read) and the
+    // rest checked, its first refusal kept (line or -1 for the balance); then
+    // the refusals thrown in check()'s order once the accounts are answered.
+    QDate checkSendingAccounts(const VoucherData& v, int* failedLine, QString* failure) const;
+    void refuseAccounts(const VoucherData& v, int failedLine, const QString& failure) const;
     void insertLine(const QVariantMap& line, const QVariantMap& items);
     void writeItems(const QVariantMap& line, const QVariantMap& items);
     void deleteItems(const QString& number, double item, const QString& logUser, bool deleted);

@@ -463,6 +463,23 @@ private Q_SLOTS:
         }
         QCOMPARE(snapshot(db), before);
         QCOMPARE(db->transactionDepth(), 0);
+        // Inside a batch's transaction: the refused save takes back only its own
+        // level (no number, no month sequence), and the batch goes on.
+        {
+            Transaction batch(db);
+            try {
+                w.saveNew(v);
+                QFAIL("a new voucher was saved in a batch");
+            } catch (const EAppErr& e) {
+                QCOMPARE(e.message(), message);
+            }
+            QCOMPARE(snapshot(db), before);
+            VoucherData good = voucher(QDate(2026, 6, 1), {{"6101", "A0", 3}, {"2101", "A0", -3}});
+            const VoucherNumber no = w.saveNew(good);
+            QCOMPARE(no.number, QString(existing).replace(QRegularExpression("001$"), "002"));
+            QCOMPARE(no.monthSeq, 2);
+        }
+        QCOMPARE(snapshot(db), before);
         QVERIFY(port->messages.isEmpty());
     }
 
