@@ -116,8 +116,7 @@ void registerFrameTables(TableCatalogue& c)
 
     // Year folder.
     c.add("SYSPARM", ScopeYear)
-        .family("MON_NO%1", 1, 12, 0, FieldType::Integer).text("BAK_DIR", kFolder)
-        .rewrittenRows(90);   // the month counters: raised by every new voucher
+        .family("MON_NO%1", 1, 12, 0, FieldType::Integer).text("BAK_DIR", kFolder);
     c.add("ACCPAR", ScopeYear)
         // Role accounts: "SBJ4_" a main account (4), "SBJ_" a full account (10).
         .text("SBJ4_5201", 4).text("SBJ4_5203", 4).text("SBJ4_5204", 4)

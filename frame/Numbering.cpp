@@ -79,16 +79,8 @@ int highestSequence(Table& t, const QString& field, const QString& prefix, int w
     // Sequences of one width sort as texts in number order, so the highest
     // stored value decides, unless it is not such a number: then every value
     // of the prefix is read.
-    const Query q = highestQuery(t, field, prefix);
-    QString highest;
-    if (t.databasePtr()->onServer()) {
-        // Asked with the statements of the save still waiting to go: one round trip.
-        Statement st = q.start();
-        highest = highestOf(st);
-    } else {
-        highest = q.scalar().toString();
-    }
-    return sequenceAfter(highest, t, field, prefix, width);
+    // On the server it goes with the statements of the save still waiting: one round trip.
+    return sequenceAfter(highestQuery(t, field, prefix).scalar().toString(), t, field, prefix, width);
 }
 
 QString dayPrefix(Table* dataset, int monthMode, const QDate& date)
