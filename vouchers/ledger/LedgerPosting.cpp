@@ -166,12 +166,7 @@ static bool postLine(const std::shared_ptr<Database>& accountsDb, const std::sha
     if (!line.date.isValid())
         throw EAppErr(QStringLiteral("错误: 科目 %1 之凭证分录没有日期, 无法过帐!").arg(line.account));
     const int month = line.date.month();
-    double sign = add ? 1.0 : -1.0;
-    if (line.redInk)
-        sign = -sign;
-    const bool debit = line.amount > 0;
-    // A credit line grows its credit column by its magnitude.
-    const double delta = debit ? sign * line.amount : -sign * line.amount;
+    const auto [debit, delta] = LineChangeOf(line, add);
     const QString accounts = QStringLiteral("ACSBJ"), depts = QStringLiteral("ACBGM");
 
     // Inside a save no box may wait for an answer while every other

@@ -30,6 +30,20 @@ struct LedgerLine {
 // The line's effect on debit minus credit.
 inline double LineEffect(double amount, bool redInk) { return redInk ? -amount : amount; }
 
+// The totals column side a line posts to (by its amount's sign) and the
+// change to that column: a credit line grows its credit column by its
+// magnitude; red ink and taking a line back (add false) turn it round.
+struct LineChange {
+    bool debit = true;
+    double delta = 0;
+};
+inline LineChange LineChangeOf(const LedgerLine& line, bool add)
+{
+    const double sign = (add ? 1.0 : -1.0) * (line.redInk ? -1.0 : 1.0);
+    const bool debit = line.amount > 0;
+    return {debit, debit ? sign * line.amount : -sign * line.amount};
+}
+
 // Column names of a month (00 to 12).
 QString AccountDebitColumn(int month);     // "ND_AMT%.2d"
 QString AccountCreditColumn(int month);    // "NC_AMT%.2d"

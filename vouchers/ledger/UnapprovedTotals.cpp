@@ -25,22 +25,6 @@ QString column(const char* prefix, int month)
     return QLatin1String(prefix) + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
 }
 
-// The side and signed change of a line, as the posting counts them.
-struct Change {
-    bool debit = true;
-    double delta = 0;
-};
-Change changeOf(const LedgerLine& line, bool add)
-{
-    double sign = add ? 1.0 : -1.0;
-    if (line.redInk)
-        sign = -sign;
-    Change c;
-    c.debit = line.amount > 0;
-    c.delta = c.debit ? sign * line.amount : -sign * line.amount;
-    return c;
-}
-
 } // namespace
 
 QString UnapprovedDebitColumn(int month) { return column("UN_D", month); }
@@ -66,7 +50,7 @@ void UnapprovedPoster::post(const LedgerLine& line, bool add)
     const int month = line.date.isValid() ? line.date.month() : 0;
     if (!m_columns->present || month < 1 || month > 12)
         return;
-    const Change c = changeOf(line, add);
+    const LineChange c = LineChangeOf(line, add);
     const QString col = c.debit ? UnapprovedDebitColumn(month) : UnapprovedCreditColumn(month);
     std::unique_ptr<KeyedTotal>& t = m_columns->update[c.debit ? 0 : 1][month];
     if (!t)
@@ -121,7 +105,7 @@ void RebuildUnapprovedTotals(const std::shared_ptr<Database>& db)
             const int month = l.date.isValid() ? l.date.month() : 0;
             if (month < 1 || month > 12 || !std::isfinite(l.amount))
                 return;
-            const Change c = changeOf(l, true);
+            const LineChange c = LineChangeOf(l, true);
             Sums& s = sums[{r.at(0).toString(), r.at(1).toString()}];
             (c.debit ? s.debit : s.credit)[month] += c.delta;
         });
