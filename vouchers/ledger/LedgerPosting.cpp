@@ -57,19 +57,16 @@ QString BudgetColumn(int month) { return column("BGR_AMT", month); }
 
 namespace {
 
-// "UPDATE table SET column = column + ? WHERE keys", its text made once per
-// column: posting runs for every line of every voucher.
-int addTo(const std::shared_ptr<Database>& db, const QString& table, const QString& column, bool byDept,
-          const QVariantList& binds)
+// "UPDATE table SET column = column + ? WHERE SBJ_NO = ?", its text made once
+// per column: posting runs for every line of every voucher.
+int addTo(const std::shared_ptr<Database>& db, const QString& table, const QString& column, const QVariantList& binds)
 {
     const QString sql = db->statementText(QStringLiteral("POST ") + table + QLatin1Char(' ') + column, [&] {
         const TableDef& def = db->tableDef(table);
         if (!def.field(column) || !isNumericType(def.field(column)->type))
             throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(column, table));
         const QString c = Database::quoteName(column);
-        return QStringLiteral("UPDATE %1 SET %2 = %2 + ? WHERE %3 = ?%4")
-            .arg(Database::quoteName(def.name), c, Database::quoteName(kSbjNo),
-                 byDept ? QStringLiteral(" AND ") + Database::quoteName(kDepNo) + QStringLiteral(" = ?") : QString());
+        return QStringLiteral("UPDATE %1 SET %2 = %2 + ? WHERE %3 = ?").arg(Database::quoteName(def.name), c, Database::quoteName(kSbjNo));
     });
     const int n = db->run(sql, binds, table).rowsAffected;
     db->touch();
@@ -84,37 +81,61 @@ QVariant keyValue(const std::shared_ptr<Database>& db, const QString& table, con
 
 } // namespace
 
+namespace {
+
+const QString kAccountTotals = QStringLiteral("ACSBJ"), kDeptTotals = QStringLiteral("ACBGM");
+
+// The department row of a month and side; a missing row is made like any new
+// record, with its maker and day.
+struct DeptTotal {
+    DeptTotal(const std::shared_ptr<Database>& db, bool debit, int month)
+    {
+        const TableDef& def = db->tableDef(kDeptTotals);
+        for (const char* f : {"USERNAME", "CRE_DA"})
+            if (def.hasField(QLatin1String(f)))
+                fresh << QLatin1String(f);
+        total = std::make_unique<KeyedTotal>(db, kDeptTotals, QStringList{kSbjNo, kDepNo},
+                                             debit ? DeptDebitColumn(month) : DeptCreditColumn(month), fresh);
+    }
+    void add(double delta, const LedgerLine& line)
+    {
+        QVariantList values;
+        for (const QString& f : fresh)
+            values << (f == QLatin1String("USERNAME") ? QVariant(CurrentUserName) : QVariant(QDate::currentDate()));
+        total->add(delta, {line.account, line.department}, values);
+    }
+    QStringList fresh;
+    std::unique_ptr<KeyedTotal> total;
+};
+
+} // namespace
+
 // The account and department updates of each month and side, compiled when
 // first needed.
 struct LedgerPoster::Columns {
     explicit Columns(const std::shared_ptr<Database>& db)
-        : db(db), structure(db->structureVersion()), accountKey(db->tableDef(QStringLiteral("ACSBJ")).field(kSbjNo)),
-          deptAccountKey(db->tableDef(QStringLiteral("ACBGM")).field(kSbjNo)),
-          deptKey(db->tableDef(QStringLiteral("ACBGM")).field(kDepNo))
+        : db(db), structure(db->structureVersion()), accountKey(db->tableDef(kAccountTotals).field(kSbjNo))
     {
     }
-    Statement& of(bool dept, bool debit, int month)
+    // The account row's update, bound and ready to run.
+    Statement& toAccount(bool debit, int month, double delta, const QString& account)
     {
-        Statement& st = (dept ? depts : accounts)[debit ? 0 : 1][month];
-        if (!st.isValid()) {
-            const QString table = dept ? QStringLiteral("ACBGM") : QStringLiteral("ACSBJ");
-            const QString column = dept ? (debit ? DeptDebitColumn(month) : DeptCreditColumn(month))
-                                        : (debit ? AccountDebitColumn(month) : AccountCreditColumn(month));
-            Cond key = Cond::eq(kSbjNo, QString());
-            if (dept)
-                key = key && Cond::eq(kDepNo, QString());
-            st = Update(db, table).add(column, 0).where(key).prepare();
-        }
+        Statement& st = accounts[debit ? 0 : 1][month];
+        if (!st.isValid())
+            st = Update(db, kAccountTotals)
+                     .add(debit ? AccountDebitColumn(month) : AccountCreditColumn(month), 0)
+                     .where(Cond::eq(kSbjNo, QString()))
+                     .prepare();
+        st.bind(0, delta);
+        st.bind(1, accountKey ? toStorage(*accountKey, account) : QVariant(account));
         return st;
     }
-    int add(bool dept, bool debit, int month, double delta, const QString& account, const QString& department)
+    DeptTotal& deptTotal(bool debit, int month)
     {
-        Statement& st = of(dept, debit, month);
-        st.bind(0, delta);
-        st.bind(1, key(dept ? deptAccountKey : accountKey, account));
-        if (dept)
-            st.bind(2, key(deptKey, department));
-        return st.exec();
+        std::unique_ptr<DeptTotal>& t = deptTotals[debit ? 0 : 1][month];
+        if (!t)
+            t = std::make_unique<DeptTotal>(db, debit, month);
+        return *t;
     }
     // Inside a save: the account row's update, its missing row failing the save
     // (on the server found with the next answer); the department row made when missing.
@@ -122,42 +143,16 @@ struct LedgerPoster::Columns {
     {
         // Both rows or neither: what fails here leaves the save unable to commit.
         Transaction joined(db, Transaction::JoinOpen);
-        Statement& st = of(false, debit, month);
-        st.bind(0, delta);
-        st.bind(1, key(accountKey, line.account));
-        st.execLater(missing);
-        QVariantList fresh;
-        for (const QString& f : deptFresh)
-            fresh << (f == QLatin1String("USERNAME") ? QVariant(CurrentUserName) : QVariant(QDate::currentDate()));
-        deptTotal(debit, month).add(delta, {line.account, line.department}, fresh);
+        toAccount(debit, month, delta, line.account).execLater(missing);
+        deptTotal(debit, month).add(delta, line);
         joined.commit();
     }
-    KeyedTotal& deptTotal(bool debit, int month)
-    {
-        std::unique_ptr<KeyedTotal>& t = deptTotals[debit ? 0 : 1][month];
-        if (!t) {
-            // A new row starts like any new record, with its maker and day.
-            const TableDef& def = db->tableDef(QStringLiteral("ACBGM"));
-            deptFresh.clear();
-            for (const char* f : {"USERNAME", "CRE_DA"})
-                if (def.hasField(QLatin1String(f)))
-                    deptFresh << QLatin1String(f);
-            t = std::make_unique<KeyedTotal>(db, QStringLiteral("ACBGM"), QStringList{kSbjNo, kDepNo},
-                                             debit ? DeptDebitColumn(month) : DeptCreditColumn(month), deptFresh);
-        }
-        return *t;
-    }
-    static QVariant key(const FieldDef* f, const QString& v) { return f ? toStorage(*f, v) : QVariant(v); }
 
     std::shared_ptr<Database> db;
     quint64 structure;
     const FieldDef* accountKey;
-    const FieldDef* deptAccountKey;
-    const FieldDef* deptKey;
     Statement accounts[2][13];
-    Statement depts[2][13];
-    std::unique_ptr<KeyedTotal> deptTotals[2][13];
-    QStringList deptFresh;
+    std::unique_ptr<DeptTotal> deptTotals[2][13];
 };
 
 static bool postLine(const std::shared_ptr<Database>& accountsDb, const std::shared_ptr<Database>& deptDb,
@@ -167,23 +162,22 @@ static bool postLine(const std::shared_ptr<Database>& accountsDb, const std::sha
         throw EAppErr(QStringLiteral("错误: 科目 %1 之凭证分录没有日期, 无法过帐!").arg(line.account));
     const int month = line.date.month();
     const auto [debit, delta] = LineChangeOf(line, add);
-    const QString accounts = QStringLiteral("ACSBJ"), depts = QStringLiteral("ACBGM");
 
     // Inside a save no box may wait for an answer while every other
     // workstation waits for the lock: the save is refused and undone instead.
     // The save's transaction already holds both rows together.
     const bool insideSave = accountsDb->transactionDepth() > 0;
     const bool keptColumns = kept && month >= 0 && month < 13;
+    const QString missing = QStringLiteral("错误：%1 中不存在 %2").arg(kAccountTotals, line.account);
     if (insideSave && keptColumns) {
-        kept->postInsideSave(debit, month, delta, line, QStringLiteral("错误：%1 中不存在 %2").arg(accounts, line.account));
+        kept->postInsideSave(debit, month, delta, line, missing);
         return true;
     }
     Transaction accountsTx(accountsDb, Transaction::JoinOpen);
-    const int found = keptColumns ? kept->add(false, debit, month, delta, line.account, QString())
-                                  : addTo(accountsDb, accounts, debit ? AccountDebitColumn(month) : AccountCreditColumn(month),
-                                          false, {delta, keyValue(accountsDb, accounts, kSbjNo, line.account)});
+    const int found = keptColumns ? kept->toAccount(debit, month, delta, line.account).exec()
+                                  : addTo(accountsDb, kAccountTotals, debit ? AccountDebitColumn(month) : AccountCreditColumn(month),
+                                          {delta, keyValue(accountsDb, kAccountTotals, kSbjNo, line.account)});
     if (found == 0) {
-        const QString missing = QStringLiteral("错误：%1 中不存在 %2").arg(accounts, line.account);
         if (insideSave)
             throw EAppErr(missing);
         accountsTx.commit();
@@ -191,21 +185,10 @@ static bool postLine(const std::shared_ptr<Database>& accountsDb, const std::sha
         return false;
     }
     Transaction deptTx(deptDb, Transaction::JoinOpen);
-    const QString deptColumn = debit ? DeptDebitColumn(month) : DeptCreditColumn(month);
-    const int deptFound = keptColumns ? kept->add(true, debit, month, delta, line.account, line.department)
-                                      : addTo(deptDb, depts, deptColumn, true,
-                                              {delta, keyValue(deptDb, depts, kSbjNo, line.account),
-                                               keyValue(deptDb, depts, kDepNo, line.department)});
-    if (deptFound == 0) {
-        // A new row starts like any new record: empty texts, zero numbers.
-        QVariantMap values{{kSbjNo, line.account}, {kDepNo, line.department}, {deptColumn, delta}};
-        const TableDef& def = deptDb->tableDef(depts);
-        if (def.hasField(QStringLiteral("USERNAME")))
-            values.insert(QStringLiteral("USERNAME"), CurrentUserName);
-        if (def.hasField(QStringLiteral("CRE_DA")))
-            values.insert(QStringLiteral("CRE_DA"), QDate::currentDate());
-        InsertRow(deptDb, depts, values);
-    }
+    if (keptColumns)
+        kept->deptTotal(debit, month).add(delta, line);
+    else
+        DeptTotal(deptDb, debit, month).add(delta, line);
     deptTx.commit();
     accountsTx.commit();
     return true;
