@@ -1283,7 +1283,34 @@ void Database::begin()
     } else {
         run(QStringLiteral("SAVEPOINT qw%1").arg(m_depth), {});
     }
+    if (m_depth > 0)
+        m_heldBefore.push_back(m_held);
     ++m_depth;
+}
+
+Database::HeldCounter* Database::heldCounter(const QString& key)
+{
+    if (m_depth == 0)
+        return nullptr;
+    const auto it = m_held.find(key);
+    return it == m_held.end() ? nullptr : &it.value();
+}
+
+void Database::holdCounter(const QString& key, qint64 value, const QString& addSql, const QString& table)
+{
+    if (m_depth > 0)
+        m_held.insert(key, {value, 0, addSql, table});
+}
+
+void Database::writeHeldCounters()
+{
+    for (auto it = m_held.cbegin(); it != m_held.cend(); ++it)
+        if (it->unwritten != 0) {
+            Statement add(shared_from_this(), it->addSql, it->table);
+            add.bind(0, it->unwritten);
+            add.execLater();
+        }
+    m_held.clear();
 }
 
 void Database::markFailedInside() { markFailedAt(m_depth); }
@@ -1304,9 +1331,19 @@ void Database::commit()
         throw EDbError(QStringLiteral("存档未完成, 所作的修改已还原: 资料档 %1 的写入中途失败")
                            .arg(QDir::toNativeSeparators(filePath())));
     }
+    if (m_depth == 1) {
+        try {
+            writeHeldCounters();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
     // What the level sent ahead is answered first: a failure there fails it.
     settleLink();
     if (m_depth > 1) {
+        // What the level counted now belongs to the level around it.
+        m_heldBefore.pop_back();
         if (ServerLink* link = serverLinkIfOpen()) {
             // Its answer comes with the next statement's; a failure then fails the level around.
             --m_depth;
@@ -1364,6 +1401,13 @@ void Database::rollback()
     if (m_failedAt >= m_depth)
         m_failedAt = 0;   // what failed inside is undone with this level
     --m_depth;
+    if (m_depth == 0) {
+        m_held.clear();
+        m_heldBefore.clear();
+    } else if (!m_heldBefore.empty()) {
+        m_held = std::move(m_heldBefore.back());
+        m_heldBefore.pop_back();
+    }
     if (m_lost) {
         // The server rolled back when the connection went.
         if (m_depth == 0)

@@ -146,6 +146,24 @@ public:
     // The same for a level further out (a failure found later than it happened).
     void markFailedAt(int depth);
 
+    // A counter raised again and again inside one transaction (a month's
+    // voucher sequence during a posting run). Its first raise is written and
+    // holds the counter's row until the transaction ends, so no other
+    // workstation can raise it meanwhile; the later raises are only counted
+    // here and written in one statement just before the outermost commit. A
+    // level rolled back forgets what it counted. `addSql` adds its one bound
+    // value (the raises not yet written) to the stored counter.
+    struct HeldCounter {
+        qint64 value = 0;
+        qint64 unwritten = 0;
+        QString addSql;
+        QString table;
+    };
+    // The counter held under `key` in the open transaction; null when none.
+    HeldCounter* heldCounter(const QString& key);
+    // Holds a counter just written as `value` (only inside a transaction).
+    void holdCounter(const QString& key, qint64 value, const QString& addSql, const QString& table);
+
     // How long a write waits for another workstation (milliseconds): the
     // progress window shows after `showProgressMs`, the write is given up
     // after `giveUpMs`; a statement waits as long for a reader to finish.
@@ -256,6 +274,9 @@ private:
     bool m_readOnly = false;
     int m_depth = 0;
     mutable int m_failedAt = 0;   // the level that may not commit; 0 none
+    QHash<QString, HeldCounter> m_held;
+    std::vector<QHash<QString, HeldCounter>> m_heldBefore;   // as each open savepoint found them
+    void writeHeldCounters();
     int m_turnFd = -1;   // the held place in the queue of writers
     quint64 m_version = 0;
     quint64 m_structureVersion = 0;

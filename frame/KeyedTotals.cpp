@@ -85,4 +85,178 @@ void KeyedTotal::add(double delta, const QVariantList& keys, const QVariantList&
     InsertRow(m_db, m_table, values);
 }
 
+KeyedTotals::KeyedTotals(std::shared_ptr<Database> db, const QString& table, const QStringList& keyFields,
+                         const QStringList& columns, Missing missing, const QStringList& freshFields)
+    : m_db(std::move(db)), m_missing(missing)
+{
+    const TableDef& def = m_db->tableDef(table);
+    const auto field = [&def](const QString& name) {
+        const FieldDef* f = def.field(name);
+        if (!f)
+            throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(name, def.name));
+        return f;
+    };
+    m_table = def.name;
+    for (const QString& k : keyFields)
+        m_keys.push_back(field(k));
+    for (const QString& c : columns) {
+        m_columns.push_back(field(c));
+        if (!isNumericType(m_columns.back()->type))
+            throw EDbError(QStringLiteral("字段 %1 不是数值字段").arg(m_columns.back()->name));
+    }
+    for (const QString& f : freshFields)
+        m_fresh.push_back(field(f));
+}
+
+void KeyedTotals::add(const QVariantList& keys, const std::vector<double>& amounts, const QVariantList& fresh)
+{
+    std::vector<QVariant> stored;
+    QString joined;
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        stored.push_back(toStorage(*m_keys[i], keys.value(int(i))));
+        joined += stored.back().toString() + QChar(0);
+    }
+    const auto it = m_rowOf.constFind(joined);
+    if (it == m_rowOf.constEnd()) {
+        m_rowOf.insert(joined, m_rows.size());
+        Row row{std::move(stored), std::vector<double>(m_columns.size(), 0.0), fresh};
+        for (size_t c = 0; c < m_columns.size() && c < amounts.size(); ++c)
+            row.amounts[c] = amounts[c];
+        m_rows.push_back(std::move(row));
+        return;
+    }
+    Row& row = m_rows[*it];
+    for (size_t c = 0; c < m_columns.size() && c < amounts.size(); ++c)
+        row.amounts[c] += amounts[c];
+}
+
+Statement& KeyedTotals::serverStatement(size_t rows)
+{
+    Statement& st = m_byRows[rows];
+    if (st.isValid())
+        return st;
+    const QString t = Database::quoteName(m_table);
+    QStringList keys, columns, fresh;
+    for (const FieldDef* k : m_keys)
+        keys << Database::quoteName(k->name);
+    for (const FieldDef* c : m_columns)
+        columns << Database::quoteName(c->name);
+    for (const FieldDef* f : m_fresh)
+        fresh << Database::quoteName(f->name);
+    QStringList adds;
+    QString sql;
+    if (m_missing == MakeRow) {
+        // The key is the table's unique key: a missing row is made and an
+        // existing one added to in one step (VALUES take the columns' types).
+        QStringList params;
+        for (int i = 0; i < keys.size() + columns.size() + fresh.size(); ++i)
+            params << QStringLiteral("?");
+        const QString row = QLatin1Char('(') + params.join(QLatin1Char(',')) + QLatin1Char(')');
+        QStringList values;
+        for (size_t r = 0; r < rows; ++r)
+            values << row;
+        for (const QString& c : columns)
+            adds << QStringLiteral("%1 = %2.%1 + EXCLUDED.%1").arg(c, t);
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT (%4) DO UPDATE SET %5")
+                  .arg(t, (keys + columns + fresh).join(QLatin1Char(',')), values.join(QLatin1Char(',')),
+                       keys.join(QLatin1Char(',')), adds.join(QLatin1Char(',')));
+    } else {
+        // The rows given back are the keys no row was found for.
+        QStringList params;
+        for (const FieldDef* k : m_keys)
+            params << (isTextType(k->type) ? QStringLiteral("CAST(? AS TEXT) COLLATE \"C\"") : m_db->dialect().numberParam());
+        for (size_t c = 0; c < m_columns.size(); ++c)
+            params << m_db->dialect().numberParam();
+        const QString row = QLatin1Char('(') + params.join(QLatin1Char(',')) + QLatin1Char(')');
+        QStringList values, names, match;
+        for (size_t r = 0; r < rows; ++r)
+            values << row;
+        for (int i = 0; i < keys.size(); ++i) {
+            names << QStringLiteral("k%1").arg(i);
+            match << QStringLiteral("%1.%2 = v.k%3").arg(t, keys[i]).arg(i);
+        }
+        for (int i = 0; i < columns.size(); ++i) {
+            names << QStringLiteral("a%1").arg(i);
+            adds << QStringLiteral("%1 = %2.%1 + v.a%3").arg(columns[i], t).arg(i);
+        }
+        QStringList found, returned;
+        for (int i = 0; i < keys.size(); ++i) {
+            found << QStringLiteral("u.%1 = v.k%2").arg(keys[i]).arg(i);
+            returned << t + QLatin1Char('.') + keys[i];
+        }
+        sql = QStringLiteral("WITH v (%1) AS (VALUES %2), u AS (UPDATE %3 SET %4 FROM v WHERE %5 RETURNING %6) "
+                             "SELECT v.k0 FROM v WHERE NOT EXISTS (SELECT 1 FROM u WHERE %7)")
+                  .arg(names.join(QLatin1Char(',')), values.join(QLatin1Char(',')), t, adds.join(QLatin1Char(',')),
+                       match.join(QStringLiteral(" AND ")),
+                       returned.join(QLatin1Char(',')),
+                       found.join(QStringLiteral(" AND ")));
+    }
+    st = Statement(m_db, sql, m_table);
+    return st;
+}
+
+void KeyedTotals::clear()
+{
+    m_rows.clear();
+    m_rowOf.clear();
+}
+
+void KeyedTotals::write(const QString& refusal)
+{
+    std::vector<Row> rows;
+    rows.swap(m_rows);
+    m_rowOf.clear();
+    if (rows.empty())
+        return;
+    if (m_db->onServer() && m_db->transactionDepth() > 0) {
+        Statement& st = serverStatement(rows.size());
+        int p = 0;
+        for (const Row& r : rows) {
+            for (const QVariant& k : r.keys)
+                st.bind(p++, k);
+            for (double a : r.amounts)
+                st.bind(p++, a);
+            if (m_missing == MakeRow)
+                for (size_t i = 0; i < m_fresh.size(); ++i)
+                    st.bind(p++, toStorage(*m_fresh[i], r.fresh.value(int(i))));
+        }
+        if (m_missing == MakeRow)
+            st.execLater();
+        else
+            st.execLaterIfRow(refusal);
+        return;
+    }
+    if (!m_update.isValid()) {
+        Update u(m_db, m_table);
+        for (const FieldDef* c : m_columns)
+            u.add(c->name, 0);
+        Cond where;
+        for (const FieldDef* k : m_keys)
+            where = where.isTrue() ? Cond::eq(k->name, QString()) : where && Cond::eq(k->name, QString());
+        m_update = u.where(where).prepare();
+    }
+    for (const Row& r : rows) {
+        int p = 0;
+        for (double a : r.amounts)
+            m_update.bind(p++, a);
+        for (const QVariant& k : r.keys)
+            m_update.bind(p++, k);
+        if (m_update.exec() > 0)
+            continue;
+        if (m_missing == Refuse) {
+            m_db->markFailedInside();
+            throw EAppErr(refusal.arg(r.keys.empty() ? QString() : r.keys.front().toString()));
+        }
+        // A new row starts like any new record: empty texts, zero numbers.
+        QVariantMap values;
+        for (size_t i = 0; i < m_keys.size(); ++i)
+            values.insert(m_keys[i]->name, fromStorage(*m_keys[i], r.keys[i]));
+        for (size_t c = 0; c < m_columns.size(); ++c)
+            values.insert(m_columns[c]->name, r.amounts[c]);
+        for (size_t i = 0; i < m_fresh.size(); ++i)
+            values.insert(m_fresh[i]->name, r.fresh.value(int(i)));
+        InsertRow(m_db, m_table, values);
+    }
+}
+
 } // namespace qw

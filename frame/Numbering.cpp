@@ -150,6 +150,14 @@ int NextMonthSeq(const std::shared_ptr<Database>& db, bool commit, const QDate& 
         throw EAppErr(QStringLiteral("%1 必须输入!").arg(QStringLiteral("凭证日期")));
     const QString table = QStringLiteral("SYSPARM");
     const QString field = QStringLiteral("MON_NO%1").arg(date.month());
+    const QString heldKey = QStringLiteral("MONTH SEQ ") + field;
+    if (Database::HeldCounter* held = db->heldCounter(heldKey)) {
+        // Raised already in this transaction: its row is ours until the end.
+        if (!commit)
+            return int(held->value) + 1;
+        ++held->unwritten;
+        return int(++held->value);
+    }
     if (!commit) {
         const QVariant stored = Query(db, table).select({field}).limit(1).scalar();
         if (stored.isValid())
@@ -187,6 +195,10 @@ int NextMonthSeq(const std::shared_ptr<Database>& db, bool commit, const QDate& 
             InsertRow(db, table, {});   // the single row, empty
             v = raised();
         }
+        if (v)
+            db->holdCounter(heldKey, *v, db->statementText(QStringLiteral("MONTH SEQ ADD ") + field, [&] {
+                return QStringLiteral("UPDATE %1 SET %2 = %2 + ?").arg(Database::quoteName(table), checked());
+            }), table);
         tx.commit();
         return int(v.value_or(0));
     }

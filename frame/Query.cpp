@@ -6,6 +6,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace qw {
 
@@ -770,7 +771,7 @@ qint64 InsertRow(std::shared_ptr<Database> db, const QString& table, const QVari
 
 namespace {
 
-QString insertSql(const TableDef& def, const QStringList& fields, std::vector<const FieldDef*>* defs)
+QString insertSql(const TableDef& def, const QStringList& fields, std::vector<const FieldDef*>* defs, int rows = 1)
 {
     QStringList cols, qs;
     for (const QString& name : fields) {
@@ -783,8 +784,12 @@ QString insertSql(const TableDef& def, const QStringList& fields, std::vector<co
         qs << QStringLiteral("?");
     }
     // Fields left out take the column defaults, which are the empty values.
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(Database::quoteName(def.name), cols.join(QLatin1Char(',')), qs.join(QLatin1Char(',')));
+    const QString row = QLatin1Char('(') + qs.join(QLatin1Char(',')) + QLatin1Char(')');
+    QStringList values;
+    for (int r = 0; r < rows; ++r)
+        values << row;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(Database::quoteName(def.name), cols.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
 }
 
 // A text that needs no cut to its field's double-byte columns: at most half
@@ -843,10 +848,10 @@ void bindStored(Statement& st, int i, const FieldDef& f, const QVariant& v)
 
 } // namespace
 
-Statement PrepareInsert(const std::shared_ptr<Database>& db, const QString& table, const QStringList& fields)
+Statement PrepareInsert(const std::shared_ptr<Database>& db, const QString& table, const QStringList& fields, int rows)
 {
     const TableDef& def = db->tableDef(table);
-    return Statement(db, insertSql(def, fields, nullptr), def.name);
+    return Statement(db, insertSql(def, fields, nullptr, std::max(1, rows)), def.name);
 }
 
 BulkInsert::BulkInsert(std::shared_ptr<Database> db, const QString& table, const QStringList& fields)

@@ -255,8 +255,11 @@ private:
 };
 
 // "INSERT INTO table (fields) VALUES (?, ...)" compiled once; parameters are
-// the fields in the order given, bound in their stored form.
-Statement PrepareInsert(const std::shared_ptr<Database>& db, const QString& table, const QStringList& fields);
+// the fields in the order given, bound in their stored form. With `rows`
+// above 1 it writes that many rows at once, their parameters one row after
+// the other (a voucher's lines: one statement for the server instead of one each).
+Statement PrepareInsert(const std::shared_ptr<Database>& db, const QString& table, const QStringList& fields,
+                        int rows = 1);
 
 // Deletes the rows that meet a condition; gives their number.
 int DeleteRows(std::shared_ptr<Database> db, const QString& table, const Cond& where);

@@ -103,7 +103,7 @@ QByteArray ServerLink::prepared(const QByteArray& text, const QString& tableForE
 }
 
 void ServerLink::send(const QByteArray& name, const Params& params, const QString& tableForErrors, pg_result** slot,
-                      const QString& ifNoRow)
+                      const QString& ifNoRow, const QString& ifRow)
 {
     enter();
     const int n = int(params.values.size());
@@ -123,6 +123,7 @@ void ServerLink::send(const QByteArray& name, const Params& params, const QStrin
     e.slot = slot;
     e.table = tableForErrors;
     e.ifNoRow = ifNoRow;
+    e.ifRow = ifRow;
     e.depth = m_db.transactionDepth();
     m_queue.push_back(std::move(e));
     if (m_queue.size() >= kMaxQueued && !slot)
@@ -228,6 +229,10 @@ void ServerLink::readAll(bool report)
         if (ok && !e.ifNoRow.isEmpty() && failedAt < 0 && changedRows(r) == 0) {
             failedAt = int(i);
             noRow = e.ifNoRow;
+        }
+        if (ok && !e.ifRow.isEmpty() && failedAt < 0 && PQntuples(r) > 0) {
+            failedAt = int(i);
+            noRow = e.ifRow.arg(QString::fromUtf8(PQgetvalue(r, 0, 0)));
         }
         if (ok && e.slot) {
             *e.slot = r;

@@ -43,10 +43,11 @@ public:
     };
     // Queues a prepared statement. Its result goes to *slot (the caller
     // owns it afterwards) when given; otherwise it is only checked: an
-    // error, or no row changed when `ifNoRow` is given (then EAppErr with
-    // that text), fails the transaction level open now.
+    // error, no row changed when `ifNoRow` is given (then EAppErr with that
+    // text), or a row given back when `ifRow` is given (then EAppErr with
+    // that text, %1 the row's first column) fails the transaction level open now.
     void send(const QByteArray& name, const Params& params, const QString& tableForErrors, pg_result** slot,
-              const QString& ifNoRow = QString());
+              const QString& ifNoRow = QString(), const QString& ifRow = QString());
     // Queues a statement without values (savepoints).
     void sendPlain(const QByteArray& text);
     // A result slot that is no longer wanted (its statement went away).
@@ -69,6 +70,7 @@ private:
         pg_result** slot = nullptr;
         QString table;
         QString ifNoRow;
+        QString ifRow;
         int depth = 0;
         QByteArray prepares;   // the text a preparation is for
     };

@@ -197,7 +197,8 @@ Statement::Statement(std::shared_ptr<Database> db, const QString& sql, const QSt
 namespace {
 
 // Sends the statement with its values, prepared first on a new connection.
-void sendServer(Database& db, ServerStatement& s, const QString& table, bool wantResult, const QString& ifNoRow = {})
+void sendServer(Database& db, ServerStatement& s, const QString& table, bool wantResult, const QString& ifNoRow = {},
+                const QString& ifRow = {})
 {
     ServerLink* link = db.serverLink();
     if (!link)
@@ -209,7 +210,7 @@ void sendServer(Database& db, ServerStatement& s, const QString& table, bool wan
         s.generation = link->generation();
     }
     s.clear();
-    link->send(s.name, s.params, table, wantResult ? &s.result : nullptr, ifNoRow);
+    link->send(s.name, s.params, table, wantResult ? &s.result : nullptr, ifNoRow, ifRow);
     s.queuedOn = wantResult ? link : nullptr;
 }
 
@@ -421,6 +422,29 @@ void Statement::execLater(const QString& ifNoRow)
         // Joined to the open transaction, the level cannot commit what went before.
         m_db->markFailedInside();
         throw EAppErr(ifNoRow);
+    }
+}
+
+void Statement::execLaterIfRow(const QString& ifRow)
+{
+    if (m_engine->pg && m_db->transactionDepth() > 0) {
+        if (m_running || m_sent)
+            reset();
+        sendServer(*m_db, *m_engine->pg, m_table, false, QString(), ifRow);
+        m_db->touch();
+        return;
+    }
+    QString found;
+    bool any = false;
+    while (next())
+        if (!any) {
+            any = true;
+            found = textAt(0);
+        }
+    m_db->touch();
+    if (any) {
+        m_db->markFailedInside();
+        throw EAppErr(ifRow.arg(found));
     }
 }
 

@@ -57,6 +57,10 @@ public:
     // with that text) fails the level as it would have here. Elsewhere it
     // runs at once and throws here.
     void execLater(const QString& ifNoRow = QString());
+    // The same for a statement giving back the rows that must not be there
+    // (a write that reports what it could not do): a row fails the level
+    // with EAppErr(ifRow with %1 the row's first column).
+    void execLaterIfRow(const QString& ifRow);
     // Sends a query ahead (the server starts on it while the caller sends
     // others); next() reads its rows. Runs nothing on the data file.
     void send();

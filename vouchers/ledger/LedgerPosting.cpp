@@ -148,11 +148,41 @@ struct LedgerPoster::Columns {
         joined.commit();
     }
 
+    // A month's totals of the lines queued: debit and credit columns together.
+    struct Month {
+        Month(const std::shared_ptr<Database>& db, int month, const QStringList& fresh)
+            : accounts(db, kAccountTotals, {kSbjNo}, {AccountDebitColumn(month), AccountCreditColumn(month)},
+                       KeyedTotals::Refuse),
+              departments(db, kDeptTotals, {kSbjNo, kDepNo}, {DeptDebitColumn(month), DeptCreditColumn(month)},
+                          KeyedTotals::MakeRow, fresh)
+        {
+        }
+        KeyedTotals accounts;
+        KeyedTotals departments;
+        bool queued = false;
+    };
+    Month& month(int m)
+    {
+        std::unique_ptr<Month>& t = months[m];
+        if (!t) {
+            QStringList fresh;
+            const TableDef& def = db->tableDef(kDeptTotals);
+            for (const char* f : {"USERNAME", "CRE_DA"})
+                if (def.hasField(QLatin1String(f)))
+                    fresh << QLatin1String(f);
+            t = std::make_unique<Month>(db, m, fresh);
+            freshFields = fresh;
+        }
+        return *t;
+    }
+
     std::shared_ptr<Database> db;
     quint64 structure;
     const FieldDef* accountKey;
     Statement accounts[2][13];
     std::unique_ptr<DeptTotal> deptTotals[2][13];
+    std::unique_ptr<Month> months[13];
+    QStringList freshFields;
 };
 
 static bool postLine(const std::shared_ptr<Database>& accountsDb, const std::shared_ptr<Database>& deptDb,
@@ -207,6 +237,54 @@ bool LedgerPoster::post(const LedgerLine& line, bool add)
     if (!m_columns || m_columns->structure != m_db->structureVersion())
         m_columns = std::make_unique<Columns>(m_db);
     return postLine(m_db, m_db, line, add, m_columns.get());
+}
+
+void LedgerPoster::queue(const LedgerLine& line, bool add)
+{
+    if (!m_columns || m_columns->structure != m_db->structureVersion())
+        m_columns = std::make_unique<Columns>(m_db);
+    const int month = line.date.isValid() ? line.date.month() : -1;
+    if (m_db->transactionDepth() == 0 || month < 0 || month > 12) {
+        post(line, add);   // refused or posted on its own, as always
+        return;
+    }
+    const auto [debit, delta] = LineChangeOf(line, add);
+    Columns::Month& m = m_columns->month(month);
+    const std::vector<double> amounts = debit ? std::vector<double>{delta, 0.0} : std::vector<double>{0.0, delta};
+    m.accounts.add({line.account}, amounts);
+    QVariantList fresh;
+    for (const QString& f : m_columns->freshFields)
+        fresh << (f == QLatin1String("USERNAME") ? QVariant(CurrentUserName) : QVariant(QDate::currentDate()));
+    m.departments.add({line.account, line.department}, amounts, fresh);
+    m.queued = true;
+}
+
+void LedgerPoster::dropQueued()
+{
+    if (!m_columns)
+        return;
+    for (std::unique_ptr<Columns::Month>& m : m_columns->months)
+        if (m) {
+            m->accounts.clear();
+            m->departments.clear();
+            m->queued = false;
+        }
+}
+
+void LedgerPoster::postQueued()
+{
+    if (!m_columns)
+        return;
+    // Both tables or neither: what fails here leaves the save unable to commit.
+    Transaction joined(m_db, Transaction::JoinOpen);
+    for (std::unique_ptr<Columns::Month>& m : m_columns->months) {
+        if (!m || !m->queued)
+            continue;
+        m->queued = false;
+        m->accounts.write(QStringLiteral("错误：%1 中不存在 %2").arg(kAccountTotals));
+        m->departments.write();
+    }
+    joined.commit();
 }
 
 LedgerLine LedgerLineOf(Table& line)

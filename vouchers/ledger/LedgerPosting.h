@@ -71,6 +71,14 @@ public:
     LedgerPoster(const LedgerPoster&) = delete;
     LedgerPoster& operator=(const LedgerPoster&) = delete;
     bool post(const LedgerLine& line, bool add);
+    // The lines of one save, inside its transaction: each line queued, then
+    // all written by postQueued(), every account's and department's totals
+    // of a month in one go. Refusals as post() inside a save, thrown by
+    // queue() (no date) or postQueued() (an account missing from ACSBJ).
+    void queue(const LedgerLine& line, bool add);
+    void postQueued();
+    // Forgets the lines queued and not posted (a save given up half-way).
+    void dropQueued();
 
     struct Columns;
 

@@ -63,12 +63,13 @@ Cond lineKey(const QString& number, double item)
     return Cond::eq(kJrnNo, number) && Cond::eq(kItem, item);
 }
 
-// A table's row written through one insert of all its fields, bound by
-// position: the fields not given take the values a new row starts with.
+// A table's rows written through inserts of all their fields, bound by
+// position: the fields not given take the values a new row starts with. The
+// rows added go in as few statements as they fit (on the server each
+// statement has a cost of its own besides its rows).
 struct RowWriter {
-    RowWriter(const std::shared_ptr<Database>& db, const QString& table) : def(&db->tableDef(table))
+    RowWriter(const std::shared_ptr<Database>& db, const QString& table) : db(db), def(&db->tableDef(table))
     {
-        QStringList names;
         slotOf.assign(size_t(def->fields.size()), -1);
         for (int i = 0; i < def->fields.size(); ++i) {
             const FieldDef& f = def->fields[i];
@@ -79,30 +80,55 @@ struct RowWriter {
             empty.push_back(toStorage(f, QVariant()));
             names << f.name;
         }
-        insert = PrepareInsert(db, def->name, names);
     }
     int slot(const QString& name) const
     {
         const int i = def->fieldIndex(name);
         return i < 0 ? -1 : slotOf[size_t(i)];
     }
-    // Binds what is given (kGiven: as the program holds it, kStored: in its
-    // stored form already) and the empty value elsewhere, then inserts.
+    // Takes what is given (kGiven: as the program holds it, kStored: in its
+    // stored form already) and the empty value elsewhere, for the next write().
     enum : char { kEmpty = 0, kGiven = 1, kStored = 2 };
-    void write(const std::vector<QVariant>& values, const std::vector<char>& given)
+    void add(const std::vector<QVariant>& values, const std::vector<char>& given)
     {
         for (size_t i = 0; i < fields.size(); ++i)
-            insert.bind(int(i), given[i] == kEmpty   ? empty[i]
-                                : given[i] == kStored ? values[i]
-                                                      : toStorage(*fields[i], values[i]));
-        insert.execLater();
+            pending.push_back(given[i] == kEmpty   ? empty[i]
+                              : given[i] == kStored ? values[i]
+                                                    : toStorage(*fields[i], values[i]));
+    }
+    // Inserts the rows added.
+    void write()
+    {
+        std::vector<QVariant> rows;
+        rows.swap(pending);
+        const size_t width = fields.size();
+        const size_t count = width ? rows.size() / width : 0;
+        for (size_t done = 0; done < count;) {
+            const size_t n = std::min(kRowsPerInsert, count - done);
+            Statement& insert = insertOf(n);
+            for (size_t p = 0; p < n * width; ++p)
+                insert.bind(int(p), rows[done * width + p]);
+            insert.execLater();
+            done += n;
+        }
+    }
+    Statement& insertOf(size_t rows)
+    {
+        Statement& st = inserts[rows - 1];
+        if (!st.isValid())
+            st = PrepareInsert(db, def->name, names, int(rows));
+        return st;
     }
 
+    static constexpr size_t kRowsPerInsert = 16;
+    std::shared_ptr<Database> db;
     const TableDef* def;
+    QStringList names;
     std::vector<int> slotOf;   // field index -> parameter, -1 for none
     std::vector<const FieldDef*> fields;
     std::vector<QVariant> empty;
-    Statement insert;
+    std::vector<QVariant> pending;   // rows added, not yet written
+    Statement inserts[kRowsPerInsert];   // by the number of rows, made when first needed
 };
 
 } // namespace
@@ -537,12 +563,16 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
                 values[size_t(slot)] = it.value();
                 given[size_t(slot)] = 1;
             }
-        p.header.write(values, given);
+        p.header.pending.clear();   // what a failed save left
+        p.header.add(values, given);
+        p.header.write();
     }
     const bool unapproved = IsUnapproved(header.value(QStringLiteral("CLSFLD")));
     // The lines as stored: the given fields, with the header's number and
     // date, the line's number and the main account.
     RowWriter& rw = p.line;
+    rw.pending.clear();   // what a failed save left
+    p.poster.dropQueued();
     std::vector<QVariant> values(rw.fields.size());
     std::vector<char> given(values.size(), 0);
     // The number, date and line number of every line in their stored form, made once.
@@ -568,7 +598,7 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
         set(p.lineDate, dateValue, RowWriter::kStored);
         set(p.lineItem, items[i], itemIsFloat ? RowWriter::kStored : RowWriter::kGiven);
         set(p.lineMain, account.left(4), RowWriter::kGiven);
-        rw.write(values, given);
+        rw.add(values, given);
 
         LedgerLine posting;
         posting.account = account;
@@ -578,12 +608,14 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
         posting.date = date;
         posting.amount = given[size_t(p.lineAmount)] ? values[size_t(p.lineAmount)].toDouble() : 0.0;
         posting.redInk = given[size_t(p.lineRedInk)] && coerce(*rw.fields[size_t(p.lineRedInk)], values[size_t(p.lineRedInk)]).toBool();
-        p.poster.post(posting, true);
+        p.poster.queue(posting, true);
         if (unapproved)
             p.unapproved.post(posting, true);
         if (!v.lines[i].items.isEmpty() && hasUserItems(account))
             writeItems({{kJrnNo, no.number}, {kItem, items[i]}, {kSbjNo, account}}, v.lines[i].items);
     }
+    rw.write();
+    p.poster.postQueued();
     lock.commit();
 
     v.header = header;

@@ -1,6 +1,7 @@
 // Posting one voucher line into the monthly totals of its account and of its
 // account and department.
 #include "frame/AppErrors.h"
+#include "frame/Database.h"
 #include "frame/Query.h"
 #include "frame/TableAccess.h"
 #include "support/TestDataRoot.h"
@@ -140,6 +141,76 @@ private Q_SLOTS:
         QCOMPARE(deptRow(db, "6101", "A0").value("TRU_C00").toDouble(), 0.0);
         QVERIFY_THROWS_EXCEPTION(EAppErr, PostLedgerLine(db, {"6101", "A0", QDate(), 5}, true));
         QCOMPARE(account(db, "6101").value("ND_AMT00").toDouble(), 500.0);
+    }
+
+    // A save posts its lines together: the same totals as line by line, with
+    // one account on several lines, red ink, a line of 0, a department new
+    // to the account, two months, and a line taken back.
+    void linesPostedTogetherGiveTheTotalsOfEachLine()
+    {
+        struct Queued {
+            LedgerLine line;
+            bool add;
+        };
+        const std::vector<Queued> lines = {
+            {{"6101", "A0", QDate(2026, 3, 5), 100}, true},
+            {{"6101", "A0", QDate(2026, 3, 5), 40, true}, true},
+            {{"6101", "B7", QDate(2026, 3, 5), -25}, true},
+            {{"110102", "A0", QDate(2026, 3, 5), -115}, true},
+            {{"110102", "", QDate(2026, 3, 5), 0}, true},
+            {{"6101", "A0", QDate(2026, 4, 1), 7.5}, true},
+            {{"6101", "A0", QDate(2026, 4, 1), 2.5}, false},
+        };
+        const auto totals = [&] {
+            QStringList rows;
+            for (const char* t : {"ACSBJ", "ACBGM"}) {
+                const ResultSet rs = Query(db, t).exec();
+                for (int i = 0; i < rs.size(); ++i) {
+                    QStringList vals;
+                    for (const QVariant& v : rs.row(i))
+                        vals << v.toString();
+                    rows << QString::fromLatin1(t) + ":" + vals.join("|");
+                }
+            }
+            rows.sort();
+            return rows.join("\n");
+        };
+        QString expected;
+        {
+            Transaction oneByOne(db);
+            for (const Queued& q : lines)
+                QVERIFY(PostLedgerLine(db, q.line, q.add));
+            expected = totals();
+        }
+        QVERIFY(expected != totals());
+        {
+            Transaction save(db);
+            LedgerPoster poster(db);
+            for (const Queued& q : lines)
+                poster.queue(q.line, q.add);
+            poster.postQueued();
+            save.commit();
+        }
+        QCOMPARE(totals(), expected);
+        QCOMPARE(deptRow(db, "6101", "B7").value("USERNAME").toString(), QString("CLERK"));
+
+        // An account missing from ACSBJ fails the save: nothing of it stays
+        // (on the server the refusal comes with the commit's answer).
+        const QString before = totals();
+        try {
+            Transaction save(db);
+            LedgerPoster poster(db);
+            poster.queue({"6101", "A0", QDate(2026, 5, 5), 9}, true);
+            poster.queue({"9999", "A0", QDate(2026, 5, 5), -9}, true);
+            poster.postQueued();
+            save.commit();
+            QFAIL("a line of a missing account was posted");
+        } catch (const EAppErr& e) {
+            QCOMPARE(e.message(), QString("错误：ACSBJ 中不存在 9999"));
+        }
+        QCOMPARE(db->transactionDepth(), 0);
+        QCOMPARE(totals(), before);
+        QCOMPARE(port->messages.size(), 0);
     }
 
     void missingAccountIsReportedAndSkipped()

@@ -2,6 +2,7 @@
 // items, each voucher all or nothing.
 #include "frame/AppErrors.h"
 #include "frame/Globals.h"
+#include "frame/Numbering.h"
 #include "frame/Query.h"
 #include "frame/RecordLocks.h"
 #include "support/TestDataRoot.h"
@@ -339,6 +340,52 @@ private Q_SLOTS:
         QCOMPARE(col(db, "ACBGM", Cond::eq("SBJ_NO", "6101") && Cond::eq("DEP_NO", "B0"), "TRU_D06"), 0.0);
         QCOMPARE(col(db, "ACBGM", Cond::eq("SBJ_NO", "2101") && Cond::eq("DEP_NO", "B0"), "TRU_C06"), 5.0);
         QCOMPARE(Query(db, "SYSPARM").select({"MON_NO6"}).scalar().toInt(), 2);
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
+    // A batch raises each month's counter many times: what a level rolled
+    // back took is given again, a look inside the batch sees what it took,
+    // and after the commit the stored counters go on from the last number given.
+    void monthCountersOfABatchFollowItsLevels_data()
+    {
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("batch committed") << true;
+        QTest::newRow("batch rolled back") << false;
+    }
+    void monthCountersOfABatchFollowItsLevels()
+    {
+        QFETCH(bool, commit);
+        VoucherWriter w;
+        post(QDate(2026, 6, 1), {{"6101", "A0", 1}, {"2101", "A0", -1}});   // June's counter stands at 1
+        const auto save = [&](const QDate& d) {
+            VoucherData v = voucher(d, {{"6101", "A0", 2}, {"2101", "A0", -2}});
+            return w.saveNew(v).monthSeq;
+        };
+        {
+            Transaction batch(db);
+            QCOMPARE(save(QDate(2026, 6, 2)), 2);
+            QCOMPARE(save(QDate(2026, 6, 3)), 3);
+            {
+                Transaction inner(db);
+                QCOMPARE(save(QDate(2026, 6, 4)), 4);
+                QCOMPARE(save(QDate(2026, 7, 1)), 1);   // July's first raise, inside the level rolled back
+            }
+            QCOMPARE(NextMonthSeq(db, false, QDate(2026, 6, 5)), 4);
+            QCOMPARE(NextMonthSeq(db, false, QDate(2026, 7, 5)), 1);
+            QCOMPARE(save(QDate(2026, 6, 5)), 4);
+            QCOMPARE(save(QDate(2026, 7, 2)), 1);
+            QCOMPARE(save(QDate(2026, 7, 3)), 2);
+            if (commit)
+                batch.commit();
+        }
+        const auto stored = [&](int month) {
+            return Query(db, "SYSPARM").select({QString("MON_NO%1").arg(month)}).scalar().toInt();
+        };
+        QCOMPARE(stored(6), commit ? 4 : 1);
+        QCOMPARE(stored(7), commit ? 2 : 0);
+        QCOMPARE(count(db, "ACJRN"), commit ? 6 : 1);
+        QCOMPARE(save(QDate(2026, 6, 9)), commit ? 5 : 2);
+        QCOMPARE(save(QDate(2026, 7, 9)), commit ? 3 : 1);
         QCOMPARE(ledgerDifferences(db), QString());
     }
 
