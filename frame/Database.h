@@ -152,7 +152,8 @@ public:
     // workstation can raise it meanwhile; the later raises are only counted
     // here and written in one statement just before the outermost commit. A
     // level rolled back forgets what it counted. `addSql` adds its one bound
-    // value (the raises not yet written) to the stored counter.
+    // value (the raises not yet written) to the stored counter. A counter
+    // with nothing to write marks a row known to be there (the save lock's).
     struct HeldCounter {
         qint64 value = 0;
         qint64 unwritten = 0;

@@ -1,10 +1,7 @@
 #pragma once
-// Adds an amount to one number column of the row with a given key, making
-// the row when it is missing (its other fields then from `fresh`, the rest
-// empty): the month totals of posting, where most lines find their row.
-// Inside a transaction on the database server this is one statement that
-// goes with the next one waiting for an answer; elsewhere it is the update,
-// and the insert when no row changed.
+// Adding amounts to number columns of rows found by their key, making a
+// missing row or refusing it: the month totals of posting, where most lines
+// find their row.
 #include "frame/Statement.h"
 
 #include <QHash>
@@ -20,32 +17,12 @@ namespace qw {
 class Database;
 struct FieldDef;
 
-class KeyedTotal {
-public:
-    // `keyFields` must be the table's key; `freshFields` fields a new row gets besides key and column.
-    KeyedTotal(std::shared_ptr<Database> db, const QString& table, const QStringList& keyFields, const QString& column,
-               const QStringList& freshFields = {});
-    // Keys and fresh values as the program holds them, in the order named.
-    void add(double delta, const QVariantList& keys, const QVariantList& fresh = {});
-
-private:
-    std::shared_ptr<Database> m_db;
-    QString m_table;
-    QString m_column;
-    QStringList m_keyNames;
-    QStringList m_freshNames;
-    std::vector<const FieldDef*> m_keys;
-    std::vector<const FieldDef*> m_fresh;
-    Statement m_update;   // SQLite: the update, the insert made when needed
-    Statement m_upsert;   // the server: one statement
-};
-
 // Adds to several number columns of many rows of one table at once (a
 // voucher's debit and credit totals of its accounts in a month): the amounts
-// added under one key are summed first, then written by write(). Inside a
-// transaction on the database server this is one statement for all the rows,
-// going with the next one waiting for an answer; elsewhere each row is
-// updated on its own. A missing row is made (MakeRow, its other fields then
+// added under one key are summed first, then written by write(). On the
+// database server this is one statement for all the rows, which inside a
+// transaction goes with the next one waiting for an answer; on a data file
+// each row is updated on its own. A missing row is made (MakeRow, its other fields then
 // from `fresh`) or refused (Refuse: write() fails the level open with
 // EAppErr, the refusal text with %1 the row's first key field).
 class KeyedTotals {

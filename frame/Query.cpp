@@ -627,6 +627,18 @@ Statement Query::prepare() const
     return Statement(m_db, sql(binds, nullptr, nullptr, nullptr), m_table);
 }
 
+Statement Query::prepareRuns(int runs, int* paramsPerRun) const
+{
+    QVariantList binds;
+    const QString one = sql(binds, nullptr, nullptr, nullptr);
+    QStringList parts;
+    for (int r = 0; r < std::max(1, runs); ++r)
+        parts << QStringLiteral("SELECT %1 AS %2, q%1.* FROM (%3) AS q%1").arg(r).arg(Database::quoteName(QStringLiteral("QW_RUN")), one);
+    if (paramsPerRun)
+        *paramsPerRun = int(binds.size());
+    return Statement(m_db, parts.join(QStringLiteral(" UNION ALL ")), m_table);
+}
+
 Statement Query::start() const
 {
     QVariantList binds;

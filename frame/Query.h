@@ -190,6 +190,12 @@ public:
     // conditions), each run binding its own in their stored form. Columns
     // come in the order selected, as the engine holds them.
     Statement prepare() const;
+    // The query compiled to run for `runs` sets of parameters in one
+    // statement (a voucher's accounts looked up together): each row starts
+    // with the number of its run (from 0), then the columns selected; the
+    // parameters are those of prepare() once for each run, run after run, and
+    // *paramsPerRun tells how many each run has. A run's rows come in no set order.
+    Statement prepareRuns(int runs, int* paramsPerRun = nullptr) const;
     // The query compiled and bound with the values it was built with, to be
     // read with next(): for reports that walk many rows once, without a
     // QVariant per value. Columns come in the order selected, as the engine

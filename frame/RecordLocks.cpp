@@ -335,14 +335,20 @@ SaveLock::SaveLock(std::shared_ptr<Database> db, const QString& tableName) : m_d
             if (!f)
                 throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(field, table));
             const QVariant key = toStorage(*f, lockKey(tableName));
-            // Needs no answer: on the server it goes with the save's first question.
-            Statement mark(m_db, m_db->statementText(QStringLiteral("SAVE LOCK ROW"), [&] {
-                return QStringLiteral("INSERT INTO %1 (%2) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)")
-                    .arg(Database::quoteName(table), Database::quoteName(f->name));
-            }), table);
-            mark.bind(0, key);
-            mark.bind(1, key);
-            mark.execLater();
+            // Once made in a transaction the row stays until it ends (or the
+            // level that made it is rolled back): a batch of saves makes it once.
+            const QString made = QStringLiteral("SAVE LOCK ROW ") + key.toString();
+            if (!m_db->heldCounter(made)) {
+                // Needs no answer: on the server it goes with the save's first question.
+                Statement mark(m_db, m_db->statementText(QStringLiteral("SAVE LOCK ROW"), [&] {
+                    return QStringLiteral("INSERT INTO %1 (%2) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)")
+                        .arg(Database::quoteName(table), Database::quoteName(f->name));
+                }), table);
+                mark.bind(0, key);
+                mark.bind(1, key);
+                mark.execLater();
+                m_db->holdCounter(made, 0, QString(), QString());
+            }
         }
     } catch (...) {
         m_db->rollback();

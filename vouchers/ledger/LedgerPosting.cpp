@@ -94,18 +94,20 @@ struct DeptTotal {
         for (const char* f : {"USERNAME", "CRE_DA"})
             if (def.hasField(QLatin1String(f)))
                 fresh << QLatin1String(f);
-        total = std::make_unique<KeyedTotal>(db, kDeptTotals, QStringList{kSbjNo, kDepNo},
-                                             debit ? DeptDebitColumn(month) : DeptCreditColumn(month), fresh);
+        total = std::make_unique<KeyedTotals>(db, kDeptTotals, QStringList{kSbjNo, kDepNo},
+                                              QStringList{debit ? DeptDebitColumn(month) : DeptCreditColumn(month)},
+                                              KeyedTotals::MakeRow, fresh);
     }
     void add(double delta, const LedgerLine& line)
     {
         QVariantList values;
         for (const QString& f : fresh)
             values << (f == QLatin1String("USERNAME") ? QVariant(CurrentUserName) : QVariant(QDate::currentDate()));
-        total->add(delta, {line.account, line.department}, values);
+        total->add({line.account, line.department}, {delta}, values);
+        total->write();
     }
     QStringList fresh;
-    std::unique_ptr<KeyedTotal> total;
+    std::unique_ptr<KeyedTotals> total;
 };
 
 } // namespace

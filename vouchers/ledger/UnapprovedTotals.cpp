@@ -37,7 +37,7 @@ struct UnapprovedPoster::Columns {
     }
     quint64 structure;
     bool present;
-    std::unique_ptr<KeyedTotal> update[2][13];
+    std::unique_ptr<KeyedTotals> update[2][13];
 };
 
 UnapprovedPoster::UnapprovedPoster(std::shared_ptr<Database> db) : m_db(std::move(db)) {}
@@ -52,10 +52,12 @@ void UnapprovedPoster::post(const LedgerLine& line, bool add)
         return;
     const LineChange c = LineChangeOf(line, add);
     const QString col = c.debit ? UnapprovedDebitColumn(month) : UnapprovedCreditColumn(month);
-    std::unique_ptr<KeyedTotal>& t = m_columns->update[c.debit ? 0 : 1][month];
+    std::unique_ptr<KeyedTotals>& t = m_columns->update[c.debit ? 0 : 1][month];
     if (!t)
-        t = std::make_unique<KeyedTotal>(m_db, kUnapprovedTotals, QStringList{kSbjNo, kDepNo}, col);
-    t->add(c.delta, {line.account, line.department});
+        t = std::make_unique<KeyedTotals>(m_db, kUnapprovedTotals, QStringList{kSbjNo, kDepNo}, QStringList{col},
+                                          KeyedTotals::MakeRow);
+    t->add({line.account, line.department}, {c.delta});
+    t->write();
 }
 
 void UnapprovedPoster::postVoucher(const QString& number, bool add)

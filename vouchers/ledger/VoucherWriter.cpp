@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <algorithm>
+#include <deque>
 #include <cmath>
 #include <limits>
 
@@ -156,20 +157,31 @@ struct VoucherWriter::Prepared {
     }
 
     // The account and the one after it in the chart (see lineAccountRefusal).
-    static Statement accountCheck(const std::shared_ptr<Database>& db)
+    static Query accountQuery(const std::shared_ptr<Database>& db)
     {
-        return Query(db, QStringLiteral("ACSBJ")).select({kSbjNo}).where(Cond::ge(kSbjNo, QString())).orderBy(kSbjNo).limit(2).prepare();
+        return Query(db, QStringLiteral("ACSBJ")).select({kSbjNo}).where(Cond::ge(kSbjNo, QString())).orderBy(kSbjNo).limit(2);
     }
-    // The one of a voucher's n-th account, all asked before any is read.
-    Statement& accountCheckAt(const std::shared_ptr<Database>& db, size_t n)
+    static Statement accountCheck(const std::shared_ptr<Database>& db) { return accountQuery(db).prepare(); }
+    // The checks of up to kAccountsAsked accounts of a voucher asked
+    // together: the `chunk`-th group of a voucher, of n accounts.
+    static constexpr size_t kAccountsAsked = 16;
+    Statement& accountsAt(const std::shared_ptr<Database>& db, size_t chunk, size_t n)
     {
-        while (accountChecks.size() <= n)
-            accountChecks.push_back(accountCheck(db));
-        return accountChecks[n];
+        // Full groups each have their own (all are asked before any is read).
+        Statement& st = n == kAccountsAsked ? (fullGroups.size() <= chunk ? fullGroups.emplace_back() : fullGroups[chunk])
+                                            : lastGroups[n];
+        if (!st.isValid())
+            st = accountQuery(db).prepareRuns(int(n), &accountParams);
+        return st;
     }
 
     quint64 structure;
-    std::vector<Statement> accountChecks;
+    std::deque<Statement> fullGroups;   // grows without moving those already asked
+    Statement lastGroups[kAccountsAsked];
+    int accountParams = 1;
+    // The groups asked by checkSendingAccounts, then each account's rows read from them.
+    std::vector<std::pair<Statement*, size_t>> asked;
+    std::vector<QStringList> accountRows;
     RowWriter header;
     RowWriter line;
     LedgerPoster poster;
@@ -433,27 +445,24 @@ QVariantMap rowOf(const ResultSet& rs, int i)
 
 QString VoucherWriter::lineAccountRefusal(const QString& account) const
 {
-    Statement* check = nullptr;
+    QStringList rows;
     if (!account.isEmpty()) {
         Prepared& p = prepared();
         p.accountAndNext.bind(0, p.accountKey ? toStorage(*p.accountKey, account) : QVariant(account));
-        check = &p.accountAndNext;
+        while (p.accountAndNext.next())
+            rows << p.accountAndNext.textAt(0);
     }
-    return accountRefusal(account, check);
+    return accountRefusal(account, rows);
 }
 
-QString VoucherWriter::accountRefusal(const QString& account, Statement* check) const
+QString VoucherWriter::accountRefusal(const QString& account, const QStringList& rows) const
 {
     // The account and the one after it in the chart, in one look: a parent
     // holds no totals of its own, and the account that follows it is its child.
-    QString found, next;
-    int rows = 0;
-    if (check)
-        while (check->next())
-            (rows++ == 0 ? found : next) = check->textAt(0);
-    if (rows == 0 || found != (prepared().accountKey ? coerce(*prepared().accountKey, account).toString() : account))
+    const QString found = rows.value(0), next = rows.value(1);
+    if (rows.isEmpty() || found != (prepared().accountKey ? coerce(*prepared().accountKey, account).toString() : account))
         return QStringLiteral("会计科目 %1 不存在!").arg(FormatAccountNo(account));
-    if (rows > 1 && next.startsWith(account))
+    if (rows.size() > 1 && next.startsWith(account))
         return QStringLiteral("会计科目 %1 非明细科目!").arg(FormatAccountNo(account));
     return {};
 }
@@ -472,16 +481,24 @@ QDate VoucherWriter::checkSendingAccounts(const VoucherData& v, int* failedLine,
     const QDate date = headerDate(v.header);
     checkVoucherDate(date, m_year);
     const TableDef& lineDef = m_db->tableDef(kLines);
-    // Every line's account asked at once (the server answers them together).
+    // Every line's account asked at once, in groups of one statement each
+    // (the server answers them together).
     Prepared& p = prepared();
-    size_t asked = 0;
+    p.asked.clear();
+    p.accountRows.clear();
+    std::vector<QVariant> accounts;
     for (const VoucherLineData& l : v.lines) {
         const QString account = l.fields.value(kSbjNo).toString().trimmed();
-        if (account.isEmpty())
-            continue;
-        Statement& st = p.accountCheckAt(m_db, asked++);
-        st.bind(0, p.accountKey ? toStorage(*p.accountKey, account) : QVariant(account));
+        if (!account.isEmpty())
+            accounts.push_back(p.accountKey ? toStorage(*p.accountKey, account) : QVariant(account));
+    }
+    for (size_t first = 0; first < accounts.size(); first += Prepared::kAccountsAsked) {
+        const size_t n = std::min(Prepared::kAccountsAsked, accounts.size() - first);
+        Statement& st = p.accountsAt(m_db, first / Prepared::kAccountsAsked, n);
+        for (size_t i = 0; i < n; ++i)
+            st.bind(int(i) * p.accountParams, accounts[first + i]);
         st.send();
+        p.asked.emplace_back(&st, n);
     }
     double balance = 0;
     for (size_t i = 0; i < v.lines.size() && failure->isEmpty(); ++i) {
@@ -513,10 +530,25 @@ void VoucherWriter::refuseAccounts(const VoucherData& v, int failedLine, const Q
 {
     // In the order the lines are told: a line's account, then its numbers; the balance last.
     Prepared& p = prepared();
+    if (!p.asked.empty()) {
+        // Each row: the account's place in its group, then an account of the chart.
+        for (const auto& [st, n] : p.asked) {
+            const size_t base = p.accountRows.size();
+            p.accountRows.resize(base + n);
+            while (st->next())
+                p.accountRows[base + size_t(st->int64At(0))] << st->textAt(1);
+        }
+        p.asked.clear();
+        for (QStringList& rows : p.accountRows)
+            rows.sort();
+    }
     size_t asked = 0;
     for (size_t i = 0; i < v.lines.size(); ++i) {
         const QString account = v.lines[i].fields.value(kSbjNo).toString().trimmed();
-        const QString refusal = accountRefusal(account, account.isEmpty() ? nullptr : &p.accountChecks[asked++]);
+        QStringList rows;
+        if (!account.isEmpty() && asked < p.accountRows.size())
+            rows = p.accountRows[asked++];
+        const QString refusal = accountRefusal(account, rows);
         if (!refusal.isEmpty())
             throw EAppErr(refusal);
         if (int(i) == failedLine)

@@ -132,8 +132,9 @@ public:
 private:
     struct Prepared;
     Prepared& prepared() const;
-    // The refusal of an account from its check's rows (check: none for an empty account).
-    QString accountRefusal(const QString& account, Statement* check) const;
+    // The refusal of an account from its check's rows: the account and the
+    // one after it in the chart, in order (none for an empty account).
+    QString accountRefusal(const QString& account, const QStringList& rows) const;
     // check() in two steps: the lines' accounts asked (not yet read) and the
     // rest checked, its first refusal kept (line or -1 for the balance); then
     // the refusals thrown in check()'s order once the accounts are answered.

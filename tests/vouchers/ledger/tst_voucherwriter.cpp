@@ -530,6 +530,51 @@ private Q_SLOTS:
         QVERIFY(port->messages.isEmpty());
     }
 
+    // A long voucher's accounts are looked up in groups: the refusal names the
+    // first bad line's account wherever its group stands, and a voucher of
+    // several full groups saves with every line posted.
+    void accountsOfALongVoucherAreCheckedInGroups_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("bad");   // the line given a bad account; -1 none
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("20 lines, all good") << 20 << -1 << "" << "";
+        QTest::newRow("34 lines, all good") << 34 << -1 << "" << "";
+        QTest::newRow("missing, second group") << 20 << 17 << "9999" << "会计科目 9999 不存在!";
+        QTest::newRow("parent, third group") << 34 << 33 << "1101" << "会计科目 1101 非明细科目!";
+        QTest::newRow("missing, last of a full group") << 32 << 31 << "9999" << "会计科目 9999 不存在!";
+    }
+    void accountsOfALongVoucherAreCheckedInGroups()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, bad);
+        QFETCH(QString, account);
+        QFETCH(QString, message);
+        std::vector<L> ls;
+        for (int i = 0; i < lines; ++i)
+            ls.push_back({i % 2 ? "2101" : (i % 4 ? "6101" : "110102"), "A0", i % 2 ? -1.0 : 1.0});
+        VoucherData v = voucher(QDate(2026, 6, 8), ls);
+        if (bad >= 0)
+            v.lines[size_t(bad)].fields["SBJ_NO"] = account;
+        VoucherWriter w;
+        const QString before = snapshot(db);
+        if (bad >= 0) {
+            try {
+                w.saveNew(v);
+                QFAIL("a voucher with a bad account was saved");
+            } catch (const EAppErr& e) {
+                QCOMPARE(e.message(), message);
+            }
+            QCOMPARE(snapshot(db), before);
+            return;
+        }
+        const QString no = w.saveNew(v).number;
+        QCOMPARE(count(db, "ACJRM", Cond::eq("JRN_NO", no)), lines);
+        QCOMPARE(col(db, "ACSBJ", Cond::eq("SBJ_NO", "2101"), "NC_AMT06"), double(lines / 2));
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
     // A line that got a non-finite amount from outside the writer (an old
     // import, a damaged row): the ledger check shows it, and the voucher can
     // still be deleted.
