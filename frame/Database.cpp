@@ -1,4 +1,5 @@
 #include "frame/Database.h"
+#include "frame/PlannerStatistics.h"
 #include "frame/ServerLink.h"
 #include "frame/Statement.h"
 #include "frame/TurnWaitProgress.h"
@@ -463,6 +464,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds, const QS
         QSqlQuery q(m_db);
         if (!q.exec(sql))
             fail(q, tableForErrors);
+        noteWritten(sql, q);
         return q;
     }
     QSqlQuery q(m_db);
@@ -476,6 +478,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds, const QS
         q.bindValue(i, binds[i]);
     if (!q.exec())
         fail(q, tableForErrors);
+    noteWritten(sql, q);
     return q;
 }
 
@@ -496,6 +499,7 @@ void Database::execPrepared(QSqlQuery& q, const QString& tableForErrors)
     settleLink();
     if (!q.exec())
         fail(q, tableForErrors);
+    noteWritten(q.lastQuery(), q);
 }
 
 void Database::dropStatements()
@@ -576,6 +580,7 @@ Database::RunResult Database::run(const QString& sql, const QVariantList& binds,
         q->bindValue(i, binds[i]);
     if (!q->exec())
         fail(*q, tableForErrors);
+    noteWritten(sql, *q);
     RunResult r;
     r.rowsAffected = q->numRowsAffected();
     if (!onServer())   // the server driver would ask the server, and fail inside a transaction
@@ -1285,6 +1290,8 @@ void Database::begin()
     }
     if (m_depth > 0)
         m_heldBefore.push_back(m_held);
+    if (m_depth == 0 && m_statistics)
+        m_statistics->begun();
     ++m_depth;
 }
 
@@ -1359,6 +1366,8 @@ void Database::commit()
         q.finish();
         m_depth = 0;
         endTurn();
+        if (m_statistics)
+            m_statistics->committed();
         return;
     }
     if (onServer()) {

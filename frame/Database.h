@@ -19,6 +19,7 @@
 
 namespace qw {
 
+class PlannerStatistics;
 class ServerLink;
 class Statement;
 
@@ -220,6 +221,10 @@ public:
     // SQLite); made again after a lost connection. For the data layer only.
     ServerLink* serverLink();
     ServerLink* serverLinkIfOpen() const { return m_link.get(); }
+    // The rows this connection's commits wrote, counted to keep the server's
+    // planner statistics current (frame/PlannerStatistics; null on SQLite).
+    // For the data layer only.
+    PlannerStatistics* plannerStatistics();
 
     static QString quoteName(const QString& identifier);   // validated, double-quoted
 
@@ -298,6 +303,12 @@ private:
     std::unique_ptr<ServerLink, LinkDeleter> m_link;
     // Statements queued on the server link go before anything else runs.
     void settleLink();
+    struct StatisticsDeleter {
+        void operator()(PlannerStatistics* s) const;
+    };
+    std::unique_ptr<PlannerStatistics, StatisticsDeleter> m_statistics;
+    // Counts the rows a statement run through Qt's driver inserted or deleted (server only).
+    void noteWritten(const QString& sql, const QSqlQuery& q);
 };
 
 // Commits on commit(), rolls back when left without it (an exception escaped).

@@ -2,6 +2,7 @@
 
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
+#include "frame/PlannerStatistics.h"
 #include "frame/ServerLink.h"
 
 #include <QSqlDriver>
@@ -139,6 +140,8 @@ struct Statement::Engine {
     std::unique_ptr<ServerStatement> pg;
     Database* db = nullptr;
     std::unique_ptr<QSqlQuery> q;
+    // On the server: the table whose inserted or deleted rows are counted for its statistics.
+    PlannerStatistics::Target counted;
 
     ~Engine()
     {
@@ -183,6 +186,7 @@ Statement::Statement(std::shared_ptr<Database> db, const QString& sql, const QSt
     const bool insert = sql.startsWith(QLatin1String("INSERT")) && !sql.contains(QLatin1String(" RETURNING "));
     const QString text = insert ? sql + m_db->dialect().returningRowId() : sql;
     m_engine->db = m_db.get();
+    m_engine->counted = PlannerStatistics::targetOf(sql);
     if (m_db->serverLink()) {
         m_engine->pg = std::make_unique<ServerStatement>();
         int n = 0;
@@ -374,6 +378,7 @@ int Statement::exec()
                              : 0;
         s.clear();
         m_db->touch();
+        noteCounted(n);
         return n;
     }
     if (!m_engine->st) {
@@ -388,6 +393,7 @@ int Statement::exec()
             m_lastInsertId = m_engine->q->lastInsertId().toLongLong();
         m_engine->q->finish();
         m_db->touch();
+        noteCounted(n);
         return n;
     }
     if (m_running)
@@ -416,6 +422,9 @@ void Statement::execLater(const QString& ifNoRow)
             reset();
         sendServer(*m_db, *m_engine->pg, m_table, false, ifNoRow);
         m_db->touch();
+        // Its answer is only checked: the rows are known for a one-row insert alone.
+        if (m_engine->counted.oneRow)
+            noteCounted(1);
         return;
     }
     if (exec() == 0 && !ifNoRow.isEmpty()) {
@@ -446,6 +455,13 @@ void Statement::execLaterIfRow(const QString& ifRow)
         m_db->markFailedInside();
         throw EAppErr(ifRow.arg(found));
     }
+}
+
+void Statement::noteCounted(int rows)
+{
+    if (!m_engine->counted.table.isEmpty())
+        if (PlannerStatistics* s = m_db->plannerStatistics())
+            s->note(m_engine->counted.table, rows);
 }
 
 void Statement::send()

@@ -79,6 +79,7 @@ public:
 
 private:
     struct Engine;
+    void noteCounted(int rows);
 
     std::shared_ptr<Database> m_db;
     QString m_sql;
