@@ -50,28 +50,46 @@ struct Posted {
     double debit = 0, credit = 0;
 };
 
-// Every account of the chart at once, in number order: a group is the sum of
-// the accounts whose numbers begin with its number.
-std::vector<Posted> postedAmounts(const QDate& B, const QDate& E)
+// The accounts of the chart the report lists, and the posted amounts of
+// every account, in one read: a group is the sum of the accounts whose
+// numbers begin with its number, which can lie past the end of the range.
+struct ChartAmounts {
+    struct Account {
+        QString number, name;
+    };
+    std::vector<Account> listed;   // within the range, in number order
+    std::vector<Posted> posted;    // every account, sorted by number
+};
+
+ChartAmounts chartAmounts(const QString& lower, const QString& upper, const QDate& B, const QDate& E)
 {
-    QStringList cols{QStringLiteral("SBJ_NO")};
+    QStringList cols{QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")};
     for (int m = 0; m <= 12; ++m)
         cols << AccountDebitColumn(m) << AccountCreditColumn(m);
     // In key order: on the server the key is read instead of every page
     // the rows' earlier versions left behind.
-    const ResultSet rs =
-        Query(DataDatabase().get(), QStringLiteral("ACSBJ")).select(cols).orderBy(QStringLiteral("SBJ_NO")).exec();
-    std::vector<Posted> out;
-    out.reserve(size_t(rs.size()));
+    Query q(DataDatabase().get(), QStringLiteral("ACSBJ"));
+    q.select(cols);
+    const Cond range = AccountRangeCond(lower, upper);
+    const int listedAt = int(cols.size());
+    if (!range.isTrue())
+        q.select(Expr::when(range, Expr::constant(1)), QStringLiteral("LISTED"));
+    const ResultSet rs = q.orderBy(QStringLiteral("SBJ_NO")).exec();
+    ChartAmounts out;
+    out.listed.reserve(size_t(rs.size()));
+    out.posted.reserve(size_t(rs.size()));
+    constexpr int amounts = 2;   // the first month's column
     for (int i = 0; i < rs.size(); ++i) {
         const QVariantList& row = rs.row(i);
+        if (range.isTrue() || row[listedAt].toDouble() != 0)
+            out.listed.push_back({row[0].toString(), row[1].toString()});
         Posted p;
         p.account = row[0].toString();
         for (int m = 0; m < B.month(); ++m)
-            p.before += row[1 + 2 * m].toDouble() - row[2 + 2 * m].toDouble();
+            p.before += row[amounts + 2 * m].toDouble() - row[amounts + 1 + 2 * m].toDouble();
         for (int m = B.month(); m <= E.month(); ++m) {
-            p.debit += row[1 + 2 * m].toDouble();
-            p.credit += row[2 + 2 * m].toDouble();
+            p.debit += row[amounts + 2 * m].toDouble();
+            p.credit += row[amounts + 1 + 2 * m].toDouble();
         }
         if (B.day() > 1) {
             double d = 0, c = 0;
@@ -86,9 +104,10 @@ std::vector<Posted> postedAmounts(const QDate& B, const QDate& E)
             p.debit -= d;
             p.credit -= c;
         }
-        out.push_back(std::move(p));
+        out.posted.push_back(std::move(p));
     }
-    std::sort(out.begin(), out.end(), [](const Posted& a, const Posted& b) { return a.account < b.account; });
+    std::sort(out.posted.begin(), out.posted.end(),
+              [](const Posted& a, const Posted& b) { return a.account < b.account; });
     return out;
 }
 
@@ -171,18 +190,18 @@ void TrialBalanceBuilder::build(const TrialBalanceOptions& o)
     const QDate B = o.begin, E = o.end;
     m_totals = TrialBalanceAmounts();
     PrepareWorkTable(m_work, m_name, fields());
-    const ResultSet accounts = ChartAccounts(o.accountFrom, o.accountTo);
+    const ChartAmounts chart = chartAmounts(o.accountFrom, o.accountTo, B, E);
+    const std::vector<Posted>& posted = chart.posted;
     // Without unapproved vouchers: the posted amounts less those of the few unapproved lines.
     QHash<QString, LedgerLineSums> unapproved;
     if (!o.includeUnapproved)
         unapproved = unapprovedAmounts(B, E);
-    const std::vector<Posted> posted = postedAmounts(B, E);
     LedgerBuildProgress progress;
     Transaction tx(work);
     BulkInsert out(work, m_name, kFields);
     int written = 0;
-    for (int i = 0; i < accounts.size(); ++i) {
-        const QString acc = accounts.text(i, QStringLiteral("SBJ_NO"));
+    for (const ChartAmounts::Account& listed : chart.listed) {
+        const QString& acc = listed.number;
         if (!AccountWithinLevel(acc, o.level))
             continue;
         TrialBalanceAmounts a;
@@ -216,7 +235,7 @@ void TrialBalanceBuilder::build(const TrialBalanceOptions& o)
         if (o.hideWithoutAmounts && IsZeroAmount(a.openingDebit) && IsZeroAmount(a.openingCredit) &&
             IsZeroAmount(a.periodDebit) && IsZeroAmount(a.periodCredit))
             continue;
-        out.insert(lineValues(acc, FormatAccountNo(acc), accounts.text(i, QStringLiteral("SBJ_NAME")), a, QString()));
+        out.insert(lineValues(acc, FormatAccountNo(acc), listed.name, a, QString()));
         ++written;
     }
     if (written > 0)
