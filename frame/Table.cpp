@@ -225,6 +225,7 @@ void Table::setIndexName(const QString& name)
         if (had) {
             Row r;
             if (tryReadRow(rid, r)) {
+                ++m_moves;
                 m_cur = r;
                 notifyScroll();
                 return;
@@ -254,6 +255,7 @@ QStringList Table::indexFields() const
 
 void Table::resolveOrder()
 {
+    ++m_moves;   // rows read before were in another order
     m_order.clear();
     QStringList fields;
     bool noCase = false;
@@ -572,6 +574,7 @@ std::vector<Table::Row> Table::fetch(const QString& extraWhere, const QVariantLi
         rows.push_back(std::move(r));
     });
     m_batchVersion = m_db->dataVersion();
+    m_lastFetchShort = int(rows.size()) < limit;
     if (m_filterFn) {
         const bool more = int(rows.size()) == limit;
         const Row lastRaw = rows.empty() ? Row() : rows.back();
@@ -662,6 +665,7 @@ static int nextBatchSize(bool stale, size_t lastBatch)
 
 void Table::clearCursor()
 {
+    ++m_moves;
     m_hasCur = false;
     m_cur = Row();
     m_eof = m_bof = true;
@@ -675,8 +679,11 @@ void Table::notifyScroll()
         Q_EMIT recordChanged();
 }
 
-void Table::setCurrent(std::vector<Row> rows, bool reversed)
+void Table::setCurrent(std::vector<Row> rows, bool reversed, bool startsRange, bool endsRange)
 {
+    ++m_moves;
+    m_batchStartsRange = startsRange;
+    m_batchEndsRange = endsRange;
     if (reversed)
         std::reverse(rows.begin(), rows.end());
     m_batch = std::move(rows);
@@ -697,15 +704,36 @@ void Table::first()
 {
     requireOpen();
     checkBrowseMode(*this);
+    if (m_positionedAt == m_moves && m_positionedVersion == m_db->dataVersion() && m_state == State::Browse) {
+        // Put there by the change of range or filter just before, nothing
+        // written since: the rows read then are the first ones still.
+        m_positionedAt = ~quint64(0);
+        m_bof = true;
+        m_eof = !m_hasCur;
+        notifyScroll();
+        return;
+    }
     auto rows = fetch(QString(), {}, false, kBatch);
     if (rows.empty()) {
         clearCursor();
     } else {
-        setCurrent(std::move(rows), false);
+        setCurrent(std::move(rows), false, true, m_lastFetchShort);
         m_bof = true;
         m_eof = false;
     }
+    m_firstReadAt = m_moves;
+    m_firstReadVersion = m_db->dataVersion();
     notifyScroll();
+}
+
+void Table::positionAtStart()
+{
+    if (!isOpen())
+        return;
+    m_positionedAt = ~quint64(0);
+    first();
+    m_positionedAt = m_firstReadAt;
+    m_positionedVersion = m_firstReadVersion;
 }
 
 void Table::last()
@@ -716,7 +744,7 @@ void Table::last()
     if (rows.empty()) {
         clearCursor();
     } else {
-        setCurrent(std::move(rows), true);
+        setCurrent(std::move(rows), true, m_lastFetchShort, true);
         m_eof = true;
         m_bof = false;
     }
@@ -732,14 +760,18 @@ void Table::next()
         return;
     }
     if (!batchStale() && m_pos + 1 < int(m_batch.size())) {
+        ++m_moves;
         m_cur = m_batch[size_t(++m_pos)];
+    } else if (!batchStale() && m_batchEndsRange) {
+        m_eof = true;   // the batch read the range to its end
+        return;
     } else {
         auto rows = fetchAfter(m_cur, false, nextBatchSize(batchStale(), m_batch.size()));
         if (rows.empty()) {
             m_eof = true;
             return;
         }
-        setCurrent(std::move(rows), false);
+        setCurrent(std::move(rows), false, false, m_lastFetchShort);
     }
     m_eof = m_bof = false;
     notifyScroll();
@@ -754,14 +786,18 @@ void Table::prior()
         return;
     }
     if (!batchStale() && m_pos > 0) {
+        ++m_moves;
         m_cur = m_batch[size_t(--m_pos)];
+    } else if (!batchStale() && m_batchStartsRange) {
+        m_bof = true;   // the batch read the range from its start
+        return;
     } else {
         auto rows = fetchAfter(m_cur, true, nextBatchSize(batchStale(), m_batch.size()));
         if (rows.empty()) {
             m_bof = true;
             return;
         }
-        setCurrent(std::move(rows), true);
+        setCurrent(std::move(rows), true, m_lastFetchShort, false);
     }
     m_eof = m_bof = false;
     notifyScroll();
@@ -847,6 +883,7 @@ void Table::refresh()
     }
     Row r;
     if (tryReadRow(m_cur.rowid, r)) {
+        ++m_moves;
         m_cur = std::move(r);
     } else {
         auto rows = fetchAfter(m_cur, false, kBatch);
@@ -967,8 +1004,7 @@ void Table::setRange(const QVariantList& start, const QVariantList& end)
     m_rangeLo = start;
     m_rangeHi = end;
     m_hasRange = true;
-    if (isOpen())
-        first();
+    positionAtStart();
 }
 
 void Table::cancelRange()
@@ -976,30 +1012,26 @@ void Table::cancelRange()
     m_hasRange = false;
     m_rangeLo.clear();
     m_rangeHi.clear();
-    if (isOpen())
-        first();
+    positionAtStart();
 }
 
 void Table::setFilter(const Cond& c)
 {
     m_filter = c;
-    if (isOpen())
-        first();
+    positionAtStart();
 }
 
 void Table::setFilterFunction(std::function<bool(const Table&)> fn)
 {
     m_filterFn = std::move(fn);
-    if (isOpen())
-        first();
+    positionAtStart();
 }
 
 void Table::clearFilter()
 {
     m_filter = Cond();
     m_filterFn = nullptr;
-    if (isOpen())
-        first();
+    positionAtStart();
 }
 
 Table::Bookmark Table::bookmark() const { return Bookmark{m_hasCur ? m_cur.rowid : 0}; }
@@ -1011,6 +1043,7 @@ void Table::gotoBookmark(const Bookmark& b)
     if (!b.valid())
         return;
     m_cur = readRow(b.rowid);
+    ++m_moves;
     m_hasCur = true;
     invalidateBatch();
     m_eof = m_bof = false;

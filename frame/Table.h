@@ -270,7 +270,9 @@ private:
                            int limit, int seekSide = 0);
     std::vector<Row> fetchAfter(const Row& r, bool desc, int limit);
     bool passesFnFilter(const Row& r);
-    void setCurrent(std::vector<Row> rows, bool reversed);
+    void setCurrent(std::vector<Row> rows, bool reversed, bool startsRange = false, bool endsRange = false);
+    // Puts the cursor on the first row after the range, filter or order changed.
+    void positionAtStart();
     void clearCursor();
     void notifyScroll();
     void invalidateBatch() { m_batch.clear(); m_pos = -1; }
@@ -294,6 +296,17 @@ private:
     std::vector<Row> m_batch;   // rows in order, m_batch[m_pos] is the current row
     int m_pos = -1;
     quint64 m_batchVersion = 0;
+    // The batch holds the first (last) rows of the range and filter: a move
+    // before (past) it needs no read while the batch is fresh.
+    bool m_batchStartsRange = false;
+    bool m_batchEndsRange = false;
+    bool m_lastFetchShort = false;   // the last fetch read fewer rows than it asked for
+    // Changes of the current row so far; the count and data version when
+    // first() last read the first rows, and when a change of range or filter
+    // last put the cursor there: a first() right after it finds it there.
+    quint64 m_moves = 0;
+    quint64 m_firstReadAt = 0, m_firstReadVersion = 0;
+    quint64 m_positionedAt = ~quint64(0), m_positionedVersion = 0;
 
     Row m_buf;
     std::vector<bool> m_modified;

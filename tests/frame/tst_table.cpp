@@ -209,6 +209,64 @@ private Q_SLOTS:
         QCOMPARE(t->recordCount(), 4);
     }
 
+    // A cursor just put on the first row of a range or filter keeps the
+    // rows it read for the first() that follows, and knows where the range
+    // ends; whatever changed in between is read afresh.
+    void changesBetweenPositioningAndWalkAreSeen_data()
+    {
+        QTest::addColumn<int>("between");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("nothing") << 0 << QStringList{"C002", "C001", "C003"};
+        QTest::newRow("a row written") << 1 << QStringList{"C002", "C001", "C005", "C003"};
+        QTest::newRow("another order") << 2 << QStringList{"C001", "C002", "C003"};
+        QTest::newRow("a move and back") << 3 << QStringList{"C002", "C001", "C003"};
+    }
+    void changesBetweenPositioningAndWalkAreSeen()
+    {
+        QFETCH(int, between);
+        QFETCH(QStringList, rows);
+        t->setIndexName("TPART2");
+        if (between == 2) {
+            t->setFilter(Cond::le("CUS_AB", "beta").noCase());
+            t->setIndexName("");
+        } else {
+            t->setRange({"alpha"}, {"beta"});
+        }
+        QCOMPARE(t->field("CUS_NO").asString(), QString("C002"));
+        if (between == 1) {
+            Table other(db, "TPART");
+            other.open();
+            addPartner(other, "C005", "alpha", 50, 3);
+        } else if (between == 3) {
+            t->next();
+            t->prior();
+        }
+        QCOMPARE(walk(*t, "CUS_NO"), rows);
+    }
+
+    void walkToTheRangesEndThenOnAfterAWrite()
+    {
+        t->setIndexName("TPART2");
+        t->setRange({"alpha"}, {"beta"});
+        QCOMPARE(walk(*t, "CUS_NO"), QStringList({"C002", "C001", "C003"}));
+        t->next();
+        QVERIFY(t->eof());
+        QCOMPARE(t->field("CUS_NO").asString(), QString("C003"));
+        Table other(db, "TPART");
+        other.open();
+        addPartner(other, "C009", "beta", 90, 5);
+        t->next();
+        QVERIFY(!t->eof());
+        QCOMPARE(t->field("CUS_NO").asString(), QString("C009"));
+        t->last();
+        t->prior();
+        t->prior();
+        t->prior();
+        t->prior();
+        QVERIFY(t->bof());
+        QCOMPARE(t->field("CUS_NO").asString(), QString("C002"));
+    }
+
     void findNearestAndLocate()
     {
         t->findNearest({"C0025"});
