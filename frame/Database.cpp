@@ -1255,6 +1255,8 @@ void Database::endTurn()
 
 void Database::begin()
 {
+    if (m_depth == 0 && m_statistics)
+        m_statistics->begun();
     if (m_depth == 0 && onServer()) {
         reconnectIfLost();
         try {
@@ -1290,8 +1292,6 @@ void Database::begin()
     }
     if (m_depth > 0)
         m_heldBefore.push_back(m_held);
-    if (m_depth == 0 && m_statistics)
-        m_statistics->begun();
     ++m_depth;
 }
 

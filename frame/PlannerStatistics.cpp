@@ -193,7 +193,9 @@ PlannerStatistics::Target PlannerStatistics::targetOf(const QString& sql)
     if (name.isEmpty() || name.startsWith(QLatin1String("_QW_"), Qt::CaseInsensitive))
         return t;
     t.table = name;
-    t.oneRow = insert && sql.contains(QLatin1String(") VALUES (")) && !sql.contains(QLatin1String("),("));
+    const qsizetype values = sql.indexOf(QLatin1String(" VALUES ("));
+    if (insert && values > 0 && !sql.contains(QLatin1String(" SELECT ")))
+        t.rows = int(QStringView(sql).mid(values).count(QLatin1String("),("))) + 1;
     return t;
 }
 

@@ -26,10 +26,11 @@ public:
 
     // What a statement's rows are counted for: the table an INSERT (not an
     // upsert, whose rows are mostly rewritten ones) or a DELETE names, empty
-    // for any other statement; `oneRow` when it inserts exactly one row.
+    // for any other statement; `rows` the rows each run inserts when its
+    // text tells (a list of values), else 0.
     struct Target {
         QString table;
-        bool oneRow = false;
+        int rows = 0;
     };
     static Target targetOf(const QString& sql);
 

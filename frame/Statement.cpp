@@ -422,9 +422,9 @@ void Statement::execLater(const QString& ifNoRow)
             reset();
         sendServer(*m_db, *m_engine->pg, m_table, false, ifNoRow);
         m_db->touch();
-        // Its answer is only checked: the rows are known for a one-row insert alone.
-        if (m_engine->counted.oneRow)
-            noteCounted(1);
+        // Its answer is only checked: the rows are known for a list of values alone.
+        if (m_engine->counted.rows > 0)
+            noteCounted(m_engine->counted.rows);
         return;
     }
     if (exec() == 0 && !ifNoRow.isEmpty()) {

@@ -87,6 +87,35 @@ private Q_SLOTS:
         root.reset();
     }
 
+    // The table and rows a statement's text tells: inserts of values and
+    // deletes count, upserts (mostly rewritten rows) and the layer's own
+    // tables do not.
+    void statementsCountedFor_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("one row") << R"(INSERT INTO "ACJRM" ("A","B") VALUES (?,?))" << "ACJRM" << 1;
+        QTest::newRow("three rows") << R"(INSERT INTO "ACJRM" ("A","B") VALUES (?,?),(?,?),(?,?))" << "ACJRM" << 3;
+        QTest::newRow("rows of a query") << R"(INSERT INTO "VGLOCK" ("F") SELECT ? WHERE NOT EXISTS (SELECT 1))"
+                                         << "VGLOCK" << 0;
+        QTest::newRow("delete") << R"(DELETE FROM "ACJRN" WHERE "JRN_NO" = ?)" << "ACJRN" << 0;
+        QTest::newRow("upsert") << R"(INSERT INTO "ACSBJ" ("A") VALUES (?) ON CONFLICT ("A") DO UPDATE SET "B" = 1)"
+                                << "" << 0;
+        QTest::newRow("the layer's own") << "INSERT INTO _QW_META (K, V) VALUES (?, ?)" << "" << 0;
+        QTest::newRow("another schema") << R"(INSERT INTO main."X" ("A") VALUES (?))" << "" << 0;
+        QTest::newRow("update") << R"(UPDATE "ACSBJ" SET "A" = ?)" << "" << 0;
+    }
+    void statementsCountedFor()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, table);
+        QFETCH(int, rows);
+        const PlannerStatistics::Target t = PlannerStatistics::targetOf(sql);
+        QCOMPARE(t.table, table);
+        QCOMPARE(t.rows, rows);
+    }
+
     void nothingIsCountedOnADataFile()
     {
         if (db->onServer())
