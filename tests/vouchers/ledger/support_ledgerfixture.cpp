@@ -26,6 +26,22 @@ VoucherData voucher(const QDate& date, const std::vector<L>& lines)
     return v;
 }
 
+QString tableRows(const std::shared_ptr<qw::Database>& db, const std::vector<const char*>& tables)
+{
+    QStringList parts;
+    for (const char* t : tables) {
+        const qw::ResultSet rs = qw::Query(db, t).exec();
+        for (int i = 0; i < rs.size(); ++i) {
+            QStringList vals;
+            for (const QVariant& v : rs.row(i))
+                vals << v.toString();
+            parts << QString::fromLatin1(t) + ":" + vals.join("|");
+        }
+    }
+    parts.sort();
+    return parts.join("\n");
+}
+
 QString post(const QDate& date, const std::vector<L>& lines)
 {
     VoucherData v = voucher(date, lines);

@@ -34,6 +34,8 @@ void makeChart(const std::shared_ptr<qw::Database>& db);
 qw::VoucherData voucher(const QDate& date, const std::vector<L>& lines);
 // Saves a new voucher in the open year; gives its number.
 QString post(const QDate& date, const std::vector<L>& lines);
+// Every row of the tables, one line each, sorted: to see that a failed save changed nothing.
+QString tableRows(const std::shared_ptr<qw::Database>& db, const std::vector<const char*>& tables);
 // Sets an opening (column 00) of an account, and of one of its department rows.
 void setOpening(const std::shared_ptr<qw::Database>& db, const QString& account, double debit, double credit,
                 const QString& dept = QString());

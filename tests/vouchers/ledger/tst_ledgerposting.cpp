@@ -161,20 +161,7 @@ private Q_SLOTS:
             {{"6101", "A0", QDate(2026, 4, 1), 7.5}, true},
             {{"6101", "A0", QDate(2026, 4, 1), 2.5}, false},
         };
-        const auto totals = [&] {
-            QStringList rows;
-            for (const char* t : {"ACSBJ", "ACBGM"}) {
-                const ResultSet rs = Query(db, t).exec();
-                for (int i = 0; i < rs.size(); ++i) {
-                    QStringList vals;
-                    for (const QVariant& v : rs.row(i))
-                        vals << v.toString();
-                    rows << QString::fromLatin1(t) + ":" + vals.join("|");
-                }
-            }
-            rows.sort();
-            return rows.join("\n");
-        };
+        const auto totals = [&] { return tableRows(db, {"ACSBJ", "ACBGM"}); };
         QString expected;
         {
             Transaction oneByOne(db);

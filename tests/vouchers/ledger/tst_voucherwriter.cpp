@@ -31,18 +31,7 @@ int count(const std::shared_ptr<Database>& db, const QString& table, const Cond&
 // Everything the ledger and numbering keep, to see that a failed save changed nothing.
 QString snapshot(const std::shared_ptr<Database>& db)
 {
-    QStringList parts;
-    for (const char* t : {"ACJRN", "ACJRM", "ACJRMA", "ACSBJ", "ACBGM", "SYSPARM", "L_ACJRN", "L_ACJRM"}) {
-        const ResultSet rs = Query(db, t).exec();
-        for (int i = 0; i < rs.size(); ++i) {
-            QStringList vals;
-            for (const QVariant& v : rs.row(i))
-                vals << v.toString();
-            parts << QString::fromLatin1(t) + ":" + vals.join("|");
-        }
-    }
-    parts.sort();
-    return parts.join("\n");
+    return tableRows(db, {"ACJRN", "ACJRM", "ACJRMA", "ACSBJ", "ACBGM", "SYSPARM", "L_ACJRN", "L_ACJRM"});
 }
 
 } // namespace
