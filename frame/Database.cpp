@@ -1,5 +1,6 @@
 #include "frame/Database.h"
 #include "frame/PlannerStatistics.h"
+#include "frame/KeyedTotals.h"
 #include "frame/ServerLink.h"
 #include "frame/Statement.h"
 #include "frame/TurnWaitProgress.h"
@@ -456,6 +457,7 @@ Database::~Database()
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& binds, const QString& tableForErrors)
 {
+    writeHeldFor(sql);
     if (m_lost)
         reconnectIfLost();
     settleLink();
@@ -496,6 +498,7 @@ QSqlQuery Database::prepare(const QString& sql, const QString& tableForErrors)
 
 void Database::execPrepared(QSqlQuery& q, const QString& tableForErrors)
 {
+    writeHeldFor(q.lastQuery());
     settleLink();
     if (!q.exec())
         fail(q, tableForErrors);
@@ -525,6 +528,7 @@ Database::RunResult Database::run(const QString& sql, const QVariantList& binds,
                                   const std::function<void(const QSqlQuery&)>& onRow)
 {
     constexpr int kMaxStatements = 256;
+    writeHeldFor(sql);
     if (m_lost)
         reconnectIfLost();
     settleLink();
@@ -1290,8 +1294,11 @@ void Database::begin()
     } else {
         run(QStringLiteral("SAVEPOINT qw%1").arg(m_depth), {});
     }
-    if (m_depth > 0)
+    if (m_depth > 0) {
         m_heldBefore.push_back(m_held);
+        for (const auto& t : m_heldTotals)
+            t->heldLevelBegun();
+    }
     ++m_depth;
 }
 
@@ -1307,6 +1314,66 @@ void Database::holdCounter(const QString& key, qint64 value, const QString& addS
 {
     if (m_depth > 0)
         m_held.insert(key, {value, 0, addSql, table});
+}
+
+KeyedTotals& Database::heldTotals(const QString& identity, const std::function<std::unique_ptr<KeyedTotals>()>& make)
+{
+    if (KeyedTotals* t = m_heldByIdentity.value(identity))
+        return *t;
+    std::shared_ptr<KeyedTotals> t = make();
+    t->m_held = true;
+    t->m_levelStarts.assign(size_t(std::max(0, m_depth - 1)), 0);
+    m_heldTotals.push_back(t);
+    m_heldByIdentity.insert(identity, t.get());
+    if (!m_heldTables.contains(t->table(), Qt::CaseInsensitive))
+        m_heldTables << t->table();
+    return *t;
+}
+
+void Database::writeHeldNamed(const QString& sql, bool keysOnly)
+{
+    for (const QString& table : std::as_const(m_heldTables))
+        if (sql.contains(table, Qt::CaseInsensitive)) {
+            if (!keysOnly) {
+                writeHeldTotals(table);
+                continue;
+            }
+            // Keys only: rows still to be made must be there all the same.
+            for (const auto& t : m_heldTotals)
+                if (t->missing() == KeyedTotals::MakeRow && t->table() == table && t->holdsUnwritten()) {
+                    writeHeldTotals(table);
+                    break;
+                }
+        }
+}
+
+void Database::writeHeldTotals(const QString& table)
+{
+    // The sums' own statements name the table too.
+    const bool was = m_writingHeld;
+    m_writingHeld = true;
+    try {
+        for (const auto& t : m_heldTotals)
+            if (table.isEmpty() || t->table() == table)
+                t->writeHeld(m_depth);
+    } catch (...) {
+        m_writingHeld = was;
+        throw;
+    }
+    m_writingHeld = was;
+}
+
+void Database::heldLevelEnded(int depth, bool released)
+{
+    for (const auto& t : m_heldTotals)
+        t->heldLevelEnded(depth, released);
+}
+
+void Database::dropHeldTotals()
+{
+    m_heldByIdentity.clear();
+    m_heldTables.clear();
+    m_heldTotals.clear();
 }
 
 void Database::writeHeldCounters()
@@ -1341,6 +1408,7 @@ void Database::commit()
     if (m_depth == 1) {
         try {
             writeHeldCounters();
+            writeHeldTotals();
         } catch (...) {
             rollback();
             throw;
@@ -1349,8 +1417,9 @@ void Database::commit()
     // What the level sent ahead is answered first: a failure there fails it.
     settleLink();
     if (m_depth > 1) {
-        // What the level counted now belongs to the level around it.
+        // What the level counted and summed now belongs to the level around it.
         m_heldBefore.pop_back();
+        heldLevelEnded(m_depth - 1, true);
         if (ServerLink* link = serverLinkIfOpen()) {
             // Its answer comes with the next statement's; a failure then fails the level around.
             --m_depth;
@@ -1365,6 +1434,7 @@ void Database::commit()
     if (q.exec(QStringLiteral("COMMIT"))) {
         q.finish();
         m_depth = 0;
+        dropHeldTotals();
         endTurn();
         if (m_statistics)
             m_statistics->committed();
@@ -1376,6 +1446,7 @@ void Database::commit()
         q.finish();
         m_depth = 0;
         m_failedAt = 0;
+        dropHeldTotals();
         try {
             fail(error, QString());
         } catch (const EDbError& e) {
@@ -1413,9 +1484,13 @@ void Database::rollback()
     if (m_depth == 0) {
         m_held.clear();
         m_heldBefore.clear();
-    } else if (!m_heldBefore.empty()) {
-        m_held = std::move(m_heldBefore.back());
-        m_heldBefore.pop_back();
+        dropHeldTotals();
+    } else {
+        if (!m_heldBefore.empty()) {
+            m_held = std::move(m_heldBefore.back());
+            m_heldBefore.pop_back();
+        }
+        heldLevelEnded(m_depth, false);
     }
     if (m_lost) {
         // The server rolled back when the connection went.

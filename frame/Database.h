@@ -19,6 +19,7 @@
 
 namespace qw {
 
+class KeyedTotals;
 class PlannerStatistics;
 class ServerLink;
 class Statement;
@@ -166,6 +167,18 @@ public:
     // Holds a counter just written as `value` (only inside a transaction).
     void holdCounter(const QString& key, qint64 value, const QString& addSql, const QString& table);
 
+    // Sums added to rows inside a transaction (KeyedTotals) are held here,
+    // one copy per kind of sum, and written when a statement naming their
+    // table is about to run, and at the outermost commit.
+    KeyedTotals& heldTotals(const QString& identity, const std::function<std::unique_ptr<KeyedTotals>()>& make);
+    // Before `sql` runs. A statement that reads only the keys of rows that
+    // must already be there (`keysOnly`) need not wait for held amounts.
+    void writeHeldFor(const QString& sql, bool keysOnly = false)
+    {
+        if (!m_heldTables.isEmpty() && !m_writingHeld)
+            writeHeldNamed(sql, keysOnly);
+    }
+
     // How long a write waits for another workstation (milliseconds): the
     // progress window shows after `showProgressMs`, the write is given up
     // after `giveUpMs`; a statement waits as long for a reader to finish.
@@ -283,6 +296,14 @@ private:
     QHash<QString, HeldCounter> m_held;
     std::vector<QHash<QString, HeldCounter>> m_heldBefore;   // as each open savepoint found them
     void writeHeldCounters();
+    std::vector<std::shared_ptr<KeyedTotals>> m_heldTotals;
+    QHash<QString, KeyedTotals*> m_heldByIdentity;
+    QStringList m_heldTables;
+    bool m_writingHeld = false;
+    void writeHeldNamed(const QString& sql, bool keysOnly);
+    void writeHeldTotals(const QString& table = QString());
+    void heldLevelEnded(int depth, bool released);
+    void dropHeldTotals();
     int m_turnFd = -1;   // the held place in the queue of writers
     quint64 m_version = 0;
     quint64 m_structureVersion = 0;

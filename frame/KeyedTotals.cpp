@@ -11,29 +11,48 @@ namespace qw {
 
 KeyedTotals::KeyedTotals(std::shared_ptr<Database> db, const QString& table, const QStringList& keyFields,
                          const QStringList& columns, Missing missing, const QStringList& freshFields)
-    : m_db(std::move(db)), m_missing(missing)
+    : m_db(std::move(db)), m_missing(missing), m_keyNames(keyFields), m_columnNames(columns), m_freshNames(freshFields)
 {
-    const TableDef& def = m_db->tableDef(table);
+    m_table = m_db->tableDef(table).name;
+    resolve();
+    const QChar sep(0x1f);
+    m_identity = m_table + sep + keyFields.join(QLatin1Char(',')) + sep + columns.join(QLatin1Char(',')) + sep
+               + QString::number(int(missing)) + sep + freshFields.join(QLatin1Char(','));
+}
+
+void KeyedTotals::resolve()
+{
+    // Field definitions go with the table's definition: held over a rolled-back
+    // level (which reloads them) the names are looked up again.
+    if (m_structure == m_db->structureVersion() && m_keys.size() == size_t(m_keyNames.size()))
+        return;
+    const TableDef& def = m_db->tableDef(m_table);
     const auto field = [&def](const QString& name) {
         const FieldDef* f = def.field(name);
         if (!f)
             throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(name, def.name));
         return f;
     };
-    m_table = def.name;
-    for (const QString& k : keyFields)
+    m_keys.clear();
+    m_columns.clear();
+    m_fresh.clear();
+    for (const QString& k : m_keyNames)
         m_keys.push_back(field(k));
-    for (const QString& c : columns) {
+    for (const QString& c : m_columnNames) {
         m_columns.push_back(field(c));
         if (!isNumericType(m_columns.back()->type))
             throw EDbError(QStringLiteral("字段 %1 不是数值字段").arg(m_columns.back()->name));
     }
-    for (const QString& f : freshFields)
+    for (const QString& f : m_freshNames)
         m_fresh.push_back(field(f));
+    m_update = Statement();
+    m_byRows.clear();
+    m_structure = m_db->structureVersion();
 }
 
 void KeyedTotals::add(const QVariantList& keys, const std::vector<double>& amounts, const QVariantList& fresh)
 {
+    resolve();
     std::vector<QVariant> stored;
     QString joined;
     for (size_t i = 0; i < m_keys.size(); ++i) {
@@ -43,7 +62,7 @@ void KeyedTotals::add(const QVariantList& keys, const std::vector<double>& amoun
     const auto it = m_rowOf.constFind(joined);
     if (it == m_rowOf.constEnd()) {
         m_rowOf.insert(joined, m_rows.size());
-        Row row{std::move(stored), std::vector<double>(m_columns.size(), 0.0), fresh};
+        Row row{std::move(stored), std::vector<double>(m_columns.size(), 0.0), fresh, joined};
         for (size_t c = 0; c < m_columns.size() && c < amounts.size(); ++c)
             row.amounts[c] = amounts[c];
         m_rows.push_back(std::move(row));
@@ -125,6 +144,88 @@ void KeyedTotals::clear()
     m_rowOf.clear();
 }
 
+size_t KeyedTotals::rowIndex(const QString& joined, Row&& row)
+{
+    const auto it = m_rowOf.constFind(joined);
+    if (it != m_rowOf.constEnd())
+        return *it;
+    m_rowOf.insert(joined, m_rows.size());
+    m_rows.push_back(std::move(row));
+    return m_rows.size() - 1;
+}
+
+void KeyedTotals::hold(std::vector<Row>&& rows, const QString& refusal, int depth)
+{
+    Q_UNUSED(depth);
+    m_refusal = refusal;
+    const size_t n = m_columnNames.size();
+    for (Row& r : rows) {
+        std::vector<double> amounts = std::move(r.amounts);
+        amounts.resize(n, 0.0);
+        const QString joined = r.joined;
+        m_journalRow.push_back(rowIndex(joined, std::move(r)));
+        m_journalAmounts.insert(m_journalAmounts.end(), amounts.begin(), amounts.end());
+    }
+}
+
+void KeyedTotals::heldLevelEnded(int depth, bool released)
+{
+    if (m_levelStarts.empty())
+        return;
+    const size_t start = m_levelStarts.back();
+    m_levelStarts.pop_back();
+    if (released) {
+        for (Written& w : m_writes)
+            w.depth = std::min(w.depth, depth);
+        return;
+    }
+    // What was written inside the level is undone with it: those sums are
+    // held again, all but the level's own, which go.
+    for (auto it = m_writes.begin(); it != m_writes.end();) {
+        if (it->depth > depth) {
+            m_written = std::min(m_written, it->from);
+            it = m_writes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_written = std::min(m_written, start);
+    m_journalRow.resize(start);
+    m_journalAmounts.resize(start * size_t(m_columnNames.size()));
+}
+
+void KeyedTotals::writeHeld(int depth)
+{
+    const size_t end = m_journalRow.size();
+    if (m_written >= end)
+        return;
+    const size_t n = size_t(m_columnNames.size());
+    std::vector<Row> rows;
+    std::vector<int> at(m_rows.size(), -1);
+    for (size_t j = m_written; j < end; ++j) {
+        const size_t r = m_journalRow[j];
+        if (at[r] < 0) {
+            at[r] = int(rows.size());
+            rows.push_back({m_rows[r].keys, std::vector<double>(n, 0.0), m_rows[r].fresh, QString()});
+        }
+        std::vector<double>& a = rows[size_t(at[r])].amounts;
+        for (size_t c = 0; c < n; ++c)
+            a[c] += m_journalAmounts[j * n + c];
+    }
+    if (depth <= 1) {
+        // Only the whole transaction can undo this write now.
+        m_journalRow.clear();
+        m_journalAmounts.clear();
+        m_writes.clear();
+        m_written = 0;
+    } else {
+        m_writes.push_back({depth, m_written});
+        m_written = end;
+    }
+    resolve();
+    writeRows(rows, m_refusal);
+}
+
 void KeyedTotals::write(const QString& refusal)
 {
     std::vector<Row> rows;
@@ -132,23 +233,48 @@ void KeyedTotals::write(const QString& refusal)
     m_rowOf.clear();
     if (rows.empty())
         return;
+    if (!m_held && m_db->transactionDepth() > 0) {
+        KeyedTotals& held = m_db->heldTotals(m_identity, [this] {
+            return std::make_unique<KeyedTotals>(m_db, m_table, m_keyNames, m_columnNames, m_missing, m_freshNames);
+        });
+        held.hold(std::move(rows), refusal, m_db->transactionDepth());
+        return;
+    }
+    resolve();
+    writeRows(rows, refusal);
+}
+
+void KeyedTotals::writeRows(const std::vector<Row>& rows, const QString& refusal)
+{
+    if (rows.empty())
+        return;
     if (m_db->onServer()) {
-        // Outside a transaction it runs at once.
-        Statement& st = serverStatement(rows.size());
-        int p = 0;
-        for (const Row& r : rows) {
-            for (const QVariant& k : r.keys)
-                st.bind(p++, k);
-            for (double a : r.amounts)
-                st.bind(p++, a);
+        // Outside a transaction it runs at once. A transaction's held sums
+        // can be thousands of rows: they go in pieces of a few fixed sizes,
+        // each size one prepared text, far below the server's limit of values.
+        constexpr size_t kMaxRows = 64;
+        for (size_t first = 0; first < rows.size();) {
+            size_t n = 1;
+            while (n * 2 <= std::min(kMaxRows, rows.size() - first))
+                n *= 2;
+            Statement& st = serverStatement(n);
+            int p = 0;
+            for (size_t i = first; i < first + n; ++i) {
+                const Row& r = rows[i];
+                for (const QVariant& k : r.keys)
+                    st.bind(p++, k);
+                for (double a : r.amounts)
+                    st.bind(p++, a);
+                if (m_missing == MakeRow)
+                    for (size_t f = 0; f < m_fresh.size(); ++f)
+                        st.bind(p++, toStorage(*m_fresh[f], r.fresh.value(int(f))));
+            }
             if (m_missing == MakeRow)
-                for (size_t i = 0; i < m_fresh.size(); ++i)
-                    st.bind(p++, toStorage(*m_fresh[i], r.fresh.value(int(i))));
+                st.execLater();
+            else
+                st.execLaterIfRow(refusal);
+            first += n;
         }
-        if (m_missing == MakeRow)
-            st.execLater();
-        else
-            st.execLaterIfRow(refusal);
         return;
     }
     if (!m_update.isValid()) {

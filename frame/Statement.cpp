@@ -364,8 +364,14 @@ void Statement::bind(int i, const QVariant& v)
     }
 }
 
+void Statement::beforeRun() const
+{
+    m_db->writeHeldFor(m_sql, m_keysOnly);
+}
+
 int Statement::exec()
 {
+    beforeRun();
     if (m_engine->pg) {
         if (m_running || m_sent)
             reset();
@@ -418,6 +424,7 @@ int Statement::exec()
 void Statement::execLater(const QString& ifNoRow)
 {
     if (m_engine->pg && m_db->transactionDepth() > 0) {
+        beforeRun();
         if (m_running || m_sent)
             reset();
         sendServer(*m_db, *m_engine->pg, m_table, false, ifNoRow);
@@ -436,6 +443,7 @@ void Statement::execLater(const QString& ifNoRow)
 
 void Statement::execLaterIfRow(const QString& ifRow)
 {
+    beforeRun();
     if (m_engine->pg && m_db->transactionDepth() > 0) {
         if (m_running || m_sent)
             reset();
@@ -470,6 +478,7 @@ void Statement::send()
         return;
     if (m_running || m_sent)
         reset();
+    beforeRun();
     sendServer(*m_db, *m_engine->pg, m_table, true);
     m_sent = true;
 }
@@ -479,8 +488,10 @@ bool Statement::next()
     if (m_engine->pg) {
         ServerStatement& s = *m_engine->pg;
         if (!m_running) {
-            if (!m_sent)
+            if (!m_sent) {
+                beforeRun();
                 sendServer(*m_db, s, m_table, true);
+            }
             m_sent = false;
             awaitServer(*m_db, s);
             m_running = true;
@@ -494,6 +505,7 @@ bool Statement::next()
     }
     if (!m_engine->st) {
         if (!m_running) {
+            beforeRun();
             if (!m_engine->q->exec())
                 m_db->fail(*m_engine->q, m_table);
             m_running = true;
@@ -503,6 +515,8 @@ bool Statement::next()
         reset();
         return false;
     }
+    if (!m_running)
+        beforeRun();
     const int rc = sqlite3_step(m_engine->st);
     if (rc == SQLITE_ROW) {
         m_running = true;

@@ -34,6 +34,10 @@ public:
 
     bool isValid() const { return m_db != nullptr; }
     const QString& sql() const { return m_sql; }
+    // A query that reads only the keys of rows that must be there already
+    // (no amounts): sums the transaction holds back need not be written
+    // before it runs.
+    void readsKeysOnly() { m_keysOnly = true; }
 
     // Parameters count from 0.
     void bind(int i, double v);
@@ -85,6 +89,8 @@ private:
     QString m_sql;
     QString m_table;
     std::unique_ptr<Engine> m_engine;
+    bool m_keysOnly = false;
+    void beforeRun() const;
     bool m_running = false;    // a query between its first row and its end
     bool m_sent = false;       // a query sent ahead, its rows not yet read
     qint64 m_lastInsertId = 0;

@@ -72,9 +72,11 @@ public:
     LedgerPoster& operator=(const LedgerPoster&) = delete;
     bool post(const LedgerLine& line, bool add);
     // The lines of one save, inside its transaction: each line queued, then
-    // all written by postQueued(), every account's and department's totals
-    // of a month in one go. Refusals as post() inside a save, thrown by
-    // queue() (no date) or postQueued() (an account missing from ACSBJ).
+    // all handed by postQueued() to the totals the transaction holds (every
+    // account's and department's totals of a month summed, written once
+    // before anything reads ACSBJ or ACBGM, or at the commit). Refusals as
+    // post() inside a save: queue() throws for a line without a date; an
+    // account missing from ACSBJ fails the transaction when it is written.
     void queue(const LedgerLine& line, bool add);
     void postQueued();
     // Forgets the lines queued and not posted (a save given up half-way).

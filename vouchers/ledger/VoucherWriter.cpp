@@ -142,6 +142,7 @@ struct VoucherWriter::Prepared {
           accountKey(db->tableDef(QStringLiteral("ACSBJ")).field(kSbjNo))
     {
         accountAndNext = accountCheck(db);
+        accountAndNext.readsKeysOnly();
         numberUsed = Query(db, kHeaders).count().where(Cond::eq(kJrnNo, QString())).prepare();
         lineNo = line.slot(kJrnNo);
         lineItem = line.slot(kItem);
@@ -170,8 +171,10 @@ struct VoucherWriter::Prepared {
         // Full groups each have their own (all are asked before any is read).
         Statement& st = n == kAccountsAsked ? (fullGroups.size() <= chunk ? fullGroups.emplace_back() : fullGroups[chunk])
                                             : lastGroups[n];
-        if (!st.isValid())
+        if (!st.isValid()) {
             st = accountQuery(db).prepareRuns(int(n), &accountParams);
+            st.readsKeysOnly();   // the chart's accounts, never their totals
+        }
         return st;
     }
 
