@@ -313,13 +313,10 @@ qint64 DataRootMoveRun::copyRows(MovedFolder& f, const TableDef& def)
         cols << Database::quoteName(fd.name);
     const int width = int(cols.size());
     const int perStatement = std::max(1, std::min(250, 20000 / std::max(1, width)));
-    const QString row = QLatin1Char('(') + QStringLiteral("?,").repeated(width).chopped(1) + QLatin1Char(')');
+    const QStringList row(width, QStringLiteral("?"));
     const auto insertText = [&](int rows) {
-        QStringList values;
-        for (int i = 0; i < rows; ++i)
-            values << row;
         return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-            .arg(Database::quoteName(def.name), cols.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+            .arg(Database::quoteName(def.name), cols.join(QLatin1Char(',')), ValuesRows(row, rows));
     };
     Database& t = *f.target;
     const QString where = folderWords(f.rel);

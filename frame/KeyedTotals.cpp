@@ -94,14 +94,10 @@ Statement& KeyedTotals::serverStatement(size_t rows)
         QStringList params;
         for (int i = 0; i < keys.size() + columns.size() + fresh.size(); ++i)
             params << QStringLiteral("?");
-        const QString row = QLatin1Char('(') + params.join(QLatin1Char(',')) + QLatin1Char(')');
-        QStringList values;
-        for (size_t r = 0; r < rows; ++r)
-            values << row;
         for (const QString& c : columns)
             adds << QStringLiteral("%1 = %2.%1 + EXCLUDED.%1").arg(c, t);
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT (%4) DO UPDATE SET %5")
-                  .arg(t, (keys + columns + fresh).join(QLatin1Char(',')), values.join(QLatin1Char(',')),
+                  .arg(t, (keys + columns + fresh).join(QLatin1Char(',')), ValuesRows(params, int(rows)),
                        keys.join(QLatin1Char(',')), adds.join(QLatin1Char(',')));
     } else {
         // The rows given back are the keys no row was found for.
@@ -110,10 +106,7 @@ Statement& KeyedTotals::serverStatement(size_t rows)
             params << (isTextType(k->type) ? QStringLiteral("CAST(? AS TEXT) COLLATE \"C\"") : m_db->dialect().numberParam());
         for (size_t c = 0; c < m_columns.size(); ++c)
             params << m_db->dialect().numberParam();
-        const QString row = QLatin1Char('(') + params.join(QLatin1Char(',')) + QLatin1Char(')');
-        QStringList values, names, match;
-        for (size_t r = 0; r < rows; ++r)
-            values << row;
+        QStringList names, match;
         for (int i = 0; i < keys.size(); ++i) {
             names << QStringLiteral("k%1").arg(i);
             match << QStringLiteral("%1.%2 = v.k%3").arg(t, keys[i]).arg(i);
@@ -129,7 +122,7 @@ Statement& KeyedTotals::serverStatement(size_t rows)
         }
         sql = QStringLiteral("WITH v (%1) AS (VALUES %2), u AS (UPDATE %3 SET %4 FROM v WHERE %5 RETURNING %6) "
                              "SELECT v.k0 FROM v WHERE NOT EXISTS (SELECT 1 FROM u WHERE %7)")
-                  .arg(names.join(QLatin1Char(',')), values.join(QLatin1Char(',')), t, adds.join(QLatin1Char(',')),
+                  .arg(names.join(QLatin1Char(',')), ValuesRows(params, int(rows)), t, adds.join(QLatin1Char(',')),
                        match.join(QStringLiteral(" AND ")),
                        returned.join(QLatin1Char(',')),
                        found.join(QStringLiteral(" AND ")));

@@ -781,6 +781,15 @@ qint64 InsertRow(std::shared_ptr<Database> db, const QString& table, const QVari
     return id;
 }
 
+QString ValuesRows(const QStringList& row, int rows)
+{
+    const QString one = QLatin1Char('(') + row.join(QLatin1Char(',')) + QLatin1Char(')');
+    QStringList values;
+    for (int r = 0; r < rows; ++r)
+        values << one;
+    return values.join(QLatin1Char(','));
+}
+
 namespace {
 
 QString insertSql(const TableDef& def, const QStringList& fields, std::vector<const FieldDef*>* defs, int rows = 1)
@@ -796,12 +805,8 @@ QString insertSql(const TableDef& def, const QStringList& fields, std::vector<co
         qs << QStringLiteral("?");
     }
     // Fields left out take the column defaults, which are the empty values.
-    const QString row = QLatin1Char('(') + qs.join(QLatin1Char(',')) + QLatin1Char(')');
-    QStringList values;
-    for (int r = 0; r < rows; ++r)
-        values << row;
     return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-        .arg(Database::quoteName(def.name), cols.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+        .arg(Database::quoteName(def.name), cols.join(QLatin1Char(',')), ValuesRows(qs, rows));
 }
 
 // A text that needs no cut to its field's double-byte columns: at most half

@@ -260,6 +260,10 @@ private:
     std::vector<const FieldDef*> m_defs;
 };
 
+// "(p1,p2,…)" once per row, comma-separated: the VALUES list of one
+// statement that writes several rows.
+QString ValuesRows(const QStringList& row, int rows);
+
 // "INSERT INTO table (fields) VALUES (?, ...)" compiled once; parameters are
 // the fields in the order given, bound in their stored form. With `rows`
 // above 1 it writes that many rows at once, their parameters one row after

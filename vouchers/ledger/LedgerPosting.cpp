@@ -118,6 +118,10 @@ struct LedgerPoster::Columns {
     explicit Columns(const std::shared_ptr<Database>& db)
         : db(db), structure(db->structureVersion()), accountKey(db->tableDef(kAccountTotals).field(kSbjNo))
     {
+        const TableDef& def = db->tableDef(kDeptTotals);
+        for (const char* f : {"USERNAME", "CRE_DA"})
+            if (def.hasField(QLatin1String(f)))
+                freshFields << QLatin1String(f);
     }
     // The account row's update, bound and ready to run.
     Statement& toAccount(bool debit, int month, double delta, const QString& account)
@@ -139,18 +143,16 @@ struct LedgerPoster::Columns {
             t = std::make_unique<DeptTotal>(db, debit, month);
         return *t;
     }
-    // Inside a save: the account row's update, its missing row failing the save
-    // (on the server found with the next answer); the department row made when missing.
-    void postInsideSave(bool debit, int month, double delta, const LedgerLine& line, const QString& missing)
+    // A new department row's maker and day.
+    QVariantList freshValues() const
     {
-        // Both rows or neither: what fails here leaves the save unable to commit.
-        Transaction joined(db, Transaction::JoinOpen);
-        toAccount(debit, month, delta, line.account).execLater(missing);
-        deptTotal(debit, month).add(delta, line);
-        joined.commit();
+        QVariantList values;
+        for (const QString& f : freshFields)
+            values << (f == QLatin1String("USERNAME") ? QVariant(CurrentUserName) : QVariant(QDate::currentDate()));
+        return values;
     }
 
-    // A month's totals of the lines queued: debit and credit columns together.
+    // A month's totals of the lines of a save: debit and credit columns together.
     struct Month {
         Month(const std::shared_ptr<Database>& db, int month, const QStringList& fresh)
             : accounts(db, kAccountTotals, {kSbjNo}, {AccountDebitColumn(month), AccountCreditColumn(month)},
@@ -166,16 +168,30 @@ struct LedgerPoster::Columns {
     Month& month(int m)
     {
         std::unique_ptr<Month>& t = months[m];
-        if (!t) {
-            QStringList fresh;
-            const TableDef& def = db->tableDef(kDeptTotals);
-            for (const char* f : {"USERNAME", "CRE_DA"})
-                if (def.hasField(QLatin1String(f)))
-                    fresh << QLatin1String(f);
-            t = std::make_unique<Month>(db, m, fresh);
-            freshFields = fresh;
-        }
+        if (!t)
+            t = std::make_unique<Month>(db, m, freshFields);
         return *t;
+    }
+    void queue(bool debit, int m, double delta, const LedgerLine& line)
+    {
+        Month& t = month(m);
+        const std::vector<double> amounts = debit ? std::vector<double>{delta, 0.0} : std::vector<double>{0.0, delta};
+        t.accounts.add({line.account}, amounts);
+        t.departments.add({line.account, line.department}, amounts, freshValues());
+        t.queued = true;
+    }
+    void postQueued()
+    {
+        // Both tables or neither: what fails here leaves the save unable to commit.
+        Transaction joined(db, Transaction::JoinOpen);
+        for (std::unique_ptr<Month>& m : months) {
+            if (!m || !m->queued)
+                continue;
+            m->queued = false;
+            m->accounts.write(QStringLiteral("错误：%1 中不存在 %2").arg(kAccountTotals));
+            m->departments.write();
+        }
+        joined.commit();
     }
 
     std::shared_ptr<Database> db;
@@ -200,11 +216,13 @@ static bool postLine(const std::shared_ptr<Database>& accountsDb, const std::sha
     // The save's transaction already holds both rows together.
     const bool insideSave = accountsDb->transactionDepth() > 0;
     const bool keptColumns = kept && month >= 0 && month < 13;
-    const QString missing = QStringLiteral("错误：%1 中不存在 %2").arg(kAccountTotals, line.account);
     if (insideSave && keptColumns) {
-        kept->postInsideSave(debit, month, delta, line, missing);
+        // As the lines of a new voucher: a missing account fails the save.
+        kept->queue(debit, month, delta, line);
+        kept->postQueued();
         return true;
     }
+    const QString missing = QStringLiteral("错误：%1 中不存在 %2").arg(kAccountTotals, line.account);
     Transaction accountsTx(accountsDb, Transaction::JoinOpen);
     const int found = keptColumns ? kept->toAccount(debit, month, delta, line.account).exec()
                                   : addTo(accountsDb, kAccountTotals, debit ? AccountDebitColumn(month) : AccountCreditColumn(month),
@@ -251,14 +269,7 @@ void LedgerPoster::queue(const LedgerLine& line, bool add)
         return;
     }
     const auto [debit, delta] = LineChangeOf(line, add);
-    Columns::Month& m = m_columns->month(month);
-    const std::vector<double> amounts = debit ? std::vector<double>{delta, 0.0} : std::vector<double>{0.0, delta};
-    m.accounts.add({line.account}, amounts);
-    QVariantList fresh;
-    for (const QString& f : m_columns->freshFields)
-        fresh << (f == QLatin1String("USERNAME") ? QVariant(CurrentUserName) : QVariant(QDate::currentDate()));
-    m.departments.add({line.account, line.department}, amounts, fresh);
-    m.queued = true;
+    m_columns->queue(debit, month, delta, line);
 }
 
 void LedgerPoster::dropQueued()
@@ -275,18 +286,8 @@ void LedgerPoster::dropQueued()
 
 void LedgerPoster::postQueued()
 {
-    if (!m_columns)
-        return;
-    // Both tables or neither: what fails here leaves the save unable to commit.
-    Transaction joined(m_db, Transaction::JoinOpen);
-    for (std::unique_ptr<Columns::Month>& m : m_columns->months) {
-        if (!m || !m->queued)
-            continue;
-        m->queued = false;
-        m->accounts.write(QStringLiteral("错误：%1 中不存在 %2").arg(kAccountTotals));
-        m->departments.write();
-    }
-    joined.commit();
+    if (m_columns)
+        m_columns->postQueued();
 }
 
 LedgerLine LedgerLineOf(Table& line)
