@@ -228,7 +228,9 @@ void KeyedTotals::write(const QString& refusal)
         return;
     if (!m_held && m_db->transactionDepth() > 0) {
         KeyedTotals& held = m_db->heldTotals(m_identity, [this] {
-            return std::make_unique<KeyedTotals>(m_db, m_table, m_keyNames, m_columnNames, m_missing, m_freshNames);
+            // The held copy lives inside the database: it must not keep it alive.
+            const std::shared_ptr<Database> inside(std::shared_ptr<Database>(), m_db.get());
+            return std::make_unique<KeyedTotals>(inside, m_table, m_keyNames, m_columnNames, m_missing, m_freshNames);
         });
         held.hold(std::move(rows), refusal, m_db->transactionDepth());
         return;
