@@ -147,9 +147,8 @@ size_t KeyedTotals::rowIndex(const QString& joined, Row&& row)
     return m_rows.size() - 1;
 }
 
-void KeyedTotals::hold(std::vector<Row>&& rows, const QString& refusal, int depth)
+void KeyedTotals::hold(std::vector<Row>&& rows, const QString& refusal)
 {
-    Q_UNUSED(depth);
     m_refusal = refusal;
     const size_t n = m_columnNames.size();
     for (Row& r : rows) {
@@ -232,7 +231,7 @@ void KeyedTotals::write(const QString& refusal)
             const std::shared_ptr<Database> inside(std::shared_ptr<Database>(), m_db.get());
             return std::make_unique<KeyedTotals>(inside, m_table, m_keyNames, m_columnNames, m_missing, m_freshNames);
         });
-        held.hold(std::move(rows), refusal, m_db->transactionDepth());
+        held.hold(std::move(rows), refusal);
         return;
     }
     resolve();

@@ -64,7 +64,7 @@ private:
     void resolve();
     void writeRows(const std::vector<Row>& rows, const QString& refusal);
     size_t rowIndex(const QString& joined, Row&& row);
-    void hold(std::vector<Row>&& rows, const QString& refusal, int depth);
+    void hold(std::vector<Row>&& rows, const QString& refusal);
 
     std::shared_ptr<Database> m_db;
     QString m_table;

@@ -85,25 +85,38 @@ namespace {
 
 const QString kAccountTotals = QStringLiteral("ACSBJ"), kDeptTotals = QStringLiteral("ACBGM");
 
+// The fields a new department row gets besides its key and amounts: its
+// maker and day, where the table has them.
+QStringList deptFreshFields(const std::shared_ptr<Database>& db)
+{
+    QStringList fields;
+    const TableDef& def = db->tableDef(kDeptTotals);
+    for (const char* f : {"USERNAME", "CRE_DA"})
+        if (def.hasField(QLatin1String(f)))
+            fields << QLatin1String(f);
+    return fields;
+}
+
+QVariantList deptFreshValues(const QStringList& fields)
+{
+    QVariantList values;
+    for (const QString& f : fields)
+        values << (f == QLatin1String("USERNAME") ? QVariant(CurrentUserName) : QVariant(QDate::currentDate()));
+    return values;
+}
+
 // The department row of a month and side; a missing row is made like any new
 // record, with its maker and day.
 struct DeptTotal {
-    DeptTotal(const std::shared_ptr<Database>& db, bool debit, int month)
+    DeptTotal(const std::shared_ptr<Database>& db, bool debit, int month) : fresh(deptFreshFields(db))
     {
-        const TableDef& def = db->tableDef(kDeptTotals);
-        for (const char* f : {"USERNAME", "CRE_DA"})
-            if (def.hasField(QLatin1String(f)))
-                fresh << QLatin1String(f);
         total = std::make_unique<KeyedTotals>(db, kDeptTotals, QStringList{kSbjNo, kDepNo},
                                               QStringList{debit ? DeptDebitColumn(month) : DeptCreditColumn(month)},
                                               KeyedTotals::MakeRow, fresh);
     }
     void add(double delta, const LedgerLine& line)
     {
-        QVariantList values;
-        for (const QString& f : fresh)
-            values << (f == QLatin1String("USERNAME") ? QVariant(CurrentUserName) : QVariant(QDate::currentDate()));
-        total->add({line.account, line.department}, {delta}, values);
+        total->add({line.account, line.department}, {delta}, deptFreshValues(fresh));
         total->write();
     }
     QStringList fresh;
@@ -116,12 +129,9 @@ struct DeptTotal {
 // first needed.
 struct LedgerPoster::Columns {
     explicit Columns(const std::shared_ptr<Database>& db)
-        : db(db), structure(db->structureVersion()), accountKey(db->tableDef(kAccountTotals).field(kSbjNo))
+        : db(db), structure(db->structureVersion()), accountKey(db->tableDef(kAccountTotals).field(kSbjNo)),
+          freshFields(deptFreshFields(db))
     {
-        const TableDef& def = db->tableDef(kDeptTotals);
-        for (const char* f : {"USERNAME", "CRE_DA"})
-            if (def.hasField(QLatin1String(f)))
-                freshFields << QLatin1String(f);
     }
     // The account row's update, bound and ready to run.
     Statement& toAccount(bool debit, int month, double delta, const QString& account)
@@ -143,15 +153,6 @@ struct LedgerPoster::Columns {
             t = std::make_unique<DeptTotal>(db, debit, month);
         return *t;
     }
-    // A new department row's maker and day.
-    QVariantList freshValues() const
-    {
-        QVariantList values;
-        for (const QString& f : freshFields)
-            values << (f == QLatin1String("USERNAME") ? QVariant(CurrentUserName) : QVariant(QDate::currentDate()));
-        return values;
-    }
-
     // A month's totals of the lines of a save: debit and credit columns together.
     struct Month {
         Month(const std::shared_ptr<Database>& db, int month, const QStringList& fresh)
@@ -177,7 +178,7 @@ struct LedgerPoster::Columns {
         Month& t = month(m);
         const std::vector<double> amounts = debit ? std::vector<double>{delta, 0.0} : std::vector<double>{0.0, delta};
         t.accounts.add({line.account}, amounts);
-        t.departments.add({line.account, line.department}, amounts, freshValues());
+        t.departments.add({line.account, line.department}, amounts, deptFreshValues(freshFields));
         t.queued = true;
     }
     void postQueued()
