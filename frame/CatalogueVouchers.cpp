@@ -44,8 +44,10 @@ void registerVoucherTables(TableCatalogue& c)
         voucherLineFields(c.add("ACJRM", ScopeYear))
             .key("JRN_NO;ITEM")
             .index("ACJRM2", "SBJ_NO;JRN_DA").index("ACJRM3", "SBJ4_NO;JRN_DA")
-            .index("ACJRM4", "PRJ_NO;JRN_DA").index("ACJRM5", "KEY_RP;JRN_DA")
-            .index("ACJRM6", "KEY_PRD;JRN_DA")
+            // Most lines name no project and no open item: those indexes
+            // hold only the lines that do.
+            .indexOfFilled("ACJRM4", "PRJ_NO;JRN_DA").indexOfFilled("ACJRM5", "KEY_RP;JRN_DA")
+            .indexOfFilled("ACJRM6", "KEY_PRD;JRN_DA")
             // The journal reads a period's lines whatever their account.
             .index("ACJRM7", "JRN_DA")
             .changeLog()

@@ -75,6 +75,15 @@ QString indexColumns(const SqlDialect& d, const TableDef& def, const QStringList
     return cols.join(QLatin1Char(','));
 }
 
+// " WHERE "FIELD" <> ''" for an index of the rows whose first field is not empty.
+QString indexWhere(const TableDef& def, const IndexDef& ix)
+{
+    if (!ix.skipsEmpty || ix.fields.isEmpty())
+        return {};
+    const FieldDef* f = def.field(ix.fields.first());
+    return QStringLiteral(" WHERE %1 <> ''").arg(Database::quoteName(f ? f->name : ix.fields.first()));
+}
+
 QString sqlIndexName(const QString& table, const QString& index)
 {
     return Database::quoteName(table + QStringLiteral("__") + (index.isEmpty() ? QStringLiteral("PK") : index));
@@ -197,9 +206,8 @@ std::shared_ptr<Database> Database::openFile(const QString& folder, bool mustExi
         // Rollback journal, not WAL: workstations on other machines share the folder.
         db->exec(QStringLiteral("PRAGMA synchronous=FULL"));
         // Savepoint journals stay in memory (they were most of what a save
-        // wrote), and the busy pages of the line indexes stay cached.
+        // wrote). The page cache is large only while writing (writeCache).
         db->exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
-        db->exec(QStringLiteral("PRAGMA cache_size=-16384"));
         if (!db->m_readOnly)
             db->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
         QSqlQuery probe = db->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -528,7 +536,11 @@ Database::RunResult Database::run(const QString& sql, const QVariantList& binds,
                                   const std::function<void(const QSqlQuery&)>& onRow)
 {
     constexpr int kMaxStatements = 256;
-    writeHeldFor(sql);
+    {
+        // The kept statement remembers which held tables its text names.
+        const std::shared_ptr<CachedStatement> kept = m_heldTables.isEmpty() ? nullptr : m_statements.value(sql);
+        writeHeldFor(sql, false, kept ? &kept->named : nullptr);
+    }
     if (m_lost)
         reconnectIfLost();
     settleLink();
@@ -708,16 +720,36 @@ void Database::fail(const QSqlError& error, const QString& table) const
 
 void Database::loadDefs()
 {
+    // Only the texts: a definition is read when its table is first asked for
+    // (a report opens a year of hundreds of tables to read three).
     m_defs.clear();
+    m_defTexts.clear();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT NAME, DEF FROM _QW_TABLES"))) {
         throw EDbError(QStringLiteral("%1 不是本系统的资料").arg(storageText()));
     }
-    while (q.next()) {
-        const TableDef d = TableDef::fromJson(QJsonDocument::fromJson(q.value(1).toString().toUtf8()).object());
-        m_defs.insert(q.value(0).toString().toUpper(), d);
+    while (q.next())
+        m_defTexts.insert(q.value(0).toString().toUpper(), q.value(1).toString());
+}
+
+const TableDef* Database::findDef(const QString& name) const
+{
+    for (const QString& key : {name, name.toUpper()}) {
+        const auto it = m_defs.constFind(key);
+        if (it != m_defs.constEnd())
+            return it->get();
+        const auto text = m_defTexts.constFind(key);
+        if (text != m_defTexts.constEnd()) {
+            // Kept where it is made: references handed out stay valid as others are read.
+            auto def = std::make_shared<TableDef>(TableDef::fromJson(QJsonDocument::fromJson(text->toUtf8()).object()));
+            m_defTexts.erase(text);
+            return m_defs.insert(key, std::move(def))->get();
+        }
+        if (key == name.toUpper())
+            break;
     }
+    return nullptr;
 }
 
 void Database::storeDef(const TableDef& def)
@@ -726,8 +758,20 @@ void Database::storeDef(const TableDef& def)
                        [this] { return dialect().upsert(QStringLiteral("_QW_TABLES"), QStringLiteral("NAME"),
                                                         {QStringLiteral("NAME"), QStringLiteral("DEF")}); }),
          {def.name.toUpper(), QString::fromUtf8(QJsonDocument(def.toJson()).toJson(QJsonDocument::Compact))});
-    m_defs.insert(def.name.toUpper(), def);
+    const QString key = def.name.toUpper();
+    m_defTexts.remove(key);
+    auto it = m_defs.find(key);
+    if (it != m_defs.end())
+        **it = def;
+    else
+        m_defs.insert(key, std::make_shared<TableDef>(def));
     ++m_structureVersion;
+}
+
+void Database::forgetDef(const QString& name)
+{
+    m_defs.remove(name.toUpper());
+    m_defTexts.remove(name.toUpper());
 }
 
 void Database::setMeta(const QString& key, const QString& value)
@@ -755,23 +799,27 @@ void Database::setRebuilt(const QString& table)
     exec(QStringLiteral("DELETE FROM _QW_META WHERE K = ?"), {rebuildKey(table)});
 }
 
-bool Database::hasTable(const QString& name) const { return m_defs.contains(name) || m_defs.contains(name.toUpper()); }
+bool Database::hasTable(const QString& name) const
+{
+    return m_defs.contains(name) || m_defTexts.contains(name) || m_defs.contains(name.toUpper())
+        || m_defTexts.contains(name.toUpper());
+}
 
 const TableDef& Database::tableDef(const QString& name) const
 {
-    auto it = m_defs.constFind(name);
-    if (it == m_defs.constEnd())
-        it = m_defs.constFind(name.toUpper());
-    if (it == m_defs.constEnd())
+    const TableDef* d = findDef(name);
+    if (!d)
         throw EDbError(QStringLiteral("资料表 %1 不存在于 %2").arg(name, QDir::toNativeSeparators(m_folder)));
-    return *it;
+    return *d;
 }
 
 QStringList Database::tableNames() const
 {
     QStringList names;
+    for (const QString& key : m_defTexts.keys())
+        findDef(key);
     for (auto it = m_defs.cbegin(); it != m_defs.cend(); ++it)
-        names << it->name;
+        names << (*it)->name;
     names.sort();
     return names;
 }
@@ -809,9 +857,10 @@ QStringList Database::indexStatements(const TableDef& def) const
                    .arg(sqlIndexName(def.name, QString()), quoteName(def.name),
                         indexColumns(dialect(), def, def.primaryKey, false));
     for (const IndexDef& ix : def.indexes)
-        out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+        out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)%5")
                    .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), sqlIndexName(def.name, ix.name),
-                        quoteName(def.name), indexColumns(dialect(), def, ix.fields, ix.caseInsensitive, ix.unique));
+                        quoteName(def.name), indexColumns(dialect(), def, ix.fields, ix.caseInsensitive, ix.unique),
+                        indexWhere(def, ix));
     return out;
 }
 
@@ -826,7 +875,7 @@ void Database::createTable(const TableDef& def, bool replace)
             throw EDbError(QStringLiteral("资料表 %1 已经存在于 %2").arg(def.name, QDir::toNativeSeparators(m_folder)));
         exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteName(def.name)), {}, def.name);
         exec(QStringLiteral("DELETE FROM _QW_TABLES WHERE NAME = ?"), {def.name.toUpper()});
-        m_defs.remove(def.name.toUpper());
+        forgetDef(def.name);
     }
     createTableRaw(def);
     storeDef(def);
@@ -862,14 +911,16 @@ namespace {
 struct IndexShape {
     bool unique = false;
     QStringList columns;   // "NAME COLLATION"
+    bool partial = false;
     bool operator==(const IndexShape&) const = default;
 };
 
 IndexShape wantedShape(const SqlDialect& d, const TableDef& def, const QStringList& fields, bool unique,
-                       bool caseInsensitive)
+                       bool caseInsensitive, bool partial = false)
 {
     IndexShape s;
     s.unique = unique;
+    s.partial = partial;
     for (const QString& k : fields) {
         const FieldDef* f = def.field(k);
         const bool nocase = caseInsensitive && f && isTextType(f->type);
@@ -915,16 +966,18 @@ QStringList Database::rebuildIndexes(const TableDef& want)
     for (const IndexDef& ix : def.indexes)
         if (fieldsExist(ix.fields, ix.name))
             wanted.append({table + QStringLiteral("__") + ix.name,
-                           QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                           QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
                                .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), sqlIndexName(table, ix.name),
-                                    quoteName(table), indexColumns(dialect(), def, ix.fields, ix.caseInsensitive, ix.unique)),
-                           wantedShape(dialect(), def, ix.fields, ix.unique, ix.caseInsensitive), ix.fields, false});
+                                    quoteName(table), indexColumns(dialect(), def, ix.fields, ix.caseInsensitive, ix.unique),
+                                    indexWhere(def, ix)),
+                           wantedShape(dialect(), def, ix.fields, ix.unique, ix.caseInsensitive, ix.skipsEmpty), ix.fields,
+                           false});
 
     Transaction t(shared_from_this());
     // The indexes the file has now, with their shapes.
     QHash<QString, IndexShape> present;
     for (const StoredIndex& ix : storedIndexes(table))
-        present.insert(ix.name, IndexShape{ix.unique, ix.columns});
+        present.insert(ix.name, IndexShape{ix.unique, ix.columns, ix.partial});
     for (auto it = present.cbegin(); it != present.cend(); ++it) {
         const auto w = std::find_if(wanted.cbegin(), wanted.cend(), [&](const Wanted& x) {
             return x.name.compare(it.key(), Qt::CaseInsensitive) == 0;
@@ -1011,8 +1064,10 @@ QList<Database::StoredIndex> Database::storedIndexes(const QString& table)
         s.name = n;
         QSqlQuery list = exec(QStringLiteral("PRAGMA index_list(%1)").arg(quoteName(table)), {}, table);
         while (list.next())
-            if (list.value(1).toString() == n)
+            if (list.value(1).toString() == n) {
                 s.unique = list.value(2).toInt() != 0;
+                s.partial = list.value(4).toInt() != 0;
+            }
         list.finish();
         QSqlQuery cols = exec(QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoteName(n)), {}, table);
         while (cols.next())
@@ -1043,7 +1098,7 @@ void Database::dropTable(const QString& name)
     Transaction t(shared_from_this());
     exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteName(name)), {}, name);
     exec(QStringLiteral("DELETE FROM _QW_TABLES WHERE NAME = ?"), {name.toUpper()});
-    m_defs.remove(name.toUpper());
+    forgetDef(name);
     t.commit();
     touch();
 }
@@ -1143,8 +1198,20 @@ void Database::upgradeFromCatalogue()
                     drop << idx.value(0).toString();
             idx.finish();
         }
+        // An index declared as before stays: building one again over a
+        // year's lines takes long, and only the changed ones need it.
+        const auto unchanged = [&](const QString& stored) {
+            const QString name = stored.mid(want->name.size() + 2);
+            if (name.compare(QStringLiteral("PK"), Qt::CaseInsensitive) == 0)
+                return have.primaryKey == want->primaryKey && !want->primaryKey.isEmpty();
+            const IndexDef* a = have.index(name);
+            const IndexDef* b = want->index(name);
+            return a && b && a->fields == b->fields && a->caseInsensitive == b->caseInsensitive && a->unique == b->unique
+                && a->skipsEmpty == b->skipsEmpty;
+        };
         for (const QString& d : drop)
-            exec(QStringLiteral("DROP INDEX %1").arg(quoteName(d)));
+            if (!unchanged(d))
+                exec(QStringLiteral("DROP INDEX %1").arg(quoteName(d)));
         ensureIndexes(*want);
         storeDef(*want);
     }
@@ -1259,6 +1326,10 @@ void Database::endTurn()
 
 void Database::begin()
 {
+    if (m_depth == 0) {
+        m_day = QDate();
+        ++m_serial;
+    }
     if (m_depth == 0 && m_statistics)
         m_statistics->begun();
     if (m_depth == 0 && onServer()) {
@@ -1288,6 +1359,7 @@ void Database::begin()
             endTurn();
             throw;
         }
+        writeCache(true);
     } else if (ServerLink* link = serverLink()) {
         // Goes with the next statement that waits for an answer.
         link->sendPlain("SAVEPOINT qw" + QByteArray::number(m_depth));
@@ -1300,6 +1372,18 @@ void Database::begin()
             t->heldLevelBegun();
     }
     ++m_depth;
+}
+
+void Database::writeCache(bool writing)
+{
+    // A write of many rows keeps the busy pages of the line indexes cached;
+    // a reader's cache stays small: it recycles its pages, where a large one
+    // takes fresh memory for every page a report reads once (the detail
+    // ledger read its lines at half the speed).
+    if (onServer())
+        return;
+    if (sqlite3* h = nativeHandle(m_db))
+        sqlite3_exec(h, writing ? "PRAGMA cache_size=-16384" : "PRAGMA cache_size=-2000", nullptr, nullptr, nullptr);
 }
 
 Database::HeldCounter* Database::heldCounter(const QString& key)
@@ -1330,10 +1414,29 @@ KeyedTotals& Database::heldTotals(const QString& identity, const std::function<s
     return *t;
 }
 
-void Database::writeHeldNamed(const QString& sql, bool keysOnly)
+bool HeldTableNames::names(const QString& sql, const QString& table)
+{
+    for (const auto& [t, named] : found)
+        if (t == table)
+            return named;
+    const bool named = sql.contains(table, Qt::CaseInsensitive);
+    found.emplace_back(table, named);
+    return named;
+}
+
+QDate Database::transactionDay()
+{
+    if (m_depth == 0)
+        return QDate::currentDate();
+    if (!m_day.isValid())
+        m_day = QDate::currentDate();
+    return m_day;
+}
+
+void Database::writeHeldNamed(const QString& sql, bool keysOnly, HeldTableNames* named)
 {
     for (const QString& table : std::as_const(m_heldTables))
-        if (sql.contains(table, Qt::CaseInsensitive)) {
+        if (named ? named->names(sql, table) : sql.contains(table, Qt::CaseInsensitive)) {
             if (!keysOnly) {
                 writeHeldTotals(table);
                 continue;
@@ -1436,6 +1539,7 @@ void Database::commit()
         m_depth = 0;
         dropHeldTotals();
         endTurn();
+        writeCache(false);
         if (m_statistics)
             m_statistics->committed();
         return;
@@ -1505,6 +1609,7 @@ void Database::rollback()
         q.exec(QStringLiteral("ROLLBACK"));
         q.finish();
         endTurn();
+        writeCache(false);
     } else {
         q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT qw%1").arg(m_depth));
         q.exec(QStringLiteral("RELEASE SAVEPOINT qw%1").arg(m_depth));

@@ -7,7 +7,9 @@
 // about the file, the server or its SQL.
 #include "frame/FieldDefs.h"
 #include "frame/SqlDialect.h"
+#include "frame/Statement.h"
 
+#include <QDate>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -16,13 +18,13 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace qw {
 
 class KeyedTotals;
 class PlannerStatistics;
 class ServerLink;
-class Statement;
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
@@ -107,6 +109,7 @@ public:
         QString name;
         bool unique = false;
         QStringList columns;
+        bool partial = false;   // of some rows only (IndexDef::skipsEmpty)
     };
     QList<StoredIndex> storedIndexes(const QString& table);
     // The findings of the engine's integrity check of this file (empty: sound).
@@ -173,11 +176,19 @@ public:
     KeyedTotals& heldTotals(const QString& identity, const std::function<std::unique_ptr<KeyedTotals>()>& make);
     // Before `sql` runs. A statement that reads only the keys of rows that
     // must already be there (`keysOnly`) need not wait for held amounts.
-    void writeHeldFor(const QString& sql, bool keysOnly = false)
+    // `named` keeps what was found in the text for its next run.
+    void writeHeldFor(const QString& sql, bool keysOnly = false, HeldTableNames* named = nullptr)
     {
         if (!m_heldTables.isEmpty() && !m_writingHeld)
-            writeHeldNamed(sql, keysOnly);
+            writeHeldNamed(sql, keysOnly, named);
     }
+
+    // Today's date as the open transaction first asked for it (the clock is
+    // read once per transaction, not for every row a batch writes); outside
+    // a transaction the clock's.
+    QDate transactionDay();
+    // Counts the outermost transactions begun on this connection.
+    quint64 transactionSerial() const { return m_serial; }
 
     // How long a write waits for another workstation (milliseconds): the
     // progress window shows after `showProgressMs`, the write is given up
@@ -257,6 +268,7 @@ private:
     QString meta(const QString& key) const;
     void waitForTurn();
     void endTurn();
+    void writeCache(bool writing);
     void afterRollback();
     // The database server's side (DatabaseServer.cpp).
     static QString serverSettingFor(const QString& folder, QString* root = nullptr);
@@ -300,18 +312,26 @@ private:
     QHash<QString, KeyedTotals*> m_heldByIdentity;
     QStringList m_heldTables;
     bool m_writingHeld = false;
-    void writeHeldNamed(const QString& sql, bool keysOnly);
+    void writeHeldNamed(const QString& sql, bool keysOnly, HeldTableNames* named);
+    QDate m_day;   // transactionDay() of the open transaction
+    quint64 m_serial = 0;
     void writeHeldTotals(const QString& table = QString());
     void heldLevelEnded(int depth, bool released);
     void dropHeldTotals();
     int m_turnFd = -1;   // the held place in the queue of writers
     quint64 m_version = 0;
     quint64 m_structureVersion = 0;
-    QHash<QString, TableDef> m_defs;   // upper-case name
+    // Definitions by upper-case name: those read so far, each kept where it
+    // was made, and the stored texts of the others.
+    mutable QHash<QString, std::shared_ptr<TableDef>> m_defs;
+    mutable QHash<QString, QString> m_defTexts;
+    const TableDef* findDef(const QString& name) const;
+    void forgetDef(const QString& name);
 
     struct CachedStatement {
         std::unique_ptr<QSqlQuery> query;
         bool busy = false;
+        HeldTableNames named;
     };
     QHash<QString, std::shared_ptr<CachedStatement>> m_statements;
     struct KeptRead;

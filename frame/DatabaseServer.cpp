@@ -464,7 +464,7 @@ QList<Database::StoredIndex> Database::serverIndexShapes(const QString& table)
     // never matches a wanted shape.
     QList<StoredIndex> out;
     QSqlQuery q = exec(QStringLiteral("SELECT c.relname, i.indisunique, pg_get_indexdef(i.indexrelid, k, true), "
-                                      "(i.indoption[k - 1] & 1) <> 0 "
+                                      "(i.indoption[k - 1] & 1) <> 0, i.indpred IS NOT NULL "
                                       "FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
                                       "JOIN pg_class t ON t.oid = i.indrelid "
                                       "JOIN pg_namespace n ON n.oid = t.relnamespace, "
@@ -476,7 +476,7 @@ QList<Database::StoredIndex> Database::serverIndexShapes(const QString& table)
     while (q.next()) {
         const QString name = q.value(0).toString();
         if (out.isEmpty() || out.last().name != name)
-            out.append(StoredIndex{name, q.value(1).toBool(), {}});
+            out.append(StoredIndex{name, q.value(1).toBool(), {}, q.value(4).toBool()});
         QString col = q.value(2).toString();
         QString kind = QStringLiteral(" BINARY");
         if (col.startsWith(QLatin1String("lower(")) && col.endsWith(QLatin1Char(')'))) {

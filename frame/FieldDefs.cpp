@@ -1,5 +1,7 @@
 #include "frame/FieldDefs.h"
 
+#include <QJsonDocument>
+
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -92,11 +94,12 @@ QJsonObject TableDef::toJson() const
         fa.append(o);
     }
     QJsonArray ia;
-    for (const auto& ix : indexes)
-        ia.append(QJsonObject{{"n", ix.name},
-                              {"f", QJsonArray::fromStringList(ix.fields)},
-                              {"ci", ix.caseInsensitive},
-                              {"u", ix.unique}});
+    for (const auto& ix : indexes) {
+        QJsonObject o{{"n", ix.name}, {"f", QJsonArray::fromStringList(ix.fields)}, {"ci", ix.caseInsensitive}, {"u", ix.unique}};
+        if (ix.skipsEmpty)
+            o["ne"] = true;   // written only when set: the other tables' stored structure stays as it was
+        ia.append(o);
+    }
     return QJsonObject{{"name", name},
                        {"scopes", int(scopes)},
                        {"fields", fa},
@@ -131,6 +134,7 @@ TableDef TableDef::fromJson(const QJsonObject& o)
             idx.fields.append(f.toString());
         idx.caseInsensitive = ix["ci"].toBool(true);
         idx.unique = ix["u"].toBool(false);
+        idx.skipsEmpty = ix["ne"].toBool(false);
         d.indexes.append(idx);
     }
     d.changeLog = o["log"].toBool();
@@ -139,9 +143,46 @@ TableDef TableDef::fromJson(const QJsonObject& o)
     return d;
 }
 
+QByteArray TableDef::signature() const
+{
+    // Everything toJson() keeps, written by hand: the catalogue's digest is
+    // made of these on every start of the program.
+    QByteArray out;
+    out.reserve(64 + fields.size() * 24);
+    const auto text = [&out](const QString& s) { out += s.toUtf8(); out += '\x1f'; };
+    const auto number = [&out](qint64 n) { out += QByteArray::number(n); out += '\x1f'; };
+    text(name);
+    number(scopes);
+    for (const FieldDef& f : fields) {
+        text(f.name);
+        number(int(f.type));
+        number(f.size);
+        number(f.decimals);
+        number(f.required);
+    }
+    out += '\x1e';
+    for (const QString& k : primaryKey)
+        text(k);
+    out += '\x1e';
+    for (const IndexDef& ix : indexes) {
+        text(ix.name);
+        for (const QString& f : ix.fields)
+            text(f);
+        number(ix.caseInsensitive);
+        number(ix.unique);
+        number(ix.skipsEmpty);
+        out += '\x1d';
+    }
+    out += '\x1e';
+    number(changeLog);
+    if (!seedRows.isEmpty())
+        out += QJsonDocument(toJson()["seed"].toArray()).toJson(QJsonDocument::Compact);
+    return out;
+}
+
 bool TableDef::sameStructure(const TableDef& other) const
 {
-    return toJson() == other.toJson();
+    return signature() == other.signature();
 }
 
 bool isValidIdentifier(const QString& name)

@@ -45,6 +45,12 @@ struct IndexDef {
     QStringList fields;
     bool caseInsensitive = true;   // secondary indexes ignore letter case; the primary key does not
     bool unique = false;
+    // Holds only the rows whose first field is not empty: for a field most
+    // rows leave empty (projects, open-item keys), where a full index costs
+    // every insert and serves no reader. A reader seeks it with the term
+    // "field <> ''" beside its own condition (Cond::notEmpty, added by the
+    // data layer where the condition already excludes empty).
+    bool skipsEmpty = false;
 };
 
 // Which data folders hold a table. The template folder "DB_INI" holds every
@@ -78,6 +84,9 @@ struct TableDef {
     QJsonObject toJson() const;
     static TableDef fromJson(const QJsonObject& o);
     bool sameStructure(const TableDef& other) const;
+    // A compact text of the whole structure (what toJson() holds): equal
+    // exactly for tables of the same structure.
+    QByteArray signature() const;
 };
 
 // Names that may reach SQL: letters, digits and "_", starting with a letter or "_".

@@ -40,6 +40,7 @@ Cond Cond::matchesText(const QString& f, const QString& text, bool anyBefore, bo
 Cond Cond::in(const QString& f, const QVariantList& values) { return leaf(Op::In, f, values); }
 Cond Cond::isEmpty(const QString& f) { return leaf(Op::IsEmpty, f, {}); }
 Cond Cond::eqNoCase(const QString& f, const QString& v) { return leaf(Op::EqNoCase, f, {v}); }
+Cond Cond::notEmpty(const QString& f) { return leaf(Op::NotEmpty, f, {}); }
 
 Cond Cond::fieldEq(const QString& a, const QString& b)
 {
@@ -122,6 +123,69 @@ Cond::Seek Cond::seekIn(const TableDef& def, const QString& field)
         s = Seek::NoCase;
     }
     return s;
+}
+
+bool Cond::filledIndexLeads(const TableDef& def, const QString& field)
+{
+    for (const IndexDef& ix : def.indexes)
+        if (ix.skipsEmpty && !ix.fields.isEmpty() && ix.fields.first().compare(field, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+namespace {
+
+bool filledText(const QVariant& v) { return v.isValid() && !v.isNull() && !v.toString().isEmpty(); }
+
+} // namespace
+
+Cond Cond::withFilledTerms(const std::function<bool(const QString&)>& filledOnly) const
+{
+    if (isTrue())
+        return *this;
+    std::vector<std::shared_ptr<const Node>> leaves;
+    const std::function<void(const std::shared_ptr<const Node>&)> flatten = [&](const std::shared_ptr<const Node>& n) {
+        if (n->op != Op::And) {
+            leaves.push_back(n);
+            return;
+        }
+        for (const auto& k : n->kids)
+            flatten(k);
+    };
+    flatten(m_node);
+    QStringList seen;
+    for (const auto& l : leaves)
+        if (l->op == Op::NotEmpty)
+            seen << l->field.toUpper();
+    Cond out = *this;
+    for (const auto& l : leaves) {
+        if (l->field.isEmpty() || seen.contains(l->field.toUpper()))
+            continue;
+        bool excludes = false;
+        switch (l->op) {
+        case Op::Eq:
+        case Op::EqNoCase:
+        case Op::Ge:
+        case Op::Between:
+        case Op::StartsWith:
+            excludes = filledText(l->values.value(0));
+            break;
+        case Op::Gt:
+            excludes = true;   // nothing is below the empty text
+            break;
+        case Op::In:
+            excludes = !l->values.isEmpty()
+                    && std::all_of(l->values.cbegin(), l->values.cend(), [](const QVariant& v) { return filledText(v); });
+            break;
+        default:
+            break;
+        }
+        if (excludes && filledOnly(l->field)) {
+            out &= notEmpty(l->field);
+            seen << l->field.toUpper();
+        }
+    }
+    return out;
 }
 
 QString Cond::toSql(const Resolver& resolve, QVariantList& binds, const SqlDialect& d, const SeekOf& seek) const
@@ -259,6 +323,9 @@ QString Cond::nodeSql(const Node& n, const Resolver& resolve, QVariantList& bind
             qs << bindFor(fd, v);
         return col + QStringLiteral(" IN (") + qs.join(QLatin1Char(',')) + QLatin1Char(')');
     }
+    case Op::NotEmpty:
+        // Literally as the index's own condition, whatever the letter case.
+        return plainCol + QStringLiteral(" <> ''");
     case Op::IsEmpty:
         if (!fd || isTextType(fd->type) || isDateType(fd->type))
             return col + QStringLiteral(" = ''");
@@ -549,7 +616,12 @@ QString Query::sql(QVariantList& binds, std::vector<const FieldDef*>* defsOut, s
                 + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + fromSql();
     if (!m_where.isTrue())
         sql += QStringLiteral(" WHERE ")
-             + m_where.toSql(res, binds, m_db->dialect(), [this](const QString& r) { return seekOf(r); });
+             + m_where
+                   .withFilledTerms([this](const QString& r) {
+                       const auto [def, f] = lookup(r);
+                       return Cond::filledIndexLeads(*def, f->name);
+                   })
+                   .toSql(res, binds, m_db->dialect(), [this](const QString& r) { return seekOf(r); });
     if (!m_group.isEmpty()) {
         QStringList g;
         for (const QString& f : m_group)
@@ -869,6 +941,122 @@ Statement PrepareInsert(const std::shared_ptr<Database>& db, const QString& tabl
 {
     const TableDef& def = db->tableDef(table);
     return Statement(db, insertSql(def, fields, nullptr, std::max(1, rows)), def.name);
+}
+
+RowBatch::RowBatch(std::shared_ptr<Database> db, const QString& table, const QStringList& fields, int rowsPerStatement)
+    : m_db(std::move(db)), m_fields(fields), m_perStatement(std::max(1, rowsPerStatement))
+{
+    const TableDef& def = m_db->tableDef(table);
+    m_table = def.name;
+    for (const QString& f : fields) {
+        const FieldDef* d = def.field(f);
+        if (!d)
+            throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(f, def.name));
+        m_defs.push_back(d);
+    }
+    m_slots.resize(size_t(m_perStatement) * m_defs.size());
+}
+
+RowBatch::~RowBatch() = default;
+
+RowBatch::Slot& RowBatch::next()
+{
+    if (m_column >= int(m_defs.size()))
+        throw EDbError(QStringLiteral("资料表 %1 的一笔资料字段过多").arg(m_table));
+    return m_slots[size_t(m_rows) * m_defs.size() + size_t(m_column++)];
+}
+
+RowBatch& RowBatch::text(const QString& v)
+{
+    const FieldDef& f = *m_defs[size_t(std::min(m_column, int(m_defs.size()) - 1))];
+    Slot& s = next();
+    s.kind = Slot::Text;
+    // Texts that surely fit (no character is wider than two columns) skip the cut.
+    s.text = f.type == FieldType::String && f.size > 0 && v.size() * 2 > f.size ? toStorage(f, v).toString() : v;
+    return *this;
+}
+
+RowBatch& RowBatch::number(double v)
+{
+    Slot& s = next();
+    s.kind = Slot::Number;
+    s.number = v;
+    return *this;
+}
+
+RowBatch& RowBatch::integer(qint64 v)
+{
+    Slot& s = next();
+    s.kind = Slot::Integer;
+    s.integer = v;
+    return *this;
+}
+
+RowBatch& RowBatch::value(const QVariant& v)
+{
+    const FieldDef& f = *m_defs[size_t(std::min(m_column, int(m_defs.size()) - 1))];
+    const QVariant stored = toStorage(f, v);
+    switch (stored.typeId()) {
+    case QMetaType::Double:
+        return number(stored.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        return integer(stored.toLongLong());
+    default:
+        if (!stored.isValid() || stored.isNull()) {
+            next().kind = Slot::Null;
+            return *this;
+        }
+        return text(stored.toString());
+    }
+}
+
+void RowBatch::write(Statement& st, int rows)
+{
+    const size_t n = size_t(rows) * m_defs.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Slot& s = m_slots[i];
+        switch (s.kind) {
+        case Slot::Text:
+            // Stored texts are never null.
+            st.bind(int(i), s.text.isNull() ? QString(QLatin1String("")) : s.text);
+            break;
+        case Slot::Number:
+            st.bind(int(i), s.number);
+            break;
+        case Slot::Integer:
+            st.bind(int(i), s.integer);
+            break;
+        case Slot::Null:
+            st.bindNull(int(i));
+            break;
+        }
+    }
+    st.exec();
+    m_written += rows;
+}
+
+void RowBatch::endRow()
+{
+    if (m_column != int(m_defs.size()))
+        throw EDbError(QStringLiteral("资料表 %1 的一笔资料字段不足").arg(m_table));
+    m_column = 0;
+    if (++m_rows < m_perStatement)
+        return;
+    if (!m_full.isValid())
+        m_full = PrepareInsert(m_db, m_table, m_fields, m_perStatement);
+    write(m_full, m_rows);
+    m_rows = 0;
+}
+
+void RowBatch::flush()
+{
+    if (m_rows == 0)
+        return;
+    Statement tail = PrepareInsert(m_db, m_table, m_fields, m_rows);
+    write(tail, m_rows);
+    m_rows = 0;
 }
 
 BulkInsert::BulkInsert(std::shared_ptr<Database> db, const QString& table, const QStringList& fields)

@@ -29,7 +29,7 @@ struct TableDef;
 class Cond {
 public:
     enum class Op { True, Eq, Ne, Lt, Le, Gt, Ge, Between, StartsWith, In, IsEmpty, EqNoCase,
-                    Contains, And, Or, Not, FieldEq, FieldLt, FieldGt, Glob };
+                    Contains, And, Or, Not, FieldEq, FieldLt, FieldGt, Glob, NotEmpty };
 
     Cond() = default;
     static Cond eq(const QString& field, const QVariant& v);
@@ -46,6 +46,9 @@ public:
     static Cond matchesText(const QString& field, const QString& text, bool anyBefore, bool anyAfter);
     static Cond in(const QString& field, const QVariantList& values);
     static Cond isEmpty(const QString& field);   // empty text, missing date, 0, false
+    // A text that is not empty, written as the condition of an index of the
+    // filled rows only (IndexDef::skipsEmpty), so that the engine sees it serves.
+    static Cond notEmpty(const QString& field);
     static Cond eqNoCase(const QString& field, const QString& v);
     // Comparisons of two fields.
     static Cond fieldEq(const QString& a, const QString& b);
@@ -75,6 +78,13 @@ public:
     enum class Seek { Unknown, None, Plain, NoCase };
     using SeekOf = std::function<Seek(const QString&)>;
     static Seek seekIn(const TableDef& def, const QString& field);
+    // True when an index of the filled rows only leads with the field.
+    static bool filledIndexLeads(const TableDef& def, const QString& field);
+    // This condition with notEmpty() beside each comparison of the run of
+    // ANDs at its top that already excludes an empty text of a field for
+    // which `filledOnly` is true: the same rows, and the engine may seek
+    // them through that field's index of the filled rows.
+    Cond withFilledTerms(const std::function<bool(const QString&)>& filledOnly) const;
     QString toSql(const Resolver& resolve, QVariantList& binds, const SqlDialect& d, const SeekOf& seek = {}) const;
 
 private:
@@ -258,6 +268,49 @@ private:
     QString m_table;
     Statement m_statement;
     std::vector<const FieldDef*> m_defs;
+};
+
+// Appends many rows of one table, each row's values given one by one in
+// the order of the fields named and bound straight into a statement that
+// writes `rowsPerStatement` rows at once: no value list per row, one engine
+// step per batch (a report's work table of a year's lines). Texts are cut to
+// their field's width as stored texts are. flush() writes the rows left.
+//   RowBatch out(work, "_F3C", {"JRN_NO", "DEBIT"});
+//   out.text(no).number(amount).endRow();   ...   out.flush();
+class RowBatch {
+public:
+    RowBatch(std::shared_ptr<Database> db, const QString& table, const QStringList& fields, int rowsPerStatement = 200);
+    ~RowBatch();
+    RowBatch(const RowBatch&) = delete;
+    RowBatch& operator=(const RowBatch&) = delete;
+    RowBatch& text(const QString& v);
+    RowBatch& number(double v);
+    RowBatch& integer(qint64 v);
+    // A value as the program holds it (converted to its stored form).
+    RowBatch& value(const QVariant& v);
+    void endRow();   // EDbError when the row has too few values
+    void flush();
+    qint64 rowsWritten() const { return m_written; }
+
+private:
+    struct Slot {
+        enum Kind : char { Text, Number, Integer, Null } kind = Null;
+        double number = 0;
+        qint64 integer = 0;
+        QString text;
+    };
+    Slot& next();
+    void write(Statement& st, int rows);
+    std::shared_ptr<Database> m_db;
+    QString m_table;
+    QStringList m_fields;
+    std::vector<const FieldDef*> m_defs;
+    int m_perStatement;
+    Statement m_full;
+    std::vector<Slot> m_slots;   // the rows of the batch, value after value; kept from batch to batch
+    int m_rows = 0;              // complete rows in m_slots
+    int m_column = 0;            // values of the row being given
+    qint64 m_written = 0;
 };
 
 // "(p1,p2,…)" once per row, comma-separated: the VALUES list of one

@@ -364,9 +364,9 @@ void Statement::bind(int i, const QVariant& v)
     }
 }
 
-void Statement::beforeRun() const
+void Statement::beforeRun()
 {
-    m_db->writeHeldFor(m_sql, m_keysOnly);
+    m_db->writeHeldFor(m_sql, m_keysOnly, &m_heldNames);
 }
 
 int Statement::exec()

@@ -22,6 +22,14 @@ namespace qw {
 
 class Database;
 
+// Which of the tables a transaction holds sums for a statement's text names,
+// found once per table for a statement kept compiled (searching the text on
+// every run cost more than many a statement itself).
+struct HeldTableNames {
+    std::vector<std::pair<QString, bool>> found;
+    bool names(const QString& sql, const QString& table);
+};
+
 class Statement {
 public:
     Statement();
@@ -90,7 +98,8 @@ private:
     QString m_table;
     std::unique_ptr<Engine> m_engine;
     bool m_keysOnly = false;
-    void beforeRun() const;
+    HeldTableNames m_heldNames;
+    void beforeRun();
     bool m_running = false;    // a query between its first row and its end
     bool m_sent = false;       // a query sent ahead, its rows not yet read
     qint64 m_lastInsertId = 0;

@@ -532,12 +532,20 @@ QString Table::baseWhere(QVariantList& binds, int seekSide) const
     if (m_hasRange) {
         rangePart(m_rangeLo, ">=", seekSide > 0);
         rangePart(m_rangeHi, "<=", seekSide < 0);
+        // An order of the filled rows only: a range that starts past the
+        // empty text says so in the index's own words, so the index serves it.
+        const IndexDef* ix = m_indexName.isEmpty() ? nullptr : m_def.index(m_indexName);
+        if (ix && ix->skipsEmpty && !m_order.empty() && !m_rangeLo.isEmpty()
+            && !m_rangeLo.first().toString().isEmpty())
+            parts << Database::quoteName(m_def.fields[m_order.front().field].name) + QStringLiteral(" <> ''");
     }
     if (!m_filter.isTrue()) {
         // In brackets: an OR at the top of the filter would otherwise take
         // the range and the cursor's position apart.
         const TableDef& def = m_def;
-        parts << QLatin1Char('(') + m_filter.toSql(
+        parts << QLatin1Char('(') + m_filter.withFilledTerms([&def](const QString& name) {
+            return Cond::filledIndexLeads(def, name);
+        }).toSql(
             [&def](const QString& name) -> std::pair<QString, const FieldDef*> {
                 const FieldDef* f = def.field(name);
                 if (!f)
@@ -1048,6 +1056,35 @@ void Table::gotoBookmark(const Bookmark& b)
     invalidateBatch();
     m_eof = m_bof = false;
     notifyScroll();
+}
+
+bool Table::gotoPosition(int index)
+{
+    requireOpen();
+    checkBrowseMode(*this);
+    if (index < 0)
+        return false;
+    if (m_filterFn) {
+        // Rows the program tests are only found by reading them.
+        first();
+        for (int i = 0; i < index && !m_eof; ++i)
+            next();
+        return !m_eof && m_hasCur;
+    }
+    // The engine counts the rows before it: no row is read into the program.
+    QVariantList binds;
+    const QString where = baseWhere(binds);
+    QString sql = QStringLiteral("SELECT rowid FROM ") + Database::quoteName(m_name);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    sql += QStringLiteral(" ORDER BY ") + orderSql(false) + QStringLiteral(" LIMIT 1 OFFSET ?");
+    binds << qlonglong(index);
+    qint64 rowid = 0;
+    m_db->read(sql, binds, m_name, [&rowid](const Statement& st) { rowid = st.int64At(0); });
+    if (rowid == 0)
+        return false;
+    gotoBookmark(Bookmark{rowid});
+    return true;
 }
 
 // ---- editing

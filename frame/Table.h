@@ -194,6 +194,10 @@ public:
     };
     Bookmark bookmark() const;
     void gotoBookmark(const Bookmark& b);   // EDbError when the row is gone
+    // Moves to the row at `index` (from 0) of the current order, range and
+    // filter without reading the rows before it into the program (a grid
+    // jumping to the end of a year's journal); false when there is none.
+    bool gotoPosition(int index);
     qint64 rowId() const { return m_hasCur ? m_cur.rowid : 0; }
 
     // Editing.

@@ -303,7 +303,13 @@ bool PrepareWorkTable(Table& table, const QString& name, const QList<FieldDef>& 
     def.indexes = indexes;
     if (fields.isEmpty())
         throw EDbError(QStringLiteral("工作档 %1 没有字段").arg(def.name));
-    db->createTable(def, true);
+    // The same report run again: its table emptied, not made anew (a new
+    // table's definition is stored and every compiled statement of the
+    // folder compiled again).
+    if (db->hasTable(def.name) && db->tableDef(def.name).sameStructure(def))
+        db->emptyTable(def.name);
+    else
+        db->createTable(def, true);
     table.setDatabase(db);
     table.setTableName(def.name);
     return true;

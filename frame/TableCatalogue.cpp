@@ -64,6 +64,13 @@ TableBuilder& TableBuilder::index(const QString& name, const QString& fields)
     return *this;
 }
 
+TableBuilder& TableBuilder::indexOfFilled(const QString& name, const QString& fields)
+{
+    index(name, fields);
+    m_def.indexes.last().skipsEmpty = true;
+    return *this;
+}
+
 TableBuilder& TableBuilder::seed(const QVariantMap& row)
 {
     m_def.seedRows.append(row);
@@ -183,10 +190,20 @@ std::vector<const TableDef*> TableCatalogue::all() const
 
 QString TableCatalogue::digest(unsigned scope) const
 {
+    // Asked on every open of a data folder; the catalogue never changes once built.
+    {
+        std::lock_guard<std::mutex> g(*m_digestLock);
+        const auto it = m_digests.constFind(scope);
+        if (it != m_digests.constEnd())
+            return *it;
+    }
     QCryptographicHash h(QCryptographicHash::Sha1);
     for (const TableDef* t : tablesIn(scope))
-        h.addData(QJsonDocument(t->toJson()).toJson(QJsonDocument::Compact));
-    return QString::fromLatin1(h.result().toHex());
+        h.addData(t->signature());
+    const QString d = QString::fromLatin1(h.result().toHex());
+    std::lock_guard<std::mutex> g(*m_digestLock);
+    m_digests.insert(scope, d);
+    return d;
 }
 
 QStringList TableCatalogue::validate() const

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace qw {
@@ -40,6 +41,8 @@ public:
                          int sizeOrDecimals = 2);
     TableBuilder& key(const QString& fieldsSemicolonSeparated);
     TableBuilder& index(const QString& name, const QString& fieldsSemicolonSeparated);
+    // An index of the rows whose first field is not empty (IndexDef::skipsEmpty).
+    TableBuilder& indexOfFilled(const QString& name, const QString& fieldsSemicolonSeparated);
     // The table keeps before-images of changed and deleted rows in "L_" + name.
     TableBuilder& changeLog();
     // A row every new copy of the table starts with (template rows such as
@@ -87,6 +90,8 @@ private:
 
     std::vector<std::unique_ptr<TableDef>> m_tables;
     QHash<QString, TableDef*> m_byName;   // upper-case name
+    mutable QHash<unsigned, QString> m_digests;   // by scope, made when first asked
+    mutable std::unique_ptr<std::mutex> m_digestLock = std::make_unique<std::mutex>();
 };
 
 // Declarations, one function per subsystem's catalogue file.

@@ -290,6 +290,44 @@ private Q_SLOTS:
         QVERIFY(DbcsWidth(rs.text(0, "ACC")) <= 10);
     }
 
+    // Rows appended in batches hold what the same rows written by name hold:
+    // texts cut to their field, numbers, flags and dates in their stored
+    // form; a last batch shorter than the others is written by flush().
+    void rowBatchStoresWhatInsertRowStores_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("perStatement");
+        QTest::newRow("one short batch") << 2 << 5;
+        QTest::newRow("full batches only") << 6 << 3;
+        QTest::newRow("full batches and a short one") << 7 << 3;
+        QTest::newRow("a row per statement") << 3 << 1;
+    }
+    void rowBatchStoresWhatInsertRowStores()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, perStatement);
+        const QStringList accounts = {"1101", "12345678901", "现金及银行存款", "现金ab银行", QString()};
+        {
+            RowBatch out(db, "TLINE", {"NO", "ACC", "AMT", "RED", "DA"}, perStatement);
+            for (int i = 0; i < rows; ++i)
+                out.text(QStringLiteral("B%1").arg(i)).text(accounts[i % accounts.size()]).number(i * 1.25)
+                    .value(i % 2 == 1).value(QDate(2026, 4, i + 1)).endRow();
+            out.flush();
+            QCOMPARE(out.rowsWritten(), qint64(rows));
+            QVERIFY_THROWS_EXCEPTION(EDbError, out.text("C1").endRow());   // too few values
+        }
+        for (int i = 0; i < rows; ++i)
+            InsertRow(db, "TLINE", {{"NO", QStringLiteral("C%1").arg(i)}, {"ACC", accounts[i % accounts.size()]},
+                                    {"AMT", i * 1.25}, {"RED", i % 2 == 1}, {"DA", QDate(2026, 4, i + 1)}});
+        const ResultSet b = Query(db, "TLINE").where(Cond::startsWith("NO", "B")).orderBy("DA").exec();
+        const ResultSet c = Query(db, "TLINE").where(Cond::startsWith("NO", "C")).orderBy("DA").exec();
+        QCOMPARE(b.size(), rows);
+        QCOMPARE(c.size(), rows);
+        for (int i = 0; i < rows; ++i)
+            for (int col = 1; col < b.columns().size(); ++col)
+                QCOMPARE(b.value(i, col), c.value(i, col));
+    }
+
     // A query started as a statement reads the rows exec() gives, in order.
     void startedQueryReadsWhatExecGives()
     {

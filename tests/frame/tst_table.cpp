@@ -267,6 +267,39 @@ private Q_SLOTS:
         QCOMPARE(t->field("CUS_NO").asString(), QString("C002"));
     }
 
+    // A row by its place lands where a walk gets to, in the index's order
+    // and within the range and filter set; past the last row there is none.
+    void rowByItsPlace_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<bool>("ranged");
+        QTest::addColumn<bool>("filtered");
+        QTest::newRow("key order") << "" << false << false;
+        QTest::newRow("index ignoring letter case") << "TPART2" << false << false;
+        QTest::newRow("range of the index") << "TPART2" << true << false;
+        QTest::newRow("filter") << "" << false << true;
+    }
+    void rowByItsPlace()
+    {
+        QFETCH(QString, index);
+        QFETCH(bool, ranged);
+        QFETCH(bool, filtered);
+        addPartner(*t, "C005", "ALPHA", 50, 3);
+        t->setIndexName(index);
+        if (ranged)
+            t->setRange({"alpha"}, {"beta"});
+        if (filtered)
+            t->setFilter(Cond::gt("AMT", 15.0));
+        const QStringList walked = walk(*t, "CUS_NO");
+        for (int i = 0; i < walked.size(); ++i) {
+            QVERIFY(t->gotoPosition(i));
+            QCOMPARE(t->field("CUS_NO").asString(), walked[i]);
+            QCOMPARE(t->recNo(), i + 1);
+        }
+        QVERIFY(!t->gotoPosition(int(walked.size())));
+        QVERIFY(!t->gotoPosition(-1));
+    }
+
     void findNearestAndLocate()
     {
         t->findNearest({"C0025"});

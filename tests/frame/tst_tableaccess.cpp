@@ -306,6 +306,19 @@ private Q_SLOTS:
         w.open();
         QVERIFY(w.isEmpty());
         QVERIFY(w.hasField("B"));
+        // The same structure once more: the rows go, and a cursor opened before reads none.
+        w.append();
+        w.setValue("A", "y");
+        w.post();
+        Table other(w.databasePtr(), w.tableName());
+        other.open();
+        QCOMPARE(other.recordCount(), 1);
+        QVERIFY(PrepareWorkTable(w, "_F3C", {{"A", FieldType::String, 4}, {"B", FieldType::Float}}));
+        w.open();
+        QVERIFY(w.isEmpty());
+        QCOMPARE(other.recordCount(), 0);
+        other.first();
+        QVERIFY(other.eof());
     }
 
     void tablesCopyBetweenFolders()

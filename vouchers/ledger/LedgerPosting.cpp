@@ -97,18 +97,18 @@ QStringList deptFreshFields(const std::shared_ptr<Database>& db)
     return fields;
 }
 
-QVariantList deptFreshValues(const QStringList& fields)
+QVariantList deptFreshValues(Database& db, const QStringList& fields)
 {
     QVariantList values;
     for (const QString& f : fields)
-        values << (f == QLatin1String("USERNAME") ? QVariant(CurrentUserName) : QVariant(QDate::currentDate()));
+        values << (f == QLatin1String("USERNAME") ? QVariant(CurrentUserName) : QVariant(db.transactionDay()));
     return values;
 }
 
 // The department row of a month and side; a missing row is made like any new
 // record, with its maker and day.
 struct DeptTotal {
-    DeptTotal(const std::shared_ptr<Database>& db, bool debit, int month) : fresh(deptFreshFields(db))
+    DeptTotal(const std::shared_ptr<Database>& db, bool debit, int month) : db(db), fresh(deptFreshFields(db))
     {
         total = std::make_unique<KeyedTotals>(db, kDeptTotals, QStringList{kSbjNo, kDepNo},
                                               QStringList{debit ? DeptDebitColumn(month) : DeptCreditColumn(month)},
@@ -116,9 +116,10 @@ struct DeptTotal {
     }
     void add(double delta, const LedgerLine& line)
     {
-        total->add({line.account, line.department}, {delta}, deptFreshValues(fresh));
+        total->add({line.account, line.department}, {delta}, deptFreshValues(*db, fresh));
         total->write();
     }
+    std::shared_ptr<Database> db;
     QStringList fresh;
     std::unique_ptr<KeyedTotals> total;
 };
@@ -178,7 +179,7 @@ struct LedgerPoster::Columns {
         Month& t = month(m);
         const std::vector<double> amounts = debit ? std::vector<double>{delta, 0.0} : std::vector<double>{0.0, delta};
         t.accounts.add({line.account}, amounts);
-        t.departments.add({line.account, line.department}, amounts, deptFreshValues(freshFields));
+        t.departments.add({line.account, line.department}, amounts, deptFreshValues(*db, freshFields));
         t.queued = true;
     }
     void postQueued()

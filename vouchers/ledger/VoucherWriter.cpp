@@ -182,9 +182,15 @@ struct VoucherWriter::Prepared {
     std::deque<Statement> fullGroups;   // grows without moving those already asked
     Statement lastGroups[kAccountsAsked];
     int accountParams = 1;
-    // The groups asked by checkSendingAccounts, then each account's rows read from them.
+    // The groups asked by checkSendingAccounts and the accounts in them,
+    // then each account's rows read from them.
     std::vector<std::pair<Statement*, size_t>> asked;
-    std::vector<QStringList> accountRows;
+    QStringList askedAccounts;
+    // The rows of the accounts checked in the open transaction: while only
+    // this writer has written since (nothing else touched the chart), a
+    // batch's later vouchers take them instead of asking again.
+    QHash<QString, QStringList> accountRows;
+    quint64 rowsSerial = 0, rowsVersion = 0;
     RowWriter header;
     RowWriter line;
     LedgerPoster poster;
@@ -488,12 +494,17 @@ QDate VoucherWriter::checkSendingAccounts(const VoucherData& v, int* failedLine,
     // (the server answers them together).
     Prepared& p = prepared();
     p.asked.clear();
-    p.accountRows.clear();
+    p.askedAccounts.clear();
+    if (m_db->transactionDepth() == 0 || p.rowsSerial != m_db->transactionSerial()
+        || p.rowsVersion != m_db->dataVersion())
+        p.accountRows.clear();
     std::vector<QVariant> accounts;
     for (const VoucherLineData& l : v.lines) {
         const QString account = l.fields.value(kSbjNo).toString().trimmed();
-        if (!account.isEmpty())
+        if (!account.isEmpty() && !p.accountRows.contains(account) && !p.askedAccounts.contains(account)) {
+            p.askedAccounts << account;
             accounts.push_back(p.accountKey ? toStorage(*p.accountKey, account) : QVariant(account));
+        }
     }
     for (size_t first = 0; first < accounts.size(); first += Prepared::kAccountsAsked) {
         const size_t n = std::min(Prepared::kAccountsAsked, accounts.size() - first);
@@ -535,22 +546,23 @@ void VoucherWriter::refuseAccounts(const VoucherData& v, int failedLine, const Q
     Prepared& p = prepared();
     if (!p.asked.empty()) {
         // Each row: the account's place in its group, then an account of the chart.
+        int base = 0;
         for (const auto& [st, n] : p.asked) {
-            const size_t base = p.accountRows.size();
-            p.accountRows.resize(base + n);
+            std::vector<QStringList> rows(n);
             while (st->next())
-                p.accountRows[base + size_t(st->int64At(0))] << st->textAt(1);
+                rows[size_t(st->int64At(0))] << st->textAt(1);
+            for (size_t k = 0; k < n; ++k) {
+                rows[k].sort();
+                p.accountRows.insert(p.askedAccounts.value(base + int(k)), rows[k]);
+            }
+            base += int(n);
         }
         p.asked.clear();
-        for (QStringList& rows : p.accountRows)
-            rows.sort();
+        p.askedAccounts.clear();
     }
-    size_t asked = 0;
     for (size_t i = 0; i < v.lines.size(); ++i) {
         const QString account = v.lines[i].fields.value(kSbjNo).toString().trimmed();
-        QStringList rows;
-        if (!account.isEmpty() && asked < p.accountRows.size())
-            rows = p.accountRows[asked++];
+        const QStringList rows = account.isEmpty() ? QStringList() : p.accountRows.value(account);
         const QString refusal = accountRefusal(account, rows);
         if (!refusal.isEmpty())
             throw EAppErr(refusal);
@@ -569,7 +581,6 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
     if (!failure.isEmpty())
         refuseAccounts(v, failedLine, failure);
     m_isDef.clear();
-    m_logTime = QDateTime::currentDateTime();
 
     SaveLock lock(m_db, kHeaders);
     Prepared& p = prepared();
@@ -589,7 +600,7 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
     header.insert(QStringLiteral("USERNAME"), v.generatedBy.isEmpty() ? CurrentUserName : v.generatedBy);
     header.insert(QStringLiteral("LOCKFLD"), false);
     if (!header.value(QStringLiteral("CRE_DA")).toDate().isValid())
-        header.insert(QStringLiteral("CRE_DA"), QDate::currentDate());
+        header.insert(QStringLiteral("CRE_DA"), m_db->transactionDay());
     {
         std::vector<QVariant> values(p.header.fields.size());
         std::vector<char> given(values.size(), 0);
@@ -652,6 +663,9 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
     rw.write();
     p.poster.postQueued();
     lock.commit();
+    // What the chart said holds for the next voucher of the batch, unless something else writes first.
+    p.rowsSerial = m_db->transactionSerial();
+    p.rowsVersion = m_db->dataVersion();
 
     v.header = header;
     for (size_t i = 0; i < v.lines.size(); ++i) {

@@ -332,6 +332,43 @@ private Q_SLOTS:
         QCOMPARE(ledgerDifferences(db), QString());
     }
 
+    // A batch's later vouchers take what the chart said for its earlier
+    // ones, but only while nothing else has written: a chart changed inside
+    // the batch is asked again, so a new parent or a deleted account is
+    // refused as in a save of its own.
+    void chartChangedInsideABatchIsAskedAgain_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("account became a parent") << "child" << "会计科目 6101 非明细科目!";
+        QTest::newRow("account deleted") << "delete" << "会计科目 6101 不存在!";
+    }
+    void chartChangedInsideABatchIsAskedAgain()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, refusal);
+        VoucherWriter w;
+        Transaction tx(db);
+        VoucherData first = voucher(QDate(2026, 6, 1), {{"6101", "A0", 10}, {"2101", "A0", -10}});
+        w.saveNew(first);
+        if (change == "child")
+            InsertRow(db, "ACSBJ", {{"SBJ_NO", "610101"}, {"SBJ_NAME", "new child"}});
+        else
+            DeleteRows(db, "ACSBJ", Cond::eq("SBJ_NO", "6101"));
+        VoucherData second = voucher(QDate(2026, 6, 2), {{"6101", "A0", 5}, {"2101", "A0", -5}});
+        try {
+            w.saveNew(second);
+            QFAIL("the changed account was taken");
+        } catch (const EAppErr& e) {
+            QCOMPARE(e.message(), refusal);
+        }
+        // An account the chart still has as it was goes on being taken.
+        VoucherData third = voucher(QDate(2026, 6, 3), {{"2101", "A0", 5}, {"4101", "A0", -5}});
+        w.saveNew(third);
+        tx.commit();
+        QCOMPARE(count(db, "ACJRN"), 2);
+    }
+
     // A batch raises each month's counter many times: what a level rolled
     // back took is given again, a look inside the batch sees what it took,
     // and after the commit the stored counters go on from the last number given.
