@@ -72,6 +72,7 @@ void WorkTableModel::setTable(Table* table, const QList<WorkColumn>& columns)
     }
     m_count = 0;
     m_chunkStart.clear();
+    m_jumps.clear();
     m_cache.clear();
     if (m_table && m_table->isOpen())
         m_count = m_table->recordCount();
@@ -103,14 +104,26 @@ void WorkTableModel::loadChunk(int chunk) const
         known = 0;
     }
     const int from = std::min(known, chunk);
-    t.gotoBookmark(Table::Bookmark{m_chunkStart[size_t(from)]});
-    for (int c = from; c < chunk; ++c) {
-        for (int i = 0; i < ChunkRows && !t.eof(); ++i)
-            t.next();
-        if (t.eof())
+    if (chunk - from > 1) {
+        // Far past the rows read so far (the end of a year's journal): the
+        // engine finds the chunk's first row, nothing before it is read here.
+        const auto found = m_jumps.constFind(chunk);
+        if (found != m_jumps.constEnd())
+            t.gotoBookmark(Table::Bookmark{*found});
+        else if (t.gotoPosition(chunk * ChunkRows))
+            m_jumps.insert(chunk, t.rowId());
+        else
             return;
-        if (int(m_chunkStart.size()) == c + 1)
-            m_chunkStart.push_back(t.rowId());
+    } else {
+        t.gotoBookmark(Table::Bookmark{m_chunkStart[size_t(from)]});
+        for (int c = from; c < chunk; ++c) {
+            for (int i = 0; i < ChunkRows && !t.eof(); ++i)
+                t.next();
+            if (t.eof())
+                return;
+            if (int(m_chunkStart.size()) == c + 1)
+                m_chunkStart.push_back(t.rowId());
+        }
     }
     Chunk ch;
     ch.index = chunk;
@@ -128,6 +141,8 @@ void WorkTableModel::loadChunk(int chunk) const
     }
     if (!t.eof() && int(m_chunkStart.size()) == chunk + 1)
         m_chunkStart.push_back(t.rowId());
+    else if (!t.eof())
+        m_jumps.insert(chunk + 1, t.rowId());
     m_cache.push_front(std::move(ch));
     if (m_cache.size() > CachedChunks)
         m_cache.pop_back();

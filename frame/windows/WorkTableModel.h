@@ -13,6 +13,7 @@
 // table costs little memory. Texts are the fields' display texts (display
 // formats honoured).
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -86,6 +87,7 @@ private:
     QList<Qt::Alignment> m_align;
     int m_count = 0;
     mutable std::vector<qint64> m_chunkStart;   // rowid of the first row of each chunk read so far
+    mutable QHash<int, qint64> m_jumps;         // the same for chunks reached past them
     mutable std::deque<Chunk> m_cache;          // most recent first
 };
 

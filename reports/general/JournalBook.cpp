@@ -106,57 +106,68 @@ void JournalBookBuilder::build(const JournalBookOptions& o)
 
     LedgerBuildProgress progress;
     Transaction tx(work);
-    BulkInsert out(work, m_name, kFields);
+    // A year's lines are a million rows: written in large batches, each value bound as it is read.
+    RowBatch out(work, m_name, kFields);
     const QString dayCaption = QString::fromUtf8(kDayTotalCaption);
+    const QString totalFlag = QStringLiteral("TOT");
+    const QString none = QString(QLatin1String(""));
     const auto dayTotal = [&](BookSums& s) {
-        out.insert({QString(), QString(), dayCaption, QString(), QString(), s.dayCredit, s.dayDebit,
-                    QStringLiteral("TOT")});
+        out.text(none).text(none).text(dayCaption).text(none).text(none).number(s.dayCredit).number(s.dayDebit)
+            .text(totalFlag).endRow();
         s.newDay();
     };
     BookSums sums;
-    QDate lastDate;
+    QString lastDate;   // as stored: a new text is a new day
     QString lastVoucher;
-    const auto keepBuilt = [&] {
+    const auto keepBuilt = [&](bool failed) {
         // A failure leaves the rows built before it to be seen.
+        try {
+            out.flush();
+        } catch (...) {
+            if (!failed)
+                throw;
+        }
         tx.commit();
         m_work.setIndexName(QString());
         m_work.open();
         applyFormats(m_work);
     };
     const auto walk = [&] {
-        lines.forEach([&](const QVariantList& r) {
-            const QDate date = r.at(1).toDate();
+        // Read by place, without a value list per line: number, date, account, description, amount, red ink.
+        Statement st = lines.start();
+        while (st.next()) {
+            const QString date = st.textAt(1);
             if (m_lines > 0 && date != lastDate && o.dayTotals)
                 dayTotal(sums);
             lastDate = date;
-            const QString no = r.at(0).toString();
-            QString shown;
+            const QString no = st.textAt(0);
+            QString shown = none;
             if (no != lastVoucher) {
                 lastVoucher = no;
                 shown = VoucherNoText(no);
             }
-            const LineAmounts a = LineAmountsOf(r.at(4).toDouble(), 0, r.at(5).toBool());
-            const QString account = r.at(2).toString();
-            out.insert({shown, no, r.at(3), QString(), names.value(account), a.credit, a.debit, QString()});
+            const LineAmounts a = LineAmountsOf(st.doubleAt(4), 0, st.int64At(5) != 0);
+            out.text(shown).text(no).text(st.textAt(3)).text(none).text(names.value(st.textAt(2), none))
+                .number(a.credit).number(a.debit).text(none).endRow();
             sums.add(a.debit, a.credit);
             ++m_lines;
             progress.step();
-        });
+        }
     };
     try {
         walk();
     } catch (...) {
-        keepBuilt();
+        keepBuilt(true);
         throw;
     }
     if (m_lines > 0 && o.dayTotals)
         dayTotal(sums);
     if (m_lines > 0 && o.periodTotal)
-        out.insert({IsoDateText(o.end), QString(), QString::fromUtf8(kPeriodTotalCaption), QString(), QString(),
-                    sums.credit, sums.debit, QStringLiteral("TOT")});
+        out.text(IsoDateText(o.end)).text(none).text(QString::fromUtf8(kPeriodTotalCaption)).text(none).text(none)
+            .number(sums.credit).number(sums.debit).text(totalFlag).endRow();
     m_debit = sums.debit;
     m_credit = sums.credit;
-    keepBuilt();
+    keepBuilt(false);
     m_work.first();
 }
 
