@@ -8,14 +8,23 @@
 //  (b) loads the same rows as plain prepared inserts, and by the sqlite3
 //      program when it is installed (the engine's own limit);
 //  (c) times the trial balance (all vouchers and approved only), the detail
-//      ledger of the busiest account and the general ledger of one main
-//      account with the report services, and checks the figures against
-//      sums made here from the CSV;
-//  (d) prints the table of figures and the peak memory.
+//      ledger of account 110101 (else the busiest), the journal of the year
+//      and the general ledger of one main account with the report services,
+//      each beside its floor: the raw SQL of the same rows on the same file
+//      in the same run; and checks the figures against sums made here from
+//      the CSV;
+//  (d) times the trial balance, the detail ledger and the journal as whole
+//      processes (this program run again for one report), as the plain-text
+//      ledger tools are timed;
+//  (e) prints the table of figures, floors, ratios and targets, and the peak memory.
 //   bench_general_year CSV_FOLDER   (make it with gen_year.py DIR 25000|100000|250000)
 // Every tenth voucher stays unapproved. QW_BENCH_KEEP keeps the data folder;
 // QW_BENCH_ROOT names a data folder kept from an earlier run on the same CSV,
 // and then only the reports are timed (loading a big year takes minutes).
+// Times are medians of QW_BENCH_RUNS runs (5). The ledger-cli figures of
+// shared/bench/anchors.sh on the same year, given as QW_ANCHOR_BAL and
+// QW_ANCHOR_REG (seconds of "ledger bal" and "ledger reg" of 110101), add the
+// ratios to them.
 #include "frame/Database.h"
 #include "frame/Globals.h"
 #include "frame/Query.h"
@@ -23,6 +32,7 @@
 #include "frame/TableAccess.h"
 #include "reports/general/DetailLedger.h"
 #include "reports/general/GeneralLedger.h"
+#include "reports/general/JournalBook.h"
 #include "reports/general/TrialBalance.h"
 #include "vouchers/ledger/UnapprovedTotals.h"
 #include "vouchers/ledger/VoucherWriter.h"
@@ -39,8 +49,10 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <sys/resource.h>
+#include <vector>
 
 using namespace qw;
 using namespace benchbooks;
@@ -113,11 +125,23 @@ double cpuSeconds()
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// The best of a few runs (3 unless QW_BENCH_RUNS says otherwise, e.g. more
-// for a profiler): the first one also pays for reading the file into the cache.
-// Milliseconds of the clock, and of processor time (steadier on a busy machine).
+int benchRuns()
+{
+    return qEnvironmentVariableIsSet("QW_BENCH_RUNS") ? std::max(1, qEnvironmentVariableIntValue("QW_BENCH_RUNS")) : 5;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The median of a few runs (QW_BENCH_RUNS, 5): milliseconds of the clock,
+// and of processor time (steadier on a busy machine).
 struct Timing {
-    double wall = 1e300, cpu = 1e300;
+    double wall = 0, cpu = 0;
     QString text() const
     {
         return QStringLiteral("%1 ms (%2 ms of processor)").arg(wall, 0, 'f', 1).arg(cpu, 0, 'f', 1);
@@ -127,17 +151,86 @@ struct Timing {
 template <typename F>
 Timing best(F&& f)
 {
-    const int runs = qEnvironmentVariableIsSet("QW_BENCH_RUNS") ? std::max(1, qEnvironmentVariableIntValue("QW_BENCH_RUNS")) : 3;
-    Timing b;
-    for (int i = 0; i < runs; ++i) {
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < benchRuns(); ++i) {
         QElapsedTimer t;
         t.start();
         const double cpu0 = cpuSeconds();
         f();
-        b.wall = std::min(b.wall, ms(t));
-        b.cpu = std::min(b.cpu, (cpuSeconds() - cpu0) * 1000);
+        wall.push_back(ms(t));
+        cpu.push_back((cpuSeconds() - cpu0) * 1000);
     }
-    return b;
+    return {median(wall), median(cpu)};
+}
+
+// The floor of a report: its rows read by raw SQL through the engine, every
+// column of every row taken as text or number, nothing else done.
+Timing floorOf(const std::shared_ptr<Database>& db, const QString& sql, const QVariantList& binds, qint64* rows = nullptr)
+{
+    return best([&] {
+        Statement st(db, sql);
+        for (int i = 0; i < binds.size(); ++i)
+            st.bind(i, binds[i]);
+        qint64 n = 0;
+        double sink = 0;
+        while (st.next()) {
+            for (int c = 0; c < st.columnCount(); ++c)
+                sink += st.textAt(c).size();
+            ++n;
+        }
+        if (rows)
+            *rows = n;
+        (void)sink;
+    });
+}
+
+// One report in a process of its own (this program with --report), the
+// median of the runs, in seconds.
+double processSeconds(const QString& report, const QString& root, const QString& account)
+{
+    std::vector<double> s;
+    for (int i = 0; i < benchRuns(); ++i) {
+        QProcess p;
+        QElapsedTimer t;
+        t.start();
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--report"), report, root, account});
+        p.waitForFinished(-1);
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return -1;
+        s.push_back(t.nsecsElapsed() / 1e9);
+    }
+    return median(s);
+}
+
+// The child of processSeconds: opens the books and builds one report.
+int runOneReport(const QString& report, QString root, const QString& account)
+{
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    pointAt(root);
+    const QDate jan1(kYear, 1, 1), dec31(kYear, 12, 31);
+    Table work(nullptr, QString()), master(nullptr, QString());
+    if (report == QLatin1String("tb")) {
+        TrialBalanceOptions tb;
+        tb.begin = jan1;
+        tb.end = dec31;
+        tb.level = 7;
+        TrialBalanceBuilder(work, QStringLiteral("_F3F2")).build(tb);
+    } else if (report == QLatin1String("dl")) {
+        DetailLedgerOptions dl = DetailLedgerOptions::defaults(jan1);
+        dl.begin = jan1;
+        dl.end = dec31;
+        dl.accountFrom = dl.accountTo = account;
+        DetailLedgerBuilder(master, work).build(dl);
+    } else if (report == QLatin1String("journal")) {
+        JournalBookOptions jo;
+        jo.begin = jan1;
+        jo.end = dec31;
+        JournalBookBuilder(work).build(jo);
+    } else {
+        return 2;
+    }
+    return 0;
 }
 
 bool same(double a, double b) { return std::fabs(a - b) < 0.005; }
@@ -147,6 +240,8 @@ bool same(double a, double b) { return std::fabs(a - b) < 0.005; }
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 5 && qstrcmp(argv[1], "--report") == 0)
+        return runOneReport(QString::fromLatin1(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLatin1(argv[4]));
     if (argc < 2) {
         out << "usage: bench_general_year CSV_FOLDER (made by gen_year.py)\n";
         return 2;
@@ -185,7 +280,7 @@ int main(int argc, char** argv)
     QString reuse = qEnvironmentVariable("QW_BENCH_ROOT");
     if (!reuse.isEmpty() && !reuse.endsWith(QLatin1Char('/')))
         reuse += QLatin1Char('/');
-    double postingSeconds = 0, postingCpu = 0, plainRate = 0;
+    double postingSeconds = 0, postingCpu = 0, plainRate = 0, importRate = 0;
     const auto postingRate = [&] { return vouchers / postingSeconds; };
     QString sqliteFigure = QStringLiteral("(sqlite3 not installed)");
     if (!reuse.isEmpty()) {
@@ -313,6 +408,7 @@ int main(int argc, char** argv)
         p.closeWriteChannel();
         p.waitForFinished(-1);
         const double s = t.nsecsElapsed() / 1e9;
+        importRate = vouchers / s;
         sqliteFigure = QStringLiteral("%1 s (%2 vouchers/s)").arg(s, 0, 'f', 1).arg(vouchers / s, 0, 'f', 0);
     }
     out << QStringLiteral("(b) plain prepared inserts: %1 vouchers/s; raw import by sqlite3: %2\n")
@@ -329,7 +425,9 @@ int main(int argc, char** argv)
     tb.begin = jan1;
     tb.end = dec31;
     tb.level = 7;
+    const auto books = DataDatabase().get();
     const Timing tbMs = best([&] { TrialBalanceBuilder(work, QStringLiteral("_F3F2")).build(tb); });
+    const Timing tbFloor = floorOf(books, QStringLiteral("SELECT SBJ_NO, sum(JRAMT) FROM ACJRM GROUP BY SBJ_NO"), {});
     {
         int checked = 0;
         for (work.first(); !work.eof(); work.next()) {
@@ -374,15 +472,20 @@ int main(int argc, char** argv)
             faults << QStringLiteral("approved-only trial balance lists %1 of %2 accounts").arg(checked).arg(approvedByAccount.size());
     }
 
-    QString busiest;
-    for (auto it = byAccount.cbegin(); it != byAccount.cend(); ++it)
-        if (busiest.isEmpty() || it->lines > byAccount[busiest].lines)
-            busiest = it.key();
+    // The account ledger-cli's register is timed on in anchors.sh, when the year has it.
+    QString busiest = QStringLiteral("110101");
+    if (!byAccount.contains(busiest)) {
+        busiest.clear();
+        for (auto it = byAccount.cbegin(); it != byAccount.cend(); ++it)
+            if (busiest.isEmpty() || it->lines > byAccount[busiest].lines)
+                busiest = it.key();
+    }
     DetailLedgerOptions dl = DetailLedgerOptions::defaults(jan1);
     dl.begin = jan1;
     dl.end = dec31;
     dl.accountFrom = dl.accountTo = busiest;
     const Timing dlMs = best([&] { DetailLedgerBuilder(master, rows).build(dl); });
+    const Timing dlFloor = floorOf(books, QStringLiteral("SELECT * FROM ACJRM WHERE SBJ_NO = ? ORDER BY JRN_DA"), {busiest});
     {
         // Every line once, and the balance after the last line equal to the sums.
         rows.cancelRange();
@@ -407,6 +510,39 @@ int main(int argc, char** argv)
                           .arg(busiest).arg(n).arg(s.lines).arg(balance, 0, 'f', 2).arg(s.debit - s.credit, 0, 'f', 2)
                           .arg(runs ? QString() : QStringLiteral(", running balance differs"));
     }
+
+    // The journal of the year: every line once, the period's debit and credit the CSV's.
+    JournalBookOptions jo;
+    jo.begin = jan1;
+    jo.end = dec31;
+    int journalLines = 0;
+    double journalDebit = 0, journalCredit = 0;
+    const Timing jMs = best([&] {
+        JournalBookBuilder b(work);
+        b.build(jo);
+        journalLines = b.lineRows();
+        journalDebit = b.periodDebit();
+        journalCredit = b.periodCredit();
+    });
+    {
+        Sums all;
+        for (const Sums& x : byAccount) {
+            all.debit += x.debit;
+            all.credit += x.credit;
+        }
+        if (journalLines != lineCount || !same(journalDebit, all.debit) || !same(journalCredit, all.credit))
+            faults << QStringLiteral("journal: %1 of %2 lines, %3 / %4 against %5 / %6")
+                          .arg(journalLines).arg(lineCount).arg(journalDebit, 0, 'f', 2).arg(journalCredit, 0, 'f', 2)
+                          .arg(all.debit, 0, 'f', 2).arg(all.credit, 0, 'f', 2);
+    }
+    qint64 journalFloorRows = 0;
+    const Timing jFloor = floorOf(books,
+                                  QStringLiteral("SELECT m.JRN_NO, m.JRN_DA, m.SBJ_NO, m.DSP_NAME, m.JRAMT, m.FORCE_DC "
+                                                 "FROM ACJRM m JOIN ACJRN n ON n.JRN_NO = m.JRN_NO "
+                                                 "WHERE m.JRN_DA BETWEEN ? AND ? ORDER BY m.JRN_NO, m.ITEM"),
+                                  {QStringLiteral("%1-01-01").arg(kYear), QStringLiteral("%1-12-31").arg(kYear)},
+                                  &journalFloorRows);
+    const long journalPeakKb = peakKb();
 
     GeneralLedgerOptions gl;
     gl.begin = jan1;
@@ -437,29 +573,60 @@ int main(int argc, char** argv)
                           .arg(group.debit, 0, 'f', 2).arg(group.credit, 0, 'f', 2);
     }
 
-    // (d) The table.
-    const auto row = [](const QString& what, const QString& figure, const QString& target) {
-        out << QStringLiteral("| %1 | %2 | %3 |\n").arg(what, figure, target);
+    // (d) Whole processes: each report built by a program started for it.
+    const QString root = reuse.isEmpty() ? dir.path() + QLatin1Char('/') : reuse;
+    const double tbProcess = processSeconds(QStringLiteral("tb"), root, busiest);
+    const double dlProcess = processSeconds(QStringLiteral("dl"), root, busiest);
+    const double jProcess = processSeconds(QStringLiteral("journal"), root, busiest);
+
+    // (e) The table: each figure beside its floor of the same run, and its target.
+    const auto row = [](const QString& what, const QString& figure, const QString& floor, const QString& ratio,
+                        const QString& target) {
+        out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 |\n").arg(what, figure, floor, ratio, target);
     };
-    out << "\n| work (" << vouchers << "-voucher year) | figure | target |\n|---|---|---|\n";
+    const auto times = [](double a, double b) { return b > 0 ? QStringLiteral("%1×").arg(a / b, 0, 'f', 2) : QStringLiteral("-"); };
+    const auto met = [](bool ok) { return ok ? QStringLiteral(" met") : QStringLiteral(" MISSED"); };
+    out << "\n| work (" << vouchers << "-voucher year) | figure | floor, same run | ratio | target |\n|---|---|---|---|---|\n";
     if (reuse.isEmpty()) {
-    row(QStringLiteral("posting the year through the voucher write service"),
-        QStringLiteral("%1 s, %2 vouchers/s (%3 of plain inserts)").arg(postingSeconds, 0, 'f', 1).arg(postingRate(), 0, 'f', 0)
-            .arg(postingRate() / plainRate, 0, 'f', 2),
-        QStringLiteral("≥ 10,000 vouchers/s, flat"));
-    row(QStringLiteral("plain prepared inserts of the same rows"), QStringLiteral("%1 vouchers/s").arg(plainRate, 0, 'f', 0), QString());
-    row(QStringLiteral("raw import of the same rows by sqlite3"), sqliteFigure, QStringLiteral("(the engine's limit)"));
+        const double ofPlain = postingRate() / plainRate, ofImport = importRate > 0 ? postingRate() / importRate : 0;
+        row(QStringLiteral("posting the year through the voucher write service"),
+            QStringLiteral("%1 s, %2 vouchers/s").arg(postingSeconds, 0, 'f', 1).arg(postingRate(), 0, 'f', 0),
+            QStringLiteral("plain prepared inserts, same indexes: %1 vouchers/s; sqlite3 .import: %2")
+                .arg(plainRate, 0, 'f', 0).arg(sqliteFigure),
+            QStringLiteral("%1 of plain inserts, %2 of .import").arg(ofPlain, 0, 'f', 2).arg(ofImport, 0, 'f', 2),
+            QStringLiteral("≥ 0.8 of plain inserts%1, ≥ 0.25 of .import%2")
+                .arg(met(ofPlain >= 0.8), importRate > 0 ? met(ofImport >= 0.25) : QStringLiteral(" (no sqlite3)")));
     }
+    row(QStringLiteral("trial balance, all accounts, the year"), tbMs.text(),
+        QStringLiteral("GROUP BY of the lines: %1 ms").arg(tbFloor.wall, 0, 'f', 1), times(tbMs.wall, tbFloor.wall),
+        QStringLiteral("below the floor (kept month totals)%1").arg(met(tbMs.wall <= tbFloor.wall)));
+    row(QStringLiteral("trial balance of approved vouchers only"), tbApprovedMs.text(), QString(), QString(), QString());
+    if (!fillFigure.isEmpty())
+        row(QStringLiteral("filling the unapproved totals of an older year file (once)"), fillFigure, QString(), QString(), QString());
     row(QStringLiteral("detail ledger of %1, %2 lines, work table filled").arg(busiest).arg(byAccount[busiest].lines),
         QStringLiteral("%1, %2 µs a line").arg(dlMs.text()).arg(dlMs.wall * 1000 / std::max(1, byAccount[busiest].lines), 0, 'f', 1),
-        QStringLiteral("≤ 30 ms"));
-    row(QStringLiteral("trial balance, all accounts, the year"), tbMs.text(), QStringLiteral("≤ 20 ms"));
-    row(QStringLiteral("trial balance of approved vouchers only"), tbApprovedMs.text(),
-        QStringLiteral("≤ 100 ms"));
-    if (!fillFigure.isEmpty())
-        row(QStringLiteral("filling the unapproved totals of an older year file (once)"), fillFigure, QString());
-    row(QStringLiteral("general ledger of main account %1").arg(busiest.left(4)), glMs.text(),
-        QStringLiteral("≤ 20 ms"));
+        QStringLiteral("its lines by index: %1 ms").arg(dlFloor.wall, 0, 'f', 1), times(dlMs.wall, dlFloor.wall),
+        QStringLiteral("≤ 2× the floor%1").arg(met(dlMs.wall <= 2 * dlFloor.wall)));
+    row(QStringLiteral("journal of the year, %1 lines, work table filled").arg(journalLines),
+        QStringLiteral("%1; peak memory %2 MB").arg(jMs.text()).arg(journalPeakKb / 1024.0, 0, 'f', 0),
+        QStringLiteral("the same joined lines: %1 ms (%2 rows)").arg(jFloor.wall, 0, 'f', 1).arg(journalFloorRows),
+        times(jMs.wall, jFloor.wall), QStringLiteral("≤ 1.5× the floor%1").arg(met(jMs.wall <= 1.5 * jFloor.wall)));
+    row(QStringLiteral("general ledger of main account %1").arg(busiest.left(4)), glMs.text(), QString(), QString(), QString());
+    // Whole processes, against the plain-text ledger's figures of anchors.sh when given.
+    const double bal = qEnvironmentVariable("QW_ANCHOR_BAL").toDouble(), reg = qEnvironmentVariable("QW_ANCHOR_REG").toDouble();
+    const auto anchored = [&](double s, double anchor, double target) {
+        if (anchor <= 0)
+            return std::pair{QStringLiteral("(QW_ANCHOR_BAL / QW_ANCHOR_REG not given)"), QStringLiteral("≤ %1× ledger-cli").arg(target, 0, 'f', 2)};
+        return std::pair{QStringLiteral("%1× ledger-cli (%2 s)").arg(s / anchor, 0, 'f', 3).arg(anchor, 0, 'f', 1),
+                         QStringLiteral("≤ %1× ledger-cli%2").arg(target, 0, 'f', 2).arg(met(s / anchor <= target))};
+    };
+    const auto tbA = anchored(tbProcess, bal, 0.01), dlA = anchored(dlProcess, reg, 0.02);
+    row(QStringLiteral("trial balance, whole process"), QStringLiteral("%1 s").arg(tbProcess, 0, 'f', 3), QString(), tbA.first,
+        tbA.second);
+    row(QStringLiteral("detail ledger of %1, whole process").arg(busiest), QStringLiteral("%1 s").arg(dlProcess, 0, 'f', 3),
+        QString(), dlA.first, dlA.second);
+    row(QStringLiteral("journal of the year, whole process"), QStringLiteral("%1 s").arg(jProcess, 0, 'f', 3), QString(),
+        QString(), QString());
     out << QStringLiteral("\npeak memory %1 MB; figures against the CSV sums: %2\n")
                .arg(peakKb() / 1024.0, 0, 'f', 1)
                .arg(faults.isEmpty() ? QStringLiteral("equal on all %1 accounts, the detail ledger and the general ledger").arg(byAccount.size())
