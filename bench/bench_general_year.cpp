@@ -280,7 +280,7 @@ int main(int argc, char** argv)
     QString reuse = qEnvironmentVariable("QW_BENCH_ROOT");
     if (!reuse.isEmpty() && !reuse.endsWith(QLatin1Char('/')))
         reuse += QLatin1Char('/');
-    double postingSeconds = 0, postingCpu = 0, plainRate = 0, importRate = 0;
+    double postingSeconds = 0, postingCpu = 0, plainRate = 0, plainCpuRate = 0, importRate = 0;
     const auto postingRate = [&] { return vouchers / postingSeconds; };
     QString sqliteFigure = QStringLiteral("(sqlite3 not installed)");
     if (!reuse.isEmpty()) {
@@ -371,12 +371,13 @@ int main(int argc, char** argv)
         BulkInsert lines(raw, QStringLiteral("ACJRM"), {"JRN_NO", "ITEM", "JRN_DA", "SBJ_NO", "SBJ4_NO", "DEP_NO", "DSP_NAME", "JRAMT"});
         CsvYear year(csv);
         CsvVoucher cv;
-        double seconds = 0;
+        double seconds = 0, cpu = 0;
         int i = 0;
         QElapsedTimer t;
         std::unique_ptr<Transaction> tx;
         while (year.next(cv)) {
             t.start();
+            const double cpu0 = cpuSeconds();
             if (!tx)
                 tx = std::make_unique<Transaction>(raw);
             headers.insert({cv.number, cv.date, i + 1, i % 10 != 0});
@@ -390,8 +391,10 @@ int main(int argc, char** argv)
                 tx.reset();
             }
             seconds += t.nsecsElapsed() / 1e9;
+            cpu += cpuSeconds() - cpu0;
         }
         plainRate = vouchers / seconds;
+        plainCpuRate = vouchers / cpu;
     }
     const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (!sqlite.isEmpty()) {
@@ -411,8 +414,8 @@ int main(int argc, char** argv)
         importRate = vouchers / s;
         sqliteFigure = QStringLiteral("%1 s (%2 vouchers/s)").arg(s, 0, 'f', 1).arg(vouchers / s, 0, 'f', 0);
     }
-    out << QStringLiteral("(b) plain prepared inserts: %1 vouchers/s; raw import by sqlite3: %2\n")
-               .arg(plainRate, 0, 'f', 0).arg(sqliteFigure);
+    out << QStringLiteral("(b) plain prepared inserts: %1 vouchers/s (%3 vouchers/s of processor); raw import by sqlite3: %2\n")
+               .arg(plainRate, 0, 'f', 0).arg(sqliteFigure).arg(plainCpuRate, 0, 'f', 0);
     out.flush();
     }
 
@@ -593,7 +596,8 @@ int main(int argc, char** argv)
             QStringLiteral("%1 s, %2 vouchers/s").arg(postingSeconds, 0, 'f', 1).arg(postingRate(), 0, 'f', 0),
             QStringLiteral("plain prepared inserts, same indexes: %1 vouchers/s; sqlite3 .import: %2")
                 .arg(plainRate, 0, 'f', 0).arg(sqliteFigure),
-            QStringLiteral("%1 of plain inserts, %2 of .import").arg(ofPlain, 0, 'f', 2).arg(ofImport, 0, 'f', 2),
+            QStringLiteral("%1 of plain inserts (%3 by processor time), %2 of .import")
+                .arg(ofPlain, 0, 'f', 2).arg(ofImport, 0, 'f', 2).arg((vouchers / postingCpu) / plainCpuRate, 0, 'f', 2),
             QStringLiteral("≥ 0.8 of plain inserts%1, ≥ 0.25 of .import%2")
                 .arg(met(ofPlain >= 0.8), importRate > 0 ? met(ofImport >= 0.25) : QStringLiteral(" (no sqlite3)")));
     }

@@ -1380,7 +1380,9 @@ void Database::writeCache(bool writing)
     // a reader's cache stays small: it recycles its pages, where a large one
     // takes fresh memory for every page a report reads once (the detail
     // ledger read its lines at half the speed).
-    if (onServer())
+    // A work folder's tables are written once, page after page: a large
+    // cache there only costs fresh memory.
+    if (onServer() || m_scope == unsigned(ScopeWork))
         return;
     if (sqlite3* h = nativeHandle(m_db))
         sqlite3_exec(h, writing ? "PRAGMA cache_size=-16384" : "PRAGMA cache_size=-2000", nullptr, nullptr, nullptr);

@@ -971,8 +971,20 @@ RowBatch& RowBatch::text(const QString& v)
     const FieldDef& f = *m_defs[size_t(std::min(m_column, int(m_defs.size()) - 1))];
     Slot& s = next();
     s.kind = Slot::Text;
-    // Texts that surely fit (no character is wider than two columns) skip the cut.
-    s.text = f.type == FieldType::String && f.size > 0 && v.size() * 2 > f.size ? toStorage(f, v).toString() : v;
+    // Texts that surely fit skip the cut: no character is wider than two
+    // columns, and one of single-column characters is as wide as it is long.
+    const auto fits = [&] {
+        if (f.type != FieldType::String || f.size <= 0 || v.size() * 2 <= f.size)
+            return true;
+        if (v.size() > f.size)
+            return false;
+        const char16_t* u = reinterpret_cast<const char16_t*>(v.utf16());
+        for (qsizetype i = 0; i < v.size(); ++i)
+            if (u[i] >= 0x80)
+                return false;
+        return true;
+    };
+    s.text = fits() ? v : toStorage(f, v).toString();
     return *this;
 }
 
