@@ -14,6 +14,21 @@ set(QW_LIBRARY_KIND SHARED)
 
 set(QW_UI_FILE_REGEX "^T[A-Za-z0-9_]*(Fm|FM|Frm|Dlg)\\.(cpp|h)$")
 
+# Precompiled headers: the Qt and standard headers took most of every file's
+# compile. Each library precompiles its own set (engine or window); the test
+# programs share one, and the benchmarks another.
+option(QW_PCH "Precompile the Qt and standard headers" ON)
+function(qw_precompile target kind)
+  if(QW_PCH)
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${kind}.h)
+  endif()
+endfunction()
+function(qw_reuse_precompiled target owner)
+  if(QW_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  endif()
+endfunction()
+
 function(qw_folder_library)
   cmake_parse_arguments(QW "" "NAME" "ENGINE_DEPS;UI_DEPS;UI_ONLY" ${ARGN})
   file(GLOB _all CONFIGURE_DEPENDS
@@ -42,6 +57,7 @@ function(qw_folder_library)
     set_target_properties(${_eng_target} PROPERTIES DEFINE_SYMBOL "")
     target_include_directories(${_eng_target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${_eng_target} PUBLIC Qt6::Core Qt6::Sql ${QW_ENGINE_DEPS})
+    qw_precompile(${_eng_target} engine)
   else()
     add_library(${_eng_target} INTERFACE)
     target_include_directories(${_eng_target} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -61,6 +77,7 @@ function(qw_folder_library)
     target_include_directories(${_ui_target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${_ui_target} PUBLIC ${_eng_target} Qt6::Gui Qt6::Widgets
                           Qt6::PrintSupport ${QW_UI_DEPS})
+    qw_precompile(${_ui_target} ui)
   else()
     add_library(${_ui_target} INTERFACE)
     target_link_libraries(${_ui_target} INTERFACE ${_eng_target} ${QW_UI_DEPS})
@@ -78,22 +95,45 @@ function(qw_ui_folder_library)
   target_include_directories(${_t} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${_t} PUBLIC Qt6::Core Qt6::Sql Qt6::Gui Qt6::Widgets
                         Qt6::PrintSupport ${QW_DEPS})
+  qw_precompile(${_t} ui)
 endfunction()
 
-# Tests: every tests/<folder>/tst_<name>.cpp is one test executable, registered
-# (tst_x11_<name>.cpp: labelled x11, run under a real X server),
-# with CTest as <folder>/<name>, run headless. Libraries come from QW_TEST_LIBS.
+# Tests: every tests/<folder>/tst_<name>.cpp is one test (tst_x11_<name>.cpp:
+# labelled x11, run under a real X server), registered with CTest as
+# <folder>/<name> and run headless. A folder's tests and fixtures are linked
+# into one executable, test_<folder>; each test is a hard link to it named
+# test_<folder>_<name> (the name picks the test: tests/main/TestMain.cpp), so
+# that one link, one moc run and one fixture build serve the whole folder.
+# Libraries come from QW_TEST_LIBS.
+set(QW_TEST_CXX_FLAGS "-g0" CACHE STRING "Compile flags added for test programs")
+function(qw_test_flags target)
+  separate_arguments(_flags UNIX_COMMAND "${QW_TEST_CXX_FLAGS}")
+  target_compile_options(${target} PRIVATE ${_flags})
+  if(QW_PCH)
+    # The shared precompiled header brings the registry (cmake/pch/test.h).
+    target_precompile_headers(${target} REUSE_FROM qw_test_pch)
+  else()
+    target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/main/TestRegistry.h)
+  endif()
+endfunction()
+
 function(qw_add_tests_in_folder folder)
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tst_*.cpp)
-  file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/support_*.cpp)
+  file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/support_*.cpp
+                                        ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/support_*.h)
   string(REPLACE "/" "_" _prefix ${folder})
+  set(_exe test_${_prefix})
+  add_executable(${_exe} ${_tests} ${_support} ${CMAKE_CURRENT_SOURCE_DIR}/main/TestMain.cpp)
+  target_link_libraries(${_exe} PRIVATE ${QW_TEST_LIBS} qw_testsupport Qt6::Test)
+  qw_test_flags(${_exe})
+  set(_links "")
   foreach(_t IN LISTS _tests)
     get_filename_component(_name ${_t} NAME_WE)
     string(REGEX REPLACE "^tst_" "" _short ${_name})
-    set(_exe test_${_prefix}_${_short})
-    add_executable(${_exe} ${_t} ${_support})
-    target_link_libraries(${_exe} PRIVATE ${QW_TEST_LIBS} qw_testsupport Qt6::Test)
-    add_test(NAME ${folder}/${_short} COMMAND ${_exe})
+    set(_link ${CMAKE_CURRENT_BINARY_DIR}/test_${_prefix}_${_short})
+    list(APPEND _links COMMAND ${CMAKE_COMMAND} -E rm -f ${_link}
+                       COMMAND ${CMAKE_COMMAND} -E create_hardlink $<TARGET_FILE:${_exe}> ${_link})
+    add_test(NAME ${folder}/${_short} COMMAND ${_link})
     if(_short MATCHES "^x11_")
       # Needs a real X server: scripts/test.sh runs these under xvfb-run.
       set_tests_properties(${folder}/${_short} PROPERTIES
@@ -104,4 +144,5 @@ function(qw_add_tests_in_folder folder)
         TIMEOUT 600)
     endif()
   endforeach()
+  add_custom_command(TARGET ${_exe} POST_BUILD ${_links} VERBATIM)
 endfunction()

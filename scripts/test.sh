@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless.
+# Installs what is missing, builds, and runs every test headless; prints at
+# its end how long the build and the tests took.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
+started=$(date +%s)
 "$here/scripts/build.sh"
+built=$(date +%s)
 cd "$here/build"
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc 2>/dev/null || echo 2)
+status=0
 # Tests labelled x11 need a real X server: run them under xvfb-run. Without
 # -noreset the server resets when its last client leaves, and a client that
 # connects during the reset is refused.
-ctest --output-on-failure -j "$jobs" -LE x11
-if ctest -N -L x11 | grep -q "Total Tests: [1-9]"; then
+ctest --output-on-failure -j "$jobs" -LE x11 || status=$?
+if [ "$status" -eq 0 ] && ctest -N -L x11 | grep -q "Total Tests: [1-9]"; then
   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
-    ctest --output-on-failure -L x11
+    ctest --output-on-failure -L x11 || status=$?
 fi
+finished=$(date +%s)
+minutes() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
+echo "Build: $(minutes $((built - started))), tests: $(minutes $((finished - built))), in all: $(minutes $((finished - started))) on $jobs processors."
+exit "$status"

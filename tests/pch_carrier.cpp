@@ -1,0 +1,1 @@
+// Compiles a shared precompiled header (test programs, benchmarks); holds nothing else.
