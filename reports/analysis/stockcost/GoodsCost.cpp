@@ -156,9 +156,10 @@ private:
             return;
         if (m_direct && ((role == 7 && !l.debitSide()) || ((role == 1 || role == 2) && l.jramt > 0)))
             return;
-        // Inventory lines of products the master lacks move nothing, even when
-        // a trade line already gave the product a row.
-        if (role == 7 && !m_products.contains(l.item))
+        // Only products of the master move stock: a line whose description
+        // names none (the income closing's text, a sales line typed without a
+        // product) is bookkeeping on the account, not a movement of goods.
+        if (!m_products.contains(l.item))
             return;
         GoodsTotals& r = rowOf(rows, l.item);
         const double n = l.net();

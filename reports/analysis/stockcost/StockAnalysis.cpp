@@ -266,6 +266,14 @@ QString zeroStockText(const QString& item, double qty, double price)
            PadLeft(FormatAmount(PriceDecimals, false, false, price), 12);
 }
 
+// The stock lines of the summary voucher: the built-in item, and nought in
+// the amount and price decimals.
+QString builtInItemText()
+{
+    return DbcsFit(YearClosedItem, 18) + PadLeft(FormatAmount(AmountDecimals, false, false, 0), 10) +
+           PadLeft(FormatAmount(PriceDecimals, false, false, 0), 12);
+}
+
 QString remarkOf(const QString& part) { return StockTransferRemark + QStringLiteral(" (") + part; }
 
 StagedVoucher newVoucher(const QDate& date)
@@ -319,7 +327,7 @@ StagedVoucher summaryVoucher(const QDate& date, const StockAnalysisTotals& t, co
         const QString part = QString::fromUtf8(lines[i].part);
         // The closing lines carry "YEAR-CLOSED", so the engine passes them by.
         v.lines.push_back(i == 0 ? line(lines[i].account, remarkOf(part), QString(), a)
-                                 : line(lines[i].account, zeroStockText(YearClosedItem, 0, 0), remarkOf(part), a));
+                                 : line(lines[i].account, builtInItemText(), remarkOf(part), a));
         sum += a;
     }
     // Each line rounded: what rounding left over goes on the last line.

@@ -58,6 +58,19 @@ QHash<QString, double> cardClosings(Table& t)
     return out;
 }
 
+// Every cell of the analysis, a row a line.
+QStringList analysisRows(Table& work)
+{
+    QStringList out;
+    for (work.first(); !work.eof(); work.next()) {
+        QStringList cells;
+        for (int i = 0; i < work.fieldCount(); ++i)
+            cells << work.field(i).asString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 int stagedVouchers() { return Query(DataDatabase().get(), "TACJRN").count().exec().value(0, 0).toInt(); }
 
 // Sum of the staged lines' effects of a voucher, debit positive.
@@ -96,6 +109,8 @@ private slots:
     void cardClosingsAgreeWithTheEngine();
     void analysisRowsAndTotals();
     void analysisSplitsManufacturedGoods();
+    void linesWithoutAProductAreNoMovements_data();
+    void linesWithoutAProductAreNoMovements();
     void balanceListLeavesOutZeroQuantities();
     void summaryTransferWritesOneBalancedVoucher();
     void perProductTransferSplitsAtFiftyLines();
@@ -243,6 +258,43 @@ void TestStockReports::analysisSplitsManufacturedGoods()
     QNEAR(work.field("OU_CST").asFloat(), 470.11);
 }
 
+// The income closing books "结转损益自动转入" on the sales account, and a
+// bookkeeper may type a trade line without a product: neither moves goods, so
+// the analysis stays as it was, without a product row of its own.
+void TestStockReports::linesWithoutAProductAreNoMovements_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<double>("qty");
+    QTest::addColumn<double>("amount");
+    QTest::newRow("income closing on sales") << "4101" << QStringLiteral("结转损益自动转入") << 0.0 << 900.0;
+    QTest::newRow("sales without product") << "4101" << QString() << 0.0 << -900.0;
+    QTest::newRow("sales return of no product") << "4102" << QStringLiteral("退货") << 1.0 << 50.0;
+    QTest::newRow("sales allowance text") << "4104" << QStringLiteral("结转损益自动转入") << 0.0 << -30.0;
+    QTest::newRow("purchase without product") << "5201" << QString() << 2.0 << 400.0;
+    QTest::newRow("purchase return of no product") << "5203" << QStringLiteral("ZZ") << 1.0 << -40.0;
+    QTest::newRow("purchase allowance closing") << "5204" << QStringLiteral("结转损益自动转入") << 0.0 << 20.0;
+}
+
+void TestStockReports::linesWithoutAProductAreNoMovements()
+{
+    QFETCH(QString, account);
+    QFETCH(QString, item);
+    QFETCH(double, qty);
+    QFETCH(double, amount);
+    auto books = stockbooks::MakeGoodsBooks();
+    Table work(nullptr, {});
+    StockAnalysisBuilder b(work);
+    b.buildAnalysis(d(1, 1), d(3, 31), false);
+    const QStringList before = analysisRows(work);
+    const double cost = b.totals().ouCst;
+    stockbooks::AddLine(d(3, 31), account, item, qty, amount);
+    b.buildAnalysis(d(1, 1), d(3, 31), false);
+    QCOMPARE(analysisRows(work), before);
+    QNEAR(b.totals().ouCst, cost);
+    QVERIFY(!work.locate("PRD_NO", item));
+}
+
 void TestStockReports::balanceListLeavesOutZeroQuantities()
 {
     auto books = stockbooks::MakeGoodsBooks();
@@ -280,8 +332,30 @@ void TestStockReports::summaryTransferWritesOneBalancedVoucher()
     QCOMPARE(l.text(0, "DSP_NAME"), QStringLiteral("进销存分析表自动转入 (销货成本)"));
     QCOMPARE(l.text(6, "SBJ_NO"), QStringLiteral("520101"));   // the purchases account's sub-account
     QNEAR(l.number(6, "JRAMT"), -724);
-    QVERIFY(l.text(1, "DSP_NAME").startsWith(QStringLiteral("YEAR-CLOSED")));
-    QCOMPARE(l.text(1, "REMARK"), QStringLiteral("进销存分析表自动转入 (本期库存)"));
+    // The cost line says what it is; the stock lines carry the built-in item
+    // with nought in the amount decimals (2 here, quantities have none) and
+    // the price decimals, which a later run passes by, and say what they are
+    // in the remark.
+    const QString zeroItem = QStringLiteral("YEAR-CLOSED") + QString(7, QLatin1Char(' ')) + QString(6, QLatin1Char(' '))
+                           + QStringLiteral("0.00") + QString(8, QLatin1Char(' ')) + QStringLiteral("0.00");
+    const struct {
+        const char* account;
+        const char* dsp;
+        const char* remark;
+    } want[] = {{"5101", "进销存分析表自动转入 (销货成本)", ""},
+                {"120101", nullptr, "进销存分析表自动转入 (本期库存)"},
+                {"5203", nullptr, "进销存分析表自动转入 (本期进货退出)"},
+                {"5204", nullptr, "进销存分析表自动转入 (本期进货折让)"},
+                {"120101", nullptr, "进销存分析表自动转入 (本期领用耗用)"},
+                {"120101", nullptr, "进销存分析表自动转入 (上期库存)"},
+                {"520101", nullptr, "进销存分析表自动转入 (本期进货)"},
+                {"120199", nullptr, "进销存分析表自动转入 (盘盈盘损)"},
+                {"120188", nullptr, "进销存分析表自动转入 (单品报废)"}};
+    for (int i = 0; i < l.size(); ++i) {
+        QCOMPARE(l.text(i, "SBJ_NO"), QString::fromLatin1(want[i].account));
+        QCOMPARE(l.text(i, "DSP_NAME").trimmed(), want[i].dsp ? QString::fromUtf8(want[i].dsp) : zeroItem);
+        QCOMPARE(l.text(i, "REMARK").trimmed(), QString::fromUtf8(want[i].remark));
+    }
     QNEAR(stagedBalance(nos.first()), 0);
     QVERIFY(books->port->saw(QStringLiteral("产生暂存凭证 %1 成功").arg(nos.first())));
 }
