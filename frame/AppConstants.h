@@ -13,6 +13,10 @@ inline const QString ProgramVersion = QStringLiteral("2.66");
 // Name of the single-instance lock and of the request to come forward.
 inline const QString SingleInstanceName = QStringLiteral("VantrelQe7wVer2.00");
 
+// The built-in product and material of the lines that move no stock: the
+// program's own row, never listed to the user or offered in a picker.
+inline const QString BuiltInStockItem = QStringLiteral("YEAR-CLOSED");
+
 // Entry-window state captions by state number; only 0 to 5 are used.
 inline const QStringList StateCaptions = {
     QStringLiteral("浏览中"), QStringLiteral("删除中"), QStringLiteral("编辑中"),

@@ -1,5 +1,6 @@
 #include "masterdata/TStockItemFm.h"
 
+#include "frame/AppConstants.h"
 #include "frame/DataSource.h"
 #include "frame/windows/GridHelpers.h"
 #include "frame/windows/TableGridModel.h"
@@ -12,8 +13,20 @@
 
 namespace qw {
 
+namespace {
+
+// The built-in item is the program's own row: the window never lists it. Set
+// before the window's base opens the table.
+StockItemEntryController* hidingBuiltInItem(StockItemEntryController* controller)
+{
+    controller->MasterDataSet()->setFilter(Cond::ne(controller->Spec().keyField, BuiltInStockItem));
+    return controller;
+}
+
+} // namespace
+
 TStockItemFm::TStockItemFm(StockItemEntryController* controller, QWidget* parent)
-    : TPickingEntryFm(controller, controller->Spec().caption, false, parent), m_item(controller)
+    : TPickingEntryFm(hidingBuiltInItem(controller), controller->Spec().caption, false, parent), m_item(controller)
 {
     m_item->AskText = [this](const QString& title, const QString& prompt, const QString& text) {
         return AskItemText(this, title, prompt, text);

@@ -1,5 +1,6 @@
 #include "frame/windows/TPickDlgMFm.h"
 
+#include "frame/AppConstants.h"
 #include "frame/AppErrors.h"
 #include "frame/DataSource.h"
 #include "frame/SharedLookups.h"
@@ -24,6 +25,13 @@ namespace qw {
 TPickDlgMFm::TPickDlgMFm(Table& dataset, const QString& keyField, QWidget* parent)
     : QDialog(parent), m_t(dataset), m_search(dataset, keyField)
 {
+    m_kind = PickFilterKind(m_t.tableName());
+    // Products and materials: the built-in item is the program's, not a choice.
+    const PickFilterFields fields = PickFilterFieldsOf(m_kind);
+    if ((m_kind == 13 || m_kind == 19) && m_t.isOpen() && m_t.hasField(fields.altField)) {
+        m_keptFilter = m_t.filterCond();
+        m_t.setFilter(*m_keptFilter && Cond::ne(fields.altField, BuiltInStockItem));
+    }
     setWindowTitle(QStringLiteral("挑选对话框"));
     resize(493, 287);
     auto* layout = new QVBoxLayout(this);
@@ -73,7 +81,6 @@ TPickDlgMFm::TPickDlgMFm(Table& dataset, const QString& keyField, QWidget* paren
     connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { toggleFilter(); });
 
-    m_kind = PickFilterKind(m_t.tableName());
     if (m_kind == 0) {
         BitBtn3->setEnabled(false);
         BitBtn3->hide();
@@ -86,6 +93,18 @@ TPickDlgMFm::TPickDlgMFm(Table& dataset, const QString& keyField, QWidget* paren
 TPickDlgMFm::~TPickDlgMFm()
 {
     m_search.Finish();
+    if (!m_keptFilter)
+        return;
+    // The caller may read the chosen row after the dialog: it stays current.
+    const QString key = PickFilterFieldsOf(m_kind).altField;
+    const bool had = m_t.isOpen() && m_t.hasRecord();
+    const QVariant chosen = had ? m_t.field(key).value() : QVariant();
+    try {
+        m_t.setFilter(*m_keptFilter);
+        if (had)
+            m_t.locate(key, chosen);
+    } catch (...) {
+    }
 }
 
 void TPickDlgMFm::setColumns(const QString& columns, const QString& captions)

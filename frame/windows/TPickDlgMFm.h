@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -72,6 +73,8 @@ private:
     PickTarget m_target;
     OnPicked m_onPicked;
     int m_kind = 0;
+    // The dataset's own row filter, put back when the dialog goes.
+    std::optional<Cond> m_keptFilter;
 };
 
 // Shows the dialog over an open dataset; true when a record was chosen with

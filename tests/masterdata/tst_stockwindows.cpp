@@ -3,6 +3,10 @@
 // cost-kind box, the item windows show the rows of the current item, and the
 // bill window of a project opens from its entry point and saves a row.
 #include "frame/Query.h"
+#include "frame/SharedLookups.h"
+#include "frame/Table.h"
+#include "frame/windows/ActionGuard.h"
+#include "frame/windows/TPickDlgMFm.h"
 #include "frame/TableAccess.h"
 #include "frame/windows/DataControls.h"
 #include "frame/windows/TableGridModel.h"
@@ -122,6 +126,44 @@ private Q_SLOTS:
         fx->port->answer(1);
         w.CancelAc->trigger();
         QVERIFY(w.AsmPrdAc->isEnabled());
+    }
+
+    // The built-in item of the lines that move no stock is the program's own
+    // row: the item windows do not list it and the pickers do not offer it.
+    void builtInItemIsNeitherListedNorOffered_data()
+    {
+        QTest::addColumn<bool>("products");
+        QTest::newRow("products") << true;
+        QTest::newRow("materials") << false;
+    }
+    void builtInItemIsNeitherListedNorOffered()
+    {
+        QFETCH(bool, products);
+        const QString table = products ? "ACPRD" : "ACMAT";
+        const QString key = products ? "PRD_NO" : "MAT_NO";
+        InsertRow(fx->db, table, {{key, "YEAR-CLOSED"}, {"DESP1", QStringLiteral("系统内建单品")}});
+        InsertRow(fx->db, table, {{key, "A1"}, {"DESP1", QStringLiteral("甲品")}});
+        {
+            std::unique_ptr<TStockItemFm> w(products ? static_cast<TStockItemFm*>(new TACPRDFm)
+                                                     : static_cast<TStockItemFm*>(new TACMATFm));
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            QCOMPARE(w->gridModel()->rowCount(), 1);
+            QCOMPARE(w->gridModel()->index(0, 0).data().toString().trimmed(), QString("A1"));
+        }
+        // The picker a voucher line's item opens, on the shared list.
+        QStringList offered;
+        qwtest::onModal<TPickDlgMFm>([&offered](TPickDlgMFm* d) {
+            for (int r = 0; r < d->gridModel()->rowCount(); ++r)
+                offered << d->gridModel()->index(r, 0).data().toString().trimmed();
+            d->reject();
+        });
+        RunGuarded([&] { PickByField(Field(), table, true, {}); });
+        QCOMPARE(offered, QStringList{"A1"});
+        // The list itself is whole again afterwards.
+        Table* shared = BrDmFm().TableFor(table);
+        QVERIFY(!shared || shared->filterCond().isTrue());
     }
 
     void materialBillWindowOpensFromTheMaterial()
