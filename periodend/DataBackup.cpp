@@ -8,6 +8,7 @@
 #include "frame/Query.h"
 #include "frame/TableAccess.h"
 #include "frame/TableCatalogue.h"
+#include "frame/UserPlaces.h"
 #include "frame/UiPort.h"
 
 #include <QCoreApplication>
@@ -506,7 +507,8 @@ void BackupData()
     RunExclusive(false, [] {
         const QString bak = BackupFolderSetting();
         if (bak.isEmpty()) {
-            ShowMsg(QStringLiteral("%1 未指定资料备份目录!!!").arg(CompanyName), 2);
+            ShowMsg(QStringLiteral("%1 未指定资料备份目录!!!").arg(CompanyName)
+                        + SetInCompanySettings(QStringLiteral("资料备份目录")), 2);
             return;
         }
         const QString yearFolder = GetDatabaseDir(DataDatabase());

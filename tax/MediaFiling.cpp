@@ -1,6 +1,7 @@
 #include "tax/MediaFiling.h"
 
 #include "frame/Amounts.h"
+#include "frame/CompanySettings.h"
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
 #include "frame/Dates.h"
@@ -8,6 +9,7 @@
 #include "frame/Query.h"
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
+#include "frame/UserPlaces.h"
 #include "tax/TaxCheckReports.h"
 
 #include <QDir>
@@ -67,7 +69,12 @@ QByteArray mediaKey(const QByteArray& rec) { return rec.mid(0, 2) + rec.mid(18, 
 // Filing period, invoice period and invoice number of a zero-rate record.
 QByteArray zeroKey(const QByteArray& rec) { return rec.mid(18, 10) + rec.mid(28, 10); }
 
-const QString kCountyMissing = QStringLiteral("请至G 媒体档案递送单输入销售人县市别");
+// The delivery slip's menu entry is turned off by the regional switch: the
+// message also says where it opens.
+QString countyMissing()
+{
+    return QStringLiteral("请至G 媒体档案递送单输入销售人县市别") + OpenFromToolBox(QStringLiteral("媒体档案递送单"));
+}
 
 } // namespace
 
@@ -362,10 +369,17 @@ QString MediaWorkPath(const QDate& from, const QDate& to, bool zeroRate)
 bool WaitForTargetFolder(const QString& folder)
 {
     StepProgress(folder + QStringLiteral(" 磁碟机检查中, 请稍待..."));
+    bool offered = false;
     for (;;) {
         const QFileInfo fi(folder);
         if (fi.isDir() && fi.isWritable())
             return true;
+        // A folder typed that is not there yet is made, once asked.
+        if (!fi.exists() && !offered) {
+            offered = true;
+            if (ShowMsg(folder + QStringLiteral(" 不存在, 是否建立此目录?"), 3) == 1 && QDir().mkpath(folder))
+                continue;
+        }
         if (ShowMsg(folder + QStringLiteral(" 磁碟机磁片错误, 是否继续再试?"), 3) != 1)
             return false;
     }
@@ -396,9 +410,11 @@ MediaRunResult WriteMediaFiles(const QString& targetFolder, QChar choice, const 
     MediaRunResult r;
     const MediaCompany co = LoadMediaCompany();
     if (co.city.trimmed().isEmpty())
-        ShowMsg(kCountyMissing, 1);
+        ShowMsg(countyMissing(), 1);
     if (co.unicode.isEmpty() || co.unicode.size() > 8 || !isPlainAscii(co.unicode))
-        ShowMsg(QStringLiteral("公司统一编号 \"%1\" 不正确,请至系统参数设定").arg(co.unicode), 1);
+        ShowMsg(QStringLiteral("公司统一编号 \"%1\" 不正确,请至系统参数设定").arg(co.unicode)
+                    + SetInCompanySettings(CompanySettingsWindow::UnifiedNumberLabel()),
+                1);
 
     ProgressGuard progress(QStringLiteral("档案产生中..., 请稍待"));
     const bool withoutInvoice = Query(DataDatabase().get(), QStringLiteral("ACCPAR"))
@@ -533,11 +549,18 @@ MediaRunResult WriteMediaFiles(const QString& targetFolder, QChar choice, const 
     r.done = true;
     r.mediaPath = mediaPath;
     r.zeroPath = zeroPath;
-    if (!targetFolder.trimmed().isEmpty() && WaitForTargetFolder(targetFolder)) {
-        if (CopyMediaToFolder(zeroPath, targetFolder, co.unicode + QStringLiteral(".T02")))
-            r.zeroPath = QDir(targetFolder).filePath(co.unicode + QStringLiteral(".T02"));
-        if (CopyMediaToFolder(mediaPath, targetFolder, co.unicode + QStringLiteral(".TXT")))
-            r.mediaPath = QDir(targetFolder).filePath(co.unicode + QStringLiteral(".TXT"));
+    if (!targetFolder.trimmed().isEmpty()) {
+        if (WaitForTargetFolder(targetFolder)) {
+            if (CopyMediaToFolder(zeroPath, targetFolder, co.unicode + QStringLiteral(".T02")))
+                r.zeroPath = QDir(targetFolder).filePath(co.unicode + QStringLiteral(".T02"));
+            if (CopyMediaToFolder(mediaPath, targetFolder, co.unicode + QStringLiteral(".TXT")))
+                r.mediaPath = QDir(targetFolder).filePath(co.unicode + QStringLiteral(".TXT"));
+        }
+        // The folder asked for did not take the file: say where it is instead.
+        if (r.mediaPath == mediaPath)
+            ShowMsg(QStringLiteral("媒体申报档未能存入 %1, 留在 %2")
+                        .arg(QDir::toNativeSeparators(targetFolder), QDir::toNativeSeparators(mediaPath)),
+                    2);
     }
     if (r.leftOut > 0)
         ShowMsg(QStringLiteral("共有 %1 笔资料不符媒体申报格式,未写入申报档").arg(r.leftOut), 2);

@@ -5,6 +5,7 @@
 #include "frame/ExceptionLog.h"
 #include "frame/Globals.h"
 #include "frame/TMainFm.h"
+#include "frame/UserPlaces.h"
 #include "frame/windows/ControlHelpers.h"
 #include "frame/windows/MainFrame.h"
 #include "support/TestPort.h"
@@ -16,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace qw;
@@ -210,6 +212,43 @@ private Q_SLOTS:
         QVERIFY(a);
         QCOMPARE(a->text(), caption);
         QCOMPARE(a->shortcut().toString(), shortcut);
+    }
+
+    // The menu paths that messages send the user along lead, entry by entry,
+    // to the command named, as the menus show their captions.
+    void placesNamedInMessagesExist_data()
+    {
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("company settings") << CompanySettingsMenuPath() << "SysparAc";
+        QTest::newRow("tool box") << ToolBoxMenuPath() << "ToolAc";
+    }
+    void placesNamedInMessagesExist()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(QString, command);
+        // "系统(&S)" and "&E 参数设定" read "系统" and "参数设定".
+        const auto shown = [](QString t) {
+            t.remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));
+            t.remove(QRegularExpression(QStringLiteral("^&.\\s+")));
+            return t.remove(QLatin1Char('&')).trimmed();
+        };
+        QList<QAction*> level = fm->menuBar()->actions();
+        QAction* found = nullptr;
+        for (const QString& step : path) {
+            found = nullptr;
+            for (QAction* a : level)
+                if (!a->isSeparator() && shown(a->text()) == step)
+                    found = a;
+            QVERIFY2(found, qPrintable(step));
+            if (found->menu())
+                level = found->menu()->actions();
+        }
+        QVERIFY(!found->menu());
+        qwtest::TestPort port;   // what the command says without a login
+        QSignalSpy ran(fm->action(command), &QAction::triggered);
+        found->trigger();
+        QCOMPARE(ran.count(), 1);
     }
 
     void menuEntryRunsCommand()

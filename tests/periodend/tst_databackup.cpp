@@ -171,7 +171,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("not set") << 0 << QStringLiteral(" 未指定资料备份目录!!!");
+        // The message says where the folder is set.
+        QTest::newRow("not set") << 0
+                                 << QStringLiteral(" 未指定资料备份目录!!!\n请至 系统 → 参数设定 → 公司资料建档, 于「资料备份目录」设定");
         QTest::newRow("the year folder") << 1 << QStringLiteral("错误: 资料目录与备份目录相同");
         QTest::newRow("a link to it") << 2 << QStringLiteral("错误: 资料目录与备份目录相同");
         QTest::newRow("inside it") << 3 << QStringLiteral("错误: 资料目录与备份目录相同");

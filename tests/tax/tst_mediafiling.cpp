@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace qw;
@@ -330,11 +332,69 @@ private Q_SLOTS:
         QCOMPARE(Query(db, "COMP_TAX").count().scalar().toInt(), 1);
     }
 
-    void countyMissingStopsTheRun()
+    // A folder typed into the dialog that is not there yet: made when the
+    // user says so and the files go there; else the files stay in the work
+    // folder and the run says where.
+    void typedFolderEndsInAFileOrAMessage_data()
     {
-        setCompany(false);
-        QCOMPARE(refusal([] { WriteMediaFiles(QString(), 'X', QDate(2026, 3, 1), QDate(2026, 3, 31)); }),
-                 QStringLiteral("请至G 媒体档案递送单输入销售人县市别"));
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("made when asked") << QList<int>{1} << true;
+        QTest::newRow("not made") << QList<int>{2, 2} << false;
+    }
+    void typedFolderEndsInAFileOrAMessage()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, moved);
+        march();
+        const QString target = root->root() + "媒体/三月";
+        for (int a : answers)
+            port->answer(a);
+        const MediaRunResult r = WriteMediaFiles(target, 'X', QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QVERIFY(port->saw(target + QStringLiteral(" 不存在, 是否建立此目录?")));
+        QVERIFY(r.done);
+        if (moved) {
+            QCOMPARE(QDir::cleanPath(r.mediaPath), QDir::cleanPath(target + "/12345675.TXT"));
+            QCOMPARE(recordsOf(r.mediaPath), expectedMarch());
+            QVERIFY(QFile::exists(target + "/12345675.T02"));
+            QVERIFY(!QFile::exists(work + "03010331.TAX"));
+        } else {
+            QVERIFY(!QFileInfo::exists(target));
+            QCOMPARE(r.mediaPath, work + "03010331.TAX");
+            QCOMPARE(recordsOf(r.mediaPath), expectedMarch());
+            QVERIFY(port->saw(QStringLiteral("媒体申报档未能存入 %1, 留在 %2")
+                                  .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(r.mediaPath))));
+        }
+    }
+
+    // What stops the run names the place where it is put right, as the
+    // program shows it: the delivery slip's menu entry is turned off, so the
+    // tool box; the company's number, the company settings' field.
+    void missingSettingsStopTheRun_data()
+    {
+        QTest::addColumn<bool>("county");
+        QTest::addColumn<QString>("unicode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("county missing") << false << "12345675"
+                                        << QStringLiteral("请至G 媒体档案递送单输入销售人县市别\n「媒体档案递送单」由工具盒开启 "
+                                                          "(系统 → 工具盒; 工具盒上按右键, 在「工具盒设定」中加入)");
+        QTest::newRow("company number missing")
+            << true << "" << QStringLiteral("公司统一编号 \"\" 不正确,请至系统参数设定\n请至 系统 → 参数设定 → 公司资料建档, 于「纳税人识别号」设定");
+        QTest::newRow("company number too long")
+            << true << "123456789"
+            << QStringLiteral("公司统一编号 \"123456789\" 不正确,请至系统参数设定\n请至 系统 → 参数设定 → 公司资料建档, 于「纳税人识别号」设定");
+    }
+    void missingSettingsStopTheRun()
+    {
+        QFETCH(bool, county);
+        QFETCH(QString, unicode);
+        QFETCH(QString, message);
+        setCompany(county);
+        Update(root->companyDb(), "SYSPAR").set("UNICODE", unicode).exec();
+        const bool mainland = MainlandMode;
+        MainlandMode = true;
+        auto back = qScopeGuard([mainland] { MainlandMode = mainland; });
+        QCOMPARE(refusal([] { WriteMediaFiles(QString(), 'X', QDate(2026, 3, 1), QDate(2026, 3, 31)); }), message);
         QVERIFY(!QFile::exists(work + "03010331.TAX"));
         QCOMPARE(Query(db, "COMP_TAX").count().scalar().toInt(), 0);
     }
