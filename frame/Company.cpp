@@ -406,6 +406,15 @@ bool CompanyWindow::Login(const QString& user, const QString& password)
     if (State() != StBrowse || !t->hasRecord())
         return false;
     CurrentCompanyNo = t->field(QStringLiteral("CMP_NO")).asString();
+    // A new company's user list starts with nobody chosen: say what is missing
+    // rather than that a name is wrong.
+    if (user.trimmed().isEmpty()) {
+        m_loginFocus = Focus::UserList;
+        ShowMsg(QStringLiteral("%1 必须输入!").arg(QStringLiteral("用户"))
+                    + QStringLiteral("\n请在「用户」栏挑选登录的用户 (新公司的管理员为 ADMIN)"),
+                2);
+        return false;
+    }
     if (!CheckLogin(user, password, true)) {
         m_loginFocus = user.isEmpty() ? Focus::UserList : Focus::Password;
         return false;

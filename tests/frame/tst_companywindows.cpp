@@ -30,6 +30,7 @@
 #include "support/TestPort.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -163,6 +164,101 @@ private Q_SLOTS:
             QVERIFY(fm.ComboBox2->findText("ADMIN") >= 0);
             QCOMPARE(SysDatabase().dir(), Database::normalizeFolder(root->root() + "CO000002"));
         }
+    }
+
+    // The first company of a data root: its user list has nobody chosen, and
+    // "登录" without a user says what is missing instead of doing nothing.
+    void loginWithoutAUserSaysSo()
+    {
+        DeleteRows(root->rootDb(), "COMPANY", Cond());
+        AdminPasswordUi.askPassword = [] { return std::optional<QString>(QString()); };
+        auto restore = qScopeGuard([] { AdminPasswordUi = AdminPasswordPrompts(); });
+        TSelCompFm fm;
+        fm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fm));
+        fm.NewAC->trigger();
+        auto* no = fm.findChild<QwDBEdit*>("CMP_NO");
+        auto* name = fm.findChild<QwDBEdit*>("CMP_AB");
+        no->setFocus();
+        QTest::keyClicks(no, "001");
+        name->setFocus();
+        name->insert("甲公司");
+        port->answer(1);
+        fm.SaveAc->trigger();
+        QCOMPARE(fm.controller()->State(), int(StBrowse));
+        QTRY_VERIFY(fm.BtnOK->isEnabled());
+        QVERIFY(fm.ComboBox2->findText("ADMIN") >= 0);
+        fm.ComboBox2->setCurrentIndex(-1);
+        port->clear();
+        fm.BtnOK->click();
+        QVERIFY(!LoggedOn);
+        QVERIFY2(port->lastMessage().startsWith(QStringLiteral("用户 必须输入!\n请在「用户」栏")), qPrintable(port->lastMessage()));
+        QTRY_VERIFY(fm.ComboBox2->hasFocus());
+        // With the user chosen the same button logs in.
+        fm.ComboBox2->setCurrentIndex(fm.ComboBox2->findText("ADMIN"));
+        fm.BtnOK->click();
+        QVERIFY(LoggedOn);
+    }
+
+    // Every field of the company settings writes its own column, whether the
+    // user goes from field to field with Tab or clicks into each one.
+    void companySettingsFieldsWriteTheirOwnColumns_data()
+    {
+        QTest::addColumn<bool>("clicking");
+        QTest::newRow("Tab from field to field") << false;
+        QTest::newRow("a click into each field") << true;
+    }
+    void companySettingsFieldsWriteTheirOwnColumns()
+    {
+        QFETCH(bool, clicking);
+        OpenCompanyYear("CO000001", year);
+        CurrentUserName = "ADMIN";
+        // In the order of the window, the second-book company among them.
+        const QList<std::pair<QString, QString>> typed{
+            {"CUS_AB", "甲公司"},       {"CMPNAME", "甲公司股份有限公司"}, {"CHAIRMAN", "王大同"},
+            {"TEL", "02-2345678"},      {"FAX", "02-8765432"},         {"UNICODE", "91350100M000100Y43"},
+            {"ADDR", "台北市一路1号"},  {"ADDR_S", "台北市二路2号"},   {"CMP_PIC", "logo.png"},
+            {"BAK_DIR", "/srv/备份"},   {"CMP_NO", "001"},             {"UX4_DIR", "/srv/库存"}};
+        auto* w = new TSYSPARFm;
+        auto closeIt = qScopeGuard([w] { w->close(); });
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->EditAc->trigger();
+        QCOMPARE(w->controller()->State(), int(StEdit));
+        QTRY_COMPARE(QApplication::focusWidget(), w->findChild<QwDBEdit*>("CUS_AB"));
+        for (const auto& [field, text] : typed) {
+            auto* e = w->findChild<QwDBEdit*>(field);
+            QVERIFY2(e && e->isEnabled(), qPrintable(field));
+            if (clicking) {
+                QTest::mouseClick(e, Qt::LeftButton);
+            } else {
+                // Tab passes the paper-size list between the two folders.
+                while (QApplication::focusWidget() && QApplication::focusWidget() != e
+                       && !qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e));
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            bool ascii = true;
+            for (const QChar c : text)
+                ascii = ascii && c.unicode() < 128;
+            if (ascii)
+                QTest::keyClicks(e, text);
+            else
+                e->insert(text);   // as an input method hands it over
+            if (!clicking)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        port->answer(1);
+        w->SaveAc->trigger();
+        QCOMPARE(w->controller()->State(), int(StBrowse));
+        const ResultSet rs = Query(root->companyDb(), "SYSPAR").exec();
+        QCOMPARE(rs.size(), 1);
+        for (const auto& [field, text] : typed)
+            QCOMPARE(rs.text(0, field).trimmed(), text);
+        // The backup folder reaches the open year as well.
+        QCOMPARE(Query(root->yearDb(), "SYSPARM").select({"BAK_DIR"}).scalar().toString(), QString("/srv/备份"));
     }
 
     void usersWindowStoresTheTypedPasswordAsADigest()
