@@ -2,6 +2,8 @@
 
 #include "frame/print/PageParams.h"
 #include "frame/print/TReportFm.h"
+#include "frame/UiPort.h"
+#include "frame/windows/ActionGuard.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -66,6 +68,8 @@ TPreviewFm::TPreviewFm(QWidget* parent) : QDialog(parent)
     ZoomAc = act(QStringLiteral("缩放"), QKeySequence(Qt::Key_F4));
     PrinterSetupAc = act(QStringLiteral("列印设定"), QKeySequence(Qt::Key_F3));
     ExportAc = act(QStringLiteral("导出"), QKeySequence(Qt::Key_F7));
+    PdfAc = act(QStringLiteral("输出PDF"), QKeySequence());
+    PdfAc->setToolTip(QStringLiteral("存成 PDF 文件"));
     CloseAc = act(QStringLiteral("离开"), QKeySequence(Qt::CTRL | Qt::Key_F4));
 
     auto button = [this](QAction* a) {
@@ -78,6 +82,7 @@ TPreviewFm::TPreviewFm(QWidget* parent) : QDialog(parent)
     tbtPrint = button(PrintAc);
     ToolButton1 = button(PrinterSetupAc);
     ToolButton2 = button(ExportAc);
+    tbtPdf = button(PdfAc);
     tbtScale = button(ZoomAc);
     tbtFirstPage = button(FirstPageAc);
     tbtPrevPage = button(PriorPageAc);
@@ -159,6 +164,22 @@ TPreviewFm::TPreviewFm(QWidget* parent) : QDialog(parent)
     connect(ExportAc, &QAction::triggered, this, [this] {
         if (Report)
             Report->ExportAcExecute();
+    });
+    // Printed pages into a file, whatever printer is chosen, as from the
+    // report windows' preview.
+    connect(PdfAc, &QAction::triggered, this, [this] {
+        if (!Report)
+            return;
+        const QString file = Ui().chooseSaveFile(QStringLiteral("输出PDF"), Report->windowTitle() + QStringLiteral(".pdf"),
+                                                 QStringLiteral("PDF 文件(*.pdf)"));
+        if (file.isEmpty())
+            return;
+        if (!RunGuarded([&] { Report->PrintToPdf(file); }))
+            return;
+        Report->Printing = true;
+        DrawPage();
+        if (ShellOpenFile)
+            ShellOpenFile(file);
     });
     connect(CloseAc, &QAction::triggered, this, &QDialog::reject);
 }

@@ -24,7 +24,7 @@ public:
 
     QPointer<TReportFm> Report;
     QToolBar* tbrMain;
-    QToolButton *tbtPrint, *ToolButton1, *ToolButton2, *tbtScale, *tbtFirstPage, *tbtPrevPage, *tbtNextPage,
+    QToolButton *tbtPrint, *ToolButton1, *ToolButton2, *tbtPdf, *tbtScale, *tbtFirstPage, *tbtPrevPage, *tbtNextPage,
         *tbtLastPage, *tbClose;
     QStatusBar* stbMain;
     QScrollArea* PrvBox;
@@ -34,7 +34,7 @@ public:
     QWidget *pnlVShadow, *pnlHShadow;
     QMenu* pmnScale;
     QAction *FirstPageAc, *PriorPageAc, *NextPageAc, *LastPageAc, *PrintAc, *ZoomAc, *PrinterSetupAc, *ExportAc,
-        *CloseAc;
+        *PdfAc, *CloseAc;
 
     int CurrentPage() const { return m_page; }
     int Zoom() const { return m_zoom; }

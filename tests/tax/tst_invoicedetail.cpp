@@ -3,16 +3,20 @@
 #include "frame/DbcsText.h"
 #include "support_taxbooks.h"
 #include "frame/Query.h"
+#include "frame/print/TPreviewFm.h"
 #include "frame/print/TReportFm.h"
+#include "support/PdfReadBack.h"
 #include "tax/InvoiceDetail.h"
 #include "tax/TF4I1RDFm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <QtTest>
 
@@ -550,6 +554,35 @@ private Q_SLOTS:
         dlg.DTPicker2->setDate(QDate(2026, 5, 31));
         QCOMPARE(dlg.ShowInvoiceDetailList().LineCount(), 0);
         QCOMPARE(port->messages.last().first, QStringLiteral("无任何资料可供统计!"));
+    }
+
+    // The list's preview saves it as PDF as the other reports' previews do,
+    // whatever printer the machine has.
+    void previewSavesTheListAsPdf()
+    {
+        taxOn(true);
+        addInvoice(true, "AB12345600", "1", QDate(2026, 3, 8), 1000);
+        addInvoice(true, "AB12345652", "1", QDate(2026, 3, 9), 2000);
+        TF4I1RDFm dlg;
+        dlg.DTPicker1->setDate(QDate(2026, 3, 1));
+        dlg.DTPicker2->setDate(QDate(2026, 3, 31));
+        dlg.CheckBox1->setChecked(true);
+        const QString pdf = root->root() + "预览.pdf";
+        port->answerFile(pdf);
+        bool previewed = false;
+        QTimer::singleShot(200, [&] {
+            auto* p = qobject_cast<TPreviewFm*>(QApplication::activeModalWidget());
+            if (!p)
+                return;
+            previewed = true;
+            QVERIFY(p->PdfAc->isEnabled());
+            p->PdfAc->trigger();
+            p->close();
+        });
+        dlg.ShowInvoiceDetailList();
+        QVERIFY(previewed);
+        QCOMPARE(qwtest::PdfPageCount(pdf), 2);
+        QVERIFY(qwtest::PdfPagePacked(pdf, 1).contains(QStringLiteral("AB12345600")));
     }
 };
 
