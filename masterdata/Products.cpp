@@ -64,6 +64,10 @@ void RenameProductKey(const std::shared_ptr<Database>& db, const QString& oldNo,
     // Assembled products listing it as a member follow it, so none points
     // at a number that no longer exists.
     ReplaceKeyValue(members, kAsmPrd, {oldNo}, {newNo}, false);
+    // A project's finished product follows too, or its goods drop out of the
+    // cost-of-sales statement and the project reports.
+    Table projects(db, QStringLiteral("ACPRJ"));
+    ReplaceKeyValue(projects, kPrdNo, {oldNo}, {newNo}, false);
     tx.commit();
 }
 

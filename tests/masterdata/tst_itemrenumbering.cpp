@@ -69,6 +69,9 @@ class TstItemRenumbering : public QObject {
             InsertRow(fx->db, k.table, {{k.key, "K1"}, {"IS_ASM", true}});
             InsertRow(fx->db, k.rows, {{"PRD_NO", "K1"}, {"ASM_PRD", "A1"}, {"ASM_QTY", 2.0}});
             InsertRow(fx->db, k.rows, {{"PRD_NO", "A1"}, {"ASM_PRD", "A10"}, {"ASM_QTY", 1.0}});
+            // Projects whose finished goods are A1 and A10.
+            InsertRow(fx->db, "ACPRJ", {{"PRJ_NO", "J1"}, {"IS_PRD", true}, {"PRD_NO", "A1"}});
+            InsertRow(fx->db, "ACPRJ", {{"PRJ_NO", "J2"}, {"IS_PRD", true}, {"PRD_NO", "A10"}});
         } else {
             InsertRow(fx->db, k.rows, {{"MAT_NO", "A1"}, {"PRJ_NO", "J1"}, {"BOM_QTY", 0.5}});
             InsertRow(fx->db, k.rows, {{"MAT_NO", "A1"}, {"PRJ_NO", "J2"}, {"BOM_QTY", 2.0}});
@@ -88,7 +91,7 @@ private Q_SLOTS:
     void cleanupTestCase() { fx.reset(); }
     void init()
     {
-        fx->reset({"ACPRD", "APRDM", "ACMAT", "AMATM", "ACJRM", "ACSBJ"});
+        fx->reset({"ACPRD", "APRDM", "ACMAT", "AMATM", "ACJRM", "ACSBJ", "ACPRJ"});
         AddStockChart(fx->db);
         SetRoleAccounts(fx->db);
     }
@@ -169,6 +172,11 @@ private Q_SLOTS:
             QVERIFY(Query(fx->db, k.rows).where(Cond::eq("PRD_NO", "B1") && Cond::eq("ASM_PRD", "A10")).exists());
             QVERIFY(Query(fx->db, k.rows).where(Cond::eq("PRD_NO", "K1") && Cond::eq("ASM_PRD", "B1")).exists());
             QVERIFY(!Query(fx->db, k.rows).where(Cond::eq("ASM_PRD", "A1") || Cond::eq("PRD_NO", "A1")).exists());
+            // The project of A1 now names B1; the one of A10 is left alone.
+            const ResultSet prj = Query(fx->db, "ACPRJ").select({"PRJ_NO", "PRD_NO"}).orderBy("PRJ_NO").exec();
+            QCOMPARE(prj.size(), 2);
+            QCOMPARE(prj.text(0, "PRD_NO"), QString("B1"));
+            QCOMPARE(prj.text(1, "PRD_NO"), QString("A10"));
         } else {
             const ResultSet rs = Query(fx->db, k.rows).where(Cond::eq("MAT_NO", "B1")).orderBy("PRJ_NO").exec();
             QCOMPARE(rs.size(), 2);
@@ -183,7 +191,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         const ItemKind k = kindOf(kind);
         makeBooks(k);
-        const QStringList tables = {"ACJRM", k.table, k.rows};
+        const QStringList tables = {"ACJRM", k.table, k.rows, "ACPRJ"};
         QList<QStringList> before;
         for (const QString& t : tables)
             before << Dump(fx->db, t);
@@ -221,6 +229,8 @@ private Q_SLOTS:
         QCOMPARE(fx->refusal([&] { k.rename(from, to); }), message);
         QCOMPARE(Dump(fx->db, "ACJRM"), before);
         QVERIFY(Query(fx->db, k.table).where(Cond::eq(k.key, "A1")).exists());
+        if (k.table == QLatin1String("ACPRD"))
+            QVERIFY(Query(fx->db, "ACPRJ").where(Cond::eq("PRD_NO", "A1")).exists());
     }
 
     // An empty role account would match every account as a prefix.
