@@ -10,6 +10,7 @@
 #include "vouchers/LineDspLayouts.h"
 
 #include <QHash>
+#include <map>
 
 namespace qw {
 
@@ -104,7 +105,6 @@ void BuildOpenItems(Table& table, const QString& accountIn, int keyWidthIn, cons
     const QString account = accountIn.trimmed();
     const int keyWidth = qMax(1, keyWidthIn);
     const QString partnerKey = DbcsFit(key, kPartnerWidth);
-    StepProgress(QStringLiteral("%1 整理中...").arg(account));
 
     const QList<FieldDef> fields = {
         {QStringLiteral("ID1_NOS"), FieldType::String, keyWidth, 0},
@@ -131,12 +131,19 @@ void BuildOpenItems(Table& table, const QString& accountIn, int keyWidthIn, cons
     const QStringList cols = {QStringLiteral("ID1_NOS"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM"),
                               QStringLiteral("DSP_NAME"), kJramt, QStringLiteral("RATE"), QStringLiteral("FOR_AMT"),
                               kForceDc, QStringLiteral("SBJ_NO")};
-    QHash<QString, double> sums;
+    // Lines per item in the work table's key order, for the settling pass.
+    std::map<QString, std::pair<double, int>> items;
+    int n = 0;   // one count through the three passes, as the progress shows it
     {
         Transaction tx(work);
         BulkInsert ins(work, QStringLiteral("_T_C12"), cols);
-        const auto add = [&](const ResultSet& rs) {
+        const auto add = [&](const ResultSet& rs, bool counted) {
             for (int i = 0; i < rs.size(); ++i) {
+                if (counted) {
+                    StepProgress(QStringLiteral("整理中... 第 %1 笔").arg(++n));
+                    if (dateLimit.isValid() && rs.value(i, QStringLiteral("JRN_DA")).toDate() > dateLimit)
+                        continue;
+                }
                 const QString dsp = rs.text(i, QStringLiteral("DSP_NAME"));
                 if (partnerOnly && DbcsFit(dsp, kPartnerWidth) != partnerKey)
                     continue;
@@ -146,7 +153,9 @@ void BuildOpenItems(Table& table, const QString& accountIn, int keyWidthIn, cons
                 ins.insert({id, rs.value(i, QStringLiteral("JRN_NO")), rs.value(i, QStringLiteral("ITEM")), dsp,
                             amount, rs.value(i, QStringLiteral("RATE")), rs.value(i, QStringLiteral("FOR_AMT")), red,
                             account});
-                sums[id] += effectOf(amount, red);
+                auto& item = items[id];
+                item.first += effectOf(amount, red);
+                ++item.second;
             }
         };
         const QStringList src = {QStringLiteral("JRN_NO"), QStringLiteral("ITEM"), QStringLiteral("DSP_NAME"),
@@ -155,17 +164,25 @@ void BuildOpenItems(Table& table, const QString& accountIn, int keyWidthIn, cons
         auto year = DataDatabase().get();
         if (year->hasTable(QStringLiteral("LYC12")))
             add(Query(year, QStringLiteral("LYC12")).select(src).where(Cond::eq(QStringLiteral("SBJ_NO"), account))
-                    .exec());
-        // Through the account index, which ignores letter case.
-        Cond lines = Cond::eq(QStringLiteral("SBJ_NO"), account).noCase() && Cond::eq(QStringLiteral("SBJ_NO"), account);
-        if (dateLimit.isValid())
-            lines &= Cond::le(QStringLiteral("JRN_DA"), dateLimit);
-        add(Query(year, QStringLiteral("ACJRM")).select(src).where(lines).orderBy(QStringLiteral("JRN_DA")).exec());
+                    .exec(), false);
+        // Through the account index, which ignores letter case. Every line of
+        // the account counts in the progress, also those after the cut-off.
+        const Cond lines = Cond::eq(QStringLiteral("SBJ_NO"), account).noCase() && Cond::eq(QStringLiteral("SBJ_NO"), account);
+        const ResultSet all = Query(year, QStringLiteral("ACJRM"))
+                                  .select(QStringList(src) << QStringLiteral("JRN_DA"))
+                                  .where(lines)
+                                  .orderBy(QStringLiteral("JRN_DA"))
+                                  .exec();
+        add(all, true);
 
-        for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
-            if (RoundAmount(AmountDecimals, it.value()) != 0)
+        for (const auto& [id, item] : items) {
+            for (int i = 0; i < item.second; ++i)
+                StepProgress(QStringLiteral("结转中... 第 %1 笔").arg(++n));
+            if (RoundAmount(AmountDecimals, item.first) != 0)
                 continue;
-            const Cond group = Cond::eq(QStringLiteral("ID1_NOS"), it.key());
+            for (int i = 0; i < item.second; ++i)
+                StepProgress(QStringLiteral("删除中... 第 %1 笔").arg(++n));
+            const Cond group = Cond::eq(QStringLiteral("ID1_NOS"), id);
             if (deleteSettled)
                 DeleteRows(work, QStringLiteral("_T_C12"), group);
             else

@@ -7,6 +7,7 @@
 #include "frame/Globals.h"
 #include "frame/Query.h"
 #include "frame/TableAccess.h"
+#include "frame/UiPort.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support_linefixture.h"
@@ -134,21 +135,42 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("partnerOnly");
         QTest::addColumn<bool>("deleteSettled");
+        QTest::addColumn<QDate>("cutoff");
         QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("progress");
         const QString k1 = "ABC     K1          ";
         const QString k2 = "ABC     K2          ";
         const QString k9 = QStringLiteral("大同    K9          ");
-        QTest::newRow("a partner's open items") << true << true << QStringList{k2 + "|-500|0"};
-        QTest::newRow("settled marked") << true << false
-                                        << QStringList{k1 + "|300|1", k1 + "|-300|1", k2 + "|-500|0"};
-        QTest::newRow("every partner") << false << true << QStringList{k2 + "|-500|0", k9 + "|-50|0"};
+        // Three lines of 2191 read, then each line of an item summed, then
+        // each line of a settled item removed: one count throughout.
+        const auto steps = [](const QStringList& kinds) {
+            QStringList out;
+            int n = 0;
+            for (const QString& k : kinds)
+                out << QStringLiteral("%1... 第 %2 笔").arg(k).arg(++n);
+            return out;
+        };
+        const QString r = QStringLiteral("整理中"), s = QStringLiteral("结转中"), d = QStringLiteral("删除中");
+        QTest::newRow("a partner's open items") << true << true << QDate() << QStringList{k2 + "|-500|0"}
+                                                << steps({r, r, r, s, s, d, d, s});
+        QTest::newRow("settled marked") << true << false << QDate()
+                                        << QStringList{k1 + "|300|1", k1 + "|-300|1", k2 + "|-500|0"}
+                                        << steps({r, r, r, s, s, d, d, s});
+        QTest::newRow("every partner") << false << true << QDate() << QStringList{k2 + "|-500|0", k9 + "|-50|0"}
+                                       << steps({r, r, r, s, s, d, d, s, s});
+        // Lines after the cut-off are counted as read but not taken.
+        QTest::newRow("cut-off before the dues") << false << true << QDate(2026, 6, 1) << QStringList{}
+                                                 << steps({r, r, r, s, s, d, d});
     }
     void openItems()
     {
         QFETCH(bool, partnerOnly);
         QFETCH(bool, deleteSettled);
+        QFETCH(QDate, cutoff);
         TablePtr items = NewTable("_T_C12", TempDatabase());
-        BuildOpenItems(*items, "2191", 20, DbcsFit("ABC", 8), partnerOnly, deleteSettled);
+        ShowProgress(QStringLiteral("open items"));
+        BuildOpenItems(*items, "2191", 20, DbcsFit("ABC", 8), partnerOnly, deleteSettled, cutoff);
+        HideProgress();
         QVERIFY(items->isOpen());
         QStringList got;
         for (items->first(); !items->eof(); items->next())
@@ -157,6 +179,7 @@ private Q_SLOTS:
                        .arg(items->field("JRAMT").asFloat())
                        .arg(int(items->field("DEL_FLAG").asBoolean()));
         QTEST(got, "rows");
+        QTEST(port->progressLines.mid(1), "progress");
         CloseTable(items);
     }
 
