@@ -46,11 +46,34 @@ void registerAnalysisTables(TableCatalogue& c)
         .number("AMT2", kAmountDec).number("AMT3", kAmountDec)
         .key("PRJ_NO");
 
-    // The lines of the cost-of-sales statement, in line order.
-    c.add("CSTTBL", ScopeYear)
-        .text("CST_NO", 3).text("CST_NAME", 28).text("TYP_POS", 2).text("TYP_BEC", 10)
-        .text("TYP_CAL", 60).text("USERNAME", kUser)
-        .key("CST_NO");
+    // The lines of the cost-of-sales statement, in line order. The statement
+    // takes its amount by a line's place (2-5 materials, 13 labour, 14
+    // overhead, 16 and 20 manufacturing cost, 22 and 23 finished goods, 25
+    // cost of goods sold) and its column from TYP_POS; a caption of dashes or
+    // equals signs in the second or third column draws the rule of a total.
+    {
+        auto b = c.add("CSTTBL", ScopeYear)
+            .text("CST_NO", 3).text("CST_NAME", 28).text("TYP_POS", 2).text("TYP_BEC", 10)
+            .text("TYP_CAL", 60).text("USERNAME", kUser)
+            .key("CST_NO");
+        const char* const dashes = "----------------";
+        const char* const equals = "================";
+        const char* lines[][2] = {
+            {"直接原料", ""},           {"  期初原料", "1"},        {"  加：本期进料", "1"},
+            {"  减：期末原料", "1"},    {"  本期耗用原料", "2"},    {"  加：间接原料", "2"},
+            {"  减：原料出售", "2"},    {"  减：原料盘损", "2"},    {"  加：原料盘盈", "2"},
+            {"  减：原料转列费用", "2"}, {"  减：其他原料转出", "2"}, {"", ""},
+            {"直接人工", "2"},          {"制造费用", "2"},          {dashes, "2"},
+            {"制造成本", "3"},          {"  加：期初在制品", "3"},  {"  减：期末在制品", "3"},
+            {dashes, "3"},              {"制成品成本", "3"},        {"", ""},
+            {"  加：期初制成品", "3"},  {"  减：期末制成品", "3"},  {equals, "3"},
+            {"营业成本", "3"}};
+        int no = 1;
+        for (const auto& l : lines)
+            b.seed({{QStringLiteral("CST_NO"), QStringLiteral("%1").arg(no++, 2, 10, QLatin1Char('0'))},
+                    {QStringLiteral("CST_NAME"), QString::fromUtf8(l[0])},
+                    {QStringLiteral("TYP_POS"), QString::fromUtf8(l[1])}});
+    }
 }
 
 } // namespace qw

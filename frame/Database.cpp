@@ -1168,6 +1168,11 @@ void Database::upgradeFromCatalogue()
         const TableDef have = tableDef(want->name);
         if (have.sameStructure(*want))
             continue;
+        // Rows a table's template gained later reach a folder whose table is
+        // still empty, once: a table that held rows, or that was emptied
+        // after it got them, is left as it is.
+        const bool seedNow = have.seedRows.isEmpty() && !want->seedRows.isEmpty()
+                             && !Query(shared_from_this(), want->name).exists();
         // Columns the stored table lacks are added; columns no longer declared
         // stay in the file but are no longer read.
         QSet<QString> physical;
@@ -1214,6 +1219,9 @@ void Database::upgradeFromCatalogue()
                 exec(QStringLiteral("DROP INDEX %1").arg(quoteName(d)));
         ensureIndexes(*want);
         storeDef(*want);
+        if (seedNow)
+            for (const QVariantMap& row : want->seedRows)
+                InsertRow(shared_from_this(), want->name, row);
     }
     setMeta(QStringLiteral("digest"), cat.digest(m_scope));
     t.commit();

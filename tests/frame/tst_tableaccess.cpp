@@ -436,6 +436,63 @@ private Q_SLOTS:
         InsertRow(again, "VGLOCK", {{"FUN_NAME", "X"}, {"SUPERKEY", "k"}});
     }
 
+    // Template rows a table gained after a folder was made reach that
+    // folder's table once, and only while it is empty.
+    void laterTemplateRowsFillEmptyTablesOnce_data()
+    {
+        QTest::addColumn<bool>("olderFolder");
+        QTest::addColumn<QStringList>("ownLines");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("older folder, no lines") << true << QStringList{} << 25;
+        QTest::newRow("older folder with its own lines") << true << QStringList{"01", "02"} << 2;
+        QTest::newRow("lines removed after they came") << false << QStringList{} << 0;
+    }
+    void laterTemplateRowsFillEmptyTablesOnce()
+    {
+        QFETCH(bool, olderFolder);
+        QFETCH(QStringList, ownLines);
+        const QString dir = root->yearDir();
+        auto db = Database::open(dir);
+        DeleteRows(db, "CSTTBL", Cond());
+        for (const QString& no : ownLines)
+            InsertRow(db, "CSTTBL", {{"CST_NO", no}, {"CST_NAME", QStringLiteral("自订行") + no}, {"TYP_POS", "1"}});
+        if (olderFolder) {
+            TableDef old = db->tableDef("CSTTBL");
+            old.seedRows.clear();
+            db->exec("UPDATE _QW_TABLES SET DEF = ? WHERE NAME = 'CSTTBL'",
+                     {QString::fromUtf8(QJsonDocument(old.toJson()).toJson(QJsonDocument::Compact))});
+        }
+        db->exec("UPDATE _QW_META SET V = 'old' WHERE K = 'digest'");
+        db.reset();
+        Database::release(dir);
+        auto again = Database::open(dir);
+        QCOMPARE(Query(again, "CSTTBL").count().scalar().toInt(), lines);
+        if (!ownLines.isEmpty())
+            QCOMPARE(Query(again, "CSTTBL").select({"CST_NAME"}).where(Cond::eq("CST_NO", "02")).scalar().toString(),
+                     QStringLiteral("自订行02"));
+        // Opened again, nothing more comes.
+        DeleteRows(again, "CSTTBL", Cond());
+        again->exec("UPDATE _QW_META SET V = 'old' WHERE K = 'digest'");
+        again.reset();
+        Database::release(dir);
+        QCOMPARE(Query(Database::open(dir), "CSTTBL").count().scalar().toInt(), 0);
+    }
+
+    // A new company's first year and a later year come with the statement lines.
+    void newYearsHaveTheCostOfSalesLines()
+    {
+        const QString copied = root->root() + "CO000004/YEAR2026/";
+        Database::createFromCopy(root->root() + "DB_INI/", copied, ScopeYear);
+        for (const QString& dir : {root->yearDir(), root->addYear(2027), copied}) {
+            const ResultSet rs = Query(Database::open(dir), "CSTTBL").select({"CST_NO", "CST_NAME", "TYP_POS"})
+                                     .orderBy("CST_NO").exec();
+            QCOMPARE(rs.size(), 25);
+            QCOMPARE(rs.text(0, "CST_NO"), QString("01"));
+            QCOMPARE(rs.text(24, "CST_NAME"), QStringLiteral("营业成本"));
+            QCOMPARE(rs.text(24, "TYP_POS"), QString("3"));
+        }
+    }
+
     void newFoldersFromTheTemplateKeepOnlyTheirOwnTables()
     {
         auto year = root->yearDb();

@@ -106,7 +106,10 @@ void CostOfSalesBuilder::build(int firstMonth, int lastMonth)
         .orderBy(QStringLiteral("CST_NO"))
         .forEach([&](const QVariantList& r) {
             out.step(QStringLiteral("整理第 %1 笔资料").arg(++counter));
-            const QString name = r.at(1).toString().trimmed();
+            // Leading blanks indent a caption under its heading.
+            QString name = r.at(1).toString();
+            while (!name.isEmpty() && name.back().isSpace())
+                name.chop(1);
             bool ok = false;
             const int column = r.at(2).toString().trimmed().toInt(&ok);
             const QString amount = FormatAmount(AmountDecimals, true, false, f.atPosition(++position));

@@ -132,7 +132,7 @@ private Q_SLOTS:
     // (5502 is not below it), overhead 70. FG1, the product of the
     // finished-product project J1, opens with 5 / 100 and 2 are sold at 20;
     // P9 is no project's product and stays out.
-    void costOfSalesStatement()
+    static std::unique_ptr<stockbooks::Books> quarterBooks()
     {
         auto books = stockbooks::MakeMaterialBooks();
         const auto db = DataDatabase().get();
@@ -145,6 +145,37 @@ private Q_SLOTS:
         InsertRow(db, "ACPRD", {{"PRD_NO", "FG1"}, {"BEG_QTY", 5}, {"BEG_AMT", 100}, {"INPRC", 20}});
         InsertRow(db, "ACPRD", {{"PRD_NO", "P9"}, {"BEG_QTY", 3}, {"BEG_AMT", 30}, {"INPRC", 10}});
         stockbooks::AddLine(d(3, 15), "4101", "FG1", 2, -60);
+        return books;
+    }
+
+    // A year made from the template prints the standard statement: every
+    // line, the rules where totals are drawn, the quarter's figures above.
+    void costOfSalesStatementOfANewYear()
+    {
+        auto books = quarterBooks();
+        Table work(nullptr, QString());
+        CostOfSalesBuilder(work).build(1, 3);
+        const QStringList expected = {
+            "01|直接原料||||",                 "02|  期初原料|1,000.00|||",
+            "03|  加：本期进料|1,610.00|||",   "04|  减：期末原料|-460.00|||",
+            "05|  本期耗用原料||2,850.00||",   "06|  加：间接原料||0.00||",
+            "07|  减：原料出售||0.00||",       "08|  减：原料盘损||0.00||",
+            "09|  加：原料盘盈||0.00||",       "10|  减：原料转列费用||0.00||",
+            "11|  减：其他原料转出||0.00||",   "12|||||",
+            "13|直接人工||425.00||",           "14|制造费用||70.00||",
+            "15|||----------------||",         "16|制造成本|||3,345.00|",
+            "17|  加：期初在制品|||0.00|",     "18|  减：期末在制品|||0.00|",
+            "19||||----------------|",         "20|制成品成本|||3,345.00|",
+            "21|||||",                         "22|  加：期初制成品|||100.00|",
+            "23|  减：期末制成品|||60.00|",    "24||||================|",
+            "25|营业成本|||40.00|"};
+        QCOMPARE(rows(work, {"CST_NO", "CST_NAME", "Beg_Amt", "Mid_Amt", "End_Amt", "Flag"}), expected);
+    }
+
+    void costOfSalesStatement()
+    {
+        auto books = quarterBooks();
+        const auto db = DataDatabase().get();
         const struct {
             const char* no;
             const char* name;
@@ -158,6 +189,7 @@ private Q_SLOTS:
                      {"19", "其他", "9"},         {"20", "==========", "3"}, {"21", "其他", ""},
                      {"22", "期初制成品", "1"},   {"23", "期末制成品", "1"}, {"24", "其他", "0"},
                      {"25", "销货成本", "3"}};
+        DeleteRows(db, "CSTTBL", Cond());
         for (const auto& l : lines)
             InsertRow(db, "CSTTBL", {{"CST_NO", l.no}, {"CST_NAME", QString::fromUtf8(l.name)}, {"TYP_POS", l.pos}});
 
