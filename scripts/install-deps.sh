@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-noto-cjk fonts-wqy-microhei
   xvfb xauth xdotool x11-utils
   poppler-utils unzip
+  pxlib1 pxlib-dev
 )
 
 missing=()

@@ -5,6 +5,8 @@
 #include "frame/Query.h"
 #include "frame/Rights.h"
 #include "frame/SharedLists.h"
+#include "frame/SystemLogs.h"
+#include "frame/TErrRepFm.h"
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
@@ -495,9 +497,16 @@ void TF4G9RDNFm::build()
     Label2->setText(QStringLiteral("对帐截止日期: %1 ").arg(IsoDateText(m_confirmed.cutoff)));
     releaseTables();
     m_notes.clear();
-    SqliteOuterInventory outer(QDir::fromNativeSeparators(m_folder));
+    ParadoxOuterInventory outer(QDir::fromNativeSeparators(m_folder));
     BuildOuterBillComparison(*m_work, outer, m_confirmed, &m_notes);
     showWork(columns());
+    // Partners that differ and repeated bill numbers go to the error list,
+    // which comes up after the report.
+    if (!m_notes.isEmpty()) {
+        for (const QString& n : std::as_const(m_notes))
+            LogError(n);
+        ShowErrorList();
+    }
 }
 
 void TF4G9RDNFm::prepareReport() { setupGridReport(columns(), Label2->text()); }

@@ -1,13 +1,13 @@
 #include "reports/analysis/stockcost/OuterInventory.h"
 
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
 #include "frame/Globals.h"
-#include "frame/Query.h"
+#include "reports/analysis/stockcost/ParadoxTables.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+
+#include <algorithm>
 
 namespace qw {
 
@@ -16,138 +16,155 @@ QString OuterYearFolder(const QString& outsideFolder, int year)
     QString f = QDir::fromNativeSeparators(outsideFolder.trimmed());
     if (!f.endsWith(QLatin1Char('/')))
         f += QLatin1Char('/');
-    return f + QStringLiteral("YEAR%1/").arg(year == 0 ? CurrentYear : year);
+    const QString sub = QStringLiteral("YEAR%1").arg(year == 0 ? CurrentYear : year);
+    // That system's folders may come in any letter case.
+    if (!QFileInfo(f + sub).isDir())
+        for (const QString& d : QDir(f).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (d.compare(sub, Qt::CaseInsensitive) == 0)
+                return f + d + QLatin1Char('/');
+    return f + sub + QLatin1Char('/');
 }
 
 bool OuterFolderLinked(const QString& folder)
 {
-    return QFileInfo::exists(QDir(folder).filePath(OuterLinkFile));
+    return !FindFileIgnoringCase(folder, OuterLinkFile).isEmpty();
 }
 
-QList<TableDef> OuterInventoryTableDefs()
+namespace {
+
+QStringList names(std::initializer_list<const char*> l)
 {
-    using T = FieldType;
-    const auto def = [](const char* name, QList<FieldDef> fields, QStringList key, QList<IndexDef> indexes = {}) {
-        TableDef d;
-        d.name = QString::fromLatin1(name);
-        d.scopes = ScopeWork;
-        d.fields = std::move(fields);
-        d.primaryKey = std::move(key);
-        d.indexes = std::move(indexes);
-        return d;
-    };
-    const QList<FieldDef> header = {{"NO", T::String, 12}, {"DA", T::Date}, {"DELETE", T::Boolean},
-                                    {"INVOICE", T::String, 10}, {"TAXTYPE", T::String, 1}};
-    const auto renamed = [&header](const char* no, const char* da) {
-        QList<FieldDef> f = header;
-        f[0].name = QString::fromLatin1(no);
-        f[1].name = QString::fromLatin1(da);
-        return f;
-    };
+    QStringList out;
+    for (const char* n : l)
+        out << QString::fromLatin1(n);
+    return out;
+}
+
+// A table with the fields this program reads, or the EDbError that names
+// what is missing.
+ParadoxTable openWith(const QString& folder, const OuterTableFields& t)
+{
+    ParadoxTable table(folder, QString::fromLatin1(t.table));
+    table.requireFields(t.fields);
+    return table;
+}
+
+const OuterTableFields& tableOf(const QList<OuterTableFields>& list, const char* name)
+{
+    for (const OuterTableFields& t : list)
+        if (qstrcmp(t.table, name) == 0)
+            return t;
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+QList<OuterTableFields> OuterStockTables()
+{
     return {
-        def("IQPRDM", {{"PRD_NO", T::String, 18}, {"TRX_DA", T::Date}, {"ITEM", T::Integer}, {"IN_QTY", T::Float},
-                       {"OU_QTY", T::Float}},
-            {"PRD_NO", "TRX_DA", "ITEM"}, {IndexDef{QStringLiteral("IQPRDM1"), {QStringLiteral("PRD_NO"), QStringLiteral("TRX_DA")}}}),
-        def("IVISU", renamed("ISU_NO", "ISU_DA"), {"ISU_NO"}),
-        def("IVISUM", {{"ISU_NO", T::String, 12}, {"ITEM", T::Integer}, {"PRD_NO", T::String, 18}, {"QTY", T::Float}},
-            {"ISU_NO", "ITEM"}),
-        def("IVRCV", renamed("RCV_NO", "RCV_DA"), {"RCV_NO"}),
-        def("IVRCVM", {{"RCV_NO", T::String, 12}, {"ITEM", T::Integer}, {"PRD_NO", T::String, 18}, {"QTY", T::Float}},
-            {"RCV_NO", "ITEM"}),
-        // Receivable and payable bills, and the partner lists they name.
-        def("BLINC", {{"CSH_NO", T::String, 9}, {"ITEM", T::Integer}, {"Trx_DA", T::Date}, {"AMT", T::Float},
-                      {"AMT_RECD", T::Float}, {"RATE", T::Float}, {"Cus_No", T::String, 6}, {"Cus_Ab", T::String, 8}},
-            {"CSH_NO", "ITEM"}),
-        def("BLPAY", {{"CSH_NO", T::String, 9}, {"ITEM", T::Integer}, {"Trx_DA", T::Date}, {"AMT", T::Float},
-                      {"AMT_PAID", T::Float}, {"RATE", T::Float}, {"Vdr_No", T::String, 6}, {"Vdr_Ab", T::String, 8}},
-            {"CSH_NO", "ITEM"}),
-        def("IVCUS", {{"CUS_NO", T::String, 6}, {"CUS_AB", T::String, 8}}, {"CUS_NO"}),
-        def("IVVDR", {{"VDR_NO", T::String, 6}, {"VDR_AB", T::String, 8}}, {"VDR_NO"}),
+        {"IQPRDM", names({"PRD_NO", "TRX_DA", "IN_QTY", "OU_QTY"})},
+        {"IVISU", names({"ISU_NO", "ISU_DA", "DELETE", "INVOICE", "TAXTYPE"})},
+        {"IVISUM", names({"ISU_NO", "PRD_NO", "QTY"})},
+        {"IVRCV", names({"RCV_NO", "RCV_DA", "DELETE", "INVOICE", "TAXTYPE"})},
+        {"IVRCVM", names({"RCV_NO", "PRD_NO", "QTY"})},
     };
 }
 
-SqliteOuterInventory::SqliteOuterInventory(const QString& folder) : m_db(Database::open(folder))
+QList<OuterTableFields> OuterBillTables(bool receivable)
 {
-    // The bill tables are checked when the bills are read.
-    static const QStringList bills = {QStringLiteral("BLINC"), QStringLiteral("BLPAY"), QStringLiteral("IVCUS"),
-                                      QStringLiteral("IVVDR")};
-    for (const TableDef& d : OuterInventoryTableDefs())
-        if (!bills.contains(d.name) && !m_db->hasTable(d.name))
-            throw EDbError(QStringLiteral("%1%2: 找不到资料表").arg(folder, d.name));
+    if (receivable)
+        return {{"BLINC", names({"CSH_NO", "Trx_DA", "AMT", "AMT_RECD", "RATE", "Cus_No", "Cus_Ab"})},
+                {"IVCUS", {}}};
+    return {{"BLPAY", names({"CSH_NO", "Trx_DA", "AMT", "AMT_PAID", "RATE", "Vdr_No", "Vdr_Ab"})}, {"IVVDR", {}}};
 }
 
-void SqliteOuterInventory::forEachMovement(const std::function<void(const QString&, const QDate&, double, double)>& onRow)
+ParadoxOuterInventory::ParadoxOuterInventory(const QString& folder) : m_folder(folder) {}
+
+void ParadoxOuterInventory::forEachMovement(const std::function<void(const QString&, const QDate&, double, double)>& onRow)
 {
-    Query(m_db, QStringLiteral("IQPRDM"))
-        .select({QStringLiteral("PRD_NO"), QStringLiteral("TRX_DA"), QStringLiteral("IN_QTY"), QStringLiteral("OU_QTY")})
-        .orderBy(QStringLiteral("PRD_NO")).orderBy(QStringLiteral("TRX_DA"))
-        .forEach([&](const QVariantList& r) {
-            onRow(r.at(0).toString(), r.at(1).toDate(), r.at(2).toDouble(), r.at(3).toDouble());
-        });
+    const ParadoxTable t = openWith(m_folder, tableOf(OuterStockTables(), "IQPRDM"));
+    const int prd = t.field(QStringLiteral("PRD_NO")), da = t.field(QStringLiteral("TRX_DA"));
+    const int in = t.field(QStringLiteral("IN_QTY")), out = t.field(QStringLiteral("OU_QTY"));
+    // In the order of its index on product and date.
+    std::vector<int> order(size_t(t.rowCount()));
+    for (int i = 0; i < t.rowCount(); ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = QString::compare(t.text(a, prd), t.text(b, prd));
+        return c != 0 ? c < 0 : t.date(a, da) < t.date(b, da);
+    });
+    for (int r : order)
+        onRow(t.text(r, prd), t.date(r, da), t.number(r, in), t.number(r, out));
 }
 
-void SqliteOuterInventory::documents(const QString& header, const QString& lines, const QString& noField,
-                                     const QString& dateField, const std::function<void(const OuterDocument&)>& onDocument)
+void ParadoxOuterInventory::documents(const QString& header, const QString& lines, const QString& noField,
+                                      const QString& dateField,
+                                      const std::function<void(const OuterDocument&)>& onDocument)
 {
+    const QList<OuterTableFields> tables = OuterStockTables();
+    const ParadoxTable h = openWith(m_folder, tableOf(tables, qPrintable(header)));
+    const ParadoxTable m = openWith(m_folder, tableOf(tables, qPrintable(lines)));
     QHash<QString, std::vector<OuterDocument::Line>> byDoc;
-    Query(m_db, lines)
-        .select({noField, QStringLiteral("PRD_NO"), QStringLiteral("QTY")})
-        .orderBy(noField).orderBy(QStringLiteral("ITEM"))
-        .forEach([&](const QVariantList& r) {
-            byDoc[r.at(0).toString()].push_back({r.at(1).toString(), r.at(2).toDouble()});
-        });
-    Query(m_db, header)
-        .select({noField, dateField, QStringLiteral("DELETE"), QStringLiteral("INVOICE"), QStringLiteral("TAXTYPE")})
-        .orderBy(noField)
-        .forEach([&](const QVariantList& r) {
-            OuterDocument d;
-            d.no = r.at(0).toString();
-            d.date = r.at(1).toDate();
-            d.deleted = r.at(2).toBool();
-            d.invoice = r.at(3).toString();
-            d.taxType = r.at(4).toString();
-            d.lines = byDoc.value(d.no);
-            onDocument(d);
-        });
+    {
+        const int no = m.field(noField), prd = m.field(QStringLiteral("PRD_NO")), qty = m.field(QStringLiteral("QTY"));
+        for (int r = 0; r < m.rowCount(); ++r)
+            byDoc[m.text(r, no)].push_back({m.text(r, prd), m.number(r, qty)});
+    }
+    const int no = h.field(noField), da = h.field(dateField), del = h.field(QStringLiteral("DELETE"));
+    const int inv = h.field(QStringLiteral("INVOICE")), tax = h.field(QStringLiteral("TAXTYPE"));
+    // In the order of the documents' key, their number.
+    std::vector<int> order(size_t(h.rowCount()));
+    for (int i = 0; i < h.rowCount(); ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return h.text(a, no) < h.text(b, no);
+    });
+    for (int r : order) {
+        OuterDocument d;
+        d.no = h.text(r, no);
+        d.date = h.date(r, da);
+        d.deleted = h.flag(r, del);
+        d.invoice = h.text(r, inv);
+        d.taxType = h.text(r, tax);
+        d.lines = byDoc.value(d.no);
+        onDocument(d);
+    }
 }
 
-void SqliteOuterInventory::forEachIssue(const std::function<void(const OuterDocument&)>& onDocument)
+void ParadoxOuterInventory::forEachIssue(const std::function<void(const OuterDocument&)>& onDocument)
 {
     documents(QStringLiteral("IVISU"), QStringLiteral("IVISUM"), QStringLiteral("ISU_NO"), QStringLiteral("ISU_DA"),
               onDocument);
 }
 
-void SqliteOuterInventory::forEachReceipt(const std::function<void(const OuterDocument&)>& onDocument)
+void ParadoxOuterInventory::forEachReceipt(const std::function<void(const OuterDocument&)>& onDocument)
 {
     documents(QStringLiteral("IVRCV"), QStringLiteral("IVRCVM"), QStringLiteral("RCV_NO"), QStringLiteral("RCV_DA"),
               onDocument);
 }
 
-void SqliteOuterInventory::forEachBill(bool receivable, const std::function<void(const OuterBill&)>& onBill)
+void ParadoxOuterInventory::forEachBill(bool receivable, const std::function<void(const OuterBill&)>& onBill)
 {
-    const QString table = receivable ? QStringLiteral("BLINC") : QStringLiteral("BLPAY");
-    const QString partners = receivable ? QStringLiteral("IVCUS") : QStringLiteral("IVVDR");
-    for (const QString& t : {table, partners})
-        if (!m_db->hasTable(t))
-            throw EDbError(QStringLiteral("%1: 找不到资料表").arg(t));
-    const QString settled = receivable ? QStringLiteral("AMT_RECD") : QStringLiteral("AMT_PAID");
-    const QString no = receivable ? QStringLiteral("Cus_No") : QStringLiteral("Vdr_No");
-    const QString ab = receivable ? QStringLiteral("Cus_Ab") : QStringLiteral("Vdr_Ab");
-    Query(m_db, table)
-        .select({QStringLiteral("CSH_NO"), QStringLiteral("Trx_DA"), QStringLiteral("AMT"), settled, QStringLiteral("RATE"),
-                 no, ab})
-        .orderBy(QStringLiteral("CSH_NO")).orderBy(QStringLiteral("ITEM"))
-        .forEach([&](const QVariantList& r) {
-            OuterBill b;
-            b.no = r.at(0).toString();
-            b.date = r.at(1).toDate();
-            b.amount = r.at(2).toDouble();
-            b.settled = r.at(3).toDouble();
-            b.rate = r.at(4).toDouble();
-            b.partnerNo = r.at(5).toString();
-            b.partnerAb = r.at(6).toString();
-            onBill(b);
-        });
+    const QList<OuterTableFields> tables = OuterBillTables(receivable);
+    const ParadoxTable t = openWith(m_folder, tables.at(0));
+    // The partner list is not read, but a folder without it is no whole copy.
+    openWith(m_folder, tables.at(1));
+    const QStringList& f = tables.at(0).fields;
+    int c[7];
+    for (int i = 0; i < 7; ++i)
+        c[i] = t.field(f.at(i));
+    // In the table's own order: the rows of one bill number lie together.
+    for (int r = 0; r < t.rowCount(); ++r) {
+        OuterBill b;
+        b.no = t.text(r, c[0]);
+        b.date = t.date(r, c[1]);
+        b.amount = t.number(r, c[2]);
+        b.settled = t.number(r, c[3]);
+        b.rate = t.number(r, c[4]);
+        b.partnerNo = t.text(r, c[5]);
+        b.partnerAb = t.text(r, c[6]);
+        onBill(b);
+    }
 }
 
 } // namespace qw

@@ -4,21 +4,17 @@
 // in the folder of the company setting "库存系统目录" (UX4_DIR) plus "YEAR"
 // and the year; the file "CUSPRE.DB" there says the folder is linked.
 //
-// OuterInventorySource is what the comparison needs of it;
-// SqliteOuterInventory reads the project's own data file in that folder
-// (the tables of OuterInventoryTableDefs()).
-#include "frame/FieldDefs.h"
-
+// OuterInventorySource is what the comparisons need of it;
+// ParadoxOuterInventory reads that system's own Paradox tables.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace qw {
-
-class Database;
 
 // A document of the outside system with its lines of one product each.
 struct OuterDocument {
@@ -65,13 +61,19 @@ QString OuterYearFolder(const QString& outsideFolder, int year);
 bool OuterFolderLinked(const QString& folder);
 inline const QString OuterLinkFile = QStringLiteral("CUSPRE.DB");
 
-// The tables of the outside system as this program reads them.
-QList<TableDef> OuterInventoryTableDefs();
+// The tables read and the fields read of each.
+struct OuterTableFields {
+    const char* table;
+    QStringList fields;
+};
+QList<OuterTableFields> OuterStockTables();
+QList<OuterTableFields> OuterBillTables(bool receivable);
 
-class SqliteOuterInventory : public OuterInventorySource {
+class ParadoxOuterInventory : public OuterInventorySource {
 public:
-    // EDbError when the folder holds no data file or a table is missing.
-    explicit SqliteOuterInventory(const QString& folder);
+    // Nothing is read before it is asked for; a missing table or field is
+    // an EDbError naming it when the comparison reaches it.
+    explicit ParadoxOuterInventory(const QString& folder);
     void forEachMovement(const std::function<void(const QString&, const QDate&, double, double)>& onRow) override;
     void forEachIssue(const std::function<void(const OuterDocument&)>& onDocument) override;
     void forEachReceipt(const std::function<void(const OuterDocument&)>& onDocument) override;
@@ -80,7 +82,7 @@ public:
 private:
     void documents(const QString& header, const QString& lines, const QString& noField, const QString& dateField,
                    const std::function<void(const OuterDocument&)>& onDocument);
-    std::shared_ptr<Database> m_db;
+    QString m_folder;
 };
 
 } // namespace qw

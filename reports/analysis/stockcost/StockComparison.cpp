@@ -68,7 +68,7 @@ void StockComparisonBuilder::build(const StockComparisonOptions& o)
     const QString folder = OuterYearFolder(InventorySystemDir, o.from.year());
     if (InventorySystemDir.trimmed().isEmpty() || !OuterFolderLinked(folder))
         ShowMsg(folder + QStringLiteral(" 没有连结库存系统"), 1);
-    SqliteOuterInventory source(folder);
+    ParadoxOuterInventory source(folder);
     build(o, source);
 }
 

@@ -8,6 +8,7 @@
 #include "frame/TableAccess.h"
 #include "reports/analysis/ArApReports.h"
 #include "reports/analysis/stockcost/OuterInventory.h"
+#include "support/OuterTradeTables.h"
 #include "support_arapbooks.h"
 
 #include <QFile>
@@ -297,23 +298,27 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString folder = OuterYearFolder(dir.path(), 2026);
-        auto db = Database::create(folder, ScopeWork);
-        for (const TableDef& t : OuterInventoryTableDefs())
-            db->createTable(t);
+        qwtest::OuterTradeYear outside;
         int item = 0;
         const auto bill = [&](const char* no, QDate da, double amt, double recd, const char* cusNo, const QString& cusAb) {
-            InsertRow(db, "BLINC", {{"CSH_NO", no}, {"ITEM", ++item}, {"Trx_DA", da}, {"AMT", amt}, {"AMT_RECD", recd},
-                                    {"RATE", 1.0}, {"Cus_No", cusNo}, {"Cus_Ab", cusAb}});
+            outside.receivables.append({no, ++item, da, amt, recd, 1.0, cusNo, cusAb});
         };
         bill("A002", QDate(2026, 1, 20), 2000, 500, "C001", QStringLiteral("华南"));   // equal: not listed
         bill("B001", QDate(2026, 3, 20), 800, 0, "C002", "ACME");                      // differs: 800 against 700
         bill("A001", QDate(2025, 12, 1), 1000, 900, "C001", QStringLiteral("华南"));   // settled in the books, 100 open
+        // 华南东's C001 is held, settled, under two other partners: no match.
+        bill("C001", QDate(2026, 2, 1), 50, 50, "C003", QStringLiteral("大同"));
+        bill("C001", QDate(2026, 2, 2), 60, 60, "C004", QStringLiteral("光华"));
         bill("X009", QDate(2026, 4, 2), 450, 0, "C002", "ACME");                       // outside only
         bill("X010", QDate(2026, 5, 2), 10, 0, "C002", "ACME");                        // after the cut-off
-        SqliteOuterInventory outer(folder);
+        outside.write(folder);
+        ParadoxOuterInventory outer(folder);
         OuterCompareOptions o;
         o.cutoff = kCutoff;
-        BuildOuterBillComparison(*work, outer, o);
+        QStringList notes;
+        BuildOuterBillComparison(*work, outer, o, &notes);
+        notes.sort();
+        QCOMPARE(notes, (QStringList{"客户不一至: A001", "客户不一至: C001", "库存系统单号重复: C001"}));
         const QStringList fields = {"JRN_NO", "SBJ_NO", "SBJ_AB", "CSH_NO", "AMT_AC", "AMT_OU", "BAL_FLAG"};
         const auto& v = books->vouchers;
         // ACME's A001 is taken as 华南's bill of that number (the only one), 200 against 100.

@@ -6,6 +6,10 @@
 #include "frame/Table.h"
 #include "reports/analysis/ArApReportCommands.h"
 #include "support_arapbooks.h"
+#include "frame/TErrRepFm.h"
+#include "reports/analysis/stockcost/OuterInventory.h"
+#include "support/ModalWatch.h"
+#include "support/OuterTradeTables.h"
 #include "support/TopLevelWindows.h"
 #include "tests/reports/general/support_reportchecks.h"
 
@@ -207,6 +211,44 @@ private Q_SLOTS:
         w->bbtnOK->click();
         QVERIFY(books->port->systemMessages.contains(QStringLiteral("没有连结库存系统!")));
         QVERIFY(w->panelShown());
+        InventorySystemDir.clear();
+    }
+
+    // The outside system's Paradox tables, read through the window: the rows
+    // that differ, then the notes on partners and repeated numbers in the
+    // error list.
+    void comparisonWindowReadsTheOutsideTables()
+    {
+        QTemporaryDir dir;
+        InventorySystemDir = dir.path();
+        qwtest::OuterTradeYear outside;
+        outside.receivables = {
+            {"A002", 1, QDate(2026, 1, 20), 2000.0, 500.0, 1.0, "C001", QStringLiteral("华南")},
+            {"A001", 2, QDate(2025, 12, 1), 1000.0, 900.0, 1.0, "C001", QStringLiteral("华南")},
+            {"C001", 3, QDate(2026, 2, 1), 50.0, 50.0, 1.0, "C003", QStringLiteral("大同")},
+            {"C001", 4, QDate(2026, 2, 2), 60.0, 60.0, 1.0, "C004", QStringLiteral("光华")},
+            {"X009", 5, QDate(2026, 4, 2), 450.0, 0.0, 1.0, "C002", QStringLiteral("华新")}};
+        outside.write(OuterYearFolder(InventorySystemDir, 2026));
+        DeleteRows(books->root->yearDb(), "ERRREP", Cond());
+        auto* w = open<TF4G9RDNFm>("F4G9Ac");
+        QVERIFY(w);
+        w->DTPicker1->setDate(QDate(2026, 4, 30));
+        bool listShown = false;
+        qwtest::onModal<TErrRepFm>([&](TErrRepFm* list) {
+            listShown = true;
+            list->close();
+        });
+        w->bbtnOK->click();
+        QVERIFY(listShown);
+        const QList<QStringList> grid = gridTexts(w->DBGrid1);
+        QVERIFY2(grid.contains(QStringList{"C002", QStringLiteral("华新"), "", "X009", "0.00", "450.00", "*", ""}),
+                 qPrintable(QString::number(grid.size())));
+        QStringList logged;
+        const ResultSet rs = Query(books->root->yearDb(), "ERRREP").select({"ERR_MESS"}).exec();
+        for (int i = 0; i < rs.size(); ++i)
+            logged << rs.text(i, "ERR_MESS");
+        logged.sort();
+        QCOMPARE(logged, (QStringList{"客户不一至: A001", "客户不一至: C001", "库存系统单号重复: C001"}));
         InventorySystemDir.clear();
     }
 };

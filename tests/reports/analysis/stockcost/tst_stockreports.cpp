@@ -14,8 +14,10 @@
 #include "reports/analysis/stockcost/StockAnalysis.h"
 #include "reports/analysis/stockcost/StockCard.h"
 #include "reports/analysis/stockcost/StockComparison.h"
+#include "support/OuterTradeTables.h"
 #include "vouchers/StagedVoucherWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QtTest>
@@ -121,6 +123,8 @@ private slots:
     void documentCountingRule();
     void comparisonWithTheOutsideFolder();
     void comparisonWithoutLinkFileSaysSo();
+    void comparisonNamesWhatTheOutsideFolderLacks_data();
+    void comparisonNamesWhatTheOutsideFolderLacks();
 };
 
 void TestStockReports::cardOfOneProductRunsItsQuantity()
@@ -461,32 +465,21 @@ void TestStockReports::documentCountingRule()
 
 namespace {
 
-void outsideYear(const QString& ux4)
+qwtest::OuterTradeYear outsideTables()
 {
-    const QString folder = OuterYearFolder(ux4, 2026);
-    auto db = Database::create(folder, ScopeWork);
-    for (const TableDef& t : OuterInventoryTableDefs())
-        db->createTable(t);
-    QFile marker(folder + OuterLinkFile);
-    QVERIFY(marker.open(QIODevice::WriteOnly));
+    qwtest::OuterTradeYear y;
     const auto mov = [&](const char* p, QDate da, int item, double in, double out) {
-        InsertRow(db, "IQPRDM", {{"PRD_NO", p}, {"TRX_DA", da}, {"ITEM", item}, {"IN_QTY", in}, {"OU_QTY", out}});
+        y.movements.append({p, da, item, in, out});
     };
-    mov("P1", d(1, 5), 1, 20, 0);
-    mov("P1", d(1, 20), 2, 0, 15);
-    mov("P1", d(4, 2), 3, 100, 0);   // after the period
+    // Stored out of the index's order: the comparison reads by product and date.
     mov("P2", d(1, 15), 1, 2, 0);
+    mov("P1", d(1, 20), 2, 0, 15);
+    mov("P1", d(1, 5), 1, 20, 0);
+    mov("P1", d(4, 2), 3, 100, 0);   // after the period
     mov("Q9", d(2, 1), 1, 7, 0);
-    const auto doc = [&](const char* h, const char* m, const char* noF, const char* daF, const char* no, QDate da,
-                         bool del, const char* inv, const char* tax, QList<QPair<const char*, double>> lines) {
-        InsertRow(db, h, {{noF, no}, {daF, da}, {"DELETE", del}, {"INVOICE", inv}, {"TAXTYPE", tax}});
-        int i = 0;
-        for (const auto& [p, q] : lines)
-            InsertRow(db, m, {{noF, no}, {"ITEM", ++i}, {"PRD_NO", p}, {"QTY", q}});
-    };
     const auto issue = [&](const char* no, QDate da, bool del, const char* inv, const char* tax,
-                           QList<QPair<const char*, double>> lines) {
-        doc("IVISU", "IVISUM", "ISU_NO", "ISU_DA", no, da, del, inv, tax, lines);
+                           QList<QPair<QString, double>> lines) {
+        qwtest::AddOuterDocument(y.issues, y.issueLines, no, da, del, inv, tax, lines);
     };
     issue("I1", d(3, 10), false, "AB12000000", "1", {{"P1", 3}, {"P2", 1}});
     issue("I2", d(3, 11), false, "AB12345678", "1", {{"P1", 50}});
@@ -494,9 +487,12 @@ void outsideYear(const QString& ux4)
     issue("I4", d(3, 13), true, "AB12000000", "1", {{"P1", 50}});
     issue("I5", d(4, 5), false, "AB12000000", "1", {{"P1", 50}});
     issue("I6", d(3, 14), false, "AB12000000", "1", {{"NOPE", 5}});
-    doc("IVRCV", "IVRCVM", "RCV_NO", "RCV_DA", "R1", d(2, 1), false, "XY99000000", "2", {{"P1", 4}});
-    doc("IVRCV", "IVRCVM", "RCV_NO", "RCV_DA", "R2", d(2, 2), false, "", "0", {{"P1", 1}});
+    qwtest::AddOuterDocument(y.receipts, y.receiptLines, "R1", d(2, 1), false, "XY99000000", "2", {{"P1", 4}});
+    qwtest::AddOuterDocument(y.receipts, y.receiptLines, "R2", d(2, 2), false, "", "0", {{"P1", 1}});
+    return y;
 }
+
+void outsideYear(const QString& ux4) { outsideTables().write(OuterYearFolder(ux4, 2026)); }
 
 } // namespace
 
@@ -533,11 +529,48 @@ void TestStockReports::comparisonWithoutLinkFileSaysSo()
     auto books = stockbooks::MakeGoodsBooks();
     InventorySystemDir = books->root->root() + QStringLiteral("UX4");
     outsideYear(InventorySystemDir);
-    QFile::remove(OuterYearFolder(InventorySystemDir, 2026) + OuterLinkFile);
+    QVERIFY(QFile::remove(OuterYearFolder(InventorySystemDir, 2026) + qwtest::OuterTradeYear::fileName("CUSPRE")));
     Table work(nullptr, {});
     QVERIFY_THROWS_EXCEPTION(ESilentAbort, StockComparisonBuilder(work).build({d(1, 1), d(3, 31), false}));
     QCOMPARE(books->port->lastMessage(), OuterYearFolder(InventorySystemDir, 2026) + QStringLiteral(" 没有连结库存系统"));
     QVERIFY(!work.isOpen());
+    InventorySystemDir.clear();
+}
+
+void TestStockReports::comparisonNamesWhatTheOutsideFolderLacks_data()
+{
+    QTest::addColumn<QStringList>("tables");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no movements") << QStringList{"IQPRDM"} << QStringList{} << "库存系统资料表 IQPRDM 不存在: ";
+    QTest::newRow("no issue lines") << QStringList{"IVISUM"} << QStringList{} << "库存系统资料表 IVISUM 不存在: ";
+    QTest::newRow("receipts without tax type") << QStringList{} << QStringList{"IVRCV.TAXTYPE"}
+                                               << "库存系统资料表 IVRCV 没有字段 TAXTYPE";
+    QTest::newRow("movements without date") << QStringList{} << QStringList{"IQPRDM.TRX_DA"}
+                                            << "库存系统资料表 IQPRDM 没有字段 TRX_DA";
+}
+
+void TestStockReports::comparisonNamesWhatTheOutsideFolderLacks()
+{
+    QFETCH(QStringList, tables);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, message);
+    auto books = stockbooks::MakeGoodsBooks();
+    InventorySystemDir = books->root->root() + QStringLiteral("UX4");
+    qwtest::OuterTradeYear y = outsideTables();
+    y.leftOut = tables;
+    y.leftOutFields = fields;
+    y.write(OuterYearFolder(InventorySystemDir, 2026));
+    Table work(nullptr, {});
+    QString got;
+    try {
+        StockComparisonBuilder(work).build({d(1, 1), d(3, 31), false});
+    } catch (const EDbError& e) {
+        got = e.message();
+    }
+    QVERIFY2(got.startsWith(message), qPrintable(got));
+    if (!tables.isEmpty())
+        QVERIFY2(got.endsWith(QDir::toNativeSeparators(OuterYearFolder(InventorySystemDir, 2026))), qPrintable(got));
     InventorySystemDir.clear();
 }
 

@@ -10,6 +10,7 @@
 #include "frame/Table.h"
 #include "reports/analysis/AnalysisReportCommands.h"
 #include "reports/analysis/stockcost/OuterInventory.h"
+#include "support/OuterTradeTables.h"
 #include "support/TopLevelWindows.h"
 #include "tests/reports/general/support_reportchecks.h"
 
@@ -143,18 +144,17 @@ private Q_SLOTS:
     {
         InventorySystemDir = books->root->root() + QStringLiteral("UX4");
         const QString folder = OuterYearFolder(InventorySystemDir, 2026);
-        auto db = Database::create(folder, ScopeWork);
-        for (const TableDef& t : OuterInventoryTableDefs())
-            db->createTable(t);
-        InsertRow(db, "IQPRDM", {{"PRD_NO", "P1"}, {"TRX_DA", QDate(2026, 1, 5)}, {"ITEM", 1}, {"IN_QTY", 9}});
+        qwtest::OuterTradeYear outside;
+        outside.linked = false;
+        outside.movements.append({"P1", QDate(2026, 1, 5), 1, 9.0, QVariant()});
+        outside.write(folder);
         auto* w = open<TF4F6RDNFm>();
         w->DTPicker2->setDate(QDate(2026, 3, 31));
         // Not linked yet.
         w->bbtnOK->click();
         QCOMPARE(books->port->lastMessage(), folder + QStringLiteral(" 没有连结库存系统"));
-        QFile marker(folder + OuterLinkFile);
-        QVERIFY(marker.open(QIODevice::WriteOnly));
-        marker.close();
+        outside.linked = true;
+        outside.write(folder);
         w->runAction(w->FindBtn);
         w->bbtnOK->click();
         const QList<QStringList> grid = gridTexts(w->DBGrid1);
