@@ -26,6 +26,8 @@ struct PickRequest {
 struct PickerHooks {
     // An account of the open year's chart; leafOnly: accounts without sub-accounts.
     std::function<std::optional<QString>(const QString& start, bool leafOnly)> pickAccount;
+    // The same under a title that says what the account is for ("挑选托收银行").
+    std::function<std::optional<QString>(const QString& start, bool leafOnly, const QString& title)> pickAccountAs;
     // A row of a table: the chosen row's key field.
     std::function<std::optional<QString>(const PickRequest& request)> pickRecord;
 };

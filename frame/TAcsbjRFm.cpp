@@ -71,7 +71,7 @@ void OpenAllowedAccounts(Table* allowed, const QString& user, int mode, QWidget*
     fm.execModal();
 }
 
-std::optional<QString> PickChartAccount(const QString& start, bool leafOnly)
+std::optional<QString> PickChartAccount(const QString& start, bool leafOnly, const QString& title)
 {
     TablePtr t = OpenTable(QStringLiteral("ACSBJ"));
     if (leafOnly)
@@ -80,7 +80,7 @@ std::optional<QString> PickChartAccount(const QString& start, bool leafOnly)
         });
     QString picked;
     const bool ok = PickRecord(t.get(), start, QStringLiteral("SBJ_NO;SBJ_NAME"), QStringLiteral("科目代号;科目名称"),
-                               QStringLiteral("挑选会计科目"), QStringLiteral("科目代号"),
+                               title, QStringLiteral("科目代号"),
                                [&](Table& row) { picked = row.field(QStringLiteral("SBJ_NO")).asString(); },
                                QStringLiteral("SBJ_NO"), PickTarget(), 501, QApplication::activeWindow());
     if (!ok)

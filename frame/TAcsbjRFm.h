@@ -34,6 +34,7 @@ void OpenAllowedAccounts(Table* allowed, const QString& user, int mode, QWidget*
 
 // The chart of the open year in the list picker (leafOnly: accounts without
 // sub-accounts); the chosen number, or nothing when cancelled.
-std::optional<QString> PickChartAccount(const QString& start, bool leafOnly);
+std::optional<QString> PickChartAccount(const QString& start, bool leafOnly,
+                                        const QString& title = QStringLiteral("挑选会计科目"));
 
 } // namespace qw

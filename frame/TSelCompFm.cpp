@@ -279,6 +279,10 @@ void RegisterCompanyWindows()
     // The chart in a list, until the chart window's account pickers are installed.
     if (!Pickers.pickAccount)
         Pickers.pickAccount = [](const QString& start, bool leafOnly) { return PickChartAccount(start, leafOnly); };
+    if (!Pickers.pickAccountAs)
+        Pickers.pickAccountAs = [](const QString& start, bool leafOnly, const QString& title) {
+            return PickChartAccount(start, leafOnly, title);
+        };
 }
 
 } // namespace qw

@@ -27,6 +27,7 @@ struct AccountPickTarget {
     std::function<void(const QString&)> setText; // kinds 2, 3
     std::function<bool()> canFocus;              // an enabled control
     std::function<void()> focus;
+    QString title;                               // what is picked, when not just an account
 
     bool isField() const { return kind == DBEdit || kind == StringField || kind == WwDBEdit; }
     bool isControl() const { return kind == DBEdit || kind == Edit || kind == MaskEdit || kind == WwDBEdit; }

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 
@@ -92,6 +93,26 @@ QwDBEdit* TPickingEntryFm::addEdit(const QString& label, const QString& fieldNam
     placeControl(label, e, row, col, span);
     bindControl(e, fieldName);
     return e;
+}
+
+QPushButton* TPickingEntryFm::addEditWithPicker(const QString& label, const QString& fieldName,
+                                                const QString& buttonName, int row, int col)
+{
+    auto* box = new QWidget(EditPanel);
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* e = new QwDBEdit(box);
+    e->setObjectName(fieldName);
+    auto* b = new QPushButton(QStringLiteral("..."), box);
+    b->setObjectName(buttonName);
+    b->setAutoDefault(false);
+    b->setFixedWidth(28);
+    h->addWidget(e, 1);
+    h->addWidget(b);
+    placeControl(label, box, row, col);
+    static_cast<QLabel*>(m_edits->itemAtPosition(row, col * 2)->widget())->setBuddy(e);
+    bindControl(e, fieldName);
+    return b;
 }
 
 void TPickingEntryFm::placeControl(const QString& label, QWidget* control, int row, int col, int span)

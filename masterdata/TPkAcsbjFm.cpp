@@ -269,6 +269,8 @@ bool PickAccount(const AccountPickTarget& target, int reserved, bool allowParent
     if (target.unusable())
         return false;
     TPkAcsbjFm dlg(allowParent, target.initialText(), reserved);
+    if (!target.title.isEmpty())
+        dlg.setWindowTitle(target.title + QStringLiteral("(Mouse右键启动功能表)"));
     g_picker = &dlg;
     const bool ok = dlg.exec() == QDialog::Accepted;
     g_picker = nullptr;
@@ -303,6 +305,17 @@ void InstallAccountPicker()
         none.text = [start] { return start; };
         none.kind = AccountPickTarget::Edit;
         none.setText = [&picked](const QString& s) { picked = s; };
+        if (!PickAccount(none, 0, !leafOnly, {}))
+            return std::nullopt;
+        return picked;
+    };
+    Pickers.pickAccountAs = [](const QString& start, bool leafOnly, const QString& title) -> std::optional<QString> {
+        QString picked;
+        AccountPickTarget none;
+        none.text = [start] { return start; };
+        none.kind = AccountPickTarget::Edit;
+        none.setText = [&picked](const QString& s) { picked = s; };
+        none.title = title;
         if (!PickAccount(none, 0, !leafOnly, {}))
             return std::nullopt;
         return picked;

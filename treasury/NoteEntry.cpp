@@ -31,6 +31,7 @@ const QString kDue = QStringLiteral("DUE_DA");
 const QString kBank = QStringLiteral("SBJ_NO");
 const QString kVoid = QStringLiteral("DEL_FLAG");
 const QString kTicketLabel = QStringLiteral("票据号码");
+const QString kBankPickTitle = QStringLiteral("挑选托收银行");
 
 QString trimRight(const QString& s)
 {
@@ -48,14 +49,16 @@ int NextGroupItem(const QString& table, const QString& groupField, const QVarian
     return top.isValid() && !top.isNull() ? int(top.toDouble()) + 1 : 1;
 }
 
-void SetLeafAccountText(Field& field, const QString& text)
+void SetLeafAccountText(Field& field, const QString& text, const QString& pickTitle)
 {
     const QString account = AccountNoFromText(text);
     field.setValue(account);
     if (account.size() > 3 && CheckAccount(account, QString(), QString(), 0, false, false) && !HasChildAccounts(account))
         return;
     std::optional<QString> picked;
-    if (Pickers.pickAccount)
+    if (!pickTitle.isEmpty() && Pickers.pickAccountAs)
+        picked = Pickers.pickAccountAs(account, true, pickTitle);
+    else if (Pickers.pickAccount)
         picked = Pickers.pickAccount(account, true);
     if (!picked || picked->trimmed().isEmpty() || picked->trimmed() == account)
         Abort();
@@ -142,8 +145,33 @@ NoteEntryController::NoteEntryController(NoteSide side, QObject* parent)
 void NoteEntryController::Create()
 {
     PickingEntryController::Create();
+    if (!m_k.receivable()) {
+        m_slips = std::make_unique<Table>(DataDatabase().get(), m_k.slipTable);
+        m_slips->afterOpen.add([](Table& t) { SetupNoteFieldFormats(t); });
+        m_slips->open();
+        connect(MasterDataSet(), &Table::recordChanged, this, [this] { FollowSlips(); });
+        FollowSlips();
+    }
     if (!StartTicket.trimmed().isEmpty())
         MasterDataSet()->locate(kTicket, StartTicket.trimmed());
+}
+
+void NoteEntryController::Destroy()
+{
+    if (m_slips)
+        disconnect(MasterDataSet(), &Table::recordChanged, this, nullptr);
+    m_slips.reset();
+    PickingEntryController::Destroy();
+}
+
+void NoteEntryController::FollowSlips()
+{
+    if (!m_slips || !m_slips->isOpen())
+        return;
+    const QString ticket = CurrentTicket();
+    m_slips->setRange({ticket}, {ticket});
+    m_slips->refresh();
+    m_slips->first();
 }
 
 void NoteEntryController::fillLineDefaults(Table& b)
@@ -257,6 +285,35 @@ void NoteEntryController::setPartner(Field& field, const QString& text)
     b.setValue(m_k.partnerAb, Query(db, m_k.partnerTable).select({abField}).where(Cond::eq(m_k.partnerNo, chosen)).scalar());
 }
 
+bool NoteEntryController::PickPartner()
+{
+    if (!IsEditing())
+        return false;
+    Field f = Buffer().field(m_k.partnerNo);
+    const std::optional<QString> picked = PickByTable(m_k.partnerTable, f.asString().trimmed(), true);
+    if (!picked || picked->trimmed().isEmpty())
+        return false;
+    setPartner(f, picked->trimmed());
+    return true;
+}
+
+bool NoteEntryController::PickBank()
+{
+    if (!IsEditing())
+        return false;
+    Field f = Buffer().field(kBank);
+    const QString start = f.asString().trimmed();
+    std::optional<QString> picked;
+    if (Pickers.pickAccountAs)
+        picked = Pickers.pickAccountAs(start, true, kBankPickTitle);
+    else if (Pickers.pickAccount)
+        picked = Pickers.pickAccount(start, true);
+    if (!picked || picked->trimmed().isEmpty())
+        return false;
+    SetFieldText(f, picked->trimmed());
+    return true;
+}
+
 void NoteEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
@@ -274,7 +331,7 @@ void NoteEntryController::SetFieldText(Field& field, const QString& text)
     }
     if (name == kBank) {
         const QString before = field.asString();
-        SetLeafAccountText(field, text);
+        SetLeafAccountText(field, text, kBankPickTitle);
         Table& b = *field.table();
         if (!m_k.receivable() && State() == StNew && b.field(kTicket).asString().trimmed().isEmpty()) {
             const QString next = NextChequeNumber(field.asString());

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -42,7 +43,8 @@ struct NoteLineDefaults {
 // The account check of note and batch windows: a leaf account of the chart
 // is taken; anything else opens the account picker, and a picker left
 // without a change abandons the input.
-void SetLeafAccountText(Field& field, const QString& text);
+// pickTitle: the picker's title when it asks for more than "an account".
+void SetLeafAccountText(Field& field, const QString& text, const QString& pickTitle = QString());
 
 class NoteEntryController : public PickingEntryController {
     Q_OBJECT
@@ -55,6 +57,12 @@ public:
     QString StartTicket;
 
     void Create() override;
+    void Destroy() override;
+
+    // The receiving slips of the note the list stands on (payable notes,
+    // shown in the window's second grid); null for receivable notes.
+    Table* Slips() const { return m_slips.get(); }
+    void FollowSlips();
 
     // The key of the current note (BuildNoteRecKey).
     QString CurrentKey();
@@ -77,6 +85,11 @@ public:
     int BrowseVouchers();
     // 查询: the vouchers first, the note list when none was opened.
     bool FindNote();
+    // The picker buttons while a note is edited: the customer or vendor list
+    // (always shown) and the bank account; what is chosen goes through the
+    // field's checks. False when nothing was chosen.
+    bool PickPartner();
+    bool PickBank();
 
 Q_SIGNALS:
     // A note was saved (its key and the amount the voucher line takes).
@@ -99,6 +112,7 @@ private:
     void setPartner(Field& field, const QString& text);
 
     const NoteTables& m_k;
+    std::unique_ptr<Table> m_slips;
 };
 
 // 出货单 / 进货单 of one note.

@@ -33,10 +33,11 @@ TNoteEntryFm::TNoteEntryFm(NoteEntryController* controller, const QString& capti
     addEdit(QStringLiteral("票面金额"), QStringLiteral("TIC_AMT"), row++, 1)->setRequired(true);
     addEdit(k.issueCaption, k.dateField(0), row, 0)->setRequired(true);
     addEdit(QStringLiteral("票到期日"), QStringLiteral("DUE_DA"), row++, 1)->setRequired(true);
-    addEdit(r ? QStringLiteral("客户代号") : QStringLiteral("厂商代号"), k.partnerNo, row, 0);
+    PartnerBtn = addEditWithPicker(r ? QStringLiteral("客户代号") : QStringLiteral("厂商代号"), k.partnerNo,
+                                   r ? QStringLiteral("bbtnCusNo") : QStringLiteral("bbtnVdrNo"), row, 0);
     addEdit(r ? QStringLiteral("客户简称") : QStringLiteral("厂商简称"), k.partnerAb, row++, 1);
     addEdit(r ? QStringLiteral("收 款 单") : QStringLiteral("付 款 单"), k.slipNo, row, 0);
-    addEdit(QStringLiteral("托收银行"), QStringLiteral("SBJ_NO"), row++, 1);
+    BankBtn = addEditWithPicker(QStringLiteral("托收银行"), QStringLiteral("SBJ_NO"), QStringLiteral("bbtnSbjNO"), row++, 1);
     for (int stage : k.stages) {
         if (stage == 0) {
             addEdit(QStringLiteral("提列凭证"), k.voucherField(0), row++, 0);
@@ -61,7 +62,33 @@ TNoteEntryFm::TNoteEntryFm(NoteEntryController* controller, const QString& capti
     bindControl(StatusGroup, QStringLiteral("STATUS"));
     addEdit(QStringLiteral("作废状态"), QStringLiteral("DEL_FLAG"), row, 0, true);
     addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), row++, 1, true);
-    m_edits->setRowStretch(row, 1);
+    if (!r) {
+        // The note's receiving slips under its fields.
+        DBGrid2 = new QTableView(EditPanel);
+        DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+        DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+        DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_slipDs = new DataSource(this);
+        m_slipDs->setTable(controller->Slips());
+        m_slipModel = new TableGridModel(this);
+        m_slipModel->setDataSource(m_slipDs);
+        m_slipModel->setColumns({k.slipField, QStringLiteral("TOTAL"), QStringLiteral("CRE_DA"), QStringLiteral("USERNAME")},
+                                {k.slipCaption, QStringLiteral("交易金额"), QStringLiteral("建档日"), QStringLiteral("原建档者")});
+        DBGrid2->setModel(m_slipModel);
+        DBGrid2->horizontalHeader()->setStretchLastSection(true);
+        m_edits->addWidget(DBGrid2, row, 0, 1, 4);
+        m_edits->setRowStretch(row++, 1);
+    } else {
+        m_edits->setRowStretch(row, 1);
+    }
+    const auto pick = [this](bool partner) {
+        runAction([this, partner] {
+            if (partner ? m_note->PickPartner() : m_note->PickBank())
+                focusNextChild();
+        });
+    };
+    connect(PartnerBtn, &QPushButton::clicked, this, [pick] { pick(true); });
+    connect(BankBtn, &QPushButton::clicked, this, [pick] { pick(false); });
 
     // 作废 takes the delete key: deleting goes through its dialog.
     DeleteAc->setShortcut(QKeySequence());
@@ -87,7 +114,7 @@ TNoteEntryFm::TNoteEntryFm(NoteEntryController* controller, const QString& capti
         });
     });
     OnStateChanged(m_note->State());
-    resize(820, 520);
+    resize(820, r ? 520 : 640);
 }
 
 bool TNoteEntryFm::FindAcExecute() { return m_note->FindNote(); }
@@ -99,6 +126,12 @@ void TNoteEntryFm::OnStateChanged(int state)
     for (QAction* a : {SlipAc, TransferAc, StateAc, DiscardAc, BatchAc})
         if (a)
             a->setEnabled(browse);
+    const bool editing = state == StEdit || state == StNew;
+    for (QPushButton* b : {PartnerBtn, BankBtn})
+        if (b)
+            b->setEnabled(editing);
+    if (DBGrid2)
+        DBGrid2->setEnabled(browse);
 }
 
 void TNoteEntryFm::SetActionsForEditing(bool editing)
@@ -107,7 +140,11 @@ void TNoteEntryFm::SetActionsForEditing(bool editing)
     DeleteAc->setEnabled(false);
 }
 
-void TNoteEntryFm::showSlips() { ShowNoteSlips(m_note->Tables().side, m_note->CurrentTicket(), this); }
+void TNoteEntryFm::showSlips()
+{
+    ShowNoteSlips(m_note->Tables().side, m_note->CurrentTicket(), this);
+    m_note->FollowSlips();
+}
 
 void TNoteEntryFm::changeState()
 {

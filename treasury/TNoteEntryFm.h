@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <memory>
 
+class QPushButton;
 class QTableView;
 
 namespace qw {
@@ -28,6 +29,9 @@ public:
     QAction* DiscardAc = nullptr;    // 作废 (F4)
     QAction* BatchAc = nullptr;      // 集兑 (F9)
     QwDBRadioGroup* StatusGroup = nullptr;
+    QPushButton* PartnerBtn = nullptr;   // bbtnCusNo / bbtnVdrNo
+    QPushButton* BankBtn = nullptr;      // bbtnSbjNO
+    QTableView* DBGrid2 = nullptr;       // 应付票据: the note's receiving slips
 
 protected:
     bool FindAcExecute() override;
@@ -40,6 +44,8 @@ private:
     void discard();
     void batch();
     NoteEntryController* m_note;
+    DataSource* m_slipDs = nullptr;
+    TableGridModel* m_slipModel = nullptr;
 };
 
 class TCKRECFm : public TNoteEntryFm {

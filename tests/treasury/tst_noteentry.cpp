@@ -1,6 +1,7 @@
 // The note windows without their widgets: the voucher-line registers, the
 // rename of a note, the order of payable notes within their bank.
 #include "frame/Globals.h"
+#include "frame/PickerHooks.h"
 #include "support_notefixture.h"
 #include "treasury/NoteLineRecords.h"
 #include "vouchers/VoucherSubledgers.h"
@@ -198,6 +199,48 @@ private Q_SLOTS:
         c.Create();
         QVERIFY(c.New());
         QCOMPARE(refusal([&] { type(c, field, text); }), message);
+        c.Destroy();
+    }
+
+    // Saving a note without its bank asks for the bank, under a title that
+    // says so, and takes only an account without sub-accounts.
+    void saveAsksForTheBankByName_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("a bank chosen") << QStringList{"110202"} << "110202" << true;
+        QTest::newRow("the picker left") << QStringList{} << "" << false;
+    }
+    void saveAsksForTheBankByName()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(QString, stored);
+        QFETCH(bool, saved);
+        QStringList titles;
+        const auto keep = Pickers;
+        Pickers.pickAccount = [&](const QString&, bool) -> std::optional<QString> {
+            titles << "挑选会计科目";
+            return std::nullopt;
+        };
+        Pickers.pickAccountAs = [&](const QString&, bool leafOnly, const QString& title) -> std::optional<QString> {
+            titles << title + (leafOnly ? "" : " (any)");
+            if (answers.isEmpty())
+                return std::nullopt;
+            return answers.takeFirst();
+        };
+        NoteEntryController c(NoteSide::Receivable);
+        c.Create();
+        QVERIFY(c.New());
+        type(c, "TICKET", "B1");
+        type(c, "TIC_AMT", "500");
+        type(c, "REC0_DA", "2026/03/01");
+        type(c, "DUE_DA", "2026/05/01");
+        port->answer(1);
+        QCOMPARE(c.Save(), saved);
+        Pickers = keep;
+        QCOMPARE(titles, QStringList{"挑选托收银行"});
+        QCOMPARE(note(true, "B1").value("SBJ_NO").toString(), stored);
         c.Destroy();
     }
 };

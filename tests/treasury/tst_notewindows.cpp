@@ -4,6 +4,7 @@
 // transfer and the detail windows wrote, and the renumber dialog keeps a
 // taken number.
 #include "frame/Globals.h"
+#include "frame/PickerHooks.h"
 #include "frame/windows/CodeChoiceControls.h"
 #include "frame/windows/TableGridModel.h"
 #include "support/CommandWindows.h"
@@ -139,6 +140,95 @@ private Q_SLOTS:
         port->answer(1);
         w->CancelAc->trigger();
         QCOMPARE(note(receivable, "N1").value("STATUS").toInt(), 3);
+    }
+
+    // The picker buttons beside the partner and the bank: taken only while a
+    // note is edited, they fill their fields as typing a code would.
+    void pickerButtonsFillTheirFields_data()
+    {
+        QTest::addColumn<bool>("receivable");
+        QTest::addColumn<QString>("partnerButton");
+        QTest::addColumn<QString>("partnerTable");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("abbreviation");
+        QTest::addColumn<QString>("ticket");
+        QTest::newRow("receivable") << true << "bbtnCusNo" << "IVCUS" << "C00002" << "声宝" << "";
+        // A new payable note's number follows the bank's last cheque.
+        QTest::newRow("payable") << false << "bbtnVdrNo" << "IVVDR" << "V00001" << "中钢" << "CH0013";
+    }
+    void pickerButtonsFillTheirFields()
+    {
+        QFETCH(bool, receivable);
+        QFETCH(QString, partnerButton);
+        QFETCH(QString, partnerTable);
+        QFETCH(QString, code);
+        QFETCH(QString, abbreviation);
+        QFETCH(QString, ticket);
+        addNotePay("CH0012", 100, QDate(2026, 3, 1), QDate(2026, 5, 1), {{"SBJ_NO", "110201"}});
+        std::unique_ptr<TNoteEntryFm> w(receivable ? static_cast<TNoteEntryFm*>(new TCKRECFm)
+                                                   : static_cast<TNoteEntryFm*>(new TCKPAYFm));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QStringList asked;
+        w->pickingController()->Picker = [&](const LookupRequest& r) -> std::optional<QString> {
+            asked << r.tableName;
+            return code;
+        };
+        QStringList titles;
+        const auto keep = Pickers;
+        Pickers.pickAccountAs = [&](const QString&, bool leafOnly, const QString& title) -> std::optional<QString> {
+            titles << title + (leafOnly ? "" : " (any)");
+            return QString("110201");
+        };
+        auto* partner = child<QPushButton>(w.get(), partnerButton);
+        auto* bank = child<QPushButton>(w.get(), "bbtnSbjNO");
+        QVERIFY(partner && bank);
+        QVERIFY(!partner->isEnabled() && !bank->isEnabled());
+        w->NewAc->trigger();
+        QVERIFY(partner->isEnabled() && bank->isEnabled());
+        partner->click();
+        QCOMPARE(asked, QStringList{partnerTable});
+        const NoteTables& k = w->note()->Tables();
+        QCOMPARE(w->note()->Buffer().field(k.partnerNo).asString(), code);
+        QCOMPARE(w->note()->Buffer().field(k.partnerAb).asString(), abbreviation);
+        QCOMPARE(child<QLineEdit>(w.get(), k.partnerNo)->text(), code);
+        bank->click();
+        QCOMPARE(titles, QStringList{"挑选托收银行"});
+        QCOMPARE(w->note()->Buffer().field("SBJ_NO").asString(), QString("110201"));
+        QCOMPARE(w->note()->Buffer().field("TICKET").asString(), ticket);
+        Pickers = keep;
+        port->answer(1);
+        w->CancelAc->trigger();
+    }
+
+    // 应付票据 shows the receiving slips of the note it stands on beside it.
+    void receivingSlipsFollowTheNote()
+    {
+        addNotePay("Q001", 100, QDate(2026, 3, 1), QDate(2026, 5, 1));
+        addNotePay("Q002", 200, QDate(2026, 3, 1), QDate(2026, 5, 2));
+        addSlip(false, "Q001", 1, "RC-101", 60);
+        addSlip(false, "Q001", 2, "RC-102", 40);
+        addSlip(false, "Q002", 1, "RC-201", 200);
+        addSlip(true, "Q001", 1, "IS-999", 5);   // a receivable note's slip of the same number
+        TCKPAYFm w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.DBGrid2);
+        QCOMPARE(w.DBGrid2->model()->headerData(0, Qt::Horizontal).toString(), QString("进货单号"));
+        QVERIFY(w.note()->MasterDataSet()->locate("TICKET", "Q001"));
+        QCOMPARE(column(w.DBGrid2, 0), (QStringList{"RC-101", "RC-102"}));
+        QCOMPARE(column(w.DBGrid2, 1), (QStringList{"60.00", "40.00"}));
+        QVERIFY(w.DBGrid2->isEnabled());
+        QVERIFY(w.note()->MasterDataSet()->locate("TICKET", "Q002"));
+        QCOMPARE(column(w.DBGrid2, 0), QStringList{"RC-201"});
+        w.EditAc->trigger();
+        QVERIFY(!w.DBGrid2->isEnabled());
+        port->answer(1);
+        w.CancelAc->trigger();
+        QVERIFY(w.DBGrid2->isEnabled());
+        // The receivable window has no such grid.
+        TCKRECFm r;
+        QVERIFY(!r.DBGrid2);
     }
 
     // 列印 of the payable note window opens the cheque print dialog on the
