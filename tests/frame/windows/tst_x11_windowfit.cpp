@@ -155,8 +155,9 @@ private Q_SLOTS:
                 hidden = hiddenIn(sub, fm->MdiArea->viewport()->size());
             }
         }
+        // A command whose window refuses to open fails here, by its name.
         if (!opened)
-            QSKIP(qPrintable(QStringLiteral("no window came up: ") + port->lastMessage()));
+            QFAIL(qPrintable(command + QStringLiteral(": no window came up (") + port->lastMessage() + QLatin1Char(')')));
         QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral("; "))));
     }
 
