@@ -149,7 +149,9 @@ void NoteEntryController::Create()
         m_slips = std::make_unique<Table>(DataDatabase().get(), m_k.slipTable);
         m_slips->afterOpen.add([](Table& t) { SetupNoteFieldFormats(t); });
         m_slips->open();
-        connect(MasterDataSet(), &Table::recordChanged, this, [this] { FollowSlips(); });
+        // Tied to the slips table: the link goes with it, also while the
+        // controller itself is being taken down.
+        connect(MasterDataSet(), &Table::recordChanged, m_slips.get(), [this] { FollowSlips(); });
         FollowSlips();
     }
     if (!StartTicket.trimmed().isEmpty())
@@ -158,8 +160,6 @@ void NoteEntryController::Create()
 
 void NoteEntryController::Destroy()
 {
-    if (m_slips)
-        disconnect(MasterDataSet(), &Table::recordChanged, this, nullptr);
     m_slips.reset();
     PickingEntryController::Destroy();
 }

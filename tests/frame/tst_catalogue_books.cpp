@@ -311,7 +311,9 @@ private Q_SLOTS:
         auto year = root.yearDb();
         for (const QString& name : tables) {
             const TableDef& d = declaredTable(name);
-            // Two rows that differ in every field; look the second one up.
+            // Two rows that differ in every field (the table's template rows
+            // go first); look the second one up.
+            DeleteRows(year, name, Cond());
             for (int n = 1; n <= 2; ++n) {
                 QVariantMap values;
                 for (const FieldDef& f : d.fields)

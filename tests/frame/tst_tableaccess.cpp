@@ -451,6 +451,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, olderFolder);
         QFETCH(QStringList, ownLines);
+        QFETCH(int, lines);
         const QString dir = root->yearDir();
         auto db = Database::open(dir);
         DeleteRows(db, "CSTTBL", Cond());

@@ -237,7 +237,9 @@ private Q_SLOTS:
         type(c, "REC0_DA", "2026/03/01");
         type(c, "DUE_DA", "2026/05/01");
         port->answer(1);
-        QCOMPARE(c.Save(), saved);
+        // Left without a bank, the save ends silently with the note still being entered.
+        QCOMPARE(refusal([&] { QVERIFY(c.Save()); }), saved ? QString() : QString("(silent)"));
+        QCOMPARE(c.State(), saved ? int(StBrowse) : int(StNew));
         Pickers = keep;
         QCOMPARE(titles, QStringList{"挑选托收银行"});
         QCOMPARE(note(true, "B1").value("SBJ_NO").toString(), stored);

@@ -184,7 +184,7 @@ private Q_SLOTS:
         auto* bank = child<QPushButton>(w.get(), "bbtnSbjNO");
         QVERIFY(partner && bank);
         QVERIFY(!partner->isEnabled() && !bank->isEnabled());
-        w->NewAc->trigger();
+        w->NewAC->trigger();
         QVERIFY(partner->isEnabled() && bank->isEnabled());
         partner->click();
         QCOMPARE(asked, QStringList{partnerTable});
