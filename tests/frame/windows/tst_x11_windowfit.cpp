@@ -103,6 +103,8 @@ private Q_SLOTS:
         InsertRow(root->companyDb(), "VGPASS", {{"USER_NAME", "CLERK"}, {"PRIGHTS", QString(250, QLatin1Char('1'))}});
         Update(root->companyDb(), "SYSPAR").set("CUS_AB", QStringLiteral("甲公司")).set("TUSER", 1).exec();
         MainlandMode = true;
+        // The company the settings row names: exclusive commands mark it.
+        CompanyCode = QStringLiteral("甲公司");
         fm = std::make_unique<TMainFm>();
         fm->terminate = [] {};
         fm->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 30, 0, 0));
@@ -115,6 +117,7 @@ private Q_SLOTS:
         closeChildren();
         fm.reset();
         MainlandMode = false;
+        CompanyCode.clear();
         port.reset();
         root.reset();
     }
@@ -135,6 +138,8 @@ private Q_SLOTS:
         QVERIFY(row);
         QStringList hidden;
         bool opened = false;
+        // A command that asks first is answered yes, as a user who wants its window would.
+        port->answer(1);
         if (row->kind == LaunchKind::Modal) {
             // Measured once it is up, then closed.
             QTimer::singleShot(0, this, [&] {
