@@ -14,7 +14,9 @@ namespace qw {
 
 double RoundAmount(int decimals, double x)
 {
-    if (decimals < 0 || x == 0.0 || !std::isfinite(x))
+    // From 2^53 on every double is a whole number: nothing to round, and
+    // scaling it up could overflow to infinity.
+    if (decimals < 0 || x == 0.0 || !std::isfinite(x) || std::fabs(x) >= 9007199254740992.0)
         return x;
     long double a = std::fabs(static_cast<long double>(x));
     for (int i = 0; i < decimals + 2; ++i)
@@ -34,7 +36,11 @@ bool AmountFitsColumn(double x, int decimals)
     return std::isfinite(x) && std::fabs(x) < std::pow(10.0, 15 - std::clamp(decimals, 0, 6));
 }
 
-double StrToFloatDef(const QString& text, double def)
+namespace {
+
+// The number a text denotes (optional sign, decimal point, exponent, blanks
+// around), finite; false for any other text.
+bool readNumber(const QString& text, double& value)
 {
     static const QRegularExpression number(
         QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
@@ -42,19 +48,27 @@ double StrToFloatDef(const QString& text, double def)
     if (DecimalSeparator != QLatin1Char('.'))
         t.replace(DecimalSeparator, QLatin1Char('.'));
     if (!number.match(t).hasMatch())
-        return def;
+        return false;
     bool ok = false;
-    const double v = t.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : def;
+    value = t.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value);
 }
 
-double ParseAmountText(const QString& text, int decimals)
+} // namespace
+
+double StrToFloatDef(const QString& text, double def)
+{
+    double v = 0;
+    return readNumber(text, v) ? v : def;
+}
+
+std::optional<double> TryParseAmountText(const QString& text, int decimals)
 {
     QString t = text.trimmed();
     t.remove(ThousandSeparator);
     t = t.trimmed();
     if (t.isEmpty())
-        return 0;
+        return 0.0;
     const int dot = int(t.indexOf(DecimalSeparator));
     if (dot >= 0) {
         QString whole = t.left(dot).trimmed();
@@ -63,17 +77,38 @@ double ParseAmountText(const QString& text, int decimals)
             whole = QStringLiteral("0");
         t = fraction.isEmpty() ? whole : whole + DecimalSeparator + fraction;
     }
-    const double v = StrToFloatDef(t, 0);
+    double v = 0;
+    if (!readNumber(t, v))
+        return std::nullopt;
     return decimals >= 0 ? RoundAmount(decimals, v) : v;
 }
 
-double ParseFieldAmount(const Field& field, const QString& text)
+double ParseAmountText(const QString& text, int decimals)
+{
+    return TryParseAmountText(text, decimals).value_or(0.0);
+}
+
+namespace {
+
+int editDecimals(const Field& field)
 {
     const QString fmt = field.props().editFormat;
     if (fmt.isEmpty())
-        return ParseAmountText(text, -1);
+        return -1;
     const int dot = int(fmt.indexOf(QLatin1Char('.')));
-    return ParseAmountText(text, dot < 0 ? 0 : int(fmt.size()) - dot - 1);
+    return dot < 0 ? 0 : int(fmt.size()) - dot - 1;
+}
+
+} // namespace
+
+double ParseFieldAmount(const Field& field, const QString& text)
+{
+    return ParseAmountText(text, editDecimals(field));
+}
+
+std::optional<double> TryParseFieldAmount(const Field& field, const QString& text)
+{
+    return TryParseAmountText(text, editDecimals(field));
 }
 
 NumberFormats MakeNumberFormats(int decimals, int integerPlaces, bool digitsRequired, bool noThousands)

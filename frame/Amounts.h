@@ -4,6 +4,7 @@
 // amounts, and the standard field set-up of a dataset.
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace qw {
 
@@ -29,6 +30,11 @@ double StrToFloatDef(const QString& text, double def);
 double ParseAmountText(const QString& text, int decimals);
 // ParseAmountText with the decimals of the field's edit format (none: no rounding).
 double ParseFieldAmount(const Field& field, const QString& text);
+// The same readings for a window that refuses what is no number: empty for
+// "abc", "NaN", "inf" or a number beyond what a double holds ("1e999");
+// blanks alone give 0.
+std::optional<double> TryParseAmountText(const QString& text, int decimals);
+std::optional<double> TryParseFieldAmount(const Field& field, const QString& text);
 
 // x with exactly `decimals` decimals, with or without thousand separators;
 // empty for 0 when blankZero.

@@ -40,6 +40,12 @@ void roundedDigits(double x, int decimals, QString& intPart, QString& fracPart)
     const double cleaned = QString::number(x, 'g', 15).toDouble();
     const QString t = QString::number(cleaned, 'f', decimals + 3);
     const int dot = t.indexOf(QLatin1Char('.'));
+    if (dot < 0 || t.size() < dot + 2 + decimals) {
+        // Not a number of digits (FormatFloat keeps NaN and infinities away).
+        intPart = QStringLiteral("0");
+        fracPart = QString(decimals, QLatin1Char('0'));
+        return;
+    }
     QString digits = t.left(dot) + t.mid(dot + 1, decimals);
     if (t.at(dot + 1 + decimals).digitValue() >= 5) {
         int i = digits.size() - 1;
@@ -158,6 +164,9 @@ QString formatSection(const QString& pat, double absValue, bool negativeSign)
 
 QString FormatFloat(const QString& pattern, double value)
 {
+    // No pattern makes digits of NaN or an infinity; shown as such, never as 0.
+    if (!std::isfinite(value))
+        return std::isnan(value) ? QStringLiteral("NaN") : value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     if (pattern.isEmpty())
         return QString::number(value, 'g', 15);
     const QStringList secs = sections(pattern);

@@ -2,7 +2,8 @@
 // Number formatting with the pattern language of the old display formats:
 // "0" a digit always shown, "#" a digit shown when significant, "," thousands
 // separators, "." the decimal point, up to three sections "positive;negative;zero",
-// text in quotes copied as it stands. Halves round away from zero.
+// text in quotes copied as it stands. Halves round away from zero. NaN and
+// infinities are shown as "NaN", "INF" and "-INF" whatever the pattern.
 #include <QString>
 
 namespace qw {

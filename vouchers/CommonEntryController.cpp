@@ -325,7 +325,7 @@ void CommonEntryController::typeAccount(Field& field, const QString& text)
 void CommonEntryController::typeAmount(Field& field, const QString& text)
 {
     Table& l = *field.table();
-    const double amount = ParseFieldAmount(field, text);
+    const double amount = TypedNumber(field, text);
     AdjustRunningTotals(amount);
     field.setValue(amount);
     if (!info(l.field(kSbjNo).asString()).foreign) {
@@ -345,7 +345,7 @@ void CommonEntryController::typeAmount(Field& field, const QString& text)
 void CommonEntryController::typeForeignAmount(Field& field, const QString& text)
 {
     Table& l = *field.table();
-    const double f = ParseFieldAmount(field, text);
+    const double f = TypedNumber(field, text);
     if (f == 0)
         l.setValue(kRate, 0.0);
     else

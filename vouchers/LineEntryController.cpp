@@ -7,6 +7,7 @@
 #include "frame/Query.h"
 #include "vouchers/VoucherSave.h"
 #include "frame/SharedLists.h"
+#include "frame/UiPort.h"
 
 namespace qw {
 
@@ -154,10 +155,21 @@ void LineEntryController::TypeProject(Field& field, const QString& text)
     field.setValue(picked && picked->trimmed() != code ? picked->trimmed() : QString());
 }
 
+double LineEntryController::TypedNumber(Field& field, const QString& text)
+{
+    const std::optional<double> v = TryParseFieldAmount(field, text);
+    if (!v) {
+        RequestFocus(field.fieldName());
+        ShowMsg(QStringLiteral("错误: %1 不是有效的数字!").arg(text.trimmed()), 1);
+        Abort();
+    }
+    return *v;
+}
+
 void LineEntryController::TypeRate(Field& field, const QString& text)
 {
     Table& l = *field.table();
-    const double r = ParseFieldAmount(field, text);
+    const double r = TypedNumber(field, text);
     if (r == 0)
         l.setValue(kForAmt, 0.0);
     else if (l.field(kJramt).asFloat() == 0)

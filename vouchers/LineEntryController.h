@@ -81,6 +81,10 @@ protected:
     QString FirstDepartment();
 
     // Typed line cells.
+    // The number typed into an amount, foreign-amount or rate cell; a text
+    // that is no number ("abc", "NaN", "inf") is refused with a message and
+    // the cell keeps its value.
+    double TypedNumber(Field& field, const QString& text);
     void TypeDepartment(Field& field, const QString& text);
     void TypeProject(Field& field, const QString& text);
     void TypeRate(Field& field, const QString& text);

@@ -248,7 +248,7 @@ void VoucherDebitCreditController::TypeAmount(Field& field, const QString& text)
         return;
     }
     const QString other = column == kDebit ? kCredit : kDebit;
-    const double b = ParseFieldAmount(field, text);
+    const double b = TypedNumber(field, text);
     const double oldColumn = field.asFloat();
     const double oldOther = l.field(other).asFloat();
     if (b == 0 && oldColumn == 0)

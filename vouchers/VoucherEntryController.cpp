@@ -609,7 +609,7 @@ void VoucherEntryController::TypeDescription(Field& field, const QString& text)
 void VoucherEntryController::TypeAmount(Field& field, const QString& text)
 {
     Table& l = *field.table();
-    const double amount = ParseFieldAmount(field, text);
+    const double amount = TypedNumber(field, text);
     AdjustRunningTotals(amount, false);
     field.setValue(amount);
     SetForeignFromAmount(l, amount);
@@ -639,7 +639,7 @@ void VoucherEntryController::SetForeignFromAmount(Table& l, double amount)
 void VoucherEntryController::TypeForeignAmount(Field& field, const QString& text)
 {
     Table& l = *field.table();
-    const double f = ParseFieldAmount(field, text);
+    const double f = TypedNumber(field, text);
     if (f == 0)
         l.setValue(kRate, 0.0);
     else if (l.field(kRate).asFloat() == 0)

@@ -1,11 +1,14 @@
 // Rounding, amount texts, number formats, debit and credit totals, field set-up.
 #include "frame/Amounts.h"
+#include "frame/FormatFloat.h"
 #include "frame/Globals.h"
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
 #include "support/TestDataRoot.h"
 
 #include <QtTest>
+#include <cmath>
+#include <limits>
 
 using namespace qw;
 
@@ -50,6 +53,10 @@ private Q_SLOTS:
         QTest::newRow("4: 0.12344") << 4 << 0.12344 << 0.1234;
         QTest::newRow("negative decimals") << -1 << 1.23456 << 1.23456;
         QTest::newRow("zero") << 2 << 0.0 << 0.0;
+        // Scaling such a number up used to overflow to infinity.
+        QTest::newRow("2: 1e307") << 2 << 1e307 << 1e307;
+        QTest::newRow("4: -1.7e308") << 4 << -1.7e308 << -1.7e308;
+        QTest::newRow("2: 2^53") << 2 << 9007199254740992.0 << 9007199254740992.0;
     }
     void roundAmount()
     {
@@ -85,6 +92,61 @@ private Q_SLOTS:
         QFETCH(int, decimals);
         QFETCH(double, expected);
         QCOMPARE(ParseAmountText(text, decimals), expected);
+    }
+
+    // What a window that refuses texts other than numbers is told.
+    void tryParseAmountText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("thousands and blanks") << " 1,234.5 " << true << 1234.5;
+        QTest::newRow("trailing point") << "12." << true << 12.0;
+        QTest::newRow("rounded") << "-1,234.567" << true << -1234.57;
+        QTest::newRow("blank") << "   " << true << 0.0;
+        QTest::newRow("large but finite") << "1e307" << true << 1e307;
+        QTest::newRow("letters") << "abc" << false << 0.0;
+        QTest::newRow("NaN") << "NaN" << false << 0.0;
+        QTest::newRow("inf") << "inf" << false << 0.0;
+        QTest::newRow("-infinity") << "-infinity" << false << 0.0;
+        QTest::newRow("beyond a double") << "1e999" << false << 0.0;
+        QTest::newRow("two points") << "1.2.3" << false << 0.0;
+        QTest::newRow("hexadecimal") << "0x10" << false << 0.0;
+    }
+    void tryParseAmountText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        QFETCH(double, expected);
+        const std::optional<double> v = TryParseAmountText(text, 2);
+        QCOMPARE(v.has_value(), number);
+        if (number) {
+            QCOMPARE(*v, expected);
+            QVERIFY(std::isfinite(*v));
+        }
+        // The lenient reading gives 0 for what is no number, never a NaN or an infinity.
+        QCOMPARE(ParseAmountText(text, 2), number ? expected : 0.0);
+    }
+
+    // A NaN or an infinity has no digits: every pattern shows it by name,
+    // never as digits read past the end of its text.
+    void formatFloatOfNonFiniteValues_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        for (const char* p : {"#,##0.00", "###0.####", "0.000000", "0", "", "#,##0.00;(#,##0.00);\"-\""})
+            QTest::newRow(p) << QString(p);
+    }
+    void formatFloatOfNonFiniteValues()
+    {
+        QFETCH(QString, pattern);
+        const double inf = std::numeric_limits<double>::infinity();
+        QCOMPARE(FormatFloat(pattern, inf), QStringLiteral("INF"));
+        QCOMPARE(FormatFloat(pattern, -inf), QStringLiteral("-INF"));
+        QCOMPARE(FormatFloat(pattern, std::numeric_limits<double>::quiet_NaN()), QStringLiteral("NaN"));
+        QCOMPARE(FormatAmount(4, true, false, inf), QStringLiteral("INF"));
+        // The largest finite values still come out as digits.
+        const QString large = FormatFloat(pattern.isEmpty() ? "0" : pattern, 1e300);
+        QVERIFY2(large.startsWith(QLatin1Char('1')) && large.size() > 300, qPrintable(large));
     }
 
     void strToFloatDef()

@@ -92,6 +92,27 @@ private Q_SLOTS:
             QCOMPARE(line().field("DEBIT").displayText(), FormatAmount(2, true, false, std::fabs(d)));
     }
 
+    void columnTextsThatAreNoNumberAreRefused_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");
+        for (const char* column : {"DEBIT", "CREDIT"})
+            for (const char* text : {"abc", "NaN", "inf"})
+                QTest::addRow("%s %s", column, text) << QString(column) << QString(text);
+    }
+    void columnTextsThatAreNoNumberAreRefused()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        newLine("6101");
+        type(*c, column, "120");
+        QVERIFY(!runs([&] { type(*c, column, text); }));
+        QVERIFY(port->saw(QStringLiteral("错误: %1 不是有效的数字!").arg(text)));
+        QCOMPARE(col(qPrintable(column)), 120.0);
+        QCOMPARE(std::fabs(col("JRAMT")), 120.0);
+        QCOMPARE(c->DebitTotal() + c->CreditTotal(), 120.0);
+    }
+
     void lineTools()
     {
         newLine("6101");

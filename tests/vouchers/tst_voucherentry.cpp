@@ -450,6 +450,37 @@ private Q_SLOTS:
         QCOMPARE(c->DebitTotal(), 800.0);
     }
 
+    // A typed text that is no number used to become 0 without a word, and
+    // the voucher of zeros was saved.
+    void amountTextsThatAreNoNumberAreRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        for (const char* field : {"JRAMT", "FOR_AMT", "RATE"})
+            for (const char* text : {"abc", "NaN", "inf", "-inf", "1e999", "12abc"})
+                QTest::addRow("%s %s", field, text) << QString(field) << QString(text);
+    }
+    void amountTextsThatAreNoNumberAreRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QVERIFY(c->NewVoucher());
+        setDate(*c, QDate(2026, 3, 15));
+        typeLine(*c, "1102", "300");
+        const double before = c->Lines().field(field).asFloat();
+        QVERIFY(!runs([&] { type(*c, field, text); }));
+        QVERIFY2(port->saw(QStringLiteral("错误: %1 不是有效的数字!").arg(text)), qPrintable(port->lastMessage()));
+        QCOMPARE(c->Lines().field(field).asFloat(), before);
+        QCOMPARE(c->Lines().field("JRAMT").asFloat(), 300.0);
+        QCOMPARE(c->DebitTotal(), 300.0);
+        QVERIFY(!runs([&] { c->Save(); }));
+        QCOMPARE(rowCount(db, "ACJRN"), 0);
+        QCOMPARE(rowCount(db, "ACJRM"), 0);
+        // Blanks clear the cell.
+        type(*c, "JRAMT", " ");
+        QCOMPARE(c->DebitTotal(), 0.0);
+    }
+
     void lineItemsAreSavedWithTheirLine()
     {
         int asked = 0;

@@ -522,9 +522,13 @@ QDate VoucherWriter::checkSendingAccounts(const VoucherData& v, int* failedLine,
             const FieldDef* f = lineDef.field(it.key());
             if (!f || (f->type != FieldType::Float && f->type != FieldType::Currency))
                 continue;
-            const double x = it.value().toDouble();
+            // A text given for a number must be one: "abc" would be stored as 0.
+            bool number = true;
+            const double x = it.value().toDouble(&number);
+            const bool blank = it.value().isNull()
+                            || (it.value().typeId() == QMetaType::QString && it.value().toString().trimmed().isEmpty());
             const bool amount = f->name == QLatin1String("JRAMT") || f->name == QLatin1String("FOR_AMT");
-            if (!std::isfinite(x))
+            if ((!number && !blank) || !std::isfinite(x))
                 *failure = QStringLiteral("错误: 科目 %1 的 %2 不是有效的数值!").arg(FormatAccountNo(account), f->name);
             else if (amount && !AmountFitsColumn(x, AmountDecimals))
                 *failure = QStringLiteral("错误: 科目 %1 的金额 %2 超出金额栏位的范围!")

@@ -77,9 +77,10 @@ public:
 
     // The checks of every save, made before anything is locked or written:
     // the date (a valid date inside the year), each line's account (in the
-    // chart, no parent account), every number of a line finite, the amounts
-    // within the amount columns' range, and debits equal to credits. EAppErr
-    // with the reason; gives the voucher date.
+    // chart, no parent account), every number of a line a finite number (a
+    // text such as "abc" is none), the amounts within the amount columns'
+    // range, and debits equal to credits. EAppErr with the reason; gives the
+    // voucher date.
     QDate check(const VoucherData& voucher) const;
     // Why a line may not carry the account (missing from the chart, a parent
     // account); empty when it may.

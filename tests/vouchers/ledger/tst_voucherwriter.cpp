@@ -556,6 +556,40 @@ private Q_SLOTS:
         QVERIFY(port->messages.isEmpty());
     }
 
+    // An amount handed over as text must be a number: "abc" used to be
+    // stored as 0 and the voucher saved unbalanced in effect.
+    void amountTextsThatAreNoNumberAreRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("NaN") << "NaN";
+        QTest::newRow("infinity") << "inf";
+        QTest::newRow("digits and letters") << "5abc";
+        QTest::newRow("beyond a double") << "1e999";
+    }
+    void amountTextsThatAreNoNumberAreRefused()
+    {
+        QFETCH(QString, text);
+        const QString before = snapshot(db);
+        VoucherWriter w;
+        for (const char* field : {"JRAMT", "FOR_AMT"}) {
+            VoucherData v = voucher(QDate(2026, 6, 3), {{"6101", "A0", 0}, {"2101", "A0", 0}});
+            v.lines[0].fields[field] = text;
+            try {
+                w.saveNew(v);
+                QFAIL("a voucher with an amount that is no number was saved");
+            } catch (const EAppErr& e) {
+                QCOMPARE(e.message(), QStringLiteral("错误: 科目 6101 的 %1 不是有效的数值!").arg(field));
+            }
+        }
+        QCOMPARE(snapshot(db), before);
+        // A number written as text is taken.
+        VoucherData good = voucher(QDate(2026, 6, 3), {{"6101", "A0", 0}, {"2101", "A0", -5}});
+        good.lines[0].fields["JRAMT"] = QStringLiteral(" 5 ");
+        const VoucherNumber no = w.saveNew(good);
+        QCOMPARE(Query(db, "ACJRM").select({"JRAMT"}).where(Cond::eq("JRN_NO", no.number) && Cond::eq("SBJ_NO", "6101")).scalar().toDouble(), 5.0);
+    }
+
     // A long voucher's accounts are looked up in groups: the refusal names the
     // first bad line's account wherever its group stands, and a voucher of
     // several full groups saves with every line posted.
