@@ -157,6 +157,7 @@ void QwDBEdit::refresh()
     if (text() != t)
         setText(t);
     setModified(false);
+    m_shown = text();
 }
 
 QString QwDBEdit::controlText() const
@@ -169,7 +170,9 @@ QString QwDBEdit::controlText() const
 void QwDBEdit::commit()
 {
     Field f = field();
-    if (!f || !isModified() || !f.table()->isEditing())
+    // A validator that rewrites what is typed (upper case) or an input mask
+    // clears the modified flag: the text shown decides as well.
+    if (!f || !f.table()->isEditing() || (!isModified() && text() == m_shown))
         return;
     f.setText(controlText());
     setModified(false);

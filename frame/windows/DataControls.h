@@ -114,6 +114,9 @@ public:
     void refresh() override;
     // The text fills the edit: its mask, or the field's width in double-byte columns.
     bool isFull() const;
+
+private:
+    QString m_shown;   // the text last shown for the field's value
 };
 
 class QwDBComboBox : public DataWidget<QComboBox> {

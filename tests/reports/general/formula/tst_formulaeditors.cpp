@@ -98,6 +98,44 @@ private Q_SLOTS:
         w->entry()->Cancel();
     }
 
+    // The upper-case rewrite of an edit used to leave it unmodified, so what
+    // was typed in lower case never reached the record and the row was saved
+    // empty.
+    void lowerCaseTypingIsSaved_data()
+    {
+        QTest::addColumn<int>("editor");
+        QTest::addColumn<QString>("field");
+        const auto row = [](int editor, const char* field) { QTest::newRow(field) << editor << QString(field); };
+        for (const char* f : {"DCExpress", "DYExpress", "CCExpress", "CYExpress"})
+            row(0, f);
+        row(1, "SLExpress");
+        row(1, "SYExpress");
+        row(2, "Express1");
+        row(2, "Express2");
+        row(3, "SRule");
+    }
+    void lowerCaseTypingIsSaved()
+    {
+        QFETCH(int, editor);
+        QFETCH(QString, field);
+        TFormulaEditorFm* w = editor == 0   ? static_cast<TFormulaEditorFm*>(open<TZCFZSDFm>())
+                              : editor == 1 ? static_cast<TFormulaEditorFm*>(open<TSYFXSDFrm>())
+                              : editor == 2 ? static_cast<TFormulaEditorFm*>(open<TCFLTBLNFm>())
+                                            : static_cast<TFormulaEditorFm*>(open<TFINTBLNFm>());
+        QVERIFY(w->entry()->New());
+        type(w, w->entry()->itemNameField(), QStringLiteral("营业收入"));
+        auto* edit = w->findChild<QwDBEdit*>(field);
+        QVERIFY(edit);
+        QTest::keyClicks(edit, "(4101).sn");
+        QCOMPARE(edit->text(), QStringLiteral("(4101).SN"));
+        // Leaving the edit gives its text to the record.
+        static_cast<DataControl*>(edit)->commit();
+        QCOMPARE(w->entry()->Buffer().field(field).asString(), QStringLiteral("(4101).SN"));
+        QVERIFY(w->entry()->Save());
+        const FormulaTableInfo& t = FormulaTableOf(w->entry()->statement());
+        QCOMPARE(valueOf(t.table, t.keyField, "  4", field), QStringLiteral("(4101).SN"));
+    }
+
     // Save checks the formulas in column order and stays in edit with the first refusal.
     void saveRefusedWithTheCheckersMessage_data()
     {
