@@ -20,9 +20,81 @@ bool validUtf8(const QByteArray& bytes)
 
 } // namespace
 
+namespace {
+
+QString folded(const QString& name) { return name.toCaseFolded(); }
+
+} // namespace
+
+const IniFile::Entry* IniFile::Section::find(const QString& key) const
+{
+    const auto it = index.constFind(folded(key));
+    return it == index.cend() ? nullptr : &entries[size_t(*it)];
+}
+
+IniFile::Entry* IniFile::Section::find(const QString& key)
+{
+    const auto it = index.constFind(folded(key));
+    return it == index.cend() ? nullptr : &entries[size_t(*it)];
+}
+
+void IniFile::Section::add(const QString& key, const QByteArray& value)
+{
+    if (Entry* e = find(key)) {
+        e->value = value;
+        return;
+    }
+    index.insert(folded(key), int(entries.size()));
+    entries.push_back(Entry{key, value});
+}
+
+const IniFile::Section* IniFile::find(const QString& name) const
+{
+    const auto it = m_index.constFind(folded(name));
+    return it == m_index.cend() ? nullptr : &m_sections[size_t(*it)];
+}
+
+IniFile::Section* IniFile::find(const QString& name)
+{
+    const auto it = m_index.constFind(folded(name));
+    return it == m_index.cend() ? nullptr : &m_sections[size_t(*it)];
+}
+
+IniFile::Section& IniFile::add(const QString& name)
+{
+    if (Section* s = find(name))
+        return *s;
+    m_index.insert(folded(name), int(m_sections.size()));
+    m_sections.push_back(Section{name, {}, {}});
+    return m_sections.back();
+}
+
+void IniFile::reindex()
+{
+    m_index.clear();
+    for (size_t i = 0; i < m_sections.size(); ++i)
+        m_index.insert(folded(m_sections[i].name), int(i));
+}
+
+bool IniFile::storableKey(const QString& key)
+{
+    if (key.isEmpty() || key.trimmed() != key)
+        return false;
+    const QChar c = key.at(0);
+    if (c == QLatin1Char(';') || c == QLatin1Char('#') || c == QLatin1Char('['))
+        return false;
+    return !key.contains(QLatin1Char('=')) && !key.contains(QLatin1Char('\n')) && !key.contains(QLatin1Char('\r'));
+}
+
+bool IniFile::storableSection(const QString& section)
+{
+    return section.trimmed() == section && !section.contains(QLatin1Char('\n')) && !section.contains(QLatin1Char('\r'));
+}
+
 bool IniFile::load(const QString& path)
 {
     m_sections.clear();
+    m_index.clear();
     m_exists = false;
     m_damaged = false;
     QFile f(path);
@@ -42,43 +114,32 @@ bool IniFile::load(const QString& path)
     for (QByteArray line : all.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
-        const QByteArray t = line.trimmed();
-        if (t.isEmpty() || t.startsWith(';') || t.startsWith('#'))
+        // The line's kind is decided on the text trimmed as its key will be,
+        // so that what is read as a key is written back as one.
+        const QString t = QString::fromUtf8(line).trimmed();
+        if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
             continue;
-        if (t.startsWith('[')) {
-            if (!t.endsWith(']')) {
+        if (t.startsWith(QLatin1Char('['))) {
+            if (!t.endsWith(QLatin1Char(']'))) {
                 m_damaged = true;
                 continue;
             }
-            const QString name = QString::fromUtf8(t.mid(1, t.size() - 2)).trimmed();
-            cur = find(name);
-            if (!cur) {
-                m_sections.push_back(Section{name, {}});
-                cur = &m_sections.back();
-            }
+            cur = &add(t.mid(1, t.size() - 2).trimmed());
             continue;
         }
-        const int eq = line.indexOf('=');
-        if (eq <= 0 || !cur) {
+        const int eq = int(line.indexOf('='));
+        const QString key = eq < 0 ? QString() : QString::fromUtf8(line.left(eq)).trimmed();
+        if (key.isEmpty() || !cur) {
             m_damaged = true;
             continue;
         }
-        const QString key = QString::fromUtf8(line.left(eq)).trimmed();
         QByteArray value = line.mid(eq + 1);
         // Keep blanks inside values; drop the ones an editor may leave at the ends.
         while (!value.isEmpty() && (value.back() == ' ' || value.back() == '\t'))
             value.chop(1);
         while (!value.isEmpty() && (value.front() == ' ' || value.front() == '\t'))
             value.remove(0, 1);
-        bool replaced = false;
-        for (Entry& e : cur->entries)
-            if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
-                e.value = value;
-                replaced = true;
-                break;
-            }
-        if (!replaced)
-            cur->entries.push_back(Entry{key, value});
+        cur->add(key, value);
     }
     return true;
 }
@@ -105,33 +166,12 @@ bool IniFile::save(const QString& path) const
     return f.commit();
 }
 
-const IniFile::Section* IniFile::find(const QString& name) const
-{
-    for (const Section& s : m_sections)
-        if (s.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
-}
-
-IniFile::Section* IniFile::find(const QString& name)
-{
-    for (Section& s : m_sections)
-        if (s.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
-}
-
 bool IniFile::hasSection(const QString& section) const { return find(section) != nullptr; }
 
 bool IniFile::hasKey(const QString& section, const QString& key) const
 {
     const Section* s = find(section);
-    if (!s)
-        return false;
-    for (const Entry& e : s->entries)
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return s && s->find(key);
 }
 
 QStringList IniFile::sections() const
@@ -154,53 +194,49 @@ QStringList IniFile::keys(const QString& section) const
 QByteArray IniFile::rawValue(const QString& section, const QString& key, const QByteArray& def) const
 {
     if (const Section* s = find(section))
-        for (const Entry& e : s->entries)
-            if (e.key.compare(key, Qt::CaseInsensitive) == 0)
-                return e.value;
+        if (const Entry* e = s->find(key))
+            return e->value;
     return def;
 }
 
 QString IniFile::value(const QString& section, const QString& key, const QString& def) const
 {
-    if (!hasKey(section, key))
-        return def;
-    return QString::fromUtf8(rawValue(section, key));
+    if (const Section* s = find(section))
+        if (const Entry* e = s->find(key))
+            return QString::fromUtf8(e->value);
+    return def;
 }
 
-void IniFile::setRawValue(const QString& section, const QString& key, const QByteArray& value)
+bool IniFile::setRawValue(const QString& section, const QString& key, const QByteArray& value)
 {
-    Section* s = find(section);
-    if (!s) {
-        m_sections.push_back(Section{section, {}});
-        s = &m_sections.back();
-    }
-    for (Entry& e : s->entries)
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
-            e.value = value;
-            return;
-        }
-    s->entries.push_back(Entry{key, value});
+    if (!storableSection(section) || !storableKey(key))
+        return false;
+    add(section).add(key, value);
+    return true;
 }
 
-void IniFile::setValue(const QString& section, const QString& key, const QString& value)
+bool IniFile::setValue(const QString& section, const QString& key, const QString& value)
 {
     QString v = value;
     // One line per key: line breaks would split the value.
     v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    setRawValue(section, key, v.toUtf8());
+    return setRawValue(section, key, v.toUtf8());
 }
 
 void IniFile::eraseSection(const QString& section)
 {
-    std::erase_if(m_sections, [&](const Section& s) { return s.name.compare(section, Qt::CaseInsensitive) == 0; });
+    const QString f = folded(section);
+    std::erase_if(m_sections, [&](const Section& s) { return folded(s.name) == f; });
+    reindex();
 }
 
 void IniFile::clearSection(const QString& section)
 {
-    if (Section* s = find(section))
-        s->entries.clear();
-    else
-        m_sections.push_back(Section{section, {}});
+    if (!storableSection(section))
+        return;
+    Section& s = add(section);
+    s.entries.clear();
+    s.index.clear();
 }
 
 } // namespace qw

@@ -4,7 +4,16 @@
 // letter case, values are kept as raw bytes (UTF-8 text, except where a
 // format asks for other bytes) and written exactly as given: no escaping,
 // no sorting. Files are replaced atomically, so a failed write loses nothing.
+// Names are found through hashes: a layout of many thousand keys loads and is
+// read in time linear in its size.
+//
+// What loads saves and reloads unchanged: a key is what stands before the
+// first "=" of its line, trimmed of blanks (U+3000 included); a line whose
+// first character after such blanks is ";" or "#" is a comment, "[" a section.
+// A name that could not come back so (blank, blanks at an end, a line break,
+// "=", or a key beginning with ";", "#" or "[") is never written.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -34,9 +43,12 @@ public:
                         const QByteArray& def = QByteArray()) const;
     QString value(const QString& section, const QString& key, const QString& def = QString()) const;
     // An existing key keeps its place; a new key goes to the end of its section,
-    // a new section to the end of the file.
-    void setRawValue(const QString& section, const QString& key, const QByteArray& value);
-    void setValue(const QString& section, const QString& key, const QString& value);
+    // a new section to the end of the file. False, nothing stored, for a name
+    // that would not read back the same (see above).
+    bool setRawValue(const QString& section, const QString& key, const QByteArray& value);
+    bool setValue(const QString& section, const QString& key, const QString& value);
+    static bool storableKey(const QString& key);
+    static bool storableSection(const QString& section);
     void eraseSection(const QString& section);
     // Empties a section but keeps its place (adds it when missing), so that it
     // can be written again in a fixed key order.
@@ -50,11 +62,18 @@ private:
     struct Section {
         QString name;
         std::vector<Entry> entries;
+        QHash<QString, int> index;   // case-folded key -> entry
+        const Entry* find(const QString& key) const;
+        Entry* find(const QString& key);
+        void add(const QString& key, const QByteArray& value);
     };
     const Section* find(const QString& name) const;
     Section* find(const QString& name);
+    Section& add(const QString& name);
+    void reindex();
 
     std::vector<Section> m_sections;
+    QHash<QString, int> m_index;   // case-folded section name -> section
     bool m_exists = false;
     bool m_damaged = false;
 };

@@ -208,6 +208,86 @@ private Q_SLOTS:
         QCOMPARE(IniFile(repFile()).value("lbComp", "Left"), QStringLiteral("10"));
     }
 
+    // A file that loads saves and reloads unchanged. A blank key used to be
+    // written as "=1" (damaged when read again), and a key after an
+    // ideographic blank as a comment or a broken section line.
+    void loadedFileSavesAndReloadsUnchanged_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<QString>("content");   // section|key|value per entry, ";"-joined
+        const QByteArray ideo("\xE3\x80\x80");
+        QTest::newRow("plain") << QByteArray("[S]\r\nK=1\r\n") << false << "S|K|1";
+        QTest::newRow("key after an ideographic blank") << "[S]\r\n" + ideo + "KEY=1\r\n" << false << "S|KEY|1";
+        QTest::newRow("comment after an ideographic blank") << "[S]\r\n" + ideo + ";X=1\r\nK=2\r\n" << false << "S|K|2";
+        QTest::newRow("hash comment after it") << "[S]\r\n" + ideo + "#X=1\r\n" << false << "";
+        QTest::newRow("section after it") << ideo + "[S]\r\nK=1\r\n" << false << "S|K|1";
+        QTest::newRow("broken section after it") << "[S]\r\n" + ideo + "[X=1\r\n" << true << "";
+        QTest::newRow("ideographic blanks around") << "[S]\r\nK" + ideo + "=v" + ideo + "\r\n" << false
+                                                   << QString("S|K|v") + QChar(0x3000);
+        QTest::newRow("blank key") << QByteArray("[S]\r\n  =1\r\n") << true << "";
+        QTest::newRow("no key") << QByteArray("[S]\r\n=1\r\n") << true << "";
+        QTest::newRow("ideographic blank key") << "[S]\r\n" + ideo + "=1\r\n" << true << "";
+        QTest::newRow("later key wins") << QByteArray("[S]\nk=1\nK=2\n") << false << "S|k|2";
+    }
+    void loadedFileSavesAndReloadsUnchanged()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, damaged);
+        QFETCH(QString, content);
+        const auto entries = [](const IniFile& ini) {
+            QStringList out;
+            for (const QString& s : ini.sections())
+                for (const QString& k : ini.keys(s))
+                    out << s + "|" + k + "|" + ini.value(s, k);
+            return out.join(";");
+        };
+        const QString first = env->root.root() + QStringLiteral("FIRST.REP");
+        const QString second = env->root.root() + QStringLiteral("SECOND.REP");
+        WriteFileBytes(first, file);
+        const IniFile loaded(first);
+        QCOMPARE(loaded.damaged(), damaged);
+        if (damaged)
+            return;
+        QCOMPARE(entries(loaded), content);
+        QVERIFY(loaded.save(second));
+        const IniFile again(second);
+        QVERIFY(!again.damaged());
+        QCOMPARE(entries(again), content);
+    }
+
+    // A name that could not be read back the same is not written at all.
+    void unstorableNamesAreNotWritten_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("blank key") << "S" << "";
+        QTest::newRow("blanks only") << "S" << "   ";
+        QTest::newRow("leading ideographic blank") << "S" << QString(QChar(0x3000)) + "K";
+        QTest::newRow("comment") << "S" << ";K";
+        QTest::newRow("hash") << "S" << "#K";
+        QTest::newRow("bracket") << "S" << "[K";
+        QTest::newRow("equals") << "S" << "K=1";
+        QTest::newRow("line break") << "S" << "K\nX";
+        QTest::newRow("section with a line break") << "S\n[T]" << "K";
+        QTest::newRow("section with a trailing blank") << "S " << "K";
+    }
+    void unstorableNamesAreNotWritten()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        IniFile ini;
+        QVERIFY(ini.setValue("A", "Left", "1"));
+        QVERIFY(!ini.setValue(section, key, "2"));
+        QVERIFY(!ini.hasKey(section, key));
+        const QString path = env->root.root() + QStringLiteral("NAMES.REP");
+        QVERIFY(ini.save(path));
+        const IniFile again(path);
+        QVERIFY(!again.damaged());
+        QCOMPARE(again.sections(), QStringList{"A"});
+        QCOMPARE(again.keys("A"), QStringList{"Left"});
+    }
+
     void loadingAMissingFileRaises()
     {
         std::unique_ptr<TTstFormRFm> fm(CreateReport<TTstFormRFm>());
