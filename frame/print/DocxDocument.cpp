@@ -260,11 +260,11 @@ QByteArray WriteXml(const XmlNode& root)
 
 // ---------------------------------------------------------------- package
 
-bool DocxPackage::load(const QString& path)
+bool DocxPackage::load(const QString& path, QString* why)
 {
     m_entries.clear();
     document.reset();
-    if (!ReadZip(path, m_entries))
+    if (!ReadZip(path, m_entries, why))
         return false;
     m_mainPart = QStringLiteral("word/document.xml");
     for (const ZipEntry& e : m_entries)

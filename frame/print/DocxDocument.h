@@ -49,8 +49,9 @@ QByteArray WriteXml(const XmlNode& root);
 
 class DocxPackage {
 public:
-    // A template or document; false when it is not a readable package.
-    bool load(const QString& path);
+    // A template or document; false when it is not a readable package
+    // (`why`, when given, says what is wrong with it).
+    bool load(const QString& path, QString* why = nullptr);
     // A plain empty document whose text uses `fontName` at `pointSize`.
     void makeDefault(const QString& fontName, int pointSize);
     // Saves as a document (a template's content type becomes a document's).

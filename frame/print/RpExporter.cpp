@@ -317,8 +317,10 @@ void TWordExporter::BeginExport()
 {
     if (!QFileInfo::exists(TemplateFile))
         throw EMyRpErr(QStringLiteral("模板文件 %1 不存在  ").arg(TemplateFile));
-    if (!m_template.load(TemplateFile))
-        throw EMyRpErr(QStringLiteral("模板文件 %1 无法读取  ").arg(TemplateFile));
+    QString why;
+    if (!m_template.load(TemplateFile, &why))
+        throw EMyRpErr(why.isEmpty() ? QStringLiteral("模板文件 %1 无法读取  ").arg(TemplateFile)
+                                     : QStringLiteral("模板文件 %1 无法读取: %2").arg(TemplateFile, why));
     XmlNode* body = m_template.body();
     for (const XmlNodePtr& c : body->children) {
         if (c->name == QLatin1String("w:sectPr"))

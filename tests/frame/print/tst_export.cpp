@@ -334,6 +334,64 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(out));
     }
 
+    // A member's declared size is only a claim: a template of a few hundred
+    // bytes claiming gigabytes used to have that much memory asked for it.
+    void zipMembersAreReadWithinLimits_data()
+    {
+        QTest::addColumn<quint32>("claimed");    // the uncompressed size written in the headers; 0: as is
+        QTest::addColumn<int>("actual");         // bytes of the member
+        QTest::addColumn<QString>("why");        // "": read
+        QTest::newRow("sound") << quint32(0) << 500 << QString();
+        QTest::newRow("claims about 4 GB") << quint32(0xF0000000u) << 473 << QStringLiteral("其中的 word/document.xml 超过 256 MB");
+        QTest::newRow("claims just over the limit") << quint32((256u << 20) + 1) << 473
+                                                    << QStringLiteral("其中的 word/document.xml 超过 256 MB");
+        QTest::newRow("claims one byte more") << quint32(501) << 500 << QStringLiteral("其中的 word/document.xml 已损坏");
+        QTest::newRow("claims less than it holds") << quint32(100) << 200000
+                                                   << QStringLiteral("其中的 word/document.xml 已损坏");
+    }
+    void zipMembersAreReadWithinLimits()
+    {
+        QFETCH(quint32, claimed);
+        QFETCH(int, actual);
+        QFETCH(QString, why);
+        const QString path = env->root.root() + QStringLiteral("T.docx");
+        QVERIFY(WriteZip(path, {{QStringLiteral("word/document.xml"), QByteArray(actual, 'x')}}));
+        if (claimed) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray all = f.readAll();
+            const auto put = [&all](qsizetype at, quint32 v) {
+                for (int i = 0; i < 4; ++i)
+                    all[at + i] = char((v >> (8 * i)) & 0xFF);
+            };
+            const qsizetype local = all.indexOf(QByteArray("PK\x03\x04", 4));
+            const qsizetype central = all.indexOf(QByteArray("PK\x01\x02", 4));
+            QVERIFY(local >= 0 && central > local);
+            put(local + 22, claimed);
+            put(central + 24, claimed);
+            f.seek(0);
+            f.write(all);
+        }
+        QList<ZipEntry> entries;
+        QString reason = QStringLiteral("unset");
+        QCOMPARE(ReadZip(path, entries, &reason), why.isEmpty());
+        QCOMPARE(reason, why);
+        QCOMPARE(entries.size(), why.isEmpty() ? 1 : 0);
+        if (why.isEmpty())
+            QCOMPARE(entries.first().data, QByteArray(actual, 'x'));
+        // The Word export names the reason.
+        if (!why.isEmpty()) {
+            auto [t, fm] = MakeListLayout(2);
+            fm->WordTemplate = path;
+            try {
+                fm->ExportToFile(env->root.root() + QStringLiteral("out.docx"));
+                QFAIL("exported through a refused template");
+            } catch (const EMyRpErr& e) {
+                QCOMPARE(e.message(), QStringLiteral("模板文件 %1 无法读取: %2").arg(path, why));
+            }
+        }
+    }
+
     // Without a template: the text image in a new document with the layout's margins.
     void newDocumentHoldsTheTextImage()
     {
