@@ -2,20 +2,9 @@
 
 #include "reports/general/formula/FormulaTables.h"
 
+#include <QHash>
+
 namespace qw {
-
-namespace {
-
-// A number written in digits only: a blank or a sign refuses it.
-int digitsValue(const QString& text, bool& ok)
-{
-    ok = !text.isEmpty() && text.size() <= 6;
-    for (const QChar c : text)
-        ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    return ok ? text.toInt() : 0;
-}
-
-} // namespace
 
 FormulaChecker::FormulaChecker(FormulaStatement statement, FormulaBooks books)
     : m_vocab(FormulaVocabulary::of(statement)), m_books(std::move(books))
@@ -53,42 +42,237 @@ QString FormulaChecker::message(const FormulaCheck& c)
     }
 }
 
-bool FormulaChecker::rowReferenceOk(const QString& token) const
-{
-    if (token.isEmpty() || !m_vocab.columns.contains(token.at(0)))
-        return false;
-    bool ok = false;
-    const int n = digitsValue(token.mid(1), ok);
-    // The last row cannot be referenced.
-    return ok && n >= 1 && n <= HighestRowNumber(m_books.database(), m_vocab.statement) - 1;
-}
+// One check of one formula: its kind (row references or accounts, and for
+// accounts categories or projects) decided once, the highest row number read
+// once, each reference looked up once.
+struct FormulaChecker::Scan {
+    const FormulaChecker& checker;
+    const QString& f;
+    const FormulaVocabulary& vocab;
+    bool withDot = false;
+    bool categories = false;
+    bool projects = false;
+    int highestRow = -1;
+    QHash<QString, FormulaCheck> references;
 
-FormulaCheck FormulaChecker::checkReference(const QString& formula, const QString& token) const
-{
-    if (!formula.contains(QLatin1Char('.')))
-        return rowReferenceOk(token) ? FormulaCheck{} : FormulaCheck{6, token};
-    const bool categories = formula.contains(QLatin1String("MB")) || formula.contains(QLatin1String("ME"));
-    const bool projects = formula.contains(QLatin1String("IN")) || formula.contains(QLatin1String("OUT"));
-    switch (m_vocab.statement) {
-    case FormulaStatement::BalanceSheet:
-        if (categories)
-            return m_books.MidClassExists(token) ? FormulaCheck{} : FormulaCheck{8, token};
-        break;
-    case FormulaStatement::CashFlow:
-        if (projects)
-            return m_books.ProjectExists(token) ? FormulaCheck{} : FormulaCheck{7, token};
-        break;
-    case FormulaStatement::Ratios:
-        if (categories)
-            return m_books.MidClassExists(token) ? FormulaCheck{} : FormulaCheck{8, token};
-        if (projects)
-            return m_books.ProjectExists(token) ? FormulaCheck{} : FormulaCheck{7, token};
-        break;
-    case FormulaStatement::IncomeStatement:
-        break;
+    Scan(const FormulaChecker& c, const QString& formula) : checker(c), f(formula), vocab(c.m_vocab)
+    {
+        withDot = f.contains(QLatin1Char('.'));
+        categories = f.contains(QLatin1String("MB")) || f.contains(QLatin1String("ME"));
+        projects = f.contains(QLatin1String("IN")) || f.contains(QLatin1String("OUT"));
     }
-    return m_books.SubjectExists(token) ? FormulaCheck{} : FormulaCheck{1, token};
-}
+
+    // "A12": the column letter and the row, which lies below the last row.
+    bool rowReference(const QString& token, int* column = nullptr, int* row = nullptr)
+    {
+        if (token.size() < 2 || !vocab.columns.contains(token.at(0)))
+            return false;
+        double number = 0;
+        if (!FormulaNumber(token.mid(1), number) || number > 999999)
+            return false;
+        const int n = int(number);
+        if (highestRow < 0)
+            highestRow = HighestRowNumber(checker.m_books.database(), vocab.statement);
+        if (n < 1 || n > highestRow - 1)
+            return false;
+        if (column)
+            *column = int(vocab.columns.indexOf(token.at(0)));
+        if (row)
+            *row = n;
+        return true;
+    }
+
+    FormulaCheck reference(const QString& token)
+    {
+        if (!withDot)
+            return rowReference(token) ? FormulaCheck{} : FormulaCheck{6, token};
+        const auto kept = references.constFind(token);
+        if (kept != references.cend())
+            return *kept;
+        const FormulaBooks& b = checker.m_books;
+        FormulaCheck r;
+        bool decided = false;
+        switch (vocab.statement) {
+        case FormulaStatement::BalanceSheet:
+            if (categories) {
+                r = b.MidClassExists(token) ? FormulaCheck{} : FormulaCheck{8, token};
+                decided = true;
+            }
+            break;
+        case FormulaStatement::CashFlow:
+            if (projects) {
+                r = b.ProjectExists(token) ? FormulaCheck{} : FormulaCheck{7, token};
+                decided = true;
+            }
+            break;
+        case FormulaStatement::Ratios:
+            if (categories) {
+                r = b.MidClassExists(token) ? FormulaCheck{} : FormulaCheck{8, token};
+                decided = true;
+            } else if (projects) {
+                r = b.ProjectExists(token) ? FormulaCheck{} : FormulaCheck{7, token};
+                decided = true;
+            }
+            break;
+        case FormulaStatement::IncomeStatement:
+            break;
+        }
+        if (!decided)
+            r = b.SubjectExists(token) ? FormulaCheck{} : FormulaCheck{1, token};
+        references.insert(token, r);
+        return r;
+    }
+
+    // A function's arguments: a ":" joins two rows of one column, the first
+    // not below the second, and no third.
+    FormulaCheck ranges(const QStringList& args, const QString& seps)
+    {
+        for (int i = 0; i < seps.size(); ++i) {
+            if (seps.at(i) != QLatin1Char(':'))
+                continue;
+            QString text = args.at(i) + QLatin1Char(':') + args.at(i + 1);
+            if (i + 1 < seps.size() && seps.at(i + 1) == QLatin1Char(':'))
+                return {6, text + QLatin1Char(':') + args.at(i + 2)};
+            int c1 = 0, n1 = 0, c2 = 0, n2 = 0;
+            rowReference(args.at(i), &c1, &n1);
+            rowReference(args.at(i + 1), &c2, &n2);
+            if (c1 != c2 || n2 < n1)
+                return {6, text};
+        }
+        return {};
+    }
+
+    // The text from position i to the end of its term.
+    QString restOfTerm(int i) const
+    {
+        int j = i;
+        while (j < f.size() && !vocab.operators.contains(f.at(j)))
+            ++j;
+        return f.mid(i, j - i);
+    }
+
+    // The last token of a term, checked when the term ends.
+    FormulaCheck endOfTerm(const QString& token, QChar last, bool termHasDot)
+    {
+        if (last.isNull())
+            return {};
+        if (!vocab.signs.contains(last)) {
+            if (!withDot) {
+                double number = 0;
+                if (rowReference(token) || (vocab.numbers && FormulaNumber(token, number)))
+                    return {};
+                return {6, token};
+            }
+            if (token.startsWith(QLatin1Char('@'))) {
+                int month = 0;
+                return FormulaMonth(token.mid(1), month) ? FormulaCheck{} : FormulaCheck{4, token.mid(1)};
+            }
+            return vocab.relations.contains(token) ? FormulaCheck{} : FormulaCheck{2, token};
+        }
+        if (termHasDot && !token.isEmpty()) {
+            // A relation cut short by a sign: "(1001).B@", "(1001).".
+            if (token.startsWith(QLatin1Char('@')))
+                return {4, token.mid(1)};
+            if (!vocab.relations.contains(token))
+                return {2, token};
+        }
+        return {};
+    }
+
+    FormulaCheck run()
+    {
+        const int n = int(f.size());
+        int depth = 0;
+        QString token;
+        QStringList args;   // a function's row references
+        QString seps;       // the signs between them
+        QChar prev;         // the character before, within the term
+        bool termHasDot = false;
+        for (int i = 0; i < n; ++i) {
+            const QChar c = f.at(i);
+            if (vocab.operators.contains(c)) {
+                if (depth > 0)
+                    return {5, QString()};
+                if (const FormulaCheck r = endOfTerm(token, prev, termHasDot); r.code)
+                    return r;
+                if (i == n - 1) {
+                    // Nothing after the last operator.
+                    const QString text = token + c;
+                    if (!withDot)
+                        return {6, text};
+                    if (token.startsWith(QLatin1Char('@')))
+                        return {4, text.mid(1)};
+                    return {2, text};
+                }
+                token.clear();
+                prev = QChar();
+                termHasDot = false;
+                continue;
+            }
+            if (!vocab.signs.contains(c)) {
+                token += c;
+                prev = c;
+                continue;
+            }
+            if (c == QLatin1Char(':') || c == QLatin1Char(',')) {
+                if (!withDot && depth == 0)
+                    return {6, token + c};
+                if (const FormulaCheck r = reference(token); r.code)
+                    return r;
+                if (!withDot) {
+                    args << token;
+                    seps += c;
+                }
+                token.clear();
+            } else if (c == QLatin1Char(')')) {
+                if (depth == 0)
+                    return {5, QString()};
+                if (const FormulaCheck r = reference(token); r.code)
+                    return r;
+                --depth;
+                const QString ref = token;
+                token.clear();
+                const QChar next = i + 1 < n ? f.at(i + 1) : QChar();
+                if (withDot) {
+                    // A reference in brackets is followed by its relation.
+                    if (next != QLatin1Char('.'))
+                        return {2, restOfTerm(i + 1)};
+                } else {
+                    args << ref;
+                    if (const FormulaCheck r = ranges(args, seps); r.code)
+                        return r;
+                    args.clear();
+                    seps.clear();
+                    // A function's value ends its term.
+                    if (!next.isNull() && !vocab.operators.contains(next))
+                        return {6, restOfTerm(i + 1)};
+                }
+            } else if (c == QLatin1Char('(')) {
+                if (depth > 0)
+                    return {5, QString()};
+                // Row formulas call functions; an account's brackets follow nothing.
+                if (withDot ? !token.isEmpty() : !vocab.functions.contains(token))
+                    return {3, token};
+                ++depth;
+                token.clear();
+            } else if (c == QLatin1Char('.')) {
+                termHasDot = true;
+                if (token.startsWith(QLatin1Char('.')) || token.startsWith(QLatin1Char('@')))
+                    token += c;   // part of the relation or month as written: refused with it
+                else if (!token.isEmpty() || prev != QLatin1Char(')'))
+                    return {5, QString()};   // an account not in brackets: "2001.B"
+                else
+                    token = QStringLiteral(".");
+            } else if (c == QLatin1Char('@')) {
+                if (!vocab.relations.contains(token))
+                    return {2, token};
+                token = QStringLiteral("@");
+            }
+            prev = c;
+        }
+        return endOfTerm(token, prev, termHasDot);
+    }
+};
 
 FormulaCheck FormulaChecker::CheckExpress(const QString& formulaIn) const
 {
@@ -102,72 +286,7 @@ FormulaCheck FormulaChecker::CheckExpress(const QString& formulaIn) const
             if (formula.contains(op))
                 return {9, QString(op)};
     }
-    const bool withDot = formula.contains(QLatin1Char('.'));
-    const QString& signs = m_vocab.signs;
-
-    // Terms are split at the operators the editor knows.
-    QStringList segments{QString()};
-    for (const QChar c : formula) {
-        if (m_vocab.operators.contains(c))
-            segments << QString();
-        else
-            segments.last() += c;
-    }
-
-    for (const QString& seg : segments) {
-        QString token;
-        for (const QChar c : seg) {
-            if (!signs.contains(c)) {
-                token += c;
-                continue;
-            }
-            if (c == QLatin1Char(':') || c == QLatin1Char(',') || c == QLatin1Char(')')) {
-                const FormulaCheck r = checkReference(formula, token);
-                if (r.code)
-                    return r;
-                token.clear();
-            } else if (c == QLatin1Char('(')) {
-                if (!token.isEmpty() && !m_vocab.functions.contains(token))
-                    return {3, token};
-                token.clear();
-            } else if (c == QLatin1Char('.')) {
-                token = QStringLiteral(".");
-            } else if (c == QLatin1Char('@')) {
-                if (!m_vocab.relations.contains(token))
-                    return {2, token};
-                token = QStringLiteral("@");
-            }
-        }
-        if (seg.isEmpty())
-            continue;
-        const bool endsInSign = signs.contains(seg.back());
-        if (!endsInSign) {
-            if (!withDot) {
-                if (rowReferenceOk(token))
-                    continue;
-                bool number = false;
-                token.toDouble(&number);
-                if (m_vocab.numbers && number)
-                    continue;
-                return {6, token};
-            }
-            if (token.startsWith(QLatin1Char('@'))) {
-                bool ok = false;
-                const int month = digitsValue(token.mid(1), ok);
-                if (!ok || month < 1 || month > 12)
-                    return {4, token.mid(1)};
-            } else if (!m_vocab.relations.contains(token)) {
-                return {2, token};
-            }
-        } else if (seg.contains(QLatin1Char('.')) && !token.isEmpty()) {
-            // A relation cut short by a sign: "(1001).B@".
-            if (token.startsWith(QLatin1Char('@')))
-                return {4, token.mid(1)};
-            if (!m_vocab.relations.contains(token))
-                return {2, token};
-        }
-    }
-    return {};
+    return Scan(*this, formula).run();
 }
 
 } // namespace qw

@@ -4,7 +4,11 @@
 // relations, month suffixes, the accounts, categories and projects named,
 // and row references ("A12": one of the statement's columns, a row from 1 to
 // the table's highest row number less one). Each editor checks with its own
-// statement's vocabulary.
+// statement's vocabulary. What passes is read by the evaluator as written:
+// an account term is "(reference).relation" with an optional "@month", a
+// function's ranges run down one column from the first row to the last, a
+// formula does not end in an operator. The check is linear in the formula's
+// length, each reference looked up once.
 //
 //   FormulaChecker check(FormulaStatement::BalanceSheet);
 //   const FormulaCheck c = check.CheckExpress("(1001).B@13");   // {4, "13"}
@@ -18,7 +22,9 @@ namespace qw {
 
 // Code 0: correct. 1 account, 2 relation, 3 function, 4 month, 5 brackets,
 // 6 row reference, 7 project, 8 category, 9 "*" or "/" in a balance-sheet
-// formula (which only adds and subtracts); text: what was refused.
+// formula (which only adds and subtracts); text: what was refused. Code 5
+// also stands for brackets that do not pair a reference or a function's
+// arguments: an account without them ("2001.B"), an operator inside them.
 struct FormulaCheck {
     int code = 0;
     QString text;
@@ -39,8 +45,7 @@ public:
     static QString message(const FormulaCheck& check);
 
 private:
-    bool rowReferenceOk(const QString& token) const;
-    FormulaCheck checkReference(const QString& formula, const QString& token) const;
+    struct Scan;
 
     const FormulaVocabulary& m_vocab;
     FormulaBooks m_books;

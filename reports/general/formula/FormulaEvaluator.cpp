@@ -23,6 +23,8 @@ bool isStructural(QChar c)
 
 bool isFunctionName(const QString& head) { return kFunctionNames.contains(head.trimmed().toUpper()); }
 
+QChar firstOf(const QString& head) { return head.isEmpty() ? QChar() : head.at(0); }
+
 } // namespace
 
 // What the reader keeps while it scans one formula.
@@ -147,40 +149,19 @@ bool FormulaEvaluator::checkReference(Reader& r, const QString& ref)
     return true;
 }
 
-FormulaEvaluator::Relation FormulaEvaluator::relationOf(const QString& h)
+FormulaEvaluator::Relation FormulaEvaluator::relationOf(const QString& code)
 {
-    // Tested in this order, a later match replacing an earlier one.
-    const auto has = [&h](const char* a, const char* b = nullptr) {
-        return h.contains(QLatin1String(a)) || (b && h.contains(QLatin1String(b)));
-    };
-    Relation r = Relation::None;
-    if (has(".B", ".E"))
-        r = Relation::Balance;
-    if (has(".DB", ".DE"))
-        r = Relation::DebitBalance;
-    if (has(".CB", ".CE"))
-        r = Relation::CreditBalance;
-    if (has(".AB", ".AE"))
-        r = Relation::AbsBalance;
-    if (has(".DL"))
-        r = Relation::DebitYear;
-    if (has(".CL"))
-        r = Relation::CreditYear;
-    if (has(".DF"))
-        r = Relation::DebitMonth;
-    if (has(".CF"))
-        r = Relation::CreditMonth;
-    if (has(".IN"))
-        r = Relation::Inflow;
-    if (has(".OUT"))
-        r = Relation::Outflow;
-    if (has(".SN"))
-        r = Relation::NetMonth;
-    if (has(".SY"))
-        r = Relation::NetYear;
-    if (has(".MB", ".ME"))
-        r = Relation::Category;
-    return r;
+    static const QHash<QString, Relation> relations = {
+        {QStringLiteral(".B"), Relation::Balance},         {QStringLiteral(".E"), Relation::Balance},
+        {QStringLiteral(".DB"), Relation::DebitBalance},   {QStringLiteral(".DE"), Relation::DebitBalance},
+        {QStringLiteral(".CB"), Relation::CreditBalance},  {QStringLiteral(".CE"), Relation::CreditBalance},
+        {QStringLiteral(".AB"), Relation::AbsBalance},     {QStringLiteral(".AE"), Relation::AbsBalance},
+        {QStringLiteral(".DL"), Relation::DebitYear},      {QStringLiteral(".CL"), Relation::CreditYear},
+        {QStringLiteral(".DF"), Relation::DebitMonth},     {QStringLiteral(".CF"), Relation::CreditMonth},
+        {QStringLiteral(".IN"), Relation::Inflow},         {QStringLiteral(".OUT"), Relation::Outflow},
+        {QStringLiteral(".SN"), Relation::NetMonth},       {QStringLiteral(".SY"), Relation::NetYear},
+        {QStringLiteral(".MB"), Relation::Category},       {QStringLiteral(".ME"), Relation::Category}};
+    return relations.value(code, Relation::None);
 }
 
 double FormulaEvaluator::relationValue(Relation rel, const QString& first, const QString& ref, bool debitSide,
@@ -273,7 +254,12 @@ double FormulaEvaluator::functionValue(const Reader& r, bool& computed)
                 m_error = kSumColumnsError;
                 return 0;
             }
-            for (int n = std::min(n1, n2); n <= std::max(n1, n2); ++n)
+            // A range runs down its column: "A9:A1" names no row.
+            if (n2 < n1) {
+                m_error = kRowRangeError;
+                return 0;
+            }
+            for (int n = n1; n <= n2; ++n)
                 values.push_back(columnValue(c1, n));
             i += 2;
         } else {
@@ -308,24 +294,29 @@ bool FormulaEvaluator::term(Reader& r, double multiplier)
 
     if (isFunctionName(h)) {
         value = functionValue(r, computed);
+        if (m_error == kRowRangeError)
+            return false;
         if (computed && r.functionOp == QLatin1Char('-'))
             value = -value;
         combineBy = r.functionOp;
     } else if (h.contains(QLatin1Char('.'))) {
-        // An account, category or project term.
-        const Relation rel = relationOf(h);
+        // An account, category or project term: the operator, the relation
+        // exactly as listed, and the month after "@".
+        const QString code = isOperator(firstOf(h)) ? h.mid(1) : h;
+        const int at = code.indexOf(QLatin1Char('@'));
+        const Relation rel = relationOf(at >= 0 ? code.left(at) : code);
+        // The balance sheet reads no projects.
+        if (rel == Relation::None || (m_kind == BalanceSheet && (rel == Relation::Inflow || rel == Relation::Outflow))) {
+            m_error = kFormulaError;
+            return false;
+        }
         int month = 0;
         bool monthOk = true;
-        const int at = h.indexOf(QLatin1Char('@'));
-        if (at >= 0) {
-            bool ok = false;
-            month = h.mid(at + 1).toInt(&ok);
-            if (!ok || month < 1 || month > 12) {
-                m_error = kMonthError;
-                monthOk = false;
-            }
+        if (at >= 0 && !FormulaMonth(code.mid(at + 1), month)) {
+            m_error = kMonthError;
+            monthOk = false;
         }
-        if (monthOk && rel != Relation::None) {
+        if (monthOk) {
             const bool opening = rel == Relation::Balance || rel == Relation::DebitBalance
                               || rel == Relation::CreditBalance || rel == Relation::AbsBalance
                               || rel == Relation::Category;
@@ -338,7 +329,9 @@ bool FormulaEvaluator::term(Reader& r, double multiplier)
         // A row reference or a number.
         const QString heads = m_kind == BalanceSheet ? QStringLiteral("+-") : QStringLiteral("+-*/");
         const QChar h0 = h.isEmpty() ? QChar() : h.at(0);
-        if (!t.isEmpty() && (heads.contains(h0) || h0.isDigit())) {
+        // A formula of one token has its last character in H: a digit for a
+        // row or a number, a letter for what is neither ("NAN").
+        if (!t.isEmpty() && (heads.contains(h0) || h0.isDigit() || (h0.isLetter() && h.size() == 1))) {
             if (t.at(0).isLetter()) {
                 int column = 0, row = 0;
                 if (!rowReference(t, column, row)) {
@@ -348,11 +341,12 @@ bool FormulaEvaluator::term(Reader& r, double multiplier)
                 value = columnValue(column, row);
                 computed = true;
             } else if (m_kind == IncomeStatement) {
-                bool ok = false;
-                value = t.toDouble(&ok);
-                computed = ok;
-                if (!ok)
-                    value = 0;
+                // A constant is digits only: "1E308" or "INF" is no number.
+                if (!FormulaNumber(t, value)) {
+                    m_error = kRowRangeError;
+                    return false;
+                }
+                computed = true;
             }
             if (computed && h0 == QLatin1Char('-'))
                 value = -value;
@@ -366,13 +360,20 @@ bool FormulaEvaluator::term(Reader& r, double multiplier)
         r.amount = value > 0 ? r.amount / value : 0.0;
     else
         r.amount += value;
+    // Large constants multiplied past what a double holds: no amount to show.
+    if (!std::isfinite(r.amount)) {
+        m_error = kFormulaError;
+        r.amount = 0;
+        return false;
+    }
     return true;
 }
 
 double FormulaEvaluator::CalcExpress(const QString& formula, double multiplier)
 {
     m_error.clear();
-    const QString f = formula.trimmed();
+    // Read as the checker reads it (the editors store upper case).
+    const QString f = formula.trimmed().toUpper();
     Reader r;
     r.accountFormula = f.contains(QLatin1Char('.'));
     if (r.accountFormula) {
@@ -412,11 +413,18 @@ double FormulaEvaluator::CalcExpress(const QString& formula, double multiplier)
             r.first = r.ref;
             r.ref.clear();
         } else if (c == QLatin1Char('.')) {
+            // A relation follows the bracket of its reference; "2001.B" would
+            // be read without its account's side.
+            if (!r.dot && (i == 0 || f.at(i - 1) != QLatin1Char(')'))) {
+                m_error = kFormulaError;
+                return r.amount;
+            }
             r.dot = true;
         }
 
         if (isOperator(c) || last) {
-            if (last && c != QLatin1Char('(') && c != QLatin1Char(')')) {
+            // A last operator ends the term before it and starts none.
+            if (last && c != QLatin1Char('(') && c != QLatin1Char(')') && !isOperator(c)) {
                 r.head += c;
                 if (!r.head.contains(QLatin1Char('.')) && !r.head.contains(QLatin1Char(':')))
                     r.ref += c;

@@ -17,6 +17,12 @@
 // must name one of the evaluator's columns and a row below the statement's
 // last one, else "#合计区间错误". The operator before a function applies to
 // its value, and a function of one argument ("SUM(A5)") is that argument.
+// What the editors' checker refuses is an error here, never a silent 0 or
+// a wrong sign: a relation not in the list or an account outside brackets
+// ("2001.B") is "#公式错误", a range that runs up ("SUM(A9:A1)") or a
+// constant that is not 1 to 15 digits ("1E308", "INF") "#合计区间错误", and
+// a result beyond what a double holds "#公式错误" with 0. A last operator
+// ("A1+") adds no term.
 // Term values are kept for the run: both passes read the books once.
 #include "reports/general/formula/FormulaBooks.h"
 
@@ -71,7 +77,8 @@ private:
     struct Reader;
     enum class Relation { None, Balance, DebitBalance, CreditBalance, AbsBalance, DebitYear, CreditYear,
                           DebitMonth, CreditMonth, Inflow, Outflow, NetMonth, NetYear, Category };
-    static Relation relationOf(const QString& head);
+    // The relation of a code written exactly as listed (".B", ".DE@", no: ".BX").
+    static Relation relationOf(const QString& code);
     bool checkReference(Reader& r, const QString& ref);
     bool rowReference(const QString& ref, int& column, int& row) const;
     // One term; false when reading must stop.

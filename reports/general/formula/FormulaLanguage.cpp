@@ -55,6 +55,42 @@ const FormulaVocabulary& FormulaVocabulary::of(FormulaStatement statement)
     return ratios;
 }
 
+namespace {
+
+bool digitsOnly(const QString& text, int maxDigits)
+{
+    if (text.isEmpty() || text.size() > maxDigits)
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool FormulaNumber(const QString& text, double& value)
+{
+    if (!digitsOnly(text, 15))
+        return false;
+    value = text.toDouble();
+    return true;
+}
+
+bool FormulaMonth(const QString& text, int& month)
+{
+    if (!digitsOnly(text, 6))
+        return false;
+    month = text.toInt();
+    return month >= 1 && month <= 12;
+}
+
+const QStringList& AllFormulaRelations()
+{
+    static const QStringList all = commonRelations() + kProject + kCategory;
+    return all;
+}
+
 FormulaPoint ClosingPoint(const QDate& r)
 {
     const QDate next = r.addDays(1);

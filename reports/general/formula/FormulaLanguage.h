@@ -28,6 +28,15 @@ struct FormulaVocabulary {
     static const FormulaVocabulary& of(FormulaStatement statement);
 };
 
+// Readings that the checker and the evaluator share, so that what one
+// accepts the other reads the same way.
+// A constant: 1 to 15 digits (more would not be an amount), nothing else.
+bool FormulaNumber(const QString& text, double& value);
+// A month suffix after "@": 1 to 12 in digits.
+bool FormulaMonth(const QString& text, int& month);
+// Every relation code of any statement: ".B" ... ".SY", ".IN", ".OUT", ".MB", ".ME".
+const QStringList& AllFormulaRelations();
+
 // The evaluator's error texts, shown in a result cell in place of the amount.
 inline const QString kFormulaError = QStringLiteral("#公式错误");
 inline const QString kRowRangeError = QStringLiteral("#合计区间错误");

@@ -95,6 +95,37 @@ private Q_SLOTS:
         add("ratio month", "(1001).B@13", Ratio, 4, "13");
         add("ratio function", "SUMM(A1:A3)", Ratio, 3, "SUMM");
         add("ratio brackets", "((1001).B", Ratio, 5);
+        // What the evaluator could not read as written is refused.
+        add("account without brackets", "2121.E", Sheet, 5);
+        add("relation without an account", ".B", Sheet, 5);
+        add("month followed by a relation", "(1001).B@13.E", Sheet, 4, "13.E");
+        add("good month followed by a relation", "(1001).B@3.E", Income, 4, "3.E");
+        add("relation twice", "(1001).B.E", Sheet, 2, ".B.E");
+        add("text between bracket and relation", "(1001)X.B", Sheet, 2, "X.B");
+        add("operator between bracket and relation", "(1001)*.B", Cash, 2, "*.B");
+        add("reference without a relation", "(1001).B+(1002)", Income, 2, "");
+        add("cash flow has no product of balances", "(1001).B*(1002).B", Cash, 3, ".B*");
+        add("operator at the end after a month", "(1001).B@3-", Sheet, 4, "3-");
+        add("operator at the end after a relation", "(1001).B-", Cash, 2, ".B-");
+        add("operator at the end after a row", "A1+", Income, 6, "A1+");
+        add("operator at the end after a function", "SUM(A1:A2)+", Sheet, 6, "+");
+        add("INF is no number", "A1*INF", Income, 6, "INF");
+        add("NAN is no number", "NAN", Income, 6, "NAN");
+        add("exponent is no number", "1E308*10", Income, 6, "1E308");
+        add("sixteen digits are no amount", "A1+1234567890123456", Income, 6, "1234567890123456");
+        add("fifteen digits are", "A1+123456789012345", Income, 0);
+        add("range running up", "SUM(A9:A1)", Income, 6, "A9:A1");
+        add("MAX range running up", "MAX(A1,A9:A2)", Sheet, 6, "A9:A2");
+        add("range across columns", "SUM(A1:B3)", Income, 6, "A1:B3");
+        add("range of three ends", "SUM(A1:A3:A5)", Income, 6, "A1:A3:A5");
+        add("range outside a function", "A1:A3", Income, 6, "A1:");
+        add("operator inside a function", "SUM(A1+A2)", Income, 5);
+        add("text after a function", "SUM(A1)A2", Sheet, 6, "A2");
+        add("brackets without a function", "(A1)", Income, 3, "");
+        add("brackets in brackets", "SUM((A1))", Income, 5);
+        add("closing before opening", ")A1(", Income, 5);
+        add("one row of a function", "SUM(A5)", Income, 0);
+        add("list and range", "MAX(A1:A3,A7)", Income, 0);
     }
 
     void checksFormula()

@@ -184,6 +184,23 @@ private Q_SLOTS:
         add("balance sheet has no column E", "A1+E5", Sheet, M, 10, kRowRangeError);
         add("mixed formula, row past the rows", "(1001).B+A10", Income, M, 1105, kRowRangeError);
         add("mixed formula, row in range", "(1001).B+A1", Income, M, 1115);
+        // Read as the checker reads it, or an error: never a silent 0 or a wrong sign.
+        add("account without brackets", "2121.E", Income, M, 0, kFormulaError);
+        add("account without brackets after a term", "(1001).B+2121.E", Income, M, 1105, kFormulaError);
+        add("unknown relation", "(1001).X", Income, M, 0, kFormulaError);
+        add("relation with more after it", "(1001).BX", Sheet, M, 0, kFormulaError);
+        add("relation twice", "(1001).B.E", Income, M, 0, kFormulaError);
+        add("month followed by a relation", "(1001).B@13.E", Income, M, 0, kMonthError);
+        add("operator at the end", "(1001).B@3-", Income, M, 1200);
+        add("operator at the end of rows", "A1+", Sheet, M, 10);
+        add("lower case as stored by hand", "(1001).b@3+a1", Income, M, 1210);
+        add("INF is no number", "A1*INF", Income, M, 10, kRowRangeError);
+        add("NAN is no number", "NAN", Income, M, 0, kRowRangeError);
+        add("exponent is no number", "1E308*10", Income, M, 0, kRowRangeError);
+        add("past what a double holds", QStringList(21, "999999999999999").join('*'), Income, M, 0, kFormulaError);
+        add("range running up", "SUM(A9:A1)", Income, M, 0, kRowRangeError);
+        add("range running up stops reading", "A1+MAX(A3:A1)+A2", Income, M, 10, kRowRangeError);
+        add("balance sheet has no project relation", "(1001).IN", Sheet, M, 0, kFormulaError);
     }
 
     void evaluatesFormula()
