@@ -1,0 +1,69 @@
+// Layout and other ini files: any bytes load without a crash, and a file that
+// loads sound saves and reloads with the same sections, keys and values (a
+// second save writes the same bytes).
+#include "frame/print/IniFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace qw;
+
+namespace {
+
+QTemporaryDir* dir = nullptr;
+
+QStringList entries(const IniFile& ini)
+{
+    QStringList out;
+    for (const QString& s : ini.sections()) {
+        out << QLatin1Char('[') + s + QLatin1Char(']');
+        for (const QString& k : ini.keys(s))
+            out << k + QLatin1Char('=') + QString::fromLatin1(ini.rawValue(s, k).toHex());
+    }
+    return out;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    dir = new QTemporaryDir;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString in = dir->filePath(QStringLiteral("IN.REP"));
+    const QString out = dir->filePath(QStringLiteral("OUT.REP"));
+    {
+        QFile f(in);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    const IniFile loaded(in);
+    if (loaded.damaged())
+        return 0;
+    if (!loaded.save(out))
+        std::abort();
+    const QByteArray first = bytesOf(out);
+    const IniFile again(out);
+    if (again.damaged() || entries(again) != entries(loaded)) {
+        std::fprintf(stderr, "saved file reads back otherwise\n");
+        std::abort();
+    }
+    again.save(out);
+    if (bytesOf(out) != first)
+        std::abort();
+    return 0;
+}
