@@ -188,6 +188,30 @@ private Q_SLOTS:
         QCOMPARE(c->DebitTotal(), amount);
     }
 
+    // A text that is no number used to become 0 without a word.
+    void numberCellsRefuseOtherTexts_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        for (const char* field : {"JRAMT", "FOR_AMT", "RATE"})
+            for (const char* text : {"abc", "NaN", "inf"})
+                QTest::addRow("%s %s", field, text) << QString(field) << QString(text);
+    }
+    void numberCellsRefuseOtherTexts()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QVERIFY(c->New());
+        c->Buffer().setValue("CRE_DA", QDate(2026, 3, 15));
+        typeIn(*c, "SBJ_NO", "1102");
+        typeIn(*c, "JRAMT", "315");
+        const double before = c->Lines().field(field).asFloat();
+        QVERIFY(!runs([&] { typeIn(*c, field, text); }));
+        QVERIFY(port->saw(QStringLiteral("错误: %1 不是有效的数字!").arg(text)));
+        QCOMPARE(c->Lines().field(field).asFloat(), before);
+        QCOMPARE(c->DebitTotal(), 315.0);
+    }
+
     void lineTools()
     {
         QVERIFY(c->New());

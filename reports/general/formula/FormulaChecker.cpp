@@ -188,6 +188,8 @@ struct FormulaChecker::Scan {
         QString seps;       // the signs between them
         QChar prev;         // the character before, within the term
         bool termHasDot = false;
+        int openedAt = -1;  // the last "("
+        int rangeSigns = 0; // ":" and "," since it
         for (int i = 0; i < n; ++i) {
             const QChar c = f.at(i);
             if (vocab.operators.contains(c)) {
@@ -217,6 +219,11 @@ struct FormulaChecker::Scan {
             if (c == QLatin1Char(':') || c == QLatin1Char(',')) {
                 if (!withDot && depth == 0)
                     return {6, token + c};
+                // A range of accounts has two ends; the evaluator would drop the first of three.
+                if (withDot && ++rangeSigns > 1) {
+                    const int close = int(f.indexOf(QLatin1Char(')'), i));
+                    return {1, f.mid(openedAt + 1, (close < 0 ? n : close) - openedAt - 1)};
+                }
                 if (const FormulaCheck r = reference(token); r.code)
                     return r;
                 if (!withDot) {
@@ -250,10 +257,13 @@ struct FormulaChecker::Scan {
             } else if (c == QLatin1Char('(')) {
                 if (depth > 0)
                     return {5, QString()};
-                // Row formulas call functions; an account's brackets follow nothing.
-                if (withDot ? !token.isEmpty() : !vocab.functions.contains(token))
+                // Row formulas call functions; an account's brackets follow nothing
+                // (a function's arguments there are refused as accounts).
+                if (!vocab.functions.contains(token) && (!withDot || !token.isEmpty()))
                     return {3, token};
                 ++depth;
+                openedAt = i;
+                rangeSigns = 0;
                 token.clear();
             } else if (c == QLatin1Char('.')) {
                 termHasDot = true;
