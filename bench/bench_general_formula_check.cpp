@@ -1,6 +1,7 @@
 // The formula editors' check of one long formula, beside the evaluator's
 // reading of the same text, over a chart of 300 accounts and a balance-sheet
-// table of 60 rows. Prints the milliseconds of each for
+// table of 60 rows. Prints the milliseconds of each, elapsed and of the
+// processor (the machine may be shared: its load is printed too), for
 //  (a) 50,000 balance terms "(110101).B+(110102).E-..." (about 450 KB);
 //  (b) 50,000 row references "A1+A2-..." and SUM ranges;
 //  (c) the same in an income-statement formula with "*" and "/".
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <ctime>
 
 using namespace qw;
 using namespace benchbooks;
@@ -24,6 +26,7 @@ using namespace benchbooks;
 namespace {
 
 double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+double cpuMs(std::clock_t since) { return double(std::clock() - since) * 1000.0 / CLOCKS_PER_SEC; }
 
 QString balanceTerms(int terms)
 {
@@ -65,8 +68,8 @@ int main(int argc, char** argv)
         for (int r = 1; r <= 60; ++r)
             InsertRow(db, QString::fromLatin1(table), {{key, QStringLiteral("%1").arg(r, 3)}});
     }
-    out << "Formulas of " << terms << " terms; check and evaluation in ms\n";
-    out << "                               chars     check  evaluate\n";
+    out << "Formulas of " << terms << " terms; check and evaluation in ms (load " << machineLoad() << ")\n";
+    out << "                               chars     check  (cpu)  evaluate  (cpu)\n";
     QElapsedTimer t;
     const struct {
         const char* what;
@@ -77,17 +80,21 @@ int main(int argc, char** argv)
                  {"(c) income statement rows", FormulaStatement::IncomeStatement, rowTerms(terms, true)}};
     for (const auto& c : cases) {
         t.start();
+        std::clock_t cpu = std::clock();
         const FormulaCheck check = FormulaChecker(c.statement).CheckExpress(c.formula);
         const double checked = ms(t);
+        const double checkedCpu = cpuMs(cpu);
         FormulaEvaluator ev(c.statement == FormulaStatement::BalanceSheet ? FormulaEvaluator::BalanceSheet
                                                                           : FormulaEvaluator::IncomeStatement);
         ev.setStatementDate(QDate(kYear, 6, 30));
         ev.sizeColumns(60);
         t.restart();
+        cpu = std::clock();
         ev.CalcExpress(c.formula, 1);
         const double evaluated = ms(t);
-        out << QStringLiteral("%1 %2 %3 %4").arg(QLatin1String(c.what), -28).arg(c.formula.size(), 8)
-                   .arg(checked, 9, 'f', 1).arg(evaluated, 9, 'f', 1);
+        const double evaluatedCpu = cpuMs(cpu);
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(QLatin1String(c.what), -28).arg(c.formula.size(), 8)
+                   .arg(checked, 9, 'f', 1).arg(checkedCpu, 6, 'f', 0).arg(evaluated, 9, 'f', 1).arg(evaluatedCpu, 6, 'f', 0);
         if (check.code)
             out << "  refused: " << FormulaChecker::message(check);
         if (!ev.errorText().isEmpty())

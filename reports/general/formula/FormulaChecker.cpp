@@ -257,9 +257,9 @@ struct FormulaChecker::Scan {
             } else if (c == QLatin1Char('(')) {
                 if (depth > 0)
                     return {5, QString()};
-                // Row formulas call functions; an account's brackets follow nothing
-                // (a function's arguments there are refused as accounts).
-                if (!vocab.functions.contains(token) && (!withDot || !token.isEmpty()))
+                // Row formulas call functions; an account's brackets follow nothing:
+                // the evaluator cannot read a function in an account formula.
+                if (withDot ? !token.isEmpty() : !vocab.functions.contains(token))
                     return {3, token};
                 ++depth;
                 openedAt = i;

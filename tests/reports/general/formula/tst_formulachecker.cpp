@@ -126,7 +126,8 @@ private Q_SLOTS:
         add("closing before opening", ")A1(", Income, 5);
         add("one row of a function", "SUM(A5)", Income, 0);
         add("range of three accounts", "(1001:1002:2121).B", Sheet, 1, "1001:1002:2121");
-        add("function in an account formula", "(1001).B+SUM(1002)", Income, 2, "");
+        add("function in an account formula", "(1001).B+SUM(1002)", Income, 3, "SUM");
+        add("function of a category", "MIN(11).MB", Ratio, 3, "MIN");
         add("list and range", "MAX(A1:A3,A7)", Income, 0);
     }
 
