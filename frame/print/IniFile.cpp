@@ -114,9 +114,15 @@ bool IniFile::load(const QString& path)
     for (QByteArray line : all.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
-        // The line's kind is decided on the text trimmed as its key will be,
-        // so that what is read as a key is written back as one.
-        const QString t = QString::fromUtf8(line).trimmed();
+        // The line's kind is decided on the text trimmed as its key will be
+        // (U+3000 too), so that what is read as a key is written back as one.
+        // A line led by an ASCII character other than "[" needs only that one
+        // (values, memo texts among them, are not decoded here).
+        qsizetype lead = 0;
+        while (lead < line.size() && (line.at(lead) == ' ' || line.at(lead) == '\t'))
+            ++lead;
+        const bool asciiLead = lead < line.size() && uchar(line.at(lead)) < 0x80 && line.at(lead) != '[';
+        const QString t = asciiLead ? QString(QChar::fromLatin1(line.at(lead))) : QString::fromUtf8(line).trimmed();
         if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
             continue;
         if (t.startsWith(QLatin1Char('['))) {
