@@ -2,7 +2,7 @@
 // it was started through (or by its first argument), as QTEST_MAIN would.
 #include "TestRegistry.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -77,7 +77,5 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "  %s\n", t.first.c_str());
         return 2;
     }
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
     return it->second(argc, argv);
 }

@@ -582,7 +582,12 @@ private Q_SLOTS:
         dlg.ShowInvoiceDetailList();
         QVERIFY(previewed);
         QCOMPARE(qwtest::PdfPageCount(pdf), 2);
-        QVERIFY(qwtest::PdfPagePacked(pdf, 1).contains(QStringLiteral("AB12345600")));
+        // A booklet a page: the track and first six digits in the heading,
+        // the last two digits on the invoice's line.
+        const QString first = qwtest::PdfPagePacked(pdf, 1);
+        QVERIFY(first.contains(QStringLiteral("AB123456")));
+        QVERIFY(first.contains(QStringLiteral("1000.00")));
+        QVERIFY(qwtest::PdfPagePacked(pdf, 2).contains(QStringLiteral("2000.00")));
     }
 };
 

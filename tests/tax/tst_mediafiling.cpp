@@ -339,8 +339,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<bool>("moved");
-        QTest::newRow("made when asked") << QList<int>{1} << true;
-        QTest::newRow("not made") << QList<int>{2, 2} << false;
+        // The first answer goes to the note on the negative invoice.
+        QTest::newRow("made when asked") << QList<int>{1, 1} << true;
+        QTest::newRow("not made") << QList<int>{1, 2, 2} << false;
     }
     void typedFolderEndsInAFileOrAMessage()
     {
