@@ -105,7 +105,10 @@ endfunction()
 # test_<folder>_<name> (the name picks the test: tests/main/TestMain.cpp), so
 # that one link, one moc run and one fixture build serve the whole folder.
 # Libraries come from QW_TEST_LIBS.
-set(QW_TEST_CXX_FLAGS "-g0" CACHE STRING "Compile flags added for test programs")
+# Test programs drive the libraries (built as the program is); their own code
+# needs no debug information and no more than -O1, which compiles a good
+# deal faster.
+set(QW_TEST_CXX_FLAGS "-g0 -O1" CACHE STRING "Compile flags added for test programs")
 function(qw_test_flags target)
   separate_arguments(_flags UNIX_COMMAND "${QW_TEST_CXX_FLAGS}")
   target_compile_options(${target} PRIVATE ${_flags})
