@@ -25,16 +25,21 @@ const QList<WorkColumn> kGridColumns = {
     {"N_YEAR", QStringLiteral("新表")},       {"C_YEAR", QStringLiteral("换算")},       {"D_AMT", QStringLiteral("本期提列数")},
     {"L_STOT", QStringLiteral("截止本期累计数")}, {"UL_STOT", QStringLiteral("未折减余额")}, {"REMARK", QStringLiteral("备  注")}};
 
-const QList<WorkColumn> kPrintColumns = {
-    {"FIX_NAME", QStringLiteral("设备或财产名称")}, {"DEP_NAME", QStringLiteral("所在地")},
-    {"QTY", QStringLiteral("数量")},              {"UNIT", QString(QLatin1Char(' '))},
-    {"YEAR", QStringLiteral("年")},               {"MONTH", QStringLiteral("月")},
-    {"DAY", QStringLiteral("日")},                {"O_AMT", QStringLiteral("取得原价")},
-    {"F_AMT", QStringLiteral("修理或改良")},      {"P_AMT", QStringLiteral("预留残值")},
-    {"OP_AMT", QStringLiteral("原价减残值")},     {"O_YEAR", QStringLiteral("原")},
-    {"N_YEAR", QStringLiteral("新")},             {"C_YEAR", QStringLiteral("换")},
-    {"D_AMT", QStringLiteral("本期提列数")},      {"L_STOT", QStringLiteral("截至本期止累计数")},
-    {"UL_STOT", QStringLiteral("未折余额")}};
+// The printed heads: the date, price, life and depreciation columns stand
+// under their common titles.
+const QList<WorkColumn> kPrintColumns =
+    QList<WorkColumn>{{"FIX_NAME", QStringLiteral("设备或财产名称")}, {"DEP_NAME", QStringLiteral("所在地")},
+                      {"QTY", QStringLiteral("数量")}, {"UNIT", QString(QLatin1Char(' '))}}
+    + UnderGroup(QStringLiteral("取得时间"),
+                 {{"YEAR", QStringLiteral("年")}, {"MONTH", QStringLiteral("月")}, {"DAY", QStringLiteral("日")}})
+    + UnderGroup(QStringLiteral("价                    格"),
+                 {{"O_AMT", QStringLiteral("取得原价")}, {"F_AMT", QStringLiteral("修理或改良")},
+                  {"P_AMT", QStringLiteral("预留残值")}, {"OP_AMT", QStringLiteral("取得原价\n预留残值")}})
+    + UnderGroup(QStringLiteral("耐用年数"), {{"O_YEAR", QStringLiteral("原\n表")}, {"N_YEAR", QStringLiteral("新\n表")},
+                                             {"C_YEAR", QStringLiteral("换\n算")}})
+    + UnderGroup(QStringLiteral(" 折     旧    额"),
+                 {{"D_AMT", QStringLiteral(" 本  期 \n 提列数 ")}, {"L_STOT", QStringLiteral("截至本期\n止累计数")}})
+    + QList<WorkColumn>{{"UL_STOT", QStringLiteral("未   折 \n余   额")}};
 
 } // namespace
 
@@ -191,6 +196,8 @@ bool TF4K1RDNFm::prepareReport()
     FrBaseRep->setColumns(kPrintColumns);
     FrBaseRep->setPageBreakField(QStringLiteral("SBJ_NO"));
     FrBaseRep->setNewPageField(QStringLiteral("IPage"));
+    // Subtotals and totals are ruled under whatever the line setting says.
+    FrBaseRep->setRuledRow([](Table& t) { return IsTotalRow(t); });
     FrBaseRep->setVariable(QStringLiteral("JRN_Data"), Label2->text());
     FrBaseRep->setVariable(QStringLiteral("BankName"),
                            AssetReportPeriodEnd(m_confirmed.month).toString(QStringLiteral("yyyy-MM-dd")));

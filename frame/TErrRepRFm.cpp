@@ -22,10 +22,9 @@ TErrRepRFm::TErrRepRFm(QWidget* parent) : TReportFm(parent)
     FieldNames = {QStringLiteral("ERR_DA"), QStringLiteral("ERR_MESS")};
     lbCompany = AddLabel(PageHeader, QStringLiteral("lbCompany"), 8, 46);
     lbRange = AddLabel(PageHeader, QStringLiteral("lbRange"), 8, 66);
-    Image1 = new QLabel(PageHeader);
+    Image1 = new TRpImage(PageHeader);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(600, 4, 64, 64);
-    Image1->setScaledContents(true);
 }
 
 void TErrRepRFm::FormCreate()
@@ -49,8 +48,7 @@ void PrintErrorList(const QDate& from, const QDate& to)
     work.open();
     work.first();
     std::unique_ptr<TErrRepRFm> fm(CreateReport<TErrRepRFm>());
-    if (!CompanyPictureFile.isEmpty())
-        fm->Image1->setPixmap(QPixmap(CompanyPictureFile));
+    ShowCompanyPicture(fm->Image1);
     fm->lbCompany->setText(CompanyName);
     fm->lbRange->setText(QStringLiteral("错误日期：%1 至 %2").arg(FormatDateText(true, from), FormatDateText(true, to)));
     fm->UserLabel->setText(CurrentUserName);

@@ -12,7 +12,7 @@ public:
     explicit TErrRepRFm(QWidget* parent = nullptr);
     QLabel* lbRange = nullptr;
     QLabel* lbCompany = nullptr;
-    QLabel* Image1 = nullptr;
+    TRpImage* Image1 = nullptr;
 
 protected:
     void FormCreate() override;

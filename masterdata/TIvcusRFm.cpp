@@ -33,7 +33,6 @@ TIvcusRFm::TIvcusRFm(QWidget* parent) : TReportFm(parent)
     imgCompany = new TRpImage(PageHeader);
     imgCompany->setObjectName(QStringLiteral("imgCompany"));
     imgCompany->setGeometry(0, 2, 16, 16);
-    imgCompany->stretch = true;
     lbCompany = AddLabel(PageHeader, QStringLiteral("lbCompany"), 20, 2);
     lbUser = AddLabel(PageHeader, QStringLiteral("lbUser"), 300, 2);
     lbDate = AddLabel(PageHeader, QStringLiteral("lbDate"), 400, 2);
@@ -67,9 +66,7 @@ void TIvcusRFm::FormCreate()
     TReportFm::FormCreate();
     lbCompany->setText(CompanyName);
     lbCompany->adjustSize();
-    if (!CompanyPictureFile.isEmpty() && QFileInfo::exists(CompanyPictureFile))
-        imgCompany->picture.load(CompanyPictureFile);
-    imgCompany->setEnabled(!imgCompany->picture.isNull());
+    ShowCompanyPicture(imgCompany, {lbCompany});
     lbUser->setText(CurrentUserName);
     lbUser->adjustSize();
     lbDate->setText(FormatDateText(true, QDate::currentDate()));

@@ -29,7 +29,6 @@ TPRNPRJRFm::TPRNPRJRFm(QWidget* parent) : TReportFm(parent), m_cell(std::make_un
     ImgComp = new TRpImage(PageHeader);
     ImgComp->setObjectName(QStringLiteral("ImgComp"));
     ImgComp->setGeometry(4, 4, 56, 56);
-    ImgComp->stretch = true;
     lbComp = AddLabel(PageHeader, QStringLiteral("lbComp"), 8, 50);
     Label11 = AddLabel(PageHeader, QStringLiteral("Label11"), 0, 44);
     Label11->resize(700, 2);
@@ -103,10 +102,7 @@ void TPRNPRJRFm::PrepareLayout()
     UserLabel->setText(CurrentUserName);
     DateLabel->setText(FormatDateText(true, QDate::currentDate()));
     lbComp->setText(CompanyName);
-    ImgComp->picture = QPixmap();
-    if (!CompanyPictureFile.isEmpty() && QFileInfo::exists(CompanyPictureFile))
-        ImgComp->picture.load(CompanyPictureFile);
-    ImgComp->setEnabled(!ImgComp->picture.isNull());
+    ShowCompanyPicture(ImgComp);
     for (QLabel* l : {UserLabel, DateLabel, lbComp})
         l->adjustSize();
     // The title centred over the header, kept clear of the company picture.

@@ -3,6 +3,7 @@
 #include "frame/DataSource.h"
 #include "frame/windows/ActionGuard.h"
 #include "frame/windows/TableGridModel.h"
+#include "frame/windows/WorkTableModel.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -22,11 +23,17 @@ namespace {
 
 QPointer<TSumSbjFm> g_shown;
 
-// Alternate rows, the month column in sky blue with red text, and no
-// balance on the year's row.
+// Alternate rows, the month column in sky blue with red text, no balance
+// on the year's row, and the two turnovers under "科目金额".
 class BalanceRows : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == GroupHeaderView::GroupRole)
+            return section == 1 || section == 2 ? QStringLiteral("科目金额") : QString();
+        return QIdentityProxyModel::headerData(section, o, role);
+    }
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (index.row() == 13 && index.column() == 3 && role == Qt::DisplayRole)
@@ -54,12 +61,13 @@ TSumSbjFm::TSumSbjFm(QWidget* parent) : QDialog(parent)
     m_model->setDataSource(m_ds);
     m_model->setColumns({QStringLiteral("MONTH"), QStringLiteral("ND_AMT"), QStringLiteral("NC_AMT"),
                          QStringLiteral("NB_AMT")},
-                        {QStringLiteral("月  份"), QStringLiteral("科目金额\n借方金额"),
-                         QStringLiteral("科目金额\n贷方金额"), QStringLiteral("科目余额")});
+                        {QStringLiteral("月  份"), QStringLiteral("借方金额"), QStringLiteral("贷方金额"),
+                         QStringLiteral("科目余额")});
     auto* proxy = new BalanceRows(this);
     proxy->setSourceModel(m_model);
     wwDBGrid1 = new QTableView(this);
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
+    wwDBGrid1->setHorizontalHeader(new GroupHeaderView(wwDBGrid1));
     wwDBGrid1->setModel(proxy);
     wwDBGrid1->setEnabled(false);   // display only
     wwDBGrid1->verticalHeader()->hide();

@@ -222,6 +222,8 @@ bool TTaxCheckBaseRDNFm::prepareReport()
                              : QStringLiteral("发票日期   F A 序 发票号码   发票讫号 汇总张数");
     cols[8].title = QStringLiteral("凭证号码");
     FrBaseRep->setColumns(cols);
+    // The check lists are ruled every fifth row, whatever the year's line setting.
+    FrBaseRep->setRuleEvery(5);
     FrBaseRep->setVariable(QStringLiteral("Mydate"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     FrBaseRep->setVariable(QStringLiteral("JRN_Data"), Label2->text());
     if (!m_output)

@@ -19,14 +19,16 @@ TLineListRFm::~TLineListRFm() = default;
 
 void TLineListRFm::FormCreate()
 {
-    if (m_shape.wide) {
-        PageParams.PaperSize = TPaperSize::A3;
-        PageParams.PaperOrientation = TPaperOrientation::Landscape;
-    }
+    // The layout's page goes to the printer, so the print dialog and a PDF
+    // start on it; stored page settings still come after it.
+    PageParams.PaperSize = m_shape.wide ? TPaperSize::A3 : TPaperSize::A4;
+    PageParams.PaperOrientation = m_shape.wide ? TPaperOrientation::Landscape : TPaperOrientation::Portrait;
     PageParams.LeftMargin = 0;
     PageParams.TopMargin = 0;
     PageParams.RightMargin = 0;
     PageParams.BottomMargin = 0;
+    if (GetPrinter() && PrinterUsable(GetPrinter()))
+        PageParams.ApplyToPrinter(GetPrinter());
     TReportFm::FormCreate();
     if (TitleLabel)
         TitleLabel->setText(windowTitle());

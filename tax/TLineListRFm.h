@@ -18,7 +18,7 @@ public:
         QString flagField;   // its flag field beside DATA
         int columns = 0;
         int rowHeight = 14;
-        bool wide = false;   // A3 landscape
+        bool wide = false;   // A3 landscape, else A4 portrait
     };
     explicit TLineListRFm(const Shape& shape, QWidget* parent = nullptr);
     ~TLineListRFm() override;

@@ -386,7 +386,9 @@ QVariant OffsetPickerModel::headerData(int section, Qt::Orientation o, int role)
         return QAbstractTableModel::headerData(section, o, role);
     const OffsetColumn& c = m_spec.columns[section];
     if (role == Qt::DisplayRole)
-        return c.group.isEmpty() ? c.caption : c.group + QLatin1Char('\n') + c.caption;
+        return c.caption;
+    if (role == GroupRole)
+        return c.group;
     if (role == Qt::TextAlignmentRole)
         return int((c.amount ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter);
     return {};

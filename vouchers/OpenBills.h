@@ -86,6 +86,8 @@ class OffsetPickerModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Roles { RedInkRole = Qt::UserRole + 1, SelectedRole };
+    // Of the heads: the title standing over a column (the grid's group row).
+    static constexpr int GroupRole = Qt::UserRole + 3;
 
     OffsetPickerModel(Table& table, const OffsetPickerSpec& spec, QObject* parent = nullptr);
 

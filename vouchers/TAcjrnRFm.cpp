@@ -139,7 +139,8 @@ QByteArray voucherTemplateXml(int layout)
     QString body;
     body += QStringLiteral("<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>") + textRun(QStringLiteral("记帐凭证")) +
             QStringLiteral("</w:p>");
-    body += para({{QString(), "lbComp"}, {layout <= 3 ? QStringLiteral("列印时间：") : QStringLiteral("列印日期："), "lbDate"}});
+    body += para({{QString(), "imgComp"}, {QString(), "lbComp"},
+                  {layout <= 3 ? QStringLiteral("列印时间：") : QStringLiteral("列印日期："), "lbDate"}});
     body += para({{QStringLiteral("凭证日期："), "lbJrnDa"}, {QStringLiteral("凭证性质："), "lbAdjust"},
                   {layout == 2 ? QStringLiteral("编号：") : QStringLiteral("凭证编号："), "lbJrnNo"}});
     body += para({{QStringLiteral("备    注："), "lbRemark"}, {QStringLiteral("页    次："), "lbMonNo"}});
@@ -193,7 +194,6 @@ TAcjrnRBase::TAcjrnRBase(int layout, QWidget* parent) : TReportFm(parent), m_lay
     auto* img = new TRpImage(PageHeader);
     img->setObjectName(QStringLiteral("imgComp"));
     img->setGeometry(4, 4, 48, 48);
-    img->stretch = true;
     add(PageHeader, QStringLiteral("lbComp"), 60, 8);
     add(PageHeader, QStringLiteral("Label4"), 520, 8, wide ? QStringLiteral("列印日期：") : QStringLiteral("列印时间："));
     add(PageHeader, QStringLiteral("lbDate"), 600, 8);
@@ -352,10 +352,8 @@ void TAcjrnRBase::fillOnce()
     const QDateTime now = QDateTime::currentDateTime();
     setText(QStringLiteral("lbDate"), m_layout <= 3 ? FormatTimeText(now.time()) : FormatDateText(true, now.date()));
     setText(QStringLiteral("lbComp"), CompanyName);
-    if (auto* img = PageHeader->findChild<TRpImage*>(QStringLiteral("imgComp"))) {
-        img->picture = !CompanyPictureFile.isEmpty() && QFileInfo::exists(CompanyPictureFile) ? QPixmap(CompanyPictureFile)
-                                                                                              : QPixmap();
-    }
+    ShowCompanyPicture(PageHeader->findChild<TRpImage*>(QStringLiteral("imgComp")),
+                       {PageHeader->findChild<QWidget*>(QStringLiteral("lbComp"))});
     if (m_layout >= 4)
         setText(QStringLiteral("lbStdNo"), GetBaseCurrency());
 }

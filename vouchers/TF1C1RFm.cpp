@@ -26,7 +26,6 @@ TF1C1RFm::TF1C1RFm(QWidget* parent) : TReportFm(parent)
     ImgComp = new TRpImage(PageHeader);
     ImgComp->setObjectName(QStringLiteral("ImgComp"));
     ImgComp->setGeometry(4, 4, 48, 48);
-    ImgComp->stretch = true;
     lbComp = AddLabel(PageHeader, QStringLiteral("lbComp"), 8, 40);
     AddLabel(PageHeader, QStringLiteral("Label3"), 400, 40, QStringLiteral("制表时间："));
     lbTrxDatetime = AddLabel(PageHeader, QStringLiteral("lbTrxDatetime"), 480, 40);
@@ -51,8 +50,7 @@ void TF1C1RFm::FormCreate()
     const QDateTime now = QDateTime::currentDateTime();
     lbTrxDatetime->setText(FormatLongDate(false, now.date()) + QLatin1Char(' ') + FormatTimeText(now.time()));
     lbTrxDatetime->adjustSize();
-    if (!CompanyPictureFile.isEmpty() && QFileInfo::exists(CompanyPictureFile))
-        ImgComp->picture = QPixmap(CompanyPictureFile);
+    ShowCompanyPicture(ImgComp);
     UserLabel->setText(CurrentUserName);
     DateLabel->setText(FormatDateText(true, now.date()));
 }

@@ -1,6 +1,7 @@
 #include "vouchers/TMsGridFm.h"
 
 #include "frame/Table.h"
+#include "frame/windows/WorkTableModel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -55,6 +56,9 @@ TMsGridFm::TMsGridFm(Table& table, const OffsetPickerSpec& spec, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     Grid = new QTableView(this);
     Grid->setObjectName(QStringLiteral("Grid"));
+    // The description's parts under their common title.
+    static_assert(OffsetPickerModel::GroupRole == GroupHeaderView::GroupRole);
+    Grid->setHorizontalHeader(new GroupHeaderView(Grid));
     Grid->setModel(m_model);
     Grid->setItemDelegate(new OffsetCellDelegate(m_model->checkColumn(), Grid));
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -306,6 +306,62 @@ bool DocxPackage::save(const QString& path) const
     return WriteZip(path, out);
 }
 
+ZipEntry* DocxPackage::entry(const QString& name)
+{
+    for (ZipEntry& e : m_entries)
+        if (e.name == name)
+            return &e;
+    return nullptr;
+}
+
+QString DocxPackage::addPicture(const QByteArray& png)
+{
+    // The main part's relationships sit beside it in "_rels".
+    const int slash = m_mainPart.lastIndexOf(QLatin1Char('/'));
+    const QString dir = slash >= 0 ? m_mainPart.left(slash + 1) : QString();
+    const QString relsName = dir + QStringLiteral("_rels/") + m_mainPart.mid(slash + 1) + QStringLiteral(".rels");
+    ZipEntry* rels = entry(relsName);
+    if (!rels) {
+        m_entries.append({relsName, QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                                                      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                                      "</Relationships>")});
+        rels = &m_entries.last();
+    }
+    QString name;
+    do
+        name = QStringLiteral("media/qwpicture%1.png").arg(++m_pictures);
+    while (entry(dir + name));
+    m_entries.append({dir + name, png});
+    rels = entry(relsName);
+    XmlNodePtr root = ParseXml(rels->data);
+    if (!root)
+        return {};
+    QString id;
+    int n = int(root->children.size());
+    do
+        id = QStringLiteral("rIdQw%1").arg(++n);
+    while (rels->data.contains(("\"" + id + "\"").toUtf8()));
+    auto rel = XmlNode::element(QStringLiteral("Relationship"));
+    rel->setAttr(QStringLiteral("Id"), id);
+    rel->setAttr(QStringLiteral("Type"),
+                 QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"));
+    rel->setAttr(QStringLiteral("Target"), name);
+    root->append(rel);
+    rels->data = WriteXml(*root);
+    if (ZipEntry* types = entry(QStringLiteral("[Content_Types].xml"))) {
+        if (!types->data.contains("Extension=\"png\"") && !types->data.contains("Extension=\"PNG\"")) {
+            if (XmlNodePtr t = ParseXml(types->data)) {
+                auto d = XmlNode::element(QStringLiteral("Default"));
+                d->setAttr(QStringLiteral("Extension"), QStringLiteral("png"));
+                d->setAttr(QStringLiteral("ContentType"), QStringLiteral("image/png"));
+                t->insert(0, d);
+                types->data = WriteXml(*t);
+            }
+        }
+    }
+    return id;
+}
+
 XmlNode* DocxPackage::body() const
 {
     if (!document)
@@ -337,6 +393,77 @@ XmlNodePtr MakeRun(const QString& text, const XmlNodePtr& runProps)
         r->append(t);
     }
     return r;
+}
+
+XmlNodePtr MakePictureRun(const QString& relId, int drawingId, qint64 width, qint64 height, bool onPage, qint64 left,
+                          qint64 top)
+{
+    const auto el = [](const char* name, std::initializer_list<std::pair<const char*, QString>> attrs = {}) {
+        auto e = XmlNode::element(QString::fromLatin1(name));
+        for (const auto& [a, v] : attrs)
+            e->setAttr(QString::fromLatin1(a), v);
+        return e;
+    };
+    const QString cx = QString::number(width), cy = QString::number(height), id = QString::number(drawingId);
+    const QString zero = QStringLiteral("0");
+    // The drawing namespaces are declared where they are used: the document's
+    // root (a template's) need not know them.
+    XmlNodePtr frame = onPage ? el("wp:anchor", {{"xmlns:wp", QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing")},
+                                                 {"distT", zero}, {"distB", zero}, {"distL", zero}, {"distR", zero},
+                                                 {"simplePos", zero}, {"relativeHeight", QStringLiteral("251659264")},
+                                                 {"behindDoc", QStringLiteral("1")}, {"locked", zero},
+                                                 {"layoutInCell", QStringLiteral("1")}, {"allowOverlap", QStringLiteral("1")}})
+                              : el("wp:inline", {{"xmlns:wp", QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing")},
+                                                 {"distT", zero}, {"distB", zero}, {"distL", zero}, {"distR", zero}});
+    if (onPage) {
+        frame->append(el("wp:simplePos", {{"x", zero}, {"y", zero}}));
+        auto h = el("wp:positionH", {{"relativeFrom", QStringLiteral("page")}});
+        auto ho = el("wp:posOffset");
+        ho->append(XmlNode::textNode(QString::number(left)));
+        h->append(ho);
+        frame->append(h);
+        auto v = el("wp:positionV", {{"relativeFrom", QStringLiteral("page")}});
+        auto vo = el("wp:posOffset");
+        vo->append(XmlNode::textNode(QString::number(top)));
+        v->append(vo);
+        frame->append(v);
+    }
+    frame->append(el("wp:extent", {{"cx", cx}, {"cy", cy}}));
+    frame->append(el("wp:effectExtent", {{"l", zero}, {"t", zero}, {"r", zero}, {"b", zero}}));
+    if (onPage)
+        frame->append(el("wp:wrapNone"));
+    frame->append(el("wp:docPr", {{"id", id}, {"name", QStringLiteral("Picture %1").arg(drawingId)}}));
+    auto graphic = el("a:graphic", {{"xmlns:a", QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/main")}});
+    auto data = el("a:graphicData", {{"uri", QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/picture")}});
+    auto pic = el("pic:pic", {{"xmlns:pic", QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/picture")}});
+    auto nv = el("pic:nvPicPr");
+    nv->append(el("pic:cNvPr", {{"id", id}, {"name", QStringLiteral("Picture %1").arg(drawingId)}}));
+    nv->append(el("pic:cNvPicPr"));
+    pic->append(nv);
+    auto fill = el("pic:blipFill");
+    fill->append(el("a:blip", {{"xmlns:r", QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships")},
+                               {"r:embed", relId}}));
+    auto stretch = el("a:stretch");
+    stretch->append(el("a:fillRect"));
+    fill->append(stretch);
+    pic->append(fill);
+    auto sp = el("pic:spPr");
+    auto xfrm = el("a:xfrm");
+    xfrm->append(el("a:off", {{"x", zero}, {"y", zero}}));
+    xfrm->append(el("a:ext", {{"cx", cx}, {"cy", cy}}));
+    sp->append(xfrm);
+    auto geom = el("a:prstGeom", {{"prst", QStringLiteral("rect")}});
+    geom->append(el("a:avLst"));
+    sp->append(geom);
+    pic->append(sp);
+    data->append(pic);
+    graphic->append(data);
+    frame->append(graphic);
+    auto drawing = el("w:drawing");
+    drawing->append(frame);
+    auto run = el("w:r");
+    run->append(drawing);
+    return run;
 }
 
 XmlNodePtr MakePageBreak()

@@ -61,13 +61,29 @@ public:
     XmlNode* body() const;
     XmlNodePtr sectionProps() const;   // the body's w:sectPr, if any
 
+    // A PNG picture stored in the package; the relationship id the main part
+    // names it by (MakePictureRun).
+    QString addPicture(const QByteArray& png);
+    // A number for the next drawing, unique in the document.
+    int nextDrawingId() { return ++m_drawings; }
+
 private:
+    ZipEntry* entry(const QString& name);
     QList<ZipEntry> m_entries;
     QString m_mainPart = QStringLiteral("word/document.xml");
+    int m_drawings = 1000;
+    int m_pictures = 0;
 };
 
 // Text runs and paragraphs.
 XmlNodePtr MakeRun(const QString& text, const XmlNodePtr& runProps);
+// A run showing the picture `relId` (DocxPackage::addPicture) in a box of
+// `width` x `height` (EMU): in the line, or, with `onPage`, floating at
+// `left`, `top` from the page's top left corner (EMU).
+XmlNodePtr MakePictureRun(const QString& relId, int drawingId, qint64 width, qint64 height, bool onPage = false,
+                          qint64 left = 0, qint64 top = 0);
+// English Metric Units of a length in layout pixels (1/96 inch).
+constexpr qint64 PixelsToEmu(double pixels) { return qint64(pixels * 9525.0 + 0.5); }
 XmlNodePtr MakePageBreak();
 XmlNodePtr MakeParagraph(const QString& text, const QString& fontName, int pointSize);
 

@@ -1,6 +1,7 @@
 #include "frame/print/RpControls.h"
 
 #include "frame/print/PrintUnits.h"
+#include "frame/windows/CompanyPicture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,9 @@ QRect TRpImage::imageRect(const QPoint& origin) const
     const QRect client(origin, size());
     if (picture.isNull())
         return QRect(origin, QSize(0, 0));
+    if (proportional)
+        return FitPicture(QSizeF(picture.size()), QRectF(client), center ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter)
+            .toRect();
     if (stretch)
         return client;
     const QSize ps = picture.size();
@@ -51,6 +55,28 @@ void TRpImage::paintEvent(QPaintEvent*)
         const QSize s = picture.isNull() ? size() : picture.size();
         p.drawRect(QRect(QPoint(0, 0), s).adjusted(0, 0, -1, -1));
     }
+}
+
+bool ShowCompanyPicture(TRpImage* image, const QList<QWidget*>& beside)
+{
+    if (!image)
+        return false;
+    const QImage img = CompanyPicture();
+    image->picture = img.isNull() ? QPixmap() : QPixmap::fromImage(img);
+    image->proportional = true;
+    image->setEnabled(!image->picture.isNull());
+    for (QWidget* w : beside) {
+        if (!w)
+            continue;
+        // Where the layout put it, kept for the next page or run.
+        QVariant designed = w->property("qwDesignedX");
+        if (!designed.isValid()) {
+            designed = w->x();
+            w->setProperty("qwDesignedX", designed);
+        }
+        w->move(image->picture.isNull() ? image->x() : designed.toInt(), w->y());
+    }
+    return !image->picture.isNull();
 }
 
 TRpShape::TRpShape(QWidget* parent) : QWidget(parent) {}

@@ -39,6 +39,8 @@ public:
     QPixmap picture;
     bool stretch = false;
     bool center = false;
+    // Scaled into the element's box with its aspect kept (before stretch).
+    bool proportional = false;
     // Where the picture goes inside a rectangle of the image's size at `origin`.
     QRect imageRect(const QPoint& origin) const;
     // The design-mode mark: a rectangle the size of the picture.
@@ -152,6 +154,13 @@ public:
     // The grid's colour and font and, for a layout's grid, the cell's borders.
     void LoadFromGrid(int col, int row);
 };
+
+// The company picture into a layout's image element, scaled into the
+// element's box with its aspect kept; true when there is one. Without a
+// picture the element prints nothing and the elements `beside` it (texts at
+// its right) move into its place, so no gap is left; with one they stand
+// where the layout put them.
+bool ShowCompanyPicture(TRpImage* image, const QList<QWidget*>& beside = {});
 
 // Element kinds as the layout file and the designer tell them apart.
 enum class RpKind { Grid, Label, Edit, Memo, Image, Shape, Panel, Other };

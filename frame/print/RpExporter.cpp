@@ -7,6 +7,7 @@
 #include "frame/print/RpProgress.h"
 #include "frame/print/TReportFm.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -306,6 +307,30 @@ void TCsvExporter::ExportControl(QWidget* control, const QRect& rect)
     TRpExporter::ExportControl(control, rect);
 }
 
+// ---------------------------------------------------------------- pictures
+
+QString WordPictures::idOf(DocxPackage& doc, QWidget* control, QRect& box)
+{
+    auto* image = KindOf(control) == RpKind::Image ? static_cast<TRpImage*>(control) : nullptr;
+    if (!image || image->picture.isNull())
+        return {};
+    box = image->imageRect(QPoint(0, 0));
+    if (box.isEmpty())
+        return {};
+    const qint64 key = image->picture.cacheKey();
+    const auto it = m_ids.find(key);
+    if (it != m_ids.end())
+        return it->second;
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    if (!image->picture.save(&buf, "PNG"))
+        return {};
+    const QString id = doc.addPicture(png);
+    m_ids[key] = id;
+    return id;
+}
+
 // ---------------------------------------------------------------- template with bookmarks
 
 TWordExporter::TWordExporter(TReportFm* layout, const QString& templateFile, const QString& fileName)
@@ -349,6 +374,23 @@ void TWordExporter::ExportText(const QRect&, const QString& text, const QFont&)
 {
     if (CurrentControl)
         FillBookmark(m_page, CurrentControl->objectName(), text);
+}
+
+void TWordExporter::ExportGraphic(const QRect&)
+{
+    // A picture goes where the template has a bookmark named after its element.
+    if (!CurrentControl)
+        return;
+    XmlNode* mark = FindBookmark(m_page, CurrentControl->objectName());
+    if (!mark || !mark->parent)
+        return;
+    QRect box;
+    const QString id = m_pictures.idOf(m_template, CurrentControl, box);
+    if (id.isEmpty())
+        return;
+    XmlNode* parent = mark->parent;
+    parent->insert(parent->indexOf(mark) + 1, MakePictureRun(id, m_template.nextDrawingId(), PixelsToEmu(box.width()),
+                                                             PixelsToEmu(box.height())));
 }
 
 void TWordExporter::ExportGrid(const QRect&)
@@ -531,6 +573,26 @@ void TWordExporter_2::BeginExport()
     m_firstPage = true;
 }
 
+void TWordExporter_2::BeginPage(int page)
+{
+    TCsvExporter::BeginPage(page);
+    m_pagePictures.clear();
+}
+
+void TWordExporter_2::ExportGraphic(const QRect& rect)
+{
+    QRect box;
+    const QString id = m_pictures.idOf(m_doc, CurrentControl, box);
+    if (id.isEmpty())
+        return;
+    // Where it prints: the page's margin, then its place in the printed area.
+    const qint64 margin = qint64(double(Layout->PageParams.LeftMargin) * 360000.0 + 0.5);
+    const qint64 top = qint64(double(Layout->PageParams.TopMargin) * 360000.0 + 0.5);
+    m_pagePictures.push_back(MakePictureRun(id, m_doc.nextDrawingId(), PixelsToEmu(box.width()), PixelsToEmu(box.height()),
+                                            true, margin + PixelsToEmu(rect.left() - PageRect.left() + box.left()),
+                                            top + PixelsToEmu(rect.top() - PageRect.top() + box.top())));
+}
+
 void TWordExporter_2::EndPage(int page)
 {
     TCsvExporter::EndPage(page);
@@ -540,8 +602,18 @@ void TWordExporter_2::EndPage(int page)
     m_firstPage = false;
     const QFont font = Layout->pnlReport->font();
     const int pt = font.pointSize() > 0 ? font.pointSize() : 9;
-    for (const QString& line : PageLines())
-        body->append(MakeParagraph(line, font.family(), pt));
+    QStringList lines = PageLines();
+    if (lines.isEmpty() && !m_pagePictures.empty())
+        lines << QString();
+    for (int i = 0; i < lines.size(); ++i) {
+        XmlNodePtr para = MakeParagraph(lines.at(i), font.family(), pt);
+        // The page's pictures float from its first line.
+        if (i == 0)
+            for (const XmlNodePtr& run : m_pagePictures)
+                para->append(run);
+        body->append(para);
+    }
+    m_pagePictures.clear();
 }
 
 void TWordExporter_2::EndExport()

@@ -6,13 +6,16 @@
 //   TWordExporter    a word-processor document (.docx) made of one copy of a
 //                    template per page, with the template's bookmarks named
 //                    after the layout's elements filled with their texts
-//   TWordExporter_2  the text image of TCsvExporter in a new document (.docx)
+//                    (an image element's picture at its bookmark)
+//   TWordExporter_2  the text image of TCsvExporter in a new document (.docx),
+//                    with the pictures of the image elements at their places
 #include "frame/print/DocxDocument.h"
 
 #include <QFile>
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <map>
 #include <vector>
 
 class QWidget;
@@ -92,6 +95,16 @@ private:
     QFile m_file;
 };
 
+// The picture of the image element being exported (its box in layout
+// pixels) stored once per document; empty when it shows none.
+class WordPictures {
+public:
+    QString idOf(DocxPackage& doc, QWidget* control, QRect& box);
+
+private:
+    std::map<qint64, QString> m_ids;   // by the picture's cache key
+};
+
 class TWordExporter : public TRpExporter {
 public:
     TWordExporter(TReportFm* layout, const QString& templateFile, const QString& fileName);
@@ -102,10 +115,12 @@ protected:
     void BeginPage(int page) override;
     void EndPage(int page) override;
     void ExportText(const QRect& rect, const QString& text, const QFont& font) override;
+    void ExportGraphic(const QRect& rect) override;
     void ExportGrid(const QRect& rect) override;
 
 private:
     DocxPackage m_template;
+    WordPictures m_pictures;
     std::vector<XmlNodePtr> m_content;   // the template's body, less its section
     XmlNodePtr m_section;
     std::vector<XmlNodePtr> m_page;      // this page's copy in the output
@@ -119,12 +134,16 @@ public:
 protected:
     void BeginExport() override;
     void EndExport() override;
+    void BeginPage(int page) override;
     void EndPage(int page) override;
+    void ExportGraphic(const QRect& rect) override;
 
 private:
     DocxPackage m_doc;
     XmlNodePtr m_section;
     bool m_firstPage = true;
+    WordPictures m_pictures;
+    std::vector<XmlNodePtr> m_pagePictures;   // this page's, floating at their places
 };
 
 // The default template of new documents, "QE7Wrd.dotx" in the "VOUCHER"

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cstdio>
 #include <minizip/unzip.h>
 #include <xlsxwriter.h>
@@ -129,6 +130,17 @@ void ExcelSheet::setCellFont(int row, int col, bool bold, double pointSize)
     c.size = pointSize;
 }
 
+void ExcelSheet::mergeCells(int firstRow, int firstCol, int lastRow, int lastCol)
+{
+    if (lastRow < firstRow || lastCol < firstCol || (lastRow == firstRow && lastCol == firstCol))
+        return;
+    if (firstCol < 1 || lastCol > LXW_COL_MAX || lastRow > LXW_ROW_MAX)
+        throw EAppErr(QStringLiteral("输出到Excel文件失败: 第 %1 栏超出范围").arg(lastCol));
+    rowFor(lastRow);
+    rowFor(firstRow).cells[firstCol].centred = true;
+    m_merges.push_back({firstRow, firstCol, lastRow, lastCol, {}, false, 0});
+}
+
 void ExcelSheet::setColumnWidth(int col, double characters)
 {
     check(worksheet_set_column(m_sheet, lxw_col_t(col - 1), lxw_col_t(col - 1), characters, nullptr),
@@ -141,18 +153,19 @@ void ExcelSheet::setColumnAlignment(int col, int alignment) { m_colAlign[col] = 
 
 void ExcelSheet::setRowColour(int row, const QColor& colour) { rowFor(row).colour = colour; }
 
-lxw_format* ExcelSheet::formatFor(int col, const QColor& fill, bool bold, double size, bool date)
+lxw_format* ExcelSheet::formatFor(int col, const QColor& fill, bool bold, double size, bool date, bool centred)
 {
     const QString num = date ? QStringLiteral("yyyy/mm/dd") : m_colFormat.value(col);
-    const int align = m_colAlign.value(col, 0);
+    const int align = centred ? 3 : m_colAlign.value(col, 0);
     if (num.isEmpty() && align == 0 && !fill.isValid() && !bold && size <= 0)
         return nullptr;
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
                             .arg(num)
                             .arg(align)
                             .arg(fill.isValid() ? fill.name() : QString())
                             .arg(bold)
-                            .arg(size);
+                            .arg(size)
+                            .arg(centred);
     if (lxw_format* f = m_formats.value(key))
         return f;
     lxw_format* f = workbook_add_format(m_book);
@@ -160,6 +173,8 @@ lxw_format* ExcelSheet::formatFor(int col, const QColor& fill, bool bold, double
         format_set_num_format(f, num.toUtf8().constData());
     if (align)
         format_set_align(f, uint8_t(alignCode(align)));
+    if (centred)
+        format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
     if (fill.isValid()) {
         format_set_pattern(f, LXW_PATTERN_SOLID);
         format_set_bg_color(f, lxw_color_t(fill.rgb() & 0xFFFFFF));
@@ -185,7 +200,7 @@ void ExcelSheet::writeRow(int row, const Row& r)
         const QVariant& v = cell.value;
         const int type = v.typeId();
         const bool date = type == QMetaType::QDate || type == QMetaType::QDateTime;
-        lxw_format* fmt = formatFor(col, r.colour, cell.bold, cell.size, date);
+        lxw_format* fmt = formatFor(col, r.colour, cell.bold, cell.size, date, cell.centred);
         int err = LXW_NO_ERROR;
         if (!v.isValid() || v.isNull()) {
             if (fmt)
@@ -210,6 +225,29 @@ void ExcelSheet::writeRow(int row, const Row& r)
                 err = worksheet_write_blank(m_sheet, xr, xc, fmt);
         }
         check(err, "cell");
+    }
+    // A merge is declared with its last row: rows go out one by one and the
+    // library fills the merged cells with blanks, which it can do in the row
+    // being written only; its writes into rows already out come to nothing,
+    // the first cell having been written with its own row.
+    for (auto it = m_merges.begin(); it != m_merges.end();) {
+        if (it->firstRow == row) {
+            const auto c = r.cells.find(it->firstCol);
+            if (c != r.cells.end()) {
+                it->text = c->second.value.toString().toUtf8();
+                it->bold = c->second.bold;
+                it->size = c->second.size;
+            }
+        }
+        if (it->lastRow != row) {
+            ++it;
+            continue;
+        }
+        lxw_format* fmt = formatFor(it->firstCol, r.colour, it->bold, it->size, false, true);
+        check(worksheet_merge_range(m_sheet, lxw_row_t(it->firstRow - 1), lxw_col_t(it->firstCol - 1), xr,
+                                    lxw_col_t(it->lastCol - 1), it->text.constData(), fmt),
+              "merged cells");
+        it = m_merges.erase(it);
     }
 }
 

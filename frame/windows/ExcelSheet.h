@@ -19,6 +19,7 @@
 #include <QString>
 #include <QVariant>
 #include <map>
+#include <vector>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -43,6 +44,9 @@ public:
     void setCell(int row, int col, const QVariant& value);
     // Bold (and a point size above 0) for a cell already set.
     void setCellFont(int row, int col, bool bold, double pointSize = 0);
+    // One cell made of rows firstRow..lastRow and columns firstCol..lastCol,
+    // showing the text set in its first cell, centred (heading titles).
+    void mergeCells(int firstRow, int firstCol, int lastRow, int lastCol);
     void setColumnWidth(int col, double characters);
     void setColumnNumberFormat(int col, const QString& format);
     // 2 left, 3 centre, 4 right (the spreadsheet program's own codes).
@@ -60,15 +64,22 @@ private:
         QVariant value;
         bool bold = false;
         double size = 0;
+        bool centred = false;
     };
     struct Row {
         std::map<int, Cell> cells;
         QColor colour;
     };
+    struct Merge {
+        int firstRow = 0, firstCol = 0, lastRow = 0, lastCol = 0;
+        QByteArray text;   // of the first cell, taken when its row is written
+        bool bold = false;
+        double size = 0;
+    };
     Row& rowFor(int row);
     void flushBelow(int row);   // writes rows before `row`
     void writeRow(int row, const Row& r);
-    lxw_format* formatFor(int col, const QColor& fill, bool bold, double size, bool date);
+    lxw_format* formatFor(int col, const QColor& fill, bool bold, double size, bool date, bool centred = false);
     void check(int err, const char* what) const;
 
     QString m_fileName;
@@ -76,6 +87,7 @@ private:
     lxw_workbook* m_book = nullptr;
     lxw_worksheet* m_sheet = nullptr;
     std::map<int, Row> m_pending;
+    std::vector<Merge> m_merges;   // not declared yet
     int m_written = 0;   // rows up to this one are out
     QHash<int, QString> m_colFormat;
     QHash<int, int> m_colAlign;

@@ -20,20 +20,44 @@ QString FieldNumberFormat(Table& table, const QString& field)
     return ExcelNumberFormat(MakeNumberFormats(d).displayFormat);
 }
 
+int GridSheetTitleRows(const QList<WorkColumn>& columns) { return HasColumnGroups(columns) ? 2 : 1; }
+
+void WriteGridSheetTitles(ExcelSheet& sheet, const QList<WorkColumn>& columns, Table* table, int row)
+{
+    const bool groups = HasColumnGroups(columns);
+    QStringList groupTitles;
+    for (int n = 1; n <= columns.size(); ++n) {
+        const WorkColumn& c = columns.at(n - 1);
+        groupTitles << c.group;
+        QString title = c.title;
+        if (title.isEmpty() && table) {
+            const Field f = table->findField(c.field);
+            if (f)
+                title = f.displayLabel();
+        }
+        const int at = groups && !c.group.isEmpty() ? row + 1 : row;
+        sheet.setCell(at, n, title);
+        sheet.setCellFont(at, n, true);
+        if (groups && c.group.isEmpty())
+            sheet.mergeCells(row, n, row + 1, n);
+    }
+    for (const ColumnGroupRun& r : ColumnGroupRuns(groupTitles)) {
+        sheet.setCell(row, r.first + 1, r.title);
+        sheet.setCellFont(row, r.first + 1, true);
+        sheet.mergeCells(row, r.first + 1, row, r.last + 1);
+    }
+}
+
 void WriteGridSheetHeader(ExcelSheet& sheet, Table& table, const QList<WorkColumn>& columns, const QString& titleLine)
 {
     sheet.setCell(1, 1, titleLine);
     sheet.setCellFont(1, 1, true, 14);
+    WriteGridSheetTitles(sheet, columns, &table, 2);
     for (int n = 1; n <= columns.size(); ++n) {
         const WorkColumn& c = columns.at(n - 1);
         if (c.width > 0)
             sheet.setColumnWidth(n, c.width / 10.0);
-        QString title = c.title;
         const Field f = table.findField(c.field);
-        if (title.isEmpty() && f)
-            title = f.displayLabel();
-        sheet.setCell(2, n, title);
-        sheet.setCellFont(2, n, true);
         if (!f)
             continue;
         const QString fmt = FieldNumberFormat(table, c.field);

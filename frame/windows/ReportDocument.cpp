@@ -2,6 +2,7 @@
 
 #include "frame/AppErrors.h"
 #include "frame/Table.h"
+#include "frame/windows/CompanyPicture.h"
 #include "frame/windows/CursorKeeper.h"
 #include "frame/windows/PdfTextRepair.h"
 
@@ -14,6 +15,7 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 
 namespace qw {
@@ -22,6 +24,10 @@ namespace {
 
 constexpr double Units = 10.0;          // painting units per millimetre
 constexpr double MmPerPoint = 25.4 / 72.0;
+// The box the company picture is fitted into at the header's left.
+constexpr double PictureMaxWidth = 40.0;
+constexpr double PictureMaxHeight = 20.0;
+constexpr double PictureGap = 2.0;
 
 double naturalWidthMm(Table* t, const WorkColumn& c, double fontSize)
 {
@@ -142,6 +148,35 @@ void ReportDocument::loadLayout(const QString& path)
 
 void ReportDocument::setVariable(const QString& name, const QVariant& value) { m_vars.insert(name.toUpper(), value); }
 
+void ReportDocument::setPicture(const QImage& picture)
+{
+    m_picture = picture;
+    m_pictureSet = true;
+}
+
+QImage ReportDocument::picture() const { return m_pictureSet ? m_picture : CompanyPicture(); }
+
+double ReportDocument::headerTextsHeight() const
+{
+    double h = 0;
+    for (const ReportText& t : m_layout.header)
+        h += t.pointSize * MmPerPoint * 1.5;
+    return h;
+}
+
+QRectF ReportDocument::pictureRect() const
+{
+    if (!m_layout.picture || m_layout.header.isEmpty())
+        return {};
+    const QImage img = picture();
+    if (img.isNull())
+        return {};
+    const double width = paperMm().width() - m_layout.marginLeft - m_layout.marginRight;
+    const QRectF box(m_layout.marginLeft, m_layout.marginTop, std::min(PictureMaxWidth, width / 4),
+                     std::min(PictureMaxHeight, headerTextsHeight()));
+    return FitPicture(QSizeF(img.size()), box, Qt::AlignLeft | Qt::AlignTop);
+}
+
 QVariant ReportDocument::variable(const QString& name) const
 {
     const QString key = name.toUpper();
@@ -189,15 +224,37 @@ QFont ReportDocument::font(double pointSize, bool bold) const
     return f;
 }
 
+bool ReportDocument::hasColumnGroups() const
+{
+    if (!m_layout.columns.isEmpty())
+        return std::any_of(m_layout.columns.begin(), m_layout.columns.end(),
+                           [](const ReportColumnLayout& c) { return c.visible && !c.group.isEmpty(); });
+    return HasColumnGroups(m_columns);
+}
+
 ReportDocument::Metrics ReportDocument::metrics() const
 {
     Metrics m;
-    for (const ReportText& t : m_layout.header)
-        m.headerHeight += t.pointSize * MmPerPoint * 1.5;
+    m.headerHeight = headerTextsHeight();
     if (!m_layout.header.isEmpty())
         m.headerHeight += 2;
     m.rowHeight = m_layout.fontSize * MmPerPoint * 1.7;
-    m.headRowHeight = m.rowHeight * 1.3;
+    // Titles of several lines ("\n") make the heads taller.
+    int lines = 1;
+    if (!m_layout.columns.isEmpty()) {
+        for (const ReportColumnLayout& c : m_layout.columns)
+            lines = std::max(lines, int(c.title.count(QLatin1Char('\n'))) + 1);
+    } else {
+        for (const WorkColumn& c : m_columns)
+            lines = std::max(lines, int(c.title.count(QLatin1Char('\n'))) + 1);
+    }
+    const double titlesHeight = lines * m_layout.fontSize * MmPerPoint * 1.35 + 1;
+    if (hasColumnGroups()) {
+        m.groupRowHeight = m.rowHeight * 1.15;
+        m.headRowHeight = m.groupRowHeight + std::max(m.groupRowHeight, titlesHeight);
+    } else {
+        m.headRowHeight = std::max(m.rowHeight * 1.3, titlesHeight);
+    }
     double fmax = 0;
     for (const ReportText& t : m_layout.footer)
         fmax = std::max(fmax, t.pointSize);
@@ -226,6 +283,7 @@ QList<ReportDocument::Column> ReportDocument::pageColumns() const
             w.field = c.field;
             w.title = c.title;
             w.align = c.align;
+            w.group = c.group;
             source << w;
             layoutWidths << c.widthMm;
         }
@@ -245,6 +303,7 @@ QList<ReportDocument::Column> ReportDocument::pageColumns() const
         Column col;
         col.field = c.field;
         col.title = c.title;
+        col.group = c.group;
         const double lw = i < layoutWidths.size() ? layoutWidths.at(i) : 0;
         col.width = lw > 0 ? lw : c.width > 0 ? c.width * 25.4 / 96.0 : naturalWidthMm(m_table, c, m_layout.fontSize);
         col.align = (m_table ? ColumnAlignment(*m_table, c) : (c.align ? c.align : Qt::AlignLeft)) & Qt::AlignHorizontal_Mask;
@@ -260,6 +319,14 @@ QList<ReportDocument::Column> ReportDocument::pageColumns() const
         x += c.width;
     }
     return out;
+}
+
+QRectF ReportDocument::rowRect(int slot) const
+{
+    const Metrics m = metrics();
+    const QList<Column> cols = pageColumns();
+    const double right = cols.isEmpty() ? m_layout.marginLeft : cols.last().x + cols.last().width;
+    return QRectF(m_layout.marginLeft, m.bodyTop + slot * m.rowHeight, right - m_layout.marginLeft, m.rowHeight);
 }
 
 int ReportDocument::prepare()
@@ -315,30 +382,25 @@ void ReportDocument::paintFrame(QPainter& p, const Metrics& m, int page, int pag
     const double left = m_layout.marginLeft;
     const double width = paperMm().width() - m_layout.marginLeft - m_layout.marginRight;
     p.setPen(QPen(Qt::black, 0));
+    const QRectF pic = pictureRect();
+    if (!pic.isEmpty()) {
+        p.drawImage(QRectF(pic.left() * Units, pic.top() * Units, pic.width() * Units, pic.height() * Units),
+                    picture());
+    }
     double y = m_layout.marginTop;
     for (const ReportText& t : m_layout.header) {
         const double h = t.pointSize * MmPerPoint * 1.5;
+        // Lines set at the left keep clear of the picture beside them.
+        double l = left;
+        if ((t.align & Qt::AlignHorizontal_Mask) == Qt::AlignLeft && !pic.isEmpty() && y < pic.bottom()
+            && y + h > pic.top())
+            l = pic.right() + PictureGap;
         p.setFont(font(t.pointSize, t.bold));
-        p.drawText(QRectF(left * Units, y * Units, width * Units, h * Units),
+        p.drawText(QRectF(l * Units, y * Units, (width - (l - left)) * Units, h * Units),
                    int(t.align | Qt::AlignVCenter | Qt::TextSingleLine), expand(t.text, page, pages));
         y += h;
     }
-    // Column heads in a box.
-    const QList<Column> cols = pageColumns();
-    const double top = m.bodyTop - m.headRowHeight;
-    p.setFont(font(m_layout.fontSize, true));
-    p.setPen(QPen(Qt::black, 0.3 * Units));
-    double right = left;
-    for (const Column& c : cols)
-        right = c.x + c.width;
-    p.drawRect(QRectF(left * Units, top * Units, (right - left) * Units, m.headRowHeight * Units));
-    p.setPen(QPen(Qt::black, 0.1 * Units));
-    for (const Column& c : cols) {
-        if (c.x > left)
-            p.drawLine(QPointF(c.x * Units, top * Units), QPointF(c.x * Units, m.bodyTop * Units));
-        p.drawText(QRectF((c.x + 0.5) * Units, top * Units, (c.width - 1) * Units, m.headRowHeight * Units),
-                   int(Qt::AlignCenter | Qt::TextSingleLine), c.title);
-    }
+    paintHeads(p, m, pageColumns());
     // Footer texts share one line.
     if (!m_layout.footer.isEmpty()) {
         const double fy = paperMm().height() - m_layout.marginBottom - m.footerHeight + 1;
@@ -350,6 +412,46 @@ void ReportDocument::paintFrame(QPainter& p, const Metrics& m, int page, int pag
     }
 }
 
+void ReportDocument::paintHeads(QPainter& p, const Metrics& m, const QList<Column>& cols) const
+{
+    // Column heads in a box; group titles in a row of their own above their columns.
+    const double left = m_layout.marginLeft;
+    const double top = m.bodyTop - m.headRowHeight;
+    const double mid = top + m.groupRowHeight;
+    double right = left;
+    for (const Column& c : cols)
+        right = c.x + c.width;
+    p.setFont(font(m_layout.fontSize, true));
+    p.setPen(QPen(Qt::black, 0.3 * Units));
+    p.drawRect(QRectF(left * Units, top * Units, (right - left) * Units, m.headRowHeight * Units));
+    p.setPen(QPen(Qt::black, 0.1 * Units));
+    QStringList groups;
+    for (const Column& c : cols)
+        groups << c.group;
+    const QList<ColumnGroupRun> runs = ColumnGroupRuns(groups);
+    const auto titleFlags = [](const QString& text) {
+        return int(Qt::AlignCenter) | (text.contains(QLatin1Char('\n')) ? 0 : int(Qt::TextSingleLine));
+    };
+    for (int i = 0; i < cols.size(); ++i) {
+        const Column& c = cols.at(i);
+        const bool grouped = !c.group.isEmpty();
+        // Inside a group the line between columns stops under the group's title.
+        const bool insideGroup = grouped && i > 0 && cols.at(i - 1).group == c.group;
+        if (c.x > left)
+            p.drawLine(QPointF(c.x * Units, (insideGroup ? mid : top) * Units), QPointF(c.x * Units, m.bodyTop * Units));
+        const double ty = grouped ? mid : top;
+        p.drawText(QRectF((c.x + 0.5) * Units, ty * Units, (c.width - 1) * Units, (m.bodyTop - ty) * Units),
+                   titleFlags(c.title), c.title);
+    }
+    for (const ColumnGroupRun& r : runs) {
+        const double x0 = cols.at(r.first).x;
+        const double x1 = cols.at(r.last).x + cols.at(r.last).width;
+        p.drawLine(QPointF(x0 * Units, mid * Units), QPointF(x1 * Units, mid * Units));
+        p.drawText(QRectF((x0 + 0.5) * Units, top * Units, (x1 - x0 - 1) * Units, m.groupRowHeight * Units),
+                   titleFlags(r.title), r.title);
+    }
+}
+
 void ReportDocument::paintRow(QPainter& p, const QList<Column>& cols, const Metrics& m, int slot, int rowNo,
                               bool lastOnPage)
 {
@@ -357,8 +459,15 @@ void ReportDocument::paintRow(QPainter& p, const QList<Column>& cols, const Metr
     const double y = m.bodyTop + slot * m.rowHeight;
     const bool total = IsTotalRow(t);
     const QFont plain = font(m_layout.fontSize, false), bold = font(m_layout.fontSize, true);
-    p.setPen(QPen(Qt::black, 0));
     double left = m_layout.marginLeft, right = left;
+    for (const Column& c : cols)
+        right = c.x + c.width;
+    if (m_rowColourFn) {
+        const QColor fill = m_rowColourFn(t);
+        if (fill.isValid())
+            p.fillRect(QRectF(left * Units, y * Units, (right - left) * Units, m.rowHeight * Units), fill);
+    }
+    p.setPen(QPen(Qt::black, 0));
     for (const Column& c : cols) {
         right = c.x + c.width;
         const Field f = t.findField(c.field);
@@ -373,8 +482,8 @@ void ReportDocument::paintRow(QPainter& p, const QList<Column>& cols, const Metr
     for (const Column& c : cols)
         p.drawLine(QPointF(c.x * Units, y * Units), QPointF(c.x * Units, (y + m.rowHeight) * Units));
     p.drawLine(QPointF(right * Units, y * Units), QPointF(right * Units, (y + m.rowHeight) * Units));
-    // Rules under the rows after the report line setting.
-    const int every = variable(QStringLiteral("IReport")).toInt();
+    // Rules under the rows after the report line setting, or every so many rows.
+    const int every = m_ruleEvery > 0 ? m_ruleEvery : variable(QStringLiteral("IReport")).toInt();
     double pen = 0;
     if (every > 0) {
         if (rowNo % every == 0 || lastOnPage)
@@ -385,6 +494,8 @@ void ReportDocument::paintRow(QPainter& p, const QList<Column>& cols, const Metr
     } else {
         pen = (every != -1 && rowNo % (-every) == 0) ? 0.4 : 0.1;
     }
+    if (m_ruledRowFn && m_ruledRowFn(t))
+        pen = std::max(pen, 0.1);
     if (lastOnPage)
         pen = std::max(pen, 0.3);
     if (pen > 0) {

@@ -1,10 +1,12 @@
 #pragma once
 // The report renderer of the report windows: a tabular report over a work
-// table with the header lines of its layout (company, title, conditions),
-// column heads, one line per row (total rows, IsTotalRow, in bold),
-// rules under the rows after the report line setting ("IReport"), and a footer
-// with page numbers, the user and the date. It paints pages for the preview,
-// prints them, and writes PDF files (also without a screen).
+// table with the header lines of its layout (company, title, conditions) and
+// the company picture at their left, column heads (two rows when columns
+// stand under group titles), one line per row (total rows, IsTotalRow, in
+// bold), rules under the rows after the report line setting ("IReport") or a
+// fixed count, and a footer with page numbers, the user and the date. It
+// paints pages for the preview, prints them, and writes PDF files (also
+// without a screen).
 //
 //   ReportDocument doc;
 //   doc.setTable(work.get());
@@ -22,7 +24,10 @@
 #include "frame/windows/ReportLayout.h"
 #include "frame/windows/WorkTableModel.h"
 
+#include <QColor>
+#include <QImage>
 #include <QMap>
+#include <QRectF>
 #include <QSizeF>
 #include <QVariant>
 #include <functional>
@@ -77,6 +82,21 @@ public:
 
     // Which cells of the current row print bold; unset: every cell of a total row.
     void setBoldCell(std::function<bool(Table&, const QString& field)> fn) { m_boldCellFn = std::move(fn); }
+    // The background of the current row (invalid: none); unset: no row is filled.
+    void setRowColour(std::function<QColor(Table&)> fn) { m_rowColourFn = std::move(fn); }
+    // A rule under every `rows`-th row and at each page end whatever the
+    // report line setting; 0 (the default): the setting ("IReport") decides.
+    void setRuleEvery(int rows) { m_ruleEvery = rows; }
+    int ruleEvery() const { return m_ruleEvery; }
+    // Rows ruled under whatever else decides (the current row); unset: none.
+    void setRuledRow(std::function<bool(Table&)> fn) { m_ruledRowFn = std::move(fn); }
+
+    // The picture at the left of the header when the layout has one; unset:
+    // the company picture. A null image prints nothing and keeps no room.
+    void setPicture(const QImage& picture);
+    QImage picture() const;
+    // Where the picture prints on every page, in millimetres; empty when none does.
+    QRectF pictureRect() const;
 
     // Called every `every` rows with the rows done while exporting or printing.
     void setProgress(std::function<void(int done, int total)> fn, int every = 1000)
@@ -92,10 +112,13 @@ public:
         double x = 0;
         double width = 0;
         Qt::Alignment align;
+        QString group;   // the title over this column and its neighbours of the same group
     };
     QSizeF paperMm() const { return m_layout.paperMm(); }
     int rowsPerPage() const;
     QList<Column> pageColumns() const;   // visible columns fitted to the paper
+    // Where the `slot`-th row of a page (0 the first) prints, in millimetres.
+    QRectF rowRect(int slot) const;
 
     // Counts the rows and notes where each page starts (for the preview). 0 without rows.
     int prepare();
@@ -112,7 +135,8 @@ public:
 private:
     struct Metrics {
         double headerHeight = 0;
-        double headRowHeight = 0;
+        double headRowHeight = 0;   // the column heads, both rows
+        double groupRowHeight = 0;  // the upper row of group titles (0 without groups)
         double rowHeight = 0;
         double footerHeight = 0;
         double bodyTop = 0;
@@ -120,6 +144,9 @@ private:
     Metrics metrics() const;
     QFont font(double pointSize, bool bold) const;
     void paintFrame(QPainter& p, const Metrics& m, int page, int pages) const;
+    void paintHeads(QPainter& p, const Metrics& m, const QList<Column>& cols) const;
+    bool hasColumnGroups() const;
+    double headerTextsHeight() const;
     void paintRow(QPainter& p, const QList<Column>& cols, const Metrics& m, int slot, int rowNo, bool lastOnPage);
     bool paintAll(QPainter& p, std::function<bool()> newPage, double pxPerMm);
     int rowsOnPage(int page) const;
@@ -142,6 +169,11 @@ private:
     QString m_newPageField;
     std::function<void(ReportDocument&, Table&)> m_pageStartFn;
     std::function<bool(Table&, const QString&)> m_boldCellFn;
+    std::function<QColor(Table&)> m_rowColourFn;
+    std::function<bool(Table&)> m_ruledRowFn;
+    int m_ruleEvery = 0;
+    QImage m_picture;
+    bool m_pictureSet = false;
     int m_pages = 0;
     int m_rows = 0;
     std::function<void(int, int)> m_progress;

@@ -106,7 +106,8 @@ QJsonObject ReportLayout::toJson() const
                                 {"title", c.title},
                                 {"width", c.widthMm},
                                 {"align", alignName(c.align)},
-                                {"visible", c.visible}});
+                                {"visible", c.visible},
+                                {"group", c.group}});
     return QJsonObject{{"format", QString::fromLatin1(kFormat)},
                        {"version", 1},
                        {"paper", paper},
@@ -116,6 +117,7 @@ QJsonObject ReportLayout::toJson() const
                        {"fontSize", fontSize},
                        {"header", textsToJson(header)},
                        {"footer", textsToJson(footer)},
+                       {"picture", picture},
                        {"columns", cols}};
 }
 
@@ -140,6 +142,7 @@ ReportLayout ReportLayout::fromJson(const QJsonObject& o)
     l.fontSize = std::clamp(o.value(QStringLiteral("fontSize")).toDouble(l.fontSize), 4.0, 72.0);
     l.header = textsFromJson(o.value(QStringLiteral("header")));
     l.footer = textsFromJson(o.value(QStringLiteral("footer")));
+    l.picture = o.value(QStringLiteral("picture")).toBool(true);
     for (const QJsonValue& e : o.value(QStringLiteral("columns")).toArray()) {
         const QJsonObject c = e.toObject();
         ReportColumnLayout col;
@@ -148,6 +151,7 @@ ReportLayout ReportLayout::fromJson(const QJsonObject& o)
         col.widthMm = std::clamp(c.value(QStringLiteral("width")).toDouble(), 0.0, 1000.0);
         col.align = alignFrom(c.value(QStringLiteral("align")).toString());
         col.visible = c.value(QStringLiteral("visible")).toBool(true);
+        col.group = c.value(QStringLiteral("group")).toString();
         l.columns << col;
     }
     return l;

@@ -28,6 +28,7 @@ struct ReportColumnLayout {
     double widthMm = 0;
     Qt::Alignment align = {};   // 0: right for numbers, left otherwise
     bool visible = true;
+    QString group;              // the title over this and the neighbours of the same group
 };
 
 struct ReportLayout {
@@ -38,6 +39,7 @@ struct ReportLayout {
     double fontSize = 10;
     QList<ReportText> header;
     QList<ReportText> footer;
+    bool picture = true;   // the company picture at the left of the header
     QList<ReportColumnLayout> columns;   // empty: the report's own columns
 
     // Company name, title and conditions above; pages, printing user and date below.

@@ -5,6 +5,7 @@
 #include "frame/windows/GridSheetExport.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -98,7 +99,9 @@ void TFCustomBrowerBaseFrm::WriteExcelRows(ExcelSheet& sheet)
     WorkGrid* grid = exportGrid();
     if (!grid || !grid->workTable())
         return;
-    WriteGridSheetRows(sheet, *grid->workTable(), grid->visibleColumns(), ExcelStartRow,
+    // Two heading rows of group titles push the rows down when the start row has no room for them.
+    const QList<WorkColumn> cols = grid->visibleColumns();
+    WriteGridSheetRows(sheet, *grid->workTable(), cols, std::max<int>(ExcelStartRow, 2 + GridSheetTitleRows(cols)),
                        [this] { StepExportProgress(); });
 }
 

@@ -5,6 +5,7 @@
 #include "frame/UiPort.h"
 #include "frame/windows/ReportDocument.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -81,6 +82,8 @@ TRepDesignerFm::TRepDesignerFm(ReportDocument* report, QWidget* parent) : QDialo
     m_fontSize->setRange(4, 72);
     m_fontSize->setDecimals(1);
     form->addRow(QStringLiteral("字号"), m_fontSize);
+    m_picture = new QCheckBox(QStringLiteral("表头列印公司图档"));
+    form->addRow(QString(), m_picture);
     tabs->addTab(pagePage, QStringLiteral("页面"));
 
     auto textsPage = [this](QTableWidget*& table) {
@@ -115,9 +118,10 @@ TRepDesignerFm::TRepDesignerFm(ReportDocument* report, QWidget* parent) : QDialo
 
     auto* colPage = new QWidget();
     auto* cl = new QVBoxLayout(colPage);
-    m_columns = new QTableWidget(0, 5);
+    m_columns = new QTableWidget(0, 6);
     m_columns->setHorizontalHeaderLabels({QStringLiteral("显示"), QStringLiteral("字段"), QStringLiteral("标题"),
-                                          QStringLiteral("宽度(毫米)"), QStringLiteral("对齐")});
+                                          QStringLiteral("宽度(毫米)"), QStringLiteral("对齐"),
+                                          QStringLiteral("组标题")});
     m_columns->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     cl->addWidget(m_columns, 1);
     auto* moves = new QHBoxLayout();
@@ -159,7 +163,7 @@ TRepDesignerFm::TRepDesignerFm(ReportDocument* report, QWidget* parent) : QDialo
     ReportLayout l = report->layout();
     if (l.columns.isEmpty())
         for (const ReportDocument::Column& c : report->pageColumns())
-            l.columns << ReportColumnLayout{c.field, c.title, 0, {}, true};
+            l.columns << ReportColumnLayout{c.field, c.title, 0, {}, true, c.group};
     setLayout(l);
     resize(640, 480);
 }
@@ -203,6 +207,7 @@ void TRepDesignerFm::setLayout(const ReportLayout& l)
     for (int i = 0; i < 4; ++i)
         m_margins[i]->setValue(mm[i]);
     m_fontSize->setValue(l.fontSize);
+    m_picture->setChecked(l.picture);
     fillTexts(m_header, l.header);
     fillTexts(m_footer, l.footer);
     m_columns->setRowCount(0);
@@ -221,6 +226,7 @@ void TRepDesignerFm::setLayout(const ReportLayout& l)
         width->setValue(c.widthMm);
         m_columns->setCellWidget(r, 3, width);
         m_columns->setCellWidget(r, 4, alignBox(c.align, true));
+        m_columns->setItem(r, 5, new QTableWidgetItem(c.group));
     }
 }
 
@@ -235,6 +241,7 @@ ReportLayout TRepDesignerFm::editedLayout() const
     l.marginRight = m_margins[2]->value();
     l.marginBottom = m_margins[3]->value();
     l.fontSize = m_fontSize->value();
+    l.picture = m_picture->isChecked();
     l.header = readTexts(m_header);
     l.footer = readTexts(m_footer);
     for (int r = 0; r < m_columns->rowCount(); ++r) {
@@ -245,6 +252,7 @@ ReportLayout TRepDesignerFm::editedLayout() const
         c.widthMm = static_cast<QDoubleSpinBox*>(m_columns->cellWidget(r, 3))->value();
         const int a = static_cast<QComboBox*>(m_columns->cellWidget(r, 4))->currentIndex();
         c.align = a == 0 ? Qt::Alignment() : alignOf(a - 1);
+        c.group = m_columns->item(r, 5) ? m_columns->item(r, 5)->text() : QString();
         l.columns << c;
     }
     return l;

@@ -1,12 +1,14 @@
 #pragma once
 // The report designer: paper, orientation, margins, font size, the header and
-// footer texts (with report variables in brackets) and the columns (shown,
-// title, width, alignment, order) of a report. It saves and opens user
+// footer texts (with report variables in brackets), whether the company
+// picture prints, and the columns (shown, title, width, alignment, group
+// title, order) of a report. It saves and opens user
 // layout files (".frf") and applies the layout to the report.
 #include "frame/windows/ReportLayout.h"
 
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QTableWidget;
@@ -43,6 +45,7 @@ private:
     QComboBox* m_orientation;
     QDoubleSpinBox* m_margins[4];
     QDoubleSpinBox* m_fontSize;
+    QCheckBox* m_picture;
     QTableWidget* m_header;
     QTableWidget* m_footer;
     QTableWidget* m_columns;

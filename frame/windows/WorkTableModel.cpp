@@ -8,9 +8,42 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyleOptionHeader>
+#include <algorithm>
 
 namespace qw {
 
+QList<WorkColumn> UnderGroup(const QString& group, QList<WorkColumn> columns)
+{
+    for (WorkColumn& c : columns)
+        c.group = group;
+    return columns;
+}
+
+QList<WorkColumn> ForeignHomePair(const QString& group, const char* foreignField, const char* homeField, int width)
+{
+    return UnderGroup(group, {{QString::fromLatin1(foreignField), QStringLiteral("原币"), width},
+                              {QString::fromLatin1(homeField), QStringLiteral("本位币"), width}});
+}
+
+bool HasColumnGroups(const QList<WorkColumn>& columns)
+{
+    return std::any_of(columns.begin(), columns.end(), [](const WorkColumn& c) { return !c.group.isEmpty(); });
+}
+
+QList<ColumnGroupRun> ColumnGroupRuns(const QStringList& groups)
+{
+    QList<ColumnGroupRun> out;
+    for (int i = 0; i < groups.size(); ++i) {
+        if (groups.at(i).isEmpty())
+            continue;
+        if (!out.isEmpty() && out.last().last == i - 1 && out.last().title == groups.at(i))
+            out.last().last = i;
+        else
+            out.append({i, i, groups.at(i)});
+    }
+    return out;
+}
 
 QList<WorkColumn> ColumnsOfTable(Table& table)
 {
@@ -81,6 +114,12 @@ void WorkTableModel::setTable(Table* table, const QList<WorkColumn>& columns)
 
 void WorkTableModel::reload() { setTable(m_table, m_columns); }
 
+void WorkTableModel::setTotalRowTest(std::function<bool(Table&)> test)
+{
+    m_totalTest = std::move(test);
+    reload();
+}
+
 int WorkTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_count; }
 
 int WorkTableModel::columnCount(const QModelIndex& parent) const
@@ -135,7 +174,7 @@ void WorkTableModel::loadChunk(int chunk) const
             r.texts << (f ? f.displayText() : QString());
             r.values << (f ? f.value() : QVariant());
         }
-        r.total = IsTotalRow(t);
+        r.total = m_totalTest ? m_totalTest(t) : IsTotalRow(t);
         ch.rows.push_back(std::move(r));
         t.next();
     }
@@ -219,6 +258,8 @@ QVariant WorkTableModel::headerData(int section, Qt::Orientation orientation, in
         return m_columns.at(section).title;
     if (role == Qt::TextAlignmentRole)
         return int(m_columns.at(section).titleCentered ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+    if (role == GroupRole)
+        return m_columns.at(section).group;
     return {};
 }
 
@@ -242,10 +283,99 @@ void WorkGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QStyledItemDelegate::paint(painter, opt, index);
 }
 
+// ---------------------------------------------------------------- heads
+
+GroupHeaderView::GroupHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+{
+    // As the table view's own heads.
+    setSectionsClickable(true);
+    setHighlightSections(true);
+}
+
+QString GroupHeaderView::groupOf(int logical) const
+{
+    return model() ? model()->headerData(logical, Qt::Horizontal, GroupRole).toString() : QString();
+}
+
+bool GroupHeaderView::hasGroups() const
+{
+    if (!model())
+        return false;
+    for (int i = 0; i < count(); ++i)
+        if (!groupOf(i).isEmpty())
+            return true;
+    return false;
+}
+
+QList<int> GroupHeaderView::groupSections(int logical) const
+{
+    const QString group = groupOf(logical);
+    if (group.isEmpty() || isSectionHidden(logical))
+        return {};
+    // Neighbours as the columns stand now: hidden ones are passed over.
+    const int v = visualIndex(logical);
+    int first = v, last = v;
+    const auto sameAt = [&](int vis) {
+        const int l = logicalIndex(vis);
+        return l >= 0 && !isSectionHidden(l) && groupOf(l) == group;
+    };
+    const auto nextShown = [&](int vis, int step) {
+        for (vis += step; vis >= 0 && vis < count(); vis += step)
+            if (!isSectionHidden(logicalIndex(vis)))
+                return vis;
+        return -1;
+    };
+    for (int p = nextShown(first, -1); p >= 0 && sameAt(p); p = nextShown(p, -1))
+        first = p;
+    for (int n = nextShown(last, 1); n >= 0 && sameAt(n); n = nextShown(n, 1))
+        last = n;
+    QList<int> out;
+    for (int vis = first; vis <= last; ++vis)
+        if (!isSectionHidden(logicalIndex(vis)))
+            out << logicalIndex(vis);
+    return out;
+}
+
+QSize GroupHeaderView::sizeHint() const
+{
+    QSize s = QHeaderView::sizeHint();
+    if (hasGroups())
+        s.setHeight(s.height() * 2);
+    return s;
+}
+
+void GroupHeaderView::paintSection(QPainter* painter, const QRect& rect, int logical) const
+{
+    const QList<int> group = groupSections(logical);
+    if (!hasGroups() || group.isEmpty()) {
+        // Without a group the title stands across both rows.
+        QHeaderView::paintSection(painter, rect, logical);
+        return;
+    }
+    const int half = rect.height() / 2;
+    QHeaderView::paintSection(painter, QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half),
+                              logical);
+    // The group cell spans its sections; each of them paints the whole cell.
+    const int left = sectionViewportPosition(group.first());
+    const int right = sectionViewportPosition(group.last()) + sectionSize(group.last());
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.rect = QRect(left, rect.top(), right - left, half);
+    opt.section = logical;
+    opt.text = groupOf(logical);
+    opt.textAlignment = Qt::AlignCenter;
+    opt.position = QStyleOptionHeader::Middle;
+    painter->save();
+    painter->setClipRect(QRect(rect.left(), rect.top(), rect.width(), half));
+    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    painter->restore();
+}
+
 // ---------------------------------------------------------------- grid
 
-WorkGrid::WorkGrid(QWidget* parent) : QTableView(parent), m_model(new WorkTableModel(this))
+WorkGrid::WorkGrid(QWidget* parent) : QTableView(parent), m_model(new WorkTableModel(this)), m_header(new GroupHeaderView(this))
 {
+    setHorizontalHeader(m_header);
     setModel(m_model);
     setItemDelegate(new WorkGridDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -261,6 +391,9 @@ WorkGrid::WorkGrid(QWidget* parent) : QTableView(parent), m_model(new WorkTableM
 void WorkGrid::setWorkTable(Table* table, const QList<WorkColumn>& columns)
 {
     m_model->setTable(table, columns);
+    // Groups come and go with the columns: the heads change height.
+    m_header->updateGeometry();
+    updateGeometries();
     applyWidths();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The rows of a work table (or any Table) for a read-only grid, and the grid
 // that shows them with banded rows: total rows (IsTotalRow) in the
-// total-row colour, odd records in the tool-tip colour.
+// total-row colour, odd records in the tool-tip colour. Columns may stand
+// under group titles: the grid then has two heading rows.
 //
 //   auto* grid = new WorkGrid(parent);
 //   grid->setWorkTable(work.get(), {{"SBJ_NO", "科目代号"}, {"AMT", "金额"}});
@@ -16,8 +17,10 @@
 #include <QHash>
 #include <QList>
 #include <QStyledItemDelegate>
+#include <QHeaderView>
 #include <QTableView>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace qw {
@@ -31,7 +34,25 @@ struct WorkColumn {
     int width = 0;              // grid pixels; 0: from the field's display width or size
     Qt::Alignment align = {};   // 0: right for numbers, left otherwise
     bool titleCentered = false;
+    // A title standing over this column and its neighbours of the same group
+    // (a second heading row); the column's own title goes under it. Columns
+    // without a group take both heading rows.
+    QString group;
 };
+
+// `columns` under the common title `group`.
+QList<WorkColumn> UnderGroup(const QString& group, QList<WorkColumn> columns);
+bool HasColumnGroups(const QList<WorkColumn>& columns);
+// The foreign and the home amount ("原币", "本位币") of a side under its title.
+QList<WorkColumn> ForeignHomePair(const QString& group, const char* foreignField, const char* homeField, int width = 100);
+// Neighbouring columns sharing a group title: indexes first to last.
+struct ColumnGroupRun {
+    int first = 0;
+    int last = 0;
+    QString title;
+};
+// The runs of a row of group titles (one per column, empty for none), left to right.
+QList<ColumnGroupRun> ColumnGroupRuns(const QStringList& groups);
 
 // The visible fields of a table as columns, with their labels.
 QList<WorkColumn> ColumnsOfTable(Table& table);
@@ -47,12 +68,16 @@ public:
     // The row's raw field value (Qt::EditRole gives it too).
     static constexpr int ValueRole = Qt::UserRole + 1;
     static constexpr int BandRole = Qt::UserRole + 2;
+    // Of the horizontal header: the column's group title (WorkColumn::group).
+    static constexpr int GroupRole = Qt::UserRole + 3;   // GroupHeaderView::GroupRole
 
     explicit WorkTableModel(QObject* parent = nullptr);
 
     // The table is not owned; empty columns: every visible field.
     void setTable(Table* table, const QList<WorkColumn>& columns = {});
     Table* table() const { return m_table; }
+    // Which rows take the total-row colour; unset: IsTotalRow. Reads the rows again.
+    void setTotalRowTest(std::function<bool(Table&)> test);
     const QList<WorkColumn>& columns() const { return m_columns; }
     // Reads the row count again and forgets cached rows (after the table was refilled).
     void reload();
@@ -85,6 +110,7 @@ private:
     Table* m_table = nullptr;
     QList<WorkColumn> m_columns;
     QList<Qt::Alignment> m_align;
+    std::function<bool(Table&)> m_totalTest;
     int m_count = 0;
     mutable std::vector<qint64> m_chunkStart;   // rowid of the first row of each chunk read so far
     mutable QHash<int, qint64> m_jumps;         // the same for chunks reached past them
@@ -99,6 +125,27 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
+// The column heads of a report grid: with column groups, two rows, each
+// group's title over its columns and ungrouped titles across both rows. The
+// model gives a column's group title as its header data of GroupRole.
+class GroupHeaderView : public QHeaderView {
+    Q_OBJECT
+public:
+    static constexpr int GroupRole = Qt::UserRole + 3;
+    explicit GroupHeaderView(QWidget* parent = nullptr);
+    bool hasGroups() const;
+    // The logical sections under the group of `logical` as they stand now,
+    // leftmost first; empty for a section without a group.
+    QList<int> groupSections(int logical) const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override;
+
+private:
+    QString groupOf(int logical) const;
+};
+
 // A read-only grid over a work table.
 class WorkGrid : public QTableView {
     Q_OBJECT
@@ -108,6 +155,8 @@ public:
     void setWorkTable(Table* table, const QList<WorkColumn>& columns = {});
     void reload();
     Table* workTable() const { return m_model->table(); }
+    void setTotalRowTest(std::function<bool(Table&)> test) { m_model->setTotalRowTest(std::move(test)); }
+    GroupHeaderView* groupHeader() const { return m_header; }
     WorkTableModel* workModel() const { return m_model; }
     // Columns shown, in order, with their current pixel widths.
     QList<WorkColumn> visibleColumns() const;
@@ -121,6 +170,7 @@ protected:
 private:
     void applyWidths();
     WorkTableModel* m_model;
+    GroupHeaderView* m_header;
 };
 
 } // namespace qw

@@ -221,19 +221,16 @@ void TF4G3RDNFm::build()
         if (m_remarks)
             m_columns.append({"R16", QStringLiteral("描述摘要"), 140});
         const bool foreign = m_confirmed.currencyChosen && !m_confirmed.currency.isEmpty();
-        const QList<WorkColumn> shown = {{"SBJ_NO", PartnerNoLabel(r), 70},
+        const QList<WorkColumn> shown = QList<WorkColumn>{{"SBJ_NO", PartnerNoLabel(r), 70},
                                          {"SBJ_AB", PartnerLabel(r), 80},
                                          {"JRN_NO", QStringLiteral("凭证编号"), 80},
                                          {"CSH_NO", bill, 90},
                                          {"BAL_FLAG", QStringLiteral("已冲"), 36, kCenter},
-                                         {"RATE", QStringLiteral("汇率"), 70},
-                                         {"WDEBIT", QStringLiteral("借方金额 原币"), 100},
-                                         {"DEBIT", QStringLiteral("借方金额 本位币"), 100},
-                                         {"WCREDIT", QStringLiteral("贷方金额 原币"), 100},
-                                         {"CREDIT", QStringLiteral("贷方金额 本位币"), 100},
-                                         {"IS_DEBIT", QStringLiteral("方向"), 40, kCenter},
-                                         {"WBAL_AMT", QStringLiteral("帐款余额 原币"), 100},
-                                         {"BAL_AMT", QStringLiteral("帐款余额 本位币"), 100}};
+                                         {"RATE", QStringLiteral("汇率"), 70}}
+                                        + ForeignHomePair(QStringLiteral("借方金额"), "WDEBIT", "DEBIT")
+                                        + ForeignHomePair(QStringLiteral("贷方金额"), "WCREDIT", "CREDIT")
+                                        + QList<WorkColumn>{{"IS_DEBIT", QStringLiteral("方向"), 40, kCenter}}
+                                        + ForeignHomePair(QStringLiteral("帐款余额"), "WBAL_AMT", "BAL_AMT");
         const QList<WorkColumn> sheet = {{"SBJ_NO", PartnerNoLabel(r), 70},   {"SBJ_AB", PartnerLabel(r), 80},
                                          {"JRN_NO", QStringLiteral("凭证编号"), 80}, {"CSH_NO", bill, 90},
                                          {"BAL_FLAG", QStringLiteral("已冲"), 36},  {"RATE", QStringLiteral("汇率"), 70},

@@ -2,6 +2,7 @@
 
 #include "frame/Globals.h"
 #include "frame/Table.h"
+#include "frame/windows/WindowColors.h"
 #include "frame/windows/WorkTableModel.h"
 #include "reports/general/LedgerReports.h"
 
@@ -62,6 +63,9 @@ TF4H5RDNFm::TF4H5RDNFm(QWidget* parent) : TCategoryBaseRDNFm(parent)
     DBGrid2 = new WorkGrid(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->hide();
+    // Class totals and the derived rows in the total-row colour, in both grids.
+    DBGrid1->setTotalRowTest(&MonthlyBudgetComparisonBuilder::totalRow);
+    DBGrid2->setTotalRowTest(&MonthlyBudgetComparisonBuilder::totalRow);
 }
 
 void TF4H5RDNFm::checkPanel()
@@ -129,13 +133,23 @@ QString TF4H5RDNFm::pageHeader() const
 void TF4H5RDNFm::prepareReport()
 {
     setReportVariables();
+    // The grid as it stands on A4 landscape: the page heading in bold, every
+    // cell framed, class rows in their colour, the page number below.
     ReportLayout layout = ledgerLayout(true, {10, 10, 10, 10});
+    layout.picture = false;
+    layout.header = {{QStringLiteral("[CompanyChn]"), 9, false, Qt::AlignLeft},
+                     {QStringLiteral("[JRN_Data]"), 14, true, Qt::AlignHCenter}};
+    layout.footer = {{QStringLiteral("第 [Page#] 页"), 10, false, Qt::AlignHCenter}};
     FrBaseRep->setLayout(layout);
     FrBaseRep->setTable(m_work.get());
     FrBaseRep->setColumns(columns(false));
     FrBaseRep->setPageBreakField(QString());
     FrBaseRep->setPageStart({});
     FrBaseRep->setBoldCell([](Table&, const QString&) { return false; });
+    FrBaseRep->setRuleEvery(1);
+    FrBaseRep->setRowColour([](Table& t) {
+        return MonthlyBudgetComparisonBuilder::totalRow(t) ? TotalRowColor : QColor();
+    });
     FrBaseRep->setVariable(QStringLiteral("Mydate"), IsoDateText(QDate::currentDate()));
     FrBaseRep->setVariable(QStringLiteral("JRN_Data"), pageHeader());
 }

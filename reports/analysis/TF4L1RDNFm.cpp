@@ -312,15 +312,11 @@ void TF4L2RDNFm::build()
         const bool foreign = m_confirmed.currencyChosen && !m_confirmed.currency.isEmpty();
         QList<WorkColumn> shown = {{"JRN_NO", QStringLiteral("凭证编号"), 80}};
         shown += codes;
-        shown += {{"STATUS", QStringLiteral("已\n冲"), 24, kCenter},
-                  {"RATE", QStringLiteral("汇率"), 70},
-                  {"WDEBIT", QStringLiteral("借方金额 原币"), 100},
-                  {"DEBIT", QStringLiteral("借方金额 本位币"), 100},
-                  {"WCREDIT", QStringLiteral("贷方金额 原币"), 100},
-                  {"CREDIT", QStringLiteral("贷方金额 本位币"), 100},
-                  {"IS_DEBIT", QStringLiteral("方\n向"), 24, kCenter},
-                  {"WLeaveAmt", QStringLiteral("余额 原币"), 100},
-                  {"LeaveAmt", QStringLiteral("余额 本位币"), 100}};
+        shown += {{"STATUS", QStringLiteral("已\n冲"), 24, kCenter}, {"RATE", QStringLiteral("汇率"), 70}};
+        shown += ForeignHomePair(QStringLiteral("借方金额"), "WDEBIT", "DEBIT");
+        shown += ForeignHomePair(QStringLiteral("贷方金额"), "WCREDIT", "CREDIT");
+        shown.append({"IS_DEBIT", QStringLiteral("方\n向"), 24, kCenter});
+        shown += ForeignHomePair(QStringLiteral("余额"), "WLeaveAmt", "LeaveAmt");
         QList<WorkColumn> sheet = {{"JRN_NO", QStringLiteral("凭证编号"), 80}};
         sheet += codes;
         sheet += {{"STATUS", QStringLiteral("已冲"), 36},         {"RATE", QStringLiteral("汇率"), 70},
@@ -461,15 +457,11 @@ void TF4L3RDNFm::build()
     BuildItemLedgerDetail(*m_work, m_confirmed);
     const QList<WorkColumn> home = homeColumns();
     const bool foreign = m_confirmed.currencyChosen && !m_confirmed.currency.isEmpty();
-    const QList<WorkColumn> shown = {home[0], home[1], home[2], home[3],
-                                     {"RATE", QStringLiteral("汇率"), 70},
-                                     {"WDEBIT", QStringLiteral("借方金额 原币"), 100},
-                                     {"DEBIT", QStringLiteral("借方金额 本位币"), 100},
-                                     {"WCREDIT", QStringLiteral("贷方金额 原币"), 100},
-                                     {"CREDIT", QStringLiteral("贷方金额 本位币"), 100},
-                                     {"IS_DEBIT", QStringLiteral("方向"), 40, kCenter},
-                                     {"WBAL_AMT", QStringLiteral("帐款余额 原币"), 100},
-                                     {"BAL_AMT", QStringLiteral("帐款余额 本位币"), 100}};
+    const QList<WorkColumn> shown = QList<WorkColumn>{home[0], home[1], home[2], home[3], {"RATE", QStringLiteral("汇率"), 70}}
+                                    + ForeignHomePair(QStringLiteral("借方金额"), "WDEBIT", "DEBIT")
+                                    + ForeignHomePair(QStringLiteral("贷方金额"), "WCREDIT", "CREDIT")
+                                    + QList<WorkColumn>{{"IS_DEBIT", QStringLiteral("方向"), 40, kCenter}}
+                                    + ForeignHomePair(QStringLiteral("帐款余额"), "WBAL_AMT", "BAL_AMT");
     const QList<WorkColumn> sheet = {home[0], home[1],
                                      {"DSP_NAME", QStringLiteral("凭证摘要"), 200},
                                      {"RATE", QStringLiteral("汇率"), 70},

@@ -70,18 +70,13 @@ const QList<WorkColumn> kHomeColumns = {
     {"F_DeBit", QStringLiteral("方向"), 40, Qt::AlignCenter, true},
     {"L_JRAMT", QStringLiteral("余额"), 110},
 };
-const QList<WorkColumn> kForeignColumns = {
-    {"JRN_NO", QStringLiteral("日  期 编号"), 100},
-    {"DSP_NAME", QStringLiteral("凭证摘要"), 220},
-    {"RATE", QStringLiteral("汇率"), 70},
-    {"WC_JRAMT", QStringLiteral("借方金额 原币"), 100},
-    {"C_JRAMT", QStringLiteral("借方金额 本位币"), 100},
-    {"WD_JRAMT", QStringLiteral("贷方金额 原币"), 100},
-    {"D_JRAMT", QStringLiteral("贷方金额 本位币"), 100},
-    {"F_DeBit", QStringLiteral("方\n向"), 30, Qt::AlignCenter, true},
-    {"WL_JRAMT", QStringLiteral("余额 原币"), 100},
-    {"L_JRAMT", QStringLiteral("余额 本位币"), 100},
-};
+const QList<WorkColumn> kForeignColumns =
+    QList<WorkColumn>{{"JRN_NO", QStringLiteral("日  期 编号"), 100},
+                      {"DSP_NAME", QStringLiteral("凭证摘要"), 220},
+                      {"RATE", QStringLiteral("汇率"), 70}}
+    + ForeignHomePair(QStringLiteral("借方金额"), "WC_JRAMT", "C_JRAMT") + ForeignHomePair(QStringLiteral("贷方金额"), "WD_JRAMT", "D_JRAMT")
+    + QList<WorkColumn>{{"F_DeBit", QStringLiteral("方\n向"), 30, Qt::AlignCenter, true}}
+    + ForeignHomePair(QStringLiteral("余额"), "WL_JRAMT", "L_JRAMT");
 const QList<WorkColumn> kForeignExportColumns = {
     {"JRN_NO", QStringLiteral("日  期 编号"), 100},
     {"DSP_NAME", QStringLiteral("凭证摘要"), 220},
@@ -332,7 +327,7 @@ void TF3E1RDNFm::prepareReport(bool currentAccountOnly)
     if (currentAccountOnly)
         m_printRows->setRange({current}, {current});
     // The printed home ledger has no direction column.
-    QList<WorkColumn> cols = m_foreign ? kForeignExportColumns : kHomeColumns;
+    QList<WorkColumn> cols = m_foreign ? kForeignColumns : kHomeColumns;
     if (!m_foreign)
         cols.removeIf([](const WorkColumn& c) { return c.field == QLatin1String("F_DeBit"); });
     const QStringList extra = {QStringLiteral("[SBJ_AB]"), QStringLiteral("[DOL_NO]")};

@@ -26,14 +26,14 @@ const QList<WorkColumn> kHomeColumns = {
     {"C_JRAMT", QStringLiteral("借方金额"), 110},   {"D_JRAMT", QStringLiteral("贷方金额"), 110},
     {"F_DeBit", QStringLiteral("方向"), 40, Qt::AlignCenter, true}, {"L_JRAMT", QStringLiteral("余  额"), 110},
 };
-const QList<WorkColumn> kForeignColumns = {
-    {"SBJ_NO", QStringLiteral("科目代码"), 80},          {"SBJ_NAME", QStringLiteral("科目名称"), 130},
-    {"Month", QStringLiteral("期间"), 45},               {"DSP_NAME", QStringLiteral("摘  要"), 100},
-    {"WC_JRAMT", QStringLiteral("借方金额 原币"), 100},  {"C_JRAMT", QStringLiteral("借方金额 本位币"), 100},
-    {"WD_JRAMT", QStringLiteral("贷方金额 原币"), 100},  {"D_JRAMT", QStringLiteral("贷方金额 本位币"), 100},
-    {"F_DeBit", QStringLiteral("方\n向"), 30, Qt::AlignCenter, true},
-    {"WL_JRAMT", QStringLiteral("余额 原币"), 100},      {"L_JRAMT", QStringLiteral("余额 本位币"), 100},
-};
+const QList<WorkColumn> kForeignColumns =
+    QList<WorkColumn>{{"SBJ_NO", QStringLiteral("科目代码"), 80},
+                      {"SBJ_NAME", QStringLiteral("科目名称"), 130},
+                      {"Month", QStringLiteral("期间"), 45},
+                      {"DSP_NAME", QStringLiteral("摘  要"), 100}}
+    + ForeignHomePair(QStringLiteral("借方金额"), "WC_JRAMT", "C_JRAMT") + ForeignHomePair(QStringLiteral("贷方金额"), "WD_JRAMT", "D_JRAMT")
+    + QList<WorkColumn>{{"F_DeBit", QStringLiteral("方\n向"), 30, Qt::AlignCenter, true}}
+    + ForeignHomePair(QStringLiteral("余额"), "WL_JRAMT", "L_JRAMT");
 const QList<WorkColumn> kForeignExportColumns = {
     {"SBJ_NO", QStringLiteral("科目代码"), 80},      {"SBJ_NAME", QStringLiteral("科目名称"), 130},
     {"Month", QStringLiteral("期间"), 45},           {"DSP_NAME", QStringLiteral("摘  要"), 100},
@@ -154,7 +154,7 @@ void TF3E2RDNFm::prepareReport()
 {
     setReportVariables();
     const bool perAccount = m_confirmed.pagePerAccount;
-    QList<WorkColumn> cols = m_foreign ? kForeignExportColumns : kHomeColumns;
+    QList<WorkColumn> cols = m_foreign ? kForeignColumns : kHomeColumns;
     // Printed rows name their account on every line, or once per page.
     cols[0] = {"SBJ_NOBak", QStringLiteral("会计科目"), 80};
     cols[1].title = QStringLiteral("会计名称");

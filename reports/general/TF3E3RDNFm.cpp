@@ -33,15 +33,21 @@ QPointer<TF3E3RDNFm>& rememberedWindow()
 
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
-const QList<WorkColumn> kShownColumns = {
-    {"JRN_DA", QStringLiteral("凭证日期"), 85},          {"MON_NO", QStringLiteral("当月\n序号"), 45, kRight},
-    {"Remark", QStringLiteral("凭证摘要"), 180},         {"CrCount", QStringLiteral("借方\n数量"), 70, kRight},
-    {"CrPrice", QStringLiteral("借方\n单价"), 75, kRight}, {"C_JRAMT", QStringLiteral("借方\n金额"), 95, kRight},
-    {"DeCount", QStringLiteral("贷方\n数量"), 70, kRight}, {"DePrice", QStringLiteral("贷方\n单价"), 75, kRight},
-    {"D_JRAMT", QStringLiteral("贷方\n金额"), 95, kRight}, {"F_DeBit", QStringLiteral("方\n向"), 30, Qt::AlignCenter, true},
-    {"LevCount", QStringLiteral("余额\n数量"), 70, kRight}, {"LevPrice", QStringLiteral("余额\n单价"), 75, kRight},
-    {"L_JRAMT", QStringLiteral("余额\n金额"), 95, kRight},
-};
+// Quantity, unit price and amount under the title of their side.
+QList<WorkColumn> side(const QString& group, const char* qty, const char* price, const char* amt)
+{
+    return UnderGroup(group, {{QString::fromLatin1(qty), QStringLiteral("数量"), 70, kRight},
+                              {QString::fromLatin1(price), QStringLiteral("单价"), 75, kRight},
+                              {QString::fromLatin1(amt), QStringLiteral("金额"), 95, kRight}});
+}
+
+const QList<WorkColumn> kShownColumns =
+    QList<WorkColumn>{{"JRN_DA", QStringLiteral("凭证日期"), 85},
+                      {"MON_NO", QStringLiteral("当月\n序号"), 45, kRight},
+                      {"Remark", QStringLiteral("凭证摘要"), 180}}
+    + side(QStringLiteral("借方"), "CrCount", "CrPrice", "C_JRAMT") + side(QStringLiteral("贷方"), "DeCount", "DePrice", "D_JRAMT")
+    + QList<WorkColumn>{{"F_DeBit", QStringLiteral("方\n向"), 30, Qt::AlignCenter, true}}
+    + side(QStringLiteral("余额"), "LevCount", "LevPrice", "L_JRAMT");
 const QList<WorkColumn> kExportColumns = {
     {"JRN_DA", QStringLiteral("凭证日期"), 85},   {"MON_NO", QStringLiteral("当月序号"), 45},
     {"Remark", QStringLiteral("摘要"), 180},      {"CrCount", QStringLiteral("借方数量"), 70},
@@ -234,7 +240,7 @@ void TF3E3RDNFm::prepareReport()
     const QStringList extra = {QStringLiteral("[UnitLine]"), QStringLiteral("[SBJ_AB]")};
     FrBaseRep->setLayout(ledgerLayout(true, {46, 22, 32, 12}, extra));
     FrBaseRep->setTable(m_printRows.get());
-    FrBaseRep->setColumns(kExportColumns);
+    FrBaseRep->setColumns(kShownColumns);
     const QString first = m_master->hasRecord() ? m_master->field(QStringLiteral("SBJ_NO")).asString() : QString();
     FrBaseRep->setVariable(QStringLiteral("IPage"), 0);
     FrBaseRep->setVariable(QStringLiteral("SBJ_NO"), first);

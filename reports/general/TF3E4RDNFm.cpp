@@ -18,14 +18,25 @@ namespace {
 
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
-const QList<WorkColumn> kShownColumns = {
-    {"SBJ_NAME", QStringLiteral("科目名称"), 150},        {"Month", QStringLiteral("期间"), 45},
-    {"DSP_NAME", QStringLiteral("摘要"), 110},            {"CrCount", QStringLiteral("借方\n数量"), 75, kRight},
-    {"C_JRAMT", QStringLiteral("借方\n金额"), 100, kRight}, {"DeCount", QStringLiteral("贷方\n数量"), 75, kRight},
-    {"D_JRAMT", QStringLiteral("贷方\n金额"), 100, kRight}, {"F_DeBit", QStringLiteral("方\n向"), 30, Qt::AlignCenter, true},
-    {"LevCount", QStringLiteral("余额\n数量"), 75, kRight}, {"LevPrice", QStringLiteral("余额\n单价"), 80, kRight},
-    {"L_JRAMT", QStringLiteral("余额\n金额"), 100, kRight},
-};
+QList<WorkColumn> quantityAmount(const QString& group, const char* qty, const char* amt)
+{
+    return UnderGroup(group, {{QString::fromLatin1(qty), QStringLiteral("数量"), 75, kRight},
+                              {QString::fromLatin1(amt), QStringLiteral("金额"), 100, kRight}});
+}
+
+QList<WorkColumn> balance(const QString& group)
+{
+    return UnderGroup(group, {{"LevCount", QStringLiteral("数量"), 75, kRight},
+                              {"LevPrice", QStringLiteral("单价"), 80, kRight},
+                              {"L_JRAMT", QStringLiteral("金额"), 100, kRight}});
+}
+
+const QList<WorkColumn> kShownColumns =
+    QList<WorkColumn>{{"SBJ_NAME", QStringLiteral("科目名称"), 150},
+                      {"Month", QStringLiteral("期间"), 45},
+                      {"DSP_NAME", QStringLiteral("摘要"), 110}}
+    + quantityAmount(QStringLiteral("借方"), "CrCount", "C_JRAMT") + quantityAmount(QStringLiteral("贷方"), "DeCount", "D_JRAMT")
+    + QList<WorkColumn>{{"F_DeBit", QStringLiteral("方\n向"), 30, Qt::AlignCenter, true}} + balance(QStringLiteral("余额"));
 const QList<WorkColumn> kExportColumns = {
     {"SBJ_NAME", QStringLiteral("科目名称"), 150}, {"Month", QStringLiteral("期间"), 45},
     {"DSP_NAME", QStringLiteral("摘要"), 110},     {"CrCount", QStringLiteral("借方数量"), 75},
@@ -34,14 +45,12 @@ const QList<WorkColumn> kExportColumns = {
     {"LevCount", QStringLiteral("余额数量"), 75},  {"LevPrice", QStringLiteral("余额单价"), 80, kRight},
     {"L_JRAMT", QStringLiteral("余额金额"), 100},
 };
-const QList<WorkColumn> kPrintColumns = {
-    {"SBJ_NAME", QStringLiteral("会计名称"), 150}, {"Month", QStringLiteral("期间"), 45},
-    {"DSP_NAME", QStringLiteral("摘  要"), 110},   {"CrCount", QStringLiteral("借方 数量"), 75},
-    {"C_JRAMT", QStringLiteral("借方 金额"), 100}, {"DeCount", QStringLiteral("贷方 数量"), 75},
-    {"D_JRAMT", QStringLiteral("贷方 金额"), 100}, {"F_DeBit", QStringLiteral("方向"), 30},
-    {"LevCount", QStringLiteral("余  额 数量"), 75}, {"LevPrice", QStringLiteral("余  额 单价"), 80, kRight},
-    {"L_JRAMT", QStringLiteral("余  额 金额"), 100},
-};
+const QList<WorkColumn> kPrintColumns =
+    QList<WorkColumn>{{"SBJ_NAME", QStringLiteral("会计名称"), 150},
+                      {"Month", QStringLiteral("期间"), 45},
+                      {"DSP_NAME", QStringLiteral("摘  要"), 110}}
+    + quantityAmount(QStringLiteral("借方"), "CrCount", "C_JRAMT") + quantityAmount(QStringLiteral("贷方"), "DeCount", "D_JRAMT")
+    + QList<WorkColumn>{{"F_DeBit", QStringLiteral("方向"), 30}} + balance(QStringLiteral("余  额"));
 
 } // namespace
 

@@ -204,6 +204,36 @@ private Q_SLOTS:
         SetVoucherEntryOpeners({}, {});
     }
 
+    // The check lists are ruled under every fifth row (and at the page's
+    // end), whatever the year's line setting says.
+    void checkListsAreRuledEveryFifthRow_data()
+    {
+        QTest::addColumn<bool>("output");
+        QTest::addColumn<int>("lineSetting");
+        QTest::newRow("output, no lines") << true << 0;
+        QTest::newRow("output, every row") << true << 1;
+        QTest::newRow("input, every third") << false << 3;
+        QTest::newRow("input, thin and thick") << false << -2;
+    }
+    void checkListsAreRuledEveryFifthRow()
+    {
+        QFETCH(bool, output);
+        QFETCH(int, lineSetting);
+        for (int i = 1; i <= 14; ++i)
+            addInvoice(output, QStringLiteral("AB%1").arg(i, 8, 10, QLatin1Char('0')), "1", QDate(2026, 3, i), 100 * i);
+        const int keep = ReportLineSetting;
+        ReportLineSetting = lineSetting;
+        std::unique_ptr<TTaxCheckBaseRDNFm> w(output ? static_cast<TTaxCheckBaseRDNFm*>(new TF4I2RDNFm)
+                                                     : static_cast<TTaxCheckBaseRDNFm*>(new TF4I3RDNFm));
+        w->DTPicker1->setDate(QDate(2026, 3, 1));
+        w->DTPicker2->setDate(QDate(2026, 3, 31));
+        w->bbtnOK->click();
+        QVERIFY(w->prepareReport());
+        ReportLineSetting = keep;
+        QVERIFY(w->workTable()->recordCount() >= 15);
+        QCOMPARE(RuledRows(*w->FrBaseRep, 0, 14), (QList<int>{5, 10}));
+    }
+
     // Both reports print and export what their grids show.
     void reportOutputsHoldTheFigures_data()
     {

@@ -6,12 +6,16 @@
 #include "frame/print/ProgramIni.h"
 #include "frame/print/TReportFm.h"
 #include "support_taxbooks.h"
+#include "support/PdfReadBack.h"
+#include "tax/TF4I1RDFm.h"
 #include "tax/TF4I9RDFm.h"
 #include "tax/ZeroRateList.h"
 
 #include <QButtonGroup>
 #include <QFile>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -134,6 +138,45 @@ private Q_SLOTS:
         const QString xlsx = root->root() + "zero.xlsx";
         fm->SaveAsSheet(xlsx);
         QVERIFY(QFile(xlsx).size() > 0);
+    }
+
+    // The list layouts give the printer their page: the print dialog and a
+    // PDF start on it, the wide zero-rate list on A3 landscape.
+    void listsPrintOnTheirLayoutsPage_data()
+    {
+        QTest::addColumn<bool>("zeroRate");
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("零税率销售清单") << true << "A3" << true;
+        QTest::newRow("统一发票明细表") << false << "A4" << false;
+    }
+    void listsPrintOnTheirLayoutsPage()
+    {
+        QFETCH(bool, zeroRate);
+        QFETCH(QString, paper);
+        QFETCH(bool, landscape);
+        std::unique_ptr<TReportFm> fm;
+        InvoiceListText list(zeroRate ? ZeroRateListColumns : InvoiceListText::MaxColumns);
+        list.WriteText(0, 0, QStringLiteral("第一行"));
+        list.WriteText(1, 0, QStringLiteral("第二行"));
+        if (zeroRate) {
+            auto* z = CreateReport<TF4I9RFm>();
+            z->BuildList(list);
+            fm.reset(z);
+        } else {
+            auto* d = CreateReport<TF4I1RFm>();
+            d->BuildList(list);
+            fm.reset(d);
+        }
+        const QPageLayout page = fm->GetPrinter()->pageLayout();
+        QCOMPARE(page.pageSize().key(), paper);
+        QCOMPARE(page.orientation() == QPageLayout::Landscape, landscape);
+        const QString pdf = root->root() + "page.pdf";
+        fm->PrintToPdf(pdf);
+        const QString size = qwtest::PdfInfo(pdf, "Page size");
+        QVERIFY2(size.contains("(" + paper + ")"), qPrintable(size));
+        const QStringList wh = size.section(' ', 0, 2).split(" x ");
+        QCOMPARE(wh.value(0).toDouble() > wh.value(1).toDouble(), landscape);
     }
 
     void dialogKeepsTextsAndRefuses()

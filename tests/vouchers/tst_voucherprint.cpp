@@ -7,6 +7,7 @@
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
 #include "frame/print/DocxDocument.h"
+#include "frame/print/ZipArchive.h"
 #include "support/PdfReadBack.h"
 #include "support_voucherfixture.h"
 #include "vouchers/TAcjrnRFm.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -274,6 +276,68 @@ private Q_SLOTS:
         QVERIFY2(p2.contains("900.00900.00"), qPrintable(p2));
         QCOMPARE(fm->pages().rows, QList<int>({n1, 20}));
         QVERIFY(printed(db, no));
+    }
+
+    // The company picture heads every page of a voucher, on paper and in
+    // the Word export; without one nothing prints there and the company's
+    // name moves into its place.
+    void voucherPrintsTheCompanyPicture_data()
+    {
+        QTest::addColumn<bool>("set");
+        QTest::newRow("picture set") << true;
+        QTest::newRow("none") << false;
+    }
+    void voucherPrintsTheCompanyPicture()
+    {
+        QFETCH(bool, set);
+        QImage logo(90, 30, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        const QString logoFile = m_dir.filePath("logo.png");
+        QVERIFY(logo.save(logoFile));
+        const QString before = CompanyPictureFile;
+        CompanyPictureFile = set ? logoFile : QString();
+        QList<L> lines;
+        for (int i = 0; i < 24; ++i)
+            lines << L{"6101", 100, QStringLiteral("费用%1").arg(i)};
+        lines << L{"2101", -2400};
+        const QString no = save(QDate(2026, 3, 5), lines);
+        QDir().mkpath(VoucherDir);
+        QFile::remove(VoucherDir + "ACJRN.docx");   // the program writes its own template again
+        auto fm = CreateVoucherLayout(2);
+        CompanyPictureFile = before;
+        QCOMPARE(fm->BuildSingle(no), 25);
+        fm->ApplyPreprintedForm(false);
+        fm->FormatPrintDataSet();
+        QVERIFY(fm->PageCount() >= 2);
+        const QString pdf = printPdf(*fm, "logo.pdf");
+        const QList<int> images = qwtest::PdfImagesPerPage(pdf);
+        QCOMPARE(images.size(), fm->PageCount());
+        for (int n : images)
+            QCOMPARE(n, set ? 1 : 0);
+        auto* img = fm->PageHeader->findChild<TRpImage*>("imgComp");
+        auto* comp = fm->PageHeader->findChild<QLabel*>("lbComp");
+        QVERIFY(img && comp);
+        QCOMPARE(comp->x(), set ? 60 : img->x());
+        if (set) {
+            // Scaled into its box with its aspect kept: three times as wide as high.
+            const QRect r = img->imageRect(QPoint(0, 0));
+            QCOMPARE(r.width(), img->width());
+            QCOMPARE(r.height(), img->width() / 3);
+        }
+
+        const QString docx = m_dir.filePath("logo.docx");
+        QVERIFY(fm->ExportToFile(docx));
+        DocxPackage d;
+        QVERIFY(d.load(docx));
+        QList<ZipEntry> parts;
+        QVERIFY(ReadZip(docx, parts));
+        const bool media = std::any_of(parts.begin(), parts.end(),
+                                       [](const ZipEntry& e) { return e.name.startsWith("word/media/"); });
+        QCOMPARE(media, set);
+        std::vector<XmlNode*> all;
+        d.document->walk(all);
+        const int pictures = int(std::count_if(all.begin(), all.end(), [](XmlNode* n) { return n->name == "a:blip"; }));
+        QCOMPARE(pictures, set ? fm->PageCount() : 0);
     }
 
     // Three vouchers in a batch: each on its own page(s), numbering from 1.

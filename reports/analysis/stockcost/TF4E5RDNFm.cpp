@@ -85,16 +85,31 @@ QList<WorkColumn> TF4E5RDNFm::columns() const
                 {"NOWPRICE", QStringLiteral("平均单价"), 90},
                 {"END_AMT", QStringLiteral("末存金额"), 110},
                 {"BAL", QStringLiteral("差额"), 100}};
-    return {{"MAT_NO", QStringLiteral("料  号"), 130, Qt::AlignLeft},
-            {"BEG_QTY", QStringLiteral("上期数量"), 70},  {"BEG_AMT", QStringLiteral("上期金额"), 85},
-            {"IN_QTY", QStringLiteral("本期数量"), 70},   {"IN_AMT", QStringLiteral("本期金额"), 85},
-            {"INR_QTY", QStringLiteral("退出数量"), 70},  {"INR_AMT", QStringLiteral("退出金额"), 85},
-            {"COR_QTY", QStringLiteral("领用数量"), 70},  {"COR_AMT", QStringLiteral("领用金额"), 85},
-            {"USE_QTY", QStringLiteral("制造数量"), 70},  {"USE_AMT", QStringLiteral("制造金额"), 85},
-            {"ADJ_QTY", QStringLiteral("盘点数量"), 70},  {"ADJ_AMT", QStringLiteral("盘点金额"), 85},
-            {"BAD_QTY", QStringLiteral("报废数量"), 70},  {"BAD_AMT", QStringLiteral("报废金额"), 85},
-            {"END_QTY", QStringLiteral("库存数量"), 70},  {"NOWPRICE", QStringLiteral("库存单价"), 75},
-            {"END_AMT", QStringLiteral("库存金额"), 85},  {"PRJ_NO", QStringLiteral("转案"), 60, Qt::AlignLeft}};
+    return analysisColumns(QStringLiteral("料品领用&耗用"));
+}
+
+QList<WorkColumn> TF4E5RDNFm::printColumns() const
+{
+    return m_view == MaterialView::Analysis ? analysisColumns(QStringLiteral("料领用耗用")) : columns();
+}
+
+QList<WorkColumn> TF4E5RDNFm::analysisColumns(const QString& issues)
+{
+    // Quantity and amount under the title of each movement.
+    const auto pair = [](const QString& group, const char* qty, const char* amt) {
+        return UnderGroup(group, {{QString::fromLatin1(qty), QStringLiteral("数量"), 70},
+                                  {QString::fromLatin1(amt), QStringLiteral("金额"), 85}});
+    };
+    return QList<WorkColumn>{{"MAT_NO", QStringLiteral("料  号"), 130, Qt::AlignLeft}}
+           + pair(QStringLiteral("上  期  库  存"), "BEG_QTY", "BEG_AMT")
+           + pair(QStringLiteral("本  期  进  料"), "IN_QTY", "IN_AMT")
+           + pair(QStringLiteral("本期进料退出折让"), "INR_QTY", "INR_AMT") + pair(issues, "COR_QTY", "COR_AMT")
+           + pair(QStringLiteral("本 期 制 造"), "USE_QTY", "USE_AMT") + pair(QStringLiteral("盘  点"), "ADJ_QTY", "ADJ_AMT")
+           + pair(QStringLiteral("报  废"), "BAD_QTY", "BAD_AMT")
+           + UnderGroup(QStringLiteral("本   期   库   存"), {{"END_QTY", QStringLiteral("数量"), 70},
+                                                             {"NOWPRICE", QStringLiteral("单价"), 75},
+                                                             {"END_AMT", QStringLiteral("金额"), 85}})
+           + QList<WorkColumn>{{"PRJ_NO", QStringLiteral("转案"), 60, Qt::AlignLeft}};
 }
 
 } // namespace qw

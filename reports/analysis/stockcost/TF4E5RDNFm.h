@@ -27,9 +27,13 @@ protected:
     void restorePanel() override;
     void compute() override;
     QList<WorkColumn> columns() const override;
+    QList<WorkColumn> printColumns() const override;
     bool landscape() const override { return m_view == MaterialView::Analysis; }
 
 private:
+    // The analysis under its group titles; `issues` heads the issued materials.
+    static QList<WorkColumn> analysisColumns(const QString& issues);
+
     MaterialView m_view = MaterialView::Analysis;
     MaterialStockResult m_result;
 };

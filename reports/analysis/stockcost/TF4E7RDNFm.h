@@ -13,6 +13,7 @@ public:
 protected:
     void compute() override;
     QList<WorkColumn> columns() const override;
+    QList<WorkColumn> printColumns() const override;
     bool landscape() const override { return true; }
 };
 

@@ -23,19 +23,26 @@ const QList<WorkColumn> kBalanceColumns = {
     {"END_AMT", QStringLiteral("金  额"), 105},  {"REMARK", QStringLiteral("备  注"), 80},
 };
 
-const QList<WorkColumn> kAnalysisColumns = {
-    {"PRD_NO", QStringLiteral("品  号"), 120},
-    {"BEG_QTY", QStringLiteral("上期库存数量"), 75},     {"BEG_AMT", QStringLiteral("上期库存金额"), 85},
-    {"IN_QTY", QStringLiteral("本期进货数量"), 75},      {"IN_AMT", QStringLiteral("本期进货金额"), 85},
-    {"INR_QTY", QStringLiteral("进货退回折让数量"), 75}, {"INR_AMT", QStringLiteral("进货退回折让金额"), 85},
-    {"OU_QTY", QStringLiteral("本期销货数量"), 75},      {"OU_AMT", QStringLiteral("本期销货金额"), 85},
-    {"OU_CST", QStringLiteral("本期销货成本"), 85},      {"OUR_QTY", QStringLiteral("销货退回折让数量"), 75},
-    {"OUR_AMT", QStringLiteral("销货退回折让金额"), 85}, {"COR_QTY", QStringLiteral("产品领用耗用数量"), 75},
-    {"COR_AMT", QStringLiteral("产品领用耗用金额"), 85}, {"ADJ_QTY", QStringLiteral("盘点数量"), 65},
-    {"ADJ_AMT", QStringLiteral("盘点金额"), 85},         {"BAD_QTY", QStringLiteral("报废数量"), 65},
-    {"BAD_AMT", QStringLiteral("报废金额"), 85},         {"END_QTY", QStringLiteral("本期库存数量"), 75},
-    {"NOWPRICE", QStringLiteral("本期库存单价"), 75},    {"END_AMT", QStringLiteral("本期库存金额"), 85},
-};
+// Quantity and amount under the title of each movement.
+QList<WorkColumn> movement(const QString& group, const char* qty, const char* amt)
+{
+    return UnderGroup(group, {{QString::fromLatin1(qty), QStringLiteral("数量"), 75},
+                              {QString::fromLatin1(amt), QStringLiteral("金额"), 85}});
+}
+
+const QList<WorkColumn> kAnalysisColumns =
+    QList<WorkColumn>{{"PRD_NO", QStringLiteral("品   号"), 120}} + movement(QStringLiteral("上  期  库  存"), "BEG_QTY", "BEG_AMT")
+    + movement(QStringLiteral("本  期  进  货"), "IN_QTY", "IN_AMT")
+    + movement(QStringLiteral("进货退回折让"), "INR_QTY", "INR_AMT")
+    + UnderGroup(QStringLiteral("本期销货"), {{"OU_QTY", QStringLiteral("数量"), 75},
+                                              {"OU_AMT", QStringLiteral("金额"), 85},
+                                              {"OU_CST", QStringLiteral("成本"), 85}})
+    + movement(QStringLiteral("销货退回折让"), "OUR_QTY", "OUR_AMT")
+    + movement(QStringLiteral("产品领用耗用"), "COR_QTY", "COR_AMT") + movement(QStringLiteral("盘  点"), "ADJ_QTY", "ADJ_AMT")
+    + movement(QStringLiteral("报  废"), "BAD_QTY", "BAD_AMT")
+    + UnderGroup(QStringLiteral("本   期   库   存"), {{"END_QTY", QStringLiteral("数量"), 75},
+                                                     {"NOWPRICE", QStringLiteral("单价"), 75},
+                                                     {"END_AMT", QStringLiteral("金额"), 85}});
 
 } // namespace
 

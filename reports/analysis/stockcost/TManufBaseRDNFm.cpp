@@ -141,7 +141,7 @@ void TManufBaseRDNFm::PrintSetBtnExecute() { DBGrid1DblClick(); }
 
 void TManufBaseRDNFm::prepareReport()
 {
-    printWorkTable(landscape(), {12, 12, 46, 22}, columns(),
+    printWorkTable(landscape(), {12, 12, 46, 22}, printColumns(),
                    [](Table& t, const QString&) { return ProjectMaterialReports::totalRow(t); });
     FrBaseRep->setTitle(RepLabel->text());
 }

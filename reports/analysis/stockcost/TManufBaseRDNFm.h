@@ -40,6 +40,8 @@ protected:
     // Computes the work table; gives the columns it is shown in.
     virtual void compute() = 0;
     virtual QList<WorkColumn> columns() const = 0;
+    // The printed columns, where their heads differ from the grid's.
+    virtual QList<WorkColumn> printColumns() const { return columns(); }
     virtual bool landscape() const { return false; }
 
     QDate m_from, m_to;

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QtTest>
 
@@ -55,11 +56,11 @@ QByteArray documentXml(const QString& docx, QByteArray* contentTypes = nullptr)
 
 // A small template: a bookmark for the company followed by blanks, the
 // grid's table with its data bookmark, a total row, and the page number.
-void writeTemplate(const QString& path)
+void writeTemplate(const QString& path, const QString& firstParagraph = QString())
 {
     const QByteArray doc = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-        "<w:document xmlns:w=\"%1\"><w:body>"
+        "<w:document xmlns:w=\"%1\"><w:body>%2"
         "<w:p><w:r><w:t>公司：</w:t></w:r><w:bookmarkStart w:id=\"0\" w:name=\"lbComp\"/><w:bookmarkEnd w:id=\"0\"/>"
         "<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">          </w:t></w:r><w:r><w:t>|</w:t></w:r></w:p>"
         "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"RpGrid\"/><w:bookmarkEnd w:id=\"1\"/></w:p>"
@@ -72,7 +73,7 @@ void writeTemplate(const QString& path)
         "</w:tbl>"
         "<w:p><w:bookmarkStart w:id=\"3\" w:name=\"PageNumLabel\"/><w:bookmarkEnd w:id=\"3\"/></w:p>"
         "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr></w:body></w:document>")
-                              .arg(QString::fromLatin1(kW))
+                              .arg(QString::fromLatin1(kW), firstParagraph)
                               .toUtf8();
     const QByteArray types =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
@@ -293,6 +294,85 @@ private Q_SLOTS:
         QCOMPARE(rows[6 + 1], (QStringList{"5", "客户005", "52.5"}));
         QCOMPARE(rows[12 + 2], (QStringList{"10", "客户010", "105"}));
         QCOMPARE(rows[12 + 3], (QStringList{"", "", ""}));
+    }
+
+    // The company picture of a layout's header goes into both word exports,
+    // stored once: at its bookmark in a template's copy of every page, and
+    // floating at its printed place on every page of a new document. Without
+    // a picture nothing is stored.
+    void companyPictureGoesIntoTheWordExports_data()
+    {
+        QTest::addColumn<bool>("withTemplate");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("template") << true << true;
+        QTest::newRow("new document") << false << true;
+        QTest::newRow("template, no picture") << true << false;
+        QTest::newRow("new document, no picture") << false << false;
+    }
+    void companyPictureGoesIntoTheWordExports()
+    {
+        QFETCH(bool, withTemplate);
+        QFETCH(bool, picture);
+        QImage img(80, 40, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        const QString logo = env->root.root() + QStringLiteral("logo.png");
+        QVERIFY(img.save(logo));
+        if (withTemplate)
+            writeTemplate(VoucherDir + QStringLiteral("PIC.dotx"),
+                          QStringLiteral("<w:p><w:bookmarkStart w:id=\"9\" w:name=\"imgLogo\"/><w:bookmarkEnd w:id=\"9\"/></w:p>"));
+        auto [t, fm] = MakeListLayout(7);
+        fm->RpGrid->setRowCount(5);
+        if (withTemplate)
+            fm->WordTemplate = QStringLiteral("PIC.dotx");
+        fm->PageParams.LeftMargin = 1.0;
+        fm->PageParams.TopMargin = 2.0;
+        auto* image = new TRpImage(fm->PageHeader);
+        image->setObjectName(QStringLiteral("imgLogo"));
+        image->setGeometry(20, 4, 48, 48);
+        const QString before = CompanyPictureFile;
+        CompanyPictureFile = picture ? logo : QString();
+        QCOMPARE(ShowCompanyPicture(image), picture);
+        CompanyPictureFile = before;
+        const QString out = env->root.root() + QStringLiteral("pic.docx");
+        QVERIFY(fm->ExportToFile(out));
+        const int pages = fm->PageCount();
+        QCOMPARE(pages, 2);
+        QList<ZipEntry> parts;
+        QVERIFY(ReadZip(out, parts));
+        QStringList media;
+        QByteArray types, rels;
+        for (const ZipEntry& e : parts) {
+            if (e.name.startsWith(QLatin1String("word/media/")))
+                media << e.name;
+            if (e.name == QLatin1String("[Content_Types].xml"))
+                types = e.data;
+            if (e.name == QLatin1String("word/_rels/document.xml.rels"))
+                rels = e.data;
+        }
+        QCOMPARE(media.size(), picture ? 1 : 0);
+        const XmlNodePtr doc = ParseXml(documentXml(out));
+        QVERIFY(doc);
+        QCOMPARE(countNamed(doc, QStringLiteral("a:blip")), picture ? pages : 0);
+        if (!picture)
+            return;
+        QVERIFY(types.contains("Extension=\"png\""));
+        QVERIFY(rels.contains(("Target=\"" + media.first().mid(5) + "\"").toUtf8()));
+        // 48 by 24 layout pixels: the picture's shape in its 48-pixel box.
+        QCOMPARE(countNamed(doc, QStringLiteral("wp:extent"), QStringLiteral("cx"), QString::number(48 * 9525)), pages);
+        std::vector<XmlNode*> all;
+        doc->walk(all);
+        for (XmlNode* n : all)
+            if (n->name == QLatin1String("wp:extent"))
+                QCOMPARE(n->attr(QStringLiteral("cy")), QString::number(24 * 9525));
+        if (withTemplate) {
+            QCOMPARE(countNamed(doc, QStringLiteral("wp:inline")), pages);
+        } else {
+            QCOMPARE(countNamed(doc, QStringLiteral("wp:anchor")), pages);
+            // From the paper's left: the 1 cm margin and the picture's 20 pixels.
+            for (XmlNode* n : all)
+                if (n->name == QLatin1String("wp:positionH"))
+                    QCOMPARE(n->children.front()->children.front()->text, QString::number(360000 + 20 * 9525));
+        }
     }
 
     // Layouts name their templates as the old word processor did; the files are

@@ -5,7 +5,10 @@
 #include "frame/Database.h"
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
+#include "frame/windows/ReportDocument.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QXmlStreamReader>
 
@@ -160,9 +163,68 @@ SheetReadBack ReadSheet(const QString& xlsx)
             out.cells[ref].value += x.readElementText();
         } else if (x.name() == QLatin1String("col")) {
             out.colWidth.insert(x.attributes().value("min").toInt(), x.attributes().value("width").toDouble());
+        } else if (x.name() == QLatin1String("mergeCell")) {
+            out.merges << x.attributes().value("ref").toString();
         }
     }
     return out;
+}
+
+namespace {
+
+constexpr double kPxPerMm = 8;
+
+QImage paintedPage(ReportDocument& doc, int page)
+{
+    QImage img(int(doc.paperMm().width() * kPxPerMm), int(doc.paperMm().height() * kPxPerMm), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    doc.paintPage(p, page, kPxPerMm);
+    return img;
+}
+
+} // namespace
+
+QList<int> RuledRows(ReportDocument& doc, int page, int rows)
+{
+    if (doc.pageCount() == 0)
+        doc.prepare();
+    const QImage img = paintedPage(doc, page);
+    const ReportDocument::Column c = doc.pageColumns().first();
+    // Inside the first column, clear of its lines: a rule darkens nearly all of it.
+    const int x0 = int((c.x + 1) * kPxPerMm), x1 = int((c.x + c.width - 1) * kPxPerMm);
+    QList<int> out;
+    for (int slot = 0; slot < rows; ++slot) {
+        const int y = int(doc.rowRect(slot).bottom() * kPxPerMm + 0.5);
+        int dark = 0;
+        for (int x = x0; x < x1; ++x) {
+            int best = 255;
+            for (int dy = -1; dy <= 1; ++dy)
+                best = std::min(best, qGray(img.pixel(x, std::clamp(y + dy, 0, img.height() - 1))));
+            if (best < 160)
+                ++dark;
+        }
+        if (dark > (x1 - x0) * 9 / 10)
+            out << slot + 1;
+    }
+    return out;
+}
+
+QColor RowColour(ReportDocument& doc, int page, int slot)
+{
+    if (doc.pageCount() == 0)
+        doc.prepare();
+    const QImage img = paintedPage(doc, page);
+    const ReportDocument::Column c = doc.pageColumns().first();
+    return QColor(img.pixel(int((c.x + 0.4) * kPxPerMm), int(doc.rowRect(slot).center().y() * kPxPerMm)));
+}
+
+QString WritePicture(const QString& path, const QSize& size)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(QColor(200, 30, 30));
+    img.save(path);
+    return path;
 }
 
 } // namespace qwtest

@@ -3,8 +3,16 @@
 // written (PDF text through pdftotext, .xlsx parts through unzip).
 #include "frame/TableAccess.h"
 
+#include <QColor>
 #include <QHash>
+#include <QList>
+#include <QSize>
 #include <QString>
+#include <QStringList>
+
+namespace qw {
+class ReportDocument;
+}
 
 namespace qwtest {
 
@@ -28,7 +36,16 @@ struct SheetReadBack {
     QHash<QString, SheetCell> cells;   // by reference, "A1"
     QHash<int, QString> rowFill;       // row number -> fill colour of a formatted row
     QHash<int, double> colWidth;       // first column of a <col> -> width
+    QStringList merges;                // merged ranges, "B2:C2"
 };
 SheetReadBack ReadSheet(const QString& xlsx);
+
+// Painted pages of a report: the rows (1 the first) among the first `rows`
+// of page `page` (0 the first) with a rule under them, and the colour of a
+// row's background at its left edge.
+QList<int> RuledRows(qw::ReportDocument& doc, int page, int rows);
+QColor RowColour(qw::ReportDocument& doc, int page, int slot);
+// A small picture file for the company picture.
+QString WritePicture(const QString& path, const QSize& size = QSize(120, 60));
 
 } // namespace qwtest

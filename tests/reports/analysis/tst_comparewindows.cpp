@@ -3,8 +3,10 @@
 // which must hold the work tables' figures (see support_comparebooks.h).
 #include "frame/Globals.h"
 #include "frame/Table.h"
+#include "frame/windows/WindowColors.h"
 #include "reports/analysis/AnalysisReportCommands.h"
 #include "support_comparebooks.h"
+#include "support/PdfReadBack.h"
 #include "support/TopLevelWindows.h"
 #include "tests/reports/general/support_reportchecks.h"
 
@@ -178,6 +180,51 @@ private Q_SLOTS:
         verifyOutputs(w, grid, "f4h5", {w->pageHeader()},
                       {"SBJ_NAME", "AMTF01", "AMT_RATE01", "AMTF02", "AMT_RATE02", "AMTF03", "AMT_RATE03", "AMTF",
                        "AMT_RATE", "BGRF", "BGR_RATE", "SUBF", "SUB_RATE", "YEAF", "YEA_RATE", "YEA_AMTF"});
+    }
+
+    // Class totals and the derived rows stand in the total-row colour in both
+    // grids and on paper; the print is the grid's: its heading, each row
+    // framed, the page number, and no company picture.
+    void monthlyBudgetColoursItsClassRows()
+    {
+        auto* w = open<TF4H5RDNFm>();
+        w->Edit3->setText(QStringLiteral("1"));
+        w->Edit4->setText(QStringLiteral("3"));
+        w->bbtnOK->click();
+        Table* t = w->workTable();
+        int classRows = 0, firstClass = -1, firstAccount = -1;
+        int r = 0;
+        for (t->first(); !t->eof(); t->next(), ++r) {
+            const bool big = t->field("FLAG").asString().trimmed() == QLatin1String("BIG");
+            classRows += big;
+            if (big && firstClass < 0)
+                firstClass = r;
+            if (!big && firstAccount < 0)
+                firstAccount = r;
+            QCOMPARE(w->DBGrid1->workModel()->band(r) == WorkTableModel::TotalBand, big);
+            QCOMPARE(w->DBGrid2->workModel()->band(r) == WorkTableModel::TotalBand, big);
+        }
+        QVERIFY(classRows >= 3);
+        QVERIFY(firstClass >= 0 && firstAccount >= 0);
+
+        const QString before = CompanyPictureFile;
+        CompanyPictureFile = WritePicture(out->filePath("logo.png"));
+        w->prepareReport();
+        CompanyPictureFile = before;
+        QCOMPARE(RowColour(*w->FrBaseRep, 0, firstClass), TotalRowColor);
+        QCOMPARE(RowColour(*w->FrBaseRep, 0, firstAccount), QColor(Qt::white));
+        QCOMPARE(RuledRows(*w->FrBaseRep, 0, 3), (QList<int>{1, 2, 3}));
+        const QString pdf = out->filePath("f4h5grid.pdf");
+        QVERIFY(w->FrBaseRep->exportPdf(pdf));
+        QCOMPARE(PdfImagesPerPage(pdf).value(0), 0);
+        const QString size = PdfInfo(pdf, "Page size");   // A4 landscape
+        QVERIFY2(size.contains("(A4)") && size.section(' ', 0, 0).toDouble() > size.section(' ', 2, 2).toDouble(),
+                 qPrintable(size));
+        const QString text = PdfText(pdf).simplified();
+        QVERIFY(text.contains(w->pageHeader().simplified()));
+        // The text layer may drop the narrow spaces beside the figure.
+        QVERIFY2(QString(text).remove(QLatin1Char(' ')).contains(QStringLiteral("第1页")), qPrintable(text.right(300)));
+        QVERIFY(!text.contains(QStringLiteral("列印人")));
     }
 };
 

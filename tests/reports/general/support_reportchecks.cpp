@@ -1,7 +1,10 @@
 #include "support_reportchecks.h"
 
+#include "frame/Globals.h"
 #include "frame/Table.h"
+#include "frame/windows/ReportDocument.h"
 #include "frame/windows/WorkTableModel.h"
+#include "support/PdfReadBack.h"
 
 #include <QtTest>
 
@@ -55,6 +58,30 @@ void verifyPdfHoldsRows(const QString& pdf, const QList<QStringList>& rows)
         }
         QVERIFY2(found, qPrintable(QStringLiteral("row not in the PDF: ") + row.join(QLatin1Char('|'))));
     }
+}
+
+void verifyPictureOnEveryPage(ReportDocument& doc, const QString& pdf, const QString& picture)
+{
+    const QString before = CompanyPictureFile;
+    CompanyPictureFile = picture;
+    // Small pages and large type: the rows run over several pages.
+    ReportLayout l = doc.layout();
+    l.paper = QStringLiteral("A5");
+    l.landscape = true;
+    for (double size = l.fontSize; size <= 48; size += 4) {
+        l.fontSize = size;
+        doc.setLayout(l);
+        if (doc.prepare() >= 2)
+            break;
+    }
+    const bool written = doc.exportPdf(pdf);
+    CompanyPictureFile = before;
+    QVERIFY(written);
+    const QList<int> images = PdfImagesPerPage(pdf);
+    QVERIFY2(images.size() >= 2, qPrintable(QString::number(images.size())));
+    for (int i = 0; i < images.size(); ++i)
+        QVERIFY2(images.at(i) == (picture.isEmpty() ? 0 : 1),
+                 qPrintable(QStringLiteral("page %1 holds %2 images").arg(i + 1).arg(images.at(i))));
 }
 
 QString cellName(int row, int col) { return QString(QChar(QLatin1Char('A' + col - 1))) + QString::number(row); }

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 namespace qw {
+class ReportDocument;
 class Table;
 class WorkGrid;
 }
@@ -20,6 +21,10 @@ namespace qwtest {
 QList<QStringList> gridTexts(qw::WorkGrid* grid);
 // Every row's non-empty texts appear, in order, on one line of the PDF text.
 void verifyPdfHoldsRows(const QString& pdf, const QList<QStringList>& rows);
+// With the company picture file `picture` (empty: none), the report written
+// to `pdf` on pages small enough for two or more of them: every page's header
+// holds the picture, or, without one, no page holds any image.
+void verifyPictureOnEveryPage(qw::ReportDocument& doc, const QString& pdf, const QString& picture);
 // "A1" style name of a sheet cell.
 QString cellName(int row, int col);
 // The sheet's rows from `firstRow` hold each field of each row.

@@ -151,6 +151,24 @@ private Q_SLOTS:
         verifyTrialOutputs(w, grid, "tb");
     }
 
+    // The printed trial balance heads every page with the company picture, when there is one.
+    void trialBalancePrintsTheCompanyPicture_data()
+    {
+        QTest::addColumn<bool>("set");
+        QTest::newRow("picture set") << true;
+        QTest::newRow("none") << false;
+    }
+    void trialBalancePrintsTheCompanyPicture()
+    {
+        QFETCH(bool, set);
+        auto* w = open<TF3F2RDNFm>();
+        setPeriod(w, QDate(2026, 3, 1), QDate(2026, 4, 30));
+        w->bbtnOK->click();
+        w->prepareReport();
+        verifyPictureOnEveryPage(*w->FrBaseRep, out->filePath("tbpic.pdf"),
+                                 set ? WritePicture(out->filePath("logo.png")) : QString());
+    }
+
     void aBadPeriodKeepsThePanel()
     {
         auto* w = open<TF3F2RDNFm>();

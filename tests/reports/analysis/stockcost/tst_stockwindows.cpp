@@ -12,6 +12,7 @@
 #include "reports/analysis/stockcost/OuterInventory.h"
 #include "support/OuterTradeTables.h"
 #include "support/TopLevelWindows.h"
+#include "support/PdfReadBack.h"
 #include "tests/reports/general/support_reportchecks.h"
 
 #include <QAction>
@@ -138,6 +139,47 @@ private Q_SLOTS:
         const QList<QStringList> balance = gridTexts(w->DBGrid1);
         QCOMPARE(balance.size(), 6);
         verifyOutputs(w, balance, "f4e1", 3, {"PRD_NO", "DESP1", "END_QTY", "NOWPRICE", "END_AMT"});
+    }
+
+    // The analysis prints the company picture on every page, its movements
+    // under their titles in the PDF and the sheet (merged over their columns).
+    void analysisPrintsThePictureAndTwoHeadingRows()
+    {
+        auto* w = open<TF4F2RDNFm>();
+        w->DTPicker2->setDate(QDate(2026, 3, 31));
+        w->bbtnOK->click();
+        GroupHeaderView* heads = w->DBGrid1->groupHeader();
+        QVERIFY(heads->hasGroups());
+        QCOMPARE(heads->groupSections(7), (QList<int>{7, 8, 9}));   // 本期销货: quantity, amount, cost
+
+        w->prepareReport();
+        const QString pdf = out->filePath("f4f2.pdf");
+        QVERIFY(w->FrBaseRep->exportPdf(pdf));
+        const QList<PdfWord> words = PdfWords(pdf);
+        const QRectF sales = PdfFindWord(words, QStringLiteral("本期销货")).box;
+        const QRectF cost = PdfFindWord(words, QStringLiteral("成本")).box;
+        const QRectF returns = PdfFindWord(words, QStringLiteral("进货退回折让")).box;
+        QVERIFY(!sales.isEmpty() && !cost.isEmpty() && !returns.isEmpty());
+        QVERIFY(sales.bottom() <= cost.top());
+        QVERIFY(sales.center().x() < cost.left());   // over the three columns, the cost the last
+        QVERIFY(qAbs(sales.center().y() - returns.center().y()) < 0.5);
+        QVERIFY(PdfImagesPerPage(pdf).value(0) == 0);
+        verifyPictureOnEveryPage(*w->FrBaseRep, out->filePath("f4f2pic.pdf"), WritePicture(out->filePath("logo.png")));
+
+        books->port->answerFile(out->filePath("f4f2.xlsx"));
+        w->runAction(w->OutBtnAc);
+        QVERIFY(books->port->systemMessages.isEmpty());
+        const SheetReadBack s = ReadSheet(out->filePath("f4f2.xlsx"));
+        QCOMPARE(s.cells.value("A2").value, QStringLiteral("品   号"));
+        QCOMPARE(s.cells.value("B2").value, QStringLiteral("上  期  库  存"));
+        QCOMPARE(s.cells.value("B3").value, QStringLiteral("数量"));
+        QCOMPARE(s.cells.value("C3").value, QStringLiteral("金额"));
+        QCOMPARE(s.cells.value("H2").value, QStringLiteral("本期销货"));
+        QCOMPARE(s.cells.value("J3").value, QStringLiteral("成本"));
+        QCOMPARE(s.cells.value("S2").value, QStringLiteral("本   期   库   存"));
+        for (const char* range : {"A2:A3", "B2:C2", "H2:J2", "S2:U2"})
+            QVERIFY2(s.merges.contains(QString::fromLatin1(range)), range);
+        verifySheetHoldsRows(s, 4, *w->workTable(), {"PRD_NO", "BEG_QTY"});
     }
 
     void comparisonWindowAndItsOutputs()
