@@ -29,9 +29,7 @@
 #include "vouchers/VoucherCommands.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QTimer>
-#include <QTranslator>
 
 #include <memory>
 
@@ -100,10 +98,7 @@ int main(int argc, char** argv)
 
     QwApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    // Qt's own dialogs (file, print) in Chinese.
-    QTranslator qtChinese;
-    if (qtChinese.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtChinese);
+    UseChineseForQtDialogs(&app);
     FitWindowsWhenShown(&app);
     WidgetPort port;
     SetUiPort(&port);

@@ -2,6 +2,7 @@
 
 #include "frame/windows/ActionGuard.h"
 #include "frame/windows/ControlHelpers.h"
+#include "frame/windows/GridHelpers.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -18,6 +19,7 @@ TSelAcYrFm::TSelAcYrFm(const QString& companyFolder, QWidget* parent)
     ListBox1 = new QListWidget(this);
     ListBox1->addItems(m_years.entries());
     ListBox1->setCurrentRow(m_years.selected());
+    KeepCurrentRowSelected(ListBox1);
     lay->addWidget(ListBox1);
     BtnOK = new QPushButton(QStringLiteral("确定"), this);
     BtnCancel = new QPushButton(QStringLiteral("取消"), this);

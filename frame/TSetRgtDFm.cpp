@@ -31,7 +31,7 @@ TSetRgtDFm::TSetRgtDFm(Table* users, QWidget* parent)
     CheckListBox2->setProperty("tag", 1);
     lists->addWidget(CheckListBox1);
     lists->addWidget(CheckListBox2);
-    m_layout->setStretchFactor(formArea(), 1);
+    m_layout->setStretchFactor(formHolder(), 1);
 
     auto* buttons = new QHBoxLayout;
     BtnInherit = new QPushButton(QStringLiteral("继承"), this);

@@ -39,16 +39,12 @@ QTableView* makeGrid(QWidget* parent, const QString& name)
 void followEachOther(QTableView* grid, TableGridModel* model, QWidget* window,
                      const std::function<void(const std::function<void()>&)>& run)
 {
+    FollowCurrentRow(grid, model);
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, window,
                      [model, run](const QModelIndex& now, const QModelIndex& before) {
                          if (now.isValid() && now.row() != before.row())
                              run([&] { model->setCurrentRow(now.row()); });
                      });
-    QObject::connect(model, &TableGridModel::currentRowChanged, window, [grid, model](int r) {
-        if (r < 0 || grid->currentIndex().row() == r)
-            return;
-        grid->setCurrentIndex(model->index(r, std::max(0, grid->currentIndex().column())));
-    });
 }
 
 QString month(const char* prefix, int m)

@@ -46,16 +46,12 @@ TPickingEntryFm::TPickingEntryFm(PickingEntryController* controller, const QStri
     m_edits->setColumnStretch(3, 1);
     row->addWidget(EditPanel, 5);
 
+    FollowCurrentRow(DBGrid1, m_model);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& now, const QModelIndex& before) {
                 if (now.isValid() && now.row() != before.row())
                     runAction([&] { m_model->setCurrentRow(now.row()); });
             });
-    connect(m_model, &TableGridModel::currentRowChanged, this, [this](int r) {
-        if (r < 0 || DBGrid1->currentIndex().row() == r)
-            return;
-        DBGrid1->setCurrentIndex(m_model->index(r, std::max(0, DBGrid1->currentIndex().column())));
-    });
     connect(m_pc, &PickingEntryController::focusRequested, this, &TPickingEntryFm::focusField);
 }
 

@@ -3,6 +3,7 @@
 #include "frame/PickerHooks.h"
 #include "frame/windows/ActionGuard.h"
 #include "frame/windows/DataControls.h"
+#include "frame/windows/GridHelpers.h"
 #include "masterdata/TACSBJFm.h"
 
 #include <QAction>
@@ -34,6 +35,8 @@ TPkAcsbjFm::TPkAcsbjFm(bool allowParent, const QString& initialText, int reserve
     TV->setHeaderHidden(true);
     TV->setContextMenuPolicy(Qt::CustomContextMenu);
     TV->installEventFilter(this);
+    // The account shown chosen is the one Enter and 选择科目 take.
+    KeepCurrentRowSelected(TV);
     layout->addWidget(RzTabControl1);
     layout->addWidget(TV, 1);
 

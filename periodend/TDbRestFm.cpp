@@ -1,6 +1,8 @@
 #include "periodend/TDbRestFm.h"
 
 #include "frame/Dates.h"
+#include "frame/UiPort.h"
+#include "frame/windows/GridHelpers.h"
 #include "periodend/DataBackup.h"
 
 #include <QApplication>
@@ -104,15 +106,24 @@ TSelRestFm::TSelRestFm(const QString& backupDir, QWidget* parent) : QDialog(pare
     buttons->addWidget(bbtnOK);
     buttons->addWidget(bbtnCancel);
     layout->addLayout(buttons);
-    connect(bbtnOK, &QPushButton::clicked, this, &QDialog::accept);
+    // The newest set, at the bottom, starts chosen; what is shown chosen is what OK restores.
+    KeepCurrentRowSelected(lv01, lv01->topLevelItemCount() - 1);
+    const auto ok = [this] {
+        if (selectedName().isEmpty()) {
+            ShowMsg(QStringLiteral("请先挑选要回存的备份资料!"), 2);
+            return;
+        }
+        accept();
+    };
+    connect(bbtnOK, &QPushButton::clicked, this, ok);
     connect(bbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(lv01, &QTreeWidget::itemDoubleClicked, this, &QDialog::accept);
+    connect(lv01, &QTreeWidget::itemDoubleClicked, this, ok);
 }
 
 QString TSelRestFm::selectedName() const
 {
-    const QTreeWidgetItem* item = lv01->currentItem();
-    return item && item->isSelected() ? item->text(0) : QString();
+    const QList<QTreeWidgetItem*> chosen = lv01->selectedItems();
+    return chosen.size() == 1 ? chosen.first()->text(0) : QString();
 }
 
 QString ChooseBackupSet(const QString& backupDir)

@@ -9,7 +9,7 @@ PACKAGES=(
   libxlsxwriter-dev libminizip-dev zlib1g-dev libsqlite3-dev libssl-dev
   libbenchmark-dev
   fonts-noto-cjk fonts-wqy-microhei
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils openbox
   poppler-utils unzip
   pxlib1 pxlib-dev
 )

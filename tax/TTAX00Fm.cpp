@@ -7,6 +7,7 @@
 #include "frame/UiPort.h"
 #include "frame/windows/ActionGuard.h"
 #include "frame/windows/DataControls.h"
+#include "frame/windows/GridHelpers.h"
 #include "tax/TaxCodes.h"
 
 #include <QGridLayout>
@@ -115,6 +116,7 @@ TTAXOUDFm::TTAXOUDFm(QWidget* parent) : QDialog(parent)
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    KeepCurrentRowSelected(Grid);
     Grid->horizontalHeader()->setStretchLastSection(true);
     v->addWidget(Grid);
     auto* h = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "frame/AppErrors.h"
 #include "frame/Dates.h"
 #include "frame/Globals.h"
+#include "frame/windows/GridHelpers.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -178,6 +179,7 @@ TRecJrnDFm::TRecJrnDFm(const QString& title, const std::vector<std::pair<QString
     for (const auto& [no, caption] : vouchers)
         list->addItem(QStringLiteral("%1     %2").arg(no, caption));
     list->setCurrentRow(0);
+    KeepCurrentRowSelected(list);
     v->addWidget(list);
     connect(list, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
 }

@@ -4,6 +4,7 @@
 #include "frame/Globals.h"
 #include "frame/windows/DataControls.h"
 #include "frame/windows/TableGridModel.h"
+#include "frame/windows/WindowFit.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -207,7 +208,7 @@ void TLineEntryFm::setColumnWidth(const QString& fieldName, int chars)
 {
     const int c = columnOf(fieldName);
     if (c >= 0)
-        wwDBGrid1->setColumnWidth(c, chars * charWidth(wwDBGrid1) + 8);
+        WantColumnWidth(wwDBGrid1, c, chars * charWidth(wwDBGrid1) + 8);
 }
 
 void TLineEntryFm::setAmountDelegates(bool foreign)

@@ -252,9 +252,11 @@ void TRpGrid::updateSize()
 void TRpGrid::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), m_color);
-    if (!cellDrawer)
+    // A cell drawer paints each cell itself, leaving what is no row as paper.
+    if (!cellDrawer) {
+        p.fillRect(rect(), m_color);
         return;
+    }
     int y = 0;
     for (int r = 0; r < rowCount(); ++r) {
         int x = 0;

@@ -580,8 +580,11 @@ void TReportFm::DrawCell(QPainter& canvas, int col, int page, const QRect& rect,
     }
     if (Printing && !printable)
         return;
+    // On the screen, body rows past the last record are paper, not rows.
+    const bool noRecord = !CellProperty && !OnGetRpCells && row >= HeaderRows
+                          && row <= RpGrid->rowCount() - FooterRows - 1 && !GotoPageRow(row, page);
     canvas.save();
-    if (!Printing)
+    if (!Printing && !noRecord)
         canvas.fillRect(rect, color);
     const QFont pf = LayoutPixelFont(font);
     canvas.setFont(pf);
@@ -1189,7 +1192,7 @@ bool TReportFm::ExportToFile(const QString& fileName)
 void TReportFm::ExportAcExecute()
 {
     QString file = Ui().chooseSaveFile(QStringLiteral("导出"), windowTitle() + QStringLiteral(".txt"),
-                                             QStringLiteral("Text files (*.txt);;Word files (*.docx)"));
+                                             QStringLiteral("文本文件 (*.txt);;Word 文件 (*.docx)"));
     if (file.isEmpty())
         return;
     // A name typed without an extension is a text file, as the dialog offers first.

@@ -1,12 +1,19 @@
 #include "frame/windows/GridHelpers.h"
 
+#include "frame/Table.h"
+#include "frame/windows/TableGridModel.h"
+
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <algorithm>
+#include <memory>
 
 namespace qw {
 
@@ -53,6 +60,41 @@ void FitDBGridLastColumn(QTableView* grid, bool exact)
 void FitwwDBGridLastColumn(QTableView* grid, bool exact)
 {
     FitDBGridLastColumn(grid, exact);
+}
+
+void KeepCurrentRowSelected(QAbstractItemView* view, int startRow)
+{
+    QItemSelectionModel* sel = view ? view->selectionModel() : nullptr;
+    if (!sel || !view->model())
+        return;
+    const auto showChosen = [view](const QModelIndex& now) {
+        QItemSelectionModel* s = view->selectionModel();
+        if (now.isValid() && s && !s->isRowSelected(now.row(), now.parent()))
+            s->select(now, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    QObject::connect(sel, &QItemSelectionModel::currentChanged, view, showChosen);
+    if (startRow >= 0 && startRow < view->model()->rowCount(view->rootIndex()))
+        view->setCurrentIndex(view->model()->index(startRow, 0, view->rootIndex()));
+    showChosen(sel->currentIndex());
+}
+
+void FollowCurrentRow(QTableView* grid, TableGridModel* model)
+{
+    if (!grid || !model || !grid->selectionModel())
+        return;
+    // The column the user stands in outlives a reset of the rows.
+    auto column = std::make_shared<int>(0);
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, grid,
+                     [column](const QModelIndex& now) {
+                         if (now.isValid())
+                             *column = now.column();
+                     });
+    QObject::connect(model, &TableGridModel::currentRowChanged, grid, [grid, model, column](int row) {
+        if (row < 0 || grid->currentIndex().row() == row)
+            return;
+        const int c = grid->currentIndex().isValid() ? grid->currentIndex().column() : *column;
+        grid->setCurrentIndex(model->index(row, std::clamp(c, 0, std::max(0, model->columnCount() - 1))));
+    });
 }
 
 QTreeWidgetItem* FindTreeNode(QTreeWidgetItem* startNode, const QString& text, bool wholeLength)

@@ -3,11 +3,14 @@
 #include <QFont>
 #include <QString>
 
+class QAbstractItemView;
 class QTableView;
 class QTreeWidgetItem;
 class QWidget;
 
 namespace qw {
+
+class TableGridModel;
 
 // Header data role under which a data grid's model names the field of each
 // column (horizontal header).
@@ -20,6 +23,18 @@ int FindGridColumn(const QTableView* grid, const QString& fieldName);
 // positive; without exact the column is only widened, never narrowed.
 void FitDBGridLastColumn(QTableView* grid, bool exact);
 void FitwwDBGridLastColumn(QTableView* grid, bool exact);
+
+// A list the user picks one row from: whatever row becomes current (a click,
+// the keys, the focus coming in) is the one shown selected, so what OK takes
+// is what the user sees. With a row given, that row starts current.
+void KeepCurrentRowSelected(QAbstractItemView* view, int startRow = -1);
+
+// The grid follows its rows' current row in the column it stands in, also
+// after the rows were read again (posting a line the user left does that,
+// and it clears the grid's current cell): a click lands in the cell clicked.
+// Set it up before the grid's own handler of a new current cell, which may
+// read the rows again at once.
+void FollowCurrentRow(QTableView* grid, TableGridModel* model);
 
 // From startNode on, in tree order, the first node whose caption begins with
 // text (wholeLength), or whose first 10 caption characters equal text;

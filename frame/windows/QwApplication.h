@@ -1,7 +1,8 @@
 #pragma once
 // The application object: every exception that leaves an event handler goes
 // to the exception hook (shown, and logged unless it is a user error) and the
-// program carries on.
+// program carries on; the keys come back to where they were when a dialog
+// closes.
 #include <QApplication>
 
 namespace qw {
@@ -13,8 +14,22 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// When a modal window closes, the control that had the keys before it came
+// up gets them back (the application object does this from its start).
+void KeepFocusAcrossDialogs(QApplication* app);
+
+// Gives the keys back to a control: its child window becomes the active one
+// and its window, once nothing modal is up, the active window.
+void ReturnFocusTo(QWidget* control);
+
 // Disabled texts of the program's own windows drawn in the window-text
-// colour, so read-only data stays readable.
+// colour, so read-only data stays readable; menus, buttons and tabs keep
+// their disabled look, so a command that cannot be chosen looks so.
 void UseWindowTextForDisabledText();
+
+// Qt's own dialogs (file, print, the standard buttons) in Chinese: Qt's
+// translations, the few texts they lack, and file dates written the way
+// the program writes dates.
+void UseChineseForQtDialogs(QApplication* app);
 
 } // namespace qw

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDate>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
@@ -82,7 +83,7 @@ double ReportDocument::closingHeight() const
     const QStringList lines = closingLines();
     if (lines.isEmpty())
         return 0;
-    const QFontMetricsF fm(font(m_layout.fontSize, false));
+    const QFontMetricsF fm(font(m_layout.fontSize, false, m_onScreen));
     const double width = (paperMm().width() - m_layout.marginLeft - m_layout.marginRight) * Units;
     const double lineHeight = m_layout.fontSize * MmPerPoint * 1.7;
     double h = lineHeight * 0.5;
@@ -101,8 +102,8 @@ void ReportDocument::paintClosing(QPainter& p, const Metrics& m, int rowsPainted
         return;
     const double left = m_layout.marginLeft;
     const double width = paperMm().width() - m_layout.marginLeft - m_layout.marginRight;
-    const QFontMetricsF fm(font(m_layout.fontSize, false));
-    p.setFont(font(m_layout.fontSize, false));
+    const QFontMetricsF fm(font(m_layout.fontSize, false, m_onScreen));
+    p.setFont(font(m_layout.fontSize, false, m_onScreen));
     p.setPen(QPen(Qt::black, 0));
     double y = m.bodyTop + rowsPainted * m.rowHeight + m.rowHeight * 0.5;
     for (const QString& line : lines) {
@@ -214,10 +215,31 @@ QString ReportDocument::expand(const QString& text, int page, int pages) const
     return out;
 }
 
-QFont ReportDocument::font(double pointSize, bool bold) const
+namespace {
+
+bool hasBoldFace(const QString& family)
+{
+    const QStringList styles = QFontDatabase::styles(family);
+    return std::any_of(styles.begin(), styles.end(),
+                       [&](const QString& s) { return QFontDatabase::weight(family, s) >= QFont::Bold; });
+}
+
+} // namespace
+
+QFont ReportDocument::font(double pointSize, bool bold, bool onScreen) const
 {
     QFont f;
-    f.setFamilies({m_layout.fontFamily, QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
+    QStringList families{m_layout.fontFamily, QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")};
+    // A family without a bold face is made bold by the font engine, which
+    // smears it when the preview scales the page down: on the screen bold
+    // text takes the first family that has a bold face of its own. Paper and
+    // PDF keep the report's family: the bold Chinese faces draw some Latin
+    // letters with glyphs of their own that a PDF's text cannot name, and
+    // the text read back (searched, copied) would lose them.
+    if (bold && onScreen)
+        if (const auto real = std::find_if(families.begin(), families.end(), hasBoldFace); real != families.end())
+            families.move(int(real - families.begin()), 0);
+    f.setFamilies(families);
     f.setPixelSize(std::max(1, int(std::lround(pointSize * MmPerPoint * Units))));
     f.setBold(bold);
     f.setHintingPreference(QFont::PreferNoHinting);
@@ -395,7 +417,7 @@ void ReportDocument::paintFrame(QPainter& p, const Metrics& m, int page, int pag
         if ((t.align & Qt::AlignHorizontal_Mask) == Qt::AlignLeft && !pic.isEmpty() && y < pic.bottom()
             && y + h > pic.top())
             l = pic.right() + PictureGap;
-        p.setFont(font(t.pointSize, t.bold));
+        p.setFont(font(t.pointSize, t.bold, m_onScreen));
         p.drawText(QRectF(l * Units, y * Units, (width - (l - left)) * Units, h * Units),
                    int(t.align | Qt::AlignVCenter | Qt::TextSingleLine), expand(t.text, page, pages));
         y += h;
@@ -405,7 +427,7 @@ void ReportDocument::paintFrame(QPainter& p, const Metrics& m, int page, int pag
     if (!m_layout.footer.isEmpty()) {
         const double fy = paperMm().height() - m_layout.marginBottom - m.footerHeight + 1;
         for (const ReportText& t : m_layout.footer) {
-            p.setFont(font(t.pointSize, t.bold));
+            p.setFont(font(t.pointSize, t.bold, m_onScreen));
             p.drawText(QRectF(left * Units, fy * Units, width * Units, (m.footerHeight - 1) * Units),
                        int(t.align | Qt::AlignVCenter | Qt::TextSingleLine), expand(t.text, page, pages));
         }
@@ -421,7 +443,7 @@ void ReportDocument::paintHeads(QPainter& p, const Metrics& m, const QList<Colum
     double right = left;
     for (const Column& c : cols)
         right = c.x + c.width;
-    p.setFont(font(m_layout.fontSize, true));
+    p.setFont(font(m_layout.fontSize, true, m_onScreen));
     p.setPen(QPen(Qt::black, 0.3 * Units));
     p.drawRect(QRectF(left * Units, top * Units, (right - left) * Units, m.headRowHeight * Units));
     p.setPen(QPen(Qt::black, 0.1 * Units));
@@ -458,7 +480,7 @@ void ReportDocument::paintRow(QPainter& p, const QList<Column>& cols, const Metr
     Table& t = *m_table;
     const double y = m.bodyTop + slot * m.rowHeight;
     const bool total = IsTotalRow(t);
-    const QFont plain = font(m_layout.fontSize, false), bold = font(m_layout.fontSize, true);
+    const QFont plain = font(m_layout.fontSize, false, m_onScreen), bold = font(m_layout.fontSize, true, m_onScreen);
     double left = m_layout.marginLeft, right = left;
     for (const Column& c : cols)
         right = c.x + c.width;
@@ -521,6 +543,12 @@ void ReportDocument::paintPage(QPainter& p, int page, double pxPerMm)
         return;
     const Metrics m = metrics();
     const QList<Column> cols = pageColumns();
+    const int device = p.device() ? p.device()->devType() : QInternal::UnknownDevice;
+    m_onScreen = device == QInternal::Widget || device == QInternal::Pixmap || device == QInternal::Image;
+    struct OffScreen {
+        bool& on;
+        ~OffScreen() { on = false; }
+    } offScreen{m_onScreen};
     p.save();
     p.scale(pxPerMm / Units, pxPerMm / Units);
     CursorKeeper keep(*m_table);

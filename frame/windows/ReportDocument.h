@@ -132,6 +132,10 @@ public:
     // All pages on the printer (its page set to the layout's paper); false without rows.
     bool print(QPrinter& printer);
 
+    // The font of the report's texts at a size in points, for the preview
+    // or for paper and PDF.
+    QFont font(double pointSize, bool bold, bool onScreen) const;
+
 private:
     struct Metrics {
         double headerHeight = 0;
@@ -142,7 +146,6 @@ private:
         double bodyTop = 0;
     };
     Metrics metrics() const;
-    QFont font(double pointSize, bool bold) const;
     void paintFrame(QPainter& p, const Metrics& m, int page, int pages) const;
     void paintHeads(QPainter& p, const Metrics& m, const QList<Column>& cols) const;
     bool hasColumnGroups() const;
@@ -172,6 +175,7 @@ private:
     std::function<QColor(Table&)> m_rowColourFn;
     std::function<bool(Table&)> m_ruledRowFn;
     int m_ruleEvery = 0;
+    bool m_onScreen = false;   // painting a page for the preview
     QImage m_picture;
     bool m_pictureSet = false;
     int m_pages = 0;

@@ -1,6 +1,7 @@
 #include "frame/windows/TOTMMFm.h"
 
 #include "frame/windows/ActionGuard.h"
+#include "frame/windows/GridHelpers.h"
 #include "frame/windows/TableGridModel.h"
 
 #include <QAction>
@@ -16,7 +17,7 @@ TOTMMFm::TOTMMFm(MasterDetailController* controller, const QString& caption, boo
     : TOTOMTFm(controller, caption, modal, parent), m_md(controller)
 {
     Panel1 = formArea();
-    m_layout->setStretchFactor(Panel1, 0);
+    m_layout->setStretchFactor(formHolder(), 0);
     wwDBGrid1 = new LineGrid(this);
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
     wwDBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -32,6 +33,7 @@ TOTMMFm::TOTMMFm(MasterDetailController* controller, const QString& caption, boo
 
     // Moving to another line posts the one left, whose checks may speak:
     // both run once the grid has settled.
+    FollowCurrentRow(wwDBGrid1, m_model);
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& now, const QModelIndex& before) {
                 if (now.row() != before.row())
@@ -40,12 +42,6 @@ TOTMMFm::TOTMMFm(MasterDetailController* controller, const QString& caption, boo
                     wwDBGrid1->whenSettled([this] { wwDBGrid1ColEnter(wwDBGrid1->currentIndex().column()); });
             });
     connect(wwDBGrid1, &LineGrid::pastLastLine, this, [this] { runAction([this] { GridPastLastLine(); }); });
-    connect(m_model, &TableGridModel::currentRowChanged, this, [this](int row) {
-        if (row < 0 || wwDBGrid1->currentIndex().row() == row)
-            return;
-        const int col = std::max(0, wwDBGrid1->currentIndex().column());
-        wwDBGrid1->setCurrentIndex(m_model->index(row, col));
-    });
 
     InsertItemAc = makeAction(QStringLiteral("增加"), QKeySequence(Qt::Key_Insert), [this] {
         wwDBGrid1->settleNow();

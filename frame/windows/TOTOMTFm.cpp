@@ -6,6 +6,7 @@
 #include "frame/windows/CommandHost.h"
 #include "frame/windows/DataControls.h"
 #include "frame/windows/MainFrame.h"
+#include "frame/windows/WindowFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,7 +41,8 @@ TOTOMTFm::TOTOMTFm(EntryController* controller, const QString& caption, bool mod
     m_layout->addWidget(ToolBar1);
     buildActions();
     m_form = new QWidget(this);
-    m_layout->addWidget(m_form, 1);
+    m_formHolder = new FormScroller(m_form, this);
+    m_layout->addWidget(m_formHolder, 1);
 
     connect(m_controller, &EntryController::captionChanged, this, &QWidget::setWindowTitle);
     connect(m_controller, &EntryController::statusTextChanged, this, [this](const QString& text) {

@@ -45,8 +45,11 @@ public:
     ~TOTOMTFm() override;
 
     EntryController* controller() const { return m_controller; }
-    // Where a descendant puts its controls.
+    // Where a descendant puts its controls; it scrolls when the window
+    // cannot show it whole.
     QWidget* formArea() const { return m_form; }
+    // What holds the form area in the window's layout (for stretch factors).
+    QWidget* formHolder() const { return m_formHolder; }
     // A labelled edit for a field in a two-column form in the form area.
     QwDBEdit* addFieldEdit(const QString& label, const QString& fieldName, bool required = false);
     void addFieldControl(const QString& label, DataControl* control, const QString& fieldName);
@@ -115,6 +118,7 @@ private:
 
     EntryController* m_controller;
     QWidget* m_form = nullptr;
+    QWidget* m_formHolder = nullptr;
     QFormLayout* m_formLayout = nullptr;
     bool m_modal;
     bool m_shown = false;

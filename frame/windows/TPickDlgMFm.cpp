@@ -8,6 +8,7 @@
 #include "frame/UiPort.h"
 #include "frame/windows/ActionGuard.h"
 #include "frame/windows/DataControls.h"
+#include "frame/windows/GridHelpers.h"
 #include "frame/windows/TGetFltFm.h"
 #include "frame/windows/TableGridModel.h"
 
@@ -88,6 +89,7 @@ TPickDlgMFm::TPickDlgMFm(Table& dataset, const QString& keyField, QWidget* paren
     const int row = m_model->currentRow();
     if (row >= 0)
         DBGrid1->setCurrentIndex(m_model->index(row, 0));
+    KeepCurrentRowSelected(DBGrid1);
 }
 
 TPickDlgMFm::~TPickDlgMFm()

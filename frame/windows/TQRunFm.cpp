@@ -1,6 +1,7 @@
 #include "frame/windows/TQRunFm.h"
 
 #include "frame/windows/CommandGlyphs.h"
+#include "frame/windows/GridHelpers.h"
 #include "frame/windows/ToolBox.h"
 
 #include <QGridLayout>
@@ -107,6 +108,9 @@ TQRunFm::TQRunFm(const QString& user, ToolBoxWindow* toolBox, QWidget* parent)
 
     fillTree();
     fillLists();
+    // What 加入 and 除去 take is what is shown chosen.
+    KeepCurrentRowSelected(TreeView1);
+    KeepCurrentRowSelected(ListBox2);
 }
 
 TQRunFm::~TQRunFm() = default;

@@ -3,6 +3,7 @@
 #include "frame/DataSource.h"
 #include "frame/Table.h"
 #include "frame/windows/ActionGuard.h"
+#include "frame/windows/GridHelpers.h"
 #include "frame/windows/TableGridModel.h"
 
 #include <QHeaderView>
@@ -22,16 +23,12 @@ TableGridView::TableGridView(DataSource* ds, const QStringList& fields, const QS
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    FollowCurrentRow(this, m_model);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now, const QModelIndex& before) {
                 if (now.isValid() && now.row() != before.row() && now.row() != m_model->currentRow())
                     RunGuarded([&] { m_model->setCurrentRow(now.row()); });
             });
-    connect(m_model, &TableGridModel::currentRowChanged, this, [this](int row) {
-        if (row < 0 || currentIndex().row() == row)
-            return;
-        setCurrentIndex(m_model->index(row, std::max(0, currentIndex().column())));
-    });
 }
 
 void TableGridView::reload() { m_model->reload(); }

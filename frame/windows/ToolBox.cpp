@@ -10,13 +10,15 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
-#include <QToolBar>
+#include <QTimer>
 
 namespace qw {
 
@@ -26,6 +28,61 @@ ToolBoxWindow* g_toolBox = nullptr;
 
 constexpr int kButtonWidth = 39;
 constexpr int kButtonHeight = 45;
+
+// Buttons left to right, on as many rows as the width asks for.
+class ButtonFlow : public QLayout {
+public:
+    explicit ButtonFlow(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); setSpacing(0); }
+    ~ButtonFlow() override
+    {
+        while (QLayoutItem* i = takeAt(0))
+            delete i;
+    }
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int i) const override { return m_items.value(i); }
+    QLayoutItem* takeAt(int i) override { return i >= 0 && i < m_items.size() ? m_items.takeAt(i) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& r) override
+    {
+        QLayout::setGeometry(r);
+        arrange(r, true);
+    }
+    QSize sizeHint() const override
+    {
+        // One row of all the buttons.
+        int w = 0, h = 0;
+        for (QLayoutItem* i : m_items) {
+            w += i->sizeHint().width();
+            h = std::max(h, i->sizeHint().height());
+        }
+        return QSize(std::max(w, kButtonWidth), std::max(h, kButtonHeight));
+    }
+    QSize minimumSize() const override { return QSize(kButtonWidth, kButtonHeight); }
+
+private:
+    int arrange(const QRect& r, bool place) const
+    {
+        int x = r.x(), y = r.y(), rowHeight = 0;
+        for (QLayoutItem* i : m_items) {
+            const QSize s = i->sizeHint();
+            if (x > r.x() && x + s.width() > r.x() + r.width()) {
+                x = r.x();
+                y += rowHeight;
+                rowHeight = 0;
+            }
+            if (place)
+                i->setGeometry(QRect(QPoint(x, y), s));
+            x += s.width();
+            rowHeight = std::max(rowHeight, s.height());
+        }
+        return std::max(y + rowHeight - r.y(), kButtonHeight);
+    }
+
+    QList<QLayoutItem*> m_items;
+};
 
 } // namespace
 
@@ -70,13 +127,14 @@ ToolBoxWindow::ToolBoxWindow(QWidget* mainWindow)
     setWindowTitle(QStringLiteral("工具盒"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
-    m_bar = new QToolBar(this);
+    m_bar = new QWidget(this);
     m_bar->setObjectName(QStringLiteral("QRunToolBar"));
     m_bar->setToolTip(QStringLiteral("工具盒"));
-    m_bar->setIconSize(QSize(32, 32));
-    m_bar->setMovable(false);
+    new ButtonFlow(m_bar);
     m_bar->installEventFilter(this);
     layout->addWidget(m_bar);
+    if (m_main)
+        m_main->installEventFilter(this);
     g_toolBox = this;
 }
 
@@ -89,7 +147,8 @@ ToolBoxWindow::~ToolBoxWindow()
 void ToolBoxWindow::InitToolBox(QAction* toolAction)
 {
     m_toolAction = toolAction;
-    move(0, 30);
+    m_wanted = false;
+    m_placed = false;
     hide();
 }
 
@@ -97,9 +156,55 @@ void ToolBoxWindow::ToolAcExecute()
 {
     if (!m_toolAction)
         return;
-    setVisible(m_toolAction->isChecked());
-    if (isVisible())
-        raise();
+    m_wanted = m_toolAction->isChecked();
+    follow();
+}
+
+QPoint ToolBoxWindow::clientOrigin() const
+{
+    if (auto* mw = qobject_cast<QMainWindow*>(m_main); mw && mw->centralWidget())
+        return mw->centralWidget()->mapToGlobal(QPoint(0, 0));
+    return m_main ? m_main->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+}
+
+void ToolBoxWindow::follow()
+{
+    // Before the main window is up (the company window and the login in
+    // front) the box would stand alone over them, and its place could not be
+    // checked against the main window's client area.
+    const bool mainUp = m_main && m_main->isVisible() && !m_main->isMinimized();
+    if (!m_wanted || !mainUp) {
+        hide();
+        return;
+    }
+    if (m_stored || !m_placed) {
+        QSize screen(0, 0);
+        if (const QScreen* s = m_main->screen() ? m_main->screen() : QGuiApplication::primaryScreen())
+            screen = s->geometry().size();
+        move(ToolBoxPosition(m_stored.value_or(QPoint(-1, -1)), clientOrigin(), screen));
+        m_stored.reset();
+        m_placed = true;
+    }
+    show();
+    raise();
+}
+
+void ToolBoxWindow::keepAllButtonsInSight()
+{
+    QLayout* flow = m_bar->layout();
+    if (!flow || !layout())
+        return;
+    const QMargins outer = layout()->contentsMargins();
+    const int inner = width() - outer.left() - outer.right();
+    const int need = flow->heightForWidth(std::max(inner, kButtonWidth)) + outer.top() + outer.bottom();
+    if (minimumHeight() != need)
+        setMinimumHeight(need);
+}
+
+void ToolBoxWindow::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    keepAllButtonsInSight();
 }
 
 int ToolBoxWindow::LoadToolGlyph(const QString& glyphPath, int number)
@@ -148,11 +253,12 @@ void ToolBoxWindow::AddToolButton(int number, const QString& caption, const QStr
         connect(command, &QAction::changed, b, follow);
         connect(b, &QToolButton::clicked, command, [command] { command->trigger(); });
     }
-    b->setProperty("qwBarAction", QVariant::fromValue<QObject*>(m_bar->addWidget(b)));
+    m_bar->layout()->addWidget(b);
     m_buttons.append(b);
     renumber();
     if (isVisible())
         adjustSize();
+    keepAllButtonsInSight();
 }
 
 void ToolBoxWindow::RemoveToolButton(int number)
@@ -163,6 +269,7 @@ void ToolBoxWindow::RemoveToolButton(int number)
             renumber();
             if (isVisible())
                 adjustSize();
+            keepAllButtonsInSight();
             return;
         }
 }
@@ -178,14 +285,9 @@ void ToolBoxWindow::ClearToolBox()
 
 void ToolBoxWindow::dropButton(ToolBoxButton* b)
 {
-    // The bar's action owns the button.
+    m_bar->layout()->removeWidget(b);
     b->hide();
-    if (auto* a = qobject_cast<QAction*>(b->property("qwBarAction").value<QObject*>())) {
-        m_bar->removeAction(a);
-        a->deleteLater();
-    } else {
-        b->deleteLater();
-    }
+    b->deleteLater();
 }
 
 void ToolBoxWindow::renumber()
@@ -205,32 +307,29 @@ void ToolBoxWindow::LoadUserToolBox(const QString& user)
     if (m_buttons.isEmpty())
         AddToolButton(0, ToolBoxPlaceholderText, ToolGlyphFolder() + ToolBoxPlaceholderGlyph);
     bool visible = false;
+    adjustSize();
     if (box.hasRow) {
-        QPoint origin(0, 0);
-        if (auto* mw = qobject_cast<QMainWindow*>(m_main); mw && mw->centralWidget())
-            origin = mw->centralWidget()->mapToGlobal(QPoint(0, 0));
-        else if (m_main)
-            origin = m_main->mapToGlobal(QPoint(0, 0));
-        QSize screen(0, 0);
-        if (const QScreen* s = QGuiApplication::primaryScreen())
-            screen = s->geometry().size();
-        move(ToolBoxPosition(QPoint(box.x, box.y), origin, screen));
-        adjustSize();
+        m_stored = QPoint(box.x, box.y);
         if (box.width > 0 && box.height > 0)
             resize(box.width, box.height);
         visible = box.visible;
     }
-    setVisible(visible);
+    keepAllButtonsInSight();
+    m_wanted = visible;
     if (m_toolAction)
         m_toolAction->setChecked(visible);
+    follow();
 }
 
 void ToolBoxWindow::SaveUserToolBox(const QString& user)
 {
-    const bool shown = m_toolAction ? m_toolAction->isChecked() : isVisible();
-    WriteUserToolBoxState(user, shown, pos().x(), pos().y(), m_bar->width(), m_bar->height());
+    const bool shown = m_toolAction ? m_toolAction->isChecked() : m_wanted;
+    // Never on the screen since the login: the place it was given still holds.
+    const QPoint at = m_stored.value_or(pos());
+    WriteUserToolBoxState(user, shown, at.x(), at.y(), m_bar->width(), m_bar->height());
     if (m_toolAction)
         m_toolAction->setChecked(false);
+    m_wanted = false;
     hide();
 }
 
@@ -246,6 +345,11 @@ void ToolBoxWindow::ShowToolBoxSetup()
     } reset{m_setupOpen};
     TQRunFm setup(CurrentUserName, this, m_main);
     setup.exec();
+}
+
+void ToolBoxWindow::RequestToolBoxSetup()
+{
+    QTimer::singleShot(0, this, [this] { ShowToolBoxSetup(); });
 }
 
 void ToolBoxWindow::PressToolButton(int index)
@@ -264,6 +368,7 @@ void ToolBoxWindow::closeEvent(QCloseEvent* e)
 {
     // The close box only hides the tool box.
     e->ignore();
+    m_wanted = false;
     hide();
     if (m_toolAction)
         m_toolAction->setChecked(false);
@@ -272,14 +377,14 @@ void ToolBoxWindow::closeEvent(QCloseEvent* e)
 void ToolBoxWindow::mouseDoubleClickEvent(QMouseEvent* e)
 {
     e->accept();
-    ShowToolBoxSetup();
+    RequestToolBoxSetup();
 }
 
 void ToolBoxWindow::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::RightButton) {
         e->accept();
-        ShowToolBoxSetup();
+        RequestToolBoxSetup();
         return;
     }
     QWidget::mousePressEvent(e);
@@ -287,12 +392,29 @@ void ToolBoxWindow::mousePressEvent(QMouseEvent* e)
 
 bool ToolBoxWindow::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == m_main) {
+        switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::WindowStateChange:
+            // Deferred: the main window's own handling (the login cycle) runs first.
+            QTimer::singleShot(0, this, [this] { follow(); });
+            break;
+        case QEvent::WindowActivate:
+            // Without a window manager nothing keeps a tool window above its owner.
+            if (isVisible())
+                raise();
+            break;
+        default: break;
+        }
+        return false;
+    }
     if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
-        ShowToolBoxSetup();
+        RequestToolBoxSetup();
         return true;
     }
     if (e->type() == QEvent::MouseButtonDblClick && o == m_bar) {
-        ShowToolBoxSetup();
+        RequestToolBoxSetup();
         return true;
     }
     return QWidget::eventFilter(o, e);

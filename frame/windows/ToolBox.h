@@ -4,6 +4,10 @@
 // would. The first ten buttons answer to Ctrl+0 .. Ctrl+9 and carry that
 // label. A right-button press or a double click opens the set-up window; the
 // close box only hides the tool box.
+//
+// The buttons wrap onto further rows when the box is narrower than one row,
+// so every button stays in sight. The box is on the screen only together
+// with its main window, above it and below its menu bar.
 #include "frame/ToolBoxStore.h"
 
 #include <QPixmap>
@@ -12,10 +16,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QAction;
-class QHBoxLayout;
-class QToolBar;
 
 namespace qw {
 
@@ -39,8 +42,8 @@ public:
     explicit ToolBoxWindow(QWidget* mainWindow);
     ~ToolBoxWindow() override;
 
-    // Remembers the command whose check mark mirrors the tool box, places the
-    // tool box at the screen point (0, 30) and hides it.
+    // Remembers the command whose check mark mirrors the tool box and hides
+    // the tool box; it first shows at the main window's client area.
     void InitToolBox(QAction* toolAction);
     // The main window's command of a function number (null: none).
     std::function<QAction*(int number)> commandAction;
@@ -49,6 +52,9 @@ public:
     void SaveUserToolBox(const QString& user);
     // The set-up window, modal; nothing when it is already open.
     void ShowToolBoxSetup();
+    // The same once the event that asks for it has been handled: the set-up
+    // may remove the very button that was pressed.
+    void RequestToolBoxSetup();
     // A hot key: the handler of the button's command, also when the command
     // is disabled; a button without command opens the set-up.
     void PressToolButton(int index);
@@ -68,7 +74,8 @@ public:
     void removeToolButton(int number) override { RemoveToolButton(number); }
     int toolButtonCount() const override { return int(m_buttons.size()); }
 
-    QToolBar* toolBar() const { return m_bar; }
+    // The area of the buttons ("QRunToolBar").
+    QWidget* buttonArea() const { return m_bar; }
     const QList<ToolBoxButton*>& buttons() const { return m_buttons; }
     const QList<QPixmap>& images() const { return m_images; }
     bool setupOpen() const { return m_setupOpen; }
@@ -80,14 +87,22 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void renumber();
     void dropButton(ToolBoxButton* b);
+    // Shows the box when the user wants it and the main window is up, else hides it.
+    void follow();
+    QPoint clientOrigin() const;
+    void keepAllButtonsInSight();
 
     QWidget* m_main;
-    QToolBar* m_bar;
+    QWidget* m_bar;
+    bool m_wanted = false;            // the check mark of the command
+    bool m_placed = false;            // has stood somewhere on the screen
+    std::optional<QPoint> m_stored;   // the user's position, checked once the main window is up
     QPointer<QAction> m_toolAction;
     QList<ToolBoxButton*> m_buttons;
     QList<QPixmap> m_images;

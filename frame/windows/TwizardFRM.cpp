@@ -17,6 +17,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qw {
 
 namespace {
@@ -32,12 +34,16 @@ const QColor GroupHoverColor(0, 255, 0);
 const QColor CurrentCaptionColor(0, 0, 255);
 const QColor CaptionColor(0, 128, 128);
 
+const QColor DisabledColor(128, 128, 128);
+
 void setTextColor(QLabel* l, const QColor& c, bool underline, bool framed = false)
 {
-    l->setStyleSheet(QStringLiteral("QLabel { color: %1; %2 %3 }")
+    // A colour of its own would outdo the disabled look: that is set here too.
+    l->setStyleSheet(QStringLiteral("QLabel { color: %1; %2 %3 } QLabel:disabled { color: %4; }")
                          .arg(c.name(), underline ? QStringLiteral("text-decoration: underline;") : QString(),
                               framed ? QStringLiteral("border: 1px solid #9cc; border-radius: 6px;")
-                                     : QStringLiteral("border: 1px solid transparent;")));
+                                     : QStringLiteral("border: 1px solid transparent;"),
+                              DisabledColor.name()));
 }
 
 } // namespace
@@ -154,6 +160,55 @@ QAction* TwizardFRM::findCommand(const QString& name) const
     return nullptr;
 }
 
+QList<QAction*> TwizardFRM::itemCommands(const GuideItem& item) const
+{
+    QList<QAction*> out;
+    if (item.number) {
+        if (const CommandRow* row = FunctionCommand(item.number))
+            if (QAction* a = findCommand(CommandName(*row)))
+                out << a;
+    } else {
+        for (const QString& name : item.popup)
+            if (QAction* a = findCommand(name))
+                out << a;
+    }
+    return out;
+}
+
+bool TwizardFRM::itemEnabled(const GuideItem& item) const
+{
+    const QList<QAction*> commands = itemCommands(item);
+    // Without a command of the main window the launcher decides.
+    if (commands.isEmpty())
+        return true;
+    return std::any_of(commands.begin(), commands.end(), [](const QAction* a) { return a->isEnabled(); });
+}
+
+void TwizardFRM::followCommands()
+{
+    const QList<GuideGroup>& all = GuideGroups();
+    for (const GuideGroup& g : all)
+        for (const GuideItem& item : g.items)
+            for (QAction* a : itemCommands(item))
+                if (!m_followed.contains(a)) {
+                    m_followed << a;
+                    connect(a, &QAction::changed, this, &TwizardFRM::showItemStates);
+                }
+    showItemStates();
+}
+
+void TwizardFRM::showItemStates()
+{
+    const QList<GuideGroup>& all = GuideGroups();
+    for (int g = 1; g <= all.size(); ++g)
+        for (int i = 1; i <= all[g - 1].items.size(); ++i) {
+            const bool on = itemEnabled(all[g - 1].items[i - 1]);
+            for (QLabel* l : {picture(g, i), caption(g, i)})
+                if (l && l->isEnabled() != on)
+                    l->setEnabled(on);
+        }
+}
+
 void TwizardFRM::paintGroups()
 {
     for (int g = 1; g <= m_groupLabels.size(); ++g) {
@@ -178,6 +233,7 @@ void TwizardFRM::setCurrentCaption(int item)
 
 void TwizardFRM::FormShow()
 {
+    followCommands();
     m_nav.reset();
     LabelMNClick(1);
 }
@@ -198,6 +254,8 @@ void TwizardFRM::ItemClick(int group, int item)
     if (item < 1 || item > g.items.size())
         return;
     const GuideItem& it = g.items[item - 1];
+    if (!itemEnabled(it))
+        return;
     if (it.number) {
         RunGuideCommand(it.number);
         return;

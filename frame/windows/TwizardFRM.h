@@ -55,6 +55,12 @@ private:
     void setCurrentCaption(int item);
     void hoverPicture(QLabel* pic, bool on);
     QAction* findCommand(const QString& name) const;
+    // The commands behind an item: its function's, or those of its pop-up menu.
+    QList<QAction*> itemCommands(const GuideItem& item) const;
+    // An item whose commands are all disabled looks disabled and does nothing.
+    bool itemEnabled(const GuideItem& item) const;
+    void followCommands();
+    void showItemStates();
 
     GuideNavigator m_nav;
     QList<QLabel*> m_groupLabels;
@@ -63,6 +69,7 @@ private:
     QPointer<QMenu> m_popup;
     QLabel* m_currentCaption = nullptr;
     int m_hoverGroup = 0;
+    QList<QPointer<QAction>> m_followed;
 };
 
 // Makes the guide, shows it as a child window of the main window without a

@@ -1,6 +1,7 @@
 #include "frame/windows/WidgetPort.h"
 
 #include "frame/AppConstants.h"
+#include "frame/windows/QwApplication.h"
 #include "frame/windows/TAppGaugeFm.h"
 #include "frame/windows/TMultiAskMenu.h"
 
@@ -8,7 +9,6 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 
 Q_LOGGING_CATEGORY(lcQwUi, "qw.ui", QtWarningMsg)
 
@@ -39,29 +39,33 @@ int WidgetPort::showMultiAsk(const QString& text, int kind)
 
 bool WidgetPort::systemMessage(const QString& text, bool yesNo)
 {
+    // One look for every message of the program: the shared box, with its
+    // title, its icons and its Chinese buttons; a question defaults to no.
     qCInfo(lcQwUi).noquote() << "system message" << text;
-    QMessageBox box(yesNo ? QMessageBox::Question : QMessageBox::Information, ApplicationTitle, text,
-                    yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, QApplication::activeWindow());
-    if (yesNo)
-        box.setDefaultButton(QMessageBox::No);
-    const int r = box.exec();
-    return yesNo ? r == QMessageBox::Yes : true;
+    const int r = TMultiAskMenu::Execute(text, yesNo ? 3 : 2);
+    qCInfo(lcQwUi).noquote() << "answer" << r;
+    return yesNo ? r == 1 : true;
 }
 
 void WidgetPort::showError(const QString& text)
 {
     qCInfo(lcQwUi).noquote() << "error" << text;
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    const int r = TMultiAskMenu::Execute(text, 1);
+    qCInfo(lcQwUi).noquote() << "answer" << r;
 }
 
 void WidgetPort::progressOpen(const QString& title, bool cancelAllowed)
 {
     m_activeBefore = QApplication::activeWindow();
     m_disabled.clear();
+    m_focusBefore.clear();
     const auto tops = QApplication::topLevelWidgets();
     for (QWidget* w : tops) {
         if (w->isVisible() && w->isEnabled()) {
+            // A disabled window forgets its focused control: kept here, or the
+            // window would hand the keys to its first control (the guide).
+            if (QWidget* f = w->focusWidget())
+                m_focusBefore << f;
             w->setEnabled(false);
             m_disabled << w;
         }
@@ -90,7 +94,17 @@ void WidgetPort::progressClose()
         if (w)
             w->setEnabled(true);
     m_disabled.clear();
-    if (m_activeBefore)
+    // The control that had the keys in the window that was active gets them
+    // back; else any control of a window that had them.
+    QPointer<QWidget> giveTo;
+    for (const QPointer<QWidget>& f : std::as_const(m_focusBefore))
+        if (f && f->isVisible() && f->isEnabled()
+            && (!giveTo || (m_activeBefore && f->window() == m_activeBefore)))
+            giveTo = f;
+    m_focusBefore.clear();
+    if (giveTo)
+        ReturnFocusTo(giveTo);
+    else if (m_activeBefore)
         m_activeBefore->activateWindow();
     m_activeBefore = nullptr;
 }

@@ -38,6 +38,7 @@ public:
 private:
     QPointer<TAppGaugeFm> m_gauge;
     QPointer<QWidget> m_activeBefore;
+    QList<QPointer<QWidget>> m_focusBefore;   // each disabled window's focused control
     QList<QPointer<QWidget>> m_disabled;
 };
 

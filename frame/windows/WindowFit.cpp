@@ -14,8 +14,11 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeView>
@@ -28,6 +31,9 @@ namespace {
 
 // Rounding of layouts and frames: a pixel or two is not a hidden control.
 constexpr int kSlack = 2;
+
+// On a grid: the widths its columns were given, by column.
+const char* const WantedWidthsProperty = "qwWantedColumnWidths";
 
 struct Shortfall {
     int across = 0;
@@ -113,7 +119,9 @@ int gridShortfall(const QAbstractItemView* view)
             continue;
         const bool stretched = h->sectionResizeMode(logical) == QHeaderView::Stretch
                                || (logical == lastShown && h->stretchLastSection());
-        need += stretched ? std::max(h->sectionSizeHint(logical), h->minimumSectionSize()) : h->sectionSize(logical);
+        const int wanted = view->property(WantedWidthsProperty).toMap().value(QString::number(logical)).toInt();
+        need += stretched ? std::max({h->sectionSizeHint(logical), h->minimumSectionSize(), wanted})
+                          : h->sectionSize(logical);
     }
     return need - view->viewport()->width();
 }
@@ -146,6 +154,14 @@ void measure(QWidget* window, QWidget* w, Shortfall& out)
             out.add(c, wantW - c->width(), 0, QStringLiteral("%1 wide, needs %2").arg(c->width()).arg(wantW));
         if (wantH > 0 && c->height() + kSlack < wantH)
             out.add(c, 0, wantH - c->height(), QStringLiteral("%1 high, needs %2").arg(c->height()).arg(wantH));
+        if (const auto* form = qobject_cast<const FormScroller*>(c); form && form->widget()) {
+            const QSize need = form->widget()->minimumSizeHint();
+            const int across = need.width() - form->viewport()->width();
+            const int down = need.height() - form->viewport()->height();
+            if (across > kSlack || down > kSlack)
+                out.add(c, std::max(across, 0), std::max(down, 0),
+                        QStringLiteral("scrolls (%1 across, %2 down)").arg(std::max(across, 0)).arg(std::max(down, 0)));
+        }
         if (const auto* view = qobject_cast<const QAbstractItemView*>(c)) {
             const int lack = gridShortfall(view);
             if (lack > kSlack)
@@ -165,22 +181,46 @@ Shortfall shortfallOf(QWidget* window)
     return s;
 }
 
+// The room the window manager's frame takes around a window; before the
+// window is first on the screen it is not known yet, and a title bar and
+// borders are reckoned with.
+QSize frameAllowance(const QWidget* w)
+{
+    const QSize known = w->frameGeometry().size() - w->size();
+    if (known.width() > 0 || known.height() > 0)
+        return known.expandedTo(QSize(0, 0));
+    if (w->testAttribute(Qt::WA_WState_Visible) || w->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return QSize(0, 0);
+    const int border = 4;
+    return QSize(2 * border, w->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border + 8);
+}
+
+// Within the screen's available area, frame and all.
+void keepOnScreen(QWidget* w, const QRect& avail, const QSize& frame)
+{
+    const QSize limit = (avail.size() - frame).expandedTo(QSize(1, 1));
+    if (w->width() > limit.width() || w->height() > limit.height())
+        w->resize(w->size().boundedTo(limit).expandedTo(w->minimumSize()));
+    QRect g(w->frameGeometry().topLeft(), w->size() + frame);
+    if (g.right() > avail.right())
+        g.moveRight(avail.right());
+    if (g.bottom() > avail.bottom())
+        g.moveBottom(avail.bottom());
+    g.moveLeft(std::max(g.left(), avail.left()));
+    g.moveTop(std::max(g.top(), avail.top()));
+    if (g.topLeft() != w->frameGeometry().topLeft())
+        w->move(g.topLeft());   // a window's position is its frame's
+}
+
 void fitOnScreen(QWidget* w)
 {
     QScreen* screen = w->screen();
     if (!screen)
         return;
     const QRect avail = screen->availableGeometry();
-    const QSize frame = w->frameGeometry().size() - w->size();
-    FitToContents(w, avail.size() - frame.expandedTo(QSize(0, 0)));
-    // Grown past the screen's edge: back onto it.
-    QRect g = w->frameGeometry();
-    if (g.right() > avail.right())
-        g.moveRight(avail.right());
-    if (g.bottom() > avail.bottom())
-        g.moveBottom(avail.bottom());
-    if (g.topLeft() != w->frameGeometry().topLeft())
-        w->move(std::max(g.left(), avail.left()), std::max(g.top(), avail.top()));
+    const QSize frame = frameAllowance(w);
+    FitToContents(w, (avail.size() - frame).expandedTo(QSize(1, 1)));
+    keepOnScreen(w, avail, frame);
 }
 
 class FitOnShow : public QObject {
@@ -190,21 +230,69 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() != QEvent::Show || !o->isWidgetType())
+        if (!o->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(o);
-        // Qt's own dialogs size themselves; only windows of a set size are fitted.
-        if (!w->isWindow() || !w->testAttribute(Qt::WA_Resized) || w->property("qwFitted").toBool()
-            || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog)
-            || w->metaObject()->className()[0] == 'Q')
-            return false;
-        w->setProperty("qwFitted", true);
+        if (e->type() == QEvent::Show) {
+            // Qt's own dialogs size themselves; the program's windows are fitted.
+            if (!w->isWindow() || w->property("qwFitted").toBool()
+                || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog)
+                || w->metaObject()->className()[0] == 'Q'
+                || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                return false;
+            w->setProperty("qwFitted", true);
+            w->setProperty("qwFrameChecked", false);
             fitOnScreen(w);
+        } else if ((e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::WindowActivate)
+                   && w->isWindow() && w->property("qwFrameChecked").isValid()
+                   && !w->property("qwFrameChecked").toBool()) {
+            // Once the frame is known, what it would push off the screen comes back.
+            const QSize frame = w->frameGeometry().size() - w->size();
+            if (frame.width() <= 0 && frame.height() <= 0)
+                return false;
+            w->setProperty("qwFrameChecked", true);
+            // Not inside the event: resizing a window while its own resize is
+            // under way, or while it is being taken down, lays out tool bars
+            // that are half gone. Queued to the window, a closed one is left.
+            QTimer::singleShot(0, w, [w] {
+                QScreen* screen = w->screen();
+                if (!screen || !w->isVisible() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                    return;
+                const QSize frame = w->frameGeometry().size() - w->size();
+                keepOnScreen(w, screen->availableGeometry(), frame.expandedTo(QSize(0, 0)));
+            });
+        }
         return false;
     }
 };
 
 } // namespace
+
+FormScroller::FormScroller(QWidget* form, QWidget* parent) : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("FormScroller"));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);   // Tab goes from control to control, never to the scroller
+    setWidgetResizable(true);
+    setBackgroundRole(QPalette::Window);
+    viewport()->setBackgroundRole(QPalette::Window);
+    setWidget(form);
+}
+
+QSize FormScroller::sizeHint() const
+{
+    if (!widget())
+        return QScrollArea::sizeHint();
+    return widget()->sizeHint().expandedTo(widget()->minimumSizeHint());
+}
+
+QSize FormScroller::minimumSizeHint() const
+{
+    // Room for the scroll bars and a little of the form.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize least(4 * bar, 3 * bar);
+    return widget() ? widget()->minimumSizeHint().boundedTo(least) : least;
+}
 
 QStringList HiddenContents(QWidget* window)
 {
@@ -238,6 +326,9 @@ void FitChildWindow(QMdiSubWindow* sub)
         return;
     const QSize avail = area->viewport()->size();
     FitToContents(sub, avail);
+    // Never larger than the area: what does not fit scrolls inside.
+    if (sub->width() > avail.width() || sub->height() > avail.height())
+        sub->resize(sub->size().boundedTo(avail).expandedTo(sub->minimumSize()));
     // Grown past the area's edge: back into it.
     QPoint pos = sub->pos();
     pos.setX(std::max(0, std::min(pos.x(), avail.width() - sub->width())));
@@ -258,6 +349,16 @@ void FitWindowOf(QWidget* widget)
     QWidget* top = widget->window();
     if (top->windowType() == Qt::Window || top->windowType() == Qt::Dialog)
         fitOnScreen(top);
+}
+
+void WantColumnWidth(QTableView* grid, int column, int width)
+{
+    if (!grid || column < 0)
+        return;
+    QVariantMap wanted = grid->property(WantedWidthsProperty).toMap();
+    wanted.insert(QString::number(column), width);
+    grid->setProperty(WantedWidthsProperty, wanted);
+    grid->setColumnWidth(column, width);
 }
 
 void FitWindowsWhenShown(QApplication* app)

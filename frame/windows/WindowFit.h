@@ -6,16 +6,33 @@
 //
 // What counts as shown: every visible control lies inside the window and its
 // containers, buttons and labels have the room for their text, edit fields
-// their smallest size, and the columns of every grid fit its width (the last
-// column of a grid that stretches it at least its title).
+// their smallest size, the columns of every grid fit its width (the last
+// column of a grid that stretches it at least its title), and a scrolling
+// form has the room to show all of it.
+//
+// A window never opens larger than the screen it is on (its frame counted):
+// what does not fit then scrolls inside it.
+#include <QScrollArea>
 #include <QSize>
 #include <QStringList>
 
 class QApplication;
 class QMdiSubWindow;
+class QTableView;
 class QWidget;
 
 namespace qw {
+
+// A form that scrolls inside its window when the window cannot show it whole
+// (a small screen), and otherwise asks for the room to show it whole: its
+// size hint is the form's, and a window is fitted until it stops scrolling.
+class FormScroller : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit FormScroller(QWidget* form, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+};
 
 // Each control or grid of the window that is not shown whole, as
 // "objectName (class): what is missing"; empty when everything is shown.
@@ -31,6 +48,11 @@ void FitChildWindow(QMdiSubWindow* sub);
 // The window the widget is in, fitted as above, once it is on the screen
 // (a grid that got its columns after the window opened).
 void FitWindowOf(QWidget* widget);
+
+// Sets a grid column's width and remembers it as what the column wants: a
+// last column that stretches over the rest then still asks for that room
+// when the window is fitted (not only for its title).
+void WantColumnWidth(QTableView* grid, int column, int width);
 
 // From now on every top-level window given a size of its own is fitted,
 // within its screen, when it is shown for the first time.

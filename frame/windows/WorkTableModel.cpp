@@ -423,10 +423,14 @@ void WorkGrid::applyWidths()
             chars = std::max(chars, int(cols.at(i).title.size()) * 2);
             w = std::clamp(chars * digit + 8, 40, 600);
         }
-        setColumnWidth(i, w);
+        // Never narrower than its heading as the header draws it (the
+        // fonts' Chinese glyphs and the header's margins included).
+        setColumnWidth(i, std::max(w, horizontalHeader()->sectionSizeHint(i)));
     }
-    // Columns come once the report has run: the window may need to grow for them.
-    FitWindowOf(this);
+    // Columns come once the report has run: the window may need to grow for
+    // them. Not when the rows go (the window may be on its way out).
+    if (t && !cols.isEmpty())
+        FitWindowOf(this);
 }
 
 QList<WorkColumn> WorkGrid::visibleColumns() const

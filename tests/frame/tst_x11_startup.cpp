@@ -20,7 +20,6 @@ namespace {
 
 const QString CompanyWindow = exactTitle(QStringLiteral("公司主档建档"));
 const QString MessageTitle = exactTitle(QStringLiteral("澄岚财务软件"));
-const QString ErrorTitle = exactTitle(QStringLiteral("栖梧财务软件"));
 const QString MainWindow = QStringLiteral("^栖梧财务软件 --- ");
 
 } // namespace
@@ -162,7 +161,8 @@ private Q_SLOTS:
         QVERIFY(p);
         QVERIFY2(p->waitForOutput(root), p->said().constData());
         QVERIFY2(p->waitForOutput(QStringLiteral("不存在")), p->said().constData());
-        const QString box = p->waitForWindow(ErrorTitle);
+        // The error shows in the one message box of the program.
+        const QString box = p->waitForWindow(MessageTitle);
         QVERIFY2(!box.isEmpty(), "no message about the data root");
         pressKeys(box, {QStringLiteral("Return")}, 0);
         QVERIFY(p->waitForExit());

@@ -406,6 +406,62 @@ private Q_SLOTS:
         QVERIFY(Query(db, "ACJRN").where(Cond::eq("JRN_NO", no)).exists());
     }
 
+    // The backup sets' picker: the row shown chosen is the one OK takes (at
+    // first the newest, at the bottom); with no row chosen OK says so and the
+    // picker stays open.
+    void backupSetPickerTakesTheRowShown_data()
+    {
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("as it opens") << "ok" << "17" << false;
+        QTest::newRow("other row clicked") << "click first" << "05" << false;
+        QTest::newRow("double click") << "double click first" << "05" << false;
+        QTest::newRow("none chosen") << "clear" << "" << true;
+    }
+    void backupSetPickerTakesTheRowShown()
+    {
+        QFETCH(QString, act);
+        QFETCH(QString, chosen);
+        QFETCH(bool, told);
+        QTemporaryDir bak;
+        for (const auto& [set, day] : {std::pair{"05", 5}, std::pair{"17", 17}}) {
+            QVERIFY(QDir(bak.path()).mkdir(QString::fromLatin1(set)));
+            QFile f(bak.path() + QLatin1Char('/') + QString::fromLatin1(set) + QStringLiteral("/ACJRN.db"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+            f.close();
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.setFileTime(QDateTime(QDate(2026, 3, day), QTime(9, 0)), QFileDevice::FileModificationTime));
+        }
+        port->clear();
+        QString shown;
+        bool stayedOpen = false;
+        onModal<TSelRestFm>([&](TSelRestFm* s) {
+            const QList<QTreeWidgetItem*> sel = s->lv01->selectedItems();
+            shown = sel.size() == 1 && sel.first() == s->lv01->currentItem() ? sel.first()->text(0) : QString();
+            QTreeWidgetItem* first = s->lv01->topLevelItem(0);
+            const QPoint at = s->lv01->visualItemRect(first).center();
+            if (act == QLatin1String("click first"))
+                QTest::mouseClick(s->lv01->viewport(), Qt::LeftButton, {}, at);
+            if (act == QLatin1String("double click first")) {
+                QTest::mouseClick(s->lv01->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(s->lv01->viewport(), Qt::LeftButton, {}, at);
+                return;
+            }
+            if (act == QLatin1String("clear"))
+                s->lv01->clearSelection();
+            s->bbtnOK->click();
+            stayedOpen = s->isVisible();
+            if (stayedOpen)
+                s->bbtnCancel->click();
+        });
+        QCOMPARE(ChooseBackupSet(bak.path()), chosen);
+        QCOMPARE(shown, QStringLiteral("17"));
+        QCOMPARE(stayedOpen, told);
+        QCOMPARE(port->saw(QStringLiteral("请先挑选要回存的备份资料!")), told);
+    }
+
     void reindexThroughTheMenu()
     {
         Update(root->companyDb(), "SYSPAR").set("CUS_AB", QStringLiteral("栖梧")).exec();

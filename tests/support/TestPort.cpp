@@ -21,6 +21,7 @@ void TestPort::clear()
     progressLines.clear();
     systemMessages.clear();
     errors.clear();
+    fileFilters.clear();
     m_answers.clear();
 }
 
@@ -48,13 +49,15 @@ void TestPort::progressOpen(const QString& title, bool) { ++progressOpened; prog
 void TestPort::progressLine(const QString& text) { progressLines.append(text); }
 void TestPort::progressClose() { ++progressClosed; }
 
-QString TestPort::chooseOpenFile(const QString&, const QString&, const QString&)
+QString TestPort::chooseOpenFile(const QString&, const QString&, const QString& filter)
 {
+    fileFilters.append(filter);
     return m_files.isEmpty() ? QString() : m_files.takeFirst();
 }
 
-QString TestPort::chooseSaveFile(const QString&, const QString&, const QString&)
+QString TestPort::chooseSaveFile(const QString&, const QString&, const QString& filter)
 {
+    fileFilters.append(filter);
     return m_files.isEmpty() ? QString() : m_files.takeFirst();
 }
 

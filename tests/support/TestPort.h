@@ -26,6 +26,7 @@ public:
     QStringList systemMessages;
     QStringList errors;                    // texts of the exception hook's error box
     QStringList passwordPrompts;
+    QStringList fileFilters;               // the file kinds each file choice offered
     int progressOpened = 0;
     int progressClosed = 0;
     bool cancelProgress = false;

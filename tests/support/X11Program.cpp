@@ -1,5 +1,6 @@
 #include "support/X11Program.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -150,5 +151,115 @@ QByteArray X11Program::said(int lines)
             kept << l;
     return kept.mid(std::max<qsizetype>(0, kept.size() - lines)).join('\n');
 }
+
+namespace {
+
+const char* const OwnScreenVar = "QW_TEST_OWN_SCREEN";
+const char* const ManagerVar = "QW_TEST_WINDOW_MANAGER";
+
+// True once the display has a window manager that announces itself.
+bool managerRuns(const QString& display)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("xprop")),
+            {QStringLiteral("-display"), display, QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    p.waitForFinished(5000);
+    return p.exitCode() == 0 && p.readAllStandardOutput().contains("window id");
+}
+
+} // namespace
+
+PrivateDisplay::PrivateDisplay(QSize screen, bool windowManager) : m_screen(screen), m_withManager(windowManager)
+{
+    const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (server.isEmpty()) {
+        m_missing = QStringLiteral("Xvfb is missing: run scripts/install-deps.sh");
+        return;
+    }
+    // The server picks a free display itself and names it on its output.
+    m_server.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                            QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                            QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    QByteArray said;
+    QElapsedTimer t;
+    t.start();
+    while (!said.contains('\n') && t.elapsed() < 30000 && m_server.state() != QProcess::NotRunning) {
+        m_server.waitForReadyRead(500);
+        said += m_server.readAllStandardOutput();
+    }
+    bool ok = false;
+    const int number = said.trimmed().toInt(&ok);
+    if (!ok) {
+        m_missing = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
+        return;
+    }
+    m_display = QLatin1Char(':') + QString::number(number);
+    if (!windowManager)
+        return;
+    const QString manager = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (manager.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty()) {
+        m_missing = QStringLiteral("openbox or xprop is missing: run scripts/install-deps.sh");
+        return;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    m_manager.setProcessEnvironment(env);
+    m_manager.setProcessChannelMode(QProcess::MergedChannels);
+    m_manager.start(manager, {QStringLiteral("--sm-disable")});
+    t.restart();
+    while (!managerRuns(m_display) && t.elapsed() < 30000 && m_manager.state() != QProcess::NotRunning)
+        m_manager.waitForFinished(200);
+    if (!managerRuns(m_display))
+        m_missing = QStringLiteral("openbox did not start: ") + QString::fromLocal8Bit(m_manager.readAll());
+}
+
+PrivateDisplay::~PrivateDisplay()
+{
+    for (QProcess* p : {&m_manager, &m_server})
+        if (p->state() != QProcess::NotRunning) {
+            p->terminate();
+            if (!p->waitForFinished(5000)) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+}
+
+int PrivateDisplay::runTests(const QStringList& functions, QByteArray* output)
+{
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QString::fromLatin1(OwnScreenVar), QStringLiteral("%1x%2").arg(m_screen.width()).arg(m_screen.height()));
+    if (m_withManager)
+        env.insert(QString::fromLatin1(ManagerVar), QStringLiteral("openbox"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), functions);
+    QByteArray out;
+    QElapsedTimer t;
+    t.start();
+    // Read as it comes: a full pipe would stop the run.
+    while (run.state() != QProcess::NotRunning || run.bytesAvailable() > 0) {
+        if (t.elapsed() > 480000) {
+            run.kill();
+            run.waitForFinished(5000);
+            out += "\n(stopped after 8 minutes)\n";
+            break;
+        }
+        run.waitForReadyRead(1000);
+        out += run.readAll();
+    }
+    if (output)
+        *output = out;
+    return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
+}
+
+bool PrivateDisplay::onOwnScreen() { return qEnvironmentVariableIsSet(OwnScreenVar); }
+
+QString PrivateDisplay::screenName() { return qEnvironmentVariable(OwnScreenVar); }
+
+bool PrivateDisplay::withWindowManager() { return qEnvironmentVariableIsSet(ManagerVar); }
 
 } // namespace qwtest

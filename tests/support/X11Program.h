@@ -4,6 +4,7 @@
 // keys pressed and text typed into them, and what they print read back.
 #include <QByteArray>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -64,6 +65,36 @@ private:
     QProcess m_proc;
     QByteArray m_out;
     bool m_started = false;
+};
+
+// An X server of its own for a test (a screen of a chosen size), with the
+// window manager openbox when asked; both are stopped at the end. The test
+// program runs again on it for some of its test functions.
+class PrivateDisplay {
+public:
+    PrivateDisplay(QSize screen, bool windowManager);
+    ~PrivateDisplay();
+
+    // Empty when the server (and its window manager) run; else what failed.
+    QString missing() const { return m_missing; }
+    QString display() const { return m_display; }
+    // This test program on the display, for the test functions named (with
+    // their data tags, "function:tag"); its exit code, and what it printed.
+    int runTests(const QStringList& functions, QByteArray* output);
+
+    // True in a test program that runTests started.
+    static bool onOwnScreen();
+    // The screen of this run as "1280x800", and whether a window manager runs.
+    static QString screenName();
+    static bool withWindowManager();
+
+private:
+    QProcess m_server;
+    QProcess m_manager;
+    QString m_display;
+    QString m_missing;
+    QSize m_screen;
+    bool m_withManager = false;
 };
 
 } // namespace qwtest

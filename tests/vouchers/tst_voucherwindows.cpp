@@ -6,6 +6,7 @@
 #include "frame/Query.h"
 #include "frame/SharedLists.h"
 #include "frame/windows/DataControls.h"
+#include "frame/windows/LineGrid.h"
 #include "frame/windows/TableGridModel.h"
 #include "frame/windows/TccDollarLabel.h"
 #include "support/TestDataRoot.h"
@@ -42,6 +43,19 @@ void typeCell(TOTMMFm& w, const QString& field, const QString& text)
             return;
         }
     QFAIL(qPrintable("no column " + field));
+}
+
+int columnOf(TOTMMFm& w, const QString& field)
+{
+    for (int c = 0; c < w.gridModel()->columnCount(); ++c)
+        if (w.gridModel()->fieldAt(c) == field)
+            return c;
+    return -1;
+}
+
+QString lineText(TOTMMFm& w, int row, const QString& field)
+{
+    return w.gridModel()->index(row, columnOf(w, field)).data().toString().trimmed();
 }
 
 } // namespace
@@ -114,6 +128,72 @@ private Q_SLOTS:
         w.CancelAc->trigger();
         QCOMPARE(w.entry()->State(), int(StBrowse));
         QVERIFY(!w.JRN_DAEdit->isEnabled());
+    }
+
+    // A click on another line's amount while an amount is being typed: the
+    // typed amount goes in, and the cursor stands in the cell clicked, so the
+    // next amount goes there (not into that line's account, which would
+    // open the account picker).
+    void clickLandsInTheCellClicked_data()
+    {
+        QTest::addColumn<bool>("debitCredit");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("signed window") << false << "JRAMT";
+        QTest::newRow("debit and credit window") << true << "DEBIT";
+    }
+    void clickLandsInTheCellClicked()
+    {
+        QFETCH(bool, debitCredit);
+        QFETCH(QString, amount);
+        UseDebitCreditEntry = debitCredit;
+        std::unique_ptr<TOTMMFm> w;
+        if (debitCredit) {
+            auto* dc = new TAcjrxFm;
+            dc->dcEntry()->controlItemsDialog = [](ControlItemsRequest&) { return true; };
+            w.reset(dc);
+        } else {
+            w.reset(new TACJRNFm);
+        }
+        w->resize(900, 500);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->NewAC->trigger();
+        typeCell(*w, "SBJ_NO", "6101");
+        w->InsertItemAc->trigger();
+        typeCell(*w, "SBJ_NO", "6102");
+        LineGrid* grid = w->wwDBGrid1;
+        const int col = columnOf(*w, amount);
+        QVERIFY(col >= 0);
+        const int first = w->gridModel()->currentRow() == 0 ? 1 : 0;   // the inserted line went before
+        const int other = 1 - first;
+        // Typing into the first line's amount.
+        grid->setFocus();
+        grid->setCurrentIndex(w->gridModel()->index(first, col));
+        QTest::qWait(0);
+        grid->edit(grid->currentIndex());
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != grid);
+        QTest::keyClicks(editor, QStringLiteral("300"));
+        // Click into the other line's amount.
+        const QPoint at = grid->visualRect(w->gridModel()->index(other, col)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(grid->currentIndex(), w->gridModel()->index(other, col));
+        QTest::qWait(50);
+        QCOMPARE(grid->currentIndex(), w->gridModel()->index(other, col));
+        QCOMPARE(lineText(*w, first, amount), QStringLiteral("300.00"));
+        // The next amount typed goes into that cell.
+        QTest::keyClick(grid, Qt::Key_4, {}, 0);   // opens the cell's editor with it
+        QWidget* typing = QApplication::focusWidget();
+        QVERIFY(typing && typing != grid);
+        QTest::keyClicks(typing, QStringLiteral("50"));
+        QTest::keyClick(typing, Qt::Key_Return);
+        grid->settleNow();
+        QCOMPARE(lineText(*w, other, amount), QStringLiteral("450.00"));
+        QCOMPARE(lineText(*w, other, "SBJ_NO"), QStringLiteral("6102"));
+        QVERIFY(port->messages.isEmpty());
+        port->answer(1);
+        w->CancelAc->trigger();
+        UseDebitCreditEntry = false;
     }
 
     void debitCreditWindowLayout()

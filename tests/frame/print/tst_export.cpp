@@ -240,6 +240,15 @@ private Q_SLOTS:
         QCOMPARE(opened, QStringList{file});
     }
 
+    // The kinds of file the export offers read in Chinese, the text file first.
+    void exportOffersItsFileKindsInChinese()
+    {
+        auto [t, fm] = MakeListLayout(1);
+        env->port.fileFilters.clear();
+        fm->ExportAcExecute();   // cancelled
+        QCOMPARE(env->port.fileFilters, QStringList{QStringLiteral("文本文件 (*.txt);;Word 文件 (*.docx)")});
+    }
+
     void otherExtensionsWriteNothing()
     {
         auto [t, fm] = MakeListLayout(2);

@@ -4,6 +4,7 @@
 #include "frame/print/TReportFm.h"
 #include "support_printfixture.h"
 
+#include <QPainter>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QtTest>
@@ -98,6 +99,37 @@ private Q_SLOTS:
         QTest::keyClick(&pv, Qt::Key_PageUp, Qt::ControlModifier);
         QCOMPARE(pv.CurrentPage(), 1);
         fm->Printing = false;
+    }
+
+    // On the screen the rows of the last page take the grid's colour; the
+    // rows under the last record stay paper.
+    void rowsPastTheLastRecordStayPaper()
+    {
+        auto [t, fm] = MakeListLayout(3);
+        fm->RpGrid->setRowCount(10);
+        fm->FormatPrintDataSet();
+        const QColor rowColour(255, 255, 0);
+        fm->RpGrid->setColor(rowColour);
+        const QSize size = fm->GetPrintableSize();
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            fm->Printing = false;
+            fm->DrawPageToMetafile(p, size, 1);
+        }
+        const int top = fm->PageHeader->testAttribute(Qt::WA_ForceDisabled) ? 0 : fm->PageHeader->height();
+        const auto coloured = [&](int row) {
+            const QRect r = fm->GetCellRect(0, row).translated(fm->RpGrid->x(), top).adjusted(2, 2, -2, -2);
+            int n = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    n += img.pixelColor(x, y) == rowColour;
+            return n;
+        };
+        QVERIFY(coloured(fm->HeaderRows + 2) > 0);   // the third record
+        for (int row = fm->HeaderRows + 3; row < fm->RpGrid->rowCount() - fm->FooterRows; ++row)
+            QVERIFY2(coloured(row) == 0, qPrintable(QString::number(row)));
     }
 
     void layoutWithoutPagesShowsAnEmptySheet()

@@ -17,6 +17,7 @@
 #include "frame/windows/ToolBox.h"
 #include "frame/windows/TwizardFRM.h"
 #include "masterdata/MasterDataCommands.h"
+#include "support/ModalWatch.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 
@@ -30,10 +31,12 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
 using namespace qw;
+using qwtest::onModal;
 
 namespace {
 
@@ -152,7 +155,10 @@ private Q_SLOTS:
         }
         QCOMPARE(buttonNumbers(fm->ToolBox), (QList<int>{17, 30}));
         fm->action(QStringLiteral("ToolAc"))->trigger();
-        QVERIFY(fm->ToolBox->isVisible());
+        // The box is on the screen together with its main window only.
+        QVERIFY(!fm->ToolBox->isVisible());
+        showFrame();
+        QTRY_VERIFY(fm->ToolBox->isVisible());
         Session.saveUserToolBox(QStringLiteral("CLERK"));   // logoff
         QVERIFY(!fm->ToolBox->isVisible());
         QVERIFY(!fm->action(QStringLiteral("ToolAc"))->isChecked());
@@ -165,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(buttonNumbers(fm->ToolBox), (QList<int>{17, 30}));
         QCOMPARE(fm->ToolBox->buttons()[0]->toolTip(), QStringLiteral("客户主档"));
         QCOMPARE(fm->ToolBox->buttons()[1]->toolTip(), QStringLiteral("应付票据建档"));
-        QVERIFY(fm->ToolBox->isVisible());
+        QTRY_VERIFY(fm->ToolBox->isVisible());
         QVERIFY(fm->action(QStringLiteral("ToolAc"))->isChecked());
 
         QTest::mouseClick(fm->ToolBox->buttons()[0], Qt::LeftButton);
@@ -228,10 +234,70 @@ private Q_SLOTS:
         QCOMPARE(asked.count(), 1);
     }
 
+    // A right press on the placeholder opens the set-up once the press has
+    // been handled: the set-up removes that very button when the first
+    // function goes in (the program died there when the button went while
+    // it was still handling its press).
+    void rightPressOpensTheSetUpAfterThePress()
+    {
+        Session.loadUserToolBox(QStringLiteral("CLERK"));
+        showFrame();
+        fm->action(QStringLiteral("ToolAc"))->trigger();
+        QTRY_VERIFY(fm->ToolBox->isVisible());
+        QPointer<ToolBoxButton> placeholder = fm->ToolBox->buttons().first();
+        QCOMPARE(placeholder->number(), 0);
+        QSignalSpy asked(fm->ToolBox, &ToolBoxWindow::setupRequested);
+        onModal<TQRunFm>([](TQRunFm* setup) {
+            for (const QString& name : {QStringLiteral("客户主档"), QStringLiteral("应付票据建档"), QStringLiteral("部门建档")}) {
+                const auto items = setup->TreeView1->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+                if (items.size() == 1) {
+                    setup->TreeView1->setCurrentItem(items.first());
+                    setup->BitBtn1->click();
+                }
+            }
+            setup->BitBtn5->click();
+        });
+        QTest::mousePress(placeholder, Qt::RightButton);
+        QCOMPARE(asked.count(), 0);
+        QTest::mouseRelease(placeholder ? static_cast<QWidget*>(placeholder) : fm->ToolBox, Qt::RightButton);
+        QTRY_COMPARE(asked.count(), 1);
+        QTRY_VERIFY(!fm->ToolBox->setupOpen());
+        QCOMPARE(buttonNumbers(fm->ToolBox).size(), 3);
+        QVERIFY(!buttonNumbers(fm->ToolBox).contains(0));
+        QTRY_VERIFY(!placeholder);
+    }
+
+    // A box narrower than its buttons puts them on more rows: every button
+    // stays in sight and can be clicked (there is no overflow button that
+    // would do nothing).
+    void narrowBoxShowsEveryButton()
+    {
+        setOrder({17, 30, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21});
+        showFrame();
+        Session.loadUserToolBox(QStringLiteral("CLERK"));
+        fm->action(QStringLiteral("ToolAc"))->trigger();
+        ToolBoxWindow* box = fm->ToolBox;
+        QTRY_VERIFY(box->isVisible());
+        const int buttons = int(box->buttons().size());
+        QVERIFY(buttons >= 10);
+        box->resize(3 * box->buttons().first()->width() + 10, box->height());
+        QTRY_VERIFY(box->height() >= 4 * box->buttons().first()->height());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (ToolBoxButton* b : box->buttons()) {
+            QVERIFY2(b->isVisible(), qPrintable(b->toolTip()));
+            const QRect at(b->mapTo(box, QPoint(0, 0)), b->size());
+            QVERIFY2(box->rect().contains(at), qPrintable(b->toolTip()));
+        }
+        const auto extensions = box->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        for (QToolButton* e : extensions)
+            QVERIFY(!e->isVisible());
+    }
+
     // The close box only hides the tool box and clears the check mark.
     void closeBoxHides()
     {
         setOrder({17});
+        showFrame();
         Session.loadUserToolBox(QStringLiteral("CLERK"));
         fm->action(QStringLiteral("ToolAc"))->trigger();
         QVERIFY(fm->ToolBox->isVisible());

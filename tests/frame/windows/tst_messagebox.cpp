@@ -1,5 +1,7 @@
 // The shared message box and progress window as the program shows them.
+#include "frame/AppConstants.h"
 #include "frame/AppErrors.h"
+#include "frame/ExceptionLog.h"
 #include "frame/Globals.h"
 #include "frame/UiPort.h"
 #include "frame/windows/TAppGaugeFm.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QtTest>
 
@@ -22,6 +25,7 @@ struct BoxAnswer {
     QStringList captions;
     QString focused;
     QString text;
+    QImage icon;
 };
 
 void pressInNextBox(int key, BoxAnswer* seen)
@@ -34,6 +38,7 @@ void pressInNextBox(int key, BoxAnswer* seen)
         }
         seen->title = box->windowTitle();
         seen->text = box->LAsk->text();
+        seen->icon = box->Image1->pixmap().toImage();
         for (QPushButton* b : {box->Button1, box->Button2, box->Button3})
             if (b->isVisible())
                 seen->captions << b->text();
@@ -106,6 +111,67 @@ private Q_SLOTS:
         QCOMPARE(seen.text, QStringLiteral("是否确定删除该笔 客户 ?"));
         QCOMPARE(seen.captions, captions);
         QCOMPARE(r, result);
+    }
+
+    // Every message of the program, whichever road it comes by (the shared
+    // box, the report windows' and print layouts' messages, an error that
+    // reached the exception hook), shows in one box: one title, the icon of
+    // its kind, Chinese buttons; a question still defaults to no.
+    void everyMessageLooksAlike_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<int>("answer");
+        const int info = QStyle::SP_MessageBoxInformation, error = QStyle::SP_MessageBoxCritical,
+                  question = QStyle::SP_MessageBoxQuestion;
+        const QStringList confirm{"确认操作", "取消操作"};
+        QTest::newRow("shared box, information") << "info" << int(Qt::Key_Return) << info << QStringList{"确定讯息"} << 1;
+        QTest::newRow("report message") << "system" << int(Qt::Key_Return) << info << QStringList{"确定讯息"} << 1;
+        QTest::newRow("report question, Enter") << "ask" << int(Qt::Key_Return) << question << confirm << 0;
+        QTest::newRow("report question, Esc") << "ask" << int(Qt::Key_Escape) << question << confirm << 0;
+        QTest::newRow("report question, yes") << "ask" << int(Qt::Key_Y) << question << confirm << 1;
+        QTest::newRow("user error at the hook") << "userError" << int(Qt::Key_Return) << error << QStringList{"确定错误"} << 1;
+    }
+    void everyMessageLooksAlike()
+    {
+        QFETCH(QString, road);
+        QFETCH(int, key);
+        QFETCH(int, icon);
+        QFETCH(QStringList, captions);
+        QFETCH(int, answer);
+        const QString text = QStringLiteral("错误: 找不到印表机");
+        BoxAnswer seen;
+        if (key == Qt::Key_Y) {
+            // The first button, whatever has the focus.
+            QTimer::singleShot(0, [] {
+                if (auto* box = qobject_cast<TMultiAskMenu*>(QApplication::activeModalWidget()))
+                    box->Button1->click();
+            });
+            seen.title = MessageBoxTitle;
+            seen.captions = captions;
+            seen.text = text;
+        } else {
+            pressInNextBox(key, &seen);
+        }
+        int got = 1;
+        if (road == QLatin1String("info"))
+            got = ShowMsg(text, 2);
+        else if (road == QLatin1String("system"))
+            got = Ui().systemMessage(text, false) ? 1 : 0;
+        else if (road == QLatin1String("ask"))
+            got = Ui().systemMessage(text, true) ? 1 : 0;
+        else
+            ExceptionHook(std::make_exception_ptr(EAppErr(text)));
+        QCOMPARE(seen.title, MessageBoxTitle);
+        QCOMPARE(seen.text, text);
+        QCOMPARE(seen.captions, captions);
+        QCOMPARE(got, answer);
+        if (key != Qt::Key_Y) {
+            const QImage want = QApplication::style()->standardIcon(QStyle::StandardPixmap(icon)).pixmap(32, 32).toImage();
+            QCOMPARE(seen.icon.convertToFormat(QImage::Format_ARGB32), want.convertToFormat(QImage::Format_ARGB32));
+        }
     }
 
     // The focused button is the default one; the second button answers 2.

@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
@@ -94,6 +96,36 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("总 1 页之第 1 页")));
         for (QChar c : text)
             QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(QString(c)));
+    }
+
+    // Bold report text (titles, totals) is drawn in the preview in a face
+    // that is bold of its own: a face made bold by the font engine smears
+    // when the page is scaled down.
+    void boldTextHasABoldFaceOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("font");
+        QTest::newRow("WenQuanYi, no bold face") << QStringLiteral("WenQuanYi Micro Hei");
+        QTest::newRow("not installed") << QStringLiteral("标楷体");
+        QTest::newRow("Noto Sans") << QStringLiteral("Noto Sans CJK SC");
+    }
+    void boldTextHasABoldFaceOfItsOwn()
+    {
+        QFETCH(QString, font);
+        ReportDocument doc;
+        ReportLayout l = ReportLayout::standard();
+        l.fontFamily = font;
+        doc.setLayout(l);
+        const QFontInfo bold(doc.font(14, true, true));
+        bool own = false;
+        for (const QString& style : QFontDatabase::styles(bold.family()))
+            own = own || (QFontDatabase::weight(bold.family(), style) >= QFont::Bold && bold.styleName() == style);
+        QVERIFY2(own, qPrintable(bold.family() + QLatin1Char(' ') + bold.styleName()));
+        // Plain text keeps the chosen family where it is installed.
+        if (QFontDatabase::hasFamily(font)) {
+            QCOMPARE(QFontInfo(doc.font(14, false, true)).family(), font);
+            // Paper and PDF keep it for bold text too: its text reads back whole.
+            QCOMPARE(QFontInfo(doc.font(14, true, false)).family(), font);
+        }
     }
 
     void pdfPagesAreNumberedAndComplete()

@@ -23,6 +23,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QScrollArea>
+#include <QHeaderView>
+#include <QStyle>
 #include <QtTest>
 
 using namespace qw;
@@ -255,6 +257,28 @@ private Q_SLOTS:
         QCOMPARE(bm.data(bm.index(130, 0)).toString(), QStringLiteral("R000131"));
         QCOMPARE(bm.data(bm.index(0, 0)).toString(), QStringLiteral("R000001"));
         w->DBGrid1->grab();   // paints through the delegate
+    }
+
+    // Every column at its default width shows its whole heading, also a
+    // long Chinese heading over a short field and a column given a narrow
+    // width of its own.
+    void headingsAreNotCutAtDefaultWidths()
+    {
+        auto t = MakeReportTable("_THEAD");
+        WorkGrid grid;
+        grid.setWorkTable(t.get(), {{"SBJ_NO", QStringLiteral("科目代号")},
+                                    {"QTY", QStringLiteral("本期累计借方数量合计")},
+                                    {"AMT", QStringLiteral("期末余额"), 30}});
+        grid.resize(900, 300);
+        grid.show();
+        QHeaderView* h = grid.horizontalHeader();
+        const int margin = 2 * grid.style()->pixelMetric(QStyle::PM_HeaderMargin);
+        for (int c = 0; c < grid.workModel()->columnCount(); ++c) {
+            const QString title = grid.workModel()->headerData(c, Qt::Horizontal).toString();
+            const int need = h->fontMetrics().horizontalAdvance(title) + margin;
+            QVERIFY2(grid.columnWidth(c) >= need,
+                     qPrintable(QStringLiteral("%1: %2 wide, needs %3").arg(title).arg(grid.columnWidth(c)).arg(need)));
+        }
     }
 
     void exportWritesXlsxWithTitleAndConditions()

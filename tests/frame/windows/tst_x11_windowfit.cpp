@@ -1,7 +1,10 @@
 // Every window the menus open, at the size it opens with under a real X
 // server and its fonts, shows all its controls and the whole width of its
-// grid columns inside its client area; and a child window opened while
-// another is maximized opens maximized too.
+// grid columns inside its client area, and is never larger than the screen
+// (or the main window's area); the print previews fit the screen too; and a
+// child window opened while another is maximized opens maximized too. The
+// windows are checked on a small screen (1280 x 800) and on a large one,
+// each an X server of its own.
 #include "assets/AssetCommands.h"
 #include "frame/CommandLaunch.h"
 #include "frame/CommandTable.h"
@@ -10,7 +13,11 @@
 #include "frame/TMainFm.h"
 #include "frame/TSelCompFm.h"
 #include "frame/TableAccess.h"
+#include "frame/print/RpControls.h"
+#include "frame/print/TReportFm.h"
 #include "frame/windows/MainFrame.h"
+#include "frame/windows/ReportDocument.h"
+#include "frame/windows/TRepPreviewFm.h"
 #include "frame/windows/TwizardFRM.h"
 #include "frame/windows/WindowFit.h"
 #include "frame/windows/WorkTableModel.h"
@@ -23,6 +30,7 @@
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support_reportfixture.h"
+#include "support/X11Program.h"
 #include "treasury/TreasuryCommands.h"
 #include "vouchers/TDspNameFm.h"
 #include "vouchers/VoucherCommands.h"
@@ -58,16 +66,31 @@ void registerProgramWindows()
 }
 
 // What the window hides; a grid wider than the whole area may scroll once
-// the window takes all of it.
+// the window takes all of it, and a form taller than the area once the
+// window takes all of its height.
 QStringList hiddenIn(QWidget* window, const QSize& limit)
 {
     QStringList out;
-    const bool full = window->width() >= limit.width() - 2;
+    const bool fullWidth = window->width() >= limit.width() - 2;
+    const bool fullHeight = window->height() >= limit.height() - 2;
     for (const QString& p : HiddenContents(window))
-        if (!(full && p.contains(QStringLiteral("columns need"))))
+        if (!(fullWidth && p.contains(QStringLiteral("columns need")))
+            && !((fullWidth || fullHeight) && p.contains(QStringLiteral("scrolls"))))
             out << p;
     return out;
 }
+
+// Where the window sticks out of the area it must stay in; empty when it does not.
+QString outside(const QRect& window, const QRect& area)
+{
+    if (area.contains(window))
+        return QString();
+    return QStringLiteral("window %1,%2 %3x%4 outside %5,%6 %7x%8")
+        .arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height())
+        .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+}
+
+const char* const OnOwnScreensOnly = "checked on screens of their own sizes (onSmallAndLargeScreens)";
 
 } // namespace
 
@@ -122,9 +145,35 @@ private Q_SLOTS:
         root.reset();
     }
 
+    // The checks below, each on an X server of its own with a small and a
+    // large screen.
+    void onSmallAndLargeScreens_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        if (qwtest::PrivateDisplay::onOwnScreen())
+            return;
+        QTest::newRow("1280 x 800") << QSize(1280, 800);
+        QTest::newRow("2560 x 1440") << QSize(2560, 1440);
+    }
+    void onSmallAndLargeScreens()
+    {
+        QFETCH(QSize, screen);
+        qwtest::PrivateDisplay display(screen, false);
+        QVERIFY2(display.missing().isEmpty(), qPrintable(display.missing()));
+        QByteArray said;
+        const int code = display.runTests({QStringLiteral("everyWindowShowsItsContents"),
+                                           QStringLiteral("previewsFitTheScreen")},
+                                          &said);
+        QVERIFY2(code == 0, said.right(6000).constData());
+    }
+
     void everyWindowShowsItsContents_data()
     {
         QTest::addColumn<QString>("command");
+        if (!qwtest::PrivateDisplay::onOwnScreen()) {
+            QTest::newRow("on screens of their own") << QString();
+            return;
+        }
         for (const CommandRow& r : CommandRows())
             if ((r.kind == LaunchKind::Child || r.kind == LaunchKind::Modal)
                 && IsCommandTargetRegistered(CommandTarget(r)))
@@ -134,9 +183,12 @@ private Q_SLOTS:
     void everyWindowShowsItsContents()
     {
         QFETCH(QString, command);
+        if (command.isEmpty())
+            QSKIP(OnOwnScreensOnly);
         const CommandRow* row = FindCommand(command);
         QVERIFY(row);
         QStringList hidden;
+        QString out;
         bool opened = false;
         // A command that asks first is answered yes, as a user who wants its window would.
         port->answer(1);
@@ -147,7 +199,9 @@ private Q_SLOTS:
                 if (!w)
                     return;
                 opened = true;
-                hidden = hiddenIn(w, w->screen()->availableGeometry().size());
+                const QRect avail = w->screen()->availableGeometry();
+                hidden = hiddenIn(w, avail.size());
+                out = outside(w->frameGeometry(), avail);
                 w->close();
             });
             ExecuteCommand(*row);
@@ -158,11 +212,59 @@ private Q_SLOTS:
                 opened = true;
                 QCoreApplication::processEvents();
                 hidden = hiddenIn(sub, fm->MdiArea->viewport()->size());
+                out = outside(sub->geometry(), fm->MdiArea->viewport()->rect());
             }
         }
         // A command whose window refuses to open fails here, by its name.
         if (!opened)
             QFAIL(qPrintable(command + QStringLiteral(": no window came up (") + port->lastMessage() + QLatin1Char(')')));
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral("; "))));
+        QVERIFY2(out.isEmpty(), qPrintable(out));
+    }
+
+    // The print previews, of a report and of a print layout, open inside
+    // the screen, their lower edge and its buttons in sight.
+    void previewsFitTheScreen_data()
+    {
+        QTest::addColumn<bool>("layout");
+        QTest::newRow("report preview") << false;
+        QTest::newRow("print layout preview") << true;
+    }
+    void previewsFitTheScreen()
+    {
+        QFETCH(bool, layout);
+        if (!qwtest::PrivateDisplay::onOwnScreen())
+            QSKIP(OnOwnScreensOnly);
+        QRect seen, avail;
+        QStringList hidden;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            seen = w->frameGeometry();
+            avail = w->screen()->availableGeometry();
+            hidden = hiddenIn(w, avail.size());
+            w->close();
+        });
+        // Enough rows for several pages.
+        auto table = qwtest::MakeReportTable(QStringLiteral("FITPRV"), 90);
+        if (layout) {
+            std::unique_ptr<TReportFm> list(CreateReport<TReportFm>());
+            list->setWindowTitle(QStringLiteral("科目清单"));
+            list->RpGrid->setColCount(2);
+            list->RpGrid->setColWidth(0, 120);
+            list->RpGrid->setColWidth(1, 240);
+            list->FieldNames = {QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")};
+            list->PrintTable = table.get();
+            list->Preview();
+        } else {
+            ReportDocument doc;
+            doc.setTable(table.get());
+            doc.setTitle(QStringLiteral("科目清单"));
+            TRepPreviewFm::ShowModal(&doc, QStringLiteral("预览 - 科目清单"), {});
+        }
+        QVERIFY2(seen.isValid(), "no preview came up");
+        QVERIFY2(outside(seen, avail).isEmpty(), qPrintable(outside(seen, avail)));
         QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral("; "))));
     }
 
