@@ -13,6 +13,9 @@
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
 #include "vouchers/ledger/VoucherWriter.h"
+#include "vouchers/ledger/BatchNumbers.h"
+
+#include <algorithm>
 
 namespace qw {
 
@@ -215,6 +218,10 @@ DepreciationTransferResult TransferDepreciation(int month, bool combine, const Q
     };
 
     if (!combine) {
+        // A voucher per asset, all of one day: refused whole before the
+        // first one when the day has not that many numbers left.
+        const int needed = int(std::count_if(assets.begin(), assets.end(), [&](const AssetRecord& a) { return eligible(a) != nullptr; }));
+        RequireVoucherNumbers(db, date, needed, QStringLiteral("合并传输 (是否合并成一张凭证)"));
         for (const AssetRecord& a : assets) {
             const AssetClass* c = eligible(a);
             if (!c)

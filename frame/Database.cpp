@@ -28,6 +28,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include <cerrno>
 #include <cstdio>
@@ -41,6 +42,17 @@ namespace qw {
 namespace {
 
 QString rebuildKey(const QString& table) { return QStringLiteral("rebuild ") + table.toUpper(); }
+
+// A definition as it is stored.
+QString defText(const TableDef& def) { return QString::fromUtf8(QJsonDocument(def.toJson()).toJson(QJsonDocument::Compact)); }
+
+// Definitions of a folder replaced while references to them may still be
+// held: kept until the folder is closed.
+std::unordered_map<const Database*, std::vector<std::shared_ptr<TableDef>>>& retiredDefs()
+{
+    static std::unordered_map<const Database*, std::vector<std::shared_ptr<TableDef>>> r;
+    return r;
+}
 
 Database::WaitLimits& limits()
 {
@@ -449,18 +461,25 @@ ServerLink* Database::serverLink()
 
 void Database::settleLink()
 {
-    if (m_link && m_link->pending())
+    // Also when nothing waits but the link is still in its pipeline: a
+    // statement of Qt's driver sent then is never flushed and its answer
+    // waited for without end.
+    if (m_link)
         m_link->settle();
 }
 
 Database::~Database()
 {
     endTurn();   // an open transaction goes with the connection
+    retiredDefs().erase(this);
+    // The connection goes before its statements: the server frees them with
+    // it, and Qt's driver, gone, sends nothing for them (a statement of its
+    // own for each, refused while statements sent on wait for answers).
     m_link.reset();
-    dropStatements();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connName);
+    dropStatements();
 }
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& binds, const QString& tableForErrors)
@@ -507,6 +526,15 @@ QSqlQuery Database::prepare(const QString& sql, const QString& tableForErrors)
 void Database::execPrepared(QSqlQuery& q, const QString& tableForErrors)
 {
     writeHeldFor(q.lastQuery());
+    if (m_lost)
+        reconnectIfLost();
+    if (q.driver() != m_db.driver()) {
+        // Prepared on a connection lost since: made again on this one.
+        const QVariantList bound = q.boundValues();
+        q = prepare(q.lastQuery(), tableForErrors);
+        for (int i = 0; i < bound.size(); ++i)
+            q.bindValue(i, bound[i]);
+    }
     settleLink();
     if (!q.exec())
         fail(q, tableForErrors);
@@ -722,15 +750,33 @@ void Database::loadDefs()
 {
     // Only the texts: a definition is read when its table is first asked for
     // (a report opens a year of hundreds of tables to read three).
-    m_defs.clear();
-    m_defTexts.clear();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT NAME, DEF FROM _QW_TABLES"))) {
         throw EDbError(QStringLiteral("%1 不是本系统的资料").arg(storageText()));
     }
+    QHash<QString, QString> texts;
     while (q.next())
-        m_defTexts.insert(q.value(0).toString().toUpper(), q.value(1).toString());
+        texts.insert(q.value(0).toString().toUpper(), q.value(1).toString());
+    q.finish();
+    // Read again after a rollback or on a new connection: a definition read
+    // before stays where it is while its stored form is the same, so that
+    // references taken before (a statement that reconnected underneath them)
+    // stay good; one stored since in another form is kept aside until the
+    // folder is closed.
+    QHash<QString, std::shared_ptr<TableDef>> kept;
+    for (auto it = m_defs.cbegin(); it != m_defs.cend(); ++it) {
+        const auto text = texts.constFind(it.key());
+        if (text != texts.constEnd()
+            && defText(TableDef::fromJson(QJsonDocument::fromJson(text->toUtf8()).object())) == defText(*it.value())) {
+            kept.insert(it.key(), it.value());
+            texts.erase(text);
+        } else {
+            retiredDefs()[this].push_back(it.value());
+        }
+    }
+    m_defs.swap(kept);
+    m_defTexts.swap(texts);
 }
 
 const TableDef* Database::findDef(const QString& name) const
@@ -754,10 +800,11 @@ const TableDef* Database::findDef(const QString& name) const
 
 void Database::storeDef(const TableDef& def)
 {
+    const QString text = defText(def);
     exec(statementText(QStringLiteral("_QW_TABLES upsert"),
                        [this] { return dialect().upsert(QStringLiteral("_QW_TABLES"), QStringLiteral("NAME"),
                                                         {QStringLiteral("NAME"), QStringLiteral("DEF")}); }),
-         {def.name.toUpper(), QString::fromUtf8(QJsonDocument(def.toJson()).toJson(QJsonDocument::Compact))});
+         {def.name.toUpper(), text});
     const QString key = def.name.toUpper();
     m_defTexts.remove(key);
     auto it = m_defs.find(key);
@@ -1259,8 +1306,8 @@ void Database::setWaitLimits(const WaitLimits& l)
 {
     limits() = l;
     for (auto& [folder, db] : cache())
-        if (!db->onServer())
-            db->exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(l.giveUpMs));
+        db->exec(db->onServer() ? QStringLiteral("SET lock_timeout = %1").arg(l.giveUpMs)
+                                : QStringLiteral("PRAGMA busy_timeout=%1").arg(l.giveUpMs));
 }
 
 Database::WaitLimits Database::waitLimits() { return limits(); }

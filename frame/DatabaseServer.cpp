@@ -278,9 +278,13 @@ void Database::connectServer()
         throw EDbError(QStringLiteral("无法连线资料库伺服器 (%1): 请确认伺服器已启动, 连线设定与密码 (~/.pgpass) 正确")
                            .arg(m_server),
                        m_db.lastError().text());
-    // Settings are not statements the server prepares.
+    // Settings are not statements the server prepares. A statement waiting
+    // for what another connection holds (of another workstation, or of this
+    // one: its second connection's wait would never end) gives up as a
+    // save waiting for its turn does.
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("SET client_min_messages TO warning"))
+        || !q.exec(QStringLiteral("SET lock_timeout = %1").arg(waitLimits().giveUpMs))
         || !q.exec(QStringLiteral("SET search_path TO %1").arg(schemaSql(m_schema)))
         || (m_readOnly && !q.exec(QStringLiteral("SET default_transaction_read_only TO on"))))
         fail(q, QString());
@@ -293,11 +297,12 @@ void Database::reconnectIfLost()
     if (m_depth > 0)
         throw EDbError(QStringLiteral("与资料库伺服器的连线已中断, 资料未存档; 所作的修改已由伺服器还原"));
     static std::atomic<int> counter{0};
+    // The lost connection goes before its statements (nothing is sent for them).
     m_link.reset();
-    dropStatements();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connName);
+    dropStatements();
     m_connName = QStringLiteral("qwpgr%1").arg(++counter);
     m_lost = false;
     try {
@@ -547,15 +552,6 @@ void Database::compactOnServer()
     while (q.next())
         tables.append({q.value(0).toString(), q.value(1).toString()});
     q.finish();
-    exec(QStringLiteral("SET lock_timeout = %1").arg(waitLimits().giveUpMs));
-    struct Reset {
-        Database* db;
-        ~Reset()
-        {
-            if (!db->m_lost)
-                QSqlQuery(db->m_db).exec(QStringLiteral("RESET lock_timeout"));
-        }
-    } reset{this};
     for (const auto& [table, statement] : tables)
         exec(statement, {}, table);
     touch();
@@ -806,7 +802,11 @@ void Database::failOnServer(const QSqlError& error, const QString& table) const
         words = QStringLiteral("资料为唯读, 不能写入: %1").arg(QDir::toNativeSeparators(m_folder + serverMarkerFileName()));
     else if (code == QLatin1String("53100"))
         words = QStringLiteral("资料库伺服器磁碟空间已满, 资料未能写入 %1").arg(where);
-    else if (code == QLatin1String("40P01") || code == QLatin1String("55P03") || code == QLatin1String("40001"))
+    else if (code == QLatin1String("55P03"))
+        words = QStringLiteral("资料目录 %1 被其它工作站占用超过 %2 秒, 资料未存档; 请确认其它工作站没有停在存档中, 稍后再试")
+                    .arg(where)
+                    .arg(waitLimits().giveUpMs / 1000);
+    else if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
         words = QStringLiteral("资料目录 %1 正被其它工作站使用, 请稍后再试").arg(where);
     else if (code == QLatin1String("42501") || code.startsWith(QLatin1String("28")))
         words = QStringLiteral("没有资料库伺服器上资料目录 %1 的存取权限").arg(where);

@@ -108,19 +108,14 @@ bool reportLogin(LoginCheck r)
     return false;
 }
 
-// A computer's presence while one of its users is logged on: a lock on a file
-// of its own in the company folder. The system lets such a lock go when the
-// program ends, however it ends, so a computer whose file is not locked has
-// no program logged on, whatever marks it left in the tables.
-QHash<QString, int>& presence()
+// Locks on files of the company folder that a program holds for as long as
+// something of it lasts. The system lets such a lock go when the program
+// ends, however it ends, so a file nobody has locked tells that the program
+// that took it is gone, whatever marks it left in the tables.
+QHash<QString, int>& heldFiles()
 {
-    static QHash<QString, int> held;   // presence file -> the open file holding its lock
+    static QHash<QString, int> held;   // file -> the open file holding its lock
     return held;
-}
-
-QString presenceFile(const QString& computer)
-{
-    return SysDatabase().dir() + QStringLiteral("ONLINE/") + UserFolderName(computer.toUpper()) + QStringLiteral(".lck");
 }
 
 struct flock firstByte()
@@ -133,10 +128,9 @@ struct flock firstByte()
     return fl;
 }
 
-void holdPresence(const QString& computer)
+void holdFile(const QString& file)
 {
-    const QString file = presenceFile(computer);
-    if (presence().contains(file))
+    if (heldFiles().contains(file))
         return;
     QDir().mkpath(QFileInfo(file).absolutePath());
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -144,20 +138,74 @@ void holdPresence(const QString& computer)
         return;
     struct flock fl = firstByte();
     if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
-        ::close(fd);   // another program of that computer name holds it
+        ::close(fd);   // another program holds it
         return;
     }
-    presence().insert(file, fd);
+    heldFiles().insert(file, fd);
 }
 
-void releasePresence(const QString& computer)
+void releaseFile(const QString& file)
 {
-    const auto it = presence().constFind(presenceFile(computer));
-    if (it == presence().constEnd())
+    const auto it = heldFiles().constFind(file);
+    if (it == heldFiles().constEnd())
         return;
     ::close(*it);
-    presence().erase(it);
+    heldFiles().erase(it);
 }
+
+// Held by this program or another one.
+bool fileIsHeld(const QString& file)
+{
+    if (heldFiles().contains(file))
+        return true;
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock fl = firstByte();
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+// A computer's presence while one of its users is logged on.
+QString presenceFile(const QString& computer)
+{
+    return SysDatabase().dir() + QStringLiteral("ONLINE/") + UserFolderName(computer.toUpper()) + QStringLiteral(".lck");
+}
+
+void holdPresence(const QString& computer) { holdFile(presenceFile(computer)); }
+void releasePresence(const QString& computer) { releaseFile(presenceFile(computer)); }
+
+// The program holding the maintenance mark of its computer, for as long as
+// it holds it.
+QString markOwnerFile(const QString& computer)
+{
+    return SysDatabase().dir() + QStringLiteral("ONLINE/") + UserFolderName(computer.toUpper()) + QStringLiteral(".mnt");
+}
+
+// The marks this program took (also where the folder takes no lock file).
+QSet<QString>& marksTakenHere()
+{
+    static QSet<QString> taken;   // lock file of the computer
+    return taken;
+}
+
+void ownMark(const QString& computer)
+{
+    marksTakenHere().insert(markOwnerFile(computer));
+    holdFile(markOwnerFile(computer));
+}
+
+void disownMark(const QString& computer)
+{
+    marksTakenHere().remove(markOwnerFile(computer));
+    releaseFile(markOwnerFile(computer));
+}
+
+bool markTakenHere(const QString& computer) { return marksTakenHere().contains(markOwnerFile(computer)); }
+
+// The mark of this computer was taken by a program of it that is still running.
+bool markOwnerRunning(const QString& computer) { return markTakenHere(computer) || fileIsHeld(markOwnerFile(computer)); }
 
 bool sameComputer(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -190,6 +238,41 @@ void takeBackLogon(const QString& user, bool counted, qint64 viewRow)
 
 const QString kMaintenanceRefusal = QStringLiteral("系统正在执行维护作业，请稍后进入  ");
 const QString kOthersOnline = QStringLiteral("其它用户正在使用中，无法完成此作业!!!");
+const QString kLeftoverMarkCleared = QStringLiteral("本电脑先前中断的维护作业所留下的维护标记已清除");
+
+// This computer's maintenance mark, left by a program of it that is gone
+// (killed in the middle of exclusive work): cleared, the count made again
+// from the users marked online. True when it was cleared.
+bool clearLeftoverMark(const std::shared_ptr<Database>& db, CountRow& count)
+{
+    const QString me = GetComputerNameText();
+    if (!count.found || count.tuser != kMaintenanceMark || count.pcid != me || markOwnerRunning(me))
+        return false;
+    const int online = Query(db, kVgpass).count().where(Cond::eq(QStringLiteral("LOGON"), QStringLiteral("1"))).scalar().toInt();
+    writeCount(db, count, online, QString());
+    count.tuser = online;
+    count.pcid.clear();
+    return true;
+}
+
+// The same as a step of its own (a job about to start), told to the user.
+CountRow countClearingLeftoverMark(const QString& companyCode)
+{
+    auto db = SysDatabase().get();
+    CountRow count = countRow(db, companyCode);
+    if (count.tuser != kMaintenanceMark || count.pcid != GetComputerNameText())
+        return count;
+    bool cleared = false;
+    {
+        Transaction tx(db);
+        count = countRow(db, companyCode);
+        cleared = clearLeftoverMark(db, count);
+        tx.commit();
+    }
+    if (cleared)
+        ShowMsg(kLeftoverMarkCleared, 2);
+    return count;
+}
 
 } // namespace
 
@@ -213,6 +296,7 @@ bool SetUserLogon(const QString& user, bool on)
     bool counted = false;
     bool autoQuit = false;
     bool restricted = false;
+    bool clearedMark = false;
     qint64 viewRow = 0;
     {
         Transaction tx(db);   // the write lock of the company folder: checks and counts are one step
@@ -243,12 +327,15 @@ bool SetUserLogon(const QString& user, bool on)
                 QString pcid = count.pcid;
                 if (tuser == kMaintenanceMark) {
                     // Only this computer's own mark can be met here: a logon
-                    // would have been refused above. No exclusive work runs
-                    // while this computer logs on or off, so the mark is a
-                    // leftover: the holder counts as one user still logged on.
-                    if (pcid == me) {
+                    // would have been refused above. No exclusive work of
+                    // this program runs while it logs on or off, so unless
+                    // another program of this computer still holds it, the
+                    // mark is a leftover: the holder counts as one user
+                    // still logged on.
+                    if (pcid == me && (markTakenHere(me) || !markOwnerRunning(me))) {
                         tuser = on ? (wasOnline ? 1 : 2) : 0;
                         pcid.clear();
+                        clearedMark = true;
                     }
                 } else if (on) {
                     if (!wasOnline)
@@ -287,6 +374,11 @@ bool SetUserLogon(const QString& user, bool on)
     if (refused) {
         ShowMsg(kMaintenanceRefusal, 2);
         return false;
+    }
+    if (clearedMark) {
+        disownMark(me);
+        if (on)
+            ShowMsg(kLeftoverMarkCleared, 2);
     }
     if (!on) {
         LoggedOn = false;
@@ -346,18 +438,7 @@ bool SetUserLogon(const QString& user, bool on)
     return true;
 }
 
-bool ComputerIsLoggedOn(const QString& computer)
-{
-    if (presence().contains(presenceFile(computer)))
-        return true;
-    const int fd = ::open(QFile::encodeName(presenceFile(computer)).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct flock fl = firstByte();
-    const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-    ::close(fd);
-    return held;
-}
+bool ComputerIsLoggedOn(const QString& computer) { return fileIsHeld(presenceFile(computer)); }
 
 StaleMarks ClearStaleMarks(const std::function<bool(const QString&)>& stale, const QString& keepUser)
 {
@@ -408,7 +489,7 @@ void ClearStaleMarksCommand()
         ShowMsg(QStringLiteral("错误: 权限不足"), 1);
     const QString me = GetComputerNameText();
     // Without its own presence this computer cannot tell the others' either.
-    if (!presence().contains(presenceFile(me)))
+    if (!heldFiles().contains(presenceFile(me)))
         ShowMsg(QStringLiteral("无法确认其它电脑是否在线 (公司目录无法写入), 未清除任何标记"), 1);
     const StaleMarks r = ClearStaleMarks(
         [&me](const QString& pc) { return !pc.trimmed().isEmpty() && !sameComputer(pc, me) && !ComputerIsLoggedOn(pc); });
@@ -436,25 +517,34 @@ bool SetMaintenanceMode(const QString& companyCode, bool on)
     const QString me = GetComputerNameText();
     auto db = SysDatabase().get();
     bool othersOnline = false;
+    bool cleared = false;
     {
         Transaction tx(db);
-        const CountRow count = countRow(db, companyCode);
+        CountRow count = countRow(db, companyCode);
         if (!count.found)
             return false;
         if (on) {
+            // What a killed job of this computer left does not keep out its rerun.
+            cleared = clearLeftoverMark(db, count);
             // Checked again under the write lock: nobody may log on between
             // the check and the mark.
             if (count.tuser > 1) {
                 othersOnline = true;
+                if (cleared)
+                    tx.commit();
             } else {
                 writeCount(db, count, kMaintenanceMark, me);
                 tx.commit();
+                ownMark(me);
             }
         } else if (count.tuser == kMaintenanceMark && count.pcid == me) {
             writeCount(db, count, 1, QString());
             tx.commit();
+            disownMark(me);
         }
     }
+    if (cleared)
+        ShowMsg(kLeftoverMarkCleared, 2);
     if (othersOnline)
         ShowMsg(kOthersOnline, 1);
     return true;
@@ -462,8 +552,9 @@ bool SetMaintenanceMode(const QString& companyCode, bool on)
 
 bool HoldsMaintenanceMode(const QString& companyCode)
 {
+    const QString me = GetComputerNameText();
     const CountRow count = countRow(SysDatabase().get(), companyCode);
-    return count.found && count.tuser == kMaintenanceMark && count.pcid == GetComputerNameText();
+    return count.found && count.tuser == kMaintenanceMark && count.pcid == me && markTakenHere(me);
 }
 
 void RequireNoOtherWindows(bool callerIsChildWindow)
@@ -477,7 +568,7 @@ void RequireNoOtherWindows(bool callerIsChildWindow)
 void RequireSingleUser(bool callerIsChildWindow)
 {
     RequireNoOtherWindows(callerIsChildWindow);
-    const CountRow count = countRow(SysDatabase().get(), CompanyCode);
+    const CountRow count = countClearingLeftoverMark(CompanyCode);
     if (count.found && count.tuser > 1)
         ShowMsg(kOthersOnline, 1);
 }

@@ -120,6 +120,12 @@ QString NextVoucherNo(Table* dataset, const QString& fieldName, int monthMode, c
     return number;
 }
 
+int VoucherNumbersLeft(Table* dataset, const QString& fieldName, const QDate& date)
+{
+    const QString prefix = dayPrefix(dataset, 0, date);
+    return std::max(0, 999 - highestSequence(*dataset, fieldName, prefix, 3));
+}
+
 QString NextVoucherNoTakingMonthSeq(Table& headers, const QString& fieldName, const QDate& date,
                                     const std::shared_ptr<Database>& yearDb, int* monthSeq)
 {

@@ -30,6 +30,9 @@ class Table;
 // vouchers.
 QString NextVoucherNo(Table* dataset, const QString& fieldName, int monthMode, const QDate& date,
                       int* monthSeq = nullptr);
+// How many voucher numbers of the date are still free in the table of
+// dataset (a new number always follows the day's highest, up to 999).
+int VoucherNumbersLeft(Table* dataset, const QString& fieldName, const QDate& date);
 // NextVoucherNo of `headers` (mode 0) and the month sequence taken in
 // `yearDb` (NextMonthSeq with commit), asked together: inside the save's
 // transaction of the headers' database.

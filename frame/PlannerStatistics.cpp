@@ -304,8 +304,9 @@ void PlannerStatistics::analyse(const QStringList& tables)
     for (const QString& name : tables)
         quoted << Database::quoteName(name);
     // A table whose statistics another session is taking is left to it.
-    job.sql = QStringLiteral("SET search_path TO \"%1\"; ANALYZE (SKIP_LOCKED) %2")
-                  .arg(schema, quoted.join(QLatin1Char(',')))
+    job.sql = (QStringLiteral("SET lock_timeout = %1; ").arg(Database::waitLimits().giveUpMs)
+               + QStringLiteral("SET search_path TO \"%1\"; ANALYZE (SKIP_LOCKED) %2")
+                     .arg(schema, quoted.join(QLatin1Char(','))))
                   .toStdString();
     Analyser::instance().queue(std::move(job));
 }

@@ -13,6 +13,7 @@ namespace qw {
 namespace {
 
 std::atomic<quint64> generations{0};
+std::atomic<quint64> connections{0};
 
 // Ten statements of a long save are cheap to hold back; far more answers
 // than the socket buffers take would stall both sides.
@@ -42,7 +43,10 @@ ServerLink* ServerLink::attach(Database& db)
     return new ServerLink(db, conn);
 }
 
-ServerLink::ServerLink(Database& db, pg_conn* conn) : m_db(db), m_conn(conn), m_generation(++generations) {}
+ServerLink::ServerLink(Database& db, pg_conn* conn)
+    : m_db(db), m_conn(conn), m_generation(++generations), m_connection(++connections)
+{
+}
 
 ServerLink::~ServerLink()
 {
@@ -224,8 +228,13 @@ void ServerLink::readAll(bool report)
             error = QSqlError(QString(), QString::fromUtf8(PQresultErrorMessage(r)).trimmed(),
                               QSqlError::StatementError, QString::fromLatin1(code ? code : ""));
         }
-        if (!ok && !e.prepares.isEmpty())
-            m_names.remove(e.prepares);   // made again when next used
+        if (!ok && !e.prepares.isEmpty()) {
+            // Made again when next used (a statement that waited for a lock
+            // held elsewhere fails in the making); statements holding the
+            // name ask for it again.
+            m_names.remove(e.prepares);
+            m_generation = ++generations;
+        }
         if (ok && !e.ifNoRow.isEmpty() && failedAt < 0 && changedRows(r) == 0) {
             failedAt = int(i);
             noRow = e.ifNoRow;

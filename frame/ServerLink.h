@@ -30,6 +30,9 @@ public:
     // Changes whenever the prepared names are gone: a new connection, or
     // the server told to forget them when there were too many.
     quint64 generation() const { return m_generation; }
+    // Which connection this is: a link made after another one was lost may
+    // stand at the same address.
+    quint64 connection() const { return m_connection; }
 
     // The name a statement text is prepared under on this connection; the
     // preparation is queued when the text is new.
@@ -82,6 +85,7 @@ private:
     Database& m_db;
     pg_conn* m_conn;
     quint64 m_generation;
+    quint64 m_connection;
     bool m_inPipeline = false;
     bool m_broken = false;
     std::vector<Entry> m_queue;

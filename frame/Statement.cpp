@@ -103,6 +103,7 @@ struct ServerStatement {
     PGresult* result = nullptr;
     int row = -1;
     ServerLink* queuedOn = nullptr;   // a result still to come from there
+    quint64 queuedConnection = 0;     // ... over that connection
 
     ~ServerStatement() { clear(); }
     void clear()
@@ -159,7 +160,7 @@ struct Statement::Engine {
     void unqueue()
     {
         if (pg && pg->queuedOn) {
-            if (db->serverLinkIfOpen() == pg->queuedOn)
+            if (db->serverLinkIfOpen() == pg->queuedOn && pg->queuedOn->connection() == pg->queuedConnection)
                 pg->queuedOn->forget(&pg->result);
             pg->queuedOn = nullptr;
         }
@@ -216,6 +217,7 @@ void sendServer(Database& db, ServerStatement& s, const QString& table, bool wan
     s.clear();
     link->send(s.name, s.params, table, wantResult ? &s.result : nullptr, ifNoRow, ifRow);
     s.queuedOn = wantResult ? link : nullptr;
+    s.queuedConnection = link->connection();
 }
 
 // Reads the answer of a statement sent before (one round trip for all queued).
@@ -224,7 +226,8 @@ void awaitServer(Database& db, ServerStatement& s)
     if (s.queuedOn) {
         ServerLink* link = s.queuedOn;
         s.queuedOn = nullptr;
-        if (db.serverLinkIfOpen() != link)
+        // Sent over a connection lost since: its answer never comes.
+        if (db.serverLinkIfOpen() != link || link->connection() != s.queuedConnection)
             db.fail(QSqlError(QStringLiteral("server closed the connection"), QStringLiteral("no connection to the server"),
                               QSqlError::ConnectionError),
                     QString());

@@ -1143,6 +1143,8 @@ void Table::post()
             throw EAppErr(QStringLiteral("%1 必须输入!").arg(Field(this, i).displayLabel()));
     }
     if (m_state == State::Insert) {
+        if (m_insertQ && m_insertVersion != m_db->structureVersion())
+            m_insertQ.reset();
         if (!m_insertQ) {
             QStringList cols, qs;
             for (const FieldDef& f : m_def.fields) {
@@ -1156,6 +1158,7 @@ void Table::post()
                         .arg(Database::quoteName(m_name), cols.join(QLatin1Char(',')), qs.join(QLatin1Char(',')))
                     + m_db->dialect().returningRowId(),
                 m_name));
+            m_insertVersion = m_db->structureVersion();
         }
         int b = 0;
         int autoIdx = -1;

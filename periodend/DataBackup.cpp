@@ -421,9 +421,12 @@ BackupManifest VerifyBackupArchive(const QString& archive, const QString& compan
             throw EAppErr(QStringLiteral("错误: 无法写入 %1").arg(native(extractTo)));
         ::fsync(out.handle());
         out.close();
+        // The engine's findings mean nothing to the user (its page numbers
+        // and error codes): said in words, kept as the error's detail.
         const QStringList problems = Database::checkFile(extractTo);
         if (!problems.isEmpty())
-            refuse(archive, QStringLiteral("资料档已损坏 (%1)").arg(problems.first()));
+            throw EAppErr(QStringLiteral("错误: 备份档 %1 无法回存: 其中的资料档已损坏").arg(native(archive)),
+                          problems.join(QLatin1Char('\n')));
         if (!(Database::scopeOfFile(extractTo) & ScopeYear))
             refuse(archive, QStringLiteral("不是年度资料档"));
     }

@@ -34,6 +34,18 @@ bool isPlainAscii(const QString& s)
     return true;
 }
 
+// The company's unified number names the files handed in: eight letters or
+// digits, nothing that could lead out of the chosen folder.
+bool isUnifiedNumber(const QString& s)
+{
+    if (s.size() != 8)
+        return false;
+    for (QChar c : s)
+        if (c.unicode() > 127 || !c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
 QString chopBlanks(QString s)
 {
     while (!s.isEmpty() && s.back() == QLatin1Char(' '))
@@ -397,6 +409,10 @@ bool CopyMediaToFolder(const QString& source, const QString& folder, const QStri
         if (ShowMsg(QStringLiteral("磁片 ") + folder + QStringLiteral(" 空间不够, 是否继续再试?"), 3) != 1)
             return false;
     }
+    // Only a plain file name: a file outside the chosen folder is never replaced.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name == QLatin1String(".") || name == QLatin1String(".."))
+        ShowMsg(QStringLiteral("媒体申报档名称 \"%1\" 不正确, 未写入 %2").arg(name, QDir::toNativeSeparators(folder)), 1);
     const QString target = QDir(folder).filePath(name);
     QFile::remove(target);
     if (!QFile::copy(source, target))
@@ -411,8 +427,8 @@ MediaRunResult WriteMediaFiles(const QString& targetFolder, QChar choice, const 
     const MediaCompany co = LoadMediaCompany();
     if (co.city.trimmed().isEmpty())
         ShowMsg(countyMissing(), 1);
-    if (co.unicode.isEmpty() || co.unicode.size() > 8 || !isPlainAscii(co.unicode))
-        ShowMsg(QStringLiteral("公司统一编号 \"%1\" 不正确,请至系统参数设定").arg(co.unicode)
+    if (!isUnifiedNumber(co.unicode))
+        ShowMsg(QStringLiteral("公司统一编号 \"%1\" 不正确 (须为 8 位英文字母或数字),请至系统参数设定").arg(co.unicode)
                     + SetInCompanySettings(CompanySettingsWindow::UnifiedNumberLabel()),
                 1);
 

@@ -9,6 +9,10 @@
 #include "frame/RecordLocks.h"
 #include "frame/UiPort.h"
 #include "treasury/NoteVouchers.h"
+#include "vouchers/ledger/VoucherWriter.h"
+#include "vouchers/ledger/BatchNumbers.h"
+
+#include <QMap>
 
 namespace qw {
 
@@ -73,6 +77,20 @@ std::vector<std::pair<QDate, std::vector<QString>>> runsOf(const std::vector<Not
         runs.back().second.push_back(e.ticket);
     }
     return runs;
+}
+
+// One voucher per group of notes still open, each dated its group's due
+// date: refused whole before the first voucher when a date has fewer
+// numbers left than it would take.
+void requireNumbers(const NoteTables& k, const std::vector<std::pair<QDate, std::vector<QString>>>& groups,
+                    const QString& combined)
+{
+    QMap<QDate, int> needed;
+    for (const auto& [due, tickets] : groups)
+        if (!openNotes(k, tickets).empty())
+            ++needed[due];
+    for (auto it = needed.cbegin(); it != needed.cend(); ++it)
+        RequireVoucherNumbers(DataDatabase().get(), it.key(), it.value(), combined);
 }
 
 QString stepText(const QDate& due, const QString& word) { return QStringLiteral("%1 %2").arg(FormatLongDate(false, due), word); }
@@ -212,8 +230,10 @@ BatchCount CollectNotesRec(const std::vector<NoteBatchList::Entry>& list)
 {
     const NoteTables& k = NoteTables::of(NoteSide::Receivable);
     const NoteRoleAccounts roles = NoteRoleAccounts::read();
+    const auto groups = runsOf(list);
+    requireNumbers(k, groups, QString());
     return runBatch(QStringLiteral("托兑中..., 请稍待"), QStringLiteral("共托兑 %1 张票据."), false, [&](BatchCount& n) {
-        for (const auto& [due, tickets] : runsOf(list)) {
+        for (const auto& [due, tickets] : groups) {
             StepProgress(stepText(due, QStringLiteral("托兑中...")));
             const std::vector<QVariantMap> notes = openNotes(k, tickets);
             if (notes.empty())
@@ -247,15 +267,16 @@ BatchCount CashNotesPay(const std::vector<NoteBatchList::Entry>& list, bool comb
     const NoteTables& k = NoteTables::of(NoteSide::Payable);
     const NoteRoleAccounts roles = NoteRoleAccounts::read();
     const QString word = QStringLiteral("兑现中...");
+    std::vector<std::pair<QDate, std::vector<QString>>> groups;
+    if (combineByDate) {
+        groups = runsOf(list);
+    } else {
+        for (const NoteBatchList::Entry& e : list)
+            groups.push_back({e.due, {e.ticket}});
+    }
+    requireNumbers(k, groups, combineByDate ? QString() : QStringLiteral("同日期合并成一张凭证"));
     return runBatch(QStringLiteral("兑现中..., 请稍待"), QStringLiteral("转成会计凭证共 %1 张."), combineByDate,
                     [&](BatchCount& n) {
-        std::vector<std::pair<QDate, std::vector<QString>>> groups;
-        if (combineByDate) {
-            groups = runsOf(list);
-        } else {
-            for (const NoteBatchList::Entry& e : list)
-                groups.push_back({e.due, {e.ticket}});
-        }
         for (const auto& [due, tickets] : groups) {
             StepProgress(stepText(due, word));
             const std::vector<QVariantMap> notes = openNotes(k, tickets);

@@ -228,6 +228,57 @@ private Q_SLOTS:
         QCOMPARE(voucherOf("F1", 3), r.vouchers.first());
     }
 
+    // A voucher per asset, all dated the month's end: more assets than the
+    // day has numbers left is refused before the first voucher (it once
+    // failed at the 1000th, and again on every rerun); the combined
+    // transfer needs one number and goes through.
+    void perAssetTransferNeedsTheDaysNumbers_data()
+    {
+        QTest::addColumn<int>("assets");
+        QTest::addColumn<QString>("highestTaken");   // a voucher of May 31 already there
+        QTest::addColumn<int>("left");
+        QTest::newRow("1200 assets on a day without vouchers") << 1200 << "" << 999;
+        QTest::newRow("ten assets, 990 numbers taken") << 10 << "260531990" << 9;
+        QTest::newRow("nine assets, 990 numbers taken") << 9 << "260531990" << 9;
+    }
+    void perAssetTransferNeedsTheDaysNumbers()
+    {
+        QFETCH(int, assets);
+        QFETCH(QString, highestTaken);
+        QFETCH(int, left);
+        {
+            Transaction t(db);
+            for (int i = 0; i < assets; ++i)
+                addAsset(QStringLiteral("F%1").arg(i, 4, 10, QLatin1Char('0')), {{"D_AMT05", 10.0}});
+            if (!highestTaken.isEmpty())
+                InsertRow(db, "ACJRN", {{"JRN_NO", highestTaken}, {"JRN_DA", QDate(2026, 5, 31)}});
+            t.commit();
+        }
+        const int before = count("ACJRN");
+        if (assets <= left) {
+            QCOMPARE(TransferDepreciation(5, false, QString()).count, assets);
+            QCOMPARE(count("ACJRN"), before + assets);
+            return;
+        }
+        QCOMPARE(refusal([] { TransferDepreciation(5, false, QString()); }),
+                 QStringLiteral("错误: 日期 2026/05/31 之凭证编号只剩 %1 个可用, 本作业需 %2 张凭证, 未写入任何凭证; "
+                                "请改用合并传输 (是否合并成一张凭证)")
+                     .arg(left)
+                     .arg(assets));
+        QCOMPARE(count("ACJRN"), before);
+        QCOMPARE(count("ACJRM"), 0);
+        QCOMPARE(Query(db, "FXFIX").count().where(Cond::isEmpty("JRN_NO05")).scalar().toInt(), assets);
+        QCOMPARE(Query(db, "ACSBJ").sum("ND_AMT05", "T").scalar().toDouble(), 0.0);
+
+        const DepreciationTransferResult r = TransferDepreciation(5, true, QString());
+        QCOMPARE(r.count, assets);
+        QCOMPARE(r.vouchers.size(), 1);
+        QCOMPARE(count("ACJRN"), before + 1);
+        QCOMPARE(Query(db, "FXFIX").count().where(Cond::eq("JRN_NO05", r.vouchers.first())).scalar().toInt(), assets);
+        QCOMPARE(Query(db, "ACBGM").sum("TRU_D05", "T").where(Cond::eq("SBJ_NO", "6110")).scalar().toDouble(), 10.0 * assets);
+        QCOMPARE(bookstest::ledgerDifferences(db), QString());
+    }
+
     void combinedWorkTablesHoldTheLinesAndAssets()
     {
         addAsset("F1", {{"D_AMT04", 40.0}});

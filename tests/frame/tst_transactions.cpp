@@ -10,6 +10,7 @@
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -428,6 +429,34 @@ private Q_SLOTS:
             QVERIFY2(e.detail().contains(engineText, Qt::CaseInsensitive), qPrintable(e.detail()));
         }
         QCOMPARE(s->transactionDepth(), 0);
+    }
+
+    // A statement waiting for what another connection holds (here a second
+    // connection of this program, whose wait would never end) gives up at
+    // the wait limit with a clear message instead of hanging the program.
+    void statementWaitingForAnotherConnectionGivesUp()
+    {
+        if (!db->onServer())
+            QSKIP("a data file's waits end at its busy limit");
+        Database::setWaitLimits({100, 1500});
+        addRow(db, "000000001", "HERE");
+        QSqlQuery current = db->exec("SELECT current_schema()");
+        const QString schema = current.next() ? current.value(0).toString().replace("\"", "\"\"") : QString();
+        current.finish();
+        const auto other = root->rootDb();
+        other->exec("BEGIN");
+        other->exec(QStringLiteral("LOCK TABLE \"%1\".\"TSTSEQ\" IN ACCESS EXCLUSIVE MODE").arg(schema));
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            rows(db);
+            QFAIL("read a table another connection holds");
+        } catch (const EDbError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("被其它工作站占用超过 1 秒")), qPrintable(e.message()));
+        }
+        QVERIFY(waited.elapsed() < 30000);
+        other->exec("ROLLBACK");
+        QCOMPARE(rows(db), 1);
     }
 
     // The server drops this workstation's connection in the middle of a save

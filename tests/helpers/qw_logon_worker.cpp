@@ -5,6 +5,8 @@
 //   LOGOFF <user>             "OFF"
 //   CYCLE <user> <password> <n>  n logons and logoffs in a row, "DONE"
 //   MAINT ON|OFF              "MAINT" / "REFUSED <message>"
+//   YEAREND                   the year-end carry; inside its first step it says
+//                             "CARRYING" and waits there until killed
 //   QUIT
 // Arguments: dataRoot companyFolder year computerName
 #include "frame/AppErrors.h"
@@ -14,10 +16,12 @@
 #include "frame/Logon.h"
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
+#include "periodend/YearEndCarry.h"
 #include "support/TestPort.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -43,6 +47,19 @@ public:
     {
         last = text;
         return true;
+    }
+    // Stops the job at the first account the carry works on.
+    bool stopInCarry = false;
+    void progressLine(const QString& text) override
+    {
+        TestPort::progressLine(text);
+        if (!stopInCarry || !text.contains(QStringLiteral("整理中")))
+            return;
+        say(QStringLiteral("CARRYING"));
+        std::string line;
+        while (std::getline(std::cin, line)) {
+        }
+        std::exit(1);
     }
 };
 
@@ -93,6 +110,9 @@ int main(int argc, char** argv)
                         RequireSingleUser(false);
                     SetMaintenanceMode(CompanyCode, on);
                     say(QStringLiteral("MAINT"));
+                } else if (cmd[0] == QLatin1String("YEAREND")) {
+                    port.stopInCarry = true;
+                    say(QStringLiteral("CARRIED %1").arg(RunYearEndCarry()));
                 } else if (cmd[0] == QLatin1String("QUIT")) {
                     break;
                 } else {

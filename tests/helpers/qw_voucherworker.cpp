@@ -11,6 +11,12 @@
 //                                                         and "DELETED <no>"
 //   qw_voucherworker stall <root> <year>                  stops inside a voucher's save, written but
 //                                                         not committed ("STALLED")
+//   qw_voucherworker retrying <root> <year> <seed> <count>
+//       count vouchers, each marked in its REMARK "<seed>-<i>", saved again
+//       after a failure as a user would: first looked for (a commit whose
+//       answer was lost may have gone through), then saved anew. "SAVED
+//       <mark> <no>" (or "FOUND <mark>") once it is in, "FAILED <mark>:<message>"
+//       after each failure; "DONE <count>" at the end
 //   qw_voucherworker enter <root> <year> <user> <date yyyy-MM-dd> <work folder> <amount>
 //       a workstation in the signed-amount voucher window: composes a new
 //       voucher of that date, says "PROPOSED <number>", waits for a line "GO"
@@ -29,6 +35,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTextStream>
 #include <QThread>
@@ -152,6 +159,45 @@ int endlessJob(const QStringList& a, WorkerPort&)
         VoucherData v = randomVoucher(b, year, rng);
         say(QStringLiteral("SAVED ") + w.saveNew(v).number);
     }
+}
+
+int retryingJob(const QStringList& a, WorkerPort&)
+{
+    const int year = a.value(3).toInt();
+    const QString seed = a.value(4);
+    const int count = a.value(5).toInt();
+    const Books b = openBooks(a.value(2), year, QStringLiteral("R") + seed);
+    QRandomGenerator rng(seed.toUInt());
+    VoucherWriter w;
+    for (int i = 0; i < count; ++i) {
+        const QString mark = QStringLiteral("%1-%2").arg(seed).arg(i);
+        VoucherData v = randomVoucher(b, year, rng);
+        v.header.insert(QStringLiteral("REMARK"), mark);
+        QElapsedTimer trying;
+        trying.start();
+        for (bool failed = false;;) {
+            try {
+                if (failed && Query(w.database(), QStringLiteral("ACJRN"))
+                                  .where(Cond::eq(QStringLiteral("REMARK"), mark))
+                                  .exists()) {
+                    say(QStringLiteral("FOUND ") + mark);
+                    break;
+                }
+                VoucherData attempt = v;
+                say(QStringLiteral("SAVED %1 %2").arg(mark, w.saveNew(attempt).number));
+                break;
+            } catch (const QwError& e) {
+                say(QStringLiteral("FAILED %1:%2").arg(mark, e.message()));
+                if (trying.elapsed() > 120000)
+                    return 3;
+                failed = true;
+                // While the server is away: a person would try again a moment later.
+                QThread::msleep(50);
+            }
+        }
+    }
+    say(QStringLiteral("DONE %1").arg(count));
+    return 0;
 }
 
 // A stored voucher changed as a user would: the first pair gets new
@@ -292,6 +338,8 @@ int main(int argc, char** argv)
             return mixedJob(a, port);
         if (job == QLatin1String("stall"))
             return stallJob(a, port);
+        if (job == QLatin1String("retrying"))
+            return retryingJob(a, port);
         if (job == QLatin1String("enter"))
             return enterJob(a, port);
     } catch (const QwError& e) {

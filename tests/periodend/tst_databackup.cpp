@@ -253,6 +253,9 @@ private Q_SLOTS:
         QTest::newRow("other year") << 8 << QStringLiteral("2025 年度");
         QTest::newRow("flipped byte") << 9 << QStringLiteral("检查码不符");
         QTest::newRow("not a database") << 10 << QStringLiteral("资料档已损坏");
+        // The archive's checksum made to fit a damaged page: said in words,
+        // not in the engine's findings ("*** in database main *** Page ...").
+        QTest::newRow("damaged page, checksum forged") << 13 << QStringLiteral("其中的资料档已损坏");
         QTest::newRow("not an archive") << 11 << QStringLiteral("不是备份档");
         QTest::newRow("cut short") << 12 << QStringLiteral("备份档");
     }
@@ -291,6 +294,14 @@ private Q_SLOTS:
         case 8: members[1].data.replace("year=2026", "year=2025"); break;
         case 9: members[0].data = flipped; break;
         case 10: members = {{name, junk}, {BackupManifestName, withDigest(junk)}}; break;
+        case 13: {
+            // A page of the tables in the middle of the file wiped out.
+            QByteArray damaged = data;
+            const int page = 4096;
+            damaged.replace((data.size() / page / 2) * page, page, QByteArray(page, '\0'));
+            members = {{name, damaged}, {BackupManifestName, withDigest(damaged)}};
+            break;
+        }
         default: break;
         }
         const QString archive = bakRoot->path() + "/bad.zip";
@@ -308,6 +319,8 @@ private Q_SLOTS:
         const QStringList yearBefore = QDir(root->yearDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         const QString stop = refusal([&] { RestoreYearBackup(archive, root->yearDir(), 2026); });
         QVERIFY2(stop.startsWith(QStringLiteral("错误: 备份档")) && stop.contains(reason), qPrintable(stop));
+        if (kind == 13)
+            QCOMPARE(stop, QStringLiteral("错误: 备份档 %1 无法回存: 其中的资料档已损坏").arg(QDir::toNativeSeparators(archive)));
         QCOMPARE(yearState(), before);
         QCOMPARE(QDir(root->companyDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), companyBefore);
         QCOMPARE(QDir(root->yearDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), yearBefore);

@@ -2,6 +2,8 @@
 // account and department openings and result accounts, what refuses the
 // run, and that a rerun or a run stopped midway ends as one clean run.
 #include "frame/Globals.h"
+#include "frame/Logon.h"
+#include "frame/TextLists.h"
 #include "frame/Query.h"
 #include "frame/SessionHooks.h"
 #include "frame/TableAccess.h"
@@ -12,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 
 using namespace qw;
@@ -257,6 +260,43 @@ private Q_SLOTS:
         QCOMPARE(QDir(nextDir()).exists(), !firstRun);
         QVERIFY(run() >= 0);
         QCOMPARE(dump(next()), clean);
+    }
+
+    // A carry killed in the middle leaves this computer's maintenance mark.
+    // While the killed program still runs nobody may start the carry again;
+    // once it is gone, the rerun on the same computer clears the mark, says
+    // so, and ends as a clean run would.
+    void killedCarryDoesNotKeepOutItsRerun()
+    {
+        QVERIFY(run() >= 0);
+        const QString clean = dump(next());
+        dropNext();
+        QCOMPARE(tuser(), 1);
+        QProcess worker;
+        worker.start(qEnvironmentVariable("QW_TEST_BIN_DIR") + "/qw_logon_worker",
+                     {root->root(), "CO000001", "2026", GetComputerNameText()});
+        const auto said = [&worker](const QString& what) {
+            QByteArray out;
+            while (!out.contains(what.toUtf8()) && worker.waitForReadyRead(60000))
+                out += worker.readAllStandardOutput();
+            return out.contains(what.toUtf8()) ? QString() : QString::fromUtf8(out + worker.readAllStandardError());
+        };
+        QCOMPARE(said("READY"), QString());
+        worker.write("YEAREND\n");
+        QCOMPARE(said("CARRYING"), QString());
+        QCOMPARE(tuser(), kMaintenanceMark);
+
+        QCOMPARE(refusal([] { RunYearEndCarry(); }), QStringLiteral("其它用户正在使用中，无法完成此作业!!!"));
+        QCOMPARE(tuser(), kMaintenanceMark);
+
+        worker.kill();
+        QVERIFY(worker.waitForFinished(30000));
+        QCOMPARE(tuser(), kMaintenanceMark);
+        QVERIFY(run() >= 0);
+        QVERIFY(port->saw(QStringLiteral("本电脑先前中断的维护作业所留下的维护标记已清除")));
+        QCOMPARE(port->lastMessage(), QStringLiteral("年度结转完毕! 共更新 14 笔."));
+        QCOMPARE(dump(next()), clean);
+        QCOMPARE(tuser(), 1);
     }
 
     void refusalsWriteNothing_data()

@@ -332,6 +332,70 @@ private Q_SLOTS:
         QCOMPARE(Query(db, "COMP_TAX").count().scalar().toInt(), 1);
     }
 
+    // The unified number names the files in the chosen folder: one that is
+    // not eight letters or digits is refused before anything is written or
+    // removed, in the folder or outside it ("../x" and an absolute path
+    // once wrote beside the folder and removed what was there).
+    void unifiedNumberNamingTheFiles_data()
+    {
+        QTest::addColumn<QString>("number");   // "<abs>" an absolute path of eight characters
+        QTest::addColumn<QString>("outside");  // a file the number's name would land on, relative to the root
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("leads out of the folder") << "../x" << "x" << false;
+        QTest::newRow("absolute path") << "<abs>" << "" << false;
+        QTest::newRow("two letters") << "ab" << "" << false;
+        QTest::newRow("seven digits") << "1234567" << "" << false;
+        QTest::newRow("eight digits") << "12345678" << "" << true;
+        QTest::newRow("eight letters and digits") << "AB12cd34" << "" << true;
+    }
+    void unifiedNumberNamingTheFiles()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, outside);
+        QFETCH(bool, accepted);
+        march();
+        // Short enough to have passed the old length check: "/tmp/" and three characters of this process.
+        const QString abs = "/tmp/" + QString::number(QCoreApplication::applicationPid() % 46656, 36).rightJustified(3, '0');
+        if (number == "<abs>")
+            number = abs;
+        Update(root->companyDb(), "SYSPAR").set("UNICODE", number).exec();
+        const QString target = root->root() + "disk/";
+        QDir().mkpath(target);
+        QStringList kept;
+        if (!outside.isEmpty())
+            for (const char* ext : {".TXT", ".T02"}) {
+                QFile f(root->root() + outside + ext);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write("kept");
+                kept << f.fileName();
+            }
+        const QString text = refusal([] { WriteMediaFiles(QString(), 'X', QDate(2026, 3, 1), QDate(2026, 3, 31)); });
+        const QString moved = refusal([&] { WriteMediaFiles(target, 'X', QDate(2026, 3, 1), QDate(2026, 3, 31)); });
+        const bool wroteAbs = QFile::exists(abs + ".TXT") || QFile::exists(abs + ".T02");
+        QFile::remove(abs + ".TXT");
+        QFile::remove(abs + ".T02");
+        QVERIFY(!wroteAbs);
+        for (const QString& k : kept) {
+            QFile f(k);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("kept"));
+        }
+        if (accepted) {
+            QCOMPARE(text, QString());
+            QCOMPARE(moved, QString());
+            QCOMPARE(QDir(target).entryList(QDir::Files, QDir::Name), (QStringList{number + ".T02", number + ".TXT"}));
+            QCOMPARE(recordsOf(target + number + ".TXT").size(), expectedMarch().size());
+            return;
+        }
+        const QString wanted = QStringLiteral("公司统一编号 \"%1\" 不正确 (须为 8 位英文字母或数字),请至系统参数设定").arg(number);
+        QVERIFY2(text.startsWith(wanted + "\n"), qPrintable(text));
+        QCOMPARE(moved, text);
+        QVERIFY(QDir(target).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+        QVERIFY(!QFile::exists(work + "03010331.TAX"));
+        QVERIFY(!QFile::exists(work + "03010331.T02"));
+        QCOMPARE(Query(db, "COMP_TAX").count().scalar().toInt(), 0);
+    }
+
     // A folder typed into the dialog that is not there yet: made when the
     // user says so and the files go there; else the files stay in the work
     // folder and the run says where.
@@ -380,10 +444,10 @@ private Q_SLOTS:
                                         << QStringLiteral("请至G 媒体档案递送单输入销售人县市别\n「媒体档案递送单」由工具盒开启 "
                                                           "(系统 → 工具盒; 工具盒上按右键, 在「工具盒设定」中加入)");
         QTest::newRow("company number missing")
-            << true << "" << QStringLiteral("公司统一编号 \"\" 不正确,请至系统参数设定\n请至 系统 → 参数设定 → 公司资料建档, 于「纳税人识别号」设定");
+            << true << "" << QStringLiteral("公司统一编号 \"\" 不正确 (须为 8 位英文字母或数字),请至系统参数设定\n请至 系统 → 参数设定 → 公司资料建档, 于「纳税人识别号」设定");
         QTest::newRow("company number too long")
             << true << "123456789"
-            << QStringLiteral("公司统一编号 \"123456789\" 不正确,请至系统参数设定\n请至 系统 → 参数设定 → 公司资料建档, 于「纳税人识别号」设定");
+            << QStringLiteral("公司统一编号 \"123456789\" 不正确 (须为 8 位英文字母或数字),请至系统参数设定\n请至 系统 → 参数设定 → 公司资料建档, 于「纳税人识别号」设定");
     }
     void missingSettingsStopTheRun()
     {

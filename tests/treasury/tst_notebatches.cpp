@@ -119,6 +119,56 @@ private Q_SLOTS:
         QCOMPARE(ledgerCheck(), QString());
     }
 
+    // One voucher per note (or per due date), each dated its due date: a
+    // date with fewer numbers left than vouchers is refused before the
+    // first voucher, naming the combined posting where there is one.
+    void batchNeedsTheDueDatesNumbers_data()
+    {
+        QTest::addColumn<bool>("receivable");
+        QTest::addColumn<bool>("combine");
+        QTest::addColumn<QString>("highestTaken");
+        QTest::addColumn<QString>("refused");
+        const QString two = "错误: 日期 2026/03/10 之凭证编号只剩 1 个可用, 本作业需 2 张凭证, 未写入任何凭证";
+        QTest::newRow("payable per note, one number left") << false << false << "260310998"
+                                                           << two + "; 请改用同日期合并成一张凭证";
+        QTest::newRow("payable by due date, one number left") << false << true << "260310998" << "";
+        QTest::newRow("receivable, the day full") << true << false << "260310999"
+            << "错误: 日期 2026/03/10 之凭证编号只剩 0 个可用, 本作业需 1 张凭证, 未写入任何凭证";
+        QTest::newRow("receivable, one number left") << true << false << "260310998" << "";
+    }
+    void batchNeedsTheDueDatesNumbers()
+    {
+        QFETCH(bool, receivable);
+        QFETCH(bool, combine);
+        QFETCH(QString, highestTaken);
+        QFETCH(QString, refused);
+        InsertRow(db, "ACJRN", {{"JRN_NO", highestTaken}, {"JRN_DA", QDate(2026, 3, 10)}});
+        for (const char* t : {"N1", "N2"}) {
+            if (receivable)
+                addNoteRec(t, 100, QDate(2026, 1, 5), QDate(2026, 3, 10));
+            else
+                addNotePay(t, 100, QDate(2026, 1, 5), QDate(2026, 3, 10));
+        }
+        const std::vector<NoteBatchList::Entry> entries{{"N1", QDate(2026, 3, 10)}, {"N2", QDate(2026, 3, 10)}};
+        BatchCount n;
+        QString stop;
+        try {
+            n = receivable ? CollectNotesRec(entries) : CashNotesPay(entries, combine);
+        } catch (const EAppErr& e) {
+            stop = e.message();
+        }
+        QCOMPARE(stop, refused);
+        if (refused.isEmpty()) {
+            QCOMPARE(n.notes, 2);
+            QCOMPARE(count("ACJRN"), 2);
+        } else {
+            QCOMPARE(count("ACJRN"), 1);
+            QCOMPARE(count("ACJRM"), 0);
+            QCOMPARE(note(receivable, "N1").value("STATUS").toInt(), 0);
+            QCOMPARE(note(receivable, "N2").value("STATUS").toInt(), 0);
+        }
+    }
+
     // A due date in the closed period stops the batch there; the earlier
     // vouchers stay and are counted.
     void closedPeriodStopsTheBatch()

@@ -1,4 +1,5 @@
 #include "vouchers/ledger/VoucherWriter.h"
+#include "vouchers/ledger/BatchNumbers.h"
 
 #include "frame/Accounts.h"
 #include "frame/Amounts.h"
@@ -201,8 +202,33 @@ struct VoucherWriter::Prepared {
     int lineNo, lineItem, lineDate, lineAccount, lineMain, lineDept, lineAmount, lineRedInk;
 };
 
+class VoucherWriter::PinPrepared {
+public:
+    explicit PinPrepared(const VoucherWriter& w) : m_w(w)
+    {
+        if (!m_w.m_pinned) {
+            m_w.prepared();
+            m_w.m_pinned = m_w.m_prepared;
+            m_outer = true;
+        }
+    }
+    ~PinPrepared()
+    {
+        if (m_outer)
+            m_w.m_pinned.reset();
+    }
+    PinPrepared(const PinPrepared&) = delete;
+    PinPrepared& operator=(const PinPrepared&) = delete;
+
+private:
+    const VoucherWriter& m_w;
+    bool m_outer = false;
+};
+
 VoucherWriter::Prepared& VoucherWriter::prepared() const
 {
+    if (m_pinned)
+        return *m_pinned;
     if (m_prepared && m_prepared->structure == m_db->structureVersion())
         return *m_prepared;
     // Writers come and go (one for each staged voucher, note or depreciation
@@ -272,6 +298,23 @@ VoucherNumber takeNumber(const std::shared_ptr<Database>& db, const QDate& date,
 VoucherNumber TakeVoucherNumber(const std::shared_ptr<Database>& db, const QDate& date, const QString& proposed)
 {
     return takeNumber(db, date, proposed, nullptr);
+}
+
+void RequireVoucherNumbers(const std::shared_ptr<Database>& db, const QDate& date, int needed, const QString& combined)
+{
+    if (needed <= 0)
+        return;
+    Table headers(db, kHeaders);
+    const int left = VoucherNumbersLeft(&headers, kJrnNo, date);
+    if (left >= needed)
+        return;
+    QString text = QStringLiteral("错误: 日期 %1 之凭证编号只剩 %2 个可用, 本作业需 %3 张凭证, 未写入任何凭证")
+                       .arg(FormatDateText(true, date))
+                       .arg(left)
+                       .arg(needed);
+    if (!combined.isEmpty())
+        text += QStringLiteral("; 请改用%1").arg(combined);
+    throw EAppErr(text);
 }
 
 void NumberLineItems(std::vector<double>& items)
@@ -478,6 +521,7 @@ QString VoucherWriter::accountRefusal(const QString& account, const QStringList&
 
 QDate VoucherWriter::check(const VoucherData& v) const
 {
+    const PinPrepared pin(*this);
     QString failure;
     int failedLine = -1;
     const QDate date = checkSendingAccounts(v, &failedLine, &failure);
@@ -579,6 +623,7 @@ void VoucherWriter::refuseAccounts(const VoucherData& v, int failedLine, const Q
 
 VoucherNumber VoucherWriter::saveNew(VoucherData& v)
 {
+    const PinPrepared pin(*this);
     QString failure;
     int failedLine = -1;
     const QDate date = checkSendingAccounts(v, &failedLine, &failure);

@@ -133,6 +133,10 @@ public:
 private:
     struct Prepared;
     Prepared& prepared() const;
+    // Keeps what prepared() gives for one save: statements asked before a
+    // reconnect underneath (which makes the year's statements anew) are
+    // read after it.
+    class PinPrepared;
     // The refusal of an account from its check's rows: the account and the
     // one after it in the chart, in order (none for an empty account).
     QString accountRefusal(const QString& account, const QStringList& rows) const;
@@ -152,6 +156,7 @@ private:
     QHash<QString, bool> m_isDef;
     QDateTime m_logTime;
     mutable std::shared_ptr<Prepared> m_prepared;
+    mutable std::shared_ptr<Prepared> m_pinned;
 };
 
 } // namespace qw

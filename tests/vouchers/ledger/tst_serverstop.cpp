@@ -1,11 +1,14 @@
 // The database server stops while a voucher is being saved: the program says
 // the connection was lost, nothing of the voucher stays, and once the server
-// is back the same save goes through. The test runs a server of its own,
-// since it stops it.
+// is back the same save goes through; several workstations saving while the
+// server stops and starts again, time after time, lose nothing, crash not
+// and are told nothing but that the connection was lost. The test runs a
+// server of its own, since it stops it.
 #include "frame/ExceptionLog.h"
 #include "frame/Query.h"
 #include "support_ledgerfixture.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QtTest>
 
@@ -21,6 +24,16 @@ struct Books {
     int monthSequence = 0;
     bool operator==(const Books&) const = default;
 };
+
+QString worker() { return qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiteral("/qw_voucherworker"); }
+
+// What a save may say while the server is away: the connection went, or no
+// new one could be made.
+bool saysConnectionLost(const QString& message)
+{
+    return message.contains(QStringLiteral("与资料库伺服器的连线已中断"))
+        || message.startsWith(QStringLiteral("无法连线资料库伺服器"));
+}
 
 Books books(const std::shared_ptr<Database>& db)
 {
@@ -112,6 +125,80 @@ private Q_SLOTS:
         QCOMPARE(after.monthSequence, before.monthSequence + 1);
         QCOMPARE(ledgerDifferences(db), QString());
         QCOMPARE(port->errors.size(), 1);
+    }
+
+    void workstationsSaveThroughServerRestarts()
+    {
+        constexpr int kWorkers = 4;
+        constexpr int kEach = 40;
+        constexpr int kRestarts = 3;
+        QVERIFY(QFile::exists(worker()));
+        std::vector<std::unique_ptr<QProcess>> procs;
+        std::vector<QByteArray> out(kWorkers);
+        for (int i = 0; i < kWorkers; ++i) {
+            auto p = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            // Memory is spoilt as it is freed: a definition or statement used
+            // after a reconnect freed it fails every time, not now and then.
+            env.insert("MALLOC_PERTURB_", "165");
+            p->setProcessEnvironment(env);
+            p->start(worker(), {"retrying", root->root(), "2026", QString::number(11 + i), QString::number(kEach)});
+            QVERIFY(p->waitForStarted());
+            procs.push_back(std::move(p));
+        }
+        const auto gather = [&] {
+            for (int i = 0; i < kWorkers; ++i) {
+                procs[size_t(i)]->waitForReadyRead(20);
+                out[size_t(i)] += procs[size_t(i)]->readAllStandardOutput();
+            }
+        };
+        const auto saved = [&] {
+            int n = 0;
+            for (const QByteArray& o : out)
+                n += int(o.count("\nSAVED ") + (o.startsWith("SAVED ") ? 1 : 0));
+            return n;
+        };
+        // Each restart while the workstations are in the middle of their
+        // saves, and each after more of them went through.
+        for (int r = 1; r <= kRestarts; ++r) {
+            QDeadlineTimer deadline(120000);
+            while (saved() < r * kWorkers * kEach / (kRestarts + 1) && !deadline.hasExpired())
+                gather();
+            QVERIFY2(!deadline.hasExpired(), out[0].right(500).constData());
+            QVERIFY(server("halt"));
+            QVERIFY(server("resume"));
+        }
+        for (int i = 0; i < kWorkers; ++i) {
+            QProcess& p = *procs[size_t(i)];
+            if (p.state() != QProcess::NotRunning)
+                QVERIFY(p.waitForFinished(240000));
+            out[size_t(i)] += p.readAllStandardOutput();
+            const QString said = QString::fromUtf8(out[size_t(i)]);
+            QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
+                         && said.contains(QStringLiteral("DONE %1").arg(kEach)),
+                     qPrintable(said.right(800) + QString::fromUtf8(p.readAllStandardError()).right(800)));
+            for (const QString& line : said.split('\n')) {
+                if (line.startsWith("FAILED "))
+                    QVERIFY2(saysConnectionLost(line.section(':', 1)), qPrintable(line));
+                else
+                    QVERIFY2(line.isEmpty() || line.startsWith("SAVED ") || line.startsWith("FOUND ")
+                                 || line.startsWith("DONE "),
+                             qPrintable(line));
+            }
+        }
+        // This process's own connection went with the server.
+        db.reset();
+        Database::releaseAll();
+        db = root->yearDb();
+        // Every voucher once, whole and posted; none lost, none twice.
+        QCOMPARE(Query(db, "ACJRN").count().scalar().toInt(), kWorkers * kEach);
+        for (int i = 0; i < kWorkers; ++i)
+            for (int v = 0; v < kEach; ++v)
+                QCOMPARE(Query(db, "ACJRN").where(Cond::eq("REMARK", QStringLiteral("%1-%2").arg(11 + i).arg(v)))
+                             .count().scalar().toInt(),
+                         1);
+        QCOMPARE(Query(db, "ACJRM").count().scalar().toInt(), 4 * kWorkers * kEach);
+        QCOMPARE(ledgerDifferences(db), QString());
     }
 };
 

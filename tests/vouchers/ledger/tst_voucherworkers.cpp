@@ -77,6 +77,10 @@ private Q_SLOTS:
             QVERIFY(p->waitForFinished(120000));
             const QString out = QString::fromUtf8(p->readAllStandardOutput());
             QVERIFY2(p->exitCode() == 0 && out.contains(QString("DONE %1").arg(kEach)), qPrintable(out.left(500)));
+            // Ending the program frees its statements quietly (a server's
+            // client once warned for each: freed after the connection).
+            const QString said = QString::fromUtf8(p->readAllStandardError());
+            QVERIFY2(!said.contains("Unable to free statement"), qPrintable(said.left(500)));
             for (const QString& line : out.split('\n'))
                 if (line.startsWith("NUMBERS:"))
                     for (const QString& n : line.mid(8).split(',')) {

@@ -10,8 +10,10 @@
 #include "support_ledgerfixture.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 #include <limits>
+#include <malloc.h>
 
 using namespace qw;
 using namespace ledgertest;
@@ -632,6 +634,67 @@ private Q_SLOTS:
         const QString no = w.saveNew(v).number;
         QCOMPARE(count(db, "ACJRM", Cond::eq("JRN_NO", no)), lines);
         QCOMPARE(col(db, "ACSBJ", Cond::eq("SBJ_NO", "2101"), "NC_AMT06"), double(lines / 2));
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
+    // The server connection goes between two saves, or in the middle of
+    // one: the save that meets it says the connection was lost, and the
+    // saves after it go through whole on a new connection. Nothing made for
+    // the old connection (table structures, compiled statements) may be used
+    // once a new one replaced it: freed memory is spoilt at once here, so such
+    // a use fails every time instead of now and then.
+    void savesGoOnAfterALostConnection_data()
+    {
+        QTest::addColumn<bool>("insideASave");
+        QTest::newRow("between saves") << false;
+        QTest::newRow("inside a save") << true;
+    }
+    void savesGoOnAfterALostConnection()
+    {
+        QFETCH(bool, insideASave);
+        if (!db->onServer())
+            QSKIP("a data file has no connection to lose");
+        mallopt(M_PERTURB, 0xa5);
+        struct Unspoil {
+            ~Unspoil() { mallopt(M_PERTURB, 0); }
+        } unspoil;
+        // What every save runs, compiled and kept for this year.
+        post(QDate(2026, 4, 1), {{"6101", "A0", 10}, {"2101", "A0", -10}});
+        const auto cut = [this] {
+            QSqlQuery who = db->exec("SELECT pg_backend_pid()");
+            const qint64 pid = who.next() ? who.value(0).toLongLong() : 0;
+            who.finish();
+            root->rootDb()->exec("SELECT pg_terminate_backend(?)", {pid}).finish();
+        };
+        VoucherWriter w;
+        if (insideASave) {
+            try {
+                Transaction save(w.database());
+                VoucherData v = voucher(QDate(2026, 4, 2), {{"6101", "A0", 20}, {"2101", "A0", -20}});
+                w.saveNew(v);
+                cut();
+                save.commit();
+                QFAIL("saved without its connection");
+            } catch (const EDbError& e) {
+                QVERIFY2(e.message().contains(QStringLiteral("连线已中断")), qPrintable(e.message()));
+            }
+        } else {
+            cut();
+        }
+        int saved = 1;
+        for (int i = 0; i < 3; ++i) {
+            VoucherData v = voucher(QDate(2026, 4, 3 + i), {{"6101", "A0", 30}, {"2101", "B0", -30}, {"6101", "B0", 1}, {"4101", "", -1}});
+            try {
+                w.saveNew(v);
+                ++saved;
+            } catch (const QwError& e) {
+                // Only the first save after the cut may meet it, and says so.
+                QVERIFY2(i == 0 && !insideASave && e.message().contains(QStringLiteral("连线已中断")), qPrintable(e.message()));
+            }
+        }
+        QVERIFY(saved >= 3);
+        QCOMPARE(count(db, "ACJRN"), saved);
+        QCOMPARE(count(db, "ACJRM"), 2 + 4 * (saved - 1));
         QCOMPARE(ledgerDifferences(db), QString());
     }
 
