@@ -1,10 +1,8 @@
 // Start-up and shutdown of the program.
-#include "assets/AssetCommands.h"
+#include "app/ProgramCommands.h"
 #include "frame/AppConstants.h"
 #include "frame/AppErrors.h"
 #include "frame/AppHooks.h"
-#include "frame/CommandLaunch.h"
-#include "frame/CommandTable.h"
 #include "frame/ExceptionLog.h"
 #include "frame/Globals.h"
 #include "frame/Startup.h"
@@ -16,17 +14,6 @@
 #include "frame/windows/TwizardFRM.h"
 #include "frame/windows/WindowFit.h"
 #include "frame/windows/WidgetPort.h"
-#include "masterdata/MasterDataCommands.h"
-#include "periodend/PeriodEndCommands.h"
-#include "reports/analysis/AnalysisReportCommands.h"
-#include "reports/analysis/CostAnalysisCommands.h"
-#include "reports/analysis/ArApReportCommands.h"
-#include "reports/general/LedgerReportCommands.h"
-#include "reports/general/formula/FormulaReportCommands.h"
-#include "tax/TaxCommands.h"
-#include "treasury/TreasuryCommands.h"
-#include "vouchers/TDspNameFm.h"
-#include "vouchers/VoucherCommands.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -59,35 +46,6 @@ void comeForward(QWidget* mainWindow)
         w->showNormal();
     w->raise();
     w->activateWindow();
-}
-
-// Every folder's windows and procedures under the target names of the
-// command table; a command whose target is not here says it is not in this build.
-void RegisterCommandTargets()
-{
-    RegisterCompanyWindows();
-    const auto add = [](const WindowCommand& c) {
-        const CommandRow* row = FindCommand(c.command);
-        if (!row || CommandRight(*row) != c.rightCode)
-            qCWarning(lcQwUi).noquote() << "command table and window disagree:" << c.command << c.rightCode;
-        RegisterCommandTarget(c.target, [create = c.create] { return create(nullptr); });
-    };
-    registerMasterDataCommands(add);
-    registerLedgerReportCommands(add);
-    registerAnalysisReportCommands(add);
-    registerCostAnalysisCommands(add);
-    registerArApReportCommands(add);
-    registerFormulaReportCommands(add);
-    registerVoucherCommands(add);
-    registerTreasuryCommands(add);
-    registerAssetCommands(add);
-    registerPeriodEndCommands(add);
-    registerTaxCommands(add);
-    // The description dialogs that voucher lines open by their account role.
-    InstallVoucherLineDialogs();
-    const QStringList missing = MissingCommandTargets();
-    if (!missing.isEmpty())
-        qCInfo(lcQwUi).noquote() << "commands not in this build:" << missing.join(QLatin1Char(' '));
 }
 
 } // namespace

@@ -3,31 +3,18 @@
 // back in the window that opened it: never the operation guide, which a
 // click or a typed amount would otherwise hit. On a bare X server and under
 // a window manager (openbox, an X server of its own).
-#include "assets/AssetCommands.h"
+#include "app/ProgramCommands.h"
 #include "frame/CommandLaunch.h"
-#include "frame/CommandTable.h"
 #include "frame/Globals.h"
 #include "frame/TMainFm.h"
-#include "frame/TSelCompFm.h"
 #include "frame/TableAccess.h"
 #include "frame/windows/QwApplication.h"
 #include "frame/windows/TMultiAskMenu.h"
 #include "frame/windows/TwizardFRM.h"
 #include "frame/windows/WidgetPort.h"
 #include "frame/windows/WindowFit.h"
-#include "masterdata/MasterDataCommands.h"
-#include "periodend/PeriodEndCommands.h"
-#include "reports/analysis/AnalysisReportCommands.h"
-#include "reports/analysis/ArApReportCommands.h"
-#include "reports/analysis/CostAnalysisCommands.h"
-#include "reports/general/LedgerReportCommands.h"
-#include "reports/general/formula/FormulaReportCommands.h"
 #include "support/TestDataRoot.h"
 #include "support/X11Program.h"
-#include "tax/TaxCommands.h"
-#include "treasury/TreasuryCommands.h"
-#include "vouchers/TDspNameFm.h"
-#include "vouchers/VoucherCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,26 +28,6 @@
 using namespace qw;
 
 namespace {
-
-void registerProgramWindows()
-{
-    RegisterCompanyWindows();
-    const auto add = [](const WindowCommand& c) {
-        RegisterCommandTarget(c.target, [create = c.create] { return create(nullptr); });
-    };
-    registerMasterDataCommands(add);
-    registerLedgerReportCommands(add);
-    registerAnalysisReportCommands(add);
-    registerCostAnalysisCommands(add);
-    registerArApReportCommands(add);
-    registerFormulaReportCommands(add);
-    registerVoucherCommands(add);
-    registerTreasuryCommands(add);
-    registerAssetCommands(add);
-    registerPeriodEndCommands(add);
-    registerTaxCommands(add);
-    InstallVoucherLineDialogs();
-}
 
 // Answers the modal windows that come up: the first other than a message
 // box by its OK (accept) or by leaving it; every message box by its default
@@ -128,7 +95,7 @@ private Q_SLOTS:
         // As the program starts.
         KeepFocusAcrossDialogs(qApp);
         FitWindowsWhenShown(qApp);
-        registerProgramWindows();
+        RegisterCommandTargets();
     }
 
     void init()
