@@ -1,6 +1,5 @@
 #include "assets/TFXCLAFm.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 
 namespace qw {
@@ -19,19 +18,7 @@ TFXCLAFm::TFXCLAFm(QWidget* parent)
     QPushButton** buttons[] = {&BitBtn1, &BitBtn2, &BitBtn3};
     for (int i = 0; i < 3; ++i) {
         const QString field = AssetClassEntryController::AccountFields().at(i);
-        auto* box = new QWidget(EditPanel);
-        auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        auto* edit = new QwDBEdit(box);
-        edit->setObjectName(field);
-        auto* button = new QPushButton(QStringLiteral("..."), box);
-        button->setObjectName(QStringLiteral("BitBtn%1").arg(i + 1));
-        button->setAutoDefault(false);
-        button->setFixedWidth(28);
-        row->addWidget(edit, 1);
-        row->addWidget(button);
-        placeControl(labels.at(i), box, i, 0);
-        bindControl(edit, field);
+        auto* button = addEditWithPicker(labels.at(i), field, QStringLiteral("BitBtn%1").arg(i + 1), i, 0);
         *buttons[i] = button;
         connect(button, &QPushButton::clicked, this,
                 [this, field] { runAction([this, field] { m_entry->PickAccountFor(field); }); });

@@ -4,7 +4,6 @@
 #include "frame/windows/DataControls.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -21,27 +20,9 @@ TFXFIXRFm::TFXFIXRFm(QWidget* parent)
     addEdit(QStringLiteral("凭证号码"), QStringLiteral("SER_NO"), 0, 1);
     addEdit(QStringLiteral("资产名称"), QStringLiteral("FIX_NAME"), 1, 0);
 
-    // An edit with its picker button beside it.
-    const auto withButton = [this](const QString& label, const QString& field, const QString& buttonName, int row) {
-        auto* box = new QWidget(EditPanel);
-        auto* h = new QHBoxLayout(box);
-        h->setContentsMargins(0, 0, 0, 0);
-        auto* e = new QwDBEdit(box);
-        e->setObjectName(field);
-        e->setRequired(true);
-        auto* b = new QPushButton(QStringLiteral("..."), box);
-        b->setObjectName(buttonName);
-        b->setAutoDefault(false);
-        b->setFixedWidth(28);
-        h->addWidget(e, 1);
-        h->addWidget(b);
-        placeControl(label, box, row, 0);
-        bindControl(e, field);
-        return b;
-    };
-    bbtnSbjNo = withButton(QStringLiteral("会计科目"), QStringLiteral("SBJ_NO"), QStringLiteral("bbtnSbjNo"), 2);
+    bbtnSbjNo = addEditWithPicker(QStringLiteral("会计科目"), QStringLiteral("SBJ_NO"), QStringLiteral("bbtnSbjNo"), 2, 0, true);
     addEdit(QStringLiteral("科目名称"), QStringLiteral("SBJ_NAME"), 2, 1, true);
-    bbtnDepNo = withButton(QStringLiteral("归属部门"), QStringLiteral("DEP_NO"), QStringLiteral("bbtnDepNo"), 3);
+    bbtnDepNo = addEditWithPicker(QStringLiteral("归属部门"), QStringLiteral("DEP_NO"), QStringLiteral("bbtnDepNo"), 3, 0, true);
     addEdit(QStringLiteral("部门名称"), QStringLiteral("DEP_NAME"), 3, 1, true);
     connect(bbtnSbjNo, &QPushButton::clicked, this, [this] {
         runAction([this] {

@@ -92,13 +92,14 @@ QwDBEdit* TPickingEntryFm::addEdit(const QString& label, const QString& fieldNam
 }
 
 QPushButton* TPickingEntryFm::addEditWithPicker(const QString& label, const QString& fieldName,
-                                                const QString& buttonName, int row, int col)
+                                                const QString& buttonName, int row, int col, bool required)
 {
     auto* box = new QWidget(EditPanel);
     auto* h = new QHBoxLayout(box);
     h->setContentsMargins(0, 0, 0, 0);
     auto* e = new QwDBEdit(box);
     e->setObjectName(fieldName);
+    e->setRequired(required);
     auto* b = new QPushButton(QStringLiteral("..."), box);
     b->setObjectName(buttonName);
     b->setAutoDefault(false);

@@ -40,9 +40,10 @@ public:
     // read-only one never takes input.
     QwDBEdit* addEdit(const QString& label, const QString& fieldName, int row, int col, bool readOnly = false,
                       int span = 1);
-    // addEdit with a "..." picker button (named buttonName) beside the edit.
+    // addEdit with a "..." picker button (named buttonName) beside the edit;
+    // a required field must be filled before the record is saved.
     QPushButton* addEditWithPicker(const QString& label, const QString& fieldName, const QString& buttonName, int row,
-                                   int col);
+                                   int col, bool required = false);
     // Puts a labelled control of the descendant on the panel.
     void placeControl(const QString& label, QWidget* control, int row, int col, int span = 1);
     // The field whose edit takes input only for a new record.
