@@ -93,32 +93,60 @@ struct RowWriter {
     enum : char { kEmpty = 0, kGiven = 1, kStored = 2 };
     void add(const std::vector<QVariant>& values, const std::vector<char>& given)
     {
-        for (size_t i = 0; i < fields.size(); ++i)
+        for (size_t i = 0; i < fields.size(); ++i) {
             pending.push_back(given[i] == kEmpty   ? empty[i]
                               : given[i] == kStored ? values[i]
                                                     : toStorage(*fields[i], values[i]));
+            pendingEmpty.push_back(given[i] == kEmpty);
+        }
     }
     // Inserts the rows added.
     void write()
     {
-        std::vector<QVariant> rows;
-        rows.swap(pending);
+        // The buffers keep their room for the next save's rows; emptied
+        // whatever happens here.
+        struct Emptied {
+            RowWriter& w;
+            ~Emptied()
+            {
+                w.pending.clear();
+                w.pendingEmpty.clear();
+            }
+        } emptied{*this};
+        const std::vector<QVariant>& rows = pending;
+        const std::vector<char>& blank = pendingEmpty;
         const size_t width = fields.size();
         const size_t count = width ? rows.size() / width : 0;
         for (size_t done = 0; done < count;) {
             const size_t n = std::min(kRowsPerInsert, count - done);
             Statement& insert = insertOf(n);
-            for (size_t p = 0; p < n * width; ++p)
-                insert.bind(int(p), rows[done * width + p]);
-            insert.execLater();
+            // A statement keeps its values from run to run: most fields of
+            // most rows stay empty, and an empty value bound before stays.
+            std::vector<char>& bound = emptyBound[n - 1];
+            for (size_t p = 0; p < n * width; ++p) {
+                const size_t at = done * width + p;
+                if (blank[at] && bound[p])
+                    continue;
+                insert.bind(int(p), rows[at]);
+                bound[p] = blank[at];
+            }
+            try {
+                insert.execLater();
+            } catch (...) {
+                // What failed may have been half bound: all bound anew next time.
+                std::fill(bound.begin(), bound.end(), 0);
+                throw;
+            }
             done += n;
         }
     }
     Statement& insertOf(size_t rows)
     {
         Statement& st = inserts[rows - 1];
-        if (!st.isValid())
+        if (!st.isValid()) {
             st = PrepareInsert(db, def->name, names, int(rows));
+            emptyBound[rows - 1].assign(rows * fields.size(), 0);
+        }
         return st;
     }
 
@@ -130,7 +158,9 @@ struct RowWriter {
     std::vector<const FieldDef*> fields;
     std::vector<QVariant> empty;
     std::vector<QVariant> pending;   // rows added, not yet written
+    std::vector<char> pendingEmpty;  // ... which of their values are the empty ones
     Statement inserts[kRowsPerInsert];   // by the number of rows, made when first needed
+    std::vector<char> emptyBound[kRowsPerInsert];   // parameters holding their field's empty value
 };
 
 } // namespace
@@ -659,6 +689,7 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
                 given[size_t(slot)] = 1;
             }
         p.header.pending.clear();   // what a failed save left
+        p.header.pendingEmpty.clear();
         p.header.add(values, given);
         p.header.write();
     }
@@ -667,6 +698,7 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
     // date, the line's number and the main account.
     RowWriter& rw = p.line;
     rw.pending.clear();   // what a failed save left
+    rw.pendingEmpty.clear();
     p.poster.dropQueued();
     std::vector<QVariant> values(rw.fields.size());
     std::vector<char> given(values.size(), 0);

@@ -438,6 +438,56 @@ private Q_SLOTS:
         QCOMPARE(ledgerDifferences(db), QString());
     }
 
+    // A field given to one voucher's lines and header is not carried into
+    // the next voucher's, whether in the same transaction or not, and
+    // whatever the number of lines the two have.
+    void fieldsGivenOnceDoNotStayForTheNext_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<int>("firstLines");
+        QTest::newRow("same line count") << false << 2;
+        QTest::newRow("same line count, one transaction") << true << 2;
+        QTest::newRow("more lines before") << false << 4;
+        QTest::newRow("more lines before, one transaction") << true << 4;
+    }
+    void fieldsGivenOnceDoNotStayForTheNext()
+    {
+        QFETCH(bool, batch);
+        QFETCH(int, firstLines);
+        std::unique_ptr<Transaction> tx;
+        if (batch)
+            tx = std::make_unique<Transaction>(db);
+        VoucherWriter w;
+        const auto save = [&](int lines, bool filled) {
+            VoucherData v;
+            v.header = {{"JRN_DA", QDate(2026, 8, 3)}};
+            if (filled)
+                v.header.insert({{"ADJUST", "Y"}, {"PIECES", 3}, {"B_JRN_NO", "X"}});
+            for (int i = 0; i < lines; ++i) {
+                QVariantMap f{{"SBJ_NO", i % 2 ? "2101" : "6101"}, {"JRAMT", i % 2 ? -4.0 : 4.0}};
+                if (filled)
+                    f.insert({{"PRJ_NO", "P1"}, {"REMARK", "R"}, {"KEY_RP", "K"}, {"RATE", 1.5}, {"FORCE_DC", true}});
+                v.lines.push_back({f, {}});
+            }
+            return w.saveNew(v).number;
+        };
+        for (int round = 0; round < 2; ++round) {
+            const QString filled = save(firstLines, true);
+            const QString bare = save(2, false);
+            QCOMPARE(count(db, "ACJRM", Cond::eq("JRN_NO", filled) && Cond::eq("PRJ_NO", "P1") && Cond::eq("RATE", 1.5)),
+                     firstLines);
+            const Cond lines = Cond::eq("JRN_NO", bare);
+            QCOMPARE(count(db, "ACJRM", lines && Cond::isEmpty("PRJ_NO") && Cond::isEmpty("KEY_RP") && Cond::isEmpty("REMARK")
+                                            && Cond::isEmpty("FORCE_DC") && Cond::isEmpty("RATE")),
+                     2);
+            QCOMPARE(count(db, "ACJRN", lines && Cond::isEmpty("ADJUST") && Cond::isEmpty("B_JRN_NO") && Cond::isEmpty("PIECES")),
+                     1);
+        }
+        if (tx)
+            tx->commit();
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
     void userItemsFollowTheLinesAccount()
     {
         VoucherData v = voucher(QDate(2026, 7, 1), {{"110102", "A0", 50}, {"110101", "A0", -50}});
