@@ -1,5 +1,5 @@
 #pragma once
-// Number formatting with the pattern language of the old display formats:
+// Number formatting with the pattern language of fields' display formats:
 // "0" a digit always shown, "#" a digit shown when significant, "," thousands
 // separators, "." the decimal point, up to three sections "positive;negative;zero",
 // text in quotes copied as it stands. Halves round away from zero. NaN and

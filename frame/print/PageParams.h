@@ -26,7 +26,7 @@ enum class TPaperSize {
 
 enum class TPaperOrientation { Portrait, Landscape };
 
-// The paper codes of the old printer settings (Custom is 256).
+// The paper codes "PrnCfg.ini" stores (Custom is 256).
 int PaperSizeToCode(TPaperSize size);
 TPaperSize PaperCodeToSize(int code);   // Default for any code not listed
 

@@ -65,7 +65,7 @@ int ColorToInt(const QColor& c)
 
 QColor IntToColor(int v)
 {
-    if (v < 0)   // a system colour of the old forms: text colours are black
+    if (v < 0)   // a system colour named in a layout file: for text that is black
         return QColor(Qt::black);
     return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }

@@ -15,7 +15,8 @@ constexpr int kScreenDpi = 96;
 // Nearest integer, halves to the even neighbour.
 int RoundHalfEven(double v);
 
-// A length in centimetres kept to four decimals (the old fixed-point type).
+// A length in centimetres kept to four decimals, so that page settings
+// written to "PrnCfg.ini" read back exactly as they were.
 class Cm4 {
 public:
     Cm4() = default;

@@ -157,7 +157,8 @@ void TRpGrid::setColCount(int n)
 
 void TRpGrid::setDefaultRowHeight(int h)
 {
-    // As the old grid: changing the default resizes every row.
+    // Changing the default resizes every row: a layout file gives the default
+    // first and then only the rows whose height differs.
     m_defaultRowHeight = qMax(1, h);
     for (int& rh : m_rowHeights)
         rh = m_defaultRowHeight;

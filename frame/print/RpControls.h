@@ -86,7 +86,8 @@ public:
     void setColWidth(int col, int w);
     int gridLineWidth() const { return m_lineWidth; }
     void setGridLineWidth(int w) { m_lineWidth = qMax(0, w); }
-    // The grid's own lines (the old options): shown vertical and horizontal lines.
+    // The grid's own vertical and horizontal cell lines, apart from the
+    // layout's ruling (BoundsLine, HorzLine, VertLine).
     bool showsVertLines() const { return m_vertLines; }
     bool showsHorzLines() const { return m_horzLines; }
     void setGridLines(bool vert, bool horz);

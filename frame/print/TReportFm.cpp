@@ -1145,8 +1145,8 @@ QString TReportFm::GetWordTemplatePath() const
             dir += QLatin1Char('/');
         path = dir + path;
     }
-    // Templates of the old word processor (".DOC", ".DOT") are kept as ".docx",
-    // ".dotx"; layouts name them in capitals, the files may be in either case.
+    // Layouts name their Word templates ".DOC" or ".DOT", in capitals; only
+    // ".docx" and ".dotx" files are read, with the extension in either case.
     if (!QFileInfo::exists(path)) {
         const QString suffix = QFileInfo(path).suffix();
         const QString lower = suffix.toLower();

@@ -27,7 +27,7 @@ public:
     // The settings every editor and every drawn cell of the column take.
     TccDBDollarEdit& columnEdit() { return *m_settings; }
     const TccDBDollarEdit& columnEdit() const { return *m_settings; }
-    // Tag 1 in the original: the editor takes the focus when placed (default on).
+    // Whether the editor takes the focus when placed (default on).
     void setFocusEditor(bool on) { m_focusEditor = on; }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,

@@ -384,8 +384,8 @@ private Q_SLOTS:
         }
     }
 
-    // Layouts name their templates as the old word processor did; the files are
-    // kept in the new format under either case of the extension.
+    // Layouts name their templates ".DOC" or ".DOT"; the files are ".docx"
+    // or ".dotx", under either case of the extension.
     void oldTemplateNamesFindTheNewFiles_data()
     {
         QTest::addColumn<QString>("named");
