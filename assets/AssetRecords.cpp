@@ -257,7 +257,7 @@ void ChangeAssetStatus(const QString& fixNo, const QString& fixEno, const QStrin
         t->cancel();
         throw;
     }
-    CloseTable(t, true);
+    CloseTable(t);
 }
 
 } // namespace qw

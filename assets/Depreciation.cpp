@@ -280,7 +280,7 @@ bool ContinueDepreciation(const QString& fixNo, const QString& fixEno, int metho
         throw;
     }
     tx.commit();
-    CloseTable(target, true);
+    CloseTable(target);
     return true;
 }
 

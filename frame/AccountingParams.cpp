@@ -232,7 +232,7 @@ bool SaveEstimatedTax(const QString& text)
         t->append();
     t->setValue(QStringLiteral("PRE_TAX"), value);
     t->post();
-    CloseTable(t, true);
+    CloseTable(t);
     return true;
 }
 

@@ -165,7 +165,6 @@ bool CreateCompanyDataDir(const QString& folderText, const Field* dbDirField, in
             EditWithRetry(*t);
         dbDirField->setValue(name + QLatin1Char('\\'));
         t->post();
-        FlushTable(*t);
     }
     ShowMsg(QStringLiteral("资料档创建成功!"), 2);
     return true;

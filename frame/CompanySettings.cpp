@@ -91,7 +91,6 @@ void CompanySettingsWindow::Create()
         m_yearParams->append();
         m_yearParams->setValue(QStringLiteral("BAK_DIR"), bak.toString());
         m_yearParams->post();
-        FlushTable(*m_yearParams);
     }
     EntryController::Create();
 }
@@ -207,7 +206,6 @@ void CompanySettingsWindow::WriteRecord(int kind)
         EditWithRetry(*m_yearParams);
         m_yearParams->setValue(QStringLiteral("BAK_DIR"), bak);
         m_yearParams->post();
-        FlushTable(*m_yearParams);
     }
 }
 

@@ -128,7 +128,6 @@ void ApplyEditBuffer(Table& target, Table& buffer, const QString& exclusions, in
             throw;
         }
     }
-    FlushTable(target);
 }
 
 // ---------------------------------------------------------------- SaveScope

@@ -448,7 +448,6 @@ void NumberDetailItems(Table& table)
         c->field(itemField).setAsFloat(wanted[r]);
         c->post();
     }
-    FlushTable(*c);
     for (c->first(); !c->eof(); c->next())
         if (c->field(itemField).asFloat() == 0)
             fail(0);

@@ -297,7 +297,7 @@ int DeleteKeyRowsWithLog(const QString& tableName, const QVariantList& keyValues
         ++count;
     }
     tx.commit();
-    CloseTable(t, true);
+    CloseTable(t);
     return count;
 }
 

@@ -176,12 +176,10 @@ TablePtr OpenTable(const QString& name, const QString& indexName, int year, cons
     return t;
 }
 
-void CloseTable(TablePtr& table, bool flush)
+void CloseTable(TablePtr& table)
 {
     if (!table)
         return;
-    if (flush)
-        FlushTable(*table);
     table->close();
     table.reset();
 }
@@ -213,8 +211,6 @@ bool TableExists(const QString& name, int year, const QString& company)
         return false;
     return Database::open(folder)->hasTable(stripExtension(name));
 }
-
-void FlushTable(Table&) {}
 
 QString WorkTableName(const QString& name) { return QStringLiteral("TMP") + stripExtension(name); }
 

@@ -71,16 +71,13 @@ unsigned ScopeOfFolder(const QString& folder);
 // open year; "-1": the data root (year ignored); else a company folder name.
 TablePtr OpenTable(const QString& name, const QString& indexName = QString(), int year = 0,
                    const QString& company = QString());
-void CloseTable(TablePtr& table, bool flush = false);
+void CloseTable(TablePtr& table);
 // The customer ("IVCUS") or vendor ("IVVDR") table of the open year (letter
 // case and an extension ignored), opened on the index; nullptr for any other name.
 TablePtr OpenPartnerTable(const QString& name, const QString& indexName = QString());
 TablePtr NewTable(const QString& name, const NamedDatabase& db);
 TablePtr CloneTable(const Table& table);
 bool TableExists(const QString& name, int year = 0, const QString& company = QString());
-// Rows are on disk once their transaction commits; kept for callers that
-// mark the places where the old engine had to be told.
-void FlushTable(Table& table);
 
 // Edit buffers and work tables in TempDB.
 QString WorkTableName(const QString& name);

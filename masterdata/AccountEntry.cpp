@@ -373,11 +373,11 @@ int AccountEntryController::ClearOpenings()
         } catch (...) {
             if (t && t->isEditing())
                 t->cancel();
-            CloseTable(t, true);
+            CloseTable(t);
             HideProgress();
             throw;
         }
-        CloseTable(t, true);
+        CloseTable(t);
         HideProgress();
     });
     ShowMsg(count > 0 ? QStringLiteral("共计清除期初余额共 %1 笔").arg(count)

@@ -50,7 +50,7 @@ void discardWork(const std::unique_ptr<Table>& t) noexcept
 }
 
 // Writes from the work rows into `target` in one transaction, so a failure
-// leaves the stored rows as they were; then flushes and closes `target`.
+// leaves the stored rows as they were; then closes `target`.
 void writeFromWork(Table& work, Table& target, const std::function<void()>& write)
 {
     {
@@ -67,7 +67,6 @@ void writeFromWork(Table& work, Table& target, const std::function<void()>& writ
         work.enableControls();
         tx.commit();
     }
-    FlushTable(target);
     target.close();
 }
 
@@ -214,7 +213,7 @@ void ItemValueList::Close()
         else
             m_table->post();
     }
-    CloseTable(m_table, true);
+    CloseTable(m_table);
 }
 
 // ---------------------------------------------------------------- items and limits per account

@@ -326,7 +326,6 @@ bool BudgetEntryController::SaveCostType(int index)
             m_accounts->cancel();
             throw;
         }
-        FlushTable(*m_accounts);
     }
     SetFormState(StBrowse);
     return true;

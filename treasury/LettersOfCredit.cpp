@@ -67,7 +67,7 @@ bool UpdateLcClosed(const QString& lci)
     EditWithRetry(*t);
     t->setValue(QStringLiteral("POS"), closed);
     t->post();
-    CloseTable(t, true);
+    CloseTable(t);
     return closed;
 }
 

@@ -139,12 +139,11 @@ QString StagedVoucherEntry::CurrentNumber()
     return m && m->hasRecord() ? m->field(kJrnNo).asString().trimmed() : QString();
 }
 
-void StagedVoucherEntry::postAndFlush()
+void StagedVoucherEntry::postEdit()
 {
     Table& m = *MasterDataSet();
     if (m.isEditing())
         m.post();
-    FlushTable(m);
 }
 
 QString StagedVoucherEntry::MoveToDate(const QDate& date)
@@ -189,7 +188,7 @@ bool StagedVoucherEntry::SetAccount(const QString& account)
     Table& m = *MasterDataSet();
     EditWithRetry(m);
     m.setValue(QStringLiteral("SBJ_NO"), account.trimmed());
-    postAndFlush();
+    postEdit();
     return true;
 }
 
@@ -200,7 +199,7 @@ bool StagedVoucherEntry::SetDescription(const QString& description)
     Table& m = *MasterDataSet();
     EditWithRetry(m);
     m.setValue(QStringLiteral("DSP_NAME"), description);
-    postAndFlush();
+    postEdit();
     return true;
 }
 
@@ -228,7 +227,7 @@ void StagedVoucherEntry::ToggleRedInk()
     Table& m = *MasterDataSet();
     EditWithRetry(m);
     m.setValue(QStringLiteral("FORCE_DC"), !m.field(QStringLiteral("FORCE_DC")).asBoolean());
-    postAndFlush();
+    postEdit();
 }
 
 bool StagedVoucherEntry::DeleteVoucher()

@@ -70,7 +70,7 @@ protected:
 
 private:
     void codeInput(Field& field, const QString& text, const QString& table);
-    void postAndFlush();
+    void postEdit();
     std::unique_ptr<TableUseLock> m_use;
 };
 
