@@ -20,6 +20,7 @@
 #include "frame/UiPort.h"
 #include "vouchers/ControlDescription.h"
 #include "vouchers/VoucherSave.h"
+#include "vouchers/ledger/VoucherPolicy.h"
 
 #include <cmath>
 
@@ -382,6 +383,11 @@ bool VoucherEntryController::CanDoAction(int action)
     Table& h = Headers();
     const bool shown = h.isOpen() && h.hasRecord();
     auto right = [](int position) { return CheckRight(CurrentUserName, kRight, position); };
+    auto refuseApproved = [&](VoucherAlteration a) {
+        const QString refusal = VoucherRefusal(a, h.field(QStringLiteral("CLSFLD")).value());
+        if (!refusal.isEmpty())
+            ShowMsg(refusal, 1);
+    };
     auto othersVoucher = [&] {
         if (m_modOn && !sameUser(h.field(QStringLiteral("USERNAME")).asString(), CurrentUserName)
             && !sameUser(CurrentUserName, QStringLiteral("ADMIN")))
@@ -394,8 +400,7 @@ bool VoucherEntryController::CanDoAction(int action)
         if (!shown)
             ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
         othersVoucher();
-        if (h.field(QStringLiteral("CLSFLD")).asBoolean())
-            ShowMsg(QStringLiteral("错误: 该张凭证已审核,不可") + QStringLiteral("删除!"), 1);
+        refuseApproved(VoucherAlteration::Delete);
         CheckClosingDate(h.field(kJrnDa).asDate());
         return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(kCaption), 3) == 1;
     case ActEdit:
@@ -405,8 +410,7 @@ bool VoucherEntryController::CanDoAction(int action)
             ShowMsg(QStringLiteral("尚无纪录可修改  "), 1);
         othersVoucher();
         CheckClosingDate(h.field(kJrnDa).asDate());
-        if (h.field(QStringLiteral("CLSFLD")).asBoolean())
-            ShowMsg(QStringLiteral("错误: 该张凭证已审核,不可") + QStringLiteral("更改!"), 1);
+        refuseApproved(VoucherAlteration::Change);
         return true;
     case ActNew:
         return right(1);

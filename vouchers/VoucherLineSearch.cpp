@@ -15,6 +15,7 @@
 #include "vouchers/VoucherStatus.h"
 #include "vouchers/ledger/BalanceQueries.h"
 #include "vouchers/ledger/PeriodAmounts.h"
+#include "vouchers/ledger/VoucherPolicy.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -285,8 +286,9 @@ void ChangeLineDescription(const QString& voucherNo, double item, const QString&
     header.open();
     if (!header.findKey({voucherNo}))
         ShowMsg(QStringLiteral("ACJRN 源表找不到该笔纪录 %1!").arg(voucherNo), 1);
-    if (header.field(QStringLiteral("CLSFLD")).asBoolean())
-        ShowMsg(QStringLiteral("错误: 该张凭证已审核,不可") + QStringLiteral("更改!"), 1);
+    const QString refusal = VoucherRefusal(VoucherAlteration::Change, header.field(QStringLiteral("CLSFLD")).value());
+    if (!refusal.isEmpty())
+        ShowMsg(refusal, 1);
     CheckClosingDate(header.field(kJrnDa).asDate());
     const QString logUser = header.field(QStringLiteral("USERNAME")).asString();
 

@@ -8,6 +8,7 @@
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
+#include "vouchers/ledger/VoucherPolicy.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
 #include <QFileInfo>
@@ -158,8 +159,8 @@ int DeleteVouchersByKind(const QString& kind)
 {
     const QString k = kind.trimmed();
     const ResultSet vouchers = Query(DataDatabase().get(), QStringLiteral("ACJRN"))
-                                   .select({kJrnNo})
-                                   .where(Cond::eq(QStringLiteral("ADJUST"), k) && Cond::isEmpty(QStringLiteral("CLSFLD")))
+                                   .select({kJrnNo, QStringLiteral("CLSFLD")})
+                                   .where(Cond::eq(QStringLiteral("ADJUST"), k))
                                    .orderBy(kJrnNo)
                                    .exec();
     ProgressWindow progress(QStringLiteral("集体删除凭证中...可按 Esc 键中途放弃删除"), true);
@@ -168,6 +169,9 @@ int DeleteVouchersByKind(const QString& kind)
     for (int i = 0; i < vouchers.size(); ++i) {
         if (ProgressCancelled())
             break;
+        // A voucher that may not be deleted (approved) is passed over without a word.
+        if (!VoucherRefusal(VoucherAlteration::Delete, vouchers.value(i, QStringLiteral("CLSFLD"))).isEmpty())
+            continue;
         StepProgress(QStringLiteral("凭证删除中... 第 %1 笔").arg(n + 1));
         writer.remove(vouchers.text(i, kJrnNo));
         ++n;
