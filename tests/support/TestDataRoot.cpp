@@ -5,8 +5,13 @@
 #include "frame/TableAccess.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <libpq-fe.h>
 
 namespace qwtest {
 
@@ -30,6 +35,7 @@ struct Pristine {
         qw::Database::createFromCopy(dbIni, year, qw::ScopeYear);
         qw::Database::releaseAll();
     }
+    bool onServer() const { return QFile::exists(root + qw::Database::serverMarkerFileName()); }
 };
 
 const Pristine& pristine()
@@ -52,22 +58,309 @@ void copyDataFile(const QString& fromFolder, const QString& toFolder, unsigned s
     QFile::setPermissions(toFolder + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+QString schemaOf(const QString& folder)
+{
+    QFile f(folder + qw::Database::serverMarkerFileName());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+}
+
+QString ident(const QString& name)
+{
+    QString s = name;
+    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+QString literal(const QString& text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+// On a database server a fresh folder is ~180 tables made anew, and every
+// test function made four: the server spent nearly all of a test's time
+// there and kept every copy. The folders of a fixture are instead kept in
+// places reused by the next fixture of the program: when no table of a folder
+// was created, altered or dropped, its rows and counters are put back as the
+// fresh copy had them; otherwise it is copied anew.
+class ServerPlaces {
+public:
+    static ServerPlaces& instance()
+    {
+        static ServerPlaces s;
+        return s;
+    }
+
+    // A free place's root folder.
+    QString take()
+    {
+        int i = 0;
+        while (i < m_places.size() && m_places[i].busy)
+            ++i;
+        if (i == m_places.size())
+            m_places.push_back({QStringLiteral("%1s%2/").arg(baseDir()).arg(i)});
+        m_places[i].busy = true;
+        return m_places[i].root;
+    }
+
+    // The place emptied, with the root, template, company and year folders
+    // as fresh copies have them.
+    void prepare(const QString& root, int year)
+    {
+        Place& p = place(root);
+        const Pristine& pr = pristine();
+        const QList<Wanted> wanted{{QString(), pr.root, qw::ScopeRoot},
+                                   {QStringLiteral("DB_INI/"), pr.dbIni, qw::ScopeTemplate},
+                                   {QStringLiteral("CO000001/"), pr.company, qw::ScopeCompany},
+                                   {QStringLiteral("CO000001/YEAR%1/").arg(year), pr.year, qw::ScopeYear}};
+        // Whatever else the last fixture made on the server goes.
+        QStringList keep;
+        for (const Wanted& w : wanted)
+            keep << w.rel;
+        QStringList drops;
+        QDirIterator it(p.root, {qw::Database::serverMarkerFileName()}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString folder = QFileInfo(it.next()).absolutePath() + QLatin1Char('/');
+            const QString rel = folder.mid(p.root.size());
+            if (!keep.contains(rel)) {
+                const QString s = schemaOf(folder);
+                if (!s.isEmpty())
+                    drops << QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(ident(s));
+                p.kept.remove(rel);
+            }
+        }
+        for (auto k = p.kept.begin(); k != p.kept.end();) {
+            if (!keep.contains(k.key()))
+                drops << QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(ident(k->schema)), k = p.kept.erase(k);
+            else
+                ++k;
+        }
+        if (!drops.isEmpty())
+            run(drops.join(QStringLiteral(";\n")));
+        QList<Wanted> anew;
+        for (const Wanted& w : wanted) {
+            auto k = p.kept.find(w.rel);
+            if (k != p.kept.end() && !resetKept(*k))
+                k = p.kept.end(), p.kept.remove(w.rel);
+            if (k == p.kept.end())
+                anew << w;
+        }
+        // The files on disk start empty but for the folders' markers.
+        QHash<QString, QByteArray> markers;
+        for (auto k = p.kept.cbegin(); k != p.kept.cend(); ++k)
+            markers.insert(k.key(), k->schema.toUtf8() + '\n');
+        if (QFileInfo::exists(p.root) && !QDir(p.root).removeRecursively())
+            qFatal("could not empty %s", qPrintable(p.root));
+        for (auto m = markers.cbegin(); m != markers.cend(); ++m) {
+            QDir().mkpath(p.root + m.key());
+            QFile f(p.root + m.key() + qw::Database::serverMarkerFileName());
+            if (!f.open(QIODevice::WriteOnly) || f.write(m.value()) < 0)
+                qFatal("could not write %s", qPrintable(f.fileName()));
+        }
+        for (const Wanted& w : anew) {
+            copyDataFile(w.from, p.root + w.rel, w.scope);
+            qw::Database::releaseAll();
+            Kept k;
+            k.schema = schemaOf(p.root + w.rel);
+            k.shape = shape(k.schema);
+            k.reset = resetScript(k.schema, schemaOf(w.from));
+            p.kept.insert(w.rel, k);
+        }
+    }
+
+    void give(const QString& root) { place(root).busy = false; }
+
+private:
+    struct Wanted {
+        QString rel, from;
+        unsigned scope;
+    };
+    struct Kept {
+        QString schema;
+        QHash<QString, QString> shape;   // relation name -> what its catalogue rows were
+        QString reset;
+    };
+    struct Place {
+        QString root;
+        bool busy = false;
+        QHash<QString, Kept> kept;   // by folder below the root
+    };
+
+    ~ServerPlaces()
+    {
+        if (m_conn)
+            PQfinish(m_conn);
+    }
+
+    Place& place(const QString& root)
+    {
+        for (Place& p : m_places)
+            if (p.root == root)
+                return p;
+        qFatal("no test data place %s", qPrintable(root));
+    }
+
+    static QString baseDir() { return pristine().dir.path() + QLatin1Char('/'); }
+
+    PGconn* conn()
+    {
+        if (m_conn && PQstatus(m_conn) == CONNECTION_OK)
+            return m_conn;
+        if (m_conn)
+            PQfinish(m_conn);
+        m_conn = PQconnectdb(qEnvironmentVariable("QW_DATA_SERVER").toUtf8().constData());
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            qFatal("test server: %s", PQerrorMessage(m_conn));
+        PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);   // "drop cascades to ..."
+        PQclear(PQexec(m_conn, "SET lock_timeout = '120s'"));
+        return m_conn;
+    }
+
+    bool run(const QString& sql)
+    {
+        PGresult* r = PQexec(conn(), sql.toUtf8().constData());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (!ok)
+            qWarning("test server: %s", PQresultErrorMessage(r));
+        PQclear(r);
+        return ok;
+    }
+
+    QList<QStringList> rows(const QString& sql)
+    {
+        QList<QStringList> out;
+        PGresult* r = PQexec(conn(), sql.toUtf8().constData());
+        if (PQresultStatus(r) == PGRES_TUPLES_OK)
+            for (int i = 0; i < PQntuples(r); ++i) {
+                QStringList row;
+                for (int c = 0; c < PQnfields(r); ++c)
+                    row << QString::fromUtf8(PQgetvalue(r, i, c));
+                out << row;
+            }
+        else
+            qWarning("test server: %s", PQresultErrorMessage(r));
+        PQclear(r);
+        return out;
+    }
+
+    // Every relation of the schema with the row versions of its catalogue
+    // entries: any change of a table, column or index writes a new one.
+    QHash<QString, QString> shape(const QString& schema)
+    {
+        QHash<QString, QString> out;
+        const auto rs = rows(QStringLiteral(
+            "SELECT c.relname, c.relkind::text || ' ' || c.oid::text || ' ' || c.xmin::text || ' ' || "
+            "coalesce((SELECT string_agg(a.xmin::text, ',' ORDER BY a.attnum) FROM pg_attribute a "
+            "WHERE a.attrelid = c.oid AND a.attnum > 0), '') "
+            "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = %1")
+                                 .arg(literal(schema)));
+        for (const QStringList& r : rs)
+            out.insert(r.value(0), r.value(1));
+        return out;
+    }
+
+    // Empties every table and copies the fresh folder's rows and counters back.
+    QString resetScript(const QString& schema, const QString& from)
+    {
+        QStringList sql{QStringLiteral("BEGIN")};
+        const auto rs = rows(QStringLiteral(
+            "SELECT c.relname, c.relkind::text, "
+            "(SELECT string_agg(quote_ident(a.attname), ',' ORDER BY a.attnum) FROM pg_attribute a "
+            " WHERE a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped AND a.attgenerated = ''), "
+            "EXISTS (SELECT 1 FROM pg_class f JOIN pg_namespace fn ON fn.oid = f.relnamespace "
+            " WHERE fn.nspname = %2 AND f.relname = c.relname AND f.relkind = c.relkind) "
+            "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE n.nspname = %1 AND c.relkind IN ('r', 'S') ORDER BY c.relname")
+                                 .arg(literal(schema), literal(from)));
+        const QString s = ident(schema), f = ident(from);
+        for (const QStringList& r : rs) {
+            const QString t = ident(r.value(0));
+            const bool inFresh = r.value(3) == QLatin1String("t");
+            if (r.value(1) == QLatin1String("r")) {
+                sql << QStringLiteral("DELETE FROM %1.%2").arg(s, t);
+                if (inFresh)
+                    sql << QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM %4.%2").arg(s, t, r.value(2), f);
+            } else if (inFresh) {
+                sql << QStringLiteral("SELECT setval(%1, last_value, is_called) FROM %2.%3")
+                           .arg(literal(s + QLatin1Char('.') + t), f, t);
+            } else {
+                sql << QStringLiteral("SELECT setval(%1, 1, false)").arg(literal(s + QLatin1Char('.') + t));
+            }
+        }
+        sql << QStringLiteral("COMMIT");
+        return sql.join(QStringLiteral(";\n"));
+    }
+
+    // False when the folder must be copied anew.
+    bool resetKept(const Kept& k)
+    {
+        const QHash<QString, QString> now = shape(k.schema);
+        // Made by the test: its tables first (their own indexes and counters
+        // go with them), then whatever it added to the fresh tables.
+        QStringList drops[3];
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            const auto was = k.shape.constFind(it.key());
+            if (was != k.shape.cend()) {
+                if (*was != *it)
+                    return false;
+                continue;
+            }
+            const QChar kind = it->at(0);
+            const int order = kind == QLatin1Char('r') || kind == QLatin1Char('v') ? 0 : kind == QLatin1Char('S') ? 1 : 2;
+            const QString what = kind == QLatin1Char('r')   ? QStringLiteral("TABLE")
+                               : kind == QLatin1Char('v')   ? QStringLiteral("VIEW")
+                               : kind == QLatin1Char('S')   ? QStringLiteral("SEQUENCE")
+                               : kind == QLatin1Char('i')   ? QStringLiteral("INDEX")
+                                                            : QString();
+            if (what.isEmpty())
+                return false;
+            drops[order] << QStringLiteral("DROP %1 IF EXISTS %2.%3 CASCADE").arg(what, ident(k.schema), ident(it.key()));
+        }
+        for (auto it = k.shape.cbegin(); it != k.shape.cend(); ++it)
+            if (!now.contains(it.key()))
+                return false;
+        const QStringList all = drops[0] + drops[1] + drops[2];
+        if (!all.isEmpty() && (!run(all.join(QStringLiteral(";\n"))) || shape(k.schema) != k.shape))
+            return false;
+        if (!run(k.reset)) {
+            run(QStringLiteral("ROLLBACK"));
+            return false;
+        }
+        return true;
+    }
+
+    PGconn* m_conn = nullptr;
+    QList<Place> m_places;
+};
+
 } // namespace
 
 TestDataRoot::TestDataRoot(int year, const QString& user) : m_year(year)
 {
     qw::Database::releaseAll();
+    const Pristine& p = pristine();
+    if (p.onServer()) {
+        m_root = ServerPlaces::instance().take();
+    } else {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_root = m_dir->path() + QLatin1Char('/');
+    }
     qw::DataRootDir = root();
     qw::DbIniDir = root() + QStringLiteral("DB_INI/");
     qw::LayoutDir = root();
     qw::VoucherDir = root() + QStringLiteral("VOUCHER/");
     qw::LocalWorkDir = root() + QStringLiteral("LOCALTEMP/");
     qw::WorkDir = qw::LocalWorkDir;
-    const Pristine& p = pristine();
-    copyDataFile(p.root, root(), qw::ScopeRoot);
-    copyDataFile(p.dbIni, qw::DbIniDir, qw::ScopeTemplate);
-    copyDataFile(p.company, companyDir(), qw::ScopeCompany);
-    copyDataFile(p.year, yearDir(), qw::ScopeYear);
+    if (p.onServer()) {
+        ServerPlaces::instance().prepare(m_root, year);
+    } else {
+        copyDataFile(p.root, root(), qw::ScopeRoot);
+        copyDataFile(p.dbIni, qw::DbIniDir, qw::ScopeTemplate);
+        copyDataFile(p.company, companyDir(), qw::ScopeCompany);
+        copyDataFile(p.year, yearDir(), qw::ScopeYear);
+    }
     qw::SetDatabaseDir(qw::SysDatabase(), companyDir());
     qw::SetDatabaseDir(qw::DataDatabase(), yearDir());
     qw::SetDatabaseDir(qw::TempDatabase(), qw::WorkDir);
@@ -86,9 +379,11 @@ TestDataRoot::~TestDataRoot()
     qw::DataRootDir.clear();
     qw::CurrentYear = 0;
     qw::CurrentUserName.clear();
+    if (!m_dir)
+        ServerPlaces::instance().give(m_root);
 }
 
-QString TestDataRoot::root() const { return m_dir.path() + QLatin1Char('/'); }
+QString TestDataRoot::root() const { return m_root; }
 QString TestDataRoot::companyDir() const { return root() + QStringLiteral("CO000001/"); }
 QString TestDataRoot::yearDir() const { return companyDir() + QStringLiteral("YEAR%1/").arg(m_year); }
 

@@ -27,7 +27,8 @@ public:
     QString addYear(int year);
 
 private:
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir;   // none on a server: the folders are kept for the next fixture
+    QString m_root;
     int m_year;
 };
 
