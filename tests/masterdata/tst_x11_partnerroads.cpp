@@ -26,12 +26,7 @@ class TstX11PartnerRoads : public QObject {
     std::unique_ptr<TestDataRoot> root;
     std::unique_ptr<TestPort> port;
 
-    static void typeInto(QWidget* w, const QString& name, const QString& text)
-    {
-        auto* e = w->findChild<QLineEdit*>(name);
-        QVERIFY2(e, qPrintable(name));
-        QVERIFY2(qwtest::typeInto(e, text), qPrintable(name));
-    }
+    static void typeInto(QWidget* w, const QString& name, const QString& text) { qwtest::typeInto(w, name, text); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs the X server"); }
@@ -53,11 +48,8 @@ private Q_SLOTS:
     {
         if (PrivateDisplay::onOwnScreen())
             QSKIP("this is the run under the window manager");
-        PrivateDisplay display(QSize(1280, 1024), true);
-        QVERIFY2(display.missing().isEmpty(), qPrintable(display.missing()));
-        QByteArray said;
-        QVERIFY2(display.runTests({QStringLiteral("partnerFiledAndItsLabelPrinted")}, &said) == 0,
-                 said.right(6000).constData());
+        const QString failed = qwtest::runUnderWindowManager({QStringLiteral("partnerFiledAndItsLabelPrinted")});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
     void partnerFiledAndItsLabelPrinted_data()

@@ -185,6 +185,14 @@ inline bool typeInto(QWidget* w, const QString& text)
     return true;
 }
 
+// The same into the line edit of that object name within a window.
+inline void typeInto(QWidget* w, const QString& name, const QString& text)
+{
+    auto* e = w->findChild<QLineEdit*>(name);
+    QVERIFY2(e, qPrintable(name));
+    QVERIFY2(typeInto(e, text), qPrintable(name));
+}
+
 // The enabled action of a window with that caption (null when none).
 inline QAction* actionOf(QWidget* w, const QString& caption)
 {

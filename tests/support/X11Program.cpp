@@ -262,4 +262,15 @@ QString PrivateDisplay::screenName() { return qEnvironmentVariable(OwnScreenVar)
 
 bool PrivateDisplay::withWindowManager() { return qEnvironmentVariableIsSet(ManagerVar); }
 
+QString runUnderWindowManager(const QStringList& functions)
+{
+    PrivateDisplay display(QSize(1280, 1024), true);
+    if (!display.missing().isEmpty())
+        return display.missing();
+    QByteArray said;
+    if (display.runTests(functions, &said) != 0)
+        return QString::fromLocal8Bit(said.right(6000));
+    return QString();
+}
+
 } // namespace qwtest

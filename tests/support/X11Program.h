@@ -97,4 +97,8 @@ private:
     bool m_withManager = false;
 };
 
+// The named test functions run again on a 1280x1024 screen of their own under
+// openbox: empty when they passed, else what failed and what they printed.
+QString runUnderWindowManager(const QStringList& functions);
+
 } // namespace qwtest

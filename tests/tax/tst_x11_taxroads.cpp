@@ -45,12 +45,7 @@ class TstX11TaxRoads : public TaxCase {
             }
         return false;
     }
-    static void typeInto(QWidget* w, const QString& name, const QString& text)
-    {
-        auto* e = w->findChild<QLineEdit*>(name);
-        QVERIFY2(e, qPrintable(name));
-        QVERIFY2(qwtest::typeInto(e, text), qPrintable(name));
-    }
+    static void typeInto(QWidget* w, const QString& name, const QString& text) { qwtest::typeInto(w, name, text); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs the X server"); }

@@ -146,10 +146,8 @@ private Q_SLOTS:
     {
         if (qwtest::PrivateDisplay::onOwnScreen())
             QSKIP("this is the run under the window manager");
-        qwtest::PrivateDisplay display(QSize(1280, 1024), true);
-        QVERIFY2(display.missing().isEmpty(), qPrintable(display.missing()));
-        QByteArray said;
-        QVERIFY2(display.runTests({QStringLiteral("dialogGivesTheKeysBack")}, &said) == 0, said.right(6000).constData());
+        const QString failed = qwtest::runUnderWindowManager({QStringLiteral("dialogGivesTheKeysBack")});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
     void dialogGivesTheKeysBack_data()

@@ -170,11 +170,8 @@ private Q_SLOTS:
     {
         if (PrivateDisplay::onOwnScreen())
             QSKIP("this is the run under the window manager");
-        PrivateDisplay display(QSize(1280, 1024), true);
-        QVERIFY2(display.missing().isEmpty(), qPrintable(display.missing()));
-        QByteArray said;
-        QVERIFY2(display.runTests({QStringLiteral("boxStandsWithItsMainWindow")}, &said) == 0,
-                 said.right(6000).constData());
+        const QString failed = qwtest::runUnderWindowManager({QStringLiteral("boxStandsWithItsMainWindow")});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
     void boxStandsWithItsMainWindow()

@@ -51,11 +51,8 @@ private Q_SLOTS:
     {
         if (PrivateDisplay::onOwnScreen())
             QSKIP("this is the run under the window manager");
-        PrivateDisplay display(QSize(1280, 1024), true);
-        QVERIFY2(display.missing().isEmpty(), qPrintable(display.missing()));
-        QByteArray said;
-        QVERIFY2(display.runTests({QStringLiteral("longBookPagedAndPrintedWhole")}, &said) == 0,
-                 said.right(6000).constData());
+        const QString failed = qwtest::runUnderWindowManager({QStringLiteral("longBookPagedAndPrintedWhole")});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
     // May on 1001: opening 2,000 (C1 2,000, C2 −500 + 500 within the
