@@ -1,6 +1,7 @@
 // The customer and vendor windows and the output- and input-tax windows,
 // typed into as a user does on a real X server: a date typed in any of the
-// four is completed and shown alike. What the pairs do differently on
+// four is completed and shown alike, Tab and Enter move on from it, and a
+// date the calendar cannot read is refused alike. What the pairs do differently on
 // purpose (the new record's date) is pinned here as well, so a change to
 // one window of a pair shows up.
 #include "frame/CommandLaunch.h"
@@ -46,6 +47,9 @@ class TstX11EntryPairs : public TaxCase {
         if (!fm)
             return nullptr;
         fm->NewAC->trigger();
+        // The window puts the keys in its first field once the new record
+        // is up; a user types after that.
+        QCoreApplication::processEvents();
         if (!fm->windowTitle().endsWith(QStringLiteral("[新增中]")))
             return nullptr;
         // Required fields hold the keys until filled: those before the
@@ -116,9 +120,41 @@ private Q_SLOTS:
             QTest::keyClick(edit, Qt::Key_Tab);
             QCoreApplication::processEvents();
             const Field f = w->controller()->Buffer().field(dateField(kind));
-            QVERIFY2(port->messages.isEmpty(), qPrintable(typed + QLatin1Char(' ') + port->lastMessage()));
+            QVERIFY2(port->messages.isEmpty() && port->errors.isEmpty(),
+                     qPrintable(typed + QLatin1Char(' ') + port->lastMessage() + port->errors.join(QLatin1Char('|'))));
             QCOMPARE(f.asDate(), QDate::fromString(shown, QStringLiteral("yyyy/MM/dd")));
             QCOMPARE(edit->text(), shown);
+            QVERIFY2(!edit->hasFocus(), qPrintable(typed + QStringLiteral(": Tab stayed in the date")));
+        }
+        // Enter moves on as Tab does.
+        port->clear();
+        QVERIFY(typeInto(edit, QStringLiteral("2026/03/18")));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY2(port->messages.isEmpty() && port->errors.isEmpty(), qPrintable(port->lastMessage()));
+        QVERIFY2(!edit->hasFocus(), "Enter stayed in the date");
+    }
+
+    // A date the calendar cannot read is refused with its message and the
+    // keys stay in the field until it is mended.
+    void unreadableDateSaid_data() { addKinds(); }
+    void unreadableDateSaid()
+    {
+        QFETCH(int, kind);
+        MainWindowRoad road;
+        TOTOMTFm* w = openNew(road, kind);
+        QVERIFY(w);
+        auto* edit = w->findChild<QLineEdit*>(dateField(kind));
+        QVERIFY(edit);
+        for (const QString& typed : {QStringLiteral("0315"), QStringLiteral("2026/13/01")}) {
+            port->clear();
+            QVERIFY(typeInto(edit, typed));
+            QTest::keyClick(edit, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            // A user error comes in the error box.
+            QVERIFY2(port->errors.size() == 1 && port->errors.first().contains(QStringLiteral("日期格式不符")),
+                     qPrintable(typed + QStringLiteral(" said: ") + port->errors.join(QLatin1Char('|'))));
+            QVERIFY2(edit->hasFocus(), qPrintable(typed));
         }
     }
 
