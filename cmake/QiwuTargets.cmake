@@ -15,13 +15,36 @@ set(QW_LIBRARY_KIND SHARED)
 set(QW_UI_FILE_REGEX "^T[A-Za-z0-9_]*(Fm|FM|Frm|Dlg)\\.(cpp|h)$")
 
 # Precompiled headers: the Qt and standard headers took most of every file's
-# compile. Each library precompiles its own set (engine or window); the test
-# programs share one, and the benchmarks another.
+# compile. All engine libraries share one set and all window libraries
+# another (their compile lines are alike: no per-library defines), each made
+# once by a carrier of its own; the test programs share one, and the
+# benchmarks another. A set the compiler refuses is reported (-Winvalid-pch),
+# not silently parsed again for each file.
 option(QW_PCH "Precompile the Qt and standard headers" ON)
 function(qw_precompile target kind)
   if(QW_PCH)
     target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${kind}.h)
+    target_compile_options(${target} PRIVATE -Winvalid-pch)
   endif()
+endfunction()
+# The carrier of the set every library of that kind (engine or ui) uses,
+# built with the Qt modules, and so the defines, those libraries have.
+function(qw_library_pch target kind)
+  if(NOT QW_PCH)
+    return()
+  endif()
+  set(_carrier qw_${kind}_pch)
+  if(NOT TARGET ${_carrier})
+    add_library(${_carrier} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/carrier.cpp)
+    set_target_properties(${_carrier} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_link_libraries(${_carrier} PRIVATE Qt6::Core Qt6::Sql)
+    if(kind STREQUAL "ui")
+      target_link_libraries(${_carrier} PRIVATE Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network)
+    endif()
+    qw_precompile(${_carrier} ${kind})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${_carrier})
+  target_compile_options(${target} PRIVATE -Winvalid-pch)
 endfunction()
 function(qw_reuse_precompiled target owner)
   if(QW_PCH)
@@ -57,7 +80,7 @@ function(qw_folder_library)
     set_target_properties(${_eng_target} PROPERTIES DEFINE_SYMBOL "")
     target_include_directories(${_eng_target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${_eng_target} PUBLIC Qt6::Core Qt6::Sql ${QW_ENGINE_DEPS})
-    qw_precompile(${_eng_target} engine)
+    qw_library_pch(${_eng_target} engine)
   else()
     add_library(${_eng_target} INTERFACE)
     target_include_directories(${_eng_target} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -77,7 +100,7 @@ function(qw_folder_library)
     target_include_directories(${_ui_target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${_ui_target} PUBLIC ${_eng_target} Qt6::Gui Qt6::Widgets
                           Qt6::PrintSupport ${QW_UI_DEPS})
-    qw_precompile(${_ui_target} ui)
+    qw_library_pch(${_ui_target} ui)
   else()
     add_library(${_ui_target} INTERFACE)
     target_link_libraries(${_ui_target} INTERFACE ${_eng_target} ${QW_UI_DEPS})
@@ -95,7 +118,7 @@ function(qw_ui_folder_library)
   target_include_directories(${_t} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${_t} PUBLIC Qt6::Core Qt6::Sql Qt6::Gui Qt6::Widgets
                         Qt6::PrintSupport ${QW_DEPS})
-  qw_precompile(${_t} ui)
+  qw_library_pch(${_t} ui)
 endfunction()
 
 # Tests: every tests/<folder>/tst_<name>.cpp is one test (tst_x11_<name>.cpp:

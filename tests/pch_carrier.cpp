@@ -1,1 +1,0 @@
-// Compiles a shared precompiled header (test programs, benchmarks); holds nothing else.
