@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cstring>
 
 namespace qw {
 
@@ -988,6 +989,28 @@ RowBatch& RowBatch::text(const QString& v)
     return *this;
 }
 
+RowBatch& RowBatch::utf8(QByteArrayView v)
+{
+    const FieldDef& f = *m_defs[size_t(std::min(m_column, int(m_defs.size()) - 1))];
+    if (f.type == FieldType::String && f.size > 0 && v.size() > f.size) {
+        // Every character takes at most as many columns as its UTF-8 bytes
+        // (ASCII one, any other two): only a text longer in bytes than its
+        // field is counted, and only one wider than its field is cut.
+        qsizetype columns = 0;
+        for (const char c : v)
+            if ((uchar(c) & 0xC0) != 0x80)
+                columns += uchar(c) < 0x80 ? 1 : 2;
+        if (columns > f.size)
+            return text(QString::fromUtf8(v));
+    }
+    Slot& s = next();
+    s.kind = Slot::Utf8;
+    s.bytes.resize(v.size());
+    if (!v.isEmpty())
+        memcpy(s.bytes.data(), v.data(), size_t(v.size()));
+    return *this;
+}
+
 RowBatch& RowBatch::number(double v)
 {
     Slot& s = next();
@@ -1033,6 +1056,9 @@ void RowBatch::write(Statement& st, int rows)
         case Slot::Text:
             // Stored texts are never null.
             st.bind(int(i), s.text.isNull() ? QString(QLatin1String("")) : s.text);
+            break;
+        case Slot::Utf8:
+            st.bindUtf8(int(i), s.bytes);
             break;
         case Slot::Number:
             st.bind(int(i), s.number);

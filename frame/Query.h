@@ -284,6 +284,9 @@ public:
     RowBatch(const RowBatch&) = delete;
     RowBatch& operator=(const RowBatch&) = delete;
     RowBatch& text(const QString& v);
+    // A text as UTF-8 bytes (Statement::utf8At of a row being read), copied
+    // into the batch without a QString; cut like text() when too wide.
+    RowBatch& utf8(QByteArrayView v);
     RowBatch& number(double v);
     RowBatch& integer(qint64 v);
     // A value as the program holds it (converted to its stored form).
@@ -294,10 +297,11 @@ public:
 
 private:
     struct Slot {
-        enum Kind : char { Text, Number, Integer, Null } kind = Null;
+        enum Kind : char { Text, Utf8, Number, Integer, Null } kind = Null;
         double number = 0;
         qint64 integer = 0;
         QString text;
+        QByteArray bytes;   // keeps its room from batch to batch
     };
     Slot& next();
     void write(Statement& st, int rows);

@@ -138,6 +138,7 @@ struct Statement::Engine {
     sqlite3* h = nullptr;
     sqlite3_stmt* st = nullptr;
     std::vector<QByteArray> held;   // texts bound without a copy live here until bound anew
+    std::vector<QByteArray> read;   // utf8At's texts of the driver's row
     std::unique_ptr<ServerStatement> pg;
     Database* db = nullptr;
     std::unique_ptr<QSqlQuery> q;
@@ -302,6 +303,20 @@ void Statement::bind(int i, const QString& v)
         b = v.toUtf8();
     }
     sqlite3_bind_text(m_engine->st, i + 1, b.constData(), int(b.size()), SQLITE_STATIC);
+}
+
+void Statement::bindUtf8(int i, QByteArrayView v)
+{
+    if (m_running || m_sent)
+        reset();
+    if (m_engine->st) {
+        // A null pointer would bind NULL; stored texts are never null.
+        sqlite3_bind_text(m_engine->st, i + 1, v.data() ? v.data() : "", int(v.size()), SQLITE_STATIC);
+    } else if (m_engine->pg) {
+        m_engine->pg->set(i, v.toByteArray());
+    } else {
+        m_engine->q->bindValue(i, QString::fromUtf8(v));
+    }
 }
 
 void Statement::bindNull(int i)
@@ -608,6 +623,25 @@ QString Statement::textAt(int column) const
         return m_engine->q->value(column).toString();
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_engine->st, column));
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_engine->st, column)) : QString();
+}
+
+QByteArrayView Statement::utf8At(int column) const
+{
+    if (m_engine->pg) {
+        const ServerStatement& s = *m_engine->pg;
+        if (PQgetisnull(s.result, s.row, column))
+            return {};
+        return QByteArrayView(s.at(column), PQgetlength(s.result, s.row, column));
+    }
+    if (!m_engine->st) {
+        if (size_t(column) >= m_engine->read.size())
+            m_engine->read.resize(size_t(column) + 1);
+        QByteArray& b = m_engine->read[size_t(column)];
+        b = m_engine->q->value(column).toString().toUtf8();
+        return b;
+    }
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_engine->st, column));
+    return p ? QByteArrayView(p, sqlite3_column_bytes(m_engine->st, column)) : QByteArrayView();
 }
 
 QVariant Statement::valueAt(int column) const

@@ -13,6 +13,7 @@
 // it is reset before it runs again, and a query's rows are read to the end
 // or reset().
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -57,6 +58,9 @@ public:
     // A stored value (toStorage): texts, numbers, flags, bytes; an invalid or null value binds NULL.
     void bind(int i, const QVariant& v);
     void bindNull(int i);
+    // A text given as its UTF-8 bytes, bound without a copy: they must stay
+    // as they are until the statement has run.
+    void bindUtf8(int i, QByteArrayView v);
 
     // Runs a statement that gives no rows; gives the rows it changed. The
     // bound values stay for the next run unless bound anew.
@@ -86,6 +90,9 @@ public:
     double doubleAt(int column) const;
     qint64 int64At(int column) const;
     QString textAt(int column) const;
+    // The column's text as UTF-8 bytes, without making a QString (a row
+    // passed on as it is read): valid until the next row. Empty for NULL.
+    QByteArrayView utf8At(int column) const;
     // The column as the engine holds it: qlonglong, double, QString, QByteArray or invalid.
     QVariant valueAt(int column) const;
 

@@ -10,15 +10,32 @@
 #include "reports/general/LedgerReports.h"
 #include "vouchers/ledger/LedgerSources.h"
 
-#include <QHash>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace qw {
 
 namespace {
 
-const QStringList kFields = {"JRN_NO", "JRN_NOBak", "DSP_NAME", "SBJ_NO", "SBJ_NAME", "CREDIT", "DEBIT", "FLAG"};
+// SBJ_NO is left to its empty default: no row of the book fills it.
+const QStringList kFields = {"JRN_NO", "JRN_NOBak", "DSP_NAME", "SBJ_NAME", "CREDIT", "DEBIT", "FLAG"};
 
 bool isTotal(Table& t) { return t.field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("TOT"); }
+
+// Account names found by the account's bytes as read, without a key made per line.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+void keepBytes(QByteArray& kept, QByteArrayView v)
+{
+    kept.resize(v.size());
+    if (!v.isEmpty())
+        memcpy(kept.data(), v.data(), size_t(v.size()));
+}
 
 } // namespace
 
@@ -85,11 +102,14 @@ void JournalBookBuilder::build(const JournalBookOptions& o)
     m_lines = 0;
     PrepareWorkTable(m_work, m_name, fields());
 
-    // A line whose account is missing from the chart shows no name.
-    QHash<QString, QString> names;
+    // A line whose account is missing from the chart shows no name. Looked
+    // up by the bytes the line is read as, as every other text of the line.
+    std::unordered_map<std::string, QByteArray, TextHash, std::equal_to<>> names;
     Query(books, QStringLiteral("ACSBJ"))
         .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
-        .forEach([&names](const QVariantList& r) { names.insert(r.at(0).toString(), r.at(1).toString()); });
+        .forEach([&names](const QVariantList& r) {
+            names.insert_or_assign(r.at(0).toString().toStdString(), r.at(1).toString().toUtf8());
+        });
 
     Cond where = ledger::DateWindow(o.begin, o.end, true) &&
                  AccountRangeCond(o.accountFrom, o.accountTo, QStringLiteral("ACJRM.SBJ_NO"));
@@ -112,13 +132,13 @@ void JournalBookBuilder::build(const JournalBookOptions& o)
     const QString totalFlag = QStringLiteral("TOT");
     const QString none = QString(QLatin1String(""));
     const auto dayTotal = [&](BookSums& s) {
-        out.text(none).text(none).text(dayCaption).text(none).text(none).number(s.dayCredit).number(s.dayDebit)
+        out.text(none).text(none).text(dayCaption).text(none).number(s.dayCredit).number(s.dayDebit)
             .text(totalFlag).endRow();
         s.newDay();
     };
     BookSums sums;
-    QString lastDate;   // as stored: a new text is a new day
-    QString lastVoucher;
+    QByteArray lastDate;   // as stored: a new text is a new day
+    QByteArray lastVoucher;
     const auto keepBuilt = [&](bool failed) {
         // A failure leaves the rows built before it to be seen.
         try {
@@ -133,22 +153,30 @@ void JournalBookBuilder::build(const JournalBookOptions& o)
         applyFormats(m_work);
     };
     const auto walk = [&] {
-        // Read by place, without a value list per line: number, date, account, description, amount, red ink.
+        // Read by place and passed on as read: no value list and no QString per line.
+        // Number, date, account, description, amount, red ink.
         Statement st = lines.start();
         while (st.next()) {
-            const QString date = st.textAt(1);
+            const QByteArrayView date = st.utf8At(1);
             if (m_lines > 0 && date != lastDate && o.dayTotals)
                 dayTotal(sums);
-            lastDate = date;
-            const QString no = st.textAt(0);
-            QString shown = none;
+            keepBytes(lastDate, date);
+            const QByteArrayView no = st.utf8At(0);
             if (no != lastVoucher) {
-                lastVoucher = no;
-                shown = VoucherNoText(no);
+                keepBytes(lastVoucher, no);
+                out.text(VoucherNoText(QString::fromUtf8(no)));
+            } else {
+                out.text(none);
             }
+            const QByteArrayView account = st.utf8At(2);
+            const auto name = names.find(std::string_view(account.data() ? account.data() : "", size_t(account.size())));
             const LineAmounts a = LineAmountsOf(st.doubleAt(4), 0, st.int64At(5) != 0);
-            out.text(shown).text(no).text(st.textAt(3)).text(none).text(names.value(st.textAt(2), none))
-                .number(a.credit).number(a.debit).text(none).endRow();
+            out.utf8(no).utf8(st.utf8At(3));
+            if (name != names.end())
+                out.utf8(name->second);
+            else
+                out.text(none);
+            out.number(a.credit).number(a.debit).text(none).endRow();
             sums.add(a.debit, a.credit);
             ++m_lines;
             progress.step();
@@ -163,7 +191,7 @@ void JournalBookBuilder::build(const JournalBookOptions& o)
     if (m_lines > 0 && o.dayTotals)
         dayTotal(sums);
     if (m_lines > 0 && o.periodTotal)
-        out.text(IsoDateText(o.end)).text(none).text(QString::fromUtf8(kPeriodTotalCaption)).text(none).text(none)
+        out.text(IsoDateText(o.end)).text(none).text(QString::fromUtf8(kPeriodTotalCaption)).text(none)
             .number(sums.credit).number(sums.debit).text(totalFlag).endRow();
     m_debit = sums.debit;
     m_credit = sums.credit;

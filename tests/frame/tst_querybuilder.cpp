@@ -297,21 +297,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("perStatement");
-        QTest::newRow("one short batch") << 2 << 5;
-        QTest::newRow("full batches only") << 6 << 3;
-        QTest::newRow("full batches and a short one") << 7 << 3;
-        QTest::newRow("a row per statement") << 3 << 1;
+        QTest::addColumn<bool>("bytes");   // the accounts given as UTF-8 bytes
+        QTest::newRow("one short batch") << 2 << 5 << false;
+        QTest::newRow("full batches only") << 6 << 3 << false;
+        QTest::newRow("full batches and a short one") << 7 << 3 << false;
+        QTest::newRow("a row per statement") << 3 << 1 << false;
+        QTest::newRow("bytes, full batches and a short one") << 7 << 3 << true;
+        QTest::newRow("bytes, a row per statement") << 5 << 1 << true;
     }
     void rowBatchStoresWhatInsertRowStores()
     {
         QFETCH(int, rows);
         QFETCH(int, perStatement);
+        QFETCH(bool, bytes);
         const QStringList accounts = {"1101", "12345678901", "现金及银行存款", "现金ab银行", QString()};
         {
             RowBatch out(db, "TLINE", {"NO", "ACC", "AMT", "RED", "DA"}, perStatement);
-            for (int i = 0; i < rows; ++i)
-                out.text(QStringLiteral("B%1").arg(i)).text(accounts[i % accounts.size()]).number(i * 1.25)
-                    .value(i % 2 == 1).value(QDate(2026, 4, i + 1)).endRow();
+            for (int i = 0; i < rows; ++i) {
+                out.text(QStringLiteral("B%1").arg(i));
+                if (bytes)
+                    out.utf8(accounts[i % accounts.size()].toUtf8());
+                else
+                    out.text(accounts[i % accounts.size()]);
+                out.number(i * 1.25).value(i % 2 == 1).value(QDate(2026, 4, i + 1)).endRow();
+            }
             out.flush();
             QCOMPARE(out.rowsWritten(), qint64(rows));
             QVERIFY_THROWS_EXCEPTION(EDbError, out.text("C1").endRow());   // too few values
