@@ -23,9 +23,9 @@ void RegisterCommandTargets()
 {
     RegisterCompanyWindows();
     const auto add = [](const WindowCommand& c) {
-        const CommandRow* row = FindCommand(c.command);
-        if (!row || CommandRight(*row) != c.rightCode)
-            qCWarning(lcQwUi).noquote() << "command table and window disagree:" << c.command << c.rightCode;
+        const CommandRow* row = c.row();
+        if (!row || (c.target != QLatin1String(row->target) && c.target != QLatin1String(row->altTarget)))
+            qCWarning(lcQwUi).noquote() << "command table and window disagree:" << c.command << c.target;
         RegisterCommandTarget(c.target, [create = c.create] { return create(nullptr); });
     };
     registerMasterDataCommands(add);

@@ -146,6 +146,26 @@ void launch(const CommandRow& row)
 
 } // namespace
 
+const CommandRow* WindowCommand::row() const { return FindCommand(command); }
+
+int WindowCommand::functionNo() const
+{
+    const CommandRow* r = row();
+    return r ? r->number : 0;
+}
+
+QString WindowCommand::rightCode() const
+{
+    const CommandRow* r = row();
+    return r ? CommandRight(*r) : QString();
+}
+
+QString WindowCommand::caption() const
+{
+    const CommandRow* r = row();
+    return r ? CommandCaption(*r) : QString();
+}
+
 WindowHost& CommandWindowHost()
 {
     static NoFrameHost none;

@@ -11,7 +11,9 @@
 //
 // The frame never includes the folders' headers. A command whose target is
 // not registered stays in the menu and, when chosen, says that this build
-// does not offer it.
+// does not offer it. Folders give their windows as WindowCommand rows, which
+// name the command and the window class it opens there; function number,
+// right code and caption are the command table's alone.
 //
 // The launchers know windows only as QObjects; the main window installs the
 // WindowHost that shows them as child windows or modally.
@@ -22,9 +24,27 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace qw {
 
 struct CommandRow;
+
+// A window a command of the command table opens, as the folder that builds
+// it registers it: the command's action name ("DepartAc"), the window class
+// the command's row names as its target ("TDEPARTFm"), and how to make it.
+struct WindowCommand {
+    QString command;
+    QString target;
+    std::function<QWidget*(QWidget* parent)> create;
+
+    // The command's row, its function number (0 none), right code and menu
+    // caption; null, 0 and empty texts when the table has no such command.
+    const CommandRow* row() const;
+    int functionNo() const;
+    QString rightCode() const;
+    QString caption() const;
+};
 
 class WindowHost {
 public:

@@ -161,15 +161,20 @@ const CommandRow Rows[] = {
     {145, "F4P1Ac", "&A 自定义资产负债表", "146", C, "TZCFZSDRPFm"},
     {146, "F4P2Ac", "&B 公式设定", "147", C, "TZCFZSDFm"},
     {147, "F4P3Ac", "&C 合并资产负债表", "148", C, "TZCFZHBRPFm"},
+    // The formula income statement is also at function 153.
     {148, "F4Q1Ac", "&A 自定义损益表", "149", C, "TSYFXSDREPFrm", 0, "", "", "", 153},
     {149, "F4Q2Ac", "&B 公式设定", "150", C, "TSYFXSDFrm"},
     {150, "F4Q3Ac", "&C 合并损益表", "151", C, "TSYFXHBRPFrm"},
+    // The employee file shares the right code of the product file's command.
     {151, "CpbempAc", "&K 员工主档", "019", C, "TCpbempFm"},
     {152, "AcmonAc", "&P 常用分录建档", "152", C, "TAcmonFm"},
+    // The employee list: function number 154, right "145".
     {154, "F3BBAc", "&H 员工资料列表", "145", C, "TF3BBRDNFm"},
     {155, "F1B8Ac", "&H 凭证综合查询", "155", C, "TQRJRNFM"},
+    // No right code of its own: the window checks the statements' right of the kind chosen.
     {158, "F4G9Ac", "&I 库存系统帐款比较表", "", C, "TF4G9RDNFm"},
     {159, "F4E8Ac", "&H 制造成本平均分摊", "153", C, "TCstShareFm"},
+    // The comparison shares the stock analysis's right.
     {160, "F4F6Ac", "&F 会计贸易库存比较表", "100", C, "TF4F6RDNFm"},
     {186, "SbjCloseAc", "&D 结转损益", "186", M, "TSbjCloseFm"},
     {187, "DolCloseAc", "&C 期末调汇", "187", M, "TDolCloseFm"},
@@ -189,11 +194,13 @@ const CommandRow Rows[] = {
     {0, "WindowCloseAc", "关闭目前使用视窗(&X)", "", F, ""},
     {0, "CloseAc", "&X 退出系统", "", F, "", 0, "", "Ctrl+Q"},
     {0, "PrinterSetupAc", "&P 列印设定", "", F, "ShowPrinterSetup"},
+    // The yearly report has no function number of its own and the monthly report's right.
     {0, "F4K5Ac", "&E 资产折旧年报表", "131", C, "TF4K5RDNFm"},
     {0, "ChgUserAc", "&C 切换用户", "", F, "LoginDialog"},
     {0, "ToolAc", "&T 工具盒", "", F, ""},
     {0, "SysInfoAc", "&A 系统资讯", "", F, "ShowSystemInfo"},
     {0, "ClearMarksAc", "&D 清除离线电脑的锁定", "", R, "ClearStaleMarks"},
+    // The balance-style trial balance has no function number; it shares the trial balance's right.
     {0, "F3F3Ac", "&C 余额式试算表", "085", C, "TF3F3RDNFm"},
     {0, "F4H5Ac", "&E 月份别预算比较表", "193", C, "TF4H5RDNFm"},
     {0, "F4L3Ac", "&C 核算项目明细表", "194", C, "TF4L3RDNFm"},

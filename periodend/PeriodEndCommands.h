@@ -21,14 +21,14 @@ namespace qw {
 
 inline void registerPeriodEndCommands(const std::function<void(const WindowCommand&)>& add)
 {
-    add({QStringLiteral("SbjCloseAc"), 186, QStringLiteral("186"), QStringLiteral("&D 结转损益"),
-         QStringLiteral("TSbjCloseFm"), [](QWidget* p) -> QWidget* { return new TSbjCloseFm(p); }});
-    add({QStringLiteral("DolCloseAc"), 187, QStringLiteral("187"), QStringLiteral("&C 期末调汇"),
-         QStringLiteral("TDolCloseFm"), [](QWidget* p) -> QWidget* { return new TDolCloseFm(p); }});
-    add({QStringLiteral("YrCheckAc"), 43, QStringLiteral("043"), QStringLiteral("&E 系统侦错"),
-         QStringLiteral("TYrCheckFm"), [](QWidget* p) -> QWidget* { return new TYrCheckFm(p); }});
-    add({QStringLiteral("YrCloseAc"), 42, QStringLiteral("042"), QStringLiteral("&E 年度结转"),
-         QStringLiteral("TYrCloseFm"), [](QWidget* p) -> QWidget* { return new TYrCloseFm(p); }});
+    add({QStringLiteral("SbjCloseAc"), QStringLiteral("TSbjCloseFm"),
+         [](QWidget* p) -> QWidget* { return new TSbjCloseFm(p); }});
+    add({QStringLiteral("DolCloseAc"), QStringLiteral("TDolCloseFm"),
+         [](QWidget* p) -> QWidget* { return new TDolCloseFm(p); }});
+    add({QStringLiteral("YrCheckAc"), QStringLiteral("TYrCheckFm"),
+         [](QWidget* p) -> QWidget* { return new TYrCheckFm(p); }});
+    add({QStringLiteral("YrCloseAc"), QStringLiteral("TYrCloseFm"),
+         [](QWidget* p) -> QWidget* { return new TYrCloseFm(p); }});
     RegisterCommandProcedure(QStringLiteral("SetClosingDate"), [] { SetClosingDate(); });
     RegisterCommandProcedure(QStringLiteral("ShowSameABForm"), [] { ShowSameABForm(); });
     SetSecondBookCopy([](Table& headers, Table&) { TransferShownVoucherToBBook(headers); });

@@ -19,28 +19,26 @@ namespace qw {
 
 inline void registerTaxCommands(const std::function<void(const WindowCommand&)>& add)
 {
-    add({QStringLiteral("TAXOUAc"), 31, QStringLiteral("031"), QStringLiteral("&C 销项税额申报档"),
-         QStringLiteral("TTAXOUFm"), [](QWidget* p) -> QWidget* { return new TTAXOUFm(p); }});
-    add({QStringLiteral("TaxInAc"), 32, QStringLiteral("032"), QStringLiteral("&D 进项税额申报档"),
-         QStringLiteral("TTAXINFm"), [](QWidget* p) -> QWidget* { return new TTAXINFm(p); }});
-    add({QStringLiteral("F4I1Ac"), 116, QStringLiteral("116"), QStringLiteral("&A 统一发票明细表"),
-         QStringLiteral("TF4I1RDFm"), [](QWidget* p) -> QWidget* { return new TF4I1RDFm(p); }});
-    add({QStringLiteral("F4I2Ac"), 117, QStringLiteral("117"), QStringLiteral("&B 销项税额检查表"),
-         QStringLiteral("TF4I2RDNFm"), [](QWidget* p) -> QWidget* { return new TF4I2RDNFm(p); }});
-    add({QStringLiteral("F4I3Ac"), 118, QStringLiteral("118"), QStringLiteral("&C 进项税额检查表"),
-         QStringLiteral("TF4I3RDNFm"), [](QWidget* p) -> QWidget* { return new TF4I3RDNFm(p); }});
-    add({QStringLiteral("F4I4Ac"), 119, QStringLiteral("119"), QStringLiteral("&D 进销项税媒体申报"),
-         QStringLiteral("TF4I4RDFm"), [](QWidget* p) -> QWidget* { return new TF4I4RDFm(p); }});
-    add({QStringLiteral("F4I5Ac"), 120, QStringLiteral("120"), QStringLiteral("&E 产生 40x  申报书"),
-         QStringLiteral("TF4I5RDFm"), [](QWidget* p) -> QWidget* { return new TF4I5RDFm(p); }});
-    add({QStringLiteral("F4I6Ac"), 121, QStringLiteral("121"), QStringLiteral("&F 套印 40x  申报书"),
-         QStringLiteral("TF4I6Fm"), [](QWidget* p) -> QWidget* { return new TF4I6Fm(p); }});
-    add({QStringLiteral("F4I7Ac"), 122, QStringLiteral("122"), QStringLiteral("&G 媒体档案递送单"),
-         QStringLiteral("TF4I7RDFm"), [](QWidget* p) -> QWidget* { return new TF4I7RDFm(p); }});
-    add({QStringLiteral("F4I8Ac"), 123, QStringLiteral("123"), QStringLiteral("&H 套印营业税缴款书"),
-         QStringLiteral("TF4I8Fm"), [](QWidget* p) -> QWidget* { return new TF4I8Fm(p); }});
-    add({QStringLiteral("F4I9Ac"), 124, QStringLiteral("124"), QStringLiteral("&I 零税率销售清单"),
-         QStringLiteral("TF4I9RDFm"), [](QWidget* p) -> QWidget* { return new TF4I9RDFm(p); }});
+    add({QStringLiteral("TAXOUAc"), QStringLiteral("TTAXOUFm"),
+         [](QWidget* p) -> QWidget* { return new TTAXOUFm(p); }});
+    add({QStringLiteral("TaxInAc"), QStringLiteral("TTAXINFm"),
+         [](QWidget* p) -> QWidget* { return new TTAXINFm(p); }});
+    add({QStringLiteral("F4I1Ac"), QStringLiteral("TF4I1RDFm"),
+         [](QWidget* p) -> QWidget* { return new TF4I1RDFm(p); }});
+    add({QStringLiteral("F4I2Ac"), QStringLiteral("TF4I2RDNFm"),
+         [](QWidget* p) -> QWidget* { return new TF4I2RDNFm(p); }});
+    add({QStringLiteral("F4I3Ac"), QStringLiteral("TF4I3RDNFm"),
+         [](QWidget* p) -> QWidget* { return new TF4I3RDNFm(p); }});
+    add({QStringLiteral("F4I4Ac"), QStringLiteral("TF4I4RDFm"),
+         [](QWidget* p) -> QWidget* { return new TF4I4RDFm(p); }});
+    add({QStringLiteral("F4I5Ac"), QStringLiteral("TF4I5RDFm"),
+         [](QWidget* p) -> QWidget* { return new TF4I5RDFm(p); }});
+    add({QStringLiteral("F4I6Ac"), QStringLiteral("TF4I6Fm"), [](QWidget* p) -> QWidget* { return new TF4I6Fm(p); }});
+    add({QStringLiteral("F4I7Ac"), QStringLiteral("TF4I7RDFm"),
+         [](QWidget* p) -> QWidget* { return new TF4I7RDFm(p); }});
+    add({QStringLiteral("F4I8Ac"), QStringLiteral("TF4I8Fm"), [](QWidget* p) -> QWidget* { return new TF4I8Fm(p); }});
+    add({QStringLiteral("F4I9Ac"), QStringLiteral("TF4I9RDFm"),
+         [](QWidget* p) -> QWidget* { return new TF4I9RDFm(p); }});
     // A tax line of a voucher opens the invoice window modally on its invoice.
     InstallTaxLineRecords([](TaxEntryController* c) {
         TTaxEntryFm* w = c->IsOutput() ? static_cast<TTaxEntryFm*>(new TTAXOUFm(nullptr, c, true))

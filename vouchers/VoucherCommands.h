@@ -23,37 +23,26 @@ namespace qw {
 
 inline void registerVoucherCommands(const std::function<void(const WindowCommand&)>& add)
 {
-    add({QStringLiteral("ACJRNAc"), 1, QStringLiteral("001"), QStringLiteral("&A 凭证建档作业"),
-         QStringLiteral("TACJRNFm"), [](QWidget* p) -> QWidget* { return new TACJRNFm(false, p); }});
-    add({QStringLiteral("ACJRNAc"), 1, QStringLiteral("001"), QStringLiteral("&A 凭证建档作业"),
-         QStringLiteral("TAcjrxFm"), [](QWidget* p) -> QWidget* { return new TAcjrxFm(false, p); }});
-    add({QStringLiteral("AcmonAc"), 152, QStringLiteral("152"), QStringLiteral("&P 常用分录建档"),
-         QStringLiteral("TAcmonFm"), [](QWidget* p) -> QWidget* { return new TAcmonFm(p); }});
-    add({QStringLiteral("TacjrmAc"), 8, QStringLiteral("008"), QStringLiteral("&J  进销存凭证编修"),
-         QStringLiteral("TTACJRMFm"), [](QWidget* p) -> QWidget* { return TTACJRMFm::create(p); }});
-    add({QStringLiteral("F1B8Ac"), 155, QStringLiteral("155"), QStringLiteral("&H 凭证综合查询"),
-         QStringLiteral("TQRJRNFM"), [](QWidget* p) -> QWidget* { return new TQRJRNFM(p); }});
-    add({QStringLiteral("F1B9Ac"), 190, QStringLiteral("190"), QStringLiteral("&I 凭证自定义查询"),
-         QStringLiteral("TQRADefFm"), [](QWidget* p) -> QWidget* { return new TQRADefFm(p); }});
+    add({QStringLiteral("ACJRNAc"), QStringLiteral("TACJRNFm"),
+         [](QWidget* p) -> QWidget* { return new TACJRNFm(false, p); }});
+    add({QStringLiteral("ACJRNAc"), QStringLiteral("TAcjrxFm"),
+         [](QWidget* p) -> QWidget* { return new TAcjrxFm(false, p); }});
+    add({QStringLiteral("AcmonAc"), QStringLiteral("TAcmonFm"),
+         [](QWidget* p) -> QWidget* { return new TAcmonFm(p); }});
+    add({QStringLiteral("TacjrmAc"), QStringLiteral("TTACJRMFm"),
+         [](QWidget* p) -> QWidget* { return TTACJRMFm::create(p); }});
+    add({QStringLiteral("F1B8Ac"), QStringLiteral("TQRJRNFM"), [](QWidget* p) -> QWidget* { return new TQRJRNFM(p); }});
+    add({QStringLiteral("F1B9Ac"), QStringLiteral("TQRADefFm"),
+         [](QWidget* p) -> QWidget* { return new TQRADefFm(p); }});
     // The twelve line queries share one dialog class.
-    struct LineQueryCommand {
-        const char* action;
-        int number;
-        const char* caption;
-        const char* target;
+    static const char* const lineQueries[][2] = {
+        {"F1EAc", "TF1EDFm"},   {"F1FAc", "TF1FDFm"},   {"F1GAc", "TF1GDFm"},   {"F1HAc", "TF1HDFm"},
+        {"F1IAc", "TF1IDFm"},   {"F1B1Ac", "TF1B1DFm"}, {"F1B2Ac", "TF1B2DFm"}, {"F1B3Ac", "TF1B3DFm"},
+        {"F1B4Ac", "TF1B4DFm"}, {"F1B5Ac", "TF1B5DFm"}, {"F1B6Ac", "TF1B6DFm"}, {"F1B7Ac", "TF1B7DFm"},
     };
-    static const LineQueryCommand lineQueries[] = {
-        {"F1EAc", 3, "&E 日记帐查询", "TF1EDFm"},          {"F1FAc", 4, "&F 现金簿查询", "TF1FDFm"},
-        {"F1GAc", 5, "&G 明细分类帐查询", "TF1GDFm"},      {"F1HAc", 6, "&H 总分类帐查询", "TF1HDFm"},
-        {"F1IAc", 7, "&I  专案查询", "TF1IDFm"},           {"F1B1Ac", 52, "&A 固定金额查询", "TF1B1DFm"},
-        {"F1B2Ac", 53, "&B 进销存单据查询", "TF1B2DFm"},   {"F1B3Ac", 54, "&C 科目＋金额查询", "TF1B3DFm"},
-        {"F1B4Ac", 55, "&D 进货发票查询", "TF1B4DFm"},     {"F1B5Ac", 56, "&E 销货发票查询", "TF1B5DFm"},
-        {"F1B6Ac", 57, "&F 应收票据查询", "TF1B6DFm"},     {"F1B7Ac", 58, "&G 应付票据查询", "TF1B7DFm"},
-    };
-    for (const LineQueryCommand& c : lineQueries) {
-        const QString target = QString::fromLatin1(c.target);
-        add({QString::fromLatin1(c.action), c.number, QStringLiteral("%1").arg(c.number, 3, 10, QLatin1Char('0')),
-             QString::fromUtf8(c.caption), target,
+    for (const auto& [action, name] : lineQueries) {
+        const QString target = QString::fromLatin1(name);
+        add({QString::fromLatin1(action), target,
              [target](QWidget* p) -> QWidget* { return MakeLineQueryDialog(target, p); }});
     }
     registerVoucherToolCommands(add);

@@ -15,22 +15,20 @@ namespace qw {
 
 inline void registerVoucherToolCommands(const std::function<void(const WindowCommand&)>& add)
 {
-    add({QStringLiteral("F3AAc"), 21, QStringLiteral("021"), QStringLiteral("&A 凭证批次列印"), QStringLiteral("TF3ARDFm"),
+    add({QStringLiteral("F3AAc"), QStringLiteral("TF3ARDFm"),
          [](QWidget* p) -> QWidget* { return new TF3ARDFm(p); }});
     // The command has asked "是否确定检查凭证是否跳号？" before the window opens.
-    add({QStringLiteral("F1C1Ac"), 59, QStringLiteral("059"), QStringLiteral("&A 凭证跳号查询"), QStringLiteral("TF1C1RDFm"),
+    add({QStringLiteral("F1C1Ac"), QStringLiteral("TF1C1RDFm"),
          [](QWidget* p) -> QWidget* {
              auto* w = new TF1C1RDFm(p);
              w->FillVoucherGapGrid();
              return w;
          }});
-    add({QStringLiteral("F1C2Ac"), 60, QStringLiteral("060"), QStringLiteral("&B 凭证号码替换(同日期)"),
-         QStringLiteral("TF1C2DFm"), [](QWidget* p) -> QWidget* { return new TF1C2DFm(p); }});
-    add({QStringLiteral("F1C3Ac"), 61, QStringLiteral("061"), QStringLiteral("&C 凭证日期更正"), QStringLiteral("TF1C3DFm"),
+    add({QStringLiteral("F1C2Ac"), QStringLiteral("TF1C2DFm"), [](QWidget* p) -> QWidget* { return new TF1C2DFm(p); }});
+    add({QStringLiteral("F1C3Ac"), QStringLiteral("TF1C3DFm"),
          [](QWidget* p) -> QWidget* { return new TF1C3DFm(p); }});
-    add({QStringLiteral("F1C4Ac"), 62, QStringLiteral("062"), QStringLiteral("&D 凭证科目集体替换"),
-         QStringLiteral("TF1C4DFm"), [](QWidget* p) -> QWidget* { return new TF1C4DFm(p); }});
-    add({QStringLiteral("F1C5Ac"), 63, QStringLiteral("063"), QStringLiteral("&E 凭证集体删除"), QStringLiteral("TF1C5DFm"),
+    add({QStringLiteral("F1C4Ac"), QStringLiteral("TF1C4DFm"), [](QWidget* p) -> QWidget* { return new TF1C4DFm(p); }});
+    add({QStringLiteral("F1C5Ac"), QStringLiteral("TF1C5DFm"),
          [](QWidget* p) -> QWidget* { return new TF1C5DFm(p); }});
 }
 

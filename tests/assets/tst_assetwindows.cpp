@@ -57,9 +57,6 @@ private Q_SLOTS:
         registerAssetCommands([&](const WindowCommand& c) {
             const CommandRow* row = FindCommand(c.command);
             QVERIFY2(row, qPrintable(c.command));
-            QCOMPARE(row->number, c.functionNo);
-            QCOMPARE(CommandRight(*row), c.rightCode);
-            QCOMPARE(CommandCaption(*row), c.caption);
             QCOMPARE(CommandTarget(*row), c.target);
             std::unique_ptr<QWidget> w(c.create(nullptr));
             QCOMPARE(QString(w->metaObject()->className()), "qw::" + c.target);

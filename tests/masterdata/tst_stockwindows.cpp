@@ -63,8 +63,8 @@ private Q_SLOTS:
         const auto it =
             std::find_if(list.begin(), list.end(), [&](const WindowCommand& c) { return c.command == command; });
         QVERIFY(it != list.end());
-        QCOMPARE(it->functionNo, number);
-        QCOMPARE(it->rightCode, right);
+        QCOMPARE(it->functionNo(), number);
+        QCOMPARE(it->rightCode(), right);
         std::unique_ptr<QWidget> w(it->create(nullptr));
         QCOMPARE(QString(w->metaObject()->className()), "qw::" + it->target);
         QCOMPARE(w->windowTitle(), caption + "[浏览中]");

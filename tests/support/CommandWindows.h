@@ -32,12 +32,10 @@ inline void openCommandWindow(const QList<qw::WindowCommand>& registered, const 
     const auto it = std::find_if(registered.begin(), registered.end(),
                                  [&](const qw::WindowCommand& c) { return c.command == command; });
     QVERIFY2(it != registered.end(), qPrintable(command));
-    // The menu's row and the window agree on number, right and target.
+    // The menu's row names the window.
     const qw::CommandRow* row = qw::FindCommand(command);
     QVERIFY2(row, qPrintable(command));
-    QCOMPARE(qw::CommandRight(*row), it->rightCode);
     QCOMPARE(QString::fromUtf8(row->target), it->target);
-    QCOMPARE(row->number, it->functionNo);
     out.reset(it->create(nullptr));
     QVERIFY(out);
     if (targetIsClass)
@@ -46,7 +44,7 @@ inline void openCommandWindow(const QList<qw::WindowCommand>& registered, const 
 } // namespace detail
 
 // The window `command` opens, once it is among the `registered` ones, the
-// command table's row agrees with its registration and (unless the target is
+// command table's row names its target and (unless the target is
 // only a name for a shared window class) the window is of the target class;
 // nothing (and the test failed) otherwise.
 inline std::unique_ptr<QWidget> openCommandWindow(const QList<qw::WindowCommand>& registered, const QString& command,

@@ -306,7 +306,7 @@ private Q_SLOTS:
         const CommandRow* row = FindCommand(QStringLiteral("AcmonAc"));
         QVERIFY(row);
         QCOMPARE(list[0].target, CommandTarget(*row));
-        QCOMPARE(list[0].rightCode, QStringLiteral("152"));
+        QCOMPARE(list[0].rightCode(), QStringLiteral("152"));
         std::unique_ptr<QWidget> w0(list[0].create(nullptr));
         auto* w = qobject_cast<TAcmonFm*>(w0.get());
         QVERIFY(w);

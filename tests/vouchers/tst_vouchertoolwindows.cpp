@@ -68,7 +68,6 @@ private Q_SLOTS:
             const CommandRow* row = FindCommand(c.command);
             QVERIFY2(row, qPrintable(c.command));
             QCOMPARE(c.target, CommandTarget(*row));
-            QCOMPARE(c.rightCode, CommandRight(*row));
             std::unique_ptr<QWidget> w(c.create(nullptr));
             QCOMPARE(QString::fromLatin1(w->metaObject()->className()), QStringLiteral("qw::") + c.target);
         }

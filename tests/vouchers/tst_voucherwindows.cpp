@@ -87,7 +87,6 @@ private Q_SLOTS:
         QCOMPARE(list[1].target, QString::fromLatin1(row->altTarget));
         for (const WindowCommand& c : list) {
             QCOMPARE(c.command, CommandName(*row));
-            QCOMPARE(c.rightCode, CommandRight(*row));
             std::unique_ptr<QWidget> w(c.create(nullptr));
             QCOMPARE(QString::fromLatin1(w->metaObject()->className()), QStringLiteral("qw::") + c.target);
         }

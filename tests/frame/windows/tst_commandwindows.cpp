@@ -418,9 +418,6 @@ private Q_SLOTS:
         registerMasterDataCommands([&names](const WindowCommand& c) {
             const CommandRow* row = FindCommand(c.command);
             QVERIFY2(row, qPrintable(c.command));
-            QCOMPARE(row->number, c.functionNo);
-            QCOMPARE(CommandRight(*row), c.rightCode);
-            QCOMPARE(CommandCaption(*row), c.caption);
             QCOMPARE(CommandTarget(*row), c.target);
             RegisterCommandTarget(c.target, [create = c.create] { return create(nullptr); });
             names << c.command;

@@ -87,7 +87,7 @@ private Q_SLOTS:
         QFETCH(QString, command);
         QFETCH(QString, caption);
         QFETCH(QString, right);
-        QCOMPARE(commands.value(command).rightCode, right);
+        QCOMPARE(commands.value(command).rightCode(), right);
         auto* w = open<TArApRDNFm>(command);
         QVERIFY(w);
         QVERIFY(w->windowTitle().startsWith(caption));

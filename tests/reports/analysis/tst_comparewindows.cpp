@@ -67,7 +67,7 @@ private Q_SLOTS:
     {
         QStringList got;
         registerAnalysisReportCommands([&got](const WindowCommand& c) {
-            got << QStringLiteral("%1 %2 %3 %4").arg(c.command).arg(c.functionNo).arg(c.rightCode, c.target);
+            got << QStringLiteral("%1 %2 %3 %4").arg(c.command).arg(c.functionNo()).arg(c.rightCode(), c.target);
         });
         QCOMPARE(got, (QStringList{"F4E1Ac 92 092 TF4E1RDNFm", "F4E2Ac 93 093 TF4E2RDNFm",
                                    "F4E3Ac 94 094 TF4E3RDNFm", "F4E4Ac 95 095 TF4E4RDNFm",

@@ -152,7 +152,7 @@ private Q_SLOTS:
         registerCostAnalysisCommands([&](const WindowCommand& c) { commands.insert(c.command, c); });
         for (const bool income : {true, false}) {
             const WindowCommand c = commands.value(income ? "F4AAc" : "F4BAc");
-            QCOMPARE(c.rightCode, income ? QStringLiteral("027") : QStringLiteral("028"));
+            QCOMPARE(c.rightCode(), income ? QStringLiteral("027") : QStringLiteral("028"));
             auto* w = qobject_cast<TF4ARDNFm*>(c.create(nullptr));
             QVERIFY(w);
             w->resize(1100, 700);

@@ -233,11 +233,11 @@ private Q_SLOTS:
     {
         QHash<QString, WindowCommand> byName;
         registerLedgerReportCommands([&byName](const WindowCommand& c) { byName.insert(c.command, c); });
-        QCOMPARE(byName.value("F3E3Ac").rightCode, QStringLiteral("191"));
-        QCOMPARE(byName.value("F3E4Ac").functionNo, 192);
+        QCOMPARE(byName.value("F3E3Ac").rightCode(), QStringLiteral("191"));
+        QCOMPARE(byName.value("F3E4Ac").functionNo(), 192);
         QCOMPARE(byName.value("F3B1Ac").target, QStringLiteral("TF3B1RNFm"));
-        QCOMPARE(byName.value("F3BBAc").rightCode, QStringLiteral("145"));
-        QCOMPARE(byName.value("F3BBAc").functionNo, 154);
+        QCOMPARE(byName.value("F3BBAc").rightCode(), QStringLiteral("145"));
+        QCOMPARE(byName.value("F3BBAc").functionNo(), 154);
         QWidget* list = byName.value("F3B8Ac").create(nullptr);
         QCOMPARE(list->objectName(), QStringLiteral("TF3B8RDNFm"));
         delete list;

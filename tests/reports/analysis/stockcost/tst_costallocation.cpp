@@ -247,7 +247,7 @@ private Q_SLOTS:
         CompanyName = QStringLiteral("栖梧测试公司");
         QMap<QString, WindowCommand> commands;
         registerCostAnalysisCommands([&](const WindowCommand& c) { commands.insert(c.command, c); });
-        QCOMPARE(commands.value("F4E8Ac").rightCode, QStringLiteral("153"));
+        QCOMPARE(commands.value("F4E8Ac").rightCode(), QStringLiteral("153"));
         auto* w = qobject_cast<TCstShareFm*>(commands.value("F4E8Ac").create(nullptr));
         QVERIFY(w);
         w->resize(1100, 700);

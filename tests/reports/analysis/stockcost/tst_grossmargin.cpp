@@ -228,7 +228,7 @@ private Q_SLOTS:
         CompanyName = QStringLiteral("栖梧测试公司");
         QMap<QString, WindowCommand> commands;
         registerCostAnalysisCommands([&](const WindowCommand& c) { commands.insert(c.command, c); });
-        QCOMPARE(commands.value("F4C1Ac").rightCode, QStringLiteral("086"));
+        QCOMPARE(commands.value("F4C1Ac").rightCode(), QStringLiteral("086"));
         auto* w = qobject_cast<TF4C1RDNFm*>(commands.value("F4C1Ac").create(nullptr));
         QVERIFY(w);
         w->resize(1000, 700);
@@ -273,7 +273,7 @@ private Q_SLOTS:
         };
         for (const auto& c : cases) {
             const WindowCommand cmd = commands.value(QString::fromLatin1(c.command));
-            QCOMPARE(cmd.rightCode, QString::fromLatin1(c.right));
+            QCOMPARE(cmd.rightCode(), QString::fromLatin1(c.right));
             auto* w = qobject_cast<TMarginBaseRDNFm*>(cmd.create(nullptr));
             QVERIFY(w);
             w->resize(1200, 700);

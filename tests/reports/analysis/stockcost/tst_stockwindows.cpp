@@ -82,8 +82,8 @@ private Q_SLOTS:
             if (c.command != command)
                 return;
             seen = true;
-            QCOMPARE(c.functionNo, function);
-            QCOMPARE(c.rightCode, right);
+            QCOMPARE(c.functionNo(), function);
+            QCOMPARE(c.rightCode(), right);
             std::unique_ptr<QWidget> w(c.create(nullptr));
             QVERIFY(w);
             QCOMPARE(w->windowTitle(), caption);

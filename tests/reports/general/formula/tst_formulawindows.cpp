@@ -422,7 +422,7 @@ private Q_SLOTS:
         registerFormulaReportCommands([&targets](const WindowCommand& c) {
             QWidget* w = c.create(nullptr);
             QCOMPARE(w->metaObject()->className(), QStringLiteral("qw::%1").arg(c.target).toLatin1());
-            targets << c.command + QLatin1Char(':') + c.rightCode;
+            targets << c.command + QLatin1Char(':') + c.rightCode();
             delete w;
         });
         QCOMPARE(targets, (QStringList{"F4P1Ac:146", "F4Q1Ac:149", "F4P2Ac:147", "F4Q2Ac:150", "CfltblAc:091",
