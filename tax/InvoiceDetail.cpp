@@ -860,7 +860,7 @@ InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c, InputStat
         const InputStatistics st = ComputeInputStatistics(collect(false));
         if (input)
             *input = st;
-        return {};
+        return InvoiceListText();
     }
 
     const MediaCompany co = LoadMediaCompany();

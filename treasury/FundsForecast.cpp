@@ -44,12 +44,6 @@ std::shared_ptr<Database> yearWith(int year, const QString& table)
     return ledger::YearDbOf(year);
 }
 
-QString accountName(const QString& account)
-{
-    return Query(openYear(), QStringLiteral("ACSBJ")).select({kSbjName}).where(Cond::eq(kSbjNo, account))
-        .scalar().toString();
-}
-
 // The name of the first account at or after the number.
 QString nearestName(const QString& account)
 {

@@ -16,10 +16,6 @@
 
 using namespace qw;
 
-namespace {
-QString m(const char* prefix, int month) { return QString(prefix) + QString("%1").arg(month, 2, 10, QChar('0')); }
-} // namespace
-
 class TstBudgets : public QObject {
     Q_OBJECT
     std::unique_ptr<partnertest::Fixture> fx;

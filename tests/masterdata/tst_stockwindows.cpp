@@ -242,7 +242,7 @@ private Q_SLOTS:
         QString caption, quantity;
         bool pickable = false;
         qwtest::onModal<TAMATMFm>([&](TAMATMFm* bom) {
-            QTest::qWaitFor([bom] { return bom->entry()->State() == StNew; });
+            QVERIFY(QTest::qWaitFor([bom] { return bom->entry()->State() == StNew; }));
             caption = bom->windowTitle();
             pickable = bom->bbtnMatNo->isEnabled();
             quantity = bom->findChild<QLineEdit*>("BOM_QTY")->text();

@@ -30,15 +30,6 @@ void stageHeader(const std::shared_ptr<Database>& db, const QString& no, const Q
     InsertRow(db, "TACJRN", {{"JRN_NO", no}, {"JRN_DA", date}, {"POS", false}});
 }
 
-QStringList numbers(const std::shared_ptr<Database>& db, const QString& table, const QString& field)
-{
-    QStringList out;
-    const ResultSet rs = Query(db, table).select({field}).orderBy(field).exec();
-    for (int i = 0; i < rs.size(); ++i)
-        out << rs.text(i, field).trimmed();
-    return out;
-}
-
 } // namespace
 
 class TstStagedVoucherEntry : public VoucherCase {
