@@ -143,6 +143,12 @@ function(qw_test_flags target)
   endif()
 endfunction()
 
+# A folder's test files compiled a batch at a time: a fresh build parses the
+# shared headers and instantiates the same templates once per batch instead of
+# once per file. An edit recompiles its whole batch, so scripts/test.sh turns
+# this on only in a build folder it makes itself.
+option(QW_UNITY_TESTS "Compile each test program's files in batches" OFF)
+
 function(qw_add_tests_in_folder folder)
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tst_*.cpp)
   file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/support_*.cpp
@@ -152,6 +158,9 @@ function(qw_add_tests_in_folder folder)
   add_executable(${_exe} ${_tests} ${_support} ${CMAKE_CURRENT_SOURCE_DIR}/main/TestMain.cpp)
   target_link_libraries(${_exe} PRIVATE ${QW_TEST_LIBS} qw_testsupport Qt6::Test)
   qw_test_flags(${_exe})
+  if(QW_UNITY_TESTS)
+    set_target_properties(${_exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   set(_links "")
   foreach(_t IN LISTS _tests)
     get_filename_component(_name ${_t} NAME_WE)
