@@ -13,6 +13,7 @@
 #include "frame/SqlValues.h"
 #include "vouchers/ledger/LedgerSources.h"
 #include "vouchers/ledger/UnapprovedTotals.h"
+#include "vouchers/ledger/VoucherPolicy.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -912,6 +913,10 @@ void VoucherWriter::remove(const QString& number)
     if (stored.isEmpty())
         throw EAppErr(QStringLiteral("%1 源表找不到该笔纪录 %2!").arg(kHeaders, number));
     const QVariantMap header = rowOf(stored, 0);
+    // The callers ask first; this path is the last word for any other.
+    const QString refusal = VoucherRefusal(VoucherAlteration::Delete, header.value(QStringLiteral("CLSFLD")));
+    if (!refusal.isEmpty())
+        throw EAppErr(refusal);
     const QString logUser = header.value(QStringLiteral("USERNAME")).toString();
     const ResultSet lines = Query(m_db, kLines).where(Cond::eq(kJrnNo, number)).orderBy(kItem).exec();
     for (int i = 0; i < lines.size(); ++i) {

@@ -768,6 +768,33 @@ private Q_SLOTS:
         // The poisoned total stays visible to the check.
         QVERIFY(ledgerDifferences(db).contains("6101"));
     }
+
+    // An approved voucher stays, whoever asks the write service to delete
+    // it: nothing is taken out of the totals or logged; once its approval
+    // is withdrawn it goes.
+    void approvedVoucherIsNotDeleted()
+    {
+        const QString no = post(QDate(2026, 7, 1), {{"6101", "A0", 10}, {"2101", "A0", -10}});
+        Update(db, "ACJRN").set("CLSFLD", true).where(Cond::eq("JRN_NO", no)).exec();
+        const QString log = ChangeLogName("ACJRM");
+        QVERIFY(db->hasTable(log));
+        const int logged = count(db, log);
+        try {
+            VoucherWriter().remove(no);
+            QFAIL("an approved voucher was deleted");
+        } catch (const EAppErr& e) {
+            QCOMPARE(e.message(), QString("错误: 该张凭证已审核,不可删除!"));
+        }
+        QCOMPARE(count(db, "ACJRM", Cond::eq("JRN_NO", no)), 2);
+        QCOMPARE(col(db, "ACSBJ", Cond::eq("SBJ_NO", "6101"), "ND_AMT07"), 10.0);
+        QCOMPARE(count(db, log), logged);
+        QCOMPARE(ledgerDifferences(db), QString());
+
+        Update(db, "ACJRN").set("CLSFLD", false).where(Cond::eq("JRN_NO", no)).exec();
+        VoucherWriter().remove(no);
+        QCOMPARE(count(db, "ACJRN", Cond::eq("JRN_NO", no)), 0);
+        QCOMPARE(col(db, "ACSBJ", Cond::eq("SBJ_NO", "6101"), "ND_AMT07"), 0.0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstVoucherWriter)
