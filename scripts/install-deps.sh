@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libpq-dev postgresql libgl-dev qt6-translations-l10n
   libxlsxwriter-dev libminizip-dev zlib1g-dev libsqlite3-dev libssl-dev
   libbenchmark-dev

@@ -16,7 +16,7 @@ using namespace qw;
 
 namespace {
 
-TableDef catDef()
+TableDef lockCatDef()
 {
     TableDef d;
     d.name = "TCAT";
@@ -86,8 +86,8 @@ private Q_SLOTS:
         qwtest::TestDataRoot root;
         qwtest::TestPort port;
         auto db = root.yearDb();
-        db->createTable(catDef());
-        db->createTable(TableCatalogue::changeLogDef(catDef()));
+        db->createTable(lockCatDef());
+        db->createTable(TableCatalogue::changeLogDef(lockCatDef()));
         InsertRow(db, "TCAT", {{"CAT_NO", "A01"}, {"CAT_NAME", "原料"}, {"USERNAME", "BOSS"}});
 
         Workstation other(root, "OTHER", "A01");

@@ -9,6 +9,7 @@
 #include "reports/analysis/ArApReports.h"
 #include "reports/analysis/stockcost/OuterInventory.h"
 #include "support/OuterTradeTables.h"
+#include "support/TableRows.h"
 #include "support_arapbooks.h"
 
 #include <QFile>
@@ -16,29 +17,9 @@
 #include <QtTest>
 
 using namespace qw;
+using qwtest::rows;
 
 namespace {
-
-// The fields' values joined by "|": numbers with two decimals, empty where
-// the grid shows nothing.
-QStringList rows(Table& t, const QStringList& fields)
-{
-    QStringList out;
-    for (t.first(); !t.eof(); t.next()) {
-        QStringList cells;
-        for (const QString& f : fields) {
-            const Field x = t.field(f);
-            if (x.displayText().isEmpty())
-                cells << QString();
-            else if (x.def().type == FieldType::Float)
-                cells << QString::number(x.asFloat(), 'f', 2);
-            else
-                cells << x.asString();
-        }
-        out << cells.join('|');
-    }
-    return out;
-}
 
 const QStringList kStatement = {"SBJ_NO", "SBJ_AB", "CSH_NO", "BAL_FLAG", "DEBIT", "CREDIT", "IS_DEBIT", "BAL_AMT", "Flag"};
 const QStringList kAgeing = {"SBJ_NO", "SBJ_AB", "AMT90", "AMT60", "AMT30", "AMT00", "AMTMM", "COUNT", "FLAG"};

@@ -9,34 +9,15 @@
 #include "frame/TableAccess.h"
 #include "reports/analysis/ComparativeStatements.h"
 #include "reports/analysis/MonthlyBudgetComparison.h"
+#include "support/TableRows.h"
 #include "support_comparebooks.h"
 
 #include <QtTest>
 
 using namespace qw;
+using qwtest::rows;
 
 namespace {
-
-// The fields' values joined by "|": numbers with two decimals, empty where
-// the column shows nothing.
-QStringList rows(Table& t, const QStringList& fields)
-{
-    QStringList out;
-    for (t.first(); !t.eof(); t.next()) {
-        QStringList cells;
-        for (const QString& f : fields) {
-            const Field x = t.field(f);
-            if (x.displayText().isEmpty())
-                cells << QString();
-            else if (x.def().type == FieldType::Float)
-                cells << QString::number(x.asFloat(), 'f', 2);
-            else
-                cells << x.asString();
-        }
-        out << cells.join('|');
-    }
-    return out;
-}
 
 const QStringList kIncome = {"FLAG", "RFLAG", "SBJ_NO", "SBJ_NAME", "BIG_AMT", "RATE", "LBIG_AMT", "LRATE"};
 const QStringList kCompare = {"FLAG", "SBJ4_NO", "SBJ_NAME", "AMT1", "AMT2", "SUB", "RATE"};

@@ -5,36 +5,17 @@
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
 #include "reports/analysis/ControlAccountReports.h"
+#include "support/TableRows.h"
 #include "support_controlbooks.h"
 
 #include <QtTest>
 
 using namespace qw;
+using qwtest::rows;
 
 namespace {
 
-// The fields' values joined by "|": numbers with two decimals, empty where
-// the grid shows nothing.
-QStringList rows(Table& t, const QStringList& fields)
-{
-    QStringList out;
-    for (t.first(); !t.eof(); t.next()) {
-        QStringList cells;
-        for (const QString& f : fields) {
-            const Field x = t.field(f);
-            if (x.displayText().isEmpty())
-                cells << QString();
-            else if (x.def().type == FieldType::Float)
-                cells << QString::number(x.asFloat(), 'f', 2);
-            else
-                cells << x.asString();
-        }
-        out << cells.join('|');
-    }
-    return out;
-}
-
-const QStringList kStatement = {"STATUS", "DSP1", "DSP2", "DEBIT", "CREDIT", "IS_DEBIT", "LeaveAmt", "FLAG"};
+const QStringList kControlStatement = {"STATUS", "DSP1", "DSP2", "DEBIT", "CREDIT", "IS_DEBIT", "LeaveAmt", "FLAG"};
 
 } // namespace
 
@@ -96,7 +77,7 @@ private Q_SLOTS:
     {
         ControlStatementOptions o = statement();
         QVERIFY(BuildControlStatement(*work, o));
-        QCOMPARE(rows(*work, kStatement),
+        QCOMPARE(rows(*work, kControlStatement),
                  (QStringList{" |ACME|INV-101||800.00|贷|800.00|", " |ACME|INV-101|-100.00||贷|900.00|",
                               "||【小 计】|-100.00|800.00|贷|900.00|TOT",
                               " |ZERO|INV-201||300.00|贷|300.00|", " |ZERO|INV-202|300.00||平||",
@@ -106,7 +87,7 @@ private Q_SLOTS:
                               "||【总 计】|700.00|3100.00|贷|2400.00|TOT"}));
         o.printSettled = true;
         QVERIFY(BuildControlStatement(*work, o));
-        const QStringList got = rows(*work, kStatement);
+        const QStringList got = rows(*work, kControlStatement);
         QCOMPARE(got.mid(6, 5), (QStringList{"★|华南|INV-001||1000.00|贷|1000.00|", "★|华南|INV-001|1000.00||平||",
                                              " |华南|INV-002||2000.00|贷|2000.00|", " |华南|INV-002|500.00||贷|1500.00|",
                                              "||【小 计】|1500.00|3000.00|贷|1500.00|TOT"}));

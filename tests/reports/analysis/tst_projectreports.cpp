@@ -7,32 +7,15 @@
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
 #include "reports/analysis/ProjectReports.h"
+#include "support/TableRows.h"
 #include "support_controlbooks.h"
 
 #include <QtTest>
 
 using namespace qw;
+using qwtest::rows;
 
 namespace {
-
-QStringList rows(Table& t, const QStringList& fields)
-{
-    QStringList out;
-    for (t.first(); !t.eof(); t.next()) {
-        QStringList cells;
-        for (const QString& f : fields) {
-            const Field x = t.field(f);
-            if (x.displayText().isEmpty())
-                cells << QString();
-            else if (x.def().type == FieldType::Float)
-                cells << QString::number(x.asFloat(), 'f', 2);
-            else
-                cells << x.asString();
-        }
-        out << cells.join('|');
-    }
-    return out;
-}
 
 const QStringList kBudget = {"SBJ_NO", "SBJ_Name", "JRAMT1", "CNT1", "JRAMT2", "CNT2", "Diff_Amt", "FLAG"};
 

@@ -46,8 +46,6 @@ void product(const char* no, const char* name, double qty, double amt, double pr
                {"INPRC", price}, {"IS_ASM", assembled}});
 }
 
-QDate d(int m, int day) { return QDate(2026, m, day); }
-
 } // namespace
 
 Books::~Books() = default;

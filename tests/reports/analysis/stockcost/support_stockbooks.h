@@ -45,6 +45,9 @@
 
 namespace stockbooks {
 
+// A day of the books' year.
+inline QDate d(int m, int day) { return QDate(2026, m, day); }
+
 struct Books {
     std::unique_ptr<qwtest::TestDataRoot> root;
     std::unique_ptr<qwtest::TestPort> port;

@@ -23,11 +23,10 @@
 #include <QtTest>
 
 using namespace qw;
+using stockbooks::d;
 using namespace qwtest;
 
 namespace {
-
-QDate d(int m, int day) { return QDate(2026, m, day); }
 
 void project(const char* no, const char* product, double janQty, bool outsourced = false, double marQty = 0)
 {

@@ -24,11 +24,10 @@
 #include <QtTest>
 
 using namespace qw;
+using stockbooks::d;
 using namespace qwtest;
 
 namespace {
-
-QDate d(int m, int day) { return QDate(2026, m, day); }
 
 // The fields joined by "|", numbers with two decimals.
 QStringList rows(Table& t, const QStringList& fields)

@@ -22,10 +22,9 @@
 #include <QtTest>
 
 using namespace qw;
+using stockbooks::d;
 
 namespace {
-
-QDate d(int m, int day) { return QDate(2026, m, day); }
 
 // Label rows leave their figures empty, which read back as 0.
 QString num(const Field& f) { return QString::number(f.asFloat(), 'f', 2); }

@@ -23,10 +23,9 @@
 #include <QtTest>
 
 using namespace qw;
+using stockbooks::d;
 
 namespace {
-
-QDate d(int m, int day) { return QDate(2026, m, day); }
 
 #define QNEAR(a, b)                                                                                              \
     do {                                                                                                         \

@@ -19,11 +19,15 @@
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 namespace formulabooks {
+
+// The month end the statements are run for.
+inline const QDate M(2026, 3, 31);
 
 struct Books {
     std::unique_ptr<qwtest::TestDataRoot> root;

@@ -7,27 +7,16 @@
 #include "reports/general/formula/FormulaCashFlow.h"
 #include "reports/general/formula/FormulaEvaluator.h"
 #include "reports/general/formula/FormulaLanguage.h"
+#include "support/TableRows.h"
 #include "support_formulabooks.h"
 
 #include <QtTest>
 
 using namespace qw;
+using formulabooks::M;
+using qwtest::rowsOf;
 
 namespace {
-
-const QDate M(2026, 3, 31);
-
-QList<QStringList> rowsOf(Table& t, const QStringList& fields)
-{
-    QList<QStringList> out;
-    for (t.first(); !t.eof(); t.next()) {
-        QStringList r;
-        for (const QString& f : fields)
-            r << t.field(f).asString();
-        out << r;
-    }
-    return out;
-}
 
 QString number(int n) { return QStringLiteral("%1").arg(n, 3); }
 

@@ -9,30 +9,20 @@
 #include "frame/TableAccess.h"
 #include "reports/general/formula/FormulaBalanceSheet.h"
 #include "reports/general/formula/FormulaConsolidation.h"
+#include "support/TableRows.h"
 #include "support_formulabooks.h"
 
 #include <QtTest>
 
 using namespace qw;
+using formulabooks::M;
+using qwtest::rowsOf;
 using formulabooks::IncomeRow;
 using formulabooks::SheetRow;
 
 namespace {
 
-const QDate M(2026, 3, 31);
 const QDate J(2026, 1, 31);
-
-QList<QStringList> rowsOf(Table& t, const QStringList& fields)
-{
-    QList<QStringList> out;
-    for (t.first(); !t.eof(); t.next()) {
-        QStringList r;
-        for (const QString& f : fields)
-            r << t.field(f).asString();
-        out << r;
-    }
-    return out;
-}
 
 const QStringList kSheetFields{"ZC_NO", "DSBJ_NAME", "DSBJ_NO", "DSBJ_AMT1", "DSBJ_AMT2",
                                "CSBJ_NAME", "CSBJ_NO", "CSBJ_AMT1", "CSBJ_AMT2"};

@@ -7,31 +7,16 @@
 #include "reports/general/formula/FormulaBalanceSheet.h"
 #include "reports/general/formula/FormulaIncomeStatement.h"
 #include "reports/general/formula/FormulaStatementRun.h"
+#include "support/TableRows.h"
 #include "support_formulabooks.h"
 
 #include <QtTest>
 
 using namespace qw;
+using formulabooks::M;
+using qwtest::rowsOf;
 using formulabooks::IncomeRow;
 using formulabooks::SheetRow;
-
-namespace {
-
-const QDate M(2026, 3, 31);
-
-QList<QStringList> rowsOf(Table& t, const QStringList& fields)
-{
-    QList<QStringList> out;
-    for (t.first(); !t.eof(); t.next()) {
-        QStringList r;
-        for (const QString& f : fields)
-            r << t.field(f).asString();
-        out << r;
-    }
-    return out;
-}
-
-} // namespace
 
 class TstFormulaStatements : public QObject {
     Q_OBJECT
