@@ -102,7 +102,8 @@ public:
     // Deletes a voucher with its lines and items, taking the lines out of the
     // totals; everything goes to the change logs first. A line whose amount
     // is no finite number is deleted without being taken out (the ledger
-    // check shows its totals).
+    // check shows its totals). An approved voucher is refused (EAppErr with
+    // VoucherRefusal's message) and stays as it is.
     void remove(const QString& number);
     // Rewrites one line's description (DSP_NAME) only; the line's old version
     // goes to the change log, the balances are not touched. False when the
