@@ -160,6 +160,9 @@ function(qw_add_tests_in_folder folder)
   qw_test_flags(${_exe})
   if(QW_UNITY_TESTS)
     set_target_properties(${_exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A file taken into a batch counts as a header: its test class holding
+    # a helper of the file's own anonymous namespace is no fault there.
+    target_compile_options(${_exe} PRIVATE -Wno-subobject-linkage)
   endif()
   set(_links "")
   foreach(_t IN LISTS _tests)

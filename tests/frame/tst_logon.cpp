@@ -20,20 +20,20 @@ using namespace qw;
 
 namespace {
 
-const QString kCompany = QStringLiteral("甲公司");
+const QString kCompanyLogon = QStringLiteral("甲公司");
 
 void asComputer(const QString& name) { qputenv("QW_COMPUTER_NAME", name.toUtf8()); }
 
 // A workstation of its own: the logon helper program.
-class Workstation {
+class WorkstationLogon {
 public:
-    Workstation(const qwtest::TestDataRoot& root, const QString& computer)
+    WorkstationLogon(const qwtest::TestDataRoot& root, const QString& computer)
     {
         m_p.setProgram(qEnvironmentVariable("QW_TEST_BIN_DIR") + "/qw_logon_worker");
         m_p.setArguments({root.root(), "CO000001", QString::number(root.year()), computer});
         m_p.start();
     }
-    ~Workstation()
+    ~WorkstationLogon()
     {
         if (m_p.state() != QProcess::NotRunning) {
             send("QUIT");
@@ -127,8 +127,8 @@ private Q_SLOTS:
         root = std::make_unique<qwtest::TestDataRoot>();
         port = std::make_unique<qwtest::TestPort>();
         db = root->companyDb();
-        Update(db, "SYSPAR").set("CUS_AB", kCompany).exec();
-        CompanyCode = kCompany;
+        Update(db, "SYSPAR").set("CUS_AB", kCompanyLogon).exec();
+        CompanyCode = kCompanyLogon;
         CurrentUserName.clear();
         addUser("王小明", "pw-wang");
         addUser("李四", "pw-li");
@@ -416,8 +416,8 @@ private Q_SLOTS:
 
     void twoWorkstationsKeepTheCount()
     {
-        Workstation a(*root, "PC-A");
-        Workstation b(*root, "PC-B");
+        WorkstationLogon a(*root, "PC-A");
+        WorkstationLogon b(*root, "PC-B");
         QCOMPARE(a.reply(), QString("READY"));
         QCOMPARE(b.reply(), QString("READY"));
         a.send("CYCLE 王小明 pw-wang 12");
@@ -449,7 +449,7 @@ private Q_SLOTS:
     {
         QVERIFY(SetUserLogon("王小明", true));
         QVERIFY(SetMaintenanceMode(CompanyCode, true));
-        Workstation b(*root, "PC-B");
+        WorkstationLogon b(*root, "PC-B");
         QCOMPARE(b.reply(), QString("READY"));
         b.send("LOGON 李四 pw-li");
         QCOMPARE(b.reply(), QString("REFUSED 系统正在执行维护作业，请稍后进入  ").trimmed());
@@ -462,7 +462,7 @@ private Q_SLOTS:
     void killedWorkstationShowsInBadoutAtTheNextLogon()
     {
         {
-            Workstation c(*root, "PC-C");
+            WorkstationLogon c(*root, "PC-C");
             QCOMPARE(c.reply(), QString("READY"));
             c.send("LOGON 李四 pw-li");
             QCOMPARE(c.reply(), QString("ON"));
@@ -518,13 +518,13 @@ private Q_SLOTS:
     {
         const qint64 row = lockAccountAs("6101", "李四", "PC-C");
         {
-            Workstation c(*root, "PC-C");
+            WorkstationLogon c(*root, "PC-C");
             QCOMPARE(c.reply(), QString("READY"));
             c.send("LOGON 李四 pw-li");
             QCOMPARE(c.reply(), QString("ON"));
             c.kill();
         }
-        Workstation again(*root, "PC-C");
+        WorkstationLogon again(*root, "PC-C");
         QCOMPARE(again.reply(), QString("READY"));
         again.send("LOGON 王小明 pw-wang");
         QCOMPARE(again.reply(), QString("ON"));
@@ -539,12 +539,12 @@ private Q_SLOTS:
     void adminClearsTheMarksOfComputersNotLoggedOn()
     {
         addUser("赵六", "pw-zhao");
-        Workstation live(*root, "PC-B");
+        WorkstationLogon live(*root, "PC-B");
         QCOMPARE(live.reply(), QString("READY"));
         live.send("LOGON 赵六 pw-zhao");
         QCOMPARE(live.reply(), QString("ON"));
         {
-            Workstation gone(*root, "PC-X");
+            WorkstationLogon gone(*root, "PC-X");
             QCOMPARE(gone.reply(), QString("READY"));
             gone.send("LOGON 李四 pw-li");
             QCOMPARE(gone.reply(), QString("ON"));

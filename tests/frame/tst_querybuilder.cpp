@@ -29,7 +29,7 @@ TableDef linesDef()
 
 // Totals by account and department: the account leads a key that counts
 // letter case, the department an index that ignores it.
-TableDef totalsDef()
+TableDef totalsDefQuerybuilder()
 {
     TableDef d;
     d.name = QStringLiteral("TTOTAL");
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QFETCH(int, which);
         QFETCH(QStringList, expected);
         QFETCH(bool, seeksNoCase);
-        db->createTable(totalsDef());
+        db->createTable(totalsDefQuerybuilder());
         for (const auto& [acc, dep] : {std::pair{"1101", "D1"}, {"1101a", "D1"}, {"1101A", "D2"}, {"110101", "d1"},
                                        {"1102", "D1"}})
             InsertRow(db, "TTOTAL", {{"ACC", acc}, {"DEP", dep}, {"NOTE", QString(acc) == "1102" ? "Ab" : "ab"}});

@@ -39,7 +39,7 @@ TableDef seqDef()
     return d;
 }
 
-QString worker()
+QString workerRecordlocks()
 {
     return qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiteral("/qw_dbworker");
 }
@@ -52,7 +52,7 @@ struct Run {
 Run runWorker(const QStringList& args)
 {
     QProcess p;
-    p.start(worker(), args);
+    p.start(workerRecordlocks(), args);
     if (!p.waitForFinished(60000))
         return {-1, QStringLiteral("timeout")};
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
@@ -287,8 +287,8 @@ private Q_SLOTS:
         const QString dir = root->yearDir();
         for (const char* code : {"A1", "A2", "A3"}) {
             QProcess a, b;
-            a.start(worker(), {"lock", dir, "CLERK", "TLOCK", QString::fromLatin1(code)});
-            b.start(worker(), {"lock", dir, "CLERK2", "TLOCK", QString::fromLatin1(code)});
+            a.start(workerRecordlocks(), {"lock", dir, "CLERK", "TLOCK", QString::fromLatin1(code)});
+            b.start(workerRecordlocks(), {"lock", dir, "CLERK2", "TLOCK", QString::fromLatin1(code)});
             QVERIFY(a.waitForFinished(60000));
             QVERIFY(b.waitForFinished(60000));
             const int winners = (a.exitCode() == 0 ? 1 : 0) + (b.exitCode() == 0 ? 1 : 0);
@@ -300,8 +300,8 @@ private Q_SLOTS:
     {
         const QString dir = root->yearDir();
         QProcess a, b;
-        a.start(worker(), {"newrecords", dir, "200", "A"});
-        b.start(worker(), {"newrecords", dir, "200", "B"});
+        a.start(workerRecordlocks(), {"newrecords", dir, "200", "A"});
+        b.start(workerRecordlocks(), {"newrecords", dir, "200", "B"});
         QVERIFY(a.waitForFinished(120000));
         QVERIFY(b.waitForFinished(120000));
         QVERIFY2(a.exitCode() == 0, a.readAllStandardOutput().constData());
@@ -318,7 +318,7 @@ private Q_SLOTS:
     void killedSaveLeavesNothingBehind()
     {
         QProcess p;
-        p.start(worker(), {"crash", root->yearDir(), "50"});
+        p.start(workerRecordlocks(), {"crash", root->yearDir(), "50"});
         QVERIFY(p.waitForReadyRead(60000));
         QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains("READY"));
         p.kill();

@@ -18,7 +18,7 @@ using qwtest::walk;
 namespace {
 
 // A small keyed table with a case-insensitive secondary index.
-TableDef partnerDef()
+TableDef partnerDefTable()
 {
     TableDef d;
     d.name = QStringLiteral("TPART");
@@ -53,7 +53,7 @@ private Q_SLOTS:
     {
         root = std::make_unique<qwtest::TestDataRoot>();
         db = root->yearDb();
-        db->createTable(partnerDef());
+        db->createTable(partnerDefTable());
         t = std::make_unique<Table>(db, "TPART");
         t->open();
         addPartner(*t, "C003", "beta", 30, 1);

@@ -40,7 +40,7 @@ QByteArray fileHash(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
 }
 
-QString errorOf(const std::function<void()>& fn)
+QString errorOfTableaccess(const std::function<void()>& fn)
 {
     try {
         fn();
@@ -50,7 +50,7 @@ QString errorOf(const std::function<void()>& fn)
     return QString();
 }
 
-TableDef lineDef()
+TableDef lineDefTableaccess()
 {
     TableDef d;
     d.name = QStringLiteral("TLINE");
@@ -143,14 +143,14 @@ private Q_SLOTS:
 
     void missingThingsAreNamed()
     {
-        QString e = errorOf([] { OpenTable("NOSUCH"); });
+        QString e = errorOfTableaccess([] { OpenTable("NOSUCH"); });
         QVERIFY2(e.contains("NOSUCH") && e.contains("YEAR2026"), qPrintable(e));
-        e = errorOf([] { OpenTable("TWHERE", "", 2031); });
+        e = errorOfTableaccess([] { OpenTable("TWHERE", "", 2031); });
         QVERIFY2(e.contains("YEAR2031"), qPrintable(e));
         QVERIFY(!QFile::exists(root->companyDir() + "YEAR2031"));   // nothing made by accident
-        e = errorOf([] { OpenTable("TWHERE", "NOIDX"); });
+        e = errorOfTableaccess([] { OpenTable("TWHERE", "NOIDX"); });
         QVERIFY2(e.contains("NOIDX"), qPrintable(e));
-        e = errorOf([this] { Table t(root->yearDb(), "TWHERE"); t.open(); t.field("NOFIELD"); });
+        e = errorOfTableaccess([this] { Table t(root->yearDb(), "TWHERE"); t.open(); t.field("NOFIELD"); });
         QVERIFY2(e.contains("NOFIELD") && e.contains("TWHERE"), qPrintable(e));
         QVERIFY(!TableExists("NOSUCH"));
         QVERIFY(TableExists("TWHERE.DB"));
@@ -166,7 +166,7 @@ private Q_SLOTS:
         f.write(QByteArray(4096, 'x'));
         f.close();
         const QByteArray before = fileHash(f.fileName());
-        const QString e = errorOf([] { OpenTable("TWHERE", "", 2024); });
+        const QString e = errorOfTableaccess([] { OpenTable("TWHERE", "", 2024); });
         QVERIFY2(e.contains(Database::dataFileName()) && e.contains("YEAR2024"), qPrintable(e));
         QCOMPARE(fileHash(f.fileName()), before);
     }
@@ -212,12 +212,12 @@ private Q_SLOTS:
     void namesNeverChangeAStatementOrAPath()
     {
         for (const QString& bad : {QString("TWHERE; DROP TABLE TWHERE"), QString("TWHERE\""), QString("../TWHERE")}) {
-            const QString e = errorOf([&] { OpenTable(bad); });
+            const QString e = errorOfTableaccess([&] { OpenTable(bad); });
             QVERIFY2(!e.isEmpty(), qPrintable(bad));
         }
-        QVERIFY(!errorOf([] { OpenTable("TWHERE", "", 2026, "../CO000001"); }).isEmpty());
-        QVERIFY(!errorOf([] { OpenTable("TWHERE", "", 2026, "CO000001/YEAR2026/.."); }).isEmpty());
-        QVERIFY(!errorOf([this] { Query(root->yearDb(), "TWHERE").select({"LABEL\" FROM sqlite_master --"}).exec(); }).isEmpty());
+        QVERIFY(!errorOfTableaccess([] { OpenTable("TWHERE", "", 2026, "../CO000001"); }).isEmpty());
+        QVERIFY(!errorOfTableaccess([] { OpenTable("TWHERE", "", 2026, "CO000001/YEAR2026/.."); }).isEmpty());
+        QVERIFY(!errorOfTableaccess([this] { Query(root->yearDb(), "TWHERE").select({"LABEL\" FROM sqlite_master --"}).exec(); }).isEmpty());
         QCOMPARE(Query(root->yearDb(), "TWHERE").exec().size(), 1);   // the table is still whole
     }
 
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QFETCH(double, debit);
         QFETCH(double, credit);
         auto db = root->yearDb();
-        TableDef d = lineDef();
+        TableDef d = lineDefTableaccess();
         d.name = "ACJRM";
         db->createTable(d, true);
         InsertRow(db, "ACJRM", {{"JRN_NO", "260307001"}, {"ITEM", 110.0}, {"JRAMT", amount}, {"FORCE_DC", red}});
@@ -279,7 +279,7 @@ private Q_SLOTS:
     void emptyEditBufferHasTheWholeStructure()
     {
         auto db = root->yearDb();
-        db->createTable(lineDef(), true);
+        db->createTable(lineDefTableaccess(), true);
         InsertRow(db, "TLINE", {{"JRN_NO", "1"}});
         InsertRow(db, "TLINE", {{"JRN_NO", "2"}});
         Table src(db, "TLINE");
@@ -351,7 +351,7 @@ private Q_SLOTS:
         Database::release(dir);
         QVERIFY(QFile::remove(dir + Database::serverMarkerFileName()));
 
-        const QString e = errorOf([&] { Database::create(dir, ScopeYear, false); });
+        const QString e = errorOfTableaccess([&] { Database::create(dir, ScopeYear, false); });
         QVERIFY2(e.contains(Database::serverMarkerFileName()), qPrintable(e));
         QVERIFY(markerFile.open(QIODevice::WriteOnly));
         markerFile.write(marker);
@@ -412,7 +412,7 @@ private Q_SLOTS:
         QVERIFY(!company->hasTable("ACJRM"));
         QVERIFY(company->hasTable("VGPASS"));
         // An existing copy is replaced only when asked.
-        QVERIFY(!errorOf([&] { Database::createFromCopy(root->yearDir(), target, ScopeYear); }).isEmpty());
+        QVERIFY(!errorOfTableaccess([&] { Database::createFromCopy(root->yearDir(), target, ScopeYear); }).isEmpty());
         copy.reset();
         copy = Database::createFromCopy(root->yearDir(), target, ScopeYear, true);
         QCOMPARE(Query(copy, "TLOG").count().scalar().toInt(), 2);

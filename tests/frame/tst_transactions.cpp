@@ -20,7 +20,7 @@ using namespace qw;
 
 namespace {
 
-TableDef seqDef()
+TableDef seqDefTransactions()
 {
     TableDef d;
     d.name = QStringLiteral("TSTSEQ");
@@ -29,12 +29,12 @@ TableDef seqDef()
     return d;
 }
 
-QString worker() { return qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiteral("/qw_dbworker"); }
+QString workerTransactions() { return qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiteral("/qw_dbworker"); }
 
 // Starts a helper and waits for the line that says it is where the test needs it.
 bool startUntil(QProcess& p, const QStringList& args, const QByteArray& word)
 {
-    p.start(worker(), args);
+    p.start(workerTransactions(), args);
     QByteArray out;
     while (!out.contains(word) && p.waitForReadyRead(20000))
         out += p.readAllStandardOutput();
@@ -79,8 +79,8 @@ private Q_SLOTS:
         root = std::make_unique<qwtest::TestDataRoot>();
         port = std::make_unique<qwtest::TestPort>();
         db = root->yearDb();
-        db->createTable(seqDef());
-        QVERIFY(QFile::exists(worker()));
+        db->createTable(seqDefTransactions());
+        QVERIFY(QFile::exists(workerTransactions()));
     }
     void cleanup()
     {
@@ -121,7 +121,7 @@ private Q_SLOTS:
 
         // Another workstation writes as soon as the reader is gone.
         QProcess other;
-        other.start(worker(), {"newrecords", root->yearDir(), "3", "OTHER"});
+        other.start(workerTransactions(), {"newrecords", root->yearDir(), "3", "OTHER"});
         QVERIFY(other.waitForFinished(20000));
         QVERIFY2(other.exitCode() == 0, other.readAllStandardOutput().constData());
 
@@ -387,7 +387,7 @@ private Q_SLOTS:
         QFETCH(QString, words);
         QFETCH(QString, engineText);
         const QString folder = root->root() + "SCRATCH/";
-        TableDef big = seqDef();
+        TableDef big = seqDefTransactions();
         big.name = "TBIG";
         big.fields.append({"TXT", FieldType::String, 200});
         {

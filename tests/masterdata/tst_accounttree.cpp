@@ -26,7 +26,7 @@ QStringList describe(const std::vector<AccountTreeNode>& nodes)
     return out;
 }
 
-std::vector<AccountTreeRow> rowsOf(const QStringList& numbers, const QString& cls = QStringLiteral("1"))
+std::vector<AccountTreeRow> rowsOfAccounttree(const QStringList& numbers, const QString& cls = QStringLiteral("1"))
 {
     std::vector<AccountTreeRow> rows;
     for (const QString& n : numbers)
@@ -81,7 +81,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, numbers);
         QFETCH(QStringList, tree);
-        const auto nodes = BuildAccountTree(rowsOf(numbers), "0", "****.***");
+        const auto nodes = BuildAccountTree(rowsOfAccounttree(numbers), "0", "****.***");
         QCOMPARE(describe(nodes), tree);
         for (const AccountTreeNode& n : nodes) {
             QCOMPARE(n.selectedIndex, 0);

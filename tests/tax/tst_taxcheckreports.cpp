@@ -21,7 +21,7 @@ struct Row {
     QString flag;
 };
 
-QList<Row> rowsOf(Table& t)
+QList<Row> rowsOfTaxcheckreports(Table& t)
 {
     QList<Row> out;
     for (t.first(); !t.eof(); t.next())
@@ -58,7 +58,7 @@ private Q_SLOTS:
         addInvoice(true, "GH00000001", "1", QDate(2026, 4, 1), 999);
         Table work(nullptr, QString());
         BuildOutputTaxCheck(work, march(), FormatReportDate);
-        const QList<Row> rows = rowsOf(work);
+        const QList<Row> rows = rowsOfTaxcheckreports(work);
         QStringList got;
         for (const Row& r : rows)
             got << QStringLiteral("%1|%2|%3|%4|%5").arg(r.e, r.data.trimmed()).arg(r.stot).arg(r.tax).arg(r.flag);
@@ -111,7 +111,7 @@ private Q_SLOTS:
         Table work(nullptr, QString());
         BuildInputTaxCheck(work, march(), FormatReportDate);
         QStringList got;
-        for (const Row& r : rowsOf(work))
+        for (const Row& r : rowsOfTaxcheckreports(work))
             got << QStringLiteral("%1|%2|%3|%4|%5").arg(r.e, r.flag == "" ? r.data.mid(18, 10) : r.data.trimmed())
                        .arg(r.stot)
                        .arg(r.tax)
@@ -162,7 +162,7 @@ private Q_SLOTS:
                        10, {{"TAX", 0.5}});
         Table work(nullptr, QString());
         BuildInputTaxCheck(work, march(1), FormatReportDate);
-        const QList<Row> rows = rowsOf(work);
+        const QList<Row> rows = rowsOfTaxcheckreports(work);
         QCOMPARE(rows.size(), 1 + 101 + 2 + 1 + 1);
         QCOMPARE(rows[100].data.mid(15, 2), QString("99"));
         QCOMPARE(rows[101].data, QStringLiteral("序 00-99 小 计：") + QString(19, ' ') + "        100");
@@ -190,7 +190,7 @@ private Q_SLOTS:
         addInvoice(false, "PY00000001", "1", QDate(2025, 12, 30), 300, {{"YYMM", "202601"}});
         Table work(nullptr, QString());
         BuildInputTaxCheck(work, {QDate(2026, 1, 1), QDate(2026, 1, 31), 1}, FormatReportDate);
-        const QList<Row> rows = rowsOf(work);
+        const QList<Row> rows = rowsOfTaxcheckreports(work);
         QCOMPARE(rows.size(), 1 + 2 + 1 + 1 + 1);
         QCOMPARE(rows[1].data.mid(18, 10), QString("PY00000001"));
         QCOMPARE(rows[2].data.mid(18, 10), QString("PY00000001"));

@@ -25,7 +25,7 @@ QString cell(Table& t, const QString& f)
     return fd.asString().trimmed();
 }
 
-QStringList dump(Table& t, const QStringList& fields)
+QStringList dumpLettersofcredit(Table& t, const QStringList& fields)
 {
     QStringList out;
     for (t.first(); !t.eof(); t.next()) {
@@ -197,8 +197,8 @@ private Q_SLOTS:
         Table master(nullptr, QString());
         Table detail(nullptr, QString());
         BuildCreditLineReport(master, detail, {QString(), kind, closedToo});
-        QCOMPARE(dump(detail, {"BNK_NO", "R_FLAG", "LCI_NO", "LC1_DA", "LC2_AMT", "LC3_DA", "LC3_AMT", "BAL_AMT", "IOnly"}), rows);
-        QCOMPARE(dump(master, {"BNK_NAME", "RV_FLAG"}).first(),
+        QCOMPARE(dumpLettersofcredit(detail, {"BNK_NO", "R_FLAG", "LCI_NO", "LC1_DA", "LC2_AMT", "LC3_DA", "LC3_AMT", "BAL_AMT", "IOnly"}), rows);
+        QCOMPARE(dumpLettersofcredit(master, {"BNK_NAME", "RV_FLAG"}).first(),
                  QStringLiteral("第一银行|") + LcKindName(closedToo ? "S" : "E"));
     }
 
@@ -233,7 +233,7 @@ private Q_SLOTS:
             "20260315|L2|L2|20260120|E||700.00||0.00|20260301|50.00|",
             QStringLiteral("【合计】|||||台币|700.00|外币|0.00|定存|50.00|TOT"),
             QStringLiteral("【总计】|||||台币|2100.00|外币|3000.00|定存|850.00|TOT")};
-        QCOMPARE(dump(work, {"DUE_DA", "LCI_NO", "LCC_NO", "LC2_DA", "R_FLAG", "DOL_NO", "LC2_AMT", "LC3_DA", "LC3_AMT",
+        QCOMPARE(dumpLettersofcredit(work, {"DUE_DA", "LCI_NO", "LCC_NO", "LC2_DA", "R_FLAG", "DOL_NO", "LC2_AMT", "LC3_DA", "LC3_AMT",
                              "LONG_DA", "LONG_AMT", "FLAG"}),
                  expected);
     }

@@ -12,8 +12,14 @@ using namespace notetest;
 class TstNoteBatches : public NoteCase {
     Q_OBJECT
 
-    QStringList voucherNumbers() { QStringList out; const ResultSet rs = Query(db, "ACJRN").orderBy("JRN_NO").exec();
-        for (int i = 0; i < rs.size(); ++i) out << rs.text(i, "JRN_NO"); return out; }
+    QStringList voucherNumbers()
+    {
+        QStringList out;
+        const ResultSet rs = Query(db, "ACJRN").orderBy("JRN_NO").exec();
+        for (int i = 0; i < rs.size(); ++i)
+            out << rs.text(i, "JRN_NO");
+        return out;
+    }
 
 private Q_SLOTS:
     void init() { openBooks(); }

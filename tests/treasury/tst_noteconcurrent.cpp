@@ -14,7 +14,7 @@ using namespace notetest;
 
 namespace {
 
-QString worker() { return qwtest::WorkerProgram(QStringLiteral("qw_noteworker")); }
+QString workerNoteconcurrent() { return qwtest::WorkerProgram(QStringLiteral("qw_noteworker")); }
 
 } // namespace
 
@@ -27,7 +27,7 @@ private Q_SLOTS:
 
     void twoWorkstationsNeverShareAVoucher()
     {
-        QVERIFY2(QFileInfo(worker()).isExecutable(), qPrintable(worker()));
+        QVERIFY2(QFileInfo(workerNoteconcurrent()).isExecutable(), qPrintable(workerNoteconcurrent()));
         constexpr int kNotes = 40;
         // All received on one day, so every transfer draws from the same day's numbers.
         for (int i = 1; i <= kNotes; ++i)
@@ -40,7 +40,7 @@ private Q_SLOTS:
         const QStringList common{"run", root->root(), "2026"};
         const QStringList range{"2026-04-01", "2026-04-30"};
         QString outA, outB;
-        QVERIFY2(qwtest::RunWorkerPair(worker(), common + QStringList{"1", QString::number(kNotes)} + range,
+        QVERIFY2(qwtest::RunWorkerPair(workerNoteconcurrent(), common + QStringList{"1", QString::number(kNotes)} + range,
                                        common + QStringList{QString::number(kNotes), "1"} + range, outA, outB),
                  qPrintable(outA + "\n--\n" + outB));
         QVERIFY2(outA.contains("DONE"), qPrintable(outA));

@@ -19,7 +19,7 @@ using namespace notetest;
 namespace {
 
 // Rows of a work table as "field=value|..." texts of the fields named.
-QStringList dump(Table& t, const QStringList& fields)
+QStringList dumpNotereports(Table& t, const QStringList& fields)
 {
     QStringList out;
     for (t.first(); !t.eof(); t.next()) {
@@ -134,9 +134,9 @@ private Q_SLOTS:
         addNotePay("Q003", 30, QDate(2026, 1, 5), QDate(2026, 3, 1), {{"VDR_NO", "V00003"}, {"VDR_AB", "A"}});
         Table work(nullptr, QString());
         QCOMPARE(BuildPaymentSlips(work, "Q001", "Q003", QDate(2026, 5, 6)), 3);
-        const QStringList rows = dump(work, {"DATA", "NEWFLAG"});
+        const QStringList rows = dumpNotereports(work, {"DATA", "NEWFLAG"});
         QCOMPARE(rows.size(), 74);
-        QCOMPARE(rows[49], QStringLiteral("付 款 签 回 单|NEW"));   // trimmed by dump
+        QCOMPARE(rows[49], QStringLiteral("付 款 签 回 单|NEW"));   // trimmed by dumpNotereports
         QCOMPARE(rows[24], QString("|"));
         QVERIFY(rows[2].contains(QStringLiteral(" 列印日：")));
         QCOMPARE(rows[7].section('|', 0, 0),
@@ -245,7 +245,7 @@ private Q_SLOTS:
         Table work(nullptr, QString());
         const QStringList fields{"DUE_DA", "CUS_AB", "TICKET", "TIC_AMT1", "TIC_AMT2", "REC_NO", "REC0_DA", "REC0_NO", "DLY_DAY", "FLAG"};
         BuildDueDateTracking(work, {QDate(2026, 3, 1), QDate(2026, 3, 31), QString(), 3, today});
-        QCOMPARE(dump(work, fields),
+        QCOMPARE(dumpNotereports(work, fields),
                  QStringList({QStringLiteral("2026-03-05|大同|R1|100.00|0.00|RR1|2026-01-02||5|"),
                               QStringLiteral("2026-03-20|大同|R2|200.00|0.00|RR2|2026-01-03|150103001|-10|"),
                               QStringLiteral("2026-03-31|中钢|P1|0.00|50.00|PP1|2026-01-04||-21|"),
@@ -281,7 +281,7 @@ private Q_SLOTS:
         Table work(nullptr, QString());
         BuildNoteDetailList(work, o);
         const QString r = QStringLiteral("科目110201");
-        QCOMPARE(dump(work, {"REC0_DA", "TICKET", "DUE_DA", "SBJ_NO", "CUS_AB", "TIC_AMT", "FLAG"}),
+        QCOMPARE(dumpNotereports(work, {"REC0_DA", "TICKET", "DUE_DA", "SBJ_NO", "CUS_AB", "TIC_AMT", "FLAG"}),
                  QStringList({"2026-01-01|R2|2026-03-05|" + r + "|大同|200.00|",
                               "2026-01-02|R1|2026-03-05|" + r + "|大同|100.00|",
                               "本日票数：|2  张|2026-03-05||本日合计：|300.00|TOT",
@@ -366,7 +366,7 @@ private Q_SLOTS:
             o.state = NoteDetailStateOfItem(NoteSide::Payable, item);
             QCOMPARE(NoteDetailItemOfState(NoteSide::Payable, o.state), item);
             BuildNoteDetailList(work, o);
-            QCOMPARE(dump(work, fields),
+            QCOMPARE(dumpNotereports(work, fields),
                      QStringList({row, QStringLiteral("总共票数：|1 张|||票面总金额：||%1||TOT").arg(row.section('|', 6, 6))}));
         }
         QCOMPARE(NoteDetailCondition(o), QString("开票日期:2026-01-01至2026-01-31    票据状态:退票    排序方式:票据号码"));

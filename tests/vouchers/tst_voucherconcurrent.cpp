@@ -18,7 +18,7 @@ using namespace vouchertest;
 
 namespace {
 
-QString worker() { return qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiteral("/qw_voucherworker"); }
+QString workerVoucherconcurrent() { return qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiteral("/qw_voucherworker"); }
 
 bool waitFor(QProcess& p, QByteArray& out, const QString& text, int ms = 30000)
 {
@@ -69,7 +69,7 @@ private Q_SLOTS:
             if (killOne && i == 0)
                 args << QString::number(kStallAt);
             procs.push_back(std::make_unique<QProcess>());
-            procs.back()->start(worker(), args);
+            procs.back()->start(workerVoucherconcurrent(), args);
             QVERIFY(procs.back()->waitForStarted(30000));
         }
         QHash<int, QByteArray> outs;
@@ -128,7 +128,7 @@ private Q_SLOTS:
 
     void bothNewVouchersOfOneDayAreSaved()
     {
-        QVERIFY2(QFileInfo(worker()).isExecutable(), qPrintable(worker()));
+        QVERIFY2(QFileInfo(workerVoucherconcurrent()).isExecutable(), qPrintable(workerVoucherconcurrent()));
         qwtest::TestDataRoot root(2026, "CLERK");
         qwtest::TestPort port;
         const auto db = root.yearDb();
@@ -138,8 +138,8 @@ private Q_SLOTS:
         QProcess a, b;
         QByteArray outA, outB;
         const QStringList common{"enter", root.root(), "2026", "CLERK", "2026-03-15"};
-        a.start(worker(), common + QStringList{root.root() + "WORK_A", "100"});
-        b.start(worker(), common + QStringList{root.root() + "WORK_B", "250"});
+        a.start(workerVoucherconcurrent(), common + QStringList{root.root() + "WORK_A", "100"});
+        b.start(workerVoucherconcurrent(), common + QStringList{root.root() + "WORK_B", "250"});
         QVERIFY(a.waitForStarted(10000));
         QVERIFY(b.waitForStarted(10000));
         QVERIFY2(waitFor(a, outA, "PROPOSED 260315001"), outA.constData());

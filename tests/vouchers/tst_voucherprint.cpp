@@ -36,7 +36,7 @@ struct L {
     bool red = false;
 };
 
-QString save(const QDate& date, const QList<L>& lines, const QString& kind = QStringLiteral("O"))
+QString saveVoucherprint(const QDate& date, const QList<L>& lines, const QString& kind = QStringLiteral("O"))
 {
     VoucherData v;
     v.header = {{"JRN_DA", date}, {"ADJUST", kind}, {"REMARK", QStringLiteral("备注一")}};
@@ -214,7 +214,7 @@ private Q_SLOTS:
     // amount on the second; the totals skip the first rows.
     void r4RowsAndTotals()
     {
-        const QString no = save(QDate(2026, 3, 5), {{"1102", 300, "USD deposit"}, {"2101", -300, "payable"}});
+        const QString no = saveVoucherprint(QDate(2026, 3, 5), {{"1102", 300, "USD deposit"}, {"2101", -300, "payable"}});
         Update(db, "ACJRM").set("RATE", 30.0).set("FOR_AMT", 10.0).where(Cond::eq("SBJ_NO", "1102")).exec();
         Table work(nullptr, QString());
         QCOMPARE(BuildVoucherPrintTable(work, 4, no), 4);
@@ -256,7 +256,7 @@ private Q_SLOTS:
         lines << L{"6101", 100, QStringLiteral("冲红"), true};
         for (int i = 0; i < 9; ++i)
             lines << L{"2101", -100, QStringLiteral("应付%1").arg(i)};
-        const QString no = save(QDate(2026, 3, 5), lines);
+        const QString no = saveVoucherprint(QDate(2026, 3, 5), lines);
         auto fm = CreateVoucherLayout(2);
         QVERIFY(fm->BuildSingle(no) == 20);
         fm->ApplyPreprintedForm(false);
@@ -300,7 +300,7 @@ private Q_SLOTS:
         for (int i = 0; i < 24; ++i)
             lines << L{"6101", 100, QStringLiteral("费用%1").arg(i)};
         lines << L{"2101", -2400};
-        const QString no = save(QDate(2026, 3, 5), lines);
+        const QString no = saveVoucherprint(QDate(2026, 3, 5), lines);
         QDir().mkpath(VoucherDir);
         QFile::remove(VoucherDir + "ACJRN.docx");   // the program writes its own template again
         auto fm = CreateVoucherLayout(2);
@@ -343,10 +343,10 @@ private Q_SLOTS:
     // Three vouchers in a batch: each on its own page(s), numbering from 1.
     void batchStartsEveryVoucherOnANewPage()
     {
-        const QString a = save(QDate(2026, 3, 1), {{"6101", 10}, {"2101", -10}});
-        const QString b = save(QDate(2026, 3, 2), {{"6101", 20}, {"2101", -20}});
-        const QString c = save(QDate(2026, 3, 31), {{"6101", 30}, {"2101", -30}});
-        save(QDate(2026, 4, 1), {{"6101", 40}, {"2101", -40}});
+        const QString a = saveVoucherprint(QDate(2026, 3, 1), {{"6101", 10}, {"2101", -10}});
+        const QString b = saveVoucherprint(QDate(2026, 3, 2), {{"6101", 20}, {"2101", -20}});
+        const QString c = saveVoucherprint(QDate(2026, 3, 31), {{"6101", 30}, {"2101", -30}});
+        saveVoucherprint(QDate(2026, 4, 1), {{"6101", 40}, {"2101", -40}});
         auto fm = CreateVoucherLayout(3);
         fm->ApplyPreprintedForm(false);
         VoucherBatchFilter f{QDate(2026, 3, 1), QDate(2026, 3, 31)};
@@ -368,7 +368,7 @@ private Q_SLOTS:
     // The creation date selects a voucher dated last month but entered today.
     void batchByCreationDate()
     {
-        const QString a = save(QDate(2026, 2, 10), {{"6101", 10}, {"2101", -10}});
+        const QString a = saveVoucherprint(QDate(2026, 2, 10), {{"6101", 10}, {"2101", -10}});
         Update(db, "ACJRN").set("CRE_DA", QDate(2026, 3, 4)).where(Cond::eq("JRN_NO", a)).exec();
         Table work(nullptr, QString());
         QList<int> ends;
@@ -378,7 +378,7 @@ private Q_SLOTS:
 
     void previewMarksNothing()
     {
-        const QString no = save(QDate(2026, 3, 5), {{"6101", 10}, {"2101", -10}});
+        const QString no = saveVoucherprint(QDate(2026, 3, 5), {{"6101", 10}, {"2101", -10}});
         auto fm = CreateVoucherLayout(5);
         QCOMPARE(fm->BuildSingle(no), 4);
         QTimer::singleShot(0, [] {
@@ -406,8 +406,8 @@ private Q_SLOTS:
     // ones and drops them from the batch table; the next batch prints them again.
     void resetClearsTheChosenMarks()
     {
-        const QString a = save(QDate(2026, 3, 1), {{"6101", 10}, {"2101", -10}, {"6101", 5}, {"2101", -5}});
-        const QString b = save(QDate(2026, 3, 2), {{"6101", 20}, {"2101", -20}});
+        const QString a = saveVoucherprint(QDate(2026, 3, 1), {{"6101", 10}, {"2101", -10}, {"6101", 5}, {"2101", -5}});
+        const QString b = saveVoucherprint(QDate(2026, 3, 2), {{"6101", 20}, {"2101", -20}});
         QVERIFY(LastBatchVouchers().isEmpty());
         {
             auto fm = CreateVoucherLayout(2);
@@ -457,7 +457,7 @@ private Q_SLOTS:
     // The program's own export template: made once, filled page by page.
     void wordExportFillsTheTemplate()
     {
-        const QString no = save(QDate(2026, 3, 5), {{"6101", 1234.5, QStringLiteral("文具")}, {"2101", -1234.5}});
+        const QString no = saveVoucherprint(QDate(2026, 3, 5), {{"6101", 1234.5, QStringLiteral("文具")}, {"2101", -1234.5}});
         QDir().mkpath(VoucherDir);
         auto fm = CreateVoucherLayout(2);
         QVERIFY(QFile::exists(VoucherDir + "ACJRN.docx"));

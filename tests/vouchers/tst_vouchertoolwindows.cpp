@@ -28,7 +28,7 @@ using namespace vouchertest;
 
 namespace {
 
-QString save(const QString& number, const QString& kind = "O")
+QString saveVouchertoolwindows(const QString& number, const QString& kind = "O")
 {
     const QDate date(2026, number.mid(2, 2).toInt(), number.mid(4, 2).toInt());
     VoucherData v;
@@ -40,7 +40,7 @@ QString save(const QString& number, const QString& kind = "O")
     return VoucherWriter().saveNew(v).number;
 }
 
-bool printed(const std::shared_ptr<Database>& db, const QString& no)
+bool printedVouchertoolwindows(const std::shared_ptr<Database>& db, const QString& no)
 {
     return Query(db, "ACJRN").select({"PRN_OK"}).where(Cond::eq("JRN_NO", no)).scalar().toBool();
 }
@@ -76,8 +76,8 @@ private Q_SLOTS:
     // R2 prints at once; the dialog stays open; a second run finds nothing.
     void batchPrintTwice()
     {
-        const QString a = save("260301001");
-        const QString b = save("260302001");
+        const QString a = saveVouchertoolwindows("260301001");
+        const QString b = saveVouchertoolwindows("260302001");
         TF3ARDFm dlg;
         QCOMPARE(dlg.DTPicker1->date(), QDate(2026, 1, 1));
         QCOMPARE(dlg.DTPicker2->date(), QDate(2026, 12, 31));
@@ -87,7 +87,7 @@ private Q_SLOTS:
         port->answerFile(m_dir.filePath("batch.pdf"));
         dlg.bbtnOK->click();
         QVERIFY(QFile::exists(m_dir.filePath("batch.pdf")));
-        QVERIFY(printed(db, a) && printed(db, b));
+        QVERIFY(printedVouchertoolwindows(db, a) && printedVouchertoolwindows(db, b));
         QVERIFY(dlg.isVisible());
 
         // The reset lists the batch; picking the first clears its mark.
@@ -100,13 +100,13 @@ private Q_SLOTS:
             m->bbtnOK->click();
         });
         dlg.bbtn01->click();
-        QVERIFY(!printed(db, a));
-        QVERIFY(printed(db, b));
+        QVERIFY(!printedVouchertoolwindows(db, a));
+        QVERIFY(printedVouchertoolwindows(db, b));
 
         // The next default run prints the reset voucher alone, then nothing is left.
         port->answerFile(m_dir.filePath("again.pdf"));
         dlg.bbtnOK->click();
-        QVERIFY(printed(db, a));
+        QVERIFY(printedVouchertoolwindows(db, a));
         port->clear();
         dlg.bbtnOK->click();
         QCOMPARE(port->lastMessage(), QStringLiteral("无任何资料可供列印!"));
@@ -137,8 +137,8 @@ private Q_SLOTS:
 
     void gapWindowAndSheet()
     {
-        save("260301002");
-        save("260301004");
+        saveVouchertoolwindows("260301002");
+        saveVouchertoolwindows("260301004");
         TF1C1RDFm w;
         w.FillVoucherGapGrid();
         QCOMPARE(w.sgrdSkipNo->rowCount(), 1);
@@ -150,7 +150,7 @@ private Q_SLOTS:
 
     void renumberDialog()
     {
-        save("260301003");
+        saveVouchertoolwindows("260301003");
         TF1C2DFm dlg;
         dlg.show();
         dlg.mkedJrnNo->setText("2603010");
@@ -168,7 +168,7 @@ private Q_SLOTS:
 
     void dateDialog()
     {
-        save("260301003");
+        saveVouchertoolwindows("260301003");
         TF1C3DFm dlg;
         dlg.show();
         dlg.mkedJrnNo->setText("260301003");
@@ -181,7 +181,7 @@ private Q_SLOTS:
 
     void replaceDialog()
     {
-        save("260301003");
+        saveVouchertoolwindows("260301003");
         TF1C4DFm dlg;
         dlg.show();
         QCOMPARE(dlg.mkedMonth1->text(), QString("1"));
@@ -196,7 +196,7 @@ private Q_SLOTS:
 
     void deleteDialog()
     {
-        save("260301003", "X");
+        saveVouchertoolwindows("260301003", "X");
         TF1C5DFm dlg;
         dlg.show();
         dlg.bbtnOK->click();

@@ -12,7 +12,7 @@ namespace controlbooks {
 
 namespace {
 
-struct Line {
+struct LineControlbooks {
     QString account;
     double amount = 0;
     QString project;
@@ -21,11 +21,11 @@ struct Line {
     double foreign = 0;
 };
 
-QString post(const QDate& date, const QList<Line>& lines)
+QString postControlbooks(const QDate& date, const QList<LineControlbooks>& lines)
 {
     VoucherData v;
     v.header = {{"JRN_DA", date}, {"CLSFLD", true}};
-    for (const Line& l : lines) {
+    for (const LineControlbooks& l : lines) {
         VoucherLineData d;
         d.fields = {{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"PRJ_NO", l.project}, {"DSP_NAME", l.dsp},
                     {"FORCE_DC", l.red},   {"FOR_AMT", l.foreign}};
@@ -36,7 +36,7 @@ QString post(const QDate& date, const QList<Line>& lines)
     return VoucherWriter(0).saveNew(v).number;
 }
 
-QString dsp(const char* who, const char* bill, const char* remark)
+QString dspControlbooks(const char* who, const char* bill, const char* remark)
 {
     return DbcsPadRight(QString::fromUtf8(who), 8) + DbcsPadRight(QString::fromUtf8(bill), 12) + QString::fromUtf8(remark);
 }
@@ -85,19 +85,19 @@ std::unique_ptr<Books> MakeBooks()
     InsertRow(db, "IVCUS", {{"CUS_NO", "C002"}, {"CUS_AB", "ACME"}});
     InsertRow(db, "IVCUS", {{"CUS_NO", "C003"}, {"CUS_AB", "ZERO"}});
     InsertRow(db, "LYC12", {{"SBJ_NO", "2181"}, {"JRN_NO", "000000001"}, {"ITEM", 1},
-                            {"DSP_NAME", dsp("华南", "INV-001", "期初")}, {"JRAMT", -1000.0}, {"RATE", 6.5},
+                            {"DSP_NAME", dspControlbooks("华南", "INV-001", "期初")}, {"JRAMT", -1000.0}, {"RATE", 6.5},
                             {"FOR_AMT", -150.0}});
 
     auto& v = b->vouchers;
-    v << post({2026, 1, 10}, {{"2181", -2000, "", dsp("华南", "INV-002", "销货"), false, -300}, {"1101", 2000}});
-    v << post({2026, 2, 5}, {{"2181", 1000, "", dsp("华南", "INV-001", "收款"), false, 150}, {"1101", -1000}});
-    v << post({2026, 2, 20}, {{"2181", 500, "", dsp("华南", "INV-002", "部分收款"), false, 75}, {"1101", -500}});
-    v << post({2026, 3, 1}, {{"2181", -800, "", dsp("ACME", "INV-101", "销货"), false, -120}, {"1101", 800}});
-    v << post({2026, 3, 15}, {{"2181", 100, "", dsp("ACME", "INV-101", "折让冲红"), true, 15}, {"1101", 100}});
-    v << post({2026, 4, 1}, {{"2181", -300, "", dsp("ZERO", "INV-201", "")}, {"1101", 300}});
-    v << post({2026, 4, 2}, {{"2181", 300, "", dsp("ZERO", "INV-202", "")}, {"1101", -300}});
-    v << post({2026, 5, 10}, {{"2181", 800, "", dsp("ACME", "INV-101", "收款"), false, 120}, {"1101", -800}});
-    post({2026, 1, 20}, {{"1181", 250, "", "K-01      ABC       ", false, 0}, {"1101", -250}});
+    v << postControlbooks({2026, 1, 10}, {{"2181", -2000, "", dspControlbooks("华南", "INV-002", "销货"), false, -300}, {"1101", 2000}});
+    v << postControlbooks({2026, 2, 5}, {{"2181", 1000, "", dspControlbooks("华南", "INV-001", "收款"), false, 150}, {"1101", -1000}});
+    v << postControlbooks({2026, 2, 20}, {{"2181", 500, "", dspControlbooks("华南", "INV-002", "部分收款"), false, 75}, {"1101", -500}});
+    v << postControlbooks({2026, 3, 1}, {{"2181", -800, "", dspControlbooks("ACME", "INV-101", "销货"), false, -120}, {"1101", 800}});
+    v << postControlbooks({2026, 3, 15}, {{"2181", 100, "", dspControlbooks("ACME", "INV-101", "折让冲红"), true, 15}, {"1101", 100}});
+    v << postControlbooks({2026, 4, 1}, {{"2181", -300, "", dspControlbooks("ZERO", "INV-201", "")}, {"1101", 300}});
+    v << postControlbooks({2026, 4, 2}, {{"2181", 300, "", dspControlbooks("ZERO", "INV-202", "")}, {"1101", -300}});
+    v << postControlbooks({2026, 5, 10}, {{"2181", 800, "", dspControlbooks("ACME", "INV-101", "收款"), false, 120}, {"1101", -800}});
+    postControlbooks({2026, 1, 20}, {{"1181", 250, "", "K-01      ABC       ", false, 0}, {"1101", -250}});
 
     InsertRow(db, "ACPRJ", {{"PRJ_NO", "P01"}, {"PRJ_NAME", QStringLiteral("甲工程")}});
     InsertRow(db, "ACPRJ", {{"PRJ_NO", "P02"}, {"PRJ_NAME", QStringLiteral("乙工程")}});
@@ -109,13 +109,13 @@ std::unique_ptr<Books> MakeBooks()
     opening(1, "4101", -1000, false);
     opening(2, "5101", 600, false);
     opening(3, "610101", 50, true);
-    post({2026, 1, 15}, {{"1101", 5000}, {"4101", -5000, "P01", "销货"}});
-    post({2026, 2, 10}, {{"5101", 3000, "P01", "成本"}, {"1101", -3000}});
-    post({2026, 3, 5}, {{"610101", 800, "P01", "薪资"}, {"1101", -800}});
-    post({2026, 3, 20}, {{"610102", 300, "P01", "租金"}, {"1101", -300}});
-    post({2026, 4, 1}, {{"5101", 200, "P01", "冲红", true}, {"1101", 200}});
-    post({2026, 2, 15}, {{"1101", 1200}, {"4101", -1200, "P02", "销货"}});
-    post({2026, 2, 16}, {{"5101", 700, "P02", "成本"}, {"1101", -700}});
+    postControlbooks({2026, 1, 15}, {{"1101", 5000}, {"4101", -5000, "P01", "销货"}});
+    postControlbooks({2026, 2, 10}, {{"5101", 3000, "P01", "成本"}, {"1101", -3000}});
+    postControlbooks({2026, 3, 5}, {{"610101", 800, "P01", "薪资"}, {"1101", -800}});
+    postControlbooks({2026, 3, 20}, {{"610102", 300, "P01", "租金"}, {"1101", -300}});
+    postControlbooks({2026, 4, 1}, {{"5101", 200, "P01", "冲红", true}, {"1101", 200}});
+    postControlbooks({2026, 2, 15}, {{"1101", 1200}, {"4101", -1200, "P02", "销货"}});
+    postControlbooks({2026, 2, 16}, {{"5101", 700, "P02", "成本"}, {"1101", -700}});
     int item = 0;
     const auto budget = [&db, &item](const char* project, const char* account, double amount) {
         InsertRow(db, "APREM", {{"PRJ_NO", project}, {"JRN_DA", QDate(2026, 1, 1)}, {"ITEM", ++item},

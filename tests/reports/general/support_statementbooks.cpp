@@ -11,17 +11,17 @@ namespace statementbooks {
 
 namespace {
 
-struct Line {
+struct LineStatementbooks {
     QString account;
     double amount = 0;
     QString dept;
 };
 
-void post(const QDate& date, const QList<Line>& lines)
+void postStatementbooks(const QDate& date, const QList<LineStatementbooks>& lines)
 {
     VoucherData v;
     v.header = {{"JRN_DA", date}, {"CLSFLD", true}};
-    for (const Line& l : lines) {
+    for (const LineStatementbooks& l : lines) {
         VoucherLineData d;
         d.fields = {{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"DEP_NO", l.dept}};
         v.lines.push_back(d);
@@ -86,21 +86,21 @@ std::unique_ptr<Books> MakeBooks(bool withLoop)
     if (!Query(db, "ACCPAR").exists())
         InsertRow(db, "ACCPAR", {{"SBJ_3219", "321901"}});
 
-    post({2026, 1, 15}, {{"1101", 5000}, {"4101", -5000, "A1"}});
-    post({2026, 2, 10}, {{"1131", 3000}, {"4101", -3000, "A"}});
-    post({2026, 2, 20}, {{"4102", 400, "A1"}, {"1131", -400}});
-    post({2026, 3, 5}, {{"5101", 3200, "A1"}, {"1101", -3200}});
-    post({2026, 3, 18}, {{"610101", 800, "A"}, {"1101", -800}});
-    post({2026, 3, 25}, {{"610102", 300, "A1"}, {"1101", -300}});
-    post({2026, 4, 10}, {{"1101", 150}, {"7101", -150, "B"}});
-    post({2026, 4, 12}, {{"8101", 50, "B"}, {"1101", -50}});
-    post({2026, 4, 20}, {{"9101", 600}, {"2101", -600}});
-    post({2026, 4, 25}, {{"1101", 1000}, {"1131", -1000}});
-    post({2026, 4, 28}, {{"1101", 200}, {"4101", -200, "B"}});
+    postStatementbooks({2026, 1, 15}, {{"1101", 5000}, {"4101", -5000, "A1"}});
+    postStatementbooks({2026, 2, 10}, {{"1131", 3000}, {"4101", -3000, "A"}});
+    postStatementbooks({2026, 2, 20}, {{"4102", 400, "A1"}, {"1131", -400}});
+    postStatementbooks({2026, 3, 5}, {{"5101", 3200, "A1"}, {"1101", -3200}});
+    postStatementbooks({2026, 3, 18}, {{"610101", 800, "A"}, {"1101", -800}});
+    postStatementbooks({2026, 3, 25}, {{"610102", 300, "A1"}, {"1101", -300}});
+    postStatementbooks({2026, 4, 10}, {{"1101", 150}, {"7101", -150, "B"}});
+    postStatementbooks({2026, 4, 12}, {{"8101", 50, "B"}, {"1101", -50}});
+    postStatementbooks({2026, 4, 20}, {{"9101", 600}, {"2101", -600}});
+    postStatementbooks({2026, 4, 25}, {{"1101", 1000}, {"1131", -1000}});
+    postStatementbooks({2026, 4, 28}, {{"1101", 200}, {"4101", -200, "B"}});
     if (withLoop) {
         InsertRow(db, "DEPART", {{"DEP_NO", "X"}, {"DEP_NAME", QStringLiteral("甲")}, {"UP_DEP", "Y"}});
         InsertRow(db, "DEPART", {{"DEP_NO", "Y"}, {"DEP_NAME", QStringLiteral("乙")}, {"UP_DEP", "X"}});
-        post({2026, 5, 5}, {{"1101", 110}, {"4101", -100, "X"}, {"4101", -10, "Y"}});
+        postStatementbooks({2026, 5, 5}, {{"1101", 110}, {"4101", -100, "X"}, {"4101", -10, "Y"}});
     }
     return b;
 }

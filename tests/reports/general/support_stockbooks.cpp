@@ -11,18 +11,18 @@ namespace stockbooks {
 
 namespace {
 
-struct Line {
+struct LineStockbooks {
     QString account;
     double amount = 0;
     bool red = false;
     QString dsp;
 };
 
-QString post(const QDate& date, bool approved, const QList<Line>& lines)
+QString postStockbooks(const QDate& date, bool approved, const QList<LineStockbooks>& lines)
 {
     VoucherData v;
     v.header = {{"JRN_DA", date}, {"CLSFLD", approved}};
-    for (const Line& l : lines) {
+    for (const LineStockbooks& l : lines) {
         VoucherLineData d;
         d.fields = {{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"FORCE_DC", l.red}, {"DSP_NAME", l.dsp}};
         v.lines.push_back(d);
@@ -62,14 +62,14 @@ std::unique_ptr<Books> MakeStockBooks()
     InsertRow(db, "ACPRD", {{"PRD_NO", "P1"}, {"DESP1", QStringLiteral("成品甲")}, {"UNIT", QStringLiteral("件")},
                             {"SBJ_NO", "1243"}, {"BEG_QTY", 5.0}, {"BEG_AMT", 1500.0}, {"INPRC", 300.0}});
 
-    b->vouchers << post({2026, 1, 15}, true, {{"1211", 500, false, stock("M1", 5, 100)}, {"2101", -500}});
-    b->vouchers << post({2026, 2, 10}, true, {{"1211", 1100, false, stock("M1", 10, 110)}, {"2101", -1100}});
-    b->vouchers << post({2026, 2, 20}, true, {{"1211", -630, false, stock("M1", 6, 105)}, {"5101", 630}});
-    b->vouchers << post({2026, 3, 5}, true, {{"1243", 900, false, stock("P1", 3, 300)}, {"2101", -900}});
-    b->vouchers << post({2026, 3, 18}, true, {{"1211", 220, true, stock("M1", 2, 110)}, {"2101", -220, true}});
-    b->vouchers << post({2026, 3, 25}, true, {{"1212", 300, false, stock("M1", 3, 100)}, {"2101", -300}});
-    b->vouchers << post({2026, 4, 8}, true, {{"1243", -1200, false, stock("P1", 4, 300)}, {"5101", 1200}});
-    b->vouchers << post({2026, 4, 20}, false, {{"1211", -500, false, stock("M1", 5, 100)}, {"5101", 500}});
+    b->vouchers << postStockbooks({2026, 1, 15}, true, {{"1211", 500, false, stock("M1", 5, 100)}, {"2101", -500}});
+    b->vouchers << postStockbooks({2026, 2, 10}, true, {{"1211", 1100, false, stock("M1", 10, 110)}, {"2101", -1100}});
+    b->vouchers << postStockbooks({2026, 2, 20}, true, {{"1211", -630, false, stock("M1", 6, 105)}, {"5101", 630}});
+    b->vouchers << postStockbooks({2026, 3, 5}, true, {{"1243", 900, false, stock("P1", 3, 300)}, {"2101", -900}});
+    b->vouchers << postStockbooks({2026, 3, 18}, true, {{"1211", 220, true, stock("M1", 2, 110)}, {"2101", -220, true}});
+    b->vouchers << postStockbooks({2026, 3, 25}, true, {{"1212", 300, false, stock("M1", 3, 100)}, {"2101", -300}});
+    b->vouchers << postStockbooks({2026, 4, 8}, true, {{"1243", -1200, false, stock("P1", 4, 300)}, {"5101", 1200}});
+    b->vouchers << postStockbooks({2026, 4, 20}, false, {{"1211", -500, false, stock("M1", 5, 100)}, {"5101", 500}});
     return b;
 }
 

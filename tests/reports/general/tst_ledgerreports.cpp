@@ -81,10 +81,10 @@ DetailLedgerOptions marchApril()
     return o;
 }
 
-const QString kOpen = QString::fromUtf8(kOpeningCaption);
-const QString kDay = QString::fromUtf8(kDayTotalCaption);
+const QString kOpenLedgerreports = QString::fromUtf8(kOpeningCaption);
+const QString kDayLedgerreports = QString::fromUtf8(kDayTotalCaption);
 const QString kMonth = QString::fromUtf8(kMonthTotalCaption);
-const QString kPeriod = QString::fromUtf8(kPeriodTotalCaption);
+const QString kPeriodLedgerreports = QString::fromUtf8(kPeriodTotalCaption);
 const QString kYear = QString::fromUtf8(kYearTotalCaption);
 const QString kGlOpen = QString::fromUtf8(kGlOpeningCaption);
 const QString kGlMonth = QString::fromUtf8(kGlMonthCaption);
@@ -127,89 +127,89 @@ private Q_SLOTS:
 
         // Period from 1 March, a red-ink debit shown as -100 in the debit column.
         QTest::newRow("cash, March and April") << DetailSetup([](DetailLedgerOptions&) {}) << "1101"
-            << QStringList{"2026-03-01|" + kOpen + "|||1300.00|借",
+            << QStringList{"2026-03-01|" + kOpenLedgerreports + "|||1300.00|借",
                            "260303 001|办公用品||200.00|1100.00|借",
                            "260320 001|冲销|-100.00||1000.00|借",
                            "2026-03-31|" + kMonth + "|-100.00|200.00|1000.00|借",
-                           "2026-04-30|" + kPeriod + "|-100.00|200.00|1000.00|借",
+                           "2026-04-30|" + kPeriodLedgerreports + "|-100.00|200.00|1000.00|借",
                            "2026-04-30|" + kYear + "|200.00|200.00|1000.00|借"};
         // Day totals come between lines of different days, never before the first line.
         QTest::newRow("cash with day totals") << DetailSetup([](DetailLedgerOptions& o) { o.dayTotals = true; })
             << "1101"
-            << QStringList{"2026-03-01|" + kOpen + "|||1300.00|借",
+            << QStringList{"2026-03-01|" + kOpenLedgerreports + "|||1300.00|借",
                            "260303 001|办公用品||200.00|1100.00|借",
-                           "|" + kDay + "||200.00|1100.00|借",
+                           "|" + kDayLedgerreports + "||200.00|1100.00|借",
                            "260320 001|冲销|-100.00||1000.00|借",
-                           "|" + kDay + "|-100.00||1000.00|借",
+                           "|" + kDayLedgerreports + "|-100.00||1000.00|借",
                            "2026-03-31|" + kMonth + "|-100.00|200.00|1000.00|借",
-                           "2026-04-30|" + kPeriod + "|-100.00|200.00|1000.00|借",
+                           "2026-04-30|" + kPeriodLedgerreports + "|-100.00|200.00|1000.00|借",
                            "2026-04-30|" + kYear + "|200.00|200.00|1000.00|借"};
         // Lines in January and March, none in February: one January total, no February row.
         QTest::newRow("cash, whole year to March") << DetailSetup([](DetailLedgerOptions& o) {
             o.begin = QDate(2026, 1, 1);
             o.end = QDate(2026, 3, 31);
         }) << "1101"
-            << QStringList{"2026-01-01|" + kOpen + "|||1000.00|借",
+            << QStringList{"2026-01-01|" + kOpenLedgerreports + "|||1000.00|借",
                            "260110 001||300.00||1300.00|借",
                            "2026-01-31|" + kMonth + "|300.00||1300.00|借",
                            "260303 001|办公用品||200.00|1100.00|借",
                            "260320 001|冲销|-100.00||1000.00|借",
                            "2026-03-31|" + kMonth + "|-100.00|200.00|1000.00|借",
-                           "2026-03-31|" + kPeriod + "|200.00|200.00|1000.00|借",
+                           "2026-03-31|" + kPeriodLedgerreports + "|200.00|200.00|1000.00|借",
                            "2026-03-31|" + kYear + "|200.00|200.00|1000.00|借"};
         // The period total is dated at the end of the end's month, the year total at the end.
         QTest::newRow("cash, 1 to 15 March") << DetailSetup([](DetailLedgerOptions& o) { o.end = QDate(2026, 3, 15); })
             << "1101"
-            << QStringList{"2026-03-01|" + kOpen + "|||1300.00|借",
+            << QStringList{"2026-03-01|" + kOpenLedgerreports + "|||1300.00|借",
                            "260303 001|办公用品||200.00|1100.00|借",
                            "2026-03-31|" + kMonth + "||200.00|1100.00|借",
-                           "2026-03-31|" + kPeriod + "||200.00|1100.00|借",
+                           "2026-03-31|" + kPeriodLedgerreports + "||200.00|1100.00|借",
                            "2026-03-15|" + kYear + "|300.00|200.00|1100.00|借"};
         // A parent account takes the lines of all its sub-accounts, in voucher order.
         QTest::newRow("bank, a parent") << DetailSetup([](DetailLedgerOptions&) {}) << "1102"
-            << QStringList{"2026-03-01|" + kOpen + "|||6000.00|借",
+            << QStringList{"2026-03-01|" + kOpenLedgerreports + "|||6000.00|借",
                            "260303 002|||50.00|5950.00|借",
                            "2026-03-31|" + kMonth + "||50.00|5950.00|借",
                            "260402 001||300.00||6250.00|借",
                            "260415 001|||500.00|5750.00|借",
                            "2026-04-30|" + kMonth + "|300.00|500.00|5750.00|借",
-                           "2026-04-30|" + kPeriod + "|300.00|550.00|5750.00|借",
+                           "2026-04-30|" + kPeriodLedgerreports + "|300.00|550.00|5750.00|借",
                            "2026-04-30|" + kYear + "|1300.00|550.00|5750.00|借"};
         // Only approved vouchers in the period; the opening counts every voucher.
         QTest::newRow("bank, approved only") << DetailSetup([](DetailLedgerOptions& o) { o.includeUnapproved = false; })
             << "1102"
-            << QStringList{"2026-03-01|" + kOpen + "|||6000.00|借",
+            << QStringList{"2026-03-01|" + kOpenLedgerreports + "|||6000.00|借",
                            "260402 001||300.00||6300.00|借",
                            "260415 001|||500.00|5800.00|借",
                            "2026-04-30|" + kMonth + "|300.00|500.00|5800.00|借",
-                           "2026-04-30|" + kPeriod + "|300.00|500.00|5800.00|借",
+                           "2026-04-30|" + kPeriodLedgerreports + "|300.00|500.00|5800.00|借",
                            "2026-04-30|" + kYear + "|1300.00|500.00|5800.00|借"};
         // A credit balance shows its magnitude with "贷".
         QTest::newRow("credit balance") << DetailSetup([](DetailLedgerOptions& o) { o.yearTotals = false; })
             << "110202"
-            << QStringList{"2026-03-01|" + kOpen + "||||平",
+            << QStringList{"2026-03-01|" + kOpenLedgerreports + "||||平",
                            "260303 002|||50.00|50.00|贷",
                            "2026-03-31|" + kMonth + "||50.00|50.00|贷",
-                           "2026-04-30|" + kPeriod + "||50.00|50.00|贷"};
+                           "2026-04-30|" + kPeriodLedgerreports + "||50.00|50.00|贷"};
         // No movement but an opening balance: listed with empty totals.
         QTest::newRow("stock without movement") << DetailSetup([](DetailLedgerOptions&) {}) << "1201"
-            << QStringList{"2026-03-01|" + kOpen + "|||800.00|借",
-                           "2026-04-30|" + kPeriod + "|||800.00|借",
+            << QStringList{"2026-03-01|" + kOpenLedgerreports + "|||800.00|借",
+                           "2026-04-30|" + kPeriodLedgerreports + "|||800.00|借",
                            "2026-04-30|" + kYear + "|||800.00|借"};
         // A department takes its own lines and those of the departments below
         // it, in the opening, the period and the year total alike.
         QTest::newRow("department A") << DetailSetup([](DetailLedgerOptions& o) { o.department = "A"; }) << "6101"
-            << QStringList{"2026-03-01|" + kOpen + "|||100.00|借",
+            << QStringList{"2026-03-01|" + kOpenLedgerreports + "|||100.00|借",
                            "260303 001|办公用品|200.00||300.00|借",
                            "2026-03-31|" + kMonth + "|200.00||300.00|借",
-                           "2026-04-30|" + kPeriod + "|200.00||300.00|借",
+                           "2026-04-30|" + kPeriodLedgerreports + "|200.00||300.00|借",
                            "2026-04-30|" + kYear + "|300.00||300.00|借"};
         // Without month totals there is no period total either.
         QTest::newRow("no month totals") << DetailSetup([](DetailLedgerOptions& o) {
             o.monthTotals = false;
             o.yearTotals = false;
         }) << "2101"
-            << QStringList{"2026-03-01|" + kOpen + "|||2000.00|贷", "260415 001||500.00||1500.00|贷"};
+            << QStringList{"2026-03-01|" + kOpenLedgerreports + "|||2000.00|贷", "260415 001||500.00||1500.00|贷"};
     }
     void detailLedgerRows()
     {
@@ -327,14 +327,14 @@ private Q_SLOTS:
         QCOMPARE(master->field("SBJ_AB").asString(), QStringLiteral("(1131-ABC) 应收帐款-甲公司"));
         // The opening comes from the opening items; the period and year totals are dated at the end.
         QCOMPARE(detailRows(*rows, "1131-ABC"),
-                 (QStringList{"2026-03-01|" + kOpen + "|||400.00|借", "260312 001|ABC     INV01|700.00||1100.00|借",
+                 (QStringList{"2026-03-01|" + kOpenLedgerreports + "|||400.00|借", "260312 001|ABC     INV01|700.00||1100.00|借",
                               "2026-03-31|" + kMonth + "|700.00||1100.00|借",
-                              "2026-04-30|" + kPeriod + "|700.00||1100.00|借",
+                              "2026-04-30|" + kPeriodLedgerreports + "|700.00||1100.00|借",
                               "2026-04-30|" + kYear + "|700.00||1100.00|借"}));
         QCOMPARE(detailRows(*rows, "1131-XYZ"),
-                 (QStringList{"2026-03-01|" + kOpen + "||||平", "260402 001|XYZ     R01||300.00|300.00|贷",
+                 (QStringList{"2026-03-01|" + kOpenLedgerreports + "||||平", "260402 001|XYZ     R01||300.00|300.00|贷",
                               "2026-04-30|" + kMonth + "||300.00|300.00|贷",
-                              "2026-04-30|" + kPeriod + "||300.00|300.00|贷",
+                              "2026-04-30|" + kPeriodLedgerreports + "||300.00|300.00|贷",
                               "2026-04-30|" + kYear + "||300.00|300.00|贷"}));
         // Item rows leave a zero balance blank but show its side.
         rows->setRange({"1131-XYZ"}, {"1131-XYZ"});

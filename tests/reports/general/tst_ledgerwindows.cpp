@@ -31,7 +31,7 @@ using namespace qwtest;
 
 namespace {
 
-void setPeriod(TLedgerBaseRDNFm* w, const QDate& b, const QDate& e)
+void setPeriodLedgerwindows(TLedgerBaseRDNFm* w, const QDate& b, const QDate& e)
 {
     w->DTPicker1->setDate(b);
     w->DTPicker2->setDate(e);
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(w->panelShown());
         QCOMPARE(w->Sped->value(), 1);
         QVERIFY(w->CB1->isChecked());
-        setPeriod(w, QDate(2026, 3, 1), QDate(2026, 4, 30));
+        setPeriodLedgerwindows(w, QDate(2026, 3, 1), QDate(2026, 4, 30));
         w->bbtnOK->click();
         QVERIFY(!w->panelShown());
         QCOMPARE(w->Label2->text(), QStringLiteral("会计期间:2026-03-01 至 2026-04-30"));
@@ -160,7 +160,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, set);
         auto* w = open<TF3F2RDNFm>();
-        setPeriod(w, QDate(2026, 3, 1), QDate(2026, 4, 30));
+        setPeriodLedgerwindows(w, QDate(2026, 3, 1), QDate(2026, 4, 30));
         w->bbtnOK->click();
         w->prepareReport();
         verifyPictureOnEveryPage(*w->FrBaseRep, out->filePath("tbpic.pdf"),
@@ -170,7 +170,7 @@ private Q_SLOTS:
     void aBadPeriodKeepsThePanel()
     {
         auto* w = open<TF3F2RDNFm>();
-        setPeriod(w, QDate(2026, 5, 1), QDate(2026, 4, 1));
+        setPeriodLedgerwindows(w, QDate(2026, 5, 1), QDate(2026, 4, 1));
         w->bbtnOK->click();
         QVERIFY(w->panelShown());
         QCOMPARE(books->port->systemMessages.size(), 1);
@@ -181,7 +181,7 @@ private Q_SLOTS:
     {
         auto* w = open<TF3F1RDNFm>();
         QVERIFY(w->CB2->isChecked());
-        setPeriod(w, QDate(2026, 3, 1), QDate(2026, 4, 30));
+        setPeriodLedgerwindows(w, QDate(2026, 3, 1), QDate(2026, 4, 30));
         TLedgerBaseRDNFm::setAccount(w->mkedSbjNo1, "1101");
         TLedgerBaseRDNFm::setAccount(w->mkedSbjNo2, "1301");
         w->bbtnOK->click();
@@ -223,7 +223,7 @@ private Q_SLOTS:
     {
         auto* w = open<TF3E2RDNFm>();
         QCOMPARE(w->Sped->value(), 1);
-        setPeriod(w, QDate(2026, 3, 1), QDate(2026, 4, 30));
+        setPeriodLedgerwindows(w, QDate(2026, 3, 1), QDate(2026, 4, 30));
         TLedgerBaseRDNFm::setAccount(w->mkedSbjNo1, "1101");
         TLedgerBaseRDNFm::setAccount(w->mkedSbjNo2, "1102");
         w->bbtnOK->click();
@@ -269,7 +269,7 @@ private Q_SLOTS:
     void generalLedgerInForeignCurrency()
     {
         auto* w = open<TF3E2RDNFm>();
-        setPeriod(w, QDate(2026, 3, 1), QDate(2026, 4, 30));
+        setPeriodLedgerwindows(w, QDate(2026, 3, 1), QDate(2026, 4, 30));
         w->DOL_CB->setCurrentIndex(w->DOL_CB->findText("USD", Qt::MatchContains));
         w->bbtnOK->click();
         QVERIFY(w->foreignLayout());
@@ -296,7 +296,7 @@ private Q_SLOTS:
         QVERIFY(w->CB5->isChecked());
         QVERIFY(w->CB6->isChecked());
         QVERIFY(!w->ItemGroup->isEnabled());
-        setPeriod(w, QDate(2026, 3, 1), QDate(2026, 4, 30));
+        setPeriodLedgerwindows(w, QDate(2026, 3, 1), QDate(2026, 4, 30));
         TLedgerBaseRDNFm::setAccount(w->mkedSbjNo2, "1131");
         w->bbtnOK->click();
         QCOMPARE(w->Label2->text(),
@@ -382,7 +382,7 @@ private Q_SLOTS:
         UseDebitCreditEntry = debitCredit;
         registerVoucherCommands([](const WindowCommand&) {});
         auto* w = open<TF3E1RDNFm>();
-        setPeriod(w, QDate(2026, 3, 1), QDate(2026, 4, 30));
+        setPeriodLedgerwindows(w, QDate(2026, 3, 1), QDate(2026, 4, 30));
         TLedgerBaseRDNFm::setAccount(w->mkedSbjNo1, "1101");
         TLedgerBaseRDNFm::setAccount(w->mkedSbjNo2, "1101");
         w->bbtnOK->click();
@@ -421,7 +421,7 @@ private Q_SLOTS:
     void detailLedgerByItemFromTheWindow()
     {
         auto* w = open<TF3E1RDNFm>();
-        setPeriod(w, QDate(2026, 3, 1), QDate(2026, 4, 30));
+        setPeriodLedgerwindows(w, QDate(2026, 3, 1), QDate(2026, 4, 30));
         w->PRJCB->setChecked(true);
         QVERIFY(w->ItemGroup->isEnabled());
         QVERIFY(!w->DEP_CB->isEnabled());
@@ -437,7 +437,7 @@ private Q_SLOTS:
     void emptyReportsSaySo()
     {
         auto* w = open<TF3E1RDNFm>();
-        setPeriod(w, QDate(2026, 3, 1), QDate(2026, 4, 30));
+        setPeriodLedgerwindows(w, QDate(2026, 3, 1), QDate(2026, 4, 30));
         TLedgerBaseRDNFm::setAccount(w->mkedSbjNo1, "1301");
         TLedgerBaseRDNFm::setAccount(w->mkedSbjNo2, "1301");
         w->CB4->setChecked(false);

@@ -15,7 +15,7 @@ using namespace qw;
 
 namespace {
 
-QStringList shownRows(Table& t)
+QStringList shownRowsMasterlists(Table& t)
 {
     QStringList out;
     for (t.first(); !t.eof(); t.next()) {
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QFETCH(QStringList, rows);
         QFETCH(QString, heading);
         const int n = MasterListBuilder(*work, kind).build(options);
-        QCOMPARE(shownRows(*work), rows);
+        QCOMPARE(shownRowsMasterlists(*work), rows);
         QCOMPARE(n, rows.size());
         QCOMPARE(MasterListBuilder::heading(kind, options), heading);
         QCOMPARE(work->tableName(), MasterListOf(kind).workTable);
@@ -174,7 +174,7 @@ private Q_SLOTS:
                                 {"PRD_NO", "P1"}, {"UNIT", QStringLiteral("件")}, {"QTY01", 3.0}, {"QTY12", 4.0}});
         InsertRow(db, "ACPRJ", {{"PRJ_NO", "J2"}, {"PRJ_NAME", QStringLiteral("二号工程")}});
         MasterListBuilder(*work, MasterList::Projects).build({});
-        QCOMPARE(shownRows(*work), (QStringList{"J1|一号工程|P1|件|7|本产品为制造品", "J2|二号工程|||0|"}));
+        QCOMPARE(shownRowsMasterlists(*work), (QStringList{"J1|一号工程|P1|件|7|本产品为制造品", "J2|二号工程|||0|"}));
     }
 
     void helpers()

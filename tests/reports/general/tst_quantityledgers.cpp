@@ -13,7 +13,7 @@ using namespace qw;
 
 namespace {
 
-QStringList shownRows(Table& t, const QStringList& fields)
+QStringList shownRowsQuantityledgers(Table& t, const QStringList& fields)
 {
     QStringList out;
     for (t.first(); !t.eof(); t.next()) {
@@ -30,10 +30,10 @@ const QStringList kDetailFields{"JRN_DA", "Remark", "CrCount", "CrPrice", "C_JRA
 const QStringList kGeneralFields{"SBJ_NOBak", "SBJ_NAME", "Month", "DSP_NAME", "CrCount", "C_JRAMT", "DeCount",
                                  "D_JRAMT", "LevCount", "LevPrice", "L_JRAMT", "F_DeBit", "FLAG"};
 
-const QString kOpen = QStringLiteral("  【期 初 余 额】");
-const QString kMonth = QStringLiteral("  【本 月 合 计】");
-const QString kPeriod = QStringLiteral("  【本 期 合 计】");
-const QString kYear = QStringLiteral("  【本 年 累 计】");
+const QString kOpenQuantityledgers = QStringLiteral("  【期 初 余 额】");
+const QString kMonthQuantityledgers = QStringLiteral("  【本 月 合 计】");
+const QString kPeriodQuantityledgers = QStringLiteral("  【本 期 合 计】");
+const QString kYearQuantityledgers = QStringLiteral("  【本 年 累 计】");
 
 QtyDetailLedgerOptions febToApril()
 {
@@ -52,7 +52,7 @@ QtyGeneralLedgerOptions generalFebToApril(bool byItem)
     return o;
 }
 
-using DetailSetup = std::function<void(QtyDetailLedgerOptions&)>;
+using DetailSetupQuantityledgers = std::function<void(QtyDetailLedgerOptions&)>;
 
 // The rows of one group of a built detail ledger.
 QStringList groupRows(Table& master, Table& rows, const QString& group)
@@ -60,7 +60,7 @@ QStringList groupRows(Table& master, Table& rows, const QString& group)
     if (!master.findKey({group}))
         return {};
     ShowQtyGroupRows(master, rows);
-    return shownRows(rows, kDetailFields);
+    return shownRowsQuantityledgers(rows, kDetailFields);
 }
 
 QStringList masterKeys(Table& master)
@@ -73,23 +73,23 @@ QStringList masterKeys(Table& master)
 
 // M1 in 1211 over February to April, every voucher.
 const QStringList kM1 = {
-    "2026-02-01|" + kOpen + "|||||||15|100.000|1,500.00|借|TOT",
+    "2026-02-01|" + kOpenQuantityledgers + "|||||||15|100.000|1,500.00|借|TOT",
     "2026-02-10||10|110.000|1,100.00||||25|104.000|2,600.00|借|",
     "2026-02-20|||||6|105.000|630.00|19|103.684|1,970.00|借|",
-    "2026-02-28|" + kMonth + "|10||1,100.00|6||630.00|19|103.684|1,970.00|借|TOT",
+    "2026-02-28|" + kMonthQuantityledgers + "|10||1,100.00|6||630.00|19|103.684|1,970.00|借|TOT",
     // Red ink lowers the debit column and the balance by its quantity.
     "2026-03-18||-2|110.000|-220.00||||17|102.941|1,750.00|借|",
-    "2026-03-31|" + kMonth + "|-2||-220.00||||17|102.941|1,750.00|借|TOT",
+    "2026-03-31|" + kMonthQuantityledgers + "|-2||-220.00||||17|102.941|1,750.00|借|TOT",
     "2026-04-20|||||5|100.000|500.00|12|104.167|1,250.00|借|",
-    "2026-04-30|" + kMonth + "||||5||500.00|12|104.167|1,250.00|借|TOT",
-    "2026-04-30|" + kPeriod + "|8||880.00|11||1,130.00|12|104.167|1,250.00|借|TOT",
+    "2026-04-30|" + kMonthQuantityledgers + "||||5||500.00|12|104.167|1,250.00|借|TOT",
+    "2026-04-30|" + kPeriodQuantityledgers + "|8||880.00|11||1,130.00|12|104.167|1,250.00|借|TOT",
     // January's receipt joins the year.
-    "2026-04-30|" + kYear + "|13||1,380.00|11||1,130.00|12|104.167|1,250.00|借|TOT",
+    "2026-04-30|" + kYearQuantityledgers + "|13||1,380.00|11||1,130.00|12|104.167|1,250.00|借|TOT",
 };
 
 } // namespace
 
-Q_DECLARE_METATYPE(DetailSetup)
+Q_DECLARE_METATYPE(DetailSetupQuantityledgers)
 
 class TstQuantityLedgers : public QObject {
     Q_OBJECT
@@ -124,19 +124,19 @@ private Q_SLOTS:
         QCOMPARE(groupRows(*master, *rows, "1211-M1"), kM1);
         // Products take the unit-price decimals.
         QCOMPARE(groupRows(*master, *rows, "1243-P1"),
-                 (QStringList{"2026-02-01|" + kOpen + "|||||||5|300.00|1,500.00|借|TOT",
+                 (QStringList{"2026-02-01|" + kOpenQuantityledgers + "|||||||5|300.00|1,500.00|借|TOT",
                               "2026-03-05||3|300.00|900.00||||8|300.00|2,400.00|借|",
-                              "2026-03-31|" + kMonth + "|3||900.00||||8|300.00|2,400.00|借|TOT",
+                              "2026-03-31|" + kMonthQuantityledgers + "|3||900.00||||8|300.00|2,400.00|借|TOT",
                               "2026-04-08|||||4|300.00|1,200.00|4|300.00|1,200.00|借|",
-                              "2026-04-30|" + kMonth + "||||4||1,200.00|4|300.00|1,200.00|借|TOT",
-                              "2026-04-30|" + kPeriod + "|3||900.00|4||1,200.00|4|300.00|1,200.00|借|TOT",
-                              "2026-04-30|" + kYear + "|3||900.00|4||1,200.00|4|300.00|1,200.00|借|TOT"}));
+                              "2026-04-30|" + kMonthQuantityledgers + "||||4||1,200.00|4|300.00|1,200.00|借|TOT",
+                              "2026-04-30|" + kPeriodQuantityledgers + "|3||900.00|4||1,200.00|4|300.00|1,200.00|借|TOT",
+                              "2026-04-30|" + kYearQuantityledgers + "|3||900.00|4||1,200.00|4|300.00|1,200.00|借|TOT"}));
         QCOMPARE(groupRows(*master, *rows, "1212-M1"),
-                 (QStringList{"2026-02-01|" + kOpen + "||||||||||平|TOT",
+                 (QStringList{"2026-02-01|" + kOpenQuantityledgers + "||||||||||平|TOT",
                               "2026-03-25||3|100.000|300.00||||3|100.000|300.00|借|",
-                              "2026-03-31|" + kMonth + "|3||300.00||||3|100.000|300.00|借|TOT",
-                              "2026-04-30|" + kPeriod + "|3||300.00||||3|100.000|300.00|借|TOT",
-                              "2026-04-30|" + kYear + "|3||300.00||||3|100.000|300.00|借|TOT"}));
+                              "2026-03-31|" + kMonthQuantityledgers + "|3||300.00||||3|100.000|300.00|借|TOT",
+                              "2026-04-30|" + kPeriodQuantityledgers + "|3||300.00||||3|100.000|300.00|借|TOT",
+                              "2026-04-30|" + kYearQuantityledgers + "|3||300.00||||3|100.000|300.00|借|TOT"}));
         // A line row keeps its voucher and shortened number for the drill-down.
         QVERIFY(master->findKey({"1211-M1"}));
         ShowQtyGroupRows(*master, *rows);
@@ -150,48 +150,48 @@ private Q_SLOTS:
 
     void detailOptions_data()
     {
-        QTest::addColumn<DetailSetup>("setup");
+        QTest::addColumn<DetailSetupQuantityledgers>("setup");
         QTest::addColumn<QStringList>("groups");
         QTest::addColumn<QStringList>("m1");   // rows of 1211-M1 (empty: not listed)
-        QTest::newRow("unapproved left out") << DetailSetup([](QtyDetailLedgerOptions& o) { o.includeUnapproved = false; })
+        QTest::newRow("unapproved left out") << DetailSetupQuantityledgers([](QtyDetailLedgerOptions& o) { o.includeUnapproved = false; })
             << QStringList{"1211-M1", "1212-M1", "1243-P1"}
             << (kM1.mid(0, 6) + QStringList{
-                   "2026-04-30|" + kPeriod + "|8||880.00|6||630.00|17|102.941|1,750.00|借|TOT",
-                   "2026-04-30|" + kYear + "|13||1,380.00|6||630.00|17|102.941|1,750.00|借|TOT"});
-        QTest::newRow("materials only") << DetailSetup([](QtyDetailLedgerOptions& o) { o.itemKind = 1; })
+                   "2026-04-30|" + kPeriodQuantityledgers + "|8||880.00|6||630.00|17|102.941|1,750.00|借|TOT",
+                   "2026-04-30|" + kYearQuantityledgers + "|13||1,380.00|6||630.00|17|102.941|1,750.00|借|TOT"});
+        QTest::newRow("materials only") << DetailSetupQuantityledgers([](QtyDetailLedgerOptions& o) { o.itemKind = 1; })
             << QStringList{"1211-M1", "1212-M1"} << kM1;
         // The product kind lists no material, not even one with an opening.
-        QTest::newRow("products only") << DetailSetup([](QtyDetailLedgerOptions& o) { o.itemKind = 2; })
+        QTest::newRow("products only") << DetailSetupQuantityledgers([](QtyDetailLedgerOptions& o) { o.itemKind = 2; })
             << QStringList{"1243-P1"} << QStringList();
-        QTest::newRow("account range") << DetailSetup([](QtyDetailLedgerOptions& o) { o.accountFrom = o.accountTo = "1212"; })
+        QTest::newRow("account range") << DetailSetupQuantityledgers([](QtyDetailLedgerOptions& o) { o.accountFrom = o.accountTo = "1212"; })
             << QStringList{"1212-M1"} << QStringList();
-        QTest::newRow("no month totals") << DetailSetup([](QtyDetailLedgerOptions& o) { o.monthTotals = false; })
+        QTest::newRow("no month totals") << DetailSetupQuantityledgers([](QtyDetailLedgerOptions& o) { o.monthTotals = false; })
             << QStringList{"1211-M1", "1212-M1", "1243-P1"}
             << QStringList{kM1.at(0), kM1.at(1), kM1.at(2), kM1.at(4), kM1.at(6), kM1.at(8), kM1.at(9)};
         // Both totals off: the year total still closes a group with lines.
         QTest::newRow("no month or period totals")
-            << DetailSetup([](QtyDetailLedgerOptions& o) { o.monthTotals = o.periodTotal = false; })
+            << DetailSetupQuantityledgers([](QtyDetailLedgerOptions& o) { o.monthTotals = o.periodTotal = false; })
             << QStringList{"1211-M1", "1212-M1", "1243-P1"}
             << QStringList{kM1.at(0), kM1.at(1), kM1.at(2), kM1.at(4), kM1.at(6), kM1.at(9)};
         // From 1 January the year total is the period total.
-        QTest::newRow("from 1 January, one month") << DetailSetup([](QtyDetailLedgerOptions& o) {
+        QTest::newRow("from 1 January, one month") << DetailSetupQuantityledgers([](QtyDetailLedgerOptions& o) {
                 o.begin = QDate(2026, 1, 1);
                 o.end = QDate(2026, 1, 31);
             })
             << QStringList{"1211-M1", "1243-P1"}
-            << QStringList{"2026-01-01|" + kOpen + "|||||||10|100.000|1,000.00|借|TOT",
+            << QStringList{"2026-01-01|" + kOpenQuantityledgers + "|||||||10|100.000|1,000.00|借|TOT",
                            "2026-01-15||5|100.000|500.00||||15|100.000|1,500.00|借|",
-                           "2026-01-31|" + kMonth + "|5||500.00||||15|100.000|1,500.00|借|TOT",
-                           "2026-01-31|" + kPeriod + "|5||500.00||||15|100.000|1,500.00|借|TOT",
-                           "2026-01-31|" + kYear + "|5||500.00||||15|100.000|1,500.00|借|TOT"};
+                           "2026-01-31|" + kMonthQuantityledgers + "|5||500.00||||15|100.000|1,500.00|借|TOT",
+                           "2026-01-31|" + kPeriodQuantityledgers + "|5||500.00||||15|100.000|1,500.00|借|TOT",
+                           "2026-01-31|" + kYearQuantityledgers + "|5||500.00||||15|100.000|1,500.00|借|TOT"};
         // A month without lines: the opening row alone, every voucher counted in it.
-        QTest::newRow("opening alone") << DetailSetup([](QtyDetailLedgerOptions& o) {
+        QTest::newRow("opening alone") << DetailSetupQuantityledgers([](QtyDetailLedgerOptions& o) {
                 o.begin = QDate(2026, 5, 1);
                 o.end = QDate(2026, 5, 31);
             })
             << QStringList{"1211-M1", "1212-M1", "1243-P1"}
-            << QStringList{"2026-05-01|" + kOpen + "|||||||12|104.167|1,250.00|借|TOT"};
-        QTest::newRow("item range") << DetailSetup([](QtyDetailLedgerOptions& o) {
+            << QStringList{"2026-05-01|" + kOpenQuantityledgers + "|||||||12|104.167|1,250.00|借|TOT"};
+        QTest::newRow("item range") << DetailSetupQuantityledgers([](QtyDetailLedgerOptions& o) {
                 o.itemKind = 1;
                 o.itemFrom = o.itemTo = "M2";
             })
@@ -199,7 +199,7 @@ private Q_SLOTS:
     }
     void detailOptions()
     {
-        QFETCH(DetailSetup, setup);
+        QFETCH(DetailSetupQuantityledgers, setup);
         QFETCH(QStringList, groups);
         QFETCH(QStringList, m1);
         QtyDetailLedgerOptions o = febToApril();
@@ -214,7 +214,7 @@ private Q_SLOTS:
     void generalByItem()
     {
         QtyGeneralLedgerBuilder(*general).build(generalFebToApril(true));
-        QCOMPARE(shownRows(*general, kGeneralFields), (QStringList{
+        QCOMPARE(shownRowsQuantityledgers(*general, kGeneralFields), (QStringList{
             "1211-M1|原材料-M1|02月|【期初余额】|||||15|100.000|1,500.00|借|",
             "1211-M1||02月|【本期合计】|10|1,100.00|6|630.00|19|103.684|1,970.00|借|",
             "1211-M1||02月|【本年累计】|15|1,600.00|6|630.00|19|103.684|1,970.00|借|",
@@ -252,7 +252,7 @@ private Q_SLOTS:
         o.accountFrom = o.accountTo = "1211";
         QtyGeneralLedgerBuilder(*general).build(o);
         // Each period row holds its own month only; April has no approved line.
-        QCOMPARE(shownRows(*general, kGeneralFields), (QStringList{
+        QCOMPARE(shownRowsQuantityledgers(*general, kGeneralFields), (QStringList{
             "1211|原材料|02月|【期初余额】|||||15|100.000|1,500.00|借|",
             "1211||02月|【本期合计】|10|1,100.00|6|630.00|19|103.684|1,970.00|借|",
             "1211||03月|【本期合计】|-2|-220.00|||17|102.941|1,750.00|借|TOT"}));
@@ -276,9 +276,9 @@ private Q_SLOTS:
                 const QString figures = QStringList{rows->field("CrCount").displayText(), rows->field("C_JRAMT").displayText(),
                                                     rows->field("DeCount").displayText(), rows->field("D_JRAMT").displayText(),
                                                     rows->field("L_JRAMT").displayText()}.join('|');
-                if (r == kMonth)
+                if (r == kMonthQuantityledgers)
                     months << figures;
-                else if (r == kYear)
+                else if (r == kYearQuantityledgers)
                     year << figures;
             }
             QStringList gMonths, gYear;

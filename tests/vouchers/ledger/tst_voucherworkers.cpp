@@ -17,7 +17,7 @@ using namespace ledgertest;
 
 namespace {
 
-QString worker() { return qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiteral("/qw_voucherworker"); }
+QString workerVoucherworkers() { return qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiteral("/qw_voucherworker"); }
 
 // Every voucher has its four lines, every line its voucher, and the totals agree with the lines.
 void verifyBooks(const std::shared_ptr<Database>& db, int expectedVouchers = -1)
@@ -54,7 +54,7 @@ private Q_SLOTS:
     {
         openYear();
         makeChart(db);
-        QVERIFY(QFile::exists(worker()));
+        QVERIFY(QFile::exists(workerVoucherworkers()));
     }
     void cleanup()
     {
@@ -68,7 +68,7 @@ private Q_SLOTS:
         std::vector<std::unique_ptr<QProcess>> procs;
         for (int i = 0; i < kWorkers; ++i) {
             auto p = std::make_unique<QProcess>();
-            p->start(worker(), {"write", root->root(), "2026", QString::number(kEach), QString::number(101 + i)});
+            p->start(workerVoucherworkers(), {"write", root->root(), "2026", QString::number(kEach), QString::number(101 + i)});
             procs.push_back(std::move(p));
         }
         QSet<QString> numbers;
@@ -103,7 +103,7 @@ private Q_SLOTS:
         const int linesBefore = Query(db, "ACJRM").count().scalar().toInt();
         const double bgm = Query(db, "ACBGM").sum(Expr::field("TRU_D05"), "T").scalar().toDouble();
         QProcess p;
-        p.start(worker(), {"stall", root->root(), "2026"});
+        p.start(workerVoucherworkers(), {"stall", root->root(), "2026"});
         QVERIFY(p.waitForStarted());
         QByteArray out;
         while (!out.contains("STALLED") && p.waitForReadyRead(20000))
@@ -123,7 +123,7 @@ private Q_SLOTS:
     {
         for (int round = 0; round < 4; ++round) {
             QProcess p;
-            p.start(worker(), {"endless", root->root(), "2026", QString::number(7 + round)});
+            p.start(workerVoucherworkers(), {"endless", root->root(), "2026", QString::number(7 + round)});
             QVERIFY(p.waitForStarted());
             QByteArray out;
             const int wanted = 5 + round * 7;
@@ -150,7 +150,7 @@ private Q_SLOTS:
         QRandomGenerator rng(2026);
         for (int round = 0; round < 12; ++round) {
             QProcess p;
-            p.start(worker(), {"mixed", root->root(), "2026", QString::number(31 + round)});
+            p.start(workerVoucherworkers(), {"mixed", root->root(), "2026", QString::number(31 + round)});
             QVERIFY(p.waitForStarted());
             QByteArray out;
             const int wanted = 4 + int(rng.bounded(12));

@@ -41,7 +41,17 @@
 
 #include <QDate>
 #include <QString>
+#include <cmath>
 #include <memory>
+
+// An amount equal to the expected one to the cent, or the test fails
+// naming the expression.
+#define QNEAR(a, b)                                                                                              \
+    do {                                                                                                         \
+        const double qa = (a), qb = (b);                                                                         \
+        if (std::fabs(qa - qb) >= 0.005)                                                                         \
+            QFAIL(qPrintable(QStringLiteral("%1 is %2, expected %3").arg(QLatin1String(#a)).arg(qa).arg(qb))); \
+    } while (0)
 
 namespace stockbooks {
 

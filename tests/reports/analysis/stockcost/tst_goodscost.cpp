@@ -15,19 +15,6 @@
 using namespace qw;
 using stockbooks::d;
 
-namespace {
-
-bool near(double a, double b) { return std::fabs(a - b) < 0.005; }
-
-#define QNEAR(a, b)                                                                                      \
-    do {                                                                                                 \
-        const double qa = (a), qb = (b);                                                                 \
-        if (!near(qa, qb))                                                                               \
-            QFAIL(qPrintable(QStringLiteral("%1 is %2, expected %3").arg(QLatin1String(#a)).arg(qa).arg(qb))); \
-    } while (0)
-
-} // namespace
-
 class TestGoodsCost : public QObject {
     Q_OBJECT
 

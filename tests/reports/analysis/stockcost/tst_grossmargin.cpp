@@ -30,7 +30,7 @@ using namespace qwtest;
 namespace {
 
 // The fields joined by "|", numbers with two decimals.
-QStringList rows(Table& t, const QStringList& fields)
+QStringList rowsGrossmargin(Table& t, const QStringList& fields)
 {
     QStringList out;
     for (t.first(); !t.eof(); t.next()) {
@@ -68,24 +68,24 @@ private Q_SLOTS:
         auto books = stockbooks::MakeGoodsBooks();
         Table work(nullptr, QString());
         MarginDetailBuilder(work).build(d(1, 1), d(1, 31), QString());
-        QCOMPARE(rows(work, kDetail),
+        QCOMPARE(rowsGrossmargin(work, kDetail),
                  (QStringList{"K|3.00|33.33|100.00|150128008|A|10.00|6.00|60.00|",
                               "|0.00|0.00|0.00||B|30.00|3.00|90.00|",
                               "K|0.00|0.00|100.00||【小   计】|0.00|0.00|150.00|TOT",
                               "P1|15.00|20.00|300.00|150120006|P1|11.29|15.00|169.29|",
                               "【总   计】|0.00|0.00|400.00|||0.00|0.00|319.29|TOT"}));
         MarginAnalysisBuilder(work).build(d(1, 1), d(1, 31), QString());
-        QCOMPARE(rows(work, kAnalysis),
+        QCOMPARE(rowsGrossmargin(work, kAnalysis),
                  (QStringList{"K|3.00|33.33|100.00|A|10.00|6.00|60.00|",
                               "|0.00|0.00|0.00|B|30.00|3.00|90.00|",
                               "【小   计】|0.00|0.00|100.00||0.00|0.00|150.00|TOT",
                               "P1|15.00|20.00|300.00|P1|11.29|15.00|169.29|",
                               "【总   计】|18.00|0.00|400.00||0.00|0.00|319.29|TOT"}));
         CostDifferenceBuilder(work).build(d(1, 1), d(1, 31));
-        QCOMPARE(rows(work, kDiff), QStringList{});
+        QCOMPARE(rowsGrossmargin(work, kDiff), QStringList{});
         // One product only.
         MarginAnalysisBuilder(work).build(d(1, 1), d(1, 31), QStringLiteral("P1"));
-        QCOMPARE(rows(work, kAnalysis),
+        QCOMPARE(rowsGrossmargin(work, kAnalysis),
                  (QStringList{"P1|15.00|20.00|300.00|P1|11.29|15.00|169.29|",
                               "【总   计】|15.00|0.00|300.00||0.00|0.00|169.29|TOT"}));
     }
@@ -98,7 +98,7 @@ private Q_SLOTS:
         auto books = stockbooks::MakeGoodsBooks();
         Table work(nullptr, QString());
         MarginDetailBuilder(work).build(d(3, 1), d(3, 31), QString());
-        QCOMPARE(rows(work, kDetail),
+        QCOMPARE(rowsGrossmargin(work, kDetail),
                  (QStringList{"P1|10.00|15.00|150.00|150312015|P1|11.54|10.00|115.36|",
                               "|0.00|0.00|0.00|150318016|P1|11.54|-1.00|-11.54|",
                               "P1|0.00|0.00|135.00||【小   计】|0.00|0.00|103.82|TOT",
@@ -107,12 +107,12 @@ private Q_SLOTS:
                               "P2|0.00|0.00|80.00||【小   计】|0.00|0.00|120.00|TOT",
                               "【总   计】|0.00|0.00|215.00|||0.00|0.00|223.82|TOT"}));
         MarginAnalysisBuilder(work).build(d(3, 1), d(3, 31), QString());
-        QCOMPARE(rows(work, kAnalysis),
+        QCOMPARE(rowsGrossmargin(work, kAnalysis),
                  (QStringList{"P1|9.00|15.00|135.00|P1|11.54|9.00|103.82|",
                               "P2|4.00|20.00|80.00|P2|30.00|4.00|120.00|",
                               "【总   计】|13.00|0.00|215.00||0.00|0.00|223.82|TOT"}));
         CostDifferenceBuilder(work).build(d(3, 1), d(3, 31));
-        QCOMPARE(rows(work, kDiff), (QStringList{"P2|60.00|120.00|-60.00||", "【总   计】|60.00|120.00|-60.00||TOT"}));
+        QCOMPARE(rowsGrossmargin(work, kDiff), (QStringList{"P2|60.00|120.00|-60.00||", "【总   计】|60.00|120.00|-60.00||TOT"}));
     }
 
     // Nothing sold: the analysis still has its total row, the detail none.
@@ -123,7 +123,7 @@ private Q_SLOTS:
         MarginDetailBuilder(work).build(d(2, 1), d(2, 9), QString());
         QCOMPARE(work.recordCount(), 0);
         MarginAnalysisBuilder(work).build(d(2, 1), d(2, 9), QString());
-        QCOMPARE(rows(work, kAnalysis), QStringList{"【总   计】|0.00|0.00|0.00||0.00|0.00|0.00|TOT"});
+        QCOMPARE(rowsGrossmargin(work, kAnalysis), QStringList{"【总   计】|0.00|0.00|0.00||0.00|0.00|0.00|TOT"});
     }
 
     // Materials January to March: M1 1000 / 1550 / 140 / 2190, M2 0 / 60 /
@@ -168,7 +168,7 @@ private Q_SLOTS:
             "21|||||",                         "22|  加：期初制成品|||100.00|",
             "23|  减：期末制成品|||60.00|",    "24||||================|",
             "25|营业成本|||40.00|"};
-        QCOMPARE(rows(work, {"CST_NO", "CST_NAME", "Beg_Amt", "Mid_Amt", "End_Amt", "Flag"}), expected);
+        QCOMPARE(rowsGrossmargin(work, {"CST_NO", "CST_NAME", "Beg_Amt", "Mid_Amt", "End_Amt", "Flag"}), expected);
     }
 
     void costOfSalesStatement()
@@ -196,7 +196,7 @@ private Q_SLOTS:
         CostOfSalesBuilder b(work);
         b.build(1, 3);
         QCOMPARE(b.figures().manufacturing, 3345.0);
-        const QStringList got = rows(work, {"CST_NO", "CST_NAME", "Beg_Amt", "Mid_Amt", "End_Amt", "Flag"});
+        const QStringList got = rowsGrossmargin(work, {"CST_NO", "CST_NAME", "Beg_Amt", "Mid_Amt", "End_Amt", "Flag"});
         QCOMPARE(got.size(), 25);
         const QStringList expected = {
             "01|直接原料||||",       "02|期初原料|1,000.00|||",  "03|本期进料|1,610.00|||",
@@ -211,7 +211,7 @@ private Q_SLOTS:
         // goods sold, and the sound year lists no cost difference.
         Table margin(nullptr, QString());
         MarginAnalysisBuilder(margin).build(d(1, 1), d(3, 31), QString());
-        QCOMPARE(rows(margin, kAnalysis), (QStringList{"FG1|2.00|30.00|60.00|FG1|20.00|2.00|40.00|",
+        QCOMPARE(rowsGrossmargin(margin, kAnalysis), (QStringList{"FG1|2.00|30.00|60.00|FG1|20.00|2.00|40.00|",
                                                        "【总   计】|2.00|0.00|60.00||0.00|0.00|40.00|TOT"}));
         CostDifferenceBuilder(margin).build(d(1, 1), d(3, 31));
         QCOMPARE(margin.recordCount(), 0);

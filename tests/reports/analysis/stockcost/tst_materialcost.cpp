@@ -15,17 +15,6 @@
 using namespace qw;
 using stockbooks::d;
 
-namespace {
-
-#define QNEAR(a, b)                                                                                              \
-    do {                                                                                                         \
-        const double qa = (a), qb = (b);                                                                         \
-        if (std::fabs(qa - qb) >= 0.005)                                                                         \
-            QFAIL(qPrintable(QStringLiteral("%1 is %2, expected %3").arg(QLatin1String(#a)).arg(qa).arg(qb))); \
-    } while (0)
-
-} // namespace
-
 class TestMaterialCost : public QObject {
     Q_OBJECT
 

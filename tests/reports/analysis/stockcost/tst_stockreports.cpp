@@ -27,13 +27,6 @@ using stockbooks::d;
 
 namespace {
 
-#define QNEAR(a, b)                                                                                              \
-    do {                                                                                                         \
-        const double qa = (a), qb = (b);                                                                         \
-        if (std::fabs(qa - qb) >= 0.005)                                                                         \
-            QFAIL(qPrintable(QStringLiteral("%1 is %2, expected %3").arg(QLatin1String(#a)).arg(qa).arg(qb))); \
-    } while (0)
-
 struct CardRow {
     QString date, desp, asm_, flag;
     double in = 0, out = 0, bal = 0, amt = 0;

@@ -18,7 +18,7 @@ using qwtest::rowsOf;
 
 namespace {
 
-QString number(int n) { return QStringLiteral("%1").arg(n, 3); }
+QString numberFormulacashflow(int n) { return QStringLiteral("%1").arg(n, 3); }
 
 // Item, line, formula A, supplementary item, line, formula B.
 void writeCashFlow(const QList<QStringList>& rows)
@@ -27,7 +27,7 @@ void writeCashFlow(const QList<QStringList>& rows)
     DeleteRows(db, "CFLTBLN", Cond());
     int n = 0;
     for (const QStringList& r : rows)
-        InsertRow(db, "CFLTBLN", {{"CFL_NO", number(++n)}, {"CFL_NAME1", r[0]}, {"Sort1", r[1]}, {"Express1", r[2]},
+        InsertRow(db, "CFLTBLN", {{"CFL_NO", numberFormulacashflow(++n)}, {"CFL_NAME1", r[0]}, {"Sort1", r[1]}, {"Express1", r[2]},
                                   {"CFL_NAME2", r[3]}, {"Sort2", r[4]}, {"Express2", r[5]}});
 }
 
@@ -39,7 +39,7 @@ void writeRatios(const QList<QStringList>& rows)
     int n = 0;
     for (const QStringList& r : rows)
         InsertRow(db, "CWBLSZ",
-                  {{"SY_NO", number(++n)}, {"SBJ_NAME", r[0]}, {"SCaption", r[1]}, {"SRule", r[2]}, {"ISVISIBLE", r[3]}});
+                  {{"SY_NO", numberFormulacashflow(++n)}, {"SBJ_NAME", r[0]}, {"SCaption", r[1]}, {"SRule", r[2]}, {"ISVISIBLE", r[3]}});
 }
 
 } // namespace

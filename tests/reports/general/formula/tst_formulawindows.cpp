@@ -42,7 +42,7 @@ QList<QStringList> gridTexts(WorkGrid* grid)
     return out;
 }
 
-void sheetFormulas()
+void sheetFormulasFormulawindows()
 {
     formulabooks::WriteSheetFormulas({
         {"流动资产:", "", "", "", "流动负债:", "", "", ""},
@@ -63,7 +63,7 @@ void incomeFormulas()
     });
 }
 
-QString number(int n) { return QStringLiteral("%1").arg(n, 3); }
+QString numberFormulawindows(int n) { return QStringLiteral("%1").arg(n, 3); }
 
 void cashFlowFormulas()
 {
@@ -74,7 +74,7 @@ void cashFlowFormulas()
                                   {"合计", "3", "A1+A2", "", "", ""}};
     int n = 0;
     for (const QStringList& r : rows)
-        InsertRow(db, "CFLTBLN", {{"CFL_NO", number(++n)}, {"CFL_NAME1", r[0]}, {"Sort1", r[1]}, {"Express1", r[2]},
+        InsertRow(db, "CFLTBLN", {{"CFL_NO", numberFormulawindows(++n)}, {"CFL_NAME1", r[0]}, {"Sort1", r[1]}, {"Express1", r[2]},
                                   {"CFL_NAME2", r[3]}, {"Sort2", r[4]}, {"Express2", r[5]}});
 }
 
@@ -89,7 +89,7 @@ void ratioFormulas()
     int n = 0;
     for (const QStringList& r : rows)
         InsertRow(db, "CWBLSZ",
-                  {{"SY_NO", number(++n)}, {"SBJ_NAME", r[0]}, {"SCaption", r[1]}, {"SRule", r[2]}, {"ISVISIBLE", r[3]}});
+                  {{"SY_NO", numberFormulawindows(++n)}, {"SBJ_NAME", r[0]}, {"SCaption", r[1]}, {"SRule", r[2]}, {"ISVISIBLE", r[3]}});
 }
 
 QStringList ticks(QTableWidget* sg)
@@ -188,7 +188,7 @@ private Q_SLOTS:
 
     void balanceSheetWindowAndItsOutputs()
     {
-        sheetFormulas();
+        sheetFormulasFormulawindows();
         auto* w = open<TZCFZSDRPFm>();
         QVERIFY(w->windowTitle().startsWith(QStringLiteral("资产负债表")));
         QVERIFY(w->panelShown());
