@@ -1,4 +1,5 @@
 #include "frame/TableCatalogue.h"
+#include "frame/CatalogueMasterData.h"
 
 namespace qw {
 
