@@ -1,5 +1,7 @@
 #include "vouchers/ledger/BalanceQueries.h"
 
+#include "frame/CatalogueMasterData.h"
+#include "frame/CatalogueVouchers.h"
 #include "frame/Database.h"
 #include "frame/UiPort.h"
 #include "vouchers/ledger/LedgerSources.h"
@@ -27,19 +29,19 @@ QDate firstOfYear(const QDate& d) { return QDate(d.year(), 1, 1); }
 Query totalsQuery(const std::shared_ptr<Database>& db, const Scope& s)
 {
     if (s.department.trimmed().isEmpty()) {
-        Query q(db, QStringLiteral("ACSBJ"));
+        Query q(db, acsbj::kTable);
         Cond c = AccountCond(s.text, s.exact);
         if (s.byCurrency)
-            c &= Cond::eq(QStringLiteral("DOL_NO"), s.currency);
+            c &= Cond::eq(acsbj::kDolNo, s.currency);
         q.where(c);
         return q;
     }
-    Query q(db, QStringLiteral("ACBGM"));
+    Query q(db, acbgm::kTable);
     Cond c = AccountCond(s.text, s.exact) && DeptCond(s.department);
     if (s.byCurrency) {
         // Department rows are made by the posting without a currency: the
         // account's currency decides.
-        q.join(QStringLiteral("ACSBJ"), QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NO"));
+        q.join(acsbj::kTable, acbgm::kSbjNo, acsbj::kSbjNo);
         c &= Cond::eq(QStringLiteral("ACSBJ.DOL_NO"), s.currency);
     }
     q.where(c);
@@ -61,8 +63,8 @@ double foreignOpening(const std::shared_ptr<Database>& db, const Scope& s, int s
 {
     const bool dept = !s.department.trimmed().isEmpty();
     const QString t = dept ? QStringLiteral("ACBGM.") : QStringLiteral("ACSBJ.");
-    const Expr d = Expr::field(t + QStringLiteral("FD_AMT00"));
-    const Expr c = Expr::field(t + QStringLiteral("FC_AMT00"));
+    const Expr d = Expr::field(t + acsbj::kFdAmt00);
+    const Expr c = Expr::field(t + acsbj::kFcAmt00);
     const Expr e = side == 0 ? d : side == 1 ? c : d - c;
     return totalsQuery(db, s).sum(e, QStringLiteral("T")).scalar().toDouble();
 }
@@ -127,10 +129,10 @@ double AccountBalanceAt(const QString& account, bool inclusive, bool openYear, c
 double FirstGroupBalanceAt(const QString& text, bool inclusive, bool openYear, const QDate& date)
 {
     const auto db = YearDb(openYear, date);
-    const QString first = Query(db, QStringLiteral("ACSBJ"))
-                              .select({QStringLiteral("SBJ_NO")})
-                              .where(Cond::ge(QStringLiteral("SBJ_NO"), text))
-                              .orderBy(QStringLiteral("SBJ_NO"))
+    const QString first = Query(db, acsbj::kTable)
+                              .select({acsbj::kSbjNo})
+                              .where(Cond::ge(acsbj::kSbjNo, text))
+                              .orderBy(acsbj::kSbjNo)
                               .limit(1)
                               .scalar()
                               .toString();
@@ -210,7 +212,7 @@ double AccountMonthToDateSide(const QString& account, int side, bool openYear, b
     const ResultSet rs = q.exec();
     double sum = 0;
     for (int i = 0; i < rs.size(); ++i) {
-        StepProgress(QStringLiteral("%1 整理中...").arg(rs.text(i, QStringLiteral("JRN_NO"))));
+        StepProgress(QStringLiteral("%1 整理中...").arg(rs.text(i, acjrm::kJrnNo)));
         sum += rs.number(i, QStringLiteral("V"));
     }
     return sum;

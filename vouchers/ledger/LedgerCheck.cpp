@@ -1,5 +1,7 @@
 #include "vouchers/ledger/LedgerCheck.h"
 
+#include "frame/CatalogueMasterData.h"
+#include "frame/CatalogueVouchers.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
 #include "frame/Query.h"
@@ -15,7 +17,7 @@ namespace qw {
 QString LedgerDifference::describe() const
 {
     return QStringLiteral("%1 %2%3 %4 月 %5: 存 %6, 应为 %7")
-        .arg(table, account, department.isEmpty() && table == QLatin1String("ACSBJ") ? QString() : QLatin1Char('/') + department)
+        .arg(table, account, department.isEmpty() && table == acsbj::kTable ? QString() : QLatin1Char('/') + department)
         .arg(month)
         .arg(debit ? QStringLiteral("借") : QStringLiteral("贷"))
         .arg(stored, 0, 'f', 4)
@@ -39,26 +41,26 @@ std::vector<LedgerDifference> CheckLedgerTotals(const std::shared_ptr<Database>&
     // accounts in the chart.
     QHash<QString, MonthPair> byDept;      // account + '\x1f' + department
     QHash<QString, MonthPair> byAccount;
-    const ResultSet span = Query(db, QStringLiteral("ACJRM"))
-                               .min(QStringLiteral("JRN_DA"), QStringLiteral("LO"))
-                               .max(QStringLiteral("JRN_DA"), QStringLiteral("HI"))
+    const ResultSet span = Query(db, acjrm::kTable)
+                               .min(acjrm::kJrnDa, QStringLiteral("LO"))
+                               .max(acjrm::kJrnDa, QStringLiteral("HI"))
                                .exec();
     const QDate lo = span.value(0, QStringLiteral("LO")).toDate();
     const QDate hi = span.value(0, QStringLiteral("HI")).toDate();
     if (lo.isValid() && hi.isValid()) {
         for (QDate m(lo.year(), lo.month(), 1); m <= hi; m = m.addMonths(1)) {
             const QDate end(m.year(), m.month(), m.daysInMonth());
-            const ResultSet rs = Query(db, QStringLiteral("ACJRM"))
+            const ResultSet rs = Query(db, acjrm::kTable)
                                      .select({QStringLiteral("ACJRM.SBJ_NO"), QStringLiteral("ACJRM.DEP_NO")})
                                      .sum(DebitExpr(), QStringLiteral("D"))
                                      .sum(CreditExpr(), QStringLiteral("C"))
-                                     .join(QStringLiteral("ACSBJ"), QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NO"))
+                                     .join(acsbj::kTable, acjrm::kSbjNo, acsbj::kSbjNo)
                                      .where(Cond::between(QStringLiteral("ACJRM.JRN_DA"), m, end))
                                      .groupBy({QStringLiteral("ACJRM.SBJ_NO"), QStringLiteral("ACJRM.DEP_NO")})
                                      .exec();
             for (int i = 0; i < rs.size(); ++i) {
-                const QString acc = rs.text(i, QStringLiteral("SBJ_NO"));
-                const QString key = acc + QChar(0x1f) + rs.text(i, QStringLiteral("DEP_NO"));
+                const QString acc = rs.text(i, acjrm::kSbjNo);
+                const QString key = acc + QChar(0x1f) + rs.text(i, acjrm::kDepNo);
                 const double d = rs.number(i, QStringLiteral("D"));
                 const double c = rs.number(i, QStringLiteral("C"));
                 byDept[key].debit[m.month()] += d;
@@ -94,31 +96,31 @@ std::vector<LedgerDifference> CheckLedgerTotals(const std::shared_ptr<Database>&
     };
 
     {
-        const ResultSet rs = Query(db, QStringLiteral("ACSBJ")).orderBy(QStringLiteral("SBJ_NO")).exec();
+        const ResultSet rs = Query(db, acsbj::kTable).orderBy(acsbj::kSbjNo).exec();
         for (int i = 0; i < rs.size(); ++i) {
-            const QString acc = rs.text(i, QStringLiteral("SBJ_NO"));
-            compare(QStringLiteral("ACSBJ"), acc, QString(),
+            const QString acc = rs.text(i, acsbj::kSbjNo);
+            compare(acsbj::kTable, acc, QString(),
                     readMonths(rs, i, QStringLiteral("ND_AMT%1"), QStringLiteral("NC_AMT%1")), byAccount.value(acc));
         }
     }
     {
         QHash<QString, bool> seen;
-        const ResultSet rs = Query(db, QStringLiteral("ACBGM"))
-                                 .orderBy(QStringLiteral("SBJ_NO"))
-                                 .orderBy(QStringLiteral("DEP_NO"))
+        const ResultSet rs = Query(db, acbgm::kTable)
+                                 .orderBy(acbgm::kSbjNo)
+                                 .orderBy(acbgm::kDepNo)
                                  .exec();
         for (int i = 0; i < rs.size(); ++i) {
-            const QString acc = rs.text(i, QStringLiteral("SBJ_NO"));
-            const QString dep = rs.text(i, QStringLiteral("DEP_NO"));
+            const QString acc = rs.text(i, acbgm::kSbjNo);
+            const QString dep = rs.text(i, acbgm::kDepNo);
             const QString key = acc + QChar(0x1f) + dep;
             seen.insert(key, true);
-            compare(QStringLiteral("ACBGM"), acc, dep,
+            compare(acbgm::kTable, acc, dep,
                     readMonths(rs, i, QStringLiteral("TRU_D%1"), QStringLiteral("TRU_C%1")), byDept.value(key));
         }
         // Lines whose department row is missing altogether.
         for (auto it = byDept.cbegin(); it != byDept.cend(); ++it)
             if (!seen.contains(it.key()))
-                compare(QStringLiteral("ACBGM"), it.key().section(QChar(0x1f), 0, 0), it.key().section(QChar(0x1f), 1),
+                compare(acbgm::kTable, it.key().section(QChar(0x1f), 0, 0), it.key().section(QChar(0x1f), 1),
                         MonthPair(), it.value());
     }
     return out;

@@ -1,6 +1,8 @@
 #include "vouchers/ledger/LedgerPosting.h"
 
 #include "frame/AppErrors.h"
+#include "frame/CatalogueMasterData.h"
+#include "frame/CatalogueVouchers.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
 #include "frame/KeyedTotals.h"
@@ -27,9 +29,6 @@ struct MonthColumns {
     QString of(int month, const char* prefix) const { return month >= 0 && month < 13 ? names[month] : column(prefix, month); }
     QString names[13];
 };
-
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kDepNo = QStringLiteral("DEP_NO");
 
 } // namespace
 
@@ -66,7 +65,7 @@ int addTo(const std::shared_ptr<Database>& db, const QString& table, const QStri
         if (!def.field(column) || !isNumericType(def.field(column)->type))
             throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(column, table));
         const QString c = Database::quoteName(column);
-        return QStringLiteral("UPDATE %1 SET %2 = %2 + ? WHERE %3 = ?").arg(Database::quoteName(def.name), c, Database::quoteName(kSbjNo));
+        return QStringLiteral("UPDATE %1 SET %2 = %2 + ? WHERE %3 = ?").arg(Database::quoteName(def.name), c, Database::quoteName(acsbj::kSbjNo));
     });
     const int n = db->run(sql, binds, table).rowsAffected;
     db->touch();
@@ -83,7 +82,7 @@ QVariant keyValue(const std::shared_ptr<Database>& db, const QString& table, con
 
 namespace {
 
-const QString kAccountTotals = QStringLiteral("ACSBJ"), kDeptTotals = QStringLiteral("ACBGM");
+const QString kAccountTotals = acsbj::kTable, kDeptTotals = acbgm::kTable;
 
 // The fields a new department row gets besides its key and amounts: its
 // maker and day, where the table has them.
@@ -101,7 +100,7 @@ QVariantList deptFreshValues(Database& db, const QStringList& fields)
 {
     QVariantList values;
     for (const QString& f : fields)
-        values << (f == QLatin1String("USERNAME") ? QVariant(CurrentUserName) : QVariant(db.transactionDay()));
+        values << (f == acbgm::kUsername ? QVariant(CurrentUserName) : QVariant(db.transactionDay()));
     return values;
 }
 
@@ -110,7 +109,7 @@ QVariantList deptFreshValues(Database& db, const QStringList& fields)
 struct DeptTotal {
     DeptTotal(const std::shared_ptr<Database>& db, bool debit, int month) : db(db), fresh(deptFreshFields(db))
     {
-        total = std::make_unique<KeyedTotals>(db, kDeptTotals, QStringList{kSbjNo, kDepNo},
+        total = std::make_unique<KeyedTotals>(db, kDeptTotals, QStringList{acbgm::kSbjNo, acbgm::kDepNo},
                                               QStringList{debit ? DeptDebitColumn(month) : DeptCreditColumn(month)},
                                               KeyedTotals::MakeRow, fresh);
     }
@@ -130,7 +129,7 @@ struct DeptTotal {
 // first needed.
 struct LedgerPoster::Columns {
     explicit Columns(const std::shared_ptr<Database>& db)
-        : db(db), structure(db->structureVersion()), accountKey(db->tableDef(kAccountTotals).field(kSbjNo)),
+        : db(db), structure(db->structureVersion()), accountKey(db->tableDef(kAccountTotals).field(acsbj::kSbjNo)),
           freshFields(deptFreshFields(db))
     {
     }
@@ -141,7 +140,7 @@ struct LedgerPoster::Columns {
         if (!st.isValid())
             st = Update(db, kAccountTotals)
                      .add(debit ? AccountDebitColumn(month) : AccountCreditColumn(month), 0)
-                     .where(Cond::eq(kSbjNo, QString()))
+                     .where(Cond::eq(acsbj::kSbjNo, QString()))
                      .prepare();
         st.bind(0, delta);
         st.bind(1, accountKey ? toStorage(*accountKey, account) : QVariant(account));
@@ -157,9 +156,9 @@ struct LedgerPoster::Columns {
     // A month's totals of the lines of a save: debit and credit columns together.
     struct Month {
         Month(const std::shared_ptr<Database>& db, int month, const QStringList& fresh)
-            : accounts(db, kAccountTotals, {kSbjNo}, {AccountDebitColumn(month), AccountCreditColumn(month)},
+            : accounts(db, kAccountTotals, {acsbj::kSbjNo}, {AccountDebitColumn(month), AccountCreditColumn(month)},
                        KeyedTotals::Refuse),
-              departments(db, kDeptTotals, {kSbjNo, kDepNo}, {DeptDebitColumn(month), DeptCreditColumn(month)},
+              departments(db, kDeptTotals, {acbgm::kSbjNo, acbgm::kDepNo}, {DeptDebitColumn(month), DeptCreditColumn(month)},
                           KeyedTotals::MakeRow, fresh)
         {
         }
@@ -228,7 +227,7 @@ static bool postLine(const std::shared_ptr<Database>& accountsDb, const std::sha
     Transaction accountsTx(accountsDb, Transaction::JoinOpen);
     const int found = keptColumns ? kept->toAccount(debit, month, delta, line.account).exec()
                                   : addTo(accountsDb, kAccountTotals, debit ? AccountDebitColumn(month) : AccountCreditColumn(month),
-                                          {delta, keyValue(accountsDb, kAccountTotals, kSbjNo, line.account)});
+                                          {delta, keyValue(accountsDb, kAccountTotals, acsbj::kSbjNo, line.account)});
     if (found == 0) {
         if (insideSave)
             throw EAppErr(missing);
@@ -295,11 +294,11 @@ void LedgerPoster::postQueued()
 LedgerLine LedgerLineOf(Table& line)
 {
     LedgerLine l;
-    l.account = line.field(kSbjNo).asString();
-    l.department = line.field(kDepNo).asString();
-    l.date = line.field(QStringLiteral("JRN_DA")).asDate();
-    l.amount = line.field(QStringLiteral("JRAMT")).asFloat();
-    l.redInk = line.field(QStringLiteral("FORCE_DC")).asBoolean();
+    l.account = line.field(acjrm::kSbjNo).asString();
+    l.department = line.field(acjrm::kDepNo).asString();
+    l.date = line.field(acjrm::kJrnDa).asDate();
+    l.amount = line.field(acjrm::kJramt).asFloat();
+    l.redInk = line.field(acjrm::kForceDc).asBoolean();
     return l;
 }
 
@@ -308,7 +307,7 @@ void PostLineToLedgers(Table& line, Table& accounts, Table& departments, bool ad
     const LedgerLine l = LedgerLineOf(line);
     const bool posted = postLine(accounts.databasePtr(), departments.databasePtr(), l, add);
     if (posted && accounts.isOpen() && !accounts.isEditing())
-        accounts.locate(kSbjNo, l.account);
+        accounts.locate(acsbj::kSbjNo, l.account);
 }
 
 } // namespace qw

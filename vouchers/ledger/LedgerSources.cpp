@@ -1,6 +1,8 @@
 #include "vouchers/ledger/LedgerSources.h"
 
 #include "frame/AppErrors.h"
+#include "frame/CatalogueMasterData.h"
+#include "frame/CatalogueVouchers.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
 #include "frame/TableAccess.h"
@@ -11,7 +13,6 @@
 namespace qw::ledger {
 
 namespace {
-const QString kSbjNo = QStringLiteral("SBJ_NO");
 // Up to this many accounts a group's lines are sought account by account on
 // ACJRM2 (only the dates asked for are read); larger groups scan the index
 // range of the prefix.
@@ -43,9 +44,9 @@ QStringList DepartmentsUnder(const QString& ancestor, const std::shared_ptr<Data
     if (anc.isEmpty())
         return {};
     QHash<QString, QString> superior;
-    const ResultSet rs = Query(db, QStringLiteral("DEPART")).select({QStringLiteral("DEP_NO"), QStringLiteral("UP_DEP")}).exec();
+    const ResultSet rs = Query(db, depart::kTable).select({depart::kDepNo, depart::kUpDep}).exec();
     for (int i = 0; i < rs.size(); ++i)
-        superior.insert(rs.text(i, QStringLiteral("DEP_NO")).trimmed(), rs.text(i, QStringLiteral("UP_DEP")).trimmed());
+        superior.insert(rs.text(i, depart::kDepNo).trimmed(), rs.text(i, depart::kUpDep).trimmed());
     QStringList out{anc};
     for (auto it = superior.cbegin(); it != superior.cend(); ++it) {
         if (it.key() == anc)
@@ -70,35 +71,37 @@ Cond DeptCond(const QString& department)
     QVariantList codes;
     for (const QString& d : DepartmentsUnder(department, YearDbOf(0)))
         codes << d;
-    return Cond::in(QStringLiteral("DEP_NO"), codes);
+    return Cond::in(QStringLiteral("DEP_NO"), codes);   // of whichever table is asked
 }
 
 Cond AccountCond(const QString& text, bool exact)
 {
-    return exact ? Cond::eq(kSbjNo, text) : Cond::startsWith(kSbjNo, text);
+    // SBJ_NO of whichever table is asked (the chart, the lines, the department totals)
+    const QString field = QStringLiteral("SBJ_NO");
+    return exact ? Cond::eq(field, text) : Cond::startsWith(field, text);
 }
 
 Query LineQuery(const std::shared_ptr<Database>& db, const LineScope& scope)
 {
-    Query q(db, QStringLiteral("ACJRM"));
+    Query q(db, acjrm::kTable);
     const QString acjrmSbj = QStringLiteral("ACJRM.SBJ_NO");
     if (scope.exact) {
         // The index ignores letter case; the exact test keeps it.
         q.where(Cond::eq(acjrmSbj, scope.text).noCase() && Cond::eq(acjrmSbj, scope.text));
         if (scope.byCurrency) {
-            const bool same = Query(db, QStringLiteral("ACSBJ"))
-                                  .where(Cond::eq(kSbjNo, scope.text)
-                                         && Cond::eq(QStringLiteral("DOL_NO"), scope.currency))
+            const bool same = Query(db, acsbj::kTable)
+                                  .where(Cond::eq(acsbj::kSbjNo, scope.text)
+                                         && Cond::eq(acsbj::kDolNo, scope.currency))
                                   .exists();
             if (!same)
                 q.where(!Cond());
         }
         return q;
     }
-    Cond accounts = Cond::startsWith(kSbjNo, scope.text);
+    Cond accounts = Cond::startsWith(acsbj::kSbjNo, scope.text);
     if (scope.byCurrency)
-        accounts &= Cond::eq(QStringLiteral("DOL_NO"), scope.currency);
-    const ResultSet rs = Query(db, QStringLiteral("ACSBJ")).select({kSbjNo}).where(accounts).exec();
+        accounts &= Cond::eq(acsbj::kDolNo, scope.currency);
+    const ResultSet rs = Query(db, acsbj::kTable).select({acsbj::kSbjNo}).where(accounts).exec();
     if (rs.size() <= kSeekAccounts) {
         QVariantList list;
         for (int i = 0; i < rs.size(); ++i)
@@ -108,7 +111,7 @@ Query LineQuery(const std::shared_ptr<Database>& db, const LineScope& scope)
     }
     q.where(Cond::startsWith(acjrmSbj, scope.text));
     if (scope.byCurrency)
-        q.join(QStringLiteral("ACSBJ"), kSbjNo, kSbjNo).where(Cond::eq(QStringLiteral("ACSBJ.DOL_NO"), scope.currency));
+        q.join(acsbj::kTable, acsbj::kSbjNo, acsbj::kSbjNo).where(Cond::eq(QStringLiteral("ACSBJ.DOL_NO"), scope.currency));
     return q;
 }
 

@@ -1,6 +1,7 @@
 #include "vouchers/ledger/PeriodAmounts.h"
 
 #include "frame/AppErrors.h"
+#include "frame/CatalogueMasterData.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
 #include "frame/UiPort.h"
@@ -13,11 +14,9 @@ using namespace ledger;
 
 namespace {
 
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-
 bool accountExists(const std::shared_ptr<Database>& db, const QString& account)
 {
-    return Query(db, QStringLiteral("ACSBJ")).where(Cond::eq(kSbjNo, account)).exists();
+    return Query(db, acsbj::kTable).where(Cond::eq(acsbj::kSbjNo, account)).exists();
 }
 
 // Debit and credit amounts of the account's lines dated in [from, to] (to
@@ -43,14 +42,14 @@ void SbjTotAmt(const QString& account, const QDate& start, const QDate& end, dou
     if (!start.isValid() || !end.isValid() || start.year() != end.year() || start > end)
         throw EAppErr(QStringLiteral("函数 %1 参数错误!").arg(QStringLiteral("SbjTotAmt")));
     const auto db = YearDbOf(0);
-    const ResultSet rs = Query(db, QStringLiteral("ACSBJ"))
+    const ResultSet rs = Query(db, acsbj::kTable)
                              .sum(MonthColumns(QStringLiteral("ND_AMT%1"), QStringLiteral("NC_AMT%1"), start.month(),
                                                end.month(), 0),
                                   QStringLiteral("D"))
                              .sum(MonthColumns(QStringLiteral("ND_AMT%1"), QStringLiteral("NC_AMT%1"), start.month(),
                                                end.month(), 1),
                                   QStringLiteral("C"))
-                             .where(Cond::eq(kSbjNo, account))
+                             .where(Cond::eq(acsbj::kSbjNo, account))
                              .exec();
     debit = rs.number(0, QStringLiteral("D"));
     credit = rs.number(0, QStringLiteral("C"));
@@ -73,14 +72,14 @@ void SbjTotAmt(const QString& account, const QDate& start, const QDate& end, dou
 void GroupTotAmt(const QString& prefix, const QDate& start, const QDate& end, double& debit, double& credit)
 {
     debit = credit = 0;
-    const ResultSet rs = Query(YearDbOf(0), QStringLiteral("ACSBJ"))
-                             .select({kSbjNo})
-                             .where(Cond::startsWith(kSbjNo, prefix))
-                             .orderBy(kSbjNo)
+    const ResultSet rs = Query(YearDbOf(0), acsbj::kTable)
+                             .select({acsbj::kSbjNo})
+                             .where(Cond::startsWith(acsbj::kSbjNo, prefix))
+                             .orderBy(acsbj::kSbjNo)
                              .exec();
     for (int i = 0; i < rs.size(); ++i) {
         double d = 0, c = 0;
-        SbjTotAmt(rs.text(i, kSbjNo), start, end, d, c);
+        SbjTotAmt(rs.text(i, acsbj::kSbjNo), start, end, d, c);
         debit += d;
         credit += c;
     }
@@ -107,7 +106,7 @@ double AccountAmountBetween(const QString& account, const QString& department, c
     const QDate to = std::max(date1, date2);
     const auto db = YearDbOf(0);
     if (!accountExists(db, account)) {
-        ShowMsg(QStringLiteral("错误：%1 中不存在 %2").arg(QStringLiteral("ACSBJ"), account), 2);
+        ShowMsg(QStringLiteral("错误：%1 中不存在 %2").arg(acsbj::kTable, account), 2);
         return 0;
     }
     return LineQuery(db, LineScope{account, true, false, QString()})
@@ -122,10 +121,10 @@ double AccountAmountForMonths(const QString& account, int firstMonth, int lastMo
     if (type < 0 || type > 2 || lastMonth < firstMonth)
         return 0;
     const int side = type == 0 ? 2 : type - 1;
-    return Query(YearDbOf(year), QStringLiteral("ACSBJ"))
+    return Query(YearDbOf(year), acsbj::kTable)
         .sum(MonthColumns(QStringLiteral("ND_AMT%1"), QStringLiteral("NC_AMT%1"), firstMonth, lastMonth, side),
              QStringLiteral("T"))
-        .where(Cond::eq(kSbjNo, account))
+        .where(Cond::eq(acsbj::kSbjNo, account))
         .scalar()
         .toDouble();
 }
@@ -136,9 +135,9 @@ double BudgetAmountForMonths(const QString& account, int firstMonth, int lastMon
     if (lastMonth < firstMonth)
         return 0;
     const auto db = YearDbOf(year);
-    const QVariant isDebit = Query(db, QStringLiteral("ACSBJ"))
-                                 .select({QStringLiteral("IS_DEBIT")})
-                                 .where(Cond::eq(kSbjNo, account))
+    const QVariant isDebit = Query(db, acsbj::kTable)
+                                 .select({acsbj::kIsDebit})
+                                 .where(Cond::eq(acsbj::kSbjNo, account))
                                  .scalar();
     if (!isDebit.isValid())
         return 0;
@@ -155,9 +154,9 @@ double BudgetAmountForMonths(const QString& account, int firstMonth, int lastMon
     } else {
         e = MonthColumns(QStringLiteral("TRU_D%1"), QStringLiteral("TRU_C%1"), firstMonth, lastMonth, 2);
     }
-    return Query(db, QStringLiteral("ACBGM"))
+    return Query(db, acbgm::kTable)
         .sum(e, QStringLiteral("T"))
-        .where(Cond::eq(kSbjNo, account) && DeptCond(department))
+        .where(Cond::eq(acbgm::kSbjNo, account) && DeptCond(department))
         .scalar()
         .toDouble();
 }
@@ -169,25 +168,25 @@ double ProfitAt(const QString& department, const QDate& date)
         ~Hide() { HideProgress(); }
     } hide;
     const auto db = YearDbOf(0);
-    const ResultSet cats = Query(db, QStringLiteral("ACMID"))
-                               .select({QStringLiteral("MID_NO"), QStringLiteral("BIG_NO")})
-                               .where(Cond::between(QStringLiteral("BIG_NO"), QStringLiteral("4"), QStringLiteral("9")))
-                               .orderBy(QStringLiteral("BIG_NO"))
-                               .orderBy(QStringLiteral("MID_NO"))
+    const ResultSet cats = Query(db, acmid::kTable)
+                               .select({acmid::kMidNo, acmid::kBigNo})
+                               .where(Cond::between(acmid::kBigNo, QStringLiteral("4"), QStringLiteral("9")))
+                               .orderBy(acmid::kBigNo)
+                               .orderBy(acmid::kMidNo)
                                .exec();
     double byClass[10] = {};
     for (int i = 0; i < cats.size(); ++i) {
-        const int cls = cats.text(i, QStringLiteral("BIG_NO")).trimmed().toInt();
+        const int cls = cats.text(i, acmid::kBigNo).trimmed().toInt();
         if (cls < 4 || cls > 9)
             continue;
-        const ResultSet accounts = Query(db, QStringLiteral("ACSBJ"))
-                                       .select({kSbjNo, QStringLiteral("SBJ_NAME")})
-                                       .where(Cond::eq(QStringLiteral("MID_NO"), cats.value(i, 0)))
-                                       .orderBy(kSbjNo)
+        const ResultSet accounts = Query(db, acsbj::kTable)
+                                       .select({acsbj::kSbjNo, acsbj::kSbjName})
+                                       .where(Cond::eq(acsbj::kMidNo, cats.value(i, 0)))
+                                       .orderBy(acsbj::kSbjNo)
                                        .exec();
         for (int a = 0; a < accounts.size(); ++a) {
-            StepProgress(QStringLiteral("%1 整理中...").arg(accounts.text(a, QStringLiteral("SBJ_NAME"))));
-            byClass[cls] += AccountBalanceAt(accounts.text(a, kSbjNo), true, false, department, date);
+            StepProgress(QStringLiteral("%1 整理中...").arg(accounts.text(a, acsbj::kSbjName)));
+            byClass[cls] += AccountBalanceAt(accounts.text(a, acsbj::kSbjNo), true, false, department, date);
         }
     }
     double total = 0;

@@ -1,5 +1,6 @@
 #include "vouchers/ledger/UnapprovedTotals.h"
 
+#include "frame/CatalogueVouchers.h"
 #include "frame/Database.h"
 #include "frame/KeyedTotals.h"
 #include "frame/Query.h"
@@ -10,15 +11,9 @@
 
 namespace qw {
 
-const QString kUnapprovedTotals = QStringLiteral("ACJRU");
+const QString kUnapprovedTotals = acjru::kTable;
 
 namespace {
-
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kDepNo = QStringLiteral("DEP_NO");
-const QString kJrnNo = QStringLiteral("JRN_NO");
-const QString kJrnDa = QStringLiteral("JRN_DA");
-const QString kClsFld = QStringLiteral("CLSFLD");
 
 QString column(const char* prefix, int month)
 {
@@ -32,7 +27,7 @@ QString UnapprovedCreditColumn(int month) { return column("UN_C", month); }
 
 struct UnapprovedPoster::Columns {
     explicit Columns(const std::shared_ptr<Database>& db)
-        : structure(db->structureVersion()), present(db->hasTable(kUnapprovedTotals))
+        : structure(db->structureVersion()), present(db->hasTable(acjru::kTable))
     {
     }
     quint64 structure;
@@ -54,7 +49,7 @@ void UnapprovedPoster::post(const LedgerLine& line, bool add)
     const QString col = c.debit ? UnapprovedDebitColumn(month) : UnapprovedCreditColumn(month);
     std::unique_ptr<KeyedTotals>& t = m_columns->update[c.debit ? 0 : 1][month];
     if (!t)
-        t = std::make_unique<KeyedTotals>(m_db, kUnapprovedTotals, QStringList{kSbjNo, kDepNo}, QStringList{col},
+        t = std::make_unique<KeyedTotals>(m_db, acjru::kTable, QStringList{acjru::kSbjNo, acjru::kDepNo}, QStringList{col},
                                           KeyedTotals::MakeRow);
     t->add({line.account, line.department}, {c.delta});
     t->write();
@@ -62,9 +57,9 @@ void UnapprovedPoster::post(const LedgerLine& line, bool add)
 
 void UnapprovedPoster::postVoucher(const QString& number, bool add)
 {
-    const ResultSet rs = Query(m_db, QStringLiteral("ACJRM"))
-                             .select({kSbjNo, kDepNo, kJrnDa, QStringLiteral("JRAMT"), QStringLiteral("FORCE_DC")})
-                             .where(Cond::eq(kJrnNo, number))
+    const ResultSet rs = Query(m_db, acjrm::kTable)
+                             .select({acjrm::kSbjNo, acjrm::kDepNo, acjrm::kJrnDa, acjrm::kJramt, acjrm::kForceDc})
+                             .where(Cond::eq(acjrm::kJrnNo, number))
                              .exec();
     for (int i = 0; i < rs.size(); ++i) {
         LedgerLine l;
@@ -80,13 +75,13 @@ void UnapprovedPoster::postVoucher(const QString& number, bool add)
 
 bool VoucherIsUnapproved(const std::shared_ptr<Database>& db, const QString& number)
 {
-    const ResultSet rs = Query(db, QStringLiteral("ACJRN")).select({kClsFld}).where(Cond::eq(kJrnNo, number)).exec();
+    const ResultSet rs = Query(db, acjrn::kTable).select({acjrn::kClsfld}).where(Cond::eq(acjrn::kJrnNo, number)).exec();
     return !rs.isEmpty() && IsUnapproved(rs.value(0, 0));
 }
 
 void RebuildUnapprovedTotals(const std::shared_ptr<Database>& db)
 {
-    if (!db->hasTable(kUnapprovedTotals))
+    if (!db->hasTable(acjru::kTable))
         return;
     Transaction tx(db);
     struct Sums {
@@ -94,8 +89,8 @@ void RebuildUnapprovedTotals(const std::shared_ptr<Database>& db)
         double credit[13] = {};
     };
     std::map<std::pair<QString, QString>, Sums> sums;
-    Query(db, QStringLiteral("ACJRN"))
-        .join(QStringLiteral("ACJRM"), QStringLiteral("ACJRN.JRN_NO"), kJrnNo)
+    Query(db, acjrn::kTable)
+        .join(acjrm::kTable, QStringLiteral("ACJRN.JRN_NO"), acjrm::kJrnNo)
         .select({QStringLiteral("ACJRM.SBJ_NO"), QStringLiteral("ACJRM.DEP_NO"), QStringLiteral("ACJRM.JRN_DA"),
                  QStringLiteral("ACJRM.JRAMT"), QStringLiteral("ACJRM.FORCE_DC")})
         .where(Cond::eq(QStringLiteral("ACJRN.CLSFLD"), false))
@@ -111,13 +106,13 @@ void RebuildUnapprovedTotals(const std::shared_ptr<Database>& db)
             Sums& s = sums[{r.at(0).toString(), r.at(1).toString()}];
             (c.debit ? s.debit : s.credit)[month] += c.delta;
         });
-    DeleteRows(db, kUnapprovedTotals, Cond());
-    QStringList fields{kSbjNo, kDepNo};
+    DeleteRows(db, acjru::kTable, Cond());
+    QStringList fields{acjru::kSbjNo, acjru::kDepNo};
     for (int m = 1; m <= 12; ++m)
         fields << UnapprovedDebitColumn(m);
     for (int m = 1; m <= 12; ++m)
         fields << UnapprovedCreditColumn(m);
-    BulkInsert out(db, kUnapprovedTotals, fields);
+    BulkInsert out(db, acjru::kTable, fields);
     for (const auto& [key, s] : sums) {
         QVariantList row{key.first, key.second};
         for (int m = 1; m <= 12; ++m)
@@ -126,24 +121,24 @@ void RebuildUnapprovedTotals(const std::shared_ptr<Database>& db)
             row << s.credit[m];
         out.insert(row);
     }
-    db->setRebuilt(kUnapprovedTotals);
+    db->setRebuilt(acjru::kTable);
     tx.commit();
 }
 
 bool UnapprovedMonthTotals(const std::shared_ptr<Database>& db, QHash<QString, UnapprovedMonths>& out)
 {
     out.clear();
-    if (!db->hasTable(kUnapprovedTotals))
+    if (!db->hasTable(acjru::kTable))
         return false;
-    if (db->awaitsRebuild(kUnapprovedTotals)) {
+    if (db->awaitsRebuild(acjru::kTable)) {
         if (db->isReadOnly())
             return false;
         RebuildUnapprovedTotals(db);
     }
-    QStringList cols{kSbjNo};
+    QStringList cols{acjru::kSbjNo};
     for (int m = 1; m <= 12; ++m)
         cols << UnapprovedDebitColumn(m) << UnapprovedCreditColumn(m);
-    Query(db, kUnapprovedTotals).select(cols).forEach([&](const QVariantList& r) {
+    Query(db, acjru::kTable).select(cols).forEach([&](const QVariantList& r) {
         UnapprovedMonths& u = out[r.at(0).toString()];
         for (int m = 1; m <= 12; ++m) {
             u.debit[size_t(m)] += r.at(2 * m - 1).toDouble();

@@ -4,6 +4,8 @@
 #include "frame/Accounts.h"
 #include "frame/Amounts.h"
 #include "frame/AppErrors.h"
+#include "frame/CatalogueMasterData.h"
+#include "frame/CatalogueVouchers.h"
 #include "frame/Database.h"
 #include "frame/Dates.h"
 #include "frame/Globals.h"
@@ -26,13 +28,6 @@ namespace qw {
 
 namespace {
 
-const QString kHeaders = QStringLiteral("ACJRN");
-const QString kLines = QStringLiteral("ACJRM");
-const QString kItems = QStringLiteral("ACJRMA");
-const QString kJrnNo = QStringLiteral("JRN_NO");
-const QString kItem = QStringLiteral("ITEM");
-const QString kJrnDa = QStringLiteral("JRN_DA");
-const QString kSbjNo = QStringLiteral("SBJ_NO");
 
 // The fields of `values` that the table has, under their stored names.
 QVariantMap tableFields(const TableDef& def, const QVariantMap& values)
@@ -53,17 +48,17 @@ QString dayPrefix(const QDate& date)
 LedgerLine ledgerLineOf(const QVariantMap& row)
 {
     LedgerLine l;
-    l.account = row.value(kSbjNo).toString();
-    l.department = row.value(QStringLiteral("DEP_NO")).toString();
-    l.date = row.value(kJrnDa).toDate();
-    l.amount = row.value(QStringLiteral("JRAMT")).toDouble();
-    l.redInk = row.value(QStringLiteral("FORCE_DC")).toBool();
+    l.account = row.value(acjrm::kSbjNo).toString();
+    l.department = row.value(acjrm::kDepNo).toString();
+    l.date = row.value(acjrm::kJrnDa).toDate();
+    l.amount = row.value(acjrm::kJramt).toDouble();
+    l.redInk = row.value(acjrm::kForceDc).toBool();
     return l;
 }
 
 Cond lineKey(const QString& number, double item)
 {
-    return Cond::eq(kJrnNo, number) && Cond::eq(kItem, item);
+    return Cond::eq(acjrm::kJrnNo, number) && Cond::eq(acjrm::kItem, item);
 }
 
 // A table's rows written through inserts of all their fields, bound by
@@ -170,29 +165,29 @@ struct RowWriter {
 // made again when its table structures change.
 struct VoucherWriter::Prepared {
     explicit Prepared(const std::shared_ptr<Database>& db)
-        : structure(db->structureVersion()), header(db, kHeaders), line(db, kLines), poster(db), unapproved(db),
-          accountKey(db->tableDef(QStringLiteral("ACSBJ")).field(kSbjNo))
+        : structure(db->structureVersion()), header(db, acjrn::kTable), line(db, acjrm::kTable), poster(db), unapproved(db),
+          accountKey(db->tableDef(acsbj::kTable).field(acsbj::kSbjNo))
     {
         accountAndNext = accountCheck(db);
         accountAndNext.readsKeysOnly();
-        numberUsed = Query(db, kHeaders).count().where(Cond::eq(kJrnNo, QString())).prepare();
-        lineNo = line.slot(kJrnNo);
-        lineItem = line.slot(kItem);
-        lineDate = line.slot(kJrnDa);
-        lineAccount = line.slot(kSbjNo);
-        lineMain = line.slot(QStringLiteral("SBJ4_NO"));
-        lineDept = line.slot(QStringLiteral("DEP_NO"));
-        lineAmount = line.slot(QStringLiteral("JRAMT"));
-        lineRedInk = line.slot(QStringLiteral("FORCE_DC"));
+        numberUsed = Query(db, acjrn::kTable).count().where(Cond::eq(acjrn::kJrnNo, QString())).prepare();
+        lineNo = line.slot(acjrm::kJrnNo);
+        lineItem = line.slot(acjrm::kItem);
+        lineDate = line.slot(acjrm::kJrnDa);
+        lineAccount = line.slot(acjrm::kSbjNo);
+        lineMain = line.slot(acjrm::kSbj4No);
+        lineDept = line.slot(acjrm::kDepNo);
+        lineAmount = line.slot(acjrm::kJramt);
+        lineRedInk = line.slot(acjrm::kForceDc);
         for (int s : {lineNo, lineItem, lineDate, lineAccount, lineMain, lineDept, lineAmount, lineRedInk})
             if (s < 0)
-                throw EDbError(QStringLiteral("资料表 %1 缺少凭证分录的字段").arg(kLines));
+                throw EDbError(QStringLiteral("资料表 %1 缺少凭证分录的字段").arg(acjrm::kTable));
     }
 
     // The account and the one after it in the chart (see lineAccountRefusal).
     static Query accountQuery(const std::shared_ptr<Database>& db)
     {
-        return Query(db, QStringLiteral("ACSBJ")).select({kSbjNo}).where(Cond::ge(kSbjNo, QString())).orderBy(kSbjNo).limit(2);
+        return Query(db, acsbj::kTable).select({acsbj::kSbjNo}).where(Cond::ge(acsbj::kSbjNo, QString())).orderBy(acsbj::kSbjNo).limit(2);
     }
     static Statement accountCheck(const std::shared_ptr<Database>& db) { return accountQuery(db).prepare(); }
     // The checks of up to kAccountsAsked accounts of a voucher asked
@@ -298,11 +293,11 @@ VoucherNumber takeNumber(const std::shared_ptr<Database>& db, const QDate& date,
                          Statement* numberUsed)
 {
     if (db->transactionDepth() == 0)
-        throw EDbError(QStringLiteral("%1: 凭证编号与当月序号须在存档交易之内取得").arg(kHeaders));
+        throw EDbError(QStringLiteral("%1: 凭证编号与当月序号须在存档交易之内取得").arg(acjrn::kTable));
     const auto used = [&](const QString& number) {
         if (!numberUsed)
-            return Query(db, kHeaders).where(Cond::eq(kJrnNo, number)).exists();
-        const FieldDef* f = db->tableDef(kHeaders).field(kJrnNo);
+            return Query(db, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, number)).exists();
+        const FieldDef* f = db->tableDef(acjrn::kTable).field(acjrn::kJrnNo);
         numberUsed->bind(0, f ? toStorage(*f, number) : QVariant(number));
         qint64 n = 0;
         while (numberUsed->next())
@@ -317,8 +312,8 @@ VoucherNumber takeNumber(const std::shared_ptr<Database>& db, const QDate& date,
         out.monthSeq = NextMonthSeq(db, true, date);
         return out;
     }
-    Table headers(db, kHeaders);
-    out.number = NextVoucherNoTakingMonthSeq(headers, kJrnNo, date, db, &out.monthSeq);
+    Table headers(db, acjrn::kTable);
+    out.number = NextVoucherNoTakingMonthSeq(headers, acjrn::kJrnNo, date, db, &out.monthSeq);
     if (!p.isEmpty())
         out.proposed = p;
     return out;
@@ -335,8 +330,8 @@ void RequireVoucherNumbers(const std::shared_ptr<Database>& db, const QDate& dat
 {
     if (needed <= 0)
         return;
-    Table headers(db, kHeaders);
-    const int left = VoucherNumbersLeft(&headers, kJrnNo, date);
+    Table headers(db, acjrn::kTable);
+    const int left = VoucherNumbersLeft(&headers, acjrn::kJrnNo, date);
     if (left >= needed)
         return;
     QString text = QStringLiteral("错误: 日期 %1 之凭证编号只剩 %2 个可用, 本作业需 %3 张凭证, 未写入任何凭证")
@@ -379,20 +374,20 @@ void NumberLineItems(std::vector<double>& items)
     }
     for (double v : items)
         if (v <= 0)
-            throw EAppErr(QStringLiteral("设置 %1 Item时出现错误: %2").arg(kLines).arg(v, 0, 'f', 6));
+            throw EAppErr(QStringLiteral("设置 %1 Item时出现错误: %2").arg(acjrm::kTable).arg(v, 0, 'f', 6));
 }
 
 std::vector<VoucherLineSummary> GetVoucherLines(const QString& number, int year)
 {
     std::vector<VoucherLineSummary> out;
-    const ResultSet rs = Query(ledger::YearDbOf(year), kLines)
-                             .select({kSbjNo, QStringLiteral("JRAMT"), QStringLiteral("DSP_NAME"), kJrnDa})
-                             .where(Cond::eq(kJrnNo, number))
-                             .orderBy(kItem)
+    const ResultSet rs = Query(ledger::YearDbOf(year), acjrm::kTable)
+                             .select({acjrm::kSbjNo, acjrm::kJramt, acjrm::kDspName, acjrm::kJrnDa})
+                             .where(Cond::eq(acjrm::kJrnNo, number))
+                             .orderBy(acjrm::kItem)
                              .exec();
     for (int i = 0; i < rs.size(); ++i)
-        out.push_back({rs.text(i, kSbjNo), rs.number(i, QStringLiteral("JRAMT")), rs.text(i, QStringLiteral("DSP_NAME")),
-                       rs.value(i, kJrnDa).toDate()});
+        out.push_back({rs.text(i, acjrm::kSbjNo), rs.number(i, acjrm::kJramt), rs.text(i, acjrm::kDspName),
+                       rs.value(i, acjrm::kJrnDa).toDate()});
     return out;
 }
 
@@ -408,9 +403,9 @@ bool VoucherWriter::hasUserItems(const QString& account)
     const auto it = m_isDef.constFind(account);
     if (it != m_isDef.constEnd())
         return *it;
-    const bool on = Query(m_db, QStringLiteral("ACSBJ"))
-                        .select({QStringLiteral("IS_DEF")})
-                        .where(Cond::eq(kSbjNo, account))
+    const bool on = Query(m_db, acsbj::kTable)
+                        .select({acsbj::kIsDef})
+                        .where(Cond::eq(acsbj::kSbjNo, account))
                         .scalar()
                         .toBool();
     m_isDef.insert(account, on);
@@ -431,43 +426,43 @@ void VoucherWriter::logRow(const QString& table, QVariantMap row, bool deleted, 
 
 void VoucherWriter::writeItems(const QVariantMap& line, const QVariantMap& items)
 {
-    const QString number = line.value(kJrnNo).toString();
-    const double item = line.value(kItem).toDouble();
-    QVariantMap row = tableFields(m_db->tableDef(kItems), items);
-    row.remove(kJrnNo);
-    row.remove(kItem);
-    row.remove(kSbjNo);
-    row.insert(QStringLiteral("USERNAME"), CurrentUserName);
-    row.insert(QStringLiteral("LOCKFLD"), false);
-    Update u(m_db, kItems);
+    const QString number = line.value(acjrm::kJrnNo).toString();
+    const double item = line.value(acjrm::kItem).toDouble();
+    QVariantMap row = tableFields(m_db->tableDef(acjrma::kTable), items);
+    row.remove(acjrma::kJrnNo);
+    row.remove(acjrma::kItem);
+    row.remove(acjrma::kSbjNo);
+    row.insert(acjrma::kUsername, CurrentUserName);
+    row.insert(acjrma::kLockfld, false);
+    Update u(m_db, acjrma::kTable);
     for (auto it = row.cbegin(); it != row.cend(); ++it)
         u.set(it.key(), it.value());
     if (u.where(lineKey(number, item)).exec() == 0) {
-        row.insert(kJrnNo, number);
-        row.insert(kItem, item);
-        row.insert(kSbjNo, line.value(kSbjNo));
-        InsertRow(m_db, kItems, row);
+        row.insert(acjrma::kJrnNo, number);
+        row.insert(acjrma::kItem, item);
+        row.insert(acjrma::kSbjNo, line.value(acjrm::kSbjNo));
+        InsertRow(m_db, acjrma::kTable, row);
     }
 }
 
 void VoucherWriter::deleteItems(const QString& number, double item, const QString& logUser, bool deleted)
 {
-    const ResultSet rs = Query(m_db, kItems).where(lineKey(number, item)).exec();
+    const ResultSet rs = Query(m_db, acjrma::kTable).where(lineKey(number, item)).exec();
     for (int i = 0; i < rs.size(); ++i) {
         QVariantMap row;
         for (int c = 0; c < rs.columns().size(); ++c)
             row.insert(rs.columns()[c], rs.value(i, c));
-        logRow(kItems, row, deleted, logUser);
+        logRow(acjrma::kTable, row, deleted, logUser);
     }
     if (!rs.isEmpty())
-        DeleteRows(m_db, kItems, lineKey(number, item));
+        DeleteRows(m_db, acjrma::kTable, lineKey(number, item));
 }
 
 void VoucherWriter::insertLine(const QVariantMap& line, const QVariantMap& items)
 {
-    InsertRow(m_db, kLines, line);
+    InsertRow(m_db, acjrm::kTable, line);
     PostLedgerLine(m_db, ledgerLineOf(line), true);
-    if (!items.isEmpty() && hasUserItems(line.value(kSbjNo).toString()))
+    if (!items.isEmpty() && hasUserItems(line.value(acjrm::kSbjNo).toString()))
         writeItems(line, items);
 }
 
@@ -477,16 +472,16 @@ namespace {
 QVariantMap completeLine(const TableDef& def, const QVariantMap& given, const QString& number, const QDate& date)
 {
     QVariantMap row = tableFields(def, given);
-    row.insert(kJrnNo, number);
-    row.insert(kJrnDa, date);
-    row.insert(QStringLiteral("SBJ4_NO"), row.value(kSbjNo).toString().left(4));
+    row.insert(acjrm::kJrnNo, number);
+    row.insert(acjrm::kJrnDa, date);
+    row.insert(acjrm::kSbj4No, row.value(acjrm::kSbjNo).toString().left(4));
     return row;
 }
 
 // The voucher date of a header: a date, or a text that must denote one.
 QDate headerDate(const QVariantMap& header)
 {
-    const QVariant v = header.value(kJrnDa);
+    const QVariant v = header.value(acjrn::kJrnDa);
     if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
         return v.toDate();
     const QString text = v.toString().trimmed();
@@ -513,7 +508,7 @@ void checkVoucherDate(const QDate& date, int year)
 // is no finite number (such a line may only come from outside the writer).
 bool postable(const QVariantMap& line)
 {
-    return std::isfinite(line.value(QStringLiteral("JRAMT")).toDouble());
+    return std::isfinite(line.value(acjrm::kJramt).toDouble());
 }
 
 QVariantMap rowOf(const ResultSet& rs, int i)
@@ -564,7 +559,7 @@ QDate VoucherWriter::checkSendingAccounts(const VoucherData& v, int* failedLine,
 {
     const QDate date = headerDate(v.header);
     checkVoucherDate(date, m_year);
-    const TableDef& lineDef = m_db->tableDef(kLines);
+    const TableDef& lineDef = m_db->tableDef(acjrm::kTable);
     // Every line's account asked at once, in groups of one statement each
     // (the server answers them together).
     Prepared& p = prepared();
@@ -575,7 +570,7 @@ QDate VoucherWriter::checkSendingAccounts(const VoucherData& v, int* failedLine,
         p.accountRows.clear();
     std::vector<QVariant> accounts;
     for (const VoucherLineData& l : v.lines) {
-        const QString account = l.fields.value(kSbjNo).toString().trimmed();
+        const QString account = l.fields.value(acjrm::kSbjNo).toString().trimmed();
         if (!account.isEmpty() && !p.accountRows.contains(account) && !p.askedAccounts.contains(account)) {
             p.askedAccounts << account;
             accounts.push_back(p.accountKey ? toStorage(*p.accountKey, account) : QVariant(account));
@@ -592,7 +587,7 @@ QDate VoucherWriter::checkSendingAccounts(const VoucherData& v, int* failedLine,
     double balance = 0;
     for (size_t i = 0; i < v.lines.size() && failure->isEmpty(); ++i) {
         const VoucherLineData& l = v.lines[i];
-        const QString account = l.fields.value(kSbjNo).toString().trimmed();
+        const QString account = l.fields.value(acjrm::kSbjNo).toString().trimmed();
         for (auto it = l.fields.cbegin(); it != l.fields.cend() && failure->isEmpty(); ++it) {
             const FieldDef* f = lineDef.field(it.key());
             if (!f || (f->type != FieldType::Float && f->type != FieldType::Currency))
@@ -602,7 +597,7 @@ QDate VoucherWriter::checkSendingAccounts(const VoucherData& v, int* failedLine,
             const double x = it.value().toDouble(&number);
             const bool blank = it.value().isNull()
                             || (it.value().typeId() == QMetaType::QString && it.value().toString().trimmed().isEmpty());
-            const bool amount = f->name == QLatin1String("JRAMT") || f->name == QLatin1String("FOR_AMT");
+            const bool amount = f->name == acjrm::kJramt || f->name == acjrm::kForAmt;
             if ((!number && !blank) || !std::isfinite(x))
                 *failure = QStringLiteral("错误: 科目 %1 的 %2 不是有效的数值!").arg(FormatAccountNo(account), f->name);
             else if (amount && !AmountFitsColumn(x, AmountDecimals))
@@ -611,8 +606,8 @@ QDate VoucherWriter::checkSendingAccounts(const VoucherData& v, int* failedLine,
         }
         if (!failure->isEmpty())
             *failedLine = int(i);
-        balance += LineEffect(l.fields.value(QStringLiteral("JRAMT")).toDouble(),
-                              l.fields.value(QStringLiteral("FORCE_DC")).toBool());
+        balance += LineEffect(l.fields.value(acjrm::kJramt).toDouble(),
+                              l.fields.value(acjrm::kForceDc).toBool());
     }
     if (failure->isEmpty() && RoundAmount(AmountDecimals, balance) != 0)
         *failure = QStringLiteral("借贷不平衡，无法存档: 借贷相差 %1").arg(FormatAmount(AmountDecimals, true, false, balance));
@@ -640,7 +635,7 @@ void VoucherWriter::refuseAccounts(const VoucherData& v, int failedLine, const Q
         p.askedAccounts.clear();
     }
     for (size_t i = 0; i < v.lines.size(); ++i) {
-        const QString account = v.lines[i].fields.value(kSbjNo).toString().trimmed();
+        const QString account = v.lines[i].fields.value(acjrm::kSbjNo).toString().trimmed();
         const QStringList rows = account.isEmpty() ? QStringList() : p.accountRows.value(account);
         const QString refusal = accountRefusal(account, rows);
         if (!refusal.isEmpty())
@@ -662,25 +657,25 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
         refuseAccounts(v, failedLine, failure);
     m_isDef.clear();
 
-    SaveLock lock(m_db, kHeaders);
+    SaveLock lock(m_db, acjrn::kTable);
     Prepared& p = prepared();
-    const VoucherNumber no = takeNumber(m_db, date, v.header.value(kJrnNo).toString(), &p.numberUsed);
+    const VoucherNumber no = takeNumber(m_db, date, v.header.value(acjrn::kJrnNo).toString(), &p.numberUsed);
     // The accounts' answers came with the number's: a refused one undoes the number taken.
     refuseAccounts(v, -1, QString());
     std::vector<double> items;
     items.reserve(v.lines.size());
     for (const VoucherLineData& l : v.lines)
-        items.push_back(l.fields.value(kItem).toDouble());
+        items.push_back(l.fields.value(acjrm::kItem).toDouble());
     NumberLineItems(items);
-    QVariantMap header = tableFields(m_db->tableDef(kHeaders), v.header);
-    header.insert(kJrnNo, no.number);
-    header.insert(QStringLiteral("MON_NO"), no.monthSeq);
-    header.insert(QStringLiteral("PRN_OK"), v.printed);
-    header.insert(QStringLiteral("B_FLAG"), !header.value(QStringLiteral("B_JRN_NO")).toString().trimmed().isEmpty());
-    header.insert(QStringLiteral("USERNAME"), v.generatedBy.isEmpty() ? CurrentUserName : v.generatedBy);
-    header.insert(QStringLiteral("LOCKFLD"), false);
-    if (!header.value(QStringLiteral("CRE_DA")).toDate().isValid())
-        header.insert(QStringLiteral("CRE_DA"), m_db->transactionDay());
+    QVariantMap header = tableFields(m_db->tableDef(acjrn::kTable), v.header);
+    header.insert(acjrn::kJrnNo, no.number);
+    header.insert(acjrn::kMonNo, no.monthSeq);
+    header.insert(acjrn::kPrnOk, v.printed);
+    header.insert(acjrn::kBFlag, !header.value(acjrn::kBJrnNo).toString().trimmed().isEmpty());
+    header.insert(acjrn::kUsername, v.generatedBy.isEmpty() ? CurrentUserName : v.generatedBy);
+    header.insert(acjrn::kLockfld, false);
+    if (!header.value(acjrn::kCreDa).toDate().isValid())
+        header.insert(acjrn::kCreDa, m_db->transactionDay());
     {
         std::vector<QVariant> values(p.header.fields.size());
         std::vector<char> given(values.size(), 0);
@@ -694,7 +689,7 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
         p.header.add(values, given);
         p.header.write();
     }
-    const bool unapproved = IsUnapproved(header.value(QStringLiteral("CLSFLD")));
+    const bool unapproved = IsUnapproved(header.value(acjrn::kClsfld));
     // The lines as stored: the given fields, with the header's number and
     // date, the line's number and the main account.
     RowWriter& rw = p.line;
@@ -740,7 +735,7 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
         if (unapproved)
             p.unapproved.post(posting, true);
         if (!v.lines[i].items.isEmpty() && hasUserItems(account))
-            writeItems({{kJrnNo, no.number}, {kItem, items[i]}, {kSbjNo, account}}, v.lines[i].items);
+            writeItems({{acjrm::kJrnNo, no.number}, {acjrm::kItem, items[i]}, {acjrm::kSbjNo, account}}, v.lines[i].items);
     }
     rw.write();
     p.poster.postQueued();
@@ -751,38 +746,38 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
 
     v.header = header;
     for (size_t i = 0; i < v.lines.size(); ++i) {
-        v.lines[i].fields.insert(kJrnNo, no.number);
-        v.lines[i].fields.insert(kItem, items[i]);
-        v.lines[i].fields.insert(kJrnDa, date);
+        v.lines[i].fields.insert(acjrm::kJrnNo, no.number);
+        v.lines[i].fields.insert(acjrm::kItem, items[i]);
+        v.lines[i].fields.insert(acjrm::kJrnDa, date);
     }
     return no;
 }
 
 void VoucherWriter::saveChanged(VoucherData& v)
 {
-    const QString number = v.header.value(kJrnNo).toString();
+    const QString number = v.header.value(acjrn::kJrnNo).toString();
     const QDate date = check(v);
     m_isDef.clear();
     m_logTime = QDateTime::currentDateTime();
-    const TableDef& lineDef = m_db->tableDef(kLines);
-    const TableDef& headerDef = m_db->tableDef(kHeaders);
+    const TableDef& lineDef = m_db->tableDef(acjrm::kTable);
+    const TableDef& headerDef = m_db->tableDef(acjrn::kTable);
 
     Transaction tx(m_db);
-    const ResultSet stored = Query(m_db, kHeaders).where(Cond::eq(kJrnNo, number)).exec();
+    const ResultSet stored = Query(m_db, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, number)).exec();
     if (stored.isEmpty())
-        throw EAppErr(QStringLiteral("%1 源表找不到该笔纪录 %2!").arg(kHeaders, number));
+        throw EAppErr(QStringLiteral("%1 源表找不到该笔纪录 %2!").arg(acjrn::kTable, number));
     const QVariantMap oldHeader = rowOf(stored, 0);
-    const QString logUser = oldHeader.value(QStringLiteral("USERNAME")).toString();
+    const QString logUser = oldHeader.value(acjrn::kUsername).toString();
     // An unapproved voucher leaves the unapproved totals as it was and comes back as it is.
-    const bool wasUnapproved = IsUnapproved(oldHeader.value(QStringLiteral("CLSFLD")));
+    const bool wasUnapproved = IsUnapproved(oldHeader.value(acjrn::kClsfld));
     if (wasUnapproved)
         prepared().unapproved.postVoucher(number, false);
 
     QHash<double, QVariantMap> oldLines;
     {
-        const ResultSet rs = Query(m_db, kLines).where(Cond::eq(kJrnNo, number)).orderBy(kItem).exec();
+        const ResultSet rs = Query(m_db, acjrm::kTable).where(Cond::eq(acjrm::kJrnNo, number)).orderBy(acjrm::kItem).exec();
         for (int i = 0; i < rs.size(); ++i)
-            oldLines.insert(rs.number(i, kItem), rowOf(rs, i));
+            oldLines.insert(rs.number(i, acjrm::kItem), rowOf(rs, i));
     }
     // New lines are numbered as if the lines being deleted were still in
     // place, so that none takes the number of a deleted line.
@@ -790,7 +785,7 @@ void VoucherWriter::saveChanged(VoucherData& v)
     {
         QSet<double> given;
         for (const VoucherLineData& l : v.lines)
-            given.insert(l.fields.value(kItem).toDouble());
+            given.insert(l.fields.value(acjrm::kItem).toDouble());
         std::vector<double> removed;
         for (auto it = oldLines.cbegin(); it != oldLines.cend(); ++it)
             if (!given.contains(it.key()))
@@ -802,7 +797,7 @@ void VoucherWriter::saveChanged(VoucherData& v)
         // (after all of them when none follows).
         std::vector<double> nextKept(v.lines.size(), std::numeric_limits<double>::infinity());
         for (size_t i = v.lines.size(); i-- > 0;) {
-            const double item = v.lines[i].fields.value(kItem).toDouble();
+            const double item = v.lines[i].fields.value(acjrm::kItem).toDouble();
             nextKept[i] = item != 0 ? item : (i + 1 < v.lines.size() ? nextKept[i + 1] : nextKept[i]);
         }
         size_t r = 0;
@@ -810,7 +805,7 @@ void VoucherWriter::saveChanged(VoucherData& v)
             while (r < removed.size() && removed[r] < nextKept[i])
                 merged.push_back(removed[r++]);
             at[i] = merged.size();
-            merged.push_back(v.lines[i].fields.value(kItem).toDouble());
+            merged.push_back(v.lines[i].fields.value(acjrm::kItem).toDouble());
         }
         while (r < removed.size())
             merged.push_back(removed[r++]);
@@ -823,7 +818,7 @@ void VoucherWriter::saveChanged(VoucherData& v)
         const auto old = oldLines.constFind(items[i]);
         if (old == oldLines.constEnd()) {
             QVariantMap line = completeLine(lineDef, v.lines[i].fields, number, date);
-            line.insert(kItem, items[i]);
+            line.insert(acjrm::kItem, items[i]);
             insertLine(line, v.lines[i].items);
             continue;
         }
@@ -832,18 +827,18 @@ void VoucherWriter::saveChanged(VoucherData& v)
         const QVariantMap given = completeLine(lineDef, v.lines[i].fields, number, date);
         bool changed = false;
         for (auto it = given.cbegin(); it != given.cend(); ++it)
-            if (it.key() != kItem && line.value(it.key()) != it.value()) {
+            if (it.key() != acjrm::kItem && line.value(it.key()) != it.value()) {
                 line.insert(it.key(), it.value());
                 changed = true;
             }
-        const QString account = line.value(kSbjNo).toString();
+        const QString account = line.value(acjrm::kSbjNo).toString();
         if (changed) {
-            logRow(kLines, *old, false, logUser);
+            logRow(acjrm::kTable, *old, false, logUser);
             if (postable(*old))
                 PostLedgerLine(m_db, ledgerLineOf(*old), false);
-            Update u(m_db, kLines);
+            Update u(m_db, acjrm::kTable);
             for (auto it = line.cbegin(); it != line.cend(); ++it)
-                if (it.key() != kJrnNo && it.key() != kItem)
+                if (it.key() != acjrm::kJrnNo && it.key() != acjrm::kItem)
                     u.set(it.key(), it.value());
             u.where(lineKey(number, items[i])).exec();
             PostLedgerLine(m_db, ledgerLineOf(line), true);
@@ -859,35 +854,35 @@ void VoucherWriter::saveChanged(VoucherData& v)
     for (auto it = oldLines.cbegin(); it != oldLines.cend(); ++it) {
         if (kept.contains(it.key()))
             continue;
-        logRow(kLines, it.value(), true, logUser);
+        logRow(acjrm::kTable, it.value(), true, logUser);
         if (postable(it.value()))
             PostLedgerLine(m_db, ledgerLineOf(it.value()), false);
-        DeleteRows(m_db, kLines, lineKey(number, it.key()));
+        DeleteRows(m_db, acjrm::kTable, lineKey(number, it.key()));
         deleteItems(number, it.key(), logUser, true);
     }
 
-    logRow(kHeaders, oldHeader, false, QString());
+    logRow(acjrn::kTable, oldHeader, false, QString());
     QVariantMap header = tableFields(headerDef, v.header);
-    for (const char* fixed : {"JRN_NO", "LOCKFLD", "CRE_DA"})
-        header.remove(QString::fromLatin1(fixed));
-    header.insert(QStringLiteral("USERNAME"), v.generatedBy.isEmpty() ? CurrentUserName : v.generatedBy);
-    header.insert(QStringLiteral("PRN_OK"), false);
-    const QString bNo = header.contains(QStringLiteral("B_JRN_NO")) ? header.value(QStringLiteral("B_JRN_NO")).toString()
-                                                                   : oldHeader.value(QStringLiteral("B_JRN_NO")).toString();
+    for (const QString& fixed : {acjrn::kJrnNo, acjrn::kLockfld, acjrn::kCreDa})
+        header.remove(fixed);
+    header.insert(acjrn::kUsername, v.generatedBy.isEmpty() ? CurrentUserName : v.generatedBy);
+    header.insert(acjrn::kPrnOk, false);
+    const QString bNo = header.contains(acjrn::kBJrnNo) ? header.value(acjrn::kBJrnNo).toString()
+                                                        : oldHeader.value(acjrn::kBJrnNo).toString();
     if (!bNo.trimmed().isEmpty())
-        header.insert(QStringLiteral("B_FLAG"), true);
-    Update u(m_db, kHeaders);
+        header.insert(acjrn::kBFlag, true);
+    Update u(m_db, acjrn::kTable);
     for (auto it = header.cbegin(); it != header.cend(); ++it)
         u.set(it.key(), it.value());
-    u.where(Cond::eq(kJrnNo, number)).exec();
-    if (header.contains(QStringLiteral("CLSFLD")) ? IsUnapproved(header.value(QStringLiteral("CLSFLD"))) : wasUnapproved)
+    u.where(Cond::eq(acjrn::kJrnNo, number)).exec();
+    if (header.contains(acjrn::kClsfld) ? IsUnapproved(header.value(acjrn::kClsfld)) : wasUnapproved)
         prepared().unapproved.postVoucher(number, true);
     tx.commit();
 
     for (size_t i = 0; i < v.lines.size(); ++i) {
-        v.lines[i].fields.insert(kJrnNo, number);
-        v.lines[i].fields.insert(kItem, items[i]);
-        v.lines[i].fields.insert(kJrnDa, date);
+        v.lines[i].fields.insert(acjrm::kJrnNo, number);
+        v.lines[i].fields.insert(acjrm::kItem, items[i]);
+        v.lines[i].fields.insert(acjrm::kJrnDa, date);
     }
 }
 
@@ -895,12 +890,12 @@ bool VoucherWriter::setLineDescription(const QString& number, double item, const
 {
     m_logTime = QDateTime::currentDateTime();
     Transaction tx(m_db);
-    const ResultSet rs = Query(m_db, kLines).where(lineKey(number, item)).exec();
+    const ResultSet rs = Query(m_db, acjrm::kTable).where(lineKey(number, item)).exec();
     if (rs.isEmpty())
         return false;
     const QVariantMap old = rowOf(rs, 0);
-    logRow(kLines, old, false, old.value(QStringLiteral("USERNAME")).toString());
-    Update(m_db, kLines).set(QStringLiteral("DSP_NAME"), description).where(lineKey(number, item)).exec();
+    logRow(acjrm::kTable, old, false, old.value(QStringLiteral("USERNAME")).toString());
+    Update(m_db, acjrm::kTable).set(acjrm::kDspName, description).where(lineKey(number, item)).exec();
     tx.commit();
     return true;
 }
@@ -909,50 +904,50 @@ void VoucherWriter::remove(const QString& number)
 {
     m_logTime = QDateTime::currentDateTime();
     Transaction tx(m_db);
-    const ResultSet stored = Query(m_db, kHeaders).where(Cond::eq(kJrnNo, number)).exec();
+    const ResultSet stored = Query(m_db, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, number)).exec();
     if (stored.isEmpty())
-        throw EAppErr(QStringLiteral("%1 源表找不到该笔纪录 %2!").arg(kHeaders, number));
+        throw EAppErr(QStringLiteral("%1 源表找不到该笔纪录 %2!").arg(acjrn::kTable, number));
     const QVariantMap header = rowOf(stored, 0);
     // The callers ask first; this path is the last word for any other.
-    const QString refusal = VoucherRefusal(VoucherAlteration::Delete, header.value(QStringLiteral("CLSFLD")));
+    const QString refusal = VoucherRefusal(VoucherAlteration::Delete, header.value(acjrn::kClsfld));
     if (!refusal.isEmpty())
         throw EAppErr(refusal);
-    const QString logUser = header.value(QStringLiteral("USERNAME")).toString();
-    const ResultSet lines = Query(m_db, kLines).where(Cond::eq(kJrnNo, number)).orderBy(kItem).exec();
+    const QString logUser = header.value(acjrn::kUsername).toString();
+    const ResultSet lines = Query(m_db, acjrm::kTable).where(Cond::eq(acjrm::kJrnNo, number)).orderBy(acjrm::kItem).exec();
     for (int i = 0; i < lines.size(); ++i) {
         const QVariantMap line = rowOf(lines, i);
-        logRow(kLines, line, true, logUser);
+        logRow(acjrm::kTable, line, true, logUser);
         if (postable(line))
             PostLedgerLine(m_db, ledgerLineOf(line), false);
     }
-    if (IsUnapproved(header.value(QStringLiteral("CLSFLD"))))
+    if (IsUnapproved(header.value(acjrn::kClsfld)))
         prepared().unapproved.postVoucher(number, false);
-    DeleteRows(m_db, kLines, Cond::eq(kJrnNo, number));
+    DeleteRows(m_db, acjrm::kTable, Cond::eq(acjrm::kJrnNo, number));
     {
-        const ResultSet rs = Query(m_db, kItems).where(Cond::eq(kJrnNo, number)).exec();
+        const ResultSet rs = Query(m_db, acjrma::kTable).where(Cond::eq(acjrma::kJrnNo, number)).exec();
         for (int i = 0; i < rs.size(); ++i)
-            logRow(kItems, rowOf(rs, i), true, QString());
-        DeleteRows(m_db, kItems, Cond::eq(kJrnNo, number));
+            logRow(acjrma::kTable, rowOf(rs, i), true, QString());
+        DeleteRows(m_db, acjrma::kTable, Cond::eq(acjrma::kJrnNo, number));
     }
-    logRow(kHeaders, header, true, QString());
-    DeleteRows(m_db, kHeaders, Cond::eq(kJrnNo, number));
+    logRow(acjrn::kTable, header, true, QString());
+    DeleteRows(m_db, acjrn::kTable, Cond::eq(acjrn::kJrnNo, number));
     tx.commit();
 }
 
 VoucherData VoucherWriter::load(const QString& number) const
 {
     VoucherData v;
-    const ResultSet h = Query(m_db, kHeaders).where(Cond::eq(kJrnNo, number)).exec();
+    const ResultSet h = Query(m_db, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, number)).exec();
     if (h.isEmpty())
         return v;
     v.header = rowOf(h, 0);
-    const ResultSet lines = Query(m_db, kLines).where(Cond::eq(kJrnNo, number)).orderBy(kItem).exec();
-    const ResultSet its = Query(m_db, kItems).where(Cond::eq(kJrnNo, number)).exec();
+    const ResultSet lines = Query(m_db, acjrm::kTable).where(Cond::eq(acjrm::kJrnNo, number)).orderBy(acjrm::kItem).exec();
+    const ResultSet its = Query(m_db, acjrma::kTable).where(Cond::eq(acjrma::kJrnNo, number)).exec();
     for (int i = 0; i < lines.size(); ++i) {
         VoucherLineData l;
         l.fields = rowOf(lines, i);
         for (int k = 0; k < its.size(); ++k)
-            if (its.number(k, kItem) == lines.number(i, kItem))
+            if (its.number(k, acjrma::kItem) == lines.number(i, acjrm::kItem))
                 l.items = rowOf(its, k);
         v.lines.push_back(std::move(l));
     }
@@ -970,12 +965,12 @@ const QString kMoveMissing = QStringLiteral("欲更正之凭证号码不存在  
 void renumberRows(const std::shared_ptr<Database>& db, const QString& number, const QString& newNumber,
                   const QDate& date = QDate())
 {
-    Update lines(db, kLines);
-    lines.set(kJrnNo, newNumber);
+    Update lines(db, acjrm::kTable);
+    lines.set(acjrm::kJrnNo, newNumber);
     if (date.isValid())
-        lines.set(kJrnDa, date);
-    lines.where(Cond::eq(kJrnNo, number)).exec();
-    Update(db, kItems).set(kJrnNo, newNumber).where(Cond::eq(kJrnNo, number)).exec();
+        lines.set(acjrm::kJrnDa, date);
+    lines.where(Cond::eq(acjrm::kJrnNo, number)).exec();
+    Update(db, acjrma::kTable).set(acjrma::kJrnNo, newNumber).where(Cond::eq(acjrma::kJrnNo, number)).exec();
 }
 
 } // namespace
@@ -983,14 +978,14 @@ void renumberRows(const std::shared_ptr<Database>& db, const QString& number, co
 void VoucherWriter::renumber(const QString& number, const QString& newNumber)
 {
     m_logTime = QDateTime::currentDateTime();
-    SaveLock lock(m_db, kHeaders);
-    if (Query(m_db, kHeaders).where(Cond::eq(kJrnNo, newNumber)).exists())
+    SaveLock lock(m_db, acjrn::kTable);
+    if (Query(m_db, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, newNumber)).exists())
         throw EAppErr(QStringLiteral("替换后之凭证号码已存在  "));
-    const ResultSet stored = Query(m_db, kHeaders).where(Cond::eq(kJrnNo, number)).exec();
+    const ResultSet stored = Query(m_db, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, number)).exec();
     if (stored.isEmpty())
         throw EAppErr(QStringLiteral("欲替换之凭证号码不存在  "));
-    logRow(kHeaders, rowOf(stored, 0), true, QString());
-    Update(m_db, kHeaders).set(kJrnNo, newNumber).where(Cond::eq(kJrnNo, number)).exec();
+    logRow(acjrn::kTable, rowOf(stored, 0), true, QString());
+    Update(m_db, acjrn::kTable).set(acjrn::kJrnNo, newNumber).where(Cond::eq(acjrn::kJrnNo, number)).exec();
     renumberRows(m_db, number, newNumber);
     lock.commit();
 }
@@ -999,17 +994,17 @@ VoucherNumber VoucherWriter::moveToDate(const QString& number, const QDate& date
 {
     checkVoucherDate(date, m_year);
     m_logTime = QDateTime::currentDateTime();
-    SaveLock lock(m_db, kHeaders);
-    const ResultSet stored = Query(m_db, kHeaders).where(Cond::eq(kJrnNo, number)).exec();
+    SaveLock lock(m_db, acjrn::kTable);
+    const ResultSet stored = Query(m_db, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, number)).exec();
     if (stored.isEmpty())
         throw EAppErr(kMoveMissing);
     const QVariantMap header = rowOf(stored, 0);
-    const QDate old = header.value(kJrnDa).toDate();
+    const QDate old = header.value(acjrn::kJrnDa).toDate();
     const VoucherNumber no = TakeVoucherNumber(m_db, date);
-    logRow(kHeaders, header, true, QString());
-    const ResultSet lines = Query(m_db, kLines).where(Cond::eq(kJrnNo, number)).exec();
+    logRow(acjrn::kTable, header, true, QString());
+    const ResultSet lines = Query(m_db, acjrm::kTable).where(Cond::eq(acjrm::kJrnNo, number)).exec();
     const bool monthChanges = !old.isValid() || old.month() != date.month();
-    const bool unapproved = monthChanges && IsUnapproved(header.value(QStringLiteral("CLSFLD")));
+    const bool unapproved = monthChanges && IsUnapproved(header.value(acjrn::kClsfld));
     if (unapproved)
         prepared().unapproved.postVoucher(number, false);
     for (int i = 0; i < lines.size(); ++i) {
@@ -1017,19 +1012,19 @@ VoucherNumber VoucherWriter::moveToDate(const QString& number, const QDate& date
         if (monthChanges && postable(line)) {
             if (old.isValid())
                 PostLedgerLine(m_db, ledgerLineOf(line), false);
-            line.insert(kJrnDa, date);
+            line.insert(acjrm::kJrnDa, date);
             PostLedgerLine(m_db, ledgerLineOf(line), true);
         }
     }
     renumberRows(m_db, number, no.number, date);
     if (unapproved)
         prepared().unapproved.postVoucher(no.number, true);
-    Update(m_db, kHeaders)
-        .set(kJrnNo, no.number)
-        .set(QStringLiteral("MON_NO"), no.monthSeq)
-        .set(kJrnDa, date)
-        .set(QStringLiteral("USERNAME"), CurrentUserName)
-        .where(Cond::eq(kJrnNo, number))
+    Update(m_db, acjrn::kTable)
+        .set(acjrn::kJrnNo, no.number)
+        .set(acjrn::kMonNo, no.monthSeq)
+        .set(acjrn::kJrnDa, date)
+        .set(acjrn::kUsername, CurrentUserName)
+        .where(Cond::eq(acjrn::kJrnNo, number))
         .exec();
     lock.commit();
     return no;
@@ -1042,49 +1037,49 @@ VoucherNumber VoucherWriter::moveToYear(const QString& number, const QDate& date
     checkVoucherDate(date, target.m_year);
     m_logTime = QDateTime::currentDateTime();
     Transaction here(m_db);
-    const ResultSet stored = Query(m_db, kHeaders).where(Cond::eq(kJrnNo, number)).exec();
+    const ResultSet stored = Query(m_db, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, number)).exec();
     if (stored.isEmpty())
         throw EAppErr(kMoveMissing);
     const QVariantMap header = rowOf(stored, 0);
-    const ResultSet lines = Query(m_db, kLines).where(Cond::eq(kJrnNo, number)).orderBy(kItem).exec();
-    const ResultSet items = Query(m_db, kItems).where(Cond::eq(kJrnNo, number)).exec();
+    const ResultSet lines = Query(m_db, acjrm::kTable).where(Cond::eq(acjrm::kJrnNo, number)).orderBy(acjrm::kItem).exec();
+    const ResultSet items = Query(m_db, acjrma::kTable).where(Cond::eq(acjrma::kJrnNo, number)).exec();
 
-    SaveLock there(target.m_db, kHeaders);
+    SaveLock there(target.m_db, acjrn::kTable);
     const VoucherNumber no = TakeVoucherNumber(target.m_db, date);
     {
-        QVariantMap h = tableFields(target.m_db->tableDef(kHeaders), header);
+        QVariantMap h = tableFields(target.m_db->tableDef(acjrn::kTable), header);
         for (auto it = h.begin(); it != h.end();)
             it = it.value().isNull() ? h.erase(it) : std::next(it);
-        h.insert(kJrnNo, no.number);
-        h.insert(kJrnDa, date);
-        h.insert(QStringLiteral("MON_NO"), no.monthSeq);
-        InsertRow(target.m_db, kHeaders, h);
+        h.insert(acjrn::kJrnNo, no.number);
+        h.insert(acjrn::kJrnDa, date);
+        h.insert(acjrn::kMonNo, no.monthSeq);
+        InsertRow(target.m_db, acjrn::kTable, h);
     }
     for (int i = 0; i < lines.size(); ++i) {
         const QVariantMap old = rowOf(lines, i);
-        QVariantMap line = tableFields(target.m_db->tableDef(kLines), old);
-        line.insert(kJrnNo, no.number);
-        line.insert(kJrnDa, date);
-        InsertRow(target.m_db, kLines, line);
+        QVariantMap line = tableFields(target.m_db->tableDef(acjrm::kTable), old);
+        line.insert(acjrm::kJrnNo, no.number);
+        line.insert(acjrm::kJrnDa, date);
+        InsertRow(target.m_db, acjrm::kTable, line);
         if (postable(old)) {
             PostLedgerLine(target.m_db, ledgerLineOf(line), true);
             PostLedgerLine(m_db, ledgerLineOf(old), false);
         }
-        logRow(kLines, old, true, header.value(QStringLiteral("USERNAME")).toString());
+        logRow(acjrm::kTable, old, true, header.value(acjrn::kUsername).toString());
     }
     for (int i = 0; i < items.size(); ++i) {
-        QVariantMap item = tableFields(target.m_db->tableDef(kItems), rowOf(items, i));
-        item.insert(kJrnNo, no.number);
-        InsertRow(target.m_db, kItems, item);
+        QVariantMap item = tableFields(target.m_db->tableDef(acjrma::kTable), rowOf(items, i));
+        item.insert(acjrma::kJrnNo, no.number);
+        InsertRow(target.m_db, acjrma::kTable, item);
     }
-    if (IsUnapproved(header.value(QStringLiteral("CLSFLD")))) {
+    if (IsUnapproved(header.value(acjrn::kClsfld))) {
         prepared().unapproved.postVoucher(number, false);
         target.prepared().unapproved.postVoucher(no.number, true);
     }
-    DeleteRows(m_db, kItems, Cond::eq(kJrnNo, number));
-    DeleteRows(m_db, kLines, Cond::eq(kJrnNo, number));
-    logRow(kHeaders, header, true, QString());
-    DeleteRows(m_db, kHeaders, Cond::eq(kJrnNo, number));
+    DeleteRows(m_db, acjrma::kTable, Cond::eq(acjrma::kJrnNo, number));
+    DeleteRows(m_db, acjrm::kTable, Cond::eq(acjrm::kJrnNo, number));
+    logRow(acjrn::kTable, header, true, QString());
+    DeleteRows(m_db, acjrn::kTable, Cond::eq(acjrn::kJrnNo, number));
     // The new year first: should the old year then fail to commit, the
     // voucher stands in both years rather than in neither.
     there.commit();
@@ -1106,20 +1101,20 @@ int VoucherWriter::replaceAccount(const QString& oldAccount, const QString& newA
     m_logTime = QDateTime::currentDateTime();
     Transaction tx(m_db);
     // The account's lines of the range only, through the index on account and date.
-    const Cond lines = Cond::eq(kSbjNo, oldAccount).noCase() && Cond::eq(kSbjNo, oldAccount)
-                     && Cond::between(kJrnDa, first, last);
+    const Cond lines = Cond::eq(acjrm::kSbjNo, oldAccount).noCase() && Cond::eq(acjrm::kSbjNo, oldAccount)
+                     && Cond::between(acjrm::kJrnDa, first, last);
     int count = 0;
     if (step) {
-        Query(m_db, kLines).select({kJrnNo}).where(lines).forEach([&](const QVariantList&) { step(++count); });
+        Query(m_db, acjrm::kTable).select({acjrm::kJrnNo}).where(lines).forEach([&](const QVariantList&) { step(++count); });
     }
-    count = Update(m_db, kLines).set(kSbjNo, newAccount).set(QStringLiteral("SBJ4_NO"), newAccount.left(4)).where(lines).exec();
+    count = Update(m_db, acjrm::kTable).set(acjrm::kSbjNo, newAccount).set(acjrm::kSbj4No, newAccount.left(4)).where(lines).exec();
     // The items of the lines moved follow their line's account.
     {
-        const ResultSet its = Query(m_db, kItems).select({kJrnNo, kItem}).where(Cond::eq(kSbjNo, oldAccount)).exec();
+        const ResultSet its = Query(m_db, acjrma::kTable).select({acjrma::kJrnNo, acjrma::kItem}).where(Cond::eq(acjrma::kSbjNo, oldAccount)).exec();
         for (int i = 0; i < its.size(); ++i) {
-            const Cond key = lineKey(its.text(i, kJrnNo), its.number(i, kItem));
-            if (Query(m_db, kLines).where(key && Cond::eq(kSbjNo, newAccount)).exists())
-                Update(m_db, kItems).set(kSbjNo, newAccount).where(key).exec();
+            const Cond key = lineKey(its.text(i, acjrma::kJrnNo), its.number(i, acjrma::kItem));
+            if (Query(m_db, acjrm::kTable).where(key && Cond::eq(acjrm::kSbjNo, newAccount)).exists())
+                Update(m_db, acjrma::kTable).set(acjrma::kSbjNo, newAccount).where(key).exec();
         }
     }
 
@@ -1142,18 +1137,18 @@ int VoucherWriter::replaceAccount(const QString& oldAccount, const QString& newA
         accountColumns << AccountDebitColumn(m) << AccountCreditColumn(m);
         deptColumns << BudgetColumn(m) << DeptDebitColumn(m) << DeptCreditColumn(m);
     }
-    if (Query(m_db, QStringLiteral("ACSBJ")).where(Cond::eq(kSbjNo, newAccount)).exists())
-        moveColumns(QStringLiteral("ACSBJ"), Cond::eq(kSbjNo, oldAccount), Cond::eq(kSbjNo, newAccount), accountColumns);
-    const ResultSet depts = Query(m_db, QStringLiteral("ACBGM"))
-                                .select({QStringLiteral("DEP_NO")})
-                                .where(Cond::eq(kSbjNo, oldAccount))
+    if (Query(m_db, acsbj::kTable).where(Cond::eq(acsbj::kSbjNo, newAccount)).exists())
+        moveColumns(acsbj::kTable, Cond::eq(acsbj::kSbjNo, oldAccount), Cond::eq(acsbj::kSbjNo, newAccount), accountColumns);
+    const ResultSet depts = Query(m_db, acbgm::kTable)
+                                .select({acbgm::kDepNo})
+                                .where(Cond::eq(acbgm::kSbjNo, oldAccount))
                                 .exec();
     for (int i = 0; i < depts.size(); ++i) {
-        const QString dep = depts.text(i, QStringLiteral("DEP_NO"));
-        const Cond to = Cond::eq(kSbjNo, newAccount) && Cond::eq(QStringLiteral("DEP_NO"), dep);
-        if (!Query(m_db, QStringLiteral("ACBGM")).where(to).exists())
-            InsertRow(m_db, QStringLiteral("ACBGM"), {{kSbjNo, newAccount}, {QStringLiteral("DEP_NO"), dep}});
-        moveColumns(QStringLiteral("ACBGM"), Cond::eq(kSbjNo, oldAccount) && Cond::eq(QStringLiteral("DEP_NO"), dep), to,
+        const QString dep = depts.text(i, acbgm::kDepNo);
+        const Cond to = Cond::eq(acbgm::kSbjNo, newAccount) && Cond::eq(acbgm::kDepNo, dep);
+        if (!Query(m_db, acbgm::kTable).where(to).exists())
+            InsertRow(m_db, acbgm::kTable, {{acbgm::kSbjNo, newAccount}, {acbgm::kDepNo, dep}});
+        moveColumns(acbgm::kTable, Cond::eq(acbgm::kSbjNo, oldAccount) && Cond::eq(acbgm::kDepNo, dep), to,
                     deptColumns);
     }
     if (m_db->hasTable(kUnapprovedTotals)) {
@@ -1161,13 +1156,13 @@ int VoucherWriter::replaceAccount(const QString& oldAccount, const QString& newA
         for (int m = m1; m <= m2; ++m)
             columns << UnapprovedDebitColumn(m) << UnapprovedCreditColumn(m);
         const ResultSet rows =
-            Query(m_db, kUnapprovedTotals).select({QStringLiteral("DEP_NO")}).where(Cond::eq(kSbjNo, oldAccount)).exec();
+            Query(m_db, kUnapprovedTotals).select({acjru::kDepNo}).where(Cond::eq(acjru::kSbjNo, oldAccount)).exec();
         for (int i = 0; i < rows.size(); ++i) {
-            const QString dep = rows.text(i, QStringLiteral("DEP_NO"));
-            const Cond to = Cond::eq(kSbjNo, newAccount) && Cond::eq(QStringLiteral("DEP_NO"), dep);
+            const QString dep = rows.text(i, acjru::kDepNo);
+            const Cond to = Cond::eq(acjru::kSbjNo, newAccount) && Cond::eq(acjru::kDepNo, dep);
             if (!Query(m_db, kUnapprovedTotals).where(to).exists())
-                InsertRow(m_db, kUnapprovedTotals, {{kSbjNo, newAccount}, {QStringLiteral("DEP_NO"), dep}});
-            moveColumns(kUnapprovedTotals, Cond::eq(kSbjNo, oldAccount) && Cond::eq(QStringLiteral("DEP_NO"), dep), to,
+                InsertRow(m_db, kUnapprovedTotals, {{acjru::kSbjNo, newAccount}, {acjru::kDepNo, dep}});
+            moveColumns(kUnapprovedTotals, Cond::eq(acjru::kSbjNo, oldAccount) && Cond::eq(acjru::kDepNo, dep), to,
                         columns);
         }
     }
