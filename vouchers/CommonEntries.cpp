@@ -1,6 +1,7 @@
 #include "vouchers/CommonEntries.h"
 
 #include "frame/AppErrors.h"
+#include "frame/CatalogueVouchers.h"
 #include "frame/Database.h"
 #include "frame/Query.h"
 #include "frame/TableAccess.h"
@@ -10,15 +11,10 @@
 
 namespace qw {
 
-namespace {
-
-const QString kJrnNo = QStringLiteral("JRN_NO");
-
-} // namespace
 
 bool CommonEntryCodeFree(const QString& code)
 {
-    return !Query(DataDatabase().get(), QStringLiteral("ACMON")).where(Cond::eq(kJrnNo, code)).exists();
+    return !Query(DataDatabase().get(), acmon::kTable).where(Cond::eq(acmon::kJrnNo, code)).exists();
 }
 
 void SaveVoucherAsCommonEntry(const QString& jrnNo, const QString& code, const QString& name)
@@ -28,22 +24,20 @@ void SaveVoucherAsCommonEntry(const QString& jrnNo, const QString& code, const Q
     // Checked again inside the write: another workstation may have taken it.
     if (!CommonEntryCodeFree(code))
         throw EAppErr(QStringLiteral("%1 已经存在, 不能重复! ").arg(QStringLiteral("分录编号 ") + code));
-    const ResultSet head = Query(db, QStringLiteral("ACJRN")).where(Cond::eq(kJrnNo, jrnNo)).exec();
-    InsertRow(db, QStringLiteral("ACMON"),
-              {{kJrnNo, code}, {QStringLiteral("REMARK"), name},
-               {QStringLiteral("PIECES"), head.isEmpty() ? QVariant(0) : head.value(0, QStringLiteral("PIECES"))},
-               {QStringLiteral("CRE_DA"), QDate::currentDate()}});
-    const QStringList fields{QStringLiteral("SBJ_NO"), QStringLiteral("JRAMT"),  QStringLiteral("DEP_NO"),
-                             QStringLiteral("DSP_NAME"), QStringLiteral("PRJ_NO"), QStringLiteral("REMARK"),
-                             QStringLiteral("RATE"),   QStringLiteral("FOR_AMT"), QStringLiteral("FORCE_DC"),
-                             QStringLiteral("TO_FOR")};
+    const ResultSet head = Query(db, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, jrnNo)).exec();
+    InsertRow(db, acmon::kTable,
+              {{acmon::kJrnNo, code}, {acmon::kRemark, name},
+               {acmon::kPieces, head.isEmpty() ? QVariant(0) : head.value(0, acmon::kPieces)},
+               {acmon::kCreDa, QDate::currentDate()}});
+    const QStringList fields{acjrm::kSbjNo, acjrm::kJramt, acjrm::kDepNo,  acjrm::kDspName, acjrm::kPrjNo,
+                             acjrm::kRemark, acjrm::kRate,  acjrm::kForAmt, acjrm::kForceDc, acjrm::kToFor};
     const ResultSet lines =
-        Query(db, QStringLiteral("ACJRM")).where(Cond::eq(kJrnNo, jrnNo)).orderBy(QStringLiteral("ITEM")).exec();
+        Query(db, acjrm::kTable).where(Cond::eq(acjrm::kJrnNo, jrnNo)).orderBy(acjrm::kItem).exec();
     for (int i = 0; i < lines.size(); ++i) {
-        QVariantMap row{{kJrnNo, code}, {QStringLiteral("ITEM"), (i + 1) * 10}};
+        QVariantMap row{{acmom::kJrnNo, code}, {acmom::kItem, (i + 1) * 10}};
         for (const QString& f : fields)
             row.insert(f, lines.value(i, f));
-        InsertRow(db, QStringLiteral("ACMOM"), row);
+        InsertRow(db, acmom::kTable, row);
     }
     tx.commit();
 }

@@ -3,6 +3,8 @@
 #include "frame/Accounts.h"
 #include "frame/Amounts.h"
 #include "frame/AppErrors.h"
+#include "frame/CatalogueMasterData.h"
+#include "frame/CatalogueVouchers.h"
 #include "frame/Database.h"
 #include "frame/Dates.h"
 #include "frame/DbcsText.h"
@@ -21,15 +23,6 @@ namespace qw {
 
 namespace {
 
-const QString kJrnNo = QStringLiteral("JRN_NO");
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kDepNo = QStringLiteral("DEP_NO");
-const QString kDsp = QStringLiteral("DSP_NAME");
-const QString kRemark = QStringLiteral("REMARK");
-const QString kPrjNo = QStringLiteral("PRJ_NO");
-const QString kJramt = QStringLiteral("JRAMT");
-const QString kRate = QStringLiteral("RATE");
-const QString kForAmt = QStringLiteral("FOR_AMT");
 const QString kState = QStringLiteral("STATE");
 const QString kCaption = QStringLiteral("常用分录");
 
@@ -49,26 +42,26 @@ QString TrimRightText(const QString& s)
 CommonEntryController::CommonEntryController(QObject* parent) : LineEntryController(parent)
 {
     const auto db = yearDb();
-    auto entries = std::make_unique<Table>(db, QStringLiteral("ACMON"));
-    auto lines = std::make_unique<Table>(db, QStringLiteral("ACMOM"));
+    auto entries = std::make_unique<Table>(db, acmon::kTable);
+    auto lines = std::make_unique<Table>(db, acmom::kTable);
     auto addLookups = [this](Table& t) {
         t.addCalcField({QStringLiteral("SBJ_NAME"), FieldType::String, 24},
-                       [this](Table& r) { return info(r.field(kSbjNo).asString()).name; });
+                       [this](Table& r) { return info(r.field(acmom::kSbjNo).asString()).name; });
         t.addCalcField({QStringLiteral("vIS_FOR"), FieldType::Boolean},
-                       [this](Table& r) { return info(r.field(kSbjNo).asString()).foreign; });
+                       [this](Table& r) { return info(r.field(acmom::kSbjNo).asString()).foreign; });
     };
     addLookups(*lines);
     lines->afterOpen.add([this](Table& t) { setLineDisplay(t); });
     auto headerDisplay = [](Table& t) {
-        t.field(QStringLiteral("PIECES")).props().displayFormat = QStringLiteral("0");
-        SetDateFieldFormat(t.field(QStringLiteral("CRE_DA")));
+        t.field(acmon::kPieces).props().displayFormat = QStringLiteral("0");
+        SetDateFieldFormat(t.field(acmon::kCreDa));
         SetKindDisplay(t);
-        t.field(kJrnNo).props().displayLabel = QStringLiteral("分录编号");
+        t.field(acmon::kJrnNo).props().displayLabel = QStringLiteral("分录编号");
     };
     entries->afterOpen.add(headerDisplay);
     SetMasterDataSet(std::move(entries));
     SetDetailDataSet(std::move(lines));
-    SetMasterLink(kJrnNo, kJrnNo);
+    SetMasterLink(acmon::kJrnNo, acmom::kJrnNo);
     SetDetailKeyFields(QStringLiteral("JRN_NO;ITEM"));
     SetBaseCaption(kCaption);
     RightCode = QStringLiteral("152");
@@ -76,7 +69,7 @@ CommonEntryController::CommonEntryController(QObject* parent) : LineEntryControl
     StateRights[ActEdit] = 298;
     StateRights[ActDelete] = 299;
     StateRights[ActFind] = 300;
-    SetTextFieldList = kJrnNo;
+    SetTextFieldList = acmon::kJrnNo;
     DetailSetTextFieldList = QStringLiteral("SBJ_NO;DEP_NO;PRJ_NO;JRAMT;FOR_AMT;RATE");
 
     Table& buf = LineBuffer();
@@ -85,8 +78,8 @@ CommonEntryController::CommonEntryController(QObject* parent) : LineEntryControl
     buf.onNewRecord.add([this](Table& t) {
         if (Loading() || m_copying)
             return;
-        t.setValue(kJrnNo, Buffer().isOpen() ? Buffer().value(kJrnNo) : QVariant());
-        t.setValue(kDepNo, FirstDepartment());
+        t.setValue(acmom::kJrnNo, Buffer().isOpen() ? Buffer().value(acmon::kJrnNo) : QVariant());
+        t.setValue(acmom::kDepNo, FirstDepartment());
         ++m_lineCount;
         Q_EMIT lineCountChanged(m_lineCount);
     });
@@ -108,8 +101,8 @@ CommonEntryController::CommonEntryController(QObject* parent) : LineEntryControl
     Buffer().onNewRecord.add([this](Table& t) {
         if (m_copying)
             return;
-        t.setValue(QStringLiteral("CRE_DA"), QDate::currentDate());
-        t.setValue(QStringLiteral("USERNAME"), CurrentUserName);
+        t.setValue(acmon::kCreDa, QDate::currentDate());
+        t.setValue(acmon::kUsername, CurrentUserName);
     });
 }
 
@@ -148,13 +141,13 @@ CommonEntryController::AccountInfo CommonEntryController::info(const QString& ac
     if (it != m_accounts.constEnd())
         return *it;
     AccountInfo a;
-    const ResultSet rs = Query(yearDb(), QStringLiteral("ACSBJ"))
-                             .select({QStringLiteral("SBJ_NAME"), QStringLiteral("IS_FOR")})
-                             .where(Cond::eq(kSbjNo, account))
+    const ResultSet rs = Query(yearDb(), acsbj::kTable)
+                             .select({acsbj::kSbjName, acsbj::kIsFor})
+                             .where(Cond::eq(acsbj::kSbjNo, account))
                              .exec();
     if (!rs.isEmpty()) {
-        a.name = rs.text(0, QStringLiteral("SBJ_NAME"));
-        a.foreign = rs.value(0, QStringLiteral("IS_FOR")).toBool();
+        a.name = rs.text(0, acsbj::kSbjName);
+        a.foreign = rs.value(0, acsbj::kIsFor).toBool();
     }
     m_accounts.insert(account, a);
     return a;
@@ -205,8 +198,8 @@ void CommonEntryController::StateChanged(int state)
 void CommonEntryController::ShowCounts()
 {
     const auto db = yearDb();
-    m_entryCount = Query(db, QStringLiteral("ACMON")).count().scalar().toInt();
-    m_storedLineCount = Query(db, QStringLiteral("ACMOM")).count().scalar().toInt();
+    m_entryCount = Query(db, acmon::kTable).count().scalar().toInt();
+    m_storedLineCount = Query(db, acmom::kTable).count().scalar().toInt();
     Q_EMIT countsChanged();
 }
 
@@ -220,10 +213,10 @@ bool CommonEntryController::CanDoAction(int action)
         // a line nothing was typed into is dropped first.
         Table& l = Lines();
         if (l.isOpen() && l.isEditing()) {
-            if (l.field(kSbjNo).asString().trimmed().isEmpty()) {
-                if (l.state() != Table::State::Insert || l.field(kJramt).asFloat() != 0
-                    || !l.field(kDsp).asString().trimmed().isEmpty() || !l.field(kRemark).asString().trimmed().isEmpty()
-                    || !l.field(kPrjNo).asString().trimmed().isEmpty())
+            if (l.field(acmom::kSbjNo).asString().trimmed().isEmpty()) {
+                if (l.state() != Table::State::Insert || l.field(acmom::kJramt).asFloat() != 0
+                    || !l.field(acmom::kDspName).asString().trimmed().isEmpty() || !l.field(acmom::kRemark).asString().trimmed().isEmpty()
+                    || !l.field(acmom::kPrjNo).asString().trimmed().isEmpty())
                     return false;
                 l.cancel();
             } else {
@@ -240,12 +233,12 @@ bool CommonEntryController::CanDoAction(int action)
             walk->setFilter(l.filterCond());
             walk->open();
             for (walk->first(); !walk->eof(); walk->next())
-                if (walk->field(kSbjNo).asString().trimmed().isEmpty())
+                if (walk->field(acmom::kSbjNo).asString().trimmed().isEmpty())
                     return false;
         }
         if (view())
-            view()->focusDataEdit(kJrnNo);
-        checkCode(TrimRightText(Buffer().field(kJrnNo).asString()));
+            view()->focusDataEdit(acmon::kJrnNo);
+        checkCode(TrimRightText(Buffer().field(acmon::kJrnNo).asString()));
         return true;
     }
     case ActFind:
@@ -263,16 +256,16 @@ void CommonEntryController::checkCode(const QString& code)
 {
     if (code.isEmpty())
         Abort();
-    if (!IsKeyFree(Entries(), kJrnNo, {code}, State() == StEdit)) {
+    if (!IsKeyFree(Entries(), acmon::kJrnNo, {code}, State() == StEdit)) {
         if (view())
-            view()->focusDataEdit(kJrnNo);
+            view()->focusDataEdit(acmon::kJrnNo);
         ShowMsg(QStringLiteral("%1 已经存在, 不能重复! ").arg(QStringLiteral("分录编号 ") + code), 1);
     }
 }
 
 void CommonEntryController::SetFieldText(Field& field, const QString& text)
 {
-    if (field.fieldName().compare(kJrnNo, Qt::CaseInsensitive) != 0) {
+    if (field.fieldName().compare(acmon::kJrnNo, Qt::CaseInsensitive) != 0) {
         LineEntryController::SetFieldText(field, text);
         return;
     }
@@ -286,17 +279,17 @@ void CommonEntryController::SetFieldText(Field& field, const QString& text)
 void CommonEntryController::SetDetailFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName().toUpper();
-    if (name == kSbjNo)
+    if (name == acmom::kSbjNo)
         typeAccount(field, text);
-    else if (name == kDepNo)
+    else if (name == acmom::kDepNo)
         TypeDepartment(field, text);
-    else if (name == kPrjNo)
+    else if (name == acmom::kPrjNo)
         TypeProject(field, text);
-    else if (name == kJramt)
+    else if (name == acmom::kJramt)
         typeAmount(field, text);
-    else if (name == kRate)
+    else if (name == acmom::kRate)
         TypeRate(field, text);
-    else if (name == kForAmt)
+    else if (name == acmom::kForAmt)
         typeForeignAmount(field, text);
     else
         field.assignText(text);
@@ -311,10 +304,10 @@ void CommonEntryController::typeAccount(Field& field, const QString& text)
         field.setValue(account);
     } else {
         field.setValue(typed);
-        if (!PickLineField(kSbjNo)) {
+        if (!PickLineField(acmom::kSbjNo)) {
             // Nothing picked: the old account comes back.
             field.setValue(old);
-            Q_EMIT focusFieldRequested(kSbjNo);
+            Q_EMIT focusFieldRequested(acmom::kSbjNo);
             return;
         }
     }
@@ -328,18 +321,18 @@ void CommonEntryController::typeAmount(Field& field, const QString& text)
     const double amount = TypedNumber(field, text);
     AdjustRunningTotals(amount);
     field.setValue(amount);
-    if (!info(l.field(kSbjNo).asString()).foreign) {
-        l.setValue(kRate, 0.0);
-        l.setValue(kForAmt, 0.0);
+    if (!info(l.field(acmom::kSbjNo).asString()).foreign) {
+        l.setValue(acmom::kRate, 0.0);
+        l.setValue(acmom::kForAmt, 0.0);
         return;
     }
-    double rate = l.field(kRate).asFloat();
+    double rate = l.field(acmom::kRate).asFloat();
     if (rate == 0) {
-        rate = AccountRate(l.field(kSbjNo).asString(), Buffer().isOpen() ? Buffer().field(QStringLiteral("CRE_DA")).asDate()
+        rate = AccountRate(l.field(acmom::kSbjNo).asString(), Buffer().isOpen() ? Buffer().field(acmon::kCreDa).asDate()
                                                                          : QDate());
-        l.setValue(kRate, rate);
+        l.setValue(acmom::kRate, rate);
     }
-    l.setValue(kForAmt, RoundAmount(2, amount / rate));
+    l.setValue(acmom::kForAmt, RoundAmount(2, amount / rate));
 }
 
 void CommonEntryController::typeForeignAmount(Field& field, const QString& text)
@@ -347,24 +340,24 @@ void CommonEntryController::typeForeignAmount(Field& field, const QString& text)
     Table& l = *field.table();
     const double f = TypedNumber(field, text);
     if (f == 0)
-        l.setValue(kRate, 0.0);
+        l.setValue(acmom::kRate, 0.0);
     else
-        PlaceLineAmount(RoundAmount(AmountDecimals, f * l.field(kRate).asFloat()));
+        PlaceLineAmount(RoundAmount(AmountDecimals, f * l.field(acmom::kRate).asFloat()));
     field.setValue(f);
 }
 
 void CommonEntryController::checkLine(Table& l)
 {
-    if (l.field(kSbjNo).asString().trimmed().isEmpty()) {
-        Q_EMIT focusFieldRequested(kSbjNo);
+    if (l.field(acmom::kSbjNo).asString().trimmed().isEmpty()) {
+        Q_EMIT focusFieldRequested(acmom::kSbjNo);
         ShowMsg(QStringLiteral("会计科目不得为空"), 1);
     }
-    if (l.field(kDepNo).asString().trimmed().isEmpty()) {
-        Q_EMIT focusFieldRequested(kDepNo);
+    if (l.field(acmom::kDepNo).asString().trimmed().isEmpty()) {
+        Q_EMIT focusFieldRequested(acmom::kDepNo);
         ShowMsg(QStringLiteral("部门代号不得为空"), 1);
     }
-    if (l.field(kDsp).asString().trimmed().isEmpty()) {
-        Q_EMIT focusFieldRequested(kDsp);
+    if (l.field(acmom::kDspName).asString().trimmed().isEmpty()) {
+        Q_EMIT focusFieldRequested(acmom::kDspName);
         ShowMsg(QStringLiteral("凭证摘要不得为空"), 1);
     }
 }
@@ -378,7 +371,7 @@ void CommonEntryController::PostBuffers()
 bool CommonEntryController::DropLineWithoutAccount()
 {
     Table& l = Lines();
-    if (!l.isOpen() || l.state() != Table::State::Insert || !l.field(kSbjNo).asString().trimmed().isEmpty())
+    if (!l.isOpen() || l.state() != Table::State::Insert || !l.field(acmom::kSbjNo).asString().trimmed().isEmpty())
         return false;
     l.cancel();
     return true;
@@ -389,7 +382,7 @@ bool CommonEntryController::AppendLine()
     if (!IsEditing())
         return false;
     Table& l = Lines();
-    if (l.state() == Table::State::Insert && l.field(kSbjNo).asString().trimmed().isEmpty())
+    if (l.state() == Table::State::Insert && l.field(acmom::kSbjNo).asString().trimmed().isEmpty())
         return false;
     return InsertItem();
 }
@@ -414,19 +407,19 @@ bool CommonEntryController::PickLineField(const QString& fieldNameIn, const std:
     const PickingScope picking(m_picking);
     EditLine();
     const auto startText = [&](const QString& field) { return (typed ? *typed : l.field(field).asString()).trimmed(); };
-    if (fieldName == kSbjNo) {
+    if (fieldName == acmom::kSbjNo) {
         if (!Pickers.pickAccount)
             return false;
-        const std::optional<QString> picked = Pickers.pickAccount(AccountNoFromText(startText(kSbjNo)), true);
+        const std::optional<QString> picked = Pickers.pickAccount(AccountNoFromText(startText(acmom::kSbjNo)), true);
         if (!picked || picked->trimmed().isEmpty())
             return false;
-        l.setValue(kSbjNo, picked->trimmed());
+        l.setValue(acmom::kSbjNo, picked->trimmed());
         Q_EMIT linesRefreshed();
         return true;
     }
-    if (fieldName == kDepNo || fieldName == kPrjNo)
+    if (fieldName == acmom::kDepNo || fieldName == acmom::kPrjNo)
         return PickLineRecord(l, fieldName, startText(fieldName));
-    if (fieldName == kDsp || fieldName == kRemark) {
+    if (fieldName == acmom::kDspName || fieldName == acmom::kRemark) {
         const std::optional<QString> picked =
             StandardDspOrPick(yearDb(), typed ? *typed : l.field(fieldName).asString(),
                               [](const VoucherPick& v) -> std::optional<QString> {
@@ -448,7 +441,7 @@ bool CommonEntryController::LeaveCell(const QString& fieldNameIn)
     if (!IsEditing() || m_picking || !Lines().isOpen())
         return true;
     Table& l = Lines();
-    if (fieldName != kSbjNo && fieldName != kDepNo)
+    if (fieldName != acmom::kSbjNo && fieldName != acmom::kDepNo)
         return true;
     if (!l.field(fieldName).asString().trimmed().isEmpty())
         return true;
@@ -457,10 +450,10 @@ bool CommonEntryController::LeaveCell(const QString& fieldNameIn)
         Q_EMIT focusFieldRequested(fieldName);
         return false;
     }
-    if (fieldName == kSbjNo) {
-        if (info(l.field(kSbjNo).asString()).foreign)
+    if (fieldName == acmom::kSbjNo) {
+        if (info(l.field(acmom::kSbjNo).asString()).foreign)
             ShowForeignColumns(true);
-        Q_EMIT focusFieldRequested(kJramt);
+        Q_EMIT focusFieldRequested(acmom::kJramt);
     }
     return true;
 }
@@ -482,16 +475,16 @@ void CommonEntryController::CopyLineDsp()
         const double at = l.field(LinePositionField).asFloat();
         for (other->first(); !other->eof(); other->next())
             if (other->field(LinePositionField).asFloat() < at)
-                dsp = other->field(kDsp).asString();
+                dsp = other->field(acmom::kDspName).asString();
     } else if (l.hasRecord()) {
         const double at = l.field(LinePositionField).asFloat();
         for (other->first(); !other->eof(); other->next())
             if (other->field(LinePositionField).asFloat() < at)
-                dsp = other->field(kDsp).asString();
+                dsp = other->field(acmom::kDspName).asString();
     }
     other->close();
     EditLine();
-    l.setValue(kDsp, dsp);
+    l.setValue(acmom::kDspName, dsp);
 }
 
 } // namespace qw

@@ -3,6 +3,8 @@
 #include "frame/Accounts.h"
 #include "frame/Amounts.h"
 #include "frame/AppErrors.h"
+#include "frame/CatalogueMasterData.h"
+#include "frame/CatalogueVouchers.h"
 #include "frame/Database.h"
 #include "frame/Dates.h"
 #include "frame/Globals.h"
@@ -21,11 +23,6 @@
 namespace qw {
 
 namespace {
-
-const QString kLines = QStringLiteral("TACJRM");
-const QString kJrnNo = QStringLiteral("JRN_NO");
-const QString kJrnDa = QStringLiteral("JRN_DA");
-const QString kItem = QStringLiteral("ITEM");
 
 using Names = QHash<QString, QString>;
 
@@ -67,8 +64,8 @@ StagedVoucherEntry::StagedVoucherEntry(std::unique_ptr<TableUseLock> use, QObjec
     : EntryController(parent), m_use(std::move(use))
 {
     auto db = DataDatabase().get();
-    auto t = std::make_unique<Table>(db, kLines);
-    t->setIndexFieldNames({kJrnNo, kItem});
+    auto t = std::make_unique<Table>(db, tacjrm::kTable);
+    t->setIndexFieldNames({tacjrm::kJrnNo, tacjrm::kItem});
     auto accounts = std::make_shared<Names>();
     auto departments = std::make_shared<Names>();
     auto projects = std::make_shared<Names>();
@@ -76,14 +73,14 @@ StagedVoucherEntry::StagedVoucherEntry(std::unique_ptr<TableUseLock> use, QObjec
     addLookup(*t, QStringLiteral("DEP_NAME"), 20, QStringLiteral("DEP_NO"), departments);
     addLookup(*t, QStringLiteral("PRJ_NAME"), 30, QStringLiteral("PRJ_NO"), projects);
     t->afterOpen.add([accounts, departments, projects](Table& tbl) {
-        loadNames(*accounts, tbl.databasePtr(), QStringLiteral("ACSBJ"), QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME"));
-        loadNames(*departments, tbl.databasePtr(), QStringLiteral("DEPART"), QStringLiteral("DEP_NO"), QStringLiteral("DEP_NAME"));
+        loadNames(*accounts, tbl.databasePtr(), acsbj::kTable, acsbj::kSbjNo, acsbj::kSbjName);
+        loadNames(*departments, tbl.databasePtr(), depart::kTable, depart::kDepNo, depart::kDepName);
         loadNames(*projects, tbl.databasePtr(), QStringLiteral("ACPRJ"), QStringLiteral("PRJ_NO"), QStringLiteral("PRJ_NAME"));
     });
     t->afterOpen.add([this](Table& tbl) {
-        SetDateFieldFormat(tbl.field(kJrnDa));
-        SetAccountFieldMask(tbl.field(QStringLiteral("SBJ_NO")));
-        SetAmountFieldFormat(tbl.field(QStringLiteral("JRAMT")), AmountDecimals);
+        SetDateFieldFormat(tbl.field(tacjrm::kJrnDa));
+        SetAccountFieldMask(tbl.field(tacjrm::kSbjNo));
+        SetAmountFieldFormat(tbl.field(tacjrm::kJramt), AmountDecimals);
         const QList<QPair<const char*, QString>> labels{
             {"JRN_NO", QStringLiteral("凭证编号")}, {"SBJ_NAME", QStringLiteral("会计科目")},
             {"DSP_NAME", QStringLiteral("凭证摘要")}, {"JRAMT", QStringLiteral("凭证金额")},
@@ -93,10 +90,10 @@ StagedVoucherEntry::StagedVoucherEntry(std::unique_ptr<TableUseLock> use, QObjec
             tbl.field(QString::fromLatin1(f)).props().displayLabel = label;
         for (const char* f : {"JRN_NO", "SBJ_NO", "DSP_NAME", "JRN_DA", "ITEM"})
             tbl.field(QString::fromLatin1(f)).props().readOnly = true;
-        tbl.field(QStringLiteral("DEP_NO")).props().setText = [this](Field& f, const QString& text) {
-            codeInput(f, text, QStringLiteral("DEPART"));
+        tbl.field(tacjrm::kDepNo).props().setText = [this](Field& f, const QString& text) {
+            codeInput(f, text, depart::kTable);
         };
-        tbl.field(QStringLiteral("PRJ_NO")).props().setText = [this](Field& f, const QString& text) {
+        tbl.field(tacjrm::kPrjNo).props().setText = [this](Field& f, const QString& text) {
             codeInput(f, text, QStringLiteral("ACPRJ"));
         };
     });
@@ -112,7 +109,7 @@ void StagedVoucherEntry::codeInput(Field& field, const QString& typed, const QSt
     const QString old = field.asString();
     const QString text = typed.trimmed();
     field.setValue(text);
-    const QString key = table == QLatin1String("DEPART") ? QStringLiteral("DEP_NO") : QStringLiteral("PRJ_NO");
+    const QString key = table == depart::kTable ? depart::kDepNo : QStringLiteral("PRJ_NO");
     if (text.isEmpty() || Query(DataDatabase().get(), table).where(Cond::eq(key, text)).exists())
         return;
     if (PickCode)
@@ -136,7 +133,7 @@ int StagedVoucherEntry::LineCount() { return MasterDataSet()->recordCount(); }
 QString StagedVoucherEntry::CurrentNumber()
 {
     Table* m = MasterDataSet();
-    return m && m->hasRecord() ? m->field(kJrnNo).asString().trimmed() : QString();
+    return m && m->hasRecord() ? m->field(tacjrm::kJrnNo).asString().trimmed() : QString();
 }
 
 void StagedVoucherEntry::postEdit()
@@ -157,27 +154,27 @@ QString StagedVoucherEntry::MoveToDate(const QDate& date)
     {
         // The new number and the move under one write lock: no other window takes the number meanwhile.
         Transaction tx(db);
-        Table lines(db, kLines);
+        Table lines(db, tacjrm::kTable);
         lines.open();
-        number = NextVoucherNo(&lines, kJrnNo, 0, date);
+        number = NextVoucherNo(&lines, tacjrm::kJrnNo, 0, date);
         // A header without lines holds its number too.
-        Table headers(db, QStringLiteral("TACJRN"));
+        Table headers(db, tacjrn::kTable);
         headers.open();
-        const QString byHeader = NextVoucherNo(&headers, kJrnNo, 0, date);
+        const QString byHeader = NextVoucherNo(&headers, tacjrn::kJrnNo, 0, date);
         if (byHeader > number)
             number = byHeader;
-        Update(db, kLines).set(kJrnNo, number).set(kJrnDa, date).where(Cond::eq(kJrnNo, old)).exec();
-        Update(db, QStringLiteral("TACJRN")).set(kJrnNo, number).set(kJrnDa, date).where(Cond::eq(kJrnNo, old)).exec();
-        Update(db, QStringLiteral("TACTAX")).set(kJrnNo, number).set(QStringLiteral("TAX_DA"), date).where(Cond::eq(kJrnNo, old)).exec();
-        Update(db, QStringLiteral("TTICKET"))
-            .set(QStringLiteral("RECPAY0_NO"), number)
-            .set(QStringLiteral("RECPAY0_DA"), date)
-            .where(Cond::eq(QStringLiteral("RECPAY0_NO"), old))
+        Update(db, tacjrm::kTable).set(tacjrm::kJrnNo, number).set(tacjrm::kJrnDa, date).where(Cond::eq(tacjrm::kJrnNo, old)).exec();
+        Update(db, tacjrn::kTable).set(tacjrn::kJrnNo, number).set(tacjrn::kJrnDa, date).where(Cond::eq(tacjrn::kJrnNo, old)).exec();
+        Update(db, tactax::kTable).set(tactax::kJrnNo, number).set(tactax::kTaxDa, date).where(Cond::eq(tactax::kJrnNo, old)).exec();
+        Update(db, tticket::kTable)
+            .set(tticket::kRecpay0No, number)
+            .set(tticket::kRecpay0Da, date)
+            .where(Cond::eq(tticket::kRecpay0No, old))
             .exec();
         tx.commit();
     }
     m.refresh();
-    m.locate(kJrnNo, number);
+    m.locate(tacjrm::kJrnNo, number);
     return number;
 }
 
@@ -187,7 +184,7 @@ bool StagedVoucherEntry::SetAccount(const QString& account)
         return false;
     Table& m = *MasterDataSet();
     EditWithRetry(m);
-    m.setValue(QStringLiteral("SBJ_NO"), account.trimmed());
+    m.setValue(tacjrm::kSbjNo, account.trimmed());
     postEdit();
     return true;
 }
@@ -198,7 +195,7 @@ bool StagedVoucherEntry::SetDescription(const QString& description)
         return false;
     Table& m = *MasterDataSet();
     EditWithRetry(m);
-    m.setValue(QStringLiteral("DSP_NAME"), description);
+    m.setValue(tacjrm::kDspName, description);
     postEdit();
     return true;
 }
@@ -209,14 +206,14 @@ double StagedVoucherEntry::AddLine(const StagedNewLine& line)
         return 0;
     Table& m = *MasterDataSet();
     const QString number = CurrentNumber();
-    const QDate date = m.field(kJrnDa).asDate();
-    const double item = NextNumberFloat(&m, kJrnNo, kItem, number);
-    InsertRow(m.databasePtr(), kLines,
-              {{kJrnNo, number}, {kItem, item}, {kJrnDa, date}, {QStringLiteral("SBJ_NO"), line.account.trimmed()},
-               {QStringLiteral("DSP_NAME"), line.description}, {QStringLiteral("JRAMT"), RoundAmount(AmountDecimals, line.amount)},
-               {QStringLiteral("DEP_NO"), line.department.trimmed()}, {QStringLiteral("PRJ_NO"), line.project.trimmed()}});
+    const QDate date = m.field(tacjrm::kJrnDa).asDate();
+    const double item = NextNumberFloat(&m, tacjrm::kJrnNo, tacjrm::kItem, number);
+    InsertRow(m.databasePtr(), tacjrm::kTable,
+              {{tacjrm::kJrnNo, number}, {tacjrm::kItem, item}, {tacjrm::kJrnDa, date}, {tacjrm::kSbjNo, line.account.trimmed()},
+               {tacjrm::kDspName, line.description}, {tacjrm::kJramt, RoundAmount(AmountDecimals, line.amount)},
+               {tacjrm::kDepNo, line.department.trimmed()}, {tacjrm::kPrjNo, line.project.trimmed()}});
     m.refresh();
-    m.locate({kJrnNo, kItem}, {number, item});
+    m.locate({tacjrm::kJrnNo, tacjrm::kItem}, {number, item});
     return item;
 }
 
@@ -226,7 +223,7 @@ void StagedVoucherEntry::ToggleRedInk()
         return;
     Table& m = *MasterDataSet();
     EditWithRetry(m);
-    m.setValue(QStringLiteral("FORCE_DC"), !m.field(QStringLiteral("FORCE_DC")).asBoolean());
+    m.setValue(tacjrm::kForceDc, !m.field(tacjrm::kForceDc).asBoolean());
     postEdit();
 }
 
@@ -242,8 +239,8 @@ bool StagedVoucherEntry::DeleteVoucher()
     {
         // Its staged invoices and notes stay.
         Transaction tx(db);
-        DeleteRows(db, kLines, Cond::eq(kJrnNo, number));
-        DeleteRows(db, QStringLiteral("TACJRN"), Cond::eq(kJrnNo, number));
+        DeleteRows(db, tacjrm::kTable, Cond::eq(tacjrm::kJrnNo, number));
+        DeleteRows(db, tacjrn::kTable, Cond::eq(tacjrn::kJrnNo, number));
         tx.commit();
     }
     m.refresh();
@@ -266,21 +263,21 @@ QString StagedVoucherEntry::CheckBalance(bool* ran)
     const Table::Bookmark here = m.bookmark();
     QString unbalanced;
     int after = -1;
-    const ResultSet rs = Query(m.databasePtr(), kLines)
-                             .select({kJrnNo, kItem, QStringLiteral("JRAMT"), QStringLiteral("FORCE_DC")})
-                             .orderBy(kJrnNo)
-                             .orderBy(kItem)
+    const ResultSet rs = Query(m.databasePtr(), tacjrm::kTable)
+                             .select({tacjrm::kJrnNo, tacjrm::kItem, tacjrm::kJramt, tacjrm::kForceDc})
+                             .orderBy(tacjrm::kJrnNo)
+                             .orderBy(tacjrm::kItem)
                              .exec();
     {
         ProgressShown progress(QStringLiteral("检查中..., 请稍待"));
         int i = 0;
         while (i < rs.size() && unbalanced.isEmpty()) {
-            const QString no = rs.text(i, kJrnNo);
+            const QString no = rs.text(i, tacjrm::kJrnNo);
             StepProgress(QStringLiteral("%1 检查中...").arg(no.trimmed()));
             double sum = 0;
-            for (; i < rs.size() && rs.text(i, kJrnNo) == no; ++i)
-                sum += LineEffect(RoundAmount(AmountDecimals, rs.number(i, QStringLiteral("JRAMT"))),
-                                  rs.value(i, QStringLiteral("FORCE_DC")).toBool());
+            for (; i < rs.size() && rs.text(i, tacjrm::kJrnNo) == no; ++i)
+                sum += LineEffect(RoundAmount(AmountDecimals, rs.number(i, tacjrm::kJramt)),
+                                  rs.value(i, tacjrm::kForceDc).toBool());
             sum = RoundAmount(AmountDecimals, sum);
             if (sum != 0) {
                 unbalanced = no.trimmed();
@@ -296,7 +293,7 @@ QString StagedVoucherEntry::CheckBalance(bool* ran)
         return {};
     }
     if (after < rs.size())
-        m.locate({kJrnNo, kItem}, {rs.value(after, kJrnNo), rs.value(after, kItem)});
+        m.locate({tacjrm::kJrnNo, tacjrm::kItem}, {rs.value(after, tacjrm::kJrnNo), rs.value(after, tacjrm::kItem)});
     else
         m.last();
     return unbalanced;

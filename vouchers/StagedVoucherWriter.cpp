@@ -1,6 +1,7 @@
 #include "vouchers/StagedVoucherWriter.h"
 
 #include "frame/Amounts.h"
+#include "frame/CatalogueVouchers.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
 #include "frame/Numbering.h"
@@ -12,19 +13,16 @@
 namespace qw {
 
 namespace {
-const QString kHeaders = QStringLiteral("TACJRN");
-const QString kLines = QStringLiteral("TACJRM");
-const QString kJrnNo = QStringLiteral("JRN_NO");
 
 QString nextStagedNumber(const std::shared_ptr<Database>& db, const QDate& date)
 {
-    Table headers(db, kHeaders);
+    Table headers(db, tacjrn::kTable);
     headers.open();
-    QString number = NextVoucherNo(&headers, kJrnNo, 0, date);
+    QString number = NextVoucherNo(&headers, tacjrn::kJrnNo, 0, date);
     // Lines left without their header still hold their number.
-    Table lines(db, kLines);
+    Table lines(db, tacjrm::kTable);
     lines.open();
-    const QString byLines = NextVoucherNo(&lines, kJrnNo, 0, date);
+    const QString byLines = NextVoucherNo(&lines, tacjrm::kJrnNo, 0, date);
     if (byLines > number)
         number = byLines;
     return number;
@@ -35,23 +33,23 @@ QString WriteStagedVoucher(const StagedVoucher& voucher,
                            const std::function<void(const std::shared_ptr<Database>&, const QString&)>& alongside)
 {
     const auto db = DataDatabase().get();
-    SaveLock lock(db, kHeaders);
+    SaveLock lock(db, tacjrn::kTable);
     const QString number = nextStagedNumber(db, voucher.date);
-    InsertRow(db, kHeaders,
-              {{kJrnNo, number},
-               {QStringLiteral("JRN_DA"), voucher.date},
-               {QStringLiteral("ADJUST"), QStringLiteral("X")},
-               {QStringLiteral("CRE_DA"), QDate::currentDate()},
-               {QStringLiteral("REMARK"), voucher.remark},
-               {QStringLiteral("USERNAME"), voucher.userName},
-               {QStringLiteral("POS"), false}});
+    InsertRow(db, tacjrn::kTable,
+              {{tacjrn::kJrnNo, number},
+               {tacjrn::kJrnDa, voucher.date},
+               {tacjrn::kAdjust, QStringLiteral("X")},
+               {tacjrn::kCreDa, QDate::currentDate()},
+               {tacjrn::kRemark, voucher.remark},
+               {tacjrn::kUsername, voucher.userName},
+               {tacjrn::kPos, false}});
     if (AfterStagedHeaderHook)
         AfterStagedHeaderHook();
-    BulkInsert lines(db, kLines,
-                     {kJrnNo, QStringLiteral("ITEM"), QStringLiteral("JRN_DA"), QStringLiteral("SBJ_NO"),
-                      QStringLiteral("DEP_NO"), QStringLiteral("DSP_NAME"), QStringLiteral("JRAMT"),
-                      QStringLiteral("FORCE_DC"), QStringLiteral("RATE"), QStringLiteral("FOR_AMT"),
-                      QStringLiteral("TO_FOR"), QStringLiteral("REMARK"), QStringLiteral("PRJ_NO")});
+    BulkInsert lines(db, tacjrm::kTable,
+                     {tacjrm::kJrnNo, tacjrm::kItem, tacjrm::kJrnDa, tacjrm::kSbjNo,
+                      tacjrm::kDepNo, tacjrm::kDspName, tacjrm::kJramt,
+                      tacjrm::kForceDc, tacjrm::kRate, tacjrm::kForAmt,
+                      tacjrm::kToFor, tacjrm::kRemark, tacjrm::kPrjNo});
     int item = voucher.firstItem;
     for (const StagedLine& l : voucher.lines)
         lines.insert({number, item++, voucher.date, l.account, l.department, l.description,

@@ -3,6 +3,8 @@
 #include "frame/Accounts.h"
 #include "frame/Amounts.h"
 #include "frame/AppErrors.h"
+#include "frame/CatalogueMasterData.h"
+#include "frame/CatalogueVouchers.h"
 #include "frame/CompanyYear.h"
 #include "frame/Database.h"
 #include "frame/Dates.h"
@@ -28,19 +30,6 @@ namespace qw {
 
 namespace {
 
-const QString kJrnNo = QStringLiteral("JRN_NO");
-const QString kJrnDa = QStringLiteral("JRN_DA");
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kSbj4 = QStringLiteral("SBJ4_NO");
-const QString kDepNo = QStringLiteral("DEP_NO");
-const QString kDsp = QStringLiteral("DSP_NAME");
-const QString kRemark = QStringLiteral("REMARK");
-const QString kPrjNo = QStringLiteral("PRJ_NO");
-const QString kJramt = QStringLiteral("JRAMT");
-const QString kForce = QStringLiteral("FORCE_DC");
-const QString kRate = QStringLiteral("RATE");
-const QString kForAmt = QStringLiteral("FOR_AMT");
-const QString kItem = QStringLiteral("ITEM");
 const QString kState = QStringLiteral("STATE");
 const QString kLineStamp = QStringLiteral("JRMAITEM");
 const QString kCaption = QStringLiteral("凭证作业");
@@ -100,20 +89,20 @@ VoucherEntryController::VoucherEntryController(bool modal, QObject* parent) : Li
 {
     Modal = modal;
     const auto db = yearDb();
-    auto headers = std::make_unique<Table>(db, QStringLiteral("ACJRN"));
-    auto lines = std::make_unique<Table>(db, QStringLiteral("ACJRM"));
+    auto headers = std::make_unique<Table>(db, acjrn::kTable);
+    auto lines = std::make_unique<Table>(db, acjrm::kTable);
     addDisplayFields(*lines);
     lines->afterOpen.add([this](Table& t) { setLineDisplay(t); });
     auto headerDisplay = [](Table& t) {
-        t.field(QStringLiteral("PIECES")).props().displayFormat = QStringLiteral("0");
-        SetDateFieldFormat(t.field(kJrnDa));
-        SetDateFieldFormat(t.field(QStringLiteral("CRE_DA")));
+        t.field(acjrn::kPieces).props().displayFormat = QStringLiteral("0");
+        SetDateFieldFormat(t.field(acjrn::kJrnDa));
+        SetDateFieldFormat(t.field(acjrn::kCreDa));
         SetKindDisplay(t);
     };
     headers->afterOpen.add(headerDisplay);
     SetMasterDataSet(std::move(headers));
     SetDetailDataSet(std::move(lines));
-    SetMasterLink(kJrnNo, kJrnNo);
+    SetMasterLink(acjrn::kJrnNo, acjrm::kJrnNo);
     SetDetailKeyFields(QStringLiteral("JRN_NO;ITEM"));
     SetBaseCaption(kCaption);
     RightCode = kRight;
@@ -126,9 +115,9 @@ VoucherEntryController::VoucherEntryController(bool modal, QObject* parent) : Li
     buf.onNewRecord.add([this](Table& t) {
         if (Loading() || m_copying)
             return;
-        t.setValue(kJrnNo, Buffer().isOpen() ? Buffer().value(kJrnNo) : QVariant());
-        t.setValue(kJrnDa, Buffer().isOpen() ? Buffer().value(kJrnDa) : QVariant());
-        t.setValue(kDepNo, FirstDepartment());
+        t.setValue(acjrm::kJrnNo, Buffer().isOpen() ? Buffer().value(acjrn::kJrnNo) : QVariant());
+        t.setValue(acjrm::kJrnDa, Buffer().isOpen() ? Buffer().value(acjrn::kJrnDa) : QVariant());
+        t.setValue(acjrm::kDepNo, FirstDepartment());
         t.setValue(kLineStamp, nextLineStamp());
     });
     buf.beforePost.add([this](Table& t) {
@@ -150,15 +139,15 @@ VoucherEntryController::VoucherEntryController(bool modal, QObject* parent) : Li
         if (m_copying)
             return;
         Table& h = Headers();
-        QDate d = h.hasRecord() ? h.field(kJrnDa).asDate() : QDate();
+        QDate d = h.hasRecord() ? h.field(acjrn::kJrnDa).asDate() : QDate();
         if (!d.isValid() || d.year() != CurrentYear)
             d = QDate(CurrentYear, 12, 31);
-        t.setValue(kJrnDa, d);
+        t.setValue(acjrm::kJrnDa, d);
         proposeNumber(d);
     });
 
     m_items = std::make_unique<Table>(nullptr, QString());
-    m_storedItems = std::make_unique<Table>(db, QStringLiteral("ACJRMA"));
+    m_storedItems = std::make_unique<Table>(db, acjrma::kTable);
 }
 
 VoucherEntryController::~VoucherEntryController()
@@ -178,32 +167,32 @@ VoucherEntryController::~VoucherEntryController()
 void VoucherEntryController::addDisplayFields(Table& t)
 {
     t.addCalcField({QStringLiteral("SBJ_NAME"), FieldType::String, 24},
-                   [this](Table& r) { return AccountInfo(r.field(kSbjNo).asString()).name; });
+                   [this](Table& r) { return AccountInfo(r.field(acjrm::kSbjNo).asString()).name; });
     t.addCalcField({QStringLiteral("upIS_FOR"), FieldType::Boolean},
-                   [this](Table& r) { return AccountInfo(r.field(kSbjNo).asString()).foreign; });
+                   [this](Table& r) { return AccountInfo(r.field(acjrm::kSbjNo).asString()).foreign; });
     t.addCalcField({QStringLiteral("upDOL_NO"), FieldType::String, 3},
-                   [this](Table& r) { return AccountInfo(r.field(kSbjNo).asString()).currency; });
+                   [this](Table& r) { return AccountInfo(r.field(acjrm::kSbjNo).asString()).currency; });
     t.addCalcField({QStringLiteral("upIS_DEF"), FieldType::Boolean},
-                   [this](Table& r) { return AccountInfo(r.field(kSbjNo).asString()).userItems; });
+                   [this](Table& r) { return AccountInfo(r.field(acjrm::kSbjNo).asString()).userItems; });
 }
 
 void VoucherEntryController::setLineDisplay(Table& t)
 {
     SetLineLabels(t);
-    SetDateFieldFormat(t.field(kJrnDa));
-    t.field(kJramt).props().getText = [](const Field& f) {
+    SetDateFieldFormat(t.field(acjrm::kJrnDa));
+    t.field(acjrm::kJramt).props().getText = [](const Field& f) {
         return f.isNull() ? QString() : FormatAmount(AmountDecimals, true, false, f.asFloat());
     };
     // Rate and foreign amount only on lines of foreign accounts; the rate behind its currency.
-    t.field(kForAmt).props().getText = [this](const Field& f) {
+    t.field(acjrm::kForAmt).props().getText = [this](const Field& f) {
         Table& r = *f.table();
-        if (!AccountInfo(r.field(kSbjNo).asString()).foreign)
+        if (!AccountInfo(r.field(acjrm::kSbjNo).asString()).foreign)
             return QString();
         return FormatAmount(2, true, false, f.asFloat());
     };
-    t.field(kRate).props().getText = [this](const Field& f) {
+    t.field(acjrm::kRate).props().getText = [this](const Field& f) {
         Table& r = *f.table();
-        const VoucherAccountInfo info = AccountInfo(r.field(kSbjNo).asString());
+        const VoucherAccountInfo info = AccountInfo(r.field(acjrm::kSbjNo).asString());
         if (!info.foreign)
             return QString();
         return DbcsPadRight(info.currency, 3) + PadLeft(FormatAmount(RateDecimals, true, false, f.asFloat()), 10);
@@ -219,18 +208,18 @@ VoucherAccountInfo VoucherEntryController::AccountInfo(const QString& accountIn)
     if (it != m_accounts.constEnd())
         return *it;
     VoucherAccountInfo info;
-    const ResultSet rs = Query(Headers().databasePtr(), QStringLiteral("ACSBJ"))
-                             .select({QStringLiteral("SBJ_NAME"), QStringLiteral("IS_FOR"), QStringLiteral("DOL_NO"),
-                                      QStringLiteral("IS_DEF"), QStringLiteral("IS_DEBIT")})
-                             .where(Cond::eq(kSbjNo, account))
+    const ResultSet rs = Query(Headers().databasePtr(), acsbj::kTable)
+                             .select({acsbj::kSbjName, acsbj::kIsFor, acsbj::kDolNo,
+                                      acsbj::kIsDef, acsbj::kIsDebit})
+                             .where(Cond::eq(acsbj::kSbjNo, account))
                              .exec();
     if (!rs.isEmpty()) {
         info.found = true;
-        info.name = rs.text(0, QStringLiteral("SBJ_NAME"));
-        info.currency = rs.text(0, QStringLiteral("DOL_NO")).trimmed();
-        info.foreign = rs.value(0, QStringLiteral("IS_FOR")).toBool() && !info.currency.isEmpty();
-        info.userItems = rs.value(0, QStringLiteral("IS_DEF")).toBool();
-        info.debitSide = rs.value(0, QStringLiteral("IS_DEBIT")).toBool();
+        info.name = rs.text(0, acsbj::kSbjName);
+        info.currency = rs.text(0, acsbj::kDolNo).trimmed();
+        info.foreign = rs.value(0, acsbj::kIsFor).toBool() && !info.currency.isEmpty();
+        info.userItems = rs.value(0, acsbj::kIsDef).toBool();
+        info.debitSide = rs.value(0, acsbj::kIsDebit).toBool();
     }
     m_accounts.insert(account, info);
     return info;
@@ -277,9 +266,9 @@ double VoucherEntryController::nextLineStamp()
 void VoucherEntryController::proposeNumber(const QDate& date)
 {
     int seq = 1;
-    const QString no = NextVoucherNo(&Headers(), kJrnNo, 1, date, &seq);
-    Buffer().setValue(kJrnNo, no);
-    Buffer().setValue(QStringLiteral("MON_NO"), seq);
+    const QString no = NextVoucherNo(&Headers(), acjrn::kJrnNo, 1, date, &seq);
+    Buffer().setValue(acjrn::kJrnNo, no);
+    Buffer().setValue(acjrn::kMonNo, seq);
 }
 
 void VoucherEntryController::StateChanged(int state)
@@ -329,9 +318,9 @@ void VoucherEntryController::openItemsBuffer(bool fill)
     Table& src = *m_storedItems;
     if (!src.isOpen())
         OpenDataSetCounted(src);
-    const QString name = BufferNameFor(QStringLiteral("ACJRMA"));
+    const QString name = BufferNameFor(acjrma::kTable);
     if (fill) {
-        const QString no = Headers().field(kJrnNo).asString();
+        const QString no = Headers().field(acjrn::kJrnNo).asString();
         src.setRange({no}, {no});
         try {
             CopyToWorkTable(src, *m_items, 2, name);
@@ -371,8 +360,8 @@ void VoucherEntryController::ShowVoucherTotals() { SumShownLines(); }
 void VoucherEntryController::ShowVoucherCounts()
 {
     const auto db = Headers().databasePtr();
-    m_voucherCount = Query(db, QStringLiteral("ACJRN")).count().scalar().toInt();
-    m_storedLineCount = Query(db, QStringLiteral("ACJRM")).count().scalar().toInt();
+    m_voucherCount = Query(db, acjrn::kTable).count().scalar().toInt();
+    m_storedLineCount = Query(db, acjrm::kTable).count().scalar().toInt();
     Q_EMIT countsChanged();
 }
 
@@ -384,12 +373,12 @@ bool VoucherEntryController::CanDoAction(int action)
     const bool shown = h.isOpen() && h.hasRecord();
     auto right = [](int position) { return CheckRight(CurrentUserName, kRight, position); };
     auto refuseApproved = [&](VoucherAlteration a) {
-        const QString refusal = VoucherRefusal(a, h.field(QStringLiteral("CLSFLD")).value());
+        const QString refusal = VoucherRefusal(a, h.field(acjrn::kClsfld).value());
         if (!refusal.isEmpty())
             ShowMsg(refusal, 1);
     };
     auto othersVoucher = [&] {
-        if (m_modOn && !sameUser(h.field(QStringLiteral("USERNAME")).asString(), CurrentUserName)
+        if (m_modOn && !sameUser(h.field(acjrn::kUsername).asString(), CurrentUserName)
             && !sameUser(CurrentUserName, QStringLiteral("ADMIN")))
             ShowMsg(QStringLiteral("错误: 不能修改他人输入凭证!"), 1);
     };
@@ -401,7 +390,7 @@ bool VoucherEntryController::CanDoAction(int action)
             ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
         othersVoucher();
         refuseApproved(VoucherAlteration::Delete);
-        CheckClosingDate(h.field(kJrnDa).asDate());
+        CheckClosingDate(h.field(acjrn::kJrnDa).asDate());
         return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(kCaption), 3) == 1;
     case ActEdit:
         if (!right(2))
@@ -409,7 +398,7 @@ bool VoucherEntryController::CanDoAction(int action)
         if (!shown)
             ShowMsg(QStringLiteral("尚无纪录可修改  "), 1);
         othersVoucher();
-        CheckClosingDate(h.field(kJrnDa).asDate());
+        CheckClosingDate(h.field(acjrn::kJrnDa).asDate());
         refuseApproved(VoucherAlteration::Change);
         return true;
     case ActNew:
@@ -425,9 +414,9 @@ bool VoucherEntryController::CanDoAction(int action)
             RefuseUnbalanced();
         if (!SyncLineAccountAndDate())
             return false;
-        Field date = Buffer().field(kJrnDa);
+        Field date = Buffer().field(acjrn::kJrnDa);
         if (view())
-            view()->focusDataEdit(kJrnDa);
+            view()->focusDataEdit(acjrn::kJrnDa);
         SetFieldText(date, FormatDateText(true, date.asDate()));
         return true;
     }
@@ -459,14 +448,14 @@ bool VoucherEntryController::SyncLineAccountAndDate()
     Table& l = Lines();
     if (!l.isOpen())
         return false;
-    const QDate date = Buffer().field(kJrnDa).asDate();
+    const QDate date = Buffer().field(acjrn::kJrnDa).asDate();
     int count = 0;
     QString refusal;
     {
         LineWalk walk(l, false);
         for (l.first(); !l.eof() && l.hasRecord(); l.next()) {
             ++count;
-            const QString account = l.field(kSbjNo).asString().trimmed();
+            const QString account = l.field(acjrm::kSbjNo).asString().trimmed();
             if (account.isEmpty()) {
                 refusal = QStringLiteral("会计科目不得为空");
                 break;
@@ -475,10 +464,10 @@ bool VoucherEntryController::SyncLineAccountAndDate()
             refusal = AccountRefusal(account);
             if (!refusal.isEmpty())
                 break;
-            if (l.field(kSbj4).asString() != account.left(kMainAccountLength) || l.field(kJrnDa).asDate() != date) {
+            if (l.field(acjrm::kSbj4No).asString() != account.left(kMainAccountLength) || l.field(acjrm::kJrnDa).asDate() != date) {
                 l.edit();
-                l.setValue(kSbj4, account.left(kMainAccountLength));
-                l.setValue(kJrnDa, date);
+                l.setValue(acjrm::kSbj4No, account.left(kMainAccountLength));
+                l.setValue(acjrm::kJrnDa, date);
                 l.post();
             }
         }
@@ -494,7 +483,7 @@ bool VoucherEntryController::SyncLineAccountAndDate()
 
 void VoucherEntryController::SetFieldText(Field& field, const QString& text)
 {
-    if (field.fieldName().compare(kJrnDa, Qt::CaseInsensitive) != 0) {
+    if (field.fieldName().compare(acjrn::kJrnDa, Qt::CaseInsensitive) != 0) {
         EntryController::SetFieldText(field, text);
         return;
     }
@@ -502,7 +491,7 @@ void VoucherEntryController::SetFieldText(Field& field, const QString& text)
     auto refuse = [&](const QString& message) {
         field.setValue(old);
         if (view())
-            view()->focusDataEdit(kJrnDa);
+            view()->focusDataEdit(acjrn::kJrnDa);
         ShowMsg(message, 1);
     };
     try {
@@ -528,31 +517,31 @@ void VoucherEntryController::SetFieldText(Field& field, const QString& text)
 void VoucherEntryController::SetDetailFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName().toUpper();
-    if (name == kSbjNo)
+    if (name == acjrm::kSbjNo)
         TypeAccount(field, text);
-    else if (name == kDepNo)
+    else if (name == acjrm::kDepNo)
         TypeDepartment(field, text);
-    else if (name == kDsp)
+    else if (name == acjrm::kDspName)
         TypeDescription(field, text);
-    else if (name == kPrjNo)
+    else if (name == acjrm::kPrjNo)
         TypeProject(field, text);
-    else if (name == kJramt || name == QLatin1String("DEBIT") || name == QLatin1String("CREDIT"))
+    else if (name == acjrm::kJramt || name == QLatin1String("DEBIT") || name == QLatin1String("CREDIT"))
         TypeAmount(field, text);
-    else if (name == kRate)
+    else if (name == acjrm::kRate)
         TypeRate(field, text);
-    else if (name == kForAmt)
+    else if (name == acjrm::kForAmt)
         TypeForeignAmount(field, text);
     else
         field.assignText(text);
     // Changing a cell of a foreign-account line shows the foreign columns.
-    if (!m_foreign && AccountInfo(Lines().field(kSbjNo).asString()).foreign)
+    if (!m_foreign && AccountInfo(Lines().field(acjrm::kSbjNo).asString()).foreign)
         ShowForeignColumns(true);
 }
 
 void VoucherEntryController::SetLineAccount(Field& field, const QString& account)
 {
     field.setValue(account);
-    field.table()->setValue(kSbj4, account.left(kMainAccountLength));
+    field.table()->setValue(acjrm::kSbj4No, account.left(kMainAccountLength));
 }
 
 bool VoucherEntryController::TakeTypedAccount(Field& field, const QString& text)
@@ -564,7 +553,7 @@ bool VoucherEntryController::TakeTypedAccount(Field& field, const QString& text)
         return true;
     }
     field.setValue(typed);
-    return PickLineField(kSbjNo);
+    return PickLineField(acjrm::kSbjNo);
 }
 
 void VoucherEntryController::RefuseUnusableAccount(Field& field, const QString& old)
@@ -573,7 +562,7 @@ void VoucherEntryController::RefuseUnusableAccount(Field& field, const QString& 
     if (refusal.isEmpty())
         return;
     SetLineAccount(field, old);
-    RequestFocus(kSbjNo);
+    RequestFocus(acjrm::kSbjNo);
     ShowMsg(refusal, 1);
 }
 
@@ -584,7 +573,7 @@ void VoucherEntryController::TypeAccount(Field& field, const QString& text)
         // Neither unique nor picked: the old account stays, and the cell
         // keeps the focus for another try.
         SetLineAccount(field, old);
-        RequestFocus(kSbjNo);
+        RequestFocus(acjrm::kSbjNo);
         return;
     }
     RefuseUnusableAccount(field, old);
@@ -593,7 +582,7 @@ void VoucherEntryController::TypeAccount(Field& field, const QString& text)
 
 void VoucherEntryController::AfterAccountTaken()
 {
-    const VoucherAccountInfo info = AccountInfo(Lines().field(kSbjNo).asString());
+    const VoucherAccountInfo info = AccountInfo(Lines().field(acjrm::kSbjNo).asString());
     if (info.foreign)
         ShowForeignColumns(true);
     if (info.userItems)
@@ -627,17 +616,17 @@ void VoucherEntryController::TypeAmount(Field& field, const QString& text)
 
 void VoucherEntryController::SetForeignFromAmount(Table& l, double amount)
 {
-    if (!AccountInfo(l.field(kSbjNo).asString()).foreign) {
-        l.setValue(kRate, 0.0);
-        l.setValue(kForAmt, 0.0);
+    if (!AccountInfo(l.field(acjrm::kSbjNo).asString()).foreign) {
+        l.setValue(acjrm::kRate, 0.0);
+        l.setValue(acjrm::kForAmt, 0.0);
         return;
     }
-    double rate = l.field(kRate).asFloat();
+    double rate = l.field(acjrm::kRate).asFloat();
     if (rate == 0) {
         rate = LineMonthRate();
-        l.setValue(kRate, rate);
+        l.setValue(acjrm::kRate, rate);
     }
-    l.setValue(kForAmt, RoundAmount(2, amount / rate));
+    l.setValue(acjrm::kForAmt, RoundAmount(2, amount / rate));
 }
 
 void VoucherEntryController::TypeForeignAmount(Field& field, const QString& text)
@@ -645,26 +634,26 @@ void VoucherEntryController::TypeForeignAmount(Field& field, const QString& text
     Table& l = *field.table();
     const double f = TypedNumber(field, text);
     if (f == 0)
-        l.setValue(kRate, 0.0);
-    else if (l.field(kRate).asFloat() == 0)
-        l.setValue(kRate, RoundAmount(RateDecimals, l.field(kJramt).asFloat() / f));
+        l.setValue(acjrm::kRate, 0.0);
+    else if (l.field(acjrm::kRate).asFloat() == 0)
+        l.setValue(acjrm::kRate, RoundAmount(RateDecimals, l.field(acjrm::kJramt).asFloat() / f));
     else
-        PlaceLineAmount(RoundAmount(AmountDecimals, l.field(kRate).asFloat() * f));
+        PlaceLineAmount(RoundAmount(AmountDecimals, l.field(acjrm::kRate).asFloat() * f));
     field.setValue(f);
 }
 
 double VoucherEntryController::LineMonthRate()
 {
-    const QString currency = AccountInfo(Lines().field(kSbjNo).asString()).currency;
-    const QDate date = Buffer().isOpen() ? Buffer().field(kJrnDa).asDate() : Lines().field(kJrnDa).asDate();
+    const QString currency = AccountInfo(Lines().field(acjrm::kSbjNo).asString()).currency;
+    const QDate date = Buffer().isOpen() ? Buffer().field(acjrn::kJrnDa).asDate() : Lines().field(acjrm::kJrnDa).asDate();
     return GetMonthRate(currency, date);
 }
 
 bool VoucherEntryController::LineUntouched(Table& l)
 {
-    return l.field(kSbjNo).asString().trimmed().isEmpty() && l.field(kJramt).asFloat() == 0
-        && l.field(kDsp).asString().trimmed().isEmpty() && l.field(kRemark).asString().trimmed().isEmpty()
-        && l.field(kPrjNo).asString().trimmed().isEmpty() && l.field(kForAmt).asFloat() == 0;
+    return l.field(acjrm::kSbjNo).asString().trimmed().isEmpty() && l.field(acjrm::kJramt).asFloat() == 0
+        && l.field(acjrm::kDspName).asString().trimmed().isEmpty() && l.field(acjrm::kRemark).asString().trimmed().isEmpty()
+        && l.field(acjrm::kPrjNo).asString().trimmed().isEmpty() && l.field(acjrm::kForAmt).asFloat() == 0;
 }
 
 bool VoucherEntryController::AbandonUntouchedLine()
@@ -698,21 +687,21 @@ bool VoucherEntryController::InsertLine()
 
 void VoucherEntryController::CheckLineBeforePost(Table& l)
 {
-    if (l.field(kSbjNo).asString().trimmed().isEmpty()) {
-        RequestFocus(kSbjNo);
+    if (l.field(acjrm::kSbjNo).asString().trimmed().isEmpty()) {
+        RequestFocus(acjrm::kSbjNo);
         ShowMsg(QStringLiteral("会计科目不得为空"), 1);
     }
-    if (l.field(kDepNo).asString().trimmed().isEmpty()) {
-        RequestFocus(kDepNo);
+    if (l.field(acjrm::kDepNo).asString().trimmed().isEmpty()) {
+        RequestFocus(acjrm::kDepNo);
         ShowMsg(QStringLiteral("部门代号不得为空"), 1);
     }
-    const QString refusal = AccountRefusal(l.field(kSbjNo).asString());
+    const QString refusal = AccountRefusal(l.field(acjrm::kSbjNo).asString());
     if (!refusal.isEmpty()) {
-        RequestFocus(kSbjNo);
+        RequestFocus(acjrm::kSbjNo);
         ShowMsg(refusal, 1);
     }
-    if (SetOpenItemKeys(l, true) >= 0 && l.field(kDsp).asString().trimmed().isEmpty()) {
-        RequestFocus(kDsp);
+    if (SetOpenItemKeys(l, true) >= 0 && l.field(acjrm::kDspName).asString().trimmed().isEmpty()) {
+        RequestFocus(acjrm::kDspName);
         ShowMsg(QStringLiteral("管制科目摘要不得为空"), 1);
     }
 }
@@ -823,8 +812,8 @@ bool VoucherEntryController::PickLineField(const QString& fieldNameIn, const std
     const PickingScope picking(m_picking);
     EditLine();
     const auto startText = [&](const QString& field) { return (typed ? *typed : l.field(field).asString()).trimmed(); };
-    if (fieldName == kSbjNo) {
-        const QString start = AccountNoFromText(startText(kSbjNo));
+    if (fieldName == acjrm::kSbjNo) {
+        const QString start = AccountNoFromText(startText(acjrm::kSbjNo));
         std::optional<QString> picked;
         if (pickAccount)
             picked = pickAccount(start);
@@ -836,22 +825,22 @@ bool VoucherEntryController::PickLineField(const QString& fieldNameIn, const std
         const QString refusal = AccountRefusal(account);
         if (!refusal.isEmpty())
             ShowMsg(refusal, 1);
-        l.setValue(kSbjNo, account);
-        l.setValue(kSbj4, account.left(kMainAccountLength));
+        l.setValue(acjrm::kSbjNo, account);
+        l.setValue(acjrm::kSbj4No, account.left(kMainAccountLength));
         Q_EMIT linesRefreshed();
         return true;
     }
-    if (fieldName == kDepNo || fieldName == kPrjNo)
+    if (fieldName == acjrm::kDepNo || fieldName == acjrm::kPrjNo)
         return PickLineRecord(l, fieldName, startText(fieldName));
-    if (fieldName == kDsp && HasControlRole(l.field(kSbjNo).asString().trimmed())) {
-        const QString old = l.field(kDsp).asString();
+    if (fieldName == acjrm::kDspName && HasControlRole(l.field(acjrm::kSbjNo).asString().trimmed())) {
+        const QString old = l.field(acjrm::kDspName).asString();
         QString d = typed ? *typed : old;
         const bool produced = RunControlDsp(d, old);
         if (d.trimmed() != old.trimmed())
-            l.setValue(kDsp, d);
+            l.setValue(acjrm::kDspName, d);
         return produced;
     }
-    if (fieldName == kDsp || fieldName == kRemark) {
+    if (fieldName == acjrm::kDspName || fieldName == acjrm::kRemark) {
         const QString text = typed ? *typed : l.field(fieldName).asString();
         const std::optional<QString> picked =
             pickStandardDsp ? pickStandardDsp(text)
@@ -871,15 +860,15 @@ bool VoucherEntryController::LeaveCell(const QString& fieldNameIn)
     if (!IsEditing() || m_picking || !Lines().isOpen())
         return true;
     Table& l = Lines();
-    if (fieldName != kSbjNo && fieldName != kDepNo && fieldName != kDsp)
+    if (fieldName != acjrm::kSbjNo && fieldName != acjrm::kDepNo && fieldName != acjrm::kDspName)
         return true;
     if (!l.field(fieldName).asString().trimmed().isEmpty())
         return true;
     // Nothing typed into a line being added: it is simply left.
-    if (l.state() == Table::State::Insert && LineUntouched(l) && fieldName != kDepNo)
+    if (l.state() == Table::State::Insert && LineUntouched(l) && fieldName != acjrm::kDepNo)
         return true;
     const bool picked = PickLineField(fieldName);
-    if (picked && fieldName == kSbjNo)
+    if (picked && fieldName == acjrm::kSbjNo)
         AfterAccountTaken();
     if (!picked || l.field(fieldName).asString().trimmed().isEmpty()) {
         RequestFocus(fieldName);
@@ -893,14 +882,14 @@ bool VoucherEntryController::EnterDescription()
     if (!IsEditing() || m_picking)
         return true;
     Table& l = Lines();
-    if (!l.field(kDsp).asString().trimmed().isEmpty())
+    if (!l.field(acjrm::kDspName).asString().trimmed().isEmpty())
         return true;
-    if (!HasControlRole(l.field(kSbjNo).asString().trimmed()))
+    if (!HasControlRole(l.field(acjrm::kSbjNo).asString().trimmed()))
         return true;
     EditLine();
-    QString d = l.field(kDsp).asString();
-    RunControlDsp(d, l.field(kDsp).asString());
-    l.setValue(kDsp, d);
+    QString d = l.field(acjrm::kDspName).asString();
+    RunControlDsp(d, l.field(acjrm::kDspName).asString());
+    l.setValue(acjrm::kDspName, d);
     return !d.trimmed().isEmpty();
 }
 
@@ -908,7 +897,7 @@ bool VoucherEntryController::EnterDescription()
 
 void VoucherEntryController::CopyLineDsp(const QString& column)
 {
-    const QString field = column.compare(kRemark, Qt::CaseInsensitive) == 0 ? kRemark : kDsp;
+    const QString field = column.compare(acjrm::kRemark, Qt::CaseInsensitive) == 0 ? acjrm::kRemark : acjrm::kDspName;
     if (!IsEditing())
         return;
     Table& l = Lines();
@@ -954,7 +943,7 @@ void VoucherEntryController::AddControlLine(Table& chosen, int append, int descr
         // line counts once it is stored.
         if (!appended)
             AdjustRunningTotals(amount, true);
-        l.setValue(QStringLiteral("JRAMT"), amount);
+        l.setValue(acjrm::kJramt, amount);
     });
 }
 
@@ -964,14 +953,14 @@ double VoucherEntryController::LineItemKey()
 {
     Table& l = Lines();
     const double stamp = l.field(kLineStamp).asFloat();
-    return stamp != 0 ? stamp : l.field(kItem).asFloat();
+    return stamp != 0 ? stamp : l.field(acjrm::kItem).asFloat();
 }
 
 bool VoucherEntryController::LocateLineItems()
 {
     if (!m_items->isOpen())
         return false;
-    return m_items->locate(kItem, LineItemKey());
+    return m_items->locate(acjrm::kItem, LineItemKey());
 }
 
 void VoucherEntryController::OpenLineItemsRow()
@@ -982,9 +971,9 @@ void VoucherEntryController::OpenLineItemsRow()
         return;
     }
     items.append();
-    items.setValue(kJrnNo, Buffer().value(kJrnNo));
-    items.setValue(kItem, LineItemKey());
-    items.setValue(kSbjNo, Lines().value(kSbjNo));
+    items.setValue(acjrm::kJrnNo, Buffer().value(acjrm::kJrnNo));
+    items.setValue(acjrm::kItem, LineItemKey());
+    items.setValue(acjrm::kSbjNo, Lines().value(acjrm::kSbjNo));
 }
 
 void VoucherEntryController::EditLineItems()
@@ -1000,7 +989,7 @@ void VoucherEntryController::EditLineItems()
         return;
     }
     // A stored line is rewritten so that its items are saved with it.
-    if (l.field(kItem).asFloat() != 0) {
+    if (l.field(acjrm::kItem).asFloat() != 0) {
         EditLine();
         l.setValue(kState, 2);
     }
@@ -1014,10 +1003,10 @@ void VoucherEntryController::ShowStoredLineItems()
         return;
     }
     Table& stored = StoredLines();
-    if (!stored.isOpen() || !stored.hasRecord() || !AccountInfo(stored.field(kSbjNo).asString()).userItems)
+    if (!stored.isOpen() || !stored.hasRecord() || !AccountInfo(stored.field(acjrm::kSbjNo).asString()).userItems)
         return;
     Table& items = *m_storedItems;
-    if (!items.findKey({stored.value(kJrnNo), stored.value(kItem)}))
+    if (!items.findKey({stored.value(acjrm::kJrnNo), stored.value(acjrm::kItem)}))
         return;
     if (showLineItems)
         showLineItems(items, false);
@@ -1030,13 +1019,13 @@ bool VoucherEntryController::LoadCommonEntry()
     if (!IsEditing())
         return false;
     const auto db = Headers().databasePtr();
-    if (!Query(db, QStringLiteral("ACMON")).exists()) {
+    if (!Query(db, acmon::kTable).exists()) {
         ShowMsg(QStringLiteral("尚未建常用分录"), 2);
         return false;
     }
     VoucherPick r;
-    r.table = QStringLiteral("ACMON");
-    r.keyField = kJrnNo;
+    r.table = acmon::kTable;
+    r.keyField = acjrm::kJrnNo;
     r.columns = QStringLiteral("JRN_NO;REMARK");
     r.captions = QStringLiteral("凭证编号;凭证名称");
     r.title = QStringLiteral("挑选常用凭证");
@@ -1044,24 +1033,24 @@ bool VoucherEntryController::LoadCommonEntry()
     const std::optional<QString> picked = askPick(r);
     if (!picked)
         return false;
-    const ResultSet head = Query(db, QStringLiteral("ACMON")).where(Cond::eq(kJrnNo, *picked)).exec();
+    const ResultSet head = Query(db, acmon::kTable).where(Cond::eq(acjrm::kJrnNo, *picked)).exec();
     if (head.isEmpty())
         return false;
     if (!Buffer().isEditing())
         Buffer().edit();
     Buffer().setValue(QStringLiteral("PIECES"), head.value(0, QStringLiteral("PIECES")));
-    const ResultSet rows = Query(db, QStringLiteral("ACMOM")).where(Cond::eq(kJrnNo, *picked)).orderBy(kItem).exec();
+    const ResultSet rows = Query(db, acmom::kTable).where(Cond::eq(acjrm::kJrnNo, *picked)).orderBy(acjrm::kItem).exec();
     Table& l = Lines();
     AbandonUntouchedLine();
     if (l.isEditing())
         l.post();
-    const QStringList fields{kSbjNo, kJramt, kDepNo, kDsp, kPrjNo, kRemark, kRate, kForAmt, kForce,
-                             QStringLiteral("TO_FOR")};
+    const QStringList fields{acjrm::kSbjNo, acjrm::kJramt, acjrm::kDepNo, acjrm::kDspName, acjrm::kPrjNo, acjrm::kRemark, acjrm::kRate, acjrm::kForAmt, acjrm::kForceDc,
+                             acjrm::kToFor};
     for (int i = 0; i < rows.size(); ++i) {
         l.append();
         for (const QString& f : fields)
             l.setValue(f, rows.value(i, f));
-        l.setValue(kSbj4, rows.text(i, kSbjNo).left(kMainAccountLength));
+        l.setValue(acjrm::kSbj4No, rows.text(i, acjrm::kSbjNo).left(kMainAccountLength));
         l.post();
     }
     ShowVoucherTotals();
@@ -1091,8 +1080,8 @@ VoucherData VoucherEntryController::composeVoucher()
             continue;
         VoucherLineData line;
         line.fields = l.rowValues();
-        line.fields.remove(kJrnNo);
-        if (m_items->isOpen() && AccountInfo(l.field(kSbjNo).asString()).userItems && LocateLineItems()) {
+        line.fields.remove(acjrm::kJrnNo);
+        if (m_items->isOpen() && AccountInfo(l.field(acjrm::kSbjNo).asString()).userItems && LocateLineItems()) {
             QVariantMap items = m_items->rowValues();
             items.remove(kState);
             line.items = items;
@@ -1107,7 +1096,7 @@ void VoucherEntryController::WriteRecord(int kind)
     VoucherWriter writer;
     m_proposedNumber.clear();
     if (kind == WkDelete) {
-        const QString no = Headers().field(kJrnNo).asString();
+        const QString no = Headers().field(acjrm::kJrnNo).asString();
         m_deletedLines = GetVoucherLines(no);
         writer.remove(no);
         m_deleted = true;
@@ -1122,7 +1111,7 @@ void VoucherEntryController::WriteRecord(int kind)
             m_proposedNumber = n.proposed;
     } else {
         writer.saveChanged(v);
-        m_savedNumber = v.header.value(kJrnNo).toString();
+        m_savedNumber = v.header.value(acjrm::kJrnNo).toString();
     }
 }
 
@@ -1159,7 +1148,7 @@ bool VoucherEntryController::LocateVoucher(const QString& number, bool partial)
         return false;
     LocateOptions o;
     o.partialKey = partial;
-    const bool found = h.locate(kJrnNo, number.trimmed(), o);
+    const bool found = h.locate(acjrm::kJrnNo, number.trimmed(), o);
     ShowVoucherTotals();
     return found;
 }
@@ -1168,7 +1157,7 @@ bool VoucherEntryController::FindVoucherByNumber()
 {
     if (IsEditing() || !CanDoAction(ActFind))
         return false;
-    const QString current = Headers().hasRecord() ? Headers().field(kJrnNo).asString() : QString();
+    const QString current = Headers().hasRecord() ? Headers().field(acjrm::kJrnNo).asString() : QString();
     const std::optional<QString> typed = askVoucherNumber ? askVoucherNumber(current) : std::nullopt;
     if (!typed)
         return false;
@@ -1181,7 +1170,7 @@ bool VoucherEntryController::FindVoucherByNumber(const QString& text)
     if (number.isEmpty() || IsEditing())
         return false;
     const int year = ParseYearCode(number.left(2), CurrentCalendar());
-    if (year != CurrentYear && TableExists(QStringLiteral("ACJRN"), year)) {
+    if (year != CurrentYear && TableExists(acjrn::kTable, year)) {
         RequireNoOtherWindows(!Modal);
         const QString company = CompanyFolderOf(DataDatabase().dir());
         Table& h = Headers();

@@ -3,6 +3,8 @@
 #include "frame/Accounts.h"
 #include "frame/Amounts.h"
 #include "frame/AppErrors.h"
+#include "frame/CatalogueMasterData.h"
+#include "frame/CatalogueVouchers.h"
 #include "frame/Database.h"
 #include "frame/Dates.h"
 #include "frame/DbcsText.h"
@@ -24,14 +26,6 @@ namespace qw {
 
 namespace {
 
-const QString kLines = QStringLiteral("ACJRM");
-const QString kJrnNo = QStringLiteral("JRN_NO");
-const QString kItem = QStringLiteral("ITEM");
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kJrnDa = QStringLiteral("JRN_DA");
-const QString kDsp = QStringLiteral("DSP_NAME");
-const QString kAmt = QStringLiteral("JRAMT");
-
 // The voucher numbers of the dates: the first of the start day to the last of the end day.
 Cond keyRange(const QString& field, const QDate& from, const QDate& to)
 {
@@ -39,13 +33,13 @@ Cond keyRange(const QString& field, const QDate& from, const QDate& to)
                          VoucherDayPrefix(to) + QStringLiteral("999"));
 }
 
-Cond dateRange(const QDate& from, const QDate& to) { return Cond::between(kJrnDa, from, to); }
+Cond dateRange(const QDate& from, const QDate& to) { return Cond::between(acjrm::kJrnDa, from, to); }
 
 // Equal as stored; the same test without letter case lets the account indexes find it.
 Cond sameText(const QString& field, const QString& v) { return Cond::eq(field, v) && Cond::eq(field, v).noCase(); }
 
 // An amount as stored equals one typed at the amount decimals.
-Cond amountBetween(double lo, double hi) { return Cond::between(kAmt, lo - 0.0005, hi + 0.0005); }
+Cond amountBetween(double lo, double hi) { return Cond::between(acjrm::kJramt, lo - 0.0005, hi + 0.0005); }
 
 QString paramAccount(const QString& field)
 {
@@ -63,16 +57,16 @@ struct FirstAccount {
 FirstAccount firstAccountFrom(const QString& text)
 {
     FirstAccount a;
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-                             .select({kSbjNo, QStringLiteral("SBJ_NAME"), QStringLiteral("IS_DEBIT")})
-                             .where(Cond::ge(kSbjNo, text))
-                             .orderBy(kSbjNo)
+    const ResultSet rs = Query(DataDatabase().get(), acsbj::kTable)
+                             .select({acsbj::kSbjNo, acsbj::kSbjName, acsbj::kIsDebit})
+                             .where(Cond::ge(acsbj::kSbjNo, text))
+                             .orderBy(acsbj::kSbjNo)
                              .limit(1)
                              .exec();
     if (!rs.isEmpty()) {
-        a.no = rs.text(0, kSbjNo);
-        a.name = rs.text(0, QStringLiteral("SBJ_NAME"));
-        a.debitSide = rs.value(0, QStringLiteral("IS_DEBIT")).toBool();
+        a.no = rs.text(0, acsbj::kSbjNo);
+        a.name = rs.text(0, acsbj::kSbjName);
+        a.debitSide = rs.value(0, acsbj::kIsDebit).toBool();
     }
     return a;
 }
@@ -110,12 +104,12 @@ int FindVoucherLines(Table& work, const LineSearch& s)
 {
     const auto books = DataDatabase().get();
     const auto temp = TempDatabase().get();
-    QList<FieldDef> fields = books->tableDef(QStringLiteral("TACJRM")).fields;
+    QList<FieldDef> fields = books->tableDef(tacjrm::kTable).fields;
     PrepareWorkTable(work, LineSearchWorkTable, fields);
     const QStringList names = namesOf(fields);
     QStringList selected;
     for (const QString& n : names)
-        selected << kLines + QLatin1Char('.') + n;
+        selected << acjrm::kTable + QLatin1Char('.') + n;
 
     Cond where;
     std::function<bool(const QString& dsp)> accept;
@@ -123,41 +117,41 @@ int FindVoucherLines(Table& work, const LineSearch& s)
     bool byDate = true;
     switch (s.kind) {
     case SearchAmount:
-        where = keyRange(kJrnNo, s.from, s.to) && amountBetween(s.amount, s.amount);
+        where = keyRange(acjrm::kJrnNo, s.from, s.to) && amountBetween(s.amount, s.amount);
         byDate = false;
         break;
     case SearchStockDocument:
-        where = keyRange(kJrnNo, s.from, s.to);
+        where = keyRange(acjrm::kJrnNo, s.from, s.to);
         accept = [text](const QString& dsp) { return dsp.mid(8, text.size()) == text; };
         byDate = false;
         break;
     case SearchAccountAmount:
-        where = sameText(kSbjNo, text) && dateRange(s.from, s.to) && amountBetween(s.amount, s.upperAmount);
+        where = sameText(acjrm::kSbjNo, text) && dateRange(s.from, s.to) && amountBetween(s.amount, s.upperAmount);
         break;
     case SearchPurchaseInvoice:
     case SearchSalesInvoice: {
         const QString main = paramAccount(s.kind == SearchPurchaseInvoice ? QStringLiteral("SBJ4_1273")
                                                                           : QStringLiteral("SBJ4_2264"));
-        where = sameText(QStringLiteral("SBJ4_NO"), main) && dateRange(s.from, s.to) && Cond::startsWith(kDsp, text);
+        where = sameText(acjrm::kSbj4No, main) && dateRange(s.from, s.to) && Cond::startsWith(acjrm::kDspName, text);
         break;
     }
     case SearchNoteReceivable:
     case SearchNotePayable: {
         const QString account =
             paramAccount(s.kind == SearchNoteReceivable ? QStringLiteral("SBJ_1141") : QStringLiteral("SBJ_2141"));
-        where = sameText(kSbjNo, account) && dateRange(s.from, s.to);
+        where = sameText(acjrm::kSbjNo, account) && dateRange(s.from, s.to);
         accept = [text](const QString& dsp) { return numberAt9(dsp, text); };
         break;
     }
     default:
         throw EAppErr(QStringLiteral("未知的查询种类 %1").arg(s.kind));
     }
-    Query q(books, kLines);
+    Query q(books, acjrm::kTable);
     q.select(selected).where(where);
     if (byDate)
-        q.orderBy(kJrnDa);
-    q.orderBy(kJrnNo).orderBy(kItem);
-    const int dspAt = names.indexOf(kDsp);
+        q.orderBy(acjrm::kJrnDa);
+    q.orderBy(acjrm::kJrnNo).orderBy(acjrm::kItem);
+    const int dspAt = names.indexOf(acjrm::kDspName);
     int rows = 0;
     {
         Transaction tx(temp);
@@ -191,10 +185,10 @@ int FindLedgerLines(Table& work, const LedgerQuery& lq)
         break;
     case BookCash: {
         cash = paramAccount(QStringLiteral("SBJ_1101"));
-        Query(books, kLines)
-            .select({kJrnNo})
+        Query(books, acjrm::kTable)
+            .select({acjrm::kJrnNo})
             .distinct()
-            .where(sameText(kSbjNo, cash) && dateRange(lq.from, lq.to))
+            .where(sameText(acjrm::kSbjNo, cash) && dateRange(lq.from, lq.to))
             .forEach([&vouchers](const QVariantList& r) { vouchers.insert(r.at(0).toString()); });
         where &= Cond::ne(QStringLiteral("ACJRM.SBJ_NO"), cash);
         break;
@@ -211,9 +205,9 @@ int FindLedgerLines(Table& work, const LedgerQuery& lq)
     default:
         throw EAppErr(QStringLiteral("未知的查询种类 %1").arg(lq.kind));
     }
-    Query q(books, kLines);
-    q.join(QStringLiteral("ACSBJ"), QStringLiteral("ACJRM.SBJ_NO"), kSbjNo, true)
-        .join(QStringLiteral("ACPRJ"), QStringLiteral("ACJRM.PRJ_NO"), QStringLiteral("PRJ_NO"), true)
+    Query q(books, acjrm::kTable);
+    q.join(acsbj::kTable, QStringLiteral("ACJRM.SBJ_NO"), acsbj::kSbjNo, true)
+        .join(QStringLiteral("ACPRJ"), QStringLiteral("ACJRM.PRJ_NO"), acjrm::kPrjNo, true)
         .select({QStringLiteral("ACJRM.JRN_NO"), QStringLiteral("ACJRM.ITEM"), QStringLiteral("ACJRM.JRN_DA"),
                  QStringLiteral("ACJRM.SBJ_NO"), QStringLiteral("ACSBJ.SBJ_NAME"), QStringLiteral("ACJRM.DSP_NAME"),
                  QStringLiteral("ACJRM.JRAMT"), QStringLiteral("ACJRM.PRJ_NO"), QStringLiteral("ACJRM.DEP_NO"),
@@ -282,17 +276,17 @@ QString LedgerTotalsText(const LedgerTotals& t)
 void ChangeLineDescription(const QString& voucherNo, double item, const QString& description)
 {
     const auto db = DataDatabase().get();
-    Table header(db, QStringLiteral("ACJRN"));
+    Table header(db, acjrn::kTable);
     header.open();
     if (!header.findKey({voucherNo}))
         ShowMsg(QStringLiteral("ACJRN 源表找不到该笔纪录 %1!").arg(voucherNo), 1);
-    const QString refusal = VoucherRefusal(VoucherAlteration::Change, header.field(QStringLiteral("CLSFLD")).value());
+    const QString refusal = VoucherRefusal(VoucherAlteration::Change, header.field(acjrn::kClsfld).value());
     if (!refusal.isEmpty())
         ShowMsg(refusal, 1);
-    CheckClosingDate(header.field(kJrnDa).asDate());
-    const QString logUser = header.field(QStringLiteral("USERNAME")).asString();
+    CheckClosingDate(header.field(acjrn::kJrnDa).asDate());
+    const QString logUser = header.field(acjrn::kUsername).asString();
 
-    Table line(db, kLines);
+    Table line(db, acjrm::kTable);
     line.open();
     if (!line.findKey({voucherNo, item}))
         ShowMsg(QStringLiteral("ACJRM 源表找不到该笔纪录 %1!").arg(voucherNo), 1);
@@ -301,9 +295,9 @@ void ChangeLineDescription(const QString& voucherNo, double item, const QString&
     for (int i = 0; i < line.fieldCount(); ++i)
         old.insert(line.field(i).fieldName(), line.field(i).value());
     old.insert(QStringLiteral("USERNAME"), logUser);
-    WriteChangeLog(kLines, old, false);
+    WriteChangeLog(acjrm::kTable, old, false);
     EditWithRetry(line);
-    line.field(kDsp).setValue(description);
+    line.field(acjrm::kDspName).setValue(description);
     SetOpenItemKeys(line, true);
     line.post();
     tx.commit();

@@ -1,6 +1,7 @@
 #include "vouchers/VoucherMaintenance.h"
 
 #include "frame/AppErrors.h"
+#include "frame/CatalogueVouchers.h"
 #include "frame/Database.h"
 #include "frame/Dates.h"
 #include "frame/Globals.h"
@@ -17,7 +18,6 @@ namespace qw {
 
 namespace {
 
-const QString kJrnNo = QStringLiteral("JRN_NO");
 const QString kDateWrong = QStringLiteral("更正后之凭证日期不正确或未开帐  ");
 
 QString gapNumber(const QString& datePart, int seq) { return datePart + QString::asprintf("%.3d", seq); }
@@ -44,9 +44,9 @@ QStringList FindVoucherGaps()
     QString prevDate;
     int prevSeq = 0;
     int n = 0;
-    Query(DataDatabase().get(), QStringLiteral("ACJRN"))
-        .select({kJrnNo})
-        .orderBy(kJrnNo)
+    Query(DataDatabase().get(), acjrn::kTable)
+        .select({acjrn::kJrnNo})
+        .orderBy(acjrn::kJrnNo)
         .forEach([&](const QVariantList& row) {
             const QString no = row.value(0).toString();
             const QString date = no.left(6);
@@ -90,7 +90,7 @@ int BuildVoucherGapTable(Table& work, const QList<QStringList>& rows)
         names << QStringLiteral("NO%1").arg(i, 2, 10, QLatin1Char('0'));
         fields << FieldDef{names.last(), FieldType::String, 9};
     }
-    fields << FieldDef{QStringLiteral("REMARK"), FieldType::String, 40};
+    fields << FieldDef{acjrn::kRemark, FieldType::String, 40};
     PrepareWorkTable(work, name, fields);
     const auto temp = TempDatabase().get();
     {
@@ -127,7 +127,7 @@ DateCorrection CorrectVoucherDate(const QString& number, const QDate& newDate)
     const QDate old(year, no.mid(2, 2).toInt(), no.mid(4, 2).toInt());
     if (!newDate.isValid() || newDate == old)
         throw EAppErr(kDateWrong);
-    if (!Query(DataDatabase().get(), QStringLiteral("ACJRN")).where(Cond::eq(kJrnNo, no)).exists())
+    if (!Query(DataDatabase().get(), acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, no)).exists())
         throw EAppErr(QStringLiteral("欲更正之凭证号码不存在  "));
     DateCorrection out;
     out.oldNumber = no;
@@ -158,10 +158,10 @@ int ReplaceVoucherAccount(const QString& oldAccount, const QString& newAccount, 
 int DeleteVouchersByKind(const QString& kind)
 {
     const QString k = kind.trimmed();
-    const ResultSet vouchers = Query(DataDatabase().get(), QStringLiteral("ACJRN"))
-                                   .select({kJrnNo, QStringLiteral("CLSFLD")})
-                                   .where(Cond::eq(QStringLiteral("ADJUST"), k))
-                                   .orderBy(kJrnNo)
+    const ResultSet vouchers = Query(DataDatabase().get(), acjrn::kTable)
+                                   .select({acjrn::kJrnNo, acjrn::kClsfld})
+                                   .where(Cond::eq(acjrn::kAdjust, k))
+                                   .orderBy(acjrn::kJrnNo)
                                    .exec();
     ProgressWindow progress(QStringLiteral("集体删除凭证中...可按 Esc 键中途放弃删除"), true);
     VoucherWriter writer;
@@ -170,10 +170,10 @@ int DeleteVouchersByKind(const QString& kind)
         if (ProgressCancelled())
             break;
         // A voucher that may not be deleted (approved) is passed over without a word.
-        if (!VoucherRefusal(VoucherAlteration::Delete, vouchers.value(i, QStringLiteral("CLSFLD"))).isEmpty())
+        if (!VoucherRefusal(VoucherAlteration::Delete, vouchers.value(i, acjrn::kClsfld)).isEmpty())
             continue;
         StepProgress(QStringLiteral("凭证删除中... 第 %1 笔").arg(n + 1));
-        writer.remove(vouchers.text(i, kJrnNo));
+        writer.remove(vouchers.text(i, acjrn::kJrnNo));
         ++n;
         Ui().processEvents();
     }

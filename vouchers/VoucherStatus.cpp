@@ -1,6 +1,7 @@
 #include "vouchers/VoucherStatus.h"
 
 #include "frame/AppErrors.h"
+#include "frame/CatalogueVouchers.h"
 #include "frame/Database.h"
 #include "frame/Dates.h"
 #include "frame/Globals.h"
@@ -20,9 +21,6 @@ namespace qw {
 
 namespace {
 
-const QString kAcjrn = QStringLiteral("ACJRN");
-const QString kJrnNo = QStringLiteral("JRN_NO");
-const QString kClsFld = QStringLiteral("CLSFLD");
 const QString kHeldText = QStringLiteral("同时修改中..., 请稍后再试!");
 
 // One header write under its record lock; attempts > 1 waits in turn.
@@ -60,9 +58,9 @@ bool writeHeader(Table& t, const QString& jrnNo, int attempts, const std::functi
 bool approveHeader(Table& t, UnapprovedPoster& totals, const QString& jrnNo, bool approved, int attempts)
 {
     return writeHeader(t, jrnNo, attempts, [&](Table& h) {
-        if (IsUnapproved(h.field(kClsFld).value()) == approved)
+        if (IsUnapproved(h.field(acjrn::kClsfld).value()) == approved)
             totals.postVoucher(jrnNo, !approved);
-        h.setValue(kClsFld, approved);
+        h.setValue(acjrn::kClsfld, approved);
     });
 }
 
@@ -77,12 +75,12 @@ bool SetVoucherStatus(const QString& jrnNo, bool printed, const QString& book)
 {
     if (!MayApproveVouchers())
         return false;
-    Table t(DataDatabase().get(), kAcjrn);
+    Table t(DataDatabase().get(), acjrn::kTable);
     t.open();
     return writeHeader(t, jrnNo, kEditRetries, [&](Table& h) {
-        h.setValue(QStringLiteral("PRN_OK"), printed);
+        h.setValue(acjrn::kPrnOk, printed);
         if (book == QLatin1String("O") || book == QLatin1String("X"))
-            h.setValue(QStringLiteral("ADJUST"), book);
+            h.setValue(acjrn::kAdjust, book);
     });
 }
 
@@ -90,7 +88,7 @@ bool SetVoucherApproval(const QString& jrnNo, bool approved)
 {
     if (!MayApproveVouchers())
         return false;
-    Table t(DataDatabase().get(), kAcjrn);
+    Table t(DataDatabase().get(), acjrn::kTable);
     t.open();
     UnapprovedPoster totals(t.databasePtr());
     return approveHeader(t, totals, jrnNo, approved, kEditRetries);
@@ -105,38 +103,38 @@ QString VoucherDayPrefix(const QDate& date)
 int FillBatchApproval(Table& work, const QDate& from, const QDate& to)
 {
     const QList<FieldDef> fields = {
-        {kJrnNo, FieldType::String, 9, 0},
-        {QStringLiteral("JRN_DA"), FieldType::Date, 0, 0},
-        {QStringLiteral("REMARK"), FieldType::String, 30, 0},
-        {QStringLiteral("USERNAME"), FieldType::String, 12, 0},
+        {acjrn::kJrnNo, FieldType::String, 9, 0},
+        {acjrn::kJrnDa, FieldType::Date, 0, 0},
+        {acjrn::kRemark, FieldType::String, 30, 0},
+        {acjrn::kUsername, FieldType::String, 12, 0},
     };
     work.close();
-    PrepareWorkTable(work, QStringLiteral("_CHGJRN"), fields, {kJrnNo});
+    PrepareWorkTable(work, QStringLiteral("_CHGJRN"), fields, {acjrn::kJrnNo});
     int rows = 0;
     {
         auto db = work.databasePtr();
         Transaction tx(db);
         BulkInsert ins(db, QStringLiteral("_CHGJRN"),
-                       {kJrnNo, QStringLiteral("JRN_DA"), QStringLiteral("REMARK"), QStringLiteral("USERNAME")});
-        Table acjrn(DataDatabase().get(), kAcjrn);
-        acjrn.open();
+                       {acjrn::kJrnNo, acjrn::kJrnDa, acjrn::kRemark, acjrn::kUsername});
+        Table headers(DataDatabase().get(), acjrn::kTable);
+        headers.open();
         const QString prefix = VoucherDayPrefix(from);
-        acjrn.findNearest({prefix});
+        headers.findNearest({prefix});
         int seen = 0;
         // Past the last number the seek rests on the last voucher: not in range.
-        for (; acjrn.hasRecord() && !acjrn.eof() && acjrn.field(kJrnNo).asString() >= prefix; acjrn.next()) {
+        for (; headers.hasRecord() && !headers.eof() && headers.field(acjrn::kJrnNo).asString() >= prefix; headers.next()) {
             if ((++seen & 63) == 0)
                 Ui().processEvents();
-            const QDate date = acjrn.field(QStringLiteral("JRN_DA")).asDate();
+            const QDate date = headers.field(acjrn::kJrnDa).asDate();
             if (date.isValid() && date > to)
                 break;
-            if (acjrn.field(kClsFld).asBoolean())
+            if (headers.field(acjrn::kClsfld).asBoolean())
                 continue;
-            ins.insert({acjrn.field(kJrnNo).asString(), date, acjrn.field(QStringLiteral("REMARK")).asString(),
-                        acjrn.field(QStringLiteral("USERNAME")).asString()});
+            ins.insert({headers.field(acjrn::kJrnNo).asString(), date, headers.field(acjrn::kRemark).asString(),
+                        headers.field(acjrn::kUsername).asString()});
             ++rows;
         }
-        acjrn.close();
+        headers.close();
         tx.commit();
     }
     work.open();
@@ -150,7 +148,7 @@ int ApproveVouchers(const QStringList& numbers)
         return 0;
     if (!MayApproveVouchers())
         return 0;
-    Table t(DataDatabase().get(), kAcjrn);
+    Table t(DataDatabase().get(), acjrn::kTable);
     t.open();
     ShowProgress(QStringLiteral("批次审核"));
     // Committed in chunks: one commit a voucher would make a month's batch crawl.
