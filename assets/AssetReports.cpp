@@ -17,7 +17,6 @@ namespace qw {
 namespace {
 
 FieldDef str(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
-FieldDef num(const char* name) { return {QString::fromLatin1(name), FieldType::Float, 0}; }
 FieldDef integer(const char* name) { return {QString::fromLatin1(name), FieldType::Integer, 0}; }
 
 double rounded(double v) { return RoundAmount(AmountDecimals, v); }
@@ -173,9 +172,9 @@ QList<FieldDef> AssetCatalogueBuilder::masterFields() { return {str("SBJ_NO", 11
 QList<FieldDef> AssetCatalogueBuilder::rowFields()
 {
     return {str("SBJ_NO", 11),   integer("IndexITEM"), str("FLAG", 10),  str("FIX_NAME", 20), str("DEP_NAME", 10),
-            num("QTY"),          str("UNIT", 10),      str("YEAR", 4),   str("MONTH", 2),     str("DAY", 2),
-            num("O_AMT"),        num("F_AMT"),         num("P_AMT"),     num("OP_AMT"),       integer("O_YEAR"),
-            integer("N_YEAR"),   integer("C_YEAR"),    num("UL_STOT"),   num("L_STOT"),       num("D_AMT"),
+            FloatField("QTY"),          str("UNIT", 10),      str("YEAR", 4),   str("MONTH", 2),     str("DAY", 2),
+            FloatField("O_AMT"),        FloatField("F_AMT"),         FloatField("P_AMT"),     FloatField("OP_AMT"),       integer("O_YEAR"),
+            integer("N_YEAR"),   integer("C_YEAR"),    FloatField("UL_STOT"),   FloatField("L_STOT"),       FloatField("D_AMT"),
             str("REMARK", 28),   str("IPage", 10)};
 }
 
@@ -357,8 +356,8 @@ AssetListBuilder::AssetListBuilder(Table& rows) : m_rows(rows) {}
 
 QList<FieldDef> AssetListBuilder::rowFields()
 {
-    return {str("FIX_NO", 11), str("FIX_ENO", 2),    str("FIX_NAME", 20), str("GAIN_DA", 14), num("QTY"),
-            str("UNIT", 4),    num("Leave_AMT"),     str("Status", 14),   str("CAN_DA", 14),  str("FLAG", 10)};
+    return {str("FIX_NO", 11), str("FIX_ENO", 2),    str("FIX_NAME", 20), str("GAIN_DA", 14), FloatField("QTY"),
+            str("UNIT", 4),    FloatField("Leave_AMT"),     str("Status", 14),   str("CAN_DA", 14),  str("FLAG", 10)};
 }
 
 void AssetListBuilder::applyFormats(Table& rows)
@@ -407,9 +406,9 @@ DepreciationReportBuilder::DepreciationReportBuilder(Table& rows, bool yearly) :
 
 QList<FieldDef> DepreciationReportBuilder::rowFields()
 {
-    return {str("FIX_NO", 11), str("FIX_ENO", 2), str("FIX_NAME", 20), str("GAIN_DA", 14), num("QTY"),
-            str("UNIT", 4),    num("O_AMT"),      num("F_AMT"),        num("P_AMT"),       num("Old_AMT"),
-            num("New_AMT"),    num("Sum_AMT"),    num("Leave_AMT"),    str("FLAG", 4)};
+    return {str("FIX_NO", 11), str("FIX_ENO", 2), str("FIX_NAME", 20), str("GAIN_DA", 14), FloatField("QTY"),
+            str("UNIT", 4),    FloatField("O_AMT"),      FloatField("F_AMT"),        FloatField("P_AMT"),       FloatField("Old_AMT"),
+            FloatField("New_AMT"),    FloatField("Sum_AMT"),    FloatField("Leave_AMT"),    str("FLAG", 4)};
 }
 
 QStringList DepreciationReportBuilder::periodTitles(bool yearly, int month)
@@ -517,8 +516,8 @@ WriteOffListBuilder::WriteOffListBuilder(Table& rows) : m_rows(rows) {}
 QList<FieldDef> WriteOffListBuilder::rowFields()
 {
     return {str("CAN_DA", 14), str("FIX_NO", 11),  str("FIX_ENO", 2),   str("FIX_NAME", 20), str("GAIN_DA", 14),
-            num("QTY"),        str("UNIT", 4),     num("O_AMT"),        num("F_AMT"),        num("P_AMT"),
-            num("Sum_AMT"),    num("Leave_AMT"),   str("Status", 14),   str("SER_NO", 13),   str("FLAG", 10)};
+            FloatField("QTY"),        str("UNIT", 4),     FloatField("O_AMT"),        FloatField("F_AMT"),        FloatField("P_AMT"),
+            FloatField("Sum_AMT"),    FloatField("Leave_AMT"),   str("Status", 14),   str("SER_NO", 13),   str("FLAG", 10)};
 }
 
 void WriteOffListBuilder::applyFormats(Table& rows)

@@ -12,7 +12,7 @@ namespace {
 const QString kDept = QStringLiteral("DEP_NO");
 const QString kPercent = QStringLiteral("PERCENT");
 
-void setFormats(Table& t)
+void setSplitFormats(Table& t)
 {
     Field p = t.field(kPercent);
     SetAmountFieldFormat(p, 0);
@@ -49,9 +49,9 @@ AssetSplitEntryController::AssetSplitEntryController(const QString& fixNo, QObje
     t->field(kPercent).props().displayLabel = QStringLiteral("分配比率");
     t->field(QStringLiteral("USERNAME")).props().displayLabel = QStringLiteral("原建档者");
     t->setRange({fixNo}, {fixNo});
-    t->afterOpen.add([](Table& x) { setFormats(x); });
+    t->afterOpen.add([](Table& x) { setSplitFormats(x); });
     SetMasterDataSet(std::move(t));
-    Buffer().afterOpen.add([](Table& x) { setFormats(x); });
+    Buffer().afterOpen.add([](Table& x) { setSplitFormats(x); });
     Buffer().onNewRecord.add([this](Table& b) {
         if (!m_copying)
             b.setValue(QStringLiteral("FIX_NO"), m_fixNo);

@@ -99,11 +99,6 @@ void addExpense(std::vector<Line>& lines, const AssetRecord& a, const AssetClass
         lines.push_back({c.expense, shares[i].department, parts[i]});
 }
 
-struct ProgressShown {
-    explicit ProgressShown(const QString& title) { ShowProgress(title); }
-    ~ProgressShown() { HideProgress(); }
-};
-
 } // namespace
 
 std::vector<double> SplitByShares(double amount, const std::vector<double>& percents, int decimals)

@@ -10,7 +10,7 @@ namespace qw {
 
 namespace {
 
-const QList<WorkColumn> kColumns = {
+const QList<WorkColumn> kAssetListColumns = {
     {"FIX_NO", QStringLiteral("资产代号")},   {"FIX_ENO", QStringLiteral("续")},   {"FIX_NAME", QStringLiteral("资产名称")},
     {"GAIN_DA", QStringLiteral("取得日期")},  {"QTY", QStringLiteral("数量")},     {"UNIT", QStringLiteral("单位")},
     {"Leave_AMT", QStringLiteral("未折余额")}, {"Status", QStringLiteral("资产状况")}, {"CAN_DA", QStringLiteral("销帐日期")}};
@@ -28,7 +28,7 @@ void TF4K4RDNFm::build()
 {
     releaseTables();
     AssetListBuilder(*m_work).build(m_confirmed);
-    showWork(kColumns);
+    showWork(kAssetListColumns);
 }
 
 bool TF4K4RDNFm::prepareReport()
@@ -37,7 +37,7 @@ bool TF4K4RDNFm::prepareReport()
         return false;
     setCommonVariables();
     const int method = ReadDepreciationParams(DataDatabase().get()).method;
-    QList<WorkColumn> cols = kColumns;
+    QList<WorkColumn> cols = kAssetListColumns;
     cols[1].title = QString(QLatin1Char(' '));   // the continuation number prints without a heading
     cols[7].title = QStringLiteral("资产状态");
     FrBaseRep->setLayout(assetLayout(false, 12, 12, 46, 22, {QStringLiteral("折旧方法:[JRN_Data]")}));

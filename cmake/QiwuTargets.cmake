@@ -2,7 +2,7 @@
 # T...Fm, T...Frm, T...FM or T...Dlg) go into a second "_ui" library, so engine
 # code cannot reach widgets by accident: it builds against QtCore and QtSql only.
 #
-#   qw_folder_library(NAME <name> [ENGINE_DEPS ...] [UI_DEPS ...])
+#   qw_folder_library(NAME <name> [ENGINE_DEPS ...] [UI_DEPS ...] [FILES_APART])
 #
 # Produces qw_<name> (engine, may be empty) and qw_<name>_ui when the folder has
 # window files. Sources are globbed, so adding a file needs no CMake edit.
@@ -52,8 +52,25 @@ function(qw_reuse_precompiled target owner)
   endif()
 endfunction()
 
+# Files compiled a batch at a time (each library's and each test program's):
+# a fresh build parses the shared headers and instantiates the same templates
+# once per batch instead of once per file. An edit recompiles its whole
+# batch, so scripts/test.sh turns this on only in a build folder it makes.
+option(QW_UNITY "Compile the files of each library and test program in batches" OFF)
+function(qw_unity target)
+  if(QW_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A file taken into a batch counts as a header: a class holding a helper
+    # of another file's anonymous namespace is no fault there.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 function(qw_folder_library)
-  cmake_parse_arguments(QW "" "NAME" "ENGINE_DEPS;UI_DEPS;UI_ONLY" ${ARGN})
+  # FILES_APART: the folder's files still share names of their own (helpers
+  # and field names each file declares for itself), so they are compiled one
+  # by one even in a batch build.
+  cmake_parse_arguments(QW "FILES_APART" "NAME" "ENGINE_DEPS;UI_DEPS;UI_ONLY" ${ARGN})
   file(GLOB _all CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(_engine "")
@@ -81,6 +98,9 @@ function(qw_folder_library)
     target_include_directories(${_eng_target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${_eng_target} PUBLIC Qt6::Core Qt6::Sql ${QW_ENGINE_DEPS})
     qw_library_pch(${_eng_target} engine)
+    if(NOT QW_FILES_APART)
+      qw_unity(${_eng_target})
+    endif()
   else()
     add_library(${_eng_target} INTERFACE)
     target_include_directories(${_eng_target} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -101,6 +121,9 @@ function(qw_folder_library)
     target_link_libraries(${_ui_target} PUBLIC ${_eng_target} Qt6::Gui Qt6::Widgets
                           Qt6::PrintSupport ${QW_UI_DEPS})
     qw_library_pch(${_ui_target} ui)
+    if(NOT QW_FILES_APART)
+      qw_unity(${_ui_target})
+    endif()
   else()
     add_library(${_ui_target} INTERFACE)
     target_link_libraries(${_ui_target} INTERFACE ${_eng_target} ${QW_UI_DEPS})
@@ -119,6 +142,7 @@ function(qw_ui_folder_library)
   target_link_libraries(${_t} PUBLIC Qt6::Core Qt6::Sql Qt6::Gui Qt6::Widgets
                         Qt6::PrintSupport ${QW_DEPS})
   qw_library_pch(${_t} ui)
+  qw_unity(${_t})
 endfunction()
 
 # Tests: every tests/<folder>/tst_<name>.cpp is one test (tst_x11_<name>.cpp:
@@ -143,12 +167,6 @@ function(qw_test_flags target)
   endif()
 endfunction()
 
-# A folder's test files compiled a batch at a time: a fresh build parses the
-# shared headers and instantiates the same templates once per batch instead of
-# once per file. An edit recompiles its whole batch, so scripts/test.sh turns
-# this on only in a build folder it makes itself.
-option(QW_UNITY_TESTS "Compile each test program's files in batches" OFF)
-
 function(qw_add_tests_in_folder folder)
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tst_*.cpp)
   file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/support_*.cpp
@@ -158,12 +176,7 @@ function(qw_add_tests_in_folder folder)
   add_executable(${_exe} ${_tests} ${_support} ${CMAKE_CURRENT_SOURCE_DIR}/main/TestMain.cpp)
   target_link_libraries(${_exe} PRIVATE ${QW_TEST_LIBS} qw_testsupport Qt6::Test)
   qw_test_flags(${_exe})
-  if(QW_UNITY_TESTS)
-    set_target_properties(${_exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    # A file taken into a batch counts as a header: its test class holding
-    # a helper of the file's own anonymous namespace is no fault there.
-    target_compile_options(${_exe} PRIVATE -Wno-subobject-linkage)
-  endif()
+  qw_unity(${_exe})
   set(_links "")
   foreach(_t IN LISTS _tests)
     get_filename_component(_name ${_t} NAME_WE)

@@ -1,15 +1,13 @@
+#include "frame/CatalogueWidths.h"
 #include "frame/TableCatalogue.h"
 
 namespace qw {
 
+using namespace catalogue_widths;
+
 namespace {
 
-constexpr int kUser = 12;
-constexpr int kItemNo = 18;
 constexpr int kItemName = 30;   // DESP1 of the product and material masters
-constexpr int kQtyDec = 3;
-constexpr int kAmountDec = 2;
-constexpr int kPriceDec = 4;
 
 TableBuilder quantityAmount(TableBuilder b, const char* prefix)
 {

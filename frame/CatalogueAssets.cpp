@@ -1,15 +1,13 @@
+#include "frame/CatalogueWidths.h"
 #include "frame/TableCatalogue.h"
 
 namespace qw {
 
+using namespace catalogue_widths;
+
 namespace {
 
-constexpr int kUser = 12;
-constexpr int kAccount = 10;
 constexpr int kAssetNo = 11;
-constexpr int kDept = 2;
-constexpr int kQtyDec = 3;
-constexpr int kAmountDec = 2;
 
 } // namespace
 

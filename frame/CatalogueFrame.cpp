@@ -1,15 +1,17 @@
+#include "frame/CatalogueWidths.h"
 #include "frame/TableCatalogue.h"
 
 #include "frame/RightsCatalogue.h"
 
 namespace qw {
 
+using namespace catalogue_widths;
+
 namespace {
 
 // Width of the stored user name of a row (USERNAME, USER_NAME) and of the
 // computer name (PCID).
-constexpr int kUser = 12;
-constexpr int kPcid = 30;
+constexpr int kPcidWidth = 30;
 // Folders typed or chosen by the user (backup, outside inventory system).
 constexpr int kFolder = 160;
 // Room for a salted digest, should a password ever be stored as one; the
@@ -62,7 +64,7 @@ void registerFrameTables(TableCatalogue& c)
         .smallint("UPDTYPE").smallint("CLDTYPE").text("USERNAME", kUser)
         .key("CMP_NO");
     c.add("COMP_ID", ScopeRoot)
-        .text("PCID", kPcid).text("CMP_NO", 6).text("USERNAME", kUser)
+        .text("PCID", kPcidWidth).text("CMP_NO", 6).text("USERNAME", kUser)
         .key("PCID");
     // The first row holds the administrator password, empty until it is set;
     // the save-lock rows are added per table on first use.
@@ -72,14 +74,14 @@ void registerFrameTables(TableCatalogue& c)
     // Who holds each record lock (LOCKFLD) of the folder's tables, so that the
     // locks of a computer that stopped while editing can be told and cleared.
     c.add("LOCKREC", ScopeRoot | ScopeCompany | ScopeYear)
-        .text("TBL_NAME", 20).integer("ROW_ID").text("USERNAME", kUser).text("PCID", kPcid).dateTime("LOCK_DT")
+        .text("TBL_NAME", 20).integer("ROW_ID").text("USERNAME", kUser).text("PCID", kPcidWidth).dateTime("LOCK_DT")
         .key("TBL_NAME;ROW_ID");
 
     // Company folder: users and rights, the rights catalogues, the company
     // settings, the tool boxes and the access logs.
     c.add("VGPASS", ScopeCompany)
         .text("USER_NAME", kUser).text("PASSWORD", kPassword).smallint("CTRLUSER").flag("AUTOQUIT")
-        .text("LOGON", 1).text("PCID", kPcid).dateTime("LOGTIME")
+        .text("LOGON", 1).text("PCID", kPcidWidth).dateTime("LOGTIME")
         .text("PRIGHTS", 250).text("RIGHTS1", 250).text("RIGHTS2", 250).text("RIGHTS3", 250)
         .key("USER_NAME")
         .changeLog()
@@ -89,15 +91,15 @@ void registerFrameTables(TableCatalogue& c)
         .text("UNICODE", 20)   // 8 digits in Taiwan; the mainland taxpayer number has 18
         .text("TAXNUM", 9).text("ADDR", 60).text("ADDR_S", 60).text("CMP_PIC", 60)
         .text("BAK_DIR", kFolder).smallint("JRN_TYPE").text("CMP_NO", 6).text("TAX_40X", 1)
-        .text("UX4_DIR", kFolder).date("CLOSE_DA").integer("TUSER").text("PCID", kPcid)
+        .text("UX4_DIR", kFolder).date("CLOSE_DA").integer("TUSER").text("PCID", kPcidWidth)
         .text("USERNAME", kUser)
         .changeLog()
         // The one settings row comes with the company; it is only ever edited.
         .seed({{QStringLiteral("TUSER"), 0}});
     c.add("BADOUT", ScopeCompany)
-        .text("USER_NAME", kUser).text("PCID", kPcid).dateTime("IN_DT");
+        .text("USER_NAME", kUser).text("PCID", kPcidWidth).dateTime("IN_DT");
     c.add("VGVIEW", ScopeCompany)
-        .text("USERNAME", kUser).text("PCID", kPcid).dateTime("IN_DA").dateTime("OU_DA");
+        .text("USERNAME", kUser).text("PCID", kPcidWidth).dateTime("IN_DA").dateTime("OU_DA");
     // PRIGHTS: one place character per function number 1 to 200; the places
     // from the 95th button on are not ASCII and take two columns each.
     c.add("QRUN", ScopeCompany)

@@ -1,10 +1,12 @@
+#include "frame/CatalogueWidths.h"
 #include "frame/TableCatalogue.h"
 
 namespace qw {
 
+using namespace catalogue_widths;
+
 namespace {
 
-constexpr int kUser = 12;
 constexpr int kRowNo = 3;       // "%3d": "  1" to "999"
 constexpr int kLineNo = 4;      // free text of the statement's line-number column
 constexpr int kFormula = 255;   // a formula of account terms; long sums must fit

@@ -1,22 +1,14 @@
+#include "frame/CatalogueWidths.h"
 #include "frame/TableCatalogue.h"
 #include "frame/CatalogueMasterData.h"
 
 namespace qw {
 
+using namespace catalogue_widths;
+
 namespace {
 
-constexpr int kUser = 12;
-constexpr int kAccount = 10;    // four-digit main account and up to six more characters
-constexpr int kItemNo = 18;     // product and material numbers: description columns 1 to 18
-constexpr int kProject = 8;
-constexpr int kDept = 2;
-constexpr int kVoucherNo = 9;
-constexpr int kDescription = 40;   // a voucher-line description
 // Display decimals; the windows format with the year's parameters.
-constexpr int kAmountDec = 2;
-constexpr int kQtyDec = 3;
-constexpr int kPriceDec = 4;
-constexpr int kRateDec = 4;
 
 QVariantMap row(std::initializer_list<std::pair<const char*, QVariant>> values)
 {

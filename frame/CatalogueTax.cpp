@@ -1,17 +1,17 @@
+#include "frame/CatalogueWidths.h"
 #include "frame/TableCatalogue.h"
 
 namespace qw {
 
+using namespace catalogue_widths;
+
 namespace {
 
-constexpr int kUser = 12;
-constexpr int kVoucherNo = 9;
 constexpr int kInvoiceNo = 10;   // two track letters and eight digits
 constexpr int kPartner = 6;      // customer or vendor code
 constexpr int kPartnerAb = 8;
 constexpr int kUnicode = 8;      // unified business number
 constexpr int kYearMonth = 6;    // filing period, four-digit year and month at most
-constexpr int kAmountDec = 2;
 
 QString box(int n) { return QStringLiteral("X40_%1").arg(n, 3, 10, QLatin1Char('0')); }
 

@@ -1,20 +1,17 @@
+#include "frame/CatalogueWidths.h"
 #include "frame/TableCatalogue.h"
 
 namespace qw {
 
+using namespace catalogue_widths;
+
 namespace {
 
-constexpr int kUser = 12;
-constexpr int kAccount = 10;
-constexpr int kVoucherNo = 9;
 constexpr int kTicket = 10;
 constexpr int kSlipNo = 12;        // the note key keeps 12 characters for it
-constexpr int kDescription = 40;
 constexpr int kBank = 4;
 constexpr int kLetter = 14;        // a bank's letter-of-credit number
 constexpr int kForeignAccount = 20;
-constexpr int kAmountDec = 2;
-constexpr int kRateDec = 4;        // exchange rates of the currency file and the lines
 constexpr int kAccountRateDec = 6; // rates of the foreign-currency bank accounts
 
 // The foreign receipt and payment lines: one layout for both.

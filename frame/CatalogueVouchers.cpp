@@ -1,24 +1,19 @@
+#include "frame/CatalogueWidths.h"
 #include "frame/TableCatalogue.h"
 #include "frame/CatalogueVouchers.h"
 
 namespace qw {
 
+using namespace catalogue_widths;
+
 namespace {
 
-constexpr int kUser = 12;
-constexpr int kAccount = 10;       // four-digit main account and up to six more characters
-constexpr int kVoucherNo = 9;      // year code, month, day and the day's sequence
-constexpr int kDept = 2;
-constexpr int kProject = 8;
-constexpr int kDescription = 40;   // control description and general remark of a line
 constexpr int kRemark = 40;        // voucher remark, common-entry name
 // The partner key holds an abbreviation (8) or a time stamp; the product key
 // a product or material number (18) or "*" and a date-time stamp (18).
 constexpr int kKeyRp = 20;
 constexpr int kKeyPrd = 20;
 constexpr int kItemValue = 30;     // the widest value an item definition allows
-constexpr int kAmountDec = 2;
-constexpr int kRateDec = 4;
 
 // The fields of a voucher line, also those of its change log.
 TableBuilder voucherLineFields(TableBuilder b)

@@ -19,15 +19,15 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcCommands, "qw.commands")
 
-struct Target {
+struct LaunchTarget {
     WindowFactory create;
     CommandProcedure run;
     AfterOpenHook afterOpen;
 };
 
-QHash<QString, Target>& registry()
+QHash<QString, LaunchTarget>& registry()
 {
-    static QHash<QString, Target> r;
+    static QHash<QString, LaunchTarget> r;
     return r;
 }
 
@@ -104,7 +104,7 @@ void launch(const CommandRow& row)
         ShowMsg(NotAvailableText(CommandHint(row)), 2);
         return;
     }
-    const Target target = it.value();   // a copy: the target may re-register meanwhile
+    const LaunchTarget target = it.value();   // a copy: the target may re-register meanwhile
     const QString right = CommandRight(row);
     const QString confirmation = QString::fromUtf8(row.confirmation);
     switch (row.kind) {
@@ -176,12 +176,12 @@ void SetCommandWindowHost(WindowHost* host) { hostSlot() = host; }
 
 void RegisterCommandTarget(const QString& name, WindowFactory create, AfterOpenHook afterOpen)
 {
-    registry().insert(name, Target{std::move(create), {}, std::move(afterOpen)});
+    registry().insert(name, LaunchTarget{std::move(create), {}, std::move(afterOpen)});
 }
 
 void RegisterCommandProcedure(const QString& name, CommandProcedure run)
 {
-    registry().insert(name, Target{{}, std::move(run), {}});
+    registry().insert(name, LaunchTarget{{}, std::move(run), {}});
 }
 
 void UnregisterCommandTarget(const QString& name) { registry().remove(name); }

@@ -26,7 +26,7 @@ namespace qw {
 
 namespace {
 
-std::shared_ptr<Database> rootDb() { return Database::open(DataRootFolder()); }
+std::shared_ptr<Database> dataRootDb() { return Database::open(DataRootFolder()); }
 
 // The administrator password lives in the first row of the data root's VGLOCK.
 Table* openAdminRow(Table& t)
@@ -45,7 +45,7 @@ const QString kStartDateLabel = QStringLiteral("开帐日期");
 
 bool CheckAdminPasswordText(const QString& typed)
 {
-    Table t(rootDb(), QStringLiteral("VGLOCK"));
+    Table t(dataRootDb(), QStringLiteral("VGLOCK"));
     const QString stored = openAdminRow(t) ? t.field(QStringLiteral("SUPERKEY")).asString().trimmed() : QString();
     if (VerifyPassword(typed.trimmed(), stored))
         return true;
@@ -59,7 +59,7 @@ bool ChangeAdminPasswordTexts(const QString& password, const QString& confirmati
         ShowMsg(QStringLiteral("两组密码不相同！"), 2);
         return false;
     }
-    auto db = rootDb();
+    auto db = dataRootDb();
     Table t(db, QStringLiteral("VGLOCK"));
     const QString digest = HashPassword(password.trimmed());
     if (openAdminRow(t)) {
@@ -102,7 +102,7 @@ bool HasYearFolders(const QString& companyFolder)
 
 QString NextCompanyDirName()
 {
-    const ResultSet rs = Query(rootDb(), QStringLiteral("COMPANY")).select({QStringLiteral("DB_DIR")}).exec();
+    const ResultSet rs = Query(dataRootDb(), QStringLiteral("COMPANY")).select({QStringLiteral("DB_DIR")}).exec();
     bool any = false;
     int highest = 1;
     for (int i = 0; i < rs.size(); ++i) {
@@ -243,7 +243,7 @@ bool CopyDirectoryFiles(const QString& source, const QString& target, const QStr
 
 CompanyWindow::CompanyWindow(QObject* parent) : EntryController(parent)
 {
-    auto t = std::make_unique<Table>(rootDb(), QStringLiteral("COMPANY"));
+    auto t = std::make_unique<Table>(dataRootDb(), QStringLiteral("COMPANY"));
     t->afterOpen.add([this](Table& tb) { setupFields(tb); });
     t->afterScroll.add([this](Table&) { companyScrolled(); });
     SetMasterDataSet(std::move(t));
@@ -296,7 +296,7 @@ CompanyWindow::Focus CompanyWindow::FormShow()
     Focus focus = Focus::None;
     Table* t = MasterDataSet();
     if (t->isOpen() && !t->isEmpty()) {
-        const ResultSet rs = Query(rootDb(), QStringLiteral("COMP_ID"))
+        const ResultSet rs = Query(dataRootDb(), QStringLiteral("COMP_ID"))
                                  .where(Cond::eq(QStringLiteral("PCID"), GetComputerNameText()))
                                  .limit(1)
                                  .exec();

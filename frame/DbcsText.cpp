@@ -168,6 +168,14 @@ QString RepeatStr(int count, const QString& text)
     return count > 0 ? text.repeated(count) : QString();
 }
 
+QString TrimRight(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1).isSpace())
+        --n;
+    return text.left(n);
+}
+
 bool StartsWith(const QString& prefix, const QString& text)
 {
     return prefix.size() < text.size() && text.startsWith(prefix, Qt::CaseSensitive);

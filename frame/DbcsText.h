@@ -41,6 +41,9 @@ QString RightStr(const QString& text, int n);
 QString AppendChars(const QString& text, QChar c, int count);
 // count copies of text; empty for 0 or less.
 QString RepeatStr(int count, const QString& text);
+// text without the blanks a fixed-width field pads it with (any trailing
+// white space).
+QString TrimRight(const QString& text);
 // True only when prefix is shorter than text and text begins with it (letter
 // case counts): the sub-account rule of the chart of accounts.
 bool StartsWith(const QString& prefix, const QString& text);

@@ -40,6 +40,21 @@ struct FieldDef {
     bool required = false;
 };
 
+// A work table's text and number fields, as the reports declare them.
+inline FieldDef TextField(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
+inline FieldDef FloatField(const char* name, int decimals = 0)
+{
+    return {QString::fromLatin1(name), FieldType::Float, 0, decimals};
+}
+
+// A monthly column's name: the prefix and the month in two digits
+// (TRU_D01, ND_AMT12).
+inline QString MonthColumn(const QString& prefix, int month)
+{
+    return prefix + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+inline QString MonthColumn(const char* prefix, int month) { return MonthColumn(QString::fromLatin1(prefix), month); }
+
 struct IndexDef {
     QString name;            // empty for the primary key
     QStringList fields;

@@ -118,7 +118,7 @@ QHash<QString, int>& heldFiles()
     return held;
 }
 
-struct flock firstByte()
+struct flock logonFirstByte()
 {
     struct flock fl {};
     fl.l_type = F_WRLCK;
@@ -136,7 +136,7 @@ void holdFile(const QString& file)
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return;
-    struct flock fl = firstByte();
+    struct flock fl = logonFirstByte();
     if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
         ::close(fd);   // another program holds it
         return;
@@ -161,7 +161,7 @@ bool fileIsHeld(const QString& file)
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct flock fl = firstByte();
+    struct flock fl = logonFirstByte();
     const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
     ::close(fd);
     return held;

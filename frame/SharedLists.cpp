@@ -12,14 +12,14 @@ namespace qw {
 
 namespace {
 
-std::shared_ptr<Database> yearDb() { return DataDatabase().get(); }
+std::shared_ptr<Database> listsDb() { return DataDatabase().get(); }
 
 void loadCodeList(QStringList& list, const QString& table, const QString& codeField, const QString& nameField,
                   const Cond& where = Cond())
 {
     list.clear();
     const ResultSet rs =
-        Query(yearDb(), table).select({codeField, nameField}).where(where).orderBy(codeField).exec();
+        Query(listsDb(), table).select({codeField, nameField}).where(where).orderBy(codeField).exec();
     for (int i = 0; i < rs.size(); ++i)
         list << CodeListItem(rs.text(i, codeField).trimmed(), rs.text(i, nameField).trimmed());
 }
@@ -97,7 +97,7 @@ void LoadForeignCurrencyItems(QStringList& list)
 QStringList CurrencyComboItems()
 {
     QStringList items{QStringLiteral("(综合本位币)")};
-    const ResultSet rs = Query(yearDb(), QStringLiteral("ACDOL"))
+    const ResultSet rs = Query(listsDb(), QStringLiteral("ACDOL"))
                              .select({QStringLiteral("DOL_NO"), QStringLiteral("DOL_NAME")})
                              .orderBy(QStringLiteral("DOL_NO"))
                              .exec();
@@ -110,7 +110,7 @@ QStringList CurrencyComboItems()
 QStringList DepartmentComboItems()
 {
     QStringList items{QStringLiteral("(所有部门)")};
-    const ResultSet rs = Query(yearDb(), QStringLiteral("DEPART"))
+    const ResultSet rs = Query(listsDb(), QStringLiteral("DEPART"))
                              .select({QStringLiteral("DEP_NO"), QStringLiteral("DEP_NAME")})
                              .orderBy(QStringLiteral("DEP_NO"))
                              .exec();
@@ -122,14 +122,14 @@ QStringList DepartmentComboItems()
 
 bool IsBaseCurrency(const QString& currency)
 {
-    return Query(yearDb(), QStringLiteral("ACDOL"))
+    return Query(listsDb(), QStringLiteral("ACDOL"))
         .where(Cond::eq(QStringLiteral("DOL_NO"), currency.trimmed()) && Cond::eq(QStringLiteral("RATE"), 1.0))
         .exists();
 }
 
 QString GetBaseCurrency()
 {
-    const QVariant v = Query(yearDb(), QStringLiteral("ACDOL"))
+    const QVariant v = Query(listsDb(), QStringLiteral("ACDOL"))
                            .select({QStringLiteral("DOL_NO")})
                            .where(Cond::eq(QStringLiteral("RATE"), 1.0))
                            .orderBy(QStringLiteral("DOL_NO"))
@@ -140,12 +140,12 @@ QString GetBaseCurrency()
 
 bool ProjectExists(const QString& code)
 {
-    return Query(yearDb(), QStringLiteral("ACPRJ")).where(Cond::eq(QStringLiteral("PRJ_NO"), code)).exists();
+    return Query(listsDb(), QStringLiteral("ACPRJ")).where(Cond::eq(QStringLiteral("PRJ_NO"), code)).exists();
 }
 
 bool MidClassExists(const QString& code)
 {
-    return Query(yearDb(), QStringLiteral("ACMID")).where(Cond::eq(QStringLiteral("MID_NO"), code)).exists();
+    return Query(listsDb(), QStringLiteral("ACMID")).where(Cond::eq(QStringLiteral("MID_NO"), code)).exists();
 }
 
 // ---------------------------------------------------------------- open bills
@@ -159,7 +159,7 @@ void StartOpenBillTables(Table& openBills, bool create, bool receivable, const Q
         QString partner = partnerIn;
         while (partner.endsWith(QLatin1Char(' ')))
             partner.chop(1);
-        auto year = yearDb();
+        auto year = listsDb();
         auto work = TempDatabase().get();
         if (year->hasTable(source) && partner == QLatin1String("ALLSBJAB")) {
             work->copyTableFrom(*year, source, kOpenBills);
@@ -231,7 +231,7 @@ void AddOpenBillLine(Table& openBills, Table& line)
 
 void ClearOpeningItems()
 {
-    auto db = yearDb();
+    auto db = listsDb();
     for (const QString& t : {QStringLiteral("ACREC"), QStringLiteral("ACPAY")})
         if (db->hasTable(t))
             db->emptyTable(t);

@@ -20,7 +20,7 @@ namespace qw {
 
 namespace {
 
-sqlite3* nativeHandle(const QSqlDatabase& db)
+sqlite3* statementHandle(const QSqlDatabase& db)
 {
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
@@ -171,7 +171,7 @@ struct Statement::Engine {
 Statement::Statement(std::shared_ptr<Database> db, const QString& sql, const QString& tableForErrors)
     : m_db(std::move(db)), m_sql(sql), m_table(tableForErrors), m_engine(std::make_unique<Engine>())
 {
-    m_engine->h = nativeHandle(m_db->connection());
+    m_engine->h = statementHandle(m_db->connection());
     if (m_engine->h) {
         const QByteArray text = sql.toUtf8();
         const int rc = sqlite3_prepare_v3(m_engine->h, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,

@@ -19,7 +19,7 @@ QString stripExtension(const QString& name)
     return dot < 0 ? name : name.left(dot);
 }
 
-QString withSlash(const QString& f)
+QString withSlashUnlessEmpty(const QString& f)
 {
     if (f.isEmpty())
         return f;
@@ -92,7 +92,7 @@ void SetDatabaseDir(NamedDatabase& db, const QString& folder) { db.setDir(folder
 
 QString YearDataDir(const QString& company, int year)
 {
-    QString dir = withSlash(DataRootDir);
+    QString dir = withSlashUnlessEmpty(DataRootDir);
     if (!company.isEmpty()) {
         checkCompanyName(company);
         dir += company + QLatin1Char('/');
@@ -123,7 +123,7 @@ namespace {
 QString tableFolder(int year, const QString& company)
 {
     if (company == QLatin1String("-1"))
-        return withSlash(DataRootDir);
+        return withSlashUnlessEmpty(DataRootDir);
     const QString comp = company.isEmpty() ? CompanyFolderOf(DataDatabase().dir()) : company;
     const int y = year == 0 ? CurrentYear : year;
     return YearDataDir(comp, y < 0 ? 0 : y);
@@ -133,12 +133,12 @@ QString tableFolder(int year, const QString& company)
 
 QString SystemFolder(int kind)
 {
-    const QString root = withSlash(DataRootDir);
+    const QString root = withSlashUnlessEmpty(DataRootDir);
     switch (kind) {
     case 0: return root + QStringLiteral("DB_INI/");
     case 1: return root + QStringLiteral("DB_BMP/");
     case 2: return root + QStringLiteral("VOUCHER/");
-    case 3: return withSlash(LocalWorkDir);
+    case 3: return withSlashUnlessEmpty(LocalWorkDir);
     default: return root;
     }
 }

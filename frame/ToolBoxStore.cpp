@@ -13,16 +13,16 @@ namespace {
 
 const QString kQrun = QStringLiteral("QRUN");
 const QString kVgpri = QStringLiteral("VGPRI");
-const QString kUserName = QStringLiteral("USER_NAME");
+const QString kBoxUserName = QStringLiteral("USER_NAME");
 const QString kOrder = QStringLiteral("PRIGHTS");
 
 std::shared_ptr<Database> companyDb() { return SysDatabase().get(); }
 
 QString functionNo(int number) { return QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')); }
 
-ResultSet userRow(const QString& user)
+ResultSet boxUserRow(const QString& user)
 {
-    return Query(companyDb(), kQrun).where(Cond::eq(kUserName, user)).limit(1).exec();
+    return Query(companyDb(), kQrun).where(Cond::eq(kBoxUserName, user)).limit(1).exec();
 }
 
 // The display code as the tree uses it: a code ending in "0" stands for its
@@ -93,7 +93,7 @@ QString ToolOrderString(const QList<int>& numbers)
 UserToolBox ReadUserToolBox(const QString& user)
 {
     UserToolBox box;
-    const ResultSet rs = userRow(user);
+    const ResultSet rs = boxUserRow(user);
     if (rs.isEmpty())
         return box;
     box.hasRow = true;
@@ -133,7 +133,7 @@ bool WriteUserToolBoxState(const QString& user, bool visible, int x, int y, int 
                .set(QStringLiteral("Y_POINT"), y)
                .set(QStringLiteral("WIDTH"), width)
                .set(QStringLiteral("HEIGHT"), height)
-               .where(Cond::eq(kUserName, user))
+               .where(Cond::eq(kBoxUserName, user))
                .exec()
            > 0;
 }
@@ -165,10 +165,10 @@ GlyphChoice ChooseToolGlyph(const QString& glyphPath, int number)
 
 ToolBoxSetup::ToolBoxSetup(const QString& user, ToolButtonSink* sink) : m_user(user), m_sink(sink)
 {
-    const ResultSet rs = userRow(user);
+    const ResultSet rs = boxUserRow(user);
     if (rs.isEmpty())
         InsertRow(companyDb(), kQrun,
-                  {{kUserName, user}, {QStringLiteral("IS_TOOL"), true}, {QStringLiteral("X_POINT"), 0},
+                  {{kBoxUserName, user}, {QStringLiteral("IS_TOOL"), true}, {QStringLiteral("X_POINT"), 0},
                    {QStringLiteral("Y_POINT"), 0}, {QStringLiteral("HEIGHT"), 0}, {QStringLiteral("WIDTH"), 0},
                    {kOrder, QString()}});
     else
@@ -284,7 +284,7 @@ void ToolBoxSetup::store()
     for (const ToolFunction& f : std::as_const(m_loaded))
         numbers << f.number;
     m_order = ToolOrderString(numbers);
-    Update(companyDb(), kQrun).set(kOrder, m_order).where(Cond::eq(kUserName, m_user)).exec();
+    Update(companyDb(), kQrun).set(kOrder, m_order).where(Cond::eq(kBoxUserName, m_user)).exec();
 }
 
 } // namespace qw

@@ -50,4 +50,13 @@ void HideProgress();
 bool ProgressCancelled();
 int ProgressNesting();
 
+// The progress window shown for as long as this lives, also when the work
+// throws.
+struct ProgressShown {
+    explicit ProgressShown(const QString& title) { ShowProgress(title); }
+    ~ProgressShown() { HideProgress(); }
+    ProgressShown(const ProgressShown&) = delete;
+    ProgressShown& operator=(const ProgressShown&) = delete;
+};
+
 } // namespace qw

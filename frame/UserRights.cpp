@@ -37,7 +37,7 @@ QString withoutTrailingBlanks(QString text)
     return text;
 }
 
-bool parseCode(const QString& code, int& n)
+bool parseRightCode(const QString& code, int& n)
 {
     bool ok = false;
     n = code.trimmed().toInt(&ok);
@@ -49,7 +49,7 @@ bool parseCode(const QString& code, int& n)
 void WriteRightFlag(const QString& code, int position, bool value, const QList<int>& groupItems, Table& dataset)
 {
     int n = 0;
-    if (!dataset.isOpen() || !parseCode(code, n) || position > 750)
+    if (!dataset.isOpen() || !parseRightCode(code, n) || position > 750)
         return;
     QString codes = fixed(dataset.field(QStringLiteral("PRIGHTS")).asString(), 250);
     QString items = fixed(dataset.field(QStringLiteral("RIGHTS1")).asString(), 250)

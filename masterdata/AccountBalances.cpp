@@ -7,10 +7,6 @@
 
 namespace qw {
 
-namespace {
-QString monthField(const char* prefix, int m) { return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')); }
-} // namespace
-
 AccountGroupFigures ReadAccountGroupFigures(const QString& account, int step)
 {
     AccountGroupFigures g;
@@ -38,8 +34,8 @@ AccountGroupFigures ReadAccountGroupFigures(const QString& account, int step)
         if (!t->field(QStringLiteral("SBJ_NO")).asString().startsWith(g.group))
             break;
         for (int m = 0; m <= 12; ++m) {
-            const double d = t->field(monthField("ND_AMT", m)).asFloat();
-            const double c = t->field(monthField("NC_AMT", m)).asFloat();
+            const double d = t->field(MonthColumn("ND_AMT", m)).asFloat();
+            const double c = t->field(MonthColumn("NC_AMT", m)).asFloat();
             g.debit[size_t(m)] += d;
             g.credit[size_t(m)] += c;
             if (m > 0) {

@@ -18,14 +18,9 @@ const QString kSbjNo = QStringLiteral("SBJ_NO");
 const QString kDepNo = QStringLiteral("DEP_NO");
 const QString kCostType = QStringLiteral("COSTTYPE");
 
-QString monthField(const char* prefix, int month)
-{
-    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
-}
-
 double monthActual(Table& row, int month, bool debit)
 {
-    return BudgetActual(row.field(monthField("TRU_D", month)).asFloat(), row.field(monthField("TRU_C", month)).asFloat(),
+    return BudgetActual(row.field(MonthColumn("TRU_D", month)).asFloat(), row.field(MonthColumn("TRU_C", month)).asFloat(),
                         debit);
 }
 
@@ -35,9 +30,9 @@ QString postingColumns()
 {
     QStringList l;
     for (int m = 0; m <= 12; ++m)
-        l << monthField("TRU_D", m) << monthField("TRU_C", m);
+        l << MonthColumn("TRU_D", m) << MonthColumn("TRU_C", m);
     for (int m = 1; m <= 12; ++m)
-        l << monthField("TRU_AMT", m);
+        l << MonthColumn("TRU_AMT", m);
     l << QStringLiteral("FD_AMT00") << QStringLiteral("FC_AMT00");
     return l.join(QLatin1Char(';'));
 }
@@ -55,7 +50,7 @@ BudgetEntryController::BudgetEntryController(QObject* parent) : PickingEntryCont
     auto rows = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACBGM"));
     addFigures(*rows);
     for (int m = 1; m <= 12; ++m)
-        SetAmountFieldFormat(rows->field(monthField("BGR_AMT", m)), AmountDecimals);
+        SetAmountFieldFormat(rows->field(MonthColumn("BGR_AMT", m)), AmountDecimals);
     SetAmountFieldFormat(rows->field(QStringLiteral("RATE")), PercentDecimals);
     rows->field(QStringLiteral("USERNAME")).props().displayLabel = QStringLiteral("原建档者");
     SetMasterDataSet(std::move(rows));
@@ -89,18 +84,18 @@ void BudgetEntryController::addFigures(Table& rows)
     auto money = [](const QString& name) { return FieldDef{name, FieldType::Float, 0, AmountDecimals}; };
     auto rate = [](const QString& name) { return FieldDef{name, FieldType::Float, 0, PercentDecimals}; };
     for (int m = 1; m <= 12; ++m) {
-        rows.addCalcField(money(monthField("TRU_AMT", m)), [this, m](Table& r) -> QVariant {
+        rows.addCalcField(money(MonthColumn("TRU_AMT", m)), [this, m](Table& r) -> QVariant {
             return monthActual(r, m, debitSide(r.field(kSbjNo).asString()));
         });
-        rows.addCalcField(rate(monthField("TRU_RATE", m)), [this, m](Table& r) -> QVariant {
+        rows.addCalcField(rate(MonthColumn("TRU_RATE", m)), [this, m](Table& r) -> QVariant {
             return BudgetAttainment(monthActual(r, m, debitSide(r.field(kSbjNo).asString())),
-                                    r.field(monthField("BGR_AMT", m)).asFloat());
+                                    r.field(MonthColumn("BGR_AMT", m)).asFloat());
         });
     }
     auto budgetYear = [](Table& r) {
         double s = 0;
         for (int m = 1; m <= 12; ++m)
-            s += r.field(monthField("BGR_AMT", m)).asFloat();
+            s += r.field(MonthColumn("BGR_AMT", m)).asFloat();
         return s;
     };
     auto actualYear = [this](Table& r) {
@@ -254,7 +249,7 @@ bool BudgetEntryController::CanDoAction(int action)
 void BudgetEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, QString(), monthField("BGR_AMT", 1));
+    RequestFocusFor(state, QString(), MonthColumn("BGR_AMT", 1));
 }
 
 void BudgetEntryController::WriteRecord(int kind)
@@ -390,7 +385,7 @@ void BudgetEntryController::SpreadYearBudget(const QString& amountText)
     const std::array<double, 12> months = ::qw::SpreadYearBudget(amount, AmountDecimals);
     Table& row = Buffer();
     for (int m = 1; m <= 12; ++m)
-        row.field(monthField("BGR_AMT", m)).setValue(months[size_t(m - 1)]);
+        row.field(MonthColumn("BGR_AMT", m)).setValue(months[size_t(m - 1)]);
 }
 
 } // namespace qw

@@ -83,11 +83,6 @@ void setUpFields(Table& t)
     t.field(kId2Flag).props().getText = [](const Field& f) { return ControlItemKindText(f.asString()); };
 }
 
-struct ProgressShown {
-    explicit ProgressShown(const QString& title) { ShowProgress(title); }
-    ~ProgressShown() { HideProgress(); }
-};
-
 } // namespace
 
 const QStringList& ControlItemKindTexts()

@@ -2,6 +2,7 @@
 
 #include "frame/Amounts.h"
 #include "frame/AppErrors.h"
+#include "frame/DbcsText.h"
 #include "frame/Globals.h"
 #include "frame/Numbering.h"
 #include "frame/Query.h"
@@ -18,7 +19,7 @@ const QString kItem = QStringLiteral("ITEM");
 const QString kDsp = QStringLiteral("DSP_NAME");
 const QString kJrnLabel = QStringLiteral("凭证号码");
 
-void setUpFields(Table& t)
+void setUpOpeningFields(Table& t)
 {
     const struct {
         const char* field;
@@ -34,24 +35,16 @@ void setUpFields(Table& t)
     SetAmountFieldFormat(t.field(QStringLiteral("FOR_AMT")), 2);
 }
 
-QString trimmedRight(const QString& s)
-{
-    int n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    return s.left(n);
-}
-
 } // namespace
 
 ControlOpeningEntryController::ControlOpeningEntryController(QObject* parent) : PickingEntryController(parent)
 {
     auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("LYC12"));
-    t->afterOpen.add([](Table& x) { setUpFields(x); });
+    t->afterOpen.add([](Table& x) { setUpOpeningFields(x); });
     // No account linked yet: no item shows.
     t->setRange({QString()}, {QString()});
     SetMasterDataSet(std::move(t));
-    Buffer().afterOpen.add([](Table& b) { setUpFields(b); });
+    Buffer().afterOpen.add([](Table& b) { setUpOpeningFields(b); });
     SetBaseCaption(WindowCaption());
     SetTextFieldList = kJrnNo;
 }
@@ -134,7 +127,7 @@ void ControlOpeningEntryController::SetFieldText(Field& field, const QString& te
         PickingEntryController::SetFieldText(field, text);
         return;
     }
-    const QString no = trimmedRight(text);
+    const QString no = TrimRight(text);
     RequireEntered(kJrnNo, kJrnLabel, no);
     if (!IsValidOpeningVoucherNo(no))
         ErrorFocus(kJrnNo);

@@ -1,5 +1,6 @@
 #include "masterdata/DescriptionEntry.h"
 
+#include "frame/DbcsText.h"
 #include "frame/Numbering.h"
 #include "frame/Query.h"
 #include "frame/TableAccess.h"
@@ -11,13 +12,6 @@ const QString kCode = QStringLiteral("DSP_NO");
 const QString kItem = QStringLiteral("ITEM");
 const QString kCodeLabel = QStringLiteral("摘要代号");
 
-QString trimRight(const QString& s)
-{
-    int n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    return s.left(n);
-}
 } // namespace
 
 DescriptionEntryController::DescriptionEntryController(QObject* parent) : PickingEntryController(parent)
@@ -60,7 +54,7 @@ void DescriptionEntryController::SetFieldText(Field& field, const QString& text)
         return;
     }
     // Codes need not be unique; trailing blanks are never stored.
-    const QString code = trimRight(text);
+    const QString code = TrimRight(text);
     RequireEntered(kCode, kCodeLabel, code);
     field.setValue(code);
 }

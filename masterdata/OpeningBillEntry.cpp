@@ -4,6 +4,7 @@
 #include "frame/Amounts.h"
 #include "frame/AppErrors.h"
 #include "frame/Database.h"
+#include "frame/DbcsText.h"
 #include "frame/Globals.h"
 #include "frame/PickerHooks.h"
 #include "frame/Query.h"
@@ -22,7 +23,7 @@ const QString kRate = QStringLiteral("RATE");
 const QString kForAmt = QStringLiteral("FOR_AMT");
 const QString kForceDc = QStringLiteral("FORCE_DC");
 
-void setUpFields(Table& t, const OpeningBillKind& k)
+void setUpBillFields(Table& t, const OpeningBillKind& k)
 {
     const struct {
         const char* field;
@@ -42,19 +43,6 @@ void setUpFields(Table& t, const OpeningBillKind& k)
         SetAmountFieldFormat(f, decimals);
         f.props().displayWidth = 10;
     }
-}
-
-struct ProgressShown {
-    explicit ProgressShown(const QString& title) { ShowProgress(title); }
-    ~ProgressShown() { HideProgress(); }
-};
-
-QString trimmedRight(const QString& s)
-{
-    int n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    return s.left(n);
 }
 
 } // namespace
@@ -177,9 +165,9 @@ OpeningBillEntryController::OpeningBillEntryController(const OpeningBillKind& ki
 {
     auto db = DataDatabase().get();
     auto t = std::make_unique<Table>(db, kind.tableName);
-    t->afterOpen.add([this](Table& x) { setUpFields(x, m_kind); });
+    t->afterOpen.add([this](Table& x) { setUpBillFields(x, m_kind); });
     SetMasterDataSet(std::move(t));
-    Buffer().afterOpen.add([this](Table& b) { setUpFields(b, m_kind); });
+    Buffer().afterOpen.add([this](Table& b) { setUpBillFields(b, m_kind); });
     SetBaseCaption(kind.caption);
     RightCode = kind.rightCode;
     StateRights[ActNew] = kind.firstRight;
@@ -230,7 +218,7 @@ bool OpeningBillEntryController::CanDoAction(int action)
     switch (action) {
     case ActSave: {
         Field no = Buffer().field(kJrnNo);
-        const QString text = trimmedRight(no.asString());
+        const QString text = TrimRight(no.asString());
         if (no.asString() != text)
             no.setValue(text);
         return true;

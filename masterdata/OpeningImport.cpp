@@ -52,11 +52,6 @@ SideColumns departmentColumns(bool debit)
 
 QString depKey(const QString& account, const QString& dep) { return account + QChar(0x1f) + dep; }
 
-struct ProgressShown {
-    explicit ProgressShown(const QString& title) { ShowProgress(title); }
-    ~ProgressShown() { HideProgress(); }
-};
-
 } // namespace
 
 OpeningImport::OpeningImport(Mode mode) : m_mode(mode), m_work(std::make_unique<Table>(nullptr, QString()))

@@ -2,6 +2,7 @@
 
 #include "frame/Amounts.h"
 #include "frame/AppErrors.h"
+#include "frame/DbcsText.h"
 #include "frame/Globals.h"
 #include "frame/Query.h"
 #include "frame/RecordLocks.h"
@@ -24,17 +25,6 @@ const QString kUnit = QStringLiteral("UNIT");
 const QString kUp = QStringLiteral("UP_PRJ");
 const QString kParentError = QStringLiteral("上级专案错误");
 
-QString chopRight(QString s)
-{
-    int n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    s.truncate(n);
-    return s;
-}
-
-QString monthField(const QString& prefix, int m) { return prefix + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')); }
-
 // Quantities and the opening amount are typed as amounts.
 void setProjectFields(Table& t, int decimals)
 {
@@ -53,7 +43,7 @@ void setProjectFields(Table& t, int decimals)
         f.props().setText = &TBrDmFm::AmountFieldSetText;
     };
     for (int m = 1; m <= 12; ++m) {
-        Field q = t.field(monthField(QStringLiteral("QTY"), m));
+        Field q = t.field(MonthColumn(QStringLiteral("QTY"), m));
         q.props().displayLabel = QStringLiteral("%1月").arg(m);
         amount(q, QuantityDecimals);
     }
@@ -114,7 +104,7 @@ void ProjectFileController::RecheckNumber()
     Field no = Buffer().field(kNo);
     if (view())
         view()->focusDataEdit(kNo);
-    SetFieldText(no, chopRight(no.asString()));
+    SetFieldText(no, TrimRight(no.asString()));
 }
 
 void ProjectFileController::StateChanged(int state)
@@ -143,7 +133,7 @@ void ProjectFileController::SetFieldText(Field& field, const QString& text)
         PickingEntryController::SetFieldText(field, text);
         return;
     }
-    const QString no = chopRight(text);
+    const QString no = TrimRight(text);
     RequireEntered(kNo, NumberLabel(), no);
     RequireKeyFree(kNo, NumberLabel(), no);
     field.assignText(no);
@@ -237,7 +227,7 @@ bool ProjectEntryController::CanDoAction(int action)
         Field prd = b.field(kPrdNo);
         if (view())
             view()->focusDataEdit(kPrdNo);
-        SetFieldText(prd, chopRight(prd.asString()));
+        SetFieldText(prd, TrimRight(prd.asString()));
         Field up = b.field(kUp);
         SetFieldText(up, up.asString());
         ValidateEmptyFields();
@@ -269,7 +259,7 @@ void ProjectEntryController::SetFieldText(Field& field, const QString& text)
 void ProjectEntryController::setProductNo(Field& field, const QString& text)
 {
     const bool manufactured = field.table()->field(kIsPrd).asBoolean();
-    const QString typed = chopRight(text);
+    const QString typed = TrimRight(text);
     field.assignText(typed);
     const bool known = !typed.isEmpty()
         && KeyExistsInTable({typed}, QStringLiteral("ACPRD"), kPrdNo, MasterDataSet()->databasePtr());
@@ -400,7 +390,7 @@ ProjectHoursEntryController::ProjectHoursEntryController(const QString& projectN
 {
     auto hours = [](Table& t) {
         for (int d = 1; d <= 31; ++d) {
-            Field f = t.field(monthField(QStringLiteral("DAY"), d));
+            Field f = t.field(MonthColumn(QStringLiteral("DAY"), d));
             f.props().displayLabel = QStringLiteral("%1日工时").arg(d, 2, 10, QLatin1Char('0'));
             SetAmountFieldFormat(f, 2);
             f.props().displayWidth = 10;

@@ -3,6 +3,7 @@
 #include "frame/Accounts.h"
 #include "frame/Amounts.h"
 #include "frame/AppErrors.h"
+#include "frame/DbcsText.h"
 #include "frame/Globals.h"
 #include "frame/Numbering.h"
 #include "frame/PickerHooks.h"
@@ -26,15 +27,6 @@ const QString kDepNo = QStringLiteral("DEP_NO");
 const QString kItem = QStringLiteral("ITEM");
 const QString kJramt = QStringLiteral("JRAMT");
 const QString kDepLabel = QStringLiteral("部    门");
-
-QString chopRight(QString s)
-{
-    int n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    s.truncate(n);
-    return s;
-}
 
 // Labels, formats and input of the stored fields (also of an edit buffer).
 void setLineFields(Table& t, ProjectLineKind kind)
@@ -275,7 +267,7 @@ void ProjectLineEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName().toUpper();
     if (name == kJrnNo) {
-        const QString no = chopRight(text);
+        const QString no = TrimRight(text);
         RequireEntered(kJrnNo, KeyLabel(), no);
         if (!IsValidVoucherNo(no))
             ErrorFocus(kJrnNo, QStringLiteral("%1 输入错误  ").arg(KeyLabel()));

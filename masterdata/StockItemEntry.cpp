@@ -21,15 +21,6 @@ const QString kPrice = QStringLiteral("INPRC");
 const QString kAmt = QStringLiteral("BEG_AMT");
 const QString kSbjNo = QStringLiteral("SBJ_NO");
 
-QString chopRight(QString s)
-{
-    int n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    s.truncate(n);
-    return s;
-}
-
 } // namespace
 
 StockItemEntryController::StockItemEntryController(const StockItemSpec& spec, QObject* parent)
@@ -149,7 +140,7 @@ bool StockItemEntryController::CanDoAction(int action)
         Field no = Buffer().field(m_spec.keyField);
         if (view())
             view()->focusDataEdit(m_spec.keyField);
-        SetFieldText(no, chopRight(no.asString()));
+        SetFieldText(no, TrimRight(no.asString()));
         ValidateEmptyFields();
         return true;
     }
@@ -171,7 +162,7 @@ void StockItemEntryController::SetFieldText(Field& field, const QString& text)
     const QString name = field.fieldName().toUpper();
     Table& row = *field.table();
     if (name == m_spec.keyField) {
-        const QString no = chopRight(text);
+        const QString no = TrimRight(text);
         RequireEntered(m_spec.keyField, m_spec.numberLabel, no);
         RequireKeyFree(m_spec.keyField, m_spec.numberLabel, no);
         field.assignText(no);
@@ -229,7 +220,7 @@ bool StockItemEntryController::ChangeItemNo()
     const std::optional<QString> answer = AskText(m_spec.changeTitle.arg(oldNo), m_spec.changePrompt, oldNo);
     if (!answer)
         return false;
-    const QString newNo = chopRight(DbcsLeft(*answer, MasterDataSet()->field(m_spec.keyField).size()));
+    const QString newNo = TrimRight(DbcsLeft(*answer, MasterDataSet()->field(m_spec.keyField).size()));
     if (newNo == oldNo)
         return false;
     // An empty number would make an item that no line can name.

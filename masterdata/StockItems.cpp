@@ -12,20 +12,11 @@ namespace {
 const QString kSbjNo = QStringLiteral("SBJ_NO");
 const QString kDsp = QStringLiteral("DSP_NAME");
 
-QString chopRight(QString s)
-{
-    int n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    s.truncate(n);
-    return s;
-}
-
 } // namespace
 
 QString BuiltInItemNo() { return QStringLiteral("YEAR-CLOSED"); }
 QString BuiltInItemRefusal() { return QStringLiteral("系统内建单品，不得更改  "); }
-bool IsBuiltInItem(const QString& itemNo) { return chopRight(itemNo) == BuiltInItemNo(); }
+bool IsBuiltInItem(const QString& itemNo) { return TrimRight(itemNo) == BuiltInItemNo(); }
 
 QString ItemNoOfDescription(const QString& description)
 {
@@ -81,7 +72,7 @@ int RenameItemInVouchers(const std::shared_ptr<Database>& db, const QString& old
     const QString newKey = DbcsFit(newNo, ItemNoColumns);
     // Only lines that begin with the number can name it; the account index
     // does the seeking, the description test runs on the range it gives.
-    const QString oldHead = chopRight(DbcsLeft(oldNo, ItemNoColumns));
+    const QString oldHead = TrimRight(DbcsLeft(oldNo, ItemNoColumns));
     int count = 0;
     for (const QString& prefix : prefixes) {
         StepProgress(QStringLiteral("凭证科目 ") + prefix + QStringLiteral(" 更新中..."));

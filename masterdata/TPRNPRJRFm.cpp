@@ -16,7 +16,7 @@
 namespace qw {
 
 namespace {
-constexpr int kHeaderHeight = 92;
+constexpr int kProjectHeaderHeight = 92;
 constexpr int kTitlesTop = 72;
 const int kWidths[] = {158, 217, 91, 85, 149};
 } // namespace
@@ -25,7 +25,7 @@ TPRNPRJRFm::TPRNPRJRFm(QWidget* parent) : TReportFm(parent), m_cell(std::make_un
 {
     setWindowTitle(QStringLiteral("料表"));
     TitleLabel->setText(QStringLiteral("料表"));
-    PageHeader->resize(PageHeader->width(), kHeaderHeight);
+    PageHeader->resize(PageHeader->width(), kProjectHeaderHeight);
     ImgComp = new TRpImage(PageHeader);
     ImgComp->setObjectName(QStringLiteral("ImgComp"));
     ImgComp->setGeometry(4, 4, 56, 56);

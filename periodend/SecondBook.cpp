@@ -68,14 +68,6 @@ const QStringList& copiedLineFields()
     return f;
 }
 
-// Hides the progress window however the scope is left.
-struct ProgressShown {
-    explicit ProgressShown(const QString& title) { ShowProgress(title); }
-    ~ProgressShown() { HideProgress(); }
-    ProgressShown(const ProgressShown&) = delete;
-    ProgressShown& operator=(const ProgressShown&) = delete;
-};
-
 } // namespace
 
 std::shared_ptr<Database> SecondBookDatabase()

@@ -25,7 +25,7 @@ const QString kMark = QStringLiteral("年度结转");
 const QString kSystemMark = QStringLiteral("系统结转");
 const QString kUser = QStringLiteral("USERNAME");
 
-QString trimmed(const QVariant& v)
+QString trimmedText(const QVariant& v)
 {
     return v.toString().trimmed();
 }
@@ -111,13 +111,13 @@ void CarryForwardControlItems(const YearEndBooks& b)
     const std::vector<QVariantMap> controls = RowsOf(b.open, QStringLiteral("ACC12"), {QStringLiteral("SBJ_NO")});
     QSet<QString> controlled;
     for (const QVariantMap& c : controls)
-        controlled.insert(trimmed(c.value(QStringLiteral("SBJ_NO"))));
+        controlled.insert(trimmedText(c.value(QStringLiteral("SBJ_NO"))));
 
     std::vector<QVariantMap> wanted;
     QHash<QString, double> lastItem;   // account and voucher: the highest line number taken
     QSet<QString> taken;
     auto place = [&](QVariantMap& r) {
-        const QString head = trimmed(r.value(QStringLiteral("SBJ_NO"))) + QChar(0x1f) + trimmed(r.value(QStringLiteral("JRN_NO")));
+        const QString head = trimmedText(r.value(QStringLiteral("SBJ_NO"))) + QChar(0x1f) + trimmedText(r.value(QStringLiteral("JRN_NO")));
         double item = r.value(QStringLiteral("ITEM")).toDouble();
         // An opening item may carry the number and line of a voucher line: both stay, the later one on the next free line.
         if (taken.contains(head + QChar(0x1f) + QString::number(item, 'g', 15))) {
@@ -128,8 +128,8 @@ void CarryForwardControlItems(const YearEndBooks& b)
         lastItem[head] = std::max(lastItem.value(head), item);
     };
     for (QVariantMap r : RowsOf(b.next, QStringLiteral("LYC12"), order)) {
-        StepProgress(QStringLiteral("管制科目 %1 结转中...").arg(trimmed(r.value(QStringLiteral("SBJ_NO")))));
-        if (controlled.contains(trimmed(r.value(QStringLiteral("SBJ_NO")))))
+        StepProgress(QStringLiteral("管制科目 %1 结转中...").arg(trimmedText(r.value(QStringLiteral("SBJ_NO")))));
+        if (controlled.contains(trimmedText(r.value(QStringLiteral("SBJ_NO")))))
             continue;
         place(r);
         wanted.push_back(r);
@@ -137,11 +137,11 @@ void CarryForwardControlItems(const YearEndBooks& b)
     int n = 0;
     auto work = TempDatabase().get();
     for (const QVariantMap& c : controls) {
-        const QString account = trimmed(c.value(QStringLiteral("SBJ_NO")));
+        const QString account = trimmedText(c.value(QStringLiteral("SBJ_NO")));
         if (account.isEmpty() || account.at(0) >= QLatin1Char('4'))
             continue;
         bool isNumber = false;
-        int kind = trimmed(c.value(QStringLiteral("ID2_FLAG"))).toInt(&isNumber);
+        int kind = trimmedText(c.value(QStringLiteral("ID2_FLAG"))).toInt(&isNumber);
         if (!isNumber)
             kind = 0;
         const int width = kind < 2 ? c.value(QStringLiteral("ID1_NO")).toInt() : c.value(QStringLiteral("ID2_NO")).toInt() + 8;
@@ -165,10 +165,10 @@ void CarryForwardControlItems(const YearEndBooks& b)
         }
     }
     std::stable_sort(wanted.begin(), wanted.end(), [](const QVariantMap& x, const QVariantMap& y) {
-        const QString ax = trimmed(x.value(QStringLiteral("SBJ_NO"))), ay = trimmed(y.value(QStringLiteral("SBJ_NO")));
+        const QString ax = trimmedText(x.value(QStringLiteral("SBJ_NO"))), ay = trimmedText(y.value(QStringLiteral("SBJ_NO")));
         if (ax != ay)
             return ax < ay;
-        const QString jx = trimmed(x.value(QStringLiteral("JRN_NO"))), jy = trimmed(y.value(QStringLiteral("JRN_NO")));
+        const QString jx = trimmedText(x.value(QStringLiteral("JRN_NO"))), jy = trimmedText(y.value(QStringLiteral("JRN_NO")));
         if (jx != jy)
             return jx < jy;
         return x.value(QStringLiteral("ITEM")).toDouble() < y.value(QStringLiteral("ITEM")).toDouble();
@@ -214,8 +214,8 @@ void CarryForwardOpenBills(const YearEndBooks& b)
         }
         // Bill by bill (partner and bill number, letter case ignored), lines in the order they came.
         auto billOf = [](const QVariantMap& r) {
-            return trimmed(r.value(QStringLiteral("SBJ_AB"))).toUpper() + QChar(0x1f)
-                + trimmed(r.value(QStringLiteral("CSH_NO"))).toUpper();
+            return trimmedText(r.value(QStringLiteral("SBJ_AB"))).toUpper() + QChar(0x1f)
+                + trimmedText(r.value(QStringLiteral("CSH_NO"))).toUpper();
         };
         std::stable_sort(lines.begin(), lines.end(),
                          [&](const QVariantMap& x, const QVariantMap& y) { return billOf(x) < billOf(y); });
@@ -296,7 +296,7 @@ void CarryForwardForeignAccounts(const YearEndBooks& b)
 {
     NextYearRows next(b.next, QStringLiteral("ACFOR"), {QStringLiteral("FOR_NO")});
     for (const QVariantMap& r : RowsOf(b.open, QStringLiteral("ACFOR"), {QStringLiteral("FOR_NO")})) {
-        const QString no = trimmed(r.value(QStringLiteral("FOR_NO")));
+        const QString no = trimmedText(r.value(QStringLiteral("FOR_NO")));
         const ForeignYearEnd e = ForeignAccountYearEnd(b, no);
         QVariantMap v = PickFields(r, {QStringLiteral("FOR_NAME"), QStringLiteral("DOL_NO"), QStringLiteral("FOR_DA"),
                                  QStringLiteral("SBJ_1102")});
@@ -321,14 +321,14 @@ void CarryForwardNotes(const YearEndBooks& b)
         NextYearRows nextSlips(b.next, slips, {QStringLiteral("TICKET"), QStringLiteral("ITEM")});
         QHash<QString, std::vector<QVariantMap>> slipsOf;
         for (const QVariantMap& s : RowsOf(b.open, slips, {QStringLiteral("TICKET"), QStringLiteral("ITEM")}))
-            slipsOf[trimmed(s.value(QStringLiteral("TICKET")))].push_back(s);
+            slipsOf[trimmedText(s.value(QStringLiteral("TICKET")))].push_back(s);
         for (const QVariantMap& r : RowsOf(b.open, notes, {QStringLiteral("TICKET")})) {
             StepProgress(text.arg(++n));
             const QVariant ticket = r.value(QStringLiteral("TICKET"));
             if (r.value(QStringLiteral("STATUS")).toInt() != 0 || r.value(QStringLiteral("DEL_FLAG")).toBool()) {
                 nextNotes.remove({ticket});
                 for (const QVariantList& k : nextSlips.keys())
-                    if (trimmed(k.at(0)) == trimmed(ticket))
+                    if (trimmedText(k.at(0)) == trimmedText(ticket))
                         nextSlips.remove(k);
                 continue;
             }
@@ -341,7 +341,7 @@ void CarryForwardNotes(const YearEndBooks& b)
             if (stored.isEmpty() || stored.value(QStringLiteral("DEL_FLAG")).isNull())
                 v.insert(QStringLiteral("DEL_FLAG"), false);
             nextNotes.put({ticket}, v);
-            for (const QVariantMap& s : slipsOf.value(trimmed(ticket)))
+            for (const QVariantMap& s : slipsOf.value(trimmedText(ticket)))
                 nextSlips.put({ticket, s.value(QStringLiteral("ITEM"))}, PickFields(s, PositionalFields(slips)));
         }
     }
@@ -379,13 +379,13 @@ void CarryForwardLettersOfCredit(const YearEndBooks& b)
     auto rowsOfLetter = [&](NextYearRows& rows, const QString& letter) {
         QList<QVariantList> out;
         for (const QVariantList& k : rows.keys())
-            if (trimmed(k.at(0)) == letter)
+            if (trimmedText(k.at(0)) == letter)
                 out << k;
         return out;
     };
     const std::vector<QVariantMap> letters = RowsOf(b.open, QStringLiteral("ACLC1"), {kLetter});
     for (const QVariantMap& l : letters) {
-        const QString no = trimmed(l.value(kLetter));
+        const QString no = trimmedText(l.value(kLetter));
         StepProgress(no + QStringLiteral("结转中..."));
         const double repaid = repaidOf(b.open, no);
         const double issued = RoundAmount(AmountDecimals, l.value(QStringLiteral("LC1_AMT")).toDouble() + l.value(QStringLiteral("LC2_AMT")).toDouble());
@@ -427,11 +427,11 @@ void CarryForwardLettersOfCredit(const YearEndBooks& b)
     }
     QHash<QString, QString> bankOf;
     for (const QVariantMap& l : letters)
-        bankOf.insert(trimmed(l.value(kLetter)), trimmed(l.value(QStringLiteral("BNK_NO"))));
+        bankOf.insert(trimmedText(l.value(kLetter)), trimmedText(l.value(QStringLiteral("BNK_NO"))));
     for (const QVariantMap& l : letters) {
         if (l.value(QStringLiteral("LC1_DA")).toDate().year() != b.openYear)
             continue;
-        const QString no = trimmed(l.value(kLetter)), bank = trimmed(l.value(QStringLiteral("BNK_NO")));
+        const QString no = trimmedText(l.value(kLetter)), bank = trimmedText(l.value(QStringLiteral("BNK_NO")));
         StepProgress(no + QStringLiteral(" 结转中..."));
         if (!nextBanks.contains({bank}))
             LogError(padded(b.open, QStringLiteral("ACLC1"), kLetter, no) + QLatin1Char(' ')
@@ -440,7 +440,7 @@ void CarryForwardLettersOfCredit(const YearEndBooks& b)
     for (const QVariantMap& r : RowsOf(b.open, QStringLiteral("ACLC3"), {kLetter, QStringLiteral("ITEM")})) {
         if (r.value(QStringLiteral("LC3_DA")).toDate().year() != b.openYear)
             continue;
-        const QString no = trimmed(r.value(kLetter));
+        const QString no = trimmedText(r.value(kLetter));
         StepProgress(no + QStringLiteral(" 结转中..."));
         if (!bankOf.contains(no)) {
             LogError(padded(b.open, QStringLiteral("ACLC3"), kLetter, no) + QStringLiteral(" 不存在开状档"));
@@ -454,7 +454,7 @@ void CarryForwardLettersOfCredit(const YearEndBooks& b)
     // Every next-year letter is closed or open by its own repayments.
     for (const QVariantList& k : nextLetters.keys()) {
         const QVariantMap l = nextLetters.row(k);
-        const QString no = trimmed(k.at(0));
+        const QString no = trimmedText(k.at(0));
         const double repaid = repaidOf(b.next, no);
         const double issued = RoundAmount(AmountDecimals, l.value(QStringLiteral("LC1_AMT")).toDouble() + l.value(QStringLiteral("LC2_AMT")).toDouble());
         if (repaid > issued)

@@ -7,9 +7,9 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 started=$(date +%s)
 # A build folder made for this run compiles the test programs in batches:
 # faster from nothing, slower for an edit (reconfigure with
-# -DQW_UNITY_TESTS=OFF to edit tests in it).
+# -DQW_UNITY=OFF to edit tests in it).
 if [ ! -f "$here/build/build.ninja" ]; then
-  export QW_CONFIGURE_ARGS="${QW_CONFIGURE_ARGS:-} -DQW_UNITY_TESTS=ON"
+  export QW_CONFIGURE_ARGS="${QW_CONFIGURE_ARGS:-} -DQW_UNITY=ON"
 fi
 "$here/scripts/build.sh"
 built=$(date +%s)

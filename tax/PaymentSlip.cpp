@@ -12,8 +12,8 @@ namespace qw {
 
 namespace {
 
-const QString kNo = QStringLiteral("XGA_NO");
-const QString kTax = QStringLiteral("TAX");
+const QString kSlipNo = QStringLiteral("XGA_NO");
+const QString kSlipTax = QStringLiteral("TAX");
 const QString kCity = QStringLiteral("CITY");
 
 QString padded(const QString& s, int width) { return s.leftJustified(width, QLatin1Char(' ')); }
@@ -63,7 +63,7 @@ QString PaymentTaxProblem(double tax)
 QHash<QString, QString> PaymentSlipLabels(const QVariantMap& slip)
 {
     QHash<QString, QString> l;
-    const QString no = slip.value(kNo).toString().trimmed();
+    const QString no = slip.value(kSlipNo).toString().trimmed();
     const QString first = no.left(2);
     const QString last = no.right(2);
     l.insert(first == last ? QStringLiteral("lbmonflg") : QStringLiteral("lbperflg"), QStringLiteral("V"));
@@ -103,7 +103,7 @@ QHash<QString, QString> PaymentSlipLabels(const QVariantMap& slip)
     l.insert(QStringLiteral("lbFinNo"), bank.isEmpty() ? QString() : bank.value(0, 0).toString().trimmed());
     l.insert(QStringLiteral("lbBnkNO"), bank.isEmpty() ? QString() : bank.value(0, 1).toString().trimmed());
 
-    const double tax = slip.value(kTax).toDouble();
+    const double tax = slip.value(kSlipTax).toDouble();
     const QString taxText = tax == std::floor(tax) && tax >= 0 ? QString::number(qint64(tax)) : QString::number(tax);
     const TaxDigitCells cells = TaxDigitCellsOf(taxText);
     for (int k = 0; k < PaymentDigitCells; ++k) {
@@ -116,8 +116,8 @@ QHash<QString, QString> PaymentSlipLabels(const QVariantMap& slip)
 PaymentSlipController::PaymentSlipController(QObject* parent) : PickingEntryController(parent)
 {
     auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("TAXGA"));
-    t->field(kNo).props().displayLabel = QStringLiteral("缴款月份");
-    t->field(kTax).props().displayLabel = QStringLiteral("本税");
+    t->field(kSlipNo).props().displayLabel = QStringLiteral("缴款月份");
+    t->field(kSlipTax).props().displayLabel = QStringLiteral("本税");
     t->field(kCity).props().displayLabel = QStringLiteral("缴款县市");
     t->field(QStringLiteral("USERNAME")).props().displayLabel = QStringLiteral("原建档者");
     SetMasterDataSet(std::move(t));
@@ -131,16 +131,16 @@ PaymentSlipController::PaymentSlipController(QObject* parent) : PickingEntryCont
 
 QString PaymentSlipController::PrintQuestion() const
 {
-    const QString no = MasterDataSet()->field(kNo).asString().trimmed();
+    const QString no = MasterDataSet()->field(kSlipNo).asString().trimmed();
     return QStringLiteral("是否确定列印 %1-%2 月份之缴款书?").arg(no.left(2), no.right(2));
 }
 
 bool PaymentSlipController::CanDoAction(int action)
 {
     if (action == ActSave) {
-        const double tax = Buffer().field(kTax).asFloat();
+        const double tax = Buffer().field(kSlipTax).asFloat();
         if (const QString p = PaymentTaxProblem(tax); !p.isEmpty())
-            ErrorFocus(kTax, p);
+            ErrorFocus(kSlipTax, p);
     }
     return MasterDataCanDoAction(action);
 }
@@ -148,15 +148,15 @@ bool PaymentSlipController::CanDoAction(int action)
 void PaymentSlipController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, kNo, kTax);
+    RequestFocusFor(state, kSlipNo, kSlipTax);
 }
 
 void PaymentSlipController::SetFieldText(Field& field, const QString& text)
 {
-    if (field.fieldName() == kNo) {
+    if (field.fieldName() == kSlipNo) {
         const QString no = text.trimmed();
-        RequireEntered(kNo, QStringLiteral("缴款月份"), no);
-        RequireKeyFree(kNo, QStringLiteral("缴款月份"), no);
+        RequireEntered(kSlipNo, QStringLiteral("缴款月份"), no);
+        RequireKeyFree(kSlipNo, QStringLiteral("缴款月份"), no);
         field.assignText(no);
         return;
     }
@@ -165,7 +165,7 @@ void PaymentSlipController::SetFieldText(Field& field, const QString& text)
 
 LookupRequest PaymentSlipController::FindRequest()
 {
-    return MasterLookup(QStringLiteral("TAXGA"), kNo, QStringLiteral("XGA_NO;TAX;CITY"),
+    return MasterLookup(QStringLiteral("TAXGA"), kSlipNo, QStringLiteral("XGA_NO;TAX;CITY"),
                         QStringLiteral("缴款月份;本税;缴款县市"), QStringLiteral("挑选缴款书"), QStringLiteral("缴款月份"));
 }
 

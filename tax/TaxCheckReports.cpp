@@ -20,7 +20,6 @@ const QString kOutWork = QStringLiteral("_F4I2N");
 const QString kInWork = QStringLiteral("_F4I3N");
 const QString kStaging = QStringLiteral("_F4I3Tx");
 
-FieldDef text(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
 FieldDef typed(const char* name, FieldType t) { return {QString::fromLatin1(name), t, 0}; }
 
 QStringList namesOf(const QList<FieldDef>& fields)
@@ -90,9 +89,9 @@ QString wholeCount(double n) { return FormatAmount(0, true, false, n); }
 
 QList<FieldDef> TaxCheckFields()
 {
-    return {text("E", 1),  text("DATA", 80),         text("UNICODE", 14), typed("STOT", FieldType::Float),
-            typed("TAX", FieldType::Float), text("T", 1), text("D", 1),   text("W", 1),
-            text("JRN_NO", 9), text("Flag", 10)};
+    return {TextField("E", 1),  TextField("DATA", 80),         TextField("UNICODE", 14), typed("STOT", FieldType::Float),
+            typed("TAX", FieldType::Float), TextField("T", 1), TextField("D", 1),   TextField("W", 1),
+            TextField("JRN_NO", 9), TextField("Flag", 10)};
 }
 
 QString TaxCheckPeriodText(const QDate& from, const QDate& to)
@@ -211,11 +210,11 @@ namespace {
 
 QList<FieldDef> stagingFields()
 {
-    return {text("TAX_NO", 10),   text("FORMAT", 1),      typed("TAX_DA", FieldType::DateTime),
-            typed("ADD_FLAG", FieldType::Boolean), text("TAX_END", 8), typed("TAX_NUM", FieldType::Float),
-            text("SBJ_NO", 6),    text("UNICODE", 8),     typed("STOT", FieldType::Float),
-            typed("TAX", FieldType::Float), text("TAXTYPE", 1), text("DISC_NO", 1),
-            typed("WINE_FLAG", FieldType::Boolean), text("JRN_NO", 9), text("FLAG", 1),
+    return {TextField("TAX_NO", 10),   TextField("FORMAT", 1),      typed("TAX_DA", FieldType::DateTime),
+            typed("ADD_FLAG", FieldType::Boolean), TextField("TAX_END", 8), typed("TAX_NUM", FieldType::Float),
+            TextField("SBJ_NO", 6),    TextField("UNICODE", 8),     typed("STOT", FieldType::Float),
+            typed("TAX", FieldType::Float), TextField("TAXTYPE", 1), TextField("DISC_NO", 1),
+            typed("WINE_FLAG", FieldType::Boolean), TextField("JRN_NO", 9), TextField("FLAG", 1),
             // Last year's document under a key of this year's is kept beside it.
             typed("PRIOR", FieldType::Boolean)};
 }

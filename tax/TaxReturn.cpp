@@ -31,9 +31,9 @@ QStringList typedBoxes()
     return out;
 }
 
-struct Guard {
-    explicit Guard(const QString& t) { ShowProgress(t); }
-    ~Guard() { HideProgress(); }
+struct ReturnGuard {
+    explicit ReturnGuard(const QString& t) { ShowProgress(t); }
+    ~ReturnGuard() { HideProgress(); }
 };
 
 } // namespace
@@ -223,7 +223,7 @@ TaxReturnBoxes GenerateTaxReturn(const QDate& from, const QDate& to)
         ShowMsg(QStringLiteral("截止日期不可早于起始日期"), 1);
     TaxReturnBoxes r;
     {
-        Guard progress(QStringLiteral("资料整理中．．．"));
+        ReturnGuard progress(QStringLiteral("资料整理中．．．"));
         r = ComputeTaxReturn(from, to);
         const QString key = TaxReturnKey(from, to);
         const auto db = DataDatabase().get();

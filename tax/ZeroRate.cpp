@@ -19,9 +19,9 @@ namespace qw {
 namespace {
 
 const QString kZero = QStringLiteral("TAX00");
-const QString kFormat = QStringLiteral("FORMAT");
-const QString kNo = QStringLiteral("TAX_NO");
-const QString kDate = QStringLiteral("TAX_DA");
+const QString kZeroRateFormat = QStringLiteral("FORMAT");
+const QString kTaxNo = QStringLiteral("TAX_NO");
+const QString kZeroRateDate = QStringLiteral("TAX_DA");
 
 } // namespace
 
@@ -32,7 +32,7 @@ QString MakeZeroRateKey()
     // in the same millisecond is passed over.
     for (;;) {
         const QString key = NewUniqueKey();
-        if (!Query(db, kZero).where(Cond::eq(kFormat, QStringLiteral("A")) && Cond::eq(kNo, key)).exists())
+        if (!Query(db, kZero).where(Cond::eq(kZeroRateFormat, QStringLiteral("A")) && Cond::eq(kTaxNo, key)).exists())
             return key;
     }
 }
@@ -48,7 +48,7 @@ ZeroRateController::ZeroRateController(const QString& format, const QString& num
     const auto db = DataDatabase().get();
     auto t = std::make_unique<Table>(db, kZero);
     const QList<std::pair<QString, QString>> labels{
-        {kDate, QStringLiteral("发票日期")},
+        {kZeroRateDate, QStringLiteral("发票日期")},
         {QStringLiteral("BY_SEA_N"), QStringLiteral("通关方式")},
         {QStringLiteral("SBJ_NO"), QStringLiteral("客户代号")},
         {QStringLiteral("SBJ_AB"), QStringLiteral("客户简称")},
@@ -82,16 +82,16 @@ ZeroRateController::ZeroRateController(const QString& format, const QString& num
     SetMasterDataSet(std::move(t));
     SetBaseCaption(TitleText());
     SetTextFieldList = QStringLiteral("TAX_DA;SBJ_NO");
-    m_exists = Query(db, kZero).where(Cond::eq(kFormat, m_format) && Cond::eq(kNo, m_number)).exists();
+    m_exists = Query(db, kZero).where(Cond::eq(kZeroRateFormat, m_format) && Cond::eq(kTaxNo, m_number)).exists();
     OpenMode = m_exists ? 2 : 3;
     Modal = true;
     Buffer().onNewRecord.add([this](Table& b) {
         if (m_copying)
             return;
-        b.setValue(kNo, m_number);
-        b.setValue(kFormat, m_format);
+        b.setValue(kTaxNo, m_number);
+        b.setValue(kZeroRateFormat, m_format);
         if (m_format == QLatin1String("A"))
-            b.setValue(kDate, QDate::currentDate());
+            b.setValue(kZeroRateDate, QDate::currentDate());
     });
 }
 
@@ -110,10 +110,10 @@ bool ZeroRateController::CanDoAction(int action)
 void ZeroRateController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
-    if (name == kDate) {
+    if (name == kZeroRateDate) {
         DateFieldSetText(field, text);
         if (!field.asDate().isValid())
-            ErrorFocus(kDate, QStringLiteral("%1 必须输入!").arg(QStringLiteral("发票日期")));
+            ErrorFocus(kZeroRateDate, QStringLiteral("%1 必须输入!").arg(QStringLiteral("发票日期")));
         CheckClosingDate(field.asDate());
         return;
     }
@@ -152,28 +152,28 @@ std::vector<ZeroRateMonthRow> LoadZeroRateMonth(int year, int month, bool withou
     // The details of every invoice, by format and number.
     std::map<std::pair<QString, QString>, std::pair<QString, QString>> details;
     {
-        const ResultSet rs = Query(db, kZero).select({kFormat, kNo, QStringLiteral("OU_TYPE"), QStringLiteral("CSH_CLA")}).exec();
+        const ResultSet rs = Query(db, kZero).select({kZeroRateFormat, kTaxNo, QStringLiteral("OU_TYPE"), QStringLiteral("CSH_CLA")}).exec();
         for (int i = 0; i < rs.size(); ++i)
-            details[{rs.text(i, kFormat).trimmed(), rs.text(i, kNo).trimmed()}] = {rs.text(i, QStringLiteral("OU_TYPE")),
+            details[{rs.text(i, kZeroRateFormat).trimmed(), rs.text(i, kTaxNo).trimmed()}] = {rs.text(i, QStringLiteral("OU_TYPE")),
                                                                                   rs.text(i, QStringLiteral("CSH_CLA"))};
     }
     if (withoutInvoice) {
-        const ResultSet rs = Query(db, kZero).where(Cond::between(kDate, first, last)).exec();
+        const ResultSet rs = Query(db, kZero).where(Cond::between(kZeroRateDate, first, last)).exec();
         for (int i = 0; i < rs.size(); ++i)
-            rows.push_back({rs.text(i, kNo), rs.text(i, kFormat), rs.value(i, kDate).toDate(),
+            rows.push_back({rs.text(i, kTaxNo), rs.text(i, kZeroRateFormat), rs.value(i, kZeroRateDate).toDate(),
                             rs.number(i, QStringLiteral("STOT")), rs.text(i, QStringLiteral("OU_TYPE")),
                             rs.text(i, QStringLiteral("CSH_CLA"))});
     }
     const ResultSet rs = Query(db, QStringLiteral("TAXOU"))
                              .where(Cond::eq(QStringLiteral("TAXTYPE"), QStringLiteral("2"))
-                                    && Cond::ne(kFormat, QStringLiteral("3")) && Cond::ne(kFormat, QStringLiteral("4"))
-                                    && Cond::between(kDate, first, last))
+                                    && Cond::ne(kZeroRateFormat, QStringLiteral("3")) && Cond::ne(kZeroRateFormat, QStringLiteral("4"))
+                                    && Cond::between(kZeroRateDate, first, last))
                              .exec();
     for (int i = 0; i < rs.size(); ++i) {
-        const auto it = details.find({rs.text(i, kFormat).trimmed(), rs.text(i, kNo).trimmed()});
+        const auto it = details.find({rs.text(i, kZeroRateFormat).trimmed(), rs.text(i, kTaxNo).trimmed()});
         if (it == details.end() && !withoutInvoice)
             continue;
-        ZeroRateMonthRow r{rs.text(i, kNo), rs.text(i, kFormat), rs.value(i, kDate).toDate(),
+        ZeroRateMonthRow r{rs.text(i, kTaxNo), rs.text(i, kZeroRateFormat), rs.value(i, kZeroRateDate).toDate(),
                            rs.number(i, QStringLiteral("STOT")), QString(), QString()};
         if (it != details.end()) {
             r.ouType = it->second.first;

@@ -15,12 +15,12 @@ namespace qw {
 
 namespace {
 
-QString blanks(int n) { return QString(qMax(0, n), QLatin1Char(' ')); }
+QString spaces(int n) { return QString(qMax(0, n), QLatin1Char(' ')); }
 
 const QStringList kDetailFields = {"CUS_AB2", "INV_NAME1", "INV_NAME2", "INV_QTY1", "INV_QTY2", "OU_TYPE", "DOC_NAME",
                                    "DOC_NO",  "CSH_CLA",   "CSH_NO1",   "CSH_NO2",  "CSH_DA",   "REMARK",  "OK"};
 
-QVariantMap rowAt(const ResultSet& rs, int i)
+QVariantMap zeroRateRowAt(const ResultSet& rs, int i)
 {
     QVariantMap m;
     for (int c = 0; c < rs.columns().size(); ++c)
@@ -41,7 +41,7 @@ QVector<QVariantMap> invoicesWithDetails(const QDate& first, const QDate& last, 
     QHash<QString, QVariantMap> details;
     const ResultSet d = Query(db, QStringLiteral("TAX00")).exec();
     for (int i = 0; i < d.size(); ++i) {
-        const QVariantMap r = rowAt(d, i);
+        const QVariantMap r = zeroRateRowAt(d, i);
         details.insert(key(r), r);
     }
     QVector<QVariantMap> rows;
@@ -49,7 +49,7 @@ QVector<QVariantMap> invoicesWithDetails(const QDate& first, const QDate& last, 
                              .where(Cond::between(QStringLiteral("TAX_DA"), first, last) && extra)
                              .exec();
     for (int i = 0; i < rs.size(); ++i) {
-        QVariantMap r = rowAt(rs, i);
+        QVariantMap r = zeroRateRowAt(rs, i);
         const QVariantMap detail = details.value(key(r));
         r.insert(QStringLiteral("_DETAIL"), details.contains(key(r)));
         for (const QString& f : kDetailFields)
@@ -66,7 +66,7 @@ bool returnFormat(const QVariantMap& r)
 }
 
 QString text(const QVariantMap& r, const char* field) { return r.value(QLatin1String(field)).toString(); }
-QString padded(const QVariantMap& r, const char* field, int width) { return DbcsFit(text(r, field), width); }
+QString paddedField(const QVariantMap& r, const char* field, int width) { return DbcsFit(text(r, field), width); }
 
 } // namespace
 
@@ -80,7 +80,7 @@ QVector<QVariantMap> SelectZeroRateRows(int listType, const QDate& first, const 
             c &= Cond::eq(QStringLiteral("BY_SEA_N"), listType == 0 ? 2 : 1);
         const ResultSet rs = Query(db, QStringLiteral("TAX00")).where(c).exec();
         for (int i = 0; i < rs.size(); ++i) {
-            QVariantMap r = rowAt(rs, i);
+            QVariantMap r = zeroRateRowAt(rs, i);
             r.insert(QStringLiteral("TAXTYPE"), QStringLiteral("2"));
             r.insert(QStringLiteral("_DETAIL"), true);
             rows.append(r);
@@ -156,10 +156,10 @@ QStringList stamps(int slot)
     if (slot == 2)
         return {QStringLiteral(" 审"), QStringLiteral(" 核"), QStringLiteral(" 员")};
     if (slot == 5)
-        return {QStringLiteral(" 股"), QStringLiteral(" 长"), blanks(3)};
+        return {QStringLiteral(" 股"), QStringLiteral(" 长"), spaces(3)};
     if (slot == 8)
         return {QStringLiteral(" 承"), QStringLiteral(" 办"), QStringLiteral(" 人")};
-    return {blanks(3), blanks(3), blanks(3)};
+    return {spaces(3), spaces(3), spaces(3)};
 }
 
 } // namespace
@@ -176,20 +176,20 @@ void BuildZeroRateList(const QVector<QVariantMap>& rows, const ZeroRateListSetti
     const QString months = s.firstMonth != s.lastMonth
                                ? QString::asprintf("%2d", s.firstMonth) + QStringLiteral(" - ")
                                      + QString::asprintf("%2d", s.lastMonth)
-                               : QStringLiteral("  ") + QString::asprintf("%2d", s.firstMonth) + blanks(3);
+                               : QStringLiteral("  ") + QString::asprintf("%2d", s.firstMonth) + spaces(3);
     for (int page = 1; page <= pages; ++page) {
         const QVariantMap& head = rows[idx];
         StepProgress(text(head, "TAX_NO") + QStringLiteral(" 整理中..."));
         out.WriteText(P, 0, QStringLiteral("\r\n"));
-        out.WriteText(P + 1, 0, blanks(68) + s.title);
+        out.WriteText(P + 1, 0, spaces(68) + s.title);
         out.MarkNewPage(P + 1);
         out.WriteText(P + 2, 2, QStringLiteral("统一编号：") + s.companyUnicode);
         out.WriteText(P + 3, 165, QStringLiteral("第") + QString::asprintf("%3d", page) + QStringLiteral("／")
                                       + QString::asprintf("%-3d", pages) + QStringLiteral("页"));
         out.WriteText(P + 4, 2, QStringLiteral("营业人名称：") + s.companyName);
-        out.WriteText(P + 5, 2, QStringLiteral("税籍编号：") + s.taxNum + blanks(51) + QStringLiteral("所属年月份： ")
+        out.WriteText(P + 5, 2, QStringLiteral("税籍编号：") + s.taxNum + spaces(51) + QStringLiteral("所属年月份： ")
                                     + QString::number(s.year - 1911) + QStringLiteral(" 年 ") + months + QStringLiteral(" 月")
-                                    + blanks(54) + QStringLiteral("(申报退税适用)"));
+                                    + spaces(54) + QStringLiteral("(申报退税适用)"));
         for (int h = 0; h < kHeading.size(); ++h)
             out.WriteText(P + 6 + h, 0, kHeading[h]);
         int line = P + 13;
@@ -201,7 +201,7 @@ void BuildZeroRateList(const QVector<QVariantMap>& rows, const ZeroRateListSetti
                 const QVariantMap& r = rows[idx++];
                 const QDate da = r.value("TAX_DA").toDate();
                 const QString date = QString::asprintf("%.2d/%.2d ", da.month(), da.day());
-                QString plain = blanks(13), customs = blanks(13);
+                QString plain = spaces(13), customs = spaces(13);
                 const double amt = r.value("STOT").toDouble();
                 if (r.value("BY_SEA_N").toInt() != 2) {
                     plain = money(13, amt);
@@ -217,25 +217,25 @@ void BuildZeroRateList(const QVector<QVariantMap>& rows, const ZeroRateListSetti
                 const bool detail = r.value(QStringLiteral("_DETAIL")).toBool();
                 const QVariantMap d = detail ? r : QVariantMap();
                 const QDate csh = d.value("CSH_DA").toDate();
-                const QString exportDate = csh.isValid() ? DbcsFit(FormatDateText(true, csh), 8) : blanks(8);
+                const QString exportDate = csh.isValid() ? DbcsFit(FormatDateText(true, csh), 8) : spaces(8);
                 const QString qty1 = DbcsFit(PadLeft(text(d, "INV_QTY1").trimmed(), 8), 8);
                 const QString qty2 = DbcsFit(PadLeft(text(d, "INV_QTY2").trimmed(), 8), 8);
-                const QString invoice = text(r, "FORMAT").trimmed() != QLatin1String("A") ? padded(r, "TAX_NO", 10) : blanks(10);
+                const QString invoice = text(r, "FORMAT").trimmed() != QLatin1String("A") ? paddedField(r, "TAX_NO", 10) : spaces(10);
                 out.WriteText(line++, 0,
-                              sequenceText(slot) + date + invoice + QLatin1Char(' ') + padded(r, "SBJ_AB", 8) + blanks(3)
-                                  + padded(r, "UNICODE", 8) + QLatin1Char(' ') + padded(d, "INV_NAME1", 13) + qty1 + blanks(3)
-                                  + padded(d, "OU_TYPE", 1) + blanks(2) + padded(d, "DOC_NAME", 12) + QLatin1Char(' ')
-                                  + padded(d, "DOC_NO", 14) + plain + blanks(3) + padded(d, "CSH_CLA", 2) + blanks(2)
-                                  + padded(d, "CSH_NO1", 14) + customs + blanks(2) + exportDate + blanks(2)
-                                  + padded(d, "REMARK", 12) + blanks(12) + st[0]);
+                              sequenceText(slot) + date + invoice + QLatin1Char(' ') + paddedField(r, "SBJ_AB", 8) + spaces(3)
+                                  + paddedField(r, "UNICODE", 8) + QLatin1Char(' ') + paddedField(d, "INV_NAME1", 13) + qty1 + spaces(3)
+                                  + paddedField(d, "OU_TYPE", 1) + spaces(2) + paddedField(d, "DOC_NAME", 12) + QLatin1Char(' ')
+                                  + paddedField(d, "DOC_NO", 14) + plain + spaces(3) + paddedField(d, "CSH_CLA", 2) + spaces(2)
+                                  + paddedField(d, "CSH_NO1", 14) + customs + spaces(2) + exportDate + spaces(2)
+                                  + paddedField(d, "REMARK", 12) + spaces(12) + st[0]);
                 out.WriteText(line++, 0,
-                              blanks(6) + blanks(17) + padded(d, "CUS_AB2", 10) + blanks(10) + padded(d, "INV_NAME2", 13) + qty2
-                                  + blanks(6) + blanks(40) + blanks(7) + padded(d, "CSH_NO2", 14) + blanks(13) + blanks(2)
-                                  + blanks(8) + blanks(2) + blanks(12) + blanks(2) + blanks(8) + blanks(2) + st[1]);
+                              spaces(6) + spaces(17) + paddedField(d, "CUS_AB2", 10) + spaces(10) + paddedField(d, "INV_NAME2", 13) + qty2
+                                  + spaces(6) + spaces(40) + spaces(7) + paddedField(d, "CSH_NO2", 14) + spaces(13) + spaces(2)
+                                  + spaces(8) + spaces(2) + spaces(12) + spaces(2) + spaces(8) + spaces(2) + st[1]);
             } else {
-                const QString gap = blanks(58) + blanks(6) + blanks(40) + blanks(2) + blanks(32) + blanks(36);
+                const QString gap = spaces(58) + spaces(6) + spaces(40) + spaces(2) + spaces(32) + spaces(36);
                 out.WriteText(line++, 0, sequenceText(slot) + gap + st[0]);
-                out.WriteText(line++, 0, blanks(6) + gap + st[1]);
+                out.WriteText(line++, 0, spaces(6) + gap + st[1]);
             }
             if (slot < 10)
                 out.WriteText(line++, 0, kSeparator + st[2]);
@@ -243,15 +243,15 @@ void BuildZeroRateList(const QVector<QVariantMap>& rows, const ZeroRateListSetti
         const int F = line;
         out.WriteText(F, 0, QStringLiteral(
             "┗  ┻                                                          ┻  ╋                                        ╋                                ╋        ┻            ┻        ┛"));
-        out.WriteText(F + 1, 0, blanks(68) + QStringLiteral("                     合 计：") + money(14, pagePlain)
-                                    + QStringLiteral("         合 计：") + money(18, pageCustoms) + blanks(2));
+        out.WriteText(F + 1, 0, spaces(68) + QStringLiteral("                     合 计：") + money(14, pagePlain)
+                                    + QStringLiteral("         合 计：") + money(18, pageCustoms) + spaces(2));
         out.WriteText(F + 2, 0, QStringLiteral("受文者：") + PadRight(s.addressee, 60)
                                     + QStringLiteral("┗                                        ┻                                ┛"));
-        out.WriteText(F + 4, 0, kSubject1 + blanks(24) + kSubject2 + blanks(24) + QStringLiteral("元"));
-        out.WriteText(F + 6, 8, QStringLiteral("总计新台币") + blanks(18) + QStringLiteral("元。请  查照。"));
-        out.WriteText(F + 8, 0, kNote1 + blanks(5) + kNote2 + blanks(5) + kNote3);
-        out.WriteText(F + 10, 38, QStringLiteral("申报营业人名称：") + blanks(38) + QStringLiteral("盖章      电    话："));
-        out.WriteText(F + 12, 38, QStringLiteral("负 责 人 姓 名：") + blanks(38) + QStringLiteral("盖章      申报日期：    年    月    日"));
+        out.WriteText(F + 4, 0, kSubject1 + spaces(24) + kSubject2 + spaces(24) + QStringLiteral("元"));
+        out.WriteText(F + 6, 8, QStringLiteral("总计新台币") + spaces(18) + QStringLiteral("元。请  查照。"));
+        out.WriteText(F + 8, 0, kNote1 + spaces(5) + kNote2 + spaces(5) + kNote3);
+        out.WriteText(F + 10, 38, QStringLiteral("申报营业人名称：") + spaces(38) + QStringLiteral("盖章      电    话："));
+        out.WriteText(F + 12, 38, QStringLiteral("负 责 人 姓 名：") + spaces(38) + QStringLiteral("盖章      申报日期：    年    月    日"));
         out.WriteText(F + 14, 38, QStringLiteral("营业所在 地 址："));
         if (page == 1) {
             firstFooter = F;
@@ -268,7 +268,7 @@ void BuildZeroRateList(const QVector<QVariantMap>& rows, const ZeroRateListSetti
     const QString customsText = QStringLiteral("$") + money(18, grandCustoms).trimmed();
     const QString totalText = QStringLiteral("$") + money(14, grandPlain + grandCustoms).trimmed();
     out.SetLine(firstFooter + 4, kSubject1 + CenterText(plainText, 24) + kSubject2 + CenterText(customsText, 24) + QStringLiteral("元"));
-    out.SetLine(firstFooter + 6, blanks(8) + QStringLiteral("总计新台币") + CenterText(totalText, 18) + QStringLiteral("元。请  查照。"));
+    out.SetLine(firstFooter + 6, spaces(8) + QStringLiteral("总计新台币") + CenterText(totalText, 18) + QStringLiteral("元。请  查照。"));
     out.SetLine(firstFooter + 8, kNote1 + PadLeft(QString::number(countCustoms), 5) + kNote2
                                      + PadLeft(QString::number(countPlain), 5) + kNote3);
 }

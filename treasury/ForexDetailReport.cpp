@@ -15,22 +15,16 @@ namespace qw {
 
 namespace {
 
-FieldDef text(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
 
 QString amount(double x) { return PadLeft(QString::asprintf("%.2f", x), 12); }
 QString rate(double x) { return PadLeft(QString::asprintf("%.4f", x), 8); }
-
-struct ProgressShown {
-    explicit ProgressShown(const QString& title) { ShowProgress(title); }
-    ~ProgressShown() { HideProgress(); }
-};
 
 } // namespace
 
 QList<FieldDef> ForexDetailFields()
 {
-    return {text("Date", 12),   text("O_AMT1", 12), text("O_AMT2", 12), text("I_AMT1", 12), text("I_RATE", 12),
-            text("I_AMT2", 12), text("E_AMT1", 12), text("E_AMT2", 12), text("REMARK", 30), text("FLAG", 4)};
+    return {TextField("Date", 12),   TextField("O_AMT1", 12), TextField("O_AMT2", 12), TextField("I_AMT1", 12), TextField("I_RATE", 12),
+            TextField("I_AMT2", 12), TextField("E_AMT1", 12), TextField("E_AMT2", 12), TextField("REMARK", 30), TextField("FLAG", 4)};
 }
 
 void BuildForexDetail(Table& work, const QString& account, const QDate& from, const QDate& to)

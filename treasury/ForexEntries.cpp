@@ -33,11 +33,9 @@ const QString kSbjNo = QStringLiteral("SBJ_NO");
 const QString kSbj1102 = QStringLiteral("SBJ_1102");
 const QString kRate = QStringLiteral("RATE");
 
-std::shared_ptr<Database> db() { return DataDatabase().get(); }
-
 bool isLeafAccount(const QString& account)
 {
-    return !account.isEmpty() && Query(db(), QStringLiteral("ACSBJ")).where(Cond::eq(kSbjNo, account)).exists()
+    return !account.isEmpty() && Query(DataDatabase().get(), QStringLiteral("ACSBJ")).where(Cond::eq(kSbjNo, account)).exists()
         && !HasChildAccounts(account);
 }
 
@@ -125,7 +123,7 @@ QString CurrencyEntryController::RateField(bool closing, int month)
 void CurrencyEntryController::Create()
 {
     PickingEntryController::Create();
-    Table tmpl(db(), QStringLiteral("ACDOLR"));
+    Table tmpl(DataDatabase().get(), QStringLiteral("ACDOLR"));
     tmpl.open();
     m_months = std::make_unique<Table>(TempDatabase().get(), QStringLiteral("_ACDOLR"));
     CopyToWorkTable(tmpl, *m_months, 2, BufferNameFor(QStringLiteral("ACDOLR")));
@@ -271,7 +269,7 @@ void ForexAccountEntryController::setCurrency(const QString& code)
 {
     Table& b = Buffer();
     setBufferValue(b, kDolNo, code);
-    const QVariant rate = Query(db(), QStringLiteral("ACDOL")).select({kRate}).where(Cond::eq(kDolNo, code)).scalar();
+    const QVariant rate = Query(DataDatabase().get(), QStringLiteral("ACDOL")).select({kRate}).where(Cond::eq(kDolNo, code)).scalar();
     b.setValue(kRate, rate.toDouble());
 }
 
@@ -318,7 +316,7 @@ void ForexAccountEntryController::SetFieldText(Field& field, const QString& text
         field.setValue(value);
     } else if (name == kDolNo) {
         field.setValue(value);
-        if (!Query(db(), QStringLiteral("ACDOL")).where(Cond::eq(kDolNo, value)).exists()) {
+        if (!Query(DataDatabase().get(), QStringLiteral("ACDOL")).where(Cond::eq(kDolNo, value)).exists()) {
             const auto chosen = PickByTable(QStringLiteral("ACDOL"), value, true);
             if (!chosen)
                 ErrorFocus(name);
@@ -448,7 +446,7 @@ void ForexRegisterEntryController::SetFieldText(Field& field, const QString& tex
     if (name == kForNo) {
         const QString value = text.trimmed();
         field.setValue(value);
-        if (!Query(db(), QStringLiteral("ACFOR")).where(Cond::eq(kForNo, value)).exists()) {
+        if (!Query(DataDatabase().get(), QStringLiteral("ACFOR")).where(Cond::eq(kForNo, value)).exists()) {
             const auto chosen = PickByTable(QStringLiteral("ACFOR"), value, true);
             if (!chosen)
                 ErrorFocus(name);
@@ -510,7 +508,7 @@ bool ForexChargesEntryController::StartOn(const QString& account, const QDate& d
     Table* m = MasterDataSet();
     m->setFilter(Cond::eq(kForNo, account) && Cond::eq(kFioDa, date) && Cond::eq(kItem, item));
     if (!m->isOpen())
-        return Query(db(), QStringLiteral("ACFIO"))
+        return Query(DataDatabase().get(), QStringLiteral("ACFIO"))
             .where(Cond::eq(kForNo, account) && Cond::eq(kFioDa, date) && Cond::eq(kItem, item))
             .exists();
     m->first();
@@ -573,7 +571,7 @@ ForexLineEntryController::ForexLineEntryController(const ForexRegisterRow& row, 
     // A row taken from the vouchers has no key for lines yet.
     if (m_row.r1No.isEmpty() && m_row.date.isValid()) {
         m_row.r1No = NewUniqueKey();
-        Update(db(), QStringLiteral("ACFIO"))
+        Update(DataDatabase().get(), QStringLiteral("ACFIO"))
             .set(kR1No, m_row.r1No)
             .where(Cond::eq(kForNo, m_row.account) && Cond::eq(kFioDa, m_row.date) && Cond::eq(kItem, m_row.item))
             .exec();
@@ -607,7 +605,7 @@ void ForexLineEntryController::Create()
 
 int ForexLineEntryController::LineCount()
 {
-    return Query(db(), MasterDataSet()->tableName()).where(Cond::eq(kR1No, m_row.r1No)).count().scalar().toInt();
+    return Query(DataDatabase().get(), MasterDataSet()->tableName()).where(Cond::eq(kR1No, m_row.r1No)).count().scalar().toInt();
 }
 
 int ForexLineEntryController::CurrentLine()
@@ -659,7 +657,7 @@ void ForexLineEntryController::composeDescription()
     if (!b.field(QStringLiteral("DSP_NAME")).asString().trimmed().isEmpty())
         return;
     const QString account = b.field(kSbjNo).asString().trimmed();
-    const ResultSet par = Query(db(), QStringLiteral("ACCPAR"))
+    const ResultSet par = Query(DataDatabase().get(), QStringLiteral("ACCPAR"))
                               .select({QStringLiteral("SBJ_1144"), QStringLiteral("SBJ_2143")})
                               .limit(1)
                               .exec();
@@ -712,7 +710,7 @@ bool ForexLineEntryController::PickPartner()
     const auto chosen = PickByTable(table, b.field(QStringLiteral("SBJ_AB")).asString().trimmed(), true);
     if (!chosen)
         return false;
-    const QString ab = Query(db(), table).select({abField}).where(Cond::eq(noField, *chosen)).scalar().toString();
+    const QString ab = Query(DataDatabase().get(), table).select({abField}).where(Cond::eq(noField, *chosen)).scalar().toString();
     setBufferValue(b, QStringLiteral("SBJ_AB"), ab.trimmed());
     return true;
 }
@@ -723,7 +721,7 @@ bool ForexLineEntryController::PickOpenItem()
         return false;
     Table& b = Buffer();
     const QString account = b.field(kSbjNo).asString().trimmed();
-    const ResultSet par = Query(db(), QStringLiteral("ACCPAR"))
+    const ResultSet par = Query(DataDatabase().get(), QStringLiteral("ACCPAR"))
                               .select({QStringLiteral("SBJ_1144"), QStringLiteral("SBJ_2143")})
                               .limit(1)
                               .exec();
@@ -758,7 +756,7 @@ bool ForexLineEntryController::PickOpenItem()
         b.setValue(QStringLiteral("DSP_NAME"), DbcsLeft(dsp, b.field(QStringLiteral("DSP_NAME")).size()));
         return true;
     }
-    const ResultSet def = Query(db(), QStringLiteral("ACC12")).where(Cond::eq(kSbjNo, account)).exec();
+    const ResultSet def = Query(DataDatabase().get(), QStringLiteral("ACC12")).where(Cond::eq(kSbjNo, account)).exec();
     const int width1 = def.isEmpty() ? 0 : int(def.number(0, QStringLiteral("ID1_NO")));
     if (width1 <= 0) {
         ShowMsg(QStringLiteral("错误: 非管制科目!"), 2);

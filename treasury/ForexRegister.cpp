@@ -21,13 +21,6 @@ const QString kFioDa = QStringLiteral("FIO_DA");
 const QString kItem = QStringLiteral("ITEM");
 const QString kERate = QStringLiteral("E_RATE");
 
-std::shared_ptr<Database> db() { return DataDatabase().get(); }
-
-struct ProgressShown {
-    explicit ProgressShown(const QString& title) { ShowProgress(title); }
-    ~ProgressShown() { HideProgress(); }
-};
-
 double r8(double x) { return RoundAmount(8, x); }
 
 } // namespace
@@ -69,7 +62,7 @@ void ComputeMovingAverage(const ForexOpening& opening, std::vector<ForexMovement
 ForexOpening ReadForexOpening(const QString& account)
 {
     ForexOpening o;
-    const ResultSet rs = Query(db(), kAccounts)
+    const ResultSet rs = Query(DataDatabase().get(), kAccounts)
                              .select({QStringLiteral("AMT"), QStringLiteral("RATE")})
                              .where(Cond::eq(kForNo, account))
                              .exec();
@@ -85,7 +78,7 @@ std::vector<ForexMovement> ForexAccountMovements(const QString& account)
 {
     std::vector<ForexMovement> rows;
     int n = 0;
-    Query(db(), kRegister)
+    Query(DataDatabase().get(), kRegister)
         .select({kFioDa, kItem, QStringLiteral("O_AMT"), QStringLiteral("I_AMT"), QStringLiteral("RATE"),
                  QStringLiteral("REMARK"), kERate})
         .where(Cond::eq(kForNo, account))
@@ -114,7 +107,7 @@ std::vector<ForexMovement> ForexAccountMovements(const QString& account)
 int UpdateMovingAverage(const QString& account)
 {
     const std::vector<ForexMovement> rows = ForexAccountMovements(account);
-    auto d = db();
+    auto d = DataDatabase().get();
     int count = 0;
     Transaction tx(d);
     for (const ForexMovement& r : rows) {
@@ -146,7 +139,7 @@ int RunMovingAverageUpdate(const QString& account)
 
 int ExtractForexLines()
 {
-    auto d = db();
+    auto d = DataDatabase().get();
     const ResultSet accounts = Query(d, kAccounts)
                                    .select({kForNo, QStringLiteral("SBJ_1102")})
                                    .orderBy(kForNo)
@@ -253,7 +246,7 @@ bool ForexRowHasLines(const QString& r1No)
     if (r1No.trimmed().isEmpty())
         return false;
     for (const char* t : {"ACFII", "ACFIM"})
-        if (Query(db(), QString::fromLatin1(t)).where(Cond::eq(QStringLiteral("R1_NO"), r1No)).exists())
+        if (Query(DataDatabase().get(), QString::fromLatin1(t)).where(Cond::eq(QStringLiteral("R1_NO"), r1No)).exists())
             return true;
     return false;
 }

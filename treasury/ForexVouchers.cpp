@@ -25,8 +25,6 @@ namespace {
 
 constexpr int kDescriptionWidth = 40;
 
-std::shared_ptr<Database> db() { return DataDatabase().get(); }
-
 double whole(double x) { return RoundAmount(0, x); }
 
 QString fmt(const char* pattern, double x) { return QString::asprintf(pattern, x); }
@@ -35,7 +33,7 @@ QString description(const QString& text) { return DbcsLeft(text, kDescriptionWid
 
 QString paramAccount(const QString& table, const QString& field)
 {
-    return Query(db(), table).select({field}).limit(1).scalar().toString().trimmed();
+    return Query(DataDatabase().get(), table).select({field}).limit(1).scalar().toString().trimmed();
 }
 
 // The foreign sums per line rate, in the order the rates first appear.
@@ -104,7 +102,7 @@ bool ForexRegisterRow::isPayment() const { return RoundAmount(AmountDecimals, ou
 ForexRegisterRow ForexRegisterRow::read(const QString& account, const QDate& date, double item)
 {
     ForexRegisterRow r;
-    const ResultSet rs = Query(db(), QStringLiteral("ACFIO"))
+    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACFIO"))
                              .where(Cond::eq(QStringLiteral("FOR_NO"), account) && Cond::eq(QStringLiteral("FIO_DA"), date)
                                     && Cond::eq(QStringLiteral("ITEM"), item))
                              .exec();
@@ -136,7 +134,7 @@ std::vector<ForexLine> ReadForexLines(bool payment, const QString& r1No)
     std::vector<ForexLine> out;
     if (r1No.isEmpty())
         return out;
-    const ResultSet rs = Query(db(), payment ? QStringLiteral("ACFIM") : QStringLiteral("ACFII"))
+    const ResultSet rs = Query(DataDatabase().get(), payment ? QStringLiteral("ACFIM") : QStringLiteral("ACFII"))
                              .where(Cond::eq(QStringLiteral("R1_NO"), r1No))
                              .orderBy(QStringLiteral("ITEM"))
                              .exec();
@@ -161,7 +159,7 @@ ForexVoucherAccounts ForexVoucherAccounts::read(const QString& account)
     a.loss = paramAccount(QStringLiteral("QE7PAR"), QStringLiteral("SBJ_7302"));
     a.charges = paramAccount(QStringLiteral("QE7PAR"), QStringLiteral("SBJ_6149"));
     a.interest = paramAccount(QStringLiteral("ACCPAR"), QStringLiteral("SBJ_7301"));
-    a.bank = Query(db(), QStringLiteral("ACFOR"))
+    a.bank = Query(DataDatabase().get(), QStringLiteral("ACFOR"))
                  .select({QStringLiteral("SBJ_1102")})
                  .where(Cond::eq(QStringLiteral("FOR_NO"), account))
                  .scalar()
@@ -215,7 +213,7 @@ std::vector<StagedForexLine> ComposePaymentVoucher(const ForexRegisterRow& row, 
     if (RoundAmount(2, row.out) != s) {
         QString text;
         if (!lines.empty()) {
-            const int n = Query(db(), QStringLiteral("ACC12"))
+            const int n = Query(DataDatabase().get(), QStringLiteral("ACC12"))
                               .select({QStringLiteral("ID1_NO")})
                               .where(Cond::eq(QStringLiteral("SBJ_NO"), lines.front().account))
                               .scalar()

@@ -25,12 +25,6 @@ namespace {
 const QString kSbjNo = QStringLiteral("SBJ_NO");
 const QString kSbjName = QStringLiteral("SBJ_NAME");
 
-struct ProgressShown {
-    explicit ProgressShown(const QString& title) { ShowProgress(title); }
-    ~ProgressShown() { HideProgress(); }
-};
-
-FieldDef text(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
 
 std::shared_ptr<Database> openYear() { return DataDatabase().get(); }
 
@@ -260,8 +254,8 @@ QList<ForecastMovement> GatherFundsForecast(const FundsForecastOptions& o)
 
 QList<FieldDef> ForecastPrintFields()
 {
-    return {text("Date", 12),    text("Source", 18), text("Dsp_Name", 30),
-            text("AJramt", 15), text("PJramt", 15), text("FLAG", 10)};
+    return {TextField("Date", 12),    TextField("Source", 18), TextField("Dsp_Name", 30),
+            TextField("AJramt", 15), TextField("PJramt", 15), TextField("FLAG", 10)};
 }
 
 int BuildFundsForecast(Table& printed, const FundsForecastOptions& o)
@@ -273,8 +267,8 @@ int BuildFundsForecast(Table& printed, const FundsForecastOptions& o)
     // The movements as gathered; ITEM keeps that order within a date.
     Table moves(nullptr, QString());
     PrepareWorkTable(moves, QStringLiteral("_PR12345"),
-                     {text("PRE_DA", 10), {QStringLiteral("ITEM"), FieldType::AutoInc, 0}, text("SOURCE", 18),
-                      text("DSP_NAME", 30), {QStringLiteral("JRAMT"), FieldType::Float, 0}});
+                     {TextField("PRE_DA", 10), {QStringLiteral("ITEM"), FieldType::AutoInc, 0}, TextField("SOURCE", 18),
+                      TextField("DSP_NAME", 30), {QStringLiteral("JRAMT"), FieldType::Float, 0}});
     std::vector<int> order(size_t(rows.size()));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&rows](int a, int b) { return sortKey(rows[a]) < sortKey(rows[b]); });

@@ -20,16 +20,6 @@ namespace {
 const QString kLci = QStringLiteral("LCI_NO");
 const QString kBank = QStringLiteral("BNK_NO");
 
-FieldDef text(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
-FieldDef number(const char* name) { return {QString::fromLatin1(name), FieldType::Float, 0}; }
-
-std::shared_ptr<Database> db() { return DataDatabase().get(); }
-
-struct ProgressShown {
-    explicit ProgressShown(const QString& title) { ShowProgress(title); }
-    ~ProgressShown() { HideProgress(); }
-};
-
 QStringList namesOf(const QList<FieldDef>& fields)
 {
     QStringList n;
@@ -58,7 +48,7 @@ QList<QVariantMap> rowsOf(const Query& q)
 QHash<QString, QVariantMap> banks()
 {
     QHash<QString, QVariantMap> out;
-    for (const QVariantMap& r : rowsOf(Query(db(), QStringLiteral("ACRAT"))))
+    for (const QVariantMap& r : rowsOf(Query(DataDatabase().get(), QStringLiteral("ACRAT"))))
         out.insert(r.value(kBank).toString().trimmed(), r);
     return out;
 }
@@ -86,15 +76,15 @@ QString LcKindName(const QString& kind)
 
 QList<FieldDef> CreditLineMasterFields()
 {
-    return {text("BNK_NO", 4), text("R_FLAG", 1), text("BNK_NAME", 21), text("RV_FLAG", 16), text("IOnly", 10)};
+    return {TextField("BNK_NO", 4), TextField("R_FLAG", 1), TextField("BNK_NAME", 21), TextField("RV_FLAG", 16), TextField("IOnly", 10)};
 }
 
 QList<FieldDef> CreditLineDetailFields()
 {
-    return {text("BNK_NO", 4),  text("R_FLAG", 1),  text("LCI_NO", 14), {QStringLiteral("ITEM"), FieldType::Integer, 0},
-            text("RV_FLAG", 16), text("LC1_DA", 10), number("LC2_AMT"),  text("LC3_DA", 10),
-            number("LC3_AMT"),   number("BAL_AMT"),  text("LCC_NO", 4),  text("FLAG", 10),
-            text("IOnly", 10)};
+    return {TextField("BNK_NO", 4),  TextField("R_FLAG", 1),  TextField("LCI_NO", 14), {QStringLiteral("ITEM"), FieldType::Integer, 0},
+            TextField("RV_FLAG", 16), TextField("LC1_DA", 10), FloatField("LC2_AMT"),  TextField("LC3_DA", 10),
+            FloatField("LC3_AMT"),   FloatField("BAL_AMT"),  TextField("LCC_NO", 4),  TextField("FLAG", 10),
+            TextField("IOnly", 10)};
 }
 
 int BuildCreditLineReport(Table& master, Table& detail, const CreditLineOptions& o)
@@ -106,7 +96,7 @@ int BuildCreditLineReport(Table& master, Table& detail, const CreditLineOptions&
         double amount;
     };
     std::vector<Move> moves;
-    const QList<QVariantMap> letters = rowsOf(Query(db(), QStringLiteral("ACLC1")).orderBy(kLci));
+    const QList<QVariantMap> letters = rowsOf(Query(DataDatabase().get(), QStringLiteral("ACLC1")).orderBy(kLci));
     for (const QVariantMap& l : letters) {
         const QString lci = l.value(kLci).toString().trimmed();
         StepProgress(QStringLiteral("%1 整理中...").arg(lci));
@@ -121,7 +111,7 @@ int BuildCreditLineReport(Table& master, Table& detail, const CreditLineOptions&
             if (amt != 0 && (o.kind.isEmpty() || kind == o.kind))
                 moves.push_back({bank, kind, lci, lcc, opened, -amt});
         }
-        for (const QVariantMap& r : rowsOf(Query(db(), QStringLiteral("ACLC3")).where(Cond::eq(kLci, lci)).orderBy(QStringLiteral("ITEM")))) {
+        for (const QVariantMap& r : rowsOf(Query(DataDatabase().get(), QStringLiteral("ACLC3")).where(Cond::eq(kLci, lci)).orderBy(QStringLiteral("ITEM")))) {
             const QString kind = r.value(QStringLiteral("R_FLAG")).toString().trimmed();
             if (!LcKindLetters.contains(kind) || (!o.kind.isEmpty() && kind != o.kind))
                 continue;
@@ -184,9 +174,9 @@ int BuildCreditLineReport(Table& master, Table& detail, const CreditLineOptions&
 
 QList<FieldDef> LcBorrowingFields()
 {
-    return {text("DUE_DA", 12), text("LCI_NO", 21), text("LCC_NO", 4), text("LC2_DA", 10), text("R_FLAG", 1),
-            text("DOL_NO", 8),  number("LC2_AMT"),  text("LC3_DA", 10), number("LC3_AMT"), text("LONG_DA", 10),
-            number("LONG_AMT"), text("FLAG", 10)};
+    return {TextField("DUE_DA", 12), TextField("LCI_NO", 21), TextField("LCC_NO", 4), TextField("LC2_DA", 10), TextField("R_FLAG", 1),
+            TextField("DOL_NO", 8),  FloatField("LC2_AMT"),  TextField("LC3_DA", 10), FloatField("LC3_AMT"), TextField("LONG_DA", 10),
+            FloatField("LONG_AMT"), TextField("FLAG", 10)};
 }
 
 void BuildLcBorrowingReport(Table& work, const LcBorrowingOptions& o, const QString& name)
@@ -200,7 +190,7 @@ void BuildLcBorrowingReport(Table& work, const LcBorrowingOptions& o, const QStr
     };
     std::vector<Loan> loans;
     const QHash<QString, QVariantMap> bankRows = banks();
-    for (const QVariantMap& l : rowsOf(Query(db(), QStringLiteral("ACLC1")).orderBy(kLci))) {
+    for (const QVariantMap& l : rowsOf(Query(DataDatabase().get(), QStringLiteral("ACLC1")).orderBy(kLci))) {
         const QString lci = l.value(kLci).toString().trimmed();
         StepProgress(lci + QStringLiteral(" 结转中..."));
         const QString bank = l.value(kBank).toString().trimmed();
@@ -208,8 +198,8 @@ void BuildLcBorrowingReport(Table& work, const LcBorrowingOptions& o, const QStr
             continue;
         const QDate letterDeposit = l.value(QStringLiteral("LONG_DA")).toDate();
         const QList<QVariantMap> repayments =
-            rowsOf(Query(db(), QStringLiteral("ACLC3")).where(Cond::eq(kLci, lci)).orderBy(QStringLiteral("ITEM")));
-        for (const QVariantMap& b : rowsOf(Query(db(), QStringLiteral("ACLC2")).where(Cond::eq(kLci, lci)).orderBy(QStringLiteral("ITEM")))) {
+            rowsOf(Query(DataDatabase().get(), QStringLiteral("ACLC3")).where(Cond::eq(kLci, lci)).orderBy(QStringLiteral("ITEM")));
+        for (const QVariantMap& b : rowsOf(Query(DataDatabase().get(), QStringLiteral("ACLC2")).where(Cond::eq(kLci, lci)).orderBy(QStringLiteral("ITEM")))) {
             Loan n;
             const QString tranche = b.value(QStringLiteral("T_FLAG")).toString().trimmed();
             for (const QVariantMap& r : repayments) {

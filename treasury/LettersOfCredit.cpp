@@ -24,8 +24,6 @@ const QString kTFlag = QStringLiteral("T_FLAG");
 const QString kRFlag = QStringLiteral("R_FLAG");
 const QString kLciLabel = QStringLiteral("银行L/C编号");
 
-std::shared_ptr<Database> db() { return DataDatabase().get(); }
-
 void labels(Table& t, const QList<std::pair<const char*, const char*>>& list)
 {
     for (const auto& [f, l] : list)
@@ -36,7 +34,7 @@ void labels(Table& t, const QList<std::pair<const char*, const char*>>& list)
 
 QString NextTrancheLetter(const QString& lci)
 {
-    const ResultSet rs = Query(db(), QStringLiteral("ACLC2")).select({kTFlag}).where(Cond::eq(kLci, lci)).exec();
+    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACLC2")).select({kTFlag}).where(Cond::eq(kLci, lci)).exec();
     QChar top;
     for (int i = 0; i < rs.size(); ++i) {
         const QString t = rs.text(i, kTFlag);
@@ -50,7 +48,7 @@ QString NextTrancheLetter(const QString& lci)
 
 bool UpdateLcClosed(const QString& lci)
 {
-    const double repaid = Query(db(), QStringLiteral("ACLC3")).sum(QStringLiteral("LC3_AMT"), QStringLiteral("S"))
+    const double repaid = Query(DataDatabase().get(), QStringLiteral("ACLC3")).sum(QStringLiteral("LC3_AMT"), QStringLiteral("S"))
                               .where(Cond::eq(kLci, lci)).scalar().toDouble();
     TablePtr t = OpenTable(QStringLiteral("ACLC1"));
     if (!t->findKey({lci})) {
@@ -74,14 +72,14 @@ bool UpdateLcClosed(const QString& lci)
 bool LcNumberTaken(const QString& number, const QString& current)
 {
     const QString n = number.trimmed();
-    return n != current.trimmed() && Query(db(), QStringLiteral("ACLC1")).where(Cond::eq(kLci, n)).exists();
+    return n != current.trimmed() && Query(DataDatabase().get(), QStringLiteral("ACLC1")).where(Cond::eq(kLci, n)).exists();
 }
 
 void RenumberLc(const QString& oldNumber, const QString& newNumber)
 {
-    Transaction tx(db());
+    Transaction tx(DataDatabase().get());
     for (const char* table : {"ACLC1", "ACLC2", "ACLC3"})
-        Update(db(), QString::fromLatin1(table))
+        Update(DataDatabase().get(), QString::fromLatin1(table))
             .set(kLci, newNumber).set(QStringLiteral("USERNAME"), CurrentUserName)
             .where(Cond::eq(kLci, oldNumber)).exec();
     tx.commit();
@@ -89,15 +87,15 @@ void RenumberLc(const QString& oldNumber, const QString& newNumber)
 
 bool LcHasMovements(const QString& lci)
 {
-    return Query(db(), QStringLiteral("ACLC2")).where(Cond::eq(kLci, lci)).exists()
-        || Query(db(), QStringLiteral("ACLC3")).where(Cond::eq(kLci, lci)).exists();
+    return Query(DataDatabase().get(), QStringLiteral("ACLC2")).where(Cond::eq(kLci, lci)).exists()
+        || Query(DataDatabase().get(), QStringLiteral("ACLC3")).where(Cond::eq(kLci, lci)).exists();
 }
 
 // ------------------------------------------------------------- letters
 
 LcEntryController::LcEntryController(QObject* parent) : PickingEntryController(parent)
 {
-    auto t = std::make_unique<Table>(db(), QStringLiteral("ACLC1"));
+    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACLC1"));
     labels(*t, {{"LCI_NO", "银行L/C编号"}, {"LC1_DA", "开状日期"}, {"BNK_NO", "开状银行"}, {"LCC_NO", "公司L/C编号"},
                 {"LC1_RAT", "额度种类１"}, {"LC1_AMT", "开状额度"}, {"LC2_RAT", "额度种类２"}, {"LC2_AMT", "开状额度"},
                 {"LONG_DA", "定存日期"}, {"LONG_AMT", "定存金额"}, {"PRJ_NO", "专 案 别"}, {"RATE", "借款年利率"},
@@ -183,7 +181,7 @@ bool LcEntryController::PickBank()
     if (!IsEditing())
         return false;
     if (!m_banks) {
-        m_banks = std::make_unique<Table>(db(), QStringLiteral("ACRAT"));
+        m_banks = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACRAT"));
         m_banks->open();
     } else {
         m_banks->refresh();
@@ -235,7 +233,7 @@ void LcEntryController::SetFieldText(Field& field, const QString& text)
         const QString table = name == kBank ? QStringLiteral("ACRAT") : QStringLiteral("ACPRJ");
         if (name == kPrj && value.isEmpty())
             return;
-        if (value.isEmpty() || !Query(db(), table).where(Cond::eq(name, value)).exists()) {
+        if (value.isEmpty() || !Query(DataDatabase().get(), table).where(Cond::eq(name, value)).exists()) {
             if (!(name == kBank ? PickBank() : PickProject()) || field.asString().trimmed() == value)
                 ErrorFocus(name);
         }
@@ -285,7 +283,7 @@ bool LcEntryController::RenumberCurrent(
 LcMovementController::LcMovementController(bool borrowings, const QString& lci, QObject* parent)
     : PickingEntryController(parent), m_borrowings(borrowings), m_lci(lci)
 {
-    auto t = std::make_unique<Table>(db(), borrowings ? QStringLiteral("ACLC2") : QStringLiteral("ACLC3"));
+    auto t = std::make_unique<Table>(DataDatabase().get(), borrowings ? QStringLiteral("ACLC2") : QStringLiteral("ACLC3"));
     if (borrowings)
         labels(*t, {{"T_FLAG", "流水序号"}, {"LC2_DA", "借 款 日"}, {"LC2_AMT", "借款金额"}, {"R_FLAG", "额度种类"},
                     {"DUE_DA", "预 还 日"}, {"LONG_DA", "定 存 日"}, {"LONG_AMT", "定存金额"}, {"LC22_AMT", "实借外币"},

@@ -15,7 +15,6 @@ namespace qw {
 
 namespace {
 
-FieldDef text(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
 FieldDef typed(const char* name, FieldType t) { return {QString::fromLatin1(name), t, 0}; }
 
 QString isoDate(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
@@ -80,10 +79,10 @@ QString countText(int n, const QString& unit) { return QString::asprintf("%6d ",
 
 QList<FieldDef> DueTrackingFields()
 {
-    return {text("TICKET", 10),          typed("TIC_AMT1", FieldType::Float), typed("TIC_AMT2", FieldType::Float),
-            text("SBJ_NO", 11),          typed("REC0_DA", FieldType::DateTime), typed("DUE_DA", FieldType::DateTime),
-            text("REC0_NO", 9),          text("CUS_AB", 14),                   text("REC_NO", 9),
-            typed("DLY_DAY", FieldType::Integer), text("FLAG", 10)};
+    return {TextField("TICKET", 10),          typed("TIC_AMT1", FieldType::Float), typed("TIC_AMT2", FieldType::Float),
+            TextField("SBJ_NO", 11),          typed("REC0_DA", FieldType::DateTime), typed("DUE_DA", FieldType::DateTime),
+            TextField("REC0_NO", 9),          TextField("CUS_AB", 14),                   TextField("REC_NO", 9),
+            typed("DLY_DAY", FieldType::Integer), TextField("FLAG", 10)};
 }
 
 QString DueTrackingCondition(const QDate& from, const QDate& to)
@@ -140,10 +139,10 @@ void BuildDueDateTracking(Table& work, const DueTrackingOptions& o)
 QList<FieldDef> NoteDetailFields(NoteSide side)
 {
     if (side == NoteSide::Receivable)
-        return {text("TICKET", 14), typed("TIC_AMT", FieldType::Float), text("SBJ_NO", 30), text("REC0_DA", 14),
-                text("DUE_DA", 16), text("CUS_AB", 14), text("FLAG", 10)};
-    return {text("TICKET", 14), typed("TIC_AMT", FieldType::Float), text("SBJ_NO", 30), text("PAY0_DA", 14),
-            text("DUE_DA", 16), text("VDR_AB", 14), text("PAY_NO", 12), text("STATUS", 10), text("FLAG", 10)};
+        return {TextField("TICKET", 14), typed("TIC_AMT", FieldType::Float), TextField("SBJ_NO", 30), TextField("REC0_DA", 14),
+                TextField("DUE_DA", 16), TextField("CUS_AB", 14), TextField("FLAG", 10)};
+    return {TextField("TICKET", 14), typed("TIC_AMT", FieldType::Float), TextField("SBJ_NO", 30), TextField("PAY0_DA", 14),
+            TextField("DUE_DA", 16), TextField("VDR_AB", 14), TextField("PAY_NO", 12), TextField("STATUS", 10), TextField("FLAG", 10)};
 }
 
 QStringList NoteDetailStateNames(NoteSide side)

@@ -23,7 +23,7 @@ constexpr int kChequesPerSlip = 6;
 // Widths of the texts taken from the tables: the company settings, the
 // vendor and the chart of accounts.
 constexpr int kCmpName = 60, kTel = 20, kFax = 20, kAddr = 60;
-constexpr int kVdrAb = 8, kVdrNo = 6, kSbjName = 24, kTicket = 10;
+constexpr int kVdrAb = 8, kVdrNo = 6, kSbjName = 24, kTicketWidth = 10;
 
 QString pad(const QString& text, int width) { return DbcsPadRight(text, width); }
 
@@ -161,7 +161,7 @@ int WritePaymentSlips(SlipText& t, const QList<SlipCheque>& cheques, const QDate
             StepProgress(QStringLiteral("%1 整理中...").arg(q.ticket));
             t.WriteText(s + 9 + i, 0,
                         FormatAccountNo(q.account) + QLatin1Char(' ') + pad(names.value(q.account), kSbjName)
-                            + QLatin1Char(' ') + pad(q.ticket, kTicket) + QLatin1Char(' ') + FormatDateText(true, q.due)
+                            + QLatin1Char(' ') + pad(q.ticket, kTicketWidth) + QLatin1Char(' ') + FormatDateText(true, q.due)
                             + QLatin1Char(' ') + FormatAmountWidth(12, true, false, q.amount, AmountDecimals));
         }
         t.WriteText(s + 15, 0, eq62);

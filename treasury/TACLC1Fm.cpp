@@ -56,7 +56,7 @@ void formatTable(Table& t)
     }
 }
 
-QPushButton* pickButton(QWidget* parent, const char* name)
+QPushButton* letterPickButton(QWidget* parent, const char* name)
 {
     auto* b = new QPushButton(QStringLiteral("..."), parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -88,7 +88,7 @@ TACLC1Fm::TACLC1Fm(QWidget* parent)
     addEdit(QStringLiteral("银行L/C编号"), QStringLiteral("LCI_NO"), 0, 0)->setRequired(true);
     addEdit(QStringLiteral("开状日期"), QStringLiteral("LC1_DA"), 0, 1)->setRequired(true);
     addEdit(QStringLiteral("开状银行"), QStringLiteral("BNK_NO"), 1, 0)->setRequired(true);
-    BankBtn = pickButton(EditPanel, "BankBtn");
+    BankBtn = letterPickButton(EditPanel, "BankBtn");
     addEdit(QString(), QStringLiteral("BNK_NAME"), 1, 1, true);
     addEdit(QStringLiteral("公司L/C编号"), QStringLiteral("LCC_NO"), 2, 0);
     auto* kind1 = new LcKindCombo;
@@ -104,7 +104,7 @@ TACLC1Fm::TACLC1Fm(QWidget* parent)
     addEdit(QStringLiteral("定存日期"), QStringLiteral("LONG_DA"), 5, 0);
     addEdit(QStringLiteral("定存金额"), QStringLiteral("LONG_AMT"), 5, 1);
     addEdit(QStringLiteral("专 案 别"), QStringLiteral("PRJ_NO"), 6, 0);
-    PrjBtn = pickButton(EditPanel, "PrjBtn");
+    PrjBtn = letterPickButton(EditPanel, "PrjBtn");
     addEdit(QString(), QStringLiteral("PRJ_NAME"), 6, 1, true);
     addEdit(QStringLiteral("借款年利率"), QStringLiteral("RATE"), 7, 0);
     addEdit(QStringLiteral("备    注"), QStringLiteral("REMARK"), 8, 0, false, 2);

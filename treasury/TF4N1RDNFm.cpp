@@ -24,7 +24,7 @@ namespace qw {
 
 namespace {
 
-QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength)
+QLineEdit* limitLineEdit(QWidget* parent, const char* name, int maxLength)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -98,12 +98,12 @@ TF4N1RDNFm::TF4N1RDNFm(bool project, QWidget* parent) : TCategoryBaseRDNFm(paren
     QGridLayout* g = panelLayout();
     const int row = nextPanelRow();
     g->addWidget(new QLabel(QStringLiteral("银行代号"), Panel1), row, 0);
-    Edit1 = lineEdit(Panel1, "Edit1", 4);
+    Edit1 = limitLineEdit(Panel1, "Edit1", 4);
     g->addWidget(Edit1, row, 1);
     BankBtn = pickButton(Panel1);
     g->addWidget(BankBtn, row, 2);
     g->addWidget(new QLabel(QStringLiteral("排序方式"), Panel1), row + 1, 0);
-    Edit2 = lineEdit(Panel1, "Edit2", 1);
+    Edit2 = limitLineEdit(Panel1, "Edit2", 1);
     Edit2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[12]")), Edit2));
     g->addWidget(Edit2, row + 1, 1);
     g->addWidget(new QLabel(QStringLiteral("(1:到期日 2:L/C NO)"), Panel1), row + 1, 2, 1, 2);
@@ -170,12 +170,12 @@ TF4N2RDNFm::TF4N2RDNFm(QWidget* parent) : TCategoryBaseRDNFm(parent)
     QGridLayout* g = panelLayout();
     const int row = nextPanelRow();
     g->addWidget(new QLabel(QStringLiteral("银行代号"), Panel1), row, 0);
-    Edit1 = lineEdit(Panel1, "Edit1", 4);
+    Edit1 = limitLineEdit(Panel1, "Edit1", 4);
     g->addWidget(Edit1, row, 1);
     BankBtn = pickButton(Panel1);
     g->addWidget(BankBtn, row, 2);
     g->addWidget(new QLabel(QStringLiteral("额度种类"), Panel1), row + 1, 0);
-    Edit2 = lineEdit(Panel1, "Edit2", 1);
+    Edit2 = limitLineEdit(Panel1, "Edit2", 1);
     Edit2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[SEOseo]")), Edit2));
     connect(Edit2, &QLineEdit::textEdited, Edit2, [this] { Edit2->setText(Edit2->text().toUpper()); });
     g->addWidget(Edit2, row + 1, 1);

@@ -28,15 +28,6 @@ const QString kCaption = QStringLiteral("常用分录");
 
 std::shared_ptr<Database> yearDb() { return DataDatabase().get(); }
 
-// The code as typed, without trailing blanks.
-QString TrimRightText(const QString& s)
-{
-    int n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    return s.left(n);
-}
-
 } // namespace
 
 CommonEntryController::CommonEntryController(QObject* parent) : LineEntryController(parent)
@@ -238,7 +229,7 @@ bool CommonEntryController::CanDoAction(int action)
         }
         if (view())
             view()->focusDataEdit(acmon::kJrnNo);
-        checkCode(TrimRightText(Buffer().field(acmon::kJrnNo).asString()));
+        checkCode(TrimRight(Buffer().field(acmon::kJrnNo).asString()));
         return true;
     }
     case ActFind:
@@ -269,7 +260,7 @@ void CommonEntryController::SetFieldText(Field& field, const QString& text)
         LineEntryController::SetFieldText(field, text);
         return;
     }
-    const QString code = TrimRightText(text);
+    const QString code = TrimRight(text);
     checkCode(code);
     field.setValue(code);
 }

@@ -41,13 +41,6 @@ bool IsAllowanceRole(int role)
         || role == RoleSalesAllowances;
 }
 
-QString TrimRight(QString s)
-{
-    while (!s.isEmpty() && s.back().isSpace())
-        s.chop(1);
-    return s;
-}
-
 QStringList SplitDsp(const QString& dsp, const QList<int>& widths)
 {
     QStringList parts;

@@ -14,6 +14,7 @@
 //
 // Parts are read from their exact columns (a character cut by a part's edge
 // belongs to neither) and composed so that no character is ever split.
+#include "frame/DbcsText.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -56,9 +57,6 @@ bool IsMaterialRole(int role);
 bool IsAllowanceRole(int role);
 
 // ---- generic parts
-
-// The text without its trailing blanks (leading ones are part of a layout).
-QString TrimRight(QString s);
 
 // The parts of a description at consecutive widths, each with its trailing
 // blanks removed. A width of 0 gives an empty part.

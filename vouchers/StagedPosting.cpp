@@ -33,11 +33,6 @@ const QString kJrn2No = QStringLiteral("JRN2_NO");
 const QString kJrnDa = QStringLiteral("JRN_DA");
 const QString kPos = QStringLiteral("POS");
 
-struct ProgressShown {
-    explicit ProgressShown(const QString& title) { ShowProgress(title); }
-    ~ProgressShown() { HideProgress(); }
-};
-
 // An unposted row of a staged table without a key of its own.
 struct StagedRow {
     qint64 rowid = 0;

@@ -45,11 +45,6 @@ void addLookup(Table& t, const QString& name, int size, const QString& keyField,
     });
 }
 
-struct ProgressShown {
-    explicit ProgressShown(const QString& title) { ShowProgress(title); }
-    ~ProgressShown() { HideProgress(); }
-};
-
 } // namespace
 
 std::unique_ptr<TableUseLock> StagedVoucherEntry::TakeUse()

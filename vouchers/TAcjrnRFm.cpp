@@ -22,14 +22,14 @@ namespace qw {
 
 namespace {
 
-struct Column {
+struct JournalColumn {
     const char* label;
     const char* title;
     int width;
 };
 
 // Columns in order: the caption control above each, its title and width.
-QList<Column> columnsOf(int layout)
+QList<JournalColumn> journalColumnsOf(int layout)
 {
     switch (layout) {
     case 3:
@@ -147,7 +147,7 @@ QByteArray voucherTemplateXml(int layout)
     body += QStringLiteral("<w:p>") + bookmark(id++, "RpGrid") + QStringLiteral("</w:p>");
     QString titles, data;
     bool first = true;
-    for (const Column& c : columnsOf(layout)) {
+    for (const JournalColumn& c : journalColumnsOf(layout)) {
         titles += QStringLiteral("<w:tc><w:p>") + textRun(QString::fromUtf8(c.title)) + QStringLiteral("</w:p></w:tc>");
         data += QStringLiteral("<w:tc><w:p>") + (first ? bookmark(id++, "RpGrid_DATA") : QString()) +
                 QStringLiteral("</w:p></w:tc>");
@@ -211,7 +211,7 @@ TAcjrnRBase::TAcjrnRBase(int layout, QWidget* parent) : TReportFm(parent), m_lay
         layout != 2 && MainlandMode ? QStringLiteral("当月序号：") : QStringLiteral("页    次："));
     add(PageHeader, QStringLiteral("lbMonNo"), 560, 72);
     int x = 0;
-    for (const Column& c : columnsOf(layout)) {
+    for (const JournalColumn& c : journalColumnsOf(layout)) {
         QLabel* l = add(PageHeader, QString::fromLatin1(c.label), x, 94, QString::fromUtf8(c.title));
         l->setGeometry(x, 94, c.width, 16);
         l->setAlignment(Qt::AlignCenter);
@@ -235,7 +235,7 @@ TAcjrnRBase::TAcjrnRBase(int layout, QWidget* parent) : TReportFm(parent), m_lay
     int debitX = 0, debitW = 0, creditX = 0, creditW = 0;
     {
         int cx = 0;
-        for (const Column& c : columnsOf(layout)) {
+        for (const JournalColumn& c : journalColumnsOf(layout)) {
             if (qstrcmp(c.label, "Label17") == 0) {
                 debitX = cx;
                 debitW = c.width;
@@ -292,7 +292,7 @@ void TAcjrnRBase::setText(const QString& name, const QString& text)
 
 void TAcjrnRBase::buildColumns()
 {
-    const QList<Column> cols = columnsOf(m_layout);
+    const QList<JournalColumn> cols = journalColumnsOf(m_layout);
     RpGrid->setColCount(int(cols.size()));
     for (int i = 0; i < cols.size(); ++i)
         RpGrid->setColWidth(i, cols[i].width);

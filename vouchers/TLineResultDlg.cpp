@@ -23,9 +23,9 @@ namespace qw {
 namespace {
 
 // A red-ink line's amount in red and underlined.
-class RedInkDelegate : public WorkGridDelegate {
+class LineRedInkDelegate : public WorkGridDelegate {
 public:
-    RedInkDelegate(int amountColumn, int redColumn, QObject* parent)
+    LineRedInkDelegate(int amountColumn, int redColumn, QObject* parent)
         : WorkGridDelegate(parent), m_amount(amountColumn), m_red(redColumn)
     {
     }
@@ -74,7 +74,7 @@ TLineResultDlg::TLineResultDlg(std::unique_ptr<Table> work, const QList<WorkColu
     lay->addWidget(DBGrid1, 1);
     for (const QString& h : hidden)
         hideColumn(h);
-    DBGrid1->setItemDelegate(new RedInkDelegate(columnOf(QStringLiteral("JRAMT")), columnOf(QStringLiteral("FORCE_DC")),
+    DBGrid1->setItemDelegate(new LineRedInkDelegate(columnOf(QStringLiteral("JRAMT")), columnOf(QStringLiteral("FORCE_DC")),
                                                 DBGrid1));
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { runGuarded([this] { AcjrnAcExecute(); }); });
 

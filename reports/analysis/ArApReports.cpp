@@ -24,13 +24,11 @@ namespace qw {
 
 namespace {
 
-FieldDef text(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
-FieldDef number(const char* name) { return {QString::fromLatin1(name), FieldType::Float, 0}; }
 
-const QString kTot = QStringLiteral("TOT");
+using analysis_rows::kTot;
 const QString kSum = QStringLiteral("【合 计】");
-const QString kSubtotal = QStringLiteral("【小 计】");
-const QString kTotal = QStringLiteral("【总 计】");
+using analysis_rows::kSubtotal;
+using analysis_rows::kTotal;
 
 QString trimmedRight(QString s)
 {
@@ -207,8 +205,8 @@ QString PartnerNoLabel(bool receivable) { return receivable ? QStringLiteral("�
 void BuildArApQuery(Table& work, const ArApQueryOptions& o)
 {
     // The account field holds the longest account number with its point.
-    const QList<FieldDef> fields = {text("JRN_DA", 14),  text("JRN_NO", 9),    text("DSP_NAME", 40), text("SBJ_NO", 12),
-                                    text("SBJ_NAME", 24), number("JRAMT"), text("FLAG", 4)};
+    const QList<FieldDef> fields = {TextField("JRN_DA", 14),  TextField("JRN_NO", 9),    TextField("DSP_NAME", 40), TextField("SBJ_NO", 12),
+                                    TextField("SBJ_NAME", 24), FloatField("JRAMT"), TextField("FLAG", 4)};
     WorkRowWriter w(work, o.receivable ? QStringLiteral("_F4G1") : QStringLiteral("_F4G2"), fields);
     QHash<QString, QString> names;
     Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
@@ -254,10 +252,10 @@ void BuildArApQuery(Table& work, const ArApQueryOptions& o)
 
 void BuildArApStatement(Table& work, const ArApStatementOptions& o)
 {
-    const QList<FieldDef> fields = {text("JRN_NO", 10),   text("SBJ_NO", 10),    text("SBJ_AB", 10),   text("CSH_NO", 14),
-                                    text("R16", 23),      number("RATE"),        number("DEBIT"),      number("WDEBIT"),
-                                    number("CREDIT"),     number("WCREDIT"),     number("BAL_AMT"),    number("WBAL_AMT"),
-                                    text("IS_DEBIT", 4),  text("BAL_FLAG", 2),   text("Flag", 10)};
+    const QList<FieldDef> fields = {TextField("JRN_NO", 10),   TextField("SBJ_NO", 10),    TextField("SBJ_AB", 10),   TextField("CSH_NO", 14),
+                                    TextField("R16", 23),      FloatField("RATE"),        FloatField("DEBIT"),      FloatField("WDEBIT"),
+                                    FloatField("CREDIT"),     FloatField("WCREDIT"),     FloatField("BAL_AMT"),    FloatField("WBAL_AMT"),
+                                    TextField("IS_DEBIT", 4),  TextField("BAL_FLAG", 2),   TextField("Flag", 10)};
     WorkRowWriter w(work, o.receivable ? QStringLiteral("_F4G3") : QStringLiteral("_F4G4"), fields);
     std::vector<BookRow> rows = bookRows(o.receivable, o.partner, o.cutoff);
 
@@ -343,9 +341,9 @@ void BuildArApStatement(Table& work, const ArApStatementOptions& o)
 
 void BuildArApBalanceList(Table& work, const ArApStatementOptions& o)
 {
-    const QList<FieldDef> fields = {text("JRN_NO", 9),   text("JRN_Name", 10), number("RATE"),     number("DEBIT"),
-                                    number("WDEBIT"),    number("CREDIT"),     number("WCREDIT"),  number("BAL_AMT"),
-                                    number("WBAL_AMT"),  text("Remark", 40),   text("FLAG", 10)};
+    const QList<FieldDef> fields = {TextField("JRN_NO", 9),   TextField("JRN_Name", 10), FloatField("RATE"),     FloatField("DEBIT"),
+                                    FloatField("WDEBIT"),    FloatField("CREDIT"),     FloatField("WCREDIT"),  FloatField("BAL_AMT"),
+                                    FloatField("WBAL_AMT"),  TextField("Remark", 40),   TextField("FLAG", 10)};
     WorkRowWriter w(work, o.receivable ? QStringLiteral("_F4G3") : QStringLiteral("_F4G4"), fields);
     std::vector<BookRow> rows = bookRows(o.receivable, o.partner, o.cutoff);
     std::vector<char> keep(rows.size(), 1);
@@ -418,9 +416,9 @@ QDate VoucherNumberDate(const QString& voucherNo)
 bool BuildArApAgeing(Table& work, const ArApAgeingOptions& o, QString* error)
 {
     // The total label needs nine double-byte columns.
-    const QList<FieldDef> fields = {text("SBJ_NO", 10),  text("SBJ_AB", 10),  number("AMT90"), number("AMT60"),
-                                    number("AMT30"),     number("AMT00"),     number("AMTMM"), number("COUNT"),
-                                    text("FLAG", 10),    text("REMARK", 40)};
+    const QList<FieldDef> fields = {TextField("SBJ_NO", 10),  TextField("SBJ_AB", 10),  FloatField("AMT90"), FloatField("AMT60"),
+                                    FloatField("AMT30"),     FloatField("AMT00"),     FloatField("AMTMM"), FloatField("COUNT"),
+                                    TextField("FLAG", 10),    TextField("REMARK", 40)};
     WorkRowWriter w(work, o.receivable ? QStringLiteral("_F4G5R") : QStringLiteral("_F4G6R"), fields);
     const std::vector<BookRow> rows = bookRows(o.receivable, o.partner, o.reference);
     const QHash<QString, PartnerRecord> partners = partnerRecords(o.receivable);
@@ -480,8 +478,8 @@ bool BuildArApAgeing(Table& work, const ArApAgeingOptions& o, QString* error)
 
 void BuildPartnerRanking(Table& work, const RankingOptions& o)
 {
-    const QList<FieldDef> fields = {number("SORT"),      text("SBJ_AB", 12), text("CONTRACT", 12), text("TEL1", 24),
-                                    text("FAX", 24),     number("D_AMT"),    number("C_AMT"),      text("Flag", 10)};
+    const QList<FieldDef> fields = {FloatField("SORT"),      TextField("SBJ_AB", 12), TextField("CONTRACT", 12), TextField("TEL1", 24),
+                                    TextField("FAX", 24),     FloatField("D_AMT"),    FloatField("C_AMT"),      TextField("Flag", 10)};
     WorkRowWriter w(work, o.customers ? QStringLiteral("_F4G7R") : QStringLiteral("_F4G8R"), fields);
     struct Line {
         QString jrnNo, bill, remark;
@@ -551,9 +549,9 @@ void BuildPartnerRanking(Table& work, const RankingOptions& o)
 void BuildOuterBillComparison(Table& work, OuterInventorySource& outer, const OuterCompareOptions& o, QStringList* notes)
 {
     // BILL_ROW counts the rows of a bill: the outside amount shows on its first.
-    const QList<FieldDef> fields = {text("JRN_NO", 9), text("SBJ_NO", 8), text("SBJ_AB", 8),   text("CSH_NO", 9),
-                                    text("R16", 23),   number("AMT_AC"),  number("AMT_OU"),    text("FLAG", 4),
-                                    text("BAL_FLAG", 1), number("BILL_ROW")};
+    const QList<FieldDef> fields = {TextField("JRN_NO", 9), TextField("SBJ_NO", 8), TextField("SBJ_AB", 8),   TextField("CSH_NO", 9),
+                                    TextField("R16", 23),   FloatField("AMT_AC"),  FloatField("AMT_OU"),    TextField("FLAG", 4),
+                                    TextField("BAL_FLAG", 1), FloatField("BILL_ROW")};
     std::vector<OuterBill> outside;
     outer.forEachBill(o.receivable, [&outside](const OuterBill& b) { outside.push_back(b); });
     WorkRowWriter w(work, QStringLiteral("_F4G9N"), fields);

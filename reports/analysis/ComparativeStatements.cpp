@@ -10,6 +10,7 @@
 #include "frame/Table.h"
 #include "frame/TableAccess.h"
 #include "frame/UiPort.h"
+#include "reports/analysis/WorkRowWriter.h"
 #include "reports/general/CategoryChart.h"
 #include "reports/general/LedgerReports.h"
 #include "vouchers/ledger/BalanceQueries.h"
@@ -21,7 +22,7 @@ namespace qw {
 
 namespace {
 
-const QString kTot = QStringLiteral("TOT");
+using analysis_rows::kTot;
 
 FieldDef F(const char* name, FieldType t, int size = 0) { return FieldDef{QString::fromLatin1(name), t, size}; }
 

@@ -17,12 +17,10 @@ namespace qw {
 
 namespace {
 
-FieldDef text(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
-FieldDef number(const char* name) { return {QString::fromLatin1(name), FieldType::Float, 0}; }
 
-const QString kTot = QStringLiteral("TOT");
-const QString kSubtotal = QStringLiteral("【小 计】");
-const QString kTotal = QStringLiteral("【总 计】");
+using analysis_rows::kTot;
+using analysis_rows::kSubtotal;
+using analysis_rows::kTotal;
 
 // Display formats; zero amounts blank except on subtotal and total rows.
 void formats(Table& work, const QStringList& local, const QStringList& foreign, int width, const QString& flag)
@@ -60,7 +58,7 @@ struct Sums {
 };
 
 // Stored texts lose their trailing blanks.
-QString trimmedRight(QString s)
+QString withoutTrailingSpaces(QString s)
 {
     while (s.endsWith(QLatin1Char(' ')))
         s.chop(1);
@@ -113,8 +111,8 @@ QString BalanceSide(double balance)
 void BuildControlQuery(Table& work, const ControlQueryOptions& o)
 {
     const ControlAccountDef acc = LoadControlAccount(o.account);
-    const QList<FieldDef> fields = {text("JRN_NO", 14), text("JRN_NOBak", 10), text("JRN_DA", 14), text("DSP1", 40),
-                                    text("DSP2", 40),   text("DSP3", 40),     number("JRAMT"),      text("FLAG", 10)};
+    const QList<FieldDef> fields = {TextField("JRN_NO", 14), TextField("JRN_NOBak", 10), TextField("JRN_DA", 14), TextField("DSP1", 40),
+                                    TextField("DSP2", 40),   TextField("DSP3", 40),     FloatField("JRAMT"),      TextField("FLAG", 10)};
     WorkRowWriter w(work, QStringLiteral("_F4L1"), fields);
     // The account's own lines through its index, in date order.
     const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACJRM"))
@@ -140,7 +138,7 @@ void BuildControlQuery(Table& work, const ControlQueryOptions& o)
         const DescriptionCodes c = CutDescription(dsp, acc.width1, acc.width2, acc.width3);
         const QString no = rs.text(i, QStringLiteral("JRN_NO")).trimmed();
         w.add({no, no, rs.value(i, QStringLiteral("JRN_DA")).toDate().toString(QStringLiteral("yyyy-MM-dd")),
-               trimmedRight(c.code1), trimmedRight(c.code2), trimmedRight(c.code3), rs.number(i, QStringLiteral("JRAMT")), QVariant()});
+               withoutTrailingSpaces(c.code1), withoutTrailingSpaces(c.code2), withoutTrailingSpaces(c.code3), rs.number(i, QStringLiteral("JRAMT")), QVariant()});
         w.step(QStringLiteral("整理第 %1 笔资料").arg(w.rows()));
     }
     w.finish();
@@ -152,16 +150,16 @@ void BuildControlQuery(Table& work, const ControlQueryOptions& o)
 
 QList<FieldDef> ControlStatementFields()
 {
-    return {text("JRN_NO", 9), text("STATUS", 4),  text("DSP1", 40),    text("DSP2", 40),   text("DSP3", 40),
-            number("RATE"),    number("CREDIT"),   number("WCREDIT"),   number("DEBIT"),    number("WDEBIT"),
-            number("LeaveAmt"), number("WLeaveAmt"), text("IS_DEBIT", 4), text("FLAG", 10)};
+    return {TextField("JRN_NO", 9), TextField("STATUS", 4),  TextField("DSP1", 40),    TextField("DSP2", 40),   TextField("DSP3", 40),
+            FloatField("RATE"),    FloatField("CREDIT"),   FloatField("WCREDIT"),   FloatField("DEBIT"),    FloatField("WDEBIT"),
+            FloatField("LeaveAmt"), FloatField("WLeaveAmt"), TextField("IS_DEBIT", 4), TextField("FLAG", 10)};
 }
 
 QList<FieldDef> ControlBalanceListFields()
 {
-    return {text("JRN_NO", 9),    text("JRN_Name", 10), number("RATE"),      number("CREDIT"),
-            number("WCREDIT"),    number("DEBIT"),      number("WDEBIT"),    number("LeaveAmt"),
-            number("WLeaveAmt"),  text("IS_DEBIT", 4),  text("FLAG", 10)};
+    return {TextField("JRN_NO", 9),    TextField("JRN_Name", 10), FloatField("RATE"),      FloatField("CREDIT"),
+            FloatField("WCREDIT"),    FloatField("DEBIT"),      FloatField("WDEBIT"),    FloatField("LeaveAmt"),
+            FloatField("WLeaveAmt"),  TextField("IS_DEBIT", 4),  TextField("FLAG", 10)};
 }
 
 namespace {
@@ -250,8 +248,8 @@ bool BuildControlStatement(Table& work, const ControlStatementOptions& o)
         group.add(l.amount, l.foreign, l.red);
         grand.add(l.amount, l.foreign, l.red);
         const bool debit = l.amount > 0;
-        w.add({l.jrnNo, l.settled ? QStringLiteral("★") : QStringLiteral(" "), trimmedRight(c.code1),
-               acc.id2Flag == 1 ? code2 : trimmedRight(code2), trimmedRight(c.code3), l.rate,
+        w.add({l.jrnNo, l.settled ? QStringLiteral("★") : QStringLiteral(" "), withoutTrailingSpaces(c.code1),
+               acc.id2Flag == 1 ? code2 : withoutTrailingSpaces(code2), withoutTrailingSpaces(c.code3), l.rate,
                debit ? QVariant() : QVariant(one.credit), debit ? QVariant() : QVariant(one.wcredit),
                debit ? QVariant(one.debit) : QVariant(), debit ? QVariant(one.wdebit) : QVariant(),
                magnitude(group.balance), std::abs(RoundAmount(2, group.wbalance)), BalanceSide(group.balance),
@@ -345,10 +343,10 @@ void BuildItemLedgerDetail(Table& work, const ItemLedgerOptions& o)
     if (!o.accountTo.isEmpty())
         accounts &= Cond::le(QStringLiteral("SBJ_NO"), o.accountTo);
     const QList<FieldDef> fields = {
-        text("JRN_NO", 10), number("ITEM"),  text("SBJ_NO", 10),   text("SBJ_AB", 10),  text("PRJ_NO", 10),
-        text("DSP_NAME", 40), text("ID2_Flag", 1), number("RATE"), number("DEBIT"),     number("WDEBIT"),
-        number("CREDIT"),   number("WCREDIT"), number("BAL_AMT"), number("WBAL_AMT"),  text("IS_DEBIT", 4),
-        text("Flag", 10)};
+        TextField("JRN_NO", 10), FloatField("ITEM"),  TextField("SBJ_NO", 10),   TextField("SBJ_AB", 10),  TextField("PRJ_NO", 10),
+        TextField("DSP_NAME", 40), TextField("ID2_Flag", 1), FloatField("RATE"), FloatField("DEBIT"),     FloatField("WDEBIT"),
+        FloatField("CREDIT"),   FloatField("WCREDIT"), FloatField("BAL_AMT"), FloatField("WBAL_AMT"),  TextField("IS_DEBIT", 4),
+        TextField("Flag", 10)};
     WorkRowWriter w(work, QStringLiteral("_F4L3"), fields);
     Table ledger(TempDatabase().get(), QString());
     const int kind = std::clamp(o.kindIndex, 0, 2) + 2;

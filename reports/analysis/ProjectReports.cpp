@@ -15,11 +15,9 @@ namespace qw {
 
 namespace {
 
-FieldDef text(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
-FieldDef number(const char* name) { return {QString::fromLatin1(name), FieldType::Float, 0}; }
 FieldDef integer(const char* name) { return {QString::fromLatin1(name), FieldType::Integer, 0}; }
 
-const QString kTot = QStringLiteral("TOT");
+using analysis_rows::kTot;
 const QString kNone = QStringLiteral("NONE");
 
 bool isZero(double v) { return RoundAmount(AmountDecimals, v) == 0; }
@@ -135,8 +133,8 @@ void BuildProjectBudgetComparison(Table& work, const QString& projectIn, Project
 {
     const QString project = projectIn.trimmed();
     WorkRowWriter w(work, QStringLiteral("_F4M11"),
-                    {text("SBJ_NO", 11), text("SBJ_Name", 24), number("JRAMT1"), integer("CNT1"), number("JRAMT2"),
-                     integer("CNT2"), number("Diff_Amt"), text("FLAG", 10)});
+                    {TextField("SBJ_NO", 11), TextField("SBJ_Name", 24), FloatField("JRAMT1"), integer("CNT1"), FloatField("JRAMT2"),
+                     integer("CNT2"), FloatField("Diff_Amt"), TextField("FLAG", 10)});
     const Chart chart;
     const auto keyOf = [mode](const QString& account) {
         return mode == ProjectAccountMode::Main ? account.left(kMainAccountLength) : account;
@@ -214,7 +212,7 @@ void sides(const Line& l, double& debit, double& credit)
 }
 
 // Zero amounts blank except on subtotal and total rows.
-void amountFormats(Table& work, const QStringList& fields)
+void projectAmountFormats(Table& work, const QStringList& fields)
 {
     for (const QString& f : fields)
         work.field(f).props().displayWidth = 12;
@@ -227,8 +225,8 @@ void BuildProjectTransactionDetail(Table& work, const QString& fromIn, const QSt
 {
     const QString account = accountIn.trimmed();
     WorkRowWriter w(work, QStringLiteral("_F4M2"),
-                    {text("JRN_NO", 9), text("JRN_NOBak", 9), text("SBJ_NO", 11), text("SBJ_Name", 24),
-                     text("DSP_Name", 40), number("JRAMT1"), number("JRAMT2"), text("FLAG", 10)});
+                    {TextField("JRN_NO", 9), TextField("JRN_NOBak", 9), TextField("SBJ_NO", 11), TextField("SBJ_Name", 24),
+                     TextField("DSP_Name", 40), FloatField("JRAMT1"), FloatField("JRAMT2"), TextField("FLAG", 10)});
     const Chart chart;
     double grandDebit = 0, grandCredit = 0;
     for (const Project& p : projects(fromIn.trimmed(), toIn.trimmed())) {
@@ -258,15 +256,15 @@ void BuildProjectTransactionDetail(Table& work, const QString& fromIn, const QSt
     if (w.rows() > 0)
         w.add({QStringLiteral(" 总 计："), QString(), QString(), QString(), QString(), grandDebit, grandCredit, kTot});
     w.finish();
-    amountFormats(work, {QStringLiteral("JRAMT1"), QStringLiteral("JRAMT2")});
+    projectAmountFormats(work, {QStringLiteral("JRAMT1"), QStringLiteral("JRAMT2")});
 }
 
 void BuildProjectTransactionSummary(Table& work, const QString& projectIn)
 {
     const QString project = projectIn.trimmed();
     WorkRowWriter w(work, QStringLiteral("_F4M3"),
-                    {text("SBJ_NO", 11), text("SBJ_Name", 24), number("JRAMT1"), number("JRAMT2"), number("JRAMT3"),
-                     text("FLAG", 10)});
+                    {TextField("SBJ_NO", 11), TextField("SBJ_Name", 24), FloatField("JRAMT1"), FloatField("JRAMT2"), FloatField("JRAMT3"),
+                     TextField("FLAG", 10)});
     const Chart chart;
     double grandDebit = 0, grandCredit = 0, grandBalance = 0;
     for (const Project& p : oneOrAll(project)) {
@@ -300,7 +298,7 @@ void BuildProjectTransactionSummary(Table& work, const QString& projectIn)
     if (w.rows() > 0)
         w.add({QStringLiteral(" 总 计："), QString(), grandDebit, grandCredit, grandBalance, kTot});
     w.finish();
-    amountFormats(work, {QStringLiteral("JRAMT1"), QStringLiteral("JRAMT2"), QStringLiteral("JRAMT3")});
+    projectAmountFormats(work, {QStringLiteral("JRAMT1"), QStringLiteral("JRAMT2"), QStringLiteral("JRAMT3")});
 }
 
 // ------------------------------------------------------------ profit and loss
@@ -309,8 +307,8 @@ double BuildProjectProfitLoss(Table& work, const QString& projectIn)
 {
     const QString project = projectIn.trimmed();
     WorkRowWriter w(work, QStringLiteral("_F4M4"),
-                    {text("SBJ_NO", 12), text("SBJ_Name", 30), text("JRAMT1", 20), text("JRAMT2", 20),
-                     text("JRAMT3", 20), number("Perc"), text("Flag", 10)});
+                    {TextField("SBJ_NO", 12), TextField("SBJ_Name", 30), TextField("JRAMT1", 20), TextField("JRAMT2", 20),
+                     TextField("JRAMT3", 20), FloatField("Perc"), TextField("Flag", 10)});
     const Chart chart;
 
     // The project's main accounts with their debit and credit sums.

@@ -18,7 +18,7 @@ namespace qw {
 
 namespace {
 
-QLineEdit* monthEdit(QWidget* parent, const char* name)
+QLineEdit* monthNumberEdit(QWidget* parent, const char* name)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -41,8 +41,8 @@ TF4H5RDNFm::TF4H5RDNFm(QWidget* parent) : TCategoryBaseRDNFm(parent)
     lbPeriod->setText(QStringLiteral("会计区间"));
     DTPicker1->hide();
     DTPicker2->hide();
-    Edit3 = monthEdit(Panel1, "Edit3");
-    Edit4 = monthEdit(Panel1, "Edit4");
+    Edit3 = monthNumberEdit(Panel1, "Edit3");
+    Edit4 = monthNumberEdit(Panel1, "Edit4");
     auto* months = new QHBoxLayout();
     months->addWidget(Edit3);
     months->addWidget(new QLabel(QStringLiteral("至"), Panel1));

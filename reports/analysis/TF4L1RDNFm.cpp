@@ -40,7 +40,7 @@ PartnerList partnerList(int kind)
 
 // The code chosen in a currency list: none for the first entry, empty for
 // the local currency.
-QString chosenCurrency(const QComboBox* combo)
+QString chosenControlCurrency(const QComboBox* combo)
 {
     if (combo->currentIndex() <= 0)
         return {};
@@ -48,7 +48,7 @@ QString chosenCurrency(const QComboBox* combo)
     return IsBaseCurrency(code) ? QString() : code;
 }
 
-const Qt::Alignment kCenter = Qt::AlignCenter;
+const Qt::Alignment kCentered = Qt::AlignCenter;
 
 } // namespace
 
@@ -271,7 +271,7 @@ void TF4L2RDNFm::storePanel()
     m_confirmed.printSettled = CB1->isChecked();
     m_currencyIndex = DOL_CB->currentIndex();
     m_confirmed.currencyChosen = m_currencyIndex > 0;
-    m_confirmed.currency = chosenCurrency(DOL_CB);
+    m_confirmed.currency = chosenControlCurrency(DOL_CB);
     m_balanceList = !CB2->isHidden() && CB2->isChecked() && m_built.id2Flag >= 2;
     m_keptAccount = m_confirmed.account;
 }
@@ -294,16 +294,16 @@ void TF4L2RDNFm::build()
                              QStringLiteral("管制科目"), m_confirmed.account, m_builtName));
     releaseTables();
     const QList<WorkColumn> codes = codeColumns(8);
-    QList<WorkColumn> home = {{"JRN_NO", QStringLiteral("凭证编号"), 80}, {"STATUS", QStringLiteral("已冲"), 36, kCenter}};
+    QList<WorkColumn> home = {{"JRN_NO", QStringLiteral("凭证编号"), 80}, {"STATUS", QStringLiteral("已冲"), 36, kCentered}};
     home += codes;
     home += {{"DEBIT", QStringLiteral("借方金额"), 110}, {"CREDIT", QStringLiteral("贷方金额"), 110},
-             {"IS_DEBIT", QStringLiteral("方向"), 40, kCenter}, {"LeaveAmt", QStringLiteral("科目余额"), 110}};
+             {"IS_DEBIT", QStringLiteral("方向"), 40, kCentered}, {"LeaveAmt", QStringLiteral("科目余额"), 110}};
     if (m_balanceList) {
         BuildControlBalanceList(*m_work, m_confirmed);
         const QList<WorkColumn> list = {{"JRN_Name", ControlItemLabel(m_built.id2Flag, true), 90},
                                         {"DEBIT", QStringLiteral("借方金额"), 110},
                                         {"CREDIT", QStringLiteral("贷方金额"), 110},
-                                        {"IS_DEBIT", QStringLiteral("方向"), 40, kCenter},
+                                        {"IS_DEBIT", QStringLiteral("方向"), 40, kCentered},
                                         {"LeaveAmt", QStringLiteral("期末余额"), 110},
                                         {"", QStringLiteral("备注"), 100}};
         showRows(m_work.get(), false, {list, list, list, QString()});
@@ -312,10 +312,10 @@ void TF4L2RDNFm::build()
         const bool foreign = m_confirmed.currencyChosen && !m_confirmed.currency.isEmpty();
         QList<WorkColumn> shown = {{"JRN_NO", QStringLiteral("凭证编号"), 80}};
         shown += codes;
-        shown += {{"STATUS", QStringLiteral("已\n冲"), 24, kCenter}, {"RATE", QStringLiteral("汇率"), 70}};
+        shown += {{"STATUS", QStringLiteral("已\n冲"), 24, kCentered}, {"RATE", QStringLiteral("汇率"), 70}};
         shown += ForeignHomePair(QStringLiteral("借方金额"), "WDEBIT", "DEBIT");
         shown += ForeignHomePair(QStringLiteral("贷方金额"), "WCREDIT", "CREDIT");
-        shown.append({"IS_DEBIT", QStringLiteral("方\n向"), 24, kCenter});
+        shown.append({"IS_DEBIT", QStringLiteral("方\n向"), 24, kCentered});
         shown += ForeignHomePair(QStringLiteral("余额"), "WLeaveAmt", "LeaveAmt");
         QList<WorkColumn> sheet = {{"JRN_NO", QStringLiteral("凭证编号"), 80}};
         sheet += codes;
@@ -421,7 +421,7 @@ void TF4L3RDNFm::storePanel()
     m_confirmed.cutoff = DTPicker1->date();
     m_currencyIndex = DOL_CB->currentIndex();
     m_confirmed.currencyChosen = m_currencyIndex > 0;
-    m_confirmed.currency = chosenCurrency(DOL_CB);
+    m_confirmed.currency = chosenControlCurrency(DOL_CB);
 }
 
 void TF4L3RDNFm::restorePanel()
@@ -444,7 +444,7 @@ QList<WorkColumn> TF4L3RDNFm::homeColumns() const
             {"JRN_NO", QStringLiteral("凭证编号"), 90},
             {"DEBIT", QStringLiteral("借方金额"), 110},
             {"CREDIT", QStringLiteral("贷方金额"), 110},
-            {"IS_DEBIT", QStringLiteral("方向"), 40, kCenter},
+            {"IS_DEBIT", QStringLiteral("方向"), 40, kCentered},
             {"BAL_AMT", QStringLiteral("帐款余额"), 110}};
 }
 
@@ -460,7 +460,7 @@ void TF4L3RDNFm::build()
     const QList<WorkColumn> shown = QList<WorkColumn>{home[0], home[1], home[2], home[3], {"RATE", QStringLiteral("汇率"), 70}}
                                     + ForeignHomePair(QStringLiteral("借方金额"), "WDEBIT", "DEBIT")
                                     + ForeignHomePair(QStringLiteral("贷方金额"), "WCREDIT", "CREDIT")
-                                    + QList<WorkColumn>{{"IS_DEBIT", QStringLiteral("方向"), 40, kCenter}}
+                                    + QList<WorkColumn>{{"IS_DEBIT", QStringLiteral("方向"), 40, kCentered}}
                                     + ForeignHomePair(QStringLiteral("帐款余额"), "WBAL_AMT", "BAL_AMT");
     const QList<WorkColumn> sheet = {home[0], home[1],
                                      {"DSP_NAME", QStringLiteral("凭证摘要"), 200},

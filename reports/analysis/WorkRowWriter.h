@@ -15,6 +15,13 @@
 
 namespace qw {
 
+namespace analysis_rows {
+// The field that marks a work table's subtotal and total rows, and their captions.
+inline const QString kTot = QStringLiteral("TOT");
+inline const QString kSubtotal = QStringLiteral("【小 计】");
+inline const QString kTotal = QStringLiteral("【总 计】");
+} // namespace analysis_rows
+
 inline QStringList WorkFieldNames(const QList<FieldDef>& fields)
 {
     QStringList out;

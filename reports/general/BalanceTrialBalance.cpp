@@ -17,9 +17,9 @@ namespace qw {
 
 namespace {
 
-const QStringList kFields = {"SBJ_NO1", "SBJ_NAME1", "Credit", "SBJ_NO2", "SBJ_NAME2", "Debit", "FLAG"};
+const QStringList kBalanceTrialFields = {"SBJ_NO1", "SBJ_NAME1", "Credit", "SBJ_NO2", "SBJ_NAME2", "Debit", "FLAG"};
 
-struct ChartAccount {
+struct BalanceChartAccount {
     QString no, name;
     bool debitSide = true;
 };
@@ -31,18 +31,18 @@ struct Listed {
 
 // One half: the accounts of one side, each (or each run of one main
 // account) with its balance on that side.
-std::vector<Listed> listSide(const std::vector<ChartAccount>& chart, bool debitSide,
+std::vector<Listed> listSide(const std::vector<BalanceChartAccount>& chart, bool debitSide,
                              const BalanceTrialBalanceOptions& o, double& total)
 {
     std::vector<Listed> out;
     total = 0;
-    const auto balance = [&](const ChartAccount& a) {
+    const auto balance = [&](const BalanceChartAccount& a) {
         const double b = AccountBalanceAt(a.no, true, true, QString(), o.date);
         return debitSide ? b : -b;
     };
     size_t i = 0;
     while (i < chart.size()) {
-        const ChartAccount& a = chart[i];
+        const BalanceChartAccount& a = chart[i];
         if (a.debitSide != debitSide) {
             ++i;
             continue;
@@ -129,7 +129,7 @@ void BalanceTrialBalanceBuilder::build(const BalanceTrialBalanceOptions& o)
     m_debitTotal = m_creditTotal = 0;
     PrepareWorkTable(m_work, m_name, fields());
 
-    std::vector<ChartAccount> chart;
+    std::vector<BalanceChartAccount> chart;
     const QString nameField = o.english ? QStringLiteral("SBJ_ENAME") : QStringLiteral("SBJ_NAME");
     Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
         .select({QStringLiteral("SBJ_NO"), nameField, QStringLiteral("IS_DEBIT")})
@@ -143,7 +143,7 @@ void BalanceTrialBalanceBuilder::build(const BalanceTrialBalanceOptions& o)
     const std::vector<Listed> right = listSide(chart, false, o, m_creditTotal);
 
     Transaction tx(work);
-    BulkInsert out(work, m_name, kFields);
+    BulkInsert out(work, m_name, kBalanceTrialFields);
     const size_t rows = std::max(left.size(), right.size());
     for (size_t n = 0; n < rows; ++n) {
         QVariantList v{QString(), QString(), 0.0, QString(), QString(), 0.0, QString()};

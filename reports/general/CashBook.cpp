@@ -19,7 +19,7 @@ namespace qw {
 
 namespace {
 
-const QStringList kFields = {"JRN_NO", "JRN_NOBak", "ITEM",    "JRN_DA",  "DSP_NAME", "SBJ_NO",
+const QStringList kCashBookFields = {"JRN_NO", "JRN_NOBak", "ITEM",    "JRN_DA",  "DSP_NAME", "SBJ_NO",
                              "C_JRAMT", "D_JRAMT",  "L_JRAMT", "FLAG"};
 
 // The lines of the vouchers a book walks, in the order the book meets the
@@ -207,7 +207,7 @@ void CashBookBuilder::build(const CashBookOptions& o)
     };
 
     Transaction tx(work);
-    BulkInsert out(work, m_name, kFields);
+    BulkInsert out(work, m_name, kCashBookFields);
     const QString tot = QStringLiteral("TOT");
     out.insert({IsoDateText(o.begin), QString(), 0.0, QVariant(), QString::fromUtf8(kOpeningCaption), QString(), 0.0,
                 0.0, m_opening, tot});

@@ -18,7 +18,7 @@ namespace qw {
 
 namespace {
 
-const QStringList kFields = {"RFLAG",     "DFLAG", "DMID_NO", "DSBJ_NO",   "DSBJ_NAME", "DSBJ_AMT", "D_RATE",
+const QStringList kBalanceSheetFields = {"RFLAG",     "DFLAG", "DMID_NO", "DSBJ_NO",   "DSBJ_NAME", "DSBJ_AMT", "D_RATE",
                              "CFLAG",     "CMID_NO", "CSBJ_NO", "CSBJ_NAME", "CSBJ_AMT", "C_RATE"};
 
 // One half of a row.
@@ -177,7 +177,7 @@ void CategoryBalanceSheetBuilder::build(const CategoryBalanceSheetOptions& o)
     };
     {
         Transaction tx(TempDatabase().get());
-        BulkInsert out(TempDatabase().get(), name, kFields);
+        BulkInsert out(TempDatabase().get(), name, kBalanceSheetFields);
         const size_t n = std::max(left.size(), right.size());
         for (size_t r = 0; r < n; ++r) {
             const Item* l = r < left.size() ? &left[r] : nullptr;

@@ -17,7 +17,7 @@ namespace qw {
 
 namespace {
 
-const QStringList kFields = {"FLAG", "RFLAG", "BIG_NO", "SBJ_NO", "SBJ_NAME", "SBJ_AMT", "MID_AMT", "BIG_AMT", "RATE"};
+const QStringList kIncomeStatementFields = {"FLAG", "RFLAG", "BIG_NO", "SBJ_NO", "SBJ_NAME", "SBJ_AMT", "MID_AMT", "BIG_AMT", "RATE"};
 
 const QString kTot = QStringLiteral("TOT");
 
@@ -190,7 +190,7 @@ void CategoryIncomeBuilder::build(const CategoryIncomeOptions& o)
 
     LedgerBuildProgress progress;
     Transaction tx(TempDatabase().get());
-    BulkInsert out(TempDatabase().get(), name, kFields);
+    BulkInsert out(TempDatabase().get(), name, kIncomeStatementFields);
     for (Row& r : rows) {
         r.rate = rateOf(r.base());
         out.insert(r.values());

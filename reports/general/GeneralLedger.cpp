@@ -23,11 +23,11 @@ namespace qw {
 
 namespace {
 
-const QStringList kFields = {"SBJ_NOBak", "IndexITEM", "SBJ_NO",  "SBJ_NAME", "Month",  "DSP_NAME",
+const QStringList kGeneralLedgerFields = {"SBJ_NOBak", "IndexITEM", "SBJ_NO",  "SBJ_NAME", "Month",  "DSP_NAME",
                              "WC_JRAMT",  "C_JRAMT",   "WD_JRAMT", "D_JRAMT", "WL_JRAMT", "L_JRAMT",
                              "F_DeBit",   "FLAG",      "PRJ_AB",  "PRJ_NO",   "ID2_FLAG"};
 
-struct Row {
+struct LedgerRow {
     QString bak;
     int index = 0;
     QString sbj, name, month, dsp;
@@ -49,10 +49,10 @@ public:
         : m_bak(std::move(bak)), m_prjAb(std::move(prjAb)), m_prjNo(std::move(prjNo)), m_id2(std::move(id2))
     {
     }
-    Row& add()
+    LedgerRow& add()
     {
         m_rows.emplace_back();
-        Row& r = m_rows.back();
+        LedgerRow& r = m_rows.back();
         r.bak = m_bak;
         r.index = int(m_rows.size());
         r.prjAb = m_prjAb;
@@ -61,9 +61,9 @@ public:
         return r;
     }
     // A total row of a month with the balances after it.
-    Row& total(const char* caption, int month, const LedgerSums& s, double bal, double fbal)
+    LedgerRow& total(const char* caption, int month, const LedgerSums& s, double bal, double fbal)
     {
-        Row& r = add();
+        LedgerRow& r = add();
         r.dsp = QString::fromUtf8(caption);
         r.month = monthText(month);
         r.c = RoundedAmount(s.d);
@@ -73,7 +73,7 @@ public:
         setBalance(r, bal, fbal);
         return r;
     }
-    static void setBalance(Row& r, double bal, double fbal)
+    static void setBalance(LedgerRow& r, double bal, double fbal)
     {
         // Balances are written only when not zero; the side always.
         r.side = BalanceSideText(bal);
@@ -83,13 +83,13 @@ public:
     void flagLast() { m_rows.back().flag = QStringLiteral("TOT"); }
     void writeTo(BulkInsert& out) const
     {
-        for (const Row& r : m_rows)
+        for (const LedgerRow& r : m_rows)
             out.insert(r.values());
     }
 
 private:
     QString m_bak, m_prjAb, m_prjNo, m_id2;
-    std::vector<Row> m_rows;
+    std::vector<LedgerRow> m_rows;
 };
 
 // The master is written only for a report printed one account per page.
@@ -242,7 +242,7 @@ void GeneralLedgerBuilder::buildAccounts(const GeneralLedgerOptions& o)
     if (o.includeUnapproved && !cur.chosen)
         posted = std::make_unique<PostedMonths>();
     Transaction tx(work);
-    BulkInsert rowsOut(work, m_names.rows, kFields);
+    BulkInsert rowsOut(work, m_names.rows, kGeneralLedgerFields);
     const std::unique_ptr<BulkInsert> masterOut = masterWriter(o, work, m_names.master);
 
     for (int ai = 0; ai < accounts.size(); ++ai) {
@@ -257,7 +257,7 @@ void GeneralLedgerBuilder::buildAccounts(const GeneralLedgerOptions& o)
 
         Group g(acc, QString(), QString(), QString());
         {
-            Row& r = g.add();
+            LedgerRow& r = g.add();
             r.sbj = FormatAccountNo(acc);
             r.name = name;
             r.dsp = QString::fromUtf8(kGlOpeningCaption);
@@ -329,7 +329,7 @@ void GeneralLedgerBuilder::buildItems(const GeneralLedgerOptions& o)
     items.setFilter(cur.foreign ? range && Cond::eq(QStringLiteral("DOL_NO"), cur.code) : range);
 
     Transaction tx(work);
-    BulkInsert rowsOut(work, m_names.rows, kFields);
+    BulkInsert rowsOut(work, m_names.rows, kGeneralLedgerFields);
     const std::unique_ptr<BulkInsert> masterOut = masterWriter(o, work, m_names.master);
     struct Pair {
         QString account, key, pairNo, nameKey;
@@ -384,7 +384,7 @@ void GeneralLedgerBuilder::buildItems(const GeneralLedgerOptions& o)
             }
             const int kind = items.field(QStringLiteral("ID2_FLAG")).asString().toInt() - 2;
             p.g = std::make_unique<Group>(p.pairNo, key, account, QString::number(std::max(kind, 0)));
-            Row& r = p.g->add();
+            LedgerRow& r = p.g->add();
             r.sbj = p.pairNo;
             r.name = p.nameKey;
             r.dsp = QString::fromUtf8(kGlOpeningCaption);

@@ -20,7 +20,7 @@ namespace qw {
 namespace {
 
 // SBJ_NO is left to its empty default: no row of the book fills it.
-const QStringList kFields = {"JRN_NO", "JRN_NOBak", "DSP_NAME", "SBJ_NAME", "CREDIT", "DEBIT", "FLAG"};
+const QStringList kJournalBookFields = {"JRN_NO", "JRN_NOBak", "DSP_NAME", "SBJ_NAME", "CREDIT", "DEBIT", "FLAG"};
 
 bool isTotal(Table& t) { return t.field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("TOT"); }
 
@@ -127,7 +127,7 @@ void JournalBookBuilder::build(const JournalBookOptions& o)
     LedgerBuildProgress progress;
     Transaction tx(work);
     // A year's lines are a million rows: written in large batches, each value bound as it is read.
-    RowBatch out(work, m_name, kFields);
+    RowBatch out(work, m_name, kJournalBookFields);
     const QString dayCaption = QString::fromUtf8(kDayTotalCaption);
     const QString totalFlag = QStringLiteral("TOT");
     const QString none = QString(QLatin1String(""));

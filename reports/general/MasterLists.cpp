@@ -16,8 +16,6 @@ namespace qw {
 
 namespace {
 
-FieldDef text(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size, 0}; }
-FieldDef num(const char* name) { return {QString::fromLatin1(name), FieldType::Float, 0, 2}; }
 
 QString isoOrEmpty(const QVariant& v)
 {
@@ -92,35 +90,35 @@ QList<FieldDef> MasterListBuilder::fields(MasterList kind)
 {
     switch (kind) {
     case MasterList::Descriptions:
-        return {text("DSP_NO1", 4), text("DSP_NAME1", 40), text("DSP_NO2", 4), text("DSP_NAME2", 40)};
+        return {TextField("DSP_NO1", 4), TextField("DSP_NAME1", 40), TextField("DSP_NO2", 4), TextField("DSP_NAME2", 40)};
     case MasterList::Departments:
-        return {text("DEP_NO1", 2), text("DEP_NAME1", 12), text("DEP_NO2", 2),
-                text("DEP_NAME2", 12), text("DEP_NO3", 2), text("DEP_NAME3", 12)};
+        return {TextField("DEP_NO1", 2), TextField("DEP_NAME1", 12), TextField("DEP_NO2", 2),
+                TextField("DEP_NAME2", 12), TextField("DEP_NO3", 2), TextField("DEP_NAME3", 12)};
     case MasterList::Projects:
-        return {text("PRJ_NO", 8), text("PRJ_NAME", 20), text("PRD_NO", 18), text("UNIT", 4), num("QTY"),
-                text("ReMark", 30)};
+        return {TextField("PRJ_NO", 8), TextField("PRJ_NAME", 20), TextField("PRD_NO", 18), TextField("UNIT", 4), FloatField("QTY", 2),
+                TextField("ReMark", 30)};
     case MasterList::Categories:
-        return {text("MID_NO", 2), text("MID_NAME", 14), text("MID_ENAME", 20), text("BIG_NO", 1),
-                text("BIG_NAME", 12), text("BIG_ENAME", 14), text("ReMark", 30)};
+        return {TextField("MID_NO", 2), TextField("MID_NAME", 14), TextField("MID_ENAME", 20), TextField("BIG_NO", 1),
+                TextField("BIG_NAME", 12), TextField("BIG_ENAME", 14), TextField("ReMark", 30)};
     case MasterList::Accounts:
-        return {text("SBJ_NO", 11), text("SBJ_NAME", 30), text("SBJ_ENAME", 30), text("MID_NO", 2),
-                text("MID_NAME", 14), text("MID_ENAME", 20), text("BIG_NO", 1), text("BIG_NAME", 12),
-                text("BIG_ENAME", 14), text("ReMark", 30)};
+        return {TextField("SBJ_NO", 11), TextField("SBJ_NAME", 30), TextField("SBJ_ENAME", 30), TextField("MID_NO", 2),
+                TextField("MID_NAME", 14), TextField("MID_ENAME", 20), TextField("BIG_NO", 1), TextField("BIG_NAME", 12),
+                TextField("BIG_ENAME", 14), TextField("ReMark", 30)};
     case MasterList::Customers:
-        return {text("CUS_NO", 6), text("CUS_AB", 8), text("TEL1", 20), text("CONTRACT", 8), text("FAX", 20),
-                text("UNICODE", 8), num("EMP_NUM"), text("EMP_NO", 12), text("CUS_TYPE", 12)};
+        return {TextField("CUS_NO", 6), TextField("CUS_AB", 8), TextField("TEL1", 20), TextField("CONTRACT", 8), TextField("FAX", 20),
+                TextField("UNICODE", 8), FloatField("EMP_NUM", 2), TextField("EMP_NO", 12), TextField("CUS_TYPE", 12)};
     case MasterList::Vendors:
-        return {text("VDR_NO", 6), text("VDR_AB", 8), text("TEL1", 20), text("CONTRACT", 8), text("FAX", 20),
-                text("UNICODE", 8), num("EMP_NUM"), text("EMP_NO", 12), text("VDR_TYPE", 12)};
+        return {TextField("VDR_NO", 6), TextField("VDR_AB", 8), TextField("TEL1", 20), TextField("CONTRACT", 8), TextField("FAX", 20),
+                TextField("UNICODE", 8), FloatField("EMP_NUM", 2), TextField("EMP_NO", 12), TextField("VDR_TYPE", 12)};
     case MasterList::Assets:
-        return {text("FIX_NO", 11), text("FIX_NAME", 20), text("GAIN_DA", 14), text("UNIT", 4), num("QTY"),
-                num("O_AMT"), text("Status", 14), text("CAN_DA", 14), text("FLAG", 10)};
+        return {TextField("FIX_NO", 11), TextField("FIX_NAME", 20), TextField("GAIN_DA", 14), TextField("UNIT", 4), FloatField("QTY", 2),
+                FloatField("O_AMT", 2), TextField("Status", 14), TextField("CAN_DA", 14), TextField("FLAG", 10)};
     case MasterList::Products:
-        return {text("PRD_NO", 18), text("DESP1", 30), num("BEG_QTY"), num("INPRC"), num("BEG_AMT"), text("FLAG", 4)};
+        return {TextField("PRD_NO", 18), TextField("DESP1", 30), FloatField("BEG_QTY", 2), FloatField("INPRC", 2), FloatField("BEG_AMT", 2), TextField("FLAG", 4)};
     case MasterList::Materials:
-        return {text("MAT_NO", 18), text("DESP1", 30), num("BEG_QTY"), num("INPRC"), num("BEG_AMT"), text("FLAG", 4)};
+        return {TextField("MAT_NO", 18), TextField("DESP1", 30), FloatField("BEG_QTY", 2), FloatField("INPRC", 2), FloatField("BEG_AMT", 2), TextField("FLAG", 4)};
     case MasterList::Employees:
-        return {text("EMP_NO", 6), text("EMP_NAME", 8), text("TEL1", 20), text("BIRTH", 12), text("ADDR2", 66)};
+        return {TextField("EMP_NO", 6), TextField("EMP_NAME", 8), TextField("TEL1", 20), TextField("BIRTH", 12), TextField("ADDR2", 66)};
     }
     return {};
 }

@@ -24,8 +24,6 @@ namespace {
 
 const QString kSbjNo = QStringLiteral("SBJ_NO");
 
-FieldDef text(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size, 0}; }
-FieldDef num(const char* name) { return {QString::fromLatin1(name), FieldType::Float, 0, 2}; }
 FieldDef whole(const char* name) { return {QString::fromLatin1(name), FieldType::Integer, 0, 0}; }
 
 // A figure written only when not 0 (after rounding to `decimals`).
@@ -235,15 +233,15 @@ QtyDetailLedgerBuilder::QtyDetailLedgerBuilder(Table& master, Table& rows, QtyDe
 
 QList<FieldDef> QtyDetailLedgerBuilder::masterFields()
 {
-    return {text("SBJ_NO", 32), text("SBJ_NAME", 40), text("SBJ_AB", 70), text("UNIT", 4)};
+    return {TextField("SBJ_NO", 32), TextField("SBJ_NAME", 40), TextField("SBJ_AB", 70), TextField("UNIT", 4)};
 }
 
 QList<FieldDef> QtyDetailLedgerBuilder::rowFields()
 {
-    return {text("SBJ_NO", 32),  whole("IndexITEM"),  text("JRN_NOBak", 9), num("ITEM"),         num("MON_NO"),
-            text("SBJ_NAME", 40), text("JRN_NO", 10), text("JRN_DA", 12),   text("Remark", 26),   num("CrCount"),
-            text("CrPrice", 14), num("C_JRAMT"),     num("DeCount"),        text("DePrice", 14),  num("D_JRAMT"),
-            num("LevCount"),     text("LevPrice", 14), num("L_JRAMT"),      text("F_DeBit", 4),   text("FLAG", 10)};
+    return {TextField("SBJ_NO", 32),  whole("IndexITEM"),  TextField("JRN_NOBak", 9), FloatField("ITEM", 2),         FloatField("MON_NO", 2),
+            TextField("SBJ_NAME", 40), TextField("JRN_NO", 10), TextField("JRN_DA", 12),   TextField("Remark", 26),   FloatField("CrCount", 2),
+            TextField("CrPrice", 14), FloatField("C_JRAMT", 2),     FloatField("DeCount", 2),        TextField("DePrice", 14),  FloatField("D_JRAMT", 2),
+            FloatField("LevCount", 2),     TextField("LevPrice", 14), FloatField("L_JRAMT", 2),      TextField("F_DeBit", 4),   TextField("FLAG", 10)};
 }
 
 void QtyDetailLedgerBuilder::applyFormats(Table& rows)
@@ -445,11 +443,11 @@ QtyGeneralLedgerBuilder::QtyGeneralLedgerBuilder(Table& rows, QString name) : m_
 
 QList<FieldDef> QtyGeneralLedgerBuilder::fields()
 {
-    return {text("SBJ_NOBak", 32), whole("IndexITEM"), text("SBJ_NO", 32), text("SBJ_NAME", 70),
-            text("Month", 6),      text("DSP_NAME", 40), num("CrCount"),    num("C_JRAMT"),
-            num("DeCount"),        num("D_JRAMT"),      num("LevCount"),   text("LevPrice", 14),
-            num("L_JRAMT"),        text("F_DeBit", 4),  text("FLAG", 10),  text("PRJ_AB", 20),
-            text("PRJ_NO", 32),    text("SUNIT", 10),   text("ID2_FLAG", 1)};
+    return {TextField("SBJ_NOBak", 32), whole("IndexITEM"), TextField("SBJ_NO", 32), TextField("SBJ_NAME", 70),
+            TextField("Month", 6),      TextField("DSP_NAME", 40), FloatField("CrCount", 2),    FloatField("C_JRAMT", 2),
+            FloatField("DeCount", 2),        FloatField("D_JRAMT", 2),      FloatField("LevCount", 2),   TextField("LevPrice", 14),
+            FloatField("L_JRAMT", 2),        TextField("F_DeBit", 4),  TextField("FLAG", 10),  TextField("PRJ_AB", 20),
+            TextField("PRJ_NO", 32),    TextField("SUNIT", 10),   TextField("ID2_FLAG", 1)};
 }
 
 void QtyGeneralLedgerBuilder::applyFormats(Table& rows)

@@ -20,13 +20,13 @@ namespace qw {
 
 namespace {
 
-const QList<WorkColumn> kHomeColumns = {
+const QList<WorkColumn> kHomeLedgerColumns = {
     {"SBJ_NO", QStringLiteral("科目代码"), 80},     {"SBJ_NAME", QStringLiteral("科目名称"), 150},
     {"Month", QStringLiteral("期间"), 45},          {"DSP_NAME", QStringLiteral("摘  要"), 110},
     {"C_JRAMT", QStringLiteral("借方金额"), 110},   {"D_JRAMT", QStringLiteral("贷方金额"), 110},
     {"F_DeBit", QStringLiteral("方向"), 40, Qt::AlignCenter, true}, {"L_JRAMT", QStringLiteral("余  额"), 110},
 };
-const QList<WorkColumn> kForeignColumns =
+const QList<WorkColumn> kForeignLedgerColumns =
     QList<WorkColumn>{{"SBJ_NO", QStringLiteral("科目代码"), 80},
                       {"SBJ_NAME", QStringLiteral("科目名称"), 130},
                       {"Month", QStringLiteral("期间"), 45},
@@ -34,7 +34,7 @@ const QList<WorkColumn> kForeignColumns =
     + ForeignHomePair(QStringLiteral("借方金额"), "WC_JRAMT", "C_JRAMT") + ForeignHomePair(QStringLiteral("贷方金额"), "WD_JRAMT", "D_JRAMT")
     + QList<WorkColumn>{{"F_DeBit", QStringLiteral("方\n向"), 30, Qt::AlignCenter, true}}
     + ForeignHomePair(QStringLiteral("余额"), "WL_JRAMT", "L_JRAMT");
-const QList<WorkColumn> kForeignExportColumns = {
+const QList<WorkColumn> kForeignLedgerExportColumns = {
     {"SBJ_NO", QStringLiteral("科目代码"), 80},      {"SBJ_NAME", QStringLiteral("科目名称"), 130},
     {"Month", QStringLiteral("期间"), 45},           {"DSP_NAME", QStringLiteral("摘  要"), 100},
     {"WC_JRAMT", QStringLiteral("借方金额"), 100},   {"C_JRAMT", QStringLiteral("借方金额"), 100},
@@ -132,7 +132,7 @@ void TF3E2RDNFm::build()
     GeneralLedgerBuilder b(*m_rows, *m_master);
     b.build(m_confirmed);
     showRows(m_rows.get(), b.foreignLayout(),
-             {kHomeColumns, kForeignColumns, kForeignExportColumns, QStringLiteral("F3E2.xls")});
+             {kHomeLedgerColumns, kForeignLedgerColumns, kForeignLedgerExportColumns, QStringLiteral("F3E2.xls")});
 }
 
 void TF3E2RDNFm::OutBtnAcExecute()
@@ -154,7 +154,7 @@ void TF3E2RDNFm::prepareReport()
 {
     setReportVariables();
     const bool perAccount = m_confirmed.pagePerAccount;
-    QList<WorkColumn> cols = m_foreign ? kForeignColumns : kHomeColumns;
+    QList<WorkColumn> cols = m_foreign ? kForeignLedgerColumns : kHomeLedgerColumns;
     // Printed rows name their account on every line, or once per page.
     cols[0] = {"SBJ_NOBak", QStringLiteral("会计科目"), 80};
     cols[1].title = QStringLiteral("会计名称");

@@ -25,7 +25,7 @@ namespace qw {
 
 namespace {
 
-QPointer<TF3E3RDNFm>& rememberedWindow()
+QPointer<TF3E3RDNFm>& rememberedDetailWindow()
 {
     static QPointer<TF3E3RDNFm> w;
     return w;
@@ -60,7 +60,7 @@ const QList<WorkColumn> kExportColumns = {
 
 } // namespace
 
-TF3E3RDNFm* TF3E3RDNFm::remembered() { return rememberedWindow().data(); }
+TF3E3RDNFm* TF3E3RDNFm::remembered() { return rememberedDetailWindow().data(); }
 
 TF3E3RDNFm* TF3E3RDNFm::openFromGeneral(const std::function<QtyDetailLedgerOptions(QtyDetailLedgerOptions)>& fill)
 {
@@ -85,7 +85,7 @@ TF3E3RDNFm::TF3E3RDNFm(bool drillDown, QWidget* parent)
 {
     setObjectName(QStringLiteral("TF3E3RDNFm"));
     setWindowTitle(QStringLiteral("数量金额式明细帐"));
-    rememberedWindow() = this;
+    rememberedDetailWindow() = this;
 
     QGridLayout* g = panelLayout();
     int row = nextPanelRow();

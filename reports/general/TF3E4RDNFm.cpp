@@ -16,33 +16,33 @@ namespace qw {
 
 namespace {
 
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment kRightAligned = Qt::AlignRight | Qt::AlignVCenter;
 
 QList<WorkColumn> quantityAmount(const QString& group, const char* qty, const char* amt)
 {
-    return UnderGroup(group, {{QString::fromLatin1(qty), QStringLiteral("数量"), 75, kRight},
-                              {QString::fromLatin1(amt), QStringLiteral("金额"), 100, kRight}});
+    return UnderGroup(group, {{QString::fromLatin1(qty), QStringLiteral("数量"), 75, kRightAligned},
+                              {QString::fromLatin1(amt), QStringLiteral("金额"), 100, kRightAligned}});
 }
 
 QList<WorkColumn> balance(const QString& group)
 {
-    return UnderGroup(group, {{"LevCount", QStringLiteral("数量"), 75, kRight},
-                              {"LevPrice", QStringLiteral("单价"), 80, kRight},
-                              {"L_JRAMT", QStringLiteral("金额"), 100, kRight}});
+    return UnderGroup(group, {{"LevCount", QStringLiteral("数量"), 75, kRightAligned},
+                              {"LevPrice", QStringLiteral("单价"), 80, kRightAligned},
+                              {"L_JRAMT", QStringLiteral("金额"), 100, kRightAligned}});
 }
 
-const QList<WorkColumn> kShownColumns =
+const QList<WorkColumn> kQuantityLedgerShownColumns =
     QList<WorkColumn>{{"SBJ_NAME", QStringLiteral("科目名称"), 150},
                       {"Month", QStringLiteral("期间"), 45},
                       {"DSP_NAME", QStringLiteral("摘要"), 110}}
     + quantityAmount(QStringLiteral("借方"), "CrCount", "C_JRAMT") + quantityAmount(QStringLiteral("贷方"), "DeCount", "D_JRAMT")
     + QList<WorkColumn>{{"F_DeBit", QStringLiteral("方\n向"), 30, Qt::AlignCenter, true}} + balance(QStringLiteral("余额"));
-const QList<WorkColumn> kExportColumns = {
+const QList<WorkColumn> kQuantityLedgerExportColumns = {
     {"SBJ_NAME", QStringLiteral("科目名称"), 150}, {"Month", QStringLiteral("期间"), 45},
     {"DSP_NAME", QStringLiteral("摘要"), 110},     {"CrCount", QStringLiteral("借方数量"), 75},
     {"C_JRAMT", QStringLiteral("借方金额"), 100},  {"DeCount", QStringLiteral("贷方数量"), 75},
     {"D_JRAMT", QStringLiteral("贷方金额"), 100},  {"F_DeBit", QStringLiteral("方向"), 30},
-    {"LevCount", QStringLiteral("余额数量"), 75},  {"LevPrice", QStringLiteral("余额单价"), 80, kRight},
+    {"LevCount", QStringLiteral("余额数量"), 75},  {"LevPrice", QStringLiteral("余额单价"), 80, kRightAligned},
     {"L_JRAMT", QStringLiteral("余额金额"), 100},
 };
 const QList<WorkColumn> kPrintColumns =
@@ -128,7 +128,7 @@ void TF3E4RDNFm::FormShow()
     // An empty table from the first show.
     if (!m_rows->isOpen()) {
         QtyGeneralLedgerBuilder::prepareEmpty(*m_rows);
-        showRows(m_rows.get(), true, {kExportColumns, kShownColumns, kExportColumns, QStringLiteral("F3E4.xls")});
+        showRows(m_rows.get(), true, {kQuantityLedgerExportColumns, kQuantityLedgerShownColumns, kQuantityLedgerExportColumns, QStringLiteral("F3E4.xls")});
         DBGrid1->hide();
     }
     DTPicker1->setFocus();
@@ -140,7 +140,7 @@ void TF3E4RDNFm::build()
     releaseTables();
     QtyGeneralLedgerBuilder b(*m_rows);
     b.build(m_confirmed);
-    showRows(m_rows.get(), true, {kExportColumns, kShownColumns, kExportColumns, QStringLiteral("F3E4.xls")});
+    showRows(m_rows.get(), true, {kQuantityLedgerExportColumns, kQuantityLedgerShownColumns, kQuantityLedgerExportColumns, QStringLiteral("F3E4.xls")});
     DBGrid1->hide();
     m_rows->first();
 }

@@ -13,7 +13,7 @@ namespace qw {
 
 namespace {
 
-const QList<WorkColumn> kColumns = {{"SBJ_NO", QStringLiteral("科目代号"), 90},  {"SBJ_NAME", QStringLiteral("科目名称"), 260},
+const QList<WorkColumn> kIncomeStatementColumns = {{"SBJ_NO", QStringLiteral("科目代号"), 90},  {"SBJ_NAME", QStringLiteral("科目名称"), 260},
                                     {"SBJ_AMT", QStringLiteral("小计"), 110},    {"MID_AMT", QStringLiteral("合计"), 110},
                                     {"BIG_AMT", QStringLiteral("总计"), 110},    {"RATE", QStringLiteral("百分比"), 80, Qt::AlignRight | Qt::AlignVCenter}};
 
@@ -87,7 +87,7 @@ void TF3GRDNFm::build()
                       + (m_kind == CategoryIncomeBuilder::Company ? QStringLiteral("损益表") : QStringLiteral("部门损益表")));
     releaseTables();
     CategoryIncomeBuilder(*m_work, m_kind).build(o);
-    showWork(kColumns);
+    showWork(kIncomeStatementColumns);
 }
 
 void TF3GRDNFm::prepareReport()
@@ -96,7 +96,7 @@ void TF3GRDNFm::prepareReport()
     setReportVariables();
     FrBaseRep->setLayout(ledgerLayout(false, {12, 12, 46, 22}, {company ? QStringLiteral("[FDepNO]") : QStringLiteral("[DepNo]")}));
     FrBaseRep->setTable(m_work.get());
-    FrBaseRep->setColumns(kColumns);
+    FrBaseRep->setColumns(kIncomeStatementColumns);
     FrBaseRep->setPageBreakField(QString());
     FrBaseRep->setPageStart({});
     FrBaseRep->setBoldCell([](Table& t, const QString&) { return CategoryIncomeBuilder::boldRow(t); });

@@ -12,9 +12,9 @@ namespace qw {
 
 namespace {
 
-QList<WorkColumn> columns(bool printed)
+QList<WorkColumn> balanceSheetColumns(bool printed)
 {
-    // The printout titles its columns a little differently from the grid.
+    // The printout titles its balanceSheetColumns a little differently from the grid.
     return {{"DSBJ_NO", QStringLiteral("科目代号"), 80},
             {"DSBJ_NAME", QStringLiteral("资产类科目名称"), 180},
             {"DSBJ_AMT", printed ? QStringLiteral("合计金额") : QStringLiteral("金额合计"), 110},
@@ -81,7 +81,7 @@ void TF3IRDNFm::build()
     RepLabel->setText((o.detail ? QStringLiteral("明细") : QStringLiteral("总帐")) + QStringLiteral("资产负债表"));
     releaseTables();
     CategoryBalanceSheetBuilder(*m_work).build(o);
-    showWork(columns(false));
+    showWork(balanceSheetColumns(false));
 }
 
 void TF3IRDNFm::prepareReport()
@@ -89,7 +89,7 @@ void TF3IRDNFm::prepareReport()
     setReportVariables();
     FrBaseRep->setLayout(ledgerLayout(true, {12, 22, 46, 12}, {QStringLiteral("[FDepNo]")}));
     FrBaseRep->setTable(m_work.get());
-    FrBaseRep->setColumns(columns(true));
+    FrBaseRep->setColumns(balanceSheetColumns(true));
     FrBaseRep->setPageBreakField(QString());
     FrBaseRep->setPageStart({});
     FrBaseRep->setBoldCell(&CategoryBalanceSheetBuilder::boldCell);

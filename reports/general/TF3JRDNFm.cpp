@@ -22,7 +22,7 @@ namespace qw {
 
 namespace {
 
-QList<WorkColumn> columns(bool withOpening, bool printed)
+QList<WorkColumn> categoryYearColumns(bool withOpening, bool printed)
 {
     QList<WorkColumn> c{{"SBJ_NAME", QStringLiteral("会计科目"), 200}};
     if (withOpening)
@@ -214,7 +214,7 @@ void TF3JRDNFm::build()
     CategoryYearTotalsBuilder b(*m_work);
     b.build(m_confirmed);
     m_layout = b.layout();
-    showWork(columns(m_layout == CategoryYearTotalsBuilder::Balance, false));
+    showWork(categoryYearColumns(m_layout == CategoryYearTotalsBuilder::Balance, false));
 }
 
 void TF3JRDNFm::prepareReport()
@@ -224,7 +224,7 @@ void TF3JRDNFm::prepareReport()
     const bool balance = m_layout == CategoryYearTotalsBuilder::Balance;
     FrBaseRep->setLayout(ledgerLayout(true, {12, 22, 46, 12}));
     FrBaseRep->setTable(m_work.get());
-    FrBaseRep->setColumns(columns(balance, true));
+    FrBaseRep->setColumns(categoryYearColumns(balance, true));
     FrBaseRep->setPageBreakField(QString());
     FrBaseRep->setPageStart({});
     FrBaseRep->setBoldCell({});

@@ -17,8 +17,6 @@ namespace {
 
 const QString kSbjNo = QStringLiteral("SBJ_NO");
 
-FieldDef text(const char* name, int size) { return FieldDef{QString::fromLatin1(name), FieldType::String, size, 0}; }
-FieldDef num(const char* name) { return FieldDef{QString::fromLatin1(name), FieldType::Float, 0, 2}; }
 FieldDef stamp(const char* name) { return FieldDef{QString::fromLatin1(name), FieldType::DateTime, 0, 0}; }
 FieldDef flag(const char* name) { return FieldDef{QString::fromLatin1(name), FieldType::Boolean, 0, 0}; }
 
@@ -28,10 +26,10 @@ const QStringList kItemFields = {"SBJ_NO", "KEY_RP", "JRN_NO", "ITEM", "DSP_NAME
 
 QList<FieldDef> itemLedgerFields()
 {
-    return {text("SBJ_NO", 12), text("KEY_RP", 20),  text("JRN_NO", 9),  num("ITEM"),        text("DSP_NAME", 40),
-            text("SBJ_NAME", 24), text("SBJ_AB", 70), text("DOL_NO", 3), stamp("JRN_DA"),    num("JRAMT"),
-            num("RATE"),        num("FOR_AMT"),      flag("FORCE_DC"),   text("ID2_FLAG", 1), num("MCount"),
-            num("MPrice"),      text("REMARK", 40),  num("MON_NO"),      text("UNIT", 4)};
+    return {TextField("SBJ_NO", 12), TextField("KEY_RP", 20),  TextField("JRN_NO", 9),  FloatField("ITEM", 2),        TextField("DSP_NAME", 40),
+            TextField("SBJ_NAME", 24), TextField("SBJ_AB", 70), TextField("DOL_NO", 3), stamp("JRN_DA"),    FloatField("JRAMT", 2),
+            FloatField("RATE", 2),        FloatField("FOR_AMT", 2),      flag("FORCE_DC"),   TextField("ID2_FLAG", 1), FloatField("MCount", 2),
+            FloatField("MPrice", 2),      TextField("REMARK", 40),  FloatField("MON_NO", 2),      TextField("UNIT", 4)};
 }
 
 const QStringList kPartnerFields = {"SBJ_AB", "JRN_NO", "ITEM", "PRJ_NO", "JRN_DA", "SBJ_NO", "DSP_NAME",
@@ -39,9 +37,9 @@ const QStringList kPartnerFields = {"SBJ_AB", "JRN_NO", "ITEM", "PRJ_NO", "JRN_D
 
 QList<FieldDef> partnerLedgerFields()
 {
-    return {text("SBJ_AB", 10), text("JRN_NO", 9),   num("ITEM"),        text("PRJ_NO", 10), stamp("JRN_DA"),
-            text("SBJ_NO", 10), text("DSP_NAME", 40), text("ID2_FLAG", 1), text("DOL_NO", 3), num("JRAMT"),
-            num("RATE"),        num("FOR_AMT"),      flag("FORCE_DC")};
+    return {TextField("SBJ_AB", 10), TextField("JRN_NO", 9),   FloatField("ITEM", 2),        TextField("PRJ_NO", 10), stamp("JRN_DA"),
+            TextField("SBJ_NO", 10), TextField("DSP_NAME", 40), TextField("ID2_FLAG", 1), TextField("DOL_NO", 3), FloatField("JRAMT", 2),
+            FloatField("RATE", 2),        FloatField("FOR_AMT", 2),      flag("FORCE_DC")};
 }
 
 bool inKeyRange(const QString& key, const QString& first, const QString& last)

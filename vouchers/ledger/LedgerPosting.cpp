@@ -14,19 +14,14 @@ namespace qw {
 
 namespace {
 
-QString column(const char* prefix, int month)
-{
-    return QLatin1String(prefix) + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
-}
-
 // The posted columns of months 00 to 12, named once.
-struct MonthColumns {
-    explicit MonthColumns(const char* prefix)
+struct PostedMonthColumns {
+    explicit PostedMonthColumns(const char* prefix)
     {
         for (int m = 0; m < 13; ++m)
-            names[m] = column(prefix, m);
+            names[m] = MonthColumn(prefix, m);
     }
-    QString of(int month, const char* prefix) const { return month >= 0 && month < 13 ? names[month] : column(prefix, month); }
+    QString of(int month, const char* prefix) const { return month >= 0 && month < 13 ? names[month] : MonthColumn(prefix, month); }
     QString names[13];
 };
 
@@ -34,25 +29,25 @@ struct MonthColumns {
 
 QString AccountDebitColumn(int month)
 {
-    static const MonthColumns c("ND_AMT");
+    static const PostedMonthColumns c("ND_AMT");
     return c.of(month, "ND_AMT");
 }
 QString AccountCreditColumn(int month)
 {
-    static const MonthColumns c("NC_AMT");
+    static const PostedMonthColumns c("NC_AMT");
     return c.of(month, "NC_AMT");
 }
 QString DeptDebitColumn(int month)
 {
-    static const MonthColumns c("TRU_D");
+    static const PostedMonthColumns c("TRU_D");
     return c.of(month, "TRU_D");
 }
 QString DeptCreditColumn(int month)
 {
-    static const MonthColumns c("TRU_C");
+    static const PostedMonthColumns c("TRU_C");
     return c.of(month, "TRU_C");
 }
-QString BudgetColumn(int month) { return column("BGR_AMT", month); }
+QString BudgetColumn(int month) { return MonthColumn("BGR_AMT", month); }
 
 namespace {
 

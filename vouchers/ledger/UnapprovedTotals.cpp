@@ -13,17 +13,8 @@ namespace qw {
 
 const QString kUnapprovedTotals = acjru::kTable;
 
-namespace {
-
-QString column(const char* prefix, int month)
-{
-    return QLatin1String(prefix) + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
-}
-
-} // namespace
-
-QString UnapprovedDebitColumn(int month) { return column("UN_D", month); }
-QString UnapprovedCreditColumn(int month) { return column("UN_C", month); }
+QString UnapprovedDebitColumn(int month) { return MonthColumn("UN_D", month); }
+QString UnapprovedCreditColumn(int month) { return MonthColumn("UN_C", month); }
 
 struct UnapprovedPoster::Columns {
     explicit Columns(const std::shared_ptr<Database>& db)

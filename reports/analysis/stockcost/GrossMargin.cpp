@@ -71,7 +71,7 @@ double UnitCost(const GoodsCostRun& run, const QString& item, double fallback)
     return r ? GoodsUnitCost(*r) : fallback;
 }
 
-double Amount(double x) { return RoundAmount(AmountDecimals, x); }
+double roundedAmount(double x) { return RoundAmount(AmountDecimals, x); }
 
 using T = FieldType;
 
@@ -143,7 +143,7 @@ MarginTotals MarginTotals::collect(const GoodsCostRun& run, const QDate& from, c
             r.inprc = UnitCost(run, item, p.inprc);
             // Members and plain products alike at the amount decimals, so that
             // the stock analysis's cost compares with no rounding residue.
-            r.ouCst = Amount(r.asmQty * r.inprc);
+            r.ouCst = roundedAmount(r.asmQty * r.inprc);
             t.rows.push_back(r);
             first = false;
         }

@@ -18,9 +18,9 @@ namespace qw {
 
 namespace {
 
-using NumberField = CostNumber<MaterialTotals>;
+using MaterialNumberField = CostNumber<MaterialTotals>;
 
-const NumberField kNumbers[] = {
+const MaterialNumberField kMaterialNumbers[] = {
     {"BEG_QTY", &MaterialTotals::begQty}, {"BEG_AMT", &MaterialTotals::begAmt},
     {"NOWPRICE", &MaterialTotals::nowPrice}, {"IN_QTY", &MaterialTotals::inQty},
     {"IN_AMT", &MaterialTotals::inAmt},   {"INR_QTY", &MaterialTotals::inrQty},
@@ -33,20 +33,20 @@ const NumberField kNumbers[] = {
     {"END_AMT", &MaterialTotals::endAmt},
 };
 
-const std::vector<double MaterialTotals::*> kSummed = {
+const std::vector<double MaterialTotals::*> kMaterialSummed = {
     &MaterialTotals::inQty,  &MaterialTotals::inAmt,  &MaterialTotals::inrQty, &MaterialTotals::inrAmt,
     &MaterialTotals::indQty, &MaterialTotals::indAmt, &MaterialTotals::corQty, &MaterialTotals::corAmt,
     &MaterialTotals::useQty, &MaterialTotals::useAmt, &MaterialTotals::adjQty, &MaterialTotals::adjAmt,
     &MaterialTotals::badQty, &MaterialTotals::badAmt};
 
-using Rows = std::map<QString, MaterialTotals>;
+using MaterialRows = std::map<QString, MaterialTotals>;
 
 struct Material {
     QString desp1;
     double begQty = 0, begAmt = 0, inprc = 0;
 };
 
-struct Project {
+struct MaterialProject {
     QString prjNo, prdNo;
     bool isPrd = false;
     std::array<double, 13> qty{};
@@ -60,14 +60,14 @@ struct Bom {
 QString qtyField(int m) { return QStringLiteral("QTY%1").arg(m, 2, 10, QLatin1Char('0')); }
 
 // The projects of the open year in number order.
-std::vector<Project> loadProjects(const std::shared_ptr<Database>& db)
+std::vector<MaterialProject> loadProjects(const std::shared_ptr<Database>& db)
 {
-    std::vector<Project> out;
+    std::vector<MaterialProject> out;
     QStringList fields = {QStringLiteral("PRJ_NO"), QStringLiteral("PRD_NO"), QStringLiteral("IS_PRD")};
     for (int m = 1; m <= 12; ++m)
         fields << qtyField(m);
     Query(db, QStringLiteral("ACPRJ")).select(fields).orderBy(QStringLiteral("PRJ_NO")).forEach([&](const QVariantList& r) {
-        Project p;
+        MaterialProject p;
         p.prjNo = r.at(0).toString();
         p.prdNo = r.at(1).toString();
         p.isPrd = r.at(2).toBool();
@@ -118,21 +118,21 @@ public:
                 m_materials.insert(r.at(0).toString(),
                                    Material{r.at(1).toString(), r.at(2).toDouble(), r.at(3).toDouble(), r.at(4).toDouble()});
             });
-        for (const Project& pr : loadProjects(m_db))
+        for (const MaterialProject& pr : loadProjects(m_db))
             m_projects.insert(pr.prjNo, pr);
         m_boms = loadBoms(m_db);
     }
 
-    Rows step(const QDate& start, const QDate& end, const Rows* previous, StockCostProgress& progress)
+    MaterialRows step(const QDate& start, const QDate& end, const MaterialRows* previous, StockCostProgress& progress)
     {
-        Rows rows;
+        MaterialRows rows;
         for (int role = 1; role <= 4; ++role)
             ForEachRoleLine(m_db, m_roles.at(role - 1), start, end, [&](const StockLine& l) {
                 progress.step(QStringLiteral("%1 整理中...").arg(l.jrnNo));
                 line(rows, role, l);
             });
         const int ms = start.month(), me = end.month();
-        for (const Project& pr : m_projects) {
+        for (const MaterialProject& pr : m_projects) {
             if (!pr.isPrd)
                 continue;
             for (const Bom& b : m_boms.byProject.value(pr.prjNo)) {
@@ -158,7 +158,7 @@ public:
         return rows;
     }
 
-    const QHash<QString, Project>& projects() const { return m_projects; }
+    const QHash<QString, MaterialProject>& projects() const { return m_projects; }
     const Boms& boms() const { return m_boms; }
 
 private:
@@ -175,7 +175,7 @@ private:
         return t;
     }
 
-    void line(Rows& rows, int role, const StockLine& l) const
+    void line(MaterialRows& rows, int role, const StockLine& l) const
     {
         auto it = rows.find(l.item);
         if (it == rows.end())
@@ -252,17 +252,17 @@ private:
     QString m_countAccount, m_scrapAccount;
     bool m_direct = false;
     QHash<QString, Material> m_materials;
-    QHash<QString, Project> m_projects;
+    QHash<QString, MaterialProject> m_projects;
     Boms m_boms;
 };
 
-void writeRows(Database& temp, const TableDef& templ, const QString& name, const Rows& rows)
+void writeMaterialRows(Database& temp, const TableDef& templ, const QString& name, const MaterialRows& rows)
 {
-    WriteCostRows<MaterialTotals>(temp, templ, name, {QStringLiteral("MAT_NO"), QStringLiteral("DESP1")}, kNumbers,
+    WriteCostRows<MaterialTotals>(temp, templ, name, {QStringLiteral("MAT_NO"), QStringLiteral("DESP1")}, kMaterialNumbers,
                                   rows, [](const MaterialTotals& r) { return QVariantList{r.matNo, r.desp1}; });
 }
 
-QHash<QString, double> pricesOf(const Rows& rows)
+QHash<QString, double> pricesOf(const MaterialRows& rows)
 {
     QHash<QString, double> out;
     for (const auto& [no, r] : rows)
@@ -349,14 +349,14 @@ MaterialCostRun RunMaterialCost(const QDate& from, const QDate& to)
     MaterialCostRun run;
     run.fromMonth = months.from;
     run.toMonth = months.to;
-    Rows result = WalkCostTables<MaterialTotals>(
+    MaterialRows result = WalkCostTables<MaterialTotals>(
         temp, months, to, MaterialResultTable, MaterialLastMonthTable, MaterialMonthTable,
-        [&](const QDate& start, const QDate& end, const Rows* before) {
-            Rows rows = engine.step(start, end, before, progress);
+        [&](const QDate& start, const QDate& end, const MaterialRows* before) {
+            MaterialRows rows = engine.step(start, end, before, progress);
             run.monthPrices.push_back(pricesOf(rows));
             return rows;
         },
-        [&](const QString& table, const Rows& rows) { writeRows(*temp, templ, table, rows); }, kSummed);
+        [&](const QString& table, const MaterialRows& rows) { writeMaterialRows(*temp, templ, table, rows); }, kMaterialSummed);
     for (auto& [no, r] : result)
         run.rows.push_back(std::move(r));
     return run;
@@ -383,7 +383,7 @@ UnitCostRun RunUnitCosts(const MaterialCostRun& materials, const QString& fromPr
     const QVariantMap p = ReadAccountingParams();
     const QString labour = RoleMatchText(p, QStringLiteral("SBJ_5501"), true);
     const QString overhead = RoleMatchText(p, QStringLiteral("SBJ_5601"), true);
-    const std::vector<Project> projects = loadProjects(year);
+    const std::vector<MaterialProject> projects = loadProjects(year);
     const Boms boms = loadBoms(year);
     StockCostProgress progress;
 
@@ -392,7 +392,7 @@ UnitCostRun RunUnitCosts(const MaterialCostRun& materials, const QString& fromPr
         const QHash<QString, double>& prices = materials.monthPrices.at(size_t(i - 1));
         const QHash<QString, double> labourDebits = projectDebits(year, labour, i, i);
         const QHash<QString, double> overheadDebits = projectDebits(year, overhead, i, i);
-        for (const Project& pr : projects) {
+        for (const MaterialProject& pr : projects) {
             if (pr.prjNo < fromProject || pr.prjNo > toProject)
                 continue;
             progress.step(QStringLiteral("%1 整理中...").arg(pr.prjNo), true);

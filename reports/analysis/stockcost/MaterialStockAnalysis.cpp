@@ -22,7 +22,7 @@ namespace qw {
 
 namespace {
 
-const char* const kAnalysisNumbers[] = {"BEG_QTY", "BEG_AMT", "IN_QTY",  "IN_AMT",  "INR_QTY", "INR_AMT",
+const char* const kMaterialAnalysisNumbers[] = {"BEG_QTY", "BEG_AMT", "IN_QTY",  "IN_AMT",  "INR_QTY", "INR_AMT",
                                         "COR_QTY", "COR_AMT", "USE_QTY", "USE_AMT", "END_QTY", "NOWPRICE",
                                         "END_AMT", "ADJ_QTY", "ADJ_AMT", "BAD_QTY", "BAD_AMT"};
 
@@ -64,7 +64,7 @@ QList<FieldDef> MaterialStockFields(MaterialView view)
     using T = FieldType;
     QList<FieldDef> f = {{"MAT_NO", T::String, 18}, {"DESP1", T::String, 30}};
     if (view == MaterialView::Analysis) {
-        for (const char* n : kAnalysisNumbers)
+        for (const char* n : kMaterialAnalysisNumbers)
             f.append({QString::fromLatin1(n), T::Float});
         f.append({"PRJ_NO", T::String, 8});
     } else {
@@ -109,7 +109,7 @@ MaterialStockResult BuildMaterialStock(Table& work, MaterialView view, const QDa
     WorkRowWriter out(work, tableName(view), fields);
     double endQty = 0, bal = 0;
     // The analysis's quantity and amount sums, in the order of its numbers.
-    std::vector<double> sums(std::size(kAnalysisNumbers), 0.0);
+    std::vector<double> sums(std::size(kMaterialAnalysisNumbers), 0.0);
     for (const MaterialTotals& m : run.rows) {
         if (m.matNo == YearClosedItem)
             continue;
@@ -155,7 +155,7 @@ MaterialStockResult BuildMaterialStock(Table& work, MaterialView view, const QDa
         if (view == MaterialView::Analysis) {
             QVariantList row = {label, QString()};
             for (size_t i = 0; i < sums.size(); ++i)
-                row << (QString::fromLatin1(kAnalysisNumbers[i]) == QLatin1String("NOWPRICE") ? QVariant() : QVariant(sums[i]));
+                row << (QString::fromLatin1(kMaterialAnalysisNumbers[i]) == QLatin1String("NOWPRICE") ? QVariant() : QVariant(sums[i]));
             row << QString() << tot;
             out.add(row);
         } else if (view == MaterialView::Balance) {

@@ -22,7 +22,7 @@ namespace qw {
 
 namespace {
 
-const char* const kNumbers[] = {"BEG_QTY", "BEG_AMT", "PRD_QTY", "PRD_AMT", "IN_QTY",  "IN_AMT",  "OU_QTY",
+const char* const kStockNumbers[] = {"BEG_QTY", "BEG_AMT", "PRD_QTY", "PRD_AMT", "IN_QTY",  "IN_AMT",  "OU_QTY",
                                 "OU_AMT",  "COST",    "COR_QTY", "COR_AMT", "END_QTY", "END_AMT"};
 
 struct Prj {
@@ -37,7 +37,7 @@ QList<FieldDef> ProductionSalesStockFields()
 {
     using T = FieldType;
     QList<FieldDef> f = {{"PRD_NO", T::String, 18}};
-    for (const char* n : kNumbers)
+    for (const char* n : kStockNumbers)
         f.append({QString::fromLatin1(n), T::Float});
     f.append({"FLAG", T::String, 10});
     return f;
@@ -47,7 +47,7 @@ void ApplyProductionSalesStockFormats(Table& work)
 {
     if (!work.isOpen())
         return;
-    for (const char* n : kNumbers) {
+    for (const char* n : kStockNumbers) {
         const QString name = QString::fromLatin1(n);
         const Field f = work.field(name);
         SetAmountFieldFormat(f, name.endsWith(QLatin1String("_QTY")) ? QuantityDecimals : AmountDecimals, -1, true);
@@ -55,7 +55,7 @@ void ApplyProductionSalesStockFormats(Table& work)
     }
     work.field(QStringLiteral("FLAG")).props().visible = false;
     QStringList quantities;
-    for (const char* n : kNumbers)
+    for (const char* n : kStockNumbers)
         if (QString::fromLatin1(n).endsWith(QLatin1String("_QTY")))
             quantities << QString::fromLatin1(n);
     BlankZeroFigures(work, quantities, [](Table& t) { return RowFlagged(t, QStringLiteral("TOT")); });

@@ -24,12 +24,12 @@ const QString kSubtotal = QStringLiteral("【小   计】");
 const QString kTotal = QStringLiteral("【总   计】");
 const QString kSeparator = QStringLiteral("---- 以下为制造品");
 
-struct NumberField {
+struct AnalysisNumberField {
     const char* name;
     double StockAnalysisRow::*member;
 };
 
-const NumberField kAnalysisNumbers[] = {
+const AnalysisNumberField kAnalysisNumbers[] = {
     {"BEG_QTY", &StockAnalysisRow::begQty}, {"BEG_AMT", &StockAnalysisRow::begAmt},
     {"IN_QTY", &StockAnalysisRow::inQty},   {"IN_AMT", &StockAnalysisRow::inAmt},
     {"INR_QTY", &StockAnalysisRow::inrQty}, {"INR_AMT", &StockAnalysisRow::inrAmt},
@@ -44,7 +44,7 @@ const NumberField kAnalysisNumbers[] = {
 
 void add(StockAnalysisRow& sum, const StockAnalysisRow& r)
 {
-    for (const NumberField& f : kAnalysisNumbers)
+    for (const AnalysisNumberField& f : kAnalysisNumbers)
         if (f.member != &StockAnalysisRow::nowPrice)
             sum.*(f.member) += r.*(f.member);
 }
@@ -122,7 +122,7 @@ std::vector<StockAnalysisRow> grouped(const GoodsCostRun& run, Take take, bool f
     return out;
 }
 
-void writeRows(Table& work, const QString& name, const QList<FieldDef>& defs, const std::vector<StockAnalysisRow>& rows,
+void writeAnalysisRows(Table& work, const QString& name, const QList<FieldDef>& defs, const std::vector<StockAnalysisRow>& rows,
                bool analysis)
 {
     PrepareWorkTable(work, name, defs);
@@ -130,12 +130,12 @@ void writeRows(Table& work, const QString& name, const QList<FieldDef>& defs, co
     Transaction tx(temp);
     if (analysis) {
         QStringList fields = {QStringLiteral("PRD_NO"), QStringLiteral("DESP1"), QStringLiteral("FLAG")};
-        for (const NumberField& f : kAnalysisNumbers)
+        for (const AnalysisNumberField& f : kAnalysisNumbers)
             fields << QString::fromLatin1(f.name);
         BulkInsert ins(temp, name, fields);
         for (const StockAnalysisRow& r : rows) {
             QVariantList v = {r.prdNo, r.desp1, r.flag};
-            for (const NumberField& f : kAnalysisNumbers)
+            for (const AnalysisNumberField& f : kAnalysisNumbers)
                 v << (r.flag == QLatin1String("NEW") ? QVariant() : QVariant(r.*(f.member)));
             ins.insert(v);
         }
@@ -220,7 +220,7 @@ void StockAnalysisBuilder::buildBalance(const QDate& from, const QDate& to)
     m_built = false;
     const GoodsCostRun run = RunGoodsCost(from, to);
     m_rows = grouped(run, [](const GoodsTotals& g) { return !IsZeroAt(QuantityDecimals, g.endQty); }, false);
-    writeRows(m_work, QStringLiteral("_F4F2R1"), balanceFields(), m_rows, false);
+    writeAnalysisRows(m_work, QStringLiteral("_F4F2R1"), balanceFields(), m_rows, false);
     applyBalanceFormats(m_work);
     m_totals = {};
 }
@@ -237,7 +237,7 @@ void StockAnalysisBuilder::buildAnalysis(const QDate& from, const QDate& to, boo
             return !(skipUnsold && IsZeroAt(AmountDecimals, g.ouAmt) && IsZeroAt(QuantityDecimals, g.ouQty));
         },
         true);
-    writeRows(m_work, QStringLiteral("_F4F2R2"), analysisFields(), m_rows, true);
+    writeAnalysisRows(m_work, QStringLiteral("_F4F2R2"), analysisFields(), m_rows, true);
     applyAnalysisFormats(m_work);
     // Returns and allowances stay apart for the voucher.
     m_totals = {};

@@ -19,12 +19,12 @@ namespace qw {
 
 namespace {
 
-struct Product {
+struct CardProduct {
     double begQty = 0, begAmt = 0, inprc = 0;
     bool isAsm = false;
 };
 
-struct Member {
+struct CardMember {
     QString asmPrd;
     double qty = 0, inprc = 0, amt = 0;
 };
@@ -100,22 +100,22 @@ void StockCardBuilder::build(const StockCardOptions& o)
     PrepareWorkTable(m_work, QStringLiteral("_F4F1R"), workFields());
     StockCostProgress progress;
 
-    QHash<QString, Product> products;
+    QHash<QString, CardProduct> products;
     Query(db, QStringLiteral("ACPRD"))
         .select({QStringLiteral("PRD_NO"), QStringLiteral("BEG_QTY"), QStringLiteral("BEG_AMT"), QStringLiteral("INPRC"),
                  QStringLiteral("IS_ASM")})
         .forEach([&](const QVariantList& r) {
             products.insert(r.at(0).toString(),
-                            Product{r.at(1).toDouble(), r.at(2).toDouble(), r.at(3).toDouble(), r.at(4).toBool()});
+                            CardProduct{r.at(1).toDouble(), r.at(2).toDouble(), r.at(3).toDouble(), r.at(4).toBool()});
         });
-    QHash<QString, std::vector<Member>> members;
+    QHash<QString, std::vector<CardMember>> members;
     Query(db, QStringLiteral("APRDM"))
         .select({QStringLiteral("PRD_NO"), QStringLiteral("ASM_PRD"), QStringLiteral("ASM_QTY"), QStringLiteral("INPRC"),
                  QStringLiteral("ASM_AMT")})
         .orderBy(QStringLiteral("PRD_NO")).orderBy(QStringLiteral("ASM_PRD"))
         .forEach([&](const QVariantList& r) {
             members[r.at(0).toString()].push_back(
-                Member{r.at(1).toString(), r.at(2).toDouble(), r.at(3).toDouble(), r.at(4).toDouble()});
+                CardMember{r.at(1).toString(), r.at(2).toDouble(), r.at(3).toDouble(), r.at(4).toDouble()});
         });
     QHash<QString, QString> accountNames;
     Query(db, QStringLiteral("ACSBJ")).select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")}).forEach(
@@ -124,7 +124,7 @@ void StockCardBuilder::build(const StockCardOptions& o)
         const auto it = members.constFind(no);
         if (all || it == members.cend())
             return false;
-        return std::any_of(it->begin(), it->end(), [&](const Member& m) { return m.asmPrd == chosen; });
+        return std::any_of(it->begin(), it->end(), [&](const CardMember& m) { return m.asmPrd == chosen; });
     };
 
     std::vector<Collected> rows;
@@ -144,7 +144,7 @@ void StockCardBuilder::build(const StockCardOptions& o)
                 progress.step(QStringLiteral("%1 整理中...").arg(jrnNo));
                 const QString dsp = r.at(3).toString();
                 const QString prd = StockLineItem(dsp);
-                const Product master = products.value(prd);
+                const CardProduct master = products.value(prd);
                 const bool assembledHere = containsChosen(prd);
                 if (o.assembledOnly ? !master.isAsm : !(all || prd == chosen || assembledHere))
                     return;
@@ -194,7 +194,7 @@ void StockCardBuilder::build(const StockCardOptions& o)
                     return;
                 }
                 const double b = c.qty;
-                for (const Member& m : members.value(prd)) {
+                for (const CardMember& m : members.value(prd)) {
                     if (!all && m.asmPrd != chosen)
                         continue;
                     Collected e = c;
@@ -248,7 +248,7 @@ void StockCardBuilder::build(const StockCardOptions& o)
             ++end;
         progress.step(QStringLiteral("%1 整理中...").arg(prd));
         const auto pit = products.constFind(prd);
-        const Product master = pit == products.cend() ? Product{} : *pit;
+        const CardProduct master = pit == products.cend() ? CardProduct{} : *pit;
         double bal = master.begQty;
         double openAmt = master.begAmt;
         if (o.from != yearStart) {

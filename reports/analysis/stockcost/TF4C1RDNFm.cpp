@@ -28,7 +28,7 @@ QLineEdit* monthEdit(QWidget* parent, const char* name)
     return e;
 }
 
-const QList<WorkColumn> kColumns = {
+const QList<WorkColumn> kCostOfSalesColumns = {
     {"CST_NO", QStringLiteral("序号"), 50},          {"CST_NAME", QStringLiteral("项目意义"), 240},
     {"Beg_Amt", QStringLiteral("小计"), 130, Qt::AlignRight | Qt::AlignVCenter},
     {"Mid_Amt", QStringLiteral("中计"), 130, Qt::AlignRight | Qt::AlignVCenter},
@@ -99,7 +99,7 @@ void TF4C1RDNFm::build()
     Label2->setText(QStringLiteral("会计区间:%1 至 %2 月").arg(m_first).arg(m_last));
     releaseTables();
     CostOfSalesBuilder(*m_work).build(m_first, m_last);
-    setWorkTable(m_work.get(), kColumns);
+    setWorkTable(m_work.get(), kCostOfSalesColumns);
     FitDBGridLastColumn(DBGrid1, false);
     m_work->first();
     prepareReport();

@@ -19,7 +19,7 @@ namespace qw {
 
 namespace {
 
-const QList<WorkColumn> kColumns = {
+const QList<WorkColumn> kStockCardColumns = {
     {"TRX_DA", QStringLiteral("交易日期"), 90, Qt::AlignLeft},
     {"JRN_NO", QStringLiteral("凭证编号"), 90, Qt::AlignLeft},
     {"DESP", QStringLiteral("交易类型"), 200, Qt::AlignLeft},
@@ -102,7 +102,7 @@ void TF4F1RDNFm::build()
     Label2->setText(PeriodText(m_confirmed.from, m_confirmed.to));
     releaseTables();
     StockCardBuilder(*m_collect, *m_work).build(m_confirmed);
-    setWorkTable(m_work.get(), kColumns);
+    setWorkTable(m_work.get(), kStockCardColumns);
     m_work->first();
 }
 
@@ -116,7 +116,7 @@ void TF4F1RDNFm::PrintSetBtnExecute()
 
 void TF4F1RDNFm::prepareReport()
 {
-    printWorkTable(false, {12, 12, 46, 22}, kColumns,
+    printWorkTable(false, {12, 12, 46, 22}, kStockCardColumns,
                    [](Table& t, const QString&) { return StockCardBuilder::totalRow(t); });
 }
 

@@ -12,7 +12,7 @@ namespace qw {
 
 namespace {
 
-const QList<WorkColumn> kColumns = {
+const QList<WorkColumn> kStockComparisonColumns = {
     {"PRD_NO", QStringLiteral("品  号"), 130},  {"QE7_QTY", QStringLiteral("会计数量"), 95},
     {"OU2_QTY", QStringLiteral("贸易数量"), 95}, {"IN_QTY1", QStringLiteral("进发票量"), 95},
     {"IN_QTY2", QStringLiteral("进Ｂ帐量"), 95}, {"OU_QTY1", QStringLiteral("销发票量"), 95},
@@ -59,13 +59,13 @@ void TF4F6RDNFm::build()
     Label2->setText(PeriodText(m_confirmed.from, m_confirmed.to));
     releaseTables();
     StockComparisonBuilder(*m_work).build(m_confirmed);
-    setWorkTable(m_work.get(), kColumns);
+    setWorkTable(m_work.get(), kStockComparisonColumns);
     m_work->first();
 }
 
 void TF4F6RDNFm::prepareReport()
 {
-    printWorkTable(false, {12, 12, 46, 22}, kColumns);
+    printWorkTable(false, {12, 12, 46, 22}, kStockComparisonColumns);
 }
 
 } // namespace qw

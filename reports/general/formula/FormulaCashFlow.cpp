@@ -13,7 +13,6 @@ namespace qw {
 
 namespace {
 
-FieldDef text(const char* name, int size) { return FieldDef{QString::fromLatin1(name), FieldType::String, size}; }
 
 } // namespace
 
@@ -25,8 +24,8 @@ FormulaCashFlowBuilder::FormulaCashFlowBuilder(Table& work, FormulaEvaluator& ev
 
 QList<FieldDef> FormulaCashFlowBuilder::fields()
 {
-    return {text("CFL_NO", 3),    text("CFL_NAME1", 60), text("Sort1", 4), text("Express1", 60),
-            text("CFL_NAME2", 60), text("Sort2", 4),     text("Express2", 60), text("Flag", 10)};
+    return {TextField("CFL_NO", 3),    TextField("CFL_NAME1", 60), TextField("Sort1", 4), TextField("Express1", 60),
+            TextField("CFL_NAME2", 60), TextField("Sort2", 4),     TextField("Express2", 60), TextField("Flag", 10)};
 }
 
 bool FormulaCashFlowBuilder::build(const QDate& date)
@@ -71,8 +70,8 @@ FormulaRatiosBuilder::FormulaRatiosBuilder(Table& work, FormulaEvaluator& evalua
 
 QList<FieldDef> FormulaRatiosBuilder::fields()
 {
-    return {text("SY_NO", 3), text("Sbj_name", 60), text("SCaption", 160), text("SRule", 60), text("IsVisible", 1),
-            text("Flag", 10)};
+    return {TextField("SY_NO", 3), TextField("Sbj_name", 60), TextField("SCaption", 160), TextField("SRule", 60), TextField("IsVisible", 1),
+            TextField("Flag", 10)};
 }
 
 void FormulaRatiosBuilder::filterHiddenRows(Table& work)

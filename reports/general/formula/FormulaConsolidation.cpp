@@ -23,7 +23,6 @@ namespace {
 const QString kDolNo = QStringLiteral("DOL_NO");
 const QString kBaseRate = QStringLiteral("ERATE");
 
-FieldDef text(const char* name, int size) { return FieldDef{QString::fromLatin1(name), FieldType::String, size}; }
 
 QString rateText(double rate) { return QString::asprintf("%.4f", rate); }
 
@@ -154,11 +153,11 @@ FormulaConsolidationBuilder::FormulaConsolidationBuilder(Table& work, FormulaEva
 QList<FieldDef> FormulaConsolidationBuilder::fields(FormulaEvaluator::Kind kind)
 {
     if (kind == FormulaEvaluator::BalanceSheet)
-        return {text("ZC_NO", 3),      text("DSBJ_NAME", 40), text("DSBJ_NO", 4),   text("DSBJ_AMT1", 20),
-                text("DSBJ_AMT2", 20), text("CSBJ_NAME", 40), text("CSBJ_NO", 4),   text("CSBJ_AMT1", 20),
-                text("CSBJ_AMT2", 20), text("Flag", 10)};
-    return {text("SBJ_NO", 3),    text("DSBJ_NAME", 60), text("DSBJ_NO", 3), text("DSBJ_AMT1", 20),
-            text("DSBJ_AMT2", 20), text("KSMark", 1),    text("Flag", 10)};
+        return {TextField("ZC_NO", 3),      TextField("DSBJ_NAME", 40), TextField("DSBJ_NO", 4),   TextField("DSBJ_AMT1", 20),
+                TextField("DSBJ_AMT2", 20), TextField("CSBJ_NAME", 40), TextField("CSBJ_NO", 4),   TextField("CSBJ_AMT1", 20),
+                TextField("CSBJ_AMT2", 20), TextField("Flag", 10)};
+    return {TextField("SBJ_NO", 3),    TextField("DSBJ_NAME", 60), TextField("DSBJ_NO", 3), TextField("DSBJ_AMT1", 20),
+            TextField("DSBJ_AMT2", 20), TextField("KSMark", 1),    TextField("Flag", 10)};
 }
 
 bool FormulaConsolidationBuilder::build(const QDate& date, const QList<ConsolidationCompany>& companies)

@@ -7,7 +7,7 @@ namespace qw {
 
 namespace {
 
-QList<WorkColumn> columns(bool printed)
+QList<WorkColumn> ratioColumns(bool printed)
 {
     return {{"Sbj_name", printed ? QStringLiteral("项        目") : QStringLiteral("项          目"), 220},
             {"SCaption", QStringLiteral("计算公式"), 360},
@@ -25,7 +25,7 @@ TF4D2RDNFm::TF4D2RDNFm(QWidget* parent)
 void TF4D2RDNFm::MakeReportData()
 {
     FormulaRatiosBuilder(*m_work, m_evaluator).build(m_date);
-    setWorkTable(m_work.get(), columns(false));
+    setWorkTable(m_work.get(), ratioColumns(false));
     prepareReport();
 }
 
@@ -39,7 +39,7 @@ void TF4D2RDNFm::prepareReport()
                 {QStringLiteral("[CompanyChn]"), 9, false, Qt::AlignLeft},
                 {QStringLiteral("[JRN_Data]"), 9, false, Qt::AlignHCenter}};
     FrBaseRep->setLayout(l);
-    FrBaseRep->setColumns(columns(true));
+    FrBaseRep->setColumns(ratioColumns(true));
     FrBaseRep->setClosingText(QStringLiteral("附注: 已贴现商业承兑汇票______________元\r\r财务经理:                                                        制表:"));
 }
 

@@ -7,7 +7,7 @@ namespace qw {
 
 namespace {
 
-QList<WorkColumn> columns(bool printed)
+QList<WorkColumn> cashFlowColumns(bool printed)
 {
     const QString item = printed ? QStringLiteral("项                    目") : QStringLiteral("项          目");
     const QString amount = printed ? QStringLiteral("金    额") : QStringLiteral("金额");
@@ -30,7 +30,7 @@ TF4O1NFm::TF4O1NFm(QWidget* parent)
 void TF4O1NFm::MakeReportData()
 {
     FormulaCashFlowBuilder(*m_work, m_evaluator).build(m_date);
-    setWorkTable(m_work.get(), columns(false));
+    setWorkTable(m_work.get(), cashFlowColumns(false));
     prepareReport();
 }
 
@@ -38,7 +38,7 @@ void TF4O1NFm::prepareReport()
 {
     setStatementVariables();
     FrBaseRep->setLayout(statementLayout(true));
-    FrBaseRep->setColumns(columns(true));
+    FrBaseRep->setColumns(cashFlowColumns(true));
 }
 
 } // namespace qw

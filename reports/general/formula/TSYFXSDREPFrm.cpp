@@ -11,7 +11,7 @@ namespace qw {
 
 namespace {
 
-QList<WorkColumn> columns(bool printed)
+QList<WorkColumn> incomeColumns(bool printed)
 {
     return {{"SBJ_NAME", printed ? QStringLiteral("项                目") : QStringLiteral("项                     目"), 280},
             {"SBJ_NO", QStringLiteral("行次"), 40, Qt::AlignHCenter},
@@ -43,7 +43,7 @@ void TSYFXSDREPFrm::MakeReportData()
 {
     m_evaluator.setStatementDate(m_date);
     FormulaIncomeStatementBuilder(*m_work, m_evaluator).build(m_date);
-    setWorkTable(m_work.get(), columns(false));
+    setWorkTable(m_work.get(), incomeColumns(false));
     prepareReport();
 }
 
@@ -53,7 +53,7 @@ void TSYFXSDREPFrm::prepareReport()
     ReportLayout l = statementLayout(CheckBox1->isChecked());
     // The notes and signatures follow the rows in both layouts.
     FrBaseRep->setLayout(l);
-    FrBaseRep->setColumns(columns(true));
+    FrBaseRep->setColumns(incomeColumns(true));
 }
 
 } // namespace qw

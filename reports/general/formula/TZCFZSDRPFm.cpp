@@ -7,7 +7,7 @@ namespace qw {
 
 namespace {
 
-QList<WorkColumn> columns(bool printed)
+QList<WorkColumn> statementColumns(bool printed)
 {
     return {{"DSBJ_NAME", printed ? QStringLiteral("资        产") : QStringLiteral("资    产"), 200},
             {"DSBJ_NO", QStringLiteral("行次"), 40, Qt::AlignHCenter},
@@ -35,7 +35,7 @@ void TZCFZSDRPFm::MakeReportData()
 {
     m_evaluator.setStatementDate(m_date);
     FormulaBalanceSheetBuilder(*m_work, m_evaluator).build(m_date);
-    setWorkTable(m_work.get(), columns(false));
+    setWorkTable(m_work.get(), statementColumns(false));
     prepareReport();
 }
 
@@ -43,7 +43,7 @@ void TZCFZSDRPFm::prepareReport()
 {
     setStatementVariables();
     FrBaseRep->setLayout(statementLayout(true));
-    FrBaseRep->setColumns(columns(true));
+    FrBaseRep->setColumns(statementColumns(true));
 }
 
 } // namespace qw
