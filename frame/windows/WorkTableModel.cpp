@@ -1,6 +1,7 @@
 #include "frame/windows/WorkTableModel.h"
 
 #include "frame/Table.h"
+#include "frame/WorkTableLayout.h"
 #include "frame/windows/CursorKeeper.h"
 #include "frame/windows/WindowColors.h"
 #include "frame/windows/WindowFit.h"
@@ -12,6 +13,18 @@
 #include <algorithm>
 
 namespace qw {
+
+QList<WorkColumn> ShownWorkColumns(const WorkTableLayout& layout)
+{
+    QList<WorkColumn> out;
+    for (const WorkTableColumn& c : layout.shownColumns()) {
+        WorkColumn w;
+        w.field = c.name;
+        w.title = c.caption;
+        out << w;
+    }
+    return out;
+}
 
 QList<WorkColumn> UnderGroup(const QString& group, QList<WorkColumn> columns)
 {

@@ -26,6 +26,7 @@
 namespace qw {
 
 class Table;
+class WorkTableLayout;
 
 // One column of a report grid, spreadsheet or printout over a work table.
 struct WorkColumn {
@@ -40,6 +41,8 @@ struct WorkColumn {
     QString group;
 };
 
+// The shown columns of a declared work table with their captions, in order.
+QList<WorkColumn> ShownWorkColumns(const WorkTableLayout& layout);
 // `columns` under the common title `group`.
 QList<WorkColumn> UnderGroup(const QString& group, QList<WorkColumn> columns);
 bool HasColumnGroups(const QList<WorkColumn>& columns);

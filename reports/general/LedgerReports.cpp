@@ -116,6 +116,8 @@ void SetReportAmountFormat(const Field& field, int decimals, bool blankZero)
     p.displayWidth = 14;
 }
 
+void LedgerAmountFormat(const Field& field) { SetReportAmountFormat(field, AmountDecimals, true); }
+
 namespace {
 
 Query scopedLines(const LedgerLineScope& s)

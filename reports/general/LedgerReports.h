@@ -69,6 +69,9 @@ LedgerCurrency ResolveLedgerCurrency(const QString& pickedCode);
 // Display formats of the work tables: amounts with the given decimals in
 // width 14, blank for 0 when blankZero.
 void SetReportAmountFormat(const Field& field, int decimals, bool blankZero);
+// The format of a declared amount column (WorkTableColumn::format): the open
+// books' amount decimals, blank for 0.
+void LedgerAmountFormat(const Field& field);
 
 // The voucher lines of an account and all its sub-accounts (or, exact, of the
 // account alone) dated in the

@@ -56,10 +56,7 @@ void TF3F2RDNFm::build()
     Label2->setText(PeriodText(m_confirmed.begin, m_confirmed.end));
     DBGrid1->setWorkTable(nullptr);
     TrialBalanceBuilder(*m_work, m_tableName).build(m_confirmed);
-    setWorkTable(m_work.get(), {{"SBJ_NOBak", QStringLiteral("科目代号")}, {"SBJ_NAME", QStringLiteral("科目名称")},
-                                {"L_JRAMT", QStringLiteral("期初借方")},  {"L_DRAMT", QStringLiteral("期初贷方")},
-                                {"M_JRAMT", QStringLiteral("本期借方")},  {"M_DRAMT", QStringLiteral("本期贷方")},
-                                {"Y_JRAMT", QStringLiteral("期末借方")},  {"Y_DRAMT", QStringLiteral("期末贷方")}});
+    setWorkTable(m_work.get(), ShownWorkColumns(TrialBalanceBuilder::layout()));
 }
 
 void TF3F2RDNFm::prepareReport()

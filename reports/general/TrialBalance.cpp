@@ -23,22 +23,20 @@ namespace qw {
 
 namespace {
 
-const QStringList kFields = {"SBJ_NO",  "SBJ_NOBak", "SBJ_NAME", "L_JRAMT", "L_DRAMT",
-                             "M_JRAMT", "M_DRAMT",   "Y_JRAMT",  "Y_DRAMT", "FLAG"};
-
-QVariantList lineValues(const QString& acc, const QString& shown, const QString& name, const TrialBalanceAmounts& a,
-                        const QString& flag)
+// A line of the report as its row holds it.
+void setTrialLine(WorkRow& row, const QString& acc, const QString& shown, const QString& name,
+                  const TrialBalanceAmounts& a, const QString& flag)
 {
-    return {acc,
-            shown,
-            name,
-            RoundedAmount(a.openingDebit),
-            RoundedAmount(a.openingCredit),
-            RoundedAmount(a.periodDebit),
-            RoundedAmount(a.periodCredit),
-            RoundedAmount(a.closingDebit),
-            RoundedAmount(a.closingCredit),
-            flag};
+    row.set("SBJ_NO", acc)
+        .set("SBJ_NOBak", shown)
+        .set("SBJ_NAME", name)
+        .set("L_JRAMT", RoundedAmount(a.openingDebit))
+        .set("L_DRAMT", RoundedAmount(a.openingCredit))
+        .set("M_JRAMT", RoundedAmount(a.periodDebit))
+        .set("M_DRAMT", RoundedAmount(a.periodCredit))
+        .set("Y_JRAMT", RoundedAmount(a.closingDebit))
+        .set("Y_DRAMT", RoundedAmount(a.closingCredit))
+        .set("FLAG", flag);
 }
 
 // One account's posted amounts for a period: the balance before it and its
@@ -158,29 +156,21 @@ TrialBalanceOptions TrialBalanceOptions::defaults(const QDate& today)
 
 TrialBalanceBuilder::TrialBalanceBuilder(Table& work, QString name) : m_work(work), m_name(std::move(name)) {}
 
-QList<FieldDef> TrialBalanceBuilder::fields()
+const WorkTableLayout& TrialBalanceBuilder::layout()
 {
-    const auto f = [](const char* name, FieldType t, int size = 0) { return FieldDef{QString::fromLatin1(name), t, size}; };
-    return {f("SBJ_NO", FieldType::String, 11), f("SBJ_NOBak", FieldType::String, 11),
-            f("SBJ_NAME", FieldType::String, 24), f("L_JRAMT", FieldType::Float),
-            f("L_DRAMT", FieldType::Float),       f("M_JRAMT", FieldType::Float),
-            f("M_DRAMT", FieldType::Float),       f("Y_JRAMT", FieldType::Float),
-            f("Y_DRAMT", FieldType::Float),       f("FLAG", FieldType::String, 10)};
-}
-
-void TrialBalanceBuilder::applyFormats(Table& work)
-{
-    if (!work.isOpen())
-        return;
-    const QList<QPair<const char*, const char*>> labels = {
-        {"SBJ_NOBak", "科目代号"}, {"SBJ_NAME", "科目名称"}, {"L_JRAMT", "期初借方"}, {"L_DRAMT", "期初贷方"},
-        {"M_JRAMT", "本期借方"},   {"M_DRAMT", "本期贷方"}, {"Y_JRAMT", "期末借方"}, {"Y_DRAMT", "期末贷方"}};
-    for (const auto& [f, l] : labels)
-        work.field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
-    for (const char* f : {"L_JRAMT", "L_DRAMT", "M_JRAMT", "M_DRAMT", "Y_JRAMT", "Y_DRAMT"})
-        SetReportAmountFormat(work.field(QString::fromLatin1(f)), AmountDecimals, true);
-    work.field(QStringLiteral("SBJ_NO")).props().visible = false;
-    work.field(QStringLiteral("FLAG")).props().visible = false;
+    static const WorkTableLayout layout({
+        {.name = "SBJ_NO", .size = 11, .shown = false},
+        {.name = "SBJ_NOBak", .size = 11, .caption = "科目代号"},
+        {.name = "SBJ_NAME", .size = 24, .caption = "科目名称"},
+        {.name = "L_JRAMT", .type = FieldType::Float, .caption = "期初借方", .format = LedgerAmountFormat},
+        {.name = "L_DRAMT", .type = FieldType::Float, .caption = "期初贷方", .format = LedgerAmountFormat},
+        {.name = "M_JRAMT", .type = FieldType::Float, .caption = "本期借方", .format = LedgerAmountFormat},
+        {.name = "M_DRAMT", .type = FieldType::Float, .caption = "本期贷方", .format = LedgerAmountFormat},
+        {.name = "Y_JRAMT", .type = FieldType::Float, .caption = "期末借方", .format = LedgerAmountFormat},
+        {.name = "Y_DRAMT", .type = FieldType::Float, .caption = "期末贷方", .format = LedgerAmountFormat},
+        {.name = "FLAG", .size = 10, .shown = false},
+    });
+    return layout;
 }
 
 void TrialBalanceBuilder::build(const TrialBalanceOptions& o)
@@ -189,7 +179,7 @@ void TrialBalanceBuilder::build(const TrialBalanceOptions& o)
     const auto work = TempDatabase().get();
     const QDate B = o.begin, E = o.end;
     m_totals = TrialBalanceAmounts();
-    PrepareWorkTable(m_work, m_name, fields());
+    PrepareWorkTable(m_work, m_name, layout().fields());
     const ChartAmounts chart = chartAmounts(o.accountFrom, o.accountTo, B, E);
     const std::vector<Posted>& posted = chart.posted;
     // Without unapproved vouchers: the posted amounts less those of the few unapproved lines.
@@ -198,7 +188,8 @@ void TrialBalanceBuilder::build(const TrialBalanceOptions& o)
         unapproved = unapprovedAmounts(B, E);
     LedgerBuildProgress progress;
     Transaction tx(work);
-    BulkInsert out(work, m_name, kFields);
+    BulkInsert out(work, m_name, layout().names());
+    WorkRow row(layout());
     int written = 0;
     for (const ChartAmounts::Account& listed : chart.listed) {
         const QString& acc = listed.number;
@@ -235,16 +226,19 @@ void TrialBalanceBuilder::build(const TrialBalanceOptions& o)
         if (o.hideWithoutAmounts && IsZeroAmount(a.openingDebit) && IsZeroAmount(a.openingCredit) &&
             IsZeroAmount(a.periodDebit) && IsZeroAmount(a.periodCredit))
             continue;
-        out.insert(lineValues(acc, FormatAccountNo(acc), listed.name, a, QString()));
+        setTrialLine(row, acc, FormatAccountNo(acc), listed.name, a, QString());
+        out.insert(row.values());
         ++written;
     }
-    if (written > 0)
-        out.insert(lineValues(QString(), QString(), QString::fromUtf8(kTrialBalanceTotalCaption), m_totals,
-                              QStringLiteral("TOT")));
+    if (written > 0) {
+        setTrialLine(row, QString(), QString(), QString::fromUtf8(kTrialBalanceTotalCaption), m_totals,
+                     QStringLiteral("TOT"));
+        out.insert(row.values());
+    }
     tx.commit();
     m_work.setIndexName(QString());
     m_work.open();
-    applyFormats(m_work);
+    layout().applyTo(m_work);
     m_work.first();
 }
 

@@ -7,7 +7,7 @@
 //
 //   TrialBalanceBuilder b(work, "_F3F2");
 //   b.build(options);                 // work open on its first row
-#include "frame/FieldDefs.h"
+#include "frame/WorkTableLayout.h"
 
 #include <QDate>
 #include <QString>
@@ -46,8 +46,8 @@ public:
     void build(const TrialBalanceOptions& options);
     const TrialBalanceAmounts& totals() const { return m_totals; }
 
-    static QList<FieldDef> fields();
-    static void applyFormats(Table& work);
+    // The work table's columns: what the builder writes and the window shows.
+    static const WorkTableLayout& layout();
 
 private:
     Table& m_work;

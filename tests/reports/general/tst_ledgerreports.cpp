@@ -548,6 +548,24 @@ private Q_SLOTS:
         QCOMPARE(b.totals().openingDebit, openingDebit);
     }
 
+    // A column added to the declaration but not computed would stay empty on
+    // every row: over these books each column holds something somewhere.
+    void trialBalanceFillsEveryDeclaredColumn()
+    {
+        TrialBalanceOptions o = TrialBalanceOptions::defaults(QDate(2026, 3, 15));
+        o.end = QDate(2026, 4, 30);
+        o.level = 3;
+        TrialBalanceBuilder(*work, "_F3F2").build(o);
+        for (const WorkTableColumn& c : TrialBalanceBuilder::layout().columns()) {
+            bool filled = false;
+            for (work->first(); !work->eof() && !filled; work->next()) {
+                const QVariant v = work->field(c.name).value();
+                filled = isNumericType(c.type) ? v.toDouble() != 0 : !v.toString().trimmed().isEmpty();
+            }
+            QVERIFY2(filled, qPrintable(c.name));
+        }
+    }
+
     void balanceListDrillDown()
     {
         TrialBalanceOptions o = TrialBalanceOptions::defaults(QDate(2026, 3, 15));
