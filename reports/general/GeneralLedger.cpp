@@ -2,7 +2,6 @@
 
 #include "frame/Accounts.h"
 #include "frame/Database.h"
-#include "frame/Dates.h"
 #include "frame/Globals.h"
 #include "frame/Query.h"
 #include "frame/Table.h"
@@ -13,9 +12,9 @@
 #include "vouchers/ledger/BalanceQueries.h"
 #include "vouchers/ledger/ItemLedgers.h"
 #include "vouchers/ledger/LedgerPosting.h"
+#include "vouchers/ledger/PeriodAmounts.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -110,19 +109,12 @@ public:
     PostedMonths()
     {
         QStringList cols{QStringLiteral("SBJ_NO")};
-        for (int m = 1; m <= 12; ++m)
-            cols << AccountDebitColumn(m) << AccountCreditColumn(m);
+        cols << MonthTotalColumns();
         const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ")).select(cols).exec();
         m_rows.reserve(size_t(rs.size()));
         for (int i = 0; i < rs.size(); ++i) {
             const QVariantList& r = rs.row(i);
-            Account a;
-            a.no = r[0].toString();
-            for (int m = 1; m <= 12; ++m) {
-                a.debit[size_t(m)] = r[2 * m - 1].toDouble();
-                a.credit[size_t(m)] = r[2 * m].toDouble();
-            }
-            m_rows.push_back(std::move(a));
+            m_rows.push_back({r[0].toString(), MonthTotalsOfRow(r, 1)});
         }
         std::sort(m_rows.begin(), m_rows.end(), [](const Account& x, const Account& y) { return x.no < y.no; });
     }
@@ -133,8 +125,8 @@ public:
         auto it = std::lower_bound(m_rows.begin(), m_rows.end(), group,
                                    [](const Account& a, const QString& key) { return a.no < key; });
         for (; it != m_rows.end() && it->no.startsWith(group); ++it) {
-            s.debit += it->debit[size_t(m)];
-            s.credit += it->credit[size_t(m)];
+            s.debit += it->totals.debit[size_t(m)];
+            s.credit += it->totals.credit[size_t(m)];
         }
         s.effect = s.debit - s.credit;
         return s;
@@ -143,7 +135,7 @@ public:
 private:
     struct Account {
         QString no;
-        std::array<double, 13> debit{}, credit{};
+        MonthTotals totals;
     };
     std::vector<Account> m_rows;
 };
@@ -233,7 +225,8 @@ void GeneralLedgerBuilder::buildAccounts(const GeneralLedgerOptions& o)
 {
     const auto work = TempDatabase().get();
     const LedgerCurrency cur = ResolveLedgerCurrency(o.currency);
-    const QDate B = o.begin, E = o.end;
+    const QDate B = o.begin;
+    const PartMonthPeriod period(o.begin, o.end);
     const ResultSet accounts = ChartAccounts(o.accountFrom, o.accountTo);
     // Whole months of the home ledger of every voucher come from the posted
     // totals; the lines are read only for a month cut by the period, for a
@@ -269,12 +262,11 @@ void GeneralLedgerBuilder::buildAccounts(const GeneralLedgerOptions& o)
             year = YearSumsBefore(acc, QString(), cur, B);
         // The period's lines month by month: only the month totals are shown.
         int shownMonth = B.month();
-        for (int m = B.month(); m <= E.month(); ++m) {
-            const QDate from = std::max(B, QDate(B.year(), m, 1));
-            const QDate to = std::min(E, LastDayOfMonth(QDate(B.year(), m, 1)));
-            const LedgerLineScope scope{acc, from, to, QString(), cur, o.includeUnapproved};
+        for (int m = period.firstMonth(); m <= period.lastMonth(); ++m) {
+            const LedgerLineScope scope{acc, period.monthFrom(m), period.monthTo(m), QString(), cur,
+                                        o.includeUnapproved};
             LedgerLineSums s;
-            if (posted && from.day() == 1 && to.day() == to.daysInMonth()) {
+            if (posted && period.wholeMonth(m)) {
                 if (!LedgerLinesExist(scope))
                     continue;
                 s = posted->month(acc, m);

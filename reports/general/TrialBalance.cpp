@@ -10,10 +10,11 @@
 #include "reports/general/DetailLedger.h"
 #include "reports/general/LedgerReports.h"
 #include "vouchers/ledger/BalanceQueries.h"
-#include "vouchers/ledger/LedgerPosting.h"
 #include "vouchers/ledger/LedgerSources.h"
 #include "vouchers/ledger/PeriodAmounts.h"
 #include "vouchers/ledger/UnapprovedTotals.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -39,17 +40,15 @@ void setTrialLine(WorkRow& row, const QString& acc, const QString& shown, const 
         .set("FLAG", flag);
 }
 
-// One account's posted amounts for a period: the balance before it and its
-// debit and credit, from the monthly totals, less the lines of the edge
-// months outside the period.
+// One account's posted amounts for the period.
 struct Posted {
     QString account;
-    double before = 0;
-    double debit = 0, credit = 0;
+    PeriodTotals amounts;
 };
 
 // The accounts of the chart the report lists, and the posted amounts of
-// every account, in one read: a group is the sum of the accounts whose
+// every account: the chart in one read, the lines of each cut month's days
+// outside the period in one more. A group is the sum of the accounts whose
 // numbers begin with its number, which can lie past the end of the range.
 struct ChartAmounts {
     struct Account {
@@ -59,11 +58,11 @@ struct ChartAmounts {
     std::vector<Posted> posted;    // every account, sorted by number
 };
 
-ChartAmounts chartAmounts(const QString& lower, const QString& upper, const QDate& B, const QDate& E)
+ChartAmounts chartAmounts(const QString& lower, const QString& upper, const PartMonthPeriod& period)
 {
     QStringList cols{QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")};
-    for (int m = 0; m <= 12; ++m)
-        cols << AccountDebitColumn(m) << AccountCreditColumn(m);
+    constexpr int totalsAt = 2;
+    cols << MonthTotalColumns();
     // In key order: on the server the key is read instead of every page
     // the rows' earlier versions left behind.
     Query q(DataDatabase().get(), QStringLiteral("ACSBJ"));
@@ -73,35 +72,21 @@ ChartAmounts chartAmounts(const QString& lower, const QString& upper, const QDat
     if (!range.isTrue())
         q.select(Expr::when(range, Expr::constant(1)), QStringLiteral("LISTED"));
     const ResultSet rs = q.orderBy(QStringLiteral("SBJ_NO")).exec();
+    QHash<QString, DebitCredit> head, tail;
+    if (period.cutsHead())
+        head = LineTotalsByAccount(period.headFrom(), period.headTo());
+    if (period.cutsTail())
+        tail = LineTotalsByAccount(period.tailFrom(), period.tailTo());
     ChartAmounts out;
     out.listed.reserve(size_t(rs.size()));
     out.posted.reserve(size_t(rs.size()));
-    constexpr int amounts = 2;   // the first month's column
     for (int i = 0; i < rs.size(); ++i) {
         const QVariantList& row = rs.row(i);
         if (range.isTrue() || row[listedAt].toDouble() != 0)
             out.listed.push_back({row[0].toString(), row[1].toString()});
         Posted p;
         p.account = row[0].toString();
-        for (int m = 0; m < B.month(); ++m)
-            p.before += row[amounts + 2 * m].toDouble() - row[amounts + 1 + 2 * m].toDouble();
-        for (int m = B.month(); m <= E.month(); ++m) {
-            p.debit += row[amounts + 2 * m].toDouble();
-            p.credit += row[amounts + 1 + 2 * m].toDouble();
-        }
-        if (B.day() > 1) {
-            double d = 0, c = 0;
-            AccountMonthTotalsBefore(p.account, B, d, c);
-            p.before += d - c;
-            p.debit -= d;
-            p.credit -= c;
-        }
-        if (E.day() != E.daysInMonth()) {
-            double d = 0, c = 0;
-            AccountMonthTotalsAfter(p.account, E, d, c);
-            p.debit -= d;
-            p.credit -= c;
-        }
+        p.amounts = period.amounts(MonthTotalsOfRow(row, totalsAt), head.value(p.account), tail.value(p.account));
         out.posted.push_back(std::move(p));
     }
     std::sort(out.posted.begin(), out.posted.end(),
@@ -109,36 +94,37 @@ ChartAmounts chartAmounts(const QString& lower, const QString& upper, const QDat
     return out;
 }
 
-// Per account the debit and credit of the unapproved vouchers dated B..E:
-// their kept month totals, less their lines of the edge months outside the
-// period; from the lines alone where a year file keeps no such totals.
-QHash<QString, LedgerLineSums> unapprovedAmounts(const QDate& B, const QDate& E)
+// Per account the debit and credit of the unapproved vouchers of the
+// period: their kept month totals read as the posted ones are; from the
+// lines alone where a year file keeps no such totals.
+QHash<QString, LedgerLineSums> unapprovedAmounts(const PartMonthPeriod& period)
 {
     QHash<QString, UnapprovedMonths> months;
     if (!UnapprovedMonthTotals(ledger::YearDbOf(0), months))
-        return UnapprovedLineTotalsByAccount(B, E);
+        return UnapprovedLineTotalsByAccount(period.begin(), period.end());
+    QHash<QString, LedgerLineSums> head, tail;
+    if (period.cutsHead())
+        head = UnapprovedLineTotalsByAccount(period.headFrom(), period.headTo());
+    if (period.cutsTail())
+        tail = UnapprovedLineTotalsByAccount(period.tailFrom(), period.tailTo());
+    // An account may have lines in the head or tail alone.
+    QSet<QString> accounts;
+    for (auto it = months.cbegin(); it != months.cend(); ++it)
+        accounts.insert(it.key());
+    for (const QHash<QString, LedgerLineSums>* edge : {&head, &tail})
+        for (auto it = edge->cbegin(); it != edge->cend(); ++it)
+            accounts.insert(it.key());
+    const auto sides = [](const LedgerLineSums& s) { return DebitCredit{s.debit, s.credit}; };
     QHash<QString, LedgerLineSums> out;
-    for (auto it = months.cbegin(); it != months.cend(); ++it) {
-        LedgerLineSums s;
-        for (int m = B.month(); m <= E.month(); ++m) {
-            s.debit += it.value().debit[size_t(m)];
-            s.credit += it.value().credit[size_t(m)];
+    for (const QString& acc : accounts) {
+        const UnapprovedMonths m = months.value(acc);
+        const PeriodTotals t = period.amounts(m.debit, m.credit, sides(head.value(acc)), sides(tail.value(acc)));
+        if (t.debit != 0 || t.credit != 0) {
+            LedgerLineSums& s = out[acc];
+            s.debit = t.debit;
+            s.credit = t.credit;
         }
-        if (s.debit != 0 || s.credit != 0)
-            out.insert(it.key(), s);
     }
-    const auto takeOff = [&](const QDate& from, const QDate& to) {
-        const QHash<QString, LedgerLineSums> edge = UnapprovedLineTotalsByAccount(from, to);
-        for (auto it = edge.cbegin(); it != edge.cend(); ++it) {
-            LedgerLineSums& s = out[it.key()];
-            s.debit -= it.value().debit;
-            s.credit -= it.value().credit;
-        }
-    };
-    if (B.day() > 1)
-        takeOff(QDate(B.year(), B.month(), 1), B.addDays(-1));
-    if (E.day() != E.daysInMonth())
-        takeOff(E.addDays(1), QDate(E.year(), E.month(), E.daysInMonth()));
     return out;
 }
 
@@ -180,12 +166,13 @@ void TrialBalanceBuilder::build(const TrialBalanceOptions& o)
     const QDate B = o.begin, E = o.end;
     m_totals = TrialBalanceAmounts();
     PrepareWorkTable(m_work, m_name, layout().fields());
-    const ChartAmounts chart = chartAmounts(o.accountFrom, o.accountTo, B, E);
+    const PartMonthPeriod period(B, E);
+    const ChartAmounts chart = chartAmounts(o.accountFrom, o.accountTo, period);
     const std::vector<Posted>& posted = chart.posted;
     // Without unapproved vouchers: the posted amounts less those of the few unapproved lines.
     QHash<QString, LedgerLineSums> unapproved;
     if (!o.includeUnapproved)
-        unapproved = unapprovedAmounts(B, E);
+        unapproved = unapprovedAmounts(period);
     LedgerBuildProgress progress;
     Transaction tx(work);
     BulkInsert out(work, m_name, layout().names());
@@ -201,9 +188,9 @@ void TrialBalanceBuilder::build(const TrialBalanceOptions& o)
         auto p = std::lower_bound(posted.begin(), posted.end(), acc,
                                   [](const Posted& x, const QString& key) { return x.account < key; });
         for (; p != posted.end() && p->account.startsWith(acc); ++p) {
-            G += p->before;
-            a.periodDebit += p->debit;
-            a.periodCredit += p->credit;
+            G += p->amounts.before;
+            a.periodDebit += p->amounts.debit;
+            a.periodCredit += p->amounts.credit;
         }
         (G >= 0 ? a.openingDebit : a.openingCredit) = std::fabs(G);
         for (auto it = unapproved.cbegin(); it != unapproved.cend(); ++it)

@@ -2,11 +2,14 @@
 
 #include "frame/AppErrors.h"
 #include "frame/CatalogueMasterData.h"
+#include "frame/CatalogueVouchers.h"
 #include "frame/Database.h"
 #include "frame/Globals.h"
 #include "frame/UiPort.h"
 #include "vouchers/ledger/BalanceQueries.h"
 #include "vouchers/ledger/LedgerSources.h"
+
+#include <algorithm>
 
 namespace qw {
 
@@ -36,37 +39,78 @@ void lineTotals(const std::shared_ptr<Database>& db, const QString& account, con
 
 } // namespace
 
+QStringList MonthTotalColumns()
+{
+    QStringList out;
+    for (int m = 0; m <= 12; ++m)
+        out << acsbj::kNdAmt[m] << acsbj::kNcAmt[m];
+    return out;
+}
+
+MonthTotals MonthTotalsOfRow(const QVariantList& row, int first)
+{
+    MonthTotals t;
+    for (size_t m = 0; m <= 12; ++m) {
+        t.debit[m] = row[first + 2 * int(m)].toDouble();
+        t.credit[m] = row[first + 2 * int(m) + 1].toDouble();
+    }
+    return t;
+}
+
+PartMonthPeriod::PartMonthPeriod(const QDate& begin, const QDate& end) : m_begin(begin), m_end(end) {}
+
+QDate PartMonthPeriod::lastOfMonth(int m) const
+{
+    const QDate first(m_begin.year(), m, 1);
+    return QDate(first.year(), m, first.daysInMonth());
+}
+
+QDate PartMonthPeriod::monthFrom(int m) const { return std::max(m_begin, QDate(m_begin.year(), m, 1)); }
+
+QDate PartMonthPeriod::monthTo(int m) const { return std::min(m_end, lastOfMonth(m)); }
+
+PeriodTotals PartMonthPeriod::amounts(const std::array<double, 13>& debit, const std::array<double, 13>& credit,
+                                      const DebitCredit& head, const DebitCredit& tail) const
+{
+    PeriodTotals t;
+    for (size_t m = 0; m < size_t(firstMonth()); ++m)
+        t.before += debit[m] - credit[m];
+    for (size_t m = size_t(firstMonth()); m <= size_t(lastMonth()); ++m) {
+        t.debit += debit[m];
+        t.credit += credit[m];
+    }
+    if (cutsHead()) {
+        t.before += head.debit - head.credit;
+        t.debit -= head.debit;
+        t.credit -= head.credit;
+    }
+    if (cutsTail()) {
+        t.debit -= tail.debit;
+        t.credit -= tail.credit;
+    }
+    return t;
+}
+
 void SbjTotAmt(const QString& account, const QDate& start, const QDate& end, double& debit, double& credit)
 {
     debit = credit = 0;
     if (!start.isValid() || !end.isValid() || start.year() != end.year() || start > end)
         throw EAppErr(QStringLiteral("函数 %1 参数错误!").arg(QStringLiteral("SbjTotAmt")));
-    const auto db = YearDbOf(0);
-    const ResultSet rs = Query(db, acsbj::kTable)
-                             .sum(MonthColumns(QStringLiteral("ND_AMT%1"), QStringLiteral("NC_AMT%1"), start.month(),
-                                               end.month(), 0),
-                                  QStringLiteral("D"))
-                             .sum(MonthColumns(QStringLiteral("ND_AMT%1"), QStringLiteral("NC_AMT%1"), start.month(),
-                                               end.month(), 1),
-                                  QStringLiteral("C"))
+    const ResultSet rs = Query(YearDbOf(0), acsbj::kTable)
+                             .select(MonthTotalColumns())
                              .where(Cond::eq(acsbj::kSbjNo, account))
                              .exec();
-    debit = rs.number(0, QStringLiteral("D"));
-    credit = rs.number(0, QStringLiteral("C"));
-    if (debit == 0 && credit == 0 && !accountExists(db, account))
-        return;
-    if (start.day() > 1) {
-        double d = 0, c = 0;
-        AccountMonthTotalsBefore(account, start, d, c);
-        debit -= d;
-        credit -= c;
-    }
-    if (end.day() != end.daysInMonth()) {
-        double d = 0, c = 0;
-        AccountMonthTotalsAfter(account, end, d, c);
-        debit -= d;
-        credit -= c;
-    }
+    if (rs.isEmpty())
+        return;   // not in the chart
+    const PartMonthPeriod period(start, end);
+    DebitCredit head, tail;
+    if (period.cutsHead())
+        AccountMonthTotalsBefore(account, start, head.debit, head.credit);
+    if (period.cutsTail())
+        AccountMonthTotalsAfter(account, end, tail.debit, tail.credit);
+    const PeriodTotals t = period.amounts(MonthTotalsOfRow(rs.row(0), 0), head, tail);
+    debit = t.debit;
+    credit = t.credit;
 }
 
 void GroupTotAmt(const QString& prefix, const QDate& start, const QDate& end, double& debit, double& credit)
@@ -83,6 +127,23 @@ void GroupTotAmt(const QString& prefix, const QDate& start, const QDate& end, do
         debit += d;
         credit += c;
     }
+}
+
+QHash<QString, DebitCredit> LineTotalsByAccount(const QDate& from, const QDate& to)
+{
+    const QString account = QStringLiteral("ACJRM.SBJ_NO");
+    const ResultSet rs = Query(YearDbOf(0), acjrm::kTable)
+                             .select({account})
+                             .sum(DebitExpr(), QStringLiteral("D"))
+                             .sum(CreditExpr(), QStringLiteral("C"))
+                             .where(DateWindow(from, to, true))
+                             .groupBy({account})
+                             .exec();
+    QHash<QString, DebitCredit> out;
+    out.reserve(rs.size());
+    for (int i = 0; i < rs.size(); ++i)
+        out.insert(rs.text(i, acjrm::kSbjNo), {rs.number(i, QStringLiteral("D")), rs.number(i, QStringLiteral("C"))});
+    return out;
 }
 
 void AccountMonthTotalsBefore(const QString& account, const QDate& date, double& debit, double& credit)

@@ -108,6 +108,26 @@ private Q_SLOTS:
         QCOMPARE(d + c, 0.0);
     }
 
+    // The cut days of a period for every account at once, counted as the
+    // per-account reads count them: red ink on its own side, negatively.
+    void linesOfADateWindowByAccount()
+    {
+        QHash<QString, DebitCredit> t = LineTotalsByAccount(QDate(2026, 3, 1), QDate(2026, 3, 9));
+        double d = 0, c = 0;
+        AccountMonthTotalsBefore("6101", QDate(2026, 3, 10), d, c);
+        QCOMPARE(t.value("6101").debit, d);
+        QCOMPARE(t.value("6101").credit, c);
+        QCOMPARE(t.value("2101").credit, 10.0);
+        QCOMPARE(t.value("2101").debit, 3.0);
+        QVERIFY(!t.contains("110101"));
+        t = LineTotalsByAccount(QDate(2026, 3, 12), QDate(2026, 3, 15));
+        QCOMPARE(t.value("110101").debit, 1.0);
+        QCOMPARE(t.value("110102").debit, 2.0);
+        QCOMPARE(t.value("6101").debit, -5.0);
+        QCOMPARE(t.value("2101").credit, 1.0 + 2.0 - 5.0);
+        QCOMPARE(t.size(), 4);
+    }
+
     void netAmountBetweenDates()
     {
         port->clear();
