@@ -17,7 +17,7 @@ struct Registry {
     QSet<QString> seen;
 };
 
-Registry& registry()
+Registry& declarations()
 {
     static Registry r;
     return r;
@@ -34,7 +34,7 @@ QString placeOf(const std::source_location& at)
 void record(const QString& table, const QString& field, const std::source_location& at)
 {
     DeclaredName d{table, field, placeOf(at)};
-    Registry& r = registry();
+    Registry& r = declarations();
     std::lock_guard<std::mutex> g(r.lock);
     // Each library that includes a header may initialise its own copy of a
     // constant: one declaration is recorded once.
@@ -81,7 +81,7 @@ FieldFamily::FieldFamily(const QString& table, const char16_t* prefix, int from,
 
 std::vector<DeclaredName> declaredNames()
 {
-    Registry& r = registry();
+    Registry& r = declarations();
     std::lock_guard<std::mutex> g(r.lock);
     return r.names;
 }
