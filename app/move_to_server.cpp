@@ -1,9 +1,9 @@
 // qiwu-move-to-server: moves the books of a data root from its data files to
 // a PostgreSQL server. The password is never asked for here nor stored: libpq
 // takes it from ~/.pgpass or its service file.
-#include "frame/AppErrors.h"
-#include "frame/DataRootMove.h"
-#include "frame/Database.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/DataRootMove.h"
+#include "frame/data/Database.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 #include "assets/AssetClassEntry.h"
 
 #include "assets/AssetRecords.h"
-#include "frame/Accounts.h"
-#include "frame/PickerHooks.h"
-#include "frame/RecordLocks.h"
-#include "frame/SharedLookups.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/Accounts.h"
+#include "frame/shell/PickerHooks.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/rules/SharedLookups.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 
 namespace qw {
 

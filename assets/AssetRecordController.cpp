@@ -2,11 +2,11 @@
 
 #include "assets/AssetEntry.h"
 #include "assets/AssetRecords.h"
-#include "frame/Accounts.h"
-#include "frame/Query.h"
-#include "frame/SharedLookups.h"
-#include "frame/RecordLocks.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Accounts.h"
+#include "frame/data/Query.h"
+#include "frame/rules/SharedLookups.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/data/TableAccess.h"
 
 namespace qw {
 

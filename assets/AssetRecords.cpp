@@ -1,13 +1,13 @@
 #include "assets/AssetRecords.h"
 
-#include "frame/Amounts.h"
-#include "frame/Database.h"
-#include "frame/Dates.h"
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
-#include "frame/RecordLocks.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Amounts.h"
+#include "frame/data/Database.h"
+#include "frame/rules/Dates.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 
 namespace qw {
 

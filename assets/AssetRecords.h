@@ -5,7 +5,7 @@
 // description that voucher lines carry, and the status change of an asset.
 // The depreciation run, the transfer to vouchers and the asset reports all
 // read the register through AssetRecord.
-#include "frame/Query.h"
+#include "frame/data/Query.h"
 
 #include <QDate>
 #include <QHash>

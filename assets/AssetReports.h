@@ -7,8 +7,8 @@
 //
 //   AssetCatalogueBuilder b(master, rows);   // Table objects, not open
 //   b.build(options);                        // both open, master on its first account
-#include "frame/FieldDefs.h"
-#include "frame/Query.h"
+#include "frame/data/FieldDefs.h"
+#include "frame/data/Query.h"
 
 #include <QDate>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "assets/AssetSplitEntry.h"
 
-#include "frame/Amounts.h"
-#include "frame/Database.h"
-#include "frame/RecordLocks.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/Amounts.h"
+#include "frame/data/Database.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 
 namespace qw {
 

@@ -1,14 +1,14 @@
 #include "assets/Depreciation.h"
 
-#include "frame/Amounts.h"
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Dates.h"
-#include "frame/Globals.h"
-#include "frame/RecordLocks.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/Amounts.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/rules/Dates.h"
+#include "frame/session/Globals.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 
 namespace qw {
 

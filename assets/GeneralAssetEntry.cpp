@@ -2,15 +2,15 @@
 
 #include "assets/AssetEntry.h"
 #include "assets/AssetRecords.h"
-#include "frame/Accounts.h"
-#include "frame/Amounts.h"
-#include "frame/Dates.h"
-#include "frame/Globals.h"
-#include "frame/RecordLocks.h"
-#include "frame/Rights.h"
-#include "frame/SharedLookups.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/Amounts.h"
+#include "frame/rules/Dates.h"
+#include "frame/session/Globals.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/session/Rights.h"
+#include "frame/rules/SharedLookups.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 
 namespace qw {
 

@@ -3,7 +3,7 @@
 // with company CO000001 and its year folder, a chart of 300 accounts below 30
 // main accounts, 10 departments, and vouchers of two pairs of lines spread
 // over the year, saved through the voucher write service.
-#include "frame/Query.h"
+#include "frame/data/Query.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
 #include <QElapsedTimer>

@@ -12,11 +12,11 @@
 // not the year.
 //   bench_analysis_arap [vouchers]
 // QW_BENCH_ROOT names the kept folder of another bench_general_ benchmark.
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/analysis/ArApReports.h"
 
 #include "BenchBooks.h"

@@ -8,11 +8,11 @@
 // year (the sales lines through the index plus one engine run).
 //   bench_analysis_margins [vouchers]
 // QW_BENCH_KEEP keeps the generated data; QW_BENCH_ROOT measures it again.
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/analysis/IncomeExpenseAnalysis.h"
 #include "reports/analysis/stockcost/GrossMargin.h"
 

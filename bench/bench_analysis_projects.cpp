@@ -12,11 +12,11 @@
 //   bench_analysis_projects [vouchers]
 // QW_BENCH_ROOT names the kept folder of another bench_general_ benchmark to
 // measure without generating the year (its lines are given projects here).
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/analysis/ControlAccountReports.h"
 #include "reports/analysis/ProjectReports.h"
 

@@ -8,10 +8,10 @@
 // names such a folder to measure again without generating the year.
 #include "assets/Depreciation.h"
 #include "assets/DepreciationVouchers.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 
 #include "BenchBooks.h"
 

@@ -8,11 +8,11 @@
 // QW_BENCH_ROOT names a kept benchmark folder to measure again without
 // generating the year.
 #include "assets/AssetReports.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 
 #include "BenchBooks.h"
 

@@ -1,7 +1,7 @@
 // Appending voucher-line-sized rows through the dataset against raw prepared
 // INSERTs of the same rows, in one transaction each. Prints both rates.
-#include "frame/Database.h"
-#include "frame/Table.h"
+#include "frame/data/Database.h"
+#include "frame/data/Table.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -6,12 +6,12 @@
 // near the ratio of their lines (10), whatever the year's size.
 //   bench_forex_register [vouchers]
 // QW_BENCH_KEEP keeps the generated data; QW_BENCH_ROOT names such a folder.
-#include "frame/Amounts.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/RecordLocks.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Amounts.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/data/TableAccess.h"
 #include "treasury/ForexRegister.h"
 
 #include "BenchBooks.h"

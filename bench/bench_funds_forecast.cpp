@@ -6,11 +6,11 @@
 // lines of the two control accounts, so (b) on the same year with the
 // receivables on a quiet account should take far less.
 //   bench_funds_forecast [vouchers]
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "treasury/FundsForecast.h"
 
 #include "BenchBooks.h"

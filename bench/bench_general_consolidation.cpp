@@ -9,11 +9,11 @@
 //   bench_general_consolidation [vouchers]
 // QW_BENCH_KEEP keeps the generated data and prints its folder; QW_BENCH_ROOT
 // names such a folder to measure again without generating the year.
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/general/formula/FormulaBalanceSheet.h"
 #include "reports/general/formula/FormulaConsolidation.h"
 #include "reports/general/formula/FormulaEvaluator.h"

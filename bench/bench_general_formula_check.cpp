@@ -6,9 +6,9 @@
 //  (b) 50,000 row references "A1+A2-..." and SUM ranges;
 //  (c) the same in an income-statement formula with "*" and "/".
 //   bench_general_formula_check [terms]
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/TableAccess.h"
 #include "reports/general/formula/FormulaChecker.h"
 #include "reports/general/formula/FormulaEvaluator.h"
 

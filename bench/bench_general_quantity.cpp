@@ -9,11 +9,11 @@
 //   bench_general_quantity [vouchers]
 // QW_BENCH_ROOT names the kept folder of another bench_general_ benchmark to
 // measure without generating the year (its lines are made stock lines here).
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/general/QuantityLedgers.h"
 
 #include "BenchBooks.h"

@@ -25,11 +25,11 @@
 // shared/bench/anchors.sh on the same year, given as QW_ANCHOR_BAL and
 // QW_ANCHOR_REG (seconds of "ledger bal" and "ledger reg" of 110101), add the
 // ratios to them.
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/general/DetailLedger.h"
 #include "reports/general/GeneralLedger.h"
 #include "reports/general/JournalBook.h"

@@ -14,11 +14,11 @@
 // are set side by side at the end.
 //   bench_ledger [vouchers]       (QW_BENCH_KEEP=1 keeps the generated data folder;
 //                                  QW_BENCH_ENGINE=sqlite|pg measures one engine only)
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/general/TrialBalance.h"
 #include "vouchers/ledger/BalanceQueries.h"
 #include "vouchers/ledger/LedgerCheck.h"

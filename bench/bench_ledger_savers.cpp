@@ -5,10 +5,10 @@
 // of the reported vouchers is missing.
 //   bench_ledger_savers [workstations] [vouchers each]     (defaults 8 and 120:
 //   one day holds at most 999 voucher numbers)
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
 #include "BenchBooks.h"

@@ -9,11 +9,11 @@
 // original stays as it is). QW_BENCH_SERVER: libpq connection text of an
 // empty database to move into; without it a throw-away local server is
 // started with scripts/pg-test-server.sh and stopped at the end.
-#include "frame/AppErrors.h"
-#include "frame/DataRootMove.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Table.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/DataRootMove.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
 #include "reports/general/TrialBalance.h"
 
 #include "BenchBooks.h"

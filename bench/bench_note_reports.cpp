@@ -6,11 +6,11 @@
 //      notes, never the voucher lines, so (d) the same on a small year of
 //      2,500 vouchers should take about as long.
 //   bench_note_reports [vouchers]
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "treasury/NoteAgeing.h"
 #include "treasury/NoteReports.h"
 

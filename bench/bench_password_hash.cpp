@@ -1,5 +1,5 @@
 // Time of one password digest and one check: what a logon costs.
-#include "frame/Passwords.h"
+#include "frame/session/Passwords.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>

@@ -7,10 +7,10 @@
 // QW_BENCH_KEEP keeps the generated data and prints its folder; QW_BENCH_ROOT
 // names such a folder to measure again (its B company is made anew and the
 // month's A vouchers are marked untransferred again).
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "periodend/SecondBook.h"
 #include "vouchers/ledger/VoucherWriter.h"
 

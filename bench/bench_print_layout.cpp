@@ -5,7 +5,7 @@
 // milliseconds of the load, of the look-ups and of a save, elapsed and of the
 // processor (the machine may be shared).
 //   bench_print_layout
-#include "frame/print/IniFile.h"
+#include "frame/ui/print/IniFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,13 +1,13 @@
 // Export of a 100,000-row work table to .xlsx and to PDF: the time per 10,000
 // rows and the resident memory as the export goes on. Both exports stream, so
 // the memory stays level beyond the work table itself.
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
-#include "frame/windows/ExcelSheet.h"
-#include "frame/windows/GridSheetExport.h"
-#include "frame/windows/ReportDocument.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
+#include "frame/ui/windows/ExcelSheet.h"
+#include "frame/ui/windows/GridSheetExport.h"
+#include "frame/ui/windows/ReportDocument.h"
 
 #include <QApplication>
 #include <QDate>

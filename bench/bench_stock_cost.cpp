@@ -7,10 +7,10 @@
 // month, and the materials engine with the project unit costs.
 //   bench_stock_cost [vouchers]
 // QW_BENCH_KEEP keeps the generated data; QW_BENCH_ROOT measures it again.
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "reports/analysis/stockcost/GoodsCost.h"
 #include "reports/analysis/stockcost/MaterialCost.h"
 

@@ -6,11 +6,11 @@
 // the material stock analysis, for January to December and for June alone.
 //   bench_stock_cost_manufacturing [vouchers]
 // QW_BENCH_KEEP keeps the generated data; QW_BENCH_ROOT measures it again.
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/analysis/stockcost/MaterialStockAnalysis.h"
 #include "reports/analysis/stockcost/ProjectMaterials.h"
 

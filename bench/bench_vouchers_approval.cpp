@@ -5,11 +5,11 @@
 // not the year's.
 //   bench_vouchers_approval [vouchers]
 // QW_BENCH_ROOT names a kept data root (QW_BENCH_KEEP of another bench) to skip generating.
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "vouchers/VoucherStatus.h"
 
 #include "BenchBooks.h"

@@ -7,12 +7,12 @@
 // range, not the year.
 //   bench_vouchers_queries [vouchers]
 // QW_BENCH_ROOT names a kept data root (QW_BENCH_KEEP of another bench) to skip generating.
-#include "frame/Database.h"
-#include "frame/Dates.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/rules/Dates.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "vouchers/VoucherLineSearch.h"
 #include "vouchers/VoucherQueries.h"
 

@@ -1,11 +1,14 @@
 # One library per source folder. Within a folder, window classes (files named
-# T...Fm, T...Frm, T...FM or T...Dlg) go into a second "_ui" library, so engine
-# code cannot reach widgets by accident: it builds against QtCore and QtSql only.
+# T...Fm, T...Frm, T...FM or T...Dlg) and the window code beside them live in
+# its ui/ sub-folder and go into a second "_ui" library, so engine code cannot
+# reach widgets by accident: it builds against QtCore and QtSql only.
 #
-#   qw_folder_library(NAME <name> [ENGINE_DEPS ...] [UI_DEPS ...] [FILES_APART])
+#   qw_folder_library(NAME <name> [SUBFOLDERS ...] [ENGINE_DEPS ...] [UI_DEPS ...]
+#                     [FILES_APART])
 #
-# Produces qw_<name> (engine, may be empty) and qw_<name>_ui when the folder has
-# window files. Sources are globbed, so adding a file needs no CMake edit.
+# Produces qw_<name> (engine, may be empty: the folder's own files and those of
+# its SUBFOLDERS) and qw_<name>_ui when the folder has a ui/ sub-folder.
+# Sources are globbed, so adding a file needs no CMake edit.
 # Shared libraries: about a hundred test programs link the same folders, and
 # static copies of them (with debug information) made every link slow and every
 # build folder several gigabytes.
@@ -70,22 +73,17 @@ function(qw_folder_library)
   # FILES_APART: the folder's files still share names of their own (helpers
   # and field names each file declares for itself), so they are compiled one
   # by one even in a batch build.
-  cmake_parse_arguments(QW "FILES_APART" "NAME" "ENGINE_DEPS;UI_DEPS;UI_ONLY" ${ARGN})
-  file(GLOB _all CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  set(_engine "")
-  set(_ui "")
-  foreach(_f IN LISTS _all)
-    get_filename_component(_base ${_f} NAME)
-    if(_base MATCHES "${QW_UI_FILE_REGEX}")
-      list(APPEND _ui ${_f})
-    else()
-      list(APPEND _engine ${_f})
-    endif()
+  cmake_parse_arguments(QW "FILES_APART" "NAME" "ENGINE_DEPS;UI_DEPS;SUBFOLDERS" ${ARGN})
+  set(_engine_globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(_sub IN LISTS QW_SUBFOLDERS)
+    list(APPEND _engine_globs ${CMAKE_CURRENT_SOURCE_DIR}/${_sub}/*.cpp
+                              ${CMAKE_CURRENT_SOURCE_DIR}/${_sub}/*.h)
   endforeach()
+  file(GLOB _engine CONFIGURE_DEPENDS ${_engine_globs})
+  file(GLOB _ui CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
 
   set(_eng_target qw_${QW_NAME})
-  list(FILTER _engine INCLUDE REGEX "\\.cpp$|\\.h$")
   set(_has_engine_cpp FALSE)
   foreach(_f IN LISTS _engine)
     if(_f MATCHES "\\.cpp$")
@@ -130,7 +128,7 @@ function(qw_folder_library)
   endif()
 endfunction()
 
-# A folder whose every file is a widget or painter class (frame/windows, frame/print).
+# A folder whose every file is a widget or painter class (frame/ui/windows, frame/ui/print).
 function(qw_ui_folder_library)
   cmake_parse_arguments(QW "" "NAME" "DEPS" ${ARGN})
   file(GLOB _all CONFIGURE_DEPENDS
@@ -196,4 +194,19 @@ function(qw_add_tests_in_folder folder)
     endif()
   endforeach()
   add_custom_command(TARGET ${_exe} POST_BUILD ${_links} VERBATIM)
+endfunction()
+
+# Every window file stands in a ui/ folder: configure names the one that does not.
+function(qw_check_window_files) # folders...
+  set(_globs "")
+  foreach(_folder IN LISTS ARGN)
+    list(APPEND _globs ${PROJECT_SOURCE_DIR}/${_folder}/*.cpp ${PROJECT_SOURCE_DIR}/${_folder}/*.h)
+  endforeach()
+  file(GLOB_RECURSE _files RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${_globs})
+  foreach(_f IN LISTS _files)
+    get_filename_component(_base ${_f} NAME)
+    if(_base MATCHES "${QW_UI_FILE_REGEX}" AND NOT _f MATCHES "/ui/")
+      message(FATAL_ERROR "${_f} is a window file: it belongs in a ui/ folder")
+    endif()
+  endforeach()
 endfunction()

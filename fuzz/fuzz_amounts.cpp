@@ -1,8 +1,8 @@
 // Typed amounts and their display: any text is read as a finite number or
 // refused, and any double, NaN and infinities included, is formatted with
 // every pattern kind without reading past its digits.
-#include "frame/Amounts.h"
-#include "frame/FormatFloat.h"
+#include "frame/rules/Amounts.h"
+#include "frame/rules/FormatFloat.h"
 
 #include <QString>
 #include <algorithm>

@@ -2,7 +2,7 @@
 // Neither the editors' check nor the evaluator may crash, the evaluator
 // never gives a NaN or an infinity, and a formula the check accepts is read
 // by the evaluator of that statement without an error text.
-#include "frame/Database.h"
+#include "frame/data/Database.h"
 #include "reports/general/formula/FormulaChecker.h"
 #include "reports/general/formula/FormulaEvaluator.h"
 #include "tests/reports/general/formula/support_formulabooks.h"

@@ -1,7 +1,7 @@
 // Layout and other ini files: any bytes load without a crash, and a file that
 // loads sound saves and reloads with the same sections, keys and values (a
 // second save writes the same bytes).
-#include "frame/print/IniFile.h"
+#include "frame/ui/print/IniFile.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
 // Zip archives (word-processor templates): any bytes are read or refused
 // without a crash and without memory beyond the entry limits, whatever the
 // headers claim; what is read parses as a document or is refused.
-#include "frame/print/DocxDocument.h"
-#include "frame/print/ZipArchive.h"
+#include "frame/ui/print/DocxDocument.h"
+#include "frame/ui/print/ZipArchive.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "masterdata/AccountBalances.h"
 
-#include "frame/Amounts.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Amounts.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/TableAccess.h"
 
 namespace qw {
 

@@ -2,7 +2,7 @@
 // The balances of one account group (an account with all its sub-accounts):
 // the opening, the debit and credit totals of each month with the running
 // balance, and the year's activity, read from the monthly totals of ACSBJ.
-#include "frame/Table.h"
+#include "frame/data/Table.h"
 
 #include <QString>
 #include <array>

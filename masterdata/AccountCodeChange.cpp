@@ -1,12 +1,12 @@
 #include "masterdata/AccountCodeChange.h"
 
-#include "frame/Accounts.h"
-#include "frame/Database.h"
-#include "frame/DbcsText.h"
-#include "frame/Logon.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/Accounts.h"
+#include "frame/data/Database.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Logon.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 #include "masterdata/AccountEntry.h"
 
 #include <algorithm>

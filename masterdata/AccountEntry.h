@@ -2,7 +2,7 @@
 // What the chart-of-accounts window does, without its widgets: the field
 // checks of a new or changed account, the delete guards, the rights of the
 // window's actions, the opening trial balance and the clearing of openings.
-#include "frame/EntryController.h"
+#include "frame/shell/EntryController.h"
 
 #include <QString>
 

@@ -1,14 +1,14 @@
 #include "masterdata/AccountItems.h"
 
-#include "frame/Amounts.h"
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/DbcsText.h"
-#include "frame/FormatFloat.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/Amounts.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/rules/FormatFloat.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 
 #include <QHash>
 

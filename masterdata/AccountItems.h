@@ -3,7 +3,7 @@
 // their windows: the ten item definitions (A_DEF), the value list of one item
 // (A_DEF01 .. A_DEF10), which items apply to which account and the limits of
 // an account (both in the one ACSBJA row per account).
-#include "frame/Table.h"
+#include "frame/data/Table.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "masterdata/AccountPicking.h"
 
-#include "frame/Accounts.h"
-#include "frame/Globals.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Accounts.h"
+#include "frame/session/Globals.h"
+#include "frame/data/TableAccess.h"
 #include "masterdata/AccountTree.h"
 
 namespace qw {

@@ -3,7 +3,7 @@
 // (the chart, or for a restricted user only the accounts allowed to that
 // user), where the chosen number goes, and which choices the list picker
 // accepts.
-#include "frame/Table.h"
+#include "frame/data/Table.h"
 
 #include <QString>
 #include <functional>

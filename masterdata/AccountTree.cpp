@@ -1,8 +1,8 @@
 #include "masterdata/AccountTree.h"
 
-#include "frame/Database.h"
-#include "frame/DbcsText.h"
-#include "frame/Query.h"
+#include "frame/data/Database.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/data/Query.h"
 
 namespace qw {
 

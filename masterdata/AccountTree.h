@@ -2,7 +2,7 @@
 // The classes of accounts as the account windows show them (one tab each),
 // the class of an account through its category, and the account tree: each
 // account under the longest other number that is a prefix of it.
-#include "frame/Table.h"
+#include "frame/data/Table.h"
 
 #include <QHash>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // The progress window of a batch run of this folder, hidden again however
 // the run ends.
-#include "frame/UiPort.h"
+#include "frame/shell/UiPort.h"
 
 namespace qw {
 

@@ -1,12 +1,12 @@
 #include "masterdata/CategoryEntry.h"
 
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Query.h"
-#include "frame/RecordLocks.h"
-#include "frame/SharedLists.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/rules/SharedLists.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 
 #include <QHash>
 

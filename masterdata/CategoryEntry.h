@@ -1,7 +1,7 @@
 #pragma once
 // What the categories window does, without its widgets: the rights of its
 // actions, the checks of the code and the class.
-#include "frame/EntryController.h"
+#include "frame/shell/EntryController.h"
 
 namespace qw {
 

@@ -1,8 +1,8 @@
 #include "masterdata/DepartmentEntry.h"
 
-#include "frame/AppErrors.h"
-#include "frame/RecordLocks.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/data/TableAccess.h"
 #include "masterdata/DepartmentTree.h"
 
 namespace qw {

@@ -1,6 +1,6 @@
 #include "masterdata/DepartmentTree.h"
 
-#include "frame/Table.h"
+#include "frame/data/Table.h"
 #include "masterdata/ParentChain.h"
 
 namespace qw {

@@ -1,9 +1,9 @@
 #include "masterdata/DescriptionEntry.h"
 
-#include "frame/DbcsText.h"
-#include "frame/Numbering.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Numbering.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 
 namespace qw {
 

@@ -1,10 +1,10 @@
 #include "masterdata/MaterialEntry.h"
 
-#include "frame/Amounts.h"
-#include "frame/AppErrors.h"
-#include "frame/Query.h"
-#include "frame/RecordLocks.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Amounts.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/data/TableAccess.h"
 #include "masterdata/Materials.h"
 
 #include <QDate>

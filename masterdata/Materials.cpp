@@ -1,10 +1,10 @@
 #include "masterdata/Materials.h"
 
-#include "frame/Database.h"
-#include "frame/Query.h"
-#include "frame/RecordLocks.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 #include "masterdata/BatchProgress.h"
 #include "masterdata/StockItems.h"
 

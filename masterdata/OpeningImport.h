@@ -4,7 +4,7 @@
 // department (部门科目期初金额导入), with its opening in the base currency
 // and in foreign currency on the account's own side. Nothing is written
 // before "存档", and "存档" writes only when debits equal credits.
-#include "frame/Table.h"
+#include "frame/data/Table.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "masterdata/ParentChain.h"
 
-#include "frame/Query.h"
+#include "frame/data/Query.h"
 
 #include <QSet>
 

@@ -1,11 +1,11 @@
 #include "masterdata/PartnerEntry.h"
 
-#include "frame/DbcsText.h"
-#include "frame/Numbering.h"
-#include "frame/Query.h"
-#include "frame/RecordLocks.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Numbering.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 
 namespace qw {
 

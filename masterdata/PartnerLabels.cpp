@@ -1,10 +1,10 @@
 #include "masterdata/PartnerLabels.h"
 
-#include "frame/Amounts.h"
-#include "frame/DbcsText.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/Amounts.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 
 namespace qw {
 

@@ -1,8 +1,8 @@
 #include "masterdata/PaymentTerms.h"
 
-#include "frame/Amounts.h"
-#include "frame/Dates.h"
-#include "frame/DbcsText.h"
+#include "frame/rules/Amounts.h"
+#include "frame/rules/Dates.h"
+#include "frame/rules/DbcsText.h"
 
 #include <cmath>
 #include <limits>

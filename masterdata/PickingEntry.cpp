@@ -1,9 +1,9 @@
 #include "masterdata/PickingEntry.h"
 
-#include "frame/AppErrors.h"
-#include "frame/PickSearch.h"
-#include "frame/RecordLocks.h"
-#include "frame/UiPort.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/shell/PickSearch.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/shell/UiPort.h"
 
 namespace qw {
 

@@ -3,7 +3,7 @@
 // share beyond the entry base: lookups that a window answers with its pick
 // dialog (tests answer them from a script), the Find action that moves to
 // the chosen record, and the error that puts the focus back into an edit.
-#include "frame/EntryController.h"
+#include "frame/shell/EntryController.h"
 
 #include <QString>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "masterdata/ProductEntry.h"
 
-#include "frame/Amounts.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/RecordLocks.h"
-#include "frame/UiPort.h"
+#include "frame/rules/Amounts.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/shell/UiPort.h"
 #include "masterdata/Products.h"
 
 namespace qw {

@@ -1,9 +1,9 @@
 #include "masterdata/StockItems.h"
 
-#include "frame/Database.h"
-#include "frame/DbcsText.h"
-#include "frame/Query.h"
-#include "frame/UiPort.h"
+#include "frame/data/Database.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/data/Query.h"
+#include "frame/shell/UiPort.h"
 
 namespace qw {
 

@@ -1,9 +1,9 @@
 #include "periodend/ClosingDate.h"
 
-#include "frame/Dates.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Dates.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 
 namespace qw {
 

@@ -1,15 +1,15 @@
 #include "periodend/DataBackup.h"
 
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Dates.h"
-#include "frame/Globals.h"
-#include "frame/Logon.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
-#include "frame/TableCatalogue.h"
-#include "frame/UserPlaces.h"
-#include "frame/UiPort.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/rules/Dates.h"
+#include "frame/session/Globals.h"
+#include "frame/session/Logon.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "frame/catalogue/TableCatalogue.h"
+#include "frame/shell/UserPlaces.h"
+#include "frame/shell/UiPort.h"
 
 #include <QCoreApplication>
 #include <QDir>

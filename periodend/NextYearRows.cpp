@@ -1,8 +1,8 @@
 #include "periodend/NextYearRows.h"
 
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Query.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #include "periodend/Reindex.h"
 
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/SystemLogs.h"
-#include "frame/TableAccess.h"
-#include "frame/TableCatalogue.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/session/SystemLogs.h"
+#include "frame/data/TableAccess.h"
+#include "frame/catalogue/TableCatalogue.h"
 
 #include <QDir>
 

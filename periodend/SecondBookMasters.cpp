@@ -1,12 +1,12 @@
 #include "periodend/SecondBookMasters.h"
 
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Dates.h"
-#include "frame/Query.h"
-#include "frame/SystemLogs.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/rules/Dates.h"
+#include "frame/data/Query.h"
+#include "frame/session/SystemLogs.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 #include "periodend/SecondBook.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "periodend/YearEndMasters.h"
 
-#include "frame/Database.h"
-#include "frame/Query.h"
-#include "frame/SystemLogs.h"
-#include "frame/UiPort.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
+#include "frame/session/SystemLogs.h"
+#include "frame/shell/UiPort.h"
 #include "periodend/NextYearRows.h"
 #include "periodend/YearEndOpenItems.h"
 #include "reports/analysis/stockcost/GoodsCost.h"

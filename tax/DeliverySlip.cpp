@@ -1,10 +1,10 @@
 #include "tax/DeliverySlip.h"
 
-#include "frame/Database.h"
-#include "frame/DbcsText.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/data/Database.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 #include "tax/MediaFiling.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "tax/ReturnOverprint.h"
 
-#include "frame/Amounts.h"
-#include "frame/Dates.h"
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Amounts.h"
+#include "frame/rules/Dates.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 
 #include <QStringList>
 

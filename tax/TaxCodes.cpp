@@ -1,8 +1,8 @@
 #include "tax/TaxCodes.h"
 
-#include "frame/Amounts.h"
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
+#include "frame/rules/Amounts.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
 
 namespace qw {
 

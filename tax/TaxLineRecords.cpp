@@ -1,8 +1,8 @@
 #include "tax/TaxLineRecords.h"
 
-#include "frame/DbcsText.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 
 #include <cmath>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "tax/TaxReturnEdit.h"
 
-#include "frame/Amounts.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/Amounts.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 #include "tax/TaxReturn.h"
 
 namespace qw {

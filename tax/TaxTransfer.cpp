@@ -1,11 +1,11 @@
 #include "tax/TaxTransfer.h"
 
-#include "frame/AppErrors.h"
-#include "frame/CompanyYear.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/CompanyYear.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 
 namespace qw {
 

@@ -1,14 +1,14 @@
 #include "tax/ZeroRate.h"
 
-#include "frame/Amounts.h"
-#include "frame/AppErrors.h"
-#include "frame/Dates.h"
-#include "frame/Globals.h"
-#include "frame/Numbering.h"
-#include "frame/Query.h"
-#include "frame/RecordLocks.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/Amounts.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/rules/Dates.h"
+#include "frame/session/Globals.h"
+#include "frame/session/Numbering.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 #include "tax/TaxCodes.h"
 
 #include <algorithm>

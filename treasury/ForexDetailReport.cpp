@@ -1,14 +1,14 @@
 #include "treasury/ForexDetailReport.h"
 
-#include "frame/Amounts.h"
-#include "frame/Database.h"
-#include "frame/Dates.h"
-#include "frame/DbcsText.h"
-#include "frame/FieldDefs.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/Amounts.h"
+#include "frame/data/Database.h"
+#include "frame/rules/Dates.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/data/FieldDefs.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 #include "treasury/ForexRegister.h"
 
 namespace qw {

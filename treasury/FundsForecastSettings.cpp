@@ -1,16 +1,16 @@
 #include "treasury/FundsForecastSettings.h"
 
-#include "frame/Accounts.h"
-#include "frame/Amounts.h"
-#include "frame/Database.h"
-#include "frame/Dates.h"
-#include "frame/Numbering.h"
-#include "frame/PickerHooks.h"
-#include "frame/Query.h"
-#include "frame/Rights.h"
-#include "frame/TableAccess.h"
-#include "frame/Globals.h"
-#include "frame/UiPort.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/Amounts.h"
+#include "frame/data/Database.h"
+#include "frame/rules/Dates.h"
+#include "frame/session/Numbering.h"
+#include "frame/shell/PickerHooks.h"
+#include "frame/data/Query.h"
+#include "frame/session/Rights.h"
+#include "frame/data/TableAccess.h"
+#include "frame/session/Globals.h"
+#include "frame/shell/UiPort.h"
 
 namespace qw {
 

@@ -1,16 +1,16 @@
 #include "treasury/LettersOfCredit.h"
 
-#include "frame/Accounts.h"
-#include "frame/Amounts.h"
-#include "frame/Database.h"
-#include "frame/Dates.h"
-#include "frame/Globals.h"
-#include "frame/Numbering.h"
-#include "frame/Query.h"
-#include "frame/RecordLocks.h"
-#include "frame/Rights.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/Amounts.h"
+#include "frame/data/Database.h"
+#include "frame/rules/Dates.h"
+#include "frame/session/Globals.h"
+#include "frame/session/Numbering.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/session/Rights.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 
 namespace qw {
 

@@ -5,7 +5,7 @@
 // stood when the user started, one voucher per due date (receivable, and
 // payable when combined) or per note (payable), each voucher together with
 // the notes it collects.
-#include "frame/TableAccess.h"
+#include "frame/data/TableAccess.h"
 #include "treasury/NoteKinds.h"
 
 #include <QDate>

@@ -1,9 +1,9 @@
 #include "treasury/NoteKinds.h"
 
-#include "frame/Dates.h"
-#include "frame/DbcsText.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Dates.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 
 namespace qw {
 

@@ -1,7 +1,7 @@
 #include "treasury/NoteLineRecords.h"
 
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 
 #include <memory>
 

@@ -1,13 +1,13 @@
 #include "treasury/NoteReports.h"
 
-#include "frame/Amounts.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/FieldDefs.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/Amounts.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/FieldDefs.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 
 #include <QHash>
 

@@ -1,10 +1,10 @@
 #include "vouchers/CommonEntries.h"
 
-#include "frame/AppErrors.h"
-#include "frame/CatalogueVouchers.h"
-#include "frame/Database.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/catalogue/CatalogueVouchers.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 
 #include <QDate>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "vouchers/ControlDescription.h"
 
-#include "frame/Accounts.h"
-#include "frame/Amounts.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/Amounts.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "vouchers/LineDspLayouts.h"
 #include "vouchers/LineRecords.h"
 

@@ -13,7 +13,7 @@
 // window gives AddControlLine its own way of placing the amount). The
 // description dialogs are plugged in by the window layer
 // (InstallVoucherLineDialogs); without them the text stays as typed.
-#include "frame/Table.h"
+#include "frame/data/Table.h"
 
 #include <QList>
 #include <QString>

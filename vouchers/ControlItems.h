@@ -6,7 +6,7 @@
 // behind a tax, note or asset line; the codes of a control account; free
 // text otherwise). Confirming writes DEP_NO, PRJ_NO and DSP_NAME into the
 // line and gives an amount back. TAcjrmBFm shows it.
-#include "frame/TableAccess.h"
+#include "frame/data/TableAccess.h"
 #include "vouchers/ControlDescription.h"
 #include "vouchers/LineDspLayouts.h"
 

@@ -1,10 +1,10 @@
 #include "vouchers/LineDspEditors.h"
 
-#include "frame/Accounts.h"
-#include "frame/Amounts.h"
-#include "frame/AppErrors.h"
-#include "frame/DbcsText.h"
-#include "frame/UiPort.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/Amounts.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/shell/UiPort.h"
 #include "vouchers/LineDspLayouts.h"
 #include "vouchers/OpenBills.h"
 

@@ -4,7 +4,7 @@
 // forms, and the tax-line editor. The dialogs (TDspNameFm, TJrDsp2Fm,
 // TJrDsp3Fm, TJrdspDlgFm) show these editors' texts and hand them the
 // user's input and picks.
-#include "frame/TableAccess.h"
+#include "frame/data/TableAccess.h"
 #include "vouchers/ControlDescription.h"
 
 #include <QList>

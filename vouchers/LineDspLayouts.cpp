@@ -1,10 +1,10 @@
 #include "vouchers/LineDspLayouts.h"
 
-#include "frame/AppConstants.h"
-#include "frame/AppErrors.h"
-#include "frame/Amounts.h"
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
+#include "frame/rules/AppConstants.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/rules/Amounts.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
 
 namespace qw {
 

@@ -14,7 +14,7 @@
 //
 // Parts are read from their exact columns (a character cut by a part's edge
 // belongs to neither) and composed so that no character is ever split.
-#include "frame/DbcsText.h"
+#include "frame/rules/DbcsText.h"
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -1,13 +1,13 @@
 #include "vouchers/LineEntryController.h"
 
-#include "frame/Accounts.h"
-#include "frame/Amounts.h"
-#include "frame/AppErrors.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/Amounts.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
 #include "vouchers/VoucherSave.h"
-#include "frame/SharedLists.h"
-#include "frame/UiPort.h"
+#include "frame/rules/SharedLists.h"
+#include "frame/shell/UiPort.h"
 
 namespace qw {
 

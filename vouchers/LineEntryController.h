@@ -4,7 +4,7 @@
 // red ink), the foreign layout, the department, project and rate cells, and
 // the signals the windows bind to. The header, the saving and every rule of
 // its own stay with each controller.
-#include "frame/MasterDetailController.h"
+#include "frame/shell/MasterDetailController.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "vouchers/LineRecords.h"
 
-#include "frame/UiPort.h"
+#include "frame/shell/UiPort.h"
 
 #include <array>
 

@@ -1,12 +1,12 @@
 #include "vouchers/OpenBills.h"
 
-#include "frame/Amounts.h"
-#include "frame/Database.h"
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/SharedLists.h"
-#include "frame/UiPort.h"
+#include "frame/rules/Amounts.h"
+#include "frame/data/Database.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/rules/SharedLists.h"
+#include "frame/shell/UiPort.h"
 #include "vouchers/LineDspLayouts.h"
 
 #include <QHash>

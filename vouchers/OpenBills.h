@@ -3,7 +3,7 @@
 // payable partner and the open items of a control account, and the
 // multiple-choice offset pickers over them ("帐款冲销") without their window:
 // the columns, the caption, the selection kept in the order it was made.
-#include "frame/TableAccess.h"
+#include "frame/data/TableAccess.h"
 
 #include <QAbstractTableModel>
 #include <QDate>

@@ -3,7 +3,7 @@
 // the lines of TACJRM in one list, typed departments, projects and amounts
 // posted row by row, and the actions on a whole staged voucher or a line.
 // While it is open it holds the staged tables' use, so no posting runs.
-#include "frame/EntryController.h"
+#include "frame/shell/EntryController.h"
 
 #include <QDate>
 #include <functional>

@@ -1,14 +1,14 @@
 #include "vouchers/StagedVoucherWriter.h"
 
-#include "frame/Amounts.h"
-#include "frame/CatalogueVouchers.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Numbering.h"
-#include "frame/Query.h"
-#include "frame/RecordLocks.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Amounts.h"
+#include "frame/catalogue/CatalogueVouchers.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/session/Numbering.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 
 namespace qw {
 

@@ -12,7 +12,7 @@
 // voucher needs a person (a picker, the line-items dialog, the control
 // description dialogs) it asks through the hooks below, which the window
 // sets; without one the question counts as cancelled.
-#include "frame/PickerHooks.h"
+#include "frame/shell/PickerHooks.h"
 #include "vouchers/LineEntryController.h"
 #include "vouchers/ledger/VoucherWriter.h"
 

@@ -1,8 +1,8 @@
 #include "vouchers/VoucherLineItems.h"
 
-#include "frame/Database.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 
 namespace qw {
 

@@ -1,16 +1,16 @@
 #include "vouchers/VoucherPrint.h"
 
-#include "frame/Accounts.h"
-#include "frame/Amounts.h"
-#include "frame/Database.h"
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/RecordLocks.h"
-#include "frame/SharedLists.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/Amounts.h"
+#include "frame/data/Database.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/rules/SharedLists.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 
 #include <QSet>
 

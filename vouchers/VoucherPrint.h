@@ -3,7 +3,7 @@
 // screen: the print work table of one voucher or of a batch, the rows a line
 // gives by its account's role, the carried totals per page, the cell texts
 // and the print marks of ACJRN.
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,10 +1,10 @@
 #include "vouchers/VoucherQueries.h"
 
-#include "frame/Database.h"
-#include "frame/Dates.h"
-#include "frame/Globals.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/rules/Dates.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "vouchers/VoucherStatus.h"
 
 #include <cmath>

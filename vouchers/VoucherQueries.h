@@ -13,7 +13,7 @@
 //   RunVoucherQuery(work, b, false);
 //
 // The query schemes of the voucher query are kept in QRJRN (QuerySchemes).
-#include "frame/Query.h"
+#include "frame/data/Query.h"
 
 #include <QList>
 #include <QString>

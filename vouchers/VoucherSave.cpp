@@ -1,14 +1,14 @@
 #include "vouchers/VoucherSave.h"
 
-#include "frame/Accounts.h"
-#include "frame/Amounts.h"
-#include "frame/Database.h"
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/RecordLocks.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/Amounts.h"
+#include "frame/data/Database.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 #include "vouchers/ledger/LedgerPosting.h"
 
 #include <cmath>

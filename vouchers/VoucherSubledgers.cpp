@@ -1,7 +1,7 @@
 #include "vouchers/VoucherSubledgers.h"
 
-#include "frame/CommandLaunch.h"
-#include "frame/UiPort.h"
+#include "frame/shell/CommandLaunch.h"
+#include "frame/shell/UiPort.h"
 
 namespace qw {
 

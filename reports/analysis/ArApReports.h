@@ -12,7 +12,7 @@
 //   ArApStatementOptions o;
 //   o.receivable = true; o.cutoff = {2026, 4, 30};
 //   BuildArApStatement(*work, o);
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

@@ -6,7 +6,7 @@
 // of the category statements and the balance services.
 //
 //   if (CheckComparePeriods(p)) ComparativeIncomeBuilder(work).build(p, dept);
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

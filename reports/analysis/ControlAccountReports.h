@@ -9,7 +9,7 @@
 //   ControlStatementOptions o;
 //   o.account = "2181"; o.cutoff = {2026, 4, 30};
 //   BuildControlStatement(*work, o);
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 #include "vouchers/ControlDescription.h"
 
 #include <QDate>

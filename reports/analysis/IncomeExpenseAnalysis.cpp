@@ -1,8 +1,8 @@
 #include "reports/analysis/IncomeExpenseAnalysis.h"
 
-#include "frame/Amounts.h"
-#include "frame/Globals.h"
-#include "frame/Table.h"
+#include "frame/rules/Amounts.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
 #include "reports/general/LedgerReports.h"
 #include "reports/analysis/WorkRowWriter.h"
 #include "reports/general/CategoryChart.h"

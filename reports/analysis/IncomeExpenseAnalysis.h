@@ -8,7 +8,7 @@
 //
 //   IncomeExpenseAnalysisBuilder b(work, IncomeExpenseAnalysisBuilder::Income);
 //   b.build(1, 3, department, false);   // empty department: all
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QString>
 

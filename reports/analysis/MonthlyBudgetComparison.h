@@ -8,7 +8,7 @@
 //
 //   MonthlyBudgetComparisonBuilder b(work);
 //   b.build(1, 3, department);   // months of the open year; empty: all departments
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

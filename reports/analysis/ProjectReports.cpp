@@ -1,8 +1,8 @@
 #include "reports/analysis/ProjectReports.h"
 
-#include "frame/Accounts.h"
-#include "frame/Amounts.h"
-#include "frame/Globals.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/Amounts.h"
+#include "frame/session/Globals.h"
 #include "reports/analysis/WorkRowWriter.h"
 #include "vouchers/ledger/LedgerPosting.h"
 

@@ -2,13 +2,13 @@
 // The rows of a report's work table written in one go: the table made afresh,
 // the progress window shown while the rows come, the rows in one
 // transaction, the table opened on its first row at the end.
-#include "frame/Amounts.h"
-#include "frame/Database.h"
-#include "frame/FieldDefs.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/Amounts.h"
+#include "frame/data/Database.h"
+#include "frame/data/FieldDefs.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 
 #include <functional>
 #include <memory>

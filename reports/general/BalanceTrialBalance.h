@@ -11,7 +11,7 @@
 //
 //   BalanceTrialBalanceBuilder b(work);
 //   b.build(options);             // work open on its first row
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

@@ -15,7 +15,7 @@
 //
 //   CashBookBuilder b(work, "_F3D1");
 //   b.build(options);             // work open on its first row
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QList>

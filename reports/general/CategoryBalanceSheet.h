@@ -7,7 +7,7 @@
 //
 //   CategoryBalanceSheetBuilder b(work);
 //   b.build(options);        // "借贷不平衡! ..." when the sides differ; rows kept
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "reports/general/CategoryChart.h"
 
-#include "frame/Accounts.h"
-#include "frame/Database.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Accounts.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "vouchers/ledger/LedgerSources.h"
 
 #include <cmath>

@@ -8,7 +8,7 @@
 //
 //   CategoryIncomeBuilder b(work, CategoryIncomeBuilder::Company);
 //   b.build(options);                 // work open on its first row
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

@@ -8,7 +8,7 @@
 //
 //   CategoryYearTotalsBuilder b(work);
 //   b.build(options);                 // work open on its first row
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QString>
 

@@ -11,7 +11,7 @@
 //
 //   DetailLedgerBuilder b(master, rows);      // Table objects, not open
 //   b.build(options);                         // both open, master on its first row
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

@@ -7,7 +7,7 @@
 //
 //   GeneralLedgerBuilder b(rows, master);   // master used with pagePerAccount
 //   b.build(options);                       // rows open on SBJ_NOBak;IndexITEM
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

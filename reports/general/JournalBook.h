@@ -13,7 +13,7 @@
 //
 // Also here, for the books that list voucher lines: the day and period sums
 // of their total rows and the display rule of their amount columns.
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

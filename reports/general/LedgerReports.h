@@ -3,8 +3,8 @@
 // levels and ranges, the currency choice, the side and shown value of a
 // balance, the texts of report rows, the number formats of their amount
 // columns, and the voucher lines of one account group in a period.
-#include "frame/FieldDefs.h"
-#include "frame/Query.h"
+#include "frame/data/FieldDefs.h"
+#include "frame/data/Query.h"
 
 #include <QDate>
 #include <QHash>

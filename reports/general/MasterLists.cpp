@@ -1,13 +1,13 @@
 #include "reports/general/MasterLists.h"
 
-#include "frame/Amounts.h"
-#include "frame/Database.h"
-#include "frame/DbcsText.h"
-#include "frame/FormatFloat.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Amounts.h"
+#include "frame/data/Database.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/rules/FormatFloat.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/general/LedgerReports.h"
 
 #include <QHash>

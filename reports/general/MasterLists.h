@@ -12,7 +12,7 @@
 //
 //   MasterListBuilder b(work, MasterList::Departments);
 //   b.build(options);             // work open on its first row
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QString>
 

@@ -14,7 +14,7 @@
 // quantities along with their amounts. Openings and the year's movements
 // before the period count every voucher; without "包含未审核凭证" the period
 // leaves out the lines of unapproved vouchers.
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

@@ -7,7 +7,7 @@
 //
 //   TrialBalanceBuilder b(work, "_F3F2");
 //   b.build(options);                 // work open on its first row
-#include "frame/WorkTableLayout.h"
+#include "frame/data/WorkTableLayout.h"
 
 #include <QDate>
 #include <QString>

@@ -3,7 +3,7 @@
 // accounts 1401 机器设备 (a class with accumulated depreciation 1409 and
 // expense 6110) and 1402 运输设备 (a class without depreciation accounts),
 // departments A0, A1, B0, and a clerk holding every right.
-#include "frame/AppErrors.h"
+#include "frame/rules/AppErrors.h"
 #include "vouchers/support_books.h"
 
 #include <QDate>

@@ -4,9 +4,9 @@
 // accounts voucher lines see; the department split of an asset.
 #include "assets/AssetClassEntry.h"
 #include "assets/AssetSplitEntry.h"
-#include "frame/Accounts.h"
-#include "frame/PickerHooks.h"
-#include "frame/Query.h"
+#include "frame/rules/Accounts.h"
+#include "frame/shell/PickerHooks.h"
+#include "frame/data/Query.h"
 #include "support_assetbooks.h"
 
 #include <QtTest>

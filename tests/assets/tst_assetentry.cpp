@@ -5,9 +5,9 @@
 #include "assets/AssetEntry.h"
 #include "assets/AssetRecords.h"
 #include "assets/Depreciation.h"
-#include "frame/Amounts.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
+#include "frame/rules/Amounts.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
 #include "support_assetbooks.h"
 
 #include <QtTest>

@@ -2,10 +2,10 @@
 // of the year, a salvage, an improvement, assets written off before, on and
 // after the end of May, a status "4" asset and two accounts.
 #include "assets/AssetReports.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "support_assetbooks.h"
 
 #include <QtTest>

@@ -3,13 +3,13 @@
 // subtotals (printed, never in the grid), the captions and column titles
 // of the depreciation reports, and the PDF and .xlsx outputs, which must
 // hold the figures of the work tables.
-#include "assets/AssetCommands.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/windows/WorkTableModel.h"
+#include "assets/ui/AssetCommands.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/ui/windows/WorkTableModel.h"
 #include "support_assetbooks.h"
-#include "tests/frame/windows/support_reportfixture.h"
+#include "tests/frame/ui/windows/support_reportfixture.h"
 #include "tests/reports/general/support_reportchecks.h"
 
 #include <QCheckBox>

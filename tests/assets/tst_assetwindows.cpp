@@ -2,13 +2,13 @@
 // table, the register window's controls and actions by state, voucher lines
 // opening the register through the line-record interface, the status
 // dialog and the department split that cannot be left short of 100%.
-#include "assets/AssetCommands.h"
+#include "assets/ui/AssetCommands.h"
 #include "assets/AssetRecords.h"
-#include "assets/TFXFIMFm.h"
-#include "assets/TStaFixFm.h"
-#include "frame/CommandTable.h"
-#include "frame/Query.h"
-#include "frame/windows/CodeChoiceControls.h"
+#include "assets/ui/TFXFIMFm.h"
+#include "assets/ui/TStaFixFm.h"
+#include "frame/shell/CommandTable.h"
+#include "frame/data/Query.h"
+#include "frame/ui/windows/CodeChoiceControls.h"
 #include "support/ModalWatch.h"
 #include "support_assetbooks.h"
 

@@ -3,9 +3,9 @@
 // clearing of a month and the continuation of a fully depreciated asset.
 #include "assets/Depreciation.h"
 #include "assets/DepreciationVouchers.h"
-#include "frame/Amounts.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
+#include "frame/rules/Amounts.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
 #include "support_assetbooks.h"
 #include "vouchers/ledger/VoucherWriter.h"
 

@@ -3,9 +3,9 @@
 // out by hand, the books equal to their lines, and a failure after the
 // voucher leaving neither the voucher nor the marks.
 #include "assets/DepreciationVouchers.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "support_assetbooks.h"
 
 #include <QtTest>

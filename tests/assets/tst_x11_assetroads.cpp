@@ -2,11 +2,11 @@
 // the asset window from the menu, 提列 for January, 传输 into one voucher,
 // then the monthly depreciation report from the menu, previewed and printed
 // to PDF; the voucher and the printout hold the hand-worked figures.
-#include "assets/TF4K2RDNFm.h"
-#include "assets/TFXFIXFm.h"
-#include "assets/TPosFixDFm.h"
-#include "assets/TPsFixDFm.h"
-#include "frame/Globals.h"
+#include "assets/ui/TF4K2RDNFm.h"
+#include "assets/ui/TFXFIXFm.h"
+#include "assets/ui/TPosFixDFm.h"
+#include "assets/ui/TPsFixDFm.h"
+#include "frame/session/Globals.h"
 #include "support/MainWindowRoad.h"
 #include "support_assetbooks.h"
 

@@ -1,10 +1,10 @@
 // Account numbers, the checks on the chart, completion, the leaf and
 // sub-account walks, and the open-item kinds of the role accounts.
-#include "frame/Accounts.h"
-#include "frame/AppErrors.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

@@ -1,9 +1,9 @@
 // Rounding, amount texts, number formats, debit and credit totals, field set-up.
-#include "frame/Amounts.h"
-#include "frame/FormatFloat.h"
-#include "frame/Globals.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Amounts.h"
+#include "frame/rules/FormatFloat.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
 
 #include <QtTest>

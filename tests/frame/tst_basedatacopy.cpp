@@ -1,12 +1,12 @@
 // Copying base data between companies: what goes where, what is never
 // overwritten, and the refusals.
-#include "frame/AppErrors.h"
-#include "frame/BaseDataCopy.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Passwords.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/BaseDataCopy.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/session/Passwords.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

@@ -1,13 +1,13 @@
 // The table catalogue of the frame and the master data: which folder holds
 // each table, its keys and indexes, the widths that tables must share, the
 // template rows of new folders and the change-log tables.
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/RecordLocks.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
-#include "frame/TableCatalogue.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
+#include "frame/catalogue/TableCatalogue.h"
 #include "support/TableProbe.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"

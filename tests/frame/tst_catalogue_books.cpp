@@ -2,12 +2,12 @@
 // indexes as the re-indexing rebuilds them, the layouts that other code
 // copies by position, the voucher-line log, a new year folder, and lookups
 // through the secondary indexes.
-#include "frame/Database.h"
-#include "frame/Query.h"
-#include "frame/RecordLocks.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
-#include "frame/TableCatalogue.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
+#include "frame/catalogue/TableCatalogue.h"
 #include "support/TableProbe.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"

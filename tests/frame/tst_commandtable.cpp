@@ -1,14 +1,14 @@
 // The command table and its launchers: every function number and right code,
 // the launch of every command with and without its right, reuse of open
 // child windows, confirmations, exclusive runs and commands this build lacks.
-#include "frame/AppErrors.h"
-#include "frame/CommandLaunch.h"
-#include "frame/CommandTable.h"
-#include "frame/Globals.h"
-#include "frame/Logon.h"
-#include "frame/Query.h"
-#include "frame/SessionHooks.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/shell/CommandLaunch.h"
+#include "frame/shell/CommandTable.h"
+#include "frame/session/Globals.h"
+#include "frame/session/Logon.h"
+#include "frame/data/Query.h"
+#include "frame/shell/SessionHooks.h"
+#include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

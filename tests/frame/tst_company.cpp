@@ -1,15 +1,15 @@
 // The company list: new companies with their folders made from the template,
 // the administrator password, the year a company opens with, and the
 // company-year globals.
-#include "frame/AppErrors.h"
-#include "frame/Company.h"
-#include "frame/CompanyYear.h"
-#include "frame/Database.h"
-#include "frame/Dates.h"
-#include "frame/Globals.h"
-#include "frame/Passwords.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Company.h"
+#include "frame/session/CompanyYear.h"
+#include "frame/data/Database.h"
+#include "frame/rules/Dates.h"
+#include "frame/session/Globals.h"
+#include "frame/session/Passwords.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

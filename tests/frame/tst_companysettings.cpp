@@ -1,14 +1,14 @@
 // The company settings and the accounting parameters: what a save writes and
 // leaves alone, the globals it renews, the regional switch's locks, the role
 // account checks and the estimated income tax.
-#include "frame/AccountingParams.h"
-#include "frame/AppErrors.h"
-#include "frame/CompanySettings.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/PickerHooks.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/session/AccountingParams.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/CompanySettings.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/shell/PickerHooks.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

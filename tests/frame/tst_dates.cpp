@@ -1,10 +1,10 @@
 // Date texts of both calendars, year codes, typed dates and the date guards.
-#include "frame/Amounts.h"
-#include "frame/AppErrors.h"
-#include "frame/Dates.h"
-#include "frame/Globals.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Amounts.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/rules/Dates.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

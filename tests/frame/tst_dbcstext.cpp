@@ -1,6 +1,6 @@
 // Fixed-position texts by double-byte columns, and the string and list helpers.
-#include "frame/DbcsText.h"
-#include "frame/TextLists.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/rules/TextLists.h"
 
 #include <QObject>
 #include <QtTest>

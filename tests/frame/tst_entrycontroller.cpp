@@ -1,12 +1,12 @@
 // The single-table entry life cycle over a small catalogue-like table: new,
 // edit, cancel, delete, input checks, locks, rights and change logs.
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/EntryController.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
-#include "frame/TableCatalogue.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/shell/EntryController.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "frame/catalogue/TableCatalogue.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

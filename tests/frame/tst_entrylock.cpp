@@ -1,10 +1,10 @@
 // Two workstations on one data root: the record one of them edits is refused
 // to the other until the first saves or cancels.
-#include "frame/Database.h"
-#include "frame/EntryController.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableCatalogue.h"
+#include "frame/data/Database.h"
+#include "frame/shell/EntryController.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/catalogue/TableCatalogue.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

@@ -1,7 +1,7 @@
 // The exception hook: what is shown, what is logged, and the log's entries.
-#include "frame/AppErrors.h"
-#include "frame/ExceptionLog.h"
-#include "frame/Globals.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/ExceptionLog.h"
+#include "frame/session/Globals.h"
 #include "support/TestPort.h"
 
 #include <QFile>

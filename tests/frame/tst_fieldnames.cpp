@@ -1,10 +1,10 @@
 // The declared table and field names against the catalogue: a misspelt,
 // stray or doubled name fails here rather than when a user reaches the code
 // that reads it.
-#include "frame/CatalogueMasterData.h"
-#include "frame/CatalogueVouchers.h"
-#include "frame/FieldNames.h"
-#include "frame/TableCatalogue.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
+#include "frame/catalogue/FieldNames.h"
+#include "frame/catalogue/TableCatalogue.h"
 
 #include <QtTest>
 

@@ -2,10 +2,10 @@
 // that name one (most lines name none, and each full index cost every
 // insert): readers still find every line they ask for, the engine seeks
 // those indexes for them, and an older year file gets them when opened.
-#include "frame/Database.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

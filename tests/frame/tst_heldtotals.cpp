@@ -2,11 +2,11 @@
 // of the table inside the transaction still sees every sum written so far, a
 // rolled-back savepoint takes exactly its own sums with it (also when a read
 // inside it had them written), and a refused row fails what it belongs to.
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/KeyedTotals.h"
-#include "frame/Query.h"
-#include "frame/Statement.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/data/KeyedTotals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Statement.h"
 #include "support/TestDataRoot.h"
 
 #include <QRandomGenerator>

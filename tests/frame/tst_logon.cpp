@@ -1,14 +1,14 @@
 // Logon and logoff on shared company folders: the count of users, the
 // maintenance mark, the records of every logon, refusals, and two
 // workstations (processes) working on one company at once.
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Logon.h"
-#include "frame/Passwords.h"
-#include "frame/Query.h"
-#include "frame/SessionHooks.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/session/Logon.h"
+#include "frame/session/Passwords.h"
+#include "frame/data/Query.h"
+#include "frame/shell/SessionHooks.h"
+#include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

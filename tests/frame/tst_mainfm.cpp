@@ -1,13 +1,13 @@
 // The main window: its menus and commands, the regional switch, the status
 // bar, child-window placement, the window list, and the company-window cycle.
-#include "frame/AppErrors.h"
-#include "frame/AppHooks.h"
-#include "frame/ExceptionLog.h"
-#include "frame/Globals.h"
-#include "frame/TMainFm.h"
-#include "frame/UserPlaces.h"
-#include "frame/windows/ControlHelpers.h"
-#include "frame/windows/MainFrame.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/shell/AppHooks.h"
+#include "frame/session/ExceptionLog.h"
+#include "frame/session/Globals.h"
+#include "frame/ui/TMainFm.h"
+#include "frame/shell/UserPlaces.h"
+#include "frame/ui/windows/ControlHelpers.h"
+#include "frame/ui/windows/MainFrame.h"
 #include "support/TestPort.h"
 
 #include <QAction>

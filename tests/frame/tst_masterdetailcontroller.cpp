@@ -1,13 +1,13 @@
 // Header and lines edited together: line states, numbering, the write-back,
 // the change logs of both tables and an all-or-nothing save.
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/MasterDetailController.h"
-#include "frame/Numbering.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
-#include "frame/TableCatalogue.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/shell/MasterDetailController.h"
+#include "frame/session/Numbering.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "frame/catalogue/TableCatalogue.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

@@ -1,12 +1,12 @@
 // Voucher numbers and month sequences, partner codes, next numbers, row keys,
 // detail line numbers and the business-number check.
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Numbering.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/session/Numbering.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

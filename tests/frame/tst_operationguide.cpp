@@ -1,8 +1,8 @@
 // The operation guide's groups and items, and how the arrow keys move
 // through them with and without the regional switch.
-#include "frame/CommandTable.h"
-#include "frame/Globals.h"
-#include "frame/OperationGuide.h"
+#include "frame/shell/CommandTable.h"
+#include "frame/session/Globals.h"
+#include "frame/shell/OperationGuide.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // The pick dialog's dataset work: incremental search, unique prefixes, the
 // substring filter, standard descriptions and the lookups by table name.
-#include "frame/Database.h"
-#include "frame/PickSearch.h"
-#include "frame/Query.h"
+#include "frame/data/Database.h"
+#include "frame/shell/PickSearch.h"
+#include "frame/data/Query.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

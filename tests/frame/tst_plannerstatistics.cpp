@@ -3,10 +3,10 @@
 // the commit, as autovacuum would a minute later; small or undone saves are
 // not; another session's analysis is not waited for, and a failed analysis
 // neither fails the save nor stops the analyses after it.
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/PlannerStatistics.h"
-#include "frame/Query.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/data/PlannerStatistics.h"
+#include "frame/data/Query.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

@@ -1,12 +1,12 @@
 // Query forms used by the ledger: sums of expressions, letter case ignored in
 // comparisons, prefix matching that an index can seek, bulk appends, and the
 // statements kept prepared between calls.
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/DbcsText.h"
-#include "frame/Query.h"
-#include "frame/SqlValues.h"
-#include "frame/Table.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/data/Query.h"
+#include "frame/data/SqlValues.h"
+#include "frame/data/Table.h"
 #include "support/TestDataRoot.h"
 
 #include <QtTest>

@@ -1,13 +1,13 @@
 // Record locks, new-row defaults, key maintenance, change logs and the save
 // lock, within one process and between processes (a second workstation is a
 // helper program started here).
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/RecordLocks.h"
-#include "frame/TableCatalogue.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/catalogue/TableCatalogue.h"
+#include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

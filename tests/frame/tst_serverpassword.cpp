@@ -2,9 +2,9 @@
 // the user at the first connection, again when it was wrong, keeps it for
 // the session's further connections and writes it nowhere. The test runs a
 // server of its own that wants a password.
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Query.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
 #include "support/TestPort.h"
 
 #include <QDirIterator>

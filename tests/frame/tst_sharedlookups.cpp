@@ -1,12 +1,12 @@
 // The shared lookup tables (use counts, following the open year, lookup
 // fields), their field text handlers and the property helpers.
-#include "frame/Accounts.h"
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/PropertyHelpers.h"
-#include "frame/Query.h"
-#include "frame/SharedLookups.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/shell/PropertyHelpers.h"
+#include "frame/data/Query.h"
+#include "frame/rules/SharedLookups.h"
+#include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

@@ -1,6 +1,6 @@
 // Stored dates and date-times read back: the usual stored forms, impossible
 // days, and texts of other shapes (which must read as they always did).
-#include "frame/SqlValues.h"
+#include "frame/data/SqlValues.h"
 
 #include <QtTest>
 

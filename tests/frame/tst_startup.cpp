@@ -1,12 +1,12 @@
 // Start-up environment: data root, workstation ini, work folders, the data
 // files of a fresh data root, refusals of unusable data roots, the caption.
-#include "frame/AppErrors.h"
-#include "frame/AppHooks.h"
-#include "frame/Database.h"
-#include "frame/FieldDefs.h"
-#include "frame/Globals.h"
-#include "frame/Startup.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/shell/AppHooks.h"
+#include "frame/data/Database.h"
+#include "frame/data/FieldDefs.h"
+#include "frame/session/Globals.h"
+#include "frame/session/Startup.h"
+#include "frame/data/TableAccess.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The system information: the general, resource and database lines, and the
 // tables open in each database with their open counts.
-#include "frame/AppConstants.h"
-#include "frame/Database.h"
-#include "frame/SystemInfo.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppConstants.h"
+#include "frame/data/Database.h"
+#include "frame/session/SystemInfo.h"
+#include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
 
 #include <QtTest>

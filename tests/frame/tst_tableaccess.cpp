@@ -1,12 +1,12 @@
 // Table access by name: folders of the data root, the three databases,
 // failures that must name what is missing, names and values that must never
 // change a statement or a path, edit buffers, work tables and copies.
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
-#include "frame/TableCatalogue.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "frame/catalogue/TableCatalogue.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

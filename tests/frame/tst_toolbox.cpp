@@ -1,9 +1,9 @@
 // The stored tool box: the order string, reading a user's tool box, the
 // set-up model over the function catalogue, positions and pictures.
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
-#include "frame/ToolBoxStore.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "frame/session/ToolBoxStore.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

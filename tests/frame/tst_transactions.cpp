@@ -1,12 +1,12 @@
 // Write transactions between workstations: a commit that another
 // workstation's long read refuses, waiting in turn for the write lock with a
 // bound and a cancel, and the engine's failures told in words.
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Query.h"
-#include "frame/RecordLocks.h"
-#include "frame/Statement.h"
-#include "frame/Table.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/data/Statement.h"
+#include "frame/data/Table.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

@@ -1,16 +1,16 @@
 // Users and their rights: the rights test, writing flags, the users window
 // with its refusals and stored password digests, the rights editor and the
 // accounts of a restricted user.
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Logon.h"
-#include "frame/Passwords.h"
-#include "frame/PickerHooks.h"
-#include "frame/Query.h"
-#include "frame/Rights.h"
-#include "frame/TableAccess.h"
-#include "frame/UserRights.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/session/Logon.h"
+#include "frame/session/Passwords.h"
+#include "frame/shell/PickerHooks.h"
+#include "frame/data/Query.h"
+#include "frame/session/Rights.h"
+#include "frame/data/TableAccess.h"
+#include "frame/session/UserRights.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

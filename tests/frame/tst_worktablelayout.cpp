@@ -2,12 +2,12 @@
 // takes rows given by column name in the right fields whatever order they
 // are given in, a misspelt column fails loudly, and the opened table shows
 // the declared captions, formats and hidden columns.
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
-#include "frame/WorkTableLayout.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
+#include "frame/data/WorkTableLayout.h"
 #include "support/TestDataRoot.h"
 
 #include <QtTest>

@@ -2,8 +2,8 @@
 // company window; a second copy is refused and the first one stays alone;
 // a company made in the company window is logged in to, worked in and left;
 // an unusable data root is reported and the program stops cleanly.
-#include "frame/Database.h"
-#include "frame/Query.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
 #include "support/X11Program.h"
 
 #include <QDate>

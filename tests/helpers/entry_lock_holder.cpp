@@ -5,11 +5,11 @@
 //   SAVE | CANCEL        ends the edit ("SAVED" / "CANCELLED" / "FAILED <why>")
 //   QUIT
 // Arguments: dataRoot company year user table keyValue workDir caption
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/EntryController.h"
-#include "frame/Globals.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/shell/EntryController.h"
+#include "frame/session/Globals.h"
+#include "frame/data/TableAccess.h"
 
 #include <QCoreApplication>
 #include <QDir>

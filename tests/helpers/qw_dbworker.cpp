@@ -18,13 +18,13 @@
 //   qw_dbworker backup <yearDir> <backupDir> <year> <yyyy-MM-dd>
 //                                                       writes the year's backup archive; once the year is
 //                                                       copied ("COPIED") it waits as above
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/RecordLocks.h"
-#include "frame/Table.h"
-#include "frame/UiPort.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/data/Table.h"
+#include "frame/shell/UiPort.h"
 #include "periodend/DataBackup.h"
 #include "support/TestPort.h"
 

@@ -5,10 +5,10 @@
 //       row's staged voucher <count> times (answering yes), says
 //       "WRITTEN <vouchers>", then "DONE".
 // Errors are told as "ERROR:<text>" (error messages as "MSG:1:<text>").
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/TableAccess.h"
 #include "treasury/ForexVouchers.h"
 
 #include "support/WorkerProcess.h"

@@ -9,13 +9,13 @@
 //                             "CARRYING" and waits there until killed
 //   QUIT
 // Arguments: dataRoot companyFolder year computerName
-#include "frame/AppErrors.h"
-#include "frame/CompanyYear.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Logon.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/CompanyYear.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/session/Logon.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 #include "periodend/YearEndCarry.h"
 #include "support/TestPort.h"
 

@@ -5,10 +5,10 @@
 //       传输, answering yes), says "TRANSFERRED <vouchers>", then collects the
 //       notes due from <from> to <to> (集兑) and says "COLLECTED <notes>", then "DONE".
 // Errors are told as "ERROR:<text>" (error messages as "MSG:1:<text>").
-#include "frame/Accounts.h"
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
 #include "treasury/NoteBatches.h"
 #include "treasury/NoteVouchers.h"
 

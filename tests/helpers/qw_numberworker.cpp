@@ -3,13 +3,13 @@
 //       numbers <count> vouchers of <date> in TJRN, each in its own save
 //   qw_numberworker keys <root> <companyDir> <count>
 //       prints <count> row keys, one a line
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Numbering.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/session/Numbering.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

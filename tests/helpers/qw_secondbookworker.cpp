@@ -5,9 +5,9 @@
 //   qw_secondbookworker run bsave <root> <year> <count>
 //       says READY, waits for GO, then saves <count> vouchers of 9 January
 //       in the year of CO000002 and says "DONE"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/TableAccess.h"
 #include "periodend/SecondBook.h"
 #include "support/WorkerProcess.h"
 #include "vouchers/ledger/VoucherWriter.h"

@@ -5,11 +5,11 @@
 //                                          "MSG:<kind>:<text>" for messages, "DONE <written>"
 //   qw_stagedposter hold <root> <year>     holds the staged tables as the staged
 //                                          window does, says "HOLDING", waits for "GO"
-#include "frame/AppErrors.h"
-#include "frame/Globals.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
-#include "frame/UseLocks.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
+#include "frame/data/UseLocks.h"
 #include "vouchers/StagedPosting.h"
 
 #include <QCoreApplication>

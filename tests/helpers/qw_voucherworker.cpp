@@ -24,12 +24,12 @@
 //       says "SAVED <number>"
 // Every written voucher balances; half of the line pairs are red ink.
 // Messages are echoed as "MSG:<kind>:<text>".
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 #include "vouchers/VoucherEntryController.h"
 #include "vouchers/ledger/VoucherWriter.h"
 

@@ -20,7 +20,7 @@ std::map<std::string, TestRunner>& registry()
     return tests;
 }
 
-// ".../tests/frame/windows/tst_reportwindow.cpp" -> "test_frame_windows_reportwindow"
+// ".../tests/frame/ui/windows/tst_reportwindow.cpp" -> "test_frame_ui_windows_reportwindow"
 std::string programName(const char* sourceFile)
 {
     std::string path(sourceFile);

@@ -1,6 +1,6 @@
 #include "support_chart.h"
 
-#include "frame/Query.h"
+#include "frame/data/Query.h"
 
 namespace qwtest {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A small chart of accounts for the tests of this folder.
-#include "frame/Database.h"
+#include "frame/data/Database.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

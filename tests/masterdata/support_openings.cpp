@@ -1,6 +1,6 @@
 #include "support_openings.h"
 
-#include "frame/Query.h"
+#include "frame/data/Query.h"
 #include "support_chart.h"
 
 using namespace qw;

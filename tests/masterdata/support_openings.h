@@ -19,7 +19,7 @@
 // Payables (role account 2143, credit side): the group counts 800, foreign
 // 40; items 大同 -500 (foreign -40), 东元 -400, 东元 -100 red ink = -800,
 // counted as 800.
-#include "frame/Database.h"
+#include "frame/data/Database.h"
 
 #include <QString>
 #include <memory>

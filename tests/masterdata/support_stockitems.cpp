@@ -1,9 +1,9 @@
 #include "support_stockitems.h"
 
-#include "frame/AppErrors.h"
-#include "frame/DbcsText.h"
-#include "frame/Query.h"
-#include "frame/UiPort.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/data/Query.h"
+#include "frame/shell/UiPort.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // The books the product, material and budget tests share: the role accounts
 // of the accounting parameters, voucher lines naming items, and table
 // contents to compare before and after a run.
-#include "frame/Database.h"
-#include "frame/UiPort.h"
+#include "frame/data/Database.h"
+#include "frame/shell/UiPort.h"
 
 #include <QString>
 #include <QStringList>

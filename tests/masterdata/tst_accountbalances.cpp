@@ -1,8 +1,8 @@
 // The balances window's figures: opening, months with the running balance on
 // the account's side, the year's activity, groups of sub-accounts, stepping
 // and levels.
-#include "frame/Globals.h"
-#include "frame/Query.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
 #include "masterdata/AccountBalances.h"
 #include "masterdata/support_chart.h"
 #include "support/TestDataRoot.h"

@@ -2,10 +2,10 @@
 // totals, budgets, open items, control accounts, user items and parameters:
 // every table carries the new number, totals stay, and a failure half-way
 // leaves every table as it was.
-#include "frame/AppErrors.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "masterdata/AccountCodeChange.h"
 #include "masterdata/support_chart.h"
 #include "support/TestDataRoot.h"

@@ -1,10 +1,10 @@
 // The chart-of-accounts window's logic: new accounts under their main
 // account, the number and category checks, the side by class, the delete
 // guards, the opening trial balance and the clearing of openings.
-#include "frame/AppErrors.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "masterdata/AccountEntry.h"
 #include "masterdata/support_chart.h"
 #include "support/TestDataRoot.h"

@@ -1,10 +1,10 @@
 // User-defined items and amount limits: the definitions with their widths,
 // the value lists, the items and limits per leaf account sharing one ACSBJA
 // row, and the categories window's checks.
-#include "frame/AppErrors.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "masterdata/AccountItems.h"
 #include "masterdata/CategoryEntry.h"
 #include "masterdata/support_chart.h"

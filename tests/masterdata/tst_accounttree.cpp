@@ -1,8 +1,8 @@
 // The account tree by class, and what the pickers offer and write back:
 // the whole chart, or a restricted user's allowed accounts only.
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "masterdata/AccountPicking.h"
 #include "masterdata/AccountTree.h"
 #include "masterdata/support_chart.h"

@@ -1,8 +1,8 @@
 // The two bill-of-materials windows without their widgets: new rows take the
 // fixed key and a unit usage of 1, the typed key must be in its file and not
 // yet in the bill, and an empty bill has nothing to change or delete.
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "masterdata/MaterialEntry.h"
 #include "support_partnerfixture.h"
 

@@ -2,11 +2,11 @@
 // yearly spread worked by hand; the fetch of the budget accounts, the copy of
 // last year's budget over two year folders, and the budget window's save,
 // cost-kind mode and yearly budget without their widgets.
-#include "frame/Amounts.h"
-#include "frame/AppErrors.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Amounts.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "masterdata/BudgetEntry.h"
 #include "masterdata/Budgets.h"
 #include "support_chart.h"

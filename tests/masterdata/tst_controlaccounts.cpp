@@ -2,10 +2,10 @@
 // account check, the opening items following a renamed or deleted account
 // in the same transaction, the Find list with the opening, the rights, and
 // "核算" of the items against the openings over the hand-worked books.
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/PickerHooks.h"
-#include "frame/Query.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/shell/PickerHooks.h"
+#include "frame/data/Query.h"
 #include "masterdata/ControlAccountEntry.h"
 #include "support_openings.h"
 #include "support_partnerfixture.h"

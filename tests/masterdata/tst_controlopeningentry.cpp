@@ -1,9 +1,9 @@
 // The opening items of one control account: linked to the account's record,
 // the voucher number an opening voucher's, items numbered within the
 // account, the description from the control-item dialog, no rights asked.
-#include "frame/AppErrors.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "masterdata/ControlOpeningEntry.h"
 #include "support_openings.h"
 #include "support_partnerfixture.h"

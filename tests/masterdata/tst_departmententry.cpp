@@ -1,7 +1,7 @@
 // Departments: adding, changing and deleting with the number and superior
 // checks, the rights of the actions, Find, and the walks up the tree.
-#include "frame/AppErrors.h"
-#include "frame/Query.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Query.h"
 #include "masterdata/DepartmentEntry.h"
 #include "masterdata/DepartmentTree.h"
 #include "support_partnerfixture.h"

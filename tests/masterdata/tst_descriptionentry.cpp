@@ -1,7 +1,7 @@
 // Standard descriptions: several texts under one code, numbered within the
 // code; the code check; changing, deleting and the rights of the actions.
-#include "frame/AppErrors.h"
-#include "frame/Query.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Query.h"
 #include "masterdata/DescriptionEntry.h"
 #include "support_partnerfixture.h"
 

@@ -1,7 +1,7 @@
 // Employees: adding, changing and deleting with the number and department
 // checks, the staff filter, the three orders and the blood-type texts.
-#include "frame/AppErrors.h"
-#include "frame/Query.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Query.h"
 #include "masterdata/EmployeeEntry.h"
 #include "support_partnerfixture.h"
 

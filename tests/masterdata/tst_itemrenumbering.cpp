@@ -2,9 +2,9 @@
 // bill rows, and exactly the voucher lines under the role accounts whose
 // description columns 1 to 18 name it; a run stopped half-way changes
 // nothing.
-#include "frame/AppErrors.h"
-#include "frame/DbcsText.h"
-#include "frame/Query.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/data/Query.h"
 #include "masterdata/Materials.h"
 #include "masterdata/Products.h"
 #include "masterdata/StockItems.h"

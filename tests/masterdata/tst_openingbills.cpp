@@ -2,9 +2,9 @@
 // the receivable and payable accounts over the hand-worked books (their
 // different sign rules and messages), rate and foreign amount worked out from
 // each other, the default account, the partner button, the rights.
-#include "frame/AppErrors.h"
-#include "frame/PickerHooks.h"
-#include "frame/Query.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/shell/PickerHooks.h"
+#include "frame/data/Query.h"
 #include "masterdata/OpeningBillEntry.h"
 #include "support_openings.h"
 #include "support_partnerfixture.h"

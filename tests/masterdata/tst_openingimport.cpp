@@ -3,9 +3,9 @@
 // chart's check agreeing), an unbalanced one refused with the difference,
 // clearing and leaving without saving, a failure during the save leaving
 // every opening as it was, and where a double click leads.
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Query.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
 #include "masterdata/AccountEntry.h"
 #include "masterdata/OpeningImport.h"
 #include "support_openings.h"

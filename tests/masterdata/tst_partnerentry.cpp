@@ -3,8 +3,8 @@
 // and guarding a delete, a number taken meanwhile by another workstation,
 // the rights of the actions, the orders and Find. Every case runs for both
 // twin tables.
-#include "frame/AppErrors.h"
-#include "frame/Query.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Query.h"
 #include "masterdata/PartnerEntry.h"
 #include "support_partnerfixture.h"
 

@@ -1,13 +1,13 @@
 // Address labels of customers and vendors: the rows written for a range of
 // partners, the partner range of the dialog, and labels printed to PDF read
 // back with their names and addresses where the layout puts them.
-#include "frame/AppErrors.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
-#include "frame/print/TReportFm.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "frame/ui/print/TReportFm.h"
 #include "masterdata/PartnerLabels.h"
-#include "masterdata/TIvcusRFm.h"
+#include "masterdata/ui/TIvcusRFm.h"
 #include "support/PdfReadBack.h"
 #include "support_partnerfixture.h"
 

@@ -2,10 +2,10 @@
 // window, edits take input only in the states they should, a record typed
 // into the controls is saved, and the payment-term picker shows and builds
 // the terms.
-#include "frame/Query.h"
-#include "frame/windows/TableGridModel.h"
-#include "masterdata/MasterDataCommands.h"
-#include "masterdata/TPickPayFm.h"
+#include "frame/data/Query.h"
+#include "frame/ui/windows/TableGridModel.h"
+#include "masterdata/ui/MasterDataCommands.h"
+#include "masterdata/ui/TPickPayFm.h"
 #include "support_partnerfixture.h"
 
 #include <QAction>

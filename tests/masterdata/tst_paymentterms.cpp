@@ -1,7 +1,7 @@
 // Payment terms: texts composed from a type and its values and parsed back,
 // the fixed-width value forms, the statement dates, and the picker's form.
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
 #include "masterdata/PaymentTerms.h"
 
 #include <QtTest>

@@ -2,9 +2,9 @@
 // numbered per project while other projects have lines, the checks of the
 // voucher number, the budget date, the account and the department, and the
 // browser's switch between the two kinds of lines.
-#include "frame/PickerHooks.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/shell/PickerHooks.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "masterdata/ProjectLineEntry.h"
 #include "support_partnerfixture.h"
 

@@ -1,11 +1,11 @@
 // The bill print of a project read back from its PDF: the title, each
 // material's description, unit usage with six decimals and creation date on
 // one line, in material order, and the page settings of the layout.
-#include "frame/Dates.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
-#include "masterdata/TPRNPRJRFm.h"
+#include "frame/rules/Dates.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "masterdata/ui/TPRNPRJRFm.h"
 #include "support/PdfReadBack.h"
 #include "support_partnerfixture.h"
 

@@ -2,9 +2,9 @@
 // windows, the parent that would close a loop, the product input, the bill
 // check and copy on a small fixture, and the hours row of a month made once
 // and then edited.
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "masterdata/ProjectEntry.h"
 #include "masterdata/ProjectLineEntry.h"
 #include "masterdata/Projects.h"

@@ -2,16 +2,16 @@
 // hours window shows the days of its month, the product edits follow
 // "制成品否", the month buttons of a project that is not a manufactured
 // product do nothing, and the browser's lower grid switches its lines.
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
-#include "frame/windows/DataControls.h"
-#include "frame/windows/TableGridModel.h"
-#include "masterdata/MasterDataCommands.h"
-#include "masterdata/TACPRJ2Fm.h"
-#include "masterdata/TACPRJFm.h"
-#include "masterdata/TAPRJMFm.h"
-#include "masterdata/TAcprjHFm.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "frame/ui/windows/DataControls.h"
+#include "frame/ui/windows/TableGridModel.h"
+#include "masterdata/ui/MasterDataCommands.h"
+#include "masterdata/ui/TACPRJ2Fm.h"
+#include "masterdata/ui/TACPRJFm.h"
+#include "masterdata/ui/TAPRJMFm.h"
+#include "masterdata/ui/TAcprjHFm.h"
 #include "support/ModalWatch.h"
 #include "support_partnerfixture.h"
 

@@ -3,9 +3,9 @@
 // number change as the user asks for it, and for products the members
 // window, the structure check, the structure copy and the fetch from
 // vouchers.
-#include "frame/AppErrors.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
 #include "masterdata/MaterialEntry.h"
 #include "masterdata/ProductEntry.h"
 #include "masterdata/Products.h"

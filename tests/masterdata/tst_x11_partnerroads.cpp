@@ -3,11 +3,11 @@
 // payment terms from their button, saved, then its label printed from the
 // preview to PDF; the label holds what was typed. On a bare X server and
 // under a window manager (openbox, an X server of its own).
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
-#include "masterdata/TIVCUSRDFm.h"
-#include "masterdata/TIvcusFm.h"
-#include "masterdata/TPickPayFm.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "masterdata/ui/TIVCUSRDFm.h"
+#include "masterdata/ui/TIvcusFm.h"
+#include "masterdata/ui/TPickPayFm.h"
 #include "support/MainWindowRoad.h"
 #include "support/TestDataRoot.h"
 #include "support/X11Program.h"

@@ -1,8 +1,8 @@
 #include "support_periodbooks.h"
 
-#include "frame/Accounts.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
+#include "frame/rules/Accounts.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
 #include "vouchers/StagedPosting.h"
 #include "vouchers/ledger/VoucherWriter.h"
 

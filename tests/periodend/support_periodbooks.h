@@ -5,7 +5,7 @@
 // side) marked for revaluation, 1103 in USD without the mark, currencies
 // NTD (the book currency), USD and EUR; department A0 the default, and a
 // clerk holding every right.
-#include "frame/AppErrors.h"
+#include "frame/rules/AppErrors.h"
 #include "vouchers/support_books.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "support_secondbook.h"
 
-#include "frame/Globals.h"
-#include "frame/Query.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
 #include <QDir>

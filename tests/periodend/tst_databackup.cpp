@@ -2,13 +2,13 @@
 // back after the restore; the archive is a consistent snapshot also while
 // another workstation writes; a broken run leaves the older archive whole;
 // hostile, foreign and damaged archives change nothing.
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Logon.h"
-#include "frame/Query.h"
-#include "frame/print/ZipArchive.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/session/Logon.h"
+#include "frame/data/Query.h"
+#include "frame/ui/print/ZipArchive.h"
 #include "periodend/DataBackup.h"
-#include "periodend/TDbRestFm.h"
+#include "periodend/ui/TDbRestFm.h"
 #include "support/WorkerProcess.h"
 #include "support_periodbooks.h"
 

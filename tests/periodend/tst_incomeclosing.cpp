@@ -1,8 +1,8 @@
 // Closing the income accounts on a hand-worked year: the staged voucher's
 // lines, sides and red ink, the profit line, and what the books hold once
 // it is posted; what refuses it and what a failure leaves behind.
-#include "frame/Globals.h"
-#include "frame/Query.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
 #include "periodend/IncomeClosing.h"
 #include "support_periodbooks.h"
 #include "vouchers/StagedVoucherWriter.h"

@@ -1,11 +1,11 @@
 // Re-indexing after the keys and indexes of the files were spoiled by hand:
 // every listed table carries exactly the catalogue's keys and indexes again,
 // built from its rows; what cannot be mended is reported, no row dropped.
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableCatalogue.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/catalogue/TableCatalogue.h"
 #include "periodend/Reindex.h"
 #include "support_periodbooks.h"
 

@@ -2,9 +2,9 @@
 // credit-side USD account restated at March's closing rate, the staged
 // voucher's lines, the books after posting, the rates stored; and the
 // refusals, which write neither the voucher nor a rate.
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
 #include "periodend/Revaluation.h"
 #include "support_periodbooks.h"
 #include "vouchers/StagedVoucherWriter.h"

@@ -2,8 +2,8 @@
 // B's totals against their recomputation.
 #include "support_secondbook.h"
 
-#include "frame/Globals.h"
-#include "frame/Query.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
 #include "periodend/SecondBook.h"
 #include "support/WorkerProcess.h"
 #include "vouchers/ledger/VoucherWriter.h"

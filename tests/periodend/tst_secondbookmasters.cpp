@@ -3,8 +3,8 @@
 // materials, a row B refuses; a second run changes nothing.
 #include "support_secondbook.h"
 
-#include "frame/Globals.h"
-#include "frame/Query.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
 #include "periodend/SecondBookMasters.h"
 
 #include <QtTest>

@@ -2,12 +2,12 @@
 // windows with its confirmation and refusals.
 #include "support_secondbook.h"
 
-#include "frame/CommandLaunch.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "periodend/PeriodEndCommands.h"
-#include "vouchers/TACJRNFm.h"
-#include "vouchers/TAcjrxFm.h"
+#include "frame/shell/CommandLaunch.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "periodend/ui/PeriodEndCommands.h"
+#include "vouchers/ui/TACJRNFm.h"
+#include "vouchers/ui/TAcjrxFm.h"
 #include "vouchers/VoucherEntryController.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 // The system check over small hand-spoiled books: each finding once, with
 // its count, its repair, and books that agree afterwards.
-#include "frame/Accounts.h"
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/RecordLocks.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
 #include "periodend/SystemCheck.h"
 #include "vouchers/ledger/VoucherWriter.h"
 #include "support_periodbooks.h"

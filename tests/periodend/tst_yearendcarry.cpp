@@ -1,12 +1,12 @@
 // The year-end carry-forward on a year worked out by hand: the next year's
 // account and department openings and result accounts, what refuses the
 // run, and that a rerun or a run stopped midway ends as one clean run.
-#include "frame/Globals.h"
-#include "frame/Logon.h"
-#include "frame/TextLists.h"
-#include "frame/Query.h"
-#include "frame/SessionHooks.h"
-#include "frame/TableAccess.h"
+#include "frame/session/Globals.h"
+#include "frame/session/Logon.h"
+#include "frame/rules/TextLists.h"
+#include "frame/data/Query.h"
+#include "frame/shell/SessionHooks.h"
+#include "frame/data/TableAccess.h"
 #include "periodend/YearEndCarry.h"
 #include "support/TableProbe.h"
 #include "support_periodbooks.h"

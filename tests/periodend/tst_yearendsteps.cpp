@@ -2,10 +2,10 @@
 // by hand: open bills, control-account items, a foreign account's moving
 // average, notes by status, letters of credit and their bank lines; and the
 // fields copied by their place in a layout.
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "periodend/YearEndCarry.h"
 #include "periodend/YearEndMasters.h"
 #include "periodend/YearEndOpenItems.h"

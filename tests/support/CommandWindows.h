@@ -4,8 +4,8 @@
 //
 // Header only: it names the window command of the program's folders, so only
 // the tests that link their windows include it.
-#include "frame/CommandTable.h"
-#include "masterdata/MasterDataCommands.h"
+#include "frame/shell/CommandTable.h"
+#include "masterdata/ui/MasterDataCommands.h"
 
 #include <QList>
 #include <QString>

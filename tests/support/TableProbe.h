@@ -1,8 +1,8 @@
 #pragma once
 // Reading tables and catalogue declarations back in tests.
-#include "frame/Database.h"
-#include "frame/Table.h"
-#include "frame/TableCatalogue.h"
+#include "frame/data/Database.h"
+#include "frame/data/Table.h"
+#include "frame/catalogue/TableCatalogue.h"
 
 #include <QString>
 #include <QStringList>

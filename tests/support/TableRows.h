@@ -1,7 +1,7 @@
 #pragma once
 // A work table's rows as texts, to compare a report with the figures worked
 // out by hand.
-#include "frame/Table.h"
+#include "frame/data/Table.h"
 
 #include <QList>
 #include <QStringList>

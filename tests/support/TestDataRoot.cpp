@@ -1,8 +1,8 @@
 #include "support/TestDataRoot.h"
 
-#include "frame/FieldDefs.h"
-#include "frame/Globals.h"
-#include "frame/TableAccess.h"
+#include "frame/data/FieldDefs.h"
+#include "frame/session/Globals.h"
+#include "frame/data/TableAccess.h"
 
 #include <QDir>
 #include <QDirIterator>

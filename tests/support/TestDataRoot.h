@@ -3,7 +3,7 @@
 // folder "DB_INI", and one company (CO000001) with one open year folder.
 // Points the three databases at them and sets the current company, year and
 // user; everything is forgotten again when the fixture goes.
-#include "frame/Database.h"
+#include "frame/data/Database.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "support/TestPort.h"
 
-#include "frame/Globals.h"
+#include "frame/session/Globals.h"
 
 namespace qwtest {
 

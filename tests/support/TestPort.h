@@ -1,7 +1,7 @@
 #pragma once
 // A message port for tests: records every message and answers from a queue
 // (the box's default button when the queue is empty).
-#include "frame/UiPort.h"
+#include "frame/shell/UiPort.h"
 
 #include <QList>
 #include <QPair>

@@ -1,6 +1,6 @@
 #include "WorkerProcess.h"
 
-#include "frame/AppErrors.h"
+#include "frame/rules/AppErrors.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // speak in lines: the program says "READY" and waits for "GO", tells what it
 // did as "<WORD> <count>" and ends with "DONE"; errors come as "ERROR:<text>"
 // (error messages as "MSG:1:<text>").
-#include "frame/UiPort.h"
+#include "frame/shell/UiPort.h"
 
 #include <QByteArray>
 #include <QProcess>

@@ -3,9 +3,9 @@
 // 2264 and input-tax account 1273 in the accounting parameters, sales 4101,
 // cash 1101, two customers, a vendor, department A0, and the clerk with
 // every right.
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Query.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

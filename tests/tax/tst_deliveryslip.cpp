@@ -1,12 +1,12 @@
 // The media-file delivery slip: the settings kept without the contact
 // person, the folder scan against the filing register, and the slip's
 // pages of 66 lines with entries in their places.
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
 #include "support_taxbooks.h"
 #include "tax/DeliverySlip.h"
-#include "tax/TF4I7RDFm.h"
+#include "tax/ui/TF4I7RDFm.h"
 
 #include <QDir>
 #include <QFile>

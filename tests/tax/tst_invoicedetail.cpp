@@ -1,13 +1,13 @@
 // The uniform-invoice detail list: the byte-column line store, the rows taken
 // from the tax files, and the standard booklet pages worked out by hand.
-#include "frame/DbcsText.h"
+#include "frame/rules/DbcsText.h"
 #include "support_taxbooks.h"
-#include "frame/Query.h"
-#include "frame/print/TPreviewFm.h"
-#include "frame/print/TReportFm.h"
+#include "frame/data/Query.h"
+#include "frame/ui/print/TPreviewFm.h"
+#include "frame/ui/print/TReportFm.h"
 #include "support/PdfReadBack.h"
 #include "tax/InvoiceDetail.h"
-#include "tax/TF4I1RDFm.h"
+#include "tax/ui/TF4I1RDFm.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,8 +4,8 @@
 // and whole runs: serials across output and input, re-creating and
 // appending without duplicates, the register row, the moved files and the
 // read-back sums.
-#include "frame/Globals.h"
-#include "frame/Query.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
 #include "support_taxbooks.h"
 #include "tax/MediaFiling.h"
 

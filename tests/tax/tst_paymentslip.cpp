@@ -1,12 +1,12 @@
 // The business-tax payment slip: the digit cells of taxes of every length
 // the slip holds, the taxes a slip can be saved with, the label texts from
 // the record and the company, and the window saving, refusing and printing.
-#include "frame/AppErrors.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
 #include "support_taxbooks.h"
-#include "tax/TF4I8Fm.h"
+#include "tax/ui/TF4I8Fm.h"
 
 #include <QFile>
 #include <QLabel>

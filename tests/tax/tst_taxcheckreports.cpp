@@ -2,9 +2,9 @@
 // hand: error letters, group counts and totals, returns subtracted in the
 // grand totals, void invoices listed but not counted, sequence blocks of a
 // hundred, and the printout and spreadsheet of the window.
-#include "frame/Globals.h"
-#include "frame/Table.h"
-#include "frame/windows/TFbaseFrm.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
+#include "frame/ui/windows/TFbaseFrm.h"
 #include "support_taxbooks.h"
 #include "tax/TaxCheckReports.h"
 

@@ -1,9 +1,9 @@
 // Copying invoices to another company, and the zero-rate rows: their keys,
 // the month list and the detail controller.
-#include "frame/CompanyYear.h"
-#include "frame/FieldDefs.h"
-#include "frame/Globals.h"
-#include "frame/TableAccess.h"
+#include "frame/session/CompanyYear.h"
+#include "frame/data/FieldDefs.h"
+#include "frame/session/Globals.h"
+#include "frame/data/TableAccess.h"
 #include "support_taxbooks.h"
 #include "tax/TaxTransfer.h"
 #include "tax/ZeroRate.h"

@@ -2,9 +2,9 @@
 // descriptions, the registers behind voucher tax lines, the duplicate input
 // invoice, the zero-rate rows that follow their invoice and the update of
 // a voucher line's description.
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
-#include "frame/SharedLists.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
+#include "frame/rules/SharedLists.h"
 #include "support_taxbooks.h"
 #include "tax/TaxCodes.h"
 #include "tax/TaxLineRecords.h"

@@ -1,11 +1,11 @@
 // The filing windows: the media filing dialog runs with its settings and
 // the read-back summary shows the written file's sums in its labels and
 // spreadsheet.
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/windows/ExcelSheet.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/ui/windows/ExcelSheet.h"
 #include "support_taxbooks.h"
-#include "tax/TF4I4RDFm.h"
+#include "tax/ui/TF4I4RDFm.h"
 #include "tax/TaxCodes.h"
 
 #include <QComboBox>

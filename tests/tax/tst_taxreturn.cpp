@@ -2,7 +2,7 @@
 // invoices feed, lines 7 to 15, the credit carried from the period before,
 // typed boxes kept through a regeneration, and a range that ends before it
 // starts.
-#include "frame/Query.h"
+#include "frame/data/Query.h"
 #include "support_taxbooks.h"
 #include "tax/TaxReturn.h"
 

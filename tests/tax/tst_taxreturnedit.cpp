@@ -1,14 +1,14 @@
 // Editing a period's return: no New or Delete, the totals recomputed at once
 // and stored on save while the computation lines keep their values, and the
 // overprint lines of the 401 and 403 forms with their numbers in place.
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/windows/DataControls.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/ui/windows/DataControls.h"
 #include "support_taxbooks.h"
 #include "tax/ReturnOverprint.h"
-#include "tax/TF4I6Fm.h"
-#include "tax/TF4I6RDFm.h"
+#include "tax/ui/TF4I6Fm.h"
+#include "tax/ui/TF4I6RDFm.h"
 
 #include <QFile>
 #include <QLabel>

@@ -2,19 +2,19 @@
 // under the menu's right codes with the file's records, the coded lists
 // show their texts, and the check reports' PDF and .xlsx hold the figures
 // of their work tables.
-#include "frame/Globals.h"
-#include "frame/SharedLists.h"
-#include "frame/FieldDefs.h"
-#include "frame/TableAccess.h"
-#include "frame/Table.h"
-#include "frame/windows/TableGridModel.h"
-#include "frame/windows/WorkTableModel.h"
+#include "frame/session/Globals.h"
+#include "frame/rules/SharedLists.h"
+#include "frame/data/FieldDefs.h"
+#include "frame/data/TableAccess.h"
+#include "frame/data/Table.h"
+#include "frame/ui/windows/TableGridModel.h"
+#include "frame/ui/windows/WorkTableModel.h"
 #include "support/CommandWindows.h"
 #include "support_taxbooks.h"
-#include "tax/TTAX00Fm.h"
-#include "tax/TTransBFrm.h"
-#include "tax/TaxCommands.h"
-#include "tests/frame/windows/support_reportfixture.h"
+#include "tax/ui/TTAX00Fm.h"
+#include "tax/ui/TTransBFrm.h"
+#include "tax/ui/TaxCommands.h"
+#include "tests/frame/ui/windows/support_reportfixture.h"
 #include "tests/reports/general/support_reportchecks.h"
 
 #include <QCheckBox>

@@ -4,10 +4,10 @@
 // date the calendar cannot read is refused alike. What the pairs do differently on
 // purpose (the new record's date) is pinned here as well, so a change to
 // one window of a pair shows up.
-#include "frame/CommandLaunch.h"
-#include "frame/Globals.h"
-#include "masterdata/TIvcusFm.h"
-#include "tax/TTaxEntryFm.h"
+#include "frame/shell/CommandLaunch.h"
+#include "frame/session/Globals.h"
+#include "masterdata/ui/TIvcusFm.h"
+#include "tax/ui/TTaxEntryFm.h"
 #include "support/MainWindowRoad.h"
 #include "support_taxbooks.h"
 

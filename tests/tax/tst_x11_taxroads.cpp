@@ -4,17 +4,17 @@
 // tax description, and the output-tax check list from the tool box printed
 // to PDF; the media filing file made through the tool box into the folder
 // typed, its summary shown, and the file holding the hand-worked records.
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
-#include "frame/windows/LineGrid.h"
-#include "frame/windows/TableGridModel.h"
-#include "tax/TF4I2RDNFm.h"
-#include "tax/TTaxEntryFm.h"
-#include "vouchers/TACJRNFm.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "frame/ui/windows/LineGrid.h"
+#include "frame/ui/windows/TableGridModel.h"
+#include "tax/ui/TF4I2RDNFm.h"
+#include "tax/ui/TTaxEntryFm.h"
+#include "vouchers/ui/TACJRNFm.h"
 #include "support/MainWindowRoad.h"
 #include "support_taxbooks.h"
-#include "tax/TF4I4RDFm.h"
+#include "tax/ui/TF4I4RDFm.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,14 +1,14 @@
 // The zero-rate sales list: which rows each list type takes, pages of ten
 // rows of one export kind, and the grand totals in the first page's letter.
-#include "frame/Amounts.h"
-#include "frame/DbcsText.h"
-#include "frame/Query.h"
-#include "frame/print/ProgramIni.h"
-#include "frame/print/TReportFm.h"
+#include "frame/rules/Amounts.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/data/Query.h"
+#include "frame/ui/print/ProgramIni.h"
+#include "frame/ui/print/TReportFm.h"
 #include "support_taxbooks.h"
 #include "support/PdfReadBack.h"
-#include "tax/TF4I1RDFm.h"
-#include "tax/TF4I9RDFm.h"
+#include "tax/ui/TF4I1RDFm.h"
+#include "tax/ui/TF4I9RDFm.h"
 #include "tax/ZeroRateList.h"
 
 #include <QButtonGroup>

@@ -1,9 +1,9 @@
 #include "support_forexfixture.h"
 
-#include "frame/Accounts.h"
-#include "frame/Amounts.h"
-#include "frame/RecordLocks.h"
-#include "frame/Numbering.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/Amounts.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/session/Numbering.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
 using namespace qw;

@@ -1,7 +1,7 @@
 #include "support_notefixture.h"
 
-#include "frame/Accounts.h"
-#include "frame/Globals.h"
+#include "frame/rules/Accounts.h"
+#include "frame/session/Globals.h"
 #include "vouchers/ledger/LedgerCheck.h"
 
 #include <QPair>

@@ -5,9 +5,9 @@
 // Accounts: 1101 cash, 1102 (parent) with the banks 110201 and 110202, 1141
 // notes receivable, 1142 discounted notes, 1144 receivables, 2102 bank
 // loans, 2141 notes payable, 2143 payables, 7301 interest; department A0.
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Query.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 

@@ -1,3 +1,3 @@
 // Reading back PDF text and .xlsx parts is shared with the frame's report
 // tests.
-#include "tests/frame/windows/support_reportfixture.cpp"
+#include "tests/frame/ui/windows/support_reportfixture.cpp"

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the treasury window tests: a window shown at the size its grids
 // are read in, and what its PDF and sheet outputs hold.
-#include "tests/frame/windows/support_reportfixture.h"
+#include "tests/frame/ui/windows/support_reportfixture.h"
 
 #include <QString>
 #include <QtTest>

@@ -1,13 +1,13 @@
 // Cheque overprint: the amount in capitals worked by hand for every zero
 // rule, the range compared as text, the Republic dates, and the list of
 // cheques that become pages.
-#include "frame/Globals.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "support/PdfReadBack.h"
 #include "support_notefixture.h"
 #include "treasury/ChequePrint.h"
-#include "treasury/TCkpayRFm.h"
+#include "treasury/ui/TCkpayRFm.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

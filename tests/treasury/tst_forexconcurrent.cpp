@@ -1,6 +1,6 @@
 // Two workstations turn the same register row into staged vouchers at the
 // same moment: every staged voucher has its own number and all its lines.
-#include "frame/Database.h"
+#include "frame/data/Database.h"
 #include "support_forexfixture.h"
 
 #include <QSet>

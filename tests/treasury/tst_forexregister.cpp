@@ -2,8 +2,8 @@
 // its update into the register, the extraction of the bank's voucher lines
 // and the detail report's rows.
 #include "support_forexfixture.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "treasury/ForexDetailReport.h"
 #include "treasury/ForexEntries.h"
 #include "treasury/ForexRegister.h"

@@ -2,8 +2,8 @@
 // differences and rounding worked by hand, the refusals, the posting into
 // the books, and a failure part-way that leaves nothing behind.
 #include "support_forexfixture.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
 #include "treasury/ForexVouchers.h"
 #include "vouchers/StagedPosting.h"
 

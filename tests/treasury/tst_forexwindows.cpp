@@ -3,20 +3,20 @@
 // edits or starts the account's row, the voucher window of a row without
 // lines starts a new line, and the detail report's PDF and .xlsx hold the
 // work table's figures.
-#include "frame/Amounts.h"
-#include "frame/Globals.h"
-#include "frame/Table.h"
-#include "frame/windows/TableGridModel.h"
-#include "masterdata/TACSBJFm.h"
+#include "frame/rules/Amounts.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
+#include "frame/ui/windows/TableGridModel.h"
+#include "masterdata/ui/TACSBJFm.h"
 #include "support/CommandWindows.h"
 #include "support_forexfixture.h"
 #include "support_windowchecks.h"
-#include "treasury/TACDOLFm.h"
-#include "treasury/TACFIOFm.h"
-#include "treasury/TACFIORDFm.h"
-#include "treasury/TACFORFm.h"
-#include "treasury/TForexVoucherFm.h"
-#include "treasury/TreasuryCommands.h"
+#include "treasury/ui/TACDOLFm.h"
+#include "treasury/ui/TACFIOFm.h"
+#include "treasury/ui/TACFIORDFm.h"
+#include "treasury/ui/TACFORFm.h"
+#include "treasury/ui/TForexVoucherFm.h"
+#include "treasury/ui/TreasuryCommands.h"
 
 #include <QPushButton>
 #include <QTableView>

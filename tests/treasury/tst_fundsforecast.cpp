@@ -2,12 +2,12 @@
 // today, budgets falling on day 31 of short months, a one-off amount, open
 // items netted per partner and bill, and a receivable and a payable note
 // that share a number.
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
-#include "frame/Table.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
 #include "support_notefixture.h"
-#include "frame/PickerHooks.h"
-#include "frame/Query.h"
+#include "frame/shell/PickerHooks.h"
+#include "frame/data/Query.h"
 #include "treasury/FundsForecast.h"
 #include "treasury/FundsForecastSettings.h"
 

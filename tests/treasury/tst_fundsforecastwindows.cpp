@@ -1,15 +1,15 @@
 // The funds forecast and credit-line windows: the menu commands open them on
 // their data, the container's item rights guard each setting window and the
 // forecast, and the forecast's PDF and .xlsx hold its work table's figures.
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
 #include "support/CommandWindows.h"
 #include "support_notefixture.h"
 #include "support_windowchecks.h"
-#include "treasury/TACPRFm.h"
-#include "treasury/TACPRRDFm.h"
-#include "treasury/TreasuryCommands.h"
+#include "treasury/ui/TACPRFm.h"
+#include "treasury/ui/TACPRRDFm.h"
+#include "treasury/ui/TreasuryCommands.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -2,16 +2,16 @@
 // open them on their data, the letter window's detail grids follow the
 // current letter, and each report's PDF and .xlsx hold its work table's
 // figures.
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
 #include "support/CommandWindows.h"
 #include "support/TopLevelWindows.h"
 #include "support_notefixture.h"
 #include "support_windowchecks.h"
-#include "treasury/TACLC1Fm.h"
-#include "treasury/TF4N1RDNFm.h"
-#include "treasury/TreasuryCommands.h"
+#include "treasury/ui/TACLC1Fm.h"
+#include "treasury/ui/TF4N1RDNFm.h"
+#include "treasury/ui/TreasuryCommands.h"
 
 #include <QApplication>
 #include <QCheckBox>

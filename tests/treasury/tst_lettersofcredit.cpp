@@ -2,9 +2,9 @@
 // rule as repayments come and go, the refusals that keep the register whole,
 // renumbering, the credit-line report's remaining lines and the borrowing
 // report's outstanding amounts with their bank and grand totals.
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
 #include "support_notefixture.h"
 #include "treasury/CreditLines.h"
 #include "treasury/LcReports.h"

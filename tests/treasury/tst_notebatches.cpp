@@ -1,5 +1,5 @@
 // 集兑 and 票据贴现: vouchers, line numbers and counts as worked by hand.
-#include "frame/Globals.h"
+#include "frame/session/Globals.h"
 #include "support_notefixture.h"
 #include "treasury/NoteBatches.h"
 #include "treasury/NoteDiscounting.h"

@@ -1,7 +1,7 @@
 // The note windows without their widgets: the voucher-line registers, the
 // rename of a note, the order of payable notes within their bank.
-#include "frame/Globals.h"
-#include "frame/PickerHooks.h"
+#include "frame/session/Globals.h"
+#include "frame/shell/PickerHooks.h"
 #include "support_notefixture.h"
 #include "treasury/NoteLineRecords.h"
 #include "vouchers/VoucherSubledgers.h"

@@ -1,6 +1,6 @@
 // The note key that note lines carry and the cheque number the payable
 // window proposes, against figures worked by hand.
-#include "frame/Globals.h"
+#include "frame/session/Globals.h"
 #include "support_notefixture.h"
 #include "treasury/NoteKinds.h"
 

@@ -2,10 +2,10 @@
 // display columns, ageing periods at their bounds, the funds estimate from
 // monthly totals, the due-date tracking list and the detail lists with their
 // day and grand totals.
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "support_notefixture.h"
 #include "treasury/NoteAgeing.h"
 #include "treasury/NoteReports.h"

@@ -2,15 +2,15 @@
 // their kept options, the grids over the work tables, the PDF and .xlsx
 // outputs holding the work tables' figures, the ageing window with its
 // estimate box, and the payment slips printed two to a page.
-#include "frame/Globals.h"
-#include "frame/Table.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
 #include "support/PdfReadBack.h"
 #include "support/TopLevelWindows.h"
 #include "support_notefixture.h"
 #include "support_windowchecks.h"
-#include "treasury/TF4J1Fm.h"
-#include "treasury/TF4J2RDNFm.h"
-#include "treasury/TF4J5RDFm.h"
+#include "treasury/ui/TF4J1Fm.h"
+#include "treasury/ui/TF4J2RDNFm.h"
+#include "treasury/ui/TF4J5RDFm.h"
 
 #include <QApplication>
 #include <QComboBox>

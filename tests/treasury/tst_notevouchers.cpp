@@ -1,7 +1,7 @@
 // The stage vouchers of notes (传输) and the state change (票态): lines as
 // worked by hand, balanced books, one transaction per voucher and its
 // write-back, the closing date.
-#include "frame/Globals.h"
+#include "frame/session/Globals.h"
 #include "support_notefixture.h"
 #include "treasury/NoteVouchers.h"
 

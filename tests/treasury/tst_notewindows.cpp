@@ -3,17 +3,17 @@
 // the batch window's two grids follow the current batch and show what the
 // transfer and the detail windows wrote, and the renumber dialog keeps a
 // taken number.
-#include "frame/Globals.h"
-#include "frame/PickerHooks.h"
-#include "frame/windows/CodeChoiceControls.h"
-#include "frame/windows/TableGridModel.h"
+#include "frame/session/Globals.h"
+#include "frame/shell/PickerHooks.h"
+#include "frame/ui/windows/CodeChoiceControls.h"
+#include "frame/ui/windows/TableGridModel.h"
 #include "support/CommandWindows.h"
 #include "support_notefixture.h"
 #include "treasury/NoteDiscounting.h"
-#include "treasury/TACCK1Fm.h"
-#include "treasury/TCkpayRDFm.h"
-#include "treasury/TNoteDialogsDlg.h"
-#include "treasury/TreasuryCommands.h"
+#include "treasury/ui/TACCK1Fm.h"
+#include "treasury/ui/TCkpayRDFm.h"
+#include "treasury/ui/TNoteDialogsDlg.h"
+#include "treasury/ui/TreasuryCommands.h"
 
 #include <QAbstractButton>
 #include <QApplication>

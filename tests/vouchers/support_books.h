@@ -2,8 +2,8 @@
 // What the voucher and ledger test fixtures share (header only: each test
 // folder builds its own support files): a fresh data root for a test case,
 // the chart both fixtures start from, and the ledger recomputation check.
-#include "frame/Database.h"
-#include "frame/Query.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "vouchers/ledger/LedgerCheck.h"

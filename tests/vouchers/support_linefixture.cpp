@@ -1,9 +1,9 @@
 #include "support_linefixture.h"
 
-#include "frame/Accounts.h"
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
 using namespace qw;

@@ -8,8 +8,8 @@
 //   1200 merchandise    1301 raw materials    1273 input tax   2264 output tax
 //   1141 notes rec.     2141 notes payable    1421 asset class 2191 control account
 //   6101 expenses (ordinary, with user items)
-#include "frame/Database.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/data/TableAccess.h"
 #include "support_books.h"
 
 #include <QDate>

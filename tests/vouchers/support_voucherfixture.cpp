@@ -1,9 +1,9 @@
 #include "support_voucherfixture.h"
 
-#include "frame/Accounts.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
+#include "frame/rules/Accounts.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
 #include "vouchers/ledger/LedgerPosting.h"
 
 using namespace qw;

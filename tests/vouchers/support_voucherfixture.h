@@ -6,8 +6,8 @@
 // 1141 notes receivable; 1201 stock; 2101 payable; 4101 revenue (credit
 // side); 6101 and 6102 expenses (6102 with amount limits when asked).
 // Departments A0, A1 (below A0), B0. Users CLERK and BOSS with every right.
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
 #include "support_books.h"
 #include "vouchers/VoucherEntryController.h"
 

@@ -1,13 +1,13 @@
 // A voucher saved as a common entry and taken into another voucher, and the
 // checks of the save dialog.
-#include "frame/AppErrors.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "support/TestPort.h"
 #include "support_voucherfixture.h"
 #include "vouchers/CommonEntries.h"
-#include "vouchers/TSavMonFm.h"
+#include "vouchers/ui/TSavMonFm.h"
 #include "vouchers/VoucherEntryController.h"
 
 #include <QLineEdit>

@@ -1,19 +1,19 @@
 // The common-entry window: its save check and line rules, the rate, foreign
 // amount and amount inputs, the line tools, and the window opened by its
 // menu command on stored entries.
-#include "frame/AppErrors.h"
-#include "frame/CommandLaunch.h"
-#include "frame/CommandTable.h"
-#include "frame/Globals.h"
-#include "frame/PickerHooks.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
-#include "frame/windows/TableGridModel.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/shell/CommandLaunch.h"
+#include "frame/shell/CommandTable.h"
+#include "frame/session/Globals.h"
+#include "frame/shell/PickerHooks.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "frame/ui/windows/TableGridModel.h"
 #include "support/TestPort.h"
 #include "support_voucherfixture.h"
 #include "vouchers/CommonEntryController.h"
-#include "vouchers/TAcmonFm.h"
-#include "vouchers/VoucherCommands.h"
+#include "vouchers/ui/TAcmonFm.h"
+#include "vouchers/ui/VoucherCommands.h"
 
 #include <QAction>
 #include <QLabel>

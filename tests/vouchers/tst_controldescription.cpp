@@ -1,9 +1,9 @@
 // Building a line's control description by its account role: which dialog
 // or register runs, with which amounts, and what comes back into the line.
-#include "frame/Accounts.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Accounts.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support_linefixture.h"

@@ -1,11 +1,11 @@
 // The control items of one line: what each account role shows, what
 // confirming writes into the line, and the amount handed back.
-#include "frame/Accounts.h"
-#include "frame/AppErrors.h"
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support_linefixture.h"

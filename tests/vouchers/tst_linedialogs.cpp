@@ -1,24 +1,24 @@
 // The description dialogs of a voucher line, the offset picker and the
 // control-items dialog on screen: what they show, what OK gives back, and
 // an offset chosen through the dialogs written into the voucher's lines.
-#include "frame/Accounts.h"
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
-#include "frame/windows/ActionGuard.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "frame/ui/windows/ActionGuard.h"
 #include "support/ModalWatch.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support_linefixture.h"
 #include "vouchers/ControlDescription.h"
 #include "vouchers/LineDspLayouts.h"
-#include "vouchers/TAcjrmBFm.h"
-#include "vouchers/TDspNameFm.h"
-#include "vouchers/TEdDspFm.h"
-#include "vouchers/TJrDsp2Fm.h"
-#include "vouchers/TJrdspDlgFm.h"
-#include "vouchers/TMsGridFm.h"
+#include "vouchers/ui/TAcjrmBFm.h"
+#include "vouchers/ui/TDspNameFm.h"
+#include "vouchers/ui/TEdDspFm.h"
+#include "vouchers/ui/TJrDsp2Fm.h"
+#include "vouchers/ui/TJrdspDlgFm.h"
+#include "vouchers/ui/TMsGridFm.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // The fixed-position layouts of a line's control description: every layout
 // composed and read back by column, with Chinese and ASCII parts.
-#include "frame/AppErrors.h"
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
 #include "vouchers/LineDspLayouts.h"
 
 #include <QtTest>

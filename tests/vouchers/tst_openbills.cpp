@@ -2,12 +2,12 @@
 // year of posted vouchers and opening items, the open items of a control
 // account, the offset pickers' columns and selection order, and a choice
 // written into the voucher's lines.
-#include "frame/Accounts.h"
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support_linefixture.h"

@@ -1,12 +1,12 @@
 // Posting the staged vouchers of the inventory system into the books: what
 // is written, what stays staged, and runs that are cut off or meet another
 // workstation.
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/RecordLocks.h"
-#include "frame/TableAccess.h"
-#include "frame/UseLocks.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/data/TableAccess.h"
+#include "frame/data/UseLocks.h"
 #include "support_voucherfixture.h"
 #include "vouchers/StagedPosting.h"
 #include "vouchers/ledger/VoucherWriter.h"

@@ -1,20 +1,20 @@
 // The staged-voucher window and the posting dialog over their engines: the
 // command table's targets, the grid, the actions by state, the dialogs
 // driving a move, an added line and the posting.
-#include "frame/CommandLaunch.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
-#include "frame/windows/TableGridModel.h"
-#include "frame/windows/TableGridView.h"
+#include "frame/shell/CommandLaunch.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "frame/ui/windows/TableGridModel.h"
+#include "frame/ui/windows/TableGridView.h"
 #include "support/ModalWatch.h"
 #include "support_voucherfixture.h"
 #include "vouchers/StagedPosting.h"
-#include "vouchers/TF1J1DFm.h"
-#include "vouchers/TF1J4DFm.h"
-#include "vouchers/TTACJRMFm.h"
-#include "vouchers/TTAcjrmDFm.h"
-#include "vouchers/VoucherCommands.h"
+#include "vouchers/ui/TF1J1DFm.h"
+#include "vouchers/ui/TF1J4DFm.h"
+#include "vouchers/ui/TTACJRMFm.h"
+#include "vouchers/ui/TTAcjrmDFm.h"
+#include "vouchers/ui/VoucherCommands.h"
 
 #include <QAction>
 #include <QCheckBox>

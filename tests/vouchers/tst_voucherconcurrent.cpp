@@ -3,7 +3,7 @@
 // different numbers and month sequences, and the one that saved second is
 // told which number replaced the proposed one. Eight workstations saving
 // vouchers of one day, one of them killed in the middle of a save.
-#include "frame/Query.h"
+#include "frame/data/Query.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support_voucherfixture.h"

@@ -1,12 +1,12 @@
 // The debit and credit voucher window's controller without a screen: the two
 // amount columns and red ink, the totals, the line tools, foreign amounts,
 // the control-items dialog after every account, and the save.
-#include "frame/Accounts.h"
-#include "frame/Amounts.h"
-#include "frame/AppErrors.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/Amounts.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support_voucherfixture.h"

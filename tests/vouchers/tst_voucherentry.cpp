@@ -3,11 +3,11 @@
 // edits and deletion keeping the monthly totals equal to their
 // recomputation, the line tools, guards, line items and the records behind
 // deleted lines.
-#include "frame/Accounts.h"
-#include "frame/AppErrors.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support_voucherfixture.h"

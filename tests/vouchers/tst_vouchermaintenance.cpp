@@ -2,10 +2,10 @@
 // list, renumbering, date corrections, account replacement and batch
 // deletion; after each the stored totals equal their recomputation, and a
 // failure half-way leaves every voucher whole.
-#include "frame/AppErrors.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "support_voucherfixture.h"
 #include "vouchers/VoucherMaintenance.h"
 #include "vouchers/ledger/VoucherWriter.h"

@@ -1,16 +1,16 @@
 // Voucher print layouts: the rows a line gives by its account's role, the
 // carried totals and page texts read back from the PDF, the batch with a new
 // page per voucher, and the print marks with their reset.
-#include "frame/Accounts.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
-#include "frame/print/DocxDocument.h"
-#include "frame/print/ZipArchive.h"
+#include "frame/rules/Accounts.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
+#include "frame/ui/print/DocxDocument.h"
+#include "frame/ui/print/ZipArchive.h"
 #include "support/PdfReadBack.h"
 #include "support_voucherfixture.h"
-#include "vouchers/TAcjrnRFm.h"
+#include "vouchers/ui/TAcjrnRFm.h"
 #include "vouchers/VoucherPrint.h"
 #include "vouchers/ledger/VoucherWriter.h"
 

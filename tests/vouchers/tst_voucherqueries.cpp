@@ -1,12 +1,12 @@
 // The voucher query's conditions, its schemes, the user-item query, the line
 // searches and the book-style line queries, each checked against lines of a
 // small year picked by hand.
-#include "frame/AppErrors.h"
-#include "frame/Dates.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/rules/Dates.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "support_linefixture.h"
 #include "vouchers/VoucherLineSearch.h"
 #include "vouchers/VoucherQueries.h"

@@ -2,22 +2,22 @@
 // condition rows behave as the user expects, schemes are kept from the
 // window, and each result window shows the lines, opens nothing for a
 // restricted user and writes PDF and .xlsx.
-#include "frame/CommandTable.h"
-#include "frame/Dates.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/windows/ActionGuard.h"
-#include "frame/windows/WorkTableModel.h"
+#include "frame/shell/CommandTable.h"
+#include "frame/rules/Dates.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/ui/windows/ActionGuard.h"
+#include "frame/ui/windows/WorkTableModel.h"
 #include "support/CommandWindows.h"
 #include "support/ModalWatch.h"
 #include "support_linefixture.h"
-#include "vouchers/TACJRMQEFm.h"
-#include "vouchers/TACJRMQFm.h"
-#include "vouchers/TLineQueryDlg.h"
-#include "vouchers/TQRADefFm.h"
-#include "vouchers/TQRJRNFM.h"
-#include "vouchers/TQRJRNRFM.h"
-#include "vouchers/VoucherCommands.h"
+#include "vouchers/ui/TACJRMQEFm.h"
+#include "vouchers/ui/TACJRMQFm.h"
+#include "vouchers/ui/TLineQueryDlg.h"
+#include "vouchers/ui/TQRADefFm.h"
+#include "vouchers/ui/TQRJRNFM.h"
+#include "vouchers/ui/TQRJRNRFM.h"
+#include "vouchers/ui/VoucherCommands.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,12 +1,12 @@
 // The status marks of a voucher and the batch approval: what the list holds,
 // what approval writes, the right it asks and the record lock it respects.
-#include "frame/AppErrors.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "support_books.h"
-#include "vouchers/TChgJrnFm.h"
+#include "vouchers/ui/TChgJrnFm.h"
 #include "vouchers/VoucherStatus.h"
 
 #include <QDateEdit>

@@ -1,13 +1,13 @@
 // The batch print dialog, the reset of print marks, the gap report window and
 // the four maintenance dialogs, driven by their controls; and the command
 // table's targets of all six.
-#include "frame/CommandTable.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/shell/CommandTable.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "support_voucherfixture.h"
-#include "vouchers/TMarkJrnDFm.h"
-#include "vouchers/VoucherCommands.h"
+#include "vouchers/ui/TMarkJrnDFm.h"
+#include "vouchers/ui/VoucherCommands.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
 #include <QApplication>

@@ -1,18 +1,18 @@
 // The two voucher windows over their controllers: the command table's
 // targets and the drill-down openers, the grid columns of each layout, the
 // header controls by state, the actions by state and the status panel.
-#include "frame/CommandTable.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/SharedLists.h"
-#include "frame/windows/DataControls.h"
-#include "frame/windows/LineGrid.h"
-#include "frame/windows/TableGridModel.h"
-#include "frame/windows/TccDollarLabel.h"
+#include "frame/shell/CommandTable.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/rules/SharedLists.h"
+#include "frame/ui/windows/DataControls.h"
+#include "frame/ui/windows/LineGrid.h"
+#include "frame/ui/windows/TableGridModel.h"
+#include "frame/ui/windows/TccDollarLabel.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support_voucherfixture.h"
-#include "vouchers/VoucherCommands.h"
+#include "vouchers/ui/VoucherCommands.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // On a real X server, from the voucher window of the logged-in company: the
 // print action previews the voucher with the layout of JRN_PRN and prints it
 // to PDF from the preview, marking it printed; "设计" opens R5 in design mode.
-#include "frame/Query.h"
-#include "frame/print/TPreviewFm.h"
+#include "frame/data/Query.h"
+#include "frame/ui/print/TPreviewFm.h"
 #include "support_voucherfixture.h"
-#include "vouchers/TACJRNFm.h"
-#include "vouchers/TAcjrnRFm.h"
+#include "vouchers/ui/TACJRNFm.h"
+#include "vouchers/ui/TAcjrnRFm.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
 #include <QAction>

@@ -2,9 +2,9 @@
 // voucher window from the menu, type vouchers with the keys a bookkeeper
 // uses (Enter, Tab, Ins, the account picker), save them, and find them in
 // the voucher tables as typed, with their totals posted.
-#include "frame/Database.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support_voucherfixture.h"

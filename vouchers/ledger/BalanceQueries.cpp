@@ -1,9 +1,9 @@
 #include "vouchers/ledger/BalanceQueries.h"
 
-#include "frame/CatalogueMasterData.h"
-#include "frame/CatalogueVouchers.h"
-#include "frame/Database.h"
-#include "frame/UiPort.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
+#include "frame/data/Database.h"
+#include "frame/shell/UiPort.h"
 #include "vouchers/ledger/LedgerSources.h"
 
 namespace qw {

@@ -1,11 +1,11 @@
 #include "vouchers/ledger/ItemLedgers.h"
 
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 #include "vouchers/ledger/LedgerPosting.h"
 #include "vouchers/ledger/LedgerSources.h"
 

@@ -4,8 +4,8 @@
 // product or material of a stock, purchase or sales account) gathered into
 // the work table "_T_C12" keyed by account and item, with the item's name;
 // and the partner ledger "_T_C12PRJ_" of the tracked-item lists.
-#include "frame/Query.h"
-#include "frame/Table.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
 
 #include <QDate>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "vouchers/ledger/LedgerCheck.h"
 
-#include "frame/CatalogueMasterData.h"
-#include "frame/CatalogueVouchers.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
 #include "vouchers/ledger/LedgerPosting.h"
 #include "vouchers/ledger/LedgerSources.h"
 

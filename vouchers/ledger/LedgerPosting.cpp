@@ -1,14 +1,14 @@
 #include "vouchers/ledger/LedgerPosting.h"
 
-#include "frame/AppErrors.h"
-#include "frame/CatalogueMasterData.h"
-#include "frame/CatalogueVouchers.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/KeyedTotals.h"
-#include "frame/Query.h"
-#include "frame/SqlValues.h"
-#include "frame/UiPort.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/KeyedTotals.h"
+#include "frame/data/Query.h"
+#include "frame/data/SqlValues.h"
+#include "frame/shell/UiPort.h"
 
 namespace qw {
 

@@ -7,8 +7,8 @@
 // (FORCE_DC) counts with the opposite sign on its own side. Parent accounts
 // hold no totals of their own: a group is always the sum of the accounts
 // whose numbers begin with its number.
-#include "frame/Statement.h"
-#include "frame/Table.h"
+#include "frame/data/Statement.h"
+#include "frame/data/Table.h"
 
 #include <QDate>
 #include <QString>

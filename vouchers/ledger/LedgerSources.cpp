@@ -1,11 +1,11 @@
 #include "vouchers/ledger/LedgerSources.h"
 
-#include "frame/AppErrors.h"
-#include "frame/CatalogueMasterData.h"
-#include "frame/CatalogueVouchers.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/TableAccess.h"
 
 #include <QHash>
 #include <QSet>

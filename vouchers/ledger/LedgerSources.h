@@ -2,7 +2,7 @@
 // What the balance queries share: the year database a query reads, the
 // department rule as a condition, the account match of the monthly totals
 // and of the voucher lines, and the sums over monthly columns and lines.
-#include "frame/Query.h"
+#include "frame/data/Query.h"
 
 #include <QDate>
 #include <QString>

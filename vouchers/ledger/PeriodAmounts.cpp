@@ -1,11 +1,11 @@
 #include "vouchers/ledger/PeriodAmounts.h"
 
-#include "frame/AppErrors.h"
-#include "frame/CatalogueMasterData.h"
-#include "frame/CatalogueVouchers.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/UiPort.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/shell/UiPort.h"
 #include "vouchers/ledger/BalanceQueries.h"
 #include "vouchers/ledger/LedgerSources.h"
 

@@ -1,10 +1,10 @@
 #include "vouchers/ledger/UnapprovedTotals.h"
 
-#include "frame/CatalogueVouchers.h"
-#include "frame/Database.h"
-#include "frame/KeyedTotals.h"
-#include "frame/Query.h"
-#include "frame/SqlValues.h"
+#include "frame/catalogue/CatalogueVouchers.h"
+#include "frame/data/Database.h"
+#include "frame/data/KeyedTotals.h"
+#include "frame/data/Query.h"
+#include "frame/data/SqlValues.h"
 
 #include <cmath>
 #include <map>

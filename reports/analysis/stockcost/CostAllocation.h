@@ -12,7 +12,7 @@
 //   a.run(from, to, MfgCostAllocation::Overhead, MfgCostAllocation::Material);
 //   a.writeWork(work);                  // "_F4E8"
 //   QStringList nos = a.transfer(to);   // checks, asks again on a repeat, writes
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

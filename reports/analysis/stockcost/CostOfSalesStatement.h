@@ -8,7 +8,7 @@
 //   CostOfSalesBuilder b(work);
 //   b.build(1, 3);
 //   b.figures().manufacturing;
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QString>
 

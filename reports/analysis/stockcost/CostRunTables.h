@@ -3,11 +3,11 @@
 // the numbers a row stores, the month before carried into a month, the count
 // and scrap lines of the stock account, and the work tables of a run (the
 // result, the last completed month and each completed month).
-#include "frame/Database.h"
-#include "frame/FieldDefs.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/data/FieldDefs.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/analysis/stockcost/StockCostScan.h"
 
 #include <QStringList>

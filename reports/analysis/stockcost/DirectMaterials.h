@@ -5,7 +5,7 @@
 // engine, the cost of the use and the material cost per product unit, with
 // project subtotals and a grand total. The per-unit figure adds up the months'
 // unit costs of the period.
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

@@ -10,7 +10,7 @@
 //   MarginAnalysisBuilder(work).build(from, to, product);   // "_F4F4R"
 //   MarginDetailBuilder(work).build(from, to, product);     // "_F4F3R"
 //   CostDifferenceBuilder(work).build(from, to);            // "_F4F5R"
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

@@ -5,7 +5,7 @@
 // accounts, and the manufacturing use of the months (production quantity
 // times the bill of materials) at the master's average price, dated after
 // the month's days so that it follows them.
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

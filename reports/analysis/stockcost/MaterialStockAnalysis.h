@@ -8,7 +8,7 @@
 //
 //   MaterialStockResult r = BuildMaterialStock(work, MaterialView::Analysis, from, to);
 //   TransferMaterialStockVoucher(r);   // asks, checks, writes
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

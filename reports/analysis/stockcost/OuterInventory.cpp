@@ -1,6 +1,6 @@
 #include "reports/analysis/stockcost/OuterInventory.h"
 
-#include "frame/Globals.h"
+#include "frame/session/Globals.h"
 #include "reports/analysis/stockcost/ParadoxTables.h"
 
 #include <QDir>

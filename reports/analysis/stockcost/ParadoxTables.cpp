@@ -1,6 +1,6 @@
 #include "reports/analysis/stockcost/ParadoxTables.h"
 
-#include "frame/AppErrors.h"
+#include "frame/rules/AppErrors.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // range make, with the unit-cost production moved out of purchases into a
 // production column and the closing revalued at the average of opening,
 // production and purchases; a total row of the amounts.
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

@@ -10,7 +10,7 @@
 // issues (a negative purchase counts as an issue).
 //
 //   ProjectMaterialReports::buildDetail(work, {from, to, "J1"});
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

@@ -10,7 +10,7 @@
 //   StockAnalysisBuilder b(work);
 //   b.buildAnalysis(from, to, false);
 //   TransferStockCostVoucher(b, to);   // asks, checks, writes
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

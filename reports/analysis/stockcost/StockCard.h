@@ -7,7 +7,7 @@
 // own amount. "_F4F1RA" keeps the lines as collected.
 //
 //   StockCardBuilder(collect, work).build({from, to, "P1", false});
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

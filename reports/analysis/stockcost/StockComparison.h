@@ -9,7 +9,7 @@
 //   StockComparisonBuilder b(work);
 //   b.build({from, to, false});            // the folder of UX4_DIR
 //   b.build({from, to, false}, source);    // any outside source
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 

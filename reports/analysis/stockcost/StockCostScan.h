@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "frame/UiPort.h"
+#include "frame/shell/UiPort.h"
 
 #include <algorithm>
 #include <functional>

@@ -8,7 +8,7 @@
 //
 //   UnitCostAnalysis a = BuildUnitCostAnalysis(work, from, to, "", "");
 //   TransferUnitCostVoucher(a);   // asks, checks, writes
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "reports/general/formula/FormulaBalanceSheet.h"
 
-#include "frame/Database.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/data/Database.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 #include "reports/general/formula/FormulaStatementRun.h"
 #include "reports/general/formula/FormulaTables.h"
 

@@ -9,7 +9,7 @@
 //   FormulaEvaluator ev(FormulaEvaluator::BalanceSheet);
 //   FormulaBalanceSheetBuilder b(work, ev);
 //   if (!b.build(QDate(2026, 3, 31))) ... no formulas: the user was told ...
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "reports/general/formula/FormulaBooks.h"
 
-#include "frame/Database.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 #include "vouchers/ledger/LedgerSources.h"
 
 #include <QHash>

@@ -10,7 +10,7 @@
 //
 //   FormulaEvaluator ev(FormulaEvaluator::IncomeStatement);
 //   FormulaCashFlowBuilder(work, ev).build(QDate(2026, 3, 31));
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 
 #include <QDate>
 #include <QString>

@@ -12,7 +12,7 @@
 //   ConsolidationCompanies::fillMonthRates(companies, date);
 //   if (!ConsolidationCompanies::CheckCompanyCurrency(companies, kind)) return;
 //   FormulaConsolidationBuilder(work, ev).build(date, companies);
-#include "frame/FieldDefs.h"
+#include "frame/data/FieldDefs.h"
 #include "reports/general/formula/FormulaEvaluator.h"
 
 #include <QDate>

@@ -1,9 +1,9 @@
 #include "reports/general/formula/FormulaEntry.h"
 
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 #include "reports/general/formula/FormulaIncomeStatement.h"
 #include "reports/general/formula/FormulaTables.h"
 

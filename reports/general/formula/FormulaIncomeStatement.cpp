@@ -1,9 +1,9 @@
 #include "reports/general/formula/FormulaIncomeStatement.h"
 
-#include "frame/Database.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/data/Database.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 #include "reports/general/formula/FormulaStatementRun.h"
 #include "reports/general/formula/FormulaTables.h"
 

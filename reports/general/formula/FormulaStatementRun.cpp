@@ -1,12 +1,12 @@
 #include "reports/general/formula/FormulaStatementRun.h"
 
-#include "frame/AppErrors.h"
-#include "frame/Amounts.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
-#include "frame/UiPort.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/rules/Amounts.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 #include "reports/general/formula/FormulaTables.h"
 
 #include <algorithm>

@@ -10,8 +10,8 @@
 //   FormulaStatementRun run(ev, 2);
 //   const auto cells = run.run(rows);           // cells[row][column]: the last pass
 //   FormulaCellText(cells[0][1]);               // "1,234.00", "", or "#公式错误"
-#include "frame/FieldDefs.h"
-#include "frame/Query.h"
+#include "frame/data/FieldDefs.h"
+#include "frame/data/Query.h"
 #include "reports/general/formula/FormulaEvaluator.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
 #include "reports/general/formula/FormulaTables.h"
 
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Query.h"
-#include "frame/RecordLocks.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
 
 #include <QDateTime>
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "support_arapbooks.h"
 
-#include "frame/Accounts.h"
-#include "frame/Database.h"
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
+#include "frame/rules/Accounts.h"
+#include "frame/data/Database.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
 using namespace qw;

@@ -1,8 +1,8 @@
 #include "support_comparebooks.h"
 
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
 #include "vouchers/ledger/LedgerSources.h"
 #include "vouchers/ledger/VoucherWriter.h"
 

@@ -1,9 +1,9 @@
 #include "support_controlbooks.h"
 
-#include "frame/Database.h"
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
+#include "frame/data/Database.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
 using namespace qw;

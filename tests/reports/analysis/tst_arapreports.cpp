@@ -1,11 +1,11 @@
 // The receivable and payable query, statement, balance list, ageing and
 // rankings over a small year worked out by hand (support_arapbooks.h), and the
 // comparison with a fixture outside folder.
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/analysis/ArApReports.h"
 #include "reports/analysis/stockcost/OuterInventory.h"
 #include "support/OuterTradeTables.h"

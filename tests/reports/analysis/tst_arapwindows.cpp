@@ -1,12 +1,12 @@
 // The receivable and payable report windows opened from their commands and
 // driven as a user would; the PDF and .xlsx outputs hold the work tables'
 // figures (see support_arapbooks.h for the hand-worked fixture).
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "reports/analysis/ArApReportCommands.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "reports/analysis/ui/ArApReportCommands.h"
 #include "support_arapbooks.h"
-#include "frame/TErrRepFm.h"
+#include "frame/ui/TErrRepFm.h"
 #include "reports/analysis/stockcost/OuterInventory.h"
 #include "support/ModalWatch.h"
 #include "support/OuterTradeTables.h"

@@ -2,11 +2,11 @@
 // out by hand (see support_comparebooks.h): the comparative income statement
 // for the company and a department, the income and expense comparisons, the
 // comparative balance sheet and the monthly budget comparison.
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/analysis/ComparativeStatements.h"
 #include "reports/analysis/MonthlyBudgetComparison.h"
 #include "support/TableRows.h"

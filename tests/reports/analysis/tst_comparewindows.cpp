@@ -1,10 +1,10 @@
 // The comparison windows driven as a user would: the panels with their
 // defaults and checks, the labels, the grids, and the PDF and .xlsx outputs,
 // which must hold the work tables' figures (see support_comparebooks.h).
-#include "frame/Globals.h"
-#include "frame/Table.h"
-#include "frame/windows/WindowColors.h"
-#include "reports/analysis/AnalysisReportCommands.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
+#include "frame/ui/windows/WindowColors.h"
+#include "reports/analysis/ui/AnalysisReportCommands.h"
 #include "support_comparebooks.h"
 #include "support/PdfReadBack.h"
 #include "support/TopLevelWindows.h"

@@ -1,9 +1,9 @@
 // The control-account query, statement and balance list and the item ledger
 // over a small year whose figures are worked out by hand (see
 // support_controlbooks.h).
-#include "frame/Globals.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/analysis/ControlAccountReports.h"
 #include "support/TableRows.h"
 #include "support_controlbooks.h"

@@ -2,9 +2,9 @@
 // and driven as a user would: the panels, the labels, the grids, and the PDF
 // and .xlsx outputs, which must hold the work tables' figures (see
 // support_controlbooks.h for the hand-worked fixture).
-#include "frame/Globals.h"
-#include "frame/Table.h"
-#include "reports/analysis/AnalysisReportCommands.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
+#include "reports/analysis/ui/AnalysisReportCommands.h"
 #include "support_controlbooks.h"
 #include "support/TopLevelWindows.h"
 #include "tests/reports/general/support_reportchecks.h"

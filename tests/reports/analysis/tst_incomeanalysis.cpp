@@ -1,9 +1,9 @@
 // The income and expense analyses against budget, on the books of
 // support_comparebooks.h, every figure worked out by hand; and their windows
 // with the PDF and .xlsx they write.
-#include "frame/Globals.h"
-#include "frame/Table.h"
-#include "reports/analysis/CostAnalysisCommands.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
+#include "reports/analysis/ui/CostAnalysisCommands.h"
 #include "reports/analysis/IncomeExpenseAnalysis.h"
 #include "support_comparebooks.h"
 #include "support/TopLevelWindows.h"

@@ -1,11 +1,11 @@
 // The project reports over a small year whose figures are worked out by hand
 // (see support_controlbooks.h): actual against budget in both modes, the
 // transactions in detail and summary, and the profit and loss of a project.
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/analysis/ProjectReports.h"
 #include "support/TableRows.h"
 #include "support_controlbooks.h"

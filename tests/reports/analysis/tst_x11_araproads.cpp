@@ -1,9 +1,9 @@
 // The receivable statement and the ageing as a bookkeeper prints them, on a
 // real X server: from the menu through the options to the preview and its
 // PDF, with the figures of the hand-worked receivables (support_arapbooks).
-#include "frame/Globals.h"
-#include "frame/TableAccess.h"
-#include "reports/analysis/TF4G1DNFm.h"
+#include "frame/session/Globals.h"
+#include "frame/data/TableAccess.h"
+#include "reports/analysis/ui/TF4G1DNFm.h"
 #include "support/MainWindowRoad.h"
 #include "support_arapbooks.h"
 

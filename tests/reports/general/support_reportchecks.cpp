@@ -1,9 +1,9 @@
 #include "support_reportchecks.h"
 
-#include "frame/Globals.h"
-#include "frame/Table.h"
-#include "frame/windows/ReportDocument.h"
-#include "frame/windows/WorkTableModel.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
+#include "frame/ui/windows/ReportDocument.h"
+#include "frame/ui/windows/WorkTableModel.h"
 #include "support/PdfReadBack.h"
 
 #include <QtTest>

@@ -2,7 +2,7 @@
 // What the report window tests check of a grid and of its outputs: the grid's
 // texts, and that a PDF and a sheet hold the same rows.
 #include "support/TestPort.h"
-#include "tests/frame/windows/support_reportfixture.h"
+#include "tests/frame/ui/windows/support_reportfixture.h"
 
 #include <QDir>
 #include <QList>

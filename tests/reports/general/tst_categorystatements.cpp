@@ -2,12 +2,12 @@
 // department income statement at both levels, the balance sheet and the
 // three layouts of the category yearly totals, over a small year whose
 // figures are worked out by hand (see support_statementbooks.h).
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/general/CategoryBalanceSheet.h"
 #include "reports/general/CategoryChart.h"
 #include "reports/general/CategoryIncomeStatement.h"

@@ -2,12 +2,12 @@
 // options panel with its kept options, the department inputs, the labels,
 // the grids, and the PDF and .xlsx outputs, which must hold the figures of
 // the work tables (see support_statementbooks.h for the year).
-#include "frame/Globals.h"
-#include "frame/Table.h"
-#include "reports/general/TF3GRDNFm.h"
-#include "reports/general/TF3HRDNFm.h"
-#include "reports/general/TF3IRDNFm.h"
-#include "reports/general/TF3JRDNFm.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
+#include "reports/general/ui/TF3GRDNFm.h"
+#include "reports/general/ui/TF3HRDNFm.h"
+#include "reports/general/ui/TF3IRDNFm.h"
+#include "reports/general/ui/TF3JRDNFm.h"
 #include "support_reportchecks.h"
 #include "support_statementbooks.h"
 #include "support/TopLevelWindows.h"

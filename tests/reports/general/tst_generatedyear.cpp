@@ -4,10 +4,10 @@
 // one by one and in a batch: the trial balance, the detail ledger and the general
 // ledger must equal sums made here from the generated lines alone, for whole
 // and broken months.
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/general/DetailLedger.h"
 #include "reports/general/GeneralLedger.h"
 #include "reports/general/TrialBalance.h"

@@ -1,11 +1,11 @@
 // The work tables of the balance-style trial balance, the journal book, the
 // cash book and the petty-cash book over a small year whose figures are
 // worked out by hand (support_ledgerbooks.h, with the cash of AddCashBooks).
-#include "frame/AppErrors.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/general/BalanceTrialBalance.h"
 #include "reports/general/CashBook.h"
 #include "reports/general/JournalBook.h"

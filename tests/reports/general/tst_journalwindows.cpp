@@ -2,17 +2,17 @@
 // balance-style trial balance driven as a user would: their options and the
 // states kept, titles, the drill-down to a voucher, and the PDF and .xlsx
 // outputs, which must hold the figures of the work tables.
-#include "frame/Globals.h"
-#include "frame/PickerHooks.h"
-#include "frame/Query.h"
-#include "frame/SharedLists.h"
-#include "frame/Table.h"
-#include "frame/windows/WorkTableModel.h"
+#include "frame/session/Globals.h"
+#include "frame/shell/PickerHooks.h"
+#include "frame/data/Query.h"
+#include "frame/rules/SharedLists.h"
+#include "frame/data/Table.h"
+#include "frame/ui/windows/WorkTableModel.h"
 #include "reports/general/LedgerReports.h"
-#include "reports/general/TF3CRDNFm.h"
-#include "reports/general/TF3D1RDNFm.h"
-#include "reports/general/TF3D2RDNFm.h"
-#include "reports/general/TF3F3RDNFm.h"
+#include "reports/general/ui/TF3CRDNFm.h"
+#include "reports/general/ui/TF3D1RDNFm.h"
+#include "reports/general/ui/TF3D2RDNFm.h"
+#include "reports/general/ui/TF3F3RDNFm.h"
 #include "support_ledgerbooks.h"
 #include "support_reportchecks.h"
 

@@ -1,10 +1,10 @@
 // The work tables of the detail ledger, the general ledger, the trial
 // balance and the account balance list over a small year whose figures are
 // worked out by hand (see support_ledgerbooks.h).
-#include "frame/AppErrors.h"
-#include "frame/Globals.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/general/DetailLedger.h"
 #include "reports/general/GeneralLedger.h"
 #include "reports/general/LedgerReports.h"

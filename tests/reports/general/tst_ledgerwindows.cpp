@@ -1,17 +1,17 @@
 // The ledger and trial-balance windows driven as a user would: the options
 // panel, the grids, navigation over the accounts, the drill-downs, and the
 // PDF and .xlsx outputs, which must hold the figures of the work tables.
-#include "frame/CommandLaunch.h"
-#include "frame/CommandTable.h"
-#include "frame/Globals.h"
-#include "frame/SharedLists.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
-#include "reports/general/LedgerReportCommands.h"
-#include "vouchers/VoucherCommands.h"
+#include "frame/shell/CommandLaunch.h"
+#include "frame/shell/CommandTable.h"
+#include "frame/session/Globals.h"
+#include "frame/rules/SharedLists.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
+#include "reports/general/ui/LedgerReportCommands.h"
+#include "vouchers/ui/VoucherCommands.h"
 #include "support_ledgerbooks.h"
 #include "support_reportchecks.h"
-#include "tests/frame/windows/support_reportfixture.h"
+#include "tests/frame/ui/windows/support_reportfixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // The master-data lists over small masters: pairing and tripling, the code
 // range and the name filter, account numbers, telephones, asset statuses,
 // totals and the assembled products.
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/general/MasterLists.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"

@@ -1,8 +1,8 @@
 // The work tables of the quantity-amount detail and general ledgers over a
 // small stock year whose figures are worked out by hand (support_stockbooks.h).
-#include "frame/Globals.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/general/QuantityLedgers.h"
 #include "support_stockbooks.h"
 

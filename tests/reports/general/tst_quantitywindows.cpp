@@ -2,16 +2,16 @@
 // would: options, group navigation, the drill-downs (to a voucher, and from
 // the general ledger into its one detail ledger), and the PDF and .xlsx
 // outputs, which must hold the figures of the work tables.
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/SharedLists.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
-#include "reports/general/LedgerReportCommands.h"
-#include "reports/general/TF3BListsRNFm.h"
-#include "reports/general/TF3E3RDNFm.h"
-#include "reports/general/TF3E4RDNFm.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/rules/SharedLists.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
+#include "reports/general/ui/LedgerReportCommands.h"
+#include "reports/general/ui/TF3BListsRNFm.h"
+#include "reports/general/ui/TF3E3RDNFm.h"
+#include "reports/general/ui/TF3E4RDNFm.h"
 #include "support_reportchecks.h"
 #include "support_stockbooks.h"
 

@@ -3,8 +3,8 @@
 // with the figures of the hand-worked books; and a book long enough for
 // several pages, paged through in the preview and printed whole. On a bare
 // X server and under a window manager (openbox, an X server of its own).
-#include "frame/Globals.h"
-#include "reports/general/TF3D1RDNFm.h"
+#include "frame/session/Globals.h"
+#include "reports/general/ui/TF3D1RDNFm.h"
 #include "support/MainWindowRoad.h"
 #include "support/X11Program.h"
 #include "support_ledgerbooks.h"

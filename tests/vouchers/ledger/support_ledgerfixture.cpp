@@ -1,6 +1,6 @@
 #include "support_ledgerfixture.h"
 
-#include "frame/Query.h"
+#include "frame/data/Query.h"
 
 using namespace qw;
 

@@ -6,7 +6,7 @@
 // 2101 payable; 4101 revenue (credit side); 6101 expenses.
 // Departments: A0 with A1 below it, B0.
 #include "../support_books.h"
-#include "frame/Database.h"
+#include "frame/data/Database.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
 #include <QDate>

@@ -1,9 +1,9 @@
 // Balances at a date: whole months from the monthly totals, the date's month
 // from the lines. Every query is checked against a reference that adds up
 // the fixture's openings and lines directly.
-#include "frame/AppErrors.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support_ledgerfixture.h"

@@ -3,11 +3,11 @@
 // that fails midway leaves the server without its data and the books on
 // their files. Runs against the test server only (the pg label); each case
 // moves into a database of its own.
-#include "frame/AppErrors.h"
-#include "frame/DataRootMove.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/DataRootMove.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
 #include "reports/general/TrialBalance.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"

@@ -1,7 +1,7 @@
 // The departments a balance query with a department reads: the department
 // and every one below it, the same as the department tree's own test.
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "masterdata/DepartmentTree.h"
 #include "support/TestDataRoot.h"
 #include "vouchers/ledger/LedgerSources.h"

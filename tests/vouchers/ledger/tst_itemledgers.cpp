@@ -1,9 +1,9 @@
 // Item ledgers: lines and openings of tracked items gathered by account and
 // item, and the balances read from them.
-#include "frame/DbcsText.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/DbcsText.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support_ledgerfixture.h"

@@ -1,9 +1,9 @@
 // Posting one voucher line into the monthly totals of its account and of its
 // account and department.
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support_ledgerfixture.h"

@@ -1,8 +1,8 @@
 // Totals between dates, amounts over months, budgets against actuals and the
 // profit at a date.
-#include "frame/AppErrors.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support_ledgerfixture.h"

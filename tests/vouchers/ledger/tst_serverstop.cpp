@@ -4,8 +4,8 @@
 // server stops and starts again, time after time, lose nothing, crash not
 // and are told nothing but that the connection was lost. The test runs a
 // server of its own, since it stops it.
-#include "frame/ExceptionLog.h"
-#include "frame/Query.h"
+#include "frame/session/ExceptionLog.h"
+#include "frame/data/Query.h"
 #include "support_ledgerfixture.h"
 
 #include <QDeadlineTimer>

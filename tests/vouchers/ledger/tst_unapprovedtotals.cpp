@@ -2,10 +2,10 @@
 // after every path that changes a line or a voucher's approval, rebuilt by
 // the system check, filled once in a year file an upgrade gave the table,
 // and the approved-only trial balance read from them.
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "periodend/SystemCheck.h"
 #include "reports/general/TrialBalance.h"
 #include "support_ledgerfixture.h"

@@ -1,7 +1,7 @@
 // Several workstations writing vouchers into one year at once, and a
 // workstation that dies in the middle of a voucher.
-#include "frame/Database.h"
-#include "frame/Query.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support_ledgerfixture.h"

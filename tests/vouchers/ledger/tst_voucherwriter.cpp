@@ -1,10 +1,10 @@
 // Writing vouchers: numbers, line numbers, postings, change logs and line
 // items, each voucher all or nothing.
-#include "frame/AppErrors.h"
-#include "frame/Globals.h"
-#include "frame/Numbering.h"
-#include "frame/Query.h"
-#include "frame/RecordLocks.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/session/Numbering.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support_ledgerfixture.h"

@@ -3,13 +3,13 @@
 // holding the work tables' figures (the year of MakeProjectBooks).
 #include "support_stockbooks.h"
 
-#include "frame/CommandLaunch.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
-#include "reports/analysis/AnalysisReportCommands.h"
+#include "frame/shell/CommandLaunch.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
+#include "reports/analysis/ui/AnalysisReportCommands.h"
 #include "support/TopLevelWindows.h"
 #include "tests/reports/general/support_reportchecks.h"
 

@@ -2,12 +2,12 @@
 // the small year of support_stockbooks.h, against figures worked out by hand.
 #include "support_stockbooks.h"
 
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/analysis/stockcost/MaterialCost.h"
 
 #include <QtTest>

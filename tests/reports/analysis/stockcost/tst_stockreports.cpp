@@ -3,12 +3,12 @@
 // support_stockbooks.h: they agree with the engine and the hand figures.
 #include "support_stockbooks.h"
 
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/analysis/stockcost/GoodsCost.h"
 #include "reports/analysis/stockcost/OuterInventory.h"
 #include "reports/analysis/stockcost/StockAnalysis.h"

@@ -3,12 +3,12 @@
 // work tables' figures (the year of support_stockbooks.h).
 #include "support_stockbooks.h"
 
-#include "frame/CommandLaunch.h"
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "reports/analysis/AnalysisReportCommands.h"
+#include "frame/shell/CommandLaunch.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "reports/analysis/ui/AnalysisReportCommands.h"
 #include "reports/analysis/stockcost/OuterInventory.h"
 #include "support/OuterTradeTables.h"
 #include "support/TopLevelWindows.h"

@@ -2,10 +2,10 @@
 // X server: from the menu through its options to the preview and its PDF,
 // then its cost voucher from the tool bar; both hold the hand-worked
 // figures of the goods books (support_stockbooks).
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
-#include "reports/analysis/stockcost/TF4F2RDNFm.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "reports/analysis/stockcost/ui/TF4F2RDNFm.h"
 #include "support/MainWindowRoad.h"
 #include "support_stockbooks.h"
 

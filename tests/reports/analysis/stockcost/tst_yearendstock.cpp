@@ -4,10 +4,10 @@
 // run carried are pruned, and a project making a product gets no lines.
 #include "support_stockbooks.h"
 
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "periodend/YearEndCarry.h"
 #include "periodend/YearEndMasters.h"
 #include "reports/analysis/stockcost/GoodsCost.h"

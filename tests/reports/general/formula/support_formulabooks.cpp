@@ -1,9 +1,9 @@
 #include "support_formulabooks.h"
 
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
 using namespace qw;

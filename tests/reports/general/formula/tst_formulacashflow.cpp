@@ -1,9 +1,9 @@
 // The cash-flow statement and the financial ratios: one pass each of the
 // income-statement evaluator over the small year of support_formulabooks.
-#include "frame/Database.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/general/formula/FormulaCashFlow.h"
 #include "reports/general/formula/FormulaEvaluator.h"
 #include "reports/general/formula/FormulaLanguage.h"

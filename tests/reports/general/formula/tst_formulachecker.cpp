@@ -1,9 +1,9 @@
 // The check the formula editors make before a formula is saved: each
 // editor's vocabulary, the accounts, categories and projects of the year,
 // and row references against the table's highest row number (40 here).
-#include "frame/Database.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "reports/general/formula/FormulaChecker.h"
 #include "support_formulabooks.h"
 

@@ -3,10 +3,10 @@
 // rates, the currency check, the rate-weighted sums worked out by hand, the
 // error kept from any company, and the year database pointed back at the
 // open company after every run, also one stopped half-way.
-#include "frame/AppErrors.h"
-#include "frame/Globals.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
 #include "reports/general/formula/FormulaBalanceSheet.h"
 #include "reports/general/formula/FormulaConsolidation.h"
 #include "support/TableRows.h"

@@ -2,16 +2,16 @@
 // the highest, formulas kept in upper case, Save refused with the checker's
 // messages, the marks of the income statement and the ratios, "插行" and
 // Delete with their confirmations and the renumbering, and "公式说明".
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
-#include "frame/windows/DataControls.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "frame/ui/windows/DataControls.h"
 #include "reports/general/formula/FormulaTables.h"
-#include "reports/general/formula/TCFLTBLNFm.h"
-#include "reports/general/formula/TFINTBLNFm.h"
-#include "reports/general/formula/TSYFXSDFrm.h"
-#include "reports/general/formula/TZCFZSDFm.h"
+#include "reports/general/formula/ui/TCFLTBLNFm.h"
+#include "reports/general/formula/ui/TFINTBLNFm.h"
+#include "reports/general/formula/ui/TSYFXSDFrm.h"
+#include "reports/general/formula/ui/TZCFZSDFm.h"
 #include "support_formulabooks.h"
 #include "support/TopLevelWindows.h"
 

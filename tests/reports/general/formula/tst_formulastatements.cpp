@@ -2,8 +2,8 @@
 // and the work tables of the formula balance sheet and income statement:
 // amounts as texts, empty for 0, error texts in place, "说明" columns and
 // "不显示" rows.
-#include "frame/AppErrors.h"
-#include "frame/Table.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Table.h"
 #include "reports/general/formula/FormulaBalanceSheet.h"
 #include "reports/general/formula/FormulaIncomeStatement.h"
 #include "reports/general/formula/FormulaStatementRun.h"

@@ -1,9 +1,9 @@
 // Inserting and deleting formula rows: the rows that follow are renumbered
 // so that the numbers stay 1 to the row count, in one transaction.
-#include "frame/AppErrors.h"
-#include "frame/Database.h"
-#include "frame/Query.h"
-#include "frame/TableAccess.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
 #include "reports/general/formula/FormulaTables.h"
 #include "support_formulabooks.h"
 

@@ -2,16 +2,16 @@
 // them: the date proposed and refused outside the open year, the category and
 // notes kept in QE7W.Ini, the date line, the grid's texts, the rows marked
 // "不显示" left out, "横  印", and the PDF and .xlsx outputs.
-#include "frame/Database.h"
-#include "frame/Globals.h"
-#include "frame/Query.h"
-#include "frame/Table.h"
-#include "frame/TableAccess.h"
-#include "frame/print/ProgramIni.h"
-#include "frame/windows/WorkTableModel.h"
-#include "reports/general/formula/FormulaReportCommands.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
+#include "frame/ui/print/ProgramIni.h"
+#include "frame/ui/windows/WorkTableModel.h"
+#include "reports/general/formula/ui/FormulaReportCommands.h"
 #include "support_formulabooks.h"
-#include "tests/frame/windows/support_reportfixture.h"
+#include "tests/frame/ui/windows/support_reportfixture.h"
 #include "support/TopLevelWindows.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 // the balance sheet and the income statement from the menu, through their
 // options to the preview and its PDF, with the figures of the hand-worked
 // year (support_formulabooks).
-#include "frame/Globals.h"
-#include "frame/print/ProgramIni.h"
-#include "reports/general/formula/TSYFXSDREPFrm.h"
-#include "reports/general/formula/TZCFZSDRPFm.h"
+#include "frame/session/Globals.h"
+#include "frame/ui/print/ProgramIni.h"
+#include "reports/general/formula/ui/TSYFXSDREPFrm.h"
+#include "reports/general/formula/ui/TZCFZSDRPFm.h"
 #include "support/MainWindowRoad.h"
 #include "support_formulabooks.h"
 

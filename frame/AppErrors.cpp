@@ -1,7 +1,0 @@
-#include "frame/AppErrors.h"
-
-namespace qw {
-
-void Abort() { throw ESilentAbort(); }
-
-} // namespace qw

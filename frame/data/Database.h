@@ -1,0 +1,375 @@
+#pragma once
+// One data folder's tables: the data root, a company folder, a year folder,
+// the template folder "DB_INI" or the private work folder. Each keeps its
+// tables in one SQLite file inside it, or, when its data root names a
+// database server, in a schema of its own on that server (the private work
+// folder always stays on SQLite). Nothing outside the data layer knows
+// about the file, the server or its SQL.
+#include "frame/data/FieldDefs.h"
+#include "frame/data/SqlDialect.h"
+#include "frame/data/Statement.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qw {
+
+class KeyedTotals;
+class PlannerStatistics;
+class ServerLink;
+
+class Database : public std::enable_shared_from_this<Database> {
+public:
+    // Name of the data file inside each data folder.
+    static const QString& dataFileName();
+
+    // The open database of a folder (one per folder and process). Throws
+    // EDbError naming the folder when it is missing or holds no data file,
+    // and naming the file when it is damaged. Never creates anything.
+    static std::shared_ptr<Database> open(const QString& folder);
+    // Creates the data file of a folder (the folder too when missing) with the
+    // catalogue tables of the scope (ScopeWork: none). An existing data file
+    // is an error unless `replace`.
+    static std::shared_ptr<Database> create(const QString& folder, unsigned scope,
+                                            bool replace = false);
+    // Makes a new data folder from a copy of another one (a consistent copy,
+    // also while others read the source), keeping only the catalogue tables of
+    // the scope and adding those it lacks.
+    static std::shared_ptr<Database> createFromCopy(const QString& sourceFolder,
+                                                    const QString& targetFolder,
+                                                    unsigned scope, bool replace = false);
+    static bool folderHasDatabase(const QString& folder);
+    // Forgets the cached connection of a folder (before its file is replaced
+    // or removed). Objects still holding it keep it until they are freed.
+    static void release(const QString& folder);
+    static void releaseAll();
+    static QString normalizeFolder(const QString& folder);   // absolute, trailing "/"
+    // The file in a data root naming the database server its folders keep
+    // their tables on (host, port, database, user; never a password: libpq
+    // takes it from its service file or ~/.pgpass).
+    static const QString& serverSettingFileName();
+    // What a data folder on the server holds in place of its data file.
+    static const QString& serverMarkerFileName();
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& folder() const { return m_folder; }
+    QString filePath() const;
+    // Where the tables are kept, as the user knows it: "资料档 <file>", or
+    // "资料库伺服器上的资料目录 <folder>".
+    QString storageText() const;
+    unsigned scope() const { return m_scope; }
+    bool isReadOnly() const { return m_readOnly; }
+    const SqlDialect& dialect() const { return *m_dialect; }
+    bool onServer() const { return m_dialect->isServer(); }
+
+    // Tables.
+    bool hasTable(const QString& name) const;
+    // A derived table an upgrade added to this folder after it held data: its
+    // rows are still to be made from the others. setRebuilt() once they are.
+    bool awaitsRebuild(const QString& table) const;
+    void setRebuilt(const QString& table);
+    // The stored structure of a table; EDbError naming table and folder when missing.
+    const TableDef& tableDef(const QString& name) const;
+    QStringList tableNames() const;
+    // Creates a table (an existing one of that name is replaced when `replace`).
+    void createTable(const TableDef& def, bool replace = false);
+    void dropTable(const QString& name);
+    void emptyTable(const QString& name);
+    // Adds a secondary index to a stored table (one of that name is replaced).
+    void addIndex(const QString& table, const IndexDef& index);
+    // Copies structure and rows of a table of another (or this) database.
+    void copyTableFrom(Database& source, const QString& sourceName, const QString& targetName);
+    // Brings the catalogue tables of this folder's scope up to date.
+    void upgradeFromCatalogue();
+    // Gives a stored table exactly the key and secondary indexes of `want`
+    // (same name): missing or different ones made again, others dropped,
+    // then every index rebuilt from the rows. A key its rows break is not
+    // made (no row is dropped); the problems found are given back.
+    QStringList rebuildIndexes(const TableDef& want);
+    // Gives back the room of deleted rows and of the old versions of changed
+    // ones: the data file written anew, or on the server every table of the
+    // folder rewritten. Nothing is done inside a transaction.
+    void compact();
+    // The key and indexes a stored table has now ("<TABLE>__PK" the key):
+    // unique or not, key columns as "NAME NOCASE" / "NAME BINARY" (" DESC"
+    // after a descending one); on the server a non-unique index ends in the
+    // tie column "ROWID BINARY".
+    struct StoredIndex {
+        QString name;
+        bool unique = false;
+        QStringList columns;
+        bool partial = false;   // of some rows only (IndexDef::skipsEmpty)
+    };
+    QList<StoredIndex> storedIndexes(const QString& table);
+    // The findings of the engine's integrity check of this file (empty: sound).
+    // On the server, which keeps its own pages: every table present, no
+    // index left invalid, no two rows under one key.
+    QStringList integrityProblems();
+    // A consistent snapshot of the whole folder, written to `file` (replaced)
+    // as a data file, also from the server, while others go on reading. On
+    // the file their writes wait until it is taken; the server's snapshot
+    // holds up no one.
+    void backupTo(const QString& file);
+    // Puts the tables of a checked data file (as backupTo writes) in place
+    // of a folder's tables in one step: on any failure the folder keeps its
+    // tables as they were. The folder's connection is released.
+    static void replaceFromFile(const QString& folder, const QString& file);
+    // Moves a data folder on disk to a new name (its tables with it, also on
+    // the server). EDbError when it cannot; then nothing moved.
+    static void moveFolder(const QString& from, const QString& to);
+    // The findings of the engine's integrity check of a data file opened
+    // read-only on its own (empty: sound); one finding when it cannot be read.
+    static QStringList checkFile(const QString& file);
+    // The scope a data file records, 0 when it records none.
+    static unsigned scopeOfFile(const QString& file);
+
+    // Transactions nest: the outermost takes the write lock of the file,
+    // inner ones are savepoints. Workstations waiting for the write lock are
+    // served in the order they asked; a wait longer than a moment shows the
+    // progress window with a cancel, and one longer than the wait limit ends
+    // in EDbError. A failed outermost commit is rolled back before its error
+    // passes on: the next transaction starts clean.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+    // Work joined to the open transaction without a savepoint failed: the
+    // level open now can no longer commit (its commit undoes it and fails)
+    // until it, or a level around it, is rolled back.
+    void markFailedInside();
+    // The same for a level further out (a failure found later than it happened).
+    void markFailedAt(int depth);
+
+    // A counter raised again and again inside one transaction (a month's
+    // voucher sequence during a posting run). Its first raise is written and
+    // holds the counter's row until the transaction ends, so no other
+    // workstation can raise it meanwhile; the later raises are only counted
+    // here and written in one statement just before the outermost commit. A
+    // level rolled back forgets what it counted. `addSql` adds its one bound
+    // value (the raises not yet written) to the stored counter. A counter
+    // with nothing to write marks a row known to be there (the save lock's).
+    struct HeldCounter {
+        qint64 value = 0;
+        qint64 unwritten = 0;
+        QString addSql;
+        QString table;
+    };
+    // The counter held under `key` in the open transaction; null when none.
+    HeldCounter* heldCounter(const QString& key);
+    // Holds a counter just written as `value` (only inside a transaction).
+    void holdCounter(const QString& key, qint64 value, const QString& addSql, const QString& table);
+
+    // Sums added to rows inside a transaction (KeyedTotals) are held here,
+    // one copy per kind of sum, and written when a statement naming their
+    // table is about to run, and at the outermost commit.
+    KeyedTotals& heldTotals(const QString& identity, const std::function<std::unique_ptr<KeyedTotals>()>& make);
+    // Before `sql` runs. A statement that reads only the keys of rows that
+    // must already be there (`keysOnly`) need not wait for held amounts.
+    // `named` keeps what was found in the text for its next run.
+    void writeHeldFor(const QString& sql, bool keysOnly = false, HeldTableNames* named = nullptr)
+    {
+        if (!m_heldTables.isEmpty() && !m_writingHeld)
+            writeHeldNamed(sql, keysOnly, named);
+    }
+
+    // Today's date as the open transaction first asked for it (the clock is
+    // read once per transaction, not for every row a batch writes); outside
+    // a transaction the clock's.
+    QDate transactionDay();
+    // Counts the outermost transactions begun on this connection.
+    quint64 transactionSerial() const { return m_serial; }
+
+    // How long a write waits for another workstation (milliseconds): the
+    // progress window shows after `showProgressMs`, the write is given up
+    // after `giveUpMs`; a statement waits as long for a reader to finish.
+    struct WaitLimits {
+        int showProgressMs = 1000;
+        int giveUpMs = 30000;
+    };
+    static void setWaitLimits(const WaitLimits& limits);
+    static WaitLimits waitLimits();
+
+    // Counts writes made through this process, so open cursors know when to
+    // read again.
+    quint64 dataVersion() const { return m_version; }
+    void touch() { ++m_version; }
+    // Changes whenever the table structures may have been read or stored
+    // again: tableDef() references and what was made from them are then stale.
+    quint64 structureVersion() const { return m_structureVersion; }
+
+    // Runs one statement with bound values; EDbError on failure, naming the
+    // table when given. For the data layer only.
+    QSqlQuery exec(const QString& sql, const QVariantList& binds = {},
+                   const QString& tableForErrors = QString());
+    QSqlQuery prepare(const QString& sql, const QString& tableForErrors = QString());
+    void execPrepared(QSqlQuery& q, const QString& tableForErrors = QString());
+    // Runs one statement through a statement kept prepared for its text, so
+    // statements repeated in loops are compiled once. Rows, if any, are handed
+    // to `onRow` and the statement is reset before this returns. For the data
+    // layer only.
+    struct RunResult {
+        int rowsAffected = 0;
+        qint64 lastInsertId = 0;
+    };
+    RunResult run(const QString& sql, const QVariantList& binds, const QString& tableForErrors = QString(),
+                  const std::function<void(const QSqlQuery&)>& onRow = {});
+    // Runs a query through a Statement kept compiled for its text: on the
+    // server prepared once per connection and sent together with the
+    // statements waiting to go (one round trip). `onRow` reads each row from
+    // the statement; it is reset before this returns. For the data layer only.
+    void read(const QString& sql, const QVariantList& binds, const QString& tableForErrors,
+              const std::function<void(const Statement&)>& onRow);
+    // A statement text kept under a key until the tables change (the texts
+    // that depend only on a table's structure); made by `make` when missing.
+    QString statementText(const QString& key, const std::function<QString()>& make);
+    // The query plan SQLite chooses for a statement (one line per step).
+    QString explain(const QString& sql, const QVariantList& binds);
+    // Throws EDbError telling in words what the engine met (a full disk, a
+    // damaged file, a lost lock ...); the engine's own text goes only to the
+    // exception log.
+    [[noreturn]] void fail(const QSqlQuery& q, const QString& tableForErrors) const;
+    [[noreturn]] void fail(const QSqlError& error, const QString& tableForErrors) const;
+    QSqlDatabase connection() const { return m_db; }
+    // The server connection's own side for compiled statements (null on
+    // SQLite); made again after a lost connection. For the data layer only.
+    ServerLink* serverLink();
+    ServerLink* serverLinkIfOpen() const { return m_link.get(); }
+    // The rows this connection's commits wrote, counted to keep the server's
+    // planner statistics current (frame/PlannerStatistics; null on SQLite).
+    // For the data layer only.
+    PlannerStatistics* plannerStatistics();
+
+    static QString quoteName(const QString& identifier);   // validated, double-quoted
+
+private:
+    friend class DataRootMove;   // makes a data root's schemas beside its data files
+    friend class DataRootMoveRun;
+    Database() = default;
+    static std::shared_ptr<Database> openFile(const QString& folder, bool mustExist);
+    void loadDefs();
+    void storeDef(const TableDef& def);
+    void createTableRaw(const TableDef& def);
+    void ensureIndexes(const TableDef& def);
+    QStringList tableStatements(const TableDef& def) const;
+    QStringList indexStatements(const TableDef& def) const;
+    void cloneFrom(Database& source, unsigned scope);
+    void setMeta(const QString& key, const QString& value);
+    QString meta(const QString& key) const;
+    void waitForTurn();
+    void endTurn();
+    void writeCache(bool writing);
+    void afterRollback();
+    // The database server's side (DatabaseServer.cpp).
+    static QString serverSettingFor(const QString& folder, QString* root = nullptr);
+    static QString schemaSql(const QString& schema);
+    static std::shared_ptr<Database> openServer(const QString& folder, bool mustExist, bool replace);
+    // Connected to the schema of `folder` under data root `root` on `server`; creates nothing.
+    static std::shared_ptr<Database> connectSchema(const QString& folder, const QString& root, const QString& server,
+                                                   bool readOnly);
+    void connectServer();
+    void reconnectIfLost();
+    void waitForServerTurn();
+    void copyRowsFrom(Database& source, const QString& sourceName, const TableDef& def);
+    void afterExplicitCounters(const TableDef& def);
+    QStringList serverColumns(const QString& table);
+    QStringList serverIndexes(const QString& table);
+    QList<StoredIndex> serverIndexShapes(const QString& table);
+    QStringList serverIntegrityProblems();
+    void snapshotToFile(const QString& file);
+    void restoreOnServer(const QString& file);
+    void compactOnServer();
+    void dropAbandonedRestores();
+    void moveOnServer(const QString& to);
+    [[noreturn]] void failOnServer(const QSqlError& error, const QString& tableForErrors) const;
+
+    QString m_folder;
+    const SqlDialect* m_dialect = &SqlDialect::sqlite();
+    QString m_server;   // connection text of the server; empty on SQLite
+    QString m_schema;
+    qint64 m_lockKey = 0;
+    mutable bool m_lost = false;   // the server connection went away
+    QString m_connName;
+    QSqlDatabase m_db;
+    unsigned m_scope = 0;
+    bool m_readOnly = false;
+    int m_depth = 0;
+    mutable int m_failedAt = 0;   // the level that may not commit; 0 none
+    QHash<QString, HeldCounter> m_held;
+    std::vector<QHash<QString, HeldCounter>> m_heldBefore;   // as each open savepoint found them
+    void writeHeldCounters();
+    std::vector<std::shared_ptr<KeyedTotals>> m_heldTotals;
+    QHash<QString, KeyedTotals*> m_heldByIdentity;
+    QStringList m_heldTables;
+    bool m_writingHeld = false;
+    void writeHeldNamed(const QString& sql, bool keysOnly, HeldTableNames* named);
+    QDate m_day;   // transactionDay() of the open transaction
+    quint64 m_serial = 0;
+    void writeHeldTotals(const QString& table = QString());
+    void heldLevelEnded(int depth, bool released);
+    void dropHeldTotals();
+    int m_turnFd = -1;   // the held place in the queue of writers
+    quint64 m_version = 0;
+    quint64 m_structureVersion = 0;
+    // Definitions by upper-case name: those read so far, each kept where it
+    // was made, and the stored texts of the others.
+    mutable QHash<QString, std::shared_ptr<TableDef>> m_defs;
+    mutable QHash<QString, QString> m_defTexts;
+    const TableDef* findDef(const QString& name) const;
+    void forgetDef(const QString& name);
+
+    struct CachedStatement {
+        std::unique_ptr<QSqlQuery> query;
+        bool busy = false;
+        HeldTableNames named;
+    };
+    QHash<QString, std::shared_ptr<CachedStatement>> m_statements;
+    struct KeptRead;
+    QHash<QString, std::shared_ptr<KeptRead>> m_reads;
+    QHash<QString, QString> m_texts;
+    void dropStatements();
+    struct LinkDeleter {
+        void operator()(ServerLink* link) const;
+    };
+    std::unique_ptr<ServerLink, LinkDeleter> m_link;
+    // Statements queued on the server link go before anything else runs.
+    void settleLink();
+    struct StatisticsDeleter {
+        void operator()(PlannerStatistics* s) const;
+    };
+    std::unique_ptr<PlannerStatistics, StatisticsDeleter> m_statistics;
+    // Counts the rows a statement run through Qt's driver inserted or deleted (server only).
+    void noteWritten(const QString& sql, const QSqlQuery& q);
+};
+
+// Commits on commit(), rolls back when left without it (an exception escaped).
+// Nested, it is a savepoint, unless it joins the open transaction: then its
+// statements are simply part of it (a savepoint journals every page it
+// touches, most of the cost of small writes in a long save), and when left
+// without commit the open level cannot commit any more (see markFailedInside).
+class Transaction {
+public:
+    enum Nesting { Savepoint, JoinOpen };
+    explicit Transaction(std::shared_ptr<Database> db, Nesting nesting = Savepoint);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    std::shared_ptr<Database> m_db;
+    bool m_done = false;
+    bool m_joined = false;
+};
+
+} // namespace qw

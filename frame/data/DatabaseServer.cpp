@@ -1,0 +1,820 @@
+// The data layer on a PostgreSQL server: each data folder is a schema of one
+// database, its folder keeps only a small file naming the schema.
+#include "frame/data/Database.h"
+
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Query.h"
+#include "frame/data/SqlValues.h"
+#include "frame/catalogue/TableCatalogue.h"
+#include "frame/shell/TurnWaitProgress.h"
+#include "frame/shell/UiPort.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMutex>
+#include <QSettings>
+#include <QSqlDriver>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtEndian>
+#include <atomic>
+#include <cstdio>
+
+namespace qw {
+
+const QString& Database::serverSettingFileName()
+{
+    static const QString n = QStringLiteral("qiwu-server.ini");
+    return n;
+}
+
+const QString& Database::serverMarkerFileName()
+{
+    static const QString n = QStringLiteral("qiwu.schema");
+    return n;
+}
+
+namespace {
+
+QHash<QString, QString> parseConnection(const QString& text)
+{
+    QHash<QString, QString> out;
+    for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            out.insert(part.left(eq), part.mid(eq + 1));
+    }
+    return out;
+}
+
+QString schemaFor(const QString& root, const QString& folder)
+{
+    QString rel = folder.mid(root.size());
+    if (rel.endsWith(QLatin1Char('/')))
+        rel.chop(1);
+    const QString name = QStringLiteral("qw:") + rel;
+    if (name.toUtf8().size() <= 63)
+        return name;
+    return QStringLiteral("qw#")
+         + QString::fromLatin1(QCryptographicHash::hash(rel.toUtf8(), QCryptographicHash::Sha1).toHex().left(40));
+}
+
+// Passwords typed this session, by connection setting: in memory only,
+// never written anywhere.
+QHash<QString, QString>& typedPasswords()
+{
+    static QHash<QString, QString> passwords;
+    return passwords;
+}
+
+QMutex& typedPasswordsMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+// A stored value as JSON, the way the server's JSON row reader takes it
+// into the column's type.
+void appendJson(QByteArray& out, const QVariant& v, const QString& table)
+{
+    if (v.isNull()) {
+        out += "null";
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        out += v.toBool() ? '1' : '0';
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        out += QByteArray::number(v.toLongLong());
+        return;
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (!qIsFinite(d))
+            throw EDbError(QStringLiteral("资料表 %1 中有无法写入的数值").arg(table));
+        out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        return;
+    }
+    case QMetaType::QByteArray:
+        out += "\"\\\\x" + v.toByteArray().toHex() + '"';
+        return;
+    default:
+        break;
+    }
+    const QByteArray text = v.toString().toUtf8();
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            out += "\\u00";
+            out += "0123456789abcdef"[(c >> 4) & 0xf];
+            out += "0123456789abcdef"[c & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// The schema a restore fills before it takes the folder's place.
+constexpr char kRestoreSchemaPrefix[] = "qw~new~";
+
+bool wantsPassword(const QSqlError& e)
+{
+    const QString t = e.databaseText() + QLatin1Char(' ') + e.driverText();
+    return t.contains(QLatin1String("no password supplied")) || t.contains(QLatin1String("password authentication failed"));
+}
+
+} // namespace
+
+QString Database::serverSettingFor(const QString& folder, QString* root)
+{
+    QDir d(normalizeFolder(folder));
+    for (;;) {
+        const QString file = d.filePath(serverSettingFileName());
+        if (QFileInfo(file).isFile()) {
+            QSettings s(file, QSettings::IniFormat);
+            s.beginGroup(QStringLiteral("server"));
+            QStringList parts;
+            // Never a password: libpq reads it from ~/.pgpass or its service file.
+            for (const char* key : {"host", "port", "dbname", "user", "service"}) {
+                const QString v = s.value(QLatin1String(key)).toString().trimmed();
+                if (!v.isEmpty() && !v.contains(QLatin1Char(' ')))
+                    parts << QLatin1String(key) + QLatin1Char('=') + v;
+            }
+            if (root)
+                *root = normalizeFolder(d.absolutePath());
+            return parts.join(QLatin1Char(' '));
+        }
+        if (!d.cdUp())
+            break;
+    }
+    const QString env = qEnvironmentVariable("QW_DATA_SERVER").trimmed();
+    if (!env.isEmpty() && root)
+        *root = QStringLiteral("/");
+    return env;
+}
+
+QString Database::schemaSql(const QString& schema)
+{
+    QString s = schema;
+    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+std::shared_ptr<Database> Database::connectSchema(const QString& folder, const QString& root, const QString& server,
+                                                  bool readOnly)
+{
+    static std::atomic<int> counter{0};
+    std::shared_ptr<Database> db(new Database());
+    db->m_folder = folder;
+    db->m_connName = QStringLiteral("qwpg%1").arg(++counter);
+    db->m_dialect = &SqlDialect::server();
+    db->m_server = server;
+    db->m_schema = schemaFor(root, folder);
+    db->m_lockKey = qFromBigEndian<qint64>(
+        QCryptographicHash::hash(db->m_schema.toUtf8(), QCryptographicHash::Sha1).constData());
+    db->m_readOnly = readOnly;
+    db->connectServer();
+    return db;
+}
+
+std::shared_ptr<Database> Database::openServer(const QString& folder, bool mustExist, bool replace)
+{
+    QString root;
+    const QString server = serverSettingFor(folder, &root);
+    const QString marker = folder + serverMarkerFileName();
+    if (server.isEmpty())
+        throw EDbError(QStringLiteral("资料目录 %1 的资料存放于资料库伺服器, 但资料根目录中没有伺服器连线设定 %2")
+                           .arg(QDir::toNativeSeparators(folder), serverSettingFileName()));
+    bool readOnly = false;
+    if (mustExist) {
+        QFile f(marker);
+        const QString recorded = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+        if (recorded != schemaFor(root, folder))
+            throw EDbError(QStringLiteral("资料目录 %1 不是在此位置建立的 (被搬移或复制过?), 无法对应资料库伺服器上的资料")
+                               .arg(QDir::toNativeSeparators(folder)));
+        readOnly = !QFileInfo(marker).isWritable() || !QFileInfo(folder).isWritable();
+    }
+    auto db = connectSchema(folder, root, server, readOnly);
+    if (!mustExist) {
+        // Data on the server outlives a folder removed or moved on disk: only
+        // an asked-for replacement drops it, never a lost marker file.
+        if (!replace) {
+            QSqlQuery q = db->exec(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = ?"),
+                                   {db->m_schema});
+            if (q.next() && q.value(0).toLongLong() > 0)
+                throw EDbError(QStringLiteral("资料库伺服器上已有资料目录 %1 的资料, 但目录中没有其对应档 %2: "
+                                              "未建立新资料, 伺服器上的资料保持不变")
+                                   .arg(QDir::toNativeSeparators(folder), serverMarkerFileName()));
+        }
+        db->exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schemaSql(db->m_schema)));
+        db->exec(QStringLiteral("CREATE SCHEMA %1").arg(schemaSql(db->m_schema)));
+        QFile f(marker);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(db->m_schema.toUtf8() + '\n') < 0)
+            throw EDbError(QStringLiteral("无法写入资料目录 %1").arg(QDir::toNativeSeparators(folder)));
+        return db;
+    }
+    db->loadDefs();
+    db->m_scope = db->meta(QStringLiteral("scope")).toUInt();
+    if (!db->m_readOnly && (db->m_scope & ~unsigned(ScopeWork)) != 0
+        && db->meta(QStringLiteral("digest")) != TableCatalogue::instance().digest(db->m_scope))
+        db->upgradeFromCatalogue();
+    return db;
+}
+
+void Database::connectServer()
+{
+    const auto conn = parseConnection(m_server);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connName);
+    m_db.setHostName(conn.value(QStringLiteral("host")));
+    if (conn.contains(QStringLiteral("port")))
+        m_db.setPort(conn.value(QStringLiteral("port")).toInt());
+    m_db.setDatabaseName(conn.value(QStringLiteral("dbname")));
+    m_db.setUserName(conn.value(QStringLiteral("user")));
+    QString options = QStringLiteral("connect_timeout=10;application_name=qiwu");
+    if (conn.contains(QStringLiteral("service")))
+        options += QStringLiteral(";service=") + conn.value(QStringLiteral("service"));
+    m_db.setConnectOptions(options);
+    {
+        QMutexLocker lock(&typedPasswordsMutex());
+        const auto it = typedPasswords().constFind(m_server);
+        if (it != typedPasswords().constEnd())
+            m_db.setPassword(*it);
+    }
+    bool opened = m_db.open();
+    // Without a password from ~/.pgpass or the service file, the user types
+    // it; kept for the session's further connections.
+    for (int tries = 0; !opened && tries < 3 && wantsPassword(m_db.lastError()); ++tries) {
+        const QString who = conn.value(QStringLiteral("user"), conn.value(QStringLiteral("service")));
+        const QString where = conn.value(QStringLiteral("host"), conn.value(QStringLiteral("service")));
+        const QString prompt = m_db.password().isEmpty()
+                                   ? QStringLiteral("请输入资料库伺服器 %1 使用者 %2 的密码").arg(where, who)
+                                   : QStringLiteral("密码不正确, 请重新输入资料库伺服器 %1 使用者 %2 的密码").arg(where, who);
+        const QString typed = Ui().askPassword(prompt);
+        if (typed.isNull())
+            throw EDbError(QStringLiteral("未输入密码, 无法连线资料库伺服器 (%1)").arg(m_server));
+        m_db.setPassword(typed);
+        opened = m_db.open();
+        QMutexLocker lock(&typedPasswordsMutex());
+        if (opened)
+            typedPasswords().insert(m_server, typed);
+        else
+            typedPasswords().remove(m_server);
+    }
+    if (!opened)
+        throw EDbError(QStringLiteral("无法连线资料库伺服器 (%1): 请确认伺服器已启动, 连线设定与密码 (~/.pgpass) 正确")
+                           .arg(m_server),
+                       m_db.lastError().text());
+    // Settings are not statements the server prepares. A statement waiting
+    // for what another connection holds (of another workstation, or of this
+    // one: its second connection's wait would never end) gives up as a
+    // save waiting for its turn does.
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SET client_min_messages TO warning"))
+        || !q.exec(QStringLiteral("SET lock_timeout = %1").arg(waitLimits().giveUpMs))
+        || !q.exec(QStringLiteral("SET search_path TO %1").arg(schemaSql(m_schema)))
+        || (m_readOnly && !q.exec(QStringLiteral("SET default_transaction_read_only TO on"))))
+        fail(q, QString());
+}
+
+void Database::reconnectIfLost()
+{
+    if (!m_lost)
+        return;
+    if (m_depth > 0)
+        throw EDbError(QStringLiteral("与资料库伺服器的连线已中断, 资料未存档; 所作的修改已由伺服器还原"));
+    static std::atomic<int> counter{0};
+    // The lost connection goes before its statements (nothing is sent for them).
+    m_link.reset();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connName);
+    dropStatements();
+    m_connName = QStringLiteral("qwpgr%1").arg(++counter);
+    m_lost = false;
+    try {
+        connectServer();
+        loadDefs();
+    } catch (...) {
+        m_lost = true;
+        throw;
+    }
+    touch();
+}
+
+void Database::waitForServerTurn()
+{
+    // The save lock of the data folder, held to commit: writers of one
+    // folder take turns, as they do on one SQLite file.
+    TurnWaitProgress wait(waitLimits());
+    for (;;) {
+        bool got = false;
+        run(QStringLiteral("SELECT pg_try_advisory_xact_lock(?)"), {m_lockKey}, QString(),
+            [&got](const QSqlQuery& q) { got = q.value(0).toBool(); });
+        if (got)
+            break;
+        if (wait.mustStop())
+            wait.fail(QStringLiteral("资料目录 %1").arg(QDir::toNativeSeparators(m_folder)));
+        QThread::msleep(wait.elapsed() < 200 ? 5 : 20);
+    }
+}
+
+void Database::copyRowsFrom(Database& source, const QString& sourceName, const TableDef& def)
+{
+    QStringList cols;
+    for (const FieldDef& f : def.fields)
+        cols << f.name;
+    Transaction t(shared_from_this());
+    if (!onServer()) {
+        BulkInsert ins(shared_from_this(), def.name, cols);
+        Query(source.shared_from_this(), sourceName).select(cols).forEach([&ins](const QVariantList& row) {
+            ins.insert(row);
+        });
+    } else {
+        // Many rows a statement, handed over as one JSON value: on the server
+        // every statement is a round trip, and a value bound apiece costs
+        // more than the row itself.
+        const QString sql = statementText(QStringLiteral("rows from json ") + def.name, [&def] {
+            QStringList quoted;
+            for (const FieldDef& f : def.fields)
+                quoted << quoteName(f.name);
+            const QString list = quoted.join(QLatin1Char(','));
+            return QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM json_populate_recordset(NULL::%1, ?)")
+                .arg(quoteName(def.name), list);
+        });
+        QList<QByteArray> keys;
+        for (const FieldDef& f : def.fields)
+            keys << '"' + f.name.toUtf8() + QByteArrayLiteral("\":");
+        QByteArray rows;
+        int count = 0;
+        const auto flush = [&] {
+            if (count == 0)
+                return;
+            rows += ']';
+            run(sql, {QString::fromUtf8(rows)}, def.name);
+            rows.clear();
+            count = 0;
+        };
+        Query(source.shared_from_this(), sourceName).select(cols).forEach([&](const QVariantList& row) {
+            rows += count == 0 ? '[' : ',';
+            rows += '{';
+            for (int i = 0; i < keys.size(); ++i) {
+                if (i > 0)
+                    rows += ',';
+                rows += keys.at(i);
+                appendJson(rows, toStorage(def.fields.at(i), row.value(i)), def.name);
+            }
+            rows += '}';
+            if (++count == 2000)
+                flush();
+        });
+        flush();
+    }
+    t.commit();
+    afterExplicitCounters(def);
+}
+
+void Database::cloneFrom(Database& source, unsigned scope)
+{
+    // One script, one round trip: a year folder has a great many tables.
+    const auto& cat = TableCatalogue::instance();
+    QStringList script{QStringLiteral("BEGIN")};
+    QStringList names;
+    for (const QString& name : source.tableNames()) {
+        const TableDef* want = cat.find(name);
+        if (want && !(want->scopes & scope))
+            continue;
+        const TableDef& def = source.tableDef(name);
+        script += tableStatements(def);
+        QStringList cols;
+        for (const FieldDef& f : def.fields)
+            cols << quoteName(f.name);
+        script << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%1")
+                      .arg(quoteName(def.name), cols.join(QLatin1Char(',')), schemaSql(source.m_schema));
+        for (const FieldDef& f : def.fields)
+            if (f.type == FieldType::AutoInc)
+                script << QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), COALESCE(MAX(%3), 0) + 1, false) FROM %1")
+                              .arg(quoteName(def.name), f.name, quoteName(f.name));
+        names << QLatin1Char('\'') + def.name.toUpper() + QLatin1Char('\'');   // checked names
+    }
+    if (!names.isEmpty())
+        script << QStringLiteral("INSERT INTO _QW_TABLES (NAME, DEF) SELECT NAME, DEF FROM %1._QW_TABLES WHERE NAME IN (%2)")
+                      .arg(schemaSql(source.m_schema), names.join(QLatin1Char(',')));
+    script << QStringLiteral("INSERT INTO _QW_META (K, V) SELECT K, V FROM %1._QW_META WHERE K <> 'scope'")
+                  .arg(schemaSql(source.m_schema));
+    script << QStringLiteral("COMMIT");
+    QSqlQuery q(m_db);
+    if (!q.exec(script.join(QStringLiteral(";\n")))) {
+        const QSqlError e = q.lastError();
+        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+        fail(e, QString());
+    }
+    loadDefs();
+    touch();
+}
+
+void Database::afterExplicitCounters(const TableDef& def)
+{
+    if (!onServer())
+        return;
+    // Counter values copied in as they were: the counter goes on after them.
+    for (const FieldDef& f : def.fields)
+        if (f.type == FieldType::AutoInc)
+            exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), COALESCE(MAX(%1), 0) + 1, false) FROM %2")
+                     .arg(quoteName(f.name), quoteName(def.name)),
+                 {quoteName(def.name), f.name}, def.name)
+                .finish();
+}
+
+QStringList Database::serverColumns(const QString& table)
+{
+    QStringList out;
+    QSqlQuery q = exec(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                      "WHERE table_schema = current_schema() AND table_name = ?"),
+                       {table}, table);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+QStringList Database::serverIndexes(const QString& table)
+{
+    QStringList out;
+    QSqlQuery q = exec(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
+                                      "AND tablename = ? AND indexname LIKE ? ESCAPE '\\'"),
+                       {table, SqlDialect::escapeLike(table + QStringLiteral("__")) + QLatin1Char('%')}, table);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+QList<Database::StoredIndex> Database::serverIndexShapes(const QString& table)
+{
+    // Every index but the row id's keys, one row per key column as the server
+    // writes it back: "COL", "lower(COL)" (a case-insensitive one), anything
+    // else (another collation, an expression) stays as written and so
+    // never matches a wanted shape.
+    QList<StoredIndex> out;
+    QSqlQuery q = exec(QStringLiteral("SELECT c.relname, i.indisunique, pg_get_indexdef(i.indexrelid, k, true), "
+                                      "(i.indoption[k - 1] & 1) <> 0, i.indpred IS NOT NULL "
+                                      "FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                                      "JOIN pg_class t ON t.oid = i.indrelid "
+                                      "JOIN pg_namespace n ON n.oid = t.relnamespace, "
+                                      "generate_series(1, i.indnkeyatts) k "
+                                      "WHERE n.nspname = current_schema() AND t.relname = ? "
+                                      "AND NOT EXISTS (SELECT 1 FROM pg_constraint x WHERE x.conindid = i.indexrelid) "
+                                      "ORDER BY c.relname, k"),
+                       {table}, table);
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (out.isEmpty() || out.last().name != name)
+            out.append(StoredIndex{name, q.value(1).toBool(), {}, q.value(4).toBool()});
+        QString col = q.value(2).toString();
+        QString kind = QStringLiteral(" BINARY");
+        if (col.startsWith(QLatin1String("lower(")) && col.endsWith(QLatin1Char(')'))) {
+            col = col.mid(6, col.size() - 7);
+            kind = QStringLiteral(" NOCASE");
+        }
+        if (col.size() > 2 && col.startsWith(QLatin1Char('"')) && col.endsWith(QLatin1Char('"')))
+            col = col.mid(1, col.size() - 2);
+        out.last().columns << col.toUpper() + kind + (q.value(3).toBool() ? QStringLiteral(" DESC") : QString());
+    }
+    return out;
+}
+
+QStringList Database::serverIntegrityProblems()
+{
+    // The server keeps its own pages sound (its page checks are an
+    // extension not every server has): what it cannot vouch for is a table
+    // gone missing, an index a failed build left invalid, and a key whose
+    // unique index is gone.
+    QStringList out;
+    QSet<QString> present;
+    QSqlQuery t = exec(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()"));
+    while (t.next())
+        present.insert(t.value(0).toString().toUpper());
+    QSqlQuery bad = exec(QStringLiteral("SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                                        "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                        "WHERE n.nspname = current_schema() AND NOT (i.indisvalid AND i.indisready) "
+                                        "ORDER BY c.relname"));
+    while (bad.next())
+        out << QStringLiteral("索引 %1 无效").arg(bad.value(0).toString());
+    for (const QString& name : tableNames()) {
+        const TableDef& def = tableDef(name);
+        if (!present.contains(def.name.toUpper())) {
+            out << QStringLiteral("资料表 %1 不存在").arg(def.name);
+            continue;
+        }
+        if (def.primaryKey.isEmpty())
+            continue;
+        bool keyed = false;
+        for (const StoredIndex& ix : serverIndexShapes(def.name))
+            if (ix.unique && ix.name.compare(def.name + QStringLiteral("__PK"), Qt::CaseInsensitive) == 0)
+                keyed = true;
+        if (keyed)
+            continue;
+        QStringList cols;
+        for (const QString& f : def.primaryKey)
+            cols << quoteName(def.field(f) ? def.field(f)->name : f);
+        QSqlQuery dup = exec(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %2 GROUP BY %1 HAVING count(*) > 1) d")
+                                 .arg(cols.join(QLatin1Char(',')), quoteName(def.name)),
+                             {}, def.name);
+        if (dup.next() && dup.value(0).toLongLong() > 0)
+            out << QStringLiteral("资料表 %1 键值重复 (%2 组)").arg(def.name).arg(dup.value(0).toLongLong());
+    }
+    return out;
+}
+
+void Database::compactOnServer()
+{
+    // Every save leaves the old versions of the rows it changed (the totals
+    // rows most of all); VACUUM FULL writes each table and its indexes anew.
+    // It takes the table whole, so a reader left on another workstation
+    // makes it give up as a save would.
+    reconnectIfLost();
+    dropStatements();
+    QList<QPair<QString, QString>> tables;   // name, statement
+    QSqlQuery q = exec(QStringLiteral("SELECT tablename, format('VACUUM FULL %I', tablename) FROM pg_tables "
+                                      "WHERE schemaname = current_schema() ORDER BY tablename"));
+    while (q.next())
+        tables.append({q.value(0).toString(), q.value(1).toString()});
+    q.finish();
+    for (const auto& [table, statement] : tables)
+        exec(statement, {}, table);
+    touch();
+}
+
+void Database::snapshotToFile(const QString& file)
+{
+    if (m_depth > 0)
+        throw EDbError(QStringLiteral("资料目录 %1 在存档中, 无法备份").arg(QDir::toNativeSeparators(m_folder)));
+    reconnectIfLost();
+    QFile::remove(file);
+    // Written as a data file of its own, so one archive restores on either engine.
+    QTemporaryDir dir(file + QStringLiteral(".XXXXXX"));
+    if (!dir.isValid())
+        throw EDbError(QStringLiteral("资料档备份失败: 无法写入 %1").arg(QDir::toNativeSeparators(file)));
+    const QString folder = normalizeFolder(dir.path());
+    {
+        auto out = openFile(folder, false);
+        out->exec(QStringLiteral("CREATE TABLE _QW_META (K TEXT PRIMARY KEY, V TEXT)"));
+        out->exec(QStringLiteral("CREATE TABLE _QW_TABLES (NAME TEXT PRIMARY KEY, DEF TEXT)"));
+        out->loadDefs();
+        // Every table read in one snapshot of the server: writers go on,
+        // none of their work after its first read is in it.
+        exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+        try {
+            loadDefs();
+            Transaction t(out);
+            for (const QString& name : tableNames()) {
+                const TableDef& def = tableDef(name);
+                // Keys and indexes built once over all the rows, not row by row.
+                const QStringList made = out->tableStatements(def);
+                out->exec(made.first(), {}, def.name);
+                out->storeDef(def);
+                QStringList cols;
+                for (const FieldDef& f : def.fields)
+                    cols << f.name;
+                QStringList quoted;
+                for (const QString& c : cols)
+                    quoted << quoteName(c);
+                BulkInsert ins(out, def.name, cols);
+                // Read in slices: a year's lines need not fit in memory at once.
+                exec(QStringLiteral("DECLARE qw_snapshot NO SCROLL CURSOR FOR SELECT %1 FROM %2 ORDER BY rowid")
+                         .arg(quoted.join(QLatin1Char(',')), quoteName(def.name)),
+                     {}, def.name);
+                QVariantList row;
+                for (;;) {
+                    QSqlQuery q = exec(QStringLiteral("FETCH 5000 FROM qw_snapshot"), {}, def.name);
+                    int n = 0;
+                    while (q.next()) {
+                        ++n;
+                        row.clear();
+                        for (int i = 0; i < def.fields.size(); ++i)
+                            row << fromStorage(def.fields.at(i), q.value(i));
+                        ins.insert(row);
+                    }
+                    if (n == 0)
+                        break;
+                }
+                exec(QStringLiteral("CLOSE qw_snapshot"));
+                for (const QString& st : made.mid(1))
+                    out->exec(st, {}, def.name);
+            }
+            QSqlQuery meta = exec(QStringLiteral("SELECT K, V FROM _QW_META"));
+            while (meta.next())
+                out->setMeta(meta.value(0).toString(), meta.value(1).toString());
+            t.commit();
+            exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            if (!m_lost)
+                QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+    }
+    if (std::rename(QFile::encodeName(folder + dataFileName()).constData(), QFile::encodeName(file).constData()) != 0)
+        throw EDbError(QStringLiteral("资料档备份失败: 无法写入 %1").arg(QDir::toNativeSeparators(file)));
+}
+
+void Database::restoreOnServer(const QString& file)
+{
+    static std::atomic<int> counter{0};
+    if (m_depth > 0)
+        throw EDbError(QStringLiteral("资料目录 %1 在存档中, 无法回存").arg(QDir::toNativeSeparators(m_folder)));
+    reconnectIfLost();
+    // The file's tables go to a schema of their own first; only when all of
+    // them are there and counted is it swapped in.
+    const QString tag = QString::fromLatin1(
+        QCryptographicHash::hash((m_schema + QString::number(QCoreApplication::applicationPid())
+                                  + QString::number(QDateTime::currentMSecsSinceEpoch()))
+                                     .toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toHex()
+            .left(24));
+    const QString fresh = QLatin1String(kRestoreSchemaPrefix) + tag;
+    const QString old = QStringLiteral("qw~old~") + tag;
+    // One place in the folder for the file being read: what a restore killed
+    // half-way left there goes with the next one.
+    const QString folder = m_folder + QStringLiteral(".restore/");
+    struct Tidy {
+        QString path;
+        ~Tidy() { QDir(path).removeRecursively(); }
+    } tidy{folder};
+    QDir(folder).removeRecursively();
+    if (!QDir().mkpath(folder)
+        || std::rename(QFile::encodeName(file).constData(), QFile::encodeName(folder + dataFileName()).constData()) != 0)
+        throw EAppErr(QStringLiteral("错误: 无法回存 %1").arg(QDir::toNativeSeparators(m_folder)));
+    dropAbandonedRestores();
+    {
+        auto src = openFile(folder, true);   // an older file's tables brought up to date
+        std::shared_ptr<Database> in(new Database());
+        in->m_folder = m_folder;
+        in->m_connName = QStringLiteral("qwpgin%1").arg(++counter);
+        in->m_dialect = &SqlDialect::server();
+        in->m_server = m_server;
+        in->m_schema = fresh;
+        in->m_lockKey = qFromBigEndian<qint64>(QCryptographicHash::hash(fresh.toUtf8(), QCryptographicHash::Sha1).constData());
+        in->connectServer();
+        // The new schema is made inside the one transaction that swaps it in:
+        // a run killed half-way leaves nothing behind on the server.
+        Transaction t(in);
+        in->exec(QStringLiteral("CREATE SCHEMA %1").arg(schemaSql(fresh)));
+        in->exec(QStringLiteral("CREATE TABLE _QW_META (K TEXT PRIMARY KEY, V TEXT)"));
+        in->exec(QStringLiteral("CREATE TABLE _QW_TABLES (NAME TEXT PRIMARY KEY, DEF TEXT)"));
+        in->loadDefs();
+        for (const QString& name : src->tableNames()) {
+            const TableDef& def = src->tableDef(name);
+            // Keys and indexes built once over all the rows, not row by row.
+            const QStringList made = in->tableStatements(def);
+            in->exec(made.first(), {}, def.name);
+            in->storeDef(def);
+            in->copyRowsFrom(*src, def.name, def);
+            for (const QString& st : made.mid(1))
+                in->exec(st, {}, def.name);
+        }
+        QSqlQuery meta = src->exec(QStringLiteral("SELECT K, V FROM _QW_META"));
+        while (meta.next())
+            in->setMeta(meta.value(0).toString(), meta.value(1).toString());
+        meta.finish();
+        for (const QString& name : src->tableNames()) {
+            const qint64 want = Query(src, name).count().scalar().toLongLong();
+            const qint64 got = Query(in, name).count().scalar().toLongLong();
+            if (want != got)
+                throw EDbError(QStringLiteral("回存未完成: 资料表 %1 应有 %2 笔, 只写入 %3 笔").arg(name).arg(want).arg(got));
+        }
+        // The folder's save lock, then the swap: others see the old year or the new.
+        in->m_lockKey = m_lockKey;
+        in->waitForServerTurn();
+        // A long read of the old year on another workstation holds up the drop: give up as a save would.
+        in->exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(waitLimits().giveUpMs));
+        in->exec(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(schemaSql(m_schema), schemaSql(old)));
+        in->exec(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(schemaSql(fresh), schemaSql(m_schema)));
+        in->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schemaSql(old)));
+        t.commit();
+    }
+    dropStatements();
+    loadDefs();
+    touch();
+}
+
+void Database::dropAbandonedRestores()
+{
+    // A restore's schema is never committed under this name (see above), so
+    // one that others can see was left by a restore killed half-way in an
+    // older version that filled it outside its transaction. Nothing to lose:
+    // no folder's tables are ever kept under this name.
+    QStringList names;
+    try {
+        QSqlQuery q = exec(QStringLiteral("SELECT nspname FROM pg_namespace WHERE nspname LIKE ?"),
+                           {QLatin1String(kRestoreSchemaPrefix) + QLatin1Char('%')});
+        while (q.next())
+            names << q.value(0).toString();
+        // Not under the folder's save lock: these tables are no folder's.
+        for (const QString& n : names) {
+            exec(QStringLiteral("BEGIN"));
+            exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(waitLimits().giveUpMs));
+            exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schemaSql(n)));
+            exec(QStringLiteral("COMMIT"));
+        }
+    } catch (const EDbError&) {
+        // Tidying only: the restore goes on without it.
+        if (m_lost)
+            throw;
+        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+    }
+}
+
+void Database::moveOnServer(const QString& to)
+{
+    // The schema is named after the folder's place: it moves with the
+    // folder, in one transaction that the folder's move decides.
+    QString root;
+    if (serverSettingFor(to, &root) != m_server)
+        throw EDbError(QStringLiteral("资料夹 %1 无法建立: 不在同一个资料库伺服器上").arg(QDir::toNativeSeparators(to)));
+    const QString schema = schemaFor(root, to);
+    const QString from = m_folder;
+    QSqlQuery q = exec(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ?"), {schema});
+    if (q.next() && q.value(0).toLongLong() > 0)
+        throw EDbError(QStringLiteral("资料库伺服器上已有资料目录 %1 的资料, 资料夹无法建立").arg(QDir::toNativeSeparators(to)));
+    Transaction t(shared_from_this());
+    exec(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(schemaSql(m_schema), schemaSql(schema)));
+    if (!QDir().rename(from.chopped(1), to.chopped(1)))
+        throw EDbError(QStringLiteral("资料夹 %1 无法建立").arg(QDir::toNativeSeparators(to.chopped(1))));
+    QFile marker(to + serverMarkerFileName());
+    bool ok = marker.open(QIODevice::WriteOnly | QIODevice::Truncate) && marker.write(schema.toUtf8() + '\n') > 0
+           && marker.flush();
+    marker.close();
+    if (ok) {
+        try {
+            t.commit();
+        } catch (...) {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        QFile back(to + serverMarkerFileName());
+        if (back.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            back.write(m_schema.toUtf8() + '\n');
+        back.close();
+        QDir().rename(to.chopped(1), from.chopped(1));
+        throw EDbError(QStringLiteral("资料夹 %1 无法建立").arg(QDir::toNativeSeparators(to.chopped(1))));
+    }
+}
+
+void Database::failOnServer(const QSqlError& error, const QString& table) const
+{
+    const QString err = error.text();
+    const QString code = error.nativeErrorCode();
+    const auto has = [&err](const char* s) { return err.contains(QLatin1String(s), Qt::CaseInsensitive); };
+    const QString where = QDir::toNativeSeparators(m_folder);
+    const bool lost = code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P"))
+                   || (code.isEmpty()
+                       && (!m_db.isOpen() || has("server closed the connection") || has("no connection to the server")
+                           || has("terminating connection") || has("could not send data")
+                           || has("could not receive data") || has("connection")));
+    if (lost) {
+        m_lost = true;
+        throw EDbError(QStringLiteral("与资料库伺服器的连线已中断, 资料目录 %1 的资料未存档, 未完成的修改已由伺服器还原; "
+                                      "请确认伺服器及网路正常后再存档一次")
+                           .arg(where),
+                       err);
+    }
+    // Any failed statement ends the server's transaction up to the last savepoint.
+    if (m_depth > 0 && (m_failedAt == 0 || m_depth < m_failedAt))
+        m_failedAt = m_depth;
+    QString words;
+    if (code == QLatin1String("23505"))
+        words = QStringLiteral("键值重复: 资料表 %1 (%2)").arg(table, where);
+    else if (code == QLatin1String("25006"))
+        words = QStringLiteral("资料为唯读, 不能写入: %1").arg(QDir::toNativeSeparators(m_folder + serverMarkerFileName()));
+    else if (code == QLatin1String("53100"))
+        words = QStringLiteral("资料库伺服器磁碟空间已满, 资料未能写入 %1").arg(where);
+    else if (code == QLatin1String("55P03"))
+        words = QStringLiteral("资料目录 %1 被其它工作站占用超过 %2 秒, 资料未存档; 请确认其它工作站没有停在存档中, 稍后再试")
+                    .arg(where)
+                    .arg(waitLimits().giveUpMs / 1000);
+    else if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
+        words = QStringLiteral("资料目录 %1 正被其它工作站使用, 请稍后再试").arg(where);
+    else if (code == QLatin1String("42501") || code.startsWith(QLatin1String("28")))
+        words = QStringLiteral("没有资料库伺服器上资料目录 %1 的存取权限").arg(where);
+    else if (table.isEmpty())
+        words = QStringLiteral("资料目录 %1 存取错误").arg(where);
+    else
+        words = QStringLiteral("资料表 %1 (%2) 存取错误").arg(table, where);
+    throw EDbError(words, err);
+}
+
+} // namespace qw

@@ -1,0 +1,378 @@
+#include "frame/data/RecordLocks.h"
+#include "frame/data/Statement.h"
+
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/SqlValues.h"
+#include "frame/rules/TextLists.h"
+#include "frame/shell/UiPort.h"
+
+#include <QDateTime>
+#include <QThread>
+
+namespace qw {
+
+namespace {
+const QString kLockField = QStringLiteral("LOCKFLD");
+const QString kLockRecords = QStringLiteral("LOCKREC");
+
+QString stateMessage(const Table& t)
+{
+    return t.tableName() + QStringLiteral(" STATE ERROR WHEN TRY TO EDITLOCK...");
+}
+} // namespace
+
+void EditWithRetry(Table& t)
+{
+    for (int attempt = 1; attempt <= kEditRetries; ++attempt) {
+        try {
+            t.edit();
+            return;
+        } catch (const EDbError&) {
+            if (attempt == kEditRetries)
+                break;
+        }
+    }
+    throw EAppErr(QStringLiteral("同时修改中..., 请稍后再试!"));
+}
+
+// The holder of a row's record lock: who, on which computer, since when.
+static void recordHolder(const std::shared_ptr<Database>& db, const QString& table, qint64 rowId, bool held)
+{
+    if (!db->hasTable(kLockRecords))
+        return;
+    DeleteRows(db, kLockRecords, Cond::eq(QStringLiteral("TBL_NAME"), table) && Cond::eq(QStringLiteral("ROW_ID"), rowId));
+    if (held)
+        InsertRow(db, kLockRecords,
+                  {{QStringLiteral("TBL_NAME"), table}, {QStringLiteral("ROW_ID"), rowId},
+                   {QStringLiteral("USERNAME"), CurrentUserName}, {QStringLiteral("PCID"), GetComputerNameText()},
+                   {QStringLiteral("LOCK_DT"), QDateTime::currentDateTime()}});
+}
+
+static int setLockFlag(Table& t, bool on, bool onlyWhenFree)
+{
+    auto db = t.databasePtr();
+    Transaction tx(db);   // the flag and its holder go together
+    QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
+                      .arg(Database::quoteName(t.tableName()), Database::quoteName(kLockField));
+    if (onlyWhenFree)
+        sql += QStringLiteral(" AND %1 = 0").arg(Database::quoteName(kLockField));
+    QSqlQuery q = db->exec(sql, {on ? 1 : 0, t.rowId()}, t.tableName());
+    const int n = q.numRowsAffected();
+    q.finish();
+    if (n > 0)
+        recordHolder(db, t.tableName(), t.rowId(), on);
+    tx.commit();
+    db->touch();
+    return n;
+}
+
+int ClearStaleRecordLocks(const std::shared_ptr<Database>& db, const std::function<bool(const QString&)>& stale)
+{
+    if (!db || !db->hasTable(kLockRecords))
+        return 0;
+    int cleared = 0;
+    Transaction tx(db);
+    const ResultSet rs = Query(db, kLockRecords).exec();
+    for (int i = 0; i < rs.size(); ++i) {
+        if (!stale(rs.text(i, QStringLiteral("PCID"))))
+            continue;
+        const QString table = rs.text(i, QStringLiteral("TBL_NAME"));
+        const qint64 row = rs.value(i, QStringLiteral("ROW_ID")).toLongLong();
+        if (db->hasTable(table) && db->tableDef(table).hasField(kLockField))
+            db->exec(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE rowid = ?")
+                         .arg(Database::quoteName(db->tableDef(table).name), Database::quoteName(kLockField)),
+                     {row}, table)
+                .finish();
+        recordHolder(db, table, row, false);
+        ++cleared;
+    }
+    tx.commit();
+    db->touch();
+    return cleared;
+}
+
+bool EditLock(Table& t, const QString& description)
+{
+    if (!t.isOpen() || t.isEmpty())
+        return false;
+    if (t.state() != Table::State::Browse) {
+        ShowMsg(stateMessage(t), 2);
+        return false;
+    }
+    if (!t.hasField(kLockField))
+        return true;
+    const QString held = QStringLiteral("目前 %1 正使用中...").arg(description);
+    if (setLockFlag(t, true, true) == 1) {
+        t.refresh();
+        return true;
+    }
+    t.refresh();   // also fails when the row is gone
+    if (!t.field(kLockField).asBoolean()) {
+        // Freed between the attempt and the read: try once more.
+        if (setLockFlag(t, true, true) == 1) {
+            t.refresh();
+            return true;
+        }
+    }
+    if (CurrentUserName != QLatin1String("ADMIN")) {
+        ShowMsg(held, 2);
+        return false;
+    }
+    ShowMsg(held + QStringLiteral(" %1 强制修改!!!").arg(CurrentUserName), 2);
+    setLockFlag(t, true, false);
+    t.refresh();
+    return true;
+}
+
+bool TryRecordLock(Table& t)
+{
+    if (!t.isOpen() || !t.hasRecord())
+        return false;
+    if (!t.hasField(kLockField))
+        return true;
+    const bool taken = setLockFlag(t, true, true) == 1;
+    t.refresh();
+    return taken;
+}
+
+bool EditUnlock(Table& t)
+{
+    if (t.state() != Table::State::Browse) {
+        ShowMsg(stateMessage(t), 2);
+        return false;
+    }
+    if (t.hasField(kLockField) && t.hasRecord()) {
+        setLockFlag(t, false, false);
+        t.refresh();
+    }
+    return true;
+}
+
+void InitNewRecord(Table& t)
+{
+    if (t.state() != Table::State::Insert)
+        return;
+    for (int i = 0; i < t.def().fields.size(); ++i) {
+        const FieldDef& f = t.def().fields[i];
+        Field fld = t.field(i);
+        switch (f.type) {
+        case FieldType::String:
+            fld.setValue(QString());
+            break;
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::Float:
+        case FieldType::Currency:
+            fld.setValue(0);
+            break;
+        case FieldType::Boolean:
+            fld.setValue(false);
+            break;
+        default:
+            break;   // dates, counters and memos are left alone
+        }
+    }
+    if (t.hasField(QStringLiteral("USERNAME")))
+        t.setValue(QStringLiteral("USERNAME"), CurrentUserName);
+    if (t.hasField(QStringLiteral("CRE_DA")))
+        t.setValue(QStringLiteral("CRE_DA"), QDate::currentDate());
+}
+
+static Cond keyCond(const QStringList& fields, const QVariantList& values)
+{
+    Cond c;
+    for (int i = 0; i < fields.size(); ++i)
+        c &= Cond::eq(fields[i], i < values.size() ? values[i] : QVariant());
+    return c;
+}
+
+bool IsKeyFree(Table& t, const QString& keyFields, const QVariantList& values, bool allowCurrent)
+{
+    const QStringList fields = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (allowCurrent && t.hasRecord() && t.state() != Table::State::Insert) {
+        bool same = true;
+        for (int i = 0; i < fields.size() && same; ++i) {
+            Field f = t.field(fields[i]);
+            const QVariant want = coerce(f.def(), i < values.size() ? values[i] : QVariant());
+            // Compare the stored value, not a pending edit.
+            same = f.value() == want;
+        }
+        if (same)
+            return true;
+    }
+    return !Query(t.databasePtr(), t.tableName()).where(keyCond(fields, values)).exists();
+}
+
+bool KeyExistsInTable(const QVariantList& values, const QString& tableName, const QString& keyFields,
+                      const std::shared_ptr<Database>& db)
+{
+    const QStringList fields = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (tableName.isEmpty() || fields.isEmpty())
+        return true;
+    return Query(db, tableName).where(keyCond(fields, values)).exists();
+}
+
+void ReplaceKeyValue(Table& t, const QString& keyFields, const QVariantList& oldValues,
+                     const QVariantList& newValues, bool deleteTarget)
+{
+    const QStringList fields = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (fields.isEmpty())
+        return;
+    auto db = t.databasePtr();
+    Transaction tx(db);
+    if (newValues.isEmpty()) {
+        DeleteRows(db, t.tableName(), keyCond(fields, oldValues));
+    } else {
+        if (deleteTarget)
+            DeleteRows(db, t.tableName(), keyCond(fields, newValues));
+        Update u(db, t.tableName());
+        for (int i = 0; i < fields.size(); ++i)
+            u.set(fields[i], i < newValues.size() ? newValues[i] : QVariant());
+        if (t.hasField(QStringLiteral("USERNAME")))
+            u.set(QStringLiteral("USERNAME"), CurrentUserName);
+        u.where(keyCond(fields, oldValues)).exec();
+    }
+    tx.commit();
+    if (t.isOpen() && !t.isEditing())
+        t.refresh();
+}
+
+QString ChangeLogName(const QString& tableName)
+{
+    QString n = tableName;
+    const int dot = n.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        n = n.left(dot);
+    return QStringLiteral("L_") + n.toUpper();
+}
+
+bool ChangeLogExists(const QString& tableName)
+{
+    if (!DataDatabase().isSet() || !Database::folderHasDatabase(DataDatabase().dir()))
+        return false;
+    return DataDatabase().get()->hasTable(ChangeLogName(tableName));
+}
+
+static bool isPasswordField(const QString& name)
+{
+    return name.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("SUPERKEY"), Qt::CaseInsensitive) == 0;
+}
+
+void WriteChangeLog(const QString& tableName, const QVariantMap& row, bool deleted, const QDateTime& logTime)
+{
+    if (!ChangeLogExists(tableName))
+        return;
+    auto db = DataDatabase().get();
+    const TableDef& logDef = db->tableDef(ChangeLogName(tableName));
+    QVariantMap values;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        const FieldDef* f = logDef.field(it.key());
+        if (!f || f->type == FieldType::AutoInc || isPasswordField(f->name))
+            continue;
+        values.insert(f->name, it.value());
+    }
+    values.insert(QStringLiteral("LOG_FLAG"), deleted);
+    values.insert(QStringLiteral("LOG_TIME"), logTime.isValid() ? logTime : QDateTime::currentDateTime());
+    InsertRow(db, logDef.name, values);
+}
+
+int DeleteKeyRowsWithLog(const QString& tableName, const QVariantList& keyValues,
+                         const std::function<void(Table&)>& callback)
+{
+    TablePtr t = OpenTable(tableName);
+    auto db = t->databasePtr();
+    const bool logging = db->hasTable(ChangeLogName(t->tableName()));
+    int count = 0;
+    Transaction tx(db);
+    while (t->findKey(keyValues)) {
+        if (logging)
+            WriteChangeLog(t->tableName(), t->rowValues(), true);
+        if (callback)
+            callback(*t);
+        t->remove();
+        ++count;
+    }
+    tx.commit();
+    CloseTable(t);
+    return count;
+}
+
+void DeleteKeyRowsInTables(const QString& tableList, const QVariantList& keyValues)
+{
+    // All the tables or none: a failure in one leaves the others as they were.
+    Transaction tx(DataDatabase().get());
+    for (const QString& n : tableList.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        DeleteKeyRowsWithLog(n.trimmed(), keyValues);
+    tx.commit();
+}
+
+QString SaveLock::lockKey(const QString& tableName)
+{
+    QString key = tableName.toUpper();
+    int p = key.indexOf(QLatin1Char('.')) + 1;   // 1-based, 0 when absent
+    if (p > 8)
+        p = 8;
+    if (p > 0)
+        key = key.left(p - 1);
+    return key;
+}
+
+SaveLock::SaveLock(std::shared_ptr<Database> db, const QString& tableName) : m_db(std::move(db))
+{
+    // The write lock of the data file is the save lock: taken for the whole
+    // save, so numbering and writing cannot interleave with another workstation.
+    m_db->begin();
+    m_open = true;
+    try {
+        if (m_db->hasTable(QStringLiteral("VGLOCK"))) {
+            // Asked on every save: the text is made once.
+            const QString table = QStringLiteral("VGLOCK"), field = QStringLiteral("FUN_NAME");
+            const FieldDef* f = m_db->tableDef(table).field(field);
+            if (!f)
+                throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(field, table));
+            const QVariant key = toStorage(*f, lockKey(tableName));
+            // Once made in a transaction the row stays until it ends (or the
+            // level that made it is rolled back): a batch of saves makes it once.
+            const QString made = QStringLiteral("SAVE LOCK ROW ") + key.toString();
+            if (!m_db->heldCounter(made)) {
+                // Needs no answer: on the server it goes with the save's first question.
+                Statement mark(m_db, m_db->statementText(QStringLiteral("SAVE LOCK ROW"), [&] {
+                    return QStringLiteral("INSERT INTO %1 (%2) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)")
+                        .arg(Database::quoteName(table), Database::quoteName(f->name));
+                }), table);
+                mark.bind(0, key);
+                mark.bind(1, key);
+                mark.execLater();
+                m_db->holdCounter(made, 0, QString(), QString());
+            }
+        }
+    } catch (...) {
+        m_db->rollback();
+        m_open = false;
+        throw;
+    }
+}
+
+SaveLock::~SaveLock()
+{
+    if (m_open) {
+        try {
+            m_db->rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void SaveLock::commit()
+{
+    if (!m_open)
+        return;
+    m_db->commit();
+    m_open = false;
+}
+
+} // namespace qw

@@ -1,0 +1,90 @@
+#pragma once
+// Writing shared tables safely: edit retries, the record lock flag LOCKFLD,
+// new-row defaults, key checks and key replacement, deletion with change logs,
+// and the save lock that serialises new records of one table.
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace qw {
+
+class Database;
+
+// The record locks of a database's tables held by computers for which
+// `stale` says so are let go (LOCKFLD false, their holder rows gone), in one
+// transaction; gives how many. Each lock's holder (user, computer, time) is
+// kept in the folder's LOCKREC from EditLock to EditUnlock.
+int ClearStaleRecordLocks(const std::shared_ptr<Database>& db, const std::function<bool(const QString&)>& stale);
+
+// Puts the table into edit state, retrying up to 23 times before
+// EAppErr "同时修改中..., 请稍后再试!".
+void EditWithRetry(Table& t);
+constexpr int kEditRetries = 23;
+
+// Takes the record lock of the current row. The flag is set in one
+// conditional write, so two workstations can never both hold it; "ADMIN"
+// takes over a held lock after being told. Messages are shown here.
+bool EditLock(Table& t, const QString& description);
+bool EditUnlock(Table& t);
+// Takes the record lock of the current row without a word: false while
+// anyone else (another window or workstation) holds it. True when the table
+// has no lock flag.
+bool TryRecordLock(Table& t);
+
+// Defaults of a row being appended: empty texts, zero numbers, false flags,
+// USERNAME the current user and CRE_DA today.
+void InitNewRecord(Table& t);
+
+// Key checks. keyFields is ";"-separated; values one per field.
+bool IsKeyFree(Table& t, const QString& keyFields, const QVariantList& values, bool allowCurrent);
+bool KeyExistsInTable(const QVariantList& values, const QString& tableName, const QString& keyFields,
+                      const std::shared_ptr<Database>& db);
+
+// Gives every row holding oldValues in keyFields the newValues (an empty
+// newValues deletes those rows). With deleteTarget, rows already holding the
+// new value go first. One transaction.
+void ReplaceKeyValue(Table& t, const QString& keyFields, const QVariantList& oldValues,
+                     const QVariantList& newValues, bool deleteTarget);
+
+// Deletes every row of the open year's table whose leading key fields hold
+// keyValues, logging each in its change-log table when there is one. The
+// callback sees the table positioned on each row before it goes.
+int DeleteKeyRowsWithLog(const QString& tableName, const QVariantList& keyValues,
+                         const std::function<void(Table&)>& callback = {});
+void DeleteKeyRowsInTables(const QString& tableList, const QVariantList& keyValues);
+
+// Change logs: "L_" + table name in the open year folder, the row as it was
+// followed by LOG_FLAG (true: deleted) and LOG_TIME.
+QString ChangeLogName(const QString& tableName);
+bool ChangeLogExists(const QString& tableName);
+// Appends one before-image, copying by field name; nothing when the log table
+// does not exist. Password columns are never logged. LOG_TIME is logTime, or
+// now when it is not given (the rows of one save share one time).
+void WriteChangeLog(const QString& tableName, const QVariantMap& row, bool deleted,
+                    const QDateTime& logTime = QDateTime());
+
+// Serialises the saves of new records of one table across workstations: held
+// from construction until commit() or destruction. While another workstation
+// holds it, waits in turn as any write transaction does (Database::begin),
+// with the progress window and a bound. The writes made under it
+// are one transaction: commit() keeps them, leaving without commit() undoes them.
+class SaveLock {
+public:
+    SaveLock(std::shared_ptr<Database> db, const QString& tableName);
+    ~SaveLock();
+    void commit();
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+    static QString lockKey(const QString& tableName);
+
+private:
+    std::shared_ptr<Database> m_db;
+    bool m_open = false;
+};
+
+} // namespace qw

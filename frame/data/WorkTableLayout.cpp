@@ -1,0 +1,79 @@
+#include "frame/data/WorkTableLayout.h"
+
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Table.h"
+
+namespace qw {
+
+WorkTableLayout::WorkTableLayout(QList<WorkTableColumn> columns) : m_columns(std::move(columns)) {}
+
+QList<FieldDef> WorkTableLayout::fields() const
+{
+    QList<FieldDef> out;
+    out.reserve(m_columns.size());
+    for (const WorkTableColumn& c : m_columns)
+        out << FieldDef{c.name, c.type, c.size};
+    return out;
+}
+
+QStringList WorkTableLayout::names() const
+{
+    QStringList out;
+    out.reserve(m_columns.size());
+    for (const WorkTableColumn& c : m_columns)
+        out << c.name;
+    return out;
+}
+
+int WorkTableLayout::indexOf(const QString& name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QList<WorkTableColumn> WorkTableLayout::shownColumns() const
+{
+    QList<WorkTableColumn> out;
+    for (const WorkTableColumn& c : m_columns)
+        if (c.shown)
+            out << c;
+    return out;
+}
+
+void WorkTableLayout::applyTo(Table& work) const
+{
+    if (!work.isOpen())
+        return;
+    for (const WorkTableColumn& c : m_columns) {
+        const Field f = work.field(c.name);
+        FieldProps& p = f.props();
+        if (!c.caption.isEmpty())
+            p.displayLabel = c.caption;
+        if (c.format)
+            c.format(f);
+        p.visible = c.shown;
+    }
+}
+
+WorkRow::WorkRow(const WorkTableLayout& layout) : m_layout(layout)
+{
+    clear();
+}
+
+WorkRow& WorkRow::set(const QString& column, QVariant value)
+{
+    const int i = m_layout.indexOf(column);
+    if (i < 0)
+        throw EDbError(QStringLiteral("字段 %1 不存在于报表的工作表").arg(column));
+    m_values[i] = std::move(value);
+    return *this;
+}
+
+void WorkRow::clear()
+{
+    m_values = QVariantList(m_layout.columns().size());
+}
+
+} // namespace qw

@@ -1,0 +1,168 @@
+#include "frame/session/CompanyYear.h"
+
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/session/Startup.h"
+#include "frame/data/TableAccess.h"
+
+#include <QDate>
+#include <QDir>
+#include <QRegularExpression>
+
+namespace qw {
+
+namespace {
+
+bool isYearFolderName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^YEAR[0-9]{4}$"), QRegularExpression::CaseInsensitiveOption);
+    return re.match(name).hasMatch();
+}
+
+} // namespace
+
+QString DataRootFolder()
+{
+    QString r = DataRootDir;
+    if (!r.isEmpty() && !r.endsWith(QLatin1Char('/')))
+        r += QLatin1Char('/');
+    return r;
+}
+
+QString CompanyFolderName(const QString& dbDir)
+{
+    QString n = dbDir.trimmed();
+    while (n.endsWith(QLatin1Char('\\')) || n.endsWith(QLatin1Char('/')))
+        n.chop(1);
+    if (n.isEmpty())
+        return n;
+    static const QRegularExpression ok(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!ok.match(n).hasMatch())
+        throw EDbError(QStringLiteral("非法的公司目录名称: %1").arg(dbDir));
+    return n;
+}
+
+void OpenCompanyYear(const QString& companyFolder, int year)
+{
+    const QString folder = CompanyFolderName(companyFolder);
+    const QString companyPath = Database::normalizeFolder(DataRootFolder() + folder);
+    if (SysDatabase().dir() != companyPath) {
+        SetDatabaseDir(SysDatabase(), companyPath);
+        const ResultSet rs = Query(SysDatabase().get(), QStringLiteral("SYSPAR")).limit(1).exec();
+        const bool has = !rs.isEmpty();
+        CompanyCode = has ? rs.text(0, QStringLiteral("CUS_AB")) : QString();
+        CompanyName = has ? rs.text(0, QStringLiteral("CMPNAME")) : QString();
+        const QString pic = has ? rs.text(0, QStringLiteral("CMP_PIC")).trimmed() : QString();
+        CompanyPictureFile = pic.isEmpty() ? QString() : DataRootFolder() + pic;
+        VoucherPaperSize = has ? rs.value(0, QStringLiteral("JRN_TYPE")).toInt() : 0;
+        ClosingDate = has ? rs.value(0, QStringLiteral("CLOSE_DA")).toDate() : QDate();
+        InventorySystemDir = has ? rs.text(0, QStringLiteral("UX4_DIR")) : QString();
+    }
+    const QString yearPath = Database::normalizeFolder(companyPath + QStringLiteral("YEAR%1").arg(year));
+    if (DataDatabase().dir() != yearPath) {
+        SetDatabaseDir(DataDatabase(), yearPath);
+        CurrentYear = year;
+        UpdateMainCaption();
+        const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACCPAR")).limit(1).exec();
+        if (!rs.isEmpty()) {
+            QuantityDecimals = rs.value(0, QStringLiteral("QTY_POS")).toInt();
+            PriceDecimals = rs.value(0, QStringLiteral("DEC_POS")).toInt();
+            AmountDecimals = rs.value(0, QStringLiteral("AMT_POS")).toInt();
+            ReportLineSetting = rs.value(0, QStringLiteral("REPLINE")).toInt();
+            MaterialPriceDecimals = rs.value(0, QStringLiteral("MDEC_POS")).toInt();
+            SaveDefaultsToOk = rs.value(0, QStringLiteral("AUTO_F2")).toBool();
+        }
+        try {
+            const ResultSet dep = Query(DataDatabase().get(), QStringLiteral("DEPART"))
+                                      .select({QStringLiteral("DEP_NO")})
+                                      .orderBy(QStringLiteral("DEP_NO"))
+                                      .limit(1)
+                                      .exec();
+            DefaultDepartment = dep.isEmpty() ? QString() : dep.text(0, QStringLiteral("DEP_NO"));
+        } catch (...) {
+            // A year without departments keeps the department it had.
+        }
+    }
+}
+
+void ListYearDirs(const QString& companyFolder, QStringList& list)
+{
+    const QString folder = CompanyFolderName(companyFolder);
+    if (folder.isEmpty())
+        return;
+    const QDir dir(DataRootFolder() + folder);
+    if (!dir.exists())
+        return;
+    // Only real year folders: a stray "YEAR..." entry must not stop the company from opening.
+    for (const QString& n : dir.entryList({QStringLiteral("YEAR*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (isYearFolderName(n))
+            list << n;
+}
+
+void ListCompanyYears(const QString& companyFolder, QStringList& list)
+{
+    QStringList dirs;
+    ListYearDirs(companyFolder, dirs);
+    for (const QString& d : dirs)
+        list << d.mid(4);
+}
+
+LatestYear LatestYearDir(const QString& companyFolder)
+{
+    QStringList years;
+    ListCompanyYears(companyFolder, years);
+    LatestYear r;
+    for (const QString& y : years) {
+        const int n = y.toInt();
+        if (r.dir.isEmpty() || n > r.year) {
+            r.year = n;
+            r.dir = QStringLiteral("YEAR") + y;
+        }
+    }
+    return r;
+}
+
+int CompanyOpeningYear(int latestYear, int calendarYear)
+{
+    return latestYear < calendarYear ? latestYear : calendarYear;
+}
+
+int CompanyYearToOpen(const QString& companyFolder)
+{
+    return CompanyOpeningYear(LatestYearDir(companyFolder).year, QDate::currentDate().year());
+}
+
+YearSwitch::YearSwitch(const QString& companyFolder)
+    : m_folder(companyFolder.isEmpty() ? CompanyFolderOf(DataDatabase().dir()) : CompanyFolderName(companyFolder))
+{
+    QStringList years;
+    ListCompanyYears(m_folder, years);
+    years.sort();
+    for (const QString& y : years) {
+        m_years << y.toInt();
+        m_entries << QStringLiteral("会计年度 %1 年").arg(y);
+    }
+    m_selected = int(m_entries.size()) - 1;
+}
+
+void YearSwitch::show()
+{
+    const QString y = QString::number(CurrentYear);
+    for (int i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].contains(y)) {
+            m_selected = i;
+            return;
+        }
+}
+
+bool YearSwitch::accept()
+{
+    if (m_selected < 0 || m_selected >= m_years.size())
+        return false;
+    OpenCompanyYear(m_folder, m_years[m_selected]);
+    return true;
+}
+
+} // namespace qw

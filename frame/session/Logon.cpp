@@ -1,0 +1,669 @@
+#include "frame/session/Logon.h"
+
+#include "frame/rules/AppErrors.h"
+#include "frame/session/CompanyYear.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/session/Passwords.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/shell/SessionHooks.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
+#include "frame/rules/TextLists.h"
+#include "frame/shell/UiPort.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace qw {
+
+namespace {
+
+const QString kVgpass = QStringLiteral("VGPASS");
+const QString kSyspar = QStringLiteral("SYSPAR");
+const QString kUserName = QStringLiteral("USER_NAME");
+const QString kTuser = QStringLiteral("TUSER");
+const QString kPcid = QStringLiteral("PCID");
+const QString kCusAb = QStringLiteral("CUS_AB");
+
+ResultSet userRow(const std::shared_ptr<Database>& db, const QString& user)
+{
+    return Query(db, kVgpass).where(Cond::eq(kUserName, user)).limit(1).exec();
+}
+
+// The company's settings row: its count and the computer holding the mark,
+// found by its short name. A logon or logoff made after another workstation
+// changed the short name still counts on the company's one row.
+struct CountRow {
+    bool found = false;
+    qint64 rowid = 0;
+    int tuser = 0;
+    QString pcid;
+};
+
+CountRow countRow(const std::shared_ptr<Database>& db, const QString& companyCode, bool orTheOneRow = false)
+{
+    CountRow r;
+    Table t(db, kSyspar);
+    t.open();
+    if (!t.locate(kCusAb, companyCode)) {
+        if (!orTheOneRow)
+            return r;
+        t.first();
+        if (!t.hasRecord())
+            return r;
+    }
+    r.found = true;
+    r.rowid = t.rowId();
+    r.tuser = int(t.field(kTuser).asInteger());
+    r.pcid = t.field(kPcid).asString();
+    return r;
+}
+
+void writeCount(const std::shared_ptr<Database>& db, const CountRow& row, int tuser, const QString& pcid)
+{
+    Table t(db, kSyspar);
+    t.open();
+    t.gotoBookmark({row.rowid});
+    t.edit();
+    t.setValue(kTuser, tuser);
+    t.setValue(kPcid, pcid);
+    t.post();
+}
+
+enum class LoginCheck { Ok, NoUser, BadPassword, Online };
+
+LoginCheck checkLogin(const QString& user, const QString& password, bool onlineCheck, int* recNo)
+{
+    auto db = SysDatabase().get();
+    const ResultSet rs = userRow(db, user);
+    if (rs.isEmpty())
+        return LoginCheck::NoUser;
+    if (!VerifyPassword(password, rs.text(0, QStringLiteral("PASSWORD"))))
+        return LoginCheck::BadPassword;
+    if (recNo)
+        *recNo = Query(db, kVgpass).count().where(Cond::lt(kUserName, user)).scalar().toInt() + 1;
+    if (onlineCheck && rs.text(0, QStringLiteral("LOGON")) == QLatin1String("1")
+        && rs.text(0, kPcid).compare(GetComputerNameText(), Qt::CaseInsensitive) != 0)
+        return LoginCheck::Online;
+    return LoginCheck::Ok;
+}
+
+bool reportLogin(LoginCheck r)
+{
+    switch (r) {
+    case LoginCheck::Ok: return true;
+    case LoginCheck::NoUser: ShowMsg(QStringLiteral("用户名称错误  "), 2); break;
+    case LoginCheck::BadPassword: ShowMsg(QStringLiteral("密码错误  "), 2); break;
+    case LoginCheck::Online: ShowMsg(QStringLiteral("该用户已上线  "), 2); break;
+    }
+    return false;
+}
+
+// Locks on files of the company folder that a program holds for as long as
+// something of it lasts. The system lets such a lock go when the program
+// ends, however it ends, so a file nobody has locked tells that the program
+// that took it is gone, whatever marks it left in the tables.
+QHash<QString, int>& heldFiles()
+{
+    static QHash<QString, int> held;   // file -> the open file holding its lock
+    return held;
+}
+
+struct flock logonFirstByte()
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    return fl;
+}
+
+void holdFile(const QString& file)
+{
+    if (heldFiles().contains(file))
+        return;
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return;
+    struct flock fl = logonFirstByte();
+    if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+        ::close(fd);   // another program holds it
+        return;
+    }
+    heldFiles().insert(file, fd);
+}
+
+void releaseFile(const QString& file)
+{
+    const auto it = heldFiles().constFind(file);
+    if (it == heldFiles().constEnd())
+        return;
+    ::close(*it);
+    heldFiles().erase(it);
+}
+
+// Held by this program or another one.
+bool fileIsHeld(const QString& file)
+{
+    if (heldFiles().contains(file))
+        return true;
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock fl = logonFirstByte();
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+// A computer's presence while one of its users is logged on.
+QString presenceFile(const QString& computer)
+{
+    return SysDatabase().dir() + QStringLiteral("ONLINE/") + UserFolderName(computer.toUpper()) + QStringLiteral(".lck");
+}
+
+void holdPresence(const QString& computer) { holdFile(presenceFile(computer)); }
+void releasePresence(const QString& computer) { releaseFile(presenceFile(computer)); }
+
+// The program holding the maintenance mark of its computer, for as long as
+// it holds it.
+QString markOwnerFile(const QString& computer)
+{
+    return SysDatabase().dir() + QStringLiteral("ONLINE/") + UserFolderName(computer.toUpper()) + QStringLiteral(".mnt");
+}
+
+// The marks this program took (also where the folder takes no lock file).
+QSet<QString>& marksTakenHere()
+{
+    static QSet<QString> taken;   // lock file of the computer
+    return taken;
+}
+
+void ownMark(const QString& computer)
+{
+    marksTakenHere().insert(markOwnerFile(computer));
+    holdFile(markOwnerFile(computer));
+}
+
+void disownMark(const QString& computer)
+{
+    marksTakenHere().remove(markOwnerFile(computer));
+    releaseFile(markOwnerFile(computer));
+}
+
+bool markTakenHere(const QString& computer) { return marksTakenHere().contains(markOwnerFile(computer)); }
+
+// The mark of this computer was taken by a program of it that is still running.
+bool markOwnerRunning(const QString& computer) { return markTakenHere(computer) || fileIsHeld(markOwnerFile(computer)); }
+
+bool sameComputer(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The count and the logon mark of a logon that failed after it was counted
+// are taken back, so the failed logon does not stay counted.
+void takeBackLogon(const QString& user, bool counted, qint64 viewRow)
+{
+    auto db = SysDatabase().get();
+    Transaction tx(db);
+    Update(db, kVgpass).set(QStringLiteral("LOGON"), QString()).where(Cond::eq(kUserName, user)).exec();
+    if (counted) {
+        const CountRow count = countRow(db, CompanyCode, true);
+        if (count.found && count.tuser != kMaintenanceMark && count.tuser > 0)
+            writeCount(db, count, count.tuser - 1, count.pcid);
+    }
+    if (viewRow > 0) {
+        Table view(db, QStringLiteral("VGVIEW"));
+        view.open();
+        try {
+            view.gotoBookmark({viewRow});
+            view.edit();
+            view.setValue(QStringLiteral("OU_DA"), QDateTime::currentDateTime());
+            view.post();
+        } catch (const EDbError&) {
+        }
+        view.close();
+    }
+    tx.commit();
+}
+
+const QString kMaintenanceRefusal = QStringLiteral("系统正在执行维护作业，请稍后进入  ");
+const QString kOthersOnline = QStringLiteral("其它用户正在使用中，无法完成此作业!!!");
+const QString kLeftoverMarkCleared = QStringLiteral("本电脑先前中断的维护作业所留下的维护标记已清除");
+
+// This computer's maintenance mark, left by a program of it that is gone
+// (killed in the middle of exclusive work): cleared, the count made again
+// from the users marked online. True when it was cleared.
+bool clearLeftoverMark(const std::shared_ptr<Database>& db, CountRow& count)
+{
+    const QString me = GetComputerNameText();
+    if (!count.found || count.tuser != kMaintenanceMark || count.pcid != me || markOwnerRunning(me))
+        return false;
+    const int online = Query(db, kVgpass).count().where(Cond::eq(QStringLiteral("LOGON"), QStringLiteral("1"))).scalar().toInt();
+    writeCount(db, count, online, QString());
+    count.tuser = online;
+    count.pcid.clear();
+    return true;
+}
+
+// The same as a step of its own (a job about to start), told to the user.
+CountRow countClearingLeftoverMark(const QString& companyCode)
+{
+    auto db = SysDatabase().get();
+    CountRow count = countRow(db, companyCode);
+    if (count.tuser != kMaintenanceMark || count.pcid != GetComputerNameText())
+        return count;
+    bool cleared = false;
+    {
+        Transaction tx(db);
+        count = countRow(db, companyCode);
+        cleared = clearLeftoverMark(db, count);
+        tx.commit();
+    }
+    if (cleared)
+        ShowMsg(kLeftoverMarkCleared, 2);
+    return count;
+}
+
+} // namespace
+
+bool CheckLogin(const QString& user, const QString& password, bool onlineCheck)
+{
+    int recNo = 0;
+    const LoginCheck r = checkLogin(user, password, onlineCheck, &recNo);
+    if (r != LoginCheck::NoUser && r != LoginCheck::BadPassword)
+        CurrentUserRecNo = recNo;
+    return reportLogin(r);
+}
+
+bool SetUserLogon(const QString& user, bool on)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString me = GetComputerNameText();
+    auto db = SysDatabase().get();
+    bool wasOnline = false;
+    bool refused = false;
+    bool unknownUser = false;
+    bool counted = false;
+    bool autoQuit = false;
+    bool restricted = false;
+    bool clearedMark = false;
+    qint64 viewRow = 0;
+    {
+        Transaction tx(db);   // the write lock of the company folder: checks and counts are one step
+        const ResultSet u = userRow(db, user);
+        CountRow count = countRow(db, CompanyCode, true);
+        if (u.isEmpty() && on) {
+            unknownUser = true;
+        } else if (on && count.found && count.tuser == kMaintenanceMark && count.pcid != me) {
+            refused = true;
+        } else {
+            // A user deleted while logged on still logs off: the count goes down.
+            wasOnline = on && u.text(0, QStringLiteral("LOGON")) == QLatin1String("1");
+            autoQuit = !u.isEmpty() && u.value(0, QStringLiteral("AUTOQUIT")).toBool();
+            restricted = !u.isEmpty() && u.value(0, QStringLiteral("CTRLUSER")).toInt() != 0;
+            if (wasOnline)
+                InsertRow(db, QStringLiteral("BADOUT"),
+                          {{kUserName, user}, {kPcid, u.text(0, kPcid)},
+                           {QStringLiteral("IN_DT"), u.value(0, QStringLiteral("LOGTIME"))}});
+            Update upd(db, kVgpass);
+            if (on)
+                upd.set(QStringLiteral("LOGON"), QStringLiteral("1")).set(kPcid, me).set(QStringLiteral("LOGTIME"), now);
+            else
+                upd.set(QStringLiteral("LOGON"), QString());
+            upd.where(Cond::eq(kUserName, user)).exec();
+
+            if (count.found) {
+                int tuser = count.tuser;
+                QString pcid = count.pcid;
+                if (tuser == kMaintenanceMark) {
+                    // Only this computer's own mark can be met here: a logon
+                    // would have been refused above. No exclusive work of
+                    // this program runs while it logs on or off, so unless
+                    // another program of this computer still holds it, the
+                    // mark is a leftover: the holder counts as one user
+                    // still logged on.
+                    if (pcid == me && (markTakenHere(me) || !markOwnerRunning(me))) {
+                        tuser = on ? (wasOnline ? 1 : 2) : 0;
+                        pcid.clear();
+                        clearedMark = true;
+                    }
+                } else if (on) {
+                    if (!wasOnline)
+                        ++tuser;
+                } else {
+                    tuser = qMax(0, tuser - 1);
+                }
+                counted = on && !wasOnline;
+                if (tuser != count.tuser || pcid != count.pcid)
+                    writeCount(db, count, tuser, pcid);
+            }
+
+            if (on) {
+                viewRow = InsertRow(db, QStringLiteral("VGVIEW"),
+                                    {{QStringLiteral("USERNAME"), user}, {kPcid, me}, {QStringLiteral("IN_DA"), now}});
+            } else if (LogonViewRecNo > 0) {
+                Table view(db, QStringLiteral("VGVIEW"));
+                view.open();
+                try {
+                    view.gotoBookmark({LogonViewRecNo});
+                    view.edit();
+                    view.setValue(QStringLiteral("OU_DA"), QDateTime::currentDateTime());
+                    view.post();
+                } catch (const EDbError&) {
+                    // The logon's row is gone: nothing to complete.
+                }
+                view.close();
+            }
+            tx.commit();
+        }
+    }
+    if (unknownUser) {
+        ShowMsg(QStringLiteral("用户名称错误  "), 2);
+        return false;
+    }
+    if (refused) {
+        ShowMsg(kMaintenanceRefusal, 2);
+        return false;
+    }
+    if (clearedMark) {
+        disownMark(me);
+        if (on)
+            ShowMsg(kLeftoverMarkCleared, 2);
+    }
+    if (!on) {
+        LoggedOn = false;
+        RestrictedUser = restricted;
+        LogonViewRecNo = 0;
+        releasePresence(me);
+        if (Session.saveUserToolBox)
+            Session.saveUserToolBox(user);
+        CurrentUserName.clear();
+        return true;
+    }
+    // The user is counted: every later step that fails takes the logon back.
+    const QString previousUser = CurrentUserName;
+    try {
+        holdPresence(me);
+        // Marks this computer left when it stopped without logging off; only
+        // at the program's first logon, later ones may be its own live marks.
+        static QSet<QString> cleared;
+        if (!cleared.contains(me.toUpper())) {
+            ClearStaleMarks([&me](const QString& pc) { return sameComputer(pc, me); }, user);
+            cleared.insert(me.toUpper());
+        }
+        auto root = Database::open(DataRootDir);
+        Transaction tx(root);
+        const Cond mine = Cond::eq(kPcid, me);
+        if (Query(root, QStringLiteral("COMP_ID")).where(mine).exists())
+            Update(root, QStringLiteral("COMP_ID"))
+                .set(QStringLiteral("CMP_NO"), CurrentCompanyNo)
+                .set(QStringLiteral("USERNAME"), user)
+                .where(mine)
+                .exec();
+        else
+            InsertRow(root, QStringLiteral("COMP_ID"),
+                      {{kPcid, me}, {QStringLiteral("CMP_NO"), CurrentCompanyNo}, {QStringLiteral("USERNAME"), user}});
+        tx.commit();
+        LoggedOn = true;
+        RestrictedUser = restricted;
+        UseDebitCreditEntry = autoQuit;
+        LogonViewRecNo = viewRow;
+        CurrentUserName = user;
+        if (Session.loadUserToolBox)
+            Session.loadUserToolBox(user);
+        UseUserWorkFolder(user);
+    } catch (...) {
+        LoggedOn = false;
+        LogonViewRecNo = 0;
+        CurrentUserName = previousUser;
+        releasePresence(me);
+        try {
+            takeBackLogon(user, counted, viewRow);
+        } catch (...) {
+        }
+        throw;
+    }
+    if (wasOnline)
+        ShowMsg(QStringLiteral("你上次非法离开，请注意  "), 2);
+    return true;
+}
+
+bool ComputerIsLoggedOn(const QString& computer) { return fileIsHeld(presenceFile(computer)); }
+
+StaleMarks ClearStaleMarks(const std::function<bool(const QString&)>& stale, const QString& keepUser)
+{
+    StaleMarks r;
+    if (DataDatabase().isSet() && Database::folderHasDatabase(DataDatabase().dir()))
+        r.locks += ClearStaleRecordLocks(DataDatabase().get(), stale);
+    auto db = SysDatabase().get();
+    r.locks += ClearStaleRecordLocks(db, stale);
+    Transaction tx(db);
+    const ResultSet marks = Query(db, kVgpass)
+                                .select({kUserName, kPcid, QStringLiteral("LOGTIME")})
+                                .where(Cond::eq(QStringLiteral("LOGON"), QStringLiteral("1")))
+                                .exec();
+    int online = marks.size();
+    for (int i = 0; i < marks.size(); ++i) {
+        const QString user = marks.text(i, kUserName);
+        if (user == keepUser || !stale(marks.text(i, kPcid)))
+            continue;
+        InsertRow(db, QStringLiteral("BADOUT"),
+                  {{kUserName, user}, {kPcid, marks.text(i, kPcid)}, {QStringLiteral("IN_DT"), marks.value(i, QStringLiteral("LOGTIME"))}});
+        Update(db, kVgpass).set(QStringLiteral("LOGON"), QString()).where(Cond::eq(kUserName, user)).exec();
+        ++r.logons;
+        --online;
+    }
+    const CountRow count = countRow(db, CompanyCode, true);
+    if (count.found) {
+        int tuser = count.tuser;
+        QString pcid = count.pcid;
+        if (tuser == kMaintenanceMark) {
+            if (!pcid.isEmpty() && stale(pcid) && !sameComputer(pcid, GetComputerNameText())) {
+                tuser = online;
+                pcid.clear();
+                r.maintenance = true;
+            }
+        } else {
+            tuser = qMax(0, tuser - r.logons);
+        }
+        if (tuser != count.tuser || pcid != count.pcid)
+            writeCount(db, count, tuser, pcid);
+    }
+    tx.commit();
+    return r;
+}
+
+void ClearStaleMarksCommand()
+{
+    if (CurrentUserName != QLatin1String("ADMIN"))
+        ShowMsg(QStringLiteral("错误: 权限不足"), 1);
+    const QString me = GetComputerNameText();
+    // Without its own presence this computer cannot tell the others' either.
+    if (!heldFiles().contains(presenceFile(me)))
+        ShowMsg(QStringLiteral("无法确认其它电脑是否在线 (公司目录无法写入), 未清除任何标记"), 1);
+    const StaleMarks r = ClearStaleMarks(
+        [&me](const QString& pc) { return !pc.trimmed().isEmpty() && !sameComputer(pc, me) && !ComputerIsLoggedOn(pc); });
+    ShowMsg(QStringLiteral("已清除未在线电脑的记录锁定 %1 笔、登录标记 %2 笔%3")
+                .arg(r.locks)
+                .arg(r.logons)
+                .arg(r.maintenance ? QStringLiteral("及维护标记") : QString()),
+            2);
+}
+
+bool CheckMaintenanceMode()
+{
+    const ResultSet rs = Query(SysDatabase().get(), kSyspar).select({kTuser, kPcid}).limit(1).exec();
+    if (rs.isEmpty())
+        return false;
+    if (rs.value(0, kTuser).toInt() == kMaintenanceMark && rs.text(0, kPcid) != GetComputerNameText()) {
+        ShowMsg(kMaintenanceRefusal, 2);
+        return true;
+    }
+    return false;
+}
+
+bool SetMaintenanceMode(const QString& companyCode, bool on)
+{
+    const QString me = GetComputerNameText();
+    auto db = SysDatabase().get();
+    bool othersOnline = false;
+    bool cleared = false;
+    {
+        Transaction tx(db);
+        CountRow count = countRow(db, companyCode);
+        if (!count.found)
+            return false;
+        if (on) {
+            // What a killed job of this computer left does not keep out its rerun.
+            cleared = clearLeftoverMark(db, count);
+            // Checked again under the write lock: nobody may log on between
+            // the check and the mark.
+            if (count.tuser > 1) {
+                othersOnline = true;
+                if (cleared)
+                    tx.commit();
+            } else {
+                writeCount(db, count, kMaintenanceMark, me);
+                tx.commit();
+                ownMark(me);
+            }
+        } else if (count.tuser == kMaintenanceMark && count.pcid == me) {
+            writeCount(db, count, 1, QString());
+            tx.commit();
+            disownMark(me);
+        }
+    }
+    if (cleared)
+        ShowMsg(kLeftoverMarkCleared, 2);
+    if (othersOnline)
+        ShowMsg(kOthersOnline, 1);
+    return true;
+}
+
+bool HoldsMaintenanceMode(const QString& companyCode)
+{
+    const QString me = GetComputerNameText();
+    const CountRow count = countRow(SysDatabase().get(), companyCode);
+    return count.found && count.tuser == kMaintenanceMark && count.pcid == me && markTakenHere(me);
+}
+
+void RequireNoOtherWindows(bool callerIsChildWindow)
+{
+    const int allowed = callerIsChildWindow ? 2 : 1;
+    const int open = Session.childWindowCount ? Session.childWindowCount() : 0;
+    if (open > allowed)
+        ShowMsg(QStringLiteral("执行此作业前请关闭已打开的所有窗体!!!"), 1);
+}
+
+void RequireSingleUser(bool callerIsChildWindow)
+{
+    RequireNoOtherWindows(callerIsChildWindow);
+    const CountRow count = countClearingLeftoverMark(CompanyCode);
+    if (count.found && count.tuser > 1)
+        ShowMsg(kOthersOnline, 1);
+}
+
+void RunExclusive(bool callerIsChildWindow, const std::function<void()>& work)
+{
+    RequireSingleUser(callerIsChildWindow);
+    // Without the mark the work would not have the company to itself.
+    if (!SetMaintenanceMode(CompanyCode, true))
+        return;
+    try {
+        work();
+    } catch (...) {
+        try {
+            SetMaintenanceMode(CompanyCode, false);
+        } catch (...) {
+        }
+        throw;
+    }
+    SetMaintenanceMode(CompanyCode, false);
+}
+
+bool UserExists(const QString& user)
+{
+    return !user.isEmpty() && Query(SysDatabase().get(), kVgpass).where(Cond::eq(kUserName, user)).exists();
+}
+
+bool PasswordMatches(const QString& user, const QString& password)
+{
+    const ResultSet rs = userRow(SysDatabase().get(), user);
+    return !rs.isEmpty() && VerifyPassword(password, rs.text(0, QStringLiteral("PASSWORD")));
+}
+
+bool ChangeUserPasswordTexts(const QString& user, const QString& oldPassword, const QString& newPassword,
+                             const QString& confirmation)
+{
+    auto db = SysDatabase().get();
+    const ResultSet rs = userRow(db, user);
+    if (rs.isEmpty())
+        return false;
+    if (!VerifyPassword(oldPassword, rs.text(0, QStringLiteral("PASSWORD"))))
+        ShowMsg(QStringLiteral("密码错误  "), 1);
+    if (newPassword != confirmation)
+        ShowMsg(QStringLiteral("新密码与新密码2不一致  "), 1);
+    Update(db, kVgpass).set(QStringLiteral("PASSWORD"), HashPassword(newPassword)).where(Cond::eq(kUserName, user)).exec();
+    ShowMsg(QStringLiteral("密码更改成功  "), 2);
+    return true;
+}
+
+bool UnlockKeyboard(const QString& password)
+{
+    const QString admin = QStringLiteral("ADMIN");
+    if (CurrentUserName == admin || CurrentUserName.isEmpty())
+        return CheckLogin(admin, password, false);
+    // The administrator's password opens quietly; the messages are the current user's.
+    if (checkLogin(admin, password, false, nullptr) == LoginCheck::Ok)
+        return true;
+    return CheckLogin(CurrentUserName, password, false);
+}
+
+bool SwitchUser(const QString& oldUser, const QString& newUser)
+{
+    if (CheckMaintenanceMode())
+        return false;
+    if (newUser == oldUser)
+        return true;
+    if (!oldUser.isEmpty())
+        SetUserLogon(oldUser, false);
+    if (!SetUserLogon(newUser, true))
+        return false;
+    if (Session.showStatusUser)
+        Session.showStatusUser(newUser);
+    return true;
+}
+
+QString UserFolderName(const QString& user)
+{
+    QString n = user.trimmed();
+    for (QChar& c : n)
+        if (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    if (n.isEmpty() || n == QLatin1String(".") || n == QLatin1String(".."))
+        n = QStringLiteral("_");
+    return n;
+}
+
+void UseUserWorkFolder(const QString& user)
+{
+    if (!DisklessWorkstation)
+        return;
+    const QString folder = DataRootFolder() + QStringLiteral("Temp/") + UserFolderName(user) + QLatin1Char('/');
+    if (!QDir().mkpath(folder))
+        throw EAppErr(QStringLiteral("错误: 无法写入 ") + QDir::toNativeSeparators(folder));
+    WorkDir = folder;
+    SetDatabaseDir(TempDatabase(), folder);
+}
+
+} // namespace qw

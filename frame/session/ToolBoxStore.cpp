@@ -1,0 +1,290 @@
+#include "frame/session/ToolBoxStore.h"
+
+#include "frame/shell/CommandTable.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+
+#include <QFileInfo>
+#include <QMap>
+
+namespace qw {
+
+namespace {
+
+const QString kQrun = QStringLiteral("QRUN");
+const QString kVgpri = QStringLiteral("VGPRI");
+const QString kBoxUserName = QStringLiteral("USER_NAME");
+const QString kOrder = QStringLiteral("PRIGHTS");
+
+std::shared_ptr<Database> companyDb() { return SysDatabase().get(); }
+
+QString functionNo(int number) { return QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')); }
+
+ResultSet boxUserRow(const QString& user)
+{
+    return Query(companyDb(), kQrun).where(Cond::eq(kBoxUserName, user)).limit(1).exec();
+}
+
+// The display code as the tree uses it: a code ending in "0" stands for its
+// first two characters.
+QString treeCode(QString code)
+{
+    code = code.trimmed();
+    if (code.endsWith(QLatin1Char('0')))
+        code = code.left(2);
+    return code;
+}
+
+QChar lastUpper(const QString& code) { return code.isEmpty() ? QChar() : code.back().toUpper(); }
+
+const CatalogueNode* findIn(const CatalogueNode& n, int number)
+{
+    for (const auto& c : n.children) {
+        if (c->isFunction() && c->number == number)
+            return c.get();
+        if (const CatalogueNode* f = findIn(*c, number))
+            return f;
+    }
+    return nullptr;
+}
+
+// The last node in tree order whose code is `code`.
+CatalogueNode* lastWithCode(CatalogueNode& n, const QString& code, CatalogueNode* found = nullptr)
+{
+    for (const auto& c : n.children) {
+        if (c->code == code)
+            found = c.get();
+        found = lastWithCode(*c, code, found);
+    }
+    return found;
+}
+
+} // namespace
+
+QString ToolGlyphFolder() { return SystemFolder(1); }
+
+QList<int> ToolOrderNumbers(const QString& order)
+{
+    QMap<int, int> places;
+    for (int i = 0; i < order.size(); ++i) {
+        const int c = order.at(i).unicode();
+        if (c > 32)
+            places.insert(c - 33, i + 1);
+    }
+    return places.values();
+}
+
+QString ToolOrderString(const QList<int>& numbers)
+{
+    QString s(FunctionCount, QLatin1Char(' '));
+    for (int i = 0; i < numbers.size(); ++i) {
+        const int n = numbers[i];
+        if (n < 1)
+            continue;
+        if (n > s.size())
+            s.resize(n, QLatin1Char(' '));
+        s[n - 1] = QChar(33 + i);
+    }
+    while (!s.isEmpty() && s.back() == QLatin1Char(' '))
+        s.chop(1);
+    return s;
+}
+
+UserToolBox ReadUserToolBox(const QString& user)
+{
+    UserToolBox box;
+    const ResultSet rs = boxUserRow(user);
+    if (rs.isEmpty())
+        return box;
+    box.hasRow = true;
+    box.visible = rs.value(0, QStringLiteral("IS_TOOL")).toBool();
+    box.x = rs.value(0, QStringLiteral("X_POINT")).toInt();
+    box.y = rs.value(0, QStringLiteral("Y_POINT")).toInt();
+    box.width = rs.value(0, QStringLiteral("WIDTH")).toInt();
+    box.height = rs.value(0, QStringLiteral("HEIGHT")).toInt();
+    const QList<int> numbers = ToolOrderNumbers(rs.text(0, kOrder));
+    if (numbers.isEmpty())
+        return box;
+    QStringList keys;
+    for (int n : numbers)
+        keys << functionNo(n);
+    const ResultSet cat = Query(companyDb(), kVgpri)
+                              .select({QStringLiteral("FUN_NO"), QStringLiteral("FUN_NAME"), QStringLiteral("GLYPH")})
+                              .where(Cond::in(QStringLiteral("FUN_NO"), QVariantList(keys.begin(), keys.end())))
+                              .exec();
+    QHash<QString, int> row;
+    for (int i = 0; i < cat.size(); ++i)
+        row.insert(cat.text(i, QStringLiteral("FUN_NO")).trimmed(), i);
+    for (int n : numbers) {
+        const auto it = row.constFind(functionNo(n));
+        if (it == row.constEnd())
+            continue;
+        box.functions.append({n, cat.text(*it, QStringLiteral("FUN_NAME")).trimmed(),
+                              cat.text(*it, QStringLiteral("GLYPH")).trimmed()});
+    }
+    return box;
+}
+
+bool WriteUserToolBoxState(const QString& user, bool visible, int x, int y, int width, int height)
+{
+    return Update(companyDb(), kQrun)
+               .set(QStringLiteral("IS_TOOL"), visible)
+               .set(QStringLiteral("X_POINT"), x)
+               .set(QStringLiteral("Y_POINT"), y)
+               .set(QStringLiteral("WIDTH"), width)
+               .set(QStringLiteral("HEIGHT"), height)
+               .where(Cond::eq(kBoxUserName, user))
+               .exec()
+           > 0;
+}
+
+QPoint ToolBoxPosition(QPoint stored, QPoint origin, QSize screen)
+{
+    if (origin.x() < stored.x() && stored.x() < screen.width() && origin.y() < stored.y()
+        && stored.y() < screen.height())
+        return stored;
+    return origin;
+}
+
+bool HasBuiltInGlyph(int number) { return (number >= 0 && number <= 155) || (number >= 186 && number <= 194); }
+
+GlyphChoice ChooseToolGlyph(const QString& glyphPath, int number)
+{
+    const QFileInfo fi(glyphPath);
+    const QString ext = fi.suffix().toLower();
+    const bool exists = !glyphPath.isEmpty() && fi.isFile();
+    if (ext == QLatin1String("bmp"))
+        return exists ? GlyphChoice{GlyphSource::File, glyphPath, number}
+                      : GlyphChoice{GlyphSource::BuiltIn, QString(), number};
+    if (!exists)
+        return {GlyphSource::ApplicationIcon, QString(), number};
+    if (ext == QLatin1String("ico"))
+        return {GlyphSource::File, glyphPath, number};
+    return {GlyphSource::FirstImage, glyphPath, number};
+}
+
+ToolBoxSetup::ToolBoxSetup(const QString& user, ToolButtonSink* sink) : m_user(user), m_sink(sink)
+{
+    const ResultSet rs = boxUserRow(user);
+    if (rs.isEmpty())
+        InsertRow(companyDb(), kQrun,
+                  {{kBoxUserName, user}, {QStringLiteral("IS_TOOL"), true}, {QStringLiteral("X_POINT"), 0},
+                   {QStringLiteral("Y_POINT"), 0}, {QStringLiteral("HEIGHT"), 0}, {QStringLiteral("WIDTH"), 0},
+                   {kOrder, QString()}});
+    else
+        m_order = rs.text(0, kOrder);
+
+    // Groups in display order: one character a top node, else under the last top node.
+    const ResultSet groups = Query(companyDb(), kVgpri)
+                                 .where(Cond::isEmpty(QStringLiteral("GLYPH")) && Cond::eq(QStringLiteral("SUB_NO"), 0))
+                                 .orderBy(QStringLiteral("DSP_NO"))
+                                 .exec();
+    CatalogueNode* top = nullptr;
+    for (int i = 0; i < groups.size(); ++i) {
+        auto node = std::make_unique<CatalogueNode>();
+        node->text = groups.text(i, QStringLiteral("FUN_NAME")).trimmed();
+        node->glyph = QStringLiteral("base");
+        node->code = groups.text(i, QStringLiteral("DSP_NO")).trimmed();
+        node->number = groups.text(i, QStringLiteral("FUN_NO")).trimmed().toInt();
+        CatalogueNode* parent = (node->code.size() == 1 || !top) ? &m_root : top;
+        node->parent = parent;
+        CatalogueNode* raw = node.get();
+        parent->children.push_back(std::move(node));
+        if (parent == &m_root)
+            top = raw;
+    }
+
+    // Functions: those in the tool box go to the loaded list in the order of
+    // their places, the others into the tree.
+    const ResultSet funcs = Query(companyDb(), kVgpri).orderBy(QStringLiteral("FUN_NO")).exec();
+    QMap<int, ToolFunction> placed;
+    for (int i = 0; i < funcs.size(); ++i) {
+        const QString code = funcs.text(i, QStringLiteral("DSP_NO")).trimmed();
+        if (code.size() <= 2)
+            continue;
+        const int number = funcs.text(i, QStringLiteral("FUN_NO")).trimmed().toInt();
+        const QString name = funcs.text(i, QStringLiteral("FUN_NAME")).trimmed();
+        const QString glyph = funcs.text(i, QStringLiteral("GLYPH")).trimmed();
+        const int c = (number >= 1 && number <= m_order.size()) ? m_order.at(number - 1).unicode() : 32;
+        if (c > 32) {
+            placed.insert(c - 33, {number, name, glyph});
+            continue;
+        }
+        auto node = std::make_unique<CatalogueNode>();
+        node->text = name;
+        node->glyph = glyph;
+        node->code = treeCode(code);
+        node->number = number;
+        insertSorted(std::move(node));
+    }
+    m_loaded = placed.values();
+}
+
+ToolBoxSetup::~ToolBoxSetup() = default;
+
+void ToolBoxSetup::insertSorted(std::unique_ptr<CatalogueNode> node)
+{
+    CatalogueNode* parent = node->code.isEmpty() ? nullptr : lastWithCode(m_root, node->code.chopped(1));
+    if (!parent)
+        parent = &m_root;
+    node->parent = parent;
+    const QChar mine = lastUpper(node->code);
+    auto& kids = parent->children;
+    auto at = std::find_if(kids.begin(), kids.end(),
+                           [mine](const std::unique_ptr<CatalogueNode>& k) { return lastUpper(k->code) > mine; });
+    kids.insert(at, std::move(node));
+}
+
+const CatalogueNode* ToolBoxSetup::findNode(int number) const { return findIn(m_root, number); }
+
+bool ToolBoxSetup::add(const CatalogueNode* node)
+{
+    if (!node || !node->isFunction() || !node->parent)
+        return false;
+    auto& siblings = node->parent->children;
+    const auto it = std::find_if(siblings.begin(), siblings.end(),
+                                 [node](const std::unique_ptr<CatalogueNode>& k) { return k.get() == node; });
+    if (it == siblings.end())
+        return false;
+    if (m_loaded.isEmpty() && m_sink)
+        m_sink->removeToolButton(0);
+    const ToolFunction f{node->number, node->text, node->glyph};
+    m_loaded.append(f);
+    if (m_sink)
+        m_sink->addToolButton(f.number, f.name, ToolGlyphFolder() + f.glyph);
+    siblings.erase(it);
+    store();
+    return true;
+}
+
+bool ToolBoxSetup::remove(int row)
+{
+    if (row < 0 || row >= m_loaded.size())
+        return false;
+    const ToolFunction f = m_loaded.at(row);
+    const ResultSet rs = Query(companyDb(), kVgpri).where(Cond::eq(QStringLiteral("FUN_NO"), functionNo(f.number))).exec();
+    auto node = std::make_unique<CatalogueNode>();
+    node->text = f.name;
+    node->glyph = f.glyph;
+    node->code = treeCode(rs.isEmpty() ? QString() : rs.text(0, QStringLiteral("DSP_NO")));
+    node->number = f.number;
+    insertSorted(std::move(node));
+    if (m_sink)
+        m_sink->removeToolButton(f.number);
+    m_loaded.removeAt(row);
+    store();
+    if (m_loaded.isEmpty() && m_sink && m_sink->toolButtonCount() == 0)
+        m_sink->addToolButton(0, ToolBoxPlaceholderText, ToolGlyphFolder() + ToolBoxPlaceholderGlyph);
+    return true;
+}
+
+void ToolBoxSetup::store()
+{
+    QList<int> numbers;
+    for (const ToolFunction& f : std::as_const(m_loaded))
+        numbers << f.number;
+    m_order = ToolOrderString(numbers);
+    Update(companyDb(), kQrun).set(kOrder, m_order).where(Cond::eq(kBoxUserName, m_user)).exec();
+}
+
+} // namespace qw

@@ -1,0 +1,540 @@
+#include "frame/session/UserRights.h"
+
+#include "frame/rules/Accounts.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/session/Passwords.h"
+#include "frame/shell/PickerHooks.h"
+#include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/session/Rights.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
+
+namespace qw {
+
+namespace {
+
+const QString kAdmin = QStringLiteral("ADMIN");
+const QString kNotChangeable = QStringLiteral("系统内定用户．已登录用户不可更改  ");
+const QString kCancelAsk = QStringLiteral("是否确定取消所作的修改 ?");
+const QStringList kRightFields = {QStringLiteral("PRIGHTS"), QStringLiteral("RIGHTS1"), QStringLiteral("RIGHTS2"),
+                                  QStringLiteral("RIGHTS3")};
+
+QString fixed(QString s, int width)
+{
+    s = s.left(width);
+    return s + QString(width - s.size(), QLatin1Char(' '));
+}
+
+// A key's text as saving checks it again: without its trailing blanks.
+QString withoutTrailingBlanks(QString text)
+{
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+bool parseRightCode(const QString& code, int& n)
+{
+    bool ok = false;
+    n = code.trimmed().toInt(&ok);
+    return ok && n >= 1 && n <= 250;
+}
+
+} // namespace
+
+void WriteRightFlag(const QString& code, int position, bool value, const QList<int>& groupItems, Table& dataset)
+{
+    int n = 0;
+    if (!dataset.isOpen() || !parseRightCode(code, n) || position > 750)
+        return;
+    QString codes = fixed(dataset.field(QStringLiteral("PRIGHTS")).asString(), 250);
+    QString items = fixed(dataset.field(QStringLiteral("RIGHTS1")).asString(), 250)
+                  + fixed(dataset.field(QStringLiteral("RIGHTS2")).asString(), 250)
+                  + fixed(dataset.field(QStringLiteral("RIGHTS3")).asString(), 250);
+    const QChar flag = value ? QLatin1Char('1') : QLatin1Char(' ');
+    if (position < 1) {
+        codes[n - 1] = flag;
+        for (int p : groupItems)
+            if (p >= 1 && p <= 750)
+                items[p - 1] = flag;
+    } else {
+        items[position - 1] = flag;
+        bool any = value;
+        for (int p : groupItems)
+            if (!any && p != position && p >= 1 && p <= 750 && items[p - 1] == QLatin1Char('1'))
+                any = true;
+        codes[n - 1] = any ? QLatin1Char('1') : QLatin1Char(' ');
+    }
+    const bool wasEditing = dataset.isEditing();
+    if (!wasEditing)
+        EditWithRetry(dataset);
+    dataset.setValue(QStringLiteral("PRIGHTS"), codes);
+    dataset.setValue(QStringLiteral("RIGHTS1"), items.mid(0, 250));
+    dataset.setValue(QStringLiteral("RIGHTS2"), items.mid(250, 250));
+    dataset.setValue(QStringLiteral("RIGHTS3"), items.mid(500, 250));
+    if (!wasEditing)
+        dataset.post();
+}
+
+bool IsUserChangeable(const QString& user, const QString& logonMark)
+{
+    return user != kAdmin && logonMark != QLatin1String("1");
+}
+
+bool IsUserChangeable(Table& users)
+{
+    if (!users.hasRecord())
+        return false;
+    return IsUserChangeable(users.field(QStringLiteral("USER_NAME")).asString(),
+                            users.field(QStringLiteral("LOGON")).asString());
+}
+
+// ---------------------------------------------------------------- users window
+
+UsersWindow::UsersWindow(QObject* parent) : EntryController(parent)
+{
+    auto users = std::make_unique<Table>(SysDatabase().get(), QStringLiteral("VGPASS"));
+    users->afterOpen.add([](Table& t) {
+        t.field(QStringLiteral("USER_NAME")).props().displayLabel = QStringLiteral("用户名称");
+        t.field(QStringLiteral("PASSWORD")).props().displayLabel = QStringLiteral("用户密码");
+        t.field(QStringLiteral("CTRLUSER")).props().displayLabel = QStringLiteral("管制用户");
+        t.field(QStringLiteral("AUTOQUIT")).props().displayLabel = QStringLiteral("借贷分离");
+        t.field(QStringLiteral("LOGON")).props().displayLabel = QStringLiteral("登录");
+        t.field(QStringLiteral("PCID")).props().displayLabel = QStringLiteral("机号");
+        t.field(QStringLiteral("LOGTIME")).props().displayLabel = QStringLiteral("登录时间");
+    });
+    users->afterScroll.add([this](Table&) { linkAllowed(); });
+    SetMasterDataSet(std::move(users));
+    m_allowed = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACSBJR"));
+    Buffer().onNewRecord.add([this](Table& t) {
+        if (!m_copying)
+            t.setValue(QStringLiteral("AUTOQUIT"), MainlandMode);
+    });
+    SetBaseCaption(QStringLiteral("用户资料"));
+    RightCode = QStringLiteral("044");
+    SetTextFieldList = QStringLiteral("USER_NAME");
+}
+
+UsersWindow::~UsersWindow()
+{
+    Destroy();
+}
+
+void UsersWindow::Create()
+{
+    EntryController::Create();
+    if (!m_allowedOpened) {
+        OpenDataSetCounted(*m_allowed);
+        m_allowedOpened = true;
+    }
+    linkAllowed();
+}
+
+void UsersWindow::Destroy()
+{
+    if (m_allowedOpened && m_allowed) {
+        m_allowedOpened = false;
+        try {
+            CloseDataSetCounted(*m_allowed);
+        } catch (...) {
+        }
+    }
+    EntryController::Destroy();
+}
+
+void UsersWindow::linkAllowed()
+{
+    if (!m_allowed || !m_allowed->isOpen() || IsEditing())
+        return;
+    Table* users = MasterDataSet();
+    const QString user = users && users->hasRecord() ? users->field(QStringLiteral("USER_NAME")).asString() : QString();
+    m_allowed->setRange({user}, {user});
+}
+
+void UsersWindow::SetPasswordText(const QString& text)
+{
+    m_password = text;
+    m_passwordTyped = true;
+}
+
+bool UsersWindow::UserNameEditable()
+{
+    return State() == StNew || (State() == StEdit && IsUserChangeable(*MasterDataSet()));
+}
+
+bool UsersWindow::AccountsActionEnabled()
+{
+    Table* t = MasterDataSet();
+    return State() == StBrowse && t->hasRecord() && t->field(QStringLiteral("CTRLUSER")).asInteger() == 1;
+}
+
+bool UsersWindow::CanOpenAllowedAccounts()
+{
+    return AccountsActionEnabled() && CanDoAction(13);
+}
+
+bool UsersWindow::CanDoAction(int action)
+{
+    Table* t = MasterDataSet();
+    if ((action < ActNew || action > ActSave) && t->isEmpty())
+        return false;
+    switch (action) {
+    case ActDelete:
+        if (!CheckRight(CurrentUserName, QStringLiteral("044"), 280))
+            return false;
+        if (!IsUserChangeable(*t))
+            ShowMsg(kNotChangeable, 1);
+        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
+    case ActEdit:
+        return CheckRight(CurrentUserName, QStringLiteral("044"), 279);
+    case ActNew:
+        return CheckRight(CurrentUserName, QStringLiteral("044"), 278);
+    case ActCancel:
+        return ShowMsg(kCancelAsk, 3) == 1;
+    case ActSave: {
+        Field f = DS().table()->field(QStringLiteral("USER_NAME"));
+        SetFieldText(f, withoutTrailingBlanks(f.asString()));
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+void UsersWindow::SetFieldText(Field& field, const QString& text)
+{
+    if (field.fieldName().compare(QLatin1String("USER_NAME"), Qt::CaseInsensitive) != 0) {
+        EntryController::SetFieldText(field, text);
+        return;
+    }
+    const QString label = QStringLiteral("用户名称");
+    if (text.trimmed().isEmpty()) {
+        if (view())
+            view()->focusDataEdit(QStringLiteral("USER_NAME"));
+        ShowMsg(QStringLiteral("%1 必须输入!").arg(label), 1);
+    }
+    if (!IsKeyFree(*MasterDataSet(), QStringLiteral("USER_NAME"), {text}, State() == StEdit)) {
+        if (view())
+            view()->focusDataEdit(QStringLiteral("USER_NAME"));
+        ShowMsg(QStringLiteral("%1 已经存在, 不能重复! ").arg(label + QLatin1Char(' ') + text), 1);
+    }
+    field.assignText(text);
+}
+
+void UsersWindow::BeforeWrite(int kind)
+{
+    if (kind == WkDelete)
+        return;
+    if (Buffer().field(QStringLiteral("USER_NAME")).asString() == CurrentUserName)
+        UseDebitCreditEntry = Buffer().field(QStringLiteral("AUTOQUIT")).asBoolean();
+}
+
+void UsersWindow::PrepareNew()
+{
+    m_password.clear();
+    m_passwordTyped = false;
+    EntryController::PrepareNew();
+}
+
+void UsersWindow::PrepareEdit()
+{
+    m_password.clear();
+    m_passwordTyped = false;
+    EntryController::PrepareEdit();
+}
+
+void UsersWindow::CancelEdit()
+{
+    m_password.clear();
+    m_passwordTyped = false;
+    EntryController::CancelEdit();
+}
+
+void UsersWindow::PostBuffers()
+{
+    Table& b = Buffer();
+    if (b.isEditing() && (m_passwordTyped || State() == StNew))
+        b.setValue(QStringLiteral("PASSWORD"), HashPassword(m_password));
+    m_password.clear();
+    m_passwordTyped = false;
+    EntryController::PostBuffers();
+}
+
+// ---------------------------------------------------------------- rights editor
+
+RightsEditor::RightsEditor(Table* users, QObject* parent) : EntryController(parent)
+{
+    SetMasterDataSet(users);
+    Modal = true;
+    RightCode = QStringLiteral("044");
+    const QString user = users && users->hasRecord() ? users->field(QStringLiteral("USER_NAME")).asString() : QString();
+    SetBaseCaption(QStringLiteral("用户权限 - ") + user);
+}
+
+void RightsEditor::Create()
+{
+    // The editor works on the user the users window stands on.
+    Table* users = MasterDataSet();
+    const auto mark = users ? users->bookmark() : Table::Bookmark();
+    EntryController::Create();
+    if (mark.valid())
+        users->gotoBookmark(mark);
+    FillGroups();
+}
+
+bool RightsEditor::flag(const QString& code, int position)
+{
+    Table* t = rights();
+    if (!t || !t->hasRecord())
+        return false;
+    return ReadRightFlag(t->field(QStringLiteral("PRIGHTS")).asString(), t->field(QStringLiteral("RIGHTS1")).asString(),
+                         t->field(QStringLiteral("RIGHTS2")).asString(), position, code,
+                         t->field(QStringLiteral("RIGHTS3")).asString());
+}
+
+void RightsEditor::FillGroups()
+{
+    const int keep = m_group;
+    m_groups.clear();
+    const ResultSet rs = Query(MasterDataSet()->databasePtr(), QStringLiteral("VGPRI"))
+                             .select({QStringLiteral("FUN_NO"), QStringLiteral("FUN_NAME")})
+                             .where(!Cond::isEmpty(QStringLiteral("GLYPH")))
+                             .orderBy(QStringLiteral("FUN_NO"))
+                             .exec();
+    for (int i = 0; i < rs.size(); ++i) {
+        Entry e;
+        e.funNo = rs.text(i, QStringLiteral("FUN_NO"));
+        e.name = rs.text(i, QStringLiteral("FUN_NAME"));
+        e.checked = flag(e.funNo, -1);
+        m_groups << e;
+    }
+    m_group = m_groups.isEmpty() ? -1 : (keep >= 0 && keep < m_groups.size() && State() == StEdit ? keep : 0);
+    fillItems();
+}
+
+void RightsEditor::SelectGroup(int index)
+{
+    if (index < 0 || index >= m_groups.size())
+        return;
+    m_group = index;
+    fillItems();
+}
+
+void RightsEditor::fillItems()
+{
+    m_items.clear();
+    m_item = -1;
+    if (m_group >= 0) {
+        const QString funNo = m_groups[m_group].funNo;
+        const ResultSet rs = Query(MasterDataSet()->databasePtr(), QStringLiteral("VGPRIM"))
+                                 .select({QStringLiteral("ITEM"), QStringLiteral("SUB_NAME")})
+                                 .where(Cond::eq(QStringLiteral("FUN_NO"), funNo))
+                                 .orderBy(QStringLiteral("ITEM"))
+                                 .exec();
+        for (int i = 0; i < rs.size(); ++i) {
+            Entry e;
+            e.funNo = funNo;
+            e.item = rs.value(i, QStringLiteral("ITEM")).toInt();
+            e.name = rs.text(i, QStringLiteral("SUB_NAME"));
+            e.checked = flag(funNo, e.item);
+            m_items << e;
+        }
+        if (!m_items.isEmpty())
+            m_item = 0;
+    }
+    Q_EMIT listsChanged();
+}
+
+bool RightsEditor::ClickGroup(int index, bool checked)
+{
+    if (State() != StEdit || index < 0 || index >= m_groups.size()) {
+        Q_EMIT listsChanged();   // the click is undone
+        return false;
+    }
+    if (index != m_group)
+        SelectGroup(index);
+    QList<int> positions;
+    for (const Entry& e : std::as_const(m_items))
+        positions << e.item;
+    WriteRightFlag(m_groups[index].funNo, -1, checked, positions, *rights());
+    m_groups[index].checked = checked;
+    for (Entry& e : m_items)
+        e.checked = checked;
+    Q_EMIT listsChanged();
+    return true;
+}
+
+bool RightsEditor::ClickItem(int index, bool checked)
+{
+    if (State() != StEdit || m_group < 0 || index < 0 || index >= m_items.size()) {
+        Q_EMIT listsChanged();
+        return false;
+    }
+    QList<int> positions;
+    for (const Entry& e : std::as_const(m_items))
+        positions << e.item;
+    WriteRightFlag(m_groups[m_group].funNo, m_items[index].item, checked, positions, *rights());
+    m_items[index].checked = checked;
+    bool any = false;
+    for (const Entry& e : std::as_const(m_items))
+        any = any || e.checked;
+    m_groups[m_group].checked = any;
+    m_item = index;
+    Q_EMIT listsChanged();
+    return true;
+}
+
+bool RightsEditor::Inherit(const QString& fromUser)
+{
+    if (State() != StEdit || fromUser.isEmpty())
+        return false;
+    Table* t = rights();
+    if (fromUser == t->field(QStringLiteral("USER_NAME")).asString())
+        return false;
+    const ResultSet rs = Query(MasterDataSet()->databasePtr(), QStringLiteral("VGPASS"))
+                             .select(kRightFields)
+                             .where(Cond::eq(QStringLiteral("USER_NAME"), fromUser))
+                             .limit(1)
+                             .exec();
+    if (rs.isEmpty())
+        return false;
+    for (const QString& f : kRightFields)
+        t->setValue(f, rs.text(0, f));
+    FillGroups();
+    return true;
+}
+
+bool RightsEditor::CanDoAction(int action)
+{
+    Table* t = MasterDataSet();
+    if ((action < ActNew || action > ActSave) && (!t->hasRecord() || t->isEmpty()))
+        return false;
+    switch (action) {
+    case ActEdit:
+        if (!CheckRight(CurrentUserName, QStringLiteral("044"), 158))
+            return false;
+        if (!IsUserChangeable(*t))
+            ShowMsg(kNotChangeable, 1);
+        return true;
+    case ActCancel:
+        return ShowMsg(kCancelAsk, 3) == 1;
+    case ActNew:
+    case ActDelete:
+    case ActFind:
+    case ActPreview:
+        return false;   // the editor only edits
+    default:
+        return true;
+    }
+}
+
+void RightsEditor::StateChanged(int state)
+{
+    EntryController::StateChanged(state);
+    if (state == StBrowse || state == StEdit)
+        FillGroups();
+}
+
+// ---------------------------------------------------------------- allowed accounts
+
+AllowedAccountsWindow::AllowedAccountsWindow(Table* allowed, const QString& user, QObject* parent)
+    : EntryController(parent), m_user(user)
+{
+    SetMasterDataSet(allowed);
+    Modal = true;
+    RightCode = QStringLiteral("044");
+    SetBaseCaption(QStringLiteral("%1 --- %2").arg(user, QStringLiteral("管制用户可用科目")));
+    SetTextFieldList = QStringLiteral("SBJ_NO");
+    Buffer().onNewRecord.add([this](Table& t) {
+        if (!m_copying)
+            t.setValue(QStringLiteral("USER_NAME"), m_user);
+    });
+}
+
+void AllowedAccountsWindow::Create()
+{
+    EntryController::Create();
+    Table* t = MasterDataSet();
+    static const std::pair<const char*, const char*> labels[] = {
+        {"SBJ_NO", "科目代号"}, {"SBJ_NAME", "科目名称"}, {"SBJ_ENAME", "英文名称"}, {"USERNAME", "原建档者"}};
+    for (const auto& [f, l] : labels)
+        if (Field fld = t->findField(QString::fromLatin1(f)))
+            fld.props().displayLabel = QString::fromUtf8(l);
+}
+
+bool AllowedAccountsWindow::CanDoAction(int action)
+{
+    Table* t = MasterDataSet();
+    if ((action < ActNew || action > ActSave) && t->isEmpty())
+        return false;
+    switch (action) {
+    case ActDelete:
+        if (!CheckRight(CurrentUserName, QStringLiteral("044"), 281))
+            return false;
+        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
+    case ActEdit:
+    case ActNew:
+        return CheckRight(CurrentUserName, QStringLiteral("044"), 281);
+    case ActCancel:
+        return ShowMsg(kCancelAsk, 3) == 1;
+    case ActSave:
+        // The account is chosen in a new row only; an edited row keeps it and the names typed.
+        if (State() == StNew) {
+            Field f = DS().table()->field(QStringLiteral("SBJ_NO"));
+            SetFieldText(f, withoutTrailingBlanks(f.asString()));
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+void AllowedAccountsWindow::SetFieldText(Field& field, const QString& text)
+{
+    if (field.fieldName().compare(QLatin1String("SBJ_NO"), Qt::CaseInsensitive) != 0) {
+        EntryController::SetFieldText(field, text);
+        return;
+    }
+    QString account = text.trimmed();
+    if (CompleteAccountNo(account)) {
+        copyAccount(account);
+        return;
+    }
+    if (!PickAccountForEdit(text))
+        Abort();
+}
+
+bool AllowedAccountsWindow::PickAccountForEdit(const QString& start)
+{
+    if (!Pickers.pickAccount)
+        return false;
+    const std::optional<QString> picked = Pickers.pickAccount(start, true);
+    if (!picked || picked->isEmpty())
+        return false;
+    copyAccount(*picked);
+    return true;
+}
+
+void AllowedAccountsWindow::copyAccount(const QString& account)
+{
+    if (!IsKeyFree(*MasterDataSet(), QStringLiteral("USER_NAME;SBJ_NO"), {m_user, account}, State() == StEdit)) {
+        if (view())
+            view()->focusDataEdit(QStringLiteral("SBJ_NO"));
+        ShowMsg(QStringLiteral("%1 已经存在, 不能重复! ").arg(QStringLiteral("科目代号 ") + account), 1);
+    }
+    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
+                             .where(Cond::eq(QStringLiteral("SBJ_NO"), account))
+                             .limit(1)
+                             .exec();
+    if (rs.isEmpty())
+        Abort();
+    Table* b = DS().table();
+    for (const char* f : {"SBJ_NO", "SBJ_NAME", "SBJ_ENAME", "MID_NO"})
+        b->setValue(QString::fromLatin1(f), rs.value(0, QString::fromLatin1(f)));
+}
+
+} // namespace qw

@@ -1,0 +1,878 @@
+#include "frame/shell/EntryController.h"
+
+#include "frame/rules/Amounts.h"
+#include "frame/rules/AppConstants.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/rules/Dates.h"
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/session/Rights.h"
+#include "frame/data/SqlValues.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
+
+#include <QHash>
+
+namespace qw {
+
+namespace {
+
+const QString kUserField = QStringLiteral("USERNAME");
+
+// Edit-buffer names held by the entry windows of this process: two windows
+// over one table must never share (and so overwrite) one buffer.
+QSet<QString>& buffersInUse()
+{
+    static QSet<QString> s;
+    return s;
+}
+
+struct Copying {
+    bool& flag;
+    explicit Copying(bool& f) : flag(f) { flag = true; }
+    ~Copying() { flag = false; }
+};
+
+} // namespace
+
+QString EntryStateText(int state)
+{
+    return state >= 0 && state < StateCaptions.size() ? StateCaptions[state] : QString();
+}
+
+bool InFieldList(const QString& fieldName, const QString& list)
+{
+    if (fieldName.isEmpty() || list.isEmpty())
+        return false;
+    return (QLatin1Char(';') + list + QLatin1Char(';'))
+        .contains(QLatin1Char(';') + fieldName + QLatin1Char(';'), Qt::CaseInsensitive);
+}
+
+namespace {
+
+// Bookkeeping every save writes: not a change of the user's to guard.
+bool isBookkeeping(const QString& field)
+{
+    return field.compare(QLatin1String("USERNAME"), Qt::CaseInsensitive) == 0
+        || field.compare(QLatin1String("LOCKFLD"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void CopyChangedFields(Table& target, Table& buffer, const QString& exclusions, const QVariantMap* asRead)
+{
+    const TableDef& def = target.def();
+    struct Change {
+        int index;
+        QVariant value;   // invalid: clear
+    };
+    std::vector<Change> changes;
+    for (int i = 0; i < def.fields.size(); ++i) {
+        const FieldDef& fd = def.fields[i];
+        if (fd.type == FieldType::AutoInc || InFieldList(fd.name, exclusions))
+            continue;
+        Field bf = buffer.findField(fd.name);
+        if (!bf || bf.isCalculated())
+            continue;
+        Field tf = target.field(i);
+        const bool bufNull = bf.isNull();
+        const QVariant bv = coerce(fd, bf.value());
+        if (asRead) {
+            const QVariant read = coerce(fd, asRead->value(fd.name));
+            const bool readNull = valueIsNull(fd, read);
+            if (bufNull == readNull && (bufNull || read == bv))
+                continue;   // not changed by this user: the stored value stays, whoever wrote it
+            if (!isBookkeeping(fd.name) && (tf.isNull() != readNull || (!readNull && tf.value() != read)))
+                throw EEditConflict(QStringLiteral("这笔资料的 %1 已被其它使用者修改, 您的修改未保存; "
+                                                   "请查看目前的资料后再修改!")
+                                        .arg(tf.displayLabel()));
+        }
+        if (bufNull) {
+            if (!tf.isNull())
+                changes.push_back({i, QVariant()});
+        } else if (tf.isNull() || tf.value() != bv) {
+            changes.push_back({i, bv});
+        }
+    }
+    for (const Change& c : changes) {
+        if (c.value.isValid())
+            target.field(c.index).setValue(c.value);
+        else
+            target.field(c.index).clear();
+    }
+}
+
+void ApplyEditBuffer(Table& target, Table& buffer, const QString& exclusions, int kind,
+                     const std::function<void(int)>& beforeWrite, const QVariantMap* asRead)
+{
+    if (beforeWrite)
+        beforeWrite(kind);
+    if (kind == WkDelete) {
+        target.remove();
+    } else {
+        try {
+            if (kind == WkEdit) {
+                // Read afresh inside the save's transaction: the comparison
+                // with what was read and the write are one step.
+                EditWithRetry(target);
+                CopyChangedFields(target, buffer, exclusions, asRead);
+            } else {
+                target.append();
+                CopyChangedFields(target, buffer, QString());
+            }
+            target.post();
+        } catch (...) {
+            if (target.isEditing())
+                target.cancel();
+            throw;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- SaveScope
+
+// The transactions of one save: the serialised-save lock (new records) or a
+// plain transaction on the master's database, then one on every other
+// database the save writes. Leaving without commit() undoes everything.
+class EntryController::SaveScope {
+public:
+    SaveScope(const QList<std::shared_ptr<Database>>& dbs, bool newRecord, const QString& tableName)
+    {
+        for (int i = 0; i < dbs.size(); ++i) {
+            if (i == 0 && newRecord)
+                m_lock = std::make_unique<SaveLock>(dbs[i], tableName);
+            else
+                m_txs.push_back(std::make_unique<Transaction>(dbs[i]));
+        }
+    }
+    ~SaveScope()
+    {
+        // Undo in the reverse order of taking.
+        while (!m_txs.empty())
+            m_txs.pop_back();
+        m_lock.reset();
+    }
+    void commit()
+    {
+        if (m_lock)
+            m_lock->commit();
+        for (auto& t : m_txs)
+            t->commit();
+    }
+
+private:
+    std::unique_ptr<SaveLock> m_lock;
+    std::vector<std::unique_ptr<Transaction>> m_txs;
+};
+
+// ---------------------------------------------------------------- EntryController
+
+EntryController::EntryController(QObject* parent) : QObject(parent)
+{
+    StateRights.fill(-1);
+    m_buffer = std::make_unique<Table>(nullptr, QString());
+    m_buffer->onNewRecord.add([this](Table& t) {
+        if (!m_copying)
+            InitNewRecord(t);
+    });
+    m_buffer->afterOpen.add([this](Table& t) { HookTextFields(t); });
+}
+
+EntryController::~EntryController()
+{
+    Destroy();
+}
+
+void EntryController::SetMasterDataSet(Table* table)
+{
+    if (m_master.data() == table)
+        return;
+    m_master = table;
+    if (!IsEditing())
+        m_ds.setTable(table);
+}
+
+void EntryController::SetMasterDataSet(std::unique_ptr<Table> table)
+{
+    Table* t = table.get();
+    m_ownedMaster = std::move(table);
+    SetMasterDataSet(t);
+}
+
+void EntryController::SetBaseCaption(const QString& caption)
+{
+    m_baseCaption = caption;
+    Q_EMIT captionChanged(Caption());
+}
+
+QString EntryController::Caption() const
+{
+    const QString text = EntryStateText(m_state);
+    return text.isEmpty() ? m_baseCaption : QStringLiteral("%1[%2]").arg(m_baseCaption, text);
+}
+
+void EntryController::SetExcludedFields(const QString& list)
+{
+    QString l = list;
+    if (!l.isEmpty()) {
+        if (!l.startsWith(QLatin1Char(';')))
+            l.prepend(QLatin1Char(';'));
+        if (!l.endsWith(QLatin1Char(';')))
+            l.append(QLatin1Char(';'));
+    }
+    m_excluded = l;
+}
+
+int EntryController::GetStateRight(int action) const
+{
+    return action >= 0 && action < int(StateRights.size()) ? StateRights[size_t(action)] : -1;
+}
+
+void EntryController::SetModalResult(int result)
+{
+    m_modalResult = result;
+    if (result != MrNone)
+        Q_EMIT modalResultChanged(result);
+}
+
+// ---- window events
+
+void EntryController::Create()
+{
+    if (!m_master)
+        throw EDbError(QStringLiteral("输入视窗 %1 没有指定资料表").arg(m_baseCaption));
+    if (!m_openedHere) {
+        OpenDataSetCounted(*m_master);
+        m_openedHere = true;
+    }
+    m_ds.setTable(m_master.data());
+    m_master->last();
+    SetFormState(StBrowse);
+}
+
+void EntryController::Show()
+{
+    if (OpenMode == 3)
+        New();
+    else if (OpenMode == 2)
+        Edit();
+}
+
+void EntryController::Activate()
+{
+    SetStatusText(m_statusText);
+    // Posted: the delete it asks for may show messages, which must not run
+    // inside the activation itself.
+    if (OpenMode == 1)
+        QMetaObject::invokeMethod(this, [this] { Q_EMIT deleteModeRequested(); }, Qt::QueuedConnection);
+    if (m_state == StBrowse && m_master && m_master->isOpen())
+        m_master->refresh();
+}
+
+bool EntryController::CloseQuery()
+{
+    if ((m_state != StBrowse || Modal) && IsEditing())
+        return Cancel();
+    return true;
+}
+
+void EntryController::Destroy()
+{
+    if (m_buffer && m_buffer->isOpen()) {
+        try {
+            m_buffer->cancel();
+            m_buffer->close();
+        } catch (...) {
+        }
+    }
+    if (m_openedHere && m_master) {
+        m_openedHere = false;
+        try {
+            CloseDataSetCounted(*m_master);
+        } catch (...) {
+        }
+    }
+    releaseBufferNames();
+}
+
+void EntryController::releaseBufferNames()
+{
+    if (m_bufferNames.isEmpty())
+        return;
+    std::shared_ptr<Database> db;
+    try {
+        if (TempDatabase().isSet())
+            db = TempDatabase().get();
+    } catch (...) {
+    }
+    for (const QString& n : std::as_const(m_bufferNames)) {
+        buffersInUse().remove(n);
+        try {
+            if (db && db->hasTable(n))
+                db->dropTable(n);
+        } catch (...) {
+        }
+    }
+    m_bufferNames.clear();
+}
+
+QString EntryController::BufferNameFor(const QString& tableName)
+{
+    const QString base = (Modal ? QStringLiteral("M") : QString()) + WorkTableName(tableName).toUpper();
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? base : QStringLiteral("%1_%2").arg(base).arg(n);
+        if (m_bufferNames.contains(name))
+            return name;
+        if (!buffersInUse().contains(name)) {
+            buffersInUse().insert(name);
+            m_bufferNames.insert(name);
+            return name;
+        }
+    }
+}
+
+// ---- actions
+
+bool EntryController::New()
+{
+    if (m_state != StBrowse || !CanDoAction(ActNew))
+        return false;
+    try {
+        PrepareNew();
+    } catch (...) {
+        CancelEdit();
+        throw;
+    }
+    SetFormState(StNew);
+    return true;
+}
+
+bool EntryController::Edit()
+{
+    if (m_state != StBrowse)
+        return false;
+    if (m_master->isEmpty()) {
+        // Nothing to lock: the descendant's check says why nothing happens.
+        CanDoAction(ActEdit);
+        return false;
+    }
+    if (!EditLock(*m_master, m_baseCaption))
+        return false;
+    m_logUserName = m_master->hasField(kUserField) ? m_master->field(kUserField).asString() : QString();
+    m_readRow = m_master->rowValues();
+    try {
+        if (CanDoAction(ActEdit)) {
+            PrepareEdit();
+            SetFormState(StEdit);
+        }
+    } catch (...) {
+        if (m_state != StEdit) {
+            try {
+                CancelEdit();
+                EditUnlock(*m_master);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    if (m_state != StEdit) {
+        CancelEdit();
+        EditUnlock(*m_master);
+        return false;
+    }
+    return true;
+}
+
+bool EntryController::Delete()
+{
+    if (m_state != StBrowse)
+        return false;
+    m_logUserName = m_master->hasField(kUserField) ? m_master->field(kUserField).asString() : QString();
+    const bool empty = m_master->isEmpty();
+    // A record another workstation is editing cannot be deleted under it.
+    bool locked = false;
+    if (!empty) {
+        if (!EditLock(*m_master, m_baseCaption))
+            return false;
+        locked = true;
+    }
+    auto unlock = [&] {
+        if (!locked)
+            return;
+        locked = false;
+        try {
+            if (m_master->isEditing())
+                m_master->cancel();
+            EditUnlock(*m_master);
+        } catch (...) {
+        }
+    };
+    bool go = false;
+    try {
+        go = CanDoAction(ActDelete);
+    } catch (...) {
+        unlock();
+        throw;
+    }
+    if (!go || empty) {
+        unlock();
+        if (Modal)
+            SetModalResult(MrCancel);
+        return false;
+    }
+    const int prev = m_state;
+    SetFormState(StDelete);
+    {
+        std::unique_ptr<SaveScope> scope;
+        try {
+            if (!m_beforeImage.isEmpty())
+                ShowMsg(m_master->tableName() + QStringLiteral(" Logging TWO..."), 2);
+            m_beforeImage = TakeBeforeImage(*m_master, WkDelete);
+            m_detailImage = SnapshotDetail(WkDelete);
+            scope = std::make_unique<SaveScope>(SaveDatabases(), false, m_master->tableName());
+            WriteRecord(WkDelete);
+            WriteChangeLog(m_beforeImage);
+            FlushSnapshot(m_detailImage);
+            scope->commit();
+        } catch (...) {
+            const std::exception_ptr err = std::current_exception();
+            scope.reset();
+            m_beforeImage = {};
+            m_detailImage = {};
+            try {
+                RestoreAfterFailedWrite(WkDelete);
+            } catch (...) {
+            }
+            unlock();
+            if (m_state != prev)
+                SetFormState(prev);
+            WriteFailed(WkDelete, err);
+            std::rethrow_exception(err);
+        }
+    }
+    SetFormState(StBrowse);
+    if (Modal)
+        SetModalResult(MrCancel);
+    return true;
+}
+
+bool EntryController::Save()
+{
+    if (!IsEditing())
+        return false;
+    if (!CanDoAction(ActSave)) {
+        if (Modal)
+            SetModalResult(MrOk);
+        return false;
+    }
+    const int kind = m_state;
+    if (kind == StEdit) {
+        if (!m_beforeImage.isEmpty())
+            ShowMsg(m_master->tableName() + QStringLiteral(" Logging TWO..."), 2);
+        m_beforeImage = TakeBeforeImage(*m_master, WkEdit);
+        m_detailImage = SnapshotDetail(WkEdit);
+    }
+    if (ShowMsg(QStringLiteral("是否确定保存?"), 0) != 1) {
+        m_beforeImage = {};
+        m_detailImage = {};
+        if (Modal)
+            SetModalResult(MrOk);
+        return false;
+    }
+    try {
+        PostBuffers();
+    } catch (...) {
+        m_beforeImage = {};
+        m_detailImage = {};
+        throw;
+    }
+    {
+        std::unique_ptr<SaveScope> scope;
+        bool disabled = false;
+        try {
+            scope = std::make_unique<SaveScope>(SaveDatabases(), kind == StNew, m_master->tableName());
+            m_buffer->disableControls();
+            disabled = true;
+            SetFormState(StSave);
+            WriteRecord(kind);
+            if (kind == StEdit) {
+                EditUnlock(*m_master);
+                WriteChangeLog(m_beforeImage);
+                FlushSnapshot(m_detailImage);
+            }
+            scope->commit();
+        } catch (...) {
+            const std::exception_ptr err = std::current_exception();
+            scope.reset();
+            if (disabled)
+                m_buffer->enableControls();
+            m_beforeImage = {};
+            m_detailImage = {};
+            try {
+                RestoreAfterFailedWrite(kind);
+            } catch (...) {
+            }
+            if (m_state != kind)
+                SetFormState(kind);
+            WriteFailed(kind, err);
+            try {
+                std::rethrow_exception(err);
+            } catch (const EEditConflict&) {
+                endConflictingEdit();
+                throw;
+            }
+        }
+        m_buffer->enableControls();
+    }
+    FinishWrite(kind);
+    SetFormState(StBrowse);
+    if (Modal)
+        SetModalResult(MrOk);
+    return true;
+}
+
+void EntryController::endConflictingEdit()
+{
+    // What was typed cannot be saved over the other change: the window goes
+    // back to browsing the record as it now is.
+    try {
+        CancelEdit();
+        if (m_master->isEditing())
+            m_master->cancel();
+        EditUnlock(*m_master);
+        m_master->refresh();
+    } catch (...) {
+    }
+    m_readRow.clear();
+    SetFormState(StBrowse);
+}
+
+bool EntryController::Cancel()
+{
+    if (!IsEditing() || !CanDoAction(ActCancel))
+        return false;
+    const int prev = m_state;
+    SetFormState(StCancel);
+    try {
+        CancelEdit();
+        if (prev == StEdit)
+            EditUnlock(*m_master);
+    } catch (...) {
+        SetFormState(prev);
+        throw;
+    }
+    SetFormState(StBrowse);
+    if (Modal)
+        SetModalResult(MrCancel);
+    return true;
+}
+
+bool EntryController::Find() { return CanDoAction(ActFind); }
+bool EntryController::Preview() { return CanDoAction(ActPreview); }
+
+// The record moves only while browsing.
+void EntryController::browse(void (Table::*move)())
+{
+    if (m_state == StBrowse && m_master)
+        (m_master.data()->*move)();
+}
+void EntryController::First() { browse(&Table::first); }
+void EntryController::Prior() { browse(&Table::prior); }
+void EntryController::Next() { browse(&Table::next); }
+void EntryController::Last() { browse(&Table::last); }
+
+// ---- services
+
+void EntryController::SetFormState(int state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT captionChanged(Caption());
+    if (state != StCancel && state != StSave)
+        StateChanged(state);
+}
+
+void EntryController::SetStatusText(const QString& text)
+{
+    m_statusText = text;
+    Q_EMIT statusTextChanged(text);
+}
+
+bool EntryController::CheckStateRight(int action)
+{
+    const int pos = GetStateRight(action);
+    if (pos < 0)
+        return true;
+    return CheckRight(CurrentUserName, RightCode, pos);
+}
+
+bool EntryController::MasterDataCanDoAction(int action)
+{
+    switch (action) {
+    case ActDelete:
+        if (!CheckStateRight(action))
+            return false;
+        if (m_master->isEmpty())
+            ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
+        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(m_baseCaption), 3) == 1;
+    case ActEdit:
+        if (!CheckStateRight(action))
+            return false;
+        if (m_master->isEmpty())
+            ShowMsg(QStringLiteral("尚无纪录可修改  "), 1);
+        return true;
+    case ActNew:
+    case ActFind:
+        return CheckStateRight(action);
+    case ActCancel:
+        return ShowMsg(QStringLiteral("是否确定取消所作的修改 ?"), 3) == 1;
+    case ActSave: {
+        Table* t = m_ds.table();
+        if (t && !KeyFieldName.isEmpty()) {
+            Field key = t->findField(KeyFieldName);
+            if (key) {
+                if (m_view)
+                    m_view->focusDataEdit(key.fieldName());
+                SetFieldText(key, key.isNull() ? QString() : key.asString());
+            }
+        }
+        ValidateEmptyFields();
+        return true;
+    }
+    default:
+        return CheckStateRight(action);
+    }
+}
+
+void EntryController::ValidateEmptyFields(const QString& excluded)
+{
+    Table* t = m_ds.table();
+    if (!t || !t->isOpen())
+        return;
+    for (const QString& raw : SetTextFieldList.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        Field f = t->findField(raw.trimmed());
+        if (!f)
+            continue;
+        const QString name = f.fieldName();
+        if (m_view && !m_view->hasDataEdit(name))
+            continue;
+        if (!f.isNull() || InFieldList(name, excluded))
+            continue;
+        if (m_view)
+            m_view->focusDataEdit(name);
+        SetFieldText(f, QString());
+    }
+}
+
+void EntryController::HookTextFields(Table& dataset)
+{
+    for (const QString& raw : SetTextFieldList.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        Field f = dataset.findField(raw.trimmed());
+        if (!f)
+            continue;
+        f.props().setText = [this](Field& fld, const QString& text) { SetFieldText(fld, text); };
+    }
+}
+
+void EntryController::ClearFieldTextHandlers(Table& dataset)
+{
+    for (int i = 0; i < dataset.fieldCount(); ++i) {
+        FieldProps& p = dataset.field(i).props();
+        p.getText = nullptr;
+        p.setText = nullptr;
+    }
+}
+
+void EntryController::CheckFieldOnExit(const QString& fieldName, const QString& controlText)
+{
+    if (m_state != StNew)
+        return;
+    Table* t = m_ds.table();
+    if (!t || !t->isEditing())
+        return;
+    Field f = t->findField(fieldName);
+    if (!f || !f.props().setText || !controlText.trimmed().isEmpty() || !f.isNull())
+        return;
+    try {
+        f.setText(controlText);
+    } catch (const EAppErr&) {
+        throw;
+    } catch (const ESilentAbort&) {
+        throw;
+    } catch (...) {
+        // Only the check's own refusal matters here.
+    }
+}
+
+bool EntryController::FieldChanged(const QString& fieldName)
+{
+    if (!IsEditing() || !m_buffer->isOpen())
+        return false;
+    Field bf = m_buffer->findField(fieldName);
+    if (!bf)
+        return false;
+    if (m_state == StNew)
+        return !bf.isNull();
+    Field mf = m_master->findField(fieldName);
+    return mf && mf.asString() != bf.asString();
+}
+
+void EntryController::RequireText(Field& field, const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        ShowMsg(QStringLiteral("%1 必须输入!").arg(field.displayLabel()), 1);
+}
+
+void EntryController::RequireFreeKey(Field& field, const QString& text)
+{
+    if (!IsKeyFree(*m_master, field.fieldName(), {text}, m_state == StEdit))
+        ShowMsg(QStringLiteral("%1 已经存在, 不能重复! ").arg(field.displayLabel()), 1);
+}
+
+// ---- virtual operations
+
+bool EntryController::CanDoAction(int action) { return CheckStateRight(action); }
+
+void EntryController::StateChanged(int state)
+{
+    if ((state == StEdit || state == StNew) && m_buffer->isOpen()) {
+        SetupFieldFormats(*m_buffer, true);
+    } else if (state == StBrowse && m_master && m_master->isOpen()) {
+        m_master->disableControls();
+        SetupFieldFormats(*m_master, false);
+        m_master->enableControls();
+    }
+    if (state >= StBrowse && state <= StNew)
+        SetStatusText(EntryStateText(state));
+    Q_EMIT stateChanged(state);
+}
+
+void EntryController::PrepareNew()
+{
+    {
+        Copying c(m_copying);
+        CopyToWorkTable(*m_master, *m_buffer, 0, BufferNameFor(m_master->tableName()));
+    }
+    m_ds.setTable(m_buffer.get());
+    m_buffer->append();
+}
+
+void EntryController::PrepareEdit()
+{
+    {
+        Copying c(m_copying);
+        CopyToWorkTable(*m_master, *m_buffer, 1, BufferNameFor(m_master->tableName()));
+    }
+    m_ds.setTable(m_buffer.get());
+    m_buffer->edit();
+}
+
+void EntryController::CancelEdit()
+{
+    if (m_buffer->isOpen()) {
+        ClearFieldTextHandlers(*m_buffer);
+        m_buffer->cancel();
+        m_buffer->close();
+    }
+    m_ds.setTable(m_master.data());
+}
+
+void EntryController::WriteRecord(int kind)
+{
+    if (kind == WkEdit || kind == WkAppend) {
+        if (m_buffer->hasField(kUserField) && m_buffer->field(kUserField).asString() != CurrentUserName) {
+            if (!m_buffer->isEditing())
+                m_buffer->edit();
+            m_buffer->setValue(kUserField, CurrentUserName);
+        }
+        if (m_buffer->isEditing())
+            m_buffer->post();
+    }
+    m_master->disableControls();
+    try {
+        ApplyEditBuffer(*m_master, *m_buffer, m_excluded, kind, [this](int k) { BeforeWrite(k); },
+                        kind == WkEdit && !m_readRow.isEmpty() ? &m_readRow : nullptr);
+    } catch (...) {
+        m_master->enableControls();
+        throw;
+    }
+    m_master->enableControls();
+}
+
+void EntryController::SetFieldText(Field& field, const QString& text)
+{
+    // What the field would do without the check: dates in the calendar's
+    // format, amounts rounded to the field's decimals.
+    if (field.dataType() == FieldType::Date || field.dataType() == FieldType::DateTime)
+        DateFieldSetText(field, text);
+    else if (isNumericType(field.dataType()))
+        AmountFieldSetText(field, text);
+    else
+        field.assignText(text);
+}
+
+void EntryController::FlushSnapshot(RecordImage& image) { image = {}; }
+
+void EntryController::PostBuffers()
+{
+    if (m_buffer->hasField(kUserField) && m_buffer->isEditing())
+        m_buffer->setValue(kUserField, CurrentUserName);
+    if (m_buffer->isEditing())
+        m_buffer->post();
+}
+
+void EntryController::RestoreAfterFailedWrite(int /*kind*/)
+{
+    if (m_master->isEditing())
+        m_master->cancel();
+    m_master->refresh();
+    if (m_buffer->isOpen()) {
+        if (m_buffer->isEditing())
+            m_buffer->cancel();
+        m_buffer->refresh();
+        m_buffer->edit();
+    }
+}
+
+void EntryController::FinishWrite(int /*kind*/)
+{
+    ClearFieldTextHandlers(*m_buffer);
+    m_buffer->close();
+    m_ds.setTable(m_master.data());
+}
+
+QList<std::shared_ptr<Database>> EntryController::SaveDatabases()
+{
+    QList<std::shared_ptr<Database>> dbs;
+    auto add = [&dbs](const std::shared_ptr<Database>& db) {
+        if (db && !dbs.contains(db))
+            dbs.append(db);
+    };
+    add(m_master->databasePtr());
+    if (ChangeLogExists(m_master->tableName()))
+        add(DataDatabase().get());
+    if (m_buffer->isOpen())
+        add(m_buffer->databasePtr());
+    return dbs;
+}
+
+RecordImage EntryController::TakeBeforeImage(Table& dataset, int kind)
+{
+    RecordImage img;
+    img.tableName = dataset.tableName();
+    if (dataset.hasRecord())
+        img.append(dataset.rowValues(), kind == WkDelete);
+    return img;
+}
+
+void EntryController::WriteChangeLog(RecordImage& image)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < image.rows.size(); ++i)
+        ::qw::WriteChangeLog(image.tableName, image.rows[i], image.deleted[i], now);
+    image = {};
+}
+
+} // namespace qw

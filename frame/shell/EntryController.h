@@ -1,0 +1,270 @@
+#pragma once
+// The editing life cycle that every window maintaining one table record by
+// record shares: the window state and its caption, an edit buffer in the
+// private work database that the controls edit instead of the stored row, the
+// record lock while a record is edited, the serialised save of new records,
+// the before-images written to the change logs, and the rights asked per
+// action. The window (TOTOMTFm) only binds widgets to it; a descendant supplies
+// the table and its checks by overriding the virtual operations.
+//
+// A save writes the record, its change log and the lock release in one
+// transaction: when anything fails the stored record stays as it was, the
+// lock stays held and the buffer keeps what the user typed. A change writes
+// only the fields the user changed, and only where they still hold what was
+// read when the edit began: a record another workstation changed meanwhile
+// in those fields is not overwritten, the edit ends and the window shows the
+// record as it now is (tables without a record lock rely on this).
+#include "frame/rules/AppErrors.h"
+#include "frame/data/DataSource.h"
+#include "frame/data/Table.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace qw {
+
+class Database;
+
+// Window states, shown in the caption.
+enum EntryState : int {
+    StBrowse = 0,
+    StDelete = 1,
+    StEdit = 2,
+    StNew = 3,
+    StCancel = 4,
+    StSave = 5,
+    StCreated = 12,   // constructed, no state set yet
+};
+
+// Action codes asked of CanDoAction (descendants may add their own).
+enum EntryAction : int {
+    ActDelete = 1,
+    ActEdit = 2,
+    ActNew = 3,
+    ActCancel = 4,
+    ActSave = 5,
+    ActPreview = 6,
+    ActFind = 8,
+};
+
+// Write kinds of record and line writes.
+enum WriteKind : int { WkDelete = 1, WkEdit = 2, WkAppend = 3 };
+
+// Modal results of a modal entry window.
+enum EntryModalResult : int { MrNone = 0, MrOk = 1, MrCancel = 2 };
+
+// "浏览中", "删除中", "编辑中", "新增中", "取消中", "保存中" for 0..5; empty otherwise.
+QString EntryStateText(int state);
+
+// The field name framed by ";" occurs in the list framed by ";" (letter case ignored).
+bool InFieldList(const QString& fieldName, const QString& list);
+// Copies into target's pending row every data field of the buffer whose value
+// differs, except the fields of the ";"-list exclusions. With `asRead` (the
+// row as it was read when the edit began) only the fields the user changed
+// are written, and only while target still holds the values that were read
+// in them; otherwise EEditConflict, and nothing is copied.
+void CopyChangedFields(Table& target, Table& buffer, const QString& exclusions,
+                       const QVariantMap* asRead = nullptr);
+// Writes the buffer's current row into target: kind 1 deletes target's current
+// row, 2 changes it, 3 appends a row; beforeWrite(kind) runs first. A failed
+// change or append leaves target in browse state. For a change, `asRead` as
+// in CopyChangedFields.
+void ApplyEditBuffer(Table& target, Table& buffer, const QString& exclusions, int kind,
+                     const std::function<void(int)>& beforeWrite, const QVariantMap* asRead = nullptr);
+
+// Another workstation changed, while this one edited, a field this one
+// changed too: the save is refused so that neither change is lost unseen.
+class EEditConflict : public EAppErr {
+public:
+    using EAppErr::EAppErr;
+};
+
+// Before-images waiting for the change log between the start of a save or
+// delete and the write.
+struct RecordImage {
+    QString tableName;
+    QList<QVariantMap> rows;
+    QList<bool> deleted;
+    bool isEmpty() const { return rows.isEmpty(); }
+    void append(const QVariantMap& row, bool del)
+    {
+        rows.append(row);
+        deleted.append(del);
+    }
+};
+
+// The widgets of an entry window as its controller sees them. Without a view
+// (as in tests) every field counts as having an edit.
+class EntryView {
+public:
+    virtual ~EntryView() = default;
+    virtual bool hasDataEdit(const QString& fieldName) const = 0;
+    // Focuses the edit of the field when it can take the focus.
+    virtual void focusDataEdit(const QString& fieldName) = 0;
+};
+
+class EntryController : public QObject {
+    Q_OBJECT
+public:
+    explicit EntryController(QObject* parent = nullptr);
+    ~EntryController() override;
+
+    // ---- set up by the descendant or the code that opens the window
+
+    // The table maintained. With `owned` the controller frees it.
+    virtual void SetMasterDataSet(Table* table);
+    void SetMasterDataSet(std::unique_ptr<Table> table);
+    Table* MasterDataSet() const { return m_master.data(); }
+    // The edit buffer (valid from construction; opened by PrepareNew/PrepareEdit).
+    Table& Buffer() { return *m_buffer; }
+    // What the data controls show: the master while browsing, the buffer while editing.
+    DataSource& DS() { return m_ds; }
+    void setView(EntryView* view) { m_view = view; }
+    EntryView* view() const { return m_view; }
+
+    int OpenMode = 0;           // 3 starts New when shown, 2 Edit, 1 asks for the delete mode on activation
+    bool Modal = false;         // used as a modal dialog
+    QString RightCode;          // the window's right code, "001" .. "250"
+    QString SetTextFieldList;   // ";"-list of fields whose typed text goes through SetFieldText
+    QString KeyFieldName;       // the key field MasterDataCanDoAction re-checks on save
+    std::array<int, 20> StateRights;   // rights position per action code; -1 no check
+
+    void SetBaseCaption(const QString& caption);
+    const QString& BaseCaption() const { return m_baseCaption; }
+    QString Caption() const;
+    int State() const { return m_state; }
+    bool IsEditing() const { return m_state == StEdit || m_state == StNew; }
+    const QString& StatusText() const { return m_statusText; }
+    const QString& ExcludedFieldList() const { return m_excluded; }
+    // Stores the ";"-list with a ";" at both ends (nothing added to an empty list).
+    void SetExcludedFields(const QString& list);
+    const QString& LogUserName() const { return m_logUserName; }
+    bool DataSetOpenedHere() const { return m_openedHere; }
+    int GetStateRight(int action) const;
+    int ModalResult() const { return m_modalResult; }
+    void SetModalResult(int result);
+
+    // ---- window events
+
+    virtual void Create();      // opens the master (counted), goes to the last record, state 0
+    void Show();                // OpenMode 3 runs New, 2 runs Edit
+    void Activate();            // resends the status text; refreshes the master while browsing
+    bool CloseQuery();          // false keeps the window open (a declined cancel)
+    virtual void Destroy();     // closes what Create opened and drops the buffers
+
+    // ---- actions (false: refused, declined or nothing to do)
+
+    bool New();
+    bool Edit();
+    bool Delete();
+    bool Save();
+    bool Cancel();
+    bool Find();                // the base only asks CanDoAction(8)
+    bool Preview();             // the base only asks CanDoAction(6)
+    void First();
+    void Prior();
+    void Next();
+    void Last();
+
+    // ---- services for descendants and windows
+
+    void SetFormState(int state);
+    void SetStatusText(const QString& text);
+    // The usual checks of master-data windows: the action's right, refusals
+    // on an empty table, the delete and cancel confirmations, the input checks
+    // on save.
+    bool MasterDataCanDoAction(int action);
+    // Asks the right at StateRights[action] under RightCode; true when none is set.
+    bool CheckStateRight(int action);
+    // For every field of SetTextFieldList with an edit whose value is empty and
+    // that is not excluded: focus its edit and run SetFieldText with "".
+    void ValidateEmptyFields(const QString& excluded = QString());
+    void HookTextFields(Table& dataset);
+    static void ClearFieldTextHandlers(Table& dataset);
+    // The exit check of a data edit being left while a new record is typed: an
+    // empty field with a text handler gets it called, so a required field
+    // complains at once. EAppErr and aborts pass on; other errors are dropped.
+    void CheckFieldOnExit(const QString& fieldName, const QString& controlText);
+    // The field's text differs between the stored record and the buffer.
+    bool FieldChanged(const QString& fieldName);
+    // Refuses an empty text with "%s 必须输入!" (the field's label).
+    static void RequireText(Field& field, const QString& text);
+    // Refuses a key already used by another record with "%s 已经存在, 不能重复! ".
+    void RequireFreeKey(Field& field, const QString& text);
+
+Q_SIGNALS:
+    void captionChanged(const QString& caption);
+    void statusTextChanged(const QString& text);
+    void stateChanged(int state);        // from StateChanged: 0, 1, 2, 3
+    void modalResultChanged(int result); // a modal window closes with it
+    void deleteModeRequested();          // OpenMode 1: posted on every activation
+
+protected:
+    // ---- virtual operations, overridden by descendants
+
+    virtual bool CanDoAction(int action);
+    virtual void StateChanged(int state);
+    virtual void PrepareNew();
+    virtual void PrepareEdit();
+    virtual void CancelEdit();
+    virtual void WriteRecord(int kind);
+    virtual void BeforeWrite(int /*kind*/) {}
+    // The text-input handler of the fields of SetTextFieldList. The base stores
+    // the text as the field's type takes typing (dates in the calendar's format,
+    // amounts rounded); descendants check it and then call the base.
+    virtual void SetFieldText(Field& field, const QString& text);
+    virtual RecordImage SnapshotDetail(int /*kind*/) { return {}; }
+    virtual void FlushSnapshot(RecordImage& image);
+    // Posts what the user typed in the buffers before the save transaction.
+    virtual void PostBuffers();
+    // After a failed write: the tables and buffers are put back to what the
+    // rolled-back data says, the buffers open for editing again.
+    virtual void RestoreAfterFailedWrite(int kind);
+    // After a committed write: buffers closed, controls back on the stored tables.
+    virtual void FinishWrite(int kind);
+    // A write failed and was rolled back (the error passes on afterwards).
+    virtual void WriteFailed(int /*kind*/, const std::exception_ptr& /*error*/) {}
+    // Databases whose writes belong to one save (the master's first).
+    virtual QList<std::shared_ptr<Database>> SaveDatabases();
+
+    // The stored row as it was, for the change log; a descendant whose write
+    // service logs by itself gives none.
+    virtual RecordImage TakeBeforeImage(Table& dataset, int kind);
+    void WriteChangeLog(RecordImage& image);
+    // Name of an edit buffer for a table, unique among the open windows.
+    QString BufferNameFor(const QString& tableName);
+
+    bool m_copying = false;   // a buffer is being filled: no new-record defaults
+
+private:
+    void browse(void (Table::*move)());
+    void endConflictingEdit();
+    class SaveScope;
+    void releaseBufferNames();
+
+    QPointer<Table> m_master;
+    std::unique_ptr<Table> m_ownedMaster;
+    std::unique_ptr<Table> m_buffer;
+    DataSource m_ds;
+    EntryView* m_view = nullptr;
+    int m_state = StCreated;
+    int m_modalResult = MrNone;
+    QString m_baseCaption;
+    QString m_statusText;
+    QString m_excluded;
+    QString m_logUserName;
+    QVariantMap m_readRow;   // the edited record as it was read when the edit began
+    bool m_openedHere = false;
+    RecordImage m_beforeImage;
+    RecordImage m_detailImage;
+    QSet<QString> m_bufferNames;
+};
+
+} // namespace qw

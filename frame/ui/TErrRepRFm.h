@@ -1,0 +1,24 @@
+#pragma once
+// The error-list print layout "错误报告列表".
+#include "frame/ui/print/TReportFm.h"
+
+#include <QDate>
+
+namespace qw {
+
+class TErrRepRFm : public TReportFm {
+    Q_OBJECT
+public:
+    explicit TErrRepRFm(QWidget* parent = nullptr);
+    QLabel* lbRange = nullptr;
+    QLabel* lbCompany = nullptr;
+    TRpImage* Image1 = nullptr;
+
+protected:
+    void FormCreate() override;
+};
+
+// The errors dated from..to, previewed; "无任何资料可供列印!" when none.
+void PrintErrorList(const QDate& from, const QDate& to);
+
+} // namespace qw

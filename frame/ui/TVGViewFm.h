@@ -1,0 +1,13 @@
+#pragma once
+// "系统进出记录": the logon history of the company (VGVIEW).
+#include "frame/ui/TLogListFm.h"
+
+namespace qw {
+
+class TVGViewFm : public TLogListFm {
+    Q_OBJECT
+public:
+    explicit TVGViewFm(QWidget* parent = nullptr);
+};
+
+} // namespace qw

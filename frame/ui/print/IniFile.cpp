@@ -1,0 +1,248 @@
+#include "frame/ui/print/IniFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace qw {
+
+namespace {
+
+bool validUtf8(const QByteArray& bytes)
+{
+    // 0xFF never occurs in UTF-8; formats use it as a marker inside values.
+    QByteArray probe = bytes;
+    probe.replace('\xFF', ' ');
+    QStringDecoder dec(QStringDecoder::Utf8);
+    (void)dec.decode(probe);
+    return !dec.hasError();
+}
+
+} // namespace
+
+namespace {
+
+QString folded(const QString& name) { return name.toCaseFolded(); }
+
+} // namespace
+
+const IniFile::Entry* IniFile::Section::find(const QString& key) const
+{
+    const auto it = index.constFind(folded(key));
+    return it == index.cend() ? nullptr : &entries[size_t(*it)];
+}
+
+IniFile::Entry* IniFile::Section::find(const QString& key)
+{
+    const auto it = index.constFind(folded(key));
+    return it == index.cend() ? nullptr : &entries[size_t(*it)];
+}
+
+void IniFile::Section::add(const QString& key, const QByteArray& value)
+{
+    if (Entry* e = find(key)) {
+        e->value = value;
+        return;
+    }
+    index.insert(folded(key), int(entries.size()));
+    entries.push_back(Entry{key, value});
+}
+
+const IniFile::Section* IniFile::find(const QString& name) const
+{
+    const auto it = m_index.constFind(folded(name));
+    return it == m_index.cend() ? nullptr : &m_sections[size_t(*it)];
+}
+
+IniFile::Section* IniFile::find(const QString& name)
+{
+    const auto it = m_index.constFind(folded(name));
+    return it == m_index.cend() ? nullptr : &m_sections[size_t(*it)];
+}
+
+IniFile::Section& IniFile::add(const QString& name)
+{
+    if (Section* s = find(name))
+        return *s;
+    m_index.insert(folded(name), int(m_sections.size()));
+    m_sections.push_back(Section{name, {}, {}});
+    return m_sections.back();
+}
+
+void IniFile::reindex()
+{
+    m_index.clear();
+    for (size_t i = 0; i < m_sections.size(); ++i)
+        m_index.insert(folded(m_sections[i].name), int(i));
+}
+
+bool IniFile::storableKey(const QString& key)
+{
+    if (key.isEmpty() || key.trimmed() != key)
+        return false;
+    const QChar c = key.at(0);
+    if (c == QLatin1Char(';') || c == QLatin1Char('#') || c == QLatin1Char('['))
+        return false;
+    return !key.contains(QLatin1Char('=')) && !key.contains(QLatin1Char('\n')) && !key.contains(QLatin1Char('\r'));
+}
+
+bool IniFile::storableSection(const QString& section)
+{
+    return section.trimmed() == section && !section.contains(QLatin1Char('\n')) && !section.contains(QLatin1Char('\r'));
+}
+
+bool IniFile::load(const QString& path)
+{
+    m_sections.clear();
+    m_index.clear();
+    m_exists = false;
+    m_damaged = false;
+    QFile f(path);
+    if (!f.exists())
+        return false;
+    m_exists = true;
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_damaged = true;
+        return false;
+    }
+    QByteArray all = f.readAll();
+    if (all.startsWith("\xEF\xBB\xBF"))
+        all.remove(0, 3);
+    if (all.contains('\0') || !validUtf8(all))
+        m_damaged = true;
+    Section* cur = nullptr;
+    for (QByteArray line : all.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        // The line's kind is decided on the text trimmed as its key will be
+        // (U+3000 too), so that what is read as a key is written back as one.
+        // A line led by an ASCII character other than "[" needs only that one
+        // (values, memo texts among them, are not decoded here).
+        qsizetype lead = 0;
+        while (lead < line.size() && (line.at(lead) == ' ' || line.at(lead) == '\t'))
+            ++lead;
+        const bool asciiLead = lead < line.size() && uchar(line.at(lead)) < 0x80 && line.at(lead) != '[';
+        const QString t = asciiLead ? QString(QChar::fromLatin1(line.at(lead))) : QString::fromUtf8(line).trimmed();
+        if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
+            continue;
+        if (t.startsWith(QLatin1Char('['))) {
+            if (!t.endsWith(QLatin1Char(']'))) {
+                m_damaged = true;
+                continue;
+            }
+            cur = &add(t.mid(1, t.size() - 2).trimmed());
+            continue;
+        }
+        const int eq = int(line.indexOf('='));
+        const QString key = eq < 0 ? QString() : QString::fromUtf8(line.left(eq)).trimmed();
+        if (key.isEmpty() || !cur) {
+            m_damaged = true;
+            continue;
+        }
+        QByteArray value = line.mid(eq + 1);
+        // Keep blanks inside values; drop the ones an editor may leave at the ends.
+        while (!value.isEmpty() && (value.back() == ' ' || value.back() == '\t'))
+            value.chop(1);
+        while (!value.isEmpty() && (value.front() == ' ' || value.front() == '\t'))
+            value.remove(0, 1);
+        cur->add(key, value);
+    }
+    return true;
+}
+
+bool IniFile::save(const QString& path) const
+{
+    QByteArray out;
+    bool firstSection = true;
+    for (const Section& s : m_sections) {
+        if (!firstSection)
+            out += "\r\n";
+        firstSection = false;
+        out += '[' + s.name.toUtf8() + "]\r\n";
+        for (const Entry& e : s.entries)
+            out += e.key.toUtf8() + '=' + e.value + "\r\n";
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(out) != out.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+bool IniFile::hasSection(const QString& section) const { return find(section) != nullptr; }
+
+bool IniFile::hasKey(const QString& section, const QString& key) const
+{
+    const Section* s = find(section);
+    return s && s->find(key);
+}
+
+QStringList IniFile::sections() const
+{
+    QStringList out;
+    for (const Section& s : m_sections)
+        out << s.name;
+    return out;
+}
+
+QStringList IniFile::keys(const QString& section) const
+{
+    QStringList out;
+    if (const Section* s = find(section))
+        for (const Entry& e : s->entries)
+            out << e.key;
+    return out;
+}
+
+QByteArray IniFile::rawValue(const QString& section, const QString& key, const QByteArray& def) const
+{
+    if (const Section* s = find(section))
+        if (const Entry* e = s->find(key))
+            return e->value;
+    return def;
+}
+
+QString IniFile::value(const QString& section, const QString& key, const QString& def) const
+{
+    if (const Section* s = find(section))
+        if (const Entry* e = s->find(key))
+            return QString::fromUtf8(e->value);
+    return def;
+}
+
+bool IniFile::setRawValue(const QString& section, const QString& key, const QByteArray& value)
+{
+    if (!storableSection(section) || !storableKey(key))
+        return false;
+    add(section).add(key, value);
+    return true;
+}
+
+bool IniFile::setValue(const QString& section, const QString& key, const QString& value)
+{
+    QString v = value;
+    // One line per key: line breaks would split the value.
+    v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return setRawValue(section, key, v.toUtf8());
+}
+
+void IniFile::eraseSection(const QString& section)
+{
+    const QString f = folded(section);
+    std::erase_if(m_sections, [&](const Section& s) { return folded(s.name) == f; });
+    reindex();
+}
+
+void IniFile::clearSection(const QString& section)
+{
+    if (!storableSection(section))
+        return;
+    Section& s = add(section);
+    s.entries.clear();
+    s.index.clear();
+}
+
+} // namespace qw

@@ -1,0 +1,126 @@
+#include "frame/ui/windows/ControlHelpers.h"
+
+#include "frame/rules/AppErrors.h"
+#include "frame/shell/UiPort.h"
+#include "frame/ui/windows/MainFrame.h"
+#include "frame/ui/windows/WindowColors.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+
+namespace qw {
+
+namespace {
+
+void paintBase(QWidget* w, bool editable)
+{
+    QPalette p = w->palette();
+    const QColor base = editable ? EnabledColor() : DisabledColor;
+    p.setColor(QPalette::Active, QPalette::Base, base);
+    p.setColor(QPalette::Inactive, QPalette::Base, base);
+    p.setColor(QPalette::Disabled, QPalette::Base, base);
+    w->setPalette(p);
+}
+
+} // namespace
+
+void ErrorFocus(QWidget* control, const QString& text, bool focus, bool beep, bool show)
+{
+    if (focus && control && control->isEnabled() && control->isVisible())
+        control->setFocus(Qt::OtherFocusReason);
+    if (beep)
+        QApplication::beep();
+    if (show)
+        ShowMsg(text, 1);
+    Abort();
+}
+
+void SetControlEditable(QWidget* control, bool editable)
+{
+    if (!control)
+        return;
+    if (auto* view = qobject_cast<QAbstractItemView*>(control)) {
+        view->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+        return;
+    }
+    if (qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control)
+        || qobject_cast<QAbstractSpinBox*>(control) || qobject_cast<QTextEdit*>(control)
+        || qobject_cast<QPlainTextEdit*>(control)) {
+        control->setEnabled(editable);
+        paintBase(control, control->isEnabled());
+        return;
+    }
+    control->setEnabled(editable);
+}
+
+QString GetInplaceEditText(QAbstractItemView* grid)
+{
+    if (!grid)
+        return QString();
+    const auto edits = grid->viewport()->findChildren<QLineEdit*>();
+    for (QLineEdit* e : edits)
+        if (e->isVisible())
+            return e->text();
+    return QString();
+}
+
+void SetFormModal(QWidget* form, bool modal)
+{
+    if (!form)
+        return;
+    const QSize size = form->size();
+    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    if (modal) {
+        if (sub) {
+            sub->setWidget(nullptr);
+            form->setParent(nullptr);
+            sub->close();
+        }
+        form->setWindowFlags(Qt::Dialog);
+        form->hide();
+        form->resize(size);
+        if (const QScreen* s = QGuiApplication::primaryScreen()) {
+            const QRect r = s->availableGeometry();
+            form->move(r.center() - QPoint(size.width() / 2, size.height() / 2));
+        }
+    } else if (!sub) {
+        form->setWindowFlags(Qt::Widget);
+        AddChildWindow(form);
+        form->resize(size);
+    }
+}
+
+QHBoxLayout* RightButtonRow(std::initializer_list<QWidget*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+void RunWindowModal(QWidget* window, QEventLoop*& loopSlot)
+{
+    window->setWindowFlag(Qt::Dialog, true);
+    window->setWindowModality(Qt::ApplicationModal);
+    if (QScreen* s = QApplication::primaryScreen())
+        window->move(s->availableGeometry().center() - window->rect().center());
+    window->show();
+    QEventLoop loop;
+    loopSlot = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    loopSlot = nullptr;
+}
+
+} // namespace qw

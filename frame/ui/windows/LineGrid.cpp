@@ -1,0 +1,147 @@
+#include "frame/ui/windows/LineGrid.h"
+
+#include "frame/data/Table.h"
+#include "frame/ui/windows/TableGridModel.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace qw {
+
+LineGrid::LineGrid(QWidget* parent) : QTableView(parent) {}
+
+void LineGrid::setLineModel(TableGridModel* model)
+{
+    m_model = model;
+    setModel(model);
+    QPointer<LineGrid> self(this);
+    model->setDeferredEntry([self] {
+        if (self)
+            self->whenSettled({});
+    });
+}
+
+void LineGrid::whenSettled(std::function<void()> step)
+{
+    m_steps.push_back(std::move(step));
+    if (m_queued)
+        return;
+    m_queued = true;
+    QTimer::singleShot(0, this, [this] { drain(); });
+}
+
+void LineGrid::drain()
+{
+    m_queued = false;
+    // A step's dialog runs an event loop: what is asked meanwhile waits for it.
+    if (m_running)
+        return;
+    m_running = true;
+    QPointer<LineGrid> self(this);
+    while (self && !m_steps.empty()) {
+        if (m_model && m_model->hasPendingEntries())
+            m_model->applyPendingEntries();
+        if (!self || m_steps.empty())
+            break;
+        std::function<void()> step = std::move(m_steps.front());
+        m_steps.pop_front();
+        if (step)
+            step();
+    }
+    if (self) {
+        m_running = false;
+        if (m_model && m_model->hasPendingEntries())
+            whenSettled({});
+    }
+}
+
+bool LineGrid::settleNow()
+{
+    if (m_running)
+        return !m_model || !m_model->hasPendingEntries() || m_model->applyPendingEntries();
+    // An open editor gives its text first.
+    if (QWidget* w = QApplication::focusWidget(); w && w != this && isAncestorOf(w))
+        setFocus();
+    const bool ok = !m_model || !m_model->hasPendingEntries() || m_model->applyPendingEntries();
+    drain();
+    return ok;
+}
+
+std::optional<QString> LineGrid::takeTypedText()
+{
+    const QModelIndex at = currentIndex();
+    if (QWidget* w = QApplication::focusWidget(); w && w != this && isAncestorOf(w))
+        setFocus();
+    if (!m_model || !at.isValid())
+        return std::nullopt;
+    return m_model->takePendingEntry(at.row(), at.column());
+}
+
+bool LineGrid::editableCell(int row, int column) const
+{
+    if (isColumnHidden(column))
+        return false;
+    const Qt::ItemFlags f = model()->index(row, column).flags();
+    // While browsing every shown cell counts.
+    return (f & Qt::ItemIsEditable) || editTriggers() == NoEditTriggers;
+}
+
+void LineGrid::moveToNextCell(bool forward)
+{
+    if (!model())
+        return;
+    const QModelIndex i = currentIndex();
+    const int rows = model()->rowCount();
+    const int cols = model()->columnCount();
+    if (!i.isValid() || rows == 0)
+        return;
+    int row = i.row();
+    int col = i.column();
+    for (;;) {
+        col += forward ? 1 : -1;
+        if (col >= cols) {
+            if (row + 1 >= rows) {
+                Q_EMIT pastLastLine();
+                return;
+            }
+            ++row;
+            col = 0;
+        } else if (col < 0) {
+            if (row == 0)
+                return;
+            --row;
+            col = cols - 1;
+        }
+        if (editableCell(row, col)) {
+            setCurrentIndex(model()->index(row, col));
+            return;
+        }
+    }
+}
+
+void LineGrid::keyPressEvent(QKeyEvent* e)
+{
+    const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (plain && (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)) {
+        const bool forward = e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier);
+        whenSettled([this, forward] { moveToNextCell(forward); });
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void LineGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    // Tab out of an editor: the text goes in first, then the move.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const bool forward = hint == QAbstractItemDelegate::EditNextItem;
+    whenSettled([this, forward] { moveToNextCell(forward); });
+}
+
+} // namespace qw

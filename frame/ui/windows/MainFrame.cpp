@@ -1,0 +1,134 @@
+#include "frame/ui/windows/MainFrame.h"
+
+#include "frame/ui/windows/WidgetPort.h"
+#include "frame/ui/windows/WindowFit.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+
+namespace qw {
+
+namespace {
+
+MainFrame* g_frame = nullptr;
+
+// Carries the signals a child window may have (status text of its state,
+// activation) to the main window; the child's own type need not be known.
+class ChildRelay : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+public Q_SLOTS:
+    void statusText(const QString& text)
+    {
+        if (g_frame)
+            g_frame->setStatusText(0, text);
+    }
+    void activated(QWidget* child)
+    {
+        if (g_frame)
+            g_frame->childActivated(child);
+    }
+};
+
+void relaySignals(QWidget* window, QObject* owner)
+{
+    // The entry-window base talks to the main window itself.
+    if (dynamic_cast<ActivatingChild*>(window))
+        return;
+    const QMetaObject* mo = window->metaObject();
+    auto* relay = new ChildRelay(owner);
+    if (mo->indexOfSignal("statusTextChanged(QString)") >= 0)
+        QObject::connect(window, SIGNAL(statusTextChanged(QString)), relay, SLOT(statusText(QString)));
+    if (mo->indexOfSignal("childActivated(QWidget*)") >= 0)
+        QObject::connect(window, SIGNAL(childActivated(QWidget*)), relay, SLOT(activated(QWidget*)));
+}
+
+} // namespace
+
+MainFrame* AppMainFrame() { return g_frame; }
+void SetAppMainFrame(MainFrame* frame) { g_frame = frame; }
+
+QMdiSubWindow* AddChildWindow(QWidget* window)
+{
+    if (!g_frame || !window)
+        return nullptr;
+    const bool sized = window->testAttribute(Qt::WA_Resized);
+    const QSize inner = window->size();
+    QMdiArea* area = g_frame->mdiArea();
+    // Opened while another is maximized: maximized like it (also when the
+    // one clicked last, like the operation guide, keeps its own size).
+    const auto others = area->subWindowList();
+    const bool maximized = std::any_of(others.begin(), others.end(),
+                                       [](const QMdiSubWindow* s) { return s->isVisible() && s->isMaximized(); });
+    QMdiSubWindow* sub = area->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window of a set size keeps it inside its frame.
+    if (sized) {
+        sub->ensurePolished();
+        const QMargins m = sub->contentsMargins();
+        sub->resize(inner.width() + m.left() + m.right(), inner.height() + m.top() + m.bottom());
+    }
+    relaySignals(window, sub);
+    // A window that closed and freed itself takes its frame along.
+    QObject::connect(window, &QObject::destroyed, sub, [sub] { sub->close(); }, Qt::QueuedConnection);
+    qCInfo(lcQwUi).noquote() << "child window" << window->windowTitle();
+    g_frame->childCreated(window);
+    if (maximized) {
+        sub->showMaximized();
+    } else {
+        sub->show();
+        // Its set size may be too small for the fonts in use.
+        FitChildWindow(sub);
+    }
+    return sub;
+}
+
+QList<QWidget*> ChildWindows()
+{
+    QList<QWidget*> out;
+    if (!g_frame)
+        return out;
+    const auto subs = g_frame->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* s : subs)
+        if (s->widget())
+            out << s->widget();
+    return out;
+}
+
+bool CloseChildWindow(QWidget* window)
+{
+    if (!window)
+        return true;
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (sub && sub->widget() == window)
+        return sub->close();
+    return window->close();
+}
+
+bool SendStatusText(int which, const QString& text)
+{
+    return g_frame && g_frame->setStatusText(which, text);
+}
+
+void NotifyChildActivated(QWidget* child)
+{
+    if (g_frame)
+        g_frame->childActivated(child);
+}
+
+void RunChildActivation(QWidget* child)
+{
+    if (!child)
+        return;
+    if (auto* c = dynamic_cast<ActivatingChild*>(child))
+        c->FormActivate();
+    else
+        NotifyChildActivated(child);
+}
+
+} // namespace qw
+
+#include "MainFrame.moc"

@@ -1,0 +1,364 @@
+#include "frame/ui/windows/TableGridModel.h"
+
+#include "frame/data/DataSource.h"
+#include "frame/data/Database.h"
+#include "frame/data/Table.h"
+#include "frame/ui/windows/ActionGuard.h"
+
+#include <algorithm>
+
+namespace qw {
+
+TableGridModel::TableGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TableGridModel::setDataSource(DataSource* ds)
+{
+    if (m_ds)
+        disconnect(m_ds, nullptr, this, nullptr);
+    m_ds = ds;
+    if (ds) {
+        connect(ds, &DataSource::tableChanged, this, &TableGridModel::reload);
+        connect(ds, &DataSource::recordChanged, this, &TableGridModel::onRecordChanged);
+        connect(ds, &DataSource::stateChanged, this, &TableGridModel::onStateChanged);
+        connect(ds, &DataSource::fieldChanged, this, [this](int) {
+            if (m_current >= 0)
+                Q_EMIT dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
+        });
+    }
+    reload();
+}
+
+Table* TableGridModel::table() const { return m_ds ? m_ds->table() : nullptr; }
+
+void TableGridModel::setColumns(const QStringList& fields, const QStringList& captions)
+{
+    m_fields.clear();
+    for (const QString& f : fields)
+        if (!f.trimmed().isEmpty())
+            m_fields << f.trimmed();
+    m_captions = captions;
+    reload();
+}
+
+QStringList TableGridModel::effectiveFields() const
+{
+    Table* t = table();
+    if (!t || !t->isOpen())
+        return m_fields;
+    QStringList out;
+    if (m_fields.isEmpty()) {
+        for (int i = 0; i < t->fieldCount(); ++i)
+            if (t->field(i).props().visible)
+                out << t->field(i).fieldName();
+        return out;
+    }
+    for (const QString& f : m_fields)
+        if (t->hasField(f))
+            out << f;
+    return out;
+}
+
+void TableGridModel::setOrderField(const QString& name)
+{
+    m_orderField = name;
+    reload();
+}
+
+void TableGridModel::setDeferredEntry(std::function<void()> schedule) { m_schedule = std::move(schedule); }
+
+int TableGridModel::readRow(int row) const
+{
+    if (!m_pending || row < m_pendingAt)
+        return row;
+    return row == m_pendingAt ? -1 : row - 1;
+}
+
+QString TableGridModel::fieldAt(int column) const { return column >= 0 && column < m_shown.size() ? m_shown[column] : QString(); }
+
+void TableGridModel::setEditable(bool on)
+{
+    if (m_editable == on)
+        return;
+    m_editable = on;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+bool TableGridModel::pendingRow() const
+{
+    Table* t = table();
+    return t && t->isOpen() && t->state() == Table::State::Insert;
+}
+
+void TableGridModel::reload()
+{
+    if (m_reading)
+        return;
+    Table* t = table();
+    // A row being edited is never walked past (moving would post it): the
+    // rows are read again once it is posted or cancelled.
+    if (t && t->isOpen() && t->isEditing() && !m_rowids.empty() && m_shown == effectiveFields()) {
+        onStateChanged();
+        return;
+    }
+    m_reading = true;
+    beginResetModel();
+    m_rowids.clear();
+    m_texts.clear();
+    m_index.clear();
+    m_orderKeys.clear();
+    m_shown = effectiveFields();
+    m_current = -1;
+    m_pending = false;
+    m_pendingAt = 0;
+    const bool ordered = t && t->isOpen() && !m_orderField.isEmpty() && t->hasField(m_orderField);
+    if (t && t->isOpen() && !t->isEditing()) {
+        const auto mark = t->bookmark();
+        const auto hooks = t->afterScroll;
+        t->afterScroll.clear();
+        t->disableControls();
+        try {
+            for (t->first(); !t->eof() && t->hasRecord(); t->next()) {
+                QStringList row;
+                for (const QString& f : std::as_const(m_shown))
+                    row << t->field(f).displayText();
+                m_index.insert(t->rowId(), int(m_rowids.size()));
+                m_rowids.push_back(t->rowId());
+                m_texts.push_back(row);
+                if (ordered)
+                    m_orderKeys.push_back(t->field(m_orderField).asFloat());
+            }
+            if (mark.valid())
+                t->gotoBookmark(mark);
+        } catch (...) {
+        }
+        t->enableControls();
+        t->afterScroll = hooks;
+        m_version = t->database().dataVersion();
+    } else if (t && t->isOpen()) {
+        m_pending = t->state() == Table::State::Insert;
+        m_pendingAt = 0;
+    }
+    endResetModel();
+    m_reading = false;
+    findCurrent();
+}
+
+void TableGridModel::findCurrent()
+{
+    Table* t = table();
+    int row = -1;
+    if (t && t->isOpen()) {
+        if (m_pending)
+            row = m_pendingAt;
+        else if (t->hasRecord())
+            row = m_index.value(t->rowId(), -1);
+    }
+    if (row != m_current) {
+        m_current = row;
+        Q_EMIT currentRowChanged(row);
+    }
+}
+
+void TableGridModel::onRecordChanged()
+{
+    if (m_reading)
+        return;
+    Table* t = table();
+    if (!t || !t->isOpen()) {
+        if (!m_rowids.empty() || m_pending)
+            reload();
+        return;
+    }
+    if (!t->isEditing()) {
+        const bool stale = t->database().dataVersion() != m_version || m_pending
+                        || (t->hasRecord() && !m_index.contains(t->rowId()))
+                        || (!t->hasRecord() && !m_rowids.empty());
+        if (stale) {
+            reload();
+            return;
+        }
+    }
+    findCurrent();
+    if (m_current >= 0)
+        Q_EMIT dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
+}
+
+void TableGridModel::onStateChanged()
+{
+    const bool pending = pendingRow();
+    if (pending && !m_pending) {
+        int at = int(m_rowids.size());
+        Table* t = table();
+        if (!m_orderField.isEmpty() && m_orderKeys.size() == m_rowids.size() && t->hasField(m_orderField)) {
+            const double key = t->field(m_orderField).asFloat();
+            at = int(std::lower_bound(m_orderKeys.begin(), m_orderKeys.end(), key) - m_orderKeys.begin());
+        }
+        m_pendingAt = at;
+        beginInsertRows(QModelIndex(), at, at);
+        m_pending = true;
+        endInsertRows();
+        // The row that was current moved down with the rows after it.
+        if (m_current >= at)
+            ++m_current;
+        findCurrent();
+    } else if (!pending && m_pending) {
+        Table* t = table();
+        if (t && t->isOpen() && t->isEditing())
+            return;
+        reload();
+    } else {
+        onRecordChanged();
+    }
+}
+
+void TableGridModel::setCurrentRow(int row)
+{
+    Table* t = table();
+    const int read = readRow(row);
+    if (!t || !t->isOpen() || row == m_current || read < 0 || read >= int(m_rowids.size()))
+        return;
+    RunGuarded([&] {
+        Table::Bookmark b;
+        b.rowid = m_rowids[size_t(read)];
+        t->gotoBookmark(b);
+    });
+    findCurrent();
+}
+
+int TableGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rowids.size()) + (m_pending ? 1 : 0);
+}
+
+int TableGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_shown.size());
+}
+
+QVariant TableGridModel::data(const QModelIndex& idx, int role) const
+{
+    if (!idx.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole))
+        return {};
+    Table* t = table();
+    const QString name = fieldAt(idx.column());
+    if (role == Qt::TextAlignmentRole) {
+        if (t && t->isOpen()) {
+            const Field f = t->findField(name);
+            if (f && isNumericType(f.dataType()))
+                return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    // A text typed shows until it goes in.
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
+        if (it->row == idx.row() && it->field == name)
+            return it->text;
+    // The current row of an editing table is shown as it stands in the buffer.
+    if (idx.row() == m_current && t && t->isOpen() && t->isEditing()) {
+        const Field f = t->findField(name);
+        return f ? f.displayText() : QString();
+    }
+    const int read = readRow(idx.row());
+    if (read < 0 || read >= int(m_texts.size()))
+        return QString();
+    const QStringList& r = m_texts[size_t(read)];
+    return idx.column() < r.size() ? r[idx.column()] : QString();
+}
+
+QVariant TableGridModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (o == Qt::Vertical)
+        return section == m_current ? QStringLiteral("▶") : QString();
+    if (section < m_captions.size() && !m_captions[section].isEmpty() && section < m_fields.size())
+        return m_captions[section];
+    Table* t = table();
+    const QString name = fieldAt(section);
+    if (t && t->isOpen()) {
+        const Field f = t->findField(name);
+        if (f)
+            return f.displayLabel();
+    }
+    return name;
+}
+
+Qt::ItemFlags TableGridModel::flags(const QModelIndex& idx) const
+{
+    Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    Table* t = table();
+    if (m_editable && idx.isValid() && t && t->isOpen()) {
+        const Field f = t->findField(fieldAt(idx.column()));
+        if (f && !f.isCalculated() && !f.props().readOnly)
+            fl |= Qt::ItemIsEditable;
+    }
+    return fl;
+}
+
+bool TableGridModel::setData(const QModelIndex& idx, const QVariant& value, int role)
+{
+    Table* t = table();
+    if (role != Qt::EditRole || !idx.isValid() || !t || !t->isOpen() || !m_editable)
+        return false;
+    const QString field = fieldAt(idx.column());
+    if (!m_schedule)
+        return enterText(idx.row(), field, value.toString());
+    // An editor that closes without a change gives nothing.
+    if (value.toString() == data(idx, Qt::EditRole).toString())
+        return true;
+    const bool first = m_entries.empty();
+    m_entries.push_back({idx.row(), field, value.toString()});
+    if (first)
+        m_schedule();
+    Q_EMIT dataChanged(idx, idx);
+    return true;
+}
+
+bool TableGridModel::enterText(int row, const QString& field, const QString& text)
+{
+    Table* t = table();
+    if (!t || !t->isOpen() || !m_editable)
+        return false;
+    if (row != m_current)
+        setCurrentRow(row);
+    if (row != m_current)
+        return false;
+    const bool ok = RunGuarded([&] {
+        if (!t->isEditing())
+            t->edit();
+        t->field(field).setText(text);
+    });
+    if (m_current >= 0 && m_current < rowCount())
+        Q_EMIT dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
+    return ok;
+}
+
+bool TableGridModel::applyPendingEntries()
+{
+    bool ok = true;
+    while (!m_entries.empty()) {
+        const Entry e = m_entries.front();
+        m_entries.erase(m_entries.begin());
+        // After a refusal the rest was typed on top of it: dropped.
+        if (!enterText(e.row, e.field, e.text)) {
+            m_entries.clear();
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+std::optional<QString> TableGridModel::takePendingEntry(int row, int column)
+{
+    const QString field = fieldAt(column);
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
+        if (it->row == row && it->field == field) {
+            const QString text = it->text;
+            m_entries.erase(std::next(it).base());
+            return text;
+        }
+    return std::nullopt;
+}
+
+} // namespace qw

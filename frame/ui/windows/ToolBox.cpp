@@ -1,0 +1,423 @@
+#include "frame/ui/windows/ToolBox.h"
+
+#include "frame/shell/CommandLaunch.h"
+#include "frame/shell/CommandTable.h"
+#include "frame/session/Globals.h"
+#include "frame/ui/windows/CommandGlyphs.h"
+#include "frame/ui/windows/TQRunFm.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
+#include <QTimer>
+
+namespace qw {
+
+namespace {
+
+ToolBoxWindow* g_toolBox = nullptr;
+
+constexpr int kButtonWidth = 39;
+constexpr int kButtonHeight = 45;
+
+// Buttons left to right, on as many rows as the width asks for.
+class ButtonFlow : public QLayout {
+public:
+    explicit ButtonFlow(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); setSpacing(0); }
+    ~ButtonFlow() override
+    {
+        while (QLayoutItem* i = takeAt(0))
+            delete i;
+    }
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int i) const override { return m_items.value(i); }
+    QLayoutItem* takeAt(int i) override { return i >= 0 && i < m_items.size() ? m_items.takeAt(i) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& r) override
+    {
+        QLayout::setGeometry(r);
+        arrange(r, true);
+    }
+    QSize sizeHint() const override
+    {
+        // One row of all the buttons.
+        int w = 0, h = 0;
+        for (QLayoutItem* i : m_items) {
+            w += i->sizeHint().width();
+            h = std::max(h, i->sizeHint().height());
+        }
+        return QSize(std::max(w, kButtonWidth), std::max(h, kButtonHeight));
+    }
+    QSize minimumSize() const override { return QSize(kButtonWidth, kButtonHeight); }
+
+private:
+    int arrange(const QRect& r, bool place) const
+    {
+        int x = r.x(), y = r.y(), rowHeight = 0;
+        for (QLayoutItem* i : m_items) {
+            const QSize s = i->sizeHint();
+            if (x > r.x() && x + s.width() > r.x() + r.width()) {
+                x = r.x();
+                y += rowHeight;
+                rowHeight = 0;
+            }
+            if (place)
+                i->setGeometry(QRect(QPoint(x, y), s));
+            x += s.width();
+            rowHeight = std::max(rowHeight, s.height());
+        }
+        return std::max(y + rowHeight - r.y(), kButtonHeight);
+    }
+
+    QList<QLayoutItem*> m_items;
+};
+
+} // namespace
+
+ToolBoxWindow* AppToolBox() { return g_toolBox; }
+
+// ---------------------------------------------------------------- button
+
+ToolBoxButton::ToolBoxButton(int number, QWidget* parent) : QToolButton(parent), m_number(number)
+{
+    setFixedSize(kButtonWidth, kButtonHeight);
+    setIconSize(QSize(32, 32));
+    setAutoRaise(true);
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+    setObjectName(QStringLiteral("ToolButton%1").arg(number));
+}
+
+void ToolBoxButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter p(this);
+    QStyleOptionToolButton opt;
+    initStyleOption(&opt);
+    opt.text.clear();
+    opt.toolButtonStyle = Qt::ToolButtonIconOnly;
+    p.drawComplexControl(QStyle::CC_ToolButton, opt);
+    const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+    icon().paint(&p, QRect((width() - 32) / 2, 1, 32, 32), Qt::AlignCenter, mode);
+    // The hot key of the first ten buttons under the picture.
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(9);
+    p.setFont(f);
+    p.setPen(QColor(128, 0, 0));
+    const QString label = index < 10 ? QStringLiteral("Ctrl+%1").arg(index) : QStringLiteral("======");
+    p.drawText(QRect(6, 34, width() - 6, height() - 34), Qt::AlignLeft | Qt::AlignTop, label);
+}
+
+// ---------------------------------------------------------------- tool box
+
+ToolBoxWindow::ToolBoxWindow(QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowTitleHint), m_main(mainWindow)
+{
+    setObjectName(QStringLiteral("ToolBoxWindow"));
+    setWindowTitle(QStringLiteral("工具盒"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    m_bar = new QWidget(this);
+    m_bar->setObjectName(QStringLiteral("QRunToolBar"));
+    m_bar->setToolTip(QStringLiteral("工具盒"));
+    new ButtonFlow(m_bar);
+    m_bar->installEventFilter(this);
+    layout->addWidget(m_bar);
+    if (m_main)
+        m_main->installEventFilter(this);
+    g_toolBox = this;
+}
+
+ToolBoxWindow::~ToolBoxWindow()
+{
+    if (g_toolBox == this)
+        g_toolBox = nullptr;
+}
+
+void ToolBoxWindow::InitToolBox(QAction* toolAction)
+{
+    m_toolAction = toolAction;
+    m_wanted = false;
+    m_placed = false;
+    hide();
+}
+
+void ToolBoxWindow::ToolAcExecute()
+{
+    if (!m_toolAction)
+        return;
+    m_wanted = m_toolAction->isChecked();
+    follow();
+}
+
+QPoint ToolBoxWindow::clientOrigin() const
+{
+    if (auto* mw = qobject_cast<QMainWindow*>(m_main); mw && mw->centralWidget())
+        return mw->centralWidget()->mapToGlobal(QPoint(0, 0));
+    return m_main ? m_main->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+}
+
+void ToolBoxWindow::follow()
+{
+    // Before the main window is up (the company window and the login in
+    // front) the box would stand alone over them, and its place could not be
+    // checked against the main window's client area.
+    const bool mainUp = m_main && m_main->isVisible() && !m_main->isMinimized();
+    if (!m_wanted || !mainUp) {
+        hide();
+        return;
+    }
+    if (m_stored || !m_placed) {
+        QSize screen(0, 0);
+        if (const QScreen* s = m_main->screen() ? m_main->screen() : QGuiApplication::primaryScreen())
+            screen = s->geometry().size();
+        move(ToolBoxPosition(m_stored.value_or(QPoint(-1, -1)), clientOrigin(), screen));
+        m_stored.reset();
+        m_placed = true;
+    }
+    show();
+    raise();
+}
+
+void ToolBoxWindow::keepAllButtonsInSight()
+{
+    QLayout* flow = m_bar->layout();
+    if (!flow || !layout())
+        return;
+    const QMargins outer = layout()->contentsMargins();
+    const int inner = width() - outer.left() - outer.right();
+    const int need = flow->heightForWidth(std::max(inner, kButtonWidth)) + outer.top() + outer.bottom();
+    if (minimumHeight() != need)
+        setMinimumHeight(need);
+}
+
+void ToolBoxWindow::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    keepAllButtonsInSight();
+}
+
+int ToolBoxWindow::LoadToolGlyph(const QString& glyphPath, int number)
+{
+    const GlyphChoice c = ChooseToolGlyph(glyphPath, number);
+    QPixmap pm;
+    switch (c.source) {
+    case GlyphSource::File: {
+        QIcon icon(c.path);
+        pm = icon.pixmap(32, 32);
+        if (pm.isNull())
+            pm = QPixmap(c.path);
+        if (!pm.isNull())
+            pm = pm.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        break;
+    }
+    case GlyphSource::BuiltIn:
+        pm = BuiltInFunctionGlyph(number);
+        break;
+    case GlyphSource::FirstImage:
+        if (!m_images.isEmpty())
+            return 0;
+        break;
+    case GlyphSource::ApplicationIcon:
+        break;
+    }
+    if (pm.isNull())
+        pm = ApplicationIconPicture().pixmap(32, 32);
+    m_images.append(pm);
+    return int(m_images.size()) - 1;
+}
+
+void ToolBoxWindow::AddToolButton(int number, const QString& caption, const QString& glyphPath)
+{
+    auto* b = new ToolBoxButton(number, m_bar);
+    b->setText(caption);
+    b->setToolTip(caption);
+    b->setAccessibleName(caption);
+    b->setIcon(QIcon(m_images.value(LoadToolGlyph(glyphPath, number))));
+    b->installEventFilter(this);
+    QAction* command = (number >= 1 && number <= FunctionCount && commandAction) ? commandAction(number) : nullptr;
+    if (command) {
+        // A disabled command's button is disabled.
+        auto follow = [b, command] { b->setEnabled(command->isEnabled()); };
+        follow();
+        connect(command, &QAction::changed, b, follow);
+        connect(b, &QToolButton::clicked, command, [command] { command->trigger(); });
+    }
+    m_bar->layout()->addWidget(b);
+    m_buttons.append(b);
+    renumber();
+    if (isVisible())
+        adjustSize();
+    keepAllButtonsInSight();
+}
+
+void ToolBoxWindow::RemoveToolButton(int number)
+{
+    for (int i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons[i]->number() == number) {
+            dropButton(m_buttons.takeAt(i));
+            renumber();
+            if (isVisible())
+                adjustSize();
+            keepAllButtonsInSight();
+            return;
+        }
+}
+
+void ToolBoxWindow::ClearToolBox()
+{
+    hide();
+    m_images.clear();
+    for (ToolBoxButton* b : std::as_const(m_buttons))
+        dropButton(b);
+    m_buttons.clear();
+}
+
+void ToolBoxWindow::dropButton(ToolBoxButton* b)
+{
+    m_bar->layout()->removeWidget(b);
+    b->hide();
+    b->deleteLater();
+}
+
+void ToolBoxWindow::renumber()
+{
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        m_buttons[i]->index = i;
+        m_buttons[i]->update();
+    }
+}
+
+void ToolBoxWindow::LoadUserToolBox(const QString& user)
+{
+    ClearToolBox();
+    const UserToolBox box = ReadUserToolBox(user);
+    for (const ToolFunction& f : box.functions)
+        AddToolButton(f.number, f.name, ToolGlyphFolder() + f.glyph);
+    if (m_buttons.isEmpty())
+        AddToolButton(0, ToolBoxPlaceholderText, ToolGlyphFolder() + ToolBoxPlaceholderGlyph);
+    bool visible = false;
+    adjustSize();
+    if (box.hasRow) {
+        m_stored = QPoint(box.x, box.y);
+        if (box.width > 0 && box.height > 0)
+            resize(box.width, box.height);
+        visible = box.visible;
+    }
+    keepAllButtonsInSight();
+    m_wanted = visible;
+    if (m_toolAction)
+        m_toolAction->setChecked(visible);
+    follow();
+}
+
+void ToolBoxWindow::SaveUserToolBox(const QString& user)
+{
+    const bool shown = m_toolAction ? m_toolAction->isChecked() : m_wanted;
+    // Never on the screen since the login: the place it was given still holds.
+    const QPoint at = m_stored.value_or(pos());
+    WriteUserToolBoxState(user, shown, at.x(), at.y(), m_bar->width(), m_bar->height());
+    if (m_toolAction)
+        m_toolAction->setChecked(false);
+    m_wanted = false;
+    hide();
+}
+
+void ToolBoxWindow::ShowToolBoxSetup()
+{
+    if (m_setupOpen)
+        return;
+    m_setupOpen = true;
+    Q_EMIT setupRequested();
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_setupOpen};
+    TQRunFm setup(CurrentUserName, this, m_main);
+    setup.exec();
+}
+
+void ToolBoxWindow::RequestToolBoxSetup()
+{
+    QTimer::singleShot(0, this, [this] { ShowToolBoxSetup(); });
+}
+
+void ToolBoxWindow::PressToolButton(int index)
+{
+    if (index < 0 || index >= m_buttons.size())
+        return;
+    const CommandRow* row = FunctionCommand(m_buttons[index]->number());
+    if (!row) {
+        ShowToolBoxSetup();
+        return;
+    }
+    ExecuteCommand(*row);
+}
+
+void ToolBoxWindow::closeEvent(QCloseEvent* e)
+{
+    // The close box only hides the tool box.
+    e->ignore();
+    m_wanted = false;
+    hide();
+    if (m_toolAction)
+        m_toolAction->setChecked(false);
+}
+
+void ToolBoxWindow::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    e->accept();
+    RequestToolBoxSetup();
+}
+
+void ToolBoxWindow::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::RightButton) {
+        e->accept();
+        RequestToolBoxSetup();
+        return;
+    }
+    QWidget::mousePressEvent(e);
+}
+
+bool ToolBoxWindow::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == m_main) {
+        switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::WindowStateChange:
+            // Deferred: the main window's own handling (the login cycle) runs first.
+            QTimer::singleShot(0, this, [this] { follow(); });
+            break;
+        case QEvent::WindowActivate:
+            // Without a window manager nothing keeps a tool window above its owner.
+            if (isVisible())
+                raise();
+            break;
+        default: break;
+        }
+        return false;
+    }
+    if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        RequestToolBoxSetup();
+        return true;
+    }
+    if (e->type() == QEvent::MouseButtonDblClick && o == m_bar) {
+        RequestToolBoxSetup();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+} // namespace qw

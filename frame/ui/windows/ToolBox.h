@@ -1,0 +1,115 @@
+#pragma once
+// The floating tool box of the main window: one large button per function
+// the user chose, in the user's order, each running its command as the menu
+// would. The first ten buttons answer to Ctrl+0 .. Ctrl+9 and carry that
+// label. A right-button press or a double click opens the set-up window; the
+// close box only hides the tool box.
+//
+// The buttons wrap onto further rows when the box is narrower than one row,
+// so every button stays in sight. The box is on the screen only together
+// with its main window, above it and below its menu bar.
+#include "frame/session/ToolBoxStore.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QToolButton>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+
+namespace qw {
+
+class ToolBoxButton : public QToolButton {
+    Q_OBJECT
+public:
+    ToolBoxButton(int number, QWidget* parent);
+    int number() const { return m_number; }
+    int index = 0;   // place in the tool box
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    int m_number;
+};
+
+class ToolBoxWindow : public QWidget, public ToolButtonSink {
+    Q_OBJECT
+public:
+    explicit ToolBoxWindow(QWidget* mainWindow);
+    ~ToolBoxWindow() override;
+
+    // Remembers the command whose check mark mirrors the tool box and hides
+    // the tool box; it first shows at the main window's client area.
+    void InitToolBox(QAction* toolAction);
+    // The main window's command of a function number (null: none).
+    std::function<QAction*(int number)> commandAction;
+
+    void LoadUserToolBox(const QString& user);
+    void SaveUserToolBox(const QString& user);
+    // The set-up window, modal; nothing when it is already open.
+    void ShowToolBoxSetup();
+    // The same once the event that asks for it has been handled: the set-up
+    // may remove the very button that was pressed.
+    void RequestToolBoxSetup();
+    // A hot key: the handler of the button's command, also when the command
+    // is disabled; a button without command opens the set-up.
+    void PressToolButton(int index);
+    // Shows or hides the tool box with the check mark of its command.
+    void ToolAcExecute();
+
+    void AddToolButton(int number, const QString& caption, const QString& glyphPath);
+    void RemoveToolButton(int number);
+    void ClearToolBox();
+    int LoadToolGlyph(const QString& glyphPath, int number);
+
+    // ToolButtonSink.
+    void addToolButton(int number, const QString& caption, const QString& glyphPath) override
+    {
+        AddToolButton(number, caption, glyphPath);
+    }
+    void removeToolButton(int number) override { RemoveToolButton(number); }
+    int toolButtonCount() const override { return int(m_buttons.size()); }
+
+    // The area of the buttons ("QRunToolBar").
+    QWidget* buttonArea() const { return m_bar; }
+    const QList<ToolBoxButton*>& buttons() const { return m_buttons; }
+    const QList<QPixmap>& images() const { return m_images; }
+    bool setupOpen() const { return m_setupOpen; }
+
+Q_SIGNALS:
+    void setupRequested();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void renumber();
+    void dropButton(ToolBoxButton* b);
+    // Shows the box when the user wants it and the main window is up, else hides it.
+    void follow();
+    QPoint clientOrigin() const;
+    void keepAllButtonsInSight();
+
+    QWidget* m_main;
+    QWidget* m_bar;
+    bool m_wanted = false;            // the check mark of the command
+    bool m_placed = false;            // has stood somewhere on the screen
+    std::optional<QPoint> m_stored;   // the user's position, checked once the main window is up
+    QPointer<QAction> m_toolAction;
+    QList<ToolBoxButton*> m_buttons;
+    QList<QPixmap> m_images;
+    bool m_setupOpen = false;
+};
+
+// The tool box of the main window (null while there is none).
+ToolBoxWindow* AppToolBox();
+
+} // namespace qw

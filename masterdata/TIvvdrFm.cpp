@@ -1,1 +1,0 @@
-#include "masterdata/TIvvdrFm.h"

@@ -1,0 +1,16 @@
+#pragma once
+// 部门科目期初金额导入: the openings per account and department.
+#include "masterdata/ui/TBgSbjFm.h"
+
+namespace qw {
+
+class TBgBgmFm : public TBgSbjFm {
+    Q_OBJECT
+public:
+    explicit TBgBgmFm(QWidget* parent = nullptr) : TBgSbjFm(OpeningImport::Departments, parent) {}
+};
+
+// Shows the department openings grid modally.
+void ShowDepartmentOpeningImport(QWidget* parent = nullptr);
+
+} // namespace qw

@@ -1,0 +1,1 @@
+#include "masterdata/ui/TIVVDRRDFm.h"

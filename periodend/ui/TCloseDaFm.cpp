@@ -1,0 +1,48 @@
+#include "periodend/ui/TCloseDaFm.h"
+
+#include "frame/rules/Dates.h"
+#include "frame/session/Globals.h"
+#include "frame/ui/windows/MainFrame.h"
+#include "periodend/ClosingDate.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace qw {
+
+TCloseDaFm::TCloseDaFm(QWidget* parent) : TRpDlgMFm(parent)
+{
+    setObjectName(QStringLiteral("CloseDaFm"));
+    setWindowTitle(QStringLiteral("关帐日期"));
+    auto* layout = new QVBoxLayout(formArea());
+    layout->addWidget(new QLabel(QStringLiteral("请输入关帐日期"), formArea()));
+    mkedCloseDa = new QLineEdit(formArea());
+    mkedCloseDa->setObjectName(QStringLiteral("mkedCloseDa"));
+    // Digits that may stay blank: a blank date clears the closing date.
+    mkedCloseDa->setInputMask(
+        DateEditMask().section(QLatin1Char(';'), 0, 0).replace(QLatin1Char('9'), QLatin1Char('0')) + QStringLiteral(";_"));
+    layout->addWidget(mkedCloseDa);
+    layout->addWidget(new QLabel(QStringLiteral("放心. 关帐日期可随时依需要前后自行调整"), formArea()));
+    layout->addWidget(new QLabel(QStringLiteral("关帐日期(含)前之资料将不可修改"), formArea()));
+    if (ClosingDate.isValid())
+        mkedCloseDa->setText(ClosingDateText());
+    setExitCheck(mkedCloseDa, [](QLineEdit* e) { ParseClosingDateText(e->text()); });
+}
+
+void TCloseDaFm::bbtnOKClick()
+{
+    TRpDlgMFm::bbtnOKClick();
+    m_date = ParseClosingDateText(mkedCloseDa->text());
+}
+
+bool SetClosingDate()
+{
+    TCloseDaFm dialog(AppMainFrame() ? AppMainFrame()->frameWidget() : nullptr);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    SaveClosingDate(dialog.chosenDate());
+    return true;
+}
+
+} // namespace qw

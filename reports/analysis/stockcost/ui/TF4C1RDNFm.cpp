@@ -1,0 +1,113 @@
+#include "reports/analysis/stockcost/ui/TF4C1RDNFm.h"
+
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
+#include "frame/ui/windows/GridHelpers.h"
+#include "reports/analysis/MonthlyBudgetComparison.h"
+#include "reports/general/LedgerReports.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace qw {
+
+namespace {
+
+QLineEdit* monthEdit(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(2);
+    e->setMaximumWidth(48);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
+    return e;
+}
+
+const QList<WorkColumn> kCostOfSalesColumns = {
+    {"CST_NO", QStringLiteral("序号"), 50},          {"CST_NAME", QStringLiteral("项目意义"), 240},
+    {"Beg_Amt", QStringLiteral("小计"), 130, Qt::AlignRight | Qt::AlignVCenter},
+    {"Mid_Amt", QStringLiteral("中计"), 130, Qt::AlignRight | Qt::AlignVCenter},
+    {"End_Amt", QStringLiteral("总计"), 130, Qt::AlignRight | Qt::AlignVCenter}};
+
+const QList<WorkColumn> kPrinted = {
+    {"CST_NO", QStringLiteral("序号"), 50},           {"CST_NAME", QStringLiteral("项目意义"), 240},
+    {"Beg_Amt", QStringLiteral("小     计"), 130, Qt::AlignRight | Qt::AlignVCenter},
+    {"Mid_Amt", QStringLiteral("中    计"), 130, Qt::AlignRight | Qt::AlignVCenter},
+    {"End_Amt", QStringLiteral("总    计"), 130, Qt::AlignRight | Qt::AlignVCenter}};
+
+} // namespace
+
+TF4C1RDNFm::TF4C1RDNFm(QWidget* parent) : TStockReportBaseRDNFm(parent)
+{
+    setObjectName(QStringLiteral("TF4C1RDNFm"));
+    setWindowTitle(QStringLiteral("营业成本明细表"));
+    lbPeriod->setText(QStringLiteral("会计区间"));
+    DTPicker1->hide();
+    DTPicker2->hide();
+    lbPeriodTo->hide();
+    Edit3 = monthEdit(Panel1, "Edit3");
+    Edit4 = monthEdit(Panel1, "Edit4");
+    auto* months = new QHBoxLayout();
+    months->addWidget(Edit3);
+    months->addWidget(new QLabel(QStringLiteral("至"), Panel1));
+    months->addWidget(Edit4);
+    months->addWidget(new QLabel(QStringLiteral("月"), Panel1));
+    months->addStretch(1);
+    panelLayout()->addLayout(months, 0, 1, 1, 3);
+    for (QLineEdit* e : {Edit3, Edit4})
+        setExitCheck(e, [e] {
+            e->setText(QString::number(MonthlyBudgetComparisonBuilder::correctedMonth(e->text(), QDate::currentDate())));
+        });
+    restorePanel();
+    Edit3->setFocus();
+}
+
+TF4C1RDNFm::~TF4C1RDNFm()
+{
+    releaseTables();
+    if (m_work->isOpen())
+        m_work->close();
+}
+
+void TF4C1RDNFm::checkPanel()
+{
+    for (QLineEdit* e : {Edit3, Edit4})
+        e->setText(QString::number(MonthlyBudgetComparisonBuilder::correctedMonth(e->text(), QDate::currentDate())));
+    if (Edit3->text().toInt() > Edit4->text().toInt())
+        throw EAppErr(QStringLiteral("起始月份 %1 不可大于截止月份 %2!").arg(Edit3->text(), Edit4->text()));
+}
+
+void TF4C1RDNFm::storePanel()
+{
+    m_first = Edit3->text().toInt();
+    m_last = Edit4->text().toInt();
+}
+
+void TF4C1RDNFm::restorePanel()
+{
+    Edit3->setText(QString::number(m_first));
+    Edit4->setText(QString::number(m_last));
+}
+
+void TF4C1RDNFm::build()
+{
+    Label2->setText(QStringLiteral("会计区间:%1 至 %2 月").arg(m_first).arg(m_last));
+    releaseTables();
+    CostOfSalesBuilder(*m_work).build(m_first, m_last);
+    setWorkTable(m_work.get(), kCostOfSalesColumns);
+    FitDBGridLastColumn(DBGrid1, false);
+    m_work->first();
+    prepareReport();
+}
+
+void TF4C1RDNFm::prepareReport()
+{
+    printWorkTable(false, {12, 12, 46, 22}, kPrinted, [](Table&, const QString&) { return false; });
+}
+
+} // namespace qw

@@ -1,0 +1,94 @@
+#include "reports/analysis/stockcost/ui/TF4E4RDNFm.h"
+
+#include "frame/data/Database.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/ui/windows/TPickDlgMFm.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace qw {
+
+TF4E4RDNFm::TF4E4RDNFm(QWidget* parent)
+    : TManufBaseRDNFm(parent, QStringLiteral("TF4E4RDNFm"), QStringLiteral("进料进销存明细表"), 0,
+                      QStringLiteral("JRN_NO"))
+{
+    QGridLayout* g = panelLayout();
+    const int row = nextPanelRow();
+    g->addWidget(new QLabel(QStringLiteral("料品代号"), Panel1), row, 0);
+    MatEdit = new QLineEdit(Panel1);
+    MatEdit->setObjectName(QStringLiteral("Edit2"));
+    MatEdit->setMaxLength(18);
+    g->addWidget(MatEdit, row, 1);
+    bbtnMatNo = new QPushButton(QStringLiteral("..."), Panel1);
+    bbtnMatNo->setObjectName(QStringLiteral("bbtnMatNo"));
+    g->addWidget(bbtnMatNo, row, 2);
+    CB1 = addCheck(QStringLiteral("CB1"), QStringLiteral("无交易发生不显示"), row + 1, 0);
+    CB1->setChecked(true);
+    setTabOrder(DTPicker2, MatEdit);
+    setTabOrder(MatEdit, CB1);
+    connect(bbtnMatNo, &QPushButton::clicked, this, [this] { bbtnMatNoClick(); });
+    connect(MatEdit, &QLineEdit::editingFinished, this, [this] { MatEditExit(); });
+    MatEdit->setFocus();
+}
+
+void TF4E4RDNFm::storePanel()
+{
+    TManufBaseRDNFm::storePanel();
+    m_material = MatEdit->text().trimmed();
+    m_hideIdle = CB1->isChecked();
+}
+
+void TF4E4RDNFm::restorePanel()
+{
+    TManufBaseRDNFm::restorePanel();
+    MatEdit->setText(m_material);
+    CB1->setChecked(m_hideIdle);
+}
+
+void TF4E4RDNFm::MatEditExit()
+{
+    const QString no = MatEdit->text().trimmed();
+    if (no.isEmpty() || !panelShown())
+        return;
+    if (!Query(DataDatabase().get(), QStringLiteral("ACMAT")).where(Cond::eq(QStringLiteral("MAT_NO"), no)).exists())
+        bbtnMatNoClick();
+}
+
+void TF4E4RDNFm::bbtnMatNoClick()
+{
+    guarded([this] {
+        const bool chosen = PickByField(MatEdit, QStringLiteral("ACMAT"), true, [this](Table& t) {
+            MatEdit->setText(t.field(QStringLiteral("MAT_NO")).asString().trimmed());
+        });
+        if (chosen)
+            DTPicker1->setFocus();
+        else if (panelShown())
+            MatEdit->setFocus();
+    });
+}
+
+void TF4E4RDNFm::compute()
+{
+    RepLabel->setText(QStringLiteral("进料进销存明细表"));
+    BuildMaterialLedger(*m_work, {m_from, m_to, m_material, m_hideIdle});
+}
+
+QList<WorkColumn> TF4E4RDNFm::columns() const
+{
+    return {{"TRX10_DA", QStringLiteral("日  期"), 100, Qt::AlignLeft},
+            {"JRN_NOBak", QStringLiteral("凭证编号"), 95, Qt::AlignLeft},
+            {"QTY", QStringLiteral("数  量"), 90},
+            {"PRICE", QStringLiteral("单  价"), 85},
+            {"JRAMT", QStringLiteral("金  额"), 105},
+            {"SBJ_NAME", QStringLiteral("会计科目"), 170, Qt::AlignLeft},
+            {"DEP_NO", QStringLiteral("部门"), 45, Qt::AlignLeft},
+            {"PRJ_NO", QStringLiteral("专案"), 70, Qt::AlignLeft}};
+}
+
+} // namespace qw

@@ -1,0 +1,123 @@
+#include "reports/analysis/stockcost/ui/TF4F1RDNFm.h"
+
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/shell/UiPort.h"
+#include "frame/ui/windows/TPickDlgMFm.h"
+#include "reports/general/LedgerReports.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace qw {
+
+namespace {
+
+const QList<WorkColumn> kStockCardColumns = {
+    {"TRX_DA", QStringLiteral("交易日期"), 90, Qt::AlignLeft},
+    {"JRN_NO", QStringLiteral("凭证编号"), 90, Qt::AlignLeft},
+    {"DESP", QStringLiteral("交易类型"), 200, Qt::AlignLeft},
+    {"IS_ASM", QStringLiteral("组合品否"), 50, Qt::AlignCenter, true},
+    {"D_QTY", QStringLiteral("交易数量增加"), 95},
+    {"C_QTY", QStringLiteral("交易数量减少"), 95},
+    {"BAL_QTY", QStringLiteral("剩余数量"), 95},
+    {"INPRC", QStringLiteral("单  价"), 85},
+    {"AMT", QStringLiteral("金  额"), 100},
+};
+
+} // namespace
+
+TF4F1RDNFm::TF4F1RDNFm(QWidget* parent)
+    : TStockReportBaseRDNFm(parent), m_collect(std::make_unique<Table>(nullptr, QString()))
+{
+    setObjectName(QStringLiteral("TF4F1RDNFm"));
+    setWindowTitle(QStringLiteral("进销存明细表"));
+    QGridLayout* g = panelLayout();
+    const int row = nextPanelRow();
+    g->addWidget(new QLabel(QStringLiteral("单品代号"), Panel1), row, 0);
+    Edit2 = new QLineEdit(Panel1);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setMaxLength(18);
+    g->addWidget(Edit2, row, 1);
+    bbtnPrdNo = new QPushButton(QStringLiteral("..."), Panel1);
+    bbtnPrdNo->setObjectName(QStringLiteral("bbtnPrdNo"));
+    g->addWidget(bbtnPrdNo, row, 2);
+    CheckBox1 = addCheck(QStringLiteral("CheckBox1"), QStringLiteral("仅列印组合品交易"), row + 1, 0);
+    setTabOrder(DTPicker2, Edit2);
+    setTabOrder(Edit2, CheckBox1);
+    connect(bbtnPrdNo, &QPushButton::clicked, this, [this] { bbtnPrdNoClick(); });
+    connect(Edit2, &QLineEdit::editingFinished, this, [this] { Edit2Exit(); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+
+    PrintSetBtn->setText(QStringLiteral("凭证"));
+    PrintSetBtn->setVisible(true);
+    ExcelTemplate = QStringLiteral("F4E1.xls");
+    ExcelStartRow = 3;
+    m_confirmed.from = QDate(CurrentYear, 1, 1);
+    m_confirmed.to = DefaultLedgerPeriod(QDate::currentDate()).end;
+    DTPicker1->setDate(m_confirmed.from);
+    DTPicker2->setDate(m_confirmed.to);
+    Edit2->setFocus();
+}
+
+TF4F1RDNFm::~TF4F1RDNFm()
+{
+    releaseTables();
+    if (m_work->isOpen())
+        m_work->close();
+}
+
+void TF4F1RDNFm::storePanel()
+{
+    m_confirmed.from = DTPicker1->date();
+    m_confirmed.to = DTPicker2->date();
+    m_confirmed.product = Edit2->text().trimmed();
+    m_confirmed.assembledOnly = CheckBox1->isChecked();
+}
+
+void TF4F1RDNFm::restorePanel()
+{
+    Edit2->setText(m_confirmed.product);
+    CheckBox1->setChecked(m_confirmed.assembledOnly);
+}
+
+void TF4F1RDNFm::Edit2Exit()
+{
+    productExit(Edit2, CheckBox1);
+}
+
+void TF4F1RDNFm::bbtnPrdNoClick()
+{
+    pickProduct(Edit2, CheckBox1);
+}
+
+void TF4F1RDNFm::build()
+{
+    Label2->setText(PeriodText(m_confirmed.from, m_confirmed.to));
+    releaseTables();
+    StockCardBuilder(*m_collect, *m_work).build(m_confirmed);
+    setWorkTable(m_work.get(), kStockCardColumns);
+    m_work->first();
+}
+
+void TF4F1RDNFm::DBGrid1DblClick() { openVoucherOfRow(DBGrid1, m_work.get()); }
+
+void TF4F1RDNFm::PrintSetBtnExecute()
+{
+    // The tool button takes the voucher of the line whatever its state.
+    DBGrid1DblClick();
+}
+
+void TF4F1RDNFm::prepareReport()
+{
+    printWorkTable(false, {12, 12, 46, 22}, kStockCardColumns,
+                   [](Table& t, const QString&) { return StockCardBuilder::totalRow(t); });
+}
+
+} // namespace qw

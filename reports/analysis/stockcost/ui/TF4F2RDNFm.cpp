@@ -1,0 +1,135 @@
+#include "reports/analysis/stockcost/ui/TF4F2RDNFm.h"
+
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
+#include "frame/shell/UiPort.h"
+#include "reports/general/LedgerReports.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QToolBar>
+
+namespace qw {
+
+namespace {
+
+const QList<WorkColumn> kBalanceColumns = {
+    {"PRD_NO", QStringLiteral("品  号"), 120},   {"DESP1", QStringLiteral("品名及规格"), 200},
+    {"END_QTY", QStringLiteral("数  量"), 95},   {"NOWPRICE", QStringLiteral("单  价"), 85},
+    {"END_AMT", QStringLiteral("金  额"), 105},  {"REMARK", QStringLiteral("备  注"), 80},
+};
+
+// Quantity and amount under the title of each movement.
+QList<WorkColumn> movement(const QString& group, const char* qty, const char* amt)
+{
+    return UnderGroup(group, {{QString::fromLatin1(qty), QStringLiteral("数量"), 75},
+                              {QString::fromLatin1(amt), QStringLiteral("金额"), 85}});
+}
+
+const QList<WorkColumn> kAnalysisColumns =
+    QList<WorkColumn>{{"PRD_NO", QStringLiteral("品   号"), 120}} + movement(QStringLiteral("上  期  库  存"), "BEG_QTY", "BEG_AMT")
+    + movement(QStringLiteral("本  期  进  货"), "IN_QTY", "IN_AMT")
+    + movement(QStringLiteral("进货退回折让"), "INR_QTY", "INR_AMT")
+    + UnderGroup(QStringLiteral("本期销货"), {{"OU_QTY", QStringLiteral("数量"), 75},
+                                              {"OU_AMT", QStringLiteral("金额"), 85},
+                                              {"OU_CST", QStringLiteral("成本"), 85}})
+    + movement(QStringLiteral("销货退回折让"), "OUR_QTY", "OUR_AMT")
+    + movement(QStringLiteral("产品领用耗用"), "COR_QTY", "COR_AMT") + movement(QStringLiteral("盘  点"), "ADJ_QTY", "ADJ_AMT")
+    + movement(QStringLiteral("报  废"), "BAD_QTY", "BAD_AMT")
+    + UnderGroup(QStringLiteral("本   期   库   存"), {{"END_QTY", QStringLiteral("数量"), 75},
+                                                     {"NOWPRICE", QStringLiteral("单价"), 75},
+                                                     {"END_AMT", QStringLiteral("金额"), 85}});
+
+} // namespace
+
+TF4F2RDNFm::TF4F2RDNFm(QWidget* parent)
+    : TStockReportBaseRDNFm(parent),
+      m_builder(std::make_unique<StockAnalysisBuilder>(*m_work))
+{
+    setObjectName(QStringLiteral("TF4F2RDNFm"));
+    setWindowTitle(QStringLiteral("进销存分析表"));
+    const int row = nextPanelRow();
+    CB1 = addCheck(QStringLiteral("CB1"), QStringLiteral("是否仅列印库存结余表"), row, 0);
+    CB2 = addCheck(QStringLiteral("CB2"), QStringLiteral("当期无销售之品号不列印"), row + 1, 0);
+    setTabOrder(DTPicker2, CB1);
+    setTabOrder(CB1, CB2);
+
+    toJrnAc = addTransferAction(QStringLiteral("toJrnAc"), false, [this] { toJrnAcExecute(); });
+    OutBtnAc->setShortcut(QKeySequence());
+
+    m_from = QDate(CurrentYear, 1, 1);
+    m_to = DefaultLedgerPeriod(QDate::currentDate()).end;
+    DTPicker1->setDate(m_from);
+    DTPicker2->setDate(m_to);
+    CB1->setFocus();
+}
+
+TF4F2RDNFm::~TF4F2RDNFm()
+{
+    releaseTables();
+    if (m_work->isOpen())
+        m_work->close();
+}
+
+void TF4F2RDNFm::storePanel()
+{
+    m_from = DTPicker1->date();
+    m_to = DTPicker2->date();
+    m_balance = CB1->isChecked();
+    m_unsoldOut = CB2->isChecked();
+}
+
+void TF4F2RDNFm::restorePanel()
+{
+    CB1->setChecked(m_balance);
+    CB2->setChecked(m_unsoldOut);
+}
+
+QList<WorkColumn> TF4F2RDNFm::columns() const { return m_balance ? kBalanceColumns : kAnalysisColumns; }
+
+void TF4F2RDNFm::build()
+{
+    Label2->setText(PeriodText(m_from, m_to));
+    toJrnAc->setEnabled(false);
+    releaseTables();
+    if (m_balance) {
+        RepLabel->setText(QStringLiteral("库存结余表"));
+        ExcelTemplate = QStringLiteral("F4E1.xls");
+        ExcelStartRow = 3;
+        m_builder->buildBalance(m_from, m_to);
+    } else {
+        RepLabel->setText(QStringLiteral("进销存分析表"));
+        ExcelTemplate = QStringLiteral("F4E2.xls");
+        ExcelStartRow = 4;
+        m_builder->buildAnalysis(m_from, m_to, m_unsoldOut);
+    }
+    toJrnAc->setEnabled(!m_balance && !m_unsoldOut);
+    setWorkTable(m_work.get(), columns());
+    m_work->first();
+}
+
+void TF4F2RDNFm::toJrnAcExecute()
+{
+    if (m_balance || !toJrnAc->isEnabled())
+        return;
+    // The hourglass while the rows are walked; the question comes first.
+    struct Busy {
+        Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~Busy() { QApplication::restoreOverrideCursor(); }
+    };
+    Busy busy;
+    TransferStockCostVoucher(*m_builder, m_to);
+}
+
+void TF4F2RDNFm::prepareReport()
+{
+    printWorkTable(!m_balance, {12, 12, 46, 22}, columns(),
+                   [](Table& t, const QString&) { return StockAnalysisBuilder::totalRow(t); });
+    FrBaseRep->setTitle(RepLabel->text());
+}
+
+} // namespace qw

@@ -1,0 +1,93 @@
+#include "reports/analysis/stockcost/ui/TMarginBaseRDNFm.h"
+
+#include "frame/rules/AppErrors.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/shell/UiPort.h"
+#include "frame/ui/windows/GridHelpers.h"
+#include "frame/ui/windows/TPickDlgMFm.h"
+#include "frame/ui/windows/WorkTableModel.h"
+#include "reports/general/LedgerReports.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace qw {
+
+TMarginBaseRDNFm::TMarginBaseRDNFm(QWidget* parent, bool productFilter)
+    : TStockReportBaseRDNFm(parent)
+{
+    if (productFilter) {
+        QGridLayout* g = panelLayout();
+        const int row = nextPanelRow();
+        g->addWidget(new QLabel(QStringLiteral("单品代号"), Panel1), row, 0);
+        Edit2 = new QLineEdit(Panel1);
+        Edit2->setObjectName(QStringLiteral("Edit2"));
+        Edit2->setMaxLength(18);
+        g->addWidget(Edit2, row, 1);
+        bbtnPrdNo = new QPushButton(QStringLiteral("..."), Panel1);
+        bbtnPrdNo->setObjectName(QStringLiteral("bbtnPrdNo"));
+        g->addWidget(bbtnPrdNo, row, 2);
+        setTabOrder(DTPicker2, Edit2);
+        connect(bbtnPrdNo, &QPushButton::clicked, this, [this] { bbtnPrdNoClick(); });
+        connect(Edit2, &QLineEdit::editingFinished, this, [this] { Edit2Exit(); });
+    }
+    m_from = QDate(CurrentYear, 1, 1);
+    m_to = DefaultLedgerPeriod(QDate::currentDate()).end;
+    DTPicker1->setDate(m_from);
+    DTPicker2->setDate(m_to);
+    if (Edit2)
+        Edit2->setFocus();
+    else
+        DTPicker1->setFocus();
+}
+
+TMarginBaseRDNFm::~TMarginBaseRDNFm()
+{
+    releaseTables();
+    if (m_work->isOpen())
+        m_work->close();
+}
+
+void TMarginBaseRDNFm::storePanel()
+{
+    m_from = DTPicker1->date();
+    m_to = DTPicker2->date();
+    m_product = Edit2 ? Edit2->text().trimmed() : QString();
+}
+
+void TMarginBaseRDNFm::restorePanel()
+{
+    if (Edit2)
+        Edit2->setText(m_product);
+}
+
+void TMarginBaseRDNFm::Edit2Exit()
+{
+    productExit(Edit2, bbtnOK);
+}
+
+void TMarginBaseRDNFm::bbtnPrdNoClick()
+{
+    pickProduct(Edit2, bbtnOK);
+}
+
+void TMarginBaseRDNFm::showWork()
+{
+    Label2->setText(PeriodText(m_from, m_to));
+    setWorkTable(m_work.get(), columns(false));
+    FitDBGridLastColumn(DBGrid1, false);
+    m_work->first();
+    prepareReport();
+}
+
+void TMarginBaseRDNFm::prepareReport()
+{
+    printWorkTable(true, {12, 22, 46, 12}, columns(true), [](Table& t, const QString&) { return IsTotalRow(t); });
+}
+
+} // namespace qw

@@ -1,0 +1,165 @@
+#include "reports/analysis/ui/TF4H5RDNFm.h"
+
+#include "frame/session/Globals.h"
+#include "frame/data/Table.h"
+#include "frame/ui/windows/WindowColors.h"
+#include "frame/ui/windows/WorkTableModel.h"
+#include "reports/general/LedgerReports.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace qw {
+
+namespace {
+
+QLineEdit* monthNumberEdit(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(2);
+    e->setMaximumWidth(48);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
+    return e;
+}
+
+const char* const kMonthNames[] = {"",     "一月", "二月", "三月", "四月",   "五月",  "六月",
+                                   "七月", "八月", "九月", "十月", "十一月", "十二月"};
+
+} // namespace
+
+TF4H5RDNFm::TF4H5RDNFm(QWidget* parent) : TCategoryBaseRDNFm(parent)
+{
+    setObjectName(QStringLiteral("TF4H5RDNFm"));
+    setWindowTitle(QStringLiteral("月份别预算比较表 "));
+    // Months of the open year in place of the period's dates.
+    lbPeriod->setText(QStringLiteral("会计区间"));
+    DTPicker1->hide();
+    DTPicker2->hide();
+    Edit3 = monthNumberEdit(Panel1, "Edit3");
+    Edit4 = monthNumberEdit(Panel1, "Edit4");
+    auto* months = new QHBoxLayout();
+    months->addWidget(Edit3);
+    months->addWidget(new QLabel(QStringLiteral("至"), Panel1));
+    months->addWidget(Edit4);
+    months->addWidget(new QLabel(QStringLiteral("月"), Panel1));
+    months->addStretch(1);
+    lbPeriodTo->hide();
+    panelLayout()->addLayout(months, 0, 1, 1, 3);
+    addDepartmentList(nextPanelRow());
+    for (QLineEdit* e : {Edit3, Edit4})
+        setExitCheck(e, [e] {
+            e->setText(QString::number(MonthlyBudgetComparisonBuilder::correctedMonth(e->text(), QDate::currentDate())));
+        });
+    m_first = 1;
+    m_last = QDate::currentDate().addDays(-5).month();
+    restorePanel();
+
+    DBGrid2 = new WorkGrid(this);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->hide();
+    // Class totals and the derived rows in the total-row colour, in both grids.
+    DBGrid1->setTotalRowTest(&MonthlyBudgetComparisonBuilder::totalRow);
+    DBGrid2->setTotalRowTest(&MonthlyBudgetComparisonBuilder::totalRow);
+}
+
+void TF4H5RDNFm::checkPanel()
+{
+    for (QLineEdit* e : {Edit3, Edit4})
+        e->setText(QString::number(MonthlyBudgetComparisonBuilder::correctedMonth(e->text(), QDate::currentDate())));
+}
+
+void TF4H5RDNFm::storePanel()
+{
+    m_first = Edit3->text().toInt();
+    m_last = Edit4->text().toInt();
+    m_listIndex = DEP_CB->currentIndex();
+}
+
+void TF4H5RDNFm::restorePanel()
+{
+    Edit3->setText(QString::number(m_first));
+    Edit4->setText(QString::number(m_last));
+    DEP_CB->setCurrentIndex(m_listIndex);
+}
+
+QList<WorkColumn> TF4H5RDNFm::columns(bool numbers) const
+{
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    QList<WorkColumn> c = {{"SBJ_NAME", QStringLiteral("项     目"), 200}};
+    for (int m = std::max(m_first, 1); m <= std::min(m_last, 12); ++m) {
+        const QString nn = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+        c.append({(numbers ? QStringLiteral("AMTF") : QStringLiteral("AMT")) + nn, QString::fromUtf8(kMonthNames[m]), 96, right});
+        c.append({QStringLiteral("AMT_RATE") + nn, QStringLiteral("百分比"), 56, right});
+    }
+    const auto add = [&](const char* text, const char* number, const char* title, int width) {
+        c.append({QString::fromLatin1(numbers && number ? number : text), QString::fromUtf8(title), width, right});
+    };
+    add("AMT", "AMTF", "合计数", 96);
+    add("AMT_RATE", nullptr, "百分比", 56);
+    add("BGR", "BGRF", "同期预算数", 96);
+    add("BGR_RATE", nullptr, "百分比", 56);
+    add("SUB", "SUBF", "差额数", 96);
+    add("SUB_RATE", nullptr, "同期达成率", 70);
+    add("YEA", "YEAF", "全年预算数", 96);
+    add("YEA_RATE", nullptr, "百分比", 56);
+    add("YEA_AMTF", nullptr, "全年达成率", 70);
+    return c;
+}
+
+void TF4H5RDNFm::build()
+{
+    Label2->setText(QStringLiteral("会计区间:%1 至 %2 月").arg(m_first).arg(m_last));
+    releaseTables();
+    DBGrid2->setWorkTable(nullptr);
+    MonthlyBudgetComparisonBuilder(*m_work).build(m_first, m_last,
+                                                  MonthlyBudgetComparisonBuilder::departmentOfItem(
+                                                      m_listIndex, DEP_CB->itemText(m_listIndex)));
+    DBGrid2->setWorkTable(m_work.get(), columns(true));
+    showWork(columns(false));
+}
+
+QString TF4H5RDNFm::pageHeader() const
+{
+    const QString dept = m_listIndex <= 0 ? QString() : QStringLiteral("(%1)").arg(DEP_CB->itemText(m_listIndex).trimmed());
+    return QStringLiteral("%1 %2(%3年)").arg(dept, RepLabel->text().trimmed()).arg(CurrentYear);
+}
+
+void TF4H5RDNFm::prepareReport()
+{
+    setReportVariables();
+    // The grid as it stands on A4 landscape: the page heading in bold, every
+    // cell framed, class rows in their colour, the page number below.
+    ReportLayout layout = ledgerLayout(true, {10, 10, 10, 10});
+    layout.picture = false;
+    layout.header = {{QStringLiteral("[CompanyChn]"), 9, false, Qt::AlignLeft},
+                     {QStringLiteral("[JRN_Data]"), 14, true, Qt::AlignHCenter}};
+    layout.footer = {{QStringLiteral("第 [Page#] 页"), 10, false, Qt::AlignHCenter}};
+    FrBaseRep->setLayout(layout);
+    FrBaseRep->setTable(m_work.get());
+    FrBaseRep->setColumns(columns(false));
+    FrBaseRep->setPageBreakField(QString());
+    FrBaseRep->setPageStart({});
+    FrBaseRep->setBoldCell([](Table&, const QString&) { return false; });
+    FrBaseRep->setRuleEvery(1);
+    FrBaseRep->setRowColour([](Table& t) {
+        return MonthlyBudgetComparisonBuilder::totalRow(t) ? TotalRowColor : QColor();
+    });
+    FrBaseRep->setVariable(QStringLiteral("Mydate"), IsoDateText(QDate::currentDate()));
+    FrBaseRep->setVariable(QStringLiteral("JRN_Data"), pageHeader());
+}
+
+void TF4H5RDNFm::OutBtnAcExecute()
+{
+    // The sheet takes the numbers of the hidden grid.
+    ExportGrid = DBGrid2;
+    TCategoryBaseRDNFm::OutBtnAcExecute();
+    DBGrid1->setFocus();
+}
+
+} // namespace qw

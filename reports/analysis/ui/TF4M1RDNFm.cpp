@@ -1,0 +1,269 @@
+#include "reports/analysis/ui/TF4M1RDNFm.h"
+
+#include "frame/rules/Accounts.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/rules/SharedLists.h"
+#include "frame/data/Table.h"
+#include "frame/data/TableAccess.h"
+#include "frame/ui/windows/GridHelpers.h"
+#include "frame/ui/windows/TPickDlgMFm.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace qw {
+
+namespace {
+
+const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+
+QString projectName(const QString& project)
+{
+    return Query(DataDatabase().get(), QStringLiteral("ACPRJ"))
+        .select({QStringLiteral("PRJ_NAME")})
+        .where(Cond::eq(QStringLiteral("PRJ_NO"), project))
+        .scalar()
+        .toString()
+        .trimmed();
+}
+
+} // namespace
+
+// ------------------------------------------------------------ shared panel
+
+TProjectRDNFm::TProjectRDNFm(QWidget* parent) : TAnalysisGridRDNFm(parent)
+{
+    // Every line of the open year counts, whatever its date.
+    for (QWidget* w : {static_cast<QWidget*>(lbPeriod), static_cast<QWidget*>(DTPicker1),
+                       static_cast<QWidget*>(lbPeriodTo), static_cast<QWidget*>(DTPicker2)})
+        w->hide();
+}
+
+void TProjectRDNFm::FindBtnExecute()
+{
+    TAnalysisGridRDNFm::FindBtnExecute();
+    if (panelShown())
+        Edit2->setFocus();
+}
+
+QHBoxLayout* TProjectRDNFm::addPanelLine(const QString& caption)
+{
+    const int row = nextPanelRow();
+    panelLayout()->addWidget(new QLabel(caption, Panel1), row, 0);
+    auto* line = new QHBoxLayout();
+    panelLayout()->addLayout(line, row, 1, 1, 3);
+    return line;
+}
+
+QLineEdit* TProjectRDNFm::addProjectEdit(QHBoxLayout* line, const char* name, const char* buttonName, bool emptyIsMissing)
+{
+    auto* edit = new QLineEdit(Panel1);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMaxLength(8);
+    QPushButton* button = pickButton(Panel1, buttonName);
+    line->addWidget(edit);
+    line->addWidget(button);
+    connect(button, &QPushButton::clicked, this,
+            [this, edit] { guarded([edit] { PickByField(edit, QStringLiteral("ACPRJ"), true); }); });
+    setExitCheck(edit, [this, edit, button, emptyIsMissing] {
+        const QString code = edit->text().trimmed();
+        if ((!code.isEmpty() || emptyIsMissing) && !ProjectExists(code) && panelShown())
+            button->click();
+    });
+    return edit;
+}
+
+// ------------------------------------------------------- actual and budget
+
+TF4M1RDNFm::TF4M1RDNFm(QWidget* parent) : TProjectRDNFm(parent)
+{
+    setObjectName(QStringLiteral("TF4M1RDNFm"));
+    setWindowTitle(QStringLiteral("专案实际与预算比较表"));
+    QHBoxLayout* line = addPanelLine(QStringLiteral("专案代号"));
+    Edit2 = addProjectEdit(line, "Edit2", "bbtnPrdNo");
+    line->addWidget(new QLabel(QStringLiteral("专案代号空白表示全部专案"), Panel1), 1);
+    auto* box = new QGroupBox(QStringLiteral("查询方式"), Panel1);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    auto* modes = new QHBoxLayout(box);
+    RD1 = new QRadioButton(QStringLiteral("总帐"), box);
+    RD1->setObjectName(QStringLiteral("RD1"));
+    RD2 = new QRadioButton(QStringLiteral("明细帐"), box);
+    RD2->setObjectName(QStringLiteral("RD2"));
+    modes->addWidget(RD1);
+    modes->addWidget(RD2);
+    RD1->setChecked(true);
+    panelLayout()->addWidget(box, nextPanelRow(), 0, 1, 4);
+    m_columns = {{"SBJ_NO", QStringLiteral("会计科目"), 90},     {"SBJ_Name", QStringLiteral("科目名称"), 160},
+                 {"JRAMT1", QStringLiteral("实际金额"), 110},    {"CNT1", QStringLiteral("笔数"), 50},
+                 {"JRAMT2", QStringLiteral("预算金额"), 110},    {"CNT2", QStringLiteral("笔数"), 50},
+                 {"Diff_Amt", QStringLiteral("差额"), 110}};
+}
+
+void TF4M1RDNFm::storePanel()
+{
+    m_project = Edit2->text().trimmed();
+    m_mode = RD2->isChecked() ? ProjectAccountMode::Detail : ProjectAccountMode::Main;
+}
+
+void TF4M1RDNFm::restorePanel()
+{
+    Edit2->setText(m_project);
+    (m_mode == ProjectAccountMode::Detail ? RD2 : RD1)->setChecked(true);
+}
+
+void TF4M1RDNFm::build()
+{
+    Label5->setText(m_project.isEmpty() ? QString() : QStringLiteral("%1:%2").arg(QStringLiteral("转案代号"), m_project));
+    releaseTables();
+    BuildProjectBudgetComparison(*m_work, m_project, m_mode);
+    showWork(m_columns);
+}
+
+void TF4M1RDNFm::prepareReport()
+{
+    QList<WorkColumn> cols = m_columns;
+    cols.last().title = QStringLiteral("差  额");
+    setupGridReport(cols, Label5->text().trimmed());
+}
+
+// ------------------------------------------------------------------ detail
+
+TF4M2RDNFm::TF4M2RDNFm(QWidget* parent) : TProjectRDNFm(parent)
+{
+    setObjectName(QStringLiteral("TF4M2RDNFm"));
+    setWindowTitle(QStringLiteral("专案科目交易明细表"));
+    QHBoxLayout* line = addPanelLine(QStringLiteral("专案代号"));
+    Edit2 = addProjectEdit(line, "Edit2", "bbtnPrjNo1");
+    line->addWidget(new QLabel(QStringLiteral("至"), Panel1));
+    Edit3 = addProjectEdit(line, "Edit3", "bbtnPrjNo2");
+    line->addStretch(1);
+    QHBoxLayout* account = addPanelLine(QStringLiteral("会计科目"));
+    Edit4 = new QLineEdit(Panel1);
+    Edit4->setObjectName(QStringLiteral("Edit4"));
+    SetAccountEditMask(*Edit4, false);
+    bbtnSbjNo = pickButton(Panel1, "bbtnSbjNo");
+    account->addWidget(Edit4);
+    account->addWidget(bbtnSbjNo);
+    account->addStretch(1);
+    connect(bbtnSbjNo, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (PickByField(Edit4, QStringLiteral("ACSBJ"), true))
+                bbtnOK->setFocus();
+        });
+    });
+    setExitCheck(Edit4, [this] {
+        const QString a = accountOf(Edit4);
+        if (!a.isEmpty() && !Query(DataDatabase().get(), QStringLiteral("ACSBJ")).where(Cond::eq(QStringLiteral("SBJ_NO"), a)).exists()
+            && panelShown())
+            bbtnSbjNo->click();
+    });
+    enableDrillDown({DBGrid1});
+    m_columns = {{"JRN_NO", QStringLiteral("日 期 编号"), 90},   {"SBJ_Name", QStringLiteral("科目名称"), 150},
+                 {"DSP_Name", QStringLiteral("凭证摘要"), 240},  {"JRAMT1", QStringLiteral("借方金额"), 110},
+                 {"JRAMT2", QStringLiteral("贷方金额"), 110}};
+}
+
+void TF4M2RDNFm::storePanel()
+{
+    m_from = Edit2->text().trimmed();
+    m_to = Edit3->text().trimmed();
+    m_account = accountOf(Edit4);
+}
+
+void TF4M2RDNFm::restorePanel()
+{
+    Edit2->setText(m_from);
+    Edit3->setText(m_to);
+    setAccount(Edit4, m_account);
+}
+
+void TF4M2RDNFm::build()
+{
+    releaseTables();
+    BuildProjectTransactionDetail(*m_work, m_from, m_to, m_account);
+    showWork(m_columns);
+}
+
+void TF4M2RDNFm::prepareReport() { setupGridReport(m_columns, Label5->text().trimmed()); }
+
+void TF4M2RDNFm::PrintSetBtnExecute() { openVoucherOfGridRow(DBGrid1, QStringLiteral("JRN_NOBak")); }
+
+// ----------------------------------------------------------------- summary
+
+TF4M3RDNFm::TF4M3RDNFm(QWidget* parent) : TProjectRDNFm(parent)
+{
+    setObjectName(QStringLiteral("TF4M3RDNFm"));
+    setWindowTitle(QStringLiteral("专案科目交易汇总表"));
+    QHBoxLayout* line = addPanelLine(QStringLiteral("专案代号"));
+    Edit2 = addProjectEdit(line, "Edit2", "bbtnPrjNo1");
+    line->addWidget(new QLabel(QStringLiteral("专案代号空白表示全部专案"), Panel1), 1);
+    m_columns = {{"SBJ_NO", QStringLiteral("科目编号"), 90},   {"SBJ_Name", QStringLiteral("科目名称"), 160},
+                 {"JRAMT1", QStringLiteral("借方金额"), 110},  {"JRAMT2", QStringLiteral("贷方金额"), 110},
+                 {"JRAMT3", QStringLiteral("余额"), 110}};
+}
+
+void TF4M3RDNFm::storePanel() { m_project = Edit2->text().trimmed(); }
+void TF4M3RDNFm::restorePanel() { Edit2->setText(m_project); }
+
+void TF4M3RDNFm::build()
+{
+    Label5->setText(m_project.isEmpty() ? QString() : QStringLiteral("%1: %2").arg(QStringLiteral("转案代号"), m_project));
+    releaseTables();
+    BuildProjectTransactionSummary(*m_work, m_project);
+    showWork(m_columns);
+}
+
+void TF4M3RDNFm::prepareReport()
+{
+    QList<WorkColumn> cols = m_columns;
+    cols.last().title = QStringLiteral("余  额");
+    setupGridReport(cols, Label5->text().trimmed());
+}
+
+// --------------------------------------------------------- profit and loss
+
+TF4M4RDNFm::TF4M4RDNFm(QWidget* parent) : TProjectRDNFm(parent)
+{
+    setObjectName(QStringLiteral("TF4M4RDNFm"));
+    setWindowTitle(QStringLiteral("专案别损益表"));
+    QHBoxLayout* line = addPanelLine(QStringLiteral("专案代号"));
+    Edit2 = addProjectEdit(line, "Edit2", "bbtnPrjNo", true);
+    line->addStretch(1);
+    Cb1 = addCheck(QStringLiteral("Cb1"), QStringLiteral("计算加权平均成本否"), nextPanelRow(), 1);
+    m_columns = {{"SBJ_NO", QStringLiteral("总帐"), 70},          {"SBJ_Name", QStringLiteral("科目名称"), 220},
+                 {"JRAMT1", QStringLiteral("小计"), 120, kRight},   {"JRAMT2", QStringLiteral("合计"), 120, kRight},
+                 {"JRAMT3", QStringLiteral("总计"), 120, kRight},   {"Perc", QStringLiteral("百分比"), 70}};
+}
+
+void TF4M4RDNFm::storePanel()
+{
+    m_project = Edit2->text().trimmed();
+    m_average = Cb1->isChecked();
+}
+
+void TF4M4RDNFm::restorePanel()
+{
+    Edit2->setText(m_project);
+    Cb1->setChecked(m_average);
+}
+
+void TF4M4RDNFm::build()
+{
+    Label5->setText(m_project.isEmpty() ? QString()
+                                        : QStringLiteral("%1 (%2) %3").arg(QStringLiteral("专案"), m_project, projectName(m_project)));
+    releaseTables();
+    BuildProjectProfitLoss(*m_work, m_project);
+    showWork(m_columns);
+}
+
+void TF4M4RDNFm::prepareReport() { setupGridReport(m_columns, Label5->text().trimmed()); }
+
+} // namespace qw

@@ -1,0 +1,13 @@
+#pragma once
+// 资产负债表公式设定: the balance-sheet formulas (ZCFZSD), an asset line and a liability-and-equity line per row.
+#include "reports/general/formula/ui/TFormulaEditorFm.h"
+
+namespace qw {
+
+class TZCFZSDFm : public TFormulaEditorFm {
+    Q_OBJECT
+public:
+    explicit TZCFZSDFm(QWidget* parent = nullptr);
+};
+
+} // namespace qw

@@ -1,0 +1,49 @@
+#include "reports/general/formula/ui/TZCFZSDRPFm.h"
+
+#include "frame/data/Table.h"
+#include "reports/general/formula/FormulaBalanceSheet.h"
+
+namespace qw {
+
+namespace {
+
+QList<WorkColumn> statementColumns(bool printed)
+{
+    return {{"DSBJ_NAME", printed ? QStringLiteral("资        产") : QStringLiteral("资    产"), 200},
+            {"DSBJ_NO", QStringLiteral("行次"), 40, Qt::AlignHCenter},
+            {"DSBJ_AMT1", QStringLiteral("年初数"), 110, Qt::AlignRight},
+            {"DSBJ_AMT2", QStringLiteral("期末数"), 110, Qt::AlignRight},
+            {"CSBJ_NAME", QStringLiteral("负债及所有者权益"), 200},
+            {"CSBJ_NO", QStringLiteral("行次"), 40, Qt::AlignHCenter},
+            {"CSBJ_AMT1", QStringLiteral("年初数"), 110, Qt::AlignRight},
+            {"CSBJ_AMT2", QStringLiteral("期末数"), 110, Qt::AlignRight}};
+}
+
+} // namespace
+
+TZCFZSDRPFm::TZCFZSDRPFm(QWidget* parent)
+    : TFormulaReportBaseFm(QStringLiteral("ZCFZSDRPFm"), QStringLiteral("资产负债表"),
+                           {QStringLiteral("资产负债表"), QStringLiteral("会工01表"), 2,
+                            QStringLiteral("补充资料: 1. 已贴现的商业承兑汇票___________元; 2. 已包括在固定资产原价内的融资租入固定资产原价___________元;\r"
+                                           "          3. 国家资本___________元; 4. 法人资本___________元; 5. 个人资本___________元; 6. 外商资本___________元;")},
+                           parent)
+{
+    m_evaluator.setStatementDate(m_date);
+}
+
+void TZCFZSDRPFm::MakeReportData()
+{
+    m_evaluator.setStatementDate(m_date);
+    FormulaBalanceSheetBuilder(*m_work, m_evaluator).build(m_date);
+    setWorkTable(m_work.get(), statementColumns(false));
+    prepareReport();
+}
+
+void TZCFZSDRPFm::prepareReport()
+{
+    setStatementVariables();
+    FrBaseRep->setLayout(statementLayout(true));
+    FrBaseRep->setColumns(statementColumns(true));
+}
+
+} // namespace qw

@@ -1,0 +1,19 @@
+#pragma once
+// 部门损益表: the income statement of a department and the departments below
+// it (all departments without a code) from the voucher lines of the period.
+#include "reports/general/ui/TF3GRDNFm.h"
+
+namespace qw {
+
+class TF3HRDNFm : public TF3GRDNFm {
+    Q_OBJECT
+public:
+    explicit TF3HRDNFm(QWidget* parent = nullptr);
+
+    QLabel* Label8 = nullptr;   // the department line
+
+protected:
+    QString departmentText() const override;
+};
+
+} // namespace qw

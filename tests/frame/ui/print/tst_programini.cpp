@@ -1,0 +1,74 @@
+// The workstation ini texts of the report windows and the voucher printer.
+#include "frame/ui/print/ProgramIni.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qw;
+
+class TstProgramIni : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    void writeFile(const QString& name, const QByteArray& text)
+    {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        SetProgramIniDir(dir.path());
+        QFile::remove(dir.filePath("QE7W.Ini"));
+        QFile::remove(dir.filePath("QE7WP.INI"));
+    }
+    void cleanupTestCase() { SetProgramIniDir(QString()); }
+
+    void textsDefaultUntilWrittenAndKeepOtherSections()
+    {
+        QCOMPARE(ReadIniString("ZCFZSDRPFm", "资产负债表", "会工01表"), QString("会工01表"));
+        writeFile("QE7W.Ini", "[WORKSTATION]\nNODISK=1\n[ZCFZSDRPFm]\n资产负债表1=补充资料:\n");
+        QCOMPARE(ReadIniString("ZCFZSDRPFm", "资产负债表1", ""), QString("补充资料:"));
+        QCOMPARE(ReadIniString("ZCFZSDRPFm", "资产负债表2", ""), QString());
+        QCOMPARE(ReadIniString("SYFXSDREPFrm", "损益表", "会工02表"), QString("会工02表"));
+        QVERIFY(WriteIniString("ZCFZSDRPFm", "资产负债表", "会企01表"));
+        QCOMPARE(ReadIniString("ZCFZSDRPFm", "资产负债表", "会工01表"), QString("会企01表"));
+        QCOMPARE(ReadIniString("WORKSTATION", "NODISK", "0"), QString("1"));
+        QCOMPARE(ReadIniString("ZCFZSDRPFm", "资产负债表1", ""), QString("补充资料:"));
+    }
+
+    void writingMakesTheFile()
+    {
+        QVERIFY(WriteIniString("F4I9RDFm", "零税率销售额清单-Name", "财政部台北市国税局______稽徵所"));
+        QVERIFY(QFile::exists(dir.filePath("QE7W.Ini")));
+        QCOMPARE(ReadIniString("F4I9RDFm", "零税率销售额清单-Name", ""), QString("财政部台北市国税局______稽徵所"));
+    }
+
+    void voucherPrinterChangesNothingUnlessInstalled_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::newRow("no file") << QByteArray();
+        QTest::newRow("a printer that is not installed") << QByteArray("[PRINTERS]\nPRINTER=没有这台印表机\n");
+    }
+    void voucherPrinterChangesNothingUnlessInstalled()
+    {
+        QFETCH(QByteArray, ini);
+        if (!ini.isEmpty())
+            writeFile("QE7WP.INI", ini);
+        QPrinter printer;
+        const QString before = printer.printerName();
+        int saved = 5;
+        SelectVoucherPrinter(printer, false, saved);
+        QCOMPARE(saved, -1);
+        QCOMPARE(printer.printerName(), before);
+        SelectVoucherPrinter(printer, true, saved);
+        QCOMPARE(printer.printerName(), before);
+    }
+};
+
+QTEST_MAIN(TstProgramIni)
+#include "tst_programini.moc"

@@ -1,0 +1,359 @@
+// The entry windows over their controllers: caption and actions per state,
+// data controls bound to the buffer, their colours and their checks, keys,
+// and the line grid of the master-detail window.
+#include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
+#include "frame/data/DataSource.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/ui/TMainFm.h"
+#include "frame/catalogue/TableCatalogue.h"
+#include "frame/ui/windows/DataControls.h"
+#include "frame/ui/windows/MainFrame.h"
+#include "frame/ui/windows/TOTMMFm.h"
+#include "frame/ui/windows/TOTOMTFm.h"
+#include "frame/ui/windows/TableGridModel.h"
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+#include <QTableView>
+#include <QtTest>
+
+using namespace qw;
+
+namespace {
+
+TableDef catDef()
+{
+    TableDef d;
+    d.name = "TCAT";
+    d.fields = {{"CAT_NO", FieldType::String, 4}, {"CAT_NAME", FieldType::String, 20},
+                {"LOCKFLD", FieldType::Boolean}, {"USERNAME", FieldType::String, 12}, {"CRE_DA", FieldType::Date}};
+    d.primaryKey = {"CAT_NO"};
+    d.changeLog = true;
+    return d;
+}
+
+class CatEntry : public EntryController {
+public:
+    explicit CatEntry(std::shared_ptr<Database> db)
+    {
+        auto t = std::make_unique<Table>(db, "TCAT");
+        t->field("CAT_NO").props().displayLabel = "类别代号";
+        t->field("CAT_NAME").props().displayLabel = "类别名称";
+        SetMasterDataSet(std::move(t));
+        SetTextFieldList = "CAT_NO";
+    }
+
+protected:
+    bool CanDoAction(int action) override { return MasterDataCanDoAction(action); }
+    void SetFieldText(Field& f, const QString& text) override
+    {
+        RequireText(f, text);
+        EntryController::SetFieldText(f, text);
+    }
+};
+
+// A test-only entry window: a field list and nothing else.
+class TCatFm : public TOTOMTFm {
+public:
+    TCatFm(std::shared_ptr<Database> db, bool modal = false)
+        : TOTOMTFm(new CatEntry(db), "类别", modal)
+    {
+        no = addFieldEdit("类别代号", "CAT_NO", true);
+        name = addFieldEdit("类别名称", "CAT_NAME");
+    }
+    QwDBEdit* no;
+    QwDBEdit* name;
+};
+
+TableDef headerDef()
+{
+    TableDef d;
+    d.name = "THDR";
+    d.fields = {{"H_NO", FieldType::String, 9}, {"LOCKFLD", FieldType::Boolean}, {"USERNAME", FieldType::String, 12}};
+    d.primaryKey = {"H_NO"};
+    return d;
+}
+
+TableDef lineDef()
+{
+    TableDef d;
+    d.name = "TLIN";
+    d.fields = {{"H_NO", FieldType::String, 9}, {"ITEM", FieldType::Float}, {"AMT", FieldType::Float, 0, 2},
+                {"USERNAME", FieldType::String, 12}};
+    d.primaryKey = {"H_NO", "ITEM"};
+    return d;
+}
+
+class VouEntry : public MasterDetailController {
+public:
+    explicit VouEntry(std::shared_ptr<Database> db)
+    {
+        SetMasterDataSet(std::make_unique<Table>(db, "THDR"));
+        SetDetailDataSet(std::make_unique<Table>(db, "TLIN"));
+        SetMasterLink("H_NO", "H_NO");
+        SetDetailKeyFields("H_NO;ITEM");
+    }
+};
+
+QColor base(QWidget* w) { return w->palette().color(QPalette::Active, QPalette::Base); }
+QColor text(QWidget* w) { return w->palette().color(QPalette::Active, QPalette::Text); }
+
+} // namespace
+
+class TstEntryWindow : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qwtest::TestDataRoot> root;
+    std::unique_ptr<qwtest::TestPort> port;
+    std::shared_ptr<Database> db;
+
+    QString stored(const QString& no)
+    {
+        return Query(db, "TCAT").select({"CAT_NAME"}).where(Cond::eq("CAT_NO", no)).scalar().toString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        root = std::make_unique<qwtest::TestDataRoot>();
+        port = std::make_unique<qwtest::TestPort>();
+        db = root->yearDb();
+        for (const TableDef& d : {catDef(), headerDef(), lineDef()}) {
+            db->createTable(d);
+            if (d.changeLog)
+                db->createTable(TableCatalogue::changeLogDef(d));
+        }
+    }
+    void init()
+    {
+        DeleteRows(db, "TCAT", Cond());
+        InsertRow(db, "TCAT", {{"CAT_NO", "A01"}, {"CAT_NAME", "原料"}});
+        InsertRow(db, "TCAT", {{"CAT_NO", "A02"}, {"CAT_NAME", "成品"}});
+        port->clear();
+    }
+    void cleanupTestCase()
+    {
+        db.reset();
+        port.reset();
+        root.reset();
+    }
+
+    void browsingShowsTheRecordAndLocksTheControls()
+    {
+        TCatFm w(db);
+        QSignalSpy status(&w, &TOTOMTFm::statusTextChanged);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.windowTitle(), QString("类别[浏览中]"));
+        QCOMPARE(w.no->text(), QString("A02"));
+        QVERIFY(!w.no->isEnabled());
+        QCOMPARE(base(w.no), EntryControlColors::disabled());
+        QVERIFY(w.NewAC->isEnabled());
+        QVERIFY(!w.SaveAc->isEnabled());
+        QCOMPARE(w.FirstAc->toolTip(), QString("到头 (Ctrl+F)"));
+        QTest::keyClick(&w, Qt::Key_PageUp);
+        QCOMPARE(w.no->text(), QString("A01"));
+        QTest::keyClick(&w, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(w.name->text(), QString("成品"));
+        QVERIFY(!status.isEmpty());
+    }
+
+    void newRecordTypedAndSaved()
+    {
+        TCatFm w(db);
+        QSignalSpy status(&w, &TOTOMTFm::statusTextChanged);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.NewAC->trigger();
+        QCOMPARE(w.windowTitle(), QString("类别[新增中]"));
+        QCOMPARE(status.last().at(0).toString(), QString("新增中"));
+        QVERIFY(w.no->isEnabled());
+        QVERIFY(w.SaveAc->isEnabled());
+        QVERIFY(!w.NewAC->isEnabled());
+        QVERIFY(w.no->hasFocus());
+        QCOMPARE(base(w.no), EntryControlColors::focused());
+        QTest::keyClicks(w.no, "B0");
+        QTest::keyClick(w.no, Qt::Key_Tab);
+        QVERIFY(w.name->hasFocus());
+        QCOMPARE(base(w.no), EntryControlColors::required());
+        QCOMPARE(text(w.no), EntryControlColors::changedText());
+        QTest::keyClicks(w.name, "semi");   // still focused: the save takes the typing first
+        w.SaveAc->trigger();
+        QCOMPARE(stored("B0"), QString("semi"));
+        QCOMPARE(w.windowTitle(), QString("类别[浏览中]"));
+        QVERIFY(!w.no->isEnabled());
+        QCOMPARE(w.no->text(), QString("B0"));
+    }
+
+    void fullEditMovesOnAndEmptyRequiredEditComplains()
+    {
+        TCatFm w(db);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.NewAC->trigger();
+        QVERIFY(w.no->hasFocus());
+        QTest::keyClick(w.no, Qt::Key_Tab);   // left empty
+        QCoreApplication::processEvents();
+        QCOMPARE(port->lastMessage(), QString("类别代号 必须输入!"));
+        QTRY_VERIFY(w.no->hasFocus());
+        QTest::keyClicks(w.no, "B123");        // four columns fill the field
+        QVERIFY(w.name->hasFocus());
+        QCOMPARE(w.controller()->Buffer().field("CAT_NO").asString(), QString("B123"));
+    }
+
+    void cancelAsksAndReturnsToBrowsing()
+    {
+        TCatFm w(db);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.EditAc->trigger();
+        QCOMPARE(w.windowTitle(), QString("类别[编辑中]"));
+        w.name->setFocus();
+        QTest::keyClicks(w.name, "X");
+        port->answer(1);
+        w.CancelAc->trigger();
+        QCOMPARE(port->lastMessage(), QString("是否确定取消所作的修改 ?"));
+        QCOMPARE(w.windowTitle(), QString("类别[浏览中]"));
+        QCOMPARE(w.name->text(), QString("成品"));
+        QCOMPARE(stored("A02"), QString("成品"));
+        QCOMPARE(text(w.name), QApplication::palette(w.name).color(QPalette::Active, QPalette::Text));
+    }
+
+    void closingWhileEditingAsksFirst()
+    {
+        auto* w = new TCatFm(db);
+        QPointer<TCatFm> alive(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->EditAc->trigger();
+        port->answer(2);   // keep editing
+        QVERIFY(!w->close());
+        QVERIFY(alive);
+        QCOMPARE(w->controller()->State(), int(StEdit));
+        port->answer(1);
+        QVERIFY(w->close());
+        QTRY_VERIFY(!alive);   // a child window is freed on close
+        QVERIFY(!Query(db, "TCAT").select({"LOCKFLD"}).where(Cond::eq("CAT_NO", "A02")).scalar().toBool());
+    }
+
+    // Inside the main window a child gets no window activation of its own:
+    // the main window runs the child's, once each time it becomes the active one.
+    void activationInsideTheMainWindow()
+    {
+        TMainFm frame;
+        frame.terminate = [] {};
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        // A child that stays open, as the operation guide does.
+        auto* guide = new QWidget;
+        guide->setObjectName("wizardFRM");
+        AddChildWindow(guide);
+        auto* a = new TCatFm(db);
+        a->controller()->OpenMode = 1;
+        int requests = 0;
+        connect(a, &TOTOMTFm::deleteModeRequested, this, [&requests] { ++requests; });
+        auto* b = new TCatFm(db);
+        QMdiSubWindow* subA = AddChildWindow(a);
+        QMdiSubWindow* subB = AddChildWindow(b);
+        QVERIFY(subA && subB);
+        QLabel* statePanel = frame.StatusPanels[1];
+
+        frame.MdiArea->setActiveSubWindow(subB);
+        b->EditAc->trigger();
+        QCOMPARE(statePanel->text(), QString("编辑中"));
+        QTest::qWait(20);   // the requests of earlier activations have come
+        const int before = requests;
+        frame.MdiArea->setActiveSubWindow(subA);
+        QTRY_COMPARE(requests, before + 1);
+        QCOMPARE(statePanel->text(), QString("浏览中"));
+        QCOMPARE(ActiveChildForm.data(), static_cast<QWidget*>(a));
+        QVERIFY(a->ToolBar1->isVisible());
+
+        frame.MdiArea->setActiveSubWindow(subB);
+        QCOMPARE(statePanel->text(), QString("编辑中"));
+        QCOMPARE(ActiveChildForm.data(), static_cast<QWidget*>(b));
+        frame.MdiArea->setActiveSubWindow(subA);
+        QTRY_COMPARE(requests, before + 2);
+        QTest::qWait(50);
+        QCOMPARE(requests, before + 2);   // once per activation
+
+        port->answer(1);   // closing b cancels its edit
+        b->CloseAc->trigger();
+        // The window went with its frame: no empty frame is left behind.
+        QCOMPARE(frame.MdiArea->subWindowList().size(), 2);
+        QCOMPARE(statePanel->text(), QString("浏览中"));   // a is still open
+        a->CloseAc->trigger();
+        QCOMPARE(statePanel->text(), QString());   // only the guide is left
+        QCOMPARE(frame.MdiArea->subWindowList().size(), 1);
+        QTRY_COMPARE(ChildWindows(), QList<QWidget*>{guide});
+        // A child that closes and frees only itself still takes its frame along.
+        guide->setAttribute(Qt::WA_DeleteOnClose);
+        QVERIFY(guide->close());
+        QTRY_VERIFY(frame.MdiArea->subWindowList().isEmpty());
+    }
+
+    void modalWindowOpenedForNewReturnsOk()
+    {
+        TCatFm w(db, true);
+        w.controller()->OpenMode = 3;
+        QTimer::singleShot(0, &w, [&] {
+            QTRY_VERIFY(w.controller()->State() == StNew);
+            w.no->setFocus();
+            QTest::keyClicks(w.no, "M1");
+            w.SaveAc->trigger();
+        });
+        QCOMPARE(w.execModal(), int(MrOk));
+        QVERIFY(Query(db, "TCAT").where(Cond::eq("CAT_NO", "M1")).exists());
+    }
+
+    void lineGridEditsTheBuffer()
+    {
+        DeleteRows(db, "THDR", Cond());
+        DeleteRows(db, "TLIN", Cond());
+        InsertRow(db, "THDR", {{"H_NO", "H1"}});
+        InsertRow(db, "TLIN", {{"H_NO", "H1"}, {"ITEM", 10}, {"AMT", 5}});
+        TOTMMFm w(new VouEntry(db), "凭证");
+        w.setGridColumns({"ITEM", "AMT"}, {"项次", "金额"});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        TableGridModel* m = w.gridModel();
+        QCOMPARE(m->rowCount(), 1);
+        QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QString("金额"));
+        QVERIFY(!(m->flags(m->index(0, 1)) & Qt::ItemIsEditable));
+        QVERIFY(!w.InsertItemAc->isEnabled());
+        w.EditAc->trigger();
+        QVERIFY(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+        QVERIFY(m->setData(m->index(0, 1), "7.5"));
+        // Ins: a line before the current one, numbered between its neighbours.
+        w.InsertItemAc->trigger();
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(m->currentRow(), 0);
+        QCOMPARE(m->data(m->index(1, 1)).toString(), QString("7.5"));
+        // Typed texts wait for the grid to settle, then go in in order.
+        QVERIFY(m->setData(m->index(0, 1), "3"));
+        QVERIFY(m->setData(m->index(0, 1), "x3"));
+        QCOMPARE(m->data(m->index(0, 1)).toString(), QString("x3"));
+        QVERIFY(!m->applyPendingEntries());   // refused by the field
+        QVERIFY(!port->errors.isEmpty() && port->errors.last().contains("x3"));
+        QCOMPARE(m->data(m->index(0, 1)).toString(), QString("3"));
+        w.SaveAc->trigger();
+        QCOMPARE(w.windowTitle(), QString("凭证[浏览中]"));
+        const auto rs = Query(db, "TLIN").orderBy("ITEM").exec();
+        QCOMPARE(rs.size(), 2);
+        QCOMPARE(rs.number(0, "ITEM"), 5.0);
+        QCOMPARE(rs.number(0, "AMT"), 3.0);
+        QCOMPARE(rs.number(1, "ITEM"), 10.0);
+        QCOMPARE(rs.number(1, "AMT"), 7.5);
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(m->data(m->index(0, 1)).toString(), QString("3"));
+    }
+};
+
+QTEST_MAIN(TstEntryWindow)
+#include "tst_entrywindow.moc"

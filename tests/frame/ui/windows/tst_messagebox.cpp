@@ -1,0 +1,325 @@
+// The shared message box and progress window as the program shows them.
+#include "frame/rules/AppConstants.h"
+#include "frame/rules/AppErrors.h"
+#include "frame/session/ExceptionLog.h"
+#include "frame/session/Globals.h"
+#include "frame/shell/UiPort.h"
+#include "frame/ui/windows/TAppGaugeFm.h"
+#include "frame/ui/windows/TMultiAskMenu.h"
+#include "frame/ui/windows/WidgetPort.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QtTest>
+
+using namespace qw;
+
+namespace {
+
+// Presses a key in the next modal box and records what it showed.
+struct BoxAnswer {
+    QString title;
+    QStringList captions;
+    QString focused;
+    QString text;
+    QImage icon;
+};
+
+void pressInNextBox(int key, BoxAnswer* seen)
+{
+    QTimer::singleShot(0, [key, seen] {
+        auto* box = qobject_cast<TMultiAskMenu*>(QApplication::activeModalWidget());
+        if (!box) {
+            pressInNextBox(key, seen);   // not up yet
+            return;
+        }
+        seen->title = box->windowTitle();
+        seen->text = box->LAsk->text();
+        seen->icon = box->Image1->pixmap().toImage();
+        for (QPushButton* b : {box->Button1, box->Button2, box->Button3})
+            if (b->isVisible())
+                seen->captions << b->text();
+        QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+        if (auto* b = qobject_cast<QPushButton*>(box->focusWidget()))
+            seen->focused = b->text();
+        QTest::keyClick(target, Qt::Key(key));
+        // A box that may not close on this key is left with its last button.
+        QTimer::singleShot(0, [box = QPointer<TMultiAskMenu>(box)] {
+            if (box && QApplication::activeModalWidget() == box) {
+                QPushButton* last = box->Button3->isVisible() ? box->Button3
+                                    : box->Button2->isVisible() ? box->Button2 : box->Button1;
+                last->click();
+            }
+        });
+    });
+}
+
+} // namespace
+
+class TstMessageBox : public QObject {
+    Q_OBJECT
+    std::unique_ptr<WidgetPort> port;
+
+private Q_SLOTS:
+    void init()
+    {
+        port = std::make_unique<WidgetPort>();
+        SetUiPort(port.get());
+    }
+    void cleanup()
+    {
+        while (ProgressNesting() > 0)
+            HideProgress();
+        SetUiPort(nullptr);
+        port.reset();
+        SaveDefaultsToOk = true;
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("saveDefaultsToOk");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<int>("result");
+        const QStringList save{"确认保存", "取消保存"};
+        const QStringList confirm{"确认操作", "取消操作"};
+        QTest::newRow("save, default ok, Enter") << 0 << true << int(Qt::Key_Return) << save << 1;
+        QTest::newRow("save, default cancel, Enter") << 0 << false << int(Qt::Key_Return) << save << 2;
+        QTest::newRow("save, Esc") << 0 << true << int(Qt::Key_Escape) << save << 2;
+        QTest::newRow("confirm, Enter") << 3 << true << int(Qt::Key_Return) << confirm << 2;
+        QTest::newRow("confirm, Esc") << 3 << true << int(Qt::Key_Escape) << confirm << 2;
+        QTest::newRow("information") << 2 << true << int(Qt::Key_Return) << QStringList{"确定讯息"} << 1;
+        QTest::newRow("information, Esc") << 2 << true << int(Qt::Key_Escape) << QStringList{"确定讯息"} << 1;
+        QTest::newRow("other kind") << 7 << true << int(Qt::Key_Return) << QStringList{"确定讯息"} << 1;
+    }
+    void answers()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, saveDefaultsToOk);
+        QFETCH(int, key);
+        QFETCH(QStringList, captions);
+        QFETCH(int, result);
+        SaveDefaultsToOk = saveDefaultsToOk;
+        BoxAnswer seen;
+        pressInNextBox(key, &seen);
+        const int r = ShowMsg(QStringLiteral("是否确定删除该笔 客户 ?"), kind);
+        QCOMPARE(seen.title, QStringLiteral("澄岚财务软件"));
+        QCOMPARE(seen.text, QStringLiteral("是否确定删除该笔 客户 ?"));
+        QCOMPARE(seen.captions, captions);
+        QCOMPARE(r, result);
+    }
+
+    // Every message of the program, whichever road it comes by (the shared
+    // box, the report windows' and print layouts' messages, an error that
+    // reached the exception hook), shows in one box: one title, the icon of
+    // its kind, Chinese buttons; a question still defaults to no.
+    void everyMessageLooksAlike_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<int>("answer");
+        const int info = QStyle::SP_MessageBoxInformation, error = QStyle::SP_MessageBoxCritical,
+                  question = QStyle::SP_MessageBoxQuestion;
+        const QStringList confirm{"确认操作", "取消操作"};
+        QTest::newRow("shared box, information") << "info" << int(Qt::Key_Return) << info << QStringList{"确定讯息"} << 1;
+        QTest::newRow("report message") << "system" << int(Qt::Key_Return) << info << QStringList{"确定讯息"} << 1;
+        QTest::newRow("report question, Enter") << "ask" << int(Qt::Key_Return) << question << confirm << 0;
+        QTest::newRow("report question, Esc") << "ask" << int(Qt::Key_Escape) << question << confirm << 0;
+        QTest::newRow("report question, yes") << "ask" << int(Qt::Key_Y) << question << confirm << 1;
+        QTest::newRow("user error at the hook") << "userError" << int(Qt::Key_Return) << error << QStringList{"确定错误"} << 1;
+    }
+    void everyMessageLooksAlike()
+    {
+        QFETCH(QString, road);
+        QFETCH(int, key);
+        QFETCH(int, icon);
+        QFETCH(QStringList, captions);
+        QFETCH(int, answer);
+        const QString text = QStringLiteral("错误: 找不到印表机");
+        BoxAnswer seen;
+        if (key == Qt::Key_Y) {
+            // The first button, whatever has the focus.
+            QTimer::singleShot(0, [] {
+                if (auto* box = qobject_cast<TMultiAskMenu*>(QApplication::activeModalWidget()))
+                    box->Button1->click();
+            });
+            seen.title = MessageBoxTitle;
+            seen.captions = captions;
+            seen.text = text;
+        } else {
+            pressInNextBox(key, &seen);
+        }
+        int got = 1;
+        if (road == QLatin1String("info"))
+            got = ShowMsg(text, 2);
+        else if (road == QLatin1String("system"))
+            got = Ui().systemMessage(text, false) ? 1 : 0;
+        else if (road == QLatin1String("ask"))
+            got = Ui().systemMessage(text, true) ? 1 : 0;
+        else
+            ExceptionHook(std::make_exception_ptr(EAppErr(text)));
+        QCOMPARE(seen.title, MessageBoxTitle);
+        QCOMPARE(seen.text, text);
+        QCOMPARE(seen.captions, captions);
+        QCOMPARE(got, answer);
+        if (key != Qt::Key_Y) {
+            const QImage want = QApplication::style()->standardIcon(QStyle::StandardPixmap(icon)).pixmap(32, 32).toImage();
+            QCOMPARE(seen.icon.convertToFormat(QImage::Format_ARGB32), want.convertToFormat(QImage::Format_ARGB32));
+        }
+    }
+
+    // The focused button is the default one; the second button answers 2.
+    void focusAndSecondButton()
+    {
+        SaveDefaultsToOk = true;
+        BoxAnswer seen;
+        pressInNextBox(Qt::Key_Tab, &seen);   // leaves the box; the last button closes it
+        QCOMPARE(ShowMsg(QStringLiteral("是否确定保存?"), 0), 2);
+        QCOMPARE(seen.focused, QStringLiteral("确认保存"));
+        SaveDefaultsToOk = false;
+        seen = {};
+        pressInNextBox(Qt::Key_Tab, &seen);
+        ShowMsg(QStringLiteral("是否确定保存?"), 0);
+        QCOMPARE(seen.focused, QStringLiteral("取消保存"));
+    }
+
+    // An error box is shown, then the operation ends: code after it never runs.
+    void errorAborts()
+    {
+        BoxAnswer seen;
+        pressInNextBox(Qt::Key_Return, &seen);
+        bool ranOn = false;
+        try {
+            ShowMsg(QStringLiteral("错误: 权限不足"), 1);
+            ranOn = true;
+        } catch (const ESilentAbort&) {
+        }
+        QVERIFY(!ranOn);
+        QCOMPARE(seen.captions, QStringList{QStringLiteral("确定错误")});
+    }
+
+    // Prefixes in the captions: "+" focus and Enter, "-" Esc; either order.
+    void prefixes_data()
+    {
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<int>("cancelButton");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("none") << QStringList{"是", "否"} << 0 << 0 << QStringList{"是", "否"};
+        QTest::newRow("default first, cancel third")
+            << QStringList{"+是", "否", "-取消"} << 1 << 3 << QStringList{"是", "否", "取消"};
+        QTest::newRow("both on one") << QStringList{"是", "-+否"} << 2 << 2 << QStringList{"是", "否"};
+    }
+    void prefixes()
+    {
+        QFETCH(QStringList, captions);
+        QFETCH(int, defaultButton);
+        QFETCH(int, cancelButton);
+        QFETCH(QStringList, shown);
+        TMultiAskMenu box;
+        box.setup(QStringLiteral("x"), 3, captions);
+        QCOMPARE(box.defaultButton(), defaultButton);
+        QCOMPARE(box.cancelButton(), cancelButton);
+        QStringList texts;
+        for (QPushButton* b : {box.Button1, box.Button2, box.Button3})
+            if (!b->isHidden())
+                texts << b->text();
+        QCOMPARE(texts, shown);
+        // The buttons lie inside the box, side by side, below the text.
+        int right = -1;
+        for (QPushButton* b : {box.Button1, box.Button2, box.Button3}) {
+            if (b->isHidden())
+                continue;
+            QVERIFY(b->geometry().left() > right);
+            right = b->geometry().right();
+            QVERIFY(right < box.width());
+        }
+        QVERIFY(box.PButtons->geometry().top() >= box.LAsk->geometry().bottom() + 30);
+        QVERIFY(box.height() > box.PButtons->geometry().bottom());
+    }
+
+    // Three nested progress calls: one window, opened by the first and closed by
+    // the third HideProgress; other windows are disabled while it is shown.
+    void nestedProgress()
+    {
+        QWidget other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        ShowProgress(QStringLiteral("资料整理中．．．"));
+        TAppGaugeFm* gauge = AppGaugeFm();
+        QVERIFY(gauge);
+        QVERIFY(gauge->isVisible());
+        QVERIFY(!other.isEnabled());
+        QVERIFY(gauge->bbtnCancel->isHidden());
+        QCOMPARE(gauge->height(), 194);
+        ShowProgress(QStringLiteral("第二层"));
+        ShowProgress(QStringLiteral("第三层"));
+        QCOMPARE(AppGaugeFm(), gauge);
+        QCOMPARE(gauge->Label1->text(), QStringLiteral("资料整理中．．．"));
+        StepProgress(QStringLiteral("整理第 1 笔资料"));
+        QCOMPARE(gauge->Lines[2]->text(), QStringLiteral("整理第 1 笔资料"));
+        HideProgress();
+        HideProgress();
+        QCOMPARE(AppGaugeFm(), gauge);
+        QVERIFY(!other.isEnabled());
+        HideProgress();
+        QVERIFY(!AppGaugeFm());
+        QVERIFY(other.isEnabled());
+        QCOMPARE(ProgressNesting(), 0);
+        HideProgress();   // unmatched: ignored
+        QCOMPARE(ProgressNesting(), 0);
+        // A new outermost call makes a new window: its title is the default
+        // when none is given, and it is not cancelled.
+        ShowProgress();
+        QCOMPARE(AppGaugeFm()->Label1->text(), QStringLiteral("请稍候..."));
+        HideProgress();
+    }
+
+    // The newest line in the middle, older ones moving away from it, the same
+    // text above and below.
+    void progressLines()
+    {
+        ShowProgress(QString(), true);
+        TAppGaugeFm* g = AppGaugeFm();
+        for (int i = 1; i <= 6; ++i)
+            StepProgress(QStringLiteral("第%1行").arg(i));
+        QCOMPARE(g->Lines[2]->text(), QStringLiteral("第6行"));
+        const int above[4] = {3, 4, 5, 6};
+        for (int k = 0; k < 4; ++k) {
+            QCOMPARE(g->Lines[above[k]]->text(), QStringLiteral("第%1行").arg(5 - k));
+            QCOMPARE(g->Lines[above[k] + 5]->text(), QStringLiteral("第%1行").arg(5 - k));
+        }
+        QVERIFY(g->Lines[3]->geometry().top() < g->Lines[2]->geometry().top());
+        QVERIFY(g->Lines[8]->geometry().top() > g->Lines[2]->geometry().top());
+        HideProgress();
+    }
+
+    // Cancel hides the window at once, it stays hidden, and the job can ask.
+    void cancel()
+    {
+        ShowProgress(QStringLiteral("列印中"), true);
+        TAppGaugeFm* g = AppGaugeFm();
+        QVERIFY(!g->bbtnCancel->isHidden());
+        QCOMPARE(g->height(), 254);
+        QVERIFY(!ProgressCancelled());
+        QTest::mouseClick(g->bbtnCancel, Qt::LeftButton);
+        QVERIFY(ProgressCancelled());
+        QVERIFY(!g->isVisible());
+        StepProgress(QStringLiteral("下一笔"));
+        QVERIFY(!g->isVisible());
+        HideProgress();
+        QVERIFY(!ProgressCancelled());
+        ShowProgress(QStringLiteral("再一次"), true);
+        QVERIFY(!ProgressCancelled());
+        HideProgress();
+    }
+};
+
+QTEST_MAIN(TstMessageBox)
+#include "tst_messagebox.moc"

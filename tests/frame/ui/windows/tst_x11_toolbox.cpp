@@ -1,0 +1,245 @@
+// The tool box on a real X server. In the built program: right-clicking its
+// placeholder opens the set-up, three functions go in and some come out
+// again, 结束 closes it, and the program goes on (it once died there). With
+// the main window here: the box stays hidden while the login is in front,
+// then stands below the main window's menu bar and above the main window,
+// also when the main window comes to the front; on a bare X server and
+// under a window manager (openbox, an X server of its own).
+#include "frame/data/Database.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/shell/SessionHooks.h"
+#include "frame/ui/TMainFm.h"
+#include "frame/data/TableAccess.h"
+#include "frame/session/ToolBoxStore.h"
+#include "frame/ui/windows/ToolBox.h"
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
+#include "support/X11Program.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QProcess>
+#include <QtTest>
+
+#include <memory>
+
+using namespace qw;
+using namespace qwtest;
+
+namespace {
+
+// The tool box order stored for a user: its function numbers in button order.
+QList<int> storedOrder(const QString& companyDir, const QString& user)
+{
+    const auto db = Database::open(companyDir);
+    const QString order = Query(db, "QRUN").select({"PRIGHTS"}).where(Cond::eq("USER_NAME", user)).scalar().toString();
+    Database::releaseAll();
+    return ToolOrderNumbers(order);
+}
+
+// Waits until the stored order has `count` functions.
+bool waitForStored(const QString& companyDir, const QString& user, int count)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 15000) {
+        if (storedOrder(companyDir, user).size() == count)
+            return true;
+        QTest::qWait(200);
+    }
+    return false;
+}
+
+// Top-level windows from the bottom of the stack to its top: the window
+// manager's list when one runs, else the X server's own order.
+QList<WId> stackingOrder()
+{
+    QList<WId> out;
+    QProcess p;
+    if (PrivateDisplay::withWindowManager()) {
+        p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        p.waitForFinished(5000);
+        const QString line = QString::fromLatin1(p.readAllStandardOutput());
+        const QString ids = line.section(QLatin1Char('#'), 1);
+        for (const QString& id : ids.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            out << WId(id.trimmed().toULongLong(nullptr, 16));
+        return out;
+    }
+    p.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    p.waitForFinished(5000);
+    // Listed from the top of the stack down.
+    const QStringList lines = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& l : lines) {
+        const QString t = l.trimmed();
+        if (t.startsWith(QLatin1String("0x")))
+            out.prepend(WId(t.section(QLatin1Char(' '), 0, 0).toULongLong(nullptr, 16)));
+    }
+    return out;
+}
+
+} // namespace
+
+class TstX11ToolBox : public QObject {
+    Q_OBJECT
+    X11Scratch scratch;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs the X server"); }
+
+    // The built program: set-up by a right click on the placeholder, three
+    // functions in, one out, 结束; then by a right click on a button, the
+    // rest out again and the placeholder back.
+    void rightClickSetUpAddsAndRemoves()
+    {
+        if (PrivateDisplay::onOwnScreen())
+            QSKIP("runs on the test's own display");
+        const QString missing = scratch.missing();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        const int year = QDate::currentDate().year();
+        TestPort port;
+        TestDataRoot root(year, QStringLiteral("ADMIN"));
+        const QString companyDir = root.companyDir();
+        DeleteRows(root.companyDb(), "VGPASS", Cond::ne("USER_NAME", "ADMIN"));
+        InsertRow(root.rootDb(), "COMPANY", {{"CMP_NO", "001"}, {"CMP_AB", QStringLiteral("测试公司")},
+                                             {"DB_DIR", "CO000001"}, {"CLDTYPE", 1}});
+        // An empty tool box, shown.
+        InsertRow(root.companyDb(), "QRUN", {{"USER_NAME", "ADMIN"}, {"PRIGHTS", QString()}, {"IS_TOOL", true},
+                                             {"X_POINT", 0}, {"Y_POINT", 0}, {"WIDTH", 0}, {"HEIGHT", 0}});
+        Database::releaseAll();
+
+        X11Program proc(scratch, {root.root()});
+        QVERIFY(proc.started());
+        const QString company = proc.waitForWindow(QStringLiteral("^公司主档建档"));
+        QVERIFY2(!company.isEmpty(), proc.said().constData());
+        QTest::qWait(500);
+        // Not in front of the company window and its login.
+        QVERIFY(proc.windows(exactTitle(QStringLiteral("工具盒"))).isEmpty());
+        pressKeys(company, {"a", "Tab", "Tab", "space"});
+        QVERIFY2(!proc.waitForWindow(QStringLiteral("^栖梧财务软件 --- ")).isEmpty(), proc.said().constData());
+        const QString box = proc.waitForWindow(exactTitle(QStringLiteral("工具盒")));
+        QVERIFY2(!box.isEmpty(), proc.said().constData());
+        QTest::qWait(500);
+
+        const auto openSetUp = [&] {
+            // The right button on the first button.
+            xdo({"mousemove", "--window", box, "20", "22"});
+            xdo({"click", "3"});
+            return proc.waitForWindow(exactTitle(QStringLiteral("工具盒设定")));
+        };
+        QString setup = openSetUp();
+        QVERIFY2(!setup.isEmpty(), proc.said().constData());
+        QTest::qWait(500);
+        // The tree has the focus: down to a function, Tab to "加入", space;
+        // groups are not added, so on until three went in.
+        for (int tries = 0, added = 0; added < 3; ++tries) {
+            QVERIFY2(tries < 40, "three functions did not go in");
+            pressKeys(setup, {"Down", "Tab", "space"});
+            if (storedOrder(companyDir, "ADMIN").size() > added)
+                ++added;
+            pressKeys(setup, {"shift+Tab"});
+        }
+        QCOMPARE(storedOrder(companyDir, "ADMIN").size(), 3);
+        // From the tree past 加入, 除去 and 结束 to the loaded list; its first
+        // row out.
+        pressKeys(setup, {"Tab", "Tab", "Tab", "Tab", "Home", "shift+Tab", "shift+Tab", "space"});
+        QVERIFY(waitForStored(companyDir, "ADMIN", 2));
+        pressKeys(setup, {"alt+c"});
+        QTRY_VERIFY_WITH_TIMEOUT(proc.windows(exactTitle(QStringLiteral("工具盒设定"))).isEmpty(), 10000);
+        QTest::qWait(1000);
+        QCOMPARE(proc.process().state(), QProcess::Running);
+
+        // Again, from a real button: everything out, the placeholder back.
+        setup = openSetUp();
+        QVERIFY2(!setup.isEmpty(), proc.said().constData());
+        QTest::qWait(500);
+        pressKeys(setup, {"Tab", "Tab", "Tab", "Tab", "Home", "shift+Tab", "shift+Tab", "space"});
+        QVERIFY(waitForStored(companyDir, "ADMIN", 1));
+        pressKeys(setup, {"Tab", "Tab", "Home", "shift+Tab", "shift+Tab", "space"});
+        QVERIFY(waitForStored(companyDir, "ADMIN", 0));
+        pressKeys(setup, {"alt+c"});
+        QTRY_VERIFY_WITH_TIMEOUT(proc.windows(exactTitle(QStringLiteral("工具盒设定"))).isEmpty(), 10000);
+        QTest::qWait(1000);
+        QCOMPARE(proc.process().state(), QProcess::Running);
+        QVERIFY(!proc.windows(exactTitle(QStringLiteral("工具盒"))).isEmpty());
+    }
+
+    // The same checks of the box's place under openbox, on an X server of its own.
+    void underAWindowManager()
+    {
+        if (PrivateDisplay::onOwnScreen())
+            QSKIP("this is the run under the window manager");
+        const QString failed = qwtest::runUnderWindowManager({QStringLiteral("boxStandsWithItsMainWindow")});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+
+    void boxStandsWithItsMainWindow()
+    {
+        TestPort port;
+        TestDataRoot root;
+        InsertRow(root.companyDb(), "VGPASS", {{"USER_NAME", "CLERK"}, {"PRIGHTS", QString(250, QLatin1Char('1'))}});
+        InsertRow(root.companyDb(), "QRUN", {{"USER_NAME", "CLERK"}, {"PRIGHTS", ToolOrderString({17, 30})},
+                                             {"IS_TOOL", true}, {"X_POINT", 0}, {"Y_POINT", 0}});
+        MainlandMode = true;
+        TMainFm fm;
+        fm.terminate = [] {};
+        MainlandMode = false;
+        fm.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(40, 40, -40, -40));
+        ToolBoxWindow* box = fm.ToolBox;
+
+        // The login happens while the company window is in front and the
+        // main window not yet up: the box waits for it.
+        Session.loadUserToolBox(QStringLiteral("CLERK"));
+        QCOMPARE(box->buttons().size(), 2);
+        QTest::qWait(200);
+        QVERIFY(!box->isVisible());
+        QVERIFY(fm.action(QStringLiteral("ToolAc"))->isChecked());
+
+        fm.show();
+        fm.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&fm));
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        // Below the menu bar: the 系统 menu stays in reach.
+        QMenuBar* bar = fm.menuBar();
+        const QRect menu(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        QTRY_VERIFY2(!box->frameGeometry().intersects(menu),
+                     qPrintable(QStringLiteral("box %1,%2 over the menu bar at %3,%4")
+                                    .arg(box->frameGeometry().x()).arg(box->frameGeometry().y())
+                                    .arg(menu.x()).arg(menu.bottom())));
+        // Above the main window, also after the main window came to the front.
+        const auto above = [&] {
+            const QList<WId> stack = stackingOrder();
+            qsizetype mainAt = -1, boxAt = -1;
+            for (qsizetype i = 0; i < stack.size(); ++i) {
+                if (stack[i] == fm.winId() || stack[i] == fm.effectiveWinId())
+                    mainAt = i;
+                if (stack[i] == box->winId())
+                    boxAt = i;
+            }
+            return mainAt >= 0 && boxAt > mainAt;
+        };
+        QTRY_VERIFY(above());
+        // Another window in front, then the main window again.
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("其它"));
+        other.setGeometry(fm.geometry().adjusted(100, 100, -100, -100));
+        other.show();
+        other.raise();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.hide();
+        fm.raise();
+        fm.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&fm));
+        QTRY_VERIFY(above());
+
+        // Logged off, the box goes with the main window.
+        Session.saveUserToolBox(QStringLiteral("CLERK"));
+        QTRY_VERIFY(!box->isVisible());
+    }
+};
+
+QTEST_MAIN(TstX11ToolBox)
+#include "tst_x11_toolbox.moc"

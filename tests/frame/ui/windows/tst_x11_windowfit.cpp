@@ -1,0 +1,338 @@
+// Every window the menus open, at the size it opens with under a real X
+// server and its fonts, shows all its controls and the whole width of its
+// grid columns inside its client area, and is never larger than the screen
+// (or the main window's area); the print previews fit the screen too; and a
+// child window opened while another is maximized opens maximized too. The
+// windows are checked on a small screen (1280 x 800) and on a large one,
+// each an X server of its own.
+#include "assets/ui/AssetCommands.h"
+#include "frame/shell/CommandLaunch.h"
+#include "frame/shell/CommandTable.h"
+#include "frame/session/Globals.h"
+#include "frame/data/Query.h"
+#include "frame/ui/TMainFm.h"
+#include "frame/ui/TSelCompFm.h"
+#include "frame/data/TableAccess.h"
+#include "frame/ui/print/RpControls.h"
+#include "frame/ui/print/TReportFm.h"
+#include "frame/ui/windows/MainFrame.h"
+#include "frame/ui/windows/ReportDocument.h"
+#include "frame/ui/windows/TRepPreviewFm.h"
+#include "frame/ui/windows/TwizardFRM.h"
+#include "frame/ui/windows/WindowFit.h"
+#include "frame/ui/windows/WorkTableModel.h"
+#include "masterdata/ui/MasterDataCommands.h"
+#include "periodend/ui/PeriodEndCommands.h"
+#include "reports/analysis/ui/AnalysisReportCommands.h"
+#include "reports/analysis/ui/CostAnalysisCommands.h"
+#include "reports/analysis/ui/ArApReportCommands.h"
+#include "reports/general/ui/LedgerReportCommands.h"
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
+#include "support_reportfixture.h"
+#include "support/X11Program.h"
+#include "treasury/ui/TreasuryCommands.h"
+#include "vouchers/ui/TDspNameFm.h"
+#include "vouchers/ui/VoucherCommands.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace qw;
+
+namespace {
+
+// The windows and procedures the program registers at start.
+void registerProgramWindows()
+{
+    RegisterCompanyWindows();
+    const auto add = [](const WindowCommand& c) {
+        RegisterCommandTarget(c.target, [create = c.create] { return create(nullptr); });
+    };
+    registerMasterDataCommands(add);
+    registerLedgerReportCommands(add);
+    registerAnalysisReportCommands(add);
+    registerCostAnalysisCommands(add);
+    registerArApReportCommands(add);
+    registerVoucherCommands(add);
+    registerTreasuryCommands(add);
+    registerAssetCommands(add);
+    registerPeriodEndCommands(add);
+    InstallVoucherLineDialogs();
+}
+
+// What the window hides; a grid wider than the whole area may scroll once
+// the window takes all of it, and a form taller than the area once the
+// window takes all of its height.
+QStringList hiddenIn(QWidget* window, const QSize& limit)
+{
+    QStringList out;
+    const bool fullWidth = window->width() >= limit.width() - 2;
+    const bool fullHeight = window->height() >= limit.height() - 2;
+    for (const QString& p : HiddenContents(window))
+        if (!(fullWidth && p.contains(QStringLiteral("columns need")))
+            && !((fullWidth || fullHeight) && p.contains(QStringLiteral("scrolls"))))
+            out << p;
+    return out;
+}
+
+// Where the window sticks out of the area it must stay in; empty when it does not.
+QString outside(const QRect& window, const QRect& area)
+{
+    if (area.contains(window))
+        return QString();
+    return QStringLiteral("window %1,%2 %3x%4 outside %5,%6 %7x%8")
+        .arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height())
+        .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+}
+
+const char* const OnOwnScreensOnly = "checked on screens of their own sizes (onSmallAndLargeScreens)";
+
+} // namespace
+
+class TstX11WindowFit : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qwtest::TestDataRoot> root;
+    std::unique_ptr<qwtest::TestPort> port;
+    std::unique_ptr<TMainFm> fm;
+
+    QMdiSubWindow* newestSub() const
+    {
+        const auto subs = fm->MdiArea->subWindowList(QMdiArea::CreationOrder);
+        return subs.isEmpty() ? nullptr : subs.last();
+    }
+    void closeChildren()
+    {
+        fm->MdiArea->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs the X server");
+        FitWindowsWhenShown(qApp);
+        registerProgramWindows();
+    }
+
+    void init()
+    {
+        root = std::make_unique<qwtest::TestDataRoot>();
+        port = std::make_unique<qwtest::TestPort>();
+        InsertRow(root->companyDb(), "VGPASS", {{"USER_NAME", "CLERK"}, {"PRIGHTS", QString(250, QLatin1Char('1'))}});
+        Update(root->companyDb(), "SYSPAR").set("CUS_AB", QStringLiteral("甲公司")).set("TUSER", 1).exec();
+        MainlandMode = true;
+        // The company the settings row names: exclusive commands mark it.
+        CompanyCode = QStringLiteral("甲公司");
+        fm = std::make_unique<TMainFm>();
+        fm->terminate = [] {};
+        fm->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 30, 0, 0));
+        fm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fm.get()));
+    }
+
+    void cleanup()
+    {
+        closeChildren();
+        fm.reset();
+        MainlandMode = false;
+        CompanyCode.clear();
+        port.reset();
+        root.reset();
+    }
+
+    // The checks below, each on an X server of its own with a small and a
+    // large screen.
+    void onSmallAndLargeScreens_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        if (qwtest::PrivateDisplay::onOwnScreen())
+            return;
+        QTest::newRow("1280 x 800") << QSize(1280, 800);
+        QTest::newRow("2560 x 1440") << QSize(2560, 1440);
+    }
+    void onSmallAndLargeScreens()
+    {
+        QFETCH(QSize, screen);
+        qwtest::PrivateDisplay display(screen, false);
+        QVERIFY2(display.missing().isEmpty(), qPrintable(display.missing()));
+        QByteArray said;
+        const int code = display.runTests({QStringLiteral("everyWindowShowsItsContents"),
+                                           QStringLiteral("previewsFitTheScreen")},
+                                          &said);
+        QVERIFY2(code == 0, said.right(6000).constData());
+    }
+
+    void everyWindowShowsItsContents_data()
+    {
+        QTest::addColumn<QString>("command");
+        if (!qwtest::PrivateDisplay::onOwnScreen()) {
+            QTest::newRow("on screens of their own") << QString();
+            return;
+        }
+        for (const CommandRow& r : CommandRows())
+            if ((r.kind == LaunchKind::Child || r.kind == LaunchKind::Modal)
+                && IsCommandTargetRegistered(CommandTarget(r)))
+                QTest::newRow(r.name) << CommandName(r);
+    }
+
+    void everyWindowShowsItsContents()
+    {
+        QFETCH(QString, command);
+        if (command.isEmpty())
+            QSKIP(OnOwnScreensOnly);
+        const CommandRow* row = FindCommand(command);
+        QVERIFY(row);
+        QStringList hidden;
+        QString out;
+        bool opened = false;
+        // A command that asks first is answered yes, as a user who wants its window would.
+        port->answer(1);
+        if (row->kind == LaunchKind::Modal) {
+            // Measured once it is up, then closed.
+            QTimer::singleShot(0, this, [&] {
+                QWidget* w = QApplication::activeModalWidget();
+                if (!w)
+                    return;
+                opened = true;
+                const QRect avail = w->screen()->availableGeometry();
+                hidden = hiddenIn(w, avail.size());
+                out = outside(w->frameGeometry(), avail);
+                w->close();
+            });
+            ExecuteCommand(*row);
+        } else {
+            ExecuteCommand(*row);
+            QMdiSubWindow* sub = newestSub();
+            if (sub && sub->isVisible()) {
+                opened = true;
+                QCoreApplication::processEvents();
+                hidden = hiddenIn(sub, fm->MdiArea->viewport()->size());
+                out = outside(sub->geometry(), fm->MdiArea->viewport()->rect());
+            }
+        }
+        // A command whose window refuses to open fails here, by its name.
+        if (!opened)
+            QFAIL(qPrintable(command + QStringLiteral(": no window came up (") + port->lastMessage() + QLatin1Char(')')));
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral("; "))));
+        QVERIFY2(out.isEmpty(), qPrintable(out));
+    }
+
+    // The print previews, of a report and of a print layout, open inside
+    // the screen, their lower edge and its buttons in sight.
+    void previewsFitTheScreen_data()
+    {
+        QTest::addColumn<bool>("layout");
+        QTest::newRow("report preview") << false;
+        QTest::newRow("print layout preview") << true;
+    }
+    void previewsFitTheScreen()
+    {
+        QFETCH(bool, layout);
+        if (!qwtest::PrivateDisplay::onOwnScreen())
+            QSKIP(OnOwnScreensOnly);
+        QRect seen, avail;
+        QStringList hidden;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            seen = w->frameGeometry();
+            avail = w->screen()->availableGeometry();
+            hidden = hiddenIn(w, avail.size());
+            w->close();
+        });
+        // Enough rows for several pages.
+        auto table = qwtest::MakeReportTable(QStringLiteral("FITPRV"), 90);
+        if (layout) {
+            std::unique_ptr<TReportFm> list(CreateReport<TReportFm>());
+            list->setWindowTitle(QStringLiteral("科目清单"));
+            list->RpGrid->setColCount(2);
+            list->RpGrid->setColWidth(0, 120);
+            list->RpGrid->setColWidth(1, 240);
+            list->FieldNames = {QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")};
+            list->PrintTable = table.get();
+            list->Preview();
+        } else {
+            ReportDocument doc;
+            doc.setTable(table.get());
+            doc.setTitle(QStringLiteral("科目清单"));
+            TRepPreviewFm::ShowModal(&doc, QStringLiteral("预览 - 科目清单"), {});
+        }
+        QVERIFY2(seen.isValid(), "no preview came up");
+        QVERIFY2(outside(seen, avail).isEmpty(), qPrintable(outside(seen, avail)));
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral("; "))));
+    }
+
+    // A report's grid gets its columns once the report has run: the window,
+    // opened narrow, grows to show them; made narrow by hand, it hides them.
+    void reportWindowGrowsForItsColumns()
+    {
+        auto table = qwtest::MakeReportTable(QStringLiteral("FITRPT"));
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("FitReport"));
+        auto* grid = new WorkGrid(w);
+        grid->setObjectName(QStringLiteral("ReportGrid"));
+        (new QVBoxLayout(w))->addWidget(grid);
+        w->resize(220, 160);
+        QMdiSubWindow* sub = AddChildWindow(w);
+        QVERIFY(sub);
+        QCOMPARE(sub->width(), 220 + sub->contentsMargins().left() + sub->contentsMargins().right());
+        grid->setWorkTable(table.get());
+        QVERIFY2(HiddenContents(sub).isEmpty(), qPrintable(HiddenContents(sub).join(QStringLiteral("; "))));
+        QVERIFY(sub->width() > 400);
+        sub->resize(220, sub->height());
+        QCoreApplication::processEvents();
+        const QStringList hidden = HiddenContents(sub);
+        QCOMPARE(hidden.size(), 1);
+        QVERIFY2(hidden.first().startsWith(QStringLiteral("ReportGrid (qw::WorkGrid): columns need")), qPrintable(hidden.first()));
+    }
+
+    // While a window is maximized, the next one opens maximized like it, also
+    // when it has a size of its own and the operation guide (which keeps its
+    // size) was the last one clicked.
+    void childOpensMaximizedLikeTheOneInFront_data()
+    {
+        QTest::addColumn<bool>("guideInFront");
+        QTest::addColumn<bool>("otherWindowActive");
+        QTest::newRow("maximized one in front") << false << false;
+        QTest::newRow("operation guide in front") << true << false;
+        // A window of the program's own outside the main window has the keys.
+        QTest::newRow("main window not active") << false << true;
+    }
+    void childOpensMaximizedLikeTheOneInFront()
+    {
+        QFETCH(bool, guideInFront);
+        QFETCH(bool, otherWindowActive);
+        OpenOperationGuide();
+        QMdiSubWindow* guide = newestSub();
+        QVERIFY(guide);
+        ExecuteCommand(QStringLiteral("DepartAc"));
+        QMdiSubWindow* first = newestSub();
+        QVERIFY(first && first != guide);
+        QVERIFY(!first->isMaximized());
+        first->showMaximized();
+        if (guideInFront)
+            fm->MdiArea->setActiveSubWindow(guide);
+        QWidget other;
+        if (otherWindowActive) {
+            other.resize(200, 100);
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+        }
+        ExecuteCommand(QStringLiteral("AcdspAc"));
+        QMdiSubWindow* second = newestSub();
+        QVERIFY(second && second != first);
+        QVERIFY(second->isMaximized());
+        if (!otherWindowActive)
+            QCOMPARE(fm->MdiArea->activeSubWindow(), second);
+    }
+};
+
+QTEST_MAIN(TstX11WindowFit)
+#include "tst_x11_windowfit.moc"

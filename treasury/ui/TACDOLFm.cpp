@@ -1,0 +1,68 @@
+#include "treasury/ui/TACDOLFm.h"
+
+#include "frame/data/DataSource.h"
+#include "frame/ui/windows/DataControls.h"
+#include "frame/ui/windows/TableGridModel.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace qw {
+
+TACDOLFm::TACDOLFm(QWidget* parent)
+    : TPickingEntryFm(new CurrencyEntryController, CurrencyEntryController::WindowCaption(), false, parent),
+      m_entry(static_cast<CurrencyEntryController*>(pickingController()))
+{
+    setObjectName(QStringLiteral("ACDOLFm"));
+    setGridColumns({QStringLiteral("DOL_NO"), QStringLiteral("DOL_NAME"), QStringLiteral("USERNAME")},
+                   {QStringLiteral("币别代号"), QStringLiteral("币别名称"), QStringLiteral("原建档者")});
+    addEdit(QStringLiteral("币别代号"), QStringLiteral("DOL_NO"), 0, 0)->setRequired(true);
+    addEdit(QStringLiteral("币别名称"), QStringLiteral("DOL_NAME"), 1, 0)->setRequired(true);
+    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 2, 0, true);
+    setNewOnlyField(QStringLiteral("DOL_NO"));
+
+    // The twelve months over the window's own copy of the month template.
+    MonthGrid = new QTableView(EditPanel);
+    MonthGrid->setObjectName(QStringLiteral("MonthGrid"));
+    MonthGrid->verticalHeader()->setDefaultSectionSize(20);
+    MonthGrid->verticalHeader()->hide();
+    m_monthDs = new DataSource(this);
+    m_monthDs->setTable(m_entry->Months());
+    m_monthModel = new TableGridModel(this);
+    m_monthModel->setDataSource(m_monthDs);
+    m_monthModel->setColumns({QStringLiteral("MONTH"), QStringLiteral("RATE"), QStringLiteral("ERATE")},
+                             {QStringLiteral("月  份"), QStringLiteral("期初汇率"), QStringLiteral("期末汇率")});
+    MonthGrid->setModel(m_monthModel);
+    m_edits->addWidget(MonthGrid, 3, 0, 1, 4);
+    m_edits->setRowStretch(3, 1);
+    if (Table* months = m_entry->Months())
+        months->field(QStringLiteral("MONTH")).props().readOnly = true;
+    connect(m_entry, &CurrencyEntryController::monthsFilled, this, [this] {
+        m_monthModel->reload();
+        monthCursor();
+    });
+    m_monthModel->reload();
+    monthCursor();
+    OnStateChanged(m_entry->State());
+    resize(760, 440);
+}
+
+void TACDOLFm::monthCursor()
+{
+    const int row = m_entry->MonthCursor() - 1;
+    if (row >= 0 && row < m_monthModel->rowCount())
+        MonthGrid->setCurrentIndex(m_monthModel->index(row, 1));
+}
+
+void TACDOLFm::OnStateChanged(int state)
+{
+    TPickingEntryFm::OnStateChanged(state);
+    if (!MonthGrid || state == StDelete)
+        return;
+    const bool editing = state == StEdit || state == StNew;
+    m_monthModel->setEditable(editing);
+    MonthGrid->setEditTriggers(editing ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    MonthGrid->setEnabled(editing);
+}
+
+} // namespace qw

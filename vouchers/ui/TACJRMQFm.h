@@ -1,0 +1,13 @@
+#pragma once
+// 查询凭证: the lines a voucher line search found (work table "_TACJRM").
+#include "vouchers/ui/TLineResultDlg.h"
+
+namespace qw {
+
+class TACJRMQFm : public TLineResultDlg {
+    Q_OBJECT
+public:
+    TACJRMQFm(std::unique_ptr<Table> work, int kind, QWidget* parent = nullptr);
+};
+
+} // namespace qw

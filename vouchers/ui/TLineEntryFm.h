@@ -1,0 +1,89 @@
+#pragma once
+// What the common-entry and voucher-entry windows share about their line
+// grid: the kind combo and bound edits of the header, the counts and totals of
+// the status panel, the line tools, red ink and the foreign cells of the grid,
+// and the cell walk (a cell left runs its checks, Enter moves on).
+#include "frame/ui/windows/TOTMMFm.h"
+#include "vouchers/LineEntryController.h"
+
+#include <functional>
+
+class QHBoxLayout;
+class QLabel;
+
+namespace qw {
+
+class QwDBComboBox;
+class QwDBEdit;
+
+class TLineEntryFm : public TOTMMFm {
+    Q_OBJECT
+public:
+    TLineEntryFm(LineEntryController* controller, const QString& caption, bool modal, QWidget* parent);
+    ~TLineEntryFm() override;
+
+    LineEntryController* lineEntry() const { return m_line; }
+    // The field of the grid's current column.
+    QString CurrentField() const;
+    // Makes the cell of a field in the current line the current cell.
+    void FocusField(const QString& fieldName);
+    int columnOf(const QString& fieldName) const;
+
+    QwDBComboBox* ADJUSTCombo = nullptr;
+    QLabel* LineCountLabel = nullptr;   // "分录数"
+    QLabel* AllLinesLabel = nullptr;    // "分录共"
+    QLabel* DebitLabel = nullptr;       // "借方金额"
+    QLabel* CreditLabel = nullptr;      // "贷方金额"
+
+    QAction* PickAc = nullptr;
+    QAction* FastCpAc = nullptr;
+    QAction* ChgPNAc = nullptr;
+    QAction* BalAc = nullptr;
+    QAction* ForceAc = nullptr;
+    QAction* JrmFmtAc = nullptr;
+
+protected:
+    // An edit of the form area bound to a header field.
+    QwDBEdit* addDataEdit(const QString& field, bool readOnly = false);
+    // ADJUSTCombo with its kind items.
+    void addKindCombo();
+    // A sunken value pane of the status panel.
+    QLabel* statusValue(const QString& name, int minWidth);
+    // "分录数", the count of stored headers, "分录共" and the totals, each after its caption.
+    void addCountsAndTotals(QHBoxLayout* row, const QString& countName, QLabel*& countLabel);
+    // A window action; its work runs through runLineTool.
+    QAction* addLineAction(const QString& name, const QString& text, const QString& hint, const QKeySequence& key,
+                           const std::function<void()>& run);
+    // PickAc, FastCpAc, ChgPNAc, BalAc, ForceAc and JrmFmtAc.
+    void addLineTools();
+    virtual void runLineTool(const std::function<void()>& run) { runAction(run); }
+    // The controller's totals, line count, layout, focus and refresh signals.
+    void connectLineSignals();
+    virtual void showTotals(double debit, double credit);
+    // The grid's columns for the layout shown (the foreign columns or not).
+    virtual void applyGridColumns() = 0;
+    // Red ink on the amount column; the rate cells only on foreign lines.
+    void setAmountDelegates(bool foreign);
+    void setColumnWidth(const QString& fieldName, int chars);
+    // The grid's colour for composing or browsing; browsing, the grid has the focus.
+    void followState(int state);
+
+    void wwDBGrid1ColEnter(int column) override;
+    // After the checks of the cell left have run; on entering a cell once they passed.
+    virtual void cellLeft() {}
+    virtual void cellEntered(const QString& /*fieldName*/) {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The cell button and F8.
+    virtual void PickAcExecute();
+    // An account was picked in its cell.
+    virtual void accountPicked() {}
+    virtual void FastCpAcExecute() = 0;
+
+    QString m_lastField;   // the field of the cell last entered
+
+private:
+    LineEntryController* m_line;
+};
+
+} // namespace qw

@@ -1,0 +1,83 @@
+#include "vouchers/ui/TStagedCodeDlg.h"
+
+#include "frame/rules/Accounts.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
+#include "frame/ui/windows/TPickDlgMFm.h"
+#include "frame/ui/windows/TRpDlgMFm.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace qw {
+
+namespace {
+
+struct CodeTable {
+    QString key;
+    QString name;
+};
+
+CodeTable codeTable(const QString& table)
+{
+    if (table == QLatin1String("ACSBJ"))
+        return {QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")};
+    if (table == QLatin1String("DEPART"))
+        return {QStringLiteral("DEP_NO"), QStringLiteral("DEP_NAME")};
+    return {QStringLiteral("PRJ_NO"), QStringLiteral("PRJ_NAME")};
+}
+
+QString plainCode(const QLineEdit* e, const QString& table)
+{
+    QString t = e->text();
+    if (table == QLatin1String("ACSBJ"))
+        t.remove(QLatin1Char('.'));
+    return t.remove(QLatin1Char('_')).trimmed();
+}
+
+} // namespace
+
+QString StagedCodeName(const QString& table, const QString& code)
+{
+    if (code.trimmed().isEmpty())
+        return {};
+    const CodeTable c = codeTable(table);
+    return Query(DataDatabase().get(), table).select({c.name}).where(Cond::eq(c.key, code.trimmed())).scalar().toString().trimmed();
+}
+
+QLineEdit* AddStagedCodeEdit(TRpDlgMFm* dialog, QGridLayout* grid, int row, const QString& label, const QString& table,
+                             bool required, QLabel** nameLabel)
+{
+    QWidget* area = dialog->formArea();
+    grid->addWidget(new QLabel(label, area), row, 0);
+    auto* edit = new QLineEdit(area);
+    edit->setObjectName(QStringLiteral("ed%1").arg(table));
+    if (table == QLatin1String("ACSBJ"))
+        edit->setInputMask(AccountEditMask(false));
+    grid->addWidget(edit, row, 1);
+    auto* name = new QLabel(area);
+    name->setObjectName(QStringLiteral("lb%1").arg(table));
+    grid->addWidget(name, row, 2);
+    if (nameLabel)
+        *nameLabel = name;
+    dialog->setExitCheck(edit, [table, required, name](QLineEdit* e) {
+        const QString code = plainCode(e, table);
+        if (code.isEmpty()) {
+            name->clear();
+            if (required)
+                ShowMsg(QStringLiteral("%1 必须输入!").arg(table == QLatin1String("ACSBJ") ? QStringLiteral("会计科目")
+                                                                                              : QStringLiteral("部门")), 1);
+            return;
+        }
+        if (StagedCodeName(table, code).isEmpty() && !Query(DataDatabase().get(), table).where(Cond::eq(codeTable(table).key, code)).exists()) {
+            if (!PickByField(e, table, false))
+                ShowMsg(QStringLiteral("%1 不存在!").arg(code), 1);
+        }
+        name->setText(StagedCodeName(table, plainCode(e, table)));
+    });
+    return edit;
+}
+
+} // namespace qw

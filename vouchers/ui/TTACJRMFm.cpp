@@ -1,0 +1,267 @@
+#include "vouchers/ui/TTACJRMFm.h"
+
+#include "frame/data/DataSource.h"
+#include "frame/data/Query.h"
+#include "frame/data/TableAccess.h"
+#include "frame/data/Table.h"
+#include "frame/data/UseLocks.h"
+#include "frame/ui/windows/TPickDlgMFm.h"
+#include "frame/ui/windows/TableGridModel.h"
+#include "frame/ui/windows/TableGridView.h"
+#include "vouchers/ui/TF1J1DFm.h"
+#include "vouchers/ui/TF1J2DFm.h"
+#include "vouchers/ui/TF1J3DFm.h"
+#include "vouchers/ui/TF1J4DFm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace qw {
+
+namespace {
+
+const QStringList kColumns{QStringLiteral("JRN_NO"), QStringLiteral("SBJ_NAME"), QStringLiteral("DSP_NAME"),
+                           QStringLiteral("JRAMT"),  QStringLiteral("PRJ_NO"),   QStringLiteral("SBJ_NO"),
+                           QStringLiteral("DEP_NO"), QStringLiteral("DEP_NAME"), QStringLiteral("FORCE_DC")};
+const QStringList kCaptions{QStringLiteral("凭证编号"), QStringLiteral("会计科目"), QStringLiteral("凭证摘要"),
+                            QStringLiteral("凭证金额"), QStringLiteral("专案代号"), QStringLiteral("科目代号"),
+                            QStringLiteral("部"),       QStringLiteral("部门名称"), QStringLiteral("强制")};
+constexpr int kAmountColumn = 3;
+constexpr int kDeptColumn = 6;
+constexpr int kDeptNameColumn = 7;
+constexpr int kRedInkColumn = 8;
+
+// The department name is chosen from the departments; the choice goes into the code.
+class StagedGridModel : public TableGridModel {
+public:
+    using TableGridModel::TableGridModel;
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags fl = TableGridModel::flags(index);
+        if (index.column() == kDeptNameColumn && isEditable())
+            fl |= TableGridModel::flags(index.siblingAtColumn(kDeptColumn)) & Qt::ItemIsEditable;
+        return fl;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (index.column() == kDeptNameColumn)
+            return TableGridModel::setData(index.siblingAtColumn(kDeptColumn), value, role);
+        return TableGridModel::setData(index, value, role);
+    }
+};
+
+// Alternate rows on the info-tip colour; negative amounts red, red-ink ones red and underlined.
+class StagedRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& index) const override
+    {
+        if (index.column() != kDeptNameColumn)
+            return QStyledItemDelegate::createEditor(parent, o, index);
+        auto* box = new QComboBox(parent);
+        const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("DEPART"))
+                                 .select({QStringLiteral("DEP_NO"), QStringLiteral("DEP_NAME")})
+                                 .orderBy(QStringLiteral("DEP_NO"))
+                                 .exec();
+        for (int i = 0; i < rs.size(); ++i)
+            box->addItem(rs.text(i, QStringLiteral("DEP_NAME")).trimmed(), rs.text(i, QStringLiteral("DEP_NO")).trimmed());
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor); box && index.column() == kDeptNameColumn) {
+            box->setCurrentIndex(box->findData(index.siblingAtColumn(kDeptColumn).data().toString().trimmed()));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor); box && index.column() == kDeptNameColumn) {
+            if (box->currentIndex() >= 0)
+                model->setData(index, box->currentData(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, index);
+        if (!(o->state & QStyle::State_Selected))
+            o->backgroundBrush = (index.row() % 2 == 0) ? QToolTip::palette().color(QPalette::ToolTipBase)
+                                                         : o->palette.color(QPalette::Base);
+        if (index.column() != kAmountColumn)
+            return;
+        o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        const bool redInk = index.siblingAtColumn(kRedInkColumn).data().toString() == QLatin1String("1");
+        if (redInk)
+            o->font.setUnderline(true);
+        if (redInk || o->text.trimmed().startsWith(QLatin1Char('-')))
+            o->palette.setColor(QPalette::Text, Qt::red);
+    }
+};
+
+} // namespace
+
+TTACJRMFm* TTACJRMFm::create(QWidget* parent)
+{
+    auto use = StagedVoucherEntry::TakeUse();
+    return use ? new TTACJRMFm(std::move(use), parent) : nullptr;
+}
+
+TTACJRMFm::TTACJRMFm(std::unique_ptr<TableUseLock> use, QWidget* parent)
+    : TOTOMTFm(new StagedVoucherEntry(std::move(use)), QStringLiteral("进销存凭证编修"), false, parent)
+{
+    setObjectName(QStringLiteral("TACJRMFm"));
+    entry()->PickCode = [](Field f, const QString& table) { return PickByField(f, table, true); };
+    Table* t = entry()->MasterDataSet();
+    t->field(QStringLiteral("FORCE_DC")).props().getText = [](const Field& f) {
+        return f.asBoolean() ? QStringLiteral("1") : QStringLiteral("0");
+    };
+    for (QAction* a : {NewAC, DeleteAc, FindAc}) {
+        a->setEnabled(false);
+        a->setVisible(false);
+    }
+    DBGrid1 = new TableGridView(&entry()->DS(), kColumns, kCaptions, this, new StagedGridModel);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->gridModel()->setEditable(true);
+    DBGrid1->setItemDelegate(new StagedRowDelegate(DBGrid1));
+    DBGrid1->setColumnHidden(kRedInkColumn, true);
+    DBGrid1->installEventFilter(this);
+    m_layout->addWidget(DBGrid1, 1);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("共几笔分录："), this));
+    lbCount = new QLabel(this);
+    lbCount->setObjectName(QStringLiteral("lbCount"));
+    row->addWidget(lbCount);
+    row->addStretch(1);
+    EdJrnDaAc = addButton(row, QStringLiteral("日期"), QStringLiteral("修改日期"), Qt::Key_F2, [this] { EdJrnDaAcExecute(); });
+    EdSbjAc = addButton(row, QStringLiteral("科目"), QStringLiteral("修改科目"), Qt::Key_F3, [this] { EdSbjAcExecute(); });
+    DelJrnAc = addButton(row, QStringLiteral("删除"), QStringLiteral("删除凭证"), Qt::Key_F4, [this] { DelJrnAcExecute(); });
+    ChkJrnAc = addButton(row, QStringLiteral("平衡检查"), QStringLiteral("平衡检查"), Qt::Key_F9, [this] { ChkJrnAcExecute(); });
+    EdDspAc = addButton(row, QStringLiteral("摘要"), QStringLiteral("修改摘要"), Qt::Key_F7, [this] { EdDspAcExecute(); });
+    AddAcjrmAc = addButton(row, QStringLiteral("新增分录"), QStringLiteral("新增分录"), Qt::Key_F8, [this] { AddAcjrmAcExecute(); });
+    ForceAc = addButton(row, QStringLiteral("强制"), QStringLiteral("强制"), QKeySequence(Qt::CTRL | Qt::Key_F11),
+                        [this] { entry()->ToggleRedInk(); });
+    m_layout->addLayout(row);
+    refreshCount();
+    OnStateChanged(entry()->State());
+}
+
+StagedVoucherEntry* TTACJRMFm::entry() const { return static_cast<StagedVoucherEntry*>(controller()); }
+
+QAction* TTACJRMFm::addButton(QLayout* row, const QString& text, const QString& hint, const QKeySequence& key,
+                              const std::function<void()>& run)
+{
+    auto* a = new QAction(text, this);
+    a->setToolTip(hint);
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(a);
+    auto* b = new QPushButton(text, this);
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(b);
+    connect(b, &QPushButton::clicked, a, &QAction::trigger);
+    connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
+    connect(a, &QAction::triggered, this, [this, run] { runAction(run); });
+    return a;
+}
+
+void TTACJRMFm::FormActivate()
+{
+    TOTOMTFm::FormActivate();
+    ToolBar1->hide();
+}
+
+void TTACJRMFm::OnStateChanged(int state)
+{
+    TOTOMTFm::OnStateChanged(state);
+    for (QAction* a : {EdJrnDaAc, EdSbjAc, DelJrnAc, ChkJrnAc, EdDspAc, AddAcjrmAc, ForceAc})
+        if (a)
+            a->setEnabled(state == StBrowse);
+    if (ToolBar1)
+        ToolBar1->hide();
+}
+
+void TTACJRMFm::refreshCount() { lbCount->setText(QString::number(entry()->LineCount())); }
+
+bool TTACJRMFm::eventFilter(QObject* watched, QEvent* e)
+{
+    // The grid never appends a row: Down on the last row and Insert do nothing.
+    if (watched == DBGrid1 && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Insert)
+            return true;
+        if (key == Qt::Key_Down && DBGrid1->currentIndex().row() >= DBGrid1->model()->rowCount() - 1)
+            return true;
+    }
+    return TOTOMTFm::eventFilter(watched, e);
+}
+
+void TTACJRMFm::EdJrnDaAcExecute()
+{
+    Table* t = entry()->MasterDataSet();
+    if (t->isEmpty() || entry()->State() != StBrowse)
+        return;
+    TF1J1DFm dlg(entry()->CurrentNumber(), t->field(QStringLiteral("JRN_DA")).asDate(), this);
+    if (dlg.exec() == QDialog::Accepted)
+        entry()->MoveToDate(dlg.date());
+}
+
+void TTACJRMFm::EdSbjAcExecute()
+{
+    Table* t = entry()->MasterDataSet();
+    if (t->isEmpty() || entry()->State() != StBrowse)
+        return;
+    TF1J2DFm dlg(t->field(QStringLiteral("SBJ_NO")).asString().trimmed(), this);
+    if (dlg.exec() == QDialog::Accepted)
+        entry()->SetAccount(dlg.account());
+}
+
+void TTACJRMFm::EdDspAcExecute()
+{
+    Table* t = entry()->MasterDataSet();
+    if (t->isEmpty() || entry()->State() != StBrowse)
+        return;
+    TF1J3DFm dlg(t->field(QStringLiteral("DSP_NAME")).asString(), this);
+    if (dlg.exec() == QDialog::Accepted)
+        entry()->SetDescription(dlg.description());
+}
+
+void TTACJRMFm::AddAcjrmAcExecute()
+{
+    Table* t = entry()->MasterDataSet();
+    if (t->isEmpty() || entry()->State() != StBrowse)
+        return;
+    TF1J4DFm dlg(entry()->CurrentNumber(), this);
+    if (dlg.exec() == QDialog::Accepted) {
+        entry()->AddLine(dlg.line());
+        refreshCount();
+    }
+}
+
+void TTACJRMFm::DelJrnAcExecute()
+{
+    if (entry()->DeleteVoucher())
+        refreshCount();
+}
+
+void TTACJRMFm::ChkJrnAcExecute()
+{
+    entry()->CheckBalance();
+}
+
+} // namespace qw
