@@ -67,4 +67,37 @@ inline const QString kUpDep = declareField(kTable, u"UP_DEP");
 inline const QString kUsername = declareField(kTable, u"USERNAME");
 } // namespace depart
 
+// Customers and vendors.
+namespace ivcus {
+inline const QString kTable = declareTable(u"IVCUS");
+inline const QString kCusNo = declareField(kTable, u"CUS_NO");
+inline const QString kCusAb = declareField(kTable, u"CUS_AB");
+} // namespace ivcus
+
+namespace ivvdr {
+inline const QString kTable = declareTable(u"IVVDR");
+inline const QString kVdrNo = declareField(kTable, u"VDR_NO");
+inline const QString kVdrAb = declareField(kTable, u"VDR_AB");
+inline const QString kVdrName = declareField(kTable, u"VDR_NAME");
+} // namespace ivvdr
+
+// Controlled accounts: the widths and names of their three keys.
+namespace acc12 {
+inline const QString kTable = declareTable(u"ACC12");
+inline const QString kSbjNo = declareField(kTable, u"SBJ_NO");
+inline const QString kId1No = declareField(kTable, u"ID1_NO");
+inline const QString kId1Name = declareField(kTable, u"ID1_NAME");
+inline const QString kId2No = declareField(kTable, u"ID2_NO");
+inline const QString kId2Name = declareField(kTable, u"ID2_NAME");
+inline const QString kId3No = declareField(kTable, u"ID3_NO");
+inline const QString kId3Name = declareField(kTable, u"ID3_NAME");
+} // namespace acc12
+
+// Projects.
+namespace acprj {
+inline const QString kTable = declareTable(u"ACPRJ");
+inline const QString kPrjNo = declareField(kTable, u"PRJ_NO");
+inline const QString kPrjName = declareField(kTable, u"PRJ_NAME");
+} // namespace acprj
+
 } // namespace qw

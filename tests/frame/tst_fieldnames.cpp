@@ -1,7 +1,9 @@
 // The declared table and field names against the catalogue: a misspelt,
 // stray or doubled name fails here rather than when a user reaches the code
 // that reads it.
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/catalogue/FieldNames.h"
 #include "frame/catalogue/TableCatalogue.h"
@@ -100,6 +102,8 @@ private Q_SLOTS:
         QTest::newRow("first of a run from 1") << acjru::kUnD[1] << "UN_D01";
         QTest::newRow("last of a run from 1") << acjru::kUnC[12] << "UN_C12";
         QTest::newRow("items") << acjrma::kIName[10] << "I_NAME10";
+        QTest::newRow("unpadded, first") << acdol::kRateN[2] << "RATE2";
+        QTest::newRow("unpadded, last") << acdol::kErateN[12] << "ERATE12";
     }
 
     void familiesAreIndexedByTheirNumbers()
