@@ -1,5 +1,7 @@
 #include "treasury/ChequePrint.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
@@ -67,22 +69,22 @@ ChequeFace ReadChequeFace(const QString& ticket)
     ChequeFace f;
     f.ticket = ticket;
     const auto db = DataDatabase().get();
-    const ResultSet rs = Query(db, QStringLiteral("CKPAY")).where(Cond::eq(QStringLiteral("TICKET"), ticket)).exec();
+    const ResultSet rs = Query(db, ckpay::kTable).where(Cond::eq(ckpay::kTicket, ticket)).exec();
     if (rs.isEmpty())
         return f;
     f.found = true;
-    f.vendorAb = rs.text(0, QStringLiteral("VDR_AB")).trimmed();
-    f.amount = rs.number(0, QStringLiteral("TIC_AMT"));
+    f.vendorAb = rs.text(0, ckpay::kVdrAb).trimmed();
+    f.amount = rs.number(0, ckpay::kTicAmt);
     f.figures = FormatAmount(AmountDecimals, true, false, f.amount);
     if (HasChineseCapitals(f.amount))
         f.capitals = AmountToChineseCapitals(qint64(std::llround(f.amount)));
-    f.due = rs.value(0, QStringLiteral("DUE_DA")).toDate();
-    f.issue = rs.value(0, QStringLiteral("PAY0_DA")).toDate();
-    f.issueVoucher = rs.text(0, QStringLiteral("PAY0_NO")).trimmed();
+    f.due = rs.value(0, ckpay::kDueDa).toDate();
+    f.issue = rs.value(0, ckpay::kPay0Da).toDate();
+    f.issueVoucher = rs.text(0, ckpay::kPay0No).trimmed();
     if (!f.vendorAb.isEmpty()) {
-        const QVariant name = Query(db, QStringLiteral("IVVDR"))
-                                  .select({QStringLiteral("VDR_NAME")})
-                                  .where(Cond::eqNoCase(QStringLiteral("VDR_AB"), f.vendorAb))
+        const QVariant name = Query(db, ivvdr::kTable)
+                                  .select({ivvdr::kVdrName})
+                                  .where(Cond::eqNoCase(ivvdr::kVdrAb, f.vendorAb))
                                   .limit(1)
                                   .scalar();
         f.vendorName = name.toString().trimmed();
@@ -100,9 +102,9 @@ int BuildChequeWorkTable(Table& work, const std::function<bool(const QString&)>&
     work.close();
     PrepareWorkTable(work, QStringLiteral("_PayPrn"), ChequeWorkFields());
     const auto db = DataDatabase().get();
-    const ResultSet rs = Query(db, QStringLiteral("CKPAY"))
-                             .select({QStringLiteral("TICKET"), QStringLiteral("TIC_AMT")})
-                             .orderBy(QStringLiteral("TICKET"))
+    const ResultSet rs = Query(db, ckpay::kTable)
+                             .select({ckpay::kTicket, ckpay::kTicAmt})
+                             .orderBy(ckpay::kTicket)
                              .exec();
     QStringList refused;
     int rows = 0;
@@ -112,13 +114,13 @@ int BuildChequeWorkTable(Table& work, const std::function<bool(const QString&)>&
         Transaction tx(temp);
         BulkInsert out(temp, QStringLiteral("_PayPrn"), {QStringLiteral("TICKET"), QStringLiteral("TEST")});
         for (int i = 0; i < rs.size(); ++i) {
-            const QString ticket = rs.text(i, QStringLiteral("TICKET"));
+            const QString ticket = rs.text(i, ckpay::kTicket);
             if (accept && !accept(ticket))
                 continue;
             StepProgress(QStringLiteral("资料整理中．．．"));
             if (ProgressCancelled())
                 break;
-            if (!HasChineseCapitals(rs.number(i, QStringLiteral("TIC_AMT")))) {
+            if (!HasChineseCapitals(rs.number(i, ckpay::kTicAmt))) {
                 refused << ticket.trimmed();
                 continue;
             }

@@ -1,5 +1,6 @@
 #include "treasury/CreditLines.h"
 
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
@@ -10,8 +11,6 @@
 namespace qw {
 
 namespace {
-const QString kBank = QStringLiteral("BNK_NO");
-const QString kDolNo = QStringLiteral("DOL_NO");
 const QString kBankLabel = QStringLiteral("银    行");
 } // namespace
 
@@ -19,16 +18,16 @@ QString LcLineField(const QString& kind) { return QStringLiteral("LC") + kind.tr
 
 CreditLineEntryController::CreditLineEntryController(QObject* parent) : PickingEntryController(parent)
 {
-    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACRAT"));
-    const QList<std::pair<const char*, const char*>> labels{
-        {"BNK_NO", "银    行"},        {"BNK_NAME", "银行名称"},       {"DOL_NO", "币    别"},
-        {"LCS_AMT", "S:国内L/C(信保)"}, {"LCE_AMT", "E:国内L/C(一般)"}, {"LCO_AMT", "O:国外L/C"},
-        {"USERNAME", "原建档者"}};
+    auto t = std::make_unique<Table>(DataDatabase().get(), acrat::kTable);
+    const QList<std::pair<QString, const char*>> labels{
+        {acrat::kBnkNo, "银    行"},          {acrat::kBnkName, "银行名称"},       {acrat::kDolNo, "币    别"},
+        {acrat::kLcsAmt, "S:国内L/C(信保)"}, {acrat::kLceAmt, "E:国内L/C(一般)"}, {acrat::kLcoAmt, "O:国外L/C"},
+        {acrat::kUsername, "原建档者"}};
     for (const auto& [f, l] : labels)
-        t->field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
+        t->field(f).props().displayLabel = QString::fromUtf8(l);
     const auto currencyName = [](Table& r) -> QVariant {
-        return Query(DataDatabase().get(), QStringLiteral("ACDOL")).select({QStringLiteral("DOL_NAME")})
-            .where(Cond::eq(kDolNo, r.field(kDolNo).asString().trimmed())).scalar();
+        return Query(DataDatabase().get(), acdol::kTable).select({acdol::kDolName})
+            .where(Cond::eq(acdol::kDolNo, r.field(acrat::kDolNo).asString().trimmed())).scalar();
     };
     t->addCalcField({QStringLiteral("DOL_NAME"), FieldType::String, 20}, currencyName);
     SetMasterDataSet(std::move(t));
@@ -46,10 +45,10 @@ bool CreditLineEntryController::PickCurrency()
 {
     if (!IsEditing())
         return false;
-    const auto chosen = PickByTable(QStringLiteral("ACDOL"), Buffer().field(kDolNo).asString().trimmed(), true);
+    const auto chosen = PickByTable(acdol::kTable, Buffer().field(acrat::kDolNo).asString().trimmed(), true);
     if (!chosen)
         return false;
-    Buffer().setValue(kDolNo, *chosen);
+    Buffer().setValue(acrat::kDolNo, *chosen);
     return true;
 }
 
@@ -61,16 +60,16 @@ bool CreditLineEntryController::CanDoAction(int action)
         if (MasterDataSet()->isEmpty())
             ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
         // Letters of credit keep the bank's code: their reports would lose the bank.
-        const QString bank = MasterDataSet()->field(kBank).asString().trimmed();
-        if (Query(DataDatabase().get(), QStringLiteral("ACLC1")).where(Cond::eq(kBank, bank)).exists())
+        const QString bank = MasterDataSet()->field(acrat::kBnkNo).asString().trimmed();
+        if (Query(DataDatabase().get(), aclc1::kTable).where(Cond::eq(aclc1::kBnkNo, bank)).exists())
             ShowMsg(QStringLiteral("错误：此银行已有 L/C 记录，不能删除  "), 1);
         return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
     }
     if (action != ActSave)
         return MasterDataCanDoAction(action);
-    Field f = Buffer().field(kDolNo);
+    Field f = Buffer().field(acrat::kDolNo);
     if (view())
-        view()->focusDataEdit(kDolNo);
+        view()->focusDataEdit(acrat::kDolNo);
     SetFieldText(f, f.asString().trimmed());
     return true;
 }
@@ -78,21 +77,21 @@ bool CreditLineEntryController::CanDoAction(int action)
 void CreditLineEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, kBank, QStringLiteral("BNK_NAME"));
+    RequestFocusFor(state, acrat::kBnkNo, acrat::kBnkName);
 }
 
 void CreditLineEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
     const QString value = text.trimmed();
-    if (name == kBank) {
-        RequireEntered(kBank, kBankLabel, value);
-        RequireKeyFree(kBank, kBankLabel, value);
+    if (name == acrat::kBnkNo) {
+        RequireEntered(acrat::kBnkNo, kBankLabel, value);
+        RequireKeyFree(acrat::kBnkNo, kBankLabel, value);
         field.setValue(value);
-    } else if (name == kDolNo) {
+    } else if (name == acrat::kDolNo) {
         field.setValue(value);
-        if (value.isEmpty() || !Query(DataDatabase().get(), QStringLiteral("ACDOL")).where(Cond::eq(kDolNo, value)).exists()) {
-            const auto chosen = PickByTable(QStringLiteral("ACDOL"), value, true);
+        if (value.isEmpty() || !Query(DataDatabase().get(), acdol::kTable).where(Cond::eq(acdol::kDolNo, value)).exists()) {
+            const auto chosen = PickByTable(acdol::kTable, value, true);
             if (!chosen || chosen->trimmed().isEmpty())
                 ErrorFocus(name);
             field.setValue(chosen->trimmed());
@@ -104,7 +103,7 @@ void CreditLineEntryController::SetFieldText(Field& field, const QString& text)
 
 LookupRequest CreditLineEntryController::FindRequest()
 {
-    return MasterLookup(QStringLiteral("ACRAT"), kBank, QStringLiteral("BNK_NO;BNK_NAME"),
+    return MasterLookup(acrat::kTable, acrat::kBnkNo, QStringLiteral("BNK_NO;BNK_NAME"),
                         QStringLiteral("银    行;银行名称"), QStringLiteral("挑选银行名称"), kBankLabel);
 }
 

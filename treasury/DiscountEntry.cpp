@@ -1,8 +1,10 @@
 #include "treasury/DiscountEntry.h"
 
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/Dates.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
@@ -14,16 +16,9 @@ namespace qw {
 
 namespace {
 
-const QString kBatchNo = QStringLiteral("CK1_NO");
-const QString kTicket = QStringLiteral("TICKET");
-
-QString trimRight(const QString& s)
-{
-    int n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    return s.left(n);
-}
+// The batch and the order within it: the key of both detail tables.
+const QString& batchField(bool repayments) { return repayments ? acck3::kCk1No : acck2::kCk1No; }
+const QString& itemField(bool repayments) { return repayments ? acck3::kItem : acck2::kItem; }
 
 } // namespace
 
@@ -48,16 +43,16 @@ void SetYearDateText(Field& field, const QString& text, const QString& caption, 
 
 std::unique_ptr<Table> MakeDiscountDetailTable(bool repayments)
 {
-    auto t = std::make_unique<Table>(DataDatabase().get(), repayments ? QStringLiteral("ACCK3") : QStringLiteral("ACCK2"));
+    auto t = std::make_unique<Table>(DataDatabase().get(), repayments ? acck3::kTable : acck2::kTable);
     const QList<std::pair<QString, QString>> labels =
-        repayments ? QList<std::pair<QString, QString>>{{QStringLiteral("RET_DA"), QStringLiteral("还 款 日")},
-                                                        {QStringLiteral("RET_AMT1"), QStringLiteral("还款金额")},
-                                                        {QStringLiteral("PAS_INT"), QStringLiteral("贴 现 息")},
-                                                        {QStringLiteral("RET_AMT2"), QStringLiteral("二成余额")},
-                                                        {QStringLiteral("RET_NO"), QStringLiteral("对应凭证")}}
-                   : QList<std::pair<QString, QString>>{{kTicket, QStringLiteral("支票号码")},
-                                                        {QStringLiteral("TIC_AMT"), QStringLiteral("票面金额")},
-                                                        {QStringLiteral("DUE_DA"), QStringLiteral("到期日")}};
+        repayments ? QList<std::pair<QString, QString>>{{acck3::kRetDa, QStringLiteral("还 款 日")},
+                                                        {acck3::kRetAmt1, QStringLiteral("还款金额")},
+                                                        {acck3::kPasInt, QStringLiteral("贴 现 息")},
+                                                        {acck3::kRetAmt2, QStringLiteral("二成余额")},
+                                                        {acck3::kRetNo, QStringLiteral("对应凭证")}}
+                   : QList<std::pair<QString, QString>>{{acck2::kTicket, QStringLiteral("支票号码")},
+                                                        {acck2::kTicAmt, QStringLiteral("票面金额")},
+                                                        {acck2::kDueDa, QStringLiteral("到期日")}};
     for (const auto& [f, l] : labels)
         t->field(f).props().displayLabel = l;
     t->afterOpen.add([](Table& d) { SetupNoteFieldFormats(d); });
@@ -68,13 +63,13 @@ std::unique_ptr<Table> MakeDiscountDetailTable(bool repayments)
 
 DiscountBatchEntryController::DiscountBatchEntryController(QObject* parent) : PickingEntryController(parent)
 {
-    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACCK1"));
+    auto t = std::make_unique<Table>(DataDatabase().get(), acck1::kTable);
     const QList<std::pair<QString, QString>> labels{
-        {kBatchNo, QStringLiteral("作业编号")},        {QStringLiteral("REC1_DA"), QStringLiteral("申请贴现日")},
-        {QStringLiteral("REC1_NO"), QStringLiteral("贴现日之凭证")}, {QStringLiteral("REC2_DA"), QStringLiteral("银行放款日")},
-        {QStringLiteral("PAS_AMT"), QStringLiteral("贴 现 额")},   {QStringLiteral("REC2_NO"), QStringLiteral("放款日之凭证")},
-        {QStringLiteral("SBJ_NO"), QStringLiteral("银行科目")},    {QStringLiteral("REMARK"), QStringLiteral("备    注")},
-        {QStringLiteral("POS"), QStringLiteral("结 案 否")},       {QStringLiteral("USERNAME"), QStringLiteral("原建档者")},
+        {acck1::kCk1No, QStringLiteral("作业编号")},         {acck1::kRec1Da, QStringLiteral("申请贴现日")},
+        {acck1::kRec1No, QStringLiteral("贴现日之凭证")},    {acck1::kRec2Da, QStringLiteral("银行放款日")},
+        {acck1::kPasAmt, QStringLiteral("贴 现 额")},        {acck1::kRec2No, QStringLiteral("放款日之凭证")},
+        {acck1::kSbjNo, QStringLiteral("银行科目")},         {acck1::kRemark, QStringLiteral("备    注")},
+        {acck1::kPos, QStringLiteral("结 案 否")},           {acck1::kUsername, QStringLiteral("原建档者")},
     };
     for (const auto& [f, l] : labels)
         t->field(f).props().displayLabel = l;
@@ -91,7 +86,7 @@ DiscountBatchEntryController::DiscountBatchEntryController(QObject* parent) : Pi
     StateRights[ActDiscountTransfer] = 171;
     StateRights[ActDiscountRenumber] = 172;
     SetTextFieldList = QStringLiteral("CK1_NO;REC1_DA;REC2_DA;SBJ_NO");
-    KeyFieldName = kBatchNo;
+    KeyFieldName = acck1::kCk1No;
     m_notes = MakeDiscountDetailTable(false);
     m_repayments = MakeDiscountDetailTable(true);
     Table& m = *MasterDataSet();
@@ -139,7 +134,7 @@ void DiscountBatchEntryController::RefreshDetails()
 QString DiscountBatchEntryController::CurrentBatch()
 {
     Table& t = *MasterDataSet();
-    return t.hasRecord() ? t.field(kBatchNo).asString().trimmed() : QString();
+    return t.hasRecord() ? t.field(acck1::kCk1No).asString().trimmed() : QString();
 }
 
 bool DiscountBatchEntryController::CanRunAction(int action)
@@ -157,16 +152,17 @@ bool DiscountBatchEntryController::CanDoAction(int action)
         if (m.isEmpty())
             ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
         const auto db = m.databasePtr();
-        const Cond mine = Cond::eq(kBatchNo, CurrentBatch());
-        if (Query(db, QStringLiteral("ACCK2")).where(mine).exists() || Query(db, QStringLiteral("ACCK3")).where(mine).exists())
+        const QString batch = CurrentBatch();
+        if (Query(db, acck2::kTable).where(Cond::eq(acck2::kCk1No, batch)).exists()
+            || Query(db, acck3::kTable).where(Cond::eq(acck3::kCk1No, batch)).exists())
             ShowMsg(QStringLiteral("错误：此记录有支票或还款记录，不能删除  "), 1);
         return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
     }
     case ActSave: {
-        Field f = Buffer().field(kBatchNo);
+        Field f = Buffer().field(acck1::kCk1No);
         if (view())
-            view()->focusDataEdit(kBatchNo);
-        SetFieldText(f, trimRight(f.asString()));
+            view()->focusDataEdit(acck1::kCk1No);
+        SetFieldText(f, TrimRight(f.asString()));
         return true;
     }
     case ActDiscountNotes:
@@ -183,21 +179,21 @@ void DiscountBatchEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
     syncDetails();
-    RequestFocusFor(state, kBatchNo, QStringLiteral("REC1_DA"));
+    RequestFocusFor(state, acck1::kCk1No, acck1::kRec1Da);
 }
 
 void DiscountBatchEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
-    if (name == kBatchNo) {
+    if (name == acck1::kCk1No) {
         RequireEntered(name, QStringLiteral("作业编号"), text);
-        RequireKeyFree(name, QStringLiteral("作业编号"), trimRight(text));
-        field.setValue(trimRight(text));
-    } else if (name == QLatin1String("REC1_DA") || name == QLatin1String("REC2_DA")) {
+        RequireKeyFree(name, QStringLiteral("作业编号"), TrimRight(text));
+        field.setValue(TrimRight(text));
+    } else if (name == acck1::kRec1Da || name == acck1::kRec2Da) {
         if (view())
             view()->focusDataEdit(name);
         SetYearDateText(field, text, field.displayLabel(), true);
-    } else if (name == QLatin1String("SBJ_NO")) {
+    } else if (name == acck1::kSbjNo) {
         SetLeafAccountText(field, text);
     } else {
         PickingEntryController::SetFieldText(field, text);
@@ -206,7 +202,7 @@ void DiscountBatchEntryController::SetFieldText(Field& field, const QString& tex
 
 LookupRequest DiscountBatchEntryController::FindRequest()
 {
-    return MasterLookup(QStringLiteral("ACCK1"), kBatchNo, QStringLiteral("CK1_NO;REC1_DA"),
+    return MasterLookup(acck1::kTable, acck1::kCk1No, QStringLiteral("CK1_NO;REC1_DA"),
                         QStringLiteral("作业编号;申请贴现日"), QStringLiteral("挑选票据贴现"), QStringLiteral("作业编号"));
 }
 
@@ -230,13 +226,13 @@ int DiscountBatchEntryController::Transfer()
 bool DiscountBatchEntryController::Renumber(const QString& newNumber)
 {
     const QString old = CurrentBatch();
-    const QString now = trimRight(newNumber).trimmed();
+    const QString now = TrimRight(newNumber).trimmed();
     if (old.isEmpty() || now.isEmpty() || now == old)
         return false;
     ChangeDiscountBatchNumber(old, now);
     Table& m = *MasterDataSet();
     m.refresh();
-    m.locate(kBatchNo, now);
+    m.locate(acck1::kCk1No, now);
     RefreshDetails();
     return true;
 }
@@ -251,21 +247,21 @@ DiscountDetailEntryController::DiscountDetailEntryController(bool repayments, co
     t->beforeOpen.add([batch](Table& d) { d.setRange({batch}, {batch}); });
     SetMasterDataSet(std::move(t));
     SetBaseCaption(QStringLiteral("%1 --- %2").arg(m_batch, repayments ? QStringLiteral("还款作业") : QStringLiteral("贴现支票")));
-    SetTextFieldList = repayments ? QStringLiteral("RET_DA") : kTicket;
+    SetTextFieldList = repayments ? acck3::kRetDa : acck2::kTicket;
     Buffer().onNewRecord.add([this](Table& b) {
         if (!m_copying)
-            b.setValue(kBatchNo, m_batch);
+            b.setValue(batchField(m_repayments), m_batch);
     });
 }
 
 bool DiscountDetailEntryController::CanDoAction(int action)
 {
     if (action == ActSave) {
-        const QString name = m_repayments ? QStringLiteral("RET_DA") : kTicket;
+        const QString name = m_repayments ? acck3::kRetDa : acck2::kTicket;
         Field f = Buffer().field(name);
         if (view())
             view()->focusDataEdit(name);
-        SetFieldText(f, m_repayments ? f.displayText() : trimRight(f.asString()));
+        SetFieldText(f, m_repayments ? f.displayText() : TrimRight(f.asString()));
         return true;
     }
     return MasterDataCanDoAction(action);
@@ -274,7 +270,7 @@ bool DiscountDetailEntryController::CanDoAction(int action)
 void DiscountDetailEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    const QString first = m_repayments ? QStringLiteral("RET_DA") : kTicket;
+    const QString first = m_repayments ? acck3::kRetDa : acck2::kTicket;
     RequestFocusFor(state, first, first);
 }
 
@@ -284,8 +280,9 @@ void DiscountDetailEntryController::WriteRecord(int kind)
         Table& b = Buffer();
         if (!b.isEditing())
             b.edit();
-        b.setValue(kBatchNo, m_batch);
-        b.setValue(QStringLiteral("ITEM"), NextGroupItem(MasterDataSet()->tableName(), kBatchNo, m_batch));
+        b.setValue(batchField(m_repayments), m_batch);
+        b.setValue(itemField(m_repayments),
+                   NextGroupItem(MasterDataSet()->tableName(), batchField(m_repayments), m_batch));
     }
     PickingEntryController::WriteRecord(kind);
 }
@@ -293,29 +290,30 @@ void DiscountDetailEntryController::WriteRecord(int kind)
 void DiscountDetailEntryController::takeNote(Field& field, const QString& ticket)
 {
     const auto db = DataDatabase().get();
-    const ResultSet rs = Query(db, QStringLiteral("CKREC")).where(Cond::eq(kTicket, ticket)).exec();
-    const auto v = [&](const char* f) { return rs.value(0, QString::fromLatin1(f)); };
-    if (v("DEL_FLAG").toBool())
-        ErrorFocus(kTicket, QStringLiteral("错误：票据 %1 已作废，不能贴现!").arg(ticket));
-    if (v("STATUS").toInt() != 0)
-        ErrorFocus(kTicket, QStringLiteral("错误：票据 %1 不是未兑票据，不能贴现!").arg(ticket));
+    const ResultSet rs = Query(db, ckrec::kTable).where(Cond::eq(ckrec::kTicket, ticket)).exec();
+    const auto v = [&](const QString& f) { return rs.value(0, f); };
+    if (v(ckrec::kDelFlag).toBool())
+        ErrorFocus(acck2::kTicket, QStringLiteral("错误：票据 %1 已作废，不能贴现!").arg(ticket));
+    if (v(ckrec::kStatus).toInt() != 0)
+        ErrorFocus(acck2::kTicket, QStringLiteral("错误：票据 %1 不是未兑票据，不能贴现!").arg(ticket));
     Table& b = *field.table();
-    Cond elsewhere = Cond::eq(kTicket, ticket);
+    Cond elsewhere = Cond::eq(acck2::kTicket, ticket);
     if (State() == StEdit && MasterDataSet()->hasRecord())
-        elsewhere &= !(Cond::eq(kBatchNo, m_batch) && Cond::eq(QStringLiteral("ITEM"), MasterDataSet()->field(QStringLiteral("ITEM")).value()));
-    const QVariant other = Query(db, QStringLiteral("ACCK2")).select({kBatchNo}).where(elsewhere).scalar();
+        elsewhere &= !(Cond::eq(acck2::kCk1No, m_batch)
+                       && Cond::eq(acck2::kItem, MasterDataSet()->field(acck2::kItem).value()));
+    const QVariant other = Query(db, acck2::kTable).select({acck2::kCk1No}).where(elsewhere).scalar();
     if (other.isValid())
-        ErrorFocus(kTicket, QStringLiteral("错误：票据 %1 已在贴现作业 %2 中!").arg(ticket, other.toString().trimmed()));
+        ErrorFocus(acck2::kTicket, QStringLiteral("错误：票据 %1 已在贴现作业 %2 中!").arg(ticket, other.toString().trimmed()));
     field.setValue(ticket);
-    b.setValue(QStringLiteral("TIC_AMT"), v("TIC_AMT"));
-    b.setValue(QStringLiteral("DUE_DA"), v("DUE_DA"));
+    b.setValue(acck2::kTicAmt, v(ckrec::kTicAmt));
+    b.setValue(acck2::kDueDa, v(ckrec::kDueDa));
 }
 
 LookupRequest DiscountDetailEntryController::noteRequest(const QString& ticket) const
 {
     LookupRequest r;
-    r.tableName = QStringLiteral("CKREC");
-    r.keyField = kTicket;
+    r.tableName = ckrec::kTable;
+    r.keyField = ckrec::kTicket;
     r.columns = QStringLiteral("TICKET;TIC_AMT;DUE_DA");
     r.captions = QStringLiteral("支票号码;票面金额;到期日");
     r.title = QStringLiteral("挑选贴现支票");
@@ -329,8 +327,8 @@ bool DiscountDetailEntryController::PickNote()
 {
     if (m_repayments || !IsEditing())
         return false;
-    Field f = Buffer().field(kTicket);
-    const std::optional<QString> picked = Pick(noteRequest(trimRight(f.asString()).trimmed()));
+    Field f = Buffer().field(acck2::kTicket);
+    const std::optional<QString> picked = Pick(noteRequest(TrimRight(f.asString()).trimmed()));
     if (!picked || picked->trimmed().isEmpty())
         return false;
     takeNote(f, picked->trimmed());
@@ -340,10 +338,10 @@ bool DiscountDetailEntryController::PickNote()
 void DiscountDetailEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
-    if (!m_repayments && name == kTicket) {
-        const QString ticket = trimRight(text).trimmed();
+    if (!m_repayments && name == acck2::kTicket) {
+        const QString ticket = TrimRight(text).trimmed();
         RequireEntered(name, QStringLiteral("支票号码"), ticket);
-        if (Query(DataDatabase().get(), QStringLiteral("CKREC")).where(Cond::eq(kTicket, ticket)).exists()) {
+        if (Query(DataDatabase().get(), ckrec::kTable).where(Cond::eq(ckrec::kTicket, ticket)).exists()) {
             takeNote(field, ticket);
             return;
         }
@@ -354,7 +352,7 @@ void DiscountDetailEntryController::SetFieldText(Field& field, const QString& te
         takeNote(field, picked->trimmed());
         return;
     }
-    if (m_repayments && name == QLatin1String("RET_DA")) {
+    if (m_repayments && name == acck3::kRetDa) {
         SetYearDateText(field, text, QStringLiteral("还 款 日"), false);
         return;
     }

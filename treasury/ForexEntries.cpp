@@ -1,5 +1,8 @@
 #include "treasury/ForexEntries.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/Dates.h"
@@ -23,19 +26,9 @@ namespace qw {
 
 namespace {
 
-const QString kDolNo = QStringLiteral("DOL_NO");
-const QString kDolName = QStringLiteral("DOL_NAME");
-const QString kForNo = QStringLiteral("FOR_NO");
-const QString kFioDa = QStringLiteral("FIO_DA");
-const QString kItem = QStringLiteral("ITEM");
-const QString kR1No = QStringLiteral("R1_NO");
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kSbj1102 = QStringLiteral("SBJ_1102");
-const QString kRate = QStringLiteral("RATE");
-
 bool isLeafAccount(const QString& account)
 {
-    return !account.isEmpty() && Query(DataDatabase().get(), QStringLiteral("ACSBJ")).where(Cond::eq(kSbjNo, account)).exists()
+    return !account.isEmpty() && Query(DataDatabase().get(), acsbj::kTable).where(Cond::eq(acsbj::kSbjNo, account)).exists()
         && !HasChildAccounts(account);
 }
 
@@ -92,9 +85,9 @@ void closeAfterEdit(EntryController& c, int state, bool& editing, bool& saved)
 
 CurrencyEntryController::CurrencyEntryController(QObject* parent) : PickingEntryController(parent)
 {
-    SetMasterDataSet(labelled(QStringLiteral("ACDOL"), {{kDolNo, QStringLiteral("币别代号")},
-                                                        {kDolName, QStringLiteral("币别名称")},
-                                                        {QStringLiteral("USERNAME"), QStringLiteral("原建档者")}}));
+    SetMasterDataSet(labelled(acdol::kTable, {{acdol::kDolNo, QStringLiteral("币别代号")},
+                                              {acdol::kDolName, QStringLiteral("币别名称")},
+                                              {acdol::kUsername, QStringLiteral("原建档者")}}));
     SetBaseCaption(WindowCaption());
     RightCode = QStringLiteral("035");
     StateRights[ActNew] = 127;
@@ -102,7 +95,7 @@ CurrencyEntryController::CurrencyEntryController(QObject* parent) : PickingEntry
     StateRights[ActDelete] = 129;
     StateRights[ActFind] = 130;
     SetTextFieldList = QStringLiteral("DOL_NO;DOL_NAME");
-    KeyFieldName = kDolNo;
+    KeyFieldName = acdol::kDolNo;
 }
 
 CurrencyEntryController::~CurrencyEntryController()
@@ -116,20 +109,21 @@ CurrencyEntryController::~CurrencyEntryController()
 
 QString CurrencyEntryController::RateField(bool closing, int month)
 {
-    const QString base = closing ? QStringLiteral("ERATE") : QStringLiteral("RATE");
-    return month == 1 ? base : base + QString::number(month);
+    if (month == 1)
+        return closing ? acdol::kErate : acdol::kRate;
+    return closing ? acdol::kErateN[month] : acdol::kRateN[month];
 }
 
 void CurrencyEntryController::Create()
 {
     PickingEntryController::Create();
-    Table tmpl(DataDatabase().get(), QStringLiteral("ACDOLR"));
+    Table tmpl(DataDatabase().get(), acdolr::kTable);
     tmpl.open();
     m_months = std::make_unique<Table>(TempDatabase().get(), QStringLiteral("_ACDOLR"));
-    CopyToWorkTable(tmpl, *m_months, 2, BufferNameFor(QStringLiteral("ACDOLR")));
+    CopyToWorkTable(tmpl, *m_months, 2, BufferNameFor(acdolr::kTable));
     tmpl.close();
-    for (const char* f : {"RATE", "ERATE"})
-        SetAmountFieldFormat(m_months->field(QString::fromLatin1(f)), RateDecimals);
+    for (const QString& f : {acdolr::kRate, acdolr::kErate})
+        SetAmountFieldFormat(m_months->field(f), RateDecimals);
     m_scroll = connect(MasterDataSet(), &Table::recordChanged, this, [this] {
         if (State() == StBrowse)
             FillMonths();
@@ -157,8 +151,8 @@ void CurrencyEntryController::FillMonths()
     m_months->first();
     for (int m = 1; m <= 12 && m_months->hasRecord(); ++m) {
         m_months->edit();
-        m_months->setValue(kRate, have ? src->field(RateField(false, m)).asFloat() : 0.0);
-        m_months->setValue(QStringLiteral("ERATE"), have ? src->field(RateField(true, m)).asFloat() : 0.0);
+        m_months->setValue(acdolr::kRate, have ? src->field(RateField(false, m)).asFloat() : 0.0);
+        m_months->setValue(acdolr::kErate, have ? src->field(RateField(true, m)).asFloat() : 0.0);
         m_months->post();
         m_months->next();
     }
@@ -173,9 +167,9 @@ bool CurrencyEntryController::CanDoAction(int action)
 {
     if (action != ActSave)
         return MasterDataCanDoAction(action);
-    Field code = Buffer().field(kDolNo);
+    Field code = Buffer().field(acdol::kDolNo);
     if (view())
-        view()->focusDataEdit(kDolNo);
+        view()->focusDataEdit(acdol::kDolNo);
     SetFieldText(code, code.asString().trimmed());
     ValidateEmptyFields();
     return true;
@@ -186,7 +180,7 @@ void CurrencyEntryController::StateChanged(int state)
     PickingEntryController::StateChanged(state);
     if (state == StNew || state == StBrowse)
         FillMonths();
-    RequestFocusFor(state, kDolNo, kDolName);
+    RequestFocusFor(state, acdol::kDolNo, acdol::kDolName);
 }
 
 void CurrencyEntryController::PostBuffers()
@@ -204,9 +198,9 @@ void CurrencyEntryController::WriteRecord(int kind)
         Table& b = Buffer();
         m_months->first();
         for (int m = 1; m <= 12 && m_months->hasRecord(); ++m) {
-            setBufferValue(b, RateField(false, m), RoundAmount(RateDecimals, m_months->field(kRate).asFloat()));
+            setBufferValue(b, RateField(false, m), RoundAmount(RateDecimals, m_months->field(acdolr::kRate).asFloat()));
             setBufferValue(b, RateField(true, m),
-                           RoundAmount(RateDecimals, m_months->field(QStringLiteral("ERATE")).asFloat()));
+                           RoundAmount(RateDecimals, m_months->field(acdolr::kErate).asFloat()));
             m_months->next();
         }
     }
@@ -216,11 +210,11 @@ void CurrencyEntryController::WriteRecord(int kind)
 void CurrencyEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
-    if (name != kDolNo && name != kDolName) {
+    if (name != acdol::kDolNo && name != acdol::kDolName) {
         PickingEntryController::SetFieldText(field, text);
         return;
     }
-    const QString label = name == kDolNo ? QStringLiteral("币别代号") : QStringLiteral("币别名称");
+    const QString label = name == acdol::kDolNo ? QStringLiteral("币别代号") : QStringLiteral("币别名称");
     const QString value = text.trimmed();
     RequireEntered(name, label, value);
     RequireKeyFree(name, label, value);
@@ -229,7 +223,7 @@ void CurrencyEntryController::SetFieldText(Field& field, const QString& text)
 
 LookupRequest CurrencyEntryController::FindRequest()
 {
-    return MasterLookup(QStringLiteral("ACDOL"), kDolNo, QStringLiteral("DOL_NO;DOL_NAME"),
+    return MasterLookup(acdol::kTable, acdol::kDolNo, QStringLiteral("DOL_NO;DOL_NAME"),
                         QStringLiteral("币别代号;币别名称"), QStringLiteral("挑选币别"), QStringLiteral("币别代号"));
 }
 
@@ -237,11 +231,11 @@ LookupRequest CurrencyEntryController::FindRequest()
 
 ForexAccountEntryController::ForexAccountEntryController(QObject* parent) : PickingEntryController(parent)
 {
-    SetMasterDataSet(labelled(QStringLiteral("ACFOR"),
-                              {{kForNo, QStringLiteral("帐    号")}, {QStringLiteral("FOR_NAME"), QStringLiteral("银行名称")},
-                               {kDolNo, QStringLiteral("币    别")}, {QStringLiteral("FOR_DA"), QStringLiteral("开 帐 日")},
-                               {kRate, QStringLiteral("汇    率")}, {QStringLiteral("AMT"), QStringLiteral("期初金额")},
-                               {kSbj1102, QStringLiteral("银行科目")}, {QStringLiteral("USERNAME"), QStringLiteral("原建档者")}}));
+    SetMasterDataSet(labelled(acfor::kTable,
+                              {{acfor::kForNo, QStringLiteral("帐    号")}, {acfor::kForName, QStringLiteral("银行名称")},
+                               {acfor::kDolNo, QStringLiteral("币    别")}, {acfor::kForDa, QStringLiteral("开 帐 日")},
+                               {acfor::kRate, QStringLiteral("汇    率")}, {acfor::kAmt, QStringLiteral("期初金额")},
+                               {acfor::kSbj1102, QStringLiteral("银行科目")}, {acfor::kUsername, QStringLiteral("原建档者")}}));
     SetBaseCaption(WindowCaption());
     RightCode = QStringLiteral("036");
     StateRights[ActNew] = 131;
@@ -255,46 +249,47 @@ void ForexAccountEntryController::StartForAccount(const QString& account)
 {
     m_account = account.trimmed();
     Modal = true;
-    OpenMode = MasterDataSet()->locate(kSbj1102, m_account) ? 2 : 3;
+    OpenMode = MasterDataSet()->locate(acfor::kSbj1102, m_account) ? 2 : 3;
 }
 
 void ForexAccountEntryController::PrepareNew()
 {
     PickingEntryController::PrepareNew();
     if (!m_account.isEmpty())
-        Buffer().setValue(kSbj1102, m_account);
+        Buffer().setValue(acfor::kSbj1102, m_account);
 }
 
 void ForexAccountEntryController::setCurrency(const QString& code)
 {
     Table& b = Buffer();
-    setBufferValue(b, kDolNo, code);
-    const QVariant rate = Query(DataDatabase().get(), QStringLiteral("ACDOL")).select({kRate}).where(Cond::eq(kDolNo, code)).scalar();
-    b.setValue(kRate, rate.toDouble());
+    setBufferValue(b, acfor::kDolNo, code);
+    const QVariant rate =
+        Query(DataDatabase().get(), acdol::kTable).select({acdol::kRate}).where(Cond::eq(acdol::kDolNo, code)).scalar();
+    b.setValue(acfor::kRate, rate.toDouble());
 }
 
 bool ForexAccountEntryController::PickCurrency()
 {
     if (!IsEditing())
         return false;
-    const auto chosen = PickByTable(QStringLiteral("ACDOL"), Buffer().field(kDolNo).asString().trimmed(), true);
+    const auto chosen = PickByTable(acdol::kTable, Buffer().field(acfor::kDolNo).asString().trimmed(), true);
     if (!chosen)
         return false;
     setCurrency(*chosen);
     return true;
 }
 
-bool ForexAccountEntryController::PickAccount() { return IsEditing() && pickInto(*this, kSbj1102); }
+bool ForexAccountEntryController::PickAccount() { return IsEditing() && pickInto(*this, acfor::kSbj1102); }
 
 bool ForexAccountEntryController::CanDoAction(int action)
 {
     if (action != ActSave)
         return MasterDataCanDoAction(action);
-    Field f = Buffer().field(kDolNo);
+    Field f = Buffer().field(acfor::kDolNo);
     if (view())
-        view()->focusDataEdit(kDolNo);
+        view()->focusDataEdit(acfor::kDolNo);
     SetFieldText(f, f.asString().trimmed());
-    Field no = Buffer().field(kForNo);
+    Field no = Buffer().field(acfor::kForNo);
     SetFieldText(no, no.asString().trimmed());
     return true;
 }
@@ -302,27 +297,27 @@ bool ForexAccountEntryController::CanDoAction(int action)
 void ForexAccountEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, kForNo, QStringLiteral("FOR_NAME"));
+    RequestFocusFor(state, acfor::kForNo, acfor::kForName);
 }
 
 void ForexAccountEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
     const QString value = text.trimmed();
-    if (name == kForNo) {
+    if (name == acfor::kForNo) {
         const QString label = QStringLiteral("帐    号");
         RequireEntered(name, label, value);
         RequireKeyFree(name, label, value);
         field.setValue(value);
-    } else if (name == kDolNo) {
+    } else if (name == acfor::kDolNo) {
         field.setValue(value);
-        if (!Query(DataDatabase().get(), QStringLiteral("ACDOL")).where(Cond::eq(kDolNo, value)).exists()) {
-            const auto chosen = PickByTable(QStringLiteral("ACDOL"), value, true);
+        if (!Query(DataDatabase().get(), acdol::kTable).where(Cond::eq(acdol::kDolNo, value)).exists()) {
+            const auto chosen = PickByTable(acdol::kTable, value, true);
             if (!chosen)
                 ErrorFocus(name);
             setCurrency(*chosen);
         }
-    } else if (name == kSbj1102) {
+    } else if (name == acfor::kSbj1102) {
         field.setValue(value);
         if (!value.isEmpty() && !isLeafAccount(value)) {
             const auto chosen = pickAccount(value);
@@ -337,7 +332,7 @@ void ForexAccountEntryController::SetFieldText(Field& field, const QString& text
 
 LookupRequest ForexAccountEntryController::FindRequest()
 {
-    return MasterLookup(QStringLiteral("ACFOR"), kForNo, QStringLiteral("FOR_NO;FOR_NAME"),
+    return MasterLookup(acfor::kTable, acfor::kForNo, QStringLiteral("FOR_NO;FOR_NAME"),
                         QStringLiteral("帐    号;银行名称"), QStringLiteral("挑选外币期初"), QStringLiteral("帐    号"));
 }
 
@@ -346,13 +341,14 @@ LookupRequest ForexAccountEntryController::FindRequest()
 ForexRegisterEntryController::ForexRegisterEntryController(QObject* parent) : PickingEntryController(parent)
 {
     SetMasterDataSet(labelled(
-        QStringLiteral("ACFIO"),
-        {{kForNo, QStringLiteral("帐    号")}, {kFioDa, QStringLiteral("收支日期")}, {QStringLiteral("O_AMT"), QStringLiteral("支出金额")},
-         {QStringLiteral("I_AMT"), QStringLiteral("存入金额")}, {kRate, QStringLiteral("水单汇率")},
-         {QStringLiteral("E_RATE"), QStringLiteral("加权汇率")}, {QStringLiteral("REMARK"), QStringLiteral("备    注")},
-         {kSbj1102, QStringLiteral("本币银行")}, {QStringLiteral("NT_1102"), QStringLiteral("支出本币银行")},
-         {QStringLiteral("JRAMT"), QStringLiteral("本币利息")}, {QStringLiteral("DSP_NAME"), QStringLiteral("凭证摘要")},
-         {QStringLiteral("ACCPOS"), QStringLiteral("已转凭证")}, {QStringLiteral("USERNAME"), QStringLiteral("原建档者")}}));
+        acfio::kTable,
+        {{acfio::kForNo, QStringLiteral("帐    号")}, {acfio::kFioDa, QStringLiteral("收支日期")},
+         {acfio::kOAmt, QStringLiteral("支出金额")},
+         {acfio::kIAmt, QStringLiteral("存入金额")}, {acfio::kRate, QStringLiteral("水单汇率")},
+         {acfio::kERate, QStringLiteral("加权汇率")}, {acfio::kRemark, QStringLiteral("备    注")},
+         {acfio::kSbj1102, QStringLiteral("本币银行")}, {acfio::kNt1102, QStringLiteral("支出本币银行")},
+         {acfio::kJramt, QStringLiteral("本币利息")}, {acfio::kDspName, QStringLiteral("凭证摘要")},
+         {acfio::kAccpos, QStringLiteral("已转凭证")}, {acfio::kUsername, QStringLiteral("原建档者")}}));
     SetBaseCaption(WindowCaption());
     RightCode = QStringLiteral("037");
     StateRights[ActNew] = 135;
@@ -364,7 +360,7 @@ ForexRegisterEntryController::ForexRegisterEntryController(QObject* parent) : Pi
     StateRights[ActForexTransfer] = 289;
     SetTextFieldList = QStringLiteral("FOR_NO;FIO_DA");
     Table* m = MasterDataSet();
-    m->field(QStringLiteral("ACCPOS")).props().getText = [](const Field& f) {
+    m->field(acfio::kAccpos).props().getText = [](const Field& f) {
         return f.asBoolean() ? QStringLiteral("已转") : QString();
     };
 }
@@ -374,18 +370,18 @@ ForexRegisterRow ForexRegisterEntryController::CurrentRow()
     Table* m = MasterDataSet();
     if (!m->hasRecord())
         return {};
-    return ForexRegisterRow::read(m->field(kForNo).asString().trimmed(), m->field(kFioDa).asDate(),
-                                  m->field(kItem).asFloat());
+    return ForexRegisterRow::read(m->field(acfio::kForNo).asString().trimmed(), m->field(acfio::kFioDa).asDate(),
+                                  m->field(acfio::kItem).asFloat());
 }
 
 bool ForexRegisterEntryController::PickAccount()
 {
     if (!IsEditing())
         return false;
-    const auto chosen = PickByTable(QStringLiteral("ACFOR"), Buffer().field(kForNo).asString().trimmed(), true);
+    const auto chosen = PickByTable(acfor::kTable, Buffer().field(acfio::kForNo).asString().trimmed(), true);
     if (!chosen)
         return false;
-    setBufferValue(Buffer(), kForNo, *chosen);
+    setBufferValue(Buffer(), acfio::kForNo, *chosen);
     return true;
 }
 
@@ -398,12 +394,12 @@ bool ForexRegisterEntryController::CanDoAction(int action)
         if (MasterDataSet()->isEmpty())
             ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
         // Its receipt or payment lines would be left without their row.
-        if (ForexRowHasLines(MasterDataSet()->field(kR1No).asString().trimmed()))
+        if (ForexRowHasLines(MasterDataSet()->field(acfio::kR1No).asString().trimmed()))
             ShowMsg(QStringLiteral("错误: 本笔已有凭证明细, 请先删除其凭证明细!"), 1);
         return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
     }
     case ActSave: {
-        for (const QString& name : {kForNo, kFioDa}) {
+        for (const QString& name : {acfio::kForNo, acfio::kFioDa}) {
             Field f = Buffer().field(name);
             if (view())
                 view()->focusDataEdit(name);
@@ -426,16 +422,16 @@ bool ForexRegisterEntryController::CanDoAction(int action)
 void ForexRegisterEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, kForNo, kFioDa);
+    RequestFocusFor(state, acfio::kForNo, acfio::kFioDa);
 }
 
 void ForexRegisterEntryController::WriteRecord(int kind)
 {
     if (kind == WkAppend) {
         Table& b = Buffer();
-        const QString account = b.field(kForNo).asString().trimmed();
-        setBufferValue(b, kItem, NextNumberFloat(MasterDataSet(), kForNo, kItem, account));
-        b.setValue(kR1No, NewUniqueKey());
+        const QString account = b.field(acfio::kForNo).asString().trimmed();
+        setBufferValue(b, acfio::kItem, NextNumberFloat(MasterDataSet(), acfio::kForNo, acfio::kItem, account));
+        b.setValue(acfio::kR1No, NewUniqueKey());
     }
     PickingEntryController::WriteRecord(kind);
 }
@@ -443,16 +439,16 @@ void ForexRegisterEntryController::WriteRecord(int kind)
 void ForexRegisterEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
-    if (name == kForNo) {
+    if (name == acfio::kForNo) {
         const QString value = text.trimmed();
         field.setValue(value);
-        if (!Query(DataDatabase().get(), QStringLiteral("ACFOR")).where(Cond::eq(kForNo, value)).exists()) {
-            const auto chosen = PickByTable(QStringLiteral("ACFOR"), value, true);
+        if (!Query(DataDatabase().get(), acfor::kTable).where(Cond::eq(acfor::kForNo, value)).exists()) {
+            const auto chosen = PickByTable(acfor::kTable, value, true);
             if (!chosen)
                 ErrorFocus(name);
             field.setValue(*chosen);
         }
-    } else if (name == kFioDa) {
+    } else if (name == acfio::kFioDa) {
         if (IsBlankDate(text))
             ErrorFocus(name, QStringLiteral("%1 必须输入!").arg(QStringLiteral("收支日期")));
         PickingEntryController::SetFieldText(field, text);
@@ -463,7 +459,7 @@ void ForexRegisterEntryController::SetFieldText(Field& field, const QString& tex
 
 LookupRequest ForexRegisterEntryController::FindRequest()
 {
-    return MasterLookup(QStringLiteral("ACFIO"), kForNo, QStringLiteral("FOR_NO;FIO_DA"),
+    return MasterLookup(acfio::kTable, acfio::kForNo, QStringLiteral("FOR_NO;FIO_DA"),
                         QStringLiteral("帐    号;收支日期"), QStringLiteral("挑选外币收支"), QStringLiteral("帐    号"));
 }
 
@@ -480,7 +476,7 @@ bool ForexRegisterEntryController::UpdateAverage()
 {
     if (!CanDoAction(ActForexAverage))
         return false;
-    const QString account = MasterDataSet()->field(kForNo).asString().trimmed();
+    const QString account = MasterDataSet()->field(acfio::kForNo).asString().trimmed();
     const int n = RunMovingAverageUpdate(account);
     MasterDataSet()->refresh();
     return n >= 0;
@@ -490,14 +486,14 @@ bool ForexRegisterEntryController::UpdateAverage()
 
 ForexChargesEntryController::ForexChargesEntryController(QObject* parent) : PickingEntryController(parent)
 {
-    SetMasterDataSet(labelled(QStringLiteral("ACFIO"),
-                              {{QStringLiteral("DSC_AMT"), QStringLiteral("折让金额")},
-                               {QStringLiteral("DSCREASON"), QStringLiteral("折让摘要")},
-                               {QStringLiteral("BNK_AMT"), QStringLiteral("银行扣款")},
-                               {QStringLiteral("BNKREASON"), QStringLiteral("扣款摘要")},
-                               {QStringLiteral("NT_AMT"), QStringLiteral("本币手续费")},
-                               {kSbj1102, QStringLiteral("本币银行")},
-                               {QStringLiteral("NTREASON"), QStringLiteral("本币摘要")}}));
+    SetMasterDataSet(labelled(acfio::kTable,
+                              {{acfio::kDscAmt, QStringLiteral("折让金额")},
+                               {acfio::kDscreason, QStringLiteral("折让摘要")},
+                               {acfio::kBnkAmt, QStringLiteral("银行扣款")},
+                               {acfio::kBnkreason, QStringLiteral("扣款摘要")},
+                               {acfio::kNtAmt, QStringLiteral("本币手续费")},
+                               {acfio::kSbj1102, QStringLiteral("本币银行")},
+                               {acfio::kNtreason, QStringLiteral("本币摘要")}}));
     SetBaseCaption(QStringLiteral("银行手续费"));
     SetTextFieldList = QStringLiteral("DSC_AMT;BNK_AMT;NT_AMT;NT_1102");
     Modal = true;
@@ -506,10 +502,10 @@ ForexChargesEntryController::ForexChargesEntryController(QObject* parent) : Pick
 bool ForexChargesEntryController::StartOn(const QString& account, const QDate& date, double item)
 {
     Table* m = MasterDataSet();
-    m->setFilter(Cond::eq(kForNo, account) && Cond::eq(kFioDa, date) && Cond::eq(kItem, item));
+    m->setFilter(Cond::eq(acfio::kForNo, account) && Cond::eq(acfio::kFioDa, date) && Cond::eq(acfio::kItem, item));
     if (!m->isOpen())
-        return Query(DataDatabase().get(), QStringLiteral("ACFIO"))
-            .where(Cond::eq(kForNo, account) && Cond::eq(kFioDa, date) && Cond::eq(kItem, item))
+        return Query(DataDatabase().get(), acfio::kTable)
+            .where(Cond::eq(acfio::kForNo, account) && Cond::eq(acfio::kFioDa, date) && Cond::eq(acfio::kItem, item))
             .exists();
     m->first();
     return m->hasRecord();
@@ -519,7 +515,7 @@ void ForexChargesEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
     if (state == StEdit || state == StNew)
-        Q_EMIT focusRequested(QStringLiteral("DSC_AMT"));
+        Q_EMIT focusRequested(acfio::kDscAmt);
     closeAfterEdit(*this, state, m_editing, m_saved);
 }
 
@@ -529,7 +525,7 @@ void ForexChargesEntryController::WriteRecord(int kind)
     m_saved = true;
 }
 
-bool ForexChargesEntryController::PickAccount() { return IsEditing() && pickInto(*this, kSbj1102); }
+bool ForexChargesEntryController::PickAccount() { return IsEditing() && pickInto(*this, acfio::kSbj1102); }
 
 bool ForexChargesEntryController::CanDoAction(int action)
 {
@@ -541,22 +537,23 @@ bool ForexChargesEntryController::CanDoAction(int action)
 void ForexChargesEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
-    struct Pair { const char* amount; const char* reason; };
-    static const Pair pairs[] = {{"DSC_AMT", "DSCREASON"}, {"BNK_AMT", "BNKREASON"}, {"NT_AMT", "NTREASON"}};
+    struct Pair { const QString& amount; const QString& reason; };
+    const Pair pairs[] = {{acfio::kDscAmt, acfio::kDscreason}, {acfio::kBnkAmt, acfio::kBnkreason},
+                          {acfio::kNtAmt, acfio::kNtreason}};
     for (const Pair& p : pairs) {
-        if (name != QLatin1String(p.amount))
+        if (name != p.amount)
             continue;
         const double v = ParseAmountText(text, AmountDecimals);
         field.setValue(v);
         Table& b = Buffer();
-        const QString reason = QString::fromLatin1(p.reason);
+        const QString& reason = p.reason;
         if (v != 0 && b.field(reason).asString().trimmed().isEmpty()) {
             const QString fee = QStringLiteral("手续费");
-            b.setValue(reason, name == QLatin1String("NT_AMT")
+            b.setValue(reason, name == acfio::kNtAmt
                                    ? fee
                                    : QStringLiteral("%1  %2 *%3")
                                          .arg(fee, PadLeft(QString::asprintf("%.2f", v), 10),
-                                              PadLeft(QString::asprintf("%.4f", b.field(kRate).asFloat()), 8)));
+                                              PadLeft(QString::asprintf("%.4f", b.field(acfio::kRate).asFloat()), 8)));
         }
         return;
     }
@@ -571,21 +568,22 @@ ForexLineEntryController::ForexLineEntryController(const ForexRegisterRow& row, 
     // A row taken from the vouchers has no key for lines yet.
     if (m_row.r1No.isEmpty() && m_row.date.isValid()) {
         m_row.r1No = NewUniqueKey();
-        Update(DataDatabase().get(), QStringLiteral("ACFIO"))
-            .set(kR1No, m_row.r1No)
-            .where(Cond::eq(kForNo, m_row.account) && Cond::eq(kFioDa, m_row.date) && Cond::eq(kItem, m_row.item))
+        Update(DataDatabase().get(), acfio::kTable)
+            .set(acfio::kR1No, m_row.r1No)
+            .where(Cond::eq(acfio::kForNo, m_row.account) && Cond::eq(acfio::kFioDa, m_row.date)
+                   && Cond::eq(acfio::kItem, m_row.item))
             .exec();
     }
-    SetMasterDataSet(labelled(m_payment ? QStringLiteral("ACFIM") : QStringLiteral("ACFII"),
-                              {{kSbjNo, QStringLiteral("会计科目")},
-                               {QStringLiteral("SBJ_AB"), m_payment ? QStringLiteral("厂商简称") : QStringLiteral("客户简称")},
-                               {QStringLiteral("LC_NO"), QStringLiteral("主识别码")},
-                               {QStringLiteral("US_AMT"), QStringLiteral("外币金额")},
-                               {kRate, QStringLiteral("原始汇率")},
-                               {QStringLiteral("JRAMT"), QStringLiteral("本币金额")},
-                               {QStringLiteral("DSP_NAME"), QStringLiteral("凭证摘要")},
-                               {QStringLiteral("USERNAME"), QStringLiteral("原建档者")}}));
-    MasterDataSet()->setFilter(Cond::eq(kR1No, m_row.r1No));
+    SetMasterDataSet(labelled(m_payment ? acfim::kTable : acfii::kTable,
+                              {{acfii::kSbjNo, QStringLiteral("会计科目")},
+                               {acfii::kSbjAb, m_payment ? QStringLiteral("厂商简称") : QStringLiteral("客户简称")},
+                               {acfii::kLcNo, QStringLiteral("主识别码")},
+                               {acfii::kUsAmt, QStringLiteral("外币金额")},
+                               {acfii::kRate, QStringLiteral("原始汇率")},
+                               {acfii::kJramt, QStringLiteral("本币金额")},
+                               {acfii::kDspName, QStringLiteral("凭证摘要")},
+                               {acfii::kUsername, QStringLiteral("原建档者")}}));
+    MasterDataSet()->setFilter(Cond::eq(acfii::kR1No, m_row.r1No));
     SetBaseCaption(TitleFor(m_row));
     SetTextFieldList = QStringLiteral("SBJ_NO;RATE");
     Modal = true;
@@ -605,7 +603,11 @@ void ForexLineEntryController::Create()
 
 int ForexLineEntryController::LineCount()
 {
-    return Query(DataDatabase().get(), MasterDataSet()->tableName()).where(Cond::eq(kR1No, m_row.r1No)).count().scalar().toInt();
+    return Query(DataDatabase().get(), MasterDataSet()->tableName())
+        .where(Cond::eq(acfii::kR1No, m_row.r1No))
+        .count()
+        .scalar()
+        .toInt();
 }
 
 int ForexLineEntryController::CurrentLine()
@@ -634,49 +636,48 @@ bool ForexLineEntryController::CanDoAction(int action)
 void ForexLineEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, kSbjNo, kSbjNo);
+    RequestFocusFor(state, acfii::kSbjNo, acfii::kSbjNo);
 }
 
 void ForexLineEntryController::PrepareNew()
 {
     PickingEntryController::PrepareNew();
-    Buffer().setValue(kR1No, m_row.r1No);
-    Buffer().setValue(kForNo, m_row.account);
+    Buffer().setValue(acfii::kR1No, m_row.r1No);
+    Buffer().setValue(acfii::kForNo, m_row.account);
 }
 
 void ForexLineEntryController::WriteRecord(int kind)
 {
     if (kind == WkAppend)
-        setBufferValue(Buffer(), kItem, NextNumberFloat(MasterDataSet(), kR1No, kItem, m_row.r1No));
+        setBufferValue(Buffer(), acfii::kItem, NextNumberFloat(MasterDataSet(), acfii::kR1No, acfii::kItem, m_row.r1No));
     PickingEntryController::WriteRecord(kind);
 }
 
 void ForexLineEntryController::composeDescription()
 {
     Table& b = Buffer();
-    if (!b.field(QStringLiteral("DSP_NAME")).asString().trimmed().isEmpty())
+    if (!b.field(acfii::kDspName).asString().trimmed().isEmpty())
         return;
-    const QString account = b.field(kSbjNo).asString().trimmed();
-    const ResultSet par = Query(DataDatabase().get(), QStringLiteral("ACCPAR"))
-                              .select({QStringLiteral("SBJ_1144"), QStringLiteral("SBJ_2143")})
+    const QString account = b.field(acfii::kSbjNo).asString().trimmed();
+    const ResultSet par = Query(DataDatabase().get(), accpar::kTable)
+                              .select({accpar::kSbj1144, accpar::kSbj2143})
                               .limit(1)
                               .exec();
     const bool arAp = !par.isEmpty() && !account.isEmpty()
-        && (par.text(0, QStringLiteral("SBJ_1144")).trimmed() == account
-            || par.text(0, QStringLiteral("SBJ_2143")).trimmed() == account);
+        && (par.text(0, accpar::kSbj1144).trimmed() == account || par.text(0, accpar::kSbj2143).trimmed() == account);
     QString text;
     if (arAp)
-        text = DbcsPadRight(b.field(QStringLiteral("SBJ_AB")).asString(), b.field(QStringLiteral("SBJ_AB")).size());
-    text += DbcsPadRight(b.field(QStringLiteral("LC_NO")).asString(), b.field(QStringLiteral("LC_NO")).size());
-    text += PadLeft(QString::asprintf("%.*f", AmountDecimals, b.field(QStringLiteral("US_AMT")).asFloat()), 11);
-    text += PadLeft(QString::asprintf("%.4f", b.field(kRate).asFloat()), 8);
-    b.setValue(QStringLiteral("DSP_NAME"), DbcsLeft(text, b.field(QStringLiteral("DSP_NAME")).size()));
+        text = DbcsPadRight(b.field(acfii::kSbjAb).asString(), b.field(acfii::kSbjAb).size());
+    text += DbcsPadRight(b.field(acfii::kLcNo).asString(), b.field(acfii::kLcNo).size());
+    text += PadLeft(QString::asprintf("%.*f", AmountDecimals, b.field(acfii::kUsAmt).asFloat()), 11);
+    text += PadLeft(QString::asprintf("%.4f", b.field(acfii::kRate).asFloat()), 8);
+    b.setValue(acfii::kDspName, DbcsLeft(text, b.field(acfii::kDspName).size()));
 }
 
 void ForexLineEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
-    if (name == kSbjNo) {
+    if (name == acfii::kSbjNo) {
         const QString value = text.trimmed();
         field.setValue(value);
         if (value.size() < 4 || !isLeafAccount(value)) {
@@ -685,33 +686,33 @@ void ForexLineEntryController::SetFieldText(Field& field, const QString& text)
                 ErrorFocus(name);
             field.setValue(*chosen);
         }
-    } else if (name == kRate) {
+    } else if (name == acfii::kRate) {
         const double rate = ParseAmountText(text, RateDecimals);
         field.setValue(rate);
         Table& b = Buffer();
-        b.setValue(QStringLiteral("JRAMT"),
-                   RoundAmount(AmountDecimals, b.field(QStringLiteral("US_AMT")).asFloat() * rate));
+        b.setValue(acfii::kJramt,
+                   RoundAmount(AmountDecimals, b.field(acfii::kUsAmt).asFloat() * rate));
         composeDescription();
     } else {
         PickingEntryController::SetFieldText(field, text);
     }
 }
 
-bool ForexLineEntryController::PickAccount() { return IsEditing() && pickInto(*this, kSbjNo); }
+bool ForexLineEntryController::PickAccount() { return IsEditing() && pickInto(*this, acfii::kSbjNo); }
 
 bool ForexLineEntryController::PickPartner()
 {
     if (!IsEditing())
         return false;
     Table& b = Buffer();
-    const QString table = m_payment ? QStringLiteral("IVVDR") : QStringLiteral("IVCUS");
-    const QString abField = m_payment ? QStringLiteral("VDR_AB") : QStringLiteral("CUS_AB");
-    const QString noField = m_payment ? QStringLiteral("VDR_NO") : QStringLiteral("CUS_NO");
-    const auto chosen = PickByTable(table, b.field(QStringLiteral("SBJ_AB")).asString().trimmed(), true);
+    const QString table = m_payment ? ivvdr::kTable : ivcus::kTable;
+    const QString abField = m_payment ? ivvdr::kVdrAb : ivcus::kCusAb;
+    const QString noField = m_payment ? ivvdr::kVdrNo : ivcus::kCusNo;
+    const auto chosen = PickByTable(table, b.field(acfii::kSbjAb).asString().trimmed(), true);
     if (!chosen)
         return false;
     const QString ab = Query(DataDatabase().get(), table).select({abField}).where(Cond::eq(noField, *chosen)).scalar().toString();
-    setBufferValue(b, QStringLiteral("SBJ_AB"), ab.trimmed());
+    setBufferValue(b, acfii::kSbjAb, ab.trimmed());
     return true;
 }
 
@@ -720,15 +721,15 @@ bool ForexLineEntryController::PickOpenItem()
     if (!IsEditing())
         return false;
     Table& b = Buffer();
-    const QString account = b.field(kSbjNo).asString().trimmed();
-    const ResultSet par = Query(DataDatabase().get(), QStringLiteral("ACCPAR"))
-                              .select({QStringLiteral("SBJ_1144"), QStringLiteral("SBJ_2143")})
+    const QString account = b.field(acfii::kSbjNo).asString().trimmed();
+    const ResultSet par = Query(DataDatabase().get(), accpar::kTable)
+                              .select({accpar::kSbj1144, accpar::kSbj2143})
                               .limit(1)
                               .exec();
-    const QString ar = par.isEmpty() ? QString() : par.text(0, QStringLiteral("SBJ_1144")).trimmed();
-    const QString ap = par.isEmpty() ? QString() : par.text(0, QStringLiteral("SBJ_2143")).trimmed();
+    const QString ar = par.isEmpty() ? QString() : par.text(0, accpar::kSbj1144).trimmed();
+    const QString ap = par.isEmpty() ? QString() : par.text(0, accpar::kSbj2143).trimmed();
     if (!account.isEmpty() && (account == ar || account == ap)) {
-        const QString partner = b.field(QStringLiteral("SBJ_AB")).asString().trimmed();
+        const QString partner = b.field(acfii::kSbjAb).asString().trimmed();
         TablePtr bills = BuildOpenBillTable(account.left(4), partner, account == ar);
         if (!bills || bills->isEmpty()) {
             ShowMsg(QStringLiteral("%1 无任何未冲帐帐单!").arg(partner), 2);
@@ -737,27 +738,27 @@ bool ForexLineEntryController::PickOpenItem()
         LookupRequest r;
         r.dataset = bills.get();
         r.tableName = bills->tableName();
-        r.keyField = QStringLiteral("CSH_NO");
+        r.keyField = t_rp::kCshNo;
         r.columns = QStringLiteral("JRN_NO;CSH_NO;JRAMT;DUE_DA");
         r.captions = QStringLiteral("凭证号码;冲帐单;对帐金额;摘要");
         r.title = QStringLiteral("选择冲帐单据");
         r.label = QStringLiteral("冲帐单");
-        r.text = b.field(QStringLiteral("LC_NO")).asString().trimmed();
+        r.text = b.field(acfii::kLcNo).asString().trimmed();
         const auto chosen = Pick(r);
-        if (!chosen || !bills->locate(QStringLiteral("CSH_NO"), *chosen))
+        if (!chosen || !bills->locate(t_rp::kCshNo, *chosen))
             return false;
         QString dsp;
-        for (const char* f : {"SBJ_AB", "CSH_NO", "R16"}) {
-            Field bf = bills->findField(QString::fromLatin1(f));
+        for (const QString& f : {t_rp::kSbjAb, t_rp::kCshNo, t_rp::kR16}) {
+            Field bf = bills->findField(f);
             if (bf)
                 dsp += DbcsPadRight(bf.asString(), bf.size());
         }
-        setBufferValue(b, QStringLiteral("LC_NO"), *chosen);
-        b.setValue(QStringLiteral("DSP_NAME"), DbcsLeft(dsp, b.field(QStringLiteral("DSP_NAME")).size()));
+        setBufferValue(b, acfii::kLcNo, *chosen);
+        b.setValue(acfii::kDspName, DbcsLeft(dsp, b.field(acfii::kDspName).size()));
         return true;
     }
-    const ResultSet def = Query(DataDatabase().get(), QStringLiteral("ACC12")).where(Cond::eq(kSbjNo, account)).exec();
-    const int width1 = def.isEmpty() ? 0 : int(def.number(0, QStringLiteral("ID1_NO")));
+    const ResultSet def = Query(DataDatabase().get(), acc12::kTable).where(Cond::eq(acc12::kSbjNo, account)).exec();
+    const int width1 = def.isEmpty() ? 0 : int(def.number(0, acc12::kId1No));
     if (width1 <= 0) {
         ShowMsg(QStringLiteral("错误: 非管制科目!"), 2);
         return false;
@@ -775,8 +776,8 @@ bool ForexLineEntryController::PickOpenItem()
         ShowMsg(QStringLiteral("%1 无任何未冲帐帐单!").arg(FormatAccountNo(account)), 2);
         return false;
     }
-    const auto caption = [&](const char* name, const char* width) {
-        return DbcsPadRight(def.text(0, QString::fromLatin1(name)).trimmed(), int(def.number(0, QString::fromLatin1(width))));
+    const auto caption = [&](const QString& name, const QString& width) {
+        return DbcsPadRight(def.text(0, name).trimmed(), int(def.number(0, width)));
     };
     LookupRequest r;
     r.dataset = items.get();
@@ -784,16 +785,17 @@ bool ForexLineEntryController::PickOpenItem()
     r.keyField = QStringLiteral("ID1_NOS");
     r.columns = QStringLiteral("JRN_NO;DSP_NAME;JRAMT");
     r.captions = QStringLiteral("凭证号码;%1;对帐金额")
-                     .arg(caption("ID1_NAME", "ID1_NO") + caption("ID2_NAME", "ID2_NO") + caption("ID3_NAME", "ID3_NO"));
+                     .arg(caption(acc12::kId1Name, acc12::kId1No) + caption(acc12::kId2Name, acc12::kId2No)
+                          + caption(acc12::kId3Name, acc12::kId3No));
     r.title = QStringLiteral("选择管制对帐");
-    r.label = def.text(0, QStringLiteral("ID1_NAME")).trimmed();
-    r.text = b.field(QStringLiteral("LC_NO")).asString().trimmed();
+    r.label = def.text(0, acc12::kId1Name).trimmed();
+    r.text = b.field(acfii::kLcNo).asString().trimmed();
     const auto chosen = Pick(r);
     if (!chosen || !items->locate(QStringLiteral("ID1_NOS"), *chosen))
         return false;
-    setBufferValue(b, QStringLiteral("LC_NO"), *chosen);
-    b.setValue(QStringLiteral("DSP_NAME"), items->field(QStringLiteral("DSP_NAME")).asString());
-    b.setValue(QStringLiteral("JRAMT"), RoundAmount(AmountDecimals, std::abs(items->field(QStringLiteral("JRAMT")).asFloat())));
+    setBufferValue(b, acfii::kLcNo, *chosen);
+    b.setValue(acfii::kDspName, items->field(QStringLiteral("DSP_NAME")).asString());
+    b.setValue(acfii::kJramt, RoundAmount(AmountDecimals, std::abs(items->field(QStringLiteral("JRAMT")).asFloat())));
     return true;
 }
 
@@ -813,10 +815,10 @@ QString ForexLineEntryController::Generate()
 
 TransferAccountsController::TransferAccountsController(QObject* parent) : PickingEntryController(parent)
 {
-    SetMasterDataSet(labelled(QStringLiteral("QE7PAR"), {{QStringLiteral("SBJ_7102"), QStringLiteral("兑换收入科目")},
-                                                         {QStringLiteral("SBJ_7302"), QStringLiteral("兑换损失科目")},
-                                                         {QStringLiteral("SBJ_6149"), QStringLiteral("手 续 费科目")},
-                                                         {QStringLiteral("USERNAME"), QStringLiteral("原建档者")}}));
+    SetMasterDataSet(labelled(qe7par::kTable, {{qe7par::kSbj7102, QStringLiteral("兑换收入科目")},
+                                               {qe7par::kSbj7302, QStringLiteral("兑换损失科目")},
+                                               {qe7par::kSbj6149, QStringLiteral("手 续 费科目")},
+                                               {qe7par::kUsername, QStringLiteral("原建档者")}}));
     SetBaseCaption(QStringLiteral("外币传输科目设定"));
     SetTextFieldList = QStringLiteral("SBJ_7102;SBJ_7302;SBJ_6149");
     Modal = true;

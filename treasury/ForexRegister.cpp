@@ -1,5 +1,8 @@
 #include "treasury/ForexRegister.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
@@ -13,13 +16,6 @@
 namespace qw {
 
 namespace {
-
-const QString kRegister = QStringLiteral("ACFIO");
-const QString kAccounts = QStringLiteral("ACFOR");
-const QString kForNo = QStringLiteral("FOR_NO");
-const QString kFioDa = QStringLiteral("FIO_DA");
-const QString kItem = QStringLiteral("ITEM");
-const QString kERate = QStringLiteral("E_RATE");
 
 double r8(double x) { return RoundAmount(8, x); }
 
@@ -62,15 +58,15 @@ void ComputeMovingAverage(const ForexOpening& opening, std::vector<ForexMovement
 ForexOpening ReadForexOpening(const QString& account)
 {
     ForexOpening o;
-    const ResultSet rs = Query(DataDatabase().get(), kAccounts)
-                             .select({QStringLiteral("AMT"), QStringLiteral("RATE")})
-                             .where(Cond::eq(kForNo, account))
+    const ResultSet rs = Query(DataDatabase().get(), acfor::kTable)
+                             .select({acfor::kAmt, acfor::kRate})
+                             .where(Cond::eq(acfor::kForNo, account))
                              .exec();
     if (rs.isEmpty())
         return o;
     o.found = true;
-    o.amount = rs.number(0, QStringLiteral("AMT"));
-    o.rate = rs.number(0, QStringLiteral("RATE"));
+    o.amount = rs.number(0, acfor::kAmt);
+    o.rate = rs.number(0, acfor::kRate);
     return o;
 }
 
@@ -78,12 +74,11 @@ std::vector<ForexMovement> ForexAccountMovements(const QString& account)
 {
     std::vector<ForexMovement> rows;
     int n = 0;
-    Query(DataDatabase().get(), kRegister)
-        .select({kFioDa, kItem, QStringLiteral("O_AMT"), QStringLiteral("I_AMT"), QStringLiteral("RATE"),
-                 QStringLiteral("REMARK"), kERate})
-        .where(Cond::eq(kForNo, account))
-        .orderBy(kFioDa)
-        .orderBy(kItem)
+    Query(DataDatabase().get(), acfio::kTable)
+        .select({acfio::kFioDa, acfio::kItem, acfio::kOAmt, acfio::kIAmt, acfio::kRate, acfio::kRemark, acfio::kERate})
+        .where(Cond::eq(acfio::kForNo, account))
+        .orderBy(acfio::kFioDa)
+        .orderBy(acfio::kItem)
         .forEach([&](const QVariantList& v) {
             ForexMovement m;
             m.date = v[0].toDate();
@@ -114,9 +109,9 @@ int UpdateMovingAverage(const QString& account)
         const double value = RoundAmount(6, r.avgRate);
         if (RoundAmount(6, r.storedAvgRate) == value)
             continue;
-        Update(d, kRegister)
-            .set(kERate, value)
-            .where(Cond::eq(kForNo, account) && Cond::eq(kFioDa, r.date) && Cond::eq(kItem, r.item))
+        Update(d, acfio::kTable)
+            .set(acfio::kERate, value)
+            .where(Cond::eq(acfio::kForNo, account) && Cond::eq(acfio::kFioDa, r.date) && Cond::eq(acfio::kItem, r.item))
             .exec();
         ++count;
     }
@@ -140,26 +135,30 @@ int RunMovingAverageUpdate(const QString& account)
 int ExtractForexLines()
 {
     auto d = DataDatabase().get();
-    const ResultSet accounts = Query(d, kAccounts)
-                                   .select({kForNo, QStringLiteral("SBJ_1102")})
-                                   .orderBy(kForNo)
+    const ResultSet accounts = Query(d, acfor::kTable)
+                                   .select({acfor::kForNo, acfor::kSbj1102})
+                                   .orderBy(acfor::kForNo)
                                    .exec();
     int extracted = 0;
     for (int a = 0; a < accounts.size(); ++a) {
-        const QString account = accounts.text(a, kForNo).trimmed();
-        const QString chart = accounts.text(a, QStringLiteral("SBJ_1102")).trimmed();
+        const QString account = accounts.text(a, acfor::kForNo).trimmed();
+        const QString chart = accounts.text(a, acfor::kSbj1102).trimmed();
         if (chart.isEmpty())
             continue;
-        const QString name = Query(d, QStringLiteral("ACSBJ"))
-                                 .select({QStringLiteral("SBJ_NAME")})
-                                 .where(Cond::eq(QStringLiteral("SBJ_NO"), chart))
+        const QString name = Query(d, acsbj::kTable)
+                                 .select({acsbj::kSbjName})
+                                 .where(Cond::eq(acsbj::kSbjNo, chart))
                                  .scalar()
                                  .toString()
                                  .trimmed();
         StepProgress(QStringLiteral("%1 撷取中..., 请稍待.").arg(name));
         // Numbered after the account's highest ITEM, which typed rows use
         // too: a number taken on another date would clash with the key.
-        double h = Query(d, kRegister).max(kItem, QStringLiteral("H")).where(Cond::eq(kForNo, account)).scalar().toDouble();
+        double h = Query(d, acfio::kTable)
+                       .max(acfio::kItem, QStringLiteral("H"))
+                       .where(Cond::eq(acfio::kForNo, account))
+                       .scalar()
+                       .toDouble();
 
         struct Line {
             QString jrnNo;
@@ -169,14 +168,13 @@ int ExtractForexLines()
             QString dsp;
         };
         std::vector<Line> lines;
-        Query(d, QStringLiteral("ACJRM"))
-            .select({QStringLiteral("JRN_NO"), kItem, QStringLiteral("JRN_DA"), QStringLiteral("JRAMT"),
-                     QStringLiteral("FOR_AMT"), QStringLiteral("RATE"), QStringLiteral("DSP_NAME"),
-                     QStringLiteral("TO_FOR")})
-            .where(Cond::eq(QStringLiteral("SBJ_NO"), chart).noCase())
-            .orderBy(QStringLiteral("JRN_DA"))
-            .orderBy(QStringLiteral("JRN_NO"))
-            .orderBy(kItem)
+        Query(d, acjrm::kTable)
+            .select({acjrm::kJrnNo, acjrm::kItem, acjrm::kJrnDa, acjrm::kJramt, acjrm::kForAmt, acjrm::kRate,
+                     acjrm::kDspName, acjrm::kToFor})
+            .where(Cond::eq(acjrm::kSbjNo, chart).noCase())
+            .orderBy(acjrm::kJrnDa)
+            .orderBy(acjrm::kJrnNo)
+            .orderBy(acjrm::kItem)
             .forEach([&](const QVariantList& v) {
                 if (v[7].toBool() || RoundAmount(AmountDecimals, v[3].toDouble()) == 0)
                     return;
@@ -194,27 +192,27 @@ int ExtractForexLines()
             for (size_t i = start; i < end; ++i) {
                 const Line& l = lines[i];
                 // Another workstation may have taken the line meanwhile.
-                const int marked = Update(d, QStringLiteral("ACJRM"))
-                                       .set(QStringLiteral("TO_FOR"), true)
-                                       .where(Cond::eq(QStringLiteral("JRN_NO"), l.jrnNo) && Cond::eq(kItem, l.item)
-                                              && Cond::eq(QStringLiteral("TO_FOR"), false))
+                const int marked = Update(d, acjrm::kTable)
+                                       .set(acjrm::kToFor, true)
+                                       .where(Cond::eq(acjrm::kJrnNo, l.jrnNo) && Cond::eq(acjrm::kItem, l.item)
+                                              && Cond::eq(acjrm::kToFor, false))
                                        .exec();
                 if (marked != 1)
                     continue;
                 const double amount = RoundAmount(AmountDecimals, l.amount);
                 const double foreign = std::abs(l.foreign);
-                InsertRow(d, kRegister,
-                          {{kForNo, account},
-                           {kFioDa, l.date},
-                           {kItem, ++h},
-                           {QStringLiteral("O_AMT"), amount < 0 ? foreign : 0.0},
-                           {QStringLiteral("I_AMT"), amount > 0 ? foreign : 0.0},
-                           {QStringLiteral("RATE"), l.rate},
-                           {QStringLiteral("REMARK"), l.dsp},
-                           {QStringLiteral("SBJ_1102"), chart},
-                           {QStringLiteral("NT_1102"), chart},
-                           {QStringLiteral("ACCPOS"), true},
-                           {QStringLiteral("USERNAME"), CurrentUserName}});
+                InsertRow(d, acfio::kTable,
+                          {{acfio::kForNo, account},
+                           {acfio::kFioDa, l.date},
+                           {acfio::kItem, ++h},
+                           {acfio::kOAmt, amount < 0 ? foreign : 0.0},
+                           {acfio::kIAmt, amount > 0 ? foreign : 0.0},
+                           {acfio::kRate, l.rate},
+                           {acfio::kRemark, l.dsp},
+                           {acfio::kSbj1102, chart},
+                           {acfio::kNt1102, chart},
+                           {acfio::kAccpos, true},
+                           {acfio::kUsername, CurrentUserName}});
                 ++done;
             }
             tx.commit();
@@ -245,10 +243,8 @@ bool ForexRowHasLines(const QString& r1No)
 {
     if (r1No.trimmed().isEmpty())
         return false;
-    for (const char* t : {"ACFII", "ACFIM"})
-        if (Query(DataDatabase().get(), QString::fromLatin1(t)).where(Cond::eq(QStringLiteral("R1_NO"), r1No)).exists())
-            return true;
-    return false;
+    return Query(DataDatabase().get(), acfii::kTable).where(Cond::eq(acfii::kR1No, r1No)).exists()
+        || Query(DataDatabase().get(), acfim::kTable).where(Cond::eq(acfim::kR1No, r1No)).exists();
 }
 
 } // namespace qw

@@ -1,5 +1,8 @@
 #include "treasury/ForexVouchers.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
@@ -102,30 +105,30 @@ bool ForexRegisterRow::isPayment() const { return RoundAmount(AmountDecimals, ou
 ForexRegisterRow ForexRegisterRow::read(const QString& account, const QDate& date, double item)
 {
     ForexRegisterRow r;
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACFIO"))
-                             .where(Cond::eq(QStringLiteral("FOR_NO"), account) && Cond::eq(QStringLiteral("FIO_DA"), date)
-                                    && Cond::eq(QStringLiteral("ITEM"), item))
+    const ResultSet rs = Query(DataDatabase().get(), acfio::kTable)
+                             .where(Cond::eq(acfio::kForNo, account) && Cond::eq(acfio::kFioDa, date)
+                                    && Cond::eq(acfio::kItem, item))
                              .exec();
     if (rs.isEmpty())
         return r;
-    const auto n = [&](const char* f) { return rs.number(0, QString::fromLatin1(f)); };
-    const auto t = [&](const char* f) { return rs.text(0, QString::fromLatin1(f)).trimmed(); };
-    r.account = t("FOR_NO");
-    r.date = rs.value(0, QStringLiteral("FIO_DA")).toDate();
-    r.item = n("ITEM");
-    r.out = n("O_AMT");
-    r.in = n("I_AMT");
-    r.rate = n("RATE");
-    r.avgRate = n("E_RATE");
-    r.allowance = n("DSC_AMT");
-    r.deduction = n("BNK_AMT");
-    r.charge = n("NT_AMT");
-    r.allowanceText = t("DSCREASON");
-    r.deductionText = t("BNKREASON");
-    r.chargeText = t("NTREASON");
-    r.chargeBank = t("SBJ_1102");
-    r.r1No = t("R1_NO");
-    r.posted = rs.value(0, QStringLiteral("ACCPOS")).toBool();
+    const auto n = [&](const QString& f) { return rs.number(0, f); };
+    const auto t = [&](const QString& f) { return rs.text(0, f).trimmed(); };
+    r.account = t(acfio::kForNo);
+    r.date = rs.value(0, acfio::kFioDa).toDate();
+    r.item = n(acfio::kItem);
+    r.out = n(acfio::kOAmt);
+    r.in = n(acfio::kIAmt);
+    r.rate = n(acfio::kRate);
+    r.avgRate = n(acfio::kERate);
+    r.allowance = n(acfio::kDscAmt);
+    r.deduction = n(acfio::kBnkAmt);
+    r.charge = n(acfio::kNtAmt);
+    r.allowanceText = t(acfio::kDscreason);
+    r.deductionText = t(acfio::kBnkreason);
+    r.chargeText = t(acfio::kNtreason);
+    r.chargeBank = t(acfio::kSbj1102);
+    r.r1No = t(acfio::kR1No);
+    r.posted = rs.value(0, acfio::kAccpos).toBool();
     return r;
 }
 
@@ -134,19 +137,19 @@ std::vector<ForexLine> ReadForexLines(bool payment, const QString& r1No)
     std::vector<ForexLine> out;
     if (r1No.isEmpty())
         return out;
-    const ResultSet rs = Query(DataDatabase().get(), payment ? QStringLiteral("ACFIM") : QStringLiteral("ACFII"))
-                             .where(Cond::eq(QStringLiteral("R1_NO"), r1No))
-                             .orderBy(QStringLiteral("ITEM"))
+    const ResultSet rs = Query(DataDatabase().get(), payment ? acfim::kTable : acfii::kTable)
+                             .where(Cond::eq(acfii::kR1No, r1No))
+                             .orderBy(acfii::kItem)
                              .exec();
     for (int i = 0; i < rs.size(); ++i) {
         ForexLine l;
-        l.account = rs.text(i, QStringLiteral("SBJ_NO")).trimmed();
-        l.partner = rs.text(i, QStringLiteral("SBJ_AB"));
-        l.lcNo = rs.text(i, QStringLiteral("LC_NO"));
-        l.foreign = rs.number(i, QStringLiteral("US_AMT"));
-        l.rate = rs.number(i, QStringLiteral("RATE"));
-        l.amount = rs.number(i, QStringLiteral("JRAMT"));
-        l.description = rs.text(i, QStringLiteral("DSP_NAME"));
+        l.account = rs.text(i, acfii::kSbjNo).trimmed();
+        l.partner = rs.text(i, acfii::kSbjAb);
+        l.lcNo = rs.text(i, acfii::kLcNo);
+        l.foreign = rs.number(i, acfii::kUsAmt);
+        l.rate = rs.number(i, acfii::kRate);
+        l.amount = rs.number(i, acfii::kJramt);
+        l.description = rs.text(i, acfii::kDspName);
         out.push_back(l);
     }
     return out;
@@ -155,13 +158,13 @@ std::vector<ForexLine> ReadForexLines(bool payment, const QString& r1No)
 ForexVoucherAccounts ForexVoucherAccounts::read(const QString& account)
 {
     ForexVoucherAccounts a;
-    a.gain = paramAccount(QStringLiteral("QE7PAR"), QStringLiteral("SBJ_7102"));
-    a.loss = paramAccount(QStringLiteral("QE7PAR"), QStringLiteral("SBJ_7302"));
-    a.charges = paramAccount(QStringLiteral("QE7PAR"), QStringLiteral("SBJ_6149"));
-    a.interest = paramAccount(QStringLiteral("ACCPAR"), QStringLiteral("SBJ_7301"));
-    a.bank = Query(DataDatabase().get(), QStringLiteral("ACFOR"))
-                 .select({QStringLiteral("SBJ_1102")})
-                 .where(Cond::eq(QStringLiteral("FOR_NO"), account))
+    a.gain = paramAccount(qe7par::kTable, qe7par::kSbj7102);
+    a.loss = paramAccount(qe7par::kTable, qe7par::kSbj7302);
+    a.charges = paramAccount(qe7par::kTable, qe7par::kSbj6149);
+    a.interest = paramAccount(accpar::kTable, accpar::kSbj7301);
+    a.bank = Query(DataDatabase().get(), acfor::kTable)
+                 .select({acfor::kSbj1102})
+                 .where(Cond::eq(acfor::kForNo, account))
                  .scalar()
                  .toString()
                  .trimmed();
@@ -213,9 +216,9 @@ std::vector<StagedForexLine> ComposePaymentVoucher(const ForexRegisterRow& row, 
     if (RoundAmount(2, row.out) != s) {
         QString text;
         if (!lines.empty()) {
-            const int n = Query(DataDatabase().get(), QStringLiteral("ACC12"))
-                              .select({QStringLiteral("ID1_NO")})
-                              .where(Cond::eq(QStringLiteral("SBJ_NO"), lines.front().account))
+            const int n = Query(DataDatabase().get(), acc12::kTable)
+                              .select({acc12::kId1No})
+                              .where(Cond::eq(acc12::kSbjNo, lines.front().account))
                               .scalar()
                               .toInt();
             if (n > 0)
@@ -273,10 +276,10 @@ QString WriteStagedForexVoucher(const ForexRegisterRow& row, const std::vector<S
         v.lines.push_back(s);
     }
     return WriteStagedVoucher(v, [&row](const std::shared_ptr<Database>& db, const QString&) {
-        Update(db, QStringLiteral("ACFIO"))
-            .set(QStringLiteral("ACCPOS"), true)
-            .where(Cond::eq(QStringLiteral("FOR_NO"), row.account) && Cond::eq(QStringLiteral("FIO_DA"), row.date)
-                   && Cond::eq(QStringLiteral("ITEM"), row.item))
+        Update(db, acfio::kTable)
+            .set(acfio::kAccpos, true)
+            .where(Cond::eq(acfio::kForNo, row.account) && Cond::eq(acfio::kFioDa, row.date)
+                   && Cond::eq(acfio::kItem, row.item))
             .exec();
     });
 }

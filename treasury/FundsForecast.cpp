@@ -1,5 +1,9 @@
 #include "treasury/FundsForecast.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
@@ -11,6 +15,7 @@
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
+#include "treasury/NoteKinds.h"
 #include "vouchers/ledger/BalanceQueries.h"
 #include "vouchers/ledger/LedgerSources.h"
 
@@ -21,10 +26,6 @@
 namespace qw {
 
 namespace {
-
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kSbjName = QStringLiteral("SBJ_NAME");
-
 
 std::shared_ptr<Database> openYear() { return DataDatabase().get(); }
 
@@ -41,9 +42,9 @@ std::shared_ptr<Database> yearWith(int year, const QString& table)
 // The name of the first account at or after the number.
 QString nearestName(const QString& account)
 {
-    const ResultSet rs = Query(openYear(), QStringLiteral("ACSBJ")).select({kSbjName})
-                             .where(Cond::ge(kSbjNo, account)).orderBy(kSbjNo).limit(1).exec();
-    return rs.isEmpty() ? QString() : rs.text(0, kSbjName);
+    const ResultSet rs = Query(openYear(), acsbj::kTable).select({acsbj::kSbjName})
+                             .where(Cond::ge(acsbj::kSbjNo, account)).orderBy(acsbj::kSbjNo).limit(1).exec();
+    return rs.isEmpty() ? QString() : rs.text(0, acsbj::kSbjName);
 }
 
 QString dateText(const QDate& d) { return FormatDateText(false, d); }
@@ -51,10 +52,10 @@ QString dateText(const QDate& d) { return FormatDateText(false, d); }
 void addBalances(QList<ForecastMovement>& out, const FundsForecastOptions& o)
 {
     const QString source = QStringLiteral("期末实际金额");
-    const ResultSet mains = Query(openYear(), QStringLiteral("ACPR1")).select({QStringLiteral("SBJ4_NO")})
-                                .orderBy(QStringLiteral("SBJ4_NO")).exec();
+    const ResultSet mains = Query(openYear(), acpr1::kTable).select({acpr1::kSbj4No})
+                                .orderBy(acpr1::kSbj4No).exec();
     for (int i = 0; i < mains.size(); ++i) {
-        const QString m = mains.text(i, QStringLiteral("SBJ4_NO")).trimmed();
+        const QString m = mains.text(i, acpr1::kSbj4No).trimmed();
         if (m.isEmpty())
             continue;
         if (o.kind != 2) {
@@ -62,31 +63,31 @@ void addBalances(QList<ForecastMovement>& out, const FundsForecastOptions& o)
                         FirstGroupBalanceAt(m, true, true, o.today)});
             continue;
         }
-        const ResultSet accts = Query(openYear(), QStringLiteral("ACSBJ")).select({kSbjNo, kSbjName})
-                                    .where(Cond::startsWith(kSbjNo, m)).orderBy(kSbjNo).exec();
+        const ResultSet accts = Query(openYear(), acsbj::kTable).select({acsbj::kSbjNo, acsbj::kSbjName})
+                                    .where(Cond::startsWith(acsbj::kSbjNo, m)).orderBy(acsbj::kSbjNo).exec();
         for (int a = 0; a < accts.size(); ++a) {
-            const QString no = accts.text(a, kSbjNo).trimmed();
+            const QString no = accts.text(a, acsbj::kSbjNo).trimmed();
             // Only accounts without sub-accounts: the next one does not continue the number.
-            if (a + 1 < accts.size() && accts.text(a + 1, kSbjNo).trimmed().startsWith(no))
+            if (a + 1 < accts.size() && accts.text(a + 1, acsbj::kSbjNo).trimmed().startsWith(no))
                 continue;
             const double b = GroupBalanceAt(no, true, true, QString(), o.today);
             if (RoundAmount(AmountDecimals, b) != 0)
-                out.append({dateText(o.today), o.today, source, accts.text(a, kSbjName), b});
+                out.append({dateText(o.today), o.today, source, accts.text(a, acsbj::kSbjName), b});
         }
     }
 }
 
 void addBudgets(QList<ForecastMovement>& out, const FundsForecastOptions& o)
 {
-    const ResultSet rows = Query(openYear(), QStringLiteral("ACPR2"))
-                               .select({kSbjNo, QStringLiteral("PR2_DA")}).orderBy(kSbjNo).exec();
+    const ResultSet rows = Query(openYear(), acpr2::kTable)
+                               .select({acpr2::kSbjNo, acpr2::kPr2Da}).orderBy(acpr2::kSbjNo).exec();
     for (int i = 0; i < rows.size(); ++i) {
-        const QString account = rows.text(i, kSbjNo).trimmed();
-        const int day = rows.value(i, QStringLiteral("PR2_DA")).toInt();
-        const ResultSet acct = Query(openYear(), QStringLiteral("ACSBJ")).select({kSbjName, QStringLiteral("IS_DEBIT")})
-                                   .where(Cond::eq(kSbjNo, account)).exec();
-        const QString name = acct.isEmpty() ? QString() : acct.text(0, kSbjName);
-        const bool debit = !acct.isEmpty() && acct.value(0, QStringLiteral("IS_DEBIT")).toBool();
+        const QString account = rows.text(i, acpr2::kSbjNo).trimmed();
+        const int day = rows.value(i, acpr2::kPr2Da).toInt();
+        const ResultSet acct = Query(openYear(), acsbj::kTable).select({acsbj::kSbjName, acsbj::kIsDebit})
+                                   .where(Cond::eq(acsbj::kSbjNo, account)).exec();
+        const QString name = acct.isEmpty() ? QString() : acct.text(0, acsbj::kSbjName);
+        const bool debit = !acct.isEmpty() && acct.value(0, acsbj::kIsDebit).toBool();
         for (QDate month(o.today.year(), o.today.month(), 1); o.end.isValid() && month <= o.end;
              month = month.addMonths(1)) {
             // A day the month lacks falls on its last day.
@@ -94,10 +95,10 @@ void addBudgets(QList<ForecastMovement>& out, const FundsForecastOptions& o)
             if (due < o.today || due > o.end)
                 continue;
             double b = 0;
-            if (auto db = yearWith(due.year(), QStringLiteral("ACBGM"))) {
-                b = Query(db, QStringLiteral("ACBGM"))
-                        .sum(QStringLiteral("BGR_AMT%1").arg(due.month(), 2, 10, QLatin1Char('0')), QStringLiteral("B"))
-                        .where(Cond::eq(kSbjNo, account)).scalar().toDouble();
+            if (auto db = yearWith(due.year(), acbgm::kTable)) {
+                b = Query(db, acbgm::kTable)
+                        .sum(acbgm::kBgrAmt[due.month()], QStringLiteral("B"))
+                        .where(Cond::eq(acbgm::kSbjNo, account)).scalar().toDouble();
             } else {
                 ShowMsg(QStringLiteral("%1 年预算档不存在").arg(CalendarYear(due.year())), 2);
             }
@@ -108,27 +109,27 @@ void addBudgets(QList<ForecastMovement>& out, const FundsForecastOptions& o)
 
 void addOneOffs(QList<ForecastMovement>& out, const FundsForecastOptions& o)
 {
-    const ResultSet rows = Query(openYear(), QStringLiteral("ACPR3"))
-                               .where(Cond::ge(QStringLiteral("PR3_DA"), o.today) && Cond::le(QStringLiteral("PR3_DA"), o.end))
-                               .orderBy(QStringLiteral("PR3_DA")).orderBy(QStringLiteral("ITEM")).exec();
+    const ResultSet rows = Query(openYear(), acpr3::kTable)
+                               .where(Cond::ge(acpr3::kPr3Da, o.today) && Cond::le(acpr3::kPr3Da, o.end))
+                               .orderBy(acpr3::kPr3Da).orderBy(acpr3::kItem).exec();
     for (int i = 0; i < rows.size(); ++i) {
-        const QDate d = rows.value(i, QStringLiteral("PR3_DA")).toDate();
-        out.append({dateText(d), d, QStringLiteral("不定期资金增减"), rows.text(i, QStringLiteral("DSP_NAME")),
-                    rows.number(i, QStringLiteral("JRAMT"))});
+        const QDate d = rows.value(i, acpr3::kPr3Da).toDate();
+        out.append({dateText(d), d, QStringLiteral("不定期资金增减"), rows.text(i, acpr3::kDspName),
+                    rows.number(i, acpr3::kJramt)});
     }
 }
 
 void addOpenItems(QList<ForecastMovement>& out, const FundsForecastOptions& o, bool receivable)
 {
-    const QString role = receivable ? QStringLiteral("SBJ_1144") : QStringLiteral("SBJ_2143");
-    const QString main = Query(openYear(), QStringLiteral("ACCPAR")).select({role}).scalar().toString().trimmed().left(4);
+    const QString role = receivable ? accpar::kSbj1144 : accpar::kSbj2143;
+    const QString main = Query(openYear(), accpar::kTable).select({role}).scalar().toString().trimmed().left(4);
     if (main.isEmpty())
         return;
-    TablePtr bills = NewTable(QStringLiteral("T_RP"), TempDatabase());
+    TablePtr bills = NewTable(t_rp::kTable, TempDatabase());
     StartOpenBillTables(*bills, true, receivable, QStringLiteral("ALLSBJAB"));
     int n = 0;
     const auto addLines = [&](int year) {
-        TablePtr lines = OpenTable(QStringLiteral("ACJRM"), QStringLiteral("ACJRM3"), year);
+        TablePtr lines = OpenTable(acjrm::kTable, QStringLiteral("ACJRM3"), year);
         lines->setRange({main}, {main});
         for (lines->first(); !lines->eof(); lines->next()) {
             StepProgress(QStringLiteral("结转中..., 第 %1 笔").arg(++n));
@@ -139,7 +140,7 @@ void addOpenItems(QList<ForecastMovement>& out, const FundsForecastOptions& o, b
     {
         Transaction tx(TempDatabase().get());
         addLines(0);
-        if (o.end.year() > CurrentYear && yearWith(o.end.year(), QStringLiteral("ACJRM")))
+        if (o.end.year() > CurrentYear && yearWith(o.end.year(), acjrm::kTable))
             addLines(o.end.year());
         tx.commit();
     }
@@ -153,31 +154,30 @@ void addOpenItems(QList<ForecastMovement>& out, const FundsForecastOptions& o, b
     };
     QList<Item> items;
     QString curAb, curCsh;
-    const ResultSet rs = Query(TempDatabase().get(), QStringLiteral("T_RP")).exec();
+    const ResultSet rs = Query(TempDatabase().get(), t_rp::kTable).exec();
     std::vector<int> order(size_t(rs.size()));
     std::iota(order.begin(), order.end(), 0);
     // Partner and bill, letter case ignored, then the order the items came in.
     std::stable_sort(order.begin(), order.end(), [&rs](int a, int b) {
-        const int c = QString::compare(rs.text(a, QStringLiteral("SBJ_AB")), rs.text(b, QStringLiteral("SBJ_AB")), Qt::CaseInsensitive);
+        const int c = QString::compare(rs.text(a, t_rp::kSbjAb), rs.text(b, t_rp::kSbjAb), Qt::CaseInsensitive);
         if (c != 0)
             return c < 0;
-        const int d = QString::compare(rs.text(a, QStringLiteral("CSH_NO")), rs.text(b, QStringLiteral("CSH_NO")), Qt::CaseInsensitive);
+        const int d = QString::compare(rs.text(a, t_rp::kCshNo), rs.text(b, t_rp::kCshNo), Qt::CaseInsensitive);
         if (d != 0)
             return d < 0;
-        return rs.value(a, QStringLiteral("ITEM")).toLongLong() < rs.value(b, QStringLiteral("ITEM")).toLongLong();
+        return rs.value(a, t_rp::kItem).toLongLong() < rs.value(b, t_rp::kItem).toLongLong();
     });
     for (int r : order) {
-        const QString ab = rs.text(r, QStringLiteral("SBJ_AB"));
-        const QString csh = rs.text(r, QStringLiteral("CSH_NO"));
+        const QString ab = rs.text(r, t_rp::kSbjAb);
+        const QString csh = rs.text(r, t_rp::kCshNo);
         StepProgress(QStringLiteral("删除中..., 第 %1 笔").arg(++n));
         if (items.isEmpty() || ab.compare(curAb, Qt::CaseInsensitive) != 0 || csh.compare(curCsh, Qt::CaseInsensitive) != 0) {
             curAb = ab;
             curCsh = csh;
-            const QString dueText = DbcsLeft(rs.text(r, QStringLiteral("R16")), 10).trimmed();
-            items.append({rs.text(r, QStringLiteral("JRN_NO")).trimmed(), ab, csh, dueText,
-                          rs.value(r, QStringLiteral("DUE_DA")).toDate(), 0});
+            const QString dueText = DbcsLeft(rs.text(r, t_rp::kR16), 10).trimmed();
+            items.append({rs.text(r, t_rp::kJrnNo).trimmed(), ab, csh, dueText, rs.value(r, t_rp::kDueDa).toDate(), 0});
         }
-        items.last().sum += rs.number(r, QStringLiteral("JRAMT"));
+        items.last().sum += rs.number(r, t_rp::kJramt);
     }
 
     const QString endText = dateText(o.end);
@@ -203,24 +203,23 @@ void addNotes(QList<ForecastMovement>& out, const FundsForecastOptions& o)
     // Keyed by side and number: a payable note may share a receivable's number.
     QMap<std::pair<QString, int>, Note> notes;
     const auto read = [&](const std::shared_ptr<Database>& db, bool receivable) {
-        const QString table = receivable ? QStringLiteral("CKREC") : QStringLiteral("CKPAY");
-        const QString abField = receivable ? QStringLiteral("CUS_AB") : QStringLiteral("VDR_AB");
-        const ResultSet rs = Query(db, table)
-                                 .select({QStringLiteral("TICKET"), QStringLiteral("DUE_DA"), abField, QStringLiteral("TIC_AMT"),
-                                          QStringLiteral("STATUS"), QStringLiteral("DEL_FLAG")})
-                                 .where(Cond::le(QStringLiteral("DUE_DA"), o.end)).orderBy(QStringLiteral("DUE_DA")).exec();
+        const NoteTables& k = NoteTables::of(receivable ? NoteSide::Receivable : NoteSide::Payable);
+        const ResultSet rs = Query(db, k.table)
+                                 .select({ckrec::kTicket, ckrec::kDueDa, k.partnerAb, ckrec::kTicAmt, ckrec::kStatus,
+                                          ckrec::kDelFlag})
+                                 .where(Cond::le(ckrec::kDueDa, o.end)).orderBy(ckrec::kDueDa).exec();
         for (int i = 0; i < rs.size(); ++i) {
-            if (rs.value(i, QStringLiteral("STATUS")).toInt() != 0 || rs.value(i, QStringLiteral("DEL_FLAG")).toBool())
+            if (rs.value(i, ckrec::kStatus).toInt() != 0 || rs.value(i, ckrec::kDelFlag).toBool())
                 continue;
-            const std::pair<QString, int> key{rs.text(i, QStringLiteral("TICKET")).trimmed(), receivable ? 0 : 1};
+            const std::pair<QString, int> key{rs.text(i, ckrec::kTicket).trimmed(), receivable ? 0 : 1};
             if (notes.contains(key))
                 continue;
-            const double amt = rs.number(i, QStringLiteral("TIC_AMT"));
-            notes.insert(key, {rs.value(i, QStringLiteral("DUE_DA")).toDate(), rs.text(i, abField), receivable ? amt : -amt});
+            const double amt = rs.number(i, ckrec::kTicAmt);
+            notes.insert(key, {rs.value(i, ckrec::kDueDa).toDate(), rs.text(i, k.partnerAb), receivable ? amt : -amt});
         }
     };
     for (bool receivable : {true, false}) {
-        const QString table = receivable ? QStringLiteral("CKREC") : QStringLiteral("CKPAY");
+        const QString table = receivable ? ckrec::kTable : ckpay::kTable;
         if (openYear()->hasTable(table))
             read(openYear(), receivable);
         if (o.end.year() > CurrentYear)

@@ -1,5 +1,7 @@
 #include "treasury/FundsForecastSettings.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
@@ -16,29 +18,23 @@ namespace qw {
 
 namespace {
 
-const QString kSbj4 = QStringLiteral("SBJ4_NO");
-const QString kSbj = QStringLiteral("SBJ_NO");
-const QString kDay = QStringLiteral("PR2_DA");
-const QString kDate = QStringLiteral("PR3_DA");
-const QString kItem = QStringLiteral("ITEM");
-
 QString accountName(const QString& account)
 {
     if (account.trimmed().isEmpty())
         return QString();
-    return Query(DataDatabase().get(), QStringLiteral("ACSBJ")).select({QStringLiteral("SBJ_NAME")})
-        .where(Cond::eq(kSbj, account.trimmed())).scalar().toString();
+    return Query(DataDatabase().get(), acsbj::kTable).select({acsbj::kSbjName})
+        .where(Cond::eq(acsbj::kSbjNo, account.trimmed())).scalar().toString();
 }
 
-void label(Table& t, const char* field, const char* text)
+void label(Table& t, const QString& field, const char* text)
 {
-    t.field(QString::fromLatin1(field)).props().displayLabel = QString::fromUtf8(text);
+    t.field(field).props().displayLabel = QString::fromUtf8(text);
 }
 
-std::unique_ptr<Table> settingTable(const QString& name)
+std::unique_ptr<Table> settingTable(const QString& name, const QString& userField)
 {
     auto t = std::make_unique<Table>(DataDatabase().get(), name);
-    label(*t, "USERNAME", "原建档者");
+    label(*t, userField, "原建档者");
     return t;
 }
 
@@ -78,14 +74,14 @@ bool FundsForecastActionAllowed(int action)
 
 AvailableFundsEntryController::AvailableFundsEntryController(QObject* parent) : PickingEntryController(parent)
 {
-    auto t = settingTable(QStringLiteral("ACPR1"));
-    label(*t, "SBJ4_NO", "总帐科目");
-    const auto name = [](Table& r) -> QVariant { return MainAccountName(r.field(kSbj4).asString()); };
+    auto t = settingTable(acpr1::kTable, acpr1::kUsername);
+    label(*t, acpr1::kSbj4No, "总帐科目");
+    const auto name = [](Table& r) -> QVariant { return MainAccountName(r.field(acpr1::kSbj4No).asString()); };
     t->addCalcField({QStringLiteral("SBJ4_NAME"), FieldType::String, 24}, name);
     SetMasterDataSet(std::move(t));
     Buffer().addCalcField({QStringLiteral("SBJ4_NAME"), FieldType::String, 24}, name);
     SetBaseCaption(WindowCaption());
-    SetTextFieldList = kSbj4;
+    SetTextFieldList = acpr1::kSbj4No;
 }
 
 QString AvailableFundsEntryController::MainAccountName(const QString& mainIn)
@@ -93,19 +89,19 @@ QString AvailableFundsEntryController::MainAccountName(const QString& mainIn)
     const QString main = mainIn.trimmed();
     if (main.isEmpty())
         return QString();
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-                             .select({kSbj, QStringLiteral("SBJ_NAME")}).where(Cond::ge(kSbj, main))
-                             .orderBy(kSbj).limit(1).exec();
-    if (rs.isEmpty() || rs.text(0, kSbj).trimmed().left(4) != main)
+    const ResultSet rs = Query(DataDatabase().get(), acsbj::kTable)
+                             .select({acsbj::kSbjNo, acsbj::kSbjName}).where(Cond::ge(acsbj::kSbjNo, main))
+                             .orderBy(acsbj::kSbjNo).limit(1).exec();
+    if (rs.isEmpty() || rs.text(0, acsbj::kSbjNo).trimmed().left(4) != main)
         return QString();
-    return rs.text(0, QStringLiteral("SBJ_NAME"));
+    return rs.text(0, acsbj::kSbjName);
 }
 
 bool AvailableFundsEntryController::PickAccount()
 {
     if (!IsEditing() || !Pickers.pickAccount)
         return false;
-    Field f = Buffer().field(kSbj4);
+    Field f = Buffer().field(acpr1::kSbj4No);
     const std::optional<QString> picked = Pickers.pickAccount(f.asString().trimmed(), false);
     if (!picked)
         return false;
@@ -117,9 +113,9 @@ bool AvailableFundsEntryController::CanDoAction(int action)
 {
     if (action != ActSave)
         return MasterDataCanDoAction(action);
-    Field f = Buffer().field(kSbj4);
+    Field f = Buffer().field(acpr1::kSbj4No);
     if (view())
-        view()->focusDataEdit(kSbj4);
+        view()->focusDataEdit(acpr1::kSbj4No);
     SetFieldText(f, f.asString().trimmed());
     return true;
 }
@@ -127,27 +123,27 @@ bool AvailableFundsEntryController::CanDoAction(int action)
 void AvailableFundsEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, kSbj4, kSbj4);
+    RequestFocusFor(state, acpr1::kSbj4No, acpr1::kSbj4No);
 }
 
 void AvailableFundsEntryController::SetFieldText(Field& field, const QString& text)
 {
-    if (field.fieldName().compare(kSbj4, Qt::CaseInsensitive) != 0) {
+    if (field.fieldName().compare(acpr1::kSbj4No, Qt::CaseInsensitive) != 0) {
         PickingEntryController::SetFieldText(field, text);
         return;
     }
-    acceptAccount(field, text.trimmed(), true, [this] { ErrorFocus(kSbj4); },
-                  [this](const QString& v) { RequireKeyFree(kSbj4, QStringLiteral("总帐科目"), v); });
+    acceptAccount(field, text.trimmed(), true, [this] { ErrorFocus(acpr1::kSbj4No); },
+                  [this](const QString& v) { RequireKeyFree(acpr1::kSbj4No, QStringLiteral("总帐科目"), v); });
 }
 
 // ------------------------------------------------------------- ACPR2
 
 BudgetFundsEntryController::BudgetFundsEntryController(QObject* parent) : PickingEntryController(parent)
 {
-    auto t = settingTable(QStringLiteral("ACPR2"));
-    label(*t, "SBJ_NO", "会计科目");
-    label(*t, "PR2_DA", "月发生日");
-    const auto name = [](Table& r) -> QVariant { return accountName(r.field(kSbj).asString()); };
+    auto t = settingTable(acpr2::kTable, acpr2::kUsername);
+    label(*t, acpr2::kSbjNo, "会计科目");
+    label(*t, acpr2::kPr2Da, "月发生日");
+    const auto name = [](Table& r) -> QVariant { return accountName(r.field(acpr2::kSbjNo).asString()); };
     t->addCalcField({QStringLiteral("SBJ_NAME"), FieldType::String, 24}, name);
     SetMasterDataSet(std::move(t));
     Buffer().addCalcField({QStringLiteral("SBJ_NAME"), FieldType::String, 24}, name);
@@ -159,7 +155,7 @@ bool BudgetFundsEntryController::PickAccount()
 {
     if (!IsEditing() || !Pickers.pickAccount)
         return false;
-    Field f = Buffer().field(kSbj);
+    Field f = Buffer().field(acpr2::kSbjNo);
     const std::optional<QString> picked = Pickers.pickAccount(f.asString().trimmed(), true);
     if (!picked)
         return false;
@@ -171,11 +167,11 @@ bool BudgetFundsEntryController::CanDoAction(int action)
 {
     if (action != ActSave)
         return MasterDataCanDoAction(action);
-    Field f = Buffer().field(kSbj);
+    Field f = Buffer().field(acpr2::kSbjNo);
     if (view())
-        view()->focusDataEdit(kSbj);
+        view()->focusDataEdit(acpr2::kSbjNo);
     SetFieldText(f, f.asString().trimmed());
-    Field day = Buffer().field(kDay);
+    Field day = Buffer().field(acpr2::kPr2Da);
     SetFieldText(day, day.isNull() ? QString() : day.asString());
     return true;
 }
@@ -183,30 +179,30 @@ bool BudgetFundsEntryController::CanDoAction(int action)
 void BudgetFundsEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, kSbj, kSbj);
+    RequestFocusFor(state, acpr2::kSbjNo, acpr2::kSbjNo);
 }
 
 void BudgetFundsEntryController::PrepareNew()
 {
     PickingEntryController::PrepareNew();
-    Buffer().setValue(kDay, 1);
+    Buffer().setValue(acpr2::kPr2Da, 1);
 }
 
 void BudgetFundsEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
-    if (name.compare(kSbj, Qt::CaseInsensitive) == 0) {
-        acceptAccount(field, text.trimmed(), false, [this] { ErrorFocus(kSbj); },
-                      [this](const QString& v) { RequireKeyFree(kSbj, QStringLiteral("会计科目"), v); });
+    if (name.compare(acpr2::kSbjNo, Qt::CaseInsensitive) == 0) {
+        acceptAccount(field, text.trimmed(), false, [this] { ErrorFocus(acpr2::kSbjNo); },
+                      [this](const QString& v) { RequireKeyFree(acpr2::kSbjNo, QStringLiteral("会计科目"), v); });
         return;
     }
-    if (name.compare(kDay, Qt::CaseInsensitive) == 0) {
+    if (name.compare(acpr2::kPr2Da, Qt::CaseInsensitive) == 0) {
         const QString t = text.trimmed();
-        RequireEntered(kDay, QStringLiteral("月发生日"), t);
+        RequireEntered(acpr2::kPr2Da, QStringLiteral("月发生日"), t);
         bool ok = false;
         const int day = t.toInt(&ok);
         if (!ok || day < 1 || day > 31)
-            ErrorFocus(kDay, QStringLiteral("%1 应在 1 - 31间").arg(QStringLiteral("月发生日")));
+            ErrorFocus(acpr2::kPr2Da, QStringLiteral("%1 应在 1 - 31间").arg(QStringLiteral("月发生日")));
         field.setValue(day);
         return;
     }
@@ -217,14 +213,14 @@ void BudgetFundsEntryController::SetFieldText(Field& field, const QString& text)
 
 OneOffFundsEntryController::OneOffFundsEntryController(QObject* parent) : PickingEntryController(parent)
 {
-    auto t = settingTable(QStringLiteral("ACPR3"));
-    label(*t, "PR3_DA", "发生日期");
-    label(*t, "DSP_NAME", "凭证摘要");
-    label(*t, "JRAMT", "增减金额");
-    label(*t, "REMARK", "备注");
+    auto t = settingTable(acpr3::kTable, acpr3::kUsername);
+    label(*t, acpr3::kPr3Da, "发生日期");
+    label(*t, acpr3::kDspName, "凭证摘要");
+    label(*t, acpr3::kJramt, "增减金额");
+    label(*t, acpr3::kRemark, "备注");
     // Typed amounts are rounded to the amount decimals.
-    SetAmountFieldFormat(t->field(QStringLiteral("JRAMT")), AmountDecimals);
-    SetDateFieldFormat(t->field(kDate));
+    SetAmountFieldFormat(t->field(acpr3::kJramt), AmountDecimals);
+    SetDateFieldFormat(t->field(acpr3::kPr3Da));
     SetMasterDataSet(std::move(t));
     SetBaseCaption(WindowCaption());
     SetTextFieldList = QStringLiteral("PR3_DA;JRAMT");
@@ -234,9 +230,9 @@ bool OneOffFundsEntryController::CanDoAction(int action)
 {
     if (action != ActSave)
         return MasterDataCanDoAction(action);
-    Field f = Buffer().field(kDate);
+    Field f = Buffer().field(acpr3::kPr3Da);
     if (view())
-        view()->focusDataEdit(kDate);
+        view()->focusDataEdit(acpr3::kPr3Da);
     SetFieldText(f, f.isNull() ? QString() : FormatDateText(true, f.asDate()));
     return true;
 }
@@ -244,7 +240,7 @@ bool OneOffFundsEntryController::CanDoAction(int action)
 void OneOffFundsEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, kDate, kDate);
+    RequestFocusFor(state, acpr3::kPr3Da, acpr3::kPr3Da);
 }
 
 void OneOffFundsEntryController::WriteRecord(int kind)
@@ -253,20 +249,20 @@ void OneOffFundsEntryController::WriteRecord(int kind)
         Table& b = Buffer();
         if (!b.isEditing())
             b.edit();
-        b.setValue(kItem, NextNumberFloat(MasterDataSet(), kDate, kItem, b.field(kDate).asDate()));
+        b.setValue(acpr3::kItem, NextNumberFloat(MasterDataSet(), acpr3::kPr3Da, acpr3::kItem, b.field(acpr3::kPr3Da).asDate()));
     }
     PickingEntryController::WriteRecord(kind);
 }
 
 void OneOffFundsEntryController::SetFieldText(Field& field, const QString& text)
 {
-    if (field.fieldName().compare(kDate, Qt::CaseInsensitive) != 0) {
+    if (field.fieldName().compare(acpr3::kPr3Da, Qt::CaseInsensitive) != 0) {
         PickingEntryController::SetFieldText(field, text);
         return;
     }
     PickingEntryController::SetFieldText(field, text.trimmed());
     if (field.isNull())
-        ErrorFocus(kDate, QStringLiteral("%1 必须输入!").arg(QStringLiteral("发生日期")));
+        ErrorFocus(acpr3::kPr3Da, QStringLiteral("%1 必须输入!").arg(QStringLiteral("发生日期")));
 }
 
 } // namespace qw
@@ -275,7 +271,7 @@ namespace qw {
 
 FundsForecastController::FundsForecastController(QObject* parent) : EntryController(parent)
 {
-    SetMasterDataSet(std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACPR1")));
+    SetMasterDataSet(std::make_unique<Table>(DataDatabase().get(), acpr1::kTable));
     SetBaseCaption(WindowCaption());
     RightCode = QStringLiteral("047");
 }

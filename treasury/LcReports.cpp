@@ -1,5 +1,6 @@
 #include "treasury/LcReports.h"
 
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/data/FieldDefs.h"
@@ -17,10 +18,7 @@ namespace qw {
 
 namespace {
 
-const QString kLci = QStringLiteral("LCI_NO");
-const QString kBank = QStringLiteral("BNK_NO");
-
-QStringList namesOf(const QList<FieldDef>& fields)
+QStringList lcWorkNames(const QList<FieldDef>& fields)
 {
     QStringList n;
     for (const FieldDef& f : fields)
@@ -36,7 +34,7 @@ QVariantMap rowAt(const ResultSet& rs, int i)
     return m;
 }
 
-QList<QVariantMap> rowsOf(const Query& q)
+QList<QVariantMap> lcRows(const Query& q)
 {
     const ResultSet rs = q.exec();
     QList<QVariantMap> out;
@@ -48,8 +46,8 @@ QList<QVariantMap> rowsOf(const Query& q)
 QHash<QString, QVariantMap> banks()
 {
     QHash<QString, QVariantMap> out;
-    for (const QVariantMap& r : rowsOf(Query(DataDatabase().get(), QStringLiteral("ACRAT"))))
-        out.insert(r.value(kBank).toString().trimmed(), r);
+    for (const QVariantMap& r : lcRows(Query(DataDatabase().get(), acrat::kTable)))
+        out.insert(r.value(acrat::kBnkNo).toString().trimmed(), r);
     return out;
 }
 
@@ -96,27 +94,28 @@ int BuildCreditLineReport(Table& master, Table& detail, const CreditLineOptions&
         double amount;
     };
     std::vector<Move> moves;
-    const QList<QVariantMap> letters = rowsOf(Query(DataDatabase().get(), QStringLiteral("ACLC1")).orderBy(kLci));
+    const QList<QVariantMap> letters = lcRows(Query(DataDatabase().get(), aclc1::kTable).orderBy(aclc1::kLciNo));
     for (const QVariantMap& l : letters) {
-        const QString lci = l.value(kLci).toString().trimmed();
+        const QString lci = l.value(aclc1::kLciNo).toString().trimmed();
         StepProgress(QStringLiteral("%1 整理中...").arg(lci));
-        const QString bank = l.value(kBank).toString().trimmed();
-        if ((l.value(QStringLiteral("POS")).toBool() && !o.includeClosed) || (!o.bank.isEmpty() && bank != o.bank))
+        const QString bank = l.value(aclc1::kBnkNo).toString().trimmed();
+        if ((l.value(aclc1::kPos).toBool() && !o.includeClosed) || (!o.bank.isEmpty() && bank != o.bank))
             continue;
-        const QString lcc = l.value(QStringLiteral("LCC_NO")).toString().trimmed();
-        const QDate opened = l.value(QStringLiteral("LC1_DA")).toDate();
-        for (const char* n : {"1", "2"}) {
-            const double amt = l.value(QStringLiteral("LC%1_AMT").arg(QLatin1String(n))).toDouble();
-            const QString kind = l.value(QStringLiteral("LC%1_RAT").arg(QLatin1String(n))).toString().trimmed();
+        const QString lcc = l.value(aclc1::kLccNo).toString().trimmed();
+        const QDate opened = l.value(aclc1::kLc1Da).toDate();
+        for (const auto& [amountField, kindField] :
+             {std::pair{aclc1::kLc1Amt, aclc1::kLc1Rat}, std::pair{aclc1::kLc2Amt, aclc1::kLc2Rat}}) {
+            const double amt = l.value(amountField).toDouble();
+            const QString kind = l.value(kindField).toString().trimmed();
             if (amt != 0 && (o.kind.isEmpty() || kind == o.kind))
                 moves.push_back({bank, kind, lci, lcc, opened, -amt});
         }
-        for (const QVariantMap& r : rowsOf(Query(DataDatabase().get(), QStringLiteral("ACLC3")).where(Cond::eq(kLci, lci)).orderBy(QStringLiteral("ITEM")))) {
-            const QString kind = r.value(QStringLiteral("R_FLAG")).toString().trimmed();
+        for (const QVariantMap& r :
+             lcRows(Query(DataDatabase().get(), aclc3::kTable).where(Cond::eq(aclc3::kLciNo, lci)).orderBy(aclc3::kItem))) {
+            const QString kind = r.value(aclc3::kRFlag).toString().trimmed();
             if (!LcKindLetters.contains(kind) || (!o.kind.isEmpty() && kind != o.kind))
                 continue;
-            moves.push_back({bank, kind, lci, lcc, r.value(QStringLiteral("LC3_DA")).toDate(),
-                             r.value(QStringLiteral("LC3_AMT")).toDouble()});
+            moves.push_back({bank, kind, lci, lcc, r.value(aclc3::kLc3Da).toDate(), r.value(aclc3::kLc3Amt).toDouble()});
         }
     }
     std::stable_sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) {
@@ -131,15 +130,15 @@ int BuildCreditLineReport(Table& master, Table& detail, const CreditLineOptions&
     const QList<FieldDef> df = CreditLineDetailFields();
     master.close();
     detail.close();
-    PrepareWorkTable(master, QStringLiteral("_F4N2M"), mf, {kBank, QStringLiteral("R_FLAG")});
+    PrepareWorkTable(master, QStringLiteral("_F4N2M"), mf, {QStringLiteral("BNK_NO"), QStringLiteral("R_FLAG")});
     PrepareWorkTable(detail, QStringLiteral("_F4N2N"), df);
     const QHash<QString, QVariantMap> bankRows = banks();
     auto temp = TempDatabase().get();
     int groups = 0;
     {
         Transaction tx(temp);
-        BulkInsert m(temp, QStringLiteral("_F4N2M"), namesOf(mf));
-        BulkInsert d(temp, QStringLiteral("_F4N2N"), namesOf(df));
+        BulkInsert m(temp, QStringLiteral("_F4N2M"), lcWorkNames(mf));
+        BulkInsert d(temp, QStringLiteral("_F4N2N"), lcWorkNames(df));
         double remaining = 0;
         int row = 0;
         for (size_t i = 0; i < moves.size(); ++i) {
@@ -150,7 +149,7 @@ int BuildCreditLineReport(Table& master, Table& detail, const CreditLineOptions&
                 // A bank no longer on file or an empty kind has no line: it starts at 0.
                 const QVariantMap b = bankRows.value(mv.bank);
                 remaining = b.value(LcLineField(mv.kind)).toDouble();
-                m.insert({mv.bank, mv.kind, b.value(QStringLiteral("BNK_NAME")).toString().trimmed(), name,
+                m.insert({mv.bank, mv.kind, b.value(acrat::kBnkName).toString().trimmed(), name,
                           QString::number(groups)});
             }
             remaining += mv.amount;
@@ -190,42 +189,43 @@ void BuildLcBorrowingReport(Table& work, const LcBorrowingOptions& o, const QStr
     };
     std::vector<Loan> loans;
     const QHash<QString, QVariantMap> bankRows = banks();
-    for (const QVariantMap& l : rowsOf(Query(DataDatabase().get(), QStringLiteral("ACLC1")).orderBy(kLci))) {
-        const QString lci = l.value(kLci).toString().trimmed();
+    for (const QVariantMap& l : lcRows(Query(DataDatabase().get(), aclc1::kTable).orderBy(aclc1::kLciNo))) {
+        const QString lci = l.value(aclc1::kLciNo).toString().trimmed();
         StepProgress(lci + QStringLiteral(" 结转中..."));
-        const QString bank = l.value(kBank).toString().trimmed();
-        if (l.value(QStringLiteral("POS")).toBool() || (!o.bank.isEmpty() && bank != o.bank))
+        const QString bank = l.value(aclc1::kBnkNo).toString().trimmed();
+        if (l.value(aclc1::kPos).toBool() || (!o.bank.isEmpty() && bank != o.bank))
             continue;
-        const QDate letterDeposit = l.value(QStringLiteral("LONG_DA")).toDate();
+        const QDate letterDeposit = l.value(aclc1::kLongDa).toDate();
         const QList<QVariantMap> repayments =
-            rowsOf(Query(DataDatabase().get(), QStringLiteral("ACLC3")).where(Cond::eq(kLci, lci)).orderBy(QStringLiteral("ITEM")));
-        for (const QVariantMap& b : rowsOf(Query(DataDatabase().get(), QStringLiteral("ACLC2")).where(Cond::eq(kLci, lci)).orderBy(QStringLiteral("ITEM")))) {
+            lcRows(Query(DataDatabase().get(), aclc3::kTable).where(Cond::eq(aclc3::kLciNo, lci)).orderBy(aclc3::kItem));
+        for (const QVariantMap& b :
+             lcRows(Query(DataDatabase().get(), aclc2::kTable).where(Cond::eq(aclc2::kLciNo, lci)).orderBy(aclc2::kItem))) {
             Loan n;
-            const QString tranche = b.value(QStringLiteral("T_FLAG")).toString().trimmed();
+            const QString tranche = b.value(aclc2::kTFlag).toString().trimmed();
             for (const QVariantMap& r : repayments) {
-                if (r.value(QStringLiteral("T_FLAG")).toString().trimmed() != tranche)
+                if (r.value(aclc3::kTFlag).toString().trimmed() != tranche)
                     continue;
-                n.repaid += r.value(QStringLiteral("LC3_AMT")).toDouble();
-                n.repaidForeign += r.value(QStringLiteral("LC33_AMT")).toDouble();
-                n.lastRepaid = r.value(QStringLiteral("LC3_DA")).toDate();
+                n.repaid += r.value(aclc3::kLc3Amt).toDouble();
+                n.repaidForeign += r.value(aclc3::kLc33Amt).toDouble();
+                n.lastRepaid = r.value(aclc3::kLc3Da).toDate();
             }
-            n.amount = b.value(QStringLiteral("LC2_AMT")).toDouble();
-            n.due = b.value(QStringLiteral("DUE_DA")).toDate();
+            n.amount = b.value(aclc2::kLc2Amt).toDouble();
+            n.due = b.value(aclc2::kDueDa).toDate();
             // Exactly repaid at the amount decimals is settled.
             if (RoundAmount(AmountDecimals, n.amount) == RoundAmount(AmountDecimals, n.repaid)
                 || (o.from.isValid() && !(n.due >= o.from)))
                 continue;
             n.lci = lci;
-            n.lcc = l.value(QStringLiteral("LCC_NO")).toString().trimmed();
-            n.lent = b.value(QStringLiteral("LC2_DA")).toDate();
-            n.foreign = b.value(QStringLiteral("LC22_AMT")).toDouble();
+            n.lcc = l.value(aclc1::kLccNo).toString().trimmed();
+            n.lent = b.value(aclc2::kLc2Da).toDate();
+            n.foreign = b.value(aclc2::kLc22Amt).toDouble();
             n.letterDeposit = letterDeposit.isValid();
-            n.depositDa = n.letterDeposit ? letterDeposit : b.value(QStringLiteral("LONG_DA")).toDate();
-            n.deposit = (n.letterDeposit ? l : b).value(QStringLiteral("LONG_AMT")).toDouble();
+            n.depositDa = n.letterDeposit ? letterDeposit : b.value(aclc2::kLongDa).toDate();
+            n.deposit = (n.letterDeposit ? l.value(aclc1::kLongAmt) : b.value(aclc2::kLongAmt)).toDouble();
             n.bank = bank;
-            n.kind = b.value(QStringLiteral("R_FLAG")).toString().trimmed();
+            n.kind = b.value(aclc2::kRFlag).toString().trimmed();
             if (n.kind == QLatin1String("O"))
-                n.dol = bankRows.value(bank).value(QStringLiteral("DOL_NO")).toString().trimmed();
+                n.dol = bankRows.value(bank).value(acrat::kDolNo).toString().trimmed();
             loans.push_back(n);
         }
     }
@@ -250,7 +250,7 @@ void BuildLcBorrowingReport(Table& work, const LcBorrowingOptions& o, const QStr
     auto temp = TempDatabase().get();
     {
         Transaction tx(temp);
-        BulkInsert out(temp, name, namesOf(fields));
+        BulkInsert out(temp, name, lcWorkNames(fields));
         const auto total = [&out](const QString& caption, double local, double foreign, double deposit) {
             out.insert({caption, QString(), QString(), QString(), QString(), QStringLiteral("台币"), local,
                         QStringLiteral("外币"), foreign, QStringLiteral("定存"), deposit, QStringLiteral("TOT")});
@@ -267,7 +267,7 @@ void BuildLcBorrowingReport(Table& work, const LcBorrowingOptions& o, const QStr
                 bankLocal = bankForeign = bankDeposit = 0;
                 bank = n.bank;
                 out.insert({QStringLiteral("银行:") + n.bank,
-                            bankRows.value(n.bank).value(QStringLiteral("BNK_NAME")).toString().trimmed(), QString(),
+                            bankRows.value(n.bank).value(acrat::kBnkName).toString().trimmed(), QString(),
                             QString(), QString(), QString(), 0.0, QString(), 0.0, QString(), 0.0, QStringLiteral("NONE")});
                 any = true;
             }

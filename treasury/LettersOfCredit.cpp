@@ -1,5 +1,7 @@
 #include "treasury/LettersOfCredit.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
@@ -16,28 +18,37 @@ namespace qw {
 
 namespace {
 
-const QString kLci = QStringLiteral("LCI_NO");
-const QString kItem = QStringLiteral("ITEM");
-const QString kBank = QStringLiteral("BNK_NO");
-const QString kPrj = QStringLiteral("PRJ_NO");
-const QString kTFlag = QStringLiteral("T_FLAG");
-const QString kRFlag = QStringLiteral("R_FLAG");
 const QString kLciLabel = QStringLiteral("银行L/C编号");
 
-void labels(Table& t, const QList<std::pair<const char*, const char*>>& list)
+void labels(Table& t, const QList<std::pair<QString, const char*>>& list)
 {
     for (const auto& [f, l] : list)
-        t.field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
+        t.field(f).props().displayLabel = QString::fromUtf8(l);
+}
+
+// Borrowings and repayments: the fields both have.
+struct MovementFields {
+    const QString& lci;
+    const QString& item;
+    const QString& tranche;
+    const QString& kind;
+};
+
+MovementFields movementFields(bool borrowings)
+{
+    if (borrowings)
+        return {aclc2::kLciNo, aclc2::kItem, aclc2::kTFlag, aclc2::kRFlag};
+    return {aclc3::kLciNo, aclc3::kItem, aclc3::kTFlag, aclc3::kRFlag};
 }
 
 } // namespace
 
 QString NextTrancheLetter(const QString& lci)
 {
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACLC2")).select({kTFlag}).where(Cond::eq(kLci, lci)).exec();
+    const ResultSet rs = Query(DataDatabase().get(), aclc2::kTable).select({aclc2::kTFlag}).where(Cond::eq(aclc2::kLciNo, lci)).exec();
     QChar top;
     for (int i = 0; i < rs.size(); ++i) {
-        const QString t = rs.text(i, kTFlag);
+        const QString t = rs.text(i, aclc2::kTFlag);
         if (!t.isEmpty() && t[0] >= QLatin1Char('A') && t[0] <= QLatin1Char('Z') && (top.isNull() || t[0] > top))
             top = t[0];
     }
@@ -48,14 +59,14 @@ QString NextTrancheLetter(const QString& lci)
 
 bool UpdateLcClosed(const QString& lci)
 {
-    const double repaid = Query(DataDatabase().get(), QStringLiteral("ACLC3")).sum(QStringLiteral("LC3_AMT"), QStringLiteral("S"))
-                              .where(Cond::eq(kLci, lci)).scalar().toDouble();
-    TablePtr t = OpenTable(QStringLiteral("ACLC1"));
+    const double repaid = Query(DataDatabase().get(), aclc3::kTable).sum(aclc3::kLc3Amt, QStringLiteral("S"))
+                              .where(Cond::eq(aclc3::kLciNo, lci)).scalar().toDouble();
+    TablePtr t = OpenTable(aclc1::kTable);
     if (!t->findKey({lci})) {
         CloseTable(t);
         return false;
     }
-    const double opened = t->field(QStringLiteral("LC1_AMT")).asFloat() + t->field(QStringLiteral("LC2_AMT")).asFloat();
+    const double opened = t->field(aclc1::kLc1Amt).asFloat() + t->field(aclc1::kLc2Amt).asFloat();
     // Sums of stored amounts carry binary fractions: compare at the amount decimals.
     const double r = RoundAmount(AmountDecimals, repaid);
     const double o = RoundAmount(AmountDecimals, opened);
@@ -63,7 +74,7 @@ bool UpdateLcClosed(const QString& lci)
         ShowMsg(QStringLiteral("警告：还款超过开状金额!"), 2);
     const bool closed = r == o;
     EditWithRetry(*t);
-    t->setValue(QStringLiteral("POS"), closed);
+    t->setValue(aclc1::kPos, closed);
     t->post();
     CloseTable(t);
     return closed;
@@ -72,41 +83,46 @@ bool UpdateLcClosed(const QString& lci)
 bool LcNumberTaken(const QString& number, const QString& current)
 {
     const QString n = number.trimmed();
-    return n != current.trimmed() && Query(DataDatabase().get(), QStringLiteral("ACLC1")).where(Cond::eq(kLci, n)).exists();
+    return n != current.trimmed() && Query(DataDatabase().get(), aclc1::kTable).where(Cond::eq(aclc1::kLciNo, n)).exists();
 }
 
 void RenumberLc(const QString& oldNumber, const QString& newNumber)
 {
     Transaction tx(DataDatabase().get());
-    for (const char* table : {"ACLC1", "ACLC2", "ACLC3"})
-        Update(DataDatabase().get(), QString::fromLatin1(table))
-            .set(kLci, newNumber).set(QStringLiteral("USERNAME"), CurrentUserName)
-            .where(Cond::eq(kLci, oldNumber)).exec();
+    const auto renumber = [&](const QString& table, const QString& lciField, const QString& userField) {
+        Update(DataDatabase().get(), table)
+            .set(lciField, newNumber).set(userField, CurrentUserName)
+            .where(Cond::eq(lciField, oldNumber)).exec();
+    };
+    renumber(aclc1::kTable, aclc1::kLciNo, aclc1::kUsername);
+    renumber(aclc2::kTable, aclc2::kLciNo, aclc2::kUsername);
+    renumber(aclc3::kTable, aclc3::kLciNo, aclc3::kUsername);
     tx.commit();
 }
 
 bool LcHasMovements(const QString& lci)
 {
-    return Query(DataDatabase().get(), QStringLiteral("ACLC2")).where(Cond::eq(kLci, lci)).exists()
-        || Query(DataDatabase().get(), QStringLiteral("ACLC3")).where(Cond::eq(kLci, lci)).exists();
+    return Query(DataDatabase().get(), aclc2::kTable).where(Cond::eq(aclc2::kLciNo, lci)).exists()
+        || Query(DataDatabase().get(), aclc3::kTable).where(Cond::eq(aclc3::kLciNo, lci)).exists();
 }
 
 // ------------------------------------------------------------- letters
 
 LcEntryController::LcEntryController(QObject* parent) : PickingEntryController(parent)
 {
-    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACLC1"));
-    labels(*t, {{"LCI_NO", "银行L/C编号"}, {"LC1_DA", "开状日期"}, {"BNK_NO", "开状银行"}, {"LCC_NO", "公司L/C编号"},
-                {"LC1_RAT", "额度种类１"}, {"LC1_AMT", "开状额度"}, {"LC2_RAT", "额度种类２"}, {"LC2_AMT", "开状额度"},
-                {"LONG_DA", "定存日期"}, {"LONG_AMT", "定存金额"}, {"PRJ_NO", "专 案 别"}, {"RATE", "借款年利率"},
-                {"REMARK", "备    注"}, {"POS", "结 案 否"}, {"USERNAME", "原建档者"}});
+    auto t = std::make_unique<Table>(DataDatabase().get(), aclc1::kTable);
+    labels(*t, {{aclc1::kLciNo, "银行L/C编号"}, {aclc1::kLc1Da, "开状日期"}, {aclc1::kBnkNo, "开状银行"},
+                {aclc1::kLccNo, "公司L/C编号"}, {aclc1::kLc1Rat, "额度种类１"}, {aclc1::kLc1Amt, "开状额度"},
+                {aclc1::kLc2Rat, "额度种类２"}, {aclc1::kLc2Amt, "开状额度"}, {aclc1::kLongDa, "定存日期"},
+                {aclc1::kLongAmt, "定存金额"}, {aclc1::kPrjNo, "专 案 别"}, {aclc1::kRate, "借款年利率"},
+                {aclc1::kRemark, "备    注"}, {aclc1::kPos, "结 案 否"}, {aclc1::kUsername, "原建档者"}});
     const auto bankName = [](Table& r) -> QVariant {
-        return Query(DataDatabase().get(), QStringLiteral("ACRAT")).select({QStringLiteral("BNK_NAME")})
-            .where(Cond::eq(kBank, r.field(kBank).asString().trimmed())).scalar();
+        return Query(DataDatabase().get(), acrat::kTable).select({acrat::kBnkName})
+            .where(Cond::eq(acrat::kBnkNo, r.field(aclc1::kBnkNo).asString().trimmed())).scalar();
     };
     const auto prjName = [](Table& r) -> QVariant {
-        return Query(DataDatabase().get(), QStringLiteral("ACPRJ")).select({QStringLiteral("PRJ_NAME")})
-            .where(Cond::eq(kPrj, r.field(kPrj).asString().trimmed())).scalar();
+        return Query(DataDatabase().get(), acprj::kTable).select({acprj::kPrjName})
+            .where(Cond::eq(acprj::kPrjNo, r.field(aclc1::kPrjNo).asString().trimmed())).scalar();
     };
     t->addCalcField({QStringLiteral("BNK_NAME"), FieldType::String, 21}, bankName);
     t->addCalcField({QStringLiteral("PRJ_NAME"), FieldType::String, 30}, prjName);
@@ -136,7 +152,7 @@ QString LcEntryController::CurrentLetter() const
     Table* m = MasterDataSet();
     if (!m || !m->isOpen() || m->isEmpty())
         return QString();
-    return m->field(kLci).asString().trimmed();
+    return m->field(aclc1::kLciNo).asString().trimmed();
 }
 
 bool LcEntryController::CanDoAction(int action)
@@ -155,9 +171,9 @@ bool LcEntryController::CanDoAction(int action)
     case 14:
         return !CurrentLetter().isEmpty() && CheckStateRight(action);
     case ActSave: {
-        Field f = Buffer().field(kLci);
+        Field f = Buffer().field(aclc1::kLciNo);
         if (view())
-            view()->focusDataEdit(kLci);
+            view()->focusDataEdit(aclc1::kLciNo);
         QString t = f.asString();
         while (t.endsWith(QLatin1Char(' ')))
             t.chop(1);
@@ -173,7 +189,7 @@ bool LcEntryController::CanDoAction(int action)
 void LcEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, kLci, QStringLiteral("LC1_DA"));
+    RequestFocusFor(state, aclc1::kLciNo, aclc1::kLc1Da);
 }
 
 bool LcEntryController::PickBank()
@@ -181,25 +197,25 @@ bool LcEntryController::PickBank()
     if (!IsEditing())
         return false;
     if (!m_banks) {
-        m_banks = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACRAT"));
+        m_banks = std::make_unique<Table>(DataDatabase().get(), acrat::kTable);
         m_banks->open();
     } else {
         m_banks->refresh();
     }
     LookupRequest r;
-    r.tableName = QStringLiteral("ACRAT");
+    r.tableName = acrat::kTable;
     r.dataset = m_banks.get();
-    r.keyField = kBank;
+    r.keyField = acrat::kBnkNo;
     r.columns = QStringLiteral("BNK_NO;BNK_NAME");
     r.captions = QStringLiteral("银    行;银行名称");
     r.title = QStringLiteral("挑选银行名称");
     r.label = QStringLiteral("银    行");
-    r.text = Buffer().field(kBank).asString().trimmed();
+    r.text = Buffer().field(aclc1::kBnkNo).asString().trimmed();
     r.always = true;
     const auto chosen = Pick(r);
     if (!chosen || chosen->trimmed().isEmpty())
         return false;
-    Buffer().setValue(kBank, chosen->trimmed());
+    Buffer().setValue(aclc1::kBnkNo, chosen->trimmed());
     return true;
 }
 
@@ -207,10 +223,10 @@ bool LcEntryController::PickProject()
 {
     if (!IsEditing())
         return false;
-    const auto chosen = PickByTable(QStringLiteral("ACPRJ"), Buffer().field(kPrj).asString().trimmed(), true);
+    const auto chosen = PickByTable(acprj::kTable, Buffer().field(aclc1::kPrjNo).asString().trimmed(), true);
     if (!chosen || chosen->trimmed().isEmpty())
         return false;
-    Buffer().setValue(kPrj, chosen->trimmed());
+    Buffer().setValue(aclc1::kPrjNo, chosen->trimmed());
     return true;
 }
 
@@ -218,26 +234,28 @@ void LcEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
     const QString value = text.trimmed();
-    if (name == kLci) {
-        RequireEntered(kLci, kLciLabel, value);
-        RequireKeyFree(kLci, kLciLabel, value);
+    if (name == aclc1::kLciNo) {
+        RequireEntered(aclc1::kLciNo, kLciLabel, value);
+        RequireKeyFree(aclc1::kLciNo, kLciLabel, value);
         field.setValue(value);
-    } else if (name == QLatin1String("LC1_DA")) {
+    } else if (name == aclc1::kLc1Da) {
         PickingEntryController::SetFieldText(field, value);
         if (field.isNull())
             ErrorFocus(name, QStringLiteral("%1 必须输入!").arg(QStringLiteral("开状日期")));
         if (!DateInYear(CurrentYear, field.asDate()))
             ErrorFocus(name, QStringLiteral("错误：开状日不在当前年度!"));
-    } else if (name == kBank || name == kPrj) {
+    } else if (name == aclc1::kBnkNo || name == aclc1::kPrjNo) {
+        const bool bank = name == aclc1::kBnkNo;
         field.setValue(value);
-        const QString table = name == kBank ? QStringLiteral("ACRAT") : QStringLiteral("ACPRJ");
-        if (name == kPrj && value.isEmpty())
+        if (!bank && value.isEmpty())
             return;
-        if (value.isEmpty() || !Query(DataDatabase().get(), table).where(Cond::eq(name, value)).exists()) {
-            if (!(name == kBank ? PickBank() : PickProject()) || field.asString().trimmed() == value)
+        const QString table = bank ? acrat::kTable : acprj::kTable;
+        const QString key = bank ? acrat::kBnkNo : acprj::kPrjNo;
+        if (value.isEmpty() || !Query(DataDatabase().get(), table).where(Cond::eq(key, value)).exists()) {
+            if (!(bank ? PickBank() : PickProject()) || field.asString().trimmed() == value)
                 ErrorFocus(name);
         }
-    } else if (name == QLatin1String("LC1_RAT") || name == QLatin1String("LC2_RAT")) {
+    } else if (name == aclc1::kLc1Rat || name == aclc1::kLc2Rat) {
         if (value.isEmpty()) {
             field.clear();
             return;
@@ -254,7 +272,7 @@ void LcEntryController::SetFieldText(Field& field, const QString& text)
 
 LookupRequest LcEntryController::FindRequest()
 {
-    return MasterLookup(QStringLiteral("ACLC1"), kLci, QStringLiteral("LCI_NO;POS;LC1_DA"),
+    return MasterLookup(aclc1::kTable, aclc1::kLciNo, QStringLiteral("LCI_NO;POS;LC1_DA"),
                         QStringLiteral("L/C 编号;结案否;开状日"), QStringLiteral("挑选 L/C 作业"), QStringLiteral("L/C 编号"));
 }
 
@@ -283,14 +301,15 @@ bool LcEntryController::RenumberCurrent(
 LcMovementController::LcMovementController(bool borrowings, const QString& lci, QObject* parent)
     : PickingEntryController(parent), m_borrowings(borrowings), m_lci(lci)
 {
-    auto t = std::make_unique<Table>(DataDatabase().get(), borrowings ? QStringLiteral("ACLC2") : QStringLiteral("ACLC3"));
+    auto t = std::make_unique<Table>(DataDatabase().get(), borrowings ? aclc2::kTable : aclc3::kTable);
     if (borrowings)
-        labels(*t, {{"T_FLAG", "流水序号"}, {"LC2_DA", "借 款 日"}, {"LC2_AMT", "借款金额"}, {"R_FLAG", "额度种类"},
-                    {"DUE_DA", "预 还 日"}, {"LONG_DA", "定 存 日"}, {"LONG_AMT", "定存金额"}, {"LC22_AMT", "实借外币"},
-                    {"USERNAME", "原建档者"}});
+        labels(*t, {{aclc2::kTFlag, "流水序号"}, {aclc2::kLc2Da, "借 款 日"}, {aclc2::kLc2Amt, "借款金额"},
+                    {aclc2::kRFlag, "额度种类"}, {aclc2::kDueDa, "预 还 日"}, {aclc2::kLongDa, "定 存 日"},
+                    {aclc2::kLongAmt, "定存金额"}, {aclc2::kLc22Amt, "实借外币"}, {aclc2::kUsername, "原建档者"}});
     else
-        labels(*t, {{"T_FLAG", "流水序号"}, {"LC3_DA", "实 还 日"}, {"LC3_AMT", "还款金额"}, {"R_FLAG", "额度种类"},
-                    {"LC3_INT", "还 款 息"}, {"LC33_AMT", "实还外币"}, {"USERNAME", "原建档者"}});
+        labels(*t, {{aclc3::kTFlag, "流水序号"}, {aclc3::kLc3Da, "实 还 日"}, {aclc3::kLc3Amt, "还款金额"},
+                    {aclc3::kRFlag, "额度种类"}, {aclc3::kLc3Int, "还 款 息"}, {aclc3::kLc33Amt, "实还外币"},
+                    {aclc3::kUsername, "原建档者"}});
     t->setRange({lci}, {lci});
     SetMasterDataSet(std::move(t));
     SetBaseCaption(borrowings ? BorrowingCaption() : RepaymentCaption());
@@ -309,18 +328,19 @@ bool LcMovementController::CanDoAction(int action)
 void LcMovementController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, m_borrowings ? kTFlag : QStringLiteral("LC3_DA"), kTFlag);
+    const MovementFields f = movementFields(m_borrowings);
+    RequestFocusFor(state, m_borrowings ? aclc2::kTFlag : aclc3::kLc3Da, f.tranche);
 }
 
 void LcMovementController::PrepareNew()
 {
     PickingEntryController::PrepareNew();
     Table& b = Buffer();
-    b.setValue(kLci, m_lci);
+    b.setValue(movementFields(m_borrowings).lci, m_lci);
     if (m_borrowings)
-        b.setValue(kTFlag, NextTrancheLetter(m_lci));
+        b.setValue(aclc2::kTFlag, NextTrancheLetter(m_lci));
     else
-        b.setValue(QStringLiteral("LC3_DA"), QDate::currentDate());
+        b.setValue(aclc3::kLc3Da, QDate::currentDate());
 }
 
 void LcMovementController::WriteRecord(int kind)
@@ -329,7 +349,8 @@ void LcMovementController::WriteRecord(int kind)
         Table& b = Buffer();
         if (!b.isEditing())
             b.edit();
-        b.setValue(kItem, NextNumberFloat(MasterDataSet(), kLci, kItem, m_lci));
+        const MovementFields f = movementFields(m_borrowings);
+        b.setValue(f.item, NextNumberFloat(MasterDataSet(), f.lci, f.item, m_lci));
     }
     PickingEntryController::WriteRecord(kind);
     if (!m_borrowings)
@@ -339,18 +360,18 @@ void LcMovementController::WriteRecord(int kind)
 void LcMovementController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
-    if (name == kRFlag) {
+    if (name == movementFields(m_borrowings).kind) {
         const QString v = text.trimmed();
         if (!IsLcKindCode(v))
             ErrorFocus(name);
         // Upper case: the reports compare the kinds with the upper-case letters.
         field.setValue(v.toUpper());
-    } else if (name == QLatin1String("DUE_DA")) {
+    } else if (m_borrowings && name == aclc2::kDueDa) {
         PickingEntryController::SetFieldText(field, text.trimmed());
-        const QDate lent = field.table()->field(QStringLiteral("LC2_DA")).asDate();
+        const QDate lent = field.table()->field(aclc2::kLc2Da).asDate();
         if (field.isNull() || !(field.asDate() > lent))
             ErrorFocus(name, QStringLiteral("错误：预还日比借款日早  "));
-    } else if (name == QLatin1String("LC3_DA")) {
+    } else if (!m_borrowings && name == aclc3::kLc3Da) {
         PickingEntryController::SetFieldText(field, text.trimmed());
         if (!field.isNull() && !DateInYear(CurrentYear, field.asDate())) {
             ShowMsg(QStringLiteral("错误：还款日不在当前年度  "), 2);

@@ -1,5 +1,8 @@
 #include "treasury/NoteAgeing.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
@@ -13,20 +16,13 @@ namespace qw {
 
 namespace {
 
-const QString kStatus = QStringLiteral("STATUS");
-const QString kVoid = QStringLiteral("DEL_FLAG");
-const QString kDue = QStringLiteral("DUE_DA");
-const QString kAmt = QStringLiteral("TIC_AMT");
+// Either kind of note: CKREC and CKPAY spell these alike.
+Cond outstanding() { return Cond::eq(ckrec::kStatus, 0) && Cond::eq(ckrec::kDelFlag, false); }
 
-Cond outstanding() { return Cond::eq(kStatus, 0) && Cond::eq(kVoid, false); }
-
-QString parameterAccount(const char* field)
+QString parameterAccount(const QString& field)
 {
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACCPAR"))
-                             .select({QString::fromLatin1(field)})
-                             .limit(1)
-                             .exec();
-    return rs.isEmpty() ? QString() : rs.text(0, QString::fromLatin1(field)).trimmed().left(4);
+    const ResultSet rs = Query(DataDatabase().get(), accpar::kTable).select({field}).limit(1).exec();
+    return rs.isEmpty() ? QString() : rs.text(0, field).trimmed().left(4);
 }
 
 // The opening balance and months 1 to m of every account beginning with `main`.
@@ -34,14 +30,13 @@ double balanceThrough(const QString& main, int month, int& step)
 {
     if (main.isEmpty())
         return 0;
-    QStringList fields{QStringLiteral("SBJ_NO")};
+    QStringList fields{acsbj::kSbjNo};
     for (int nn = 0; nn <= month; ++nn)
-        fields << QStringLiteral("ND_AMT%1").arg(nn, 2, 10, QLatin1Char('0'))
-               << QStringLiteral("NC_AMT%1").arg(nn, 2, 10, QLatin1Char('0'));
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
+        fields << acsbj::kNdAmt[nn] << acsbj::kNcAmt[nn];
+    const ResultSet rs = Query(DataDatabase().get(), acsbj::kTable)
                              .select(fields)
-                             .where(Cond::startsWith(QStringLiteral("SBJ_NO"), main))
-                             .orderBy(QStringLiteral("SBJ_NO"))
+                             .where(Cond::startsWith(acsbj::kSbjNo, main))
+                             .orderBy(acsbj::kSbjNo)
                              .exec();
     double sum = 0;
     for (int i = 0; i < rs.size(); ++i) {
@@ -56,14 +51,14 @@ double balanceThrough(const QString& main, int month, int& step)
 double notesDueBy(const QString& table, const QDate& base, int& step)
 {
     const ResultSet rs = Query(DataDatabase().get(), table)
-                             .select({kAmt})
-                             .where(outstanding() && (Cond::le(kDue, base) || Cond::isEmpty(kDue)))
+                             .select({ckrec::kTicAmt})
+                             .where(outstanding() && (Cond::le(ckrec::kDueDa, base) || Cond::isEmpty(ckrec::kDueDa)))
                              .exec();
     double sum = 0;
     for (int i = 0; i < rs.size(); ++i) {
         if ((++step) % 100 == 0)
             StepProgress(QStringLiteral("整理第 %1 笔资料").arg(step));
-        sum += rs.number(i, kAmt);
+        sum += rs.number(i, ckrec::kTicAmt);
     }
     return sum;
 }
@@ -72,18 +67,18 @@ void ageSide(const QString& table, const QString& account, const QDate& base, No
 {
     Cond where = outstanding();
     if (!account.isEmpty())
-        where = where && Cond::startsWith(QStringLiteral("SBJ_NO"), account);
+        where = where && Cond::startsWith(ckrec::kSbjNo, account);
     const ResultSet rs = Query(DataDatabase().get(), table)
-                             .select({QStringLiteral("TICKET"), kDue, kAmt})
+                             .select({ckrec::kTicket, ckrec::kDueDa, ckrec::kTicAmt})
                              .where(where)
-                             .orderBy(QStringLiteral("SBJ_NO"))
+                             .orderBy(ckrec::kSbjNo)
                              .exec();
     for (int i = 0; i < rs.size(); ++i) {
-        StepProgress(QStringLiteral("%1 整理中...").arg(rs.text(i, QStringLiteral("TICKET")).trimmed()));
-        const QDate due = rs.value(i, kDue).toDate();
+        StepProgress(QStringLiteral("%1 整理中...").arg(rs.text(i, ckrec::kTicket).trimmed()));
+        const QDate due = rs.value(i, ckrec::kDueDa).toDate();
         const int b = due.isValid() ? NoteAgeBucket(int(base.daysTo(due))) : 0;
         side.count[size_t(b)] += 1;
-        side.amount[size_t(b)] += rs.number(i, kAmt);
+        side.amount[size_t(b)] += rs.number(i, ckrec::kTicAmt);
     }
 }
 
@@ -132,19 +127,19 @@ double NoteAgeSide::totalAmount() const
 
 QList<AgeingAccount> AgeingAccounts()
 {
-    const QString main = parameterAccount("SBJ_1102");
+    const QString main = parameterAccount(accpar::kSbj1102);
     QList<AgeingAccount> out{{main, QStringLiteral("银行存款总帐")}};
     if (main.isEmpty())
         return out;
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-                             .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
-                             .where(Cond::startsWith(QStringLiteral("SBJ_NO"), main))
-                             .orderBy(QStringLiteral("SBJ_NO"))
+    const ResultSet rs = Query(DataDatabase().get(), acsbj::kTable)
+                             .select({acsbj::kSbjNo, acsbj::kSbjName})
+                             .where(Cond::startsWith(acsbj::kSbjNo, main))
+                             .orderBy(acsbj::kSbjNo)
                              .exec();
     for (int i = 0; i < rs.size(); ++i) {
-        const QString no = rs.text(i, QStringLiteral("SBJ_NO")).trimmed();
+        const QString no = rs.text(i, acsbj::kSbjNo).trimmed();
         if (no != main)
-            out.append({no, rs.text(i, QStringLiteral("SBJ_NAME")).trimmed()});
+            out.append({no, rs.text(i, acsbj::kSbjName).trimmed()});
     }
     return out;
 }
@@ -176,8 +171,8 @@ NoteAges AnalyseNoteAges(const QString& account, const QDate& base)
     ShowProgress(QStringLiteral("票龄分析中..., 请稍待"));
     try {
         const QString p = account.trimmed();
-        ageSide(QStringLiteral("CKREC"), p, base, r.receivable);
-        ageSide(QStringLiteral("CKPAY"), p, base, r.payable);
+        ageSide(ckrec::kTable, p, base, r.receivable);
+        ageSide(ckpay::kTable, p, base, r.payable);
     } catch (...) {
         HideProgress();
         throw;
@@ -196,10 +191,10 @@ FundsEstimate EstimateFunds(const QDate& base)
     try {
         int step = 0;
         const int m = base.month();
-        f.cash = RoundAmount(AmountDecimals, balanceThrough(parameterAccount("SBJ_1101"), m, step));
-        f.bank = RoundAmount(AmountDecimals, balanceThrough(parameterAccount("SBJ_1102"), m, step));
-        f.receivable = RoundAmount(AmountDecimals, notesDueBy(QStringLiteral("CKREC"), base, step));
-        f.payable = RoundAmount(AmountDecimals, notesDueBy(QStringLiteral("CKPAY"), base, step));
+        f.cash = RoundAmount(AmountDecimals, balanceThrough(parameterAccount(accpar::kSbj1101), m, step));
+        f.bank = RoundAmount(AmountDecimals, balanceThrough(parameterAccount(accpar::kSbj1102), m, step));
+        f.receivable = RoundAmount(AmountDecimals, notesDueBy(ckrec::kTable, base, step));
+        f.payable = RoundAmount(AmountDecimals, notesDueBy(ckpay::kTable, base, step));
     } catch (...) {
         HideProgress();
         throw;

@@ -1,5 +1,6 @@
 #include "treasury/NoteBatches.h"
 
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
@@ -18,13 +19,7 @@ namespace qw {
 
 namespace {
 
-const QString kTicket = QStringLiteral("TICKET");
-const QString kDue = QStringLiteral("DUE_DA");
-const QString kAmt = QStringLiteral("TIC_AMT");
-const QString kStatus = QStringLiteral("STATUS");
-const QString kVoid = QStringLiteral("DEL_FLAG");
-
-Cond open() { return Cond::eq(kStatus, 0) && Cond::eq(kVoid, false); }
+Cond open() { return Cond::eq(ckrec::kStatus, 0) && Cond::eq(ckrec::kDelFlag, false); }
 
 // The notes of one due date that are still open, in the order listed.
 std::vector<QVariantMap> openNotes(const NoteTables& k, const std::vector<QString>& tickets)
@@ -32,7 +27,7 @@ std::vector<QVariantMap> openNotes(const NoteTables& k, const std::vector<QStrin
     std::vector<QVariantMap> out;
     const auto db = DataDatabase().get();
     for (const QString& t : tickets) {
-        const ResultSet rs = Query(db, k.table).where(Cond::eq(kTicket, t) && open()).exec();
+        const ResultSet rs = Query(db, k.table).where(Cond::eq(ckrec::kTicket, t) && open()).exec();
         if (rs.isEmpty())
             continue;
         QVariantMap row;
@@ -51,8 +46,8 @@ void markCollected(const NoteTables& k, const std::vector<QVariantMap>& notes, c
         Update(db, k.table)
             .set(k.voucherField(1), voucher)
             .set(k.dateField(1), due)
-            .set(kStatus, 1)
-            .where(Cond::eq(kTicket, n.value(kTicket)) && open())
+            .set(ckrec::kStatus, 1)
+            .where(Cond::eq(ckrec::kTicket, n.value(ckrec::kTicket)) && open())
             .exec();
 }
 
@@ -61,7 +56,9 @@ std::function<bool()> allStillOpen(const NoteTables& k, const std::vector<QVaria
 {
     return [&k, &notes] {
         for (const QVariantMap& n : notes)
-            if (!Query(DataDatabase().get(), k.table).where(Cond::eq(kTicket, n.value(kTicket)) && open()).exists())
+            if (!Query(DataDatabase().get(), k.table)
+                     .where(Cond::eq(ckrec::kTicket, n.value(ckrec::kTicket)) && open())
+                     .exists())
                 return false;
         return true;
     };
@@ -113,7 +110,7 @@ std::vector<NoteBatchList::Entry> NoteBatchList::entries()
     const Table::Bookmark here = m_table->bookmark();
     m_table->disableControls();
     for (m_table->first(); !m_table->eof(); m_table->next())
-        out.push_back({m_table->field(kTicket).asString(), m_table->field(kDue).asDate()});
+        out.push_back({m_table->field(ckrec::kTicket).asString(), m_table->field(ckrec::kDueDa).asDate()});
     if (here.valid()) {
         try {
             m_table->gotoBookmark(here);
@@ -132,7 +129,7 @@ double NoteBatchList::total()
         const Table::Bookmark here = m_table->bookmark();
         m_table->disableControls();
         for (m_table->first(); !m_table->eof(); m_table->next())
-            sum += m_table->field(kAmt).asFloat();
+            sum += m_table->field(ckrec::kTicAmt).asFloat();
         if (here.valid())
             m_table->gotoBookmark(here);
         m_table->enableControls();
@@ -155,18 +152,18 @@ void NoteBatchList::changeDueDate(const QString& dateText)
     if (!m_table->hasRecord())
         return;
     const QDate d = ParseDateText(dateText, true);
-    const QString ticket = m_table->field(kTicket).asString();
+    const QString ticket = m_table->field(ckrec::kTicket).asString();
     const auto db = m_table->databasePtr();
     Transaction tx(db);
-    const ResultSet rs = Query(db, m_k.table).where(Cond::eq(kTicket, ticket)).exec();
+    const ResultSet rs = Query(db, m_k.table).where(Cond::eq(ckrec::kTicket, ticket)).exec();
     if (!rs.isEmpty()) {
         QVariantMap row;
         for (int c = 0; c < rs.columns().size(); ++c)
             row.insert(rs.columns()[c], rs.value(0, c));
         WriteChangeLog(m_k.table, row, false);
     }
-    Update(db, m_k.table).set(kDue, d).set(QStringLiteral("USERNAME"), CurrentUserName)
-        .where(Cond::eq(kTicket, ticket)).exec();
+    Update(db, m_k.table).set(ckrec::kDueDa, d).set(ckrec::kUsername, CurrentUserName)
+        .where(Cond::eq(ckrec::kTicket, ticket)).exec();
     tx.commit();
     m_table->refresh();
 }
@@ -244,12 +241,12 @@ BatchCount CollectNotesRec(const std::vector<NoteBatchList::Entry>& list)
             g.itemStep = 10;
             g.lineDefaults = false;
             for (const QVariantMap& note : notes) {
-                const double f = note.value(kAmt).toDouble();
+                const double f = note.value(ckrec::kTicAmt).toDouble();
                 const QString ab = note.value(k.partnerAb).toString();
                 const QString slip = note.value(k.slipNo).toString();
-                g.lines.push_back({note.value(QStringLiteral("SBJ_NO")).toString().trimmed(), f,
+                g.lines.push_back({note.value(ckrec::kSbjNo).toString().trimmed(), f,
                                    NoteBankText(ab, slip, QStringLiteral(" 托兑"))});
-                g.lines.push_back({roles.notesReceivable, -f, NoteKeyText(ab, note.value(kTicket).toString(), due,
+                g.lines.push_back({roles.notesReceivable, -f, NoteKeyText(ab, note.value(ckrec::kTicket).toString(), due,
                                                                           DbcsFit(slip, 12))});
             }
             const QString no = WriteGeneratedVoucher(
@@ -287,7 +284,7 @@ BatchCount CashNotesPay(const std::vector<NoteBatchList::Entry>& list, bool comb
             g.marker = k.marker;
             for (QVariantMap note : notes) {
                 // The voucher is dated on the due date the note held when it was reached.
-                note.insert(kDue, due);
+                note.insert(ckrec::kDueDa, due);
                 for (const NoteVoucherLine& l : NoteStageLines(k, note, 1, {}, roles))
                     g.lines.push_back(l);
             }

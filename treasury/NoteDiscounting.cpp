@@ -1,5 +1,6 @@
 #include "treasury/NoteDiscounting.h"
 
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
 #include "frame/rules/DbcsText.h"
@@ -12,10 +13,7 @@ namespace qw {
 
 namespace {
 
-const QString kBatchNo = QStringLiteral("CK1_NO");
-const QString kTicket = QStringLiteral("TICKET");
-
-std::vector<QVariantMap> rowsOf(const ResultSet& rs)
+std::vector<QVariantMap> discountRows(const ResultSet& rs)
 {
     std::vector<QVariantMap> out;
     for (int i = 0; i < rs.size(); ++i) {
@@ -34,13 +32,13 @@ DiscountBatch DiscountBatch::read(const QString& numberIn)
     const QString number = numberIn.trimmed();
     const auto db = DataDatabase().get();
     DiscountBatch b;
-    const std::vector<QVariantMap> head = rowsOf(Query(db, QStringLiteral("ACCK1")).where(Cond::eq(kBatchNo, number)).exec());
+    const std::vector<QVariantMap> head = discountRows(Query(db, acck1::kTable).where(Cond::eq(acck1::kCk1No, number)).exec());
     if (head.empty())
         return b;
     b.batch = head.front();
-    b.notes = rowsOf(Query(db, QStringLiteral("ACCK2")).where(Cond::eq(kBatchNo, number)).orderBy(QStringLiteral("ITEM")).exec());
+    b.notes = discountRows(Query(db, acck2::kTable).where(Cond::eq(acck2::kCk1No, number)).orderBy(acck2::kItem).exec());
     b.repayments =
-        rowsOf(Query(db, QStringLiteral("ACCK3")).where(Cond::eq(kBatchNo, number)).orderBy(QStringLiteral("ITEM")).exec());
+        discountRows(Query(db, acck3::kTable).where(Cond::eq(acck3::kCk1No, number)).orderBy(acck3::kItem).exec());
     return b;
 }
 
@@ -50,44 +48,44 @@ QString DiscountLoanText(const DiscountBatch& b)
 {
     QDate latest;
     for (const QVariantMap& n : b.notes) {
-        const QDate d = n.value(QStringLiteral("DUE_DA")).toDate();
+        const QDate d = n.value(acck2::kDueDa).toDate();
         if (d.isValid() && (!latest.isValid() || d > latest))
             latest = d;
     }
     return DbcsFit(FormatDateText(false, latest), 10) + QStringLiteral("D   票贴借款 ")
-         + DbcsFit(b.batch.value(kBatchNo).toString(), 10) + QString(4, QLatin1Char(' '));
+         + DbcsFit(b.batch.value(acck1::kCk1No).toString(), 10) + QString(4, QLatin1Char(' '));
 }
 
 std::vector<NoteVoucherLine> DiscountVoucherLines(const DiscountBatch& b, int kind, const NoteRoleAccounts& roles,
                                                   const QVariantMap& r)
 {
-    const QString batchText = DiscountBatchText(b.batch.value(kBatchNo).toString());
+    const QString batchText = DiscountBatchText(b.batch.value(acck1::kCk1No).toString());
     const QString loanText = DiscountLoanText(b);
-    const QString bank = b.batch.value(QStringLiteral("SBJ_NO")).toString().trimmed();
+    const QString bank = b.batch.value(acck1::kSbjNo).toString().trimmed();
     std::vector<NoteVoucherLine> out;
     if (kind == 4) {
         double n = 0;
         for (const QVariantMap& row : b.notes)
-            n += row.value(QStringLiteral("TIC_AMT")).toDouble();
+            n += row.value(acck2::kTicAmt).toDouble();
         out.push_back({roles.discountedNotes, n, batchText});
         const NoteTables& k = NoteTables::of(NoteSide::Receivable);
         for (const QVariantMap& row : b.notes) {
-            const QVariantMap note = ReadNote(k, row.value(kTicket).toString());
+            const QVariantMap note = ReadNote(k, row.value(acck2::kTicket).toString());
             if (note.isEmpty())
-                ShowMsg(QStringLiteral("错误：贴现支票 %1 不在应收票据中，无法传输!").arg(row.value(kTicket).toString().trimmed()), 1);
-            out.push_back({roles.notesReceivable, -row.value(QStringLiteral("TIC_AMT")).toDouble(),
-                           NoteKeyText(note.value(k.partnerAb).toString(), row.value(kTicket).toString(),
-                                       row.value(QStringLiteral("DUE_DA")).toDate(),
+                ShowMsg(QStringLiteral("错误：贴现支票 %1 不在应收票据中，无法传输!").arg(row.value(acck2::kTicket).toString().trimmed()), 1);
+            out.push_back({roles.notesReceivable, -row.value(acck2::kTicAmt).toDouble(),
+                           NoteKeyText(note.value(k.partnerAb).toString(), row.value(acck2::kTicket).toString(),
+                                       row.value(acck2::kDueDa).toDate(),
                                        DbcsFit(note.value(k.slipNo).toString(), 12))});
         }
     } else if (kind == 5) {
-        const double a = b.batch.value(QStringLiteral("PAS_AMT")).toDouble();
+        const double a = b.batch.value(acck1::kPasAmt).toDouble();
         out.push_back({bank, a, batchText});
         out.push_back({roles.bankLoans, -a, loanText});
     } else if (kind == 6) {
-        const double interest = r.value(QStringLiteral("PAS_INT")).toDouble();
-        const double principal = r.value(QStringLiteral("RET_AMT1")).toDouble();
-        const double rest = r.value(QStringLiteral("RET_AMT2")).toDouble();
+        const double interest = r.value(acck3::kPasInt).toDouble();
+        const double principal = r.value(acck3::kRetAmt1).toDouble();
+        const double rest = r.value(acck3::kRetAmt2).toDouble();
         if (interest != 0)
             out.push_back({roles.interestExpense, interest, batchText});
         if (principal != 0)
@@ -106,13 +104,13 @@ int TransferDiscountToVouchers(const QString& batchNoIn)
     const auto db = DataDatabase().get();
     const NoteRoleAccounts roles = NoteRoleAccounts::read();
     const NoteTables& k = NoteTables::of(NoteSide::Receivable);
-    const Cond mine = Cond::eq(kBatchNo, batchNo);
+    const Cond mine = Cond::eq(acck1::kCk1No, batchNo);
     ShowProgress(QStringLiteral("传输中..., 请稍待"));
     int count = 0;
     try {
         const DiscountBatch b = DiscountBatch::read(batchNo);
         if (b.isEmpty())
-            ShowMsg(QStringLiteral("%1 源表找不到该笔纪录 %2!").arg(QStringLiteral("ACCK1"), batchNo), 1);
+            ShowMsg(QStringLiteral("%1 源表找不到该笔纪录 %2!").arg(acck1::kTable, batchNo), 1);
         const auto writeStage = [&](int kind, const QString& batchField, const QString& dateField, int noteStage) {
             if (!b.batch.value(batchField).toString().trimmed().isEmpty())
                 return;
@@ -125,32 +123,32 @@ int TransferDiscountToVouchers(const QString& batchNoIn)
             const QString no = WriteGeneratedVoucher(
                 g,
                 [&](const QString& v) {
-                    Update(db, QStringLiteral("ACCK1")).set(batchField, v).where(mine).exec();
+                    Update(db, acck1::kTable).set(batchField, v).where(mine).exec();
                     for (const QVariantMap& n : b.notes)
                         Update(db, k.table)
                             .set(k.dateField(noteStage), g.date)
                             .set(k.voucherField(noteStage), v)
-                            .where(Cond::eq(kTicket, n.value(kTicket)))
+                            .where(Cond::eq(ckrec::kTicket, n.value(acck2::kTicket)))
                             .exec();
                 },
-                [&] { return Query(db, QStringLiteral("ACCK1")).where(mine && Cond::isEmpty(batchField)).exists(); });
+                [&] { return Query(db, acck1::kTable).where(mine && Cond::isEmpty(batchField)).exists(); });
             if (!no.isEmpty())
                 ++count;
         };
-        writeStage(4, QStringLiteral("REC1_NO"), QStringLiteral("REC1_DA"), 4);
-        writeStage(5, QStringLiteral("REC2_NO"), QStringLiteral("REC2_DA"), 5);
+        writeStage(4, acck1::kRec1No, acck1::kRec1Da, 4);
+        writeStage(5, acck1::kRec2No, acck1::kRec2Da, 5);
         for (const QVariantMap& r : b.repayments) {
-            if (!r.value(QStringLiteral("RET_NO")).toString().trimmed().isEmpty())
+            if (!r.value(acck3::kRetNo).toString().trimmed().isEmpty())
                 continue;
             GeneratedVoucher g;
-            g.date = r.value(QStringLiteral("RET_DA")).toDate();
+            g.date = r.value(acck3::kRetDa).toDate();
             g.marker = k.marker;
             g.itemStep = 10;
             g.lines = DiscountVoucherLines(b, 6, roles, r);
-            const Cond row = mine && Cond::eq(QStringLiteral("ITEM"), r.value(QStringLiteral("ITEM")));
+            const Cond row = Cond::eq(acck3::kCk1No, batchNo) && Cond::eq(acck3::kItem, r.value(acck3::kItem));
             const QString no = WriteGeneratedVoucher(
-                g, [&](const QString& v) { Update(db, QStringLiteral("ACCK3")).set(QStringLiteral("RET_NO"), v).where(row).exec(); },
-                [&] { return Query(db, QStringLiteral("ACCK3")).where(row && Cond::isEmpty(QStringLiteral("RET_NO"))).exists(); });
+                g, [&](const QString& v) { Update(db, acck3::kTable).set(acck3::kRetNo, v).where(row).exec(); },
+                [&] { return Query(db, acck3::kTable).where(row && Cond::isEmpty(acck3::kRetNo)).exists(); });
             if (!no.isEmpty())
                 ++count;
         }
@@ -175,7 +173,7 @@ bool IsDiscountBatchNumberFree(const QString& numberIn, const QString& current)
         return false;
     if (number == current.trimmed())
         return true;
-    return !Query(DataDatabase().get(), QStringLiteral("ACCK1")).where(Cond::eq(kBatchNo, number)).exists();
+    return !Query(DataDatabase().get(), acck1::kTable).where(Cond::eq(acck1::kCk1No, number)).exists();
 }
 
 void ChangeDiscountBatchNumber(const QString& oldIn, const QString& newIn)
@@ -188,10 +186,10 @@ void ChangeDiscountBatchNumber(const QString& oldIn, const QString& newIn)
     Transaction tx(db);
     if (!IsDiscountBatchNumberFree(newNo, oldNo))
         ShowMsg(QStringLiteral("%1 已经存在, 不能重复! ").arg(QStringLiteral("作业编号 ") + newNo), 1);
-    Update(db, QStringLiteral("ACCK1")).set(kBatchNo, newNo).set(QStringLiteral("USERNAME"), CurrentUserName)
-        .where(Cond::eq(kBatchNo, oldNo)).exec();
-    for (const char* t : {"ACCK2", "ACCK3"})
-        Update(db, QString::fromLatin1(t)).set(kBatchNo, newNo).where(Cond::eq(kBatchNo, oldNo)).exec();
+    Update(db, acck1::kTable).set(acck1::kCk1No, newNo).set(acck1::kUsername, CurrentUserName)
+        .where(Cond::eq(acck1::kCk1No, oldNo)).exec();
+    Update(db, acck2::kTable).set(acck2::kCk1No, newNo).where(Cond::eq(acck2::kCk1No, oldNo)).exec();
+    Update(db, acck3::kTable).set(acck3::kCk1No, newNo).where(Cond::eq(acck3::kCk1No, oldNo)).exec();
     tx.commit();
 }
 

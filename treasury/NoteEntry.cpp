@@ -1,10 +1,13 @@
 #include "treasury/NoteEntry.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/shell/PickerHooks.h"
 #include "frame/data/Query.h"
@@ -25,21 +28,8 @@ void SetupNoteFieldFormats(Table& d)
 
 namespace {
 
-const QString kTicket = QStringLiteral("TICKET");
-const QString kAmt = QStringLiteral("TIC_AMT");
-const QString kDue = QStringLiteral("DUE_DA");
-const QString kBank = QStringLiteral("SBJ_NO");
-const QString kVoid = QStringLiteral("DEL_FLAG");
 const QString kTicketLabel = QStringLiteral("票据号码");
 const QString kBankPickTitle = QStringLiteral("挑选托收银行");
-
-QString trimRight(const QString& s)
-{
-    int n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    return s.left(n);
-}
 
 } // namespace
 
@@ -73,45 +63,45 @@ NoteEntryController::NoteEntryController(NoteSide side, QObject* parent)
     const bool r = m_k.receivable();
     auto t = std::make_unique<Table>(DataDatabase().get(), m_k.table);
     QList<std::pair<QString, QString>> labels{
-        {kTicket, kTicketLabel},
-        {kAmt, QStringLiteral("票面金额")},
+        {ckrec::kTicket, kTicketLabel},
+        {ckrec::kTicAmt, QStringLiteral("票面金额")},
         {m_k.dateField(0), m_k.issueCaption},
-        {kDue, QStringLiteral("票到期日")},
+        {ckrec::kDueDa, QStringLiteral("票到期日")},
         {m_k.voucherField(0), QStringLiteral("提列凭证")},
         {m_k.partnerNo, r ? QStringLiteral("客户代号") : QStringLiteral("厂商代号")},
         {m_k.partnerAb, r ? QStringLiteral("客户简称") : QStringLiteral("厂商简称")},
         {m_k.slipNo, r ? QStringLiteral("收 款 单") : QStringLiteral("付 款 单")},
-        {kBank, QStringLiteral("托收银行")},
-        {QStringLiteral("STATUS"), QStringLiteral("票据状态")},
-        {kVoid, QStringLiteral("作废状态")},
-        {QStringLiteral("USERNAME"), QStringLiteral("原建档者")},
+        {ckrec::kSbjNo, QStringLiteral("托收银行")},
+        {ckrec::kStatus, QStringLiteral("票据状态")},
+        {ckrec::kDelFlag, QStringLiteral("作废状态")},
+        {ckrec::kUsername, QStringLiteral("原建档者")},
     };
     if (r) {
-        labels << std::pair{QStringLiteral("REC1_DA"), QStringLiteral("托收兑现日")}
-               << std::pair{QStringLiteral("REC1_NO"), QStringLiteral("托兑日凭证")}
-               << std::pair{QStringLiteral("REC2_DA"), QStringLiteral("现金兑现日")}
-               << std::pair{QStringLiteral("REC2_NO"), QStringLiteral("现兑日凭证")}
-               << std::pair{QStringLiteral("REC3_DA"), QStringLiteral("退  票  日")}
-               << std::pair{QStringLiteral("REC3_NO"), QStringLiteral("退票日凭证")}
-               << std::pair{QStringLiteral("REC4_DA"), QStringLiteral("申请贴现日")}
-               << std::pair{QStringLiteral("REC4_NO"), QStringLiteral("贴现日凭证")}
-               << std::pair{QStringLiteral("REC5_DA"), QStringLiteral("银行放款日")}
-               << std::pair{QStringLiteral("REC5_NO"), QStringLiteral("放款日凭证")}
-               << std::pair{QStringLiteral("REC6_DA"), QStringLiteral("还  款  日")}
-               << std::pair{QStringLiteral("REC6_NO"), QStringLiteral("还款日凭证")}
-               << std::pair{QStringLiteral("PAS_AMT"), QStringLiteral("贴  现  额")}
-               << std::pair{QStringLiteral("PAS_INT"), QStringLiteral("贴  现  息")};
+        labels << std::pair{ckrec::kRec1Da, QStringLiteral("托收兑现日")}
+               << std::pair{ckrec::kRec1No, QStringLiteral("托兑日凭证")}
+               << std::pair{ckrec::kRec2Da, QStringLiteral("现金兑现日")}
+               << std::pair{ckrec::kRec2No, QStringLiteral("现兑日凭证")}
+               << std::pair{ckrec::kRec3Da, QStringLiteral("退  票  日")}
+               << std::pair{ckrec::kRec3No, QStringLiteral("退票日凭证")}
+               << std::pair{ckrec::kRec4Da, QStringLiteral("申请贴现日")}
+               << std::pair{ckrec::kRec4No, QStringLiteral("贴现日凭证")}
+               << std::pair{ckrec::kRec5Da, QStringLiteral("银行放款日")}
+               << std::pair{ckrec::kRec5No, QStringLiteral("放款日凭证")}
+               << std::pair{ckrec::kRec6Da, QStringLiteral("还  款  日")}
+               << std::pair{ckrec::kRec6No, QStringLiteral("还款日凭证")}
+               << std::pair{ckrec::kPasAmt, QStringLiteral("贴  现  额")}
+               << std::pair{ckrec::kPasInt, QStringLiteral("贴  现  息")};
     } else {
-        labels << std::pair{QStringLiteral("PAY1_DA"), QStringLiteral("兑 现 日")}
-               << std::pair{QStringLiteral("PAY1_NO"), QStringLiteral("兑现日凭证")}
-               << std::pair{QStringLiteral("PAY3_DA"), QStringLiteral("退 票 日")}
-               << std::pair{QStringLiteral("PAY3_NO"), QStringLiteral("退票日凭证")};
+        labels << std::pair{ckpay::kPay1Da, QStringLiteral("兑 现 日")}
+               << std::pair{ckpay::kPay1No, QStringLiteral("兑现日凭证")}
+               << std::pair{ckpay::kPay3Da, QStringLiteral("退 票 日")}
+               << std::pair{ckpay::kPay3No, QStringLiteral("退票日凭证")};
     }
     for (const auto& [f, l] : labels)
         t->field(f).props().displayLabel = l;
     // The void flag reads as words, also while the note is edited.
     const auto voidWords = [](Table& d) {
-        d.field(QStringLiteral("DEL_FLAG")).props().getText = [](const Field& f) {
+        d.field(ckrec::kDelFlag).props().getText = [](const Field& f) {
             return f.asBoolean() ? QStringLiteral("作废") : QStringLiteral("正常");
         };
     };
@@ -134,8 +124,10 @@ NoteEntryController::NoteEntryController(NoteSide side, QObject* parent)
     StateRights[ActNoteBatch] = rights[7];
     if (!r)
         StateRights[ActPreview] = 99;
-    SetTextFieldList = QStringList{kTicket, kAmt, m_k.dateField(0), kDue, kBank, m_k.partnerNo}.join(QLatin1Char(';'));
-    KeyFieldName = kTicket;
+    SetTextFieldList = QStringList{ckrec::kTicket, ckrec::kTicAmt, m_k.dateField(0), ckrec::kDueDa, ckrec::kSbjNo,
+                                   m_k.partnerNo}
+                           .join(QLatin1Char(';'));
+    KeyFieldName = ckrec::kTicket;
     Buffer().onNewRecord.add([this](Table& b) {
         if (!m_copying)
             fillLineDefaults(b);
@@ -155,7 +147,7 @@ void NoteEntryController::Create()
         FollowSlips();
     }
     if (!StartTicket.trimmed().isEmpty())
-        MasterDataSet()->locate(kTicket, StartTicket.trimmed());
+        MasterDataSet()->locate(ckrec::kTicket, StartTicket.trimmed());
 }
 
 void NoteEntryController::Destroy()
@@ -178,9 +170,9 @@ void NoteEntryController::fillLineDefaults(Table& b)
 {
     if (!Modal || !LineDefaults.active)
         return;
-    b.setValue(kTicket, LineDefaults.ticket);
+    b.setValue(ckrec::kTicket, LineDefaults.ticket);
     if (LineDefaults.lineAmount != 0)
-        b.setValue(kAmt, LineDefaults.lineAmount);
+        b.setValue(ckrec::kTicAmt, LineDefaults.lineAmount);
     b.setValue(m_k.partnerNo, LineDefaults.partnerNo);
     b.setValue(m_k.partnerAb, LineDefaults.partnerAb);
     b.setValue(m_k.voucherField(0), LineDefaults.voucherNo);
@@ -195,14 +187,14 @@ void NoteEntryController::PrepareEdit()
     // a payable one keeps its face amount.
     Table& b = Buffer();
     if (m_k.receivable() && Modal && LineDefaults.active && LineDefaults.lineAmount != 0
-        && RoundAmount(AmountDecimals, LineDefaults.lineAmount - b.field(kAmt).asFloat()) != 0)
-        b.setValue(kAmt, LineDefaults.lineAmount);
+        && RoundAmount(AmountDecimals, LineDefaults.lineAmount - b.field(ckrec::kTicAmt).asFloat()) != 0)
+        b.setValue(ckrec::kTicAmt, LineDefaults.lineAmount);
 }
 
 QString NoteEntryController::CurrentTicket()
 {
     Table& t = *MasterDataSet();
-    return t.hasRecord() ? t.field(kTicket).asString().trimmed() : QString();
+    return t.hasRecord() ? t.field(ckrec::kTicket).asString().trimmed() : QString();
 }
 
 QString NoteEntryController::CurrentKey()
@@ -210,8 +202,8 @@ QString NoteEntryController::CurrentKey()
     Table& t = *MasterDataSet();
     if (!t.hasRecord())
         return QString();
-    return NoteKey(t.field(m_k.partnerAb).asString(), t.field(kTicket).asString(), t.field(kDue).asDate(),
-                   t.field(m_k.slipNo).asString());
+    return NoteKey(t.field(m_k.partnerAb).asString(), t.field(ckrec::kTicket).asString(),
+                   t.field(ckrec::kDueDa).asDate(), t.field(m_k.slipNo).asString());
 }
 
 bool NoteEntryController::CanDoAction(int action)
@@ -236,11 +228,11 @@ bool NoteEntryController::CanDoAction(int action)
         return ShowMsg(QStringLiteral("是否确定取消所作的修改 ?"), 3) == 1;
     case ActSave: {
         Table& b = Buffer();
-        for (const QString& name : {kTicket, kAmt, kBank, m_k.dateField(0), kDue}) {
+        for (const QString& name : {ckrec::kTicket, ckrec::kTicAmt, ckrec::kSbjNo, m_k.dateField(0), ckrec::kDueDa}) {
             Field f = b.field(name);
             if (view())
                 view()->focusDataEdit(name);
-            const QString text = name == kTicket ? trimRight(f.asString()) : f.displayText();
+            const QString text = name == ckrec::kTicket ? TrimRight(f.asString()) : f.displayText();
             SetFieldText(f, text);
         }
         return true;
@@ -261,7 +253,7 @@ void NoteEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
     // A payable note starts from its bank account: the cheque number follows.
-    RequestFocusFor(state, m_k.receivable() ? kTicket : kBank, kTicket);
+    RequestFocusFor(state, m_k.receivable() ? ckrec::kTicket : ckrec::kSbjNo, ckrec::kTicket);
 }
 
 void NoteEntryController::setPartner(Field& field, const QString& text)
@@ -273,7 +265,7 @@ void NoteEntryController::setPartner(Field& field, const QString& text)
         return;
     }
     const auto db = DataDatabase().get();
-    const QString abField = m_k.receivable() ? QStringLiteral("CUS_AB") : QStringLiteral("VDR_AB");
+    const QString abField = m_k.receivable() ? ivcus::kCusAb : ivvdr::kVdrAb;
     QString chosen = code;
     if (!Query(db, m_k.partnerTable).where(Cond::eq(m_k.partnerNo, code)).exists()) {
         const std::optional<QString> picked = PickByTable(m_k.partnerTable, code, true);
@@ -301,7 +293,7 @@ bool NoteEntryController::PickBank()
 {
     if (!IsEditing())
         return false;
-    Field f = Buffer().field(kBank);
+    Field f = Buffer().field(ckrec::kSbjNo);
     const QString start = f.asString().trimmed();
     std::optional<QString> picked;
     if (Pickers.pickAccountAs)
@@ -317,27 +309,27 @@ bool NoteEntryController::PickBank()
 void NoteEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
-    if (name == kTicket) {
+    if (name == ckrec::kTicket) {
         RequireEntered(name, kTicketLabel, text);
-        RequireKeyFree(name, kTicketLabel, trimRight(text));
-        field.setValue(trimRight(text));
+        RequireKeyFree(name, kTicketLabel, TrimRight(text));
+        field.setValue(TrimRight(text));
         return;
     }
-    if (name == kAmt) {
+    if (name == ckrec::kTicAmt) {
         AmountFieldSetText(field, text);
         if (field.asFloat() <= 0)
             ErrorFocus(name, QStringLiteral("票面金额必须为正数!"));
         return;
     }
-    if (name == kBank) {
+    if (name == ckrec::kSbjNo) {
         const QString before = field.asString();
         SetLeafAccountText(field, text, kBankPickTitle);
         Table& b = *field.table();
-        if (!m_k.receivable() && State() == StNew && b.field(kTicket).asString().trimmed().isEmpty()) {
+        if (!m_k.receivable() && State() == StNew && b.field(ckrec::kTicket).asString().trimmed().isEmpty()) {
             const QString next = NextChequeNumber(field.asString());
             if (!next.isEmpty()) {
-                b.setValue(kTicket, next);
-                Q_EMIT focusRequested(kTicket);
+                b.setValue(ckrec::kTicket, next);
+                Q_EMIT focusRequested(ckrec::kTicket);
             }
         }
         Q_UNUSED(before);
@@ -352,7 +344,7 @@ void NoteEntryController::SetFieldText(Field& field, const QString& text)
         CheckClosingDate(field.asDate());
         return;
     }
-    if (name == kDue) {
+    if (name == ckrec::kDueDa) {
         DateFieldSetText(field, text);
         if (!field.asDate().isValid())
             ErrorFocus(name, QStringLiteral("%1 必须输入!").arg(QStringLiteral("票到期日")));
@@ -372,14 +364,14 @@ void NoteEntryController::BeforeWrite(int kind)
 {
     Table& m = *MasterDataSet();
     const auto db = m.databasePtr();
-    const QString old = m.hasRecord() ? m.field(kTicket).asString().trimmed() : QString();
+    const QString old = m.hasRecord() ? m.field(ckrec::kTicket).asString().trimmed() : QString();
     if (kind == WkDelete) {
-        DeleteRows(db, m_k.slipTable, Cond::eq(kTicket, old));
+        DeleteRows(db, m_k.slipTable, Cond::eq(ckrem::kTicket, old));
         return;
     }
     if (kind != WkEdit)
         return;
-    const QString now = Buffer().field(kTicket).asString().trimmed();
+    const QString now = Buffer().field(ckrec::kTicket).asString().trimmed();
     if (old.isEmpty() || now == old)
         return;
     // Voucher lines and discount batches name the note by its number: a
@@ -387,11 +379,11 @@ void NoteEntryController::BeforeWrite(int kind)
     bool known = false;
     for (int stage : m_k.stages)
         known = known || !m.field(m_k.voucherField(stage)).asString().trimmed().isEmpty();
-    if (m_k.receivable() && Query(db, QStringLiteral("ACCK2")).where(Cond::eq(kTicket, old)).exists())
+    if (m_k.receivable() && Query(db, acck2::kTable).where(Cond::eq(acck2::kTicket, old)).exists())
         known = true;
     if (known)
         ShowMsg(QStringLiteral("错误：此票据已有凭证或贴现记录，不能更改票据号码!"), 1);
-    Update(db, m_k.slipTable).set(kTicket, now).where(Cond::eq(kTicket, old)).exec();
+    Update(db, m_k.slipTable).set(ckrem::kTicket, now).where(Cond::eq(ckrem::kTicket, old)).exec();
 }
 
 void NoteEntryController::WriteRecord(int kind)
@@ -401,13 +393,13 @@ void NoteEntryController::WriteRecord(int kind)
     if (!m_k.receivable()) {
         Table& b = Buffer();
         Table& m = *MasterDataSet();
-        const QString bank = b.field(kBank).asString().trimmed();
-        const bool moved = kind == WkEdit && m.hasRecord() && m.field(kBank).asString().trimmed() != bank;
-        if ((kind == WkAppend || moved || (kind == WkEdit && b.field(QStringLiteral("ITEM")).asFloat() == 0))
+        const QString bank = b.field(ckrec::kSbjNo).asString().trimmed();
+        const bool moved = kind == WkEdit && m.hasRecord() && m.field(ckrec::kSbjNo).asString().trimmed() != bank;
+        if ((kind == WkAppend || moved || (kind == WkEdit && b.field(ckpay::kItem).asFloat() == 0))
             && !bank.isEmpty()) {
             if (!b.isEditing())
                 b.edit();
-            b.setValue(QStringLiteral("ITEM"), NextGroupItem(m_k.table, kBank, bank));
+            b.setValue(ckpay::kItem, NextGroupItem(m_k.table, ckrec::kSbjNo, bank));
         }
     }
     PickingEntryController::WriteRecord(kind);
@@ -419,7 +411,7 @@ void NoteEntryController::FinishWrite(int kind)
     if (kind == WkDelete)
         return;
     Table& m = *MasterDataSet();
-    const double amount = m.hasRecord() ? m.field(kAmt).asFloat() : 0;
+    const double amount = m.hasRecord() ? m.field(ckrec::kTicAmt).asFloat() : 0;
     Q_EMIT noteSaved(CurrentKey(), m_k.receivable() ? amount : -amount);
     Q_EMIT slipsRequested();
 }
@@ -459,13 +451,13 @@ bool NoteEntryController::ToggleVoid()
     Table& m = *MasterDataSet();
     if (!m.hasRecord())
         return false;
-    const bool voided = m.field(kVoid).asBoolean();
+    const bool voided = m.field(ckrec::kDelFlag).asBoolean();
     if (ShowMsg(voided ? QStringLiteral("是否确定回复此张票据？") : QStringLiteral("是否确定作废此张票据？"), 3) != 1)
         return false;
     const auto db = m.databasePtr();
     Transaction tx(db);
     qw::WriteChangeLog(m_k.table, m.rowValues(), false);
-    Update(db, m_k.table).set(kVoid, !voided).where(Cond::eq(kTicket, CurrentTicket())).exec();
+    Update(db, m_k.table).set(ckrec::kDelFlag, !voided).where(Cond::eq(ckrec::kTicket, CurrentTicket())).exec();
     tx.commit();
     m.refresh();
     return true;
@@ -520,14 +512,15 @@ bool NoteEntryController::FindNote()
     const std::optional<QString> key = Pick(r);
     if (!key)
         return false;
-    return MasterDataSet()->locate(kTicket, *key);
+    return MasterDataSet()->locate(ckrec::kTicket, *key);
 }
 
 LookupRequest NoteEntryController::FindRequest()
 {
     const bool r = m_k.receivable();
-    return MasterLookup(m_k.table, kTicket,
-                        QStringList{kTicket, kAmt, m_k.dateField(0), m_k.partnerAb}.join(QLatin1Char(';')),
+    return MasterLookup(m_k.table, ckrec::kTicket,
+                        QStringList{ckrec::kTicket, ckrec::kTicAmt, m_k.dateField(0), m_k.partnerAb}
+                            .join(QLatin1Char(';')),
                         r ? QStringLiteral("票据号码;票面金额;收 票 日;客户简称")
                           : QStringLiteral("票据号码;票面金额;开 票 日;厂商简称"),
                         r ? QStringLiteral("挑选应收票据") : QStringLiteral("挑选应付票据"), kTicketLabel);
@@ -539,11 +532,11 @@ NoteSlipEntryController::NoteSlipEntryController(NoteSide side, const QString& t
     : PickingEntryController(parent), m_k(NoteTables::of(side)), m_ticket(ticket.trimmed())
 {
     auto t = std::make_unique<Table>(DataDatabase().get(), m_k.slipTable);
-    t->field(kTicket).props().displayLabel = kTicketLabel;
+    t->field(ckrem::kTicket).props().displayLabel = kTicketLabel;
     t->field(m_k.slipField).props().displayLabel = m_k.slipCaption;
-    t->field(QStringLiteral("TOTAL")).props().displayLabel = QStringLiteral("交易金额");
-    t->field(QStringLiteral("USERNAME")).props().displayLabel = QStringLiteral("原建档者");
-    t->field(QStringLiteral("CRE_DA")).props().displayLabel = QStringLiteral("建档日");
+    t->field(ckrem::kTotal).props().displayLabel = QStringLiteral("交易金额");
+    t->field(ckrem::kUsername).props().displayLabel = QStringLiteral("原建档者");
+    t->field(ckrem::kCreDa).props().displayLabel = QStringLiteral("建档日");
     t->afterOpen.add([](Table& d) { SetupNoteFieldFormats(d); });
     const QString ticketValue = m_ticket;
     t->beforeOpen.add([ticketValue](Table& d) { d.setRange({ticketValue}, {ticketValue}); });
@@ -552,7 +545,7 @@ NoteSlipEntryController::NoteSlipEntryController(NoteSide side, const QString& t
     SetTextFieldList = m_k.slipField;
     Buffer().onNewRecord.add([this](Table& b) {
         if (!m_copying)
-            b.setValue(kTicket, m_ticket);
+            b.setValue(ckrem::kTicket, m_ticket);
     });
 }
 
@@ -562,7 +555,7 @@ bool NoteSlipEntryController::CanDoAction(int action)
         Field f = Buffer().field(m_k.slipField);
         if (view())
             view()->focusDataEdit(m_k.slipField);
-        SetFieldText(f, trimRight(f.asString()));
+        SetFieldText(f, TrimRight(f.asString()));
         return true;
     }
     return MasterDataCanDoAction(action);
@@ -580,8 +573,8 @@ void NoteSlipEntryController::WriteRecord(int kind)
         Table& b = Buffer();
         if (!b.isEditing())
             b.edit();
-        b.setValue(kTicket, m_ticket);
-        b.setValue(QStringLiteral("ITEM"), NextGroupItem(m_k.slipTable, kTicket, m_ticket));
+        b.setValue(ckrem::kTicket, m_ticket);
+        b.setValue(ckrem::kItem, NextGroupItem(m_k.slipTable, ckrem::kTicket, m_ticket));
     }
     PickingEntryController::WriteRecord(kind);
 }
@@ -590,7 +583,7 @@ void NoteSlipEntryController::SetFieldText(Field& field, const QString& text)
 {
     if (field.fieldName() == m_k.slipField) {
         RequireEntered(m_k.slipField, m_k.slipCaption, text);
-        field.setValue(trimRight(text));
+        field.setValue(TrimRight(text));
         return;
     }
     PickingEntryController::SetFieldText(field, text);

@@ -1,5 +1,7 @@
 #include "treasury/NoteKinds.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Dates.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/data/Query.h"
@@ -14,16 +16,24 @@ NoteTables make(NoteSide side)
     NoteTables k;
     k.side = side;
     const bool r = side == NoteSide::Receivable;
-    k.table = r ? QStringLiteral("CKREC") : QStringLiteral("CKPAY");
-    k.slipTable = r ? QStringLiteral("CKREM") : QStringLiteral("CKPAM");
-    k.slipField = r ? QStringLiteral("ISU_NO") : QStringLiteral("RCV_NO");
+    k.table = r ? ckrec::kTable : ckpay::kTable;
+    k.slipTable = r ? ckrem::kTable : ckpam::kTable;
+    k.slipField = r ? ckrem::kIsuNo : ckpam::kRcvNo;
     k.slipCaption = r ? QStringLiteral("出货单号") : QStringLiteral("进货单号");
     k.slipWindow = r ? QStringLiteral("出货单") : QStringLiteral("进货单");
-    k.partnerNo = r ? QStringLiteral("CUS_NO") : QStringLiteral("VDR_NO");
-    k.partnerAb = r ? QStringLiteral("CUS_AB") : QStringLiteral("VDR_AB");
-    k.partnerTable = r ? QStringLiteral("IVCUS") : QStringLiteral("IVVDR");
-    k.slipNo = r ? QStringLiteral("REC_NO") : QStringLiteral("PAY_NO");
-    k.prefix = r ? QStringLiteral("REC") : QStringLiteral("PAY");
+    k.partnerNo = r ? ckrec::kCusNo : ckpay::kVdrNo;
+    k.partnerAb = r ? ckrec::kCusAb : ckpay::kVdrAb;
+    k.partnerTable = r ? ivcus::kTable : ivvdr::kTable;
+    k.slipNo = r ? ckrec::kRecNo : ckpay::kPayNo;
+    if (r) {
+        k.stageDates = {ckrec::kRec0Da, ckrec::kRec1Da, ckrec::kRec2Da, ckrec::kRec3Da,
+                        ckrec::kRec4Da, ckrec::kRec5Da, ckrec::kRec6Da};
+        k.stageVouchers = {ckrec::kRec0No, ckrec::kRec1No, ckrec::kRec2No, ckrec::kRec3No,
+                           ckrec::kRec4No, ckrec::kRec5No, ckrec::kRec6No};
+    } else {
+        k.stageDates = {ckpay::kPay0Da, ckpay::kPay1Da, QString(), ckpay::kPay3Da};
+        k.stageVouchers = {ckpay::kPay0No, ckpay::kPay1No, QString(), ckpay::kPay3No};
+    }
     k.caption = r ? QStringLiteral("应收票据") : QStringLiteral("应付票据");
     k.issueCaption = r ? QStringLiteral("收 票 日") : QStringLiteral("开 票 日");
     k.marker = r ? QStringLiteral("应收票据转入") : QStringLiteral("应付票据转入");
@@ -69,8 +79,8 @@ QString NoteKey(const QString& partnerAb, const QString& ticket, const QDate& du
 
 QString NoteKeyOf(const NoteTables& k, const QVariantMap& note)
 {
-    return NoteKey(note.value(k.partnerAb).toString(), note.value(QStringLiteral("TICKET")).toString(),
-                   note.value(QStringLiteral("DUE_DA")).toDate(), note.value(k.slipNo).toString());
+    return NoteKey(note.value(k.partnerAb).toString(), note.value(ckrec::kTicket).toString(),
+                   note.value(ckrec::kDueDa).toDate(), note.value(k.slipNo).toString());
 }
 
 QString NoteNumberOfKey(const QString& key) { return DbcsMid(key, 9, 10).trimmed(); }
@@ -100,16 +110,16 @@ QString NextChequeNumber(const QString& bankAccount)
     const QString account = bankAccount.trimmed();
     if (account.isEmpty())
         return QString();
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("CKPAY"))
-                             .select({QStringLiteral("TICKET")})
-                             .where(Cond::eq(QStringLiteral("SBJ_NO"), account))
-                             .orderBy(QStringLiteral("ITEM"), true)
-                             .orderBy(QStringLiteral("TICKET"), true)
+    const ResultSet rs = Query(DataDatabase().get(), ckpay::kTable)
+                             .select({ckpay::kTicket})
+                             .where(Cond::eq(ckpay::kSbjNo, account))
+                             .orderBy(ckpay::kItem, true)
+                             .orderBy(ckpay::kTicket, true)
                              .limit(1)
                              .exec();
     if (rs.isEmpty())
         return QString();
-    return ChequeNumberAfter(rs.text(0, QStringLiteral("TICKET")));
+    return ChequeNumberAfter(rs.text(0, ckpay::kTicket));
 }
 
 } // namespace qw

@@ -1,10 +1,12 @@
 #pragma once
 // Notes receivable (CKREC) and notes payable (CKPAY) are twins: one
-// description of the names that differ, the 40-character note key that note
-// lines carry in their description, and the cheque number proposal.
+// description of the names that differ (the names they share are read by
+// the receivable note's, ckrec:: and ckrem::), the 40-character note key
+// that note lines carry in their description, and the cheque number proposal.
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 namespace qw {
@@ -22,15 +24,16 @@ struct NoteTables {
     QString partnerAb;      // CUS_AB / VDR_AB
     QString partnerTable;   // IVCUS / IVVDR
     QString slipNo;         // REC_NO / PAY_NO
-    QString prefix;         // REC / PAY
+    QStringList stageDates;     // REC0_DA .. REC6_DA / PAY0_DA, PAY1_DA, PAY3_DA by stage
+    QStringList stageVouchers;  // REC0_NO .. / PAY0_NO ..; empty for a stage the side lacks
     QString caption;        // "应收票据" / "应付票据"
     QString issueCaption;   // "收 票 日" / "开 票 日"
     QString marker;         // USERNAME of the generated vouchers
     QString rightCode;      // "029" / "030"
     QList<int> stages;      // 0..6 / 0, 1, 3
 
-    QString dateField(int stage) const { return QStringLiteral("%1%2_DA").arg(prefix).arg(stage); }
-    QString voucherField(int stage) const { return QStringLiteral("%1%2_NO").arg(prefix).arg(stage); }
+    QString dateField(int stage) const { return stageDates.value(stage); }
+    QString voucherField(int stage) const { return stageVouchers.value(stage); }
     // The caption of a stage's voucher in the voucher list.
     QString stageCaption(int stage) const;
     bool receivable() const { return side == NoteSide::Receivable; }

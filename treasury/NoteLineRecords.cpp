@@ -1,5 +1,6 @@
 #include "treasury/NoteLineRecords.h"
 
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
 
@@ -34,7 +35,7 @@ LineRecordResult RunNoteLineRecord(NoteSide side, const LineRecordRequest& r, co
         lookFor = r.number.trimmed();
         d.ticket = lookFor;
     }
-    const bool found = !lookFor.isEmpty() && Query(db, k.table).where(Cond::eq(QStringLiteral("TICKET"), lookFor)).exists();
+    const bool found = !lookFor.isEmpty() && Query(db, k.table).where(Cond::eq(ckrec::kTicket, lookFor)).exists();
 
     struct Outcome {
         bool saved = false;

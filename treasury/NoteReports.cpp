@@ -1,5 +1,7 @@
 #include "treasury/NoteReports.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
@@ -19,7 +21,7 @@ FieldDef typed(const char* name, FieldType t) { return {QString::fromLatin1(name
 
 QString isoDate(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
 
-QStringList namesOf(const QList<FieldDef>& fields)
+QStringList noteWorkNames(const QList<FieldDef>& fields)
 {
     QStringList out;
     for (const FieldDef& f : fields)
@@ -37,7 +39,7 @@ public:
         PrepareWorkTable(work, name, fields);
         m_temp = TempDatabase().get();
         m_tx = std::make_unique<Transaction>(m_temp);
-        m_out = std::make_unique<BulkInsert>(m_temp, name, namesOf(fields));
+        m_out = std::make_unique<BulkInsert>(m_temp, name, noteWorkNames(fields));
         ShowProgress(QStringLiteral("资料整理中．．．"));
     }
     ~Writer() { HideProgress(); }
@@ -65,11 +67,9 @@ private:
 QHash<QString, QString> accountNames()
 {
     QHash<QString, QString> names;
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-                             .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
-                             .exec();
+    const ResultSet rs = Query(DataDatabase().get(), acsbj::kTable).select({acsbj::kSbjNo, acsbj::kSbjName}).exec();
     for (int i = 0; i < rs.size(); ++i)
-        names.insert(rs.text(i, QStringLiteral("SBJ_NO")).trimmed(), rs.text(i, QStringLiteral("SBJ_NAME")).trimmed());
+        names.insert(rs.text(i, acsbj::kSbjNo).trimmed(), rs.text(i, acsbj::kSbjName).trimmed());
     return names;
 }
 
@@ -98,20 +98,20 @@ void BuildDueDateTracking(Table& work, const DueTrackingOptions& o)
         if ((side == 0 && o.kind == 2) || (side == 1 && o.kind == 1))
             continue;
         const NoteTables& k = NoteTables::of(side == 0 ? NoteSide::Receivable : NoteSide::Payable);
-        Cond where = Cond::eq(QStringLiteral("STATUS"), 0) && Cond::eq(QStringLiteral("DEL_FLAG"), false)
-                     && Cond::between(QStringLiteral("DUE_DA"), o.from, o.to);
+        Cond where = Cond::eq(ckrec::kStatus, 0) && Cond::eq(ckrec::kDelFlag, false)
+                     && Cond::between(ckrec::kDueDa, o.from, o.to);
         if (!o.bank.isEmpty())
-            where = where && Cond::eq(QStringLiteral("SBJ_NO"), o.bank);
-        const ResultSet rs = Query(DataDatabase().get(), k.table).where(where).orderBy(QStringLiteral("DUE_DA"))
-                                 .orderBy(QStringLiteral("TICKET")).exec();
+            where = where && Cond::eq(ckrec::kSbjNo, o.bank);
+        const ResultSet rs = Query(DataDatabase().get(), k.table).where(where).orderBy(ckrec::kDueDa)
+                                 .orderBy(ckrec::kTicket).exec();
         for (int i = 0; i < rs.size(); ++i) {
-            const QString ticket = rs.text(i, QStringLiteral("TICKET")).trimmed();
+            const QString ticket = rs.text(i, ckrec::kTicket).trimmed();
             StepProgress(QStringLiteral("%1 整理中...").arg(ticket));
-            const double amt = rs.number(i, QStringLiteral("TIC_AMT"));
-            const QDate due = rs.value(i, QStringLiteral("DUE_DA")).toDate();
+            const double amt = rs.number(i, ckrec::kTicAmt);
+            const QDate due = rs.value(i, ckrec::kDueDa).toDate();
             sums[side] += amt;
             w.add({ticket, side == 0 ? QVariant(amt) : QVariant(), side == 1 ? QVariant(amt) : QVariant(),
-                   rs.text(i, QStringLiteral("SBJ_NO")).trimmed(), rs.value(i, k.dateField(0)), due,
+                   rs.text(i, ckrec::kSbjNo).trimmed(), rs.value(i, k.dateField(0)), due,
                    rs.text(i, k.voucherField(0)).trimmed(), rs.text(i, k.partnerAb).trimmed(),
                    rs.text(i, k.slipNo).trimmed(), qlonglong(due.daysTo(o.today)), QString()});
         }
@@ -189,32 +189,30 @@ void BuildNoteDetailList(Table& work, const NoteDetailOptions& o)
     const bool rec = o.side == NoteSide::Receivable;
     const NoteTables& k = NoteTables::of(o.side);
     const QString dateField = k.dateField(0);
-    Cond where = Cond::eq(QStringLiteral("STATUS"), o.state) && Cond::eq(QStringLiteral("DEL_FLAG"), false);
+    Cond where = Cond::eq(ckrec::kStatus, o.state) && Cond::eq(ckrec::kDelFlag, false);
     if (o.sort == 2)
-        where = where && Cond::between(QStringLiteral("DUE_DA"), o.dueFrom, o.dueTo);
+        where = where && Cond::between(ckrec::kDueDa, o.dueFrom, o.dueTo);
     if (o.sort == 5)
         where = where && Cond::between(dateField, o.dateFrom, o.dateTo);
     if (o.sort == 1 && !o.ticketFrom.isEmpty())
-        where = where && Cond::ge(QStringLiteral("TICKET"), o.ticketFrom);
+        where = where && Cond::ge(ckrec::kTicket, o.ticketFrom);
     if (o.sort == 1 && !o.ticketTo.isEmpty())
-        where = where && Cond::le(QStringLiteral("TICKET"), o.ticketTo);
+        where = where && Cond::le(ckrec::kTicket, o.ticketTo);
     if (o.sort == 3 && !o.partner.isEmpty())
         where = where && Cond::eq(k.partnerNo, o.partner);
     if (o.sort == 4 && !o.bank.isEmpty())
-        where = where && Cond::eq(QStringLiteral("SBJ_NO"), o.bank);
+        where = where && Cond::eq(ckrec::kSbjNo, o.bank);
     Query q(DataDatabase().get(), k.table);
     q.where(where);
-    static const char* const orderRec[] = {"TICKET", "DUE_DA", "CUS_NO", "SBJ_NO", "REC0_NO"};
-    static const char* const orderPay[] = {"TICKET", "DUE_DA", "VDR_NO", "SBJ_NO", "PAY0_NO"};
+    // By note number, due date, partner, bank or the issue voucher.
+    const QStringList order{ckrec::kTicket, ckrec::kDueDa, k.partnerNo, ckrec::kSbjNo, k.voucherField(0)};
     const int s = qBound(1, o.sort, 5);
     if (s == 2) {
-        q.orderBy(QStringLiteral("DUE_DA")).orderBy(dateField);
+        q.orderBy(ckrec::kDueDa).orderBy(dateField);
     } else {
-        q.orderBy(QString::fromLatin1(rec ? orderRec[s - 1] : orderPay[s - 1]))
-            .orderBy(QStringLiteral("DUE_DA"))
-            .orderBy(dateField);
+        q.orderBy(order[s - 1]).orderBy(ckrec::kDueDa).orderBy(dateField);
     }
-    q.orderBy(QStringLiteral("TICKET"));
+    q.orderBy(ckrec::kTicket);
     const ResultSet rs = q.exec();
     // A note whose bank account is not in the chart stays, with an empty name.
     const QHash<QString, QString> names = accountNames();
@@ -222,9 +220,7 @@ void BuildNoteDetailList(Table& work, const NoteDetailOptions& o)
     const QString dayCount = QStringLiteral("本日票数：");
     const QString allCount = rec ? QStringLiteral("总票数：") : QStringLiteral("总共票数：");
     static const char* const payStates[] = {"未  兑", "已  兑", "", "退  票"};
-    const QString payNoField = o.state == 1 ? QStringLiteral("PAY1_NO")
-                               : o.state == 3 ? QStringLiteral("PAY3_NO")
-                                              : QStringLiteral("PAY0_NO");
+    const QString payNoField = o.state == 1 ? ckpay::kPay1No : o.state == 3 ? ckpay::kPay3No : ckpay::kPay0No;
 
     Writer w(work, rec ? QStringLiteral("_F4J3") : QStringLiteral("_F4J4"), NoteDetailFields(o.side));
     int dayN = 0, allN = 0;
@@ -239,17 +235,17 @@ void BuildNoteDetailList(Table& work, const NoteDetailOptions& o)
                    QString(), QString(), QStringLiteral("TOT")});
     };
     for (int i = 0; i < rs.size(); ++i) {
-        const QString ticket = rs.text(i, QStringLiteral("TICKET")).trimmed();
+        const QString ticket = rs.text(i, ckrec::kTicket).trimmed();
         StepProgress(QStringLiteral("%1 整理中...").arg(ticket));
-        const double amt = rs.number(i, QStringLiteral("TIC_AMT"));
-        const QDate due = rs.value(i, QStringLiteral("DUE_DA")).toDate();
-        const QString bankName = names.value(rs.text(i, QStringLiteral("SBJ_NO")).trimmed());
+        const double amt = rs.number(i, ckrec::kTicAmt);
+        const QDate due = rs.value(i, ckrec::kDueDa).toDate();
+        const QString bankName = names.value(rs.text(i, ckrec::kSbjNo).trimmed());
         const QString date = isoDate(rs.value(i, dateField).toDate());
         if (rec)
-            w.add({ticket, amt, bankName, date, isoDate(due), rs.text(i, QStringLiteral("CUS_AB")).trimmed(),
+            w.add({ticket, amt, bankName, date, isoDate(due), rs.text(i, ckrec::kCusAb).trimmed(),
                    QString()});
         else
-            w.add({ticket, amt, bankName, date, isoDate(due), rs.text(i, QStringLiteral("VDR_AB")).trimmed(),
+            w.add({ticket, amt, bankName, date, isoDate(due), rs.text(i, ckpay::kVdrAb).trimmed(),
                    rs.text(i, payNoField).trimmed(),
                    QString::fromUtf8(payStates[qBound(0, o.state, 3)]), QString()});
         daySum += amt;
@@ -257,7 +253,7 @@ void BuildNoteDetailList(Table& work, const NoteDetailOptions& o)
         ++dayN;
         ++allN;
         if (s == 2) {
-            const bool last = i + 1 >= rs.size() || rs.value(i + 1, QStringLiteral("DUE_DA")).toDate() != due;
+            const bool last = i + 1 >= rs.size() || rs.value(i + 1, ckrec::kDueDa).toDate() != due;
             if (last) {
                 total(dayCount, dayN, daySum, isoDate(due), QStringLiteral("本日合计："));
                 dayN = 0;

@@ -1,5 +1,9 @@
 #include "treasury/NoteVouchers.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
@@ -16,12 +20,6 @@ namespace qw {
 
 namespace {
 
-const QString kTicket = QStringLiteral("TICKET");
-const QString kAmt = QStringLiteral("TIC_AMT");
-const QString kDue = QStringLiteral("DUE_DA");
-const QString kBank = QStringLiteral("SBJ_NO");
-const QString kStatus = QStringLiteral("STATUS");
-const QString kVoid = QStringLiteral("DEL_FLAG");
 constexpr int kSlipWidth = 12;
 
 QVariantMap rowOf(const ResultSet& rs, int i)
@@ -46,22 +44,22 @@ QDate dateOfText(const QString& text)
 NoteRoleAccounts NoteRoleAccounts::read()
 {
     NoteRoleAccounts r;
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACCPAR"))
-                             .select({"SBJ_1141", "SBJ_1144", "SBJ_1101", "SBJ_1142", "SBJ_2102", "SBJ_7301",
-                                      "SBJ_2141", "SBJ_2143"})
+    const ResultSet rs = Query(DataDatabase().get(), accpar::kTable)
+                             .select({accpar::kSbj1141, accpar::kSbj1144, accpar::kSbj1101, accpar::kSbj1142,
+                                      accpar::kSbj2102, accpar::kSbj7301, accpar::kSbj2141, accpar::kSbj2143})
                              .limit(1)
                              .exec();
     if (rs.isEmpty())
         return r;
-    const auto t = [&](const char* f) { return rs.text(0, QString::fromLatin1(f)).trimmed(); };
-    r.notesReceivable = t("SBJ_1141");
-    r.receivables = t("SBJ_1144");
-    r.cash = t("SBJ_1101");
-    r.discountedNotes = t("SBJ_1142");
-    r.bankLoans = t("SBJ_2102");
-    r.interestExpense = t("SBJ_7301");
-    r.notesPayable = t("SBJ_2141");
-    r.payables = t("SBJ_2143");
+    const auto t = [&](const QString& f) { return rs.text(0, f).trimmed(); };
+    r.notesReceivable = t(accpar::kSbj1141);
+    r.receivables = t(accpar::kSbj1144);
+    r.cash = t(accpar::kSbj1101);
+    r.discountedNotes = t(accpar::kSbj1142);
+    r.bankLoans = t(accpar::kSbj2102);
+    r.interestExpense = t(accpar::kSbj7301);
+    r.notesPayable = t(accpar::kSbj2141);
+    r.payables = t(accpar::kSbj2143);
     return r;
 }
 
@@ -69,9 +67,9 @@ QString GeneratedLineDepartment()
 {
     if (!DefaultDepartment.trimmed().isEmpty())
         return DefaultDepartment.trimmed();
-    return Query(DataDatabase().get(), QStringLiteral("DEPART"))
-        .select({QStringLiteral("DEP_NO")})
-        .orderBy(QStringLiteral("DEP_NO"))
+    return Query(DataDatabase().get(), depart::kTable)
+        .select({depart::kDepNo})
+        .orderBy(depart::kDepNo)
         .limit(1)
         .scalar()
         .toString();
@@ -84,8 +82,7 @@ QString WriteGeneratedVoucher(const GeneratedVoucher& g, const std::function<voi
     CheckClosingDate(g.date);
     VoucherWriter writer;
     VoucherData v;
-    v.header = {{QStringLiteral("JRN_DA"), g.date}, {QStringLiteral("ADJUST"), QStringLiteral("X")},
-                {QStringLiteral("CRE_DA"), QDate::currentDate()}};
+    v.header = {{acjrn::kJrnDa, g.date}, {acjrn::kAdjust, QStringLiteral("X")}, {acjrn::kCreDa, QDate::currentDate()}};
     v.generatedBy = g.marker;
     const QString dept = GeneratedLineDepartment();
     double item = g.firstItem;
@@ -93,13 +90,13 @@ QString WriteGeneratedVoucher(const GeneratedVoucher& g, const std::function<voi
         VoucherLineData d;
         const double amount = RoundAmount(AmountDecimals, l.amount);
         const OpenItemKeys keys = OpenItemKeysOf(l.account, amount, l.description, true);
-        d.fields = {{QStringLiteral("SBJ_NO"), l.account},
-                    {QStringLiteral("DEP_NO"), dept},
-                    {QStringLiteral("DSP_NAME"), cut(l.description)},
-                    {QStringLiteral("JRAMT"), amount},
-                    {QStringLiteral("ITEM"), item},
-                    {QStringLiteral("KEY_RP"), keys.keyRp},
-                    {QStringLiteral("KEY_PRD"), keys.keyPrd}};
+        d.fields = {{acjrm::kSbjNo, l.account},
+                    {acjrm::kDepNo, dept},
+                    {acjrm::kDspName, cut(l.description)},
+                    {acjrm::kJramt, amount},
+                    {acjrm::kItem, item},
+                    {acjrm::kKeyRp, keys.keyRp},
+                    {acjrm::kKeyPrd, keys.keyPrd}};
         if (g.lineDefaults) {
             d.fields.insert(QStringLiteral("USERNAME"), CurrentUserName);
             d.fields.insert(QStringLiteral("CRE_DA"), QDate::currentDate());
@@ -108,7 +105,7 @@ QString WriteGeneratedVoucher(const GeneratedVoucher& g, const std::function<voi
         item += g.itemStep;
     }
     // The voucher lock is the outer transaction: the voucher service nests in it.
-    SaveLock lock(writer.database(), QStringLiteral("ACJRN"));
+    SaveLock lock(writer.database(), acjrn::kTable);
     if (stillDue && !stillDue())
         return QString();
     const QString number = writer.saveNew(v).number;
@@ -122,18 +119,18 @@ std::vector<NoteSlip> NoteSlips(const NoteTables& k, const QString& ticket)
 {
     std::vector<NoteSlip> out;
     const ResultSet rs = Query(DataDatabase().get(), k.slipTable)
-                             .select({k.slipField, QStringLiteral("TOTAL")})
-                             .where(Cond::eq(kTicket, ticket.trimmed()))
-                             .orderBy(QStringLiteral("ITEM"))
+                             .select({k.slipField, ckrem::kTotal})
+                             .where(Cond::eq(ckrem::kTicket, ticket.trimmed()))
+                             .orderBy(ckrem::kItem)
                              .exec();
     for (int i = 0; i < rs.size(); ++i)
-        out.push_back({rs.text(i, k.slipField), rs.number(i, QStringLiteral("TOTAL"))});
+        out.push_back({rs.text(i, k.slipField), rs.number(i, ckrem::kTotal)});
     return out;
 }
 
 QVariantMap ReadNote(const NoteTables& k, const QString& ticket)
 {
-    const ResultSet rs = Query(DataDatabase().get(), k.table).where(Cond::eq(kTicket, ticket.trimmed())).exec();
+    const ResultSet rs = Query(DataDatabase().get(), k.table).where(Cond::eq(ckrec::kTicket, ticket.trimmed())).exec();
     return rs.isEmpty() ? QVariantMap() : rowOf(rs, 0);
 }
 
@@ -147,9 +144,9 @@ std::vector<NoteVoucherLine> NoteStageLines(const NoteTables& k, const QVariantM
 {
     const QString ab = note.value(k.partnerAb).toString();
     const QString slipNo = note.value(k.slipNo).toString();
-    const QString bank = note.value(kBank).toString().trimmed();
-    const double f = note.value(kAmt).toDouble();
-    const QString key = NoteKeyText(ab, note.value(kTicket).toString(), note.value(kDue).toDate(),
+    const QString bank = note.value(ckrec::kSbjNo).toString().trimmed();
+    const double f = note.value(ckrec::kTicAmt).toDouble();
+    const QString key = NoteKeyText(ab, note.value(ckrec::kTicket).toString(), note.value(ckrec::kDueDa).toDate(),
                                     DbcsFit(slipNo, kSlipWidth));
     const auto slipText = [&](const NoteSlip& s) { return DbcsFit(ab, 8) + DbcsFit(s.number, kSlipWidth) + slipNo; };
     const QString difference = DbcsFit(ab, 8) + QStringLiteral(" 金额不平") + DbcsFit(slipNo, kSlipWidth);
@@ -160,8 +157,8 @@ std::vector<NoteVoucherLine> NoteStageLines(const NoteTables& k, const QVariantM
     const bool unequal = RoundAmount(AmountDecimals, s - f) != 0;
     std::vector<NoteVoucherLine> out;
     if (k.receivable()) {
-        const double a = note.value(QStringLiteral("PAS_AMT")).toDouble();
-        const double in = note.value(QStringLiteral("PAS_INT")).toDouble();
+        const double a = note.value(ckrec::kPasAmt).toDouble();
+        const double in = note.value(ckrec::kPasInt).toDouble();
         switch (stage) {
         case 0:
             out.push_back({roles.notesReceivable, f, key});
@@ -242,7 +239,7 @@ QString WriteNoteVoucher(const NoteTables& k, const QString& ticketIn, int stage
     g.lines = NoteStageLines(k, note, stage, NoteSlips(k, ticket), roles);
     const QString field = k.voucherField(stage);
     const auto db = DataDatabase().get();
-    const Cond mine = Cond::eq(kTicket, ticket);
+    const Cond mine = Cond::eq(ckrec::kTicket, ticket);
     return WriteGeneratedVoucher(
         g, [&](const QString& no) { Update(db, k.table).set(field, no).where(mine).exec(); },
         [&] { return Query(db, k.table).where(mine && Cond::isEmpty(field)).exists(); });
@@ -253,7 +250,7 @@ int TransferNoteToVouchers(NoteSide side, const QString& ticketIn)
     const NoteTables& k = NoteTables::of(side);
     const QString ticket = ticketIn.trimmed();
     const QVariantMap note = ReadNote(k, ticket);
-    if (note.isEmpty() || note.value(kVoid).toBool())
+    if (note.isEmpty() || note.value(ckrec::kDelFlag).toBool())
         ShowMsg(QStringLiteral("条件不符,无法传输!"), 1);
     if (ShowMsg(QStringLiteral("是否确定传输此笔票据至凭证?"), 3) != 1)
         return -1;
@@ -288,11 +285,11 @@ int TransferNoteToVouchers(NoteSide side, const QString& ticketIn)
 void CheckNoteStateChange(NoteSide side, const QVariantMap& note)
 {
     const NoteTables& k = NoteTables::of(side);
-    const int state = note.value(kStatus).toInt();
+    const int state = note.value(ckrec::kStatus).toInt();
     const auto posted = [&](int stage) { return !note.value(k.voucherField(stage)).toString().trimmed().isEmpty(); };
     const bool stageClosed = k.receivable() ? (state >= 1 && state <= 3 && posted(state))
                                             : ((state == 1 || state == 3) && posted(state));
-    if (note.isEmpty() || note.value(kVoid).toBool() || stageClosed)
+    if (note.isEmpty() || note.value(ckrec::kDelFlag).toBool() || stageClosed)
         ShowMsg(QStringLiteral("条件不符,无法变更票态!"), 1);
     if (k.receivable() && state == 4 && posted(4) && posted(5) && posted(6))
         ShowMsg(QStringLiteral("应收票据已结案,无法变更票态!"), 1);
@@ -311,7 +308,7 @@ void ApplyNoteState(NoteSide side, const QString& ticketIn, const NoteStateChoic
     Transaction tx(db);
     WriteChangeLog(k.table, note, false);
     Update u(db, k.table);
-    u.set(kStatus, c.state).set(QStringLiteral("USERNAME"), CurrentUserName);
+    u.set(ckrec::kStatus, c.state).set(ckrec::kUsername, CurrentUserName);
     const auto empty = [&](int stage) { return note.value(k.voucherField(stage)).toString().trimmed().isEmpty(); };
     const auto dateValue = [](const QString& text) {
         const QDate d = dateOfText(text);
@@ -323,15 +320,15 @@ void ApplyNoteState(NoteSide side, const QString& ticketIn, const NoteStateChoic
         if (empty(4))
             u.set(k.dateField(4), dateValue(c.applyDate));
         if (empty(5)) {
-            u.set(QStringLiteral("PAS_AMT"), ParseAmountText(c.amount, AmountDecimals));
+            u.set(ckrec::kPasAmt, ParseAmountText(c.amount, AmountDecimals));
             u.set(k.dateField(5), dateValue(c.loanDate));
         }
         if (empty(6)) {
-            u.set(QStringLiteral("PAS_INT"), ParseAmountText(c.interest, AmountDecimals));
+            u.set(ckrec::kPasInt, ParseAmountText(c.interest, AmountDecimals));
             u.set(k.dateField(6), dateValue(c.repayDate));
         }
     }
-    u.where(Cond::eq(kTicket, ticket)).exec();
+    u.where(Cond::eq(ckrec::kTicket, ticket)).exec();
     tx.commit();
 }
 

@@ -1,5 +1,8 @@
 #include "treasury/PaymentSlips.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
@@ -35,12 +38,12 @@ Company readCompany()
 {
     Company c;
     try {
-        const ResultSet rs = Query(SysDatabase().get(), QStringLiteral("SYSPAR")).limit(1).exec();
+        const ResultSet rs = Query(SysDatabase().get(), syspar::kTable).limit(1).exec();
         if (!rs.isEmpty()) {
-            c.name = rs.text(0, QStringLiteral("CMPNAME")).trimmed();
-            c.tel = rs.text(0, QStringLiteral("TEL")).trimmed();
-            c.fax = rs.text(0, QStringLiteral("FAX")).trimmed();
-            c.addr = rs.text(0, QStringLiteral("ADDR")).trimmed();
+            c.name = rs.text(0, syspar::kCmpname).trimmed();
+            c.tel = rs.text(0, syspar::kTel).trimmed();
+            c.fax = rs.text(0, syspar::kFax).trimmed();
+            c.addr = rs.text(0, syspar::kAddr).trimmed();
         }
     } catch (...) {
     }
@@ -87,18 +90,18 @@ void SlipText::SetNewPage(int line)
 QList<SlipCheque> CollectSlipCheques(const QString& from, const QString& to)
 {
     QList<SlipCheque> out;
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("CKPAY"))
-                             .where(Cond::ge(QStringLiteral("TICKET"), from) && Cond::le(QStringLiteral("TICKET"), to)
-                                    && Cond::eq(QStringLiteral("DEL_FLAG"), false))
-                             .orderBy(QStringLiteral("TICKET"))
+    const ResultSet rs = Query(DataDatabase().get(), ckpay::kTable)
+                             .where(Cond::ge(ckpay::kTicket, from) && Cond::le(ckpay::kTicket, to)
+                                    && Cond::eq(ckpay::kDelFlag, false))
+                             .orderBy(ckpay::kTicket)
                              .exec();
     for (int i = 0; i < rs.size(); ++i) {
-        const QString ticket = rs.text(i, QStringLiteral("TICKET"));
+        const QString ticket = rs.text(i, ckpay::kTicket);
         if (ticket.compare(from) < 0 || ticket.compare(to) > 0)
             continue;
-        out.append({rs.text(i, QStringLiteral("SBJ_NO")).trimmed(), rs.text(i, QStringLiteral("VDR_NO")).trimmed(),
-                    rs.text(i, QStringLiteral("VDR_AB")).trimmed(), ticket.trimmed(),
-                    rs.value(i, QStringLiteral("DUE_DA")).toDate(), rs.number(i, QStringLiteral("TIC_AMT"))});
+        out.append({rs.text(i, ckpay::kSbjNo).trimmed(), rs.text(i, ckpay::kVdrNo).trimmed(),
+                    rs.text(i, ckpay::kVdrAb).trimmed(), ticket.trimmed(), rs.value(i, ckpay::kDueDa).toDate(),
+                    rs.number(i, ckpay::kTicAmt)});
     }
     // By vendor (letter case ignored), then cheque number: a stable sort keeps the number order.
     std::stable_sort(out.begin(), out.end(), [](const SlipCheque& a, const SlipCheque& b) {
@@ -123,11 +126,9 @@ int WritePaymentSlips(SlipText& t, const QList<SlipCheque>& cheques, const QDate
     // Account names by number.
     QHash<QString, QString> names;
     {
-        const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-                                 .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
-                                 .exec();
+        const ResultSet rs = Query(DataDatabase().get(), acsbj::kTable).select({acsbj::kSbjNo, acsbj::kSbjName}).exec();
         for (int i = 0; i < rs.size(); ++i)
-            names.insert(rs.text(i, QStringLiteral("SBJ_NO")).trimmed(), rs.text(i, QStringLiteral("SBJ_NAME")).trimmed());
+            names.insert(rs.text(i, acsbj::kSbjNo).trimmed(), rs.text(i, acsbj::kSbjName).trimmed());
     }
     const QString eq82(82, QLatin1Char('=')), eq62(62, QLatin1Char('='));
     int k = 0, s = 0, next = 0;

@@ -75,4 +75,30 @@ inline const QString kMidNo = declareField(kTable, u"MID_NO");
 inline const QString kUsername = declareField(kTable, u"USERNAME");
 } // namespace acsbjr
 
+// The company's settings, one row.
+namespace syspar {
+inline const QString kTable = declareTable(u"SYSPAR");
+inline const QString kCmpname = declareField(kTable, u"CMPNAME");
+inline const QString kTel = declareField(kTable, u"TEL");
+inline const QString kFax = declareField(kTable, u"FAX");
+inline const QString kAddr = declareField(kTable, u"ADDR");
+} // namespace syspar
+
+// The open-bill work table's template.
+namespace t_rp {
+inline const QString kTable = declareTable(u"T_RP");
+inline const QString kSbjAb = declareField(kTable, u"SBJ_AB");
+inline const QString kItem = declareField(kTable, u"ITEM");
+inline const QString kJrnNo = declareField(kTable, u"JRN_NO");
+inline const QString kCshNo = declareField(kTable, u"CSH_NO");
+inline const QString kSbjNo = declareField(kTable, u"SBJ_NO");
+inline const QString kJramt = declareField(kTable, u"JRAMT");
+inline const QString kForceDc = declareField(kTable, u"FORCE_DC");
+inline const QString kForAmt = declareField(kTable, u"FOR_AMT");
+inline const QString kRate = declareField(kTable, u"RATE");
+inline const QString kDueDa = declareField(kTable, u"DUE_DA");
+inline const QString kR16 = declareField(kTable, u"R16");
+inline const QString kUsername = declareField(kTable, u"USERNAME");
+} // namespace t_rp
+
 } // namespace qw

@@ -102,6 +102,8 @@ private Q_SLOTS:
         QTest::newRow("first of a run from 1") << acjru::kUnD[1] << "UN_D01";
         QTest::newRow("last of a run from 1") << acjru::kUnC[12] << "UN_C12";
         QTest::newRow("items") << acjrma::kIName[10] << "I_NAME10";
+        QTest::newRow("unpadded, first") << acdol::kRateN[2] << "RATE2";
+        QTest::newRow("unpadded, last") << acdol::kErateN[12] << "ERATE12";
     }
 
     void familiesAreIndexedByTheirNumbers()

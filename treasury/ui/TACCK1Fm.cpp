@@ -1,5 +1,6 @@
 #include "treasury/ui/TACCK1Fm.h"
 
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/data/DataSource.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/DataControls.h"
@@ -36,39 +37,38 @@ TACCK1Fm::TACCK1Fm(QWidget* parent)
       m_batch(static_cast<DiscountBatchEntryController*>(controller()))
 {
     setObjectName(QStringLiteral("ACCK1Fm"));
-    setGridColumns({QStringLiteral("CK1_NO"), QStringLiteral("REC1_DA")},
+    setGridColumns({acck1::kCk1No, acck1::kRec1Da},
                    {QStringLiteral("作业编号"), QStringLiteral("贴现日")});
     int row = 0;
-    addEdit(QStringLiteral("作业编号"), QStringLiteral("CK1_NO"), row, 0)->setRequired(true);
+    addEdit(QStringLiteral("作业编号"), acck1::kCk1No, row, 0)->setRequired(true);
     auto* hint = new QLabel(QStringLiteral("(建议使用 贴现日+ABC 如 910906A,910906B)"), EditPanel);
     m_edits->addWidget(hint, row++, 2, 1, 2);
-    setNewOnlyField(QStringLiteral("CK1_NO"));
-    addEdit(QStringLiteral("申请贴现日"), QStringLiteral("REC1_DA"), row, 0)->setRequired(true);
-    digitsOnly(addEdit(QStringLiteral("贴现日之凭证"), QStringLiteral("REC1_NO"), row++, 1), 9);
-    addEdit(QStringLiteral("银行放款日"), QStringLiteral("REC2_DA"), row, 0)->setRequired(true);
-    digitsOnly(addEdit(QStringLiteral("放款日之凭证"), QStringLiteral("REC2_NO"), row++, 1), 9);
-    addEdit(QStringLiteral("贴 现 额"), QStringLiteral("PAS_AMT"), row, 0);
-    addEdit(QStringLiteral("银行科目"), QStringLiteral("SBJ_NO"), row++, 1);
-    addEdit(QStringLiteral("备    注"), QStringLiteral("REMARK"), row++, 0, false, 2);
+    setNewOnlyField(acck1::kCk1No);
+    addEdit(QStringLiteral("申请贴现日"), acck1::kRec1Da, row, 0)->setRequired(true);
+    digitsOnly(addEdit(QStringLiteral("贴现日之凭证"), acck1::kRec1No, row++, 1), 9);
+    addEdit(QStringLiteral("银行放款日"), acck1::kRec2Da, row, 0)->setRequired(true);
+    digitsOnly(addEdit(QStringLiteral("放款日之凭证"), acck1::kRec2No, row++, 1), 9);
+    addEdit(QStringLiteral("贴 现 额"), acck1::kPasAmt, row, 0);
+    addEdit(QStringLiteral("银行科目"), acck1::kSbjNo, row++, 1);
+    addEdit(QStringLiteral("备    注"), acck1::kRemark, row++, 0, false, 2);
     auto* pos = new QwDBCheckBox(QString(), EditPanel);
-    pos->setObjectName(QStringLiteral("POS"));
+    pos->setObjectName(acck1::kPos);
     pos->alwaysReadOnly = true;
     placeControl(QStringLiteral("结 案 否"), pos, row, 0);
-    bindControl(pos, QStringLiteral("POS"));
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), row++, 1, true);
+    bindControl(pos, acck1::kPos);
+    addEdit(QStringLiteral("原建档者"), acck1::kUsername, row++, 1, true);
 
     GroupBox1 = new QGroupBox(QStringLiteral("还款作业"), EditPanel);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     DBGrid2 = detailGrid(GroupBox1, m_batch->Repayments(),
-                         {QStringLiteral("RET_DA"), QStringLiteral("RET_AMT1"), QStringLiteral("PAS_INT"),
-                          QStringLiteral("RET_AMT2"), QStringLiteral("RET_NO")},
+                         {acck3::kRetDa, acck3::kRetAmt1, acck3::kPasInt, acck3::kRetAmt2, acck3::kRetNo},
                          {QStringLiteral("还款日"), QStringLiteral("还款金额"), QStringLiteral("贴现息"),
                           QStringLiteral("2成余额"), QStringLiteral("对应凭证")});
     m_edits->addWidget(GroupBox1, row++, 0, 1, 4);
     GroupBox2 = new QGroupBox(QStringLiteral("贴现支票"), EditPanel);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     DBGrid3 = detailGrid(GroupBox2, m_batch->Notes(),
-                         {QStringLiteral("TICKET"), QStringLiteral("TIC_AMT"), QStringLiteral("DUE_DA")},
+                         {acck2::kTicket, acck2::kTicAmt, acck2::kDueDa},
                          {QStringLiteral("支票号码"), QStringLiteral("票面金额"), QStringLiteral("到期日")});
     m_edits->addWidget(GroupBox2, row++, 0, 1, 4);
     m_edits->setRowStretch(row - 1, 1);
@@ -137,7 +137,7 @@ void TACCK1Fm::renumber()
     if (!m_batch->CanRunAction(ActDiscountRenumber))
         return;
     const QString current = m_batch->CurrentBatch();
-    TChgCk1DFm d(current, m_batch->MasterDataSet()->field(QStringLiteral("CK1_NO")).size(),
+    TChgCk1DFm d(current, m_batch->MasterDataSet()->field(acck1::kCk1No).size(),
                  [current](const QString& text) { return IsDiscountBatchNumberFree(text, current); }, this);
     if (d.exec() == QDialog::Accepted)
         m_batch->Renumber(d.mked01->text());
@@ -155,22 +155,21 @@ TDiscountDetailFm::TDiscountDetailFm(bool repayments, const QString& batchNo, in
                                                                                               : QStringLiteral("贴现支票")));
     if (repayments) {
         setObjectName(QStringLiteral("ACCK3Fm"));
-        setGridColumns({QStringLiteral("RET_DA"), QStringLiteral("RET_AMT1"), QStringLiteral("PAS_INT"),
-                        QStringLiteral("RET_AMT2"), QStringLiteral("RET_NO")},
+        setGridColumns({acck3::kRetDa, acck3::kRetAmt1, acck3::kPasInt, acck3::kRetAmt2, acck3::kRetNo},
                        {QStringLiteral("还款日"), QStringLiteral("还款金额"), QStringLiteral("贴现息"),
                         QStringLiteral("二成余额"), QStringLiteral("对应凭证")});
-        addEdit(QStringLiteral("还 款 日"), QStringLiteral("RET_DA"), 0, 0);
-        addEdit(QStringLiteral("还款金额"), QStringLiteral("RET_AMT1"), 1, 0);
-        addEdit(QStringLiteral("贴 现 息"), QStringLiteral("PAS_INT"), 2, 0);
-        addEdit(QStringLiteral("二成余额"), QStringLiteral("RET_AMT2"), 3, 0);
-        digitsOnly(addEdit(QStringLiteral("对应凭证"), QStringLiteral("RET_NO"), 4, 0), 9);
-        addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 5, 0, true);
+        addEdit(QStringLiteral("还 款 日"), acck3::kRetDa, 0, 0);
+        addEdit(QStringLiteral("还款金额"), acck3::kRetAmt1, 1, 0);
+        addEdit(QStringLiteral("贴 现 息"), acck3::kPasInt, 2, 0);
+        addEdit(QStringLiteral("二成余额"), acck3::kRetAmt2, 3, 0);
+        digitsOnly(addEdit(QStringLiteral("对应凭证"), acck3::kRetNo, 4, 0), 9);
+        addEdit(QStringLiteral("原建档者"), acck3::kUsername, 5, 0, true);
         m_edits->setRowStretch(6, 1);
     } else {
         setObjectName(QStringLiteral("ACCK2Fm"));
-        setGridColumns({QStringLiteral("TICKET"), QStringLiteral("TIC_AMT"), QStringLiteral("DUE_DA")},
+        setGridColumns({acck2::kTicket, acck2::kTicAmt, acck2::kDueDa},
                        {QStringLiteral("支票号码"), QStringLiteral("票面金额"), QStringLiteral("到期日")});
-        addEdit(QStringLiteral("支票号码"), QStringLiteral("TICKET"), 0, 0)->setRequired(true);
+        addEdit(QStringLiteral("支票号码"), acck2::kTicket, 0, 0)->setRequired(true);
         bbtnTicket = new QPushButton(QStringLiteral("..."), EditPanel);
         bbtnTicket->setObjectName(QStringLiteral("bbtnTicket"));
         bbtnTicket->setFocusPolicy(Qt::NoFocus);
@@ -178,9 +177,9 @@ TDiscountDetailFm::TDiscountDetailFm(bool repayments, const QString& batchNo, in
         connect(bbtnTicket, &QPushButton::clicked, this, [this] {
             runAction([this] { m_detail->PickNote(); });
         });
-        addEdit(QStringLiteral("票面金额"), QStringLiteral("TIC_AMT"), 1, 0, true);
-        addEdit(QStringLiteral("到 期 日"), QStringLiteral("DUE_DA"), 2, 0, true);
-        addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 3, 0, true);
+        addEdit(QStringLiteral("票面金额"), acck2::kTicAmt, 1, 0, true);
+        addEdit(QStringLiteral("到 期 日"), acck2::kDueDa, 2, 0, true);
+        addEdit(QStringLiteral("原建档者"), acck2::kUsername, 3, 0, true);
         m_edits->setRowStretch(4, 1);
     }
     PreviewAc->setVisible(false);

@@ -1,5 +1,6 @@
 #include "treasury/ui/TACDOLFm.h"
 
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/data/DataSource.h"
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/TableGridModel.h"
@@ -14,12 +15,12 @@ TACDOLFm::TACDOLFm(QWidget* parent)
       m_entry(static_cast<CurrencyEntryController*>(pickingController()))
 {
     setObjectName(QStringLiteral("ACDOLFm"));
-    setGridColumns({QStringLiteral("DOL_NO"), QStringLiteral("DOL_NAME"), QStringLiteral("USERNAME")},
+    setGridColumns({acdol::kDolNo, acdol::kDolName, acdol::kUsername},
                    {QStringLiteral("币别代号"), QStringLiteral("币别名称"), QStringLiteral("原建档者")});
-    addEdit(QStringLiteral("币别代号"), QStringLiteral("DOL_NO"), 0, 0)->setRequired(true);
-    addEdit(QStringLiteral("币别名称"), QStringLiteral("DOL_NAME"), 1, 0)->setRequired(true);
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 2, 0, true);
-    setNewOnlyField(QStringLiteral("DOL_NO"));
+    addEdit(QStringLiteral("币别代号"), acdol::kDolNo, 0, 0)->setRequired(true);
+    addEdit(QStringLiteral("币别名称"), acdol::kDolName, 1, 0)->setRequired(true);
+    addEdit(QStringLiteral("原建档者"), acdol::kUsername, 2, 0, true);
+    setNewOnlyField(acdol::kDolNo);
 
     // The twelve months over the window's own copy of the month template.
     MonthGrid = new QTableView(EditPanel);
@@ -30,13 +31,13 @@ TACDOLFm::TACDOLFm(QWidget* parent)
     m_monthDs->setTable(m_entry->Months());
     m_monthModel = new TableGridModel(this);
     m_monthModel->setDataSource(m_monthDs);
-    m_monthModel->setColumns({QStringLiteral("MONTH"), QStringLiteral("RATE"), QStringLiteral("ERATE")},
+    m_monthModel->setColumns({acdolr::kMonth, acdolr::kRate, acdolr::kErate},
                              {QStringLiteral("月  份"), QStringLiteral("期初汇率"), QStringLiteral("期末汇率")});
     MonthGrid->setModel(m_monthModel);
     m_edits->addWidget(MonthGrid, 3, 0, 1, 4);
     m_edits->setRowStretch(3, 1);
     if (Table* months = m_entry->Months())
-        months->field(QStringLiteral("MONTH")).props().readOnly = true;
+        months->field(acdolr::kMonth).props().readOnly = true;
     connect(m_entry, &CurrencyEntryController::monthsFilled, this, [this] {
         m_monthModel->reload();
         monthCursor();

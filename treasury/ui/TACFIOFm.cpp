@@ -1,5 +1,6 @@
 #include "treasury/ui/TACFIOFm.h"
 
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/Dates.h"
@@ -18,7 +19,7 @@ namespace qw {
 
 namespace {
 
-QPushButton* pickButton(QWidget* parent, const char* name)
+QPushButton* registerPickButton(QWidget* parent, const char* name)
 {
     auto* b = new QPushButton(QStringLiteral("..."), parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -28,13 +29,13 @@ QPushButton* pickButton(QWidget* parent, const char* name)
 
 void registerFormats(Table& m)
 {
-    SetDateFieldFormat(m.field(QStringLiteral("FIO_DA")));
-    for (const char* f : {"O_AMT", "I_AMT", "JRAMT", "DSC_AMT", "BNK_AMT", "NT_AMT"})
-        SetAmountFieldFormat(m.field(QString::fromLatin1(f)), 2);
-    for (const char* f : {"RATE", "E_RATE"})
-        SetAmountFieldFormat(m.field(QString::fromLatin1(f)), 6);
-    SetAccountFieldMask(m.field(QStringLiteral("SBJ_1102")));
-    SetAccountFieldMask(m.field(QStringLiteral("NT_1102")));
+    SetDateFieldFormat(m.field(acfio::kFioDa));
+    for (const QString& f : {acfio::kOAmt, acfio::kIAmt, acfio::kJramt, acfio::kDscAmt, acfio::kBnkAmt, acfio::kNtAmt})
+        SetAmountFieldFormat(m.field(f), 2);
+    for (const QString& f : {acfio::kRate, acfio::kERate})
+        SetAmountFieldFormat(m.field(f), 6);
+    SetAccountFieldMask(m.field(acfio::kSbj1102));
+    SetAccountFieldMask(m.field(acfio::kNt1102));
 }
 
 } // namespace
@@ -45,28 +46,27 @@ TACFIOFm::TACFIOFm(QWidget* parent)
 {
     setObjectName(QStringLiteral("ACFIOFm"));
     registerFormats(*m_entry->MasterDataSet());
-    setGridColumns({QStringLiteral("FOR_NO"), QStringLiteral("FIO_DA"), QStringLiteral("O_AMT"), QStringLiteral("I_AMT"),
-                    QStringLiteral("RATE"), QStringLiteral("ACCPOS"), QStringLiteral("REMARK")},
+    setGridColumns({acfio::kForNo, acfio::kFioDa, acfio::kOAmt, acfio::kIAmt, acfio::kRate, acfio::kAccpos, acfio::kRemark},
                    {QStringLiteral("帐号"), QStringLiteral("收支日期"), QStringLiteral("支出金额"), QStringLiteral("存入金额"),
                     QStringLiteral("水单汇率"), QStringLiteral("转凭证"), QStringLiteral("备注")});
-    addEdit(QStringLiteral("帐    号"), QStringLiteral("FOR_NO"), 0, 0)->setRequired(true);
-    ForBtn = pickButton(EditPanel, "ForBtn");
+    addEdit(QStringLiteral("帐    号"), acfio::kForNo, 0, 0)->setRequired(true);
+    ForBtn = registerPickButton(EditPanel, "ForBtn");
     m_edits->addWidget(ForBtn, 0, 2);
-    addEdit(QStringLiteral("收支日期"), QStringLiteral("FIO_DA"), 1, 0)->setRequired(true);
-    addEdit(QStringLiteral("支出金额"), QStringLiteral("O_AMT"), 2, 0);
-    addEdit(QStringLiteral("存入金额"), QStringLiteral("I_AMT"), 3, 0);
-    addEdit(QStringLiteral("水单汇率"), QStringLiteral("RATE"), 4, 0);
-    addEdit(QStringLiteral("加权汇率"), QStringLiteral("E_RATE"), 5, 0, true);
-    addEdit(QStringLiteral("备    注"), QStringLiteral("REMARK"), 6, 0);
-    addEdit(QStringLiteral("本币银行"), QStringLiteral("SBJ_1102"), 7, 0, true);
-    addEdit(QStringLiteral("支出本币银行"), QStringLiteral("NT_1102"), 8, 0, true);
-    addEdit(QStringLiteral("本币手续费"), QStringLiteral("NT_AMT"), 9, 0, true);
-    addEdit(QStringLiteral("折让金额"), QStringLiteral("DSC_AMT"), 10, 0, true);
-    addEdit(QStringLiteral("银行扣款"), QStringLiteral("BNK_AMT"), 11, 0, true);
-    addEdit(QStringLiteral("已转凭证"), QStringLiteral("ACCPOS"), 12, 0, true);
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 13, 0, true);
+    addEdit(QStringLiteral("收支日期"), acfio::kFioDa, 1, 0)->setRequired(true);
+    addEdit(QStringLiteral("支出金额"), acfio::kOAmt, 2, 0);
+    addEdit(QStringLiteral("存入金额"), acfio::kIAmt, 3, 0);
+    addEdit(QStringLiteral("水单汇率"), acfio::kRate, 4, 0);
+    addEdit(QStringLiteral("加权汇率"), acfio::kERate, 5, 0, true);
+    addEdit(QStringLiteral("备    注"), acfio::kRemark, 6, 0);
+    addEdit(QStringLiteral("本币银行"), acfio::kSbj1102, 7, 0, true);
+    addEdit(QStringLiteral("支出本币银行"), acfio::kNt1102, 8, 0, true);
+    addEdit(QStringLiteral("本币手续费"), acfio::kNtAmt, 9, 0, true);
+    addEdit(QStringLiteral("折让金额"), acfio::kDscAmt, 10, 0, true);
+    addEdit(QStringLiteral("银行扣款"), acfio::kBnkAmt, 11, 0, true);
+    addEdit(QStringLiteral("已转凭证"), acfio::kAccpos, 12, 0, true);
+    addEdit(QStringLiteral("原建档者"), acfio::kUsername, 13, 0, true);
     m_edits->setRowStretch(14, 1);
-    setNewOnlyField(QStringLiteral("FOR_NO"));
+    setNewOnlyField(acfio::kForNo);
     PreviewAc->setText(QStringLiteral("列印"));
     connect(ForBtn, &QPushButton::clicked, this, [this] {
         runAction([this] {
@@ -122,7 +122,7 @@ bool TACFIOFm::PreviewAcExecute()
     if (!TPickingEntryFm::PreviewAcExecute())
         return false;
     TACFIORDFm dlg(this);
-    dlg.setAccount(m_entry->MasterDataSet()->field(QStringLiteral("FOR_NO")).asString().trimmed());
+    dlg.setAccount(m_entry->MasterDataSet()->field(acfio::kForNo).asString().trimmed());
     dlg.exec();
     return true;
 }
@@ -154,18 +154,18 @@ TAcfioEFm::TAcfioEFm(QWidget* parent)
     setObjectName(QStringLiteral("AcfioEFm"));
     registerFormats(*m_entry->MasterDataSet());
     DBGrid1->hide();
-    addEdit(QStringLiteral("折让金额"), QStringLiteral("DSC_AMT"), 0, 0);
+    addEdit(QStringLiteral("折让金额"), acfio::kDscAmt, 0, 0);
     placeControl(QStringLiteral("(外币)"), new QWidget, 0, 1);
-    addEdit(QStringLiteral("折让摘要"), QStringLiteral("DSCREASON"), 1, 0, false, 2);
-    addEdit(QStringLiteral("银行扣款"), QStringLiteral("BNK_AMT"), 2, 0);
+    addEdit(QStringLiteral("折让摘要"), acfio::kDscreason, 1, 0, false, 2);
+    addEdit(QStringLiteral("银行扣款"), acfio::kBnkAmt, 2, 0);
     placeControl(QStringLiteral("(外币)"), new QWidget, 2, 1);
-    addEdit(QStringLiteral("扣款摘要"), QStringLiteral("BNKREASON"), 3, 0, false, 2);
-    addEdit(QStringLiteral("本币手续费"), QStringLiteral("NT_AMT"), 4, 0);
-    addEdit(QStringLiteral("本币银行"), QStringLiteral("SBJ_1102"), 5, 0);
-    SbjBtn = pickButton(EditPanel, "SbjBtn");
+    addEdit(QStringLiteral("扣款摘要"), acfio::kBnkreason, 3, 0, false, 2);
+    addEdit(QStringLiteral("本币手续费"), acfio::kNtAmt, 4, 0);
+    addEdit(QStringLiteral("本币银行"), acfio::kSbj1102, 5, 0);
+    SbjBtn = registerPickButton(EditPanel, "SbjBtn");
     m_edits->addWidget(SbjBtn, 5, 2);
-    addEdit(QStringLiteral("本币摘要"), QStringLiteral("NTREASON"), 6, 0, false, 2);
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 7, 0, true);
+    addEdit(QStringLiteral("本币摘要"), acfio::kNtreason, 6, 0, false, 2);
+    addEdit(QStringLiteral("原建档者"), acfio::kUsername, 7, 0, true);
     m_edits->setRowStretch(8, 1);
     connect(SbjBtn, &QPushButton::clicked, this, [this] {
         runAction([this] {

@@ -1,5 +1,6 @@
 #include "treasury/ui/TACFIORDFm.h"
 
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/rules/Dates.h"
 #include "frame/session/Globals.h"
@@ -27,7 +28,7 @@ namespace qw {
 
 namespace {
 
-const QList<WorkColumn> kColumns = {
+const QList<WorkColumn> kDetailColumns = {
     {QStringLiteral("Date"), QStringLiteral("日  期"), 80},    {QStringLiteral("O_AMT1"), QStringLiteral("支出外币"), 90},
     {QStringLiteral("O_AMT2"), QStringLiteral("支出台币"), 90}, {QStringLiteral("I_AMT1"), QStringLiteral("存入外币"), 90},
     {QStringLiteral("I_RATE"), QStringLiteral("NT$汇率"), 70},  {QStringLiteral("I_AMT2"), QStringLiteral("存入台币"), 90},
@@ -37,9 +38,9 @@ const QList<WorkColumn> kColumns = {
 
 QString currencyOf(const QString& account)
 {
-    return Query(DataDatabase().get(), QStringLiteral("ACFOR"))
-        .select({QStringLiteral("DOL_NO")})
-        .where(Cond::eq(QStringLiteral("FOR_NO"), account))
+    return Query(DataDatabase().get(), acfor::kTable)
+        .select({acfor::kDolNo})
+        .where(Cond::eq(acfor::kForNo, account))
         .scalar()
         .toString()
         .trimmed();
@@ -48,10 +49,10 @@ QString currencyOf(const QString& account)
 bool accountExists(const QString& account)
 {
     return !account.isEmpty()
-        && Query(DataDatabase().get(), QStringLiteral("ACFOR")).where(Cond::eq(QStringLiteral("FOR_NO"), account)).exists();
+        && Query(DataDatabase().get(), acfor::kTable).where(Cond::eq(acfor::kForNo, account)).exists();
 }
 
-QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& d)
+QDateEdit* periodDateEdit(QWidget* parent, const char* name, const QDate& d)
 {
     auto* e = new QDateEdit(d, parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -80,8 +81,8 @@ TACFIORDFm::TACFIORDFm(QWidget* parent) : TRpDlgMFm(parent)
     g->addWidget(DolLabel, 0, 3);
     g->addWidget(new QLabel(QStringLiteral("日期区间"), box), 1, 0);
     const int year = CurrentYear > 0 ? CurrentYear : QDate::currentDate().year();
-    DTPicker1 = dateEdit(box, "DTPicker1", QDate(year, 1, 1));
-    DTPicker2 = dateEdit(box, "DTPicker2", QDate(year, 12, 31));
+    DTPicker1 = periodDateEdit(box, "DTPicker1", QDate(year, 1, 1));
+    DTPicker2 = periodDateEdit(box, "DTPicker2", QDate(year, 12, 31));
     g->addWidget(DTPicker1, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("到"), box), 1, 2);
     g->addWidget(DTPicker2, 1, 3);
@@ -101,7 +102,7 @@ void TACFIORDFm::checkAccount(QLineEdit* edit)
 {
     if (setAccount(edit->text()))
         return;
-    if (!PickByField(edit, QStringLiteral("ACFOR"), true) || !accountExists(edit->text().trimmed()))
+    if (!PickByField(edit, acfor::kTable, true) || !accountExists(edit->text().trimmed()))
         Abort();
     setAccount(edit->text());
 }
@@ -122,7 +123,7 @@ void TACFIORDFm::bbtnOKClick()
 
 TACFIORFm::TACFIORFm(QWidget* parent)
     : TWorkListRFm(QStringLiteral("TACFIORFm"), QStringLiteral("外币帐号明细表"), QStringLiteral("_ACFIOR"),
-                   QStringLiteral("外币帐号明细表"), kColumns, {QStringLiteral("JRN_Data"), QStringLiteral("Other")}, parent)
+                   QStringLiteral("外币帐号明细表"), kDetailColumns, {QStringLiteral("JRN_Data"), QStringLiteral("Other")}, parent)
 {
 }
 

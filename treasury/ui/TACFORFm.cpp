@@ -1,5 +1,6 @@
 #include "treasury/ui/TACFORFm.h"
 
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/Dates.h"
@@ -15,32 +16,32 @@ TACFORFm::TACFORFm(bool modal, QWidget* parent)
 {
     setObjectName(QStringLiteral("ACFORFm"));
     Table* m = m_entry->MasterDataSet();
-    SetAmountFieldFormat(m->field(QStringLiteral("RATE")), 6);
-    SetAmountFieldFormat(m->field(QStringLiteral("AMT")), 2);
-    SetDateFieldFormat(m->field(QStringLiteral("FOR_DA")));
-    SetAccountFieldMask(m->field(QStringLiteral("SBJ_1102")));
-    setGridColumns({QStringLiteral("FOR_NO"), QStringLiteral("SBJ_1102"), QStringLiteral("FOR_NAME"), QStringLiteral("DOL_NO"),
-                    QStringLiteral("RATE"), QStringLiteral("FOR_DA"), QStringLiteral("AMT")},
+    SetAmountFieldFormat(m->field(acfor::kRate), 6);
+    SetAmountFieldFormat(m->field(acfor::kAmt), 2);
+    SetDateFieldFormat(m->field(acfor::kForDa));
+    SetAccountFieldMask(m->field(acfor::kSbj1102));
+    setGridColumns({acfor::kForNo, acfor::kSbj1102, acfor::kForName, acfor::kDolNo,
+                    acfor::kRate, acfor::kForDa, acfor::kAmt},
                    {QStringLiteral("帐号"), QStringLiteral("银行科目"), QStringLiteral("银行名称"), QStringLiteral("币别"),
                     QStringLiteral("汇率"), QStringLiteral("开帐日期"), QStringLiteral("期初金额")});
-    addEdit(QStringLiteral("帐    号"), QStringLiteral("FOR_NO"), 0, 0)->setRequired(true);
-    addEdit(QStringLiteral("银行名称"), QStringLiteral("FOR_NAME"), 1, 0);
-    addEdit(QStringLiteral("币    别"), QStringLiteral("DOL_NO"), 2, 0);
+    addEdit(QStringLiteral("帐    号"), acfor::kForNo, 0, 0)->setRequired(true);
+    addEdit(QStringLiteral("银行名称"), acfor::kForName, 1, 0);
+    addEdit(QStringLiteral("币    别"), acfor::kDolNo, 2, 0);
     DolBtn = new QPushButton(QStringLiteral("..."), EditPanel);
     DolBtn->setObjectName(QStringLiteral("DolBtn"));
     DolBtn->setMaximumWidth(28);
     m_edits->addWidget(DolBtn, 2, 2);
-    addEdit(QStringLiteral("开 帐 日"), QStringLiteral("FOR_DA"), 3, 0);
-    addEdit(QStringLiteral("汇    率"), QStringLiteral("RATE"), 4, 0);
-    addEdit(QStringLiteral("期初金额"), QStringLiteral("AMT"), 5, 0);
-    addEdit(QStringLiteral("银行科目"), QStringLiteral("SBJ_1102"), 6, 0);
+    addEdit(QStringLiteral("开 帐 日"), acfor::kForDa, 3, 0);
+    addEdit(QStringLiteral("汇    率"), acfor::kRate, 4, 0);
+    addEdit(QStringLiteral("期初金额"), acfor::kAmt, 5, 0);
+    addEdit(QStringLiteral("银行科目"), acfor::kSbj1102, 6, 0);
     SbjBtn = new QPushButton(QStringLiteral("..."), EditPanel);
     SbjBtn->setObjectName(QStringLiteral("SbjBtn"));
     SbjBtn->setMaximumWidth(28);
     m_edits->addWidget(SbjBtn, 6, 2);
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 7, 0, true);
+    addEdit(QStringLiteral("原建档者"), acfor::kUsername, 7, 0, true);
     m_edits->setRowStretch(8, 1);
-    setNewOnlyField(QStringLiteral("FOR_NO"));
+    setNewOnlyField(acfor::kForNo);
     connect(DolBtn, &QPushButton::clicked, this, [this] {
         runAction([this] {
             if (m_entry->PickCurrency())

@@ -1,5 +1,6 @@
 #include "treasury/ui/TACLC1Fm.h"
 
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/Dates.h"
 #include "frame/session/Globals.h"
@@ -49,7 +50,7 @@ void formatTable(Table& t)
     for (int i = 0; i < t.fieldCount(); ++i) {
         const Field f = t.field(i);
         const QString n = f.fieldName();
-        if (n.endsWith(QLatin1String("_AMT")) || n == QLatin1String("LC3_INT"))
+        if (n.endsWith(QLatin1String("_AMT")) || n == aclc3::kLc3Int)
             SetAmountFieldFormat(f, AmountDecimals);
         else if (n.endsWith(QLatin1String("_DA")))
             SetDateFieldFormat(f);
@@ -83,41 +84,41 @@ TACLC1Fm::TACLC1Fm(QWidget* parent)
 {
     setObjectName(QStringLiteral("ACLC1Fm"));
     formatTable(*m_entry->MasterDataSet());
-    setGridColumns({QStringLiteral("LCI_NO"), QStringLiteral("LC1_DA"), QStringLiteral("LCC_NO"), QStringLiteral("POS")},
+    setGridColumns({aclc1::kLciNo, aclc1::kLc1Da, aclc1::kLccNo, aclc1::kPos},
                    {QStringLiteral("银行 L/C 编号"), QStringLiteral("开状日期"), QStringLiteral("公司"), QStringLiteral("结案")});
-    addEdit(QStringLiteral("银行L/C编号"), QStringLiteral("LCI_NO"), 0, 0)->setRequired(true);
-    addEdit(QStringLiteral("开状日期"), QStringLiteral("LC1_DA"), 0, 1)->setRequired(true);
-    addEdit(QStringLiteral("开状银行"), QStringLiteral("BNK_NO"), 1, 0)->setRequired(true);
+    addEdit(QStringLiteral("银行L/C编号"), aclc1::kLciNo, 0, 0)->setRequired(true);
+    addEdit(QStringLiteral("开状日期"), aclc1::kLc1Da, 0, 1)->setRequired(true);
+    addEdit(QStringLiteral("开状银行"), aclc1::kBnkNo, 1, 0)->setRequired(true);
     BankBtn = letterPickButton(EditPanel, "BankBtn");
     addEdit(QString(), QStringLiteral("BNK_NAME"), 1, 1, true);
-    addEdit(QStringLiteral("公司L/C编号"), QStringLiteral("LCC_NO"), 2, 0);
+    addEdit(QStringLiteral("公司L/C编号"), aclc1::kLccNo, 2, 0);
     auto* kind1 = new LcKindCombo;
-    kind1->setObjectName(QStringLiteral("LC1_RAT"));
+    kind1->setObjectName(aclc1::kLc1Rat);
     placeControl(QStringLiteral("额度种类１"), kind1, 3, 0);
-    bindControl(kind1, QStringLiteral("LC1_RAT"));
-    addEdit(QStringLiteral("开状额度"), QStringLiteral("LC1_AMT"), 3, 1);
+    bindControl(kind1, aclc1::kLc1Rat);
+    addEdit(QStringLiteral("开状额度"), aclc1::kLc1Amt, 3, 1);
     auto* kind2 = new LcKindCombo;
-    kind2->setObjectName(QStringLiteral("LC2_RAT"));
+    kind2->setObjectName(aclc1::kLc2Rat);
     placeControl(QStringLiteral("额度种类２"), kind2, 4, 0);
-    bindControl(kind2, QStringLiteral("LC2_RAT"));
-    addEdit(QStringLiteral("开状额度"), QStringLiteral("LC2_AMT"), 4, 1);
-    addEdit(QStringLiteral("定存日期"), QStringLiteral("LONG_DA"), 5, 0);
-    addEdit(QStringLiteral("定存金额"), QStringLiteral("LONG_AMT"), 5, 1);
-    addEdit(QStringLiteral("专 案 别"), QStringLiteral("PRJ_NO"), 6, 0);
+    bindControl(kind2, aclc1::kLc2Rat);
+    addEdit(QStringLiteral("开状额度"), aclc1::kLc2Amt, 4, 1);
+    addEdit(QStringLiteral("定存日期"), aclc1::kLongDa, 5, 0);
+    addEdit(QStringLiteral("定存金额"), aclc1::kLongAmt, 5, 1);
+    addEdit(QStringLiteral("专 案 别"), aclc1::kPrjNo, 6, 0);
     PrjBtn = letterPickButton(EditPanel, "PrjBtn");
     addEdit(QString(), QStringLiteral("PRJ_NAME"), 6, 1, true);
-    addEdit(QStringLiteral("借款年利率"), QStringLiteral("RATE"), 7, 0);
-    addEdit(QStringLiteral("备    注"), QStringLiteral("REMARK"), 8, 0, false, 2);
+    addEdit(QStringLiteral("借款年利率"), aclc1::kRate, 7, 0);
+    addEdit(QStringLiteral("备    注"), aclc1::kRemark, 8, 0, false, 2);
     auto* pos = new QwDBCheckBox(QStringLiteral("结 案 否"));
-    pos->setObjectName(QStringLiteral("POS"));
+    pos->setObjectName(aclc1::kPos);
     pos->setEnabled(false);
     placeControl(QString(), pos, 9, 0);
-    bindControl(pos, QStringLiteral("POS"));
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 9, 1, true);
+    bindControl(pos, aclc1::kPos);
+    addEdit(QStringLiteral("原建档者"), aclc1::kUsername, 9, 1, true);
     m_edits->addWidget(BankBtn, 1, 4);
     m_edits->addWidget(PrjBtn, 6, 4);
     m_edits->setRowStretch(10, 1);
-    setNewOnlyField(QStringLiteral("LCI_NO"));
+    setNewOnlyField(aclc1::kLciNo);
 
     // The borrowings and repayments of the current letter.
     auto* lower = new QWidget(this);
@@ -128,8 +129,8 @@ TACLC1Fm::TACLC1Fm(QWidget* parent)
         t->open();
         return t;
     };
-    m_borrowings = detail(QStringLiteral("ACLC2"));
-    m_repayments = detail(QStringLiteral("ACLC3"));
+    m_borrowings = detail(aclc2::kTable);
+    m_repayments = detail(aclc3::kTable);
     const auto model = [this](Table* t) {
         auto* ds = new DataSource(this);
         ds->setTable(t);
@@ -138,13 +139,13 @@ TACLC1Fm::TACLC1Fm(QWidget* parent)
         return m;
     };
     m_borrowModel = model(m_borrowings.get());
-    m_borrowModel->setColumns({QStringLiteral("T_FLAG"), QStringLiteral("LC2_DA"), QStringLiteral("LC2_AMT"), QStringLiteral("R_FLAG"),
-                               QStringLiteral("DUE_DA"), QStringLiteral("LONG_DA")},
+    m_borrowModel->setColumns({aclc2::kTFlag, aclc2::kLc2Da, aclc2::kLc2Amt, aclc2::kRFlag,
+                               aclc2::kDueDa, aclc2::kLongDa},
                               {QStringLiteral("T"), QStringLiteral("借款日"), QStringLiteral("借款金额"), QStringLiteral("R"),
                                QStringLiteral("预还日"), QStringLiteral("定存日期")});
     m_repayModel = model(m_repayments.get());
-    m_repayModel->setColumns({QStringLiteral("LC3_DA"), QStringLiteral("T_FLAG"), QStringLiteral("LC3_AMT"), QStringLiteral("R_FLAG"),
-                              QStringLiteral("LC3_INT")},
+    m_repayModel->setColumns({aclc3::kLc3Da, aclc3::kTFlag, aclc3::kLc3Amt, aclc3::kRFlag,
+                              aclc3::kLc3Int},
                              {QStringLiteral("实还日期"), QStringLiteral("T"), QStringLiteral("还款金额"), QStringLiteral("R"),
                               QStringLiteral("还款息")});
     auto* b = new QGroupBox(QStringLiteral("借款作业"), lower);
@@ -244,7 +245,7 @@ void TACLC1Fm::ShowRepayments()
 
 void TACLC1Fm::RenumberLc()
 {
-    const int size = m_entry->MasterDataSet()->field(QStringLiteral("LCI_NO")).size();
+    const int size = m_entry->MasterDataSet()->field(aclc1::kLciNo).size();
     m_entry->RenumberCurrent([this, size](const QString& old, const std::function<bool(const QString&)>& ok)
                                  -> std::optional<QString> {
         TChgCk1DFm d(old, size, ok, this);
@@ -269,33 +270,33 @@ TLcMovementFm::TLcMovementFm(bool borrowings, const QString& lci, QWidget* paren
     formatTable(*m_entry->MasterDataSet());
     const QString hint = QStringLiteral("S:国内信保 E:国内一般 O:国外");
     if (borrowings) {
-        setGridColumns({QStringLiteral("T_FLAG"), QStringLiteral("LC2_DA"), QStringLiteral("LC2_AMT"), QStringLiteral("R_FLAG"),
-                        QStringLiteral("DUE_DA"), QStringLiteral("LONG_DA"), QStringLiteral("LONG_AMT"), QStringLiteral("LC22_AMT")},
+        setGridColumns({aclc2::kTFlag, aclc2::kLc2Da, aclc2::kLc2Amt, aclc2::kRFlag,
+                        aclc2::kDueDa, aclc2::kLongDa, aclc2::kLongAmt, aclc2::kLc22Amt},
                        {QStringLiteral("T"), QStringLiteral("借款日"), QStringLiteral("借款金额"), QStringLiteral("R"),
                         QStringLiteral("预还日"), QStringLiteral("定存日"), QStringLiteral("定存金额"), QStringLiteral("实借外币")});
-        addEdit(QStringLiteral("流水序号"), QStringLiteral("T_FLAG"), 0, 0);
-        addEdit(QStringLiteral("借 款 日"), QStringLiteral("LC2_DA"), 1, 0);
-        addEdit(QStringLiteral("借款金额"), QStringLiteral("LC2_AMT"), 2, 0);
-        addEdit(QStringLiteral("额度种类"), QStringLiteral("R_FLAG"), 3, 0);
+        addEdit(QStringLiteral("流水序号"), aclc2::kTFlag, 0, 0);
+        addEdit(QStringLiteral("借 款 日"), aclc2::kLc2Da, 1, 0);
+        addEdit(QStringLiteral("借款金额"), aclc2::kLc2Amt, 2, 0);
+        addEdit(QStringLiteral("额度种类"), aclc2::kRFlag, 3, 0);
         m_edits->addWidget(new QLabel(hint, EditPanel), 3, 2);
-        addEdit(QStringLiteral("预 还 日"), QStringLiteral("DUE_DA"), 4, 0);
-        addEdit(QStringLiteral("定 存 日"), QStringLiteral("LONG_DA"), 5, 0);
-        addEdit(QStringLiteral("定存金额"), QStringLiteral("LONG_AMT"), 6, 0);
-        addEdit(QStringLiteral("实借外币"), QStringLiteral("LC22_AMT"), 7, 0);
+        addEdit(QStringLiteral("预 还 日"), aclc2::kDueDa, 4, 0);
+        addEdit(QStringLiteral("定 存 日"), aclc2::kLongDa, 5, 0);
+        addEdit(QStringLiteral("定存金额"), aclc2::kLongAmt, 6, 0);
+        addEdit(QStringLiteral("实借外币"), aclc2::kLc22Amt, 7, 0);
     } else {
-        setGridColumns({QStringLiteral("LC3_DA"), QStringLiteral("T_FLAG"), QStringLiteral("LC3_AMT"), QStringLiteral("R_FLAG"),
-                        QStringLiteral("LC3_INT"), QStringLiteral("LC33_AMT")},
+        setGridColumns({aclc3::kLc3Da, aclc3::kTFlag, aclc3::kLc3Amt, aclc3::kRFlag,
+                        aclc3::kLc3Int, aclc3::kLc33Amt},
                        {QStringLiteral("实还日"), QStringLiteral("T"), QStringLiteral("还款金额"), QStringLiteral("R"),
                         QStringLiteral("还款息"), QStringLiteral("实还外币")});
-        addEdit(QStringLiteral("流水序号"), QStringLiteral("T_FLAG"), 0, 0);
-        addEdit(QStringLiteral("实 还 日"), QStringLiteral("LC3_DA"), 1, 0);
-        addEdit(QStringLiteral("还款金额"), QStringLiteral("LC3_AMT"), 2, 0);
-        addEdit(QStringLiteral("额度种类"), QStringLiteral("R_FLAG"), 3, 0);
+        addEdit(QStringLiteral("流水序号"), aclc3::kTFlag, 0, 0);
+        addEdit(QStringLiteral("实 还 日"), aclc3::kLc3Da, 1, 0);
+        addEdit(QStringLiteral("还款金额"), aclc3::kLc3Amt, 2, 0);
+        addEdit(QStringLiteral("额度种类"), aclc3::kRFlag, 3, 0);
         m_edits->addWidget(new QLabel(hint, EditPanel), 3, 2);
-        addEdit(QStringLiteral("还 款 息"), QStringLiteral("LC3_INT"), 4, 0);
-        addEdit(QStringLiteral("实还外币"), QStringLiteral("LC33_AMT"), 5, 0);
+        addEdit(QStringLiteral("还 款 息"), aclc3::kLc3Int, 4, 0);
+        addEdit(QStringLiteral("实还外币"), aclc3::kLc33Amt, 5, 0);
     }
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 8, 0, true);
+    addEdit(QStringLiteral("原建档者"), borrowings ? aclc2::kUsername : aclc3::kUsername, 8, 0, true);
     m_edits->setRowStretch(9, 1);
     OnStateChanged(m_entry->State());
     setWindowTitle(QStringLiteral("%1 - %2").arg(lci, m_entry->BaseCaption()));

@@ -1,5 +1,7 @@
 #include "treasury/ui/TACPRFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/Dates.h"
@@ -32,25 +34,25 @@ TACPRFm::TACPRFm(QWidget* parent)
     auto* outer = new QVBoxLayout(formArea());
     const QStringList captions{QStringLiteral("可用资金科目设定"), QStringLiteral("预算资金科目设定"),
                                QStringLiteral("不定期资金金额设定")};
-    const QStringList names{QStringLiteral("ACPR1"), QStringLiteral("ACPR2"), QStringLiteral("ACPR3")};
+    const QStringList names{acpr1::kTable, acpr2::kTable, acpr3::kTable};
     QTableView** grids[3] = {&DBGrid1, &DBGrid2, &DBGrid3};
     for (int i = 0; i < 3; ++i) {
         auto t = std::make_unique<Table>(DataDatabase().get(), names[i]);
         if (i == 0)
             t->addCalcField({QStringLiteral("SBJ4_NAME"), FieldType::String, 24}, [](Table& r) -> QVariant {
-                return AvailableFundsEntryController::MainAccountName(r.field(QStringLiteral("SBJ4_NO")).asString());
+                return AvailableFundsEntryController::MainAccountName(r.field(acpr1::kSbj4No).asString());
             });
         if (i == 1) {
             t->addCalcField({QStringLiteral("SBJ_NAME"), FieldType::String, 24}, [](Table& r) -> QVariant {
-                return Query(DataDatabase().get(), QStringLiteral("ACSBJ")).select({QStringLiteral("SBJ_NAME")})
-                    .where(Cond::eq(QStringLiteral("SBJ_NO"), r.field(QStringLiteral("SBJ_NO")).asString().trimmed()))
+                return Query(DataDatabase().get(), acsbj::kTable).select({acsbj::kSbjName})
+                    .where(Cond::eq(acsbj::kSbjNo, r.field(acpr2::kSbjNo).asString().trimmed()))
                     .scalar().toString();
             });
-            SetAccountFieldMask(t->field(QStringLiteral("SBJ_NO")));
+            SetAccountFieldMask(t->field(acpr2::kSbjNo));
         }
         if (i == 2) {
-            SetDateFieldFormat(t->field(QStringLiteral("PR3_DA")));
-            SetAmountFieldFormat(t->field(QStringLiteral("JRAMT")), AmountDecimals);
+            SetDateFieldFormat(t->field(acpr3::kPr3Da));
+            SetAmountFieldFormat(t->field(acpr3::kJramt), AmountDecimals);
         }
         t->open();
         auto* box = new QGroupBox(captions[i], formArea());
@@ -70,11 +72,11 @@ TACPRFm::TACPRFm(QWidget* parent)
         *grids[i] = g;
         m_tables[i] = std::move(t);
     }
-    m_models[0]->setColumns({QStringLiteral("SBJ4_NO"), QStringLiteral("SBJ4_NAME")},
+    m_models[0]->setColumns({acpr1::kSbj4No, QStringLiteral("SBJ4_NAME")},
                             {QStringLiteral("总帐科目"), QStringLiteral("科目名称")});
-    m_models[1]->setColumns({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME"), QStringLiteral("PR2_DA")},
+    m_models[1]->setColumns({acpr2::kSbjNo, QStringLiteral("SBJ_NAME"), acpr2::kPr2Da},
                             {QStringLiteral("会计科目"), QStringLiteral("科目名称"), QStringLiteral("月发生日")});
-    m_models[2]->setColumns({QStringLiteral("PR3_DA"), QStringLiteral("DSP_NAME"), QStringLiteral("JRAMT"), QStringLiteral("REMARK")},
+    m_models[2]->setColumns({acpr3::kPr3Da, acpr3::kDspName, acpr3::kJramt, acpr3::kRemark},
                             {QStringLiteral("日      期"), QStringLiteral("凭证摘要"), QStringLiteral("增减金额"), QStringLiteral("备注")});
     for (QTableView* g : {DBGrid1, DBGrid2, DBGrid3})
         FitDBGridLastColumn(g, false);

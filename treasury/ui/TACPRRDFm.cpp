@@ -23,7 +23,7 @@ namespace qw {
 
 namespace {
 
-const QList<WorkColumn> kColumns = {
+const QList<WorkColumn> kForecastColumns = {
     {QStringLiteral("Date"), QStringLiteral("预估日期"), 90},
     {QStringLiteral("Source"), QStringLiteral("来源"), 140},
     {QStringLiteral("Dsp_Name"), QStringLiteral("摘要／科目名称"), 220},
@@ -77,7 +77,7 @@ void TACPRRDFm::bbtnOKClick()
 
 TACPRRFm::TACPRRFm(QWidget* parent)
     : TWorkListRFm(QStringLiteral("TACPRRFm"), QStringLiteral("短期资金预估"), QStringLiteral("_ACPRE"),
-                   QStringLiteral("短期资金预估表"), kColumns, {QStringLiteral("JRN_Data")}, parent)
+                   QStringLiteral("短期资金预估表"), kForecastColumns, {QStringLiteral("JRN_Data")}, parent)
 {
 }
 

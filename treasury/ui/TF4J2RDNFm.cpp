@@ -1,5 +1,6 @@
 #include "treasury/ui/TF4J2RDNFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
@@ -27,7 +28,7 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength)
     return e;
 }
 
-QPushButton* pickButton(QWidget* parent, const char* name)
+QPushButton* notePickButton(QWidget* parent, const char* name)
 {
     auto* b = new QPushButton(QStringLiteral("..."), parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -58,7 +59,7 @@ void wireLookup(QFrame* panel, QLineEdit* edit, QPushButton* button, const QStri
     });
 }
 
-QDateEdit* dateEdit(QWidget* parent, const char* name)
+QDateEdit* dueDateEdit(QWidget* parent, const char* name)
 {
     auto* d = new QDateEdit(parent);
     d->setObjectName(QString::fromLatin1(name));
@@ -100,14 +101,14 @@ TF4J2RDNFm::TF4J2RDNFm(QWidget* parent) : TCategoryBaseRDNFm(parent)
     g->addWidget(new QLabel(QStringLiteral("银行帐号"), Panel1), row, 0);
     Edit3 = lineEdit(Panel1, "Edit3", 11);
     g->addWidget(Edit3, row, 1);
-    bbtnSbjNo = pickButton(Panel1, "bbtnSbjNo");
+    bbtnSbjNo = notePickButton(Panel1, "bbtnSbjNo");
     g->addWidget(bbtnSbjNo, row, 2);
     g->addWidget(new QLabel(QStringLiteral("查询条件"), Panel1), row + 1, 0);
     Edit2 = lineEdit(Panel1, "Edit2", 1);
     Edit2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[123]")), Edit2));
     g->addWidget(Edit2, row + 1, 1);
     g->addWidget(new QLabel(QStringLiteral("(1: 收票 2: 付票 3: 全部)"), Panel1), row + 1, 2, 1, 2);
-    wireLookup(Panel1, Edit3, bbtnSbjNo, QStringLiteral("ACSBJ"), QStringLiteral("SBJ_NO"));
+    wireLookup(Panel1, Edit3, bbtnSbjNo, acsbj::kTable, acsbj::kSbjNo);
     connect(Edit2, &QLineEdit::editingFinished, this, [this] {
         if (Edit2->text().trimmed().isEmpty())
             Edit2->setText(QString::number(m_confirmed.kind));
@@ -185,7 +186,7 @@ TNoteDetailRDNFm::TNoteDetailRDNFm(NoteSide side, QWidget* parent) : TCategoryBa
     g->addWidget(new QLabel(rec ? QStringLiteral("客户简称") : QStringLiteral("厂商简称"), Panel1), row, 0);
     Edit5 = lineEdit(Panel1, "Edit5", 6);
     g->addWidget(Edit5, row, 1);
-    BitBtn1 = pickButton(Panel1, "BitBtn1");
+    BitBtn1 = notePickButton(Panel1, "BitBtn1");
     g->addWidget(BitBtn1, row, 2);
     PartnerLb = new QLabel(Panel1);
     PartnerLb->setObjectName(rec ? QStringLiteral("CUS_ABLb") : QStringLiteral("VDR_ABLb"));
@@ -194,12 +195,12 @@ TNoteDetailRDNFm::TNoteDetailRDNFm(NoteSide side, QWidget* parent) : TCategoryBa
     g->addWidget(new QLabel(rec ? QStringLiteral("托收银行") : QStringLiteral("开票银行"), Panel1), row, 0);
     Edit4 = lineEdit(Panel1, "Edit4", 11);
     g->addWidget(Edit4, row, 1);
-    bbtnSbjNo = pickButton(Panel1, "bbtnSbjNo");
+    bbtnSbjNo = notePickButton(Panel1, "bbtnSbjNo");
     g->addWidget(bbtnSbjNo, row, 2);
     ++row;
     g->addWidget(new QLabel(rec ? QStringLiteral("收票日期") : QStringLiteral("开票日期"), Panel1), row, 0);
-    DTPicker3 = dateEdit(Panel1, "DTPicker3");
-    DTPicker4 = dateEdit(Panel1, "DTPicker4");
+    DTPicker3 = dueDateEdit(Panel1, "DTPicker3");
+    DTPicker4 = dueDateEdit(Panel1, "DTPicker4");
     g->addWidget(DTPicker3, row, 1);
     g->addWidget(new QLabel(QStringLiteral("至"), Panel1), row, 2);
     g->addWidget(DTPicker4, row, 3);
@@ -210,9 +211,9 @@ TNoteDetailRDNFm::TNoteDetailRDNFm(NoteSide side, QWidget* parent) : TCategoryBa
             e->setCursorPosition(at);
         });
 
-    const QString partnerTable = rec ? QStringLiteral("IVCUS") : QStringLiteral("IVVDR");
-    const QString partnerNo = rec ? QStringLiteral("CUS_NO") : QStringLiteral("VDR_NO");
-    const QString partnerAb = rec ? QStringLiteral("CUS_AB") : QStringLiteral("VDR_AB");
+    const QString partnerTable = rec ? ivcus::kTable : ivvdr::kTable;
+    const QString partnerNo = rec ? ivcus::kCusNo : ivvdr::kVdrNo;
+    const QString partnerAb = rec ? ivcus::kCusAb : ivvdr::kVdrAb;
     const auto showPartner = [this, partnerTable, partnerNo, partnerAb] {
         const QString code = Edit5->text().trimmed();
         PartnerLb->setText(code.isEmpty() ? QString()
@@ -234,7 +235,7 @@ TNoteDetailRDNFm::TNoteDetailRDNFm(NoteSide side, QWidget* parent) : TCategoryBa
         else
             showPartner();
     });
-    wireLookup(Panel1, Edit4, bbtnSbjNo, QStringLiteral("ACSBJ"), QStringLiteral("SBJ_NO"));
+    wireLookup(Panel1, Edit4, bbtnSbjNo, acsbj::kTable, acsbj::kSbjNo);
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this] { EnableSortInputs(); });
 
     m_confirmed.side = side;

@@ -1,5 +1,6 @@
 #include "treasury/ui/TF4N1RDNFm.h"
 
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Amounts.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
@@ -32,7 +33,7 @@ QLineEdit* limitLineEdit(QWidget* parent, const char* name, int maxLength)
     return e;
 }
 
-QPushButton* pickButton(QWidget* parent)
+QPushButton* bankPickButton(QWidget* parent)
 {
     auto* b = new QPushButton(QStringLiteral("..."), parent);
     b->setObjectName(QStringLiteral("BankBtn"));
@@ -44,18 +45,18 @@ QPushButton* pickButton(QWidget* parent)
 void wireBankPicker(QFrame* panel, QLineEdit* edit, QPushButton* button)
 {
     QObject::connect(button, &QPushButton::clicked, edit, [edit] {
-        Table banks(DataDatabase().get(), QStringLiteral("ACRAT"));
+        Table banks(DataDatabase().get(), acrat::kTable);
         banks.open();
         PickRecord(&banks, edit->text().trimmed(), QStringLiteral("BNK_NO;BNK_NAME"), QStringLiteral("银    行;银行名称"),
                    QStringLiteral("挑选银行名称"), QStringLiteral("银    行"),
-                   [edit](Table& t) { edit->setText(t.field(QStringLiteral("BNK_NO")).asString().trimmed()); },
-                   QStringLiteral("BNK_NO"), PickTarget(), 501, edit->window());
+                   [edit](Table& t) { edit->setText(t.field(acrat::kBnkNo).asString().trimmed()); },
+                   acrat::kBnkNo, PickTarget(), 501, edit->window());
         banks.close();
     });
     QObject::connect(edit, &QLineEdit::editingFinished, edit, [panel, edit, button] {
         const QString code = edit->text().trimmed();
         if (!code.isEmpty() && panel->isVisible()
-            && !Query(DataDatabase().get(), QStringLiteral("ACRAT")).where(Cond::eq(QStringLiteral("BNK_NO"), code)).exists())
+            && !Query(DataDatabase().get(), acrat::kTable).where(Cond::eq(acrat::kBnkNo, code)).exists())
             button->click();
     });
 }
@@ -100,7 +101,7 @@ TF4N1RDNFm::TF4N1RDNFm(bool project, QWidget* parent) : TCategoryBaseRDNFm(paren
     g->addWidget(new QLabel(QStringLiteral("银行代号"), Panel1), row, 0);
     Edit1 = limitLineEdit(Panel1, "Edit1", 4);
     g->addWidget(Edit1, row, 1);
-    BankBtn = pickButton(Panel1);
+    BankBtn = bankPickButton(Panel1);
     g->addWidget(BankBtn, row, 2);
     g->addWidget(new QLabel(QStringLiteral("排序方式"), Panel1), row + 1, 0);
     Edit2 = limitLineEdit(Panel1, "Edit2", 1);
@@ -172,7 +173,7 @@ TF4N2RDNFm::TF4N2RDNFm(QWidget* parent) : TCategoryBaseRDNFm(parent)
     g->addWidget(new QLabel(QStringLiteral("银行代号"), Panel1), row, 0);
     Edit1 = limitLineEdit(Panel1, "Edit1", 4);
     g->addWidget(Edit1, row, 1);
-    BankBtn = pickButton(Panel1);
+    BankBtn = bankPickButton(Panel1);
     g->addWidget(BankBtn, row, 2);
     g->addWidget(new QLabel(QStringLiteral("额度种类"), Panel1), row + 1, 0);
     Edit2 = limitLineEdit(Panel1, "Edit2", 1);

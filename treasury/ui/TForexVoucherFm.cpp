@@ -1,5 +1,7 @@
 #include "treasury/ui/TForexVoucherFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Query.h"
@@ -15,7 +17,7 @@ namespace qw {
 
 namespace {
 
-QPushButton* pickButton(QWidget* parent, const char* name, const QString& hint = QString())
+QPushButton* voucherPickButton(QWidget* parent, const char* name, const QString& hint = QString())
 {
     auto* b = new QPushButton(QStringLiteral("..."), parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -34,33 +36,32 @@ TForexVoucherFm::TForexVoucherFm(const ForexRegisterRow& row, QWidget* parent)
     const bool payment = m_entry->IsPayment();
     setObjectName(payment ? QStringLiteral("AcfimFm") : QStringLiteral("AcfiiFm"));
     Table* m = m_entry->MasterDataSet();
-    SetAmountFieldFormat(m->field(QStringLiteral("US_AMT")), 2);
-    SetAmountFieldFormat(m->field(QStringLiteral("RATE")), 4);
-    SetAmountFieldFormat(m->field(QStringLiteral("JRAMT")));
-    SetAccountFieldMask(m->field(QStringLiteral("SBJ_NO")));
+    SetAmountFieldFormat(m->field(acfii::kUsAmt), 2);
+    SetAmountFieldFormat(m->field(acfii::kRate), 4);
+    SetAmountFieldFormat(m->field(acfii::kJramt));
+    SetAccountFieldMask(m->field(acfii::kSbjNo));
     const QString partner = payment ? QStringLiteral("厂商简称") : QStringLiteral("客户简称");
-    setGridColumns({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_AB"), QStringLiteral("LC_NO"), QStringLiteral("US_AMT"),
-                    QStringLiteral("RATE"), QStringLiteral("JRAMT")},
+    setGridColumns({acfii::kSbjNo, acfii::kSbjAb, acfii::kLcNo, acfii::kUsAmt, acfii::kRate, acfii::kJramt},
                    {QStringLiteral("会计科目"), partner, QStringLiteral("主识别码"), QStringLiteral("外币金额"),
                     QStringLiteral("原始汇率"), QStringLiteral("本币金额")});
-    addEdit(QStringLiteral("会计科目"), QStringLiteral("SBJ_NO"), 0, 0);
-    SbjBtn = pickButton(EditPanel, "SbjBtn");
+    addEdit(QStringLiteral("会计科目"), acfii::kSbjNo, 0, 0);
+    SbjBtn = voucherPickButton(EditPanel, "SbjBtn");
     m_edits->addWidget(SbjBtn, 0, 2);
     SbjNameLb = new QLabel(EditPanel);
     SbjNameLb->setObjectName(QStringLiteral("SBJ_NAMELb"));
     m_edits->addWidget(SbjNameLb, 0, 3);
-    addEdit(partner, QStringLiteral("SBJ_AB"), 1, 0);
-    PartnerBtn = pickButton(EditPanel, "PartnerBtn", QStringLiteral("(按钮可开窗挑选)"));
+    addEdit(partner, acfii::kSbjAb, 1, 0);
+    PartnerBtn = voucherPickButton(EditPanel, "PartnerBtn", QStringLiteral("(按钮可开窗挑选)"));
     m_edits->addWidget(PartnerBtn, 1, 2);
-    addEdit(QStringLiteral("主识别码"), QStringLiteral("LC_NO"), 2, 0);
-    LcBtn = pickButton(EditPanel, "LcBtn", QStringLiteral("(按钮可开窗对帐)"));
+    addEdit(QStringLiteral("主识别码"), acfii::kLcNo, 2, 0);
+    LcBtn = voucherPickButton(EditPanel, "LcBtn", QStringLiteral("(按钮可开窗对帐)"));
     m_edits->addWidget(LcBtn, 2, 2);
-    addEdit(QStringLiteral("外币金额"), QStringLiteral("US_AMT"), 3, 0);
-    addEdit(QStringLiteral("原始汇率"), QStringLiteral("RATE"), 4, 0);
+    addEdit(QStringLiteral("外币金额"), acfii::kUsAmt, 3, 0);
+    addEdit(QStringLiteral("原始汇率"), acfii::kRate, 4, 0);
     m_edits->addWidget(new QLabel(QStringLiteral("(转NTD帐户为水单汇率)"), EditPanel), 4, 2, 1, 2);
-    addEdit(QStringLiteral("本币金额"), QStringLiteral("JRAMT"), 5, 0);
-    addEdit(QStringLiteral("凭证摘要"), QStringLiteral("DSP_NAME"), 6, 0, false, 2);
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 7, 0, true);
+    addEdit(QStringLiteral("本币金额"), acfii::kJramt, 5, 0);
+    addEdit(QStringLiteral("凭证摘要"), acfii::kDspName, 6, 0, false, 2);
+    addEdit(QStringLiteral("原建档者"), acfii::kUsername, 7, 0, true);
     GenerateBtn = new QPushButton(QStringLiteral("转暂存凭证"), EditPanel);
     GenerateBtn->setObjectName(QStringLiteral("GenerateBtn"));
     m_edits->addWidget(GenerateBtn, 8, 1);
@@ -88,13 +89,13 @@ TForexVoucherFm::TForexVoucherFm(const ForexRegisterRow& row, QWidget* parent)
 void TForexVoucherFm::showAccountName()
 {
     Table* t = m_entry->DS().table();
-    if (!SbjNameLb || !t || !t->isOpen() || !t->hasField(QStringLiteral("SBJ_NO")))
+    if (!SbjNameLb || !t || !t->isOpen() || !t->hasField(acfii::kSbjNo))
         return;
-    const QString account = t->field(QStringLiteral("SBJ_NO")).asString().trimmed();
+    const QString account = t->field(acfii::kSbjNo).asString().trimmed();
     SbjNameLb->setText(account.isEmpty() ? QString()
-                                         : Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-                                               .select({QStringLiteral("SBJ_NAME")})
-                                               .where(Cond::eq(QStringLiteral("SBJ_NO"), account))
+                                         : Query(DataDatabase().get(), acsbj::kTable)
+                                               .select({acsbj::kSbjName})
+                                               .where(Cond::eq(acsbj::kSbjNo, account))
                                                .scalar()
                                                .toString()
                                                .trimmed());
@@ -142,14 +143,14 @@ TQe7parFm::TQe7parFm(QWidget* parent)
 {
     setObjectName(QStringLiteral("Qe7parFm"));
     DBGrid1->hide();
-    const QList<QPair<QString, QString>> fields{{QStringLiteral("兑换收入科目"), QStringLiteral("SBJ_7102")},
-                                                {QStringLiteral("兑换损失科目"), QStringLiteral("SBJ_7302")},
-                                                {QStringLiteral("手 续 费科目"), QStringLiteral("SBJ_6149")}};
+    const QList<QPair<QString, QString>> fields{{QStringLiteral("兑换收入科目"), qe7par::kSbj7102},
+                                                {QStringLiteral("兑换损失科目"), qe7par::kSbj7302},
+                                                {QStringLiteral("手 续 费科目"), qe7par::kSbj6149}};
     int row = 0;
     for (const auto& [label, field] : fields) {
         SetAccountFieldMask(m_entry->MasterDataSet()->field(field));
         addEdit(label, field, row, 0);
-        QPushButton* b = pickButton(EditPanel, "SbjBtn");
+        QPushButton* b = voucherPickButton(EditPanel, "SbjBtn");
         b->setObjectName(field + QStringLiteral("Btn"));
         m_edits->addWidget(b, row, 2);
         const QString f = field;
@@ -162,7 +163,7 @@ TQe7parFm::TQe7parFm(QWidget* parent)
         m_buttons << b;
         ++row;
     }
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), row, 0, true);
+    addEdit(QStringLiteral("原建档者"), qe7par::kUsername, row, 0, true);
     m_edits->setRowStretch(row + 1, 1);
     OnStateChanged(m_entry->State());
     resize(480, 240);

@@ -19,7 +19,7 @@ namespace qw {
 
 namespace {
 
-QLineEdit* dateEdit(QWidget* parent)
+QLineEdit* maskedDateEdit(QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
     e->setInputMask(DateEditMask());
@@ -58,10 +58,10 @@ TStaRecFm::TStaRecFm(int state, QWidget* parent) : TRpDlgMFm(parent)
     v->addWidget(g);
     auto* f = new QFormLayout;
     lb01 = new QLabel(QStringLiteral("托收兑现日"), formArea());
-    mked01 = dateEdit(formArea());
-    mked02 = dateEdit(formArea());
-    mked03 = dateEdit(formArea());
-    mked04 = dateEdit(formArea());
+    mked01 = maskedDateEdit(formArea());
+    mked02 = maskedDateEdit(formArea());
+    mked03 = maskedDateEdit(formArea());
+    mked04 = maskedDateEdit(formArea());
     mked05 = new QLineEdit(formArea());
     mked06 = new QLineEdit(formArea());
     f->addRow(lb01, mked01);
@@ -126,7 +126,7 @@ TStaPayFm::TStaPayFm(int state, QWidget* parent) : TRpDlgMFm(parent)
     v->addWidget(g);
     auto* f = new QFormLayout;
     lb01 = new QLabel(QStringLiteral("兑现日"), formArea());
-    mked01 = dateEdit(formArea());
+    mked01 = maskedDateEdit(formArea());
     f->addRow(lb01, mked01);
     v->addLayout(f);
     setExitCheck(mked01, checkDate);
@@ -235,7 +235,7 @@ TChgDueDFm::TChgDueDFm(const QDate& due, QWidget* parent) : TRpDlgMFm(parent)
 {
     setWindowTitle(QStringLiteral("改到期日"));
     auto* f = new QFormLayout(formArea());
-    mked01 = dateEdit(formArea());
+    mked01 = maskedDateEdit(formArea());
     mked01->setText(FormatDateText(true, due));
     f->addRow(QStringLiteral("更改票据到期日"), mked01);
     setExitCheck(mked01, [](QLineEdit* e) {

@@ -1,5 +1,6 @@
 #include "treasury/ui/TNoteEntryFm.h"
 
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/shell/CommandLaunch.h"
 #include "frame/data/DataSource.h"
 #include "frame/shell/UiPort.h"
@@ -26,18 +27,18 @@ TNoteEntryFm::TNoteEntryFm(NoteEntryController* controller, const QString& capti
 {
     const NoteTables& k = controller->Tables();
     const bool r = k.receivable();
-    setGridColumns({QStringLiteral("TICKET"), QStringLiteral("DUE_DA")},
+    setGridColumns({ckrec::kTicket, ckrec::kDueDa},
                    {QStringLiteral("票据号码"), QStringLiteral("票到期日")});
     int row = 0;
-    addEdit(QStringLiteral("票据号码"), QStringLiteral("TICKET"), row, 0)->setRequired(true);
-    addEdit(QStringLiteral("票面金额"), QStringLiteral("TIC_AMT"), row++, 1)->setRequired(true);
+    addEdit(QStringLiteral("票据号码"), ckrec::kTicket, row, 0)->setRequired(true);
+    addEdit(QStringLiteral("票面金额"), ckrec::kTicAmt, row++, 1)->setRequired(true);
     addEdit(k.issueCaption, k.dateField(0), row, 0)->setRequired(true);
-    addEdit(QStringLiteral("票到期日"), QStringLiteral("DUE_DA"), row++, 1)->setRequired(true);
+    addEdit(QStringLiteral("票到期日"), ckrec::kDueDa, row++, 1)->setRequired(true);
     PartnerBtn = addEditWithPicker(r ? QStringLiteral("客户代号") : QStringLiteral("厂商代号"), k.partnerNo,
                                    r ? QStringLiteral("bbtnCusNo") : QStringLiteral("bbtnVdrNo"), row, 0);
     addEdit(r ? QStringLiteral("客户简称") : QStringLiteral("厂商简称"), k.partnerAb, row++, 1);
     addEdit(r ? QStringLiteral("收 款 单") : QStringLiteral("付 款 单"), k.slipNo, row, 0);
-    BankBtn = addEditWithPicker(QStringLiteral("托收银行"), QStringLiteral("SBJ_NO"), QStringLiteral("bbtnSbjNO"), row++, 1);
+    BankBtn = addEditWithPicker(QStringLiteral("托收银行"), ckrec::kSbjNo, QStringLiteral("bbtnSbjNO"), row++, 1);
     for (int stage : k.stages) {
         if (stage == 0) {
             addEdit(QStringLiteral("提列凭证"), k.voucherField(0), row++, 0);
@@ -47,8 +48,8 @@ TNoteEntryFm::TNoteEntryFm(NoteEntryController* controller, const QString& capti
         addEdit(controller->MasterDataSet()->field(k.voucherField(stage)).displayLabel(), k.voucherField(stage), row++, 1);
     }
     if (r) {
-        addEdit(QStringLiteral("贴  现  额"), QStringLiteral("PAS_AMT"), row, 0);
-        addEdit(QStringLiteral("贴  现  息"), QStringLiteral("PAS_INT"), row++, 1);
+        addEdit(QStringLiteral("贴  现  额"), ckrec::kPasAmt, row, 0);
+        addEdit(QStringLiteral("贴  现  息"), ckrec::kPasInt, row++, 1);
     }
     StatusGroup = new QwDBRadioGroup(
         QStringLiteral("票据状态"),
@@ -57,11 +58,11 @@ TNoteEntryFm::TNoteEntryFm(NoteEntryController* controller, const QString& capti
                           0)
           : QList<CodeChoice>{{0, QStringLiteral("未兑")}, {1, QStringLiteral("已兑")}, {3, QStringLiteral("退票")}},
         EditPanel);
-    StatusGroup->setObjectName(QStringLiteral("STATUS"));
+    StatusGroup->setObjectName(ckrec::kStatus);
     m_edits->addWidget(StatusGroup, row++, 0, 1, 4);
-    bindControl(StatusGroup, QStringLiteral("STATUS"));
-    addEdit(QStringLiteral("作废状态"), QStringLiteral("DEL_FLAG"), row, 0, true);
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), row++, 1, true);
+    bindControl(StatusGroup, ckrec::kStatus);
+    addEdit(QStringLiteral("作废状态"), ckrec::kDelFlag, row, 0, true);
+    addEdit(QStringLiteral("原建档者"), ckrec::kUsername, row++, 1, true);
     if (!r) {
         // The note's receiving slips under its fields.
         DBGrid2 = new QTableView(EditPanel);
@@ -72,7 +73,7 @@ TNoteEntryFm::TNoteEntryFm(NoteEntryController* controller, const QString& capti
         m_slipDs->setTable(controller->Slips());
         m_slipModel = new TableGridModel(this);
         m_slipModel->setDataSource(m_slipDs);
-        m_slipModel->setColumns({k.slipField, QStringLiteral("TOTAL"), QStringLiteral("CRE_DA"), QStringLiteral("USERNAME")},
+        m_slipModel->setColumns({k.slipField, ckrem::kTotal, ckrem::kCreDa, ckrem::kUsername},
                                 {k.slipCaption, QStringLiteral("交易金额"), QStringLiteral("建档日"), QStringLiteral("原建档者")});
         DBGrid2->setModel(m_slipModel);
         DBGrid2->horizontalHeader()->setStretchLastSection(true);
@@ -150,7 +151,7 @@ void TNoteEntryFm::changeState()
 {
     if (!m_note->CanChangeState())
         return;
-    const int state = m_note->MasterDataSet()->field(QStringLiteral("STATUS")).asInteger();
+    const int state = m_note->MasterDataSet()->field(ckrec::kStatus).asInteger();
     if (m_note->Tables().receivable()) {
         TStaRecFm d(state, this);
         if (d.exec() == QDialog::Accepted)
@@ -207,7 +208,7 @@ bool TCKPAYFm::PreviewAcExecute()
     // The cheque print dialog with the current note as both ends of its range.
     QString ticket;
     if (Table* t = controller()->MasterDataSet(); t && t->isOpen() && t->hasRecord())
-        ticket = t->field(QStringLiteral("TICKET")).asString();
+        ticket = t->field(ckpay::kTicket).asString();
     TCkpayRDFm dlg(this);
     dlg.setRange(ticket, ticket);
     dlg.exec();
@@ -221,11 +222,11 @@ TNoteSlipFm::TNoteSlipFm(NoteSide side, const QString& ticket, QWidget* parent)
 {
     const NoteTables& k = NoteTables::of(side);
     controller()->SetBaseCaption(QStringLiteral("%1 --- %2").arg(ticket.trimmed(), k.slipWindow));
-    setGridColumns({QStringLiteral("TICKET"), k.slipField, QStringLiteral("TOTAL")},
+    setGridColumns({ckrem::kTicket, k.slipField, ckrem::kTotal},
                    {QStringLiteral("票据号码"), k.slipCaption, QStringLiteral("交易金额")});
     addEdit(k.slipCaption, k.slipField, 0, 0)->setRequired(true);
-    addEdit(QStringLiteral("交易金额"), QStringLiteral("TOTAL"), 1, 0);
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 2, 0, true);
+    addEdit(QStringLiteral("交易金额"), ckrem::kTotal, 1, 0);
+    addEdit(QStringLiteral("原建档者"), ckrem::kUsername, 2, 0, true);
     m_edits->setRowStretch(3, 1);
     OnStateChanged(controller()->State());
     resize(560, 320);
@@ -256,8 +257,8 @@ TBatRecFm::TBatRecFm(std::unique_ptr<NoteBatchList> list, bool combine, QWidget*
     m_ds->setTable(&m_list->table());
     m_model = new TableGridModel(this);
     m_model->setDataSource(m_ds);
-    m_model->setColumns({QStringLiteral("TICKET"), QStringLiteral("DUE_DA"), QStringLiteral("TIC_AMT"),
-                         m_list->tables().dateField(0), m_list->tables().partnerAb, QStringLiteral("SBJ_NO")},
+    m_model->setColumns({ckrec::kTicket, ckrec::kDueDa, ckrec::kTicAmt,
+                         m_list->tables().dateField(0), m_list->tables().partnerAb, ckrec::kSbjNo},
                         {QStringLiteral("票据号码"), QStringLiteral("到期日"), QStringLiteral("票面金额"),
                          r ? QStringLiteral("收票日") : QStringLiteral("开票日"),
                          r ? QStringLiteral("客户简称") : QStringLiteral("厂商简称"), QStringLiteral("托收银行科目")});
@@ -277,7 +278,7 @@ TBatRecFm::TBatRecFm(std::unique_ptr<NoteBatchList> list, bool combine, QWidget*
         Table& t = m_list->table();
         if (!t.hasRecord())
             return;
-        TChgDueDFm d(t.field(QStringLiteral("DUE_DA")).asDate(), this);
+        TChgDueDFm d(t.field(ckrec::kDueDa).asDate(), this);
         if (d.exec() == QDialog::Accepted)
             m_list->changeDueDate(d.mked01->text());
     });
