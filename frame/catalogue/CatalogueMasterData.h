@@ -67,4 +67,137 @@ inline const QString kUpDep = declareField(kTable, u"UP_DEP");
 inline const QString kUsername = declareField(kTable, u"USERNAME");
 } // namespace depart
 
+
+// ---- used by the period end (year-end carry, second book, system check)
+
+// Control accounts and their opening open items.
+namespace acc12 {
+inline const QString kTable = declareTable(u"ACC12");
+inline const QString kSbjNo = declareField(kTable, u"SBJ_NO");
+inline const QString kId1No = declareField(kTable, u"ID1_NO");
+inline const QString kId1Name = declareField(kTable, u"ID1_NAME");
+inline const QString kId2Flag = declareField(kTable, u"ID2_FLAG");
+inline const QString kId2No = declareField(kTable, u"ID2_NO");
+inline const QString kId2Name = declareField(kTable, u"ID2_NAME");
+inline const QString kId3No = declareField(kTable, u"ID3_NO");
+inline const QString kId3Name = declareField(kTable, u"ID3_NAME");
+inline const QString kSbjType = declareField(kTable, u"SBJ_TYPE");
+inline const QString kUsername = declareField(kTable, u"USERNAME");
+} // namespace acc12
+
+namespace lyc12 {
+inline const QString kTable = declareTable(u"LYC12");
+inline const QString kSbjNo = declareField(kTable, u"SBJ_NO");
+inline const QString kJrnNo = declareField(kTable, u"JRN_NO");
+inline const QString kItem = declareField(kTable, u"ITEM");
+inline const QString kDspName = declareField(kTable, u"DSP_NAME");
+inline const QString kJramt = declareField(kTable, u"JRAMT");
+inline const QString kForceDc = declareField(kTable, u"FORCE_DC");
+inline const QString kRate = declareField(kTable, u"RATE");
+inline const QString kForAmt = declareField(kTable, u"FOR_AMT");
+inline const QString kUsername = declareField(kTable, u"USERNAME");
+inline const QString kBFlag = declareField(kTable, u"B_FLAG");
+} // namespace lyc12
+
+// Opening receivable and payable items.
+namespace acrec {
+inline const QString kTable = declareTable(u"ACREC");
+inline const QString kSbjAb = declareField(kTable, u"SBJ_AB");
+inline const QString kItem = declareField(kTable, u"ITEM");
+inline const QString kJrnNo = declareField(kTable, u"JRN_NO");
+inline const QString kCshNo = declareField(kTable, u"CSH_NO");
+inline const QString kSbjNo = declareField(kTable, u"SBJ_NO");
+inline const QString kJramt = declareField(kTable, u"JRAMT");
+inline const QString kForceDc = declareField(kTable, u"FORCE_DC");
+inline const QString kForAmt = declareField(kTable, u"FOR_AMT");
+inline const QString kRate = declareField(kTable, u"RATE");
+inline const QString kR16 = declareField(kTable, u"R16");
+inline const QString kUsername = declareField(kTable, u"USERNAME");
+} // namespace acrec
+
+namespace acpay {
+inline const QString kTable = declareTable(u"ACPAY");
+} // namespace acpay
+
+// Products and their assembly members.
+namespace acprd {
+inline const QString kTable = declareTable(u"ACPRD");
+inline const QString kPrdNo = declareField(kTable, u"PRD_NO");
+inline const QString kDesp1 = declareField(kTable, u"DESP1");
+inline const QString kUnit = declareField(kTable, u"UNIT");
+inline const QString kBegQty = declareField(kTable, u"BEG_QTY");
+inline const QString kInprc = declareField(kTable, u"INPRC");
+inline const QString kBegAmt = declareField(kTable, u"BEG_AMT");
+inline const QString kIsAsm = declareField(kTable, u"IS_ASM");
+inline const QString kSbjNo = declareField(kTable, u"SBJ_NO");
+inline const QString kUsername = declareField(kTable, u"USERNAME");
+} // namespace acprd
+
+namespace aprdm {
+inline const QString kTable = declareTable(u"APRDM");
+inline const QString kPrdNo = declareField(kTable, u"PRD_NO");
+inline const QString kAsmPrd = declareField(kTable, u"ASM_PRD");
+inline const QString kAsmQty = declareField(kTable, u"ASM_QTY");
+inline const QString kInprc = declareField(kTable, u"INPRC");
+inline const QString kAsmAmt = declareField(kTable, u"ASM_AMT");
+inline const QString kIsAsm = declareField(kTable, u"IS_ASM");
+inline const QString kCreDa = declareField(kTable, u"CRE_DA");
+inline const QString kUsername = declareField(kTable, u"USERNAME");
+} // namespace aprdm
+
+// Materials and bills of materials.
+namespace acmat {
+inline const QString kTable = declareTable(u"ACMAT");
+inline const QString kMatNo = declareField(kTable, u"MAT_NO");
+} // namespace acmat
+
+namespace amatm {
+inline const QString kTable = declareTable(u"AMATM");
+inline const QString kMatNo = declareField(kTable, u"MAT_NO");
+inline const QString kPrjNo = declareField(kTable, u"PRJ_NO");
+inline const QString kBomQty = declareField(kTable, u"BOM_QTY");
+inline const QString kUsername = declareField(kTable, u"USERNAME");
+} // namespace amatm
+
+// Projects and their opening lines.
+namespace acprj {
+inline const QString kTable = declareTable(u"ACPRJ");
+inline const QString kPrjNo = declareField(kTable, u"PRJ_NO");
+inline const QString kPrjName = declareField(kTable, u"PRJ_NAME");
+inline const QString kIsPrd = declareField(kTable, u"IS_PRD");
+inline const QString kPrdNo = declareField(kTable, u"PRD_NO");
+inline const QString kUnit = declareField(kTable, u"UNIT");
+inline const QString kIsShare = declareField(kTable, u"IS_SHARE");
+inline const QString kPrjEnd = declareField(kTable, u"PRJ_END");
+inline const QString kUsername = declareField(kTable, u"USERNAME");
+} // namespace acprj
+
+namespace aprjm {
+inline const QString kTable = declareTable(u"APRJM");
+inline const QString kPrjNo = declareField(kTable, u"PRJ_NO");
+inline const QString kJrnNo = declareField(kTable, u"JRN_NO");
+inline const QString kItem = declareField(kTable, u"ITEM");
+inline const QString kDelFlag = declareField(kTable, u"DEL_FLAG");
+inline const QString kUsername = declareField(kTable, u"USERNAME");
+} // namespace aprjm
+
+// Customers, vendors and employees.
+namespace ivcus {
+inline const QString kTable = declareTable(u"IVCUS");
+inline const QString kCusNo = declareField(kTable, u"CUS_NO");
+inline const QString kCusAb = declareField(kTable, u"CUS_AB");
+} // namespace ivcus
+
+namespace ivvdr {
+inline const QString kTable = declareTable(u"IVVDR");
+inline const QString kVdrNo = declareField(kTable, u"VDR_NO");
+inline const QString kVdrAb = declareField(kTable, u"VDR_AB");
+} // namespace ivvdr
+
+namespace cpbemp {
+inline const QString kTable = declareTable(u"CPBEMP");
+inline const QString kEmpNo = declareField(kTable, u"EMP_NO");
+inline const QString kEmpName = declareField(kTable, u"EMP_NAME");
+} // namespace cpbemp
+
 } // namespace qw
