@@ -38,12 +38,12 @@ const RevaluationRate* findRate(const std::vector<RevaluationRate>& grid, const 
 
 QString BookingRateField(int month)
 {
-    return month <= 1 ? acdol::kRate : acdol::kRates[month];
+    return month <= 1 ? acdol::kRate : acdol::kRateN[month];
 }
 
 QString ClosingRateField(int month)
 {
-    return month <= 1 ? acdol::kErate : acdol::kErates[month];
+    return month <= 1 ? acdol::kErate : acdol::kErateN[month];
 }
 
 std::vector<RevaluationRate> LoadRevaluationRates(int month)

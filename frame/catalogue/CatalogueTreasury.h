@@ -90,9 +90,9 @@ inline const QString kTable = declareTable(u"ACDOL");
 inline const QString kDolNo = declareField(kTable, u"DOL_NO");
 inline const QString kDolName = declareField(kTable, u"DOL_NAME");
 inline const QString kRate = declareField(kTable, u"RATE");
-inline const FieldFamily kRates{kTable, u"RATE", 2, 12, 0};
+inline const FieldFamily kRateN{kTable, u"RATE", 2, 12, 0};
 inline const QString kErate = declareField(kTable, u"ERATE");
-inline const FieldFamily kErates{kTable, u"ERATE", 2, 12, 0};
+inline const FieldFamily kErateN{kTable, u"ERATE", 2, 12, 0};
 } // namespace acdol
 
 // Foreign-currency bank accounts and their register.
