@@ -1,6 +1,8 @@
 #include "assets/AssetClassEntry.h"
 
 #include "assets/AssetRecords.h"
+#include "frame/catalogue/CatalogueAssets.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "frame/shell/PickerHooks.h"
 #include "frame/data/RecordLocks.h"
@@ -12,20 +14,20 @@ namespace qw {
 
 namespace {
 
-const QString kCost = QStringLiteral("SBJ_NO1");
 const QString kCostLabel = QStringLiteral("固定资产科目");
 
 void addAccountNames(Table& t)
 {
+    const QStringList& accounts = AssetClassEntryController::AccountFields();
     for (int i = 1; i <= 3; ++i) {
-        const QString account = QStringLiteral("SBJ_NO%1").arg(i);
+        const QString account = accounts.at(i - 1);
         t.addCalcField({QStringLiteral("SBJ_NAME%1").arg(i), FieldType::String, 24}, [account](Table& row) -> QVariant {
             const QString no = row.field(account).asString().trimmed();
             if (no.isEmpty())
                 return QString();
-            return Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-                .select({QStringLiteral("SBJ_NAME")})
-                .where(Cond::eq(QStringLiteral("SBJ_NO"), no))
+            return Query(DataDatabase().get(), acsbj::kTable)
+                .select({acsbj::kSbjName})
+                .where(Cond::eq(acsbj::kSbjNo, no))
                 .scalar()
                 .toString();
         });
@@ -42,17 +44,19 @@ void maskAccounts(Table& t)
 
 const QStringList& AssetClassEntryController::AccountFields()
 {
-    static const QStringList fields{QStringLiteral("SBJ_NO1"), QStringLiteral("SBJ_NO2"), QStringLiteral("SBJ_NO3")};
+    static const QStringList fields{fxcla::kSbjNo1, fxcla::kSbjNo2, fxcla::kSbjNo3};
     return fields;
 }
 
 AssetClassEntryController::AssetClassEntryController(QObject* parent) : PickingEntryController(parent)
 {
-    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("FXCLA"));
-    const std::pair<const char*, const char*> labels[] = {{"SBJ_NO1", "固定资产科目"}, {"SBJ_NO2", "累计折旧科目"},
-                                                          {"SBJ_NO3", "资产折旧科目"}, {"USERNAME", "原建档者"}};
+    auto t = std::make_unique<Table>(DataDatabase().get(), fxcla::kTable);
+    const std::pair<const QString&, const char*> labels[] = {{fxcla::kSbjNo1, "固定资产科目"},
+                                                             {fxcla::kSbjNo2, "累计折旧科目"},
+                                                             {fxcla::kSbjNo3, "资产折旧科目"},
+                                                             {fxcla::kUsername, "原建档者"}};
     for (const auto& [f, l] : labels)
-        t->field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
+        t->field(f).props().displayLabel = QString::fromUtf8(l);
     addAccountNames(*t);
     t->afterOpen.add([](Table& x) { maskAccounts(x); });
     // Voucher lines tell asset lines by the classes' cost accounts.
@@ -73,7 +77,7 @@ AssetClassEntryController::AssetClassEntryController(QObject* parent) : PickingE
 bool AssetClassEntryController::isListedClass()
 {
     Table* t = MasterDataSet();
-    return t->hasRecord() && t->field(kCost).asString().trimmed() == kListedAssetClass;
+    return t->hasRecord() && t->field(fxcla::kSbjNo1).asString().trimmed() == kListedAssetClass;
 }
 
 bool AssetClassEntryController::CanDoAction(int action)
@@ -110,7 +114,7 @@ bool AssetClassEntryController::CanDoAction(int action)
 void AssetClassEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, kCost, QStringLiteral("SBJ_NO2"));
+    RequestFocusFor(state, fxcla::kSbjNo1, fxcla::kSbjNo2);
 }
 
 void AssetClassEntryController::SetFieldText(Field& field, const QString& text)
@@ -124,7 +128,7 @@ void AssetClassEntryController::SetFieldText(Field& field, const QString& text)
     field.assignText(typed);
     // A class may go without depreciation accounts: its assets are then
     // never depreciated.
-    if (typed.isEmpty() && name.compare(kCost, Qt::CaseInsensitive) != 0)
+    if (typed.isEmpty() && name.compare(fxcla::kSbjNo1, Qt::CaseInsensitive) != 0)
         return;
     if (typed.size() <= 3 || !CheckAccount(typed, QString(), QString(), 0, false, false)) {
         const std::optional<QString> picked =
@@ -133,15 +137,15 @@ void AssetClassEntryController::SetFieldText(Field& field, const QString& text)
             ErrorFocus(name);
         field.assignText(picked->trimmed());
     }
-    if (name.compare(kCost, Qt::CaseInsensitive) == 0)
-        RequireKeyFree(kCost, kCostLabel, field.asString());
+    if (name.compare(fxcla::kSbjNo1, Qt::CaseInsensitive) == 0)
+        RequireKeyFree(fxcla::kSbjNo1, kCostLabel, field.asString());
 }
 
 bool AssetClassEntryController::PickAccountFor(const QString& fieldName)
 {
     if (!IsEditing() || !Pickers.pickAccount)
         return false;
-    if (fieldName.compare(kCost, Qt::CaseInsensitive) == 0 && State() != StNew)
+    if (fieldName.compare(fxcla::kSbjNo1, Qt::CaseInsensitive) == 0 && State() != StNew)
         return false;
     Field f = DS().table()->field(fieldName);
     const std::optional<QString> picked = Pickers.pickAccount(f.asString().trimmed(), true);
@@ -153,7 +157,7 @@ bool AssetClassEntryController::PickAccountFor(const QString& fieldName)
 
 LookupRequest AssetClassEntryController::FindRequest()
 {
-    return MasterLookup(QStringLiteral("FXCLA"), kCost, QStringLiteral("SBJ_NO1;SBJ_NAME1"),
+    return MasterLookup(fxcla::kTable, fxcla::kSbjNo1, QStringLiteral("SBJ_NO1;SBJ_NAME1"),
                         QStringLiteral("固定资产科目;科目名称"), QStringLiteral("挑选固定资产科目"), kCostLabel);
 }
 

@@ -3,6 +3,7 @@
 #include "assets/AssetRecords.h"
 #include "assets/Depreciation.h"
 #include "assets/DepreciationVouchers.h"
+#include "frame/catalogue/CatalogueAssets.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/Dates.h"
@@ -18,17 +19,6 @@ namespace qw {
 
 namespace {
 
-const QString kFixNo = QStringLiteral("FIX_NO");
-const QString kFixEno = QStringLiteral("FIX_ENO");
-const QString kAccount = QStringLiteral("SBJ_NO");
-const QString kDept = QStringLiteral("DEP_NO");
-const QString kAcquired = QStringLiteral("GAIN_DA");
-const QString kLife = QStringLiteral("C_YEAR");
-const QString kCost = QStringLiteral("O_AMT");
-const QString kImprovements = QStringLiteral("F_AMT");
-const QString kSalvage = QStringLiteral("P_AMT");
-const QString kStatus = QStringLiteral("STATUS");
-
 void addDisplayFields(Table& t)
 {
     t.addCalcField({QStringLiteral("D_STOT"), FieldType::Float, 0, 2},
@@ -38,21 +28,21 @@ void addDisplayFields(Table& t)
 }
 
 // Amounts with the amount decimals, the quantity with its own, lives whole.
-void setFormats(Table& t)
+void setRegisterFormats(Table& t)
 {
     for (int i = 0; i < t.fieldCount(); ++i) {
         const Field f = t.field(i);
         if (!isNumericType(f.dataType()))
             continue;
         const QString n = f.fieldName().toUpper();
-        if (n == QLatin1String("QTY"))
+        if (n == fxfix::kQty)
             SetAmountFieldFormat(f, QuantityDecimals);
         else if (n.endsWith(QLatin1String("_YEAR")))
             SetAmountFieldFormat(f, 0);
         else
             SetAmountFieldFormat(f, AmountDecimals);
     }
-    SetAccountFieldMask(t.field(kAccount));
+    SetAccountFieldMask(t.field(fxfix::kSbjNo));
 }
 
 QString monthColumns()
@@ -98,36 +88,37 @@ AssetLineOpening PlanAssetLineRecord(const LineRecordRequest& r)
 AssetEntryController::AssetEntryController(QObject* parent)
     : AssetRecordController(QStringLiteral("挑选固定资产科目"), parent)
 {
-    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("FXFIX"));
-    const std::pair<const char*, const char*> labels[] = {
-        {"FIX_NO", "资产代号"},   {"FIX_ENO", "续"},         {"FIX_NAME", "资产名称"}, {"SER_NO", "凭证号码"},
-        {"SBJ_NO", "会计科目"},   {"DEP_NO", "归属部门"},    {"QTY", "数    量"},   {"UNIT", "单位"},
-        {"GAIN_DA", "取得日期"},  {"RATE", "摊提比例"},      {"O_YEAR", "原表"},     {"N_YEAR", "新表"},
-        {"C_YEAR", "换算"},       {"O_AMT", "取得原值"},     {"F_AMT", "修改改良"},  {"P_AMT", "预留残值"},
-        {"STATUS", "资产状况"},   {"CAN_DA", "销帐日期"},    {"REMARK", "备    注"}, {"D_AMT00", "期初"},
-        {"USERNAME", "原建档者"}};
+    auto t = std::make_unique<Table>(DataDatabase().get(), fxfix::kTable);
+    const std::pair<const QString&, const char*> labels[] = {
+        {fxfix::kFixNo, "资产代号"},  {fxfix::kFixEno, "续"},      {fxfix::kFixName, "资产名称"},
+        {fxfix::kSerNo, "凭证号码"},  {fxfix::kSbjNo, "会计科目"}, {fxfix::kDepNo, "归属部门"},
+        {fxfix::kQty, "数    量"},    {fxfix::kUnit, "单位"},      {fxfix::kGainDa, "取得日期"},
+        {fxfix::kRate, "摊提比例"},   {fxfix::kOYear, "原表"},     {fxfix::kNYear, "新表"},
+        {fxfix::kCYear, "换算"},      {fxfix::kOAmt, "取得原值"},  {fxfix::kFAmt, "修改改良"},
+        {fxfix::kPAmt, "预留残值"},   {fxfix::kStatus, "资产状况"}, {fxfix::kCanDa, "销帐日期"},
+        {fxfix::kRemark, "备    注"}, {fxfix::kDAmt[0], "期初"},   {fxfix::kUsername, "原建档者"}};
     for (const auto& [f, l] : labels)
-        t->field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
+        t->field(f).props().displayLabel = QString::fromUtf8(l);
     addDisplayFields(*t);
     AddAccountAndDepartmentNames(*t);
-    t->afterOpen.add([](Table& x) { setFormats(x); });
+    t->afterOpen.add([](Table& x) { setRegisterFormats(x); });
     SetMasterDataSet(std::move(t));
     addDisplayFields(Buffer());
     AddAccountAndDepartmentNames(Buffer());
-    Buffer().afterOpen.add([](Table& x) { setFormats(x); });
+    Buffer().afterOpen.add([](Table& x) { setRegisterFormats(x); });
     Buffer().onNewRecord.add([this](Table& b) {
         if (m_copying)
             return;
-        b.setValue(kFixEno, QStringLiteral("00"));
-        b.setValue(kStatus, QStringLiteral("0"));
-        b.setValue(QStringLiteral("QTY"), 1);
+        b.setValue(fxfix::kFixEno, QStringLiteral("00"));
+        b.setValue(fxfix::kStatus, QStringLiteral("0"));
+        b.setValue(fxfix::kQty, 1);
         if (!m_presets.active)
             return;
-        b.setValue(kFixNo, m_presets.fixNo);
-        b.setValue(kDept, m_presets.department);
-        b.setValue(kCost, m_presets.cost);
-        b.setValue(kAccount, m_presets.account);
-        b.setValue(QStringLiteral("SER_NO"), m_presets.voucherNo);
+        b.setValue(fxfix::kFixNo, m_presets.fixNo);
+        b.setValue(fxfix::kDepNo, m_presets.department);
+        b.setValue(fxfix::kOAmt, m_presets.cost);
+        b.setValue(fxfix::kSbjNo, m_presets.account);
+        b.setValue(fxfix::kSerNo, m_presets.voucherNo);
     });
     SetBaseCaption(WindowCaption());
     RightCode = QStringLiteral("034");
@@ -151,7 +142,7 @@ bool AssetEntryController::WriteOffEditable(bool statusEditable, const QString& 
 
 void AssetEntryController::requireAfterClosing()
 {
-    CheckClosingDate(MasterDataSet()->field(kAcquired).asDate());
+    CheckClosingDate(MasterDataSet()->field(fxfix::kGainDa).asDate());
 }
 
 bool AssetEntryController::CanDoAction(int action)
@@ -177,7 +168,7 @@ bool AssetEntryController::CanDoAction(int action)
         return MasterDataCanDoAction(action);
     case ActSave: {
         Table& b = Buffer();
-        for (const QString& name : {kFixNo, kAccount, kDept, kAcquired}) {
+        for (const QString& name : {fxfix::kFixNo, fxfix::kSbjNo, fxfix::kDepNo, fxfix::kGainDa}) {
             Field f = b.field(name);
             if (view())
                 view()->focusDataEdit(name);
@@ -193,7 +184,7 @@ bool AssetEntryController::CanDoAction(int action)
 void AssetEntryController::StateChanged(int state)
 {
     AssetRecordController::StateChanged(state);
-    RequestFocusFor(state, kFixNo, QStringLiteral("FIX_NAME"));
+    RequestFocusFor(state, fxfix::kFixNo, fxfix::kFixName);
 }
 
 void AssetEntryController::FinishWrite(int kind)
@@ -207,19 +198,19 @@ bool AssetEntryController::DefaultSalvageValue(int kind, double& value, Table& r
     if (value < 0)
         return false;
     const AssetClasses classes = AssetClasses::load(DataDatabase().get());
-    const AssetClass* c = classes.find(record.field(kAccount).asString());
+    const AssetClass* c = classes.find(record.field(fxfix::kSbjNo).asString());
     if (!c) {
         // Amounts typed before a valid class count as nothing.
         value = 0;
         return true;
     }
     if (kind == 1) {
-        Field salvage = record.field(kSalvage);
+        Field salvage = record.field(fxfix::kPAmt);
         if (!c->depreciates()) {
             // Never depreciated: nothing of the cost is to be written off.
             salvage.setValue(value);
         } else if (salvage.asFloat() == 0) {
-            const int life = int(record.field(kLife).asInteger());
+            const int life = int(record.field(fxfix::kCYear).asInteger());
             if (m_method == 1)
                 salvage.setValue(RoundAmount(AmountDecimals, value / 10.0));
             else if (life + 1 > 0)
@@ -228,7 +219,7 @@ bool AssetEntryController::DefaultSalvageValue(int kind, double& value, Table& r
         return true;
     }
     if (kind == 3)
-        return value <= record.field(kCost).asFloat();
+        return value <= record.field(fxfix::kOAmt).asFloat();
     return true;
 }
 
@@ -245,34 +236,34 @@ void AssetEntryController::SetFieldText(Field& field, const QString& text)
     if (SetRecordFieldText(field, text))
         return;
     const QString name = field.fieldName().toUpper();
-    if (name == kAcquired) {
+    if (name == fxfix::kGainDa) {
         if (IsBlankDate(text) || text.trimmed().isEmpty())
-            ErrorFocus(kAcquired, QStringLiteral("%1 必须输入!").arg(QStringLiteral("取得日期")));
+            ErrorFocus(fxfix::kGainDa, QStringLiteral("%1 必须输入!").arg(QStringLiteral("取得日期")));
         DateFieldSetText(field, text);
         if (view())
-            view()->focusDataEdit(kAcquired);
+            view()->focusDataEdit(fxfix::kGainDa);
         CheckClosingDate(field.asDate());
         return;
     }
-    if (name == kLife) {
+    if (name == fxfix::kCYear) {
         bool ok = false;
         const int life = text.trimmed().toInt(&ok);
         field.setValue(ok ? life : 0);
         Table& rec = *field.table();
-        double cost = rec.field(kCost).asFloat();
+        double cost = rec.field(fxfix::kOAmt).asFloat();
         if (DefaultSalvageValue(1, cost, rec))
-            rec.field(kCost).setValue(cost);
+            rec.field(fxfix::kOAmt).setValue(cost);
         return;
     }
-    if (name == kCost) {
+    if (name == fxfix::kOAmt) {
         setAmount(field, 1, text);
         return;
     }
-    if (name == kImprovements) {
+    if (name == fxfix::kFAmt) {
         setAmount(field, 2, text);
         return;
     }
-    if (name == kSalvage) {
+    if (name == fxfix::kPAmt) {
         setAmount(field, 3, text);
         return;
     }
@@ -292,8 +283,8 @@ std::optional<QString> PickAssetClass(const std::function<std::optional<QString>
     classes.refresh();
     LookupRequest r;
     r.dataset = &classes;
-    r.tableName = QStringLiteral("FXCLA");
-    r.keyField = QStringLiteral("SBJ_NO1");
+    r.tableName = fxcla::kTable;
+    r.keyField = fxcla::kSbjNo1;
     r.columns = QStringLiteral("SBJ_NO1;SBJ_NAME1");
     r.captions = QStringLiteral("会计科目;科目名称");
     r.title = title;
@@ -325,7 +316,7 @@ LineRecordResult AssetEntryController::LineResult(const LineRecordRequest& reque
         r.description = m_saved ? CurrentDescription() : request.description;
     else if (m_saved) {
         r.description = CurrentDescription();
-        r.amount = MasterDataSet()->field(kCost).asFloat();
+        r.amount = MasterDataSet()->field(fxfix::kOAmt).asFloat();
     }
     return r;
 }
@@ -357,7 +348,8 @@ bool AssetEntryController::Continue()
     if (State() != StBrowse || !CanDoAction(ActContinue) || !MasterDataSet()->hasRecord())
         return false;
     Table* t = MasterDataSet();
-    const bool done = ContinueDepreciation(t->field(kFixNo).asString(), t->field(kFixEno).asString(), m_method);
+    const bool done =
+        ContinueDepreciation(t->field(fxfix::kFixNo).asString(), t->field(fxfix::kFixEno).asString(), m_method);
     refreshMaster();
     return done;
 }
@@ -376,14 +368,15 @@ bool AssetEntryController::ChangeStatus(const QString& status, const QString& wr
     Table* t = MasterDataSet();
     if (!t->hasRecord())
         return false;
-    ChangeAssetStatus(t->field(kFixNo).asString(), t->field(kFixEno).asString(), status, writeOffText, remark);
+    ChangeAssetStatus(t->field(fxfix::kFixNo).asString(), t->field(fxfix::kFixEno).asString(), status, writeOffText,
+                      remark);
     refreshMaster();
     return true;
 }
 
 LookupRequest AssetEntryController::FindRequest()
 {
-    return MasterLookup(QStringLiteral("FXFIX"), kFixNo, QStringLiteral("FIX_NO;FIX_ENO;FIX_NAME"),
+    return MasterLookup(fxfix::kTable, fxfix::kFixNo, QStringLiteral("FIX_NO;FIX_ENO;FIX_NAME"),
                         QStringLiteral("资产代号;续号;资产名称"), QStringLiteral("挑选固定资产"),
                         QStringLiteral("资产代号"));
 }

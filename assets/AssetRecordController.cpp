@@ -2,6 +2,8 @@
 
 #include "assets/AssetEntry.h"
 #include "assets/AssetRecords.h"
+#include "frame/catalogue/CatalogueAssets.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "frame/data/Query.h"
 #include "frame/rules/SharedLookups.h"
@@ -12,10 +14,6 @@ namespace qw {
 
 namespace {
 
-const QString kFixNo = QStringLiteral("FIX_NO");
-const QString kAccount = QStringLiteral("SBJ_NO");
-const QString kDept = QStringLiteral("DEP_NO");
-
 QString nameOf(const QString& table, const QString& keyField, const QString& nameField, const QString& key)
 {
     if (key.trimmed().isEmpty())
@@ -25,6 +23,8 @@ QString nameOf(const QString& table, const QString& keyField, const QString& nam
 
 } // namespace
 
+// The register's field names serve the general assets too, which name the
+// fields used here alike.
 AssetRecordController::AssetRecordController(const QString& classTitle, QObject* parent)
     : PickingEntryController(parent), m_classTitle(classTitle)
 {
@@ -33,42 +33,42 @@ AssetRecordController::AssetRecordController(const QString& classTitle, QObject*
 void AssetRecordController::AddAccountAndDepartmentNames(Table& t)
 {
     t.addCalcField({QStringLiteral("SBJ_NAME"), FieldType::String, 24}, [](Table& r) -> QVariant {
-        return nameOf(QStringLiteral("ACSBJ"), kAccount, QStringLiteral("SBJ_NAME"), r.field(kAccount).asString());
+        return nameOf(acsbj::kTable, acsbj::kSbjNo, acsbj::kSbjName, r.field(fxfix::kSbjNo).asString());
     });
     t.addCalcField({QStringLiteral("DEP_NAME"), FieldType::String, 12}, [](Table& r) -> QVariant {
-        return nameOf(QStringLiteral("DEPART"), kDept, QStringLiteral("DEP_NAME"), r.field(kDept).asString());
+        return nameOf(depart::kTable, depart::kDepNo, depart::kDepName, r.field(fxfix::kDepNo).asString());
     });
 }
 
 bool AssetRecordController::SetRecordFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName().toUpper();
-    if (name == kFixNo) {
+    if (name == fxfix::kFixNo) {
         const QString no = text.trimmed();
-        RequireEntered(kFixNo, QStringLiteral("资产代号"), no);
-        RequireKeyFree(kFixNo, QStringLiteral("资产代号"), no);
+        RequireEntered(fxfix::kFixNo, QStringLiteral("资产代号"), no);
+        RequireKeyFree(fxfix::kFixNo, QStringLiteral("资产代号"), no);
         field.assignText(no);
         return true;
     }
-    if (name == kAccount) {
+    if (name == fxfix::kSbjNo) {
         const QString typed = AccountNoFromText(text);
         field.assignText(typed);
         if (AssetClasses::load(DataDatabase().get()).find(typed))
             return true;
         const std::optional<QString> chosen = pickClass(typed, false);
         if (!chosen || chosen->trimmed().isEmpty())
-            ErrorFocus(kAccount);
+            ErrorFocus(fxfix::kSbjNo);
         field.assignText(chosen->trimmed());
         return true;
     }
-    if (name == kDept) {
+    if (name == fxfix::kDepNo) {
         const QString dep = text.trimmed();
         field.assignText(dep);
-        if (!dep.isEmpty() && KeyExistsInTable({dep}, QStringLiteral("DEPART"), kDept, DataDatabase().get()))
+        if (!dep.isEmpty() && KeyExistsInTable({dep}, depart::kTable, depart::kDepNo, DataDatabase().get()))
             return true;
-        const std::optional<QString> chosen = PickByTable(QStringLiteral("DEPART"), dep);
+        const std::optional<QString> chosen = PickByTable(depart::kTable, dep);
         if (!chosen || chosen->trimmed().isEmpty())
-            ErrorFocus(kDept);
+            ErrorFocus(fxfix::kDepNo);
         field.assignText(chosen->trimmed());
         return true;
     }
@@ -84,7 +84,7 @@ bool AssetRecordController::PickClass()
 {
     if (!IsEditing())
         return false;
-    Field f = DS().table()->field(kAccount);
+    Field f = DS().table()->field(fxfix::kSbjNo);
     const std::optional<QString> chosen = pickClass(f.asString().trimmed(), true);
     if (!chosen)
         return false;
@@ -96,8 +96,8 @@ bool AssetRecordController::PickDepartment()
 {
     if (!IsEditing())
         return false;
-    Field f = DS().table()->field(kDept);
-    const std::optional<QString> chosen = PickByTable(QStringLiteral("DEPART"), f.asString().trimmed(), true);
+    Field f = DS().table()->field(fxfix::kDepNo);
+    const std::optional<QString> chosen = PickByTable(depart::kTable, f.asString().trimmed(), true);
     if (!chosen)
         return false;
     f.assignText(chosen->trimmed());

@@ -1,5 +1,8 @@
 #include "assets/AssetRecords.h"
 
+#include "frame/catalogue/CatalogueAssets.h"
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
@@ -12,10 +15,6 @@
 namespace qw {
 
 namespace {
-
-const QString kRegister = QStringLiteral("FXFIX");
-const QString kFixNo = QStringLiteral("FIX_NO");
-const QString kFixEno = QStringLiteral("FIX_ENO");
 
 // Numbers as plain text: no grouping, no trailing zeros.
 QString plainNumber(double v)
@@ -37,12 +36,12 @@ int intOf(const QVariant& v)
 
 QString DepreciationField(int month)
 {
-    return QStringLiteral("D_AMT%1").arg(month, 2, 10, QLatin1Char('0'));
+    return fxfix::kDAmt[month];
 }
 
 QString DepreciationVoucherField(int month)
 {
-    return QStringLiteral("JRN_NO%1").arg(month, 2, 10, QLatin1Char('0'));
+    return fxfix::kJrnNo[month];
 }
 
 const QStringList& AssetStatusTexts()
@@ -81,7 +80,7 @@ double AssetRecord::depreciatedBefore(int month) const
 
 std::vector<AssetRecord> ReadAssetRegister(const std::shared_ptr<Database>& db, const Cond& where)
 {
-    const ResultSet rs = Query(db, kRegister).where(where).orderBy(kFixNo).orderBy(kFixEno).exec();
+    const ResultSet rs = Query(db, fxfix::kTable).where(where).orderBy(fxfix::kFixNo).orderBy(fxfix::kFixEno).exec();
     std::vector<int> month(13), voucher(13);
     for (int m = 0; m <= 12; ++m) {
         month[size_t(m)] = rs.columnIndex(DepreciationField(m));
@@ -91,25 +90,25 @@ std::vector<AssetRecord> ReadAssetRegister(const std::shared_ptr<Database>& db, 
     out.reserve(size_t(rs.size()));
     for (int i = 0; i < rs.size(); ++i) {
         AssetRecord a;
-        a.fixNo = rs.text(i, kFixNo);
-        a.fixEno = rs.text(i, kFixEno);
-        a.name = rs.text(i, QStringLiteral("FIX_NAME"));
-        a.account = rs.text(i, QStringLiteral("SBJ_NO")).trimmed();
-        a.department = rs.text(i, QStringLiteral("DEP_NO")).trimmed();
-        a.unit = rs.text(i, QStringLiteral("UNIT"));
-        a.status = rs.text(i, QStringLiteral("STATUS")).trimmed();
-        a.remark = rs.text(i, QStringLiteral("REMARK"));
-        a.serialNo = rs.text(i, QStringLiteral("SER_NO"));
-        a.acquired = rs.value(i, QStringLiteral("GAIN_DA")).toDate();
-        a.writtenOff = rs.value(i, QStringLiteral("CAN_DA")).toDate();
-        a.quantity = rs.number(i, QStringLiteral("QTY"));
-        a.rate = rs.number(i, QStringLiteral("RATE"));
-        a.cost = rs.number(i, QStringLiteral("O_AMT"));
-        a.improvements = rs.number(i, QStringLiteral("F_AMT"));
-        a.salvage = rs.number(i, QStringLiteral("P_AMT"));
-        a.lifeOld = intOf(rs.value(i, QStringLiteral("O_YEAR")));
-        a.lifeNew = intOf(rs.value(i, QStringLiteral("N_YEAR")));
-        a.life = intOf(rs.value(i, QStringLiteral("C_YEAR")));
+        a.fixNo = rs.text(i, fxfix::kFixNo);
+        a.fixEno = rs.text(i, fxfix::kFixEno);
+        a.name = rs.text(i, fxfix::kFixName);
+        a.account = rs.text(i, fxfix::kSbjNo).trimmed();
+        a.department = rs.text(i, fxfix::kDepNo).trimmed();
+        a.unit = rs.text(i, fxfix::kUnit);
+        a.status = rs.text(i, fxfix::kStatus).trimmed();
+        a.remark = rs.text(i, fxfix::kRemark);
+        a.serialNo = rs.text(i, fxfix::kSerNo);
+        a.acquired = rs.value(i, fxfix::kGainDa).toDate();
+        a.writtenOff = rs.value(i, fxfix::kCanDa).toDate();
+        a.quantity = rs.number(i, fxfix::kQty);
+        a.rate = rs.number(i, fxfix::kRate);
+        a.cost = rs.number(i, fxfix::kOAmt);
+        a.improvements = rs.number(i, fxfix::kFAmt);
+        a.salvage = rs.number(i, fxfix::kPAmt);
+        a.lifeOld = intOf(rs.value(i, fxfix::kOYear));
+        a.lifeNew = intOf(rs.value(i, fxfix::kNYear));
+        a.life = intOf(rs.value(i, fxfix::kCYear));
         for (int m = 0; m <= 12; ++m) {
             a.months[size_t(m)] = rs.value(i, month[size_t(m)]).toDouble();
             if (m > 0)
@@ -130,20 +129,20 @@ double DepreciatedTotal(Table& row)
 
 double UndepreciatedValue(Table& row)
 {
-    const double v = row.field(QStringLiteral("O_AMT")).asFloat() + row.field(QStringLiteral("F_AMT")).asFloat()
-                   - row.field(QStringLiteral("P_AMT")).asFloat() - DepreciatedTotal(row);
+    const double v = row.field(fxfix::kOAmt).asFloat() + row.field(fxfix::kFAmt).asFloat()
+                   - row.field(fxfix::kPAmt).asFloat() - DepreciatedTotal(row);
     return RoundAmount(AmountDecimals, v);
 }
 
 AssetClasses AssetClasses::load(const std::shared_ptr<Database>& db)
 {
     AssetClasses out;
-    const ResultSet rs = Query(db, QStringLiteral("FXCLA")).exec();
+    const ResultSet rs = Query(db, fxcla::kTable).exec();
     for (int i = 0; i < rs.size(); ++i) {
         AssetClass c;
-        c.cost = rs.text(i, QStringLiteral("SBJ_NO1")).trimmed();
-        c.accumulated = rs.text(i, QStringLiteral("SBJ_NO2")).trimmed();
-        c.expense = rs.text(i, QStringLiteral("SBJ_NO3")).trimmed();
+        c.cost = rs.text(i, fxcla::kSbjNo1).trimmed();
+        c.accumulated = rs.text(i, fxcla::kSbjNo2).trimmed();
+        c.expense = rs.text(i, fxcla::kSbjNo3).trimmed();
         if (!c.cost.isEmpty())
             out.m_classes.insert(c.cost, c);
     }
@@ -160,10 +159,10 @@ DepreciationParams ReadDepreciationParams(const std::shared_ptr<Database>& db)
 {
     DepreciationParams p;
     const ResultSet rs =
-        Query(db, QStringLiteral("ACCPAR")).select({QStringLiteral("DISC_TYPE"), QStringLiteral("FIX_TL")}).limit(1).exec();
+        Query(db, accpar::kTable).select({accpar::kDiscType, accpar::kFixTl}).limit(1).exec();
     if (!rs.isEmpty()) {
-        p.method = intOf(rs.value(0, QStringLiteral("DISC_TYPE")));
-        p.skipAcquisitionMonth = rs.value(0, QStringLiteral("FIX_TL")).toBool();
+        p.method = intOf(rs.value(0, accpar::kDiscType));
+        p.skipAcquisitionMonth = rs.value(0, accpar::kFixTl).toBool();
     }
     p.decimals = AmountDecimals;
     return p;
@@ -188,9 +187,9 @@ QString AssetDescription(const QString& fixNo, const QString& fixEno, double qua
 
 QString AssetDescriptionOf(Table& row)
 {
-    return AssetDescription(row.field(kFixNo).asString(), row.field(kFixEno).asString(),
-                            row.field(QStringLiteral("QTY")).asFloat(), row.field(QStringLiteral("O_AMT")).asFloat(),
-                            row.field(QStringLiteral("GAIN_DA")).asDate());
+    return AssetDescription(row.field(fxfix::kFixNo).asString(), row.field(fxfix::kFixEno).asString(),
+                            row.field(fxfix::kQty).asFloat(), row.field(fxfix::kOAmt).asFloat(),
+                            row.field(fxfix::kGainDa).asDate());
 }
 
 QSet<QString> ExistingVouchers(const std::shared_ptr<Database>& db, const QSet<QString>& numbers)
@@ -200,12 +199,10 @@ QSet<QString> ExistingVouchers(const std::shared_ptr<Database>& db, const QSet<Q
     auto flush = [&] {
         if (chunk.isEmpty())
             return;
-        const ResultSet rs = Query(db, QStringLiteral("ACJRN"))
-                                 .select({QStringLiteral("JRN_NO")})
-                                 .where(Cond::in(QStringLiteral("JRN_NO"), chunk))
-                                 .exec();
+        const ResultSet rs =
+            Query(db, acjrn::kTable).select({acjrn::kJrnNo}).where(Cond::in(acjrn::kJrnNo, chunk)).exec();
         for (int i = 0; i < rs.size(); ++i)
-            out.insert(rs.text(i, QStringLiteral("JRN_NO")).trimmed());
+            out.insert(rs.text(i, acjrn::kJrnNo).trimmed());
         chunk.clear();
     };
     for (const QString& n : numbers) {
@@ -242,16 +239,16 @@ bool CheckWriteOffDateText(const QString& text)
 void ChangeAssetStatus(const QString& fixNo, const QString& fixEno, const QString& status,
                        const QString& writeOffText, const QString& remark)
 {
-    TablePtr t = OpenTable(kRegister);
+    TablePtr t = OpenTable(fxfix::kTable);
     if (!t->findKey({fixNo, fixEno}))
         return;
     EditWithRetry(*t);
     try {
-        t->setValue(QStringLiteral("STATUS"), status);
-        t->setValue(QStringLiteral("USERNAME"), CurrentUserName);
+        t->setValue(fxfix::kStatus, status);
+        t->setValue(fxfix::kUsername, CurrentUserName);
         const QDate d = IsBlankDate(writeOffText) ? QDate() : ParseDateText(writeOffText, true);
-        t->field(QStringLiteral("CAN_DA")).setAsDate(d);
-        t->setValue(QStringLiteral("REMARK"), remark);
+        t->field(fxfix::kCanDa).setAsDate(d);
+        t->setValue(fxfix::kRemark, remark);
         t->post();
     } catch (...) {
         t->cancel();

@@ -1,6 +1,8 @@
 #include "assets/AssetReports.h"
 
 #include "assets/AssetRecords.h"
+#include "frame/catalogue/CatalogueAssets.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
@@ -128,9 +130,9 @@ Cond AssetRangeCond(const AssetRanges& r)
         if (!to.trimmed().isEmpty())
             c &= Cond::le(field, to.trimmed());
     };
-    range(QStringLiteral("SBJ_NO"), r.accountFrom, r.accountTo);
-    range(QStringLiteral("FIX_NO"), r.assetFrom, r.assetTo);
-    range(QStringLiteral("DEP_NO"), r.departmentFrom, r.departmentTo);
+    range(fxfix::kSbjNo, r.accountFrom, r.accountTo);
+    range(fxfix::kFixNo, r.assetFrom, r.assetTo);
+    range(fxfix::kDepNo, r.departmentFrom, r.departmentTo);
     return c;
 }
 
@@ -241,9 +243,9 @@ void AssetCatalogueBuilder::build(const AssetCatalogueOptions& options)
     }
     // An account missing from the chart still lists its assets, with an empty name.
     const QHash<QString, QString> accountNames =
-        namesOf(QStringLiteral("ACSBJ"), QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME"), accounts);
+        namesOf(acsbj::kTable, acsbj::kSbjNo, acsbj::kSbjName, accounts);
     const QHash<QString, QString> departmentNames =
-        namesOf(QStringLiteral("DEPART"), QStringLiteral("DEP_NO"), QStringLiteral("DEP_NAME"), departments);
+        namesOf(depart::kTable, depart::kDepNo, depart::kDepName, departments);
 
     const auto work = TempDatabase().get();
     Transaction tx(work);
@@ -550,7 +552,7 @@ void WriteOffListBuilder::build(const QDate& cutOff)
     openRows(m_rows, QStringLiteral("_F4K3"), rowFields(), {});
     ReportProgress progress;
     // Assets without a write-off date are not selected.
-    const std::vector<AssetRecord> assets = registerInReportOrder(Cond::le(QStringLiteral("CAN_DA"), cutOff));
+    const std::vector<AssetRecord> assets = registerInReportOrder(Cond::le(fxfix::kCanDa, cutOff));
     const auto work = TempDatabase().get();
     Transaction tx(work);
     BulkInsert out(work, QStringLiteral("_F4K3"), fieldNames(rowFields()));

@@ -1,5 +1,7 @@
 #include "assets/AssetSplitEntry.h"
 
+#include "frame/catalogue/CatalogueAssets.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/data/RecordLocks.h"
@@ -9,12 +11,10 @@
 namespace qw {
 
 namespace {
-const QString kDept = QStringLiteral("DEP_NO");
-const QString kPercent = QStringLiteral("PERCENT");
 
 void setSplitFormats(Table& t)
 {
-    Field p = t.field(kPercent);
+    Field p = t.field(fxfim::kPercent);
     SetAmountFieldFormat(p, 0);
     p.props().displayWidth = 10;
 }
@@ -22,9 +22,9 @@ void setSplitFormats(Table& t)
 
 double SharesTotal(const std::shared_ptr<Database>& db, const QString& fixNo)
 {
-    return Query(db, QStringLiteral("FXFIM"))
-        .sum(kPercent, QStringLiteral("TOTAL"))
-        .where(Cond::eq(QStringLiteral("FIX_NO"), fixNo))
+    return Query(db, fxfim::kTable)
+        .sum(fxfim::kPercent, QStringLiteral("TOTAL"))
+        .where(Cond::eq(fxfim::kFixNo, fixNo))
         .scalar()
         .toDouble();
 }
@@ -32,32 +32,32 @@ double SharesTotal(const std::shared_ptr<Database>& db, const QString& fixNo)
 QStringList AssetSplitEntryController::DepartmentItems()
 {
     QStringList items;
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("DEPART"))
-                             .select({kDept, QStringLiteral("DEP_NAME")})
-                             .orderBy(kDept)
+    const ResultSet rs = Query(DataDatabase().get(), depart::kTable)
+                             .select({depart::kDepNo, depart::kDepName})
+                             .orderBy(depart::kDepNo)
                              .exec();
     for (int i = 0; i < rs.size(); ++i)
-        items << rs.text(i, kDept).trimmed() + QLatin1Char(' ') + rs.text(i, QStringLiteral("DEP_NAME")).trimmed();
+        items << rs.text(i, depart::kDepNo).trimmed() + QLatin1Char(' ') + rs.text(i, depart::kDepName).trimmed();
     return items;
 }
 
 AssetSplitEntryController::AssetSplitEntryController(const QString& fixNo, QObject* parent)
     : PickingEntryController(parent), m_fixNo(fixNo)
 {
-    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("FXFIM"));
-    t->field(kDept).props().displayLabel = QStringLiteral("使用部门");
-    t->field(kPercent).props().displayLabel = QStringLiteral("分配比率");
-    t->field(QStringLiteral("USERNAME")).props().displayLabel = QStringLiteral("原建档者");
+    auto t = std::make_unique<Table>(DataDatabase().get(), fxfim::kTable);
+    t->field(fxfim::kDepNo).props().displayLabel = QStringLiteral("使用部门");
+    t->field(fxfim::kPercent).props().displayLabel = QStringLiteral("分配比率");
+    t->field(fxfim::kUsername).props().displayLabel = QStringLiteral("原建档者");
     t->setRange({fixNo}, {fixNo});
     t->afterOpen.add([](Table& x) { setSplitFormats(x); });
     SetMasterDataSet(std::move(t));
     Buffer().afterOpen.add([](Table& x) { setSplitFormats(x); });
     Buffer().onNewRecord.add([this](Table& b) {
         if (!m_copying)
-            b.setValue(QStringLiteral("FIX_NO"), m_fixNo);
+            b.setValue(fxfim::kFixNo, m_fixNo);
     });
     SetBaseCaption(WindowCaption());
-    SetTextFieldList = kDept;
+    SetTextFieldList = fxfim::kDepNo;
 }
 
 bool AssetSplitEntryController::CanDoAction(int action)
@@ -74,9 +74,9 @@ bool AssetSplitEntryController::CanDoAction(int action)
     case ActCancel:
         return ShowMsg(QStringLiteral("是否确定取消所作的修改 ?"), 3) == 1;
     case ActSave: {
-        Field f = Buffer().field(kDept);
+        Field f = Buffer().field(fxfim::kDepNo);
         if (view())
-            view()->focusDataEdit(kDept);
+            view()->focusDataEdit(fxfim::kDepNo);
         SetFieldText(f, f.asString().trimmed());
         return true;
     }
@@ -88,12 +88,12 @@ bool AssetSplitEntryController::CanDoAction(int action)
 void AssetSplitEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, kDept, kPercent);
+    RequestFocusFor(state, fxfim::kDepNo, fxfim::kPercent);
 }
 
 void AssetSplitEntryController::SetFieldText(Field& field, const QString& text)
 {
-    if (field.fieldName().compare(kDept, Qt::CaseInsensitive) != 0) {
+    if (field.fieldName().compare(fxfim::kDepNo, Qt::CaseInsensitive) != 0) {
         PickingEntryController::SetFieldText(field, text);
         return;
     }
@@ -103,10 +103,10 @@ void AssetSplitEntryController::SetFieldText(Field& field, const QString& text)
     // The list shows the number, a blank and the name.
     const QString dep = text.trimmed().section(QLatin1Char(' '), 0, 0);
     field.assignText(dep);
-    if (dep.isEmpty() || !KeyExistsInTable({dep}, QStringLiteral("DEPART"), kDept, DataDatabase().get()))
-        ErrorFocus(kDept);
+    if (dep.isEmpty() || !KeyExistsInTable({dep}, depart::kTable, depart::kDepNo, DataDatabase().get()))
+        ErrorFocus(fxfim::kDepNo);
     if (!IsKeyFree(*MasterDataSet(), QStringLiteral("FIX_NO;DEP_NO"), {m_fixNo, dep}, State() == StEdit))
-        ErrorTaken(kDept, QStringLiteral("使用部门"), dep);
+        ErrorTaken(fxfim::kDepNo, QStringLiteral("使用部门"), dep);
 }
 
 void AssetSplitEntryController::CheckSharesTotal()

@@ -1,5 +1,6 @@
 #include "assets/Depreciation.h"
 
+#include "frame/catalogue/CatalogueAssets.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
@@ -14,15 +15,12 @@ namespace qw {
 
 namespace {
 
-const QString kRegister = QStringLiteral("FXFIX");
-const QString kFixNo = QStringLiteral("FIX_NO");
-const QString kFixEno = QStringLiteral("FIX_ENO");
 // The continuation copies the register's first columns, FIX_NO to REMARK.
 constexpr int kCopiedColumns = 19;
 
 Cond keyOf(const AssetRecord& a)
 {
-    return Cond::eq(kFixNo, a.fixNo) && Cond::eq(kFixEno, a.fixEno);
+    return Cond::eq(fxfix::kFixNo, a.fixNo) && Cond::eq(fxfix::kFixEno, a.fixEno);
 }
 
 QDate lastDayOf(int year, int month)
@@ -147,7 +145,7 @@ DepreciationRunResult RunDepreciation(int month, bool simple, int method)
         const bool staleVoucher = !a.vouchers[size_t(month)].trimmed().isEmpty();
         if (a.months[size_t(month)] == d.amount && !staleVoucher)
             continue;
-        Update u(db, kRegister);
+        Update u(db, fxfix::kTable);
         u.set(amountField, d.amount);
         // The voucher of a stale number is gone: the month is open again.
         if (staleVoucher)
@@ -184,7 +182,7 @@ MonthClearResult ClearDepreciationMonth(int month)
         }
         if (a.months[size_t(month)] == 0 && a.vouchers[size_t(month)].trimmed().isEmpty())
             continue;
-        Update(db, kRegister).set(amountField, 0.0).set(voucherField, QString()).where(keyOf(a)).exec();
+        Update(db, fxfix::kTable).set(amountField, 0.0).set(voucherField, QString()).where(keyOf(a)).exec();
         ++out.cleared;
     }
     tx.commit();
@@ -228,7 +226,7 @@ bool ContinueDepreciation(const QString& fixNo, const QString& fixEno, int metho
 {
     const auto db = DataDatabase().get();
     const std::vector<AssetRecord> found =
-        ReadAssetRegister(db, Cond::eq(kFixNo, fixNo) && Cond::eq(kFixEno, fixEno));
+        ReadAssetRegister(db, Cond::eq(fxfix::kFixNo, fixNo) && Cond::eq(fxfix::kFixEno, fixEno));
     if (found.empty())
         return false;
     const AssetRecord& a = found.front();
@@ -246,13 +244,13 @@ bool ContinueDepreciation(const QString& fixNo, const QString& fixEno, int metho
     if (!isNumber)
         n = 0;
     const QString next = QStringLiteral("%1").arg(n + 1, 2, 10, QLatin1Char('0'));
-    if (Query(db, kRegister).where(Cond::eq(kFixNo, a.fixNo) && Cond::eq(kFixEno, next)).exists())
+    if (Query(db, fxfix::kTable).where(Cond::eq(fxfix::kFixNo, a.fixNo) && Cond::eq(fxfix::kFixEno, next)).exists())
         ShowMsg(QStringLiteral("已续提过, 无法续提!"), 1);
 
-    TablePtr source = OpenTable(kRegister);
+    TablePtr source = OpenTable(fxfix::kTable);
     if (!source->findKey({a.fixNo, a.fixEno}))
         return false;
-    TablePtr target = OpenTable(kRegister);
+    TablePtr target = OpenTable(fxfix::kTable);
     Transaction tx(db);
     target->append();
     try {
@@ -263,16 +261,16 @@ bool ContinueDepreciation(const QString& fixNo, const QString& fixEno, int metho
                 continue;
             target->field(i).setValue(from.value());
         }
-        target->setValue(kFixEno, next);
-        for (const char* f : {"O_YEAR", "N_YEAR", "C_YEAR"})
-            target->setValue(QString::fromLatin1(f), 1);
+        target->setValue(fxfix::kFixEno, next);
+        for (const QString& f : {fxfix::kOYear, fxfix::kNYear, fxfix::kCYear})
+            target->setValue(f, 1);
         // A 29 February moved into a common year falls on the 28th.
-        target->field(QStringLiteral("GAIN_DA")).setAsDate(a.acquired.addYears(a.life));
-        target->setValue(QStringLiteral("O_AMT"), a.salvage);
-        target->setValue(QStringLiteral("P_AMT"), RoundAmount(AmountDecimals, a.salvage / (method == 1 ? 2.0 : 10.0)));
+        target->field(fxfix::kGainDa).setAsDate(a.acquired.addYears(a.life));
+        target->setValue(fxfix::kOAmt, a.salvage);
+        target->setValue(fxfix::kPAmt, RoundAmount(AmountDecimals, a.salvage / (method == 1 ? 2.0 : 10.0)));
         // The improvements are in the salvage carried over already.
-        target->setValue(QStringLiteral("F_AMT"), 0.0);
-        target->setValue(QStringLiteral("USERNAME"), CurrentUserName);
+        target->setValue(fxfix::kFAmt, 0.0);
+        target->setValue(fxfix::kUsername, CurrentUserName);
         target->post();
     } catch (...) {
         if (target->isEditing())

@@ -1,6 +1,8 @@
 #include "assets/DepreciationVouchers.h"
 
 #include "assets/Depreciation.h"
+#include "frame/catalogue/CatalogueAssets.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
@@ -21,7 +23,6 @@ namespace qw {
 
 namespace {
 
-const QString kRegister = QStringLiteral("FXFIX");
 const QString kBatch = QStringLiteral("_FXBAT");
 const QString kRecords = QStringLiteral("_XFREC");
 const QString kAuthor = QStringLiteral("固定资产转入");
@@ -36,21 +37,19 @@ VoucherData voucherOf(const std::vector<Line>& lines, const QString& description
 {
     VoucherData v;
     v.generatedBy = kAuthor;
-    v.header = {{QStringLiteral("JRN_DA"), date},
-                {QStringLiteral("ADJUST"), QStringLiteral("X")},
-                {QStringLiteral("CRE_DA"), QDate::currentDate()}};
+    v.header = {{acjrn::kJrnDa, date}, {acjrn::kAdjust, QStringLiteral("X")}, {acjrn::kCreDa, QDate::currentDate()}};
     int item = 0;
     for (const Line& l : lines) {
         const double amount = RoundAmount(AmountDecimals, l.amount);
         const OpenItemKeys keys = OpenItemKeysOf(l.account, amount, description, false);
         VoucherLineData d;
-        d.fields = {{QStringLiteral("ITEM"), item += 10},
-                    {QStringLiteral("SBJ_NO"), l.account},
-                    {QStringLiteral("DEP_NO"), l.department},
-                    {QStringLiteral("JRAMT"), amount},
-                    {QStringLiteral("DSP_NAME"), description},
-                    {QStringLiteral("KEY_RP"), keys.keyRp},
-                    {QStringLiteral("KEY_PRD"), keys.keyPrd}};
+        d.fields = {{acjrm::kItem, item += 10},
+                    {acjrm::kSbjNo, l.account},
+                    {acjrm::kDepNo, l.department},
+                    {acjrm::kJramt, amount},
+                    {acjrm::kDspName, description},
+                    {acjrm::kKeyRp, keys.keyRp},
+                    {acjrm::kKeyPrd, keys.keyPrd}};
         v.lines.push_back(std::move(d));
     }
     return v;
@@ -61,7 +60,7 @@ QString saveVoucher(VoucherData& v, const std::function<void(const QString&)>& a
     VoucherWriter w;
     // The voucher lock is the outer transaction: the voucher and the marks
     // of its assets are written together or not at all.
-    SaveLock lock(w.database(), QStringLiteral("ACJRN"));
+    SaveLock lock(w.database(), acjrn::kTable);
     const QString number = w.saveNew(v).number;
     if (alongside)
         alongside(number);
@@ -74,9 +73,9 @@ QString saveVoucher(VoucherData& v, const std::function<void(const QString&)>& a
 void markAsset(const std::shared_ptr<Database>& db, const AssetRecord& a, int month, const QString& number)
 {
     const QString field = DepreciationVoucherField(month);
-    const int n = Update(db, kRegister)
+    const int n = Update(db, fxfix::kTable)
                       .set(field, number)
-                      .where(Cond::eq(QStringLiteral("FIX_NO"), a.fixNo) && Cond::eq(QStringLiteral("FIX_ENO"), a.fixEno)
+                      .where(Cond::eq(fxfix::kFixNo, a.fixNo) && Cond::eq(fxfix::kFixEno, a.fixEno)
                              && Cond::eq(field, a.vouchers[size_t(month)]))
                       .exec();
     if (n != 1)
@@ -118,25 +117,19 @@ std::vector<double> SplitByShares(double amount, const std::vector<double>& perc
 std::vector<DepartmentShare> DepartmentShares(const std::shared_ptr<Database>& db, const QString& fixNo)
 {
     std::vector<DepartmentShare> out;
-    const ResultSet rs = Query(db, QStringLiteral("FXFIM"))
-                             .where(Cond::eq(QStringLiteral("FIX_NO"), fixNo))
-                             .orderBy(QStringLiteral("DEP_NO"))
-                             .exec();
+    const ResultSet rs =
+        Query(db, fxfim::kTable).where(Cond::eq(fxfim::kFixNo, fixNo)).orderBy(fxfim::kDepNo).exec();
     for (int i = 0; i < rs.size(); ++i)
-        out.push_back({rs.text(i, QStringLiteral("DEP_NO")).trimmed(), rs.number(i, QStringLiteral("PERCENT"))});
+        out.push_back({rs.text(i, fxfim::kDepNo).trimmed(), rs.number(i, fxfim::kPercent)});
     return out;
 }
 
 QHash<QString, std::vector<DepartmentShare>> AllDepartmentShares(const std::shared_ptr<Database>& db)
 {
     QHash<QString, std::vector<DepartmentShare>> out;
-    const ResultSet rs = Query(db, QStringLiteral("FXFIM"))
-                             .orderBy(QStringLiteral("FIX_NO"))
-                             .orderBy(QStringLiteral("DEP_NO"))
-                             .exec();
+    const ResultSet rs = Query(db, fxfim::kTable).orderBy(fxfim::kFixNo).orderBy(fxfim::kDepNo).exec();
     for (int i = 0; i < rs.size(); ++i)
-        out[rs.text(i, QStringLiteral("FIX_NO"))].push_back(
-            {rs.text(i, QStringLiteral("DEP_NO")).trimmed(), rs.number(i, QStringLiteral("PERCENT"))});
+        out[rs.text(i, fxfim::kFixNo)].push_back({rs.text(i, fxfim::kDepNo).trimmed(), rs.number(i, fxfim::kPercent)});
     return out;
 }
 

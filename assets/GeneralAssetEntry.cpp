@@ -2,6 +2,7 @@
 
 #include "assets/AssetEntry.h"
 #include "assets/AssetRecords.h"
+#include "frame/catalogue/CatalogueAssets.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/Dates.h"
@@ -16,15 +17,11 @@ namespace qw {
 
 namespace {
 
-const QString kFixNo = QStringLiteral("FIX_NO");
-const QString kAccount = QStringLiteral("SBJ_NO");
-const QString kDept = QStringLiteral("DEP_NO");
-const QString kAcquired = QStringLiteral("GAIN_DA");
-void setFormats(Table& t)
+void setGeneralAssetFormats(Table& t)
 {
-    SetAmountFieldFormat(t.field(QStringLiteral("O_AMT")), AmountDecimals);
-    SetAmountFieldFormat(t.field(QStringLiteral("QTY")), QuantityDecimals);
-    SetAccountFieldMask(t.field(kAccount));
+    SetAmountFieldFormat(t.field(fxfixr::kOAmt), AmountDecimals);
+    SetAmountFieldFormat(t.field(fxfixr::kQty), QuantityDecimals);
+    SetAccountFieldMask(t.field(fxfixr::kSbjNo));
 }
 
 } // namespace
@@ -32,22 +29,23 @@ void setFormats(Table& t)
 GeneralAssetEntryController::GeneralAssetEntryController(QObject* parent)
     : AssetRecordController(QStringLiteral("挑选一般资产科目"), parent)
 {
-    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("FXFIXR"));
-    const std::pair<const char*, const char*> labels[] = {
-        {"FIX_NO", "资产代号"},  {"FIX_NAME", "资产名称"}, {"SER_NO", "凭证号码"}, {"SBJ_NO", "会计科目"},
-        {"DEP_NO", "归属部门"},  {"QTY", "数    量"},     {"UNIT", "单    位"},   {"GAIN_DA", "取得日期"},
-        {"O_AMT", "取得原值"},   {"STATUS", "资产状况"},  {"CAN_DA", "销帐日期"}, {"REMARK", "备    注"},
-        {"USERNAME", "原建档者"}};
+    auto t = std::make_unique<Table>(DataDatabase().get(), fxfixr::kTable);
+    const std::pair<const QString&, const char*> labels[] = {
+        {fxfixr::kFixNo, "资产代号"},  {fxfixr::kFixName, "资产名称"},  {fxfixr::kSerNo, "凭证号码"},
+        {fxfixr::kSbjNo, "会计科目"},  {fxfixr::kDepNo, "归属部门"},    {fxfixr::kQty, "数    量"},
+        {fxfixr::kUnit, "单    位"},   {fxfixr::kGainDa, "取得日期"},   {fxfixr::kOAmt, "取得原值"},
+        {fxfixr::kStatus, "资产状况"}, {fxfixr::kCanDa, "销帐日期"},    {fxfixr::kRemark, "备    注"},
+        {fxfixr::kUsername, "原建档者"}};
     for (const auto& [f, l] : labels)
-        t->field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
+        t->field(f).props().displayLabel = QString::fromUtf8(l);
     AddAccountAndDepartmentNames(*t);
-    t->afterOpen.add([](Table& x) { setFormats(x); });
+    t->afterOpen.add([](Table& x) { setGeneralAssetFormats(x); });
     SetMasterDataSet(std::move(t));
     AddAccountAndDepartmentNames(Buffer());
-    Buffer().afterOpen.add([](Table& x) { setFormats(x); });
+    Buffer().afterOpen.add([](Table& x) { setGeneralAssetFormats(x); });
     Buffer().onNewRecord.add([](Table& b) {
-        b.setValue(QStringLiteral("STATUS"), QStringLiteral("0"));
-        b.setValue(QStringLiteral("QTY"), 1);
+        b.setValue(fxfixr::kStatus, QStringLiteral("0"));
+        b.setValue(fxfixr::kQty, 1);
     });
     SetBaseCaption(WindowCaption());
     // The item rights are those of the asset register.
@@ -81,7 +79,7 @@ bool GeneralAssetEntryController::CanDoAction(int action)
     case ActSave: {
         // Fields never typed into are checked too; the date is required.
         Table& b = Buffer();
-        for (const QString& name : {kFixNo, kAccount, kDept, kAcquired}) {
+        for (const QString& name : {fxfixr::kFixNo, fxfixr::kSbjNo, fxfixr::kDepNo, fxfixr::kGainDa}) {
             Field f = b.field(name);
             if (view())
                 view()->focusDataEdit(name);
@@ -97,16 +95,16 @@ bool GeneralAssetEntryController::CanDoAction(int action)
 void GeneralAssetEntryController::StateChanged(int state)
 {
     AssetRecordController::StateChanged(state);
-    RequestFocusFor(state, kFixNo, QStringLiteral("FIX_NAME"));
+    RequestFocusFor(state, fxfixr::kFixNo, fxfixr::kFixName);
 }
 
 void GeneralAssetEntryController::SetFieldText(Field& field, const QString& text)
 {
     if (SetRecordFieldText(field, text))
         return;
-    if (field.fieldName().toUpper() == kAcquired) {
+    if (field.fieldName().toUpper() == fxfixr::kGainDa) {
         if (IsBlankDate(text) || text.trimmed().isEmpty())
-            ErrorFocus(kAcquired, QStringLiteral("%1 必须输入!").arg(QStringLiteral("取得日期")));
+            ErrorFocus(fxfixr::kGainDa, QStringLiteral("%1 必须输入!").arg(QStringLiteral("取得日期")));
         DateFieldSetText(field, text);
         return;
     }
@@ -115,7 +113,7 @@ void GeneralAssetEntryController::SetFieldText(Field& field, const QString& text
 
 LookupRequest GeneralAssetEntryController::FindRequest()
 {
-    return MasterLookup(QStringLiteral("FXFIXR"), kFixNo, QStringLiteral("FIX_NO;FIX_NAME"),
+    return MasterLookup(fxfixr::kTable, fxfixr::kFixNo, QStringLiteral("FIX_NO;FIX_NAME"),
                         QStringLiteral("资产代号;资产名称"), QStringLiteral("挑选固定资产"), QStringLiteral("资产代号"));
 }
 

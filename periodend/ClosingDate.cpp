@@ -1,5 +1,6 @@
 #include "periodend/ClosingDate.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/rules/Dates.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
@@ -7,20 +8,17 @@
 
 namespace qw {
 
-namespace {
-const QString kSettings = QStringLiteral("SYSPAR");
-const QString kCloseDa = QStringLiteral("CLOSE_DA");
-} // namespace
-
 QDate StoredClosingDate()
 {
-    return Query(SysDatabase().get(), kSettings).select({kCloseDa}).limit(1).scalar().toDate();
+    return Query(SysDatabase().get(), syspar::kTable).select({syspar::kCloseDa}).limit(1).scalar().toDate();
 }
 
 void SaveClosingDate(const QDate& date)
 {
     // The company folder holds the one settings row of its company.
-    Update(SysDatabase().get(), kSettings).set(kCloseDa, date.isValid() ? QVariant(date) : QVariant()).exec();
+    Update(SysDatabase().get(), syspar::kTable)
+        .set(syspar::kCloseDa, date.isValid() ? QVariant(date) : QVariant())
+        .exec();
     ClosingDate = date.isValid() ? date : QDate();
 }
 

@@ -1,5 +1,6 @@
 #include "periodend/DataBackup.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
@@ -496,8 +497,8 @@ QList<BackupSetEntry> BackupSetEntries(const QString& backupDir)
 
 QString BackupFolderSetting()
 {
-    return Query(DataDatabase().get(), QStringLiteral("SYSPARM"))
-        .select({QStringLiteral("BAK_DIR")})
+    return Query(DataDatabase().get(), sysparm::kTable)
+        .select({sysparm::kBakDir})
         .scalar()
         .toString()
         .trimmed();

@@ -1,5 +1,7 @@
 #include "periodend/IncomeClosing.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/Dates.h"
 #include "frame/session/Globals.h"
@@ -13,8 +15,7 @@
 namespace qw {
 
 namespace {
-const QString kText = QStringLiteral("结转损益自动转入");
-const QString kProfitField = QStringLiteral("SBJ_3219");
+const QString kIncomeClosingText = QStringLiteral("结转损益自动转入");
 } // namespace
 
 QDate IncomeClosingDate(int last)
@@ -31,17 +32,16 @@ std::vector<IncomeClosingLine> IncomeClosingList(int first, int last)
     Expr m;
     for (int month = first; month <= last; ++month)
         m += Expr::field(AccountDebitColumn(month)) - Expr::field(AccountCreditColumn(month));
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-                             .select({QStringLiteral("SBJ_NO"), QStringLiteral("IS_DEBIT")})
+    const ResultSet rs = Query(DataDatabase().get(), acsbj::kTable)
+                             .select({acsbj::kSbjNo, acsbj::kIsDebit})
                              .select(m, QStringLiteral("M"))
-                             .where(Cond::ge(QStringLiteral("SBJ_NO"), QStringLiteral("4")))
-                             .orderBy(QStringLiteral("SBJ_NO"))
+                             .where(Cond::ge(acsbj::kSbjNo, QStringLiteral("4")))
+                             .orderBy(acsbj::kSbjNo)
                              .exec();
     for (int i = 0; i < rs.size(); ++i) {
         const double amount = RoundAmount(AmountDecimals, rs.number(i, QStringLiteral("M")));
         if (amount != 0)
-            out.push_back({rs.text(i, QStringLiteral("SBJ_NO")).trimmed(), amount,
-                           rs.value(i, QStringLiteral("IS_DEBIT")).toBool()});
+            out.push_back({rs.text(i, acsbj::kSbjNo).trimmed(), amount, rs.value(i, acsbj::kIsDebit).toBool()});
     }
     return out;
 }
@@ -51,22 +51,22 @@ StagedVoucher IncomeClosingVoucher(const QDate& date, const std::vector<IncomeCl
 {
     StagedVoucher v;
     v.date = date;
-    v.remark = kText;
+    v.remark = kIncomeClosingText;
     v.userName = QStringLiteral("结转损益转入");
     double sum = 0;
     for (const IncomeClosingLine& l : list) {
         // A balance on the account's unusual side is taken out in red ink on the account's own side.
         const bool unusual = l.debitSide ? l.amount < 0 : l.amount > 0;
-        v.lines.push_back({l.account, DefaultDepartment, kText, unusual ? l.amount : -l.amount, unusual});
+        v.lines.push_back({l.account, DefaultDepartment, kIncomeClosingText, unusual ? l.amount : -l.amount, unusual});
         sum += l.amount;
     }
-    v.lines.push_back({profitAccount, DefaultDepartment, kText, RoundAmount(AmountDecimals, sum), false});
+    v.lines.push_back({profitAccount, DefaultDepartment, kIncomeClosingText, RoundAmount(AmountDecimals, sum), false});
     return v;
 }
 
 QString CloseProfitAndLoss(const QDate& date, const std::vector<IncomeClosingLine>& list)
 {
-    const QString profit = ParamAccount(kProfitField);
+    const QString profit = ParamAccount(accpar::kSbj3219);
     CheckGeneratorInput(date, profit, QStringLiteral("错误: 会计参数档未设定本期损益科目, 无法结转损益!"));
     return WriteStagedVoucher(IncomeClosingVoucher(date, list, profit));
 }
@@ -77,7 +77,7 @@ QString RunIncomeClosing(int first, int last)
     const std::vector<IncomeClosingLine> list = IncomeClosingList(first, last);
     if (list.empty())
         ShowMsg(QStringLiteral("错误: 无损益类科目要结转."), 1);
-    CheckGeneratorInput(date, ParamAccount(kProfitField),
+    CheckGeneratorInput(date, ParamAccount(accpar::kSbj3219),
                         QStringLiteral("错误: 会计参数档未设定本期损益科目, 无法结转损益!"));
     if (ShowMsg(QStringLiteral("是否确定传输至暂存凭证?"), 0) != 1)
         return {};

@@ -1,5 +1,6 @@
 #include "periodend/PeriodEndChecks.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/rules/Dates.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
@@ -9,7 +10,7 @@ namespace qw {
 
 QString ParamAccount(const QString& field)
 {
-    return Query(DataDatabase().get(), QStringLiteral("ACCPAR")).select({field}).limit(1).scalar().toString().trimmed();
+    return Query(DataDatabase().get(), accpar::kTable).select({field}).limit(1).scalar().toString().trimmed();
 }
 
 void CheckGeneratorInput(const QDate& date, const QString& account, const QString& missingText)

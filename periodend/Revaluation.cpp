@@ -1,5 +1,8 @@
 #include "periodend/Revaluation.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
@@ -16,10 +19,7 @@
 namespace qw {
 
 namespace {
-const QString kText = QStringLiteral("期末调汇自动转入");
-const QString kGainLossField = QStringLiteral("SBJ_7301");
-const QString kCurrencies = QStringLiteral("ACDOL");
-const QString kDolNo = QStringLiteral("DOL_NO");
+const QString kRevaluationText = QStringLiteral("期末调汇自动转入");
 const QString kWork = QStringLiteral("_RateR");
 
 struct Progress {
@@ -38,27 +38,27 @@ const RevaluationRate* findRate(const std::vector<RevaluationRate>& grid, const 
 
 QString BookingRateField(int month)
 {
-    return month <= 1 ? QStringLiteral("RATE") : QStringLiteral("RATE%1").arg(month);
+    return month <= 1 ? acdol::kRate : acdol::kRateN[month];
 }
 
 QString ClosingRateField(int month)
 {
-    return month <= 1 ? QStringLiteral("ERATE") : QStringLiteral("ERATE%1").arg(month);
+    return month <= 1 ? acdol::kErate : acdol::kErateN[month];
 }
 
 std::vector<RevaluationRate> LoadRevaluationRates(int month)
 {
     std::vector<RevaluationRate> out;
-    const ResultSet rs = Query(DataDatabase().get(), kCurrencies)
-                             .select({kDolNo, QStringLiteral("DOL_NAME"), QStringLiteral("RATE"), BookingRateField(month),
+    const ResultSet rs = Query(DataDatabase().get(), acdol::kTable)
+                             .select({acdol::kDolNo, acdol::kDolName, acdol::kRate, BookingRateField(month),
                                       ClosingRateField(month)})
-                             .orderBy(kDolNo)
+                             .orderBy(acdol::kDolNo)
                              .exec();
     for (int i = 0; i < rs.size(); ++i) {
         // The book currency is never revalued.
-        if (rs.number(i, QStringLiteral("RATE")) == 1)
+        if (rs.number(i, acdol::kRate) == 1)
             continue;
-        out.push_back({rs.text(i, kDolNo).trimmed(), rs.text(i, QStringLiteral("DOL_NAME")).trimmed(),
+        out.push_back({rs.text(i, acdol::kDolNo).trimmed(), rs.text(i, acdol::kDolName).trimmed(),
                        rs.value(i, 3).toDouble(), rs.value(i, 4).toDouble()});
     }
     return out;
@@ -82,22 +82,20 @@ Revaluation ComputeRevaluation(int month, const std::vector<RevaluationRate>& gr
     out.month = month;
     out.date = EndOfMonth(QDate(CurrentYear, month, 1));
     const auto db = DataDatabase().get();
-    const ResultSet accounts = Query(db, QStringLiteral("ACSBJ"))
-                                   .select({QStringLiteral("SBJ_NO"), QStringLiteral("IS_DEBIT"), kDolNo})
-                                   .where(Cond::lt(QStringLiteral("SBJ_NO"), QStringLiteral("4"))
-                                          && Cond::eq(QStringLiteral("IS_FOR"), true)
-                                          && Cond::eq(QStringLiteral("IS_ADJ"), true))
-                                   .orderBy(QStringLiteral("SBJ_NO"))
+    const ResultSet accounts = Query(db, acsbj::kTable)
+                                   .select({acsbj::kSbjNo, acsbj::kIsDebit, acsbj::kDolNo})
+                                   .where(Cond::lt(acsbj::kSbjNo, QStringLiteral("4")) && Cond::eq(acsbj::kIsFor, true)
+                                          && Cond::eq(acsbj::kIsAdj, true))
+                                   .orderBy(acsbj::kSbjNo)
                                    .exec();
     for (int i = 0; i < accounts.size(); ++i) {
-        const QString account = accounts.text(i, QStringLiteral("SBJ_NO")).trimmed();
+        const QString account = accounts.text(i, acsbj::kSbjNo).trimmed();
         // A parent account's balance is its sub-accounts', which are revalued themselves.
-        if (Query(db, QStringLiteral("ACSBJ"))
-                .where(Cond::startsWith(QStringLiteral("SBJ_NO"), account)
-                       && Cond::ne(QStringLiteral("SBJ_NO"), account))
+        if (Query(db, acsbj::kTable)
+                .where(Cond::startsWith(acsbj::kSbjNo, account) && Cond::ne(acsbj::kSbjNo, account))
                 .exists())
             continue;
-        const QString currency = accounts.text(i, kDolNo).trimmed();
+        const QString currency = accounts.text(i, acsbj::kDolNo).trimmed();
         const RevaluationRate* rate = findRate(grid, currency);
         if (!rate)
             ShowMsg(QStringLiteral("错误: 外币不存在 ") + currency, 1);
@@ -107,7 +105,7 @@ Revaluation ComputeRevaluation(int month, const std::vector<RevaluationRate>& gr
         row.account = account;
         row.currency = currency;
         row.currencyName = rate->name;
-        row.debitSide = accounts.value(i, QStringLiteral("IS_DEBIT")).toBool();
+        row.debitSide = accounts.value(i, acsbj::kIsDebit).toBool();
         row.closingRate = rate->closingRate;
         row.foreign = ForeignBalanceAt(account, true, true, QString(), true, currency, out.date);
         row.bookBefore = ForeignBalanceAt(account, true, true, QString(), false, currency, out.date);
@@ -128,14 +126,14 @@ StagedVoucher RevaluationStagedVoucher(const Revaluation& r, const QString& gain
 {
     StagedVoucher v;
     v.date = r.date;
-    v.remark = kText;
+    v.remark = kRevaluationText;
     v.userName = QStringLiteral("期末调汇转入");
     // A net loss is a plain debit of the gain and loss account, a net gain a red-ink debit.
-    v.lines.push_back({gainLossAccount, DefaultDepartment, kText, std::abs(r.total), r.total < 0});
+    v.lines.push_back({gainLossAccount, DefaultDepartment, kRevaluationText, std::abs(r.total), r.total < 0});
     for (const RevaluationRow& row : r.rows) {
         const double diff = RoundAmount(AmountDecimals, row.difference());
         // On the account's own side, so that the line moves its balance by exactly diff.
-        StagedLine l{row.account, DefaultDepartment, kText, 0, false, row.closingRate, 0};
+        StagedLine l{row.account, DefaultDepartment, kRevaluationText, 0, false, row.closingRate, 0};
         l.amount = row.debitSide ? std::abs(diff) : -std::abs(diff);
         l.redInk = row.debitSide ? diff < 0 : diff > 0;
         v.lines.push_back(l);
@@ -145,28 +143,28 @@ StagedVoucher RevaluationStagedVoucher(const Revaluation& r, const QString& gain
 
 void CheckRevaluationVoucher(const QDate& date)
 {
-    CheckGeneratorInput(date, ParamAccount(kGainLossField),
+    CheckGeneratorInput(date, ParamAccount(accpar::kSbj7301),
                         QStringLiteral("错误: 会计参数档未设定汇兑损益科目, 无法期末调汇!"));
 }
 
 QString RevaluationVoucher(const Revaluation& r)
 {
     CheckRevaluationVoucher(r.date);
-    const QString account = ParamAccount(kGainLossField);
+    const QString account = ParamAccount(accpar::kSbj7301);
     return WriteStagedVoucher(RevaluationStagedVoucher(r, account),
                               [&r](const std::shared_ptr<Database>& db, const QString&) {
                                   const QString field = ClosingRateField(r.month);
                                   for (const RevaluationRow& row : r.rows)
-                                      Update(db, kCurrencies)
+                                      Update(db, acdol::kTable)
                                           .set(field, row.closingRate)
-                                          .where(Cond::eq(kDolNo, row.currency))
+                                          .where(Cond::eq(acdol::kDolNo, row.currency))
                                           .exec();
                               });
 }
 
 QStringList RevaluationReportFields()
 {
-    return {QStringLiteral("SBJ_NAME"), kDolNo, QStringLiteral("ERATE"), QStringLiteral("US_AMT"),
+    return {QStringLiteral("SBJ_NAME"), QStringLiteral("DOL_NO"), QStringLiteral("ERATE"), QStringLiteral("US_AMT"),
             QStringLiteral("TW_AMT1"), QStringLiteral("TW_AMT2"), QStringLiteral("TW_DIF")};
 }
 
@@ -175,7 +173,7 @@ void BuildRevaluationReport(Table& work, const std::vector<RevaluationRow>& rows
     work.close();
     PrepareWorkTable(work, kWork,
                      {FieldDef{QStringLiteral("SBJ_NAME"), FieldType::String, 24},
-                      FieldDef{kDolNo, FieldType::String, 3},
+                      FieldDef{QStringLiteral("DOL_NO"), FieldType::String, 3},
                       FieldDef{QStringLiteral("ERATE"), FieldType::Float, 0, RateDecimals},
                       FieldDef{QStringLiteral("US_AMT"), FieldType::Float, 0, 2},
                       FieldDef{QStringLiteral("TW_AMT1"), FieldType::Float, 0, AmountDecimals},
@@ -186,12 +184,12 @@ void BuildRevaluationReport(Table& work, const std::vector<RevaluationRow>& rows
         accounts << r.account;
     QHash<QString, QString> names;
     if (!accounts.isEmpty()) {
-        const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-                                 .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
-                                 .where(Cond::in(QStringLiteral("SBJ_NO"), QVariantList(accounts.begin(), accounts.end())))
+        const ResultSet rs = Query(DataDatabase().get(), acsbj::kTable)
+                                 .select({acsbj::kSbjNo, acsbj::kSbjName})
+                                 .where(Cond::in(acsbj::kSbjNo, QVariantList(accounts.begin(), accounts.end())))
                                  .exec();
         for (int i = 0; i < rs.size(); ++i)
-            names.insert(rs.text(i, QStringLiteral("SBJ_NO")).trimmed(), rs.text(i, QStringLiteral("SBJ_NAME")));
+            names.insert(rs.text(i, acsbj::kSbjNo).trimmed(), rs.text(i, acsbj::kSbjName));
     }
     {
         Progress progress(QStringLiteral("资料整理中．．．"));

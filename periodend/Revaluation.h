@@ -45,8 +45,8 @@ struct Revaluation {
     double total = 0;                  // minus the sum of the differences
 };
 
-// The currency fields of a month: "RATE"/"ERATE" for January, then with the
-// month number.
+// The currency fields of a month (1..12): "RATE"/"ERATE" for January,
+// then with the month number.
 QString BookingRateField(int month);
 QString ClosingRateField(int month);
 

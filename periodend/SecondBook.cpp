@@ -1,5 +1,8 @@
 #include "periodend/SecondBook.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/session/CompanyYear.h"
 #include "frame/data/Database.h"
@@ -20,17 +23,6 @@ namespace qw {
 
 namespace {
 
-const QString kHeaders = QStringLiteral("ACJRN");
-const QString kLines = QStringLiteral("ACJRM");
-const QString kJrnNo = QStringLiteral("JRN_NO");
-const QString kJrnDa = QStringLiteral("JRN_DA");
-const QString kBJrnNo = QStringLiteral("B_JRN_NO");
-const QString kBFlag = QStringLiteral("B_FLAG");
-const QString kAdjust = QStringLiteral("ADJUST");
-const QString kUser = QStringLiteral("USERNAME");
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kItem = QStringLiteral("ITEM");
-
 std::function<void(const QString&)>& stepHook()
 {
     static std::function<void(const QString&)> hook;
@@ -49,7 +41,7 @@ QString dateCode(const QDate& date)
     return FormatYearCode(CurrentCalendar(), 2, date) + date.toString(QStringLiteral("MMdd"));
 }
 
-QVariantMap rowOf(const ResultSet& rs, int i)
+QVariantMap voucherRowOf(const ResultSet& rs, int i)
 {
     QVariantMap row;
     for (int c = 0; c < rs.columns().size(); ++c)
@@ -61,10 +53,10 @@ QVariantMap rowOf(const ResultSet& rs, int i)
 // come from the write service).
 const QStringList& copiedLineFields()
 {
-    static const QStringList f{kItem, kSbjNo, QStringLiteral("DEP_NO"), QStringLiteral("KEY_RP"),
-                               QStringLiteral("KEY_PRD"), QStringLiteral("DSP_NAME"), QStringLiteral("JRAMT"),
-                               QStringLiteral("PRJ_NO"), QStringLiteral("REMARK"), QStringLiteral("RATE"),
-                               QStringLiteral("FOR_AMT"), QStringLiteral("FORCE_DC"), QStringLiteral("TO_FOR")};
+    static const QStringList f{acjrm::kItem,   acjrm::kSbjNo,  acjrm::kDepNo, acjrm::kKeyRp,
+                               acjrm::kKeyPrd, acjrm::kDspName, acjrm::kJramt, acjrm::kPrjNo,
+                               acjrm::kRemark, acjrm::kRate,   acjrm::kForAmt, acjrm::kForceDc,
+                               acjrm::kToFor};
     return f;
 }
 
@@ -75,22 +67,22 @@ std::shared_ptr<Database> SecondBookDatabase()
     if (!SysDatabase().isSet() || CurrentYear <= 0)
         return nullptr;
     const QString companyNo =
-        Query(SysDatabase().get(), QStringLiteral("SYSPAR")).select({QStringLiteral("CMP_NO")}).limit(1).scalar().toString().trimmed();
+        Query(SysDatabase().get(), syspar::kTable).select({syspar::kCmpNo}).limit(1).scalar().toString().trimmed();
     if (companyNo.isEmpty())
         return nullptr;
-    const ResultSet rs = Query(Database::open(DataRootFolder()), QStringLiteral("COMPANY"))
-                             .select({QStringLiteral("DB_DIR")})
-                             .where(Cond::eq(QStringLiteral("CMP_NO"), companyNo))
+    const ResultSet rs = Query(Database::open(DataRootFolder()), company::kTable)
+                             .select({company::kDbDir})
+                             .where(Cond::eq(company::kCmpNo, companyNo))
                              .limit(1)
                              .exec();
     if (rs.isEmpty())
         return nullptr;
     QString folder;
     try {
-        const QString company = CompanyFolderName(rs.text(0, QStringLiteral("DB_DIR")));
-        if (company.isEmpty())
+        const QString companyFolder = CompanyFolderName(rs.text(0, company::kDbDir));
+        if (companyFolder.isEmpty())
             return nullptr;
-        folder = YearDataDir(company, CurrentYear);
+        folder = YearDataDir(companyFolder, CurrentYear);
     } catch (const EDbError&) {
         return nullptr;   // not a folder under the data root
     }
@@ -98,7 +90,7 @@ std::shared_ptr<Database> SecondBookDatabase()
         return nullptr;
     auto db = Database::open(folder);
     // The second book is another company: never the open one.
-    if (db == DataDatabase().get() || !db->hasTable(kHeaders))
+    if (db == DataDatabase().get() || !db->hasTable(acjrn::kTable))
         return nullptr;
     return db;
 }
@@ -133,16 +125,18 @@ struct SecondBookTransfer::Impl {
         if (it != orphans.end())
             return *it;
         QSet<QString> copies;
-        const ResultSet bs = Query(b, kHeaders)
-                                 .select({kJrnNo})
-                                 .where(Cond::startsWith(kJrnNo, code) && Cond::eq(kUser, TransferUserName))
+        const ResultSet bs = Query(b, acjrn::kTable)
+                                 .select({acjrn::kJrnNo})
+                                 .where(Cond::startsWith(acjrn::kJrnNo, code)
+                                        && Cond::eq(acjrn::kUsername, TransferUserName))
                                  .exec();
         for (int i = 0; i < bs.size(); ++i)
-            copies.insert(bs.text(i, kJrnNo));
+            copies.insert(bs.text(i, acjrn::kJrnNo));
         if (!copies.isEmpty()) {
-            const ResultSet as = Query(a, kHeaders).select({kBJrnNo}).where(Cond::startsWith(kJrnNo, code)).exec();
+            const ResultSet as =
+                Query(a, acjrn::kTable).select({acjrn::kBJrnNo}).where(Cond::startsWith(acjrn::kJrnNo, code)).exec();
             for (int i = 0; i < as.size(); ++i)
-                copies.remove(as.text(i, kBJrnNo));
+                copies.remove(as.text(i, acjrn::kBJrnNo));
         }
         return *orphans.insert(code, copies);
     }
@@ -151,14 +145,14 @@ struct SecondBookTransfer::Impl {
     // gives its number. Inside B's save lock.
     QString CopyVoucherToBBook(const QVariantMap& header, const ResultSet& lines, VoucherData& v)
     {
-        const QDate date = header.value(kJrnDa).toDate();
+        const QDate date = header.value(acjrn::kJrnDa).toDate();
         const QString orphan = findOrphan(dateCode(date), lines);
         if (!orphan.isEmpty())
             return orphan;
-        v.header.insert(kJrnDa, date);
-        for (const char* f : {"CLSFLD", "PIECES"})
-            v.header.insert(QString::fromLatin1(f), header.value(QString::fromLatin1(f)));
-        v.printed = header.value(QStringLiteral("PRN_OK")).toBool();
+        v.header.insert(acjrn::kJrnDa, date);
+        for (const QString& f : {acjrn::kClsfld, acjrn::kPieces})
+            v.header.insert(f, header.value(f));
+        v.printed = header.value(acjrn::kPrnOk).toBool();
         return writer.saveNew(v).number;
     }
 
@@ -166,11 +160,14 @@ struct SecondBookTransfer::Impl {
     // month sequence stay. Why it cannot be, when it is no transfer copy.
     QString ReplaceVoucherInBBook(const QString& number, const QString& bNo, VoucherData& v)
     {
-        const ResultSet bh = Query(b, kHeaders).select({kJrnDa, kUser}).where(Cond::eq(kJrnNo, bNo)).exec();
-        if (bh.isEmpty() || bh.text(0, kUser) != TransferUserName)
+        const ResultSet bh = Query(b, acjrn::kTable)
+                                 .select({acjrn::kJrnDa, acjrn::kUsername})
+                                 .where(Cond::eq(acjrn::kJrnNo, bNo))
+                                 .exec();
+        if (bh.isEmpty() || bh.text(0, acjrn::kUsername) != TransferUserName)
             return QStringLiteral("凭证 %1: Ｂ帐凭证 %2 不存在或非Ａ帐传输, 无法替换").arg(number, bNo);
-        v.header.insert(kJrnNo, bNo);
-        v.header.insert(kJrnDa, bh.value(0, kJrnDa));
+        v.header.insert(acjrn::kJrnNo, bNo);
+        v.header.insert(acjrn::kJrnDa, bh.value(0, acjrn::kJrnDa));
         writer.saveChanged(v);
         return {};
     }
@@ -181,16 +178,21 @@ struct SecondBookTransfer::Impl {
         QSet<QString>& set = orphansOf(code);
         const QStringList candidates = set.values();   // the set changes below
         for (const QString& no : candidates) {
-            const ResultSet bl = Query(b, kLines).where(Cond::eq(kJrnNo, no)).orderBy(kItem).exec();
+            const ResultSet bl =
+                Query(b, acjrm::kTable).where(Cond::eq(acjrm::kJrnNo, no)).orderBy(acjrm::kItem).exec();
             if (bl.size() != lines.size())
                 continue;
             bool same = true;
             for (int i = 0; i < bl.size() && same; ++i)
-                for (const char* f : {"ITEM", "SBJ_NO", "DEP_NO", "JRAMT", "FORCE_DC", "DSP_NAME"})
-                    if (bl.value(i, QString::fromLatin1(f)) != lines.value(i, QString::fromLatin1(f)))
+                for (const QString& f : {acjrm::kItem, acjrm::kSbjNo, acjrm::kDepNo, acjrm::kJramt, acjrm::kForceDc,
+                                         acjrm::kDspName})
+                    if (bl.value(i, f) != lines.value(i, f))
                         same = false;
             // Named by an A voucher meanwhile: not an orphan after all.
-            if (same && !Query(a, kHeaders).where(Cond::eq(kBJrnNo, no) && Cond::startsWith(kJrnNo, code)).exists()) {
+            if (same
+                && !Query(a, acjrn::kTable)
+                        .where(Cond::eq(acjrn::kBJrnNo, no) && Cond::startsWith(acjrn::kJrnNo, code))
+                        .exists()) {
                 set.remove(no);
                 return no;
             }
@@ -217,23 +219,24 @@ SecondBookTransfer::Result SecondBookTransfer::transfer(const QString& number, b
     {
         // A first, then B: every transfer takes the two locks in this order.
         Transaction aTx(d->a);
-        const ResultSet hs = Query(d->a, kHeaders).where(Cond::eq(kJrnNo, number)).exec();
+        const ResultSet hs = Query(d->a, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, number)).exec();
         if (hs.isEmpty())
             return Result::Skipped;
-        const QVariantMap header = rowOf(hs, 0);
-        const QString bNo = header.value(kBJrnNo).toString().trimmed();
-        const bool changed = header.value(kBFlag).toBool();
-        const bool aOnly = header.value(kAdjust).toString() == QLatin1String("O");
+        const QVariantMap header = voucherRowOf(hs, 0);
+        const QString bNo = header.value(acjrn::kBJrnNo).toString().trimmed();
+        const bool changed = header.value(acjrn::kBFlag).toBool();
+        const bool aOnly = header.value(acjrn::kAdjust).toString() == QLatin1String("O");
         const bool replace = changed && !bNo.isEmpty();
         // The batch replaces even the copy of a voucher of A only; the single
         // transfer never takes one.
         if ((!replace && (!bNo.isEmpty() || aOnly)) || (singly && aOnly))
             return Result::Skipped;
 
-        const ResultSet lines = Query(d->a, kLines).where(Cond::eq(kJrnNo, number)).orderBy(kItem).exec();
+        const ResultSet lines =
+            Query(d->a, acjrm::kTable).where(Cond::eq(acjrm::kJrnNo, number)).orderBy(acjrm::kItem).exec();
         for (int i = 0; i < lines.size() && failure.isEmpty(); ++i) {
-            const QString account = lines.text(i, kSbjNo);
-            if (!Query(d->b, QStringLiteral("ACSBJ")).where(Cond::eq(kSbjNo, account)).exists())
+            const QString account = lines.text(i, acjrm::kSbjNo);
+            if (!Query(d->b, acsbj::kTable).where(Cond::eq(acsbj::kSbjNo, account)).exists())
                 failure = QStringLiteral("凭证 %1: 会计科目不存在%2").arg(number, account);
         }
 
@@ -245,11 +248,11 @@ SecondBookTransfer::Result SecondBookTransfer::transfer(const QString& number, b
             v.lines.push_back(std::move(l));
         }
         v.generatedBy = TransferUserName;
-        v.header.insert(kAdjust, header.value(kAdjust));
-        v.header.insert(QStringLiteral("REMARK"), header.value(QStringLiteral("REMARK")));
+        v.header.insert(acjrn::kAdjust, header.value(acjrn::kAdjust));
+        v.header.insert(acjrn::kRemark, header.value(acjrn::kRemark));
 
         if (failure.isEmpty()) {
-            SaveLock bLock(d->b, kHeaders);
+            SaveLock bLock(d->b, acjrn::kTable);
             try {
                 if (replace) {
                     failure = d->ReplaceVoucherInBBook(number, bNo, v);
@@ -265,10 +268,10 @@ SecondBookTransfer::Result SecondBookTransfer::transfer(const QString& number, b
                 failure = QStringLiteral("凭证 %1: %2").arg(number, e.message());
             }
             if (failure.isEmpty()) {
-                Update u(d->a, kHeaders);
+                Update u(d->a, acjrn::kTable);
                 if (result == Result::Copied)
-                    u.set(kBJrnNo, m_bNumber);
-                u.set(kBFlag, false).set(QStringLiteral("LOCKFLD"), false).where(Cond::eq(kJrnNo, number)).exec();
+                    u.set(acjrn::kBJrnNo, m_bNumber);
+                u.set(acjrn::kBFlag, false).set(acjrn::kLockfld, false).where(Cond::eq(acjrn::kJrnNo, number)).exec();
                 step("written");
                 bLock.commit();
                 step("bcommitted");
@@ -291,20 +294,21 @@ SecondBookTransfer::RunResult SecondBookTransfer::syncVouchers(const QDate& from
     RunResult out;
     // Only the headers of the range are read; the vouchers to take are
     // chosen by their marks before anything is locked.
-    const ResultSet rs = Query(d->a, kHeaders)
-                             .select({kJrnNo, kJrnDa, kAdjust, kBJrnNo, kBFlag})
-                             .where(Cond::between(kJrnNo, dateCode(from), dateCode(to) + QStringLiteral("999")))
-                             .orderBy(kJrnNo)
+    const ResultSet rs = Query(d->a, acjrn::kTable)
+                             .select({acjrn::kJrnNo, acjrn::kJrnDa, acjrn::kAdjust, acjrn::kBJrnNo, acjrn::kBFlag})
+                             .where(Cond::between(acjrn::kJrnNo, dateCode(from), dateCode(to) + QStringLiteral("999")))
+                             .orderBy(acjrn::kJrnNo)
                              .exec();
     for (int i = 0; i < rs.size(); ++i) {
-        const QDate date = rs.value(i, kJrnDa).toDate();
+        const QDate date = rs.value(i, acjrn::kJrnDa).toDate();
         if (date.isValid() && date > to)
             break;
-        const bool changed = rs.value(i, kBFlag).toBool();
-        const bool fresh = rs.text(i, kAdjust) != QLatin1String("O") && rs.text(i, kBJrnNo).trimmed().isEmpty();
+        const bool changed = rs.value(i, acjrn::kBFlag).toBool();
+        const bool fresh =
+            rs.text(i, acjrn::kAdjust) != QLatin1String("O") && rs.text(i, acjrn::kBJrnNo).trimmed().isEmpty();
         if (!changed && !fresh)
             continue;
-        switch (transfer(rs.text(i, kJrnNo))) {
+        switch (transfer(rs.text(i, acjrn::kJrnNo))) {
         case Result::Copied:
         case Result::Replaced:
             ++out.transferred;
@@ -344,12 +348,12 @@ void TransferShownVoucherToBBook(Table& headers)
     std::shared_ptr<Database> b;
     if (LocateBBook(b))
         return;
-    const QString number = headers.field(kJrnNo).asString();
+    const QString number = headers.field(acjrn::kJrnNo).asString();
     if (ShowMsg(QStringLiteral("是否确定结转凭证 %1 至Ｂ帐?").arg(number), 3) != 1)
         return;
-    const bool bFlag = headers.field(kBFlag).asBoolean();
-    const bool transferred = !headers.field(kBJrnNo).asString().trimmed().isEmpty();
-    if ((transferred && !bFlag) || headers.field(kAdjust).asString() == QLatin1String("O")) {
+    const bool bFlag = headers.field(acjrn::kBFlag).asBoolean();
+    const bool transferred = !headers.field(acjrn::kBJrnNo).asString().trimmed().isEmpty();
+    if ((transferred && !bFlag) || headers.field(acjrn::kAdjust).asString() == QLatin1String("O")) {
         ShowMsg(QStringLiteral("此张凭证已结转过,或设定不传"), 2);
         return;
     }

@@ -1,5 +1,8 @@
 #include "periodend/SecondBookMasters.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTax.h"
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
@@ -15,22 +18,23 @@ namespace qw {
 
 namespace {
 
-const QString kBFlag = QStringLiteral("B_FLAG");
-const QString kUser = QStringLiteral("USERNAME");
-const QString kMaterials = QStringLiteral("AMATM");
+// Fields of whichever table is copied: the tables that have them name them so.
+const QString kMarkField = QStringLiteral("B_FLAG");
+const QString kWriterField = QStringLiteral("USERNAME");
 
 // The dates of a row, one of which must lie in the range for it to be copied.
 QStringList rangeDates(const QString& table)
 {
-    if (table == QLatin1String("CKREC"))
-        return {QStringLiteral("REC0_DA"), QStringLiteral("REC1_DA"), QStringLiteral("REC2_DA"), QStringLiteral("REC3_DA"),
-                QStringLiteral("REC4_DA")};
-    if (table == QLatin1String("CKPAY"))
-        return {QStringLiteral("PAY0_DA"), QStringLiteral("PAY1_DA"), QStringLiteral("PAY3_DA")};
-    if (table == QLatin1String("ACFIO"))
-        return {QStringLiteral("FIO_DA")};
-    if (table == QLatin1String("TAXIN") || table == QLatin1String("TAXOU"))
-        return {QStringLiteral("TAX_DA")};
+    if (table == ckrec::kTable)
+        return {ckrec::kRec0Da, ckrec::kRec1Da, ckrec::kRec2Da, ckrec::kRec3Da, ckrec::kRec4Da};
+    if (table == ckpay::kTable)
+        return {ckpay::kPay0Da, ckpay::kPay1Da, ckpay::kPay3Da};
+    if (table == acfio::kTable)
+        return {acfio::kFioDa};
+    if (table == taxin::kTable)
+        return {taxin::kTaxDa};
+    if (table == taxou::kTable)
+        return {taxou::kTaxDa};
     return {};
 }
 
@@ -88,9 +92,9 @@ SecondBookMasters::SecondBookMasters(std::shared_ptr<Database> bookA, std::share
 
 bool SecondBookMasters::rowInRange(const QString& table, const QVariantMap& row) const
 {
-    if (table == QLatin1String("LYC12")) {
+    if (table == lyc12::kTable) {
         // The date is the one the voucher number begins with.
-        const QDate d = ParseDateByLength(row.value(QStringLiteral("JRN_NO")).toString().left(6), false);
+        const QDate d = ParseDateByLength(row.value(lyc12::kJrnNo).toString().left(6), false);
         return d.isValid() && d >= m_from && d <= m_to;
     }
     const QStringList dates = rangeDates(table);
@@ -123,15 +127,15 @@ MasterSyncResult SecondBookMasters::syncTable(const QString& table, int fieldCou
     for (int i = 0; i < n; ++i) {
         const FieldDef& f = ad.fields[i];
         // B's own mark stays: a second run finds the row unchanged.
-        if (f.type != FieldType::AutoInc && bd.hasField(f.name) && !(mark && f.name == kBFlag))
+        if (f.type != FieldType::AutoInc && bd.hasField(f.name) && !(mark && f.name == kMarkField))
             copied << &f;
     }
     QStringList key = ad.primaryKey;
     if (key.isEmpty())
         for (const FieldDef* f : copied)
             key << f->name;
-    const bool hasUser = bd.hasField(kUser) && ad.hasField(kUser);
-    const bool marks = mark && ad.hasField(kBFlag);
+    const bool hasUser = bd.hasField(kWriterField) && ad.hasField(kWriterField);
+    const bool marks = mark && ad.hasField(kMarkField);
 
     Query q(m_a, table);
     {
@@ -162,7 +166,7 @@ MasterSyncResult SecondBookMasters::syncTable(const QString& table, int fieldCou
                 for (const FieldDef* f : copied)
                     values.insert(f->name, row.value(f->name));
                 if (hasUser)
-                    values.insert(kUser, row.value(kUser));
+                    values.insert(kWriterField, row.value(kWriterField));
                 InsertRow(m_b, table, values);
                 ++out.rowsWritten;
             } else {
@@ -179,7 +183,7 @@ MasterSyncResult SecondBookMasters::syncTable(const QString& table, int fieldCou
                 }
             }
             one.commit();
-            if (marks && !row.value(kBFlag).toBool())
+            if (marks && !row.value(kMarkField).toBool())
                 toMark.push_back(row);
         } catch (const QwError&) {
             QString text = table;
@@ -196,7 +200,7 @@ MasterSyncResult SecondBookMasters::syncTable(const QString& table, int fieldCou
     if (!toMark.empty()) {
         Transaction aTx(m_a);
         for (const QVariantMap& row : toMark)
-            out.rowsMarked += Update(m_a, table).set(kBFlag, true).where(keyOf(key, row)).exec();
+            out.rowsMarked += Update(m_a, table).set(kMarkField, true).where(keyOf(key, row)).exec();
         aTx.commit();
     }
     return out;
@@ -205,27 +209,27 @@ MasterSyncResult SecondBookMasters::syncTable(const QString& table, int fieldCou
 MasterSyncResult SecondBookMasters::syncProjectMaterials()
 {
     MasterSyncResult out;
-    if (!m_a->hasTable(kMaterials)) {
-        missingTable(kMaterials);
+    if (!m_a->hasTable(amatm::kTable)) {
+        missingTable(amatm::kTable);
         return out;
     }
-    const QString projects = QStringLiteral("ACPRJ");
-    if (!m_b->hasTable(kMaterials) || !m_a->hasTable(projects) || !m_b->hasTable(projects)) {
-        LogError(QStringLiteral("Ｂ帐查无档案 %1.DB").arg(kMaterials));
+    if (!m_b->hasTable(amatm::kTable) || !m_a->hasTable(acprj::kTable) || !m_b->hasTable(acprj::kTable)) {
+        LogError(QStringLiteral("Ｂ帐查无档案 %1.DB").arg(amatm::kTable));
         ++out.refused;
         return out;
     }
-    const TableDef& ad = m_a->tableDef(kMaterials);
+    const TableDef& ad = m_a->tableDef(amatm::kTable);
     QStringList fields;
     for (int i = 0; i < std::min(6, int(ad.fields.size())); ++i)
         if (ad.fields[i].type != FieldType::AutoInc)
             fields << ad.fields[i].name;
     const auto projectUser = [&](const std::shared_ptr<Database>& db, const QString& prj, const QString& missing) {
-        const QVariant v = Query(db, projects).select({kUser}).where(Cond::eq(QStringLiteral("PRJ_NO"), prj)).scalar();
+        const QVariant v =
+            Query(db, acprj::kTable).select({acprj::kUsername}).where(Cond::eq(acprj::kPrjNo, prj)).scalar();
         return v.isValid() ? v.toString() : missing;
     };
-    const QStringList key{QStringLiteral("MAT_NO"), QStringLiteral("PRJ_NO")};
-    const ResultSet rs = Query(m_a, kMaterials).orderBy(key[0]).orderBy(key[1]).exec();
+    const QStringList key{amatm::kMatNo, amatm::kPrjNo};
+    const ResultSet rs = Query(m_a, amatm::kTable).orderBy(key[0]).orderBy(key[1]).exec();
     Transaction bTx(m_b);
     for (int i = 0; i < rs.size(); ++i) {
         const QVariantMap row = rowOf(rs, i);
@@ -236,15 +240,15 @@ MasterSyncResult SecondBookMasters::syncProjectMaterials()
         const Cond where = keyOf(key, row);
         try {
             Transaction one(m_b);
-            const ResultSet have = Query(m_b, kMaterials).where(where).limit(1).exec();
+            const ResultSet have = Query(m_b, amatm::kTable).where(where).limit(1).exec();
             if (have.isEmpty()) {
                 QVariantMap values;
                 for (const QString& f : fields)
                     values.insert(f, row.value(f).toString());
-                InsertRow(m_b, kMaterials, values);
+                InsertRow(m_b, amatm::kTable, values);
                 ++out.rowsWritten;
             } else {
-                Update u(m_b, kMaterials);
+                Update u(m_b, amatm::kTable);
                 bool changed = false;
                 for (const QString& f : fields)
                     if (!sameValue(*ad.field(f), row.value(f), have.value(0, f))) {
@@ -258,7 +262,7 @@ MasterSyncResult SecondBookMasters::syncProjectMaterials()
             }
             one.commit();
         } catch (const QwError&) {
-            LogError(QStringLiteral("%1 %2 %3").arg(kMaterials, row.value(key[0]).toString(), prj));
+            LogError(QStringLiteral("%1 %2 %3").arg(amatm::kTable, row.value(key[0]).toString(), prj));
             ++out.refused;
         }
         StepProgress(row.value(key[0]).toString() + QStringLiteral(" 更新中..."));
@@ -272,7 +276,7 @@ MasterSyncResult SecondBookMasters::syncAll()
     MasterSyncResult all;
     for (const SecondBookTable& t : SecondBookTables()) {
         const QString name = QString::fromLatin1(t.name);
-        const MasterSyncResult r = name == kMaterials ? syncProjectMaterials() : syncTable(name, t.fields, t.marks);
+        const MasterSyncResult r = name == amatm::kTable ? syncProjectMaterials() : syncTable(name, t.fields, t.marks);
         all.rowsWritten += r.rowsWritten;
         all.rowsMarked += r.rowsMarked;
         all.refused += r.refused;

@@ -1,5 +1,10 @@
 #include "periodend/SystemCheck.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTax.h"
+#include "frame/catalogue/CatalogueTreasury.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
@@ -26,15 +31,6 @@ namespace qw {
 
 namespace {
 
-const QString kAcjrn = QStringLiteral("ACJRN");
-const QString kAcjrm = QStringLiteral("ACJRM");
-const QString kAcsbj = QStringLiteral("ACSBJ");
-const QString kAcbgm = QStringLiteral("ACBGM");
-const QString kJrnNo = QStringLiteral("JRN_NO");
-const QString kJrnDa = QStringLiteral("JRN_DA");
-const QString kItem = QStringLiteral("ITEM");
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kDepNo = QStringLiteral("DEP_NO");
 const QString kErr = QStringLiteral("错误：");
 
 double round(double v) { return RoundAmount(AmountDecimals, v); }
@@ -85,7 +81,7 @@ struct Months {
     }
 };
 
-QVariantMap rowMap(const ResultSet& rs, int i)
+QVariantMap loggedRow(const ResultSet& rs, int i)
 {
     QVariantMap m;
     for (int c = 0; c < rs.columns().size(); ++c)
@@ -99,7 +95,7 @@ void deleteLogged(const std::shared_ptr<Database>& db, const QString& table, con
     if (ChangeLogExists(table)) {
         const ResultSet rs = Query(db, table).where(where).exec();
         for (int i = 0; i < rs.size(); ++i)
-            WriteChangeLog(table, rowMap(rs, i), true);
+            WriteChangeLog(table, loggedRow(rs, i), true);
     }
     DeleteRows(db, table, where);
 }
@@ -137,10 +133,10 @@ bool SystemCheck::CheckBalance()
     // One walk over the lines in key order: each voucher's running sum,
     // rounded after every line.
     QHash<QString, double> sums;
-    Query(db, kAcjrm)
-        .select({kJrnNo, QStringLiteral("JRAMT"), QStringLiteral("FORCE_DC")})
-        .orderBy(kJrnNo)
-        .orderBy(kItem)
+    Query(db, acjrm::kTable)
+        .select({acjrm::kJrnNo, acjrm::kJramt, acjrm::kForceDc})
+        .orderBy(acjrm::kJrnNo)
+        .orderBy(acjrm::kItem)
         .forEach([&](const QVariantList& r) {
             double& sum = sums[r.at(0).toString()];
             const double amount = r.at(1).toDouble();
@@ -148,7 +144,7 @@ bool SystemCheck::CheckBalance()
         });
     bool cancelled = false;
     Batch batch(db);
-    Query(db, kAcjrn).select({kJrnNo}).orderBy(kJrnNo).forEach([&](const QVariantList& r) {
+    Query(db, acjrn::kTable).select({acjrn::kJrnNo}).orderBy(acjrn::kJrnNo).forEach([&](const QVariantList& r) {
         if (cancelled)
             return;
         const QString no = r.at(0).toString();
@@ -189,20 +185,23 @@ bool SystemCheck::CheckConsistency()
 
     // Pass A: the headers' dates.
     QSet<QString> headers;
-    Query(db, kAcjrn).select({kJrnNo, kJrnDa}).orderBy(kJrnNo).forEach([&](const QVariantList& r) {
-        if (cancelled)
-            return;
-        const QString no = r.at(0).toString();
-        headers.insert(no);
-        if (!step(no + QStringLiteral(" 检查中...")))
-            return;
-        const QDate date = r.at(1).toDate();
-        const QString code = DateCode(date);
-        if (code.isEmpty() || no.left(code.size()) != code || date.year() != CurrentYear) {
-            finding(kErr + no + QStringLiteral(" 日期不正确!"));
-            batch.step();
-        }
-    });
+    Query(db, acjrn::kTable)
+        .select({acjrn::kJrnNo, acjrn::kJrnDa})
+        .orderBy(acjrn::kJrnNo)
+        .forEach([&](const QVariantList& r) {
+            if (cancelled)
+                return;
+            const QString no = r.at(0).toString();
+            headers.insert(no);
+            if (!step(no + QStringLiteral(" 检查中...")))
+                return;
+            const QDate date = r.at(1).toDate();
+            const QString code = DateCode(date);
+            if (code.isEmpty() || no.left(code.size()) != code || date.year() != CurrentYear) {
+                finding(kErr + no + QStringLiteral(" 日期不正确!"));
+                batch.step();
+            }
+        });
     if (cancelled) {
         batch.finish();
         return false;
@@ -217,11 +216,11 @@ bool SystemCheck::CheckConsistency()
         bool remove = false;
     };
     std::vector<Repair> repairs;
-    Query(db, kAcjrm)
-        .select({kJrnNo, kItem, kSbjNo, QStringLiteral("SBJ4_NO"), QStringLiteral("DSP_NAME"), QStringLiteral("JRAMT"),
-                 QStringLiteral("KEY_RP"), QStringLiteral("KEY_PRD"), kJrnDa})
-        .orderBy(kJrnNo)
-        .orderBy(kItem)
+    Query(db, acjrm::kTable)
+        .select({acjrm::kJrnNo, acjrm::kItem, acjrm::kSbjNo, acjrm::kSbj4No, acjrm::kDspName, acjrm::kJramt,
+                 acjrm::kKeyRp, acjrm::kKeyPrd, acjrm::kJrnDa})
+        .orderBy(acjrm::kJrnNo)
+        .orderBy(acjrm::kItem)
         .forEach([&](const QVariantList& r) {
             if (cancelled)
                 return;
@@ -234,7 +233,7 @@ bool SystemCheck::CheckConsistency()
             if (sbj4 != account.left(4)) {
                 if (sbj4.isEmpty()) {
                     finding(kErr + no + QStringLiteral(" 总帐明细帐科目不一致! 已订正"));
-                    rep.set.insert(QStringLiteral("SBJ4_NO"), account.left(4));
+                    rep.set.insert(acjrm::kSbj4No, account.left(4));
                 } else {
                     finding(kErr + no + QStringLiteral(" 总帐明细帐科目不一致! 不处理..."));
                 }
@@ -245,13 +244,13 @@ bool SystemCheck::CheckConsistency()
                 const QString key = DbcsLeft(name, 8).trimmed();
                 if (r.at(6).toString() != key) {
                     finding(kErr + no + QStringLiteral(" 科目索引不一致A! 已订正"), false);
-                    rep.set.insert(QStringLiteral("KEY_RP"), key);
+                    rep.set.insert(acjrm::kKeyRp, key);
                 }
             } else if (kind == 77) {
                 const QString key = DbcsLeft(name, 18).trimmed();
                 if (r.at(7).toString() != key) {
                     finding(kErr + no + QStringLiteral(" 科目索引不一致B! 已订正"), false);
-                    rep.set.insert(QStringLiteral("KEY_PRD"), key);
+                    rep.set.insert(acjrm::kKeyPrd, key);
                 }
             }
             const QString code = DateCode(r.at(8).toDate());
@@ -267,7 +266,7 @@ bool SystemCheck::CheckConsistency()
                 }
                 if (date.isValid() && date.year() == CurrentYear) {
                     finding(kErr + no + QStringLiteral(" 日期不正确! 已订正."));
-                    rep.set.insert(kJrnDa, date);
+                    rep.set.insert(acjrm::kJrnDa, date);
                 } else {
                     finding(kErr + no + QStringLiteral(" 日期不正确! 不处理..."));
                 }
@@ -280,11 +279,11 @@ bool SystemCheck::CheckConsistency()
                 repairs.push_back(std::move(rep));
         });
     for (const Repair& rep : repairs) {
-        const Cond key = Cond::eq(kJrnNo, rep.no) && Cond::eq(kItem, rep.item);
+        const Cond key = Cond::eq(acjrm::kJrnNo, rep.no) && Cond::eq(acjrm::kItem, rep.item);
         if (rep.remove) {
-            deleteLogged(db, kAcjrm, key);
+            deleteLogged(db, acjrm::kTable, key);
         } else {
-            Update u(db, kAcjrm);
+            Update u(db, acjrm::kTable);
             for (auto it = rep.set.cbegin(); it != rep.set.cend(); ++it)
                 u.set(it.key(), it.value());
             u.where(key).exec();
@@ -297,25 +296,25 @@ bool SystemCheck::CheckConsistency()
     }
 
     // Pass C: foreign-currency accounts.
-    const ResultSet accounts = Query(db, kAcsbj)
-                                   .select({kSbjNo, QStringLiteral("ND_AMT00"), QStringLiteral("NC_AMT00"),
-                                            QStringLiteral("FD_AMT00"), QStringLiteral("FC_AMT00")})
-                                   .where(Cond::eq(QStringLiteral("IS_FOR"), true))
-                                   .orderBy(kSbjNo)
+    const ResultSet accounts = Query(db, acsbj::kTable)
+                                   .select({acsbj::kSbjNo, acsbj::kNdAmt[0], acsbj::kNcAmt[0],
+                                            acsbj::kFdAmt00, acsbj::kFcAmt00})
+                                   .where(Cond::eq(acsbj::kIsFor, true))
+                                   .orderBy(acsbj::kSbjNo)
                                    .exec();
     for (int i = 0; i < accounts.size() && !cancelled; ++i) {
-        const QString account = accounts.text(i, kSbjNo);
+        const QString account = accounts.text(i, acsbj::kSbjNo);
         if (!step(account + QStringLiteral(" 检查中...")))
             break;
-        const double d = round(accounts.number(i, QStringLiteral("ND_AMT00")) + accounts.number(i, QStringLiteral("NC_AMT00")));
-        const double f = round(accounts.number(i, QStringLiteral("FD_AMT00")) + accounts.number(i, QStringLiteral("FC_AMT00")));
+        const double d = round(accounts.number(i, acsbj::kNdAmt[0]) + accounts.number(i, acsbj::kNcAmt[0]));
+        const double f = round(accounts.number(i, acsbj::kFdAmt00) + accounts.number(i, acsbj::kFcAmt00));
         if ((d == 0) != (f == 0))
             finding(QStringLiteral("错误：外币期初") + account);
-        Query(db, kAcjrm)
-            .select({kJrnNo, QStringLiteral("JRAMT"), QStringLiteral("RATE"), QStringLiteral("FOR_AMT")})
-            .where(Cond::eq(kSbjNo, account))
-            .orderBy(kSbjNo)
-            .orderBy(kJrnDa)
+        Query(db, acjrm::kTable)
+            .select({acjrm::kJrnNo, acjrm::kJramt, acjrm::kRate, acjrm::kForAmt})
+            .where(Cond::eq(acjrm::kSbjNo, account))
+            .orderBy(acjrm::kSbjNo)
+            .orderBy(acjrm::kJrnDa)
             .forEach([&](const QVariantList& r) {
                 const double amount = r.at(1).toDouble();
                 const double foreign = r.at(3).toDouble();
@@ -335,37 +334,43 @@ void SystemCheck::RecomputeTotals()
     Batch batch(db);
 
     QSet<QString> departments;
-    Query(db, QStringLiteral("DEPART")).select({kDepNo}).forEach([&](const QVariantList& r) {
+    Query(db, depart::kTable).select({depart::kDepNo}).forEach([&](const QVariantList& r) {
         departments.insert(r.at(0).toString());
     });
     QHash<QString, QString> accountNames;   // the chart: number → name
-    Query(db, kAcsbj).select({kSbjNo, QStringLiteral("SBJ_NAME")}).forEach([&](const QVariantList& r) {
+    Query(db, acsbj::kTable).select({acsbj::kSbjNo, acsbj::kSbjName}).forEach([&](const QVariantList& r) {
         accountNames.insert(r.at(0).toString(), r.at(1).toString());
     });
 
     // Steps 1 and 2: budget rows of a missing department or account.
     auto budgetRows = [&] {
-        return Query(db, kAcbgm).select({kSbjNo, kDepNo}).orderBy(kSbjNo).orderBy(kDepNo).exec();
+        return Query(db, acbgm::kTable)
+            .select({acbgm::kSbjNo, acbgm::kDepNo})
+            .orderBy(acbgm::kSbjNo)
+            .orderBy(acbgm::kDepNo)
+            .exec();
     };
     {
         const ResultSet rows = budgetRows();
         for (int i = 0; i < rows.size(); ++i) {
-            const QString dep = rows.text(i, kDepNo);
+            const QString dep = rows.text(i, acbgm::kDepNo);
             if (departments.contains(dep))
                 continue;
             finding(QStringLiteral("错误：预算部门 ") + dep + QStringLiteral(" 不存在"));
-            deleteLogged(db, kAcbgm, Cond::eq(kSbjNo, rows.text(i, kSbjNo)) && Cond::eq(kDepNo, dep));
+            deleteLogged(db, acbgm::kTable,
+                         Cond::eq(acbgm::kSbjNo, rows.text(i, acbgm::kSbjNo)) && Cond::eq(acbgm::kDepNo, dep));
             batch.step();
         }
     }
     {
         const ResultSet rows = budgetRows();
         for (int i = 0; i < rows.size(); ++i) {
-            const QString account = rows.text(i, kSbjNo);
+            const QString account = rows.text(i, acbgm::kSbjNo);
             if (accountNames.contains(account))
                 continue;
             finding(QStringLiteral("错误：预算科目 ") + account + QStringLiteral(" 不存在"));
-            deleteLogged(db, kAcbgm, Cond::eq(kSbjNo, account) && Cond::eq(kDepNo, rows.text(i, kDepNo)));
+            deleteLogged(db, acbgm::kTable,
+                         Cond::eq(acbgm::kSbjNo, account) && Cond::eq(acbgm::kDepNo, rows.text(i, acbgm::kDepNo)));
             batch.step();
         }
     }
@@ -384,10 +389,10 @@ void SystemCheck::RecomputeTotals()
             byDept.clear();
             have = false;
         };
-        Query(db, kAcjrm)
-            .select({kSbjNo, kJrnDa, kDepNo, QStringLiteral("JRAMT"), QStringLiteral("FORCE_DC")})
-            .orderBy(kSbjNo)
-            .orderBy(kJrnDa)
+        Query(db, acjrm::kTable)
+            .select({acjrm::kSbjNo, acjrm::kJrnDa, acjrm::kDepNo, acjrm::kJramt, acjrm::kForceDc})
+            .orderBy(acjrm::kSbjNo)
+            .orderBy(acjrm::kJrnDa)
             .forEach([&](const QVariantList& r) {
                 const QString account = r.at(0).toString();
                 if (!have || account != current) {
@@ -417,8 +422,8 @@ void SystemCheck::RecomputeTotals()
         [&](const QString& account, const Months& sums, const std::map<QString, Months>&) {
             withLines.insert(account);
             StepProgress(accountNames.value(account) + QStringLiteral("核算中..."));
-            const ResultSet row = Query(db, kAcsbj).where(Cond::eq(kSbjNo, account)).exec();
-            Update u(db, kAcsbj);
+            const ResultSet row = Query(db, acsbj::kTable).where(Cond::eq(acsbj::kSbjNo, account)).exec();
+            Update u(db, acsbj::kTable);
             bool changed = false;
             for (int m = 1; m <= 12; ++m) {
                 const double oldD = row.number(0, AccountDebitColumn(m));
@@ -437,7 +442,7 @@ void SystemCheck::RecomputeTotals()
                 }
             }
             if (changed) {
-                u.where(Cond::eq(kSbjNo, account)).exec();
+                u.where(Cond::eq(acsbj::kSbjNo, account)).exec();
                 batch.step();
             }
         },
@@ -445,13 +450,13 @@ void SystemCheck::RecomputeTotals()
 
     // Step 4: accounts without lines hold no movement.
     {
-        const ResultSet rows = Query(db, kAcsbj).orderBy(kSbjNo).exec();
+        const ResultSet rows = Query(db, acsbj::kTable).orderBy(acsbj::kSbjNo).exec();
         for (int i = 0; i < rows.size(); ++i) {
-            const QString account = rows.text(i, kSbjNo);
+            const QString account = rows.text(i, acsbj::kSbjNo);
             StepProgress(account + QStringLiteral(" 反推中..."));
             if (withLines.contains(account))
                 continue;
-            Update u(db, kAcsbj);
+            Update u(db, acsbj::kTable);
             bool changed = false;
             for (int m = 1; m <= 12; ++m) {
                 for (bool debit : {true, false}) {
@@ -467,7 +472,7 @@ void SystemCheck::RecomputeTotals()
                 }
             }
             if (changed) {
-                u.where(Cond::eq(kSbjNo, account)).exec();
+                u.where(Cond::eq(acsbj::kSbjNo, account)).exec();
                 batch.step();
             }
         }
@@ -477,22 +482,24 @@ void SystemCheck::RecomputeTotals()
     // lines gets its row.
     walkAccounts(
         [&](const QString& account, const Months&, const std::map<QString, Months>& byDept) {
-            const ResultSet have = Query(db, kAcbgm).select({kDepNo}).where(Cond::eq(kSbjNo, account)).exec();
+            const ResultSet have =
+                Query(db, acbgm::kTable).select({acbgm::kDepNo}).where(Cond::eq(acbgm::kSbjNo, account)).exec();
             QSet<QString> existing;
             for (int i = 0; i < have.size(); ++i)
-                existing.insert(have.text(i, kDepNo));
+                existing.insert(have.text(i, acbgm::kDepNo));
             for (const auto& [dep, unused] : byDept)
                 if (!existing.contains(dep)) {
-                    InsertRow(db, kAcbgm, {{kSbjNo, account}, {kDepNo, dep}});
+                    InsertRow(db, acbgm::kTable, {{acbgm::kSbjNo, account}, {acbgm::kDepNo, dep}});
                     batch.step();
                 }
             StepProgress(accountNames.value(account) + QStringLiteral(" 核算中..."));
-            const ResultSet rows = Query(db, kAcbgm).where(Cond::eq(kSbjNo, account)).orderBy(kDepNo).exec();
+            const ResultSet rows =
+                Query(db, acbgm::kTable).where(Cond::eq(acbgm::kSbjNo, account)).orderBy(acbgm::kDepNo).exec();
             for (int i = 0; i < rows.size(); ++i) {
-                const QString dep = rows.text(i, kDepNo);
+                const QString dep = rows.text(i, acbgm::kDepNo);
                 const auto it = byDept.find(dep);
                 const Months expected = it == byDept.end() ? Months() : it->second;
-                Update u(db, kAcbgm);
+                Update u(db, acbgm::kTable);
                 bool changed = false;
                 for (int m = 1; m <= 12; ++m) {
                     for (bool debit : {true, false}) {
@@ -509,7 +516,7 @@ void SystemCheck::RecomputeTotals()
                     }
                 }
                 if (changed) {
-                    u.where(Cond::eq(kSbjNo, account) && Cond::eq(kDepNo, dep)).exec();
+                    u.where(Cond::eq(acbgm::kSbjNo, account) && Cond::eq(acbgm::kDepNo, dep)).exec();
                     batch.step();
                 }
             }
@@ -518,14 +525,14 @@ void SystemCheck::RecomputeTotals()
 
     // Step 6: department rows of accounts without lines.
     {
-        const ResultSet rows = Query(db, kAcbgm).orderBy(kSbjNo).orderBy(kDepNo).exec();
+        const ResultSet rows = Query(db, acbgm::kTable).orderBy(acbgm::kSbjNo).orderBy(acbgm::kDepNo).exec();
         for (int i = 0; i < rows.size(); ++i) {
-            const QString account = rows.text(i, kSbjNo);
-            const QString dep = rows.text(i, kDepNo);
+            const QString account = rows.text(i, acbgm::kSbjNo);
+            const QString dep = rows.text(i, acbgm::kDepNo);
             StepProgress(account + QStringLiteral(" 反推中..."));
             if (withLines.contains(account))
                 continue;
-            Update u(db, kAcbgm);
+            Update u(db, acbgm::kTable);
             bool changed = false;
             for (int m = 1; m <= 12; ++m) {
                 for (bool debit : {true, false}) {
@@ -540,7 +547,7 @@ void SystemCheck::RecomputeTotals()
                 }
             }
             if (changed) {
-                u.where(Cond::eq(kSbjNo, account) && Cond::eq(kDepNo, dep)).exec();
+                u.where(Cond::eq(acbgm::kSbjNo, account) && Cond::eq(acbgm::kDepNo, dep)).exec();
                 batch.step();
             }
         }
@@ -556,16 +563,12 @@ void SystemCheck::RecomputeTotals()
 
 namespace {
 
-const QString kTicket = QStringLiteral("TICKET");
-const QString kDsp = QStringLiteral("DSP_NAME");
-const QString kJramt = QStringLiteral("JRAMT");
-const QString kSbj4 = QStringLiteral("SBJ4_NO");
 const QString kWarn = QStringLiteral("警告：");
 
 // The main account of a parameter account field ("" when not set).
 QString paramMain(const std::shared_ptr<Database>& db, const QString& field)
 {
-    return Query(db, QStringLiteral("ACCPAR")).select({field}).scalar().toString().trimmed().left(4);
+    return Query(db, accpar::kTable).select({field}).scalar().toString().trimmed().left(4);
 }
 
 // The lines of a main account in ACJRM3 order.
@@ -574,13 +577,13 @@ void forEachLine(const std::shared_ptr<Database>& db, const QString& main, const
 {
     if (main.isEmpty())
         return;
-    Query(db, kAcjrm)
+    Query(db, acjrm::kTable)
         .select(columns)
-        .where(Cond::eq(kSbj4, main))
-        .orderBy(kSbj4)
-        .orderBy(kJrnDa)
-        .orderBy(kJrnNo)
-        .orderBy(kItem)
+        .where(Cond::eq(acjrm::kSbj4No, main))
+        .orderBy(acjrm::kSbj4No)
+        .orderBy(acjrm::kJrnDa)
+        .orderBy(acjrm::kJrnNo)
+        .orderBy(acjrm::kItem)
         .forEach(onRow);
 }
 
@@ -590,9 +593,13 @@ void forEachAccountOf(const std::shared_ptr<Database>& db, const QString& main, 
 {
     if (main.isEmpty())
         return;
-    const ResultSet rs = Query(db, kAcsbj).select(columns).where(Cond::startsWith(kSbjNo, main)).orderBy(kSbjNo).exec();
+    const ResultSet rs = Query(db, acsbj::kTable)
+                             .select(columns)
+                             .where(Cond::startsWith(acsbj::kSbjNo, main))
+                             .orderBy(acsbj::kSbjNo)
+                             .exec();
     for (int i = 0; i < rs.size(); ++i)
-        if (rs.text(i, kSbjNo).left(4) == main)
+        if (rs.text(i, acsbj::kSbjNo).left(4) == main)
             onAccount(rs, i);
 }
 
@@ -609,7 +616,7 @@ using NoteLines = std::map<QString, std::vector<NoteLine>>;
 NoteLines BuildNoteLines(const std::shared_ptr<Database>& db, const QString& main)
 {
     NoteLines out;
-    forEachLine(db, main, {kDsp, kJrnNo, kJramt}, [&](const QVariantList& r) {
+    forEachLine(db, main, {acjrm::kDspName, acjrm::kJrnNo, acjrm::kJramt}, [&](const QVariantList& r) {
         const QString dsp = r.at(0).toString();
         out[DbcsMid(dsp, 9, 10).trimmed()].push_back({DbcsMid(dsp, 1, 8).trimmed(), r.at(1).toString(), r.at(2).toDouble()});
     });
@@ -629,7 +636,7 @@ struct NoteRow {
 
 struct NoteRegister {
     QString table;
-    QString no0Field, no1Field;
+    QString ticketField, no0Field, no1Field;
     std::vector<NoteRow> rows;   // key order
     QHash<QString, int> index;
     double balance = 0;          // open notes
@@ -638,17 +645,16 @@ struct NoteRegister {
 NoteRegister LoadNoteRegister(const std::shared_ptr<Database>& db, bool payable)
 {
     NoteRegister reg;
-    reg.table = payable ? QStringLiteral("CKPAY") : QStringLiteral("CKREC");
-    reg.no0Field = payable ? QStringLiteral("PAY0_NO") : QStringLiteral("REC0_NO");
-    reg.no1Field = payable ? QStringLiteral("PAY1_NO") : QStringLiteral("REC1_NO");
+    reg.table = payable ? ckpay::kTable : ckrec::kTable;
+    reg.ticketField = payable ? ckpay::kTicket : ckrec::kTicket;
+    reg.no0Field = payable ? ckpay::kPay0No : ckrec::kRec0No;
+    reg.no1Field = payable ? ckpay::kPay1No : ckrec::kRec1No;
     const QStringList columns = payable
-        ? QStringList{kTicket, QStringLiteral("TIC_AMT"), QStringLiteral("STATUS"), QStringLiteral("DEL_FLAG"),
-                      QStringLiteral("VDR_AB"), QStringLiteral("PAY0_NO"), QStringLiteral("PAY1_NO"),
-                      QStringLiteral("PAY3_NO"), QStringLiteral("PAY0_DA"), QStringLiteral("PAY1_DA")}
-        : QStringList{kTicket, QStringLiteral("TIC_AMT"), QStringLiteral("STATUS"), QStringLiteral("DEL_FLAG"),
-                      QStringLiteral("CUS_AB"), QStringLiteral("REC0_NO"), QStringLiteral("REC1_NO"),
-                      QStringLiteral("REC0_DA")};
-    Query(db, reg.table).select(columns).orderBy(kTicket).forEach([&](const QVariantList& r) {
+        ? QStringList{ckpay::kTicket, ckpay::kTicAmt, ckpay::kStatus, ckpay::kDelFlag, ckpay::kVdrAb,
+                      ckpay::kPay0No, ckpay::kPay1No, ckpay::kPay3No, ckpay::kPay0Da, ckpay::kPay1Da}
+        : QStringList{ckrec::kTicket, ckrec::kTicAmt, ckrec::kStatus, ckrec::kDelFlag, ckrec::kCusAb,
+                      ckrec::kRec0No, ckrec::kRec1No, ckrec::kRec0Da};
+    Query(db, reg.table).select(columns).orderBy(reg.ticketField).forEach([&](const QVariantList& r) {
         NoteRow row;
         row.ticket = r.at(0).toString().trimmed();
         row.amount = r.at(1).toDouble();
@@ -714,7 +720,7 @@ QString singleColumn(const QString& padded, int column)
 TaxLines BuildInvoiceLines(const std::shared_ptr<Database>& db, const QString& main)
 {
     TaxLines out;
-    forEachLine(db, main, {kDsp, kJrnNo, kJramt, kJrnDa}, [&](const QVariantList& r) {
+    forEachLine(db, main, {acjrm::kDspName, acjrm::kJrnNo, acjrm::kJramt, acjrm::kJrnDa}, [&](const QVariantList& r) {
         const QString dsp = DbcsPadRight(r.at(0).toString(), 30);
         TaxLine line;
         line.word = DbcsMid(dsp, 11, 2).trimmed();
@@ -750,14 +756,14 @@ bool isReturn(const QString& format)
 TaxRegister LoadTaxRegister(const std::shared_ptr<Database>& db, bool output)
 {
     TaxRegister reg;
-    reg.table = output ? QStringLiteral("TAXOU") : QStringLiteral("TAXIN");
-    const QString no = QStringLiteral("TAX_NO"), format = QStringLiteral("FORMAT"), date = QStringLiteral("TAX_DA");
+    reg.table = output ? taxou::kTable : taxin::kTable;
+    // The output register names the fields read here as the input one does.
     Query(db, reg.table)
-        .select({no, format, date, QStringLiteral("TAXTYPE"), QStringLiteral("SBJ_AB"), QStringLiteral("UNICODE"),
-                 kJrnNo, QStringLiteral("TAX"), QStringLiteral("STOT")})
-        .orderBy(no)
-        .orderBy(format)
-        .orderBy(date)
+        .select({taxin::kTaxNo, taxin::kFormat, taxin::kTaxDa, taxin::kTaxtype, taxin::kSbjAb, taxin::kUnicode,
+                 taxin::kJrnNo, taxin::kTax, taxin::kStot})
+        .orderBy(taxin::kTaxNo)
+        .orderBy(taxin::kFormat)
+        .orderBy(taxin::kTaxDa)
         .forEach([&](const QVariantList& r) {
             TaxRow row;
             row.key = {r.at(0).toString().trimmed(), r.at(1).toString().trimmed(), r.at(2).toDate()};
@@ -799,10 +805,10 @@ void SystemCheck::CheckNotes()
 {
     auto db = DataDatabase().get();
     ProgressScope progress(QStringLiteral("检查票据..."), false);
-    const QString r = paramMain(db, QStringLiteral("SBJ_1141"));
-    const QString p = paramMain(db, QStringLiteral("SBJ_2141"));
+    const QString r = paramMain(db, accpar::kSbj1141);
+    const QString p = paramMain(db, accpar::kSbj2141);
     auto ledger = [&](const QString& main) {
-        QStringList columns{kSbjNo, QStringLiteral("IS_DEBIT")};
+        QStringList columns{acsbj::kSbjNo, acsbj::kIsDebit};
         for (int m = 0; m <= 12; ++m)
             columns << AccountDebitColumn(m) << AccountCreditColumn(m);
         double sum = 0;
@@ -845,7 +851,7 @@ double SystemCheck::checkNoteRegister(bool payable, const QString& account)
     Batch batch(db);
     auto repair = [&](NoteRow& row, QString NoteRow::*member, const QString& field, const QString& value) {
         row.*member = value;
-        Update(db, reg.table).set(field, value).where(Cond::eq(kTicket, row.ticket)).exec();
+        Update(db, reg.table).set(field, value).where(Cond::eq(reg.ticketField, row.ticket)).exec();
         batch.step();
     };
 
@@ -924,11 +930,11 @@ void SystemCheck::CheckInvoices()
 {
     auto db = DataDatabase().get();
     ProgressScope progress(QStringLiteral("进销项税额检查中..."), false);
-    const QString in = paramMain(db, QStringLiteral("SBJ4_1273"));
-    const QString out = paramMain(db, QStringLiteral("SBJ4_2264"));
+    const QString in = paramMain(db, accpar::kSbj41273);
+    const QString out = paramMain(db, accpar::kSbj42264);
     // Every account of the main account on both sides.
     auto ledger = [&](const QString& main, bool debit) {
-        QStringList columns{kSbjNo};
+        QStringList columns{acsbj::kSbjNo};
         for (int m = 1; m <= 12; ++m)
             columns << (debit ? AccountDebitColumn(m) : AccountCreditColumn(m));
         double sum = 0;
@@ -994,9 +1000,9 @@ double SystemCheck::checkInvoiceRegister(bool output, const QString& account)
                 if (row->jrnNo != line.jrnNo) {
                     row->jrnNo = line.jrnNo;
                     Update(db, reg.table)
-                        .set(kJrnNo, line.jrnNo)
-                        .where(Cond::eq(QStringLiteral("TAX_NO"), key.no) && Cond::eq(QStringLiteral("FORMAT"), key.format)
-                               && Cond::eq(QStringLiteral("TAX_DA"), key.date))
+                        .set(taxin::kJrnNo, line.jrnNo)
+                        .where(Cond::eq(taxin::kTaxNo, key.no) && Cond::eq(taxin::kFormat, key.format)
+                               && Cond::eq(taxin::kTaxDa, key.date))
                         .exec();
                     batch.step();
                 }

@@ -1,5 +1,8 @@
 #include "periodend/YearEndCarry.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
@@ -25,22 +28,12 @@
 namespace qw {
 
 namespace {
-const QString kMark = QStringLiteral("年度结转");
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kDepNo = QStringLiteral("DEP_NO");
-const QString kUser = QStringLiteral("USERNAME");
-
-QString monthField(const char* pattern, int month)
-{
-    return QString::asprintf(pattern, month);
-}
-
-// Sum of the 13 fields (opening and months) of a pattern over a row.
-double sumMonths(const QVariantList& row, const QHash<QString, int>& at, const char* pattern)
+// Sum of the 13 fields (opening and months) of a family over a row.
+double sumMonths(const QVariantList& row, const QHash<QString, int>& at, const FieldFamily& family)
 {
     double s = 0;
     for (int m = 0; m <= 12; ++m)
-        s += row.at(at.value(monthField(pattern, m))).toDouble();
+        s += row.at(at.value(family[m])).toDouble();
     return s;
 }
 
@@ -52,11 +45,11 @@ QHash<QString, int> columnsOf(const QStringList& fields)
     return at;
 }
 
-QStringList monthFields(const char* pattern)
+QStringList monthFields(const FieldFamily& family)
 {
     QStringList out;
     for (int m = 0; m <= 12; ++m)
-        out << monthField(pattern, m);
+        out << family[m];
     return out;
 }
 
@@ -71,11 +64,11 @@ struct AccountInfo {
 QHash<QString, AccountInfo> accountInfos(const std::shared_ptr<Database>& open)
 {
     QHash<QString, QString> classOf;
-    Query(open, QStringLiteral("ACMID")).select({QStringLiteral("MID_NO"), QStringLiteral("BIG_NO")})
+    Query(open, acmid::kTable).select({acmid::kMidNo, acmid::kBigNo})
         .forEach([&](const QVariantList& r) { classOf.insert(r.at(0).toString().trimmed(), r.at(1).toString().trimmed()); });
     QHash<QString, AccountInfo> out;
-    Query(open, QStringLiteral("ACSBJ"))
-        .select({kSbjNo, QStringLiteral("MID_NO"), QStringLiteral("IS_DEBIT"), QStringLiteral("IS_FOR")})
+    Query(open, acsbj::kTable)
+        .select({acsbj::kSbjNo, acsbj::kMidNo, acsbj::kIsDebit, acsbj::kIsFor})
         .forEach([&](const QVariantList& r) {
             AccountInfo a;
             a.debit = r.at(2).toBool();
@@ -92,7 +85,7 @@ QHash<QString, AccountInfo> accountInfos(const std::shared_ptr<Database>& open)
 
 QString paramAccount(const std::shared_ptr<Database>& open, const QString& field)
 {
-    return Query(open, QStringLiteral("ACCPAR")).select({field}).limit(1).scalar().toString().trimmed();
+    return Query(open, accpar::kTable).select({field}).limit(1).scalar().toString().trimmed();
 }
 
 // Foreign amounts of the year's voucher lines, red ink taken off, by
@@ -103,13 +96,13 @@ QHash<QString, double> foreignMovements(const std::shared_ptr<Database>& open, c
     QHash<QString, double> out;
     if (accounts.isEmpty())
         return out;
-    const Expr effect = Expr::when(Cond::eq(QStringLiteral("FORCE_DC"), true), -Expr::field(QStringLiteral("FOR_AMT")),
-                                   Expr::field(QStringLiteral("FOR_AMT")));
-    QStringList group{kSbjNo};
+    const Expr effect =
+        Expr::when(Cond::eq(acjrm::kForceDc, true), -Expr::field(acjrm::kForAmt), Expr::field(acjrm::kForAmt));
+    QStringList group{acjrm::kSbjNo};
     if (byDepartment)
-        group << kDepNo;
-    Query q(open, QStringLiteral("ACJRM"));
-    q.select(group).sum(effect, QStringLiteral("F")).where(Cond::in(kSbjNo, accounts)).groupBy(group);
+        group << acjrm::kDepNo;
+    Query q(open, acjrm::kTable);
+    q.select(group).sum(effect, QStringLiteral("F")).where(Cond::in(acjrm::kSbjNo, accounts)).groupBy(group);
     q.forEach([&](const QVariantList& r) {
         QString key = r.at(0).toString().trimmed();
         if (byDepartment)
@@ -147,10 +140,8 @@ void checkStop()
 
 const QStringList& AccountDescriptionFields()
 {
-    static const QStringList f{QStringLiteral("SBJ_NAME"), QStringLiteral("SBJ_ENAME"), QStringLiteral("MID_NO"),
-                               QStringLiteral("IS_DEBIT"), QStringLiteral("IS_CASH"),   QStringLiteral("IS_FOR"),
-                               QStringLiteral("IS_ADJ"),   QStringLiteral("DOL_NO"),    QStringLiteral("IS_C12"),
-                               QStringLiteral("IS_DEF")};
+    static const QStringList f{acsbj::kSbjName, acsbj::kSbjEname, acsbj::kMidNo, acsbj::kIsDebit, acsbj::kIsCash,
+                               acsbj::kIsFor,   acsbj::kIsAdj,    acsbj::kDolNo, acsbj::kIsC12,   acsbj::kIsDef};
     return f;
 }
 
@@ -229,8 +220,8 @@ void FinishNextYearDir(const NextYearFolder& f, const QString& nextFolder)
 int CarryForwardAccounts(const YearEndBooks& b)
 {
     const double profit = RoundAmount(AmountDecimals, -ProfitAt(QString(), b.yearEnd()));
-    const QString accumulated = paramAccount(b.open, QStringLiteral("SBJ_3211"));
-    const QString prior = paramAccount(b.open, QStringLiteral("SBJ_3218"));
+    const QString accumulated = paramAccount(b.open, accpar::kSbj3211);
+    const QString prior = paramAccount(b.open, accpar::kSbj3218);
     // Without them the year's result stays where it is: say so rather than pass it by.
     if (prior.isEmpty())
         LogError(QStringLiteral("错误：会计参数档未设定前期损益科目, 本年损益未结转"));
@@ -238,8 +229,8 @@ int CarryForwardAccounts(const YearEndBooks& b)
         LogError(QStringLiteral("错误：会计参数档未设定累计盈亏科目, 累计盈亏未结转"));
     const QHash<QString, AccountInfo> infos = accountInfos(b.open);
 
-    QStringList fields{kSbjNo, QStringLiteral("FD_AMT00"), QStringLiteral("FC_AMT00")};
-    fields << AccountDescriptionFields() << monthFields("ND_AMT%02d") << monthFields("NC_AMT%02d");
+    QStringList fields{acsbj::kSbjNo, acsbj::kFdAmt00, acsbj::kFcAmt00};
+    fields << AccountDescriptionFields() << monthFields(acsbj::kNdAmt) << monthFields(acsbj::kNcAmt);
     const QHash<QString, int> at = columnsOf(fields);
     QVariantList foreignAccounts;
     for (auto it = infos.cbegin(); it != infos.cend(); ++it)
@@ -247,8 +238,9 @@ int CarryForwardAccounts(const YearEndBooks& b)
             foreignAccounts << it.key();
     const QHash<QString, double> foreign = foreignMovements(b.open, foreignAccounts, false);
 
-    NextYearRows next(b.next, QStringLiteral("ACSBJ"), {kSbjNo});
-    const QString d00 = QStringLiteral("ND_AMT00"), c00 = QStringLiteral("NC_AMT00");
+    NextYearRows next(b.next, acsbj::kTable, {acsbj::kSbjNo});
+    const QString& d00 = acsbj::kNdAmt[0];
+    const QString& c00 = acsbj::kNcAmt[0];
     struct Wanted {
         QString account;
         QVariantMap values;
@@ -256,18 +248,18 @@ int CarryForwardAccounts(const YearEndBooks& b)
     };
     std::vector<Wanted> wanted;
     QHash<QString, double> creditBalance;   // credit minus debit, for the result accounts
-    const ResultSet rows = Query(b.open, QStringLiteral("ACSBJ")).select(fields).orderBy(kSbjNo).exec();
+    const ResultSet rows = Query(b.open, acsbj::kTable).select(fields).orderBy(acsbj::kSbjNo).exec();
     for (int i = 0; i < rows.size(); ++i) {
         const QVariantList& r = rows.row(i);
         const QString no = r.at(0).toString().trimmed();
-        StepProgress(QStringLiteral("%1 整理中...").arg(r.at(at.value(QStringLiteral("SBJ_NAME"))).toString().trimmed()
+        StepProgress(QStringLiteral("%1 整理中...").arg(r.at(at.value(acsbj::kSbjName)).toString().trimmed()
                                                       + QStringLiteral(" 结转中, 请稍待...")));
         const AccountInfo info = infos.value(no);
         Wanted w{no, {}, false};
         for (const QString& f : AccountDescriptionFields())
             w.values.insert(f, r.at(at.value(f)));
-        w.values.insert(kUser, kMark);
-        const double debit = sumMonths(r, at, "ND_AMT%02d"), credit = sumMonths(r, at, "NC_AMT%02d");
+        w.values.insert(acsbj::kUsername, kYearEndMark);
+        const double debit = sumMonths(r, at, acsbj::kNdAmt), credit = sumMonths(r, at, acsbj::kNcAmt);
         creditBalance.insert(no, credit - debit);
         if (info.balanceSheet) {
             const double bal = RoundAmount(AmountDecimals, debit - credit);
@@ -278,10 +270,9 @@ int CarryForwardAccounts(const YearEndBooks& b)
             w.counted = true;
         }
         if (info.foreign) {
-            const double fbal = RoundAmount(2, r.at(at.value(QStringLiteral("FD_AMT00"))).toDouble()
-                                                   - r.at(at.value(QStringLiteral("FC_AMT00"))).toDouble()
-                                                   + foreign.value(no));
-            putOnSide(w.values, QStringLiteral("FD_AMT00"), QStringLiteral("FC_AMT00"), info.debit, fbal);
+            const double fbal = RoundAmount(2, r.at(at.value(acsbj::kFdAmt00)).toDouble()
+                                                   - r.at(at.value(acsbj::kFcAmt00)).toDouble() + foreign.value(no));
+            putOnSide(w.values, acsbj::kFdAmt00, acsbj::kFcAmt00, info.debit, fbal);
         }
         wanted.push_back(std::move(w));
         checkStop();
@@ -326,21 +317,21 @@ QHash<QString, double> departmentProfits(const YearEndBooks& b, const QString& o
         ~Hide() { HideProgress(); }
     } hide;
     const QHash<QString, AccountInfo> infos = accountInfos(b.open);
-    QStringList fields{kDepNo, kSbjNo};
-    fields << monthFields("TRU_D%02d") << monthFields("TRU_C%02d");
+    QStringList fields{acbgm::kDepNo, acbgm::kSbjNo};
+    fields << monthFields(acbgm::kTruD) << monthFields(acbgm::kTruC);
     const QHash<QString, int> at = columnsOf(fields);
     QHash<QString, std::array<double, 10>> byClass;
-    Query q(b.open, QStringLiteral("ACBGM"));
-    q.select(fields).orderBy(kDepNo).orderBy(kSbjNo);
+    Query q(b.open, acbgm::kTable);
+    q.select(fields).orderBy(acbgm::kDepNo).orderBy(acbgm::kSbjNo);
     if (!only.isNull())
-        q.where(Cond::eq(kDepNo, only));
+        q.where(Cond::eq(acbgm::kDepNo, only));
     q.forEach([&](const QVariantList& r) {
         const QString no = r.at(1).toString().trimmed();
         StepProgress(QStringLiteral("%1 整理中...").arg(no));
         const auto info = infos.constFind(no);
         if (info == infos.constEnd() || info->cls < 4 || info->cls > 9)
             return;
-        double v = sumMonths(r, at, "TRU_D%02d") - sumMonths(r, at, "TRU_C%02d");
+        double v = sumMonths(r, at, acbgm::kTruD) - sumMonths(r, at, acbgm::kTruC);
         if (!info->debit)
             v = -v;
         byClass[r.at(0).toString().trimmed()][size_t(info->cls)] += v;
@@ -362,8 +353,8 @@ double DepartmentProfit(const YearEndBooks& b, const QString& department)
 int CarryForwardDepartments(const YearEndBooks& b)
 {
     const QHash<QString, AccountInfo> infos = accountInfos(b.open);
-    QStringList fields{kSbjNo, kDepNo, QStringLiteral("RATE"), QStringLiteral("FD_AMT00"), QStringLiteral("FC_AMT00")};
-    fields << monthFields("TRU_D%02d") << monthFields("TRU_C%02d");
+    QStringList fields{acbgm::kSbjNo, acbgm::kDepNo, acbgm::kRate, acbgm::kFdAmt00, acbgm::kFcAmt00};
+    fields << monthFields(acbgm::kTruD) << monthFields(acbgm::kTruC);
     const QHash<QString, int> at = columnsOf(fields);
     QVariantList foreignAccounts;
     for (auto it = infos.cbegin(); it != infos.cend(); ++it)
@@ -371,8 +362,9 @@ int CarryForwardDepartments(const YearEndBooks& b)
             foreignAccounts << it.key();
     const QHash<QString, double> foreign = foreignMovements(b.open, foreignAccounts, true);
 
-    NextYearRows next(b.next, QStringLiteral("ACBGM"), {kSbjNo, kDepNo});
-    const QString d00 = QStringLiteral("TRU_D00"), c00 = QStringLiteral("TRU_C00");
+    NextYearRows next(b.next, acbgm::kTable, {acbgm::kSbjNo, acbgm::kDepNo});
+    const QString& d00 = acbgm::kTruD[0];
+    const QString& c00 = acbgm::kTruC[0];
     struct Wanted {
         QVariantList key;
         QVariantMap values;
@@ -382,15 +374,16 @@ int CarryForwardDepartments(const YearEndBooks& b)
     QHash<QString, size_t> index;
     auto keyText = [](const QString& a, const QString& d) { return a + QChar(0x1f) + d; };
     QHash<QString, double> creditBalance;
-    const ResultSet rows = Query(b.open, QStringLiteral("ACBGM")).select(fields).orderBy(kSbjNo).orderBy(kDepNo).exec();
+    const ResultSet rows =
+        Query(b.open, acbgm::kTable).select(fields).orderBy(acbgm::kSbjNo).orderBy(acbgm::kDepNo).exec();
     for (int i = 0; i < rows.size(); ++i) {
         const QVariantList& r = rows.row(i);
         const QString no = r.at(0).toString().trimmed(), dep = r.at(1).toString().trimmed();
         StepProgress(QStringLiteral("%1 整理中...").arg(no + QStringLiteral(" 结转中, 请稍待...")));
         Wanted w{{no, dep}, {}, false};
-        w.values.insert(QStringLiteral("RATE"), r.at(at.value(QStringLiteral("RATE"))));
-        w.values.insert(kUser, kMark);
-        const double debit = sumMonths(r, at, "TRU_D%02d"), credit = sumMonths(r, at, "TRU_C%02d");
+        w.values.insert(acbgm::kRate, r.at(at.value(acbgm::kRate)));
+        w.values.insert(acbgm::kUsername, kYearEndMark);
+        const double debit = sumMonths(r, at, acbgm::kTruD), credit = sumMonths(r, at, acbgm::kTruC);
         creditBalance.insert(keyText(no, dep), credit - debit);
         const auto info = infos.constFind(no);
         if (info != infos.constEnd() && info->balanceSheet) {
@@ -401,18 +394,18 @@ int CarryForwardDepartments(const YearEndBooks& b)
             w.counted = true;
         }
         if (info != infos.constEnd() && info->foreign) {
-            const double fbal = RoundAmount(AmountDecimals, r.at(at.value(QStringLiteral("FD_AMT00"))).toDouble()
-                                                                - r.at(at.value(QStringLiteral("FC_AMT00"))).toDouble()
+            const double fbal = RoundAmount(AmountDecimals, r.at(at.value(acbgm::kFdAmt00)).toDouble()
+                                                                - r.at(at.value(acbgm::kFcAmt00)).toDouble()
                                                                 + foreign.value(keyText(no, dep)));
-            putOnSide(w.values, QStringLiteral("FD_AMT00"), QStringLiteral("FC_AMT00"), info->debit, fbal);
+            putOnSide(w.values, acbgm::kFdAmt00, acbgm::kFcAmt00, info->debit, fbal);
         }
         index.insert(keyText(no, dep), wanted.size());
         wanted.push_back(std::move(w));
         checkStop();
     }
 
-    const QString accumulated = paramAccount(b.open, QStringLiteral("SBJ_3211"));
-    const QString prior = paramAccount(b.open, QStringLiteral("SBJ_3218"));
+    const QString accumulated = paramAccount(b.open, accpar::kSbj3211);
+    const QString prior = paramAccount(b.open, accpar::kSbj3218);
     if (!accumulated.isEmpty() || !prior.isEmpty()) {
         const QHash<QString, double> profits = departmentProfits(b, QString());
         auto result = [&](const QString& account, const QString& dep, double amount) {
@@ -428,9 +421,9 @@ int CarryForwardDepartments(const YearEndBooks& b)
             w.values.insert(c00, amount);
             w.counted = true;
         };
-        const ResultSet deps = Query(b.open, QStringLiteral("DEPART")).select({kDepNo}).orderBy(kDepNo).exec();
+        const ResultSet deps = Query(b.open, depart::kTable).select({depart::kDepNo}).orderBy(depart::kDepNo).exec();
         for (int i = 0; i < deps.size(); ++i) {
-            const QString d = deps.text(i, kDepNo).trimmed();
+            const QString d = deps.text(i, depart::kDepNo).trimmed();
             const double q = RoundAmount(AmountDecimals, creditBalance.value(keyText(prior, d))
                                                              + creditBalance.value(keyText(accumulated, d)));
             result(prior, d, profits.value(d));
@@ -443,7 +436,7 @@ int CarryForwardDepartments(const YearEndBooks& b)
         const bool changed = w.counted && (!next.contains(w.key) ? !SameStoredValue(w.values.value(d00), 0.0)
                                                                        || !SameStoredValue(w.values.value(c00), 0.0)
                                                                  : pairDiffers(next.row(w.key), w.values, d00, c00));
-        next.put(w.key, w.values, {{kUser, kMark}});
+        next.put(w.key, w.values, {{acbgm::kUsername, kYearEndMark}});
         if (changed)
             ++count;
     }
@@ -453,8 +446,8 @@ int CarryForwardDepartments(const YearEndBooks& b)
 YearEndSwitches ReadYearEndSwitches(const std::shared_ptr<Database>& open)
 {
     YearEndSwitches s;
-    const ResultSet r = Query(open, QStringLiteral("ACCPAR"))
-                            .select({QStringLiteral("INV_ON"), QStringLiteral("MAT_ON"), QStringLiteral("RP_ON")})
+    const ResultSet r = Query(open, accpar::kTable)
+                            .select({accpar::kInvOn, accpar::kMatOn, accpar::kRpOn})
                             .limit(1)
                             .exec();
     if (!r.isEmpty()) {

@@ -14,6 +14,11 @@ namespace qw {
 
 class Database;
 
+// The writer marks of the rows the carry writes into the next year: those it
+// carries, and those it adds on the system's account.
+inline const QString kYearEndMark = QStringLiteral("年度结转");
+inline const QString kSystemCarryMark = QStringLiteral("系统结转");
+
 // The tables emptied when they first arrive in the next year (besides the
 // change logs "L_...").
 const QStringList& YearEndClearedTables();

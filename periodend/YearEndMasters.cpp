@@ -1,5 +1,8 @@
 #include "periodend/YearEndMasters.h"
 
+#include "frame/catalogue/CatalogueAssets.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/Database.h"
 #include "frame/data/Query.h"
 #include "frame/session/SystemLogs.h"
@@ -15,10 +18,9 @@
 namespace qw {
 
 namespace {
-const QString kMark = QStringLiteral("年度结转");
-const QString kSystemMark = QStringLiteral("系统结转");
 const QString kAssemblyMark = QStringLiteral("组合商品结转");
-const QString kUser = QStringLiteral("USERNAME");
+// The writer field of a partner table, whichever it is.
+const QString kPartnerWriterField = QStringLiteral("USERNAME");
 
 QString trimmed(const QVariant& v)
 {
@@ -39,7 +41,8 @@ struct ItemResult {
 };
 
 // Products or materials at the engine's year-end figures; rows an earlier
-// run carried and the engine no longer gives are deleted and counted.
+// run carried and the engine no longer gives are deleted and counted. The
+// material table names the fields written here as the product table does.
 void carryItems(const YearEndBooks& b, const QString& table, const QString& keyField, const std::vector<ItemResult>& result,
                 bool withAssembly, const QString& prunedText)
 {
@@ -50,16 +53,18 @@ void carryItems(const YearEndBooks& b, const QString& table, const QString& keyF
         StepProgress(r.no + QStringLiteral(" 结转中..."));
         carried.insert(r.no);
         const QVariantMap own = open.value(r.no);
-        QVariantMap v{{QStringLiteral("INPRC"), r.nowPrice}, {QStringLiteral("BEG_QTY"), r.endQty},
-                      {QStringLiteral("BEG_AMT"), r.endAmt}, {kUser, kMark},
-                      {QStringLiteral("SBJ_NO"), own.value(QStringLiteral("SBJ_NO"), QString())}};
+        QVariantMap v{{acprd::kInprc, r.nowPrice},
+                      {acprd::kBegQty, r.endQty},
+                      {acprd::kBegAmt, r.endAmt},
+                      {acprd::kUsername, kYearEndMark},
+                      {acprd::kSbjNo, own.value(acprd::kSbjNo, QString())}};
         if (withAssembly)
-            v.insert(QStringLiteral("IS_ASM"), own.value(QStringLiteral("IS_ASM"), false));
-        next.put({r.no}, v, {{QStringLiteral("DESP1"), r.desp1}, {QStringLiteral("UNIT"), own.value(QStringLiteral("UNIT"), QString())}});
+            v.insert(acprd::kIsAsm, own.value(acprd::kIsAsm, false));
+        next.put({r.no}, v, {{acprd::kDesp1, r.desp1}, {acprd::kUnit, own.value(acprd::kUnit, QString())}});
     }
     int pruned = 0;
     for (const QVariantList& k : next.keys()) {
-        if (carried.contains(trimmed(k.at(0))) || trimmed(next.row(k).value(kUser)) != kMark)
+        if (carried.contains(trimmed(k.at(0))) || trimmed(next.row(k).value(acprd::kUsername)) != kYearEndMark)
             continue;
         next.remove(k);
         ++pruned;
@@ -71,63 +76,61 @@ void carryItems(const YearEndBooks& b, const QString& table, const QString& keyF
 
 void CarryForwardProducts(const YearEndBooks& b)
 {
-    const QString prd = QStringLiteral("PRD_NO");
     const GoodsCostRun run = RunGoodsCost(QDate(b.openYear, 1, 1), b.yearEnd());
     std::vector<ItemResult> result;
     for (const GoodsTotals& t : run.rows)
         result.push_back({t.prdNo.trimmed(), t.desp1, t.endQty, t.endAmt, t.nowPrice});
-    carryItems(b, QStringLiteral("ACPRD"), prd, result, true, QStringLiteral("错误：删除 %1 笔单品"));
+    carryItems(b, acprd::kTable, acprd::kPrdNo, result, true, QStringLiteral("错误：删除 %1 笔单品"));
 
     // Assembled products never come out of the engine: they carry their own openings.
-    const std::vector<QVariantMap> members = RowsOf(b.open, QStringLiteral("APRDM"), {prd, QStringLiteral("ASM_PRD")});
+    const std::vector<QVariantMap> members = RowsOf(b.open, aprdm::kTable, {aprdm::kPrdNo, aprdm::kAsmPrd});
     QSet<QString> isMember;
     for (const QVariantMap& m : members)
-        isMember.insert(trimmed(m.value(QStringLiteral("ASM_PRD"))));
-    NextYearRows next(b.next, QStringLiteral("ACPRD"), {prd});
-    for (const QVariantMap& p : RowsOf(b.open, QStringLiteral("ACPRD"), {prd})) {
-        const QString no = trimmed(p.value(prd));
-        if (!p.value(QStringLiteral("IS_ASM")).toBool() && !isMember.contains(no))
+        isMember.insert(trimmed(m.value(aprdm::kAsmPrd)));
+    NextYearRows next(b.next, acprd::kTable, {acprd::kPrdNo});
+    for (const QVariantMap& p : RowsOf(b.open, acprd::kTable, {acprd::kPrdNo})) {
+        const QString no = trimmed(p.value(acprd::kPrdNo));
+        if (!p.value(acprd::kIsAsm).toBool() && !isMember.contains(no))
             continue;
         if (next.contains({no}))
             continue;
-        QVariantMap v = PickFields(p, {QStringLiteral("DESP1"), QStringLiteral("UNIT"), QStringLiteral("BEG_QTY"),
-                                       QStringLiteral("INPRC"), QStringLiteral("BEG_AMT"), QStringLiteral("IS_ASM")});
-        v.insert(kUser, kAssemblyMark);
-        next.put({p.value(prd)}, v);
+        QVariantMap v = PickFields(p, {acprd::kDesp1, acprd::kUnit, acprd::kBegQty, acprd::kInprc, acprd::kBegAmt,
+                                       acprd::kIsAsm});
+        v.insert(acprd::kUsername, kAssemblyMark);
+        next.put({p.value(acprd::kPrdNo)}, v);
     }
-    NextYearRows nextMembers(b.next, QStringLiteral("APRDM"), {prd, QStringLiteral("ASM_PRD")});
+    NextYearRows nextMembers(b.next, aprdm::kTable, {aprdm::kPrdNo, aprdm::kAsmPrd});
     for (const QVariantMap& m : members) {
-        QVariantMap v = PickFields(m, {QStringLiteral("ASM_QTY"), QStringLiteral("INPRC"), QStringLiteral("ASM_AMT"),
-                                       QStringLiteral("CRE_DA"), QStringLiteral("IS_ASM")});
-        v.insert(kUser, kMark);
-        nextMembers.put({m.value(prd), m.value(QStringLiteral("ASM_PRD"))}, v);
+        QVariantMap v =
+            PickFields(m, {aprdm::kAsmQty, aprdm::kInprc, aprdm::kAsmAmt, aprdm::kCreDa, aprdm::kIsAsm});
+        v.insert(aprdm::kUsername, kYearEndMark);
+        nextMembers.put({m.value(aprdm::kPrdNo), m.value(aprdm::kAsmPrd)}, v);
     }
 }
 
 void CarryForwardMaterials(const YearEndBooks& b)
 {
-    const QString mat = QStringLiteral("MAT_NO");
     const MaterialCostRun run = RunMaterialCost(QDate(b.openYear, 1, 1), b.yearEnd());
     std::vector<ItemResult> result;
     for (const MaterialTotals& t : run.rows)
         result.push_back({t.matNo.trimmed(), t.desp1, t.endQty, t.endAmt, t.nowPrice});
-    carryItems(b, QStringLiteral("ACMAT"), mat, result, false, QStringLiteral("错误：删除 %1 笔料品"));
-    NextYearRows next(b.next, QStringLiteral("AMATM"), {mat, QStringLiteral("PRJ_NO")});
-    for (const QVariantMap& m : RowsOf(b.open, QStringLiteral("AMATM"), {mat, QStringLiteral("PRJ_NO")}))
-        next.put({m.value(mat), m.value(QStringLiteral("PRJ_NO"))},
-                 {{QStringLiteral("BOM_QTY"), m.value(QStringLiteral("BOM_QTY"))}, {kUser, kMark}});
+    carryItems(b, acmat::kTable, acmat::kMatNo, result, false, QStringLiteral("错误：删除 %1 笔料品"));
+    NextYearRows next(b.next, amatm::kTable, {amatm::kMatNo, amatm::kPrjNo});
+    for (const QVariantMap& m : RowsOf(b.open, amatm::kTable, {amatm::kMatNo, amatm::kPrjNo}))
+        next.put({m.value(amatm::kMatNo), m.value(amatm::kPrjNo)},
+                 {{amatm::kBomQty, m.value(amatm::kBomQty)}, {amatm::kUsername, kYearEndMark}});
 }
 
 void CarryForwardProjects(const YearEndBooks& b)
 {
-    NextYearRows next(b.next, QStringLiteral("ACPRJ"), {QStringLiteral("PRJ_NO")});
-    for (const QVariantMap& p : RowsOf(b.open, QStringLiteral("ACPRJ"), {QStringLiteral("PRJ_NO")})) {
-        if (p.value(QStringLiteral("PRJ_END")).toBool())
+    NextYearRows next(b.next, acprj::kTable, {acprj::kPrjNo});
+    for (const QVariantMap& p : RowsOf(b.open, acprj::kTable, {acprj::kPrjNo})) {
+        if (p.value(acprj::kPrjEnd).toBool())
             continue;
-        QVariantMap v = PickFields(p, {QStringLiteral("PRJ_NAME"), QStringLiteral("IS_PRD"), QStringLiteral("PRD_NO"),
-                                       QStringLiteral("UNIT"), QStringLiteral("IS_SHARE")});
-        v.insert(kUser, kMark);
-        next.put({p.value(QStringLiteral("PRJ_NO"))}, v);
+        QVariantMap v =
+            PickFields(p, {acprj::kPrjName, acprj::kIsPrd, acprj::kPrdNo, acprj::kUnit, acprj::kIsShare});
+        v.insert(acprj::kUsername, kYearEndMark);
+        next.put({p.value(acprj::kPrjNo)}, v);
     }
 }
 
@@ -138,92 +141,91 @@ void CarryForwardProjectLines(const YearEndBooks& b)
         ~Hide() { HideProgress(); }
     } hide;
     QSet<QString> running;
-    for (const QVariantMap& p : RowsOf(b.open, QStringLiteral("ACPRJ"), {QStringLiteral("PRJ_NO")}))
-        if (!p.value(QStringLiteral("PRJ_END")).toBool() && !p.value(QStringLiteral("IS_PRD")).toBool())
-            running.insert(trimmed(p.value(QStringLiteral("PRJ_NO"))));
-    const QStringList copied = PositionalFields(QStringLiteral("APRJM"));
+    for (const QVariantMap& p : RowsOf(b.open, acprj::kTable, {acprj::kPrjNo}))
+        if (!p.value(acprj::kPrjEnd).toBool() && !p.value(acprj::kIsPrd).toBool())
+            running.insert(trimmed(p.value(acprj::kPrjNo)));
+    const QStringList copied = PositionalFields(aprjm::kTable);
+    const QStringList order{aprjm::kPrjNo, aprjm::kJrnNo, aprjm::kItem};
     std::vector<QVariantMap> wanted;
-    for (const QVariantMap& r : RowsOf(b.open, QStringLiteral("APRJM"),
-                                       {QStringLiteral("PRJ_NO"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")})) {
-        if (!running.contains(trimmed(r.value(QStringLiteral("PRJ_NO")))))
+    for (const QVariantMap& r : RowsOf(b.open, aprjm::kTable, order)) {
+        if (!running.contains(trimmed(r.value(aprjm::kPrjNo))))
             continue;
-        StepProgress(QStringLiteral("专案 %1 结转中...").arg(trimmed(r.value(QStringLiteral("JRN_NO")))));
+        StepProgress(QStringLiteral("专案 %1 结转中...").arg(trimmed(r.value(aprjm::kJrnNo))));
         QVariantMap v = PickFields(r, copied);
-        v.insert(QStringLiteral("DEL_FLAG"), false);
-        v.insert(kUser, kSystemMark);
+        v.insert(aprjm::kDelFlag, false);
+        v.insert(aprjm::kUsername, kSystemCarryMark);
         wanted.push_back(v);
     }
     if (!running.isEmpty()) {
         QVariantList projects;
         for (const QString& p : running)
             projects << p;
-        const QStringList fields{QStringLiteral("PRJ_NO"), QStringLiteral("JRN_NO"),   QStringLiteral("ITEM"),
-                                 QStringLiteral("SBJ_NO"), QStringLiteral("DEP_NO"),   QStringLiteral("JRAMT"),
-                                 QStringLiteral("FORCE_DC"), QStringLiteral("DSP_NAME")};
-        Query q(b.open, QStringLiteral("ACJRM"));
-        q.select(fields).where(Cond::in(QStringLiteral("PRJ_NO"), projects)).orderBy(QStringLiteral("PRJ_NO"))
-            .orderBy(QStringLiteral("JRN_DA")).orderBy(QStringLiteral("JRN_NO")).orderBy(QStringLiteral("ITEM"));
+        // The voucher lines' fields of these names are the project lines' own.
+        const QStringList fields{acjrm::kPrjNo, acjrm::kJrnNo,   acjrm::kItem,    acjrm::kSbjNo,
+                                 acjrm::kDepNo, acjrm::kJramt, acjrm::kForceDc, acjrm::kDspName};
+        Query q(b.open, acjrm::kTable);
+        q.select(fields).where(Cond::in(acjrm::kPrjNo, projects)).orderBy(acjrm::kPrjNo)
+            .orderBy(acjrm::kJrnDa).orderBy(acjrm::kJrnNo).orderBy(acjrm::kItem);
         q.forEach([&](const QVariantList& r) {
             StepProgress(QStringLiteral("专案 %1 结转中...").arg(r.at(1).toString().trimmed()));
             QVariantMap v;
             for (int i = 0; i < fields.size(); ++i)
                 v.insert(fields.at(i), r.at(i));
-            v.insert(QStringLiteral("DEL_FLAG"), false);
-            v.insert(kUser, kSystemMark);
+            v.insert(aprjm::kDelFlag, false);
+            v.insert(aprjm::kUsername, kSystemCarryMark);
             wanted.push_back(v);
         });
     }
     std::stable_sort(wanted.begin(), wanted.end(), [](const QVariantMap& x, const QVariantMap& y) {
-        for (const char* f : {"PRJ_NO", "JRN_NO"}) {
-            const QString a = trimmed(x.value(QString::fromLatin1(f))), c = trimmed(y.value(QString::fromLatin1(f)));
+        for (const QString& f : {aprjm::kPrjNo, aprjm::kJrnNo}) {
+            const QString a = trimmed(x.value(f)), c = trimmed(y.value(f));
             if (a != c)
                 return a < c;
         }
-        return x.value(QStringLiteral("ITEM")).toDouble() < y.value(QStringLiteral("ITEM")).toDouble();
+        return x.value(aprjm::kItem).toDouble() < y.value(aprjm::kItem).toDouble();
     });
-    ReplaceRows(b.next, QStringLiteral("APRJM"), wanted,
-                {QStringLiteral("PRJ_NO"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")},
-                QStringList(copied) << QStringLiteral("DEL_FLAG") << kUser);
+    ReplaceRows(b.next, aprjm::kTable, wanted, order, QStringList(copied) << aprjm::kDelFlag << aprjm::kUsername);
 }
 
 void CarryForwardAssets(const YearEndBooks& b)
 {
-    NextYearRows classes(b.next, QStringLiteral("FXCLA"), {QStringLiteral("SBJ_NO1")});
-    for (const QVariantMap& c : RowsOf(b.open, QStringLiteral("FXCLA"), {QStringLiteral("SBJ_NO1")})) {
-        QVariantMap v = PickFields(c, {QStringLiteral("SBJ_NO2"), QStringLiteral("SBJ_NO3")});
-        v.insert(kUser, kMark);
-        classes.put({c.value(QStringLiteral("SBJ_NO1"))}, v);
+    NextYearRows classes(b.next, fxcla::kTable, {fxcla::kSbjNo1});
+    for (const QVariantMap& c : RowsOf(b.open, fxcla::kTable, {fxcla::kSbjNo1})) {
+        QVariantMap v = PickFields(c, {fxcla::kSbjNo2, fxcla::kSbjNo3});
+        v.insert(fxcla::kUsername, kYearEndMark);
+        classes.put({c.value(fxcla::kSbjNo1)}, v);
     }
+    // Scrapped and sold, in the register and the general assets alike.
     auto gone = [](const QVariantMap& r) {
-        const QString s = trimmed(r.value(QStringLiteral("STATUS")));
+        const QString s = trimmed(r.value(fxfix::kStatus));
         return !s.isEmpty() && QStringLiteral("23").contains(s);
     };
-    NextYearRows assets(b.next, QStringLiteral("FXFIX"), {QStringLiteral("FIX_NO"), QStringLiteral("FIX_ENO")});
-    for (const QVariantMap& a : RowsOf(b.open, QStringLiteral("FXFIX"), {QStringLiteral("FIX_NO"), QStringLiteral("FIX_ENO")})) {
-        StepProgress(trimmed(a.value(QStringLiteral("FIX_NO"))) + QStringLiteral(" 结转中..."));
-        const QVariantList key{a.value(QStringLiteral("FIX_NO")), a.value(QStringLiteral("FIX_ENO"))};
+    NextYearRows assets(b.next, fxfix::kTable, {fxfix::kFixNo, fxfix::kFixEno});
+    for (const QVariantMap& a : RowsOf(b.open, fxfix::kTable, {fxfix::kFixNo, fxfix::kFixEno})) {
+        StepProgress(trimmed(a.value(fxfix::kFixNo)) + QStringLiteral(" 结转中..."));
+        const QVariantList key{a.value(fxfix::kFixNo), a.value(fxfix::kFixEno)};
         if (gone(a)) {
             assets.remove(key);
             continue;
         }
         double sum = 0;
         for (int m = 0; m <= 12; ++m)
-            sum += a.value(QString::asprintf("D_AMT%02d", m)).toDouble();
-        QVariantMap v = PickFields(a, PositionalFields(QStringLiteral("FXFIX")));
-        v.insert(QStringLiteral("D_AMT00"), sum);
-        v.insert(kUser, kMark);
+            sum += a.value(fxfix::kDAmt[m]).toDouble();
+        QVariantMap v = PickFields(a, PositionalFields(fxfix::kTable));
+        v.insert(fxfix::kDAmt[0], sum);
+        v.insert(fxfix::kUsername, kYearEndMark);
         assets.put(key, v);
     }
-    NextYearRows general(b.next, QStringLiteral("FXFIXR"), {QStringLiteral("FIX_NO")});
-    for (const QVariantMap& a : RowsOf(b.open, QStringLiteral("FXFIXR"), {QStringLiteral("FIX_NO")})) {
-        StepProgress(trimmed(a.value(QStringLiteral("FIX_NO"))) + QStringLiteral(" 结转中..."));
+    NextYearRows general(b.next, fxfixr::kTable, {fxfixr::kFixNo});
+    for (const QVariantMap& a : RowsOf(b.open, fxfixr::kTable, {fxfixr::kFixNo})) {
+        StepProgress(trimmed(a.value(fxfixr::kFixNo)) + QStringLiteral(" 结转中..."));
         if (gone(a)) {
-            general.remove({a.value(QStringLiteral("FIX_NO"))});
+            general.remove({a.value(fxfixr::kFixNo)});
             continue;
         }
-        QVariantMap v = PickFields(a, PositionalFields(QStringLiteral("FXFIXR")));
-        v.insert(kUser, kMark);
-        general.put({a.value(QStringLiteral("FIX_NO"))}, v);
+        QVariantMap v = PickFields(a, PositionalFields(fxfixr::kTable));
+        v.insert(fxfixr::kUsername, kYearEndMark);
+        general.put({a.value(fxfixr::kFixNo)}, v);
     }
 }
 
@@ -243,7 +245,7 @@ void AddMissingPartners(const YearEndBooks& b, const QString& table, const QStri
         if (next.contains({no}) || names.contains(name))
             continue;
         QVariantMap v = PickFields(r, PositionalFields(table));
-        v.insert(kUser, kSystemMark);
+        v.insert(kPartnerWriterField, kSystemCarryMark);
         next.put({r.value(numberField)}, v);
         names.insert(name);
     }
@@ -251,9 +253,9 @@ void AddMissingPartners(const YearEndBooks& b, const QString& table, const QStri
 
 void CarryForwardPartners(const YearEndBooks& b)
 {
-    AddMissingPartners(b, QStringLiteral("IVCUS"), QStringLiteral("CUS_NO"), QStringLiteral("CUS_AB"));
-    AddMissingPartners(b, QStringLiteral("IVVDR"), QStringLiteral("VDR_NO"), QStringLiteral("VDR_AB"));
-    AddMissingPartners(b, QStringLiteral("CPBEMP"), QStringLiteral("EMP_NO"), QStringLiteral("EMP_NAME"));
+    AddMissingPartners(b, ivcus::kTable, ivcus::kCusNo, ivcus::kCusAb);
+    AddMissingPartners(b, ivvdr::kTable, ivvdr::kVdrNo, ivvdr::kVdrAb);
+    AddMissingPartners(b, cpbemp::kTable, cpbemp::kEmpNo, cpbemp::kEmpName);
 }
 
 void CarryForwardCommonEntries(const YearEndBooks& b)
@@ -262,22 +264,22 @@ void CarryForwardCommonEntries(const YearEndBooks& b)
     struct Hide {
         ~Hide() { HideProgress(); }
     } hide;
-    const QString no = QStringLiteral("JRN_NO");
-    NextYearRows next(b.next, QStringLiteral("ACMON"), {no});
-    NextYearRows nextLines(b.next, QStringLiteral("ACMOM"), {no, QStringLiteral("ITEM")});
+    const QString& no = acmon::kJrnNo;
+    NextYearRows next(b.next, acmon::kTable, {no});
+    NextYearRows nextLines(b.next, acmom::kTable, {acmom::kJrnNo, acmom::kItem});
     QHash<QString, std::vector<QVariantMap>> linesOf;
-    for (const QVariantMap& l : RowsOf(b.open, QStringLiteral("ACMOM"), {no, QStringLiteral("ITEM")}))
-        linesOf[trimmed(l.value(no))].push_back(l);
-    const QStringList lineFields = TableFieldNames(b.open, QStringLiteral("ACMOM"));
-    for (const QVariantMap& h : RowsOf(b.open, QStringLiteral("ACMON"), {no})) {
+    for (const QVariantMap& l : RowsOf(b.open, acmom::kTable, {acmom::kJrnNo, acmom::kItem}))
+        linesOf[trimmed(l.value(acmom::kJrnNo))].push_back(l);
+    const QStringList lineFields = TableFieldNames(b.open, acmom::kTable);
+    for (const QVariantMap& h : RowsOf(b.open, acmon::kTable, {no})) {
         StepProgress(trimmed(h.value(no)) + QStringLiteral("结转中..."));
         if (next.contains({h.value(no)}))
             continue;
-        QVariantMap v = PickFields(h, PositionalFields(QStringLiteral("ACMON")));
-        v.insert(kUser, kSystemMark);
+        QVariantMap v = PickFields(h, PositionalFields(acmon::kTable));
+        v.insert(acmon::kUsername, kSystemCarryMark);
         next.put({h.value(no)}, v);
         for (const QVariantMap& l : linesOf.value(trimmed(h.value(no))))
-            nextLines.put({l.value(no), l.value(QStringLiteral("ITEM"))}, PickFields(l, lineFields));
+            nextLines.put({l.value(acmom::kJrnNo), l.value(acmom::kItem)}, PickFields(l, lineFields));
     }
 }
 

@@ -1,5 +1,9 @@
 #include "periodend/YearEndOpenItems.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/DbcsText.h"
@@ -21,19 +25,16 @@
 namespace qw {
 
 namespace {
-const QString kMark = QStringLiteral("年度结转");
-const QString kSystemMark = QStringLiteral("系统结转");
-const QString kUser = QStringLiteral("USERNAME");
-
 QString trimmedText(const QVariant& v)
 {
     return v.toString().trimmed();
 }
 
+// A bill line's amount, red ink taken off (the payable bills name the fields alike).
 double effect(const QVariantMap& r)
 {
-    const double a = r.value(QStringLiteral("JRAMT")).toDouble();
-    return r.value(QStringLiteral("FORCE_DC")).toBool() ? -a : a;
+    const double a = r.value(acrec::kJramt).toDouble();
+    return r.value(acrec::kForceDc).toBool() ? -a : a;
 }
 } // namespace
 
@@ -93,43 +94,42 @@ const QStringList& PositionalFields(const QString& table)
 
 void CarryForwardControlAccounts(const YearEndBooks& b)
 {
-    const QStringList copied{QStringLiteral("ID1_NO"),  QStringLiteral("ID1_NAME"), QStringLiteral("ID2_NO"),
-                             QStringLiteral("ID2_NAME"), QStringLiteral("ID2_FLAG"), QStringLiteral("ID3_NO"),
-                             QStringLiteral("ID3_NAME"), QStringLiteral("SBJ_TYPE")};
-    NextYearRows next(b.next, QStringLiteral("ACC12"), {QStringLiteral("SBJ_NO")});
-    for (const QVariantMap& r : RowsOf(b.open, QStringLiteral("ACC12"), {QStringLiteral("SBJ_NO")})) {
+    const QStringList copied{acc12::kId1No,   acc12::kId1Name, acc12::kId2No,   acc12::kId2Name,
+                             acc12::kId2Flag, acc12::kId3No,   acc12::kId3Name, acc12::kSbjType};
+    NextYearRows next(b.next, acc12::kTable, {acc12::kSbjNo});
+    for (const QVariantMap& r : RowsOf(b.open, acc12::kTable, {acc12::kSbjNo})) {
         QVariantMap v = PickFields(r, copied);
-        v.insert(kUser, kMark);
-        next.put({r.value(QStringLiteral("SBJ_NO"))}, v);
+        v.insert(acc12::kUsername, kYearEndMark);
+        next.put({r.value(acc12::kSbjNo)}, v);
     }
 }
 
 void CarryForwardControlItems(const YearEndBooks& b)
 {
-    const QStringList order{QStringLiteral("SBJ_NO"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")};
-    const QStringList fields = TableFieldNames(b.next, QStringLiteral("LYC12"));
-    const std::vector<QVariantMap> controls = RowsOf(b.open, QStringLiteral("ACC12"), {QStringLiteral("SBJ_NO")});
+    const QStringList order{lyc12::kSbjNo, lyc12::kJrnNo, lyc12::kItem};
+    const QStringList fields = TableFieldNames(b.next, lyc12::kTable);
+    const std::vector<QVariantMap> controls = RowsOf(b.open, acc12::kTable, {acc12::kSbjNo});
     QSet<QString> controlled;
     for (const QVariantMap& c : controls)
-        controlled.insert(trimmedText(c.value(QStringLiteral("SBJ_NO"))));
+        controlled.insert(trimmedText(c.value(acc12::kSbjNo)));
 
     std::vector<QVariantMap> wanted;
     QHash<QString, double> lastItem;   // account and voucher: the highest line number taken
     QSet<QString> taken;
     auto place = [&](QVariantMap& r) {
-        const QString head = trimmedText(r.value(QStringLiteral("SBJ_NO"))) + QChar(0x1f) + trimmedText(r.value(QStringLiteral("JRN_NO")));
-        double item = r.value(QStringLiteral("ITEM")).toDouble();
+        const QString head = trimmedText(r.value(lyc12::kSbjNo)) + QChar(0x1f) + trimmedText(r.value(lyc12::kJrnNo));
+        double item = r.value(lyc12::kItem).toDouble();
         // An opening item may carry the number and line of a voucher line: both stay, the later one on the next free line.
         if (taken.contains(head + QChar(0x1f) + QString::number(item, 'g', 15))) {
             item = lastItem.value(head) + 1;
-            r.insert(QStringLiteral("ITEM"), item);
+            r.insert(lyc12::kItem, item);
         }
         taken.insert(head + QChar(0x1f) + QString::number(item, 'g', 15));
         lastItem[head] = std::max(lastItem.value(head), item);
     };
-    for (QVariantMap r : RowsOf(b.next, QStringLiteral("LYC12"), order)) {
-        StepProgress(QStringLiteral("管制科目 %1 结转中...").arg(trimmedText(r.value(QStringLiteral("SBJ_NO")))));
-        if (controlled.contains(trimmedText(r.value(QStringLiteral("SBJ_NO")))))
+    for (QVariantMap r : RowsOf(b.next, lyc12::kTable, order)) {
+        StepProgress(QStringLiteral("管制科目 %1 结转中...").arg(trimmedText(r.value(lyc12::kSbjNo))));
+        if (controlled.contains(trimmedText(r.value(lyc12::kSbjNo))))
             continue;
         place(r);
         wanted.push_back(r);
@@ -137,14 +137,14 @@ void CarryForwardControlItems(const YearEndBooks& b)
     int n = 0;
     auto work = TempDatabase().get();
     for (const QVariantMap& c : controls) {
-        const QString account = trimmedText(c.value(QStringLiteral("SBJ_NO")));
+        const QString account = trimmedText(c.value(acc12::kSbjNo));
         if (account.isEmpty() || account.at(0) >= QLatin1Char('4'))
             continue;
         bool isNumber = false;
-        int kind = trimmedText(c.value(QStringLiteral("ID2_FLAG"))).toInt(&isNumber);
+        int kind = trimmedText(c.value(acc12::kId2Flag)).toInt(&isNumber);
         if (!isNumber)
             kind = 0;
-        const int width = kind < 2 ? c.value(QStringLiteral("ID1_NO")).toInt() : c.value(QStringLiteral("ID2_NO")).toInt() + 8;
+        const int width = kind < 2 ? c.value(acc12::kId1No).toInt() : c.value(acc12::kId2No).toInt() + 8;
         {
             Table items(work, QString());
             BuildOpenItems(items, account, width, QStringLiteral("_ALL_AB_"), false, true);
@@ -155,25 +155,27 @@ void CarryForwardControlItems(const YearEndBooks& b)
         for (const QVariantMap& o : open) {
             StepProgress(QStringLiteral("管制科目结转中... 第 %1 笔").arg(++n));
             QVariantMap r;
-            r.insert(QStringLiteral("SBJ_NO"), account);
-            for (const char* f : {"JRN_NO", "ITEM", "DSP_NAME", "JRAMT", "FORCE_DC", "RATE", "FOR_AMT"})
-                r.insert(QString::fromLatin1(f), o.value(QString::fromLatin1(f)));
-            r.insert(QStringLiteral("B_FLAG"), true);
-            r.insert(kUser, QString());
+            r.insert(lyc12::kSbjNo, account);
+            // The open items name these fields as the opening items do.
+            for (const QString& f : {lyc12::kJrnNo, lyc12::kItem, lyc12::kDspName, lyc12::kJramt, lyc12::kForceDc,
+                                     lyc12::kRate, lyc12::kForAmt})
+                r.insert(f, o.value(f));
+            r.insert(lyc12::kBFlag, true);
+            r.insert(lyc12::kUsername, QString());
             place(r);
             wanted.push_back(r);
         }
     }
     std::stable_sort(wanted.begin(), wanted.end(), [](const QVariantMap& x, const QVariantMap& y) {
-        const QString ax = trimmedText(x.value(QStringLiteral("SBJ_NO"))), ay = trimmedText(y.value(QStringLiteral("SBJ_NO")));
+        const QString ax = trimmedText(x.value(lyc12::kSbjNo)), ay = trimmedText(y.value(lyc12::kSbjNo));
         if (ax != ay)
             return ax < ay;
-        const QString jx = trimmedText(x.value(QStringLiteral("JRN_NO"))), jy = trimmedText(y.value(QStringLiteral("JRN_NO")));
+        const QString jx = trimmedText(x.value(lyc12::kJrnNo)), jy = trimmedText(y.value(lyc12::kJrnNo));
         if (jx != jy)
             return jx < jy;
-        return x.value(QStringLiteral("ITEM")).toDouble() < y.value(QStringLiteral("ITEM")).toDouble();
+        return x.value(lyc12::kItem).toDouble() < y.value(lyc12::kItem).toDouble();
     });
-    ReplaceRows(b.next, QStringLiteral("LYC12"), wanted, order, fields);
+    ReplaceRows(b.next, lyc12::kTable, wanted, order, fields);
 }
 
 // ---------------------------------------------------------------- open bills
@@ -182,50 +184,49 @@ void CarryForwardOpenBills(const YearEndBooks& b)
 {
     int n = 0;
     for (const bool receivable : {true, false}) {
-        const QString table = receivable ? QStringLiteral("ACREC") : QStringLiteral("ACPAY");
-        const QString role = receivable ? QStringLiteral("SBJ_1144") : QStringLiteral("SBJ_2143");
-        const QString main = Query(b.open, QStringLiteral("ACCPAR")).select({role}).limit(1).scalar().toString().trimmed().left(4);
-        std::vector<QVariantMap> lines = RowsOf(b.open, table, {QStringLiteral("SBJ_AB"), QStringLiteral("ITEM")});
+        // The payable bills name their fields as the receivable ones do.
+        const QString table = receivable ? acrec::kTable : acpay::kTable;
+        const QString role = receivable ? accpar::kSbj1144 : accpar::kSbj2143;
+        const QString main =
+            Query(b.open, accpar::kTable).select({role}).limit(1).scalar().toString().trimmed().left(4);
+        std::vector<QVariantMap> lines = RowsOf(b.open, table, {acrec::kSbjAb, acrec::kItem});
         if (!main.isEmpty()) {
-            const QStringList src{QStringLiteral("JRN_NO"), QStringLiteral("DSP_NAME"), QStringLiteral("JRAMT"),
-                                  QStringLiteral("RATE"),   QStringLiteral("FOR_AMT"),  QStringLiteral("FORCE_DC"),
-                                  QStringLiteral("SBJ_NO")};
-            Query(b.open, QStringLiteral("ACJRM"))
+            const QStringList src{acjrm::kJrnNo,  acjrm::kDspName, acjrm::kJramt, acjrm::kRate,
+                                  acjrm::kForAmt, acjrm::kForceDc, acjrm::kSbjNo};
+            Query(b.open, acjrm::kTable)
                 .select(src)
-                .where(Cond::eq(QStringLiteral("SBJ4_NO"), main).noCase())
-                .orderBy(QStringLiteral("JRN_DA"))
-                .orderBy(QStringLiteral("JRN_NO"))
-                .orderBy(QStringLiteral("ITEM"))
+                .where(Cond::eq(acjrm::kSbj4No, main).noCase())
+                .orderBy(acjrm::kJrnDa)
+                .orderBy(acjrm::kJrnNo)
+                .orderBy(acjrm::kItem)
                 .forEach([&](const QVariantList& v) {
                     StepProgress(QStringLiteral("结转中... 第 %1 笔").arg(++n));
                     const OpenBillParts parts = SplitOpenBillDescription(v.at(1).toString());
                     QVariantMap r;
-                    r.insert(QStringLiteral("JRN_NO"), v.at(0));
-                    r.insert(QStringLiteral("SBJ_AB"), parts.partner);
-                    r.insert(QStringLiteral("CSH_NO"), parts.bill);
-                    r.insert(QStringLiteral("JRAMT"), v.at(2));
-                    r.insert(QStringLiteral("R16"), parts.remark);
-                    r.insert(QStringLiteral("RATE"), v.at(3));
-                    r.insert(QStringLiteral("FOR_AMT"), v.at(4));
-                    r.insert(QStringLiteral("FORCE_DC"), v.at(5));
-                    r.insert(QStringLiteral("SBJ_NO"), v.at(6));
+                    r.insert(acrec::kJrnNo, v.at(0));
+                    r.insert(acrec::kSbjAb, parts.partner);
+                    r.insert(acrec::kCshNo, parts.bill);
+                    r.insert(acrec::kJramt, v.at(2));
+                    r.insert(acrec::kR16, parts.remark);
+                    r.insert(acrec::kRate, v.at(3));
+                    r.insert(acrec::kForAmt, v.at(4));
+                    r.insert(acrec::kForceDc, v.at(5));
+                    r.insert(acrec::kSbjNo, v.at(6));
                     lines.push_back(r);
                 });
         }
         // Bill by bill (partner and bill number, letter case ignored), lines in the order they came.
         auto billOf = [](const QVariantMap& r) {
-            return trimmedText(r.value(QStringLiteral("SBJ_AB"))).toUpper() + QChar(0x1f)
-                + trimmedText(r.value(QStringLiteral("CSH_NO"))).toUpper();
+            return trimmedText(r.value(acrec::kSbjAb)).toUpper() + QChar(0x1f)
+                + trimmedText(r.value(acrec::kCshNo)).toUpper();
         };
         std::stable_sort(lines.begin(), lines.end(),
                          [&](const QVariantMap& x, const QVariantMap& y) { return billOf(x) < billOf(y); });
         QHash<QString, double> totals;
         for (const QVariantMap& r : lines)
             totals[billOf(r)] += effect(r);
-        const QStringList carried{QStringLiteral("SBJ_AB"), QStringLiteral("JRN_NO"), QStringLiteral("CSH_NO"),
-                                  QStringLiteral("SBJ_NO"), QStringLiteral("JRAMT"),  QStringLiteral("FORCE_DC"),
-                                  QStringLiteral("FOR_AMT"), QStringLiteral("RATE"),  QStringLiteral("R16"),
-                                  kUser};
+        const QStringList carried{acrec::kSbjAb,  acrec::kJrnNo,  acrec::kCshNo, acrec::kSbjNo, acrec::kJramt,
+                                  acrec::kForceDc, acrec::kForAmt, acrec::kRate,  acrec::kR16,   acrec::kUsername};
         std::vector<QVariantMap> wanted;
         for (const QVariantMap& r : lines) {
             StepProgress(QStringLiteral("结转中... 第 %1 笔").arg(++n));
@@ -233,11 +234,11 @@ void CarryForwardOpenBills(const YearEndBooks& b)
             if (RoundAmount(AmountDecimals, totals.value(billOf(r))) == 0)
                 continue;
             QVariantMap c = PickFields(r, carried);
-            c.insert(kUser, kMark);
+            c.insert(acrec::kUsername, kYearEndMark);
             wanted.push_back(c);
         }
         // The table numbers its rows: compare and write them in that order.
-        const std::vector<QVariantMap> stored = RowsOf(b.next, table, {QStringLiteral("ITEM")});
+        const std::vector<QVariantMap> stored = RowsOf(b.next, table, {acrec::kItem});
         if (SameRows(stored, wanted, carried))
             continue;
         DeleteRows(b.next, table, Cond());
@@ -255,19 +256,17 @@ void CarryForwardOpenBills(const YearEndBooks& b)
 
 ForeignYearEnd ForeignAccountYearEnd(const YearEndBooks& b, const QString& account)
 {
-    const ResultSet acc = Query(b.open, QStringLiteral("ACFOR"))
-                              .select({QStringLiteral("AMT"), QStringLiteral("RATE")})
-                              .where(Cond::eq(QStringLiteral("FOR_NO"), account))
-                              .exec();
-    double bal = acc.isEmpty() ? 0 : acc.number(0, QStringLiteral("AMT"));
-    double rate = acc.isEmpty() ? 0 : acc.number(0, QStringLiteral("RATE"));
+    const ResultSet acc =
+        Query(b.open, acfor::kTable).select({acfor::kAmt, acfor::kRate}).where(Cond::eq(acfor::kForNo, account)).exec();
+    double bal = acc.isEmpty() ? 0 : acc.number(0, acfor::kAmt);
+    double rate = acc.isEmpty() ? 0 : acc.number(0, acfor::kRate);
     double last = rate, prev = bal;
     double local = RoundAmount(2, rate * bal);
-    Query(b.open, QStringLiteral("ACFIO"))
-        .select({QStringLiteral("O_AMT"), QStringLiteral("I_AMT"), QStringLiteral("RATE")})
-        .where(Cond::eq(QStringLiteral("FOR_NO"), account))
-        .orderBy(QStringLiteral("FIO_DA"))
-        .orderBy(QStringLiteral("ITEM"))
+    Query(b.open, acfio::kTable)
+        .select({acfio::kOAmt, acfio::kIAmt, acfio::kRate})
+        .where(Cond::eq(acfio::kForNo, account))
+        .orderBy(acfio::kFioDa)
+        .orderBy(acfio::kItem)
         .forEach([&](const QVariantList& r) {
             const double out = r.at(0).toDouble(), in = r.at(1).toDouble(), inRate = r.at(2).toDouble();
             bal = bal - out + in;
@@ -294,16 +293,15 @@ ForeignYearEnd ForeignAccountYearEnd(const YearEndBooks& b, const QString& accou
 
 void CarryForwardForeignAccounts(const YearEndBooks& b)
 {
-    NextYearRows next(b.next, QStringLiteral("ACFOR"), {QStringLiteral("FOR_NO")});
-    for (const QVariantMap& r : RowsOf(b.open, QStringLiteral("ACFOR"), {QStringLiteral("FOR_NO")})) {
-        const QString no = trimmedText(r.value(QStringLiteral("FOR_NO")));
+    NextYearRows next(b.next, acfor::kTable, {acfor::kForNo});
+    for (const QVariantMap& r : RowsOf(b.open, acfor::kTable, {acfor::kForNo})) {
+        const QString no = trimmedText(r.value(acfor::kForNo));
         const ForeignYearEnd e = ForeignAccountYearEnd(b, no);
-        QVariantMap v = PickFields(r, {QStringLiteral("FOR_NAME"), QStringLiteral("DOL_NO"), QStringLiteral("FOR_DA"),
-                                 QStringLiteral("SBJ_1102")});
-        v.insert(QStringLiteral("RATE"), e.rate);
-        v.insert(QStringLiteral("AMT"), e.balance);
-        v.insert(kUser, kMark);
-        next.put({r.value(QStringLiteral("FOR_NO"))}, v);
+        QVariantMap v = PickFields(r, {acfor::kForName, acfor::kDolNo, acfor::kForDa, acfor::kSbj1102});
+        v.insert(acfor::kRate, e.rate);
+        v.insert(acfor::kAmt, e.balance);
+        v.insert(acfor::kUsername, kYearEndMark);
+        next.put({r.value(acfor::kForNo)}, v);
     }
 }
 
@@ -313,19 +311,20 @@ void CarryForwardNotes(const YearEndBooks& b)
 {
     int n = 0;
     for (const bool receivable : {true, false}) {
-        const QString notes = receivable ? QStringLiteral("CKREC") : QStringLiteral("CKPAY");
-        const QString slips = receivable ? QStringLiteral("CKREM") : QStringLiteral("CKPAM");
+        // The payable notes and slips name the fields used here as the receivable ones do.
+        const QString notes = receivable ? ckrec::kTable : ckpay::kTable;
+        const QString slips = receivable ? ckrem::kTable : ckpam::kTable;
         const QString text = receivable ? QStringLiteral("应收票据年度结转中... 第 %1 笔")
                                         : QStringLiteral("应付票据年度结转中... 第 %1 笔");
-        NextYearRows nextNotes(b.next, notes, {QStringLiteral("TICKET")});
-        NextYearRows nextSlips(b.next, slips, {QStringLiteral("TICKET"), QStringLiteral("ITEM")});
+        NextYearRows nextNotes(b.next, notes, {ckrec::kTicket});
+        NextYearRows nextSlips(b.next, slips, {ckrem::kTicket, ckrem::kItem});
         QHash<QString, std::vector<QVariantMap>> slipsOf;
-        for (const QVariantMap& s : RowsOf(b.open, slips, {QStringLiteral("TICKET"), QStringLiteral("ITEM")}))
-            slipsOf[trimmedText(s.value(QStringLiteral("TICKET")))].push_back(s);
-        for (const QVariantMap& r : RowsOf(b.open, notes, {QStringLiteral("TICKET")})) {
+        for (const QVariantMap& s : RowsOf(b.open, slips, {ckrem::kTicket, ckrem::kItem}))
+            slipsOf[trimmedText(s.value(ckrem::kTicket))].push_back(s);
+        for (const QVariantMap& r : RowsOf(b.open, notes, {ckrec::kTicket})) {
             StepProgress(text.arg(++n));
-            const QVariant ticket = r.value(QStringLiteral("TICKET"));
-            if (r.value(QStringLiteral("STATUS")).toInt() != 0 || r.value(QStringLiteral("DEL_FLAG")).toBool()) {
+            const QVariant ticket = r.value(ckrec::kTicket);
+            if (r.value(ckrec::kStatus).toInt() != 0 || r.value(ckrec::kDelFlag).toBool()) {
                 nextNotes.remove({ticket});
                 for (const QVariantList& k : nextSlips.keys())
                     if (trimmedText(k.at(0)) == trimmedText(ticket))
@@ -333,16 +332,16 @@ void CarryForwardNotes(const YearEndBooks& b)
                 continue;
             }
             QVariantMap v = PickFields(r, PositionalFields(notes));
-            v.insert(kUser, kMark);
+            v.insert(ckrec::kUsername, kYearEndMark);
             // A status the next year gave the note stays; only an empty one becomes outstanding.
             const QVariantMap stored = nextNotes.row({ticket});
-            if (stored.isEmpty() || stored.value(QStringLiteral("STATUS")).isNull())
-                v.insert(QStringLiteral("STATUS"), 0);
-            if (stored.isEmpty() || stored.value(QStringLiteral("DEL_FLAG")).isNull())
-                v.insert(QStringLiteral("DEL_FLAG"), false);
+            if (stored.isEmpty() || stored.value(ckrec::kStatus).isNull())
+                v.insert(ckrec::kStatus, 0);
+            if (stored.isEmpty() || stored.value(ckrec::kDelFlag).isNull())
+                v.insert(ckrec::kDelFlag, false);
             nextNotes.put({ticket}, v);
             for (const QVariantMap& s : slipsOf.value(trimmedText(ticket)))
-                nextSlips.put({ticket, s.value(QStringLiteral("ITEM"))}, PickFields(s, PositionalFields(slips)));
+                nextSlips.put({ticket, s.value(ckrem::kItem)}, PickFields(s, PositionalFields(slips)));
         }
     }
 }
@@ -352,9 +351,9 @@ void CarryForwardNotes(const YearEndBooks& b)
 namespace {
 double repaidOf(const std::shared_ptr<Database>& db, const QString& letter)
 {
-    return RoundAmount(AmountDecimals, Query(db, QStringLiteral("ACLC3"))
-                              .sum(QStringLiteral("LC3_AMT"), QStringLiteral("S"))
-                              .where(Cond::eq(QStringLiteral("LCI_NO"), letter))
+    return RoundAmount(AmountDecimals, Query(db, aclc3::kTable)
+                              .sum(aclc3::kLc3Amt, QStringLiteral("S"))
+                              .where(Cond::eq(aclc3::kLciNo, letter))
                               .scalar()
                               .toDouble());
 }
@@ -372,10 +371,9 @@ void CarryForwardLettersOfCredit(const YearEndBooks& b)
     struct Hide {
         ~Hide() { HideProgress(); }
     } hide;
-    const QString kLetter = QStringLiteral("LCI_NO");
-    NextYearRows nextLetters(b.next, QStringLiteral("ACLC1"), {kLetter});
-    NextYearRows nextBorrowings(b.next, QStringLiteral("ACLC2"), {kLetter, QStringLiteral("ITEM")});
-    NextYearRows nextRepayments(b.next, QStringLiteral("ACLC3"), {kLetter, QStringLiteral("ITEM")});
+    NextYearRows nextLetters(b.next, aclc1::kTable, {aclc1::kLciNo});
+    NextYearRows nextBorrowings(b.next, aclc2::kTable, {aclc2::kLciNo, aclc2::kItem});
+    NextYearRows nextRepayments(b.next, aclc3::kTable, {aclc3::kLciNo, aclc3::kItem});
     auto rowsOfLetter = [&](NextYearRows& rows, const QString& letter) {
         QList<QVariantList> out;
         for (const QVariantList& k : rows.keys())
@@ -383,16 +381,19 @@ void CarryForwardLettersOfCredit(const YearEndBooks& b)
                 out << k;
         return out;
     };
-    const std::vector<QVariantMap> letters = RowsOf(b.open, QStringLiteral("ACLC1"), {kLetter});
+    auto issuedOf = [](const QVariantMap& l) {
+        return RoundAmount(AmountDecimals, l.value(aclc1::kLc1Amt).toDouble() + l.value(aclc1::kLc2Amt).toDouble());
+    };
+    const std::vector<QVariantMap> letters = RowsOf(b.open, aclc1::kTable, {aclc1::kLciNo});
     for (const QVariantMap& l : letters) {
-        const QString no = trimmedText(l.value(kLetter));
+        const QString no = trimmedText(l.value(aclc1::kLciNo));
         StepProgress(no + QStringLiteral("结转中..."));
         const double repaid = repaidOf(b.open, no);
-        const double issued = RoundAmount(AmountDecimals, l.value(QStringLiteral("LC1_AMT")).toDouble() + l.value(QStringLiteral("LC2_AMT")).toDouble());
+        const double issued = issuedOf(l);
         if (repaid == issued) {
-            if (!l.value(QStringLiteral("POS")).toBool())
-                Update(b.open, QStringLiteral("ACLC1")).set(QStringLiteral("POS"), true).where(Cond::eq(kLetter, no)).exec();
-            nextLetters.remove({l.value(kLetter)});
+            if (!l.value(aclc1::kPos).toBool())
+                Update(b.open, aclc1::kTable).set(aclc1::kPos, true).where(Cond::eq(aclc1::kLciNo, no)).exec();
+            nextLetters.remove({l.value(aclc1::kLciNo)});
             for (const QVariantList& k : rowsOfLetter(nextBorrowings, no))
                 nextBorrowings.remove(k);
             for (const QVariantList& k : rowsOfLetter(nextRepayments, no))
@@ -401,53 +402,55 @@ void CarryForwardLettersOfCredit(const YearEndBooks& b)
             LogError(no + QStringLiteral(" 还款金额大于开状金额 ") + QString::number(repaid, 'g', 15) + QLatin1Char(' ')
                      + QString::number(issued, 'g', 15));
         } else {
-            QVariantMap v = PickFields(l, PositionalFields(QStringLiteral("ACLC1")));
-            v.insert(kUser, kSystemMark);
-            nextLetters.put({l.value(kLetter)}, v);
-            for (auto [table, rows] : {std::pair<QString, NextYearRows*>{QStringLiteral("ACLC2"), &nextBorrowings},
-                                       std::pair<QString, NextYearRows*>{QStringLiteral("ACLC3"), &nextRepayments}}) {
+            QVariantMap v = PickFields(l, PositionalFields(aclc1::kTable));
+            v.insert(aclc1::kUsername, kSystemCarryMark);
+            nextLetters.put({l.value(aclc1::kLciNo)}, v);
+            // The repayments name the fields used here as the borrowings do.
+            for (auto [table, rows] : {std::pair<QString, NextYearRows*>{aclc2::kTable, &nextBorrowings},
+                                       std::pair<QString, NextYearRows*>{aclc3::kTable, &nextRepayments}}) {
                 if (!rowsOfLetter(*rows, no).isEmpty())
                     continue;
-                for (const QVariantMap& r : RowsOf(b.open, table, {kLetter, QStringLiteral("ITEM")}, Cond::eq(kLetter, no))) {
+                for (const QVariantMap& r :
+                     RowsOf(b.open, table, {aclc2::kLciNo, aclc2::kItem}, Cond::eq(aclc2::kLciNo, no))) {
                     QVariantMap c = PickFields(r, PositionalFields(table));
-                    c.insert(kUser, kSystemMark);
-                    rows->put({r.value(kLetter), r.value(QStringLiteral("ITEM"))}, c);
+                    c.insert(aclc2::kUsername, kSystemCarryMark);
+                    rows->put({r.value(aclc2::kLciNo), r.value(aclc2::kItem)}, c);
                 }
             }
         }
     }
 
     // Bank lines.
-    NextYearRows nextBanks(b.next, QStringLiteral("ACRAT"), {QStringLiteral("BNK_NO")});
+    NextYearRows nextBanks(b.next, acrat::kTable, {acrat::kBnkNo});
     QSet<QString> openBanks;
-    for (const QVariantMap& r : RowsOf(b.open, QStringLiteral("ACRAT"), {QStringLiteral("BNK_NO")})) {
-        QVariantMap c = PickFields(r, PositionalFields(QStringLiteral("ACRAT")));
-        c.insert(kUser, kSystemMark);
-        nextBanks.put({r.value(QStringLiteral("BNK_NO"))}, c);
+    for (const QVariantMap& r : RowsOf(b.open, acrat::kTable, {acrat::kBnkNo})) {
+        QVariantMap c = PickFields(r, PositionalFields(acrat::kTable));
+        c.insert(acrat::kUsername, kSystemCarryMark);
+        nextBanks.put({r.value(acrat::kBnkNo)}, c);
     }
     QHash<QString, QString> bankOf;
     for (const QVariantMap& l : letters)
-        bankOf.insert(trimmedText(l.value(kLetter)), trimmedText(l.value(QStringLiteral("BNK_NO"))));
+        bankOf.insert(trimmedText(l.value(aclc1::kLciNo)), trimmedText(l.value(aclc1::kBnkNo)));
     for (const QVariantMap& l : letters) {
-        if (l.value(QStringLiteral("LC1_DA")).toDate().year() != b.openYear)
+        if (l.value(aclc1::kLc1Da).toDate().year() != b.openYear)
             continue;
-        const QString no = trimmedText(l.value(kLetter)), bank = trimmedText(l.value(QStringLiteral("BNK_NO")));
+        const QString no = trimmedText(l.value(aclc1::kLciNo)), bank = trimmedText(l.value(aclc1::kBnkNo));
         StepProgress(no + QStringLiteral(" 结转中..."));
         if (!nextBanks.contains({bank}))
-            LogError(padded(b.open, QStringLiteral("ACLC1"), kLetter, no) + QLatin1Char(' ')
-                     + padded(b.open, QStringLiteral("ACLC1"), QStringLiteral("BNK_NO"), bank) + QStringLiteral(" 不存在银行额度档"));
+            LogError(padded(b.open, aclc1::kTable, aclc1::kLciNo, no) + QLatin1Char(' ')
+                     + padded(b.open, aclc1::kTable, aclc1::kBnkNo, bank) + QStringLiteral(" 不存在银行额度档"));
     }
-    for (const QVariantMap& r : RowsOf(b.open, QStringLiteral("ACLC3"), {kLetter, QStringLiteral("ITEM")})) {
-        if (r.value(QStringLiteral("LC3_DA")).toDate().year() != b.openYear)
+    for (const QVariantMap& r : RowsOf(b.open, aclc3::kTable, {aclc3::kLciNo, aclc3::kItem})) {
+        if (r.value(aclc3::kLc3Da).toDate().year() != b.openYear)
             continue;
-        const QString no = trimmedText(r.value(kLetter));
+        const QString no = trimmedText(r.value(aclc3::kLciNo));
         StepProgress(no + QStringLiteral(" 结转中..."));
         if (!bankOf.contains(no)) {
-            LogError(padded(b.open, QStringLiteral("ACLC3"), kLetter, no) + QStringLiteral(" 不存在开状档"));
+            LogError(padded(b.open, aclc3::kTable, aclc3::kLciNo, no) + QStringLiteral(" 不存在开状档"));
             continue;
         }
         if (!nextBanks.contains({bankOf.value(no)}))
-            LogError(padded(b.open, QStringLiteral("ACLC1"), QStringLiteral("BNK_NO"), bankOf.value(no))
+            LogError(padded(b.open, aclc1::kTable, aclc1::kBnkNo, bankOf.value(no))
                      + QStringLiteral(" 不存在银行额度档"));
     }
 
@@ -456,10 +459,10 @@ void CarryForwardLettersOfCredit(const YearEndBooks& b)
         const QVariantMap l = nextLetters.row(k);
         const QString no = trimmedText(k.at(0));
         const double repaid = repaidOf(b.next, no);
-        const double issued = RoundAmount(AmountDecimals, l.value(QStringLiteral("LC1_AMT")).toDouble() + l.value(QStringLiteral("LC2_AMT")).toDouble());
+        const double issued = issuedOf(l);
         if (repaid > issued)
             LogError(QStringLiteral("错误：还款超过开状金额"));
-        nextLetters.put(k, {{QStringLiteral("POS"), repaid == issued}});
+        nextLetters.put(k, {{aclc1::kPos, repaid == issued}});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "assets/ui/TAssetReportBaseRDNFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/shell/PickerHooks.h"
@@ -27,7 +28,7 @@ namespace qw {
 
 namespace {
 
-QPushButton* pickerButton(QWidget* parent, const QString& name)
+QPushButton* rangePickerButton(QWidget* parent, const QString& name)
 {
     auto* b = new QPushButton(QStringLiteral("..."), parent);
     b->setObjectName(name);
@@ -118,10 +119,10 @@ void TAssetReportBaseRDNFm::addRanges(int row)
          QStringLiteral("mkedSbjNo1"), QStringLiteral("mkedSbjNo2"));
     for (QLineEdit* e : {mkedSbjNo1, mkedSbjNo2})
         SetAccountEditMask(*e, false);
-    bbtnDepNo1 = pickerButton(Panel1, QStringLiteral("bbtnDepNo1"));
-    bbtnDepNo2 = pickerButton(Panel1, QStringLiteral("bbtnDepNo2"));
-    bbtnSbjNo1 = pickerButton(Panel1, QStringLiteral("bbtnSbjNo1"));
-    bbtnSbjNo2 = pickerButton(Panel1, QStringLiteral("bbtnSbjNo2"));
+    bbtnDepNo1 = rangePickerButton(Panel1, QStringLiteral("bbtnDepNo1"));
+    bbtnDepNo2 = rangePickerButton(Panel1, QStringLiteral("bbtnDepNo2"));
+    bbtnSbjNo1 = rangePickerButton(Panel1, QStringLiteral("bbtnSbjNo1"));
+    bbtnSbjNo2 = rangePickerButton(Panel1, QStringLiteral("bbtnSbjNo2"));
     m_panelLayout->addWidget(bbtnDepNo1, row + 1, 2);
     m_panelLayout->addWidget(bbtnDepNo2, row + 1, 5);
     m_panelLayout->addWidget(bbtnSbjNo1, row + 2, 2);
@@ -129,7 +130,7 @@ void TAssetReportBaseRDNFm::addRanges(int row)
     for (auto [edit, button] : {std::pair{edDepNo1, bbtnDepNo1}, std::pair{edDepNo2, bbtnDepNo2}}) {
         setExitCheck(edit, [this, edit, button] { departmentExit(edit, button); });
         connect(button, &QPushButton::clicked, this,
-                [this, edit] { guarded([edit] { PickByField(edit, QStringLiteral("DEPART"), true); }); });
+                [this, edit] { guarded([edit] { PickByField(edit, depart::kTable, true); }); });
     }
     for (auto [edit, button] : {std::pair{mkedSbjNo1, bbtnSbjNo1}, std::pair{mkedSbjNo2, bbtnSbjNo2}}) {
         setExitCheck(edit, [this, edit, button] { accountExit(edit, button); });
@@ -162,7 +163,7 @@ void TAssetReportBaseRDNFm::departmentExit(QLineEdit* edit, QPushButton* button)
     const QString dep = edit->text().trimmed();
     if (dep.isEmpty())
         return;
-    if (Query(DataDatabase().get(), QStringLiteral("DEPART")).where(Cond::eq(QStringLiteral("DEP_NO"), dep)).exists())
+    if (Query(DataDatabase().get(), depart::kTable).where(Cond::eq(depart::kDepNo, dep)).exists())
         return;
     if (Panel1->isVisible())
         button->click();
@@ -175,7 +176,7 @@ void TAssetReportBaseRDNFm::accountExit(QLineEdit* edit, QPushButton* button)
     const QString account = accountText(edit);
     if (account.isEmpty())
         return;
-    if (Query(DataDatabase().get(), QStringLiteral("ACSBJ")).where(Cond::eq(QStringLiteral("SBJ_NO"), account)).exists())
+    if (Query(DataDatabase().get(), acsbj::kTable).where(Cond::eq(acsbj::kSbjNo, account)).exists())
         return;
     if (Panel1->isVisible())
         button->click();
@@ -190,7 +191,7 @@ void TAssetReportBaseRDNFm::pickAccount(QLineEdit* edit)
             setAccountText(edit, *a);
         return;
     }
-    PickByField(edit, QStringLiteral("ACSBJ"), true);
+    PickByField(edit, acsbj::kTable, true);
 }
 
 QLineEdit* TAssetReportBaseRDNFm::addMonthEdit(const QString& caption, int row, const QString& name)

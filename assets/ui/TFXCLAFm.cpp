@@ -1,5 +1,7 @@
 #include "assets/ui/TFXCLAFm.h"
 
+#include "frame/catalogue/CatalogueAssets.h"
+
 #include <QPushButton>
 
 namespace qw {
@@ -9,8 +11,7 @@ TFXCLAFm::TFXCLAFm(QWidget* parent)
       m_entry(static_cast<AssetClassEntryController*>(pickingController()))
 {
     setObjectName(QStringLiteral("FXCLAFm"));
-    setGridColumns({QStringLiteral("SBJ_NO1"), QStringLiteral("SBJ_NO2"), QStringLiteral("SBJ_NO3"),
-                    QStringLiteral("SBJ_NAME1")},
+    setGridColumns({fxcla::kSbjNo1, fxcla::kSbjNo2, fxcla::kSbjNo3, QStringLiteral("SBJ_NAME1")},
                    {QStringLiteral("资产科目"), QStringLiteral("累折科目"), QStringLiteral("折旧科目"),
                     QStringLiteral("固定资产科目名称")});
     const QStringList labels{QStringLiteral("固定资产科目"), QStringLiteral("累计折旧科目"),
@@ -24,9 +25,9 @@ TFXCLAFm::TFXCLAFm(QWidget* parent)
                 [this, field] { runAction([this, field] { m_entry->PickAccountFor(field); }); });
         addEdit(QStringLiteral("科目名称"), QStringLiteral("SBJ_NAME%1").arg(i + 1), i, 1, true);
     }
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 3, 0, true);
+    addEdit(QStringLiteral("原建档者"), fxcla::kUsername, 3, 0, true);
     m_edits->setRowStretch(4, 1);
-    setNewOnlyField(QStringLiteral("SBJ_NO1"));
+    setNewOnlyField(fxcla::kSbjNo1);
     OnStateChanged(m_entry->State());
     resize(760, 360);
 }

@@ -1,5 +1,6 @@
 #include "assets/ui/TFXFIMFm.h"
 
+#include "frame/catalogue/CatalogueAssets.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/DataControls.h"
 
@@ -16,19 +17,19 @@ TFXFIMFm::TFXFIMFm(const QString& fixNo, const QString& assetName, QWidget* pare
       m_entry(static_cast<AssetSplitEntryController*>(pickingController()))
 {
     setObjectName(QStringLiteral("FXFIMFm"));
-    setGridColumns({QStringLiteral("DEP_NO"), QStringLiteral("PERCENT"), QStringLiteral("USERNAME")},
+    setGridColumns({fxfim::kDepNo, fxfim::kPercent, fxfim::kUsername},
                    {QStringLiteral("使用部门"), QStringLiteral("分配比率%"), QStringLiteral("原建档者")});
     dbcbDepNo = new QwDBComboBox(EditPanel);
     dbcbDepNo->setObjectName(QStringLiteral("DEP_NO"));
     dbcbDepNo->QComboBox::setEditable(true);
     dbcbDepNo->addItems(AssetSplitEntryController::DepartmentItems());
     placeControl(QStringLiteral("使用部门"), dbcbDepNo, 0, 0);
-    bindControl(dbcbDepNo, QStringLiteral("DEP_NO"));
-    addEdit(QStringLiteral("分配比率"), QStringLiteral("PERCENT"), 1, 0);
+    bindControl(dbcbDepNo, fxfim::kDepNo);
+    addEdit(QStringLiteral("分配比率"), fxfim::kPercent, 1, 0);
     m_edits->addWidget(new QLabel(QStringLiteral("%"), EditPanel), 1, 2);
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 2, 0, true);
+    addEdit(QStringLiteral("原建档者"), fxfim::kUsername, 2, 0, true);
     m_edits->setRowStretch(3, 1);
-    setNewOnlyField(QStringLiteral("DEP_NO"));
+    setNewOnlyField(fxfim::kDepNo);
     OnStateChanged(m_entry->State());
     resize(560, 300);
 }

@@ -5,6 +5,7 @@
 #include "assets/ui/TPosFixDFm.h"
 #include "assets/ui/TPsFixDFm.h"
 #include "assets/ui/TStaFixFm.h"
+#include "frame/catalogue/CatalogueAssets.h"
 #include "frame/data/DataSource.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/CodeChoiceControls.h"
@@ -32,7 +33,7 @@ QString monthCaption(int m)
     return (m < 10 ? QString(wide.at(m - 1)) : QString::number(m)) + QStringLiteral("月");
 }
 
-QPushButton* pickerButton(const QString& name, QWidget* parent)
+QPushButton* registerPickerButton(const QString& name, QWidget* parent)
 {
     auto* b = new QPushButton(QStringLiteral("..."), parent);
     b->setObjectName(name);
@@ -48,7 +49,7 @@ TFXFIXFm::TFXFIXFm(bool modal, QWidget* parent)
       m_entry(static_cast<AssetEntryController*>(pickingController()))
 {
     setObjectName(QStringLiteral("FXFIXFm"));
-    setGridColumns({QStringLiteral("FIX_NO"), QStringLiteral("FIX_ENO"), QStringLiteral("GAIN_DA")},
+    setGridColumns({fxfix::kFixNo, fxfix::kFixEno, fxfix::kGainDa},
                    {QStringLiteral("资产代号"), QStringLiteral("续"), QStringLiteral("取得日期")});
     PageControl1 = new QTabWidget(EditPanel);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -61,7 +62,7 @@ TFXFIXFm::TFXFIXFm(bool modal, QWidget* parent)
     PageControl1->addTab(TabSheet2, QStringLiteral("折旧"));
     buildAssetPage();
     buildDepreciationPage();
-    setNewOnlyField(QStringLiteral("FIX_NO"));
+    setNewOnlyField(fxfix::kFixNo);
 
     auto add = [this](const QString& text, const QKeySequence& key, const QString& hint,
                       const std::function<void()>& run) {
@@ -108,10 +109,10 @@ void TFXFIXFm::buildAssetPage()
     auto* grid = new QGridLayout(p);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    addPageEdit(p, QStringLiteral("资产代号"), QStringLiteral("FIX_NO"), 0, 0)->setRequired(true);
-    addPageEdit(p, QStringLiteral("续"), QStringLiteral("FIX_ENO"), 0, 1, true);
-    addPageEdit(p, QStringLiteral("资产名称"), QStringLiteral("FIX_NAME"), 1, 0);
-    addPageEdit(p, QStringLiteral("凭证号码"), QStringLiteral("SER_NO"), 1, 1);
+    addPageEdit(p, QStringLiteral("资产代号"), fxfix::kFixNo, 0, 0)->setRequired(true);
+    addPageEdit(p, QStringLiteral("续"), fxfix::kFixEno, 0, 1, true);
+    addPageEdit(p, QStringLiteral("资产名称"), fxfix::kFixName, 1, 0);
+    addPageEdit(p, QStringLiteral("凭证号码"), fxfix::kSerNo, 1, 1);
 
     // An edit with its picker button beside it.
     auto withButton = [&](const QString& label, const QString& field, const QString& buttonName, int row) {
@@ -121,7 +122,7 @@ void TFXFIXFm::buildAssetPage()
         auto* e = new QwDBEdit(box);
         e->setObjectName(field);
         e->setRequired(true);
-        QPushButton* b = pickerButton(buttonName, box);
+        QPushButton* b = registerPickerButton(buttonName, box);
         h->addWidget(e, 1);
         h->addWidget(b);
         auto* l = new QLabel(label, p);
@@ -131,9 +132,9 @@ void TFXFIXFm::buildAssetPage()
         bindControl(e, field);
         return b;
     };
-    bbtnSbjNo = withButton(QStringLiteral("会计科目"), QStringLiteral("SBJ_NO"), QStringLiteral("bbtnSbjNo"), 2);
+    bbtnSbjNo = withButton(QStringLiteral("会计科目"), fxfix::kSbjNo, QStringLiteral("bbtnSbjNo"), 2);
     addPageEdit(p, QStringLiteral("科目名称"), QStringLiteral("SBJ_NAME"), 2, 1, true);
-    bbtnDepNo = withButton(QStringLiteral("归属部门"), QStringLiteral("DEP_NO"), QStringLiteral("bbtnDepNo"), 3);
+    bbtnDepNo = withButton(QStringLiteral("归属部门"), fxfix::kDepNo, QStringLiteral("bbtnDepNo"), 3);
     addPageEdit(p, QStringLiteral("部门名称"), QStringLiteral("DEP_NAME"), 3, 1, true);
     connect(bbtnSbjNo, &QPushButton::clicked, this, [this] {
         runAction([this] {
@@ -148,9 +149,9 @@ void TFXFIXFm::buildAssetPage()
         });
     });
 
-    addPageEdit(p, QStringLiteral("数    量"), QStringLiteral("QTY"), 4, 0);
-    addPageEdit(p, QStringLiteral("单位"), QStringLiteral("UNIT"), 4, 1);
-    addPageEdit(p, QStringLiteral("取得日期"), QStringLiteral("GAIN_DA"), 5, 0)->setRequired(true);
+    addPageEdit(p, QStringLiteral("数    量"), fxfix::kQty, 4, 0);
+    addPageEdit(p, QStringLiteral("单位"), fxfix::kUnit, 4, 1);
+    addPageEdit(p, QStringLiteral("取得日期"), fxfix::kGainDa, 5, 0)->setRequired(true);
     {
         auto* box = new QWidget(p);
         auto* h = new QHBoxLayout(box);
@@ -163,7 +164,7 @@ void TFXFIXFm::buildAssetPage()
         lbRate = new QLabel(QStringLiteral("摊提比例"), p);
         grid->addWidget(lbRate, 5, 2);
         grid->addWidget(box, 5, 3);
-        bindControl(dbedRate, QStringLiteral("RATE"));
+        bindControl(dbedRate, fxfix::kRate);
         // The rate serves the fixed-rate declining method only.
         const bool shown = m_entry->RateShown();
         lbRate->setVisible(shown);
@@ -173,30 +174,31 @@ void TFXFIXFm::buildAssetPage()
         auto* life = new QGroupBox(QStringLiteral("耐用年数"), p);
         auto* h = new QGridLayout(life);
         int col = 0;
-        for (const auto& [label, field] : {std::pair{"原表", "O_YEAR"}, std::pair{"新表", "N_YEAR"},
-                                           std::pair{"换算", "C_YEAR"}}) {
+        const std::pair<const char*, const QString&> lives[] = {
+            {"原表", fxfix::kOYear}, {"新表", fxfix::kNYear}, {"换算", fxfix::kCYear}};
+        for (const auto& [label, field] : lives) {
             auto* e = new QwDBEdit(life);
-            e->setObjectName(QString::fromLatin1(field));
+            e->setObjectName(field);
             h->addWidget(new QLabel(QString::fromUtf8(label), life), 0, col++);
             h->addWidget(e, 0, col++);
-            bindControl(e, QString::fromLatin1(field));
+            bindControl(e, field);
         }
         h->addWidget(new QLabel(QStringLiteral("注意: 提列折旧时用 换算 年数来计算"), life), 1, 0, 1, 6);
         grid->addWidget(life, 6, 0, 1, 4);
     }
-    addPageEdit(p, QStringLiteral("取得原值"), QStringLiteral("O_AMT"), 7, 0);
-    addPageEdit(p, QStringLiteral("修改改良"), QStringLiteral("F_AMT"), 7, 1);
-    addPageEdit(p, QStringLiteral("预留残值"), QStringLiteral("P_AMT"), 8, 0);
-    addPageEdit(p, QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 8, 1, true);
+    addPageEdit(p, QStringLiteral("取得原值"), fxfix::kOAmt, 7, 0);
+    addPageEdit(p, QStringLiteral("修改改良"), fxfix::kFAmt, 7, 1);
+    addPageEdit(p, QStringLiteral("预留残值"), fxfix::kPAmt, 8, 0);
+    addPageEdit(p, QStringLiteral("原建档者"), fxfix::kUsername, 8, 1, true);
     QList<CodeChoice> statuses;
     for (int i = 0; i < AssetStatusTexts().size(); ++i)
         statuses.append({QString::number(i), AssetStatusTexts().at(i)});
     dbrgStatus = new QwDBRadioGroup(QStringLiteral("资产状况"), statuses, p);
     dbrgStatus->setObjectName(QStringLiteral("dbrgStatus"));
     grid->addWidget(dbrgStatus, 9, 0, 1, 4);
-    bindControl(dbrgStatus, QStringLiteral("STATUS"));
-    dbedCanDa = addPageEdit(p, QStringLiteral("销帐日期"), QStringLiteral("CAN_DA"), 10, 0);
-    addPageEdit(p, QStringLiteral("备    注"), QStringLiteral("REMARK"), 10, 1);
+    bindControl(dbrgStatus, fxfix::kStatus);
+    dbedCanDa = addPageEdit(p, QStringLiteral("销帐日期"), fxfix::kCanDa, 10, 0);
+    addPageEdit(p, QStringLiteral("备    注"), fxfix::kRemark, 10, 1);
     grid->setRowStretch(11, 1);
 }
 
@@ -206,7 +208,7 @@ void TFXFIXFm::buildDepreciationPage()
     auto* grid = new QGridLayout(p);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    addPageEdit(p, QStringLiteral("期初"), QStringLiteral("D_AMT00"), 0, 0);
+    addPageEdit(p, QStringLiteral("期初"), fxfix::kDAmt[0], 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("折旧金额"), p), 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("提列凭证"), p), 1, 3);
     // The months belong to the run and the transfer: shown, never typed.
@@ -224,8 +226,8 @@ void TFXFIXFm::updateWriteOffEdit()
     if (!dbedCanDa || !dbrgStatus)
         return;
     Table* t = m_entry->DS().table();
-    const QString status = t && t->isOpen() && t->hasField(QStringLiteral("STATUS"))
-                               ? t->field(QStringLiteral("STATUS")).asString().trimmed()
+    const QString status = t && t->isOpen() && t->hasField(fxfix::kStatus)
+                               ? t->field(fxfix::kStatus).asString().trimmed()
                                : QString();
     dbedCanDa->setEditable(AssetEntryController::WriteOffEditable(m_entry->IsEditing(), status));
 }
@@ -282,10 +284,10 @@ void TFXFIXFm::StaFixAcExecute()
     if (m_entry->State() != StBrowse || !m_entry->CanRun(ActStatus) || t->isEmpty())
         return;
     TStaFixFm dlg(this);
-    dlg.setValues(t->field(QStringLiteral("STATUS")).asString(), t->field(QStringLiteral("CAN_DA")).displayText(),
-                  t->field(QStringLiteral("REMARK")).asString());
+    dlg.setValues(t->field(fxfix::kStatus).asString(), t->field(fxfix::kCanDa).displayText(),
+                  t->field(fxfix::kRemark).asString());
     if (dlg.exec() == QDialog::Accepted)
-        m_entry->ChangeStatus(dlg.status(t->field(QStringLiteral("STATUS")).asString()), dlg.writeOffText(),
+        m_entry->ChangeStatus(dlg.status(t->field(fxfix::kStatus).asString()), dlg.writeOffText(),
                               dlg.remark());
 }
 
@@ -294,7 +296,7 @@ void TFXFIXFm::DepAcExecute()
     if (m_entry->State() != StBrowse || !m_entry->CanRun(ActSplit))
         return;
     Table* t = m_entry->MasterDataSet();
-    EditDepartmentSplit(t->field(QStringLiteral("FIX_NO")).asString(), t->field(QStringLiteral("FIX_NAME")).asString(),
+    EditDepartmentSplit(t->field(fxfix::kFixNo).asString(), t->field(fxfix::kFixName).asString(),
                         0, this);
 }
 

@@ -1,5 +1,6 @@
 #include "assets/ui/TFXFIXRFm.h"
 
+#include "frame/catalogue/CatalogueAssets.h"
 #include "frame/ui/windows/CodeChoiceControls.h"
 #include "frame/ui/windows/DataControls.h"
 
@@ -14,15 +15,15 @@ TFXFIXRFm::TFXFIXRFm(QWidget* parent)
       m_entry(static_cast<GeneralAssetEntryController*>(pickingController()))
 {
     setObjectName(QStringLiteral("FXFIXRFm"));
-    setGridColumns({QStringLiteral("FIX_NO"), QStringLiteral("GAIN_DA")},
+    setGridColumns({fxfixr::kFixNo, fxfixr::kGainDa},
                    {QStringLiteral("资产代号"), QStringLiteral("取得日期")});
-    addEdit(QStringLiteral("资产代号"), QStringLiteral("FIX_NO"), 0, 0)->setRequired(true);
-    addEdit(QStringLiteral("凭证号码"), QStringLiteral("SER_NO"), 0, 1);
-    addEdit(QStringLiteral("资产名称"), QStringLiteral("FIX_NAME"), 1, 0);
+    addEdit(QStringLiteral("资产代号"), fxfixr::kFixNo, 0, 0)->setRequired(true);
+    addEdit(QStringLiteral("凭证号码"), fxfixr::kSerNo, 0, 1);
+    addEdit(QStringLiteral("资产名称"), fxfixr::kFixName, 1, 0);
 
-    bbtnSbjNo = addEditWithPicker(QStringLiteral("会计科目"), QStringLiteral("SBJ_NO"), QStringLiteral("bbtnSbjNo"), 2, 0, true);
+    bbtnSbjNo = addEditWithPicker(QStringLiteral("会计科目"), fxfixr::kSbjNo, QStringLiteral("bbtnSbjNo"), 2, 0, true);
     addEdit(QStringLiteral("科目名称"), QStringLiteral("SBJ_NAME"), 2, 1, true);
-    bbtnDepNo = addEditWithPicker(QStringLiteral("归属部门"), QStringLiteral("DEP_NO"), QStringLiteral("bbtnDepNo"), 3, 0, true);
+    bbtnDepNo = addEditWithPicker(QStringLiteral("归属部门"), fxfixr::kDepNo, QStringLiteral("bbtnDepNo"), 3, 0, true);
     addEdit(QStringLiteral("部门名称"), QStringLiteral("DEP_NAME"), 3, 1, true);
     connect(bbtnSbjNo, &QPushButton::clicked, this, [this] {
         runAction([this] {
@@ -36,10 +37,10 @@ TFXFIXRFm::TFXFIXRFm(QWidget* parent)
                 focusNextChild();
         });
     });
-    addEdit(QStringLiteral("数    量"), QStringLiteral("QTY"), 4, 0);
-    addEdit(QStringLiteral("单    位"), QStringLiteral("UNIT"), 4, 1);
-    addEdit(QStringLiteral("取得日期"), QStringLiteral("GAIN_DA"), 5, 0)->setRequired(true);
-    addEdit(QStringLiteral("取得原值"), QStringLiteral("O_AMT"), 5, 1);
+    addEdit(QStringLiteral("数    量"), fxfixr::kQty, 4, 0);
+    addEdit(QStringLiteral("单    位"), fxfixr::kUnit, 4, 1);
+    addEdit(QStringLiteral("取得日期"), fxfixr::kGainDa, 5, 0)->setRequired(true);
+    addEdit(QStringLiteral("取得原值"), fxfixr::kOAmt, 5, 1);
     const QList<CodeChoice> statuses = {{QStringLiteral("0"), QStringLiteral("使用中")},
                                         {QStringLiteral("1"), QStringLiteral("闲置")},
                                         {QStringLiteral("2"), QStringLiteral("报废")},
@@ -48,12 +49,12 @@ TFXFIXRFm::TFXFIXRFm(QWidget* parent)
     dbrgStatus = new QwDBRadioGroup(QStringLiteral("资产状况"), statuses, EditPanel);
     dbrgStatus->setObjectName(QStringLiteral("dbrgStatus"));
     placeControl(QString(), dbrgStatus, 6, 0, 2);
-    bindControl(dbrgStatus, QStringLiteral("STATUS"));
-    addEdit(QStringLiteral("销帐日期"), QStringLiteral("CAN_DA"), 7, 0);
-    addEdit(QStringLiteral("备    注"), QStringLiteral("REMARK"), 7, 1);
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 8, 0, true);
+    bindControl(dbrgStatus, fxfixr::kStatus);
+    addEdit(QStringLiteral("销帐日期"), fxfixr::kCanDa, 7, 0);
+    addEdit(QStringLiteral("备    注"), fxfixr::kRemark, 7, 1);
+    addEdit(QStringLiteral("原建档者"), fxfixr::kUsername, 8, 0, true);
     m_edits->setRowStretch(9, 1);
-    setNewOnlyField(QStringLiteral("FIX_NO"));
+    setNewOnlyField(fxfixr::kFixNo);
     OnStateChanged(m_entry->State());
     resize(820, 460);
 }

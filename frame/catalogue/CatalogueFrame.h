@@ -82,6 +82,8 @@ inline const QString kCmpname = declareField(kTable, u"CMPNAME");
 inline const QString kTel = declareField(kTable, u"TEL");
 inline const QString kFax = declareField(kTable, u"FAX");
 inline const QString kAddr = declareField(kTable, u"ADDR");
+inline const QString kCmpNo = declareField(kTable, u"CMP_NO");
+inline const QString kCloseDa = declareField(kTable, u"CLOSE_DA");
 } // namespace syspar
 
 // The open-bill work table's template.
@@ -100,5 +102,18 @@ inline const QString kDueDa = declareField(kTable, u"DUE_DA");
 inline const QString kR16 = declareField(kTable, u"R16");
 inline const QString kUsername = declareField(kTable, u"USERNAME");
 } // namespace t_rp
+
+// The data root's company list.
+namespace company {
+inline const QString kTable = declareTable(u"COMPANY");
+inline const QString kCmpNo = declareField(kTable, u"CMP_NO");
+inline const QString kDbDir = declareField(kTable, u"DB_DIR");
+} // namespace company
+
+// The year's settings row.
+namespace sysparm {
+inline const QString kTable = declareTable(u"SYSPARM");
+inline const QString kBakDir = declareField(kTable, u"BAK_DIR");
+} // namespace sysparm
 
 } // namespace qw

@@ -235,19 +235,7 @@ inline const QString kRate = declareField(kTable, u"RATE");
 inline const QString kErate = declareField(kTable, u"ERATE");
 } // namespace acdolr
 
-// Foreign-currency bank accounts and their register.
-namespace acfor {
-inline const QString kTable = declareTable(u"ACFOR");
-inline const QString kForNo = declareField(kTable, u"FOR_NO");
-inline const QString kForName = declareField(kTable, u"FOR_NAME");
-inline const QString kDolNo = declareField(kTable, u"DOL_NO");
-inline const QString kForDa = declareField(kTable, u"FOR_DA");
-inline const QString kRate = declareField(kTable, u"RATE");
-inline const QString kAmt = declareField(kTable, u"AMT");
-inline const QString kSbj1102 = declareField(kTable, u"SBJ_1102");
-inline const QString kUsername = declareField(kTable, u"USERNAME");
-} // namespace acfor
-
+// The foreign accounts' register.
 namespace acfio {
 inline const QString kTable = declareTable(u"ACFIO");
 inline const QString kForNo = declareField(kTable, u"FOR_NO");
@@ -314,5 +302,18 @@ inline const QString kSbj7302 = declareField(kTable, u"SBJ_7302");
 inline const QString kSbj6149 = declareField(kTable, u"SBJ_6149");
 inline const QString kUsername = declareField(kTable, u"USERNAME");
 } // namespace qe7par
+
+// Foreign-currency bank accounts and their register.
+namespace acfor {
+inline const QString kTable = declareTable(u"ACFOR");
+inline const QString kForNo = declareField(kTable, u"FOR_NO");
+inline const QString kForName = declareField(kTable, u"FOR_NAME");
+inline const QString kDolNo = declareField(kTable, u"DOL_NO");
+inline const QString kForDa = declareField(kTable, u"FOR_DA");
+inline const QString kRate = declareField(kTable, u"RATE");
+inline const QString kAmt = declareField(kTable, u"AMT");
+inline const QString kSbj1102 = declareField(kTable, u"SBJ_1102");
+inline const QString kUsername = declareField(kTable, u"USERNAME");
+} // namespace acfor
 
 } // namespace qw

@@ -1,5 +1,6 @@
 #include "periodend/ui/TDolCloseFm.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/rules/Amounts.h"
 #include "frame/session/Globals.h"
 #include "frame/shell/UiPort.h"
@@ -95,7 +96,7 @@ TDolCloseFm::TDolCloseFm(QWidget* parent) : QDialog(parent), ShowReport(ShowReva
     connect(bbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     LoadRevaluationRates(true);
-    Edit1->setText(ParamAccount(QStringLiteral("SBJ_7301")));
+    Edit1->setText(ParamAccount(accpar::kSbj7301));
 }
 
 int TDolCloseFm::month() const { return ComboBox1->currentIndex() + 1; }
