@@ -4,6 +4,7 @@
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
@@ -23,16 +24,13 @@ namespace qw {
 
 namespace {
 
-const QString kState = QStringLiteral("STATE");
-const QString kCaption = QStringLiteral("常用分录");
-
-std::shared_ptr<Database> yearDb() { return DataDatabase().get(); }
+const QString kCommonEntryCaption = QStringLiteral("常用分录");
 
 } // namespace
 
 CommonEntryController::CommonEntryController(QObject* parent) : LineEntryController(parent)
 {
-    const auto db = yearDb();
+    const auto db = DataDatabase().get();
     auto entries = std::make_unique<Table>(db, acmon::kTable);
     auto lines = std::make_unique<Table>(db, acmom::kTable);
     auto addLookups = [this](Table& t) {
@@ -54,7 +52,7 @@ CommonEntryController::CommonEntryController(QObject* parent) : LineEntryControl
     SetDetailDataSet(std::move(lines));
     SetMasterLink(acmon::kJrnNo, acmom::kJrnNo);
     SetDetailKeyFields(QStringLiteral("JRN_NO;ITEM"));
-    SetBaseCaption(kCaption);
+    SetBaseCaption(kCommonEntryCaption);
     RightCode = QStringLiteral("152");
     StateRights[ActNew] = 297;
     StateRights[ActEdit] = 298;
@@ -75,7 +73,7 @@ CommonEntryController::CommonEntryController(QObject* parent) : LineEntryControl
         Q_EMIT lineCountChanged(m_lineCount);
     });
     buf.beforePost.add([this](Table& t) {
-        if (Loading() || t.field(kState).asInteger() == -1)
+        if (Loading() || t.field(kRowState).asInteger() == -1)
             return;
         checkLine(t);
     });
@@ -132,7 +130,7 @@ CommonEntryController::AccountInfo CommonEntryController::info(const QString& ac
     if (it != m_accounts.constEnd())
         return *it;
     AccountInfo a;
-    const ResultSet rs = Query(yearDb(), acsbj::kTable)
+    const ResultSet rs = Query(DataDatabase().get(), acsbj::kTable)
                              .select({acsbj::kSbjName, acsbj::kIsFor})
                              .where(Cond::eq(acsbj::kSbjNo, account))
                              .exec();
@@ -149,9 +147,9 @@ bool CommonEntryController::IsForeignAccount(const QString& account) { return in
 
 double CommonEntryController::AccountRate(const QString& account, const QDate& date)
 {
-    const QString currency = Query(yearDb(), QStringLiteral("ACFOR"))
-                                 .select({QStringLiteral("DOL_NO")})
-                                 .where(Cond::eq(QStringLiteral("SBJ_1102"), account.trimmed()))
+    const QString currency = Query(DataDatabase().get(), acfor::kTable)
+                                 .select({acfor::kDolNo})
+                                 .where(Cond::eq(acfor::kSbj1102, account.trimmed()))
                                  .limit(1)
                                  .scalar()
                                  .toString()
@@ -188,7 +186,7 @@ void CommonEntryController::StateChanged(int state)
 
 void CommonEntryController::ShowCounts()
 {
-    const auto db = yearDb();
+    const auto db = DataDatabase().get();
     m_entryCount = Query(db, acmon::kTable).count().scalar().toInt();
     m_storedLineCount = Query(db, acmom::kTable).count().scalar().toInt();
     Q_EMIT countsChanged();
@@ -380,13 +378,13 @@ bool CommonEntryController::AppendLine()
 
 // ---------------------------------------------------------------- pickers
 
-std::shared_ptr<Database> CommonEntryController::BookDatabase() { return yearDb(); }
+std::shared_ptr<Database> CommonEntryController::BookDatabase() { return DataDatabase().get(); }
 
 std::optional<QString> CommonEntryController::askRecord(const QString& table, const QString& start)
 {
     if (!Pickers.pickRecord)
         return std::nullopt;
-    return Pickers.pickRecord(ToPickRequest(TablePick(table, start), yearDb()));
+    return Pickers.pickRecord(ToPickRequest(TablePick(table, start), DataDatabase().get()));
 }
 
 bool CommonEntryController::PickLineField(const QString& fieldNameIn, const std::optional<QString>& typed)
@@ -412,11 +410,11 @@ bool CommonEntryController::PickLineField(const QString& fieldNameIn, const std:
         return PickLineRecord(l, fieldName, startText(fieldName));
     if (fieldName == acmom::kDspName || fieldName == acmom::kRemark) {
         const std::optional<QString> picked =
-            StandardDspOrPick(yearDb(), typed ? *typed : l.field(fieldName).asString(),
+            StandardDspOrPick(DataDatabase().get(), typed ? *typed : l.field(fieldName).asString(),
                               [](const VoucherPick& v) -> std::optional<QString> {
                                   if (!Pickers.pickRecord)
                                       return std::nullopt;
-                                  return Pickers.pickRecord(ToPickRequest(v, yearDb()));
+                                  return Pickers.pickRecord(ToPickRequest(v, DataDatabase().get()));
                               });
         if (!picked)
             return false;

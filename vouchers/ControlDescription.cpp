@@ -1,5 +1,8 @@
 #include "vouchers/ControlDescription.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/session/Globals.h"
@@ -11,10 +14,6 @@
 namespace qw {
 
 namespace {
-
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kJramt = QStringLiteral("JRAMT");
-const QString kDspName = QStringLiteral("DSP_NAME");
 
 bool isAssetClassAccount(const QString& account)
 {
@@ -48,10 +47,10 @@ QString ensureRecord(LineRecordKind kind, Table& line, Table& header, const QStr
     LineRecordRequest r;
     r.kind = kind;
     r.op = LineRecordOp::Ensure;
-    r.voucherNo = header.field(QStringLiteral("JRN_NO")).asString().trimmed();
-    r.voucherDate = header.field(QStringLiteral("JRN_DA")).asDate();
-    r.account = line.field(kSbjNo).asString().trimmed();
-    r.department = line.field(QStringLiteral("DEP_NO")).asString().trimmed();
+    r.voucherNo = header.field(acjrn::kJrnNo).asString().trimmed();
+    r.voucherDate = header.field(acjrn::kJrnDa).asDate();
+    r.account = line.field(acjrm::kSbjNo).asString().trimmed();
+    r.department = line.field(acjrm::kDepNo).asString().trimmed();
     r.description = description;
     r.previous = previous;
     r.mode = mode;
@@ -75,24 +74,22 @@ ControlAccountDef LoadControlAccount(const QString& accountIn)
 {
     ControlAccountDef d;
     d.account = accountIn.trimmed();
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACC12"))
-                             .select({QStringLiteral("ID1_NO"), QStringLiteral("ID2_NO"), QStringLiteral("ID3_NO"),
-                                      QStringLiteral("ID1_NAME"), QStringLiteral("ID2_NAME"),
-                                      QStringLiteral("ID3_NAME"), QStringLiteral("ID2_FLAG"),
-                                      QStringLiteral("SBJ_TYPE")})
-                             .where(Cond::eq(kSbjNo, d.account))
+    const ResultSet rs = Query(DataDatabase().get(), acc12::kTable)
+                             .select({acc12::kId1No, acc12::kId2No, acc12::kId3No, acc12::kId1Name, acc12::kId2Name,
+                                      acc12::kId3Name, acc12::kId2Flag, acc12::kSbjType})
+                             .where(Cond::eq(acc12::kSbjNo, d.account))
                              .exec();
     if (rs.isEmpty())
         return d;
     d.found = true;
-    d.width1 = intOf(rs.value(0, QStringLiteral("ID1_NO")));
-    d.width2 = intOf(rs.value(0, QStringLiteral("ID2_NO")));
-    d.width3 = intOf(rs.value(0, QStringLiteral("ID3_NO")));
-    d.caption1 = rs.text(0, QStringLiteral("ID1_NAME")).trimmed();
-    d.caption2 = rs.text(0, QStringLiteral("ID2_NAME")).trimmed();
-    d.caption3 = rs.text(0, QStringLiteral("ID3_NAME")).trimmed();
-    d.id2Flag = intOf(rs.value(0, QStringLiteral("ID2_FLAG")));
-    d.sbjType = intOf(rs.value(0, QStringLiteral("SBJ_TYPE")));
+    d.width1 = intOf(rs.value(0, acc12::kId1No));
+    d.width2 = intOf(rs.value(0, acc12::kId2No));
+    d.width3 = intOf(rs.value(0, acc12::kId3No));
+    d.caption1 = rs.text(0, acc12::kId1Name).trimmed();
+    d.caption2 = rs.text(0, acc12::kId2Name).trimmed();
+    d.caption3 = rs.text(0, acc12::kId3Name).trimmed();
+    d.id2Flag = intOf(rs.value(0, acc12::kId2Flag));
+    d.sbjType = intOf(rs.value(0, acc12::kSbjType));
     return d;
 }
 
@@ -136,8 +133,8 @@ QString PickControlItemDsp(const ControlAccountDef& account, const QString& dsp,
 bool BuildControlDsp(Table& line, QString& description, const QString& previous, Table& header,
                      const OffsetCallback& addLine, QObject* window, bool editable)
 {
-    const QString account = line.field(kSbjNo).asString().trimmed();
-    const double jramt = line.field(kJramt).asFloat();
+    const QString account = line.field(acjrm::kSbjNo).asString().trimmed();
+    const double jramt = line.field(acjrm::kJramt).asFloat();
     const double a = qAbs(jramt);
     const int role = roleWithoutControl(account);
 
@@ -217,15 +214,15 @@ bool BuildControlDsp(Table& line, QString& description, const QString& previous,
 
 void AddControlLine(Table& lines, Table& chosen, int append, int dspMode, const OffsetAmountPlacer& place)
 {
-    const double r = chosen.field(kJramt).asFloat();
-    const bool red = chosen.field(QStringLiteral("FORCE_DC")).asBoolean();
+    const double r = chosen.field(acjrm::kJramt).asFloat();
+    const bool red = chosen.field(acjrm::kForceDc).asBoolean();
     // A red-ink row already counts against its side: the same figure without
     // red ink settles it.
     const double sign = red ? 1.0 : -1.0;
     double amount = sign * r;
     if (amount == 0)
         amount = 0;
-    double foreign = sign * chosen.field(QStringLiteral("FOR_AMT")).asFloat();
+    double foreign = sign * chosen.field(acjrm::kForAmt).asFloat();
     if (foreign == 0)
         foreign = 0;   // no negative zero
 
@@ -233,35 +230,35 @@ void AddControlLine(Table& lines, Table& chosen, int append, int dspMode, const 
         if (place)
             place(lines, amount, appended);
         else
-            lines.setValue(kJramt, amount);
+            lines.setValue(acjrm::kJramt, amount);
     };
 
     if (append != 0) {
         QVariantMap copied;
-        for (const QString& f : {kSbjNo, QStringLiteral("DEP_NO"), QStringLiteral("PRJ_NO"), QStringLiteral("REMARK")})
+        for (const QString& f : {acjrm::kSbjNo, acjrm::kDepNo, acjrm::kPrjNo, acjrm::kRemark})
             if (lines.hasField(f))
                 copied.insert(f, lines.field(f).value());
         lines.append();
         for (auto it = copied.cbegin(); it != copied.cend(); ++it)
             lines.setValue(it.key(), it.value());
-        if (lines.hasField(QStringLiteral("SBJ4_NO")))
-            lines.setValue(QStringLiteral("SBJ4_NO"), copied.value(kSbjNo).toString().trimmed().left(4));
+        if (lines.hasField(acjrm::kSbj4No))
+            lines.setValue(acjrm::kSbj4No, copied.value(acjrm::kSbjNo).toString().trimmed().left(4));
         placeAmount(true);
     } else {
         if (!lines.isEditing())
             lines.edit();
-        if (lines.field(kJramt).asFloat() == 0)
+        if (lines.field(acjrm::kJramt).asFloat() == 0)
             placeAmount(false);
     }
-    lines.setValue(QStringLiteral("RATE"), chosen.field(QStringLiteral("RATE")).asFloat());
-    lines.setValue(QStringLiteral("FOR_AMT"), foreign);
+    lines.setValue(acjrm::kRate, chosen.field(acjrm::kRate).asFloat());
+    lines.setValue(acjrm::kForAmt, foreign);
     if (dspMode == 1)
-        lines.setValue(kDspName,
-                       ComposePartnerDsp(chosen.field(QStringLiteral("SBJ_AB")).asString().trimmed(),
-                                         chosen.field(QStringLiteral("CSH_NO")).asString().trimmed(),
-                                         chosen.field(QStringLiteral("R16")).asString()));
+        lines.setValue(acjrm::kDspName,
+                       ComposePartnerDsp(chosen.field(t_rp::kSbjAb).asString().trimmed(),
+                                         chosen.field(t_rp::kCshNo).asString().trimmed(),
+                                         chosen.field(t_rp::kR16).asString()));
     else
-        lines.setValue(kDspName, chosen.field(kDspName).asString());
+        lines.setValue(acjrm::kDspName, chosen.field(acjrm::kDspName).asString());
     if (append != 0)
         lines.post();
 }
@@ -299,7 +296,7 @@ QString PreviousLineDsp(Table& lines)
     QString first, previous;
     bool haveFirst = false, havePrevious = false;
     for (c->first(); !c->eof(); c->next()) {
-        const QString dsp = c->field(kDspName).asString();
+        const QString dsp = c->field(acjrm::kDspName).asString();
         if (!haveFirst) {
             first = dsp;
             haveFirst = true;

@@ -1,5 +1,8 @@
 #include "vouchers/ControlItems.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
@@ -17,8 +20,6 @@
 namespace qw {
 
 namespace {
-
-const QString kDspName = QStringLiteral("DSP_NAME");
 
 QString lookupText(const QString& table, const QString& keyField, const QString& key, const QString& field)
 {
@@ -46,19 +47,19 @@ ControlItemsEditor::ControlItemsEditor(Table* items, Table& line, bool hasItems,
                                        bool editable)
     : m_items(items), m_line(line), m_hasItems(hasItems && items), m_addLine(addLine), m_editable(editable)
 {
-    m_account = lineText(QStringLiteral("SBJ_NO")).trimmed();
+    m_account = lineText(acjrm::kSbjNo).trimmed();
     if (!ParamAccountsLoaded())
         LoadParamAccounts();
     m_role = ParamAccountKind(m_account, true);
-    amount = m_line.field(QStringLiteral("JRAMT")).asFloat();
-    const QString dsp = lineText(kDspName);
+    amount = m_line.field(acjrm::kJramt).asFloat();
+    const QString dsp = lineText(acjrm::kDspName);
 
     // 1. department and project
-    depNo = lineText(QStringLiteral("DEP_NO")).trimmed();
-    depName = lookupText(QStringLiteral("DEPART"), QStringLiteral("DEP_NO"), depNo, QStringLiteral("DEP_NAME"));
-    prjNo = lineText(QStringLiteral("PRJ_NO")).trimmed();
+    depNo = lineText(acjrm::kDepNo).trimmed();
+    depName = lookupText(depart::kTable, depart::kDepNo, depNo, depart::kDepName);
+    prjNo = lineText(acjrm::kPrjNo).trimmed();
     if (!prjNo.isEmpty())
-        prjName = lookupText(QStringLiteral("ACPRJ"), QStringLiteral("PRJ_NO"), prjNo, QStringLiteral("PRJ_NAME"));
+        prjName = lookupText(acprj::kTable, acprj::kPrjNo, prjNo, acprj::kPrjName);
 
     // 2. free text of an ordinary account
     if (m_role == RoleOrdinary)
@@ -86,14 +87,10 @@ ControlItemsEditor::ControlItemsEditor(Table* items, Table& line, bool hasItems,
         remark = p.remark;
         if (!partner.isEmpty()) {
             TablePtr t = OpenPartnerTable(partnerTable(), partnerTable() + QLatin1Char('2'));
-            if (t && t->findKey({partner}) && t->field(m_role == RoleReceivables ? QStringLiteral("CUS_AB")
-                                                                                  : QStringLiteral("VDR_AB"))
-                                                      .asString()
-                                                      .trimmed()
-                                                  == partner)
-                partnerCode = t->field(m_role == RoleReceivables ? QStringLiteral("CUS_NO") : QStringLiteral("VDR_NO"))
-                                  .asString()
-                                  .trimmed();
+            const bool customers = m_role == RoleReceivables;
+            if (t && t->findKey({partner})
+                && t->field(customers ? ivcus::kCusAb : ivvdr::kVdrAb).asString().trimmed() == partner)
+                partnerCode = t->field(customers ? ivcus::kCusNo : ivvdr::kVdrNo).asString().trimmed();
             CloseTable(t);
         }
     } else if (m_role == RoleInputTax || m_role == RoleOutputTax) {
@@ -155,8 +152,8 @@ bool ControlItemsEditor::documentShown() const
 bool ControlItemsEditor::takeDepartment(const QString& code)
 {
     depNo = code.trimmed();
-    depName = lookupText(QStringLiteral("DEPART"), QStringLiteral("DEP_NO"), depNo, QStringLiteral("DEP_NAME"));
-    return keyExists(QStringLiteral("DEPART"), QStringLiteral("DEP_NO"), depNo);
+    depName = lookupText(depart::kTable, depart::kDepNo, depNo, depart::kDepName);
+    return keyExists(depart::kTable, depart::kDepNo, depNo);
 }
 
 bool ControlItemsEditor::takeProject(const QString& code)
@@ -164,8 +161,8 @@ bool ControlItemsEditor::takeProject(const QString& code)
     prjNo = code.trimmed();
     prjName = prjNo.isEmpty()
         ? QString()
-        : lookupText(QStringLiteral("ACPRJ"), QStringLiteral("PRJ_NO"), prjNo, QStringLiteral("PRJ_NAME"));
-    return prjNo.isEmpty() || keyExists(QStringLiteral("ACPRJ"), QStringLiteral("PRJ_NO"), prjNo);
+        : lookupText(acprj::kTable, acprj::kPrjNo, prjNo, acprj::kPrjName);
+    return prjNo.isEmpty() || keyExists(acprj::kTable, acprj::kPrjNo, prjNo);
 }
 
 // ---------------------------------------------------------------- user items
@@ -192,24 +189,23 @@ void ControlItemsEditor::loadUserItems(Table* items)
     }
     m_buffer->post();
     SetupFieldFormats(*m_buffer, true);
-    if (m_buffer->hasField(QStringLiteral("I_NAME04")))
-        SetAmountFieldFormat(m_buffer->field(QStringLiteral("I_NAME04")), 2, 10);
+    if (m_buffer->hasField(acjrma::kIName[4]))
+        SetAmountFieldFormat(m_buffer->field(acjrma::kIName[4]), 2, 10);
     m_buffer->first();
     if (m_editable && m_buffer->hasRecord())
         m_buffer->edit();
 
     QList<QPair<QString, int>> defs;
     {
-        TablePtr adef = OpenTable(QStringLiteral("A_DEF"));
+        TablePtr adef = OpenTable(a_def::kTable);
         for (adef->first(); !adef->eof() && defs.size() < 10; adef->next())
-            defs.append({adef->field(QStringLiteral("I_NAME")).asString().trimmed(),
-                         int(adef->field(QStringLiteral("I_WIDTH")).asFloat())});
+            defs.append({adef->field(a_def::kIName).asString().trimmed(), int(adef->field(a_def::kIWidth).asFloat())});
         CloseTable(adef);
     }
     QVariantMap flags;
     {
         const ResultSet rs =
-            Query(DataDatabase().get(), QStringLiteral("ACSBJA")).where(Cond::eq(QStringLiteral("SBJ_NO"), m_account)).exec();
+            Query(DataDatabase().get(), acsbja::kTable).where(Cond::eq(acsbja::kSbjNo, m_account)).exec();
         if (!rs.isEmpty())
             for (int c = 0; c < rs.columns().size(); ++c)
                 flags.insert(rs.columns()[c], rs.value(0, c));
@@ -217,7 +213,7 @@ void ControlItemsEditor::loadUserItems(Table* items)
     int y = 7;
     for (int n = 1; n <= 10; ++n) {
         UserItem& it = userItems[size_t(n - 1)];
-        it.on = flags.value(QStringLiteral("A_ON%1").arg(n, 2, 10, QLatin1Char('0'))).toBool();
+        it.on = flags.value(acsbja::kAOn[n]).toBool();
         it.hasPick = n <= 3 || n >= 7;
         if (!it.on)
             continue;
@@ -243,14 +239,13 @@ QString ControlItemsEditor::itemCaption() const
 
 QString ControlItemsEditor::itemPickTable() const
 {
-    return material() ? QStringLiteral("ACMAT") : QStringLiteral("ACPRD");
+    return material() ? acmat::kTable : acprd::kTable;
 }
 
 void ControlItemsEditor::itemChosen(Table& row)
 {
-    itemNo = row.field(material() ? QStringLiteral("MAT_NO") : QStringLiteral("PRD_NO")).asString().trimmed();
-    if (m_role == RolePurchases && row.hasField(QStringLiteral("IS_ASM"))
-        && row.field(QStringLiteral("IS_ASM")).asBoolean())
+    itemNo = row.field(material() ? acmat::kMatNo : acprd::kPrdNo).asString().trimmed();
+    if (m_role == RolePurchases && row.hasField(acprd::kIsAsm) && row.field(acprd::kIsAsm).asBoolean())
         ShowMsg(QStringLiteral("警告:组合品不可进货"), 2);
 }
 
@@ -280,15 +275,14 @@ QString ControlItemsEditor::billCaption() const
 
 QString ControlItemsEditor::partnerTable() const
 {
-    return m_role == RolePayables ? QStringLiteral("IVVDR") : QStringLiteral("IVCUS");
+    return m_role == RolePayables ? ivvdr::kTable : ivcus::kTable;
 }
 
 void ControlItemsEditor::partnerChosen(Table& row)
 {
     const bool vendors = m_role == RolePayables;
-    partnerCode = row.field(vendors ? QStringLiteral("VDR_NO") : QStringLiteral("CUS_NO")).asString().trimmed();
-    partner = DbcsLeft(row.field(vendors ? QStringLiteral("VDR_AB") : QStringLiteral("CUS_AB")).asString().trimmed(),
-                       kPartnerWidth);
+    partnerCode = row.field(vendors ? ivvdr::kVdrNo : ivcus::kCusNo).asString().trimmed();
+    partner = DbcsLeft(row.field(vendors ? ivvdr::kVdrAb : ivcus::kCusAb).asString().trimmed(), kPartnerWidth);
 }
 
 // ---------------------------------------------------------------- control accounts
@@ -348,8 +342,8 @@ void ControlItemsEditor::runDocumentEditor()
 {
     LineRecordRequest r;
     r.op = LineRecordOp::Edit;
-    r.voucherNo = lineText(QStringLiteral("JRN_NO")).trimmed();
-    r.voucherDate = m_line.field(QStringLiteral("JRN_DA")).asDate();
+    r.voucherNo = lineText(acjrm::kJrnNo).trimmed();
+    r.voucherDate = m_line.field(acjrm::kJrnDa).asDate();
     r.account = m_account;
     r.department = depNo;
     r.amount = qAbs(amount);
@@ -424,8 +418,8 @@ bool ControlItemsEditor::applyBills(Table& bills, const QStringList& chosen)
 {
     const int n = ApplyOffsetChoice(bills, chosen, m_addLine, 1);
     if (bills.hasRecord() && n > 0) {
-        bill = bills.field(QStringLiteral("CSH_NO")).asString().trimmed();
-        remark = bills.field(QStringLiteral("R16")).asString().trimmed();
+        bill = bills.field(t_rp::kCshNo).asString().trimmed();
+        remark = bills.field(t_rp::kR16).asString().trimmed();
     }
     return n > 1;
 }
@@ -434,7 +428,7 @@ bool ControlItemsEditor::applyItems(Table& items, const QStringList& chosen)
 {
     const int n = ApplyOffsetChoice(items, chosen, m_addLine, 0);
     if (items.hasRecord() && n > 0) {
-        const QStringList parts = SplitDsp(items.field(kDspName).asString(), control.widths());
+        const QStringList parts = SplitDsp(items.field(acjrm::kDspName).asString(), control.widths());
         code1 = parts.value(0).trimmed();
         code2 = parts.value(1).trimmed();
         code3 = parts.value(2).trimmed();
@@ -447,7 +441,7 @@ void ControlItemsEditor::copyPreviousDsp()
     const QString dsp = PreviousLineDsp(m_line);
     if (!m_line.isEditing())
         m_line.edit();
-    m_line.setValue(kDspName, dsp);
+    m_line.setValue(acjrm::kDspName, dsp);
     freeText = TrimRight(dsp);
 }
 
@@ -466,7 +460,7 @@ QString ControlItemsEditor::composedDsp() const
     case RoleOrdinary:
         return DbcsLeft(freeText, kDspWidth);
     default:
-        return m_editorRan ? m_editorDsp : lineText(kDspName);
+        return m_editorRan ? m_editorDsp : lineText(acjrm::kDspName);
     }
 }
 
@@ -490,9 +484,9 @@ bool ControlItemsEditor::confirm(double& amountOut)
     }
     if (!m_line.isEditing())
         m_line.edit();
-    m_line.setValue(QStringLiteral("DEP_NO"), depNo.trimmed());
-    m_line.setValue(QStringLiteral("PRJ_NO"), prjNo.trimmed());
-    m_line.setValue(kDspName, dsp);
+    m_line.setValue(acjrm::kDepNo, depNo.trimmed());
+    m_line.setValue(acjrm::kPrjNo, prjNo.trimmed());
+    m_line.setValue(acjrm::kDspName, dsp);
     if (m_role != RoleOrdinary)
         amountOut = amount;
     return true;

@@ -1,5 +1,8 @@
 #include "vouchers/LineDspEditors.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
@@ -73,8 +76,7 @@ QList<int> PartnerStockDspEditor::widthsOf(int mode)
 
 QString PartnerStockDspEditor::pickTable() const
 {
-    static const QStringList t = {QStringLiteral("IVCUS"), QStringLiteral("IVVDR"), QStringLiteral("ACPRD"),
-                                  QStringLiteral("ACMAT")};
+    static const QStringList t = {ivcus::kTable, ivvdr::kTable, acprd::kTable, acmat::kTable};
     return t.value(m_mode);
 }
 
@@ -89,8 +91,7 @@ QString PartnerStockDspEditor::pickIndex() const
 
 QString PartnerStockDspEditor::pickKeyField() const
 {
-    static const QStringList k = {QStringLiteral("CUS_AB"), QStringLiteral("VDR_AB"), QStringLiteral("PRD_NO"),
-                                  QStringLiteral("MAT_NO")};
+    static const QStringList k = {ivcus::kCusAb, ivvdr::kVdrAb, acprd::kPrdNo, acmat::kMatNo};
     return k.value(m_mode);
 }
 
@@ -106,8 +107,7 @@ QString PartnerStockDspEditor::pickButtonText() const
 void PartnerStockDspEditor::itemPicked(Table& row)
 {
     setText(0, row.field(pickKeyField()).asString().trimmed());
-    if (m_mode == Product && m_purchase && row.hasField(QStringLiteral("IS_ASM"))
-        && row.field(QStringLiteral("IS_ASM")).asBoolean())
+    if (m_mode == Product && m_purchase && row.hasField(acprd::kIsAsm) && row.field(acprd::kIsAsm).asBoolean())
         ShowMsg(QStringLiteral("警告:组合品不可进货"), 2);
 }
 
@@ -133,15 +133,15 @@ TablePtr PartnerStockDspEditor::openBills() const
 
 void PartnerStockDspEditor::billPicked(Table& bills)
 {
-    setText(1, bills.field(QStringLiteral("CSH_NO")).asString().trimmed());
+    setText(1, bills.field(t_rp::kCshNo).asString().trimmed());
 }
 
 void PartnerStockDspEditor::billsApplied(Table& bills)
 {
     if (!bills.hasRecord())
         return;
-    setText(1, bills.field(QStringLiteral("CSH_NO")).asString().trimmed());
-    setText(2, TrimRight(bills.field(QStringLiteral("R16")).asString()));
+    setText(1, bills.field(t_rp::kCshNo).asString().trimmed());
+    setText(2, TrimRight(bills.field(t_rp::kR16).asString()));
 }
 
 QString PartnerStockDspEditor::ComposeDescription() const
@@ -162,12 +162,11 @@ ControlCodePick ControlCode1Pick(int id2Flag)
 {
     switch (id2Flag) {
     case 2:
-        return {QStringLiteral("IVCUS"), QStringLiteral("IVCUS2"), QStringLiteral("CUS_AB"), QStringLiteral("挑选客户")};
+        return {ivcus::kTable, QStringLiteral("IVCUS2"), ivcus::kCusAb, QStringLiteral("挑选客户")};
     case 3:
-        return {QStringLiteral("IVVDR"), QStringLiteral("IVVDR2"), QStringLiteral("VDR_AB"), QStringLiteral("挑选厂商")};
+        return {ivvdr::kTable, QStringLiteral("IVVDR2"), ivvdr::kVdrAb, QStringLiteral("挑选厂商")};
     case 4:
-        return {QStringLiteral("CPBEMP"), QStringLiteral("CPBEMP2"), QStringLiteral("EMP_NAME"),
-                QStringLiteral("挑选员工")};
+        return {cpbemp::kTable, QStringLiteral("CPBEMP2"), cpbemp::kEmpName, QStringLiteral("挑选员工")};
     default:
         return {};
     }
@@ -213,7 +212,7 @@ void ControlDspEditor::itemTaken(Table& items)
 {
     if (!items.hasRecord())
         return;
-    const QStringList parts = SplitDsp(items.field(QStringLiteral("DSP_NAME")).asString(), account().widths());
+    const QStringList parts = SplitDsp(items.field(acjrm::kDspName).asString(), account().widths());
     for (int i = 0; i < 3; ++i)
         setText(i, parts.value(i));
 }
@@ -240,7 +239,7 @@ QString TaxDspEditor::partnerCaption() const
 
 QString TaxDspEditor::pickTable() const
 {
-    return m_output ? QStringLiteral("IVCUS") : QStringLiteral("IVVDR");
+    return m_output ? ivcus::kTable : ivvdr::kTable;
 }
 
 QString TaxDspEditor::pickIndex() const
@@ -250,7 +249,7 @@ QString TaxDspEditor::pickIndex() const
 
 QString TaxDspEditor::pickKeyField() const
 {
-    return m_output ? QStringLiteral("CUS_AB") : QStringLiteral("VDR_AB");
+    return m_output ? ivcus::kCusAb : ivvdr::kVdrAb;
 }
 
 QString TaxDspEditor::compose() const

@@ -1,5 +1,7 @@
 #include "vouchers/LineEntryController.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
@@ -10,20 +12,6 @@
 #include "frame/shell/UiPort.h"
 
 namespace qw {
-
-namespace {
-
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kDepNo = QStringLiteral("DEP_NO");
-const QString kDsp = QStringLiteral("DSP_NAME");
-const QString kRemark = QStringLiteral("REMARK");
-const QString kPrjNo = QStringLiteral("PRJ_NO");
-const QString kJramt = QStringLiteral("JRAMT");
-const QString kForce = QStringLiteral("FORCE_DC");
-const QString kRate = QStringLiteral("RATE");
-const QString kForAmt = QStringLiteral("FOR_AMT");
-
-} // namespace
 
 LineEntryController::LineEntryController(QObject* parent) : MasterDetailController(parent) {}
 
@@ -37,7 +25,7 @@ QStringList LineEntryController::KindItems()
 
 void LineEntryController::SetKindDisplay(Table& t)
 {
-    FieldProps& kind = t.field(QStringLiteral("ADJUST")).props();
+    FieldProps& kind = t.field(acjrn::kAdjust).props();
     kind.getText = [](const Field& f) {
         const QString code = f.asString().trimmed();
         for (const QString& item : KindItems())
@@ -50,18 +38,19 @@ void LineEntryController::SetKindDisplay(Table& t)
 
 void LineEntryController::SetLineLabels(Table& t)
 {
-    SetAmountFieldFormat(t.field(kJramt), AmountDecimals);
-    SetAmountFieldFormat(t.field(kForAmt), 2);
-    SetAmountFieldFormat(t.field(kRate), RateDecimals);
+    SetAmountFieldFormat(t.field(acjrm::kJramt), AmountDecimals);
+    SetAmountFieldFormat(t.field(acjrm::kForAmt), 2);
+    SetAmountFieldFormat(t.field(acjrm::kRate), RateDecimals);
     const struct {
         const QString& name;
         const char* label;
-    } labels[] = {{kSbjNo, "会计科目"}, {kJramt, "凭证金额"}, {kDepNo, "部门"}, {kDsp, "凭证管制摘要"},
-                  {kRemark, "凭证一般摘要"}, {kPrjNo, "专案代号"}, {kRate, "汇率"}, {kForAmt, "原币金额"}};
+    } labels[] = {{acjrm::kSbjNo, "会计科目"},       {acjrm::kJramt, "凭证金额"}, {acjrm::kDepNo, "部门"},
+                  {acjrm::kDspName, "凭证管制摘要"}, {acjrm::kRemark, "凭证一般摘要"}, {acjrm::kPrjNo, "专案代号"},
+                  {acjrm::kRate, "汇率"},            {acjrm::kForAmt, "原币金额"}};
     for (const auto& l : labels)
         t.field(l.name).props().displayLabel = QString::fromUtf8(l.label);
     t.field(QStringLiteral("SBJ_NAME")).props().displayLabel = QStringLiteral("科目名称");
-    t.field(kSbjNo).props().getText = [](const Field& f) { return FormatAccountNo(f.asString().trimmed()); };
+    t.field(acjrm::kSbjNo).props().getText = [](const Field& f) { return FormatAccountNo(f.asString().trimmed()); };
 }
 
 // ---------------------------------------------------------------- totals
@@ -86,7 +75,7 @@ void LineEntryController::SumShownLines()
     if (t->isEditing())
         return;
     double d = 0, c = 0;
-    SumDebitCredit(t->field(kJramt), d, c);
+    SumDebitCredit(t->field(acjrm::kJramt), d, c);
     m_lineCount = t->recordCount();
     SetTotals(d, c);
     Q_EMIT lineCountChanged(m_lineCount);
@@ -95,10 +84,10 @@ void LineEntryController::SumShownLines()
 void LineEntryController::AdjustRunningTotals(double newAmount, bool show)
 {
     Table& l = Lines();
-    const bool red = l.field(kForce).asBoolean();
+    const bool red = l.field(acjrm::kForceDc).asBoolean();
     double d = m_debit, c = m_credit;
     AddToTotals(d, c, newAmount, red, 1);
-    AddToTotals(d, c, l.field(kJramt).asFloat(), red, -1);
+    AddToTotals(d, c, l.field(acjrm::kJramt).asFloat(), red, -1);
     m_debit = d;
     m_credit = c;
     if (show)
@@ -124,7 +113,12 @@ void LineEntryController::EditLine()
 
 QString LineEntryController::FirstDepartment()
 {
-    return Query(BookDatabase(), QStringLiteral("DEPART")).select({kDepNo}).orderBy(kDepNo).limit(1).scalar().toString();
+    return Query(BookDatabase(), depart::kTable)
+        .select({depart::kDepNo})
+        .orderBy(depart::kDepNo)
+        .limit(1)
+        .scalar()
+        .toString();
 }
 
 void LineEntryController::TypeDepartment(Field& field, const QString& text)
@@ -132,15 +126,15 @@ void LineEntryController::TypeDepartment(Field& field, const QString& text)
     const QString old = field.asString();
     const QString code = text.trimmed();
     field.setValue(code);
-    if (!code.isEmpty() && Query(BookDatabase(), QStringLiteral("DEPART")).where(Cond::eq(kDepNo, code)).exists())
+    if (!code.isEmpty() && Query(BookDatabase(), depart::kTable).where(Cond::eq(depart::kDepNo, code)).exists())
         return;
-    const std::optional<QString> picked = askRecord(QStringLiteral("DEPART"), code);
+    const std::optional<QString> picked = askRecord(depart::kTable, code);
     if (picked && !picked->trimmed().isEmpty()) {
         field.setValue(picked->trimmed());
         return;
     }
     field.setValue(old);
-    RequestFocus(kDepNo);
+    RequestFocus(acjrm::kDepNo);
     Abort();
 }
 
@@ -150,7 +144,7 @@ void LineEntryController::TypeProject(Field& field, const QString& text)
     field.setValue(code);
     if (code.isEmpty() || ProjectExists(code))
         return;
-    const std::optional<QString> picked = askRecord(QStringLiteral("ACPRJ"), code);
+    const std::optional<QString> picked = askRecord(acprj::kTable, code);
     // Still what was typed (nothing picked): no project.
     field.setValue(picked && picked->trimmed() != code ? picked->trimmed() : QString());
 }
@@ -171,24 +165,24 @@ void LineEntryController::TypeRate(Field& field, const QString& text)
     Table& l = *field.table();
     const double r = TypedNumber(field, text);
     if (r == 0)
-        l.setValue(kForAmt, 0.0);
-    else if (l.field(kJramt).asFloat() == 0)
-        PlaceLineAmount(RoundAmount(AmountDecimals, l.field(kForAmt).asFloat() * r));
+        l.setValue(acjrm::kForAmt, 0.0);
+    else if (l.field(acjrm::kJramt).asFloat() == 0)
+        PlaceLineAmount(RoundAmount(AmountDecimals, l.field(acjrm::kForAmt).asFloat() * r));
     else
-        l.setValue(kForAmt, RoundAmount(2, l.field(kJramt).asFloat() / r));
+        l.setValue(acjrm::kForAmt, RoundAmount(2, l.field(acjrm::kJramt).asFloat() / r));
     field.setValue(r);
 }
 
 void LineEntryController::PlaceLineAmount(double amount)
 {
     AdjustRunningTotals(amount, true);
-    Lines().setValue(kJramt, amount);
+    Lines().setValue(acjrm::kJramt, amount);
 }
 
 bool LineEntryController::PickLineRecord(Table& l, const QString& fieldName, const QString& start)
 {
     const std::optional<QString> picked =
-        askRecord(fieldName == kDepNo ? QStringLiteral("DEPART") : QStringLiteral("ACPRJ"), start);
+        askRecord(fieldName == acjrm::kDepNo ? depart::kTable : acprj::kTable, start);
     if (!picked || picked->trimmed().isEmpty())
         return false;
     l.setValue(fieldName, picked->trimmed());
@@ -203,7 +197,7 @@ void LineEntryController::ChangeSign()
         return;
     Table& l = Lines();
     EditLine();
-    l.field(kJramt).setText(FormatAmount(AmountDecimals, false, false, -l.field(kJramt).asFloat()));
+    l.field(acjrm::kJramt).setText(FormatAmount(AmountDecimals, false, false, -l.field(acjrm::kJramt).asFloat()));
 }
 
 void LineEntryController::AutoBalance()
@@ -215,10 +209,10 @@ void LineEntryController::AutoBalance()
         return;
     Table& l = Lines();
     EditLine();
-    const double amount = l.field(kJramt).asFloat();
+    const double amount = l.field(acjrm::kJramt).asFloat();
     // A red-ink line counts against its own side: it moves the other way.
-    const double next = l.field(kForce).asBoolean() ? amount + d : amount - d;
-    l.field(kJramt).setText(FormatAmount(AmountDecimals, false, false, next));
+    const double next = l.field(acjrm::kForceDc).asBoolean() ? amount + d : amount - d;
+    l.field(acjrm::kJramt).setText(FormatAmount(AmountDecimals, false, false, next));
 }
 
 void LineEntryController::ToggleRedInk()
@@ -227,12 +221,12 @@ void LineEntryController::ToggleRedInk()
         return;
     Table& l = Lines();
     EditLine();
-    const double amount = l.field(kJramt).asFloat();
-    const bool red = l.field(kForce).asBoolean();
+    const double amount = l.field(acjrm::kJramt).asFloat();
+    const bool red = l.field(acjrm::kForceDc).asBoolean();
     double d = m_debit, c = m_credit;
     AddToTotals(d, c, amount, red, -1);
     AddToTotals(d, c, amount, !red, 1);
-    l.setValue(kForce, !red);
+    l.setValue(acjrm::kForceDc, !red);
     SetTotals(d, c);
 }
 

@@ -60,6 +60,10 @@ Q_SIGNALS:
     void linesRefreshed();
 
 protected:
+    // The edit buffer's row mark (see MasterDetailController): -1 a row taken
+    // out, 1 a row as copied, 2 a copied row changed.
+    static inline const QString kRowState = QStringLiteral("STATE");
+
     // The open year's book the lines are checked against.
     virtual std::shared_ptr<Database> BookDatabase() = 0;
     // A row of `table` chosen by a person, starting from `start`; nothing when cancelled.

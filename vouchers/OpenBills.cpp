@@ -1,5 +1,8 @@
 #include "vouchers/OpenBills.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/DbcsText.h"
@@ -16,8 +19,9 @@ namespace qw {
 
 namespace {
 
-const QString kJramt = QStringLiteral("JRAMT");
-const QString kForceDc = QStringLiteral("FORCE_DC");
+// The open-item work table's own fields: the item's key and its settled mark.
+const QString kOpenItemKey = QStringLiteral("ID1_NOS");
+const QString kOpenItemSettled = QStringLiteral("DEL_FLAG");
 
 double effectOf(double amount, bool red)
 {
@@ -39,20 +43,20 @@ TablePtr BuildOpenBillTable(const QString& mainAccountIn, const QString& partner
     const QString mainAccount = mainAccountIn.trimmed().left(4);
     const QString partner = TrimRight(partnerIn);
 
-    TablePtr bills = NewTable(QStringLiteral("T_RP"), TempDatabase());
+    TablePtr bills = NewTable(t_rp::kTable, TempDatabase());
     StartOpenBillTables(*bills, true, receivable, partner);
 
     // The partner's voucher lines follow each other on KEY_RP; the index
     // ignores letter case and trailing blanks may differ, so each line is
     // checked as it stands.
     {
-        TablePtr lines = OpenTable(QStringLiteral("ACJRM"), QStringLiteral("ACJRM5"));
+        TablePtr lines = OpenTable(acjrm::kTable, QStringLiteral("ACJRM5"));
         lines->setRange({partner}, {partner + QString(kPartnerWidth, QLatin1Char(' '))});
         for (lines->first(); !lines->eof(); lines->next()) {
-            if (TrimRight(lines->field(QStringLiteral("KEY_RP")).asString()) != partner)
+            if (TrimRight(lines->field(acjrm::kKeyRp).asString()) != partner)
                 continue;
-            StepProgress(QStringLiteral("%1 整理中...").arg(lines->field(QStringLiteral("JRN_NO")).asString()));
-            if (lines->field(QStringLiteral("SBJ4_NO")).asString().trimmed() != mainAccount)
+            StepProgress(QStringLiteral("%1 整理中...").arg(lines->field(acjrm::kJrnNo).asString()));
+            if (lines->field(acjrm::kSbj4No).asString().trimmed() != mainAccount)
                 continue;
             AddOpenBillLine(*bills, *lines);
         }
@@ -74,22 +78,21 @@ TablePtr BuildOpenBillTable(const QString& mainAccountIn, const QString& partner
     };
     for (bills->first(); !bills->eof(); bills->next()) {
         StepProgress(QStringLiteral("整理第 %1 笔资料").arg(++n));
-        const QString ab = bills->field(QStringLiteral("SBJ_AB")).asString();
-        const QString no = bills->field(QStringLiteral("CSH_NO")).asString();
+        const QString ab = bills->field(t_rp::kSbjAb).asString();
+        const QString no = bills->field(t_rp::kCshNo).asString();
         if (!have || ab != cur.partner || no != cur.number) {
             close();
             cur = Bill{ab, no, 0};
             have = true;
         }
-        cur.sum += effectOf(bills->field(kJramt).asFloat(), bills->field(kForceDc).asBoolean());
+        cur.sum += effectOf(bills->field(t_rp::kJramt).asFloat(), bills->field(t_rp::kForceDc).asBoolean());
     }
     close();
     if (!settled.empty()) {
         auto db = bills->databasePtr();
         Transaction tx(db);
         for (const Bill& b : settled)
-            DeleteRows(db, QStringLiteral("T_RP"),
-                       Cond::eq(QStringLiteral("SBJ_AB"), b.partner) && Cond::eq(QStringLiteral("CSH_NO"), b.number));
+            DeleteRows(db, t_rp::kTable, Cond::eq(t_rp::kSbjAb, b.partner) && Cond::eq(t_rp::kCshNo, b.number));
         tx.commit();
         bills->refresh();
     }
@@ -106,31 +109,31 @@ void BuildOpenItems(Table& table, const QString& accountIn, int keyWidthIn, cons
     const int keyWidth = qMax(1, keyWidthIn);
     const QString partnerKey = DbcsFit(key, kPartnerWidth);
 
+    // The work table names the line fields it copies as the lines do.
     const QList<FieldDef> fields = {
-        {QStringLiteral("ID1_NOS"), FieldType::String, keyWidth, 0},
-        {QStringLiteral("JRN_NO"), FieldType::String, 9, 0},
-        {QStringLiteral("ITEM"), FieldType::Float, 0, 0},
-        {QStringLiteral("DSP_NAME"), FieldType::String, kDspWidth, 0},
-        {kJramt, FieldType::Float, 0, 2},
-        {QStringLiteral("DEL_FLAG"), FieldType::Boolean, 0, 0},
-        {QStringLiteral("RATE"), FieldType::Float, 0, 4},
-        {QStringLiteral("FOR_AMT"), FieldType::Float, 0, 2},
-        {kForceDc, FieldType::Boolean, 0, 0},
-        {QStringLiteral("SBJ_NO"), FieldType::String, 10, 0},
+        {kOpenItemKey, FieldType::String, keyWidth, 0},
+        {acjrm::kJrnNo, FieldType::String, 9, 0},
+        {acjrm::kItem, FieldType::Float, 0, 0},
+        {acjrm::kDspName, FieldType::String, kDspWidth, 0},
+        {acjrm::kJramt, FieldType::Float, 0, 2},
+        {kOpenItemSettled, FieldType::Boolean, 0, 0},
+        {acjrm::kRate, FieldType::Float, 0, 4},
+        {acjrm::kForAmt, FieldType::Float, 0, 2},
+        {acjrm::kForceDc, FieldType::Boolean, 0, 0},
+        {acjrm::kSbjNo, FieldType::String, 10, 0},
     };
     // An opening item may carry the number and item of a voucher line: the
     // order's index does not refuse equal keys.
     IndexDef order;
     order.name = QStringLiteral("T_C12_1");
-    order.fields = {QStringLiteral("ID1_NOS"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")};
+    order.fields = {kOpenItemKey, acjrm::kJrnNo, acjrm::kItem};
     order.caseInsensitive = false;
     table.close();
     PrepareWorkTable(table, QStringLiteral("_T_C12"), fields, {}, {order});
     auto work = table.databasePtr();
 
-    const QStringList cols = {QStringLiteral("ID1_NOS"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM"),
-                              QStringLiteral("DSP_NAME"), kJramt, QStringLiteral("RATE"), QStringLiteral("FOR_AMT"),
-                              kForceDc, QStringLiteral("SBJ_NO")};
+    const QStringList cols = {kOpenItemKey,   acjrm::kJrnNo, acjrm::kItem,   acjrm::kDspName, acjrm::kJramt,
+                              acjrm::kRate,   acjrm::kForAmt, acjrm::kForceDc, acjrm::kSbjNo};
     // Lines per item in the work table's key order, for the settling pass.
     std::map<QString, std::pair<double, int>> items;
     int n = 0;   // one count through the three passes, as the progress shows it
@@ -141,37 +144,35 @@ void BuildOpenItems(Table& table, const QString& accountIn, int keyWidthIn, cons
             for (int i = 0; i < rs.size(); ++i) {
                 if (counted) {
                     StepProgress(QStringLiteral("整理中... 第 %1 笔").arg(++n));
-                    if (dateLimit.isValid() && rs.value(i, QStringLiteral("JRN_DA")).toDate() > dateLimit)
+                    if (dateLimit.isValid() && rs.value(i, acjrm::kJrnDa).toDate() > dateLimit)
                         continue;
                 }
-                const QString dsp = rs.text(i, QStringLiteral("DSP_NAME"));
+                const QString dsp = rs.text(i, acjrm::kDspName);
                 if (partnerOnly && DbcsFit(dsp, kPartnerWidth) != partnerKey)
                     continue;
                 const QString id = DbcsFit(dsp, keyWidth);
-                const double amount = rs.number(i, kJramt);
-                const bool red = rs.value(i, kForceDc).toBool();
-                ins.insert({id, rs.value(i, QStringLiteral("JRN_NO")), rs.value(i, QStringLiteral("ITEM")), dsp,
-                            amount, rs.value(i, QStringLiteral("RATE")), rs.value(i, QStringLiteral("FOR_AMT")), red,
-                            account});
+                const double amount = rs.number(i, acjrm::kJramt);
+                const bool red = rs.value(i, acjrm::kForceDc).toBool();
+                ins.insert({id, rs.value(i, acjrm::kJrnNo), rs.value(i, acjrm::kItem), dsp, amount,
+                            rs.value(i, acjrm::kRate), rs.value(i, acjrm::kForAmt), red, account});
                 auto& item = items[id];
                 item.first += effectOf(amount, red);
                 ++item.second;
             }
         };
-        const QStringList src = {QStringLiteral("JRN_NO"), QStringLiteral("ITEM"), QStringLiteral("DSP_NAME"),
-                                 kJramt,                   QStringLiteral("RATE"), QStringLiteral("FOR_AMT"),
-                                 kForceDc};
+        // The opening items name these fields as the lines do.
+        const QStringList src = {acjrm::kJrnNo, acjrm::kItem,   acjrm::kDspName, acjrm::kJramt,
+                                 acjrm::kRate,  acjrm::kForAmt, acjrm::kForceDc};
         auto year = DataDatabase().get();
-        if (year->hasTable(QStringLiteral("LYC12")))
-            add(Query(year, QStringLiteral("LYC12")).select(src).where(Cond::eq(QStringLiteral("SBJ_NO"), account))
-                    .exec(), false);
+        if (year->hasTable(lyc12::kTable))
+            add(Query(year, lyc12::kTable).select(src).where(Cond::eq(lyc12::kSbjNo, account)).exec(), false);
         // Through the account index, which ignores letter case. Every line of
         // the account counts in the progress, also those after the cut-off.
-        const Cond lines = Cond::eq(QStringLiteral("SBJ_NO"), account).noCase() && Cond::eq(QStringLiteral("SBJ_NO"), account);
-        const ResultSet all = Query(year, QStringLiteral("ACJRM"))
-                                  .select(QStringList(src) << QStringLiteral("JRN_DA"))
+        const Cond lines = Cond::eq(acjrm::kSbjNo, account).noCase() && Cond::eq(acjrm::kSbjNo, account);
+        const ResultSet all = Query(year, acjrm::kTable)
+                                  .select(QStringList(src) << acjrm::kJrnDa)
                                   .where(lines)
-                                  .orderBy(QStringLiteral("JRN_DA"))
+                                  .orderBy(acjrm::kJrnDa)
                                   .exec();
         add(all, true);
 
@@ -182,11 +183,11 @@ void BuildOpenItems(Table& table, const QString& accountIn, int keyWidthIn, cons
                 continue;
             for (int i = 0; i < item.second; ++i)
                 StepProgress(QStringLiteral("删除中... 第 %1 笔").arg(++n));
-            const Cond group = Cond::eq(QStringLiteral("ID1_NOS"), id);
+            const Cond group = Cond::eq(kOpenItemKey, id);
             if (deleteSettled)
                 DeleteRows(work, QStringLiteral("_T_C12"), group);
             else
-                Update(work, QStringLiteral("_T_C12")).set(QStringLiteral("DEL_FLAG"), true).where(group).exec();
+                Update(work, QStringLiteral("_T_C12")).set(kOpenItemSettled, true).where(group).exec();
         }
         tx.commit();
     }
@@ -203,14 +204,14 @@ OffsetPickerSpec ArApOffsetSpec(Table& bills, bool receivable)
     s.caption = QStringLiteral("应") + (receivable ? QStringLiteral("收") : QStringLiteral("付"))
         + QStringLiteral("帐款多笔冲销(空白键切换选择)");
     bills.first();
-    const QString partner = bills.hasRecord() ? bills.field(QStringLiteral("SBJ_AB")).asString().trimmed() : QString();
+    const QString partner = bills.hasRecord() ? bills.field(t_rp::kSbjAb).asString().trimmed() : QString();
     const QString group = QStringLiteral("(") + partner + QStringLiteral(")凭证摘要");
     s.columns = {
         {QStringLiteral("Selected"), 3, QStringLiteral("选"), QString(), false},
-        {QStringLiteral("JRN_NO"), 9, QStringLiteral("凭证编号"), QString(), false},
-        {QStringLiteral("CSH_NO"), 9, QStringLiteral("帐单号码"), group, false},
-        {QStringLiteral("R16"), 23, QStringLiteral("备注"), group, false},
-        {kJramt, 16, QStringLiteral("凭证金额"), QString(), true},
+        {t_rp::kJrnNo, 9, QStringLiteral("凭证编号"), QString(), false},
+        {t_rp::kCshNo, 9, QStringLiteral("帐单号码"), group, false},
+        {t_rp::kR16, 23, QStringLiteral("备注"), group, false},
+        {t_rp::kJramt, 16, QStringLiteral("凭证金额"), QString(), true},
     };
     return s;
 }
@@ -223,7 +224,7 @@ OffsetPickerSpec ControlOffsetSpec(Table& items, int id2Flag, int width1, const 
     const bool partner = id2Flag >= 2;
     items.first();
     const QString head = partner ? (items.hasRecord()
-                                        ? DbcsLeft(items.field(QStringLiteral("ID1_NOS")).asString(), kPartnerWidth).trimmed()
+                                        ? DbcsLeft(items.field(kOpenItemKey).asString(), kPartnerWidth).trimmed()
                                         : QString())
                                  : account.trimmed();
     s.caption = head + QStringLiteral(" 多笔冲销(空白键或Enter切换选取)");
@@ -233,13 +234,13 @@ OffsetPickerSpec ControlOffsetSpec(Table& items, int id2Flag, int width1, const 
     const QStringList titles = SplitDsp(captions, s.codeWidths);
     const QString group = QStringLiteral("凭证摘要");
     s.columns << OffsetColumn{QStringLiteral("Selected"), 3, QStringLiteral("选"), QString(), false}
-              << OffsetColumn{QStringLiteral("JRN_NO"), 9, QStringLiteral("凭证编号"), QString(), false};
+              << OffsetColumn{acjrm::kJrnNo, 9, QStringLiteral("凭证编号"), QString(), false};
     if (!partner)
         s.columns << OffsetColumn{QStringLiteral("DSP_ID1"), width1, titles.value(0).trimmed(), group, false};
     s.columns << OffsetColumn{QStringLiteral("DSP_ID2"), width2, titles.value(1).trimmed(), group, false};
     if (width3 > 0)
         s.columns << OffsetColumn{QStringLiteral("DSP_ID3"), width3, titles.value(2).trimmed(), group, false};
-    s.columns << OffsetColumn{kJramt, 16, QStringLiteral("凭证金额"), QString(), true};
+    s.columns << OffsetColumn{acjrm::kJramt, 16, QStringLiteral("凭证金额"), QString(), true};
     return s;
 }
 
@@ -278,9 +279,9 @@ QStringList OffsetSelection::list() const
 OffsetPickerModel::OffsetPickerModel(Table& table, const OffsetPickerSpec& spec, QObject* parent)
     : QAbstractTableModel(parent), m_spec(spec)
 {
-    static const QStringList wanted = {QStringLiteral("JRN_NO"), QStringLiteral("CSH_NO"), QStringLiteral("R16"),
-                                       QStringLiteral("SBJ_AB"), QStringLiteral("DSP_NAME"), kJramt, kForceDc,
-                                       QStringLiteral("ID1_NOS")};
+    // The fields of an open-bill table and of an open-item table.
+    static const QStringList wanted = {t_rp::kJrnNo,    t_rp::kCshNo,  t_rp::kR16,      t_rp::kSbjAb,
+                                       acjrm::kDspName, t_rp::kJramt, t_rp::kForceDc, kOpenItemKey};
     for (table.first(); !table.eof(); table.next()) {
         QVariantMap row;
         for (const QString& f : wanted)
@@ -300,7 +301,7 @@ int OffsetPickerModel::checkColumn() const
 
 bool OffsetPickerModel::isRedInk(int row) const
 {
-    return row >= 0 && size_t(row) < m_rows.size() && m_rows[size_t(row)].value(kForceDc).toBool();
+    return row >= 0 && size_t(row) < m_rows.size() && m_rows[size_t(row)].value(t_rp::kForceDc).toBool();
 }
 
 void OffsetPickerModel::toggleRow(int row)
@@ -352,7 +353,7 @@ QString OffsetPickerModel::cellText(int row, const OffsetColumn& c) const
         int from = 1;
         for (int i = 0; i < n - 1 && i < w.size(); ++i)
             from += w[i];
-        return DbcsMid(r.value(QStringLiteral("DSP_NAME")).toString(), from, w.value(n - 1));
+        return DbcsMid(r.value(acjrm::kDspName).toString(), from, w.value(n - 1));
     }
     return r.value(c.field).toString();
 }

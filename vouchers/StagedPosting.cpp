@@ -1,5 +1,10 @@
 #include "vouchers/StagedPosting.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTax.h"
+#include "frame/catalogue/CatalogueTreasury.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
@@ -22,17 +27,6 @@ namespace qw {
 
 namespace {
 
-const QString kHeaders = QStringLiteral("TACJRN");
-const QString kLines = QStringLiteral("TACJRM");
-const QString kNotes = QStringLiteral("TTICKET");
-const QString kInvoices = QStringLiteral("TACTAX");
-const QString kZeroRate = QStringLiteral("TTAX00");
-const QString kJournal = QStringLiteral("TACPOS");
-const QString kJrnNo = QStringLiteral("JRN_NO");
-const QString kJrn2No = QStringLiteral("JRN2_NO");
-const QString kJrnDa = QStringLiteral("JRN_DA");
-const QString kPos = QStringLiteral("POS");
-
 // An unposted row of a staged table without a key of its own.
 struct StagedRow {
     qint64 rowid = 0;
@@ -40,13 +34,16 @@ struct StagedRow {
     QString text(const QString& f) const { return values.value(f).toString().trimmed(); }
 };
 
+// The staged tables name their posted mark alike.
+const QString& kPostedMark = tacjrn::kPos;
+
 std::vector<StagedRow> unpostedRows(const std::shared_ptr<Database>& db, const QString& table)
 {
     std::vector<StagedRow> out;
     Table t(db, table);
     t.open();
     for (t.first(); !t.eof() && t.hasRecord(); t.next())
-        if (!t.field(kPos).asBoolean())
+        if (!t.field(kPostedMark).asBoolean())
             out.push_back({t.rowId(), t.rowValues()});
     t.close();
     return out;
@@ -58,7 +55,7 @@ void markRow(const std::shared_ptr<Database>& db, const QString& table, qint64 r
     t.open();
     t.gotoBookmark({rowid});
     EditWithRetry(t);
-    t.setValue(kPos, true);
+    t.setValue(kPostedMark, true);
     t.post();
     t.close();
 }
@@ -71,9 +68,10 @@ struct HeaderState {
 QHash<QString, HeaderState> headerStates(const std::shared_ptr<Database>& db)
 {
     QHash<QString, HeaderState> out;
-    const ResultSet rs = Query(db, kHeaders).select({kJrnNo, kPos, kJrn2No}).exec();
+    const ResultSet rs = Query(db, tacjrn::kTable).select({tacjrn::kJrnNo, tacjrn::kPos, tacjrn::kJrn2No}).exec();
     for (int i = 0; i < rs.size(); ++i)
-        out.insert(rs.text(i, kJrnNo).trimmed(), {rs.value(i, kPos).toBool(), rs.text(i, kJrn2No).trimmed()});
+        out.insert(rs.text(i, tacjrn::kJrnNo).trimmed(),
+                   {rs.value(i, tacjrn::kPos).toBool(), rs.text(i, tacjrn::kJrn2No).trimmed()});
     return out;
 }
 
@@ -94,7 +92,7 @@ std::shared_ptr<Database> yearBooks(const QDate& date, const QString& table, con
 
 Cond journalKey(const QString& stagedNo)
 {
-    return Cond::eq(QStringLiteral("SRC_YEAR"), CurrentYear) && Cond::eq(QStringLiteral("SRC_NO"), stagedNo);
+    return Cond::eq(tacpos::kSrcYear, CurrentYear) && Cond::eq(tacpos::kSrcNo, stagedNo);
 }
 
 } // namespace
@@ -104,14 +102,14 @@ StagedPosting::StagedPosting() : m_db(DataDatabase().get())
     m_use = TableUseLock::tryExclusive(DataDatabase().dir(), StagedTablesUse);
     if (!m_use)
         ShowMsg(StagedInUseByWindow, 1);
-    m_zeroRate = Query(m_db, QStringLiteral("ACCPAR")).select({QStringLiteral("TAX00_ON")}).scalar().toBool();
+    m_zeroRate = Query(m_db, accpar::kTable).select({accpar::kTax00On}).scalar().toBool();
 }
 
 StagedPosting::~StagedPosting() = default;
 
 bool StagedPosting::nothingStaged() const
 {
-    return !m_zeroRate && !Query(m_db, kLines).exists();
+    return !m_zeroRate && !Query(m_db, tacjrm::kTable).exists();
 }
 
 bool StagedPosting::refuse(const QString& stagedNo, const QString& reason)
@@ -123,13 +121,13 @@ bool StagedPosting::refuse(const QString& stagedNo, const QString& reason)
 
 void StagedPosting::markPosted(const QString& stagedNo, const QString& number)
 {
-    const int n = Update(m_db, kHeaders)
-                      .set(kPos, true)
-                      .set(kJrn2No, number)
-                      .where(Cond::eq(kJrnNo, stagedNo) && Cond::eq(kPos, false))
+    const int n = Update(m_db, tacjrn::kTable)
+                      .set(tacjrn::kPos, true)
+                      .set(tacjrn::kJrn2No, number)
+                      .where(Cond::eq(tacjrn::kJrnNo, stagedNo) && Cond::eq(tacjrn::kPos, false))
                       .exec();
     if (n != 1)
-        throw EDbError(QStringLiteral("%1: 暂存凭证 %2 已不在或已过帐").arg(kHeaders, stagedNo));
+        throw EDbError(QStringLiteral("%1: 暂存凭证 %2 已不在或已过帐").arg(tacjrn::kTable, stagedNo));
 }
 
 struct StagedPosting::Staged {
@@ -144,33 +142,33 @@ struct StagedPosting::Staged {
 static VoucherData voucherOf(const QVariantMap& header, const ResultSet& lines, bool printed)
 {
     VoucherData v;
-    v.header = {{kJrnDa, header.value(kJrnDa)},
-                {QStringLiteral("ADJUST"), header.value(QStringLiteral("ADJUST"))},
-                {QStringLiteral("REMARK"), header.value(QStringLiteral("REMARK"))},
-                {QStringLiteral("CRE_DA"), QDate::currentDate()}};
-    v.generatedBy = header.value(QStringLiteral("USERNAME")).toString().trimmed();
+    v.header = {{acjrn::kJrnDa, header.value(tacjrn::kJrnDa)},
+                {acjrn::kAdjust, header.value(tacjrn::kAdjust)},
+                {acjrn::kRemark, header.value(tacjrn::kRemark)},
+                {acjrn::kCreDa, QDate::currentDate()}};
+    v.generatedBy = header.value(tacjrn::kUsername).toString().trimmed();
     v.printed = printed;
     double item = 0;
     for (int i = 0; i < lines.size(); ++i) {
-        const auto f = [&](const char* name) { return lines.value(i, QString::fromLatin1(name)); };
-        const QString account = f("SBJ_NO").toString().trimmed();
-        const double amount = RoundAmount(AmountDecimals, f("JRAMT").toDouble());
-        const QString dsp = f("DSP_NAME").toString();
+        const auto f = [&](const QString& name) { return lines.value(i, name); };
+        const QString account = f(tacjrm::kSbjNo).toString().trimmed();
+        const double amount = RoundAmount(AmountDecimals, f(tacjrm::kJramt).toDouble());
+        const QString dsp = f(tacjrm::kDspName).toString();
         const OpenItemKeys keys = OpenItemKeysOf(account, amount, dsp, true);
         VoucherLineData d;
-        d.fields = {{QStringLiteral("ITEM"), item += 10},
-                    {QStringLiteral("SBJ_NO"), account},
-                    {QStringLiteral("DEP_NO"), f("DEP_NO")},
-                    {QStringLiteral("DSP_NAME"), dsp},
-                    {QStringLiteral("REMARK"), f("REMARK")},
-                    {QStringLiteral("JRAMT"), amount},
-                    {QStringLiteral("PRJ_NO"), f("PRJ_NO")},
-                    {QStringLiteral("RATE"), RoundAmount(4, f("RATE").toDouble())},
-                    {QStringLiteral("FOR_AMT"), RoundAmount(2, f("FOR_AMT").toDouble())},
-                    {QStringLiteral("FORCE_DC"), f("FORCE_DC").toBool()},
-                    {QStringLiteral("TO_FOR"), f("TO_FOR").toBool()},
-                    {QStringLiteral("KEY_RP"), keys.keyRp},
-                    {QStringLiteral("KEY_PRD"), keys.keyPrd}};
+        d.fields = {{acjrm::kItem, item += 10},
+                    {acjrm::kSbjNo, account},
+                    {acjrm::kDepNo, f(tacjrm::kDepNo)},
+                    {acjrm::kDspName, dsp},
+                    {acjrm::kRemark, f(tacjrm::kRemark)},
+                    {acjrm::kJramt, amount},
+                    {acjrm::kPrjNo, f(tacjrm::kPrjNo)},
+                    {acjrm::kRate, RoundAmount(4, f(tacjrm::kRate).toDouble())},
+                    {acjrm::kForAmt, RoundAmount(2, f(tacjrm::kForAmt).toDouble())},
+                    {acjrm::kForceDc, f(tacjrm::kForceDc).toBool()},
+                    {acjrm::kToFor, f(tacjrm::kToFor).toBool()},
+                    {acjrm::kKeyRp, keys.keyRp},
+                    {acjrm::kKeyPrd, keys.keyPrd}};
         v.lines.push_back(std::move(d));
     }
     return v;
@@ -192,7 +190,7 @@ bool StagedPosting::postOne(const Staged& s)
     if (books == m_db) {
         try {
             // The voucher and its staged header's mark in one transaction.
-            SaveLock lock(m_db, QStringLiteral("ACJRN"));
+            SaveLock lock(m_db, acjrn::kTable);
             const QString number = writer.saveNew(v).number;
             markPosted(s.number, number);
             lock.commit();
@@ -207,11 +205,10 @@ bool StagedPosting::postOne(const Staged& s)
     // follows; a run cut off between the two finds the note (below).
     QString number;
     try {
-        SaveLock lock(books, QStringLiteral("ACJRN"));
+        SaveLock lock(books, acjrn::kTable);
         number = writer.saveNew(v).number;
-        InsertRow(books, kJournal, {{QStringLiteral("SRC_YEAR"), CurrentYear},
-                                    {QStringLiteral("SRC_NO"), s.number},
-                                    {kJrnNo, number}});
+        InsertRow(books, tacpos::kTable,
+                  {{tacpos::kSrcYear, CurrentYear}, {tacpos::kSrcNo, s.number}, {tacpos::kJrnNo, number}});
         lock.commit();
     } catch (const EAppErr& e) {
         return refuse(s.number, e.message());
@@ -222,36 +219,37 @@ bool StagedPosting::postOne(const Staged& s)
         markPosted(s.number, number);
         tx.commit();
     }
-    DeleteRows(books, kJournal, journalKey(s.number));
+    DeleteRows(books, tacpos::kTable, journalKey(s.number));
     return true;
 }
 
 bool StagedPosting::PostTransferVoucherOtherYear(const QString& stagedNo)
 {
-    const ResultSet h = Query(m_db, kHeaders).where(Cond::eq(kJrnNo, stagedNo)).exec();
-    if (h.isEmpty() || h.value(0, kPos).toBool())
+    const ResultSet h = Query(m_db, tacjrn::kTable).where(Cond::eq(tacjrn::kJrnNo, stagedNo)).exec();
+    if (h.isEmpty() || h.value(0, tacjrn::kPos).toBool())
         return false;
     Staged s;
     s.number = stagedNo;
-    s.date = h.value(0, kJrnDa).toDate();
+    s.date = h.value(0, tacjrn::kJrnDa).toDate();
     for (int c = 0; c < h.columns().size(); ++c)
         s.header.insert(h.columns()[c], h.value(0, c));
     const int year = s.date.year();
-    if (!TableExists(QStringLiteral("ACSBJ"), year)) {
+    if (!TableExists(acsbj::kTable, year)) {
         ShowMsg(QStringLiteral("有跨年度之凭证! 又没做年度结转. 不处理."), 2);
         return false;
     }
     // Written by a run that was cut off before it could mark the staged voucher.
     const auto books = ledger::YearDbOf(year);
-    const QString earlier = Query(books, kJournal).select({kJrnNo}).where(journalKey(stagedNo)).scalar().toString();
+    const QString earlier =
+        Query(books, tacpos::kTable).select({tacpos::kJrnNo}).where(journalKey(stagedNo)).scalar().toString();
     if (!earlier.isEmpty()) {
         Transaction tx(m_db);
         markPosted(stagedNo, earlier);
         tx.commit();
-        DeleteRows(books, kJournal, journalKey(stagedNo));
+        DeleteRows(books, tacpos::kTable, journalKey(stagedNo));
         return true;
     }
-    s.lines = Query(m_db, kLines).where(Cond::eq(kJrnNo, stagedNo)).orderBy(QStringLiteral("ITEM")).exec();
+    s.lines = Query(m_db, tacjrm::kTable).where(Cond::eq(tacjrm::kJrnNo, stagedNo)).orderBy(tacjrm::kItem).exec();
     return postOne(s);
 }
 
@@ -259,32 +257,34 @@ int StagedPosting::PostTransferNotes()
 {
     int errors = 0;
     const QHash<QString, HeaderState> headers = headerStates(m_db);
-    for (const StagedRow& r : unpostedRows(m_db, kNotes)) {
+    for (const StagedRow& r : unpostedRows(m_db, tticket::kTable)) {
         // A note waits for its voucher: posted with it, never before.
-        const auto h = headers.constFind(r.text(QStringLiteral("RECPAY0_NO")));
+        const auto h = headers.constFind(r.text(tticket::kRecpay0No));
         if (h == headers.constEnd() || !h->posted)
             continue;
-        const QString ticket = r.text(QStringLiteral("TICKET"));
-        const QDate date = r.values.value(QStringLiteral("RECPAY0_DA")).toDate();
+        const QString ticket = r.text(tticket::kTicket);
+        const QDate date = r.values.value(tticket::kRecpay0Da).toDate();
         StepProgress(QStringLiteral("%1 年度 %2 应收付票据过帐中").arg(date.isValid() ? date.year() : CurrentYear).arg(ticket));
-        const bool receivable = r.values.value(QStringLiteral("RP_FLAG")).toBool();
-        const QString table = receivable ? QStringLiteral("CKREC") : QStringLiteral("CKPAY");
+        const bool receivable = r.values.value(tticket::kRpFlag).toBool();
+        const QString table = receivable ? ckrec::kTable : ckpay::kTable;
         const auto books = yearBooks(date, table, QStringLiteral("票据 %1").arg(ticket), errors);
         if (!books)
             continue;
-        const QString voucherField = receivable ? QStringLiteral("REC0_NO") : QStringLiteral("PAY0_NO");
+        const QString voucherField = receivable ? ckrec::kRec0No : ckpay::kPay0No;
         const QVariantMap fields{
-            {QStringLiteral("TIC_AMT"), r.values.value(QStringLiteral("TIC_AMT"))},
-            {QStringLiteral("SBJ_NO"), r.values.value(QStringLiteral("SBJ_NO"))},
-            {receivable ? QStringLiteral("REC0_DA") : QStringLiteral("PAY0_DA"), date},
-            {QStringLiteral("DUE_DA"), r.values.value(QStringLiteral("DUE_DA"))},
+            {receivable ? ckrec::kTicAmt : ckpay::kTicAmt, r.values.value(tticket::kTicAmt)},
+            {receivable ? ckrec::kSbjNo : ckpay::kSbjNo, r.values.value(tticket::kSbjNo)},
+            {receivable ? ckrec::kRec0Da : ckpay::kPay0Da, date},
+            {receivable ? ckrec::kDueDa : ckpay::kDueDa, r.values.value(tticket::kDueDa)},
             {voucherField, h->number},
-            {receivable ? QStringLiteral("CUS_NO") : QStringLiteral("VDR_NO"), r.values.value(QStringLiteral("CUSVDR_NO"))},
-            {receivable ? QStringLiteral("CUS_AB") : QStringLiteral("VDR_AB"), r.values.value(QStringLiteral("CUSVDR_AB"))},
-            {receivable ? QStringLiteral("REC_NO") : QStringLiteral("PAY_NO"), r.values.value(QStringLiteral("RECPAY_NO"))},
-            {QStringLiteral("USERNAME"), receivable ? QStringLiteral("收款单转凭证") : QStringLiteral("付款单转凭证")}};
+            {receivable ? ckrec::kCusNo : ckpay::kVdrNo, r.values.value(tticket::kCusvdrNo)},
+            {receivable ? ckrec::kCusAb : ckpay::kVdrAb, r.values.value(tticket::kCusvdrAb)},
+            {receivable ? ckrec::kRecNo : ckpay::kPayNo, r.values.value(tticket::kRecpayNo)},
+            {receivable ? ckrec::kUsername : ckpay::kUsername,
+             receivable ? QStringLiteral("收款单转凭证") : QStringLiteral("付款单转凭证")}};
         Transaction tx(books);
-        const Cond key = Cond::eq(QStringLiteral("TICKET"), ticket);
+        const QString& ticketField = receivable ? ckrec::kTicket : ckpay::kTicket;
+        const Cond key = Cond::eq(ticketField, ticket);
         const ResultSet existing = Query(books, table).select({voucherField}).where(key).exec();
         if (!existing.isEmpty()) {
             // The same note posted with the same voucher by a run cut off before its mark is no duplicate.
@@ -298,14 +298,14 @@ int StagedPosting::PostTransferNotes()
             u.where(key).exec();
         } else {
             QVariantMap row = fields;
-            row.insert(QStringLiteral("TICKET"), ticket);
+            row.insert(ticketField, ticket);
             InsertRow(books, table, row);
         }
         if (books == m_db)
-            markRow(m_db, kNotes, r.rowid);
+            markRow(m_db, tticket::kTable, r.rowid);
         tx.commit();
         if (books != m_db)
-            markRow(m_db, kNotes, r.rowid);
+            markRow(m_db, tticket::kTable, r.rowid);
     }
     m_errors += errors;
     return errors;
@@ -319,29 +319,36 @@ namespace {
 void postInvoice(const std::shared_ptr<Database>& open, const StagedRow& r, bool linked, const QString& number,
                  const QString& department, int& errors)
 {
-    const QString taxNo = r.text(QStringLiteral("TAX_NO"));
-    const QDate date = r.values.value(QStringLiteral("TAX_DA")).toDate();
+    const QString taxNo = r.text(tactax::kTaxNo);
+    const QDate date = r.values.value(tactax::kTaxDa).toDate();
     StepProgress(QStringLiteral("%1 年度 %2 销项进项税过帐中").arg(date.isValid() ? date.year() : CurrentYear).arg(taxNo));
-    const bool output = r.values.value(QStringLiteral("IS_2300")).toBool();
-    const QString table = output ? QStringLiteral("TAXOU") : QStringLiteral("TAXIN");
+    const bool output = r.values.value(tactax::kIs2300).toBool();
+    const QString table = output ? taxou::kTable : taxin::kTable;
     const auto books = yearBooks(date, table, QStringLiteral("发票 %1").arg(taxNo), errors);
     if (!books)
         return;
+    // The staged invoice names the fields it shares with both registers as they do.
     QVariantMap fields;
-    for (const char* f : {"SBJ_NO", "SBJ_AB", "UNICODE", "STOT", "TAX", "TAXTYPE"})
-        fields.insert(QString::fromLatin1(f), r.values.value(QString::fromLatin1(f)));
+    for (const QString& f : {tactax::kSbjNo, tactax::kSbjAb, tactax::kUnicode, tactax::kStot, tactax::kTax,
+                             tactax::kTaxtype})
+        fields.insert(f, r.values.value(f));
     if (!output)
-        fields.insert(QStringLiteral("DISC_NO"), r.values.value(QStringLiteral("DISC_NO")));
+        fields.insert(taxin::kDiscNo, r.values.value(tactax::kDiscNo));
     if (linked)
-        fields.insert(kJrnNo, number);
-    fields.insert(QStringLiteral("DEP_NO"), department);
-    fields.insert(QStringLiteral("USERNAME"), (output ? QStringLiteral("出") : QStringLiteral("进")) + QStringLiteral("货单转凭证"));
-    const Cond key = Cond::eq(QStringLiteral("TAX_NO"), taxNo) && Cond::eq(QStringLiteral("FORMAT"), r.values.value(QStringLiteral("FORMAT")))
-                     && Cond::eq(QStringLiteral("TAX_DA"), date);
+        fields.insert(output ? taxou::kJrnNo : taxin::kJrnNo, number);
+    fields.insert(output ? taxou::kDepNo : taxin::kDepNo, department);
+    fields.insert(output ? taxou::kUsername : taxin::kUsername,
+                  (output ? QStringLiteral("出") : QStringLiteral("进")) + QStringLiteral("货单转凭证"));
+    const QString& taxNoField = output ? taxou::kTaxNo : taxin::kTaxNo;
+    const QString& formatField = output ? taxou::kFormat : taxin::kFormat;
+    const QString& taxDaField = output ? taxou::kTaxDa : taxin::kTaxDa;
+    const QString& voucherField = output ? taxou::kJrnNo : taxin::kJrnNo;
+    const Cond key = Cond::eq(taxNoField, taxNo) && Cond::eq(formatField, r.values.value(tactax::kFormat))
+                     && Cond::eq(taxDaField, date);
     Transaction tx(books);
-    const ResultSet existing = Query(books, table).select({kJrnNo}).where(key).exec();
+    const ResultSet existing = Query(books, table).select({voucherField}).where(key).exec();
     if (!existing.isEmpty()) {
-        if (linked && (number.isEmpty() || existing.text(0, kJrnNo).trimmed() != number)) {
+        if (linked && (number.isEmpty() || existing.text(0, voucherField).trimmed() != number)) {
             LogError(QStringLiteral("错误：凭证 ") + number + QStringLiteral(" 发票号码 ") + taxNo + QStringLiteral(" 重覆"));
             ++errors;
         }
@@ -351,16 +358,16 @@ void postInvoice(const std::shared_ptr<Database>& open, const StagedRow& r, bool
         u.where(key).exec();
     } else {
         QVariantMap row = fields;
-        row.insert(QStringLiteral("TAX_NO"), taxNo);
-        row.insert(QStringLiteral("FORMAT"), r.values.value(QStringLiteral("FORMAT")));
-        row.insert(QStringLiteral("TAX_DA"), date);
+        row.insert(taxNoField, taxNo);
+        row.insert(formatField, r.values.value(tactax::kFormat));
+        row.insert(taxDaField, date);
         InsertRow(books, table, row);
     }
     if (books == open)
-        markRow(open, kInvoices, r.rowid);
+        markRow(open, tactax::kTable, r.rowid);
     tx.commit();
     if (books != open)
-        markRow(open, kInvoices, r.rowid);
+        markRow(open, tactax::kTable, r.rowid);
 }
 
 } // namespace
@@ -369,14 +376,14 @@ int StagedPosting::PostTransferInvoices()
 {
     int errors = 0;
     const QHash<QString, HeaderState> headers = headerStates(m_db);
-    for (const StagedRow& r : unpostedRows(m_db, kInvoices)) {
-        const auto h = headers.constFind(r.text(kJrnNo));
+    for (const StagedRow& r : unpostedRows(m_db, tactax::kTable)) {
+        const auto h = headers.constFind(r.text(tactax::kJrnNo));
         if (h == headers.constEnd() || !h->posted)
             continue;
-        const QString department = Query(m_db, kLines)
-                                       .select({QStringLiteral("DEP_NO")})
-                                       .where(Cond::eq(kJrnNo, h.key()))
-                                       .orderBy(QStringLiteral("ITEM"))
+        const QString department = Query(m_db, tacjrm::kTable)
+                                       .select({tacjrm::kDepNo})
+                                       .where(Cond::eq(tacjrm::kJrnNo, h.key()))
+                                       .orderBy(tacjrm::kItem)
                                        .limit(1)
                                        .scalar()
                                        .toString();
@@ -390,8 +397,8 @@ void StagedPosting::PostUnlinkedInvoices()
 {
     int errors = 0;
     const QHash<QString, HeaderState> headers = headerStates(m_db);
-    for (const StagedRow& r : unpostedRows(m_db, kInvoices))
-        if (!headers.contains(r.text(kJrnNo)))
+    for (const StagedRow& r : unpostedRows(m_db, tactax::kTable))
+        if (!headers.contains(r.text(tactax::kJrnNo)))
             postInvoice(m_db, r, false, QString(), DefaultDepartment, errors);
     m_errors += errors;
 }
@@ -399,34 +406,35 @@ void StagedPosting::PostUnlinkedInvoices()
 int StagedPosting::PostZeroRateRecords()
 {
     int errors = 0;
-    for (const StagedRow& r : unpostedRows(m_db, kZeroRate)) {
-        const QString taxNo = r.text(QStringLiteral("TAX_NO"));
+    for (const StagedRow& r : unpostedRows(m_db, ttax00::kTable)) {
+        const QString taxNo = r.text(ttax00::kTaxNo);
         StepProgress(QStringLiteral("零税率 ") + taxNo + QStringLiteral(" 结转中..."));
-        const auto books = yearBooks(r.values.value(QStringLiteral("TAX_DA")).toDate(), QStringLiteral("TAX00"),
+        const auto books = yearBooks(r.values.value(ttax00::kTaxDa).toDate(), tax00::kTable,
                                      QStringLiteral("零税率 %1").arg(taxNo), errors);
         if (!books)
             continue;
         // By field name: the staged table carries the zero-rate fields and three of its own.
         QVariantMap fields;
-        for (const FieldDef& f : books->tableDef(QStringLiteral("TAX00")).fields)
+        for (const FieldDef& f : books->tableDef(tax00::kTable).fields)
             if (r.values.contains(f.name))
                 fields.insert(f.name, r.values.value(f.name));
-        fields.insert(QStringLiteral("USERNAME"), QStringLiteral("系统结转"));
-        const Cond key = Cond::eq(QStringLiteral("FORMAT"), r.values.value(QStringLiteral("FORMAT"))) && Cond::eq(QStringLiteral("TAX_NO"), taxNo);
+        fields.insert(tax00::kUsername, QStringLiteral("系统结转"));
+        const Cond key =
+            Cond::eq(tax00::kFormat, r.values.value(ttax00::kFormat)) && Cond::eq(tax00::kTaxNo, taxNo);
         Transaction tx(books);
-        if (Query(books, QStringLiteral("TAX00")).where(key).exists()) {
-            Update u(books, QStringLiteral("TAX00"));
+        if (Query(books, tax00::kTable).where(key).exists()) {
+            Update u(books, tax00::kTable);
             for (auto it = fields.cbegin(); it != fields.cend(); ++it)
                 u.set(it.key(), it.value());
             u.where(key).exec();
         } else {
-            InsertRow(books, QStringLiteral("TAX00"), fields);
+            InsertRow(books, tax00::kTable, fields);
         }
         if (books == m_db)
-            markRow(m_db, kZeroRate, r.rowid);
+            markRow(m_db, ttax00::kTable, r.rowid);
         tx.commit();
         if (books != m_db)
-            markRow(m_db, kZeroRate, r.rowid);
+            markRow(m_db, ttax00::kTable, r.rowid);
     }
     m_errors += errors;
     return errors;
@@ -436,32 +444,35 @@ void StagedPosting::removePosted()
 {
     // A posted header stays while a note or invoice of it still waits (its year has no books yet).
     QSet<QString> waiting;
-    for (const StagedRow& r : unpostedRows(m_db, kNotes))
-        waiting.insert(r.text(QStringLiteral("RECPAY0_NO")));
-    for (const StagedRow& r : unpostedRows(m_db, kInvoices))
-        waiting.insert(r.text(kJrnNo));
-    const ResultSet posted = Query(m_db, kHeaders).select({kJrnNo, kJrnDa}).where(Cond::eq(kPos, true)).exec();
+    for (const StagedRow& r : unpostedRows(m_db, tticket::kTable))
+        waiting.insert(r.text(tticket::kRecpay0No));
+    for (const StagedRow& r : unpostedRows(m_db, tactax::kTable))
+        waiting.insert(r.text(tactax::kJrnNo));
+    const ResultSet posted = Query(m_db, tacjrn::kTable)
+                                 .select({tacjrn::kJrnNo, tacjrn::kJrnDa})
+                                 .where(Cond::eq(tacjrn::kPos, true))
+                                 .exec();
     QVariantList gone;
     for (int i = 0; i < posted.size(); ++i) {
-        const QString no = posted.text(i, kJrnNo).trimmed();
+        const QString no = posted.text(i, tacjrn::kJrnNo).trimmed();
         if (waiting.contains(no))
             continue;
         gone << no;
         // The note of a cut-off run that is no longer needed.
-        const int year = posted.value(i, kJrnDa).toDate().year();
-        if (year != CurrentYear && TableExists(kJournal, year))
-            DeleteRows(ledger::YearDbOf(year), kJournal, journalKey(no));
+        const int year = posted.value(i, tacjrn::kJrnDa).toDate().year();
+        if (year != CurrentYear && TableExists(tacpos::kTable, year))
+            DeleteRows(ledger::YearDbOf(year), tacpos::kTable, journalKey(no));
     }
     Transaction tx(m_db);
     constexpr int kChunk = 500;
     for (int at = 0; at < gone.size(); at += kChunk) {
         const QVariantList part = gone.mid(at, kChunk);
-        DeleteRows(m_db, kLines, Cond::in(kJrnNo, part));
-        DeleteRows(m_db, kHeaders, Cond::in(kJrnNo, part));
+        DeleteRows(m_db, tacjrm::kTable, Cond::in(tacjrm::kJrnNo, part));
+        DeleteRows(m_db, tacjrn::kTable, Cond::in(tacjrn::kJrnNo, part));
     }
-    DeleteRows(m_db, kNotes, Cond::eq(kPos, true));
-    DeleteRows(m_db, kInvoices, Cond::eq(kPos, true));
-    DeleteRows(m_db, kZeroRate, Cond::eq(kPos, true));
+    DeleteRows(m_db, tticket::kTable, Cond::eq(tticket::kPos, true));
+    DeleteRows(m_db, tactax::kTable, Cond::eq(tactax::kPos, true));
+    DeleteRows(m_db, ttax00::kTable, Cond::eq(ttax00::kPos, true));
     tx.commit();
 }
 
@@ -474,16 +485,16 @@ StagedPostingResult StagedPosting::run(bool markPrinted)
     DiscardParamAccounts();
     {
         ProgressShown progress(QStringLiteral("过帐中..., 请稍待"));
-        const ResultSet headers = Query(m_db, kHeaders)
-                                      .where(Cond::eq(kPos, false))
-                                      .orderBy(kJrnNo)
+        const ResultSet headers = Query(m_db, tacjrn::kTable)
+                                      .where(Cond::eq(tacjrn::kPos, false))
+                                      .orderBy(tacjrn::kJrnNo)
                                       .exec();
         int counter = 0;
         for (int i = 0; i < headers.size(); ++i) {
             StepProgress(QStringLiteral("过帐中..., 第 %1 笔").arg(++counter));
             Staged s;
-            s.number = headers.text(i, kJrnNo).trimmed();
-            s.date = headers.value(i, kJrnDa).toDate();
+            s.number = headers.text(i, tacjrn::kJrnNo).trimmed();
+            s.date = headers.value(i, tacjrn::kJrnDa).toDate();
             if (!s.date.isValid()) {
                 refuse(s.number, QStringLiteral("%1 必须输入!").arg(QStringLiteral("凭证日期")));
                 continue;
@@ -494,7 +505,7 @@ StagedPostingResult StagedPosting::run(bool markPrinted)
             }
             for (int c = 0; c < headers.columns().size(); ++c)
                 s.header.insert(headers.columns()[c], headers.value(i, c));
-            s.lines = Query(m_db, kLines).where(Cond::eq(kJrnNo, s.number)).orderBy(QStringLiteral("ITEM")).exec();
+            s.lines = Query(m_db, tacjrm::kTable).where(Cond::eq(tacjrm::kJrnNo, s.number)).orderBy(tacjrm::kItem).exec();
             postOne(s);
         }
         PostTransferNotes();

@@ -64,32 +64,33 @@ StagedVoucherEntry::StagedVoucherEntry(std::unique_ptr<TableUseLock> use, QObjec
     auto accounts = std::make_shared<Names>();
     auto departments = std::make_shared<Names>();
     auto projects = std::make_shared<Names>();
-    addLookup(*t, QStringLiteral("SBJ_NAME"), 24, QStringLiteral("SBJ_NO"), accounts);
-    addLookup(*t, QStringLiteral("DEP_NAME"), 20, QStringLiteral("DEP_NO"), departments);
-    addLookup(*t, QStringLiteral("PRJ_NAME"), 30, QStringLiteral("PRJ_NO"), projects);
+    // Each name shown under the name its table gives it.
+    addLookup(*t, acsbj::kSbjName, 24, tacjrm::kSbjNo, accounts);
+    addLookup(*t, depart::kDepName, 20, tacjrm::kDepNo, departments);
+    addLookup(*t, acprj::kPrjName, 30, tacjrm::kPrjNo, projects);
     t->afterOpen.add([accounts, departments, projects](Table& tbl) {
         loadNames(*accounts, tbl.databasePtr(), acsbj::kTable, acsbj::kSbjNo, acsbj::kSbjName);
         loadNames(*departments, tbl.databasePtr(), depart::kTable, depart::kDepNo, depart::kDepName);
-        loadNames(*projects, tbl.databasePtr(), QStringLiteral("ACPRJ"), QStringLiteral("PRJ_NO"), QStringLiteral("PRJ_NAME"));
+        loadNames(*projects, tbl.databasePtr(), acprj::kTable, acprj::kPrjNo, acprj::kPrjName);
     });
     t->afterOpen.add([this](Table& tbl) {
         SetDateFieldFormat(tbl.field(tacjrm::kJrnDa));
         SetAccountFieldMask(tbl.field(tacjrm::kSbjNo));
         SetAmountFieldFormat(tbl.field(tacjrm::kJramt), AmountDecimals);
-        const QList<QPair<const char*, QString>> labels{
-            {"JRN_NO", QStringLiteral("凭证编号")}, {"SBJ_NAME", QStringLiteral("会计科目")},
-            {"DSP_NAME", QStringLiteral("凭证摘要")}, {"JRAMT", QStringLiteral("凭证金额")},
-            {"PRJ_NO", QStringLiteral("专案代号")}, {"SBJ_NO", QStringLiteral("科目代号")},
-            {"DEP_NO", QStringLiteral("部")}, {"DEP_NAME", QStringLiteral("部门名称")}};
+        const QList<QPair<QString, QString>> labels{
+            {tacjrm::kJrnNo, QStringLiteral("凭证编号")}, {acsbj::kSbjName, QStringLiteral("会计科目")},
+            {tacjrm::kDspName, QStringLiteral("凭证摘要")}, {tacjrm::kJramt, QStringLiteral("凭证金额")},
+            {tacjrm::kPrjNo, QStringLiteral("专案代号")}, {tacjrm::kSbjNo, QStringLiteral("科目代号")},
+            {tacjrm::kDepNo, QStringLiteral("部")}, {depart::kDepName, QStringLiteral("部门名称")}};
         for (const auto& [f, label] : labels)
-            tbl.field(QString::fromLatin1(f)).props().displayLabel = label;
-        for (const char* f : {"JRN_NO", "SBJ_NO", "DSP_NAME", "JRN_DA", "ITEM"})
-            tbl.field(QString::fromLatin1(f)).props().readOnly = true;
+            tbl.field(f).props().displayLabel = label;
+        for (const QString& f : {tacjrm::kJrnNo, tacjrm::kSbjNo, tacjrm::kDspName, tacjrm::kJrnDa, tacjrm::kItem})
+            tbl.field(f).props().readOnly = true;
         tbl.field(tacjrm::kDepNo).props().setText = [this](Field& f, const QString& text) {
             codeInput(f, text, depart::kTable);
         };
         tbl.field(tacjrm::kPrjNo).props().setText = [this](Field& f, const QString& text) {
-            codeInput(f, text, QStringLiteral("ACPRJ"));
+            codeInput(f, text, acprj::kTable);
         };
     });
     SetMasterDataSet(std::move(t));
@@ -104,7 +105,7 @@ void StagedVoucherEntry::codeInput(Field& field, const QString& typed, const QSt
     const QString old = field.asString();
     const QString text = typed.trimmed();
     field.setValue(text);
-    const QString key = table == depart::kTable ? depart::kDepNo : QStringLiteral("PRJ_NO");
+    const QString key = table == depart::kTable ? depart::kDepNo : acprj::kPrjNo;
     if (text.isEmpty() || Query(DataDatabase().get(), table).where(Cond::eq(key, text)).exists())
         return;
     if (PickCode)

@@ -1,5 +1,7 @@
 #include "vouchers/VoucherDebitCreditController.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
@@ -17,19 +19,9 @@ namespace qw {
 
 namespace {
 
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kDepNo = QStringLiteral("DEP_NO");
-const QString kPrjNo = QStringLiteral("PRJ_NO");
-const QString kDsp = QStringLiteral("DSP_NAME");
-const QString kRemark = QStringLiteral("REMARK");
-const QString kJramt = QStringLiteral("JRAMT");
-const QString kForce = QStringLiteral("FORCE_DC");
-const QString kRate = QStringLiteral("RATE");
-const QString kForAmt = QStringLiteral("FOR_AMT");
+// The line buffer's own amount columns.
 const QString kDebit = QStringLiteral("DEBIT");
 const QString kCredit = QStringLiteral("CREDIT");
-const QString kItem = QStringLiteral("ITEM");
-const QString kState = QStringLiteral("STATE");
 
 // The column value of a line: the magnitude on its side, negative for red ink.
 double columnValue(double amount, bool red, bool debitColumn)
@@ -56,10 +48,10 @@ VoucherDebitCreditController::VoucherDebitCreditController(bool modal, QObject* 
     DetailSetTextFieldList = QStringLiteral("SBJ_NO;DEP_NO;PRJ_NO;DEBIT;RATE;FOR_AMT;CREDIT");
     Table& stored = StoredLines();
     stored.addCalcField({QStringLiteral("vDebit"), FieldType::Float, 0, 2}, [](Table& r) {
-        return columnValue(r.field(kJramt).asFloat(), r.field(kForce).asBoolean(), true);
+        return columnValue(r.field(acjrm::kJramt).asFloat(), r.field(acjrm::kForceDc).asBoolean(), true);
     });
     stored.addCalcField({QStringLiteral("vCredit"), FieldType::Float, 0, 2}, [](Table& r) {
-        return columnValue(r.field(kJramt).asFloat(), r.field(kForce).asBoolean(), false);
+        return columnValue(r.field(acjrm::kJramt).asFloat(), r.field(acjrm::kForceDc).asBoolean(), false);
     });
     stored.afterOpen.add([this](Table& t) { setColumnDisplay(t, QStringLiteral("vDebit"), QStringLiteral("vCredit")); });
     LineBuffer().afterOpen.add([this](Table& t) {
@@ -86,14 +78,14 @@ void VoucherDebitCreditController::setColumnDisplay(Table& t, const QString& deb
                                      .asFloat();
             if (other != 0)
                 return QString();
-            if (AccountInfo(r.field(kSbjNo).asString()).debitSide != debitColumn)
+            if (AccountInfo(r.field(acjrm::kSbjNo).asString()).debitSide != debitColumn)
                 return QString();
             return FormatAmount(AmountDecimals, true, false, 0);
         };
     };
     t.field(debit).props().getText = text(true);
     t.field(credit).props().getText = text(false);
-    t.field(kSbjNo).props().getText = [this](const Field& f) {
+    t.field(acjrm::kSbjNo).props().getText = [this](const Field& f) {
         Table& r = *f.table();
         // While a line is typed the cell shows the bare number.
         if (r.isEditing())
@@ -120,11 +112,11 @@ QString VoucherDebitCreditController::ControlSummaryText(Table& line)
 {
     if (!ParamAccountsLoaded())
         LoadParamAccounts();
-    const QString account = line.field(kSbjNo).asString().trimmed();
-    const QString d = line.field(kDsp).asString();
-    const double amount = line.field(kJramt).asFloat();
-    QString s = QLatin1Char('-') + line.field(kDepNo).asString().trimmed();
-    const QString prj = line.field(kPrjNo).asString().trimmed();
+    const QString account = line.field(acjrm::kSbjNo).asString().trimmed();
+    const QString d = line.field(acjrm::kDspName).asString();
+    const double amount = line.field(acjrm::kJramt).asFloat();
+    QString s = QLatin1Char('-') + line.field(acjrm::kDepNo).asString().trimmed();
+    const QString prj = line.field(acjrm::kPrjNo).asString().trimmed();
     if (!prj.isEmpty())
         s += QLatin1Char('-') + prj;
     if (account.isEmpty())
@@ -133,15 +125,14 @@ QString VoucherDebitCreditController::ControlSummaryText(Table& line)
         return (s + DbcsMid(d, 1, 13)).trimmed();
     const int role = ParamAccountKind(account, false);
     if (role < 0) {
-        const ResultSet c12 = Query(Headers().databasePtr(), QStringLiteral("ACC12"))
-                                  .select({QStringLiteral("ID1_NO"), QStringLiteral("ID2_NO"),
-                                           QStringLiteral("SBJ_TYPE")})
-                                  .where(Cond::eq(kSbjNo, account))
+        const ResultSet c12 = Query(Headers().databasePtr(), acc12::kTable)
+                                  .select({acc12::kId1No, acc12::kId2No, acc12::kSbjType})
+                                  .where(Cond::eq(acc12::kSbjNo, account))
                                   .exec();
         if (!c12.isEmpty()) {
-            const int w1 = c12.value(0, QStringLiteral("ID1_NO")).toInt();
-            const int w2 = c12.value(0, QStringLiteral("ID2_NO")).toInt();
-            if (c12.value(0, QStringLiteral("SBJ_TYPE")).toInt() < 2)
+            const int w1 = c12.value(0, acc12::kId1No).toInt();
+            const int w2 = c12.value(0, acc12::kId2No).toInt();
+            if (c12.value(0, acc12::kSbjType).toInt() < 2)
                 return s + QLatin1Char('-') + DbcsMid(d, 1, w1).trimmed() + QLatin1Char(' ')
                      + DbcsMid(d, w1 + 1, w2).trimmed();
             return s + QLatin1Char('-') + DbcsMid(d, 1, 8).trimmed() + QLatin1Char(' ') + DbcsMid(d, 9, w2).trimmed();
@@ -172,7 +163,7 @@ QString VoucherDebitCreditController::ControlSummaryText(Table& line)
 
 QString VoucherDebitCreditController::AccountCellText(Table& line)
 {
-    const QString account = line.field(kSbjNo).asString().trimmed();
+    const QString account = line.field(acjrm::kSbjNo).asString().trimmed();
     if (account.isEmpty())
         return QString();
     return FormatAccountNo(account) + QLatin1Char(' ') + AccountInfo(account).name.trimmed()
@@ -197,7 +188,7 @@ void VoucherDebitCreditController::RefuseUnbalanced()
 
 bool VoucherDebitCreditController::LineUntouched(Table& l)
 {
-    return l.field(kSbjNo).asString().trimmed().isEmpty() && l.field(kRemark).asString().trimmed().isEmpty();
+    return l.field(acjrm::kSbjNo).asString().trimmed().isEmpty() && l.field(acjrm::kRemark).asString().trimmed().isEmpty();
 }
 
 void VoucherDebitCreditController::CheckLineBeforePost(Table& l)
@@ -205,18 +196,18 @@ void VoucherDebitCreditController::CheckLineBeforePost(Table& l)
     // A line with neither account nor remark is dropped (by the caller), never stored.
     if (l.state() == Table::State::Insert && LineUntouched(l))
         Abort();
-    if (l.field(kSbjNo).asString().trimmed().isEmpty()) {
-        RequestFocus(kSbjNo);
+    if (l.field(acjrm::kSbjNo).asString().trimmed().isEmpty()) {
+        RequestFocus(acjrm::kSbjNo);
         ShowMsg(QStringLiteral("会计科目不得为空"), 1);
     }
-    if (l.field(kDepNo).asString().trimmed().isEmpty())
+    if (l.field(acjrm::kDepNo).asString().trimmed().isEmpty())
         ShowMsg(QStringLiteral("部门代号不得为空"), 1);
-    const QString refusal = AccountRefusal(l.field(kSbjNo).asString());
+    const QString refusal = AccountRefusal(l.field(acjrm::kSbjNo).asString());
     if (!refusal.isEmpty()) {
-        RequestFocus(kSbjNo);
+        RequestFocus(acjrm::kSbjNo);
         ShowMsg(refusal, 1);
     }
-    if (SetOpenItemKeys(l, true) >= 0 && l.field(kDsp).asString().trimmed().isEmpty())
+    if (SetOpenItemKeys(l, true) >= 0 && l.field(acjrm::kDspName).asString().trimmed().isEmpty())
         ShowMsg(QStringLiteral("管制科目输入不完整"), 1);
 }
 
@@ -228,7 +219,7 @@ void VoucherDebitCreditController::TypeAccount(Field& field, const QString& text
     if (!TakeTypedAccount(field, text)) {
         // Not unique and not picked: the old account, or nothing when nothing was typed.
         SetLineAccount(field, AccountNoFromText(text).isEmpty() ? QString() : old);
-        RequestFocus(kSbjNo);
+        RequestFocus(acjrm::kSbjNo);
         Abort();
     }
     RefuseUnusableAccount(field, old);
@@ -260,14 +251,14 @@ void VoucherDebitCreditController::TypeAmount(Field& field, const QString& text)
     field.setValue(b);
     if (b != 0)
         l.setValue(other, 0.0);
-    l.setValue(kForce, b < 0);
-    l.setValue(kJramt, column == kDebit ? std::fabs(b) : -std::fabs(b));
+    l.setValue(acjrm::kForceDc, b < 0);
+    l.setValue(acjrm::kJramt, column == kDebit ? std::fabs(b) : -std::fabs(b));
     recalcForeignAmount();
     if (CheckAmountLimits(l)) {
         (column == kDebit ? d : c) -= b;
         field.setValue(0.0);
-        l.setValue(kJramt, 0.0);
-        l.setValue(kForce, false);
+        l.setValue(acjrm::kJramt, 0.0);
+        l.setValue(acjrm::kForceDc, false);
         SetTotals(RoundAmount(AmountDecimals, d), RoundAmount(AmountDecimals, c));
         Abort();
     }
@@ -290,14 +281,14 @@ void VoucherDebitCreditController::PlaceLineAmount(double amount)
         l.setValue(kDebit, 0.0);
         c += std::fabs(amount);
     }
-    l.setValue(kForce, false);
-    l.setValue(kJramt, amount);
+    l.setValue(acjrm::kForceDc, false);
+    l.setValue(acjrm::kJramt, amount);
     SetTotals(RoundAmount(AmountDecimals, d), RoundAmount(AmountDecimals, c));
 }
 
 void VoucherDebitCreditController::recalcForeignAmount()
 {
-    SetForeignFromAmount(Lines(), Lines().field(kJramt).asFloat());
+    SetForeignFromAmount(Lines(), Lines().field(acjrm::kJramt).asFloat());
 }
 
 // ---------------------------------------------------------------- line tools
@@ -346,7 +337,7 @@ void VoucherDebitCreditController::AutoBalance()
 
 bool VoucherDebitCreditController::PickLineField(const QString& fieldName, const std::optional<QString>& typed)
 {
-    if (fieldName.compare(kDsp, Qt::CaseInsensitive) == 0)
+    if (fieldName.compare(acjrm::kDspName, Qt::CaseInsensitive) == 0)
         return false;
     return VoucherEntryController::PickLineField(fieldName, typed);
 }
@@ -359,7 +350,7 @@ void VoucherDebitCreditController::EditLineItems()
         return;
     Table& l = Lines();
     Table& items = ItemsBuffer();
-    const bool hasItems = AccountInfo(l.field(kSbjNo).asString()).userItems && items.isOpen();
+    const bool hasItems = AccountInfo(l.field(acjrm::kSbjNo).asString()).userItems && items.isOpen();
     if (hasItems)
         OpenLineItemsRow();
     EditLine();
@@ -382,9 +373,9 @@ void VoucherDebitCreditController::EditLineItems()
     }
     if (!l.isEditing())
         l.edit();
-    if (l.field(kItem).asFloat() != 0)
-        l.setValue(kState, 2);
-    if (r.amount && *r.amount != 0 && l.field(kJramt).asFloat() == 0) {
+    if (l.field(acjrm::kItem).asFloat() != 0)
+        l.setValue(kRowState, 2);
+    if (r.amount && *r.amount != 0 && l.field(acjrm::kJramt).asFloat() == 0) {
         const double a = *r.amount;
         if (a > 0)
             l.field(kDebit).setText(FormatAmount(AmountDecimals, false, false, a));
@@ -409,10 +400,10 @@ void VoucherDebitCreditController::ShowControlItems()
     r.line = &stored;
     r.header = &Headers();
     r.editable = false;
-    if (AccountInfo(stored.field(kSbjNo).asString()).userItems) {
-        Table stItems(Headers().databasePtr(), QStringLiteral("ACJRMA"));
+    if (AccountInfo(stored.field(acjrm::kSbjNo).asString()).userItems) {
+        Table stItems(Headers().databasePtr(), acjrma::kTable);
         stItems.open();
-        if (stItems.findKey({stored.value(QStringLiteral("JRN_NO")), stored.value(kItem)})) {
+        if (stItems.findKey({stored.value(acjrm::kJrnNo), stored.value(acjrm::kItem)})) {
             r.items = &stItems;
             r.hasItems = true;
             if (controlItemsDialog)

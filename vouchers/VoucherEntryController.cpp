@@ -3,6 +3,7 @@
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/session/CompanyYear.h"
@@ -30,12 +31,9 @@ namespace qw {
 
 namespace {
 
-const QString kState = QStringLiteral("STATE");
 const QString kLineStamp = QStringLiteral("JRMAITEM");
-const QString kCaption = QStringLiteral("凭证作业");
+const QString kVoucherEntryCaption = QStringLiteral("凭证作业");
 const QString kRight = QStringLiteral("001");
-
-std::shared_ptr<Database> yearDb() { return DataDatabase().get(); }
 
 bool sameUser(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
@@ -88,7 +86,7 @@ private:
 VoucherEntryController::VoucherEntryController(bool modal, QObject* parent) : LineEntryController(parent)
 {
     Modal = modal;
-    const auto db = yearDb();
+    const auto db = DataDatabase().get();
     auto headers = std::make_unique<Table>(db, acjrn::kTable);
     auto lines = std::make_unique<Table>(db, acjrm::kTable);
     addDisplayFields(*lines);
@@ -104,7 +102,7 @@ VoucherEntryController::VoucherEntryController(bool modal, QObject* parent) : Li
     SetDetailDataSet(std::move(lines));
     SetMasterLink(acjrn::kJrnNo, acjrm::kJrnNo);
     SetDetailKeyFields(QStringLiteral("JRN_NO;ITEM"));
-    SetBaseCaption(kCaption);
+    SetBaseCaption(kVoucherEntryCaption);
     RightCode = kRight;
     SetTextFieldList = QStringLiteral("JRN_DA;CRE_DA");
     DetailSetTextFieldList = QStringLiteral("SBJ_NO;DEP_NO;DSP_NAME;PRJ_NO;JRAMT;FOR_AMT;RATE");
@@ -121,7 +119,7 @@ VoucherEntryController::VoucherEntryController(bool modal, QObject* parent) : Li
         t.setValue(kLineStamp, nextLineStamp());
     });
     buf.beforePost.add([this](Table& t) {
-        if (Loading() || t.field(kState).asInteger() == -1)
+        if (Loading() || t.field(kRowState).asInteger() == -1)
             return;
         CheckLineBeforePost(t);
     });
@@ -233,7 +231,7 @@ void VoucherEntryController::Create()
     // Each voucher window reads the role accounts afresh.
     DiscardParamAccounts();
     m_accounts.clear();
-    m_modOn = Query(yearDb(), QStringLiteral("ACCPAR")).select({QStringLiteral("MOD_ON")}).limit(1).scalar().toBool();
+    m_modOn = Query(DataDatabase().get(), accpar::kTable).select({accpar::kModOn}).limit(1).scalar().toBool();
     if (!m_storedItems->isOpen())
         OpenDataSetCounted(*m_storedItems);
     ShowForeignColumns(false);
@@ -391,7 +389,7 @@ bool VoucherEntryController::CanDoAction(int action)
         othersVoucher();
         refuseApproved(VoucherAlteration::Delete);
         CheckClosingDate(h.field(acjrn::kJrnDa).asDate());
-        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(kCaption), 3) == 1;
+        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(kVoucherEntryCaption), 3) == 1;
     case ActEdit:
         if (!right(2))
             return false;
@@ -748,14 +746,14 @@ PickRequest ToPickRequest(const VoucherPick& v, const std::shared_ptr<Database>&
 std::optional<QString> StandardDspOrPick(const std::shared_ptr<Database>& db, const QString& text,
                                          const std::function<std::optional<QString>(const VoucherPick&)>& pick)
 {
-    Table acdsp(db, QStringLiteral("ACDSP"));
+    Table acdsp(db, acdsp::kTable);
     acdsp.open();
     QString description;
     if (!text.trimmed().isEmpty() && LookupStandardDsp(acdsp, text.trimmed(), description))
         return description;
     VoucherPick r;
-    r.table = QStringLiteral("ACDSP");
-    r.keyField = QStringLiteral("DSP_NO");
+    r.table = acdsp::kTable;
+    r.keyField = acdsp::kDspNo;
     r.columns = QStringLiteral("DSP_NO;DSP_NAME");
     r.captions = QStringLiteral("代号;摘要内容");
     r.title = QStringLiteral("挑选标准摘要");
@@ -764,9 +762,9 @@ std::optional<QString> StandardDspOrPick(const std::shared_ptr<Database>& db, co
     const std::optional<QString> key = pick(r);
     if (!key)
         return std::nullopt;
-    return Query(db, QStringLiteral("ACDSP"))
-        .select({QStringLiteral("DSP_NAME")})
-        .where(Cond::eq(QStringLiteral("DSP_NO"), *key))
+    return Query(db, acdsp::kTable)
+        .select({acdsp::kDspName})
+        .where(Cond::eq(acdsp::kDspNo, *key))
         .scalar()
         .toString();
 }
@@ -991,7 +989,7 @@ void VoucherEntryController::EditLineItems()
     // A stored line is rewritten so that its items are saved with it.
     if (l.field(acjrm::kItem).asFloat() != 0) {
         EditLine();
-        l.setValue(kState, 2);
+        l.setValue(kRowState, 2);
     }
     items.post();
 }
@@ -1033,13 +1031,13 @@ bool VoucherEntryController::LoadCommonEntry()
     const std::optional<QString> picked = askPick(r);
     if (!picked)
         return false;
-    const ResultSet head = Query(db, acmon::kTable).where(Cond::eq(acjrm::kJrnNo, *picked)).exec();
+    const ResultSet head = Query(db, acmon::kTable).where(Cond::eq(acmon::kJrnNo, *picked)).exec();
     if (head.isEmpty())
         return false;
     if (!Buffer().isEditing())
         Buffer().edit();
-    Buffer().setValue(QStringLiteral("PIECES"), head.value(0, QStringLiteral("PIECES")));
-    const ResultSet rows = Query(db, acmom::kTable).where(Cond::eq(acjrm::kJrnNo, *picked)).orderBy(acjrm::kItem).exec();
+    Buffer().setValue(acjrn::kPieces, head.value(0, acmon::kPieces));
+    const ResultSet rows = Query(db, acmom::kTable).where(Cond::eq(acmom::kJrnNo, *picked)).orderBy(acmom::kItem).exec();
     Table& l = Lines();
     AbandonUntouchedLine();
     if (l.isEditing())
@@ -1076,14 +1074,14 @@ VoucherData VoucherEntryController::composeVoucher()
         m_items->post();
     LineWalk walk(l, true);
     for (l.first(); !l.eof() && l.hasRecord(); l.next()) {
-        if (l.field(kState).asInteger() == -1)
+        if (l.field(kRowState).asInteger() == -1)
             continue;
         VoucherLineData line;
         line.fields = l.rowValues();
         line.fields.remove(acjrm::kJrnNo);
         if (m_items->isOpen() && AccountInfo(l.field(acjrm::kSbjNo).asString()).userItems && LocateLineItems()) {
             QVariantMap items = m_items->rowValues();
-            items.remove(kState);
+            items.remove(kRowState);
             line.items = items;
         }
         v.lines.push_back(std::move(line));

@@ -1,5 +1,6 @@
 #include "vouchers/VoucherLineItems.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Database.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
@@ -11,19 +12,19 @@ QList<LineItemDef> LineItemDefinitions(const QString& account)
     const auto db = DataDatabase().get();
     QList<LineItemDef> out;
     // A_DEF has no key: its rows stand in item order.
-    Table def(db, QStringLiteral("A_DEF"));
+    Table def(db, a_def::kTable);
     def.open();
     def.first();
-    const ResultSet sw = Query(db, QStringLiteral("ACSBJA")).where(Cond::eq(QStringLiteral("SBJ_NO"), account.trimmed())).exec();
+    const ResultSet sw = Query(db, acsbja::kTable).where(Cond::eq(acsbja::kSbjNo, account.trimmed())).exec();
     for (int n = 1; n <= 10; ++n) {
         LineItemDef d;
         d.number = n;
         if (def.hasRecord() && !def.eof()) {
-            d.caption = def.field(QStringLiteral("I_NAME")).asString().trimmed();
-            d.width = int(def.field(QStringLiteral("I_WIDTH")).asInteger());
+            d.caption = def.field(a_def::kIName).asString().trimmed();
+            d.width = int(def.field(a_def::kIWidth).asInteger());
             def.next();
         }
-        d.shown = !sw.isEmpty() && sw.value(0, QStringLiteral("A_ON%1").arg(n, 2, 10, QLatin1Char('0'))).toBool();
+        d.shown = !sw.isEmpty() && sw.value(0, acsbja::kAOn[n]).toBool();
         out << d;
     }
     def.close();

@@ -3,6 +3,7 @@
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/Database.h"
@@ -43,7 +44,7 @@ Cond amountBetween(double lo, double hi) { return Cond::between(acjrm::kJramt, l
 
 QString paramAccount(const QString& field)
 {
-    return Query(DataDatabase().get(), QStringLiteral("ACCPAR")).select({field}).limit(1).scalar().toString().trimmed();
+    return Query(DataDatabase().get(), accpar::kTable).select({field}).limit(1).scalar().toString().trimmed();
 }
 
 // "characters 9 onward of DSP_NAME begin with the number"
@@ -130,15 +131,14 @@ int FindVoucherLines(Table& work, const LineSearch& s)
         break;
     case SearchPurchaseInvoice:
     case SearchSalesInvoice: {
-        const QString main = paramAccount(s.kind == SearchPurchaseInvoice ? QStringLiteral("SBJ4_1273")
-                                                                          : QStringLiteral("SBJ4_2264"));
+        const QString main = paramAccount(s.kind == SearchPurchaseInvoice ? accpar::kSbj41273 : accpar::kSbj42264);
         where = sameText(acjrm::kSbj4No, main) && dateRange(s.from, s.to) && Cond::startsWith(acjrm::kDspName, text);
         break;
     }
     case SearchNoteReceivable:
     case SearchNotePayable: {
         const QString account =
-            paramAccount(s.kind == SearchNoteReceivable ? QStringLiteral("SBJ_1141") : QStringLiteral("SBJ_2141"));
+            paramAccount(s.kind == SearchNoteReceivable ? accpar::kSbj1141 : accpar::kSbj2141);
         where = sameText(acjrm::kSbjNo, account) && dateRange(s.from, s.to);
         accept = [text](const QString& dsp) { return numberAt9(dsp, text); };
         break;
@@ -184,7 +184,7 @@ int FindLedgerLines(Table& work, const LedgerQuery& lq)
     case BookJournal:
         break;
     case BookCash: {
-        cash = paramAccount(QStringLiteral("SBJ_1101"));
+        cash = paramAccount(accpar::kSbj1101);
         Query(books, acjrm::kTable)
             .select({acjrm::kJrnNo})
             .distinct()
@@ -207,7 +207,7 @@ int FindLedgerLines(Table& work, const LedgerQuery& lq)
     }
     Query q(books, acjrm::kTable);
     q.join(acsbj::kTable, QStringLiteral("ACJRM.SBJ_NO"), acsbj::kSbjNo, true)
-        .join(QStringLiteral("ACPRJ"), QStringLiteral("ACJRM.PRJ_NO"), acjrm::kPrjNo, true)
+        .join(acprj::kTable, QStringLiteral("ACJRM.PRJ_NO"), acprj::kPrjNo, true)
         .select({QStringLiteral("ACJRM.JRN_NO"), QStringLiteral("ACJRM.ITEM"), QStringLiteral("ACJRM.JRN_DA"),
                  QStringLiteral("ACJRM.SBJ_NO"), QStringLiteral("ACSBJ.SBJ_NAME"), QStringLiteral("ACJRM.DSP_NAME"),
                  QStringLiteral("ACJRM.JRAMT"), QStringLiteral("ACJRM.PRJ_NO"), QStringLiteral("ACJRM.DEP_NO"),
@@ -294,7 +294,7 @@ void ChangeLineDescription(const QString& voucherNo, double item, const QString&
     QVariantMap old;
     for (int i = 0; i < line.fieldCount(); ++i)
         old.insert(line.field(i).fieldName(), line.field(i).value());
-    old.insert(QStringLiteral("USERNAME"), logUser);
+    old.insert(l_acjrm::kUsername, logUser);
     WriteChangeLog(acjrm::kTable, old, false);
     EditWithRetry(line);
     line.field(acjrm::kDspName).setValue(description);

@@ -1,5 +1,8 @@
 #include "vouchers/VoucherPrint.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
@@ -18,21 +21,14 @@ namespace qw {
 
 namespace {
 
-const QString kJrnNo = QStringLiteral("JRN_NO");
-const QString kItemNo = QStringLiteral("ITEMNO");
-const QString kSbjName = QStringLiteral("SBJ_NAME");
-const QString kDspName = QStringLiteral("DSP_NAME");
-const QString kJramt = QStringLiteral("JRAMT");
-const QString kDepNo = QStringLiteral("DEP_NO");
-const QString kPrjNo = QStringLiteral("PRJ_NO");
-const QString kForceDc = QStringLiteral("FORCE_DC");
-const QString kDolNo = QStringLiteral("DOL_NO");
-const QString kRate = QStringLiteral("RATE");
-const QString kFlag = QStringLiteral("Flag");
+// The print table names what it copies from the lines and the chart as
+// they do; the line counter and the row mark are its own.
+const QString kPrintItemNo = QStringLiteral("ITEMNO");
+const QString kPrintFlag = QStringLiteral("Flag");
 
 QVariant accountingParam(const QString& field)
 {
-    return Query(DataDatabase().get(), QStringLiteral("ACCPAR")).select({field}).limit(1).scalar();
+    return Query(DataDatabase().get(), accpar::kTable).select({field}).limit(1).scalar();
 }
 
 // A count taken exactly: a wide character cut by the edge goes along whole
@@ -63,13 +59,13 @@ public:
         if (it != m_cache.end())
             return *it;
         AccountInfo info;
-        const ResultSet rs = Query(m_db, QStringLiteral("ACSBJ"))
-                                 .select({QStringLiteral("SBJ_NAME"), kDolNo})
-                                 .where(Cond::eq(QStringLiteral("SBJ_NO"), account))
+        const ResultSet rs = Query(m_db, acsbj::kTable)
+                                 .select({acsbj::kSbjName, acsbj::kDolNo})
+                                 .where(Cond::eq(acsbj::kSbjNo, account))
                                  .exec();
         if (!rs.isEmpty()) {
-            info.name = rs.text(0, QStringLiteral("SBJ_NAME"));
-            info.currency = rs.text(0, kDolNo);
+            info.name = rs.text(0, acsbj::kSbjName);
+            info.currency = rs.text(0, acsbj::kDolNo);
         }
         return *m_cache.insert(account, info);
     }
@@ -93,9 +89,9 @@ public:
     // Gives the rows written.
     int copyVoucher(const QString& number)
     {
-        const ResultSet lines = Query(m_db, QStringLiteral("ACJRM"))
-                                    .where(Cond::eq(kJrnNo, number))
-                                    .orderBy(QStringLiteral("ITEM"))
+        const ResultSet lines = Query(m_db, acjrm::kTable)
+                                    .where(Cond::eq(acjrm::kJrnNo, number))
+                                    .orderBy(acjrm::kItem)
                                     .exec();
         int rows = 0;
         for (int i = 0; i < lines.size(); ++i) {
@@ -108,9 +104,10 @@ public:
 private:
     int narrowRow(const ResultSet& l, int i)
     {
-        const QString account = l.text(i, QStringLiteral("SBJ_NO"));
-        m_out.insert({l.text(i, kJrnNo), m_accounts.get(account).name, l.text(i, kDspName), l.number(i, kJramt),
-                      l.text(i, kDepNo), l.text(i, kPrjNo), l.value(i, kForceDc).toBool()});
+        const QString account = l.text(i, acjrm::kSbjNo);
+        m_out.insert({l.text(i, acjrm::kJrnNo), m_accounts.get(account).name, l.text(i, acjrm::kDspName),
+                      l.number(i, acjrm::kJramt), l.text(i, acjrm::kDepNo), l.text(i, acjrm::kPrjNo),
+                      l.value(i, acjrm::kForceDc).toBool()});
         return 1;
     }
 
@@ -123,15 +120,15 @@ private:
 
     int wideRows(const ResultSet& l, int i, int counter, bool more)
     {
-        const QString no = l.text(i, kJrnNo);
-        const QString account = l.text(i, QStringLiteral("SBJ_NO"));
+        const QString no = l.text(i, acjrm::kJrnNo);
+        const QString account = l.text(i, acjrm::kSbjNo);
         const AccountInfo& info = m_accounts.get(account);
-        const QString text = TrimRight(l.text(i, kDspName)) + l.text(i, QStringLiteral("REMARK")).trimmed();
+        const QString text = TrimRight(l.text(i, acjrm::kDspName)) + l.text(i, acjrm::kRemark).trimmed();
         ControlCodes codes;
         const VoucherLineRole role = m_roles.roleOf(account, &codes);
-        const bool red = l.value(i, kForceDc).toBool();
-        const double rate = l.number(i, kRate);
-        const double foreign = l.number(i, QStringLiteral("FOR_AMT"));
+        const bool red = l.value(i, acjrm::kForceDc).toBool();
+        const double rate = l.number(i, acjrm::kRate);
+        const double foreign = l.number(i, acjrm::kForAmt);
         const LineTexts t = m_layout == 4 ? SplitLineText(role, codes, text) : SplitLineTextR5(role, codes, text, info.name);
         struct Row {
             QString itemNo, sbj, dsp, dep, prj, dol, flag;
@@ -142,8 +139,8 @@ private:
         r1.itemNo = QString::number(counter);
         r1.sbj = m_layout == 4 ? FormatAccountNo(account) : t.account1;
         r1.dsp = t.part[0];
-        r1.dep = l.text(i, kDepNo);
-        r1.prj = l.text(i, kPrjNo);
+        r1.dep = l.text(i, acjrm::kDepNo);
+        r1.prj = l.text(i, acjrm::kPrjNo);
         r1.amount = foreign;
         if (rate != 0) {
             r1.dol = info.currency;
@@ -158,7 +155,7 @@ private:
         r2.sbj = m_layout == 4 ? info.name : t.account2;
         r2.dsp = t.part[1];
         r2.dol = rate != 0 ? QString::asprintf("%.4f", rate) : QStringLiteral("1.0000");
-        r2.amount = l.number(i, kJramt);
+        r2.amount = l.number(i, acjrm::kJramt);
         rows.push_back(r2);
         const int extra = m_layout == 4 ? 4 : 3;
         for (int p = 2; p < extra; ++p)
@@ -192,8 +189,10 @@ private:
 QStringList insertFields(int layout)
 {
     if (layout >= 4)
-        return {kJrnNo, kItemNo, kSbjName, kDspName, kJramt, kDepNo, kPrjNo, kForceDc, kDolNo, kRate, kFlag};
-    return {kJrnNo, kSbjName, kDspName, kJramt, kDepNo, kPrjNo, kForceDc};
+        return {acjrm::kJrnNo, kPrintItemNo, acsbj::kSbjName, acjrm::kDspName, acjrm::kJramt, acjrm::kDepNo,
+                acjrm::kPrjNo, acjrm::kForceDc, acsbj::kDolNo, acjrm::kRate, kPrintFlag};
+    return {acjrm::kJrnNo, acsbj::kSbjName, acjrm::kDspName, acjrm::kJramt, acjrm::kDepNo, acjrm::kPrjNo,
+            acjrm::kForceDc};
 }
 
 // Builds a print table: `each` hands the vouchers in order to the copy, which
@@ -235,8 +234,8 @@ int VoucherLayoutOf(int jrnPrn)
     }
 }
 
-int VoucherPrintFormat() { return accountingParam(QStringLiteral("JRN_PRN")).toInt(); }
-bool VoucherPreprintedForm() { return accountingParam(QStringLiteral("LINEON")).toBool(); }
+int VoucherPrintFormat() { return accountingParam(accpar::kJrnPrn).toInt(); }
+bool VoucherPreprintedForm() { return accountingParam(accpar::kLineon).toBool(); }
 
 QString VoucherPrintTableName(bool batch, int layout)
 {
@@ -246,19 +245,19 @@ QString VoucherPrintTableName(bool batch, int layout)
 QList<FieldDef> VoucherPrintFields(int layout)
 {
     QList<FieldDef> f;
-    f << FieldDef{kJrnNo, FieldType::String, 9};
+    f << FieldDef{acjrm::kJrnNo, FieldType::String, 9};
     if (layout >= 4)
-        f << FieldDef{kItemNo, FieldType::String, 4};
-    f << FieldDef{kSbjName, FieldType::String, layout == 5 ? 22 : 24};
-    f << FieldDef{kDspName, FieldType::String, layout == 4 ? 32 : 40};
-    f << FieldDef{kJramt, FieldType::Float, 0, 2};
-    f << FieldDef{kDepNo, FieldType::String, 2};
-    f << FieldDef{kPrjNo, FieldType::String, 8};
-    f << FieldDef{kForceDc, FieldType::Boolean};
+        f << FieldDef{kPrintItemNo, FieldType::String, 4};
+    f << FieldDef{acsbj::kSbjName, FieldType::String, layout == 5 ? 22 : 24};
+    f << FieldDef{acjrm::kDspName, FieldType::String, layout == 4 ? 32 : 40};
+    f << FieldDef{acjrm::kJramt, FieldType::Float, 0, 2};
+    f << FieldDef{acjrm::kDepNo, FieldType::String, 2};
+    f << FieldDef{acjrm::kPrjNo, FieldType::String, 8};
+    f << FieldDef{acjrm::kForceDc, FieldType::Boolean};
     if (layout >= 4) {
-        f << FieldDef{kDolNo, FieldType::String, 12};
-        f << FieldDef{kRate, FieldType::Float, 0, 4};
-        f << FieldDef{kFlag, FieldType::String, 1};
+        f << FieldDef{acsbj::kDolNo, FieldType::String, 12};
+        f << FieldDef{acjrm::kRate, FieldType::Float, 0, 4};
+        f << FieldDef{kPrintFlag, FieldType::String, 1};
     }
     return f;
 }
@@ -268,35 +267,35 @@ QList<FieldDef> VoucherPrintFields(int layout)
 void VoucherRoles::load()
 {
     const auto db = DataDatabase().get();
-    const ResultSet p = Query(db, QStringLiteral("ACCPAR")).limit(1).exec();
-    const auto param = [&](const char* f) {
-        return p.isEmpty() || p.columnIndex(QString::fromLatin1(f)) < 0 ? QString()
-                                                                       : p.text(0, QString::fromLatin1(f)).trimmed();
+    const ResultSet p = Query(db, accpar::kTable).limit(1).exec();
+    const auto param = [&](const QString& f) {
+        return p.isEmpty() || p.columnIndex(f) < 0 ? QString() : p.text(0, f).trimmed();
     };
-    receivable = param("SBJ_1144");
-    payable = param("SBJ_2143");
-    notesReceivable = param("SBJ_1141");
-    notesPayable = param("SBJ_2141");
+    receivable = param(accpar::kSbj1144);
+    payable = param(accpar::kSbj2143);
+    notesReceivable = param(accpar::kSbj1141);
+    notesPayable = param(accpar::kSbj2141);
     products.clear();
     materials.clear();
-    for (const char* f : {"SBJ4_5201", "SBJ4_5203", "SBJ4_5204", "SBJ4_4101", "SBJ4_4102", "SBJ4_4104", "SBJ_1200",
-                          "SBJ4_1221", "SBJ_1299", "SBJ_1288", "SBJ_1399", "SBJ_1388"})
+    for (const QString& f : {accpar::kSbj45201, accpar::kSbj45203, accpar::kSbj45204, accpar::kSbj44101,
+                             accpar::kSbj44102, accpar::kSbj44104, accpar::kSbj1200, accpar::kSbj41221,
+                             accpar::kSbj1299, accpar::kSbj1288, accpar::kSbj1399, accpar::kSbj1388})
         if (const QString v = param(f); !v.isEmpty())
             products << v;
-    for (const char* f : {"SBJ4_5301", "SBJ4_5303", "SBJ4_5304", "SBJ4_1301"})
+    for (const QString& f : {accpar::kSbj45301, accpar::kSbj45303, accpar::kSbj45304, accpar::kSbj41301})
         if (const QString v = param(f); !v.isEmpty())
             materials << v;
     controls.clear();
-    const ResultSet c = Query(db, QStringLiteral("ACC12")).exec();
+    const ResultSet c = Query(db, acc12::kTable).exec();
     for (int i = 0; i < c.size(); ++i) {
         ControlCodes k;
-        k.id1 = c.value(i, "ID1_NO").toInt();
-        k.id2 = c.value(i, "ID2_NO").toInt();
-        k.id3 = c.value(i, "ID3_NO").toInt();
-        k.name1 = c.text(i, "ID1_NAME").trimmed();
-        k.name2 = c.text(i, "ID2_NAME").trimmed();
-        k.name3 = c.text(i, "ID3_NAME").trimmed();
-        controls.insert(c.text(i, "SBJ_NO"), k);
+        k.id1 = c.value(i, acc12::kId1No).toInt();
+        k.id2 = c.value(i, acc12::kId2No).toInt();
+        k.id3 = c.value(i, acc12::kId3No).toInt();
+        k.name1 = c.text(i, acc12::kId1Name).trimmed();
+        k.name2 = c.text(i, acc12::kId2Name).trimmed();
+        k.name3 = c.text(i, acc12::kId3Name).trimmed();
+        controls.insert(c.text(i, acc12::kSbjNo), k);
     }
 }
 
@@ -446,26 +445,26 @@ int BuildVoucherBatchTable(Table& work, int layout, const VoucherBatchFilter& fi
     const auto db = DataDatabase().get();
     QStringList numbers;
     if (filter.byCreationDate) {
-        Cond where = Cond::between(QStringLiteral("CRE_DA"), filter.from, filter.to);
+        Cond where = Cond::between(acjrn::kCreDa, filter.from, filter.to);
         if (!filter.includePrinted)
-            where &= Cond::isEmpty(QStringLiteral("PRN_OK"));
-        Query(db, QStringLiteral("ACJRN")).select({kJrnNo}).where(where).orderBy(kJrnNo).forEach([&](const QVariantList& r) {
+            where &= Cond::isEmpty(acjrn::kPrnOk);
+        Query(db, acjrn::kTable).select({acjrn::kJrnNo}).where(where).orderBy(acjrn::kJrnNo).forEach([&](const QVariantList& r) {
             numbers << r.value(0).toString();
         });
     } else {
         // The vouchers of the range through their lines' dates, so that a
         // week costs its own lines, not the year's vouchers.
-        Query(db, QStringLiteral("ACJRM"))
-            .select({kJrnNo})
+        Query(db, acjrm::kTable)
+            .select({acjrm::kJrnNo})
             .distinct()
-            .where(Cond::between(QStringLiteral("JRN_DA"), filter.from, filter.to))
-            .orderBy(kJrnNo)
+            .where(Cond::between(acjrm::kJrnDa, filter.from, filter.to))
+            .orderBy(acjrm::kJrnNo)
             .forEach([&](const QVariantList& r) { numbers << r.value(0).toString(); });
         if (!filter.includePrinted)
             numbers.removeIf([&](const QString& no) {
-                return Query(db, QStringLiteral("ACJRN"))
-                    .select({QStringLiteral("PRN_OK")})
-                    .where(Cond::eq(kJrnNo, no))
+                return Query(db, acjrn::kTable)
+                    .select({acjrn::kPrnOk})
+                    .where(Cond::eq(acjrn::kJrnNo, no))
                     .scalar()
                     .toBool();
             });
@@ -502,8 +501,9 @@ VoucherPages CalcVoucherPageTotals(Table& work, int layout, const QList<int>& pa
     };
     std::vector<Row> rows;
     for (work.first(); !work.eof(); work.next())
-        rows.push_back({work.field(kJrnNo).asString(), work.field(kJramt).asFloat(), work.field(kForceDc).asBoolean(),
-                        layout < 4 || work.field(kItemNo).asString().isEmpty()});
+        rows.push_back({work.field(acjrm::kJrnNo).asString(), work.field(acjrm::kJramt).asFloat(),
+                        work.field(acjrm::kForceDc).asBoolean(),
+                        layout < 4 || work.field(kPrintItemNo).asString().isEmpty()});
     work.first();
     VoucherPages p;
     const QSet<int> ends(pageEnds.cbegin(), pageEnds.cend());
@@ -564,9 +564,9 @@ bool SetVoucherPrinted(const QString& number)
 {
     const auto db = DataDatabase().get();
     Transaction tx(db);
-    const int n = Update(db, QStringLiteral("ACJRN"))
-                      .set(QStringLiteral("PRN_OK"), true)
-                      .where(Cond::eq(kJrnNo, number) && Cond::isEmpty(QStringLiteral("PRN_OK")))
+    const int n = Update(db, acjrn::kTable)
+                      .set(acjrn::kPrnOk, true)
+                      .where(Cond::eq(acjrn::kJrnNo, number) && Cond::isEmpty(acjrn::kPrnOk))
                       .exec();
     tx.commit();
     return n > 0;
@@ -603,7 +603,7 @@ QStringList LastBatchVouchers()
     t.open();
     QString last;
     for (t.first(); !t.eof(); t.next()) {
-        const QString no = t.field(kJrnNo).asString();
+        const QString no = t.field(acjrm::kJrnNo).asString();
         if (no != last && !out.contains(no))
             out << no;
         last = no;
@@ -619,16 +619,16 @@ int ResetPrintMarks(const QStringList& numbers)
     int cleared = 0;
     for (const QString& no : numbers) {
         Transaction tx(db);
-        const int n = Update(db, QStringLiteral("ACJRN"))
-                          .set(QStringLiteral("PRN_OK"), false)
-                          .where(Cond::eq(kJrnNo, no) && Cond::eq(QStringLiteral("PRN_OK"), true))
+        const int n = Update(db, acjrn::kTable)
+                          .set(acjrn::kPrnOk, false)
+                          .where(Cond::eq(acjrn::kJrnNo, no) && Cond::eq(acjrn::kPrnOk, true))
                           .exec();
         tx.commit();
         if (n == 0)
             continue;
         ++cleared;
         if (temp->hasTable(name))
-            DeleteRows(temp, name, Cond::eq(kJrnNo, no));
+            DeleteRows(temp, name, Cond::eq(acjrm::kJrnNo, no));
     }
     return cleared;
 }

@@ -1,5 +1,7 @@
 #include "vouchers/VoucherQueries.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
 #include "frame/session/Globals.h"
@@ -12,9 +14,6 @@
 namespace qw {
 
 namespace {
-
-const QString kSchemes = QStringLiteral("QRJRN");
-const QString kName = QStringLiteral("PRJNAME");
 
 QueryField field(const char* text, const char* column, QueryKind kind)
 {
@@ -138,18 +137,18 @@ QList<FieldDef> workFields()
 QVariantMap schemeRow(const QString& name, const QueryCondition& c)
 {
     QVariantMap row;
-    row.insert(kName, name);
+    row.insert(qrjrn::kPrjname, name);
     for (int i = 0; i < 6; ++i) {
         const QueryRow& r = c.rows[size_t(i)];
-        const QString n = QString::number(i + 1);
-        row.insert(QStringLiteral("FLD") + n, r.field);
-        row.insert(QStringLiteral("REL") + n, r.field < 0 ? -1 : r.relation);
-        row.insert(QStringLiteral("VAL") + n, r.value);
+        const int n = i + 1;
+        row.insert(qrjrn::kFld[n], r.field);
+        row.insert(qrjrn::kRel[n], r.field < 0 ? -1 : r.relation);
+        row.insert(qrjrn::kVal[n], r.value);
         if (i > 0)
-            row.insert(QStringLiteral("CON") + n, r.field < 0 ? -1 : r.conjunction);
+            row.insert(qrjrn::kCon[n], r.field < 0 ? -1 : r.conjunction);
     }
-    row.insert(QStringLiteral("CHK"), c.approval);
-    row.insert(QStringLiteral("ACT"), true);
+    row.insert(qrjrn::kChk, c.approval);
+    row.insert(qrjrn::kAct, true);
     return row;
 }
 
@@ -181,12 +180,12 @@ QList<QueryField> UserItemQueryFields()
 {
     QList<QueryField> list = {field("(无)", "", QueryKind::None), field("科目代号", "ACJRM.SBJ_NO", QueryKind::Text)};
     // A_DEF has no key: its rows stand in item order.
-    Table def(DataDatabase().get(), QStringLiteral("A_DEF"));
+    Table def(DataDatabase().get(), a_def::kTable);
     def.open();
     int n = 0;
     for (def.first(); !def.eof() && n < 10; def.next()) {
         ++n;
-        const QString name = def.field(QStringLiteral("I_NAME")).asString().trimmed();
+        const QString name = def.field(a_def::kIName).asString().trimmed();
         if (name.isEmpty())
             continue;
         const QueryKind kind = n == 4 ? QueryKind::Amount : (n == 5 || n == 6) ? QueryKind::Date : QueryKind::Text;
@@ -245,14 +244,14 @@ int RunVoucherQuery(Table& work, const QueryBuild& b)
     const auto books = DataDatabase().get();
     const auto temp = TempDatabase().get();
     PrepareWorkTable(work, VoucherQueryWorkTable, workFields());
-    Query q(books, QStringLiteral("ACJRM"));
-    q.join(QStringLiteral("ACJRN"), QStringLiteral("ACJRM.JRN_NO"), QStringLiteral("JRN_NO"))
-        .join(QStringLiteral("ACSBJ"), QStringLiteral("ACJRM.SBJ_NO"), QStringLiteral("SBJ_NO"))
+    Query q(books, acjrm::kTable);
+    q.join(acjrn::kTable, QStringLiteral("ACJRM.JRN_NO"), acjrn::kJrnNo)
+        .join(acsbj::kTable, QStringLiteral("ACJRM.SBJ_NO"), acsbj::kSbjNo)
         // A project no line uses gives no row.
-        .join(QStringLiteral("ACPRJ"), QStringLiteral("ACJRM.PRJ_NO"), QStringLiteral("PRJ_NO"), true);
+        .join(acprj::kTable, QStringLiteral("ACJRM.PRJ_NO"), acprj::kPrjNo, true);
     Cond where = b.where;
     if (b.userItems) {
-        q.join(QStringLiteral("ACJRMA"), QStringLiteral("ACJRM.JRN_NO"), QStringLiteral("JRN_NO"));
+        q.join(acjrma::kTable, QStringLiteral("ACJRM.JRN_NO"), acjrma::kJrnNo);
         where = Cond::fieldEq(QStringLiteral("ACJRMA.ITEM"), QStringLiteral("ACJRM.ITEM"))
                 && Cond::fieldEq(QStringLiteral("ACJRMA.SBJ_NO"), QStringLiteral("ACJRM.SBJ_NO")) && where;
     }
@@ -287,7 +286,7 @@ int RunVoucherQuery(Table& work, const QueryBuild& b)
 QStringList QuerySchemes::names() const
 {
     QStringList out;
-    Query(DataDatabase().get(), kSchemes).select({kName}).forEach([&out](const QVariantList& r) {
+    Query(DataDatabase().get(), qrjrn::kTable).select({qrjrn::kPrjname}).forEach([&out](const QVariantList& r) {
         out << r.at(0).toString();
     });
     return out;
@@ -296,7 +295,7 @@ QStringList QuerySchemes::names() const
 int QuerySchemes::activeIndex() const
 {
     int i = 0, found = -1;
-    Query(DataDatabase().get(), kSchemes).select({QStringLiteral("ACT")}).forEach([&](const QVariantList& r) {
+    Query(DataDatabase().get(), qrjrn::kTable).select({qrjrn::kAct}).forEach([&](const QVariantList& r) {
         if (found < 0 && r.at(0).toBool())
             found = i;
         ++i;
@@ -308,23 +307,23 @@ QueryCondition QuerySchemes::load(const QString& name)
 {
     const auto db = DataDatabase().get();
     QueryCondition c;
-    const ResultSet rs = Query(db, kSchemes).where(Cond::eq(kName, name)).limit(1).exec();
+    const ResultSet rs = Query(db, qrjrn::kTable).where(Cond::eq(qrjrn::kPrjname, name)).limit(1).exec();
     if (rs.isEmpty())
         return c;
     for (int i = 0; i < 6; ++i) {
-        const QString n = QString::number(i + 1);
+        const int n = i + 1;
         QueryRow& r = c.rows[size_t(i)];
-        r.field = int(rs.value(0, QStringLiteral("FLD") + n).toLongLong());
-        r.relation = int(rs.value(0, QStringLiteral("REL") + n).toLongLong());
-        r.value = rs.text(0, QStringLiteral("VAL") + n);
-        r.conjunction = i == 0 ? AndRow : int(rs.value(0, QStringLiteral("CON") + n).toLongLong());
+        r.field = int(rs.value(0, qrjrn::kFld[n]).toLongLong());
+        r.relation = int(rs.value(0, qrjrn::kRel[n]).toLongLong());
+        r.value = rs.text(0, qrjrn::kVal[n]);
+        r.conjunction = i == 0 ? AndRow : int(rs.value(0, qrjrn::kCon[n]).toLongLong());
     }
-    c.approval = int(rs.value(0, QStringLiteral("CHK")).toLongLong());
+    c.approval = int(rs.value(0, qrjrn::kChk).toLongLong());
     if (c.approval < 0 || c.approval > 2)
         c.approval = AnyApproval;
     Transaction tx(db);
-    Update(db, kSchemes).set(QStringLiteral("ACT"), false).exec();
-    Update(db, kSchemes).set(QStringLiteral("ACT"), true).where(Cond::eq(kName, name)).exec();
+    Update(db, qrjrn::kTable).set(qrjrn::kAct, false).exec();
+    Update(db, qrjrn::kTable).set(qrjrn::kAct, true).where(Cond::eq(qrjrn::kPrjname, name)).exec();
     tx.commit();
     return c;
 }
@@ -333,15 +332,15 @@ void QuerySchemes::saveAs(const QString& name, const QueryCondition& c)
 {
     const auto db = DataDatabase().get();
     Transaction tx(db);
-    Update(db, kSchemes).set(QStringLiteral("ACT"), false).exec();
+    Update(db, qrjrn::kTable).set(qrjrn::kAct, false).exec();
     const QVariantMap row = schemeRow(name, c);
-    Update u(db, kSchemes);
+    Update u(db, qrjrn::kTable);
     for (auto it = row.cbegin(); it != row.cend(); ++it)
         u.set(it.key(), it.value());
-    if (u.where(Cond::eq(kName, name)).exec() == 0) {
+    if (u.where(Cond::eq(qrjrn::kPrjname, name)).exec() == 0) {
         QVariantMap fresh = row;
-        fresh.insert(QStringLiteral("DEF"), false);
-        InsertRow(db, kSchemes, fresh);
+        fresh.insert(qrjrn::kDef, false);
+        InsertRow(db, qrjrn::kTable, fresh);
     }
     tx.commit();
 }
@@ -349,10 +348,10 @@ void QuerySchemes::saveAs(const QString& name, const QueryCondition& c)
 bool QuerySchemes::remove(const QString& name)
 {
     const auto db = DataDatabase().get();
-    const ResultSet rs = Query(db, kSchemes).select({QStringLiteral("DEF")}).where(Cond::eq(kName, name)).exec();
-    if (rs.isEmpty() || rs.value(0, QStringLiteral("DEF")).toBool())
+    const ResultSet rs = Query(db, qrjrn::kTable).select({qrjrn::kDef}).where(Cond::eq(qrjrn::kPrjname, name)).exec();
+    if (rs.isEmpty() || rs.value(0, qrjrn::kDef).toBool())
         return false;
-    return DeleteRows(db, kSchemes, Cond::eq(kName, name)) > 0;
+    return DeleteRows(db, qrjrn::kTable, Cond::eq(qrjrn::kPrjname, name)) > 0;
 }
 
 } // namespace qw

@@ -2,6 +2,12 @@
 
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
+#include "frame/catalogue/CatalogueAssets.h"
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTax.h"
+#include "frame/catalogue/CatalogueTreasury.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/Database.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
@@ -9,19 +15,10 @@
 #include "frame/data/RecordLocks.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
-#include "vouchers/ledger/LedgerPosting.h"
 
 #include <cmath>
 
 namespace qw {
-
-namespace {
-
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-
-std::shared_ptr<Database> yearDb() { return DataDatabase().get(); }
-
-} // namespace
 
 void AddToTotals(double& debit, double& credit, double amount, bool redInk, int sign)
 {
@@ -37,14 +34,14 @@ bool TotalsBalance(double debit, double credit) { return RoundAmount(AmountDecim
 QString AccountRefusal(const QString& accountIn)
 {
     const QString account = accountIn.trimmed();
-    const auto db = yearDb();
-    if (account.isEmpty() || !Query(db, QStringLiteral("ACSBJ")).where(Cond::eq(kSbjNo, account)).exists())
+    const auto db = DataDatabase().get();
+    if (account.isEmpty() || !Query(db, acsbj::kTable).where(Cond::eq(acsbj::kSbjNo, account)).exists())
         return QStringLiteral("会计科目 %1 不存在!").arg(FormatAccountNo(account));
     if (HasChildAccounts(account))
         return QStringLiteral("会计科目 %1 非明细科目!").arg(FormatAccountNo(account));
     if (RestrictedUser
-        && !Query(db, QStringLiteral("ACSBJR"))
-                .where(Cond::eq(QStringLiteral("USER_NAME"), CurrentUserName) && Cond::eq(kSbjNo, account))
+        && !Query(db, acsbjr::kTable)
+                .where(Cond::eq(acsbjr::kUserName, CurrentUserName) && Cond::eq(acsbjr::kSbjNo, account))
                 .exists())
         return QStringLiteral("会计科目 %1 不在可使用之科目范围!").arg(FormatAccountNo(account));
     return {};
@@ -54,10 +51,10 @@ double GetMonthRate(const QString& currency, const QDate& date)
 {
     if (currency.trimmed().isEmpty() || !date.isValid())
         return 1;
-    const QString field = date.month() == 1 ? QStringLiteral("RATE") : QStringLiteral("RATE%1").arg(date.month());
-    const QVariant v = Query(yearDb(), QStringLiteral("ACDOL"))
+    const QString& field = date.month() == 1 ? acdol::kRate : acdol::kRateN[date.month()];
+    const QVariant v = Query(DataDatabase().get(), acdol::kTable)
                            .select({field})
-                           .where(Cond::eq(QStringLiteral("DOL_NO"), currency.trimmed()))
+                           .where(Cond::eq(acdol::kDolNo, currency.trimmed()))
                            .scalar();
     const double rate = v.isValid() ? v.toDouble() : 0;
     return rate == 0 ? 1 : rate;
@@ -65,39 +62,38 @@ double GetMonthRate(const QString& currency, const QDate& date)
 
 bool CheckAmountLimits(Table& line)
 {
-    const QString account = line.field(kSbjNo).asString().trimmed();
-    const double a = line.field(QStringLiteral("JRAMT")).asFloat();
+    const QString account = line.field(acjrm::kSbjNo).asString().trimmed();
+    const double a = line.field(acjrm::kJramt).asFloat();
     if (a == 0)
         return false;
-    const auto db = yearDb();
-    const ResultSet lim = Query(db, QStringLiteral("ACSBJA"))
-                              .select({QStringLiteral("AMT_ON"), QStringLiteral("D_AMT"), QStringLiteral("C_AMT"),
-                                       QStringLiteral("B_AMT")})
-                              .where(Cond::eq(kSbjNo, account))
+    const auto db = DataDatabase().get();
+    const ResultSet lim = Query(db, acsbja::kTable)
+                              .select({acsbja::kAmtOn, acsbja::kDAmt, acsbja::kCAmt, acsbja::kBAmt})
+                              .where(Cond::eq(acsbja::kSbjNo, account))
                               .exec();
-    if (lim.isEmpty() || !lim.value(0, QStringLiteral("AMT_ON")).toBool())
+    if (lim.isEmpty() || !lim.value(0, acsbja::kAmtOn).toBool())
         return false;
     const bool debitLine = a > 0;
-    const double e = line.field(QStringLiteral("FORCE_DC")).asBoolean() ? -a : a;
-    QStringList cols{QStringLiteral("IS_DEBIT")};
+    const double e = line.field(acjrm::kForceDc).asBoolean() ? -a : a;
+    QStringList cols{acsbj::kIsDebit};
     for (int m = 0; m <= 12; ++m)
-        cols << AccountDebitColumn(m) << AccountCreditColumn(m);
-    const ResultSet row = Query(db, QStringLiteral("ACSBJ")).select(cols).where(Cond::eq(kSbjNo, account)).exec();
+        cols << acsbj::kNdAmt[m] << acsbj::kNcAmt[m];
+    const ResultSet row = Query(db, acsbj::kTable).select(cols).where(Cond::eq(acsbj::kSbjNo, account)).exec();
     double sumD = 0, sumC = 0;
     bool isDebit = true;
     if (!row.isEmpty()) {
-        isDebit = row.value(0, QStringLiteral("IS_DEBIT")).toBool();
+        isDebit = row.value(0, acsbj::kIsDebit).toBool();
         for (int m = 0; m <= 12; ++m) {
-            sumD += row.number(0, AccountDebitColumn(m));
-            sumC += row.number(0, AccountCreditColumn(m));
+            sumD += row.number(0, acsbj::kNdAmt[m]);
+            sumC += row.number(0, acsbj::kNcAmt[m]);
         }
     }
     const double debitSum = e + sumD;
     const double creditSum = -e + sumC;
     const double balance = (isDebit ? sumD - sumC : sumC - sumD) + std::fabs(e);
-    const double dLimit = lim.number(0, QStringLiteral("D_AMT"));
-    const double cLimit = lim.number(0, QStringLiteral("C_AMT"));
-    const double bLimit = lim.number(0, QStringLiteral("B_AMT"));
+    const double dLimit = lim.number(0, acsbja::kDAmt);
+    const double cLimit = lim.number(0, acsbja::kCAmt);
+    const double bLimit = lim.number(0, acsbja::kBAmt);
     auto text = [](double v) { return FormatAmount(AmountDecimals, true, false, v); };
     if (debitLine && dLimit != 0 && dLimit < debitSum) {
         ShowMsg(QStringLiteral("错误: 借方金额累计超过上限 ") + text(dLimit), 2);
@@ -118,7 +114,7 @@ void DeleteLinkedSubledger(const std::vector<VoucherLineSummary>& lines)
 {
     if (!ParamAccountsLoaded())
         LoadParamAccounts();
-    const auto db = yearDb();
+    const auto db = DataDatabase().get();
     auto offer = [&](const QString& table, const QVariantList& key, const QStringList& fields, const QString& question) {
         if (!db->hasTable(table))
             return;
@@ -137,7 +133,7 @@ void DeleteLinkedSubledger(const std::vector<VoucherLineSummary>& lines)
             if (l.amount > 0) {
                 const QString fixNo = DbcsMid(d, 1, 11).trimmed();
                 const QString fixEno = DbcsMid(d, 12, 2).trimmed();
-                offer(QStringLiteral("FXFIX"), {fixNo, fixEno}, {QStringLiteral("FIX_NO"), QStringLiteral("FIX_ENO")},
+                offer(fxfix::kTable, {fixNo, fixEno}, {fxfix::kFixNo, fxfix::kFixEno},
                       QStringLiteral("是否删除 %1 对应之固定资产明细?").arg(fixNo));
             }
             continue;
@@ -146,12 +142,15 @@ void DeleteLinkedSubledger(const std::vector<VoucherLineSummary>& lines)
         if ((role == 12 && l.amount >= 0) || (role == 13 && l.amount <= 0)) {
             const QString taxNo = DbcsMid(d, 1, 10).trimmed();
             const QString format = DbcsMid(d, 13, 1).trimmed();
-            offer(role == 12 ? QStringLiteral("TAXIN") : QStringLiteral("TAXOU"), {taxNo, format, l.date},
-                  {QStringLiteral("TAX_NO"), QStringLiteral("FORMAT"), QStringLiteral("TAX_DA")},
+            const bool input = role == 12;
+            offer(input ? taxin::kTable : taxou::kTable, {taxNo, format, l.date},
+                  input ? QStringList{taxin::kTaxNo, taxin::kFormat, taxin::kTaxDa}
+                        : QStringList{taxou::kTaxNo, taxou::kFormat, taxou::kTaxDa},
                   QStringLiteral("是否删除 %1 对应之发票明细?").arg(taxNo + format));
         } else if (role == 14 || role == 15) {
             const QString ticket = DbcsMid(d, 9, 10).trimmed();
-            offer(role == 14 ? QStringLiteral("CKREC") : QStringLiteral("CKPAY"), {ticket}, {QStringLiteral("TICKET")},
+            const bool receivable = role == 14;
+            offer(receivable ? ckrec::kTable : ckpay::kTable, {ticket}, {receivable ? ckrec::kTicket : ckpay::kTicket},
                   QStringLiteral("是否删除 %1 对应之票据明细?").arg(ticket));
         }
     }

@@ -64,17 +64,6 @@ inline const QString kTaxOn = declareField(kTable, u"TAX_ON");
 inline const QString kRpOn = declareField(kTable, u"RP_ON");
 } // namespace accpar
 
-// The accounts a restricted user may post to.
-namespace acsbjr {
-inline const QString kTable = declareTable(u"ACSBJR");
-inline const QString kUserName = declareField(kTable, u"USER_NAME");
-inline const QString kSbjNo = declareField(kTable, u"SBJ_NO");
-inline const QString kSbjName = declareField(kTable, u"SBJ_NAME");
-inline const QString kSbjEname = declareField(kTable, u"SBJ_ENAME");
-inline const QString kMidNo = declareField(kTable, u"MID_NO");
-inline const QString kUsername = declareField(kTable, u"USERNAME");
-} // namespace acsbjr
-
 // The company's settings, one row.
 namespace syspar {
 inline const QString kTable = declareTable(u"SYSPAR");
@@ -115,5 +104,16 @@ namespace sysparm {
 inline const QString kTable = declareTable(u"SYSPARM");
 inline const QString kBakDir = declareField(kTable, u"BAK_DIR");
 } // namespace sysparm
+
+// The accounts a restricted user may post to.
+namespace acsbjr {
+inline const QString kTable = declareTable(u"ACSBJR");
+inline const QString kUserName = declareField(kTable, u"USER_NAME");
+inline const QString kSbjNo = declareField(kTable, u"SBJ_NO");
+inline const QString kSbjName = declareField(kTable, u"SBJ_NAME");
+inline const QString kSbjEname = declareField(kTable, u"SBJ_ENAME");
+inline const QString kMidNo = declareField(kTable, u"MID_NO");
+inline const QString kUsername = declareField(kTable, u"USERNAME");
+} // namespace acsbjr
 
 } // namespace qw

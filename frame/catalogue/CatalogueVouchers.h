@@ -174,4 +174,17 @@ inline const QString kForceDc = declareField(kTable, u"FORCE_DC");
 inline const QString kToFor = declareField(kTable, u"TO_FOR");
 } // namespace acmom
 
+// Saved conditions of the voucher query, one row of six condition rows each.
+namespace qrjrn {
+inline const QString kTable = declareTable(u"QRJRN");
+inline const QString kPrjname = declareField(kTable, u"PRJNAME");
+inline const QString kDef = declareField(kTable, u"DEF");
+inline const FieldFamily kFld{kTable, u"FLD", 1, 6, 0};
+inline const FieldFamily kRel{kTable, u"REL", 1, 6, 0};
+inline const FieldFamily kVal{kTable, u"VAL", 1, 6, 0};
+inline const FieldFamily kCon{kTable, u"CON", 2, 6, 0};
+inline const QString kChk = declareField(kTable, u"CHK");
+inline const QString kAct = declareField(kTable, u"ACT");
+} // namespace qrjrn
+
 } // namespace qw

@@ -1,5 +1,8 @@
 #include "vouchers/ledger/ItemLedgers.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
 #include "frame/rules/DbcsText.h"
@@ -14,8 +17,6 @@
 namespace qw {
 
 namespace {
-
-const QString kSbjNo = QStringLiteral("SBJ_NO");
 
 FieldDef stamp(const char* name) { return FieldDef{QString::fromLatin1(name), FieldType::DateTime, 0, 0}; }
 FieldDef flag(const char* name) { return FieldDef{QString::fromLatin1(name), FieldType::Boolean, 0, 0}; }
@@ -96,26 +97,24 @@ struct AccountInfo {
 QHash<QString, AccountInfo> loadAccounts(const std::shared_ptr<Database>& db)
 {
     QHash<QString, AccountInfo> out;
-    const ResultSet rs = Query(db, QStringLiteral("ACSBJ"))
-                             .select({kSbjNo, QStringLiteral("SBJ_NAME"), QStringLiteral("DOL_NO")})
-                             .exec();
+    const ResultSet rs = Query(db, acsbj::kTable).select({acsbj::kSbjNo, acsbj::kSbjName, acsbj::kDolNo}).exec();
     for (int i = 0; i < rs.size(); ++i)
-        out.insert(rs.text(i, kSbjNo), {rs.text(i, QStringLiteral("SBJ_NAME")), rs.text(i, QStringLiteral("DOL_NO"))});
+        out.insert(rs.text(i, acsbj::kSbjNo), {rs.text(i, acsbj::kSbjName), rs.text(i, acsbj::kDolNo)});
     return out;
 }
 
 QHash<QString, QString> loadControlFlags(const std::shared_ptr<Database>& db)
 {
     QHash<QString, QString> out;
-    const ResultSet rs = Query(db, QStringLiteral("ACC12")).select({kSbjNo, QStringLiteral("ID2_FLAG")}).exec();
+    const ResultSet rs = Query(db, acc12::kTable).select({acc12::kSbjNo, acc12::kId2Flag}).exec();
     for (int i = 0; i < rs.size(); ++i)
-        out.insert(rs.text(i, kSbjNo), rs.text(i, QStringLiteral("ID2_FLAG")).trimmed());
+        out.insert(rs.text(i, acc12::kSbjNo), rs.text(i, acc12::kId2Flag).trimmed());
     return out;
 }
 
 QVariantMap loadParams(const std::shared_ptr<Database>& db)
 {
-    const ResultSet rs = Query(db, QStringLiteral("ACCPAR")).limit(1).exec();
+    const ResultSet rs = Query(db, accpar::kTable).limit(1).exec();
     QVariantMap m;
     if (!rs.isEmpty())
         for (int c = 0; c < rs.columns().size(); ++c)
@@ -188,22 +187,24 @@ void BuildItemLedger(Table& table, int kind, const QString& firstKey, const Cond
     const auto db = ledger::YearDbOf(0);
     const auto work = table.databasePtr() ? table.databasePtr() : TempDatabase().get();
     NameIndex cus, vdr, emp, prd, mat;
-    cus.load(db, QStringLiteral("IVCUS"), QStringLiteral("CUS_AB"), QStringLiteral("CUS_NAME"), QString(), true);
-    vdr.load(db, QStringLiteral("IVVDR"), QStringLiteral("VDR_AB"), QStringLiteral("VDR_NAME"), QString(), true);
-    emp.load(db, QStringLiteral("CPBEMP"), QStringLiteral("EMP_NAME"), QStringLiteral("EMP_NAME"), QString(), true);
-    prd.load(db, QStringLiteral("ACPRD"), QStringLiteral("PRD_NO"), QStringLiteral("DESP1"), QStringLiteral("UNIT"), false);
-    mat.load(db, QStringLiteral("ACMAT"), QStringLiteral("MAT_NO"), QStringLiteral("DESP1"), QStringLiteral("UNIT"), false);
+    cus.load(db, ivcus::kTable, ivcus::kCusAb, ivcus::kCusName, QString(), true);
+    vdr.load(db, ivvdr::kTable, ivvdr::kVdrAb, ivvdr::kVdrName, QString(), true);
+    emp.load(db, cpbemp::kTable, cpbemp::kEmpName, cpbemp::kEmpName, QString(), true);
+    prd.load(db, acprd::kTable, acprd::kPrdNo, acprd::kDesp1, acprd::kUnit, false);
+    mat.load(db, acmat::kTable, acmat::kMatNo, acmat::kDesp1, acmat::kUnit, false);
     const QHash<QString, QString> control = loadControlFlags(db);
     const QHash<QString, AccountInfo> accounts = loadAccounts(db);
     const QVariantMap params = loadParams(db);
     const QStringList productList =
-        productAccounts ? mainAccounts(params, {"SBJ4_5201", "SBJ4_5203", "SBJ4_5204", "SBJ4_4101", "SBJ4_4102",
-                                                "SBJ4_4104", "SBJ4_1221", "SBJ_1200", "SBJ_1299", "SBJ_1288"})
+        productAccounts ? mainAccounts(params, {accpar::kSbj45201, accpar::kSbj45203, accpar::kSbj45204,
+                                                accpar::kSbj44101, accpar::kSbj44102, accpar::kSbj44104,
+                                                accpar::kSbj41221, accpar::kSbj1200, accpar::kSbj1299,
+                                                accpar::kSbj1288})
                         : QStringList();
     const QStringList materialList =
-        materialAccounts
-            ? mainAccounts(params, {"SBJ4_5301", "SBJ4_5303", "SBJ4_5304", "SBJ4_1301", "SBJ_1399", "SBJ_1388"})
-            : QStringList();
+        materialAccounts ? mainAccounts(params, {accpar::kSbj45301, accpar::kSbj45303, accpar::kSbj45304,
+                                                 accpar::kSbj41301, accpar::kSbj1399, accpar::kSbj1388})
+                         : QStringList();
 
     BuildProgress progress;
     BulkInsert out(work, QStringLiteral("_T_C12"), kItemFields);
@@ -227,49 +228,50 @@ void BuildItemLedger(Table& table, int kind, const QString& firstKey, const Cond
     };
 
     if (controlKinds) {
-        const ResultSet rs = Query(db, QStringLiteral("LYC12")).where(filter).orderBy(kSbjNo).exec();
+        const ResultSet rs = Query(db, lyc12::kTable).where(filter).orderBy(lyc12::kSbjNo).exec();
         for (int i = 0; i < rs.size(); ++i) {
             QString flagText;
-            const QString account = rs.text(i, kSbjNo);
+            const QString account = rs.text(i, lyc12::kSbjNo);
             if (!isControl(account, &flagText))
                 continue;
-            const QString dsp = rs.text(i, QStringLiteral("DSP_NAME"));
+            const QString dsp = rs.text(i, lyc12::kDspName);
             const QString key = DbcsLeft(dsp, 8).trimmed();
             if (!inKeyRange(key, firstKey, lastKey))
                 continue;
-            add({{"SBJ_NO", account}, {"KEY_RP", key}, {"JRN_NO", rs.value(i, QStringLiteral("JRN_NO"))},
-                 {"ITEM", rs.value(i, QStringLiteral("ITEM"))}, {"DSP_NAME", dsp},
+            add({{"SBJ_NO", account}, {"KEY_RP", key}, {"JRN_NO", rs.value(i, lyc12::kJrnNo)},
+                 {"ITEM", rs.value(i, lyc12::kItem)}, {"DSP_NAME", dsp},
                  {"SBJ_AB", controlItemName(flagText, key, cus, vdr, emp)}, {"JRN_DA", openingDate()},
-                 {"JRAMT", rs.value(i, QStringLiteral("JRAMT"))}, {"RATE", rs.value(i, QStringLiteral("RATE"))},
-                 {"FOR_AMT", rs.value(i, QStringLiteral("FOR_AMT"))},
-                 {"FORCE_DC", rs.value(i, QStringLiteral("FORCE_DC"))}, {"ID2_FLAG", flagText}, {"MON_NO", 0}});
+                 {"JRAMT", rs.value(i, lyc12::kJramt)}, {"RATE", rs.value(i, lyc12::kRate)},
+                 {"FOR_AMT", rs.value(i, lyc12::kForAmt)}, {"FORCE_DC", rs.value(i, lyc12::kForceDc)},
+                 {"ID2_FLAG", flagText}, {"MON_NO", 0}});
         }
     }
 
     if (stockOpenings) {
+        // The two item tables name their other fields alike.
         const struct {
-            const char* table;
-            const char* key;
+            const QString& table;
+            const QString& key;
             const char* flag;
-        } sources[] = {{"ACPRD", "PRD_NO", "6"}, {"ACMAT", "MAT_NO", "5"}};
+        } sources[] = {{acprd::kTable, acprd::kPrdNo, "6"}, {acmat::kTable, acmat::kMatNo, "5"}};
         for (const auto& src : sources) {
-            const ResultSet rs = Query(db, QString::fromLatin1(src.table)).where(filter).orderBy(QString::fromLatin1(src.key)).exec();
+            const ResultSet rs = Query(db, src.table).where(filter).orderBy(src.key).exec();
             for (int i = 0; i < rs.size(); ++i) {
-                const QString account = rs.text(i, kSbjNo);
+                const QString account = rs.text(i, acprd::kSbjNo);
                 if (account.trimmed().isEmpty())
                     continue;
-                const QString number = rs.text(i, QString::fromLatin1(src.key));
+                const QString number = rs.text(i, src.key);
                 if (!inKeyRange(number.trimmed(), firstKey, lastKey))
                     continue;
                 QVariantMap r{{"SBJ_NO", account}, {"KEY_RP", number},
                               {"JRN_NO", QStringLiteral("%1").arg(progress.count + 1, 9, 10, QLatin1Char('0'))},
-                              {"ITEM", 0}, {"SBJ_AB", rs.value(i, QStringLiteral("DESP1"))},
+                              {"ITEM", 0}, {"SBJ_AB", rs.value(i, acprd::kDesp1)},
                               {"JRN_DA", openingDate()}, {"ID2_FLAG", QString::fromLatin1(src.flag)},
-                              {"UNIT", rs.value(i, QStringLiteral("UNIT"))}, {"MON_NO", 0}};
+                              {"UNIT", rs.value(i, acprd::kUnit)}, {"MON_NO", 0}};
                 if (kind == IlAllStockWithQty) {
-                    r.insert(QStringLiteral("MCount"), std::abs(rs.number(i, QStringLiteral("BEG_QTY"))));
-                    r.insert(QStringLiteral("JRAMT"), rs.number(i, QStringLiteral("BEG_AMT")));
-                    r.insert(QStringLiteral("MPrice"), std::abs(rs.number(i, QStringLiteral("INPRC"))));
+                    r.insert(QStringLiteral("MCount"), std::abs(rs.number(i, acprd::kBegQty)));
+                    r.insert(QStringLiteral("JRAMT"), rs.number(i, acprd::kBegAmt));
+                    r.insert(QStringLiteral("MPrice"), std::abs(rs.number(i, acprd::kInprc)));
                 }
                 add(r);
             }
@@ -289,28 +291,28 @@ void BuildItemLedger(Table& table, int kind, const QString& firstKey, const Cond
             if (whole)
                 lineScope &= Cond::in(QStringLiteral("ACJRM.SBJ4_NO"), mains);
         }
-        const ResultSet rs = Query(db, QStringLiteral("ACJRM"))
+        const ResultSet rs = Query(db, acjrm::kTable)
                                  .select({QStringLiteral("ACJRM.SBJ_NO"), QStringLiteral("ACJRM.JRN_NO"),
                                           QStringLiteral("ACJRM.ITEM"), QStringLiteral("ACJRM.DSP_NAME"),
                                           QStringLiteral("ACJRM.REMARK"), QStringLiteral("ACJRM.JRN_DA"),
                                           QStringLiteral("ACJRM.JRAMT"), QStringLiteral("ACJRM.RATE"),
                                           QStringLiteral("ACJRM.FOR_AMT"), QStringLiteral("ACJRM.FORCE_DC"),
                                           QStringLiteral("ACJRN.MON_NO")})
-                                 .join(QStringLiteral("ACJRN"), QStringLiteral("JRN_NO"), QStringLiteral("JRN_NO"), true)
+                                 .join(acjrn::kTable, acjrm::kJrnNo, acjrn::kJrnNo, true)
                                  .where(lineScope)
                                  .orderBy(QStringLiteral("ACJRM.SBJ4_NO"))
                                  .orderBy(QStringLiteral("ACJRM.JRN_DA"))
                                  .exec();
         for (int i = 0; i < rs.size(); ++i) {
-            const QString account = rs.text(i, kSbjNo);
-            const QString dsp = rs.text(i, QStringLiteral("DSP_NAME"));
-            QVariantMap r{{"SBJ_NO", account}, {"JRN_NO", rs.value(i, QStringLiteral("JRN_NO"))},
-                          {"ITEM", rs.value(i, QStringLiteral("ITEM"))}, {"DSP_NAME", dsp},
-                          {"REMARK", rs.value(i, QStringLiteral("REMARK"))},
-                          {"JRN_DA", rs.value(i, QStringLiteral("JRN_DA"))}, {"JRAMT", rs.value(i, QStringLiteral("JRAMT"))},
-                          {"RATE", rs.value(i, QStringLiteral("RATE"))}, {"FOR_AMT", rs.value(i, QStringLiteral("FOR_AMT"))},
-                          {"FORCE_DC", rs.value(i, QStringLiteral("FORCE_DC"))},
-                          {"MON_NO", rs.number(i, QStringLiteral("MON_NO"))}};
+            const QString account = rs.text(i, acjrm::kSbjNo);
+            const QString dsp = rs.text(i, acjrm::kDspName);
+            QVariantMap r{{"SBJ_NO", account}, {"JRN_NO", rs.value(i, acjrm::kJrnNo)},
+                          {"ITEM", rs.value(i, acjrm::kItem)}, {"DSP_NAME", dsp},
+                          {"REMARK", rs.value(i, acjrm::kRemark)},
+                          {"JRN_DA", rs.value(i, acjrm::kJrnDa)}, {"JRAMT", rs.value(i, acjrm::kJramt)},
+                          {"RATE", rs.value(i, acjrm::kRate)}, {"FOR_AMT", rs.value(i, acjrm::kForAmt)},
+                          {"FORCE_DC", rs.value(i, acjrm::kForceDc)},
+                          {"MON_NO", rs.number(i, acjrn::kMonNo)}};
             QString flagText;
             if (controlKinds && isControl(account, &flagText)) {
                 const QString key = DbcsLeft(dsp, 8).trimmed();
@@ -362,7 +364,7 @@ void walkItemRows(Table& t, const QString& account, const QString& key, const QD
     else
         t.findNearest({account, key});
     for (; !t.eof() && t.hasRecord(); t.next()) {
-        const QString a = t.field(kSbjNo).asString();
+        const QString a = t.field(QStringLiteral("SBJ_NO")).asString();
         if (a.compare(account, Qt::CaseInsensitive) != 0)
             break;
         if (!key.isEmpty() && t.field(QStringLiteral("KEY_RP")).asString() != key)
@@ -461,14 +463,14 @@ void BuildProjectItemLedger(Table& table, const QString& firstKey, const QString
 
     NameIndex partners;
     if (kind == 2)
-        partners.load(db, QStringLiteral("IVCUS"), QStringLiteral("CUS_AB"), QStringLiteral("CUS_NO"), QString(), true);
+        partners.load(db, ivcus::kTable, ivcus::kCusAb, ivcus::kCusNo, QString(), true);
     else if (kind == 3)
-        partners.load(db, QStringLiteral("IVVDR"), QStringLiteral("VDR_AB"), QStringLiteral("VDR_NO"), QString(), true);
+        partners.load(db, ivvdr::kTable, ivvdr::kVdrAb, ivvdr::kVdrNo, QString(), true);
     else if (kind == 4)
-        partners.load(db, QStringLiteral("CPBEMP"), QStringLiteral("EMP_NAME"), QStringLiteral("EMP_NO"), QString(), true);
+        partners.load(db, cpbemp::kTable, cpbemp::kEmpName, cpbemp::kEmpNo, QString(), true);
     const QVariantMap params = loadParams(db);
-    const QString receivable = params.value(QStringLiteral("SBJ_1144")).toString().trimmed().left(4);
-    const QString payable = params.value(QStringLiteral("SBJ_2143")).toString().trimmed().left(4);
+    const QString receivable = params.value(accpar::kSbj1144).toString().trimmed().left(4);
+    const QString payable = params.value(accpar::kSbj2143).toString().trimmed().left(4);
     const QHash<QString, AccountInfo> accounts = loadAccounts(db);
     QSet<QString> collected;
     {
@@ -482,64 +484,66 @@ void BuildProjectItemLedger(Table& table, const QString& firstKey, const QString
     BuildProgress progress;
     BulkInsert out(work, QStringLiteral("_T_C12PRJ_"), kPartnerFields);
     Transaction tx(work);
+    // The opening items, the opening bills and the lines name their amount fields alike.
     auto add = [&](const QString& abbr, const QString& account, const QVariant& jrnNo, const QVariant& item,
                    const QString& dsp, const QVariant& day, const ResultSet& rs, int i) {
         QString code;
         partners.find(abbr, &code);
         out.insert({abbr, jrnNo, item, code, day, account, dsp, flagText, accounts.value(account).currency,
-                    rs.value(i, QStringLiteral("JRAMT")), rs.value(i, QStringLiteral("RATE")),
-                    rs.value(i, QStringLiteral("FOR_AMT")), rs.value(i, QStringLiteral("FORCE_DC"))});
+                    rs.value(i, acjrm::kJramt), rs.value(i, acjrm::kRate), rs.value(i, acjrm::kForAmt),
+                    rs.value(i, acjrm::kForceDc)});
         progress.step();
     };
     const QDateTime opening = openingDate();
 
     {
-        const ResultSet rs = Query(db, QStringLiteral("LYC12")).where(filter).orderBy(kSbjNo).exec();
+        const ResultSet rs = Query(db, lyc12::kTable).where(filter).orderBy(lyc12::kSbjNo).exec();
         for (int i = 0; i < rs.size(); ++i) {
-            const QString account = rs.text(i, kSbjNo);
+            const QString account = rs.text(i, lyc12::kSbjNo);
             const QString main = account.left(4);
             if (!collected.contains(account) || main == receivable || main == payable)
                 continue;
-            const QString dsp = rs.text(i, QStringLiteral("DSP_NAME"));
+            const QString dsp = rs.text(i, lyc12::kDspName);
             const QString abbr = DbcsLeft(dsp, 8).trimmed();
             if (!inKeyRange(abbr, firstKey, lastKey))
                 continue;
-            add(abbr, account, rs.value(i, QStringLiteral("JRN_NO")), rs.value(i, QStringLiteral("ITEM")),
-                DbcsMid(dsp, 9, 32).trimmed(), opening, rs, i);
+            add(abbr, account, rs.value(i, lyc12::kJrnNo), rs.value(i, lyc12::kItem), DbcsMid(dsp, 9, 32).trimmed(),
+                opening, rs, i);
         }
     }
     if (kind == 2 || kind == 3) {
         const QString main = kind == 2 ? receivable : payable;
-        const ResultSet rs = Query(db, kind == 2 ? QStringLiteral("ACREC") : QStringLiteral("ACPAY"))
-                                 .where(filter).orderBy(QStringLiteral("SBJ_AB")).exec();
+        // The opening receivables and payables share one layout.
+        const ResultSet rs = Query(db, kind == 2 ? acrec::kTable : acpay::kTable)
+                                 .where(filter).orderBy(acrec::kSbjAb).exec();
         for (int i = 0; i < rs.size(); ++i) {
-            const QString account = rs.text(i, kSbjNo);
-            const QString abbr = rs.text(i, QStringLiteral("SBJ_AB")).trimmed();
+            const QString account = rs.text(i, acrec::kSbjNo);
+            const QString abbr = rs.text(i, acrec::kSbjAb).trimmed();
             if (main.isEmpty() || account.left(4) != main || !inKeyRange(abbr, firstKey, lastKey))
                 continue;
-            add(abbr, account, rs.value(i, QStringLiteral("JRN_NO")), rs.value(i, QStringLiteral("ITEM")),
-                rs.text(i, QStringLiteral("R16")).trimmed(), opening, rs, i);
+            add(abbr, account, rs.value(i, acrec::kJrnNo), rs.value(i, acrec::kItem),
+                rs.text(i, acrec::kR16).trimmed(), opening, rs, i);
         }
     }
     {
-        const ResultSet rs = Query(db, QStringLiteral("ACJRM"))
-                                 .where(filter && Cond::le(QStringLiteral("JRN_DA"), date))
-                                 .orderBy(QStringLiteral("SBJ4_NO"))
-                                 .orderBy(QStringLiteral("JRN_DA"))
+        const ResultSet rs = Query(db, acjrm::kTable)
+                                 .where(filter && Cond::le(acjrm::kJrnDa, date))
+                                 .orderBy(acjrm::kSbj4No)
+                                 .orderBy(acjrm::kJrnDa)
                                  .exec();
         for (int i = 0; i < rs.size(); ++i) {
-            const QString account = rs.text(i, kSbjNo);
+            const QString account = rs.text(i, acjrm::kSbjNo);
             const QString main = account.left(4);
             const bool counts = collected.contains(account) || (kind == 2 && !receivable.isEmpty() && main == receivable)
                              || (kind == 3 && !payable.isEmpty() && main == payable);
             if (!counts)
                 continue;
-            const QString dsp = rs.text(i, QStringLiteral("DSP_NAME"));
+            const QString dsp = rs.text(i, acjrm::kDspName);
             const QString abbr = DbcsLeft(dsp, 8).trimmed();
             if (!inKeyRange(abbr, firstKey, lastKey))
                 continue;
-            add(abbr, account, rs.value(i, QStringLiteral("JRN_NO")), rs.value(i, QStringLiteral("ITEM")),
-                DbcsMid(dsp, 9, 32).trimmed(), rs.value(i, QStringLiteral("JRN_DA")), rs, i);
+            add(abbr, account, rs.value(i, acjrm::kJrnNo), rs.value(i, acjrm::kItem), DbcsMid(dsp, 9, 32).trimmed(),
+                rs.value(i, acjrm::kJrnDa), rs, i);
         }
     }
     tx.commit();

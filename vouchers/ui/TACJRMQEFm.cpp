@@ -1,5 +1,6 @@
 #include "vouchers/ui/TACJRMQEFm.h"
 
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
@@ -56,10 +57,10 @@ void TACJRMQEFm::ChangeDspExecute()
     if (no.isEmpty())
         return;
     const double item = currentValue(QStringLiteral("ITEM")).toDouble();
-    TablePtr line = OpenTable(QStringLiteral("ACJRM"));
+    TablePtr line = OpenTable(acjrm::kTable);
     if (!line->findKey({no, item}))
         return;
-    QString dsp = line->field(QStringLiteral("DSP_NAME")).asString();
+    QString dsp = line->field(acjrm::kDspName).asString();
     const bool accepted = EditStoredLineDsp(*line, dsp, this);
     CloseTable(line);
     if (accepted)

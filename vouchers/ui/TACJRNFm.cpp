@@ -1,5 +1,6 @@
 #include "vouchers/ui/TACJRNFm.h"
 
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppConstants.h"
 #include "frame/shell/CommandLaunch.h"
@@ -36,16 +37,6 @@
 
 namespace qw {
 
-namespace {
-
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kDsp = QStringLiteral("DSP_NAME");
-const QString kRemark = QStringLiteral("REMARK");
-const QString kPrjNo = QStringLiteral("PRJ_NO");
-const QString kForce = QStringLiteral("FORCE_DC");
-
-} // namespace
-
 TACJRNFm::TACJRNFm(bool modal, QWidget* parent) : TACJRNFm(new VoucherEntryController(modal), modal, parent)
 {
     setObjectName(QStringLiteral("ACJRNFm"));
@@ -81,13 +72,13 @@ void TACJRNFm::buildHeader()
     g->setContentsMargins(6, 4, 6, 4);
     auto edit = [this](const QString& field, bool readOnly = false) { return addDataEdit(field, readOnly); };
     auto label = [this](const QString& text) { return new QLabel(text, formArea()); };
-    JRN_DAEdit = edit(QStringLiteral("JRN_DA"));
-    JRN_NOEdit = edit(QStringLiteral("JRN_NO"), true);
+    JRN_DAEdit = edit(acjrn::kJrnDa);
+    JRN_NOEdit = edit(acjrn::kJrnNo, true);
     addKindCombo();
-    B_JRN_NOEdit = edit(QStringLiteral("B_JRN_NO"), true);
-    REMARKEdit = edit(QStringLiteral("REMARK"));
-    PIECESEdit = edit(QStringLiteral("PIECES"));
-    MON_NOEdit = edit(QStringLiteral("MON_NO"));
+    B_JRN_NOEdit = edit(acjrn::kBJrnNo, true);
+    REMARKEdit = edit(acjrn::kRemark);
+    PIECESEdit = edit(acjrn::kPieces);
+    MON_NOEdit = edit(acjrn::kMonNo);
     g->addWidget(label(QStringLiteral("凭证日期")), 0, 0);
     g->addWidget(JRN_DAEdit, 0, 1);
     g->addWidget(label(QStringLiteral("编号")), 0, 2);
@@ -121,19 +112,19 @@ void TACJRNFm::buildStatusPanel()
     addCountsAndTotals(h, QStringLiteral("VoucherCountLabel"), VoucherCountLabel);
     h->addStretch(1);
     USERNAMEEdit = new QwDBEdit(Panel2);
-    USERNAMEEdit->setObjectName(QStringLiteral("USERNAME"));
+    USERNAMEEdit->setObjectName(acjrn::kUsername);
     USERNAMEEdit->alwaysReadOnly = true;
-    bindControl(USERNAMEEdit, QStringLiteral("USERNAME"));
+    bindControl(USERNAMEEdit, acjrn::kUsername);
     CRE_DAEdit = new QwDBEdit(Panel2);
-    CRE_DAEdit->setObjectName(QStringLiteral("CRE_DA"));
+    CRE_DAEdit->setObjectName(acjrn::kCreDa);
     CRE_DAEdit->alwaysReadOnly = true;
-    bindControl(CRE_DAEdit, QStringLiteral("CRE_DA"));
+    bindControl(CRE_DAEdit, acjrn::kCreDa);
     PRN_OKBox = new QwDBCheckBox(QStringLiteral("已列印"), Panel2);
     PRN_OKBox->alwaysReadOnly = true;
-    bindControl(PRN_OKBox, QStringLiteral("PRN_OK"));
+    bindControl(PRN_OKBox, acjrn::kPrnOk);
     CLSFLDBox = new QwDBCheckBox(QStringLiteral("已审核"), Panel2);
     CLSFLDBox->alwaysReadOnly = true;
-    bindControl(CLSFLDBox, QStringLiteral("CLSFLD"));
+    bindControl(CLSFLDBox, acjrn::kClsfld);
     RzBitBtn1 = new QPushButton(QStringLiteral("自定项"), Panel2);
     RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
     RzBitBtn1->setFocusPolicy(Qt::NoFocus);
@@ -198,7 +189,7 @@ void TACJRNFm::buildActions()
             wwDBGrid1->settleNow();
             wwDBGrid1->setFocus();
             m_entry->InsertLine();
-            FocusField(kSbjNo);
+            FocusField(acjrm::kSbjNo);
         });
     });
     // New also works while composing: the voucher is saved first.
@@ -236,13 +227,14 @@ void TACJRNFm::queueLineItems()
 void TACJRNFm::applyGridColumns()
 {
     const bool foreign = m_entry->ForeignLayout();
-    QStringList fields{kSbjNo, QStringLiteral("JRAMT")};
+    QStringList fields{acjrm::kSbjNo, acjrm::kJramt};
     QStringList captions{QStringLiteral("会计科目"), QStringLiteral("凭证金额")};
     if (foreign) {
-        fields << QStringLiteral("RATE") << QStringLiteral("FOR_AMT");
+        fields << acjrm::kRate << acjrm::kForAmt;
         captions << QStringLiteral("原币汇率") << QStringLiteral("原币金额");
     }
-    fields << QStringLiteral("DEP_NO") << kDsp << kRemark << kPrjNo << QStringLiteral("SBJ_NAME") << kForce;
+    fields << acjrm::kDepNo << acjrm::kDspName << acjrm::kRemark << acjrm::kPrjNo << QStringLiteral("SBJ_NAME")
+           << acjrm::kForceDc;
     captions << QStringLiteral("部门") << QStringLiteral("凭证管制摘要") << QStringLiteral("凭证一般摘要")
              << QStringLiteral("专案代号") << QStringLiteral("科目名称") << QString();
     if (gridModel()->columnCount() != fields.size() || gridModel()->fieldAt(2) != fields[2]) {
@@ -252,16 +244,16 @@ void TACJRNFm::applyGridColumns()
         connect(gridModel(), &QAbstractItemModel::modelReset, this, [this] { applyGridColumns(); });
     }
     setAmountDelegates(foreign);
-    setColumnWidth(kSbjNo, 12);
-    setColumnWidth(QStringLiteral("JRAMT"), 15);
-    setColumnWidth(QStringLiteral("RATE"), 14);
-    setColumnWidth(QStringLiteral("FOR_AMT"), 12);
-    setColumnWidth(QStringLiteral("DEP_NO"), 4);
-    setColumnWidth(kDsp, foreign ? 26 : 40);
-    setColumnWidth(kRemark, 26);
-    setColumnWidth(kPrjNo, 8);
+    setColumnWidth(acjrm::kSbjNo, 12);
+    setColumnWidth(acjrm::kJramt, 15);
+    setColumnWidth(acjrm::kRate, 14);
+    setColumnWidth(acjrm::kForAmt, 12);
+    setColumnWidth(acjrm::kDepNo, 4);
+    setColumnWidth(acjrm::kDspName, foreign ? 26 : 40);
+    setColumnWidth(acjrm::kRemark, 26);
+    setColumnWidth(acjrm::kPrjNo, 8);
     setColumnWidth(QStringLiteral("SBJ_NAME"), 24);
-    const int force = columnOf(kForce);
+    const int force = columnOf(acjrm::kForceDc);
     if (force >= 0)
         wwDBGrid1->setColumnHidden(force, true);
 }
@@ -299,7 +291,7 @@ void TACJRNFm::SetActionsForEditing(bool editing)
 
 void TACJRNFm::cellEntered(const QString& fieldName)
 {
-    if (fieldName == kDsp)
+    if (fieldName == acjrm::kDspName)
         runAction([&] { m_entry->EnterDescription(); });
 }
 
@@ -309,7 +301,7 @@ void TACJRNFm::GridPastLastLine()
     if (m_entry->AbandonUntouchedLine())
         return;
     if (m_entry->AppendLine())
-        FocusField(kSbjNo);
+        FocusField(acjrm::kSbjNo);
 }
 
 bool TACJRNFm::eventFilter(QObject* watched, QEvent* event)
@@ -326,7 +318,7 @@ bool TACJRNFm::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (k->key() == Qt::Key_Up || k->key() == Qt::Key_PageUp) {
-            if (CurrentField() == kSbjNo)
+            if (CurrentField() == acjrm::kSbjNo)
                 wwDBGrid1->whenSettled([this] { m_entry->AbandonUntouchedLine(); });
             return false;
         }
@@ -362,14 +354,14 @@ bool TACJRNFm::PreviewAcExecute()
 {
     if (!TOTMMFm::PreviewAcExecute())
         return false;
-    PrintVoucherByFormat(m_entry->Headers().field(QStringLiteral("JRN_NO")).asString());
+    PrintVoucherByFormat(m_entry->Headers().field(acjrn::kJrnNo).asString());
     m_entry->Headers().refresh();
     return true;
 }
 
 void TACJRNFm::DgnRpAcExecute()
 {
-    PrintVoucherR5(m_entry->Headers().field(QStringLiteral("JRN_NO")).asString(), true);
+    PrintVoucherR5(m_entry->Headers().field(acjrn::kJrnNo).asString(), true);
 }
 
 void TACJRNFm::showEvent(QShowEvent* e)

@@ -1,5 +1,7 @@
 #include "vouchers/ui/TAcjrmAFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/DataSource.h"
 #include "frame/shell/EntryController.h"
@@ -16,14 +18,10 @@
 
 namespace qw {
 
-namespace {
-QString itemField(int n) { return QStringLiteral("I_NAME%1").arg(n, 2, 10, QLatin1Char('0')); }
-}
-
 TAcjrmAFm::TAcjrmAFm(Table& row, bool editable, QWidget* parent) : QDialog(parent), m_row(row), m_editable(editable)
 {
     setObjectName(QStringLiteral("AcjrmAFm"));
-    const QString account = row.field(QStringLiteral("SBJ_NO")).asString().trimmed();
+    const QString account = row.field(acjrma::kSbjNo).asString().trimmed();
     setWindowTitle(account + QStringLiteral(" - ") + QStringLiteral("自定义项"));
     m_buffer = std::make_unique<Table>(nullptr, QString());
     m_buffer->afterOpen.add([](Table& t) { SetupFieldFormats(t, true); });
@@ -35,7 +33,7 @@ TAcjrmAFm::TAcjrmAFm(Table& row, bool editable, QWidget* parent) : QDialog(paren
             m_buffer->setValue(f.name, row.value(f.name));
     m_buffer->post();
     SetupFieldFormats(*m_buffer, true);
-    SetAmountFieldFormat(m_buffer->field(itemField(4)), 2);
+    SetAmountFieldFormat(m_buffer->field(acjrma::kIName[4]), 2);
     if (editable)
         m_buffer->edit();
     m_ds = new DataSource(this);
@@ -47,8 +45,8 @@ TAcjrmAFm::TAcjrmAFm(Table& row, bool editable, QWidget* parent) : QDialog(paren
         const LineItemDef& d = m_items[i];
         Labels[i] = new QLabel(d.caption, this);
         Edits[i] = new QwDBEdit(this);
-        Edits[i]->setObjectName(itemField(d.number));
-        Edits[i]->bind(m_ds, itemField(d.number));
+        Edits[i]->setObjectName(acjrma::kIName[d.number]);
+        Edits[i]->bind(m_ds, acjrma::kIName[d.number]);
         if (d.width > 0 && d.number != 4 && d.number != 5 && d.number != 6)
             Edits[i]->setMaxLength(d.width);
         Edits[i]->setEditable(editable);
@@ -96,11 +94,11 @@ void TAcjrmAFm::PickItemValue(int n)
     values.open();
     QwDBEdit* edit = Edits[n - 1];
     const bool picked = PickRecord(&values, edit->text(), QStringLiteral("I_NAME;USERNAME"), LineItemPickCaptions(d),
-                                   LineItemPickTitle(d), d.caption, {}, QStringLiteral("I_NAME"), PickTarget(), 501, this);
+                                   LineItemPickTitle(d), d.caption, {}, a_def01::kIName, PickTarget(), 501, this);
     if (picked && values.hasRecord()) {
         if (!m_buffer->isEditing())
             m_buffer->edit();
-        m_buffer->field(itemField(n)).setText(values.field(QStringLiteral("I_NAME")).asString());
+        m_buffer->field(acjrma::kIName[n]).setText(values.field(a_def01::kIName).asString());
         edit->refresh();
     }
 }

@@ -1,5 +1,7 @@
 #include "vouchers/ui/TAcjrmBFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/DataSource.h"
 #include "frame/data/TableAccess.h"
@@ -118,14 +120,14 @@ void TAcjrmBFm::pickItemValue(int n)
     Table* buffer = m_e.itemBuffer();
     if (!buffer)
         return;
-    const QString field = QStringLiteral("I_NAME%1").arg(n, 2, 10, QLatin1Char('0'));
+    const QString& field = acjrma::kIName[n];
     TablePtr values = OpenTable(ControlItemsEditor::itemValueTable(n));
     if (PickRecord(values.get(), ItemEds[n - 1]->text(), QStringLiteral("I_NAME;USERNAME"),
                    it.caption + QStringLiteral(";原建档者"), QStringLiteral("挑选") + it.caption, it.caption, {},
-                   QStringLiteral("I_NAME"), PickTarget(), 501, this)) {
+                   a_def01::kIName, PickTarget(), 501, this)) {
         if (!buffer->isEditing())
             buffer->edit();
-        buffer->setValue(field, values->field(QStringLiteral("I_NAME")).asString());
+        buffer->setValue(field, values->field(a_def01::kIName).asString());
         ItemEds[n - 1]->refresh();
     }
     CloseTable(values);
@@ -310,8 +312,8 @@ void TAcjrmBFm::buildLine()
     connect(CopyBtn, &QPushButton::clicked, this, [this] { RunGuarded([this] { CopyDsp(); }); });
     setExitCheck(DepEd, [this](QLineEdit*) {
         toEditor();
-        const bool chosen = PickByField(DepEd, QStringLiteral("DEPART"), false, [this](Table& t) {
-            DepEd->setText(t.field(QStringLiteral("DEP_NO")).asString().trimmed());
+        const bool chosen = PickByField(DepEd, depart::kTable, false, [this](Table& t) {
+            DepEd->setText(t.field(depart::kDepNo).asString().trimmed());
         });
         if (!chosen) {
             DepEd->setFocus();
@@ -327,8 +329,8 @@ void TAcjrmBFm::buildLine()
             fromEditor();
             return;
         }
-        const bool chosen = PickByField(PrjEd, QStringLiteral("ACPRJ"), false, [this](Table& t) {
-            PrjEd->setText(t.field(QStringLiteral("PRJ_NO")).asString().trimmed());
+        const bool chosen = PickByField(PrjEd, acprj::kTable, false, [this](Table& t) {
+            PrjEd->setText(t.field(acprj::kPrjNo).asString().trimmed());
         });
         if (!chosen) {
             PrjEd->setFocus();
@@ -392,7 +394,7 @@ void TAcjrmBFm::PickPartner()
 {
     toEditor();
     TablePtr t = OpenPartnerTable(m_e.partnerTable(), m_e.partnerTable() + QLatin1Char('2'));
-    const QString key = m_e.role() == RolePayables ? QStringLiteral("VDR_AB") : QStringLiteral("CUS_AB");
+    const QString key = m_e.role() == RolePayables ? ivvdr::kVdrAb : ivcus::kCusAb;
     if (PickTableRow(*t, key, m_e.partner, true, m_e.partnerTable(), this)) {
         m_e.partnerChosen(*t);
         fromEditor();

@@ -1,5 +1,6 @@
 #include "vouchers/ui/TAcjrnRFm.h"
 
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/Dates.h"
 #include "frame/session/Globals.h"
@@ -422,15 +423,15 @@ void TAcjrnRBase::FillVoucherBand(TRpPanel* band, int page)
         if (!GotoPageRow(0, page))
             return;
         const QString no = PrintTable->field(QStringLiteral("JRN_NO")).asString();
-        const ResultSet h = Query(DataDatabase().get(), QStringLiteral("ACJRN")).where(Cond::eq(QStringLiteral("JRN_NO"), no)).exec();
+        const ResultSet h = Query(DataDatabase().get(), acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, no)).exec();
         if (!h.isEmpty()) {
-            setText(QStringLiteral("lbJrnNo"), h.text(0, QStringLiteral("JRN_NO")));
-            setText(QStringLiteral("lbJrnDa"), FormatDateText(true, h.value(0, QStringLiteral("JRN_DA")).toDate()));
-            setText(QStringLiteral("lbAdjust"), h.text(0, QStringLiteral("ADJUST")));
-            setText(QStringLiteral("lbRemark"), h.text(0, QStringLiteral("REMARK")));
-            UserLabel->setText(h.text(0, QStringLiteral("USERNAME")));
+            setText(QStringLiteral("lbJrnNo"), h.text(0, acjrn::kJrnNo));
+            setText(QStringLiteral("lbJrnDa"), FormatDateText(true, h.value(0, acjrn::kJrnDa).toDate()));
+            setText(QStringLiteral("lbAdjust"), h.text(0, acjrn::kAdjust));
+            setText(QStringLiteral("lbRemark"), h.text(0, acjrn::kRemark));
+            UserLabel->setText(h.text(0, acjrn::kUsername));
             if (m_layout != 2) {
-                const int pieces = h.value(0, QStringLiteral("PIECES")).toInt();
+                const int pieces = h.value(0, acjrn::kPieces).toInt();
                 setText(QStringLiteral("lbRecCnt"), pieces == 0 ? QString() : QString::number(pieces));
             }
         }
@@ -439,7 +440,7 @@ void TAcjrnRBase::FillVoucherBand(TRpPanel* band, int page)
         if (m_layout != 2 && MainlandMode) {
             setText(QStringLiteral("Label25"), QStringLiteral("当月序号："));
             setText(QStringLiteral("lbMonNo"), QStringLiteral("%1 (%2/%3)")
-                                                   .arg(h.isEmpty() ? 0 : h.value(0, QStringLiteral("MON_NO")).toInt())
+                                                   .arg(h.isEmpty() ? 0 : h.value(0, acjrn::kMonNo).toInt())
                                                    .arg(pageNo)
                                                    .arg(count));
         } else {

@@ -1,5 +1,6 @@
 #include "vouchers/ui/TAcjrxFm.h"
 
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
@@ -28,8 +29,6 @@
 namespace qw {
 
 namespace {
-
-const QString kForce = QStringLiteral("FORCE_DC");
 
 bool isAmountColumn(const QString& f)
 {
@@ -60,7 +59,7 @@ public:
         DrawAmountCells(*p, o.rect, columnEdit(), v);
         int force = -1;
         for (int c = 0; c < m_w->gridModel()->columnCount(); ++c)
-            if (m_w->gridModel()->fieldAt(c) == kForce)
+            if (m_w->gridModel()->fieldAt(c) == acjrm::kForceDc)
                 force = c;
         if (v != 0 && force >= 0 && index.siblingAtColumn(force).data().toString() == QLatin1String("True")) {
             p->save();
@@ -161,18 +160,18 @@ void TAcjrxFm::lineMoved()
         return;
     Table* t = entry()->ShownLines();
     DspNameLabel->setText(t && t->isOpen() && (t->hasRecord() || t->isEditing())
-                              ? t->field(QStringLiteral("DSP_NAME")).asString()
+                              ? t->field(acjrm::kDspName).asString()
                               : QString());
 }
 
 void TAcjrxFm::applyGridColumns()
 {
     const bool foreign = entry()->ForeignLayout();
-    QStringList fields{QStringLiteral("SBJ_NO"), QStringLiteral("REMARK")};
+    QStringList fields{acjrm::kSbjNo, acjrm::kRemark};
     if (foreign)
-        fields << QStringLiteral("RATE") << QStringLiteral("FOR_AMT");
+        fields << acjrm::kRate << acjrm::kForAmt;
     fields << QStringLiteral("vDebit") << QStringLiteral("DEBIT") << QStringLiteral("vCredit") << QStringLiteral("CREDIT")
-           << kForce;
+           << acjrm::kForceDc;
     bool same = true;
     {
         // The model keeps only the fields the shown table has.
@@ -197,15 +196,15 @@ void TAcjrxFm::applyGridColumns()
     for (int c = 0; c < gridModel()->columnCount(); ++c)
         wwDBGrid1->setItemDelegateForColumn(c, isAmountColumn(gridModel()->fieldAt(c)) ? digits : nullptr);
     Table* t = entry()->ShownLines();
-    if (t && t->isOpen() && t->hasField(QStringLiteral("REMARK")))
-        t->field(QStringLiteral("REMARK")).props().displayLabel = QStringLiteral("凭证管制^一般摘要");
-    setColumnWidth(QStringLiteral("SBJ_NO"), foreign ? 20 : 34);
-    setColumnWidth(QStringLiteral("REMARK"), 20);
-    setColumnWidth(QStringLiteral("RATE"), 14);
-    setColumnWidth(QStringLiteral("FOR_AMT"), 12);
+    if (t && t->isOpen() && t->hasField(acjrm::kRemark))
+        t->field(acjrm::kRemark).props().displayLabel = QStringLiteral("凭证管制^一般摘要");
+    setColumnWidth(acjrm::kSbjNo, foreign ? 20 : 34);
+    setColumnWidth(acjrm::kRemark, 20);
+    setColumnWidth(acjrm::kRate, 14);
+    setColumnWidth(acjrm::kForAmt, 12);
     for (const char* f : {"vDebit", "DEBIT", "vCredit", "CREDIT"})
         setColumnWidth(QString::fromLatin1(f), 15);
-    const int force = columnOf(kForce);
+    const int force = columnOf(acjrm::kForceDc);
     if (force >= 0)
         wwDBGrid1->setColumnHidden(force, true);
 }

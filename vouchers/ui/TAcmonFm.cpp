@@ -1,5 +1,6 @@
 #include "vouchers/ui/TAcmonFm.h"
 
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
 #include "frame/shell/UiPort.h"
@@ -16,19 +17,6 @@
 #include <QToolBar>
 
 namespace qw {
-
-namespace {
-
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kJramt = QStringLiteral("JRAMT");
-const QString kDsp = QStringLiteral("DSP_NAME");
-const QString kRemark = QStringLiteral("REMARK");
-const QString kPrjNo = QStringLiteral("PRJ_NO");
-const QString kForce = QStringLiteral("FORCE_DC");
-const QString kRate = QStringLiteral("RATE");
-const QString kForAmt = QStringLiteral("FOR_AMT");
-
-} // namespace
 
 TAcmonFm::TAcmonFm(QWidget* parent)
     : TLineEntryFm(new CommonEntryController(), QStringLiteral("常用分录"), false, parent),
@@ -49,7 +37,8 @@ TAcmonFm::TAcmonFm(QWidget* parent)
     // Entering a line of a foreign account while composing shows the foreign columns.
     connect(gridModel(), &TableGridModel::currentRowChanged, this, [this](int) {
         Table* t = m_entry->ShownLines();
-        if (m_entry->IsEditing() && t && t->isOpen() && m_entry->IsForeignAccount(t->field(kSbjNo).asString()))
+        if (m_entry->IsEditing() && t && t->isOpen()
+            && m_entry->IsForeignAccount(t->field(acmom::kSbjNo).asString()))
             m_entry->ShowForeignColumns(true);
     });
     applyGridColumns();
@@ -66,12 +55,12 @@ void TAcmonFm::buildHeader()
     auto* g = new QGridLayout(formArea());
     g->setContentsMargins(6, 4, 6, 4);
     auto label = [this](const QString& text) { return new QLabel(text, formArea()); };
-    JRN_NOEdit = addDataEdit(QStringLiteral("JRN_NO"));
+    JRN_NOEdit = addDataEdit(acmon::kJrnNo);
     addKindCombo();
-    REMARKEdit = addDataEdit(QStringLiteral("REMARK"));
-    PIECESEdit = addDataEdit(QStringLiteral("PIECES"));
-    USERNAMEEdit = addDataEdit(QStringLiteral("USERNAME"), true);
-    CRE_DAEdit = addDataEdit(QStringLiteral("CRE_DA"), true);
+    REMARKEdit = addDataEdit(acmon::kRemark);
+    PIECESEdit = addDataEdit(acmon::kPieces);
+    USERNAMEEdit = addDataEdit(acmon::kUsername, true);
+    CRE_DAEdit = addDataEdit(acmon::kCreDa, true);
     g->addWidget(label(QStringLiteral("分录编号")), 0, 0);
     g->addWidget(JRN_NOEdit, 0, 1);
     g->addWidget(label(QStringLiteral("分录性质")), 0, 2);
@@ -125,13 +114,13 @@ void TAcmonFm::runLineTool(const std::function<void()>& run)
 void TAcmonFm::applyGridColumns()
 {
     const bool foreign = m_entry->ForeignLayout();
-    QStringList fields{kSbjNo, QStringLiteral("SBJ_NAME"), kJramt};
+    QStringList fields{acmom::kSbjNo, QStringLiteral("SBJ_NAME"), acmom::kJramt};
     QStringList captions{QStringLiteral("会计科目"), QStringLiteral("科目名称"), QStringLiteral("凭证金额")};
     if (foreign) {
-        fields << kRate << kForAmt;
+        fields << acmom::kRate << acmom::kForAmt;
         captions << QStringLiteral("原币汇率") << QStringLiteral("原币金额");
     }
-    fields << QStringLiteral("DEP_NO") << kDsp << kRemark << kPrjNo << kForce;
+    fields << acmom::kDepNo << acmom::kDspName << acmom::kRemark << acmom::kPrjNo << acmom::kForceDc;
     captions << QStringLiteral("部门") << QStringLiteral("凭证管制摘要") << QStringLiteral("凭证一般摘要")
              << QStringLiteral("专案代号") << QString();
     if (gridModel()->columnCount() != fields.size() || gridModel()->fieldAt(3) != fields[3]) {
@@ -140,12 +129,13 @@ void TAcmonFm::applyGridColumns()
         connect(gridModel(), &QAbstractItemModel::modelReset, this, [this] { applyGridColumns(); });
     }
     setAmountDelegates(foreign);
-    const std::pair<QString, int> widths[] = {{kSbjNo, 12}, {QStringLiteral("SBJ_NAME"), 20}, {kJramt, 15},
-                                              {kRate, 10},  {kForAmt, 14},                   {QStringLiteral("DEP_NO"), 4},
-                                              {kDsp, foreign ? 26 : 40}, {kRemark, 26},       {kPrjNo, 8}};
+    const std::pair<QString, int> widths[] = {
+        {acmom::kSbjNo, 12}, {QStringLiteral("SBJ_NAME"), 20}, {acmom::kJramt, 15},
+        {acmom::kRate, 10},  {acmom::kForAmt, 14},             {acmom::kDepNo, 4},
+        {acmom::kDspName, foreign ? 26 : 40}, {acmom::kRemark, 26}, {acmom::kPrjNo, 8}};
     for (const auto& [f, w] : widths)
         setColumnWidth(f, w);
-    if (const int force = columnOf(kForce); force >= 0)
+    if (const int force = columnOf(acmom::kForceDc); force >= 0)
         wwDBGrid1->setColumnHidden(force, true);
 }
 
@@ -187,7 +177,7 @@ void TAcmonFm::cellLeft() { gridModel()->reload(); }
 void TAcmonFm::GridPastLastLine()
 {
     if (m_entry->AppendLine())
-        FocusField(kSbjNo);
+        FocusField(acmom::kSbjNo);
 }
 
 bool TAcmonFm::eventFilter(QObject* watched, QEvent* event)
@@ -213,7 +203,7 @@ bool TAcmonFm::eventFilter(QObject* watched, QEvent* event)
                     if (row >= gridModel()->rowCount() - 1)
                         GridPastLastLine();
                     else
-                        wwDBGrid1->setCurrentIndex(gridModel()->index(row + 1, columnOf(kSbjNo)));
+                        wwDBGrid1->setCurrentIndex(gridModel()->index(row + 1, columnOf(acmom::kSbjNo)));
                 });
             });
             return true;
@@ -231,7 +221,7 @@ bool TAcmonFm::eventFilter(QObject* watched, QEvent* event)
 
 void TAcmonFm::accountPicked()
 {
-    if (m_entry->IsForeignAccount(m_entry->Lines().field(kSbjNo).asString()))
+    if (m_entry->IsForeignAccount(m_entry->Lines().field(acmom::kSbjNo).asString()))
         m_entry->ShowForeignColumns(true);
 }
 
@@ -241,13 +231,13 @@ bool TAcmonFm::FindAcExecute()
 {
     if (!TOTMMFm::FindAcExecute())
         return false;
-    Table entries(DataDatabase().get(), QStringLiteral("ACMON"));
+    Table entries(DataDatabase().get(), acmon::kTable);
     entries.open();
     QString chosen;
     if (!PickRecord(&entries, QString(), QStringLiteral("JRN_NO;REMARK"), QStringLiteral("分录编号;分录名称"),
                     QStringLiteral("挑选常用分录"), QStringLiteral("分录编号"),
-                    [&chosen](Table& t) { chosen = t.field(QStringLiteral("JRN_NO")).asString(); },
-                    QStringLiteral("JRN_NO"), PickTarget(), 501, this))
+                    [&chosen](Table& t) { chosen = t.field(acmon::kJrnNo).asString(); },
+                    acmon::kJrnNo, PickTarget(), 501, this))
         return false;
     m_entry->Entries().findKey({chosen});
     gridModel()->reload();

@@ -1,5 +1,6 @@
 #include "vouchers/ui/TChgJrnFm.h"
 
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Table.h"
@@ -42,10 +43,10 @@ OffsetPickerSpec batchSpec()
     s.caption = QStringLiteral("批次审核(空白键切换选择)");
     s.columns = {
         {QStringLiteral("Selected"), 5, QStringLiteral("已审核"), QString(), false},
-        {QStringLiteral("JRN_NO"), 9, QStringLiteral("凭证编号"), QString(), false},
-        {QStringLiteral("JRN_DA"), 10, QStringLiteral("凭证日期"), QString(), false},
-        {QStringLiteral("REMARK"), 30, QStringLiteral("凭证备注"), QString(), false},
-        {QStringLiteral("USERNAME"), 12, QStringLiteral("原建档者"), QString(), false},
+        {acjrn::kJrnNo, 9, QStringLiteral("凭证编号"), QString(), false},
+        {acjrn::kJrnDa, 10, QStringLiteral("凭证日期"), QString(), false},
+        {acjrn::kRemark, 30, QStringLiteral("凭证备注"), QString(), false},
+        {acjrn::kUsername, 12, QStringLiteral("原建档者"), QString(), false},
     };
     return s;
 }
@@ -125,7 +126,7 @@ TChgJrn3Fm::TChgJrn3Fm(Table& work, QWidget* parent) : TMsGridFm(work, batchSpec
     setObjectName(QStringLiteral("TChgJrn3Fm"));
     Grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (work.first(); work.hasRecord() && !work.eof(); work.next())
-        m_numbers << work.field(QStringLiteral("JRN_NO")).asString();
+        m_numbers << work.field(acjrn::kJrnNo).asString();
     work.first();
     OkBtn->setText(QStringLiteral("审核"));
     QuitBtn->setText(QStringLiteral("离开"));
@@ -157,12 +158,12 @@ void TChgJrn3Fm::ApproveClick()
 void RunVoucherStatusSwitch(Table& headers, QWidget* parent)
 {
     TChgJrnFm dlg(parent);
-    const bool printed = headers.field(QStringLiteral("PRN_OK")).asBoolean();
+    const bool printed = headers.field(acjrn::kPrnOk).asBoolean();
     (printed ? dlg.rb01 : dlg.rb02)->setChecked(true);
-    const QString kind = headers.field(QStringLiteral("ADJUST")).asString();
+    const QString kind = headers.field(acjrn::kAdjust).asString();
     dlg.rb03->setChecked(kind == QLatin1String("O"));
     dlg.rb04->setChecked(kind == QLatin1String("X"));
-    const QString number = headers.field(QStringLiteral("JRN_NO")).asString();
+    const QString number = headers.field(acjrn::kJrnNo).asString();
     if (dlg.exec() != QDialog::Accepted)
         return;
     SetVoucherStatus(number, dlg.rb01->isChecked(), dlg.book());
@@ -174,8 +175,8 @@ void RunVoucherApprovalSwitch(Table& headers, QWidget* parent)
     if (!MayApproveVouchers())
         return;
     TChgJrn2Fm dlg(parent);
-    (headers.field(QStringLiteral("CLSFLD")).asBoolean() ? dlg.rb01 : dlg.rb02)->setChecked(true);
-    const QString number = headers.field(QStringLiteral("JRN_NO")).asString();
+    (headers.field(acjrn::kClsfld).asBoolean() ? dlg.rb01 : dlg.rb02)->setChecked(true);
+    const QString number = headers.field(acjrn::kJrnNo).asString();
     const int result = dlg.exec();
     headers.refresh();   // the batch may have approved it
     if (result != QDialog::Accepted)

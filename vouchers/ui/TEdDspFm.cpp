@@ -1,5 +1,6 @@
 #include "vouchers/ui/TEdDspFm.h"
 
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/Table.h"
 #include "vouchers/ControlDescription.h"
 #include "vouchers/LineDspLayouts.h"
@@ -31,7 +32,7 @@ void TEdDspFm::bbtnOKClick()
     if (!VoucherLineDialogs.partnerLine)
         InstallVoucherLineDialogs();
     QString text = DspEd->text();
-    const QString previous = m_line.field(QStringLiteral("DSP_NAME")).asString();
+    const QString previous = m_line.field(acjrm::kDspName).asString();
     BuildControlDsp(m_line, text, previous, m_line, {}, this, false);
     m_description = text;
     DspEd->setText(text);

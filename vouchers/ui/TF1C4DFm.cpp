@@ -1,5 +1,6 @@
 #include "vouchers/ui/TF1C4DFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Query.h"
@@ -24,7 +25,7 @@ namespace {
 bool accountExists(const QString& account)
 {
     return !account.isEmpty()
-        && Query(DataDatabase().get(), QStringLiteral("ACSBJ")).where(Cond::eq(QStringLiteral("SBJ_NO"), account)).exists();
+        && Query(DataDatabase().get(), acsbj::kTable).where(Cond::eq(acsbj::kSbjNo, account)).exists();
 }
 
 void checkMonth(QLineEdit* e)

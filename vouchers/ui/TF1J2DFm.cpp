@@ -1,5 +1,6 @@
 #include "vouchers/ui/TF1J2DFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "vouchers/ui/TStagedCodeDlg.h"
 
@@ -23,10 +24,10 @@ TF1J2DFm::TF1J2DFm(const QString& account, QWidget* parent) : TRpDlgMFm(parent)
     edOld->setReadOnly(true);
     edOld->setEnabled(false);
     grid->addWidget(edOld, 1, 1);
-    lbOldName = new QLabel(StagedCodeName(QStringLiteral("ACSBJ"), account), formArea());
+    lbOldName = new QLabel(StagedCodeName(acsbj::kTable, account), formArea());
     grid->addWidget(lbOldName, 1, 2);
     QLabel* name = nullptr;
-    edNew = AddStagedCodeEdit(this, grid, 2, QStringLiteral("新科目"), QStringLiteral("ACSBJ"), false, &name);
+    edNew = AddStagedCodeEdit(this, grid, 2, QStringLiteral("新科目"), acsbj::kTable, false, &name);
     edNew->setText(account);
     name->setText(lbOldName->text());
 }

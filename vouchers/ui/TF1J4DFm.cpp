@@ -1,5 +1,6 @@
 #include "vouchers/ui/TF1J4DFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
@@ -31,7 +32,7 @@ TF1J4DFm::TF1J4DFm(const QString& stagedNo, QWidget* parent) : TRpDlgMFm(parent)
     setWindowTitle(stagedNo + QStringLiteral(" 增加会计分录"));
     auto* grid = new QGridLayout(formArea());
     grid->addWidget(new QLabel(QStringLiteral("设定条件"), formArea()), 0, 0, 1, 3);
-    edAccount = AddStagedCodeEdit(this, grid, 1, QStringLiteral("会计科目"), QStringLiteral("ACSBJ"), true);
+    edAccount = AddStagedCodeEdit(this, grid, 1, QStringLiteral("会计科目"), acsbj::kTable, true);
     grid->addWidget(new QLabel(QStringLiteral("金    额"), formArea()), 2, 0);
     edAmount = new QLineEdit(QStringLiteral("0"), formArea());
     edAmount->setObjectName(QStringLiteral("edAmount"));
@@ -42,13 +43,13 @@ TF1J4DFm::TF1J4DFm(const QString& stagedNo, QWidget* parent) : TRpDlgMFm(parent)
             ShowMsg(QStringLiteral("金额 %1 不是有效的数值!").arg(e->text().trimmed()), 1);
         e->setText(QString::number(v, 'f', AmountDecimals));
     });
-    edDept = AddStagedCodeEdit(this, grid, 3, QStringLiteral("部    门"), QStringLiteral("DEPART"), false);
+    edDept = AddStagedCodeEdit(this, grid, 3, QStringLiteral("部    门"), depart::kTable, false);
     grid->addWidget(new QLabel(QStringLiteral("凭证摘要"), formArea()), 4, 0);
     edDsp = new QLineEdit(formArea());
     edDsp->setObjectName(QStringLiteral("edDsp"));
     edDsp->setMaxLength(40);
     grid->addWidget(edDsp, 4, 1, 1, 2);
-    edPrj = AddStagedCodeEdit(this, grid, 5, QStringLiteral("专    案"), QStringLiteral("ACPRJ"), false);
+    edPrj = AddStagedCodeEdit(this, grid, 5, QStringLiteral("专    案"), acprj::kTable, false);
 }
 
 void TF1J4DFm::bbtnOKClick()

@@ -1,5 +1,6 @@
 #include "vouchers/ui/TJrDsp2Fm.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/TableAccess.h"
@@ -86,11 +87,11 @@ void TJrDsp2Fm::OffsetBtnClick()
     TablePtr bills = e.openBills();
     if (!bills)
         return;
-    SetAmountFieldFormat(bills->field(QStringLiteral("JRAMT")));
+    SetAmountFieldFormat(bills->field(t_rp::kJramt));
     if (!m_multi) {
         if (PickRecord(bills.get(), Edit2->text().trimmed(), PartnerStockDspEditor::billColumns(),
                        PartnerStockDspEditor::billCaptions(), PartnerStockDspEditor::billTitle(),
-                       QStringLiteral("帐单号码"), {}, QStringLiteral("CSH_NO"), PickTarget(), 501, this)) {
+                       QStringLiteral("帐单号码"), {}, t_rp::kCshNo, PickTarget(), 501, this)) {
             e.billPicked(*bills);
             syncFromEditor();
             Edit3->setFocus();

@@ -1,5 +1,6 @@
 #include "vouchers/ui/TJrDsp3Fm.h"
 
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/TableAccess.h"
 #include "frame/ui/windows/ActionGuard.h"
@@ -52,7 +53,7 @@ void TJrDsp3Fm::OffsetBtnClick()
     TablePtr items = e.openItems();
     if (!items)
         return;
-    SetAmountFieldFormat(items->field(QStringLiteral("JRAMT")));
+    SetAmountFieldFormat(items->field(acjrm::kJramt));
     if (!m_multi) {
         if (PickRecord(items.get(), Edit1->text().trimmed(), ControlDspEditor::itemColumns(),
                        QStringLiteral("凭证编号;凭证摘要;凭证金额"), ControlDspEditor::itemTitle(), QString(), {},

@@ -1,5 +1,6 @@
 #include "vouchers/ui/TJrdspDlgFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/AppConstants.h"
 #include "frame/data/TableAccess.h"
 #include "frame/ui/windows/ActionGuard.h"
@@ -74,8 +75,9 @@ void TJrdspDlgFm::pickPartner()
     TablePtr t = OpenTable(m_editor.pickTable(), m_editor.pickIndex());
     if (PickTableRow(*t, m_editor.pickKeyField(), AbEd->text().trimmed(), true, m_editor.pickTable(), this)) {
         AbEd->setText(t->field(m_editor.pickKeyField()).asString().trimmed());
-        if (t->hasField(QStringLiteral("UNICODE")) && UniEd->text().trimmed().isEmpty())
-            UniEd->setText(t->field(QStringLiteral("UNICODE")).asString().trimmed());
+        const QString& unicode = m_editor.pickTable() == ivcus::kTable ? ivcus::kUnicode : ivvdr::kUnicode;
+        if (t->hasField(unicode) && UniEd->text().trimmed().isEmpty())
+            UniEd->setText(t->field(unicode).asString().trimmed());
         UniEd->setFocus();
     }
     CloseTable(t);

@@ -1,5 +1,6 @@
 #include "vouchers/ui/TLineEntryFm.h"
 
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/session/Globals.h"
 #include "frame/ui/windows/DataControls.h"
@@ -17,14 +18,6 @@ namespace qw {
 
 namespace {
 
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kJramt = QStringLiteral("JRAMT");
-const QString kRemark = QStringLiteral("REMARK");
-const QString kPrjNo = QStringLiteral("PRJ_NO");
-const QString kForce = QStringLiteral("FORCE_DC");
-const QString kRate = QStringLiteral("RATE");
-const QString kForAmt = QStringLiteral("FOR_AMT");
-
 int charWidth(const QWidget* w) { return std::max(7, w->fontMetrics().horizontalAdvance(QLatin1Char('0'))); }
 
 // Amounts of red-ink lines are drawn underlined in red.
@@ -36,7 +29,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& idx) const override
     {
         QStyledItemDelegate::initStyleOption(o, idx);
-        const int force = m_w->columnOf(kForce);
+        const int force = m_w->columnOf(acjrm::kForceDc);
         if (force >= 0 && idx.siblingAtColumn(force).data().toString() == QLatin1String("True")) {
             o->font.setUnderline(true);
             o->palette.setColor(QPalette::Text, Qt::red);
@@ -54,7 +47,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& idx) const override
     {
         Table* t = m_w->lineEntry()->ShownLines();
-        if (!t || !t->isOpen() || !m_w->lineEntry()->IsForeignAccount(t->field(kSbjNo).asString()))
+        if (!t || !t->isOpen() || !m_w->lineEntry()->IsForeignAccount(t->field(acjrm::kSbjNo).asString()))
             return nullptr;
         return QStyledItemDelegate::createEditor(parent, o, idx);
     }
@@ -86,9 +79,9 @@ QwDBEdit* TLineEntryFm::addDataEdit(const QString& field, bool readOnly)
 void TLineEntryFm::addKindCombo()
 {
     ADJUSTCombo = new QwDBComboBox(formArea());
-    ADJUSTCombo->setObjectName(QStringLiteral("ADJUST"));
+    ADJUSTCombo->setObjectName(acjrn::kAdjust);
     ADJUSTCombo->addItems(LineEntryController::KindItems());
-    bindControl(ADJUSTCombo, QStringLiteral("ADJUST"));
+    bindControl(ADJUSTCombo, acjrn::kAdjust);
 }
 
 QLabel* TLineEntryFm::statusValue(const QString& name, int minWidth)
@@ -170,11 +163,11 @@ void TLineEntryFm::PickAcExecute()
     wwDBGrid1->settleNow();
     if (!m_line->PickLineField(field, typed))
         return;
-    if (field == kSbjNo)
+    if (field == acjrm::kSbjNo)
         accountPicked();
     gridModel()->reload();
-    if (field == kRemark)
-        FocusField(kPrjNo);
+    if (field == acjrm::kRemark)
+        FocusField(acjrm::kPrjNo);
 }
 
 // ---------------------------------------------------------------- controller
@@ -221,10 +214,10 @@ void TLineEntryFm::setAmountDelegates(bool foreign)
     auto* fd = findChild<ForeignCellDelegate*>();
     if (!fd)
         fd = new ForeignCellDelegate(this, this);
-    wwDBGrid1->setItemDelegateForColumn(columnOf(kJramt), red);
+    wwDBGrid1->setItemDelegateForColumn(columnOf(acjrm::kJramt), red);
     if (foreign) {
-        wwDBGrid1->setItemDelegateForColumn(columnOf(kRate), fd);
-        wwDBGrid1->setItemDelegateForColumn(columnOf(kForAmt), fd);
+        wwDBGrid1->setItemDelegateForColumn(columnOf(acjrm::kRate), fd);
+        wwDBGrid1->setItemDelegateForColumn(columnOf(acjrm::kForAmt), fd);
     }
 }
 

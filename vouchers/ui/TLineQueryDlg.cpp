@@ -1,5 +1,6 @@
 #include "vouchers/ui/TLineQueryDlg.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
@@ -176,7 +177,7 @@ QString TLineQueryDlg::valueText() const
 void TLineQueryDlg::pick()
 {
     if (m_value == Value::Project)
-        PickByField(mkedValue, QStringLiteral("ACPRJ"), true);
+        PickByField(mkedValue, acprj::kTable, true);
     else
         PickAccount(mkedValue, 0, m_value == Value::MainAccount);
 }
@@ -191,13 +192,13 @@ void TLineQueryDlg::valueExit()
     switch (m_value) {
     case Value::Account:
         found = m_book ? CheckAccount(v, QString(), QString(), 0, false, false)
-                       : Query(db, QStringLiteral("ACSBJ")).where(Cond::eq(QStringLiteral("SBJ_NO"), v)).exists();
+                       : Query(db, acsbj::kTable).where(Cond::eq(acsbj::kSbjNo, v)).exists();
         break;
     case Value::MainAccount:
         found = CheckAccount(v, QString(), QString(), 0, false, true);
         break;
     case Value::Project:
-        found = Query(db, QStringLiteral("ACPRJ")).where(Cond::eq(QStringLiteral("PRJ_NO"), v)).exists();
+        found = Query(db, acprj::kTable).where(Cond::eq(acprj::kPrjNo, v)).exists();
         break;
     default:
         return;

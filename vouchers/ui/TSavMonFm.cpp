@@ -1,5 +1,6 @@
 #include "vouchers/ui/TSavMonFm.h"
 
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Table.h"
 #include "frame/shell/UiPort.h"
@@ -48,8 +49,8 @@ void TSavMonFm::bbtnOKClick()
 void RunSaveAsCommonEntry(Table& headers, QWidget* parent)
 {
     TSavMonFm dlg(parent);
-    dlg.Edit2->setText(headers.field(QStringLiteral("REMARK")).asString());
-    const QString number = headers.field(QStringLiteral("JRN_NO")).asString();
+    dlg.Edit2->setText(headers.field(acjrn::kRemark).asString());
+    const QString number = headers.field(acjrn::kJrnNo).asString();
     if (dlg.exec() != QDialog::Accepted)
         return;
     SaveVoucherAsCommonEntry(number, dlg.Edit1->text().trimmed(), dlg.Edit2->text());

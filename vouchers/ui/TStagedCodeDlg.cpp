@@ -1,5 +1,6 @@
 #include "vouchers/ui/TStagedCodeDlg.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
@@ -22,17 +23,17 @@ struct CodeTable {
 
 CodeTable codeTable(const QString& table)
 {
-    if (table == QLatin1String("ACSBJ"))
-        return {QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")};
-    if (table == QLatin1String("DEPART"))
-        return {QStringLiteral("DEP_NO"), QStringLiteral("DEP_NAME")};
-    return {QStringLiteral("PRJ_NO"), QStringLiteral("PRJ_NAME")};
+    if (table == acsbj::kTable)
+        return {acsbj::kSbjNo, acsbj::kSbjName};
+    if (table == depart::kTable)
+        return {depart::kDepNo, depart::kDepName};
+    return {acprj::kPrjNo, acprj::kPrjName};
 }
 
 QString plainCode(const QLineEdit* e, const QString& table)
 {
     QString t = e->text();
-    if (table == QLatin1String("ACSBJ"))
+    if (table == acsbj::kTable)
         t.remove(QLatin1Char('.'));
     return t.remove(QLatin1Char('_')).trimmed();
 }
@@ -54,7 +55,7 @@ QLineEdit* AddStagedCodeEdit(TRpDlgMFm* dialog, QGridLayout* grid, int row, cons
     grid->addWidget(new QLabel(label, area), row, 0);
     auto* edit = new QLineEdit(area);
     edit->setObjectName(QStringLiteral("ed%1").arg(table));
-    if (table == QLatin1String("ACSBJ"))
+    if (table == acsbj::kTable)
         edit->setInputMask(AccountEditMask(false));
     grid->addWidget(edit, row, 1);
     auto* name = new QLabel(area);
@@ -67,7 +68,7 @@ QLineEdit* AddStagedCodeEdit(TRpDlgMFm* dialog, QGridLayout* grid, int row, cons
         if (code.isEmpty()) {
             name->clear();
             if (required)
-                ShowMsg(QStringLiteral("%1 必须输入!").arg(table == QLatin1String("ACSBJ") ? QStringLiteral("会计科目")
+                ShowMsg(QStringLiteral("%1 必须输入!").arg(table == acsbj::kTable ? QStringLiteral("会计科目")
                                                                                               : QStringLiteral("部门")), 1);
             return;
         }

@@ -1,5 +1,7 @@
 #include "vouchers/ui/TTACJRMFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/DataSource.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
@@ -31,9 +33,9 @@ namespace qw {
 
 namespace {
 
-const QStringList kColumns{QStringLiteral("JRN_NO"), QStringLiteral("SBJ_NAME"), QStringLiteral("DSP_NAME"),
-                           QStringLiteral("JRAMT"),  QStringLiteral("PRJ_NO"),   QStringLiteral("SBJ_NO"),
-                           QStringLiteral("DEP_NO"), QStringLiteral("DEP_NAME"), QStringLiteral("FORCE_DC")};
+// The staged lines with the names of their account and department.
+const QStringList kColumns{tacjrm::kJrnNo, acsbj::kSbjName, tacjrm::kDspName, tacjrm::kJramt, tacjrm::kPrjNo,
+                           tacjrm::kSbjNo, tacjrm::kDepNo,  depart::kDepName, tacjrm::kForceDc};
 const QStringList kCaptions{QStringLiteral("凭证编号"), QStringLiteral("会计科目"), QStringLiteral("凭证摘要"),
                             QStringLiteral("凭证金额"), QStringLiteral("专案代号"), QStringLiteral("科目代号"),
                             QStringLiteral("部"),       QStringLiteral("部门名称"), QStringLiteral("强制")};
@@ -70,12 +72,12 @@ public:
         if (index.column() != kDeptNameColumn)
             return QStyledItemDelegate::createEditor(parent, o, index);
         auto* box = new QComboBox(parent);
-        const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("DEPART"))
-                                 .select({QStringLiteral("DEP_NO"), QStringLiteral("DEP_NAME")})
-                                 .orderBy(QStringLiteral("DEP_NO"))
+        const ResultSet rs = Query(DataDatabase().get(), depart::kTable)
+                                 .select({depart::kDepNo, depart::kDepName})
+                                 .orderBy(depart::kDepNo)
                                  .exec();
         for (int i = 0; i < rs.size(); ++i)
-            box->addItem(rs.text(i, QStringLiteral("DEP_NAME")).trimmed(), rs.text(i, QStringLiteral("DEP_NO")).trimmed());
+            box->addItem(rs.text(i, depart::kDepName).trimmed(), rs.text(i, depart::kDepNo).trimmed());
         return box;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -126,7 +128,7 @@ TTACJRMFm::TTACJRMFm(std::unique_ptr<TableUseLock> use, QWidget* parent)
     setObjectName(QStringLiteral("TACJRMFm"));
     entry()->PickCode = [](Field f, const QString& table) { return PickByField(f, table, true); };
     Table* t = entry()->MasterDataSet();
-    t->field(QStringLiteral("FORCE_DC")).props().getText = [](const Field& f) {
+    t->field(tacjrm::kForceDc).props().getText = [](const Field& f) {
         return f.asBoolean() ? QStringLiteral("1") : QStringLiteral("0");
     };
     for (QAction* a : {NewAC, DeleteAc, FindAc}) {
@@ -216,7 +218,7 @@ void TTACJRMFm::EdJrnDaAcExecute()
     Table* t = entry()->MasterDataSet();
     if (t->isEmpty() || entry()->State() != StBrowse)
         return;
-    TF1J1DFm dlg(entry()->CurrentNumber(), t->field(QStringLiteral("JRN_DA")).asDate(), this);
+    TF1J1DFm dlg(entry()->CurrentNumber(), t->field(tacjrm::kJrnDa).asDate(), this);
     if (dlg.exec() == QDialog::Accepted)
         entry()->MoveToDate(dlg.date());
 }
@@ -226,7 +228,7 @@ void TTACJRMFm::EdSbjAcExecute()
     Table* t = entry()->MasterDataSet();
     if (t->isEmpty() || entry()->State() != StBrowse)
         return;
-    TF1J2DFm dlg(t->field(QStringLiteral("SBJ_NO")).asString().trimmed(), this);
+    TF1J2DFm dlg(t->field(tacjrm::kSbjNo).asString().trimmed(), this);
     if (dlg.exec() == QDialog::Accepted)
         entry()->SetAccount(dlg.account());
 }
@@ -236,7 +238,7 @@ void TTACJRMFm::EdDspAcExecute()
     Table* t = entry()->MasterDataSet();
     if (t->isEmpty() || entry()->State() != StBrowse)
         return;
-    TF1J3DFm dlg(t->field(QStringLiteral("DSP_NAME")).asString(), this);
+    TF1J3DFm dlg(t->field(tacjrm::kDspName).asString(), this);
     if (dlg.exec() == QDialog::Accepted)
         entry()->SetDescription(dlg.description());
 }
