@@ -4,10 +4,15 @@
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/GridSheetExport.h"
 
+#include <QDateEdit>
 #include <QDir>
 #include <algorithm>
 #include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace qw {
@@ -51,6 +56,90 @@ QString TFCustomBrowerBaseFrm::GetConditionText() const
         out += QStringLiteral("    ") + l->text().trimmed();
     }
     return out;
+}
+
+void TFCustomBrowerBaseFrm::hideRecordActions()
+{
+    for (QAction* a : {Addbtn, Modibtn, SaveBtn, Cancelbtn, DeleteBtn, ReflBtn, FirstBtn, priorBtn, NextBtn, LastBtn,
+                       PrintSetBtn})
+        a->setVisible(false);
+}
+
+QLabel* TFCustomBrowerBaseFrm::addConditionLabel(const QString& name, const QString& text)
+{
+    auto* l = new QLabel(text, TopPanel);
+    l->setObjectName(name);
+    QHBoxLayout* row = conditionLayout();
+    // The stretch keeps the labels at the left whatever follows them.
+    if (row->count() == 0 || !row->itemAt(row->count() - 1)->spacerItem())
+        row->addStretch(1);
+    row->insertWidget(row->count() - 1, l);
+    return l;
+}
+
+QFrame* TFCustomBrowerBaseFrm::makeOptionPanel()
+{
+    m_panel = new QFrame(this);
+    m_panel->setObjectName(QStringLiteral("Panel1"));
+    m_panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto* outer = new QVBoxLayout(m_panel);
+    m_panelGrid = new QGridLayout();
+    outer->addLayout(m_panelGrid);
+    return m_panel;
+}
+
+int TFCustomBrowerBaseFrm::nextPanelRow() const { return m_panelGrid->rowCount(); }
+
+bool TFCustomBrowerBaseFrm::panelShown() const { return m_panel && !m_panel->isHidden(); }
+
+QDateEdit* TFCustomBrowerBaseFrm::makePanelDate(const QString& name)
+{
+    auto* d = new QDateEdit(m_panel);
+    d->setObjectName(name);
+    d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+QPushButton* TFCustomBrowerBaseFrm::makePanelPicker(const QString& name)
+{
+    auto* b = new QPushButton(QStringLiteral("..."), m_panel);
+    b->setObjectName(name);
+    b->setFixedWidth(28);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+void TFCustomBrowerBaseFrm::addPeriodRow(int row, QLabel*& caption, QDateEdit*& from, QLabel*& to, QDateEdit*& until)
+{
+    caption = new QLabel(QStringLiteral("日期期间"), m_panel);
+    caption->setObjectName(QStringLiteral("lbPeriod"));
+    m_panelGrid->addWidget(caption, row, 0);
+    from = makePanelDate(QStringLiteral("DTPicker1"));
+    m_panelGrid->addWidget(from, row, 1);
+    to = new QLabel(QStringLiteral("至"), m_panel);
+    to->setObjectName(QStringLiteral("lbPeriodTo"));
+    m_panelGrid->addWidget(to, row, 2);
+    until = makePanelDate(QStringLiteral("DTPicker2"));
+    m_panelGrid->addWidget(until, row, 3);
+}
+
+void TFCustomBrowerBaseFrm::addOkCancel(QPushButton*& ok, QPushButton*& cancel, const std::function<void()>& onOk,
+                                        const std::function<void()>& onCancel)
+{
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    ok = new QPushButton(QStringLiteral("确定"), m_panel);
+    ok->setObjectName(QStringLiteral("bbtnOK"));
+    ok->setDefault(true);
+    cancel = new QPushButton(QStringLiteral("取消"), m_panel);
+    cancel->setObjectName(QStringLiteral("bbtnCancel"));
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    static_cast<QVBoxLayout*>(m_panel->layout())->addLayout(buttons);
+    body()->insertWidget(0, m_panel);
+    connect(ok, &QPushButton::clicked, this, [this, onOk] { guarded(onOk); });
+    connect(cancel, &QPushButton::clicked, this, [this, onCancel] { guarded(onCancel); });
 }
 
 WorkGrid* TFCustomBrowerBaseFrm::exportGrid() const { return ExportGrid ? ExportGrid.data() : DBGrid1; }

@@ -11,8 +11,26 @@
 //   F4xEngine engine;                       // fills the work table
 //   engine.build(*work, conditions);
 //   setWorkTable(work.get(), {{"SBJ_NO", "科目代号"}, {"AMT", "金额"}});
+//
+// A report with options builds its panel over the grid from the pieces
+// below, in this order, and keeps the widgets under their own names (tests
+// and the layout code find them by name):
+//
+//   hideRecordActions();
+//   Label2 = addConditionLabel(QStringLiteral("Label2"));
+//   Panel1 = makeOptionPanel();
+//   addPeriodRow(0, lbPeriod, DTPicker1, lbPeriodTo, DTPicker2);
+//   ...                                     // its own rows in panelLayout()
+//   addOkCancel(bbtnOK, bbtnCancel, [this] { bbtnOKClick(); }, [this] { bbtnCancelClick(); });
 #include "frame/ui/windows/TFCustombaseFrm.h"
 #include "frame/ui/windows/WorkTableModel.h"
+
+#include <functional>
+
+class QDateEdit;
+class QFrame;
+class QGridLayout;
+class QPushButton;
 
 namespace qw {
 
@@ -35,7 +53,32 @@ public:
     void OutBtnAcExecute() override;
     void PrintSetBtnExecute() override;
 
+    // The options panel is up (over the grid); false for a window without one.
+    bool panelShown() const;
+
 protected:
+    // A report has no records to add, change, save, delete or step through,
+    // and no print set-up of its own.
+    void hideRecordActions();
+    // A label of the title panel's condition row, after those already there
+    // and before the stretch that ends the row.
+    QLabel* addConditionLabel(const QString& name, const QString& text = QString());
+    // The raised frame of the options; its rows go into panelLayout().
+    QFrame* makeOptionPanel();
+    QGridLayout* panelLayout() const { return m_panelGrid; }
+    int nextPanelRow() const;
+    // A date picker on the panel ("yyyy/MM/dd", with its calendar).
+    QDateEdit* makePanelDate(const QString& name);
+    // The "..." button that picks the code of an edit on the panel: narrow,
+    // and passed over by the tab key.
+    QPushButton* makePanelPicker(const QString& name);
+    // "日期期间" first date "至" last date, on `row` of the panel.
+    void addPeriodRow(int row, QLabel*& caption, QDateEdit*& from, QLabel*& to, QDateEdit*& until);
+    // "确定" (the default button) and "取消" at the right under the rows,
+    // each running its handler guarded; the panel then goes over the grid.
+    void addOkCancel(QPushButton*& ok, QPushButton*& cancel, const std::function<void()>& onOk,
+                     const std::function<void()>& onCancel);
+
     void WriteExcelRows(ExcelSheet& sheet) override;
     void WriteExcelHeader(ExcelSheet& sheet) override;
     int excelTemplateRows() const override { return ExcelStartRow; }
@@ -45,6 +88,9 @@ protected:
 
 private:
     void watchGrid(WorkGrid* grid);
+
+    QFrame* m_panel = nullptr;
+    QGridLayout* m_panelGrid = nullptr;
 };
 
 } // namespace qw

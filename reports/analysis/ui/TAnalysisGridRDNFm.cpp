@@ -9,20 +9,9 @@
 #include "frame/ui/windows/ReportDocument.h"
 #include "reports/general/LedgerReports.h"
 
-#include <QPushButton>
-
 namespace qw {
 
 TAnalysisGridRDNFm::TAnalysisGridRDNFm(QWidget* parent) : TCategoryBaseRDNFm(parent) {}
-
-QPushButton* TAnalysisGridRDNFm::pickButton(QWidget* parent, const char* name)
-{
-    auto* b = new QPushButton(QStringLiteral("..."), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFixedWidth(28);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 void TAnalysisGridRDNFm::openVoucherOfGridRow(WorkGrid* grid, const QString& field)
 {

@@ -9,27 +9,14 @@
 
 namespace qw {
 
-namespace {
-
-QDateEdit* dateEdit(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
-} // namespace
-
 TCompareBaseRDNFm::TCompareBaseRDNFm(QWidget* parent) : TCategoryBaseRDNFm(parent)
 {
     lbPeriod->setText(QStringLiteral("资料区间"));
     const int row = nextPanelRow();
     lbCompare = new QLabel(QStringLiteral("比较区间"), Panel1);
     lbCompare->setObjectName(QStringLiteral("lbCompare"));
-    DTPicker3 = dateEdit(Panel1, "DTPicker3");
-    DTPicker4 = dateEdit(Panel1, "DTPicker4");
+    DTPicker3 = makePanelDate(QStringLiteral("DTPicker3"));
+    DTPicker4 = makePanelDate(QStringLiteral("DTPicker4"));
     panelLayout()->addWidget(lbCompare, row, 0);
     panelLayout()->addWidget(DTPicker3, row, 1);
     panelLayout()->addWidget(new QLabel(QStringLiteral("至"), Panel1), row, 2);

@@ -9,26 +9,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 namespace qw {
-
-namespace {
-
-QLineEdit* monthEdit(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(2);
-    e->setMaximumWidth(48);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
-    return e;
-}
-
-} // namespace
 
 TF4ARDNFm::TF4ARDNFm(QWidget* parent) : TF4ARDNFm(parent, IncomeExpenseAnalysisBuilder::Income) {}
 
@@ -38,36 +22,16 @@ TF4ARDNFm::TF4ARDNFm(QWidget* parent, IncomeExpenseAnalysisBuilder::Kind kind)
     const bool income = kind == IncomeExpenseAnalysisBuilder::Income;
     setObjectName(income ? QStringLiteral("TF4ARDNFm") : QStringLiteral("TF4BRDNFm"));
     setWindowTitle(income ? QStringLiteral("营业收入分析表") : QStringLiteral("营业费用分析表"));
-    lbPeriod->setText(QStringLiteral("会计区间"));
-    DTPicker1->hide();
-    DTPicker2->hide();
-    lbPeriodTo->hide();
-    Edit3 = monthEdit(Panel1, "Edit3");
-    Edit4 = monthEdit(Panel1, "Edit4");
-    auto* months = new QHBoxLayout();
-    months->addWidget(Edit3);
-    months->addWidget(new QLabel(QStringLiteral("至"), Panel1));
-    months->addWidget(Edit4);
-    months->addWidget(new QLabel(QStringLiteral("月"), Panel1));
-    months->addStretch(1);
-    panelLayout()->addLayout(months, 0, 1, 1, 3);
+    useMonthRange(Edit3, Edit4, &MonthlyBudgetComparisonBuilder::correctedMonth);
     addDepartmentList(nextPanelRow());
     if (!income)
         CB1 = addCheck(QStringLiteral("CB1"), QStringLiteral("取科目方向的发生额否"), nextPanelRow(), 1);
-    for (QLineEdit* e : {Edit3, Edit4})
-        setExitCheck(e, [e] {
-            e->setText(QString::number(MonthlyBudgetComparisonBuilder::correctedMonth(e->text(), QDate::currentDate())));
-        });
     m_first = m_last = QDate::currentDate().addDays(-5).month();
     restorePanel();
     Edit3->setFocus();
 }
 
-void TF4ARDNFm::checkPanel()
-{
-    for (QLineEdit* e : {Edit3, Edit4})
-        e->setText(QString::number(MonthlyBudgetComparisonBuilder::correctedMonth(e->text(), QDate::currentDate())));
-}
+void TF4ARDNFm::checkPanel() { correctMonths(); }
 
 void TF4ARDNFm::storePanel()
 {

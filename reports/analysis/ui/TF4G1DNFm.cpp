@@ -69,7 +69,7 @@ QHBoxLayout* TArApRDNFm::addPartnerRow(const QString& label, int maxLength)
     Edit2 = new QLineEdit(Panel1);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setMaxLength(maxLength);
-    bbtnPrdNo = pickButton(Panel1, "bbtnPrdNo");
+    bbtnPrdNo = makePanelPicker(QStringLiteral("bbtnPrdNo"));
     auto* line = new QHBoxLayout();
     line->addWidget(Edit2);
     line->addWidget(bbtnPrdNo);
@@ -417,7 +417,7 @@ TF4G9RDNFm::TF4G9RDNFm(QWidget* parent) : TAnalysisGridRDNFm(parent)
     g->addWidget(new QLabel(QStringLiteral("库存系统资料目录"), Panel1), row, 0);
     MaskEdit1 = new QLineEdit(Panel1);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    BitBtn1 = pickButton(Panel1, "BitBtn1");
+    BitBtn1 = makePanelPicker(QStringLiteral("BitBtn1"));
     auto* line = new QHBoxLayout();
     line->addWidget(MaskEdit1, 1);
     line->addWidget(BitBtn1);

@@ -9,24 +9,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 namespace qw {
 
 namespace {
-
-QLineEdit* monthNumberEdit(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(2);
-    e->setMaximumWidth(48);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
-    return e;
-}
 
 const char* const kMonthNames[] = {"",     "一月", "二月", "三月", "四月",   "五月",  "六月",
                                    "七月", "八月", "九月", "十月", "十一月", "十二月"};
@@ -37,25 +25,8 @@ TF4H5RDNFm::TF4H5RDNFm(QWidget* parent) : TCategoryBaseRDNFm(parent)
 {
     setObjectName(QStringLiteral("TF4H5RDNFm"));
     setWindowTitle(QStringLiteral("月份别预算比较表 "));
-    // Months of the open year in place of the period's dates.
-    lbPeriod->setText(QStringLiteral("会计区间"));
-    DTPicker1->hide();
-    DTPicker2->hide();
-    Edit3 = monthNumberEdit(Panel1, "Edit3");
-    Edit4 = monthNumberEdit(Panel1, "Edit4");
-    auto* months = new QHBoxLayout();
-    months->addWidget(Edit3);
-    months->addWidget(new QLabel(QStringLiteral("至"), Panel1));
-    months->addWidget(Edit4);
-    months->addWidget(new QLabel(QStringLiteral("月"), Panel1));
-    months->addStretch(1);
-    lbPeriodTo->hide();
-    panelLayout()->addLayout(months, 0, 1, 1, 3);
+    useMonthRange(Edit3, Edit4, &MonthlyBudgetComparisonBuilder::correctedMonth);
     addDepartmentList(nextPanelRow());
-    for (QLineEdit* e : {Edit3, Edit4})
-        setExitCheck(e, [e] {
-            e->setText(QString::number(MonthlyBudgetComparisonBuilder::correctedMonth(e->text(), QDate::currentDate())));
-        });
     m_first = 1;
     m_last = QDate::currentDate().addDays(-5).month();
     restorePanel();
@@ -68,11 +39,7 @@ TF4H5RDNFm::TF4H5RDNFm(QWidget* parent) : TCategoryBaseRDNFm(parent)
     DBGrid2->setTotalRowTest(&MonthlyBudgetComparisonBuilder::totalRow);
 }
 
-void TF4H5RDNFm::checkPanel()
-{
-    for (QLineEdit* e : {Edit3, Edit4})
-        e->setText(QString::number(MonthlyBudgetComparisonBuilder::correctedMonth(e->text(), QDate::currentDate())));
-}
+void TF4H5RDNFm::checkPanel() { correctMonths(); }
 
 void TF4H5RDNFm::storePanel()
 {

@@ -69,7 +69,7 @@ void TControlAccountRDNFm::addAccountRows()
     Edit2 = new QLineEdit(Panel1);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     SetAccountEditMask(*Edit2, false);
-    bbtnPrdNo = pickButton(Panel1, "bbtnPrdNo");
+    bbtnPrdNo = makePanelPicker(QStringLiteral("bbtnPrdNo"));
     auto* line = new QHBoxLayout();
     line->addWidget(Edit2);
     line->addWidget(bbtnPrdNo);
@@ -84,7 +84,7 @@ void TControlAccountRDNFm::addAccountRows()
     Edit3 = new QLineEdit(Panel1);
     Edit3->setObjectName(QStringLiteral("Edit3"));
     Edit3->setMaxLength(8);
-    BitBtn1 = pickButton(Panel1, "BitBtn1");
+    BitBtn1 = makePanelPicker(QStringLiteral("BitBtn1"));
     auto* partner = new QHBoxLayout();
     partner->addWidget(Edit3);
     partner->addWidget(BitBtn1);
@@ -367,8 +367,8 @@ TF4L3RDNFm::TF4L3RDNFm(QWidget* parent) : TAnalysisGridRDNFm(parent)
     MaskEdit2 = new QLineEdit(Panel1);
     MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
     MaskEdit2->setMaxLength(8);
-    BitBtn1 = pickButton(Panel1, "BitBtn1");
-    BitBtn2 = pickButton(Panel1, "BitBtn2");
+    BitBtn1 = makePanelPicker(QStringLiteral("BitBtn1"));
+    BitBtn2 = makePanelPicker(QStringLiteral("BitBtn2"));
     auto* range = new QHBoxLayout();
     range->addWidget(MaskEdit1);
     range->addWidget(BitBtn1);

@@ -68,7 +68,7 @@ QLineEdit* TProjectRDNFm::addProjectEdit(QHBoxLayout* line, const char* name, co
     auto* edit = new QLineEdit(Panel1);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaxLength(8);
-    QPushButton* button = pickButton(Panel1, buttonName);
+    QPushButton* button = makePanelPicker(QString::fromLatin1(buttonName));
     line->addWidget(edit);
     line->addWidget(button);
     connect(button, &QPushButton::clicked, this,
@@ -149,7 +149,7 @@ TF4M2RDNFm::TF4M2RDNFm(QWidget* parent) : TProjectRDNFm(parent)
     Edit4 = new QLineEdit(Panel1);
     Edit4->setObjectName(QStringLiteral("Edit4"));
     SetAccountEditMask(*Edit4, false);
-    bbtnSbjNo = pickButton(Panel1, "bbtnSbjNo");
+    bbtnSbjNo = makePanelPicker(QStringLiteral("bbtnSbjNo"));
     account->addWidget(Edit4);
     account->addWidget(bbtnSbjNo);
     account->addStretch(1);

@@ -36,15 +36,6 @@ QGroupBox* group(QWidget* parent, const char* name, const QString& caption)
     return g;
 }
 
-QLabel* addTitleLabel(QWidget* parent, QHBoxLayout* row, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    // Before the stretch that ends the row.
-    row->insertWidget(row->count() - 1, l);
-    return l;
-}
-
 } // namespace
 
 TCategoryBaseRDNFm::TCategoryBaseRDNFm(QWidget* parent)
@@ -53,7 +44,7 @@ TCategoryBaseRDNFm::TCategoryBaseRDNFm(QWidget* parent)
     // The base's period line serves as Label5.
     Label5 = Label2;
     Label5->setObjectName(QStringLiteral("Label5"));
-    DepLb = addTitleLabel(TopPanel, conditionLayout(), "DepLb");
+    DepLb = addConditionLabel(QStringLiteral("DepLb"));
 }
 
 TCategoryBaseRDNFm::~TCategoryBaseRDNFm() { releaseTables(); }
@@ -88,10 +79,7 @@ void TCategoryBaseRDNFm::addDepartmentCode(int row, const QString& caption)
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setMaxLength(2);
     Edit2->setMaximumWidth(60);
-    bbtnDepNo = new QPushButton(QStringLiteral("..."), Panel1);
-    bbtnDepNo->setObjectName(QStringLiteral("bbtnDepNo"));
-    bbtnDepNo->setFixedWidth(28);
-    bbtnDepNo->setFocusPolicy(Qt::NoFocus);
+    bbtnDepNo = makePanelPicker(QStringLiteral("bbtnDepNo"));
     lbDepName = new QLabel(Panel1);
     lbDepName->setObjectName(QStringLiteral("lbDepName"));
     auto* line = new QHBoxLayout();

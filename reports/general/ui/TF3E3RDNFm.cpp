@@ -107,17 +107,10 @@ TF3E3RDNFm::TF3E3RDNFm(bool drillDown, QWidget* parent)
         e->setMaxLength(18);
         return e;
     };
-    const auto itemButton = [this](const char* name) {
-        auto* b = new QPushButton(QStringLiteral("..."), Panel1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFixedWidth(28);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
     MaskEdit1 = itemEdit("MaskEdit1");
     MaskEdit2 = itemEdit("MaskEdit2");
-    BitBtn1 = itemButton("BitBtn1");
-    BitBtn2 = itemButton("BitBtn2");
+    BitBtn1 = makePanelPicker(QStringLiteral("BitBtn1"));
+    BitBtn2 = makePanelPicker(QStringLiteral("BitBtn2"));
     items->addWidget(MaskEdit1);
     items->addWidget(BitBtn1);
     items->addWidget(new QLabel(QStringLiteral("至"), Panel1));

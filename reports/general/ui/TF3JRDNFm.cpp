@@ -62,10 +62,7 @@ TF3JRDNFm::TF3JRDNFm(QWidget* parent) : TCategoryBaseRDNFm(parent)
     mkedMidNo->setObjectName(QStringLiteral("mkedMidNo"));
     mkedMidNo->setMaxLength(2);
     mkedMidNo->setMaximumWidth(60);
-    bbtnMidNo = new QPushButton(QStringLiteral("..."), Panel1);
-    bbtnMidNo->setObjectName(QStringLiteral("bbtnMidNo"));
-    bbtnMidNo->setFixedWidth(28);
-    bbtnMidNo->setFocusPolicy(Qt::NoFocus);
+    bbtnMidNo = makePanelPicker(QStringLiteral("bbtnMidNo"));
     lbMidName = new QLabel(Panel1);
     lbMidName->setObjectName(QStringLiteral("lbMidName"));
     auto* line = new QHBoxLayout();

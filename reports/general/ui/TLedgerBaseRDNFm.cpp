@@ -26,70 +26,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace qw {
 
-namespace {
-
-QDateEdit* makeDateEdit(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
-} // namespace
-
 TLedgerBaseRDNFm::TLedgerBaseRDNFm(QWidget* parent) : TFCustomBrowerBaseFrm(parent)
 {
-    // A report has nothing to add, change, save or delete.
-    for (QAction* a : {Addbtn, Modibtn, SaveBtn, Cancelbtn, DeleteBtn, ReflBtn, FirstBtn, priorBtn, NextBtn, LastBtn,
-                       PrintSetBtn})
-        a->setVisible(false);
-
-    Label2 = new QLabel(TopPanel);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    conditionLayout()->addWidget(Label2);
-    conditionLayout()->addStretch(1);
-
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    auto* outer = new QVBoxLayout(Panel1);
-    m_panelLayout = new QGridLayout();
-    outer->addLayout(m_panelLayout);
-    lbPeriod = new QLabel(QStringLiteral("日期期间"), Panel1);
-    lbPeriod->setObjectName(QStringLiteral("lbPeriod"));
-    m_panelLayout->addWidget(lbPeriod, 0, 0);
-    DTPicker1 = makeDateEdit(Panel1, "DTPicker1");
-    m_panelLayout->addWidget(DTPicker1, 0, 1);
-    lbPeriodTo = new QLabel(QStringLiteral("至"), Panel1);
-    lbPeriodTo->setObjectName(QStringLiteral("lbPeriodTo"));
-    m_panelLayout->addWidget(lbPeriodTo, 0, 2);
-    DTPicker2 = makeDateEdit(Panel1, "DTPicker2");
-    m_panelLayout->addWidget(DTPicker2, 0, 3);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    bbtnOK = new QPushButton(QStringLiteral("确定"), Panel1);
-    bbtnOK->setObjectName(QStringLiteral("bbtnOK"));
-    bbtnOK->setDefault(true);
-    bbtnCancel = new QPushButton(QStringLiteral("取消"), Panel1);
-    bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
-    buttons->addWidget(bbtnOK);
-    buttons->addWidget(bbtnCancel);
-    outer->addLayout(buttons);
-    body()->insertWidget(0, Panel1);
-    connect(bbtnOK, &QPushButton::clicked, this, [this] { guarded([this] { bbtnOKClick(); }); });
-    connect(bbtnCancel, &QPushButton::clicked, this, [this] { guarded([this] { bbtnCancelClick(); }); });
+    hideRecordActions();
+    Label2 = addConditionLabel(QStringLiteral("Label2"));
+    Panel1 = makeOptionPanel();
+    addPeriodRow(0, lbPeriod, DTPicker1, lbPeriodTo, DTPicker2);
+    addOkCancel(bbtnOK, bbtnCancel, [this] { bbtnOKClick(); }, [this] { bbtnCancelClick(); });
     setDefaultPeriod();
 }
-
-int TLedgerBaseRDNFm::nextPanelRow() const { return m_panelLayout->rowCount(); }
 
 void TLedgerBaseRDNFm::setDefaultPeriod()
 {
@@ -134,22 +85,19 @@ void TLedgerBaseRDNFm::addAccountRange(int row)
         auto* e = new QLineEdit(Panel1);
         e->setObjectName(name);
         SetAccountEditMask(*e, false);
-        button = new QPushButton(QStringLiteral("..."), Panel1);
-        button->setObjectName(buttonName);
-        button->setFixedWidth(28);
-        button->setFocusPolicy(Qt::NoFocus);
+        button = makePanelPicker(buttonName);
         return e;
     };
     mkedSbjNo1 = edit(QStringLiteral("mkedSbjNo1"), bbtnSbjNo, QStringLiteral("bbtnSbjNo"));
     mkedSbjNo2 = edit(QStringLiteral("mkedSbjNo2"), bbtnSbjNo1, QStringLiteral("bbtnSbjNo1"));
-    m_panelLayout->addWidget(new QLabel(QStringLiteral("科目代码"), Panel1), row, 0);
+    panelLayout()->addWidget(new QLabel(QStringLiteral("科目代码"), Panel1), row, 0);
     auto* range = new QHBoxLayout();
     range->addWidget(mkedSbjNo1);
     range->addWidget(bbtnSbjNo);
     range->addWidget(new QLabel(QStringLiteral("至"), Panel1));
     range->addWidget(mkedSbjNo2);
     range->addWidget(bbtnSbjNo1);
-    m_panelLayout->addLayout(range, row, 1, 1, 3);
+    panelLayout()->addLayout(range, row, 1, 1, 3);
 }
 
 void TLedgerBaseRDNFm::wireAccountRange(QWidget* after)
@@ -218,6 +166,19 @@ void TLedgerBaseRDNFm::accountExit(QLineEdit* edit, QPushButton* button)
         edit->clear();
 }
 
+void TLedgerBaseRDNFm::addCodeRow(int row, int column, const QString& caption, int maxLength, QLineEdit*& edit,
+                                  const QString& editName, QPushButton*& button, const QString& buttonName)
+{
+    panelLayout()->addWidget(new QLabel(caption, Panel1), row, column);
+    edit = new QLineEdit(Panel1);
+    edit->setObjectName(editName);
+    edit->setMaxLength(maxLength);
+    panelLayout()->addWidget(edit, row, column + 1);
+    button = new QPushButton(QStringLiteral("..."), Panel1);
+    button->setObjectName(buttonName);
+    panelLayout()->addWidget(button, row, column + 2);
+}
+
 void TLedgerBaseRDNFm::productExit(QLineEdit* edit, QWidget* after)
 {
     const QString no = edit->text().trimmed();
@@ -258,12 +219,12 @@ void TLedgerBaseRDNFm::pickAccount(QLineEdit* edit, QWidget* after)
 
 QSpinBox* TLedgerBaseRDNFm::addLevelBox(int row, int column)
 {
-    m_panelLayout->addWidget(new QLabel(QStringLiteral("科目级别"), Panel1), row, column);
+    panelLayout()->addWidget(new QLabel(QStringLiteral("科目级别"), Panel1), row, column);
     auto* s = new QSpinBox(Panel1);
     s->setObjectName(QStringLiteral("Sped"));
     s->setRange(1, 7);
     s->setValue(DefaultAccountLevel());
-    m_panelLayout->addWidget(s, row, column + 1);
+    panelLayout()->addWidget(s, row, column + 1);
     return s;
 }
 
@@ -271,11 +232,9 @@ QCheckBox* TLedgerBaseRDNFm::addCheck(const QString& name, const QString& captio
 {
     auto* c = new QCheckBox(caption, Panel1);
     c->setObjectName(name);
-    m_panelLayout->addWidget(c, row, column);
+    panelLayout()->addWidget(c, row, column);
     return c;
 }
-
-bool TLedgerBaseRDNFm::panelShown() const { return !Panel1->isHidden(); }
 
 void TLedgerBaseRDNFm::checkPanel() { CheckLedgerPeriod(DTPicker1->date(), DTPicker2->date()); }
 
@@ -350,6 +309,46 @@ void TLedgerBaseRDNFm::useSingleDate(const QString& caption)
     DTPicker1->setDate(DTPicker2->date());
     lbPeriodTo->hide();
     DTPicker2->hide();
+}
+
+void TLedgerBaseRDNFm::useMonthRange(QLineEdit*& from, QLineEdit*& to, MonthRule correct)
+{
+    lbPeriod->setText(QStringLiteral("会计区间"));
+    DTPicker1->hide();
+    DTPicker2->hide();
+    lbPeriodTo->hide();
+    const auto monthEdit = [this](const QString& name) {
+        auto* e = new QLineEdit(Panel1);
+        e->setObjectName(name);
+        e->setMaxLength(2);
+        e->setMaximumWidth(48);
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
+        return e;
+    };
+    from = monthEdit(QStringLiteral("Edit3"));
+    to = monthEdit(QStringLiteral("Edit4"));
+    auto* months = new QHBoxLayout();
+    months->addWidget(from);
+    months->addWidget(new QLabel(QStringLiteral("至"), Panel1));
+    months->addWidget(to);
+    months->addWidget(new QLabel(QStringLiteral("月"), Panel1));
+    months->addStretch(1);
+    panelLayout()->addLayout(months, 0, 1, 1, 3);
+    m_monthEdits = {from, to};
+    m_monthRule = correct;
+    for (QLineEdit* e : m_monthEdits)
+        setExitCheck(e, [this, e] { correctMonth(e); });
+}
+
+void TLedgerBaseRDNFm::correctMonth(QLineEdit* edit)
+{
+    edit->setText(QString::number(m_monthRule(edit->text(), QDate::currentDate())));
+}
+
+void TLedgerBaseRDNFm::correctMonths()
+{
+    for (QLineEdit* e : m_monthEdits)
+        correctMonth(e);
 }
 
 void TLedgerBaseRDNFm::previewRows(Table* rows, WorkGrid* grid, const std::function<void()>& prepare)

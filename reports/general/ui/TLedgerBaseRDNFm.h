@@ -3,9 +3,10 @@
 // What the ledger and trial-balance windows share over the grid report base:
 // the options panel over the grid ("确定" stores the panel and builds, "取消"
 // puts the stored state back and hides it, "查询" shows it again), the
-// period pickers, the account range with its lookups and pickers, the
-// period label of the title panel, the report layout of the window, and the
-// tool-bar actions a report does not use hidden.
+// period pickers or a range of months in their place, the account range and
+// the code rows with their lookups and pickers, the period label of the
+// title panel, the report layout of the window, and the tool-bar actions a
+// report does not use hidden.
 //
 // A descendant fills Panel1 (panelLayout()), keeps its confirmed state, and
 // implements storePanel(), restorePanel() and build(); build() computes the
@@ -16,6 +17,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDate;
 class QDateEdit;
 class QFrame;
 class QGridLayout;
@@ -65,7 +67,6 @@ public:
     virtual void bbtnCancelClick();
     void FindBtnExecute() override;
 
-    bool panelShown() const;
     // The first and last day of today's month in the open year.
     void setDefaultPeriod();
 
@@ -79,12 +80,16 @@ public:
     static void setAccount(QLineEdit* edit, const QString& account);
 
 protected:
-    // The panel's grid: descendants add their rows below the period.
-    QGridLayout* panelLayout() const { return m_panelLayout; }
-    int nextPanelRow() const;
     // One date instead of a period: the first picker under `caption`,
     // starting at the period's end; the second picker goes.
     void useSingleDate(const QString& caption);
+    // Months of the open year in place of the period's dates: "会计区间"
+    // with two month edits (Edit3 "至" Edit4 "月") on the period's row.
+    // `correct` puts a typed month right on leaving its edit and in
+    // correctMonths(), which a descendant's checkPanel() calls.
+    using MonthRule = int (*)(const QString& text, const QDate& today);
+    void useMonthRange(QLineEdit*& from, QLineEdit*& to, MonthRule correct);
+    void correctMonths();
     // The account range on a row of the panel: two edits with the account
     // mask, each with its lookup on leaving it and its picker button. A pick
     // in the first moves on to the second, a pick in the second to `after`,
@@ -131,6 +136,10 @@ protected:
     // grid's current row of `rows`, opened in the user's voucher window;
     // opening and total rows lead nowhere.
     void openVoucherOfRow(WorkGrid* grid, Table* rows);
+    // A code and its picker on `row` from `column`: the caption, the edit of
+    // `maxLength` characters and the "..." button, a cell each.
+    void addCodeRow(int row, int column, const QString& caption, int maxLength, QLineEdit*& edit,
+                    const QString& editName, QPushButton*& button, const QString& buttonName);
     // A product number in `edit`: an unknown one opens the product list on
     // leaving it; a pick moves on to `after`.
     void productExit(QLineEdit* edit, QWidget* after);
@@ -147,8 +156,10 @@ private:
     void wireAccountPicker(QLineEdit* edit, QPushButton* button, QWidget* after);
     void accountExit(QLineEdit* edit, QPushButton* button);
     void pickAccount(QLineEdit* edit, QWidget* after);
+    void correctMonth(QLineEdit* edit);
 
-    QGridLayout* m_panelLayout = nullptr;
+    QList<QLineEdit*> m_monthEdits;
+    MonthRule m_monthRule = nullptr;
 
 protected:
     bool m_foreign = false;

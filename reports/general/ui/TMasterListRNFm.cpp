@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace qw {
 
@@ -68,21 +67,10 @@ TMasterListRNFm::TMasterListRNFm(MasterList kind, QWidget* parent)
     const MasterListInfo& info = MasterListOf(kind);
     setObjectName(info.window);
     setWindowTitle(info.caption);
-    for (QAction* a : {Addbtn, Modibtn, SaveBtn, Cancelbtn, DeleteBtn, ReflBtn, FirstBtn, priorBtn, NextBtn, LastBtn,
-                       PrintSetBtn})
-        a->setVisible(false);
-
-    Label2 = new QLabel(TopPanel);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    conditionLayout()->addWidget(Label2);
-    conditionLayout()->addStretch(1);
-
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    auto* outer = new QVBoxLayout(Panel1);
-    auto* g = new QGridLayout();
-    outer->addLayout(g);
+    hideRecordActions();
+    Label2 = addConditionLabel(QStringLiteral("Label2"));
+    Panel1 = makeOptionPanel();
+    QGridLayout* g = panelLayout();
 
     const bool assets = kind == MasterList::Assets;
     const CodeSource source = codeSourceOf(kind);
@@ -153,19 +141,7 @@ TMasterListRNFm::TMasterListRNFm(MasterList kind, QWidget* parent)
         g->addWidget(CB1, row, 1);
     }
 
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    bbtnOK = new QPushButton(QStringLiteral("确定"), Panel1);
-    bbtnOK->setObjectName(QStringLiteral("bbtnOK"));
-    bbtnOK->setDefault(true);
-    bbtnCancel = new QPushButton(QStringLiteral("取消"), Panel1);
-    bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
-    buttons->addWidget(bbtnOK);
-    buttons->addWidget(bbtnCancel);
-    outer->addLayout(buttons);
-    body()->insertWidget(0, Panel1);
-    connect(bbtnOK, &QPushButton::clicked, this, [this] { guarded([this] { bbtnOKClick(); }); });
-    connect(bbtnCancel, &QPushButton::clicked, this, [this] { guarded([this] { bbtnCancelClick(); }); });
+    addOkCancel(bbtnOK, bbtnCancel, [this] { bbtnOKClick(); }, [this] { bbtnCancelClick(); });
 }
 
 TMasterListRNFm::~TMasterListRNFm()
@@ -184,10 +160,7 @@ QLineEdit* TMasterListRNFm::addEdit(const char* name, int maxLength)
 
 void TMasterListRNFm::addPicker(QLineEdit* edit, QPushButton*& button, const char* name, QWidget* after)
 {
-    button = new QPushButton(QStringLiteral("..."), Panel1);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFixedWidth(28);
-    button->setFocusPolicy(Qt::NoFocus);
+    button = makePanelPicker(QString::fromLatin1(name));
     QPushButton* b = button;
     setExitCheck(edit, [this, edit, b] { checkCode(edit, b); });
     connect(button, &QPushButton::clicked, this, [this, edit, after] { guarded([&] { pick(edit, after); }); });
@@ -294,8 +267,6 @@ void TMasterListRNFm::CB1Click()
 {
     Label1->setText(CB1->isChecked() ? QStringLiteral("组合品号") : QStringLiteral("单品编号"));
 }
-
-bool TMasterListRNFm::panelShown() const { return !Panel1->isHidden(); }
 
 QList<WorkColumn> TMasterListRNFm::gridColumns() const
 {

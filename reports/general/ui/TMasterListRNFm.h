@@ -53,7 +53,6 @@ public:
     void PreviewBtnExecute() override;
     // Sets up the report as the preview shows it.
     void prepareReport();
-    bool panelShown() const;
 
 protected:
     void FormShow() override;

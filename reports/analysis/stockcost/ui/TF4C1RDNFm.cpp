@@ -9,24 +9,12 @@
 
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 namespace qw {
 
 namespace {
-
-QLineEdit* monthEdit(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(2);
-    e->setMaximumWidth(48);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
-    return e;
-}
 
 const QList<WorkColumn> kCostOfSalesColumns = {
     {"CST_NO", QStringLiteral("序号"), 50},          {"CST_NAME", QStringLiteral("项目意义"), 240},
@@ -46,23 +34,7 @@ TF4C1RDNFm::TF4C1RDNFm(QWidget* parent) : TStockReportBaseRDNFm(parent)
 {
     setObjectName(QStringLiteral("TF4C1RDNFm"));
     setWindowTitle(QStringLiteral("营业成本明细表"));
-    lbPeriod->setText(QStringLiteral("会计区间"));
-    DTPicker1->hide();
-    DTPicker2->hide();
-    lbPeriodTo->hide();
-    Edit3 = monthEdit(Panel1, "Edit3");
-    Edit4 = monthEdit(Panel1, "Edit4");
-    auto* months = new QHBoxLayout();
-    months->addWidget(Edit3);
-    months->addWidget(new QLabel(QStringLiteral("至"), Panel1));
-    months->addWidget(Edit4);
-    months->addWidget(new QLabel(QStringLiteral("月"), Panel1));
-    months->addStretch(1);
-    panelLayout()->addLayout(months, 0, 1, 1, 3);
-    for (QLineEdit* e : {Edit3, Edit4})
-        setExitCheck(e, [e] {
-            e->setText(QString::number(MonthlyBudgetComparisonBuilder::correctedMonth(e->text(), QDate::currentDate())));
-        });
+    useMonthRange(Edit3, Edit4, &MonthlyBudgetComparisonBuilder::correctedMonth);
     restorePanel();
     Edit3->setFocus();
 }
@@ -76,8 +48,7 @@ TF4C1RDNFm::~TF4C1RDNFm()
 
 void TF4C1RDNFm::checkPanel()
 {
-    for (QLineEdit* e : {Edit3, Edit4})
-        e->setText(QString::number(MonthlyBudgetComparisonBuilder::correctedMonth(e->text(), QDate::currentDate())));
+    correctMonths();
     if (Edit3->text().toInt() > Edit4->text().toInt())
         throw EAppErr(QStringLiteral("起始月份 %1 不可大于截止月份 %2!").arg(Edit3->text(), Edit4->text()));
 }

@@ -18,16 +18,9 @@ TF4E4RDNFm::TF4E4RDNFm(QWidget* parent)
     : TManufBaseRDNFm(parent, QStringLiteral("TF4E4RDNFm"), QStringLiteral("进料进销存明细表"), 0,
                       QStringLiteral("JRN_NO"))
 {
-    QGridLayout* g = panelLayout();
     const int row = nextPanelRow();
-    g->addWidget(new QLabel(QStringLiteral("料品代号"), Panel1), row, 0);
-    MatEdit = new QLineEdit(Panel1);
-    MatEdit->setObjectName(QStringLiteral("Edit2"));
-    MatEdit->setMaxLength(18);
-    g->addWidget(MatEdit, row, 1);
-    bbtnMatNo = new QPushButton(QStringLiteral("..."), Panel1);
-    bbtnMatNo->setObjectName(QStringLiteral("bbtnMatNo"));
-    g->addWidget(bbtnMatNo, row, 2);
+    addCodeRow(row, 0, QStringLiteral("料品代号"), 18, MatEdit, QStringLiteral("Edit2"), bbtnMatNo,
+               QStringLiteral("bbtnMatNo"));
     CB1 = addCheck(QStringLiteral("CB1"), QStringLiteral("无交易发生不显示"), row + 1, 0);
     CB1->setChecked(true);
     setTabOrder(DTPicker2, MatEdit);

@@ -38,16 +38,9 @@ TF4F1RDNFm::TF4F1RDNFm(QWidget* parent)
 {
     setObjectName(QStringLiteral("TF4F1RDNFm"));
     setWindowTitle(QStringLiteral("进销存明细表"));
-    QGridLayout* g = panelLayout();
     const int row = nextPanelRow();
-    g->addWidget(new QLabel(QStringLiteral("单品代号"), Panel1), row, 0);
-    Edit2 = new QLineEdit(Panel1);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMaxLength(18);
-    g->addWidget(Edit2, row, 1);
-    bbtnPrdNo = new QPushButton(QStringLiteral("..."), Panel1);
-    bbtnPrdNo->setObjectName(QStringLiteral("bbtnPrdNo"));
-    g->addWidget(bbtnPrdNo, row, 2);
+    addCodeRow(row, 0, QStringLiteral("单品代号"), 18, Edit2, QStringLiteral("Edit2"), bbtnPrdNo,
+               QStringLiteral("bbtnPrdNo"));
     CheckBox1 = addCheck(QStringLiteral("CheckBox1"), QStringLiteral("仅列印组合品交易"), row + 1, 0);
     setTabOrder(DTPicker2, Edit2);
     setTabOrder(Edit2, CheckBox1);

@@ -25,30 +25,17 @@ TManufBaseRDNFm::TManufBaseRDNFm(QWidget* parent, const QString& name, const QSt
 {
     setObjectName(name);
     setWindowTitle(caption);
-    QGridLayout* g = panelLayout();
     const int row = nextPanelRow();
     const bool projectRange = projects == 2;
     if (projects > 0) {
-        g->addWidget(new QLabel(QStringLiteral("专案代号"), Panel1), row, 0);
-        Edit2 = new QLineEdit(Panel1);
-        Edit2->setObjectName(QStringLiteral("Edit2"));
-        Edit2->setMaxLength(8);
-        g->addWidget(Edit2, row, 1);
-        bbtnPrjNo = new QPushButton(QStringLiteral("..."), Panel1);
-        bbtnPrjNo->setObjectName(projectRange ? QStringLiteral("bbtnPrjNo1") : QStringLiteral("bbtnPrjNo"));
-        g->addWidget(bbtnPrjNo, row, 2);
+        addCodeRow(row, 0, QStringLiteral("专案代号"), 8, Edit2, QStringLiteral("Edit2"), bbtnPrjNo,
+                   projectRange ? QStringLiteral("bbtnPrjNo1") : QStringLiteral("bbtnPrjNo"));
         setTabOrder(DTPicker2, Edit2);
         connect(bbtnPrjNo, &QPushButton::clicked, this, [this] { pickProject(Edit2); });
         connect(Edit2, &QLineEdit::editingFinished, this, [this] { projectExit(Edit2, bbtnPrjNo); });
         if (projectRange) {
-            g->addWidget(new QLabel(QStringLiteral("到"), Panel1), row, 3);
-            Edit3 = new QLineEdit(Panel1);
-            Edit3->setObjectName(QStringLiteral("Edit3"));
-            Edit3->setMaxLength(8);
-            g->addWidget(Edit3, row, 4);
-            bbtnPrjNo2 = new QPushButton(QStringLiteral("..."), Panel1);
-            bbtnPrjNo2->setObjectName(QStringLiteral("bbtnPrjNo2"));
-            g->addWidget(bbtnPrjNo2, row, 5);
+            addCodeRow(row, 3, QStringLiteral("到"), 8, Edit3, QStringLiteral("Edit3"), bbtnPrjNo2,
+                       QStringLiteral("bbtnPrjNo2"));
             setTabOrder(Edit2, Edit3);
             connect(bbtnPrjNo2, &QPushButton::clicked, this, [this] { pickProject(Edit3); });
             connect(Edit3, &QLineEdit::editingFinished, this, [this] { projectExit(Edit3, bbtnPrjNo2); });

@@ -22,16 +22,8 @@ TMarginBaseRDNFm::TMarginBaseRDNFm(QWidget* parent, bool productFilter)
     : TStockReportBaseRDNFm(parent)
 {
     if (productFilter) {
-        QGridLayout* g = panelLayout();
-        const int row = nextPanelRow();
-        g->addWidget(new QLabel(QStringLiteral("单品代号"), Panel1), row, 0);
-        Edit2 = new QLineEdit(Panel1);
-        Edit2->setObjectName(QStringLiteral("Edit2"));
-        Edit2->setMaxLength(18);
-        g->addWidget(Edit2, row, 1);
-        bbtnPrdNo = new QPushButton(QStringLiteral("..."), Panel1);
-        bbtnPrdNo->setObjectName(QStringLiteral("bbtnPrdNo"));
-        g->addWidget(bbtnPrdNo, row, 2);
+        addCodeRow(nextPanelRow(), 0, QStringLiteral("单品代号"), 18, Edit2, QStringLiteral("Edit2"), bbtnPrdNo,
+                   QStringLiteral("bbtnPrdNo"));
         setTabOrder(DTPicker2, Edit2);
         connect(bbtnPrdNo, &QPushButton::clicked, this, [this] { bbtnPrdNoClick(); });
         connect(Edit2, &QLineEdit::editingFinished, this, [this] { Edit2Exit(); });

@@ -12,11 +12,9 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace qw {
 
@@ -42,49 +40,19 @@ TFormulaReportBaseFm::TFormulaReportBaseFm(const QString& name, const QString& c
 {
     setObjectName(name);
     setWindowTitle(caption);
-    // A statement has nothing to add, change, save or delete.
-    for (QAction* a : {Addbtn, Modibtn, SaveBtn, Cancelbtn, DeleteBtn, ReflBtn, FirstBtn, priorBtn, NextBtn, LastBtn,
-                       PrintSetBtn})
-        a->setVisible(false);
-
-    Label1 = new QLabel(QStringLiteral("资料日期:"), TopPanel);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(TopPanel);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    conditionLayout()->addWidget(Label1);
-    conditionLayout()->addWidget(Label2);
-    conditionLayout()->addStretch(1);
-
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    auto* outer = new QVBoxLayout(Panel1);
-    m_panelLayout = new QGridLayout();
-    outer->addLayout(m_panelLayout);
-    m_panelLayout->addWidget(new QLabel(QStringLiteral("资料日期"), Panel1), 0, 0);
-    DTPicker1 = new QDateEdit(Panel1);
-    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
-    DTPicker1->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    DTPicker1->setCalendarPopup(true);
-    m_panelLayout->addWidget(DTPicker1, 0, 1);
-    m_panelLayout->addWidget(new QLabel(QStringLiteral("报表类别"), Panel1), 1, 0);
+    hideRecordActions();
+    Label1 = addConditionLabel(QStringLiteral("Label1"), QStringLiteral("资料日期:"));
+    Label2 = addConditionLabel(QStringLiteral("Label2"));
+    Panel1 = makeOptionPanel();
+    panelLayout()->addWidget(new QLabel(QStringLiteral("资料日期"), Panel1), 0, 0);
+    DTPicker1 = makePanelDate(QStringLiteral("DTPicker1"));
+    panelLayout()->addWidget(DTPicker1, 0, 1);
+    panelLayout()->addWidget(new QLabel(QStringLiteral("报表类别"), Panel1), 1, 0);
     Edit1 = new QLineEdit(Panel1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    m_panelLayout->addWidget(Edit1, 1, 1);
-    m_panelLayout->setColumnStretch(2, 1);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    bbtnOK = new QPushButton(QStringLiteral("确定"), Panel1);
-    bbtnOK->setObjectName(QStringLiteral("bbtnOK"));
-    bbtnOK->setDefault(true);
-    bbtnCancel = new QPushButton(QStringLiteral("取消"), Panel1);
-    bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
-    buttons->addWidget(bbtnOK);
-    buttons->addWidget(bbtnCancel);
-    outer->addLayout(buttons);
-    body()->insertWidget(0, Panel1);
-    connect(bbtnOK, &QPushButton::clicked, this, [this] { guarded([this] { bbtnOKClick(); }); });
-    connect(bbtnCancel, &QPushButton::clicked, this, [this] { guarded([this] { bbtnCancelClick(); }); });
+    panelLayout()->addWidget(Edit1, 1, 1);
+    panelLayout()->setColumnStretch(2, 1);
+    addOkCancel(bbtnOK, bbtnCancel, [this] { bbtnOKClick(); }, [this] { bbtnCancelClick(); });
 
     m_date = defaultStatementDate();
     DTPicker1->setDate(m_date);
@@ -96,8 +64,6 @@ TFormulaReportBaseFm::~TFormulaReportBaseFm()
     DBGrid1->setWorkTable(nullptr);
     FrBaseRep->setTable(nullptr);
 }
-
-bool TFormulaReportBaseFm::panelShown() const { return !Panel1->isHidden(); }
 
 void TFormulaReportBaseFm::readNotes()
 {

@@ -43,7 +43,6 @@ public:
     const QString& confirmedCategory() const { return m_category; }
     // The text printed under the statement ("\r" breaks its lines).
     const QString& notesFooter() const { return m_notes; }
-    bool panelShown() const;
 
     // Checks the date, hides the panel, keeps date and category, builds with
     // the grid's updates suspended, writes the category back to the ini file
@@ -68,7 +67,6 @@ protected:
     TFormulaReportBaseFm(const QString& name, const QString& caption, const StatementTexts& texts,
                          QWidget* parent = nullptr);
 
-    QGridLayout* panelLayout() const { return m_panelLayout; }
     // Builds the work table and shows it.
     virtual void MakeReportData() = 0;
     // The header lines shared by the printouts: title, category, company,
@@ -89,7 +87,6 @@ private:
     void readNotes();
 
     StatementTexts m_texts;
-    QGridLayout* m_panelLayout = nullptr;
 };
 
 } // namespace qw
