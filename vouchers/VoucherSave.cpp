@@ -142,17 +142,17 @@ void DeleteLinkedSubledger(const std::vector<VoucherLineSummary>& lines)
             }
             continue;
         }
-        const int role = ParamAccountKind(account, false);
-        if ((role == 12 && l.amount >= 0) || (role == 13 && l.amount <= 0)) {
+        const LineRole role = ParamAccountKind(account, false);
+        if ((role == RoleInputTax && l.amount >= 0) || (role == RoleOutputTax && l.amount <= 0)) {
             const QString taxNo = DbcsMid(d, 1, 10).trimmed();
             const QString format = DbcsMid(d, 13, 1).trimmed();
-            offer(role == 12 ? QStringLiteral("TAXIN") : QStringLiteral("TAXOU"), {taxNo, format, l.date},
+            offer(role == RoleInputTax ? QStringLiteral("TAXIN") : QStringLiteral("TAXOU"), {taxNo, format, l.date},
                   {QStringLiteral("TAX_NO"), QStringLiteral("FORMAT"), QStringLiteral("TAX_DA")},
                   QStringLiteral("是否删除 %1 对应之发票明细?").arg(taxNo + format));
-        } else if (role == 14 || role == 15) {
+        } else if (role == RoleNotesReceivable || role == RoleNotesPayable) {
             const QString ticket = DbcsMid(d, 9, 10).trimmed();
-            offer(role == 14 ? QStringLiteral("CKREC") : QStringLiteral("CKPAY"), {ticket}, {QStringLiteral("TICKET")},
-                  QStringLiteral("是否删除 %1 对应之票据明细?").arg(ticket));
+            offer(role == RoleNotesReceivable ? QStringLiteral("CKREC") : QStringLiteral("CKPAY"), {ticket},
+                  {QStringLiteral("TICKET")}, QStringLiteral("是否删除 %1 对应之票据明细?").arg(ticket));
         }
     }
 }
