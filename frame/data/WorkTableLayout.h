@@ -16,11 +16,14 @@
 //   work.open(); layout.applyTo(work);
 #include "frame/data/FieldDefs.h"
 
+#include <QAnyStringView>
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <vector>
 
 namespace qw {
 
@@ -36,6 +39,15 @@ struct WorkTableColumn {
     // table is formatted, so it may follow the open books' decimals).
     std::function<void(const Field&)> format;
     bool shown = true;  // false: a column the report keeps for itself (keys, row kinds)
+    // How the grid, the page and the sheet lay the column out.
+    int width = 0;            // pixels; 0: from the field's display width
+    bool centered = false;    // a short code (a balance side) centred under a centred title
+    // A ledger kept in a foreign currency shows its home amount `foreign`
+    // beside it under its caption; a foreignOnly column shows in that layout
+    // alone. foreignWidth: the width there, 0 as width.
+    QString foreign;
+    bool foreignOnly = false;
+    int foreignWidth = 0;
 };
 
 class WorkTableLayout {
@@ -48,7 +60,7 @@ public:
     // Every column's name in order: the field list of a BulkInsert fed by WorkRow.
     QStringList names() const;
     // Letter case ignored, as the data layer does; -1 when not declared.
-    int indexOf(const QString& name) const;
+    int indexOf(QAnyStringView name) const;
     // The shown columns, in order.
     QList<WorkTableColumn> shownColumns() const;
     // Captions, formats and hidden columns put on the opened table; EDbError
@@ -66,7 +78,7 @@ public:
     explicit WorkRow(const WorkTableLayout& layout);
     // EDbError for a column the layout does not declare: a misspelt name
     // would otherwise leave its column empty without a word.
-    WorkRow& set(const QString& column, QVariant value);
+    WorkRow& set(QAnyStringView column, QVariant value);
     const QVariantList& values() const { return m_values; }
     // Every value empty again, for the next row.
     void clear();
@@ -74,6 +86,8 @@ public:
 private:
     const WorkTableLayout& m_layout;
     QVariantList m_values;
+    std::vector<QByteArray> m_names;   // the declared names as bytes
+    int m_next = 0;                    // the column after the one set last
 };
 
 } // namespace qw
