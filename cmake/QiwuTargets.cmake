@@ -165,6 +165,18 @@ function(qw_test_flags target)
   endif()
 endfunction()
 
+# moc of a test program's files without the include paths
+# (cmake/moc-alone.sh.in says why). Test classes are declared in their own
+# file and pass nothing but plain values through signals, so moc writes the
+# same either way; window classes, whose slots take widgets, keep the paths.
+option(QW_MOC_ALONE "Run moc on test files without following their includes" ON)
+if(QW_MOC_ALONE)
+  get_target_property(QW_MOC Qt6::moc IMPORTED_LOCATION)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/moc-alone.sh.in ${CMAKE_BINARY_DIR}/cmake/moc-alone.sh @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+endif()
+
 function(qw_add_tests_in_folder folder)
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tst_*.cpp)
   file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/support_*.cpp
@@ -175,6 +187,9 @@ function(qw_add_tests_in_folder folder)
   target_link_libraries(${_exe} PRIVATE ${QW_TEST_LIBS} qw_testsupport Qt6::Test)
   qw_test_flags(${_exe})
   qw_unity(${_exe})
+  if(QW_MOC_ALONE)
+    set_target_properties(${_exe} PROPERTIES AUTOMOC_EXECUTABLE ${CMAKE_BINARY_DIR}/cmake/moc-alone.sh)
+  endif()
   set(_links "")
   foreach(_t IN LISTS _tests)
     get_filename_component(_name ${_t} NAME_WE)
@@ -210,3 +225,4 @@ function(qw_check_window_files) # folders...
     endif()
   endforeach()
 endfunction()
+

@@ -1,6 +1,7 @@
 #include "masterdata/AccountBalances.h"
 
 #include "frame/rules/Amounts.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
 #include "frame/data/TableAccess.h"
@@ -10,7 +11,7 @@ namespace qw {
 AccountGroupFigures ReadAccountGroupFigures(const QString& account, int step)
 {
     AccountGroupFigures g;
-    TablePtr t = OpenTable(QStringLiteral("ACSBJ"));
+    TablePtr t = OpenTable(acsbj::kTable);
     struct Closer {
         TablePtr& t;
         ~Closer() { CloseTable(t); }
@@ -27,15 +28,15 @@ AccountGroupFigures ReadAccountGroupFigures(const QString& account, int step)
             t->first();
     }
     g.found = true;
-    g.group = t->field(QStringLiteral("SBJ_NO")).asString().trimmed();
-    g.name = t->field(QStringLiteral("SBJ_NAME")).asString().trimmed();
-    g.isDebit = t->field(QStringLiteral("IS_DEBIT")).asBoolean();
+    g.group = t->field(acsbj::kSbjNo).asString().trimmed();
+    g.name = t->field(acsbj::kSbjName).asString().trimmed();
+    g.isDebit = t->field(acsbj::kIsDebit).asBoolean();
     for (; !t->eof() && t->hasRecord(); t->next()) {
-        if (!t->field(QStringLiteral("SBJ_NO")).asString().startsWith(g.group))
+        if (!t->field(acsbj::kSbjNo).asString().startsWith(g.group))
             break;
         for (int m = 0; m <= 12; ++m) {
-            const double d = t->field(MonthColumn("ND_AMT", m)).asFloat();
-            const double c = t->field(MonthColumn("NC_AMT", m)).asFloat();
+            const double d = t->field(acsbj::kNdAmt[m]).asFloat();
+            const double c = t->field(acsbj::kNcAmt[m]).asFloat();
             g.debit[size_t(m)] += d;
             g.credit[size_t(m)] += c;
             if (m > 0) {
@@ -54,16 +55,16 @@ AccountGroupFigures ReadAccountGroupFigures(const QString& account, int step)
 
 AccountBalancesView::AccountBalancesView()
 {
-    TablePtr src = OpenTable(QStringLiteral("ACSBJS"));
+    TablePtr src = OpenTable(acsbjs::kTable);
     m_work = std::make_unique<Table>(nullptr, QString());
     CopyToWorkTable(*src, *m_work, 2);
     CloseTable(src);
-    for (const QString& f : {QStringLiteral("ND_AMT"), QStringLiteral("NC_AMT"), QStringLiteral("NB_AMT")})
+    for (const QString& f : {acsbjs::kNdAmt, acsbjs::kNcAmt, acsbjs::kNbAmt})
         SetAmountFieldFormat(m_work->field(f), AmountDecimals);
-    m_work->field(QStringLiteral("MONTH")).props().displayLabel = QStringLiteral("月  份");
-    m_work->field(QStringLiteral("ND_AMT")).props().displayLabel = QStringLiteral("借方金额");
-    m_work->field(QStringLiteral("NC_AMT")).props().displayLabel = QStringLiteral("贷方金额");
-    m_work->field(QStringLiteral("NB_AMT")).props().displayLabel = QStringLiteral("科目余额");
+    m_work->field(acsbjs::kMonth).props().displayLabel = QStringLiteral("月  份");
+    m_work->field(acsbjs::kNdAmt).props().displayLabel = QStringLiteral("借方金额");
+    m_work->field(acsbjs::kNcAmt).props().displayLabel = QStringLiteral("贷方金额");
+    m_work->field(acsbjs::kNbAmt).props().displayLabel = QStringLiteral("科目余额");
 }
 
 AccountBalancesView::~AccountBalancesView()
@@ -90,11 +91,11 @@ bool AccountBalancesView::Show(const QString& account, int step)
         int r = 0;
         for (w.first(); !w.eof() && w.hasRecord() && r < 14; w.next(), ++r) {
             w.edit();
-            w.setValue(QStringLiteral("ND_AMT"), g.debit[size_t(r)]);
-            w.setValue(QStringLiteral("NC_AMT"), g.credit[size_t(r)]);
+            w.setValue(acsbjs::kNdAmt, g.debit[size_t(r)]);
+            w.setValue(acsbjs::kNcAmt, g.credit[size_t(r)]);
             // The year's row shows activity only, no balance.
             if (r < 13)
-                w.setValue(QStringLiteral("NB_AMT"), g.balance[size_t(r)]);
+                w.setValue(acsbjs::kNbAmt, g.balance[size_t(r)]);
             w.post();
         }
         w.first();

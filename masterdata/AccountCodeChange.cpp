@@ -1,6 +1,7 @@
 #include "masterdata/AccountCodeChange.h"
 
 #include "frame/rules/Accounts.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Database.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Logon.h"
@@ -15,8 +16,9 @@ namespace qw {
 
 namespace {
 
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kSbj4No = QStringLiteral("SBJ4_NO");
+// The account fields as every table names them.
+const QString kAnyAccountNo = QStringLiteral("SBJ_NO");
+const QString kAnyMainAccountNo = QStringLiteral("SBJ4_NO");
 
 bool isChangeLog(const QString& table) { return table.startsWith(QLatin1String("L_"), Qt::CaseInsensitive); }
 
@@ -26,16 +28,16 @@ bool inList(const QStringList& list, const QString& table) { return list.contain
 void renameInTable(Database& db, const QString& table, const QString& oldNo, const QString& newNo)
 {
     const TableDef& def = db.tableDef(table);
-    const FieldDef* f = def.field(kSbjNo);
+    const FieldDef* f = def.field(kAnyAccountNo);
     // A field too narrow for the old number cannot hold it (a comparison
     // would cut the number to the field's width).
     if (!f || f->size < DbcsWidth(oldNo))
         return;
     Update u(db.shared_from_this(), table);
-    u.set(kSbjNo, newNo);
-    if (def.hasField(kSbj4No))
-        u.set(kSbj4No, newNo.left(kMainAccountLength));
-    u.where(Cond::eq(kSbjNo, oldNo)).exec();
+    u.set(kAnyAccountNo, newNo);
+    if (def.hasField(kAnyMainAccountNo))
+        u.set(kAnyMainAccountNo, newNo.left(kMainAccountLength));
+    u.where(Cond::eq(kAnyAccountNo, oldNo)).exec();
 }
 
 // Every account field of width 4 or 10 that holds the old number.
@@ -58,6 +60,8 @@ void renameInSbjFields(Database& db, const QString& table, const QString& oldNo,
 
 } // namespace
 
+// Named as text: the lists also name tables the catalogue does not declare,
+// and a folder may lack any of them.
 const QStringList& AccountNoTables()
 {
     static const QStringList l = {
@@ -82,7 +86,7 @@ QStringList AccountCodeTablesOf(Database& db)
 {
     QStringList out;
     for (const QString& t : AccountNoTables())
-        if (db.hasTable(t) && db.tableDef(t).hasField(kSbjNo))
+        if (db.hasTable(t) && db.tableDef(t).hasField(kAnyAccountNo))
             out << t;
     for (const QString& t : AccountNoFieldTables())
         if (db.hasTable(t))
@@ -91,7 +95,7 @@ QStringList AccountCodeTablesOf(Database& db)
     for (const QString& t : db.tableNames()) {
         if (isChangeLog(t) || inList(AccountNoTables(), t) || inList(AccountNoFieldTables(), t))
             continue;
-        if (db.tableDef(t).hasField(kSbjNo))
+        if (db.tableDef(t).hasField(kAnyAccountNo))
             extra << db.tableDef(t).name;
     }
     std::sort(extra.begin(), extra.end());
@@ -132,7 +136,7 @@ bool AccountCodeChange::Confirm(const QString& newNoText)
         return false;
     }
     auto db = DataDatabase().get();
-    const bool newExists = Query(db, QStringLiteral("ACSBJ")).where(Cond::eq(kSbjNo, nw)).exists();
+    const bool newExists = Query(db, acsbj::kTable).where(Cond::eq(acsbj::kSbjNo, nw)).exists();
     if (HasChildAccounts(cur)) {
         ShowMsg(cur + QStringLiteral(" 有子科目代号存在"), 2);
         return false;

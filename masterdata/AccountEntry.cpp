@@ -3,6 +3,9 @@
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
 #include "frame/session/Logon.h"
@@ -17,17 +20,13 @@ namespace qw {
 
 namespace {
 
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kMidNo = QStringLiteral("MID_NO");
-const QString kDolNo = QStringLiteral("DOL_NO");
 const QString kNumberLabel = QStringLiteral("科目代号");
 
 QStringList totalFields()
 {
     QStringList l;
     for (int m = 0; m <= 12; ++m)
-        l << QStringLiteral("ND_AMT%1").arg(m, 2, 10, QLatin1Char('0'))
-          << QStringLiteral("NC_AMT%1").arg(m, 2, 10, QLatin1Char('0'));
+        l << acsbj::kNdAmt[m] << acsbj::kNcAmt[m];
     return l;
 }
 
@@ -49,9 +48,9 @@ bool AccountHoldsFigures(const QString& account)
 {
     auto db = DataDatabase().get();
     const QString no = account.trimmed();
-    if (db->hasTable(QStringLiteral("ACJRM")) && Query(db, QStringLiteral("ACJRM")).where(Cond::eq(kSbjNo, no)).exists())
+    if (db->hasTable(acjrm::kTable) && Query(db, acjrm::kTable).where(Cond::eq(acjrm::kSbjNo, no)).exists())
         return true;
-    const ResultSet rs = Query(db, QStringLiteral("ACSBJ")).select(totalFields()).where(Cond::eq(kSbjNo, no)).exec();
+    const ResultSet rs = Query(db, acsbj::kTable).select(totalFields()).where(Cond::eq(acsbj::kSbjNo, no)).exec();
     for (int i = 0; i < rs.size(); ++i)
         for (const QString& f : totalFields())
             if (rs.number(i, f) != 0)
@@ -65,7 +64,7 @@ QString PostedAccountAbove(const QString& account)
     auto db = DataDatabase().get();
     for (int n = int(no.size()) - 1; n >= kMainAccountLength; --n) {
         const QString above = no.left(n);
-        if (Query(db, QStringLiteral("ACSBJ")).where(Cond::eq(kSbjNo, above)).exists() && AccountHoldsFigures(above))
+        if (Query(db, acsbj::kTable).where(Cond::eq(acsbj::kSbjNo, above)).exists() && AccountHoldsFigures(above))
             return above;
     }
     return QString();
@@ -75,20 +74,20 @@ QString AccountEntryController::TotalFieldList() { return totalFields().join(QLa
 
 AccountEntryController::AccountEntryController(QObject* parent) : EntryController(parent)
 {
-    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACSBJ"));
+    auto t = std::make_unique<Table>(DataDatabase().get(), acsbj::kTable);
     AddAccountClassField(*t);
     t->afterOpen.add([](Table& tbl) {
         const struct {
-            const char* field;
+            const QString& field;
             const char* label;
-        } labels[] = {{"SBJ_NO", "科目代号"},   {"SBJ_NAME", "科目名称"}, {"SBJ_ENAME", "英文名称"},
-                      {"USERNAME", "原建档者"}, {"MID_NO", "科目类别"},   {"IS_DEBIT", "余额方向"},
-                      {"IS_CASH", "日记帐科目"}, {"IS_FOR", "核算外币"},  {"IS_ADJ", "期末调汇"},
-                      {"IS_C12", "管制科目"},   {"DOL_NO", "币别"}};
+        } labels[] = {{acsbj::kSbjNo, "科目代号"},    {acsbj::kSbjName, "科目名称"}, {acsbj::kSbjEname, "英文名称"},
+                      {acsbj::kUsername, "原建档者"}, {acsbj::kMidNo, "科目类别"},   {acsbj::kIsDebit, "余额方向"},
+                      {acsbj::kIsCash, "日记帐科目"}, {acsbj::kIsFor, "核算外币"},   {acsbj::kIsAdj, "期末调汇"},
+                      {acsbj::kIsC12, "管制科目"},    {acsbj::kDolNo, "币别"}};
         for (const auto& l : labels)
-            tbl.field(QString::fromLatin1(l.field)).props().displayLabel = QString::fromUtf8(l.label);
-        tbl.field(QStringLiteral("USERNAME")).props().readOnly = true;
-        SetAccountFieldMask(tbl.field(kSbjNo));
+            tbl.field(l.field).props().displayLabel = QString::fromUtf8(l.label);
+        tbl.field(acsbj::kUsername).props().readOnly = true;
+        SetAccountFieldMask(tbl.field(acsbj::kSbjNo));
     });
     SetMasterDataSet(std::move(t));
     SetBaseCaption(QStringLiteral("会计科目建档"));
@@ -114,7 +113,7 @@ QString AccountEntryController::CurrentAccountNo()
     Table* m = MasterDataSet();
     if (!m || !m->isOpen() || !m->hasRecord())
         return {};
-    return m->field(kSbjNo).asString().trimmed();
+    return m->field(acsbj::kSbjNo).asString().trimmed();
 }
 
 void AccountEntryController::setCategoryEditable(bool on)
@@ -144,52 +143,52 @@ void AccountEntryController::ForeignCurrencyClicked(bool ticked)
     if (!IsEditing() || ticked)
         return;
     Table& b = Buffer();
-    if (b.isEditing() && b.field(QStringLiteral("IS_ADJ")).asBoolean())
-        b.setValue(QStringLiteral("IS_ADJ"), false);
+    if (b.isEditing() && b.field(acsbj::kIsAdj).asBoolean())
+        b.setValue(acsbj::kIsAdj, false);
 }
 
 void AccountEntryController::setSideFromClass(const QString& category)
 {
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACMID"))
-                             .select({QStringLiteral("BIG_NO")})
-                             .where(Cond::eq(kMidNo, category))
+    const ResultSet rs = Query(DataDatabase().get(), acmid::kTable)
+                             .select({acmid::kBigNo})
+                             .where(Cond::eq(acmid::kMidNo, category))
                              .exec();
     if (rs.isEmpty())
         return;
     Table* t = DS().table();
     if (t && t->isEditing())
-        t->setValue(QStringLiteral("IS_DEBIT"), DefaultSideByClass(rs.text(0, QStringLiteral("BIG_NO"))));
+        t->setValue(acsbj::kIsDebit, DefaultSideByClass(rs.text(0, acmid::kBigNo)));
 }
 
 void AccountEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName().toUpper();
     auto db = DataDatabase().get();
-    if (name == kSbjNo) {
+    if (name == acsbj::kSbjNo) {
         const QString no = AccountNoFromText(text);
         if (!IsValidAccountNo(no))
-            errorFocus(kSbjNo, QStringLiteral("%1输入错误!").arg(kNumberLabel));
-        if (!IsKeyFree(*MasterDataSet(), kSbjNo, {no}, State() == StEdit))
-            errorFocus(kSbjNo, QStringLiteral("%1 已经存在, 不能重复! ").arg(kNumberLabel + QLatin1Char(' ') + no));
+            errorFocus(acsbj::kSbjNo, QStringLiteral("%1输入错误!").arg(kNumberLabel));
+        if (!IsKeyFree(*MasterDataSet(), acsbj::kSbjNo, {no}, State() == StEdit))
+            errorFocus(acsbj::kSbjNo, QStringLiteral("%1 已经存在, 不能重复! ").arg(kNumberLabel + QLatin1Char(' ') + no));
         if (State() == StNew) {
             const QString posted = PostedAccountAbove(no);
             if (!posted.isEmpty())
-                errorFocus(kSbjNo, QStringLiteral("%1 已有金额或凭证分录, 不能在其下建立子科目! 只有末级科目可以记帐.")
-                                       .arg(posted));
+                errorFocus(acsbj::kSbjNo,
+                           QStringLiteral("%1 已有金额或凭证分录, 不能在其下建立子科目! 只有末级科目可以记帐.").arg(posted));
         }
         EntryController::SetFieldText(field, no);
         if (State() != StNew)
             return;
         Table& rec = *field.table();
-        const ResultSet main = Query(db, QStringLiteral("ACSBJ"))
-                                   .where(Cond::eq(kSbjNo, no.left(kMainAccountLength)))
+        const ResultSet main = Query(db, acsbj::kTable)
+                                   .where(Cond::eq(acsbj::kSbjNo, no.left(kMainAccountLength)))
                                    .exec();
         if (!main.isEmpty() && no.size() > kMainAccountLength) {
             // A sub-account belongs to its main account's category and side.
-            rec.setValue(kMidNo, main.value(0, kMidNo));
-            rec.setValue(QStringLiteral("IS_DEBIT"), main.value(0, QStringLiteral("IS_DEBIT")));
+            rec.setValue(acsbj::kMidNo, main.value(0, acsbj::kMidNo));
+            rec.setValue(acsbj::kIsDebit, main.value(0, acsbj::kIsDebit));
             setCategoryEditable(false);
-            for (const QString& f : {QStringLiteral("SBJ_NAME"), QStringLiteral("SBJ_ENAME")})
+            for (const QString& f : {acsbj::kSbjName, acsbj::kSbjEname})
                 if (rec.field(f).asString().trimmed().isEmpty())
                     rec.setValue(f, main.value(0, f));
         } else {
@@ -197,26 +196,26 @@ void AccountEntryController::SetFieldText(Field& field, const QString& text)
         }
         return;
     }
-    if (name == kMidNo) {
+    if (name == acsbj::kMidNo) {
         const QString mid = CodeOfComboText(text);
-        if (!mid.isEmpty() && KeyExistsInTable({mid}, QStringLiteral("ACMID"), kMidNo, db)) {
+        if (!mid.isEmpty() && KeyExistsInTable({mid}, acmid::kTable, acmid::kMidNo, db)) {
             EntryController::SetFieldText(field, mid);
             if (!m_checkingSave)
                 setSideFromClass(mid);
             return;
         }
         EntryController::SetFieldText(field, mid);
-        abortFocus(kMidNo);
+        abortFocus(acsbj::kMidNo);
     }
-    if (name == kDolNo) {
+    if (name == acsbj::kDolNo) {
         const QString dol = CodeOfComboText(text);
-        if (!dol.isEmpty() && db->hasTable(QStringLiteral("ACDOL"))
-            && KeyExistsInTable({dol}, QStringLiteral("ACDOL"), kDolNo, db)) {
+        if (!dol.isEmpty() && db->hasTable(acdol::kTable)
+            && KeyExistsInTable({dol}, acdol::kTable, acdol::kDolNo, db)) {
             EntryController::SetFieldText(field, dol);
             return;
         }
         EntryController::SetFieldText(field, dol);
-        abortFocus(kDolNo);
+        abortFocus(acsbj::kDolNo);
     }
     EntryController::SetFieldText(field, text);
 }
@@ -230,7 +229,7 @@ bool AccountEntryController::canDelete()
         ShowMsg(QStringLiteral("尚无纪录可删除  "), 4);
         return false;
     }
-    const QString no = m.field(kSbjNo).asString().trimmed();
+    const QString no = m.field(acsbj::kSbjNo).asString().trimmed();
     for (const QString& f : totalFields()) {
         if (m.field(f).asFloat() != 0) {
             ShowMsg(no + QStringLiteral(" 已有交易,无法删除"), 4);
@@ -260,17 +259,17 @@ bool AccountEntryController::CanDoAction(int action)
     case ActSave: {
         Table& b = Buffer();
         // Revaluation only for a foreign-currency account.
-        if (!b.field(QStringLiteral("IS_ADJ")).asBoolean() || !b.field(QStringLiteral("IS_FOR")).asBoolean())
-            b.setValue(QStringLiteral("IS_ADJ"), false);
-        Field no = b.field(kSbjNo);
+        if (!b.field(acsbj::kIsAdj).asBoolean() || !b.field(acsbj::kIsFor).asBoolean())
+            b.setValue(acsbj::kIsAdj, false);
+        Field no = b.field(acsbj::kSbjNo);
         SetFieldText(no, no.asString().trimmed());
         {
             Flag f(m_checkingSave);
-            Field mid = b.field(kMidNo);
+            Field mid = b.field(acsbj::kMidNo);
             SetFieldText(mid, mid.asString().trimmed());
         }
-        if (b.field(QStringLiteral("IS_FOR")).asBoolean()) {
-            Field dol = b.field(kDolNo);
+        if (b.field(acsbj::kIsFor).asBoolean()) {
+            Field dol = b.field(acsbj::kDolNo);
             SetFieldText(dol, dol.asString().trimmed());
         }
         return true;
@@ -306,8 +305,8 @@ void AccountEntryController::StateChanged(int state)
 void AccountEntryController::WriteRecord(int kind)
 {
     Table& src = kind == WkDelete ? *MasterDataSet() : Buffer();
-    m_pendingNo = src.field(kSbjNo).asString().trimmed();
-    m_pendingName = src.field(QStringLiteral("SBJ_NAME")).asString().trimmed();
+    m_pendingNo = src.field(acsbj::kSbjNo).asString().trimmed();
+    m_pendingName = src.field(acsbj::kSbjName).asString().trimmed();
     m_pendingKind = 0;
     EntryController::WriteRecord(kind);
     m_pendingKind = kind;
@@ -328,14 +327,13 @@ bool AccountEntryController::VerifyOpenings()
     if (ShowMsg(QStringLiteral("是否确定核算期初金额?"), 3) != 1)
         return false;
     double debit = 0, credit = 0;
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-                             .select({QStringLiteral("IS_DEBIT"), QStringLiteral("ND_AMT00"),
-                                      QStringLiteral("NC_AMT00")})
+    const ResultSet rs = Query(DataDatabase().get(), acsbj::kTable)
+                             .select({acsbj::kIsDebit, acsbj::kNdAmt[0], acsbj::kNcAmt[0]})
                              .exec();
     for (int i = 0; i < rs.size(); ++i) {
-        const double d = rs.number(i, QStringLiteral("ND_AMT00"));
-        const double c = rs.number(i, QStringLiteral("NC_AMT00"));
-        if (rs.value(i, QStringLiteral("IS_DEBIT")).toBool())
+        const double d = rs.number(i, acsbj::kNdAmt[0]);
+        const double c = rs.number(i, acsbj::kNcAmt[0]);
+        if (rs.value(i, acsbj::kIsDebit).toBool())
             debit += d - c;
         else
             credit += c - d;
@@ -357,15 +355,14 @@ int AccountEntryController::ClearOpenings()
         ShowProgress(QStringLiteral("清除中..., 请稍待"));
         TablePtr t;
         try {
-            t = OpenTable(QStringLiteral("ACSBJ"));
+            t = OpenTable(acsbj::kTable);
             for (t->first(); !t->eof() && t->hasRecord(); t->next()) {
-                StepProgress(QStringLiteral("%1 清除中...").arg(t->field(QStringLiteral("SBJ_NAME")).asString()));
-                if (t->field(QStringLiteral("ND_AMT00")).asFloat() == 0
-                    && t->field(QStringLiteral("NC_AMT00")).asFloat() == 0)
+                StepProgress(QStringLiteral("%1 清除中...").arg(t->field(acsbj::kSbjName).asString()));
+                if (t->field(acsbj::kNdAmt[0]).asFloat() == 0 && t->field(acsbj::kNcAmt[0]).asFloat() == 0)
                     continue;
                 EditWithRetry(*t);
-                t->setValue(QStringLiteral("ND_AMT00"), 0.0);
-                t->setValue(QStringLiteral("NC_AMT00"), 0.0);
+                t->setValue(acsbj::kNdAmt[0], 0.0);
+                t->setValue(acsbj::kNcAmt[0], 0.0);
                 t->post();
                 ++count;
             }

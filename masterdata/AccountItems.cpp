@@ -2,6 +2,7 @@
 
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Database.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/rules/FormatFloat.h"
@@ -16,16 +17,9 @@ namespace qw {
 
 namespace {
 
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kIWidth = QStringLiteral("I_WIDTH");
-const QString kDWidth = QStringLiteral("D_WIDTH");
-const QString kIName = QStringLiteral("I_NAME");
-
-QString flagField(int n) { return QStringLiteral("A_ON%1").arg(n, 2, 10, QLatin1Char('0')); }
-
 const QStringList& limitFields()
 {
-    static const QStringList l = {QStringLiteral("D_AMT"), QStringLiteral("C_AMT"), QStringLiteral("B_AMT")};
+    static const QStringList l = {acsbja::kDAmt, acsbja::kCAmt, acsbja::kBAmt};
     return l;
 }
 
@@ -71,13 +65,13 @@ void writeFromWork(Table& work, Table& target, const std::function<void()>& writ
 }
 
 // The account's row put into edit, or appended when it has none.
-void editOrAppend(Table& acsbja, bool exists, const QString& no)
+void editOrAppend(Table& target, bool exists, const QString& no)
 {
     if (exists) {
-        acsbja.edit();
+        target.edit();
     } else {
-        acsbja.append();
-        acsbja.setValue(kSbjNo, no);
+        target.append();
+        target.setValue(acsbja::kSbjNo, no);
     }
 }
 
@@ -87,25 +81,25 @@ void editOrAppend(Table& acsbja, bool exists, const QString& no)
 
 ItemDefinitions::ItemDefinitions()
 {
-    TablePtr src = OpenTable(QStringLiteral("A_DEF"));
+    TablePtr src = OpenTable(a_def::kTable);
     m_work = std::make_unique<Table>(nullptr, QString());
     CopyToWorkTable(*src, *m_work, 2, QStringLiteral("_A_def"));
     CloseTable(src);
     Table& w = *m_work;
     const struct {
-        const char* field;
+        const QString& field;
         const char* title;
-    } titles[] = {{"D_FILE", "分类"},     {"D_NAME", "项目"},     {"D_KIND", "类型"},
-                  {"D_WIDTH", "最大宽度"}, {"I_NAME", "项目名称"}, {"I_WIDTH", "输入宽度"}};
+    } titles[] = {{a_def::kDFile, "分类"},      {a_def::kDName, "项目"},     {a_def::kDKind, "类型"},
+                  {a_def::kDWidth, "最大宽度"}, {a_def::kIName, "项目名称"}, {a_def::kIWidth, "输入宽度"}};
     for (const auto& t : titles)
-        w.field(QString::fromLatin1(t.field)).props().displayLabel = QString::fromUtf8(t.title);
-    for (const QString& f : {kDWidth, kIWidth})
+        w.field(t.field).props().displayLabel = QString::fromUtf8(t.title);
+    for (const QString& f : {a_def::kDWidth, a_def::kIWidth})
         w.field(f).props().getText = [](const Field& fld) { return WidthText(fld.asFloat()); };
     // A width above the largest the column allows is lowered to it.
     w.beforePost.add([](Table& t) {
-        const double largest = t.field(kDWidth).asFloat();
-        if (t.field(kIWidth).asFloat() > largest)
-            t.setValue(kIWidth, largest);
+        const double largest = t.field(a_def::kDWidth).asFloat();
+        if (t.field(a_def::kIWidth).asFloat() > largest)
+            t.setValue(a_def::kIWidth, largest);
     });
     w.first();
 }
@@ -114,8 +108,7 @@ ItemDefinitions::~ItemDefinitions() { discardWork(m_work); }
 
 bool ItemDefinitions::IsFixedColumn(const QString& field)
 {
-    static const QStringList fixed = {QStringLiteral("D_FILE"), QStringLiteral("D_NAME"), QStringLiteral("D_KIND"),
-                                      kDWidth};
+    static const QStringList fixed = {a_def::kDFile, a_def::kDName, a_def::kDKind, a_def::kDWidth};
     return fixed.contains(field, Qt::CaseInsensitive);
 }
 
@@ -123,14 +116,14 @@ bool ItemDefinitions::CellReadOnly(const QString& field)
 {
     if (IsFixedColumn(field))
         return true;
-    if (field.compare(kIWidth, Qt::CaseInsensitive) == 0)
-        return m_work->field(kIWidth).asFloat() == 0;
-    return field.compare(kIName, Qt::CaseInsensitive) != 0;
+    if (field.compare(a_def::kIWidth, Qt::CaseInsensitive) == 0)
+        return m_work->field(a_def::kIWidth).asFloat() == 0;
+    return field.compare(a_def::kIName, Qt::CaseInsensitive) != 0;
 }
 
 void ItemDefinitions::BeginEdit(const QString& column)
 {
-    if (column.compare(kIWidth, Qt::CaseInsensitive) == 0 && m_work->field(kIWidth).asFloat() == 0)
+    if (column.compare(a_def::kIWidth, Qt::CaseInsensitive) == 0 && m_work->field(a_def::kIWidth).asFloat() == 0)
         ShowMsg(QStringLiteral("默认值, 无法修改"), 1);
     if (IsFixedColumn(column))
         return;
@@ -139,8 +132,8 @@ void ItemDefinitions::BeginEdit(const QString& column)
 
 QString ItemDefinitions::ColumnOnEnter(const QString& column)
 {
-    if (column.compare(kIWidth, Qt::CaseInsensitive) == 0 && m_work->field(kIWidth).asFloat() == 0)
-        return kIName;
+    if (column.compare(a_def::kIWidth, Qt::CaseInsensitive) == 0 && m_work->field(a_def::kIWidth).asFloat() == 0)
+        return a_def::kIName;
     return column;
 }
 
@@ -154,7 +147,7 @@ int ItemDefinitions::CurrentItem() { return m_work->recNo(); }
 bool ItemDefinitions::ValuesEnabled()
 {
     const int n = CurrentItem();
-    return n >= 1 && n <= kUserItemCount && m_work->field(kIWidth).asFloat() > 0;
+    return n >= 1 && n <= kUserItemCount && m_work->field(a_def::kIWidth).asFloat() > 0;
 }
 
 void ItemDefinitions::Save()
@@ -162,15 +155,15 @@ void ItemDefinitions::Save()
     Table& w = *m_work;
     postIfEditing(w);
     auto db = DataDatabase().get();
-    Table target(db, QStringLiteral("A_DEF"));
+    Table target(db, a_def::kTable);
     target.open();
     writeFromWork(w, target, [&] {
         target.first();
         for (w.first(); !w.eof() && w.hasRecord() && target.hasRecord() && !target.eof(); w.next()) {
             target.edit();
-            target.setValue(kIName, w.field(kIName).value());
-            target.setValue(kIWidth, w.field(kIWidth).value());
-            target.setValue(QStringLiteral("USERNAME"), w.field(QStringLiteral("USERNAME")).value());
+            target.setValue(a_def::kIName, w.field(a_def::kIName).value());
+            target.setValue(a_def::kIWidth, w.field(a_def::kIWidth).value());
+            target.setValue(a_def::kUsername, w.field(a_def::kUsername).value());
             target.post();
             target.next();
         }
@@ -185,10 +178,10 @@ ItemValueList::ItemValueList(int itemNo, const QString& itemName, int width) : m
 {
     m_table = OpenTable(ItemValueTableName(itemNo));
     m_table->beforePost.add([](Table& t) {
-        if (t.hasField(QStringLiteral("USERNAME")))
-            t.setValue(QStringLiteral("USERNAME"), CurrentUserName);
+        if (t.hasField(a_def01::kUsername))
+            t.setValue(a_def01::kUsername, CurrentUserName);
     });
-    Field f = m_table->field(kIName);
+    Field f = m_table->field(a_def01::kIName);
     f.props().displayLabel = itemName;
     f.props().displayWidth = width;
 }
@@ -208,7 +201,7 @@ void ItemValueList::Close()
     if (!m_table || !m_table->isOpen())
         return;
     if (m_table->isEditing()) {
-        if (m_table->field(kIName).asString().trimmed().isEmpty())
+        if (m_table->field(a_def01::kIName).asString().trimmed().isEmpty())
             m_table->cancel();
         else
             m_table->post();
@@ -222,39 +215,39 @@ AccountSwitchesEditor::AccountSwitchesEditor(Mode mode) : m_mode(mode)
 {
     auto db = DataDatabase().get();
     // Leaf accounts in key order, with their names.
-    const ResultSet chart = Query(db, QStringLiteral("ACSBJ"))
-                                .select({kSbjNo, QStringLiteral("SBJ_NAME")})
-                                .orderBy(kSbjNo)
+    const ResultSet chart = Query(db, acsbj::kTable)
+                                .select({acsbj::kSbjNo, acsbj::kSbjName})
+                                .orderBy(acsbj::kSbjNo)
                                 .exec();
     auto names = std::make_shared<QHash<QString, QString>>();
     QStringList leaves;
     for (int i = 0; i < chart.size(); ++i) {
-        const QString no = chart.text(i, kSbjNo).trimmed();
-        names->insert(no, chart.text(i, QStringLiteral("SBJ_NAME")).trimmed());
-        const QString next = i + 1 < chart.size() ? chart.text(i + 1, kSbjNo).trimmed() : QString();
+        const QString no = chart.text(i, acsbj::kSbjNo).trimmed();
+        names->insert(no, chart.text(i, acsbj::kSbjName).trimmed());
+        const QString next = i + 1 < chart.size() ? chart.text(i + 1, acsbj::kSbjNo).trimmed() : QString();
         if (!StartsWith(no, next))
             leaves << no;
     }
     QHash<QString, QVariantMap> stored;
     {
-        Table a(db, QStringLiteral("ACSBJA"));
+        Table a(db, acsbja::kTable);
         a.open();
         for (a.first(); !a.eof() && a.hasRecord(); a.next())
-            stored.insert(a.field(kSbjNo).asString().trimmed(), a.rowValues());
+            stored.insert(a.field(acsbja::kSbjNo).asString().trimmed(), a.rowValues());
         a.close();
     }
-    const ResultSet defs = Query(db, QStringLiteral("A_DEF")).select({kIName}).limit(kUserItemCount).exec();
+    const ResultSet defs = Query(db, a_def::kTable).select({a_def::kIName}).limit(kUserItemCount).exec();
     for (int i = 0; i < kUserItemCount; ++i)
-        m_titles << (i < defs.size() ? defs.text(i, kIName).trimmed() : QString());
+        m_titles << (i < defs.size() ? defs.text(i, a_def::kIName).trimmed() : QString());
 
     m_work = std::make_unique<Table>(nullptr, QString());
     PrepareWorkTable(*m_work, mode == Items ? QStringLiteral("_AcsbjA") : QStringLiteral("_AcsbjB"),
-                     db->tableDef(QStringLiteral("ACSBJA")).fields, {kSbjNo});
+                     db->tableDef(acsbja::kTable).fields, {acsbja::kSbjNo});
     FieldDef nameDef;
-    nameDef.name = QStringLiteral("SBJ_NAME");
+    nameDef.name = acsbj::kSbjName;
     nameDef.size = 24;
     m_work->addCalcField(nameDef, [names](Table& t) -> QVariant {
-        return names->value(t.field(kSbjNo).asString().trimmed());
+        return names->value(t.field(acsbja::kSbjNo).asString().trimmed());
     });
     Table& w = *m_work;
     w.open();
@@ -263,12 +256,12 @@ AccountSwitchesEditor::AccountSwitchesEditor(Mode mode) : m_mode(mode)
         Transaction tx(wdb);
         for (const QString& no : leaves) {
             w.append();
-            w.setValue(kSbjNo, no);
+            w.setValue(acsbja::kSbjNo, no);
             const auto it = stored.constFind(no);
             if (it != stored.cend()) {
                 if (mode == Items) {
                     for (int n = 1; n <= kUserItemCount; ++n)
-                        w.setValue(flagField(n), it->value(flagField(n)).toBool());
+                        w.setValue(acsbja::kAOn[n], it->value(acsbja::kAOn[n]).toBool());
                 } else {
                     for (const QString& f : limitFields())
                         w.setValue(f, it->value(f).toDouble());
@@ -278,10 +271,10 @@ AccountSwitchesEditor::AccountSwitchesEditor(Mode mode) : m_mode(mode)
         }
         tx.commit();
     }
-    w.field(kSbjNo).props().displayLabel = QStringLiteral("会计科目代号");
-    w.field(QStringLiteral("SBJ_NAME")).props().displayLabel = QStringLiteral("会计科目");
+    w.field(acsbja::kSbjNo).props().displayLabel = QStringLiteral("会计科目代号");
+    w.field(acsbj::kSbjName).props().displayLabel = QStringLiteral("会计科目");
     for (int n = 1; n <= kUserItemCount; ++n)
-        w.field(flagField(n)).props().displayLabel = m_titles[n - 1];
+        w.field(acsbja::kAOn[n]).props().displayLabel = m_titles[n - 1];
     const char* limitTitles[] = {"借方最大值", "贷方最大值", "余额最大值"};
     for (int i = 0; i < limitFields().size(); ++i) {
         Field f = w.field(limitFields()[i]);
@@ -302,7 +295,7 @@ AccountSwitchesEditor::~AccountSwitchesEditor() { discardWork(m_work); }
 
 QString AccountSwitchesEditor::FirstColumnField() const
 {
-    return m_showNumber ? kSbjNo : QStringLiteral("SBJ_NAME");
+    return m_showNumber ? acsbja::kSbjNo : acsbj::kSbjName;
 }
 
 QString AccountSwitchesEditor::FirstColumnTitle() const
@@ -325,81 +318,81 @@ void AccountSwitchesEditor::Save()
     Table& w = *m_work;
     postIfEditing(w);
     auto db = DataDatabase().get();
-    Table acsbja(db, QStringLiteral("ACSBJA"));
-    acsbja.open();
-    writeFromWork(w, acsbja, [&] {
+    Table target(db, acsbja::kTable);
+    target.open();
+    writeFromWork(w, target, [&] {
         if (m_mode == Items)
-            saveItems(acsbja);
+            saveItems(target);
         else
-            saveLimits(acsbja);
+            saveLimits(target);
     });
     m_changed = false;
 }
 
-void AccountSwitchesEditor::saveItems(Table& acsbja)
+void AccountSwitchesEditor::saveItems(Table& target)
 {
     Table& w = *m_work;
-    auto db = acsbja.databasePtr();
+    auto db = target.databasePtr();
     for (w.first(); !w.eof() && w.hasRecord(); w.next()) {
-        const QString no = w.field(kSbjNo).asString().trimmed();
+        const QString no = w.field(acsbja::kSbjNo).asString().trimmed();
         bool any = false;
         for (int n = 1; n <= kUserItemCount; ++n)
-            any = any || w.field(flagField(n)).asBoolean();
-        const bool exists = acsbja.findKey({no});
+            any = any || w.field(acsbja::kAOn[n]).asBoolean();
+        const bool exists = target.findKey({no});
         if (any) {
-            editOrAppend(acsbja, exists, no);
+            editOrAppend(target, exists, no);
             for (int n = 1; n <= kUserItemCount; ++n)
-                acsbja.setValue(flagField(n), w.field(flagField(n)).asBoolean());
-            acsbja.post();
+                target.setValue(acsbja::kAOn[n], w.field(acsbja::kAOn[n]).asBoolean());
+            target.post();
         } else if (exists) {
-            if (!acsbja.field(QStringLiteral("AMT_ON")).asBoolean()) {
-                acsbja.remove();
+            if (!target.field(acsbja::kAmtOn).asBoolean()) {
+                target.remove();
             } else {
                 // The limits in force stay; only the items go.
-                acsbja.edit();
+                target.edit();
                 for (int n = 1; n <= kUserItemCount; ++n)
-                    acsbja.setValue(flagField(n), false);
-                acsbja.post();
+                    target.setValue(acsbja::kAOn[n], false);
+                target.post();
             }
         }
-        Update(db, QStringLiteral("ACSBJ"))
-            .set(QStringLiteral("IS_DEF"), any)
-            .where(Cond::eq(kSbjNo, no) && Cond::ne(QStringLiteral("IS_DEF"), any))
+        Update(db, acsbj::kTable)
+            .set(acsbj::kIsDef, any)
+            .where(Cond::eq(acsbj::kSbjNo, no) && Cond::ne(acsbj::kIsDef, any))
             .exec();
     }
 }
 
-void AccountSwitchesEditor::saveLimits(Table& acsbja)
+void AccountSwitchesEditor::saveLimits(Table& target)
 {
     Table& w = *m_work;
-    auto db = acsbja.databasePtr();
+    auto db = target.databasePtr();
     for (w.first(); !w.eof() && w.hasRecord(); w.next()) {
-        const QString no = w.field(kSbjNo).asString().trimmed();
+        const QString no = w.field(acsbja::kSbjNo).asString().trimmed();
         bool any = false;
         for (const QString& f : limitFields())
             any = any || w.field(f).asFloat() != 0;
-        const bool exists = acsbja.findKey({no});
+        const bool exists = target.findKey({no});
         if (any) {
-            editOrAppend(acsbja, exists, no);
+            editOrAppend(target, exists, no);
             for (const QString& f : limitFields())
-                acsbja.setValue(f, w.field(f).asFloat());
-            acsbja.setValue(QStringLiteral("AMT_ON"), true);
-            acsbja.post();
+                target.setValue(f, w.field(f).asFloat());
+            target.setValue(acsbja::kAmtOn, true);
+            target.post();
         } else if (exists) {
-            bool hasItems = Query(db, QStringLiteral("ACSBJ"))
-                                .where(Cond::eq(kSbjNo, no) && Cond::eq(QStringLiteral("IS_DEF"), true))
+            bool hasItems = Query(db, acsbj::kTable)
+                                .where(Cond::eq(acsbj::kSbjNo, no) && Cond::eq(acsbj::kIsDef, true))
                                 .exists();
             for (int n = 1; n <= kUserItemCount && !hasItems; ++n)
-                hasItems = acsbja.field(flagField(n)).asBoolean();
+                hasItems = target.field(acsbja::kAOn[n]).asBoolean();
             if (!hasItems) {
-                acsbja.remove();
+                target.remove();
             } else {
                 // The items stay; no limit is in force any more.
-                acsbja.edit();
+                target.edit();
                 for (const QString& f : limitFields())
-                    acsbja.setValue(f, 0.0);
-                acsbja.setValue(QStringLiteral("AMT_ON"), false);
-                acsbja.post();
+                    target.setValue(f, 0.0);
+                target.setValue(acsbja::kAmtOn, false);
+                target.post();
             }
         }
     }

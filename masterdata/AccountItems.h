@@ -94,8 +94,8 @@ public:
     void Save();
 
 private:
-    void saveItems(Table& acsbja);
-    void saveLimits(Table& acsbja);
+    void saveItems(Table& target);
+    void saveLimits(Table& target);
 
     Mode m_mode;
     std::unique_ptr<Table> m_work;

@@ -1,6 +1,8 @@
 #include "masterdata/AccountPicking.h"
 
 #include "frame/rules/Accounts.h"
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/session/Globals.h"
 #include "frame/data/TableAccess.h"
 #include "masterdata/AccountTree.h"
@@ -9,10 +11,9 @@ namespace qw {
 
 std::unique_ptr<Table> OpenPickerAccounts()
 {
-    auto t = std::make_unique<Table>(DataDatabase().get(),
-                                     RestrictedUser ? QStringLiteral("ACSBJR") : QStringLiteral("ACSBJ"));
+    auto t = std::make_unique<Table>(DataDatabase().get(), RestrictedUser ? acsbjr::kTable : acsbj::kTable);
     AddAccountClassField(*t);
-    t->afterOpen.add([](Table& tbl) { SetAccountFieldMask(tbl.field(QStringLiteral("SBJ_NO"))); });
+    t->afterOpen.add([](Table& tbl) { SetAccountFieldMask(tbl.field(acsbj::kSbjNo)); });
     if (RestrictedUser)
         t->setRange({CurrentUserName}, {CurrentUserName});
     t->open();
@@ -25,7 +26,7 @@ void PositionPickerAccounts(Table& accounts, const QString& text)
     if (text.isEmpty())
         return;
     const QStringList order = accounts.indexFields();
-    if (order.size() >= 2 && order.first().compare(QLatin1String("USER_NAME"), Qt::CaseInsensitive) == 0)
+    if (order.size() >= 2 && order.first().compare(acsbjr::kUserName, Qt::CaseInsensitive) == 0)
         accounts.findNearest({CurrentUserName, text});
     else
         accounts.findNearest({text});
@@ -80,16 +81,16 @@ bool GridPickAccepts(Table& accounts, int checkKind)
         return true;
     if (!accounts.hasRecord())
         return false;
-    const QString no = accounts.field(QStringLiteral("SBJ_NO")).asString().trimmed();
+    const QString no = accounts.field(acsbj::kSbjNo).asString().trimmed();
     // Only a leaf of the chart carries amounts.
     if (HasChildAccounts(no))
         return false;
-    return CheckAccount(no, accounts.field(QStringLiteral("MID_NO")).asString(), QString(), checkKind, true, false);
+    return CheckAccount(no, accounts.field(acsbj::kMidNo).asString(), QString(), checkKind, true, false);
 }
 
 QString PickedAccountNo(Table& accounts, bool mainOnly)
 {
-    const QString no = accounts.field(QStringLiteral("SBJ_NO")).asString().trimmed();
+    const QString no = accounts.field(acsbj::kSbjNo).asString().trimmed();
     return mainOnly ? no.left(kMainAccountLength) : no;
 }
 

@@ -1,5 +1,6 @@
 #include "masterdata/AccountTree.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Database.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/data/Query.h"
@@ -32,10 +33,9 @@ bool DefaultSideByClass(const QString& classNo)
 QHash<QString, QString> ReadCategoryClasses(const std::shared_ptr<Database>& db)
 {
     QHash<QString, QString> m;
-    const ResultSet rs =
-        Query(db, QStringLiteral("ACMID")).select({QStringLiteral("MID_NO"), QStringLiteral("BIG_NO")}).exec();
+    const ResultSet rs = Query(db, acmid::kTable).select({acmid::kMidNo, acmid::kBigNo}).exec();
     for (int i = 0; i < rs.size(); ++i)
-        m.insert(rs.text(i, QStringLiteral("MID_NO")).trimmed(), rs.text(i, QStringLiteral("BIG_NO")).trimmed());
+        m.insert(rs.text(i, acmid::kMidNo).trimmed(), rs.text(i, acmid::kBigNo).trimmed());
     return m;
 }
 
@@ -48,7 +48,7 @@ void AddAccountClassField(Table& accounts)
     def.type = FieldType::String;
     def.size = 1;
     accounts.addCalcField(def, [classes](Table& t) -> QVariant {
-        return classes->value(t.field(QStringLiteral("MID_NO")).asString().trimmed());
+        return classes->value(t.field(acsbj::kMidNo).asString().trimmed());
     });
 }
 
@@ -110,8 +110,8 @@ std::vector<AccountTreeRow> ReadAccountTreeRows(Table& accounts)
     try {
         const bool hasClass = accounts.hasField(QStringLiteral("Big_no"));
         for (accounts.first(); !accounts.eof() && accounts.hasRecord(); accounts.next())
-            rows.push_back({accounts.field(QStringLiteral("SBJ_NO")).asString(),
-                            accounts.field(QStringLiteral("SBJ_NAME")).asString(),
+            rows.push_back({accounts.field(acsbj::kSbjNo).asString(),
+                            accounts.field(acsbj::kSbjName).asString(),
                             hasClass ? accounts.field(QStringLiteral("Big_no")).asString() : QString()});
         if (mark.valid())
             accounts.gotoBookmark(mark);

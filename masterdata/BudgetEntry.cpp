@@ -3,6 +3,7 @@
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
@@ -14,14 +15,9 @@ namespace qw {
 
 namespace {
 
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kDepNo = QStringLiteral("DEP_NO");
-const QString kCostType = QStringLiteral("COSTTYPE");
-
 double monthActual(Table& row, int month, bool debit)
 {
-    return BudgetActual(row.field(MonthColumn("TRU_D", month)).asFloat(), row.field(MonthColumn("TRU_C", month)).asFloat(),
-                        debit);
+    return BudgetActual(row.field(acbgm::kTruD[month]).asFloat(), row.field(acbgm::kTruC[month]).asFloat(), debit);
 }
 
 // The posting's columns and the opening imports' are never written here,
@@ -30,10 +26,10 @@ QString postingColumns()
 {
     QStringList l;
     for (int m = 0; m <= 12; ++m)
-        l << MonthColumn("TRU_D", m) << MonthColumn("TRU_C", m);
+        l << acbgm::kTruD[m] << acbgm::kTruC[m];
     for (int m = 1; m <= 12; ++m)
         l << MonthColumn("TRU_AMT", m);
-    l << QStringLiteral("FD_AMT00") << QStringLiteral("FC_AMT00");
+    l << acbgm::kFdAmt00 << acbgm::kFcAmt00;
     return l.join(QLatin1Char(';'));
 }
 
@@ -47,24 +43,24 @@ QStringList BudgetEntryController::CostTypeTexts()
 
 BudgetEntryController::BudgetEntryController(QObject* parent) : PickingEntryController(parent)
 {
-    auto rows = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACBGM"));
+    auto rows = std::make_unique<Table>(DataDatabase().get(), acbgm::kTable);
     addFigures(*rows);
     for (int m = 1; m <= 12; ++m)
-        SetAmountFieldFormat(rows->field(MonthColumn("BGR_AMT", m)), AmountDecimals);
-    SetAmountFieldFormat(rows->field(QStringLiteral("RATE")), PercentDecimals);
-    rows->field(QStringLiteral("USERNAME")).props().displayLabel = QStringLiteral("原建档者");
+        SetAmountFieldFormat(rows->field(acbgm::kBgrAmt[m]), AmountDecimals);
+    SetAmountFieldFormat(rows->field(acbgm::kRate), PercentDecimals);
+    rows->field(acbgm::kUsername).props().displayLabel = QStringLiteral("原建档者");
     SetMasterDataSet(std::move(rows));
     addFigures(Buffer());
 
-    m_accounts = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACBGR"));
+    m_accounts = std::make_unique<Table>(DataDatabase().get(), acbgr::kTable);
     m_accounts->addCalcField(FieldDef{QStringLiteral("SBJ_NAME"), FieldType::String, 24}, [](Table& t) -> QVariant {
-        return Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-            .select({QStringLiteral("SBJ_NAME")})
-            .where(Cond::eq(kSbjNo, t.field(kSbjNo).asString()))
+        return Query(DataDatabase().get(), acsbj::kTable)
+            .select({acsbj::kSbjName})
+            .where(Cond::eq(acsbj::kSbjNo, t.field(acbgr::kSbjNo).asString()))
             .scalar()
             .toString();
     });
-    SetAccountFieldMask(m_accounts->field(kSbjNo));
+    SetAccountFieldMask(m_accounts->field(acbgr::kSbjNo));
     m_accounts->afterScroll.add([this](Table&) { followAccount(); });
 
     SetBaseCaption(WindowCaption());
@@ -85,21 +81,21 @@ void BudgetEntryController::addFigures(Table& rows)
     auto rate = [](const QString& name) { return FieldDef{name, FieldType::Float, 0, PercentDecimals}; };
     for (int m = 1; m <= 12; ++m) {
         rows.addCalcField(money(MonthColumn("TRU_AMT", m)), [this, m](Table& r) -> QVariant {
-            return monthActual(r, m, debitSide(r.field(kSbjNo).asString()));
+            return monthActual(r, m, debitSide(r.field(acbgm::kSbjNo).asString()));
         });
         rows.addCalcField(rate(MonthColumn("TRU_RATE", m)), [this, m](Table& r) -> QVariant {
-            return BudgetAttainment(monthActual(r, m, debitSide(r.field(kSbjNo).asString())),
-                                    r.field(MonthColumn("BGR_AMT", m)).asFloat());
+            return BudgetAttainment(monthActual(r, m, debitSide(r.field(acbgm::kSbjNo).asString())),
+                                    r.field(acbgm::kBgrAmt[m]).asFloat());
         });
     }
     auto budgetYear = [](Table& r) {
         double s = 0;
         for (int m = 1; m <= 12; ++m)
-            s += r.field(MonthColumn("BGR_AMT", m)).asFloat();
+            s += r.field(acbgm::kBgrAmt[m]).asFloat();
         return s;
     };
     auto actualYear = [this](Table& r) {
-        const bool debit = debitSide(r.field(kSbjNo).asString());
+        const bool debit = debitSide(r.field(acbgm::kSbjNo).asString());
         double s = 0;
         for (int m = 1; m <= 12; ++m)
             s += monthActual(r, m, debit);
@@ -111,13 +107,13 @@ void BudgetEntryController::addFigures(Table& rows)
         return BudgetAttainment(actualYear(r), budgetYear(r));
     });
     rows.addCalcField(FieldDef{QStringLiteral("DEP_NAME"), FieldType::String, 12},
-                      [this](Table& r) -> QVariant { return departmentName(r.field(kDepNo).asString()); });
+                      [this](Table& r) -> QVariant { return departmentName(r.field(acbgm::kDepNo).asString()); });
     rows.addCalcField(FieldDef{QStringLiteral("IS_DEBIT"), FieldType::Boolean},
-                      [this](Table& r) -> QVariant { return debitSide(r.field(kSbjNo).asString()); });
+                      [this](Table& r) -> QVariant { return debitSide(r.field(acbgm::kSbjNo).asString()); });
     rows.addCalcField(FieldDef{QStringLiteral("SBJ_NAME"), FieldType::String, 24}, [](Table& r) -> QVariant {
-        return Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-            .select({QStringLiteral("SBJ_NAME")})
-            .where(Cond::eq(kSbjNo, r.field(kSbjNo).asString()))
+        return Query(DataDatabase().get(), acsbj::kTable)
+            .select({acsbj::kSbjName})
+            .where(Cond::eq(acsbj::kSbjNo, r.field(acbgm::kSbjNo).asString()))
             .scalar()
             .toString();
     });
@@ -133,9 +129,9 @@ bool BudgetEntryController::debitSide(const QString& account)
     const auto it = m_sides.constFind(account);
     if (it != m_sides.constEnd())
         return *it;
-    const QVariant v = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-                           .select({QStringLiteral("IS_DEBIT")})
-                           .where(Cond::eq(kSbjNo, account))
+    const QVariant v = Query(DataDatabase().get(), acsbj::kTable)
+                           .select({acsbj::kIsDebit})
+                           .where(Cond::eq(acsbj::kSbjNo, account))
                            .scalar();
     // An account gone from the chart counts on the debit side.
     const bool debit = v.isValid() ? v.toBool() : true;
@@ -150,9 +146,9 @@ QString BudgetEntryController::departmentName(const QString& dept)
     const auto it = m_deptNames.constFind(dept);
     if (it != m_deptNames.constEnd())
         return *it;
-    const QString name = Query(DataDatabase().get(), QStringLiteral("DEPART"))
-                             .select({QStringLiteral("DEP_NAME")})
-                             .where(Cond::eq(kDepNo, dept))
+    const QString name = Query(DataDatabase().get(), depart::kTable)
+                             .select({depart::kDepName})
+                             .where(Cond::eq(depart::kDepNo, dept))
                              .scalar()
                              .toString();
     m_deptNames.insert(dept, name);
@@ -189,7 +185,7 @@ void BudgetEntryController::Destroy()
 
 QString BudgetEntryController::CurrentAccount() const
 {
-    return m_accounts && m_accounts->isOpen() && m_accounts->hasRecord() ? m_accounts->field(kSbjNo).asString()
+    return m_accounts && m_accounts->isOpen() && m_accounts->hasRecord() ? m_accounts->field(acbgr::kSbjNo).asString()
                                                                           : QString();
 }
 
@@ -213,14 +209,14 @@ void BudgetEntryController::reload()
     m_sides.clear();
     m_deptNames.clear();
     const QString account = CurrentAccount();
-    const QString dept = MasterDataSet()->hasRecord() ? MasterDataSet()->field(kDepNo).asString() : QString();
+    const QString dept = MasterDataSet()->hasRecord() ? MasterDataSet()->field(acbgm::kDepNo).asString() : QString();
     m_accounts->refresh();
     if (!account.isEmpty())
-        m_accounts->locate(kSbjNo, account);
+        m_accounts->locate(acbgr::kSbjNo, account);
     MasterDataSet()->refresh();
     followAccount();
     if (!dept.isEmpty())
-        MasterDataSet()->locate(kDepNo, dept);
+        MasterDataSet()->locate(acbgm::kDepNo, dept);
 }
 
 void BudgetEntryController::RefreshAccounts()
@@ -249,12 +245,12 @@ bool BudgetEntryController::CanDoAction(int action)
 void BudgetEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, QString(), MonthColumn("BGR_AMT", 1));
+    RequestFocusFor(state, QString(), acbgm::kBgrAmt[1]);
 }
 
 void BudgetEntryController::WriteRecord(int kind)
 {
-    const QString account = Buffer().field(kSbjNo).asString();
+    const QString account = Buffer().field(acbgm::kSbjNo).asString();
     PickingEntryController::WriteRecord(kind);
     UpdateDepartmentShares(account);
 }
@@ -276,8 +272,8 @@ LookupRequest BudgetEntryController::FindRequest()
 {
     LookupRequest r;
     r.dataset = m_accounts.get();
-    r.tableName = QStringLiteral("ACBGR");
-    r.keyField = kSbjNo;
+    r.tableName = acbgr::kTable;
+    r.keyField = acbgr::kSbjNo;
     r.columns = QStringLiteral("SBJ_NO;SBJ_NAME");
     r.captions = QStringLiteral("会计科目;科目名称");
     r.title = QStringLiteral("挑选预算科目");
@@ -305,7 +301,7 @@ bool BudgetEntryController::StartCostType()
 
 int BudgetEntryController::CostType() const
 {
-    return m_accounts->hasRecord() ? int(m_accounts->field(kCostType).asInteger()) : -1;
+    return m_accounts->hasRecord() ? int(m_accounts->field(acbgr::kCosttype).asInteger()) : -1;
 }
 
 bool BudgetEntryController::SaveCostType(int index)
@@ -315,7 +311,7 @@ bool BudgetEntryController::SaveCostType(int index)
     if (m_accounts->hasRecord() && index >= 0 && CostType() != index) {
         EditWithRetry(*m_accounts);
         try {
-            m_accounts->field(kCostType).setValue(index);
+            m_accounts->field(acbgr::kCosttype).setValue(index);
             m_accounts->post();
         } catch (...) {
             m_accounts->cancel();
@@ -385,7 +381,7 @@ void BudgetEntryController::SpreadYearBudget(const QString& amountText)
     const std::array<double, 12> months = ::qw::SpreadYearBudget(amount, AmountDecimals);
     Table& row = Buffer();
     for (int m = 1; m <= 12; ++m)
-        row.field(MonthColumn("BGR_AMT", m)).setValue(months[size_t(m - 1)]);
+        row.field(acbgm::kBgrAmt[m]).setValue(months[size_t(m - 1)]);
 }
 
 } // namespace qw

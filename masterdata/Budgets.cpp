@@ -2,6 +2,7 @@
 
 #include "frame/rules/AppErrors.h"
 #include "frame/rules/Amounts.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
@@ -17,21 +18,11 @@ namespace qw {
 
 namespace {
 
-const QString kAcbgm = QStringLiteral("ACBGM");
-const QString kAcbgr = QStringLiteral("ACBGR");
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kDepNo = QStringLiteral("DEP_NO");
-const QString kUser = QStringLiteral("USERNAME");
-
-QString budgetField(int month) { return QStringLiteral("BGR_AMT%1").arg(month, 2, 10, QLatin1Char('0')); }
-QString debitField(int month) { return QStringLiteral("TRU_D%1").arg(month, 2, 10, QLatin1Char('0')); }
-QString creditField(int month) { return QStringLiteral("TRU_C%1").arg(month, 2, 10, QLatin1Char('0')); }
-
 QStringList budgetFields()
 {
     QStringList l;
     for (int m = 1; m <= 12; ++m)
-        l << budgetField(m);
+        l << acbgm::kBgrAmt[m];
     return l;
 }
 
@@ -44,20 +35,26 @@ void writeShares(const std::shared_ptr<Database>& db, const ResultSet& rs, int f
     for (int i = from; i < to; ++i) {
         double s = 0;
         for (int m = 1; m <= 12; ++m)
-            s += rs.number(i, budgetField(m));
+            s += rs.number(i, acbgm::kBgrAmt[m]);
         sums << s;
     }
     const QList<double> rates = DepartmentShares(sums);
     for (int i = from; i < to; ++i)
-        Update(db, kAcbgm)
-            .set(QStringLiteral("RATE"), rates[i - from])
-            .where(Cond::eq(kSbjNo, rs.value(i, kSbjNo)) && Cond::eq(kDepNo, rs.value(i, kDepNo)))
+        Update(db, acbgm::kTable)
+            .set(acbgm::kRate, rates[i - from])
+            .where(Cond::eq(acbgm::kSbjNo, rs.value(i, acbgm::kSbjNo))
+                   && Cond::eq(acbgm::kDepNo, rs.value(i, acbgm::kDepNo)))
             .exec();
 }
 
 ResultSet budgetRows(const std::shared_ptr<Database>& db, const Cond& where)
 {
-    return Query(db, kAcbgm).select(QStringList{kSbjNo, kDepNo} + budgetFields()).where(where).orderBy(kSbjNo).orderBy(kDepNo).exec();
+    return Query(db, acbgm::kTable)
+        .select(QStringList{acbgm::kSbjNo, acbgm::kDepNo} + budgetFields())
+        .where(where)
+        .orderBy(acbgm::kSbjNo)
+        .orderBy(acbgm::kDepNo)
+        .exec();
 }
 
 } // namespace
@@ -98,7 +95,7 @@ QList<double> DepartmentShares(const QList<double>& rowSums)
 
 void UpdateDepartmentShares(const std::shared_ptr<Database>& db, const QString& account)
 {
-    const ResultSet rs = budgetRows(db, Cond::eq(kSbjNo, account));
+    const ResultSet rs = budgetRows(db, Cond::eq(acbgm::kSbjNo, account));
     writeShares(db, rs, 0, rs.size());
 }
 
@@ -121,41 +118,42 @@ int FetchBudgetAccounts(const std::shared_ptr<Database>& db)
     {
         BatchProgress progress(QStringLiteral("科目撷取中..., 请稍待."));
         QHash<QString, QString> classOf;
-        const ResultSet cats = Query(db, QStringLiteral("ACMID")).select({QStringLiteral("MID_NO"), QStringLiteral("BIG_NO")}).exec();
+        const ResultSet cats = Query(db, acmid::kTable).select({acmid::kMidNo, acmid::kBigNo}).exec();
         for (int i = 0; i < cats.size(); ++i)
-            classOf.insert(cats.text(i, QStringLiteral("MID_NO")), cats.text(i, QStringLiteral("BIG_NO")));
-        const ResultSet depts = Query(db, QStringLiteral("DEPART")).select({kDepNo}).orderBy(kDepNo).exec();
+            classOf.insert(cats.text(i, acmid::kMidNo), cats.text(i, acmid::kBigNo));
+        const ResultSet depts = Query(db, depart::kTable).select({depart::kDepNo}).orderBy(depart::kDepNo).exec();
         QSet<QString> accounts;
-        const ResultSet have = Query(db, kAcbgr).select({kSbjNo}).exec();
+        const ResultSet have = Query(db, acbgr::kTable).select({acbgr::kSbjNo}).exec();
         for (int i = 0; i < have.size(); ++i)
-            accounts.insert(have.text(i, kSbjNo));
+            accounts.insert(have.text(i, acbgr::kSbjNo));
         QSet<QString> rows;
-        const ResultSet haveRows = Query(db, kAcbgm).select({kSbjNo, kDepNo}).exec();
+        const ResultSet haveRows = Query(db, acbgm::kTable).select({acbgm::kSbjNo, acbgm::kDepNo}).exec();
         for (int i = 0; i < haveRows.size(); ++i)
-            rows.insert(keyOf(haveRows.text(i, kSbjNo), haveRows.text(i, kDepNo)));
+            rows.insert(keyOf(haveRows.text(i, acbgm::kSbjNo), haveRows.text(i, acbgm::kDepNo)));
 
-        const ResultSet chart = Query(db, QStringLiteral("ACSBJ"))
-                                    .select({kSbjNo, QStringLiteral("SBJ_NAME"), QStringLiteral("MID_NO")})
-                                    .orderBy(kSbjNo)
+        const ResultSet chart = Query(db, acsbj::kTable)
+                                    .select({acsbj::kSbjNo, acsbj::kSbjName, acsbj::kMidNo})
+                                    .orderBy(acsbj::kSbjNo)
                                     .exec();
         Transaction tx(db);
         for (int i = 0; i < chart.size(); ++i) {
-            const QString account = chart.text(i, kSbjNo);
-            StepProgress(QStringLiteral("%1 撷取中..., 请稍待.").arg(chart.text(i, QStringLiteral("SBJ_NAME"))));
-            const auto cls = classOf.constFind(chart.text(i, QStringLiteral("MID_NO")));
+            const QString account = chart.text(i, acsbj::kSbjNo);
+            StepProgress(QStringLiteral("%1 撷取中..., 请稍待.").arg(chart.text(i, acsbj::kSbjName)));
+            const auto cls = classOf.constFind(chart.text(i, acsbj::kMidNo));
             // Balance-sheet accounts have no budget (the class compares as text).
             if (cls == classOf.constEnd() || *cls < QLatin1String("4"))
                 continue;
             if (!accounts.contains(account)) {
-                InsertRow(db, kAcbgr, {{kSbjNo, account}, {QStringLiteral("COSTTYPE"), FetchedCostType(*cls)}});
+                InsertRow(db, acbgr::kTable, {{acbgr::kSbjNo, account}, {acbgr::kCosttype, FetchedCostType(*cls)}});
                 accounts.insert(account);
                 ++count;
             }
             for (int d = 0; d < depts.size(); ++d) {
-                const QString dept = depts.text(d, kDepNo);
+                const QString dept = depts.text(d, depart::kDepNo);
                 if (rows.contains(keyOf(account, dept)))
                     continue;
-                InsertRow(db, kAcbgm, {{kSbjNo, account}, {kDepNo, dept}, {kUser, CurrentUserName}});
+                InsertRow(db, acbgm::kTable,
+                          {{acbgm::kSbjNo, account}, {acbgm::kDepNo, dept}, {acbgm::kUsername, CurrentUserName}});
                 rows.insert(keyOf(account, dept));
                 ++count;
             }
@@ -169,7 +167,7 @@ int FetchBudgetAccounts(const std::shared_ptr<Database>& db)
     return count;
 }
 
-bool LastYearBudgetExists() { return TableExists(kAcbgm, CurrentYear - 1); }
+bool LastYearBudgetExists() { return TableExists(acbgm::kTable, CurrentYear - 1); }
 
 std::shared_ptr<Database> LastYearDatabase()
 {
@@ -193,49 +191,49 @@ int CopyLastYearBudget(const std::shared_ptr<Database>& db, const std::shared_pt
     // account since removed), else the debit side.
     QHash<QString, bool> debitSide;
     for (const auto& chartDb : {lastYear, db}) {
-        if (!chartDb->hasTable(QStringLiteral("ACSBJ")))
+        if (!chartDb->hasTable(acsbj::kTable))
             continue;
-        const ResultSet rs = Query(chartDb, QStringLiteral("ACSBJ")).select({kSbjNo, QStringLiteral("IS_DEBIT")}).exec();
+        const ResultSet rs = Query(chartDb, acsbj::kTable).select({acsbj::kSbjNo, acsbj::kIsDebit}).exec();
         for (int i = 0; i < rs.size(); ++i)
-            debitSide.insert(rs.text(i, kSbjNo), rs.value(i, QStringLiteral("IS_DEBIT")).toBool());
+            debitSide.insert(rs.text(i, acsbj::kSbjNo), rs.value(i, acsbj::kIsDebit).toBool());
     }
     QSet<QString> rows;
-    const ResultSet have = Query(db, kAcbgm).select({kSbjNo, kDepNo}).exec();
+    const ResultSet have = Query(db, acbgm::kTable).select({acbgm::kSbjNo, acbgm::kDepNo}).exec();
     for (int i = 0; i < have.size(); ++i)
-        rows.insert(keyOf(have.text(i, kSbjNo), have.text(i, kDepNo)));
+        rows.insert(keyOf(have.text(i, acbgm::kSbjNo), have.text(i, acbgm::kDepNo)));
 
-    const ResultSet src = Query(lastYear, kAcbgm).orderBy(kSbjNo).orderBy(kDepNo).exec();
+    const ResultSet src = Query(lastYear, acbgm::kTable).orderBy(acbgm::kSbjNo).orderBy(acbgm::kDepNo).exec();
     Transaction tx(db);
     for (int i = 0; i < src.size(); ++i) {
         StepProgress(QStringLiteral("拷贝中..., 第 %1 笔").arg(i + 1));
-        const QString account = src.text(i, kSbjNo);
-        const QString dept = src.text(i, kDepNo);
+        const QString account = src.text(i, acbgm::kSbjNo);
+        const QString dept = src.text(i, acbgm::kDepNo);
         const bool debit = debitSide.value(account, true);
         QVariantMap values;
         for (int m = 1; m <= 12; ++m) {
             const double source =
-                budgets ? src.number(i, budgetField(m)) : src.number(i, debit ? debitField(m) : creditField(m));
-            values.insert(budgetField(m), RoundAmount(AmountDecimals, source * ratio / 100));
+                budgets ? src.number(i, acbgm::kBgrAmt[m]) : src.number(i, debit ? acbgm::kTruD[m] : acbgm::kTruC[m]);
+            values.insert(acbgm::kBgrAmt[m], RoundAmount(AmountDecimals, source * ratio / 100));
         }
         if (rows.contains(keyOf(account, dept))) {
-            Update u(db, kAcbgm);
+            Update u(db, acbgm::kTable);
             for (auto it = values.cbegin(); it != values.cend(); ++it)
                 u.set(it.key(), it.value());
-            u.where(Cond::eq(kSbjNo, account) && Cond::eq(kDepNo, dept)).exec();
+            u.where(Cond::eq(acbgm::kSbjNo, account) && Cond::eq(acbgm::kDepNo, dept)).exec();
         } else {
-            values.insert(kSbjNo, account);
-            values.insert(kDepNo, dept);
-            values.insert(kUser, CurrentUserName);
-            InsertRow(db, kAcbgm, values);
+            values.insert(acbgm::kSbjNo, account);
+            values.insert(acbgm::kDepNo, dept);
+            values.insert(acbgm::kUsername, CurrentUserName);
+            InsertRow(db, acbgm::kTable, values);
             rows.insert(keyOf(account, dept));
         }
     }
     // Shares of every account, one group of equal SBJ_NO at a time.
     const ResultSet all = budgetRows(db, Cond());
     for (int from = 0; from < all.size();) {
-        const QString account = all.text(from, kSbjNo);
+        const QString account = all.text(from, acbgm::kSbjNo);
         int to = from + 1;
-        while (to < all.size() && all.text(to, kSbjNo) == account)
+        while (to < all.size() && all.text(to, acbgm::kSbjNo) == account)
             ++to;
         StepProgress(QStringLiteral("%1 整理中...").arg(account));
         writeShares(db, all, from, to);

@@ -3,6 +3,7 @@
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
 #include "frame/shell/PickerHooks.h"
@@ -16,13 +17,8 @@ namespace qw {
 
 namespace {
 
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kId1 = QStringLiteral("ID1_NO");
-const QString kId1Name = QStringLiteral("ID1_NAME");
-const QString kId2Flag = QStringLiteral("ID2_FLAG");
-const QString kId2 = QStringLiteral("ID2_NO");
-const QString kId3 = QStringLiteral("ID3_NO");
-const QString kName = QStringLiteral("SBJ_NAME");
+// Calculated fields: the chart's name and opening beside a control account.
+const QString kAccountName = QStringLiteral("SBJ_NAME");
 const QString kOpening = QStringLiteral("N_AMT");
 const QString kAccountLabel = QStringLiteral("管制科目代号");
 const QString kTotalLengthError = QStringLiteral("错误：识别码总长度应为40  ");
@@ -39,48 +35,48 @@ ChartRow chartRow(const std::shared_ptr<Database>& db, const QString& account)
     ChartRow r;
     if (account.isEmpty())
         return r;
-    const ResultSet rs = Query(db, QStringLiteral("ACSBJ"))
-                             .select({kName, QStringLiteral("IS_DEBIT"), QStringLiteral("ND_AMT00"),
-                                      QStringLiteral("NC_AMT00")})
-                             .where(Cond::eq(kSbjNo, account))
+    const ResultSet rs = Query(db, acsbj::kTable)
+                             .select({acsbj::kSbjName, acsbj::kIsDebit, acsbj::kNdAmt[0], acsbj::kNcAmt[0]})
+                             .where(Cond::eq(acsbj::kSbjNo, account))
                              .limit(1)
                              .exec();
     if (rs.isEmpty())
         return r;
     r.found = true;
-    r.name = rs.text(0, kName).trimmed();
-    r.debit = rs.value(0, QStringLiteral("IS_DEBIT")).toBool();
-    const double balance = rs.number(0, QStringLiteral("ND_AMT00")) - rs.number(0, QStringLiteral("NC_AMT00"));
+    r.name = rs.text(0, acsbj::kSbjName).trimmed();
+    r.debit = rs.value(0, acsbj::kIsDebit).toBool();
+    const double balance = rs.number(0, acsbj::kNdAmt[0]) - rs.number(0, acsbj::kNcAmt[0]);
     r.opening = r.debit ? balance : -balance;
     return r;
 }
 
-// The account's name and opening shown beside a control account.
 void addChartFields(Table& t)
 {
-    t.addCalcField({kName, FieldType::String, 24}, [](Table& x) -> QVariant {
-        return chartRow(DataDatabase().get(), x.field(kSbjNo).asString().trimmed()).name;
+    t.addCalcField({kAccountName, FieldType::String, 24}, [](Table& x) -> QVariant {
+        return chartRow(DataDatabase().get(), x.field(acc12::kSbjNo).asString().trimmed()).name;
     });
     t.addCalcField({kOpening, FieldType::Float, 0, 2}, [](Table& x) -> QVariant {
-        return chartRow(DataDatabase().get(), x.field(kSbjNo).asString().trimmed()).opening;
+        return chartRow(DataDatabase().get(), x.field(acc12::kSbjNo).asString().trimmed()).opening;
     });
 }
 
 void setUpFields(Table& t)
 {
     const struct {
-        const char* field;
+        const QString& field;
         const char* label;
-    } labels[] = {{"SBJ_NO", "管制科目代号"}, {"SBJ_NAME", "科目名称"},    {"ID1_NO", "识别码１长度"},
-                  {"ID1_NAME", "识别码１描述"}, {"ID2_FLAG", "核算项目"},   {"ID2_NO", "识别码２长度"},
-                  {"ID2_NAME", "识别码２描述"}, {"ID3_NO", "识别码３长度"}, {"ID3_NAME", "识别码３描述"},
-                  {"USERNAME", "原建档者"},     {"N_AMT", "科目期初余额"}};
+    } labels[] = {{acc12::kSbjNo, "管制科目代号"},   {kAccountName, "科目名称"},
+                  {acc12::kId1No, "识别码１长度"},   {acc12::kId1Name, "识别码１描述"},
+                  {acc12::kId2Flag, "核算项目"},     {acc12::kId2No, "识别码２长度"},
+                  {acc12::kId2Name, "识别码２描述"}, {acc12::kId3No, "识别码３长度"},
+                  {acc12::kId3Name, "识别码３描述"}, {acc12::kUsername, "原建档者"},
+                  {kOpening, "科目期初余额"}};
     for (const auto& l : labels)
-        if (Field f = t.findField(QString::fromLatin1(l.field)))
+        if (Field f = t.findField(l.field))
             f.props().displayLabel = QString::fromUtf8(l.label);
-    SetAccountFieldMask(t.field(kSbjNo));
+    SetAccountFieldMask(t.field(acc12::kSbjNo));
     SetAmountFieldFormat(t.field(kOpening), AmountDecimals);
-    t.field(kId2Flag).props().getText = [](const Field& f) { return ControlItemKindText(f.asString()); };
+    t.field(acc12::kId2Flag).props().getText = [](const Field& f) { return ControlItemKindText(f.asString()); };
 }
 
 } // namespace
@@ -116,7 +112,7 @@ bool ItemKindFixesCode1(const QString& code)
 ControlAccountEntryController::ControlAccountEntryController(QObject* parent) : PickingEntryController(parent)
 {
     auto db = DataDatabase().get();
-    auto t = std::make_unique<Table>(db, QStringLiteral("ACC12"));
+    auto t = std::make_unique<Table>(db, acc12::kTable);
     addChartFields(*t);
     t->afterOpen.add([](Table& x) { setUpFields(x); });
     t->afterScroll.add([this](Table&) { followMaster(); });
@@ -124,14 +120,14 @@ ControlAccountEntryController::ControlAccountEntryController(QObject* parent) : 
     addChartFields(Buffer());
     Buffer().afterOpen.add([this](Table& b) {
         setUpFields(b);
-        b.field(kId2Flag).props().setText = [this](Field&, const QString& text) { SetItemKind(text); };
+        b.field(acc12::kId2Flag).props().setText = [this](Field&, const QString& text) { SetItemKind(text); };
     });
-    m_items = std::make_unique<Table>(db, QStringLiteral("LYC12"));
+    m_items = std::make_unique<Table>(db, lyc12::kTable);
     m_items->afterOpen.add([](Table& x) {
-        x.field(QStringLiteral("JRN_NO")).props().displayLabel = QStringLiteral("凭证号码");
-        x.field(QStringLiteral("DSP_NAME")).props().displayLabel = QStringLiteral("凭证摘要(期初)");
-        x.field(QStringLiteral("JRAMT")).props().displayLabel = QStringLiteral("凭证金额");
-        SetAmountFieldFormat(x.field(QStringLiteral("JRAMT")), AmountDecimals);
+        x.field(lyc12::kJrnNo).props().displayLabel = QStringLiteral("凭证号码");
+        x.field(lyc12::kDspName).props().displayLabel = QStringLiteral("凭证摘要(期初)");
+        x.field(lyc12::kJramt).props().displayLabel = QStringLiteral("凭证金额");
+        SetAmountFieldFormat(x.field(lyc12::kJramt), AmountDecimals);
     });
     m_items->setRange({QString()}, {QString()});
     m_items->open();
@@ -157,7 +153,7 @@ ControlAccountEntryController::~ControlAccountEntryController()
 void ControlAccountEntryController::followMaster()
 {
     Table* m = MasterDataSet();
-    const QString no = m && m->isOpen() && m->hasRecord() ? m->field(kSbjNo).asString() : QString();
+    const QString no = m && m->isOpen() && m->hasRecord() ? m->field(acc12::kSbjNo).asString() : QString();
     m_items->setRange({no}, {no});
 }
 
@@ -181,10 +177,10 @@ void ControlAccountEntryController::SetItemKind(const QString& text)
         return;
     Table& b = Buffer();
     const QString code = ControlItemKindCode(text);
-    b.setValue(kId2Flag, code);
+    b.setValue(acc12::kId2Flag, code);
     if (ItemKindFixesCode1(code)) {
-        b.setValue(kId1, 8);
-        b.setValue(kId1Name, ControlItemKindText(code).mid(2));
+        b.setValue(acc12::kId1No, 8);
+        b.setValue(acc12::kId1Name, ControlItemKindText(code).mid(2));
     }
     setCode1Fixed(ItemKindFixesCode1(code));
 }
@@ -195,7 +191,7 @@ bool ControlAccountEntryController::CanDoAction(int action)
     switch (action) {
     case ActSave: {
         Table& b = Buffer();
-        for (const QString& name : {kSbjNo, kId1, kId2, kId3}) {
+        for (const QString& name : {acc12::kSbjNo, acc12::kId1No, acc12::kId2No, acc12::kId3No}) {
             if (view())
                 view()->focusDataEdit(name);
             Field f = b.field(name);
@@ -208,7 +204,9 @@ bool ControlAccountEntryController::CanDoAction(int action)
             return false;
         if (m->isEmpty())
             ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
-        if (Query(m->databasePtr(), QStringLiteral("LYC12")).where(Cond::eq(kSbjNo, m->field(kSbjNo).asString())).exists())
+        if (Query(m->databasePtr(), lyc12::kTable)
+                .where(Cond::eq(lyc12::kSbjNo, m->field(acc12::kSbjNo).asString()))
+                .exists())
             ShowMsg(QStringLiteral("警告：科目已建凭证!"), 2);
         return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
     case ActCheckControlOpenings:
@@ -223,39 +221,39 @@ void ControlAccountEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
     if (state == StNew || state == StEdit)
-        setCode1Fixed(ItemKindFixesCode1(Buffer().field(kId2Flag).asString()));
+        setCode1Fixed(ItemKindFixesCode1(Buffer().field(acc12::kId2Flag).asString()));
     else if (state == StBrowse)
         RefreshItems();
-    RequestFocusFor(state, kSbjNo, kSbjNo);
+    RequestFocusFor(state, acc12::kSbjNo, acc12::kSbjNo);
 }
 
 void ControlAccountEntryController::PrepareNew()
 {
     PickingEntryController::PrepareNew();
     if (!StartAccount.isEmpty())
-        Buffer().setValue(kSbjNo, StartAccount);
+        Buffer().setValue(acc12::kSbjNo, StartAccount);
 }
 
 void ControlAccountEntryController::BeforeWrite(int kind)
 {
     // The opening items stay with their account, in the transaction of its row.
     Table* m = MasterDataSet();
-    const QString old = m->field(kSbjNo).asString();
+    const QString old = m->field(acc12::kSbjNo).asString();
     if (kind == WkDelete) {
-        ReplaceKeyValue(*m_items, kSbjNo, {old}, {}, false);
+        ReplaceKeyValue(*m_items, lyc12::kSbjNo, {old}, {}, false);
     } else if (kind == WkEdit) {
-        const QString now = Buffer().field(kSbjNo).asString();
+        const QString now = Buffer().field(acc12::kSbjNo).asString();
         if (now != old)
-            ReplaceKeyValue(*m_items, kSbjNo, {old}, {now}, false);
+            ReplaceKeyValue(*m_items, lyc12::kSbjNo, {old}, {now}, false);
     }
 }
 
 void ControlAccountEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
-    if (name == kId1 || name == kId2 || name == kId3)
+    if (name == acc12::kId1No || name == acc12::kId2No || name == acc12::kId3No)
         setLengthText(field, text);
-    else if (name == kSbjNo)
+    else if (name == acc12::kSbjNo)
         setAccountText(field, text);
     else
         PickingEntryController::SetFieldText(field, text);
@@ -267,21 +265,21 @@ void ControlAccountEntryController::setLengthText(Field& field, const QString& t
     const int value = int(RoundAmount(0, ParseFieldAmount(field, text)));
     field.setValue(value);
     Table& b = *field.table();
-    const int id1 = int(b.field(kId1).asInteger());
-    if (name == kId1) {
+    const int id1 = int(b.field(acc12::kId1No).asInteger());
+    if (name == acc12::kId1No) {
         if (value < 6 || value > 18)
-            ErrorFocus(kId1, QStringLiteral("错误：识别码1长度在6  18之间  "));
-    } else if (name == kId2) {
+            ErrorFocus(acc12::kId1No, QStringLiteral("错误：识别码1长度在6  18之间  "));
+    } else if (name == acc12::kId2No) {
         if (value < 0)
-            ErrorFocus(kId2, QStringLiteral("错误：识别码2长度应大于零  "));
+            ErrorFocus(acc12::kId2No, QStringLiteral("错误：识别码2长度应大于零  "));
         // Code 3 cannot be shorter than nothing: the three must fit the 40.
         if (id1 + value > kControlCodesLength)
-            ErrorFocus(kId2, kTotalLengthError);
-        b.setValue(kId3, kControlCodesLength - id1 - value);
+            ErrorFocus(acc12::kId2No, kTotalLengthError);
+        b.setValue(acc12::kId3No, kControlCodesLength - id1 - value);
     } else {
-        const int id2 = int(b.field(kId2).asInteger());
+        const int id2 = int(b.field(acc12::kId2No).asInteger());
         if (value < 0 || id1 + id2 + value != kControlCodesLength)
-            ErrorFocus(kId3, kTotalLengthError);
+            ErrorFocus(acc12::kId3No, kTotalLengthError);
     }
 }
 
@@ -295,16 +293,16 @@ void ControlAccountEntryController::setAccountText(Field& field, const QString& 
         // Nothing chosen: the input is refused, so no row is ever kept under
         // a number that is not a leaf account of the chart.
         if (!picked || picked->trimmed().isEmpty())
-            ErrorFocus(kSbjNo);
+            ErrorFocus(acc12::kSbjNo);
         no = picked->trimmed();
     }
     field.assignText(no);
-    RequireKeyFree(kSbjNo, kAccountLabel, no);
+    RequireKeyFree(acc12::kSbjNo, kAccountLabel, no);
 }
 
 LookupRequest ControlAccountEntryController::FindRequest()
 {
-    return MasterLookup(QStringLiteral("ACC12"), kSbjNo, QStringLiteral("SBJ_NO;SBJ_NAME;N_AMT"),
+    return MasterLookup(acc12::kTable, acc12::kSbjNo, QStringLiteral("SBJ_NO;SBJ_NAME;N_AMT"),
                         QStringLiteral("科目代号;科目名称;期初余额"), QStringLiteral("挑选资产负债管制档"),
                         QStringLiteral("科目代号"));
 }
@@ -324,14 +322,17 @@ int CheckControlOpenings()
     int errors = 0;
     {
         ProgressShown progress(QStringLiteral("核算期初金额中，请稍候．．．"));
-        const ResultSet accounts = Query(db, QStringLiteral("ACC12")).select({kSbjNo}).orderBy(kSbjNo).exec();
-        const Expr effect = Expr::when(Cond::eq(QStringLiteral("FORCE_DC"), true), -Expr::field(QStringLiteral("JRAMT")),
-                                       Expr::field(QStringLiteral("JRAMT")));
+        const ResultSet accounts = Query(db, acc12::kTable).select({acc12::kSbjNo}).orderBy(acc12::kSbjNo).exec();
+        const Expr effect =
+            Expr::when(Cond::eq(lyc12::kForceDc, true), -Expr::field(lyc12::kJramt), Expr::field(lyc12::kJramt));
         for (int i = 0; i < accounts.size(); ++i) {
             StepProgress(QStringLiteral("期初余额计算中, 第 %1 笔").arg(i + 1));
-            const QString no = accounts.text(i, kSbjNo);
-            double items =
-                Query(db, QStringLiteral("LYC12")).sum(effect, QStringLiteral("T")).where(Cond::eq(kSbjNo, no)).scalar().toDouble();
+            const QString no = accounts.text(i, acc12::kSbjNo);
+            double items = Query(db, lyc12::kTable)
+                               .sum(effect, QStringLiteral("T"))
+                               .where(Cond::eq(lyc12::kSbjNo, no))
+                               .scalar()
+                               .toDouble();
             const ChartRow acc = chartRow(db, no.trimmed());
             if (!acc.found) {
                 LogError(QStringLiteral("错误：Acsbj  无此 %1 科目").arg(no.trimmed()));

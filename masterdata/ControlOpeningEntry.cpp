@@ -2,6 +2,7 @@
 
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/session/Numbering.h"
@@ -13,53 +14,49 @@ namespace qw {
 
 namespace {
 
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kJrnNo = QStringLiteral("JRN_NO");
-const QString kItem = QStringLiteral("ITEM");
-const QString kDsp = QStringLiteral("DSP_NAME");
 const QString kJrnLabel = QStringLiteral("凭证号码");
 
 void setUpOpeningFields(Table& t)
 {
     const struct {
-        const char* field;
+        const QString& field;
         const char* label;
-    } labels[] = {{"JRN_NO", "凭证号码"}, {"DSP_NAME", "凭证摘要"}, {"JRAMT", "金    额"},
-                  {"FORCE_DC", "强制借贷"}, {"RATE", "外币汇率"},   {"FOR_AMT", "外币金额"},
-                  {"USERNAME", "原建档者"}};
+    } labels[] = {{lyc12::kJrnNo, "凭证号码"},   {lyc12::kDspName, "凭证摘要"}, {lyc12::kJramt, "金    额"},
+                  {lyc12::kForceDc, "强制借贷"}, {lyc12::kRate, "外币汇率"},    {lyc12::kForAmt, "外币金额"},
+                  {lyc12::kUsername, "原建档者"}};
     for (const auto& l : labels)
-        if (Field f = t.findField(QString::fromLatin1(l.field)))
+        if (Field f = t.findField(l.field))
             f.props().displayLabel = QString::fromUtf8(l.label);
-    SetAmountFieldFormat(t.field(QStringLiteral("JRAMT")), AmountDecimals);
-    SetAmountFieldFormat(t.field(QStringLiteral("RATE")), RateDecimals);
-    SetAmountFieldFormat(t.field(QStringLiteral("FOR_AMT")), 2);
+    SetAmountFieldFormat(t.field(lyc12::kJramt), AmountDecimals);
+    SetAmountFieldFormat(t.field(lyc12::kRate), RateDecimals);
+    SetAmountFieldFormat(t.field(lyc12::kForAmt), 2);
 }
 
 } // namespace
 
 ControlOpeningEntryController::ControlOpeningEntryController(QObject* parent) : PickingEntryController(parent)
 {
-    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("LYC12"));
+    auto t = std::make_unique<Table>(DataDatabase().get(), lyc12::kTable);
     t->afterOpen.add([](Table& x) { setUpOpeningFields(x); });
     // No account linked yet: no item shows.
     t->setRange({QString()}, {QString()});
     SetMasterDataSet(std::move(t));
     Buffer().afterOpen.add([](Table& b) { setUpOpeningFields(b); });
     SetBaseCaption(WindowCaption());
-    SetTextFieldList = kJrnNo;
+    SetTextFieldList = lyc12::kJrnNo;
 }
 
 void ControlOpeningEntryController::SetMasterAccount(Table& accounts)
 {
     if (!accounts.isOpen())
         ShowMsg(QStringLiteral("Error,%1 must be opened!").arg(accounts.tableName()), 1);
-    m_account = accounts.hasRecord() ? accounts.field(kSbjNo).asString() : QString();
-    if (Field name = accounts.findField(QStringLiteral("SBJ_NAME")))
+    m_account = accounts.hasRecord() ? accounts.field(acc12::kSbjNo).asString() : QString();
+    if (Field name = accounts.findField(acsbj::kSbjName))
         m_accountName = name.asString().trimmed();
     else
-        m_accountName = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-                            .select({QStringLiteral("SBJ_NAME")})
-                            .where(Cond::eq(kSbjNo, m_account.trimmed()))
+        m_accountName = Query(DataDatabase().get(), acsbj::kTable)
+                            .select({acsbj::kSbjName})
+                            .where(Cond::eq(acsbj::kSbjNo, m_account.trimmed()))
                             .scalar()
                             .toString()
                             .trimmed();
@@ -75,22 +72,22 @@ bool ControlOpeningEntryController::PickDescription(QObject* window)
     if (!IsEditing() || !ControlItemDescriptionDialog)
         return false;
     Table& b = Buffer();
-    const QString current = b.field(kDsp).asString();
+    const QString current = b.field(lyc12::kDspName).asString();
     const QString chosen = ControlItemDescriptionDialog(m_account.trimmed(), current, window);
     if (chosen == current)
         return false;
     if (!b.isEditing())
         b.edit();
-    b.setValue(kDsp, chosen);
+    b.setValue(lyc12::kDspName, chosen);
     return true;
 }
 
 bool ControlOpeningEntryController::CanDoAction(int action)
 {
     if (action == ActSave) {
-        Field no = Buffer().field(kJrnNo);
+        Field no = Buffer().field(lyc12::kJrnNo);
         if (view())
-            view()->focusDataEdit(kJrnNo);
+            view()->focusDataEdit(lyc12::kJrnNo);
         SetFieldText(no, no.isNull() ? QString() : no.asString());
         return true;
     }
@@ -101,13 +98,13 @@ bool ControlOpeningEntryController::CanDoAction(int action)
 void ControlOpeningEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, kJrnNo, kJrnNo);
+    RequestFocusFor(state, lyc12::kJrnNo, lyc12::kJrnNo);
 }
 
 void ControlOpeningEntryController::PrepareNew()
 {
     PickingEntryController::PrepareNew();
-    Buffer().setValue(kSbjNo, m_account);
+    Buffer().setValue(lyc12::kSbjNo, m_account);
 }
 
 void ControlOpeningEntryController::WriteRecord(int kind)
@@ -116,21 +113,21 @@ void ControlOpeningEntryController::WriteRecord(int kind)
         Table& b = Buffer();
         if (!b.isEditing())
             b.edit();
-        b.setValue(kItem, NextNumberFloat(MasterDataSet(), kSbjNo, kItem, m_account));
+        b.setValue(lyc12::kItem, NextNumberFloat(MasterDataSet(), lyc12::kSbjNo, lyc12::kItem, m_account));
     }
     PickingEntryController::WriteRecord(kind);
 }
 
 void ControlOpeningEntryController::SetFieldText(Field& field, const QString& text)
 {
-    if (field.fieldName() != kJrnNo) {
+    if (field.fieldName() != lyc12::kJrnNo) {
         PickingEntryController::SetFieldText(field, text);
         return;
     }
     const QString no = TrimRight(text);
-    RequireEntered(kJrnNo, kJrnLabel, no);
+    RequireEntered(lyc12::kJrnNo, kJrnLabel, no);
     if (!IsValidOpeningVoucherNo(no))
-        ErrorFocus(kJrnNo);
+        ErrorFocus(lyc12::kJrnNo);
     field.assignText(no);
 }
 

@@ -1,6 +1,7 @@
 #include "masterdata/DepartmentEntry.h"
 
 #include "frame/rules/AppErrors.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/RecordLocks.h"
 #include "frame/data/TableAccess.h"
 #include "masterdata/DepartmentTree.h"
@@ -8,20 +9,17 @@
 namespace qw {
 
 namespace {
-const QString kNo = QStringLiteral("DEP_NO");
-const QString kName = QStringLiteral("DEP_NAME");
-const QString kUp = QStringLiteral("UP_DEP");
-const QString kNoLabel = QStringLiteral("部门代号");
+const QString kDeptNoLabel = QStringLiteral("部门代号");
 const QString kSuperiorError = QStringLiteral("上级部门错误");
 } // namespace
 
 DepartmentEntryController::DepartmentEntryController(QObject* parent) : PickingEntryController(parent)
 {
-    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("DEPART"));
-    t->field(kNo).props().displayLabel = kNoLabel;
-    t->field(kName).props().displayLabel = QStringLiteral("部门名称");
-    t->field(kUp).props().displayLabel = QStringLiteral("上级部门");
-    t->field(QStringLiteral("USERNAME")).props().displayLabel = QStringLiteral("原建档者");
+    auto t = std::make_unique<Table>(DataDatabase().get(), depart::kTable);
+    t->field(depart::kDepNo).props().displayLabel = kDeptNoLabel;
+    t->field(depart::kDepName).props().displayLabel = QStringLiteral("部门名称");
+    t->field(depart::kUpDep).props().displayLabel = QStringLiteral("上级部门");
+    t->field(depart::kUsername).props().displayLabel = QStringLiteral("原建档者");
     SetMasterDataSet(std::move(t));
     SetBaseCaption(WindowCaption());
     RightCode = QStringLiteral("011");
@@ -37,43 +35,43 @@ bool DepartmentEntryController::CanDoAction(int action)
     if (action != ActSave)
         return MasterDataCanDoAction(action);
     Table& b = Buffer();
-    Field no = b.field(kNo);
+    Field no = b.field(depart::kDepNo);
     if (view())
-        view()->focusDataEdit(kNo);
+        view()->focusDataEdit(depart::kDepNo);
     SetFieldText(no, no.asString().trimmed());
-    checkSuperior(no.asString(), b.field(kUp).asString());
+    checkSuperior(no.asString(), b.field(depart::kUpDep).asString());
     return true;
 }
 
 void DepartmentEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, kNo, kName);
+    RequestFocusFor(state, depart::kDepNo, depart::kDepName);
 }
 
 void DepartmentEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
-    if (name == kNo) {
+    if (name == depart::kDepNo) {
         const QString no = text.trimmed();
-        RequireEntered(kNo, kNoLabel, no);
-        RequireKeyFree(kNo, kNoLabel, no);
+        RequireEntered(depart::kDepNo, kDeptNoLabel, no);
+        RequireKeyFree(depart::kDepNo, kDeptNoLabel, no);
         field.assignText(no);
         return;
     }
-    if (name == kUp) {
+    if (name == depart::kUpDep) {
         const QString up = text.trimmed();
         if (up.isEmpty()) {
             field.clear();
             return;
         }
-        if (KeyExistsInTable({up}, QStringLiteral("DEPART"), kNo, MasterDataSet()->databasePtr())) {
+        if (KeyExistsInTable({up}, depart::kTable, depart::kDepNo, MasterDataSet()->databasePtr())) {
             field.assignText(up);
-        } else if (const auto chosen = PickByTable(QStringLiteral("DEPART"), up)) {
+        } else if (const auto chosen = PickByTable(depart::kTable, up)) {
             field.assignText(*chosen);
         }
         Table* t = field.table();
-        checkSuperior(t->field(kNo).asString(), field.asString());
+        checkSuperior(t->field(depart::kDepNo).asString(), field.asString());
         return;
     }
     PickingEntryController::SetFieldText(field, text);
@@ -84,13 +82,13 @@ void DepartmentEntryController::checkSuperior(const QString& number, const QStri
     // The superior may be neither the department itself nor one below it:
     // every walk up the tree relies on chains that end.
     if (SuperiorMakesLoop(*MasterDataSet(), number, upDep))
-        ErrorFocus(kUp, kSuperiorError);
+        ErrorFocus(depart::kUpDep, kSuperiorError);
 }
 
 LookupRequest DepartmentEntryController::FindRequest()
 {
-    return MasterLookup(QStringLiteral("DEPART"), kNo, QStringLiteral("DEP_NO;DEP_NAME"),
-                        QStringLiteral("部门代号;部门名称"), QStringLiteral("挑选部门"), kNoLabel);
+    return MasterLookup(depart::kTable, depart::kDepNo, QStringLiteral("DEP_NO;DEP_NAME"),
+                        QStringLiteral("部门代号;部门名称"), QStringLiteral("挑选部门"), kDeptNoLabel);
 }
 
 } // namespace qw

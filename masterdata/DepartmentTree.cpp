@@ -1,31 +1,28 @@
 #include "masterdata/DepartmentTree.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Table.h"
 #include "masterdata/ParentChain.h"
 
 namespace qw {
 
-namespace {
-const QString kNo = QStringLiteral("DEP_NO");
-const QString kUp = QStringLiteral("UP_DEP");
-} // namespace
-
-QStringList DepartmentAncestors(Table& depart, const QString& department)
+QStringList DepartmentAncestors(Table& departments, const QString& department)
 {
-    return ParentChain(depart.databasePtr(), depart.tableName(), kNo, kUp, department);
+    return ParentChain(departments.databasePtr(), departments.tableName(), depart::kDepNo, depart::kUpDep, department);
 }
 
-bool IsDeptUnder(const QString& ancestor, const QString& department, Table& depart)
+bool IsDeptUnder(const QString& ancestor, const QString& department, Table& departments)
 {
     const QString a = ancestor.trimmed();
     if (a.isEmpty() || a == department.trimmed())
         return true;
-    return DepartmentAncestors(depart, department).contains(a);
+    return DepartmentAncestors(departments, department).contains(a);
 }
 
-bool SuperiorMakesLoop(Table& depart, const QString& department, const QString& upDep)
+bool SuperiorMakesLoop(Table& departments, const QString& department, const QString& upDep)
 {
-    return ParentMakesLoop(depart.databasePtr(), depart.tableName(), kNo, kUp, department, upDep);
+    return ParentMakesLoop(departments.databasePtr(), departments.tableName(), depart::kDepNo, depart::kUpDep,
+                           department, upDep);
 }
 
 } // namespace qw

@@ -1,5 +1,6 @@
 #include "masterdata/DescriptionEntry.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Numbering.h"
 #include "frame/data/Query.h"
@@ -8,18 +9,16 @@
 namespace qw {
 
 namespace {
-const QString kCode = QStringLiteral("DSP_NO");
-const QString kItem = QStringLiteral("ITEM");
 const QString kCodeLabel = QStringLiteral("摘要代号");
 
 } // namespace
 
 DescriptionEntryController::DescriptionEntryController(QObject* parent) : PickingEntryController(parent)
 {
-    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACDSP"));
-    t->field(kCode).props().displayLabel = kCodeLabel;
-    t->field(QStringLiteral("DSP_NAME")).props().displayLabel = QStringLiteral("凭证摘要");
-    t->field(QStringLiteral("USERNAME")).props().displayLabel = QStringLiteral("原建档者");
+    auto t = std::make_unique<Table>(DataDatabase().get(), acdsp::kTable);
+    t->field(acdsp::kDspNo).props().displayLabel = kCodeLabel;
+    t->field(acdsp::kDspName).props().displayLabel = QStringLiteral("凭证摘要");
+    t->field(acdsp::kUsername).props().displayLabel = QStringLiteral("原建档者");
     SetMasterDataSet(std::move(t));
     SetBaseCaption(WindowCaption());
     RightCode = QStringLiteral("010");
@@ -27,16 +26,16 @@ DescriptionEntryController::DescriptionEntryController(QObject* parent) : Pickin
     StateRights[ActEdit] = 17;
     StateRights[ActDelete] = 18;
     StateRights[ActFind] = 19;
-    SetTextFieldList = kCode;
+    SetTextFieldList = acdsp::kDspNo;
 }
 
 bool DescriptionEntryController::CanDoAction(int action)
 {
     if (action != ActSave)
         return MasterDataCanDoAction(action);
-    Field code = Buffer().field(kCode);
+    Field code = Buffer().field(acdsp::kDspNo);
     if (view())
-        view()->focusDataEdit(kCode);
+        view()->focusDataEdit(acdsp::kDspNo);
     SetFieldText(code, code.asString());
     return true;
 }
@@ -44,18 +43,18 @@ bool DescriptionEntryController::CanDoAction(int action)
 void DescriptionEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, kCode, kCode);
+    RequestFocusFor(state, acdsp::kDspNo, acdsp::kDspNo);
 }
 
 void DescriptionEntryController::SetFieldText(Field& field, const QString& text)
 {
-    if (field.fieldName() != kCode) {
+    if (field.fieldName() != acdsp::kDspNo) {
         PickingEntryController::SetFieldText(field, text);
         return;
     }
     // Codes need not be unique; trailing blanks are never stored.
     const QString code = TrimRight(text);
-    RequireEntered(kCode, kCodeLabel, code);
+    RequireEntered(acdsp::kDspNo, kCodeLabel, code);
     field.setValue(code);
 }
 
@@ -63,27 +62,27 @@ void DescriptionEntryController::WriteRecord(int kind)
 {
     Table& b = Buffer();
     Table& m = *MasterDataSet();
-    const QString code = b.field(kCode).asString();
+    const QString code = b.field(acdsp::kDspNo).asString();
     // Runs under the save lock of new rows, so two workstations never take
     // one number. A text moved to another code keeps its number unless that
     // code already has a text with it; it then goes after the code's last.
     bool renumber = kind == WkAppend;
-    if (kind == WkEdit && m.field(kCode).asString() != code) {
+    if (kind == WkEdit && m.field(acdsp::kDspNo).asString() != code) {
         renumber = Query(m.databasePtr(), m.tableName())
-                       .where(Cond::eq(kCode, code) && Cond::eq(kItem, b.field(kItem).asFloat()))
+                       .where(Cond::eq(acdsp::kDspNo, code) && Cond::eq(acdsp::kItem, b.field(acdsp::kItem).asFloat()))
                        .exists();
     }
     if (renumber) {
         if (!b.isEditing())
             b.edit();
-        b.setValue(kItem, NextNumberFloat(&m, kCode, kItem, code));
+        b.setValue(acdsp::kItem, NextNumberFloat(&m, acdsp::kDspNo, acdsp::kItem, code));
     }
     PickingEntryController::WriteRecord(kind);
 }
 
 LookupRequest DescriptionEntryController::FindRequest()
 {
-    return MasterLookup(QStringLiteral("ACDSP"), kCode, QStringLiteral("DSP_NO;DSP_NAME"),
+    return MasterLookup(acdsp::kTable, acdsp::kDspNo, QStringLiteral("DSP_NO;DSP_NAME"),
                         QStringLiteral("摘要代号;凭证摘要"), QStringLiteral("挑选标准摘要"), kCodeLabel);
 }
 

@@ -1,5 +1,6 @@
 #include "masterdata/EmployeeEntry.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
 #include "frame/data/TableAccess.h"
@@ -8,25 +9,21 @@
 namespace qw {
 
 namespace {
-const QString kNo = QStringLiteral("EMP_NO");
-const QString kName = QStringLiteral("EMP_NAME");
-const QString kDept = QStringLiteral("DEP_NO");
-const QString kBlood = QStringLiteral("BLOOD");
-const QString kLeft = QStringLiteral("OFFDUTY");
-const QString kNoLabel = QStringLiteral("员工代号");
+const QString kEmpNoLabel = QStringLiteral("员工代号");
 
 // The three orders: index name and the label shown for it. The third index
 // is on the birth date, so its label says so.
 struct Order {
     const char* index;
-    const char* field;
+    const QString& field;
     const char* label;
 };
-const Order kOrders[] = {{"", "EMP_NO", "员工代号"}, {"CPBEMP2", "EMP_NAME", "员工姓名"}, {"CPBEMP3", "BIRTH", "出生日期"}};
+const Order kOrders[] = {
+    {"", cpbemp::kEmpNo, "员工代号"}, {"CPBEMP2", cpbemp::kEmpName, "员工姓名"}, {"CPBEMP3", cpbemp::kBirth, "出生日期"}};
 
 void hookBloodType(Table& t)
 {
-    Field f = t.findField(kBlood);
+    Field f = t.findField(cpbemp::kBlood);
     if (!f)
         return;
     f.props().getText = [](const Field& fld) { return EmployeeEntryController::BloodTypeText(fld); };
@@ -36,15 +33,15 @@ void hookBloodType(Table& t)
 void addDepartmentName(Table& t)
 {
     t.addCalcField(FieldDef{QStringLiteral("DEP_NAME"), FieldType::String, 12}, [](Table& row) -> QVariant {
-        const QString dep = row.field(kDept).asString();
+        const QString dep = row.field(cpbemp::kDepNo).asString();
         if (dep.isEmpty())
             return QString();
-        const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("DEPART"))
-                                 .select({QStringLiteral("DEP_NAME")})
-                                 .where(Cond::eq(kDept, dep))
+        const ResultSet rs = Query(DataDatabase().get(), depart::kTable)
+                                 .select({depart::kDepName})
+                                 .where(Cond::eq(depart::kDepNo, dep))
                                  .limit(1)
                                  .exec();
-        return rs.isEmpty() ? QString() : rs.text(0, QStringLiteral("DEP_NAME"));
+        return rs.isEmpty() ? QString() : rs.text(0, depart::kDepName);
     });
 }
 } // namespace
@@ -76,15 +73,16 @@ void EmployeeEntryController::SetBloodTypeText(const Field& field, const QString
 
 EmployeeEntryController::EmployeeEntryController(QObject* parent) : PickingEntryController(parent)
 {
-    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("CPBEMP"));
-    const std::pair<const char*, const char*> labels[] = {
-        {"EMP_NO", "员工代号"}, {"EMP_NAME", "员工姓名"}, {"IDN", "身份证号"},    {"TEL1", "电话(一)"},
-        {"TEL2", "电话(二)"},  {"CONTACT", "联 络 人"}, {"BIRTH", "出生日期"},  {"DEP_NO", "部    门"},
-        {"TIT_NAME", "职    称"}, {"SEX", "性别"},      {"MARRY", "婚姻"},       {"BLOOD", "血型"},
-        {"ONDUTY", "到职日期"}, {"OFFDUTY", "离职日期"}, {"ADDR1", "户籍地址"}, {"ADDR2", "目前地址"},
-        {"USERNAME", "原建档者"}};
+    auto t = std::make_unique<Table>(DataDatabase().get(), cpbemp::kTable);
+    const std::pair<const QString&, const char*> labels[] = {
+        {cpbemp::kEmpNo, "员工代号"},  {cpbemp::kEmpName, "员工姓名"}, {cpbemp::kIdn, "身份证号"},
+        {cpbemp::kTel1, "电话(一)"},   {cpbemp::kTel2, "电话(二)"},    {cpbemp::kContact, "联 络 人"},
+        {cpbemp::kBirth, "出生日期"},  {cpbemp::kDepNo, "部    门"},   {cpbemp::kTitName, "职    称"},
+        {cpbemp::kSex, "性别"},        {cpbemp::kMarry, "婚姻"},       {cpbemp::kBlood, "血型"},
+        {cpbemp::kOnduty, "到职日期"}, {cpbemp::kOffduty, "离职日期"}, {cpbemp::kAddr1, "户籍地址"},
+        {cpbemp::kAddr2, "目前地址"},  {cpbemp::kUsername, "原建档者"}};
     for (const auto& [f, l] : labels)
-        t->field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
+        t->field(f).props().displayLabel = QString::fromUtf8(l);
     addDepartmentName(*t);
     hookBloodType(*t);
     SetMasterDataSet(std::move(t));
@@ -124,28 +122,28 @@ bool EmployeeEntryController::CanDoAction(int action)
 void EmployeeEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, kNo, kName);
+    RequestFocusFor(state, cpbemp::kEmpNo, cpbemp::kEmpName);
 }
 
 void EmployeeEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
-    if (name == kNo) {
-        RequireEntered(kNo, kNoLabel, text);
-        RequireKeyFree(kNo, kNoLabel, text);
+    if (name == cpbemp::kEmpNo) {
+        RequireEntered(cpbemp::kEmpNo, kEmpNoLabel, text);
+        RequireKeyFree(cpbemp::kEmpNo, kEmpNoLabel, text);
         field.setValue(text);
         return;
     }
-    if (name == kDept) {
+    if (name == cpbemp::kDepNo) {
         const QString dep = text.trimmed();
-        if (!dep.isEmpty() && KeyExistsInTable({dep}, QStringLiteral("DEPART"), kDept, DataDatabase().get())) {
+        if (!dep.isEmpty() && KeyExistsInTable({dep}, depart::kTable, depart::kDepNo, DataDatabase().get())) {
             field.setValue(dep);
             return;
         }
         // The department must exist: an unknown or empty one is chosen from the list.
-        const auto chosen = PickByTable(QStringLiteral("DEPART"), dep);
+        const auto chosen = PickByTable(depart::kTable, dep);
         if (!chosen)
-            ErrorFocus(kDept);
+            ErrorFocus(cpbemp::kDepNo);
         field.setValue(*chosen);
         return;
     }
@@ -157,7 +155,7 @@ bool EmployeeEntryController::ChangeOrder()
     if (State() != StBrowse || !CanDoAction(ActEmployeeOrder))
         return false;
     Table& t = *MasterDataSet();
-    const QString current = t.hasRecord() ? t.field(kNo).asString() : QString();
+    const QString current = t.hasRecord() ? t.field(cpbemp::kEmpNo).asString() : QString();
     m_order = (m_order + 1) % 3;
     t.disableControls();
     try {
@@ -165,7 +163,7 @@ bool EmployeeEntryController::ChangeOrder()
         t.setIndexName(QString::fromLatin1(kOrders[m_order].index));
         t.open();
         if (!current.isEmpty())
-            t.locate(kNo, current);
+            t.locate(cpbemp::kEmpNo, current);
     } catch (...) {
         t.enableControls();
         throw;
@@ -183,10 +181,10 @@ bool EmployeeEntryController::ChangeFilter()
     Table& t = *MasterDataSet();
     QString word;
     if (m_filter == FilterOnDuty) {
-        t.setFilter(Cond::isEmpty(kLeft));
+        t.setFilter(Cond::isEmpty(cpbemp::kOffduty));
         word = QStringLiteral("在职");
     } else if (m_filter == FilterLeft) {
-        t.setFilter(!Cond::isEmpty(kLeft));
+        t.setFilter(!Cond::isEmpty(cpbemp::kOffduty));
         word = QStringLiteral("离职");
     } else {
         t.clearFilter();
@@ -207,7 +205,7 @@ void EmployeeEntryController::setInfo(const QString& text)
 
 LookupRequest EmployeeEntryController::FindRequest()
 {
-    return MasterLookup(QStringLiteral("CPBEMP"), QString::fromLatin1(kOrders[m_order].field),
+    return MasterLookup(cpbemp::kTable, kOrders[m_order].field,
                         QStringLiteral("EMP_NO;EMP_NAME;TEL1"), QStringLiteral("员工代号;姓   名;电话(一)"),
                         QStringLiteral("挑选员工"), orderLabel());
 }

@@ -2,6 +2,7 @@
 
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
 #include "frame/data/TableAccess.h"
@@ -11,25 +12,16 @@
 
 namespace qw {
 
-namespace {
-
-const QString kAcmat = QStringLiteral("ACMAT");
-const QString kNo = QStringLiteral("MAT_NO");
-const QString kPrjNo = QStringLiteral("PRJ_NO");
-const QString kBomQty = QStringLiteral("BOM_QTY");
-
-} // namespace
-
 void AddBomProjectName(Table& bills)
 {
     bills.addCalcField(FieldDef{QStringLiteral("PRJ_NAME"), FieldType::String, 20}, [](Table& row) -> QVariant {
-        const QString prj = row.field(kPrjNo).asString();
+        const QString prj = row.field(amatm::kPrjNo).asString();
         if (prj.isEmpty())
             return QString();
         // The project file is in the year folder also for an edit buffer.
-        return Query(DataDatabase().get(), QStringLiteral("ACPRJ"))
-            .select({QStringLiteral("PRJ_NAME")})
-            .where(Cond::eq(kPrjNo, prj))
+        return Query(DataDatabase().get(), acprj::kTable)
+            .select({acprj::kPrjName})
+            .where(Cond::eq(acprj::kPrjNo, prj))
             .scalar()
             .toString();
     });
@@ -41,10 +33,10 @@ namespace {
 StockItemSpec materialSpec()
 {
     StockItemSpec s;
-    s.table = kAcmat;
-    s.keyField = kNo;
-    s.upField = QStringLiteral("UP_MAT");
-    s.detailTable = QStringLiteral("AMATM");
+    s.table = acmat::kTable;
+    s.keyField = acmat::kMatNo;
+    s.upField = acmat::kUpMat;
+    s.detailTable = amatm::kTable;
     s.caption = MaterialEntryController::WindowCaption();
     s.rightCode = QStringLiteral("020");
     s.newRight = 73;
@@ -63,7 +55,7 @@ StockItemSpec materialSpec()
 
 MaterialEntryController::MaterialEntryController(QObject* parent) : StockItemEntryController(materialSpec(), parent)
 {
-    SetAmountFieldFormat(Bills()->field(kBomQty), BomQuantityDecimals);
+    SetAmountFieldFormat(Bills()->field(amatm::kBomQty), BomQuantityDecimals);
     AddBomProjectName(*Bills());
 }
 
@@ -77,14 +69,14 @@ int MaterialEntryController::RenameItem(const QString& oldNo, const QString& new
 BomEntryController::BomEntryController(Table* bills, Fixed fixed, const QString& fixedNo, const QString& captionText,
                                        QObject* parent)
     : PickingEntryController(parent),
-      m_fixedField(fixed == ByMaterial ? kNo : kPrjNo),
+      m_fixedField(fixed == ByMaterial ? amatm::kMatNo : amatm::kPrjNo),
       m_fixedNo(fixedNo),
-      m_key(fixed == ByMaterial ? kPrjNo : kNo)
+      m_key(fixed == ByMaterial ? amatm::kPrjNo : amatm::kMatNo)
 {
     bills->field(m_key).props().displayLabel = KeyLabel();
-    bills->field(kBomQty).props().displayLabel =
+    bills->field(amatm::kBomQty).props().displayLabel =
         fixed == ByMaterial ? QStringLiteral("使用数量") : QStringLiteral("单位用量");
-    SetAmountFieldFormat(bills->field(kBomQty), BomQuantityDecimals);
+    SetAmountFieldFormat(bills->field(amatm::kBomQty), BomQuantityDecimals);
     SetMasterDataSet(bills);
     if (fixed == ByMaterial)
         AddBomProjectName(Buffer());
@@ -95,10 +87,10 @@ BomEntryController::BomEntryController(Table* bills, Fixed fixed, const QString&
 
 QString BomEntryController::KeyLabel() const
 {
-    return m_key == kPrjNo ? QStringLiteral("专    案") : QStringLiteral("料    号");
+    return m_key == amatm::kPrjNo ? QStringLiteral("专    案") : QStringLiteral("料    号");
 }
 
-QString BomEntryController::KeyTable() const { return m_key == kPrjNo ? QStringLiteral("ACPRJ") : kAcmat; }
+QString BomEntryController::KeyTable() const { return m_key == amatm::kPrjNo ? acprj::kTable : acmat::kTable; }
 
 bool BomEntryController::CanDoAction(int action)
 {
@@ -114,21 +106,21 @@ bool BomEntryController::CanDoAction(int action)
 void BomEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, m_key, kBomQty);
+    RequestFocusFor(state, m_key, amatm::kBomQty);
 }
 
 void BomEntryController::PrepareNew()
 {
     PickingEntryController::PrepareNew();
     Buffer().setValue(m_fixedField, m_fixedNo);
-    Buffer().setValue(kBomQty, 1.0);
-    Buffer().setValue(QStringLiteral("CRE_DA"), QDate::currentDate());
+    Buffer().setValue(amatm::kBomQty, 1.0);
+    Buffer().setValue(amatm::kCreDa, QDate::currentDate());
 }
 
 void BomEntryController::acceptKey(Field& field, const QString& number)
 {
-    const QString mat = m_key == kNo ? number : m_fixedNo;
-    const QString prj = m_key == kPrjNo ? number : m_fixedNo;
+    const QString mat = m_key == amatm::kMatNo ? number : m_fixedNo;
+    const QString prj = m_key == amatm::kPrjNo ? number : m_fixedNo;
     if (!IsKeyFree(*MasterDataSet(), QStringLiteral("MAT_NO;PRJ_NO"), {mat, prj}, State() == StEdit))
         ErrorTaken(m_key, KeyLabel(), number);
     field.assignText(number);

@@ -1,5 +1,7 @@
 #include "masterdata/Materials.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Database.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
@@ -11,18 +13,16 @@
 namespace qw {
 
 namespace {
-const QString kMatNo = QStringLiteral("MAT_NO");
 
 bool materialExists(const std::shared_ptr<Database>& db, const QString& no)
 {
-    return Query(db, QStringLiteral("ACMAT")).where(Cond::eq(kMatNo, no)).exists();
+    return Query(db, acmat::kTable).where(Cond::eq(acmat::kMatNo, no)).exists();
 }
 } // namespace
 
 QStringList MaterialVoucherPrefixes(const std::shared_ptr<Database>& db)
 {
-    return RoleAccountsOf(db, {QStringLiteral("SBJ4_5301"), QStringLiteral("SBJ4_5303"), QStringLiteral("SBJ4_5304"),
-                               QStringLiteral("SBJ4_1301")});
+    return RoleAccountsOf(db, {accpar::kSbj45301, accpar::kSbj45303, accpar::kSbj45304, accpar::kSbj41301});
 }
 
 void RenameMaterialKey(const std::shared_ptr<Database>& db, const QString& oldNo, const QString& newNo)
@@ -31,11 +31,11 @@ void RenameMaterialKey(const std::shared_ptr<Database>& db, const QString& oldNo
         ShowMsg(QStringLiteral("期初料品档无此 %1 料号").arg(oldNo), 1);
     if (materialExists(db, newNo))
         ShowMsg(QStringLiteral("期初料品档已有此 %1 料品").arg(newNo), 1);
-    Table materials(db, QStringLiteral("ACMAT"));
-    Table bills(db, QStringLiteral("AMATM"));
+    Table materials(db, acmat::kTable);
+    Table bills(db, amatm::kTable);
     Transaction tx(db);
-    ReplaceKeyValue(materials, kMatNo, {oldNo}, {newNo}, false);
-    ReplaceKeyValue(bills, kMatNo, {oldNo}, {newNo}, false);
+    ReplaceKeyValue(materials, acmat::kMatNo, {oldNo}, {newNo}, false);
+    ReplaceKeyValue(bills, amatm::kMatNo, {oldNo}, {newNo}, false);
     tx.commit();
 }
 

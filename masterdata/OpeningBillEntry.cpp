@@ -3,6 +3,8 @@
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Database.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
@@ -15,30 +17,24 @@ namespace qw {
 
 namespace {
 
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kSbjAb = QStringLiteral("SBJ_AB");
-const QString kJrnNo = QStringLiteral("JRN_NO");
-const QString kJramt = QStringLiteral("JRAMT");
-const QString kRate = QStringLiteral("RATE");
-const QString kForAmt = QStringLiteral("FOR_AMT");
-const QString kForceDc = QStringLiteral("FORCE_DC");
-
+// The payable items are laid out as the receivable ones: one set of names
+// serves both.
 void setUpBillFields(Table& t, const OpeningBillKind& k)
 {
     const struct {
-        const char* field;
+        const QString& field;
         const char* label;
-    } labels[] = {{"JRN_NO", "凭证编号"}, {"CSH_NO", "帐单号码"}, {"SBJ_NO", "归属科目"},
-                  {"JRAMT", "帐单金额"}, {"FORCE_DC", "强制借贷"}, {"FOR_AMT", "外币金额"},
-                  {"RATE", "外币汇率"},  {"DUE_DA", "预兑现日"}, {"R16", "备    注"},
-                  {"USERNAME", "原建档者"}};
+    } labels[] = {{acrec::kJrnNo, "凭证编号"},   {acrec::kCshNo, "帐单号码"},   {acrec::kSbjNo, "归属科目"},
+                  {acrec::kJramt, "帐单金额"},   {acrec::kForceDc, "强制借贷"}, {acrec::kForAmt, "外币金额"},
+                  {acrec::kRate, "外币汇率"},    {acrec::kDueDa, "预兑现日"},   {acrec::kR16, "备    注"},
+                  {acrec::kUsername, "原建档者"}};
     for (const auto& l : labels)
-        if (Field f = t.findField(QString::fromLatin1(l.field)))
+        if (Field f = t.findField(l.field))
             f.props().displayLabel = QString::fromUtf8(l.label);
-    t.field(kSbjAb).props().displayLabel = k.partnerLabel;
-    SetAccountFieldMask(t.field(kSbjNo));
-    for (const auto& [name, decimals] : {std::pair{kJramt, AmountDecimals}, std::pair{kRate, RateDecimals},
-                                         std::pair{kForAmt, 2}}) {
+    t.field(acrec::kSbjAb).props().displayLabel = k.partnerLabel;
+    SetAccountFieldMask(t.field(acrec::kSbjNo));
+    for (const auto& [name, decimals] : {std::pair{acrec::kJramt, AmountDecimals},
+                                         std::pair{acrec::kRate, RateDecimals}, std::pair{acrec::kForAmt, 2}}) {
         Field f = t.field(name);
         SetAmountFieldFormat(f, decimals);
         f.props().displayWidth = 10;
@@ -50,15 +46,15 @@ void setUpBillFields(Table& t, const OpeningBillKind& k)
 const OpeningBillKind& OpeningBillKind::Receivables()
 {
     static const OpeningBillKind k{true,
-                                   QStringLiteral("ACREC"),
+                                   acrec::kTable,
                                    QStringLiteral("应收帐款期初导入"),
                                    QStringLiteral("188"),
                                    309,
-                                   QStringLiteral("IVCUS"),
-                                   QStringLiteral("CUS_AB"),
+                                   ivcus::kTable,
+                                   ivcus::kCusAb,
                                    QStringLiteral("客户简称"),
                                    QStringLiteral("挑选客户"),
-                                   QStringLiteral("SBJ_1144"),
+                                   accpar::kSbj1144,
                                    QStringLiteral("应收帐款")};
     return k;
 }
@@ -66,22 +62,27 @@ const OpeningBillKind& OpeningBillKind::Receivables()
 const OpeningBillKind& OpeningBillKind::Payables()
 {
     static const OpeningBillKind k{false,
-                                   QStringLiteral("ACPAY"),
+                                   acpay::kTable,
                                    QStringLiteral("应付帐款期初导入"),
                                    QStringLiteral("189"),
                                    314,
-                                   QStringLiteral("IVVDR"),
-                                   QStringLiteral("VDR_AB"),
+                                   ivvdr::kTable,
+                                   ivvdr::kVdrAb,
                                    QStringLiteral("厂商简称"),
                                    QStringLiteral("挑选厂商"),
-                                   QStringLiteral("SBJ_2143"),
+                                   accpar::kSbj2143,
                                    QStringLiteral("应付帐款")};
     return k;
 }
 
 QString OpeningBillRoleAccount(const OpeningBillKind& kind)
 {
-    return Query(DataDatabase().get(), QStringLiteral("ACCPAR")).select({kind.roleField}).limit(1).scalar().toString().trimmed();
+    return Query(DataDatabase().get(), accpar::kTable)
+        .select({kind.roleField})
+        .limit(1)
+        .scalar()
+        .toString()
+        .trimmed();
 }
 
 OpeningBillTotals SumOpeningBills(const OpeningBillKind& kind)
@@ -92,23 +93,22 @@ OpeningBillTotals SumOpeningBills(const OpeningBillKind& kind)
     const QString group = role.left(kMainAccountLength);
     bool groupDebit = true;
     if (!role.isEmpty()) {
-        const ResultSet rs = Query(db, QStringLiteral("ACSBJ"))
-                                 .select({kSbjNo, QStringLiteral("IS_DEBIT"), QStringLiteral("ND_AMT00"),
-                                          QStringLiteral("NC_AMT00"), QStringLiteral("FD_AMT00"),
-                                          QStringLiteral("FC_AMT00")})
-                                 .where(Cond::ge(kSbjNo, role))
-                                 .orderBy(kSbjNo)
+        const ResultSet rs = Query(db, acsbj::kTable)
+                                 .select({acsbj::kSbjNo, acsbj::kIsDebit, acsbj::kNdAmt[0], acsbj::kNcAmt[0],
+                                          acsbj::kFdAmt00, acsbj::kFcAmt00})
+                                 .where(Cond::ge(acsbj::kSbjNo, role))
+                                 .orderBy(acsbj::kSbjNo)
                                  .exec();
         for (int i = 0; i < rs.size(); ++i) {
-            if (rs.text(i, kSbjNo).left(kMainAccountLength) != group)
+            if (rs.text(i, acsbj::kSbjNo).left(kMainAccountLength) != group)
                 break;
-            const bool ownDebit = rs.value(i, QStringLiteral("IS_DEBIT")).toBool();
+            const bool ownDebit = rs.value(i, acsbj::kIsDebit).toBool();
             // Payables take the side once, from the role account found.
             if (i == 0)
                 groupDebit = ownDebit;
             const bool debit = kind.receivable ? ownDebit : groupDebit;
-            double n = rs.number(i, QStringLiteral("ND_AMT00")) - rs.number(i, QStringLiteral("NC_AMT00"));
-            double f = rs.number(i, QStringLiteral("FD_AMT00")) - rs.number(i, QStringLiteral("FC_AMT00"));
+            double n = rs.number(i, acsbj::kNdAmt[0]) - rs.number(i, acsbj::kNcAmt[0]);
+            double f = rs.number(i, acsbj::kFdAmt00) - rs.number(i, acsbj::kFcAmt00);
             if (!debit) {
                 n = -n;
                 f = -f;
@@ -120,10 +120,10 @@ OpeningBillTotals SumOpeningBills(const OpeningBillKind& kind)
     Table items(db, kind.tableName);
     items.open();
     for (items.first(); !items.eof() && items.hasRecord(); items.next()) {
-        StepProgress(items.field(kSbjAb).asString().trimmed());
-        const double sign = items.field(kForceDc).asBoolean() ? -1.0 : 1.0;
-        t.items = RoundAmount(AmountDecimals, t.items + sign * items.field(kJramt).asFloat());
-        t.foreignItems = RoundAmount(2, t.foreignItems + sign * items.field(kForAmt).asFloat());
+        StepProgress(items.field(acrec::kSbjAb).asString().trimmed());
+        const double sign = items.field(acrec::kForceDc).asBoolean() ? -1.0 : 1.0;
+        t.items = RoundAmount(AmountDecimals, t.items + sign * items.field(acrec::kJramt).asFloat());
+        t.foreignItems = RoundAmount(2, t.foreignItems + sign * items.field(acrec::kForAmt).asFloat());
     }
     items.close();
     // Payables of a credit-side group compare as credit balances.
@@ -178,7 +178,7 @@ OpeningBillEntryController::OpeningBillEntryController(const OpeningBillKind& ki
     SetTextFieldList = QStringLiteral("SBJ_NO;JRAMT;RATE;FOR_AMT");
     const QString role = OpeningBillRoleAccount(kind);
     if (!role.isEmpty()) {
-        Table chart(db, QStringLiteral("ACSBJ"));
+        Table chart(db, acsbj::kTable);
         chart.open();
         m_defaultAccount = FirstSubAccount(role, chart);
         chart.close();
@@ -193,7 +193,7 @@ bool OpeningBillEntryController::PickPartner()
     const std::optional<QString> key = PickByTable(m_kind.partnerTable, QString(), true);
     if (!key)
         return false;
-    const QString keyField = m_kind.receivable ? QStringLiteral("CUS_NO") : QStringLiteral("VDR_NO");
+    const QString keyField = m_kind.receivable ? ivcus::kCusNo : ivvdr::kVdrNo;
     const QVariant ab = Query(DataDatabase().get(), m_kind.partnerTable)
                             .select({m_kind.partnerAbField})
                             .where(Cond::eq(keyField, *key))
@@ -202,7 +202,7 @@ bool OpeningBillEntryController::PickPartner()
         return false;
     if (!b.isEditing())
         b.edit();
-    b.setValue(kSbjAb, ab.toString().trimmed());
+    b.setValue(acrec::kSbjAb, ab.toString().trimmed());
     return true;
 }
 
@@ -217,7 +217,7 @@ bool OpeningBillEntryController::CanDoAction(int action)
 {
     switch (action) {
     case ActSave: {
-        Field no = Buffer().field(kJrnNo);
+        Field no = Buffer().field(acrec::kJrnNo);
         const QString text = TrimRight(no.asString());
         if (no.asString() != text)
             no.setValue(text);
@@ -233,35 +233,35 @@ bool OpeningBillEntryController::CanDoAction(int action)
 void OpeningBillEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, kJrnNo, kJrnNo);
+    RequestFocusFor(state, acrec::kJrnNo, acrec::kJrnNo);
 }
 
 void OpeningBillEntryController::PrepareNew()
 {
     PickingEntryController::PrepareNew();
     if (!m_defaultAccount.isEmpty())
-        Buffer().setValue(kSbjNo, m_defaultAccount);
+        Buffer().setValue(acrec::kSbjNo, m_defaultAccount);
 }
 
 void OpeningBillEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
-    if (name == kSbjNo) {
+    if (name == acrec::kSbjNo) {
         setAccountText(field, text);
         return;
     }
-    if (name != kJramt && name != kRate && name != kForAmt) {
+    if (name != acrec::kJramt && name != acrec::kRate && name != acrec::kForAmt) {
         PickingEntryController::SetFieldText(field, text);
         return;
     }
     const double value = ParseFieldAmount(field, text);
     field.setValue(value);
     Table& b = *field.table();
-    const double amount = b.field(kJramt).asFloat();
-    if (name == kRate && value != 0)
-        b.setValue(kForAmt, RoundAmount(2, amount / value));
-    else if (name == kForAmt && value != 0)
-        b.setValue(kRate, RoundAmount(RateDecimals, amount / value));
+    const double amount = b.field(acrec::kJramt).asFloat();
+    if (name == acrec::kRate && value != 0)
+        b.setValue(acrec::kForAmt, RoundAmount(2, amount / value));
+    else if (name == acrec::kForAmt && value != 0)
+        b.setValue(acrec::kRate, RoundAmount(RateDecimals, amount / value));
 }
 
 void OpeningBillEntryController::setAccountText(Field& field, const QString& text)
@@ -272,7 +272,7 @@ void OpeningBillEntryController::setAccountText(Field& field, const QString& tex
         if (Pickers.pickAccount)
             picked = Pickers.pickAccount(no, true);
         if (!picked || picked->trimmed().isEmpty())
-            ErrorFocus(kSbjNo);
+            ErrorFocus(acrec::kSbjNo);
         no = picked->trimmed();
     }
     field.assignText(no);
@@ -280,7 +280,7 @@ void OpeningBillEntryController::setAccountText(Field& field, const QString& tex
 
 LookupRequest OpeningBillEntryController::FindRequest()
 {
-    return MasterLookup(m_kind.tableName, kSbjAb, QStringLiteral("SBJ_AB;CSH_NO;JRN_NO;JRAMT"),
+    return MasterLookup(m_kind.tableName, acrec::kSbjAb, QStringLiteral("SBJ_AB;CSH_NO;JRN_NO;JRAMT"),
                         m_kind.partnerLabel + QStringLiteral(";帐单号码;凭证编号;   帐单金额"), m_kind.pickTitle,
                         m_kind.partnerLabel);
 }

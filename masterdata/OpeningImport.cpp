@@ -2,6 +2,8 @@
 
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Database.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
@@ -15,17 +17,6 @@
 namespace qw {
 
 namespace {
-
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kDepNo = QStringLiteral("DEP_NO");
-const QString kSbjName = QStringLiteral("SBJ_NAME");
-const QString kIsDebit = QStringLiteral("IS_DEBIT");
-const QString kDolNo = QStringLiteral("DOL_NO");
-const QString kIsFor = QStringLiteral("IS_FOR");
-const QString kIsC12 = QStringLiteral("IS_C12");
-const QString kNAmt = QStringLiteral("N_AMT");
-const QString kFAmt = QStringLiteral("F_AMT");
-const QString kIsUpd = QStringLiteral("IS_UPD");
 
 QString generalNumber(double x) { return QString::number(x, 'g', 15); }
 
@@ -41,47 +32,49 @@ struct SideColumns {
 };
 SideColumns accountColumns(bool debit)
 {
-    return debit ? SideColumns{QStringLiteral("ND_AMT00"), QStringLiteral("FD_AMT00")}
-                 : SideColumns{QStringLiteral("NC_AMT00"), QStringLiteral("FC_AMT00")};
+    return debit ? SideColumns{acsbj::kNdAmt[0], acsbj::kFdAmt00} : SideColumns{acsbj::kNcAmt[0], acsbj::kFcAmt00};
 }
 SideColumns departmentColumns(bool debit)
 {
-    return debit ? SideColumns{QStringLiteral("TRU_D00"), QStringLiteral("FD_AMT00")}
-                 : SideColumns{QStringLiteral("TRU_C00"), QStringLiteral("FC_AMT00")};
+    return debit ? SideColumns{acbgm::kTruD[0], acbgm::kFdAmt00} : SideColumns{acbgm::kTruC[0], acbgm::kFcAmt00};
 }
 
 QString depKey(const QString& account, const QString& dep) { return account + QChar(0x1f) + dep; }
 
 } // namespace
 
+// The grid's rows take the layout of BGSBJ or, by department, of BGBGM, which
+// adds DEP_NO to it: BGBGM's names serve both.
 OpeningImport::OpeningImport(Mode mode) : m_mode(mode), m_work(std::make_unique<Table>(nullptr, QString()))
 {
-    const TableDef& tpl = DataDatabase().get()->tableDef(mode == Accounts ? QStringLiteral("BGSBJ")
-                                                                           : QStringLiteral("BGBGM"));
+    const TableDef& tpl = DataDatabase().get()->tableDef(mode == Accounts ? bgsbj::kTable : bgbgm::kTable);
     QList<FieldDef> fields = tpl.fields;
     fields.append(FieldDef{QStringLiteral("STATE"), FieldType::Integer});
     PrepareWorkTable(*m_work, mode == Accounts ? QStringLiteral("_BgSbj") : QStringLiteral("_BGBGM"), fields,
                      tpl.primaryKey);
     m_work->afterOpen.add([](Table& t) {
         const struct {
-            const char* field;
+            const QString& field;
             const char* label;
-        } labels[] = {{"SBJ_NO", "科目代号"}, {"SBJ_NAME", "科目名称"}, {"DEP_NO", "部门"}, {"IS_DEBIT", "方向"},
-                      {"DOL_NO", "币别"},     {"N_AMT", "本位币期初余额"}, {"F_AMT", "外币期初余额"}};
+        } labels[] = {{bgbgm::kSbjNo, "科目代号"}, {bgbgm::kSbjName, "科目名称"},    {bgbgm::kDepNo, "部门"},
+                      {bgbgm::kIsDebit, "方向"},   {bgbgm::kDolNo, "币别"},          {bgbgm::kNAmt, "本位币期初余额"},
+                      {bgbgm::kFAmt, "外币期初余额"}};
         for (const auto& l : labels)
-            if (Field f = t.findField(QString::fromLatin1(l.field)))
+            if (Field f = t.findField(l.field))
                 f.props().displayLabel = QString::fromUtf8(l.label);
-        SetAmountFieldFormat(t.field(kNAmt), AmountDecimals);
-        SetAmountFieldFormat(t.field(kFAmt), 2);
-        t.field(kNAmt).props().setText = [](Field& f, const QString& text) { f.setValue(ParseFieldAmount(f, text)); };
-        t.field(kIsDebit).props().getText = [](const Field& f) {
+        SetAmountFieldFormat(t.field(bgbgm::kNAmt), AmountDecimals);
+        SetAmountFieldFormat(t.field(bgbgm::kFAmt), 2);
+        t.field(bgbgm::kNAmt).props().setText = [](Field& f, const QString& text) {
+            f.setValue(ParseFieldAmount(f, text));
+        };
+        t.field(bgbgm::kIsDebit).props().getText = [](const Field& f) {
             return f.asBoolean() ? QStringLiteral("借") : QStringLiteral("贷");
         };
     });
     m_work->beforePost.add([this](Table& t) {
         if (m_loading)
             return;
-        t.setValue(kIsUpd, true);
+        t.setValue(bgbgm::kIsUpd, true);
         m_changed = true;
     });
     fill();
@@ -119,50 +112,52 @@ QStringList OpeningImport::GridColumns(Mode mode)
 void OpeningImport::fill()
 {
     auto db = DataDatabase().get();
-    const ResultSet chart = Query(db, QStringLiteral("ACSBJ"))
-                                .select({kSbjNo, kSbjName, kIsDebit, kDolNo, kIsFor, kIsC12,
-                                         QStringLiteral("ND_AMT00"), QStringLiteral("NC_AMT00"),
-                                         QStringLiteral("FD_AMT00"), QStringLiteral("FC_AMT00")})
-                                .orderBy(kSbjNo)
+    const ResultSet chart = Query(db, acsbj::kTable)
+                                .select({acsbj::kSbjNo, acsbj::kSbjName, acsbj::kIsDebit, acsbj::kDolNo, acsbj::kIsFor,
+                                         acsbj::kIsC12, acsbj::kNdAmt[0], acsbj::kNcAmt[0], acsbj::kFdAmt00,
+                                         acsbj::kFcAmt00})
+                                .orderBy(acsbj::kSbjNo)
                                 .exec();
     QStringList departments;
     QHash<QString, QVariantList> depRows;   // account + department: TRU_D00, TRU_C00, FD_AMT00, FC_AMT00
     QHash<QString, QStringList> depsOfAccount;
     if (m_mode == Departments) {
-        const ResultSet deps = Query(db, QStringLiteral("DEPART")).select({kDepNo}).orderBy(kDepNo).exec();
+        const ResultSet deps = Query(db, depart::kTable).select({depart::kDepNo}).orderBy(depart::kDepNo).exec();
         for (int i = 0; i < deps.size(); ++i)
-            departments << deps.text(i, kDepNo);
-        const ResultSet bgm = Query(db, QStringLiteral("ACBGM"))
-                                  .select({kSbjNo, kDepNo, QStringLiteral("TRU_D00"), QStringLiteral("TRU_C00"),
-                                           QStringLiteral("FD_AMT00"), QStringLiteral("FC_AMT00")})
-                                  .orderBy(kSbjNo)
+            departments << deps.text(i, depart::kDepNo);
+        const ResultSet bgm = Query(db, acbgm::kTable)
+                                  .select({acbgm::kSbjNo, acbgm::kDepNo, acbgm::kTruD[0], acbgm::kTruC[0],
+                                           acbgm::kFdAmt00, acbgm::kFcAmt00})
+                                  .orderBy(acbgm::kSbjNo)
                                   .exec();
         for (int i = 0; i < bgm.size(); ++i) {
-            const QString acc = bgm.text(i, kSbjNo).trimmed();
-            const QString dep = bgm.text(i, kDepNo);
+            const QString acc = bgm.text(i, acbgm::kSbjNo).trimmed();
+            const QString dep = bgm.text(i, acbgm::kDepNo);
             depRows.insert(depKey(acc, dep), {bgm.value(i, 2), bgm.value(i, 3), bgm.value(i, 4), bgm.value(i, 5)});
             depsOfAccount[acc] << dep;
         }
     }
 
     const QStringList cols = m_mode == Accounts
-        ? QStringList{kSbjNo, kSbjName, kIsDebit, kDolNo, kIsFor, kIsC12, kNAmt, kFAmt, kIsUpd}
-        : QStringList{kSbjNo, kDepNo, kSbjName, kIsDebit, kDolNo, kIsFor, kIsC12, kNAmt, kFAmt, kIsUpd};
+        ? QStringList{bgbgm::kSbjNo, bgbgm::kSbjName, bgbgm::kIsDebit, bgbgm::kDolNo, bgbgm::kIsFor, bgbgm::kIsC12,
+                      bgbgm::kNAmt, bgbgm::kFAmt, bgbgm::kIsUpd}
+        : QStringList{bgbgm::kSbjNo, bgbgm::kDepNo, bgbgm::kSbjName, bgbgm::kIsDebit, bgbgm::kDolNo, bgbgm::kIsFor,
+                      bgbgm::kIsC12, bgbgm::kNAmt, bgbgm::kFAmt, bgbgm::kIsUpd};
     auto temp = m_work->databasePtr();
     {
         Transaction tx(temp);
         BulkInsert rows(temp, m_work->tableName(), cols);
         for (int i = 0; i < chart.size(); ++i) {
-            const QString no = chart.text(i, kSbjNo).trimmed();
+            const QString no = chart.text(i, acsbj::kSbjNo).trimmed();
             // The balance-sheet accounts come first in number order.
             if (no.isEmpty() || no.at(0) >= QLatin1Char('4'))
                 break;
-            const QString next = i + 1 < chart.size() ? chart.text(i + 1, kSbjNo).trimmed() : QString();
+            const QString next = i + 1 < chart.size() ? chart.text(i + 1, acsbj::kSbjNo).trimmed() : QString();
             const bool leaf = !(next.size() > no.size() && next.startsWith(no));
-            const bool debit = chart.value(i, kIsDebit).toBool();
+            const bool debit = chart.value(i, acsbj::kIsDebit).toBool();
             const SideColumns side = accountColumns(debit);
-            const QVariantList common{chart.value(i, kSbjName), debit, chart.value(i, kDolNo), chart.value(i, kIsFor),
-                                      chart.value(i, kIsC12)};
+            const QVariantList common{chart.value(i, acsbj::kSbjName), debit, chart.value(i, acsbj::kDolNo),
+                                      chart.value(i, acsbj::kIsFor), chart.value(i, acsbj::kIsC12)};
             if (m_mode == Accounts) {
                 const double n = chart.number(i, side.amount);
                 if (!leaf) {
@@ -198,16 +193,16 @@ void OpeningImport::fill()
 
 bool OpeningImport::CellEditable(const QString& field)
 {
-    if (field.compare(kNAmt, Qt::CaseInsensitive) == 0)
+    if (field.compare(bgbgm::kNAmt, Qt::CaseInsensitive) == 0)
         return true;
-    return field.compare(kFAmt, Qt::CaseInsensitive) == 0 && m_work->hasRecord()
-        && m_work->field(kIsFor).asBoolean();
+    return field.compare(bgbgm::kFAmt, Qt::CaseInsensitive) == 0 && m_work->hasRecord()
+        && m_work->field(bgbgm::kIsFor).asBoolean();
 }
 
 QString OpeningImport::ColumnOnEnter(const QString& column)
 {
-    if (column.compare(kFAmt, Qt::CaseInsensitive) == 0 && !CellEditable(kFAmt))
-        return kNAmt;
+    if (column.compare(bgbgm::kFAmt, Qt::CaseInsensitive) == 0 && !CellEditable(bgbgm::kFAmt))
+        return bgbgm::kNAmt;
     return column;
 }
 
@@ -226,8 +221,8 @@ double OpeningImport::Difference()
     double sum = 0;
     try {
         for (w.first(); !w.eof() && w.hasRecord(); w.next()) {
-            const double n = w.field(kNAmt).asFloat();
-            sum = RoundAmount(AmountDecimals, sum + (w.field(kIsDebit).asBoolean() ? n : -n));
+            const double n = w.field(bgbgm::kNAmt).asFloat();
+            sum = RoundAmount(AmountDecimals, sum + (w.field(bgbgm::kIsDebit).asBoolean() ? n : -n));
         }
         if (here.valid())
             w.gotoBookmark(here);
@@ -264,26 +259,26 @@ void OpeningImport::Save()
         // books out of balance.
         Transaction tx(db);
         for (w.first(); !w.eof() && w.hasRecord(); w.next()) {
-            if (!w.field(kIsUpd).asBoolean())
+            if (!w.field(bgbgm::kIsUpd).asBoolean())
                 continue;
-            const QString no = w.field(kSbjNo).asString().trimmed();
+            const QString no = w.field(bgbgm::kSbjNo).asString().trimmed();
             const QVariant side =
-                Query(db, QStringLiteral("ACSBJ")).select({kIsDebit}).where(Cond::eq(kSbjNo, no)).limit(1).scalar();
+                Query(db, acsbj::kTable).select({acsbj::kIsDebit}).where(Cond::eq(acsbj::kSbjNo, no)).limit(1).scalar();
             if (!side.isValid())
                 continue;   // no longer in the chart
-            const double n = w.field(kNAmt).asFloat();
-            const double f = w.field(kFAmt).asFloat();
+            const double n = w.field(bgbgm::kNAmt).asFloat();
+            const double f = w.field(bgbgm::kFAmt).asFloat();
             if (m_mode == Accounts) {
                 const SideColumns c = accountColumns(side.toBool());
-                Update(db, QStringLiteral("ACSBJ")).set(c.amount, n).set(c.foreign, f).where(Cond::eq(kSbjNo, no)).exec();
+                Update(db, acsbj::kTable).set(c.amount, n).set(c.foreign, f).where(Cond::eq(acsbj::kSbjNo, no)).exec();
                 continue;
             }
-            const QString dep = w.field(kDepNo).asString();
+            const QString dep = w.field(bgbgm::kDepNo).asString();
             const SideColumns c = departmentColumns(side.toBool());
-            const Cond row = Cond::eq(kSbjNo, no) && Cond::eq(kDepNo, dep);
-            if (Update(db, QStringLiteral("ACBGM")).set(c.amount, n).set(c.foreign, f).where(row).exec() == 0)
-                InsertRow(db, QStringLiteral("ACBGM"),
-                          {{kSbjNo, no}, {kDepNo, dep}, {QStringLiteral("USERNAME"), CurrentUserName},
+            const Cond row = Cond::eq(acbgm::kSbjNo, no) && Cond::eq(acbgm::kDepNo, dep);
+            if (Update(db, acbgm::kTable).set(c.amount, n).set(c.foreign, f).where(row).exec() == 0)
+                InsertRow(db, acbgm::kTable,
+                          {{acbgm::kSbjNo, no}, {acbgm::kDepNo, dep}, {acbgm::kUsername, CurrentUserName},
                            {c.amount, n}, {c.foreign, f}});
         }
         tx.commit();
@@ -310,13 +305,13 @@ int OpeningImport::Clear()
         w.disableControls();
         try {
             for (w.first(); !w.eof() && w.hasRecord(); w.next()) {
-                StepProgress(QStringLiteral("%1 清除中...").arg(w.field(kSbjName).asString().trimmed()));
-                if (w.field(kNAmt).asFloat() == 0 && w.field(kFAmt).asFloat() == 0)
+                StepProgress(QStringLiteral("%1 清除中...").arg(w.field(bgbgm::kSbjName).asString().trimmed()));
+                if (w.field(bgbgm::kNAmt).asFloat() == 0 && w.field(bgbgm::kFAmt).asFloat() == 0)
                     continue;
                 EditWithRetry(w);
-                w.setValue(kNAmt, 0.0);
-                w.setValue(kFAmt, 0.0);
-                w.setValue(kIsUpd, true);
+                w.setValue(bgbgm::kNAmt, 0.0);
+                w.setValue(bgbgm::kFAmt, 0.0);
+                w.setValue(bgbgm::kIsUpd, true);
                 w.post();
                 ++count;
             }
@@ -350,14 +345,14 @@ OpeningImport::Drill OpeningImport::DrillTarget()
 {
     if (!m_work->hasRecord())
         return Drill::None;
-    return DrillTargetOf(m_work->field(kSbjNo).asString().trimmed());
+    return DrillTargetOf(m_work->field(bgbgm::kSbjNo).asString().trimmed());
 }
 
 OpeningImport::Drill OpeningImport::DrillTargetOf(const QString& account)
 {
     auto db = DataDatabase().get();
-    const ResultSet par = Query(db, QStringLiteral("ACCPAR"))
-                              .select({QStringLiteral("SBJ_1144"), QStringLiteral("SBJ_2143")})
+    const ResultSet par = Query(db, accpar::kTable)
+                              .select({accpar::kSbj1144, accpar::kSbj2143})
                               .limit(1)
                               .exec();
     const QString main = account.left(4);
@@ -365,11 +360,11 @@ OpeningImport::Drill OpeningImport::DrillTargetOf(const QString& account)
         const QString role = par.isEmpty() ? QString() : par.text(0, field).trimmed();
         return !role.isEmpty() && role.left(4) == main;
     };
-    if (!main.isEmpty() && sameMain(QStringLiteral("SBJ_1144")))
+    if (!main.isEmpty() && sameMain(accpar::kSbj1144))
         return Drill::Receivables;
-    if (!main.isEmpty() && sameMain(QStringLiteral("SBJ_2143")))
+    if (!main.isEmpty() && sameMain(accpar::kSbj2143))
         return Drill::Payables;
-    if (Query(db, QStringLiteral("ACC12")).where(Cond::eq(kSbjNo, account)).exists())
+    if (Query(db, acc12::kTable).where(Cond::eq(acc12::kSbjNo, account)).exists())
         return Drill::ControlAccount;
     return Drill::None;
 }

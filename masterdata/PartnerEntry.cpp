@@ -1,5 +1,6 @@
 #include "masterdata/PartnerEntry.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Numbering.h"
 #include "frame/data/Query.h"
@@ -10,30 +11,18 @@
 namespace qw {
 
 namespace {
-const QString kPay = QStringLiteral("PAY");
-const QString kBusinessNo = QStringLiteral("UNICODE");
-const QString kAdvance = QStringLiteral("ACC_PRE");
 const QString kAbLabel = QStringLiteral("简  称");
-
-QString trimRight(const QString& s)
-{
-    int n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    return s.left(n);
-}
 
 PartnerKind makeKind(bool customers)
 {
     PartnerKind k;
     k.customers = customers;
-    const QString p = customers ? QStringLiteral("CUS") : QStringLiteral("VDR");
-    k.table = customers ? QStringLiteral("IVCUS") : QStringLiteral("IVVDR");
-    k.noField = p + QStringLiteral("_NO");
-    k.abField = p + QStringLiteral("_AB");
-    k.nameField = p + QStringLiteral("_NAME");
-    k.totField = p + QStringLiteral("_TOT");
-    k.accField = customers ? QStringLiteral("ACC_RCV") : QStringLiteral("ACC_PAY");
+    k.table = customers ? ivcus::kTable : ivvdr::kTable;
+    k.noField = customers ? ivcus::kCusNo : ivvdr::kVdrNo;
+    k.abField = customers ? ivcus::kCusAb : ivvdr::kVdrAb;
+    k.nameField = customers ? ivcus::kCusName : ivvdr::kVdrName;
+    k.totField = customers ? ivcus::kCusTot : ivvdr::kVdrTot;
+    k.accField = customers ? ivcus::kAccRcv : ivvdr::kAccPay;
     const QString who = customers ? QStringLiteral("客户") : QStringLiteral("厂商");
     k.caption = who + QStringLiteral("主档 ");
     k.noLabel = who + QStringLiteral("代号");
@@ -42,7 +31,10 @@ PartnerKind makeKind(bool customers)
     k.findCaptions = QStringLiteral("%1代号;%1简称;%1名称;电    话").arg(who);
     k.rightCode = customers ? QStringLiteral("017") : QStringLiteral("018");
     k.firstRight = customers ? 54 : 60;
-    k.excluded = QStringLiteral("%1_CNT;%1_TOT;%1_BAD;FIRST_DA;LAST_DA;%2;ACC_PRE").arg(p, k.accField);
+    k.excluded = QStringList{customers ? ivcus::kCusCnt : ivvdr::kVdrCnt, k.totField,
+                             customers ? ivcus::kCusBad : ivvdr::kVdrBad, ivcus::kFirstDa, ivcus::kLastDa,
+                             k.accField, ivcus::kAccPre}
+                     .join(QLatin1Char(';'));
     return k;
 }
 } // namespace
@@ -59,39 +51,40 @@ const PartnerKind& PartnerKind::Vendors()
     return k;
 }
 
+// Vendors are laid out as customers under a prefix of their own: the fields
+// both have go by the customers' names.
 PartnerEntryController::PartnerEntryController(const PartnerKind& kind, QObject* parent)
     : PickingEntryController(parent), m_kind(kind)
 {
     const bool c = kind.customers;
-    const QString p = c ? QStringLiteral("CUS") : QStringLiteral("VDR");
     auto t = std::make_unique<Table>(DataDatabase().get(), kind.table);
     const QList<std::pair<QString, QString>> labels{
         {kind.noField, kind.noLabel},
         {kind.abField, kAbLabel},
         {kind.nameField, c ? QStringLiteral("客户全衔") : QStringLiteral("厂商全衔")},
-        {QStringLiteral("CONTRACT"), c ? QStringLiteral("联 络 人") : QStringLiteral("连 络 人")},
-        {QStringLiteral("TEL1"), QStringLiteral("电话一")},
-        {QStringLiteral("TEL2"), QStringLiteral("电话二")},
-        {QStringLiteral("FAX"), QStringLiteral("传  真")},
-        {kBusinessNo, QStringLiteral("统一编号")},
-        {QStringLiteral("EMP_NUM"), QStringLiteral("员工人数")},
-        {QStringLiteral("ADDR_1"), QStringLiteral("发票地址")},
-        {QStringLiteral("ADDR_2"), QStringLiteral("通讯地址")},
-        {QStringLiteral("ADDR_3"), QStringLiteral("送货地址")},
-        {kPay, QStringLiteral("付款方式")},
-        {QStringLiteral("EMP_NO"), QStringLiteral("负责业务")},
-        {p + QStringLiteral("_RATE"), QStringLiteral("信用额度")},
-        {p + QStringLiteral("_TYPE"), c ? QStringLiteral("客户性质") : QStringLiteral("厂商性质")},
-        {QStringLiteral("ENG_NAME"), QStringLiteral("英文全衔")},
-        {c ? QStringLiteral("FAX_DA") : QStringLiteral("CRE_DA"), QStringLiteral("建档日期")},
-        {p + QStringLiteral("_CNT"), QStringLiteral("交易次数")},
+        {ivcus::kContract, c ? QStringLiteral("联 络 人") : QStringLiteral("连 络 人")},
+        {ivcus::kTel1, QStringLiteral("电话一")},
+        {ivcus::kTel2, QStringLiteral("电话二")},
+        {ivcus::kFax, QStringLiteral("传  真")},
+        {ivcus::kUnicode, QStringLiteral("统一编号")},
+        {ivcus::kEmpNum, QStringLiteral("员工人数")},
+        {ivcus::kAddr1, QStringLiteral("发票地址")},
+        {ivcus::kAddr2, QStringLiteral("通讯地址")},
+        {ivcus::kAddr3, QStringLiteral("送货地址")},
+        {ivcus::kPay, QStringLiteral("付款方式")},
+        {ivcus::kEmpNo, QStringLiteral("负责业务")},
+        {c ? ivcus::kCusRate : ivvdr::kVdrRate, QStringLiteral("信用额度")},
+        {c ? ivcus::kCusType : ivvdr::kVdrType, c ? QStringLiteral("客户性质") : QStringLiteral("厂商性质")},
+        {ivcus::kEngName, QStringLiteral("英文全衔")},
+        {c ? ivcus::kFaxDa : ivvdr::kCreDa, QStringLiteral("建档日期")},
+        {c ? ivcus::kCusCnt : ivvdr::kVdrCnt, QStringLiteral("交易次数")},
         {kind.totField, QStringLiteral("交易金额")},
-        {p + QStringLiteral("_BAD"), QStringLiteral("补换金额")},
-        {QStringLiteral("FIRST_DA"), QStringLiteral("初交易日")},
-        {QStringLiteral("LAST_DA"), QStringLiteral("近交易日")},
+        {c ? ivcus::kCusBad : ivvdr::kVdrBad, QStringLiteral("补换金额")},
+        {ivcus::kFirstDa, QStringLiteral("初交易日")},
+        {ivcus::kLastDa, QStringLiteral("近交易日")},
         {kind.accField, c ? QStringLiteral("应收帐款") : QStringLiteral("应付帐款")},
-        {kAdvance, c ? QStringLiteral("预收货款") : QStringLiteral("预付货款")},
-        {QStringLiteral("USERNAME"), QStringLiteral("原建档者")},
+        {ivcus::kAccPre, c ? QStringLiteral("预收货款") : QStringLiteral("预付货款")},
+        {ivcus::kUsername, QStringLiteral("原建档者")},
     };
     for (const auto& [f, l] : labels)
         t->field(f).props().displayLabel = l;
@@ -106,7 +99,7 @@ PartnerEntryController::PartnerEntryController(const PartnerKind& kind, QObject*
     StateRights[ActPartnerLabels] = kind.firstRight + 5;
     // Nothing here writes the trading figures: an edit keeps what is stored.
     SetExcludedFields(kind.excluded);
-    SetTextFieldList = QStringList{kind.noField, kind.abField, kPay, kBusinessNo}.join(QLatin1Char(';'));
+    SetTextFieldList = QStringList{kind.noField, kind.abField, ivcus::kPay, ivcus::kUnicode}.join(QLatin1Char(';'));
 }
 
 bool PartnerEntryController::CanDoAction(int action)
@@ -121,11 +114,11 @@ bool PartnerEntryController::CanDoAction(int action)
             ShowMsg(QStringLiteral("已交易过,无法删除!"), 1);
         return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
     case ActSave:
-        for (const QString& name : {m_kind.noField, m_kind.abField, kPay}) {
+        for (const QString& name : {m_kind.noField, m_kind.abField, ivcus::kPay}) {
             Field f = Buffer().field(name);
             if (view())
                 view()->focusDataEdit(name);
-            SetFieldText(f, trimRight(f.asString()));
+            SetFieldText(f, TrimRight(f.asString()));
         }
         return true;
     default:
@@ -143,7 +136,7 @@ bool PartnerEntryController::hasTradingFigures()
 {
     Table& t = *MasterDataSet();
     return t.field(m_kind.accField).asFloat() != 0 || t.field(m_kind.totField).asFloat() != 0
-        || t.field(kAdvance).asFloat() != 0;
+        || t.field(ivcus::kAccPre).asFloat() != 0;
 }
 
 bool PartnerEntryController::shortNameTaken(const QString& shortName)
@@ -180,7 +173,7 @@ void PartnerEntryController::SetFieldText(Field& field, const QString& text)
             full.setValue(ab);
         return;
     }
-    if (name == kPay) {
+    if (name == ivcus::kPay) {
         field.setValue(text);
         if (text.isEmpty()) {
             // A partner cannot be saved without payment terms.
@@ -188,11 +181,11 @@ void PartnerEntryController::SetFieldText(Field& field, const QString& text)
             if (PaymentTermPicker && PaymentTermPicker(term))
                 field.setValue(term);
             if (field.isNull())
-                ErrorFocus(kPay);
+                ErrorFocus(ivcus::kPay);
         }
         return;
     }
-    if (name == kBusinessNo) {
+    if (name == ivcus::kUnicode) {
         if (!text.isEmpty() && !CheckBusinessNo(text))
             ErrorFocus(name);
         field.setValue(text);
@@ -205,7 +198,7 @@ bool PartnerEntryController::PickPaymentTerms()
 {
     if (!IsEditing() || !PaymentTermPicker)
         return false;
-    Field pay = Buffer().field(kPay);
+    Field pay = Buffer().field(ivcus::kPay);
     QString term = pay.asString();
     if (!PaymentTermPicker(term))
         return false;
@@ -282,9 +275,10 @@ QString PartnerEntryController::OrderLabel() const
 
 LookupRequest PartnerEntryController::FindRequest()
 {
+    const QString columns =
+        QStringList{m_kind.noField, m_kind.abField, m_kind.nameField, ivcus::kTel1}.join(QLatin1Char(';'));
     return MasterLookup(m_kind.table,
-                        m_order == 1 ? m_kind.abField : (m_order == 2 ? QStringLiteral("TEL1") : m_kind.noField),
-                        QStringList{m_kind.noField, m_kind.abField, m_kind.nameField, QStringLiteral("TEL1")}.join(QLatin1Char(';')),
+                        m_order == 1 ? m_kind.abField : (m_order == 2 ? ivcus::kTel1 : m_kind.noField), columns,
                         m_kind.findCaptions, m_kind.pickTitle,
                         m_order == 1 ? m_kind.abCaption : (m_order == 2 ? QStringLiteral("电    话") : m_kind.noLabel));
 }

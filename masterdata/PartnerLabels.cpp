@@ -1,6 +1,7 @@
 #include "masterdata/PartnerLabels.h"
 
 #include "frame/rules/Amounts.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
@@ -18,13 +19,15 @@ struct Progress {
 };
 } // namespace
 
+// Vendors are laid out as customers under a prefix of their own: the fields
+// both have go by the customers' names.
 std::optional<LabelPartner> ResolveLabelPartner(bool customers, const QString& text, const KeyPicker& picker)
 {
     const QString who = customers ? QStringLiteral("客户") : QStringLiteral("厂商");
-    const QString no = customers ? QStringLiteral("CUS_NO") : QStringLiteral("VDR_NO");
-    const QString ab = customers ? QStringLiteral("CUS_AB") : QStringLiteral("VDR_AB");
-    const QString name = customers ? QStringLiteral("CUS_NAME") : QStringLiteral("VDR_NAME");
-    auto t = OpenPartnerTable(customers ? QStringLiteral("IVCUS") : QStringLiteral("IVVDR"));
+    const QString no = customers ? ivcus::kCusNo : ivvdr::kVdrNo;
+    const QString ab = customers ? ivcus::kCusAb : ivvdr::kVdrAb;
+    const QString name = customers ? ivcus::kCusName : ivvdr::kVdrName;
+    auto t = OpenPartnerTable(customers ? ivcus::kTable : ivvdr::kTable);
     std::optional<LabelPartner> out;
     if (!text.isEmpty() && t->findKey({text})) {
         out = LabelPartner{t->field(no).asString(), t->field(ab).asString()};
@@ -33,7 +36,7 @@ std::optional<LabelPartner> ResolveLabelPartner(bool customers, const QString& t
         r.tableName = t->tableName();
         r.dataset = t.get();
         r.keyField = no;
-        r.columns = QStringList{no, ab, QStringLiteral("TEL1"), name}.join(QLatin1Char(';'));
+        r.columns = QStringList{no, ab, ivcus::kTel1, name}.join(QLatin1Char(';'));
         r.captions = QStringLiteral("%1代号;%1简称;电话;%1名称").arg(who);
         r.title = QStringLiteral("挑选") + who;
         r.label = who + QStringLiteral("代号");
@@ -74,18 +77,18 @@ QList<int> BuildLabelRows(Table& work, const QString& from, const QString& to, b
     PrepareWorkTable(work, QStringLiteral("_IVCUSR"),
                      {{QStringLiteral("DATA"), FieldType::String, 100}, {QStringLiteral("FLAG"), FieldType::String, 4}});
     work.open();
-    auto partners = OpenPartnerTable(customers ? QStringLiteral("IVCUS") : QStringLiteral("IVVDR"), QString());
+    auto partners = OpenPartnerTable(customers ? ivcus::kTable : ivvdr::kTable, QString());
     partners->setRange({from}, {to});
-    const QString name = customers ? QStringLiteral("CUS_NAME") : QStringLiteral("VDR_NAME");
+    const QString name = customers ? ivcus::kCusName : ivvdr::kVdrName;
     QList<int> pageEnds;
     Progress progress;
     int k = 0;
     for (partners->first(); !partners->eof(); partners->next(), ++k) {
         StepProgress(QStringLiteral("整理第 %1 笔资料").arg(k + 1));
         const QString to1 = QStringLiteral("TO:") + PadFieldText(partners->field(name)) + QLatin1Char(' ')
-                          + PadFieldText(partners->field(QStringLiteral("CONTRACT")));
+                          + PadFieldText(partners->field(ivcus::kContract));
         WriteLabelText(work, 2 * k, 0, to1);
-        WriteLabelText(work, 2 * k + 1, 0, PadFieldText(partners->field(QStringLiteral("ADDR_2"))));
+        WriteLabelText(work, 2 * k + 1, 0, PadFieldText(partners->field(ivcus::kAddr2)));
         pageEnds.append(2 * k + 2);
     }
     CloseTable(partners);

@@ -1,6 +1,7 @@
 #include "masterdata/ProductEntry.h"
 
 #include "frame/rules/Amounts.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
@@ -11,19 +12,11 @@ namespace qw {
 
 namespace {
 
-const QString kAcprd = QStringLiteral("ACPRD");
-const QString kNo = QStringLiteral("PRD_NO");
-const QString kPrice = QStringLiteral("INPRC");
-const QString kIsAsm = QStringLiteral("IS_ASM");
-const QString kMember = QStringLiteral("ASM_PRD");
-const QString kAsmQty = QStringLiteral("ASM_QTY");
-const QString kAsmAmt = QStringLiteral("ASM_AMT");
-
 void setMemberFormats(Table& t)
 {
-    SetAmountFieldFormat(t.field(kAsmQty), 3);
-    SetAmountFieldFormat(t.field(kPrice), PriceDecimals);
-    SetAmountFieldFormat(t.field(kAsmAmt), PriceDecimals);
+    SetAmountFieldFormat(t.field(aprdm::kAsmQty), 3);
+    SetAmountFieldFormat(t.field(aprdm::kInprc), PriceDecimals);
+    SetAmountFieldFormat(t.field(aprdm::kAsmAmt), PriceDecimals);
 }
 
 } // namespace
@@ -34,10 +27,10 @@ namespace {
 StockItemSpec productSpec()
 {
     StockItemSpec s;
-    s.table = kAcprd;
-    s.keyField = kNo;
-    s.upField = QStringLiteral("UP_PRD");
-    s.detailTable = QStringLiteral("APRDM");
+    s.table = acprd::kTable;
+    s.keyField = acprd::kPrdNo;
+    s.upField = acprd::kUpPrd;
+    s.detailTable = aprdm::kTable;
     s.caption = ProductEntryController::WindowCaption();
     s.rightCode = QStringLiteral("019");
     s.newRight = 66;
@@ -56,8 +49,8 @@ StockItemSpec productSpec()
 
 ProductEntryController::ProductEntryController(QObject* parent) : StockItemEntryController(productSpec(), parent)
 {
-    MasterDataSet()->field(kIsAsm).props().displayLabel = QStringLiteral("组合商品");
-    MasterDataSet()->field(QStringLiteral("REMARK")).props().displayLabel = QStringLiteral("备注");
+    MasterDataSet()->field(acprd::kIsAsm).props().displayLabel = QStringLiteral("组合商品");
+    MasterDataSet()->field(acprd::kRemark).props().displayLabel = QStringLiteral("备注");
     setMemberFormats(*Members());
 }
 
@@ -69,7 +62,7 @@ int ProductEntryController::RenameItem(const QString& oldNo, const QString& newN
 bool ProductEntryController::CanDoAction(int action)
 {
     const bool ok = StockItemEntryController::CanDoAction(action);
-    if (ok && action == ActItemDetail && !MasterDataSet()->field(kIsAsm).asBoolean())
+    if (ok && action == ActItemDetail && !MasterDataSet()->field(acprd::kIsAsm).asBoolean())
         ShowMsg(QStringLiteral("%1 非组合商品! ").arg(CurrentNo()), 1);
     return ok;
 }
@@ -91,7 +84,7 @@ bool ProductEntryController::CopyStructure()
     if (State() != StBrowse)
         return false;
     Table& t = *MasterDataSet();
-    if (!t.hasRecord() || !t.field(kIsAsm).asBoolean())
+    if (!t.hasRecord() || !t.field(acprd::kIsAsm).asBoolean())
         ShowMsg(QStringLiteral("非组合品!"), 1);
     const QString source = CurrentNo();
     if (!AskCopyTarget)
@@ -129,7 +122,7 @@ AssemblyMemberController::AssemblyMemberController(Table* members, const QString
                                                    QObject* parent)
     : PickingEntryController(parent), m_product(productNo), m_assembled(assembled)
 {
-    members->field(kMember).props().displayLabel = MemberLabel();
+    members->field(aprdm::kAsmPrd).props().displayLabel = MemberLabel();
     setMemberFormats(*members);
     SetMasterDataSet(members);
     SetBaseCaption(QStringLiteral("%1 --- %2").arg(productNo, WindowCaption()));
@@ -141,9 +134,9 @@ bool AssemblyMemberController::CanDoAction(int action)
 {
     if (action != ActSave)
         return MasterDataCanDoAction(action);
-    Field member = Buffer().field(kMember);
+    Field member = Buffer().field(aprdm::kAsmPrd);
     if (view())
-        view()->focusDataEdit(kMember);
+        view()->focusDataEdit(aprdm::kAsmPrd);
     SetFieldText(member, member.asString());
     return true;
 }
@@ -151,21 +144,21 @@ bool AssemblyMemberController::CanDoAction(int action)
 void AssemblyMemberController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, kMember, kAsmQty);
+    RequestFocusFor(state, aprdm::kAsmPrd, aprdm::kAsmQty);
 }
 
 void AssemblyMemberController::PrepareNew()
 {
     PickingEntryController::PrepareNew();
-    Buffer().setValue(kNo, m_product);
-    Buffer().setValue(kIsAsm, m_assembled);
+    Buffer().setValue(aprdm::kPrdNo, m_product);
+    Buffer().setValue(aprdm::kIsAsm, m_assembled);
 }
 
 bool AssemblyMemberController::PickMember()
 {
     if (State() != StNew)
         return false;
-    const auto chosen = PickByTable(kAcprd, Buffer().field(kMember).asString(), true);
+    const auto chosen = PickByTable(acprd::kTable, Buffer().field(aprdm::kAsmPrd).asString(), true);
     if (!chosen)
         return false;
     AcceptMember(*chosen);
@@ -177,17 +170,17 @@ void AssemblyMemberController::AcceptMember(const QString& memberNo)
     Table& row = Buffer();
     if (memberNo == m_product) {
         ShowMsg(QStringLiteral("品名不可为组合母件"), 2);
-        ErrorFocus(kMember);
+        ErrorFocus(aprdm::kAsmPrd);
     }
     if (!IsKeyFree(*MasterDataSet(), QStringLiteral("PRD_NO;ASM_PRD"), {m_product, memberNo}, State() == StEdit))
-        ErrorTaken(kMember, MemberLabel(), memberNo);
-    row.field(kMember).assignText(memberNo);
-    if (row.field(kPrice).asFloat() == 0) {
-        const QVariant price = Query(MasterDataSet()->databasePtr(), kAcprd)
-                                   .select({kPrice})
-                                   .where(Cond::eq(kNo, memberNo))
+        ErrorTaken(aprdm::kAsmPrd, MemberLabel(), memberNo);
+    row.field(aprdm::kAsmPrd).assignText(memberNo);
+    if (row.field(aprdm::kInprc).asFloat() == 0) {
+        const QVariant price = Query(MasterDataSet()->databasePtr(), acprd::kTable)
+                                   .select({acprd::kInprc})
+                                   .where(Cond::eq(acprd::kPrdNo, memberNo))
                                    .scalar();
-        row.field(kPrice).setValue(price.toDouble());
+        row.field(aprdm::kInprc).setValue(price.toDouble());
     }
 }
 
@@ -195,22 +188,22 @@ void AssemblyMemberController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName().toUpper();
     Table& row = *field.table();
-    if (name == kMember) {
+    if (name == aprdm::kAsmPrd) {
         const QString no = text.trimmed();
-        if (!no.isEmpty() && KeyExistsInTable({no}, kAcprd, kNo, MasterDataSet()->databasePtr())) {
+        if (!no.isEmpty() && KeyExistsInTable({no}, acprd::kTable, acprd::kPrdNo, MasterDataSet()->databasePtr())) {
             AcceptMember(no);
             return;
         }
-        const auto chosen = PickByTable(kAcprd, no, true);
+        const auto chosen = PickByTable(acprd::kTable, no, true);
         if (!chosen)
-            ErrorFocus(kMember);
+            ErrorFocus(aprdm::kAsmPrd);
         AcceptMember(*chosen);
         return;
     }
-    if (name == kAsmQty || name == kPrice) {
+    if (name == aprdm::kAsmQty || name == aprdm::kInprc) {
         AmountFieldSetText(field, text);
-        row.field(kAsmAmt).setValue(
-            RoundAmount(PriceDecimals, row.field(kPrice).asFloat() * row.field(kAsmQty).asFloat()));
+        row.field(aprdm::kAsmAmt).setValue(
+            RoundAmount(PriceDecimals, row.field(aprdm::kInprc).asFloat() * row.field(aprdm::kAsmQty).asFloat()));
         return;
     }
     PickingEntryController::SetFieldText(field, text);

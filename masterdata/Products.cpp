@@ -1,6 +1,9 @@
 #include "masterdata/Products.h"
 
 #include "frame/rules/Amounts.h"
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/Database.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
@@ -21,15 +24,9 @@ namespace qw {
 
 namespace {
 
-const QString kAcprd = QStringLiteral("ACPRD");
-const QString kAprdm = QStringLiteral("APRDM");
-const QString kPrdNo = QStringLiteral("PRD_NO");
-const QString kAsmPrd = QStringLiteral("ASM_PRD");
-const QString kIsAsm = QStringLiteral("IS_ASM");
-
 bool productExists(const std::shared_ptr<Database>& db, const QString& no)
 {
-    return Query(db, kAcprd).where(Cond::eq(kPrdNo, no)).exists();
+    return Query(db, acprd::kTable).where(Cond::eq(acprd::kPrdNo, no)).exists();
 }
 
 struct ProductFacts {
@@ -41,10 +38,9 @@ struct ProductFacts {
 
 QStringList ProductVoucherPrefixes(const std::shared_ptr<Database>& db)
 {
-    QStringList prefixes = RoleAccountsOf(db, {QStringLiteral("SBJ4_5201"), QStringLiteral("SBJ4_5203"),
-                                               QStringLiteral("SBJ4_5204"), QStringLiteral("SBJ4_4101"),
-                                               QStringLiteral("SBJ4_4102"), QStringLiteral("SBJ4_4104")});
-    const QStringList stock = RoleAccountsOf(db, {QStringLiteral("SBJ_1200")});
+    QStringList prefixes = RoleAccountsOf(db, {accpar::kSbj45201, accpar::kSbj45203, accpar::kSbj45204,
+                                               accpar::kSbj44101, accpar::kSbj44102, accpar::kSbj44104});
+    const QStringList stock = RoleAccountsOf(db, {accpar::kSbj1200});
     if (!stock.isEmpty())
         prefixes << TopAccountPrefix(db, stock.first());
     return prefixes;
@@ -56,18 +52,18 @@ void RenameProductKey(const std::shared_ptr<Database>& db, const QString& oldNo,
         ShowMsg(QStringLiteral("期初单品档查无此 %1 单品").arg(oldNo), 1);
     if (productExists(db, newNo))
         ShowMsg(QStringLiteral("期初单品档已有此 %1 单品").arg(newNo), 1);
-    Table products(db, kAcprd);
-    Table members(db, kAprdm);
+    Table products(db, acprd::kTable);
+    Table members(db, aprdm::kTable);
     Transaction tx(db);
-    ReplaceKeyValue(products, kPrdNo, {oldNo}, {newNo}, false);
-    ReplaceKeyValue(members, kPrdNo, {oldNo}, {newNo}, false);
+    ReplaceKeyValue(products, acprd::kPrdNo, {oldNo}, {newNo}, false);
+    ReplaceKeyValue(members, aprdm::kPrdNo, {oldNo}, {newNo}, false);
     // Assembled products listing it as a member follow it, so none points
     // at a number that no longer exists.
-    ReplaceKeyValue(members, kAsmPrd, {oldNo}, {newNo}, false);
+    ReplaceKeyValue(members, aprdm::kAsmPrd, {oldNo}, {newNo}, false);
     // A project's finished product follows too, or its goods drop out of the
     // cost-of-sales statement and the project reports.
-    Table projects(db, QStringLiteral("ACPRJ"));
-    ReplaceKeyValue(projects, kPrdNo, {oldNo}, {newNo}, false);
+    Table projects(db, acprj::kTable);
+    ReplaceKeyValue(projects, acprj::kPrdNo, {oldNo}, {newNo}, false);
     tx.commit();
 }
 
@@ -97,22 +93,26 @@ int CheckAssemblyStructure(const std::shared_ptr<Database>& db)
     };
 
     QHash<QString, ProductFacts> products;
-    const ResultSet prd = Query(db, kAcprd)
-                              .select({kPrdNo, kIsAsm, QStringLiteral("BEG_QTY"), QStringLiteral("BEG_AMT")})
-                              .orderBy(kPrdNo)
+    const ResultSet prd = Query(db, acprd::kTable)
+                              .select({acprd::kPrdNo, acprd::kIsAsm, acprd::kBegQty, acprd::kBegAmt})
+                              .orderBy(acprd::kPrdNo)
                               .exec();
     for (int i = 0; i < prd.size(); ++i)
-        products.insert(prd.text(i, kPrdNo),
-                        {prd.value(i, kIsAsm).toBool(),
-                         prd.number(i, QStringLiteral("BEG_QTY")) != 0 || prd.number(i, QStringLiteral("BEG_AMT")) != 0});
+        products.insert(prd.text(i, acprd::kPrdNo),
+                        {prd.value(i, acprd::kIsAsm).toBool(),
+                         prd.number(i, acprd::kBegQty) != 0 || prd.number(i, acprd::kBegAmt) != 0});
 
     // Member rows: their product must be assembled, each member a plain product.
     QSet<QString> withMembers;
-    const ResultSet mem = Query(db, kAprdm).select({kPrdNo, kAsmPrd}).orderBy(kPrdNo).orderBy(kAsmPrd).exec();
+    const ResultSet mem = Query(db, aprdm::kTable)
+                              .select({aprdm::kPrdNo, aprdm::kAsmPrd})
+                              .orderBy(aprdm::kPrdNo)
+                              .orderBy(aprdm::kAsmPrd)
+                              .exec();
     QString group;
     for (int i = 0; i < mem.size(); ++i) {
-        const QString no = mem.text(i, kPrdNo);
-        const QString member = mem.text(i, kAsmPrd);
+        const QString no = mem.text(i, aprdm::kPrdNo);
+        const QString member = mem.text(i, aprdm::kAsmPrd);
         if (i == 0 || no != group) {
             group = no;
             withMembers.insert(no);
@@ -127,7 +127,7 @@ int CheckAssemblyStructure(const std::shared_ptr<Database>& db)
     }
 
     for (int i = 0; i < prd.size(); ++i) {
-        const QString no = prd.text(i, kPrdNo);
+        const QString no = prd.text(i, acprd::kPrdNo);
         StepProgress(QStringLiteral("%1 反推中...").arg(no));
         const ProductFacts f = products.value(no);
         if (!f.assembled)
@@ -139,19 +139,18 @@ int CheckAssemblyStructure(const std::shared_ptr<Database>& db)
     }
 
     // Assembled products are sold, never bought.
-    const QStringList purchases = RoleAccountsOf(
-        db, {QStringLiteral("SBJ4_5201"), QStringLiteral("SBJ4_5203"), QStringLiteral("SBJ4_5204")});
+    const QStringList purchases = RoleAccountsOf(db, {accpar::kSbj45201, accpar::kSbj45203, accpar::kSbj45204});
     for (const QString& prefix : purchases) {
-        const ResultSet lines = Query(db, QStringLiteral("ACJRM"))
-                                    .select({QStringLiteral("JRN_NO"), QStringLiteral("DSP_NAME")})
-                                    .where(Cond::startsWith(QStringLiteral("SBJ_NO"), prefix))
-                                    .orderBy(QStringLiteral("JRN_NO"))
-                                    .orderBy(QStringLiteral("ITEM"))
+        const ResultSet lines = Query(db, acjrm::kTable)
+                                    .select({acjrm::kJrnNo, acjrm::kDspName})
+                                    .where(Cond::startsWith(acjrm::kSbjNo, prefix))
+                                    .orderBy(acjrm::kJrnNo)
+                                    .orderBy(acjrm::kItem)
                                     .exec();
         for (int i = 0; i < lines.size(); ++i) {
-            const QString no = ItemNoOfDescription(lines.text(i, QStringLiteral("DSP_NAME")));
+            const QString no = ItemNoOfDescription(lines.text(i, acjrm::kDspName));
             if (products.value(no).assembled)
-                fault(QStringLiteral("错误：凭证编号 %1 有组合商品 %2 进货").arg(lines.text(i, QStringLiteral("JRN_NO")), no));
+                fault(QStringLiteral("错误：凭证编号 %1 有组合商品 %2 进货").arg(lines.text(i, acjrm::kJrnNo), no));
         }
     }
     return errors;
@@ -162,34 +161,33 @@ bool AssemblyCopyTargetValid(const std::shared_ptr<Database>& db, const QString&
     const QString t = target.trimmed();
     if (t.isEmpty() || t == source.trimmed())
         return false;
-    return Query(db, kAcprd).where(Cond::eq(kPrdNo, t) && Cond::eq(kIsAsm, true)).exists();
+    return Query(db, acprd::kTable).where(Cond::eq(acprd::kPrdNo, t) && Cond::eq(acprd::kIsAsm, true)).exists();
 }
 
 int CopyAssemblyStructure(const std::shared_ptr<Database>& db, const QString& source, const QString& target)
 {
-    const QStringList copied = {QStringLiteral("ASM_QTY"), QStringLiteral("INPRC"), QStringLiteral("ASM_AMT"), kIsAsm,
-                                QStringLiteral("REMARK")};
+    const QStringList copied = {aprdm::kAsmQty, aprdm::kInprc, aprdm::kAsmAmt, aprdm::kIsAsm, aprdm::kRemark};
     BatchProgress progress(QStringLiteral("拷贝中..., 请稍待"));
     Transaction tx(db);
-    const ResultSet rs = Query(db, kAprdm).where(Cond::eq(kPrdNo, source)).orderBy(kAsmPrd).exec();
+    const ResultSet rs = Query(db, aprdm::kTable).where(Cond::eq(aprdm::kPrdNo, source)).orderBy(aprdm::kAsmPrd).exec();
     const QDate today = QDate::currentDate();
     for (int i = 0; i < rs.size(); ++i) {
-        const QString member = rs.text(i, kAsmPrd);
+        const QString member = rs.text(i, aprdm::kAsmPrd);
         StepProgress(QStringLiteral("%1 拷贝中...").arg(source + QLatin1Char(' ') + member));
-        const Cond row = Cond::eq(kPrdNo, target) && Cond::eq(kAsmPrd, member);
-        if (Query(db, kAprdm).where(row).exists()) {
-            Update u(db, kAprdm);
+        const Cond row = Cond::eq(aprdm::kPrdNo, target) && Cond::eq(aprdm::kAsmPrd, member);
+        if (Query(db, aprdm::kTable).where(row).exists()) {
+            Update u(db, aprdm::kTable);
             for (const QString& f : copied)
                 u.set(f, rs.value(i, f));
-            u.set(QStringLiteral("CRE_DA"), today).where(row).exec();
+            u.set(aprdm::kCreDa, today).where(row).exec();
         } else {
-            QVariantMap v{{kPrdNo, target},
-                          {kAsmPrd, member},
-                          {QStringLiteral("USERNAME"), QStringLiteral("拷贝结构")},
-                          {QStringLiteral("CRE_DA"), today}};
+            QVariantMap v{{aprdm::kPrdNo, target},
+                          {aprdm::kAsmPrd, member},
+                          {aprdm::kUsername, QStringLiteral("拷贝结构")},
+                          {aprdm::kCreDa, today}};
             for (const QString& f : copied)
                 v.insert(f, rs.value(i, f));
-            InsertRow(db, kAprdm, v);
+            InsertRow(db, aprdm::kTable, v);
         }
     }
     tx.commit();
@@ -199,27 +197,27 @@ int CopyAssemblyStructure(const std::shared_ptr<Database>& db, const QString& so
 int FetchProductsFromVouchers(const std::shared_ptr<Database>& db)
 {
     QStringList mains;
-    for (const QString& a : RoleAccountsOf(db, {QStringLiteral("SBJ4_5201"), QStringLiteral("SBJ4_4101")}))
+    for (const QString& a : RoleAccountsOf(db, {accpar::kSbj45201, accpar::kSbj44101}))
         mains << a.left(4).trimmed();
-    const QStringList stock = RoleAccountsOf(db, {QStringLiteral("SBJ_1200")});
+    const QStringList stock = RoleAccountsOf(db, {accpar::kSbj1200});
     const QString stockAccount = stock.isEmpty() ? QString() : stock.first();
 
     // Number and price text, distinct and in order: the first price of a number wins.
     std::set<std::pair<QString, QString>> found;
     for (const QString& main : mains) {
-        const Cond onMain = Cond::eq(QStringLiteral("SBJ4_NO"), main).noCase() && Cond::eq(QStringLiteral("SBJ4_NO"), main);
-        const ResultSet rs = Query(db, QStringLiteral("ACJRM")).select({QStringLiteral("DSP_NAME")}).where(onMain).exec();
+        const Cond onMain = Cond::eq(acjrm::kSbj4No, main).noCase() && Cond::eq(acjrm::kSbj4No, main);
+        const ResultSet rs = Query(db, acjrm::kTable).select({acjrm::kDspName}).where(onMain).exec();
         for (int i = 0; i < rs.size(); ++i) {
-            const QString dsp = rs.text(i, QStringLiteral("DSP_NAME"));
+            const QString dsp = rs.text(i, acjrm::kDspName);
             const QString no = ItemNoOfDescription(dsp);
             if (!no.isEmpty())
                 found.emplace(no, DbcsMid(dsp, 29, 12).trimmed());
         }
     }
     QSet<QString> known;
-    const ResultSet have = Query(db, kAcprd).select({kPrdNo}).exec();
+    const ResultSet have = Query(db, acprd::kTable).select({acprd::kPrdNo}).exec();
     for (int i = 0; i < have.size(); ++i)
-        known.insert(have.text(i, kPrdNo));
+        known.insert(have.text(i, acprd::kPrdNo));
 
     Transaction tx(db);
     int count = 0;
@@ -227,15 +225,15 @@ int FetchProductsFromVouchers(const std::shared_ptr<Database>& db)
         if (known.contains(no))
             continue;
         known.insert(no);
-        InsertRow(db, kAcprd,
-                  {{kPrdNo, no},
-                   {QStringLiteral("DESP1"), no},
-                   {QStringLiteral("UNIT"), QStringLiteral("PCS")},
-                   {QStringLiteral("BEG_QTY"), 0.0},
-                   {QStringLiteral("BEG_AMT"), 0.0},
-                   {QStringLiteral("INPRC"), StrToFloatDef(price, 0)},
-                   {QStringLiteral("SBJ_NO"), stockAccount},
-                   {QStringLiteral("USERNAME"), QStringLiteral("从凭证获取")}});
+        InsertRow(db, acprd::kTable,
+                  {{acprd::kPrdNo, no},
+                   {acprd::kDesp1, no},
+                   {acprd::kUnit, QStringLiteral("PCS")},
+                   {acprd::kBegQty, 0.0},
+                   {acprd::kBegAmt, 0.0},
+                   {acprd::kInprc, StrToFloatDef(price, 0)},
+                   {acprd::kSbjNo, stockAccount},
+                   {acprd::kUsername, QStringLiteral("从凭证获取")}});
         ++count;
     }
     tx.commit();

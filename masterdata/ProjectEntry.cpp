@@ -2,6 +2,7 @@
 
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
@@ -16,38 +17,31 @@ namespace qw {
 
 namespace {
 
-const QString kAcprj = QStringLiteral("ACPRJ");
-const QString kNo = QStringLiteral("PRJ_NO");
-const QString kName = QStringLiteral("PRJ_NAME");
-const QString kIsPrd = QStringLiteral("IS_PRD");
-const QString kPrdNo = QStringLiteral("PRD_NO");
-const QString kUnit = QStringLiteral("UNIT");
-const QString kUp = QStringLiteral("UP_PRJ");
 const QString kParentError = QStringLiteral("上级专案错误");
 
 // Quantities and the opening amount are typed as amounts.
 void setProjectFields(Table& t, int decimals)
 {
     const struct {
-        const char* field;
+        const QString& field;
         const char* label;
-    } labels[] = {{"PRJ_NO", "专案代号"}, {"PRJ_NAME", "专案名称"}, {"IS_PRD", "制成品否"},
-                  {"PRD_NO", "成品代号"}, {"UNIT", "单位"},         {"IS_SHARE", "委外成品"},
-                  {"PRJ_END", "结 案 否"}, {"UP_PRJ", "上级专案"},  {"PRJ_AMT", "期初金额"},
-                  {"USERNAME", "原建档者"}};
+    } labels[] = {{acprj::kPrjNo, "专案代号"},   {acprj::kPrjName, "专案名称"}, {acprj::kIsPrd, "制成品否"},
+                  {acprj::kPrdNo, "成品代号"},   {acprj::kUnit, "单位"},        {acprj::kIsShare, "委外成品"},
+                  {acprj::kPrjEnd, "结 案 否"},  {acprj::kUpPrj, "上级专案"},   {acprj::kPrjAmt, "期初金额"},
+                  {acprj::kUsername, "原建档者"}};
     for (const auto& l : labels)
-        t.field(QString::fromLatin1(l.field)).props().displayLabel = QString::fromUtf8(l.label);
+        t.field(l.field).props().displayLabel = QString::fromUtf8(l.label);
     auto amount = [](Field f, int dec) {
         SetAmountFieldFormat(f, dec);
         f.props().displayWidth = 8;
         f.props().setText = &TBrDmFm::AmountFieldSetText;
     };
     for (int m = 1; m <= 12; ++m) {
-        Field q = t.field(MonthColumn(QStringLiteral("QTY"), m));
+        Field q = t.field(acprj::kQty[m]);
         q.props().displayLabel = QStringLiteral("%1月").arg(m);
         amount(q, QuantityDecimals);
     }
-    amount(t.field(QStringLiteral("PRJ_AMT")), decimals);
+    amount(t.field(acprj::kPrjAmt), decimals);
 }
 
 } // namespace
@@ -69,7 +63,7 @@ ProjectFileController::ProjectFileController(const QString& caption, const QStri
 QString ProjectFileController::CurrentNo() const
 {
     Table* t = MasterDataSet();
-    return t && t->isOpen() && t->hasRecord() ? t->field(kNo).asString() : QString();
+    return t && t->isOpen() && t->hasRecord() ? t->field(acprj::kPrjNo).asString() : QString();
 }
 
 bool ProjectFileController::IsEmpty() const
@@ -101,16 +95,16 @@ bool ProjectFileController::CanDoAction(int action)
 
 void ProjectFileController::RecheckNumber()
 {
-    Field no = Buffer().field(kNo);
+    Field no = Buffer().field(acprj::kPrjNo);
     if (view())
-        view()->focusDataEdit(kNo);
+        view()->focusDataEdit(acprj::kPrjNo);
     SetFieldText(no, TrimRight(no.asString()));
 }
 
 void ProjectFileController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, kNo, kName);
+    RequestFocusFor(state, acprj::kPrjNo, acprj::kPrjName);
 }
 
 void ProjectFileController::WriteRecord(int kind)
@@ -129,19 +123,19 @@ void ProjectFileController::WriteRecord(int kind)
 
 void ProjectFileController::SetFieldText(Field& field, const QString& text)
 {
-    if (field.fieldName().compare(kNo, Qt::CaseInsensitive) != 0) {
+    if (field.fieldName().compare(acprj::kPrjNo, Qt::CaseInsensitive) != 0) {
         PickingEntryController::SetFieldText(field, text);
         return;
     }
     const QString no = TrimRight(text);
-    RequireEntered(kNo, NumberLabel(), no);
-    RequireKeyFree(kNo, NumberLabel(), no);
+    RequireEntered(acprj::kPrjNo, NumberLabel(), no);
+    RequireKeyFree(acprj::kPrjNo, NumberLabel(), no);
     field.assignText(no);
 }
 
 LookupRequest ProjectFileController::FindRequest()
 {
-    return MasterLookup(kAcprj, kNo, QStringLiteral("PRJ_NO;PRJ_NAME"),
+    return MasterLookup(acprj::kTable, acprj::kPrjNo, QStringLiteral("PRJ_NO;PRJ_NAME"),
                         QStringLiteral("%1;%2").arg(NumberLabel(), NameLabel()),
                         QStringLiteral("挑选%1").arg(QStringLiteral("专案")), NumberLabel());
 }
@@ -151,18 +145,18 @@ LookupRequest ProjectFileController::FindRequest()
 ProjectEntryController::ProjectEntryController(QObject* parent)
     : ProjectFileController(WindowCaption(), QStringLiteral("012"), 24, parent)
 {
-    auto t = std::make_unique<Table>(DataDatabase().get(), kAcprj);
+    auto t = std::make_unique<Table>(DataDatabase().get(), acprj::kTable);
     setProjectFields(*t, QuantityDecimals);
     SetMasterDataSet(std::move(t));
     Buffer().afterOpen.add([](Table& b) { setProjectFields(b, QuantityDecimals); });
-    m_bills = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("AMATM"));
+    m_bills = std::make_unique<Table>(DataDatabase().get(), amatm::kTable);
     m_bills->setIndexName(QStringLiteral("AMATM2"));
     m_bills->afterOpen.add([](Table& b) {
-        Field q = b.field(QStringLiteral("BOM_QTY"));
+        Field q = b.field(amatm::kBomQty);
         SetAmountFieldFormat(q, BomQuantityDecimals);
         q.props().displayWidth = 10;
         q.props().displayLabel = QStringLiteral("单位用量");
-        b.field(QStringLiteral("MAT_NO")).props().displayLabel = QStringLiteral("料号");
+        b.field(amatm::kMatNo).props().displayLabel = QStringLiteral("料号");
     });
     MasterDataSet()->afterScroll.add([this](Table&) { followProject(); });
     StateRights[ActProjectBom] = 29;
@@ -209,7 +203,7 @@ void ProjectEntryController::followProject()
 bool ProjectEntryController::IsManufactured()
 {
     Table* t = DS().table();
-    return t && t->isOpen() && t->hasRecord() && t->field(kIsPrd).asBoolean();
+    return t && t->isOpen() && t->hasRecord() && t->field(acprj::kIsPrd).asBoolean();
 }
 
 bool ProjectEntryController::CanDoAction(int action)
@@ -224,11 +218,11 @@ bool ProjectEntryController::CanDoAction(int action)
     case ActSave: {
         RecheckNumber();
         Table& b = Buffer();
-        Field prd = b.field(kPrdNo);
+        Field prd = b.field(acprj::kPrdNo);
         if (view())
-            view()->focusDataEdit(kPrdNo);
+            view()->focusDataEdit(acprj::kPrdNo);
         SetFieldText(prd, TrimRight(prd.asString()));
-        Field up = b.field(kUp);
+        Field up = b.field(acprj::kUpPrj);
         SetFieldText(up, up.asString());
         ValidateEmptyFields();
         return true;
@@ -248,9 +242,9 @@ void ProjectEntryController::StateChanged(int state)
 void ProjectEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName().toUpper();
-    if (name == kPrdNo)
+    if (name == acprj::kPrdNo)
         setProductNo(field, text);
-    else if (name == kUp)
+    else if (name == acprj::kUpPrj)
         setParent(field, text);
     else
         ProjectFileController::SetFieldText(field, text);
@@ -258,38 +252,38 @@ void ProjectEntryController::SetFieldText(Field& field, const QString& text)
 
 void ProjectEntryController::setProductNo(Field& field, const QString& text)
 {
-    const bool manufactured = field.table()->field(kIsPrd).asBoolean();
+    const bool manufactured = field.table()->field(acprj::kIsPrd).asBoolean();
     const QString typed = TrimRight(text);
     field.assignText(typed);
     const bool known = !typed.isEmpty()
-        && KeyExistsInTable({typed}, QStringLiteral("ACPRD"), kPrdNo, MasterDataSet()->databasePtr());
+        && KeyExistsInTable({typed}, acprd::kTable, acprd::kPrdNo, MasterDataSet()->databasePtr());
     if (known || (typed.isEmpty() && !manufactured))
         return;
-    const std::optional<QString> chosen = PickByTable(QStringLiteral("ACPRD"), typed);
+    const std::optional<QString> chosen = PickByTable(acprd::kTable, typed);
     if (chosen && !chosen->trimmed().isEmpty()) {
         takeProduct(field, chosen->trimmed());
         return;
     }
     // Left without a choice: the typed text stays refused.
-    ErrorFocus(kPrdNo);
+    ErrorFocus(acprj::kPrdNo);
 }
 
 void ProjectEntryController::takeProduct(Field& field, const QString& productNo)
 {
     field.assignText(productNo);
-    const QVariant unit = Query(MasterDataSet()->databasePtr(), QStringLiteral("ACPRD"))
-                              .select({kUnit})
-                              .where(Cond::eq(kPrdNo, productNo))
+    const QVariant unit = Query(MasterDataSet()->databasePtr(), acprd::kTable)
+                              .select({acprd::kUnit})
+                              .where(Cond::eq(acprd::kPrdNo, productNo))
                               .scalar();
-    field.table()->field(kUnit).setValue(unit.toString());
+    field.table()->field(acprj::kUnit).setValue(unit.toString());
 }
 
 bool ProjectEntryController::PickProduct()
 {
     if (!IsEditing() || !IsManufactured())
         return false;
-    Field f = Buffer().field(kPrdNo);
-    const std::optional<QString> chosen = PickByTable(QStringLiteral("ACPRD"), f.asString().trimmed(), true);
+    Field f = Buffer().field(acprj::kPrdNo);
+    const std::optional<QString> chosen = PickByTable(acprd::kTable, f.asString().trimmed(), true);
     if (!chosen || chosen->trimmed().isEmpty())
         return false;
     takeProduct(f, chosen->trimmed());
@@ -305,16 +299,16 @@ void ProjectEntryController::setParent(Field& field, const QString& text)
     }
     const auto db = MasterDataSet()->databasePtr();
     QString parent = up;
-    if (!KeyExistsInTable({up}, kAcprj, kNo, db)) {
-        const std::optional<QString> chosen = PickByTable(kAcprj, up);
+    if (!KeyExistsInTable({up}, acprj::kTable, acprj::kPrjNo, db)) {
+        const std::optional<QString> chosen = PickByTable(acprj::kTable, up);
         if (!chosen)
-            ErrorFocus(kUp);
+            ErrorFocus(acprj::kUpPrj);
         parent = chosen->trimmed();
     }
     // Neither the project itself nor one below it: every walk up the
     // project tree relies on chains that end.
-    if (ProjectParentMakesLoop(db, field.table()->field(kNo).asString(), parent))
-        ErrorFocus(kUp, kParentError);
+    if (ProjectParentMakesLoop(db, field.table()->field(acprj::kPrjNo).asString(), parent))
+        ErrorFocus(acprj::kUpPrj, kParentError);
     field.assignText(parent);
 }
 
@@ -322,9 +316,9 @@ bool ProjectEntryController::CanOpenBill()
 {
     if (!CanDoAction(ActProjectBom))
         return false;
-    if (!MasterDataSet()->field(kIsPrd).asBoolean())
+    if (!MasterDataSet()->field(acprj::kIsPrd).asBoolean())
         ShowMsg(QStringLiteral("此专案 %1 非制造业之制成品，不可输入料表!")
-                    .arg(MasterDataSet()->field(kName).asString().trimmed()),
+                    .arg(MasterDataSet()->field(acprj::kPrjName).asString().trimmed()),
                 1);
     return true;
 }
@@ -332,7 +326,7 @@ bool ProjectEntryController::CanOpenBill()
 bool ProjectEntryController::CanOpenHours()
 {
     // The month buttons only act for a manufactured product.
-    if (State() != StBrowse || IsEmpty() || !MasterDataSet()->field(kIsPrd).asBoolean())
+    if (State() != StBrowse || IsEmpty() || !MasterDataSet()->field(acprj::kIsPrd).asBoolean())
         return false;
     return CanDoAction(ActProjectHours);
 }
@@ -354,12 +348,12 @@ bool ProjectEntryController::CopyBom()
     if (!CanDoAction(ActProjectCopy))
         return false;
     Table& t = *MasterDataSet();
-    if (!t.field(kIsPrd).asBoolean())
+    if (!t.field(acprj::kIsPrd).asBoolean())
         ShowMsg(QStringLiteral("非制造品!"), 1);
     const QString source = CurrentNo();
     if (!AskCopyTarget)
         return false;
-    const std::optional<QString> target = AskCopyTarget(source, t.field(kName).asString().trimmed());
+    const std::optional<QString> target = AskCopyTarget(source, t.field(acprj::kPrjName).asString().trimmed());
     if (!target || target->trimmed().isEmpty() || target->trimmed() == source)
         return false;
     if (ShowMsg(QStringLiteral("是否确定拷贝料表?"), 3) != 1)
@@ -374,7 +368,7 @@ bool ProjectEntryController::PrintCurrentBom()
 {
     if (!CanDoAction(ActProjectPrint))
         return false;
-    const QString product = MasterDataSet()->field(kPrdNo).asString();
+    const QString product = MasterDataSet()->field(acprj::kPrdNo).asString();
     if (ShowMsg(QStringLiteral("是否确定列印 %1 之料表?").arg(product), 3) != 1)
         return false;
     if (PrintBom)
@@ -390,15 +384,15 @@ ProjectHoursEntryController::ProjectHoursEntryController(const QString& projectN
 {
     auto hours = [](Table& t) {
         for (int d = 1; d <= 31; ++d) {
-            Field f = t.field(MonthColumn(QStringLiteral("DAY"), d));
+            Field f = t.field(acprjh::kDay[d]);
             f.props().displayLabel = QStringLiteral("%1日工时").arg(d, 2, 10, QLatin1Char('0'));
             SetAmountFieldFormat(f, 2);
             f.props().displayWidth = 10;
             f.props().setText = &TBrDmFm::AmountFieldSetText;
         }
-        t.field(QStringLiteral("USERNAME")).props().displayLabel = QStringLiteral("原建档者");
+        t.field(acprjh::kUsername).props().displayLabel = QStringLiteral("原建档者");
     };
-    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACPRJH"));
+    auto t = std::make_unique<Table>(DataDatabase().get(), acprjh::kTable);
     hours(*t);
     SetMasterDataSet(std::move(t));
     Buffer().afterOpen.add(hours);
@@ -429,8 +423,8 @@ void ProjectHoursEntryController::PrepareNew()
 {
     captionForEditing();
     EntryController::PrepareNew();
-    Buffer().setValue(QStringLiteral("PRJ_NO"), m_project);
-    Buffer().setValue(QStringLiteral("MONTH"), m_month);
+    Buffer().setValue(acprjh::kPrjNo, m_project);
+    Buffer().setValue(acprjh::kMonth, m_month);
 }
 
 void ProjectHoursEntryController::PrepareEdit()

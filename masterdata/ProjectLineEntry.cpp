@@ -3,6 +3,7 @@
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/session/Numbering.h"
@@ -18,50 +19,46 @@ namespace qw {
 
 namespace {
 
-const QString kPrjNo = QStringLiteral("PRJ_NO");
-const QString kJrnNo = QStringLiteral("JRN_NO");
-const QString kJrnDa = QStringLiteral("JRN_DA");
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kSbjName = QStringLiteral("SBJ_NAME");
-const QString kDepNo = QStringLiteral("DEP_NO");
-const QString kItem = QStringLiteral("ITEM");
-const QString kJramt = QStringLiteral("JRAMT");
+// Calculated: the chart's name of the line's account.
+const QString kLineAccountName = QStringLiteral("SBJ_NAME");
 const QString kDepLabel = QStringLiteral("部    门");
 
 // Labels, formats and input of the stored fields (also of an edit buffer).
+// Budget lines are laid out as opening lines, with a date where those have a
+// voucher number: the fields both have go by the opening lines' names.
 void setLineFields(Table& t, ProjectLineKind kind)
 {
     const bool openings = kind == ProjectLineKind::Openings;
-    if (Field f = t.findField(kJrnNo)) {
+    if (Field f = t.findField(aprjm::kJrnNo)) {
         f.props().displayLabel = QStringLiteral("凭证号码");
         f.props().editMask = QStringLiteral("999999999;0;_");
     }
-    if (Field f = t.findField(kJrnDa))
+    if (Field f = t.findField(aprem::kJrnDa))
         f.props().displayLabel = QStringLiteral("预算日期");
-    Field sbj = t.field(kSbjNo);
+    Field sbj = t.field(aprjm::kSbjNo);
     sbj.props().displayLabel = QStringLiteral("会计科目");
     SetAccountFieldMask(sbj);
-    t.field(kDepNo).props().displayLabel = QStringLiteral("部门");
-    Field amt = t.field(kJramt);
+    t.field(aprjm::kDepNo).props().displayLabel = QStringLiteral("部门");
+    Field amt = t.field(aprjm::kJramt);
     amt.props().displayLabel = openings ? QStringLiteral("借贷金额") : QStringLiteral("预算金额");
     SetAmountFieldFormat(amt, AmountDecimals);
     amt.props().displayWidth = 10;
     amt.props().setText = &TBrDmFm::AmountFieldSetText;
-    t.field(QStringLiteral("DSP_NAME")).props().displayLabel = QStringLiteral("凭证摘要");
-    t.field(QStringLiteral("USERNAME")).props().displayLabel = QStringLiteral("原建档者");
+    t.field(aprjm::kDspName).props().displayLabel = QStringLiteral("凭证摘要");
+    t.field(aprjm::kUsername).props().displayLabel = QStringLiteral("原建档者");
 }
 
 void addAccountName(Table& t)
 {
-    if (t.findField(kSbjName))
+    if (t.findField(kLineAccountName))
         return;
-    t.addCalcField(FieldDef{kSbjName, FieldType::String, 24}, [](Table& row) -> QVariant {
-        const QString account = row.field(kSbjNo).asString().trimmed();
+    t.addCalcField(FieldDef{kLineAccountName, FieldType::String, 24}, [](Table& row) -> QVariant {
+        const QString account = row.field(aprjm::kSbjNo).asString().trimmed();
         if (account.isEmpty())
             return QString();
-        return Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-            .select({kSbjName})
-            .where(Cond::eq(kSbjNo, account))
+        return Query(DataDatabase().get(), acsbj::kTable)
+            .select({acsbj::kSbjName})
+            .where(Cond::eq(acsbj::kSbjNo, account))
             .scalar()
             .toString();
     });
@@ -82,13 +79,13 @@ void SetUpProjectLines(Table& lines, ProjectLineKind kind)
 ProjectOpeningBrowserController::ProjectOpeningBrowserController(QObject* parent)
     : ProjectFileController(WindowCaption(), QStringLiteral("039"), 146, parent)
 {
-    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACPRJ"));
+    auto t = std::make_unique<Table>(DataDatabase().get(), acprj::kTable);
     auto fields = [](Table& p) {
-        p.field(kPrjNo).props().displayLabel = NumberLabel();
-        p.field(QStringLiteral("PRJ_NAME")).props().displayLabel = NameLabel();
-        p.field(QStringLiteral("PRJ_END")).props().displayLabel = QStringLiteral("结 案 否");
-        p.field(QStringLiteral("USERNAME")).props().displayLabel = QStringLiteral("原建档者");
-        Field amt = p.field(QStringLiteral("PRJ_AMT"));
+        p.field(acprj::kPrjNo).props().displayLabel = NumberLabel();
+        p.field(acprj::kPrjName).props().displayLabel = NameLabel();
+        p.field(acprj::kPrjEnd).props().displayLabel = QStringLiteral("结 案 否");
+        p.field(acprj::kUsername).props().displayLabel = QStringLiteral("原建档者");
+        Field amt = p.field(acprj::kPrjAmt);
         amt.props().displayLabel = QStringLiteral("期初金额");
         SetAmountFieldFormat(amt, AmountDecimals);
         amt.props().displayWidth = 8;
@@ -97,14 +94,14 @@ ProjectOpeningBrowserController::ProjectOpeningBrowserController(QObject* parent
     t->afterOpen.add(fields);
     SetMasterDataSet(std::move(t));
     Buffer().afterOpen.add(fields);
-    m_openings = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("APRJM"));
-    m_budgets = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("APREM"));
+    m_openings = std::make_unique<Table>(DataDatabase().get(), aprjm::kTable);
+    m_budgets = std::make_unique<Table>(DataDatabase().get(), aprem::kTable);
     SetUpProjectLines(*m_openings, ProjectLineKind::Openings);
     SetUpProjectLines(*m_budgets, ProjectLineKind::Budgets);
     MasterDataSet()->afterScroll.add([this](Table&) { followProject(); });
     StateRights[ActProjectOpenings] = 151;
     StateRights[ActProjectBudgets] = 152;
-    SetTextFieldList = kPrjNo;
+    SetTextFieldList = acprj::kPrjNo;
 }
 
 ProjectOpeningBrowserController::~ProjectOpeningBrowserController() { ProjectOpeningBrowserController::Destroy(); }
@@ -158,7 +155,7 @@ void ProjectOpeningBrowserController::Exchange()
 
 QString ProjectOpeningBrowserController::FirstColumn() const
 {
-    return m_shown == ProjectLineKind::Openings ? kJrnNo : kJrnDa;
+    return m_shown == ProjectLineKind::Openings ? aprjm::kJrnNo : aprem::kJrnDa;
 }
 
 QString ProjectOpeningBrowserController::FirstColumnTitle() const
@@ -169,7 +166,7 @@ QString ProjectOpeningBrowserController::FirstColumnTitle() const
 QString ProjectOpeningBrowserController::CurrentName() const
 {
     Table* t = MasterDataSet();
-    return t && t->isOpen() && t->hasRecord() ? t->field(QStringLiteral("PRJ_NAME")).asString().trimmed() : QString();
+    return t && t->isOpen() && t->hasRecord() ? t->field(acprj::kPrjName).asString().trimmed() : QString();
 }
 
 bool ProjectOpeningBrowserController::CanOpenLines(ProjectLineKind kind)
@@ -209,7 +206,10 @@ ProjectLineEntryController::ProjectLineEntryController(Table* lines, ProjectLine
     SetTextFieldList = KeyField() + QStringLiteral(";SBJ_NO;DEP_NO");
 }
 
-QString ProjectLineEntryController::KeyField() const { return m_kind == ProjectLineKind::Openings ? kJrnNo : kJrnDa; }
+QString ProjectLineEntryController::KeyField() const
+{
+    return m_kind == ProjectLineKind::Openings ? aprjm::kJrnNo : aprem::kJrnDa;
+}
 
 QString ProjectLineEntryController::KeyLabel() const
 {
@@ -232,7 +232,7 @@ bool ProjectLineEntryController::CanDoAction(int action)
     if (view())
         view()->focusDataEdit(KeyField());
     SetFieldText(key, key.isNull() ? QString() : m_kind == ProjectLineKind::Budgets ? key.displayText() : key.asString());
-    Field dep = b.field(kDepNo);
+    Field dep = b.field(aprjm::kDepNo);
     SetFieldText(dep, dep.asString());
     ValidateEmptyFields();
     return true;
@@ -241,13 +241,13 @@ bool ProjectLineEntryController::CanDoAction(int action)
 void ProjectLineEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, KeyField(), kDepNo);
+    RequestFocusFor(state, KeyField(), aprjm::kDepNo);
 }
 
 void ProjectLineEntryController::PrepareNew()
 {
     PickingEntryController::PrepareNew();
-    Buffer().setValue(kPrjNo, m_project);
+    Buffer().setValue(aprjm::kPrjNo, m_project);
 }
 
 void ProjectLineEntryController::WriteRecord(int kind)
@@ -257,7 +257,7 @@ void ProjectLineEntryController::WriteRecord(int kind)
         Table& b = Buffer();
         if (!b.isEditing())
             b.edit();
-        b.setValue(kItem, NextNumberFloat(MasterDataSet(), kPrjNo, kItem, m_project));
+        b.setValue(aprjm::kItem, NextNumberFloat(MasterDataSet(), aprjm::kPrjNo, aprjm::kItem, m_project));
         b.post();
     }
     PickingEntryController::WriteRecord(kind);
@@ -266,19 +266,19 @@ void ProjectLineEntryController::WriteRecord(int kind)
 void ProjectLineEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName().toUpper();
-    if (name == kJrnNo) {
+    if (name == aprjm::kJrnNo) {
         const QString no = TrimRight(text);
-        RequireEntered(kJrnNo, KeyLabel(), no);
+        RequireEntered(aprjm::kJrnNo, KeyLabel(), no);
         if (!IsValidVoucherNo(no))
-            ErrorFocus(kJrnNo, QStringLiteral("%1 输入错误  ").arg(KeyLabel()));
+            ErrorFocus(aprjm::kJrnNo, QStringLiteral("%1 输入错误  ").arg(KeyLabel()));
         field.assignText(no);
-    } else if (name == kJrnDa) {
+    } else if (name == aprem::kJrnDa) {
         PickingEntryController::SetFieldText(field, text);
         if (field.isNull())
-            ErrorFocus(kJrnDa, QStringLiteral("%1 必须输入!").arg(KeyLabel()));
-    } else if (name == kSbjNo) {
+            ErrorFocus(aprem::kJrnDa, QStringLiteral("%1 必须输入!").arg(KeyLabel()));
+    } else if (name == aprjm::kSbjNo) {
         setAccount(field, text);
-    } else if (name == kDepNo) {
+    } else if (name == aprjm::kDepNo) {
         setDepartment(field, text);
     } else {
         PickingEntryController::SetFieldText(field, text);
@@ -297,14 +297,14 @@ void ProjectLineEntryController::setAccount(Field& field, const QString& text)
         field.assignText(picked->trimmed());
     // A cancelled pick leaves the typed account refused.
     if (!picked || field.asString() == typed)
-        ErrorFocus(kSbjNo);
+        ErrorFocus(aprjm::kSbjNo);
 }
 
 bool ProjectLineEntryController::PickLineAccount()
 {
     if (!IsEditing() || !Pickers.pickAccount)
         return false;
-    Field f = Buffer().field(kSbjNo);
+    Field f = Buffer().field(aprjm::kSbjNo);
     const std::optional<QString> picked = Pickers.pickAccount(f.asString().trimmed(), true);
     if (!picked || picked->trimmed().isEmpty())
         return false;
@@ -317,9 +317,9 @@ void ProjectLineEntryController::setDepartment(Field& field, const QString& text
     const QString dep = CodeOfComboText(text);
     // A line without department is never saved; the box takes the focus.
     if (dep.isEmpty())
-        ErrorFocus(kDepNo);
-    if (!KeyExistsInTable({dep}, QStringLiteral("DEPART"), kDepNo, MasterDataSet()->databasePtr()))
-        ErrorFocus(kDepNo, QStringLiteral("%1 输入错误  ").arg(kDepLabel));
+        ErrorFocus(aprjm::kDepNo);
+    if (!KeyExistsInTable({dep}, depart::kTable, depart::kDepNo, MasterDataSet()->databasePtr()))
+        ErrorFocus(aprjm::kDepNo, QStringLiteral("%1 输入错误  ").arg(kDepLabel));
     field.assignText(dep);
 }
 

@@ -1,5 +1,6 @@
 #include "masterdata/Projects.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Database.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
@@ -15,44 +16,38 @@ namespace qw {
 
 namespace {
 
-const QString kAcprj = QStringLiteral("ACPRJ");
-const QString kAmatm = QStringLiteral("AMATM");
-const QString kPrjNo = QStringLiteral("PRJ_NO");
-const QString kMatNo = QStringLiteral("MAT_NO");
-const QString kIsPrd = QStringLiteral("IS_PRD");
-const QString kBomQty = QStringLiteral("BOM_QTY");
-
-bool hasRows(const std::shared_ptr<Database>& db, const QString& table, const QString& project)
+bool hasRows(const std::shared_ptr<Database>& db, const QString& table, const QString& projectField,
+             const QString& project)
 {
-    return Query(db, table).where(Cond::eq(kPrjNo, project)).exists();
+    return Query(db, table).where(Cond::eq(projectField, project)).exists();
 }
 
 } // namespace
 
 QStringList ProjectAncestors(const std::shared_ptr<Database>& db, const QString& project)
 {
-    return ParentChain(db, kAcprj, kPrjNo, QStringLiteral("UP_PRJ"), project);
+    return ParentChain(db, acprj::kTable, acprj::kPrjNo, acprj::kUpPrj, project);
 }
 
 bool ProjectParentMakesLoop(const std::shared_ptr<Database>& db, const QString& project, const QString& parent)
 {
-    return ParentMakesLoop(db, kAcprj, kPrjNo, QStringLiteral("UP_PRJ"), project, parent);
+    return ParentMakesLoop(db, acprj::kTable, acprj::kPrjNo, acprj::kUpPrj, project, parent);
 }
 
 QString ProjectDeleteRefusal(const std::shared_ptr<Database>& db, const QString& project)
 {
-    if (hasRows(db, kAmatm, project))
+    if (hasRows(db, amatm::kTable, amatm::kPrjNo, project))
         return QStringLiteral("此专案尚有料表存在，不可删除!");
-    if (hasRows(db, QStringLiteral("APRJM"), project))
+    if (hasRows(db, aprjm::kTable, aprjm::kPrjNo, project))
         return QStringLiteral("此专案尚有期初资料存在，不可删除!");
-    if (hasRows(db, QStringLiteral("APREM"), project))
+    if (hasRows(db, aprem::kTable, aprem::kPrjNo, project))
         return QStringLiteral("此专案尚有预算资料存在，不可删除!");
     return QString();
 }
 
 int DeleteProjectHours(const QString& project)
 {
-    return DeleteKeyRowsWithLog(QStringLiteral("ACPRJH"), {project});
+    return DeleteKeyRowsWithLog(acprjh::kTable, {project});
 }
 
 int CheckProjectBoms(const std::shared_ptr<Database>& db)
@@ -64,26 +59,30 @@ int CheckProjectBoms(const std::shared_ptr<Database>& db)
         ++errors;
     };
     QSet<QString> materials;
-    const ResultSet mat = Query(db, QStringLiteral("ACMAT")).select({kMatNo}).exec();
+    const ResultSet mat = Query(db, acmat::kTable).select({acmat::kMatNo}).exec();
     for (int i = 0; i < mat.size(); ++i)
-        materials.insert(mat.text(i, kMatNo));
+        materials.insert(mat.text(i, acmat::kMatNo));
 
-    const ResultSet prj = Query(db, kAcprj)
-                              .select({kPrjNo, QStringLiteral("PRD_NO")})
-                              .where(Cond::eq(kIsPrd, true))
-                              .orderBy(kPrjNo)
+    const ResultSet prj = Query(db, acprj::kTable)
+                              .select({acprj::kPrjNo, acprj::kPrdNo})
+                              .where(Cond::eq(acprj::kIsPrd, true))
+                              .orderBy(acprj::kPrjNo)
                               .exec();
     for (int i = 0; i < prj.size(); ++i) {
-        const QString no = prj.text(i, kPrjNo);
-        StepProgress(QStringLiteral("%1 检查中...").arg(prj.text(i, QStringLiteral("PRD_NO"))));
-        const ResultSet bom = Query(db, kAmatm).select({kMatNo}).where(Cond::eq(kPrjNo, no)).orderBy(kMatNo).exec();
+        const QString no = prj.text(i, acprj::kPrjNo);
+        StepProgress(QStringLiteral("%1 检查中...").arg(prj.text(i, acprj::kPrdNo)));
+        const ResultSet bom = Query(db, amatm::kTable)
+                                  .select({amatm::kMatNo})
+                                  .where(Cond::eq(amatm::kPrjNo, no))
+                                  .orderBy(amatm::kMatNo)
+                                  .exec();
         if (bom.isEmpty()) {
             fault(QStringLiteral("错误：%1 没有结构").arg(no));
             continue;
         }
         for (int j = 0; j < bom.size(); ++j)
-            if (!materials.contains(bom.text(j, kMatNo)))
-                fault(QStringLiteral("错误：%1 %2 不存在料品档").arg(no, bom.text(j, kMatNo)));
+            if (!materials.contains(bom.text(j, amatm::kMatNo)))
+                fault(QStringLiteral("错误：%1 %2 不存在料品档").arg(no, bom.text(j, amatm::kMatNo)));
     }
     return errors;
 }
@@ -93,28 +92,36 @@ bool ProjectBomCopyTargetValid(const std::shared_ptr<Database>& db, const QStrin
     const QString t = target.trimmed();
     if (t.isEmpty() || t == source.trimmed())
         return false;
-    return Query(db, kAcprj).where(Cond::eq(kPrjNo, t) && Cond::eq(kIsPrd, true)).exists();
+    return Query(db, acprj::kTable).where(Cond::eq(acprj::kPrjNo, t) && Cond::eq(acprj::kIsPrd, true)).exists();
 }
 
 int CopyProjectBom(const std::shared_ptr<Database>& db, const QString& source, const QString& target)
 {
     BatchProgress progress(QStringLiteral("拷贝中..., 请稍待"));
     Transaction tx(db);
-    const ResultSet rs = Query(db, kAmatm).select({kMatNo, kBomQty}).where(Cond::eq(kPrjNo, source)).orderBy(kMatNo).exec();
+    const ResultSet rs = Query(db, amatm::kTable)
+                             .select({amatm::kMatNo, amatm::kBomQty})
+                             .where(Cond::eq(amatm::kPrjNo, source))
+                             .orderBy(amatm::kMatNo)
+                             .exec();
     const QDate today = QDate::currentDate();
     for (int i = 0; i < rs.size(); ++i) {
-        const QString material = rs.text(i, kMatNo);
+        const QString material = rs.text(i, amatm::kMatNo);
         StepProgress(QStringLiteral("%1 拷贝中...").arg(source + QLatin1Char(' ') + material));
-        const Cond row = Cond::eq(kMatNo, material) && Cond::eq(kPrjNo, target);
-        if (Query(db, kAmatm).where(row).exists()) {
-            Update(db, kAmatm).set(kBomQty, rs.value(i, kBomQty)).set(QStringLiteral("CRE_DA"), today).where(row).exec();
+        const Cond row = Cond::eq(amatm::kMatNo, material) && Cond::eq(amatm::kPrjNo, target);
+        if (Query(db, amatm::kTable).where(row).exists()) {
+            Update(db, amatm::kTable)
+                .set(amatm::kBomQty, rs.value(i, amatm::kBomQty))
+                .set(amatm::kCreDa, today)
+                .where(row)
+                .exec();
         } else {
-            InsertRow(db, kAmatm,
-                      {{kMatNo, material},
-                       {kPrjNo, target},
-                       {kBomQty, rs.value(i, kBomQty)},
-                       {QStringLiteral("CRE_DA"), today},
-                       {QStringLiteral("USERNAME"), QStringLiteral("拷贝料表")}});
+            InsertRow(db, amatm::kTable,
+                      {{amatm::kMatNo, material},
+                       {amatm::kPrjNo, target},
+                       {amatm::kBomQty, rs.value(i, amatm::kBomQty)},
+                       {amatm::kCreDa, today},
+                       {amatm::kUsername, QStringLiteral("拷贝料表")}});
         }
     }
     tx.commit();

@@ -3,6 +3,7 @@
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/shell/PickerHooks.h"
@@ -14,30 +15,23 @@
 
 namespace qw {
 
-namespace {
-
-const QString kQty = QStringLiteral("BEG_QTY");
-const QString kPrice = QStringLiteral("INPRC");
-const QString kAmt = QStringLiteral("BEG_AMT");
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-
-} // namespace
-
+// Materials are laid out as products, under a key and a superior of their
+// own: the fields both have go by the products' names.
 StockItemEntryController::StockItemEntryController(const StockItemSpec& spec, QObject* parent)
     : PickingEntryController(parent), m_spec(spec)
 {
     auto t = std::make_unique<Table>(DataDatabase().get(), spec.table);
     const QList<std::pair<QString, QString>> labels = {
-        {spec.keyField, spec.numberLabel},       {QStringLiteral("DESP1"), spec.nameLabel},
-        {QStringLiteral("UNIT"), QStringLiteral("单位")}, {kQty, QStringLiteral("期初数量")},
-        {kPrice, QStringLiteral("平均单价")},    {kAmt, QStringLiteral("期初金额")},
-        {spec.upField, spec.upLabel},            {kSbjNo, QStringLiteral("归属科目")},
-        {QStringLiteral("USERNAME"), QStringLiteral("原建档者")}};
+        {spec.keyField, spec.numberLabel},           {acprd::kDesp1, spec.nameLabel},
+        {acprd::kUnit, QStringLiteral("单位")},      {acprd::kBegQty, QStringLiteral("期初数量")},
+        {acprd::kInprc, QStringLiteral("平均单价")}, {acprd::kBegAmt, QStringLiteral("期初金额")},
+        {spec.upField, spec.upLabel},                {acprd::kSbjNo, QStringLiteral("归属科目")},
+        {acprd::kUsername, QStringLiteral("原建档者")}};
     for (const auto& [f, l] : labels)
         t->field(f).props().displayLabel = l;
-    SetAmountFieldFormat(t->field(kQty), QuantityDecimals);
-    SetAmountFieldFormat(t->field(kPrice), PriceDecimals);
-    SetAmountFieldFormat(t->field(kAmt), AmountDecimals);
+    SetAmountFieldFormat(t->field(acprd::kBegQty), QuantityDecimals);
+    SetAmountFieldFormat(t->field(acprd::kInprc), PriceDecimals);
+    SetAmountFieldFormat(t->field(acprd::kBegAmt), AmountDecimals);
     SetMasterDataSet(std::move(t));
     m_detail = std::make_unique<Table>(DataDatabase().get(), spec.detailTable);
     MasterDataSet()->afterScroll.add([this](Table&) { followItem(); });
@@ -50,7 +44,9 @@ StockItemEntryController::StockItemEntryController(const StockItemSpec& spec, QO
     StateRights[ActItemNo] = spec.newRight + 4;
     StateRights[ActItemDetail] = spec.newRight + 5;
     StateRights[ActItemCheck] = spec.newRight + 6;
-    SetTextFieldList = QStringList{spec.keyField, kQty, kPrice, kAmt, spec.upField, kSbjNo}.join(QLatin1Char(';'));
+    SetTextFieldList = QStringList{spec.keyField, acprd::kBegQty, acprd::kInprc, acprd::kBegAmt, spec.upField,
+                                   acprd::kSbjNo}
+                           .join(QLatin1Char(';'));
 }
 
 StockItemEntryController::~StockItemEntryController() { StockItemEntryController::Destroy(); }
@@ -121,7 +117,7 @@ bool StockItemEntryController::CanDoAction(int action)
             ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
         if (IsBuiltInItem(CurrentNo()))
             ShowMsg(BuiltInItemRefusal(), 1);
-        if (t.field(kQty).asFloat() != 0)
+        if (t.field(acprd::kBegQty).asFloat() != 0)
             ShowMsg(QStringLiteral("已有期初数量，不得删除  "), 1);
         if (Query(t.databasePtr(), m_spec.detailTable).where(Cond::eq(m_spec.keyField, CurrentNo())).exists())
             ShowMsg(m_spec.detailRefusal, 1);
@@ -154,7 +150,7 @@ void StockItemEntryController::StateChanged(int state)
     PickingEntryController::StateChanged(state);
     if (state == StBrowse)
         followItem();
-    RequestFocusFor(state, m_spec.keyField, QStringLiteral("DESP1"));
+    RequestFocusFor(state, m_spec.keyField, acprd::kDesp1);
 }
 
 void StockItemEntryController::SetFieldText(Field& field, const QString& text)
@@ -168,13 +164,13 @@ void StockItemEntryController::SetFieldText(Field& field, const QString& text)
         field.assignText(no);
         return;
     }
-    if (name == kQty || name == kPrice) {
+    if (name == acprd::kBegQty || name == acprd::kInprc) {
         AmountFieldSetText(field, text);
-        row.field(kAmt).setValue(
-            RoundAmount(AmountDecimals, row.field(kPrice).asFloat() * row.field(kQty).asFloat()));
+        row.field(acprd::kBegAmt).setValue(
+            RoundAmount(AmountDecimals, row.field(acprd::kInprc).asFloat() * row.field(acprd::kBegQty).asFloat()));
         return;
     }
-    if (name == kAmt) {
+    if (name == acprd::kBegAmt) {
         AmountFieldSetText(field, text);
         return;
     }
@@ -192,7 +188,7 @@ void StockItemEntryController::SetFieldText(Field& field, const QString& text)
             ErrorFocus(m_spec.upField, m_spec.upError);
         return;
     }
-    if (name == kSbjNo) {
+    if (name == acprd::kSbjNo) {
         const QString account = AccountNoFromText(text);
         if (account.isEmpty() || CheckAccount(account, QString(), QString(), 0, false, false)) {
             field.assignText(account);
@@ -208,8 +204,8 @@ void StockItemEntryController::SetFieldText(Field& field, const QString& text)
 
 LookupRequest StockItemEntryController::FindRequest()
 {
-    return MasterLookup(m_spec.table, m_spec.keyField, m_spec.keyField + QStringLiteral(";DESP1"), m_spec.findCaptions,
-                        m_spec.findTitle, m_spec.numberLabel);
+    return MasterLookup(m_spec.table, m_spec.keyField, m_spec.keyField + QLatin1Char(';') + acprd::kDesp1,
+                        m_spec.findCaptions, m_spec.findTitle, m_spec.numberLabel);
 }
 
 bool StockItemEntryController::ChangeItemNo()

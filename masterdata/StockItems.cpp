@@ -1,18 +1,14 @@
 #include "masterdata/StockItems.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/Database.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/data/Query.h"
 #include "frame/shell/UiPort.h"
 
 namespace qw {
-
-namespace {
-
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-const QString kDsp = QStringLiteral("DSP_NAME");
-
-} // namespace
 
 QString BuiltInItemNo() { return QStringLiteral("YEAR-CLOSED"); }
 QString BuiltInItemRefusal() { return QStringLiteral("系统内建单品，不得更改  "); }
@@ -40,7 +36,7 @@ QString ReplaceDescriptionItemNo(const QString& description, const QString& newN
 QStringList RoleAccountsOf(const std::shared_ptr<Database>& db, const QStringList& fields)
 {
     QStringList out;
-    const ResultSet rs = Query(db, QStringLiteral("ACCPAR")).select(fields).limit(1).exec();
+    const ResultSet rs = Query(db, accpar::kTable).select(fields).limit(1).exec();
     if (rs.isEmpty())
         return out;
     for (const QString& f : fields) {
@@ -56,8 +52,10 @@ QString TopAccountPrefix(const std::shared_ptr<Database>& db, const QString& acc
     QString top = account;
     QString at = account;
     for (;;) {
-        const QVariant prior =
-            Query(db, QStringLiteral("ACSBJ")).max(kSbjNo, QStringLiteral("M")).where(Cond::lt(kSbjNo, at)).scalar();
+        const QVariant prior = Query(db, acsbj::kTable)
+                                   .max(acsbj::kSbjNo, QStringLiteral("M"))
+                                   .where(Cond::lt(acsbj::kSbjNo, at))
+                                   .scalar();
         const QString p = prior.toString();
         if (p.isEmpty() || !StartsWith(p, account))
             return top;
@@ -76,19 +74,20 @@ int RenameItemInVouchers(const std::shared_ptr<Database>& db, const QString& old
     int count = 0;
     for (const QString& prefix : prefixes) {
         StepProgress(QStringLiteral("凭证科目 ") + prefix + QStringLiteral(" 更新中..."));
-        const ResultSet rs = Query(db, QStringLiteral("ACJRM"))
-                                 .select({QStringLiteral("JRN_NO"), QStringLiteral("ITEM"), kDsp})
-                                 .where(Cond::startsWith(kSbjNo, prefix) && Cond::startsWith(kDsp, oldHead))
+        const ResultSet rs = Query(db, acjrm::kTable)
+                                 .select({acjrm::kJrnNo, acjrm::kItem, acjrm::kDspName})
+                                 .where(Cond::startsWith(acjrm::kSbjNo, prefix)
+                                        && Cond::startsWith(acjrm::kDspName, oldHead))
                                  .exec();
         for (int i = 0; i < rs.size(); ++i) {
-            const QString dsp = rs.text(i, kDsp);
+            const QString dsp = rs.text(i, acjrm::kDspName);
             if (!DescriptionNamesItem(dsp, oldNo))
                 continue;
-            Update(db, QStringLiteral("ACJRM"))
-                .set(kDsp, ReplaceDescriptionItemNo(dsp, newNo))
-                .set(QStringLiteral("KEY_PRD"), newKey)
-                .where(Cond::eq(QStringLiteral("JRN_NO"), rs.value(i, QStringLiteral("JRN_NO")))
-                       && Cond::eq(QStringLiteral("ITEM"), rs.value(i, QStringLiteral("ITEM"))))
+            Update(db, acjrm::kTable)
+                .set(acjrm::kDspName, ReplaceDescriptionItemNo(dsp, newNo))
+                .set(acjrm::kKeyPrd, newKey)
+                .where(Cond::eq(acjrm::kJrnNo, rs.value(i, acjrm::kJrnNo))
+                       && Cond::eq(acjrm::kItem, rs.value(i, acjrm::kItem)))
                 .exec();
             ++count;
         }

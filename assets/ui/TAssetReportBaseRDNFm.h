@@ -1,4 +1,5 @@
 #pragma once
+// base of the asset reports (资产目录, 资产折旧月报表, 资产折旧年报表, 财产销帐清表, 固定资产清表) · no function · engine: assets/AssetReports.h
 // What the asset report windows share over the grid report base: the options
 // panel over the grid ("查询" shows it with the options of the last run,
 // "确定" stores them and builds, "取消" puts them back, leaving it hides

@@ -1,6 +1,7 @@
 #pragma once
-// 资产目录: the asset catalogue, one account at a time ("首笔" .. "末笔"),
-// with page subtotals that only the print shows and an account total.
+// 资产目录 · function 130 · engine: assets/AssetReports.h
+// The asset catalogue, one account at a time ("首笔" .. "末笔"), with page
+// subtotals that only the print shows and an account total.
 #include "assets/ui/TAssetReportBaseRDNFm.h"
 
 namespace qw {

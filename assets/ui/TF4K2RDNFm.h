@@ -1,4 +1,5 @@
 #pragma once
+// 资产折旧月报表, 资产折旧年报表 · function 131 (资产折旧年报表: no function, menu command F4K5Ac) · engine: assets/AssetReports.h
 // 资产折旧月报表: per asset the depreciation before the month, of the month,
 // accumulated and remaining; optionally subtotalled per asset class.
 // 资产折旧年报表 (TF4K5RDNFm) is the same window over the year to a month.

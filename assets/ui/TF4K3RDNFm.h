@@ -1,5 +1,6 @@
 #pragma once
-// 财产销帐清表: the assets written off up to a cut-off date, with a total.
+// 财产销帐清表 · function 132 · engine: assets/AssetReports.h
+// The assets written off up to a cut-off date, with a total.
 #include "assets/ui/TAssetReportBaseRDNFm.h"
 
 #include <QDate>

@@ -1,5 +1,6 @@
 #pragma once
-// 固定资产清表: one line per asset with its net value, status and write-off date.
+// 固定资产清表 · function 133 · engine: assets/AssetReports.h
+// One line per asset with its net value, status and write-off date.
 #include "assets/ui/TAssetReportBaseRDNFm.h"
 
 namespace qw {

@@ -1,5 +1,6 @@
 #pragma once
-// 固定资产分类: the asset classes with their three accounts.
+// 固定资产分类 · function 33 · engine: assets/AssetClassEntry.h
+// The asset classes with their three accounts.
 #include "assets/AssetClassEntry.h"
 #include "masterdata/ui/TPickingEntryFm.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// 部门分摊: the using departments of an asset with their shares of its
-// depreciation expense, modal over the asset window.
+// 部门分摊 · no function (opened from 固定资产建档, "部门" Ctrl+F3) · engine: assets/AssetSplitEntry.h
+// The using departments of an asset with their shares of its depreciation
+// expense, modal over the asset window.
 #include "assets/AssetSplitEntry.h"
 #include "masterdata/ui/TPickingEntryFm.h"
 

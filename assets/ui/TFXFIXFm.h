@@ -1,7 +1,8 @@
 #pragma once
-// 固定资产建档: the asset register, its two pages (资产 and 折旧) and the
-// commands 提列 (F9), 续提 (F10), 传输 (F7), 状况 (F8) and 部门 (Ctrl+F3).
-// Opened modally by voucher lines on an asset-class account.
+// 固定资产建档 · function 34 · engine: assets/AssetEntry.h
+// The asset register, its two pages (资产 and 折旧) and the commands 提列
+// (F9), 续提 (F10), 传输 (F7), 状况 (F8) and 部门 (Ctrl+F3). Opened modally by
+// voucher lines on an asset-class account.
 #include "assets/AssetEntry.h"
 #include "masterdata/ui/TPickingEntryFm.h"
 

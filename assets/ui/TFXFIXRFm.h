@@ -1,5 +1,6 @@
 #pragma once
-// 一般资产建档: the general assets, recorded but never depreciated.
+// 一般资产建档 · function 16 · engine: assets/GeneralAssetEntry.h
+// The general assets, recorded but never depreciated.
 #include "assets/GeneralAssetEntry.h"
 #include "masterdata/ui/TPickingEntryFm.h"
 

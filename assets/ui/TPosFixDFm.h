@@ -1,6 +1,7 @@
 #pragma once
-// 批次传输 - 设定条件: the month of the transfer to vouchers, whether it makes
-// one combined voucher, and the description of a combined voucher.
+// 批次传输 - 设定条件 · no function (opened from 固定资产建档, "传输" F7) · engine: assets/AssetEntry.h
+// The month of the transfer to vouchers, whether it makes one combined
+// voucher, and the description of a combined voucher.
 #include "frame/ui/windows/TRpDlgMFm.h"
 
 class QCheckBox;

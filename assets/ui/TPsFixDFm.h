@@ -1,6 +1,7 @@
 #pragma once
-// 提列折旧 - 设定条件: the month and method of the depreciation run, and the
-// clearing of a month's depreciation.
+// 提列折旧 - 设定条件 · no function (opened from 固定资产建档, "提列" F9) · engine: assets/AssetEntry.h
+// The month and method of the depreciation run, and the clearing of a month's
+// depreciation.
 #include "frame/ui/windows/TRpDlgMFm.h"
 
 class QGridLayout;

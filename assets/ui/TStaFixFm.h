@@ -1,4 +1,5 @@
 #pragma once
+// 固定资产 · no function (opened from 固定资产建档, "状况" F8) · engine: assets/AssetEntry.h
 // 固定资产 (状况): the status of an asset with its write-off date and remark.
 #include "frame/ui/windows/TRpDlgMFm.h"
 

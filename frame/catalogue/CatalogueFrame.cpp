@@ -1,5 +1,6 @@
 #include "frame/catalogue/CatalogueWidths.h"
 #include "frame/catalogue/TableCatalogue.h"
+#include "frame/catalogue/CatalogueFrame.h"
 
 #include "frame/session/RightsCatalogue.h"
 

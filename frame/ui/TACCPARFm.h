@@ -1,4 +1,5 @@
 #pragma once
+// 会计参数档 · function 67 · engine: frame/session/AccountingParams.h
 // The accounting parameters "会计参数档" of the open year: role accounts with
 // their pickers, decimals, methods and options.
 #include "frame/ui/windows/TOTOMTFm.h"

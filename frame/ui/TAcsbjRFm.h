@@ -1,4 +1,5 @@
 #pragma once
+// 管制用户可用科目 · no function (opened from 权限密码设定, "科目" F9) · engine: frame/session/UserRights.h
 // The accounts a restricted user may use ("管制用户可用科目"), modal over
 // the user's rows of ACSBJR.
 #include "frame/ui/windows/TOTOMTFm.h"

@@ -1,5 +1,6 @@
 #pragma once
-// "非法离开系统明细": logons that ended without logoff (BADOUT).
+// 非法离开系统明细 · function 50 · engine: none
+// Logons that ended without logoff (BADOUT).
 #include "frame/ui/TLogListFm.h"
 
 namespace qw {

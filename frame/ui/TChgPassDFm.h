@@ -1,4 +1,5 @@
 #pragma once
+// 更改密码 · no function (opened from 用户登录画面, "改密码", and 公司主档建档, "密码") · engine: frame/session/Logon.h
 // The password change of a user: old password, new password twice.
 #include <QDialog>
 

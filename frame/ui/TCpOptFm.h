@@ -1,4 +1,5 @@
 #pragma once
+// 拷贝选项 · no function (opened from 公司资料建档, "拷贝" F9) · engine: frame/session/BaseDataCopy.h
 // The copy options "拷贝选项": which base data of the open company go to
 // which company ("ALL": every other company).
 #include "frame/ui/windows/TRpDlgMFm.h"

@@ -1,4 +1,5 @@
 #pragma once
+// 系统错误查询及列表 · function 51 · engine: frame/session/SystemLogs.h
 // "系统错误列表": the error list of the open year, with its print.
 #include "frame/ui/TLogListFm.h"
 

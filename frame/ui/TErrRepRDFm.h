@@ -1,5 +1,6 @@
 #pragma once
-// "错误报告列表 -- 条件设定": the date range of the error-list print.
+// 错误报告列表 -- 条件设定 · no function (opened from 系统错误查询及列表, "列印" F6) · engine: frame/session/SystemLogs.h
+// The date range of the error-list print.
 #include "frame/ui/windows/TRpDlgMFm.h"
 
 class QDateEdit;

@@ -1,4 +1,5 @@
 #pragma once
+// 错误报告列表 · no function (printed from 错误报告列表 -- 条件设定) · engine: frame/session/SystemLogs.h
 // The error-list print layout "错误报告列表".
 #include "frame/ui/print/TReportFm.h"
 

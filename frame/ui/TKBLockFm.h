@@ -1,4 +1,5 @@
 #pragma once
+// 键盘锁定 · function 45 · engine: frame/session/Logon.h
 // The keyboard lock: a window that stays until the password of "ADMIN" or of
 // the current user is typed; Alt+F4 does not close it and the mouse cursor
 // is hidden meanwhile.

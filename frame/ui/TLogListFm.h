@@ -1,4 +1,5 @@
 #pragma once
+// base of the log lists (系统进出记录, 非法离开系统明细, 系统错误查询及列表) · no function · engine: none
 // The base of the read-only log lists (error list, logon history, logons
 // ended without logoff): one table in a grid, opened on its last row, the
 // last column filling the window.

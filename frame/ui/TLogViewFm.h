@@ -1,6 +1,7 @@
 #pragma once
-// "凭证异动历史": the change logs of the voucher lines and headers, one log
-// row at a time with every logged field; deleted rows in red.
+// 凭证异动历史 · no function (opened from 凭证建档作业) · engine: frame/session/SystemLogs.h
+// The change logs of the voucher lines and headers, one log row at a time with
+// every logged field; deleted rows in red.
 #include "frame/ui/windows/MainFrame.h"
 
 #include <QWidget>

@@ -1,4 +1,5 @@
 #pragma once
+// 澄岚财务软件 (the main window) · no function (made by app/main.cpp) · engine: frame/shell/CommandTable.h, frame/shell/CommandLaunch.h, frame/session/Startup.h
 // The main window: a multiple-document frame with the menu bar of every
 // command, the status bar, the hot keys Ctrl+0 .. Ctrl+9, the placement of
 // child windows in cascade, and the company-window and login cycle that runs

@@ -1,4 +1,5 @@
 #pragma once
+// 授权密码 · no function (asked by 公司主档建档) · engine: frame/session/Company.h
 // The administrator-password dialog of the company window: asks the
 // password before the company list changes, or a new password twice.
 #include <QDialog>

@@ -1,4 +1,5 @@
 #pragma once
+// 预计所得税输入 · function 69 · engine: frame/session/AccountingParams.h
 // The estimated income tax of the open year ("预计所得税输入").
 #include "frame/ui/windows/TRpDlgMFm.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// 公司资料建档 · function 66 · engine: frame/session/CompanySettings.h
 // The company settings window "公司资料档": the one settings row of the
 // company, its picture, backup folder and second-book company, and "拷贝"
 // (F9), the copy of base data to other companies.

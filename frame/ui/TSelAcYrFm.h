@@ -1,4 +1,5 @@
 #pragma once
+// 会计年度切换 · function 2 · engine: frame/session/CompanyYear.h
 // The year switch "选取会计年度": one entry per year folder of the open
 // company; OK opens the chosen year.
 #include "frame/session/CompanyYear.h"

@@ -1,4 +1,5 @@
 #pragma once
+// 公司主档建档 · no function (shown at start and whenever the main window closes) · engine: frame/session/Company.h
 // The company window "公司主档建档": the company list with its folders, the
 // choice of a company (which opens its year) and the login to it. Shown
 // modally when the program starts and whenever the main window closes.

@@ -1,4 +1,5 @@
 #pragma once
+// 用户登录画面 · no function (at each login, and menu command ChgUserAc 切换用户) · engine: frame/session/Logon.h
 // The change-user dialog "用户登录画面": user name (with its picker) and
 // password; "登录" checks them, "改密码" changes the password.
 #include <QDialog>

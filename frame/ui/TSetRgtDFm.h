@@ -1,4 +1,5 @@
 #pragma once
+// 用户权限 · no function (opened from 权限密码设定, "权限" F7) · engine: frame/session/UserRights.h
 // The rights editor "用户权限" of one user: the functions with their right
 // marks, and the item rights of the function chosen.
 #include "frame/ui/windows/TOTOMTFm.h"

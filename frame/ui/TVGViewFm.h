@@ -1,5 +1,6 @@
 #pragma once
-// "系统进出记录": the logon history of the company (VGVIEW).
+// 系统进出记录 · function 49 · engine: none
+// The logon history of the company (VGVIEW).
 #include "frame/ui/TLogListFm.h"
 
 namespace qw {

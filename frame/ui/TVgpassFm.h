@@ -1,4 +1,5 @@
 #pragma once
+// 权限密码设定 · function 44 · engine: frame/session/UserRights.h
 // The users window "用户资料": users with their password, switches and
 // rights ("权限", F7) and the accounts of a restricted user ("科目", F9).
 #include "frame/ui/windows/TOTOMTFm.h"

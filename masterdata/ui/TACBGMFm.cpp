@@ -1,5 +1,6 @@
 #include "masterdata/ui/TACBGMFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/DataSource.h"
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/GridHelpers.h"
@@ -47,11 +48,6 @@ void followEachOther(QTableView* grid, TableGridModel* model, QWidget* window,
                      });
 }
 
-QString month(const char* prefix, int m)
-{
-    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 TACBGMFm::TACBGMFm(QWidget* parent)
@@ -72,7 +68,7 @@ TACBGMFm::TACBGMFm(QWidget* parent)
     accountDs->setTable(m_entry->Accounts());
     m_accountModel = new TableGridModel(this);
     m_accountModel->setDataSource(accountDs);
-    m_accountModel->setColumns({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")},
+    m_accountModel->setColumns({acbgr::kSbjNo, QStringLiteral("SBJ_NAME")},
                                {QStringLiteral("科目代号"), QStringLiteral("科目名称")});
     DBGrid1->setModel(m_accountModel);
     row->addWidget(DBGrid1, 3);
@@ -83,7 +79,7 @@ TACBGMFm::TACBGMFm(QWidget* parent)
     rowDs->setTable(m_entry->MasterDataSet());
     m_rowModel = new TableGridModel(this);
     m_rowModel->setDataSource(rowDs);
-    m_rowModel->setColumns({QStringLiteral("DEP_NO"), QStringLiteral("RATE"), QStringLiteral("DEP_NAME")},
+    m_rowModel->setColumns({acbgm::kDepNo, acbgm::kRate, QStringLiteral("DEP_NAME")},
                            {QStringLiteral("部门"), QStringLiteral("％"), QStringLiteral("部门名称")});
     DBGrid2->setModel(m_rowModel);
     DBGrid2->setMaximumHeight(150);
@@ -166,16 +162,16 @@ void TACBGMFm::buildPanel(QWidget* panel)
     };
     for (int m = 1; m <= 12; ++m) {
         grid->addWidget(new QLabel(QStringLiteral("%1 月").arg(m, 2, 10, QLatin1Char('0')), panel), m, 0);
-        grid->addWidget(edit(month("BGR_AMT", m), false), m, 1);
-        grid->addWidget(edit(month("TRU_AMT", m), true), m, 2);
-        grid->addWidget(edit(month("TRU_RATE", m), true), m, 3);
+        grid->addWidget(edit(acbgm::kBgrAmt[m], false), m, 1);
+        grid->addWidget(edit(MonthColumn("TRU_AMT", m), true), m, 2);
+        grid->addWidget(edit(MonthColumn("TRU_RATE", m), true), m, 3);
     }
     grid->addWidget(new QLabel(QStringLiteral("年度"), panel), 13, 0);
     grid->addWidget(edit(QStringLiteral("BGR_AMTYR"), true), 13, 1);
     grid->addWidget(edit(QStringLiteral("TRU_AMTYR"), true), 13, 2);
     grid->addWidget(edit(QStringLiteral("TRU_RATEYR"), true), 13, 3);
     grid->addWidget(new QLabel(QStringLiteral("原建档者"), panel), 14, 0);
-    grid->addWidget(edit(QStringLiteral("USERNAME"), true), 14, 1);
+    grid->addWidget(edit(acbgm::kUsername, true), 14, 1);
     grid->addWidget(new QLabel(QStringLiteral("成本种类"), panel), 14, 2);
     wwDBComboBox1 = new QComboBox(panel);
     wwDBComboBox1->setObjectName(QStringLiteral("wwDBComboBox1"));

@@ -1,4 +1,5 @@
 #pragma once
+// 预算资料建档 · function 15 · engine: masterdata/BudgetEntry.h
 // 预算科目建档: the budget accounts on the left, the department rows of the
 // current account beside them, and the twelve budgets of the current row
 // with their actuals and attainments, the year's sums and the cost kind.

@@ -1,5 +1,6 @@
 #include "masterdata/ui/TACC12Fm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/DataSource.h"
 #include "frame/ui/TErrRepFm.h"
 #include "frame/ui/windows/DataControls.h"
@@ -20,23 +21,23 @@ TACC12Fm::TACC12Fm(bool modal, QWidget* parent)
       m_entry(static_cast<ControlAccountEntryController*>(pickingController()))
 {
     setObjectName(QStringLiteral("ACC12Fm"));
-    setGridColumns({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")},
+    setGridColumns({acc12::kSbjNo, QStringLiteral("SBJ_NAME")},
                    {QStringLiteral("科目代号"), QStringLiteral("科目名称")});
-    addEdit(QStringLiteral("管制科目代号"), QStringLiteral("SBJ_NO"), 0, 0)->setRequired(true);
+    addEdit(QStringLiteral("管制科目代号"), acc12::kSbjNo, 0, 0)->setRequired(true);
     addEdit(QStringLiteral("科目名称"), QStringLiteral("SBJ_NAME"), 0, 1, true);
     ItemKindBox = new QwDBComboBox(EditPanel);
-    ItemKindBox->setObjectName(QStringLiteral("ID2_FLAG"));
+    ItemKindBox->setObjectName(acc12::kId2Flag);
     ItemKindBox->addItems(ControlItemKindTexts());
     placeControl(QStringLiteral("核算项目"), ItemKindBox, 1, 0);
-    bindControl(ItemKindBox, QStringLiteral("ID2_FLAG"));
+    bindControl(ItemKindBox, acc12::kId2Flag);
     addEdit(QStringLiteral("科目期初余额"), QStringLiteral("N_AMT"), 1, 1, true);
-    addEdit(QStringLiteral("识别码１长度"), QStringLiteral("ID1_NO"), 2, 0);
-    addEdit(QStringLiteral("识别码１描述"), QStringLiteral("ID1_NAME"), 2, 1);
-    addEdit(QStringLiteral("识别码２长度"), QStringLiteral("ID2_NO"), 3, 0);
-    addEdit(QStringLiteral("识别码２描述"), QStringLiteral("ID2_NAME"), 3, 1);
-    addEdit(QStringLiteral("识别码３长度"), QStringLiteral("ID3_NO"), 4, 0);
-    addEdit(QStringLiteral("识别码３描述"), QStringLiteral("ID3_NAME"), 4, 1);
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 5, 0, true);
+    addEdit(QStringLiteral("识别码１长度"), acc12::kId1No, 2, 0);
+    addEdit(QStringLiteral("识别码１描述"), acc12::kId1Name, 2, 1);
+    addEdit(QStringLiteral("识别码２长度"), acc12::kId2No, 3, 0);
+    addEdit(QStringLiteral("识别码２描述"), acc12::kId2Name, 3, 1);
+    addEdit(QStringLiteral("识别码３长度"), acc12::kId3No, 4, 0);
+    addEdit(QStringLiteral("识别码３描述"), acc12::kId3Name, 4, 1);
+    addEdit(QStringLiteral("原建档者"), acc12::kUsername, 5, 0, true);
 
     // The items of the current account, as stored.
     DBGrid2 = new QTableView(EditPanel);
@@ -48,7 +49,7 @@ TACC12Fm::TACC12Fm(bool modal, QWidget* parent)
     itemsDs->setTable(&m_entry->Items());
     m_itemsModel = new TableGridModel(this);
     m_itemsModel->setDataSource(itemsDs);
-    m_itemsModel->setColumns({QStringLiteral("JRN_NO"), QStringLiteral("DSP_NAME"), QStringLiteral("JRAMT")},
+    m_itemsModel->setColumns({lyc12::kJrnNo, lyc12::kDspName, lyc12::kJramt},
                              {QStringLiteral("凭证号码"), QStringLiteral("凭证摘要(期初)"), QStringLiteral("凭证金额")});
     DBGrid2->setModel(m_itemsModel);
     DBGrid2->setColumnWidth(0, 9 * 8 + 16);
@@ -101,7 +102,7 @@ void TACC12Fm::fixCode1(bool fixed)
     const bool editing = m_entry->IsEditing();
     for (DataControl* c : DataControlsOf(EditPanel)) {
         const QString f = c->fieldName();
-        if (f == QLatin1String("ID1_NO") || f == QLatin1String("ID1_NAME"))
+        if (f == acc12::kId1No || f == acc12::kId1Name)
             c->setEditable(editing && !fixed);
     }
 }

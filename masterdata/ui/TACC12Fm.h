@@ -1,6 +1,7 @@
 #pragma once
-// 资产负债管制档: the control accounts with the lengths and captions of their
-// three codes, and below them the opening items of the current account.
+// 资产负债管制档 · function 38 · engine: masterdata/ControlAccountEntry.h
+// The control accounts with the lengths and captions of their three codes, and
+// below them the opening items of the current account.
 #include "masterdata/ControlAccountEntry.h"
 #include "masterdata/ui/TPickingEntryFm.h"
 

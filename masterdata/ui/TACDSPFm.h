@@ -1,5 +1,6 @@
 #pragma once
-// 标准摘要建档: ready-made voucher-line texts filed under short codes.
+// 标准摘要建档 · function 10 · engine: masterdata/DescriptionEntry.h
+// Ready-made voucher-line texts filed under short codes.
 #include "masterdata/DescriptionEntry.h"
 #include "masterdata/ui/TPickingEntryFm.h"
 

@@ -1,5 +1,6 @@
 #include "masterdata/ui/TACMATFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "masterdata/ui/TAMATM2Fm.h"
 
 #include <QAction>
@@ -12,12 +13,12 @@ TACMATFm::TACMATFm(QWidget* parent)
       m_entry(static_cast<MaterialEntryController*>(pickingController()))
 {
     setObjectName(QStringLiteral("ACMATFm"));
-    setGridColumns({QStringLiteral("MAT_NO"), QStringLiteral("BEG_QTY")},
+    setGridColumns({acmat::kMatNo, acmat::kBegQty},
                    {QStringLiteral("料号"), QStringLiteral("期初数量")});
     const int row = addItemEdits();
     m_edits->addWidget(DBGrid2, row, 0, 1, 4);
     m_edits->setRowStretch(row, 1);
-    setDetailColumns({QStringLiteral("PRJ_NO"), QStringLiteral("PRJ_NAME"), QStringLiteral("BOM_QTY")},
+    setDetailColumns({amatm::kPrjNo, QStringLiteral("PRJ_NAME"), amatm::kBomQty},
                      {QStringLiteral("专案号"), QStringLiteral("专案名称 <制造品>"), QStringLiteral("单位用量")});
     ChgMatAc = addItemAction(QStringLiteral("料号"), QKeySequence(Qt::Key_F9), QStringLiteral("改料号"),
                              [this] { m_entry->ChangeMaterialNo(); });

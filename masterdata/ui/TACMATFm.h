@@ -1,6 +1,7 @@
 #pragma once
-// 期初料品建档: the materials with their openings, and the projects whose
-// bills of materials use the current material.
+// 期初料品建档 · function 20 · engine: masterdata/MaterialEntry.h
+// The materials with their openings, and the projects whose bills of materials
+// use the current material.
 #include "masterdata/MaterialEntry.h"
 #include "masterdata/ui/TStockItemFm.h"
 

@@ -1,5 +1,6 @@
 #include "masterdata/ui/TACMIDFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Database.h"
 #include "frame/rules/SharedLists.h"
 #include "frame/data/TableAccess.h"
@@ -24,8 +25,7 @@ TACMIDFm::TACMIDFm(bool modal, QWidget* parent)
     auto* layout = new QVBoxLayout(formArea());
     m_grid = new TableGridModel(this);
     m_grid->setDataSource(&controller()->DS());
-    m_grid->setColumns({QStringLiteral("MID_NO"), QStringLiteral("MID_NAME"), QStringLiteral("BIG_NO"),
-                        QStringLiteral("BIG_NAME")},
+    m_grid->setColumns({acmid::kMidNo, acmid::kMidName, acmid::kBigNo, QStringLiteral("BIG_NAME")},
                        {QStringLiteral("类别"), QStringLiteral("类别名称"), QStringLiteral("大类"),
                         QStringLiteral("大类名称")});
     DBGrid1 = new QTableView(formArea());
@@ -68,15 +68,15 @@ TACMIDFm::TACMIDFm(bool modal, QWidget* parent)
     for (const QString& i : m_classItems)
         BigNoBox->addItem(ShownListItem(i));
     auto classText = [this](const Field& f) { return ShownTextOfCode(m_classItems, f.asString()); };
-    controller()->MasterDataSet()->field(QStringLiteral("BIG_NO")).props().getText = classText;
+    controller()->MasterDataSet()->field(acmid::kBigNo).props().getText = classText;
     controller()->Buffer().afterOpen.add([classText](Table& b) {
-        b.field(QStringLiteral("BIG_NO")).props().getText = classText;
+        b.field(acmid::kBigNo).props().getText = classText;
     });
-    bindControl(MidNoEdit, QStringLiteral("MID_NO"));
-    bindControl(MidNameEdit, QStringLiteral("MID_NAME"));
-    bindControl(MidEnameEdit, QStringLiteral("MID_ENAME"));
-    bindControl(UserEdit, QStringLiteral("USERNAME"));
-    bindControl(BigNoBox, QStringLiteral("BIG_NO"));
+    bindControl(MidNoEdit, acmid::kMidNo);
+    bindControl(MidNameEdit, acmid::kMidName);
+    bindControl(MidEnameEdit, acmid::kMidEname);
+    bindControl(UserEdit, acmid::kUsername);
+    bindControl(BigNoBox, acmid::kBigNo);
     m_grid->reload();
     OnStateChanged(StBrowse);
     resize(560, 460);
@@ -86,13 +86,13 @@ bool TACMIDFm::FindAcExecute()
 {
     if (!TOTOMTFm::FindAcExecute())
         return false;
-    Table categories(DataDatabase().get(), QStringLiteral("ACMID"));
+    Table categories(DataDatabase().get(), acmid::kTable);
     categories.open();
     QString chosen;
     if (!PickRecord(&categories, QString(), QStringLiteral("MID_NO;MID_NAME"), QStringLiteral("类别代号;类别名称"),
                     QStringLiteral("挑选会计类别"), QStringLiteral("类别代号"),
-                    [&chosen](Table& t) { chosen = t.field(QStringLiteral("MID_NO")).asString(); },
-                    QStringLiteral("MID_NO"), PickTarget(), 501, this))
+                    [&chosen](Table& t) { chosen = t.field(acmid::kMidNo).asString(); },
+                    acmid::kMidNo, PickTarget(), 501, this))
         return false;
     controller()->MasterDataSet()->findKey({chosen});
     return true;

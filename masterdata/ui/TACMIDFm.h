@@ -1,4 +1,5 @@
 #pragma once
+// 会计类别 · function 13 · engine: masterdata/CategoryEntry.h
 // The categories window "会计类别建档": the categories in a grid with their
 // class, and the fields of the current one. Its logic is CategoryEntryController.
 #include "frame/ui/windows/TOTOMTFm.h"

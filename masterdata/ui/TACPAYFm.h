@@ -1,5 +1,6 @@
 #pragma once
-// 应付帐款期初导入: the payable bills open at the start of the year, per vendor.
+// 应付帐款期初导入 · function 189 · engine: masterdata/OpeningBillEntry.h
+// The payable bills open at the start of the year, per vendor.
 #include "masterdata/ui/TOpeningBillFm.h"
 
 namespace qw {

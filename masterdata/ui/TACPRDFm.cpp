@@ -1,5 +1,6 @@
 #include "masterdata/ui/TACPRDFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/ui/TErrRepFm.h"
 #include "frame/ui/windows/DataControls.h"
 #include "masterdata/ui/TAPRDMFm.h"
@@ -18,18 +19,17 @@ TACPRDFm::TACPRDFm(QWidget* parent)
 {
     setObjectName(QStringLiteral("ACPRDFm"));
     m_entry->AskCopyTarget = [this](const QString& source) { return AskAssemblyCopyTarget(source, this); };
-    setGridColumns({QStringLiteral("PRD_NO"), QStringLiteral("BEG_QTY")},
+    setGridColumns({acprd::kPrdNo, acprd::kBegQty},
                    {QStringLiteral("品号"), QStringLiteral("期初数量")});
     int row = addItemEdits();
     wwCheckBox1 = new QwDBCheckBox(QStringLiteral("组合商品"), EditPanel);
-    wwCheckBox1->setObjectName(QStringLiteral("IS_ASM"));
+    wwCheckBox1->setObjectName(acprd::kIsAsm);
     m_edits->addWidget(wwCheckBox1, 5, 2, 1, 2);
-    bindControl(wwCheckBox1, QStringLiteral("IS_ASM"));
-    addEdit(QStringLiteral("备注"), QStringLiteral("REMARK"), row++, 0, false, 2);
+    bindControl(wwCheckBox1, acprd::kIsAsm);
+    addEdit(QStringLiteral("备注"), acprd::kRemark, row++, 0, false, 2);
     m_edits->addWidget(DBGrid2, row, 0, 1, 4);
     m_edits->setRowStretch(row, 1);
-    setDetailColumns({QStringLiteral("ASM_PRD"), QStringLiteral("ASM_QTY"), QStringLiteral("INPRC"),
-                      QStringLiteral("ASM_AMT")},
+    setDetailColumns({aprdm::kAsmPrd, aprdm::kAsmQty, aprdm::kInprc, aprdm::kAsmAmt},
                      {QStringLiteral("组合零件品号"), QStringLiteral("组合数量"), QStringLiteral("组合单价"),
                       QStringLiteral("组合售价")});
 
@@ -40,7 +40,7 @@ TACPRDFm::TACPRDFm(QWidget* parent)
         if (!m_entry->CanOpenMembers())
             return;
         Table& t = *m_entry->MasterDataSet();
-        ShowAssemblyMembers(m_entry->Members(), m_entry->CurrentNo(), t.field(QStringLiteral("IS_ASM")).asBoolean(),
+        ShowAssemblyMembers(m_entry->Members(), m_entry->CurrentNo(), t.field(acprd::kIsAsm).asBoolean(),
                             0, this);
         m_entry->Members()->refresh();
     });

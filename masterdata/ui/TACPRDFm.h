@@ -1,6 +1,7 @@
 #pragma once
-// 期初单品建档: the products with their openings, and the members of the
-// current assembled product.
+// 期初单品建档 · function 19 · engine: masterdata/ProductEntry.h
+// The products with their openings, and the members of the current assembled
+// product.
 #include "masterdata/ProductEntry.h"
 #include "masterdata/ui/TStockItemFm.h"
 

@@ -1,5 +1,6 @@
 #include "masterdata/ui/TACPRJ2Fm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/DataSource.h"
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/GridHelpers.h"
@@ -21,18 +22,18 @@ TACPRJ2Fm::TACPRJ2Fm(QWidget* parent)
       m_entry(static_cast<ProjectOpeningBrowserController*>(pickingController()))
 {
     setObjectName(QStringLiteral("ACPRJ2Fm"));
-    setGridColumns({QStringLiteral("PRJ_NO"), QStringLiteral("PRJ_NAME")},
+    setGridColumns({acprj::kPrjNo, acprj::kPrjName},
                    {QStringLiteral("专案代号"), QStringLiteral("专案名称")});
-    addEdit(QStringLiteral("专案代号"), QStringLiteral("PRJ_NO"), 0, 0)->setRequired(true);
-    addEdit(QStringLiteral("专案名称"), QStringLiteral("PRJ_NAME"), 1, 0, false, 2);
-    addEdit(QStringLiteral("期初金额"), QStringLiteral("PRJ_AMT"), 2, 0);
+    addEdit(QStringLiteral("专案代号"), acprj::kPrjNo, 0, 0)->setRequired(true);
+    addEdit(QStringLiteral("专案名称"), acprj::kPrjName, 1, 0, false, 2);
+    addEdit(QStringLiteral("期初金额"), acprj::kPrjAmt, 2, 0);
     wwCheckBox1 = new QwDBCheckBox(QStringLiteral("结 案 否"), EditPanel);
-    wwCheckBox1->setObjectName(QStringLiteral("PRJ_END"));
+    wwCheckBox1->setObjectName(acprj::kPrjEnd);
     m_edits->addWidget(wwCheckBox1, 2, 3);
-    bindControl(wwCheckBox1, QStringLiteral("PRJ_END"));
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 3, 0, true);
+    bindControl(wwCheckBox1, acprj::kPrjEnd);
+    addEdit(QStringLiteral("原建档者"), acprj::kUsername, 3, 0, true);
     m_edits->setRowStretch(4, 1);
-    setNewOnlyField(QStringLiteral("PRJ_NO"));
+    setNewOnlyField(acprj::kPrjNo);
 
     // The lines of the current project under the panel and the project list.
     DBGrid2 = new QTableView(formArea());
@@ -72,13 +73,13 @@ void TACPRJ2Fm::showLines()
 {
     m_lineDs->setTable(m_entry->ShownLines());
     if (m_entry->Shown() == ProjectLineKind::Openings)
-        m_lineModel->setColumns({QStringLiteral("JRN_NO"), QStringLiteral("SBJ_NAME"), QStringLiteral("DEP_NO"),
-                                 QStringLiteral("JRAMT"), QStringLiteral("DSP_NAME")},
+        m_lineModel->setColumns({aprjm::kJrnNo, QStringLiteral("SBJ_NAME"), aprjm::kDepNo, aprjm::kJramt,
+                                 aprjm::kDspName},
                                 {m_entry->FirstColumnTitle(), QStringLiteral("科目名称"), QStringLiteral("部门"),
                                  QStringLiteral("借贷金额"), QStringLiteral("凭证摘要")});
     else
-        m_lineModel->setColumns({QStringLiteral("JRN_DA"), QStringLiteral("SBJ_NAME"), QStringLiteral("DEP_NO"),
-                                 QStringLiteral("JRAMT"), QStringLiteral("DSP_NAME")},
+        m_lineModel->setColumns({aprem::kJrnDa, QStringLiteral("SBJ_NAME"), aprem::kDepNo, aprem::kJramt,
+                                 aprem::kDspName},
                                 {m_entry->FirstColumnTitle(), QStringLiteral("科目名称"), QStringLiteral("部门"),
                                  QStringLiteral("预算金额"), QStringLiteral("凭证摘要")});
     m_lineModel->reload();

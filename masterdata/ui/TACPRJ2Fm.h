@@ -1,6 +1,7 @@
 #pragma once
-// 专案期初建档: the projects with their opening amount, and under them the
-// current project's opening lines or budget lines.
+// 专案期初建档 · function 39 · engine: masterdata/ProjectLineEntry.h
+// The projects with their opening amount, and under them the current project's
+// opening lines or budget lines.
 #include "masterdata/ProjectLineEntry.h"
 #include "masterdata/ui/TPickingEntryFm.h"
 

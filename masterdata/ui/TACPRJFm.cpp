@@ -1,5 +1,6 @@
 #include "masterdata/ui/TACPRJFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/DataSource.h"
 #include "frame/ui/TErrRepFm.h"
 #include "frame/ui/windows/ActionGuard.h"
@@ -23,10 +24,6 @@
 
 namespace qw {
 
-namespace {
-QString qtyField(int m) { return QStringLiteral("QTY%1").arg(m, 2, 10, QLatin1Char('0')); }
-} // namespace
-
 TACPRJFm::TACPRJFm(QWidget* parent)
     : TPickingEntryFm(new ProjectEntryController, ProjectEntryController::WindowCaption(), false, parent),
       m_entry(static_cast<ProjectEntryController*>(pickingController()))
@@ -36,33 +33,33 @@ TACPRJFm::TACPRJFm(QWidget* parent)
         return AskProjectBomCopyTarget(source, name, this);
     };
     m_entry->PrintBom = [](const QString& product, const QString& project) { PrintProjectBom(product, project); };
-    setGridColumns({QStringLiteral("PRJ_NO"), QStringLiteral("PRJ_NAME")},
+    setGridColumns({acprj::kPrjNo, acprj::kPrjName},
                    {QStringLiteral("专案代号"), QStringLiteral("专案名称")});
 
-    addEdit(QStringLiteral("专案代号"), QStringLiteral("PRJ_NO"), 0, 0)->setRequired(true);
-    addEdit(QStringLiteral("专案名称"), QStringLiteral("PRJ_NAME"), 0, 1);
+    addEdit(QStringLiteral("专案代号"), acprj::kPrjNo, 0, 0)->setRequired(true);
+    addEdit(QStringLiteral("专案名称"), acprj::kPrjName, 0, 1);
     auto check = [this](QwDBCheckBox*& box, const QString& text, const QString& field, int col) {
         box = new QwDBCheckBox(text, EditPanel);
         box->setObjectName(field);
         m_edits->addWidget(box, 1, col);
         bindControl(box, field);
     };
-    check(wwCheckBox3, QStringLiteral("制成品否"), QStringLiteral("IS_PRD"), 1);
-    check(wwCheckBox2, QStringLiteral("委外成品"), QStringLiteral("IS_SHARE"), 2);
-    check(wwCheckBox1, QStringLiteral("结 案 否"), QStringLiteral("PRJ_END"), 3);
+    check(wwCheckBox3, QStringLiteral("制成品否"), acprj::kIsPrd, 1);
+    check(wwCheckBox2, QStringLiteral("委外成品"), acprj::kIsShare, 2);
+    check(wwCheckBox1, QStringLiteral("结 案 否"), acprj::kPrjEnd, 3);
     {
         auto* row = new QWidget(EditPanel);
         auto* l = new QHBoxLayout(row);
         l->setContentsMargins(0, 0, 0, 0);
         auto* prd = new QwDBEdit(row);
-        prd->setObjectName(QStringLiteral("PRD_NO"));
+        prd->setObjectName(acprj::kPrdNo);
         bbtnPrdNo = new QPushButton(QStringLiteral("..."), row);
         bbtnPrdNo->setObjectName(QStringLiteral("bbtnPrdNo"));
         bbtnPrdNo->setFixedWidth(28);
         l->addWidget(prd, 1);
         l->addWidget(bbtnPrdNo);
         placeControl(QStringLiteral("成品代号"), row, 2, 0);
-        bindControl(prd, QStringLiteral("PRD_NO"));
+        bindControl(prd, acprj::kPrdNo);
         connect(bbtnPrdNo, &QPushButton::clicked, this, [this, prd] {
             runAction([this, prd] {
                 if (m_entry->PickProduct()) {
@@ -73,9 +70,9 @@ TACPRJFm::TACPRJFm(QWidget* parent)
             });
         });
     }
-    addEdit(QStringLiteral("单位"), QStringLiteral("UNIT"), 2, 1);
-    addEdit(QStringLiteral("上级专案"), QStringLiteral("UP_PRJ"), 3, 0);
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 3, 1, true);
+    addEdit(QStringLiteral("单位"), acprj::kUnit, 2, 1);
+    addEdit(QStringLiteral("上级专案"), acprj::kUpPrj, 3, 0);
+    addEdit(QStringLiteral("原建档者"), acprj::kUsername, 3, 1, true);
 
     gpbQty = new QGroupBox(QStringLiteral("制造数量"), EditPanel);
     gpbQty->setObjectName(QStringLiteral("gpbQty"));
@@ -87,9 +84,9 @@ TACPRJFm::TACPRJFm(QWidget* parent)
                                 gpbQty),
                      r, c);
         auto* e = new QwDBEdit(gpbQty);
-        e->setObjectName(qtyField(m));
+        e->setObjectName(acprj::kQty[m]);
         q->addWidget(e, r, c + 1);
-        bindControl(e, qtyField(m));
+        bindControl(e, acprj::kQty[m]);
         auto* b = new QPushButton(QStringLiteral("工时"), gpbQty);
         b->setObjectName(QStringLiteral("BitBtn%1").arg(m));
         b->setProperty("tag", m);
@@ -109,19 +106,19 @@ TACPRJFm::TACPRJFm(QWidget* parent)
     ds->setTable(m_entry->Bills());
     m_billModel = new TableGridModel(this);
     m_billModel->setDataSource(ds);
-    m_billModel->setColumns({QStringLiteral("MAT_NO"), QStringLiteral("BOM_QTY")},
+    m_billModel->setColumns({amatm::kMatNo, amatm::kBomQty},
                             {QStringLiteral("料号"), QStringLiteral("单位用量")});
     DBGrid2->setModel(m_billModel);
     m_edits->addWidget(DBGrid2, 5, 0, 1, 4);
     m_edits->setRowStretch(5, 1);
-    setNewOnlyField(QStringLiteral("PRJ_NO"));
+    setNewOnlyField(acprj::kPrjNo);
 
     ToolBar1->addSeparator();
     AmatmAc = addProjectAction(QStringLiteral("料表"), QKeySequence(Qt::Key_F10), QStringLiteral("建料表"), [this] {
         if (!m_entry->CanOpenBill())
             return;
         Table& t = *m_entry->MasterDataSet();
-        ShowProjectBom(m_entry->CurrentNo(), t.field(QStringLiteral("PRJ_NAME")).asString().trimmed(), 0,
+        ShowProjectBom(m_entry->CurrentNo(), t.field(acprj::kPrjName).asString().trimmed(), 0,
                        m_entry->Bills(), this);
         m_entry->Bills()->refresh();
         m_billModel->reload();
@@ -177,9 +174,9 @@ void TACPRJFm::followManufactured()
 {
     const bool editing = m_entry->IsEditing();
     const bool product = editing && wwCheckBox3->isChecked();
-    QStringList fields{QStringLiteral("PRD_NO"), QStringLiteral("UNIT")};
+    QStringList fields{acprj::kPrdNo, acprj::kUnit};
     for (int m = 1; m <= 12; ++m)
-        fields << qtyField(m);
+        fields << acprj::kQty[m];
     for (DataControl* c : DataControlsOf(this))
         if (fields.contains(c->fieldName(), Qt::CaseInsensitive))
             c->setEditable(product);

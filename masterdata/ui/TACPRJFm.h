@@ -1,6 +1,7 @@
 #pragma once
-// 专案建档: the projects with their product, unit and monthly quantities, the
-// bill of the current project, and the hours of each month.
+// 专案建档 · function 12 · engine: masterdata/ProjectEntry.h
+// The projects with their product, unit and monthly quantities, the bill of
+// the current project, and the hours of each month.
 #include "masterdata/ProjectEntry.h"
 #include "masterdata/ui/TPickingEntryFm.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// 应收帐款期初导入: the receivable bills open at the start of the year, per customer.
+// 应收帐款期初导入 · function 188 · engine: masterdata/OpeningBillEntry.h
+// The receivable bills open at the start of the year, per customer.
 #include "masterdata/ui/TOpeningBillFm.h"
 
 namespace qw {

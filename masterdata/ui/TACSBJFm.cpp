@@ -1,6 +1,8 @@
 #include "masterdata/ui/TACSBJFm.h"
 
 #include "frame/rules/Accounts.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/shell/CommandLaunch.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/DataSource.h"
@@ -72,7 +74,6 @@ private:
 };
 
 namespace {
-const QString kSbjNo = QStringLiteral("SBJ_NO");
 
 // A window of another part: opened when this build has it, else the
 // function says it is not available (never a silent click).
@@ -191,31 +192,31 @@ void TACSBJFm::buildForm()
     right->setRowStretch(row, 1);
     split->addLayout(right, 1);
 
-    bindControl(wwDBEdit1, kSbjNo);
-    bindControl(wwDBEdit2, QStringLiteral("SBJ_NAME"));
-    bindControl(wwDBEdit3, QStringLiteral("SBJ_ENAME"));
-    bindControl(wwDBEdit4, QStringLiteral("USERNAME"));
-    bindControl(wwDBComboBox1, QStringLiteral("MID_NO"));
-    bindControl(wwDBComboBox2, QStringLiteral("DOL_NO"));
-    bindControl(DBRadioGroup1, QStringLiteral("IS_DEBIT"));
-    bindControl(wwCheckBox1, QStringLiteral("IS_CASH"));
-    bindControl(wwCheckBox4, QStringLiteral("IS_FOR"));
-    bindControl(wwCheckBox2, QStringLiteral("IS_ADJ"));
-    bindControl(wwCheckBox3, QStringLiteral("IS_C12"));
+    bindControl(wwDBEdit1, acsbj::kSbjNo);
+    bindControl(wwDBEdit2, acsbj::kSbjName);
+    bindControl(wwDBEdit3, acsbj::kSbjEname);
+    bindControl(wwDBEdit4, acsbj::kUsername);
+    bindControl(wwDBComboBox1, acsbj::kMidNo);
+    bindControl(wwDBComboBox2, acsbj::kDolNo);
+    bindControl(DBRadioGroup1, acsbj::kIsDebit);
+    bindControl(wwCheckBox1, acsbj::kIsCash);
+    bindControl(wwCheckBox4, acsbj::kIsFor);
+    bindControl(wwCheckBox2, acsbj::kIsAdj);
+    bindControl(wwCheckBox3, acsbj::kIsC12);
 
     // Combo boxes show "code name" and store the code.
     LoadMidClassItems(m_categoryItems);
-    if (DataDatabase().get()->hasTable(QStringLiteral("ACDOL")))
+    if (DataDatabase().get()->hasTable(acdol::kTable))
         LoadForeignCurrencyItems(m_currencyItems);
     for (const QString& i : m_categoryItems)
         wwDBComboBox1->addItem(ShownListItem(i));
     for (const QString& i : m_currencyItems)
         wwDBComboBox2->addItem(ShownListItem(i));
     Table* master = entry()->MasterDataSet();
-    master->field(QStringLiteral("MID_NO")).props().getText = [this](const Field& f) {
+    master->field(acsbj::kMidNo).props().getText = [this](const Field& f) {
         return ShownTextOfCode(m_categoryItems, f.asString());
     };
-    master->field(QStringLiteral("DOL_NO")).props().getText = [this](const Field& f) {
+    master->field(acsbj::kDolNo).props().getText = [this](const Field& f) {
         return ShownTextOfCode(m_currencyItems, f.asString());
     };
     for (DataControl* c : DataControlsOf(formArea()))
@@ -229,14 +230,14 @@ void TACSBJFm::buildForm()
         runAction([this] {
             if (wwCheckBox4->isChecked())
                 openOther(AccountWindows.showForexOpening, QStringLiteral("外币帐号"),
-                          entry()->DS().table()->field(kSbjNo).asString());
+                          entry()->DS().table()->field(acsbj::kSbjNo).asString());
         });
     });
     connect(RzBitBtn2, &QPushButton::clicked, this, [this] {
         runAction([this] {
             if (wwCheckBox3->isChecked())
                 openOther(AccountWindows.openControlAccount, QStringLiteral("管制内容"),
-                          entry()->DS().table()->field(kSbjNo).asString());
+                          entry()->DS().table()->field(acsbj::kSbjNo).asString());
         });
     });
 }
@@ -245,13 +246,13 @@ void TACSBJFm::hookBufferTexts()
 {
     // The buffer copies the stored fields' settings but not their text handlers.
     entry()->Buffer().afterOpen.add([this](Table& b) {
-        b.field(QStringLiteral("MID_NO")).props().getText = [this](const Field& f) {
+        b.field(acsbj::kMidNo).props().getText = [this](const Field& f) {
             return ShownTextOfCode(m_categoryItems, f.asString());
         };
-        b.field(QStringLiteral("DOL_NO")).props().getText = [this](const Field& f) {
+        b.field(acsbj::kDolNo).props().getText = [this](const Field& f) {
             return ShownTextOfCode(m_currencyItems, f.asString());
         };
-        b.field(kSbjNo).props().getText = [](const Field& f) { return FormatAccountNo(f.asString()); };
+        b.field(acsbj::kSbjNo).props().getText = [](const Field& f) { return FormatAccountNo(f.asString()); };
     });
 }
 
@@ -286,7 +287,7 @@ void TACSBJFm::buildWindowActions()
                             [this] { entry()->ClearOpenings(); });
     SbjChgAc = windowAction(QStringLiteral("科目代号更改"), QString(), {}, ActChangeAccountNo, [this, currentNo] {
         Table* m = entry()->MasterDataSet();
-        const QString name = m->hasRecord() ? m->field(QStringLiteral("SBJ_NAME")).asString() : QString();
+        const QString name = m->hasRecord() ? m->field(acsbj::kSbjName).asString() : QString();
         OpenAccountCodeChange(currentNo(), name, [this](AccountCodeChange& change) {
             TUSbjDFm dlg(change, this);
             dlg.exec();
@@ -412,8 +413,8 @@ void TACSBJFm::updateButtons()
     Table* t = entry()->DS().table();
     const bool has = t && t->isOpen() && t->hasRecord();
     const int s = entry()->State();
-    const bool isFor = has && t->field(QStringLiteral("IS_FOR")).asBoolean();
-    const bool isC12 = has && t->field(QStringLiteral("IS_C12")).asBoolean();
+    const bool isFor = has && t->field(acsbj::kIsFor).asBoolean();
+    const bool isC12 = has && t->field(acsbj::kIsC12).asBoolean();
     RzBitBtn1->setEnabled((s == StBrowse || s == StEdit) && isFor);
     RzBitBtn2->setEnabled((s == StBrowse || s == StEdit) && isC12);
     wwCheckBox2->setEnabled((s == StEdit || s == StNew) && isFor);
@@ -450,7 +451,7 @@ void TACSBJFm::OnStateChanged(int state)
     SetControlEditable(wwDBEdit4, false);
     SetControlEditable(wwDBComboBox1, editing && entry()->CategoryEditable());
     Table* t = entry()->DS().table();
-    const bool isFor = t && t->isOpen() && t->hasRecord() && t->field(QStringLiteral("IS_FOR")).asBoolean();
+    const bool isFor = t && t->isOpen() && t->hasRecord() && t->field(acsbj::kIsFor).asBoolean();
     SetControlEditable(wwDBComboBox2, editing && isFor);
     RzTabControl1->setEnabled(browse);
     TV->setEnabled(browse);
@@ -475,14 +476,14 @@ bool TACSBJFm::FindAcExecute()
 {
     if (!TOTOMTFm::FindAcExecute())
         return false;
-    Table accounts(DataDatabase().get(), QStringLiteral("ACSBJ"));
+    Table accounts(DataDatabase().get(), acsbj::kTable);
     accounts.open();
     const QString before = entry()->CurrentAccountNo();
     QString chosen;
     if (!PickRecord(&accounts, QString(), QStringLiteral("SBJ_NO;SBJ_NAME;SBJ_ENAME"),
                     QStringLiteral("会计科目;科目名称;英文名称"), QStringLiteral("挑选会计科目"),
-                    QStringLiteral("会计科目"), [&chosen](Table& t) { chosen = t.field(kSbjNo).asString(); },
-                    kSbjNo, PickTarget(), 501, this))
+                    QStringLiteral("会计科目"), [&chosen](Table& t) { chosen = t.field(acsbj::kSbjNo).asString(); },
+                    acsbj::kSbjNo, PickTarget(), 501, this))
         return false;
     if (!chosen.isEmpty() && chosen != before)
         entry()->MasterDataSet()->findKey({chosen});

@@ -1,4 +1,5 @@
 #pragma once
+// 会计科目 · function 14 · engine: masterdata/AccountEntry.h
 // The chart-of-accounts window "会计科目建档": the account tree by class on
 // the left, the current account's fields on the right, and the opening trial
 // balance, clearing of openings, number change, balances, user items, limits

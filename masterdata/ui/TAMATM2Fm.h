@@ -1,4 +1,5 @@
 #pragma once
+// 料表建档 · no function (opened from 期初料品建档) · engine: masterdata/MaterialEntry.h
 // 料表建档 of one material: the projects whose bills use it, with the
 // quantity per unit of each project's product.
 #include "masterdata/ui/TBomFm.h"

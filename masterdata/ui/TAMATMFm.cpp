@@ -1,5 +1,6 @@
 #include "masterdata/ui/TAMATMFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/TableAccess.h"
 
 namespace qw {
@@ -8,12 +9,12 @@ TAMATMFm::TAMATMFm(Table* bills, const QString& projectNo, const QString& projec
     : TBomFm(bills, BomEntryController::ByProject, projectNo, projectName, parent)
 {
     setObjectName(QStringLiteral("AMATMFm"));
-    setGridColumns({QStringLiteral("MAT_NO"), QStringLiteral("BOM_QTY"), QStringLiteral("CRE_DA")},
+    setGridColumns({amatm::kMatNo, amatm::kBomQty, amatm::kCreDa},
                    {QStringLiteral("料号"), QStringLiteral("单位用量"), QStringLiteral("建档日期")});
     addKeyEdit(QStringLiteral("bbtnMatNo"));
     bbtnMatNo = pickButton();
-    addEdit(QStringLiteral("单位用量"), QStringLiteral("BOM_QTY"), 1, 0);
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 2, 0, true);
+    addEdit(QStringLiteral("单位用量"), amatm::kBomQty, 1, 0);
+    addEdit(QStringLiteral("原建档者"), amatm::kUsername, 2, 0, true);
     m_edits->setRowStretch(3, 1);
     OnStateChanged(entry()->State());
     resize(620, 320);
@@ -23,7 +24,7 @@ int ShowProjectBom(const QString& projectNo, const QString& projectName, int mod
 {
     std::unique_ptr<Table> own;
     if (!bills) {
-        own = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("AMATM"));
+        own = std::make_unique<Table>(DataDatabase().get(), amatm::kTable);
         own->setIndexName(QStringLiteral("AMATM2"));
         own->open();
         bills = own.get();

@@ -1,4 +1,5 @@
 #pragma once
+// 料表建档 · no function (opened from 专案建档) · engine: masterdata/MaterialEntry.h
 // 料表建档 of one project: the materials of its manufactured product's bill,
 // each with its quantity per unit. The project window opens it through
 // ShowProjectBom.

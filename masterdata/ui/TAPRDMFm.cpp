@@ -1,6 +1,7 @@
 #include "masterdata/ui/TAPRDMFm.h"
 
 #include "frame/ui/windows/ActionGuard.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 
 #include <QPushButton>
 
@@ -13,22 +14,21 @@ TAPRDMFm::TAPRDMFm(Table* members, const QString& productNo, bool assembled, QWi
       m_entry(static_cast<AssemblyMemberController*>(pickingController()))
 {
     setObjectName(QStringLiteral("APRDMFm"));
-    setGridColumns({QStringLiteral("ASM_PRD"), QStringLiteral("ASM_QTY"), QStringLiteral("INPRC"),
-                    QStringLiteral("ASM_AMT"), QStringLiteral("CRE_DA")},
+    setGridColumns({aprdm::kAsmPrd, aprdm::kAsmQty, aprdm::kInprc, aprdm::kAsmAmt, aprdm::kCreDa},
                    {QStringLiteral("品名"), QStringLiteral("组合数量"), QStringLiteral("组合单价"),
                     QStringLiteral("组合售价"), QStringLiteral("建档日")});
-    addEdit(AssemblyMemberController::MemberLabel(), QStringLiteral("ASM_PRD"), 0, 0)->setRequired(true);
+    addEdit(AssemblyMemberController::MemberLabel(), aprdm::kAsmPrd, 0, 0)->setRequired(true);
     bbtnPrdNo = new QPushButton(QStringLiteral("..."), EditPanel);
     bbtnPrdNo->setObjectName(QStringLiteral("bbtnPrdNo"));
     bbtnPrdNo->setMaximumWidth(28);
     m_edits->addWidget(bbtnPrdNo, 0, 2);
-    addEdit(QStringLiteral("组合数量"), QStringLiteral("ASM_QTY"), 1, 0);
-    addEdit(QStringLiteral("组合单价"), QStringLiteral("INPRC"), 2, 0);
-    addEdit(QStringLiteral("组合售价"), QStringLiteral("ASM_AMT"), 3, 0);
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 4, 0, true);
-    addEdit(QStringLiteral("备注"), QStringLiteral("REMARK"), 5, 0);
+    addEdit(QStringLiteral("组合数量"), aprdm::kAsmQty, 1, 0);
+    addEdit(QStringLiteral("组合单价"), aprdm::kInprc, 2, 0);
+    addEdit(QStringLiteral("组合售价"), aprdm::kAsmAmt, 3, 0);
+    addEdit(QStringLiteral("原建档者"), aprdm::kUsername, 4, 0, true);
+    addEdit(QStringLiteral("备注"), aprdm::kRemark, 5, 0);
     m_edits->setRowStretch(6, 1);
-    setNewOnlyField(QStringLiteral("ASM_PRD"));
+    setNewOnlyField(aprdm::kAsmPrd);
     connect(bbtnPrdNo, &QPushButton::clicked, this, [this] {
         RunGuarded([this] {
             if (m_entry->PickMember())

@@ -1,6 +1,7 @@
 #pragma once
-// 组合商品建档: the members of one assembled product, over the product
-// window's members table, shown modally.
+// 组合商品建档 · no function (opened from 期初单品建档) · engine: masterdata/ProductEntry.h
+// The members of one assembled product, over the product window's members
+// table, shown modally.
 #include "masterdata/ProductEntry.h"
 #include "masterdata/ui/TPickingEntryFm.h"
 

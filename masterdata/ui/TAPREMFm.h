@@ -1,5 +1,6 @@
 #pragma once
-// 专案预算建档: the budget lines of one project, each under its date.
+// 专案预算建档 · no function (opened from 专案期初建档) · engine: masterdata/ProjectLineEntry.h
+// The budget lines of one project, each under its date.
 #include "masterdata/ui/TProjectLineFm.h"
 
 namespace qw {

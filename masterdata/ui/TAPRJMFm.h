@@ -1,4 +1,5 @@
 #pragma once
+// 专案期初建档 · no function (opened from 专案期初建档, the lines of one project) · engine: masterdata/ProjectLineEntry.h
 // 专案期初建档 (lines): the opening lines of one project, each under the
 // number of the voucher it stands for.
 #include "masterdata/ui/TProjectLineFm.h"

@@ -1,5 +1,6 @@
 #include "masterdata/ui/TA_defFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/DataSource.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/TableGridModel.h"
@@ -123,14 +124,13 @@ TA_defFm::TA_defFm(QWidget* parent) : QDialog(parent), m_defs(std::make_unique<I
     setWindowTitle(QStringLiteral("定义自定义栏位"));
     auto* layout = new QVBoxLayout(this);
     std::tie(m_ds, m_model, m_cells, DBGrid1) = MakeItemGrid(this, m_defs->rows());
-    m_model->setColumns({QStringLiteral("D_FILE"), QStringLiteral("D_NAME"), QStringLiteral("D_KIND"),
-                         QStringLiteral("D_WIDTH"), QStringLiteral("I_NAME"), QStringLiteral("I_WIDTH")},
+    m_model->setColumns({a_def::kDFile, a_def::kDName, a_def::kDKind, a_def::kDWidth, a_def::kIName, a_def::kIWidth},
                         {QStringLiteral("分类"), QStringLiteral("项目"), QStringLiteral("类型"),
                          QStringLiteral("最大宽度"), QStringLiteral("项目名称"), QStringLiteral("输入宽度")});
     // The definition columns, and the width of a built-in column, are fixed.
     const auto fixed = [this](const QString& field, int row) {
         return ItemDefinitions::IsFixedColumn(field)
-            || (field == QLatin1String("I_WIDTH")
+            || (field == a_def::kIWidth
                 && m_model->data(m_model->index(row, 5), Qt::DisplayRole).toString() == QStringLiteral("默认值"));
     };
     m_cells->readOnly = fixed;
@@ -186,8 +186,8 @@ void OpenItemDefinitions(QWidget* parent)
 void OpenItemValues(ItemDefinitions& definitions, QWidget* parent)
 {
     Table& row = definitions.rows();
-    TA_defXFm dlg(definitions.CurrentItem(), row.field(QStringLiteral("I_NAME")).asString().trimmed(),
-                  int(row.field(QStringLiteral("I_WIDTH")).asFloat()), parent);
+    TA_defXFm dlg(definitions.CurrentItem(), row.field(a_def::kIName).asString().trimmed(),
+                  int(row.field(a_def::kIWidth).asFloat()), parent);
     dlg.exec();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+// 定义自定义栏位 · no function (opened from 会计科目) · engine: masterdata/AccountItems.h
 // The window "定义自定义栏位": the ten item definitions, their names and
 // input widths, the value list of an item ("档案"), "存档" and "离开". Its
 // logic is ItemDefinitions. Also the grid model and the layout pieces the

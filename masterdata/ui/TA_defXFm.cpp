@@ -1,5 +1,6 @@
 #include "masterdata/ui/TA_defXFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/DataSource.h"
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/ActionGuard.h"
@@ -23,7 +24,7 @@ TA_defXFm::TA_defXFm(int itemNo, const QString& itemName, int width, QWidget* pa
     setWindowTitle(m_values->caption());
     auto* layout = new QVBoxLayout(this);
     std::tie(m_ds, m_model, m_cells, DBGrid1) = MakeItemGrid(this, m_values->rows());
-    m_model->setColumns({QStringLiteral("I_NAME")}, {itemName});
+    m_model->setColumns({a_def01::kIName}, {itemName});
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setColumnWidth(0, std::max(width, 8) * 9 + 16);
     layout->addWidget(DBGrid1, 1);

@@ -1,4 +1,5 @@
 #pragma once
+// 定义项 · no function (opened from 定义自定义栏位, "档案") · engine: masterdata/AccountItems.h
 // The window "定义项 - <item>": the value list of one user item, edited in
 // place (Insert adds a value, Ctrl+Del removes one). Its logic is ItemValueList.
 #include <QDialog>

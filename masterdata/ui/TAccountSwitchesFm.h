@@ -1,4 +1,5 @@
 #pragma once
+// base of 定义自定义项 and 科目金额限制 · no function · engine: masterdata/AccountItems.h
 // What the items window (TAcsbjAFm) and the limits window (TAcsbjBFm) share:
 // one grid row per leaf account over AccountSwitchesEditor, "切换" (name or
 // number in the first column), "存档" and "放弃" (Ctrl+Q too), which asks

@@ -1,5 +1,6 @@
 #include "masterdata/ui/TAcprjHFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/ui/windows/DataControls.h"
 
 #include <QGridLayout>
@@ -33,11 +34,11 @@ TAcprjHFm::TAcprjHFm(const QString& projectNo, const QString& month, QWidget* pa
         DayEdits << edit;
     }
     UserEdit = new QwDBEdit(formArea());
-    UserEdit->setObjectName(QStringLiteral("USERNAME"));
+    UserEdit->setObjectName(acprjh::kUsername);
     UserEdit->alwaysReadOnly = true;
     grid->addWidget(new QLabel(QStringLiteral("原建档者"), formArea()), 8, 0);
     grid->addWidget(UserEdit, 8, 1);
-    bindControl(UserEdit, QStringLiteral("USERNAME"));
+    bindControl(UserEdit, acprjh::kUsername);
     grid->setRowStretch(9, 1);
     for (QAction* a : {NewAC, EditAc, DeleteAc, FindAc, PreviewAc})
         a->setVisible(false);

@@ -1,6 +1,7 @@
 #pragma once
-// 实际制造工时: the hours worked on each day of one month of a project,
-// shown modally from the project window's month buttons.
+// 实际制造工时 · no function (opened from 专案建档, the month buttons) · engine: masterdata/ProjectEntry.h
+// The hours worked on each day of one month of a project, shown modally from
+// the project window's month buttons.
 #include "frame/ui/windows/TOTOMTFm.h"
 #include "masterdata/ProjectEntry.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// 定义自定义项 · no function (opened from 会计科目, Ctrl+F9) · engine: masterdata/AccountItems.h
 // The window "定义自定义项": which user items apply to the voucher lines of
 // each leaf account, ticked in ten columns titled with the items' names.
 #include "masterdata/ui/TAccountSwitchesFm.h"

@@ -1,9 +1,11 @@
 #include "masterdata/ui/TAcsbjBFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+
 namespace qw {
 
 namespace {
-const QStringList kLimitFields = {QStringLiteral("D_AMT"), QStringLiteral("C_AMT"), QStringLiteral("B_AMT")};
+const QStringList kLimitFields = {acsbja::kDAmt, acsbja::kCAmt, acsbja::kBAmt};
 } // namespace
 
 TAcsbjBFm::TAcsbjBFm(QWidget* parent)

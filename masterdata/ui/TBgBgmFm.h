@@ -1,5 +1,6 @@
 #pragma once
-// 部门科目期初金额导入: the openings per account and department.
+// 部门科目期初金额导入 · no function (opened from 会计科目) · engine: masterdata/OpeningImport.h
+// The openings per account and department.
 #include "masterdata/ui/TBgSbjFm.h"
 
 namespace qw {

@@ -1,5 +1,6 @@
 #include "masterdata/ui/TBgSbjFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/DataSource.h"
 #include "frame/data/TableAccess.h"
 #include "frame/ui/windows/ActionGuard.h"
@@ -20,11 +21,8 @@
 
 namespace qw {
 
-namespace {
-const QString kNAmt = QStringLiteral("N_AMT");
-const QString kFAmt = QStringLiteral("F_AMT");
-const QString kIsFor = QStringLiteral("IS_FOR");
-} // namespace
+// The grid's rows are laid out as BGBGM, or as BGSBJ, which lacks only DEP_NO:
+// BGBGM's names serve both.
 
 // The cells of the grid; the titles of the two amount columns stand right.
 class ImportCellModel : public PostingGridModel {
@@ -34,7 +32,7 @@ public:
     {
         if (o == Qt::Horizontal && role == Qt::TextAlignmentRole) {
             const QString f = fieldAt(section);
-            if (f == kNAmt || f == kFAmt)
+            if (f == bgbgm::kNAmt || f == bgbgm::kFAmt)
                 return int(Qt::AlignRight | Qt::AlignVCenter);
         }
         return PostingGridModel::headerData(section, o, role);
@@ -46,7 +44,7 @@ TBgSbjFm::TBgSbjFm(OpeningImport::Mode mode, QWidget* parent)
 {
     setObjectName(mode == OpeningImport::Accounts ? QStringLiteral("BgSbjFm") : QStringLiteral("BgBgmFm"));
     setWindowTitle(OpeningImport::Caption(mode));
-    m_acc12 = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACC12"));
+    m_acc12 = std::make_unique<Table>(DataDatabase().get(), acc12::kTable);
     OpenDataSetCounted(*m_acc12);
     auto* layout = new QVBoxLayout(this);
     buildGrid();
@@ -108,13 +106,13 @@ void TBgSbjFm::buildGrid()
     m_model->setDataSource(m_ds);
     m_model->setEditable(true);
     // The currency flag rides along unseen: it decides the foreign cell.
-    m_model->setColumns(m_fields + QStringList{kIsFor}, titles + QStringList{QString()});
+    m_model->setColumns(m_fields + QStringList{bgbgm::kIsFor}, titles + QStringList{QString()});
     m_cells = new ImportCellModel(m_model, this);
     const int isForColumn = int(m_fields.size());
     const auto editable = [this, isForColumn](const QString& field, int row) {
-        if (field == kNAmt)
+        if (field == bgbgm::kNAmt)
             return true;
-        return field == kFAmt
+        return field == bgbgm::kFAmt
             && m_model->data(m_model->index(row, isForColumn), Qt::DisplayRole).toString() == QLatin1String("True");
     };
     m_cells->readOnly = [editable](const QString& field, int row) { return !editable(field, row); };
@@ -167,7 +165,7 @@ void TBgSbjFm::buildGrid()
             OpenItems();
         });
     if (m_model->rowCount() > 0)
-        wwDBGrid1->setCurrentIndex(m_cells->index(0, int(m_fields.indexOf(kNAmt))));
+        wwDBGrid1->setCurrentIndex(m_cells->index(0, int(m_fields.indexOf(bgbgm::kNAmt))));
 }
 
 void TBgSbjFm::currentChanged(const QModelIndex& current)
@@ -202,7 +200,7 @@ void TBgSbjFm::OpenItems()
             OpenApOpeningItems();
             break;
         case OpeningImport::Drill::ControlAccount:
-            if (m_acc12->findKey({rows.field(QStringLiteral("SBJ_NO")).asString().trimmed()}))
+            if (m_acc12->findKey({rows.field(bgbgm::kSbjNo).asString().trimmed()}))
                 ShowControlOpenings(*m_acc12);
             break;
         case OpeningImport::Drill::None:

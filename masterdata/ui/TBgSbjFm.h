@@ -1,8 +1,9 @@
 #pragma once
-// 科目期初金额导入: the openings of every lowest-level balance-sheet account in
-// one grid, saved only when debits equal credits; the department window
-// TBgBgmFm is the same grid per account and department. A double click
-// opens the opening items behind an account.
+// 科目期初金额导入 · no function (opened from 会计科目) · engine: masterdata/OpeningImport.h
+// The openings of every lowest-level balance-sheet account in one grid, saved
+// only when debits equal credits; the department window TBgBgmFm is the same
+// grid per account and department. A double click opens the opening items
+// behind an account.
 #include "masterdata/OpeningImport.h"
 
 #include <QDialog>

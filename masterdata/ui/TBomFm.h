@@ -1,4 +1,5 @@
 #pragma once
+// base of the two 料表建档 windows · no function · engine: masterdata/MaterialEntry.h
 // The window the two bill-of-materials windows share (料表建档): the bill
 // rows of one material or one project over the caller's bill table, shown
 // modally, the other key typed or picked beside its name.

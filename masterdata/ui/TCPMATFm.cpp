@@ -1,5 +1,6 @@
 #include "masterdata/ui/TCPMATFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "masterdata/Projects.h"
 
 #include <QGridLayout>
@@ -9,7 +10,7 @@
 namespace qw {
 
 TCPMATFm::TCPMATFm(const QString& source, const QString& sourceName, QWidget* parent)
-    : TCopyTargetDFm(QStringLiteral("拷贝料表 -- 条件设定"), QStringLiteral("专案"), source, QStringLiteral("ACPRJ"),
+    : TCopyTargetDFm(QStringLiteral("拷贝料表 -- 条件设定"), QStringLiteral("专案"), source, acprj::kTable,
                      ProjectBomCopyTargetValid, parent)
 {
     lb01 = new QLabel(sourceName, mked01->parentWidget());

@@ -1,6 +1,6 @@
 #pragma once
-// 拷贝料表 -- 条件设定: the manufactured-product project the current
-// project's bill is copied to.
+// 拷贝料表 -- 条件设定 · no function (opened from 专案建档) · engine: masterdata/Projects.h
+// The manufactured-product project the current project's bill is copied to.
 #include "masterdata/ui/TCopyTargetDFm.h"
 
 class QLabel;

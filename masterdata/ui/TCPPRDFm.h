@@ -1,6 +1,7 @@
 #pragma once
-// 拷贝结构 -- 条件设定: the assembled product whose structure the current
-// one's members are copied into.
+// 拷贝结构 -- 条件设定 · no function (opened from 期初单品建档) · engine: masterdata/Products.h
+// The assembled product whose structure the current one's members are copied
+// into.
 #include "masterdata/ui/TCopyTargetDFm.h"
 
 namespace qw {

@@ -1,4 +1,5 @@
 #pragma once
+// base of the dialogs 拷贝料表 and 拷贝结构 -- 条件设定 · no function · engine: none
 // The copy dialogs of the item files (拷贝料表, 拷贝结构): the source shown,
 // the target typed or picked from its file, OK refused with "条件不符!"
 // while the target does not fit.

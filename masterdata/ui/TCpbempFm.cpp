@@ -1,5 +1,6 @@
 #include "masterdata/ui/TCpbempFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Table.h"
 #include "frame/ui/windows/ActionGuard.h"
@@ -59,45 +60,45 @@ TCpbempFm::TCpbempFm(QWidget* parent)
       m_entry(static_cast<EmployeeEntryController*>(pickingController()))
 {
     setObjectName(QStringLiteral("CpbempFm"));
-    setGridColumns({QStringLiteral("EMP_NO"), QStringLiteral("EMP_NAME")},
+    setGridColumns({cpbemp::kEmpNo, cpbemp::kEmpName},
                    {QStringLiteral("员工代号"), QStringLiteral("员工姓名")});
-    addEdit(QStringLiteral("员工代号"), QStringLiteral("EMP_NO"), 0, 0)->setRequired(true);
-    addEdit(QStringLiteral("员工姓名"), QStringLiteral("EMP_NAME"), 0, 1);
-    auto* idn = addEdit(QStringLiteral("身份证号"), QStringLiteral("IDN"), 1, 0);
+    addEdit(QStringLiteral("员工代号"), cpbemp::kEmpNo, 0, 0)->setRequired(true);
+    addEdit(QStringLiteral("员工姓名"), cpbemp::kEmpName, 0, 1);
+    auto* idn = addEdit(QStringLiteral("身份证号"), cpbemp::kIdn, 1, 0);
     // Outside the mainland variant the identity number has ten characters.
     if (!MainlandMode)
         idn->setMaxLength(10);
-    addEdit(QStringLiteral("出生日期"), QStringLiteral("BIRTH"), 1, 1);
-    addEdit(QStringLiteral("电话(一)"), QStringLiteral("TEL1"), 2, 0);
-    addEdit(QStringLiteral("电话(二)"), QStringLiteral("TEL2"), 2, 1);
-    addEdit(QStringLiteral("联 络 人"), QStringLiteral("CONTACT"), 3, 0);
-    addEdit(QStringLiteral("职    称"), QStringLiteral("TIT_NAME"), 3, 1);
-    addEdit(QStringLiteral("部    门"), QStringLiteral("DEP_NO"), 4, 0)->setRequired(true);
+    addEdit(QStringLiteral("出生日期"), cpbemp::kBirth, 1, 1);
+    addEdit(QStringLiteral("电话(一)"), cpbemp::kTel1, 2, 0);
+    addEdit(QStringLiteral("电话(二)"), cpbemp::kTel2, 2, 1);
+    addEdit(QStringLiteral("联 络 人"), cpbemp::kContact, 3, 0);
+    addEdit(QStringLiteral("职    称"), cpbemp::kTitName, 3, 1);
+    addEdit(QStringLiteral("部    门"), cpbemp::kDepNo, 4, 0)->setRequired(true);
     addEdit(QStringLiteral("部门名称"), QStringLiteral("DEP_NAME"), 4, 1, true);
-    addEdit(QStringLiteral("到职日期"), QStringLiteral("ONDUTY"), 5, 0);
-    addEdit(QStringLiteral("离职日期"), QStringLiteral("OFFDUTY"), 5, 1);
+    addEdit(QStringLiteral("到职日期"), cpbemp::kOnduty, 5, 0);
+    addEdit(QStringLiteral("离职日期"), cpbemp::kOffduty, 5, 1);
     auto* sex = new BoolRadioGroup(QStringLiteral("男姓"), QStringLiteral("女姓"), EditPanel);
-    sex->setObjectName(QStringLiteral("SEX"));
+    sex->setObjectName(cpbemp::kSex);
     placeControl(QStringLiteral("性    别"), sex, 6, 0);
-    bindControl(sex, QStringLiteral("SEX"));
+    bindControl(sex, cpbemp::kSex);
     auto* marry = new BoolRadioGroup(QStringLiteral("已婚"), QStringLiteral("未婚"), EditPanel);
-    marry->setObjectName(QStringLiteral("MARRY"));
+    marry->setObjectName(cpbemp::kMarry);
     placeControl(QStringLiteral("婚    姻"), marry, 6, 1);
-    bindControl(marry, QStringLiteral("MARRY"));
+    bindControl(marry, cpbemp::kMarry);
     auto* blood = new QwDBComboBox(EditPanel);
-    blood->setObjectName(QStringLiteral("BLOOD"));
+    blood->setObjectName(cpbemp::kBlood);
     blood->addItems(EmployeeEntryController::BloodTypeTexts());
     placeControl(QStringLiteral("血    型"), blood, 7, 0);
-    bindControl(blood, QStringLiteral("BLOOD"));
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 7, 1, true);
-    addEdit(QStringLiteral("户籍地址"), QStringLiteral("ADDR1"), 8, 0, false, 2);
-    addEdit(QStringLiteral("目前地址"), QStringLiteral("ADDR2"), 9, 0, false, 2);
+    bindControl(blood, cpbemp::kBlood);
+    addEdit(QStringLiteral("原建档者"), cpbemp::kUsername, 7, 1, true);
+    addEdit(QStringLiteral("户籍地址"), cpbemp::kAddr1, 8, 0, false, 2);
+    addEdit(QStringLiteral("目前地址"), cpbemp::kAddr2, 9, 0, false, 2);
     Label27 = new QLabel(EditPanel);
     Label27->setObjectName(QStringLiteral("Label27"));
     Label27->setVisible(false);
     m_edits->addWidget(Label27, 10, 0, 1, 4);
     m_edits->setRowStretch(11, 1);
-    setNewOnlyField(QStringLiteral("EMP_NO"));
+    setNewOnlyField(cpbemp::kEmpNo);
 
     auto add = [this](const QString& text, Qt::Key key, const std::function<void()>& run) {
         auto* a = new QAction(text, this);

@@ -1,4 +1,5 @@
 #pragma once
+// 员工主档 · function 151 · engine: masterdata/EmployeeEntry.h
 // 员工基本主档: the staff of the company, with their department, dates of
 // joining and leaving, three orders and a filter of who is on the staff.
 #include "masterdata/EmployeeEntry.h"

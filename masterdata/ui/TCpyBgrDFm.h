@@ -1,6 +1,7 @@
 #pragma once
-// 拷贝去年预算 -- 条件设定: what last year gives this year's budgets (its
-// actuals or its budgets) and at what ratio.
+// 拷贝去年预算 -- 条件设定 · no function (opened from 预算资料建档) · engine: masterdata/BudgetEntry.h
+// What last year gives this year's budgets (its actuals or its budgets) and at
+// what ratio.
 #include "frame/ui/windows/TRpDlgMFm.h"
 #include "masterdata/BudgetEntry.h"
 

@@ -1,3 +1,4 @@
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "masterdata/ui/TDEPARTFm.h"
 
 namespace qw {
@@ -7,16 +8,15 @@ TDEPARTFm::TDEPARTFm(QWidget* parent)
       m_entry(static_cast<DepartmentEntryController*>(pickingController()))
 {
     setObjectName(QStringLiteral("DEPARTFm"));
-    setGridColumns({QStringLiteral("DEP_NO"), QStringLiteral("DEP_NAME"), QStringLiteral("UP_DEP"),
-                    QStringLiteral("USERNAME")},
+    setGridColumns({depart::kDepNo, depart::kDepName, depart::kUpDep, depart::kUsername},
                    {QStringLiteral("部门编号"), QStringLiteral("部门名称"), QStringLiteral("上级部门"),
                     QStringLiteral("原建档者")});
-    addEdit(QStringLiteral("部门代号"), QStringLiteral("DEP_NO"), 0, 0)->setRequired(true);
-    addEdit(QStringLiteral("部门名称"), QStringLiteral("DEP_NAME"), 1, 0);
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 2, 0, true);
-    addEdit(QStringLiteral("上级部门"), QStringLiteral("UP_DEP"), 3, 0);
+    addEdit(QStringLiteral("部门代号"), depart::kDepNo, 0, 0)->setRequired(true);
+    addEdit(QStringLiteral("部门名称"), depart::kDepName, 1, 0);
+    addEdit(QStringLiteral("原建档者"), depart::kUsername, 2, 0, true);
+    addEdit(QStringLiteral("上级部门"), depart::kUpDep, 3, 0);
     m_edits->setRowStretch(4, 1);
-    setNewOnlyField(QStringLiteral("DEP_NO"));
+    setNewOnlyField(depart::kDepNo);
     OnStateChanged(m_entry->State());
     resize(640, 360);
 }

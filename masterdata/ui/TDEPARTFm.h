@@ -1,5 +1,6 @@
 #pragma once
-// 部门建档: the departments of the company year.
+// 部门建档 · function 11 · engine: masterdata/DepartmentEntry.h
+// The departments of the company year.
 #include "masterdata/DepartmentEntry.h"
 #include "masterdata/ui/TPickingEntryFm.h"
 

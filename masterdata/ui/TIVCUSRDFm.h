@@ -1,6 +1,7 @@
 #pragma once
-// 客户标签 -- 条件设定: the range of customers whose address labels print
-// and how (upright or turned); TIVVDRRDFm is the same for vendors.
+// 客户标签 -- 条件设定 · no function (opened from 客户主档) · engine: masterdata/PartnerLabels.h
+// The range of customers whose address labels print and how (upright or
+// turned); TIVVDRRDFm is the same for vendors.
 #include "frame/ui/windows/TRpDlgMFm.h"
 
 class QLabel;

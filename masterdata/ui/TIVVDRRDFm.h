@@ -1,5 +1,6 @@
 #pragma once
-// 厂商标签 -- 条件设定: the vendors' address labels.
+// 厂商标签 -- 条件设定 · no function (opened from 厂商主档) · engine: masterdata/PartnerLabels.h
+// The vendors' address labels.
 #include "masterdata/ui/TIVCUSRDFm.h"
 
 namespace qw {

@@ -1,5 +1,6 @@
 #include "masterdata/ui/TIvcusFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "masterdata/ui/TIVCUSRDFm.h"
 #include "masterdata/ui/TPickPayFm.h"
 
@@ -12,35 +13,36 @@
 
 namespace qw {
 
+// Vendors are laid out as customers under a prefix of their own: the fields
+// both have go by the customers' names.
 TIvcusFm::TIvcusFm(const PartnerKind& kind, QWidget* parent)
     : TPickingEntryFm(new PartnerEntryController(kind), kind.caption, false, parent),
       m_entry(static_cast<PartnerEntryController*>(pickingController()))
 {
     const bool c = kind.customers;
-    const QString p = c ? QStringLiteral("CUS") : QStringLiteral("VDR");
     setObjectName(c ? QStringLiteral("IvcusFm") : QStringLiteral("IvvdrFm"));
     setGridColumns({kind.noField, kind.abField}, {QStringLiteral("代  号"), kind.abCaption});
 
     addEdit(kind.noLabel, kind.noField, 0, 0)->setRequired(true);
     addEdit(QStringLiteral("简  称"), kind.abField, 0, 1)->setRequired(true);
     addEdit(c ? QStringLiteral("客户全衔") : QStringLiteral("厂商全衔"), kind.nameField, 1, 0, false, 2);
-    addEdit(QStringLiteral("英文全衔"), QStringLiteral("ENG_NAME"), 2, 0, false, 2);
-    addEdit(c ? QStringLiteral("联 络 人") : QStringLiteral("连 络 人"), QStringLiteral("CONTRACT"), 3, 0);
-    addEdit(QStringLiteral("统一编号"), QStringLiteral("UNICODE"), 3, 1);
-    addEdit(QStringLiteral("电话一"), QStringLiteral("TEL1"), 4, 0);
-    addEdit(QStringLiteral("电话二"), QStringLiteral("TEL2"), 4, 1);
-    addEdit(QStringLiteral("传  真"), QStringLiteral("FAX"), 5, 0);
-    addEdit(QStringLiteral("员工人数"), QStringLiteral("EMP_NUM"), 5, 1);
-    addEdit(QStringLiteral("发票地址"), QStringLiteral("ADDR_1"), 6, 0, false, 2);
-    addEdit(QStringLiteral("通讯地址"), QStringLiteral("ADDR_2"), 7, 0, false, 2);
-    addEdit(QStringLiteral("送货地址"), QStringLiteral("ADDR_3"), 8, 0, false, 2);
+    addEdit(QStringLiteral("英文全衔"), ivcus::kEngName, 2, 0, false, 2);
+    addEdit(c ? QStringLiteral("联 络 人") : QStringLiteral("连 络 人"), ivcus::kContract, 3, 0);
+    addEdit(QStringLiteral("统一编号"), ivcus::kUnicode, 3, 1);
+    addEdit(QStringLiteral("电话一"), ivcus::kTel1, 4, 0);
+    addEdit(QStringLiteral("电话二"), ivcus::kTel2, 4, 1);
+    addEdit(QStringLiteral("传  真"), ivcus::kFax, 5, 0);
+    addEdit(QStringLiteral("员工人数"), ivcus::kEmpNum, 5, 1);
+    addEdit(QStringLiteral("发票地址"), ivcus::kAddr1, 6, 0, false, 2);
+    addEdit(QStringLiteral("通讯地址"), ivcus::kAddr2, 7, 0, false, 2);
+    addEdit(QStringLiteral("送货地址"), ivcus::kAddr3, 8, 0, false, 2);
     {
         // Terms come only from the button: the edit looks editable but takes no typing.
         auto* row = new QWidget(EditPanel);
         auto* l = new QHBoxLayout(row);
         l->setContentsMargins(0, 0, 0, 0);
         auto* pay = new QwDBEdit(row);
-        pay->setObjectName(QStringLiteral("PAY"));
+        pay->setObjectName(ivcus::kPay);
         pay->setReadOnly(true);
         pay->setRequired(true);
         BitBtn1 = new QPushButton(QStringLiteral("..."), row);
@@ -49,7 +51,7 @@ TIvcusFm::TIvcusFm(const PartnerKind& kind, QWidget* parent)
         l->addWidget(pay, 1);
         l->addWidget(BitBtn1);
         placeControl(QStringLiteral("付款方式"), row, 9, 0, 2);
-        bindControl(pay, QStringLiteral("PAY"));
+        bindControl(pay, ivcus::kPay);
         connect(BitBtn1, &QPushButton::clicked, this, [this] {
             runAction([this] {
                 if (m_entry->PickPaymentTerms())
@@ -57,23 +59,23 @@ TIvcusFm::TIvcusFm(const PartnerKind& kind, QWidget* parent)
             });
         });
     }
-    addEdit(QStringLiteral("负责业务"), QStringLiteral("EMP_NO"), 10, 0);
-    addEdit(QStringLiteral("信用额度"), p + QStringLiteral("_RATE"), 10, 1);
-    addEdit(c ? QStringLiteral("客户性质") : QStringLiteral("厂商性质"), p + QStringLiteral("_TYPE"), 11, 0);
-    addEdit(QStringLiteral("建档日期"), c ? QStringLiteral("FAX_DA") : QStringLiteral("CRE_DA"), 11, 1);
+    addEdit(QStringLiteral("负责业务"), ivcus::kEmpNo, 10, 0);
+    addEdit(QStringLiteral("信用额度"), c ? ivcus::kCusRate : ivvdr::kVdrRate, 10, 1);
+    addEdit(c ? QStringLiteral("客户性质") : QStringLiteral("厂商性质"), c ? ivcus::kCusType : ivvdr::kVdrType, 11, 0);
+    addEdit(QStringLiteral("建档日期"), c ? ivcus::kFaxDa : ivvdr::kCreDa, 11, 1);
 
     // 交易情况: what the trading has been; shown, never typed.
     auto* stats = new QGroupBox(QStringLiteral("交易情况"), EditPanel);
     auto* sl = new QGridLayout(stats);
     const QList<std::pair<QString, QString>> figures{
-        {QStringLiteral("交易次数"), p + QStringLiteral("_CNT")},
+        {QStringLiteral("交易次数"), c ? ivcus::kCusCnt : ivvdr::kVdrCnt},
         {QStringLiteral("交易金额"), kind.totField},
-        {QStringLiteral("补换金额"), p + QStringLiteral("_BAD")},
-        {QStringLiteral("初交易日"), QStringLiteral("FIRST_DA")},
-        {QStringLiteral("近交易日"), QStringLiteral("LAST_DA")},
+        {QStringLiteral("补换金额"), c ? ivcus::kCusBad : ivvdr::kVdrBad},
+        {QStringLiteral("初交易日"), ivcus::kFirstDa},
+        {QStringLiteral("近交易日"), ivcus::kLastDa},
         {c ? QStringLiteral("应收帐款") : QStringLiteral("应付帐款"), kind.accField},
-        {c ? QStringLiteral("预收货款") : QStringLiteral("预付货款"), QStringLiteral("ACC_PRE")},
-        {QStringLiteral("原建档者"), QStringLiteral("USERNAME")},
+        {c ? QStringLiteral("预收货款") : QStringLiteral("预付货款"), ivcus::kAccPre},
+        {QStringLiteral("原建档者"), ivcus::kUsername},
     };
     for (int i = 0; i < figures.size(); ++i) {
         auto* e = new QwDBEdit(stats);

@@ -1,6 +1,7 @@
 #pragma once
-// 客户主档: the customers of the company year; the vendor window TIvvdrFm
-// is the same design over the vendor table.
+// 客户主档 · function 17 · engine: masterdata/PartnerEntry.h
+// The customers of the company year; the vendor window TIvvdrFm is the same
+// design over the vendor table.
 #include "masterdata/PartnerEntry.h"
 #include "masterdata/ui/TPickingEntryFm.h"
 

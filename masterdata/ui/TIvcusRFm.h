@@ -1,4 +1,5 @@
 #pragma once
+// 标签列印 · no function (printed from 客户标签 and 厂商标签 -- 条件设定) · engine: masterdata/PartnerLabels.h
 // The address labels of customers and vendors: one small page per partner,
 // "TO:" with the full name and the contact person above the mailing
 // address. Printed upright (直印) or turned by 90 degrees, one character at a

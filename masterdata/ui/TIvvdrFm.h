@@ -1,6 +1,7 @@
 #pragma once
-// 厂商主档: the vendors of the company year, the customer window's design
-// over the vendor table.
+// 厂商主档 · function 18 · engine: masterdata/PartnerEntry.h
+// The vendors of the company year, the customer window's design over the
+// vendor table.
 #include "masterdata/ui/TIvcusFm.h"
 
 namespace qw {

@@ -1,6 +1,7 @@
 #include "masterdata/ui/TLYC12Fm.h"
 
 #include "frame/ui/windows/ActionGuard.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/TableGridModel.h"
 
@@ -19,22 +20,22 @@ TLYC12Fm::TLYC12Fm(QWidget* parent)
     // Shown modally, but saving an item does not close it.
     m_entry->Modal = false;
     setObjectName(QStringLiteral("LYC12Fm"));
-    setGridColumns({QStringLiteral("JRN_NO"), QStringLiteral("DSP_NAME"), QStringLiteral("JRAMT")},
+    setGridColumns({lyc12::kJrnNo, lyc12::kDspName, lyc12::kJramt},
                    {QStringLiteral("凭证号码"), QStringLiteral("凭证摘要"), QStringLiteral("金额")});
-    addEdit(QStringLiteral("凭证号码"), QStringLiteral("JRN_NO"), 0, 0)->setRequired(true);
+    addEdit(QStringLiteral("凭证号码"), lyc12::kJrnNo, 0, 0)->setRequired(true);
     {
         auto* row = new QWidget(EditPanel);
         auto* l = new QHBoxLayout(row);
         l->setContentsMargins(0, 0, 0, 0);
         DspEdit = new QwDBEdit(row);
-        DspEdit->setObjectName(QStringLiteral("DSP_NAME"));
+        DspEdit->setObjectName(lyc12::kDspName);
         DspBtn = new QPushButton(QStringLiteral("..."), row);
         DspBtn->setObjectName(QStringLiteral("DspBtn"));
         DspBtn->setFixedWidth(32);
         l->addWidget(DspEdit, 1);
         l->addWidget(DspBtn);
         placeControl(QStringLiteral("凭证摘要"), row, 1, 0, 2);
-        bindControl(DspEdit, QStringLiteral("DSP_NAME"));
+        bindControl(DspEdit, lyc12::kDspName);
         DspEdit->installEventFilter(this);
         connect(DspBtn, &QPushButton::clicked, this, [this] {
             runAction([this] {
@@ -43,14 +44,14 @@ TLYC12Fm::TLYC12Fm(QWidget* parent)
             });
         });
     }
-    addEdit(QStringLiteral("金    额"), QStringLiteral("JRAMT"), 2, 0);
+    addEdit(QStringLiteral("金    额"), lyc12::kJramt, 2, 0);
     auto* red = new QwDBCheckBox(QStringLiteral("强制借贷"), EditPanel);
-    red->setObjectName(QStringLiteral("FORCE_DC"));
+    red->setObjectName(lyc12::kForceDc);
     placeControl(QString(), red, 2, 1);
-    bindControl(red, QStringLiteral("FORCE_DC"));
-    addEdit(QStringLiteral("外币汇率"), QStringLiteral("RATE"), 3, 0);
-    addEdit(QStringLiteral("外币金额"), QStringLiteral("FOR_AMT"), 3, 1);
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 4, 0, true);
+    bindControl(red, lyc12::kForceDc);
+    addEdit(QStringLiteral("外币汇率"), lyc12::kRate, 3, 0);
+    addEdit(QStringLiteral("外币金额"), lyc12::kForAmt, 3, 1);
+    addEdit(QStringLiteral("原建档者"), lyc12::kUsername, 4, 0, true);
     m_edits->setRowStretch(5, 1);
     OnStateChanged(m_entry->State());
     resize(760, 380);

@@ -1,5 +1,6 @@
 #pragma once
-// 期初建档: the opening items of one control account, shown modally from the
+// 期初建档 · no function (opened from 资产负债管制档 and 科目期初金额导入) · engine: masterdata/ControlOpeningEntry.h
+// The opening items of one control account, shown modally from the
 // control-account window and the opening-balance grids.
 #include "masterdata/ControlOpeningEntry.h"
 #include "masterdata/ui/TPickingEntryFm.h"

@@ -1,5 +1,6 @@
 #include "masterdata/ui/TOpeningBillFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/ui/windows/DataControls.h"
 
 #include <QAction>
@@ -9,26 +10,28 @@
 
 namespace qw {
 
+// The payable items are laid out as the receivable ones: one set of names
+// serves both.
 TOpeningBillFm::TOpeningBillFm(const OpeningBillKind& kind, bool modal, QWidget* parent)
     : TPickingEntryFm(new OpeningBillEntryController(kind), kind.caption, modal, parent),
       m_entry(static_cast<OpeningBillEntryController*>(pickingController()))
 {
     setObjectName(kind.receivable ? QStringLiteral("ACRECFm") : QStringLiteral("ACPAYFm"));
-    setGridColumns({QStringLiteral("SBJ_AB"), QStringLiteral("CSH_NO"), QStringLiteral("JRAMT")},
+    setGridColumns({acrec::kSbjAb, acrec::kCshNo, acrec::kJramt},
                    {kind.partnerLabel, QStringLiteral("帐单号码"), QStringLiteral("帐单金额")});
     {
         auto* row = new QWidget(EditPanel);
         auto* l = new QHBoxLayout(row);
         l->setContentsMargins(0, 0, 0, 0);
         auto* ab = new QwDBEdit(row);
-        ab->setObjectName(QStringLiteral("SBJ_AB"));
+        ab->setObjectName(acrec::kSbjAb);
         BitBtn1 = new QPushButton(QStringLiteral("..."), row);
         BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
         BitBtn1->setFixedWidth(32);
         l->addWidget(ab, 1);
         l->addWidget(BitBtn1);
         placeControl(kind.partnerLabel, row, 0, 0);
-        bindControl(ab, QStringLiteral("SBJ_AB"));
+        bindControl(ab, acrec::kSbjAb);
         connect(BitBtn1, &QPushButton::clicked, this, [this, ab] {
             runAction([this, ab] {
                 if (m_entry->PickPartner()) {
@@ -38,19 +41,19 @@ TOpeningBillFm::TOpeningBillFm(const OpeningBillKind& kind, bool modal, QWidget*
             });
         });
     }
-    addEdit(QStringLiteral("凭证编号"), QStringLiteral("JRN_NO"), 0, 1);
-    addEdit(QStringLiteral("帐单号码"), QStringLiteral("CSH_NO"), 1, 0);
-    addEdit(QStringLiteral("归属科目"), QStringLiteral("SBJ_NO"), 1, 1);
-    addEdit(QStringLiteral("帐单金额"), QStringLiteral("JRAMT"), 2, 0);
+    addEdit(QStringLiteral("凭证编号"), acrec::kJrnNo, 0, 1);
+    addEdit(QStringLiteral("帐单号码"), acrec::kCshNo, 1, 0);
+    addEdit(QStringLiteral("归属科目"), acrec::kSbjNo, 1, 1);
+    addEdit(QStringLiteral("帐单金额"), acrec::kJramt, 2, 0);
     auto* red = new QwDBCheckBox(QStringLiteral("强制借贷"), EditPanel);
-    red->setObjectName(QStringLiteral("FORCE_DC"));
+    red->setObjectName(acrec::kForceDc);
     placeControl(QString(), red, 2, 1);
-    bindControl(red, QStringLiteral("FORCE_DC"));
-    addEdit(QStringLiteral("外币汇率"), QStringLiteral("RATE"), 3, 0);
-    addEdit(QStringLiteral("外币金额"), QStringLiteral("FOR_AMT"), 3, 1);
-    addEdit(QStringLiteral("预兑现日"), QStringLiteral("DUE_DA"), 4, 0);
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 4, 1, true);
-    addEdit(QStringLiteral("备    注"), QStringLiteral("R16"), 5, 0, false, 2);
+    bindControl(red, acrec::kForceDc);
+    addEdit(QStringLiteral("外币汇率"), acrec::kRate, 3, 0);
+    addEdit(QStringLiteral("外币金额"), acrec::kForAmt, 3, 1);
+    addEdit(QStringLiteral("预兑现日"), acrec::kDueDa, 4, 0);
+    addEdit(QStringLiteral("原建档者"), acrec::kUsername, 4, 1, true);
+    addEdit(QStringLiteral("备    注"), acrec::kR16, 5, 0, false, 2);
     m_edits->setRowStretch(6, 1);
 
     IniChkAc = new QAction(QStringLiteral("检查"), this);

@@ -1,4 +1,5 @@
 #pragma once
+// base of 应收帐款期初导入 and 应付帐款期初导入 · no function · engine: masterdata/OpeningBillEntry.h
 // What the receivable (TACRECFm) and payable (TACPAYFm) opening-item windows
 // share: the bills in a read-only grid, the edit panel with the partner
 // button beside the short name, and "检查" (F7).

@@ -1,6 +1,7 @@
 #include "masterdata/ui/TPRNPRJRFm.h"
 
 #include "frame/rules/Amounts.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Dates.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
@@ -42,8 +43,7 @@ TPRNPRJRFm::TPRNPRJRFm(QWidget* parent) : TReportFm(parent), m_cell(std::make_un
         ColumnTitles << l;
         x += kWidths[c];
     }
-    FieldNames = {QStringLiteral("MAT_NO"), QStringLiteral("DESP1"), QStringLiteral("BOM_QTY"),
-                  QStringLiteral("CRE_DA"), QString()};
+    FieldNames = {amatm::kMatNo, acmat::kDesp1, amatm::kBomQty, amatm::kCreDa, QString()};
     CellProperty = m_cell.get();
     OnGetRpCells = [this](int col, int row, QString& text, int page) { getCell(col, row, text, page); };
 }
@@ -72,12 +72,12 @@ void TPRNPRJRFm::SetProject(const QString& productNo, const QString& projectNo)
     closeTables();
     m_productNo = productNo.trimmed();
     const auto db = DataDatabase().get();
-    m_bills = std::make_unique<Table>(db, QStringLiteral("AMATM"));
+    m_bills = std::make_unique<Table>(db, amatm::kTable);
     m_bills->setIndexName(QStringLiteral("AMATM2"));
     OpenDataSetCounted(*m_bills);
     m_bills->setRange({projectNo}, {projectNo});
     m_bills->first();
-    m_materials = std::make_unique<Table>(db, QStringLiteral("ACMAT"));
+    m_materials = std::make_unique<Table>(db, acmat::kTable);
     OpenDataSetCounted(*m_materials);
     PrintTable = m_bills.get();
     PageEnds.clear();
@@ -127,17 +127,17 @@ void TPRNPRJRFm::getCell(int col, int row, QString& text, int page)
     Table& t = *PrintTable;
     switch (col) {
     case 0:
-        text = t.field(QStringLiteral("MAT_NO")).asString();
+        text = t.field(amatm::kMatNo).asString();
         break;
     case 1:
-        if (m_materials && m_materials->findKey({t.field(QStringLiteral("MAT_NO")).asString()}))
-            text = m_materials->field(QStringLiteral("DESP1")).asString();
+        if (m_materials && m_materials->findKey({t.field(amatm::kMatNo).asString()}))
+            text = m_materials->field(acmat::kDesp1).asString();
         break;
     case 2:
-        text = FormatAmount(BomQuantityDecimals, true, false, t.field(QStringLiteral("BOM_QTY")).asFloat());
+        text = FormatAmount(BomQuantityDecimals, true, false, t.field(amatm::kBomQty).asFloat());
         break;
     case 3:
-        text = FormatDateText(true, t.field(QStringLiteral("CRE_DA")).asDate());
+        text = FormatDateText(true, t.field(amatm::kCreDa).asDate());
         break;
     default:
         break;

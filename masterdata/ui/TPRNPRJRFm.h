@@ -1,6 +1,7 @@
 #pragma once
-// 料表: the bill of materials of one project printed as a list, one
-// material a line with its description, unit usage and creation date.
+// 料表 · no function (printed from 专案建档) · engine: masterdata/Materials.h
+// The bill of materials of one project printed as a list, one material a line
+// with its description, unit usage and creation date.
 #include "frame/ui/print/TReportFm.h"
 
 #include <memory>

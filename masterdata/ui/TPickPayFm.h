@@ -1,6 +1,7 @@
 #pragma once
-// 挑选付款条件: the payment terms of a customer or vendor picked from the
-// sixteen term types, each with its values typed into the sentence.
+// 挑选付款条件 · no function (opened from 客户主档 and 厂商主档) · engine: masterdata/PaymentTerms.h
+// The payment terms of a customer or vendor picked from the sixteen term
+// types, each with its values typed into the sentence.
 #include "masterdata/PaymentTerms.h"
 
 #include <QDate>

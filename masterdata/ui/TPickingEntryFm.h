@@ -1,4 +1,5 @@
 #pragma once
+// base of the entry windows with a pick grid · no function · engine: masterdata/PickingEntry.h
 // The window shape the department, description, employee, customer and
 // vendor windows share: a read-only grid of the stored records on the left
 // (usable only while browsing), the edit panel on the right, the lookups of

@@ -1,6 +1,7 @@
 #include "masterdata/ui/TPkAcsbjDFm.h"
 
 #include "frame/ui/windows/ActionGuard.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "masterdata/ui/TPkAcsbjFm.h"
 
 #include <QLabel>
@@ -15,7 +16,7 @@ TPkAcsbjDFm::TPkAcsbjDFm(std::unique_ptr<Table> accounts, const QString& initial
 }
 
 TPkAcsbjDFm::TPkAcsbjDFm(Table* accounts, const QString& initialText, int checkKind, QWidget* parent)
-    : TPickDlgMFm(*accounts, QStringLiteral("SBJ_NO"), parent), m_accounts(accounts), m_checkKind(checkKind)
+    : TPickDlgMFm(*accounts, acsbj::kSbjNo, parent), m_accounts(accounts), m_checkKind(checkKind)
 {
     m_accounts->setParent(this);
     setWindowTitle(QStringLiteral("挑选会计科目"));

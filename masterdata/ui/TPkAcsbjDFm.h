@@ -1,4 +1,5 @@
 #pragma once
+// 挑选会计科目 · no function (opened from the account fields of condition dialogs) · engine: masterdata/AccountPicking.h
 // The list picker "挑选会计科目": the chart (or a restricted user's allowed
 // accounts) in the generic pick dialog, for the account fields of report
 // condition dialogs; check kinds 1 and 2 accept only leaf accounts of the

@@ -1,5 +1,7 @@
 #include "masterdata/ui/TPkAcsbjFm.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/shell/PickerHooks.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/DataControls.h"
@@ -175,7 +177,7 @@ void TPkAcsbjFm::SbjNewAcExecute()
     if (added == current)
         return;
     m_accounts->refresh();
-    if (!m_accounts->findKey(m_accounts->hasRange() ? QVariantList{m_accounts->field(QStringLiteral("USER_NAME")).value(), added}
+    if (!m_accounts->findKey(m_accounts->hasRange() ? QVariantList{m_accounts->field(acsbjr::kUserName).value(), added}
                                                     : QVariantList{added}))
         return;
     const QString cls = m_accounts->field(QStringLiteral("Big_no")).asString();
@@ -193,7 +195,7 @@ void TPkAcsbjFm::SbjEditAcExecute()
     m_accounts->refresh();
     PositionPickerAccounts(*m_accounts, current);
     if (QTreeWidgetItem* it = TV->currentItem())
-        it->setText(0, AccountNodeText(current, m_accounts->field(QStringLiteral("SBJ_NAME")).asString().trimmed()));
+        it->setText(0, AccountNodeText(current, m_accounts->field(acsbj::kSbjName).asString().trimmed()));
 }
 
 void TPkAcsbjFm::SbjDelAcExecute()

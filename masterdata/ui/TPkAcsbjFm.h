@@ -1,4 +1,5 @@
 #pragma once
+// 挑选会计科目(Mouse右键启动功能表) · no function (opened from account edits) · engine: masterdata/AccountPicking.h
 // The account picker "挑选会计科目(Mouse右键启动功能表)": the chart (or a
 // restricted user's allowed accounts) as a tree by class, with a pop-up menu
 // that adds, changes or deletes accounts through the chart window.

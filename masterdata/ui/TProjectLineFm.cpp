@@ -1,5 +1,6 @@
 #include "masterdata/ui/TProjectLineFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/SharedLists.h"
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/TableGridModel.h"
@@ -12,6 +13,8 @@
 
 namespace qw {
 
+// Budget lines are laid out as opening lines: the fields both have go by the
+// opening lines' names.
 TProjectLineFm::TProjectLineFm(Table* lines, ProjectLineKind kind, const QString& projectNo,
                                const QString& projectName, QWidget* parent)
     : TPickingEntryFm(new ProjectLineEntryController(lines, kind, projectNo, projectName),
@@ -25,8 +28,7 @@ TProjectLineFm::TProjectLineFm(Table* lines, ProjectLineKind kind, const QString
     // Shown modally, but saving a line does not close it.
     m_entry->Modal = false;
     const bool openings = kind == ProjectLineKind::Openings;
-    setGridColumns({m_entry->KeyField(), QStringLiteral("SBJ_NO"), QStringLiteral("DEP_NO"), QStringLiteral("JRAMT"),
-                    QStringLiteral("DSP_NAME")},
+    setGridColumns({m_entry->KeyField(), aprjm::kSbjNo, aprjm::kDepNo, aprjm::kJramt, aprjm::kDspName},
                    {m_entry->KeyLabel(), QStringLiteral("会计科目"), openings ? QStringLiteral("部") : QStringLiteral("部门"),
                     openings ? QStringLiteral("凭证金额") : QStringLiteral("预算金额"), QStringLiteral("凭证摘要")});
     addEdit(m_entry->KeyLabel(), m_entry->KeyField(), 0, 0)->setRequired(true);
@@ -35,7 +37,7 @@ TProjectLineFm::TProjectLineFm(Table* lines, ProjectLineKind kind, const QString
         auto* l = new QHBoxLayout(row);
         l->setContentsMargins(0, 0, 0, 0);
         auto* sbj = new QwDBEdit(row);
-        sbj->setObjectName(QStringLiteral("SBJ_NO"));
+        sbj->setObjectName(aprjm::kSbjNo);
         bbtnSbjNo = new QPushButton(QStringLiteral("..."), row);
         bbtnSbjNo->setObjectName(QStringLiteral("bbtnSbjNo"));
         bbtnSbjNo->setFixedWidth(28);
@@ -46,7 +48,7 @@ TProjectLineFm::TProjectLineFm(Table* lines, ProjectLineKind kind, const QString
         l->addWidget(bbtnSbjNo);
         l->addWidget(SbjNameEdit, 2);
         placeControl(QStringLiteral("会计科目"), row, 1, 0, 2);
-        bindControl(sbj, QStringLiteral("SBJ_NO"));
+        bindControl(sbj, aprjm::kSbjNo);
         bindControl(SbjNameEdit, QStringLiteral("SBJ_NAME"));
         connect(bbtnSbjNo, &QPushButton::clicked, this, [this, sbj] {
             runAction([this, sbj] {
@@ -61,17 +63,17 @@ TProjectLineFm::TProjectLineFm(Table* lines, ProjectLineKind kind, const QString
     // The list shows "number name", the line keeps the number.
     LoadDepartmentItems(m_departments);
     wwDBComboBox1 = new QwDBComboBox(EditPanel);
-    wwDBComboBox1->setObjectName(QStringLiteral("DEP_NO"));
+    wwDBComboBox1->setObjectName(aprjm::kDepNo);
     for (const QString& i : std::as_const(m_departments))
         wwDBComboBox1->addItem(ShownListItem(i));
     auto shown = [items = m_departments](const Field& f) { return ShownTextOfCode(items, f.asString().trimmed()); };
-    lines->field(QStringLiteral("DEP_NO")).props().getText = shown;
-    m_entry->Buffer().afterOpen.add([shown](Table& b) { b.field(QStringLiteral("DEP_NO")).props().getText = shown; });
+    lines->field(aprjm::kDepNo).props().getText = shown;
+    m_entry->Buffer().afterOpen.add([shown](Table& b) { b.field(aprjm::kDepNo).props().getText = shown; });
     placeControl(QStringLiteral("部    门"), wwDBComboBox1, 2, 0);
-    bindControl(wwDBComboBox1, QStringLiteral("DEP_NO"));
-    addEdit(openings ? QStringLiteral("借贷金额") : QStringLiteral("预算金额"), QStringLiteral("JRAMT"), 3, 0);
-    addEdit(QStringLiteral("凭证摘要"), QStringLiteral("DSP_NAME"), 4, 0, false, 2);
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 5, 0, true);
+    bindControl(wwDBComboBox1, aprjm::kDepNo);
+    addEdit(openings ? QStringLiteral("借贷金额") : QStringLiteral("预算金额"), aprjm::kJramt, 3, 0);
+    addEdit(QStringLiteral("凭证摘要"), aprjm::kDspName, 4, 0, false, 2);
+    addEdit(QStringLiteral("原建档者"), aprjm::kUsername, 5, 0, true);
     m_edits->setRowStretch(6, 1);
     setNewOnlyField(m_entry->KeyField());
     OnStateChanged(m_entry->State());

@@ -1,4 +1,5 @@
 #pragma once
+// base of the line windows 专案期初建档 and 专案预算建档 · no function · engine: masterdata/ProjectLineEntry.h
 // The window the two line windows of a project share (专案期初建档,
 // 专案预算建档): the project's lines over the caller's table, each with its
 // key, account (picked, its name beside it), department, amount and

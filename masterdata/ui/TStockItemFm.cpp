@@ -1,6 +1,7 @@
 #include "masterdata/ui/TStockItemFm.h"
 
 #include "frame/rules/AppConstants.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/DataSource.h"
 #include "frame/ui/windows/GridHelpers.h"
 #include "frame/ui/windows/TableGridModel.h"
@@ -25,6 +26,8 @@ StockItemEntryController* hidingBuiltInItem(StockItemEntryController* controller
 
 } // namespace
 
+// Materials are laid out as products: the fields both have go by the
+// products' names.
 TStockItemFm::TStockItemFm(StockItemEntryController* controller, QWidget* parent)
     : TPickingEntryFm(hidingBuiltInItem(controller), controller->Spec().caption, false, parent), m_item(controller)
 {
@@ -59,14 +62,14 @@ int TStockItemFm::addItemEdits()
 {
     const StockItemSpec& s = m_item->Spec();
     addEdit(s.numberLabel, s.keyField, 0, 0)->setRequired(true);
-    addEdit(s.nameLabel, QStringLiteral("DESP1"), 1, 0, false, 2);
-    addEdit(QStringLiteral("单位"), QStringLiteral("UNIT"), 2, 0);
+    addEdit(s.nameLabel, acprd::kDesp1, 1, 0, false, 2);
+    addEdit(QStringLiteral("单位"), acprd::kUnit, 2, 0);
     addEdit(s.upLabel, s.upField, 2, 1);
-    addEdit(QStringLiteral("期初数量"), QStringLiteral("BEG_QTY"), 3, 0);
-    addEdit(QStringLiteral("平均单价"), QStringLiteral("INPRC"), 3, 1);
-    addEdit(QStringLiteral("期初金额"), QStringLiteral("BEG_AMT"), 4, 0);
-    addEdit(QStringLiteral("归属科目"), QStringLiteral("SBJ_NO"), 4, 1);
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 5, 0, true);
+    addEdit(QStringLiteral("期初数量"), acprd::kBegQty, 3, 0);
+    addEdit(QStringLiteral("平均单价"), acprd::kInprc, 3, 1);
+    addEdit(QStringLiteral("期初金额"), acprd::kBegAmt, 4, 0);
+    addEdit(QStringLiteral("归属科目"), acprd::kSbjNo, 4, 1);
+    addEdit(QStringLiteral("原建档者"), acprd::kUsername, 5, 0, true);
     setNewOnlyField(s.keyField);
     return 6;
 }

@@ -1,4 +1,5 @@
 #pragma once
+// base of 期初单品建档 and 期初料品建档 · no function · engine: masterdata/StockItemEntry.h
 // The window shape the product and material windows share: the items on the
 // left, their fields on the panel, the grid of the current item's rows
 // (members, bill rows) under it, and the number change asked in an input box.

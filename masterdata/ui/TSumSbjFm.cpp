@@ -1,5 +1,6 @@
 #include "masterdata/ui/TSumSbjFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/DataSource.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/TableGridModel.h"
@@ -59,8 +60,7 @@ TSumSbjFm::TSumSbjFm(QWidget* parent) : QDialog(parent)
     m_ds->setTable(&m_view.rows());
     m_model = new TableGridModel(this);
     m_model->setDataSource(m_ds);
-    m_model->setColumns({QStringLiteral("MONTH"), QStringLiteral("ND_AMT"), QStringLiteral("NC_AMT"),
-                         QStringLiteral("NB_AMT")},
+    m_model->setColumns({acsbjs::kMonth, acsbjs::kNdAmt, acsbjs::kNcAmt, acsbjs::kNbAmt},
                         {QStringLiteral("月  份"), QStringLiteral("借方金额"), QStringLiteral("贷方金额"),
                          QStringLiteral("科目余额")});
     auto* proxy = new BalanceRows(this);

@@ -1,4 +1,5 @@
 #pragma once
+// 科目余额 · no function (opened from 会计科目) · engine: masterdata/AccountBalances.h
 // The dialog "科目余额": the opening, the twelve months with the running
 // balance and the year's activity of an account group, with "上笔(F7)",
 // "下笔(F8)", the level spin and "离开". Its figures are AccountBalancesView's.

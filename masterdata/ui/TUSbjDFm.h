@@ -1,4 +1,5 @@
 #pragma once
+// 科目代号更改 · no function (opened from 会计科目) · engine: masterdata/AccountCodeChange.h
 // The dialog "科目代号更改": the current number and name, the new number,
 // "确定" and "离开". Its checks and the change are AccountCodeChange's.
 #include <QDialog>

@@ -1,5 +1,6 @@
 #pragma once
-// 年度预算: the yearly budget of one department row, spread over the months.
+// 年度预算 · no function (opened from 预算资料建档) · engine: masterdata/BudgetEntry.h
+// The yearly budget of one department row, spread over the months.
 #include "frame/ui/windows/TRpDlgMFm.h"
 
 #include <optional>

@@ -1,4 +1,5 @@
 #pragma once
+// 关帐日期设定 · function 68 · engine: periodend/ClosingDate.h
 // 关帐日期: the closing date of the company, set, moved or cleared. OK puts
 // the date typed in force at once and stores it in the company settings;
 // "离开" changes nothing.

@@ -1,5 +1,6 @@
 #pragma once
-// 资料库整档: the progress of the re-indexing, table by table.
+// 资料库整档 · function 40 · engine: periodend/Reindex.h
+// The progress of the re-indexing, table by table.
 #include <QDialog>
 
 class QLabel;

@@ -1,4 +1,5 @@
 #pragma once
+// 资料回存作业 · function 46 · engine: periodend/DataBackup.h
 // 资料档回存: the backup folder, its latest change and the warning; the
 // typed "RESTORE" and a chosen backup set close it with OK.
 #include <QDialog>

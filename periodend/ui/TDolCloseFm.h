@@ -1,8 +1,8 @@
 #pragma once
-// 期末调汇: the month, the rate grid of the foreign currencies (only the
-// closing rate is typed), and OK, which writes the staged revaluation
-// voucher, stores the closing rates used and, when asked, shows the
-// revaluation report.
+// 期末调汇 · function 187 · engine: periodend/Revaluation.h
+// The month, the rate grid of the foreign currencies (only the closing rate is
+// typed), and OK, which writes the staged revaluation voucher, stores the
+// closing rates used and, when asked, shows the revaluation report.
 #include "periodend/Revaluation.h"
 
 #include <QDialog>

@@ -1,6 +1,7 @@
 #pragma once
-// 汇率调整表: the accounts a revaluation restated, with the closing rate,
-// the foreign balance, the book balance before and after and the difference.
+// 汇率调整表 · no function (opened from 期末调汇) · engine: periodend/Revaluation.h
+// The accounts a revaluation restated, with the closing rate, the foreign
+// balance, the book balance before and after and the difference.
 #include "frame/ui/windows/TFCustomBrowerBaseFrm.h"
 #include "periodend/Revaluation.h"
 

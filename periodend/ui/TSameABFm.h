@@ -1,4 +1,5 @@
 #pragma once
+// Ａ帐Ｂ帐同步 · function 65 · engine: periodend/SecondBook.h, periodend/SecondBookMasters.h
 // 帐务同步作业: copies this company's vouchers of a date range and its
 // master data into the second book (B book).
 #include <QDialog>

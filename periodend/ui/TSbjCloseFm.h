@@ -1,5 +1,6 @@
 #pragma once
-// 结转损益: the months whose income and expense movements are closed into the
+// 结转损益 · function 186 · engine: periodend/IncomeClosing.h
+// The months whose income and expense movements are closed into the
 // current-period profit account by one staged voucher.
 #include <QDialog>
 

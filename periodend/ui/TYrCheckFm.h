@@ -1,6 +1,7 @@
 #pragma once
-// 系统侦错: the checks of the open year chosen by their boxes, run in their
-// own order, with the error list opened when a run finds anything.
+// 系统侦错 · function 43 · engine: periodend/SystemCheck.h
+// The checks of the open year chosen by their boxes, run in their own order,
+// with the error list opened when a run finds anything.
 #include <QDialog>
 
 class QCheckBox;

@@ -1,6 +1,7 @@
 #pragma once
-// 年度结转: the notice and the button that carries the open year into the
-// next year's folder (made when missing); the run may be repeated.
+// 年度结转 · function 42 · engine: periodend/YearEndCarry.h
+// The notice and the button that carries the open year into the next year's
+// folder (made when missing); the run may be repeated.
 #include <QDialog>
 
 class QLabel;

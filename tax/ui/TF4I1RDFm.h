@@ -1,6 +1,7 @@
 #pragma once
-// 统一发票明细表: the condition dialog (TF4I1RDFm) and the list's print
-// layout (TF4I1RFm), one printed line a row, a new sheet at each booklet.
+// 统一发票明细表 · function 116 · engine: tax/InvoiceDetail.h
+// The condition dialog (TF4I1RDFm) and the list's print layout (TF4I1RFm), one
+// printed line a row, a new sheet at each booklet.
 #include "tax/ui/TLineListRFm.h"
 #include "tax/ui/TTaxPeriodRDFm.h"
 #include "tax/InvoiceDetail.h"

@@ -1,4 +1,5 @@
 #pragma once
+// 销项税额检查表, 进项税额检查表 · functions 117, 118 · engine: tax/TaxCheckReports.h
 // 销项税额检查表 (TF4I2RDNFm) and 进项税额检查表 (TF4I3RDNFm): grid report
 // windows over the work tables of TaxCheckReports, with their options panel
 // (the period, and for input the order), the voucher of a row on a double

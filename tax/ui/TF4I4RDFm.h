@@ -1,4 +1,5 @@
 #pragma once
+// 进销项税媒体申报 · function 119 · engine: tax/MediaFiling.h
 // "进销项税额媒体申报": the media filing of a date range, written into a chosen
 // folder (a removable disk's, for one) or left in the local work folder, and
 // "营业人媒体档案申报表" (TTotTaxFm), the read-back summary of a written file.

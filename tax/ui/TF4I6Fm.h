@@ -1,4 +1,5 @@
 #pragma once
+// 套印 40x  申报书 · function 121 · engine: tax/TaxReturnEdit.h
 // 编修申报书 (TF4I6Fm): the 401 and 403 pages of a period's return; the total
 // boxes show their calculated values and are stored on save.
 #include "frame/ui/windows/TOTOMTFm.h"

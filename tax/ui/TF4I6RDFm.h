@@ -1,4 +1,5 @@
 #pragma once
+// 40x 套印作业 -- 条件设定 · no function (opened from 套印 40x  申报书) · engine: tax/ReturnOverprint.h
 // 套印申报书: the filing-date dialog (TF4I6RDFm) and the 401 (TF4I6R3Fm) and
 // 403 (TF4I6R4Fm) overprint layouts of a period's return.
 #include "tax/ui/TTextLinesRFm.h"

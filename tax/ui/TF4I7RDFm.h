@@ -1,6 +1,7 @@
 #pragma once
-// 媒体档案递送单: the delivery settings dialog (TF4I7RDFm) and the slip's print
-// layout (TF4I7RFm), one printed line a row, 66 lines a page.
+// 媒体档案递送单 · function 122 · engine: tax/DeliverySlip.h
+// The delivery settings dialog (TF4I7RDFm) and the slip's print layout
+// (TF4I7RFm), one printed line a row, 66 lines a page.
 #include "tax/ui/TTextLinesRFm.h"
 #include "frame/ui/windows/TRpDlgMFm.h"
 

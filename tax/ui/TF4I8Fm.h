@@ -1,4 +1,5 @@
 #pragma once
+// 套印营业税缴款书 · function 123 · engine: tax/PaymentSlip.h
 // 营业税缴款书 (TF4I8Fm): the business tax paid per period, and the overprint
 // of a record's official payment slip (TF4I8R1Fm).
 #include "tax/ui/TTextLinesRFm.h"

@@ -1,6 +1,7 @@
 #pragma once
-// 零税率销售清单: the condition dialog (TF4I9RDFm) and the list's print layout
-// (TF4I9RFm), one 183-column line a row, a new page at each "NEW".
+// 零税率销售清单 · function 124 · engine: tax/ZeroRateList.h
+// The condition dialog (TF4I9RDFm) and the list's print layout (TF4I9RFm), one
+// 183-column line a row, a new page at each "NEW".
 #include "tax/ui/TLineListRFm.h"
 #include "frame/ui/windows/TRpDlgMFm.h"
 #include "tax/ZeroRateList.h"

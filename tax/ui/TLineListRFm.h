@@ -1,4 +1,5 @@
 #pragma once
+// base of the prints of 统一发票明细表 and 零税率销售清单 · no function · engine: none
 // Print layout of a list made of whole text lines in byte columns, one line a
 // row, in a fixed pitch where a Chinese character is two columns wide; a new
 // sheet starts at each line flagged "NEW" from the third line on.

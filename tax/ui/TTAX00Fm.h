@@ -1,4 +1,5 @@
 #pragma once
+// 编修零税率 · no function (opened from 销项税额申报档) · engine: tax/ZeroRate.h
 // The zero-rate detail window 编修零税率 (TTAX00Fm) and the month browser
 // (TTAXOUDFm) of the output-tax window.
 #include "frame/ui/windows/TOTOMTFm.h"

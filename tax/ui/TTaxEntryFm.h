@@ -1,4 +1,5 @@
 #pragma once
+// 销项税额申报档, 进项税额申报档 · functions 31, 32 · engine: tax/TaxEntry.h
 // The invoice windows 销项税额申报档 (TTAXOUFm) and 进项税额申报档 (TTAXINFm).
 #include "masterdata/ui/TPickingEntryFm.h"
 #include "tax/TaxEntry.h"

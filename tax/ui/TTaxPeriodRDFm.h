@@ -1,4 +1,5 @@
 #pragma once
+// base of the tax condition dialogs over a date range · no function · engine: none
 // The base of the tax condition dialogs over a date range: a "设定条件" group
 // whose grid takes the dialog's inputs, and the range "日期区间 ... 至 ..."
 // that opens on the current month of the open year. They stay open for

@@ -1,4 +1,5 @@
 #pragma once
+// base of the tax prints made of text lines · no function · engine: none
 // The print layouts of the tax windows whose rows are whole lines of text:
 // one grid column showing the DATA field of a work table made for each print,
 // with no frame or grid lines (the lines, or the overprinted form, carry

@@ -1,4 +1,5 @@
 #pragma once
+// 销项税额申报档传输至其它公司, 进项税额申报档传输至其它公司 · no function (opened from 销项税额申报档 and 进项税额申报档) · engine: tax/TaxTransfer.h
 // The dialogs that copy output-tax invoices (TTransBFrm, 销项税额申报档传输至
 // 其它公司) and input-tax invoices (TTransIFrm, 进项税额申报档传输至其它公司)
 // to another company.

@@ -1,7 +1,9 @@
 // The declared table and field names against the catalogue: a misspelt,
 // stray or doubled name fails here rather than when a user reaches the code
 // that reads it.
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/catalogue/FieldNames.h"
 #include "frame/catalogue/TableCatalogue.h"

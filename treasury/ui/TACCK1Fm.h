@@ -1,4 +1,5 @@
 #pragma once
+// 票据贴现作业 · function 48 · engine: treasury/DiscountEntry.h, treasury/NoteDiscounting.h
 // 票据贴现作业 (TACCK1Fm): the discount batches with their repayments and
 // notes below, and the windows of a batch's notes (TACCK2Fm, 贴现支票) and
 // repayments (TACCK3Fm, 还款作业).

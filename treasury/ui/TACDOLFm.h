@@ -1,5 +1,6 @@
 #pragma once
-// 币别建档: the currencies with the opening and closing rate of every month.
+// 币别建档 · function 35 · engine: treasury/ForexEntries.h
+// The currencies with the opening and closing rate of every month.
 #include "masterdata/ui/TPickingEntryFm.h"
 #include "treasury/ForexEntries.h"
 

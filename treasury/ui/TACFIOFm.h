@@ -1,8 +1,9 @@
 #pragma once
-// 外币收支建档: the register of the foreign bank accounts and the hub of the
+// 外币收支建档 · function 37 · engine: treasury/ForexEntries.h
+// The register of the foreign bank accounts and the hub of the
 // foreign-currency functions (vouchers, moving average, bank charges,
-// extraction, transfer accounts, the detail report); and 银行手续费, the
-// bank charges of one register row.
+// extraction, transfer accounts, the detail report); and 银行手续费, the bank
+// charges of one register row.
 #include "masterdata/ui/TPickingEntryFm.h"
 #include "treasury/ForexEntries.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// 外币帐号明细表: the condition dialog (account and period) and the report
-// window over the work table, with its preview, print, PDF and .xlsx.
+// 外币帐号明细表 · no function (opened from 外币收支建档) · engine: treasury/ForexDetailReport.h
+// The condition dialog (account and period) and the report window over the
+// work table, with its preview, print, PDF and .xlsx.
 #include "frame/ui/windows/TRpDlgMFm.h"
 #include "treasury/ui/TWorkListRFm.h"
 

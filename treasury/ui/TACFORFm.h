@@ -1,6 +1,7 @@
 #pragma once
-// 外币期初建档: the foreign-currency bank accounts with their opening
-// balance and rate; also opened modally from the chart for one account.
+// 外币期初建档 · function 36 · engine: treasury/ForexEntries.h
+// The foreign-currency bank accounts with their opening balance and rate; also
+// opened modally from the chart for one account.
 #include "masterdata/ui/TPickingEntryFm.h"
 #include "treasury/ForexEntries.h"
 

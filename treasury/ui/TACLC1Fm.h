@@ -1,4 +1,5 @@
 #pragma once
+// Ｌ／Ｃ作业 · function 141 · engine: treasury/LettersOfCredit.h
 // Ｌ／Ｃ作业 (TACLC1Fm): the letters of credit with the borrowings and
 // repayments of the current one below them; L/C 借款作业 (TACLC2Fm) and
 // L/C 还款作业 (TACLC3Fm), opened modally for the current letter.

@@ -1,4 +1,5 @@
 #pragma once
+// 可用资金设定, 预算资金科目设定, 不定期资金金额设定 · no function (opened from 资金预估作业) · engine: treasury/FundsForecastSettings.h
 // The three funds forecast setting windows, opened modally from 资金预估作业:
 // 可用资金设定 (TACPR1Fm), 预算资金科目设定 (TACPR2Fm) and 不定期资金金额设定
 // (TACPR3Fm).

@@ -1,6 +1,7 @@
 #pragma once
-// 资金预估作业: the three forecast settings shown side by side, the buttons
-// that open their windows, and "预估" that asks for the forecast's end date.
+// 资金预估作业 · function 47 · engine: treasury/FundsForecastSettings.h
+// The three forecast settings shown side by side, the buttons that open their
+// windows, and "预估" that asks for the forecast's end date.
 #include "frame/ui/windows/TOTOMTFm.h"
 #include "treasury/FundsForecastSettings.h"
 

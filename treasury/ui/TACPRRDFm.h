@@ -1,6 +1,7 @@
 #pragma once
-// 短期资金预估: the condition dialog (总帐 or 明细帐, the end date) and the
-// report window over _ACPRE with its preview, print, PDF and .xlsx.
+// 短期资金预估 · no function (opened from 资金预估作业, "预估") · engine: treasury/FundsForecast.h
+// The condition dialog (总帐 or 明细帐, the end date) and the report window
+// over _ACPRE with its preview, print, PDF and .xlsx.
 #include "frame/ui/windows/TRpDlgMFm.h"
 #include "treasury/FundsForecast.h"
 #include "treasury/ui/TWorkListRFm.h"

@@ -1,5 +1,6 @@
 #pragma once
-// 银行额度开帐: the banks' credit lines per kind of letter of credit.
+// 银行额度开帐 · function 140 · engine: treasury/CreditLines.h
+// The banks' credit lines per kind of letter of credit.
 #include "masterdata/ui/TPickingEntryFm.h"
 #include "treasury/CreditLines.h"
 

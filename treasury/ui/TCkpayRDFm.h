@@ -1,6 +1,7 @@
 #pragma once
-// 票据批次列印: the range of cheque numbers and the layout (A, B or C) of the
-// cheque overprint. The dialog stays open for further prints.
+// 票据批次列印 · no function (opened from 应付票据建档's print) · engine: treasury/ChequePrint.h
+// The range of cheque numbers and the layout (A, B or C) of the cheque
+// overprint. The dialog stays open for further prints.
 #include <QDialog>
 
 class QButtonGroup;

@@ -1,7 +1,8 @@
 #pragma once
-// 应付票据套印: the three cheque overprint layouts. Each page is one cheque
-// of the work table _PayPrn; its header band is filled from the cheque and
-// its vendor before it is drawn, and only the controls named "lb..." print.
+// 应付票据套印 · no function (printed from 票据批次列印) · engine: treasury/ChequePrint.h
+// The three cheque overprint layouts. Each page is one cheque of the work
+// table _PayPrn; its header band is filled from the cheque and its vendor
+// before it is drawn, and only the controls named "lb..." print.
 //
 //   A (TCkpayRFm)  company, dates, vendor, figures, capitals, remark
 //   B (TCkpayRFB)  a smaller set, the vendor abbreviation for a missing vendor

@@ -1,8 +1,8 @@
 #pragma once
-// 票龄分析查询: the bank accounts at the left, the ageing table of the chosen
-// account at the right (counts and amounts of receivable and payable notes in
-// eight periods from the base date), and the funds estimate in the summary
-// box TSumPreFm.
+// 票龄分析查询 · function 125 · engine: treasury/NoteAgeing.h
+// The bank accounts at the left, the ageing table of the chosen account at the
+// right (counts and amounts of receivable and payable notes in eight periods
+// from the base date), and the funds estimate in the summary box TSumPreFm.
 #include "treasury/NoteAgeing.h"
 
 #include <QDialog>

@@ -1,4 +1,5 @@
 #pragma once
+// 票据到期追踪表, 应收票据明细表, 应付票据明细表 · functions 126, 127, 128 · engine: treasury/NoteReports.h
 // 票据到期日追踪表 (TF4J2RDNFm) and the note detail lists 应收票据明细表
 // (TF4J3RDNFm) and 应付票据明细表 (TF4J4RDNFm): report windows over the work
 // tables of NoteReports, with their options panels and printouts.

@@ -1,6 +1,7 @@
 #pragma once
-// 付款签回单: the condition dialog (cheque numbers from, to) and the print
-// layout of the slip lines, two slips to an A4 page.
+// 付款签回单 · function 129 · engine: treasury/PaymentSlips.h
+// The condition dialog (cheque numbers from, to) and the print layout of the
+// slip lines, two slips to an A4 page.
 #include "frame/ui/print/TReportFm.h"
 #include "frame/ui/windows/TRpDlgMFm.h"
 

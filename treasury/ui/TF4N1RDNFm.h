@@ -1,4 +1,5 @@
 #pragma once
+// L/C 借款明细表, 银行额度明细表, 专案Ｌ／Ｃ借款明细表 · functions 142, 143, 144 · engine: treasury/LcReports.h
 // L/C借款明细表 (TF4N1RDNFm) with its twin 专案L/C借款明细表 (TF4N3RDNFm),
 // and 银行额度明细表 (TF4N2RDNFm): report windows over the work tables of
 // LcReports, with their options panels and printouts.

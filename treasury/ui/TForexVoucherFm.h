@@ -1,4 +1,5 @@
 #pragma once
+// 外币收入凭证作业, 外币支出凭证作业, 外币传输科目设定 · no function (opened from 外币收支建档) · engine: treasury/ForexEntries.h
 // 外币收入凭证作业 (TAcfiiFm) and 外币支出凭证作业 (TAcfimFm): the lines a
 // register row settles and "转暂存凭证"; 外币传输科目设定 (TQe7parFm): the
 // accounts of those vouchers.

@@ -1,4 +1,5 @@
 #pragma once
+// 票态, 作废应收票据, 作废应付票据, 集体兑现 -- 条件设定, 改到期日, 票据贴现(改LC编号) · no function (opened from 应收票据建档, 应付票据建档, 票据贴现作业 and Ｌ／Ｃ作业) · engine: treasury/NoteEntry.h, treasury/NoteVouchers.h
 // The small dialogs of the note windows: 票态 (TStaRecFm, TStaPayFm), the
 // void dialog (TDelRecDFm), the voucher list (TRecJrnDFm), the batch
 // conditions (TBatRecDFm, TBatPayDFm), 改到期日 (TChgDueDFm) and the batch

@@ -1,4 +1,5 @@
 #pragma once
+// 应收票据建档, 应付票据建档 · functions 29, 30 · engine: treasury/NoteEntry.h, treasury/NoteBatches.h
 // The note windows 应收票据 (TCKRECFm) and 应付票据 (TCKPAYFm), their slip
 // windows (TCKREMFm, TCKPAMFm) and the batch window (TBatRecFm, TBatPayFm).
 #include "masterdata/ui/TPickingEntryFm.h"

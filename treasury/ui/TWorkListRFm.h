@@ -1,4 +1,5 @@
 #pragma once
+// base of the treasury's list reports (短期资金预估, 外币帐号明细表) · no function · engine: none
 // The base of the treasury's list reports: one work table printed under the
 // company, title and condition lines, and written as a sheet with the same
 // columns.

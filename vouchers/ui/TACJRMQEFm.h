@@ -1,4 +1,5 @@
 #pragma once
+// 查询凭证 · no function (opened from the book queries 日记帐查询 .. 专案查询) · engine: vouchers/VoucherLineSearch.h
 // 查询凭证 of the book queries: the lines of the journal, cash book, detail
 // or general ledger or project, with "改摘要" (the stored line's description)
 // and, for an account, "金额合计" (opening, debit, credit and balance).

@@ -1,4 +1,5 @@
 #pragma once
+// 凭证建档作业 · function 1 · engine: vouchers/VoucherEntryController.h
 // "凭证作业": the voucher entry window with one signed amount per line. It
 // binds the header edits, the line grid, the status panel and the line tools
 // to its VoucherEntryController, which holds every rule.

@@ -1,7 +1,8 @@
 #pragma once
-// "自定义项": the ten user-defined items of one voucher line, edited in a copy
-// of the line's item row ("_AcjrmAE") and copied back on "确认"; read only
-// for a stored voucher.
+// 自定义项 · no function (opened from a line of 凭证建档作业) · engine: vouchers/VoucherLineItems.h
+// The ten user-defined items of one voucher line, edited in a copy of the
+// line's item row ("_AcjrmAE") and copied back on "确认"; read only for a
+// stored voucher.
 #include "vouchers/VoucherLineItems.h"
 
 #include <QDialog>

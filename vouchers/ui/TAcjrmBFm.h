@@ -1,10 +1,11 @@
 #pragma once
-// 管制项: everything that hangs on one voucher line of the debit and credit
-// window in one dialog: user-defined items, the control data of the
-// account's role (stock, partner, control-account codes, or the invoice,
-// note or asset behind the line), department, project and free text. Only
-// the panels the line needs are shown. "确认" writes DEP_NO, PRJ_NO and
-// DSP_NAME into the line; a stored voucher's line is shown read-only.
+// 管制项 · no function (opened from a line of 凭证建档作业 with debit and credit apart) · engine: vouchers/ControlItems.h
+// Everything that hangs on one voucher line of the debit and credit window in
+// one dialog: user-defined items, the control data of the account's role
+// (stock, partner, control-account codes, or the invoice, note or asset behind
+// the line), department, project and free text. Only the panels the line needs
+// are shown. "确认" writes DEP_NO, PRJ_NO and DSP_NAME into the line; a stored
+// voucher's line is shown read-only.
 #include "frame/ui/windows/TRpDlgMFm.h"
 #include "vouchers/ControlItems.h"
 

@@ -1,8 +1,9 @@
 #pragma once
-// "记帐凭证": the four voucher print layouts. R2 is the plain one; R3 puts the
-// description first and shows the attachments; R4 and R5 print a line on two
-// to four rows (foreign amount and currency, partner or item keys by the
-// account's role). JRN_PRN of the accounting parameters picks one.
+// 记帐凭证 · no function (printed from 凭证建档作业 and 凭证批次列印) · engine: vouchers/VoucherPrint.h
+// The four voucher print layouts. R2 is the plain one; R3 puts the description
+// first and shows the attachments; R4 and R5 print a line on two to four rows
+// (foreign amount and currency, partner or item keys by the account's role).
+// JRN_PRN of the accounting parameters picks one.
 #include "frame/ui/print/TReportFm.h"
 #include "vouchers/VoucherPrint.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// 凭证建档作业 · function 1 · engine: vouchers/VoucherDebitCreditController.h
 // "凭证作业" with separate debit and credit columns drawn in digit cells: the
 // same vouchers as the signed-amount window, with the department, project,
 // description and user items of a line entered in its control-items dialog.

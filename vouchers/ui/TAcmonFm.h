@@ -1,4 +1,5 @@
 #pragma once
+// 常用分录建档 · function 152 · engine: vouchers/CommonEntryController.h
 // "常用分录": the common-entry window. It binds the header edits, the line
 // grid, the status panes and the line tools to its CommonEntryController,
 // which holds every rule.

@@ -1,4 +1,5 @@
 #pragma once
+// 切换凭证状态 · no function (opened from 凭证建档作业) · engine: vouchers/VoucherStatus.h
 // The status dialogs of the voucher windows: "切换" (printed mark and book
 // kind), "审核" (approval of the voucher on screen) and its batch approval
 // pick list over the work table _CHGJRN.

@@ -1,10 +1,10 @@
 #pragma once
-// 凭证摘要: the three-part description editor of a voucher line. Each part
-// has its caption above its edit, holds at most its width in double-byte
-// columns, and OK composes the parts left-aligned in their widths.
-// "标准摘要(F2)" puts a standard description into the edit that last had the
-// focus. TJrDsp2Fm and TJrDsp3Fm are its partner, stock and control-account
-// forms.
+// 凭证摘要 · no function (opened from a voucher line's description) · engine: vouchers/LineDspEditors.h, vouchers/ControlDescription.h
+// The three-part description editor of a voucher line. Each part has its
+// caption above its edit, holds at most its width in double-byte columns, and
+// OK composes the parts left-aligned in their widths. "标准摘要(F2)" puts a
+// standard description into the edit that last had the focus. TJrDsp2Fm and
+// TJrDsp3Fm are its partner, stock and control-account forms.
 #include "frame/ui/windows/TRpDlgMFm.h"
 #include "vouchers/LineDspEditors.h"
 

@@ -1,8 +1,8 @@
 #pragma once
-// 编修凭证摘要: the description of a stored voucher line in one edit. OK
-// passes the typed text through the line's control-description builder, so
-// a line of a role account goes through its role dialog (single choice, no
-// offsetting lines).
+// 编修凭证摘要 · no function (opened from the book queries' 查询凭证, "改摘要" F8) · engine: vouchers/ControlDescription.h
+// The description of a stored voucher line in one edit. OK passes the typed
+// text through the line's control-description builder, so a line of a role
+// account goes through its role dialog (single choice, no offsetting lines).
 #include "frame/ui/windows/TRpDlgMFm.h"
 
 class QLineEdit;

@@ -1,4 +1,5 @@
 #pragma once
+// 凭证跳号查询 · function 59 · engine: vouchers/VoucherMaintenance.h
 // "凭证跳号报告": the missing voucher numbers of the open year in a grid, five
 // to a row and a new row for every month; printed (F6) or saved as a
 // spreadsheet.

@@ -1,6 +1,7 @@
 #pragma once
-// "凭证跳号报告": the print layout of the missing voucher numbers, five to a
-// row (work table "_F1C1").
+// 凭证跳号报告 · no function (printed from 凭证跳号查询) · engine: vouchers/VoucherMaintenance.h
+// The print layout of the missing voucher numbers, five to a row (work table
+// "_F1C1").
 #include "frame/ui/print/TReportFm.h"
 
 #include <QList>

@@ -1,5 +1,6 @@
 #pragma once
-// "凭证号码替换(同日期)": gives a voucher another sequence number of its date.
+// 凭证号码替换(同日期) · function 60 · engine: vouchers/VoucherMaintenance.h
+// Gives a voucher another sequence number of its date.
 #include "frame/ui/windows/TRpDlgMFm.h"
 
 class QLineEdit;

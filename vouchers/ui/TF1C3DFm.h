@@ -1,5 +1,6 @@
 #pragma once
-// "凭证日期更正": moves a voucher to another date, also into another year.
+// 凭证日期更正 · function 61 · engine: vouchers/VoucherMaintenance.h
+// Moves a voucher to another date, also into another year.
 #include "frame/ui/windows/TRpDlgMFm.h"
 
 class QLineEdit;

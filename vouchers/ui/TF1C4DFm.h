@@ -1,6 +1,7 @@
 #pragma once
-// "凭证科目集体替换": one account for another in every line of a month range,
-// the months' totals and budgets moving along.
+// 凭证科目集体替换 · function 62 · engine: vouchers/VoucherMaintenance.h
+// One account for another in every line of a month range, the months' totals
+// and budgets moving along.
 #include "frame/ui/windows/TRpDlgMFm.h"
 
 class QLineEdit;

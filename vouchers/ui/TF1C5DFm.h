@@ -1,5 +1,6 @@
 #pragma once
-// "凭证集体删除": deletes every unapproved voucher of one voucher kind.
+// 凭证集体删除 · function 63 · engine: vouchers/VoucherMaintenance.h
+// Deletes every unapproved voucher of one voucher kind.
 #include "frame/ui/windows/TRpDlgMFm.h"
 
 class QLineEdit;

@@ -1,5 +1,6 @@
 #pragma once
-// 修改凭证日期: the new date of a staged voucher.
+// 修改凭证日期 · no function (opened from 进销存凭证编修) · engine: vouchers/StagedVoucherEntry.h
+// The new date of a staged voucher.
 #include "frame/ui/windows/TRpDlgMFm.h"
 
 #include <QDate>

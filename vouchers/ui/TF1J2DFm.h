@@ -1,5 +1,6 @@
 #pragma once
-// 修改会计科目: the new account of a staged voucher line.
+// 修改会计科目 · no function (opened from 进销存凭证编修) · engine: vouchers/StagedVoucherEntry.h
+// The new account of a staged voucher line.
 #include "frame/ui/windows/TRpDlgMFm.h"
 
 class QLabel;

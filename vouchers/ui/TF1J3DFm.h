@@ -1,5 +1,6 @@
 #pragma once
-// 修改凭证摘要: the new description of a staged voucher line.
+// 修改凭证摘要 · no function (opened from 进销存凭证编修) · engine: vouchers/StagedVoucherEntry.h
+// The new description of a staged voucher line.
 #include "frame/ui/windows/TRpDlgMFm.h"
 
 class QLineEdit;

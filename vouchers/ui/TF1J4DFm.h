@@ -1,4 +1,5 @@
 #pragma once
+// 增加会计分录 · no function (opened from 进销存凭证编修) · engine: vouchers/StagedVoucherEntry.h
 // "<staged number> 增加会计分录": a new line of a staged voucher.
 #include "frame/ui/windows/TRpDlgMFm.h"
 #include "vouchers/StagedVoucherEntry.h"

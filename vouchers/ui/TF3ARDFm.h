@@ -1,4 +1,5 @@
 #pragma once
+// 凭证批次列印 · function 21 · engine: vouchers/VoucherPrint.h
 // "凭证批次列印 -- 条件设定": prints every voucher of a date range (voucher or
 // creation date) not printed yet, or every one, with the layout of JRN_PRN on
 // the voucher printer. "还原成未列印" clears the print marks of vouchers of

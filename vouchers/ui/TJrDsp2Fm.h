@@ -1,4 +1,5 @@
 #pragma once
+// 凭证摘要 · no function (opened from the description of a receivable, payable, product or material line) · engine: vouchers/LineDspEditors.h
 // The description dialog of receivable, payable, product and material lines:
 // mode 0 customers (客户简称, 出货单号, 兑现日或单据), 1 vendors, 2 products
 // (品号, 数量, 单价), 3 materials. "挑选(F2)" fills edit 1 from the mode's

@@ -1,4 +1,5 @@
 #pragma once
+// 凭证摘要 · no function (opened from the description of a control-account line) · engine: vouchers/LineDspEditors.h
 // The description dialog of a control-account line: the codes of ACC12 in
 // their widths and captions. For an account that tracks partners or
 // employees (ID2_FLAG 2, 3, 4) F2 in code 1 picks from that list; elsewhere

@@ -1,4 +1,5 @@
 #pragma once
+// 凭证摘要 · no function (opened from 统一发票明细表, the description of an invoice's voucher line) · engine: vouchers/LineDspEditors.h
 // 凭证摘要 of a tax line: invoice number, tax kind, invoice format, the
 // partner's abbreviation (customers for output tax, vendors for input tax)
 // and business number, and the deduction code, composed into the tax

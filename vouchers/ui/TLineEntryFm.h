@@ -1,4 +1,5 @@
 #pragma once
+// base of 凭证建档作业 and 常用分录建档 · no function · engine: vouchers/LineEntryController.h
 // What the common-entry and voucher-entry windows share about their line
 // grid: the kind combo and bound edits of the header, the counts and totals of
 // the status panel, the line tools, red ink and the foreign cells of the grid,

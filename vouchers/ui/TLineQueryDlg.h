@@ -1,4 +1,5 @@
 #pragma once
+// 日记帐查询, 现金簿查询, 明细分类帐查询, 总分类帐查询, 专案查询, 固定金额查询, 进销存单据查询, 科目＋金额查询, 进货发票查询, 销货发票查询, 应收票据查询, 应付票据查询 · functions 3, 4, 5, 6, 7, 52, 53, 54, 55, 56, 57, 58 · engine: vouchers/VoucherLineSearch.h
 // The condition dialogs of the voucher line queries ("凭证查询 -- 条件设定"
 // and the book queries): the date range of the open year and the one or two
 // conditions of the command; "确定" runs the search or the book query and

@@ -1,4 +1,5 @@
 #pragma once
+// base of the voucher query results (查询凭证, 凭证综合查询) · no function · engine: none
 // The base of the result windows of the voucher queries: a read-only grid
 // over the query's work table (banded rows, a red-ink line's amount in red
 // and underlined), "查凭证明细" (F7 or a double click) opening the current

@@ -1,6 +1,7 @@
 #pragma once
-// "批次还原凭证成未列印": the vouchers of the last batch print, of which the
-// user picks those whose print mark is to be cleared.
+// 批次还原凭证成未列印 · no function (opened from 凭证批次列印) · engine: vouchers/VoucherPrint.h
+// The vouchers of the last batch print, of which the user picks those whose
+// print mark is to be cleared.
 #include <QDialog>
 #include <QStringList>
 

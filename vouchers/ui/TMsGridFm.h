@@ -1,9 +1,10 @@
 #pragma once
-// 帐款冲销: the multiple-choice picker over open bills or open items. A check
-// box column shows the rows chosen; Space or Enter flips the current row,
-// a click on the box flips its row, a shift-click chooses every row from the
-// last one clicked; "选全部" and "全不选" choose all or none. The rows chosen
-// come back as their record numbers in the order they were chosen.
+// 帐款冲销 · no function (opened from the description dialogs of receivable, payable and control-account lines) · engine: vouchers/OpenBills.h
+// The multiple-choice picker over open bills or open items. A check box column
+// shows the rows chosen; Space or Enter flips the current row, a click on the
+// box flips its row, a shift-click chooses every row from the last one
+// clicked; "选全部" and "全不选" choose all or none. The rows chosen come back
+// as their record numbers in the order they were chosen.
 #include "vouchers/OpenBills.h"
 
 #include <QDialog>

@@ -1,6 +1,7 @@
 #pragma once
-// "查询会计凭证": asks for a voucher number so that the voucher window can
-// jump to it (in another accounting year too).
+// 查询会计凭证 · no function (opened from 凭证建档作业) · engine: vouchers/VoucherEntryController.h
+// Asks for a voucher number so that the voucher window can jump to it (in
+// another accounting year too).
 #include "frame/ui/windows/TRpDlgMFm.h"
 
 #include <optional>

@@ -1,4 +1,5 @@
 #pragma once
+// 凭证自定义查询 · function 190 · engine: vouchers/VoucherQueries.h
 // 凭证自定义项目查询: the voucher query over the user-defined items of the lines.
 #include "vouchers/ui/TQRJRNFM.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// 凭证综合查询 · function 155 · engine: vouchers/VoucherQueries.h
 // 凭证查询: six condition rows (conjunction, field, relation, value), the
 // approval filter and the query schemes of QRJRN; "确定" shows the matching
 // lines in 凭证综合查询. With userItems the same window is the user-item

@@ -1,5 +1,6 @@
 #pragma once
-// 凭证综合查询: the lines the voucher query (or the user-item query) found.
+// 凭证综合查询 · no function (opened from 凭证综合查询 and 凭证自定义查询) · engine: vouchers/VoucherQueries.h
+// The lines the voucher query (or the user-item query) found.
 #include "vouchers/ui/TLineResultDlg.h"
 
 namespace qw {

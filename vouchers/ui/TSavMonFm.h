@@ -1,5 +1,6 @@
 #pragma once
-// "保存为常用分录": the code and name of the common entry a voucher is saved as.
+// 保存为常用分录 · no function (opened from 凭证建档作业) · engine: vouchers/CommonEntries.h
+// The code and name of the common entry a voucher is saved as.
 #include "frame/ui/windows/TRpDlgMFm.h"
 
 namespace qw {

@@ -1,4 +1,5 @@
 #pragma once
+// code edits of the dialogs of 进销存凭证编修 (修改会计科目, 增加会计分录) · no function · engine: none
 // Controls shared by the small dialogs of the staged vouchers: an account
 // edit with its name beside it, completed or picked from the chart when left.
 #include <QString>

@@ -1,7 +1,8 @@
 #pragma once
-// 进销存凭证编修: every staged voucher line in one grid, with departments,
-// projects and amounts typed in place and the actions on a whole staged
-// voucher or a line. The base's tool bar, New, Delete and Find stay hidden.
+// 进销存凭证编修 · function 8 · engine: vouchers/StagedVoucherEntry.h
+// Every staged voucher line in one grid, with departments, projects and
+// amounts typed in place and the actions on a whole staged voucher or a line.
+// The base's tool bar, New, Delete and Find stay hidden.
 #include "frame/ui/windows/TOTOMTFm.h"
 #include "vouchers/StagedVoucherEntry.h"
 

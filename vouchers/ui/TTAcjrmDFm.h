@@ -1,7 +1,8 @@
 #pragma once
-// 进销存凭证过帐: the posting dialog of the staged vouchers (whether the
-// posted vouchers count as printed; the zero-rate choice of the parameters,
-// shown only), and the command that runs the posting.
+// 进销存凭证过帐 · function 9 · engine: vouchers/StagedPosting.h
+// The posting dialog of the staged vouchers (whether the posted vouchers count
+// as printed; the zero-rate choice of the parameters, shown only), and the
+// command that runs the posting.
 #include "frame/ui/windows/TRpDlgMFm.h"
 
 class QCheckBox;

@@ -1,4 +1,5 @@
 #pragma once
+// 列印预览 · no function (opened from a print layout's preview) · engine: none
 // The print preview "列印预览": the pages of a layout as they will come out
 // of the printer, one at a time, on a sheet of the paper's size, zoomed.
 #include <QDialog>

@@ -1,4 +1,5 @@
 #pragma once
+// 调整边界 · no function (opened from a print layout's "调整边界" F4) · engine: none
 // The margin dialog "调整边界": left and top offset, width and height of the
 // printed area, in tenths of a millimetre.
 #include <QDialog>

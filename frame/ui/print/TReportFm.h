@@ -1,4 +1,5 @@
 #pragma once
+// base of every print layout · no function · engine: none
 // TReportFm: the grid-based print layout every voucher, cheque, tax-form,
 // list and label layout is built on.
 //

@@ -1,4 +1,5 @@
 #pragma once
+// 报表更改 · no function (opened from the layout designer) · engine: none
 // The element editor of the layout designer ("报表更改"): position, size,
 // print flag, text and font of one element, or the rows, lines, font and
 // column widths of the layout grid.

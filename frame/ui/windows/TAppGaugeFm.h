@@ -1,4 +1,5 @@
 #pragma once
+// 讯息窗 · no function (shown by long jobs through the message port) · engine: none
 // The shared progress window "讯息窗": a title line, the newest line of text in
 // the middle of a black panel with the four previous ones fading above and
 // below it, and a Cancel button when the job allows cancelling.

@@ -1,4 +1,5 @@
 #pragma once
+// 系统资讯 · no function (menu command SysInfoAc) · engine: frame/session/SystemInfo.h
 // The system information dialog "系统信息": the program, the workstation and
 // the open databases as lines of text, for a user reporting a problem.
 #include <QDialog>

@@ -1,4 +1,5 @@
 #pragma once
+// 自定义公式说明 · no function (opened from the formula editors, "公式说明" F1) · engine: none
 // The help window of the formula-defined statements: the relations and
 // functions the report formulas know, in a read-only text.
 #include <QDialog>

@@ -1,4 +1,5 @@
 #pragma once
+// base of the report windows with a browse grid · no function · engine: none
 // Report-window base with the browse grid: a read-only grid (DBGrid1) over
 // the window's work table with banded rows, and the standard export of the
 // grid to a .xlsx sheet (title and conditions in cell (1,1), column titles in

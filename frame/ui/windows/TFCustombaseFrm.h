@@ -1,4 +1,5 @@
 #pragma once
+// base of the report windows with a tool bar · no function · engine: none
 // Report-window base with the tool bar: its seventeen actions, the state text,
 // the title line, the report (FrBaseRep, a ReportDocument) with the variables
 // every report uses, the print menu (standard report, a user layout file, the

@@ -1,4 +1,5 @@
 #pragma once
+// base of the report windows · no function · engine: none
 // Root of the report windows: keyboard navigation, input colours by tag,
 // required-input checks, the question on closing with unsaved input, checks on
 // leaving an input that are skipped when the user goes for "bbtnCancel", and

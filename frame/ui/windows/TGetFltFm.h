@@ -1,4 +1,5 @@
 #pragma once
+// 过滤资料 · no function (opened from 挑选对话框, "过滤方式") · engine: frame/shell/PickSearch.h
 // The filter dialog of the pick dialog: the user types the text that the
 // list's short field (a short name) or, after "过滤方式", its alternative
 // field (the full name or the code) must contain.

@@ -1,4 +1,5 @@
 #pragma once
+// base of the header-and-lines entry windows · no function · engine: frame/shell/MasterDetailController.h
 // The entry window for a header with a grid of lines (a voucher). The
 // header is edited as in TOTOMTFm; the grid shows the detail table while
 // browsing and the line buffer while editing, where Ins adds a line and

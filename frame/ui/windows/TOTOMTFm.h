@@ -1,4 +1,5 @@
 #pragma once
+// base of the one-table entry windows · no function · engine: frame/shell/EntryController.h
 // The base of every window that maintains one table record by record. The
 // life cycle lives in its EntryController (which tests drive without a
 // screen); this window only shows it: the tool bar and the "项目(&P)" menu with

@@ -1,4 +1,5 @@
 #pragma once
+// 挑选对话框 · no function (opened by the lookups of every window) · engine: frame/shell/PickSearch.h
 // The one list dialog for every lookup: a grid over any open dataset with a
 // search box that follows the typed text, the substring filter of the
 // partner, product, material and department lists, and OK writing the

@@ -1,4 +1,5 @@
 #pragma once
+// 列印设定 · no function (menu command PrinterSetupAc) · engine: none
 // The choice of the voucher printer, kept in "QE7WP.INI" beside the program
 // (section PRINTERS, key PRINTER).
 #include "frame/ui/windows/TRpDlgMFm.h"

@@ -1,4 +1,5 @@
 #pragma once
+// 工具盒设定 · no function (opened from the tool box) · engine: frame/session/ToolBoxStore.h
 // The tool-box set-up window "工具盒设定": on the left the tree of functions
 // not in the tool box ("未载入"), on the right those in it ("已载入") in their
 // order, and a preview of the picture. Adding and removing change the tool

@@ -1,4 +1,5 @@
 #pragma once
+// 设计报表 · no function (opened from a report window's print menu) · engine: none
 // The report designer: paper, orientation, margins, font size, the header and
 // footer texts (with report variables in brackets), whether the company
 // picture prints, and the columns (shown, title, width, alignment, group

@@ -1,4 +1,5 @@
 #pragma once
+// 预览 · no function (opened from a report window's preview) · engine: none
 // Preview of a report: its pages one at a time, with page navigation, zoom,
 // printing and PDF output.
 #include <QWidget>

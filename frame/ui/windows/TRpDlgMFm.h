@@ -1,4 +1,5 @@
 #pragma once
+// base of the option and condition dialogs · no function · engine: none
 // The base of the small option and condition dialogs that come before
 // reports and jobs. All of them behave alike: Enter moves to the next
 // control, a full edit hands the focus on by itself, Ctrl+F4 or Ctrl+Q

@@ -1,4 +1,5 @@
 #pragma once
+// base of the receivable and payable, control-account and project reports · no function · engine: none
 // What the control-account and project report windows share over the
 // category report base: pick buttons of the panel, the drill-down from a grid
 // row to its voucher, and the printout of the grid's columns with bold total

@@ -1,4 +1,5 @@
 #pragma once
+// base of 比较损益表, 收入比较表 and 费用比较表 · no function · engine: reports/analysis/ComparativeStatements.h
 // What the comparison windows share over the category statement base: the
 // data period ("资料区间") and the comparison period ("比较区间") with their
 // defaults, the period check that keeps the panel open, and the kept periods.

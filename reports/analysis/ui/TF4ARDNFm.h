@@ -1,4 +1,5 @@
 #pragma once
+// 收入分析表, 费用分析表 · functions 27, 28 · engine: reports/analysis/IncomeExpenseAnalysis.h
 // 营业收入分析表 (and, as TF4BRDNFm, 营业费用分析表): the accounts of the
 // income (expense) classes over a range of months of the open year against
 // their budget, for a department of the list.

@@ -1,4 +1,5 @@
 #pragma once
+// 应收帐款查询, 应付帐款查询, 应收帐款对帐单, 应付帐款对帐单, 应收帐款帐龄分析表, 应付帐款帐龄分析表, 客户排行榜, 厂商排行榜, 库存系统帐款比较表 · functions 104, 105, 106, 107, 108, 109, 110, 111, 158 · engine: reports/analysis/ArApReports.h, reports/analysis/stockcost/OuterInventory.h
 // The receivable and payable report windows over the work tables of
 // ArApReports: account queries (TF4G1DNFm, TF4G2DNFm), statements
 // (TF4G3RDNFm, TF4G4RDNFm), ageing (TF4G5RDNFm, TF4G6RDNFm), rankings

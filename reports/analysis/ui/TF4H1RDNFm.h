@@ -1,6 +1,7 @@
 #pragma once
-// 比较损益表: the income statement of a data period beside that of a
-// comparison period, for the company or a department typed or picked.
+// 比较损益表 · function 112 · engine: reports/analysis/ComparativeStatements.h
+// The income statement of a data period beside that of a comparison period,
+// for the company or a department typed or picked.
 #include "reports/analysis/ui/TCompareBaseRDNFm.h"
 
 namespace qw {

@@ -1,6 +1,7 @@
 #pragma once
-// 比较资产负债表: the balance sheet at a date of the open year beside the one
-// at the same date a year earlier.
+// 比较资产负债表 · function 113 · engine: reports/analysis/ComparativeStatements.h
+// The balance sheet at a date of the open year beside the one at the same date
+// a year earlier.
 #include "reports/analysis/ComparativeStatements.h"
 #include "reports/general/ui/TCategoryBaseRDNFm.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// 收入比较表, 费用比较表 · functions 114, 115 · engine: reports/analysis/ComparativeStatements.h
 // 收入比较表 (and, as TF4H4RDNFm, 费用比较表): main accounts of whole months of
 // the open year against whole months of a comparison year, with the
 // difference and the growth rate; the months' titles head the amount columns.

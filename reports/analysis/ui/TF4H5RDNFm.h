@@ -1,8 +1,9 @@
 #pragma once
-// 月份别预算比较表: the accounts of the classes 4 to 9 month by month against
-// the budget, for a range of months of the open year and a department of the
-// list. The grid shows texts; the hidden DBGrid2 holds the same columns as
-// numbers and is the grid the sheet export writes.
+// 月份别预算比较表 · no function (menu command F4H5Ac) · engine: reports/analysis/MonthlyBudgetComparison.h
+// The accounts of the classes 4 to 9 month by month against the budget, for a
+// range of months of the open year and a department of the list. The grid
+// shows texts; the hidden DBGrid2 holds the same columns as numbers and is the
+// grid the sheet export writes.
 #include "reports/analysis/MonthlyBudgetComparison.h"
 #include "reports/general/ui/TCategoryBaseRDNFm.h"
 

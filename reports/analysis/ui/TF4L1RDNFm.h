@@ -1,4 +1,5 @@
 #pragma once
+// 管制科目查询, 管制科目对帐表, 核算项目明细表 · functions 134, 135 (核算项目明细表: no function, menu command F4L3Ac) · engine: reports/analysis/ControlAccountReports.h
 // 管制科目查询 (TF4L1RDNFm), 管制科目对帐表 (TF4L2RDNFm) and 核算项目明细表
 // (TF4L3RDNFm): report windows over the work tables of ControlAccountReports.
 #include "reports/analysis/ControlAccountReports.h"

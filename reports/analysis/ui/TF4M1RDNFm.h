@@ -1,4 +1,5 @@
 #pragma once
+// 专案实际与预算比较表, 专案科目交易明细表, 专案科目交易汇总表, 专案别损益表 · functions 136, 137, 138, 139 · engine: reports/analysis/ProjectReports.h
 // The project report windows over the work tables of ProjectReports:
 // 专案实际与预算比较表 (TF4M1RDNFm), 专案科目交易明细表 (TF4M2RDNFm),
 // 专案科目交易汇总表 (TF4M3RDNFm) and 专案别损益表 (TF4M4RDNFm).

@@ -1,4 +1,5 @@
 #pragma once
+// base of the statements drawn from the chart · no function · engine: none
 // What the statements drawn from the chart share over the ledger window base:
 // the language ("报表格式") and level ("科目种类") groups, the department as
 // a list ("部门") or as a code with its picker and name, the department line

@@ -1,4 +1,5 @@
 #pragma once
+// 标准摘要表, 部门明细表, 专案明细表, 会计类别列表, 会计科目列表, 客户资料列表, 厂商资料列表, 一般资产列表, 期初单品列表, 期初料品列表, 员工资料列表 · functions 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 154 · engine: reports/general/MasterLists.h
 // The eleven master-data list windows, each the list window on its list.
 #include "reports/general/ui/TMasterListRNFm.h"
 

@@ -1,8 +1,9 @@
 #pragma once
-// 日记簿: the journal book window. The period, the account range with its
-// lookups and pickers ("..." beside each edit, and BaseBk on the tool bar for
-// both in turn), the three options of the books, the grid of the lines, the
-// drill-down to a line's voucher, preview, print and the .xlsx export.
+// 日记簿 · function 22 · engine: reports/general/JournalBook.h
+// The journal book window. The period, the account range with its lookups and
+// pickers ("..." beside each edit, and BaseBk on the tool bar for both in
+// turn), the three options of the books, the grid of the lines, the drill-down
+// to a line's voucher, preview, print and the .xlsx export.
 #include "reports/general/JournalBook.h"
 #include "reports/general/ui/TJournalBaseRDNFm.h"
 

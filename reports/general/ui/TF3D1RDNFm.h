@@ -1,6 +1,7 @@
 #pragma once
-// 现金簿: the cash book window. The period, the cash account ("现金科目":
-// the parameter's cash account and the accounts kept as cash accounts), the
+// 现金簿 · function 80 · engine: reports/general/CashBook.h
+// The cash book window. The period, the cash account ("现金科目": the
+// parameter's cash account and the accounts kept as cash accounts), the
 // department of the cash lines, the three options of the books, the grid of
 // the contra lines with the running balance, the drill-down to a line's
 // voucher, preview, print and the .xlsx export. TF3D2RDNFm, the petty-cash

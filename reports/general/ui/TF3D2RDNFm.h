@@ -1,6 +1,7 @@
 #pragma once
-// 零用金簿: the petty-cash book window, the cash book of the parameters'
-// petty-cash account (SBJ_1105) alone, without an account choice.
+// 零用金簿 · function 81 · engine: reports/general/CashBook.h
+// The petty-cash book window, the cash book of the parameters' petty-cash
+// account (SBJ_1105) alone, without an account choice.
 #include "reports/general/ui/TF3D1RDNFm.h"
 
 namespace qw {

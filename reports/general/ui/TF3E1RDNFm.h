@@ -1,9 +1,10 @@
 #pragma once
-// 明细分类帐: the detail ledger window. Its options panel, the account
-// master it moves through ("首笔" .. "末笔"), the home and foreign grids of
-// the current account, the drill-down from a line to its voucher ("凭证", a
-// double click, F7), the preview of all accounts ("预览") or of the current
-// one ("科目预览", F10), print and the .xlsx export.
+// 明细分类帐 · function 82 · engine: reports/general/DetailLedger.h
+// The detail ledger window. Its options panel, the account master it moves
+// through ("首笔" .. "末笔"), the home and foreign grids of the current
+// account, the drill-down from a line to its voucher ("凭证", a double click,
+// F7), the preview of all accounts ("预览") or of the current one ("科目预览",
+// F10), print and the .xlsx export.
 //
 // The general ledger and the account balance list open it on one account
 // (openFromReport); one detail ledger window is remembered at a time.

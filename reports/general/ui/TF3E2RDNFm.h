@@ -1,8 +1,9 @@
 #pragma once
-// 总分类帐: the general ledger window. Options panel, the home or foreign
-// grid, preview (one account per page when asked), print, .xlsx export and
-// the drill-down ("明细帐", a double click, F7) into the detail ledger of a
-// row's account or tracked item.
+// 总分类帐 · function 83 · engine: reports/general/GeneralLedger.h
+// The general ledger window. Options panel, the home or foreign grid, preview
+// (one account per page when asked), print, .xlsx export and the drill-down
+// ("明细帐", a double click, F7) into the detail ledger of a row's account or
+// tracked item.
 #include "reports/general/GeneralLedger.h"
 #include "reports/general/ui/TLedgerBaseRDNFm.h"
 

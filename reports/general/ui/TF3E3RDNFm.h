@@ -1,10 +1,11 @@
 #pragma once
-// 数量金额式明细帐: the quantity-amount detail ledger window. Its options
-// panel (period, accounts, item kind with its range and pickers, the three
-// checks), the groups of account and item it moves through ("首笔" ..
-// "末笔"), the two-line grid of the current group, the drill-down from a
-// line to its voucher ("凭证", a double click), preview of every group, print
-// and the .xlsx export (a shaded heading row per group).
+// 数量金额式明细帐 · function 191 · engine: reports/general/QuantityLedgers.h
+// The quantity-amount detail ledger window. Its options panel (period,
+// accounts, item kind with its range and pickers, the three checks), the
+// groups of account and item it moves through ("首笔" .. "末笔"), the two-line
+// grid of the current group, the drill-down from a line to its voucher
+// ("凭证", a double click), preview of every group, print and the .xlsx export
+// (a shaded heading row per group).
 //
 // The quantity-amount general ledger opens it on one row (openFromGeneral);
 // one such window is remembered at a time.

@@ -1,8 +1,9 @@
 #pragma once
-// 数量金额式总帐: the quantity-amount general ledger window. Options panel
-// (period, accounts, "包含未审核凭证", "本年金额累计", "显示核算项目"), the
-// two-line grid, preview, print, the .xlsx export and the drill-down
-// ("明细帐", a double click) into the quantity-amount detail ledger of a row.
+// 数量金额式总帐 · function 192 · engine: reports/general/QuantityLedgers.h
+// The quantity-amount general ledger window. Options panel (period, accounts,
+// "包含未审核凭证", "本年金额累计", "显示核算项目"), the two-line grid,
+// preview, print, the .xlsx export and the drill-down ("明细帐", a double
+// click) into the quantity-amount detail ledger of a row.
 #include "reports/general/QuantityLedgers.h"
 #include "reports/general/ui/TLedgerBaseRDNFm.h"
 

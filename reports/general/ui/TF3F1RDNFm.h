@@ -1,4 +1,5 @@
 #pragma once
+// 余额式试算表 · function 84 · engine: reports/general/TrialBalance.h
 // 科目余额表: the trial balance over an account range, leaving out accounts
 // without opening and without movement, with the drill-down ("明细帐", a
 // double click, F7) into the detail ledger of a line's account.

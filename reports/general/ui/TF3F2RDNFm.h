@@ -1,4 +1,5 @@
 #pragma once
+// 合计式试算表 · function 85 · engine: reports/general/TrialBalance.h
 // 试算平衡表: per account up to a level the opening, the period's debit and
 // credit and the closing balance, each on its debit or credit side, with the
 // total line over the main accounts. TF3F1RDNFm (科目余额表) adds an account

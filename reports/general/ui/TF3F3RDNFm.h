@@ -1,8 +1,9 @@
 #pragma once
-// 余额式试算表: the balance-style trial balance window. The date, the
-// language of the names ("报表格式"), one line per account or per main
-// account ("科目种类") and whether zero balances are listed, all kept as last
-// confirmed; the two halves in the grid, preview, print and the .xlsx export.
+// 余额式试算表 · no function (menu command F3F3Ac) · engine: reports/general/BalanceTrialBalance.h
+// The balance-style trial balance window. The date, the language of the names
+// ("报表格式"), one line per account or per main account ("科目种类") and
+// whether zero balances are listed, all kept as last confirmed; the two halves
+// in the grid, preview, print and the .xlsx export.
 #include "reports/general/BalanceTrialBalance.h"
 #include "reports/general/ui/TLedgerBaseRDNFm.h"
 

@@ -1,8 +1,9 @@
 #pragma once
-// 损益表: the income statement drawn from the chart for a period, at the
-// detail or general level, in Chinese or English, for all departments or one
-// chosen from the list. TF3HRDNFm (部门损益表) takes the department as a code
-// and adds up the voucher lines of the period instead.
+// 损益表 · function 23 · engine: reports/general/CategoryIncomeStatement.h
+// The income statement drawn from the chart for a period, at the detail or
+// general level, in Chinese or English, for all departments or one chosen from
+// the list. TF3HRDNFm (部门损益表) takes the department as a code and adds up
+// the voucher lines of the period instead.
 #include "reports/general/CategoryIncomeStatement.h"
 #include "reports/general/ui/TCategoryBaseRDNFm.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// 部门损益表: the income statement of a department and the departments below
-// it (all departments without a code) from the voucher lines of the period.
+// 部门损益表 · function 24 · engine: reports/general/CategoryIncomeStatement.h
+// The income statement of a department and the departments below it (all
+// departments without a code) from the voucher lines of the period.
 #include "reports/general/ui/TF3GRDNFm.h"
 
 namespace qw {

@@ -1,7 +1,8 @@
 #pragma once
-// 资产负债表: the balance sheet drawn from the chart at one date, at the
-// detail or general level, in Chinese or English, for all departments or one
-// chosen from the list.
+// 资产负债表 · function 25 · engine: reports/general/CategoryBalanceSheet.h
+// The balance sheet drawn from the chart at one date, at the detail or general
+// level, in Chinese or English, for all departments or one chosen from the
+// list.
 #include "reports/general/CategoryBalanceSheet.h"
 #include "reports/general/ui/TCategoryBaseRDNFm.h"
 

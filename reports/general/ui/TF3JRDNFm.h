@@ -1,4 +1,5 @@
 #pragma once
+// 类别年度合计 · function 26 · engine: reports/general/CategoryYearTotals.h
 // 会计类别年度合计表: the accounts of one category month by month over the
 // open year; for a category of the classes 4 to 8 with a department, the
 // department amounts per account ("核算部门") or per department ("按部门分类").

@@ -1,4 +1,5 @@
 #pragma once
+// base of 明细分类帐 and 数量金额式明细帐 · no function · engine: none
 // What the two detail ledgers (amount and quantity-amount) share: a master
 // table of groups (accounts, or accounts with an item) over the rows of the
 // current group, the label naming that group, the walk through the groups

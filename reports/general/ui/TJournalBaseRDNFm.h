@@ -1,4 +1,5 @@
 #pragma once
+// base of 日记簿, 现金簿 and 零用金簿 · no function · engine: none
 // What the books that list voucher lines share over the ledger window base:
 // the three options "包含未审核凭证", "每日金额合计" and "本期金额合计" with
 // their states as last confirmed ("取消" and "查询" put them back), the one

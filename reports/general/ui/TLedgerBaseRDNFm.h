@@ -1,4 +1,5 @@
 #pragma once
+// base of the ledger and trial-balance windows · no function · engine: reports/general/LedgerReports.h
 // What the ledger and trial-balance windows share over the grid report base:
 // the options panel over the grid ("确定" stores the panel and builds, "取消"
 // puts the stored state back and hides it, "查询" shows it again), the

@@ -1,4 +1,5 @@
 #pragma once
+// base of the master-data lists · no function · engine: reports/general/MasterLists.h
 // What the master-data list windows share: the options panel over the grid
 // (the code range, a part of the name, and for some lists a switch or more
 // ranges), the heading line of the title panel, "确定" building the work

@@ -6,6 +6,7 @@
 #include "support/TestPort.h"
 #include "support_ledgerfixture.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -73,8 +74,12 @@ private Q_SLOTS:
         }
         QSet<QString> numbers;
         int reported = 0;
+        // One bound for the whole run, well inside the suite's limit: on a
+        // small machine busy with a build the eight writers share its
+        // processors, and the test checks what they write, not how fast.
+        const QDeadlineTimer deadline(420000);
         for (auto& p : procs) {
-            QVERIFY(p->waitForFinished(120000));
+            QVERIFY(p->waitForFinished(int(qMax<qint64>(1, deadline.remainingTime()))));
             const QString out = QString::fromUtf8(p->readAllStandardOutput());
             QVERIFY2(p->exitCode() == 0 && out.contains(QString("DONE %1").arg(kEach)), qPrintable(out.left(500)));
             // Ending the program frees its statements quietly (a server's

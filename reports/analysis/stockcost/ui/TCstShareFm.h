@@ -1,8 +1,9 @@
 #pragma once
-// 制造成本平均分摊: the overhead ("制造费用") or direct labour ("直接人工")
-// booked without a project in a period, spread over the finished-product
-// projects by material consumption, net sales or actual hours; "传输" (F10)
-// stages the allocation as vouchers dated at the end of the period.
+// 制造成本平均分摊 · function 159 · engine: reports/analysis/stockcost/CostAllocation.h
+// The overhead ("制造费用") or direct labour ("直接人工") booked without a
+// project in a period, spread over the finished-product projects by material
+// consumption, net sales or actual hours; "传输" (F10) stages the allocation
+// as vouchers dated at the end of the period.
 #include "reports/analysis/stockcost/CostAllocation.h"
 #include "reports/analysis/stockcost/ui/TStockReportBaseRDNFm.h"
 

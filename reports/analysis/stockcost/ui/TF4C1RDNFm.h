@@ -1,6 +1,7 @@
 #pragma once
-// 营业成本明细表: the cost-of-sales statement of a range of months of the
-// open year, line by line as the year's statement table lays it out.
+// 营业成本明细表 · function 86 · engine: reports/analysis/stockcost/CostOfSalesStatement.h
+// The cost-of-sales statement of a range of months of the open year, line by
+// line as the year's statement table lays it out.
 #include "reports/analysis/stockcost/CostOfSalesStatement.h"
 #include "reports/analysis/stockcost/ui/TStockReportBaseRDNFm.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// 专案进料明细表, 专案进料分析表 · functions 92, 93 · engine: reports/analysis/stockcost/ProjectMaterials.h
 // 专案进料明细表: the material purchase lines of the projects, with the
 // voucher of a line (F7, a double click).
 #include "reports/analysis/stockcost/ui/TManufBaseRDNFm.h"

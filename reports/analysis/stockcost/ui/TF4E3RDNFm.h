@@ -1,6 +1,7 @@
 #pragma once
-// 直接材料明细表: the direct materials of the finished-product projects by
-// their bills of materials, valued at the months' average costs.
+// 直接材料明细表 · function 94 · engine: reports/analysis/stockcost/DirectMaterials.h
+// The direct materials of the finished-product projects by their bills of
+// materials, valued at the months' average costs.
 #include "reports/analysis/stockcost/ui/TManufBaseRDNFm.h"
 
 namespace qw {

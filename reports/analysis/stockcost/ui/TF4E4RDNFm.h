@@ -1,6 +1,7 @@
 #pragma once
-// 进料进销存明细表: the stock ledger of one material or of all, with the
-// voucher of a line (F7, a double click).
+// 进料进销存明细表 · function 95 · engine: reports/analysis/stockcost/MaterialLedger.h
+// The stock ledger of one material or of all, with the voucher of a line (F7,
+// a double click).
 #include "reports/analysis/stockcost/MaterialLedger.h"
 #include "reports/analysis/stockcost/ui/TManufBaseRDNFm.h"
 

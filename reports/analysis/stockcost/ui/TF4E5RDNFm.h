@@ -1,7 +1,8 @@
 #pragma once
-// 进料进销存分析表: the material stock analysis, the stock balance list or the
-// materials whose closing differs from the roll forward ("RD1"); "传输" (F10)
-// writes the analysis's stock voucher.
+// 进料进销存分析表 · function 96 · engine: reports/analysis/stockcost/MaterialStockAnalysis.h
+// The material stock analysis, the stock balance list or the materials whose
+// closing differs from the roll forward ("RD1"); "传输" (F10) writes the
+// analysis's stock voucher.
 #include "reports/analysis/stockcost/MaterialStockAnalysis.h"
 #include "reports/analysis/stockcost/ui/TManufBaseRDNFm.h"
 

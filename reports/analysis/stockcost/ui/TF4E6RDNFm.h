@@ -1,6 +1,7 @@
 #pragma once
-// 单位成本分析表: the production cost of the finished-product projects of a
-// range; "传输" (F10) writes the cost transfer as a staged voucher.
+// 单位成本分析表 · function 97 · engine: reports/analysis/stockcost/UnitCostAnalysis.h
+// The production cost of the finished-product projects of a range; "传输"
+// (F10) writes the cost transfer as a staged voucher.
 #include "reports/analysis/stockcost/ui/TManufBaseRDNFm.h"
 #include "reports/analysis/stockcost/UnitCostAnalysis.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// 产销存表: the manufactured products' opening, production, purchases, sales
-// with their cost, samples and closing for a period and a project range.
+// 产销存表 · function 98 · engine: reports/analysis/stockcost/ProductionSalesStock.h
+// The manufactured products' opening, production, purchases, sales with their
+// cost, samples and closing for a period and a project range.
 #include "reports/analysis/stockcost/ui/TManufBaseRDNFm.h"
 
 namespace qw {

@@ -1,6 +1,7 @@
 #pragma once
-// 进销存明细表: the stock card of one product or of all, with the drill-down
-// from a line to its voucher ("凭证", a double click, F7).
+// 进销存明细表 · function 99 · engine: reports/analysis/stockcost/StockCard.h
+// The stock card of one product or of all, with the drill-down from a line to
+// its voucher ("凭证", a double click, F7).
 #include "reports/analysis/stockcost/StockCard.h"
 #include "reports/analysis/stockcost/ui/TStockReportBaseRDNFm.h"
 

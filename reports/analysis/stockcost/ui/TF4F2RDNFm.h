@@ -1,5 +1,6 @@
 #pragma once
-// 进销存分析表: the stock analysis of a period, or the stock balance list
+// 进销存分析表 · function 100 · engine: reports/analysis/stockcost/StockAnalysis.h
+// The stock analysis of a period, or the stock balance list
 // ("是否仅列印库存结余表"), over the goods result of the stock-cost engine;
 // "传输" (F10) writes the analysis's cost of goods sold as staged vouchers.
 #include "reports/analysis/stockcost/StockAnalysis.h"

@@ -1,7 +1,8 @@
 #pragma once
-// 销货毛利明细表: every sales, return and allowance line of the period with
-// the cost of what it sold, product subtotals and a total; a double click
-// (or "凭证") opens the line's voucher.
+// 销货毛利明细表 · function 101 · engine: reports/analysis/stockcost/GrossMargin.h
+// Every sales, return and allowance line of the period with the cost of what
+// it sold, product subtotals and a total; a double click (or "凭证") opens the
+// line's voucher.
 #include "reports/analysis/stockcost/ui/TMarginBaseRDNFm.h"
 
 namespace qw {

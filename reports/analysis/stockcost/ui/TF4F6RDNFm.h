@@ -1,6 +1,7 @@
 #pragma once
-// 会计贸易库存比较表: the accounting stock of each product against the
-// outside trade system's stock and its pending documents.
+// 会计贸易库存比较表 · function 160 · engine: reports/analysis/stockcost/StockComparison.h
+// The accounting stock of each product against the outside trade system's
+// stock and its pending documents.
 #include "reports/analysis/stockcost/StockComparison.h"
 #include "reports/analysis/stockcost/ui/TStockReportBaseRDNFm.h"
 

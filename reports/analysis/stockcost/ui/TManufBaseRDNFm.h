@@ -1,4 +1,5 @@
 #pragma once
+// base of the manufacturing reports (专案进料明细表 .. 产销存表) · no function · engine: none
 // What the manufacturing report windows share over the grid report base: the
 // period, one project ("专案代号") or a project range with their pickers, the
 // work table, its printed layout with bold total rows, and the voucher of a

@@ -1,4 +1,5 @@
 #pragma once
+// base of 销货毛利明细表, 销货毛利分析表 and 成本差异明细表 · no function · engine: none
 // What the gross margin and cost difference windows share over the ledger
 // window base: the period (1 January of the open year to the end of today's
 // month), the product filter with its picker where the window has one, one

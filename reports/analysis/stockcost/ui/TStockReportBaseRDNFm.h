@@ -1,4 +1,5 @@
 #pragma once
+// base of the stock and cost reports · no function · engine: none
 // What the stock and cost report windows share over the ledger window base:
 // the work table they build, its print set-up and the preview of it.
 #include "reports/general/ui/TLedgerBaseRDNFm.h"

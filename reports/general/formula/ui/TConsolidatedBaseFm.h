@@ -1,4 +1,5 @@
 #pragma once
+// base of 合并资产负债表 and 合并损益表 · no function · engine: reports/general/formula/FormulaConsolidation.h
 // What the two consolidated statements share over the formula statement
 // window: the company grid "合并公司" (Sg: "选", "代号", "公司简称", "币别",
 // the folder and the rate) filled from the company list, ticked by a double

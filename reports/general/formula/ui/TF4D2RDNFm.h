@@ -1,7 +1,8 @@
 #pragma once
-// 财务比率分析表: the financial ratios of the user's formulas (CWBLSZ) at one
-// date in one pass, each with its explanation and its result in two
-// decimals; rows marked "不显示" are computed but not listed.
+// 财务比率分析表 · function 88 · engine: reports/general/formula/FormulaCashFlow.h
+// The financial ratios of the user's formulas (CWBLSZ) at one date in one
+// pass, each with its explanation and its result in two decimals; rows marked
+// "不显示" are computed but not listed.
 #include "reports/general/formula/FormulaEvaluator.h"
 #include "reports/general/formula/ui/TFormulaReportBaseFm.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// 现金流量分析表 · function 90 · engine: reports/general/formula/FormulaCashFlow.h
 // 现金流量表: the cash-flow statement of the user's formulas (CFLTBLN) at one
 // date, items beside supplementary data, in one pass.
 #include "reports/general/formula/FormulaEvaluator.h"

@@ -1,4 +1,5 @@
 #pragma once
+// base of the four formula editors (公式设定) · no function · engine: reports/general/formula/FormulaEntry.h
 // What the four formula editors share over the entry base: the grid of the
 // formula rows beside the edit panel, the formula edits that turn typed
 // letters into upper case, "插行" (F9) and Delete with the renumbering of

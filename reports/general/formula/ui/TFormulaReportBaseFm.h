@@ -1,4 +1,5 @@
 #pragma once
+// base of the formula statements · no function · engine: none
 // What the statements computed from formula tables share over the grid
 // report base: the options panel ("资料日期", "报表类别", "确定", "取消")
 // over the grid with its kept state, the date refused outside the open year,

@@ -1,4 +1,5 @@
 #pragma once
+// 自定义损益表 · functions 148, 153 · engine: reports/general/formula/FormulaIncomeStatement.h
 // 损 益 表: the income statement of the user's formulas (SYSD) at one date,
 // the rows marked "不显示" left out of grid, print and export, printed
 // upright or across the page ("横  印"), with the notes footer.

@@ -1,4 +1,5 @@
 #pragma once
+// 合并资产负债表 · function 147 · engine: reports/general/formula/FormulaConsolidation.h
 // 资产负债合并表: the open company's balance-sheet formulas summed over the
 // ticked companies at their rates.
 #include "reports/general/formula/ui/TConsolidatedBaseFm.h"

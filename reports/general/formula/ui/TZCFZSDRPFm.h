@@ -1,4 +1,5 @@
 #pragma once
+// 自定义资产负债表 · function 145 · engine: reports/general/formula/FormulaBalanceSheet.h
 // 资产负债表: the balance sheet of the user's formulas (ZCFZSD) at one date,
 // assets beside liabilities and owners' equity, with the notes footer.
 #include "reports/general/formula/FormulaEvaluator.h"

@@ -1,0 +1,78 @@
+#pragma once
+// Names of the tables declared in CatalogueFrame.cpp, for code to read and
+// write their fields by (see FieldNames.h).
+#include "frame/catalogue/FieldNames.h"
+
+namespace qw {
+
+// The year's parameters: one row. "SBJ4_" fields hold a main account, "SBJ_"
+// fields a full account.
+namespace accpar {
+inline const QString kTable = declareTable(u"ACCPAR");
+inline const QString kSbj45201 = declareField(kTable, u"SBJ4_5201");
+inline const QString kSbj45203 = declareField(kTable, u"SBJ4_5203");
+inline const QString kSbj45204 = declareField(kTable, u"SBJ4_5204");
+inline const QString kSbj44101 = declareField(kTable, u"SBJ4_4101");
+inline const QString kSbj44102 = declareField(kTable, u"SBJ4_4102");
+inline const QString kSbj44104 = declareField(kTable, u"SBJ4_4104");
+inline const QString kSbj1144 = declareField(kTable, u"SBJ_1144");
+inline const QString kSbj2143 = declareField(kTable, u"SBJ_2143");
+inline const QString kSbj42264 = declareField(kTable, u"SBJ4_2264");
+inline const QString kSbj41273 = declareField(kTable, u"SBJ4_1273");
+inline const QString kSbj1141 = declareField(kTable, u"SBJ_1141");
+inline const QString kSbj2141 = declareField(kTable, u"SBJ_2141");
+inline const QString kSbj45301 = declareField(kTable, u"SBJ4_5301");
+inline const QString kSbj45303 = declareField(kTable, u"SBJ4_5303");
+inline const QString kSbj45304 = declareField(kTable, u"SBJ4_5304");
+inline const QString kSbj1200 = declareField(kTable, u"SBJ_1200");
+inline const QString kSbj41301 = declareField(kTable, u"SBJ4_1301");
+inline const QString kSbj41221 = declareField(kTable, u"SBJ4_1221");
+inline const QString kSbj1299 = declareField(kTable, u"SBJ_1299");
+inline const QString kSbj1399 = declareField(kTable, u"SBJ_1399");
+inline const QString kSbj1288 = declareField(kTable, u"SBJ_1288");
+inline const QString kSbj1388 = declareField(kTable, u"SBJ_1388");
+inline const QString kSbj1142 = declareField(kTable, u"SBJ_1142");
+inline const QString kSbj2102 = declareField(kTable, u"SBJ_2102");
+inline const QString kSbj7301 = declareField(kTable, u"SBJ_7301");
+inline const QString kSbj1101 = declareField(kTable, u"SBJ_1101");
+inline const QString kSbj1102 = declareField(kTable, u"SBJ_1102");
+inline const QString kSbj1105 = declareField(kTable, u"SBJ_1105");
+inline const QString kSbj5101 = declareField(kTable, u"SBJ_5101");
+inline const QString kSbj5501 = declareField(kTable, u"SBJ_5501");
+inline const QString kSbj5601 = declareField(kTable, u"SBJ_5601");
+inline const QString kSbj3211 = declareField(kTable, u"SBJ_3211");
+inline const QString kSbj3219 = declareField(kTable, u"SBJ_3219");
+inline const QString kSbj3218 = declareField(kTable, u"SBJ_3218");
+inline const QString kUpdtype = declareField(kTable, u"UPDTYPE");
+inline const QString kDiscType = declareField(kTable, u"DISC_TYPE");
+inline const QString kCostCal = declareField(kTable, u"COST_CAL");
+inline const QString kQtyPos = declareField(kTable, u"QTY_POS");
+inline const QString kDecPos = declareField(kTable, u"DEC_POS");
+inline const QString kAmtPos = declareField(kTable, u"AMT_POS");
+inline const QString kMdecPos = declareField(kTable, u"MDEC_POS");
+inline const QString kRepline = declareField(kTable, u"REPLINE");
+inline const QString kJrnPrn = declareField(kTable, u"JRN_PRN");
+inline const QString kAutoF2 = declareField(kTable, u"AUTO_F2");
+inline const QString kLineon = declareField(kTable, u"LINEON");
+inline const QString kLine2on = declareField(kTable, u"LINE2ON");
+inline const QString kFixTl = declareField(kTable, u"FIX_TL");
+inline const QString kModOn = declareField(kTable, u"MOD_ON");
+inline const QString kTax00On = declareField(kTable, u"TAX00_ON");
+inline const QString kInvOn = declareField(kTable, u"INV_ON");
+inline const QString kMatOn = declareField(kTable, u"MAT_ON");
+inline const QString kTaxOn = declareField(kTable, u"TAX_ON");
+inline const QString kRpOn = declareField(kTable, u"RP_ON");
+} // namespace accpar
+
+// The accounts a restricted user may post to.
+namespace acsbjr {
+inline const QString kTable = declareTable(u"ACSBJR");
+inline const QString kUserName = declareField(kTable, u"USER_NAME");
+inline const QString kSbjNo = declareField(kTable, u"SBJ_NO");
+inline const QString kSbjName = declareField(kTable, u"SBJ_NAME");
+inline const QString kSbjEname = declareField(kTable, u"SBJ_ENAME");
+inline const QString kMidNo = declareField(kTable, u"MID_NO");
+inline const QString kUsername = declareField(kTable, u"USERNAME");
+} // namespace acsbjr
+
+} // namespace qw
