@@ -3,9 +3,6 @@
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Table.h"
 
-#include <cstring>
-#include <type_traits>
-
 namespace qw {
 
 WorkTableLayout::WorkTableLayout(QList<WorkTableColumn> columns) : m_columns(std::move(columns)) {}
@@ -60,49 +57,28 @@ void WorkTableLayout::applyTo(Table& work) const
     }
 }
 
-namespace {
-
-// The same name, letter case included; a name given as bytes (a literal) is
-// compared as bytes, which the declared names, plain ASCII, allow.
-bool sameColumnName(const QByteArray& declared, QAnyStringView name)
-{
-    return name.visit([&declared](auto view) {
-        if constexpr (std::is_same_v<decltype(view), QStringView>)
-            return QLatin1StringView(declared) == view;
-        else
-            return view.size() == declared.size()
-                && std::memcmp(view.data(), declared.constData(), size_t(declared.size())) == 0;
-    });
-}
-
-} // namespace
-
 WorkRow::WorkRow(const WorkTableLayout& layout) : m_layout(layout)
 {
-    m_names.reserve(size_t(layout.columns().size()));
-    for (const WorkTableColumn& c : layout.columns())
-        m_names.push_back(c.name.toLatin1());
     clear();
+}
+
+int WorkRow::column(QAnyStringView name) const
+{
+    const int i = m_layout.indexOf(name);
+    if (i < 0)
+        throw EDbError(QStringLiteral("字段 %1 不存在于报表的工作表").arg(name.toString()));
+    return i;
 }
 
 WorkRow& WorkRow::set(QAnyStringView column, QVariant value)
 {
-    // A ledger writes a row a line: a row given in the declared order finds
-    // each column at once.
-    int i = m_next;
-    if (i >= m_values.size() || !sameColumnName(m_names[size_t(i)], column))
-        i = m_layout.indexOf(column);
-    if (i < 0)
-        throw EDbError(QStringLiteral("字段 %1 不存在于报表的工作表").arg(column.toString()));
-    m_values[i] = std::move(value);
-    m_next = i + 1 < m_values.size() ? i + 1 : 0;
+    m_values[this->column(column)] = std::move(value);
     return *this;
 }
 
 void WorkRow::clear()
 {
     m_values = QVariantList(m_layout.columns().size());
-    m_next = 0;
 }
 
 } // namespace qw

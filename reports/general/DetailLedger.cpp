@@ -33,25 +33,41 @@ struct Row {
     QString side;
     QString flag;
 
-    void writeTo(WorkRow& row) const
+    // Where each value goes, found once for the table.
+    struct Columns {
+        explicit Columns(const WorkRow& r)
+            : sbj(r.column("SBJ_NO")), index(r.column("IndexITEM")), jrnBak(r.column("JRN_NOBak")),
+              item(r.column("ITEM")), name(r.column("SBJ_NAME")), jrnNo(r.column("JRN_NO")), date(r.column("JRN_DA")),
+              dsp(r.column("DSP_NAME")), rate(r.column("RATE")), c(r.column("C_JRAMT")), wc(r.column("WC_JRAMT")),
+              d(r.column("D_JRAMT")), wd(r.column("WD_JRAMT")), side(r.column("F_DeBit")), l(r.column("L_JRAMT")),
+              wl(r.column("WL_JRAMT")), flag(r.column("FLAG"))
+        {
+        }
+        int sbj, index, jrnBak, item, name, jrnNo, date, dsp, rate, c, wc, d, wd, side, l, wl, flag;
+    };
+
+    void writeTo(WorkRow& row, const Columns& at) const
     {
-        row.set("SBJ_NO", sbj)
-            .set("IndexITEM", index)
-            .set("JRN_NOBak", jrnBak)
-            .set("ITEM", item)
-            .set("SBJ_NAME", name)
-            .set("JRN_NO", jrnNo)
-            .set("JRN_DA", date.isValid() ? QVariant(date) : QVariant())
-            .set("DSP_NAME", dsp)
-            .set("RATE", rate)
-            .set("C_JRAMT", c)
-            .set("WC_JRAMT", wc)
-            .set("D_JRAMT", d)
-            .set("WD_JRAMT", wd)
-            .set("F_DeBit", side)
-            .set("L_JRAMT", l)
-            .set("WL_JRAMT", wl)
-            .set("FLAG", flag);
+        row.set(at.sbj, sbj)
+            .set(at.index, index)
+            .set(at.jrnBak, jrnBak)
+            .set(at.item, item)
+            .set(at.name, name)
+            .set(at.jrnNo, jrnNo)
+            .set(at.dsp, dsp)
+            .set(at.rate, rate)
+            .set(at.c, c)
+            .set(at.wc, wc)
+            .set(at.d, d)
+            .set(at.wd, wd)
+            .set(at.side, side)
+            .set(at.l, l)
+            .set(at.wl, wl)
+            .set(at.flag, flag);
+        if (date.isValid())
+            row.set(at.date, date);
+        else
+            row.set(at.date, QVariant());
     }
 };
 
@@ -104,7 +120,7 @@ struct LedgerOutputs {
     LedgerOutputs(const std::shared_ptr<Database>& work, const DetailLedgerTableNames& names, bool items)
         : master(work, names.master, DetailLedgerBuilder::masterLayout(items).names()),
           rows(work, names.rows, DetailLedgerBuilder::layout(items).names()),
-          masterRow(DetailLedgerBuilder::masterLayout(items)), row(DetailLedgerBuilder::layout(items))
+          masterRow(DetailLedgerBuilder::masterLayout(items)), row(DetailLedgerBuilder::layout(items)), at(row)
     {
     }
     void addMaster(const QString& no, const QString& name, const QString& ab)
@@ -113,6 +129,7 @@ struct LedgerOutputs {
     }
     BulkInsert master, rows;
     WorkRow masterRow, row;
+    Row::Columns at;
 };
 
 // The rows of one account (or account-and-item pair), held until it is
@@ -132,7 +149,7 @@ public:
     void writeTo(LedgerOutputs& out) const
     {
         for (const Row& r : m_rows) {
-            r.writeTo(out.row);
+            r.writeTo(out.row, out.at);
             out.rows.insert(out.row.values());
         }
     }

@@ -29,25 +29,38 @@ struct LedgerRow {
     double wc = 0, c = 0, wd = 0, d = 0, wl = 0, l = 0;
     QString side, flag, prjAb, prjNo, id2;
 
-    void writeTo(WorkRow& row) const
+    // Where each value goes, found once for the table.
+    struct Columns {
+        explicit Columns(const WorkRow& r)
+            : bak(r.column("SBJ_NOBak")), index(r.column("IndexITEM")), sbj(r.column("SBJ_NO")),
+              name(r.column("SBJ_NAME")), month(r.column("Month")), dsp(r.column("DSP_NAME")), wc(r.column("WC_JRAMT")),
+              c(r.column("C_JRAMT")), wd(r.column("WD_JRAMT")), d(r.column("D_JRAMT")), side(r.column("F_DeBit")),
+              wl(r.column("WL_JRAMT")), l(r.column("L_JRAMT")), flag(r.column("FLAG")), prjAb(r.column("PRJ_AB")),
+              prjNo(r.column("PRJ_NO")), id2(r.column("ID2_FLAG"))
+        {
+        }
+        int bak, index, sbj, name, month, dsp, wc, c, wd, d, side, wl, l, flag, prjAb, prjNo, id2;
+    };
+
+    void writeTo(WorkRow& row, const Columns& at) const
     {
-        row.set("SBJ_NOBak", bak)
-            .set("IndexITEM", index)
-            .set("SBJ_NO", sbj)
-            .set("SBJ_NAME", name)
-            .set("Month", month)
-            .set("DSP_NAME", dsp)
-            .set("WC_JRAMT", wc)
-            .set("C_JRAMT", c)
-            .set("WD_JRAMT", wd)
-            .set("D_JRAMT", d)
-            .set("F_DeBit", side)
-            .set("WL_JRAMT", wl)
-            .set("L_JRAMT", l)
-            .set("FLAG", flag)
-            .set("PRJ_AB", prjAb)
-            .set("PRJ_NO", prjNo)
-            .set("ID2_FLAG", id2);
+        row.set(at.bak, bak)
+            .set(at.index, index)
+            .set(at.sbj, sbj)
+            .set(at.name, name)
+            .set(at.month, month)
+            .set(at.dsp, dsp)
+            .set(at.wc, wc)
+            .set(at.c, c)
+            .set(at.wd, wd)
+            .set(at.d, d)
+            .set(at.side, side)
+            .set(at.wl, wl)
+            .set(at.l, l)
+            .set(at.flag, flag)
+            .set(at.prjAb, prjAb)
+            .set(at.prjNo, prjNo)
+            .set(at.id2, id2);
     }
 };
 
@@ -55,7 +68,7 @@ struct LedgerRow {
 struct GeneralLedgerOutputs {
     GeneralLedgerOutputs(const GeneralLedgerOptions& o, const std::shared_ptr<Database>& work,
                          const GeneralLedgerTableNames& names)
-        : rows(work, names.rows, GeneralLedgerBuilder::layout().names()), row(GeneralLedgerBuilder::layout()),
+        : rows(work, names.rows, GeneralLedgerBuilder::layout().names()), row(GeneralLedgerBuilder::layout()), at(row),
           masterRow(GeneralLedgerBuilder::masterLayout())
     {
         // The master is written only for a report printed one account per page.
@@ -68,7 +81,9 @@ struct GeneralLedgerOutputs {
             master->insert(masterRow.set("SBJ_NO", no).set("SBJ_NAME", name).values());
     }
     BulkInsert rows;
-    WorkRow row, masterRow;
+    WorkRow row;
+    LedgerRow::Columns at;
+    WorkRow masterRow;
     std::unique_ptr<BulkInsert> master;
 };
 
@@ -116,7 +131,7 @@ public:
     void writeTo(GeneralLedgerOutputs& out) const
     {
         for (const LedgerRow& r : m_rows) {
-            r.writeTo(out.row);
+            r.writeTo(out.row, out.at);
             out.rows.insert(out.row.values());
         }
     }
