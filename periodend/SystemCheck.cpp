@@ -238,15 +238,15 @@ bool SystemCheck::CheckConsistency()
                     finding(kErr + no + QStringLiteral(" 总帐明细帐科目不一致! 不处理..."));
                 }
             }
-            const int kind = OpenItemKind(account, false, r.at(5).toDouble());
+            const OpenItemClass kind = OpenItemKind(account, false, r.at(5).toDouble());
             const QString name = r.at(4).toString();
-            if (kind == 66) {
+            if (kind == OpenItemPartner) {
                 const QString key = DbcsLeft(name, 8).trimmed();
                 if (r.at(6).toString() != key) {
                     finding(kErr + no + QStringLiteral(" 科目索引不一致A! 已订正"), false);
                     rep.set.insert(acjrm::kKeyRp, key);
                 }
-            } else if (kind == 77) {
+            } else if (kind == OpenItemStock) {
                 const QString key = DbcsLeft(name, 18).trimmed();
                 if (r.at(7).toString() != key) {
                     finding(kErr + no + QStringLiteral(" 科目索引不一致B! 已订正"), false);

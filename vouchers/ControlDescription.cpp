@@ -29,8 +29,7 @@ int roleWithoutControl(const QString& account)
         LoadParamAccounts();
     if (isAssetClassAccount(account))
         return RoleAsset;
-    const int kind = ParamAccountKind(account, false);
-    return kind == 88 ? RoleAsset : kind;
+    return ParamAccountKind(account, false);
 }
 
 int intOf(const QVariant& v)

@@ -14,6 +14,7 @@
 //
 // Parts are read from their exact columns (a character cut by a part's edge
 // belongs to neither) and composed so that no character is ever split.
+#include "frame/rules/Accounts.h"
 #include "frame/rules/DbcsText.h"
 #include <QList>
 #include <QString>
@@ -22,32 +23,6 @@
 namespace qw {
 
 constexpr int kDspWidth = 40;
-
-// The role of a line's account: the position (0-16) of the accounting
-// parameter account it begins with (ParamAccountFields order), 88 an asset
-// class account, 99 a control account of ACC12, -1 an ordinary account.
-enum LineRole : int {
-    RolePurchases = 0,
-    RolePurchaseReturns = 1,
-    RolePurchaseAllowances = 2,
-    RoleSales = 3,
-    RoleSalesReturns = 4,
-    RoleSalesAllowances = 5,
-    RoleMerchandise = 6,
-    RoleMaterialPurchases = 7,
-    RoleMaterialReturns = 8,
-    RoleMaterialAllowances = 9,
-    RoleReceivables = 10,
-    RolePayables = 11,
-    RoleInputTax = 12,
-    RoleOutputTax = 13,
-    RoleNotesReceivable = 14,
-    RoleNotesPayable = 15,
-    RoleRawMaterials = 16,
-    RoleAsset = 88,
-    RoleControl = 99,
-    RoleOrdinary = -1,
-};
 
 // Roles 0-9 and 16: the line carries an item, quantity and unit price.
 bool IsStockRole(int role);

@@ -123,8 +123,8 @@ QString VoucherDebitCreditController::ControlSummaryText(Table& line)
         return s;
     if (AssetClassAccounts().contains(account))
         return (s + DbcsMid(d, 1, 13)).trimmed();
-    const int role = ParamAccountKind(account, false);
-    if (role < 0) {
+    const LineRole role = ParamAccountKind(account, false);
+    if (role == RoleOrdinary) {
         const ResultSet c12 = Query(Headers().databasePtr(), acc12::kTable)
                                   .select({acc12::kId1No, acc12::kId2No, acc12::kSbjType})
                                   .where(Cond::eq(acc12::kSbjNo, account))
@@ -139,19 +139,19 @@ QString VoucherDebitCreditController::ControlSummaryText(Table& line)
         }
     }
     switch (role) {
-    case 10:
-    case 11:
+    case RoleReceivables:
+    case RolePayables:
         s += QLatin1Char('-') + DbcsMid(d, 1, 8).trimmed() + QLatin1Char(' ') + DbcsMid(d, 9, 9);
         break;
-    case 12:
-    case 13:
-        if ((role == 12 && amount >= 0) || (role == 13 && amount <= 0))
+    case RoleInputTax:
+    case RoleOutputTax:
+        if ((role == RoleInputTax && amount >= 0) || (role == RoleOutputTax && amount <= 0))
             s += QLatin1Char('-') + DbcsMid(d, 1, 10);
         else
             s += QLatin1Char('-') + DbcsMid(d, 1, 18).trimmed();
         break;
-    case 14:
-    case 15:
+    case RoleNotesReceivable:
+    case RoleNotesPayable:
         s += QLatin1Char('-') + DbcsMid(d, 1, 8).trimmed() + QLatin1Char('-') + DbcsMid(d, 9, 10);
         break;
     default:

@@ -138,18 +138,18 @@ void DeleteLinkedSubledger(const std::vector<VoucherLineSummary>& lines)
             }
             continue;
         }
-        const int role = ParamAccountKind(account, false);
-        if ((role == 12 && l.amount >= 0) || (role == 13 && l.amount <= 0)) {
+        const LineRole role = ParamAccountKind(account, false);
+        if ((role == RoleInputTax && l.amount >= 0) || (role == RoleOutputTax && l.amount <= 0)) {
             const QString taxNo = DbcsMid(d, 1, 10).trimmed();
             const QString format = DbcsMid(d, 13, 1).trimmed();
-            const bool input = role == 12;
+            const bool input = role == RoleInputTax;
             offer(input ? taxin::kTable : taxou::kTable, {taxNo, format, l.date},
                   input ? QStringList{taxin::kTaxNo, taxin::kFormat, taxin::kTaxDa}
                         : QStringList{taxou::kTaxNo, taxou::kFormat, taxou::kTaxDa},
                   QStringLiteral("是否删除 %1 对应之发票明细?").arg(taxNo + format));
-        } else if (role == 14 || role == 15) {
+        } else if (role == RoleNotesReceivable || role == RoleNotesPayable) {
             const QString ticket = DbcsMid(d, 9, 10).trimmed();
-            const bool receivable = role == 14;
+            const bool receivable = role == RoleNotesReceivable;
             offer(receivable ? ckrec::kTable : ckpay::kTable, {ticket}, {receivable ? ckrec::kTicket : ckpay::kTicket},
                   QStringLiteral("是否删除 %1 对应之票据明细?").arg(ticket));
         }

@@ -25,10 +25,10 @@ QStringList WorkTableLayout::names() const
     return out;
 }
 
-int WorkTableLayout::indexOf(const QString& name) const
+int WorkTableLayout::indexOf(QAnyStringView name) const
 {
     for (int i = 0; i < m_columns.size(); ++i)
-        if (m_columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+        if (QAnyStringView::compare(m_columns.at(i).name, name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -62,12 +62,17 @@ WorkRow::WorkRow(const WorkTableLayout& layout) : m_layout(layout)
     clear();
 }
 
-WorkRow& WorkRow::set(const QString& column, QVariant value)
+int WorkRow::column(QAnyStringView name) const
 {
-    const int i = m_layout.indexOf(column);
+    const int i = m_layout.indexOf(name);
     if (i < 0)
-        throw EDbError(QStringLiteral("字段 %1 不存在于报表的工作表").arg(column));
-    m_values[i] = std::move(value);
+        throw EDbError(QStringLiteral("字段 %1 不存在于报表的工作表").arg(name.toString()));
+    return i;
+}
+
+WorkRow& WorkRow::set(QAnyStringView column, QVariant value)
+{
+    m_values[this->column(column)] = std::move(value);
     return *this;
 }
 

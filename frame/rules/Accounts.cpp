@@ -347,38 +347,38 @@ bool isAssetClassAccount(const QString& account)
 
 } // namespace
 
-int OpenItemKind(const QString& accountIn, bool checkControl, double amount)
+OpenItemClass OpenItemKind(const QString& accountIn, bool checkControl, double amount)
 {
     const QString account = accountIn.trimmed();
     const int p = IndexOfPrefix(ParamAccountCodes(), account);
-    if (p == 10 || p == 11)
-        return 66;
-    if ((p >= 0 && p < 9) || p == 16)
-        return 77;
-    if (p == 12)
-        return amount < 0 ? -1 : 0;
-    if (p == 13)
-        return amount > 0 ? -1 : 0;
-    if (p == 9 || p == 14 || p == 15)
-        return 0;
+    if (p == RoleReceivables || p == RolePayables)
+        return OpenItemPartner;
+    if ((p >= RolePurchases && p < RoleMaterialAllowances) || p == RoleRawMaterials)
+        return OpenItemStock;
+    if (p == RoleInputTax)
+        return amount < 0 ? OpenItemNone : OpenItemRegister;
+    if (p == RoleOutputTax)
+        return amount > 0 ? OpenItemNone : OpenItemRegister;
+    if (p == RoleMaterialAllowances || p == RoleNotesReceivable || p == RoleNotesPayable)
+        return OpenItemRegister;
     if (isAssetClassAccount(account))
-        return amount > 0 ? 1 : -1;
+        return amount > 0 ? OpenItemAsset : OpenItemNone;
     if (checkControl && IsControlAccount(account))
-        return 2;
-    return -1;
+        return OpenItemControl;
+    return OpenItemNone;
 }
 
-int ParamAccountKind(const QString& accountIn, bool checkControl)
+LineRole ParamAccountKind(const QString& accountIn, bool checkControl)
 {
     const QString account = accountIn.trimmed();
     const int p = IndexOfPrefix(ParamAccountCodes(), account);
     if (p >= 0)
-        return p;
+        return LineRole(p);
     if (isAssetClassAccount(account))
-        return 88;
+        return RoleAsset;
     if (checkControl && IsControlAccount(account))
-        return 99;
-    return -1;
+        return RoleControl;
+    return RoleOrdinary;
 }
 
 OpenItemKeys OpenItemKeysOf(const QString& account, double amount, const QString& dsp, bool checkControl)
@@ -389,10 +389,10 @@ OpenItemKeys OpenItemKeysOf(const QString& account, double amount, const QString
     const QString timeText = FormatTimeText(now.time());
     // A stamp that groups with no other line.
     const QString stamp = QLatin1Char('*') + FormatDateTimeText(now).mid(2, 17);
-    if (k.kind == 66) {
+    if (k.kind == OpenItemPartner) {
         k.keyRp = DbcsLeft(dsp, 8);
         k.keyPrd = stamp;
-    } else if (k.kind == 77) {
+    } else if (k.kind == OpenItemStock) {
         k.keyRp = timeText;
         k.keyPrd = DbcsLeft(dsp, 18);
     } else {
@@ -402,7 +402,7 @@ OpenItemKeys OpenItemKeysOf(const QString& account, double amount, const QString
     return k;
 }
 
-int SetOpenItemKeys(Table& line, bool checkControl)
+OpenItemClass SetOpenItemKeys(Table& line, bool checkControl)
 {
     const OpenItemKeys k = OpenItemKeysOf(line.field(kSbjNo).asString(), line.field(QStringLiteral("JRAMT")).asFloat(),
                                           line.field(QStringLiteral("DSP_NAME")).asString(), checkControl);

@@ -97,18 +97,57 @@ void LoadParamAccounts();
 void DiscardParamAccounts();
 bool ParamAccountsLoaded();
 
-// Open-item kind of a line: 66 receivable or payable, 77 stock, purchase and
-// sales, 2 control account (only with checkControl), 1 or -1 asset, 0 or -1
-// tax and notes, -1 any other.
-int OpenItemKind(const QString& account, bool checkControl, double amount);
-// Position 0-16 of the parameter code the account begins with; else 88 for
-// an asset-class account; else with checkControl 99 for a control account; else -1.
-int ParamAccountKind(const QString& account, bool checkControl);
+// The role of an account: the position (0-16) of the accounting parameter
+// account it begins with (ParamAccountFields order), else an asset-class
+// account, a control account of ACC12 or an ordinary one.
+enum LineRole : int {
+    RolePurchases = 0,
+    RolePurchaseReturns = 1,
+    RolePurchaseAllowances = 2,
+    RoleSales = 3,
+    RoleSalesReturns = 4,
+    RoleSalesAllowances = 5,
+    RoleMerchandise = 6,
+    RoleMaterialPurchases = 7,
+    RoleMaterialReturns = 8,
+    RoleMaterialAllowances = 9,
+    RoleReceivables = 10,
+    RolePayables = 11,
+    RoleInputTax = 12,
+    RoleOutputTax = 13,
+    RoleNotesReceivable = 14,
+    RoleNotesPayable = 15,
+    RoleRawMaterials = 16,
+    RoleAsset = 88,
+    RoleControl = 99,
+    RoleOrdinary = -1,
+};
+
+// The open-item kind of a voucher line, which decides its keys: a partner
+// line takes the partner (DSP_NAME columns 1-8) in KEY_RP, so that its bills
+// group by partner; a stock line takes the item (columns 1-18) in KEY_PRD,
+// so that its quantities group by item. Every other kind takes the time in
+// KEY_RP and in KEY_PRD a stamp that groups with no other line. The values
+// are the ones earlier releases used.
+enum OpenItemClass : int {
+    OpenItemPartner = 66,   // receivables and payables
+    OpenItemStock = 77,     // purchases, sales, stock and materials (roles 0-8 and 16)
+    OpenItemControl = 2,    // a control account (only asked for with checkControl)
+    OpenItemAsset = 1,      // an asset-class account, debit
+    OpenItemRegister = 0,   // tax on its register's side, notes, material allowances
+    OpenItemNone = -1,      // any other line, an asset-class credit, tax on the other side
+};
+
+OpenItemClass OpenItemKind(const QString& account, bool checkControl, double amount);
+// The role of the parameter account the account begins with; else
+// RoleAsset for an asset-class account; else with checkControl RoleControl
+// for a control account; else RoleOrdinary.
+LineRole ParamAccountKind(const QString& account, bool checkControl);
 // Fills KEY_RP and KEY_PRD of a voucher line in edit from its kind; gives the kind.
-int SetOpenItemKeys(Table& line, bool checkControl);
+OpenItemClass SetOpenItemKeys(Table& line, bool checkControl);
 // The same keys for a line not in a table (written through the voucher service).
 struct OpenItemKeys {
-    int kind = -1;
+    OpenItemClass kind = OpenItemNone;
     QString keyRp;
     QString keyPrd;
 };

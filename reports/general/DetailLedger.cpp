@@ -19,10 +19,6 @@ namespace qw {
 
 namespace {
 
-const QStringList kRowFieldNames = {"SBJ_NO",   "IndexITEM", "JRN_NOBak", "ITEM",     "SBJ_NAME", "JRN_NO",
-                                    "JRN_DA",   "DSP_NAME",  "RATE",      "C_JRAMT",  "WC_JRAMT", "D_JRAMT",
-                                    "WD_JRAMT", "L_JRAMT",   "WL_JRAMT",  "F_DeBit",  "FLAG"};
-
 struct Row {
     QString sbj;
     int index = 0;
@@ -37,24 +33,103 @@ struct Row {
     QString side;
     QString flag;
 
-    QVariantList values() const
+    // Where each value goes, found once for the table.
+    struct Columns {
+        explicit Columns(const WorkRow& r)
+            : sbj(r.column("SBJ_NO")), index(r.column("IndexITEM")), jrnBak(r.column("JRN_NOBak")),
+              item(r.column("ITEM")), name(r.column("SBJ_NAME")), jrnNo(r.column("JRN_NO")), date(r.column("JRN_DA")),
+              dsp(r.column("DSP_NAME")), rate(r.column("RATE")), c(r.column("C_JRAMT")), wc(r.column("WC_JRAMT")),
+              d(r.column("D_JRAMT")), wd(r.column("WD_JRAMT")), side(r.column("F_DeBit")), l(r.column("L_JRAMT")),
+              wl(r.column("WL_JRAMT")), flag(r.column("FLAG"))
+        {
+        }
+        int sbj, index, jrnBak, item, name, jrnNo, date, dsp, rate, c, wc, d, wd, side, l, wl, flag;
+    };
+
+    void writeTo(WorkRow& row, const Columns& at) const
     {
-        return {sbj, index, jrnBak, item, name, jrnNo,
-                date.isValid() ? QVariant(date) : QVariant(), dsp, rate, c, wc, d, wd, l, wl,
-                side, flag};
+        row.set(at.sbj, sbj)
+            .set(at.index, index)
+            .set(at.jrnBak, jrnBak)
+            .set(at.item, item)
+            .set(at.name, name)
+            .set(at.jrnNo, jrnNo)
+            .set(at.dsp, dsp)
+            .set(at.rate, rate)
+            .set(at.c, c)
+            .set(at.wc, wc)
+            .set(at.d, d)
+            .set(at.wd, wd)
+            .set(at.side, side)
+            .set(at.l, l)
+            .set(at.wl, wl)
+            .set(at.flag, flag);
+        if (date.isValid())
+            row.set(at.date, date);
+        else
+            row.set(at.date, QVariant());
     }
 };
+
+WorkTableLayout detailRowLayout(bool items)
+{
+    // The account variant always writes the balance; the item variant only when not zero.
+    const auto balance = [items](const Field& f) { SetReportAmountFormat(f, AmountDecimals, items); };
+    const auto foreignBalance = [items](const Field& f) { SetReportAmountFormat(f, 2, items); };
+    const auto rate = [](const Field& f) {
+        f.props().displayFormat = QStringLiteral("#,##0.0000;-#,##0.0000;''");
+        f.props().displayWidth = 10;
+    };
+    const auto day = [](const Field& f) { f.props().displayFormat = QStringLiteral("yyyy/MM/dd"); };
+    // The window names the rows' account above them.
+    return WorkTableLayout({
+        {.name = "SBJ_NO", .size = items ? 32 : 11, .caption = "科目代码", .shown = false},
+        {.name = "IndexITEM", .type = FieldType::Integer, .shown = false},
+        {.name = "JRN_NOBak", .size = 9, .shown = false},
+        {.name = "ITEM", .type = FieldType::Float, .shown = false},
+        {.name = "SBJ_NAME", .size = items ? 40 : 24, .caption = "科目名称", .shown = false},
+        {.name = "JRN_NO", .size = 10, .caption = "日  期 编号", .width = 100},
+        {.name = "JRN_DA", .type = FieldType::DateTime, .format = day, .shown = false},
+        {.name = "DSP_NAME", .size = 40, .caption = "凭证摘要", .width = 260, .foreignWidth = 220},
+        {.name = "RATE", .type = FieldType::Float, .caption = "汇率", .format = rate, .width = 70, .foreignOnly = true},
+        {.name = "C_JRAMT", .type = FieldType::Float, .caption = "借方金额", .format = LedgerAmountFormat,
+         .width = 110, .foreign = "WC_JRAMT"},
+        {.name = "WC_JRAMT", .type = FieldType::Float, .caption = "原币借方", .format = LedgerForeignAmountFormat},
+        {.name = "D_JRAMT", .type = FieldType::Float, .caption = "贷方金额", .format = LedgerAmountFormat,
+         .width = 110, .foreign = "WD_JRAMT"},
+        {.name = "WD_JRAMT", .type = FieldType::Float, .caption = "原币贷方", .format = LedgerForeignAmountFormat},
+        {.name = "F_DeBit", .size = 4, .caption = "方向", .width = 40, .centered = true, .foreignWidth = 30},
+        {.name = "L_JRAMT", .type = FieldType::Float, .caption = "余额", .format = balance, .width = 110,
+         .foreign = "WL_JRAMT"},
+        {.name = "WL_JRAMT", .type = FieldType::Float, .caption = "原币余额", .format = foreignBalance},
+        {.name = "FLAG", .size = 10, .shown = false},
+    });
+}
+
+WorkTableLayout detailMasterLayout(bool items)
+{
+    return WorkTableLayout({{.name = "SBJ_NO", .size = items ? 32 : 10},
+                            {.name = "SBJ_NAME", .size = items ? 40 : 24},
+                            {.name = "SBJ_AB", .size = 70}});
+}
 
 QDate firstOfYear() { return QDate(CurrentYear, 1, 1); }
 
 // The two work tables, written in the build's transaction.
 struct LedgerOutputs {
-    LedgerOutputs(const std::shared_ptr<Database>& work, const DetailLedgerTableNames& names)
-        : master(work, names.master, {QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME"), QStringLiteral("SBJ_AB")}),
-          rows(work, names.rows, kRowFieldNames)
+    LedgerOutputs(const std::shared_ptr<Database>& work, const DetailLedgerTableNames& names, bool items)
+        : master(work, names.master, DetailLedgerBuilder::masterLayout(items).names()),
+          rows(work, names.rows, DetailLedgerBuilder::layout(items).names()),
+          masterRow(DetailLedgerBuilder::masterLayout(items)), row(DetailLedgerBuilder::layout(items)), at(row)
     {
     }
+    void addMaster(const QString& no, const QString& name, const QString& ab)
+    {
+        master.insert(masterRow.set("SBJ_NO", no).set("SBJ_NAME", name).set("SBJ_AB", ab).values());
+    }
     BulkInsert master, rows;
+    WorkRow masterRow, row;
+    Row::Columns at;
 };
 
 // The rows of one account (or account-and-item pair), held until it is
@@ -71,10 +146,12 @@ public:
         return r;
     }
     bool onlyOpening() const { return m_rows.size() <= 1; }
-    void writeTo(BulkInsert& out) const
+    void writeTo(LedgerOutputs& out) const
     {
-        for (const Row& r : m_rows)
-            out.insert(r.values());
+        for (const Row& r : m_rows) {
+            r.writeTo(out.row, out.at);
+            out.rows.insert(out.row.values());
+        }
     }
 
 private:
@@ -152,66 +229,24 @@ DetailLedgerBuilder::DetailLedgerBuilder(Table& master, Table& rows, DetailLedge
 {
 }
 
-QList<FieldDef> DetailLedgerBuilder::masterFields(bool items)
+const WorkTableLayout& DetailLedgerBuilder::layout(bool items)
 {
-    return {{QStringLiteral("SBJ_NO"), FieldType::String, items ? 32 : 10},
-            {QStringLiteral("SBJ_NAME"), FieldType::String, items ? 40 : 24},
-            {QStringLiteral("SBJ_AB"), FieldType::String, 70}};
+    static const WorkTableLayout accounts = detailRowLayout(false), itemRows = detailRowLayout(true);
+    return items ? itemRows : accounts;
 }
 
-QList<FieldDef> DetailLedgerBuilder::rowFields(bool items)
+const WorkTableLayout& DetailLedgerBuilder::masterLayout(bool items)
 {
-    const auto f = [](const char* name, FieldType t, int size = 0) { return FieldDef{QString::fromLatin1(name), t, size}; };
-    return {f("SBJ_NO", FieldType::String, items ? 32 : 11),
-            f("IndexITEM", FieldType::Integer),
-            f("JRN_NOBak", FieldType::String, 9),
-            f("ITEM", FieldType::Float),
-            f("SBJ_NAME", FieldType::String, items ? 40 : 24),
-            f("JRN_NO", FieldType::String, 10),
-            f("JRN_DA", FieldType::DateTime),
-            f("DSP_NAME", FieldType::String, 40),
-            f("RATE", FieldType::Float),
-            f("C_JRAMT", FieldType::Float),
-            f("WC_JRAMT", FieldType::Float),
-            f("D_JRAMT", FieldType::Float),
-            f("WD_JRAMT", FieldType::Float),
-            f("L_JRAMT", FieldType::Float),
-            f("WL_JRAMT", FieldType::Float),
-            f("F_DeBit", FieldType::String, 4),
-            f("FLAG", FieldType::String, 10)};
-}
-
-void DetailLedgerBuilder::applyFormats(Table& rows, bool items)
-{
-    if (!rows.isOpen())
-        return;
-    Field rate = rows.field(QStringLiteral("RATE"));
-    rate.props().displayFormat = QStringLiteral("#,##0.0000;-#,##0.0000;''");
-    rate.props().displayWidth = 10;
-    for (const char* f : {"C_JRAMT", "D_JRAMT"})
-        SetReportAmountFormat(rows.field(QString::fromLatin1(f)), AmountDecimals, true);
-    for (const char* f : {"WC_JRAMT", "WD_JRAMT"})
-        SetReportAmountFormat(rows.field(QString::fromLatin1(f)), 2, true);
-    // The account variant always writes the balance; the item variant only when not zero.
-    SetReportAmountFormat(rows.field(QStringLiteral("L_JRAMT")), AmountDecimals, items);
-    SetReportAmountFormat(rows.field(QStringLiteral("WL_JRAMT")), 2, items);
-    rows.field(QStringLiteral("JRN_DA")).props().displayFormat = QStringLiteral("yyyy/MM/dd");
-    const QList<QPair<const char*, const char*>> labels = {
-        {"JRN_NO", "日  期 编号"}, {"DSP_NAME", "凭证摘要"}, {"RATE", "汇率"},      {"C_JRAMT", "借方金额"},
-        {"D_JRAMT", "贷方金额"},   {"L_JRAMT", "余额"},      {"F_DeBit", "方向"},  {"WC_JRAMT", "原币借方"},
-        {"WD_JRAMT", "原币贷方"},  {"WL_JRAMT", "原币余额"}, {"SBJ_NO", "科目代码"}, {"SBJ_NAME", "科目名称"}};
-    for (const auto& [f, l] : labels)
-        rows.field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
-    for (const char* f : {"IndexITEM", "JRN_NOBak", "ITEM", "JRN_DA", "FLAG"})
-        rows.field(QString::fromLatin1(f)).props().visible = false;
+    static const WorkTableLayout accounts = detailMasterLayout(false), itemRows = detailMasterLayout(true);
+    return items ? itemRows : accounts;
 }
 
 void DetailLedgerBuilder::prepareTables(bool items)
 {
     m_master.clearFilter();
     m_rows.cancelRange();
-    PrepareWorkTable(m_master, m_names.master, masterFields(items), {QStringLiteral("SBJ_NO")});
-    PrepareWorkTable(m_rows, m_names.rows, rowFields(items), {QStringLiteral("SBJ_NO"), QStringLiteral("IndexITEM")},
+    PrepareWorkTable(m_master, m_names.master, masterLayout(items).fields(), {QStringLiteral("SBJ_NO")});
+    PrepareWorkTable(m_rows, m_names.rows, layout(items).fields(), {QStringLiteral("SBJ_NO"), QStringLiteral("IndexITEM")},
                      {IndexDef{QStringLiteral("TempTb1"), {QStringLiteral("SBJ_NO"), QStringLiteral("IndexItem")}, true}});
 }
 
@@ -221,7 +256,7 @@ void DetailLedgerBuilder::openTables()
     m_master.open();
     m_rows.setIndexName(QStringLiteral("TempTb1"));
     m_rows.open();
-    applyFormats(m_rows, m_items);
+    layout(m_items).applyTo(m_rows);
     m_master.first();
     ShowMasterAccountRows(m_master, m_rows);
 }
@@ -265,7 +300,7 @@ void DetailLedgerBuilder::buildAccounts(const DetailLedgerOptions& o)
 
     LedgerBuildProgress progress;
     Transaction tx(work);
-    LedgerOutputs out(work, m_names);
+    LedgerOutputs out(work, m_names, m_items);
 
     for (int ai = 0; ai < accounts.size(); ++ai) {
         progress.step(true);
@@ -349,8 +384,8 @@ void DetailLedgerBuilder::buildAccounts(const DetailLedgerOptions& o)
         // An account without amounts and without an opening balance is left out.
         if (shownSums.zero() && IsZeroAmount(opening))
             continue;
-        out.master.insert({acc, name, QStringLiteral("(%1) %2").arg(acc, name)});
-        buf.writeTo(out.rows);
+        out.addMaster(acc, name, QStringLiteral("(%1) %2").arg(acc, name));
+        buf.writeTo(out);
         ++m_listed;
     }
     tx.commit();
@@ -384,7 +419,7 @@ void DetailLedgerBuilder::buildItems(const DetailLedgerOptions& o)
 
     LedgerBuildProgress progress;
     Transaction tx(work);
-    LedgerOutputs out(work, m_names);
+    LedgerOutputs out(work, m_names, m_items);
 
     struct Pair {
         QString account, key, pairNo, nameKey, masterAb;
@@ -424,8 +459,8 @@ void DetailLedgerBuilder::buildItems(const DetailLedgerOptions& o)
         }
         // A pair without amounts and without a balance is left out with all its rows.
         if (!(shown.zero() && IsZeroAmount(p.bal))) {
-            out.master.insert({p.pairNo, p.nameKey, p.masterAb});
-            p.buf->writeTo(out.rows);
+            out.addMaster(p.pairNo, p.nameKey, p.masterAb);
+            p.buf->writeTo(out);
             ++m_listed;
         }
         p.buf.reset();

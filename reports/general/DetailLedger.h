@@ -11,7 +11,7 @@
 //
 //   DetailLedgerBuilder b(master, rows);      // Table objects, not open
 //   b.build(options);                         // both open, master on its first row
-#include "frame/data/FieldDefs.h"
+#include "frame/data/WorkTableLayout.h"
 
 #include <QDate>
 #include <QString>
@@ -76,11 +76,10 @@ public:
     bool itemVariant() const { return m_items; }
     int listedAccounts() const { return m_listed; }
 
-    // Work-table structures.
-    static QList<FieldDef> masterFields(bool items);
-    static QList<FieldDef> rowFields(bool items);
-    // Display formats of the open rows table for the variant and layout.
-    static void applyFormats(Table& rows, bool items);
+    // The work tables' columns in the account or the item variant: what the
+    // builder writes and the window shows.
+    static const WorkTableLayout& layout(bool items);
+    static const WorkTableLayout& masterLayout(bool items);
 
 private:
     void prepareTables(bool items);

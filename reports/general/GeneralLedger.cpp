@@ -22,10 +22,6 @@ namespace qw {
 
 namespace {
 
-const QStringList kGeneralLedgerFields = {"SBJ_NOBak", "IndexITEM", "SBJ_NO",  "SBJ_NAME", "Month",  "DSP_NAME",
-                             "WC_JRAMT",  "C_JRAMT",   "WD_JRAMT", "D_JRAMT", "WL_JRAMT", "L_JRAMT",
-                             "F_DeBit",   "FLAG",      "PRJ_AB",  "PRJ_NO",   "ID2_FLAG"};
-
 struct LedgerRow {
     QString bak;
     int index = 0;
@@ -33,10 +29,62 @@ struct LedgerRow {
     double wc = 0, c = 0, wd = 0, d = 0, wl = 0, l = 0;
     QString side, flag, prjAb, prjNo, id2;
 
-    QVariantList values() const
+    // Where each value goes, found once for the table.
+    struct Columns {
+        explicit Columns(const WorkRow& r)
+            : bak(r.column("SBJ_NOBak")), index(r.column("IndexITEM")), sbj(r.column("SBJ_NO")),
+              name(r.column("SBJ_NAME")), month(r.column("Month")), dsp(r.column("DSP_NAME")), wc(r.column("WC_JRAMT")),
+              c(r.column("C_JRAMT")), wd(r.column("WD_JRAMT")), d(r.column("D_JRAMT")), side(r.column("F_DeBit")),
+              wl(r.column("WL_JRAMT")), l(r.column("L_JRAMT")), flag(r.column("FLAG")), prjAb(r.column("PRJ_AB")),
+              prjNo(r.column("PRJ_NO")), id2(r.column("ID2_FLAG"))
+        {
+        }
+        int bak, index, sbj, name, month, dsp, wc, c, wd, d, side, wl, l, flag, prjAb, prjNo, id2;
+    };
+
+    void writeTo(WorkRow& row, const Columns& at) const
     {
-        return {bak, index, sbj, name, month, dsp, wc, c, wd, d, wl, l, side, flag, prjAb, prjNo, id2};
+        row.set(at.bak, bak)
+            .set(at.index, index)
+            .set(at.sbj, sbj)
+            .set(at.name, name)
+            .set(at.month, month)
+            .set(at.dsp, dsp)
+            .set(at.wc, wc)
+            .set(at.c, c)
+            .set(at.wd, wd)
+            .set(at.d, d)
+            .set(at.side, side)
+            .set(at.wl, wl)
+            .set(at.l, l)
+            .set(at.flag, flag)
+            .set(at.prjAb, prjAb)
+            .set(at.prjNo, prjNo)
+            .set(at.id2, id2);
     }
+};
+
+// The rows and the master of one build, written in its transaction.
+struct GeneralLedgerOutputs {
+    GeneralLedgerOutputs(const GeneralLedgerOptions& o, const std::shared_ptr<Database>& work,
+                         const GeneralLedgerTableNames& names)
+        : rows(work, names.rows, GeneralLedgerBuilder::layout().names()), row(GeneralLedgerBuilder::layout()), at(row),
+          masterRow(GeneralLedgerBuilder::masterLayout())
+    {
+        // The master is written only for a report printed one account per page.
+        if (o.pagePerAccount)
+            master = std::make_unique<BulkInsert>(work, names.master, GeneralLedgerBuilder::masterLayout().names());
+    }
+    void addMaster(const QString& no, const QString& name)
+    {
+        if (master)
+            master->insert(masterRow.set("SBJ_NO", no).set("SBJ_NAME", name).values());
+    }
+    BulkInsert rows;
+    WorkRow row;
+    LedgerRow::Columns at;
+    WorkRow masterRow;
+    std::unique_ptr<BulkInsert> master;
 };
 
 QString monthText(int month) { return QStringLiteral("%1月").arg(month, 2, 10, QLatin1Char('0')); }
@@ -80,25 +128,18 @@ public:
         r.wl = IsZeroAmount(fbal) ? 0 : ShownBalance(fbal);
     }
     void flagLast() { m_rows.back().flag = QStringLiteral("TOT"); }
-    void writeTo(BulkInsert& out) const
+    void writeTo(GeneralLedgerOutputs& out) const
     {
-        for (const LedgerRow& r : m_rows)
-            out.insert(r.values());
+        for (const LedgerRow& r : m_rows) {
+            r.writeTo(out.row, out.at);
+            out.rows.insert(out.row.values());
+        }
     }
 
 private:
     QString m_bak, m_prjAb, m_prjNo, m_id2;
     std::vector<LedgerRow> m_rows;
 };
-
-// The master is written only for a report printed one account per page.
-std::unique_ptr<BulkInsert> masterWriter(const GeneralLedgerOptions& o, const std::shared_ptr<Database>& work,
-                                         const QString& name)
-{
-    if (!o.pagePerAccount)
-        return {};
-    return std::make_unique<BulkInsert>(work, name, QStringList{QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")});
-}
 
 // The posted month totals of every account of the chart, in number order: a
 // group's month is the sum over the accounts whose numbers begin with its
@@ -157,41 +198,38 @@ GeneralLedgerBuilder::GeneralLedgerBuilder(Table& rows, Table& master, GeneralLe
 {
 }
 
-QList<FieldDef> GeneralLedgerBuilder::rowFields()
+const WorkTableLayout& GeneralLedgerBuilder::layout()
 {
-    const auto f = [](const char* name, FieldType t, int size = 0) { return FieldDef{QString::fromLatin1(name), t, size}; };
-    return {f("SBJ_NOBak", FieldType::String, 32), f("IndexITEM", FieldType::Integer),
-            f("SBJ_NO", FieldType::String, 32),    f("SBJ_NAME", FieldType::String, 70),
-            f("Month", FieldType::String, 6),      f("DSP_NAME", FieldType::String, 40),
-            f("WC_JRAMT", FieldType::Float),       f("C_JRAMT", FieldType::Float),
-            f("WD_JRAMT", FieldType::Float),       f("D_JRAMT", FieldType::Float),
-            f("WL_JRAMT", FieldType::Float),       f("L_JRAMT", FieldType::Float),
-            f("F_DeBit", FieldType::String, 4),    f("FLAG", FieldType::String, 10),
-            f("PRJ_AB", FieldType::String, 20),    f("PRJ_NO", FieldType::String, 32),
-            f("ID2_FLAG", FieldType::String, 1)};
+    static const WorkTableLayout layout({
+        {.name = "SBJ_NOBak", .size = 32, .shown = false},
+        {.name = "IndexITEM", .type = FieldType::Integer, .shown = false},
+        {.name = "SBJ_NO", .size = 32, .caption = "科目代码", .width = 80},
+        {.name = "SBJ_NAME", .size = 70, .caption = "科目名称", .width = 150, .foreignWidth = 130},
+        {.name = "Month", .size = 6, .caption = "期间", .width = 45},
+        {.name = "DSP_NAME", .size = 40, .caption = "摘  要", .width = 110, .foreignWidth = 100},
+        {.name = "WC_JRAMT", .type = FieldType::Float, .caption = "原币借方", .format = LedgerForeignAmountFormat},
+        {.name = "C_JRAMT", .type = FieldType::Float, .caption = "借方金额", .format = LedgerAmountFormat,
+         .width = 110, .foreign = "WC_JRAMT"},
+        {.name = "WD_JRAMT", .type = FieldType::Float, .caption = "原币贷方", .format = LedgerForeignAmountFormat},
+        {.name = "D_JRAMT", .type = FieldType::Float, .caption = "贷方金额", .format = LedgerAmountFormat,
+         .width = 110, .foreign = "WD_JRAMT"},
+        {.name = "F_DeBit", .size = 4, .caption = "方向", .width = 40, .centered = true, .foreignWidth = 30},
+        {.name = "WL_JRAMT", .type = FieldType::Float, .caption = "原币余额", .format = LedgerForeignAmountFormat},
+        {.name = "L_JRAMT", .type = FieldType::Float, .caption = "余  额", .format = LedgerAmountFormat,
+         .width = 110, .foreign = "WL_JRAMT"},
+        {.name = "FLAG", .size = 10, .shown = false},
+        // An item row: the item's key and account, and its kind (DetailLedgerItemKinds).
+        {.name = "PRJ_AB", .size = 20, .shown = false},
+        {.name = "PRJ_NO", .size = 32, .shown = false},
+        {.name = "ID2_FLAG", .size = 1, .shown = false},
+    });
+    return layout;
 }
 
-QList<FieldDef> GeneralLedgerBuilder::masterFields()
+const WorkTableLayout& GeneralLedgerBuilder::masterLayout()
 {
-    return {{QStringLiteral("SBJ_NO"), FieldType::String, 32}, {QStringLiteral("SBJ_NAME"), FieldType::String, 70}};
-}
-
-void GeneralLedgerBuilder::applyFormats(Table& rows)
-{
-    if (!rows.isOpen())
-        return;
-    for (const char* f : {"C_JRAMT", "D_JRAMT", "L_JRAMT"})
-        SetReportAmountFormat(rows.field(QString::fromLatin1(f)), AmountDecimals, true);
-    for (const char* f : {"WC_JRAMT", "WD_JRAMT", "WL_JRAMT"})
-        SetReportAmountFormat(rows.field(QString::fromLatin1(f)), 2, true);
-    const QList<QPair<const char*, const char*>> labels = {
-        {"SBJ_NO", "科目代码"}, {"SBJ_NAME", "科目名称"}, {"Month", "期间"},     {"DSP_NAME", "摘  要"},
-        {"C_JRAMT", "借方金额"}, {"D_JRAMT", "贷方金额"}, {"F_DeBit", "方向"},   {"L_JRAMT", "余  额"},
-        {"WC_JRAMT", "原币借方"}, {"WD_JRAMT", "原币贷方"}, {"WL_JRAMT", "原币余额"}};
-    for (const auto& [f, l] : labels)
-        rows.field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
-    for (const char* f : {"SBJ_NOBak", "IndexITEM", "FLAG", "PRJ_AB", "PRJ_NO", "ID2_FLAG"})
-        rows.field(QString::fromLatin1(f)).props().visible = false;
+    static const WorkTableLayout layout({{.name = "SBJ_NO", .size = 32}, {.name = "SBJ_NAME", .size = 70}});
+    return layout;
 }
 
 void GeneralLedgerBuilder::build(const GeneralLedgerOptions& options)
@@ -200,9 +238,9 @@ void GeneralLedgerBuilder::build(const GeneralLedgerOptions& options)
     m_foreign = ResolveLedgerCurrency(options.currency).foreign;
     m_master.cancelRange();
     m_rows.cancelRange();
-    PrepareWorkTable(m_rows, m_names.rows, rowFields(), {QStringLiteral("SBJ_NOBak"), QStringLiteral("IndexITEM")});
+    PrepareWorkTable(m_rows, m_names.rows, layout().fields(), {QStringLiteral("SBJ_NOBak"), QStringLiteral("IndexITEM")});
     if (options.pagePerAccount)
-        PrepareWorkTable(m_master, m_names.master, masterFields(), {QStringLiteral("SBJ_NO")});
+        PrepareWorkTable(m_master, m_names.master, masterLayout().fields(), {QStringLiteral("SBJ_NO")});
     else
         m_master.close();
     {
@@ -213,7 +251,7 @@ void GeneralLedgerBuilder::build(const GeneralLedgerOptions& options)
     }
     m_rows.setIndexName(QString());
     m_rows.open();
-    applyFormats(m_rows);
+    layout().applyTo(m_rows);
     m_rows.first();
     if (options.pagePerAccount) {
         m_master.open();
@@ -235,8 +273,7 @@ void GeneralLedgerBuilder::buildAccounts(const GeneralLedgerOptions& o)
     if (o.includeUnapproved && !cur.chosen)
         posted = std::make_unique<PostedMonths>();
     Transaction tx(work);
-    BulkInsert rowsOut(work, m_names.rows, kGeneralLedgerFields);
-    const std::unique_ptr<BulkInsert> masterOut = masterWriter(o, work, m_names.master);
+    GeneralLedgerOutputs out(o, work, m_names);
 
     for (int ai = 0; ai < accounts.size(); ++ai) {
         const QString acc = accounts.text(ai, QStringLiteral("SBJ_NO"));
@@ -300,9 +337,8 @@ void GeneralLedgerBuilder::buildAccounts(const GeneralLedgerOptions& o)
 
         if (o.hideWithoutAmounts && (o.yearTotals ? year : month).zero() && IsZeroAmount(opening))
             continue;
-        g.writeTo(rowsOut);
-        if (masterOut)
-            masterOut->insert({acc, name});
+        g.writeTo(out);
+        out.addMaster(acc, name);
     }
     tx.commit();
 }
@@ -321,8 +357,7 @@ void GeneralLedgerBuilder::buildItems(const GeneralLedgerOptions& o)
     items.setFilter(cur.foreign ? range && Cond::eq(QStringLiteral("DOL_NO"), cur.code) : range);
 
     Transaction tx(work);
-    BulkInsert rowsOut(work, m_names.rows, kGeneralLedgerFields);
-    const std::unique_ptr<BulkInsert> masterOut = masterWriter(o, work, m_names.master);
+    GeneralLedgerOutputs out(o, work, m_names);
     struct Pair {
         QString account, key, pairNo, nameKey;
         std::unique_ptr<Group> g;
@@ -343,9 +378,8 @@ void GeneralLedgerBuilder::buildItems(const GeneralLedgerOptions& o)
         // As for accounts: a pair without amounts and without an opening balance is left out.
         const bool empty = (o.yearTotals ? p.year : p.month).zero() && IsZeroAmount(p.opening);
         if (!(o.hideWithoutAmounts && empty)) {
-            p.g->writeTo(rowsOut);
-            if (masterOut)
-                masterOut->insert({p.pairNo, p.nameKey});
+            p.g->writeTo(out);
+            out.addMaster(p.pairNo, p.nameKey);
         }
         p.g.reset();
     };

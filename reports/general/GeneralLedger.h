@@ -7,7 +7,7 @@
 //
 //   GeneralLedgerBuilder b(rows, master);   // master used with pagePerAccount
 //   b.build(options);                       // rows open on SBJ_NOBak;IndexITEM
-#include "frame/data/FieldDefs.h"
+#include "frame/data/WorkTableLayout.h"
 
 #include <QDate>
 #include <QString>
@@ -50,9 +50,9 @@ public:
     void build(const GeneralLedgerOptions& options);
     bool foreignLayout() const { return m_foreign; }
 
-    static QList<FieldDef> rowFields();
-    static QList<FieldDef> masterFields();
-    static void applyFormats(Table& rows);
+    // The work tables' columns: what the builder writes and the window shows.
+    static const WorkTableLayout& layout();
+    static const WorkTableLayout& masterLayout();
 
 private:
     void buildAccounts(const GeneralLedgerOptions& o);

@@ -19,9 +19,6 @@ namespace qw {
 
 namespace {
 
-// SBJ_NO is left to its empty default: no row of the book fills it.
-const QStringList kJournalBookFields = {"JRN_NO", "JRN_NOBak", "DSP_NAME", "SBJ_NAME", "CREDIT", "DEBIT", "FLAG"};
-
 bool isTotal(Table& t) { return t.field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("TOT"); }
 
 // Account names found by the account's bytes as read, without a key made per line.
@@ -37,26 +34,50 @@ void keepBytes(QByteArray& kept, QByteArrayView v)
         memcpy(kept.data(), v.data(), size_t(v.size()));
 }
 
+WorkTableLayout journalLayout()
+{
+    const auto amount = [](bool side, const char* other) {
+        return [side, other = QString::fromLatin1(other)](const Field& f) {
+            SetBookAmountFormat(f, other, side);
+            f.props().displayWidth = 12;
+        };
+    };
+    return WorkTableLayout({
+        {.name = "JRN_NO", .size = 10, .caption = "日  期 编号", .width = 100},
+        {.name = "JRN_NOBak", .size = 9, .shown = false},
+        // Left to its empty default: no row of the book fills it.
+        {.name = "SBJ_NO", .size = 10, .shown = false},
+        {.name = "SBJ_NAME", .size = 24, .caption = "科目名称", .width = 150},
+        {.name = "DSP_NAME", .size = 40, .caption = "凭证摘要", .width = 260},
+        {.name = "DEBIT", .type = FieldType::Float, .caption = "借方金额", .format = amount(true, "CREDIT"), .width = 110},
+        {.name = "CREDIT", .type = FieldType::Float, .caption = "贷方金额", .format = amount(false, "DEBIT"),
+         .width = 110},
+        {.name = "FLAG", .size = 4, .shown = false},
+    });
+}
+
 } // namespace
 
 bool BookSums::dayEmpty() const { return IsZeroAmount(dayDebit) && IsZeroAmount(dayCredit); }
 
+void SetBookAmountFormat(const Field& field, const QString& otherField, bool side)
+{
+    SetReportAmountFormat(field, AmountDecimals, false);
+    const QString format = field.props().displayFormat;
+    field.props().getText = [format, side, otherField](const Field& f) {
+        Table& t = *f.table();
+        const double v = f.asFloat();
+        // A line on the other side leaves this column empty, a line on
+        // this side shows even 0.
+        const bool shown = v != 0 || (side && !isTotal(t) && t.field(otherField).asFloat() == 0);
+        return shown ? FormatFloat(format, v) : QString();
+    };
+}
+
 void SetBookAmountFormats(Table& work, const QString& sideField, const QString& otherField)
 {
-    for (const QString& name : {sideField, otherField}) {
-        const Field f = work.field(name);
-        SetReportAmountFormat(f, AmountDecimals, false);
-        const QString format = f.props().displayFormat;
-        const bool side = name == sideField;
-        f.props().getText = [format, side, otherField](const Field& field) {
-            Table& t = *field.table();
-            const double v = field.asFloat();
-            // A line on the other side leaves this column empty, a line on
-            // this side shows even 0.
-            const bool shown = v != 0 || (side && !isTotal(t) && t.field(otherField).asFloat() == 0);
-            return shown ? FormatFloat(format, v) : QString();
-        };
-    }
+    SetBookAmountFormat(work.field(sideField), otherField, true);
+    SetBookAmountFormat(work.field(otherField), sideField, false);
 }
 
 JournalBookOptions JournalBookOptions::defaults(const QDate& today)
@@ -68,29 +89,10 @@ JournalBookOptions JournalBookOptions::defaults(const QDate& today)
 
 JournalBookBuilder::JournalBookBuilder(Table& work, QString name) : m_work(work), m_name(std::move(name)) {}
 
-QList<FieldDef> JournalBookBuilder::fields()
+const WorkTableLayout& JournalBookBuilder::layout()
 {
-    const auto f = [](const char* name, FieldType t, int size = 0) { return FieldDef{QString::fromLatin1(name), t, size}; };
-    return {f("JRN_NO", FieldType::String, 10),   f("JRN_NOBak", FieldType::String, 9),
-            f("DSP_NAME", FieldType::String, 40), f("SBJ_NO", FieldType::String, 10),
-            f("SBJ_NAME", FieldType::String, 24), f("CREDIT", FieldType::Float),
-            f("DEBIT", FieldType::Float),         f("FLAG", FieldType::String, 4)};
-}
-
-void JournalBookBuilder::applyFormats(Table& work)
-{
-    if (!work.isOpen())
-        return;
-    const QList<QPair<const char*, const char*>> labels = {{"JRN_NO", "日  期 编号"}, {"SBJ_NAME", "科目名称"},
-                                                           {"DSP_NAME", "凭证摘要"},   {"DEBIT", "借方金额"},
-                                                           {"CREDIT", "贷方金额"}};
-    for (const auto& [f, l] : labels)
-        work.field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
-    SetBookAmountFormats(work, QStringLiteral("DEBIT"), QStringLiteral("CREDIT"));
-    for (const char* f : {"DEBIT", "CREDIT"})
-        work.field(QString::fromLatin1(f)).props().displayWidth = 12;
-    for (const char* f : {"JRN_NOBak", "SBJ_NO", "FLAG"})
-        work.field(QString::fromLatin1(f)).props().visible = false;
+    static const WorkTableLayout journal = journalLayout();
+    return journal;
 }
 
 void JournalBookBuilder::build(const JournalBookOptions& o)
@@ -100,7 +102,7 @@ void JournalBookBuilder::build(const JournalBookOptions& o)
     const auto work = TempDatabase().get();
     m_debit = m_credit = 0;
     m_lines = 0;
-    PrepareWorkTable(m_work, m_name, fields());
+    PrepareWorkTable(m_work, m_name, layout().fields());
 
     // A line whose account is missing from the chart shows no name. Looked
     // up by the bytes the line is read as, as every other text of the line.
@@ -126,13 +128,16 @@ void JournalBookBuilder::build(const JournalBookOptions& o)
 
     LedgerBuildProgress progress;
     Transaction tx(work);
-    // A year's lines are a million rows: written in large batches, each value bound as it is read.
-    RowBatch out(work, m_name, kJournalBookFields);
+    // A year's lines are a million rows: written in large batches, each value
+    // bound as it is read, in the declared order.
+    QStringList written = layout().names();
+    written.removeOne(QStringLiteral("SBJ_NO"));
+    RowBatch out(work, m_name, written);
     const QString dayCaption = QString::fromUtf8(kDayTotalCaption);
     const QString totalFlag = QStringLiteral("TOT");
     const QString none = QString(QLatin1String(""));
     const auto dayTotal = [&](BookSums& s) {
-        out.text(none).text(none).text(dayCaption).text(none).number(s.dayCredit).number(s.dayDebit)
+        out.text(none).text(none).text(none).text(dayCaption).number(s.dayDebit).number(s.dayCredit)
             .text(totalFlag).endRow();
         s.newDay();
     };
@@ -150,7 +155,7 @@ void JournalBookBuilder::build(const JournalBookOptions& o)
         tx.commit();
         m_work.setIndexName(QString());
         m_work.open();
-        applyFormats(m_work);
+        layout().applyTo(m_work);
     };
     const auto walk = [&] {
         // Read by place and passed on as read: no value list and no QString per line.
@@ -171,12 +176,12 @@ void JournalBookBuilder::build(const JournalBookOptions& o)
             const QByteArrayView account = st.utf8At(2);
             const auto name = names.find(std::string_view(account.data() ? account.data() : "", size_t(account.size())));
             const LineAmounts a = LineAmountsOf(st.doubleAt(4), 0, st.int64At(5) != 0);
-            out.utf8(no).utf8(st.utf8At(3));
+            out.utf8(no);
             if (name != names.end())
                 out.utf8(name->second);
             else
                 out.text(none);
-            out.number(a.credit).number(a.debit).text(none).endRow();
+            out.utf8(st.utf8At(3)).number(a.debit).number(a.credit).text(none).endRow();
             sums.add(a.debit, a.credit);
             ++m_lines;
             progress.step();
@@ -191,8 +196,8 @@ void JournalBookBuilder::build(const JournalBookOptions& o)
     if (m_lines > 0 && o.dayTotals)
         dayTotal(sums);
     if (m_lines > 0 && o.periodTotal)
-        out.text(IsoDateText(o.end)).text(none).text(QString::fromUtf8(kPeriodTotalCaption)).text(none)
-            .number(sums.credit).number(sums.debit).text(totalFlag).endRow();
+        out.text(IsoDateText(o.end)).text(none).text(none).text(QString::fromUtf8(kPeriodTotalCaption))
+            .number(sums.debit).number(sums.credit).text(totalFlag).endRow();
     m_debit = sums.debit;
     m_credit = sums.credit;
     keepBuilt(false);

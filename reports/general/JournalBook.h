@@ -13,13 +13,14 @@
 //
 // Also here, for the books that list voucher lines: the day and period sums
 // of their total rows and the display rule of their amount columns.
-#include "frame/data/FieldDefs.h"
+#include "frame/data/WorkTableLayout.h"
 
 #include <QDate>
 #include <QString>
 
 namespace qw {
 
+class Field;
 class Table;
 
 struct JournalBookOptions {
@@ -46,8 +47,8 @@ public:
     double periodCredit() const { return m_credit; }
     int lineRows() const { return m_lines; }
 
-    static QList<FieldDef> fields();
-    static void applyFormats(Table& work);
+    // The work table's columns: what the builder writes and the window shows.
+    static const WorkTableLayout& layout();
 
 private:
     Table& m_work;
@@ -76,5 +77,7 @@ struct BookSums {
 // on its side; the other column is then 0), blank otherwise; on a total row
 // ("TOT") each amount only when not 0. Amounts with the company's decimals.
 void SetBookAmountFormats(Table& work, const QString& sideField, const QString& otherField);
+// The same for one column of the pair: `side` for the line's side.
+void SetBookAmountFormat(const Field& field, const QString& otherField, bool side);
 
 } // namespace qw

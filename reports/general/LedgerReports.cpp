@@ -117,6 +117,7 @@ void SetReportAmountFormat(const Field& field, int decimals, bool blankZero)
 }
 
 void LedgerAmountFormat(const Field& field) { SetReportAmountFormat(field, AmountDecimals, true); }
+void LedgerForeignAmountFormat(const Field& field) { SetReportAmountFormat(field, 2, true); }
 
 namespace {
 

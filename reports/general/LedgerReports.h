@@ -72,6 +72,8 @@ void SetReportAmountFormat(const Field& field, int decimals, bool blankZero);
 // The format of a declared amount column (WorkTableColumn::format): the open
 // books' amount decimals, blank for 0.
 void LedgerAmountFormat(const Field& field);
+// The same for a foreign amount: two decimals, blank for 0.
+void LedgerForeignAmountFormat(const Field& field);
 
 // The voucher lines of an account and all its sub-accounts (or, exact, of the
 // account alone) dated in the

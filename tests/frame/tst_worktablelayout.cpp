@@ -77,11 +77,30 @@ private Q_SLOTS:
         QCOMPARE(work.field("FLAG").asString(), QString());
     }
 
+    // A row a line is written by place over the row before: each slot holds
+    // the new value whatever the old one held, an empty date included.
+    void rowsByPlaceReplaceTheRowBefore()
+    {
+        const WorkTableLayout& layout = sampleLayoutWorktablelayout();
+        WorkRow row(layout);
+        const int no = row.column("SBJ_NO"), debit = row.column("debit"), day = row.column("JRN_DA");
+        QCOMPARE(debit, 2);
+        row.set(no, QStringLiteral("1101")).set(debit, 12.25).set(day, QDate(2026, 3, 9));
+        const QVariantList first = row.values();
+        row.set(no, QStringLiteral("1131")).set(debit, 7).set(day, QVariant());
+        QCOMPARE(first.at(no), QVariant(QStringLiteral("1101")));
+        QCOMPARE(first.at(day), QVariant(QDate(2026, 3, 9)));
+        QCOMPARE(row.values().at(no), QVariant(QStringLiteral("1131")));
+        QCOMPARE(row.values().at(debit).toDouble(), 7.0);
+        QVERIFY(row.values().at(day).isNull());
+    }
+
     // Without the check a misspelt name would leave its column empty on every row.
     void aColumnNotDeclaredIsRefused()
     {
         WorkRow row(sampleLayoutWorktablelayout());
         QVERIFY_THROWS_EXCEPTION(EDbError, row.set("DEBT", 1.0));
+        QVERIFY_THROWS_EXCEPTION(EDbError, row.column("DEBT"));
         QCOMPARE(row.values(), QVariantList(6));
     }
 

@@ -9,18 +9,38 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QPainter>
+#include <QSet>
 #include <QStyleOptionHeader>
 #include <algorithm>
 
 namespace qw {
 
-QList<WorkColumn> ShownWorkColumns(const WorkTableLayout& layout)
+QList<WorkColumn> ShownWorkColumns(const WorkTableLayout& layout, bool foreign)
 {
+    QSet<QString> paired;
+    for (const WorkTableColumn& c : layout.columns())
+        if (!c.foreign.isEmpty())
+            paired.insert(c.foreign.toUpper());
     QList<WorkColumn> out;
     for (const WorkTableColumn& c : layout.shownColumns()) {
+        if (paired.contains(c.name.toUpper()) || (c.foreignOnly && !foreign))
+            continue;
+        if (foreign && !c.foreign.isEmpty()) {
+            // A group title spans two columns: no blanks to pad it to the width of four characters.
+            out << ForeignHomePair(QString(c.caption).remove(QLatin1Char(' ')), c.foreign, c.name);
+            continue;
+        }
         WorkColumn w;
         w.field = c.name;
         w.title = c.caption;
+        w.width = foreign && c.foreignWidth > 0 ? c.foreignWidth : c.width;
+        if (c.centered) {
+            w.align = Qt::AlignCenter;
+            w.titleCentered = true;
+            // Narrow under the two heading rows of the pairs.
+            if (foreign)
+                w.title = w.title.split(QString(), Qt::SkipEmptyParts).join(QLatin1Char('\n'));
+        }
         out << w;
     }
     return out;
@@ -33,10 +53,10 @@ QList<WorkColumn> UnderGroup(const QString& group, QList<WorkColumn> columns)
     return columns;
 }
 
-QList<WorkColumn> ForeignHomePair(const QString& group, const char* foreignField, const char* homeField, int width)
+QList<WorkColumn> ForeignHomePair(const QString& group, QAnyStringView foreignField, QAnyStringView homeField, int width)
 {
-    return UnderGroup(group, {{QString::fromLatin1(foreignField), QStringLiteral("原币"), width},
-                              {QString::fromLatin1(homeField), QStringLiteral("本位币"), width}});
+    return UnderGroup(group, {{foreignField.toString(), QStringLiteral("原币"), width},
+                              {homeField.toString(), QStringLiteral("本位币"), width}});
 }
 
 bool HasColumnGroups(const QList<WorkColumn>& columns)

@@ -14,6 +14,7 @@
 // table costs little memory. Texts are the fields' display texts (display
 // formats honoured).
 #include <QAbstractTableModel>
+#include <QAnyStringView>
 #include <QHash>
 #include <QList>
 #include <QStyledItemDelegate>
@@ -41,13 +42,17 @@ struct WorkColumn {
     QString group;
 };
 
-// The shown columns of a declared work table with their captions, in order.
-QList<WorkColumn> ShownWorkColumns(const WorkTableLayout& layout);
+// The shown columns of a declared work table with their captions and
+// widths, in order; in a foreign-currency layout (foreign) each home amount
+// that has a foreign amount stands as the pair of both (ForeignHomePair)
+// under its caption, and a centred code takes its title one character a line.
+QList<WorkColumn> ShownWorkColumns(const WorkTableLayout& layout, bool foreign = false);
 // `columns` under the common title `group`.
 QList<WorkColumn> UnderGroup(const QString& group, QList<WorkColumn> columns);
 bool HasColumnGroups(const QList<WorkColumn>& columns);
 // The foreign and the home amount ("原币", "本位币") of a side under its title.
-QList<WorkColumn> ForeignHomePair(const QString& group, const char* foreignField, const char* homeField, int width = 100);
+QList<WorkColumn> ForeignHomePair(const QString& group, QAnyStringView foreignField, QAnyStringView homeField,
+                                  int width = 100);
 // Neighbouring columns sharing a group title: indexes first to last.
 struct ColumnGroupRun {
     int first = 0;

@@ -81,11 +81,7 @@ void TF3CRDNFm::build()
 
 QList<WorkColumn> TF3CRDNFm::bookColumns() const
 {
-    return {{"JRN_NO", QStringLiteral("日  期 编号"), 100},
-            {"SBJ_NAME", QStringLiteral("科目名称"), 150},
-            {"DSP_NAME", QStringLiteral("凭证摘要"), 260},
-            {"DEBIT", QStringLiteral("借方金额"), 110},
-            {"CREDIT", QStringLiteral("贷方金额"), 110}};
+    return ShownWorkColumns(JournalBookBuilder::layout());
 }
 
 QString TF3CRDNFm::dataLine() const { return PeriodText(m_confirmed.begin, m_confirmed.end); }

@@ -62,34 +62,6 @@ void selectCode(QComboBox* combo, const QString& code, int width)
     combo->setCurrentIndex(index);
 }
 
-const QList<WorkColumn> kHomeColumns = {
-    {"JRN_NO", QStringLiteral("日  期 编号"), 100},
-    {"DSP_NAME", QStringLiteral("凭证摘要"), 260},
-    {"C_JRAMT", QStringLiteral("借方金额"), 110},
-    {"D_JRAMT", QStringLiteral("贷方金额"), 110},
-    {"F_DeBit", QStringLiteral("方向"), 40, Qt::AlignCenter, true},
-    {"L_JRAMT", QStringLiteral("余额"), 110},
-};
-const QList<WorkColumn> kForeignColumns =
-    QList<WorkColumn>{{"JRN_NO", QStringLiteral("日  期 编号"), 100},
-                      {"DSP_NAME", QStringLiteral("凭证摘要"), 220},
-                      {"RATE", QStringLiteral("汇率"), 70}}
-    + ForeignHomePair(QStringLiteral("借方金额"), "WC_JRAMT", "C_JRAMT") + ForeignHomePair(QStringLiteral("贷方金额"), "WD_JRAMT", "D_JRAMT")
-    + QList<WorkColumn>{{"F_DeBit", QStringLiteral("方\n向"), 30, Qt::AlignCenter, true}}
-    + ForeignHomePair(QStringLiteral("余额"), "WL_JRAMT", "L_JRAMT");
-const QList<WorkColumn> kForeignExportColumns = {
-    {"JRN_NO", QStringLiteral("日  期 编号"), 100},
-    {"DSP_NAME", QStringLiteral("凭证摘要"), 220},
-    {"RATE", QStringLiteral("汇率"), 70},
-    {"WC_JRAMT", QStringLiteral("原币借方"), 100},
-    {"C_JRAMT", QStringLiteral("本位币借方"), 100},
-    {"WD_JRAMT", QStringLiteral("原币贷方"), 100},
-    {"D_JRAMT", QStringLiteral("本位币贷方"), 100},
-    {"F_DeBit", QStringLiteral("方向"), 40},
-    {"WL_JRAMT", QStringLiteral("原币余额"), 100},
-    {"L_JRAMT", QStringLiteral("本位币余额"), 100},
-};
-
 } // namespace
 
 TF3E1RDNFm* TF3E1RDNFm::remembered() { return rememberedWindow().data(); }
@@ -309,8 +281,7 @@ void TF3E1RDNFm::build()
         throw;
     }
     m_items = b.itemVariant();
-    showRows(m_rows.get(), b.foreignLayout(),
-             {kHomeColumns, kForeignColumns, kForeignExportColumns, QStringLiteral("F3E1.xls")});
+    showRows(m_rows.get(), b.foreignLayout(), columnsOf(DetailLedgerBuilder::layout(m_items), QStringLiteral("F3E1.xls")));
     MoveMasterRecord(1);
 }
 
@@ -322,12 +293,12 @@ void TF3E1RDNFm::prepareReport(bool currentAccountOnly)
     m_printRows = CloneTable(*m_rows);
     m_printRows->setIndexName(QStringLiteral("TempTb1"));
     m_printRows->open();
-    DetailLedgerBuilder::applyFormats(*m_printRows, m_items);
+    DetailLedgerBuilder::layout(m_items).applyTo(*m_printRows);
     const QString current = m_master->hasRecord() ? m_master->field(QStringLiteral("SBJ_NO")).asString() : QString();
     if (currentAccountOnly)
         m_printRows->setRange({current}, {current});
     // The printed home ledger has no direction column.
-    QList<WorkColumn> cols = m_foreign ? kForeignColumns : kHomeColumns;
+    QList<WorkColumn> cols = ShownWorkColumns(DetailLedgerBuilder::layout(m_items), m_foreign);
     if (!m_foreign)
         cols.removeIf([](const WorkColumn& c) { return c.field == QLatin1String("F_DeBit"); });
     const QStringList extra = {QStringLiteral("[SBJ_AB]"), QStringLiteral("[DOL_NO]")};
@@ -401,7 +372,7 @@ void TF3E1RDNFm::PrintBtnExecute()
 void TF3E1RDNFm::WriteExcelHeader(ExcelSheet& sheet)
 {
     // The foreign template carries its own header.
-    const QList<WorkColumn>& cols = m_foreign ? kForeignExportColumns : kHomeColumns;
+    const QList<WorkColumn> cols = ShownWorkColumns(DetailLedgerBuilder::layout(m_items), m_foreign);
     if (!m_foreign) {
         WriteGridSheetHeader(sheet, *m_rows, cols, RepLabel->text() + GetConditionText());
         return;
@@ -415,7 +386,7 @@ void TF3E1RDNFm::WriteExcelHeader(ExcelSheet& sheet)
 
 void TF3E1RDNFm::WriteExcelRows(ExcelSheet& sheet)
 {
-    writeGroupedRows(sheet, m_foreign ? kForeignExportColumns : kHomeColumns, false);
+    writeGroupedRows(sheet, ShownWorkColumns(DetailLedgerBuilder::layout(m_items), m_foreign), false);
 }
 
 } // namespace qw

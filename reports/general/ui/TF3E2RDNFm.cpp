@@ -18,33 +18,6 @@
 
 namespace qw {
 
-namespace {
-
-const QList<WorkColumn> kHomeLedgerColumns = {
-    {"SBJ_NO", QStringLiteral("科目代码"), 80},     {"SBJ_NAME", QStringLiteral("科目名称"), 150},
-    {"Month", QStringLiteral("期间"), 45},          {"DSP_NAME", QStringLiteral("摘  要"), 110},
-    {"C_JRAMT", QStringLiteral("借方金额"), 110},   {"D_JRAMT", QStringLiteral("贷方金额"), 110},
-    {"F_DeBit", QStringLiteral("方向"), 40, Qt::AlignCenter, true}, {"L_JRAMT", QStringLiteral("余  额"), 110},
-};
-const QList<WorkColumn> kForeignLedgerColumns =
-    QList<WorkColumn>{{"SBJ_NO", QStringLiteral("科目代码"), 80},
-                      {"SBJ_NAME", QStringLiteral("科目名称"), 130},
-                      {"Month", QStringLiteral("期间"), 45},
-                      {"DSP_NAME", QStringLiteral("摘  要"), 100}}
-    + ForeignHomePair(QStringLiteral("借方金额"), "WC_JRAMT", "C_JRAMT") + ForeignHomePair(QStringLiteral("贷方金额"), "WD_JRAMT", "D_JRAMT")
-    + QList<WorkColumn>{{"F_DeBit", QStringLiteral("方\n向"), 30, Qt::AlignCenter, true}}
-    + ForeignHomePair(QStringLiteral("余额"), "WL_JRAMT", "L_JRAMT");
-const QList<WorkColumn> kForeignLedgerExportColumns = {
-    {"SBJ_NO", QStringLiteral("科目代码"), 80},      {"SBJ_NAME", QStringLiteral("科目名称"), 130},
-    {"Month", QStringLiteral("期间"), 45},           {"DSP_NAME", QStringLiteral("摘  要"), 100},
-    {"WC_JRAMT", QStringLiteral("借方金额"), 100},   {"C_JRAMT", QStringLiteral("借方金额"), 100},
-    {"WD_JRAMT", QStringLiteral("贷方金额"), 100},   {"D_JRAMT", QStringLiteral("贷方金额"), 100},
-    {"F_DeBit", QStringLiteral("方向"), 40},         {"WL_JRAMT", QStringLiteral("余  额"), 100},
-    {"L_JRAMT", QStringLiteral("余  额"), 100},
-};
-
-} // namespace
-
 TF3E2RDNFm::TF3E2RDNFm(QWidget* parent)
     : TLedgerBaseRDNFm(parent), m_rows(std::make_unique<Table>(nullptr, QString())),
       m_master(std::make_unique<Table>(nullptr, QString()))
@@ -131,8 +104,7 @@ void TF3E2RDNFm::build()
     m_printRows.reset();
     GeneralLedgerBuilder b(*m_rows, *m_master);
     b.build(m_confirmed);
-    showRows(m_rows.get(), b.foreignLayout(),
-             {kHomeLedgerColumns, kForeignLedgerColumns, kForeignLedgerExportColumns, QStringLiteral("F3E2.xls")});
+    showRows(m_rows.get(), b.foreignLayout(), columnsOf(GeneralLedgerBuilder::layout(), QStringLiteral("F3E2.xls")));
 }
 
 void TF3E2RDNFm::OutBtnAcExecute()
@@ -154,7 +126,7 @@ void TF3E2RDNFm::prepareReport()
 {
     setReportVariables();
     const bool perAccount = m_confirmed.pagePerAccount;
-    QList<WorkColumn> cols = m_foreign ? kForeignLedgerColumns : kHomeLedgerColumns;
+    QList<WorkColumn> cols = ShownWorkColumns(GeneralLedgerBuilder::layout(), m_foreign);
     // Printed rows name their account on every line, or once per page.
     cols[0] = {"SBJ_NOBak", QStringLiteral("会计科目"), 80};
     cols[1].title = QStringLiteral("会计名称");
@@ -167,9 +139,10 @@ void TF3E2RDNFm::prepareReport()
     // A cursor of its own: the printed foreign amounts take four decimals.
     m_printRows = CloneTable(*m_rows);
     m_printRows->open();
-    GeneralLedgerBuilder::applyFormats(*m_printRows);
-    for (const char* f : {"WC_JRAMT", "WD_JRAMT", "WL_JRAMT"})
-        SetReportAmountFormat(m_printRows->field(QString::fromLatin1(f)), 4, true);
+    GeneralLedgerBuilder::layout().applyTo(*m_printRows);
+    for (const WorkTableColumn& c : GeneralLedgerBuilder::layout().columns())
+        if (!c.foreign.isEmpty())
+            SetReportAmountFormat(m_printRows->field(c.foreign), 4, true);
     FrBaseRep->setTable(m_printRows.get());
     FrBaseRep->setColumns(cols);
     FrBaseRep->setVariable(QStringLiteral("Mydate"), IsoDateText(QDate::currentDate()));

@@ -117,6 +117,12 @@ void TLedgerBaseRDNFm::addForeignGrids()
     DBGrid2->hide();
 }
 
+TLedgerBaseRDNFm::LayoutColumns TLedgerBaseRDNFm::columnsOf(const WorkTableLayout& layout, const QString& foreignTemplate)
+{
+    const QList<WorkColumn> foreign = ShownWorkColumns(layout, true);
+    return {ShownWorkColumns(layout), foreign, foreign, foreignTemplate};
+}
+
 void TLedgerBaseRDNFm::showRows(Table* rows, bool foreign, const LayoutColumns& columns)
 {
     m_foreign = foreign;

@@ -29,6 +29,7 @@ class QSpinBox;
 namespace qw {
 
 class WorkGrid;
+class WorkTableLayout;
 
 // Page margins of a report layout, in the layouts' own units of 1/96 inch.
 struct LayoutMargins {
@@ -103,6 +104,9 @@ protected:
         QList<WorkColumn> home, foreign, foreignExport;
         QString foreignTemplate;
     };
+    // Both layouts of a declared work table (ShownWorkColumns); the foreign
+    // export takes the foreign layout's fields, its template the headings.
+    static LayoutColumns columnsOf(const WorkTableLayout& layout, const QString& foreignTemplate);
     // Shows the built rows in the layout of their currency: the grids, the
     // export grid and template, the report's table.
     void showRows(Table* rows, bool foreign, const LayoutColumns& columns);

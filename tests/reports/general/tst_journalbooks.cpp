@@ -285,6 +285,24 @@ private Q_SLOTS:
         QCOMPARE(JournalBookOptions::defaults(QDate(2024, 2, 29)).begin, QDate(2026, 2, 28));
     }
 
+    // The rows are bound in the declared order: every declared column is
+    // filled by some row but the account number, which the book leaves empty.
+    void journalFillsEveryDeclaredColumn()
+    {
+        JournalBookBuilder(*work).build(may());
+        QStringList unfilled;
+        for (const WorkTableColumn& c : JournalBookBuilder::layout().columns()) {
+            bool filled = false;
+            for (work->first(); !work->eof() && !filled; work->next()) {
+                const QVariant v = work->field(c.name).value();
+                filled = c.type == FieldType::Float ? v.toDouble() != 0 : !v.toString().trimmed().isEmpty();
+            }
+            if (!filled)
+                unfilled << c.name;
+        }
+        QCOMPARE(unfilled, QStringList{"SBJ_NO"});
+    }
+
     // Debit and credit of a period agree on sound books.
     void journalBalances_data()
     {

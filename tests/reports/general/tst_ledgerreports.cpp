@@ -9,8 +9,10 @@
 #include "reports/general/GeneralLedger.h"
 #include "reports/general/LedgerReports.h"
 #include "reports/general/TrialBalance.h"
+#include "vouchers/ledger/VoucherWriter.h"
 #include "support_ledgerbooks.h"
 
+#include <QSet>
 #include <QtTest>
 #include <functional>
 
@@ -69,6 +71,47 @@ QStringList trialLines(Table& t)
                    .join('|');
     return out;
 }
+
+// Adds the declared columns that some row of `t` fills.
+void addFilledColumns(Table& t, const WorkTableLayout& layout, QSet<QString>& filled)
+{
+    for (const WorkTableColumn& c : layout.columns()) {
+        for (t.first(); !t.eof() && !filled.contains(c.name); t.next()) {
+            const QVariant v = t.field(c.name).value();
+            if (isNumericType(c.type) ? v.toDouble() != 0 : !v.toString().trimmed().isEmpty())
+                filled.insert(c.name);
+        }
+    }
+}
+
+QStringList unfilledColumns(const WorkTableLayout& layout, const QSet<QString>& filled)
+{
+    QStringList out;
+    for (const WorkTableColumn& c : layout.columns())
+        if (!filled.contains(c.name))
+            out << c.name;
+    return out;
+}
+
+// The books hold no foreign credit: one for the foreign credit columns,
+// dated after every period the other tests ask for and removed again.
+class ForeignCreditVoucher {
+public:
+    ForeignCreditVoucher()
+    {
+        VoucherData v;
+        v.header = {{"JRN_DA", QDate(2026, 12, 20)}, {"CLSFLD", false}};
+        VoucherLineData cash, usd;
+        cash.fields = {{"SBJ_NO", "1101"}, {"JRAMT", 325.0}};
+        usd.fields = {{"SBJ_NO", "1103"}, {"JRAMT", -325.0}, {"FOR_AMT", -50.0}, {"RATE", 6.5}};
+        v.lines = {cash, usd};
+        m_number = VoucherWriter().saveNew(v).number;
+    }
+    ~ForeignCreditVoucher() { VoucherWriter().remove(m_number); }
+
+private:
+    QString m_number;
+};
 
 using DetailSetup = std::function<void(DetailLedgerOptions&)>;
 using GeneralSetup = std::function<void(GeneralLedgerOptions&)>;
@@ -556,14 +599,50 @@ private Q_SLOTS:
         o.end = QDate(2026, 4, 30);
         o.level = 3;
         TrialBalanceBuilder(*work, "_F3F2").build(o);
-        for (const WorkTableColumn& c : TrialBalanceBuilder::layout().columns()) {
-            bool filled = false;
-            for (work->first(); !work->eof() && !filled; work->next()) {
-                const QVariant v = work->field(c.name).value();
-                filled = isNumericType(c.type) ? v.toDouble() != 0 : !v.toString().trimmed().isEmpty();
-            }
-            QVERIFY2(filled, qPrintable(c.name));
+        QSet<QString> filled;
+        addFilledColumns(*work, TrialBalanceBuilder::layout(), filled);
+        QCOMPARE(unfilledColumns(TrialBalanceBuilder::layout(), filled), QStringList());
+    }
+
+    // Every declared column is written by some build: the accounts with their
+    // items and a page per account, and a foreign currency.
+    void generalLedgerFillsEveryDeclaredColumn()
+    {
+        const ForeignCreditVoucher credit;
+        GeneralLedgerOptions o = GeneralLedgerOptions::defaults(QDate(2026, 3, 15));
+        o.begin = QDate(2026, 1, 1);
+        o.end = QDate(2026, 12, 31);
+        o.withItems = true;
+        o.pagePerAccount = true;
+        TablePtr glMaster = std::make_unique<Table>(nullptr, QString());
+        QSet<QString> filled, masterFilled;
+        GeneralLedgerBuilder(*rows, *glMaster).build(o);
+        addFilledColumns(*rows, GeneralLedgerBuilder::layout(), filled);
+        addFilledColumns(*glMaster, GeneralLedgerBuilder::masterLayout(), masterFilled);
+        o.withItems = false;
+        o.currency = "USD";
+        GeneralLedgerBuilder(*rows, *glMaster).build(o);
+        addFilledColumns(*rows, GeneralLedgerBuilder::layout(), filled);
+        QCOMPARE(unfilledColumns(GeneralLedgerBuilder::layout(), filled), QStringList());
+        QCOMPARE(unfilledColumns(GeneralLedgerBuilder::masterLayout(), masterFilled), QStringList());
+    }
+
+    void detailLedgerFillsEveryDeclaredColumn()
+    {
+        const ForeignCreditVoucher credit;
+        DetailLedgerOptions o = DetailLedgerOptions::defaults(QDate(2026, 3, 15));
+        o.begin = QDate(2026, 1, 1);
+        o.end = QDate(2026, 12, 31);
+        QSet<QString> filled, masterFilled;
+        for (const QString& currency : {QString(), QStringLiteral("USD")}) {
+            o.currency = currency;
+            DetailLedgerBuilder(*master, *rows).build(o);
+            rows->cancelRange();
+            addFilledColumns(*rows, DetailLedgerBuilder::layout(false), filled);
+            addFilledColumns(*master, DetailLedgerBuilder::masterLayout(false), masterFilled);
         }
+        QCOMPARE(unfilledColumns(DetailLedgerBuilder::layout(false), filled), QStringList());
+        QCOMPARE(unfilledColumns(DetailLedgerBuilder::masterLayout(false), masterFilled), QStringList());
     }
 
     void balanceListDrillDown()

@@ -1,5 +1,8 @@
-// Grid columns by field, fitting the last column, finding tree nodes.
+// Grid columns by field, fitting the last column, finding tree nodes, the
+// columns of a declared work table in the home and the foreign-currency layout.
+#include "frame/data/WorkTableLayout.h"
 #include "frame/ui/windows/GridHelpers.h"
+#include "frame/ui/windows/WorkTableModel.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -22,6 +25,36 @@ class TstGridHelpers : public QObject {
     }
 
 private Q_SLOTS:
+    // A home amount with a foreign amount stands as the pair under its
+    // caption in the foreign layout only; a rate shows there alone.
+    void declaredColumnsInBothLayouts()
+    {
+        const WorkTableLayout layout({
+            {.name = "KEY", .size = 8, .shown = false},
+            {.name = "DSP", .size = 40, .caption = "摘  要", .width = 200, .foreignWidth = 150},
+            {.name = "RATE", .type = FieldType::Float, .caption = "汇率", .width = 70, .foreignOnly = true},
+            {.name = "AMT", .type = FieldType::Float, .caption = "余  额", .width = 110, .foreign = "WAMT"},
+            {.name = "WAMT", .type = FieldType::Float, .caption = "原币余额"},
+            {.name = "SIDE", .size = 4, .caption = "方向", .width = 40, .centered = true, .foreignWidth = 30},
+        });
+        const auto texts = [](const QList<WorkColumn>& cols) {
+            QStringList out;
+            for (const WorkColumn& c : cols)
+                out << QStringLiteral("%1|%2|%3|%4").arg(c.field, c.group, c.title).arg(c.width);
+            return out;
+        };
+        QCOMPARE(texts(ShownWorkColumns(layout)),
+                 (QStringList{"DSP||摘  要|200", "AMT||余  额|110", "SIDE||方向|40"}));
+        QCOMPARE(texts(ShownWorkColumns(layout, true)),
+                 (QStringList{"DSP||摘  要|150", "RATE||汇率|70", "WAMT|余额|原币|100", "AMT|余额|本位币|100",
+                              "SIDE||方\n向|30"}));
+        for (bool foreign : {false, true}) {
+            const WorkColumn side = ShownWorkColumns(layout, foreign).last();
+            QCOMPARE(side.align, Qt::Alignment(Qt::AlignCenter));
+            QVERIFY(side.titleCentered);
+        }
+    }
+
     void columnsByField()
     {
         QStandardItemModel m;
