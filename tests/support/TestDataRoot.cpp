@@ -1,38 +1,100 @@
 #include "support/TestDataRoot.h"
 
+#include "frame/catalogue/TableCatalogue.h"
 #include "frame/data/FieldDefs.h"
 #include "frame/session/Globals.h"
 #include "frame/data/TableAccess.h"
 
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <fcntl.h>
 #include <libpq-fe.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace qwtest {
 
 namespace {
 
-// The data files of a fresh root, made once per test program from the
-// catalogue and copied for every fixture: making them takes far longer.
+// An exclusive lock on a file for the object's life; the system lets go of
+// it however the program ends.
+class FileLock {
+public:
+    explicit FileLock(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_fd < 0)
+            qFatal("could not open %s", qPrintable(path));
+        QDeadlineTimer deadline(std::chrono::minutes(10));
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (deadline.hasExpired())
+                qFatal("waited too long for %s", qPrintable(path));
+            QThread::msleep(50);
+        }
+    }
+    ~FileLock() { ::close(m_fd); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+// The data files of a fresh root, made from the catalogue and copied for
+// every fixture: making them takes far longer. On a server, the test
+// programs of one run (QW_TEST_SERVER_SHARE) share one set, made by the
+// first and only read after that: made statement by statement, it was
+// seconds of the server's time for every program.
 struct Pristine {
-    QTemporaryDir dir;
+    QTemporaryDir dir;   // the fixtures' own folders, and the fresh ones unless shared
     QString root, dbIni, company, year;
     Pristine()
     {
-        const QString base = dir.path() + QLatin1Char('/');
+        const QString share = qEnvironmentVariable("QW_TEST_SERVER_SHARE");
+        if (share.isEmpty() || qEnvironmentVariable("QW_DATA_SERVER").isEmpty()) {
+            setUp(dir.path() + QLatin1Char('/'), false);
+            return;
+        }
+        // Another build's catalogue makes other fresh folders.
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        for (unsigned scope : {qw::ScopeRoot, qw::ScopeTemplate, qw::ScopeCompany, qw::ScopeYear})
+            h.addData(qw::TableCatalogue::instance().digest(scope).toUtf8());
+        const QString base = share + QStringLiteral("/fresh-") + QString::fromLatin1(h.result().toHex().left(12));
+        if (!QDir().mkpath(base))
+            qFatal("could not make %s", qPrintable(base));
+        FileLock lock(base + QStringLiteral(".lock"));
+        const QString done = base + QStringLiteral("/made");
+        if (QFile::exists(done)) {
+            setUp(base + QLatin1Char('/'), false);
+            return;
+        }
+        // What a program killed half-way made goes.
+        QDir(base).removeRecursively();
+        setUp(base + QLatin1Char('/'), true);
+        QFile f(done);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("could not write %s", qPrintable(done));
+    }
+    void setUp(const QString& base, bool make)
+    {
         root = base + QStringLiteral("root/");
         dbIni = base + QStringLiteral("DB_INI/");
         company = base + QStringLiteral("company/");
         year = base + QStringLiteral("year/");
-        qw::Database::create(root, qw::ScopeRoot);
-        qw::Database::create(dbIni, qw::ScopeTemplate);
-        qw::Database::createFromCopy(dbIni, company, qw::ScopeCompany);
-        qw::Database::createFromCopy(dbIni, year, qw::ScopeYear);
+        if (!make && QFile::exists(root + qw::Database::serverMarkerFileName()))
+            return;
+        qw::Database::create(root, qw::ScopeRoot, make);
+        qw::Database::create(dbIni, qw::ScopeTemplate, make);
+        qw::Database::createFromCopy(dbIni, company, qw::ScopeCompany, make);
+        qw::Database::createFromCopy(dbIni, year, qw::ScopeYear, make);
         qw::Database::releaseAll();
     }
     bool onServer() const { return QFile::exists(root + qw::Database::serverMarkerFileName()); }
