@@ -100,6 +100,7 @@ inline const QString kUsername = declareField(kTable, u"USERNAME");
 namespace company {
 inline const QString kTable = declareTable(u"COMPANY");
 inline const QString kCmpNo = declareField(kTable, u"CMP_NO");
+inline const QString kCmpAb = declareField(kTable, u"CMP_AB");
 inline const QString kDbDir = declareField(kTable, u"DB_DIR");
 } // namespace company
 
