@@ -1,5 +1,6 @@
 #include "tax/DeliverySlip.h"
 
+#include "frame/catalogue/CatalogueTax.h"
 #include "frame/data/Database.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/data/Query.h"
@@ -12,9 +13,6 @@
 namespace qw {
 
 namespace {
-
-const QString kSettings = QStringLiteral("TXPATCH");
-const QString kLines = QStringLiteral("TXPATCHM");
 
 struct Guard {
     explicit Guard(const QString& t) { ShowProgress(t); }
@@ -34,17 +32,16 @@ void putSlipText(QStringList& lines, int line, int col, const QString& text)
 
 const QStringList& SlipSettingFields()
 {
-    static const QStringList f{QStringLiteral("DRIVE"), QStringLiteral("PLACE"), QStringLiteral("NAME"),
-                               QStringLiteral("TEL"),   QStringLiteral("FAX"),   QStringLiteral("YEAR"),
-                               QStringLiteral("MONTH"), QStringLiteral("FinNO"), QStringLiteral("BnkNO"),
-                               QStringLiteral("CITY")};
+    static const QStringList f{txpatch::kDrive, txpatch::kPlace, txpatch::kName,  txpatch::kTel,
+                               txpatch::kFax,   txpatch::kYear,  txpatch::kMonth, txpatch::kFinNo,
+                               txpatch::kBnkNo, txpatch::kCity};
     return f;
 }
 
 QVariantMap LoadSlipSettings()
 {
     QVariantMap m;
-    const ResultSet rs = Query(DataDatabase().get(), kSettings).select(SlipSettingFields()).limit(1).exec();
+    const ResultSet rs = Query(DataDatabase().get(), txpatch::kTable).select(SlipSettingFields()).limit(1).exec();
     for (int c = 0; c < SlipSettingFields().size(); ++c)
         m.insert(SlipSettingFields()[c], rs.isEmpty() ? QString() : rs.value(0, c).toString().trimmed());
     return m;
@@ -55,8 +52,8 @@ void SaveSlipSettings(const QVariantMap& settings)
     const auto db = DataDatabase().get();
     Transaction tx(db);
     // One row is kept; every reader takes the first.
-    if (Query(db, kSettings).exists()) {
-        Update u(db, kSettings);
+    if (Query(db, txpatch::kTable).exists()) {
+        Update u(db, txpatch::kTable);
         for (const QString& f : SlipSettingFields())
             u.set(f, settings.value(f).toString());
         u.exec();
@@ -64,7 +61,7 @@ void SaveSlipSettings(const QVariantMap& settings)
         QVariantMap row;
         for (const QString& f : SlipSettingFields())
             row.insert(f, settings.value(f).toString());
-        InsertRow(db, kSettings, row);
+        InsertRow(db, txpatch::kTable, row);
     }
     tx.commit();
 }
@@ -73,7 +70,7 @@ int FillSlipLines(const QString& folder)
 {
     const auto db = DataDatabase().get();
     Transaction tx(db);
-    DeleteRows(db, kLines, Cond());
+    DeleteRows(db, txpatchm::kTable, Cond());
     int count = 0;
     QStringList names;
     for (const QString& f : QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
@@ -84,13 +81,15 @@ int FillSlipLines(const QString& folder)
         const QString unicode = file.left(file.size() - 4);
         if (unicode.size() != 8)
             continue;
-        const ResultSet reg = Query(db, QStringLiteral("COMP_TAX")).where(Cond::eq(QStringLiteral("UNICODE"), unicode)).exec();
+        const ResultSet reg = Query(db, comp_tax::kTable).where(Cond::eq(comp_tax::kUnicode, unicode)).exec();
         if (reg.isEmpty())
             continue;
         QVariantMap row;
-        for (const char* f : {"UNICODE", "TAXNUM", "CMPNAME", "TYPE", "PIECE", "DATETIME"})
-            row.insert(QString::fromLatin1(f), reg.value(0, QString::fromLatin1(f)));
-        InsertRow(db, kLines, row);
+        // The register's fields, each under its name in the slip's lines.
+        for (const QString& f : {comp_tax::kUnicode, comp_tax::kTaxnum, comp_tax::kCmpname, comp_tax::kType,
+                                 comp_tax::kPiece, comp_tax::kDatetime})
+            row.insert(f, reg.value(0, f));
+        InsertRow(db, txpatchm::kTable, row);
         ++count;
     }
     tx.commit();
@@ -99,20 +98,20 @@ int FillSlipLines(const QString& folder)
 
 QString SlipEntryText(const QVariantMap& row)
 {
-    const QString type = row.value(QStringLiteral("TYPE")).toString().trimmed();
+    const QString type = row.value(txpatchm::kType).toString().trimmed();
     const QString kind = type == QLatin1String("I")   ? QStringLiteral(" 进 ")
                          : type == QLatin1String("X") ? QStringLiteral("进销")
                                                       : QStringLiteral(" 销 ");
-    return DbcsPadRight(row.value(QStringLiteral("UNICODE")).toString().trimmed(), 8) + QLatin1Char(' ')
-        + DbcsPadRight(row.value(QStringLiteral("TAXNUM")).toString().trimmed(), 9) + QLatin1Char(' ')
-        + DbcsFit(row.value(QStringLiteral("CMPNAME")).toString().trimmed(), 16) + QLatin1Char(' ') + kind
-        + PadLeft(row.value(QStringLiteral("PIECE")).toString().trimmed(), 7) + QStringLiteral("  ")
-        + DbcsPadRight(row.value(QStringLiteral("REMARK")).toString().trimmed(), 20);
+    return DbcsPadRight(row.value(txpatchm::kUnicode).toString().trimmed(), 8) + QLatin1Char(' ')
+        + DbcsPadRight(row.value(txpatchm::kTaxnum).toString().trimmed(), 9) + QLatin1Char(' ')
+        + DbcsFit(row.value(txpatchm::kCmpname).toString().trimmed(), 16) + QLatin1Char(' ') + kind
+        + PadLeft(row.value(txpatchm::kPiece).toString().trimmed(), 7) + QStringLiteral("  ")
+        + DbcsPadRight(row.value(txpatchm::kRemark).toString().trimmed(), 20);
 }
 
 QStringList BuildDeliverySlip(const SlipHeader& h)
 {
-    const ResultSet rs = Query(DataDatabase().get(), kLines).exec();
+    const ResultSet rs = Query(DataDatabase().get(), txpatchm::kTable).exec();
     QStringList lines;
     const int pages = std::max(1, (rs.size() + SlipEntriesPerPage - 1) / SlipEntriesPerPage);
     for (int p = 0; p < pages; ++p) {
@@ -142,12 +141,13 @@ QStringList MakeDeliverySlip(const QVariantMap& settings, const QString& contact
     {
         Guard progress(QStringLiteral("递送单产生中, 请稍待..."));
         SaveSlipSettings(settings);
-        const QString folder = settings.value(QStringLiteral("DRIVE")).toString().trimmed();
+        const QString folder = settings.value(txpatch::kDrive).toString().trimmed();
         if (folder.isEmpty() || !WaitForTargetFolder(folder))
             return {};
         if (FillSlipLines(folder) > 0) {
-            const auto s = [&](const char* f) { return settings.value(QString::fromLatin1(f)).toString(); };
-            lines = BuildDeliverySlip({s("PLACE"), s("NAME"), s("TEL"), s("FAX"), contact, s("YEAR"), s("MONTH")});
+            const auto s = [&](const QString& f) { return settings.value(f).toString(); };
+            lines = BuildDeliverySlip({s(txpatch::kPlace), s(txpatch::kName), s(txpatch::kTel), s(txpatch::kFax),
+                                       contact, s(txpatch::kYear), s(txpatch::kMonth)});
         }
     }
     if (lines.isEmpty())

@@ -1,5 +1,8 @@
 #include "tax/InvoiceDetail.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueTax.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppConstants.h"
 #include "frame/shell/CommandLaunch.h"
@@ -502,26 +505,27 @@ QString TaxKindCode(const QString& word)
 QVector<InvoiceRow> CollectTaxFileRows(bool output, const QString& format, const QDate& first, const QDate& last)
 {
     QVector<InvoiceRow> rows;
-    const ResultSet rs = Query(DataDatabase().get(), output ? QStringLiteral("TAXOU") : QStringLiteral("TAXIN"))
-                             .where(Cond::eq(QStringLiteral("FORMAT"), format)
-                                    && Cond::between(QStringLiteral("TAX_DA"), first, last))
-                             .orderBy(output ? QStringLiteral("TAX_NO") : QStringLiteral("TAX_DA"))
-                             .orderBy(output ? QStringLiteral("TAX_DA") : QStringLiteral("TAX_NO"))
+    // The input register names the fields read here as the output one does.
+    const ResultSet rs = Query(DataDatabase().get(), output ? taxou::kTable : taxin::kTable)
+                             .where(Cond::eq(taxou::kFormat, format)
+                                    && Cond::between(taxou::kTaxDa, first, last))
+                             .orderBy(output ? taxou::kTaxNo : taxou::kTaxDa)
+                             .orderBy(output ? taxou::kTaxDa : taxou::kTaxNo)
                              .exec();
     for (int i = 0; i < rs.size(); ++i) {
-        if (format == QLatin1String("2") && rs.value(i, QStringLiteral("ADD_FLAG")).toBool())
+        if (format == QLatin1String("2") && rs.value(i, taxou::kAddFlag).toBool())
             continue;
         InvoiceRow r;
         r.jrnNo = QString::number(1000 + rows.size());
         r.item = int(rows.size()) + 1;
-        r.date = rs.value(i, QStringLiteral("TAX_DA")).toDate();
-        r.invoice = rs.text(i, QStringLiteral("TAX_NO")).trimmed();
+        r.date = rs.value(i, taxou::kTaxDa).toDate();
+        r.invoice = rs.text(i, taxou::kTaxNo).trimmed();
         r.taxForm = format;
-        r.taxType = InvoiceKindWord(rs.text(i, QStringLiteral("TAXTYPE")));
-        r.sbjAb = rs.text(i, QStringLiteral("SBJ_AB"));
-        r.unicode = rs.text(i, QStringLiteral("UNICODE"));
-        const double stot = rs.number(i, QStringLiteral("STOT"));
-        const double tax = rs.number(i, QStringLiteral("TAX"));
+        r.taxType = InvoiceKindWord(rs.text(i, taxou::kTaxtype));
+        r.sbjAb = rs.text(i, taxou::kSbjAb);
+        r.unicode = rs.text(i, taxou::kUnicode);
+        const double stot = rs.number(i, taxou::kStot);
+        const double tax = rs.number(i, taxou::kTax);
         if (format == QLatin1String("2")) {
             r.stot = stot + tax;
         } else {
@@ -529,7 +533,7 @@ QVector<InvoiceRow> CollectTaxFileRows(bool output, const QString& format, const
             r.tax = tax;
         }
         if (!output)
-            r.dspName = blanks(29) + rs.text(i, QStringLiteral("DISC_NO")).trimmed();
+            r.dspName = blanks(29) + rs.text(i, taxin::kDiscNo).trimmed();
         rows.append(r);
     }
     return rows;
@@ -540,9 +544,9 @@ namespace {
 // The sales amount of an invoice in the tax file; told and 0 when missing.
 double invoiceAmountFromFile(bool output, const QString& invoice, const QString& format)
 {
-    const QVariant v = Query(DataDatabase().get(), output ? QStringLiteral("TAXOU") : QStringLiteral("TAXIN"))
-                           .select({QStringLiteral("STOT")})
-                           .where(Cond::eq(QStringLiteral("TAX_NO"), invoice) && Cond::eq(QStringLiteral("FORMAT"), format))
+    const QVariant v = Query(DataDatabase().get(), output ? taxou::kTable : taxin::kTable)
+                           .select({taxou::kStot})
+                           .where(Cond::eq(taxou::kTaxNo, invoice) && Cond::eq(taxou::kFormat, format))
                            .limit(1)
                            .scalar();
     if (!v.isValid()) {
@@ -557,8 +561,8 @@ double invoiceAmountFromFile(bool output, const QString& invoice, const QString&
 QVector<InvoiceRow> CollectVoucherRows(bool output, const QString& format, const QDate& first, const QDate& last)
 {
     QVector<InvoiceRow> rows;
-    const QString account = Query(DataDatabase().get(), QStringLiteral("ACCPAR"))
-                                .select({output ? QStringLiteral("SBJ4_2264") : QStringLiteral("SBJ4_1273")})
+    const QString account = Query(DataDatabase().get(), accpar::kTable)
+                                .select({output ? accpar::kSbj42264 : accpar::kSbj41273})
                                 .limit(1)
                                 .scalar()
                                 .toString()
@@ -567,30 +571,30 @@ QVector<InvoiceRow> CollectVoucherRows(bool output, const QString& format, const
         return rows;
     // Every sub-account's lines of the range count, not only those met before
     // the first line of an earlier sub-account dated after the range.
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACJRM"))
-                             .select({QStringLiteral("JRN_NO"), QStringLiteral("ITEM"), QStringLiteral("JRN_DA"),
-                                      QStringLiteral("DSP_NAME"), QStringLiteral("JRAMT")})
-                             .where(Cond::startsWith(QStringLiteral("SBJ_NO"), account)
-                                    && Cond::between(QStringLiteral("JRN_DA"), first, last))
-                             .orderBy(QStringLiteral("SBJ_NO"))
-                             .orderBy(QStringLiteral("JRN_DA"))
-                             .orderBy(QStringLiteral("JRN_NO"))
-                             .orderBy(QStringLiteral("ITEM"))
+    const ResultSet rs = Query(DataDatabase().get(), acjrm::kTable)
+                             .select({acjrm::kJrnNo, acjrm::kItem, acjrm::kJrnDa,
+                                      acjrm::kDspName, acjrm::kJramt})
+                             .where(Cond::startsWith(acjrm::kSbjNo, account)
+                                    && Cond::between(acjrm::kJrnDa, first, last))
+                             .orderBy(acjrm::kSbjNo)
+                             .orderBy(acjrm::kJrnDa)
+                             .orderBy(acjrm::kJrnNo)
+                             .orderBy(acjrm::kItem)
                              .exec();
     const bool threePart = format == QLatin1String("1") || format == QLatin1String("5");
     for (int i = 0; i < rs.size(); ++i) {
-        const QString d = rs.text(i, QStringLiteral("DSP_NAME"));
-        const double amt = rs.number(i, QStringLiteral("JRAMT"));
-        StepProgress(rs.value(i, QStringLiteral("JRN_DA")).toDate().toString(QStringLiteral("yyyy/MM/dd"))
+        const QString d = rs.text(i, acjrm::kDspName);
+        const double amt = rs.number(i, acjrm::kJramt);
+        StepProgress(rs.value(i, acjrm::kJrnDa).toDate().toString(QStringLiteral("yyyy/MM/dd"))
                      + QStringLiteral("整理中..."));
         if (DbcsMid(d, 13, 1) != format)
             continue;
         if (output ? amt > 0 : (DbcsMid(d, 30, 1) == QLatin1String("N") || amt < 0))
             continue;
         InvoiceRow r;
-        r.jrnNo = rs.text(i, QStringLiteral("JRN_NO"));
-        r.item = rs.value(i, QStringLiteral("ITEM")).toInt();
-        r.date = rs.value(i, QStringLiteral("JRN_DA")).toDate();
+        r.jrnNo = rs.text(i, acjrm::kJrnNo);
+        r.item = rs.value(i, acjrm::kItem).toInt();
+        r.date = rs.value(i, acjrm::kJrnDa).toDate();
         r.dspName = d;
         r.invoice = DbcsMid(d, 1, 10);
         r.taxForm = format;
@@ -613,7 +617,7 @@ QVector<InvoiceRow> CollectVoucherRows(bool output, const QString& format, const
 
 int WriteBackSummaries(bool output, const QVector<InvoiceRow>& rows)
 {
-    const QString file = output ? QStringLiteral("TAXOU") : QStringLiteral("TAXIN");
+    const QString file = output ? taxou::kTable : taxin::kTable;   // both name the fields written here alike
     VoucherWriter writer;
     const auto db = writer.database();
     int written = 0;
@@ -625,12 +629,12 @@ int WriteBackSummaries(bool output, const QVector<InvoiceRow>& rows)
         Transaction tx(db);
         if (!writer.setLineDescription(r.jrnNo, r.item, r.dspName))
             continue;
-        const Cond key = Cond::eq(QStringLiteral("TAX_NO"), no) && Cond::eq(QStringLiteral("FORMAT"), format);
+        const Cond key = Cond::eq(taxou::kTaxNo, no) && Cond::eq(taxou::kFormat, format);
         if (Query(db, file).where(key).exists()) {
             Update u(db, file);
-            u.set(QStringLiteral("TAX_NO"), no);
-            u.set(QStringLiteral("FORMAT"), format);
-            u.set(QStringLiteral("TAXTYPE"), TaxKindCode(DbcsMid(r.dspName, 11, 2)));
+            u.set(taxou::kTaxNo, no);
+            u.set(taxou::kFormat, format);
+            u.set(taxou::kTaxtype, TaxKindCode(DbcsMid(r.dspName, 11, 2)));
             u.where(key);
             u.exec();
         } else {
@@ -660,24 +664,24 @@ QString FullWidthText(const QString& text, const QString& separator)
 QVector<CashRegisterEntry> CollectCashRegisterEntries(const QDate& first, const QDate& last)
 {
     QVector<CashRegisterEntry> entries;
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("TAXOU"))
-                             .where(Cond::eq(QStringLiteral("FORMAT"), QStringLiteral("4"))
-                                    && Cond::between(QStringLiteral("TAX_DA"), first, last)
-                                    && Cond::eq(QStringLiteral("ADD_FLAG"), true))
-                             .orderBy(QStringLiteral("MACH_NO"))
-                             .orderBy(QStringLiteral("TAX_DA"))
-                             .orderBy(QStringLiteral("TAX_NO"))
+    const ResultSet rs = Query(DataDatabase().get(), taxou::kTable)
+                             .where(Cond::eq(taxou::kFormat, QStringLiteral("4"))
+                                    && Cond::between(taxou::kTaxDa, first, last)
+                                    && Cond::eq(taxou::kAddFlag, true))
+                             .orderBy(taxou::kMachNo)
+                             .orderBy(taxou::kTaxDa)
+                             .orderBy(taxou::kTaxNo)
                              .exec();
     for (int i = 0; i < rs.size(); ++i) {
         CashRegisterEntry e;
-        e.machNo = rs.text(i, QStringLiteral("MACH_NO")).trimmed();
-        e.date = rs.value(i, QStringLiteral("TAX_DA")).toDate();
-        e.taxNo = rs.text(i, QStringLiteral("TAX_NO")).trimmed();
+        e.machNo = rs.text(i, taxou::kMachNo).trimmed();
+        e.date = rs.value(i, taxou::kTaxDa).toDate();
+        e.taxNo = rs.text(i, taxou::kTaxNo).trimmed();
         StepProgress(e.taxNo + QStringLiteral(" 整理中..."));
-        e.taxEnd = rs.text(i, QStringLiteral("TAX_END"));
-        e.stot = rs.number(i, QStringLiteral("STOT"));
-        e.voidAmt = rs.number(i, QStringLiteral("VOID_AMT"));
-        e.canNo = rs.text(i, QStringLiteral("CAN_NO")).trimmed();
+        e.taxEnd = rs.text(i, taxou::kTaxEnd);
+        e.stot = rs.number(i, taxou::kStot);
+        e.voidAmt = rs.number(i, taxou::kVoidAmt);
+        e.canNo = rs.text(i, taxou::kCanNo).trimmed();
         entries.append(e);
     }
     return entries;
@@ -820,8 +824,8 @@ QString InputFormatName(const QString& format)
 InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c, InputStatistics* input,
                                        const SummaryEditor& editSummaries)
 {
-    const ResultSet par = Query(DataDatabase().get(), QStringLiteral("ACCPAR"))
-                              .select({QStringLiteral("TAX_ON"), QStringLiteral("LINE2ON")})
+    const ResultSet par = Query(DataDatabase().get(), accpar::kTable)
+                              .select({accpar::kTaxOn, accpar::kLine2on})
                               .limit(1)
                               .exec();
     if (par.isEmpty() || !par.value(0, 0).toBool())
@@ -868,9 +872,9 @@ InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c, InputStat
     s.companyName = co.name.isEmpty() ? CompanyName : co.name;
     s.taxNum = co.taxNum.trimmed();
     s.salesWithoutTax = [](const QString& no) -> std::optional<qint64> {
-        const QVariant v = Query(DataDatabase().get(), QStringLiteral("TAXOU"))
-                               .select({QStringLiteral("STOT")})
-                               .where(Cond::eq(QStringLiteral("TAX_NO"), no))
+        const QVariant v = Query(DataDatabase().get(), taxou::kTable)
+                               .select({taxou::kStot})
+                               .where(Cond::eq(taxou::kTaxNo, no))
                                .limit(1)
                                .scalar();
         if (!v.isValid())

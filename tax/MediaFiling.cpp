@@ -1,5 +1,7 @@
 #include "tax/MediaFiling.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueTax.h"
 #include "frame/rules/Amounts.h"
 #include "frame/session/CompanySettings.h"
 #include "frame/rules/AppErrors.h"
@@ -73,7 +75,7 @@ bool putAmount(QString& rec, qint64 v, int width)
     return true;
 }
 
-QString rowText(const QVariantMap& row, const char* name) { return row.value(QString::fromLatin1(name)).toString(); }
+QString rowText(const QVariantMap& row, const QString& name) { return row.value(name).toString(); }
 
 // Format code, period and invoice number: what makes a record the same
 // invoice when a kept file is appended to.
@@ -92,33 +94,35 @@ QString countyMissing()
 
 MediaInvoice MediaInvoiceOf(const QVariantMap& row)
 {
+    // A row of either invoice register or of the zero-rate records: they
+    // name the fields they share alike.
     MediaInvoice m;
-    m.format = rowText(row, "FORMAT");
-    m.taxNo = rowText(row, "TAX_NO");
-    m.taxType = rowText(row, "TAXTYPE");
-    m.taxEnd = rowText(row, "TAX_END");
-    m.unicode = rowText(row, "UNICODE");
-    m.fmt8No = rowText(row, "FMT8_NO");
-    m.yymm = rowText(row, "YYMM").trimmed();
-    m.discNo = rowText(row, "DISC_NO").trimmed();
-    m.taxDate = row.value(QStringLiteral("TAX_DA")).toDate();
-    m.addFlag = row.value(QStringLiteral("ADD_FLAG")).toBool();
-    m.taxWh = row.value(QStringLiteral("TAX_WH")).toBool();
-    m.stot = row.value(QStringLiteral("STOT")).toDouble();
-    m.tax = row.value(QStringLiteral("TAX")).toDouble();
-    m.bySea = row.value(QStringLiteral("BY_SEA_N")).toInt();
-    m.ouType = rowText(row, "OU_TYPE");
-    m.cshCla = rowText(row, "CSH_CLA");
-    m.cshNo1 = rowText(row, "CSH_NO1");
-    m.cshDate = row.value(QStringLiteral("CSH_DA")).toDate();
+    m.format = rowText(row, taxou::kFormat);
+    m.taxNo = rowText(row, taxou::kTaxNo);
+    m.taxType = rowText(row, taxou::kTaxtype);
+    m.taxEnd = rowText(row, taxou::kTaxEnd);
+    m.unicode = rowText(row, taxou::kUnicode);
+    m.fmt8No = rowText(row, taxin::kFmt8No);
+    m.yymm = rowText(row, taxou::kYymm).trimmed();
+    m.discNo = rowText(row, taxin::kDiscNo).trimmed();
+    m.taxDate = row.value(taxou::kTaxDa).toDate();
+    m.addFlag = row.value(taxou::kAddFlag).toBool();
+    m.taxWh = row.value(taxin::kTaxWh).toBool();
+    m.stot = row.value(taxou::kStot).toDouble();
+    m.tax = row.value(taxou::kTax).toDouble();
+    m.bySea = row.value(taxou::kBySeaN).toInt();
+    m.ouType = rowText(row, tax00::kOuType);
+    m.cshCla = rowText(row, tax00::kCshCla);
+    m.cshNo1 = rowText(row, tax00::kCshNo1);
+    m.cshDate = row.value(tax00::kCshDa).toDate();
     return m;
 }
 
 MediaCompany LoadMediaCompany()
 {
     MediaCompany co;
-    const ResultSet sys = Query(SysDatabase().get(), QStringLiteral("SYSPAR"))
-                              .select({QStringLiteral("UNICODE"), QStringLiteral("TAXNUM"), QStringLiteral("CMPNAME")})
+    const ResultSet sys = Query(SysDatabase().get(), syspar::kTable)
+                              .select({syspar::kUnicode, syspar::kTaxnum, syspar::kCmpname})
                               .limit(1)
                               .exec();
     if (!sys.isEmpty()) {
@@ -127,8 +131,8 @@ MediaCompany LoadMediaCompany()
         co.name = sys.value(0, 2).toString().trimmed();
     }
     co.taxNum = chopBlanks(co.taxNum).leftJustified(9, QLatin1Char(' '));
-    co.city = Query(DataDatabase().get(), QStringLiteral("TXPATCH"))
-                  .select({QStringLiteral("CITY")})
+    co.city = Query(DataDatabase().get(), txpatch::kTable)
+                  .select({txpatch::kCity})
                   .limit(1)
                   .scalar()
                   .toString()
@@ -351,21 +355,21 @@ void RegisterCompTax(const MediaCompany& co, QChar choice)
 {
     const auto db = DataDatabase().get();
     Transaction tx(db);
-    const QVariantMap values{{QStringLiteral("TAXNUM"), co.taxNum},
-                             {QStringLiteral("CMPNAME"), co.name},
-                             {QStringLiteral("TYPE"), QString(choice)},
-                             {QStringLiteral("PIECE"), 1},
-                             {QStringLiteral("DATETIME"), QDateTime::currentDateTime()}};
-    const Cond mine = Cond::eq(QStringLiteral("UNICODE"), co.unicode);
-    if (Query(db, QStringLiteral("COMP_TAX")).where(mine).exists()) {
-        Update u(db, QStringLiteral("COMP_TAX"));
+    const QVariantMap values{{comp_tax::kTaxnum, co.taxNum},
+                             {comp_tax::kCmpname, co.name},
+                             {comp_tax::kType, QString(choice)},
+                             {comp_tax::kPiece, 1},
+                             {comp_tax::kDatetime, QDateTime::currentDateTime()}};
+    const Cond mine = Cond::eq(comp_tax::kUnicode, co.unicode);
+    if (Query(db, comp_tax::kTable).where(mine).exists()) {
+        Update u(db, comp_tax::kTable);
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             u.set(it.key(), it.value());
         u.where(mine).exec();
     } else {
         QVariantMap row = values;
-        row.insert(QStringLiteral("UNICODE"), co.unicode);
-        InsertRow(db, QStringLiteral("COMP_TAX"), row);
+        row.insert(comp_tax::kUnicode, co.unicode);
+        InsertRow(db, comp_tax::kTable, row);
     }
     tx.commit();
 }
@@ -433,8 +437,8 @@ MediaRunResult WriteMediaFiles(const QString& targetFolder, QChar choice, const 
                 1);
 
     ProgressGuard progress(QStringLiteral("档案产生中..., 请稍待"));
-    const bool withoutInvoice = Query(DataDatabase().get(), QStringLiteral("ACCPAR"))
-                                    .select({QStringLiteral("TAX00_ON")})
+    const bool withoutInvoice = Query(DataDatabase().get(), accpar::kTable)
+                                    .select({accpar::kTax00On})
                                     .scalar()
                                     .toBool();
     const QString mediaPath = MediaWorkPath(from, to, false);
@@ -495,11 +499,11 @@ MediaRunResult WriteMediaFiles(const QString& targetFolder, QChar choice, const 
     const auto db = DataDatabase().get();
     if (choice == QLatin1Char('O') || choice == QLatin1Char('X')) {
         StepProgress(QStringLiteral("销项档案产生中..., 请稍待"));
-        const ResultSet rs = Query(db, QStringLiteral("TAXOU"))
-                                 .where(Cond::between(QStringLiteral("TAX_DA"), from, to))
-                                 .orderBy(QStringLiteral("FORMAT"))
-                                 .orderBy(QStringLiteral("TAX_NO"))
-                                 .orderBy(QStringLiteral("TAX_DA"))
+        const ResultSet rs = Query(db, taxou::kTable)
+                                 .where(Cond::between(taxou::kTaxDa, from, to))
+                                 .orderBy(taxou::kFormat)
+                                 .orderBy(taxou::kTaxNo)
+                                 .orderBy(taxou::kTaxDa)
                                  .exec();
         for (int i = 0; i < rs.size(); ++i) {
             const MediaInvoice inv = MediaInvoiceOf(rowsOf(rs, i));
@@ -508,9 +512,9 @@ MediaRunResult WriteMediaFiles(const QString& targetFolder, QChar choice, const 
             MediaInvoice detail;
             const QString format = inv.format.trimmed();
             if (format != QLatin1String("3") && format != QLatin1String("4")) {
-                const ResultSet d = Query(db, QStringLiteral("TAX00"))
-                                        .where(Cond::eq(QStringLiteral("FORMAT"), format)
-                                               && Cond::eq(QStringLiteral("TAX_NO"), inv.taxNo))
+                const ResultSet d = Query(db, tax00::kTable)
+                                        .where(Cond::eq(tax00::kFormat, format)
+                                               && Cond::eq(tax00::kTaxNo, inv.taxNo))
                                         .exec();
                 if (d.isEmpty())
                     ShowMsg(inv.taxNo + QStringLiteral(" 不存在零税率资料"), 2);
@@ -521,11 +525,11 @@ MediaRunResult WriteMediaFiles(const QString& targetFolder, QChar choice, const 
         }
         if (withoutInvoice) {
             StepProgress(QStringLiteral("零税率产生中..., 请稍待"));
-            const ResultSet z = Query(db, QStringLiteral("TAX00"))
-                                    .where(Cond::eq(QStringLiteral("FORMAT"), QStringLiteral("A"))
-                                           && Cond::between(QStringLiteral("TAX_DA"), from, to))
-                                    .orderBy(QStringLiteral("FORMAT"))
-                                    .orderBy(QStringLiteral("TAX_NO"))
+            const ResultSet z = Query(db, tax00::kTable)
+                                    .where(Cond::eq(tax00::kFormat, QStringLiteral("A"))
+                                           && Cond::between(tax00::kTaxDa, from, to))
+                                    .orderBy(tax00::kFormat)
+                                    .orderBy(tax00::kTaxNo)
                                     .exec();
             for (int i = 0; i < z.size(); ++i) {
                 const MediaInvoice row = MediaInvoiceOf(rowsOf(z, i));
@@ -538,10 +542,10 @@ MediaRunResult WriteMediaFiles(const QString& targetFolder, QChar choice, const 
         StepProgress(QStringLiteral("进项档案产生中..., 请稍待"));
         const TaxCheckOptions o{from, to, 1};
         const auto readInput = [&](const std::shared_ptr<Database>& yearDb, bool prior) {
-            const ResultSet rs = Query(yearDb, QStringLiteral("TAXIN"))
-                                     .orderBy(QStringLiteral("FORMAT"))
-                                     .orderBy(QStringLiteral("TAX_NO"))
-                                     .orderBy(QStringLiteral("TAX_DA"))
+            const ResultSet rs = Query(yearDb, taxin::kTable)
+                                     .orderBy(taxin::kFormat)
+                                     .orderBy(taxin::kTaxNo)
+                                     .orderBy(taxin::kTaxDa)
                                      .exec();
             for (int i = 0; i < rs.size(); ++i) {
                 const MediaInvoice inv = MediaInvoiceOf(rowsOf(rs, i));
@@ -554,7 +558,7 @@ MediaRunResult WriteMediaFiles(const QString& targetFolder, QChar choice, const 
         const QString priorDir = YearDataDir(CompanyFolderOf(DataDatabase().dir()), CurrentYear - 1);
         if (TaxFilingPeriod(from).right(2) < QLatin1String("04") && Database::folderHasDatabase(priorDir)) {
             const auto prior = Database::open(priorDir);
-            if (prior->hasTable(QStringLiteral("TAXIN")))
+            if (prior->hasTable(taxin::kTable))
                 readInput(prior, true);
         }
     }

@@ -1,5 +1,7 @@
 #include "tax/PaymentSlip.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueTax.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
@@ -11,10 +13,6 @@
 namespace qw {
 
 namespace {
-
-const QString kSlipNo = QStringLiteral("XGA_NO");
-const QString kSlipTax = QStringLiteral("TAX");
-const QString kCity = QStringLiteral("CITY");
 
 QString padded(const QString& s, int width) { return s.leftJustified(width, QLatin1Char(' ')); }
 
@@ -63,7 +61,7 @@ QString PaymentTaxProblem(double tax)
 QHash<QString, QString> PaymentSlipLabels(const QVariantMap& slip)
 {
     QHash<QString, QString> l;
-    const QString no = slip.value(kSlipNo).toString().trimmed();
+    const QString no = slip.value(taxga::kXgaNo).toString().trimmed();
     const QString first = no.left(2);
     const QString last = no.right(2);
     l.insert(first == last ? QStringLiteral("lbmonflg") : QStringLiteral("lbperflg"), QStringLiteral("V"));
@@ -73,11 +71,11 @@ QHash<QString, QString> PaymentSlipLabels(const QVariantMap& slip)
     l.insert(QStringLiteral("lbyear1"), year);
     l.insert(QStringLiteral("lbmonth"), months);
     l.insert(QStringLiteral("lbmonth1"), months);
-    l.insert(QStringLiteral("lbcity"), slip.value(kCity).toString().trimmed().rightJustified(8, QLatin1Char(' ')));
+    l.insert(QStringLiteral("lbcity"), slip.value(taxga::kCity).toString().trimmed().rightJustified(8, QLatin1Char(' ')));
 
-    const ResultSet sys = Query(SysDatabase().get(), QStringLiteral("SYSPAR"))
-                              .select({QStringLiteral("UNICODE"), QStringLiteral("CMPNAME"), QStringLiteral("TAXNUM"),
-                                       QStringLiteral("ADDR"), QStringLiteral("CHAIRMAN"), QStringLiteral("TAX_40X")})
+    const ResultSet sys = Query(SysDatabase().get(), syspar::kTable)
+                              .select({syspar::kUnicode, syspar::kCmpname, syspar::kTaxnum, syspar::kAddr,
+                                       syspar::kChairman, syspar::kTax40x})
                               .limit(1)
                               .exec();
     const auto sysText = [&](int c) { return sys.isEmpty() ? QString() : sys.value(0, c).toString(); };
@@ -96,14 +94,14 @@ QHash<QString, QString> PaymentSlipLabels(const QVariantMap& slip)
     l.insert(QStringLiteral("lbaddr"), sysText(3).trimmed());
     l.insert(QStringLiteral("lbman"), sysText(4).trimmed());
 
-    const ResultSet bank = Query(DataDatabase().get(), QStringLiteral("TXPATCH"))
-                               .select({QStringLiteral("FinNO"), QStringLiteral("BnkNO")})
+    const ResultSet bank = Query(DataDatabase().get(), txpatch::kTable)
+                               .select({txpatch::kFinNo, txpatch::kBnkNo})
                                .limit(1)
                                .exec();
     l.insert(QStringLiteral("lbFinNo"), bank.isEmpty() ? QString() : bank.value(0, 0).toString().trimmed());
     l.insert(QStringLiteral("lbBnkNO"), bank.isEmpty() ? QString() : bank.value(0, 1).toString().trimmed());
 
-    const double tax = slip.value(kSlipTax).toDouble();
+    const double tax = slip.value(taxga::kTax).toDouble();
     const QString taxText = tax == std::floor(tax) && tax >= 0 ? QString::number(qint64(tax)) : QString::number(tax);
     const TaxDigitCells cells = TaxDigitCellsOf(taxText);
     for (int k = 0; k < PaymentDigitCells; ++k) {
@@ -115,11 +113,11 @@ QHash<QString, QString> PaymentSlipLabels(const QVariantMap& slip)
 
 PaymentSlipController::PaymentSlipController(QObject* parent) : PickingEntryController(parent)
 {
-    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("TAXGA"));
-    t->field(kSlipNo).props().displayLabel = QStringLiteral("缴款月份");
-    t->field(kSlipTax).props().displayLabel = QStringLiteral("本税");
-    t->field(kCity).props().displayLabel = QStringLiteral("缴款县市");
-    t->field(QStringLiteral("USERNAME")).props().displayLabel = QStringLiteral("原建档者");
+    auto t = std::make_unique<Table>(DataDatabase().get(), taxga::kTable);
+    t->field(taxga::kXgaNo).props().displayLabel = QStringLiteral("缴款月份");
+    t->field(taxga::kTax).props().displayLabel = QStringLiteral("本税");
+    t->field(taxga::kCity).props().displayLabel = QStringLiteral("缴款县市");
+    t->field(taxga::kUsername).props().displayLabel = QStringLiteral("原建档者");
     SetMasterDataSet(std::move(t));
     SetBaseCaption(WindowCaption());
     RightCode = QStringLiteral("123");
@@ -131,16 +129,16 @@ PaymentSlipController::PaymentSlipController(QObject* parent) : PickingEntryCont
 
 QString PaymentSlipController::PrintQuestion() const
 {
-    const QString no = MasterDataSet()->field(kSlipNo).asString().trimmed();
+    const QString no = MasterDataSet()->field(taxga::kXgaNo).asString().trimmed();
     return QStringLiteral("是否确定列印 %1-%2 月份之缴款书?").arg(no.left(2), no.right(2));
 }
 
 bool PaymentSlipController::CanDoAction(int action)
 {
     if (action == ActSave) {
-        const double tax = Buffer().field(kSlipTax).asFloat();
+        const double tax = Buffer().field(taxga::kTax).asFloat();
         if (const QString p = PaymentTaxProblem(tax); !p.isEmpty())
-            ErrorFocus(kSlipTax, p);
+            ErrorFocus(taxga::kTax, p);
     }
     return MasterDataCanDoAction(action);
 }
@@ -148,15 +146,15 @@ bool PaymentSlipController::CanDoAction(int action)
 void PaymentSlipController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    RequestFocusFor(state, kSlipNo, kSlipTax);
+    RequestFocusFor(state, taxga::kXgaNo, taxga::kTax);
 }
 
 void PaymentSlipController::SetFieldText(Field& field, const QString& text)
 {
-    if (field.fieldName() == kSlipNo) {
+    if (field.fieldName() == taxga::kXgaNo) {
         const QString no = text.trimmed();
-        RequireEntered(kSlipNo, QStringLiteral("缴款月份"), no);
-        RequireKeyFree(kSlipNo, QStringLiteral("缴款月份"), no);
+        RequireEntered(taxga::kXgaNo, QStringLiteral("缴款月份"), no);
+        RequireKeyFree(taxga::kXgaNo, QStringLiteral("缴款月份"), no);
         field.assignText(no);
         return;
     }
@@ -165,7 +163,7 @@ void PaymentSlipController::SetFieldText(Field& field, const QString& text)
 
 LookupRequest PaymentSlipController::FindRequest()
 {
-    return MasterLookup(QStringLiteral("TAXGA"), kSlipNo, QStringLiteral("XGA_NO;TAX;CITY"),
+    return MasterLookup(taxga::kTable, taxga::kXgaNo, QStringLiteral("XGA_NO;TAX;CITY"),
                         QStringLiteral("缴款月份;本税;缴款县市"), QStringLiteral("挑选缴款书"), QStringLiteral("缴款月份"));
 }
 

@@ -1,5 +1,7 @@
 #include "tax/ReturnOverprint.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueTax.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/Dates.h"
 #include "frame/rules/DbcsText.h"
@@ -142,13 +144,11 @@ const Spec k403[] = {
     {"lbLine43_1", 846, 794, "19 c131/6"},
 };
 
-QString box(int n) { return QStringLiteral("X40_%1").arg(n, 3, 10, QLatin1Char('0')); }
-
 } // namespace
 
 bool UsesForm401()
 {
-    return Query(SysDatabase().get(), QStringLiteral("SYSPAR")).select({QStringLiteral("TAX_40X")}).scalar().toString().trimmed()
+    return Query(SysDatabase().get(), syspar::kTable).select({syspar::kTax40x}).scalar().toString().trimmed()
         == QLatin1String("1");
 }
 
@@ -159,16 +159,16 @@ QString ReturnPeriodText(const QString& periodKey)
 
 QList<OverprintLine> ReturnOverprintLines(bool form401, const QVariantMap& record, const QDate& filingDate)
 {
-    const ResultSet sys = Query(SysDatabase().get(), QStringLiteral("SYSPAR"))
-                              .select({QStringLiteral("UNICODE"), QStringLiteral("CMPNAME"), QStringLiteral("TAXNUM"),
-                                       QStringLiteral("ADDR"), QStringLiteral("CHAIRMAN")})
+    const ResultSet sys = Query(SysDatabase().get(), syspar::kTable)
+                              .select({syspar::kUnicode, syspar::kCmpname, syspar::kTaxnum, syspar::kAddr,
+                                       syspar::kChairman})
                               .limit(1)
                               .exec();
-    const QHash<QString, int> widths{{QStringLiteral("UNICODE"), 20}, {QStringLiteral("CMPNAME"), 60},
-                                     {QStringLiteral("TAXNUM"), 9},   {QStringLiteral("ADDR"), 60},
-                                     {QStringLiteral("CHAIRMAN"), 20}};
-    const QString key = record.value(QStringLiteral("X40_NO")).toString().trimmed();
-    const bool refund = record.value(QStringLiteral("X40_129")).toBool();
+    // The company fields the tokens name, and their widths on the form.
+    const QHash<QString, int> widths{{syspar::kUnicode, 20}, {syspar::kCmpname, 60}, {syspar::kTaxnum, 9},
+                                     {syspar::kAddr, 60},    {syspar::kChairman, 20}};
+    const QString key = record.value(tax40::kX40No).toString().trimmed();
+    const bool refund = record.value(tax40::box(129)).toBool();
     const auto value = [&](const QString& f) { return record.value(f).toDouble(); };
     const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
 
@@ -184,14 +184,14 @@ QList<OverprintLine> ReturnOverprintLines(bool form401, const QVariantMap& recor
                 if (isNumber)
                     text += QString(blanks, QLatin1Char(' '));
                 else if (t.startsWith(QLatin1Char('b')))
-                    text += FormatAmountWidth(13, true, false, value(box(t.mid(1).toInt())));
+                    text += FormatAmountWidth(13, true, false, value(tax40::box(t.mid(1).toInt())));
                 else if (t.startsWith(QLatin1Char('c'))) {
                     const QStringList p = t.mid(1).split(QLatin1Char('/'));
-                    text += QString::number(qint64(value(box(p[0].toInt())))).rightJustified(p[1].toInt());
+                    text += QString::number(qint64(value(tax40::box(p[0].toInt())))).rightJustified(p[1].toInt());
                 } else if (t == QLatin1String("n10"))
-                    text += FormatAmountWidth(10, false, false, value(QStringLiteral("X401_NEW1")));
+                    text += FormatAmountWidth(10, false, false, value(tax40::kX401New1));
                 else if (t == QLatin1String("n13"))
-                    text += FormatAmountWidth(13, true, false, value(QStringLiteral("X401_NEW1")));
+                    text += FormatAmountWidth(13, true, false, value(tax40::kX401New1));
                 else if (widths.contains(t))
                     text += DbcsPadRight(sys.isEmpty() ? QString() : sys.value(0, t).toString().trimmed(), widths.value(t));
                 else if (t == QLatin1String("Y"))

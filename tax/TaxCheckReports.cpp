@@ -1,5 +1,6 @@
 #include "tax/TaxCheckReports.h"
 
+#include "frame/catalogue/CatalogueTax.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
@@ -110,11 +111,11 @@ void BuildOutputTaxCheck(Table& work, const TaxCheckOptions& o, const TaxCheckDa
 {
     Progress progress;
     Rows out(work, kOutWork);
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("TAXOU"))
-                             .where(Cond::between(QStringLiteral("TAX_DA"), o.from, o.to))
-                             .orderBy(QStringLiteral("FORMAT"))
-                             .orderBy(QStringLiteral("TAX_NO"))
-                             .orderBy(QStringLiteral("TAX_DA"))
+    const ResultSet rs = Query(DataDatabase().get(), taxou::kTable)
+                             .where(Cond::between(taxou::kTaxDa, o.from, o.to))
+                             .orderBy(taxou::kFormat)
+                             .orderBy(taxou::kTaxNo)
+                             .orderBy(taxou::kTaxDa)
                              .exec();
     int grandCount = 0;
     int grandErrors = 0;
@@ -126,19 +127,19 @@ void BuildOutputTaxCheck(Table& work, const TaxCheckOptions& o, const TaxCheckDa
     };
     QString prevNo, prevFormat;
     for (int i = 0; i < rs.size();) {
-        const QString format = rs.text(i, QStringLiteral("FORMAT")).trimmed();
+        const QString format = rs.text(i, taxou::kFormat).trimmed();
         out.title(inRange(format, '1', '8') ? QStringLiteral("发票格式：") + OutputFormatText(format)
                                             : QStringLiteral("发票格式：错误") + format);
         int count = 0;
         int errors = 0;
         double stot = 0;
         double tax = 0;
-        for (; i < rs.size() && rs.text(i, QStringLiteral("FORMAT")).trimmed() == format; ++i) {
-            const QString no = rs.text(i, QStringLiteral("TAX_NO")).trimmed();
+        for (; i < rs.size() && rs.text(i, taxou::kFormat).trimmed() == format; ++i) {
+            const QString no = rs.text(i, taxou::kTaxNo).trimmed();
             StepProgress(QStringLiteral("%1 整理中...").arg(no));
-            const QString kind = rs.text(i, QStringLiteral("TAXTYPE")).trimmed();
-            const double s = rs.number(i, QStringLiteral("STOT"));
-            const double t = rs.number(i, QStringLiteral("TAX"));
+            const QString kind = rs.text(i, taxou::kTaxtype).trimmed();
+            const double s = rs.number(i, taxou::kStot);
+            const double t = rs.number(i, taxou::kTax);
             if (kind != QLatin1String("4") && kind != QLatin1String("5")) {
                 ++count;
                 stot += s;
@@ -153,7 +154,7 @@ void BuildOutputTaxCheck(Table& work, const TaxCheckOptions& o, const TaxCheckDa
                 hit("F");
             if (!inRange(kind, '1', '5'))
                 hit("T");
-            const QString unicode = rs.text(i, QStringLiteral("UNICODE"));
+            const QString unicode = rs.text(i, taxou::kUnicode);
             if ((format == QLatin1String("1") || format == QLatin1String("5")) && unicode.trimmed().size() != 8)
                 hit("U");
             if (no == prevNo && format == prevFormat)
@@ -161,14 +162,14 @@ void BuildOutputTaxCheck(Table& work, const TaxCheckOptions& o, const TaxCheckDa
             prevNo = no;
             prevFormat = format;
             const QString data =
-                pad(dateText(rs.value(i, QStringLiteral("TAX_DA")).toDate()), 10) + QLatin1Char(' ') + pad(format, 1)
-                + QLatin1Char(' ') + (rs.value(i, QStringLiteral("ADD_FLAG")).toBool() ? QStringLiteral("A") : QStringLiteral(" "))
+                pad(dateText(rs.value(i, taxou::kTaxDa).toDate()), 10) + QLatin1Char(' ') + pad(format, 1)
+                + QLatin1Char(' ') + (rs.value(i, taxou::kAddFlag).toBool() ? QStringLiteral("A") : QStringLiteral(" "))
                 + QLatin1Char(' ') + pad(no, 10) + QLatin1Char(' ')
-                + pad(rs.text(i, QStringLiteral("TAX_END")).trimmed(), 8) + QLatin1Char(' ')
-                + PadLeft(wholeCount(rs.number(i, QStringLiteral("TAX_NUM"))), 8);
+                + pad(rs.text(i, taxou::kTaxEnd).trimmed(), 8) + QLatin1Char(' ')
+                + PadLeft(wholeCount(rs.number(i, taxou::kTaxNum)), 8);
             out.add(e, data, unicode, s, t, pad(kind, 1), QString(),
-                    rs.value(i, QStringLiteral("WINE_FLAG")).toBool() ? QStringLiteral("B") : QString(),
-                    pad(rs.text(i, QStringLiteral("JRN_NO")).trimmed(), 9), QString());
+                    rs.value(i, taxou::kWineFlag).toBool() ? QStringLiteral("B") : QString(),
+                    pad(rs.text(i, taxou::kJrnNo).trimmed(), 9), QString());
         }
         grandCount += count;
         const int sign = IsReturnFormat(format) ? -1 : 1;
@@ -260,24 +261,25 @@ void BuildInputTaxCheck(Table& work, const TaxCheckOptions& o, const TaxCheckDat
         Transaction tx(temp);
         BulkInsert stage(temp, kStaging, namesOf(stagingFields()));
         const auto copy = [&](const std::shared_ptr<Database>& db, bool prior) {
-            const ResultSet rs = Query(db, QStringLiteral("TAXIN"))
-                                     .orderBy(QStringLiteral("FORMAT"))
-                                     .orderBy(QStringLiteral("TAX_NO"))
-                                     .orderBy(QStringLiteral("TAX_DA"))
+            const ResultSet rs = Query(db, taxin::kTable)
+                                     .orderBy(taxin::kFormat)
+                                     .orderBy(taxin::kTaxNo)
+                                     .orderBy(taxin::kTaxDa)
                                      .exec();
             for (int i = 0; i < rs.size(); ++i) {
-                const QString yymm = rs.text(i, QStringLiteral("YYMM"));
-                const QDate date = rs.value(i, QStringLiteral("TAX_DA")).toDate();
+                const QString yymm = rs.text(i, taxin::kYymm);
+                const QDate date = rs.value(i, taxin::kTaxDa).toDate();
                 if (prior ? !FilterPriorYear(yymm, o) : !FilterCurrentYear(date, yymm, o))
                     continue;
-                StepProgress(QStringLiteral("%1 整理中...").arg(rs.text(i, QStringLiteral("TAX_NO")).trimmed()));
-                const QString format = rs.text(i, QStringLiteral("FORMAT")).trimmed();
-                const double tax = rs.number(i, QStringLiteral("TAX"));
+                StepProgress(QStringLiteral("%1 整理中...").arg(rs.text(i, taxin::kTaxNo).trimmed()));
+                const QString format = rs.text(i, taxin::kFormat).trimmed();
+                const double tax = rs.number(i, taxin::kTax);
                 QVariantList v;
-                for (const char* f : {"TAX_NO", "FORMAT", "TAX_DA", "ADD_FLAG", "TAX_END", "TAX_NUM", "SBJ_NO",
-                                      "UNICODE", "STOT", "TAX", "TAXTYPE", "DISC_NO", "WINE_FLAG", "JRN_NO"})
-                    v << rs.value(i, QString::fromLatin1(f));
-                v << (format == QLatin1String("2") ? formatTwoClass(tax, rs.text(i, QStringLiteral("REMARK"))) : QString())
+                for (const QString& f : {taxin::kTaxNo, taxin::kFormat, taxin::kTaxDa, taxin::kAddFlag, taxin::kTaxEnd,
+                                         taxin::kTaxNum, taxin::kSbjNo, taxin::kUnicode, taxin::kStot, taxin::kTax,
+                                         taxin::kTaxtype, taxin::kDiscNo, taxin::kWineFlag, taxin::kJrnNo})
+                    v << rs.value(i, f);
+                v << (format == QLatin1String("2") ? formatTwoClass(tax, rs.text(i, taxin::kRemark)) : QString())
                   << prior;
                 stage.insert(v);
             }
@@ -286,7 +288,7 @@ void BuildInputTaxCheck(Table& work, const TaxCheckOptions& o, const TaxCheckDat
         const QString priorDir = YearDataDir(CompanyFolderOf(DataDatabase().dir()), o.from.year() - 1);
         if (TaxFilingPeriod(o.from).right(2) < QLatin1String("02") && Database::folderHasDatabase(priorDir)) {
             const auto prior = Database::open(priorDir);
-            if (prior->hasTable(QStringLiteral("TAXIN")))
+            if (prior->hasTable(taxin::kTable))
                 copy(prior, true);
         }
         tx.commit();

@@ -1,5 +1,6 @@
 #include "tax/TaxCodes.h"
 
+#include "frame/catalogue/CatalogueTax.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
@@ -113,24 +114,25 @@ bool IsReturnFormat(const QString& code)
 
 namespace {
 
+// An invoice row of either register: they name these fields alike.
 QString head(const QVariantMap& inv)
 {
-    const QString format = inv.value(QStringLiteral("FORMAT")).toString().trimmed();
-    return DbcsFit(inv.value(QStringLiteral("TAX_NO")).toString().trimmed(), 10)
-         + DbcsFit(TaxKindWord(inv.value(QStringLiteral("TAXTYPE")).toString()), 2) + DbcsFit(format, 1)
-         + DbcsFit(inv.value(QStringLiteral("SBJ_AB")).toString().trimmed(), 8);
+    const QString format = inv.value(taxou::kFormat).toString().trimmed();
+    return DbcsFit(inv.value(taxou::kTaxNo).toString().trimmed(), 10)
+         + DbcsFit(TaxKindWord(inv.value(taxou::kTaxtype).toString()), 2) + DbcsFit(format, 1)
+         + DbcsFit(inv.value(taxou::kSbjAb).toString().trimmed(), 8);
 }
 
 double total(const QVariantMap& inv)
 {
-    return inv.value(QStringLiteral("STOT")).toDouble() + inv.value(QStringLiteral("TAX")).toDouble();
+    return inv.value(taxou::kStot).toDouble() + inv.value(taxou::kTax).toDouble();
 }
 
 } // namespace
 
 QString TaxDescription(const QVariantMap& inv, bool output)
 {
-    const QString format = inv.value(QStringLiteral("FORMAT")).toString().trimmed();
+    const QString format = inv.value(taxou::kFormat).toString().trimmed();
     QString tail;
     if (output && format == QLatin1String("2")) {
         const QString t = FormatAmount(AmountDecimals, false, false, total(inv));
@@ -138,20 +140,20 @@ QString TaxDescription(const QVariantMap& inv, bool output)
     } else if (!output && (format == QLatin1String("2") || format == QLatin1String("7"))) {
         tail = QString::asprintf("%8.0f", total(inv));
     } else {
-        tail = DbcsFit(inv.value(QStringLiteral("UNICODE")).toString().trimmed(), 8);
+        tail = DbcsFit(inv.value(taxou::kUnicode).toString().trimmed(), 8);
     }
     return head(inv) + tail + QLatin1Char('Y');
 }
 
 QString TaxTransferDescription(const QVariantMap& inv, bool output)
 {
-    const QString format = inv.value(QStringLiteral("FORMAT")).toString().trimmed();
+    const QString format = inv.value(taxou::kFormat).toString().trimmed();
     // The unified number is padded so that the deduction flag stays in 30.
     const QString middle = format == QLatin1String("1") || format == QLatin1String("5")
-                               ? DbcsFit(inv.value(QStringLiteral("UNICODE")).toString().trimmed(), 8)
+                               ? DbcsFit(inv.value(taxou::kUnicode).toString().trimmed(), 8)
                                : FormatAmountWidth(8, false, false, total(inv));
     return head(inv) + middle + QLatin1Char('Y')
-         + (output ? QStringLiteral("Y") : DbcsFit(inv.value(QStringLiteral("DISC_NO")).toString().trimmed(), 1));
+         + (output ? QStringLiteral("Y") : DbcsFit(inv.value(taxin::kDiscNo).toString().trimmed(), 1));
 }
 
 } // namespace qw

@@ -1,5 +1,9 @@
 #include "tax/TaxEntry.h"
 
+#include "frame/catalogue/CatalogueVouchers.h"
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTax.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
@@ -21,23 +25,8 @@ namespace qw {
 
 namespace {
 
-const QString kNo = QStringLiteral("TAX_NO");
-const QString kFormat = QStringLiteral("FORMAT");
-const QString kDate = QStringLiteral("TAX_DA");
-const QString kKind = QStringLiteral("TAXTYPE");
-const QString kEnd = QStringLiteral("TAX_END");
-const QString kNum = QStringLiteral("TAX_NUM");
-const QString kAdd = QStringLiteral("ADD_FLAG");
-const QString kPartner = QStringLiteral("SBJ_NO");
-const QString kPartnerAb = QStringLiteral("SBJ_AB");
-const QString kUnicode = QStringLiteral("UNICODE");
-const QString kStot = QStringLiteral("STOT");
-const QString kTax = QStringLiteral("TAX");
-const QString kDept = QStringLiteral("DEP_NO");
-const QString kDisc = QStringLiteral("DISC_NO");
-const QString kTaxWh = QStringLiteral("TAX_WH");
-const QString kSea = QStringLiteral("BY_SEA_N");
-const QString kJrn = QStringLiteral("JRN_NO");
+// Either register: the input one names the fields they share as the output
+// one does.
 const QString kKeyFields = QStringLiteral("TAX_NO;FORMAT;TAX_DA");
 
 const QString kNoLabel = QStringLiteral("发票号码");
@@ -54,13 +43,13 @@ QString trimRight(const QString& s)
 // customs way and the deduction code store the code of a chosen text.
 void codeTexts(Table& d, bool output)
 {
-    d.field(kFormat).props().getText = [output](const Field& f) {
+    d.field(taxou::kFormat).props().getText = [output](const Field& f) {
         const QString c = f.asString();
         return output ? OutputFormatText(c) : InputFormatText(c);
     };
-    d.field(kKind).props().getText = [](const Field& f) { return TaxKindText(f.asString()); };
+    d.field(taxou::kTaxtype).props().getText = [](const Field& f) { return TaxKindText(f.asString()); };
     if (output) {
-        Field sea = d.field(kSea);
+        Field sea = d.field(taxou::kBySeaN);
         sea.props().getText = [](const Field& f) {
             const int c = f.asInteger();
             return f.isNull() || c < 0 || c >= CustomsWayTexts().size() ? QString() : CustomsWayTexts().at(c);
@@ -73,7 +62,7 @@ void codeTexts(Table& d, bool output)
                 f.setValue(text.trimmed().toInt());
         };
     } else {
-        Field disc = d.field(kDisc);
+        Field disc = d.field(taxin::kDiscNo);
         disc.props().getText = [](const Field& f) { return DeductionText(f.asString()); };
         disc.props().setText = [](Field& f, const QString& text) {
             f.setValue(CodeOfListText(DeductionTexts(), text.trimmed().isEmpty() ? QString() : text.trimmed().left(1)));
@@ -100,50 +89,50 @@ TaxEntryController::TaxEntryController(bool output, QObject* parent)
 {
     auto t = std::make_unique<Table>(DataDatabase().get(), TableName());
     QList<std::pair<QString, QString>> labels{
-        {kNo, kNoLabel},
-        {kFormat, QStringLiteral("格式代码")},
-        {kDate, QStringLiteral("发票日期")},
-        {kKind, QStringLiteral("课 税 别")},
-        {kEnd, QStringLiteral("发票讫号")},
-        {kNum, QStringLiteral("汇总张数")},
-        {kAdd, QStringLiteral("汇加注记")},
-        {kPartner, output ? QStringLiteral("客户代号") : QStringLiteral("厂商代号")},
-        {kPartnerAb, output ? QStringLiteral("客户简称") : QStringLiteral("厂商简称")},
-        {kUnicode, QStringLiteral("统一编号")},
-        {kStot, QStringLiteral("销售金额")},
-        {kTax, QStringLiteral("营业税额")},
-        {QStringLiteral("REMARK"), QStringLiteral("备    注")},
-        {kJrn, QStringLiteral("对应凭证")},
-        {QStringLiteral("YYMM"), QStringLiteral("申报年月")},
-        {QStringLiteral("WINE_FLAG"), output ? QStringLiteral("洋烟酒销售否") : QStringLiteral("洋烟酒否")},
-        {QStringLiteral("USERNAME"), QStringLiteral("原建档者")},
+        {taxou::kTaxNo, kNoLabel},
+        {taxou::kFormat, QStringLiteral("格式代码")},
+        {taxou::kTaxDa, QStringLiteral("发票日期")},
+        {taxou::kTaxtype, QStringLiteral("课 税 别")},
+        {taxou::kTaxEnd, QStringLiteral("发票讫号")},
+        {taxou::kTaxNum, QStringLiteral("汇总张数")},
+        {taxou::kAddFlag, QStringLiteral("汇加注记")},
+        {taxou::kSbjNo, output ? QStringLiteral("客户代号") : QStringLiteral("厂商代号")},
+        {taxou::kSbjAb, output ? QStringLiteral("客户简称") : QStringLiteral("厂商简称")},
+        {taxou::kUnicode, QStringLiteral("统一编号")},
+        {taxou::kStot, QStringLiteral("销售金额")},
+        {taxou::kTax, QStringLiteral("营业税额")},
+        {taxou::kRemark, QStringLiteral("备    注")},
+        {taxou::kJrnNo, QStringLiteral("对应凭证")},
+        {taxou::kYymm, QStringLiteral("申报年月")},
+        {taxou::kWineFlag, output ? QStringLiteral("洋烟酒销售否") : QStringLiteral("洋烟酒否")},
+        {taxou::kUsername, QStringLiteral("原建档者")},
     };
     if (output) {
-        labels << std::pair{QStringLiteral("VOID_AMT"), QStringLiteral("二收免税")}
-               << std::pair{kSea, QStringLiteral("通关方式")}
-               << std::pair{QStringLiteral("MACH_NO"), QStringLiteral("收银机号")}
-               << std::pair{QStringLiteral("CAN_NO"), QStringLiteral("作废发票")}
-               << std::pair{QStringLiteral("IS_FIX"), QStringLiteral("固定资产销售")};
+        labels << std::pair{taxou::kVoidAmt, QStringLiteral("二收免税")}
+               << std::pair{taxou::kBySeaN, QStringLiteral("通关方式")}
+               << std::pair{taxou::kMachNo, QStringLiteral("收银机号")}
+               << std::pair{taxou::kCanNo, QStringLiteral("作废发票")}
+               << std::pair{taxou::kIsFix, QStringLiteral("固定资产销售")};
     } else {
-        labels << std::pair{kDisc, QStringLiteral("抵税代号")} << std::pair{kDept, QStringLiteral("部门代号")}
-               << std::pair{QStringLiteral("FMT8_NO"), QStringLiteral("缴纳证号")}
-               << std::pair{kTaxWh, QStringLiteral("税外加否")};
+        labels << std::pair{taxin::kDiscNo, QStringLiteral("抵税代号")} << std::pair{taxin::kDepNo, QStringLiteral("部门代号")}
+               << std::pair{taxin::kFmt8No, QStringLiteral("缴纳证号")}
+               << std::pair{taxin::kTaxWh, QStringLiteral("税外加否")};
     }
     for (const auto& [f, l] : labels)
         t->field(f).props().displayLabel = l;
     t->afterOpen.add([output](Table& d) {
         SetupFieldFormats(d, true);
-        for (const char* f : {"STOT", "TAX", "VOID_AMT"})
-            if (d.hasField(QString::fromLatin1(f)))
-                SetAmountFieldFormat(d.field(QString::fromLatin1(f)), AmountDecimals);
-        SetAmountFieldFormat(d.field(kNum), 0);
+        for (const QString& f : {taxou::kStot, taxou::kTax, taxou::kVoidAmt})
+            if (d.hasField(f))
+                SetAmountFieldFormat(d.field(f), AmountDecimals);
+        SetAmountFieldFormat(d.field(taxou::kTaxNum), 0);
         codeTexts(d, output);
     });
     Buffer().afterOpen.add([output](Table& d) {
-        for (const char* f : {"STOT", "TAX", "VOID_AMT"})
-            if (d.hasField(QString::fromLatin1(f)))
-                SetAmountFieldFormat(d.field(QString::fromLatin1(f)), AmountDecimals);
-        SetAmountFieldFormat(d.field(kNum), 0);
+        for (const QString& f : {taxou::kStot, taxou::kTax, taxou::kVoidAmt})
+            if (d.hasField(f))
+                SetAmountFieldFormat(d.field(f), AmountDecimals);
+        SetAmountFieldFormat(d.field(taxou::kTaxNum), 0);
         codeTexts(d, output);
     });
     SetMasterDataSet(std::move(t));
@@ -167,7 +156,7 @@ TaxEntryController::TaxEntryController(bool output, QObject* parent)
 
 QString TaxEntryController::TableName() const
 {
-    return m_output ? QStringLiteral("TAXOU") : QStringLiteral("TAXIN");
+    return m_output ? taxou::kTable : taxin::kTable;
 }
 
 void TaxEntryController::Create()
@@ -179,24 +168,24 @@ void TaxEntryController::Create()
 
 void TaxEntryController::fillDefaults(Table& b)
 {
-    b.setValue(kFormat, QString());
+    b.setValue(taxou::kFormat, QString());
     if (m_output)
-        b.setValue(kSea, 2);
+        b.setValue(taxou::kBySeaN, 2);
     else
-        b.setValue(kDisc, QString());
-    b.setValue(kKind, QStringLiteral("1"));
-    b.setValue(kDate, QDate::currentDate());
+        b.setValue(taxin::kDiscNo, QString());
+    b.setValue(taxou::kTaxtype, QStringLiteral("1"));
+    b.setValue(taxou::kTaxDa, QDate::currentDate());
     if (!Modal || !LineDefaults.active)
         return;
     const TaxLineDefaults& d = LineDefaults;
-    b.setValue(kNo, d.invoiceNo);
-    b.setValue(kJrn, d.voucherNo);
-    b.setValue(kTax, d.tax);
-    b.setValue(kStot, d.tax * 20);
+    b.setValue(taxou::kTaxNo, d.invoiceNo);
+    b.setValue(taxou::kJrnNo, d.voucherNo);
+    b.setValue(taxou::kTax, d.tax);
+    b.setValue(taxou::kStot, d.tax * 20);
     if (d.date.isValid())
-        b.setValue(kDate, d.date);
+        b.setValue(taxou::kTaxDa, d.date);
     if (d.returnFlag)
-        b.setValue(kFormat, QStringLiteral("3"));
+        b.setValue(taxou::kFormat, QStringLiteral("3"));
 }
 
 QString TaxEntryController::BuildLineSummary()
@@ -214,14 +203,14 @@ bool TaxEntryController::CanDoAction(int action)
             return false;
         if (m.isEmpty())
             ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
-        CheckClosingDate(m.field(kDate).asDate());
+        CheckClosingDate(m.field(taxou::kTaxDa).asDate());
         return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
     case ActEdit:
         if (!CheckStateRight(action))
             return false;
         if (m.isEmpty())
             ShowMsg(QStringLiteral("尚无纪录可修改  "), 1);
-        return CheckClosingDate(m.field(kDate).asDate());
+        return CheckClosingDate(m.field(taxou::kTaxDa).asDate());
     case ActNew:
     case ActFind:
         return CheckStateRight(action);
@@ -229,8 +218,8 @@ bool TaxEntryController::CanDoAction(int action)
         return ShowMsg(QStringLiteral("是否确定取消所作的修改 ?"), 3) == 1;
     case ActSave: {
         Table& b = Buffer();
-        runText(kDate, b.field(kDate).displayText());
-        for (const QString& name : {kFormat, kNo, kKind}) {
+        runText(taxou::kTaxDa, b.field(taxou::kTaxDa).displayText());
+        for (const QString& name : {taxou::kFormat, taxou::kTaxNo, taxou::kTaxtype}) {
             const QString text = trimRight(b.field(name).displayText());
             // The input file checks these only for their required text.
             if (m_output || text.isEmpty())
@@ -241,8 +230,8 @@ bool TaxEntryController::CanDoAction(int action)
     case ActTaxZeroRate:
         if (!CheckStateRight(action))
             return false;
-        if (m.isEmpty() && !Query(m.databasePtr(), QStringLiteral("ACCPAR"))
-                                 .select({QStringLiteral("TAX00_ON")})
+        if (m.isEmpty() && !Query(m.databasePtr(), accpar::kTable)
+                                 .select({accpar::kTax00On})
                                  .scalar()
                                  .toBool())
             ShowMsg(QStringLiteral("尚无纪录可修改  "), 1);
@@ -269,7 +258,7 @@ void TaxEntryController::StateChanged(int state)
     PickingEntryController::StateChanged(state);
     if (state == StEdit || state == StNew)
         m_autoTaxWh = false;
-    RequestFocusFor(state, kDate, kDate);
+    RequestFocusFor(state, taxou::kTaxDa, taxou::kTaxDa);
 }
 
 void TaxEntryController::setFormat(Field& field, const QString& text)
@@ -277,15 +266,15 @@ void TaxEntryController::setFormat(Field& field, const QString& text)
     const QString code = CodeOfListText(m_output ? OutputFormatTexts() : InputFormatTexts(), text);
     field.setValue(code);
     if (code.isEmpty())
-        ErrorFocus(kFormat, QStringLiteral("%1 必须输入!").arg(QStringLiteral("格式代码")));
+        ErrorFocus(taxou::kFormat, QStringLiteral("%1 必须输入!").arg(QStringLiteral("格式代码")));
     if (m_output)
         return;
     Table& b = *field.table();
-    if (b.field(kDisc).asString().trimmed().isEmpty())
-        b.setValue(kDisc, QStringLiteral("Y"));
+    if (b.field(taxin::kDiscNo).asString().trimmed().isEmpty())
+        b.setValue(taxin::kDiscNo, QStringLiteral("Y"));
     // Once per edit: the user may untick it afterwards.
     if (code == QLatin1String("2") && !m_autoTaxWh) {
-        b.setValue(kTaxWh, true);
+        b.setValue(taxin::kTaxWh, true);
         m_autoTaxWh = true;
     }
 }
@@ -294,23 +283,23 @@ void TaxEntryController::setTaxKind(Field& field, const QString& text)
 {
     const QString code = CodeOfListText(TaxKindTexts(), text);
     if (code.isEmpty())
-        ErrorFocus(kKind, QStringLiteral("%1 必须输入!").arg(QStringLiteral("课 税 别")));
+        ErrorFocus(taxou::kTaxtype, QStringLiteral("%1 必须输入!").arg(QStringLiteral("课 税 别")));
     field.setValue(code);
     Table& b = *field.table();
     if (code != QLatin1String("1")) {
-        b.setValue(kTax, 0);
+        b.setValue(taxou::kTax, 0);
         return;
     }
-    const double five = RoundAmount(0, b.field(kStot).asFloat() * 0.05);
+    const double five = RoundAmount(0, b.field(taxou::kStot).asFloat() * 0.05);
     if (!m_output) {
-        b.setValue(kTax, five);
+        b.setValue(taxou::kTax, five);
         return;
     }
     // A typed tax within 2 of 5 % stands; only with a unified number.
-    if (b.field(kUnicode).asString().trimmed().isEmpty())
+    if (b.field(taxou::kUnicode).asString().trimmed().isEmpty())
         return;
-    if (std::fabs(b.field(kTax).asFloat() - five) > 2)
-        b.setValue(kTax, five);
+    if (std::fabs(b.field(taxou::kTax).asFloat() - five) > 2)
+        b.setValue(taxou::kTax, five);
 }
 
 void TaxEntryController::setPartner(Field& field, const QString& text)
@@ -319,8 +308,8 @@ void TaxEntryController::setPartner(Field& field, const QString& text)
     field.setValue(code);
     if (code.isEmpty())
         return;
-    const QString table = m_output ? QStringLiteral("IVCUS") : QStringLiteral("IVVDR");
-    const QString key = m_output ? QStringLiteral("CUS_NO") : QStringLiteral("VDR_NO");
+    const QString table = m_output ? ivcus::kTable : ivvdr::kTable;
+    const QString key = m_output ? ivcus::kCusNo : ivvdr::kVdrNo;
     const auto db = MasterDataSet()->databasePtr();
     if (Query(db, table).where(Cond::eq(key, code)).exists())
         return;
@@ -332,8 +321,8 @@ void TaxEntryController::setPartner(Field& field, const QString& text)
         Abort();
     Table& b = *field.table();
     field.setValue(picked->trimmed());
-    b.setValue(kPartnerAb, rs.text(0, m_output ? QStringLiteral("CUS_AB") : QStringLiteral("VDR_AB")));
-    b.setValue(kUnicode, rs.text(0, kUnicode));
+    b.setValue(taxou::kSbjAb, rs.text(0, m_output ? ivcus::kCusAb : ivvdr::kVdrAb));
+    b.setValue(taxou::kUnicode, rs.text(0, m_output ? ivcus::kUnicode : ivvdr::kUnicode));
 }
 
 bool TaxEntryController::PickPartner()
@@ -341,17 +330,17 @@ bool TaxEntryController::PickPartner()
     if (!IsEditing())
         return false;
     Table& b = Buffer();
-    const QString table = m_output ? QStringLiteral("IVCUS") : QStringLiteral("IVVDR");
-    const QString key = m_output ? QStringLiteral("CUS_NO") : QStringLiteral("VDR_NO");
-    const std::optional<QString> picked = PickByTable(table, b.field(kPartner).asString().trimmed(), true);
+    const QString table = m_output ? ivcus::kTable : ivvdr::kTable;
+    const QString key = m_output ? ivcus::kCusNo : ivvdr::kVdrNo;
+    const std::optional<QString> picked = PickByTable(table, b.field(taxou::kSbjNo).asString().trimmed(), true);
     if (!picked || picked->trimmed().isEmpty())
         return false;
     const ResultSet rs = Query(MasterDataSet()->databasePtr(), table).where(Cond::eq(key, picked->trimmed())).exec();
     if (rs.isEmpty())
         return false;
-    b.setValue(kPartner, picked->trimmed());
-    b.setValue(kPartnerAb, rs.text(0, m_output ? QStringLiteral("CUS_AB") : QStringLiteral("VDR_AB")));
-    b.setValue(kUnicode, rs.text(0, kUnicode));
+    b.setValue(taxou::kSbjNo, picked->trimmed());
+    b.setValue(taxou::kSbjAb, rs.text(0, m_output ? ivcus::kCusAb : ivvdr::kVdrAb));
+    b.setValue(taxou::kUnicode, rs.text(0, m_output ? ivcus::kUnicode : ivvdr::kUnicode));
     return true;
 }
 
@@ -359,80 +348,80 @@ void TaxEntryController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
     Table& b = *field.table();
-    if (name == kNo) {
+    if (name == taxou::kTaxNo) {
         const QString no = trimRight(text);
-        RequireEntered(kNo, kNoLabel, no);
-        QStringList fields{kNo, kFormat};
-        QVariantList values{no, b.field(kFormat).asString().trimmed().isEmpty() ? QStringLiteral("0")
-                                                                                : b.field(kFormat).asString()};
+        RequireEntered(taxou::kTaxNo, kNoLabel, no);
+        QStringList fields{taxou::kTaxNo, taxou::kFormat};
+        QVariantList values{no, b.field(taxou::kFormat).asString().trimmed().isEmpty() ? QStringLiteral("0")
+                                                                                : b.field(taxou::kFormat).asString()};
         if (m_output) {
-            fields << kDate;
-            values << b.field(kDate).value();
+            fields << taxou::kTaxDa;
+            values << b.field(taxou::kTaxDa).value();
         }
         if (!IsKeyFree(*MasterDataSet(), fields.join(QLatin1Char(';')), values, State() == StEdit))
-            ErrorTaken(kNo, kNoLabel, no);
+            ErrorTaken(taxou::kTaxNo, kNoLabel, no);
         field.setValue(no);
         return;
     }
-    if (name == kDate) {
+    if (name == taxou::kTaxDa) {
         DateFieldSetText(field, text);
         if (!field.asDate().isValid())
-            ErrorFocus(kDate, QStringLiteral("%1 必须输入!").arg(QStringLiteral("发票日期")));
+            ErrorFocus(taxou::kTaxDa, QStringLiteral("%1 必须输入!").arg(QStringLiteral("发票日期")));
         CheckClosingDate(field.asDate());
         return;
     }
-    if (name == kFormat) {
+    if (name == taxou::kFormat) {
         setFormat(field, text);
         return;
     }
-    if (name == kKind) {
+    if (name == taxou::kTaxtype) {
         setTaxKind(field, text);
         return;
     }
-    if (name == kPartner) {
+    if (name == taxou::kSbjNo) {
         setPartner(field, text);
         return;
     }
-    if (name == kUnicode) {
+    if (name == taxou::kUnicode) {
         const QString no = text.trimmed();
         field.setValue(no);
         if (!no.isEmpty() && !CheckBusinessNo(no))
             Abort();
-        const QString format = b.field(kFormat).asString().trimmed();
+        const QString format = b.field(taxou::kFormat).asString().trimmed();
         if (m_output && no.isEmpty() && (format == QLatin1String("1") || format == QLatin1String("5")))
             ShowMsg(QStringLiteral("警告: 统一编号未输入"), 2);
         return;
     }
-    if (name == kStot) {
+    if (name == taxou::kStot) {
         AmountFieldSetText(field, text);
-        const bool taxable = b.field(kKind).asString().trimmed() == QLatin1String("1");
-        b.setValue(kTax, taxable ? RoundAmount(0, field.asFloat() * 0.05) : 0.0);
+        const bool taxable = b.field(taxou::kTaxtype).asString().trimmed() == QLatin1String("1");
+        b.setValue(taxou::kTax, taxable ? RoundAmount(0, field.asFloat() * 0.05) : 0.0);
         return;
     }
-    if (name == kEnd) {
+    if (name == taxou::kTaxEnd) {
         const QString last = text.trimmed();
         field.setValue(last);
-        if (!b.field(kAdd).asBoolean())
+        if (!b.field(taxou::kAddFlag).asBoolean())
             return;
         if (last.isEmpty()) {
-            b.setValue(kNum, 0);
+            b.setValue(taxou::kTaxNum, 0);
             return;
         }
         try {
-            b.setValue(kNum, SummaryInvoiceCount(b.field(kNo).asString(), last));
+            b.setValue(taxou::kTaxNum, SummaryInvoiceCount(b.field(taxou::kTaxNo).asString(), last));
         } catch (const EAppErr& e) {
-            b.setValue(kNum, 0);
-            ErrorFocus(kEnd, e.message());
+            b.setValue(taxou::kTaxNum, 0);
+            ErrorFocus(taxou::kTaxEnd, e.message());
         }
         return;
     }
-    if (name == kDept) {
+    if (name == taxin::kDepNo) {
         const QString code = text.trimmed();
         field.setValue(code);
         if (code.isEmpty()
-            || Query(MasterDataSet()->databasePtr(), QStringLiteral("DEPART")).where(Cond::eq(kDept, code)).exists())
+            || Query(MasterDataSet()->databasePtr(), depart::kTable).where(Cond::eq(depart::kDepNo, code)).exists())
             return;
-        const std::optional<QString> picked = PickByTable(QStringLiteral("DEPART"), code, true);
+        const std::optional<QString> picked = PickByTable(depart::kTable, code, true);
         if (!picked || picked->trimmed().isEmpty())
             Abort();
         field.setValue(picked->trimmed());
@@ -450,40 +439,40 @@ void TaxEntryController::BeforeWrite(int kind)
         // A second workstation's invoice under the same key is never replaced.
         if (kind == WkDelete)
             return;
-        const QString no = b.field(kNo).asString().trimmed();
-        const QString format = b.field(kFormat).asString();
-        const QDate date = b.field(kDate).asDate();
-        Cond same = Cond::eq(kNo, no) && Cond::eq(kFormat, format) && Cond::eq(kDate, date);
+        const QString no = b.field(taxou::kTaxNo).asString().trimmed();
+        const QString format = b.field(taxou::kFormat).asString();
+        const QDate date = b.field(taxou::kTaxDa).asDate();
+        Cond same = Cond::eq(taxou::kTaxNo, no) && Cond::eq(taxou::kFormat, format) && Cond::eq(taxou::kTaxDa, date);
         if (kind == WkEdit && m.hasRecord())
-            same &= !(Cond::eq(kNo, m.field(kNo).asString()) && Cond::eq(kFormat, m.field(kFormat).asString())
-                      && Cond::eq(kDate, m.field(kDate).asDate()));
+            same &= !(Cond::eq(taxou::kTaxNo, m.field(taxou::kTaxNo).asString())
+                      && Cond::eq(taxou::kFormat, m.field(taxou::kFormat).asString())
+                      && Cond::eq(taxou::kTaxDa, m.field(taxou::kTaxDa).asDate()));
         if (Query(db, TableName()).where(same).exists())
-            ErrorTaken(kNo, kNoLabel, no);
+            ErrorTaken(taxou::kTaxNo, kNoLabel, no);
         return;
     }
     if (!m.hasRecord())
         return;
-    const QString oldNo = m.field(kNo).asString();
-    const QString oldFormat = m.field(kFormat).asString();
-    const Cond oldKey = Cond::eq(kFormat, oldFormat) && Cond::eq(kNo, oldNo);
-    const QString zero = QStringLiteral("TAX00");
+    const QString oldNo = m.field(taxou::kTaxNo).asString();
+    const QString oldFormat = m.field(taxou::kFormat).asString();
+    const Cond oldKey = Cond::eq(tax00::kFormat, oldFormat) && Cond::eq(tax00::kTaxNo, oldNo);
     if (kind == WkDelete) {
-        DeleteRows(db, zero, oldKey);
+        DeleteRows(db, tax00::kTable, oldKey);
         return;
     }
     if (kind != WkEdit)
         return;
-    const QString newNo = b.field(kNo).asString();
-    const QString newFormat = b.field(kFormat).asString();
+    const QString newNo = b.field(taxou::kTaxNo).asString();
+    const QString newFormat = b.field(taxou::kFormat).asString();
     if (newNo == oldNo && newFormat == oldFormat)
         return;
-    if (!Query(db, zero).where(oldKey).exists())
+    if (!Query(db, tax00::kTable).where(oldKey).exists())
         return;
-    DeleteRows(db, zero, Cond::eq(kFormat, newFormat) && Cond::eq(kNo, newNo));
-    Update(db, zero)
-        .set(kFormat, newFormat)
-        .set(kNo, newNo)
-        .set(QStringLiteral("USERNAME"), CurrentUserName)
+    DeleteRows(db, tax00::kTable, Cond::eq(tax00::kFormat, newFormat) && Cond::eq(tax00::kTaxNo, newNo));
+    Update(db, tax00::kTable)
+        .set(tax00::kFormat, newFormat)
+        .set(tax00::kTaxNo, newNo)
+        .set(tax00::kUsername, CurrentUserName)
         .where(oldKey)
         .exec();
 }
@@ -496,9 +485,9 @@ void TaxEntryController::FinishWrite(int kind)
     Table& m = *MasterDataSet();
     if (!m.hasRecord())
         return;
-    if (m_output && m.field(kKind).asString().trimmed() == QLatin1String("2") && OpenZeroRate)
-        OpenZeroRate(m.field(kFormat).asString(), m.field(kNo).asString());
-    const double tax = m.field(kTax).asFloat();
+    if (m_output && m.field(taxou::kTaxtype).asString().trimmed() == QLatin1String("2") && OpenZeroRate)
+        OpenZeroRate(m.field(taxou::kFormat).asString(), m.field(taxou::kTaxNo).asString());
+    const double tax = m.field(taxou::kTax).asFloat();
     Q_EMIT invoiceSaved(BuildLineSummary(), m_output ? -tax : tax);
 }
 
@@ -514,7 +503,7 @@ bool TaxEntryController::FindInvoice()
     if (State() != StBrowse || !Find())
         return false;
     Table& m = *MasterDataSet();
-    const QString voucher = m.hasRecord() ? m.field(kJrn).asString().trimmed() : QString();
+    const QString voucher = m.hasRecord() ? m.field(taxou::kJrnNo).asString().trimmed() : QString();
     if (!voucher.isEmpty() && ShowMsg(QStringLiteral("是否浏览对应凭证？"), 3) == 1) {
         OpenVoucherByNumber(voucher);
         if (m_output)
@@ -524,12 +513,12 @@ bool TaxEntryController::FindInvoice()
     const std::optional<QString> key = Pick(FindRequest());
     if (!key)
         return false;
-    return m.locate(kNo, *key);
+    return m.locate(taxou::kTaxNo, *key);
 }
 
 LookupRequest TaxEntryController::FindRequest()
 {
-    return MasterLookup(TableName(), kNo, QStringLiteral("TAX_NO;TAX_DA;SBJ_AB"),
+    return MasterLookup(TableName(), taxou::kTaxNo, QStringLiteral("TAX_NO;TAX_DA;SBJ_AB"),
                         m_output ? QStringLiteral("发票号码;发票日期;客户简称")
                                  : QStringLiteral("发票号码;发票日期;厂商简称"),
                         m_output ? QStringLiteral("挑选销项税") : QStringLiteral("挑选进项税"), kNoLabel);
@@ -539,14 +528,14 @@ LookupRequest TaxEntryController::FindRequest()
 
 bool UpdateVoucherTaxSummary(const QVariantMap& invoice, bool output)
 {
-    const QString voucher = invoice.value(kJrn).toString().trimmed();
-    if (voucher.size() != 9 || IsReturnFormat(invoice.value(kFormat).toString())) {
+    const QString voucher = invoice.value(taxou::kJrnNo).toString().trimmed();
+    if (voucher.size() != 9 || IsReturnFormat(invoice.value(taxou::kFormat).toString())) {
         ShowMsg(QStringLiteral("条件不符, 无法执行."), 2);
         return false;
     }
     if (ShowMsg(QStringLiteral("是否确定更新凭证摘要?"), 3) != 1)
         return false;
-    return BuildVoucherTaxSummary(invoice, voucher, invoice.value(kNo).toString().trimmed(), output);
+    return BuildVoucherTaxSummary(invoice, voucher, invoice.value(taxou::kTaxNo).toString().trimmed(), output);
 }
 
 bool BuildVoucherTaxSummary(const QVariantMap& invoice, const QString& voucherNo, const QString& invoiceNo,
@@ -554,25 +543,25 @@ bool BuildVoucherTaxSummary(const QVariantMap& invoice, const QString& voucherNo
 {
     VoucherWriter writer;
     const auto db = writer.database();
-    const QString account = Query(db, QStringLiteral("ACCPAR"))
-                                .select({output ? QStringLiteral("SBJ4_2264") : QStringLiteral("SBJ4_1273")})
+    const QString account = Query(db, accpar::kTable)
+                                .select({output ? accpar::kSbj42264 : accpar::kSbj41273})
                                 .scalar()
                                 .toString()
                                 .trimmed()
                                 .left(4);
     if (account.isEmpty())
         return false;
-    const ResultSet rs = Query(db, QStringLiteral("ACJRM"))
-                             .select({QStringLiteral("ITEM"), QStringLiteral("SBJ_NO"), QStringLiteral("DSP_NAME")})
-                             .where(Cond::eq(kJrn, voucherNo.trimmed()))
-                             .orderBy(QStringLiteral("ITEM"))
+    const ResultSet rs = Query(db, acjrm::kTable)
+                             .select({acjrm::kItem, acjrm::kSbjNo, acjrm::kDspName})
+                             .where(Cond::eq(acjrm::kJrnNo, voucherNo.trimmed()))
+                             .orderBy(acjrm::kItem)
                              .exec();
     for (int i = 0; i < rs.size(); ++i) {
-        if (!rs.text(i, QStringLiteral("SBJ_NO")).startsWith(account))
+        if (!rs.text(i, acjrm::kSbjNo).startsWith(account))
             continue;
-        if (DbcsLeft(rs.text(i, QStringLiteral("DSP_NAME")), 10).trimmed() != invoiceNo.trimmed())
+        if (DbcsLeft(rs.text(i, acjrm::kDspName), 10).trimmed() != invoiceNo.trimmed())
             continue;
-        writer.setLineDescription(voucherNo.trimmed(), rs.number(i, QStringLiteral("ITEM")),
+        writer.setLineDescription(voucherNo.trimmed(), rs.number(i, acjrm::kItem),
                                   TaxTransferDescription(invoice, output));
         return true;
     }

@@ -1,5 +1,6 @@
 #include "tax/TaxLineRecords.h"
 
+#include "frame/catalogue/CatalogueTax.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
@@ -29,15 +30,15 @@ LineRecordResult RunTaxLineRecord(bool output, const LineRecordRequest& r, const
     d.returnFlag = r.mode == 1;
     d.tax = r.op == LineRecordOp::Ensure ? std::fabs(r.amount) : 0;
 
-    const QString table = output ? QStringLiteral("TAXOU") : QStringLiteral("TAXIN");
-    Cond key = Cond::eq(QStringLiteral("TAX_NO"), invoiceNo) && Cond::eq(QStringLiteral("FORMAT"), format);
+    const QString table = output ? taxou::kTable : taxin::kTable;
+    Cond key = Cond::eq(taxou::kTaxNo, invoiceNo) && Cond::eq(taxou::kFormat, format);
     const bool byDate = output || r.op == LineRecordOp::Edit;
     if (byDate)
-        key &= Cond::eq(QStringLiteral("TAX_DA"), r.voucherDate);
+        key &= Cond::eq(taxou::kTaxDa, r.voucherDate);
     const ResultSet found = Query(DataDatabase().get(), table)
-                                .select({QStringLiteral("TAX_NO"), QStringLiteral("FORMAT"), QStringLiteral("TAX_DA")})
+                                .select({taxou::kTaxNo, taxou::kFormat, taxou::kTaxDa})
                                 .where(key)
-                                .orderBy(QStringLiteral("TAX_DA"))
+                                .orderBy(taxou::kTaxDa)
                                 .limit(1)
                                 .exec();
 

@@ -1,5 +1,6 @@
 #include "tax/TaxReturn.h"
 
+#include "frame/catalogue/CatalogueTax.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
@@ -15,19 +16,14 @@ namespace qw {
 
 namespace {
 
-QString b(int n) { return QStringLiteral("X40_%1").arg(n, 3, 10, QLatin1Char('0')); }
-
-const QString kTable = QStringLiteral("TAX40");
-const QString kKey = QStringLiteral("X40_NO");
-
 // Boxes only the user types; a new record starts them at 0.
 QStringList typedBoxes()
 {
     QStringList out;
     for (int n : {26, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 68, 69, 71, 72, 73, 74, 75,
                   76, 102, 103, 104, 105, 106, 109, 123, 124, 125, 126, 127, 128, 131})
-        out << b(n);
-    out << QStringLiteral("X43_073") << QStringLiteral("X401_NEW1");
+        out << tax40::box(n);
+    out << tax40::kX43073 << tax40::kX401New1;
     return out;
 }
 
@@ -50,10 +46,10 @@ const QStringList& GeneratedReturnBoxes()
         for (int n : {1, 2, 5, 6, 9, 10, 13, 14, 17, 18, 21, 22, 3, 7, 11, 15, 19, 23, 25, 27, 28, 29, 30, 31, 32, 33,
                       34, 35, 36, 37, 38, 39, 78, 79, 80, 81, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 101, 107, 108,
                       110, 111, 112, 113, 114, 115})
-            l << b(n);
-        l << QStringLiteral("X43_003") << QStringLiteral("X43_011");
+            l << tax40::box(n);
+        l << tax40::kX43003 << tax40::kX43011;
         for (int n : {4, 8, 12, 16, 20, 24})
-            l << b(n);
+            l << tax40::box(n);
         return l;
     }();
     return boxes;
@@ -65,22 +61,22 @@ TaxReturnBoxes ComputeTaxReturn(const QDate& from, const QDate& to)
     for (const QString& f : GeneratedReturnBoxes())
         r.box.insert(f, 0);
     auto& x = r.box;
-    const auto add = [&](int n, double v) { x[b(n)] += v; };
-    const auto v = [&](int n) { return x.value(b(n)); };
+    const auto add = [&](int n, double v) { x[tax40::box(n)] += v; };
+    const auto v = [&](int n) { return x.value(tax40::box(n)); };
 
     const auto db = DataDatabase().get();
-    const ResultSet out = Query(db, QStringLiteral("TAXOU"))
-                              .where(Cond::between(QStringLiteral("TAX_DA"), from, to))
-                              .orderBy(QStringLiteral("FORMAT"))
-                              .orderBy(QStringLiteral("TAX_NO"))
-                              .orderBy(QStringLiteral("TAX_DA"))
+    const ResultSet out = Query(db, taxou::kTable)
+                              .where(Cond::between(taxou::kTaxDa, from, to))
+                              .orderBy(taxou::kFormat)
+                              .orderBy(taxou::kTaxNo)
+                              .orderBy(taxou::kTaxDa)
                               .exec();
     for (int i = 0; i < out.size(); ++i) {
-        StepProgress(QStringLiteral("%1 整理中...").arg(out.text(i, QStringLiteral("TAX_NO")).trimmed()));
-        double amount = out.number(i, QStringLiteral("STOT"));
-        double tax = out.number(i, QStringLiteral("TAX"));
-        const QString format = out.text(i, QStringLiteral("FORMAT")).trimmed().left(1);
-        const QString kind = out.text(i, QStringLiteral("TAXTYPE")).trimmed();
+        StepProgress(QStringLiteral("%1 整理中...").arg(out.text(i, taxou::kTaxNo).trimmed()));
+        double amount = out.number(i, taxou::kStot);
+        double tax = out.number(i, taxou::kTax);
+        const QString format = out.text(i, taxou::kFormat).trimmed().left(1);
+        const QString kind = out.text(i, taxou::kTaxtype).trimmed();
         const bool ret = format == QLatin1String("3") || format == QLatin1String("4");
         if (kind == QLatin1String("1")) {
             if (tax == 0) {
@@ -107,11 +103,11 @@ TaxReturnBoxes ComputeTaxReturn(const QDate& from, const QDate& to)
             if (ret)
                 add(19, amount);
             else
-                add(out.value(i, QStringLiteral("BY_SEA_N")).toInt() == 2 ? 15 : 7, amount);
+                add(out.value(i, taxou::kBySeaN).toInt() == 2 ? 15 : 7, amount);
             if (format == QLatin1String("1"))
-                x[QStringLiteral("X43_003")] += amount;
+                x[tax40::kX43003] += amount;
             else if (format == QLatin1String("2"))
-                x[QStringLiteral("X43_011")] += amount;
+                x[tax40::kX43011] += amount;
         } else if (kind == QLatin1String("3")) {
             if (format == QLatin1String("1"))
                 add(4, amount);
@@ -124,32 +120,32 @@ TaxReturnBoxes ComputeTaxReturn(const QDate& from, const QDate& to)
             else if (ret)
                 add(20, amount);
         }
-        if (out.value(i, QStringLiteral("IS_FIX")).toBool())
+        if (out.value(i, taxou::kIsFix).toBool())
             add(27, amount);
     }
-    x[b(21)] = v(1) + v(5) + v(9) + v(13) - v(17);
-    x[b(22)] = v(2) + v(6) + v(10) + v(14) - v(18);
-    x[b(23)] = v(7) + v(15) - v(19);
-    x[b(24)] = v(4) + v(8) + v(12) + v(16) - v(20);
-    x[b(25)] = v(21) + v(23) + v(24);
+    x[tax40::box(21)] = v(1) + v(5) + v(9) + v(13) - v(17);
+    x[tax40::box(22)] = v(2) + v(6) + v(10) + v(14) - v(18);
+    x[tax40::box(23)] = v(7) + v(15) - v(19);
+    x[tax40::box(24)] = v(4) + v(8) + v(12) + v(16) - v(20);
+    x[tax40::box(25)] = v(21) + v(23) + v(24);
 
     const TaxCheckOptions o{from, to, 1};
     const auto input = [&](const std::shared_ptr<Database>& yearDb, bool prior) {
-        const ResultSet rs = Query(yearDb, QStringLiteral("TAXIN"))
-                                 .orderBy(QStringLiteral("FORMAT"))
-                                 .orderBy(QStringLiteral("TAX_NO"))
-                                 .orderBy(QStringLiteral("TAX_DA"))
+        const ResultSet rs = Query(yearDb, taxin::kTable)
+                                 .orderBy(taxin::kFormat)
+                                 .orderBy(taxin::kTaxNo)
+                                 .orderBy(taxin::kTaxDa)
                                  .exec();
         for (int i = 0; i < rs.size(); ++i) {
-            const QString yymm = rs.text(i, QStringLiteral("YYMM")).trimmed();
-            const QDate date = rs.value(i, QStringLiteral("TAX_DA")).toDate();
+            const QString yymm = rs.text(i, taxin::kYymm).trimmed();
+            const QDate date = rs.value(i, taxin::kTaxDa).toDate();
             if (prior ? !FilterPriorYear(yymm, o) : !FilterCurrentYear(date, yymm, o))
                 continue;
-            StepProgress(QStringLiteral("%1 整理中...").arg(rs.text(i, QStringLiteral("TAX_NO")).trimmed()));
-            const double amount = rs.number(i, QStringLiteral("STOT"));
-            const double tax = rs.number(i, QStringLiteral("TAX"));
-            const QString format = rs.text(i, QStringLiteral("FORMAT")).trimmed().left(1);
-            if (rs.text(i, QStringLiteral("TAXTYPE")).trimmed() != QLatin1String("1")) {
+            StepProgress(QStringLiteral("%1 整理中...").arg(rs.text(i, taxin::kTaxNo).trimmed()));
+            const double amount = rs.number(i, taxin::kStot);
+            const double tax = rs.number(i, taxin::kTax);
+            const QString format = rs.text(i, taxin::kFormat).trimmed().left(1);
+            if (rs.text(i, taxin::kTaxtype).trimmed() != QLatin1String("1")) {
                 add(48, amount);
                 add(49, tax);
                 continue;
@@ -168,7 +164,7 @@ TaxReturnBoxes ComputeTaxReturn(const QDate& from, const QDate& to)
                 row = 40;
             if (!row)
                 continue;
-            const QString disc = rs.text(i, QStringLiteral("DISC_NO")).trimmed();
+            const QString disc = rs.text(i, taxin::kDiscNo).trimmed();
             if (disc == QLatin1String("Y")) {
                 add(row, amount);
                 add(row + 1, tax);
@@ -183,37 +179,37 @@ TaxReturnBoxes ComputeTaxReturn(const QDate& from, const QDate& to)
     const QString priorDir = YearDataDir(CompanyFolderOf(DataDatabase().dir()), CurrentYear - 1);
     if (TaxFilingPeriod(from).right(2) < QLatin1String("04") && Database::folderHasDatabase(priorDir)) {
         const auto prior = Database::open(priorDir);
-        if (prior->hasTable(QStringLiteral("TAXIN"))) {
+        if (prior->hasTable(taxin::kTable)) {
             StepProgress(QStringLiteral("非当期进项产生中..., 请稍待"));
             input(prior, true);
         }
     }
-    x[b(44)] = v(28) + v(32) + v(36) + v(78) - v(40);
-    x[b(45)] = v(29) + v(33) + v(37) + v(79) - v(41);
-    x[b(46)] = v(30) + v(34) + v(38) + v(80) - v(42);
-    x[b(47)] = v(31) + v(35) + v(39) + v(81) - v(43);
-    x[b(101)] = v(22);
-    x[b(107)] = v(45) + v(47);
+    x[tax40::box(44)] = v(28) + v(32) + v(36) + v(78) - v(40);
+    x[tax40::box(45)] = v(29) + v(33) + v(37) + v(79) - v(41);
+    x[tax40::box(46)] = v(30) + v(34) + v(38) + v(80) - v(42);
+    x[tax40::box(47)] = v(31) + v(35) + v(39) + v(81) - v(43);
+    x[tax40::box(101)] = v(22);
+    x[tax40::box(107)] = v(45) + v(47);
 
     const QString key = TaxReturnKey(from, to);
     double carried = 0;
     if (TaxFilingPeriod(from).right(2) != QLatin1String("01")) {
-        const ResultSet before = Query(db, kTable)
-                                     .select({QStringLiteral("X40_115")})
-                                     .where(Cond::lt(kKey, key))
-                                     .orderBy(kKey, true)
+        const ResultSet before = Query(db, tax40::kTable)
+                                     .select({tax40::box(115)})
+                                     .where(Cond::lt(tax40::kX40No, key))
+                                     .orderBy(tax40::kX40No, true)
                                      .limit(1)
                                      .exec();
         if (!before.isEmpty())
             carried = before.value(0, 0).toDouble();
     }
-    x[b(108)] = carried;
-    x[b(110)] = v(107) + v(108);
-    x[b(111)] = std::max(v(101) - v(110), 0.0);
-    x[b(112)] = std::max(v(110) - v(101), 0.0);
-    x[b(113)] = double(RoundWholeHalfEven(v(23) * 0.05)) + v(47);
-    x[b(114)] = std::min(v(113), v(112));
-    x[b(115)] = v(112) - v(114);
+    x[tax40::box(108)] = carried;
+    x[tax40::box(110)] = v(107) + v(108);
+    x[tax40::box(111)] = std::max(v(101) - v(110), 0.0);
+    x[tax40::box(112)] = std::max(v(110) - v(101), 0.0);
+    x[tax40::box(113)] = double(RoundWholeHalfEven(v(23) * 0.05)) + v(47);
+    x[tax40::box(114)] = std::min(v(113), v(112));
+    x[tax40::box(115)] = v(112) - v(114);
     return r;
 }
 
@@ -228,21 +224,21 @@ TaxReturnBoxes GenerateTaxReturn(const QDate& from, const QDate& to)
         const QString key = TaxReturnKey(from, to);
         const auto db = DataDatabase().get();
         Transaction tx(db);
-        const Cond mine = Cond::eq(kKey, key);
-        if (Query(db, kTable).where(mine).exists()) {
-            Update u(db, kTable);
+        const Cond mine = Cond::eq(tax40::kX40No, key);
+        if (Query(db, tax40::kTable).where(mine).exists()) {
+            Update u(db, tax40::kTable);
             for (const QString& f : GeneratedReturnBoxes())
                 u.set(f, r.box.value(f));
-            u.set(QStringLiteral("X40_130"), r.customsCertificates);
+            u.set(tax40::box(130), r.customsCertificates);
             u.where(mine).exec();
         } else {
-            QVariantMap row{{kKey, key}, {QStringLiteral("X40_130"), r.customsCertificates},
-                            {QStringLiteral("X40_129"), false}};
+            QVariantMap row{{tax40::kX40No, key}, {tax40::box(130), r.customsCertificates},
+                            {tax40::box(129), false}};
             for (const QString& f : GeneratedReturnBoxes())
                 row.insert(f, r.box.value(f));
             for (const QString& f : typedBoxes())
                 row.insert(f, 0.0);
-            InsertRow(db, kTable, row);
+            InsertRow(db, tax40::kTable, row);
         }
         tx.commit();
     }
@@ -252,26 +248,27 @@ TaxReturnBoxes GenerateTaxReturn(const QDate& from, const QDate& to)
 
 const QStringList& ReturnTotalFields()
 {
-    static const QStringList f{b(44), b(45), b(46), b(47), b(24), b(102), b(106)};
+    static const QStringList f{tax40::box(44), tax40::box(45), tax40::box(46),  tax40::box(47),
+                               tax40::box(24), tax40::box(102), tax40::box(106)};
     return f;
 }
 
 double ReturnTotal(const QString& totalField, const std::function<double(const QString&)>& box)
 {
-    const auto v = [&](int n) { return box(b(n)); };
-    if (totalField == b(44))
+    const auto v = [&](int n) { return box(tax40::box(n)); };
+    if (totalField == tax40::box(44))
         return v(28) + v(32) + v(36) + v(78) - v(40);
-    if (totalField == b(45))
+    if (totalField == tax40::box(45))
         return v(29) + v(33) + v(37) + v(79) - v(41);
-    if (totalField == b(46))
+    if (totalField == tax40::box(46))
         return v(30) + v(34) + v(38) + v(80) - v(42);
-    if (totalField == b(47))
+    if (totalField == tax40::box(47))
         return v(31) + v(35) + v(39) + v(81) - v(43);
-    if (totalField == b(24))
+    if (totalField == tax40::box(24))
         return v(4) + v(8) + v(12) + v(16) - v(20);
-    if (totalField == b(102))
+    if (totalField == tax40::box(102))
         return v(69) + v(72);
-    if (totalField == b(106))
+    if (totalField == tax40::box(106))
         return v(101) + v(102) + v(103) + v(104) + v(105);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "tax/TaxReturnEdit.h"
 
+#include "frame/catalogue/CatalogueTax.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
@@ -25,7 +26,7 @@ void addTotals(Table& t)
 
 TaxReturnEditController::TaxReturnEditController(QObject* parent) : PickingEntryController(parent)
 {
-    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("TAX40"));
+    auto t = std::make_unique<Table>(DataDatabase().get(), tax40::kTable);
     addTotals(*t);
     t->afterOpen.add([](Table& d) { SetupFieldFormats(d, true); });
     Buffer().beforeOpen.add([](Table& b) { addTotals(b); });
@@ -64,7 +65,7 @@ void TaxReturnEditController::WriteRecord(int kind)
 
 LookupRequest TaxReturnEditController::FindRequest()
 {
-    return MasterLookup(QStringLiteral("TAX40"), QStringLiteral("X40_NO"), QStringLiteral("X40_NO"),
+    return MasterLookup(tax40::kTable, tax40::kX40No, tax40::kX40No,
                         QStringLiteral("月份"), QStringLiteral("挑选申报书"), QStringLiteral("月份"));
 }
 

@@ -1,5 +1,7 @@
 #include "tax/TaxTransfer.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueTax.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/session/CompanyYear.h"
 #include "frame/data/Database.h"
@@ -68,12 +70,12 @@ std::shared_ptr<Database> openTarget(const TaxCopyTarget& t)
 
 TaxCopyTarget TaxCopyCompany(const QString& companyNo)
 {
-    const ResultSet rs = Query(Database::open(DataRootDir), QStringLiteral("COMPANY"))
-                             .where(Cond::eq(QStringLiteral("CMP_NO"), companyNo.trimmed()))
+    const ResultSet rs = Query(Database::open(DataRootDir), company::kTable)
+                             .where(Cond::eq(company::kCmpNo, companyNo.trimmed()))
                              .exec();
     if (rs.isEmpty())
         return {};
-    return {rs.text(0, QStringLiteral("CMP_NO")).trimmed(), CompanyFolderName(rs.text(0, QStringLiteral("DB_DIR")))};
+    return {rs.text(0, company::kCmpNo).trimmed(), CompanyFolderName(rs.text(0, company::kDbDir))};
 }
 
 void CheckTaxCopyTarget(const TaxCopyTarget& t)
@@ -99,24 +101,24 @@ TaxCopyCount CopyOutputInvoices(const TaxCopyTarget& target, const QString& firs
     const QString last = lastNo.trimmed();
     if (first > last)
         return n;
-    const QStringList invoiceKey{QStringLiteral("TAX_NO"), QStringLiteral("FORMAT"), QStringLiteral("TAX_DA")};
-    const QStringList zeroKey{QStringLiteral("FORMAT"), QStringLiteral("TAX_NO")};
-    const ResultSet rs = Query(source, QStringLiteral("TAXOU"))
-                             .where(Cond::ge(QStringLiteral("TAX_NO"), first) && Cond::le(QStringLiteral("TAX_NO"), last))
-                             .orderBy(QStringLiteral("TAX_NO"))
-                             .orderBy(QStringLiteral("FORMAT"))
-                             .orderBy(QStringLiteral("TAX_DA"))
+    const QStringList invoiceKey{taxou::kTaxNo, taxou::kFormat, taxou::kTaxDa};
+    const QStringList zeroKey{tax00::kFormat, tax00::kTaxNo};   // the invoice names them alike
+    const ResultSet rs = Query(source, taxou::kTable)
+                             .where(Cond::ge(taxou::kTaxNo, first) && Cond::le(taxou::kTaxNo, last))
+                             .orderBy(taxou::kTaxNo)
+                             .orderBy(taxou::kFormat)
+                             .orderBy(taxou::kTaxDa)
                              .exec();
     Transaction tx(to);
     for (int i = 0; i < rs.size(); ++i) {
         const QVariantMap row = rowAt(rs, i);
         if (progress)
-            progress(row.value(QStringLiteral("TAX_NO")).toString());
-        if (put(to, QStringLiteral("TAXOU"), row, invoiceKey, overwrite))
+            progress(row.value(taxou::kTaxNo).toString());
+        if (put(to, taxou::kTable, row, invoiceKey, overwrite))
             ++n.invoices;
         // The zero-rate row goes along whether or not its invoice was written.
-        const ResultSet z = Query(source, QStringLiteral("TAX00")).where(keyOf(row, zeroKey)).exec();
-        if (!z.isEmpty() && put(to, QStringLiteral("TAX00"), rowAt(z, 0), zeroKey, overwrite))
+        const ResultSet z = Query(source, tax00::kTable).where(keyOf(row, zeroKey)).exec();
+        if (!z.isEmpty() && put(to, tax00::kTable, rowAt(z, 0), zeroKey, overwrite))
             ++n.zeroRate;
     }
     tx.commit();
@@ -129,21 +131,21 @@ int CopyInputInvoices(const TaxCopyTarget& target, const QString& department, bo
     const auto source = DataDatabase().get();
     const auto to = openTarget(target);
     const QString dept = department.trimmed();
-    const QStringList invoiceKey{QStringLiteral("TAX_NO"), QStringLiteral("FORMAT"), QStringLiteral("TAX_DA")};
-    const ResultSet rs = Query(source, QStringLiteral("TAXIN"))
-                             .where(dept.isEmpty() ? Cond::isEmpty(QStringLiteral("DEP_NO"))
-                                                   : Cond::eq(QStringLiteral("DEP_NO"), dept))
-                             .orderBy(QStringLiteral("TAX_NO"))
-                             .orderBy(QStringLiteral("FORMAT"))
-                             .orderBy(QStringLiteral("TAX_DA"))
+    const QStringList invoiceKey{taxin::kTaxNo, taxin::kFormat, taxin::kTaxDa};
+    const ResultSet rs = Query(source, taxin::kTable)
+                             .where(dept.isEmpty() ? Cond::isEmpty(taxin::kDepNo)
+                                                   : Cond::eq(taxin::kDepNo, dept))
+                             .orderBy(taxin::kTaxNo)
+                             .orderBy(taxin::kFormat)
+                             .orderBy(taxin::kTaxDa)
                              .exec();
     int n = 0;
     Transaction tx(to);
     for (int i = 0; i < rs.size(); ++i) {
         const QVariantMap row = rowAt(rs, i);
         if (progress)
-            progress(row.value(QStringLiteral("TAX_NO")).toString());
-        if (put(to, QStringLiteral("TAXIN"), row, invoiceKey, overwrite))
+            progress(row.value(taxin::kTaxNo).toString());
+        if (put(to, taxin::kTable, row, invoiceKey, overwrite))
             ++n;
     }
     tx.commit();

@@ -1,5 +1,8 @@
 #include "tax/ZeroRate.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTax.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/rules/Dates.h"
@@ -16,15 +19,6 @@
 
 namespace qw {
 
-namespace {
-
-const QString kZero = QStringLiteral("TAX00");
-const QString kZeroRateFormat = QStringLiteral("FORMAT");
-const QString kTaxNo = QStringLiteral("TAX_NO");
-const QString kZeroRateDate = QStringLiteral("TAX_DA");
-
-} // namespace
-
 QString MakeZeroRateKey()
 {
     const auto db = DataDatabase().get();
@@ -32,29 +26,31 @@ QString MakeZeroRateKey()
     // in the same millisecond is passed over.
     for (;;) {
         const QString key = NewUniqueKey();
-        if (!Query(db, kZero).where(Cond::eq(kZeroRateFormat, QStringLiteral("A")) && Cond::eq(kTaxNo, key)).exists())
+        if (!Query(db, tax00::kTable)
+                 .where(Cond::eq(tax00::kFormat, QStringLiteral("A")) && Cond::eq(tax00::kTaxNo, key))
+                 .exists())
             return key;
     }
 }
 
 bool ZeroRateWithoutInvoice()
 {
-    return Query(DataDatabase().get(), QStringLiteral("ACCPAR")).select({QStringLiteral("TAX00_ON")}).scalar().toBool();
+    return Query(DataDatabase().get(), accpar::kTable).select({accpar::kTax00On}).scalar().toBool();
 }
 
 ZeroRateController::ZeroRateController(const QString& format, const QString& number, QObject* parent)
     : PickingEntryController(parent), m_format(format.trimmed()), m_number(number.trimmed())
 {
     const auto db = DataDatabase().get();
-    auto t = std::make_unique<Table>(db, kZero);
+    auto t = std::make_unique<Table>(db, tax00::kTable);
     const QList<std::pair<QString, QString>> labels{
-        {kZeroRateDate, QStringLiteral("发票日期")},
-        {QStringLiteral("BY_SEA_N"), QStringLiteral("通关方式")},
-        {QStringLiteral("SBJ_NO"), QStringLiteral("客户代号")},
-        {QStringLiteral("SBJ_AB"), QStringLiteral("客户简称")},
-        {QStringLiteral("UNICODE"), QStringLiteral("统一编号")},
-        {QStringLiteral("STOT"), QStringLiteral("销售金额")},
-        {QStringLiteral("USERNAME"), QStringLiteral("原建档者")},
+        {tax00::kTaxDa, QStringLiteral("发票日期")},
+        {tax00::kBySeaN, QStringLiteral("通关方式")},
+        {tax00::kSbjNo, QStringLiteral("客户代号")},
+        {tax00::kSbjAb, QStringLiteral("客户简称")},
+        {tax00::kUnicode, QStringLiteral("统一编号")},
+        {tax00::kStot, QStringLiteral("销售金额")},
+        {tax00::kUsername, QStringLiteral("原建档者")},
     };
     for (const auto& [f, l] : labels)
         t->field(f).props().displayLabel = l;
@@ -63,7 +59,7 @@ ZeroRateController::ZeroRateController(const QString& format, const QString& num
     t->beforeOpen.add([f0, n0](Table& d) { d.setRange({f0, n0}, {f0, n0}); });
     // The customs way reads as its text, also while the row is edited.
     const auto seaTexts = [](Table& d) {
-        Field f = d.field(QStringLiteral("BY_SEA_N"));
+        Field f = d.field(tax00::kBySeaN);
         f.props().getText = [](const Field& fld) {
             const int i = fld.asInteger();
             return fld.isNull() || i < 0 || i >= CustomsWayTexts().size() ? QString() : CustomsWayTexts().at(i);
@@ -82,16 +78,17 @@ ZeroRateController::ZeroRateController(const QString& format, const QString& num
     SetMasterDataSet(std::move(t));
     SetBaseCaption(TitleText());
     SetTextFieldList = QStringLiteral("TAX_DA;SBJ_NO");
-    m_exists = Query(db, kZero).where(Cond::eq(kZeroRateFormat, m_format) && Cond::eq(kTaxNo, m_number)).exists();
+    m_exists =
+        Query(db, tax00::kTable).where(Cond::eq(tax00::kFormat, m_format) && Cond::eq(tax00::kTaxNo, m_number)).exists();
     OpenMode = m_exists ? 2 : 3;
     Modal = true;
     Buffer().onNewRecord.add([this](Table& b) {
         if (m_copying)
             return;
-        b.setValue(kTaxNo, m_number);
-        b.setValue(kZeroRateFormat, m_format);
+        b.setValue(tax00::kTaxNo, m_number);
+        b.setValue(tax00::kFormat, m_format);
         if (m_format == QLatin1String("A"))
-            b.setValue(kZeroRateDate, QDate::currentDate());
+            b.setValue(tax00::kTaxDa, QDate::currentDate());
     });
 }
 
@@ -110,32 +107,32 @@ bool ZeroRateController::CanDoAction(int action)
 void ZeroRateController::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName();
-    if (name == kZeroRateDate) {
+    if (name == tax00::kTaxDa) {
         DateFieldSetText(field, text);
         if (!field.asDate().isValid())
-            ErrorFocus(kZeroRateDate, QStringLiteral("%1 必须输入!").arg(QStringLiteral("发票日期")));
+            ErrorFocus(tax00::kTaxDa, QStringLiteral("%1 必须输入!").arg(QStringLiteral("发票日期")));
         CheckClosingDate(field.asDate());
         return;
     }
-    if (name == QLatin1String("SBJ_NO")) {
+    if (name == tax00::kSbjNo) {
         const QString code = text.trimmed();
         field.setValue(code);
         if (code.isEmpty())
             return;
         const auto db = MasterDataSet()->databasePtr();
-        if (Query(db, QStringLiteral("IVCUS")).where(Cond::eq(QStringLiteral("CUS_NO"), code)).exists())
+        if (Query(db, ivcus::kTable).where(Cond::eq(ivcus::kCusNo, code)).exists())
             return;
-        const std::optional<QString> picked = PickByTable(QStringLiteral("IVCUS"), code, true);
+        const std::optional<QString> picked = PickByTable(ivcus::kTable, code, true);
         if (!picked || picked->trimmed().isEmpty() || picked->trimmed() == code)
             Abort();
         const ResultSet rs =
-            Query(db, QStringLiteral("IVCUS")).where(Cond::eq(QStringLiteral("CUS_NO"), picked->trimmed())).exec();
+            Query(db, ivcus::kTable).where(Cond::eq(ivcus::kCusNo, picked->trimmed())).exec();
         if (rs.isEmpty())
             Abort();
         Table& b = *field.table();
         field.setValue(picked->trimmed());
-        b.setValue(QStringLiteral("SBJ_AB"), rs.text(0, QStringLiteral("CUS_AB")));
-        b.setValue(QStringLiteral("UNICODE"), rs.text(0, QStringLiteral("UNICODE")));
+        b.setValue(tax00::kSbjAb, rs.text(0, ivcus::kCusAb));
+        b.setValue(tax00::kUnicode, rs.text(0, ivcus::kUnicode));
         return;
     }
     PickingEntryController::SetFieldText(field, text);
@@ -152,29 +149,30 @@ std::vector<ZeroRateMonthRow> LoadZeroRateMonth(int year, int month, bool withou
     // The details of every invoice, by format and number.
     std::map<std::pair<QString, QString>, std::pair<QString, QString>> details;
     {
-        const ResultSet rs = Query(db, kZero).select({kZeroRateFormat, kTaxNo, QStringLiteral("OU_TYPE"), QStringLiteral("CSH_CLA")}).exec();
+        const ResultSet rs =
+            Query(db, tax00::kTable).select({tax00::kFormat, tax00::kTaxNo, tax00::kOuType, tax00::kCshCla}).exec();
         for (int i = 0; i < rs.size(); ++i)
-            details[{rs.text(i, kZeroRateFormat).trimmed(), rs.text(i, kTaxNo).trimmed()}] = {rs.text(i, QStringLiteral("OU_TYPE")),
-                                                                                  rs.text(i, QStringLiteral("CSH_CLA"))};
+            details[{rs.text(i, tax00::kFormat).trimmed(), rs.text(i, tax00::kTaxNo).trimmed()}] = {
+                rs.text(i, tax00::kOuType), rs.text(i, tax00::kCshCla)};
     }
     if (withoutInvoice) {
-        const ResultSet rs = Query(db, kZero).where(Cond::between(kZeroRateDate, first, last)).exec();
+        const ResultSet rs = Query(db, tax00::kTable).where(Cond::between(tax00::kTaxDa, first, last)).exec();
         for (int i = 0; i < rs.size(); ++i)
-            rows.push_back({rs.text(i, kTaxNo), rs.text(i, kZeroRateFormat), rs.value(i, kZeroRateDate).toDate(),
-                            rs.number(i, QStringLiteral("STOT")), rs.text(i, QStringLiteral("OU_TYPE")),
-                            rs.text(i, QStringLiteral("CSH_CLA"))});
+            rows.push_back({rs.text(i, tax00::kTaxNo), rs.text(i, tax00::kFormat), rs.value(i, tax00::kTaxDa).toDate(),
+                            rs.number(i, tax00::kStot), rs.text(i, tax00::kOuType),
+                            rs.text(i, tax00::kCshCla)});
     }
-    const ResultSet rs = Query(db, QStringLiteral("TAXOU"))
-                             .where(Cond::eq(QStringLiteral("TAXTYPE"), QStringLiteral("2"))
-                                    && Cond::ne(kZeroRateFormat, QStringLiteral("3")) && Cond::ne(kZeroRateFormat, QStringLiteral("4"))
-                                    && Cond::between(kZeroRateDate, first, last))
+    const ResultSet rs = Query(db, taxou::kTable)
+                             .where(Cond::eq(taxou::kTaxtype, QStringLiteral("2"))
+                                    && Cond::ne(taxou::kFormat, QStringLiteral("3")) && Cond::ne(taxou::kFormat, QStringLiteral("4"))
+                                    && Cond::between(taxou::kTaxDa, first, last))
                              .exec();
     for (int i = 0; i < rs.size(); ++i) {
-        const auto it = details.find({rs.text(i, kZeroRateFormat).trimmed(), rs.text(i, kTaxNo).trimmed()});
+        const auto it = details.find({rs.text(i, taxou::kFormat).trimmed(), rs.text(i, taxou::kTaxNo).trimmed()});
         if (it == details.end() && !withoutInvoice)
             continue;
-        ZeroRateMonthRow r{rs.text(i, kTaxNo), rs.text(i, kZeroRateFormat), rs.value(i, kZeroRateDate).toDate(),
-                           rs.number(i, QStringLiteral("STOT")), QString(), QString()};
+        ZeroRateMonthRow r{rs.text(i, taxou::kTaxNo), rs.text(i, taxou::kFormat), rs.value(i, taxou::kTaxDa).toDate(),
+                           rs.number(i, taxou::kStot), QString(), QString()};
         if (it != details.end()) {
             r.ouType = it->second.first;
             r.cshCla = it->second.second;
@@ -193,7 +191,7 @@ bool DeleteZeroRateRow(const QString& format, const QString& number)
         return false;
     if (ShowMsg(QStringLiteral("是否删除此笔零税率?"), 3) != 1)
         return false;
-    return DeleteKeyRowsWithLog(kZero, {format.trimmed(), number.trimmed()}) > 0;
+    return DeleteKeyRowsWithLog(tax00::kTable, {format.trimmed(), number.trimmed()}) > 0;
 }
 
 } // namespace qw

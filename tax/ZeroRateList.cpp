@@ -1,5 +1,6 @@
 #include "tax/ZeroRateList.h"
 
+#include "frame/catalogue/CatalogueTax.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/Dates.h"
 #include "frame/rules/DbcsText.h"
@@ -17,8 +18,9 @@ namespace {
 
 QString spaces(int n) { return QString(qMax(0, n), QLatin1Char(' ')); }
 
-const QStringList kDetailFields = {"CUS_AB2", "INV_NAME1", "INV_NAME2", "INV_QTY1", "INV_QTY2", "OU_TYPE", "DOC_NAME",
-                                   "DOC_NO",  "CSH_CLA",   "CSH_NO1",   "CSH_NO2",  "CSH_DA",   "REMARK",  "OK"};
+const QStringList kDetailFields = {tax00::kCusAb2,  tax00::kInvName1, tax00::kInvName2, tax00::kInvQty1, tax00::kInvQty2,
+                                   tax00::kOuType,  tax00::kDocName,  tax00::kDocNo,    tax00::kCshCla,  tax00::kCshNo1,
+                                   tax00::kCshNo2,  tax00::kCshDa,    tax00::kRemark,   tax00::kOk};
 
 QVariantMap zeroRateRowAt(const ResultSet& rs, int i)
 {
@@ -28,9 +30,11 @@ QVariantMap zeroRateRowAt(const ResultSet& rs, int i)
     return m;
 }
 
+// The rows are zero-rate records or output invoices, which name the fields
+// they share alike.
 QString key(const QVariantMap& r)
 {
-    return r.value("FORMAT").toString().trimmed() + QLatin1Char('|') + r.value("TAX_NO").toString().trimmed();
+    return r.value(tax00::kFormat).toString().trimmed() + QLatin1Char('|') + r.value(tax00::kTaxNo).toString().trimmed();
 }
 
 // Zero-rate output invoices of the range with their detail fields; an
@@ -39,14 +43,14 @@ QVector<QVariantMap> invoicesWithDetails(const QDate& first, const QDate& last, 
 {
     const auto db = DataDatabase().get();
     QHash<QString, QVariantMap> details;
-    const ResultSet d = Query(db, QStringLiteral("TAX00")).exec();
+    const ResultSet d = Query(db, tax00::kTable).exec();
     for (int i = 0; i < d.size(); ++i) {
         const QVariantMap r = zeroRateRowAt(d, i);
         details.insert(key(r), r);
     }
     QVector<QVariantMap> rows;
-    const ResultSet rs = Query(db, QStringLiteral("TAXOU"))
-                             .where(Cond::between(QStringLiteral("TAX_DA"), first, last) && extra)
+    const ResultSet rs = Query(db, taxou::kTable)
+                             .where(Cond::between(taxou::kTaxDa, first, last) && extra)
                              .exec();
     for (int i = 0; i < rs.size(); ++i) {
         QVariantMap r = zeroRateRowAt(rs, i);
@@ -61,12 +65,12 @@ QVector<QVariantMap> invoicesWithDetails(const QDate& first, const QDate& last, 
 
 bool returnFormat(const QVariantMap& r)
 {
-    const QString f = r.value("FORMAT").toString().trimmed();
+    const QString f = r.value(tax00::kFormat).toString().trimmed();
     return f == QLatin1String("3") || f == QLatin1String("4");
 }
 
-QString text(const QVariantMap& r, const char* field) { return r.value(QLatin1String(field)).toString(); }
-QString paddedField(const QVariantMap& r, const char* field, int width) { return DbcsFit(text(r, field), width); }
+QString text(const QVariantMap& r, const QString& field) { return r.value(field).toString(); }
+QString paddedField(const QVariantMap& r, const QString& field, int width) { return DbcsFit(text(r, field), width); }
 
 } // namespace
 
@@ -75,40 +79,40 @@ QVector<QVariantMap> SelectZeroRateRows(int listType, const QDate& first, const 
     QVector<QVariantMap> rows;
     const auto db = DataDatabase().get();
     if (listType == 0 || listType == 2 || listType == 3) {
-        Cond c = Cond::between(QStringLiteral("TAX_DA"), first, last) && Cond::eq(QStringLiteral("FORMAT"), QStringLiteral("A"));
+        Cond c = Cond::between(tax00::kTaxDa, first, last) && Cond::eq(tax00::kFormat, QStringLiteral("A"));
         if (listType != 3)
-            c &= Cond::eq(QStringLiteral("BY_SEA_N"), listType == 0 ? 2 : 1);
-        const ResultSet rs = Query(db, QStringLiteral("TAX00")).where(c).exec();
+            c &= Cond::eq(tax00::kBySeaN, listType == 0 ? 2 : 1);
+        const ResultSet rs = Query(db, tax00::kTable).where(c).exec();
         for (int i = 0; i < rs.size(); ++i) {
             QVariantMap r = zeroRateRowAt(rs, i);
-            r.insert(QStringLiteral("TAXTYPE"), QStringLiteral("2"));
+            r.insert(taxou::kTaxtype, QStringLiteral("2"));
             r.insert(QStringLiteral("_DETAIL"), true);
             rows.append(r);
         }
     }
     if (listType == 1)
-        rows += invoicesWithDetails(first, last, Cond::eq(QStringLiteral("BY_SEA_N"), 1));
+        rows += invoicesWithDetails(first, last, Cond::eq(taxou::kBySeaN, 1));
     else if (listType == 3)
-        rows += invoicesWithDetails(first, last, Cond::eq(QStringLiteral("TAXTYPE"), QStringLiteral("2")));
+        rows += invoicesWithDetails(first, last, Cond::eq(taxou::kTaxtype, QStringLiteral("2")));
     rows.erase(std::remove_if(rows.begin(), rows.end(),
                               [&](const QVariantMap& r) {
                                   if (returnFormat(r))
                                       return true;
                                   return (listType == 1 || listType == 3)
-                                         && text(r, "TAXTYPE").trimmed() != QLatin1String("2");
+                                         && text(r, taxou::kTaxtype).trimmed() != QLatin1String("2");
                               }),
                rows.end());
     std::stable_sort(rows.begin(), rows.end(), [](const QVariantMap& a, const QVariantMap& b) {
-        const QString oa = text(a, "OU_TYPE"), ob = text(b, "OU_TYPE");
+        const QString oa = text(a, tax00::kOuType), ob = text(b, tax00::kOuType);
         if (oa != ob)
             return oa < ob;
-        const int sa = a.value("BY_SEA_N").toInt(), sb = b.value("BY_SEA_N").toInt();
+        const int sa = a.value(tax00::kBySeaN).toInt(), sb = b.value(tax00::kBySeaN).toInt();
         if (sa != sb)
             return sa > sb;
-        const QDate da = a.value("TAX_DA").toDate(), dbb = b.value("TAX_DA").toDate();
+        const QDate da = a.value(tax00::kTaxDa).toDate(), dbb = b.value(tax00::kTaxDa).toDate();
         if (da != dbb)
             return da < dbb;
-        return text(a, "TAX_NO") < text(b, "TAX_NO");
+        return text(a, tax00::kTaxNo) < text(b, tax00::kTaxNo);
     });
     return rows;
 }
@@ -117,9 +121,9 @@ int CountZeroRatePages(const QVector<QVariantMap>& rows)
 {
     int pages = 0;
     for (qsizetype i = 0; i < rows.size();) {
-        const QString kind = text(rows[i], "OU_TYPE");
+        const QString kind = text(rows[i], tax00::kOuType);
         int run = 0;
-        while (i < rows.size() && run < 10 && text(rows[i], "OU_TYPE") == kind) {
+        while (i < rows.size() && run < 10 && text(rows[i], tax00::kOuType) == kind) {
             ++run;
             ++i;
         }
@@ -179,7 +183,7 @@ void BuildZeroRateList(const QVector<QVariantMap>& rows, const ZeroRateListSetti
                                : QStringLiteral("  ") + QString::asprintf("%2d", s.firstMonth) + spaces(3);
     for (int page = 1; page <= pages; ++page) {
         const QVariantMap& head = rows[idx];
-        StepProgress(text(head, "TAX_NO") + QStringLiteral(" 整理中..."));
+        StepProgress(text(head, tax00::kTaxNo) + QStringLiteral(" 整理中..."));
         out.WriteText(P, 0, QStringLiteral("\r\n"));
         out.WriteText(P + 1, 0, spaces(68) + s.title);
         out.MarkNewPage(P + 1);
@@ -193,17 +197,17 @@ void BuildZeroRateList(const QVector<QVariantMap>& rows, const ZeroRateListSetti
         for (int h = 0; h < kHeading.size(); ++h)
             out.WriteText(P + 6 + h, 0, kHeading[h]);
         int line = P + 13;
-        const QString kind = text(head, "OU_TYPE");
+        const QString kind = text(head, tax00::kOuType);
         double pagePlain = 0, pageCustoms = 0;
         for (int slot = 1; slot <= 10; ++slot) {
             const QStringList st = stamps(slot);
-            if (idx < rows.size() && text(rows[idx], "OU_TYPE") == kind) {
+            if (idx < rows.size() && text(rows[idx], tax00::kOuType) == kind) {
                 const QVariantMap& r = rows[idx++];
-                const QDate da = r.value("TAX_DA").toDate();
+                const QDate da = r.value(tax00::kTaxDa).toDate();
                 const QString date = QString::asprintf("%.2d/%.2d ", da.month(), da.day());
                 QString plain = spaces(13), customs = spaces(13);
-                const double amt = r.value("STOT").toDouble();
-                if (r.value("BY_SEA_N").toInt() != 2) {
+                const double amt = r.value(tax00::kStot).toDouble();
+                if (r.value(tax00::kBySeaN).toInt() != 2) {
                     plain = money(13, amt);
                     pagePlain += amt;
                     grandPlain += amt;
@@ -216,21 +220,21 @@ void BuildZeroRateList(const QVector<QVariantMap>& rows, const ZeroRateListSetti
                 }
                 const bool detail = r.value(QStringLiteral("_DETAIL")).toBool();
                 const QVariantMap d = detail ? r : QVariantMap();
-                const QDate csh = d.value("CSH_DA").toDate();
+                const QDate csh = d.value(tax00::kCshDa).toDate();
                 const QString exportDate = csh.isValid() ? DbcsFit(FormatDateText(true, csh), 8) : spaces(8);
-                const QString qty1 = DbcsFit(PadLeft(text(d, "INV_QTY1").trimmed(), 8), 8);
-                const QString qty2 = DbcsFit(PadLeft(text(d, "INV_QTY2").trimmed(), 8), 8);
-                const QString invoice = text(r, "FORMAT").trimmed() != QLatin1String("A") ? paddedField(r, "TAX_NO", 10) : spaces(10);
+                const QString qty1 = DbcsFit(PadLeft(text(d, tax00::kInvQty1).trimmed(), 8), 8);
+                const QString qty2 = DbcsFit(PadLeft(text(d, tax00::kInvQty2).trimmed(), 8), 8);
+                const QString invoice = text(r, tax00::kFormat).trimmed() != QLatin1String("A") ? paddedField(r, tax00::kTaxNo, 10) : spaces(10);
                 out.WriteText(line++, 0,
-                              sequenceText(slot) + date + invoice + QLatin1Char(' ') + paddedField(r, "SBJ_AB", 8) + spaces(3)
-                                  + paddedField(r, "UNICODE", 8) + QLatin1Char(' ') + paddedField(d, "INV_NAME1", 13) + qty1 + spaces(3)
-                                  + paddedField(d, "OU_TYPE", 1) + spaces(2) + paddedField(d, "DOC_NAME", 12) + QLatin1Char(' ')
-                                  + paddedField(d, "DOC_NO", 14) + plain + spaces(3) + paddedField(d, "CSH_CLA", 2) + spaces(2)
-                                  + paddedField(d, "CSH_NO1", 14) + customs + spaces(2) + exportDate + spaces(2)
-                                  + paddedField(d, "REMARK", 12) + spaces(12) + st[0]);
+                              sequenceText(slot) + date + invoice + QLatin1Char(' ') + paddedField(r, tax00::kSbjAb, 8) + spaces(3)
+                                  + paddedField(r, tax00::kUnicode, 8) + QLatin1Char(' ') + paddedField(d, tax00::kInvName1, 13) + qty1 + spaces(3)
+                                  + paddedField(d, tax00::kOuType, 1) + spaces(2) + paddedField(d, tax00::kDocName, 12) + QLatin1Char(' ')
+                                  + paddedField(d, tax00::kDocNo, 14) + plain + spaces(3) + paddedField(d, tax00::kCshCla, 2) + spaces(2)
+                                  + paddedField(d, tax00::kCshNo1, 14) + customs + spaces(2) + exportDate + spaces(2)
+                                  + paddedField(d, tax00::kRemark, 12) + spaces(12) + st[0]);
                 out.WriteText(line++, 0,
-                              spaces(6) + spaces(17) + paddedField(d, "CUS_AB2", 10) + spaces(10) + paddedField(d, "INV_NAME2", 13) + qty2
-                                  + spaces(6) + spaces(40) + spaces(7) + paddedField(d, "CSH_NO2", 14) + spaces(13) + spaces(2)
+                              spaces(6) + spaces(17) + paddedField(d, tax00::kCusAb2, 10) + spaces(10) + paddedField(d, tax00::kInvName2, 13) + qty2
+                                  + spaces(6) + spaces(40) + spaces(7) + paddedField(d, tax00::kCshNo2, 14) + spaces(13) + spaces(2)
                                   + spaces(8) + spaces(2) + spaces(12) + spaces(2) + spaces(8) + spaces(2) + st[1]);
             } else {
                 const QString gap = spaces(58) + spaces(6) + spaces(40) + spaces(2) + spaces(32) + spaces(36);

@@ -68,11 +68,15 @@ inline const QString kRpOn = declareField(kTable, u"RP_ON");
 namespace syspar {
 inline const QString kTable = declareTable(u"SYSPAR");
 inline const QString kCmpname = declareField(kTable, u"CMPNAME");
+inline const QString kChairman = declareField(kTable, u"CHAIRMAN");
 inline const QString kTel = declareField(kTable, u"TEL");
 inline const QString kFax = declareField(kTable, u"FAX");
 inline const QString kAddr = declareField(kTable, u"ADDR");
 inline const QString kCmpNo = declareField(kTable, u"CMP_NO");
 inline const QString kCloseDa = declareField(kTable, u"CLOSE_DA");
+inline const QString kUnicode = declareField(kTable, u"UNICODE");
+inline const QString kTaxnum = declareField(kTable, u"TAXNUM");
+inline const QString kTax40x = declareField(kTable, u"TAX_40X");
 } // namespace syspar
 
 // The open-bill work table's template.
@@ -96,6 +100,7 @@ inline const QString kUsername = declareField(kTable, u"USERNAME");
 namespace company {
 inline const QString kTable = declareTable(u"COMPANY");
 inline const QString kCmpNo = declareField(kTable, u"CMP_NO");
+inline const QString kCmpAb = declareField(kTable, u"CMP_AB");
 inline const QString kDbDir = declareField(kTable, u"DB_DIR");
 } // namespace company
 

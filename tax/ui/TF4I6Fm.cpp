@@ -1,5 +1,6 @@
 #include "tax/ui/TF4I6Fm.h"
 
+#include "frame/catalogue/CatalogueTax.h"
 #include "frame/ui/windows/DataControls.h"
 #include "tax/ui/TF4I6RDFm.h"
 
@@ -16,11 +17,14 @@ namespace {
 
 struct Row {
     const char* caption;
-    const char* first;
-    const char* second;
+    QString first;
+    QString second;
 };
 
 bool isTotal(const QString& f) { return f.startsWith(QLatin1String("C_")); }
+
+// The 403 page shows the month again; its edit needs a name of its own.
+QString secondPageMonthName() { return tax40::kX40No + QStringLiteral("_2"); }
 
 } // namespace
 
@@ -49,11 +53,10 @@ TF4I6Fm::TF4I6Fm(QWidget* parent)
             for (const Row& row : columns[c]) {
                 g->addWidget(new QLabel(QString::fromUtf8(row.caption), w), r, x);
                 for (int k = 0; k < 2; ++k) {
-                    const char* f = k == 0 ? row.first : row.second;
-                    if (!f || !*f)
+                    const QString& name = k == 0 ? row.first : row.second;
+                    if (name.isEmpty())
                         continue;
-                    const QString name = QString::fromLatin1(f);
-                    if (name == QLatin1String("X40_129")) {
+                    if (name == tax40::box(129)) {
                         auto* cb = new QwDBCheckBox(QStringLiteral("应退税额处理"), w);
                         cb->setObjectName(name);
                         g->addWidget(cb, r, x + 1 + k);
@@ -61,9 +64,9 @@ TF4I6Fm::TF4I6Fm(QWidget* parent)
                         continue;
                     }
                     auto* e = new QwDBEdit(w);
-                    e->setObjectName(pageNo == 1 && name == QLatin1String("X40_NO") ? QStringLiteral("X40_NO_2") : name);
+                    e->setObjectName(pageNo == 1 && name == tax40::kX40No ? secondPageMonthName() : name);
                     e->setAlignment(Qt::AlignRight);
-                    e->alwaysReadOnly = name == QLatin1String("X40_NO") || isTotal(name);
+                    e->alwaysReadOnly = name == tax40::kX40No || isTotal(name);
                     g->addWidget(e, r, x + 1 + k);
                     bindControl(e, name);
                     m_boxes << e;
@@ -78,87 +81,89 @@ TF4I6Fm::TF4I6Fm(QWidget* parent)
         PageControl1->addTab(scroll, title);
     };
 
+    using tax40::box, tax40::kX40No, tax40::kX43003, tax40::kX43011, tax40::kX43073, tax40::kX401New1;
+    const auto total = [](int n) { return TaxReturnEditController::CalcName(box(n)); };
     page(QStringLiteral("401申报书"), 0,
-         {{{"月份", "X40_NO", nullptr},
-           {"三联式发票:", "X40_001", "X40_002"},
-           {"收银机发票:", "X40_005", "X40_006"},
-           {"二联式发票:", "X40_009", "X40_010"},
-           {"免用发票  :", "X40_013", "X40_014"},
-           {"退回及折让:", "X40_017", "X40_018"},
-           {"合      计:", "X40_021", "X40_022"},
-           {"零税  3  7:", "X40_003", "X40_007"},
-           {"零税 11 15:", "X40_011", "X40_015"},
-           {"零税率  退回及折让:", nullptr, "X40_019"},
-           {"零税率  合      计:", nullptr, "X40_023"},
-           {"销售额总计:", "X40_025", "X40_027"},
-           {"税额计算(代号): 号 1:", "X40_101", nullptr},
-           {"号 7:", "X40_107", nullptr},
-           {"号 8:", "X40_108", nullptr},
-           {"号10:", "X40_110", nullptr},
-           {"号11:", nullptr, "X40_111"},
-           {"号12:", nullptr, "X40_112"},
-           {"号13:", nullptr, "X40_113"},
-           {"号14:", nullptr, "X40_114"},
-           {"号15:", nullptr, "X40_115"},
-           {"免发票销售额:", nullptr, "X401_NEW1"},
-           {"", "X40_129", nullptr}},
-          {{"统一发票抵扣联:", "X40_028", "X40_029"},
-           {"固定资产:", "X40_030", "X40_031"},
-           {"三联式收银机发票:", "X40_032", "X40_033"},
-           {"固定资产:", "X40_034", "X40_035"},
-           {"载有税额其他凭证:", "X40_036", "X40_037"},
-           {"固定资产:", "X40_038", "X40_039"},
-           {"海关代徵营业税:", "X40_078", "X40_079"},
-           {"固定资产:", "X40_080", "X40_081"},
-           {"减: 退出及折让:", "X40_040", "X40_041"},
-           {"固定资产:", "X40_042", "X40_043"},
-           {"进项发票 合 计:", "C_X40_044", "C_X40_045"},
-           {"固定资产:", "C_X40_046", "C_X40_047"},
-           {"进项总48:", "X40_048", nullptr},
-           {"固定资49:", "X40_049", nullptr},
-           {"进口免税货物:", "X40_073", nullptr},
-           {"购买国外劳务:", "X40_074", nullptr},
-           {"使用发票份数:", "X40_123", nullptr},
-           {"附1:", "X40_124", nullptr},
-           {" 2-1:", "X40_125", nullptr},
-           {"2-2:", "X40_126", nullptr},
-           {" 3:", "X40_130", nullptr},
-           {"4:", "X40_127", nullptr},
-           {"5:", "X40_128", nullptr},
-           {"6:", "X40_131", nullptr}}},
+         {{{"月份", kX40No, {}},
+           {"三联式发票:", box(1), box(2)},
+           {"收银机发票:", box(5), box(6)},
+           {"二联式发票:", box(9), box(10)},
+           {"免用发票  :", box(13), box(14)},
+           {"退回及折让:", box(17), box(18)},
+           {"合      计:", box(21), box(22)},
+           {"零税  3  7:", box(3), box(7)},
+           {"零税 11 15:", box(11), box(15)},
+           {"零税率  退回及折让:", {}, box(19)},
+           {"零税率  合      计:", {}, box(23)},
+           {"销售额总计:", box(25), box(27)},
+           {"税额计算(代号): 号 1:", box(101), {}},
+           {"号 7:", box(107), {}},
+           {"号 8:", box(108), {}},
+           {"号10:", box(110), {}},
+           {"号11:", {}, box(111)},
+           {"号12:", {}, box(112)},
+           {"号13:", {}, box(113)},
+           {"号14:", {}, box(114)},
+           {"号15:", {}, box(115)},
+           {"免发票销售额:", {}, kX401New1},
+           {"", box(129), {}}},
+          {{"统一发票抵扣联:", box(28), box(29)},
+           {"固定资产:", box(30), box(31)},
+           {"三联式收银机发票:", box(32), box(33)},
+           {"固定资产:", box(34), box(35)},
+           {"载有税额其他凭证:", box(36), box(37)},
+           {"固定资产:", box(38), box(39)},
+           {"海关代徵营业税:", box(78), box(79)},
+           {"固定资产:", box(80), box(81)},
+           {"减: 退出及折让:", box(40), box(41)},
+           {"固定资产:", box(42), box(43)},
+           {"进项发票 合 计:", total(44), total(45)},
+           {"固定资产:", total(46), total(47)},
+           {"进项总48:", box(48), {}},
+           {"固定资49:", box(49), {}},
+           {"进口免税货物:", box(73), {}},
+           {"购买国外劳务:", box(74), {}},
+           {"使用发票份数:", box(123), {}},
+           {"附1:", box(124), {}},
+           {" 2-1:", box(125), {}},
+           {"2-2:", box(126), {}},
+           {" 3:", box(130), {}},
+           {"4:", box(127), {}},
+           {"5:", box(128), {}},
+           {"6:", box(131), {}}}},
          {QStringLiteral("应税销售额"), QStringLiteral("应税税额"), QStringLiteral("金  额"), QStringLiteral("税  额")});
     page(QStringLiteral("403申报书"), 1,
-         {{{"月份", "X40_NO", nullptr},
-           {"三联式发票:", "X43_003", "X40_004"},
-           {"收银机发票:", nullptr, "X40_008"},
-           {"二联式发票:", "X43_011", "X40_012"},
-           {"免用发票  :", nullptr, "X40_016"},
-           {"退回及折让:", nullptr, "X40_020"},
-           {"合      计:", nullptr, "C_X40_024"},
-           {"特  税额  特  饮食业:", "X40_052", "X40_053"},
-           {"    １５％:", "X40_054", "X40_055"},
-           {"  金融保险:", "X40_056", "X40_057"},
-           {"  免用自缴:", "X40_058", "X40_059"},
-           {"再保收入%1:", "X40_060", "X40_061"},
-           {"免税收入  :", "X40_062", nullptr},
-           {"退回及折让:", "X40_063", "X40_064"},
-           {"合      计:", "X40_065", "X40_066"},
-           {"销售额总计: (元(土地))", "X40_026", nullptr}},
-          {{"不可抵扣比率:", "X40_050", nullptr},
-           {"得扣抵之进项税额:", "X40_051", nullptr},
-           {"进口货物及购买国外劳务计算 68:", "X40_068", nullptr},
-           {"69:", "X40_069", nullptr},
-           {"71:", "X40_071", nullptr},
-           {"72:", "X40_072", nullptr},
-           {"73:", "X43_073", nullptr},
-           {"75:", "X40_075", nullptr},
-           {"76:", "X40_076", nullptr},
-           {"2.          进口货物应纳税额:", "C_X40_102", nullptr},
-           {"3.      购买国外劳务应纳税额:", "X40_103", nullptr},
-           {"4.    特  税额计算之应纳税额:", "X40_104", nullptr},
-           {"5.    中途歇业 补徵 应纳税额:", "X40_105", nullptr},
-           {"6.                      小计:", "C_X40_106", nullptr},
-           {"9.  中途歇业        应退税额:", "X40_109", nullptr}}},
+         {{{"月份", kX40No, {}},
+           {"三联式发票:", kX43003, box(4)},
+           {"收银机发票:", {}, box(8)},
+           {"二联式发票:", kX43011, box(12)},
+           {"免用发票  :", {}, box(16)},
+           {"退回及折让:", {}, box(20)},
+           {"合      计:", {}, total(24)},
+           {"特  税额  特  饮食业:", box(52), box(53)},
+           {"    １５％:", box(54), box(55)},
+           {"  金融保险:", box(56), box(57)},
+           {"  免用自缴:", box(58), box(59)},
+           {"再保收入%1:", box(60), box(61)},
+           {"免税收入  :", box(62), {}},
+           {"退回及折让:", box(63), box(64)},
+           {"合      计:", box(65), box(66)},
+           {"销售额总计: (元(土地))", box(26), {}}},
+          {{"不可抵扣比率:", box(50), {}},
+           {"得扣抵之进项税额:", box(51), {}},
+           {"进口货物及购买国外劳务计算 68:", box(68), {}},
+           {"69:", box(69), {}},
+           {"71:", box(71), {}},
+           {"72:", box(72), {}},
+           {"73:", kX43073, {}},
+           {"75:", box(75), {}},
+           {"76:", box(76), {}},
+           {"2.          进口货物应纳税额:", total(102), {}},
+           {"3.      购买国外劳务应纳税额:", box(103), {}},
+           {"4.    特  税额计算之应纳税额:", box(104), {}},
+           {"5.    中途歇业 补徵 应纳税额:", box(105), {}},
+           {"6.                      小计:", total(106), {}},
+           {"9.  中途歇业        应退税额:", box(109), {}}}},
          {QStringLiteral("零税率售额"), QStringLiteral("免税销售额"), QStringLiteral("税额"), QString()});
     NewAC->setVisible(false);
     DeleteAc->setVisible(false);
@@ -168,7 +173,7 @@ TF4I6Fm::TF4I6Fm(QWidget* parent)
 
 QwDBEdit* TF4I6Fm::edit(const QString& fieldName, int page) const
 {
-    const QString name = page == 1 && fieldName == QLatin1String("X40_NO") ? QStringLiteral("X40_NO_2") : fieldName;
+    const QString name = page == 1 && fieldName == tax40::kX40No ? secondPageMonthName() : fieldName;
     return findChild<QwDBEdit*>(name);
 }
 

@@ -1,5 +1,6 @@
 #include "tax/ui/TF4I6RDFm.h"
 
+#include "frame/catalogue/CatalogueTax.h"
 #include "frame/rules/Dates.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
@@ -83,7 +84,7 @@ void PrintTaxReturn(Table& returns)
 {
     const QVariantMap record = returns.rowValues();
     TF4I6RDFm dlg(QApplication::activeWindow());
-    dlg.lbDate->setText(ReturnPeriodText(record.value(QStringLiteral("X40_NO")).toString().trimmed()));
+    dlg.lbDate->setText(ReturnPeriodText(record.value(tax40::kX40No).toString().trimmed()));
     if (dlg.exec() != QDialog::Accepted)
         return;
     std::unique_ptr<TReturnFormLayout> fm;

@@ -1,5 +1,6 @@
 #include "tax/ui/TF4I7RDFm.h"
 
+#include "frame/catalogue/CatalogueTax.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
@@ -125,31 +126,31 @@ TF4I7RDFm::TF4I7RDFm(QWidget* parent) : TRpDlgMFm(parent)
 
 QVariantMap TF4I7RDFm::settings() const
 {
-    return {{QStringLiteral("DRIVE"), QDir::fromNativeSeparators(mkedDriver->text().trimmed())},
-            {QStringLiteral("PLACE"), mkedPlace->text()},
-            {QStringLiteral("NAME"), mkedName->text()},
-            {QStringLiteral("TEL"), mkedTel->text()},
-            {QStringLiteral("FAX"), mkedFax->text()},
-            {QStringLiteral("YEAR"), mkedYear->text()},
-            {QStringLiteral("MONTH"), mkedMonth->text()},
-            {QStringLiteral("FinNO"), FinNoEd->text()},
-            {QStringLiteral("BnkNO"), BnkNOEd->text()},
-            {QStringLiteral("CITY"), CityEd->text()}};
+    return {{txpatch::kDrive, QDir::fromNativeSeparators(mkedDriver->text().trimmed())},
+            {txpatch::kPlace, mkedPlace->text()},
+            {txpatch::kName, mkedName->text()},
+            {txpatch::kTel, mkedTel->text()},
+            {txpatch::kFax, mkedFax->text()},
+            {txpatch::kYear, mkedYear->text()},
+            {txpatch::kMonth, mkedMonth->text()},
+            {txpatch::kFinNo, FinNoEd->text()},
+            {txpatch::kBnkNo, BnkNOEd->text()},
+            {txpatch::kCity, CityEd->text()}};
 }
 
 void TF4I7RDFm::LoadSlipSettings()
 {
     const QVariantMap s = qw::LoadSlipSettings();
-    mkedDriver->setText(QDir::toNativeSeparators(s.value(QStringLiteral("DRIVE")).toString()));
-    mkedPlace->setText(s.value(QStringLiteral("PLACE")).toString());
-    mkedName->setText(s.value(QStringLiteral("NAME")).toString());
-    mkedTel->setText(s.value(QStringLiteral("TEL")).toString());
-    mkedFax->setText(s.value(QStringLiteral("FAX")).toString());
-    mkedYear->setText(s.value(QStringLiteral("YEAR")).toString());
-    mkedMonth->setText(s.value(QStringLiteral("MONTH")).toString());
-    FinNoEd->setText(s.value(QStringLiteral("FinNO")).toString());
-    BnkNOEd->setText(s.value(QStringLiteral("BnkNO")).toString());
-    CityEd->setText(s.value(QStringLiteral("CITY")).toString());
+    mkedDriver->setText(QDir::toNativeSeparators(s.value(txpatch::kDrive).toString()));
+    mkedPlace->setText(s.value(txpatch::kPlace).toString());
+    mkedName->setText(s.value(txpatch::kName).toString());
+    mkedTel->setText(s.value(txpatch::kTel).toString());
+    mkedFax->setText(s.value(txpatch::kFax).toString());
+    mkedYear->setText(s.value(txpatch::kYear).toString());
+    mkedMonth->setText(s.value(txpatch::kMonth).toString());
+    FinNoEd->setText(s.value(txpatch::kFinNo).toString());
+    BnkNOEd->setText(s.value(txpatch::kBnkNo).toString());
+    CityEd->setText(s.value(txpatch::kCity).toString());
     mkedContract->clear();
 }
 

@@ -1,5 +1,6 @@
 #include "tax/ui/TF4I8Fm.h"
 
+#include "frame/catalogue/CatalogueTax.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
 #include "frame/data/Query.h"
@@ -86,7 +87,7 @@ void TF4I8R1Fm::BuildSlip(const QVariantMap& slip)
 void PrintPaymentSlip(Table& slips)
 {
     QVariantMap slip;
-    for (const QString& f : {QStringLiteral("XGA_NO"), QStringLiteral("TAX"), QStringLiteral("CITY")})
+    for (const QString& f : {taxga::kXgaNo, taxga::kTax, taxga::kCity})
         slip.insert(f, slips.field(f).value());
     std::unique_ptr<TF4I8R1Fm> fm(CreateReport<TF4I8R1Fm>());
     fm->BuildSlip(slip);
@@ -98,14 +99,14 @@ TF4I8Fm::TF4I8Fm(QWidget* parent)
       m_entry(static_cast<PaymentSlipController*>(pickingController()))
 {
     setObjectName(QStringLiteral("F4I8Fm"));
-    setGridColumns({QStringLiteral("XGA_NO"), QStringLiteral("TAX"), QStringLiteral("CITY")},
+    setGridColumns({taxga::kXgaNo, taxga::kTax, taxga::kCity},
                    {QStringLiteral("缴款月份"), QStringLiteral("本税"), QStringLiteral("缴款县市")});
-    addEdit(QStringLiteral("缴款月份"), QStringLiteral("XGA_NO"), 0, 0)->setToolTip(QStringLiteral("(例如: 0506 0404)"));
-    addEdit(QStringLiteral("本    税"), QStringLiteral("TAX"), 1, 0);
-    addEdit(QStringLiteral("缴款县市"), QStringLiteral("CITY"), 2, 0);
-    addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), 3, 0, true);
+    addEdit(QStringLiteral("缴款月份"), taxga::kXgaNo, 0, 0)->setToolTip(QStringLiteral("(例如: 0506 0404)"));
+    addEdit(QStringLiteral("本    税"), taxga::kTax, 1, 0);
+    addEdit(QStringLiteral("缴款县市"), taxga::kCity, 2, 0);
+    addEdit(QStringLiteral("原建档者"), taxga::kUsername, 3, 0, true);
     m_edits->setRowStretch(4, 1);
-    setNewOnlyField(QStringLiteral("XGA_NO"));
+    setNewOnlyField(taxga::kXgaNo);
     OnStateChanged(m_entry->State());
     resize(560, 320);
 }

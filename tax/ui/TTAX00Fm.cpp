@@ -1,5 +1,6 @@
 #include "tax/ui/TTAX00Fm.h"
 
+#include "frame/catalogue/CatalogueTax.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppConstants.h"
 #include "frame/rules/Dates.h"
@@ -30,43 +31,43 @@ TTAX00Fm::TTAX00Fm(ZeroRateController* c, QWidget* parent) : TOTOMTFm(c, c->Titl
     auto* v = new QVBoxLayout(formArea());
     TopPanel = new QWidget(formArea());
     auto* top = new QGridLayout(TopPanel);
-    edit(top, QStringLiteral("发票日期"), QStringLiteral("TAX_DA"), 0, 0);
+    edit(top, QStringLiteral("发票日期"), tax00::kTaxDa, 0, 0);
     {
         auto* sea = new QwDBComboBox(TopPanel);
-        sea->setObjectName(QStringLiteral("BY_SEA_N"));
+        sea->setObjectName(tax00::kBySeaN);
         sea->addItems(CustomsWayTexts());
         top->addWidget(new QLabel(QStringLiteral("通关方式"), TopPanel), 0, 2);
         top->addWidget(sea, 0, 3);
-        bindControl(sea, QStringLiteral("BY_SEA_N"));
+        bindControl(sea, tax00::kBySeaN);
     }
-    edit(top, QStringLiteral("客户代号"), QStringLiteral("SBJ_NO"), 1, 0);
-    edit(top, QStringLiteral("客户简称"), QStringLiteral("SBJ_AB"), 1, 1);
-    edit(top, QStringLiteral("统一编号"), QStringLiteral("UNICODE"), 2, 0);
-    edit(top, QStringLiteral("销售金额"), QStringLiteral("STOT"), 2, 1);
+    edit(top, QStringLiteral("客户代号"), tax00::kSbjNo, 1, 0);
+    edit(top, QStringLiteral("客户简称"), tax00::kSbjAb, 1, 1);
+    edit(top, QStringLiteral("统一编号"), tax00::kUnicode, 2, 0);
+    edit(top, QStringLiteral("销售金额"), tax00::kStot, 2, 1);
     v->addWidget(TopPanel);
     auto* detail = new QWidget(formArea());
     auto* g = new QGridLayout(detail);
     int row = 0;
-    edit(g, QStringLiteral("买  受  人(名称2)"), QStringLiteral("CUS_AB2"), row++, 0);
-    edit(g, QStringLiteral("货物或劳务(名称1)"), QStringLiteral("INV_NAME1"), row, 0);
-    edit(g, QStringLiteral("货物或劳务(名称2)"), QStringLiteral("INV_NAME2"), row++, 1);
-    edit(g, QStringLiteral("货物或劳务(数量1)"), QStringLiteral("INV_QTY1"), row, 0);
-    edit(g, QStringLiteral("货物或劳务(数量2)"), QStringLiteral("INV_QTY2"), row++, 1);
-    edit(g, QStringLiteral("外   销  方   式"), QStringLiteral("OU_TYPE"), row++, 0);
-    edit(g, QStringLiteral("证 明 文 件(名称)"), QStringLiteral("DOC_NAME"), row, 0);
-    edit(g, QStringLiteral("证 明 文 件(号码)"), QStringLiteral("DOC_NO"), row++, 1);
-    edit(g, QStringLiteral("出 口 报 单(类别)"), QStringLiteral("CSH_CLA"), row++, 0);
-    edit(g, QStringLiteral("出口报单(号  码1)"), QStringLiteral("CSH_NO1"), row, 0);
-    edit(g, QStringLiteral("出口报单(号  码2)"), QStringLiteral("CSH_NO2"), row++, 1);
-    edit(g, QStringLiteral("输出或结汇日   期"), QStringLiteral("CSH_DA"), row++, 0);
-    edit(g, QStringLiteral("备    注"), QStringLiteral("REMARK"), row++, 0);
+    edit(g, QStringLiteral("买  受  人(名称2)"), tax00::kCusAb2, row++, 0);
+    edit(g, QStringLiteral("货物或劳务(名称1)"), tax00::kInvName1, row, 0);
+    edit(g, QStringLiteral("货物或劳务(名称2)"), tax00::kInvName2, row++, 1);
+    edit(g, QStringLiteral("货物或劳务(数量1)"), tax00::kInvQty1, row, 0);
+    edit(g, QStringLiteral("货物或劳务(数量2)"), tax00::kInvQty2, row++, 1);
+    edit(g, QStringLiteral("外   销  方   式"), tax00::kOuType, row++, 0);
+    edit(g, QStringLiteral("证 明 文 件(名称)"), tax00::kDocName, row, 0);
+    edit(g, QStringLiteral("证 明 文 件(号码)"), tax00::kDocNo, row++, 1);
+    edit(g, QStringLiteral("出 口 报 单(类别)"), tax00::kCshCla, row++, 0);
+    edit(g, QStringLiteral("出口报单(号  码1)"), tax00::kCshNo1, row, 0);
+    edit(g, QStringLiteral("出口报单(号  码2)"), tax00::kCshNo2, row++, 1);
+    edit(g, QStringLiteral("输出或结汇日   期"), tax00::kCshDa, row++, 0);
+    edit(g, QStringLiteral("备    注"), tax00::kRemark, row++, 0);
     v->addWidget(detail);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("原建档者"), formArea()));
     auto* user = new QwDBEdit(formArea());
-    user->setObjectName(QStringLiteral("USERNAME"));
+    user->setObjectName(tax00::kUsername);
     user->alwaysReadOnly = true;
-    bindControl(user, QStringLiteral("USERNAME"));
+    bindControl(user, tax00::kUsername);
     bottom->addWidget(user);
     bottom->addStretch(1);
     SaveBtn = new QPushButton(QStringLiteral("存档"), formArea());

@@ -1,5 +1,6 @@
 #include "tax/ui/TTaxEntryFm.h"
 
+#include "frame/catalogue/CatalogueTax.h"
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/DataControls.h"
@@ -20,24 +21,23 @@ TTaxEntryFm::TTaxEntryFm(TaxEntryController* controller, bool modal, QWidget* pa
     : TPickingEntryFm(controller, controller->BaseCaption(), modal, parent), m_tax(controller)
 {
     const bool out = controller->IsOutput();
-    setGridColumns({QStringLiteral("TAX_NO"), QStringLiteral("STOT"), QStringLiteral("TAX")},
+    setGridColumns({taxou::kTaxNo, taxou::kStot, taxou::kTax},
                    out ? QStringList{QStringLiteral("销项发票"), QStringLiteral("销售金额"), QStringLiteral("销售税额")}
                        : QStringList{QStringLiteral("发票号码"), QStringLiteral("销售金额"), QStringLiteral("营业税额")});
     int row = 0;
-    addEdit(QStringLiteral("发票日期"), QStringLiteral("TAX_DA"), row, 0)->setRequired(true);
-    addList(QStringLiteral("格式代码"), QStringLiteral("FORMAT"), out ? OutputFormatTexts() : InputFormatTexts(), row++,
-            1);
-    addBox(QStringLiteral("汇加注记"), QStringLiteral("ADD_FLAG"), row, 0);
-    addEdit(QStringLiteral("发票号码"), QStringLiteral("TAX_NO"), row++, 1)->setRequired(true);
-    addEdit(QStringLiteral("发票讫号"), QStringLiteral("TAX_END"), row, 0);
-    addEdit(QStringLiteral("汇总张数"), QStringLiteral("TAX_NUM"), row++, 1);
+    addEdit(QStringLiteral("发票日期"), taxou::kTaxDa, row, 0)->setRequired(true);
+    addList(QStringLiteral("格式代码"), taxou::kFormat, out ? OutputFormatTexts() : InputFormatTexts(), row++, 1);
+    addBox(QStringLiteral("汇加注记"), taxou::kAddFlag, row, 0);
+    addEdit(QStringLiteral("发票号码"), taxou::kTaxNo, row++, 1)->setRequired(true);
+    addEdit(QStringLiteral("发票讫号"), taxou::kTaxEnd, row, 0);
+    addEdit(QStringLiteral("汇总张数"), taxou::kTaxNum, row++, 1);
     {
         auto* box = new QWidget(EditPanel);
         auto* h = new QHBoxLayout(box);
         h->setContentsMargins(0, 0, 0, 0);
         auto* e = new QwDBEdit(box);
-        e->setObjectName(QStringLiteral("SBJ_NO"));
-        bindControl(e, QStringLiteral("SBJ_NO"));
+        e->setObjectName(taxou::kSbjNo);
+        bindControl(e, taxou::kSbjNo);
         PartnerBtn = new QPushButton(QStringLiteral("..."), box);
         PartnerBtn->setObjectName(QStringLiteral("PartnerBtn"));
         PartnerBtn->setFixedWidth(28);
@@ -46,33 +46,33 @@ TTaxEntryFm::TTaxEntryFm(TaxEntryController* controller, bool modal, QWidget* pa
         placeControl(out ? QStringLiteral("客户代号") : QStringLiteral("厂商代号"), box, row, 0);
         connect(PartnerBtn, &QPushButton::clicked, this, [this] { runAction([this] { m_tax->PickPartner(); }); });
     }
-    addEdit(out ? QStringLiteral("客户简称") : QStringLiteral("厂商简称"), QStringLiteral("SBJ_AB"), row++, 1);
-    addEdit(QStringLiteral("统一编号"), QStringLiteral("UNICODE"), row, 0);
-    addList(QStringLiteral("课 税 别"), QStringLiteral("TAXTYPE"), TaxKindTexts(), row++, 1);
-    addEdit(QStringLiteral("销售金额"), QStringLiteral("STOT"), row, 0);
-    addEdit(QStringLiteral("营业税额"), QStringLiteral("TAX"), row++, 1);
+    addEdit(out ? QStringLiteral("客户简称") : QStringLiteral("厂商简称"), taxou::kSbjAb, row++, 1);
+    addEdit(QStringLiteral("统一编号"), taxou::kUnicode, row, 0);
+    addList(QStringLiteral("课 税 别"), taxou::kTaxtype, TaxKindTexts(), row++, 1);
+    addEdit(QStringLiteral("销售金额"), taxou::kStot, row, 0);
+    addEdit(QStringLiteral("营业税额"), taxou::kTax, row++, 1);
     if (out) {
-        addEdit(QStringLiteral("二收免税"), QStringLiteral("VOID_AMT"), row, 0);
-        addList(QStringLiteral("通关方式"), QStringLiteral("BY_SEA_N"), CustomsWayTexts(), row++, 1);
-        addEdit(QStringLiteral("备    注"), QStringLiteral("REMARK"), row++, 0, false, 2);
-        addEdit(QStringLiteral("收银机号"), QStringLiteral("MACH_NO"), row, 0);
-        addEdit(QStringLiteral("作废发票"), QStringLiteral("CAN_NO"), row++, 1);
-        addEdit(QStringLiteral("对应凭证"), QStringLiteral("JRN_NO"), row, 0);
-        addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), row++, 1, true);
-        addEdit(QStringLiteral("申报年月"), QStringLiteral("YYMM"), row++, 0);
-        addBox(QStringLiteral("洋烟酒销售否"), QStringLiteral("WINE_FLAG"), row, 0);
-        addBox(QStringLiteral("固定资产销售"), QStringLiteral("IS_FIX"), row++, 1);
+        addEdit(QStringLiteral("二收免税"), taxou::kVoidAmt, row, 0);
+        addList(QStringLiteral("通关方式"), taxou::kBySeaN, CustomsWayTexts(), row++, 1);
+        addEdit(QStringLiteral("备    注"), taxou::kRemark, row++, 0, false, 2);
+        addEdit(QStringLiteral("收银机号"), taxou::kMachNo, row, 0);
+        addEdit(QStringLiteral("作废发票"), taxou::kCanNo, row++, 1);
+        addEdit(QStringLiteral("对应凭证"), taxou::kJrnNo, row, 0);
+        addEdit(QStringLiteral("原建档者"), taxou::kUsername, row++, 1, true);
+        addEdit(QStringLiteral("申报年月"), taxou::kYymm, row++, 0);
+        addBox(QStringLiteral("洋烟酒销售否"), taxou::kWineFlag, row, 0);
+        addBox(QStringLiteral("固定资产销售"), taxou::kIsFix, row++, 1);
     } else {
-        addBox(QStringLiteral("洋烟酒否"), QStringLiteral("WINE_FLAG"), row, 0);
-        addBox(QStringLiteral("税外加否"), QStringLiteral("TAX_WH"), row++, 1);
-        addList(QStringLiteral("抵税代号"), QStringLiteral("DISC_NO"), DeductionTexts(), row, 0);
-        addEdit(QStringLiteral("部门代号"), QStringLiteral("DEP_NO"), row++, 1);
-        addEdit(QStringLiteral("备    注"), QStringLiteral("REMARK"), row++, 0, false, 2);
-        addEdit(QStringLiteral("对应凭证"), QStringLiteral("JRN_NO"), row, 0);
-        addEdit(QStringLiteral("申报年月"), QStringLiteral("YYMM"), row++, 1);
+        addBox(QStringLiteral("洋烟酒否"), taxou::kWineFlag, row, 0);
+        addBox(QStringLiteral("税外加否"), taxin::kTaxWh, row++, 1);
+        addList(QStringLiteral("抵税代号"), taxin::kDiscNo, DeductionTexts(), row, 0);
+        addEdit(QStringLiteral("部门代号"), taxin::kDepNo, row++, 1);
+        addEdit(QStringLiteral("备    注"), taxou::kRemark, row++, 0, false, 2);
+        addEdit(QStringLiteral("对应凭证"), taxou::kJrnNo, row, 0);
+        addEdit(QStringLiteral("申报年月"), taxou::kYymm, row++, 1);
         m_edits->addWidget(new QLabel(QStringLiteral("(申报年月空白表示当期申报)"), EditPanel), row++, 3);
-        addEdit(QStringLiteral("缴纳证号"), QStringLiteral("FMT8_NO"), row, 0);
-        addEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"), row++, 1, true);
+        addEdit(QStringLiteral("缴纳证号"), taxin::kFmt8No, row, 0);
+        addEdit(QStringLiteral("原建档者"), taxou::kUsername, row++, 1, true);
     }
     m_edits->setRowStretch(row, 1);
 
@@ -83,7 +83,7 @@ TTaxEntryFm::TTaxEntryFm(TaxEntryController* controller, bool modal, QWidget* pa
         Table* t = m_tax->MasterDataSet();
         if (!t || !t->isOpen() || t->isEmpty())
             return;
-        const QString no = m_tax->IsOutput() ? t->field(QStringLiteral("TAX_NO")).asString().trimmed() : QString();
+        const QString no = m_tax->IsOutput() ? t->field(taxou::kTaxNo).asString().trimmed() : QString();
         ShowTaxCopyDialog(m_tax->IsOutput(), no, this);
     });
     for (QAction* a : {TransferAc, TranBAc})

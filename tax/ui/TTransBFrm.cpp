@@ -1,5 +1,7 @@
 #include "tax/ui/TTransBFrm.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
@@ -57,7 +59,7 @@ TTransBFrm::TTransBFrm(bool output, QWidget* parent) : TFbaseFrm(parent), m_outp
         g->addWidget(DeptName, 0, 3);
         connect(DeptBtn, &QPushButton::clicked, this, [this] {
             RunGuarded([this] {
-                if (PickByField(BegEd, QStringLiteral("DEPART"), true))
+                if (PickByField(BegEd, depart::kTable, true))
                     showDepartment();
             });
         });
@@ -107,21 +109,21 @@ void TTransBFrm::setCompany(const QString& companyNo)
 {
     m_target = TaxCopyCompany(companyNo);
     CompanyEd->setText(m_target.companyNo);
-    const QVariant ab = Query(Database::open(DataRootDir), QStringLiteral("COMPANY"))
-                            .select({QStringLiteral("CMP_AB")})
-                            .where(Cond::eq(QStringLiteral("CMP_NO"), m_target.companyNo))
+    const QVariant ab = Query(Database::open(DataRootDir), company::kTable)
+                            .select({company::kCmpAb})
+                            .where(Cond::eq(company::kCmpNo, m_target.companyNo))
                             .scalar();
     CompanyAb->setText(ab.toString().trimmed());
 }
 
 void TTransBFrm::pickCompany()
 {
-    Table companies(Database::open(DataRootDir), QStringLiteral("COMPANY"));
+    Table companies(Database::open(DataRootDir), company::kTable);
     companies.open();
     QString chosen;
     if (PickRecord(&companies, CompanyEd->text(), QStringLiteral("CMP_NO;CMP_AB"), QStringLiteral("公司代号;公司简称"),
                    QStringLiteral("挑选公司"), QStringLiteral("公司代号"),
-                   [&](Table& t) { chosen = t.field(QStringLiteral("CMP_NO")).asString(); }, QStringLiteral("CMP_NO"),
+                   [&](Table& t) { chosen = t.field(company::kCmpNo).asString(); }, company::kCmpNo,
                    PickTarget(), 501, this)
         && !chosen.trimmed().isEmpty()) {
         setCompany(chosen);
@@ -138,9 +140,9 @@ void TTransBFrm::showDepartment()
         DeptName->clear();
         return;
     }
-    const QVariant name = Query(DataDatabase().get(), QStringLiteral("DEPART"))
-                              .select({QStringLiteral("DEP_NAME")})
-                              .where(Cond::eq(QStringLiteral("DEP_NO"), code))
+    const QVariant name = Query(DataDatabase().get(), depart::kTable)
+                              .select({depart::kDepName})
+                              .where(Cond::eq(depart::kDepNo, code))
                               .scalar();
     if (name.isValid())
         DeptName->setText(name.toString().trimmed());
