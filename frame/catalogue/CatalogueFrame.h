@@ -96,6 +96,7 @@ inline const QString kUsername = declareField(kTable, u"USERNAME");
 namespace company {
 inline const QString kTable = declareTable(u"COMPANY");
 inline const QString kCmpNo = declareField(kTable, u"CMP_NO");
+inline const QString kCmpAb = declareField(kTable, u"CMP_AB");
 inline const QString kDbDir = declareField(kTable, u"DB_DIR");
 } // namespace company
 
@@ -115,5 +116,11 @@ inline const QString kSbjEname = declareField(kTable, u"SBJ_ENAME");
 inline const QString kMidNo = declareField(kTable, u"MID_NO");
 inline const QString kUsername = declareField(kTable, u"USERNAME");
 } // namespace acsbjr
+
+// The year's estimated income tax.
+namespace actax {
+inline const QString kTable = declareTable(u"ACTAX");
+inline const QString kPreTax = declareField(kTable, u"PRE_TAX");
+} // namespace actax
 
 } // namespace qw
