@@ -121,4 +121,10 @@ inline const QString kMidNo = declareField(kTable, u"MID_NO");
 inline const QString kUsername = declareField(kTable, u"USERNAME");
 } // namespace acsbjr
 
+// The year's estimated income tax.
+namespace actax {
+inline const QString kTable = declareTable(u"ACTAX");
+inline const QString kPreTax = declareField(kTable, u"PRE_TAX");
+} // namespace actax
+
 } // namespace qw

@@ -1,5 +1,8 @@
 #include "reports/analysis/ArApReports.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
@@ -53,12 +56,14 @@ struct PartnerRecord {
 };
 QHash<QString, PartnerRecord> partnerRecords(bool customers)
 {
-    const QString p = customers ? QStringLiteral("CUS") : QStringLiteral("VDR");
     QHash<QString, PartnerRecord> out;
-    Query(DataDatabase().get(), customers ? QStringLiteral("IVCUS") : QStringLiteral("IVVDR"))
-        .select({p + QStringLiteral("_AB"), p + QStringLiteral("_NO"), p + QStringLiteral("_NAME"),
-                 QStringLiteral("CONTRACT"), QStringLiteral("TEL1"), QStringLiteral("FAX")})
-        .orderBy(p + QStringLiteral("_NO"))
+    const QStringList fields = customers ? QStringList{ivcus::kCusAb, ivcus::kCusNo, ivcus::kCusName, ivcus::kContract,
+                                                       ivcus::kTel1, ivcus::kFax}
+                                         : QStringList{ivvdr::kVdrAb, ivvdr::kVdrNo, ivvdr::kVdrName, ivvdr::kContract,
+                                                       ivvdr::kTel1, ivvdr::kFax};
+    Query(DataDatabase().get(), customers ? ivcus::kTable : ivvdr::kTable)
+        .select(fields)
+        .orderBy(fields.at(1))
         .forEach([&out](const QVariantList& r) {
             const QString ab = trimmedRight(r.at(0).toString());
             if (!out.contains(ab))
@@ -95,16 +100,16 @@ std::vector<BookRow> bookRows(bool receivable, const QString& partnerIn, const Q
     auto db = DataDatabase().get();
     std::vector<BookRow> rows;
     {
+        // The two open-bill tables name their fields alike.
         Cond c;
         if (!partner.isEmpty())
-            c = Cond::eq(QStringLiteral("SBJ_AB"), partner);
-        Query(db, receivable ? QStringLiteral("ACREC") : QStringLiteral("ACPAY"))
-            .select({QStringLiteral("SBJ_AB"), QStringLiteral("CSH_NO"), QStringLiteral("JRN_NO"), QStringLiteral("SBJ_NO"),
-                     QStringLiteral("R16"), QStringLiteral("JRAMT"), QStringLiteral("FOR_AMT"), QStringLiteral("RATE"),
-                     QStringLiteral("FORCE_DC")})
+            c = Cond::eq(acrec::kSbjAb, partner);
+        Query(db, receivable ? acrec::kTable : acpay::kTable)
+            .select({acrec::kSbjAb, acrec::kCshNo, acrec::kJrnNo, acrec::kSbjNo, acrec::kR16, acrec::kJramt,
+                     acrec::kForAmt, acrec::kRate, acrec::kForceDc})
             .where(c)
-            .orderBy(QStringLiteral("SBJ_AB"))
-            .orderBy(QStringLiteral("ITEM"))
+            .orderBy(acrec::kSbjAb)
+            .orderBy(acrec::kItem)
             .forEach([&rows](const QVariantList& r) {
                 BookRow b;
                 b.partner = trimmedRight(r.at(0).toString());
@@ -121,17 +126,17 @@ std::vector<BookRow> bookRows(bool receivable, const QString& partnerIn, const Q
     }
     // Through the account index; a partner's lines are picked by their
     // description, since lines written by programs carry no open-bill key.
-    Cond where = Cond::eq(QStringLiteral("SBJ4_NO"), main).noCase() && Cond::eq(QStringLiteral("SBJ4_NO"), main)
-                 && Cond::le(QStringLiteral("JRN_DA"), cutoff).noCase();
+    Cond where = Cond::eq(acjrm::kSbj4No, main).noCase() && Cond::eq(acjrm::kSbj4No, main)
+                 && Cond::le(acjrm::kJrnDa, cutoff).noCase();
     if (!partner.isEmpty())
-        where &= Cond::matchesText(QStringLiteral("DSP_NAME"), partner, false, true);
-    Query(db, QStringLiteral("ACJRM"))
-        .select({QStringLiteral("JRN_NO"), QStringLiteral("JRN_DA"), QStringLiteral("SBJ_NO"), QStringLiteral("DSP_NAME"),
-                 QStringLiteral("JRAMT"), QStringLiteral("FOR_AMT"), QStringLiteral("RATE"), QStringLiteral("FORCE_DC")})
+        where &= Cond::matchesText(acjrm::kDspName, partner, false, true);
+    Query(db, acjrm::kTable)
+        .select({acjrm::kJrnNo, acjrm::kJrnDa, acjrm::kSbjNo, acjrm::kDspName, acjrm::kJramt, acjrm::kForAmt,
+                 acjrm::kRate, acjrm::kForceDc})
         .where(where)
-        .orderBy(QStringLiteral("JRN_DA"))
-        .orderBy(QStringLiteral("JRN_NO"))
-        .orderBy(QStringLiteral("ITEM"))
+        .orderBy(acjrm::kJrnDa)
+        .orderBy(acjrm::kJrnNo)
+        .orderBy(acjrm::kItem)
         .forEach([&rows, &partner](const QVariantList& r) {
             const BillKey k = BillKeyOf(r.at(3).toString());
             if (!partner.isEmpty() && k.partner != partner)
@@ -187,8 +192,8 @@ double billSum(const std::vector<BookRow>& rows, const Bill& b)
 
 QString ArApMainAccount(bool receivable)
 {
-    const QString field = receivable ? QStringLiteral("SBJ_1144") : QStringLiteral("SBJ_2143");
-    return Query(DataDatabase().get(), QStringLiteral("ACCPAR")).select({field}).scalar().toString().trimmed().left(4);
+    const QString& field = receivable ? accpar::kSbj1144 : accpar::kSbj2143;
+    return Query(DataDatabase().get(), accpar::kTable).select({field}).scalar().toString().trimmed().left(4);
 }
 
 BillKey BillKeyOf(const QString& description)
@@ -209,21 +214,20 @@ void BuildArApQuery(Table& work, const ArApQueryOptions& o)
                                     TextField("SBJ_NAME", 24), FloatField("JRAMT"), TextField("FLAG", 4)};
     WorkRowWriter w(work, o.receivable ? QStringLiteral("_F4G1") : QStringLiteral("_F4G2"), fields);
     QHash<QString, QString> names;
-    Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-        .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
+    Query(DataDatabase().get(), acsbj::kTable)
+        .select({acsbj::kSbjNo, acsbj::kSbjName})
         .forEach([&names](const QVariantList& r) { names.insert(r.at(0).toString().trimmed(), trimmedRight(r.at(1).toString())); });
     const QString main = ArApMainAccount(o.receivable);
     const QString partner = o.partner.trimmed();
     double debit = 0, credit = 0;
-    Query(DataDatabase().get(), QStringLiteral("ACJRM"))
-        .select({QStringLiteral("JRN_NO"), QStringLiteral("JRN_DA"), QStringLiteral("SBJ_NO"), QStringLiteral("DSP_NAME"),
-                 QStringLiteral("JRAMT")})
-        .where(Cond::eq(QStringLiteral("SBJ4_NO"), main).noCase() && Cond::eq(QStringLiteral("SBJ4_NO"), main)
-               && Cond::between(QStringLiteral("JRN_DA"), o.from, o.to))
-        .orderBy(QStringLiteral("JRN_DA"))
-        .orderBy(QStringLiteral("SBJ4_NO"))
-        .orderBy(QStringLiteral("JRN_NO"))
-        .orderBy(QStringLiteral("ITEM"))
+    Query(DataDatabase().get(), acjrm::kTable)
+        .select({acjrm::kJrnNo, acjrm::kJrnDa, acjrm::kSbjNo, acjrm::kDspName, acjrm::kJramt})
+        .where(Cond::eq(acjrm::kSbj4No, main).noCase() && Cond::eq(acjrm::kSbj4No, main)
+               && Cond::between(acjrm::kJrnDa, o.from, o.to))
+        .orderBy(acjrm::kJrnDa)
+        .orderBy(acjrm::kSbj4No)
+        .orderBy(acjrm::kJrnNo)
+        .orderBy(acjrm::kItem)
         .forEach([&](const QVariantList& r) {
             const QString dsp = r.at(3).toString();
             if (!partner.isEmpty() && DbcsLeft(dsp.trimmed(), 8).trimmed() != partner)
@@ -272,8 +276,8 @@ void BuildArApStatement(Table& work, const ArApStatementOptions& o)
     }
     if (o.currencyChosen) {
         QHash<QString, QString> currency;
-        Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-            .select({QStringLiteral("SBJ_NO"), QStringLiteral("DOL_NO")})
+        Query(DataDatabase().get(), acsbj::kTable)
+            .select({acsbj::kSbjNo, acsbj::kDolNo})
             .forEach([&currency](const QVariantList& r) { currency.insert(r.at(0).toString().trimmed(), r.at(1).toString().trimmed()); });
         const QString code = o.currency.trimmed();
         for (size_t i = 0; i < rows.size(); ++i)
@@ -493,13 +497,13 @@ void BuildPartnerRanking(Table& work, const RankingOptions& o)
     std::vector<Totals> totals;
     QHash<QString, size_t> at;
     const QString main = ArApMainAccount(o.customers);
-    Query(DataDatabase().get(), QStringLiteral("ACJRM"))
-        .select({QStringLiteral("JRN_NO"), QStringLiteral("DSP_NAME"), QStringLiteral("JRAMT")})
-        .where(Cond::eq(QStringLiteral("SBJ4_NO"), main).noCase() && Cond::eq(QStringLiteral("SBJ4_NO"), main)
-               && Cond::between(QStringLiteral("JRN_DA"), o.from, o.to))
-        .orderBy(QStringLiteral("JRN_DA"))
-        .orderBy(QStringLiteral("JRN_NO"))
-        .orderBy(QStringLiteral("ITEM"))
+    Query(DataDatabase().get(), acjrm::kTable)
+        .select({acjrm::kJrnNo, acjrm::kDspName, acjrm::kJramt})
+        .where(Cond::eq(acjrm::kSbj4No, main).noCase() && Cond::eq(acjrm::kSbj4No, main)
+               && Cond::between(acjrm::kJrnDa, o.from, o.to))
+        .orderBy(acjrm::kJrnDa)
+        .orderBy(acjrm::kJrnNo)
+        .orderBy(acjrm::kItem)
         .forEach([&](const QVariantList& r) {
             const BillKey k = BillKeyOf(r.at(1).toString());
             w.step(QStringLiteral("%1 整理中...").arg(k.partner));

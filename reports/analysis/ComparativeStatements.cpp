@@ -1,5 +1,6 @@
 #include "reports/analysis/ComparativeStatements.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
@@ -93,7 +94,7 @@ bool CheckComparePeriods(const ComparePeriods& p)
         Ui().systemMessage(QStringLiteral("比较期间会计年度必须为同一年度"), false);
         return false;
     }
-    if (!TableExists(QStringLiteral("ACSBJ"), p.compareBegin.year())) {
+    if (!TableExists(acsbj::kTable, p.compareBegin.year())) {
         Ui().systemMessage(QStringLiteral("警告: %1 会计年度不存在").arg(CalendarYear(p.compareBegin.year())), false);
         return false;
     }
@@ -521,7 +522,7 @@ bool ComparativeBalanceSheetBuilder::build(const QDate& date)
     Figures& f = m_figures;
     f = Figures();
     const QDate cdate = compareDate(date);
-    f.withCompare = TableExists(QStringLiteral("ACSBJ"), cdate.year());
+    f.withCompare = TableExists(acsbj::kTable, cdate.year());
     PrepareWorkTable(m_work, QStringLiteral("_F4H2"), fields());
     LedgerBuildProgress progress;
     const CategoryChart chart = CategoryChart::load(QStringLiteral("1"), QStringLiteral("9"));

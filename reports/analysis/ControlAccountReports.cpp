@@ -1,5 +1,7 @@
 #include "reports/analysis/ControlAccountReports.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/DbcsText.h"
@@ -71,9 +73,9 @@ double magnitude(double v) { return std::abs(RoundAmount(AmountDecimals, v)); }
 
 QString AccountNameOf(const QString& account)
 {
-    return Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-        .select({QStringLiteral("SBJ_NAME")})
-        .where(Cond::eq(QStringLiteral("SBJ_NO"), account.trimmed()))
+    return Query(DataDatabase().get(), acsbj::kTable)
+        .select({acsbj::kSbjName})
+        .where(Cond::eq(acsbj::kSbjNo, account.trimmed()))
         .scalar()
         .toString()
         .trimmed();
@@ -115,19 +117,18 @@ void BuildControlQuery(Table& work, const ControlQueryOptions& o)
                                     TextField("DSP2", 40),   TextField("DSP3", 40),     FloatField("JRAMT"),      TextField("FLAG", 10)};
     WorkRowWriter w(work, QStringLiteral("_F4L1"), fields);
     // The account's own lines through its index, in date order.
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACJRM"))
-                             .select({QStringLiteral("JRN_NO"), QStringLiteral("JRN_DA"), QStringLiteral("DSP_NAME"),
-                                      QStringLiteral("JRAMT")})
-                             .where(Cond::eq(QStringLiteral("SBJ_NO"), acc.account).noCase()
-                                    && Cond::eq(QStringLiteral("SBJ_NO"), acc.account)
-                                    && Cond::between(QStringLiteral("JRN_DA"), o.from, o.to))
-                             .orderBy(QStringLiteral("JRN_DA"))
-                             .orderBy(QStringLiteral("JRN_NO"))
-                             .orderBy(QStringLiteral("ITEM"))
+    const ResultSet rs = Query(DataDatabase().get(), acjrm::kTable)
+                             .select({acjrm::kJrnNo, acjrm::kJrnDa, acjrm::kDspName, acjrm::kJramt})
+                             .where(Cond::eq(acjrm::kSbjNo, acc.account).noCase()
+                                    && Cond::eq(acjrm::kSbjNo, acc.account)
+                                    && Cond::between(acjrm::kJrnDa, o.from, o.to))
+                             .orderBy(acjrm::kJrnDa)
+                             .orderBy(acjrm::kJrnNo)
+                             .orderBy(acjrm::kItem)
                              .exec();
     const bool byPartner = acc.id2Flag >= 2 && !o.partner.isEmpty();
     for (int i = 0; i < rs.size(); ++i) {
-        const QString dsp = rs.text(i, QStringLiteral("DSP_NAME"));
+        const QString dsp = rs.text(i, acjrm::kDspName);
         if (byPartner) {
             QString head = DbcsLeft(dsp, 8);
             while (head.endsWith(QLatin1Char(' ')))
@@ -136,9 +137,9 @@ void BuildControlQuery(Table& work, const ControlQueryOptions& o)
                 continue;
         }
         const DescriptionCodes c = CutDescription(dsp, acc.width1, acc.width2, acc.width3);
-        const QString no = rs.text(i, QStringLiteral("JRN_NO")).trimmed();
-        w.add({no, no, rs.value(i, QStringLiteral("JRN_DA")).toDate().toString(QStringLiteral("yyyy-MM-dd")),
-               withoutTrailingSpaces(c.code1), withoutTrailingSpaces(c.code2), withoutTrailingSpaces(c.code3), rs.number(i, QStringLiteral("JRAMT")), QVariant()});
+        const QString no = rs.text(i, acjrm::kJrnNo).trimmed();
+        w.add({no, no, rs.value(i, acjrm::kJrnDa).toDate().toString(QStringLiteral("yyyy-MM-dd")),
+               withoutTrailingSpaces(c.code1), withoutTrailingSpaces(c.code2), withoutTrailingSpaces(c.code3), rs.number(i, acjrm::kJramt), QVariant()});
         w.step(QStringLiteral("整理第 %1 笔资料").arg(w.rows()));
     }
     w.finish();
@@ -169,11 +170,11 @@ bool currencyMatches(const ControlStatementOptions& o)
 {
     if (!o.currencyChosen)
         return true;
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-                             .select({QStringLiteral("DOL_NO")})
-                             .where(Cond::eq(QStringLiteral("SBJ_NO"), o.account.trimmed()))
+    const ResultSet rs = Query(DataDatabase().get(), acsbj::kTable)
+                             .select({acsbj::kDolNo})
+                             .where(Cond::eq(acsbj::kSbjNo, o.account.trimmed()))
                              .exec();
-    if (!rs.isEmpty() && rs.text(0, QStringLiteral("DOL_NO")).trimmed() == o.currency.trimmed())
+    if (!rs.isEmpty() && rs.text(0, acsbj::kDolNo).trimmed() == o.currency.trimmed())
         return true;
     const QString chosen = o.currency.trimmed().isEmpty() ? QStringLiteral("本位币") : o.currency.trimmed();
     ShowMsg(QStringLiteral("管制科目 %1 不以 %2 记帐,无资料可供对帐!").arg(o.account.trimmed(), chosen), 2);

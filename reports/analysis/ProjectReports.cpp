@@ -1,5 +1,7 @@
 #include "reports/analysis/ProjectReports.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/session/Globals.h"
@@ -35,14 +37,13 @@ class Chart {
 public:
     Chart()
     {
-        const ResultSet rs = Query(yearDb(), QStringLiteral("ACSBJ"))
-                                 .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME"), QStringLiteral("MID_NO"),
-                                          QStringLiteral("IS_DEBIT")})
+        const ResultSet rs = Query(yearDb(), acsbj::kTable)
+                                 .select({acsbj::kSbjNo, acsbj::kSbjName, acsbj::kMidNo, acsbj::kIsDebit})
                                  .exec();
         for (int i = 0; i < rs.size(); ++i)
-            m_accounts.insert(rs.text(i, QStringLiteral("SBJ_NO")).trimmed(),
-                              {rs.text(i, QStringLiteral("SBJ_NAME")).trimmed(), rs.text(i, QStringLiteral("MID_NO")).trimmed(),
-                               rs.value(i, QStringLiteral("IS_DEBIT")).toBool()});
+            m_accounts.insert(rs.text(i, acsbj::kSbjNo).trimmed(),
+                              {rs.text(i, acsbj::kSbjName).trimmed(), rs.text(i, acsbj::kMidNo).trimmed(),
+                               rs.value(i, acsbj::kIsDebit).toBool()});
     }
     // The first account at or after the key (a main account finds itself or
     // its first sub-account); an empty one past the end of the chart.
@@ -67,17 +68,17 @@ QList<Project> projects(const QString& from, const QString& to)
 {
     Cond where;
     if (!from.isEmpty())
-        where &= Cond::ge(QStringLiteral("PRJ_NO"), from);
+        where &= Cond::ge(acprj::kPrjNo, from);
     if (!to.isEmpty())
-        where &= Cond::le(QStringLiteral("PRJ_NO"), to);
-    const ResultSet rs = Query(yearDb(), QStringLiteral("ACPRJ"))
-                             .select({QStringLiteral("PRJ_NO"), QStringLiteral("PRJ_NAME")})
+        where &= Cond::le(acprj::kPrjNo, to);
+    const ResultSet rs = Query(yearDb(), acprj::kTable)
+                             .select({acprj::kPrjNo, acprj::kPrjName})
                              .where(where)
-                             .orderBy(QStringLiteral("PRJ_NO"))
+                             .orderBy(acprj::kPrjNo)
                              .exec();
     QList<Project> out;
     for (int i = 0; i < rs.size(); ++i)
-        out.append({rs.text(i, QStringLiteral("PRJ_NO")).trimmed(), rs.text(i, QStringLiteral("PRJ_NAME")).trimmed()});
+        out.append({rs.text(i, acprj::kPrjNo).trimmed(), rs.text(i, acprj::kPrjName).trimmed()});
     return out;
 }
 
@@ -94,33 +95,35 @@ struct Line {
 };
 
 // The lines of a project through the project index (which ignores letter
-// case), kept to the project's exact code.
+// case), kept to the project's exact code. The project tables and the
+// voucher lines name the project field alike.
 Cond ofProject(const QString& project)
 {
     if (project.isEmpty())
-        return Cond::isEmpty(QStringLiteral("PRJ_NO"));
-    return Cond::eq(QStringLiteral("PRJ_NO"), project).noCase() && Cond::eq(QStringLiteral("PRJ_NO"), project);
+        return Cond::isEmpty(acjrm::kPrjNo);
+    return Cond::eq(acjrm::kPrjNo, project).noCase() && Cond::eq(acjrm::kPrjNo, project);
 }
 
 // The project's opening lines in key order, then its voucher lines in date
-// order (through the project index).
+// order (through the project index); the opening lines name their fields as
+// the voucher lines do.
 std::vector<Line> projectLines(const QString& project, bool openingRedInk = true)
 {
     std::vector<Line> out;
-    const QStringList fields = {QStringLiteral("JRN_NO"), QStringLiteral("SBJ_NO"), QStringLiteral("DEP_NO"),
-                                QStringLiteral("DSP_NAME"), QStringLiteral("JRAMT"), QStringLiteral("FORCE_DC")};
+    const QStringList fields = {acjrm::kJrnNo, acjrm::kSbjNo, acjrm::kDepNo, acjrm::kDspName, acjrm::kJramt,
+                                acjrm::kForceDc};
     const auto read = [&out, &fields](const Query& q, bool redInk) {
         q.forEach([&out, redInk](const QVariantList& r) {
             out.push_back({r[0].toString().trimmed(), r[1].toString().trimmed(), r[2].toString().trimmed(),
                            r[3].toString().trimmed(), r[4].toDouble(), redInk && r[5].toBool()});
         });
     };
-    Query openings(yearDb(), QStringLiteral("APRJM"));
-    openings.select(fields).where(ofProject(project)).orderBy(QStringLiteral("JRN_NO")).orderBy(QStringLiteral("ITEM"));
+    Query openings(yearDb(), aprjm::kTable);
+    openings.select(fields).where(ofProject(project)).orderBy(aprjm::kJrnNo).orderBy(aprjm::kItem);
     read(openings, openingRedInk);
-    Query lines(yearDb(), QStringLiteral("ACJRM"));
-    lines.select(fields).where(ofProject(project)).orderBy(QStringLiteral("PRJ_NO")).orderBy(QStringLiteral("JRN_DA"))
-        .orderBy(QStringLiteral("JRN_NO")).orderBy(QStringLiteral("ITEM"));
+    Query lines(yearDb(), acjrm::kTable);
+    lines.select(fields).where(ofProject(project)).orderBy(acjrm::kPrjNo).orderBy(acjrm::kJrnDa)
+        .orderBy(acjrm::kJrnNo).orderBy(acjrm::kItem);
     read(lines, true);
     return out;
 }
@@ -153,11 +156,11 @@ void BuildProjectBudgetComparison(Table& work, const QString& projectIn, Project
             ++c.actualCount;
             w.step(QStringLiteral("%1 整理中...").arg(l.jrnNo));
         }
-        Query(yearDb(), QStringLiteral("APREM"))
-            .select({QStringLiteral("SBJ_NO"), QStringLiteral("JRAMT")})
+        Query(yearDb(), aprem::kTable)
+            .select({aprem::kSbjNo, aprem::kJramt})
             .where(ofProject(p.no))
-            .orderBy(QStringLiteral("PRJ_NO"))
-            .orderBy(QStringLiteral("SBJ_NO"))
+            .orderBy(aprem::kPrjNo)
+            .orderBy(aprem::kSbjNo)
             .forEach([&](const QVariantList& r) {
                 const QString account = r[0].toString().trimmed();
                 Collected& c = rows[keyOf(account)];
@@ -338,23 +341,23 @@ double BuildProjectProfitLoss(Table& work, const QString& projectIn)
     std::vector<StatementRow> statement;
     QMap<QString, QString> classNames;
     {
-        const ResultSet rs = Query(yearDb(), QStringLiteral("ACBIG"))
-                                 .select({QStringLiteral("BIG_NO"), QStringLiteral("BIG_NAME")})
+        const ResultSet rs = Query(yearDb(), acbig::kTable)
+                                 .select({acbig::kBigNo, acbig::kBigName})
                                  .exec();
         for (int i = 0; i < rs.size(); ++i)
-            classNames.insert(rs.text(i, QStringLiteral("BIG_NO")).trimmed(), rs.text(i, QStringLiteral("BIG_NAME")).trimmed());
+            classNames.insert(rs.text(i, acbig::kBigNo).trimmed(), rs.text(i, acbig::kBigName).trimmed());
     }
-    const ResultSet cats = Query(yearDb(), QStringLiteral("ACMID"))
-                               .select({QStringLiteral("MID_NO"), QStringLiteral("MID_NAME"), QStringLiteral("BIG_NO")})
-                               .where(Cond::between(QStringLiteral("BIG_NO"), QStringLiteral("4"), QStringLiteral("9")))
-                               .orderBy(QStringLiteral("BIG_NO"))
-                               .orderBy(QStringLiteral("MID_NO"))
+    const ResultSet cats = Query(yearDb(), acmid::kTable)
+                               .select({acmid::kMidNo, acmid::kMidName, acmid::kBigNo})
+                               .where(Cond::between(acmid::kBigNo, QStringLiteral("4"), QStringLiteral("9")))
+                               .orderBy(acmid::kBigNo)
+                               .orderBy(acmid::kMidNo)
                                .exec();
     QMap<QString, double> classSums;
     double classSum = 0;
     for (int i = 0; i < cats.size(); ++i) {
-        const QString mid = cats.text(i, QStringLiteral("MID_NO")).trimmed();
-        const QString big = cats.text(i, QStringLiteral("BIG_NO")).trimmed();
+        const QString mid = cats.text(i, acmid::kMidNo).trimmed();
+        const QString big = cats.text(i, acmid::kBigNo).trimmed();
         double catSum = 0;
         for (const auto& [key, m] : mains) {
             if (m.account.mid != mid)
@@ -369,10 +372,10 @@ double BuildProjectProfitLoss(Table& work, const QString& projectIn)
         }
         if (!isZero(catSum)) {
             statement.push_back({QStringLiteral("MID"), big, QStringLiteral("  ") + mid,
-                                 cats.text(i, QStringLiteral("MID_NAME")).trimmed() + QStringLiteral(" 合计"), catSum});
+                                 cats.text(i, acmid::kMidName).trimmed() + QStringLiteral(" 合计"), catSum});
             classSum += catSum;
         }
-        const bool classEnds = i + 1 == cats.size() || cats.text(i + 1, QStringLiteral("BIG_NO")).trimmed() != big;
+        const bool classEnds = i + 1 == cats.size() || cats.text(i + 1, acmid::kBigNo).trimmed() != big;
         if (classEnds) {
             statement.push_back({QStringLiteral("BIG"), big, QStringLiteral("   ") + big,
                                  classNames.value(big) + QStringLiteral(" 总计"), classSum});

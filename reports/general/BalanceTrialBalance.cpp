@@ -1,5 +1,6 @@
 #include "reports/general/BalanceTrialBalance.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/FormatFloat.h"
@@ -130,10 +131,10 @@ void BalanceTrialBalanceBuilder::build(const BalanceTrialBalanceOptions& o)
     PrepareWorkTable(m_work, m_name, fields());
 
     std::vector<BalanceChartAccount> chart;
-    const QString nameField = o.english ? QStringLiteral("SBJ_ENAME") : QStringLiteral("SBJ_NAME");
-    Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-        .select({QStringLiteral("SBJ_NO"), nameField, QStringLiteral("IS_DEBIT")})
-        .orderBy(QStringLiteral("SBJ_NO"))
+    const QString nameField = o.english ? acsbj::kSbjEname : acsbj::kSbjName;
+    Query(DataDatabase().get(), acsbj::kTable)
+        .select({acsbj::kSbjNo, nameField, acsbj::kIsDebit})
+        .orderBy(acsbj::kSbjNo)
         .forEach([&chart](const QVariantList& r) {
             chart.push_back({r.at(0).toString().trimmed(), r.at(1).toString(), r.at(2).toBool()});
         });

@@ -1,5 +1,8 @@
 #include "reports/general/CashBook.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
@@ -54,13 +57,13 @@ private:
         QVariantList batch;
         for (; m_next < m_vouchers.size() && batch.size() < kBatch; ++m_next)
             batch << m_vouchers.at(m_next);
-        m_rows = Query(m_db, QStringLiteral("ACJRM"))
-                     .select({QStringLiteral("JRN_NO"), QStringLiteral("ITEM"), QStringLiteral("JRN_DA"),
-                              QStringLiteral("SBJ_NO"), QStringLiteral("DSP_NAME"), QStringLiteral("JRAMT"),
-                              QStringLiteral("FORCE_DC")})
-                     .where(Cond::in(QStringLiteral("JRN_NO"), batch))
-                     .orderBy(QStringLiteral("JRN_NO"))
-                     .orderBy(QStringLiteral("ITEM"))
+        m_rows = Query(m_db, acjrm::kTable)
+                     .select({acjrm::kJrnNo, acjrm::kItem, acjrm::kJrnDa,
+                              acjrm::kSbjNo, acjrm::kDspName, acjrm::kJramt,
+                              acjrm::kForceDc})
+                     .where(Cond::in(acjrm::kJrnNo, batch))
+                     .orderBy(acjrm::kJrnNo)
+                     .orderBy(acjrm::kItem)
                      .exec();
         m_at = 0;
     }
@@ -97,26 +100,26 @@ QList<CashAccountChoice> CashAccountChoices()
 {
     const auto db = DataDatabase().get();
     QList<CashAccountChoice> out;
-    const QString param = Query(db, QStringLiteral("ACCPAR"))
-                              .select({QStringLiteral("SBJ_1101")})
+    const QString param = Query(db, accpar::kTable)
+                              .select({accpar::kSbj1101})
                               .limit(1)
                               .scalar()
                               .toString()
                               .trimmed();
     CashAccountChoice first;
     if (!param.isEmpty()) {
-        const ResultSet rs = Query(db, QStringLiteral("ACSBJ"))
-                                 .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
-                                 .where(Cond::eq(QStringLiteral("SBJ_NO"), param))
+        const ResultSet rs = Query(db, acsbj::kTable)
+                                 .select({acsbj::kSbjNo, acsbj::kSbjName})
+                                 .where(Cond::eq(acsbj::kSbjNo, param))
                                  .exec();
         if (!rs.isEmpty())
-            first = {rs.text(0, QStringLiteral("SBJ_NO")).trimmed(), rs.text(0, QStringLiteral("SBJ_NAME"))};
+            first = {rs.text(0, acsbj::kSbjNo).trimmed(), rs.text(0, acsbj::kSbjName)};
     }
     out << first;
-    Query(db, QStringLiteral("ACSBJ"))
-        .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
-        .where(Cond::eq(QStringLiteral("IS_CASH"), true))
-        .orderBy(QStringLiteral("SBJ_NO"))
+    Query(db, acsbj::kTable)
+        .select({acsbj::kSbjNo, acsbj::kSbjName})
+        .where(Cond::eq(acsbj::kIsCash, true))
+        .orderBy(acsbj::kSbjNo)
         .forEach([&](const QVariantList& r) {
             const QString no = r.at(0).toString().trimmed();
             if (no != param)
@@ -127,8 +130,8 @@ QList<CashAccountChoice> CashAccountChoices()
 
 QString PettyCashAccount()
 {
-    return Query(DataDatabase().get(), QStringLiteral("ACCPAR"))
-        .select({QStringLiteral("SBJ_1105")})
+    return Query(DataDatabase().get(), accpar::kTable)
+        .select({accpar::kSbj1105})
         .limit(1)
         .scalar()
         .toString()

@@ -1,5 +1,6 @@
 #include "reports/general/CategoryBalanceSheet.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
@@ -135,8 +136,8 @@ void CategoryBalanceSheetBuilder::build(const CategoryBalanceSheetOptions& o)
     f = Figures();
     PrepareWorkTable(m_work, name, fields());
     f.profit = -ProfitAt(o.department, o.date);
-    QString profitAccount = Query(DataDatabase().get(), QStringLiteral("ACCPAR"))
-                                .select({QStringLiteral("SBJ_3219")})
+    QString profitAccount = Query(DataDatabase().get(), accpar::kTable)
+                                .select({accpar::kSbj3219})
                                 .limit(1)
                                 .scalar()
                                 .toString()

@@ -1,5 +1,6 @@
 #include "reports/general/CategoryChart.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "frame/data/Database.h"
 #include "frame/data/Query.h"
@@ -15,19 +16,19 @@ CategoryChart CategoryChart::load(const QString& firstClass, const QString& last
     const auto db = DataDatabase().get();
     CategoryChart chart;
     const ResultSet classes =
-        Query(db, QStringLiteral("ACBIG"))
-            .select({QStringLiteral("BIG_NO"), QStringLiteral("BIG_NAME"), QStringLiteral("BIG_ENAME")})
+        Query(db, acbig::kTable)
+            .select({acbig::kBigNo, acbig::kBigName, acbig::kBigEname})
             .exec();
     for (int i = 0; i < classes.size(); ++i)
         chart.m_classNames.insert(classes.value(i, 0).toString().trimmed(),
                                   {classes.value(i, 1).toString().trimmed(), classes.value(i, 2).toString().trimmed()});
 
-    const ResultSet cats = Query(db, QStringLiteral("ACMID"))
-                               .select({QStringLiteral("MID_NO"), QStringLiteral("MID_NAME"),
-                                        QStringLiteral("MID_ENAME"), QStringLiteral("BIG_NO")})
-                               .where(Cond::between(QStringLiteral("BIG_NO"), firstClass, lastClass))
-                               .orderBy(QStringLiteral("BIG_NO"))
-                               .orderBy(QStringLiteral("MID_NO"))
+    const ResultSet cats = Query(db, acmid::kTable)
+                               .select({acmid::kMidNo, acmid::kMidName,
+                                        acmid::kMidEname, acmid::kBigNo})
+                               .where(Cond::between(acmid::kBigNo, firstClass, lastClass))
+                               .orderBy(acmid::kBigNo)
+                               .orderBy(acmid::kMidNo)
                                .exec();
     QHash<QString, size_t> byNo;
     QVariantList codes;
@@ -43,13 +44,13 @@ CategoryChart CategoryChart::load(const QString& firstClass, const QString& last
     }
     if (codes.isEmpty())
         return chart;
-    const ResultSet accounts = Query(accountsYear == 0 ? db : ledger::YearDbOf(accountsYear), QStringLiteral("ACSBJ"))
-                                   .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME"),
-                                            QStringLiteral("SBJ_ENAME"), QStringLiteral("IS_DEBIT"),
-                                            QStringLiteral("MID_NO")})
-                                   .where(Cond::in(QStringLiteral("MID_NO"), codes))
-                                   .orderBy(QStringLiteral("MID_NO"))
-                                   .orderBy(QStringLiteral("SBJ_NO"))
+    const ResultSet accounts = Query(accountsYear == 0 ? db : ledger::YearDbOf(accountsYear), acsbj::kTable)
+                                   .select({acsbj::kSbjNo, acsbj::kSbjName,
+                                            acsbj::kSbjEname, acsbj::kIsDebit,
+                                            acsbj::kMidNo})
+                                   .where(Cond::in(acsbj::kMidNo, codes))
+                                   .orderBy(acsbj::kMidNo)
+                                   .orderBy(acsbj::kSbjNo)
                                    .exec();
     for (int i = 0; i < accounts.size(); ++i) {
         const auto it = byNo.constFind(accounts.value(i, 4).toString());

@@ -1,5 +1,6 @@
 #include "reports/general/CategoryIncomeStatement.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/FormatFloat.h"
@@ -167,7 +168,7 @@ void CategoryIncomeBuilder::build(const CategoryIncomeOptions& o)
     Figures& f = m_figures;
     if (company) {
         const auto db = DataDatabase().get();
-        f.preTax = Query(db, QStringLiteral("ACTAX")).select({QStringLiteral("PRE_TAX")}).limit(1).scalar().toDouble();
+        f.preTax = Query(db, actax::kTable).select({actax::kPreTax}).limit(1).scalar().toDouble();
     }
     f.grossProfit = c[4] - c[5];
     f.operatingProfit = f.grossProfit - c[6];

@@ -1,5 +1,6 @@
 #include "reports/general/CategoryYearTotals.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
@@ -66,15 +67,15 @@ struct DeptRow {
 
 std::vector<Account> categoryAccounts(const QString& category)
 {
-    QStringList fields{QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME"), QStringLiteral("IS_DEBIT")};
+    QStringList fields{acsbj::kSbjNo, acsbj::kSbjName, acsbj::kIsDebit};
     for (int m = 0; m <= 12; ++m)
-        fields << col("ND_AMT", m);
+        fields << acsbj::kNdAmt[m];
     for (int m = 0; m <= 12; ++m)
-        fields << col("NC_AMT", m);
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
+        fields << acsbj::kNcAmt[m];
+    const ResultSet rs = Query(DataDatabase().get(), acsbj::kTable)
                              .select(fields)
-                             .where(Cond::eq(QStringLiteral("MID_NO"), category))
-                             .orderBy(QStringLiteral("SBJ_NO"))
+                             .where(Cond::eq(acsbj::kMidNo, category))
+                             .orderBy(acsbj::kSbjNo)
                              .exec();
     std::vector<Account> out;
     out.reserve(size_t(rs.size()));
@@ -102,17 +103,17 @@ std::vector<DeptRow> departmentRows(const std::vector<Account>& accounts, bool d
     std::vector<DeptRow> out;
     if (codes.isEmpty())
         return out;
-    QStringList fields{QStringLiteral("SBJ_NO"), QStringLiteral("DEP_NO")};
+    QStringList fields{acbgm::kSbjNo, acbgm::kDepNo};
     for (int m = 1; m <= 12; ++m)
-        fields << col("TRU_D", m);
+        fields << acbgm::kTruD[m];
     for (int m = 1; m <= 12; ++m)
-        fields << col("TRU_C", m);
-    Query q(DataDatabase().get(), QStringLiteral("ACBGM"));
-    q.select(fields).where(Cond::in(QStringLiteral("SBJ_NO"), codes));
+        fields << acbgm::kTruC[m];
+    Query q(DataDatabase().get(), acbgm::kTable);
+    q.select(fields).where(Cond::in(acbgm::kSbjNo, codes));
     if (departmentOrder)
-        q.orderBy(QStringLiteral("DEP_NO")).orderBy(QStringLiteral("SBJ_NO"));
+        q.orderBy(acbgm::kDepNo).orderBy(acbgm::kSbjNo);
     else
-        q.orderBy(QStringLiteral("SBJ_NO")).orderBy(QStringLiteral("DEP_NO"));
+        q.orderBy(acbgm::kSbjNo).orderBy(acbgm::kDepNo);
     const ResultSet rs = q.exec();
     out.reserve(size_t(rs.size()));
     for (int i = 0; i < rs.size(); ++i) {
@@ -129,9 +130,9 @@ std::vector<DeptRow> departmentRows(const std::vector<Account>& accounts, bool d
 // DEP_NO and DEP_NAME of every department, in code order.
 QList<QPair<QString, QString>> departments()
 {
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("DEPART"))
-                             .select({QStringLiteral("DEP_NO"), QStringLiteral("DEP_NAME")})
-                             .orderBy(QStringLiteral("DEP_NO"))
+    const ResultSet rs = Query(DataDatabase().get(), depart::kTable)
+                             .select({depart::kDepNo, depart::kDepName})
+                             .orderBy(depart::kDepNo)
                              .exec();
     QList<QPair<QString, QString>> out;
     for (int i = 0; i < rs.size(); ++i)
@@ -211,9 +212,9 @@ void CategoryYearTotalsBuilder::applyFormats(Table& work)
 
 int CategoryYearTotalsBuilder::categoryClass(const QString& category)
 {
-    const QString big = Query(DataDatabase().get(), QStringLiteral("ACMID"))
-                            .select({QStringLiteral("BIG_NO")})
-                            .where(Cond::eq(QStringLiteral("MID_NO"), category.trimmed()))
+    const QString big = Query(DataDatabase().get(), acmid::kTable)
+                            .select({acmid::kBigNo})
+                            .where(Cond::eq(acmid::kMidNo, category.trimmed()))
                             .limit(1)
                             .scalar()
                             .toString()

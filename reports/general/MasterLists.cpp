@@ -1,5 +1,7 @@
 #include "reports/general/MasterLists.h"
 
+#include "frame/catalogue/CatalogueAssets.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/DbcsText.h"
@@ -294,36 +296,36 @@ int MasterListBuilder::build(const MasterListOptions& o)
 
     switch (m_kind) {
     case MasterList::Descriptions: {
-        const ResultSet rs = Query(books, QStringLiteral("ACDSP"))
-                                 .where(listFilter(QStringLiteral("DSP_NO"), QStringLiteral("DSP_NAME"), o))
-                                 .orderBy(QStringLiteral("DSP_NO")).orderBy(QStringLiteral("ITEM")).exec();
-        grouped(rs, QStringLiteral("DSP_NO"), QStringLiteral("DSP_NAME"), 2);
+        const ResultSet rs = Query(books, acdsp::kTable)
+                                 .where(listFilter(acdsp::kDspNo, acdsp::kDspName, o))
+                                 .orderBy(acdsp::kDspNo).orderBy(acdsp::kItem).exec();
+        grouped(rs, acdsp::kDspNo, acdsp::kDspName, 2);
         break;
     }
     case MasterList::Departments: {
-        const ResultSet rs = Query(books, QStringLiteral("DEPART"))
-                                 .where(listFilter(QStringLiteral("DEP_NO"), QStringLiteral("DEP_NAME"), o))
-                                 .orderBy(QStringLiteral("DEP_NO")).exec();
-        grouped(rs, QStringLiteral("DEP_NO"), QStringLiteral("DEP_NAME"), 3);
+        const ResultSet rs = Query(books, depart::kTable)
+                                 .where(listFilter(depart::kDepNo, depart::kDepName, o))
+                                 .orderBy(depart::kDepNo).exec();
+        grouped(rs, depart::kDepNo, depart::kDepName, 3);
         break;
     }
     case MasterList::Projects: {
-        const ResultSet rs = Query(books, QStringLiteral("ACPRJ"))
-                                 .where(listFilter(QStringLiteral("PRJ_NO"), QStringLiteral("PRJ_NAME"), o))
-                                 .orderBy(QStringLiteral("PRJ_NO")).exec();
+        const ResultSet rs = Query(books, acprj::kTable)
+                                 .where(listFilter(acprj::kPrjNo, acprj::kPrjName, o))
+                                 .orderBy(acprj::kPrjNo).exec();
         for (int i = 0; i < rs.size(); ++i) {
             double qty = 0;
             for (int m = 1; m <= 12; ++m)
-                qty += rs.number(i, QStringLiteral("QTY%1").arg(m, 2, 10, QLatin1Char('0')));
-            put({rs.value(i, QStringLiteral("PRJ_NO")), rs.value(i, QStringLiteral("PRJ_NAME")),
-                 rs.value(i, QStringLiteral("PRD_NO")), rs.value(i, QStringLiteral("UNIT")), qty,
-                 rs.value(i, QStringLiteral("IS_PRD")).toBool() ? QStringLiteral("本产品为制造品") : QString()});
+                qty += rs.number(i, acprj::kQty[m]);
+            put({rs.value(i, acprj::kPrjNo), rs.value(i, acprj::kPrjName),
+                 rs.value(i, acprj::kPrdNo), rs.value(i, acprj::kUnit), qty,
+                 rs.value(i, acprj::kIsPrd).toBool() ? QStringLiteral("本产品为制造品") : QString()});
         }
         break;
     }
     case MasterList::Categories: {
-        const ResultSet rs = Query(books, QStringLiteral("ACMID"))
-                                 .join(QStringLiteral("ACBIG"), QStringLiteral("ACMID.BIG_NO"), QStringLiteral("BIG_NO"))
+        const ResultSet rs = Query(books, acmid::kTable)
+                                 .join(acbig::kTable, QStringLiteral("ACMID.BIG_NO"), acbig::kBigNo)
                                  .select({QStringLiteral("ACMID.MID_NO"), QStringLiteral("ACMID.MID_NAME"),
                                           QStringLiteral("ACMID.MID_ENAME"), QStringLiteral("ACMID.BIG_NO"),
                                           QStringLiteral("ACBIG.BIG_NAME"), QStringLiteral("ACBIG.BIG_ENAME")})
@@ -335,9 +337,9 @@ int MasterListBuilder::build(const MasterListOptions& o)
         break;
     }
     case MasterList::Accounts: {
-        const ResultSet rs = Query(books, QStringLiteral("ACSBJ"))
-                                 .join(QStringLiteral("ACMID"), QStringLiteral("ACSBJ.MID_NO"), QStringLiteral("MID_NO"))
-                                 .join(QStringLiteral("ACBIG"), QStringLiteral("ACMID.BIG_NO"), QStringLiteral("BIG_NO"))
+        const ResultSet rs = Query(books, acsbj::kTable)
+                                 .join(acmid::kTable, QStringLiteral("ACSBJ.MID_NO"), acmid::kMidNo)
+                                 .join(acbig::kTable, QStringLiteral("ACMID.BIG_NO"), acbig::kBigNo)
                                  .select({QStringLiteral("ACSBJ.SBJ_NO"), QStringLiteral("ACSBJ.SBJ_NAME"),
                                           QStringLiteral("ACSBJ.SBJ_ENAME"), QStringLiteral("ACMID.MID_NO"),
                                           QStringLiteral("ACMID.MID_NAME"), QStringLiteral("ACMID.MID_ENAME"),
@@ -356,62 +358,65 @@ int MasterListBuilder::build(const MasterListOptions& o)
     case MasterList::Customers:
     case MasterList::Vendors: {
         const bool c = m_kind == MasterList::Customers;
-        const QString p = c ? QStringLiteral("CUS_") : QStringLiteral("VDR_");
-        const ResultSet rs = Query(books, c ? QStringLiteral("IVCUS") : QStringLiteral("IVVDR"))
-                                 .where(listFilter(p + QStringLiteral("NO"), p + QStringLiteral("AB"), o))
-                                 .orderBy(p + QStringLiteral("NO")).exec();
+        // The two partner tables name their other fields alike.
+        const QString& no = c ? ivcus::kCusNo : ivvdr::kVdrNo;
+        const QString& ab = c ? ivcus::kCusAb : ivvdr::kVdrAb;
+        const QString& type = c ? ivcus::kCusType : ivvdr::kVdrType;
+        const ResultSet rs = Query(books, c ? ivcus::kTable : ivvdr::kTable)
+                                 .where(listFilter(no, ab, o))
+                                 .orderBy(no).exec();
         for (int i = 0; i < rs.size(); ++i)
-            put({rs.value(i, p + QStringLiteral("NO")), rs.value(i, p + QStringLiteral("AB")),
-                 ListPhoneText(rs.text(i, QStringLiteral("TEL1"))), rs.value(i, QStringLiteral("CONTRACT")),
-                 ListPhoneText(rs.text(i, QStringLiteral("FAX"))), rs.value(i, QStringLiteral("UNICODE")),
-                 rs.value(i, QStringLiteral("EMP_NUM")), rs.value(i, QStringLiteral("EMP_NO")),
-                 rs.value(i, p + QStringLiteral("TYPE"))});
+            put({rs.value(i, no), rs.value(i, ab),
+                 ListPhoneText(rs.text(i, ivcus::kTel1)), rs.value(i, ivcus::kContract),
+                 ListPhoneText(rs.text(i, ivcus::kFax)), rs.value(i, ivcus::kUnicode),
+                 rs.value(i, ivcus::kEmpNum), rs.value(i, ivcus::kEmpNo),
+                 rs.value(i, type)});
         break;
     }
     case MasterList::Employees: {
-        const ResultSet rs = Query(books, QStringLiteral("CPBEMP"))
-                                 .where(listFilter(QStringLiteral("EMP_NO"), QStringLiteral("EMP_NAME"), o))
-                                 .orderBy(QStringLiteral("EMP_NO")).exec();
+        const ResultSet rs = Query(books, cpbemp::kTable)
+                                 .where(listFilter(cpbemp::kEmpNo, cpbemp::kEmpName, o))
+                                 .orderBy(cpbemp::kEmpNo).exec();
         for (int i = 0; i < rs.size(); ++i)
-            put({rs.value(i, QStringLiteral("EMP_NO")), rs.value(i, QStringLiteral("EMP_NAME")),
-                 ListPhoneText(rs.text(i, QStringLiteral("TEL1"))), isoOrEmpty(rs.value(i, QStringLiteral("BIRTH"))),
-                 rs.value(i, QStringLiteral("ADDR2"))});
+            put({rs.value(i, cpbemp::kEmpNo), rs.value(i, cpbemp::kEmpName),
+                 ListPhoneText(rs.text(i, cpbemp::kTel1)), isoOrEmpty(rs.value(i, cpbemp::kBirth)),
+                 rs.value(i, cpbemp::kAddr2)});
         break;
     }
     case MasterList::Assets: {
-        Cond c = AccountRangeCond(o.accountFrom.trimmed(), o.accountTo.trimmed(), QStringLiteral("SBJ_NO"))
-              && AccountRangeCond(o.codeFrom.trimmed(), o.codeTo.trimmed(), QStringLiteral("FIX_NO"))
-              && AccountRangeCond(o.departmentFrom.trimmed(), o.departmentTo.trimmed(), QStringLiteral("DEP_NO"));
-        const ResultSet rs = Query(books, QStringLiteral("FXFIXR"))
+        Cond c = AccountRangeCond(o.accountFrom.trimmed(), o.accountTo.trimmed(), fxfixr::kSbjNo)
+              && AccountRangeCond(o.codeFrom.trimmed(), o.codeTo.trimmed(), fxfixr::kFixNo)
+              && AccountRangeCond(o.departmentFrom.trimmed(), o.departmentTo.trimmed(), fxfixr::kDepNo);
+        const ResultSet rs = Query(books, fxfixr::kTable)
                                  .where(c)
-                                 .orderBy(QStringLiteral("SBJ_NO")).orderBy(QStringLiteral("DEP_NO"))
-                                 .orderBy(QStringLiteral("FIX_NO")).exec();
+                                 .orderBy(fxfixr::kSbjNo).orderBy(fxfixr::kDepNo)
+                                 .orderBy(fxfixr::kFixNo).exec();
         for (int i = 0; i < rs.size(); ++i) {
-            const QString status = rs.text(i, QStringLiteral("STATUS")).trimmed();
+            const QString status = rs.text(i, fxfixr::kStatus).trimmed();
             if (status == QLatin1String("4"))
                 continue;
             if (!o.withWrittenOff && (status.startsWith(QLatin1Char('2')) || status.startsWith(QLatin1Char('3'))))
                 continue;
-            put({rs.value(i, QStringLiteral("FIX_NO")), rs.value(i, QStringLiteral("FIX_NAME")),
-                 isoOrEmpty(rs.value(i, QStringLiteral("GAIN_DA"))), rs.value(i, QStringLiteral("UNIT")),
-                 rs.value(i, QStringLiteral("QTY")), rs.value(i, QStringLiteral("O_AMT")), AssetStatusText(status),
-                 isoOrEmpty(rs.value(i, QStringLiteral("CAN_DA"))), QString()});
+            put({rs.value(i, fxfixr::kFixNo), rs.value(i, fxfixr::kFixName),
+                 isoOrEmpty(rs.value(i, fxfixr::kGainDa)), rs.value(i, fxfixr::kUnit),
+                 rs.value(i, fxfixr::kQty), rs.value(i, fxfixr::kOAmt), AssetStatusText(status),
+                 isoOrEmpty(rs.value(i, fxfixr::kCanDa)), QString()});
         }
         break;
     }
     case MasterList::Products:
     case MasterList::Materials: {
         const bool products = m_kind == MasterList::Products;
-        const QString key = products ? QStringLiteral("PRD_NO") : QStringLiteral("MAT_NO");
+        const QString& key = products ? acprd::kPrdNo : acmat::kMatNo;
         if (products && o.assembled) {
             // Each assembled product once, then its members.
             QHash<QString, QString> names;
-            Query(books, QStringLiteral("ACPRD"))
-                .select({QStringLiteral("PRD_NO"), QStringLiteral("DESP1")})
+            Query(books, acprd::kTable)
+                .select({acprd::kPrdNo, acprd::kDesp1})
                 .forEach([&names](const QVariantList& r) { names.insert(r.at(0).toString().trimmed(), r.at(1).toString()); });
             const ResultSet rs =
-                Query(books, QStringLiteral("ACPRD"))
-                    .join(QStringLiteral("APRDM"), QStringLiteral("ACPRD.PRD_NO"), QStringLiteral("PRD_NO"))
+                Query(books, acprd::kTable)
+                    .join(aprdm::kTable, QStringLiteral("ACPRD.PRD_NO"), aprdm::kPrdNo)
                     .select({QStringLiteral("ACPRD.PRD_NO"), QStringLiteral("ACPRD.DESP1"),
                              QStringLiteral("APRDM.ASM_PRD"), QStringLiteral("APRDM.ASM_QTY"),
                              QStringLiteral("APRDM.INPRC"), QStringLiteral("APRDM.ASM_AMT")})
@@ -434,14 +439,15 @@ int MasterListBuilder::build(const MasterListOptions& o)
             }
             break;
         }
-        const ResultSet rs = Query(books, products ? QStringLiteral("ACPRD") : QStringLiteral("ACMAT"))
-                                 .where(listFilter(key, QStringLiteral("DESP1"), o))
+        // The two item tables name their other fields alike.
+        const ResultSet rs = Query(books, products ? acprd::kTable : acmat::kTable)
+                                 .where(listFilter(key, acprd::kDesp1, o))
                                  .orderBy(key).exec();
         double qty = 0, amount = 0;
         for (int i = 0; i < rs.size(); ++i) {
-            const double q = rs.number(i, QStringLiteral("BEG_QTY"));
-            const double a = rs.number(i, QStringLiteral("BEG_AMT"));
-            put({rs.value(i, key), rs.value(i, QStringLiteral("DESP1")), q, rs.value(i, QStringLiteral("INPRC")), a,
+            const double q = rs.number(i, acprd::kBegQty);
+            const double a = rs.number(i, acprd::kBegAmt);
+            put({rs.value(i, key), rs.value(i, acprd::kDesp1), q, rs.value(i, acprd::kInprc), a,
                  QString()});
             qty += q;
             amount += a;

@@ -1,5 +1,7 @@
 #include "reports/general/QuantityLedgers.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
@@ -22,7 +24,6 @@ namespace qw {
 
 namespace {
 
-const QString kSbjNo = QStringLiteral("SBJ_NO");
 
 FieldDef whole(const char* name) { return {QString::fromLatin1(name), FieldType::Integer, 0, 0}; }
 
@@ -130,9 +131,9 @@ GroupStart startOf(const std::vector<ItemRow>& rows, const QDate& begin)
 QSet<QString> unapprovedVouchers(const QDate& begin, const QDate& end)
 {
     QSet<QString> out;
-    Query(DataDatabase().get(), QStringLiteral("ACJRN"))
-        .select({QStringLiteral("JRN_NO")})
-        .where(Cond::between(QStringLiteral("JRN_DA"), begin, end) && Cond::isEmpty(QStringLiteral("CLSFLD")))
+    Query(DataDatabase().get(), acjrn::kTable)
+        .select({acjrn::kJrnNo})
+        .where(Cond::between(acjrn::kJrnDa, begin, end) && Cond::isEmpty(acjrn::kClsfld))
         .forEach([&out](const QVariantList& r) { out.insert(r.at(0).toString()); });
     return out;
 }
@@ -264,9 +265,9 @@ void QtyDetailLedgerBuilder::build(const QtyDetailLedgerOptions& o)
     CheckLedgerPeriod(o.begin, o.end);
     m_groups = 0;
     const auto work = TempDatabase().get();
-    PrepareWorkTable(m_master, m_names.master, masterFields(), {kSbjNo});
-    PrepareWorkTable(m_rows, m_names.rows, rowFields(), {kSbjNo, QStringLiteral("IndexITEM")},
-                     {IndexDef{QStringLiteral("TempTb1"), {kSbjNo, QStringLiteral("IndexITEM")}, true, false}});
+    PrepareWorkTable(m_master, m_names.master, masterFields(), {QStringLiteral("SBJ_NO")});
+    PrepareWorkTable(m_rows, m_names.rows, rowFields(), {QStringLiteral("SBJ_NO"), QStringLiteral("IndexITEM")},
+                     {IndexDef{QStringLiteral("TempTb1"), {QStringLiteral("SBJ_NO"), QStringLiteral("IndexITEM")}, true, false}});
 
     const int kindIndex = std::clamp(o.itemKind, 0, 2);
     const int kind = kindIndex == 1 ? IlMaterials : kindIndex == 2 ? IlProducts : IlAllStock;
@@ -285,21 +286,22 @@ void QtyDetailLedgerBuilder::build(const QtyDetailLedgerOptions& o)
         double amount = 0, qty = 0;
     };
     QHash<QString, Opening> materials, products;
-    const auto loadOpenings = [](const char* table, const char* key, QHash<QString, Opening>& out) {
-        Query(DataDatabase().get(), QString::fromLatin1(table))
-            .select({QString::fromLatin1(key), kSbjNo, QStringLiteral("BEG_AMT"), QStringLiteral("BEG_QTY")})
+    // The two item tables name their other fields alike.
+    const auto loadOpenings = [](const QString& table, const QString& key, QHash<QString, Opening>& out) {
+        Query(DataDatabase().get(), table)
+            .select({key, acmat::kSbjNo, acmat::kBegAmt, acmat::kBegQty})
             .forEach([&out](const QVariantList& r) {
                 out.insert(r.at(0).toString().trimmed(),
                            {r.at(1).toString().trimmed(), r.at(2).toDouble(), r.at(3).toDouble()});
             });
     };
-    loadOpenings("ACMAT", "MAT_NO", materials);
-    loadOpenings("ACPRD", "PRD_NO", products);
+    loadOpenings(acmat::kTable, acmat::kMatNo, materials);
+    loadOpenings(acprd::kTable, acprd::kPrdNo, products);
     const QSet<QString> unapproved = o.includeUnapproved ? QSet<QString>() : unapprovedVouchers(o.begin, o.end);
 
     LedgerBuildProgress progress;
     Transaction tx(work);
-    BulkInsert masterOut(work, m_names.master, {kSbjNo, QStringLiteral("SBJ_NAME"), QStringLiteral("SBJ_AB"),
+    BulkInsert masterOut(work, m_names.master, {QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME"), QStringLiteral("SBJ_AB"),
                                                QStringLiteral("UNIT")});
     QStringList rowNames;
     for (const FieldDef& f : rowFields())
@@ -402,7 +404,7 @@ void QtyDetailLedgerBuilder::build(const QtyDetailLedgerOptions& o)
         ++m_groups;
         progress.step(true);
     };
-    forEachGroup({kSbjNo, QStringLiteral("KEY_RP"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")},
+    forEachGroup({QStringLiteral("SBJ_NO"), QStringLiteral("KEY_RP"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")},
                  [](const ItemRow& r) { return r.account + QLatin1Char('\x1f') + r.key; }, onGroup);
     tx.commit();
 
@@ -423,7 +425,7 @@ void ShowQtyGroupRows(Table& master, Table& rows)
         rows.setRange({QStringLiteral("\x01")}, {QStringLiteral("\x01")});
         return;
     }
-    const QString group = master.field(kSbjNo).asString();
+    const QString group = master.field(QStringLiteral("SBJ_NO")).asString();
     rows.setRange({group}, {group});
     rows.first();
 }
@@ -555,10 +557,10 @@ void QtyGeneralLedgerBuilder::build(const QtyGeneralLedgerOptions& o)
         progress.step(true);
     };
     if (o.byItem)
-        forEachGroup({kSbjNo, QStringLiteral("KEY_RP"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")},
+        forEachGroup({QStringLiteral("SBJ_NO"), QStringLiteral("KEY_RP"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")},
                      [](const ItemRow& r) { return r.account + QLatin1Char('\x1f') + r.key; }, onGroup);
     else
-        forEachGroup({kSbjNo, QStringLiteral("JRN_DA"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")},
+        forEachGroup({QStringLiteral("SBJ_NO"), QStringLiteral("JRN_DA"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")},
                      [](const ItemRow& r) { return r.account; }, onGroup);
     tx.commit();
     m_rows.setIndexName(QString());
@@ -574,7 +576,7 @@ QtyDetailLedgerOptions QtyDetailForGeneralRow(const QtyGeneralLedgerOptions& gen
     base.end = general.end;
     const QString flag = row.field(QStringLiteral("ID2_FLAG")).asString().trimmed();
     base.itemKind = flag == QLatin1String("5") ? 1 : flag == QLatin1String("6") ? 2 : 0;
-    base.accountFrom = base.accountTo = row.field(kSbjNo).asString().trimmed();
+    base.accountFrom = base.accountTo = row.field(QStringLiteral("SBJ_NO")).asString().trimmed();
     const QString item = base.itemKind ? row.field(QStringLiteral("PRJ_AB")).asString().trimmed() : QString();
     base.itemFrom = base.itemTo = item;
     return base;

@@ -1,8 +1,10 @@
 // The declared table and field names against the catalogue: a misspelt,
 // stray or doubled name fails here rather than when a user reaches the code
 // that reads it.
+#include "frame/catalogue/CatalogueAnalysis.h"
 #include "frame/catalogue/CatalogueAssets.h"
 #include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueGeneralReports.h"
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/catalogue/CatalogueTax.h"
 #include "frame/catalogue/CatalogueTreasury.h"

@@ -1,5 +1,8 @@
 #include "reports/analysis/stockcost/CostAllocation.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
@@ -33,14 +36,14 @@ struct Project {
 // The finished-product projects in project order.
 std::vector<Project> FinishedProjects()
 {
-    QStringList fields = {QStringLiteral("PRJ_NO"), QStringLiteral("PRD_NO"), QStringLiteral("IS_SHARE")};
+    QStringList fields = {acprj::kPrjNo, acprj::kPrdNo, acprj::kIsShare};
     for (int m = 1; m <= 12; ++m)
-        fields << QStringLiteral("QTY%1").arg(m, 2, 10, QLatin1Char('0'));
+        fields << acprj::kQty[m];
     std::vector<Project> out;
-    Query(DataDatabase().get(), QStringLiteral("ACPRJ"))
+    Query(DataDatabase().get(), acprj::kTable)
         .select(fields)
-        .where(Cond::eq(QStringLiteral("IS_PRD"), true))
-        .orderBy(QStringLiteral("PRJ_NO"))
+        .where(Cond::eq(acprj::kIsPrd, true))
+        .orderBy(acprj::kPrjNo)
         .forEach([&out](const QVariantList& r) {
             Project p;
             p.prjNo = r.at(0).toString().trimmed();
@@ -76,7 +79,7 @@ void MfgCostAllocation::run(const QDate& from, const QDate& to, Account account,
     m_method = method;
     StockCostProgress progress;
     const QVariantMap p = ReadAccountingParams();
-    m_account = p.value(account == Overhead ? QStringLiteral("SBJ_5601") : QStringLiteral("SBJ_5501")).toString().trimmed();
+    m_account = p.value(account == Overhead ? accpar::kSbj5601 : accpar::kSbj5501).toString().trimmed();
     const auto db = DataDatabase().get();
 
     // The amount booked without a project; red ink takes it back.
@@ -98,10 +101,10 @@ void MfgCostAllocation::run(const QDate& from, const QDate& to, Account account,
             if (IsZeroAt(QuantityDecimals, qty))
                 continue;
             double base = 0;
-            Query(db, QStringLiteral("AMATM"))
-                .select({QStringLiteral("MAT_NO"), QStringLiteral("BOM_QTY")})
-                .where(Cond::eq(QStringLiteral("PRJ_NO"), pr.prjNo))
-                .orderBy(QStringLiteral("MAT_NO"))
+            Query(db, amatm::kTable)
+                .select({amatm::kMatNo, amatm::kBomQty})
+                .where(Cond::eq(amatm::kPrjNo, pr.prjNo))
+                .orderBy(amatm::kMatNo)
                 .forEach([&](const QVariantList& r) {
                     const double matQty = RoundAmount(QuantityDecimals, r.at(1).toDouble() * qty);
                     const MaterialTotals* m = materials.find(r.at(0).toString().trimmed());
@@ -118,10 +121,10 @@ void MfgCostAllocation::run(const QDate& from, const QDate& to, Account account,
                 denominator = Amount(denominator + base);
         }
     } else if (method == Sales) {
-        const char* const roles[] = {"SBJ4_4101", "SBJ4_4102", "SBJ4_4104"};
+        const QString* const roles[] = {&accpar::kSbj44101, &accpar::kSbj44102, &accpar::kSbj44104};
         for (int kind = 0; kind < 3; ++kind) {
             QHash<QString, std::vector<double>> lines;
-            ForEachRoleLine(db, RoleMatchText(p, QString::fromLatin1(roles[kind])), from, to,
+            ForEachRoleLine(db, RoleMatchText(p, *roles[kind]), from, to,
                             [&](const StockLine& l) {
                                 progress.step(QStringLiteral("%1 整理中...").arg(l.item));
                                 lines[l.item].push_back(l.jramt);
@@ -157,15 +160,15 @@ void MfgCostAllocation::run(const QDate& from, const QDate& to, Account account,
         m_baseTotal = Amount(m_baseTotal);
         denominator = m_baseTotal;
     } else {
-        QStringList fields = {QStringLiteral("PRJ_NO")};
+        QStringList fields = {acprjh::kPrjNo};
         for (int d = 1; d <= 31; ++d)
-            fields << QStringLiteral("DAY%1").arg(d, 2, 10, QLatin1Char('0'));
+            fields << acprjh::kDay[d];
         const QString m1 = QStringLiteral("%1").arg(months.from, 2, 10, QLatin1Char('0'));
         const QString m2 = QStringLiteral("%1").arg(months.to, 2, 10, QLatin1Char('0'));
         QHash<QString, double> hours;
-        Query(db, QStringLiteral("ACPRJH"))
+        Query(db, acprjh::kTable)
             .select(fields)
-            .where(Cond::between(QStringLiteral("MONTH"), m1, m2))
+            .where(Cond::between(acprjh::kMonth, m1, m2))
             .forEach([&hours](const QVariantList& r) {
                 double h = 0;
                 for (int i = 1; i < r.size(); ++i)
@@ -229,8 +232,8 @@ QList<FieldDef> MfgCostAllocation::fields()
 void MfgCostAllocation::writeWork(Table& work) const
 {
     QHash<QString, QString> names;
-    Query(DataDatabase().get(), QStringLiteral("ACPRJ"))
-        .select({QStringLiteral("PRJ_NO"), QStringLiteral("PRJ_NAME")})
+    Query(DataDatabase().get(), acprj::kTable)
+        .select({acprj::kPrjNo, acprj::kPrjName})
         .forEach([&names](const QVariantList& r) { names.insert(r.at(0).toString().trimmed(), r.at(1).toString()); });
     WorkRowWriter out(work, QStringLiteral("_F4E8"), fields());
     for (const AllocationRow& r : m_rows)
@@ -269,9 +272,9 @@ QStringList MfgCostAllocation::transfer(const QDate& date) const
         throw EAppErr(QStringLiteral("分摊基础合计为零, 不可传输暂存凭证!"));
     CheckClosingDate(date);
     const auto db = DataDatabase().get();
-    const bool again = Query(db, QStringLiteral("TACJRN"))
-                           .where(Cond::eq(QStringLiteral("JRN_DA"), date) &&
-                                  Cond::eq(QStringLiteral("REMARK"), AllocationVoucherRemark))
+    const bool again = Query(db, tacjrn::kTable)
+                           .where(Cond::eq(tacjrn::kJrnDa, date) &&
+                                  Cond::eq(tacjrn::kRemark, AllocationVoucherRemark))
                            .exists();
     if (again &&
         ShowMsg(QStringLiteral("%1 已传输过制造成本平均分摊之暂存凭证, 是否再次传输?").arg(FormatDateText(true, date)), 3) != 1)

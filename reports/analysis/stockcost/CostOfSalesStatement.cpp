@@ -1,5 +1,8 @@
 #include "reports/analysis/stockcost/CostOfSalesStatement.h"
 
+#include "frame/catalogue/CatalogueAnalysis.h"
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
@@ -47,16 +50,15 @@ double CostOfSalesBuilder::sumMainAccountTurnover(const QString& mainAccount, in
     if (main.isEmpty() || lastMonth < firstMonth)
         return 0;
     const auto db = DataDatabase().get();
-    if (!Query(db, QStringLiteral("ACSBJ")).where(Cond::eq(QStringLiteral("SBJ_NO"), main)).exists())
+    if (!Query(db, acsbj::kTable).where(Cond::eq(acsbj::kSbjNo, main)).exists())
         return 0;
     QStringList months;
     for (int m = std::max(firstMonth, 0); m <= std::min(lastMonth, 12); ++m)
-        months << QStringLiteral("%1%2").arg(credit ? QStringLiteral("NC_AMT") : QStringLiteral("ND_AMT"))
-                      .arg(m, 2, 10, QLatin1Char('0'));
+        months << (credit ? acsbj::kNcAmt[m] : acsbj::kNdAmt[m]);
     double sum = 0;
-    Query(db, QStringLiteral("ACSBJ"))
+    Query(db, acsbj::kTable)
         .select(months)
-        .where(Cond::startsWith(QStringLiteral("SBJ_NO"), main))
+        .where(Cond::startsWith(acsbj::kSbjNo, main))
         .forEach([&sum](const QVariantList& r) {
             for (const QVariant& v : r)
                 sum += v.toDouble();
@@ -93,17 +95,17 @@ void CostOfSalesBuilder::build(int firstMonth, int lastMonth)
         add(f.goodsSold, g.ouCst);
     }
     const QVariantMap p = ReadAccountingParams();
-    f.labour = sumMainAccountTurnover(p.value(QStringLiteral("SBJ_5501")).toString().trimmed().left(4), firstMonth,
+    f.labour = sumMainAccountTurnover(p.value(accpar::kSbj5501).toString().trimmed().left(4), firstMonth,
                                       false, lastMonth);
-    f.overhead = sumMainAccountTurnover(p.value(QStringLiteral("SBJ_5601")).toString().trimmed().left(4), firstMonth,
+    f.overhead = sumMainAccountTurnover(p.value(accpar::kSbj5601).toString().trimmed().left(4), firstMonth,
                                         false, lastMonth);
     f.manufacturing = f.matUsed + f.labour + f.overhead;
     m_figures = f;
 
     int position = 0;
-    Query(DataDatabase().get(), QStringLiteral("CSTTBL"))
-        .select({QStringLiteral("CST_NO"), QStringLiteral("CST_NAME"), QStringLiteral("TYP_POS")})
-        .orderBy(QStringLiteral("CST_NO"))
+    Query(DataDatabase().get(), csttbl::kTable)
+        .select({csttbl::kCstNo, csttbl::kCstName, csttbl::kTypPos})
+        .orderBy(csttbl::kCstNo)
         .forEach([&](const QVariantList& r) {
             out.step(QStringLiteral("整理第 %1 笔资料").arg(++counter));
             // Leading blanks indent a caption under its heading.

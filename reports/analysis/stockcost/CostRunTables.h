@@ -19,10 +19,11 @@
 
 namespace qw {
 
-// A number of a cost row and the column that stores it.
+// A number of a cost row and the column that stores it (a declared name of
+// the run's result table).
 template <class Totals>
 struct CostNumber {
-    const char* name;
+    const QString& name;
     double Totals::*member;
 };
 
@@ -101,7 +102,7 @@ void WriteCostRows(Database& temp, const TableDef& templ, const QString& name, c
     temp.createTable(def, true);
     QStringList fields = headFields;
     for (const CostNumber<Totals>& f : numbers)
-        fields << QString::fromLatin1(f.name);
+        fields << f.name;
     BulkInsert ins(temp.shared_from_this(), name, fields);
     QVariantList values;
     for (const auto& [no, r] : rows) {

@@ -1,5 +1,6 @@
 #include "reports/analysis/stockcost/DirectMaterials.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/DbcsText.h"
@@ -55,13 +56,13 @@ void BuildDirectMaterials(Table& work, const QDate& from, const QDate& to, const
         std::array<double, 13> qty{};
     };
     std::map<QString, Prj> projects;   // the finished-product projects with production
-    QStringList fields = {QStringLiteral("PRJ_NO"), QStringLiteral("PRD_NO"), QStringLiteral("IS_PRD")};
+    QStringList fields = {acprj::kPrjNo, acprj::kPrdNo, acprj::kIsPrd};
     for (int m = 1; m <= 12; ++m)
-        fields << QStringLiteral("QTY%1").arg(m, 2, 10, QLatin1Char('0'));
-    Query q(db, QStringLiteral("ACPRJ"));
+        fields << acprj::kQty[m];
+    Query q(db, acprj::kTable);
     q.select(fields);
     if (!chosen.isEmpty())
-        q.where(Cond::eq(QStringLiteral("PRJ_NO"), chosen));
+        q.where(Cond::eq(acprj::kPrjNo, chosen));
     q.forEach([&](const QVariantList& r) {
         if (!r.at(2).toBool())
             return;
@@ -78,8 +79,8 @@ void BuildDirectMaterials(Table& work, const QDate& from, const QDate& to, const
         double bomQty = 0, qty = 0, inprc = 0, amt1 = 0, amt2 = 0;
     };
     std::map<std::pair<QString, QString>, Dir> dir;
-    Query(db, QStringLiteral("AMATM"))
-        .select({QStringLiteral("PRJ_NO"), QStringLiteral("MAT_NO"), QStringLiteral("BOM_QTY")})
+    Query(db, amatm::kTable)
+        .select({amatm::kPrjNo, amatm::kMatNo, amatm::kBomQty})
         .forEach([&](const QVariantList& r) {
             if (projects.count(r.at(0).toString()))
                 dir[{r.at(0).toString(), r.at(1).toString()}].bomQty = r.at(2).toDouble();

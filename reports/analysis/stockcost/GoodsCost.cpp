@@ -1,5 +1,8 @@
 #include "reports/analysis/stockcost/GoodsCost.h"
 
+#include "frame/catalogue/CatalogueAnalysis.h"
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
@@ -25,14 +28,14 @@ using NumberField = CostNumber<GoodsTotals>;
 
 // Every number of a row, as the tables store them.
 const NumberField kNumbers[] = {
-    {"BEG_QTY", &GoodsTotals::begQty}, {"BEG_AMT", &GoodsTotals::begAmt}, {"NOWPRICE", &GoodsTotals::nowPrice},
-    {"IN_QTY", &GoodsTotals::inQty},   {"IN_AMT", &GoodsTotals::inAmt},   {"INR_QTY", &GoodsTotals::inrQty},
-    {"INR_AMT", &GoodsTotals::inrAmt}, {"IND_QTY", &GoodsTotals::indQty}, {"IND_AMT", &GoodsTotals::indAmt},
-    {"OU_QTY", &GoodsTotals::ouQty},   {"OU_AMT", &GoodsTotals::ouAmt},   {"OU_CST", &GoodsTotals::ouCst},
-    {"OUR_QTY", &GoodsTotals::ourQty}, {"OUR_AMT", &GoodsTotals::ourAmt}, {"COR_QTY", &GoodsTotals::corQty},
-    {"COR_AMT", &GoodsTotals::corAmt}, {"PRD_QTY", &GoodsTotals::prdQty}, {"PRD_AMT", &GoodsTotals::prdAmt},
-    {"ADJ_QTY", &GoodsTotals::adjQty}, {"ADJ_AMT", &GoodsTotals::adjAmt}, {"BAD_QTY", &GoodsTotals::badQty},
-    {"BAD_AMT", &GoodsTotals::badAmt}, {"END_QTY", &GoodsTotals::endQty}, {"END_AMT", &GoodsTotals::endAmt},
+    {invtot::kBegQty, &GoodsTotals::begQty}, {invtot::kBegAmt, &GoodsTotals::begAmt}, {invtot::kNowprice, &GoodsTotals::nowPrice},
+    {invtot::kInQty, &GoodsTotals::inQty}, {invtot::kInAmt, &GoodsTotals::inAmt}, {invtot::kInrQty, &GoodsTotals::inrQty},
+    {invtot::kInrAmt, &GoodsTotals::inrAmt}, {invtot::kIndQty, &GoodsTotals::indQty}, {invtot::kIndAmt, &GoodsTotals::indAmt},
+    {invtot::kOuQty, &GoodsTotals::ouQty}, {invtot::kOuAmt, &GoodsTotals::ouAmt}, {invtot::kOuCst, &GoodsTotals::ouCst},
+    {invtot::kOurQty, &GoodsTotals::ourQty}, {invtot::kOurAmt, &GoodsTotals::ourAmt}, {invtot::kCorQty, &GoodsTotals::corQty},
+    {invtot::kCorAmt, &GoodsTotals::corAmt}, {invtot::kPrdQty, &GoodsTotals::prdQty}, {invtot::kPrdAmt, &GoodsTotals::prdAmt},
+    {invtot::kAdjQty, &GoodsTotals::adjQty}, {invtot::kAdjAmt, &GoodsTotals::adjAmt}, {invtot::kBadQty, &GoodsTotals::badQty},
+    {invtot::kBadAmt, &GoodsTotals::badAmt}, {invtot::kEndQty, &GoodsTotals::endQty}, {invtot::kEndAmt, &GoodsTotals::endAmt},
 };
 
 // The movements added up over the months of a period.
@@ -67,34 +70,35 @@ public:
         : m_db(DataDatabase().get())
     {
         const QVariantMap p = ReadAccountingParams();
-        for (const char* f : {"SBJ4_4101", "SBJ4_4102", "SBJ4_5201", "SBJ4_5203", "SBJ4_5204", "SBJ4_4104"})
-            m_roles << RoleMatchText(p, QString::fromLatin1(f));
-        m_roles << RoleMatchText(p, QStringLiteral("SBJ_1200"), true);
-        m_countAccount = RoleMatchText(p, QStringLiteral("SBJ_1299"));
-        m_scrapAccount = RoleMatchText(p, QStringLiteral("SBJ_1288"));
-        m_direct = p.value(QStringLiteral("SBJ4_5201")).toString().trimmed().isEmpty() &&
-                   !p.value(QStringLiteral("SBJ_1200")).toString().trimmed().isEmpty();
+        for (const QString& f : {accpar::kSbj44101, accpar::kSbj44102, accpar::kSbj45201, accpar::kSbj45203,
+                                 accpar::kSbj45204, accpar::kSbj44104})
+            m_roles << RoleMatchText(p, f);
+        m_roles << RoleMatchText(p, accpar::kSbj1200, true);
+        m_countAccount = RoleMatchText(p, accpar::kSbj1299);
+        m_scrapAccount = RoleMatchText(p, accpar::kSbj1288);
+        m_direct = p.value(accpar::kSbj45201).toString().trimmed().isEmpty() &&
+                   !p.value(accpar::kSbj1200).toString().trimmed().isEmpty();
         m_salesSet = m_roles.at(0) != NoRoleAccount;
 
-        Query(m_db, QStringLiteral("ACPRD"))
-            .select({QStringLiteral("PRD_NO"), QStringLiteral("DESP1"), QStringLiteral("BEG_QTY"), QStringLiteral("BEG_AMT"),
-                     QStringLiteral("INPRC"), QStringLiteral("IS_ASM")})
+        Query(m_db, acprd::kTable)
+            .select({acprd::kPrdNo, acprd::kDesp1, acprd::kBegQty, acprd::kBegAmt,
+                     acprd::kInprc, acprd::kIsAsm})
             .forEach([this](const QVariantList& r) {
                 m_products.insert(r.at(0).toString(),
                                   Product{r.at(1).toString(), r.at(2).toDouble(), r.at(3).toDouble(), r.at(4).toDouble(),
                                           r.at(5).toBool()});
             });
-        Query(m_db, QStringLiteral("APRDM"))
-            .select({QStringLiteral("PRD_NO"), QStringLiteral("ASM_PRD"), QStringLiteral("ASM_QTY"), QStringLiteral("INPRC"),
-                     QStringLiteral("ASM_AMT")})
-            .orderBy(QStringLiteral("PRD_NO")).orderBy(QStringLiteral("ASM_PRD"))
+        Query(m_db, aprdm::kTable)
+            .select({aprdm::kPrdNo, aprdm::kAsmPrd, aprdm::kAsmQty, aprdm::kInprc,
+                     aprdm::kAsmAmt})
+            .orderBy(aprdm::kPrdNo).orderBy(aprdm::kAsmPrd)
             .forEach([this](const QVariantList& r) {
                 m_members[r.at(0).toString()].push_back(
                     Member{r.at(1).toString(), r.at(2).toDouble(), r.at(3).toDouble(), r.at(4).toDouble()});
             });
-        Query(m_db, QStringLiteral("ACPRJ"))
-            .select({QStringLiteral("PRD_NO")})
-            .where(Cond::eq(QStringLiteral("IS_PRD"), true))
+        Query(m_db, acprj::kTable)
+            .select({acprj::kPrdNo})
+            .where(Cond::eq(acprj::kIsPrd, true))
             .forEach([this](const QVariantList& r) { m_finished.insert(r.at(0).toString()); });
     }
 
@@ -293,7 +297,7 @@ void writeRows(Database& temp, const TableDef& templ, const QString& name, const
 {
     WriteCostRows<GoodsTotals>(
         temp, templ, name,
-        {QStringLiteral("PRD_NO"), QStringLiteral("DESP1"), QStringLiteral("IS_ASM"), QStringLiteral("IS_PRD")},
+        {invtot::kPrdNo, invtot::kDesp1, invtot::kIsAsm, invtot::kIsPrd},
         kNumbers, rows, [](const GoodsTotals& r) { return QVariantList{r.prdNo, r.desp1, r.isAsm, r.isPrd}; });
 }
 
@@ -311,7 +315,7 @@ GoodsCostRun RunGoodsCost(const QDate& from, const QDate& to)
     const RunMonths months = CheckRunPeriod(from, to);
     const std::shared_ptr<Database> year = DataDatabase().get();
     const std::shared_ptr<Database> temp = TempDatabase().get();
-    const TableDef templ = year->tableDef(QStringLiteral("INVTOT"));
+    const TableDef templ = year->tableDef(invtot::kTable);
     StockCostProgress progress;
     GoodsMonths engine;
 
@@ -354,10 +358,10 @@ double GoodsUnitCost(Table& result, Table* productRow, const QString& prdNo)
     if (result.isOpen() && result.findKey({prdNo})) {
         GoodsTotals r;
         for (const NumberField& f : kNumbers)
-            r.*(f.member) = result.field(QString::fromLatin1(f.name)).asFloat();
+            r.*(f.member) = result.field(f.name).asFloat();
         return GoodsUnitCost(r);
     }
-    return productRow ? productRow->field(QStringLiteral("INPRC")).asFloat() : 0;
+    return productRow ? productRow->field(acprd::kInprc).asFloat() : 0;
 }
 
 } // namespace qw

@@ -1,5 +1,7 @@
 #include "reports/analysis/stockcost/GrossMargin.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
@@ -32,18 +34,18 @@ public:
     Products()
     {
         const auto db = DataDatabase().get();
-        Query(db, QStringLiteral("ACPRD"))
-            .select({QStringLiteral("PRD_NO"), QStringLiteral("UNIT"), QStringLiteral("INPRC"), QStringLiteral("IS_ASM")})
+        Query(db, acprd::kTable)
+            .select({acprd::kPrdNo, acprd::kUnit, acprd::kInprc, acprd::kIsAsm})
             .forEach([this](const QVariantList& r) {
                 ProductInfo& p = m_rows[r.at(0).toString().trimmed()];
                 p.unit = r.at(1).toString().trimmed();
                 p.inprc = r.at(2).toDouble();
                 p.isAsm = r.at(3).toBool();
             });
-        Query(db, QStringLiteral("APRDM"))
-            .select({QStringLiteral("PRD_NO"), QStringLiteral("ASM_PRD"), QStringLiteral("ASM_QTY")})
-            .orderBy(QStringLiteral("PRD_NO"))
-            .orderBy(QStringLiteral("ASM_PRD"))
+        Query(db, aprdm::kTable)
+            .select({aprdm::kPrdNo, aprdm::kAsmPrd, aprdm::kAsmQty})
+            .orderBy(aprdm::kPrdNo)
+            .orderBy(aprdm::kAsmPrd)
             .forEach([this](const QVariantList& r) {
                 const auto it = m_rows.find(r.at(0).toString().trimmed());
                 if (it != m_rows.end() && it->isAsm)
@@ -82,9 +84,9 @@ std::vector<MarginLine> CollectMarginLines(const QDate& from, const QDate& to, c
     const QVariantMap p = ReadAccountingParams();
     const QString filter = product.trimmed();
     std::vector<MarginLine> out;
-    const char* const roles[] = {"SBJ4_4101", "SBJ4_4102", "SBJ4_4104"};
+    const QString* const roles[] = {&accpar::kSbj44101, &accpar::kSbj44102, &accpar::kSbj44104};
     for (int kind = 0; kind < 3; ++kind) {
-        ForEachRoleLine(DataDatabase().get(), RoleMatchText(p, QString::fromLatin1(roles[kind])), from, to,
+        ForEachRoleLine(DataDatabase().get(), RoleMatchText(p, *roles[kind]), from, to,
                         [&](const StockLine& l) {
                             if (!filter.isEmpty() && l.item != filter)
                                 return;

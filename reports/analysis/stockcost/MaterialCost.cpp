@@ -1,5 +1,9 @@
 #include "reports/analysis/stockcost/MaterialCost.h"
 
+#include "frame/catalogue/CatalogueAnalysis.h"
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
@@ -21,16 +25,16 @@ namespace {
 using MaterialNumberField = CostNumber<MaterialTotals>;
 
 const MaterialNumberField kMaterialNumbers[] = {
-    {"BEG_QTY", &MaterialTotals::begQty}, {"BEG_AMT", &MaterialTotals::begAmt},
-    {"NOWPRICE", &MaterialTotals::nowPrice}, {"IN_QTY", &MaterialTotals::inQty},
-    {"IN_AMT", &MaterialTotals::inAmt},   {"INR_QTY", &MaterialTotals::inrQty},
-    {"INR_AMT", &MaterialTotals::inrAmt}, {"IND_QTY", &MaterialTotals::indQty},
-    {"IND_AMT", &MaterialTotals::indAmt}, {"COR_QTY", &MaterialTotals::corQty},
-    {"COR_AMT", &MaterialTotals::corAmt}, {"USE_QTY", &MaterialTotals::useQty},
-    {"USE_AMT", &MaterialTotals::useAmt}, {"ADJ_QTY", &MaterialTotals::adjQty},
-    {"ADJ_AMT", &MaterialTotals::adjAmt}, {"BAD_QTY", &MaterialTotals::badQty},
-    {"BAD_AMT", &MaterialTotals::badAmt}, {"END_QTY", &MaterialTotals::endQty},
-    {"END_AMT", &MaterialTotals::endAmt},
+    {mattot::kBegQty, &MaterialTotals::begQty}, {mattot::kBegAmt, &MaterialTotals::begAmt},
+    {mattot::kNowprice, &MaterialTotals::nowPrice}, {mattot::kInQty, &MaterialTotals::inQty},
+    {mattot::kInAmt, &MaterialTotals::inAmt},   {mattot::kInrQty, &MaterialTotals::inrQty},
+    {mattot::kInrAmt, &MaterialTotals::inrAmt}, {mattot::kIndQty, &MaterialTotals::indQty},
+    {mattot::kIndAmt, &MaterialTotals::indAmt}, {mattot::kCorQty, &MaterialTotals::corQty},
+    {mattot::kCorAmt, &MaterialTotals::corAmt}, {mattot::kUseQty, &MaterialTotals::useQty},
+    {mattot::kUseAmt, &MaterialTotals::useAmt}, {mattot::kAdjQty, &MaterialTotals::adjQty},
+    {mattot::kAdjAmt, &MaterialTotals::adjAmt}, {mattot::kBadQty, &MaterialTotals::badQty},
+    {mattot::kBadAmt, &MaterialTotals::badAmt}, {mattot::kEndQty, &MaterialTotals::endQty},
+    {mattot::kEndAmt, &MaterialTotals::endAmt},
 };
 
 const std::vector<double MaterialTotals::*> kMaterialSummed = {
@@ -57,16 +61,14 @@ struct Bom {
     double qty = 0;
 };
 
-QString qtyField(int m) { return QStringLiteral("QTY%1").arg(m, 2, 10, QLatin1Char('0')); }
-
 // The projects of the open year in number order.
 std::vector<MaterialProject> loadProjects(const std::shared_ptr<Database>& db)
 {
     std::vector<MaterialProject> out;
-    QStringList fields = {QStringLiteral("PRJ_NO"), QStringLiteral("PRD_NO"), QStringLiteral("IS_PRD")};
+    QStringList fields = {acprj::kPrjNo, acprj::kPrdNo, acprj::kIsPrd};
     for (int m = 1; m <= 12; ++m)
-        fields << qtyField(m);
-    Query(db, QStringLiteral("ACPRJ")).select(fields).orderBy(QStringLiteral("PRJ_NO")).forEach([&](const QVariantList& r) {
+        fields << acprj::kQty[m];
+    Query(db, acprj::kTable).select(fields).orderBy(acprj::kPrjNo).forEach([&](const QVariantList& r) {
         MaterialProject p;
         p.prjNo = r.at(0).toString();
         p.prdNo = r.at(1).toString();
@@ -86,9 +88,9 @@ struct Boms {
 Boms loadBoms(const std::shared_ptr<Database>& db)
 {
     Boms b;
-    Query(db, QStringLiteral("AMATM"))
-        .select({QStringLiteral("MAT_NO"), QStringLiteral("PRJ_NO"), QStringLiteral("BOM_QTY")})
-        .orderBy(QStringLiteral("MAT_NO")).orderBy(QStringLiteral("PRJ_NO"))
+    Query(db, amatm::kTable)
+        .select({amatm::kMatNo, amatm::kPrjNo, amatm::kBomQty})
+        .orderBy(amatm::kMatNo).orderBy(amatm::kPrjNo)
         .forEach([&](const QVariantList& r) {
             const Bom m{r.at(0).toString(), r.at(1).toString(), r.at(2).toDouble()};
             b.byMaterial[m.matNo].push_back(m);
@@ -105,15 +107,15 @@ public:
         : m_db(DataDatabase().get())
     {
         const QVariantMap p = ReadAccountingParams();
-        for (const char* f : {"SBJ4_5301", "SBJ4_5303", "SBJ4_5304", "SBJ4_1301"})
-            m_roles << RoleMatchText(p, QString::fromLatin1(f));
-        m_countAccount = RoleMatchText(p, QStringLiteral("SBJ_1399"));
-        m_scrapAccount = RoleMatchText(p, QStringLiteral("SBJ_1388"));
+        for (const QString& f : {accpar::kSbj45301, accpar::kSbj45303, accpar::kSbj45304, accpar::kSbj41301})
+            m_roles << RoleMatchText(p, f);
+        m_countAccount = RoleMatchText(p, accpar::kSbj1399);
+        m_scrapAccount = RoleMatchText(p, accpar::kSbj1388);
         m_direct = m_roles.at(0) == NoRoleAccount && m_roles.at(1) == NoRoleAccount &&
                    m_roles.at(2) == NoRoleAccount && m_roles.at(3) != NoRoleAccount;
-        Query(m_db, QStringLiteral("ACMAT"))
-            .select({QStringLiteral("MAT_NO"), QStringLiteral("DESP1"), QStringLiteral("BEG_QTY"), QStringLiteral("BEG_AMT"),
-                     QStringLiteral("INPRC")})
+        Query(m_db, acmat::kTable)
+            .select({acmat::kMatNo, acmat::kDesp1, acmat::kBegQty, acmat::kBegAmt,
+                     acmat::kInprc})
             .forEach([this](const QVariantList& r) {
                 m_materials.insert(r.at(0).toString(),
                                    Material{r.at(1).toString(), r.at(2).toDouble(), r.at(3).toDouble(), r.at(4).toDouble()});
@@ -258,7 +260,7 @@ private:
 
 void writeMaterialRows(Database& temp, const TableDef& templ, const QString& name, const MaterialRows& rows)
 {
-    WriteCostRows<MaterialTotals>(temp, templ, name, {QStringLiteral("MAT_NO"), QStringLiteral("DESP1")}, kMaterialNumbers,
+    WriteCostRows<MaterialTotals>(temp, templ, name, {mattot::kMatNo, mattot::kDesp1}, kMaterialNumbers,
                                   rows, [](const MaterialTotals& r) { return QVariantList{r.matNo, r.desp1}; });
 }
 
@@ -278,20 +280,20 @@ QHash<QString, double> projectDebits(const std::shared_ptr<Database>& db, const 
     if (mainAccount.isEmpty() || mainAccount == NoRoleAccount || toMonth < fromMonth)
         return out;
     const QString main = mainAccount.left(4);
-    Query(db, QStringLiteral("ACJRM"))
-        .select({QStringLiteral("PRJ_NO"), QStringLiteral("SBJ_NO"), QStringLiteral("JRAMT"), QStringLiteral("FORCE_DC")})
-        .where(Cond::eq(QStringLiteral("SBJ4_NO"), main).noCase() && Cond::eq(QStringLiteral("SBJ4_NO"), main) &&
-               Cond::between(QStringLiteral("JRN_DA"), MonthStart(fromMonth), MonthEnd(toMonth)).noCase() &&
-               Cond::gt(QStringLiteral("JRAMT"), 0))
+    Query(db, acjrm::kTable)
+        .select({acjrm::kPrjNo, acjrm::kSbjNo, acjrm::kJramt, acjrm::kForceDc})
+        .where(Cond::eq(acjrm::kSbj4No, main).noCase() && Cond::eq(acjrm::kSbj4No, main) &&
+               Cond::between(acjrm::kJrnDa, MonthStart(fromMonth), MonthEnd(toMonth)).noCase() &&
+               Cond::gt(acjrm::kJramt, 0))
         .forEach([&](const QVariantList& r) {
             if (!r.at(1).toString().startsWith(main))
                 return;
             const double a = r.at(2).toDouble();
             out[r.at(0).toString()] += r.at(3).toBool() ? -a : a;
         });
-    const QVariant debit = Query(db, QStringLiteral("ACSBJ"))
-                               .select({QStringLiteral("IS_DEBIT")})
-                               .where(Cond::eq(QStringLiteral("SBJ_NO"), main))
+    const QVariant debit = Query(db, acsbj::kTable)
+                               .select({acsbj::kIsDebit})
+                               .where(Cond::eq(acsbj::kSbjNo, main))
                                .scalar();
     if (debit.isValid() && !debit.toBool())
         for (double& v : out)
@@ -328,7 +330,7 @@ double SumMonthQuantities(Table& projectRow, int fromMonth, int toMonth)
 {
     double s = 0;
     for (int m = std::max(fromMonth, 1); m <= std::min(toMonth, 12); ++m)
-        s += projectRow.field(qtyField(m)).asFloat();
+        s += projectRow.field(acprj::kQty[m]).asFloat();
     return s;
 }
 
@@ -342,7 +344,7 @@ MaterialCostRun RunMaterialCost(const QDate& from, const QDate& to)
     const RunMonths months = CheckRunPeriod(from, to);
     const std::shared_ptr<Database> year = DataDatabase().get();
     const std::shared_ptr<Database> temp = TempDatabase().get();
-    const TableDef templ = year->tableDef(QStringLiteral("MATTOT"));
+    const TableDef templ = year->tableDef(mattot::kTable);
     StockCostProgress progress;
     MaterialMonths engine;
 
@@ -381,8 +383,8 @@ UnitCostRun RunUnitCosts(const MaterialCostRun& materials, const QString& fromPr
     const std::shared_ptr<Database> year = DataDatabase().get();
     const std::shared_ptr<Database> temp = TempDatabase().get();
     const QVariantMap p = ReadAccountingParams();
-    const QString labour = RoleMatchText(p, QStringLiteral("SBJ_5501"), true);
-    const QString overhead = RoleMatchText(p, QStringLiteral("SBJ_5601"), true);
+    const QString labour = RoleMatchText(p, accpar::kSbj5501, true);
+    const QString overhead = RoleMatchText(p, accpar::kSbj5601, true);
     const std::vector<MaterialProject> projects = loadProjects(year);
     const Boms boms = loadBoms(year);
     StockCostProgress progress;
@@ -412,15 +414,14 @@ UnitCostRun RunUnitCosts(const MaterialCostRun& materials, const QString& fromPr
         }
     }
 
-    TableDef def = year->tableDef(QStringLiteral("UC_TOT"));
+    TableDef def = year->tableDef(uc_tot::kTable);
     def.name = UnitCostTable;
     def.changeLog = false;
     def.seedRows.clear();
     Transaction tx(temp);
     temp->createTable(def, true);
     BulkInsert ins(temp, UnitCostTable,
-                   {QStringLiteral("PRJ_NO"), QStringLiteral("PRD_NO"), QStringLiteral("QTY"), QStringLiteral("AMT1"),
-                    QStringLiteral("AMT2"), QStringLiteral("AMT3")});
+                   {uc_tot::kPrjNo, uc_tot::kPrdNo, uc_tot::kQty, uc_tot::kAmt1, uc_tot::kAmt2, uc_tot::kAmt3});
     UnitCostRun run;
     for (const auto& [no, r] : rows) {
         ins.insert({r.prjNo, r.prdNo, r.qty, r.amt1, r.amt2, r.amt3});

@@ -1,5 +1,7 @@
 #include "reports/analysis/stockcost/MaterialLedger.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
@@ -76,13 +78,13 @@ void BuildMaterialLedger(Table& work, const MaterialLedgerOptions& o)
     const QString chosen = o.material.trimmed();
     const QVariantMap p = ReadAccountingParams();
     QStringList roles;
-    for (const char* f : {"SBJ4_5301", "SBJ4_5303", "SBJ4_5304", "SBJ4_1301"})
-        roles << RoleMatchText(p, QString::fromLatin1(f));
+    for (const QString& f : {accpar::kSbj45301, accpar::kSbj45303, accpar::kSbj45304, accpar::kSbj41301})
+        roles << RoleMatchText(p, f);
     const int qd = QuantityDecimals, ad = AmountDecimals;
 
     QHash<QString, Mat> materials;
-    Query(db, QStringLiteral("ACMAT"))
-        .select({QStringLiteral("MAT_NO"), QStringLiteral("BEG_QTY"), QStringLiteral("BEG_AMT"), QStringLiteral("INPRC")})
+    Query(db, acmat::kTable)
+        .select({acmat::kMatNo, acmat::kBegQty, acmat::kBegAmt, acmat::kInprc})
         .forEach([&](const QVariantList& r) {
             materials.insert(r.at(0).toString().trimmed(), Mat{r.at(1).toDouble(), r.at(2).toDouble(), r.at(3).toDouble()});
         });
@@ -92,10 +94,10 @@ void BuildMaterialLedger(Table& work, const MaterialLedgerOptions& o)
     };
     QHash<QString, Prj> projects;
     {
-        QStringList fields = {QStringLiteral("PRJ_NO"), QStringLiteral("PRD_NO")};
+        QStringList fields = {acprj::kPrjNo, acprj::kPrdNo};
         for (int m = 1; m <= 12; ++m)
-            fields << QStringLiteral("QTY%1").arg(m, 2, 10, QLatin1Char('0'));
-        Query(db, QStringLiteral("ACPRJ")).select(fields).forEach([&](const QVariantList& r) {
+            fields << acprj::kQty[m];
+        Query(db, acprj::kTable).select(fields).forEach([&](const QVariantList& r) {
             Prj pr;
             pr.prdNo = r.at(1).toString().trimmed();
             for (int m = 1; m <= 12; ++m)
@@ -104,7 +106,7 @@ void BuildMaterialLedger(Table& work, const MaterialLedgerOptions& o)
         });
     }
     QHash<QString, QString> accountNames;
-    Query(db, QStringLiteral("ACSBJ")).select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")}).forEach(
+    Query(db, acsbj::kTable).select({acsbj::kSbjNo, acsbj::kSbjName}).forEach(
         [&](const QVariantList& r) { accountNames.insert(r.at(0).toString().trimmed(), r.at(1).toString()); });
 
     WorkRowWriter out(work, QStringLiteral("_F4E4R"), MaterialLedgerFields());
@@ -161,11 +163,11 @@ void BuildMaterialLedger(Table& work, const MaterialLedgerOptions& o)
         double qty;
     };
     std::vector<Bom> boms;
-    Query q(db, QStringLiteral("AMATM"));
-    q.select({QStringLiteral("PRJ_NO"), QStringLiteral("MAT_NO"), QStringLiteral("BOM_QTY")});
+    Query q(db, amatm::kTable);
+    q.select({amatm::kPrjNo, amatm::kMatNo, amatm::kBomQty});
     if (!chosen.isEmpty())
-        q.where(Cond::eq(QStringLiteral("MAT_NO"), chosen));
-    q.orderBy(QStringLiteral("PRJ_NO")).orderBy(QStringLiteral("MAT_NO"));
+        q.where(Cond::eq(amatm::kMatNo, chosen));
+    q.orderBy(amatm::kPrjNo).orderBy(amatm::kMatNo);
     q.forEach([&](const QVariantList& r) {
         boms.push_back({r.at(0).toString().trimmed(), r.at(1).toString().trimmed(), r.at(2).toDouble()});
     });

@@ -1,5 +1,8 @@
 #include "reports/analysis/stockcost/MaterialStockAnalysis.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
@@ -103,7 +106,7 @@ MaterialStockResult BuildMaterialStock(Table& work, MaterialView view, const QDa
     r.to = to;
     const MaterialCostRun run = RunMaterialCost(from, to);
     QSet<QString> known;
-    Query(DataDatabase().get(), QStringLiteral("ACMAT")).select({QStringLiteral("MAT_NO")}).forEach(
+    Query(DataDatabase().get(), acmat::kTable).select({acmat::kMatNo}).forEach(
         [&](const QVariantList& row) { known.insert(row.at(0).toString()); });
     const QList<FieldDef> fields = MaterialStockFields(view);
     WorkRowWriter out(work, tableName(view), fields);
@@ -182,10 +185,11 @@ QString TransferMaterialStockVoucher(const MaterialStockResult& r)
                  cor = RoundAmount(ad, r.cor), end = RoundAmount(ad, r.end), adj = RoundAmount(ad, r.adj),
                  bad = RoundAmount(ad, r.bad);
     const QVariantMap p = ReadAccountingParams();
-    const auto role = [&](const char* f) { return p.value(QString::fromLatin1(f)).toString().trimmed(); };
-    const QString purchases = LastDescendantAccount(role("SBJ4_5301").isEmpty() ? role("SBJ4_1301") : role("SBJ4_5301"));
-    const QString raw = role("SBJ4_1301").isEmpty() ? QString() : LastDescendantAccount(role("SBJ4_1301"));
-    const QString returns = role("SBJ4_5303").isEmpty() ? QString() : LastDescendantAccount(role("SBJ4_5303"));
+    const auto role = [&](const QString& f) { return p.value(f).toString().trimmed(); };
+    const QString purchases =
+        LastDescendantAccount(role(accpar::kSbj45301).isEmpty() ? role(accpar::kSbj41301) : role(accpar::kSbj45301));
+    const QString raw = role(accpar::kSbj41301).isEmpty() ? QString() : LastDescendantAccount(role(accpar::kSbj41301));
+    const QString returns = role(accpar::kSbj45303).isEmpty() ? QString() : LastDescendantAccount(role(accpar::kSbj45303));
     struct L {
         QString account;
         double amount;
@@ -198,8 +202,8 @@ QString TransferMaterialStockVoucher(const MaterialStockResult& r)
                        {raw, cor, "本期领用耗用)", "原料"},
                        {raw, -beg, "上期库存)", "原料"},
                        {purchases, -in, "本期进料)", "进料"},
-                       {role("SBJ_1399"), -adj, "盘盈盘损)", "原料盘点"},
-                       {role("SBJ_1388"), bad, "原料报废)", "原料报废"}};
+                       {role(accpar::kSbj1399), -adj, "盘盈盘损)", "原料盘点"},
+                       {role(accpar::kSbj1388), bad, "原料报废)", "原料报废"}};
     const QString key = DbcsFit(YearClosedItem, 18) + PadLeft(FormatAmount(ad, false, false, 0), 10) +
                         PadLeft(FormatAmount(MaterialPriceDecimals, false, false, 0), 12);
     StagedVoucher v;
@@ -229,9 +233,9 @@ QString TransferMaterialStockVoucher(const MaterialStockResult& r)
         v.lines.pop_back();
     if (v.lines.empty())
         return {};
-    const bool again = Query(DataDatabase().get(), QStringLiteral("TACJRN"))
-                           .where(Cond::eq(QStringLiteral("JRN_DA"), date) &&
-                                  Cond::eq(QStringLiteral("REMARK"), MaterialStockRemark))
+    const bool again = Query(DataDatabase().get(), tacjrn::kTable)
+                           .where(Cond::eq(tacjrn::kJrnDa, date) &&
+                                  Cond::eq(tacjrn::kRemark, MaterialStockRemark))
                            .exists();
     if (again &&
         ShowMsg(QStringLiteral("%1 已传输过进料进销存分析表之暂存凭证, 是否再次传输?").arg(FormatDateText(true, date)), 3) != 1)

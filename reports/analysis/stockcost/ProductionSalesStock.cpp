@@ -1,5 +1,6 @@
 #include "reports/analysis/stockcost/ProductionSalesStock.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
@@ -73,10 +74,10 @@ void BuildProductionSalesStock(Table& work, const QDate& from, const QDate& to, 
 
     std::vector<Prj> projects;   // in number order
     {
-        QStringList fields = {QStringLiteral("PRJ_NO"), QStringLiteral("PRD_NO"), QStringLiteral("IS_PRD")};
+        QStringList fields = {acprj::kPrjNo, acprj::kPrdNo, acprj::kIsPrd};
         for (int m = 1; m <= 12; ++m)
-            fields << QStringLiteral("QTY%1").arg(m, 2, 10, QLatin1Char('0'));
-        Query(db, QStringLiteral("ACPRJ")).select(fields).orderBy(QStringLiteral("PRJ_NO")).forEach([&](const QVariantList& r) {
+            fields << acprj::kQty[m];
+        Query(db, acprj::kTable).select(fields).orderBy(acprj::kPrjNo).forEach([&](const QVariantList& r) {
             Prj p{r.at(0).toString(), r.at(1).toString().trimmed(), r.at(2).toBool(), {}};
             for (int m = 1; m <= 12; ++m)
                 p.qty[size_t(m)] = r.at(2 + m).toDouble();
@@ -89,9 +90,9 @@ void BuildProductionSalesStock(Table& work, const QDate& from, const QDate& to, 
         bool isAsm = false;
     };
     QHash<QString, Product> masters;
-    Query(db, QStringLiteral("ACPRD"))
-        .select({QStringLiteral("PRD_NO"), QStringLiteral("DESP1"), QStringLiteral("BEG_QTY"), QStringLiteral("BEG_AMT"),
-                 QStringLiteral("INPRC"), QStringLiteral("IS_ASM")})
+    Query(db, acprd::kTable)
+        .select({acprd::kPrdNo, acprd::kDesp1, acprd::kBegQty, acprd::kBegAmt,
+                 acprd::kInprc, acprd::kIsAsm})
         .forEach([&](const QVariantList& r) {
             masters.insert(r.at(0).toString().trimmed(), Product{r.at(1).toString(), r.at(2).toDouble(),
                                                                  r.at(3).toDouble(), r.at(4).toDouble(), r.at(5).toBool()});

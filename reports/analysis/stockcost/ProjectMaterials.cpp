@@ -1,5 +1,8 @@
 #include "reports/analysis/stockcost/ProjectMaterials.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
@@ -22,8 +25,8 @@ namespace {
 QHash<QString, QString> projectNames()
 {
     QHash<QString, QString> names;
-    Query(DataDatabase().get(), QStringLiteral("ACPRJ"))
-        .select({QStringLiteral("PRJ_NO"), QStringLiteral("PRJ_NAME")})
+    Query(DataDatabase().get(), acprj::kTable)
+        .select({acprj::kPrjNo, acprj::kPrjName})
         .forEach([&](const QVariantList& r) { names.insert(r.at(0).toString().trimmed(), r.at(1).toString().trimmed()); });
     return names;
 }
@@ -55,9 +58,9 @@ bool RowFlagged(Table& work, const QString& flag) { return work.field(QStringLit
 
 QString ProjectName(const QString& project)
 {
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACPRJ"))
-                             .select({QStringLiteral("PRJ_NAME")})
-                             .where(Cond::eq(QStringLiteral("PRJ_NO"), project))
+    const ResultSet rs = Query(DataDatabase().get(), acprj::kTable)
+                             .select({acprj::kPrjName})
+                             .where(Cond::eq(acprj::kPrjNo, project))
                              .exec();
     return rs.isEmpty() ? QString() : rs.value(0, 0).toString().trimmed();
 }
@@ -112,7 +115,7 @@ bool ProjectMaterialReports::totalRow(Table& work) { return IsTotFlagRow(work, Q
 
 void ProjectMaterialReports::buildDetail(Table& work, const ProjectMaterialOptions& o)
 {
-    const QString main = ReadAccountingParams().value(QStringLiteral("SBJ4_5301")).toString().trimmed();
+    const QString main = ReadAccountingParams().value(accpar::kSbj45301).toString().trimmed();
     const QString project = o.project.trimmed();
     WorkRowWriter out(work, QStringLiteral("_F4E1R"), detailFields());
     if (!main.isEmpty() && o.from.isValid() && o.to.isValid() && o.from <= o.to) {
@@ -124,18 +127,18 @@ void ProjectMaterialReports::buildDetail(Table& work, const ProjectMaterialOptio
         std::vector<Line> lines;
         // By project, then date: the project index when one is given, else the
         // main account's lines of the period.
-        Cond where = Cond::startsWith(QStringLiteral("SBJ_NO"), main) &&
-                     Cond::between(QStringLiteral("JRN_DA"), o.from, o.to).noCase();
+        Cond where = Cond::startsWith(acjrm::kSbjNo, main) &&
+                     Cond::between(acjrm::kJrnDa, o.from, o.to).noCase();
         if (main.size() >= 4)
-            where = where && Cond::eq(QStringLiteral("SBJ4_NO"), main.left(4)).noCase();
+            where = where && Cond::eq(acjrm::kSbj4No, main.left(4)).noCase();
         if (!project.isEmpty())
-            where = where && Cond::eq(QStringLiteral("PRJ_NO"), project).noCase();
-        Query(DataDatabase().get(), QStringLiteral("ACJRM"))
-            .select({QStringLiteral("JRN_DA"), QStringLiteral("JRN_NO"), QStringLiteral("PRJ_NO"),
-                     QStringLiteral("DSP_NAME"), QStringLiteral("JRAMT")})
+            where = where && Cond::eq(acjrm::kPrjNo, project).noCase();
+        Query(DataDatabase().get(), acjrm::kTable)
+            .select({acjrm::kJrnDa, acjrm::kJrnNo, acjrm::kPrjNo,
+                     acjrm::kDspName, acjrm::kJramt})
             .where(where)
-            .orderBy(QStringLiteral("PRJ_NO")).orderBy(QStringLiteral("JRN_DA")).orderBy(QStringLiteral("JRN_NO"))
-            .orderBy(QStringLiteral("ITEM"))
+            .orderBy(acjrm::kPrjNo).orderBy(acjrm::kJrnDa).orderBy(acjrm::kJrnNo)
+            .orderBy(acjrm::kItem)
             .forEach([&](const QVariantList& r) {
                 lines.push_back({r.at(0).toDate(), r.at(1).toString(), r.at(2).toString().trimmed(), r.at(3).toString(),
                                  r.at(4).toDouble()});
@@ -190,8 +193,8 @@ ProjectMaterialMap ProjectMaterialReports::collect(const ProjectMaterialOptions&
         return sums;
     const QVariantMap p = ReadAccountingParams();
     QStringList roles;
-    for (const char* f : {"SBJ4_5301", "SBJ4_5303", "SBJ4_5304", "SBJ4_1301"})
-        roles << RoleMatchText(p, QString::fromLatin1(f));
+    for (const QString& f : {accpar::kSbj45301, accpar::kSbj45303, accpar::kSbj45304, accpar::kSbj41301})
+        roles << RoleMatchText(p, f);
     const QString project = o.project.trimmed();
     const std::shared_ptr<Database> db = DataDatabase().get();
     StockCostProgress progress;
@@ -242,8 +245,8 @@ void ProjectMaterialReports::buildAnalysis(Table& work, const ProjectMaterialOpt
     WorkRowWriter out(work, QStringLiteral("_F4E2R"), analysisFields());
     const QHash<QString, QString> names = projectNames();
     QHash<QString, QString> materials;
-    Query(DataDatabase().get(), QStringLiteral("ACMAT"))
-        .select({QStringLiteral("MAT_NO"), QStringLiteral("DESP1")})
+    Query(DataDatabase().get(), acmat::kTable)
+        .select({acmat::kMatNo, acmat::kDesp1})
         .forEach([&](const QVariantList& r) { materials.insert(r.at(0).toString().trimmed(), r.at(1).toString()); });
     double grand = 0, subtotal = 0;
     QString current;

@@ -1,5 +1,7 @@
 #include "reports/analysis/stockcost/StockAnalysis.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
@@ -301,13 +303,13 @@ StagedLine line(const QString& account, const QString& description, const QStrin
 // One voucher of up to nine lines from the grand totals.
 StagedVoucher summaryVoucher(const QDate& date, const StockAnalysisTotals& t, const QVariantMap& p)
 {
-    const QString cogs = p.value(QStringLiteral("SBJ_5101")).toString().trimmed();
-    const QString stock = p.value(QStringLiteral("SBJ_1200")).toString().trimmed();
-    const QString count = p.value(QStringLiteral("SBJ_1299")).toString().trimmed();
-    const QString scrap = p.value(QStringLiteral("SBJ_1288")).toString().trimmed();
-    const QString returns = LastDescendantAccount(p.value(QStringLiteral("SBJ4_5203")).toString());
-    const QString allowances = LastDescendantAccount(p.value(QStringLiteral("SBJ4_5204")).toString());
-    const QString purchases = LastDescendantAccount(p.value(QStringLiteral("SBJ4_5201")).toString());
+    const QString cogs = p.value(accpar::kSbj5101).toString().trimmed();
+    const QString stock = p.value(accpar::kSbj1200).toString().trimmed();
+    const QString count = p.value(accpar::kSbj1299).toString().trimmed();
+    const QString scrap = p.value(accpar::kSbj1288).toString().trimmed();
+    const QString returns = LastDescendantAccount(p.value(accpar::kSbj45203).toString());
+    const QString allowances = LastDescendantAccount(p.value(accpar::kSbj45204).toString());
+    const QString purchases = LastDescendantAccount(p.value(accpar::kSbj45201).toString());
     struct L {
         QString account;
         double amount;
@@ -343,8 +345,8 @@ StagedVoucher summaryVoucher(const QDate& date, const StockAnalysisTotals& t, co
 std::vector<StagedVoucher> productVouchers(const QDate& date, const std::vector<StockAnalysisRow>& rows,
                                            const QVariantMap& p)
 {
-    const QString cogs = p.value(QStringLiteral("SBJ_5101")).toString().trimmed();
-    const QString stock = p.value(QStringLiteral("SBJ_1200")).toString().trimmed();
+    const QString cogs = p.value(accpar::kSbj5101).toString().trimmed();
+    const QString stock = p.value(accpar::kSbj1200).toString().trimmed();
     const int ad = AmountDecimals;
     std::vector<StagedVoucher> out;
     StagedVoucher v = newVoucher(date);
@@ -405,16 +407,16 @@ QStringList TransferStockCostVoucher(const StockAnalysisBuilder& analysis, const
         return {};
     CheckClosingDate(date);
     const std::shared_ptr<Database> db = DataDatabase().get();
-    const bool again = Query(db, QStringLiteral("TACJRN"))
-                           .where(Cond::eq(QStringLiteral("JRN_DA"), date) &&
-                                  Cond::eq(QStringLiteral("REMARK"), StockTransferRemark))
+    const bool again = Query(db, tacjrn::kTable)
+                           .where(Cond::eq(tacjrn::kJrnDa, date) &&
+                                  Cond::eq(tacjrn::kRemark, StockTransferRemark))
                            .exists();
     if (again &&
         ShowMsg(QStringLiteral("%1 已传输过进销存分析表之暂存凭证, 是否再次传输?").arg(FormatDateText(true, date)), 3) != 1)
         return {};
     const QVariantMap p = ReadAccountingParams();
     std::vector<StagedVoucher> vouchers;
-    if (!p.value(QStringLiteral("SBJ4_5201")).toString().trimmed().isEmpty())
+    if (!p.value(accpar::kSbj45201).toString().trimmed().isEmpty())
         vouchers.push_back(summaryVoucher(date, analysis.totals(), p));
     else
         vouchers = productVouchers(date, analysis.rows(), p);

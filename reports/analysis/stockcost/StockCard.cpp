@@ -1,5 +1,8 @@
 #include "reports/analysis/stockcost/StockCard.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
@@ -89,11 +92,11 @@ void StockCardBuilder::build(const StockCardOptions& o)
     const bool all = chosen.isEmpty();
     const QVariantMap p = ReadAccountingParams();
     QStringList roles;
-    for (const char* f : {"SBJ4_5201", "SBJ4_5203", "SBJ4_5204", "SBJ4_4101", "SBJ4_4102", "SBJ4_4104", "SBJ_1200",
-                          "SBJ_1288", "SBJ_1299"})
-        roles << RoleMatchText(p, QString::fromLatin1(f));
-    const bool direct = p.value(QStringLiteral("SBJ4_5201")).toString().trimmed().isEmpty() &&
-                        !p.value(QStringLiteral("SBJ_1200")).toString().trimmed().isEmpty();
+    for (const QString& f : {accpar::kSbj45201, accpar::kSbj45203, accpar::kSbj45204, accpar::kSbj44101,
+                             accpar::kSbj44102, accpar::kSbj44104, accpar::kSbj1200, accpar::kSbj1288, accpar::kSbj1299})
+        roles << RoleMatchText(p, f);
+    const bool direct = p.value(accpar::kSbj45201).toString().trimmed().isEmpty() &&
+                        !p.value(accpar::kSbj1200).toString().trimmed().isEmpty();
 
     PrepareWorkTable(m_collect, QStringLiteral("_F4F1RA"), collectFields(),
                      {QStringLiteral("PRD_NO"), QStringLiteral("TRX_DA"), QStringLiteral("ITEM")});
@@ -101,24 +104,23 @@ void StockCardBuilder::build(const StockCardOptions& o)
     StockCostProgress progress;
 
     QHash<QString, CardProduct> products;
-    Query(db, QStringLiteral("ACPRD"))
-        .select({QStringLiteral("PRD_NO"), QStringLiteral("BEG_QTY"), QStringLiteral("BEG_AMT"), QStringLiteral("INPRC"),
-                 QStringLiteral("IS_ASM")})
+    Query(db, acprd::kTable)
+        .select({acprd::kPrdNo, acprd::kBegQty, acprd::kBegAmt, acprd::kInprc,
+                 acprd::kIsAsm})
         .forEach([&](const QVariantList& r) {
             products.insert(r.at(0).toString(),
                             CardProduct{r.at(1).toDouble(), r.at(2).toDouble(), r.at(3).toDouble(), r.at(4).toBool()});
         });
     QHash<QString, std::vector<CardMember>> members;
-    Query(db, QStringLiteral("APRDM"))
-        .select({QStringLiteral("PRD_NO"), QStringLiteral("ASM_PRD"), QStringLiteral("ASM_QTY"), QStringLiteral("INPRC"),
-                 QStringLiteral("ASM_AMT")})
-        .orderBy(QStringLiteral("PRD_NO")).orderBy(QStringLiteral("ASM_PRD"))
+    Query(db, aprdm::kTable)
+        .select({aprdm::kPrdNo, aprdm::kAsmPrd, aprdm::kAsmQty, aprdm::kInprc, aprdm::kAsmAmt})
+        .orderBy(aprdm::kPrdNo).orderBy(aprdm::kAsmPrd)
         .forEach([&](const QVariantList& r) {
             members[r.at(0).toString()].push_back(
                 CardMember{r.at(1).toString(), r.at(2).toDouble(), r.at(3).toDouble(), r.at(4).toDouble()});
         });
     QHash<QString, QString> accountNames;
-    Query(db, QStringLiteral("ACSBJ")).select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")}).forEach(
+    Query(db, acsbj::kTable).select({acsbj::kSbjNo, acsbj::kSbjName}).forEach(
         [&](const QVariantList& r) { accountNames.insert(r.at(0).toString(), r.at(1).toString()); });
     const auto containsChosen = [&](const QString& no) {
         const auto it = members.constFind(no);
@@ -133,12 +135,12 @@ void StockCardBuilder::build(const StockCardOptions& o)
         const QString text = roles.at(role - 1);
         if (text == NoRoleAccount)
             continue;
-        Query(db, QStringLiteral("ACJRM"))
-            .select({QStringLiteral("JRN_DA"), QStringLiteral("JRN_NO"), QStringLiteral("SBJ_NO"), QStringLiteral("DSP_NAME"),
-                     QStringLiteral("JRAMT"), QStringLiteral("FORCE_DC")})
-            .where(Cond::startsWith(QStringLiteral("SBJ_NO"), text) &&
-                   Cond::le(QStringLiteral("JRN_DA"), o.to).noCase())
-            .orderBy(QStringLiteral("SBJ_NO")).orderBy(QStringLiteral("JRN_DA"))
+        Query(db, acjrm::kTable)
+            .select({acjrm::kJrnDa, acjrm::kJrnNo, acjrm::kSbjNo, acjrm::kDspName,
+                     acjrm::kJramt, acjrm::kForceDc})
+            .where(Cond::startsWith(acjrm::kSbjNo, text) &&
+                   Cond::le(acjrm::kJrnDa, o.to).noCase())
+            .orderBy(acjrm::kSbjNo).orderBy(acjrm::kJrnDa)
             .forEach([&](const QVariantList& r) {
                 const QString jrnNo = r.at(1).toString();
                 progress.step(QStringLiteral("%1 整理中...").arg(jrnNo));

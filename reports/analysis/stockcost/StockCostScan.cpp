@@ -1,5 +1,7 @@
 #include "reports/analysis/stockcost/StockCostScan.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
@@ -15,7 +17,7 @@ namespace qw {
 
 QVariantMap ReadAccountingParams()
 {
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACCPAR")).limit(1).exec();
+    const ResultSet rs = Query(DataDatabase().get(), accpar::kTable).limit(1).exec();
     QVariantMap m;
     if (rs.isEmpty())
         return m;
@@ -51,12 +53,12 @@ void ForEachRoleLine(const std::shared_ptr<Database>& yearDb, const QString& mat
     if (matchText == NoRoleAccount || matchText.isEmpty() || from > to)
         return;
     const QString main = matchText.left(4);
-    Query q(yearDb, QStringLiteral("ACJRM"));
-    q.select({QStringLiteral("JRN_DA"), QStringLiteral("JRN_NO"), QStringLiteral("SBJ_NO"), QStringLiteral("DSP_NAME"),
-              QStringLiteral("JRAMT"), QStringLiteral("FORCE_DC"), QStringLiteral("PRJ_NO"), QStringLiteral("DEP_NO")})
-        .where(Cond::eq(QStringLiteral("SBJ4_NO"), main).noCase() && Cond::eq(QStringLiteral("SBJ4_NO"), main) &&
-               Cond::between(QStringLiteral("JRN_DA"), from, to).noCase())
-        .orderBy(QStringLiteral("JRN_DA"));
+    Query q(yearDb, acjrm::kTable);
+    q.select({acjrm::kJrnDa, acjrm::kJrnNo, acjrm::kSbjNo, acjrm::kDspName,
+              acjrm::kJramt, acjrm::kForceDc, acjrm::kPrjNo, acjrm::kDepNo})
+        .where(Cond::eq(acjrm::kSbj4No, main).noCase() && Cond::eq(acjrm::kSbj4No, main) &&
+               Cond::between(acjrm::kJrnDa, from, to).noCase())
+        .orderBy(acjrm::kJrnDa);
     StockLine l;
     q.forEach([&](const QVariantList& r) {
         l.sbjNo = r.at(2).toString();

@@ -1,5 +1,8 @@
 #include "reports/analysis/stockcost/UnitCostAnalysis.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
@@ -24,9 +27,9 @@ namespace qw {
 
 std::pair<QString, QString> ProjectRange(const QString& first, const QString& last)
 {
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACPRJ"))
-                             .min(QStringLiteral("PRJ_NO"), QStringLiteral("LO"))
-                             .max(QStringLiteral("PRJ_NO"), QStringLiteral("HI"))
+    const ResultSet rs = Query(DataDatabase().get(), acprj::kTable)
+                             .min(acprj::kPrjNo, QStringLiteral("LO"))
+                             .max(acprj::kPrjNo, QStringLiteral("HI"))
                              .exec();
     const QString lo = rs.isEmpty() ? QString() : rs.value(0, 0).toString();
     const QString hi = rs.isEmpty() ? QString() : rs.value(0, 1).toString();
@@ -67,8 +70,8 @@ UnitCostAnalysis BuildUnitCostAnalysis(Table& work, const QDate& from, const QDa
     const MaterialCostRun materials = RunMaterialCost(from, to);
     const UnitCostRun costs = RunUnitCosts(materials, first, last, from, to);
     QHash<QString, bool> finished;
-    Query(DataDatabase().get(), QStringLiteral("ACPRJ"))
-        .select({QStringLiteral("PRJ_NO"), QStringLiteral("IS_PRD")})
+    Query(DataDatabase().get(), acprj::kTable)
+        .select({acprj::kPrjNo, acprj::kIsPrd})
         .forEach([&](const QVariantList& r) { finished.insert(r.at(0).toString(), r.at(1).toBool()); });
     WorkRowWriter out(work, QStringLiteral("_F4E6R"), UnitCostFields());
     for (const UnitCostRow& r : costs.rows) {
@@ -103,9 +106,9 @@ QString stockKey(const QString& item, double qty, double price)
 }
 
 // A role account the voucher books on: refused when the parameters leave it empty.
-QString roleAccount(const QVariantMap& p, const char* field, const QString& meaning, bool lastDescendant)
+QString roleAccount(const QVariantMap& p, const QString& field, const QString& meaning, bool lastDescendant)
 {
-    const QString v = p.value(QString::fromLatin1(field)).toString().trimmed();
+    const QString v = p.value(field).toString().trimmed();
     if (v.isEmpty())
         throw EAppErr(QStringLiteral("会计参数未设定%1科目, 无法传输!").arg(meaning));
     return lastDescendant ? LastDescendantAccount(v) : v;
@@ -122,15 +125,15 @@ QString TransferUnitCostVoucher(const UnitCostAnalysis& a)
         return {};
     CheckClosingDate(date);
     const QVariantMap p = ReadAccountingParams();
-    const QString finished = roleAccount(p, "SBJ4_1221", QStringLiteral("制成品"), true);
-    const QString materials = roleAccount(p, "SBJ4_5301", QStringLiteral("进料"), true);
-    const QString labour = roleAccount(p, "SBJ_5501", QStringLiteral("直接人工"), false);
-    const QString overhead = roleAccount(p, "SBJ_5601", QStringLiteral("制造费用"), false);
-    const QString goods = roleAccount(p, "SBJ4_5201", QStringLiteral("进货"), true);
+    const QString finished = roleAccount(p, accpar::kSbj41221, QStringLiteral("制成品"), true);
+    const QString materials = roleAccount(p, accpar::kSbj45301, QStringLiteral("进料"), true);
+    const QString labour = roleAccount(p, accpar::kSbj5501, QStringLiteral("直接人工"), false);
+    const QString overhead = roleAccount(p, accpar::kSbj5601, QStringLiteral("制造费用"), false);
+    const QString goods = roleAccount(p, accpar::kSbj45201, QStringLiteral("进货"), true);
     const std::shared_ptr<Database> db = DataDatabase().get();
-    const bool again = Query(db, QStringLiteral("TACJRN"))
-                           .where(Cond::eq(QStringLiteral("JRN_DA"), date) &&
-                                  Cond::eq(QStringLiteral("REMARK"), UnitCostRemark))
+    const bool again = Query(db, tacjrn::kTable)
+                           .where(Cond::eq(tacjrn::kJrnDa, date) &&
+                                  Cond::eq(tacjrn::kRemark, UnitCostRemark))
                            .exists();
     if (again &&
         ShowMsg(QStringLiteral("%1 已传输过单位成本分析表之暂存凭证, 是否再次传输?").arg(FormatDateText(true, date)), 3) != 1)

@@ -56,11 +56,6 @@ TArApRDNFm::TArApRDNFm(bool receivable, const QString& name, const QString& capt
     setWindowTitle(caption);
 }
 
-QString TArApRDNFm::partnerField(const char* suffix) const
-{
-    return (m_receivable ? QStringLiteral("CUS_") : QStringLiteral("VDR_")) + QString::fromLatin1(suffix);
-}
-
 QHBoxLayout* TArApRDNFm::addPartnerRow(const QString& label, int maxLength)
 {
     QGridLayout* g = panelLayout();
@@ -81,7 +76,7 @@ QHBoxLayout* TArApRDNFm::addPartnerRow(const QString& label, int maxLength)
 
 void TArApRDNFm::bbtnPrdNoClick()
 {
-    const QString field = partnerField("AB");
+    const QString field = partnerAbField();
     if (PickByField(Edit2, partnerTable(), true, [this, field](Table& t) { Edit2->setText(t.field(field).asString().trimmed()); }))
         focusNextChild();
 }
@@ -291,18 +286,18 @@ void TF4G5RDNFm::Edit2Exit()
     if (!panelShown())
         return;
     const ResultSet rs = Query(DataDatabase().get(), partnerTable())
-                             .select({partnerField("AB")})
-                             .where(Cond::eq(partnerField("NO"), no))
+                             .select({partnerAbField()})
+                             .where(Cond::eq(partnerNoField(), no))
                              .exec();
     if (!rs.isEmpty())
-        CUS_ABLb->setText(rs.text(0, partnerField("AB")).trimmed());
+        CUS_ABLb->setText(rs.text(0, partnerAbField()).trimmed());
     else
         bbtnPrdNo->click();
 }
 
 void TF4G5RDNFm::bbtnPrdNoClick()
 {
-    const QString no = partnerField("NO"), ab = partnerField("AB");
+    const QString no = partnerNoField(), ab = partnerAbField();
     if (PickByField(Edit2, partnerTable(), true, [this, no, ab](Table& t) {
             Edit2->setText(t.field(no).asString().trimmed());
             CUS_ABLb->setText(t.field(ab).asString().trimmed());

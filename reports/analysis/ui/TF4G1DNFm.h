@@ -5,6 +5,7 @@
 // (TF4G3RDNFm, TF4G4RDNFm), ageing (TF4G5RDNFm, TF4G6RDNFm), rankings
 // (TF4G7RDNFm, TF4G8RDNFm) and the comparison with the outside inventory
 // system (TF4G9RDNFm).
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "reports/analysis/ArApReports.h"
 #include "reports/analysis/ui/TAnalysisGridRDNFm.h"
 
@@ -32,8 +33,9 @@ protected:
     // The partner row (Edit2 and its picker); its line takes more widgets.
     QHBoxLayout* addPartnerRow(const QString& label, int maxLength);
     void checkPanel() override {}
-    QString partnerTable() const { return m_receivable ? QStringLiteral("IVCUS") : QStringLiteral("IVVDR"); }
-    QString partnerField(const char* suffix) const;
+    const QString& partnerTable() const { return m_receivable ? ivcus::kTable : ivvdr::kTable; }
+    const QString& partnerNoField() const { return m_receivable ? ivcus::kCusNo : ivvdr::kVdrNo; }
+    const QString& partnerAbField() const { return m_receivable ? ivcus::kCusAb : ivvdr::kVdrAb; }
     virtual void bbtnPrdNoClick();
     // The printed columns: the shown grid's.
     virtual QList<WorkColumn> printColumns() const;

@@ -1,5 +1,6 @@
 #include "reports/analysis/ui/TF4L1RDNFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/shell/CommandLaunch.h"
@@ -32,9 +33,9 @@ struct PartnerList {
 PartnerList partnerList(int kind)
 {
     switch (kind) {
-    case 3: return {QStringLiteral("IVVDR"), QStringLiteral("VDR_AB")};
-    case 4: return {QStringLiteral("CPBEMP"), QStringLiteral("EMP_NAME")};
-    default: return {QStringLiteral("IVCUS"), QStringLiteral("CUS_AB")};
+    case 3: return {ivvdr::kTable, ivvdr::kVdrAb};
+    case 4: return {cpbemp::kTable, cpbemp::kEmpName};
+    default: return {ivcus::kTable, ivcus::kCusAb};
     }
 }
 
@@ -111,8 +112,8 @@ void TControlAccountRDNFm::Edit2Exit()
 
 void TControlAccountRDNFm::bbtnPrdNoClick()
 {
-    const bool chosen = PickByField(Edit2, QStringLiteral("ACC12"), true, [this](Table& t) {
-        setAccount(Edit2, t.field(QStringLiteral("SBJ_NO")).asString());
+    const bool chosen = PickByField(Edit2, acc12::kTable, true, [this](Table& t) {
+        setAccount(Edit2, t.field(acc12::kSbjNo).asString());
     });
     if (!chosen)
         return;

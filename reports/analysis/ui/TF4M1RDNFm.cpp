@@ -1,5 +1,6 @@
 #include "reports/analysis/ui/TF4M1RDNFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
@@ -27,9 +28,9 @@ const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
 QString projectName(const QString& project)
 {
-    return Query(DataDatabase().get(), QStringLiteral("ACPRJ"))
-        .select({QStringLiteral("PRJ_NAME")})
-        .where(Cond::eq(QStringLiteral("PRJ_NO"), project))
+    return Query(DataDatabase().get(), acprj::kTable)
+        .select({acprj::kPrjName})
+        .where(Cond::eq(acprj::kPrjNo, project))
         .scalar()
         .toString()
         .trimmed();
@@ -72,7 +73,7 @@ QLineEdit* TProjectRDNFm::addProjectEdit(QHBoxLayout* line, const char* name, co
     line->addWidget(edit);
     line->addWidget(button);
     connect(button, &QPushButton::clicked, this,
-            [this, edit] { guarded([edit] { PickByField(edit, QStringLiteral("ACPRJ"), true); }); });
+            [this, edit] { guarded([edit] { PickByField(edit, acprj::kTable, true); }); });
     setExitCheck(edit, [this, edit, button, emptyIsMissing] {
         const QString code = edit->text().trimmed();
         if ((!code.isEmpty() || emptyIsMissing) && !ProjectExists(code) && panelShown())
@@ -155,13 +156,13 @@ TF4M2RDNFm::TF4M2RDNFm(QWidget* parent) : TProjectRDNFm(parent)
     account->addStretch(1);
     connect(bbtnSbjNo, &QPushButton::clicked, this, [this] {
         guarded([this] {
-            if (PickByField(Edit4, QStringLiteral("ACSBJ"), true))
+            if (PickByField(Edit4, acsbj::kTable, true))
                 bbtnOK->setFocus();
         });
     });
     setExitCheck(Edit4, [this] {
         const QString a = accountOf(Edit4);
-        if (!a.isEmpty() && !Query(DataDatabase().get(), QStringLiteral("ACSBJ")).where(Cond::eq(QStringLiteral("SBJ_NO"), a)).exists()
+        if (!a.isEmpty() && !Query(DataDatabase().get(), acsbj::kTable).where(Cond::eq(acsbj::kSbjNo, a)).exists()
             && panelShown())
             bbtnSbjNo->click();
     });

@@ -1,5 +1,6 @@
 #include "reports/general/formula/FormulaBalanceSheet.h"
 
+#include "frame/catalogue/CatalogueGeneralReports.h"
 #include "frame/data/Database.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
@@ -27,8 +28,8 @@ bool FormulaBalanceSheetBuilder::build(const QDate& date, double multiplier)
     const auto db = m_formulas ? m_formulas : DataDatabase().get();
     const FormulaTableInfo& info = FormulaTableOf(FormulaStatement::BalanceSheet);
     const ResultSet rs = ReadFormulaTable(db, FormulaStatement::BalanceSheet,
-                                          QStringList{info.keyField, QStringLiteral("DSbj_name"), QStringLiteral("DSort"),
-                                                      QStringLiteral("CSbj_name"), QStringLiteral("CSort")}
+                                          QStringList{info.keyField, zcfzsd::kDsbjName, zcfzsd::kDsort,
+                                                      zcfzsd::kCsbjName, zcfzsd::kCsort}
                                               + info.formulas);
     if (rs.isEmpty()) {
         FillWorkTable(m_work, kBalanceSheetWorkTable, fields(), {});

@@ -1,5 +1,7 @@
 #include "reports/general/formula/FormulaBooks.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/Database.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
@@ -14,7 +16,6 @@ using namespace ledger;
 
 namespace {
 
-const QString kSbj = QStringLiteral("SBJ_NO");
 const QString kLineSbj = QStringLiteral("ACJRM.SBJ_NO");
 
 // Which months and lines a point reads, from the month column `firstColumn` on.
@@ -43,13 +44,13 @@ Reading readingAt(const FormulaPoint& p)
     return r;
 }
 
-Cond groupCond(const QString& prefix) { return Cond::startsWith(kSbj, prefix); }
+Cond groupCond(const QString& prefix) { return Cond::startsWith(acsbj::kSbjNo, prefix); }
 
 Cond rangeCond(const QString& first, const QString& last)
 {
     // Leading characters not below `first` is the same as the whole number
     // not below it; not above `last` is not above it or beginning with it.
-    return Cond::ge(kSbj, first) && (Cond::le(kSbj, last) || Cond::startsWith(kSbj, last));
+    return Cond::ge(acsbj::kSbjNo, first) && (Cond::le(acsbj::kSbjNo, last) || Cond::startsWith(acsbj::kSbjNo, last));
 }
 
 // Per account of the chart matched by `accounts`: the month columns
@@ -59,8 +60,8 @@ QHash<QString, double> perAccount(const std::shared_ptr<Database>& db, const Con
                                   int firstColumn, int side)
 {
     QHash<QString, double> out;
-    Query q(db, QStringLiteral("ACSBJ"));
-    q.select({kSbj}).where(accounts);
+    Query q(db, acsbj::kTable);
+    q.select({acsbj::kSbjNo}).where(accounts);
     const bool columns = r.lastColumn >= firstColumn;
     if (columns)
         q.select(MonthColumns(QStringLiteral("ND_AMT%1"), QStringLiteral("NC_AMT%1"), firstColumn, r.lastColumn, side),
@@ -69,14 +70,14 @@ QHash<QString, double> perAccount(const std::shared_ptr<Database>& db, const Con
     QVariantList list;
     list.reserve(rs.size());
     for (int i = 0; i < rs.size(); ++i) {
-        const QString a = rs.text(i, kSbj);
+        const QString a = rs.text(i, acsbj::kSbjNo);
         out.insert(a, columns ? rs.number(i, QStringLiteral("V")) : 0.0);
         list << a;
     }
     if (!r.lines || list.isEmpty())
         return out;
     // Sought on ACJRM2 account by account; the index ignores letter case, the second test keeps it.
-    const ResultSet ls = Query(db, QStringLiteral("ACJRM"))
+    const ResultSet ls = Query(db, acjrm::kTable)
                              .select({kLineSbj})
                              .sum(SideExpr(side), QStringLiteral("V"))
                              .where(Cond::in(kLineSbj, list).noCase() && Cond::in(kLineSbj, list)
@@ -84,7 +85,7 @@ QHash<QString, double> perAccount(const std::shared_ptr<Database>& db, const Con
                              .groupBy({kLineSbj})
                              .exec();
     for (int i = 0; i < ls.size(); ++i) {
-        const auto it = out.find(ls.text(i, kSbj));
+        const auto it = out.find(ls.text(i, acjrm::kSbjNo));
         if (it != out.end())
             *it += ls.number(i, QStringLiteral("V"));
     }
@@ -170,7 +171,7 @@ double FormulaBooks::ProjectAmountTerm(const QString& project, int kind, const Q
     const QString amt = QStringLiteral("ACJRM.JRAMT");
     const Expr part = kind == 0 ? Expr::when(Cond::ge(amt, 0.0), EffectExpr())
                                 : Expr::when(Cond::lt(amt, 0.0), EffectExpr());
-    const double sum = Query(database(), QStringLiteral("ACJRM"))
+    const double sum = Query(database(), acjrm::kTable)
                            .sum(part, QStringLiteral("V"))
                            .where(Cond::eq(prj, project).noCase() && Cond::eq(prj, project)
                                   && Cond::le(QStringLiteral("ACJRM.JRN_DA"), date))
@@ -183,8 +184,8 @@ double FormulaBooks::ClassBalanceTerm(const QString& firstIn, const QString& las
 {
     const QString first = firstIn.isEmpty() ? last : firstIn;
     const int k = point.inclusive ? point.date.month() : point.date.month() - 1;
-    const ResultSet rs = Query(database(), QStringLiteral("ACSBJ"))
-                             .join(QStringLiteral("ACMID"), QStringLiteral("MID_NO"), QStringLiteral("MID_NO"), true)
+    const ResultSet rs = Query(database(), acsbj::kTable)
+                             .join(acmid::kTable, acsbj::kMidNo, acmid::kMidNo, true)
                              .select({QStringLiteral("ACMID.BIG_NO")})
                              .sum(MonthColumns(QStringLiteral("ACSBJ.ND_AMT%1"), QStringLiteral("ACSBJ.NC_AMT%1"), 0, k, 2),
                                   QStringLiteral("V"))
@@ -194,16 +195,16 @@ double FormulaBooks::ClassBalanceTerm(const QString& firstIn, const QString& las
     double sum = 0;
     for (int i = 0; i < rs.size(); ++i) {
         const double v = rs.number(i, QStringLiteral("V"));
-        sum += DebitNaturedClass(rs.text(i, QStringLiteral("BIG_NO"))) ? v : -v;
+        sum += DebitNaturedClass(rs.text(i, acmid::kBigNo)) ? v : -v;
     }
     return sum;
 }
 
 bool FormulaBooks::IsDebitAccount(const QString& account, bool& debitSide) const
 {
-    const ResultSet rs = Query(database(), QStringLiteral("ACSBJ"))
-                             .select({QStringLiteral("IS_DEBIT")})
-                             .where(Cond::eq(kSbj, account))
+    const ResultSet rs = Query(database(), acsbj::kTable)
+                             .select({acsbj::kIsDebit})
+                             .where(Cond::eq(acsbj::kSbjNo, account))
                              .limit(1)
                              .exec();
     if (rs.isEmpty())
@@ -214,17 +215,17 @@ bool FormulaBooks::IsDebitAccount(const QString& account, bool& debitSide) const
 
 bool FormulaBooks::SubjectExists(const QString& account) const
 {
-    return Query(database(), QStringLiteral("ACSBJ")).where(Cond::eq(kSbj, account)).exists();
+    return Query(database(), acsbj::kTable).where(Cond::eq(acsbj::kSbjNo, account)).exists();
 }
 
 bool FormulaBooks::MidClassExists(const QString& category) const
 {
-    return Query(database(), QStringLiteral("ACMID")).where(Cond::eq(QStringLiteral("MID_NO"), category)).exists();
+    return Query(database(), acmid::kTable).where(Cond::eq(acmid::kMidNo, category)).exists();
 }
 
 bool FormulaBooks::ProjectExists(const QString& project) const
 {
-    return Query(database(), QStringLiteral("ACPRJ")).where(Cond::eq(QStringLiteral("PRJ_NO"), project)).exists();
+    return Query(database(), acprj::kTable).where(Cond::eq(acprj::kPrjNo, project)).exists();
 }
 
 bool FormulaBooks::DebitNaturedClass(const QString& classNo)

@@ -1,5 +1,6 @@
 #include "reports/general/formula/FormulaCashFlow.h"
 
+#include "frame/catalogue/CatalogueGeneralReports.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
@@ -35,8 +36,8 @@ bool FormulaCashFlowBuilder::build(const QDate& date)
     const FormulaTableInfo& info = FormulaTableOf(FormulaStatement::CashFlow);
     enum { No, Name1, Sort1, Name2, Sort2, FormulaA, FormulaB };
     const ResultSet rs = ReadFormulaTable(db, FormulaStatement::CashFlow,
-                                          QStringList{info.keyField, QStringLiteral("CFL_NAME1"), QStringLiteral("Sort1"),
-                                                      QStringLiteral("CFL_NAME2"), QStringLiteral("Sort2")}
+                                          QStringList{info.keyField, cfltbln::kCflName1, cfltbln::kSort1,
+                                                      cfltbln::kCflName2, cfltbln::kSort2}
                                               + info.formulas);
     if (rs.isEmpty()) {
         FillWorkTable(m_work, kCashFlowWorkTable, fields(), {});
@@ -94,8 +95,8 @@ bool FormulaRatiosBuilder::build(const QDate& date)
     const FormulaTableInfo& info = FormulaTableOf(FormulaStatement::Ratios);
     enum { No, Name, Caption, Visible, Rule };
     const ResultSet rs = ReadFormulaTable(db, FormulaStatement::Ratios,
-                                          {info.keyField, QStringLiteral("SBJ_NAME"), QStringLiteral("SCaption"),
-                                           QStringLiteral("ISVISIBLE"), info.formulas[0]});
+                                          {info.keyField, cwblsz::kSbjName, cwblsz::kScaption,
+                                           cwblsz::kIsvisible, info.formulas[0]});
     m_work.clearFilter();
     if (rs.isEmpty()) {
         FillWorkTable(m_work, kRatiosWorkTable, fields(), {});

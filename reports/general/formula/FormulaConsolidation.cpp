@@ -1,5 +1,8 @@
 #include "reports/general/formula/FormulaConsolidation.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueGeneralReports.h"
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
@@ -20,10 +23,6 @@ namespace qw {
 
 namespace {
 
-const QString kDolNo = QStringLiteral("DOL_NO");
-const QString kBaseRate = QStringLiteral("ERATE");
-
-
 QString rateText(double rate) { return QString::asprintf("%.4f", rate); }
 
 bool isOpenCompany(const ConsolidationCompany& c) { return c.no.trimmed() == CurrentCompanyNo.trimmed(); }
@@ -33,11 +32,11 @@ bool hasYearFolder(const QString& folder) { return !folder.isEmpty() && Database
 // The currency whose rate of January is 1 (the last such row wins).
 QString baseCurrency(const std::shared_ptr<Database>& db)
 {
-    const ResultSet rs = Query(db, QStringLiteral("ACDOL")).select({kDolNo, kBaseRate}).orderBy(kDolNo).exec();
+    const ResultSet rs = Query(db, acdol::kTable).select({acdol::kDolNo, acdol::kErate}).orderBy(acdol::kDolNo).exec();
     QString base;
     for (int i = 0; i < rs.size(); ++i)
         if (rs.value(i, 1).toDouble() == 1.0)
-            base = rs.text(i, kDolNo).trimmed();
+            base = rs.text(i, acdol::kDolNo).trimmed();
     return base;
 }
 
@@ -45,9 +44,9 @@ QString baseCurrency(const std::shared_ptr<Database>& db)
 QHash<QString, double> openRates(const QString& field)
 {
     QHash<QString, double> rates;
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACDOL")).select({kDolNo, field}).exec();
+    const ResultSet rs = Query(DataDatabase().get(), acdol::kTable).select({acdol::kDolNo, field}).exec();
     for (int i = 0; i < rs.size(); ++i)
-        rates.insert(rs.text(i, kDolNo).trimmed(), rs.value(i, 1).toDouble());
+        rates.insert(rs.text(i, acdol::kDolNo).trimmed(), rs.value(i, 1).toDouble());
     return rates;
 }
 
@@ -66,22 +65,22 @@ QString yearFolder(const QString& dir)
 
 QString rateField(const QDate& date)
 {
-    return date.month() == 1 ? kBaseRate : QStringLiteral("ERATE%1").arg(date.month());
+    return date.month() == 1 ? acdol::kErate : acdol::kErateN[date.month()];
 }
 
 QList<ConsolidationCompany> read()
 {
     QList<ConsolidationCompany> out;
-    const ResultSet rs = Query(Database::open(DataRootDir), QStringLiteral("COMPANY"))
-                             .select({QStringLiteral("CMP_NO"), QStringLiteral("CMP_AB"), QStringLiteral("DB_DIR")})
+    const ResultSet rs = Query(Database::open(DataRootDir), company::kTable)
+                             .select({company::kCmpNo, company::kCmpAb, company::kDbDir})
                              .exec();
-    const QHash<QString, double> rates = openRates(kBaseRate);
+    const QHash<QString, double> rates = openRates(acdol::kErate);
     DatabaseDirGuard guard(DataDatabase());
     for (int i = 0; i < rs.size(); ++i) {
         ConsolidationCompany c;
-        c.no = rs.text(i, QStringLiteral("CMP_NO")).trimmed();
-        c.abbr = rs.text(i, QStringLiteral("CMP_AB")).trimmed();
-        c.dir = rs.text(i, QStringLiteral("DB_DIR")).trimmed();
+        c.no = rs.text(i, company::kCmpNo).trimmed();
+        c.abbr = rs.text(i, company::kCmpAb).trimmed();
+        c.dir = rs.text(i, company::kDbDir).trimmed();
         c.ticked = isOpenCompany(c);
         const QString folder = yearFolder(c.dir);
         if (hasYearFolder(folder)) {
@@ -169,11 +168,11 @@ bool FormulaConsolidationBuilder::build(const QDate& date, const QList<Consolida
     const auto formulas = DataDatabase().get();
     const FormulaStatement statement = sheet ? FormulaStatement::BalanceSheet : FormulaStatement::IncomeStatement;
     const FormulaTableInfo& info = FormulaTableOf(statement);
-    const QStringList names = sheet ? QStringList{QStringLiteral("DSbj_name"), QStringLiteral("DSort"),
-                                                  QStringLiteral("CSbj_name"), QStringLiteral("CSort")}
-                                    : QStringList{QStringLiteral("Sbj_name"), QStringLiteral("ISort"),
-                                                  QStringLiteral("SLMark"), QStringLiteral("SYMark"),
-                                                  QStringLiteral("KSMark")};
+    const QStringList names = sheet ? QStringList{zcfzsd::kDsbjName, zcfzsd::kDsort,
+                                                  zcfzsd::kCsbjName, zcfzsd::kCsort}
+                                    : QStringList{sysd::kSbjName, sysd::kIsort,
+                                                  sysd::kSlmark, sysd::kSymark,
+                                                  sysd::kKsmark};
     const ResultSet rs = ReadFormulaTable(formulas, statement, QStringList{info.keyField} + names + info.formulas);
     const int firstFormula = 1 + int(names.size());
     m_work.clearFilter();

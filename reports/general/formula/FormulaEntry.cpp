@@ -1,5 +1,6 @@
 #include "reports/general/formula/FormulaEntry.h"
 
+#include "frame/catalogue/CatalogueGeneralReports.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
 #include "frame/data/TableAccess.h"
@@ -11,16 +12,10 @@ namespace qw {
 
 namespace {
 
-const QString kSlMark = QStringLiteral("SLMark");
-const QString kSyMark = QStringLiteral("SYMark");
-const QString kKsMark = QStringLiteral("KSMark");
-const QString kVisible = QStringLiteral("ISVISIBLE");
-const QString kRatioName = QStringLiteral("SBJ_NAME");
-
 bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-bool isColumnMark(const QString& f) { return same(f, kSlMark) || same(f, kSyMark); }
-bool isRowMark(const QString& f) { return same(f, kKsMark) || same(f, kVisible); }
+bool isColumnMark(const QString& f) { return same(f, sysd::kSlmark) || same(f, sysd::kSymark); }
+bool isRowMark(const QString& f) { return same(f, sysd::kKsmark) || same(f, cwblsz::kIsvisible); }
 
 } // namespace
 
@@ -77,15 +72,15 @@ QString FormulaEntryController::itemNameField() const
 {
     switch (m_statement) {
     case FormulaStatement::BalanceSheet:
-        return QStringLiteral("DSbj_name");
+        return zcfzsd::kDsbjName;
     case FormulaStatement::IncomeStatement:
-        return QStringLiteral("Sbj_name");
+        return sysd::kSbjName;
     case FormulaStatement::CashFlow:
-        return QStringLiteral("CFL_NAME1");
+        return cfltbln::kCflName1;
     case FormulaStatement::Ratios:
         break;
     }
-    return kRatioName;
+    return cwblsz::kSbjName;
 }
 
 bool FormulaEntryController::IsMarkField(const QString& f) { return isColumnMark(f) || isRowMark(f); }
@@ -128,7 +123,7 @@ void FormulaEntryController::SetFieldText(Field& field, const QString& text)
     };
     if (isColumnMark(name)) {
         if (t != kMarkFormula && t != kMarkText)
-            refuse(same(name, kSlMark) ? QStringLiteral("本期数公式【型态说明】不能为空!")
+            refuse(same(name, sysd::kSlmark) ? QStringLiteral("本期数公式【型态说明】不能为空!")
                                        : QStringLiteral("本年累计数公式【型态说明】不能为空!"));
         field.assignText(t == kMarkFormula ? QStringLiteral("0") : QStringLiteral("1"));
         return;
@@ -139,7 +134,7 @@ void FormulaEntryController::SetFieldText(Field& field, const QString& text)
         field.assignText(t == kMarkShown ? QStringLiteral("0") : QStringLiteral("1"));
         return;
     }
-    if (m_statement == FormulaStatement::Ratios && same(name, kRatioName)) {
+    if (m_statement == FormulaStatement::Ratios && same(name, cwblsz::kSbjName)) {
         if (t.isEmpty())
             refuse(QStringLiteral("【项   目】不能为空!"));
         field.assignText(text);
@@ -152,8 +147,8 @@ void FormulaEntryController::checkMarks()
 {
     Table& b = Buffer();
     const QStringList fields = m_statement == FormulaStatement::IncomeStatement
-                                   ? QStringList{kSlMark, kSyMark, kKsMark}
-                               : m_statement == FormulaStatement::Ratios ? QStringList{kRatioName, kVisible}
+                                   ? QStringList{sysd::kSlmark, sysd::kSymark, sysd::kKsmark}
+                               : m_statement == FormulaStatement::Ratios ? QStringList{cwblsz::kSbjName, cwblsz::kIsvisible}
                                                                          : QStringList{};
     for (const QString& name : fields) {
         Field f = b.field(name);
@@ -165,7 +160,7 @@ FormulaCheck FormulaEntryController::ValidateExpress(const QString& fieldName)
 {
     Table& b = Buffer();
     if (m_statement == FormulaStatement::IncomeStatement) {
-        const QString mark = same(fieldName, formulaFields().at(0)) ? kSlMark : kSyMark;
+        const QString mark = same(fieldName, formulaFields().at(0)) ? sysd::kSlmark : sysd::kSymark;
         if (b.field(mark).asString().trimmed() == QLatin1String("1"))
             return {};
     }
@@ -209,7 +204,7 @@ void FormulaEntryController::PrepareNew()
 {
     PickingEntryController::PrepareNew();
     Table& b = Buffer();
-    for (const QString& name : {kSlMark, kSyMark, kKsMark, kVisible})
+    for (const QString& name : {sysd::kSlmark, sysd::kSymark, sysd::kKsmark, cwblsz::kIsvisible})
         if (b.hasField(name))
             b.field(name).setValue(QStringLiteral("0"));
 }

@@ -1,5 +1,6 @@
 #include "reports/general/formula/FormulaIncomeStatement.h"
 
+#include "frame/catalogue/CatalogueGeneralReports.h"
 #include "frame/data/Database.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
@@ -34,8 +35,8 @@ bool FormulaIncomeStatementBuilder::build(const QDate& date, double multiplier)
     const FormulaTableInfo& info = FormulaTableOf(FormulaStatement::IncomeStatement);
     enum { No, Name, Sort, MarkA, MarkB, Shown, FormulaA, FormulaB };
     const ResultSet rs = ReadFormulaTable(db, FormulaStatement::IncomeStatement,
-                                          {info.keyField, QStringLiteral("Sbj_name"), QStringLiteral("ISort"),
-                                           QStringLiteral("SLMark"), QStringLiteral("SYMark"), QStringLiteral("KSMark"),
+                                          {info.keyField, sysd::kSbjName, sysd::kIsort,
+                                           sysd::kSlmark, sysd::kSymark, sysd::kKsmark,
                                            info.formulas[0], info.formulas[1]});
     m_work.clearFilter();
     if (rs.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "reports/general/formula/FormulaTables.h"
 
+#include "frame/catalogue/CatalogueGeneralReports.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
 #include "frame/data/Query.h"
@@ -31,14 +32,14 @@ void renumber(const std::shared_ptr<Database>& db, const FormulaTableInfo& info,
 
 const FormulaTableInfo& FormulaTableOf(FormulaStatement statement)
 {
-    static const FormulaTableInfo balance{QStringLiteral("ZCFZSD"), QStringLiteral("ZC_NO"),
-                                          {QStringLiteral("DCExpress"), QStringLiteral("DYExpress"),
-                                           QStringLiteral("CCExpress"), QStringLiteral("CYExpress")}};
-    static const FormulaTableInfo income{QStringLiteral("SYSD"), QStringLiteral("SY_NO"),
-                                         {QStringLiteral("SLExpress"), QStringLiteral("SYExpress")}};
-    static const FormulaTableInfo cash{QStringLiteral("CFLTBLN"), QStringLiteral("CFL_NO"),
-                                       {QStringLiteral("Express1"), QStringLiteral("Express2")}};
-    static const FormulaTableInfo ratios{QStringLiteral("CWBLSZ"), QStringLiteral("SY_NO"), {QStringLiteral("SRule")}};
+    static const FormulaTableInfo balance{zcfzsd::kTable, zcfzsd::kZcNo,
+                                          {zcfzsd::kDcexpress, zcfzsd::kDyexpress,
+                                           zcfzsd::kCcexpress, zcfzsd::kCyexpress}};
+    static const FormulaTableInfo income{sysd::kTable, sysd::kSyNo,
+                                         {sysd::kSlexpress, sysd::kSyexpress}};
+    static const FormulaTableInfo cash{cfltbln::kTable, cfltbln::kCflNo,
+                                       {cfltbln::kExpress1, cfltbln::kExpress2}};
+    static const FormulaTableInfo ratios{cwblsz::kTable, cwblsz::kSyNo, {cwblsz::kSrule}};
     switch (statement) {
     case FormulaStatement::BalanceSheet:
         return balance;

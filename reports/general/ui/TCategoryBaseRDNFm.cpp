@@ -1,5 +1,6 @@
 #include "reports/general/ui/TCategoryBaseRDNFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
 #include "frame/rules/SharedLists.h"
@@ -106,9 +107,9 @@ void TCategoryBaseRDNFm::Edit2Exit()
         departmentCleared();
         return;
     }
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("DEPART"))
-                             .select({QStringLiteral("DEP_NAME")})
-                             .where(Cond::eq(QStringLiteral("DEP_NO"), code))
+    const ResultSet rs = Query(DataDatabase().get(), depart::kTable)
+                             .select({depart::kDepName})
+                             .where(Cond::eq(depart::kDepNo, code))
                              .limit(1)
                              .exec();
     if (!rs.isEmpty()) {
@@ -122,9 +123,9 @@ void TCategoryBaseRDNFm::Edit2Exit()
 
 void TCategoryBaseRDNFm::bbtnDepNoClick()
 {
-    const bool chosen = PickByField(Edit2, QStringLiteral("DEPART"), true, [this](Table& t) {
-        Edit2->setText(t.field(QStringLiteral("DEP_NO")).asString().trimmed());
-        lbDepName->setText(t.field(QStringLiteral("DEP_NAME")).asString().trimmed());
+    const bool chosen = PickByField(Edit2, depart::kTable, true, [this](Table& t) {
+        Edit2->setText(t.field(depart::kDepNo).asString().trimmed());
+        lbDepName->setText(t.field(depart::kDepName).asString().trimmed());
     });
     if (chosen)
         departmentFound();

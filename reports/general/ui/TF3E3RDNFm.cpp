@@ -1,5 +1,6 @@
 #include "reports/general/ui/TF3E3RDNFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/shell/CommandLaunch.h"
 #include "frame/session/Globals.h"
@@ -196,8 +197,8 @@ void TF3E3RDNFm::pickItem(QLineEdit* edit)
     const int kind = ComboBox1->currentIndex();
     if (kind <= 0)
         return;
-    const QString table = kind == 1 ? QStringLiteral("ACMAT") : QStringLiteral("ACPRD");
-    const QString key = kind == 1 ? QStringLiteral("MAT_NO") : QStringLiteral("PRD_NO");
+    const QString& table = kind == 1 ? acmat::kTable : acprd::kTable;
+    const QString& key = kind == 1 ? acmat::kMatNo : acprd::kPrdNo;
     pickItemKey(edit, table, key);
 }
 

@@ -1,5 +1,6 @@
 #include "reports/general/ui/TF3JRDNFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
 #include "frame/data/Query.h"
@@ -107,9 +108,9 @@ void TF3JRDNFm::mkedMidNoExit()
     const QString code = mkedMidNo->text().trimmed();
     if (code.isEmpty())
         return;
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACMID"))
-                             .select({QStringLiteral("MID_NAME"), QStringLiteral("BIG_NO")})
-                             .where(Cond::eq(QStringLiteral("MID_NO"), code))
+    const ResultSet rs = Query(DataDatabase().get(), acmid::kTable)
+                             .select({acmid::kMidName, acmid::kBigNo})
+                             .where(Cond::eq(acmid::kMidNo, code))
                              .limit(1)
                              .exec();
     if (rs.isEmpty()) {
@@ -146,8 +147,8 @@ void TF3JRDNFm::bbtnMidNoClick()
 {
     if (!panelShown())
         return;
-    const bool chosen = PickByField(mkedMidNo, QStringLiteral("ACMID"), true, [this](Table& t) {
-        mkedMidNo->setText(t.field(QStringLiteral("MID_NO")).asString().trimmed());
+    const bool chosen = PickByField(mkedMidNo, acmid::kTable, true, [this](Table& t) {
+        mkedMidNo->setText(t.field(acmid::kMidNo).asString().trimmed());
     });
     if (!chosen)
         return;

@@ -1,5 +1,6 @@
 #include "reports/general/ui/TMasterListRNFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
@@ -35,13 +36,13 @@ CodeSource codeSourceOf(MasterList kind)
 {
     switch (kind) {
     case MasterList::Customers:
-        return {QStringLiteral("IVCUS"), QStringLiteral("CUS_NO")};
+        return {ivcus::kTable, ivcus::kCusNo};
     case MasterList::Vendors:
-        return {QStringLiteral("IVVDR"), QStringLiteral("VDR_NO")};
+        return {ivvdr::kTable, ivvdr::kVdrNo};
     case MasterList::Employees:
-        return {QStringLiteral("CPBEMP"), QStringLiteral("EMP_NO")};
+        return {cpbemp::kTable, cpbemp::kEmpNo};
     case MasterList::Accounts:
-        return {QStringLiteral("ACSBJ"), QStringLiteral("SBJ_NO")};
+        return {acsbj::kTable, acsbj::kSbjNo};
     default:
         return {};
     }
@@ -175,17 +176,17 @@ void TMasterListRNFm::checkCode(QLineEdit* edit, QPushButton* button)
     bool found = false;
     if (isAccountEdit(edit)) {
         // The nearest account must be the one typed.
-        const QVariant near = Query(books, QStringLiteral("ACSBJ"))
-                                  .select({QStringLiteral("SBJ_NO")})
-                                  .where(Cond::ge(QStringLiteral("SBJ_NO"), code))
-                                  .orderBy(QStringLiteral("SBJ_NO"))
+        const QVariant near = Query(books, acsbj::kTable)
+                                  .select({acsbj::kSbjNo})
+                                  .where(Cond::ge(acsbj::kSbjNo, code))
+                                  .orderBy(acsbj::kSbjNo)
                                   .limit(1)
                                   .scalar();
         found = near.toString().trimmed() == code;
         if (found)
             TLedgerBaseRDNFm::setAccount(edit, near.toString());
     } else if (edit == mked05 || edit == mked06) {
-        found = KeyExistsInTable({code}, QStringLiteral("DEPART"), QStringLiteral("DEP_NO"), books);
+        found = KeyExistsInTable({code}, depart::kTable, depart::kDepNo, books);
     } else {
         const CodeSource s = codeSourceOf(m_kind);
         found = KeyExistsInTable({code}, s.table, s.key, books);
@@ -209,11 +210,11 @@ void TMasterListRNFm::pick(QLineEdit* edit, QWidget* after)
                 chosen = true;
             }
         } else {
-            chosen = PickByField(edit, QStringLiteral("ACSBJ"), true);
+            chosen = PickByField(edit, acsbj::kTable, true);
         }
     } else {
         const CodeSource s = (edit == mked05 || edit == mked06)
-                                 ? CodeSource{QStringLiteral("DEPART"), QStringLiteral("DEP_NO")}
+                                 ? CodeSource{depart::kTable, depart::kDepNo}
                                  : codeSourceOf(m_kind);
         const QString key = s.key;
         chosen = PickByField(edit, s.table, true, [edit, key](Table& t) { edit->setText(t.field(key).asString().trimmed()); });

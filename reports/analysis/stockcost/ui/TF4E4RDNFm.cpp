@@ -1,5 +1,6 @@
 #include "reports/analysis/stockcost/ui/TF4E4RDNFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Database.h"
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
@@ -49,15 +50,15 @@ void TF4E4RDNFm::MatEditExit()
     const QString no = MatEdit->text().trimmed();
     if (no.isEmpty() || !panelShown())
         return;
-    if (!Query(DataDatabase().get(), QStringLiteral("ACMAT")).where(Cond::eq(QStringLiteral("MAT_NO"), no)).exists())
+    if (!Query(DataDatabase().get(), acmat::kTable).where(Cond::eq(acmat::kMatNo, no)).exists())
         bbtnMatNoClick();
 }
 
 void TF4E4RDNFm::bbtnMatNoClick()
 {
     guarded([this] {
-        const bool chosen = PickByField(MatEdit, QStringLiteral("ACMAT"), true, [this](Table& t) {
-            MatEdit->setText(t.field(QStringLiteral("MAT_NO")).asString().trimmed());
+        const bool chosen = PickByField(MatEdit, acmat::kTable, true, [this](Table& t) {
+            MatEdit->setText(t.field(acmat::kMatNo).asString().trimmed());
         });
         if (chosen)
             DTPicker1->setFocus();

@@ -1,5 +1,6 @@
 #include "reports/analysis/stockcost/ui/TManufBaseRDNFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/shell/CommandLaunch.h"
 #include "frame/session/Globals.h"
@@ -84,7 +85,7 @@ void TManufBaseRDNFm::projectExit(QLineEdit* edit, QPushButton* button)
     const QString no = edit->text().trimmed();
     if (no.isEmpty())
         return;
-    if (Query(DataDatabase().get(), QStringLiteral("ACPRJ")).where(Cond::eq(QStringLiteral("PRJ_NO"), no)).exists())
+    if (Query(DataDatabase().get(), acprj::kTable).where(Cond::eq(acprj::kPrjNo, no)).exists())
         return;
     if (panelShown())
         pickProject(edit);
@@ -95,8 +96,8 @@ void TManufBaseRDNFm::projectExit(QLineEdit* edit, QPushButton* button)
 void TManufBaseRDNFm::pickProject(QLineEdit* edit)
 {
     guarded([&] {
-        PickByField(edit, QStringLiteral("ACPRJ"), true, [edit](Table& t) {
-            edit->setText(t.field(QStringLiteral("PRJ_NO")).asString().trimmed());
+        PickByField(edit, acprj::kTable, true, [edit](Table& t) {
+            edit->setText(t.field(acprj::kPrjNo).asString().trimmed());
         });
     });
 }
