@@ -55,6 +55,24 @@ function(qw_reuse_precompiled target owner)
   endif()
 endfunction()
 
+# moc of engine and test files without the include paths
+# (cmake/moc-alone.sh.in says why). Engine and test classes pass nothing but
+# plain values and their own types through signals and slots, so moc writes
+# the same either way; window classes, whose slots take widgets, keep the
+# paths (moc registers a widget argument only when it has read QWidget).
+option(QW_MOC_ALONE "Run moc on engine and test files without following their includes" ON)
+if(QW_MOC_ALONE)
+  get_target_property(QW_MOC Qt6::moc IMPORTED_LOCATION)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/moc-alone.sh.in ${CMAKE_BINARY_DIR}/cmake/moc-alone.sh @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+endif()
+function(qw_moc_alone target)
+  if(QW_MOC_ALONE)
+    set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${CMAKE_BINARY_DIR}/cmake/moc-alone.sh)
+  endif()
+endfunction()
+
 # Files compiled a batch at a time (each library's and each test program's):
 # a fresh build parses the shared headers and instantiates the same templates
 # once per batch instead of once per file. An edit recompiles its whole
@@ -96,6 +114,7 @@ function(qw_folder_library)
     target_include_directories(${_eng_target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${_eng_target} PUBLIC Qt6::Core Qt6::Sql ${QW_ENGINE_DEPS})
     qw_library_pch(${_eng_target} engine)
+    qw_moc_alone(${_eng_target})
     if(NOT QW_FILES_APART)
       qw_unity(${_eng_target})
     endif()
@@ -165,18 +184,6 @@ function(qw_test_flags target)
   endif()
 endfunction()
 
-# moc of a test program's files without the include paths
-# (cmake/moc-alone.sh.in says why). Test classes are declared in their own
-# file and pass nothing but plain values through signals, so moc writes the
-# same either way; window classes, whose slots take widgets, keep the paths.
-option(QW_MOC_ALONE "Run moc on test files without following their includes" ON)
-if(QW_MOC_ALONE)
-  get_target_property(QW_MOC Qt6::moc IMPORTED_LOCATION)
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/moc-alone.sh.in ${CMAKE_BINARY_DIR}/cmake/moc-alone.sh @ONLY
-                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                  WORLD_READ WORLD_EXECUTE)
-endif()
-
 function(qw_add_tests_in_folder folder)
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tst_*.cpp)
   file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/support_*.cpp
@@ -187,9 +194,7 @@ function(qw_add_tests_in_folder folder)
   target_link_libraries(${_exe} PRIVATE ${QW_TEST_LIBS} qw_testsupport Qt6::Test)
   qw_test_flags(${_exe})
   qw_unity(${_exe})
-  if(QW_MOC_ALONE)
-    set_target_properties(${_exe} PROPERTIES AUTOMOC_EXECUTABLE ${CMAKE_BINARY_DIR}/cmake/moc-alone.sh)
-  endif()
+  qw_moc_alone(${_exe})
   set(_links "")
   foreach(_t IN LISTS _tests)
     get_filename_component(_name ${_t} NAME_WE)

@@ -7,9 +7,10 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 started=$(date +%s)
 # A build folder made for this run compiles the test programs in batches:
 # faster from nothing, slower for an edit (reconfigure with
-# -DQW_UNITY=OFF to edit tests in it).
+# -DQW_UNITY=OFF to edit tests in it), and leaves out the benchmarks, which
+# no test runs (-DQW_BENCH=ON builds them there too).
 if [ ! -f "$here/build/build.ninja" ]; then
-  export QW_CONFIGURE_ARGS="${QW_CONFIGURE_ARGS:-} -DQW_UNITY=ON"
+  export QW_CONFIGURE_ARGS="-DQW_UNITY=ON -DQW_BENCH=OFF ${QW_CONFIGURE_ARGS:-}"
 fi
 "$here/scripts/build.sh"
 built=$(date +%s)
