@@ -801,6 +801,24 @@ QChar fullWidth(char letter, bool lower)
 
 } // namespace
 
+void SystemCheck::reportRegisters(const QString& allClear, const QString& registerWord,
+                                  std::initializer_list<RegisterSide> sides)
+{
+    bool clear = true;
+    for (const RegisterSide& s : sides)
+        clear = clear && s.ledger == s.registered;
+    if (clear) {
+        finding(allClear, false);
+        return;
+    }
+    const QString year = QString::number(CurrentYear);
+    for (const RegisterSide& s : sides) {
+        if (s.ledger != s.registered)
+            finding(kErr + year + s.what + QStringLiteral(" 凭证: ") + AmountText(s.ledger) + registerWord
+                    + AmountText(s.registered));
+    }
+}
+
 void SystemCheck::CheckNotes()
 {
     auto db = DataDatabase().get();
@@ -826,17 +844,8 @@ void SystemCheck::CheckNotes()
     const double ledgerP = ledger(p);
     const double regR = round(CheckNotesReceivable(r));
     const double regP = round(CheckNotesPayable(p));
-    const QString year = QString::number(CurrentYear);
-    if (ledgerR == regR && ledgerP == regP) {
-        finding(QStringLiteral("票据核算完毕, 无错误!"), false);
-        return;
-    }
-    if (ledgerR != regR)
-        finding(kErr + year + QStringLiteral(" 应收票据 凭证: ") + AmountText(ledgerR) + QStringLiteral(" 票据档: ")
-                + AmountText(regR));
-    if (ledgerP != regP)
-        finding(kErr + year + QStringLiteral(" 应付票据 凭证: ") + AmountText(ledgerP) + QStringLiteral(" 票据档: ")
-                + AmountText(regP));
+    reportRegisters(QStringLiteral("票据核算完毕, 无错误!"), QStringLiteral(" 票据档: "),
+                    {{QStringLiteral(" 应收票据"), ledgerR, regR}, {QStringLiteral(" 应付票据"), ledgerP, regP}});
 }
 
 double SystemCheck::CheckNotesReceivable(const QString& account) { return checkNoteRegister(false, account); }
@@ -948,17 +957,8 @@ void SystemCheck::CheckInvoices()
     const double ledgerOut = ledger(out, false);
     const double regIn = round(CheckInputInvoices(in));
     const double regOut = round(CheckOutputInvoices(out));
-    const QString year = QString::number(CurrentYear);
-    if (ledgerIn == regIn && ledgerOut == regOut) {
-        finding(QStringLiteral("发票核算完毕, 无错误!"), false);
-        return;
-    }
-    if (ledgerIn != regIn)
-        finding(kErr + year + QStringLiteral(" 进项发票 凭证: ") + AmountText(ledgerIn) + QStringLiteral(" 发票档: ")
-                + AmountText(regIn));
-    if (ledgerOut != regOut)
-        finding(kErr + year + QStringLiteral(" 销项发票 凭证: ") + AmountText(ledgerOut) + QStringLiteral(" 发票档: ")
-                + AmountText(regOut));
+    reportRegisters(QStringLiteral("发票核算完毕, 无错误!"), QStringLiteral(" 发票档: "),
+                    {{QStringLiteral(" 进项发票"), ledgerIn, regIn}, {QStringLiteral(" 销项发票"), ledgerOut, regOut}});
 }
 
 double SystemCheck::CheckInputInvoices(const QString& account) { return checkInvoiceRegister(false, account); }

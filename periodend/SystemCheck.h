@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <initializer_list>
 
 namespace qw {
 
@@ -41,6 +42,15 @@ private:
     double CheckInputInvoices(const QString& account);
     double CheckOutputInvoices(const QString& account);
     double checkInvoiceRegister(bool output, const QString& account);
+    // Checks 4 and 5 end alike: each side's voucher total against its
+    // register's, one finding per side that differs, else `allClear`.
+    struct RegisterSide {
+        QString what;
+        double ledger;
+        double registered;
+    };
+    void reportRegisters(const QString& allClear, const QString& registerWord,
+                         std::initializer_list<RegisterSide> sides);
     int m_errors = 0;
 };
 
