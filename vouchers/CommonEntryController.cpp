@@ -39,8 +39,7 @@ CommonEntryController::CommonEntryController(QObject* parent) : LineEntryControl
         SetKindDisplay(t);
         t.field(acmon::kJrnNo).props().displayLabel = QStringLiteral("分录编号");
     };
-    entries->afterOpen.add(headerDisplay);
-    SetHeaderAndLines(std::move(entries), std::move(lines), [this](Table& t) {
+    SetHeaderAndLines(std::move(entries), std::move(lines), headerDisplay, [this](Table& t) {
         t.addCalcField({QStringLiteral("SBJ_NAME"), FieldType::String, 24},
                        [this](Table& r) { return info(r.field(acmom::kSbjNo).asString()).name; });
         t.addCalcField({QStringLiteral("vIS_FOR"), FieldType::Boolean},
@@ -58,7 +57,6 @@ CommonEntryController::CommonEntryController(QObject* parent) : LineEntryControl
 
     HookLineBuffer(true);
 
-    Buffer().afterOpen.add(headerDisplay);
     Buffer().onNewRecord.add([this](Table& t) {
         if (m_copying)
             return;

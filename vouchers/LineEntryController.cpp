@@ -55,8 +55,10 @@ void LineEntryController::SetLineLabels(Table& t)
 }
 
 void LineEntryController::SetHeaderAndLines(std::unique_ptr<Table> headers, std::unique_ptr<Table> lines,
+                                            const std::function<void(Table&)>& headerDisplay,
                                             const std::function<void(Table&)>& prepareLines)
 {
+    headers->afterOpen.add(headerDisplay);
     prepareLines(*lines);
     SetMasterDataSet(std::move(headers));
     SetDetailDataSet(std::move(lines));
@@ -71,6 +73,7 @@ void LineEntryController::SetHeaderAndLines(std::unique_ptr<Table> headers, std:
         t.setValue(acjrm::kDepNo, FirstDepartment());
         InitNewLine(t);
     });
+    Buffer().afterOpen.add(headerDisplay);
 }
 
 void LineEntryController::StateChanged(int state)

@@ -79,10 +79,12 @@ protected:
     // Formats and captions of the line fields both windows show.
     static void SetLineLabels(Table& lines);
 
-    // The header table over its lines by JRN_NO and ITEM. `prepareLines`
-    // gives the stored lines and the line buffer the same fields and display;
-    // a new line takes the header's number and the first department, then InitNewLine.
+    // The header table over its lines by JRN_NO and ITEM. The header table
+    // and its edit buffer open with `headerDisplay`; `prepareLines` gives the
+    // stored lines and the line buffer the same fields and display. A new
+    // line takes the header's number and the first department, then InitNewLine.
     void SetHeaderAndLines(std::unique_ptr<Table> headers, std::unique_ptr<Table> lines,
+                           const std::function<void(Table&)>& headerDisplay,
                            const std::function<void(Table&)>& prepareLines);
     virtual void InitNewLine(Table& line) = 0;
 

@@ -95,8 +95,7 @@ VoucherEntryController::VoucherEntryController(bool modal, QObject* parent) : Li
         SetDateFieldFormat(t.field(acjrn::kCreDa));
         SetKindDisplay(t);
     };
-    headers->afterOpen.add(headerDisplay);
-    SetHeaderAndLines(std::move(headers), std::move(lines), [this](Table& t) {
+    SetHeaderAndLines(std::move(headers), std::move(lines), headerDisplay, [this](Table& t) {
         addDisplayFields(t);
         t.afterOpen.add([this](Table& t) { setLineDisplay(t); });
     });
@@ -107,7 +106,6 @@ VoucherEntryController::VoucherEntryController(bool modal, QObject* parent) : Li
 
     HookLineBuffer(false);
 
-    Buffer().afterOpen.add(headerDisplay);
     // A new voucher proposes the date of the voucher shown before and that day's next number.
     Buffer().onNewRecord.add([this](Table& t) {
         if (m_copying)
