@@ -33,25 +33,19 @@ CommonEntryController::CommonEntryController(QObject* parent) : LineEntryControl
     const auto db = DataDatabase().get();
     auto entries = std::make_unique<Table>(db, acmon::kTable);
     auto lines = std::make_unique<Table>(db, acmom::kTable);
-    auto addLookups = [this](Table& t) {
-        t.addCalcField({QStringLiteral("SBJ_NAME"), FieldType::String, 24},
-                       [this](Table& r) { return info(r.field(acmom::kSbjNo).asString()).name; });
-        t.addCalcField({QStringLiteral("vIS_FOR"), FieldType::Boolean},
-                       [this](Table& r) { return info(r.field(acmom::kSbjNo).asString()).foreign; });
-    };
-    addLookups(*lines);
-    lines->afterOpen.add([this](Table& t) { setLineDisplay(t); });
     auto headerDisplay = [](Table& t) {
         t.field(acmon::kPieces).props().displayFormat = QStringLiteral("0");
         SetDateFieldFormat(t.field(acmon::kCreDa));
         SetKindDisplay(t);
         t.field(acmon::kJrnNo).props().displayLabel = QStringLiteral("分录编号");
     };
-    entries->afterOpen.add(headerDisplay);
-    SetMasterDataSet(std::move(entries));
-    SetDetailDataSet(std::move(lines));
-    SetMasterLink(acmon::kJrnNo, acmom::kJrnNo);
-    SetDetailKeyFields(QStringLiteral("JRN_NO;ITEM"));
+    SetHeaderAndLines(std::move(entries), std::move(lines), headerDisplay, [this](Table& t) {
+        t.addCalcField({QStringLiteral("SBJ_NAME"), FieldType::String, 24},
+                       [this](Table& r) { return info(r.field(acmom::kSbjNo).asString()).name; });
+        t.addCalcField({QStringLiteral("vIS_FOR"), FieldType::Boolean},
+                       [this](Table& r) { return info(r.field(acmom::kSbjNo).asString()).foreign; });
+        t.afterOpen.add([](Table& t) { SetLineLabels(t); });
+    });
     SetBaseCaption(kCommonEntryCaption);
     RightCode = QStringLiteral("152");
     StateRights[ActNew] = 297;
@@ -61,32 +55,8 @@ CommonEntryController::CommonEntryController(QObject* parent) : LineEntryControl
     SetTextFieldList = acmon::kJrnNo;
     DetailSetTextFieldList = QStringLiteral("SBJ_NO;DEP_NO;PRJ_NO;JRAMT;FOR_AMT;RATE");
 
-    Table& buf = LineBuffer();
-    addLookups(buf);
-    buf.afterOpen.add([this](Table& t) { setLineDisplay(t); });
-    buf.onNewRecord.add([this](Table& t) {
-        if (Loading() || m_copying)
-            return;
-        t.setValue(acmom::kJrnNo, Buffer().isOpen() ? Buffer().value(acmon::kJrnNo) : QVariant());
-        t.setValue(acmom::kDepNo, FirstDepartment());
-        ++m_lineCount;
-        Q_EMIT lineCountChanged(m_lineCount);
-    });
-    buf.beforePost.add([this](Table& t) {
-        if (Loading() || t.field(kRowState).asInteger() == -1)
-            return;
-        checkLine(t);
-    });
-    auto refresh = [this](Table& t) {
-        if (!Loading() && !t.controlsDisabled())
-            ShowTotals();
-    };
-    buf.afterPost.add(refresh);
-    buf.afterDelete.add(refresh);
-    buf.afterCancel.add(refresh);
-    buf.afterScroll.add(refresh);
+    HookLineBuffer(true);
 
-    Buffer().afterOpen.add(headerDisplay);
     Buffer().onNewRecord.add([this](Table& t) {
         if (m_copying)
             return;
@@ -97,13 +67,7 @@ CommonEntryController::CommonEntryController(QObject* parent) : LineEntryControl
 
 CommonEntryController::~CommonEntryController()
 {
-    // The buffers close while this object still stands; their hooks call into it.
-    Table& lines = LineBuffer();
-    lines.beforePost.clear();
-    lines.afterPost.clear();
-    lines.afterDelete.clear();
-    lines.afterCancel.clear();
-    lines.afterScroll.clear();
+    UnhookLineBuffer();
     try {
         Destroy();
     } catch (...) {
@@ -119,8 +83,13 @@ void CommonEntryController::Create()
     ShowTotals();
 }
 
-void CommonEntryController::setLineDisplay(Table& t) { SetLineLabels(t); }
+void CommonEntryController::InitNewLine(Table&)
+{
+    ++m_lineCount;
+    Q_EMIT lineCountChanged(m_lineCount);
+}
 
+// Unlike a voucher's, an account here is foreign by IS_FOR alone, currency or not.
 CommonEntryController::AccountInfo CommonEntryController::info(const QString& accountIn)
 {
     const QString account = accountIn.trimmed();
@@ -160,37 +129,19 @@ double CommonEntryController::AccountRate(const QString& account, const QDate& d
 
 // ---------------------------------------------------------------- states and counts
 
-void CommonEntryController::StateChanged(int state)
+void CommonEntryController::StartNewLines()
 {
-    const int before = m_lastState;
-    m_lastState = state;
-    // A failed save comes back to the state it had: nothing is set up again.
-    if (state == StNew && before != StNew) {
-        m_accounts.clear();
-        m_lineCount = 0;
-        SetTotals(0, 0);
-        Q_EMIT lineCountChanged(0);
-        Lines().append();
-    } else if (state == StEdit && before != StEdit) {
-        m_accounts.clear();
-        if (Lines().isEmpty())
-            Lines().append();
-        ShowTotals();
-    }
-    LineEntryController::StateChanged(state);
-    if (state == StBrowse) {
-        ShowCounts();
-        ShowTotals();
-    }
+    // Unlike a voucher, a common entry counts its lines as they are added.
+    m_accounts.clear();
+    m_lineCount = 0;
+    SetTotals(0, 0);
+    Q_EMIT lineCountChanged(0);
+    Lines().append();
 }
 
-void CommonEntryController::ShowCounts()
-{
-    const auto db = DataDatabase().get();
-    m_entryCount = Query(db, acmon::kTable).count().scalar().toInt();
-    m_storedLineCount = Query(db, acmom::kTable).count().scalar().toInt();
-    Q_EMIT countsChanged();
-}
+void CommonEntryController::StartEditLines() { m_accounts.clear(); }
+
+void CommonEntryController::ShowCounts() { CountStoredRows(); }
 
 // ---------------------------------------------------------------- action guards
 
@@ -265,26 +216,7 @@ void CommonEntryController::SetFieldText(Field& field, const QString& text)
 
 // ---------------------------------------------------------------- lines
 
-void CommonEntryController::SetDetailFieldText(Field& field, const QString& text)
-{
-    const QString name = field.fieldName().toUpper();
-    if (name == acmom::kSbjNo)
-        typeAccount(field, text);
-    else if (name == acmom::kDepNo)
-        TypeDepartment(field, text);
-    else if (name == acmom::kPrjNo)
-        TypeProject(field, text);
-    else if (name == acmom::kJramt)
-        typeAmount(field, text);
-    else if (name == acmom::kRate)
-        TypeRate(field, text);
-    else if (name == acmom::kForAmt)
-        typeForeignAmount(field, text);
-    else
-        field.assignText(text);
-}
-
-void CommonEntryController::typeAccount(Field& field, const QString& text)
+void CommonEntryController::TypeAccount(Field& field, const QString& text)
 {
     const QString old = field.asString();
     const QString typed = AccountNoFromText(text);
@@ -304,27 +236,23 @@ void CommonEntryController::typeAccount(Field& field, const QString& text)
         ShowForeignColumns(true);
 }
 
-void CommonEntryController::typeAmount(Field& field, const QString& text)
+void CommonEntryController::TypeAmount(Field& field, const QString& text)
 {
     Table& l = *field.table();
     const double amount = TypedNumber(field, text);
     AdjustRunningTotals(amount);
     field.setValue(amount);
-    if (!info(l.field(acmom::kSbjNo).asString()).foreign) {
-        l.setValue(acmom::kRate, 0.0);
-        l.setValue(acmom::kForAmt, 0.0);
-        return;
-    }
-    double rate = l.field(acmom::kRate).asFloat();
-    if (rate == 0) {
-        rate = AccountRate(l.field(acmom::kSbjNo).asString(), Buffer().isOpen() ? Buffer().field(acmon::kCreDa).asDate()
-                                                                         : QDate());
-        l.setValue(acmom::kRate, rate);
-    }
-    l.setValue(acmom::kForAmt, RoundAmount(2, amount / rate));
+    SetForeignFromAmount(l, amount);
 }
 
-void CommonEntryController::typeForeignAmount(Field& field, const QString& text)
+double CommonEntryController::LineMonthRate()
+{
+    return AccountRate(Lines().field(acmom::kSbjNo).asString(),
+                       Buffer().isOpen() ? Buffer().field(acmon::kCreDa).asDate() : QDate());
+}
+
+// Unlike a voucher line, a line without a rate does not take one from its amount.
+void CommonEntryController::TypeForeignAmount(Field& field, const QString& text)
 {
     Table& l = *field.table();
     const double f = TypedNumber(field, text);
@@ -335,16 +263,9 @@ void CommonEntryController::typeForeignAmount(Field& field, const QString& text)
     field.setValue(f);
 }
 
-void CommonEntryController::checkLine(Table& l)
+void CommonEntryController::CheckLineBeforePost(Table& l)
 {
-    if (l.field(acmom::kSbjNo).asString().trimmed().isEmpty()) {
-        Q_EMIT focusFieldRequested(acmom::kSbjNo);
-        ShowMsg(QStringLiteral("会计科目不得为空"), 1);
-    }
-    if (l.field(acmom::kDepNo).asString().trimmed().isEmpty()) {
-        Q_EMIT focusFieldRequested(acmom::kDepNo);
-        ShowMsg(QStringLiteral("部门代号不得为空"), 1);
-    }
+    RequireLineAccountAndDepartment(l);
     if (l.field(acmom::kDspName).asString().trimmed().isEmpty()) {
         Q_EMIT focusFieldRequested(acmom::kDspName);
         ShowMsg(QStringLiteral("凭证摘要不得为空"), 1);
@@ -357,24 +278,7 @@ void CommonEntryController::PostBuffers()
     LineEntryController::PostBuffers();
 }
 
-bool CommonEntryController::DropLineWithoutAccount()
-{
-    Table& l = Lines();
-    if (!l.isOpen() || l.state() != Table::State::Insert || !l.field(acmom::kSbjNo).asString().trimmed().isEmpty())
-        return false;
-    l.cancel();
-    return true;
-}
-
-bool CommonEntryController::AppendLine()
-{
-    if (!IsEditing())
-        return false;
-    Table& l = Lines();
-    if (l.state() == Table::State::Insert && l.field(acmom::kSbjNo).asString().trimmed().isEmpty())
-        return false;
-    return InsertItem();
-}
+bool CommonEntryController::LineNotBegun(Table& l) { return l.field(acmom::kSbjNo).asString().trimmed().isEmpty(); }
 
 // ---------------------------------------------------------------- pickers
 
@@ -387,43 +291,29 @@ std::optional<QString> CommonEntryController::askRecord(const QString& table, co
     return Pickers.pickRecord(ToPickRequest(TablePick(table, start), DataDatabase().get()));
 }
 
-bool CommonEntryController::PickLineField(const QString& fieldNameIn, const std::optional<QString>& typed)
+bool CommonEntryController::PickLineAccount(Table& l, const QString& start)
 {
-    if (m_picking || !IsEditing())
+    if (!Pickers.pickAccount)
         return false;
-    const QString fieldName = fieldNameIn.toUpper();
-    Table& l = Lines();
-    const PickingScope picking(m_picking);
-    EditLine();
-    const auto startText = [&](const QString& field) { return (typed ? *typed : l.field(field).asString()).trimmed(); };
-    if (fieldName == acmom::kSbjNo) {
-        if (!Pickers.pickAccount)
-            return false;
-        const std::optional<QString> picked = Pickers.pickAccount(AccountNoFromText(startText(acmom::kSbjNo)), true);
-        if (!picked || picked->trimmed().isEmpty())
-            return false;
-        l.setValue(acmom::kSbjNo, picked->trimmed());
-        Q_EMIT linesRefreshed();
-        return true;
-    }
-    if (fieldName == acmom::kDepNo || fieldName == acmom::kPrjNo)
-        return PickLineRecord(l, fieldName, startText(fieldName));
-    if (fieldName == acmom::kDspName || fieldName == acmom::kRemark) {
-        const std::optional<QString> picked =
-            StandardDspOrPick(DataDatabase().get(), typed ? *typed : l.field(fieldName).asString(),
-                              [](const VoucherPick& v) -> std::optional<QString> {
-                                  if (!Pickers.pickRecord)
-                                      return std::nullopt;
-                                  return Pickers.pickRecord(ToPickRequest(v, DataDatabase().get()));
-                              });
-        if (!picked)
-            return false;
-        l.setValue(fieldName, DbcsLeft(*picked, l.field(fieldName).size()));
-        return true;
-    }
-    return false;
+    const std::optional<QString> picked = Pickers.pickAccount(start, true);
+    if (!picked || picked->trimmed().isEmpty())
+        return false;
+    l.setValue(acmom::kSbjNo, picked->trimmed());
+    Q_EMIT linesRefreshed();
+    return true;
 }
 
+std::optional<QString> CommonEntryController::ChooseStandardDsp(const QString& text)
+{
+    return StandardDspOrPick(DataDatabase().get(), text, [](const VoucherPick& v) -> std::optional<QString> {
+        if (!Pickers.pickRecord)
+            return std::nullopt;
+        return Pickers.pickRecord(ToPickRequest(v, DataDatabase().get()));
+    });
+}
+
+// Unlike a voucher's, the description is no required cell, and a picked
+// account moves the focus on to the amount.
 bool CommonEntryController::LeaveCell(const QString& fieldNameIn)
 {
     const QString fieldName = fieldNameIn.toUpper();

@@ -25,8 +25,7 @@ public:
     Table& StoredLines() { return *DetailDataSet(); }  // ACMOM
 
     // ---- status panes
-    int EntryCount() const { return m_entryCount; }
-    int StoredLineCount() const { return m_storedLineCount; }
+    int EntryCount() const { return m_headerCount; }
     void ShowTotals() { SumShownLines(); }   // from every line shown
     void ShowCounts();   // of ACMON and ACMOM
 
@@ -38,30 +37,31 @@ public:
 
     // ---- line tools
     void CopyLineDsp();    // F7
-    // F8 on a line field; true when something was chosen.
-    bool PickLineField(const QString& fieldName, const std::optional<QString>& typed = std::nullopt) override;
     // A cell is left: an empty account or department opens its picker; false
     // when the focus has to stay.
     bool LeaveCell(const QString& fieldName) override;
     // A new line still without an account is dropped (leaving it upwards); true when it was.
-    bool DropLineWithoutAccount();
-    bool AppendLine();
+    bool DropLineWithoutAccount() { return DropLineNotBegun(); }
 
 protected:
     std::shared_ptr<Database> BookDatabase() override;
     std::optional<QString> askRecord(const QString& table, const QString& start) override;
+    bool PickLineAccount(Table& line, const QString& start) override;
+    std::optional<QString> ChooseStandardDsp(const QString& text) override;
     bool CanDoAction(int action) override;
-    void StateChanged(int state) override;
+    void InitNewLine(Table& line) override;
+    void StartNewLines() override;
+    void StartEditLines() override;
     void SetFieldText(Field& field, const QString& text) override;
-    void SetDetailFieldText(Field& field, const QString& text) override;
+    void TypeAccount(Field& field, const QString& text) override;
+    void TypeAmount(Field& field, const QString& text) override;
+    void TypeForeignAmount(Field& field, const QString& text) override;
     void PostBuffers() override;
+    double LineMonthRate() override;
+    void CheckLineBeforePost(Table& line) override;
+    bool LineNotBegun(Table& line) override;
 
 private:
-    void setLineDisplay(Table& t);
-    void typeAccount(Field& field, const QString& text);
-    void typeAmount(Field& field, const QString& text);
-    void typeForeignAmount(Field& field, const QString& text);
-    void checkLine(Table& line);
     void checkCode(const QString& code);
 
     struct AccountInfo {
@@ -71,7 +71,6 @@ private:
     AccountInfo info(const QString& account);
 
     QHash<QString, AccountInfo> m_accounts;
-    int m_entryCount = 0, m_storedLineCount = 0;
 };
 
 } // namespace qw

@@ -5,6 +5,7 @@
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "vouchers/VoucherSave.h"
@@ -51,6 +52,56 @@ void LineEntryController::SetLineLabels(Table& t)
         t.field(l.name).props().displayLabel = QString::fromUtf8(l.label);
     t.field(QStringLiteral("SBJ_NAME")).props().displayLabel = QStringLiteral("科目名称");
     t.field(acjrm::kSbjNo).props().getText = [](const Field& f) { return FormatAccountNo(f.asString().trimmed()); };
+}
+
+void LineEntryController::SetHeaderAndLines(std::unique_ptr<Table> headers, std::unique_ptr<Table> lines,
+                                            const std::function<void(Table&)>& headerDisplay,
+                                            const std::function<void(Table&)>& prepareLines)
+{
+    headers->afterOpen.add(headerDisplay);
+    prepareLines(*lines);
+    SetMasterDataSet(std::move(headers));
+    SetDetailDataSet(std::move(lines));
+    SetMasterLink(acjrn::kJrnNo, acjrm::kJrnNo);
+    SetDetailKeyFields(QStringLiteral("JRN_NO;ITEM"));
+    Table& buf = LineBuffer();
+    prepareLines(buf);
+    buf.onNewRecord.add([this](Table& t) {
+        if (Loading() || m_copying)
+            return;
+        t.setValue(acjrm::kJrnNo, Buffer().isOpen() ? Buffer().value(acjrn::kJrnNo) : QVariant());
+        t.setValue(acjrm::kDepNo, FirstDepartment());
+        InitNewLine(t);
+    });
+    Buffer().afterOpen.add(headerDisplay);
+}
+
+void LineEntryController::StateChanged(int state)
+{
+    const int before = m_lastState;
+    m_lastState = state;
+    // A failed save comes back to the state it had: nothing is set up again.
+    if (state == StNew && before != StNew) {
+        StartNewLines();
+    } else if (state == StEdit && before != StEdit) {
+        StartEditLines();
+        if (Lines().isEmpty())
+            Lines().append();
+        ShowLineTotals();
+    }
+    MasterDetailController::StateChanged(state);
+    if (state == StBrowse) {
+        CountStoredRows();
+        ShowLineTotals();
+    }
+}
+
+void LineEntryController::CountStoredRows()
+{
+    const auto db = BookDatabase();
+    m_headerCount = Query(db, MasterDataSet()->tableName()).count().scalar().toInt();
+    m_storedLineCount = Query(db, DetailDataSet()->tableName()).count().scalar().toInt();
+    Q_EMIT countsChanged();
 }
 
 // ---------------------------------------------------------------- totals
@@ -149,6 +200,27 @@ void LineEntryController::TypeProject(Field& field, const QString& text)
     field.setValue(picked && picked->trimmed() != code ? picked->trimmed() : QString());
 }
 
+void LineEntryController::SetDetailFieldText(Field& field, const QString& text)
+{
+    const QString name = field.fieldName().toUpper();
+    if (name == acjrm::kSbjNo)
+        TypeAccount(field, text);
+    else if (name == acjrm::kDepNo)
+        TypeDepartment(field, text);
+    else if (name == acjrm::kDspName)
+        TypeDescription(field, text);
+    else if (name == acjrm::kPrjNo)
+        TypeProject(field, text);
+    else if (name == acjrm::kJramt || name == QLatin1String("DEBIT") || name == QLatin1String("CREDIT"))
+        TypeAmount(field, text);
+    else if (name == acjrm::kRate)
+        TypeRate(field, text);
+    else if (name == acjrm::kForAmt)
+        TypeForeignAmount(field, text);
+    else
+        field.assignText(text);
+}
+
 double LineEntryController::TypedNumber(Field& field, const QString& text)
 {
     const std::optional<double> v = TryParseFieldAmount(field, text);
@@ -179,6 +251,33 @@ void LineEntryController::PlaceLineAmount(double amount)
     Lines().setValue(acjrm::kJramt, amount);
 }
 
+bool LineEntryController::PickLineField(const QString& fieldNameIn, const std::optional<QString>& typed)
+{
+    if (m_picking || !IsEditing())
+        return false;
+    const QString fieldName = fieldNameIn.toUpper();
+    Table& l = Lines();
+    const PickingScope picking(m_picking);
+    EditLine();
+    const auto startText = [&](const QString& field) { return (typed ? *typed : l.field(field).asString()).trimmed(); };
+    if (fieldName == acjrm::kSbjNo)
+        return PickLineAccount(l, AccountNoFromText(startText(acjrm::kSbjNo)));
+    if (fieldName == acjrm::kDepNo || fieldName == acjrm::kPrjNo)
+        return PickLineRecord(l, fieldName, startText(fieldName));
+    if (fieldName == acjrm::kDspName || fieldName == acjrm::kRemark)
+        return PickLineDsp(l, fieldName, typed ? *typed : l.field(fieldName).asString());
+    return false;
+}
+
+bool LineEntryController::PickLineDsp(Table& l, const QString& fieldName, const QString& text)
+{
+    const std::optional<QString> picked = ChooseStandardDsp(text);
+    if (!picked)
+        return false;
+    l.setValue(fieldName, DbcsLeft(*picked, l.field(fieldName).size()));
+    return true;
+}
+
 bool LineEntryController::PickLineRecord(Table& l, const QString& fieldName, const QString& start)
 {
     const std::optional<QString> picked =
@@ -187,6 +286,81 @@ bool LineEntryController::PickLineRecord(Table& l, const QString& fieldName, con
         return false;
     l.setValue(fieldName, picked->trimmed());
     return true;
+}
+
+void LineEntryController::SetForeignFromAmount(Table& l, double amount)
+{
+    if (!IsForeignAccount(l.field(acjrm::kSbjNo).asString())) {
+        l.setValue(acjrm::kRate, 0.0);
+        l.setValue(acjrm::kForAmt, 0.0);
+        return;
+    }
+    double rate = l.field(acjrm::kRate).asFloat();
+    if (rate == 0) {
+        rate = LineMonthRate();
+        l.setValue(acjrm::kRate, rate);
+    }
+    l.setValue(acjrm::kForAmt, RoundAmount(2, amount / rate));
+}
+
+void LineEntryController::HookLineBuffer(bool onScroll)
+{
+    Table& buf = LineBuffer();
+    buf.beforePost.add([this](Table& t) {
+        if (Loading() || t.field(kRowState).asInteger() == -1)
+            return;
+        CheckLineBeforePost(t);
+    });
+    auto refresh = [this](Table& t) {
+        if (!Loading() && !t.controlsDisabled())
+            ShowLineTotals();
+    };
+    buf.afterPost.add(refresh);
+    buf.afterDelete.add(refresh);
+    buf.afterCancel.add(refresh);
+    if (onScroll)
+        buf.afterScroll.add(refresh);
+}
+
+void LineEntryController::UnhookLineBuffer()
+{
+    Table& lines = LineBuffer();
+    lines.beforePost.clear();
+    lines.afterPost.clear();
+    lines.afterDelete.clear();
+    lines.afterCancel.clear();
+    lines.afterScroll.clear();
+}
+
+bool LineEntryController::DropLineNotBegun()
+{
+    Table& l = Lines();
+    if (!l.isOpen() || l.state() != Table::State::Insert || !LineNotBegun(l))
+        return false;
+    l.cancel();
+    return true;
+}
+
+bool LineEntryController::AddLine(bool before)
+{
+    if (!IsEditing())
+        return false;
+    Table& l = Lines();
+    if (l.state() == Table::State::Insert && LineNotBegun(l))
+        return false;
+    return InsertItem(before);
+}
+
+void LineEntryController::RequireLineAccountAndDepartment(Table& l)
+{
+    if (l.field(acjrm::kSbjNo).asString().trimmed().isEmpty()) {
+        RequestFocus(acjrm::kSbjNo);
+        ShowMsg(QStringLiteral("会计科目不得为空"), 1);
+    }
+    if (l.field(acjrm::kDepNo).asString().trimmed().isEmpty()) {
+        RequestFocus(acjrm::kDepNo);
+        ShowMsg(QStringLiteral("部门代号不得为空"), 1);
+    }
 }
 
 // ---------------------------------------------------------------- line tools

@@ -1,11 +1,13 @@
 #pragma once
 // What the common-entry and voucher-entry life cycles share about their
-// lines: the running debit and credit totals, the line tools (sign, balance,
-// red ink), the foreign layout, the department, project and rate cells, and
-// the signals the windows bind to. The header, the saving and every rule of
-// its own stay with each controller.
+// lines: the header-over-lines set-up and the state changes, the running
+// debit and credit totals, the line tools (sign, balance, red ink), the
+// foreign layout, the typed-cell dispatch and pickers, the department,
+// project and rate cells, and the signals the windows bind to. The header,
+// the saving and every rule of its own stay with each controller.
 #include "frame/shell/MasterDetailController.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,6 +29,7 @@ public:
     double DebitTotal() const { return m_debit; }
     double CreditTotal() const { return m_credit; }
     int LineCount() const { return m_lineCount; }
+    int StoredLineCount() const { return m_storedLineCount; }
 
     // ---- layouts
     bool ForeignLayout() const { return m_foreign; }
@@ -39,10 +42,12 @@ public:
     // ---- line tools
     // F8 or the cell button on a line field; true when something was chosen.
     // The picker starts from `typed` when given (the text in the cell editor).
-    virtual bool PickLineField(const QString& fieldName, const std::optional<QString>& typed = std::nullopt) = 0;
+    virtual bool PickLineField(const QString& fieldName, const std::optional<QString>& typed = std::nullopt);
     // A cell of the grid is being left: an empty account or department opens
     // its picker; false when the focus has to stay.
     virtual bool LeaveCell(const QString& fieldName) = 0;
+    // Appends a line; a line being added that is not begun yet is left alone.
+    bool AppendLine() { return AddLine(false); }
     virtual void ChangeSign();     // F9
     virtual void AutoBalance();    // F10
     virtual void ToggleRedInk();   // Ctrl+F11
@@ -74,6 +79,25 @@ protected:
     // Formats and captions of the line fields both windows show.
     static void SetLineLabels(Table& lines);
 
+    // The header table over its lines by JRN_NO and ITEM. The header table
+    // and its edit buffer open with `headerDisplay`; `prepareLines` gives the
+    // stored lines and the line buffer the same fields and display. A new
+    // line takes the header's number and the first department, then InitNewLine.
+    void SetHeaderAndLines(std::unique_ptr<Table> headers, std::unique_ptr<Table> lines,
+                           const std::function<void(Table&)>& headerDisplay,
+                           const std::function<void(Table&)>& prepareLines);
+    virtual void InitNewLine(Table& line) = 0;
+
+    // Both windows set up their lines on entering New or Edit, and show the
+    // counts and totals again on coming back to browsing.
+    void StateChanged(int state) override;
+    // New: the window's own set-up of an empty voucher or entry and its first line.
+    virtual void StartNewLines() = 0;
+    // Edit: what the window prepares before the lines are shown.
+    virtual void StartEditLines() = 0;
+    // The stored headers and lines of the book counted again (countsChanged).
+    void CountStoredRows();
+
     void SetTotals(double debit, double credit);
     // The totals again from every line shown.
     void SumShownLines();
@@ -84,7 +108,14 @@ protected:
     void RequestFocus(const QString& field) { Q_EMIT focusFieldRequested(field); }
     QString FirstDepartment();
 
-    // Typed line cells.
+    // Typed line cells: one dispatch for both windows (the debit-credit
+    // window's DEBIT and CREDIT columns type as the amount).
+    void SetDetailFieldText(Field& field, const QString& text) override;
+    virtual void TypeAccount(Field& field, const QString& text) = 0;
+    virtual void TypeAmount(Field& field, const QString& text) = 0;
+    virtual void TypeForeignAmount(Field& field, const QString& text) = 0;
+    // The description as typed, unless the window builds one.
+    virtual void TypeDescription(Field& field, const QString& text) { field.assignText(text); }
     // The number typed into an amount, foreign-amount or rate cell; a text
     // that is no number ("abc", "NaN", "inf") is refused with a message and
     // the cell keeps its value.
@@ -94,8 +125,38 @@ protected:
     void TypeRate(Field& field, const QString& text);
     // The amount the rate and the foreign amount give the current line.
     virtual void PlaceLineAmount(double amount);
+    // The pickers of PickLineField that differ between the windows: the
+    // account, and the standard description for `text`.
+    virtual bool PickLineAccount(Table& line, const QString& start) = 0;
+    virtual std::optional<QString> ChooseStandardDsp(const QString& text) = 0;
+    // A description or remark cell's picker; true when something was chosen.
+    virtual bool PickLineDsp(Table& line, const QString& fieldName, const QString& text);
     // The department or project picker on the line; true when one was chosen.
     bool PickLineRecord(Table& line, const QString& fieldName, const QString& start);
+    // The rate and foreign amount of a line after its amount changed (none
+    // for an account without foreign currency).
+    void SetForeignFromAmount(Table& line, double amount);
+    // The rate a foreign line takes when it has none yet.
+    virtual double LineMonthRate() = 0;
+
+    // Both windows check a line as the buffer stores it and show the totals
+    // again after a line changed; `onScroll` refreshes them on moving too.
+    void HookLineBuffer(bool onScroll);
+    // The buffers close in a destructor while the controller still stands: their hooks go first.
+    void UnhookLineBuffer();
+    // The checks of a line about to be stored in the buffer.
+    virtual void CheckLineBeforePost(Table& line) = 0;
+    // The totals again from every line shown.
+    virtual void ShowLineTotals() { SumShownLines(); }
+    // A line being added that is not begun yet: the common entry's has no
+    // account, the voucher's nothing typed into it.
+    virtual bool LineNotBegun(Table& line) = 0;
+    // Such a line is dropped; true when it was.
+    bool DropLineNotBegun();
+    // A line appended, or inserted `before` the current one, unless the line being added is not begun.
+    bool AddLine(bool before);
+    // A line is refused without an account or a department.
+    void RequireLineAccountAndDepartment(Table& line);
 
     // A picker is open: no second one.
     class PickingScope {
@@ -109,6 +170,7 @@ protected:
 
     double m_debit = 0, m_credit = 0;
     int m_lineCount = 0;
+    int m_headerCount = 0, m_storedLineCount = 0;
     bool m_foreign = false;
     bool m_picking = false;
     int m_lastState = StCreated;

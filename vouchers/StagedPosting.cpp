@@ -60,6 +60,27 @@ void markRow(const std::shared_ptr<Database>& db, const QString& table, qint64 r
     t.close();
 }
 
+// A posted note, invoice or zero-rate record goes over the register row its key finds.
+void updateRow(const std::shared_ptr<Database>& books, const QString& table, const Cond& key, const QVariantMap& fields)
+{
+    Update u(books, table);
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        u.set(it.key(), it.value());
+    u.where(key).exec();
+}
+
+// Commits a staged row's register write and marks the row posted: within the
+// same transaction when the register is in the open year, else after it.
+void commitMarked(Transaction& tx, const std::shared_ptr<Database>& books, const std::shared_ptr<Database>& open,
+                  const QString& staged, qint64 rowid)
+{
+    if (books == open)
+        markRow(open, staged, rowid);
+    tx.commit();
+    if (books != open)
+        markRow(open, staged, rowid);
+}
+
 struct HeaderState {
     bool posted = false;
     QString number;   // JRN2_NO
@@ -73,6 +94,13 @@ QHash<QString, HeaderState> headerStates(const std::shared_ptr<Database>& db)
         out.insert(rs.text(i, tacjrn::kJrnNo).trimmed(),
                    {rs.value(i, tacjrn::kPos).toBool(), rs.text(i, tacjrn::kJrn2No).trimmed()});
     return out;
+}
+
+// The staged voucher a note or invoice belongs to, once it is posted; null before.
+const HeaderState* postedHeader(const QHash<QString, HeaderState>& headers, const QString& stagedNo)
+{
+    const auto h = headers.constFind(stagedNo);
+    return h == headers.constEnd() || !h->posted ? nullptr : &*h;
 }
 
 // The year folder of a dated staged record, or null (after an error row)
@@ -259,8 +287,8 @@ int StagedPosting::PostTransferNotes()
     const QHash<QString, HeaderState> headers = headerStates(m_db);
     for (const StagedRow& r : unpostedRows(m_db, tticket::kTable)) {
         // A note waits for its voucher: posted with it, never before.
-        const auto h = headers.constFind(r.text(tticket::kRecpay0No));
-        if (h == headers.constEnd() || !h->posted)
+        const HeaderState* h = postedHeader(headers, r.text(tticket::kRecpay0No));
+        if (!h)
             continue;
         const QString ticket = r.text(tticket::kTicket);
         const QDate date = r.values.value(tticket::kRecpay0Da).toDate();
@@ -292,20 +320,13 @@ int StagedPosting::PostTransferNotes()
                 LogError(QStringLiteral("错误：凭证 ") + h->number + QStringLiteral(" 传输支票号码 ") + ticket + QStringLiteral("重覆"));
                 ++errors;
             }
-            Update u(books, table);
-            for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-                u.set(it.key(), it.value());
-            u.where(key).exec();
+            updateRow(books, table, key, fields);
         } else {
             QVariantMap row = fields;
             row.insert(ticketField, ticket);
             InsertRow(books, table, row);
         }
-        if (books == m_db)
-            markRow(m_db, tticket::kTable, r.rowid);
-        tx.commit();
-        if (books != m_db)
-            markRow(m_db, tticket::kTable, r.rowid);
+        commitMarked(tx, books, m_db, tticket::kTable, r.rowid);
     }
     m_errors += errors;
     return errors;
@@ -352,10 +373,7 @@ void postInvoice(const std::shared_ptr<Database>& open, const StagedRow& r, bool
             LogError(QStringLiteral("错误：凭证 ") + number + QStringLiteral(" 发票号码 ") + taxNo + QStringLiteral(" 重覆"));
             ++errors;
         }
-        Update u(books, table);
-        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-            u.set(it.key(), it.value());
-        u.where(key).exec();
+        updateRow(books, table, key, fields);
     } else {
         QVariantMap row = fields;
         row.insert(taxNoField, taxNo);
@@ -363,11 +381,7 @@ void postInvoice(const std::shared_ptr<Database>& open, const StagedRow& r, bool
         row.insert(taxDaField, date);
         InsertRow(books, table, row);
     }
-    if (books == open)
-        markRow(open, tactax::kTable, r.rowid);
-    tx.commit();
-    if (books != open)
-        markRow(open, tactax::kTable, r.rowid);
+    commitMarked(tx, books, open, tactax::kTable, r.rowid);
 }
 
 } // namespace
@@ -377,12 +391,13 @@ int StagedPosting::PostTransferInvoices()
     int errors = 0;
     const QHash<QString, HeaderState> headers = headerStates(m_db);
     for (const StagedRow& r : unpostedRows(m_db, tactax::kTable)) {
-        const auto h = headers.constFind(r.text(tactax::kJrnNo));
-        if (h == headers.constEnd() || !h->posted)
+        const QString stagedNo = r.text(tactax::kJrnNo);
+        const HeaderState* h = postedHeader(headers, stagedNo);
+        if (!h)
             continue;
         const QString department = Query(m_db, tacjrm::kTable)
                                        .select({tacjrm::kDepNo})
-                                       .where(Cond::eq(tacjrm::kJrnNo, h.key()))
+                                       .where(Cond::eq(tacjrm::kJrnNo, stagedNo))
                                        .orderBy(tacjrm::kItem)
                                        .limit(1)
                                        .scalar()
@@ -423,18 +438,11 @@ int StagedPosting::PostZeroRateRecords()
             Cond::eq(tax00::kFormat, r.values.value(ttax00::kFormat)) && Cond::eq(tax00::kTaxNo, taxNo);
         Transaction tx(books);
         if (Query(books, tax00::kTable).where(key).exists()) {
-            Update u(books, tax00::kTable);
-            for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-                u.set(it.key(), it.value());
-            u.where(key).exec();
+            updateRow(books, tax00::kTable, key, fields);
         } else {
             InsertRow(books, tax00::kTable, fields);
         }
-        if (books == m_db)
-            markRow(m_db, ttax00::kTable, r.rowid);
-        tx.commit();
-        if (books != m_db)
-            markRow(m_db, ttax00::kTable, r.rowid);
+        commitMarked(tx, books, m_db, ttax00::kTable, r.rowid);
     }
     m_errors += errors;
     return errors;

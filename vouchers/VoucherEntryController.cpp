@@ -89,49 +89,23 @@ VoucherEntryController::VoucherEntryController(bool modal, QObject* parent) : Li
     const auto db = DataDatabase().get();
     auto headers = std::make_unique<Table>(db, acjrn::kTable);
     auto lines = std::make_unique<Table>(db, acjrm::kTable);
-    addDisplayFields(*lines);
-    lines->afterOpen.add([this](Table& t) { setLineDisplay(t); });
     auto headerDisplay = [](Table& t) {
         t.field(acjrn::kPieces).props().displayFormat = QStringLiteral("0");
         SetDateFieldFormat(t.field(acjrn::kJrnDa));
         SetDateFieldFormat(t.field(acjrn::kCreDa));
         SetKindDisplay(t);
     };
-    headers->afterOpen.add(headerDisplay);
-    SetMasterDataSet(std::move(headers));
-    SetDetailDataSet(std::move(lines));
-    SetMasterLink(acjrn::kJrnNo, acjrm::kJrnNo);
-    SetDetailKeyFields(QStringLiteral("JRN_NO;ITEM"));
+    SetHeaderAndLines(std::move(headers), std::move(lines), headerDisplay, [this](Table& t) {
+        addDisplayFields(t);
+        t.afterOpen.add([this](Table& t) { setLineDisplay(t); });
+    });
     SetBaseCaption(kVoucherEntryCaption);
     RightCode = kRight;
     SetTextFieldList = QStringLiteral("JRN_DA;CRE_DA");
     DetailSetTextFieldList = QStringLiteral("SBJ_NO;DEP_NO;DSP_NAME;PRJ_NO;JRAMT;FOR_AMT;RATE");
 
-    Table& buf = LineBuffer();
-    addDisplayFields(buf);
-    buf.afterOpen.add([this](Table& t) { setLineDisplay(t); });
-    buf.onNewRecord.add([this](Table& t) {
-        if (Loading() || m_copying)
-            return;
-        t.setValue(acjrm::kJrnNo, Buffer().isOpen() ? Buffer().value(acjrn::kJrnNo) : QVariant());
-        t.setValue(acjrm::kJrnDa, Buffer().isOpen() ? Buffer().value(acjrn::kJrnDa) : QVariant());
-        t.setValue(acjrm::kDepNo, FirstDepartment());
-        t.setValue(kLineStamp, nextLineStamp());
-    });
-    buf.beforePost.add([this](Table& t) {
-        if (Loading() || t.field(kRowState).asInteger() == -1)
-            return;
-        CheckLineBeforePost(t);
-    });
-    auto refresh = [this](Table& t) {
-        if (!Loading() && !t.controlsDisabled())
-            ShowVoucherTotals();
-    };
-    buf.afterPost.add(refresh);
-    buf.afterDelete.add(refresh);
-    buf.afterCancel.add(refresh);
+    HookLineBuffer(false);
 
-    Buffer().afterOpen.add(headerDisplay);
     // A new voucher proposes the date of the voucher shown before and that day's next number.
     Buffer().onNewRecord.add([this](Table& t) {
         if (m_copying)
@@ -150,12 +124,7 @@ VoucherEntryController::VoucherEntryController(bool modal, QObject* parent) : Li
 
 VoucherEntryController::~VoucherEntryController()
 {
-    // The buffers close while this object still stands; their hooks call into it.
-    Table& lines = LineBuffer();
-    lines.beforePost.clear();
-    lines.afterPost.clear();
-    lines.afterDelete.clear();
-    lines.afterCancel.clear();
+    UnhookLineBuffer();
     try {
         Destroy();
     } catch (...) {
@@ -251,6 +220,12 @@ void VoucherEntryController::Destroy()
     LineEntryController::Destroy();
 }
 
+void VoucherEntryController::InitNewLine(Table& t)
+{
+    t.setValue(acjrm::kJrnDa, Buffer().isOpen() ? Buffer().value(acjrn::kJrnDa) : QVariant());
+    t.setValue(kLineStamp, nextLineStamp());
+}
+
 double VoucherEntryController::nextLineStamp()
 {
     // The millisecond counter, but never twice the same within the window.
@@ -271,28 +246,17 @@ void VoucherEntryController::proposeNumber(const QDate& date)
 
 void VoucherEntryController::StateChanged(int state)
 {
-    const int before = m_lastState;
-    m_lastState = state;
-    // A failed save comes back to the state it had: nothing is set up again.
-    if (state == StNew && before != StNew)
-        initNewVoucher();
-    else if (state == StEdit && before != StEdit)
-        initEditVoucher();
     LineEntryController::StateChanged(state);
-    if (state == StBrowse) {
-        ShowVoucherCounts();
-        ShowVoucherTotals();
-        if (m_deleted) {
-            m_deleted = false;
-            const std::vector<VoucherLineSummary> lines = std::move(m_deletedLines);
-            m_deletedLines.clear();
-            if (!lines.empty())
-                DeleteLinkedSubledger(lines);
-        }
+    if (state == StBrowse && m_deleted) {
+        m_deleted = false;
+        const std::vector<VoucherLineSummary> lines = std::move(m_deletedLines);
+        m_deletedLines.clear();
+        if (!lines.empty())
+            DeleteLinkedSubledger(lines);
     }
 }
 
-void VoucherEntryController::initNewVoucher()
+void VoucherEntryController::StartNewLines()
 {
     m_accounts.clear();
     SetTotals(0, 0);
@@ -302,13 +266,10 @@ void VoucherEntryController::initNewVoucher()
     Q_EMIT lineCountChanged(m_lineCount);
 }
 
-void VoucherEntryController::initEditVoucher()
+void VoucherEntryController::StartEditLines()
 {
     m_accounts.clear();
     openItemsBuffer(true);
-    if (Lines().isEmpty())
-        Lines().append();
-    ShowVoucherTotals();
 }
 
 void VoucherEntryController::openItemsBuffer(bool fill)
@@ -355,13 +316,7 @@ void VoucherEntryController::RestoreAfterFailedWrite(int kind)
 
 void VoucherEntryController::ShowVoucherTotals() { SumShownLines(); }
 
-void VoucherEntryController::ShowVoucherCounts()
-{
-    const auto db = Headers().databasePtr();
-    m_voucherCount = Query(db, acjrn::kTable).count().scalar().toInt();
-    m_storedLineCount = Query(db, acjrm::kTable).count().scalar().toInt();
-    Q_EMIT countsChanged();
-}
+void VoucherEntryController::ShowVoucherCounts() { CountStoredRows(); }
 
 // ---------------------------------------------------------------- action guards
 
@@ -514,23 +469,7 @@ void VoucherEntryController::SetFieldText(Field& field, const QString& text)
 
 void VoucherEntryController::SetDetailFieldText(Field& field, const QString& text)
 {
-    const QString name = field.fieldName().toUpper();
-    if (name == acjrm::kSbjNo)
-        TypeAccount(field, text);
-    else if (name == acjrm::kDepNo)
-        TypeDepartment(field, text);
-    else if (name == acjrm::kDspName)
-        TypeDescription(field, text);
-    else if (name == acjrm::kPrjNo)
-        TypeProject(field, text);
-    else if (name == acjrm::kJramt || name == QLatin1String("DEBIT") || name == QLatin1String("CREDIT"))
-        TypeAmount(field, text);
-    else if (name == acjrm::kRate)
-        TypeRate(field, text);
-    else if (name == acjrm::kForAmt)
-        TypeForeignAmount(field, text);
-    else
-        field.assignText(text);
+    LineEntryController::SetDetailFieldText(field, text);
     // Changing a cell of a foreign-account line shows the foreign columns.
     if (!m_foreign && AccountInfo(Lines().field(acjrm::kSbjNo).asString()).foreign)
         ShowForeignColumns(true);
@@ -612,21 +551,6 @@ void VoucherEntryController::TypeAmount(Field& field, const QString& text)
     Q_EMIT totalsChanged(m_debit, m_credit);
 }
 
-void VoucherEntryController::SetForeignFromAmount(Table& l, double amount)
-{
-    if (!AccountInfo(l.field(acjrm::kSbjNo).asString()).foreign) {
-        l.setValue(acjrm::kRate, 0.0);
-        l.setValue(acjrm::kForAmt, 0.0);
-        return;
-    }
-    double rate = l.field(acjrm::kRate).asFloat();
-    if (rate == 0) {
-        rate = LineMonthRate();
-        l.setValue(acjrm::kRate, rate);
-    }
-    l.setValue(acjrm::kForAmt, RoundAmount(2, amount / rate));
-}
-
 void VoucherEntryController::TypeForeignAmount(Field& field, const QString& text)
 {
     Table& l = *field.table();
@@ -654,45 +578,9 @@ bool VoucherEntryController::LineUntouched(Table& l)
         && l.field(acjrm::kPrjNo).asString().trimmed().isEmpty() && l.field(acjrm::kForAmt).asFloat() == 0;
 }
 
-bool VoucherEntryController::AbandonUntouchedLine()
-{
-    Table& l = Lines();
-    if (!l.isOpen() || l.state() != Table::State::Insert || !LineUntouched(l))
-        return false;
-    l.cancel();
-    return true;
-}
-
-bool VoucherEntryController::AppendLine()
-{
-    if (!IsEditing())
-        return false;
-    Table& l = Lines();
-    if (l.state() == Table::State::Insert && LineUntouched(l))
-        return false;
-    return InsertItem();
-}
-
-bool VoucherEntryController::InsertLine()
-{
-    if (!IsEditing())
-        return false;
-    Table& l = Lines();
-    if (l.state() == Table::State::Insert && LineUntouched(l))
-        return false;
-    return InsertItem(true);
-}
-
 void VoucherEntryController::CheckLineBeforePost(Table& l)
 {
-    if (l.field(acjrm::kSbjNo).asString().trimmed().isEmpty()) {
-        RequestFocus(acjrm::kSbjNo);
-        ShowMsg(QStringLiteral("会计科目不得为空"), 1);
-    }
-    if (l.field(acjrm::kDepNo).asString().trimmed().isEmpty()) {
-        RequestFocus(acjrm::kDepNo);
-        ShowMsg(QStringLiteral("部门代号不得为空"), 1);
-    }
+    RequireLineAccountAndDepartment(l);
     const QString refusal = AccountRefusal(l.field(acjrm::kSbjNo).asString());
     if (!refusal.isEmpty()) {
         RequestFocus(acjrm::kSbjNo);
@@ -801,55 +689,43 @@ bool VoucherEntryController::RunControlDsp(QString& description, const QString& 
     return produced;
 }
 
-bool VoucherEntryController::PickLineField(const QString& fieldNameIn, const std::optional<QString>& typed)
+bool VoucherEntryController::PickLineAccount(Table& l, const QString& start)
 {
-    if (m_picking || !IsEditing())
+    std::optional<QString> picked;
+    if (pickAccount)
+        picked = pickAccount(start);
+    else if (Pickers.pickAccount)
+        picked = Pickers.pickAccount(start, true);
+    if (!picked || picked->trimmed().isEmpty())
         return false;
-    const QString fieldName = fieldNameIn.toUpper();
-    Table& l = Lines();
-    const PickingScope picking(m_picking);
-    EditLine();
-    const auto startText = [&](const QString& field) { return (typed ? *typed : l.field(field).asString()).trimmed(); };
-    if (fieldName == acjrm::kSbjNo) {
-        const QString start = AccountNoFromText(startText(acjrm::kSbjNo));
-        std::optional<QString> picked;
-        if (pickAccount)
-            picked = pickAccount(start);
-        else if (Pickers.pickAccount)
-            picked = Pickers.pickAccount(start, true);
-        if (!picked || picked->trimmed().isEmpty())
-            return false;
-        const QString account = picked->trimmed();
-        const QString refusal = AccountRefusal(account);
-        if (!refusal.isEmpty())
-            ShowMsg(refusal, 1);
-        l.setValue(acjrm::kSbjNo, account);
-        l.setValue(acjrm::kSbj4No, account.left(kMainAccountLength));
-        Q_EMIT linesRefreshed();
-        return true;
-    }
-    if (fieldName == acjrm::kDepNo || fieldName == acjrm::kPrjNo)
-        return PickLineRecord(l, fieldName, startText(fieldName));
-    if (fieldName == acjrm::kDspName && HasControlRole(l.field(acjrm::kSbjNo).asString().trimmed())) {
-        const QString old = l.field(acjrm::kDspName).asString();
-        QString d = typed ? *typed : old;
-        const bool produced = RunControlDsp(d, old);
-        if (d.trimmed() != old.trimmed())
-            l.setValue(acjrm::kDspName, d);
-        return produced;
-    }
-    if (fieldName == acjrm::kDspName || fieldName == acjrm::kRemark) {
-        const QString text = typed ? *typed : l.field(fieldName).asString();
-        const std::optional<QString> picked =
-            pickStandardDsp ? pickStandardDsp(text)
-                            : StandardDspOrPick(Headers().databasePtr(), text,
-                                                 [this](const VoucherPick& v) { return askPick(v); });
-        if (!picked)
-            return false;
-        l.setValue(fieldName, DbcsLeft(*picked, l.field(fieldName).size()));
-        return true;
-    }
-    return false;
+    const QString account = picked->trimmed();
+    const QString refusal = AccountRefusal(account);
+    if (!refusal.isEmpty())
+        ShowMsg(refusal, 1);
+    l.setValue(acjrm::kSbjNo, account);
+    l.setValue(acjrm::kSbj4No, account.left(kMainAccountLength));
+    Q_EMIT linesRefreshed();
+    return true;
+}
+
+bool VoucherEntryController::PickLineDsp(Table& l, const QString& fieldName, const QString& text)
+{
+    // A role account's description comes from its control-description builder.
+    if (fieldName != acjrm::kDspName || !HasControlRole(l.field(acjrm::kSbjNo).asString().trimmed()))
+        return LineEntryController::PickLineDsp(l, fieldName, text);
+    const QString old = l.field(acjrm::kDspName).asString();
+    QString d = text;
+    const bool produced = RunControlDsp(d, old);
+    if (d.trimmed() != old.trimmed())
+        l.setValue(acjrm::kDspName, d);
+    return produced;
+}
+
+std::optional<QString> VoucherEntryController::ChooseStandardDsp(const QString& text)
+{
+    if (pickStandardDsp)
+        return pickStandardDsp(text);
+    return StandardDspOrPick(Headers().databasePtr(), text, [this](const VoucherPick& v) { return askPick(v); });
 }
 
 bool VoucherEntryController::LeaveCell(const QString& fieldNameIn)

@@ -100,8 +100,7 @@ public:
     std::function<std::optional<QString>(const QString& current)> askVoucherNumber;
 
     // ---- status panel
-    int VoucherCount() const { return m_voucherCount; }
-    int StoredLineCount() const { return m_storedLineCount; }
+    int VoucherCount() const { return m_headerCount; }
     bool ModifyOwnOnly() const { return m_modOn; }
     // The totals again from every line shown, and the counts of ACJRN and ACJRM.
     virtual void ShowVoucherTotals();
@@ -124,9 +123,6 @@ public:
     // ---- line tools
     // F7: the description of the line above (column REMARK: its general description).
     virtual void CopyLineDsp(const QString& column = QString());
-    // F8 or the cell button on a line field; true when something was chosen.
-    // The picker starts from `typed` when given (the text in the cell editor).
-    bool PickLineField(const QString& fieldName, const std::optional<QString>& typed = std::nullopt) override;
     // A cell of the grid is being left: an empty account, department or
     // description opens its picker; false when the focus has to stay.
     bool LeaveCell(const QString& fieldName) override;
@@ -137,12 +133,11 @@ public:
     virtual void EditLineItems();
     // The stored items of the current stored line, read only ("自定项" while browsing).
     void ShowStoredLineItems();
-    // Appends a line, or (Ins) inserts one before the current line; an
-    // untouched line being added is left alone.
-    bool AppendLine();
-    bool InsertLine();
+    // (Ins) inserts a line before the current line; an untouched line being
+    // added is left alone.
+    bool InsertLine() { return AddLine(true); }
     // A line being added that nothing was typed into is dropped; true when it was.
-    bool AbandonUntouchedLine();
+    bool AbandonUntouchedLine() { return DropLineNotBegun(); }
     // Loads a common entry into the voucher being composed.
     bool LoadCommonEntry();
 
@@ -165,6 +160,9 @@ protected:
     bool CanDoAction(int action) override;
     void RestoreAfterFailedWrite(int kind) override;
     void StateChanged(int state) override;
+    void InitNewLine(Table& line) override;
+    void StartNewLines() override;
+    void StartEditLines() override;
     void SetFieldText(Field& field, const QString& text) override;
     void SetDetailFieldText(Field& field, const QString& text) override;
     void WriteRecord(int kind) override;
@@ -175,15 +173,15 @@ protected:
     void CancelEdit() override;
     std::shared_ptr<Database> BookDatabase() override;
     std::optional<QString> askRecord(const QString& table, const QString& start) override;
+    bool PickLineAccount(Table& line, const QString& start) override;
+    bool PickLineDsp(Table& line, const QString& fieldName, const QString& text) override;
+    std::optional<QString> ChooseStandardDsp(const QString& text) override;
 
     // A line field typed (the signed-amount window's fields).
-    virtual void TypeAccount(Field& field, const QString& text);
-    void TypeDescription(Field& field, const QString& text);
-    virtual void TypeAmount(Field& field, const QString& text);
-    void TypeForeignAmount(Field& field, const QString& text);
-    // The rate and foreign amount of a line after its amount changed (none
-    // for an account without foreign currency).
-    void SetForeignFromAmount(Table& line, double amount);
+    void TypeAccount(Field& field, const QString& text) override;
+    void TypeDescription(Field& field, const QString& text) override;
+    void TypeAmount(Field& field, const QString& text) override;
+    void TypeForeignAmount(Field& field, const QString& text) override;
     // The account cell: the typed beginning completed when unique, else the
     // picker; false when neither (the field then holds what was typed).
     bool TakeTypedAccount(Field& field, const QString& text);
@@ -196,15 +194,16 @@ protected:
     static QString UnbalancedText();
     // The user-items row of the current line, found or appended, in edit.
     void OpenLineItemsRow();
-    // The checks of a line about to be stored in the buffer.
-    virtual void CheckLineBeforePost(Table& line);
+    void CheckLineBeforePost(Table& line) override;
+    void ShowLineTotals() override { ShowVoucherTotals(); }
     // Whether an added line has nothing in it yet.
     virtual bool LineUntouched(Table& line);
+    bool LineNotBegun(Table& line) override { return LineUntouched(line); }
     // For every line: the main account and the date from the header; false
     // (after its message) when there is no line or a line has no usable account.
     bool SyncLineAccountAndDate();
     // The rate of the line's currency for the voucher's month.
-    double LineMonthRate();
+    double LineMonthRate() override;
     // Runs the control-description builder on the current line.
     bool RunControlDsp(QString& description, const QString& previous);
     // The row of the items buffer of the current line; false when it has none.
@@ -217,8 +216,6 @@ protected:
 private:
     void addDisplayFields(Table& t);
     void setLineDisplay(Table& t);
-    void initNewVoucher();
-    void initEditVoucher();
     void openItemsBuffer(bool fill);
     VoucherData composeVoucher();
     void proposeNumber(const QDate& date);
@@ -227,7 +224,6 @@ private:
     std::unique_ptr<Table> m_items;
     std::unique_ptr<Table> m_storedItems;   // ACJRMA
     QHash<QString, VoucherAccountInfo> m_accounts;
-    int m_voucherCount = 0, m_storedLineCount = 0;
     bool m_modOn = false;
     double m_lastStamp = 0;
     QString m_savedNumber;

@@ -16,6 +16,7 @@
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
 #include "vouchers/VoucherStatus.h"
+#include "vouchers/WorkTableFill.h"
 #include "vouchers/ledger/BalanceQueries.h"
 #include "vouchers/ledger/PeriodAmounts.h"
 #include "vouchers/ledger/VoucherPolicy.h"
@@ -104,7 +105,6 @@ QString LineSearchWord(int kind)
 int FindVoucherLines(Table& work, const LineSearch& s)
 {
     const auto books = DataDatabase().get();
-    const auto temp = TempDatabase().get();
     QList<FieldDef> fields = books->tableDef(tacjrm::kTable).fields;
     PrepareWorkTable(work, LineSearchWorkTable, fields);
     const QStringList names = namesOf(fields);
@@ -152,28 +152,13 @@ int FindVoucherLines(Table& work, const LineSearch& s)
         q.orderBy(acjrm::kJrnDa);
     q.orderBy(acjrm::kJrnNo).orderBy(acjrm::kItem);
     const int dspAt = names.indexOf(acjrm::kDspName);
-    int rows = 0;
-    {
-        Transaction tx(temp);
-        BulkInsert out(temp, LineSearchWorkTable, names);
-        q.forEach([&](const QVariantList& r) {
-            if (accept && !accept(r.at(dspAt).toString()))
-                return;
-            out.insert(r);
-            ++rows;
-        });
-        tx.commit();
-    }
-    work.setIndexName(QString());
-    work.open();
-    work.first();
-    return rows;
+    return FillWorkTable(work, q, LineSearchWorkTable, names,
+                         [&](const QVariantList& r) { return !accept || accept(r.at(dspAt).toString()); });
 }
 
 int FindLedgerLines(Table& work, const LedgerQuery& lq)
 {
     const auto books = DataDatabase().get();
-    const auto temp = TempDatabase().get();
     const QList<FieldDef> fields = ledgerFields();
     PrepareWorkTable(work, LedgerQueryWorkTable, fields);
     const QString value = lq.value.trimmed();
@@ -215,22 +200,9 @@ int FindLedgerLines(Table& work, const LedgerQuery& lq)
         .where(where)
         .orderBy(QStringLiteral("ACJRM.JRN_NO"))
         .orderBy(QStringLiteral("ACJRM.ITEM"));
-    int rows = 0;
-    {
-        Transaction tx(temp);
-        BulkInsert out(temp, LedgerQueryWorkTable, namesOf(fields));
-        q.forEach([&](const QVariantList& r) {
-            if (lq.kind == BookCash && !vouchers.contains(r.at(0).toString()))
-                return;
-            out.insert(r);
-            ++rows;
-        });
-        tx.commit();
-    }
-    work.setIndexName(QString());
-    work.open();
-    work.first();
-    return rows;
+    return FillWorkTable(work, q, LedgerQueryWorkTable, namesOf(fields), [&](const QVariantList& r) {
+        return lq.kind != BookCash || vouchers.contains(r.at(0).toString());
+    });
 }
 
 QString LedgerQueryCaption(const LedgerQuery& lq)

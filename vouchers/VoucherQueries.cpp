@@ -8,6 +8,7 @@
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
 #include "vouchers/VoucherStatus.h"
+#include "vouchers/WorkTableFill.h"
 
 #include <cmath>
 
@@ -242,7 +243,6 @@ QueryBuild BuildVoucherQuery(const QList<QueryField>& fields, const QueryConditi
 int RunVoucherQuery(Table& work, const QueryBuild& b)
 {
     const auto books = DataDatabase().get();
-    const auto temp = TempDatabase().get();
     PrepareWorkTable(work, VoucherQueryWorkTable, workFields());
     Query q(books, acjrm::kTable);
     q.join(acjrn::kTable, QStringLiteral("ACJRM.JRN_NO"), acjrn::kJrnNo)
@@ -265,20 +265,7 @@ int RunVoucherQuery(Table& work, const QueryBuild& b)
     QStringList names;
     for (const FieldDef& f : workFields())
         names << f.name;
-    int rows = 0;
-    {
-        Transaction tx(temp);
-        BulkInsert out(temp, VoucherQueryWorkTable, names);
-        q.forEach([&](const QVariantList& r) {
-            out.insert(r);
-            ++rows;
-        });
-        tx.commit();
-    }
-    work.setIndexName(QString());
-    work.open();
-    work.first();
-    return rows;
+    return FillWorkTable(work, q, VoucherQueryWorkTable, names);
 }
 
 // ---------------------------------------------------------------- schemes
