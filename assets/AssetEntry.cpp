@@ -166,16 +166,9 @@ bool AssetEntryController::CanDoAction(int action)
         return true;
     case ActCancel:
         return MasterDataCanDoAction(action);
-    case ActSave: {
-        Table& b = Buffer();
-        for (const QString& name : {fxfix::kFixNo, fxfix::kSbjNo, fxfix::kDepNo, fxfix::kGainDa}) {
-            Field f = b.field(name);
-            if (view())
-                view()->focusDataEdit(name);
-            SetFieldText(f, f.isNull() ? QString() : f.displayText().trimmed());
-        }
+    case ActSave:
+        RecheckBeforeSave(fxfix::kFixNo, fxfix::kSbjNo, fxfix::kDepNo, fxfix::kGainDa);
         return true;
-    }
     default:
         return CheckStateRight(action);
     }

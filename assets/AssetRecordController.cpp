@@ -104,4 +104,16 @@ bool AssetRecordController::PickDepartment()
     return true;
 }
 
+void AssetRecordController::RecheckBeforeSave(const QString& number, const QString& account,
+                                              const QString& department, const QString& date)
+{
+    Table& b = Buffer();
+    for (const QString& name : {number, account, department, date}) {
+        Field f = b.field(name);
+        if (view())
+            view()->focusDataEdit(name);
+        SetFieldText(f, f.isNull() ? QString() : f.displayText().trimmed());
+    }
+}
+
 } // namespace qw

@@ -24,6 +24,10 @@ protected:
     // FIX_NO, SBJ_NO or DEP_NO as typed; false for another field.
     bool SetRecordFieldText(Field& field, const QString& text);
     std::optional<QString> pickClass(const QString& text, bool always);
+    // Before a save: the number, class, department and date go through their
+    // checks again, typed into or not (the date is required).
+    void RecheckBeforeSave(const QString& number, const QString& account, const QString& department,
+                           const QString& date);
 
 private:
     QString m_classTitle;

@@ -76,17 +76,9 @@ bool GeneralAssetEntryController::CanDoAction(int action)
         return true;
     case ActCancel:
         return MasterDataCanDoAction(action);
-    case ActSave: {
-        // Fields never typed into are checked too; the date is required.
-        Table& b = Buffer();
-        for (const QString& name : {fxfixr::kFixNo, fxfixr::kSbjNo, fxfixr::kDepNo, fxfixr::kGainDa}) {
-            Field f = b.field(name);
-            if (view())
-                view()->focusDataEdit(name);
-            SetFieldText(f, f.isNull() ? QString() : f.displayText().trimmed());
-        }
+    case ActSave:
+        RecheckBeforeSave(fxfixr::kFixNo, fxfixr::kSbjNo, fxfixr::kDepNo, fxfixr::kGainDa);
         return true;
-    }
     default:
         return CheckStateRight(action);
     }
