@@ -1,5 +1,6 @@
 #include "reports/general/DetailLedger.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
@@ -36,11 +37,14 @@ struct Row {
     // Where each value goes, found once for the table.
     struct Columns {
         explicit Columns(const WorkRow& r)
-            : sbj(r.column("SBJ_NO")), index(r.column("IndexITEM")), jrnBak(r.column("JRN_NOBak")),
-              item(r.column("ITEM")), name(r.column("SBJ_NAME")), jrnNo(r.column("JRN_NO")), date(r.column("JRN_DA")),
-              dsp(r.column("DSP_NAME")), rate(r.column("RATE")), c(r.column("C_JRAMT")), wc(r.column("WC_JRAMT")),
-              d(r.column("D_JRAMT")), wd(r.column("WD_JRAMT")), side(r.column("F_DeBit")), l(r.column("L_JRAMT")),
-              wl(r.column("WL_JRAMT")), flag(r.column("FLAG"))
+            : sbj(r.column(detailrows::kSbjNo)), index(r.column(detailrows::kIndexitem)),
+              jrnBak(r.column(detailrows::kJrnNobak)), item(r.column(detailrows::kItem)),
+              name(r.column(detailrows::kSbjName)), jrnNo(r.column(detailrows::kJrnNo)),
+              date(r.column(detailrows::kJrnDa)), dsp(r.column(detailrows::kDspName)),
+              rate(r.column(detailrows::kRate)), c(r.column(detailrows::kCJramt)), wc(r.column(detailrows::kWcJramt)),
+              d(r.column(detailrows::kDJramt)), wd(r.column(detailrows::kWdJramt)),
+              side(r.column(detailrows::kFDebit)), l(r.column(detailrows::kLJramt)),
+              wl(r.column(detailrows::kWlJramt)), flag(r.column(detailrows::kFlag))
         {
         }
         int sbj, index, jrnBak, item, name, jrnNo, date, dsp, rate, c, wc, d, wd, side, l, wl, flag;
@@ -83,34 +87,34 @@ WorkTableLayout detailRowLayout(bool items)
     const auto day = [](const Field& f) { f.props().displayFormat = QStringLiteral("yyyy/MM/dd"); };
     // The window names the rows' account above them.
     return WorkTableLayout({
-        {.name = "SBJ_NO", .size = items ? 32 : 11, .caption = "科目代码", .shown = false},
-        {.name = "IndexITEM", .type = FieldType::Integer, .shown = false},
-        {.name = "JRN_NOBak", .size = 9, .shown = false},
-        {.name = "ITEM", .type = FieldType::Float, .shown = false},
-        {.name = "SBJ_NAME", .size = items ? 40 : 24, .caption = "科目名称", .shown = false},
-        {.name = "JRN_NO", .size = 10, .caption = "日  期 编号", .width = 100},
-        {.name = "JRN_DA", .type = FieldType::DateTime, .format = day, .shown = false},
-        {.name = "DSP_NAME", .size = 40, .caption = "凭证摘要", .width = 260, .foreignWidth = 220},
-        {.name = "RATE", .type = FieldType::Float, .caption = "汇率", .format = rate, .width = 70, .foreignOnly = true},
-        {.name = "C_JRAMT", .type = FieldType::Float, .caption = "借方金额", .format = LedgerAmountFormat,
-         .width = 110, .foreign = "WC_JRAMT"},
-        {.name = "WC_JRAMT", .type = FieldType::Float, .caption = "原币借方", .format = LedgerForeignAmountFormat},
-        {.name = "D_JRAMT", .type = FieldType::Float, .caption = "贷方金额", .format = LedgerAmountFormat,
-         .width = 110, .foreign = "WD_JRAMT"},
-        {.name = "WD_JRAMT", .type = FieldType::Float, .caption = "原币贷方", .format = LedgerForeignAmountFormat},
-        {.name = "F_DeBit", .size = 4, .caption = "方向", .width = 40, .centered = true, .foreignWidth = 30},
-        {.name = "L_JRAMT", .type = FieldType::Float, .caption = "余额", .format = balance, .width = 110,
-         .foreign = "WL_JRAMT"},
-        {.name = "WL_JRAMT", .type = FieldType::Float, .caption = "原币余额", .format = foreignBalance},
-        {.name = "FLAG", .size = 10, .shown = false},
+        {.name = detailrows::kSbjNo, .size = items ? 32 : 11, .caption = "科目代码", .shown = false},
+        {.name = detailrows::kIndexitem, .type = FieldType::Integer, .shown = false},
+        {.name = detailrows::kJrnNobak, .size = 9, .shown = false},
+        {.name = detailrows::kItem, .type = FieldType::Float, .shown = false},
+        {.name = detailrows::kSbjName, .size = items ? 40 : 24, .caption = "科目名称", .shown = false},
+        {.name = detailrows::kJrnNo, .size = 10, .caption = "日  期 编号", .width = 100},
+        {.name = detailrows::kJrnDa, .type = FieldType::DateTime, .format = day, .shown = false},
+        {.name = detailrows::kDspName, .size = 40, .caption = "凭证摘要", .width = 260, .foreignWidth = 220},
+        {.name = detailrows::kRate, .type = FieldType::Float, .caption = "汇率", .format = rate, .width = 70, .foreignOnly = true},
+        {.name = detailrows::kCJramt, .type = FieldType::Float, .caption = "借方金额", .format = LedgerAmountFormat,
+         .width = 110, .foreign = detailrows::kWcJramt},
+        {.name = detailrows::kWcJramt, .type = FieldType::Float, .caption = "原币借方", .format = LedgerForeignAmountFormat},
+        {.name = detailrows::kDJramt, .type = FieldType::Float, .caption = "贷方金额", .format = LedgerAmountFormat,
+         .width = 110, .foreign = detailrows::kWdJramt},
+        {.name = detailrows::kWdJramt, .type = FieldType::Float, .caption = "原币贷方", .format = LedgerForeignAmountFormat},
+        {.name = detailrows::kFDebit, .size = 4, .caption = "方向", .width = 40, .centered = true, .foreignWidth = 30},
+        {.name = detailrows::kLJramt, .type = FieldType::Float, .caption = "余额", .format = balance, .width = 110,
+         .foreign = detailrows::kWlJramt},
+        {.name = detailrows::kWlJramt, .type = FieldType::Float, .caption = "原币余额", .format = foreignBalance},
+        {.name = detailrows::kFlag, .size = 10, .shown = false},
     });
 }
 
 WorkTableLayout detailMasterLayout(bool items)
 {
-    return WorkTableLayout({{.name = "SBJ_NO", .size = items ? 32 : 10},
-                            {.name = "SBJ_NAME", .size = items ? 40 : 24},
-                            {.name = "SBJ_AB", .size = 70}});
+    return WorkTableLayout({{.name = detailmaster::kSbjNo, .size = items ? 32 : 10},
+                            {.name = detailmaster::kSbjName, .size = items ? 40 : 24},
+                            {.name = detailmaster::kSbjAb, .size = 70}});
 }
 
 QDate firstOfYear() { return QDate(CurrentYear, 1, 1); }
@@ -125,7 +129,8 @@ struct LedgerOutputs {
     }
     void addMaster(const QString& no, const QString& name, const QString& ab)
     {
-        master.insert(masterRow.set("SBJ_NO", no).set("SBJ_NAME", name).set("SBJ_AB", ab).values());
+        master.insert(
+            masterRow.set(detailmaster::kSbjNo, no).set(detailmaster::kSbjName, name).set(detailmaster::kSbjAb, ab).values());
     }
     BulkInsert master, rows;
     WorkRow masterRow, row;
@@ -204,11 +209,11 @@ void setLine(Row& r, const LedgerLineValues& line, const QString& ledgerName, co
 const QList<ItemKindInfo>& DetailLedgerItemKinds()
 {
     static const QList<ItemKindInfo> kinds = {
-        {QStringLiteral("客户简称"), QStringLiteral("2"), QStringLiteral("IVCUS"), QStringLiteral("CUS_AB")},
-        {QStringLiteral("厂商简称"), QStringLiteral("3"), QStringLiteral("IVVDR"), QStringLiteral("VDR_AB")},
-        {QStringLiteral("员工姓名"), QStringLiteral("4"), QStringLiteral("CPBEMP"), QStringLiteral("EMP_NAME")},
-        {QStringLiteral("料品编号"), QStringLiteral("5"), QStringLiteral("ACMAT"), QStringLiteral("MAT_NO")},
-        {QStringLiteral("单品编号"), QStringLiteral("6"), QStringLiteral("ACPRD"), QStringLiteral("PRD_NO")},
+        {QStringLiteral("客户简称"), QStringLiteral("2"), ivcus::kTable, ivcus::kCusAb},
+        {QStringLiteral("厂商简称"), QStringLiteral("3"), ivvdr::kTable, ivvdr::kVdrAb},
+        {QStringLiteral("员工姓名"), QStringLiteral("4"), cpbemp::kTable, cpbemp::kEmpName},
+        {QStringLiteral("料品编号"), QStringLiteral("5"), acmat::kTable, acmat::kMatNo},
+        {QStringLiteral("单品编号"), QStringLiteral("6"), acprd::kTable, acprd::kPrdNo},
         {QStringLiteral("(全部项目)"), QString(), QString(), QString()},
     };
     return kinds;
@@ -245,9 +250,9 @@ void DetailLedgerBuilder::prepareTables(bool items)
 {
     m_master.clearFilter();
     m_rows.cancelRange();
-    PrepareWorkTable(m_master, m_names.master, masterLayout(items).fields(), {QStringLiteral("SBJ_NO")});
-    PrepareWorkTable(m_rows, m_names.rows, layout(items).fields(), {QStringLiteral("SBJ_NO"), QStringLiteral("IndexITEM")},
-                     {IndexDef{QStringLiteral("TempTb1"), {QStringLiteral("SBJ_NO"), QStringLiteral("IndexItem")}, true}});
+    PrepareWorkTable(m_master, m_names.master, masterLayout(items).fields(), {detailmaster::kSbjNo});
+    PrepareWorkTable(m_rows, m_names.rows, layout(items).fields(), {detailrows::kSbjNo, detailrows::kIndexitem},
+                     {IndexDef{QStringLiteral("TempTb1"), {detailrows::kSbjNo, detailrows::kIndexitem}, true}});
 }
 
 void DetailLedgerBuilder::openTables()
@@ -285,14 +290,11 @@ void DetailLedgerBuilder::buildAccounts(const DetailLedgerOptions& o)
 
     // The chart in number order: an account followed by a longer number
     // beginning with it has sub-accounts.
-    const ResultSet chart = Query(books, QStringLiteral("ACSBJ"))
-                                .select({QStringLiteral("SBJ_NO")})
-                                .orderBy(QStringLiteral("SBJ_NO"))
-                                .exec();
+    const ResultSet chart = Query(books, acsbj::kTable).select({acsbj::kSbjNo}).orderBy(acsbj::kSbjNo).exec();
     QSet<QString> parents;
     for (int i = 0; i + 1 < chart.size(); ++i) {
-        const QString a = chart.text(i, QStringLiteral("SBJ_NO"));
-        const QString next = chart.text(i + 1, QStringLiteral("SBJ_NO"));
+        const QString a = chart.text(i, acsbj::kSbjNo);
+        const QString next = chart.text(i + 1, acsbj::kSbjNo);
         if (next.size() > a.size() && next.startsWith(a))
             parents.insert(a);
     }
@@ -304,8 +306,8 @@ void DetailLedgerBuilder::buildAccounts(const DetailLedgerOptions& o)
 
     for (int ai = 0; ai < accounts.size(); ++ai) {
         progress.step(true);
-        const QString acc = accounts.text(ai, QStringLiteral("SBJ_NO"));
-        const QString name = accounts.text(ai, QStringLiteral("SBJ_NAME"));
+        const QString acc = accounts.text(ai, acsbj::kSbjNo);
+        const QString name = accounts.text(ai, acsbj::kSbjName);
         // Without the parent accounts only accounts without sub-accounts are listed.
         if (!o.showParents && parents.contains(acc))
             continue;
@@ -414,8 +416,8 @@ void DetailLedgerBuilder::buildItems(const DetailLedgerOptions& o)
     TablePtr lookup = CloneTable(items);
     lookup->open();
     items.setFilter(full);
-    TablePtr materials = OpenTable(QStringLiteral("ACMAT"));
-    TablePtr products = OpenTable(QStringLiteral("ACPRD"));
+    TablePtr materials = OpenTable(acmat::kTable);
+    TablePtr products = OpenTable(acprd::kTable);
 
     LedgerBuildProgress progress;
     Transaction tx(work);
@@ -482,9 +484,10 @@ void DetailLedgerBuilder::buildItems(const DetailLedgerOptions& o)
             p.bal = ItemBalanceBefore(*lookup, account, key, B, p.fbal);
             const QString flag = items.field(QStringLiteral("ID2_FLAG")).asString();
             Table* stock = flag == QLatin1String("5") ? materials.get() : flag == QLatin1String("6") ? products.get() : nullptr;
-            // The opening stock of a material or product kept on this account.
-            if (stock && stock->findKey({key}) && stock->field(QStringLiteral("SBJ_NO")).asString().trimmed() == account.trimmed())
-                p.bal += stock->field(QStringLiteral("BEG_AMT")).asFloat();
+            // The opening stock of a material or product kept on this account
+            // (the products go by the materials' names: the fields are the same).
+            if (stock && stock->findKey({key}) && stock->field(acmat::kSbjNo).asString().trimmed() == account.trimmed())
+                p.bal += stock->field(acmat::kBegAmt).asFloat();
             p.buf = std::make_unique<RowBuffer>(p.pairNo);
             Row& r = p.buf->add();
             r.jrnNo = IsoDateText(B);
@@ -539,7 +542,7 @@ void ShowMasterAccountRows(Table& master, Table& rows)
         rows.setRange({QString()}, {QString()});
         return;
     }
-    const QString acc = master.field(QStringLiteral("SBJ_NO")).asString();
+    const QString acc = master.field(detailmaster::kSbjNo).asString();
     rows.setRange({acc}, {acc});
     rows.first();
 }

@@ -57,6 +57,34 @@ struct DetailLedgerOptions {
     bool operator==(const DetailLedgerOptions&) const = default;
 };
 
+// The work tables' columns as layout() and masterLayout() declare them, for
+// the code that writes and reads their rows.
+namespace detailrows {
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");   // the account, or account-item pair
+inline const QString kIndexitem = QStringLiteral("IndexITEM");
+inline const QString kJrnNobak = QStringLiteral("JRN_NOBak");   // the line's voucher number
+inline const QString kItem = QStringLiteral("ITEM");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kJrnNo = QStringLiteral("JRN_NO");   // the voucher as shown, or a date
+inline const QString kJrnDa = QStringLiteral("JRN_DA");
+inline const QString kDspName = QStringLiteral("DSP_NAME");
+inline const QString kRate = QStringLiteral("RATE");
+inline const QString kCJramt = QStringLiteral("C_JRAMT");
+inline const QString kWcJramt = QStringLiteral("WC_JRAMT");
+inline const QString kDJramt = QStringLiteral("D_JRAMT");
+inline const QString kWdJramt = QStringLiteral("WD_JRAMT");
+inline const QString kFDebit = QStringLiteral("F_DeBit");
+inline const QString kLJramt = QStringLiteral("L_JRAMT");
+inline const QString kWlJramt = QStringLiteral("WL_JRAMT");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace detailrows
+
+namespace detailmaster {
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kSbjAb = QStringLiteral("SBJ_AB");   // "(number) name", the page's heading
+} // namespace detailmaster
+
 struct DetailLedgerTableNames {
     QString master = QStringLiteral("_F3E1M");
     QString rows = QStringLiteral("_F3E1");

@@ -1,5 +1,6 @@
 #include "reports/general/GeneralLedger.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
@@ -32,11 +33,15 @@ struct LedgerRow {
     // Where each value goes, found once for the table.
     struct Columns {
         explicit Columns(const WorkRow& r)
-            : bak(r.column("SBJ_NOBak")), index(r.column("IndexITEM")), sbj(r.column("SBJ_NO")),
-              name(r.column("SBJ_NAME")), month(r.column("Month")), dsp(r.column("DSP_NAME")), wc(r.column("WC_JRAMT")),
-              c(r.column("C_JRAMT")), wd(r.column("WD_JRAMT")), d(r.column("D_JRAMT")), side(r.column("F_DeBit")),
-              wl(r.column("WL_JRAMT")), l(r.column("L_JRAMT")), flag(r.column("FLAG")), prjAb(r.column("PRJ_AB")),
-              prjNo(r.column("PRJ_NO")), id2(r.column("ID2_FLAG"))
+            : bak(r.column(generalrows::kSbjNobak)), index(r.column(generalrows::kIndexitem)),
+              sbj(r.column(generalrows::kSbjNo)), name(r.column(generalrows::kSbjName)),
+              month(r.column(generalrows::kMonth)), dsp(r.column(generalrows::kDspName)),
+              wc(r.column(generalrows::kWcJramt)), c(r.column(generalrows::kCJramt)),
+              wd(r.column(generalrows::kWdJramt)), d(r.column(generalrows::kDJramt)),
+              side(r.column(generalrows::kFDebit)), wl(r.column(generalrows::kWlJramt)),
+              l(r.column(generalrows::kLJramt)), flag(r.column(generalrows::kFlag)),
+              prjAb(r.column(generalrows::kPrjAb)), prjNo(r.column(generalrows::kPrjNo)),
+              id2(r.column(generalrows::kId2Flag))
         {
         }
         int bak, index, sbj, name, month, dsp, wc, c, wd, d, side, wl, l, flag, prjAb, prjNo, id2;
@@ -78,7 +83,7 @@ struct GeneralLedgerOutputs {
     void addMaster(const QString& no, const QString& name)
     {
         if (master)
-            master->insert(masterRow.set("SBJ_NO", no).set("SBJ_NAME", name).values());
+            master->insert(masterRow.set(generalmaster::kSbjNo, no).set(generalmaster::kSbjName, name).values());
     }
     BulkInsert rows;
     WorkRow row;
@@ -149,9 +154,9 @@ class PostedMonths {
 public:
     PostedMonths()
     {
-        QStringList cols{QStringLiteral("SBJ_NO")};
+        QStringList cols{acsbj::kSbjNo};
         cols << MonthTotalColumns();
-        const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ")).select(cols).exec();
+        const ResultSet rs = Query(DataDatabase().get(), acsbj::kTable).select(cols).exec();
         m_rows.reserve(size_t(rs.size()));
         for (int i = 0; i < rs.size(); ++i) {
             const QVariantList& r = rs.row(i);
@@ -201,34 +206,35 @@ GeneralLedgerBuilder::GeneralLedgerBuilder(Table& rows, Table& master, GeneralLe
 const WorkTableLayout& GeneralLedgerBuilder::layout()
 {
     static const WorkTableLayout layout({
-        {.name = "SBJ_NOBak", .size = 32, .shown = false},
-        {.name = "IndexITEM", .type = FieldType::Integer, .shown = false},
-        {.name = "SBJ_NO", .size = 32, .caption = "科目代码", .width = 80},
-        {.name = "SBJ_NAME", .size = 70, .caption = "科目名称", .width = 150, .foreignWidth = 130},
-        {.name = "Month", .size = 6, .caption = "期间", .width = 45},
-        {.name = "DSP_NAME", .size = 40, .caption = "摘  要", .width = 110, .foreignWidth = 100},
-        {.name = "WC_JRAMT", .type = FieldType::Float, .caption = "原币借方", .format = LedgerForeignAmountFormat},
-        {.name = "C_JRAMT", .type = FieldType::Float, .caption = "借方金额", .format = LedgerAmountFormat,
-         .width = 110, .foreign = "WC_JRAMT"},
-        {.name = "WD_JRAMT", .type = FieldType::Float, .caption = "原币贷方", .format = LedgerForeignAmountFormat},
-        {.name = "D_JRAMT", .type = FieldType::Float, .caption = "贷方金额", .format = LedgerAmountFormat,
-         .width = 110, .foreign = "WD_JRAMT"},
-        {.name = "F_DeBit", .size = 4, .caption = "方向", .width = 40, .centered = true, .foreignWidth = 30},
-        {.name = "WL_JRAMT", .type = FieldType::Float, .caption = "原币余额", .format = LedgerForeignAmountFormat},
-        {.name = "L_JRAMT", .type = FieldType::Float, .caption = "余  额", .format = LedgerAmountFormat,
-         .width = 110, .foreign = "WL_JRAMT"},
-        {.name = "FLAG", .size = 10, .shown = false},
+        {.name = generalrows::kSbjNobak, .size = 32, .shown = false},
+        {.name = generalrows::kIndexitem, .type = FieldType::Integer, .shown = false},
+        {.name = generalrows::kSbjNo, .size = 32, .caption = "科目代码", .width = 80},
+        {.name = generalrows::kSbjName, .size = 70, .caption = "科目名称", .width = 150, .foreignWidth = 130},
+        {.name = generalrows::kMonth, .size = 6, .caption = "期间", .width = 45},
+        {.name = generalrows::kDspName, .size = 40, .caption = "摘  要", .width = 110, .foreignWidth = 100},
+        {.name = generalrows::kWcJramt, .type = FieldType::Float, .caption = "原币借方", .format = LedgerForeignAmountFormat},
+        {.name = generalrows::kCJramt, .type = FieldType::Float, .caption = "借方金额", .format = LedgerAmountFormat,
+         .width = 110, .foreign = generalrows::kWcJramt},
+        {.name = generalrows::kWdJramt, .type = FieldType::Float, .caption = "原币贷方", .format = LedgerForeignAmountFormat},
+        {.name = generalrows::kDJramt, .type = FieldType::Float, .caption = "贷方金额", .format = LedgerAmountFormat,
+         .width = 110, .foreign = generalrows::kWdJramt},
+        {.name = generalrows::kFDebit, .size = 4, .caption = "方向", .width = 40, .centered = true, .foreignWidth = 30},
+        {.name = generalrows::kWlJramt, .type = FieldType::Float, .caption = "原币余额", .format = LedgerForeignAmountFormat},
+        {.name = generalrows::kLJramt, .type = FieldType::Float, .caption = "余  额", .format = LedgerAmountFormat,
+         .width = 110, .foreign = generalrows::kWlJramt},
+        {.name = generalrows::kFlag, .size = 10, .shown = false},
         // An item row: the item's key and account, and its kind (DetailLedgerItemKinds).
-        {.name = "PRJ_AB", .size = 20, .shown = false},
-        {.name = "PRJ_NO", .size = 32, .shown = false},
-        {.name = "ID2_FLAG", .size = 1, .shown = false},
+        {.name = generalrows::kPrjAb, .size = 20, .shown = false},
+        {.name = generalrows::kPrjNo, .size = 32, .shown = false},
+        {.name = generalrows::kId2Flag, .size = 1, .shown = false},
     });
     return layout;
 }
 
 const WorkTableLayout& GeneralLedgerBuilder::masterLayout()
 {
-    static const WorkTableLayout layout({{.name = "SBJ_NO", .size = 32}, {.name = "SBJ_NAME", .size = 70}});
+    static const WorkTableLayout layout(
+        {{.name = generalmaster::kSbjNo, .size = 32}, {.name = generalmaster::kSbjName, .size = 70}});
     return layout;
 }
 
@@ -238,9 +244,9 @@ void GeneralLedgerBuilder::build(const GeneralLedgerOptions& options)
     m_foreign = ResolveLedgerCurrency(options.currency).foreign;
     m_master.cancelRange();
     m_rows.cancelRange();
-    PrepareWorkTable(m_rows, m_names.rows, layout().fields(), {QStringLiteral("SBJ_NOBak"), QStringLiteral("IndexITEM")});
+    PrepareWorkTable(m_rows, m_names.rows, layout().fields(), {generalrows::kSbjNobak, generalrows::kIndexitem});
     if (options.pagePerAccount)
-        PrepareWorkTable(m_master, m_names.master, masterLayout().fields(), {QStringLiteral("SBJ_NO")});
+        PrepareWorkTable(m_master, m_names.master, masterLayout().fields(), {generalmaster::kSbjNo});
     else
         m_master.close();
     {
@@ -276,11 +282,11 @@ void GeneralLedgerBuilder::buildAccounts(const GeneralLedgerOptions& o)
     GeneralLedgerOutputs out(o, work, m_names);
 
     for (int ai = 0; ai < accounts.size(); ++ai) {
-        const QString acc = accounts.text(ai, QStringLiteral("SBJ_NO"));
+        const QString acc = accounts.text(ai, acsbj::kSbjNo);
         if (!AccountWithinLevel(acc, o.level))
             continue;
         StepProgress(QStringLiteral("整理第 %1 笔资料").arg(ai + 1));
-        const QString name = accounts.text(ai, QStringLiteral("SBJ_NAME"));
+        const QString name = accounts.text(ai, acsbj::kSbjName);
         const LedgerBalance before = LedgerBalanceBefore(acc, QString(), cur, B);
         double U = before.home, W = before.foreign;
         const double opening = U;
@@ -452,14 +458,14 @@ DetailLedgerOptions DetailLedgerForGeneralLedgerRow(const GeneralLedgerOptions& 
     o.showParents = true;
     o.currency = gl.currency;
     o.byItem = gl.withItems;
-    const QString prjNo = row.field(QStringLiteral("PRJ_NO")).asString().trimmed();
+    const QString prjNo = row.field(generalrows::kPrjNo).asString().trimmed();
     if (o.byItem)
-        o.itemKind = row.field(QStringLiteral("ID2_FLAG")).asString().trimmed().toInt();
+        o.itemKind = row.field(generalrows::kId2Flag).asString().trimmed().toInt();
     if (!prjNo.isEmpty()) {
         o.accountFrom = o.accountTo = prjNo;
-        o.itemFrom = o.itemTo = row.field(QStringLiteral("PRJ_AB")).asString().trimmed();
+        o.itemFrom = o.itemTo = row.field(generalrows::kPrjAb).asString().trimmed();
     } else {
-        o.accountFrom = o.accountTo = row.field(QStringLiteral("SBJ_NOBak")).asString().trimmed();
+        o.accountFrom = o.accountTo = row.field(generalrows::kSbjNobak).asString().trimmed();
         o.byItem = false;
     }
     return o;

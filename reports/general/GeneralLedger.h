@@ -36,6 +36,33 @@ struct GeneralLedgerOptions {
     bool operator==(const GeneralLedgerOptions&) const = default;
 };
 
+// The work tables' columns as layout() and masterLayout() declare them, for
+// the code that writes and reads their rows.
+namespace generalrows {
+inline const QString kSbjNobak = QStringLiteral("SBJ_NOBak");   // the account, or account-item pair
+inline const QString kIndexitem = QStringLiteral("IndexITEM");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kMonth = QStringLiteral("Month");
+inline const QString kDspName = QStringLiteral("DSP_NAME");
+inline const QString kWcJramt = QStringLiteral("WC_JRAMT");
+inline const QString kCJramt = QStringLiteral("C_JRAMT");
+inline const QString kWdJramt = QStringLiteral("WD_JRAMT");
+inline const QString kDJramt = QStringLiteral("D_JRAMT");
+inline const QString kFDebit = QStringLiteral("F_DeBit");
+inline const QString kWlJramt = QStringLiteral("WL_JRAMT");
+inline const QString kLJramt = QStringLiteral("L_JRAMT");
+inline const QString kFlag = QStringLiteral("FLAG");
+inline const QString kPrjAb = QStringLiteral("PRJ_AB");
+inline const QString kPrjNo = QStringLiteral("PRJ_NO");
+inline const QString kId2Flag = QStringLiteral("ID2_FLAG");
+} // namespace generalrows
+
+namespace generalmaster {
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+} // namespace generalmaster
+
 struct GeneralLedgerTableNames {
     QString rows = QStringLiteral("_F3E2D");
     QString master = QStringLiteral("_F3E2M");

@@ -1,5 +1,7 @@
 #include "reports/general/JournalBook.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/Database.h"
 #include "frame/rules/FormatFloat.h"
 #include "frame/session/Globals.h"
@@ -19,6 +21,7 @@ namespace qw {
 
 namespace {
 
+// Any book's table: every book marks its total rows so.
 bool isTotal(Table& t) { return t.field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("TOT"); }
 
 // Account names found by the account's bytes as read, without a key made per line.
@@ -36,23 +39,24 @@ void keepBytes(QByteArray& kept, QByteArrayView v)
 
 WorkTableLayout journalLayout()
 {
-    const auto amount = [](bool side, const char* other) {
-        return [side, other = QString::fromLatin1(other)](const Field& f) {
+    const auto amount = [](bool side, const QString& other) {
+        return [side, other](const Field& f) {
             SetBookAmountFormat(f, other, side);
             f.props().displayWidth = 12;
         };
     };
     return WorkTableLayout({
-        {.name = "JRN_NO", .size = 10, .caption = "日  期 编号", .width = 100},
-        {.name = "JRN_NOBak", .size = 9, .shown = false},
+        {.name = journalrows::kJrnNo, .size = 10, .caption = "日  期 编号", .width = 100},
+        {.name = journalrows::kJrnNobak, .size = 9, .shown = false},
         // Left to its empty default: no row of the book fills it.
-        {.name = "SBJ_NO", .size = 10, .shown = false},
-        {.name = "SBJ_NAME", .size = 24, .caption = "科目名称", .width = 150},
-        {.name = "DSP_NAME", .size = 40, .caption = "凭证摘要", .width = 260},
-        {.name = "DEBIT", .type = FieldType::Float, .caption = "借方金额", .format = amount(true, "CREDIT"), .width = 110},
-        {.name = "CREDIT", .type = FieldType::Float, .caption = "贷方金额", .format = amount(false, "DEBIT"),
-         .width = 110},
-        {.name = "FLAG", .size = 4, .shown = false},
+        {.name = journalrows::kSbjNo, .size = 10, .shown = false},
+        {.name = journalrows::kSbjName, .size = 24, .caption = "科目名称", .width = 150},
+        {.name = journalrows::kDspName, .size = 40, .caption = "凭证摘要", .width = 260},
+        {.name = journalrows::kDebit, .type = FieldType::Float, .caption = "借方金额",
+         .format = amount(true, journalrows::kCredit), .width = 110},
+        {.name = journalrows::kCredit, .type = FieldType::Float, .caption = "贷方金额",
+         .format = amount(false, journalrows::kDebit), .width = 110},
+        {.name = journalrows::kFlag, .size = 4, .shown = false},
     });
 }
 
@@ -107,8 +111,8 @@ void JournalBookBuilder::build(const JournalBookOptions& o)
     // A line whose account is missing from the chart shows no name. Looked
     // up by the bytes the line is read as, as every other text of the line.
     std::unordered_map<std::string, QByteArray, TextHash, std::equal_to<>> names;
-    Query(books, QStringLiteral("ACSBJ"))
-        .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
+    Query(books, acsbj::kTable)
+        .select({acsbj::kSbjNo, acsbj::kSbjName})
         .forEach([&names](const QVariantList& r) {
             names.insert_or_assign(r.at(0).toString().toStdString(), r.at(1).toString().toUtf8());
         });
@@ -117,8 +121,8 @@ void JournalBookBuilder::build(const JournalBookOptions& o)
                  AccountRangeCond(o.accountFrom, o.accountTo, QStringLiteral("ACJRM.SBJ_NO"));
     if (!o.includeUnapproved)
         where &= Cond::eq(QStringLiteral("ACJRN.CLSFLD"), true);
-    const Query lines = Query(books, QStringLiteral("ACJRM"))
-                            .join(QStringLiteral("ACJRN"), QStringLiteral("ACJRM.JRN_NO"), QStringLiteral("JRN_NO"))
+    const Query lines = Query(books, acjrm::kTable)
+                            .join(acjrn::kTable, QStringLiteral("ACJRM.JRN_NO"), acjrn::kJrnNo)
                             .select({QStringLiteral("ACJRM.JRN_NO"), QStringLiteral("ACJRM.JRN_DA"),
                                      QStringLiteral("ACJRM.SBJ_NO"), QStringLiteral("ACJRM.DSP_NAME"),
                                      QStringLiteral("ACJRM.JRAMT"), QStringLiteral("ACJRM.FORCE_DC")})
@@ -131,7 +135,7 @@ void JournalBookBuilder::build(const JournalBookOptions& o)
     // A year's lines are a million rows: written in large batches, each value
     // bound as it is read, in the declared order.
     QStringList written = layout().names();
-    written.removeOne(QStringLiteral("SBJ_NO"));
+    written.removeOne(journalrows::kSbjNo);
     RowBatch out(work, m_name, written);
     const QString dayCaption = QString::fromUtf8(kDayTotalCaption);
     const QString totalFlag = QStringLiteral("TOT");

@@ -35,6 +35,19 @@ struct JournalBookOptions {
     bool operator==(const JournalBookOptions&) const = default;
 };
 
+// The work table's columns as layout() declares them, for the code that
+// writes and reads its rows.
+namespace journalrows {
+inline const QString kJrnNo = QStringLiteral("JRN_NO");   // the voucher as shown, or a date
+inline const QString kJrnNobak = QStringLiteral("JRN_NOBak");   // the voucher number
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kDspName = QStringLiteral("DSP_NAME");
+inline const QString kDebit = QStringLiteral("DEBIT");
+inline const QString kCredit = QStringLiteral("CREDIT");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace journalrows
+
 class JournalBookBuilder {
 public:
     explicit JournalBookBuilder(Table& work, QString name = QStringLiteral("_F3C"));

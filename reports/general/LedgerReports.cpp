@@ -1,5 +1,7 @@
 #include "reports/general/LedgerReports.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
@@ -66,10 +68,10 @@ Cond AccountRangeCond(const QString& lower, const QString& upper, const QString&
 
 ResultSet ChartAccounts(const QString& lower, const QString& upper)
 {
-    return Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-        .select({QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")})
+    return Query(DataDatabase().get(), acsbj::kTable)
+        .select({acsbj::kSbjNo, acsbj::kSbjName})
         .where(AccountRangeCond(lower, upper))
-        .orderBy(QStringLiteral("SBJ_NO"))
+        .orderBy(acsbj::kSbjNo)
         .exec();
 }
 
@@ -127,7 +129,7 @@ Query scopedLines(const LedgerLineScope& s)
     Query q = LineQuery(db, LineScope{s.account, s.exact, s.currency.chosen, s.currency.code});
     q.where(DateWindow(s.begin, s.end, true) && DeptCond(s.department));
     if (!s.includeUnapproved)
-        q.join(QStringLiteral("ACJRN"), QStringLiteral("ACJRM.JRN_NO"), QStringLiteral("JRN_NO"))
+        q.join(acjrn::kTable, QStringLiteral("ACJRM.JRN_NO"), acjrn::kJrnNo)
             .where(Cond::eq(QStringLiteral("ACJRN.CLSFLD"), true));
     return q;
 }
@@ -164,7 +166,7 @@ void ForEachLedgerLine(const LedgerLineScope& scope, const std::function<void(co
               QStringLiteral("ACJRM.FOR_AMT"), QStringLiteral("ACJRM.FORCE_DC")})
         .orderBy(QStringLiteral("ACJRM.JRN_NO"))
         .orderBy(QStringLiteral("ACJRM.ITEM"));
-    const FieldDef& dateDef = *YearDbOf(0)->tableDef(QStringLiteral("ACJRM")).field(QStringLiteral("JRN_DA"));
+    const FieldDef& dateDef = *YearDbOf(0)->tableDef(acjrm::kTable).field(acjrm::kJrnDa);
     Statement st = q.start();
     LedgerLineValues l;
     while (st.next()) {
@@ -210,8 +212,8 @@ QHash<QString, LedgerLineSums> UnapprovedLineTotalsByAccount(const QDate& begin,
 {
     const auto db = YearDbOf(0);
     // A line carries its voucher's date: the headers' window selects the lines.
-    const ResultSet rs = Query(db, QStringLiteral("ACJRN"))
-                             .join(QStringLiteral("ACJRM"), QStringLiteral("ACJRN.JRN_NO"), QStringLiteral("JRN_NO"))
+    const ResultSet rs = Query(db, acjrn::kTable)
+                             .join(acjrm::kTable, QStringLiteral("ACJRN.JRN_NO"), acjrm::kJrnNo)
                              .select({QStringLiteral("ACJRM.SBJ_NO")})
                              .sum(DebitExpr(), QStringLiteral("D"))
                              .sum(CreditExpr(), QStringLiteral("C"))
@@ -221,7 +223,7 @@ QHash<QString, LedgerLineSums> UnapprovedLineTotalsByAccount(const QDate& begin,
                              .exec();
     QHash<QString, LedgerLineSums> out;
     for (int i = 0; i < rs.size(); ++i) {
-        LedgerLineSums& s = out[rs.text(i, QStringLiteral("SBJ_NO"))];
+        LedgerLineSums& s = out[rs.text(i, acjrm::kSbjNo)];
         s.debit = rs.number(i, QStringLiteral("D"));
         s.credit = rs.number(i, QStringLiteral("C"));
     }

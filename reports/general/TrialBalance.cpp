@@ -1,5 +1,6 @@
 #include "reports/general/TrialBalance.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
@@ -28,16 +29,16 @@ namespace {
 void setTrialLine(WorkRow& row, const QString& acc, const QString& shown, const QString& name,
                   const TrialBalanceAmounts& a, const QString& flag)
 {
-    row.set("SBJ_NO", acc)
-        .set("SBJ_NOBak", shown)
-        .set("SBJ_NAME", name)
-        .set("L_JRAMT", RoundedAmount(a.openingDebit))
-        .set("L_DRAMT", RoundedAmount(a.openingCredit))
-        .set("M_JRAMT", RoundedAmount(a.periodDebit))
-        .set("M_DRAMT", RoundedAmount(a.periodCredit))
-        .set("Y_JRAMT", RoundedAmount(a.closingDebit))
-        .set("Y_DRAMT", RoundedAmount(a.closingCredit))
-        .set("FLAG", flag);
+    row.set(trialrows::kSbjNo, acc)
+        .set(trialrows::kSbjNobak, shown)
+        .set(trialrows::kSbjName, name)
+        .set(trialrows::kLJramt, RoundedAmount(a.openingDebit))
+        .set(trialrows::kLDramt, RoundedAmount(a.openingCredit))
+        .set(trialrows::kMJramt, RoundedAmount(a.periodDebit))
+        .set(trialrows::kMDramt, RoundedAmount(a.periodCredit))
+        .set(trialrows::kYJramt, RoundedAmount(a.closingDebit))
+        .set(trialrows::kYDramt, RoundedAmount(a.closingCredit))
+        .set(trialrows::kFlag, flag);
 }
 
 // One account's posted amounts for the period.
@@ -60,18 +61,18 @@ struct ChartAmounts {
 
 ChartAmounts chartAmounts(const QString& lower, const QString& upper, const PartMonthPeriod& period)
 {
-    QStringList cols{QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")};
+    QStringList cols{acsbj::kSbjNo, acsbj::kSbjName};
     constexpr int totalsAt = 2;
     cols << MonthTotalColumns();
     // In key order: on the server the key is read instead of every page
     // the rows' earlier versions left behind.
-    Query q(DataDatabase().get(), QStringLiteral("ACSBJ"));
+    Query q(DataDatabase().get(), acsbj::kTable);
     q.select(cols);
     const Cond range = AccountRangeCond(lower, upper);
     const int listedAt = int(cols.size());
     if (!range.isTrue())
         q.select(Expr::when(range, Expr::constant(1)), QStringLiteral("LISTED"));
-    const ResultSet rs = q.orderBy(QStringLiteral("SBJ_NO")).exec();
+    const ResultSet rs = q.orderBy(acsbj::kSbjNo).exec();
     QHash<QString, DebitCredit> head, tail;
     if (period.cutsHead())
         head = LineTotalsByAccount(period.headFrom(), period.headTo());
@@ -145,16 +146,16 @@ TrialBalanceBuilder::TrialBalanceBuilder(Table& work, QString name) : m_work(wor
 const WorkTableLayout& TrialBalanceBuilder::layout()
 {
     static const WorkTableLayout layout({
-        {.name = "SBJ_NO", .size = 11, .shown = false},
-        {.name = "SBJ_NOBak", .size = 11, .caption = "科目代号"},
-        {.name = "SBJ_NAME", .size = 24, .caption = "科目名称"},
-        {.name = "L_JRAMT", .type = FieldType::Float, .caption = "期初借方", .format = LedgerAmountFormat},
-        {.name = "L_DRAMT", .type = FieldType::Float, .caption = "期初贷方", .format = LedgerAmountFormat},
-        {.name = "M_JRAMT", .type = FieldType::Float, .caption = "本期借方", .format = LedgerAmountFormat},
-        {.name = "M_DRAMT", .type = FieldType::Float, .caption = "本期贷方", .format = LedgerAmountFormat},
-        {.name = "Y_JRAMT", .type = FieldType::Float, .caption = "期末借方", .format = LedgerAmountFormat},
-        {.name = "Y_DRAMT", .type = FieldType::Float, .caption = "期末贷方", .format = LedgerAmountFormat},
-        {.name = "FLAG", .size = 10, .shown = false},
+        {.name = trialrows::kSbjNo, .size = 11, .shown = false},
+        {.name = trialrows::kSbjNobak, .size = 11, .caption = "科目代号"},
+        {.name = trialrows::kSbjName, .size = 24, .caption = "科目名称"},
+        {.name = trialrows::kLJramt, .type = FieldType::Float, .caption = "期初借方", .format = LedgerAmountFormat},
+        {.name = trialrows::kLDramt, .type = FieldType::Float, .caption = "期初贷方", .format = LedgerAmountFormat},
+        {.name = trialrows::kMJramt, .type = FieldType::Float, .caption = "本期借方", .format = LedgerAmountFormat},
+        {.name = trialrows::kMDramt, .type = FieldType::Float, .caption = "本期贷方", .format = LedgerAmountFormat},
+        {.name = trialrows::kYJramt, .type = FieldType::Float, .caption = "期末借方", .format = LedgerAmountFormat},
+        {.name = trialrows::kYDramt, .type = FieldType::Float, .caption = "期末贷方", .format = LedgerAmountFormat},
+        {.name = trialrows::kFlag, .size = 10, .shown = false},
     });
     return layout;
 }
@@ -237,11 +238,11 @@ DetailLedgerOptions DetailLedgerForBalanceListRow(const TrialBalanceOptions& lis
     o.end = list.end;
     o.includeUnapproved = list.includeUnapproved;
     o.showParents = true;
-    if (row.field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("TOT")) {
+    if (row.field(trialrows::kFlag).asString().trimmed() == QLatin1String("TOT")) {
         o.accountFrom = list.accountFrom.trimmed();
         o.accountTo = list.accountTo.trimmed();
     } else {
-        o.accountFrom = o.accountTo = row.field(QStringLiteral("SBJ_NO")).asString().trimmed();
+        o.accountFrom = o.accountTo = row.field(trialrows::kSbjNo).asString().trimmed();
     }
     return o;
 }

@@ -38,6 +38,21 @@ struct TrialBalanceAmounts {
     double closingDebit = 0, closingCredit = 0;
 };
 
+// The work table's columns as layout() declares them, for the code that
+// writes and reads its rows.
+namespace trialrows {
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjNobak = QStringLiteral("SBJ_NOBak");   // the number as shown
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kLJramt = QStringLiteral("L_JRAMT");   // opening debit
+inline const QString kLDramt = QStringLiteral("L_DRAMT");   // opening credit
+inline const QString kMJramt = QStringLiteral("M_JRAMT");   // period debit
+inline const QString kMDramt = QStringLiteral("M_DRAMT");
+inline const QString kYJramt = QStringLiteral("Y_JRAMT");   // closing debit
+inline const QString kYDramt = QStringLiteral("Y_DRAMT");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace trialrows
+
 class TrialBalanceBuilder {
 public:
     // `name`: "_F3F2" for the trial balance, "_F3F1" for the account balance list.

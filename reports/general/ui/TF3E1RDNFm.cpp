@@ -294,13 +294,13 @@ void TF3E1RDNFm::prepareReport(bool currentAccountOnly)
     m_printRows->setIndexName(QStringLiteral("TempTb1"));
     m_printRows->open();
     DetailLedgerBuilder::layout(m_items).applyTo(*m_printRows);
-    const QString current = m_master->hasRecord() ? m_master->field(QStringLiteral("SBJ_NO")).asString() : QString();
+    const QString current = m_master->hasRecord() ? m_master->field(detailmaster::kSbjNo).asString() : QString();
     if (currentAccountOnly)
         m_printRows->setRange({current}, {current});
     // The printed home ledger has no direction column.
     QList<WorkColumn> cols = ShownWorkColumns(DetailLedgerBuilder::layout(m_items), m_foreign);
     if (!m_foreign)
-        cols.removeIf([](const WorkColumn& c) { return c.field == QLatin1String("F_DeBit"); });
+        cols.removeIf([](const WorkColumn& c) { return c.field == detailrows::kFDebit; });
     const QStringList extra = {QStringLiteral("[SBJ_AB]"), QStringLiteral("[DOL_NO]")};
     FrBaseRep->setLayout(m_foreign ? ledgerLayout(true, {46, 22, 12, 12}, extra) : ledgerLayout(false, {12, 12, 46, 22}, extra));
     FrBaseRep->setTable(m_printRows.get());
@@ -312,10 +312,10 @@ void TF3E1RDNFm::prepareReport(bool currentAccountOnly)
     FrBaseRep->setVariable(QStringLiteral("JRN_Data"), PeriodText(m_confirmed.begin, m_confirmed.end));
     FrBaseRep->setVariable(QStringLiteral("DOL_NO"), QStringLiteral("部门:%1 币别:%2").arg(dept, currency));
     const bool perAccount = m_confirmed.pagePerAccount && !currentAccountOnly;
-    FrBaseRep->setPageBreakField(perAccount ? QStringLiteral("SBJ_NO") : QString());
+    FrBaseRep->setPageBreakField(perAccount ? detailrows::kSbjNo : QString());
     QString title = Title.isEmpty() ? windowTitle() : Title;
     if (currentAccountOnly && m_master->hasRecord())
-        title = m_master->field(QStringLiteral("SBJ_NAME")).asString() + QStringLiteral(" 明细分类帐");
+        title = m_master->field(detailmaster::kSbjName).asString() + QStringLiteral(" 明细分类帐");
     else if (!perAccount && m_confirmed.accountFrom.isEmpty() && m_confirmed.accountTo.isEmpty())
         title = QStringLiteral("全部科目 明细分类帐");
     FrBaseRep->setVariable(QStringLiteral("BillName"), title);
@@ -324,12 +324,12 @@ void TF3E1RDNFm::prepareReport(bool currentAccountOnly)
     auto lookup = std::shared_ptr<Table>(CloneTable(*m_master).release());
     lookup->open();
     FrBaseRep->setPageStart([lookup, perAccount](ReportDocument& doc, Table& rows) {
-        const QString acc = rows.field(QStringLiteral("SBJ_NO")).asString();
+        const QString acc = rows.field(detailrows::kSbjNo).asString();
         if (!lookup->findKey({acc}))
             return;
-        doc.setVariable(QStringLiteral("SBJ_AB"), QStringLiteral("明细科目:%1").arg(lookup->field(QStringLiteral("SBJ_AB")).asString()));
+        doc.setVariable(QStringLiteral("SBJ_AB"), QStringLiteral("明细科目:%1").arg(lookup->field(detailmaster::kSbjAb).asString()));
         if (perAccount)
-            doc.setVariable(QStringLiteral("BillName"), lookup->field(QStringLiteral("SBJ_NAME")).asString() + QStringLiteral(" 明细分类帐"));
+            doc.setVariable(QStringLiteral("BillName"), lookup->field(detailmaster::kSbjName).asString() + QStringLiteral(" 明细分类帐"));
     });
 }
 

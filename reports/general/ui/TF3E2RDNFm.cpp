@@ -128,7 +128,7 @@ void TF3E2RDNFm::prepareReport()
     const bool perAccount = m_confirmed.pagePerAccount;
     QList<WorkColumn> cols = ShownWorkColumns(GeneralLedgerBuilder::layout(), m_foreign);
     // Printed rows name their account on every line, or once per page.
-    cols[0] = {"SBJ_NOBak", QStringLiteral("会计科目"), 80};
+    cols[0] = {generalrows::kSbjNobak, QStringLiteral("会计科目"), 80};
     cols[1].title = QStringLiteral("会计名称");
     if (perAccount)
         cols = cols.mid(2);
@@ -148,13 +148,13 @@ void TF3E2RDNFm::prepareReport()
     FrBaseRep->setVariable(QStringLiteral("Mydate"), IsoDateText(QDate::currentDate()));
     FrBaseRep->setVariable(QStringLiteral("JRN_Data"), PeriodText(m_confirmed.begin, m_confirmed.end));
     FrBaseRep->setVariable(QStringLiteral("DOL_NO"), QStringLiteral("币别:%1").arg(DOL_CB->currentText().trimmed()));
-    FrBaseRep->setPageBreakField(perAccount ? QStringLiteral("SBJ_NOBak") : QString());
+    FrBaseRep->setPageBreakField(perAccount ? generalrows::kSbjNobak : QString());
     if (perAccount && m_master->isOpen()) {
         auto lookup = std::shared_ptr<Table>(CloneTable(*m_master).release());
         lookup->open();
         FrBaseRep->setPageStart([lookup](ReportDocument& doc, Table& rows) {
-            const QString acc = rows.field(QStringLiteral("SBJ_NOBak")).asString();
-            const QString name = lookup->findKey({acc}) ? lookup->field(QStringLiteral("SBJ_NAME")).asString() : QString();
+            const QString acc = rows.field(generalrows::kSbjNobak).asString();
+            const QString name = lookup->findKey({acc}) ? lookup->field(generalmaster::kSbjName).asString() : QString();
             doc.setVariable(QStringLiteral("AccountLine"), QStringLiteral("会计科目:(%1) %2").arg(acc, name));
         });
     } else {

@@ -1,5 +1,6 @@
 #include "reports/general/ui/TLedgerBaseRDNFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/shell/CommandLaunch.h"
@@ -156,10 +157,10 @@ void TLedgerBaseRDNFm::accountExit(QLineEdit* edit, QPushButton* button)
     if (text.isEmpty())
         return;
     // The nearest account at or after the text.
-    const QVariant found = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-                               .select({QStringLiteral("SBJ_NO")})
-                               .where(Cond::ge(QStringLiteral("SBJ_NO"), text))
-                               .orderBy(QStringLiteral("SBJ_NO"))
+    const QVariant found = Query(DataDatabase().get(), acsbj::kTable)
+                               .select({acsbj::kSbjNo})
+                               .where(Cond::ge(acsbj::kSbjNo, text))
+                               .orderBy(acsbj::kSbjNo)
                                .limit(1)
                                .scalar();
     if (found.toString().trimmed() == text) {
@@ -190,15 +191,15 @@ void TLedgerBaseRDNFm::productExit(QLineEdit* edit, QWidget* after)
     const QString no = edit->text().trimmed();
     if (no.isEmpty() || !panelShown())
         return;
-    if (!Query(DataDatabase().get(), QStringLiteral("ACPRD")).where(Cond::eq(QStringLiteral("PRD_NO"), no)).exists())
+    if (!Query(DataDatabase().get(), acprd::kTable).where(Cond::eq(acprd::kPrdNo, no)).exists())
         pickProduct(edit, after);
 }
 
 void TLedgerBaseRDNFm::pickProduct(QLineEdit* edit, QWidget* after)
 {
     guarded([&] {
-        const bool chosen = PickByField(edit, QStringLiteral("ACPRD"), true, [edit](Table& t) {
-            edit->setText(t.field(QStringLiteral("PRD_NO")).asString().trimmed());
+        const bool chosen = PickByField(edit, acprd::kTable, true, [edit](Table& t) {
+            edit->setText(t.field(acprd::kPrdNo).asString().trimmed());
         });
         if (chosen)
             after->setFocus();
@@ -217,7 +218,7 @@ void TLedgerBaseRDNFm::pickAccount(QLineEdit* edit, QWidget* after)
             chosen = true;
         }
     } else {
-        chosen = PickByField(edit, QStringLiteral("ACSBJ"), true);
+        chosen = PickByField(edit, acsbj::kTable, true);
     }
     if (chosen && after)
         after->setFocus();
