@@ -202,12 +202,14 @@ function(qw_add_tests_in_folder folder)
     set(_link ${CMAKE_CURRENT_BINARY_DIR}/test_${_prefix}_${_short})
     list(APPEND _links COMMAND ${CMAKE_COMMAND} -E rm -f ${_link}
                        COMMAND ${CMAKE_COMMAND} -E create_hardlink $<TARGET_FILE:${_exe}> ${_link})
-    add_test(NAME ${folder}/${_short} COMMAND ${_link})
     if(_short MATCHES "^x11_")
-      # Needs a real X server: scripts/test.sh runs these under xvfb-run.
+      # Needs a real X server: the one of DISPLAY, or with QW_TEST_OWN_X set
+      # (scripts/test.sh) one of its own, so that these run side by side.
+      add_test(NAME ${folder}/${_short} COMMAND ${PROJECT_SOURCE_DIR}/scripts/x11-test.sh ${_link})
       set_tests_properties(${folder}/${_short} PROPERTIES
         LABELS x11 ENVIRONMENT "QW_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin" TIMEOUT 600)
     else()
+      add_test(NAME ${folder}/${_short} COMMAND ${_link})
       set_tests_properties(${folder}/${_short} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QW_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
         TIMEOUT 600)

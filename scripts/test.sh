@@ -18,13 +18,11 @@ cd "$here/build"
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc 2>/dev/null || echo 2)
 status=0
-# Tests labelled x11 need a real X server: run them under xvfb-run. Without
-# -noreset the server resets when its last client leaves, and a client that
-# connects during the reset is refused.
 ctest --output-on-failure -j "$jobs" -LE x11 || status=$?
-if [ "$status" -eq 0 ] && ctest -N -L x11 | grep -q "Total Tests: [1-9]"; then
-  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
-    ctest --output-on-failure -L x11 || status=$?
+# Tests labelled x11 need a real X server: each gets an Xvfb of its own
+# (scripts/x11-test.sh), so they run side by side.
+if [ "$status" -eq 0 ]; then
+  QW_TEST_OWN_X=1 ctest --output-on-failure -j "$jobs" -L x11 || status=$?
 fi
 finished=$(date +%s)
 minutes() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QtTest>
 #include <unistd.h>
@@ -66,23 +67,49 @@ class TstTableAccess : public QObject {
     Q_OBJECT
     std::unique_ptr<qwtest::TestDataRoot> root;
     std::unique_ptr<qwtest::TestPort> port;
+    bool rootShared = false;
+
+    // Cases that change nothing share one root, made for the first of them
+    // (they come first): on a database server a fresh one takes seconds.
+    static bool onlyReads()
+    {
+        static const QSet<QByteArray> reading{"openTableFindsItsFolder", "companyFolderOf",
+                                              "yearDataDirAndSystemFolders", "missingThingsAreNamed",
+                                              "namesNeverChangeAStatementOrAPath",
+                                              "newFoldersFromTheTemplateKeepOnlyTheirOwnTables"};
+        return reading.contains(QByteArray(QTest::currentTestFunction()));
+    }
+    // The second year, only for the cases that look at it: copying a year
+    // folder is most of a fresh root's cost on a server.
+    void addOtherYear()
+    {
+        root->addYear(2025);
+        plantWhere(root->companyDir() + "YEAR2025/", "year 2025");
+    }
 
 private Q_SLOTS:
     void init()
     {
-        root = std::make_unique<qwtest::TestDataRoot>(2026);
+        const bool reads = onlyReads();
+        if (!reads || !rootShared) {
+            root.reset();
+            root = std::make_unique<qwtest::TestDataRoot>(2026);
+            plantWhere(root->root(), "root");
+            plantWhere(root->companyDir(), "company");
+            plantWhere(root->yearDir(), "year 2026");
+            if (reads)
+                addOtherYear();
+            rootShared = reads;
+        }
         port = std::make_unique<qwtest::TestPort>();
-        root->addYear(2025);
-        plantWhere(root->root(), "root");
-        plantWhere(root->companyDir(), "company");
-        plantWhere(root->yearDir(), "year 2026");
-        plantWhere(root->companyDir() + "YEAR2025/", "year 2025");
     }
     void cleanup()
     {
         port.reset();
-        root.reset();
+        if (!rootShared)
+            root.reset();
     }
+    void cleanupTestCase() { root.reset(); }
 
     void openTableFindsItsFolder_data()
     {
@@ -104,14 +131,6 @@ private Q_SLOTS:
         QCOMPARE(t->field("LABEL").asString(), label);
         CloseTable(t);
         QVERIFY(!t);
-    }
-
-    void beforeACompanyIsOpenTablesComeFromTheDataRoot()
-    {
-        SetDatabaseDir(DataDatabase(), root->root());
-        QCOMPARE(CompanyFolderOf(DataDatabase().dir()), QString());
-        TablePtr t = OpenTable("TWHERE");
-        QCOMPARE(t->field("LABEL").asString(), QString("root"));
     }
 
     void companyFolderOf_data()
@@ -157,6 +176,36 @@ private Q_SLOTS:
         QVERIFY(!TableExists("TWHERE", 2031));
     }
 
+    void namesNeverChangeAStatementOrAPath()
+    {
+        for (const QString& bad : {QString("TWHERE; DROP TABLE TWHERE"), QString("TWHERE\""), QString("../TWHERE")}) {
+            const QString e = errorOfTableaccess([&] { OpenTable(bad); });
+            QVERIFY2(!e.isEmpty(), qPrintable(bad));
+        }
+        QVERIFY(!errorOfTableaccess([] { OpenTable("TWHERE", "", 2026, "../CO000001"); }).isEmpty());
+        QVERIFY(!errorOfTableaccess([] { OpenTable("TWHERE", "", 2026, "CO000001/YEAR2026/.."); }).isEmpty());
+        QVERIFY(!errorOfTableaccess([this] { Query(root->yearDb(), "TWHERE").select({"LABEL\" FROM sqlite_master --"}).exec(); }).isEmpty());
+        QCOMPARE(Query(root->yearDb(), "TWHERE").exec().size(), 1);   // the table is still whole
+    }
+
+    void newFoldersFromTheTemplateKeepOnlyTheirOwnTables()
+    {
+        auto year = root->yearDb();
+        auto company = root->companyDb();
+        for (const TableDef* t : TableCatalogue::instance().all()) {
+            QCOMPARE(year->hasTable(t->name), bool(t->scopes & ScopeYear));
+            QCOMPARE(company->hasTable(t->name), bool(t->scopes & ScopeCompany));
+        }
+    }
+
+    void beforeACompanyIsOpenTablesComeFromTheDataRoot()
+    {
+        SetDatabaseDir(DataDatabase(), root->root());
+        QCOMPARE(CompanyFolderOf(DataDatabase().dir()), QString());
+        TablePtr t = OpenTable("TWHERE");
+        QCOMPARE(t->field("LABEL").asString(), QString("root"));
+    }
+
     void damagedFileIsNamedAndLeftAlone()
     {
         const QString dir = root->companyDir() + "YEAR2024/";
@@ -173,6 +222,7 @@ private Q_SLOTS:
 
     void readOnlyFileReadsButRefusesWrites()
     {
+        addOtherYear();
         // Another workstation whose user may only read the folder: it reads,
         // its write fails naming the file, and the file stays as it was.
         const QString dir = root->companyDir() + "YEAR2025/";
@@ -207,18 +257,6 @@ private Q_SLOTS:
         QVERIFY2(!out.contains("WROTE") && out.contains("ERROR:") && out.contains(name),
                  qPrintable(out));
         QCOMPARE(fileHash(file), before);
-    }
-
-    void namesNeverChangeAStatementOrAPath()
-    {
-        for (const QString& bad : {QString("TWHERE; DROP TABLE TWHERE"), QString("TWHERE\""), QString("../TWHERE")}) {
-            const QString e = errorOfTableaccess([&] { OpenTable(bad); });
-            QVERIFY2(!e.isEmpty(), qPrintable(bad));
-        }
-        QVERIFY(!errorOfTableaccess([] { OpenTable("TWHERE", "", 2026, "../CO000001"); }).isEmpty());
-        QVERIFY(!errorOfTableaccess([] { OpenTable("TWHERE", "", 2026, "CO000001/YEAR2026/.."); }).isEmpty());
-        QVERIFY(!errorOfTableaccess([this] { Query(root->yearDb(), "TWHERE").select({"LABEL\" FROM sqlite_master --"}).exec(); }).isEmpty());
-        QCOMPARE(Query(root->yearDb(), "TWHERE").exec().size(), 1);   // the table is still whole
     }
 
     void valuesAreStoredAsTheyAre()
@@ -491,16 +529,6 @@ private Q_SLOTS:
             QCOMPARE(rs.text(0, "CST_NO"), QString("01"));
             QCOMPARE(rs.text(24, "CST_NAME"), QStringLiteral("营业成本"));
             QCOMPARE(rs.text(24, "TYP_POS"), QString("3"));
-        }
-    }
-
-    void newFoldersFromTheTemplateKeepOnlyTheirOwnTables()
-    {
-        auto year = root->yearDb();
-        auto company = root->companyDb();
-        for (const TableDef* t : TableCatalogue::instance().all()) {
-            QCOMPARE(year->hasTable(t->name), bool(t->scopes & ScopeYear));
-            QCOMPARE(company->hasTable(t->name), bool(t->scopes & ScopeCompany));
         }
     }
 };
