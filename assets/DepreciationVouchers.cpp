@@ -37,19 +37,21 @@ VoucherData voucherOf(const std::vector<Line>& lines, const QString& description
 {
     VoucherData v;
     v.generatedBy = kAuthor;
-    v.header = {{acjrn::kJrnDa, date}, {acjrn::kAdjust, QStringLiteral("X")}, {acjrn::kCreDa, QDate::currentDate()}};
+    v.header.date = date;
+    v.header.adjust = QStringLiteral("X");
+    v.header.created = QDate::currentDate();
     int item = 0;
     for (const Line& l : lines) {
         const double amount = RoundAmount(AmountDecimals, l.amount);
         const OpenItemKeys keys = OpenItemKeysOf(l.account, amount, description, false);
         VoucherLineData d;
-        d.fields = {{acjrm::kItem, item += 10},
-                    {acjrm::kSbjNo, l.account},
-                    {acjrm::kDepNo, l.department},
-                    {acjrm::kJramt, amount},
-                    {acjrm::kDspName, description},
-                    {acjrm::kKeyRp, keys.keyRp},
-                    {acjrm::kKeyPrd, keys.keyPrd}};
+        d.fields.item = item += 10;
+        d.fields.account = l.account;
+        d.fields.department = l.department;
+        d.fields.amount = amount;
+        d.fields.description = description;
+        d.fields.partnerKey = keys.keyRp;
+        d.fields.productKey = keys.keyPrd;
         v.lines.push_back(std::move(d));
     }
     return v;

@@ -72,9 +72,9 @@ VoucherData voucherAt(int i, int count, QRandomGenerator& rng, const LineDescrip
 {
     VoucherData v;
     const QDate date = QDate(kYear, 1, 1).addDays(int(qint64(i) * 365 / count));
-    v.header = {{QStringLiteral("JRN_DA"), date},
-                {QStringLiteral("REMARK"), QStringLiteral("凭证 %1").arg(i)},
-                {QStringLiteral("CLSFLD"), i % 10 != 0}};
+    v.header.date = date;
+    v.header.remark = QStringLiteral("凭证 %1").arg(i);
+    v.header.approved = i % 10 != 0;
     for (int pair = 0; pair < 2; ++pair) {
         const double amount = double(rng.bounded(1, 10000000)) / 100.0;
         int a = 2 + int(rng.bounded(kAccounts - 2));
@@ -87,11 +87,11 @@ VoucherData voucherAt(int i, int count, QRandomGenerator& rng, const LineDescrip
             VoucherLineData l;
             const QString account = accountNo(side == 0 ? a : 2 + int(rng.bounded(kAccounts - 2)));
             const QString text = describe ? describe(account, i) : QString();
-            l.fields = {{QStringLiteral("SBJ_NO"), account},
-                        {QStringLiteral("DEP_NO"), deptNo(int(rng.bounded(kDepartments)))},
-                        {QStringLiteral("JRAMT"), side == 0 ? amount : -amount},
-                        {QStringLiteral("FORCE_DC"), red},
-                        {QStringLiteral("DSP_NAME"), text.isEmpty() ? QStringLiteral("摘要说明 %1").arg(i) : text}};
+            l.fields.account = account;
+            l.fields.department = deptNo(int(rng.bounded(kDepartments)));
+            l.fields.amount = side == 0 ? amount : -amount;
+            l.fields.redInk = red;
+            l.fields.description = text.isEmpty() ? QStringLiteral("摘要说明 %1").arg(i) : text;
             v.lines.push_back(l);
         }
     }

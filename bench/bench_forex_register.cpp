@@ -40,14 +40,20 @@ void postBankLines(const std::shared_ptr<Database>& db, const QString& bank, int
             const double rate = 30 + (i % 20) / 10.0;
             const double amount = RoundAmount(0, foreign * rate) * (deposit ? 1 : -1);
             VoucherData v;
-            v.header = {{QStringLiteral("JRN_DA"), QDate(kYear, 1, 1).addDays(i * 360 / lines)}};
-            v.lines.push_back({{{QStringLiteral("SBJ_NO"), bank}, {QStringLiteral("DEP_NO"), deptNo(0)},
-                                {QStringLiteral("JRAMT"), amount}, {QStringLiteral("FOR_AMT"), deposit ? foreign : -foreign},
-                                {QStringLiteral("RATE"), rate}, {QStringLiteral("DSP_NAME"), QStringLiteral("外币存提")}},
-                               {}});
-            v.lines.push_back({{{QStringLiteral("SBJ_NO"), accountNo(5)}, {QStringLiteral("DEP_NO"), deptNo(0)},
-                                {QStringLiteral("JRAMT"), -amount}},
-                               {}});
+            v.header.date = QDate(kYear, 1, 1).addDays(i * 360 / lines);
+            VoucherLineData d;
+            d.fields.account = bank;
+            d.fields.department = deptNo(0);
+            d.fields.amount = amount;
+            d.fields.foreignAmount = deposit ? foreign : -foreign;
+            d.fields.rate = rate;
+            d.fields.description = QStringLiteral("外币存提");
+            v.lines.push_back(d);
+            VoucherLineData c;
+            c.fields.account = accountNo(5);
+            c.fields.department = deptNo(0);
+            c.fields.amount = -amount;
+            v.lines.push_back(c);
             writer.saveNew(v);
         }
         lock.commit();

@@ -325,16 +325,18 @@ int main(int argc, char** argv)
         std::unique_ptr<Transaction> tx;
         while (year.next(cv)) {
             VoucherData v;
-            v.header = {{QStringLiteral("JRN_NO"), cv.number},
-                        {QStringLiteral("JRN_DA"), cv.date},
-                        {QStringLiteral("REMARK"), cv.number},
-                        {QStringLiteral("CLSFLD"), i % 10 != 0}};
-            for (const CsvLine& l : cv.lines)
-                v.lines.push_back({{{QStringLiteral("SBJ_NO"), l.account},
-                                    {QStringLiteral("DEP_NO"), l.department},
-                                    {QStringLiteral("JRAMT"), l.amount},
-                                    {QStringLiteral("DSP_NAME"), cv.number}},
-                                   {}});
+            v.header.number = cv.number;
+            v.header.date = cv.date;
+            v.header.remark = cv.number;
+            v.header.approved = i % 10 != 0;
+            for (const CsvLine& l : cv.lines) {
+                VoucherLineData d;
+                d.fields.account = l.account;
+                d.fields.department = l.department;
+                d.fields.amount = l.amount;
+                d.fields.description = cv.number;
+                v.lines.push_back(d);
+            }
             t.start();
             const double cpu0 = cpuSeconds();
             if (!tx)

@@ -49,15 +49,13 @@ const QStringList kLineFields = {"JRN_NO", "ITEM", "JRN_DA", "SBJ_NO", "SBJ4_NO"
 void rawInsert(BulkInsert& headers, BulkInsert& lines, const VoucherData& v, int i)
 {
     const QString no = QStringLiteral("%1").arg(i + 1, 9, 10, QLatin1Char('0'));
-    const QDate date = v.header.value(QStringLiteral("JRN_DA")).toDate();
-    headers.insert({no, date, i + 1, v.header.value(QStringLiteral("REMARK")), v.header.value(QStringLiteral("CLSFLD")),
-                    CurrentUserName, QDate::currentDate()});
+    const QDate date = v.header.date;
+    headers.insert({no, date, i + 1, v.header.remark, v.header.approved, CurrentUserName, QDate::currentDate()});
     double item = 110;
     for (const VoucherLineData& l : v.lines) {
-        const QString acc = l.fields.value(QStringLiteral("SBJ_NO")).toString();
-        lines.insert({no, item, date, acc, acc.left(4), l.fields.value(QStringLiteral("DEP_NO")),
-                      l.fields.value(QStringLiteral("DSP_NAME")), l.fields.value(QStringLiteral("JRAMT")),
-                      l.fields.value(QStringLiteral("FORCE_DC"))});
+        const QString& acc = l.fields.account;
+        lines.insert({no, item, date, acc, acc.left(4), l.fields.department, l.fields.description, l.fields.amount,
+                      l.fields.redInk});
         item += 10;
     }
 }

@@ -44,7 +44,7 @@ int saver(const QString& root, int count, quint32 seed)
     QElapsedTimer t;
     for (int i = 0; i < count; ++i) {
         VoucherData v = voucherAt(int(rng.bounded(1000)), 1000, rng);
-        v.header.insert(QStringLiteral("JRN_DA"), kDay);
+        v.header.date = kDay;
         t.start();
         Transaction tx(db);   // the wait for the write lock
         const qint64 waited = t.nsecsElapsed() / 1000;

@@ -76,7 +76,7 @@ int main(int argc, char** argv)
     t.start();
     for (int i = 0; i < sample; ++i) {
         VoucherData v = voucherAt(i, sample, rng);
-        v.header.insert(QStringLiteral("JRN_DA"), from.addDays(i % from.daysInMonth()));
+        v.header.date = from.addDays(i % from.daysInMonth());
         w.saveNew(v);
     }
     const double serviceRate = sample / (t.nsecsElapsed() / 1e9);

@@ -39,12 +39,11 @@ void stage(const std::shared_ptr<Database>& db, int count, int round)
     for (int i = 0; i < count; ++i) {
         const VoucherData v = voucherAt(i, count, rng);
         const QString no = QStringLiteral("S%1%2").arg(round).arg(i, 7, 10, QLatin1Char('0'));
-        const QDate date = v.header.value(QStringLiteral("JRN_DA")).toDate();
+        const QDate date = v.header.date;
         headers.insert({no, date, QStringLiteral("BENCH"), false});
         int item = 0;
         for (const VoucherLineData& l : v.lines)
-            lines.insert({no, ++item, date, l.fields.value(QStringLiteral("SBJ_NO")), l.fields.value(QStringLiteral("DEP_NO")),
-                          l.fields.value(QStringLiteral("JRAMT")), l.fields.value(QStringLiteral("FORCE_DC"))});
+            lines.insert({no, ++item, date, l.fields.account, l.fields.department, l.fields.amount, l.fields.redInk});
     }
     tx.commit();
 }

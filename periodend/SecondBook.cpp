@@ -149,9 +149,10 @@ struct SecondBookTransfer::Impl {
         const QString orphan = findOrphan(dateCode(date), lines);
         if (!orphan.isEmpty())
             return orphan;
-        v.header.insert(acjrn::kJrnDa, date);
-        for (const QString& f : {acjrn::kClsfld, acjrn::kPieces})
-            v.header.insert(f, header.value(f));
+        const VoucherHeader a = VoucherHeader::fromRecord(header);
+        v.header.date = a.date;
+        v.header.approved = a.approved;
+        v.header.pieces = a.pieces;
         v.printed = header.value(acjrn::kPrnOk).toBool();
         return writer.saveNew(v).number;
     }
@@ -160,14 +161,14 @@ struct SecondBookTransfer::Impl {
     // month sequence stay. Why it cannot be, when it is no transfer copy.
     QString ReplaceVoucherInBBook(const QString& number, const QString& bNo, VoucherData& v)
     {
-        const ResultSet bh = Query(b, acjrn::kTable)
-                                 .select({acjrn::kJrnDa, acjrn::kUsername})
-                                 .where(Cond::eq(acjrn::kJrnNo, bNo))
-                                 .exec();
+        const ResultSet bh = Query(b, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, bNo)).exec();
         if (bh.isEmpty() || bh.text(0, acjrn::kUsername) != TransferUserName)
             return QStringLiteral("凭证 %1: Ｂ帐凭证 %2 不存在或非Ａ帐传输, 无法替换").arg(number, bNo);
-        v.header.insert(acjrn::kJrnNo, bNo);
-        v.header.insert(acjrn::kJrnDa, bh.value(0, acjrn::kJrnDa));
+        // The rest of B's header stays as it is.
+        VoucherHeader stored = VoucherHeader::fromRecord(voucherRowOf(bh, 0));
+        stored.adjust = v.header.adjust;
+        stored.remark = v.header.remark;
+        v.header = std::move(stored);
         writer.saveChanged(v);
         return {};
     }
@@ -242,14 +243,17 @@ SecondBookTransfer::Result SecondBookTransfer::transfer(const QString& number, b
 
         VoucherData v;
         for (int i = 0; i < lines.size(); ++i) {
-            VoucherLineData l;
+            QVariantMap copied;
             for (const QString& f : copiedLineFields())
-                l.fields.insert(f, lines.value(i, f));
+                copied.insert(f, lines.value(i, f));
+            VoucherLineData l;
+            l.fields = VoucherLine::fromRecord(copied);
             v.lines.push_back(std::move(l));
         }
         v.generatedBy = TransferUserName;
-        v.header.insert(acjrn::kAdjust, header.value(acjrn::kAdjust));
-        v.header.insert(acjrn::kRemark, header.value(acjrn::kRemark));
+        const VoucherHeader a = VoucherHeader::fromRecord(header);
+        v.header.adjust = a.adjust;
+        v.header.remark = a.remark;
 
         if (failure.isEmpty()) {
             SaveLock bLock(d->b, acjrn::kTable);

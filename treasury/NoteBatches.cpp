@@ -239,7 +239,6 @@ BatchCount CollectNotesRec(const std::vector<NoteBatchList::Entry>& list)
             g.date = due;
             g.marker = k.marker;
             g.itemStep = 10;
-            g.lineDefaults = false;
             for (const QVariantMap& note : notes) {
                 const double f = note.value(ckrec::kTicAmt).toDouble();
                 const QString ab = note.value(k.partnerAb).toString();

@@ -82,7 +82,9 @@ QString WriteGeneratedVoucher(const GeneratedVoucher& g, const std::function<voi
     CheckClosingDate(g.date);
     VoucherWriter writer;
     VoucherData v;
-    v.header = {{acjrn::kJrnDa, g.date}, {acjrn::kAdjust, QStringLiteral("X")}, {acjrn::kCreDa, QDate::currentDate()}};
+    v.header.date = g.date;
+    v.header.adjust = QStringLiteral("X");
+    v.header.created = QDate::currentDate();
     v.generatedBy = g.marker;
     const QString dept = GeneratedLineDepartment();
     double item = g.firstItem;
@@ -90,17 +92,13 @@ QString WriteGeneratedVoucher(const GeneratedVoucher& g, const std::function<voi
         VoucherLineData d;
         const double amount = RoundAmount(AmountDecimals, l.amount);
         const OpenItemKeys keys = OpenItemKeysOf(l.account, amount, l.description, true);
-        d.fields = {{acjrm::kSbjNo, l.account},
-                    {acjrm::kDepNo, dept},
-                    {acjrm::kDspName, cut(l.description)},
-                    {acjrm::kJramt, amount},
-                    {acjrm::kItem, item},
-                    {acjrm::kKeyRp, keys.keyRp},
-                    {acjrm::kKeyPrd, keys.keyPrd}};
-        if (g.lineDefaults) {
-            d.fields.insert(QStringLiteral("USERNAME"), CurrentUserName);
-            d.fields.insert(QStringLiteral("CRE_DA"), QDate::currentDate());
-        }
+        d.fields.account = l.account;
+        d.fields.department = dept;
+        d.fields.description = cut(l.description);
+        d.fields.amount = amount;
+        d.fields.item = item;
+        d.fields.partnerKey = keys.keyRp;
+        d.fields.productKey = keys.keyPrd;
         v.lines.push_back(d);
         item += g.itemStep;
     }

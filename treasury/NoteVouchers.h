@@ -40,8 +40,6 @@ struct GeneratedVoucher {
     QString marker;          // USERNAME of the header
     double firstItem = 10;
     double itemStep = 1;
-    // The lines take the new-record defaults (writer and date) besides their fields.
-    bool lineDefaults = true;
 };
 
 // Writes the voucher and then runs writeBack(number) in the same

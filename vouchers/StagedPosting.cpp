@@ -170,10 +170,10 @@ struct StagedPosting::Staged {
 static VoucherData voucherOf(const QVariantMap& header, const ResultSet& lines, bool printed)
 {
     VoucherData v;
-    v.header = {{acjrn::kJrnDa, header.value(tacjrn::kJrnDa)},
-                {acjrn::kAdjust, header.value(tacjrn::kAdjust)},
-                {acjrn::kRemark, header.value(tacjrn::kRemark)},
-                {acjrn::kCreDa, QDate::currentDate()}};
+    v.header = VoucherHeader::fromRecord({{acjrn::kJrnDa, header.value(tacjrn::kJrnDa)},
+                                          {acjrn::kAdjust, header.value(tacjrn::kAdjust)},
+                                          {acjrn::kRemark, header.value(tacjrn::kRemark)}});
+    v.header.created = QDate::currentDate();
     v.generatedBy = header.value(tacjrn::kUsername).toString().trimmed();
     v.printed = printed;
     double item = 0;
@@ -184,19 +184,20 @@ static VoucherData voucherOf(const QVariantMap& header, const ResultSet& lines, 
         const QString dsp = f(tacjrm::kDspName).toString();
         const OpenItemKeys keys = OpenItemKeysOf(account, amount, dsp, true);
         VoucherLineData d;
-        d.fields = {{acjrm::kItem, item += 10},
-                    {acjrm::kSbjNo, account},
-                    {acjrm::kDepNo, f(tacjrm::kDepNo)},
-                    {acjrm::kDspName, dsp},
-                    {acjrm::kRemark, f(tacjrm::kRemark)},
-                    {acjrm::kJramt, amount},
-                    {acjrm::kPrjNo, f(tacjrm::kPrjNo)},
-                    {acjrm::kRate, RoundAmount(4, f(tacjrm::kRate).toDouble())},
-                    {acjrm::kForAmt, RoundAmount(2, f(tacjrm::kForAmt).toDouble())},
-                    {acjrm::kForceDc, f(tacjrm::kForceDc).toBool()},
-                    {acjrm::kToFor, f(tacjrm::kToFor).toBool()},
-                    {acjrm::kKeyRp, keys.keyRp},
-                    {acjrm::kKeyPrd, keys.keyPrd}};
+        VoucherLine& l = d.fields;
+        l.item = item += 10;
+        l.account = account;
+        l.department = f(tacjrm::kDepNo).toString();
+        l.description = dsp;
+        l.remark = f(tacjrm::kRemark).toString();
+        l.amount = amount;
+        l.project = f(tacjrm::kPrjNo).toString();
+        l.rate = RoundAmount(4, f(tacjrm::kRate).toDouble());
+        l.foreignAmount = RoundAmount(2, f(tacjrm::kForAmt).toDouble());
+        l.redInk = f(tacjrm::kForceDc).toBool();
+        l.toForeign = f(tacjrm::kToFor).toBool();
+        l.partnerKey = keys.keyRp;
+        l.productKey = keys.keyPrd;
         v.lines.push_back(std::move(d));
     }
     return v;

@@ -942,7 +942,7 @@ VoucherData VoucherEntryController::composeVoucher()
     Table& h = Buffer();
     if (h.isEditing())
         h.post();
-    v.header = h.rowValues();
+    v.header = VoucherHeader::fromRecord(h.rowValues());
     Table& l = Lines();
     if (l.isEditing())
         l.post();
@@ -953,12 +953,12 @@ VoucherData VoucherEntryController::composeVoucher()
         if (l.field(kRowState).asInteger() == -1)
             continue;
         VoucherLineData line;
-        line.fields = l.rowValues();
-        line.fields.remove(acjrm::kJrnNo);
+        // The number is the header's.
+        line.fields = VoucherLine::fromRecord(l.rowValues());
         if (m_items->isOpen() && AccountInfo(l.field(acjrm::kSbjNo).asString()).userItems && LocateLineItems()) {
             QVariantMap items = m_items->rowValues();
             items.remove(kRowState);
-            line.items = items;
+            line.items = VoucherLineItems::fromRecord(items);
         }
         v.lines.push_back(std::move(line));
     }
@@ -985,7 +985,7 @@ void VoucherEntryController::WriteRecord(int kind)
             m_proposedNumber = n.proposed;
     } else {
         writer.saveChanged(v);
-        m_savedNumber = v.header.value(acjrm::kJrnNo).toString();
+        m_savedNumber = v.header.number;
     }
 }
 

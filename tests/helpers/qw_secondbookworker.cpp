@@ -55,11 +55,11 @@ int saveJob(const QStringList& a)
     VoucherWriter w(b, year);
     for (int i = 1; i <= count; ++i) {
         VoucherData v;
-        v.header = {{QStringLiteral("JRN_DA"), QDate(year, 1, 9)}};
-        v.lines.push_back({{{QStringLiteral("SBJ_NO"), QStringLiteral("6101")}, {QStringLiteral("DEP_NO"), QStringLiteral("B0")},
-                            {QStringLiteral("JRAMT"), 1000.0 + i}},
+        v.header = VoucherHeader::fromRecord({{QStringLiteral("JRN_DA"), QDate(year, 1, 9)}});
+        v.lines.push_back({VoucherLine::fromRecord({{QStringLiteral("SBJ_NO"), QStringLiteral("6101")}, {QStringLiteral("DEP_NO"), QStringLiteral("B0")},
+                            {QStringLiteral("JRAMT"), 1000.0 + i}}),
                            {}});
-        v.lines.push_back({{{QStringLiteral("SBJ_NO"), QStringLiteral("2101")}, {QStringLiteral("JRAMT"), -1000.0 - i}}, {}});
+        v.lines.push_back({VoucherLine::fromRecord({{QStringLiteral("SBJ_NO"), QStringLiteral("2101")}, {QStringLiteral("JRAMT"), -1000.0 - i}}), {}});
         w.saveNew(v);
     }
     qwtest::WorkerSay(QStringLiteral("DONE"));

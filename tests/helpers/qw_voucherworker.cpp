@@ -102,16 +102,16 @@ VoucherData randomVoucher(const Books& b, int year, QRandomGenerator& rng, QDate
     VoucherData v;
     if (!date.isValid())
         date = QDate(year, 1, 1).addDays(int(rng.bounded(QDate(year, 1, 1).daysInYear())));
-    v.header = {{QStringLiteral("JRN_DA"), date}};
+    v.header = VoucherHeader::fromRecord({{QStringLiteral("JRN_DA"), date}});
     for (int pair = 0; pair < 2; ++pair) {
         const double amount = double(rng.bounded(1, 1000000)) / 100.0;
         const bool red = rng.bounded(2) == 1;
         for (int side = 0; side < 2; ++side) {
             VoucherLineData l;
-            l.fields = {{QStringLiteral("SBJ_NO"), b.accounts[int(rng.bounded(b.accounts.size()))]},
+            l.fields = VoucherLine::fromRecord({{QStringLiteral("SBJ_NO"), b.accounts[int(rng.bounded(b.accounts.size()))]},
                         {QStringLiteral("DEP_NO"), b.departments[int(rng.bounded(b.departments.size()))]},
                         {QStringLiteral("JRAMT"), side == 0 ? amount : -amount},
-                        {QStringLiteral("FORCE_DC"), red}};
+                        {QStringLiteral("FORCE_DC"), red}});
             v.lines.push_back(l);
         }
     }
@@ -172,7 +172,7 @@ int retryingJob(const QStringList& a, WorkerPort&)
     for (int i = 0; i < count; ++i) {
         const QString mark = QStringLiteral("%1-%2").arg(seed).arg(i);
         VoucherData v = randomVoucher(b, year, rng);
-        v.header.insert(QStringLiteral("REMARK"), mark);
+        v.header.remark = mark;
         QElapsedTimer trying;
         trying.start();
         for (bool failed = false;;) {
@@ -205,15 +205,15 @@ int retryingJob(const QStringList& a, WorkerPort&)
 void changeVoucher(VoucherData& d, const Books& b, QRandomGenerator& rng)
 {
     const double amount = double(rng.bounded(1, 1000000)) / 100.0;
-    const bool red = d.lines[0].fields.value(QStringLiteral("FORCE_DC")).toBool();
-    d.lines[0].fields[QStringLiteral("JRAMT")] = amount;
-    d.lines[1].fields[QStringLiteral("JRAMT")] = -amount;
-    d.lines[1].fields[QStringLiteral("FORCE_DC")] = red;
-    const VoucherData fresh = randomVoucher(b, d.header.value(QStringLiteral("JRN_DA")).toDate().year(), rng);
+    const bool red = d.lines[0].fields.redInk;
+    d.lines[0].fields.amount = amount;
+    d.lines[1].fields.amount = -amount;
+    d.lines[1].fields.redInk = red;
+    const VoucherData fresh = randomVoucher(b, d.header.date.year(), rng);
     d.lines.resize(2);
     for (int i = 2; i < 4; ++i) {
         VoucherLineData l = fresh.lines[size_t(i)];
-        l.fields.remove(QStringLiteral("ITEM"));
+        l.fields.item = 0;
         d.lines.push_back(l);
     }
 }
@@ -253,15 +253,15 @@ int stallJob(const QStringList& a, WorkerPort&)
     // A voucher written and posted whose save never ends: the workstation
     // stops before the commit.
     VoucherData v;
-    v.header = {{QStringLiteral("JRN_DA"), QDate(year, 5, 5)}};
+    v.header = VoucherHeader::fromRecord({{QStringLiteral("JRN_DA"), QDate(year, 5, 5)}});
     const struct {
         const char* account;
         double amount;
     } lines[] = {{"6101", 10}, {"2101", -10}, {"6101", 5}, {"4101", -5}};
     for (const auto& l : lines) {
         VoucherLineData d;
-        d.fields = {{QStringLiteral("SBJ_NO"), QString::fromLatin1(l.account)},
-                    {QStringLiteral("DEP_NO"), QStringLiteral("A0")}, {QStringLiteral("JRAMT"), l.amount}};
+        d.fields = VoucherLine::fromRecord({{QStringLiteral("SBJ_NO"), QString::fromLatin1(l.account)},
+                    {QStringLiteral("DEP_NO"), QStringLiteral("A0")}, {QStringLiteral("JRAMT"), l.amount}});
         v.lines.push_back(d);
     }
     VoucherWriter w;

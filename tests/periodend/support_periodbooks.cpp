@@ -47,11 +47,11 @@ void PeriodCase::openBooks()
 QString PeriodCase::post(const QDate& date, const std::vector<Line>& lines)
 {
     VoucherData v;
-    v.header = {{"JRN_DA", date}};
+    v.header = VoucherHeader::fromRecord({{"JRN_DA", date}});
     for (const Line& l : lines) {
         VoucherLineData d;
-        d.fields = {{"SBJ_NO", l.account}, {"DEP_NO", "A0"}, {"JRAMT", l.amount}, {"FORCE_DC", l.red},
-                    {"FOR_AMT", l.foreign}, {"RATE", l.foreign != 0 ? l.amount / l.foreign : 0.0}};
+        d.fields = VoucherLine::fromRecord({{"SBJ_NO", l.account}, {"DEP_NO", "A0"}, {"JRAMT", l.amount}, {"FORCE_DC", l.red},
+                    {"FOR_AMT", l.foreign}, {"RATE", l.foreign != 0 ? l.amount / l.foreign : 0.0}});
         v.lines.push_back(d);
     }
     return VoucherWriter().saveNew(v).number;

@@ -39,10 +39,10 @@ QString TwoBooksCase::post(const QDate& date, const std::vector<Line>& lines, co
                            const std::shared_ptr<Database>& into)
 {
     VoucherData v;
-    v.header = {{"JRN_DA", date}, {"ADJUST", adjust}, {"REMARK", "R"}};
+    v.header = VoucherHeader::fromRecord({{"JRN_DA", date}, {"ADJUST", adjust}, {"REMARK", "R"}});
     for (const Line& l : lines)
-        v.lines.push_back({{{"SBJ_NO", l.account}, {"DEP_NO", l.dept}, {"JRAMT", l.amount}, {"FORCE_DC", l.red},
-                            {"DSP_NAME", QStringLiteral("摘要%1").arg(l.amount)}},
+        v.lines.push_back({VoucherLine::fromRecord({{"SBJ_NO", l.account}, {"DEP_NO", l.dept}, {"JRAMT", l.amount}, {"FORCE_DC", l.red},
+                            {"DSP_NAME", QStringLiteral("摘要%1").arg(l.amount)}}),
                            {}});
     VoucherWriter w = into ? VoucherWriter(into, CurrentYear) : VoucherWriter();
     return w.saveNew(v).number;
@@ -54,8 +54,8 @@ void TwoBooksCase::change(const QString& number, const std::vector<Line>& lines)
     VoucherData v = w.load(number);
     v.lines.clear();
     for (const Line& l : lines)
-        v.lines.push_back({{{"SBJ_NO", l.account}, {"DEP_NO", l.dept}, {"JRAMT", l.amount}, {"FORCE_DC", l.red},
-                            {"DSP_NAME", QStringLiteral("改%1").arg(l.amount)}},
+        v.lines.push_back({VoucherLine::fromRecord({{"SBJ_NO", l.account}, {"DEP_NO", l.dept}, {"JRAMT", l.amount}, {"FORCE_DC", l.red},
+                            {"DSP_NAME", QStringLiteral("改%1").arg(l.amount)}}),
                            {}});
     w.saveChanged(v);
 }

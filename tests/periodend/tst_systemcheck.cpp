@@ -47,10 +47,10 @@ class TstSystemCheck : public PeriodCase {
     QString postWith(const QDate& date, const std::vector<Posted>& lines)
     {
         VoucherData v;
-        v.header = {{"JRN_DA", date}};
+        v.header = VoucherHeader::fromRecord({{"JRN_DA", date}});
         for (const Posted& l : lines) {
             VoucherLineData d;
-            d.fields = {{"SBJ_NO", l.account}, {"DEP_NO", "A0"}, {"JRAMT", l.amount}, {"DSP_NAME", l.dsp}};
+            d.fields = VoucherLine::fromRecord({{"SBJ_NO", l.account}, {"DEP_NO", "A0"}, {"JRAMT", l.amount}, {"DSP_NAME", l.dsp}});
             v.lines.push_back(d);
         }
         return VoucherWriter().saveNew(v).number;

@@ -92,10 +92,10 @@ int TaxCase::count(const QString& table, const Cond& where)
 QString TaxCase::addVoucher(const QDate& date, const QString& account, double amount, const QString& dsp)
 {
     VoucherData v;
-    v.header = {{"JRN_DA", date}, {"JRN_TYPE", 0}};
+    v.header = VoucherHeader::fromRecord({{"JRN_DA", date}, {"JRN_TYPE", 0}});
     const bool debit = account == QLatin1String("1273");
-    v.lines.push_back({{{"SBJ_NO", "1101"}, {"JRAMT", debit ? -amount : amount}, {"DSP_NAME", QStringLiteral("现金")}}, {}});
-    v.lines.push_back({{{"SBJ_NO", account}, {"JRAMT", debit ? amount : -amount}, {"DSP_NAME", dsp}}, {}});
+    v.lines.push_back({VoucherLine::fromRecord({{"SBJ_NO", "1101"}, {"JRAMT", debit ? -amount : amount}, {"DSP_NAME", QStringLiteral("现金")}}), {}});
+    v.lines.push_back({VoucherLine::fromRecord({{"SBJ_NO", account}, {"JRAMT", debit ? amount : -amount}, {"DSP_NAME", dsp}}), {}});
     return VoucherWriter().saveNew(v).number;
 }
 

@@ -53,12 +53,12 @@ void ForexCase::addLine(bool payment, const QString& r1No, const QString& accoun
 QString ForexCase::postVoucher(const QDate& date, const QList<std::tuple<QString, double, double, double>>& lines)
 {
     VoucherData v;
-    v.header = {{"JRN_DA", date}};
+    v.header = VoucherHeader::fromRecord({{"JRN_DA", date}});
     for (const auto& [account, amount, foreign, rate] : lines) {
         VoucherLineData d;
-        d.fields = {{"SBJ_NO", account}, {"DEP_NO", "A0"}, {"JRAMT", amount}, {"DSP_NAME", QStringLiteral("凭证") + account},
+        d.fields = VoucherLine::fromRecord({{"SBJ_NO", account}, {"DEP_NO", "A0"}, {"JRAMT", amount}, {"DSP_NAME", QStringLiteral("凭证") + account},
                     {"FOR_AMT", foreign}, {"RATE", rate}, {"KEY_RP", QStringLiteral("12:00:00")},
-                    {"KEY_PRD", QStringLiteral("*stamp")}};
+                    {"KEY_PRD", QStringLiteral("*stamp")}});
         v.lines.push_back(d);
     }
     SaveLock lock(db, "ACJRN");

@@ -78,15 +78,15 @@ void makeRoleChart(const std::shared_ptr<Database>& db)
 QString postVoucher(const QDate& date, const std::vector<Line>& lines)
 {
     VoucherData v;
-    v.header = {{"JRN_DA", date}};
+    v.header = VoucherHeader::fromRecord({{"JRN_DA", date}});
     for (const Line& l : lines) {
         VoucherLineData d;
         const OpenItemClass kind = OpenItemKind(l.account, true, l.amount);
-        d.fields = {{"SBJ_NO", l.account}, {"DEP_NO", l.dept}, {"JRAMT", l.amount}, {"FORCE_DC", l.red},
+        d.fields = VoucherLine::fromRecord({{"SBJ_NO", l.account}, {"DEP_NO", l.dept}, {"JRAMT", l.amount}, {"FORCE_DC", l.red},
                     {"DSP_NAME", l.dsp}, {"FOR_AMT", l.foreign},
                     {"RATE", l.foreign != 0 ? l.amount / l.foreign : 0.0},
                     {"KEY_RP", kind == OpenItemPartner ? DbcsLeft(l.dsp, 8) : QStringLiteral("12:00:00")},
-                    {"KEY_PRD", kind == OpenItemStock ? DbcsLeft(l.dsp, 18) : QStringLiteral("*stamp")}};
+                    {"KEY_PRD", kind == OpenItemStock ? DbcsLeft(l.dsp, 18) : QStringLiteral("*stamp")}});
         v.lines.push_back(d);
     }
     return VoucherWriter().saveNew(v).number;

@@ -296,9 +296,9 @@ private Q_SLOTS:
         {
             VoucherWriter w(2025);
             VoucherData v;
-            v.header = {{"JRN_DA", QDate(2025, 3, 1)}, {"REMARK", "R250301001"}};
-            v.lines.push_back({{{"SBJ_NO", "6101"}, {"JRAMT", 50.0}}, {}});
-            v.lines.push_back({{{"SBJ_NO", "2101"}, {"JRAMT", -50.0}}, {}});
+            v.header = VoucherHeader::fromRecord({{"JRN_DA", QDate(2025, 3, 1)}, {"REMARK", "R250301001"}});
+            v.lines.push_back({VoucherLine::fromRecord({{"SBJ_NO", "6101"}, {"JRAMT", 50.0}}), {}});
+            v.lines.push_back({VoucherLine::fromRecord({{"SBJ_NO", "2101"}, {"JRAMT", -50.0}}), {}});
             SaveLock lock(w.database(), "ACJRN");
             number = w.saveNew(v).number;
             InsertRow(w.database(), "TACPOS", {{"SRC_YEAR", 2026}, {"SRC_NO", "250301001"}, {"JRN_NO", number}});

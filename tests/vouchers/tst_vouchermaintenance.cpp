@@ -23,11 +23,11 @@ QString save(const QString& number, const QString& debit, double amount, const Q
 {
     const QDate date(2026, number.mid(2, 2).toInt(), number.mid(4, 2).toInt());
     VoucherData v;
-    v.header = {{"JRN_NO", number}, {"JRN_DA", date}, {"ADJUST", kind}, {"CLSFLD", approved}};
+    v.header = VoucherHeader::fromRecord({{"JRN_NO", number}, {"JRN_DA", date}, {"ADJUST", kind}, {"CLSFLD", approved}});
     VoucherLineData a, b;
-    a.fields = {{"SBJ_NO", debit}, {"JRAMT", amount}, {"DEP_NO", "A0"}};
-    a.items = items;
-    b.fields = {{"SBJ_NO", "2101"}, {"JRAMT", -amount}, {"DEP_NO", "A0"}};
+    a.fields = VoucherLine::fromRecord({{"SBJ_NO", debit}, {"JRAMT", amount}, {"DEP_NO", "A0"}});
+    a.items = VoucherLineItems::fromRecord(items);
+    b.fields = VoucherLine::fromRecord({{"SBJ_NO", "2101"}, {"JRAMT", -amount}, {"DEP_NO", "A0"}});
     v.lines = {a, b};
     return VoucherWriter().saveNew(v).number;
 }

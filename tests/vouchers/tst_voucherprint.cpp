@@ -39,10 +39,10 @@ struct L {
 QString saveVoucherprint(const QDate& date, const QList<L>& lines, const QString& kind = QStringLiteral("O"))
 {
     VoucherData v;
-    v.header = {{"JRN_DA", date}, {"ADJUST", kind}, {"REMARK", QStringLiteral("备注一")}};
+    v.header = VoucherHeader::fromRecord({{"JRN_DA", date}, {"ADJUST", kind}, {"REMARK", QStringLiteral("备注一")}});
     for (const L& l : lines) {
         VoucherLineData d;
-        d.fields = {{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"DEP_NO", "A0"}, {"DSP_NAME", l.dsp}, {"FORCE_DC", l.red}};
+        d.fields = VoucherLine::fromRecord({{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"DEP_NO", "A0"}, {"DSP_NAME", l.dsp}, {"FORCE_DC", l.red}});
         v.lines.push_back(d);
     }
     return VoucherWriter().saveNew(v).number;

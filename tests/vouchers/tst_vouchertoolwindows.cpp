@@ -32,10 +32,10 @@ QString saveVouchertoolwindows(const QString& number, const QString& kind = "O")
 {
     const QDate date(2026, number.mid(2, 2).toInt(), number.mid(4, 2).toInt());
     VoucherData v;
-    v.header = {{"JRN_NO", number}, {"JRN_DA", date}, {"ADJUST", kind}};
+    v.header = VoucherHeader::fromRecord({{"JRN_NO", number}, {"JRN_DA", date}, {"ADJUST", kind}});
     VoucherLineData a, b;
-    a.fields = {{"SBJ_NO", "6101"}, {"JRAMT", 10.0}, {"DEP_NO", "A0"}};
-    b.fields = {{"SBJ_NO", "2101"}, {"JRAMT", -10.0}, {"DEP_NO", "A0"}};
+    a.fields = VoucherLine::fromRecord({{"SBJ_NO", "6101"}, {"JRAMT", 10.0}, {"DEP_NO", "A0"}});
+    b.fields = VoucherLine::fromRecord({{"SBJ_NO", "2101"}, {"JRAMT", -10.0}, {"DEP_NO", "A0"}});
     v.lines = {a, b};
     return VoucherWriter().saveNew(v).number;
 }

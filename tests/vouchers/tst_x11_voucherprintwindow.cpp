@@ -23,10 +23,10 @@ class TstX11VoucherPrintWindow : public vouchertest::VoucherCase {
     QString saveVoucher()
     {
         VoucherData v;
-        v.header = {{"JRN_DA", QDate(2026, 3, 15)}, {"ADJUST", "O"}};
+        v.header = VoucherHeader::fromRecord({{"JRN_DA", QDate(2026, 3, 15)}, {"ADJUST", "O"}});
         VoucherLineData a, b;
-        a.fields = {{"SBJ_NO", "6101"}, {"JRAMT", 1500.0}, {"DEP_NO", "A0"}, {"DSP_NAME", "pens"}};
-        b.fields = {{"SBJ_NO", "2101"}, {"JRAMT", -1500.0}, {"DEP_NO", "A0"}, {"DSP_NAME", "owed"}};
+        a.fields = VoucherLine::fromRecord({{"SBJ_NO", "6101"}, {"JRAMT", 1500.0}, {"DEP_NO", "A0"}, {"DSP_NAME", "pens"}});
+        b.fields = VoucherLine::fromRecord({{"SBJ_NO", "2101"}, {"JRAMT", -1500.0}, {"DEP_NO", "A0"}, {"DSP_NAME", "owed"}});
         v.lines = {a, b};
         return VoucherWriter().saveNew(v).number;
     }

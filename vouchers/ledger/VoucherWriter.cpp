@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <cmath>
 #include <limits>
@@ -87,6 +88,77 @@ struct RowWriter {
     // Takes what is given (kGiven: as the program holds it, kStored: in its
     // stored form already) and the empty value elsewhere, for the next write().
     enum : char { kEmpty = 0, kGiven = 1, kStored = 2 };
+
+    // The next row's values put by member: an empty member takes the
+    // field's empty value (left bound from before where it was), numbers and
+    // flags go in their stored form when the field keeps them so. A slot of
+    // -1 (a field the table lacks) takes nothing.
+    struct Row {
+        RowWriter& w;
+        std::vector<QVariant>& values;
+        std::vector<char>& given;
+        void text(int slot, const QString& s)
+        {
+            if (slot < 0)
+                return;
+            if (s.isEmpty()) {
+                given[size_t(slot)] = kEmpty;
+                return;
+            }
+            values[size_t(slot)] = s;
+            given[size_t(slot)] = kGiven;
+        }
+        void number(int slot, double x)
+        {
+            if (slot < 0)
+                return;
+            if (x == 0 && !std::signbit(x)) {
+                given[size_t(slot)] = kEmpty;
+                return;
+            }
+            const FieldType t = w.fields[size_t(slot)]->type;
+            values[size_t(slot)] = x;
+            given[size_t(slot)] = t == FieldType::Float || t == FieldType::Currency ? kStored : kGiven;
+        }
+        void integer(int slot, int n)
+        {
+            if (slot < 0)
+                return;
+            values[size_t(slot)] = n;
+            given[size_t(slot)] = n == 0 ? kEmpty : kGiven;
+        }
+        void flag(int slot, bool on)
+        {
+            if (slot < 0)
+                return;
+            if (!on) {
+                given[size_t(slot)] = kEmpty;
+                return;
+            }
+            const bool stored = w.fields[size_t(slot)]->type == FieldType::Boolean;
+            values[size_t(slot)] = stored ? QVariant(1) : QVariant(true);
+            given[size_t(slot)] = stored ? kStored : kGiven;
+        }
+        void date(int slot, const QDate& d)
+        {
+            if (slot < 0)
+                return;
+            if (!d.isValid()) {
+                given[size_t(slot)] = kEmpty;
+                return;
+            }
+            values[size_t(slot)] = d;
+            given[size_t(slot)] = kGiven;
+        }
+        // A value in its stored form, made once for many rows.
+        void stored(int slot, const QVariant& v)
+        {
+            if (slot < 0)
+                return;
+            values[size_t(slot)] = v;
+            given[size_t(slot)] = kStored;
+        }
+    };
     void add(const std::vector<QVariant>& values, const std::vector<char>& given)
     {
         for (size_t i = 0; i < fields.size(); ++i) {
@@ -182,6 +254,27 @@ struct VoucherWriter::Prepared {
         for (int s : {lineNo, lineItem, lineDate, lineAccount, lineMain, lineDept, lineAmount, lineRedInk})
             if (s < 0)
                 throw EDbError(QStringLiteral("资料表 %1 缺少凭证分录的字段").arg(acjrm::kTable));
+        lineDescription = line.slot(acjrm::kDspName);
+        lineRemark = line.slot(acjrm::kRemark);
+        lineProject = line.slot(acjrm::kPrjNo);
+        lineRate = line.slot(acjrm::kRate);
+        lineForeignAmount = line.slot(acjrm::kForAmt);
+        linePartnerKey = line.slot(acjrm::kKeyRp);
+        lineProductKey = line.slot(acjrm::kKeyPrd);
+        lineToForeign = line.slot(acjrm::kToFor);
+        headerNo = header.slot(acjrn::kJrnNo);
+        headerDate = header.slot(acjrn::kJrnDa);
+        headerMonthSeq = header.slot(acjrn::kMonNo);
+        headerAdjust = header.slot(acjrn::kAdjust);
+        headerSecondNo = header.slot(acjrn::kBJrnNo);
+        headerSecondFlag = header.slot(acjrn::kBFlag);
+        headerRemark = header.slot(acjrn::kRemark);
+        headerPieces = header.slot(acjrn::kPieces);
+        headerUser = header.slot(acjrn::kUsername);
+        headerCreated = header.slot(acjrn::kCreDa);
+        headerPrinted = header.slot(acjrn::kPrnOk);
+        headerApproved = header.slot(acjrn::kClsfld);
+        headerLocked = header.slot(acjrn::kLockfld);
     }
 
     // The account and the one after it in the chart (see lineAccountRefusal).
@@ -226,6 +319,13 @@ struct VoucherWriter::Prepared {
     Statement accountAndNext;
     Statement numberUsed;
     int lineNo, lineItem, lineDate, lineAccount, lineMain, lineDept, lineAmount, lineRedInk;
+    int lineDescription, lineRemark, lineProject, lineRate, lineForeignAmount, linePartnerKey, lineProductKey,
+        lineToForeign;
+    int headerNo, headerDate, headerMonthSeq, headerAdjust, headerSecondNo, headerSecondFlag, headerRemark,
+        headerPieces, headerUser, headerCreated, headerPrinted, headerApproved, headerLocked;
+    // Each line's values by parameter, and which are given, kept from save to save.
+    std::vector<QVariant> rowValues;
+    std::vector<char> rowGiven;
 };
 
 class VoucherWriter::PinPrepared {
@@ -424,11 +524,10 @@ void VoucherWriter::logRow(const QString& table, QVariantMap row, bool deleted, 
     InsertRow(m_db, log, tableFields(m_db->tableDef(log), row));
 }
 
-void VoucherWriter::writeItems(const QVariantMap& line, const QVariantMap& items)
+void VoucherWriter::writeItems(const QString& number, double item, const QString& account,
+                              const VoucherLineItems& items)
 {
-    const QString number = line.value(acjrm::kJrnNo).toString();
-    const double item = line.value(acjrm::kItem).toDouble();
-    QVariantMap row = tableFields(m_db->tableDef(acjrma::kTable), items);
+    QVariantMap row = tableFields(m_db->tableDef(acjrma::kTable), items.toRecord());
     row.remove(acjrma::kJrnNo);
     row.remove(acjrma::kItem);
     row.remove(acjrma::kSbjNo);
@@ -440,7 +539,7 @@ void VoucherWriter::writeItems(const QVariantMap& line, const QVariantMap& items
     if (u.where(lineKey(number, item)).exec() == 0) {
         row.insert(acjrma::kJrnNo, number);
         row.insert(acjrma::kItem, item);
-        row.insert(acjrma::kSbjNo, line.value(acjrm::kSbjNo));
+        row.insert(acjrma::kSbjNo, account);
         InsertRow(m_db, acjrma::kTable, row);
     }
 }
@@ -458,12 +557,13 @@ void VoucherWriter::deleteItems(const QString& number, double item, const QStrin
         DeleteRows(m_db, acjrma::kTable, lineKey(number, item));
 }
 
-void VoucherWriter::insertLine(const QVariantMap& line, const QVariantMap& items)
+void VoucherWriter::insertLine(const QVariantMap& line, const VoucherLineItems& items)
 {
     InsertRow(m_db, acjrm::kTable, line);
     PostLedgerLine(m_db, ledgerLineOf(line), true);
-    if (!items.isEmpty() && hasUserItems(line.value(acjrm::kSbjNo).toString()))
-        writeItems(line, items);
+    const QString account = line.value(acjrm::kSbjNo).toString();
+    if (items.given && hasUserItems(account))
+        writeItems(line.value(acjrm::kJrnNo).toString(), line.value(acjrm::kItem).toDouble(), account, items);
 }
 
 namespace {
@@ -478,21 +578,30 @@ QVariantMap completeLine(const TableDef& def, const QVariantMap& given, const QS
     return row;
 }
 
-// The voucher date of a header: a date, or a text that must denote one.
-QDate headerDate(const QVariantMap& header)
+// The voucher date of a header; a text given for it must have denoted one.
+QDate headerDate(const VoucherHeader& header)
 {
-    const QVariant v = header.value(acjrn::kJrnDa);
-    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
-        return v.toDate();
-    const QString text = v.toString().trimmed();
-    if (text.isEmpty())
-        return {};
-    QDate d = QDate::fromString(text, QStringLiteral("yyyy/MM/dd"));
-    if (!d.isValid())
-        d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        throw EAppErr(QStringLiteral("凭证日期 %1 不是有效的日期!").arg(text));
-    return d;
+    if (!header.dateText.isEmpty())
+        throw EAppErr(QStringLiteral("凭证日期 %1 不是有效的日期!").arg(header.dateText));
+    return header.date;
+}
+
+// The number fields of a line in the order they are checked (by name).
+struct NumberCheck {
+    unsigned char bit;
+    double VoucherLine::*member;
+    const QString* name;
+    bool amount;   // kept within the amount columns' range
+};
+const std::array<NumberCheck, 4>& numberChecks()
+{
+    static const std::array<NumberCheck, 4> checks{{
+        {VoucherLine::kForeignAmountField, &VoucherLine::foreignAmount, &acjrm::kForAmt, true},
+        {VoucherLine::kItemField, &VoucherLine::item, &acjrm::kItem, false},
+        {VoucherLine::kAmountField, &VoucherLine::amount, &acjrm::kJramt, true},
+        {VoucherLine::kRateField, &VoucherLine::rate, &acjrm::kRate, false},
+    }};
+    return checks;
 }
 
 // A voucher is dated inside the year it is written into.
@@ -559,7 +668,6 @@ QDate VoucherWriter::checkSendingAccounts(const VoucherData& v, int* failedLine,
 {
     const QDate date = headerDate(v.header);
     checkVoucherDate(date, m_year);
-    const TableDef& lineDef = m_db->tableDef(acjrm::kTable);
     // Every line's account asked at once, in groups of one statement each
     // (the server answers them together).
     Prepared& p = prepared();
@@ -570,7 +678,7 @@ QDate VoucherWriter::checkSendingAccounts(const VoucherData& v, int* failedLine,
         p.accountRows.clear();
     std::vector<QVariant> accounts;
     for (const VoucherLineData& l : v.lines) {
-        const QString account = l.fields.value(acjrm::kSbjNo).toString().trimmed();
+        const QString account = l.fields.account.trimmed();
         if (!account.isEmpty() && !p.accountRows.contains(account) && !p.askedAccounts.contains(account)) {
             p.askedAccounts << account;
             accounts.push_back(p.accountKey ? toStorage(*p.accountKey, account) : QVariant(account));
@@ -586,28 +694,21 @@ QDate VoucherWriter::checkSendingAccounts(const VoucherData& v, int* failedLine,
     }
     double balance = 0;
     for (size_t i = 0; i < v.lines.size() && failure->isEmpty(); ++i) {
-        const VoucherLineData& l = v.lines[i];
-        const QString account = l.fields.value(acjrm::kSbjNo).toString().trimmed();
-        for (auto it = l.fields.cbegin(); it != l.fields.cend() && failure->isEmpty(); ++it) {
-            const FieldDef* f = lineDef.field(it.key());
-            if (!f || (f->type != FieldType::Float && f->type != FieldType::Currency))
-                continue;
-            // A text given for a number must be one: "abc" would be stored as 0.
-            bool number = true;
-            const double x = it.value().toDouble(&number);
-            const bool blank = it.value().isNull()
-                            || (it.value().typeId() == QMetaType::QString && it.value().toString().trimmed().isEmpty());
-            const bool amount = f->name == acjrm::kJramt || f->name == acjrm::kForAmt;
-            if ((!number && !blank) || !std::isfinite(x))
-                *failure = QStringLiteral("错误: 科目 %1 的 %2 不是有效的数值!").arg(FormatAccountNo(account), f->name);
-            else if (amount && !AmountFitsColumn(x, AmountDecimals))
+        const VoucherLine& l = v.lines[i].fields;
+        for (const NumberCheck& c : numberChecks()) {
+            // A text given for a number must have been one: "abc" would be stored as 0.
+            const double x = l.*c.member;
+            if ((l.notNumbers & c.bit) || !std::isfinite(x))
+                *failure = QStringLiteral("错误: 科目 %1 的 %2 不是有效的数值!").arg(FormatAccountNo(l.account.trimmed()), *c.name);
+            else if (c.amount && !AmountFitsColumn(x, AmountDecimals))
                 *failure = QStringLiteral("错误: 科目 %1 的金额 %2 超出金额栏位的范围!")
-                               .arg(FormatAccountNo(account), QString::number(x, 'g', 17));
+                               .arg(FormatAccountNo(l.account.trimmed()), QString::number(x, 'g', 17));
+            if (!failure->isEmpty())
+                break;
         }
         if (!failure->isEmpty())
             *failedLine = int(i);
-        balance += LineEffect(l.fields.value(acjrm::kJramt).toDouble(),
-                              l.fields.value(acjrm::kForceDc).toBool());
+        balance += LineEffect(l.amount, l.redInk);
     }
     if (failure->isEmpty() && RoundAmount(AmountDecimals, balance) != 0)
         *failure = QStringLiteral("借贷不平衡，无法存档: 借贷相差 %1").arg(FormatAmount(AmountDecimals, true, false, balance));
@@ -635,7 +736,7 @@ void VoucherWriter::refuseAccounts(const VoucherData& v, int failedLine, const Q
         p.askedAccounts.clear();
     }
     for (size_t i = 0; i < v.lines.size(); ++i) {
-        const QString account = v.lines[i].fields.value(acjrm::kSbjNo).toString().trimmed();
+        const QString account = v.lines[i].fields.account.trimmed();
         const QStringList rows = account.isEmpty() ? QStringList() : p.accountRows.value(account);
         const QString refusal = accountRefusal(account, rows);
         if (!refusal.isEmpty())
@@ -659,83 +760,98 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
 
     SaveLock lock(m_db, acjrn::kTable);
     Prepared& p = prepared();
-    const VoucherNumber no = takeNumber(m_db, date, v.header.value(acjrn::kJrnNo).toString(), &p.numberUsed);
+    const VoucherNumber no = takeNumber(m_db, date, v.header.number, &p.numberUsed);
     // The accounts' answers came with the number's: a refused one undoes the number taken.
     refuseAccounts(v, -1, QString());
     std::vector<double> items;
     items.reserve(v.lines.size());
     for (const VoucherLineData& l : v.lines)
-        items.push_back(l.fields.value(acjrm::kItem).toDouble());
+        items.push_back(l.fields.item);
     NumberLineItems(items);
-    QVariantMap header = tableFields(m_db->tableDef(acjrn::kTable), v.header);
-    header.insert(acjrn::kJrnNo, no.number);
-    header.insert(acjrn::kMonNo, no.monthSeq);
-    header.insert(acjrn::kPrnOk, v.printed);
-    header.insert(acjrn::kBFlag, !header.value(acjrn::kBJrnNo).toString().trimmed().isEmpty());
-    header.insert(acjrn::kUsername, v.generatedBy.isEmpty() ? CurrentUserName : v.generatedBy);
-    header.insert(acjrn::kLockfld, false);
-    if (!header.value(acjrn::kCreDa).toDate().isValid())
-        header.insert(acjrn::kCreDa, m_db->transactionDay());
+    VoucherHeader header = v.header;
+    header.number = no.number;
+    header.date = date;
+    header.monthSeq = no.monthSeq;
+    header.printed = v.printed;
+    header.secondChanged = !header.secondNumber.trimmed().isEmpty();
+    header.user = v.generatedBy.isEmpty() ? CurrentUserName : v.generatedBy;
+    header.locked = false;
+    if (!header.created.isValid())
+        header.created = m_db->transactionDay();
+    std::vector<QVariant>& values = p.rowValues;
+    std::vector<char>& given = p.rowGiven;
     {
-        std::vector<QVariant> values(p.header.fields.size());
-        std::vector<char> given(values.size(), 0);
-        for (auto it = header.cbegin(); it != header.cend(); ++it)
-            if (const int slot = p.header.slot(it.key()); slot >= 0) {
-                values[size_t(slot)] = it.value();
-                given[size_t(slot)] = 1;
-            }
-        p.header.pending.clear();   // what a failed save left
-        p.header.pendingEmpty.clear();
-        p.header.add(values, given);
-        p.header.write();
+        RowWriter& hw = p.header;
+        values.assign(hw.fields.size(), QVariant());
+        given.assign(values.size(), RowWriter::kEmpty);
+        RowWriter::Row row{hw, values, given};
+        row.text(p.headerNo, header.number);
+        row.date(p.headerDate, header.date);
+        row.integer(p.headerMonthSeq, header.monthSeq);
+        row.text(p.headerAdjust, header.adjust);
+        row.text(p.headerSecondNo, header.secondNumber);
+        row.flag(p.headerSecondFlag, header.secondChanged);
+        row.text(p.headerRemark, header.remark);
+        row.integer(p.headerPieces, header.pieces);
+        row.text(p.headerUser, header.user);
+        row.date(p.headerCreated, header.created);
+        row.flag(p.headerPrinted, header.printed);
+        row.flag(p.headerApproved, header.approved);
+        row.flag(p.headerLocked, header.locked);
+        hw.pending.clear();   // what a failed save left
+        hw.pendingEmpty.clear();
+        hw.add(values, given);
+        hw.write();
     }
-    const bool unapproved = IsUnapproved(header.value(acjrn::kClsfld));
+    const bool unapproved = !header.approved;
     // The lines as stored: the given fields, with the header's number and
     // date, the line's number and the main account.
     RowWriter& rw = p.line;
     rw.pending.clear();   // what a failed save left
     rw.pendingEmpty.clear();
     p.poster.dropQueued();
-    std::vector<QVariant> values(rw.fields.size());
-    std::vector<char> given(values.size(), 0);
-    // The number, date and line number of every line in their stored form, made once.
+    values.assign(rw.fields.size(), QVariant());
+    given.assign(values.size(), RowWriter::kEmpty);
+    RowWriter::Row row{rw, values, given};
+    // The number and date of every line in their stored form, made once.
     const QVariant numberValue = toStorage(*rw.fields[size_t(p.lineNo)], no.number);
     const QVariant dateValue = toStorage(*rw.fields[size_t(p.lineDate)], date);
-    const bool itemIsFloat = rw.fields[size_t(p.lineItem)]->type == FieldType::Float;
+    const FieldDef& accountField = *rw.fields[size_t(p.lineAccount)];
+    const FieldDef& deptField = *rw.fields[size_t(p.lineDept)];
     for (size_t i = 0; i < v.lines.size(); ++i) {
-        std::fill(given.begin(), given.end(), 0);
-        const QVariantMap& fields = v.lines[i].fields;
-        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-            if (const int slot = rw.slot(it.key()); slot >= 0) {
-                values[size_t(slot)] = it.value();
-                given[size_t(slot)] = 1;
-            }
-        const auto set = [&](int slot, const QVariant& value, char how) {
-            values[size_t(slot)] = value;
-            given[size_t(slot)] = how;
-        };
-        const QString account = given[size_t(p.lineAccount)]
-                                    ? coerce(*rw.fields[size_t(p.lineAccount)], values[size_t(p.lineAccount)]).toString()
-                                    : QString();
-        set(p.lineNo, numberValue, RowWriter::kStored);
-        set(p.lineDate, dateValue, RowWriter::kStored);
-        set(p.lineItem, items[i], itemIsFloat ? RowWriter::kStored : RowWriter::kGiven);
-        set(p.lineMain, account.left(4), RowWriter::kGiven);
+        const VoucherLine& l = v.lines[i].fields;
+        // As stored: cut to the field's width.
+        const QString account = coerce(accountField, l.account).toString();
+        const QString department = coerce(deptField, l.department).toString();
+        row.stored(p.lineNo, numberValue);
+        row.number(p.lineItem, items[i]);
+        row.stored(p.lineDate, dateValue);
+        row.text(p.lineAccount, account);
+        row.text(p.lineMain, account.left(4));
+        row.text(p.lineDept, department);
+        row.text(p.lineDescription, l.description);
+        row.text(p.lineRemark, l.remark);
+        row.text(p.lineProject, l.project);
+        row.number(p.lineAmount, l.amount);
+        row.flag(p.lineRedInk, l.redInk);
+        row.number(p.lineRate, l.rate);
+        row.number(p.lineForeignAmount, l.foreignAmount);
+        row.text(p.linePartnerKey, l.partnerKey);
+        row.text(p.lineProductKey, l.productKey);
+        row.flag(p.lineToForeign, l.toForeign);
         rw.add(values, given);
 
         LedgerLine posting;
         posting.account = account;
-        posting.department = given[size_t(p.lineDept)]
-                                 ? coerce(*rw.fields[size_t(p.lineDept)], values[size_t(p.lineDept)]).toString()
-                                 : QString();
+        posting.department = department;
         posting.date = date;
-        posting.amount = given[size_t(p.lineAmount)] ? values[size_t(p.lineAmount)].toDouble() : 0.0;
-        posting.redInk = given[size_t(p.lineRedInk)] && coerce(*rw.fields[size_t(p.lineRedInk)], values[size_t(p.lineRedInk)]).toBool();
+        posting.amount = l.amount;
+        posting.redInk = l.redInk;
         p.poster.queue(posting, true);
         if (unapproved)
             p.unapproved.post(posting, true);
-        if (!v.lines[i].items.isEmpty() && hasUserItems(account))
-            writeItems({{acjrm::kJrnNo, no.number}, {acjrm::kItem, items[i]}, {acjrm::kSbjNo, account}}, v.lines[i].items);
+        if (v.lines[i].items.given && hasUserItems(account))
+            writeItems(no.number, items[i], account, v.lines[i].items);
     }
     rw.write();
     p.poster.postQueued();
@@ -744,18 +860,19 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
     p.rowsSerial = m_db->transactionSerial();
     p.rowsVersion = m_db->dataVersion();
 
-    v.header = header;
+    v.header = std::move(header);
     for (size_t i = 0; i < v.lines.size(); ++i) {
-        v.lines[i].fields.insert(acjrm::kJrnNo, no.number);
-        v.lines[i].fields.insert(acjrm::kItem, items[i]);
-        v.lines[i].fields.insert(acjrm::kJrnDa, date);
+        VoucherLine& l = v.lines[i].fields;
+        l.number = no.number;
+        l.item = items[i];
+        l.date = date;
     }
     return no;
 }
 
 void VoucherWriter::saveChanged(VoucherData& v)
 {
-    const QString number = v.header.value(acjrn::kJrnNo).toString();
+    const QString number = v.header.number;
     const QDate date = check(v);
     m_isDef.clear();
     m_logTime = QDateTime::currentDateTime();
@@ -785,7 +902,7 @@ void VoucherWriter::saveChanged(VoucherData& v)
     {
         QSet<double> given;
         for (const VoucherLineData& l : v.lines)
-            given.insert(l.fields.value(acjrm::kItem).toDouble());
+            given.insert(l.fields.item);
         std::vector<double> removed;
         for (auto it = oldLines.cbegin(); it != oldLines.cend(); ++it)
             if (!given.contains(it.key()))
@@ -797,7 +914,7 @@ void VoucherWriter::saveChanged(VoucherData& v)
         // (after all of them when none follows).
         std::vector<double> nextKept(v.lines.size(), std::numeric_limits<double>::infinity());
         for (size_t i = v.lines.size(); i-- > 0;) {
-            const double item = v.lines[i].fields.value(acjrm::kItem).toDouble();
+            const double item = v.lines[i].fields.item;
             nextKept[i] = item != 0 ? item : (i + 1 < v.lines.size() ? nextKept[i + 1] : nextKept[i]);
         }
         size_t r = 0;
@@ -805,7 +922,7 @@ void VoucherWriter::saveChanged(VoucherData& v)
             while (r < removed.size() && removed[r] < nextKept[i])
                 merged.push_back(removed[r++]);
             at[i] = merged.size();
-            merged.push_back(v.lines[i].fields.value(acjrm::kItem).toDouble());
+            merged.push_back(v.lines[i].fields.item);
         }
         while (r < removed.size())
             merged.push_back(removed[r++]);
@@ -817,14 +934,14 @@ void VoucherWriter::saveChanged(VoucherData& v)
     for (size_t i = 0; i < v.lines.size(); ++i) {
         const auto old = oldLines.constFind(items[i]);
         if (old == oldLines.constEnd()) {
-            QVariantMap line = completeLine(lineDef, v.lines[i].fields, number, date);
+            QVariantMap line = completeLine(lineDef, v.lines[i].fields.toRecord(), number, date);
             line.insert(acjrm::kItem, items[i]);
             insertLine(line, v.lines[i].items);
             continue;
         }
         kept.insert(items[i]);
         QVariantMap line = *old;
-        const QVariantMap given = completeLine(lineDef, v.lines[i].fields, number, date);
+        const QVariantMap given = completeLine(lineDef, v.lines[i].fields.toRecord(), number, date);
         bool changed = false;
         for (auto it = given.cbegin(); it != given.cend(); ++it)
             if (it.key() != acjrm::kItem && line.value(it.key()) != it.value()) {
@@ -845,8 +962,8 @@ void VoucherWriter::saveChanged(VoucherData& v)
         }
         // The items follow the line's account: kept when none are given.
         if (hasUserItems(account)) {
-            if (!v.lines[i].items.isEmpty())
-                writeItems(line, v.lines[i].items);
+            if (v.lines[i].items.given)
+                writeItems(number, items[i], account, v.lines[i].items);
         } else {
             deleteItems(number, items[i], logUser, true);
         }
@@ -862,7 +979,7 @@ void VoucherWriter::saveChanged(VoucherData& v)
     }
 
     logRow(acjrn::kTable, oldHeader, false, QString());
-    QVariantMap header = tableFields(headerDef, v.header);
+    QVariantMap header = tableFields(headerDef, v.header.toRecord());
     for (const QString& fixed : {acjrn::kJrnNo, acjrn::kLockfld, acjrn::kCreDa})
         header.remove(fixed);
     header.insert(acjrn::kUsername, v.generatedBy.isEmpty() ? CurrentUserName : v.generatedBy);
@@ -880,9 +997,10 @@ void VoucherWriter::saveChanged(VoucherData& v)
     tx.commit();
 
     for (size_t i = 0; i < v.lines.size(); ++i) {
-        v.lines[i].fields.insert(acjrm::kJrnNo, number);
-        v.lines[i].fields.insert(acjrm::kItem, items[i]);
-        v.lines[i].fields.insert(acjrm::kJrnDa, date);
+        VoucherLine& l = v.lines[i].fields;
+        l.number = number;
+        l.item = items[i];
+        l.date = date;
     }
 }
 
@@ -940,15 +1058,15 @@ VoucherData VoucherWriter::load(const QString& number) const
     const ResultSet h = Query(m_db, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, number)).exec();
     if (h.isEmpty())
         return v;
-    v.header = rowOf(h, 0);
+    v.header = VoucherHeader::fromRecord(rowOf(h, 0));
     const ResultSet lines = Query(m_db, acjrm::kTable).where(Cond::eq(acjrm::kJrnNo, number)).orderBy(acjrm::kItem).exec();
     const ResultSet its = Query(m_db, acjrma::kTable).where(Cond::eq(acjrma::kJrnNo, number)).exec();
     for (int i = 0; i < lines.size(); ++i) {
         VoucherLineData l;
-        l.fields = rowOf(lines, i);
+        l.fields = VoucherLine::fromRecord(rowOf(lines, i));
         for (int k = 0; k < its.size(); ++k)
             if (its.number(k, acjrma::kItem) == lines.number(i, acjrm::kItem))
-                l.items = rowOf(its, k);
+                l.items = VoucherLineItems::fromRecord(rowOf(its, k));
         v.lines.push_back(std::move(l));
     }
     return v;

@@ -5,10 +5,10 @@
 // written together or not at all, and every new voucher takes its number and
 // month sequence through one allocator under the save lock of ACJRN.
 #include "vouchers/ledger/LedgerPosting.h"
+#include "vouchers/ledger/VoucherRows.h"
 
 #include <QDate>
 #include <QString>
-#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,16 +18,15 @@ namespace qw {
 class Database;
 
 struct VoucherLineData {
-    // ACJRM fields by name. ITEM 0 (or absent) marks a new line; JRN_NO,
-    // JRN_DA and SBJ4_NO are set from the header and the account.
-    QVariantMap fields;
-    // The line's user-defined items (I_NAME01 .. I_NAME10 of ACJRMA), written
-    // when the account has IS_DEF; empty: none given.
-    QVariantMap items;
+    // ITEM 0 marks a new line; JRN_NO, JRN_DA and SBJ4_NO are set from the
+    // header and the account.
+    VoucherLine fields;
+    // Written when the account has IS_DEF.
+    VoucherLineItems items;
 };
 
 struct VoucherData {
-    QVariantMap header;                  // ACJRN fields; JRN_NO the proposed or stored number
+    VoucherHeader header;                // number: the proposed or stored one
     std::vector<VoucherLineData> lines;  // in the order shown
     // A voucher made by a program (notes, depreciation) is signed with a text
     // naming its source instead of the current user; empty: the current user.
@@ -146,8 +145,8 @@ private:
     // the refusals thrown in check()'s order once the accounts are answered.
     QDate checkSendingAccounts(const VoucherData& v, int* failedLine, QString* failure) const;
     void refuseAccounts(const VoucherData& v, int failedLine, const QString& failure) const;
-    void insertLine(const QVariantMap& line, const QVariantMap& items);
-    void writeItems(const QVariantMap& line, const QVariantMap& items);
+    void insertLine(const QVariantMap& line, const VoucherLineItems& items);
+    void writeItems(const QString& number, double item, const QString& account, const VoucherLineItems& items);
     void deleteItems(const QString& number, double item, const QString& logUser, bool deleted);
     bool hasUserItems(const QString& account);
     void logRow(const QString& table, QVariantMap row, bool deleted, const QString& user);

@@ -21,11 +21,11 @@ QString dsp(const char* who, const char* bill, const char* remark)
 QString post(const QDate& date, const QString& account, double amount, const QString& description, bool red = false)
 {
     VoucherData v;
-    v.header = {{"JRN_DA", date}, {"CLSFLD", true}};
+    v.header = VoucherHeader::fromRecord({{"JRN_DA", date}, {"CLSFLD", true}});
     VoucherLineData a;
-    a.fields = {{"SBJ_NO", account}, {"JRAMT", amount}, {"DSP_NAME", description}, {"FORCE_DC", red}};
+    a.fields = VoucherLine::fromRecord({{"SBJ_NO", account}, {"JRAMT", amount}, {"DSP_NAME", description}, {"FORCE_DC", red}});
     VoucherLineData cash;
-    cash.fields = {{"SBJ_NO", "1101"}, {"JRAMT", red ? amount : -amount}, {"DSP_NAME", QStringLiteral("现金")}};
+    cash.fields = VoucherLine::fromRecord({{"SBJ_NO", "1101"}, {"JRAMT", red ? amount : -amount}, {"DSP_NAME", QStringLiteral("现金")}});
     v.lines = {a, cash};
     return VoucherWriter(0).saveNew(v).number;
 }

@@ -21,10 +21,10 @@ struct Line {
 void postComparebooks(const QDate& date, const QList<Line>& lines)
 {
     VoucherData v;
-    v.header = {{"JRN_DA", date}, {"CLSFLD", true}};
+    v.header = VoucherHeader::fromRecord({{"JRN_DA", date}, {"CLSFLD", true}});
     for (const Line& l : lines) {
         VoucherLineData d;
-        d.fields = {{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"DEP_NO", l.dept}};
+        d.fields = VoucherLine::fromRecord({{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"DEP_NO", l.dept}});
         v.lines.push_back(d);
     }
     VoucherWriter(date.year() == CurrentYear ? 0 : date.year()).saveNew(v);

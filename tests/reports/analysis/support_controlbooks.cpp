@@ -24,13 +24,13 @@ struct LineControlbooks {
 QString postControlbooks(const QDate& date, const QList<LineControlbooks>& lines)
 {
     VoucherData v;
-    v.header = {{"JRN_DA", date}, {"CLSFLD", true}};
+    v.header = VoucherHeader::fromRecord({{"JRN_DA", date}, {"CLSFLD", true}});
     for (const LineControlbooks& l : lines) {
         VoucherLineData d;
-        d.fields = {{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"PRJ_NO", l.project}, {"DSP_NAME", l.dsp},
-                    {"FORCE_DC", l.red},   {"FOR_AMT", l.foreign}};
+        d.fields = VoucherLine::fromRecord({{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"PRJ_NO", l.project}, {"DSP_NAME", l.dsp},
+                    {"FORCE_DC", l.red},   {"FOR_AMT", l.foreign}});
         if (l.foreign != 0)
-            d.fields.insert("RATE", 6.5);
+            d.fields.rate = 6.5;
         v.lines.push_back(d);
     }
     return VoucherWriter(0).saveNew(v).number;

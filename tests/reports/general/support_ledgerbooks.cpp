@@ -24,12 +24,12 @@ struct Line {
 QString post(const QDate& date, bool approved, const QList<Line>& lines)
 {
     VoucherData v;
-    v.header = {{"JRN_DA", date}, {"CLSFLD", approved}};
+    v.header = VoucherHeader::fromRecord({{"JRN_DA", date}, {"CLSFLD", approved}});
     for (const Line& l : lines) {
         VoucherLineData d;
-        d.fields = {{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"FORCE_DC", l.red}, {"DSP_NAME", l.dsp},
+        d.fields = VoucherLine::fromRecord({{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"FORCE_DC", l.red}, {"DSP_NAME", l.dsp},
                     {"FOR_AMT", l.foreign}, {"RATE", l.foreign != 0 ? l.amount / l.foreign : 0.0},
-                    {"DEP_NO", l.dept}};
+                    {"DEP_NO", l.dept}});
         v.lines.push_back(d);
     }
     return VoucherWriter().saveNew(v).number;

@@ -20,10 +20,10 @@ struct LineStatementbooks {
 void postStatementbooks(const QDate& date, const QList<LineStatementbooks>& lines)
 {
     VoucherData v;
-    v.header = {{"JRN_DA", date}, {"CLSFLD", true}};
+    v.header = VoucherHeader::fromRecord({{"JRN_DA", date}, {"CLSFLD", true}});
     for (const LineStatementbooks& l : lines) {
         VoucherLineData d;
-        d.fields = {{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"DEP_NO", l.dept}};
+        d.fields = VoucherLine::fromRecord({{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"DEP_NO", l.dept}});
         v.lines.push_back(d);
     }
     VoucherWriter().saveNew(v);

@@ -21,10 +21,10 @@ struct LineStockbooks {
 QString postStockbooks(const QDate& date, bool approved, const QList<LineStockbooks>& lines)
 {
     VoucherData v;
-    v.header = {{"JRN_DA", date}, {"CLSFLD", approved}};
+    v.header = VoucherHeader::fromRecord({{"JRN_DA", date}, {"CLSFLD", approved}});
     for (const LineStockbooks& l : lines) {
         VoucherLineData d;
-        d.fields = {{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"FORCE_DC", l.red}, {"DSP_NAME", l.dsp}};
+        d.fields = VoucherLine::fromRecord({{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"FORCE_DC", l.red}, {"DSP_NAME", l.dsp}});
         v.lines.push_back(d);
     }
     return VoucherWriter().saveNew(v).number;

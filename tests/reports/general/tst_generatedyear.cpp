@@ -88,7 +88,7 @@ private Q_SLOTS:
             VoucherData d;
             const QDate date = QDate(2026, 1, 1).addDays(v * 365 / kVouchers);
             const bool approved = v % 7 != 3;
-            d.header = {{"JRN_DA", date}, {"CLSFLD", approved}};
+            d.header = VoucherHeader::fromRecord({{"JRN_DA", date}, {"CLSFLD", approved}});
             // Two pairs of lines; now and then a pair in red ink, both its lines, so the voucher stays balanced.
             std::vector<GenLine> mine;
             for (int pair = 0; pair < 2; ++pair) {
@@ -98,8 +98,8 @@ private Q_SLOTS:
                 mine.push_back({date, accountOf(int(rng.bounded(30))), -x, red, approved, QString()});
             }
             for (const GenLine& l : mine)
-                d.lines.push_back({{{"SBJ_NO", l.account}, {"DEP_NO", QString::number(v % 3)}, {"JRAMT", l.amount},
-                                    {"FORCE_DC", l.red}},
+                d.lines.push_back({VoucherLine::fromRecord({{"SBJ_NO", l.account}, {"DEP_NO", QString::number(v % 3)}, {"JRAMT", l.amount},
+                                    {"FORCE_DC", l.red}}),
                                    {}});
             const QString no = w.saveNew(d).number;
             for (GenLine& l : mine) {

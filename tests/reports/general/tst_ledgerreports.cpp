@@ -100,10 +100,10 @@ public:
     ForeignCreditVoucher()
     {
         VoucherData v;
-        v.header = {{"JRN_DA", QDate(2026, 12, 20)}, {"CLSFLD", false}};
+        v.header = VoucherHeader::fromRecord({{"JRN_DA", QDate(2026, 12, 20)}, {"CLSFLD", false}});
         VoucherLineData cash, usd;
-        cash.fields = {{"SBJ_NO", "1101"}, {"JRAMT", 325.0}};
-        usd.fields = {{"SBJ_NO", "1103"}, {"JRAMT", -325.0}, {"FOR_AMT", -50.0}, {"RATE", 6.5}};
+        cash.fields = VoucherLine::fromRecord({{"SBJ_NO", "1101"}, {"JRAMT", 325.0}});
+        usd.fields = VoucherLine::fromRecord({{"SBJ_NO", "1103"}, {"JRAMT", -325.0}, {"FOR_AMT", -50.0}, {"RATE", 6.5}});
         v.lines = {cash, usd};
         m_number = VoucherWriter().saveNew(v).number;
     }

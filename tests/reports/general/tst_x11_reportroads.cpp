@@ -82,10 +82,10 @@ private Q_SLOTS:
     {
         for (int i = 0; i < 60; ++i) {
             VoucherData v;
-            v.header = {{"JRN_DA", QDate(2026, 6, 1 + i % 28)}, {"CLSFLD", true}};
+            v.header = VoucherHeader::fromRecord({{"JRN_DA", QDate(2026, 6, 1 + i % 28)}, {"CLSFLD", true}});
             VoucherLineData a, b;
-            a.fields = {{"SBJ_NO", "100101"}, {"JRAMT", 10.0}, {"DSP_NAME", QStringLiteral("收现%1").arg(i + 1)}};
-            b.fields = {{"SBJ_NO", "4101"}, {"JRAMT", -10.0}, {"DSP_NAME", QStringLiteral("收现%1").arg(i + 1)}};
+            a.fields = VoucherLine::fromRecord({{"SBJ_NO", "100101"}, {"JRAMT", 10.0}, {"DSP_NAME", QStringLiteral("收现%1").arg(i + 1)}});
+            b.fields = VoucherLine::fromRecord({{"SBJ_NO", "4101"}, {"JRAMT", -10.0}, {"DSP_NAME", QStringLiteral("收现%1").arg(i + 1)}});
             v.lines = {a, b};
             VoucherWriter().saveNew(v);
         }

@@ -16,11 +16,11 @@ void makeChart(const std::shared_ptr<Database>& db)
 VoucherData voucher(const QDate& date, const std::vector<L>& lines)
 {
     VoucherData v;
-    v.header = {{"JRN_DA", date}};
+    v.header = VoucherHeader::fromRecord({{"JRN_DA", date}});
     for (const L& l : lines) {
         VoucherLineData d;
-        d.fields = {{"SBJ_NO", l.account}, {"DEP_NO", l.dept}, {"JRAMT", l.amount}, {"FORCE_DC", l.red},
-                    {"FOR_AMT", l.foreign}, {"RATE", l.foreign != 0 ? l.amount / l.foreign : 0.0}, {"DSP_NAME", l.dsp}};
+        d.fields = VoucherLine::fromRecord({{"SBJ_NO", l.account}, {"DEP_NO", l.dept}, {"JRAMT", l.amount}, {"FORCE_DC", l.red},
+                    {"FOR_AMT", l.foreign}, {"RATE", l.foreign != 0 ? l.amount / l.foreign : 0.0}, {"DSP_NAME", l.dsp}});
         v.lines.push_back(d);
     }
     return v;

@@ -26,7 +26,9 @@ using Action = std::function<void(const QString& u1, const QString& u2, const QS
 
 void setLine(VoucherData& d, int line, const char* field, const QVariant& value)
 {
-    d.lines[size_t(line)].fields.insert(QString::fromLatin1(field), value);
+    QVariantMap row = d.lines[size_t(line)].fields.toRecord();
+    row.insert(QString::fromLatin1(field), value);
+    d.lines[size_t(line)].fields = VoucherLine::fromRecord(row);
 }
 
 void edit(const QString& no, const std::function<void(VoucherData&)>& change)
@@ -71,7 +73,7 @@ class TstUnapprovedTotals : public LedgerCase {
     QString postApproved(const QDate& date, const std::vector<L>& lines)
     {
         VoucherData v = voucher(date, lines);
-        v.header.insert("CLSFLD", true);
+        v.header.approved = true;
         return VoucherWriter().saveNew(v).number;
     }
     // The approved-only trial balance of every account against the lines.
@@ -130,16 +132,16 @@ private Q_SLOTS:
         QTest::newRow("department edited")
             << Action([](const QString& u1, auto&, auto&) { edit(u1, [](VoucherData& d) { setLine(d, 1, "DEP_NO", "B0"); }); });
         QTest::newRow("moved to another month by an edit") << Action([](const QString& u1, auto&, auto&) {
-            edit(u1, [](VoucherData& d) { d.header.insert("JRN_DA", QDate(2026, 5, 2)); });
+            edit(u1, [](VoucherData& d) { d.header.date = QDate(2026, 5, 2); });
         });
         QTest::newRow("line added and line deleted") << Action([](auto&, const QString& u2, auto&) {
             edit(u2, [](VoucherData& d) {
                 d.lines.erase(d.lines.begin());
-                d.lines.push_back({{{"SBJ_NO", "6101"}, {"DEP_NO", "A0"}, {"JRAMT", 30.0}, {"FORCE_DC", true}}, {}});
+                d.lines.push_back({VoucherLine::fromRecord({{"SBJ_NO", "6101"}, {"DEP_NO", "A0"}, {"JRAMT", 30.0}, {"FORCE_DC", true}}), {}});
             });
         });
         QTest::newRow("approved by an edit") << Action([](const QString& u1, auto&, auto&) {
-            edit(u1, [](VoucherData& d) { d.header.insert("CLSFLD", true); });
+            edit(u1, [](VoucherData& d) { d.header.approved = true; });
         });
         QTest::newRow("deleted") << Action([](const QString& u1, auto&, auto&) { VoucherWriter().remove(u1); });
         QTest::newRow("moved to another date")

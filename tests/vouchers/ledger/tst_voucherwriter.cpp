@@ -72,7 +72,7 @@ private Q_SLOTS:
         VoucherData d = w.load(v1);
         QCOMPARE(int(d.lines.size()), 2);
         const double nd03 = col(db, "ACSBJ", Cond::eq("SBJ_NO", "110101"), "ND_AMT03");
-        d.lines[0].fields["DEP_NO"] = "B0";
+        d.lines[0].fields.department = "B0";
         w.saveChanged(d);
         QCOMPARE(ledgerDifferences(db), QString());
         QCOMPARE(col(db, "ACSBJ", Cond::eq("SBJ_NO", "110101"), "ND_AMT03"), nd03);
@@ -81,7 +81,7 @@ private Q_SLOTS:
 
         // A new date moves every line to its month; a line goes, another comes.
         d = w.load(v1);
-        d.header["JRN_DA"] = QDate(2026, 4, 5);
+        d.header.date = QDate(2026, 4, 5);
         d.lines.erase(d.lines.begin() + 1);
         d.lines.push_back(voucher(QDate(), {{"2101", "", -60}}).lines[0]);
         d.lines.push_back(voucher(QDate(), {{"4101", "A1", -40}}).lines[0]);
@@ -157,7 +157,7 @@ private Q_SLOTS:
         post(QDate(2026, date.month() == 1 ? 2 : 1, 15), {{"6101", "A0", 1}, {"2101", "A0", -1}});
         for (int i = 0; i < proposed.size(); ++i) {
             VoucherData v = voucher(date, {{"6101", "A0", 5}, {"2101", "A0", -5}});
-            v.header["JRN_NO"] = proposed[i];
+            v.header.number = proposed[i];
             const VoucherNumber no = VoucherWriter().saveNew(v);
             QCOMPARE(no.number, expected[i]);
             QCOMPARE(no.proposed, renumbered[i]);
@@ -244,7 +244,7 @@ private Q_SLOTS:
         for (double item : shown) {
             VoucherLineData l = item != 0 ? stored.lines[size_t((item - 110) / 10)]
                                           : voucher(QDate(), {{"6101", "B0", 1}}).lines[0];
-            total += l.fields.value("JRAMT").toDouble();
+            total += l.fields.amount;
             d.lines.push_back(l);
         }
         d.lines.push_back(voucher(QDate(), {{"2101", "B0", -total}}).lines[0]);   // keeps it balanced
@@ -273,16 +273,16 @@ private Q_SLOTS:
         VoucherWriter w;
         if (how == "new") {
             VoucherData v = voucher(QDate(2026, 6, 2), {{"6101", "A0", 7}, {"2101", "A0", -7}});
-            v.lines[0].fields["ITEM"] = 200.0;
-            v.lines[1].fields["ITEM"] = 200.0;   // the same line twice: the key refuses it
+            v.lines[0].fields.item = 200.0;
+            v.lines[1].fields.item = 200.0;   // the same line twice: the key refuses it
             QVERIFY_THROWS_EXCEPTION(EDbError, w.saveNew(v));
         } else if (how == "change") {
             VoucherData d = w.load(existing);
-            d.lines[0].fields["JRAMT"] = 12.0;
+            d.lines[0].fields.amount = 12.0;
             d.lines.push_back(voucher(QDate(), {{"2101", "A0", -1}}).lines[0]);
             d.lines.push_back(voucher(QDate(), {{"2101", "A0", -1}}).lines[0]);
-            d.lines[2].fields["ITEM"] = 300.0;
-            d.lines[3].fields["ITEM"] = 300.0;
+            d.lines[2].fields.item = 300.0;
+            d.lines[3].fields.item = 300.0;
             QVERIFY_THROWS_EXCEPTION(EDbError, w.saveChanged(d));
         } else {
             VoucherData v = voucher(QDate(2027, 1, 2), {{"6101", "A0", 7}, {"2101", "A0", -7}});
@@ -314,8 +314,8 @@ private Q_SLOTS:
         VoucherData first = voucher(QDate(2026, 6, 1), {{"6101", "A0", 10}, {"2101", "A0", -10}});
         w.saveNew(first);
         VoucherData bad = voucher(QDate(2026, 6, 1), {{"6101", "B0", 7}, {"2101", "B0", -7}, {"6101", "B0", 1}, {"2101", "B0", -1}});
-        bad.lines[2].fields["ITEM"] = 200.0;
-        bad.lines[3].fields["ITEM"] = 200.0;   // the fourth line breaks the key after three were written and posted
+        bad.lines[2].fields.item = 200.0;
+        bad.lines[3].fields.item = 200.0;   // the fourth line breaks the key after three were written and posted
         QVERIFY_THROWS_EXCEPTION(EDbError, w.saveNew(bad));
         QCOMPARE(db->transactionDepth(), batch ? 1 : 0);
         VoucherData next = voucher(QDate(2026, 6, 1), {{"6101", "A0", 5}, {"2101", "B0", -5}});
@@ -422,9 +422,9 @@ private Q_SLOTS:
     void fieldsNotGivenAreStoredEmpty()
     {
         VoucherData v;
-        v.header = {{"JRN_DA", QDate(2026, 8, 3)}};
-        v.lines.push_back({{{"SBJ_NO", "6101"}, {"JRAMT", 4.0}}, {}});
-        v.lines.push_back({{{"SBJ_NO", "2101"}, {"JRAMT", -4.0}}, {}});
+        v.header = VoucherHeader::fromRecord({{"JRN_DA", QDate(2026, 8, 3)}});
+        v.lines.push_back({VoucherLine::fromRecord({{"SBJ_NO", "6101"}, {"JRAMT", 4.0}}), {}});
+        v.lines.push_back({VoucherLine::fromRecord({{"SBJ_NO", "2101"}, {"JRAMT", -4.0}}), {}});
         const QString no = VoucherWriter().saveNew(v).number;
         const Cond lines = Cond::eq("JRN_NO", no);
         QCOMPARE(count(db, "ACJRM", lines && Cond::isEmpty("DEP_NO") && Cond::isEmpty("PRJ_NO") && Cond::isEmpty("KEY_RP")
@@ -460,14 +460,14 @@ private Q_SLOTS:
         VoucherWriter w;
         const auto save = [&](int lines, bool filled) {
             VoucherData v;
-            v.header = {{"JRN_DA", QDate(2026, 8, 3)}};
+            v.header = VoucherHeader::fromRecord({{"JRN_DA", QDate(2026, 8, 3)}});
             if (filled)
-                v.header.insert({{"ADJUST", "Y"}, {"PIECES", 3}, {"B_JRN_NO", "X"}});
+                v.header = VoucherHeader::fromRecord({{"JRN_DA", QDate(2026, 8, 3)}, {"ADJUST", "Y"}, {"PIECES", 3}, {"B_JRN_NO", "X"}});
             for (int i = 0; i < lines; ++i) {
                 QVariantMap f{{"SBJ_NO", i % 2 ? "2101" : "6101"}, {"JRAMT", i % 2 ? -4.0 : 4.0}};
                 if (filled)
                     f.insert({{"PRJ_NO", "P1"}, {"REMARK", "R"}, {"KEY_RP", "K"}, {"RATE", 1.5}, {"FORCE_DC", true}});
-                v.lines.push_back({f, {}});
+                v.lines.push_back({VoucherLine::fromRecord(f), {}});
             }
             return w.saveNew(v).number;
         };
@@ -491,8 +491,8 @@ private Q_SLOTS:
     void userItemsFollowTheLinesAccount()
     {
         VoucherData v = voucher(QDate(2026, 7, 1), {{"110102", "A0", 50}, {"110101", "A0", -50}});
-        v.lines[0].items = {{"I_NAME01", "合同甲"}, {"I_NAME04", 12.5}, {"I_NAME05", QDate(2026, 7, 3)}};
-        v.lines[1].items = {{"I_NAME01", "不存"}};   // its account has no user items
+        v.lines[0].items = VoucherLineItems::fromRecord({{"I_NAME01", "合同甲"}, {"I_NAME04", 12.5}, {"I_NAME05", QDate(2026, 7, 3)}});
+        v.lines[1].items = VoucherLineItems::fromRecord({{"I_NAME01", "不存"}});   // its account has no user items
         VoucherWriter w;
         const QString no = w.saveNew(v).number;
         const ResultSet rs = Query(db, "ACJRMA").where(Cond::eq("JRN_NO", no)).exec();
@@ -506,11 +506,11 @@ private Q_SLOTS:
         // Saved again without items: they stay; moved to an account without items: they go, logged.
         VoucherData d = w.load(no);
         d.lines[0].items.clear();
-        d.lines[0].fields["REMARK"] = "改";
+        d.lines[0].fields.remark = "改";
         w.saveChanged(d);
         QCOMPARE(count(db, "ACJRMA", Cond::eq("JRN_NO", no)), 1);
         d = w.load(no);
-        d.lines[0].fields["SBJ_NO"] = "6101";
+        d.lines[0].fields.account = "6101";
         w.saveChanged(d);
         QCOMPARE(count(db, "ACJRMA", Cond::eq("JRN_NO", no)), 0);
         QCOMPARE(count(db, "L_ACJRMA", Cond::eq("JRN_NO", no) && Cond::eq("I_NAME01", "合同甲")), 1);
@@ -524,7 +524,7 @@ private Q_SLOTS:
             .where(Cond::eq("JRN_NO", no)).exec();
         VoucherWriter w;
         VoucherData d = w.load(no);
-        d.header["REMARK"] = "复核";
+        d.header.remark = "复核";
         w.saveChanged(d);
         const ResultSet rs = Query(db, "ACJRN").where(Cond::eq("JRN_NO", no)).exec();
         QCOMPARE(rs.value(0, "PRN_OK").toBool(), false);
@@ -567,7 +567,9 @@ private Q_SLOTS:
         const QString before = snapshot(db);
         VoucherWriter w;
         VoucherData v = voucher(QDate(), {{account, "A0", amount}, {"2101", "A0", counter}});
-        v.header["JRN_DA"] = date;
+        QVariantMap header = v.header.toRecord();
+        header["JRN_DA"] = date;
+        v.header = VoucherHeader::fromRecord(header);
         try {
             w.saveNew(v);
             QFAIL("a new voucher was saved");
@@ -576,10 +578,12 @@ private Q_SLOTS:
         }
         // The same lines put into a stored voucher.
         VoucherData d = w.load(existing);
-        d.header["JRN_DA"] = date;
-        d.lines[0].fields["SBJ_NO"] = account;
-        d.lines[0].fields["JRAMT"] = amount;
-        d.lines[1].fields["JRAMT"] = counter;
+        header = d.header.toRecord();
+        header["JRN_DA"] = date;
+        d.header = VoucherHeader::fromRecord(header);
+        d.lines[0].fields.account = account;
+        d.lines[0].fields.amount = amount;
+        d.lines[1].fields.amount = counter;
         try {
             w.saveChanged(d);
             QFAIL("a changed voucher was saved");
@@ -626,7 +630,9 @@ private Q_SLOTS:
         VoucherWriter w;
         for (const char* field : {"JRAMT", "FOR_AMT"}) {
             VoucherData v = voucher(QDate(2026, 6, 3), {{"6101", "A0", 0}, {"2101", "A0", 0}});
-            v.lines[0].fields[field] = text;
+            QVariantMap line = v.lines[0].fields.toRecord();
+            line[field] = text;
+            v.lines[0].fields = VoucherLine::fromRecord(line);
             try {
                 w.saveNew(v);
                 QFAIL("a voucher with an amount that is no number was saved");
@@ -637,7 +643,9 @@ private Q_SLOTS:
         QCOMPARE(snapshot(db), before);
         // A number written as text is taken.
         VoucherData good = voucher(QDate(2026, 6, 3), {{"6101", "A0", 0}, {"2101", "A0", -5}});
-        good.lines[0].fields["JRAMT"] = QStringLiteral(" 5 ");
+        QVariantMap line = good.lines[0].fields.toRecord();
+        line["JRAMT"] = QStringLiteral(" 5 ");
+        good.lines[0].fields = VoucherLine::fromRecord(line);
         const VoucherNumber no = w.saveNew(good);
         QCOMPARE(Query(db, "ACJRM").select({"JRAMT"}).where(Cond::eq("JRN_NO", no.number) && Cond::eq("SBJ_NO", "6101")).scalar().toDouble(), 5.0);
     }
@@ -668,7 +676,7 @@ private Q_SLOTS:
             ls.push_back({i % 2 ? "2101" : (i % 4 ? "6101" : "110102"), "A0", i % 2 ? -1.0 : 1.0});
         VoucherData v = voucher(QDate(2026, 6, 8), ls);
         if (bad >= 0)
-            v.lines[size_t(bad)].fields["SBJ_NO"] = account;
+            v.lines[size_t(bad)].fields.account = account;
         VoucherWriter w;
         const QString before = snapshot(db);
         if (bad >= 0) {

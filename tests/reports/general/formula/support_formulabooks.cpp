@@ -22,10 +22,10 @@ struct Line {
 void post(const QDate& date, const QList<Line>& lines)
 {
     VoucherData v;
-    v.header = {{"JRN_DA", date}, {"CLSFLD", true}};
+    v.header = VoucherHeader::fromRecord({{"JRN_DA", date}, {"CLSFLD", true}});
     for (const Line& l : lines) {
         VoucherLineData d;
-        d.fields = {{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"PRJ_NO", l.project}, {"FORCE_DC", l.red}};
+        d.fields = VoucherLine::fromRecord({{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"PRJ_NO", l.project}, {"FORCE_DC", l.red}});
         v.lines.push_back(d);
     }
     VoucherWriter().saveNew(v);
