@@ -6,7 +6,6 @@
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
-#include "frame/shell/PickerHooks.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
 #include "frame/session/SystemLogs.h"
@@ -285,17 +284,7 @@ void ControlAccountEntryController::setLengthText(Field& field, const QString& t
 
 void ControlAccountEntryController::setAccountText(Field& field, const QString& text)
 {
-    QString no = AccountNoFromText(text);
-    if (!IsValidAccountNo(no) || !CheckAccount(no, QString(), QString(), 0, false, false)) {
-        std::optional<QString> picked;
-        if (Pickers.pickAccount)
-            picked = Pickers.pickAccount(no, true);
-        // Nothing chosen: the input is refused, so no row is ever kept under
-        // a number that is not a leaf account of the chart.
-        if (!picked || picked->trimmed().isEmpty())
-            ErrorFocus(acc12::kSbjNo);
-        no = picked->trimmed();
-    }
+    const QString no = AccountTypedOrPicked(acc12::kSbjNo, text);
     field.assignText(no);
     RequireKeyFree(acc12::kSbjNo, kAccountLabel, no);
 }

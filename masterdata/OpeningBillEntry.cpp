@@ -8,7 +8,6 @@
 #include "frame/data/Database.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
-#include "frame/shell/PickerHooks.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
@@ -266,16 +265,7 @@ void OpeningBillEntryController::SetFieldText(Field& field, const QString& text)
 
 void OpeningBillEntryController::setAccountText(Field& field, const QString& text)
 {
-    QString no = AccountNoFromText(text);
-    if (!IsValidAccountNo(no) || !CheckAccount(no, QString(), QString(), 0, false, false)) {
-        std::optional<QString> picked;
-        if (Pickers.pickAccount)
-            picked = Pickers.pickAccount(no, true);
-        if (!picked || picked->trimmed().isEmpty())
-            ErrorFocus(acrec::kSbjNo);
-        no = picked->trimmed();
-    }
-    field.assignText(no);
+    field.assignText(AccountTypedOrPicked(acrec::kSbjNo, text));
 }
 
 LookupRequest OpeningBillEntryController::FindRequest()

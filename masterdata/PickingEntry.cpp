@@ -1,7 +1,9 @@
 #include "masterdata/PickingEntry.h"
 
+#include "frame/rules/Accounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/shell/PickSearch.h"
+#include "frame/shell/PickerHooks.h"
 #include "frame/data/RecordLocks.h"
 #include "frame/shell/UiPort.h"
 
@@ -73,6 +75,20 @@ void PickingEntryController::RequireKeyFree(const QString& fieldName, const QStr
 {
     if (!IsKeyFree(*MasterDataSet(), fieldName, {key}, State() == StEdit))
         ErrorTaken(fieldName, label, key);
+}
+
+QString PickingEntryController::AccountTypedOrPicked(const QString& fieldName, const QString& text)
+{
+    QString no = AccountNoFromText(text);
+    if (!IsValidAccountNo(no) || !CheckAccount(no, QString(), QString(), 0, false, false)) {
+        std::optional<QString> picked;
+        if (Pickers.pickAccount)
+            picked = Pickers.pickAccount(no, true);
+        if (!picked || picked->trimmed().isEmpty())
+            ErrorFocus(fieldName);
+        no = picked->trimmed();
+    }
+    return no;
 }
 
 void PickingEntryController::RequestFocusFor(int state, const QString& onNew, const QString& onEdit)

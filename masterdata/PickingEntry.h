@@ -66,6 +66,10 @@ protected:
     // A key of the master that another record holds (the record being
     // edited may keep its own): ErrorTaken.
     void RequireKeyFree(const QString& fieldName, const QString& label, const QString& key);
+    // The account typed, when it is a leaf of the chart; else the one the
+    // account picker gives, and nothing chosen refuses the input on the
+    // field, so no record keeps a number the chart has no leaf for.
+    QString AccountTypedOrPicked(const QString& fieldName, const QString& text);
     // After New and Edit the focus goes to these edits, back in browse state
     // to the grid.
     void RequestFocusFor(int state, const QString& onNew, const QString& onEdit);

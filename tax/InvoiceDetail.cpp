@@ -16,6 +16,7 @@
 #include "vouchers/ledger/VoucherWriter.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace qw {
 
@@ -248,6 +249,21 @@ public:
         }
     }
 
+    // The list and the form number the unused booklets alike and mark their
+    // first slot blank; `rest` writes the remainder of one from `at` and moves `at` past it.
+    void forEachBlankBooklet(int& at, const std::function<void()>& rest)
+    {
+        for (const BlankBooklets& row : {s.blank1, s.blank2}) {
+            QString no = row.firstNo;
+            for (int k = 0; k < row.count; ++k) {
+                header(at, no, QDate(s.first.year(), row.month, 1));
+                out.WriteText(at + 10, 0, no.right(2) + blanks(8) + kBlankMark);
+                rest();
+                no = nextBookletNo(no);
+            }
+        }
+    }
+
     // The pre-printed form: header fields in full-width characters, one slot
     // row every other line, the right half at column 57.
     void formHeader(int S, const QString& invoice, const QDate& date)
@@ -340,22 +356,16 @@ public:
         }
         if (booklets == 0)
             return;
-        for (const BlankBooklets& row : {s.blank1, s.blank2}) {
-            QString no = row.firstNo;
-            for (int k = 0; k < row.count; ++k) {
-                header(S, no, QDate(s.first.year(), row.month, 1));
-                out.WriteText(S + 10, 0, no.right(2) + blanks(8) + kBlankMark);
-                const int T = S + 10 + 55;
-                out.WriteText(T, 0,
-                              threePart ? QString::asprintf("%10d%5d%5d%5d%5d%12d%12d", 0, 0, 0, 0, 50, 0, 0) + blanks(36)
-                                              + QString::asprintf("%10d%10d", 0, 0)
-                                        : QString::asprintf("%10d%5d%5d%5d%5d", 0, 0, 0, 0, 50) + blanks(24) + blanks(36)
-                                              + QString::asprintf("%10d%10d", 0, 0));
-                out.WriteText(T + 17, 0, QStringLiteral("\r\n"));
-                S = T + 18;
-                no = nextBookletNo(no);
-            }
-        }
+        forEachBlankBooklet(S, [&] {
+            const int T = S + 10 + 55;
+            out.WriteText(T, 0,
+                          threePart ? QString::asprintf("%10d%5d%5d%5d%5d%12d%12d", 0, 0, 0, 0, 50, 0, 0) + blanks(36)
+                                          + QString::asprintf("%10d%10d", 0, 0)
+                                    : QString::asprintf("%10d%5d%5d%5d%5d", 0, 0, 0, 0, 50) + blanks(24) + blanks(36)
+                                          + QString::asprintf("%10d%10d", 0, 0));
+            out.WriteText(T + 17, 0, QStringLiteral("\r\n"));
+            S = T + 18;
+        });
     }
 
     // The form counts by kind; the two-part sales without tax always by the 105 rule.
@@ -418,20 +428,14 @@ public:
         }
         if (booklets == 0)
             return;
-        for (const BlankBooklets& row : {s.blank1, s.blank2}) {
-            QString no = row.firstNo;
-            for (int k = 0; k < row.count; ++k) {
-                header(L, no, QDate(s.first.year(), row.month, 1));
-                out.WriteText(L + 10, 0, no.right(2) + blanks(8) + kBlankMark);
-                statisticsHeading(L + 11);
-                QString t = QStringLiteral("合计") + QString::asprintf("%5d%4d%4d%4d%4d", 0, 0, 0, 0, 50);
-                t += threePart ? QString::asprintf("%13d%14d%14d%13d", 0, 0, 0, 0)
-                               : QString::asprintf("%13d", 0) + blanks(19) + QString::asprintf("%11d%11d", 0, 0);
-                out.WriteText(L + 18, 0, t);
-                L += 19;
-                no = nextBookletNo(no);
-            }
-        }
+        forEachBlankBooklet(L, [&] {
+            statisticsHeading(L + 11);
+            QString t = QStringLiteral("合计") + QString::asprintf("%5d%4d%4d%4d%4d", 0, 0, 0, 0, 50);
+            t += threePart ? QString::asprintf("%13d%14d%14d%13d", 0, 0, 0, 0)
+                           : QString::asprintf("%13d", 0) + blanks(19) + QString::asprintf("%11d%11d", 0, 0);
+            out.WriteText(L + 18, 0, t);
+            L += 19;
+        });
         out.WriteText(L, 0, QStringLiteral("第1-") + QString::number(booklets) + QStringLiteral("本累计"));
         out.WriteText(L + 1, 0, totalsLine(QStringLiteral("总计"), grand, 50 * booklets - grand.used(), threePart,
                                            s.decimals));

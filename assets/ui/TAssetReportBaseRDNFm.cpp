@@ -59,33 +59,11 @@ TAssetReportBaseRDNFm::TAssetReportBaseRDNFm(QWidget* parent)
     : TFCustomBrowerBaseFrm(parent), m_work(std::make_unique<Table>(nullptr, QString()))
 {
     // A report has nothing to add, change, save or delete.
-    for (QAction* a : {Addbtn, Modibtn, SaveBtn, Cancelbtn, DeleteBtn, ReflBtn, FirstBtn, priorBtn, NextBtn, LastBtn})
-        a->setVisible(false);
+    hideRecordActions(false);
 
-    Label2 = new QLabel(TopPanel);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    conditionLayout()->addWidget(Label2);
-    conditionLayout()->addStretch(1);
-
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    auto* outer = new QVBoxLayout(Panel1);
-    m_panelLayout = new QGridLayout();
-    outer->addLayout(m_panelLayout);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    bbtnOK = new QPushButton(QStringLiteral("确定"), Panel1);
-    bbtnOK->setObjectName(QStringLiteral("bbtnOK"));
-    bbtnOK->setDefault(true);
-    bbtnCancel = new QPushButton(QStringLiteral("取消"), Panel1);
-    bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
-    buttons->addWidget(bbtnOK);
-    buttons->addWidget(bbtnCancel);
-    outer->addLayout(buttons);
-    body()->insertWidget(0, Panel1);
-    connect(bbtnOK, &QPushButton::clicked, this, [this] { guarded([this] { bbtnOKClick(); }); });
-    connect(bbtnCancel, &QPushButton::clicked, this, [this] { guarded([this] { bbtnCancelClick(); }); });
+    Label2 = addConditionLabel(QStringLiteral("Label2"));
+    Panel1 = makeOptionPanel();
+    addOkCancel(bbtnOK, bbtnCancel, [this] { bbtnOKClick(); }, [this] { bbtnCancelClick(); });
 }
 
 TAssetReportBaseRDNFm::~TAssetReportBaseRDNFm() { releaseTables(); }
@@ -106,10 +84,10 @@ void TAssetReportBaseRDNFm::addRanges(int row)
         e1->setObjectName(n1);
         e2 = new QLineEdit(Panel1);
         e2->setObjectName(n2);
-        m_panelLayout->addWidget(new QLabel(caption1, Panel1), r, 0);
-        m_panelLayout->addWidget(e1, r, 1);
-        m_panelLayout->addWidget(new QLabel(caption2, Panel1), r, 3);
-        m_panelLayout->addWidget(e2, r, 4);
+        panelLayout()->addWidget(new QLabel(caption1, Panel1), r, 0);
+        panelLayout()->addWidget(e1, r, 1);
+        panelLayout()->addWidget(new QLabel(caption2, Panel1), r, 3);
+        panelLayout()->addWidget(e2, r, 4);
     };
     pair(row, QStringLiteral("起始资产代号"), QStringLiteral("终止资产代号"), edFixNo1, edFixNo2, QStringLiteral("edFixNo1"),
          QStringLiteral("edFixNo2"));
@@ -123,10 +101,10 @@ void TAssetReportBaseRDNFm::addRanges(int row)
     bbtnDepNo2 = rangePickerButton(Panel1, QStringLiteral("bbtnDepNo2"));
     bbtnSbjNo1 = rangePickerButton(Panel1, QStringLiteral("bbtnSbjNo1"));
     bbtnSbjNo2 = rangePickerButton(Panel1, QStringLiteral("bbtnSbjNo2"));
-    m_panelLayout->addWidget(bbtnDepNo1, row + 1, 2);
-    m_panelLayout->addWidget(bbtnDepNo2, row + 1, 5);
-    m_panelLayout->addWidget(bbtnSbjNo1, row + 2, 2);
-    m_panelLayout->addWidget(bbtnSbjNo2, row + 2, 5);
+    panelLayout()->addWidget(bbtnDepNo1, row + 1, 2);
+    panelLayout()->addWidget(bbtnDepNo2, row + 1, 5);
+    panelLayout()->addWidget(bbtnSbjNo1, row + 2, 2);
+    panelLayout()->addWidget(bbtnSbjNo2, row + 2, 5);
     for (auto [edit, button] : {std::pair{edDepNo1, bbtnDepNo1}, std::pair{edDepNo2, bbtnDepNo2}}) {
         setExitCheck(edit, [this, edit, button] { departmentExit(edit, button); });
         connect(button, &QPushButton::clicked, this,
@@ -200,12 +178,12 @@ QLineEdit* TAssetReportBaseRDNFm::addMonthEdit(const QString& caption, int row, 
     e->setObjectName(name);
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), e));
     e->setMaximumWidth(48);
-    m_panelLayout->addWidget(new QLabel(caption, Panel1), row, 0);
+    panelLayout()->addWidget(new QLabel(caption, Panel1), row, 0);
     auto* box = new QHBoxLayout();
     box->addWidget(e);
     box->addWidget(new QLabel(QStringLiteral("月"), Panel1));
     box->addStretch(1);
-    m_panelLayout->addLayout(box, row, 1);
+    panelLayout()->addLayout(box, row, 1);
     return e;
 }
 
@@ -213,7 +191,7 @@ QCheckBox* TAssetReportBaseRDNFm::addCheck(const QString& name, const QString& c
 {
     auto* c = new QCheckBox(caption, Panel1);
     c->setObjectName(name);
-    m_panelLayout->addWidget(c, row, column, 1, 2);
+    panelLayout()->addWidget(c, row, column, 1, 2);
     return c;
 }
 
@@ -225,8 +203,6 @@ int TAssetReportBaseRDNFm::monthOf(const QLineEdit* edit, int empty)
         return empty;
     return std::clamp(m, 1, 12);
 }
-
-bool TAssetReportBaseRDNFm::panelShown() const { return !Panel1->isHidden(); }
 
 void TAssetReportBaseRDNFm::bbtnOKClick()
 {

@@ -49,7 +49,6 @@ public:
     QPushButton* bbtnSbjNo2 = nullptr;
 
     Table* workTable() const { return m_work.get(); }
-    bool panelShown() const;
 
     virtual void bbtnOKClick();
     virtual void bbtnCancelClick();
@@ -61,7 +60,6 @@ public:
     virtual bool prepareReport() = 0;
 
 protected:
-    QGridLayout* panelLayout() const { return m_panelLayout; }
     // The three ranges on rows `row` .. `row` + 2.
     void addRanges(int row);
     AssetRanges panelRanges() const;
@@ -99,7 +97,6 @@ private:
     void accountExit(QLineEdit* edit, QPushButton* button);
     void pickAccount(QLineEdit* edit);
 
-    QGridLayout* m_panelLayout = nullptr;
 };
 
 } // namespace qw

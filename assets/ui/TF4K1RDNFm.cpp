@@ -157,27 +157,6 @@ void TF4K1RDNFm::MoveMasterRecord(int move)
     enableRecordSteps(*m_master);
 }
 
-void TF4K1RDNFm::FirstBtnExecute()
-{
-    if (actionUsable(FirstBtn, true))
-        MoveMasterRecord(1);
-}
-void TF4K1RDNFm::priorBtnExecute()
-{
-    if (actionUsable(priorBtn, true))
-        MoveMasterRecord(2);
-}
-void TF4K1RDNFm::NextBtnExecute()
-{
-    if (actionUsable(NextBtn, true))
-        MoveMasterRecord(3);
-}
-void TF4K1RDNFm::LastBtnExecute()
-{
-    if (actionUsable(LastBtn, true))
-        MoveMasterRecord(4);
-}
-
 bool TF4K1RDNFm::prepareReport()
 {
     if (!m_work->isOpen() || !m_master->isOpen() || m_master->recordCount() == 0)

@@ -23,14 +23,10 @@ public:
     const AssetCatalogueOptions& confirmedOptions() const { return m_confirmed; }
 
     // 1 first, 2 prior, 3 next, 4 last account.
-    void MoveMasterRecord(int move);
+    void MoveMasterRecord(int move) override;
     bool prepareReport() override;
 
     void PreviewBtnExecute() override;
-    void FirstBtnExecute() override;
-    void priorBtnExecute() override;
-    void NextBtnExecute() override;
-    void LastBtnExecute() override;
 
 protected:
     void storePanel() override;

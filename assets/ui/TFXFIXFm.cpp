@@ -136,18 +136,8 @@ void TFXFIXFm::buildAssetPage()
     addPageEdit(p, QStringLiteral("科目名称"), QStringLiteral("SBJ_NAME"), 2, 1, true);
     bbtnDepNo = withButton(QStringLiteral("归属部门"), fxfix::kDepNo, QStringLiteral("bbtnDepNo"), 3);
     addPageEdit(p, QStringLiteral("部门名称"), QStringLiteral("DEP_NAME"), 3, 1, true);
-    connect(bbtnSbjNo, &QPushButton::clicked, this, [this] {
-        runAction([this] {
-            if (m_entry->PickClass())
-                focusNextChild();
-        });
-    });
-    connect(bbtnDepNo, &QPushButton::clicked, this, [this] {
-        runAction([this] {
-            if (m_entry->PickDepartment())
-                focusNextChild();
-        });
-    });
+    connectPicker(bbtnSbjNo, [this] { return m_entry->PickClass(); });
+    connectPicker(bbtnDepNo, [this] { return m_entry->PickDepartment(); });
 
     addPageEdit(p, QStringLiteral("数    量"), fxfix::kQty, 4, 0);
     addPageEdit(p, QStringLiteral("单位"), fxfix::kUnit, 4, 1);

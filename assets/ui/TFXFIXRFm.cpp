@@ -25,18 +25,8 @@ TFXFIXRFm::TFXFIXRFm(QWidget* parent)
     addEdit(QStringLiteral("科目名称"), QStringLiteral("SBJ_NAME"), 2, 1, true);
     bbtnDepNo = addEditWithPicker(QStringLiteral("归属部门"), fxfixr::kDepNo, QStringLiteral("bbtnDepNo"), 3, 0, true);
     addEdit(QStringLiteral("部门名称"), QStringLiteral("DEP_NAME"), 3, 1, true);
-    connect(bbtnSbjNo, &QPushButton::clicked, this, [this] {
-        runAction([this] {
-            if (m_entry->PickClass())
-                focusNextChild();
-        });
-    });
-    connect(bbtnDepNo, &QPushButton::clicked, this, [this] {
-        runAction([this] {
-            if (m_entry->PickDepartment())
-                focusNextChild();
-        });
-    });
+    connectPicker(bbtnSbjNo, [this] { return m_entry->PickClass(); });
+    connectPicker(bbtnDepNo, [this] { return m_entry->PickDepartment(); });
     addEdit(QStringLiteral("数    量"), fxfixr::kQty, 4, 0);
     addEdit(QStringLiteral("单    位"), fxfixr::kUnit, 4, 1);
     addEdit(QStringLiteral("取得日期"), fxfixr::kGainDa, 5, 0)->setRequired(true);

@@ -209,6 +209,23 @@ bool markOwnerRunning(const QString& computer) { return markTakenHere(computer) 
 
 bool sameComputer(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// A logon's row of the view log gets its time out, whether the logon ends or
+// is taken back.
+void closeViewRow(const std::shared_ptr<Database>& db, qint64 viewRow)
+{
+    Table view(db, QStringLiteral("VGVIEW"));
+    view.open();
+    try {
+        view.gotoBookmark({viewRow});
+        view.edit();
+        view.setValue(QStringLiteral("OU_DA"), QDateTime::currentDateTime());
+        view.post();
+    } catch (const EDbError&) {
+        // The logon's row is gone: nothing to complete.
+    }
+    view.close();
+}
+
 // The count and the logon mark of a logon that failed after it was counted
 // are taken back, so the failed logon does not stay counted.
 void takeBackLogon(const QString& user, bool counted, qint64 viewRow)
@@ -221,18 +238,8 @@ void takeBackLogon(const QString& user, bool counted, qint64 viewRow)
         if (count.found && count.tuser != kMaintenanceMark && count.tuser > 0)
             writeCount(db, count, count.tuser - 1, count.pcid);
     }
-    if (viewRow > 0) {
-        Table view(db, QStringLiteral("VGVIEW"));
-        view.open();
-        try {
-            view.gotoBookmark({viewRow});
-            view.edit();
-            view.setValue(QStringLiteral("OU_DA"), QDateTime::currentDateTime());
-            view.post();
-        } catch (const EDbError&) {
-        }
-        view.close();
-    }
+    if (viewRow > 0)
+        closeViewRow(db, viewRow);
     tx.commit();
 }
 
@@ -352,17 +359,7 @@ bool SetUserLogon(const QString& user, bool on)
                 viewRow = InsertRow(db, QStringLiteral("VGVIEW"),
                                     {{QStringLiteral("USERNAME"), user}, {kPcid, me}, {QStringLiteral("IN_DA"), now}});
             } else if (LogonViewRecNo > 0) {
-                Table view(db, QStringLiteral("VGVIEW"));
-                view.open();
-                try {
-                    view.gotoBookmark({LogonViewRecNo});
-                    view.edit();
-                    view.setValue(QStringLiteral("OU_DA"), QDateTime::currentDateTime());
-                    view.post();
-                } catch (const EDbError&) {
-                    // The logon's row is gone: nothing to complete.
-                }
-                view.close();
+                closeViewRow(db, LogonViewRecNo);
             }
             tx.commit();
         }

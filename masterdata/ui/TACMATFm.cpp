@@ -20,9 +20,9 @@ TACMATFm::TACMATFm(QWidget* parent)
     m_edits->setRowStretch(row, 1);
     setDetailColumns({amatm::kPrjNo, QStringLiteral("PRJ_NAME"), amatm::kBomQty},
                      {QStringLiteral("专案号"), QStringLiteral("专案名称 <制造品>"), QStringLiteral("单位用量")});
-    ChgMatAc = addItemAction(QStringLiteral("料号"), QKeySequence(Qt::Key_F9), QStringLiteral("改料号"),
+    ChgMatAc = addBrowseAction(QStringLiteral("料号"), QKeySequence(Qt::Key_F9), QStringLiteral("改料号"),
                              [this] { m_entry->ChangeMaterialNo(); });
-    AmatmAc = addItemAction(QStringLiteral("专案"), QKeySequence(Qt::Key_F10), QStringLiteral("专案数量"), [this] {
+    AmatmAc = addBrowseAction(QStringLiteral("专案"), QKeySequence(Qt::Key_F10), QStringLiteral("专案数量"), [this] {
         if (!m_entry->CanOpenBills())
             return;
         ShowMaterialBom(m_entry->Bills(), m_entry->CurrentNo(), 0, this);

@@ -33,10 +33,10 @@ TACPRDFm::TACPRDFm(QWidget* parent)
                      {QStringLiteral("组合零件品号"), QStringLiteral("组合数量"), QStringLiteral("组合单价"),
                       QStringLiteral("组合售价")});
 
-    ChgPrdAc = addItemAction(QStringLiteral("品名"), QKeySequence(Qt::Key_F9), QStringLiteral("改品号"),
+    ChgPrdAc = addBrowseAction(QStringLiteral("品名"), QKeySequence(Qt::Key_F9), QStringLiteral("改品号"),
                              [this] { m_entry->ChangeProductNo(); });
     ChgPrdAc->setIconText(QStringLiteral("品号"));
-    AsmPrdAc = addItemAction(QStringLiteral("组合"), QKeySequence(Qt::Key_F10), QStringLiteral("组合商品"), [this] {
+    AsmPrdAc = addBrowseAction(QStringLiteral("组合"), QKeySequence(Qt::Key_F10), QStringLiteral("组合商品"), [this] {
         if (!m_entry->CanOpenMembers())
             return;
         Table& t = *m_entry->MasterDataSet();
@@ -44,13 +44,13 @@ TACPRDFm::TACPRDFm(QWidget* parent)
                             0, this);
         m_entry->Members()->refresh();
     });
-    AsmChkAc = addItemAction(QStringLiteral("检查"), QKeySequence(Qt::Key_F7), QStringLiteral("检查结构"), [this] {
+    AsmChkAc = addBrowseAction(QStringLiteral("检查"), QKeySequence(Qt::Key_F7), QStringLiteral("检查结构"), [this] {
         if (m_entry->CheckStructure() > 0)
             ShowErrorList();
     });
-    cpPrdAc = addItemAction(QStringLiteral("拷贝"), QKeySequence(Qt::Key_F8), QStringLiteral("拷贝组合品结构"),
+    cpPrdAc = addBrowseAction(QStringLiteral("拷贝"), QKeySequence(Qt::Key_F8), QStringLiteral("拷贝组合品结构"),
                             [this] { m_entry->CopyStructure(); });
-    GetPrdAc = addItemAction(QStringLiteral("获取"), QKeySequence(Qt::CTRL | Qt::Key_F3),
+    GetPrdAc = addBrowseAction(QStringLiteral("获取"), QKeySequence(Qt::CTRL | Qt::Key_F3),
                              QStringLiteral("从凭证获取单品"), [this] {
                                  QApplication::setOverrideCursor(Qt::WaitCursor);
                                  struct Restore {

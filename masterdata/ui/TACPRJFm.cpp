@@ -114,7 +114,7 @@ TACPRJFm::TACPRJFm(QWidget* parent)
     setNewOnlyField(acprj::kPrjNo);
 
     ToolBar1->addSeparator();
-    AmatmAc = addProjectAction(QStringLiteral("料表"), QKeySequence(Qt::Key_F10), QStringLiteral("建料表"), [this] {
+    AmatmAc = addBrowseAction(QStringLiteral("料表"), QKeySequence(Qt::Key_F10), QStringLiteral("建料表"), [this] {
         if (!m_entry->CanOpenBill())
             return;
         Table& t = *m_entry->MasterDataSet();
@@ -123,38 +123,21 @@ TACPRJFm::TACPRJFm(QWidget* parent)
         m_entry->Bills()->refresh();
         m_billModel->reload();
     });
-    MatChkAc = addProjectAction(QStringLiteral("检查"), QKeySequence(Qt::Key_F7), QStringLiteral("检查结构"), [this] {
+    MatChkAc = addBrowseAction(QStringLiteral("检查"), QKeySequence(Qt::Key_F7), QStringLiteral("检查结构"), [this] {
         if (m_entry->CheckBoms() > 0)
             ShowErrorList();
     });
-    CpMatAc = addProjectAction(QStringLiteral("拷贝"), QKeySequence(Qt::Key_F9), QStringLiteral("拷贝料表"), [this] {
+    CpMatAc = addBrowseAction(QStringLiteral("拷贝"), QKeySequence(Qt::Key_F9), QStringLiteral("拷贝料表"), [this] {
         if (m_entry->CopyBom())
             m_billModel->reload();
     });
-    PrnPrjAc = addProjectAction(QStringLiteral("列印"), QKeySequence(Qt::Key_F6), QStringLiteral("列印料表"),
+    PrnPrjAc = addBrowseAction(QStringLiteral("列印"), QKeySequence(Qt::Key_F6), QStringLiteral("列印料表"),
                                 [this] { m_entry->PrintCurrentBom(); });
     // F6 is the print of the bill here, not the base's preview.
     PreviewAc->setShortcut(QKeySequence());
     connect(wwCheckBox3, &QCheckBox::clicked, this, [this] { followManufactured(); });
     OnStateChanged(m_entry->State());
     resize(860, 560);
-}
-
-QAction* TACPRJFm::addProjectAction(const QString& text, const QKeySequence& key, const QString& hint,
-                                    const std::function<void()>& handler)
-{
-    QAction* a = makeAction(text, key, handler);
-    a->setToolTip(hint);
-    ToolBar1->addAction(a);
-    m_browseActions << a;
-    return a;
-}
-
-void TACPRJFm::SetActionsForEditing(bool editing)
-{
-    TPickingEntryFm::SetActionsForEditing(editing);
-    for (QAction* a : std::as_const(m_browseActions))
-        a->setEnabled(!editing);
 }
 
 void TACPRJFm::OnStateChanged(int state)

@@ -32,20 +32,16 @@ public:
     QAction* PrnPrjAc = nullptr;           // 列印 (F6)
 
 protected:
-    void SetActionsForEditing(bool editing) override;
     void OnStateChanged(int state) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    QAction* addProjectAction(const QString& text, const QKeySequence& key, const QString& hint,
-                              const std::function<void()>& handler);
     // The product, its picker, the unit and the quantities follow "制成品否".
     void followManufactured();
     void openHours(int month);
 
     ProjectEntryController* m_entry;
     TableGridModel* m_billModel = nullptr;
-    QList<QAction*> m_browseActions;
 };
 
 } // namespace qw

@@ -121,6 +121,23 @@ void TPickingEntryFm::placeControl(const QString& label, QWidget* control, int r
     l->setBuddy(control);
 }
 
+QAction* TPickingEntryFm::addBrowseAction(const QString& text, const QKeySequence& key, const QString& hint,
+                                         const std::function<void()>& handler)
+{
+    QAction* a = makeAction(text, key, handler);
+    a->setToolTip(hint);
+    ToolBar1->addAction(a);
+    m_browseActions << a;
+    return a;
+}
+
+void TPickingEntryFm::SetActionsForEditing(bool editing)
+{
+    TOTOMTFm::SetActionsForEditing(editing);
+    for (QAction* a : std::as_const(m_browseActions))
+        a->setEnabled(!editing);
+}
+
 bool TPickingEntryFm::FindAcExecute()
 {
     return m_pc->FindRecord();

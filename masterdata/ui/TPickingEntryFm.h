@@ -10,6 +10,8 @@
 #include "masterdata/PickingEntry.h"
 
 #include <QGridLayout>
+#include <QList>
+#include <functional>
 #include <optional>
 
 class QPushButton;
@@ -52,6 +54,11 @@ public:
 
 protected:
     bool FindAcExecute() override;
+    // An action of the window's own on the tool bar, disabled while editing;
+    // the windows with such actions share this rather than each keep a list.
+    QAction* addBrowseAction(const QString& text, const QKeySequence& key, const QString& hint,
+                             const std::function<void()>& handler);
+    void SetActionsForEditing(bool editing) override;
     void OnStateChanged(int state) override;
     void resizeEvent(QResizeEvent* e) override;
     void focusField(const QString& fieldName);
@@ -63,6 +70,7 @@ private:
     DataSource* m_gridDs = nullptr;
     TableGridModel* m_model = nullptr;
     QString m_newOnly;
+    QList<QAction*> m_browseActions;
 };
 
 } // namespace qw

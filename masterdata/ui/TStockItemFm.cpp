@@ -79,23 +79,6 @@ void TStockItemFm::setDetailColumns(const QStringList& fields, const QStringList
     m_detailModel->setColumns(fields, captions);
 }
 
-QAction* TStockItemFm::addItemAction(const QString& text, const QKeySequence& key, const QString& hint,
-                                     const std::function<void()>& handler)
-{
-    QAction* a = makeAction(text, key, handler);
-    a->setToolTip(hint);
-    ToolBar1->addAction(a);
-    m_browseActions << a;
-    return a;
-}
-
-void TStockItemFm::SetActionsForEditing(bool editing)
-{
-    TPickingEntryFm::SetActionsForEditing(editing);
-    for (QAction* a : std::as_const(m_browseActions))
-        a->setEnabled(!editing);
-}
-
 void TStockItemFm::OnStateChanged(int state)
 {
     TPickingEntryFm::OnStateChanged(state);

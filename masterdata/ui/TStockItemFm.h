@@ -24,17 +24,12 @@ protected:
     // The panel's usual edits, from row 0; gives the next free row.
     int addItemEdits();
     void setDetailColumns(const QStringList& fields, const QStringList& captions);
-    // An action of the window's own on the tool bar, disabled while editing.
-    QAction* addItemAction(const QString& text, const QKeySequence& key, const QString& hint,
-                           const std::function<void()>& handler);
-    void SetActionsForEditing(bool editing) override;
     void OnStateChanged(int state) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     StockItemEntryController* m_item;
     TableGridModel* m_detailModel = nullptr;
-    QList<QAction*> m_browseActions;
 };
 
 } // namespace qw

@@ -29,19 +29,11 @@ TRateRRFm::TRateRRFm(QWidget* parent)
 {
     setObjectName(QStringLiteral("TRateRRFm"));
     setWindowTitle(QStringLiteral("汇率调整表"));
-    for (QAction* a : {Addbtn, Modibtn, SaveBtn, Cancelbtn, DeleteBtn, ReflBtn, FirstBtn, priorBtn, NextBtn, LastBtn})
-        a->setVisible(false);
+    hideRecordActions(false);
 
-    Label2 = new QLabel(TopPanel);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    conditionLayout()->addWidget(Label2);
-    conditionLayout()->addStretch(1);
-
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    auto* outer = new QVBoxLayout(Panel1);
-    auto* grid = new QGridLayout();
+    Label2 = addConditionLabel(QStringLiteral("Label2"));
+    Panel1 = makeOptionPanel();
+    QGridLayout* grid = panelLayout();
     const auto edit = [this, grid](int row, const QString& caption, const QString& name) {
         auto* e = new QLineEdit(Panel1);
         e->setObjectName(name);
@@ -53,17 +45,8 @@ TRateRRFm::TRateRRFm(QWidget* parent)
     };
     Edit2 = edit(0, QStringLiteral("期末调汇年份:"), QStringLiteral("Edit2"));
     Edit3 = edit(1, QStringLiteral("期末调汇月份:"), QStringLiteral("Edit3"));
-    outer->addLayout(grid);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    bbtnOK = new QPushButton(QStringLiteral("确定"), Panel1);
-    bbtnOK->setObjectName(QStringLiteral("bbtnOK"));
-    bbtnCancel = new QPushButton(QStringLiteral("取消"), Panel1);
-    bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
-    buttons->addWidget(bbtnOK);
-    buttons->addWidget(bbtnCancel);
-    outer->addLayout(buttons);
-    body()->insertWidget(0, Panel1);
+    // Here OK is no default button, and its errors go through the action guard.
+    addOkCancelButtons(bbtnOK, bbtnCancel, false);
     connect(bbtnOK, &QPushButton::clicked, this, [this] { RunGuarded([this] { bbtnOKClick(); }); });
     connect(bbtnCancel, &QPushButton::clicked, this, [this] { RunGuarded([this] { bbtnCancelClick(); }); });
     // Entering the conditions goes to OK; leaving them puts them away.

@@ -170,6 +170,16 @@ void setBlankableFormat(const Field& field, const QString& format)
 QString quantityFormat() { return MakeNumberFormats(QuantityDecimals, -1, false, true).displayFormat; }
 QString amountFormat() { return MakeNumberFormats(AmountDecimals).displayFormat; }
 
+// The detail and the general quantity ledger show their debit, credit and
+// balance quantities and amounts alike, zero as blank.
+void formatCountsAndAmounts(Table& rows)
+{
+    for (const char* f : {"CrCount", "DeCount", "LevCount"})
+        setBlankableFormat(rows.field(QString::fromLatin1(f)), quantityFormat());
+    for (const char* f : {"C_JRAMT", "D_JRAMT", "L_JRAMT"})
+        setBlankableFormat(rows.field(QString::fromLatin1(f)), amountFormat());
+}
+
 void setLabels(Table& t, const QList<QPair<const char*, const char*>>& labels)
 {
     for (const auto& [f, l] : labels)
@@ -249,10 +259,7 @@ void QtyDetailLedgerBuilder::applyFormats(Table& rows)
 {
     if (!rows.isOpen())
         return;
-    for (const char* f : {"CrCount", "DeCount", "LevCount"})
-        setBlankableFormat(rows.field(QString::fromLatin1(f)), quantityFormat());
-    for (const char* f : {"C_JRAMT", "D_JRAMT", "L_JRAMT"})
-        setBlankableFormat(rows.field(QString::fromLatin1(f)), amountFormat());
+    formatCountsAndAmounts(rows);
     setBlankableFormat(rows.field(QStringLiteral("MON_NO")), QStringLiteral("0"));
     setLabels(rows, {{"JRN_DA", "凭证日期"}, {"MON_NO", "当月序号"}, {"Remark", "摘要"}, {"CrCount", "借方数量"},
                      {"CrPrice", "借方单价"}, {"C_JRAMT", "借方金额"}, {"DeCount", "贷方数量"},
@@ -456,10 +463,7 @@ void QtyGeneralLedgerBuilder::applyFormats(Table& rows)
 {
     if (!rows.isOpen())
         return;
-    for (const char* f : {"CrCount", "DeCount", "LevCount"})
-        setBlankableFormat(rows.field(QString::fromLatin1(f)), quantityFormat());
-    for (const char* f : {"C_JRAMT", "D_JRAMT", "L_JRAMT"})
-        setBlankableFormat(rows.field(QString::fromLatin1(f)), amountFormat());
+    formatCountsAndAmounts(rows);
     setLabels(rows, {{"SBJ_NAME", "科目名称"}, {"Month", "期间"}, {"DSP_NAME", "摘要"}, {"CrCount", "借方数量"},
                      {"C_JRAMT", "借方金额"}, {"DeCount", "贷方数量"}, {"D_JRAMT", "贷方金额"}, {"F_DeBit", "方向"},
                      {"LevCount", "余额数量"}, {"LevPrice", "余额单价"}, {"L_JRAMT", "余额金额"}});

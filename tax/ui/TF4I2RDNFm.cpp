@@ -26,29 +26,15 @@ TTaxCheckBaseRDNFm::TTaxCheckBaseRDNFm(bool output, QWidget* parent)
 {
     setObjectName(output ? QStringLiteral("TF4I2RDNFm") : QStringLiteral("TF4I3RDNFm"));
     setWindowTitle(output ? QStringLiteral("销项税额检查表") : QStringLiteral("进项税额检查表"));
-    for (QAction* a : {Addbtn, Modibtn, SaveBtn, Cancelbtn, DeleteBtn, ReflBtn, FirstBtn, priorBtn, NextBtn, LastBtn})
-        a->setVisible(false);
+    hideRecordActions(false);
     PrintSetBtn->setText(QStringLiteral("凭证"));
     PrintSetBtn->setToolTip(QStringLiteral("凭证"));
 
-    Label2 = new QLabel(TopPanel);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    conditionLayout()->addWidget(Label2);
-    conditionLayout()->addStretch(1);
-
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    auto* outer = new QVBoxLayout(Panel1);
-    auto* g = new QGridLayout;
-    DTPicker1 = new QDateEdit(Panel1);
-    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
-    DTPicker1->setCalendarPopup(true);
-    DTPicker1->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    DTPicker2 = new QDateEdit(Panel1);
-    DTPicker2->setObjectName(QStringLiteral("DTPicker2"));
-    DTPicker2->setCalendarPopup(true);
-    DTPicker2->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    Label2 = addConditionLabel(QStringLiteral("Label2"));
+    Panel1 = makeOptionPanel();
+    QGridLayout* g = panelLayout();
+    DTPicker1 = makePanelDate(QStringLiteral("DTPicker1"));
+    DTPicker2 = makePanelDate(QStringLiteral("DTPicker2"));
     g->addWidget(new QLabel(QStringLiteral("日期期间"), Panel1), 0, 0);
     g->addWidget(DTPicker1, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("至"), Panel1), 0, 2);
@@ -67,20 +53,7 @@ TTaxCheckBaseRDNFm::TTaxCheckBaseRDNFm(bool output, QWidget* parent)
         g->addWidget(new QLabel(QStringLiteral("排列方式"), Panel1), 1, 0);
         g->addLayout(box, 1, 1, 1, 3);
     }
-    outer->addLayout(g);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    bbtnOK = new QPushButton(QStringLiteral("确定"), Panel1);
-    bbtnOK->setObjectName(QStringLiteral("bbtnOK"));
-    bbtnOK->setDefault(true);
-    bbtnCancel = new QPushButton(QStringLiteral("取消"), Panel1);
-    bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
-    buttons->addWidget(bbtnOK);
-    buttons->addWidget(bbtnCancel);
-    outer->addLayout(buttons);
-    body()->insertWidget(0, Panel1);
-    connect(bbtnOK, &QPushButton::clicked, this, [this] { guarded([this] { bbtnOKClick(); }); });
-    connect(bbtnCancel, &QPushButton::clicked, this, [this] { guarded([this] { bbtnCancelClick(); }); });
+    addOkCancel(bbtnOK, bbtnCancel, [this] { bbtnOKClick(); }, [this] { bbtnCancelClick(); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         guarded([this, i] {
             if (Table* t = m_work.get(); t && t->isOpen() && i.isValid()) {

@@ -58,6 +58,17 @@ QString lineText(TOTMMFm& w, int row, const QString& field)
     return w.gridModel()->index(row, columnOf(w, field)).data().toString().trimmed();
 }
 
+// Shown, active and composing a new voucher or entry.
+bool showComposing(TOTMMFm& w)
+{
+    w.resize(900, 500);
+    w.show();
+    if (!QTest::qWaitForWindowActive(&w))
+        return false;
+    w.NewAC->trigger();
+    return true;
+}
+
 } // namespace
 
 class TstVoucherWindows : public vouchertest::VoucherCase {
@@ -153,10 +164,7 @@ private Q_SLOTS:
         } else {
             w.reset(new TACJRNFm);
         }
-        w->resize(900, 500);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        w->NewAC->trigger();
+        QVERIFY(showComposing(*w));
         typeCell(*w, "SBJ_NO", "6101");
         w->InsertItemAc->trigger();
         typeCell(*w, "SBJ_NO", "6102");
@@ -193,6 +201,53 @@ private Q_SLOTS:
         port->answer(1);
         w->CancelAc->trigger();
         UseDebitCreditEntry = false;
+    }
+
+    // Down on the last line gives a new line with its account cell current;
+    // Down or Up from that line while nothing is in it takes it away again,
+    // in the voucher window and in the common-entry window alike.
+    void downAndUpOnTheLastLine_data()
+    {
+        QTest::addColumn<bool>("commonEntry");
+        QTest::addColumn<QString>("description");   // a common entry's line needs one to be stored
+        QTest::newRow("voucher window") << false << QString();
+        QTest::newRow("common-entry window") << true << QStringLiteral("文具");
+    }
+    void downAndUpOnTheLastLine()
+    {
+        QFETCH(bool, commonEntry);
+        QFETCH(QString, description);
+        std::unique_ptr<TLineEntryFm> w;
+        if (commonEntry)
+            w.reset(new TAcmonFm);
+        else
+            w.reset(new TACJRNFm);
+        QVERIFY(showComposing(*w));
+        typeCell(*w, "SBJ_NO", "6101");
+        if (!description.isEmpty())
+            typeCell(*w, "DSP_NAME", description);
+        LineGrid* grid = w->wwDBGrid1;
+        TableGridModel* m = w->gridModel();
+        grid->setFocus();
+        QCOMPARE(m->rowCount(), 1);
+        const struct {
+            Qt::Key key;
+            int rows;
+        } steps[] = {{Qt::Key_Down, 2}, {Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}};
+        for (const auto& step : steps) {
+            QTest::keyClick(grid, step.key);
+            QTRY_COMPARE(m->rowCount(), step.rows);
+            QTest::qWait(20);
+            QCOMPARE(m->rowCount(), step.rows);
+            if (step.rows == 2) {
+                QCOMPARE(grid->currentIndex().row(), 1);
+                QCOMPARE(w->CurrentField(), QStringLiteral("SBJ_NO"));
+            }
+        }
+        QCOMPARE(lineText(*w, 0, "SBJ_NO"), QStringLiteral("6101"));
+        QVERIFY(port->messages.isEmpty());
+        port->answer(1);
+        w->CancelAc->trigger();
     }
 
     void debitCreditWindowLayout()

@@ -24,11 +24,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -298,38 +296,14 @@ void TACJRNFm::cellEntered(const QString& fieldName)
 void TACJRNFm::GridPastLastLine()
 {
     // As Down on the last line: the next line, unless this one is still empty.
-    if (m_entry->AbandonUntouchedLine())
-        return;
-    if (m_entry->AppendLine())
-        FocusField(acjrm::kSbjNo);
+    if (!dropUntouchedLine())
+        appendLine();
 }
 
-bool TACJRNFm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (!m_entry->IsEditing())
-        return TLineEntryFm::eventFilter(watched, event);
-    // The keys' work runs once the grid has settled: the cell typed in has
-    // given its text, and a dialog they open runs outside the view.
-    if (watched == wwDBGrid1 && event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        const bool last = wwDBGrid1->currentIndex().row() >= gridModel()->rowCount() - 1;
-        if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier && last) {
-            wwDBGrid1->whenSettled([this] { runAction([this] { GridPastLastLine(); }); });
-            return true;
-        }
-        if (k->key() == Qt::Key_Up || k->key() == Qt::Key_PageUp) {
-            if (CurrentField() == acjrm::kSbjNo)
-                wwDBGrid1->whenSettled([this] { m_entry->AbandonUntouchedLine(); });
-            return false;
-        }
-    }
-    if (watched == wwDBGrid1->viewport() && event->type() == QEvent::MouseButtonPress) {
-        const QModelIndex at = wwDBGrid1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        if (at.isValid() && at.row() != wwDBGrid1->currentIndex().row())
-            wwDBGrid1->whenSettled([this] { m_entry->AbandonUntouchedLine(); });
-    }
-    return TLineEntryFm::eventFilter(watched, event);
-}
+bool TACJRNFm::dropUntouchedLine() { return m_entry->AbandonUntouchedLine(); }
+
+// Leaving a new line by Up drops it only from its account cell; a click on another row always does.
+bool TACJRNFm::upDropsFrom(const QString& fieldName) const { return fieldName == acjrm::kSbjNo; }
 
 void TACJRNFm::accountPicked() { m_entry->AfterAccountTaken(); }
 

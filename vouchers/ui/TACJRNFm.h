@@ -61,7 +61,9 @@ protected:
     bool FindAcExecute() override;
     bool PreviewAcExecute() override;
     void DgnRpAcExecute();
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool dropUntouchedLine() override;
+    bool upDropsFrom(const QString& fieldName) const override;
+    bool clickDropsUntouchedLine() const override { return true; }
     void showEvent(QShowEvent* e) override;
 
     void applyGridColumns() override;

@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
 #include <QToolBar>
@@ -174,50 +173,16 @@ void TAcmonFm::SetActionsForEditing(bool editing)
 
 void TAcmonFm::cellLeft() { gridModel()->reload(); }
 
-void TAcmonFm::GridPastLastLine()
+bool TAcmonFm::dropUntouchedLine()
 {
-    if (m_entry->AppendLine())
-        FocusField(acmom::kSbjNo);
+    if (!m_entry->DropLineWithoutAccount())
+        return false;
+    gridModel()->reload();
+    return true;
 }
 
-bool TAcmonFm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (!m_entry->IsEditing())
-        return TLineEntryFm::eventFilter(watched, event);
-    if (watched == wwDBGrid1 && event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        const bool last = wwDBGrid1->currentIndex().row() >= gridModel()->rowCount() - 1;
-        const QString field = CurrentField();
-        if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier
-            && (last || field == QLatin1String("SBJ_NAME"))) {
-            // Down on the last line (or on the account's name) goes to the next
-            // line, appending one; on a line being added without an account it
-            // drops that line instead.
-            wwDBGrid1->whenSettled([this] {
-                runAction([this] {
-                    if (m_entry->DropLineWithoutAccount()) {
-                        gridModel()->reload();
-                        return;
-                    }
-                    const int row = wwDBGrid1->currentIndex().row();
-                    if (row >= gridModel()->rowCount() - 1)
-                        GridPastLastLine();
-                    else
-                        wwDBGrid1->setCurrentIndex(gridModel()->index(row + 1, columnOf(acmom::kSbjNo)));
-                });
-            });
-            return true;
-        }
-        if (k->key() == Qt::Key_Up || k->key() == Qt::Key_PageUp) {
-            wwDBGrid1->whenSettled([this] {
-                if (m_entry->DropLineWithoutAccount())
-                    gridModel()->reload();
-            });
-            return false;
-        }
-    }
-    return TLineEntryFm::eventFilter(watched, event);
-}
+// Down on the account's name goes to the next line as on the last line.
+bool TAcmonFm::downMovesOnFrom(const QString& fieldName) const { return fieldName == QLatin1String("SBJ_NAME"); }
 
 void TAcmonFm::accountPicked()
 {

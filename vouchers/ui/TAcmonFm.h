@@ -31,9 +31,9 @@ public:
 protected:
     void OnStateChanged(int state) override;
     void SetActionsForEditing(bool editing) override;
-    void GridPastLastLine() override;
     bool FindAcExecute() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool dropUntouchedLine() override;
+    bool downMovesOnFrom(const QString& fieldName) const override;
     void applyGridColumns() override;
     // A line tool settles the grid first and shows its lines again after.
     void runLineTool(const std::function<void()>& run) override;

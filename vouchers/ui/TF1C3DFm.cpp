@@ -2,14 +2,10 @@
 
 #include "frame/rules/Dates.h"
 #include "frame/shell/UiPort.h"
-#include "frame/ui/windows/ControlHelpers.h"
 #include "vouchers/VoucherMaintenance.h"
+#include "vouchers/ui/VoucherChangeBox.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace qw {
 
@@ -18,26 +14,17 @@ TF1C3DFm::TF1C3DFm(QWidget* parent) : TRpDlgMFm(parent)
     setObjectName(QStringLiteral("F1C3DFm"));
     setWindowTitle(QStringLiteral("凭证日期更正"));
     StayOpen = true;
-    auto* box = new QGroupBox(QStringLiteral("设定条件"), formArea());
-    (new QVBoxLayout(formArea()))->addWidget(box);
-    auto* grid = new QGridLayout(box);
-    mkedJrnNo = new QLineEdit(box);
-    mkedJrnNo->setObjectName(QStringLiteral("mkedJrnNo"));
-    mkedJrnNo->setInputMask(QStringLiteral("999999999"));
-    mkedNewDate = new QLineEdit(box);
-    mkedNewDate->setObjectName(QStringLiteral("mkedNewDate"));
-    mkedNewDate->setInputMask(DateEditMask());
-    grid->addWidget(new QLabel(QStringLiteral("欲更正之凭证号码"), box), 0, 0);
-    grid->addWidget(mkedJrnNo, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("更正后之凭证日期"), box), 1, 0);
-    grid->addWidget(mkedNewDate, 1, 1);
+    const VoucherChangeEdits e = AddVoucherChangeBox(formArea(), QStringLiteral("欲更正之凭证号码"),
+                                                     QStringLiteral("mkedNewDate"), DateEditMask(),
+                                                     QStringLiteral("更正后之凭证日期"));
+    mkedJrnNo = e.number;
+    mkedNewDate = e.change;
 }
 
 void TF1C3DFm::bbtnOKClick()
 {
     TRpDlgMFm::bbtnOKClick();
-    if (mkedJrnNo->text().trimmed().size() != 9)
-        ErrorFocus(mkedJrnNo, QString(), true, true, false);
+    RequireVoucherNumber(mkedJrnNo);
     const QDate date = ParseDateText(mkedNewDate->text(), true);
     if (ShowMsg(QStringLiteral("是否确定更正凭证号码？"), 3) != 1)
         return;

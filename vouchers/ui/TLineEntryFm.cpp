@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -271,15 +272,55 @@ void TLineEntryFm::wwDBGrid1ColEnter(int column)
     cellEntered(now);
 }
 
+void TLineEntryFm::GridPastLastLine() { appendLine(); }
+
+void TLineEntryFm::appendLine()
+{
+    if (m_line->AppendLine())
+        FocusField(acjrm::kSbjNo);
+}
+
+void TLineEntryFm::lineDown()
+{
+    if (dropUntouchedLine())
+        return;
+    const int row = wwDBGrid1->currentIndex().row();
+    if (row >= gridModel()->rowCount() - 1)
+        appendLine();
+    else
+        wwDBGrid1->setCurrentIndex(gridModel()->index(row + 1, columnOf(acjrm::kSbjNo)));
+}
+
 bool TLineEntryFm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_line->IsEditing() && watched == wwDBGrid1 && event->type() == QEvent::KeyPress) {
+    if (!m_line->IsEditing())
+        return TOTMMFm::eventFilter(watched, event);
+    // The keys' work runs once the grid has settled: the cell typed in has
+    // given its text, and a dialog they open runs outside the view.
+    if (watched == wwDBGrid1 && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
+        const bool last = wwDBGrid1->currentIndex().row() >= gridModel()->rowCount() - 1;
+        if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier
+            && (last || downMovesOnFrom(CurrentField()))) {
+            wwDBGrid1->whenSettled([this] { runAction([this] { lineDown(); }); });
+            return true;
+        }
+        if (k->key() == Qt::Key_Up || k->key() == Qt::Key_PageUp) {
+            if (upDropsFrom(CurrentField()))
+                wwDBGrid1->whenSettled([this] { dropUntouchedLine(); });
+            return false;
+        }
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::AltModifier)) {
             // Enter moves on to the next cell, past the last one to a new line.
             wwDBGrid1->whenSettled([this] { wwDBGrid1->moveToNextCell(); });
             return true;
         }
+    }
+    if (clickDropsUntouchedLine() && watched == wwDBGrid1->viewport()
+        && event->type() == QEvent::MouseButtonPress) {
+        const QModelIndex at = wwDBGrid1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (at.isValid() && at.row() != wwDBGrid1->currentIndex().row())
+            wwDBGrid1->whenSettled([this] { dropUntouchedLine(); });
     }
     return TOTMMFm::eventFilter(watched, event);
 }

@@ -73,7 +73,20 @@ protected:
     // After the checks of the cell left have run; on entering a cell once they passed.
     virtual void cellLeft() {}
     virtual void cellEntered(const QString& /*fieldName*/) {}
+    // Enter, Down, Up, PageUp and a click on another row while composing;
+    // the hooks below say where the two windows part.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Drops the line being added while it is not begun; true when it was.
+    virtual bool dropUntouchedLine() = 0;
+    // Down from this field moves on even from a line that is not the last.
+    virtual bool downMovesOnFrom(const QString& /*fieldName*/) const { return false; }
+    // Up or PageUp from this field drops an untouched new line.
+    virtual bool upDropsFrom(const QString& /*fieldName*/) const { return true; }
+    // A click on another row drops it too.
+    virtual bool clickDropsUntouchedLine() const { return false; }
+    // Past the last line: a new line, its account cell entered.
+    void GridPastLastLine() override;
+    void appendLine();
 
     // The cell button and F8.
     virtual void PickAcExecute();
@@ -84,6 +97,9 @@ protected:
     QString m_lastField;   // the field of the cell last entered
 
 private:
+    // Down: the line below, past the last one a new line, unless the line left is dropped.
+    void lineDown();
+
     LineEntryController* m_line;
 };
 

@@ -58,11 +58,12 @@ QString TFCustomBrowerBaseFrm::GetConditionText() const
     return out;
 }
 
-void TFCustomBrowerBaseFrm::hideRecordActions()
+void TFCustomBrowerBaseFrm::hideRecordActions(bool printSetToo)
 {
-    for (QAction* a : {Addbtn, Modibtn, SaveBtn, Cancelbtn, DeleteBtn, ReflBtn, FirstBtn, priorBtn, NextBtn, LastBtn,
-                       PrintSetBtn})
+    for (QAction* a : {Addbtn, Modibtn, SaveBtn, Cancelbtn, DeleteBtn, ReflBtn, FirstBtn, priorBtn, NextBtn, LastBtn})
         a->setVisible(false);
+    if (printSetToo)
+        PrintSetBtn->setVisible(false);
 }
 
 QLabel* TFCustomBrowerBaseFrm::addConditionLabel(const QString& name, const QString& text)
@@ -124,20 +125,26 @@ void TFCustomBrowerBaseFrm::addPeriodRow(int row, QLabel*& caption, QDateEdit*& 
     m_panelGrid->addWidget(until, row, 3);
 }
 
-void TFCustomBrowerBaseFrm::addOkCancel(QPushButton*& ok, QPushButton*& cancel, const std::function<void()>& onOk,
-                                        const std::function<void()>& onCancel)
+void TFCustomBrowerBaseFrm::addOkCancelButtons(QPushButton*& ok, QPushButton*& cancel, bool okDefault)
 {
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
     ok = new QPushButton(QStringLiteral("确定"), m_panel);
     ok->setObjectName(QStringLiteral("bbtnOK"));
-    ok->setDefault(true);
+    if (okDefault)
+        ok->setDefault(true);
     cancel = new QPushButton(QStringLiteral("取消"), m_panel);
     cancel->setObjectName(QStringLiteral("bbtnCancel"));
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     static_cast<QVBoxLayout*>(m_panel->layout())->addLayout(buttons);
     body()->insertWidget(0, m_panel);
+}
+
+void TFCustomBrowerBaseFrm::addOkCancel(QPushButton*& ok, QPushButton*& cancel, const std::function<void()>& onOk,
+                                        const std::function<void()>& onCancel)
+{
+    addOkCancelButtons(ok, cancel);
     connect(ok, &QPushButton::clicked, this, [this, onOk] { guarded(onOk); });
     connect(cancel, &QPushButton::clicked, this, [this, onCancel] { guarded(onCancel); });
 }

@@ -58,8 +58,9 @@ public:
 
 protected:
     // A report has no records to add, change, save, delete or step through,
-    // and no print set-up of its own.
-    void hideRecordActions();
+    // and no print set-up of its own unless `printSetToo` is false (a window
+    // that runs its drill-down from that button).
+    void hideRecordActions(bool printSetToo = true);
     // A label of the title panel's condition row, after those already there
     // and before the stretch that ends the row.
     QLabel* addConditionLabel(const QString& name, const QString& text = QString());
@@ -78,6 +79,9 @@ protected:
     // each running its handler guarded; the panel then goes over the grid.
     void addOkCancel(QPushButton*& ok, QPushButton*& cancel, const std::function<void()>& onOk,
                      const std::function<void()>& onCancel);
+    // The same two buttons and the panel over the grid, for a window that
+    // connects them itself; `okDefault` false leaves "确定" a plain button.
+    void addOkCancelButtons(QPushButton*& ok, QPushButton*& cancel, bool okDefault = true);
 
     void WriteExcelRows(ExcelSheet& sheet) override;
     void WriteExcelHeader(ExcelSheet& sheet) override;

@@ -309,10 +309,15 @@ void TFCustombaseFrm::PrintBtnExecute()
 void TFCustombaseFrm::PrintSetBtnExecute() {}
 void TFCustombaseFrm::FindBtnExecute() {}
 void TFCustombaseFrm::ReflBtnExecute() {}
-void TFCustombaseFrm::FirstBtnExecute() {}
-void TFCustombaseFrm::priorBtnExecute() {}
-void TFCustombaseFrm::NextBtnExecute() {}
-void TFCustombaseFrm::LastBtnExecute() {}
+void TFCustombaseFrm::stepRecord(QAction* step, int move)
+{
+    if (actionUsable(step, true))
+        MoveMasterRecord(move);
+}
+void TFCustombaseFrm::FirstBtnExecute() { stepRecord(FirstBtn, 1); }
+void TFCustombaseFrm::priorBtnExecute() { stepRecord(priorBtn, 2); }
+void TFCustombaseFrm::NextBtnExecute() { stepRecord(NextBtn, 3); }
+void TFCustombaseFrm::LastBtnExecute() { stepRecord(LastBtn, 4); }
 void TFCustombaseFrm::OutBtnAcExecute() {}
 
 void TFCustombaseFrm::LoadLayoutAndPreview()

@@ -108,6 +108,9 @@ public:
     virtual void priorBtnExecute();
     virtual void NextBtnExecute();
     virtual void LastBtnExecute();
+    // 1 first, 2 prior, 3 next, 4 last record of the table a window walks; one
+    // place for the step buttons of every window that walks one.
+    virtual void MoveMasterRecord(int /*move*/) {}
     virtual void OutBtnAcExecute();
     // Print menu: a user layout file, then the designer.
     void LoadLayoutAndPreview();
@@ -139,6 +142,8 @@ protected:
     QMenu* PrintPopPM;
 
 private:
+    // A record step runs while its action is usable.
+    void stepRecord(QAction* step, int move);
     QAction* makeAction(const char* name, const QString& caption, const QString& hint, const QKeySequence& key,
                         void (TFCustombaseFrm::*handler)());
     void setState(int state, const QString& text);

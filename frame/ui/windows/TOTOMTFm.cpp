@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -157,6 +158,16 @@ void TOTOMTFm::buildActions()
 }
 
 void TOTOMTFm::runAction(const std::function<void()>& action) { RunGuarded(action); }
+
+void TOTOMTFm::connectPicker(QPushButton* button, const std::function<bool()>& pick)
+{
+    connect(button, &QPushButton::clicked, this, [this, pick] {
+        runAction([this, pick] {
+            if (pick())
+                focusNextChild();
+        });
+    });
+}
 
 QwDBEdit* TOTOMTFm::addFieldEdit(const QString& label, const QString& fieldName, bool required)
 {

@@ -30,6 +30,7 @@ class QAction;
 class QEventLoop;
 class QFormLayout;
 class QMenuBar;
+class QPushButton;
 class QToolBar;
 class QVBoxLayout;
 
@@ -104,6 +105,9 @@ protected:
     // check of an empty field while a new record is typed.
     void ControlExit(DataControl* control, bool entering);
     void runAction(const std::function<void()>& action);
+    // A picker button run guarded: once `pick` has taken something the focus
+    // goes on to the next field, the same for every picker that does so.
+    void connectPicker(QPushButton* button, const std::function<bool()>& pick);
     // An action of the window with its key, its handler run guarded.
     QAction* makeAction(const QString& text, const QKeySequence& key, const std::function<void()>& handler);
 

@@ -77,6 +77,24 @@ double roundedAmount(double x) { return RoundAmount(AmountDecimals, x); }
 
 using T = FieldType;
 
+// The detail and the analysis show their columns alike; which rows leave
+// their zero quantities and prices blank is theirs to say.
+void formatMarginColumns(Table& work, const std::function<bool(Table&)>& blank)
+{
+    const auto fmt = [&work](const char* f, int decimals) {
+        SetAmountFieldFormat(work.field(QString::fromLatin1(f)), decimals);
+        work.field(QString::fromLatin1(f)).props().displayWidth = 14;
+    };
+    fmt("QTY", QuantityDecimals);
+    fmt("ASM_QTY", QuantityDecimals);
+    fmt("PRICE", PriceDecimals);
+    for (const char* f : {"JRAMT", "INPRC", "OU_CST"})
+        fmt(f, AmountDecimals);
+    BlankZeroAmounts(work, {QStringLiteral("QTY"), QStringLiteral("ASM_QTY")}, QuantityDecimals, blank);
+    BlankZeroAmounts(work, {QStringLiteral("PRICE")}, PriceDecimals, blank);
+    BlankZeroAmounts(work, {QStringLiteral("INPRC")}, AmountDecimals, blank);
+}
+
 } // namespace
 
 std::vector<MarginLine> CollectMarginLines(const QDate& from, const QDate& to, const QString& product)
@@ -178,22 +196,10 @@ void MarginDetailBuilder::applyFormats(Table& work)
 {
     if (!work.isOpen())
         return;
-    const auto fmt = [&work](const char* f, int decimals) {
-        SetAmountFieldFormat(work.field(QString::fromLatin1(f)), decimals);
-        work.field(QString::fromLatin1(f)).props().displayWidth = 14;
-    };
-    fmt("QTY", QuantityDecimals);
-    fmt("ASM_QTY", QuantityDecimals);
-    fmt("PRICE", PriceDecimals);
-    for (const char* f : {"JRAMT", "INPRC", "OU_CST"})
-        fmt(f, AmountDecimals);
     // Subtotal rows and continuation rows leave their zero quantities and prices blank.
-    const auto blank = [](Table& t) {
+    formatMarginColumns(work, [](Table& t) {
         return IsTotFlagRow(t, QStringLiteral("FLAG")) || t.field(QStringLiteral("PRD_NO")).asString().trimmed().isEmpty();
-    };
-    BlankZeroAmounts(work, {QStringLiteral("QTY"), QStringLiteral("ASM_QTY")}, QuantityDecimals, blank);
-    BlankZeroAmounts(work, {QStringLiteral("PRICE")}, PriceDecimals, blank);
-    BlankZeroAmounts(work, {QStringLiteral("INPRC")}, AmountDecimals, blank);
+    });
     BlankZeroAmounts(work, {QStringLiteral("JRAMT")}, AmountDecimals,
                      [](Table& t) { return t.field(QStringLiteral("PRD_NO")).asString().trimmed().isEmpty(); });
 }
@@ -290,19 +296,7 @@ void MarginAnalysisBuilder::applyFormats(Table& work)
 {
     if (!work.isOpen())
         return;
-    const auto fmt = [&work](const char* f, int decimals) {
-        SetAmountFieldFormat(work.field(QString::fromLatin1(f)), decimals);
-        work.field(QString::fromLatin1(f)).props().displayWidth = 14;
-    };
-    fmt("QTY", QuantityDecimals);
-    fmt("ASM_QTY", QuantityDecimals);
-    fmt("PRICE", PriceDecimals);
-    for (const char* f : {"JRAMT", "INPRC", "OU_CST"})
-        fmt(f, AmountDecimals);
-    const auto blank = [](Table& t) { return IsTotFlagRow(t, QStringLiteral("FLAG")); };
-    BlankZeroAmounts(work, {QStringLiteral("QTY"), QStringLiteral("ASM_QTY")}, QuantityDecimals, blank);
-    BlankZeroAmounts(work, {QStringLiteral("PRICE")}, PriceDecimals, blank);
-    BlankZeroAmounts(work, {QStringLiteral("INPRC")}, AmountDecimals, blank);
+    formatMarginColumns(work, [](Table& t) { return IsTotFlagRow(t, QStringLiteral("FLAG")); });
 }
 
 void MarginAnalysisBuilder::build(const QDate& from, const QDate& to, const QString& product)

@@ -93,27 +93,6 @@ void TGroupLedgerRDNFm::MoveMasterRecord(int move)
     enableRecordSteps(*m_master);
 }
 
-void TGroupLedgerRDNFm::FirstBtnExecute()
-{
-    if (actionUsable(FirstBtn, true))
-        MoveMasterRecord(1);
-}
-void TGroupLedgerRDNFm::priorBtnExecute()
-{
-    if (actionUsable(priorBtn, true))
-        MoveMasterRecord(2);
-}
-void TGroupLedgerRDNFm::NextBtnExecute()
-{
-    if (actionUsable(NextBtn, true))
-        MoveMasterRecord(3);
-}
-void TGroupLedgerRDNFm::LastBtnExecute()
-{
-    if (actionUsable(LastBtn, true))
-        MoveMasterRecord(4);
-}
-
 void TGroupLedgerRDNFm::PrintSetBtnExecute() { DBGrid1DblClick(); }
 
 void TGroupLedgerRDNFm::DBGrid1DblClick() { openVoucherOfRow(shownGrid(), m_rows.get()); }

@@ -33,14 +33,10 @@ public:
     Table* rowsTable() const { return m_rows.get(); }
 
     // 1 first, 2 prior, 3 next, 4 last group.
-    void MoveMasterRecord(int move);
+    void MoveMasterRecord(int move) override;
     // The voucher of the current line of the visible grid.
     void DBGrid1DblClick();
 
-    void FirstBtnExecute() override;
-    void priorBtnExecute() override;
-    void NextBtnExecute() override;
-    void LastBtnExecute() override;
     // The tool button runs the drill-down whatever its state.
     void PrintSetBtnExecute() override;
 
