@@ -83,6 +83,8 @@ QString isoDateText(const QDate& d)
     return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
+} // namespace
+
 QDate parseDate(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDate)
@@ -97,7 +99,6 @@ QDate parseDate(const QVariant& v)
         d = QDate::fromString(s.left(10), QStringLiteral("yyyy/MM/dd"));
     return d;
 }
-} // namespace
 
 bool valueIsNull(const FieldDef& f, const QVariant& v)
 {

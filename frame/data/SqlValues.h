@@ -6,6 +6,7 @@
 // a cleared number is 0, a cleared flag false.
 #include "frame/data/FieldDefs.h"
 
+#include <QDate>
 #include <QVariant>
 
 namespace qw {
@@ -20,5 +21,8 @@ QVariant defaultValue(const FieldDef& f);
 // A value converted to the field's type (texts cut to the field's width).
 QVariant coerce(const FieldDef& f, const QVariant& v);
 bool valueIsNull(const FieldDef& f, const QVariant& v);
+// A date from a date, a date-time, or a text in the stored (yyyy-MM-dd) or
+// the shown (yyyy/MM/dd) form; invalid when it denotes none.
+QDate parseDate(const QVariant& v);
 
 } // namespace qw

@@ -1,6 +1,7 @@
 #include "vouchers/ledger/VoucherRows.h"
 
 #include "frame/catalogue/CatalogueVouchers.h"
+#include "frame/data/SqlValues.h"
 
 #include <QDateTime>
 
@@ -31,18 +32,12 @@ int integerOf(const QVariant& v)
 // A date, or a text in the stored or the shown form; `text` the text when it denotes none.
 QDate dateOf(const QVariant& v, QString* text = nullptr)
 {
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    const QString s = v.toString().trimmed();
-    if (s.isEmpty())
-        return {};
-    QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        d = QDate::fromString(s.left(10), QStringLiteral("yyyy/MM/dd"));
-    if (!d.isValid() && text)
-        *text = s;
+    const QDate d = parseDate(v);
+    if (!d.isValid() && text && v.typeId() != QMetaType::QDate && v.typeId() != QMetaType::QDateTime) {
+        const QString s = v.toString().trimmed();
+        if (!s.isEmpty())
+            *text = s;
+    }
     return d;
 }
 
