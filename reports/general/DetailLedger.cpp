@@ -405,10 +405,10 @@ void DetailLedgerBuilder::buildItems(const DetailLedgerOptions& o)
     const Cond accountsOnly = AccountRangeCond(o.accountFrom, o.accountTo);
     Cond full = accountsOnly;
     if (!info.flag.isEmpty())
-        full &= Cond::eq(QStringLiteral("ID2_FLAG"), info.flag);
-    full &= AccountRangeCond(o.itemFrom, o.itemTo, QStringLiteral("KEY_RP"));
+        full &= Cond::eq(itemrows::kId2Flag, info.flag);
+    full &= AccountRangeCond(o.itemFrom, o.itemTo, itemrows::kKeyRp);
     if (cur.foreign)
-        full &= Cond::eq(QStringLiteral("DOL_NO"), cur.code);
+        full &= Cond::eq(itemrows::kDolNo, cur.code);
 
     Table items(work, QString());
     BuildItemLedger(items, kind, o.itemFrom.trimmed(), accountsOnly, o.itemTo.trimmed(), E);
@@ -470,19 +470,19 @@ void DetailLedgerBuilder::buildItems(const DetailLedgerOptions& o)
 
     for (items.first(); !items.eof(); items.next()) {
         progress.step();
-        const QString account = items.field(QStringLiteral("SBJ_NO")).asString();
-        const QString key = items.field(QStringLiteral("KEY_RP")).asString();
+        const QString account = items.field(itemrows::kSbjNo).asString();
+        const QString key = items.field(itemrows::kKeyRp).asString();
         if (!p.buf || account != p.account || key != p.key) {
             closePair();
             p = Pair();
             p.account = account;
             p.key = key;
             p.pairNo = QStringLiteral("%1-%2").arg(account, key);
-            const QString accountName = items.field(QStringLiteral("SBJ_NAME")).asString();
+            const QString accountName = items.field(itemrows::kSbjName).asString();
             p.nameKey = QStringLiteral("%1-%2").arg(accountName, key);
-            p.masterAb = QStringLiteral("(%1) %2-%3").arg(p.pairNo, accountName, items.field(QStringLiteral("SBJ_AB")).asString());
+            p.masterAb = QStringLiteral("(%1) %2-%3").arg(p.pairNo, accountName, items.field(itemrows::kSbjAb).asString());
             p.bal = ItemBalanceBefore(*lookup, account, key, B, p.fbal);
-            const QString flag = items.field(QStringLiteral("ID2_FLAG")).asString();
+            const QString flag = items.field(itemrows::kId2Flag).asString();
             Table* stock = flag == QLatin1String("5") ? materials.get() : flag == QLatin1String("6") ? products.get() : nullptr;
             // The opening stock of a material or product kept on this account
             // (the products go by the materials' names: the fields are the same).
@@ -495,7 +495,7 @@ void DetailLedgerBuilder::buildItems(const DetailLedgerOptions& o)
             r.flag = QStringLiteral("TOT");
             setBalance(r, p.bal, p.fbal, true);
         }
-        const QDate date = items.field(QStringLiteral("JRN_DA")).asDate();
+        const QDate date = items.field(itemrows::kJrnDa).asDate();
         if (date < B)
             continue;   // counted in the opening
         if (p.prev.isValid() && (date.month() != p.prev.month() || date.year() != p.prev.year()) && o.monthTotals) {
@@ -504,18 +504,18 @@ void DetailLedgerBuilder::buildItems(const DetailLedgerOptions& o)
             setBalance(m, p.bal, p.fbal, true);
             p.month = LedgerSums();
         }
-        const LineAmounts a = LineAmountsOf(items.field(QStringLiteral("JRAMT")).asFloat(),
-                                            items.field(QStringLiteral("FOR_AMT")).asFloat(),
-                                            items.field(QStringLiteral("FORCE_DC")).asBoolean());
+        const LineAmounts a = LineAmountsOf(items.field(itemrows::kJramt).asFloat(),
+                                            items.field(itemrows::kForAmt).asFloat(),
+                                            items.field(itemrows::kForceDc).asBoolean());
         Row& r = p.buf->add();
-        const QString no = items.field(QStringLiteral("JRN_NO")).asString();
+        const QString no = items.field(itemrows::kJrnNo).asString();
         r.jrnBak = no;
-        r.item = items.field(QStringLiteral("ITEM")).asFloat();
+        r.item = items.field(itemrows::kItem).asFloat();
         r.name = p.nameKey;
         r.jrnNo = VoucherNoText(no);
         r.date = date;
-        r.dsp = items.field(QStringLiteral("DSP_NAME")).asString();
-        r.rate = items.field(QStringLiteral("RATE")).asFloat();
+        r.dsp = items.field(itemrows::kDspName).asString();
+        r.rate = items.field(itemrows::kRate).asFloat();
         r.c = a.onDebitSide ? a.debit : 0;
         r.wc = a.onDebitSide ? a.foreignDebit : 0;
         r.d = a.onDebitSide ? 0 : a.credit;

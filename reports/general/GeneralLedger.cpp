@@ -360,7 +360,7 @@ void GeneralLedgerBuilder::buildItems(const GeneralLedgerOptions& o)
     BuildItemLedger(items, IlControlItems, QString(), range, QString(), E);
     TablePtr lookup = CloneTable(items);
     lookup->open();
-    items.setFilter(cur.foreign ? range && Cond::eq(QStringLiteral("DOL_NO"), cur.code) : range);
+    items.setFilter(cur.foreign ? range && Cond::eq(itemrows::kDolNo, cur.code) : range);
 
     Transaction tx(work);
     GeneralLedgerOutputs out(o, work, m_names);
@@ -394,17 +394,17 @@ void GeneralLedgerBuilder::buildItems(const GeneralLedgerOptions& o)
     for (items.first(); !items.eof(); items.next()) {
         if (++count % 500 == 0)
             StepProgress(QStringLiteral("整理第 %1 笔资料").arg(count));
-        const QString account = items.field(QStringLiteral("SBJ_NO")).asString();
+        const QString account = items.field(itemrows::kSbjNo).asString();
         if (!AccountWithinLevel(account, o.level))
             continue;
-        const QString key = items.field(QStringLiteral("KEY_RP")).asString();
+        const QString key = items.field(itemrows::kKeyRp).asString();
         if (!p.g || account != p.account || key != p.key) {
             closePair();
             p = Pair();
             p.account = account;
             p.key = key;
             p.pairNo = QStringLiteral("%1-%2").arg(account, key);
-            p.nameKey = QStringLiteral("%1-%2").arg(items.field(QStringLiteral("SBJ_NAME")).asString(), key);
+            p.nameKey = QStringLiteral("%1-%2").arg(items.field(itemrows::kSbjName).asString(), key);
             p.V = ItemBalanceBefore(*lookup, account, key, B, p.FV);
             p.opening = p.V;
             if (B != jan1) {
@@ -414,7 +414,7 @@ void GeneralLedgerBuilder::buildItems(const GeneralLedgerOptions& o)
                 p.year.fd = fd;
                 p.year.fc = fc;
             }
-            const int kind = items.field(QStringLiteral("ID2_FLAG")).asString().toInt() - 2;
+            const int kind = items.field(itemrows::kId2Flag).asString().toInt() - 2;
             p.g = std::make_unique<Group>(p.pairNo, key, account, QString::number(std::max(kind, 0)));
             LedgerRow& r = p.g->add();
             r.sbj = p.pairNo;
@@ -423,7 +423,7 @@ void GeneralLedgerBuilder::buildItems(const GeneralLedgerOptions& o)
             r.month = monthText(B.month());
             Group::setBalance(r, p.V, p.FV);
         }
-        const QDate date = items.field(QStringLiteral("JRN_DA")).asDate();
+        const QDate date = items.field(itemrows::kJrnDa).asDate();
         if (date < B)
             continue;
         if (p.prev.isValid() && date.month() != p.prev.month()) {
@@ -432,9 +432,9 @@ void GeneralLedgerBuilder::buildItems(const GeneralLedgerOptions& o)
                 p.g->total(kGlYearCaption, p.prev.month(), p.year, p.V, p.FV);
             p.month = LedgerSums();
         }
-        const LineAmounts a = LineAmountsOf(items.field(QStringLiteral("JRAMT")).asFloat(),
-                                            items.field(QStringLiteral("FOR_AMT")).asFloat(),
-                                            items.field(QStringLiteral("FORCE_DC")).asBoolean());
+        const LineAmounts a = LineAmountsOf(items.field(itemrows::kJramt).asFloat(),
+                                            items.field(itemrows::kForAmt).asFloat(),
+                                            items.field(itemrows::kForceDc).asBoolean());
         p.month.add(a);
         p.year.add(a);
         p.V += a.debit - a.credit;

@@ -41,8 +41,10 @@ struct ItemRow {
     QDate date;
 };
 
-const QStringList kItemColumns = {"SBJ_NO", "KEY_RP", "JRN_NO", "ITEM", "JRN_DA", "JRAMT", "FORCE_DC", "MCount",
-                                  "MPrice", "REMARK", "MON_NO", "SBJ_NAME", "SBJ_AB", "ID2_FLAG", "UNIT"};
+const QStringList kItemColumns = {itemrows::kSbjNo,  itemrows::kKeyRp,   itemrows::kJrnNo,  itemrows::kItem,
+                                  itemrows::kJrnDa,  itemrows::kJramt,   itemrows::kForceDc, itemrows::kMcount,
+                                  itemrows::kMprice, itemrows::kRemark,  itemrows::kMonNo,   itemrows::kSbjName,
+                                  itemrows::kSbjAb,  itemrows::kId2Flag, itemrows::kUnit};
 
 ItemRow itemRowOf(const QVariantList& r)
 {
@@ -192,7 +194,7 @@ void setLabels(Table& t, const QList<QPair<const char*, const char*>>& labels)
 template <typename KeyFn, typename GroupFn>
 void forEachGroup(const QStringList& order, KeyFn keyOf, GroupFn onGroup)
 {
-    Query q(TempDatabase().get(), QStringLiteral("_T_C12"));
+    Query q(TempDatabase().get(), itemrows::kTable);
     q.select(kItemColumns);
     for (const QString& f : order)
         q.orderBy(f);
@@ -411,7 +413,7 @@ void QtyDetailLedgerBuilder::build(const QtyDetailLedgerOptions& o)
         ++m_groups;
         progress.step(true);
     };
-    forEachGroup({QStringLiteral("SBJ_NO"), QStringLiteral("KEY_RP"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")},
+    forEachGroup({itemrows::kSbjNo, itemrows::kKeyRp, itemrows::kJrnNo, itemrows::kItem},
                  [](const ItemRow& r) { return r.account + QLatin1Char('\x1f') + r.key; }, onGroup);
     tx.commit();
 
@@ -561,10 +563,10 @@ void QtyGeneralLedgerBuilder::build(const QtyGeneralLedgerOptions& o)
         progress.step(true);
     };
     if (o.byItem)
-        forEachGroup({QStringLiteral("SBJ_NO"), QStringLiteral("KEY_RP"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")},
+        forEachGroup({itemrows::kSbjNo, itemrows::kKeyRp, itemrows::kJrnNo, itemrows::kItem},
                      [](const ItemRow& r) { return r.account + QLatin1Char('\x1f') + r.key; }, onGroup);
     else
-        forEachGroup({QStringLiteral("SBJ_NO"), QStringLiteral("JRN_DA"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")},
+        forEachGroup({itemrows::kSbjNo, itemrows::kJrnDa, itemrows::kJrnNo, itemrows::kItem},
                      [](const ItemRow& r) { return r.account; }, onGroup);
     tx.commit();
     m_rows.setIndexName(QString());

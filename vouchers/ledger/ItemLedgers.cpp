@@ -18,19 +18,19 @@ namespace qw {
 
 namespace {
 
-FieldDef stamp(const char* name) { return FieldDef{QString::fromLatin1(name), FieldType::DateTime, 0, 0}; }
-FieldDef flag(const char* name) { return FieldDef{QString::fromLatin1(name), FieldType::Boolean, 0, 0}; }
-
-const QStringList kItemFields = {"SBJ_NO", "KEY_RP", "JRN_NO", "ITEM", "DSP_NAME", "SBJ_NAME", "SBJ_AB",
-                                 "DOL_NO", "JRN_DA", "JRAMT", "RATE", "FOR_AMT", "FORCE_DC", "ID2_FLAG",
-                                 "MCount", "MPrice", "REMARK", "MON_NO", "UNIT"};
+FieldDef stamp(const QString& name) { return FieldDef{name, FieldType::DateTime, 0, 0}; }
+FieldDef flag(const QString& name) { return FieldDef{name, FieldType::Boolean, 0, 0}; }
 
 QList<FieldDef> itemLedgerFields()
 {
-    return {TextField("SBJ_NO", 12), TextField("KEY_RP", 20),  TextField("JRN_NO", 9),  FloatField("ITEM", 2),        TextField("DSP_NAME", 40),
-            TextField("SBJ_NAME", 24), TextField("SBJ_AB", 70), TextField("DOL_NO", 3), stamp("JRN_DA"),    FloatField("JRAMT", 2),
-            FloatField("RATE", 2),        FloatField("FOR_AMT", 2),      flag("FORCE_DC"),   TextField("ID2_FLAG", 1), FloatField("MCount", 2),
-            FloatField("MPrice", 2),      TextField("REMARK", 40),  FloatField("MON_NO", 2),      TextField("UNIT", 4)};
+    using namespace itemrows;
+    const auto text = [](const QString& n, int size) { return FieldDef{n, FieldType::String, size, 0}; };
+    const auto number = [](const QString& n) { return FieldDef{n, FieldType::Float, 0, 2}; };
+    return {text(kSbjNo, 12),   text(kKeyRp, 20),   text(kJrnNo, 9),     number(kItem),
+            text(kDspName, 40), text(kSbjName, 24), text(kSbjAb, 70),    text(kDolNo, 3),
+            stamp(kJrnDa),      number(kJramt),     number(kRate),       number(kForAmt),
+            flag(kForceDc),     text(kId2Flag, 1),  number(kMcount),     number(kMprice),
+            text(kRemark, 40),  number(kMonNo),     text(kUnit, 4)};
 }
 
 const QStringList kPartnerFields = {"SBJ_AB", "JRN_NO", "ITEM", "PRJ_NO", "JRN_DA", "SBJ_NO", "DSP_NAME",
@@ -171,9 +171,9 @@ QString controlItemName(const QString& flag, const QString& key, const NameIndex
 void BuildItemLedger(Table& table, int kind, const QString& firstKey, const Cond& filter, const QString& lastKey,
                      const QDate& date)
 {
-    PrepareWorkTable(table, QStringLiteral("_T_C12"), itemLedgerFields(),
-                     {QStringLiteral("SBJ_NO"), QStringLiteral("KEY_RP"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")},
-                     {IndexDef{QStringLiteral("TempTb1"), {QStringLiteral("SBJ_NO"), QStringLiteral("JRN_DA")}, true, false}});
+    PrepareWorkTable(table, itemrows::kTable, itemLedgerFields(),
+                     {itemrows::kSbjNo, itemrows::kKeyRp, itemrows::kJrnNo, itemrows::kItem},
+                     {IndexDef{itemrows::kDateIndex, {itemrows::kSbjNo, itemrows::kJrnDa}, true, false}});
     const bool controlKinds = kind == IlCustomers || kind == IlVendors || kind == IlEmployees || kind == IlAllItems
                            || kind == IlControlItems;
     const bool stockOpenings = kind == IlMaterials || kind == IlProducts || kind == IlAllStock
@@ -206,15 +206,18 @@ void BuildItemLedger(Table& table, int kind, const QString& firstKey, const Cond
                                                  accpar::kSbj41301, accpar::kSbj1399, accpar::kSbj1388})
                          : QStringList();
 
+    QStringList columns;
+    for (const FieldDef& f : itemLedgerFields())
+        columns << f.name;
     BuildProgress progress;
-    BulkInsert out(work, QStringLiteral("_T_C12"), kItemFields);
+    BulkInsert out(work, itemrows::kTable, columns);
     Transaction tx(work);
     auto add = [&](QVariantMap r) {
-        const AccountInfo acc = accounts.value(r.value(QStringLiteral("SBJ_NO")).toString());
-        r.insert(QStringLiteral("SBJ_NAME"), acc.name);
-        r.insert(QStringLiteral("DOL_NO"), acc.currency);
+        const AccountInfo acc = accounts.value(r.value(itemrows::kSbjNo).toString());
+        r.insert(itemrows::kSbjName, acc.name);
+        r.insert(itemrows::kDolNo, acc.currency);
         QVariantList values;
-        for (const QString& f : kItemFields)
+        for (const QString& f : columns)
             values << r.value(f);
         out.insert(values);
         progress.step();
@@ -238,12 +241,12 @@ void BuildItemLedger(Table& table, int kind, const QString& firstKey, const Cond
             const QString key = DbcsLeft(dsp, 8).trimmed();
             if (!inKeyRange(key, firstKey, lastKey))
                 continue;
-            add({{"SBJ_NO", account}, {"KEY_RP", key}, {"JRN_NO", rs.value(i, lyc12::kJrnNo)},
-                 {"ITEM", rs.value(i, lyc12::kItem)}, {"DSP_NAME", dsp},
-                 {"SBJ_AB", controlItemName(flagText, key, cus, vdr, emp)}, {"JRN_DA", openingDate()},
-                 {"JRAMT", rs.value(i, lyc12::kJramt)}, {"RATE", rs.value(i, lyc12::kRate)},
-                 {"FOR_AMT", rs.value(i, lyc12::kForAmt)}, {"FORCE_DC", rs.value(i, lyc12::kForceDc)},
-                 {"ID2_FLAG", flagText}, {"MON_NO", 0}});
+            add({{itemrows::kSbjNo, account}, {itemrows::kKeyRp, key}, {itemrows::kJrnNo, rs.value(i, lyc12::kJrnNo)},
+                 {itemrows::kItem, rs.value(i, lyc12::kItem)}, {itemrows::kDspName, dsp},
+                 {itemrows::kSbjAb, controlItemName(flagText, key, cus, vdr, emp)}, {itemrows::kJrnDa, openingDate()},
+                 {itemrows::kJramt, rs.value(i, lyc12::kJramt)}, {itemrows::kRate, rs.value(i, lyc12::kRate)},
+                 {itemrows::kForAmt, rs.value(i, lyc12::kForAmt)}, {itemrows::kForceDc, rs.value(i, lyc12::kForceDc)},
+                 {itemrows::kId2Flag, flagText}, {itemrows::kMonNo, 0}});
         }
     }
 
@@ -263,15 +266,15 @@ void BuildItemLedger(Table& table, int kind, const QString& firstKey, const Cond
                 const QString number = rs.text(i, src.key);
                 if (!inKeyRange(number.trimmed(), firstKey, lastKey))
                     continue;
-                QVariantMap r{{"SBJ_NO", account}, {"KEY_RP", number},
-                              {"JRN_NO", QStringLiteral("%1").arg(progress.count + 1, 9, 10, QLatin1Char('0'))},
-                              {"ITEM", 0}, {"SBJ_AB", rs.value(i, acprd::kDesp1)},
-                              {"JRN_DA", openingDate()}, {"ID2_FLAG", QString::fromLatin1(src.flag)},
-                              {"UNIT", rs.value(i, acprd::kUnit)}, {"MON_NO", 0}};
+                QVariantMap r{{itemrows::kSbjNo, account}, {itemrows::kKeyRp, number},
+                              {itemrows::kJrnNo, QStringLiteral("%1").arg(progress.count + 1, 9, 10, QLatin1Char('0'))},
+                              {itemrows::kItem, 0}, {itemrows::kSbjAb, rs.value(i, acprd::kDesp1)},
+                              {itemrows::kJrnDa, openingDate()}, {itemrows::kId2Flag, QString::fromLatin1(src.flag)},
+                              {itemrows::kUnit, rs.value(i, acprd::kUnit)}, {itemrows::kMonNo, 0}};
                 if (kind == IlAllStockWithQty) {
-                    r.insert(QStringLiteral("MCount"), std::abs(rs.number(i, acprd::kBegQty)));
-                    r.insert(QStringLiteral("JRAMT"), rs.number(i, acprd::kBegAmt));
-                    r.insert(QStringLiteral("MPrice"), std::abs(rs.number(i, acprd::kInprc)));
+                    r.insert(itemrows::kMcount, std::abs(rs.number(i, acprd::kBegQty)));
+                    r.insert(itemrows::kJramt, rs.number(i, acprd::kBegAmt));
+                    r.insert(itemrows::kMprice, std::abs(rs.number(i, acprd::kInprc)));
                 }
                 add(r);
             }
@@ -306,21 +309,21 @@ void BuildItemLedger(Table& table, int kind, const QString& firstKey, const Cond
         for (int i = 0; i < rs.size(); ++i) {
             const QString account = rs.text(i, acjrm::kSbjNo);
             const QString dsp = rs.text(i, acjrm::kDspName);
-            QVariantMap r{{"SBJ_NO", account}, {"JRN_NO", rs.value(i, acjrm::kJrnNo)},
-                          {"ITEM", rs.value(i, acjrm::kItem)}, {"DSP_NAME", dsp},
-                          {"REMARK", rs.value(i, acjrm::kRemark)},
-                          {"JRN_DA", rs.value(i, acjrm::kJrnDa)}, {"JRAMT", rs.value(i, acjrm::kJramt)},
-                          {"RATE", rs.value(i, acjrm::kRate)}, {"FOR_AMT", rs.value(i, acjrm::kForAmt)},
-                          {"FORCE_DC", rs.value(i, acjrm::kForceDc)},
-                          {"MON_NO", rs.number(i, acjrn::kMonNo)}};
+            QVariantMap r{{itemrows::kSbjNo, account}, {itemrows::kJrnNo, rs.value(i, acjrm::kJrnNo)},
+                          {itemrows::kItem, rs.value(i, acjrm::kItem)}, {itemrows::kDspName, dsp},
+                          {itemrows::kRemark, rs.value(i, acjrm::kRemark)},
+                          {itemrows::kJrnDa, rs.value(i, acjrm::kJrnDa)}, {itemrows::kJramt, rs.value(i, acjrm::kJramt)},
+                          {itemrows::kRate, rs.value(i, acjrm::kRate)}, {itemrows::kForAmt, rs.value(i, acjrm::kForAmt)},
+                          {itemrows::kForceDc, rs.value(i, acjrm::kForceDc)},
+                          {itemrows::kMonNo, rs.number(i, acjrn::kMonNo)}};
             QString flagText;
             if (controlKinds && isControl(account, &flagText)) {
                 const QString key = DbcsLeft(dsp, 8).trimmed();
                 if (!inKeyRange(key, firstKey, lastKey))
                     continue;
-                r.insert(QStringLiteral("KEY_RP"), key);
-                r.insert(QStringLiteral("SBJ_AB"), controlItemName(flagText, key, cus, vdr, emp));
-                r.insert(QStringLiteral("ID2_FLAG"), flagText);
+                r.insert(itemrows::kKeyRp, key);
+                r.insert(itemrows::kSbjAb, controlItemName(flagText, key, cus, vdr, emp));
+                r.insert(itemrows::kId2Flag, flagText);
                 add(r);
                 continue;   // a line is gathered once, as a control item first
             }
@@ -339,12 +342,12 @@ void BuildItemLedger(Table& table, int kind, const QString& firstKey, const Cond
                 name = key;
                 unit.clear();
             }
-            r.insert(QStringLiteral("KEY_RP"), key);
-            r.insert(QStringLiteral("SBJ_AB"), name);
-            r.insert(QStringLiteral("ID2_FLAG"), product ? QStringLiteral("6") : QStringLiteral("5"));
-            r.insert(QStringLiteral("UNIT"), unit);
-            r.insert(QStringLiteral("MCount"), magnitudeOf(DbcsMid(dsp, 19, 10)));
-            r.insert(QStringLiteral("MPrice"), magnitudeOf(DbcsMid(dsp, 29, 12)));
+            r.insert(itemrows::kKeyRp, key);
+            r.insert(itemrows::kSbjAb, name);
+            r.insert(itemrows::kId2Flag, product ? QStringLiteral("6") : QStringLiteral("5"));
+            r.insert(itemrows::kUnit, unit);
+            r.insert(itemrows::kMcount, magnitudeOf(DbcsMid(dsp, 19, 10)));
+            r.insert(itemrows::kMprice, magnitudeOf(DbcsMid(dsp, 29, 12)));
             add(r);
         }
     }
@@ -364,12 +367,12 @@ void walkItemRows(Table& t, const QString& account, const QString& key, const QD
     else
         t.findNearest({account, key});
     for (; !t.eof() && t.hasRecord(); t.next()) {
-        const QString a = t.field(QStringLiteral("SBJ_NO")).asString();
+        const QString a = t.field(itemrows::kSbjNo).asString();
         if (a.compare(account, Qt::CaseInsensitive) != 0)
             break;
-        if (!key.isEmpty() && t.field(QStringLiteral("KEY_RP")).asString() != key)
+        if (!key.isEmpty() && t.field(itemrows::kKeyRp).asString() != key)
             break;
-        if (t.field(QStringLiteral("JRN_DA")).asDate() >= date)
+        if (t.field(itemrows::kJrnDa).asDate() >= date)
             break;
         if (a == account)
             fn(t);
@@ -384,9 +387,9 @@ struct RowValues {
 
 RowValues rowValues(Table& t)
 {
-    return {t.field(QStringLiteral("JRAMT")).asFloat(), t.field(QStringLiteral("FOR_AMT")).asFloat(),
-            t.field(QStringLiteral("MCount")).asFloat(), t.field(QStringLiteral("FORCE_DC")).asBoolean(),
-            t.field(QStringLiteral("JRN_DA")).asDate()};
+    return {t.field(itemrows::kJramt).asFloat(), t.field(itemrows::kForAmt).asFloat(),
+            t.field(itemrows::kMcount).asFloat(), t.field(itemrows::kForceDc).asBoolean(),
+            t.field(itemrows::kJrnDa).asDate()};
 }
 
 // The side sums of ItemYearAmount and ItemYearQty; `second` picks the foreign amount or the quantity.

@@ -20,6 +20,31 @@ enum ItemLedgerKind : int {
     IlControlItems = 6, IlAllStock = 8, IlAllStockWithQty = 9,
 };
 
+// The columns of "_T_C12", for the builder and every report that reads it.
+namespace itemrows {
+inline const QString kTable = QStringLiteral("_T_C12");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kKeyRp = QStringLiteral("KEY_RP");   // the item: a partner's abbreviation or a stock number
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kItem = QStringLiteral("ITEM");
+inline const QString kDspName = QStringLiteral("DSP_NAME");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kSbjAb = QStringLiteral("SBJ_AB");   // the item's name, else its key
+inline const QString kDolNo = QStringLiteral("DOL_NO");   // the account's currency
+inline const QString kJrnDa = QStringLiteral("JRN_DA");   // openings: 31 December of the year before
+inline const QString kJramt = QStringLiteral("JRAMT");
+inline const QString kRate = QStringLiteral("RATE");
+inline const QString kForAmt = QStringLiteral("FOR_AMT");
+inline const QString kForceDc = QStringLiteral("FORCE_DC");
+inline const QString kId2Flag = QStringLiteral("ID2_FLAG");   // 2 to 4 control kinds, 5 material, 6 product
+inline const QString kMcount = QStringLiteral("MCount");
+inline const QString kMprice = QStringLiteral("MPrice");
+inline const QString kRemark = QStringLiteral("REMARK");
+inline const QString kMonNo = QStringLiteral("MON_NO");
+inline const QString kUnit = QStringLiteral("UNIT");
+inline const QString kDateIndex = QStringLiteral("TempTb1");   // SBJ_NO;JRN_DA
+} // namespace itemrows
+
 // Defines, creates and fills "_T_C12" in the private work database through
 // `table` and leaves it open on its primary index (SBJ_NO;KEY_RP;JRN_NO;ITEM;
 // the index "TempTb1" is SBJ_NO;JRN_DA). `filter` limits every source by its

@@ -31,10 +31,12 @@ QList<Row> rowsOf(Table& t)
 {
     QList<Row> out;
     for (t.first(); !t.eof(); t.next())
-        out << Row{t.field("SBJ_NO").asString(), t.field("KEY_RP").asString(), t.field("JRN_NO").asString(),
-                   t.field("SBJ_AB").asString(), t.field("ID2_FLAG").asString(), t.field("UNIT").asString(),
-                   t.field("JRAMT").asFloat(), t.field("MCount").asFloat(), t.field("MPrice").asFloat(),
-                   t.field("MON_NO").asFloat(), t.field("JRN_DA").asDate()};
+        out << Row{t.field(itemrows::kSbjNo).asString(),  t.field(itemrows::kKeyRp).asString(),
+                   t.field(itemrows::kJrnNo).asString(),  t.field(itemrows::kSbjAb).asString(),
+                   t.field(itemrows::kId2Flag).asString(), t.field(itemrows::kUnit).asString(),
+                   t.field(itemrows::kJramt).asFloat(),   t.field(itemrows::kMcount).asFloat(),
+                   t.field(itemrows::kMprice).asFloat(),  t.field(itemrows::kMonNo).asFloat(),
+                   t.field(itemrows::kJrnDa).asDate()};
     return out;
 }
 
@@ -118,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(find(rows, "2201", "王五", 80)->name, QString("王五"));
         QVERIFY(!find(rows, "1299", "AMOUNT", 1));   // kind 1 names no master
         QVERIFY(!find(rows, "1201", "P01", -60));    // no stock rows for customers
-        QCOMPARE(Query(TempDatabase().get(), "_T_C12").count().scalar().toInt(), rows.size());
+        QCOMPARE(Query(TempDatabase().get(), itemrows::kTable).count().scalar().toInt(), rows.size());
     }
 
     void stockItemsWithQuantityAndPrice()
@@ -192,7 +194,7 @@ private Q_SLOTS:
         QCOMPARE(ItemYearAmount(*work, "2101", "XYZ", 2, QDate(2026, 12, 31), foreign), 120.0);
         QCOMPARE(ItemYearAmount(*work, "2101", "XYZ", 1, QDate(2026, 12, 31), foreign), 0.0);
         // All items of an account: on the date order.
-        work->setIndexName("TempTb1");
+        work->setIndexName(itemrows::kDateIndex);
         double qty = -1;
         QCOMPARE(ItemYearQty(*work, "1201", "", 2, QDate(2026, 12, 31), qty), 60.0 - 25);
         QCOMPARE(qty, 5.0 - 5);   // a red-ink credit of 5 counts -5
