@@ -167,7 +167,11 @@ private Q_SLOTS:
         QCOMPARE(port->progressClosed, port->progressOpened);
         holder.kill();
         QVERIFY(holder.waitForFinished(10000));
-        // Once the holder is gone the next save gets its turn.
+        // Once the holder is gone the next save gets its turn. A server may
+        // notice the killed workstation's connection only a moment later:
+        // this save waits as a user's would, without stopping.
+        port->cancelProgress = false;
+        Database::setWaitLimits({100, 30000});
         SaveLock lock(db, "TSTSEQ");
         addRow(db, "000000001", "HERE");
         lock.commit();
