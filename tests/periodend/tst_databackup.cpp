@@ -69,6 +69,7 @@ bool writeArchive(const QString& path, const QList<Member>& members)
 class TstDataBackup : public PeriodCase {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> bakRoot;
+    std::unique_ptr<QTemporaryDir> goodArchives;   // for the whole run
     QString bak;
     QString no;
     const QDate day{2026, 3, 5};
@@ -115,10 +116,16 @@ class TstDataBackup : public PeriodCase {
 private Q_SLOTS:
     void init()
     {
-        openBooks();
-        no = post(QDate(2026, 3, 5), {{"110101", 40}, {"4101", -40}});
         bakRoot = std::make_unique<QTemporaryDir>();
         bak = bakRoot->path() + QStringLiteral("/备份");
+        // The restore window and the list of sets read no books.
+        const QByteArray function = QTest::currentTestFunction();
+        if (function == "restoreWindowNeedsTheWord" || function == "setsListedNewestLast") {
+            port = std::make_unique<qwtest::TestPort>();
+            return;
+        }
+        openBooks();
+        no = post(QDate(2026, 3, 5), {{"110101", 40}, {"4101", -40}});
         setBackupFolder(bak);
     }
     void cleanup()
@@ -263,7 +270,12 @@ private Q_SLOTS:
     {
         QFETCH(int, kind);
         QFETCH(QString, reason);
-        const QString good = WriteYearBackup(root->yearDir(), bak, 2026, day);
+        // Every row takes the same good archive apart: made once, by the first.
+        if (!goodArchives) {
+            goodArchives = std::make_unique<QTemporaryDir>();
+            QVERIFY(QFile::copy(WriteYearBackup(root->yearDir(), bak, 2026, day), goodArchives->filePath("good.zip")));
+        }
+        const QString good = goodArchives->filePath("good.zip");
         QList<ZipEntry> entries;
         QVERIFY(ReadZip(good, entries));
         QCOMPARE(entries.size(), 2);

@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -201,13 +202,14 @@ public:
         }
         if (!drops.isEmpty())
             run(drops.join(QStringLiteral(";\n")));
-        QList<Wanted> anew;
+        QList<Wanted> mended;
+        QHash<QString, QStringList> again;   // by folder: the tables to copy anew
         for (const Wanted& w : wanted) {
             auto k = p.kept.find(w.rel);
-            if (k != p.kept.end() && !resetKept(*k))
-                k = p.kept.end(), p.kept.remove(w.rel);
-            if (k == p.kept.end())
-                anew << w;
+            if (k != p.kept.end() && !resetKept(*k, &again[w.rel]))
+                p.kept.remove(w.rel);
+            else if (k != p.kept.end() && !again.value(w.rel).isEmpty())
+                mended << w;
         }
         // The files on disk start empty but for the folders' markers.
         QHash<QString, QByteArray> markers;
@@ -221,13 +223,21 @@ public:
             if (!f.open(QIODevice::WriteOnly) || f.write(m.value()) < 0)
                 qFatal("could not write %s", qPrintable(f.fileName()));
         }
-        for (const Wanted& w : anew) {
+        for (const Wanted& w : mended)
+            if (!copyTablesAgain(p.kept[w.rel], w, p.root + w.rel, again.value(w.rel)))
+                p.kept.remove(w.rel);
+        for (const Wanted& w : wanted) {
+            if (p.kept.contains(w.rel))
+                continue;
             copyDataFile(w.from, p.root + w.rel, w.scope);
             qw::Database::releaseAll();
             Kept k;
             k.schema = schemaOf(p.root + w.rel);
+            k.from = schemaOf(w.from);
             k.shape = shape(k.schema);
-            k.reset = resetScript(k.schema, schemaOf(w.from));
+            k.owners = owners(k.schema);
+            k.structure = structure(k.schema);
+            k.reset = resetScript(k.schema, k.from);
             p.kept.insert(w.rel, k);
         }
     }
@@ -241,7 +251,10 @@ private:
     };
     struct Kept {
         QString schema;
+        QString from;   // the fresh folder's schema
         QHash<QString, QString> shape;   // relation name -> what its catalogue rows were
+        QHash<QString, QString> owners;  // relation name -> the table it goes with
+        QHash<QString, QString> structure;   // relation name -> what it is, as copied
         QString reset;
     };
     struct Place {
@@ -355,18 +368,78 @@ private:
         return sql.join(QStringLiteral(";\n"));
     }
 
-    // False when the folder must be copied anew.
-    bool resetKept(const Kept& k)
+    // The tables each relation goes with: a table itself, an index its
+    // table, a counter the table whose column owns it.
+    QHash<QString, QString> owners(const QString& schema)
+    {
+        QHash<QString, QString> out;
+        const auto rs = rows(QStringLiteral(
+            "SELECT c.relname, CASE c.relkind WHEN 'r' THEN c.relname "
+            "WHEN 'i' THEN (SELECT t.relname FROM pg_index x JOIN pg_class t ON t.oid = x.indrelid WHERE x.indexrelid = c.oid) "
+            "WHEN 'S' THEN (SELECT t.relname FROM pg_depend d JOIN pg_class t ON t.oid = d.refobjid "
+            " WHERE d.classid = 'pg_class'::regclass AND d.objid = c.oid AND d.refclassid = 'pg_class'::regclass "
+            " AND d.deptype IN ('a', 'i') LIMIT 1) END "
+            "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = %1")
+                                 .arg(literal(schema)));
+        for (const QStringList& r : rs)
+            if (!r.value(1).isEmpty())
+                out.insert(r.value(0), r.value(1));
+        return out;
+    }
+
+    // Every relation of the schema with what it is, without its identity:
+    // the same text for a copy of a folder and a copy of that copy.
+    QHash<QString, QString> structure(const QString& schema)
+    {
+        const auto rs = rows(QStringLiteral(
+            "SELECT c.relname, c.relkind::text || ' ' || c.relpersistence::text || ' ' || "
+            "coalesce(c.reloptions::text, '') || ' ' || "
+            "coalesce((SELECT string_agg(a.attname || ':' || format_type(a.atttypid, a.atttypmod) || ':' || "
+            " a.attnotnull::text || ':' || a.attidentity::text || ':' || a.attgenerated::text || ':' || "
+            " a.attcollation::text || ':' || "
+            " coalesce(replace(pg_get_expr(d.adbin, d.adrelid), quote_ident(n.nspname) || '.', ''), ''), ',' ORDER BY a.attnum) "
+            " FROM pg_attribute a LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+            " WHERE a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped), '') || ' ' || "
+            "CASE WHEN c.relkind = 'i' THEN replace(pg_get_indexdef(c.oid), quote_ident(n.nspname) || '.', '') ELSE '' END || ' ' || "
+            "coalesce((SELECT string_agg(k.conname || ':' || replace(pg_get_constraintdef(k.oid), quote_ident(n.nspname) || '.', ''), ',' "
+            " ORDER BY k.conname) FROM pg_constraint k WHERE k.conrelid = c.oid), '') || ' ' || "
+            "coalesce((SELECT string_agg(replace(pg_get_triggerdef(g.oid), quote_ident(n.nspname) || '.', ''), ',' "
+            " ORDER BY g.tgname) FROM pg_trigger g WHERE g.tgrelid = c.oid), '') || ' ' || "
+            "coalesce((SELECT q.seqtypid::text || ':' || q.seqstart || ':' || q.seqincrement || ':' || q.seqmax || ':' || "
+            " q.seqmin || ':' || q.seqcache || ':' || q.seqcycle::text FROM pg_sequence q WHERE q.seqrelid = c.oid), '') "
+            "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = %1")
+                                 .arg(literal(schema)));
+        QHash<QString, QString> out;
+        for (const QStringList& r : rs)
+            out.insert(r.value(0), r.value(1));
+        return out;
+    }
+
+    // False when the folder must be copied anew. What the test made goes;
+    // the tables it changed (or dropped) go too and are named in `again`, to
+    // be copied from the fresh folder once the folder's marker is on disk
+    // again; the others get the fresh folder's rows and counters back. A
+    // table made anew with the fresh one's structure (a restore) is only
+    // given its rows back.
+    bool resetKept(Kept& k, QStringList* again)
     {
         const QHash<QString, QString> now = shape(k.schema);
+        if (now == k.shape)
+            return run(k.reset) || (run(QStringLiteral("ROLLBACK")), false);
+        const QHash<QString, QString>& copied = k.structure;
+        const QHash<QString, QString> mine = structure(k.schema);
         // Made by the test: its tables first (their own indexes and counters
         // go with them), then whatever it added to the fresh tables.
         QStringList drops[3];
-        for (auto it = now.cbegin(); it != now.cend(); ++it) {
-            const auto was = k.shape.constFind(it.key());
-            if (was != k.shape.cend()) {
-                if (*was != *it)
-                    return false;
+        QSet<QString> changed;
+        for (auto it = mine.cbegin(); it != mine.cend(); ++it) {
+            const auto was = copied.constFind(it.key());
+            if (was != copied.cend()) {
+                if (*was != *it) {
+                    if (!k.owners.contains(it.key()))
+                        return false;
+                    changed << k.owners.value(it.key());
+                }
                 continue;
             }
             const QChar kind = it->at(0);
@@ -380,12 +453,68 @@ private:
                 return false;
             drops[order] << QStringLiteral("DROP %1 IF EXISTS %2.%3 CASCADE").arg(what, ident(k.schema), ident(it.key()));
         }
-        for (auto it = k.shape.cbegin(); it != k.shape.cend(); ++it)
-            if (!now.contains(it.key()))
+        for (auto it = copied.cbegin(); it != copied.cend(); ++it)
+            if (!mine.contains(it.key())) {
+                if (!k.owners.contains(it.key()))
+                    return false;
+                changed << k.owners.value(it.key());
+            }
+        // Only the fresh folder's own tables are copied again.
+        for (const QString& t : std::as_const(changed)) {
+            if (!copied.value(t).startsWith(QLatin1Char('r')))
                 return false;
+            drops[0].prepend(QStringLiteral("DROP TABLE IF EXISTS %1.%2 CASCADE").arg(ident(k.schema), ident(t)));
+        }
         const QStringList all = drops[0] + drops[1] + drops[2];
-        if (!all.isEmpty() && (!run(all.join(QStringLiteral(";\n"))) || shape(k.schema) != k.shape))
+        if (!all.isEmpty() && !run(all.join(QStringLiteral(";\n"))))
             return false;
+        // What is left is what the copy had, less the tables to copy again.
+        const QHash<QString, QString> left = structure(k.schema);
+        for (auto it = copied.cbegin(); it != copied.cend(); ++it)
+            if (!changed.contains(k.owners.value(it.key())) && left.value(it.key()) != *it)
+                return false;
+        for (auto it = left.cbegin(); it != left.cend(); ++it)
+            if (!copied.contains(it.key()))
+                return false;
+        k.reset = resetScript(k.schema, k.from);
+        if (!run(k.reset)) {
+            run(QStringLiteral("ROLLBACK"));
+            return false;
+        }
+        k.shape = shape(k.schema);
+        *again = QStringList(changed.cbegin(), changed.cend());
+        again->sort();
+        return true;
+    }
+
+    // The tables of `names` copied from the fresh folder into a folder kept
+    // (its marker on disk again), as a whole copy would make them. False
+    // when the folder must be copied anew.
+    bool copyTablesAgain(Kept& k, const Wanted& w, const QString& folder, const QStringList& names)
+    {
+        bool copied = true;
+        try {
+            auto from = qw::Database::open(w.from);
+            auto to = qw::Database::open(folder);
+            const QStringList known = from->tableNames();
+            for (const QString& name : names) {
+                const auto it = std::find_if(known.cbegin(), known.cend(), [&](const QString& t) {
+                    return t.compare(name, Qt::CaseInsensitive) == 0;
+                });
+                if (it == known.cend()) {
+                    copied = false;
+                    break;
+                }
+                to->copyTableFrom(*from, *it, *it);
+            }
+        } catch (...) {
+            copied = false;
+        }
+        qw::Database::releaseAll();
+        if (!copied || structure(k.schema) != k.structure)
+            return false;
+        k.shape = shape(k.schema);
+        k.reset = resetScript(k.schema, k.from);
         if (!run(k.reset)) {
             run(QStringLiteral("ROLLBACK"));
             return false;

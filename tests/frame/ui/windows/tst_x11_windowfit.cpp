@@ -146,14 +146,22 @@ private Q_SLOTS:
     }
 
     // The checks below, each on an X server of its own with a small and a
-    // large screen.
+    // large screen. QW_TEST_SCREEN names one of them: the test runs once per
+    // screen, side by side.
     void onSmallAndLargeScreens_data()
     {
         QTest::addColumn<QSize>("screen");
         if (qwtest::PrivateDisplay::onOwnScreen())
             return;
-        QTest::newRow("1280 x 800") << QSize(1280, 800);
-        QTest::newRow("2560 x 1440") << QSize(2560, 1440);
+        const QString only = qEnvironmentVariable("QW_TEST_SCREEN");
+        bool any = false;
+        for (const QSize& size : {QSize(1280, 800), QSize(2560, 1440)}) {
+            const QString tag = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+            if (only.isEmpty() || only == tag)
+                QTest::newRow(qPrintable(tag)) << size, any = true;
+        }
+        if (!any)
+            qFatal("QW_TEST_SCREEN names no screen checked here: %s", qPrintable(only));
     }
     void onSmallAndLargeScreens()
     {
