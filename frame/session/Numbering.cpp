@@ -33,9 +33,14 @@ QString padded(int v, int width)
     return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0'));
 }
 
+Query highestQuery(const std::shared_ptr<Database>& db, const QString& table, const QString& field, const QString& prefix)
+{
+    return Query(db, table).max(field, QStringLiteral("TOP")).where(Cond::startsWith(field, prefix));
+}
+
 Query highestQuery(Table& t, const QString& field, const QString& prefix)
 {
-    return Query(t.databasePtr(), t.tableName()).max(field, QStringLiteral("TOP")).where(Cond::startsWith(field, prefix));
+    return highestQuery(t.databasePtr(), t.tableName(), field, prefix);
 }
 
 QString highestOf(Statement& st)
@@ -47,7 +52,8 @@ QString highestOf(Statement& st)
 }
 
 // The sequence of the highest value stored (see highestSequence).
-int sequenceAfter(const QString& highest, Table& t, const QString& field, const QString& prefix, int width)
+int sequenceAfter(const QString& highest, const std::shared_ptr<Database>& db, const QString& table, const QString& field,
+                  const QString& prefix, int width)
 {
     if (highest.isEmpty())
         return 0;
@@ -56,7 +62,7 @@ int sequenceAfter(const QString& highest, Table& t, const QString& field, const 
         if (v >= 0)
             return v;
     }
-    const ResultSet rs = Query(t.databasePtr(), t.tableName())
+    const ResultSet rs = Query(db, table)
                              .select({field})
                              .distinct()
                              .where(Cond::startsWith(field, prefix))
@@ -71,6 +77,11 @@ int sequenceAfter(const QString& highest, Table& t, const QString& field, const 
     return top;
 }
 
+int sequenceAfter(const QString& highest, Table& t, const QString& field, const QString& prefix, int width)
+{
+    return sequenceAfter(highest, t.databasePtr(), t.tableName(), field, prefix, width);
+}
+
 // The highest sequence written with `width` digits right after prefix among
 // the distinct values of field; 0 for none. Values whose sequence is not a
 // number are passed over, so they can never make a number be given twice.
@@ -83,16 +94,21 @@ int highestSequence(Table& t, const QString& field, const QString& prefix, int w
     return sequenceAfter(highestQuery(t, field, prefix).scalar().toString(), t, field, prefix, width);
 }
 
-QString dayPrefix(Table* dataset, int monthMode, const QDate& date)
+QString dayPrefix(const Database& db, const QString& table, int monthMode, const QDate& date)
 {
     if (!date.isValid())
         throw EAppErr(QStringLiteral("%1 必须输入!").arg(QStringLiteral("凭证日期")));
     const QString code = FormatYearCode(CurrentCalendar(), 2, date);
     if (code.isEmpty())
         throw EAppErr(QStringLiteral("错误: 日期 %1 无法编入凭证编号!").arg(date.toString(QStringLiteral("yyyy/MM/dd"))));
-    if (monthMode == 2 && dataset->database().transactionDepth() == 0)
-        throw EDbError(QStringLiteral("%1: 凭证编号与当月序号须在存档交易之内取得").arg(dataset->tableName()));
+    if (monthMode == 2 && db.transactionDepth() == 0)
+        throw EDbError(QStringLiteral("%1: 凭证编号与当月序号须在存档交易之内取得").arg(table));
     return code + QStringLiteral("%1%2").arg(date.month(), 2, 10, QLatin1Char('0')).arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+QString dayPrefix(Table* dataset, int monthMode, const QDate& date)
+{
+    return dayPrefix(dataset->database(), dataset->tableName(), monthMode, date);
 }
 
 QString voucherNoAfter(int highest, const QString& prefix, const QDate& date)
@@ -140,6 +156,26 @@ QString NextVoucherNoTakingMonthSeq(Table& headers, const QString& fieldName, co
     top.send();
     *monthSeq = NextMonthSeq(yearDb, true, date);
     return voucherNoAfter(sequenceAfter(highestOf(top), headers, fieldName, prefix, 3), prefix, date);
+}
+
+QString NextVoucherNoTakingMonthSeq(Statement& highest, QString& highestDay, const std::shared_ptr<Database>& db,
+                                    const QString& table, const QString& fieldName, const QDate& date, int* monthSeq)
+{
+    const QString prefix = dayPrefix(*db, table, 2, date);
+    if (!highest.isValid() || prefix != highestDay) {
+        highest = highestQuery(db, table, fieldName, prefix).start();
+        highestDay = prefix;
+    }
+    // Its values stay bound: the day's statement runs again as it is.
+    if (!db->onServer()) {
+        const QString number = voucherNoAfter(sequenceAfter(highestOf(highest), db, table, fieldName, prefix, 3), prefix, date);
+        *monthSeq = NextMonthSeq(db, true, date);
+        return number;
+    }
+    // Its answer comes with the month counter's.
+    highest.send();
+    *monthSeq = NextMonthSeq(db, true, date);
+    return voucherNoAfter(sequenceAfter(highestOf(highest), db, table, fieldName, prefix, 3), prefix, date);
 }
 
 int NextMonthSeq(bool commit, const QDate& date)

@@ -20,6 +20,7 @@
 namespace qw {
 
 class Database;
+class Statement;
 class Table;
 
 // The next free voucher number of date in the table of dataset, keyed by
@@ -38,6 +39,12 @@ int VoucherNumbersLeft(Table* dataset, const QString& fieldName, const QDate& da
 // transaction of the headers' database.
 QString NextVoucherNoTakingMonthSeq(Table& headers, const QString& fieldName, const QDate& date,
                                     const std::shared_ptr<Database>& yearDb, int* monthSeq);
+// The same for a writer saving voucher after voucher into `table` of `db`
+// (also the month counter's year database): the day's highest number is
+// asked by `highest`, kept by the caller with the day it asks in
+// `highestDay`, and made again only for another day.
+QString NextVoucherNoTakingMonthSeq(Statement& highest, QString& highestDay, const std::shared_ptr<Database>& db,
+                                    const QString& table, const QString& fieldName, const QDate& date, int* monthSeq);
 // The month sequence of date: MON_NOm of SYSPARM in the year folder of the
 // date, plus one; with commit the new value is written back, in one step, so
 // no two callers ever get the same one.

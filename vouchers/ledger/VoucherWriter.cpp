@@ -318,6 +318,9 @@ struct VoucherWriter::Prepared {
     const FieldDef* accountKey;
     Statement accountAndNext;
     Statement numberUsed;
+    // The highest number of the day last saved, asked again for each voucher of that day.
+    Statement highestNumber;
+    QString highestDay;
     int lineNo, lineItem, lineDate, lineAccount, lineMain, lineDept, lineAmount, lineRedInk;
     int lineDescription, lineRemark, lineProject, lineRate, lineForeignAmount, linePartnerKey, lineProductKey,
         lineToForeign;
@@ -388,9 +391,10 @@ VoucherWriter::Prepared& VoucherWriter::prepared() const
 
 namespace {
 
-// `numberUsed` (when given) counts the headers of a number, kept by a writer.
+// `numberUsed` counts the headers of a number, `highest` asks the highest of
+// `highestDay`: when given, kept by a writer.
 VoucherNumber takeNumber(const std::shared_ptr<Database>& db, const QDate& date, const QString& proposed,
-                         Statement* numberUsed)
+                         Statement* numberUsed, Statement* highest = nullptr, QString* highestDay = nullptr)
 {
     if (db->transactionDepth() == 0)
         throw EDbError(QStringLiteral("%1: 凭证编号与当月序号须在存档交易之内取得").arg(acjrn::kTable));
@@ -412,8 +416,12 @@ VoucherNumber takeNumber(const std::shared_ptr<Database>& db, const QDate& date,
         out.monthSeq = NextMonthSeq(db, true, date);
         return out;
     }
-    Table headers(db, acjrn::kTable);
-    out.number = NextVoucherNoTakingMonthSeq(headers, acjrn::kJrnNo, date, db, &out.monthSeq);
+    if (highest) {
+        out.number = NextVoucherNoTakingMonthSeq(*highest, *highestDay, db, acjrn::kTable, acjrn::kJrnNo, date, &out.monthSeq);
+    } else {
+        Table headers(db, acjrn::kTable);
+        out.number = NextVoucherNoTakingMonthSeq(headers, acjrn::kJrnNo, date, db, &out.monthSeq);
+    }
     if (!p.isEmpty())
         out.proposed = p;
     return out;
@@ -760,7 +768,7 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
 
     SaveLock lock(m_db, acjrn::kTable);
     Prepared& p = prepared();
-    const VoucherNumber no = takeNumber(m_db, date, v.header.number, &p.numberUsed);
+    const VoucherNumber no = takeNumber(m_db, date, v.header.number, &p.numberUsed, &p.highestNumber, &p.highestDay);
     // The accounts' answers came with the number's: a refused one undoes the number taken.
     refuseAccounts(v, -1, QString());
     std::vector<double> items;
