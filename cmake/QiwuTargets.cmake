@@ -205,9 +205,11 @@ function(qw_add_tests_in_folder folder)
     if(_short MATCHES "^x11_")
       # Needs a real X server: the one of DISPLAY, or with QW_TEST_OWN_X set
       # (scripts/test.sh) one of its own, so that these run side by side.
+      # Among the longer tests: started early (a higher cost), after the
+      # server's.
       add_test(NAME ${folder}/${_short} COMMAND ${PROJECT_SOURCE_DIR}/scripts/x11-test.sh ${_link})
       set_tests_properties(${folder}/${_short} PROPERTIES
-        LABELS x11 ENVIRONMENT "QW_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin" TIMEOUT 600)
+        LABELS x11 ENVIRONMENT "QW_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin" TIMEOUT 600 COST 50)
     else()
       add_test(NAME ${folder}/${_short} COMMAND ${_link})
       set_tests_properties(${folder}/${_short} PROPERTIES

@@ -18,12 +18,9 @@ cd "$here/build"
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc 2>/dev/null || echo 2)
 status=0
-ctest --output-on-failure -j "$jobs" -LE x11 || status=$?
 # Tests labelled x11 need a real X server: each gets an Xvfb of its own
-# (scripts/x11-test.sh), so they run side by side.
-if [ "$status" -eq 0 ]; then
-  QW_TEST_OWN_X=1 ctest --output-on-failure -j "$jobs" -L x11 || status=$?
-fi
+# (scripts/x11-test.sh), so they run side by side with the others.
+QW_TEST_OWN_X=1 ctest --output-on-failure -j "$jobs" || status=$?
 finished=$(date +%s)
 minutes() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
 echo "Build: $(minutes $((built - started))), tests: $(minutes $((finished - built))), in all: $(minutes $((finished - started))) on $jobs processors."
