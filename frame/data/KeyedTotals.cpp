@@ -6,6 +6,7 @@
 #include "frame/data/SqlValues.h"
 
 #include <QVariantMap>
+#include <algorithm>
 
 namespace qw {
 
@@ -53,24 +54,50 @@ void KeyedTotals::resolve()
 void KeyedTotals::add(const QVariantList& keys, const std::vector<double>& amounts, const QVariantList& fresh)
 {
     resolve();
-    std::vector<QVariant> stored;
-    QString joined;
+    // Runs for every line posted: the keys' room is kept from call to call.
+    m_storedKeys.resize(m_keys.size());
+    m_joined.clear();
     for (size_t i = 0; i < m_keys.size(); ++i) {
-        stored.push_back(toStorage(*m_keys[i], keys.value(int(i))));
-        joined += stored.back().toString() + QChar(0);
+        m_storedKeys[i] = toStorage(*m_keys[i], keys.value(int(i)));
+        m_joined += m_storedKeys[i].toString();
+        m_joined += QChar(0);
     }
-    const auto it = m_rowOf.constFind(joined);
-    if (it == m_rowOf.constEnd()) {
-        m_rowOf.insert(joined, m_rows.size());
-        Row row{std::move(stored), std::vector<double>(m_columns.size(), 0.0), fresh, joined};
+    const long at = findRow(m_joined);
+    if (at < 0) {
+        Row row{m_storedKeys, std::vector<double>(m_columns.size(), 0.0), fresh, m_joined};
         for (size_t c = 0; c < m_columns.size() && c < amounts.size(); ++c)
             row.amounts[c] = amounts[c];
-        m_rows.push_back(std::move(row));
+        appendRow(std::move(row));
         return;
     }
-    Row& row = m_rows[*it];
+    Row& row = m_rows[size_t(at)];
     for (size_t c = 0; c < m_columns.size() && c < amounts.size(); ++c)
         row.amounts[c] += amounts[c];
+}
+
+long KeyedTotals::findRow(const QString& joined)
+{
+    if (m_rowOf.isEmpty()) {
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i].joined == joined)
+                return long(i);
+        return -1;
+    }
+    const auto it = m_rowOf.constFind(joined);
+    return it == m_rowOf.constEnd() ? -1 : long(*it);
+}
+
+size_t KeyedTotals::appendRow(Row&& row)
+{
+    constexpr size_t kLookedThrough = 16;
+    m_rows.push_back(std::move(row));
+    const size_t at = m_rows.size() - 1;
+    if (!m_rowOf.isEmpty())
+        m_rowOf.insert(m_rows[at].joined, at);
+    else if (m_rows.size() > kLookedThrough)
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            m_rowOf.insert(m_rows[i].joined, i);
+    return at;
 }
 
 Statement& KeyedTotals::serverStatement(size_t rows)
@@ -137,26 +164,18 @@ void KeyedTotals::clear()
     m_rowOf.clear();
 }
 
-size_t KeyedTotals::rowIndex(const QString& joined, Row&& row)
-{
-    const auto it = m_rowOf.constFind(joined);
-    if (it != m_rowOf.constEnd())
-        return *it;
-    m_rowOf.insert(joined, m_rows.size());
-    m_rows.push_back(std::move(row));
-    return m_rows.size() - 1;
-}
-
-void KeyedTotals::hold(std::vector<Row>&& rows, const QString& refusal)
+void KeyedTotals::hold(std::vector<Row>& rows, const QString& refusal)
 {
     m_refusal = refusal;
     const size_t n = m_columnNames.size();
     for (Row& r : rows) {
-        std::vector<double> amounts = std::move(r.amounts);
-        amounts.resize(n, 0.0);
-        const QString joined = r.joined;
-        m_journalRow.push_back(rowIndex(joined, std::move(r)));
-        m_journalAmounts.insert(m_journalAmounts.end(), amounts.begin(), amounts.end());
+        const size_t from = m_journalAmounts.size();
+        m_journalAmounts.resize(from + n, 0.0);
+        std::copy_n(r.amounts.begin(), std::min(n, r.amounts.size()), m_journalAmounts.begin() + long(from));
+        long at = findRow(r.joined);
+        if (at < 0)
+            at = long(appendRow(std::move(r)));
+        m_journalRow.push_back(size_t(at));
     }
 }
 
@@ -192,18 +211,26 @@ void KeyedTotals::writeHeld(int depth)
     if (m_written >= end)
         return;
     const size_t n = size_t(m_columnNames.size());
-    std::vector<Row> rows;
-    std::vector<int> at(m_rows.size(), -1);
+    // Each row once, in the order first held, with its sums: the rows
+    // themselves stay where they are (their keys are not copied).
+    std::vector<long> at(m_rows.size(), -1);
+    std::vector<size_t> order;
+    std::vector<double> sums;
     for (size_t j = m_written; j < end; ++j) {
         const size_t r = m_journalRow[j];
         if (at[r] < 0) {
-            at[r] = int(rows.size());
-            rows.push_back({m_rows[r].keys, std::vector<double>(n, 0.0), m_rows[r].fresh, QString()});
+            at[r] = long(order.size());
+            order.push_back(r);
+            sums.resize(sums.size() + n, 0.0);
         }
-        std::vector<double>& a = rows[size_t(at[r])].amounts;
+        double* a = sums.data() + size_t(at[r]) * n;
         for (size_t c = 0; c < n; ++c)
             a[c] += m_journalAmounts[j * n + c];
     }
+    std::vector<RowSum> rows;
+    rows.reserve(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        rows.push_back({&m_rows[order[i]], sums.data() + i * n});
     if (depth <= 1) {
         // Only the whole transaction can undo this write now.
         m_journalRow.clear();
@@ -220,25 +247,35 @@ void KeyedTotals::writeHeld(int depth)
 
 void KeyedTotals::write(const QString& refusal)
 {
-    std::vector<Row> rows;
-    rows.swap(m_rows);
-    m_rowOf.clear();
-    if (rows.empty())
+    if (m_rows.empty())
         return;
+    // Emptied whatever happens here; their room stays for the next rows.
+    struct Emptied {
+        KeyedTotals& t;
+        ~Emptied()
+        {
+            t.m_rows.clear();
+            t.m_rowOf.clear();
+        }
+    } emptied{*this};
     if (!m_held && m_db->transactionDepth() > 0) {
         KeyedTotals& held = m_db->heldTotals(m_identity, [this] {
             // The held copy lives inside the database: it must not keep it alive.
             const std::shared_ptr<Database> inside(std::shared_ptr<Database>(), m_db.get());
             return std::make_unique<KeyedTotals>(inside, m_table, m_keyNames, m_columnNames, m_missing, m_freshNames);
         });
-        held.hold(std::move(rows), refusal);
+        held.hold(m_rows, refusal);
         return;
     }
     resolve();
+    std::vector<RowSum> rows;
+    rows.reserve(m_rows.size());
+    for (const Row& r : m_rows)
+        rows.push_back({&r, r.amounts.data()});
     writeRows(rows, refusal);
 }
 
-void KeyedTotals::writeRows(const std::vector<Row>& rows, const QString& refusal)
+void KeyedTotals::writeRows(const std::vector<RowSum>& rows, const QString& refusal)
 {
     if (rows.empty())
         return;
@@ -254,11 +291,11 @@ void KeyedTotals::writeRows(const std::vector<Row>& rows, const QString& refusal
             Statement& st = serverStatement(n);
             int p = 0;
             for (size_t i = first; i < first + n; ++i) {
-                const Row& r = rows[i];
+                const Row& r = *rows[i].row;
                 for (const QVariant& k : r.keys)
                     st.bind(p++, k);
-                for (double a : r.amounts)
-                    st.bind(p++, a);
+                for (size_t c = 0; c < m_columns.size(); ++c)
+                    st.bind(p++, rows[i].amounts[c]);
                 if (m_missing == MakeRow)
                     for (size_t f = 0; f < m_fresh.size(); ++f)
                         st.bind(p++, toStorage(*m_fresh[f], r.fresh.value(int(f))));
@@ -280,10 +317,11 @@ void KeyedTotals::writeRows(const std::vector<Row>& rows, const QString& refusal
             where = where.isTrue() ? Cond::eq(k->name, QString()) : where && Cond::eq(k->name, QString());
         m_update = u.where(where).prepare();
     }
-    for (const Row& r : rows) {
+    for (const RowSum& sum : rows) {
+        const Row& r = *sum.row;
         int p = 0;
-        for (double a : r.amounts)
-            m_update.bind(p++, a);
+        for (size_t c = 0; c < m_columns.size(); ++c)
+            m_update.bind(p++, sum.amounts[c]);
         for (const QVariant& k : r.keys)
             m_update.bind(p++, k);
         if (m_update.exec() > 0)
@@ -297,7 +335,7 @@ void KeyedTotals::writeRows(const std::vector<Row>& rows, const QString& refusal
         for (size_t i = 0; i < m_keys.size(); ++i)
             values.insert(m_keys[i]->name, fromStorage(*m_keys[i], r.keys[i]));
         for (size_t c = 0; c < m_columns.size(); ++c)
-            values.insert(m_columns[c]->name, r.amounts[c]);
+            values.insert(m_columns[c]->name, sum.amounts[c]);
         for (size_t i = 0; i < m_fresh.size(); ++i)
             values.insert(m_fresh[i]->name, r.fresh.value(int(i)));
         InsertRow(m_db, m_table, values);

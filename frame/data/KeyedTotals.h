@@ -60,11 +60,18 @@ private:
         QVariantList fresh;
         QString joined;                // the keys joined: the row's name in m_rowOf
     };
+    // A row to write and the amounts to add to it.
+    struct RowSum {
+        const Row* row;
+        const double* amounts;
+    };
     Statement& serverStatement(size_t rows);
     void resolve();
-    void writeRows(const std::vector<Row>& rows, const QString& refusal);
-    size_t rowIndex(const QString& joined, Row&& row);
-    void hold(std::vector<Row>&& rows, const QString& refusal);
+    void writeRows(const std::vector<RowSum>& rows, const QString& refusal);
+    // The row named `joined`, or -1.
+    long findRow(const QString& joined);
+    size_t appendRow(Row&& row);
+    void hold(std::vector<Row>& rows, const QString& refusal);
 
     std::shared_ptr<Database> m_db;
     QString m_table;
@@ -77,7 +84,11 @@ private:
     std::vector<const FieldDef*> m_columns;
     std::vector<const FieldDef*> m_fresh;
     std::vector<Row> m_rows;
-    QHash<QString, size_t> m_rowOf;   // the keys joined -> row
+    // The keys joined -> row; made once there are more rows than a look
+    // through them costs (a voucher's few lines never need it).
+    QHash<QString, size_t> m_rowOf;
+    std::vector<QVariant> m_storedKeys;   // add()'s keys in stored form, kept for their room
+    QString m_joined;
     Statement m_update;                // SQLite: one row's update
     std::map<size_t, Statement> m_byRows;   // the server: by the number of rows
 

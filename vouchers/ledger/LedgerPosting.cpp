@@ -171,20 +171,32 @@ struct LedgerPoster::Columns {
     void queue(bool debit, int m, double delta, const LedgerLine& line)
     {
         Month& t = month(m);
-        const std::vector<double> amounts = debit ? std::vector<double>{delta, 0.0} : std::vector<double>{0.0, delta};
-        t.accounts.add({line.account}, amounts);
-        t.departments.add({line.account, line.department}, amounts, deptFreshValues(*db, freshFields));
+        // Every line of every voucher comes here: the lists keep their room.
+        amounts[debit ? 0 : 1] = delta;
+        amounts[debit ? 1 : 0] = 0.0;
+        accountKeys[0] = line.account;
+        deptKeys[0] = line.account;
+        deptKeys[1] = line.department;
+        // A new row's maker and day stay for the transaction.
+        if (freshSerial != db->transactionSerial() || freshUser != CurrentUserName) {
+            freshValues = deptFreshValues(*db, freshFields);
+            freshSerial = db->transactionSerial();
+            freshUser = CurrentUserName;
+        }
+        t.accounts.add(accountKeys, amounts);
+        t.departments.add(deptKeys, amounts, freshValues);
         t.queued = true;
     }
     void postQueued()
     {
+        static const QString refusal = QStringLiteral("错误：%1 中不存在 %2").arg(kAccountTotals);
         // Both tables or neither: what fails here leaves the save unable to commit.
         Transaction joined(db, Transaction::JoinOpen);
         for (std::unique_ptr<Month>& m : months) {
             if (!m || !m->queued)
                 continue;
             m->queued = false;
-            m->accounts.write(QStringLiteral("错误：%1 中不存在 %2").arg(kAccountTotals));
+            m->accounts.write(refusal);
             m->departments.write();
         }
         joined.commit();
@@ -197,6 +209,11 @@ struct LedgerPoster::Columns {
     std::unique_ptr<DeptTotal> deptTotals[2][13];
     std::unique_ptr<Month> months[13];
     QStringList freshFields;
+    std::vector<double> amounts = std::vector<double>(2, 0.0);
+    QVariantList accountKeys = QVariantList(1), deptKeys = QVariantList(2);
+    QVariantList freshValues;
+    quint64 freshSerial = 0;
+    QString freshUser;
 };
 
 static bool postLine(const std::shared_ptr<Database>& accountsDb, const std::shared_ptr<Database>& deptDb,

@@ -23,7 +23,10 @@ struct UnapprovedPoster::Columns {
     }
     quint64 structure;
     bool present;
-    std::unique_ptr<KeyedTotals> update[2][13];
+    // A month's debit and credit columns together; the lists keep their room from line to line.
+    std::unique_ptr<KeyedTotals> update[13];
+    QVariantList keys = QVariantList(2);
+    std::vector<double> amounts = std::vector<double>(2, 0.0);
 };
 
 UnapprovedPoster::UnapprovedPoster(std::shared_ptr<Database> db) : m_db(std::move(db)) {}
@@ -37,12 +40,17 @@ void UnapprovedPoster::post(const LedgerLine& line, bool add)
     if (!m_columns->present || month < 1 || month > 12)
         return;
     const LineChange c = LineChangeOf(line, add);
-    const QString col = c.debit ? UnapprovedDebitColumn(month) : UnapprovedCreditColumn(month);
-    std::unique_ptr<KeyedTotals>& t = m_columns->update[c.debit ? 0 : 1][month];
+    std::unique_ptr<KeyedTotals>& t = m_columns->update[month];
     if (!t)
-        t = std::make_unique<KeyedTotals>(m_db, acjru::kTable, QStringList{acjru::kSbjNo, acjru::kDepNo}, QStringList{col},
+        t = std::make_unique<KeyedTotals>(m_db, acjru::kTable, QStringList{acjru::kSbjNo, acjru::kDepNo},
+                                          QStringList{UnapprovedDebitColumn(month), UnapprovedCreditColumn(month)},
                                           KeyedTotals::MakeRow);
-    t->add({line.account, line.department}, {c.delta});
+    Columns& k = *m_columns;
+    k.keys[0] = line.account;
+    k.keys[1] = line.department;
+    k.amounts[c.debit ? 0 : 1] = c.delta;
+    k.amounts[c.debit ? 1 : 0] = 0.0;
+    t->add(k.keys, k.amounts);
     t->write();
 }
 
