@@ -84,17 +84,19 @@ bool AssetClassEntryController::CanDoAction(int action)
 {
     switch (action) {
     case ActDelete:
-    case ActEdit:
+    case ActEdit: {
         if (!CheckStateRight(action))
             return false;
-        if (MasterDataSet()->isEmpty())
-            ShowMsg(action == ActDelete ? QStringLiteral("尚无纪录可删除  ") : QStringLiteral("尚无纪录可修改  "), 1);
         // Listed assets are kept for control only: their class stays as it is.
-        if (isListedClass())
-            ShowMsg(QStringLiteral("列管资产，不得更改  "), 1);
+        const auto listed = [this] { return isListedClass() ? QStringLiteral("列管资产，不得更改  ") : QString(); };
         if (action == ActDelete)
-            return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
+            return ConfirmDelete(listed);
+        if (MasterDataSet()->isEmpty())
+            ShowMsg(QStringLiteral("尚无纪录可修改  "), 1);
+        if (const QString refusal = listed(); !refusal.isEmpty())
+            ShowMsg(refusal, 1);
         return true;
+    }
     case ActSave: {
         // Fields never typed into are checked too.
         Table& b = Buffer();

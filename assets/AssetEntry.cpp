@@ -152,10 +152,10 @@ bool AssetEntryController::CanDoAction(int action)
     case ActDelete:
         if (!CheckStateRight(action))
             return false;
-        if (t->isEmpty())
-            ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
-        requireAfterClosing();
-        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
+        return ConfirmDelete([this] {
+            requireAfterClosing();
+            return QString();
+        });
     case ActEdit:
     case ActSplit:
         if (!CheckRight(CurrentUserName, RightCode, 120))

@@ -64,9 +64,7 @@ bool AssetSplitEntryController::CanDoAction(int action)
 {
     switch (action) {
     case ActDelete:
-        if (MasterDataSet()->isEmpty())
-            ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
-        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
+        return ConfirmDelete();
     case ActEdit:
         if (MasterDataSet()->isEmpty())
             ShowMsg(QStringLiteral("尚无纪录可修改  "), 1);

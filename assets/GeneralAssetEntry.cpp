@@ -62,18 +62,13 @@ bool GeneralAssetEntryController::CanDoAction(int action)
 {
     Table* t = MasterDataSet();
     switch (action) {
-    case ActDelete:
-        if (!CheckStateRight(action))
-            return false;
-        if (t->isEmpty())
-            ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
-        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
     case ActEdit:
         if (!CheckStateRight(action))
             return false;
         if (t->isEmpty())
             ShowMsg(QStringLiteral("尚无纪录可修改  "), 1);
         return true;
+    case ActDelete:
     case ActCancel:
         return MasterDataCanDoAction(action);
     case ActSave:

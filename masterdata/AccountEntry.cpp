@@ -224,23 +224,16 @@ bool AccountEntryController::canDelete()
 {
     if (!CheckStateRight(ActDelete))
         return false;
-    Table& m = *MasterDataSet();
-    if (m.isEmpty()) {
-        ShowMsg(QStringLiteral("尚无纪录可删除  "), 4);
-        return false;
-    }
-    const QString no = m.field(acsbj::kSbjNo).asString().trimmed();
-    for (const QString& f : totalFields()) {
-        if (m.field(f).asFloat() != 0) {
-            ShowMsg(no + QStringLiteral(" 已有交易,无法删除"), 4);
-            return false;
-        }
-    }
-    if (HasChildAccounts(no)) {
-        ShowMsg(no + QStringLiteral(" 有下级科目,无法删除"), 4);
-        return false;
-    }
-    return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
+    // Its refusals are shown as questions: the delete is refused, not aborted.
+    const auto rule = [this]() -> QString {
+        Table& m = *MasterDataSet();
+        const QString no = m.field(acsbj::kSbjNo).asString().trimmed();
+        for (const QString& f : totalFields())
+            if (m.field(f).asFloat() != 0)
+                return no + QStringLiteral(" 已有交易,无法删除");
+        return HasChildAccounts(no) ? no + QStringLiteral(" 有下级科目,无法删除") : QString();
+    };
+    return ConfirmDelete(rule, 4);
 }
 
 bool AccountEntryController::CanDoAction(int action)

@@ -201,13 +201,14 @@ bool ControlAccountEntryController::CanDoAction(int action)
     case ActDelete:
         if (!CheckStateRight(action))
             return false;
-        if (m->isEmpty())
-            ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
-        if (Query(m->databasePtr(), lyc12::kTable)
-                .where(Cond::eq(lyc12::kSbjNo, m->field(acc12::kSbjNo).asString()))
-                .exists())
-            ShowMsg(QStringLiteral("警告：科目已建凭证!"), 2);
-        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
+        // Vouchers of the account only warn: the delete is still asked.
+        return ConfirmDelete([m] {
+            if (Query(m->databasePtr(), lyc12::kTable)
+                    .where(Cond::eq(lyc12::kSbjNo, m->field(acc12::kSbjNo).asString()))
+                    .exists())
+                ShowMsg(QStringLiteral("警告：科目已建凭证!"), 2);
+            return QString();
+        });
     case ActCheckControlOpenings:
     case ActControlOpenings:
         return CheckStateRight(action) && !m->isEmpty();

@@ -112,7 +112,7 @@ bool EmployeeEntryController::CanDoAction(int action)
         if (MasterDataSet()->isEmpty())
             return false;
         if (action == ActDelete)
-            return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
+            return AskDelete(BaseCaption());
         return true;
     default:
         return true;

@@ -108,11 +108,7 @@ bool PartnerEntryController::CanDoAction(int action)
     case ActDelete:
         if (!CheckStateRight(action))
             return false;
-        if (MasterDataSet()->isEmpty())
-            ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
-        if (hasTradingFigures())
-            ShowMsg(QStringLiteral("已交易过,无法删除!"), 1);
-        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
+        return ConfirmDelete([this] { return hasTradingFigures() ? QStringLiteral("已交易过,无法删除!") : QString(); });
     case ActSave:
         for (const QString& name : {m_kind.noField, m_kind.abField, ivcus::kPay}) {
             Field f = Buffer().field(name);

@@ -75,16 +75,10 @@ bool ProjectFileController::IsEmpty() const
 bool ProjectFileController::CanDoAction(int action)
 {
     switch (action) {
-    case ActDelete: {
+    case ActDelete:
         if (!CheckStateRight(action))
             return false;
-        if (IsEmpty())
-            ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
-        const QString refusal = ProjectDeleteRefusal(MasterDataSet()->databasePtr(), CurrentNo());
-        if (!refusal.isEmpty())
-            ShowMsg(refusal, 1);
-        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
-    }
+        return ConfirmDelete([this] { return ProjectDeleteRefusal(MasterDataSet()->databasePtr(), CurrentNo()); });
     case ActSave:
         RecheckNumber();
         return true;

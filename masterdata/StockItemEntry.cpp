@@ -113,15 +113,15 @@ bool StockItemEntryController::CanDoAction(int action)
     case ActDelete:
         if (!CheckStateRight(action))
             return false;
-        if (t.isEmpty())
-            ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
-        if (IsBuiltInItem(CurrentNo()))
-            ShowMsg(BuiltInItemRefusal(), 1);
-        if (t.field(acprd::kBegQty).asFloat() != 0)
-            ShowMsg(QStringLiteral("已有期初数量，不得删除  "), 1);
-        if (Query(t.databasePtr(), m_spec.detailTable).where(Cond::eq(m_spec.keyField, CurrentNo())).exists())
-            ShowMsg(m_spec.detailRefusal, 1);
-        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
+        return ConfirmDelete([&]() -> QString {
+            if (IsBuiltInItem(CurrentNo()))
+                return BuiltInItemRefusal();
+            if (t.field(acprd::kBegQty).asFloat() != 0)
+                return QStringLiteral("已有期初数量，不得删除  ");
+            if (Query(t.databasePtr(), m_spec.detailTable).where(Cond::eq(m_spec.keyField, CurrentNo())).exists())
+                return m_spec.detailRefusal;
+            return QString();
+        });
     case ActItemNo:
     case ActItemDetail:
         if (t.isEmpty() || !CheckStateRight(action))

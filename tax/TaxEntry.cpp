@@ -201,10 +201,10 @@ bool TaxEntryController::CanDoAction(int action)
     case ActDelete:
         if (!CheckStateRight(action))
             return false;
-        if (m.isEmpty())
-            ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
-        CheckClosingDate(m.field(taxou::kTaxDa).asDate());
-        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
+        return ConfirmDelete([&m] {
+            CheckClosingDate(m.field(taxou::kTaxDa).asDate());
+            return QString();
+        });
     case ActEdit:
         if (!CheckStateRight(action))
             return false;

@@ -57,13 +57,13 @@ bool CreditLineEntryController::CanDoAction(int action)
     if (action == ActDelete) {
         if (!CheckStateRight(action))
             return false;
-        if (MasterDataSet()->isEmpty())
-            ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
         // Letters of credit keep the bank's code: their reports would lose the bank.
-        const QString bank = MasterDataSet()->field(acrat::kBnkNo).asString().trimmed();
-        if (Query(DataDatabase().get(), aclc1::kTable).where(Cond::eq(aclc1::kBnkNo, bank)).exists())
-            ShowMsg(QStringLiteral("错误：此银行已有 L/C 记录，不能删除  "), 1);
-        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
+        return ConfirmDelete([this]() -> QString {
+            const QString bank = MasterDataSet()->field(acrat::kBnkNo).asString().trimmed();
+            if (Query(DataDatabase().get(), aclc1::kTable).where(Cond::eq(aclc1::kBnkNo, bank)).exists())
+                return QStringLiteral("错误：此银行已有 L/C 记录，不能删除  ");
+            return QString();
+        });
     }
     if (action != ActSave)
         return MasterDataCanDoAction(action);

@@ -146,18 +146,17 @@ bool DiscountBatchEntryController::CanDoAction(int action)
 {
     Table& m = *MasterDataSet();
     switch (action) {
-    case ActDelete: {
+    case ActDelete:
         if (!CheckStateRight(action))
             return false;
-        if (m.isEmpty())
-            ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
-        const auto db = m.databasePtr();
-        const QString batch = CurrentBatch();
-        if (Query(db, acck2::kTable).where(Cond::eq(acck2::kCk1No, batch)).exists()
-            || Query(db, acck3::kTable).where(Cond::eq(acck3::kCk1No, batch)).exists())
-            ShowMsg(QStringLiteral("错误：此记录有支票或还款记录，不能删除  "), 1);
-        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
-    }
+        return ConfirmDelete([&]() -> QString {
+            const auto db = m.databasePtr();
+            const QString batch = CurrentBatch();
+            if (Query(db, acck2::kTable).where(Cond::eq(acck2::kCk1No, batch)).exists()
+                || Query(db, acck3::kTable).where(Cond::eq(acck3::kCk1No, batch)).exists())
+                return QStringLiteral("错误：此记录有支票或还款记录，不能删除  ");
+            return QString();
+        });
     case ActSave: {
         Field f = Buffer().field(acck1::kCk1No);
         if (view())

@@ -388,16 +388,15 @@ bool ForexRegisterEntryController::PickAccount()
 bool ForexRegisterEntryController::CanDoAction(int action)
 {
     switch (action) {
-    case ActDelete: {
+    case ActDelete:
         if (!CheckStateRight(action))
             return false;
-        if (MasterDataSet()->isEmpty())
-            ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
         // Its receipt or payment lines would be left without their row.
-        if (ForexRowHasLines(MasterDataSet()->field(acfio::kR1No).asString().trimmed()))
-            ShowMsg(QStringLiteral("错误: 本笔已有凭证明细, 请先删除其凭证明细!"), 1);
-        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
-    }
+        return ConfirmDelete([this] {
+            return ForexRowHasLines(MasterDataSet()->field(acfio::kR1No).asString().trimmed())
+                ? QStringLiteral("错误: 本笔已有凭证明细, 请先删除其凭证明细!")
+                : QString();
+        });
     case ActSave: {
         for (const QString& name : {acfio::kForNo, acfio::kFioDa}) {
             Field f = Buffer().field(name);
@@ -627,7 +626,7 @@ bool ForexLineEntryController::CanDoAction(int action)
     case ActDelete:
         if (LineCount() == 0)
             return false;
-        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(CaptionFor(m_payment)), 3) == 1;
+        return AskDelete(CaptionFor(m_payment));
     default:
         return LineCount() > 0;
     }

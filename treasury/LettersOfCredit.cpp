@@ -161,11 +161,9 @@ bool LcEntryController::CanDoAction(int action)
     case ActDelete:
         if (!CheckStateRight(action))
             return false;
-        if (MasterDataSet()->isEmpty())
-            ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
-        if (LcHasMovements(CurrentLetter()))
-            ShowMsg(QStringLiteral("错误：此记录有借还款记录，不能删除  "), 1);
-        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
+        return ConfirmDelete([this] {
+            return LcHasMovements(CurrentLetter()) ? QStringLiteral("错误：此记录有借还款记录，不能删除  ") : QString();
+        });
     case 12:
     case 13:
     case 14:

@@ -465,7 +465,7 @@ bool NoteEntryController::ToggleVoid()
 
 bool NoteEntryController::DeleteNote()
 {
-    if (ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) != 1)
+    if (!AskDelete(BaseCaption()))
         return false;
     return Delete();
 }

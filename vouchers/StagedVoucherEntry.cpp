@@ -227,7 +227,7 @@ bool StagedVoucherEntry::DeleteVoucher()
 {
     if (!CanDoAction(ActStagedDelete))
         return false;
-    if (ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(QStringLiteral("进销存凭证")), 3) != 1)
+    if (!AskDelete(QStringLiteral("进销存凭证")))
         return false;
     Table& m = *MasterDataSet();
     const QString number = CurrentNumber();

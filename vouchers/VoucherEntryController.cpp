@@ -339,12 +339,14 @@ bool VoucherEntryController::CanDoAction(int action)
     case ActDelete:
         if (!right(3))
             return false;
-        if (!shown)
-            ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
-        othersVoucher();
-        refuseApproved(VoucherAlteration::Delete);
-        CheckClosingDate(h.field(acjrn::kJrnDa).asDate());
-        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(kVoucherEntryCaption), 3) == 1;
+        return ConfirmDelete(
+            [&] {
+                othersVoucher();
+                refuseApproved(VoucherAlteration::Delete);
+                CheckClosingDate(h.field(acjrn::kJrnDa).asDate());
+                return QString();
+            },
+            1, kVoucherEntryCaption);
     case ActEdit:
         if (!right(2))
             return false;

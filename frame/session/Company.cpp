@@ -462,9 +462,7 @@ bool CompanyWindow::CanDoAction(int action)
     case ActDelete:
         if (!CheckAdminPassword())
             return false;
-        if (t->isEmpty())
-            ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
-        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
+        return ConfirmDelete();
     case ActEdit:
         if (!CheckAdminPassword())
             return false;

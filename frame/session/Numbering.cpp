@@ -119,6 +119,26 @@ QString voucherNoAfter(int highest, const QString& prefix, const QDate& date)
     return prefix + padded(next, 3);
 }
 
+// The number after the day's highest, which `highest` (started for prefix)
+// asks, and the month sequence taken in yearDb.
+QString voucherNoTakingMonthSeq(Statement& highest, const std::shared_ptr<Database>& db, const QString& table,
+                                const QString& field, const QString& prefix, const QDate& date,
+                                const std::shared_ptr<Database>& yearDb, int* monthSeq)
+{
+    const auto number = [&] {
+        return voucherNoAfter(sequenceAfter(highestOf(highest), db, table, field, prefix, 3), prefix, date);
+    };
+    if (!db->onServer()) {
+        const QString n = number();
+        *monthSeq = NextMonthSeq(yearDb, true, date);
+        return n;
+    }
+    // Its answer comes with the month counter's.
+    highest.send();
+    *monthSeq = NextMonthSeq(yearDb, true, date);
+    return number();
+}
+
 } // namespace
 
 QString NextVoucherNo(Table* dataset, const QString& fieldName, int monthMode, const QDate& date, int* monthSeq)
@@ -146,16 +166,9 @@ QString NextVoucherNoTakingMonthSeq(Table& headers, const QString& fieldName, co
                                     const std::shared_ptr<Database>& yearDb, int* monthSeq)
 {
     const QString prefix = dayPrefix(&headers, 2, date);
-    if (!headers.databasePtr()->onServer()) {
-        const QString number = voucherNoAfter(highestSequence(headers, fieldName, prefix, 3), prefix, date);
-        *monthSeq = NextMonthSeq(yearDb, true, date);
-        return number;
-    }
-    // The highest number of the day goes first; its answer comes with the month counter's.
-    Statement top = highestQuery(headers, fieldName, prefix).start();
-    top.send();
-    *monthSeq = NextMonthSeq(yearDb, true, date);
-    return voucherNoAfter(sequenceAfter(highestOf(top), headers, fieldName, prefix, 3), prefix, date);
+    Statement highest = highestQuery(headers, fieldName, prefix).start();
+    return voucherNoTakingMonthSeq(highest, headers.databasePtr(), headers.tableName(), fieldName, prefix, date, yearDb,
+                                   monthSeq);
 }
 
 QString NextVoucherNoTakingMonthSeq(Statement& highest, QString& highestDay, const std::shared_ptr<Database>& db,
@@ -167,15 +180,7 @@ QString NextVoucherNoTakingMonthSeq(Statement& highest, QString& highestDay, con
         highestDay = prefix;
     }
     // Its values stay bound: the day's statement runs again as it is.
-    if (!db->onServer()) {
-        const QString number = voucherNoAfter(sequenceAfter(highestOf(highest), db, table, fieldName, prefix, 3), prefix, date);
-        *monthSeq = NextMonthSeq(db, true, date);
-        return number;
-    }
-    // Its answer comes with the month counter's.
-    highest.send();
-    *monthSeq = NextMonthSeq(db, true, date);
-    return voucherNoAfter(sequenceAfter(highestOf(highest), db, table, fieldName, prefix, 3), prefix, date);
+    return voucherNoTakingMonthSeq(highest, db, table, fieldName, prefix, date, db, monthSeq);
 }
 
 int NextMonthSeq(bool commit, const QDate& date)

@@ -186,9 +186,7 @@ bool UsersWindow::CanDoAction(int action)
     case ActDelete:
         if (!CheckRight(CurrentUserName, QStringLiteral("044"), 280))
             return false;
-        if (!IsUserChangeable(*t))
-            ShowMsg(kNotChangeable, 1);
-        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
+        return ConfirmDelete([t] { return IsUserChangeable(*t) ? QString() : kNotChangeable; });
     case ActEdit:
         return CheckRight(CurrentUserName, QStringLiteral("044"), 279);
     case ActNew:
@@ -475,7 +473,7 @@ bool AllowedAccountsWindow::CanDoAction(int action)
     case ActDelete:
         if (!CheckRight(CurrentUserName, QStringLiteral("044"), 281))
             return false;
-        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(BaseCaption()), 3) == 1;
+        return AskDelete(BaseCaption());
     case ActEdit:
     case ActNew:
         return CheckRight(CurrentUserName, QStringLiteral("044"), 281);

@@ -612,11 +612,7 @@ bool EntryController::MasterDataCanDoAction(int action)
 {
     switch (action) {
     case ActDelete:
-        if (!CheckStateRight(action))
-            return false;
-        if (m_master->isEmpty())
-            ShowMsg(QStringLiteral("尚无纪录可删除  "), 1);
-        return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(m_baseCaption), 3) == 1;
+        return CheckStateRight(action) && ConfirmDelete();
     case ActEdit:
         if (!CheckStateRight(action))
             return false;
@@ -644,6 +640,27 @@ bool EntryController::MasterDataCanDoAction(int action)
     default:
         return CheckStateRight(action);
     }
+}
+
+bool EntryController::ConfirmDelete(const std::function<QString()>& rule, int refusalKind, const QString& caption)
+{
+    const auto refuse = [refusalKind](const QString& text) {
+        ShowMsg(text, refusalKind);
+        return false;
+    };
+    if (m_master->isEmpty())
+        return refuse(QStringLiteral("尚无纪录可删除  "));
+    if (rule) {
+        const QString refusal = rule();
+        if (!refusal.isEmpty())
+            return refuse(refusal);
+    }
+    return AskDelete(caption.isEmpty() ? m_baseCaption : caption);
+}
+
+bool EntryController::AskDelete(const QString& caption)
+{
+    return ShowMsg(QStringLiteral("是否确定删除该笔 %1 ?").arg(caption), 3) == 1;
 }
 
 void EntryController::ValidateEmptyFields(const QString& excluded)

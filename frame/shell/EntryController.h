@@ -181,6 +181,15 @@ public:
     // on an empty table, the delete and cancel confirmations, the input checks
     // on save.
     bool MasterDataCanDoAction(int action);
+    // The delete check of a record: refused with "尚无纪录可删除" without one,
+    // then by the entry's own rule (run on a record only; the text of its
+    // refusal, empty when the record may go), then AskDelete of caption (the
+    // base caption when empty). Refusals are shown as refusalKind: 1 aborts,
+    // another kind refuses after the message.
+    bool ConfirmDelete(const std::function<QString()>& rule = {}, int refusalKind = 1,
+                       const QString& caption = QString());
+    // "是否确定删除该笔 <caption> ?", answered yes.
+    static bool AskDelete(const QString& caption);
     // Asks the right at StateRights[action] under RightCode; true when none is set.
     bool CheckStateRight(int action);
     // For every field of SetTextFieldList with an edit whose value is empty and
