@@ -21,9 +21,9 @@ namespace {
 
 void addDisplayFields(Table& t)
 {
-    t.addCalcField({QStringLiteral("D_STOT"), FieldType::Float, 0, 2},
+    t.addCalcField({assetvalues::kDStot, FieldType::Float, 0, 2},
                    [](Table& r) -> QVariant { return DepreciatedTotal(r); });
-    t.addCalcField({QStringLiteral("U_STOT"), FieldType::Float, 0, 2},
+    t.addCalcField({assetvalues::kUStot, FieldType::Float, 0, 2},
                    [](Table& r) -> QVariant { return UndepreciatedValue(r); });
 }
 

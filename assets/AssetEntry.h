@@ -41,6 +41,12 @@ struct AssetLineOpening {
 };
 AssetLineOpening PlanAssetLineRecord(const LineRecordRequest& request);
 
+// An asset's book values, worked out from its depreciation.
+namespace assetvalues {
+inline const QString kDStot = QStringLiteral("D_STOT");   // depreciated so far
+inline const QString kUStot = QStringLiteral("U_STOT");   // still to depreciate
+} // namespace assetvalues
+
 // The pick list over the shared asset-class lookup (cost account and name),
 // read afresh, under the caller's title; `pick` is the window's picker.
 std::optional<QString> PickAssetClass(const std::function<std::optional<QString>(const LookupRequest&)>& pick,

@@ -32,10 +32,10 @@ AssetRecordController::AssetRecordController(const QString& classTitle, QObject*
 
 void AssetRecordController::AddAccountAndDepartmentNames(Table& t)
 {
-    t.addCalcField({QStringLiteral("SBJ_NAME"), FieldType::String, 24}, [](Table& r) -> QVariant {
+    t.addCalcField({assetnames::kSbjName, FieldType::String, 24}, [](Table& r) -> QVariant {
         return nameOf(acsbj::kTable, acsbj::kSbjNo, acsbj::kSbjName, r.field(fxfix::kSbjNo).asString());
     });
-    t.addCalcField({QStringLiteral("DEP_NAME"), FieldType::String, 12}, [](Table& r) -> QVariant {
+    t.addCalcField({assetnames::kDepName, FieldType::String, 12}, [](Table& r) -> QVariant {
         return nameOf(depart::kTable, depart::kDepNo, depart::kDepName, r.field(fxfix::kDepNo).asString());
     });
 }

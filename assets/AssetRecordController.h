@@ -8,6 +8,13 @@
 
 namespace qw {
 
+// The names shown beside an asset's account and department, worked out
+// from the chart and the departments.
+namespace assetnames {
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kDepName = QStringLiteral("DEP_NAME");
+} // namespace assetnames
+
 class AssetRecordController : public PickingEntryController {
     Q_OBJECT
 public:

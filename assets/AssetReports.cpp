@@ -18,8 +18,8 @@ namespace qw {
 
 namespace {
 
-FieldDef str(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
-FieldDef integer(const char* name) { return {QString::fromLatin1(name), FieldType::Integer, 0}; }
+FieldDef str(const QString& name, int size) { return {name, FieldType::String, size}; }
+FieldDef integer(const QString& name) { return {name, FieldType::Integer, 0}; }
 
 double rounded(double v) { return RoundAmount(AmountDecimals, v); }
 bool isZero(double v) { return rounded(v) == 0; }
@@ -92,10 +92,10 @@ void setAmountColumns(Table& rows, const QStringList& fields)
     }
 }
 
-void labelColumns(Table& rows, const QList<QPair<const char*, const char*>>& labels)
+void labelColumns(Table& rows, const QList<QPair<QString, const char*>>& labels)
 {
     for (const auto& [f, l] : labels)
-        rows.field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
+        rows.field(f).props().displayLabel = QString::fromUtf8(l);
 }
 
 void hideColumns(Table& rows, const QStringList& fields)
@@ -169,58 +169,64 @@ QDate AssetReportPeriodEnd(int month)
 
 AssetCatalogueBuilder::AssetCatalogueBuilder(Table& master, Table& rows) : m_master(master), m_rows(rows) {}
 
-QList<FieldDef> AssetCatalogueBuilder::masterFields() { return {str("SBJ_NO", 11), str("SBJ_NAME", 24)}; }
+QList<FieldDef> AssetCatalogueBuilder::masterFields()
+{
+    return {str(assetcataloguemaster::kSbjNo, 11), str(assetcataloguemaster::kSbjName, 24)};
+}
 
 QList<FieldDef> AssetCatalogueBuilder::rowFields()
 {
-    return {str("SBJ_NO", 11),   integer("IndexITEM"), str("FLAG", 10),  str("FIX_NAME", 20), str("DEP_NAME", 10),
-            FloatField("QTY"),          str("UNIT", 10),      str("YEAR", 4),   str("MONTH", 2),     str("DAY", 2),
-            FloatField("O_AMT"),        FloatField("F_AMT"),         FloatField("P_AMT"),     FloatField("OP_AMT"),       integer("O_YEAR"),
-            integer("N_YEAR"),   integer("C_YEAR"),    FloatField("UL_STOT"),   FloatField("L_STOT"),       FloatField("D_AMT"),
-            str("REMARK", 28),   str("IPage", 10)};
+    using namespace assetcataloguerows;
+    return {str(kSbjNo, 11),   integer(kIndexitem), str(kFlag, 10),  str(kFixName, 20), str(kDepName, 10),
+            FloatField(kQty),          str(kUnit, 10),      str(kYear, 4),   str(kMonth, 2),     str(kDay, 2),
+            FloatField(kOAmt),        FloatField(kFAmt),         FloatField(kPAmt),     FloatField(kOpAmt),       integer(kOYear),
+            integer(kNYear),   integer(kCYear),    FloatField(kUlStot),   FloatField(kLStot),       FloatField(kDAmt),
+            str(kRemark, 28),   str(kIpage, 10)};
 }
 
 void AssetCatalogueBuilder::applyFormats(Table& rows)
 {
+    using namespace assetcataloguerows;
     if (!rows.isOpen())
         return;
-    setAmountColumns(rows, {"O_AMT", "F_AMT", "P_AMT", "OP_AMT", "D_AMT", "L_STOT", "UL_STOT"});
+    setAmountColumns(rows, {kOAmt, kFAmt, kPAmt, kOpAmt, kDAmt, kLStot, kUlStot});
     // Total rows carry no quantity and no lives: zero is shown blank.
-    Field qty = rows.field(QStringLiteral("QTY"));
+    Field qty = rows.field(kQty);
     SetAmountFieldFormat(qty, QuantityDecimals);
     qty.props().displayFormat += QStringLiteral(";-") + qty.props().displayFormat + QStringLiteral(";''");
-    for (const char* f : {"O_YEAR", "N_YEAR", "C_YEAR"})
-        rows.field(QString::fromLatin1(f)).props().displayFormat = QStringLiteral("0;-0;''");
-    labelColumns(rows, {{"FIX_NAME", "资产名称"},
-                        {"DEP_NAME", "所在地址"},
-                        {"QTY", "数量"},
-                        {"UNIT", "单位"},
-                        {"YEAR", "年"},
-                        {"MONTH", "月"},
-                        {"DAY", "日"},
-                        {"O_AMT", "取得原价"},
-                        {"F_AMT", "修改改良"},
-                        {"P_AMT", "预取残值"},
-                        {"OP_AMT", "原值减残值"},
-                        {"O_YEAR", "原表"},
-                        {"N_YEAR", "新表"},
-                        {"C_YEAR", "换算"},
-                        {"D_AMT", "本期提列数"},
-                        {"L_STOT", "截止本期累计数"},
-                        {"UL_STOT", "未折减余额"},
-                        {"REMARK", "备  注"}});
-    hideColumns(rows, {"SBJ_NO", "IndexITEM", "FLAG", "IPage"});
+    for (const QString& f : {kOYear, kNYear, kCYear})
+        rows.field(f).props().displayFormat = QStringLiteral("0;-0;''");
+    labelColumns(rows, {{kFixName, "资产名称"},
+                        {kDepName, "所在地址"},
+                        {kQty, "数量"},
+                        {kUnit, "单位"},
+                        {kYear, "年"},
+                        {kMonth, "月"},
+                        {kDay, "日"},
+                        {kOAmt, "取得原价"},
+                        {kFAmt, "修改改良"},
+                        {kPAmt, "预取残值"},
+                        {kOpAmt, "原值减残值"},
+                        {kOYear, "原表"},
+                        {kNYear, "新表"},
+                        {kCYear, "换算"},
+                        {kDAmt, "本期提列数"},
+                        {kLStot, "截止本期累计数"},
+                        {kUlStot, "未折减余额"},
+                        {kRemark, "备  注"}});
+    hideColumns(rows, {kSbjNo, kIndexitem, kFlag, kIpage});
 }
 
 void AssetCatalogueBuilder::build(const AssetCatalogueOptions& options)
 {
+    using namespace assetcataloguerows;
     m_assets = 0;
     m_master.clearFilter();
     m_rows.clearFilter();
     m_rows.cancelRange();
-    PrepareWorkTable(m_master, QStringLiteral("_F4K1M"), masterFields(), {QStringLiteral("SBJ_NO")});
-    PrepareWorkTable(m_rows, QStringLiteral("_F4K1"), rowFields(), {QStringLiteral("SBJ_NO"), QStringLiteral("IndexITEM")},
-                     {IndexDef{QStringLiteral("TempTb1"), {QStringLiteral("SBJ_NO"), QStringLiteral("IndexITEM")}, true}});
+    PrepareWorkTable(m_master, QStringLiteral("_F4K1M"), masterFields(), {assetcataloguemaster::kSbjNo});
+    PrepareWorkTable(m_rows, QStringLiteral("_F4K1"), rowFields(), {kSbjNo, kIndexitem},
+                     {IndexDef{QStringLiteral("TempTb1"), {kSbjNo, kIndexitem}, true}});
 
     const int m = clampMonth(options.month);
     const QDate E = AssetReportPeriodEnd(m);
@@ -339,7 +345,7 @@ void ShowCatalogueAccountRows(Table& master, Table& rows)
 {
     if (!rows.isOpen())
         return;
-    const QString acc = master.isOpen() && master.hasRecord() ? master.field(QStringLiteral("SBJ_NO")).asString() : QString();
+    const QString acc = master.isOpen() && master.hasRecord() ? master.field(assetcataloguemaster::kSbjNo).asString() : QString();
     rows.setRange({acc}, {acc});
     rows.first();
 }
@@ -347,7 +353,7 @@ void ShowCatalogueAccountRows(Table& master, Table& rows)
 void HidePageSubtotals(Table& rows, bool hide)
 {
     if (hide)
-        rows.setFilter(Cond::ne(QStringLiteral("FIX_NAME"), QString::fromUtf8(kAssetPageTotalCaption)));
+        rows.setFilter(Cond::ne(assetcataloguerows::kFixName, QString::fromUtf8(kAssetPageTotalCaption)));
     else
         rows.clearFilter();
 }
@@ -358,26 +364,28 @@ AssetListBuilder::AssetListBuilder(Table& rows) : m_rows(rows) {}
 
 QList<FieldDef> AssetListBuilder::rowFields()
 {
-    return {str("FIX_NO", 11), str("FIX_ENO", 2),    str("FIX_NAME", 20), str("GAIN_DA", 14), FloatField("QTY"),
-            str("UNIT", 4),    FloatField("Leave_AMT"),     str("Status", 14),   str("CAN_DA", 14),  str("FLAG", 10)};
+    using namespace assetlistrows;
+    return {str(kFixNo, 11), str(kFixEno, 2),    str(kFixName, 20), str(kGainDa, 14), FloatField(kQty),
+            str(kUnit, 4),    FloatField(kLeaveAmt),     str(kStatus, 14),   str(kCanDa, 14),  str(kFlag, 10)};
 }
 
 void AssetListBuilder::applyFormats(Table& rows)
 {
+    using namespace assetlistrows;
     if (!rows.isOpen())
         return;
-    setAmountColumns(rows, {"Leave_AMT"});
-    SetAmountFieldFormat(rows.field(QStringLiteral("QTY")), QuantityDecimals);
-    labelColumns(rows, {{"FIX_NO", "资产代号"},
-                        {"FIX_ENO", "续"},
-                        {"FIX_NAME", "资产名称"},
-                        {"GAIN_DA", "取得日期"},
-                        {"QTY", "数量"},
-                        {"UNIT", "单位"},
-                        {"Leave_AMT", "未折余额"},
-                        {"Status", "资产状况"},
-                        {"CAN_DA", "销帐日期"}});
-    hideColumns(rows, {"FLAG"});
+    setAmountColumns(rows, {kLeaveAmt});
+    SetAmountFieldFormat(rows.field(kQty), QuantityDecimals);
+    labelColumns(rows, {{kFixNo, "资产代号"},
+                        {kFixEno, "续"},
+                        {kFixName, "资产名称"},
+                        {kGainDa, "取得日期"},
+                        {kQty, "数量"},
+                        {kUnit, "单位"},
+                        {kLeaveAmt, "未折余额"},
+                        {kStatus, "资产状况"},
+                        {kCanDa, "销帐日期"}});
+    hideColumns(rows, {kFlag});
 }
 
 void AssetListBuilder::build(const AssetRanges& ranges)
@@ -408,9 +416,10 @@ DepreciationReportBuilder::DepreciationReportBuilder(Table& rows, bool yearly) :
 
 QList<FieldDef> DepreciationReportBuilder::rowFields()
 {
-    return {str("FIX_NO", 11), str("FIX_ENO", 2), str("FIX_NAME", 20), str("GAIN_DA", 14), FloatField("QTY"),
-            str("UNIT", 4),    FloatField("O_AMT"),      FloatField("F_AMT"),        FloatField("P_AMT"),       FloatField("Old_AMT"),
-            FloatField("New_AMT"),    FloatField("Sum_AMT"),    FloatField("Leave_AMT"),    str("FLAG", 4)};
+    using namespace depreciationrows;
+    return {str(kFixNo, 11), str(kFixEno, 2), str(kFixName, 20), str(kGainDa, 14), FloatField(kQty),
+            str(kUnit, 4),    FloatField(kOAmt),      FloatField(kFAmt),        FloatField(kPAmt),       FloatField(kOldAmt),
+            FloatField(kNewAmt),    FloatField(kSumAmt),    FloatField(kLeaveAmt),    str(kFlag, 4)};
 }
 
 QStringList DepreciationReportBuilder::periodTitles(bool yearly, int month)
@@ -424,32 +433,33 @@ QStringList DepreciationReportBuilder::periodTitles(bool yearly, int month)
 
 void DepreciationReportBuilder::applyFormats(Table& rows, bool yearly, int month)
 {
+    using namespace depreciationrows;
     if (!rows.isOpen())
         return;
-    setAmountColumns(rows, {"O_AMT", "F_AMT", "P_AMT", "Old_AMT", "New_AMT", "Sum_AMT", "Leave_AMT"});
+    setAmountColumns(rows, {kOAmt, kFAmt, kPAmt, kOldAmt, kNewAmt, kSumAmt, kLeaveAmt});
     // Subtotal rows of the monthly report carry no cost columns: blank, not 0.
-    for (const char* f : {"O_AMT", "F_AMT", "P_AMT"}) {
-        FieldProps& p = rows.field(QString::fromLatin1(f)).props();
+    for (const QString& f : {kOAmt, kFAmt, kPAmt}) {
+        FieldProps& p = rows.field(f).props();
         p.displayFormat += QStringLiteral(";-") + p.displayFormat + QStringLiteral(";''");
     }
-    Field qty = rows.field(QStringLiteral("QTY"));
+    Field qty = rows.field(kQty);
     SetAmountFieldFormat(qty, QuantityDecimals);
     qty.props().displayFormat += QStringLiteral(";-") + qty.props().displayFormat + QStringLiteral(";''");
     const QStringList titles = periodTitles(yearly, month);
-    labelColumns(rows, {{"FIX_NO", "资产代号"},
-                        {"FIX_ENO", "续"},
-                        {"FIX_NAME", "资产名称"},
-                        {"GAIN_DA", "取得日期"},
-                        {"QTY", "数量"},
-                        {"UNIT", "单位"},
-                        {"O_AMT", "取得原值"},
-                        {"F_AMT", "修改良值"},
-                        {"P_AMT", "预留残值"},
-                        {"Sum_AMT", "累计折旧"},
-                        {"Leave_AMT", "未折余额"}});
-    rows.field(QStringLiteral("Old_AMT")).props().displayLabel = titles.at(0);
-    rows.field(QStringLiteral("New_AMT")).props().displayLabel = titles.at(1);
-    hideColumns(rows, {"FLAG"});
+    labelColumns(rows, {{kFixNo, "资产代号"},
+                        {kFixEno, "续"},
+                        {kFixName, "资产名称"},
+                        {kGainDa, "取得日期"},
+                        {kQty, "数量"},
+                        {kUnit, "单位"},
+                        {kOAmt, "取得原值"},
+                        {kFAmt, "修改良值"},
+                        {kPAmt, "预留残值"},
+                        {kSumAmt, "累计折旧"},
+                        {kLeaveAmt, "未折余额"}});
+    rows.field(kOldAmt).props().displayLabel = titles.at(0);
+    rows.field(kNewAmt).props().displayLabel = titles.at(1);
+    hideColumns(rows, {kFlag});
 }
 
 void DepreciationReportBuilder::build(const DepreciationReportOptions& options)
@@ -517,34 +527,36 @@ WriteOffListBuilder::WriteOffListBuilder(Table& rows) : m_rows(rows) {}
 
 QList<FieldDef> WriteOffListBuilder::rowFields()
 {
-    return {str("CAN_DA", 14), str("FIX_NO", 11),  str("FIX_ENO", 2),   str("FIX_NAME", 20), str("GAIN_DA", 14),
-            FloatField("QTY"),        str("UNIT", 4),     FloatField("O_AMT"),        FloatField("F_AMT"),        FloatField("P_AMT"),
-            FloatField("Sum_AMT"),    FloatField("Leave_AMT"),   str("Status", 14),   str("SER_NO", 13),   str("FLAG", 10)};
+    using namespace writeoffrows;
+    return {str(kCanDa, 14), str(kFixNo, 11),  str(kFixEno, 2),   str(kFixName, 20), str(kGainDa, 14),
+            FloatField(kQty),        str(kUnit, 4),     FloatField(kOAmt),        FloatField(kFAmt),        FloatField(kPAmt),
+            FloatField(kSumAmt),    FloatField(kLeaveAmt),   str(kStatus, 14),   str(kSerNo, 13),   str(kFlag, 10)};
 }
 
 void WriteOffListBuilder::applyFormats(Table& rows)
 {
+    using namespace writeoffrows;
     if (!rows.isOpen())
         return;
-    setAmountColumns(rows, {"O_AMT", "F_AMT", "P_AMT", "Sum_AMT", "Leave_AMT"});
-    Field qty = rows.field(QStringLiteral("QTY"));
+    setAmountColumns(rows, {kOAmt, kFAmt, kPAmt, kSumAmt, kLeaveAmt});
+    Field qty = rows.field(kQty);
     SetAmountFieldFormat(qty, QuantityDecimals);
     qty.props().displayFormat += QStringLiteral(";-") + qty.props().displayFormat + QStringLiteral(";''");
-    labelColumns(rows, {{"CAN_DA", "异动日期"},
-                        {"FIX_NO", "资产代号"},
-                        {"FIX_ENO", "续"},
-                        {"FIX_NAME", "资产名称"},
-                        {"GAIN_DA", "取得日期"},
-                        {"QTY", "数量"},
-                        {"UNIT", "单位"},
-                        {"O_AMT", "取得原价"},
-                        {"F_AMT", "修理改良"},
-                        {"P_AMT", "预留残值"},
-                        {"Sum_AMT", "累计折旧"},
-                        {"Leave_AMT", "未折余额"},
-                        {"Status", "资产状况"},
-                        {"SER_NO", "资产序号"}});
-    hideColumns(rows, {"FLAG"});
+    labelColumns(rows, {{kCanDa, "异动日期"},
+                        {kFixNo, "资产代号"},
+                        {kFixEno, "续"},
+                        {kFixName, "资产名称"},
+                        {kGainDa, "取得日期"},
+                        {kQty, "数量"},
+                        {kUnit, "单位"},
+                        {kOAmt, "取得原价"},
+                        {kFAmt, "修理改良"},
+                        {kPAmt, "预留残值"},
+                        {kSumAmt, "累计折旧"},
+                        {kLeaveAmt, "未折余额"},
+                        {kStatus, "资产状况"},
+                        {kSerNo, "资产序号"}});
+    hideColumns(rows, {kFlag});
 }
 
 void WriteOffListBuilder::build(const QDate& cutOff)

@@ -53,6 +53,40 @@ struct AssetCatalogueOptions {
     bool operator==(const AssetCatalogueOptions&) const = default;
 };
 
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace assetcataloguemaster {   // "_F4K1M"
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+} // namespace assetcataloguemaster
+
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace assetcataloguerows {   // "_F4K1"
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kIndexitem = QStringLiteral("IndexITEM");
+inline const QString kFlag = QStringLiteral("FLAG");
+inline const QString kFixName = QStringLiteral("FIX_NAME");
+inline const QString kDepName = QStringLiteral("DEP_NAME");
+inline const QString kQty = QStringLiteral("QTY");
+inline const QString kUnit = QStringLiteral("UNIT");
+inline const QString kYear = QStringLiteral("YEAR");
+inline const QString kMonth = QStringLiteral("MONTH");
+inline const QString kDay = QStringLiteral("DAY");
+inline const QString kOAmt = QStringLiteral("O_AMT");
+inline const QString kFAmt = QStringLiteral("F_AMT");
+inline const QString kPAmt = QStringLiteral("P_AMT");
+inline const QString kOpAmt = QStringLiteral("OP_AMT");
+inline const QString kOYear = QStringLiteral("O_YEAR");
+inline const QString kNYear = QStringLiteral("N_YEAR");
+inline const QString kCYear = QStringLiteral("C_YEAR");
+inline const QString kUlStot = QStringLiteral("UL_STOT");
+inline const QString kLStot = QStringLiteral("L_STOT");
+inline const QString kDAmt = QStringLiteral("D_AMT");
+inline const QString kRemark = QStringLiteral("REMARK");
+inline const QString kIpage = QStringLiteral("IPage");
+} // namespace assetcataloguerows
+
 class AssetCatalogueBuilder {
 public:
     AssetCatalogueBuilder(Table& master, Table& rows);
@@ -76,6 +110,21 @@ void ShowCatalogueAccountRows(Table& master, Table& rows);
 // The grid hides the page subtotals; the print shows them.
 void HidePageSubtotals(Table& rows, bool hide);
 
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace assetlistrows {
+inline const QString kFixNo = QStringLiteral("FIX_NO");
+inline const QString kFixEno = QStringLiteral("FIX_ENO");
+inline const QString kFixName = QStringLiteral("FIX_NAME");
+inline const QString kGainDa = QStringLiteral("GAIN_DA");
+inline const QString kQty = QStringLiteral("QTY");
+inline const QString kUnit = QStringLiteral("UNIT");
+inline const QString kLeaveAmt = QStringLiteral("Leave_AMT");
+inline const QString kStatus = QStringLiteral("Status");
+inline const QString kCanDa = QStringLiteral("CAN_DA");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace assetlistrows
+
 class AssetListBuilder {
 public:
     explicit AssetListBuilder(Table& rows);
@@ -95,6 +144,25 @@ struct DepreciationReportOptions {
 };
 
 // The monthly (_F4K2) or yearly (_F4K5) depreciation report.
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace depreciationrows {
+inline const QString kFixNo = QStringLiteral("FIX_NO");
+inline const QString kFixEno = QStringLiteral("FIX_ENO");
+inline const QString kFixName = QStringLiteral("FIX_NAME");
+inline const QString kGainDa = QStringLiteral("GAIN_DA");
+inline const QString kQty = QStringLiteral("QTY");
+inline const QString kUnit = QStringLiteral("UNIT");
+inline const QString kOAmt = QStringLiteral("O_AMT");
+inline const QString kFAmt = QStringLiteral("F_AMT");
+inline const QString kPAmt = QStringLiteral("P_AMT");
+inline const QString kOldAmt = QStringLiteral("Old_AMT");
+inline const QString kNewAmt = QStringLiteral("New_AMT");
+inline const QString kSumAmt = QStringLiteral("Sum_AMT");
+inline const QString kLeaveAmt = QStringLiteral("Leave_AMT");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace depreciationrows
+
 class DepreciationReportBuilder {
 public:
     DepreciationReportBuilder(Table& rows, bool yearly);
@@ -110,6 +178,26 @@ private:
 };
 
 // The write-off list (_F4K3): assets written off on or before the cut-off.
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace writeoffrows {
+inline const QString kCanDa = QStringLiteral("CAN_DA");
+inline const QString kFixNo = QStringLiteral("FIX_NO");
+inline const QString kFixEno = QStringLiteral("FIX_ENO");
+inline const QString kFixName = QStringLiteral("FIX_NAME");
+inline const QString kGainDa = QStringLiteral("GAIN_DA");
+inline const QString kQty = QStringLiteral("QTY");
+inline const QString kUnit = QStringLiteral("UNIT");
+inline const QString kOAmt = QStringLiteral("O_AMT");
+inline const QString kFAmt = QStringLiteral("F_AMT");
+inline const QString kPAmt = QStringLiteral("P_AMT");
+inline const QString kSumAmt = QStringLiteral("Sum_AMT");
+inline const QString kLeaveAmt = QStringLiteral("Leave_AMT");
+inline const QString kStatus = QStringLiteral("Status");
+inline const QString kSerNo = QStringLiteral("SER_NO");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace writeoffrows
+
 class WriteOffListBuilder {
 public:
     explicit WriteOffListBuilder(Table& rows);

@@ -24,6 +24,11 @@ namespace qw {
 namespace {
 
 const QString kBatch = QStringLiteral("_FXBAT");
+// The batch's columns: the lines of the combined voucher, one per account and department.
+const QString kBatchItem = QStringLiteral("ITEM");
+const QString kBatchAccount = QStringLiteral("SBJ_NO");
+const QString kBatchDepartment = QStringLiteral("DEP_NO");
+const QString kBatchAmount = QStringLiteral("JRAMT");
 const QString kRecords = QStringLiteral("_XFREC");
 const QString kAuthor = QStringLiteral("固定资产转入");
 
@@ -138,11 +143,9 @@ QHash<QString, std::vector<DepartmentShare>> AllDepartmentShares(const std::shar
 void CreateTransferWorkTables(Table& batch, Table& records)
 {
     PrepareWorkTable(batch, kBatch,
-                     {FieldDef{QStringLiteral("ITEM"), FieldType::AutoInc}, FieldDef{QStringLiteral("SBJ_NO"), FieldType::String, 10},
-                      FieldDef{QStringLiteral("DEP_NO"), FieldType::String, 2},
-                      FieldDef{QStringLiteral("JRAMT"), FieldType::Float, 0, 2}},
-                     {QStringLiteral("ITEM")},
-                     {IndexDef{QStringLiteral("_FXBAT2"), {QStringLiteral("SBJ_NO"), QStringLiteral("DEP_NO")}, true}});
+                     {FieldDef{kBatchItem, FieldType::AutoInc}, FieldDef{kBatchAccount, FieldType::String, 10},
+                      FieldDef{kBatchDepartment, FieldType::String, 2}, FieldDef{kBatchAmount, FieldType::Float, 0, 2}},
+                     {kBatchItem}, {IndexDef{QStringLiteral("_FXBAT2"), {kBatchAccount, kBatchDepartment}, true}});
     batch.setIndexName(QStringLiteral("_FXBAT2"));
     batch.open();
     PrepareWorkTable(records, kRecords, {FieldDef{QStringLiteral("RECNO"), FieldType::Integer}});
@@ -167,8 +170,8 @@ QString WriteCombinedDepreciationVoucher(Table& batch, int assetCount, const QSt
     batch.setIndexName(QString());
     std::vector<Line> lines;
     for (batch.first(); !batch.eof(); batch.next())
-        lines.push_back({batch.field(QStringLiteral("SBJ_NO")).asString(), batch.field(QStringLiteral("DEP_NO")).asString(),
-                         batch.field(QStringLiteral("JRAMT")).asFloat()});
+        lines.push_back({batch.field(kBatchAccount).asString(), batch.field(kBatchDepartment).asString(),
+                         batch.field(kBatchAmount).asFloat()});
     if (lines.empty())
         return QString();
     const QString text = description.trimmed().isEmpty()
@@ -263,7 +266,7 @@ DepreciationTransferResult TransferDepreciation(int month, bool combine, const Q
     {
         const auto work = TempDatabase().get();
         Transaction tx(work);
-        BulkInsert b(work, kBatch, {QStringLiteral("SBJ_NO"), QStringLiteral("DEP_NO"), QStringLiteral("JRAMT")});
+        BulkInsert b(work, kBatch, {kBatchAccount, kBatchDepartment, kBatchAmount});
         for (const Line& l : lines)
             b.insert({l.account, l.department, RoundAmount(AmountDecimals, l.amount)});
         BulkInsert r(work, kRecords, {QStringLiteral("RECNO")});

@@ -44,7 +44,7 @@ void AddAccountClassField(Table& accounts)
     auto classes = std::make_shared<QHash<QString, QString>>();
     accounts.afterOpen.add([classes](Table& t) { *classes = ReadCategoryClasses(t.databasePtr()); });
     FieldDef def;
-    def.name = QStringLiteral("Big_no");
+    def.name = kAccountClassField;
     def.type = FieldType::String;
     def.size = 1;
     accounts.addCalcField(def, [classes](Table& t) -> QVariant {
@@ -108,11 +108,11 @@ std::vector<AccountTreeRow> ReadAccountTreeRows(Table& accounts)
     const auto mark = accounts.bookmark();
     accounts.disableControls();
     try {
-        const bool hasClass = accounts.hasField(QStringLiteral("Big_no"));
+        const bool hasClass = accounts.hasField(kAccountClassField);
         for (accounts.first(); !accounts.eof() && accounts.hasRecord(); accounts.next())
             rows.push_back({accounts.field(acsbj::kSbjNo).asString(),
                             accounts.field(acsbj::kSbjName).asString(),
-                            hasClass ? accounts.field(QStringLiteral("Big_no")).asString() : QString()});
+                            hasClass ? accounts.field(kAccountClassField).asString() : QString()});
         if (mark.valid())
             accounts.gotoBookmark(mark);
     } catch (...) {

@@ -22,6 +22,8 @@ bool DefaultSideByClass(const QString& classNo);
 
 // Category to class (MID_NO to BIG_NO) of ACMID of a year database.
 QHash<QString, QString> ReadCategoryClasses(const std::shared_ptr<Database>& db);
+// The lookup field of an account's class.
+inline const QString kAccountClassField = QStringLiteral("Big_no");
 // Adds the one-character lookup field "Big_no" (the class of the row's
 // MID_NO) to a closed table of accounts; the categories are read again on
 // every open.

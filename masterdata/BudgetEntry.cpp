@@ -28,7 +28,7 @@ QString postingColumns()
     for (int m = 0; m <= 12; ++m)
         l << acbgm::kTruD[m] << acbgm::kTruC[m];
     for (int m = 1; m <= 12; ++m)
-        l << MonthColumn("TRU_AMT", m);
+        l << MonthColumn(budgetfigures::kTruAmt, m);
     l << acbgm::kFdAmt00 << acbgm::kFcAmt00;
     return l.join(QLatin1Char(';'));
 }
@@ -53,7 +53,7 @@ BudgetEntryController::BudgetEntryController(QObject* parent) : PickingEntryCont
     addFigures(Buffer());
 
     m_accounts = std::make_unique<Table>(DataDatabase().get(), acbgr::kTable);
-    m_accounts->addCalcField(FieldDef{QStringLiteral("SBJ_NAME"), FieldType::String, 24}, [](Table& t) -> QVariant {
+    m_accounts->addCalcField(FieldDef{budgetfigures::kSbjName, FieldType::String, 24}, [](Table& t) -> QVariant {
         return Query(DataDatabase().get(), acsbj::kTable)
             .select({acsbj::kSbjName})
             .where(Cond::eq(acsbj::kSbjNo, t.field(acbgr::kSbjNo).asString()))
@@ -80,10 +80,10 @@ void BudgetEntryController::addFigures(Table& rows)
     auto money = [](const QString& name) { return FieldDef{name, FieldType::Float, 0, AmountDecimals}; };
     auto rate = [](const QString& name) { return FieldDef{name, FieldType::Float, 0, PercentDecimals}; };
     for (int m = 1; m <= 12; ++m) {
-        rows.addCalcField(money(MonthColumn("TRU_AMT", m)), [this, m](Table& r) -> QVariant {
+        rows.addCalcField(money(MonthColumn(budgetfigures::kTruAmt, m)), [this, m](Table& r) -> QVariant {
             return monthActual(r, m, debitSide(r.field(acbgm::kSbjNo).asString()));
         });
-        rows.addCalcField(rate(MonthColumn("TRU_RATE", m)), [this, m](Table& r) -> QVariant {
+        rows.addCalcField(rate(MonthColumn(budgetfigures::kTruRate, m)), [this, m](Table& r) -> QVariant {
             return BudgetAttainment(monthActual(r, m, debitSide(r.field(acbgm::kSbjNo).asString())),
                                     r.field(acbgm::kBgrAmt[m]).asFloat());
         });
@@ -101,16 +101,16 @@ void BudgetEntryController::addFigures(Table& rows)
             s += monthActual(r, m, debit);
         return s;
     };
-    rows.addCalcField(money(QStringLiteral("BGR_AMTYR")), [budgetYear](Table& r) -> QVariant { return budgetYear(r); });
-    rows.addCalcField(money(QStringLiteral("TRU_AMTYR")), [actualYear](Table& r) -> QVariant { return actualYear(r); });
-    rows.addCalcField(rate(QStringLiteral("TRU_RATEYR")), [budgetYear, actualYear](Table& r) -> QVariant {
+    rows.addCalcField(money(budgetfigures::kBgrAmtyr), [budgetYear](Table& r) -> QVariant { return budgetYear(r); });
+    rows.addCalcField(money(budgetfigures::kTruAmtyr), [actualYear](Table& r) -> QVariant { return actualYear(r); });
+    rows.addCalcField(rate(budgetfigures::kTruRateyr), [budgetYear, actualYear](Table& r) -> QVariant {
         return BudgetAttainment(actualYear(r), budgetYear(r));
     });
-    rows.addCalcField(FieldDef{QStringLiteral("DEP_NAME"), FieldType::String, 12},
+    rows.addCalcField(FieldDef{budgetfigures::kDepName, FieldType::String, 12},
                       [this](Table& r) -> QVariant { return departmentName(r.field(acbgm::kDepNo).asString()); });
-    rows.addCalcField(FieldDef{QStringLiteral("IS_DEBIT"), FieldType::Boolean},
+    rows.addCalcField(FieldDef{budgetfigures::kIsDebit, FieldType::Boolean},
                       [this](Table& r) -> QVariant { return debitSide(r.field(acbgm::kSbjNo).asString()); });
-    rows.addCalcField(FieldDef{QStringLiteral("SBJ_NAME"), FieldType::String, 24}, [](Table& r) -> QVariant {
+    rows.addCalcField(FieldDef{budgetfigures::kSbjName, FieldType::String, 24}, [](Table& r) -> QVariant {
         return Query(DataDatabase().get(), acsbj::kTable)
             .select({acsbj::kSbjName})
             .where(Cond::eq(acsbj::kSbjNo, r.field(acbgm::kSbjNo).asString()))
@@ -363,9 +363,9 @@ bool BudgetEntryController::YearBudget()
     if (!IsEditing() || !AskYearBudget)
         return false;
     Table& row = Buffer();
-    const QString caption = row.field(QStringLiteral("DEP_NAME")).asString() + QLatin1Char(' ')
-        + row.field(QStringLiteral("SBJ_NAME")).asString() + QLatin1Char(' ') + QStringLiteral("年度预算");
-    const QString sum = FormatAmount(AmountDecimals, false, false, row.field(QStringLiteral("BGR_AMTYR")).asFloat());
+    const QString caption = row.field(budgetfigures::kDepName).asString() + QLatin1Char(' ')
+        + row.field(budgetfigures::kSbjName).asString() + QLatin1Char(' ') + QStringLiteral("年度预算");
+    const QString sum = FormatAmount(AmountDecimals, false, false, row.field(budgetfigures::kBgrAmtyr).asFloat());
     const std::optional<QString> typed = AskYearBudget(caption, sum);
     if (!typed)
         return false;

@@ -25,6 +25,18 @@ struct BudgetCopyChoice {
     QString ratioText = QStringLiteral("100");
 };
 
+// The figures worked out beside a budget row.
+namespace budgetfigures {
+inline const QString kTruAmt = QStringLiteral("TRU_AMT");     // a month's actual: TRU_AMT01..12
+inline const QString kTruRate = QStringLiteral("TRU_RATE");   // its attainment: TRU_RATE01..12
+inline const QString kBgrAmtyr = QStringLiteral("BGR_AMTYR");
+inline const QString kTruAmtyr = QStringLiteral("TRU_AMTYR");
+inline const QString kTruRateyr = QStringLiteral("TRU_RATEYR");
+inline const QString kDepName = QStringLiteral("DEP_NAME");
+inline const QString kIsDebit = QStringLiteral("IS_DEBIT");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+} // namespace budgetfigures
+
 class BudgetEntryController : public PickingEntryController {
     Q_OBJECT
 public:

@@ -20,7 +20,7 @@ CategoryEntryController::CategoryEntryController(QObject* parent) : EntryControl
     // The class name shown beside each category.
     auto classNames = std::make_shared<QHash<QString, QString>>();
     FieldDef bigName;
-    bigName.name = QStringLiteral("BIG_NAME");
+    bigName.name = categoryfigures::kBigName;
     bigName.size = 12;
     t->addCalcField(bigName, [classNames](Table& tbl) -> QVariant {
         return classNames->value(tbl.field(acmid::kBigNo).asString().trimmed());

@@ -5,6 +5,11 @@
 
 namespace qw {
 
+// Worked out beside a category: its class's name.
+namespace categoryfigures {
+inline const QString kBigName = QStringLiteral("BIG_NAME");
+} // namespace categoryfigures
+
 class CategoryEntryController : public EntryController {
     Q_OBJECT
 public:

@@ -16,9 +16,6 @@ namespace qw {
 
 namespace {
 
-// Calculated fields: the chart's name and opening beside a control account.
-const QString kAccountName = QStringLiteral("SBJ_NAME");
-const QString kOpening = QStringLiteral("N_AMT");
 const QString kAccountLabel = QStringLiteral("管制科目代号");
 const QString kTotalLengthError = QStringLiteral("错误：识别码总长度应为40  ");
 
@@ -51,10 +48,10 @@ ChartRow chartRow(const std::shared_ptr<Database>& db, const QString& account)
 
 void addChartFields(Table& t)
 {
-    t.addCalcField({kAccountName, FieldType::String, 24}, [](Table& x) -> QVariant {
+    t.addCalcField({controlaccountfigures::kSbjName, FieldType::String, 24}, [](Table& x) -> QVariant {
         return chartRow(DataDatabase().get(), x.field(acc12::kSbjNo).asString().trimmed()).name;
     });
-    t.addCalcField({kOpening, FieldType::Float, 0, 2}, [](Table& x) -> QVariant {
+    t.addCalcField({controlaccountfigures::kNAmt, FieldType::Float, 0, 2}, [](Table& x) -> QVariant {
         return chartRow(DataDatabase().get(), x.field(acc12::kSbjNo).asString().trimmed()).opening;
     });
 }
@@ -64,17 +61,17 @@ void setUpFields(Table& t)
     const struct {
         const QString& field;
         const char* label;
-    } labels[] = {{acc12::kSbjNo, "管制科目代号"},   {kAccountName, "科目名称"},
+    } labels[] = {{acc12::kSbjNo, "管制科目代号"},   {controlaccountfigures::kSbjName, "科目名称"},
                   {acc12::kId1No, "识别码１长度"},   {acc12::kId1Name, "识别码１描述"},
                   {acc12::kId2Flag, "核算项目"},     {acc12::kId2No, "识别码２长度"},
                   {acc12::kId2Name, "识别码２描述"}, {acc12::kId3No, "识别码３长度"},
                   {acc12::kId3Name, "识别码３描述"}, {acc12::kUsername, "原建档者"},
-                  {kOpening, "科目期初余额"}};
+                  {controlaccountfigures::kNAmt, "科目期初余额"}};
     for (const auto& l : labels)
         if (Field f = t.findField(l.field))
             f.props().displayLabel = QString::fromUtf8(l.label);
     SetAccountFieldMask(t.field(acc12::kSbjNo));
-    SetAmountFieldFormat(t.field(kOpening), AmountDecimals);
+    SetAmountFieldFormat(t.field(controlaccountfigures::kNAmt), AmountDecimals);
     t.field(acc12::kId2Flag).props().getText = [](const Field& f) { return ControlItemKindText(f.asString()); };
 }
 

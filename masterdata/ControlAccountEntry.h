@@ -33,6 +33,12 @@ bool ItemKindFixesCode1(const QString& code);
 // The length of all three codes together.
 constexpr int kControlCodesLength = 40;
 
+// Worked out beside a control account: the chart's name and opening.
+namespace controlaccountfigures {
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kNAmt = QStringLiteral("N_AMT");
+} // namespace controlaccountfigures
+
 class ControlAccountEntryController : public PickingEntryController {
     Q_OBJECT
 public:

@@ -32,7 +32,7 @@ void hookBloodType(Table& t)
 
 void addDepartmentName(Table& t)
 {
-    t.addCalcField(FieldDef{QStringLiteral("DEP_NAME"), FieldType::String, 12}, [](Table& row) -> QVariant {
+    t.addCalcField(FieldDef{employeefigures::kDepName, FieldType::String, 12}, [](Table& row) -> QVariant {
         const QString dep = row.field(cpbemp::kDepNo).asString();
         if (dep.isEmpty())
             return QString();

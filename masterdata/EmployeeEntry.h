@@ -15,6 +15,11 @@ enum EmployeeAction : int {
     ActEmployeeRemark = 14,   // 备注 (F9)
 };
 
+// Worked out beside an employee: the department's name.
+namespace employeefigures {
+inline const QString kDepName = QStringLiteral("DEP_NAME");
+} // namespace employeefigures
+
 class EmployeeEntryController : public PickingEntryController {
     Q_OBJECT
 public:

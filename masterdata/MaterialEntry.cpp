@@ -14,7 +14,7 @@ namespace qw {
 
 void AddBomProjectName(Table& bills)
 {
-    bills.addCalcField(FieldDef{QStringLiteral("PRJ_NAME"), FieldType::String, 20}, [](Table& row) -> QVariant {
+    bills.addCalcField(FieldDef{bomfigures::kPrjName, FieldType::String, 20}, [](Table& row) -> QVariant {
         const QString prj = row.field(amatm::kPrjNo).asString();
         if (prj.isEmpty())
             return QString();

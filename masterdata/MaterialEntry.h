@@ -7,6 +7,11 @@
 
 namespace qw {
 
+// Worked out beside a bill of materials line: the project's name.
+namespace bomfigures {
+inline const QString kPrjName = QStringLiteral("PRJ_NAME");
+} // namespace bomfigures
+
 class MaterialEntryController : public StockItemEntryController {
     Q_OBJECT
 public:

@@ -19,8 +19,6 @@ namespace qw {
 
 namespace {
 
-// Calculated: the chart's name of the line's account.
-const QString kLineAccountName = QStringLiteral("SBJ_NAME");
 const QString kDepLabel = QStringLiteral("部    门");
 
 // Labels, formats and input of the stored fields (also of an edit buffer).
@@ -50,9 +48,9 @@ void setLineFields(Table& t, ProjectLineKind kind)
 
 void addAccountName(Table& t)
 {
-    if (t.findField(kLineAccountName))
+    if (t.findField(projectlinefigures::kSbjName))
         return;
-    t.addCalcField(FieldDef{kLineAccountName, FieldType::String, 24}, [](Table& row) -> QVariant {
+    t.addCalcField(FieldDef{projectlinefigures::kSbjName, FieldType::String, 24}, [](Table& row) -> QVariant {
         const QString account = row.field(aprjm::kSbjNo).asString().trimmed();
         if (account.isEmpty())
             return QString();

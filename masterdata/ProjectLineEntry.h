@@ -16,6 +16,11 @@ enum ProjectLineAction : int {
     ActProjectBudgets = 13,    // 预算
 };
 
+// Worked out beside a project line: the chart's name of its account.
+namespace projectlinefigures {
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+} // namespace projectlinefigures
+
 class ProjectOpeningBrowserController : public ProjectFileController {
     Q_OBJECT
 public:

@@ -21,7 +21,7 @@ const QString kOutWork = QStringLiteral("_F4I2N");
 const QString kInWork = QStringLiteral("_F4I3N");
 const QString kStaging = QStringLiteral("_F4I3Tx");
 
-FieldDef typed(const char* name, FieldType t) { return {QString::fromLatin1(name), t, 0}; }
+FieldDef typed(const QString& name, FieldType t) { return {name, t, 0}; }
 
 QStringList namesOf(const QList<FieldDef>& fields)
 {
@@ -61,8 +61,8 @@ public:
         m_out.reset();
         m_tx->commit();
         m_work.open();
-        for (const char* f : {"STOT", "TAX"})
-            SetAmountFieldFormat(m_work.field(QString::fromLatin1(f)), AmountDecimals, 9);
+        for (const QString& f : {taxcheckrows::kStot, taxcheckrows::kTax})
+            SetAmountFieldFormat(m_work.field(f), AmountDecimals, 9);
         m_work.first();
     }
 
@@ -90,9 +90,10 @@ QString wholeCount(double n) { return FormatAmount(0, true, false, n); }
 
 QList<FieldDef> TaxCheckFields()
 {
-    return {TextField("E", 1),  TextField("DATA", 80),         TextField("UNICODE", 14), typed("STOT", FieldType::Float),
-            typed("TAX", FieldType::Float), TextField("T", 1), TextField("D", 1),   TextField("W", 1),
-            TextField("JRN_NO", 9), TextField("Flag", 10)};
+    using namespace taxcheckrows;
+    return {TextField(kE, 1),  TextField(kData, 80),         TextField(kUnicode, 14), typed(kStot, FieldType::Float),
+            typed(kTax, FieldType::Float), TextField(kT, 1), TextField(kD, 1),   TextField(kW, 1),
+            TextField(kJrnNo, 9), TextField(kFlag, 10)};
 }
 
 QString TaxCheckPeriodText(const QDate& from, const QDate& to)
@@ -146,8 +147,8 @@ void BuildOutputTaxCheck(Table& work, const TaxCheckOptions& o, const TaxCheckDa
                 tax += t;
             }
             QString e;
-            const auto hit = [&](const char* letter) {
-                e = QString::fromLatin1(letter);
+            const auto hit = [&](const QString& letter) {
+                e = letter;
                 ++errors;
             };
             if (!inRange(format, '1', '6'))
@@ -211,22 +212,24 @@ namespace {
 
 QList<FieldDef> stagingFields()
 {
-    return {TextField("TAX_NO", 10),   TextField("FORMAT", 1),      typed("TAX_DA", FieldType::DateTime),
-            typed("ADD_FLAG", FieldType::Boolean), TextField("TAX_END", 8), typed("TAX_NUM", FieldType::Float),
-            TextField("SBJ_NO", 6),    TextField("UNICODE", 8),     typed("STOT", FieldType::Float),
-            typed("TAX", FieldType::Float), TextField("TAXTYPE", 1), TextField("DISC_NO", 1),
-            typed("WINE_FLAG", FieldType::Boolean), TextField("JRN_NO", 9), TextField("FLAG", 1),
+    using namespace taxstagingrows;
+    return {TextField(kTaxNo, 10),   TextField(kFormat, 1),      typed(kTaxDa, FieldType::DateTime),
+            typed(kAddFlag, FieldType::Boolean), TextField(kTaxEnd, 8), typed(kTaxNum, FieldType::Float),
+            TextField(kSbjNo, 6),    TextField(kUnicode, 8),     typed(kStot, FieldType::Float),
+            typed(kTax, FieldType::Float), TextField(kTaxtype, 1), TextField(kDiscNo, 1),
+            typed(kWineFlag, FieldType::Boolean), TextField(kJrnNo, 9), TextField(kFlag, 1),
             // Last year's document under a key of this year's is kept beside it.
-            typed("PRIOR", FieldType::Boolean)};
+            typed(kPrior, FieldType::Boolean)};
 }
 
 QStringList sortFields(int sort)
 {
+    using namespace taxstagingrows;
     if (sort == 1)
-        return {QStringLiteral("FORMAT"), QStringLiteral("FLAG"), QStringLiteral("TAX_NO"), QStringLiteral("TAX_DA")};
+        return {kFormat, kFlag, kTaxNo, kTaxDa};
     if (sort == 3)
-        return {QStringLiteral("FORMAT"), QStringLiteral("FLAG"), QStringLiteral("SBJ_NO")};
-    return {QStringLiteral("FORMAT"), QStringLiteral("FLAG"), QStringLiteral("TAX_DA")};
+        return {kFormat, kFlag, kSbjNo};
+    return {kFormat, kFlag, kTaxDa};
 }
 
 QString formatTwoClass(double tax, const QString& remark)
@@ -246,14 +249,16 @@ QString className(const QString& flag)
 
 void CreateInputStagingTable(int sort)
 {
+    using namespace taxstagingrows;
     Table staging(nullptr, QString());
     PrepareWorkTable(staging, kStaging, stagingFields(),
-                     {QStringLiteral("TAX_NO"), QStringLiteral("FORMAT"), QStringLiteral("TAX_DA"), QStringLiteral("PRIOR")},
+                     {kTaxNo, kFormat, kTaxDa, kPrior},
                      {IndexDef{QStringLiteral("_F4I3Tx2"), sortFields(sort), true, false}});
 }
 
 void BuildInputTaxCheck(Table& work, const TaxCheckOptions& o, const TaxCheckDateText& dateText)
 {
+    using namespace taxstagingrows;
     Progress progress;
     CreateInputStagingTable(o.sort);
     const auto temp = TempDatabase().get();
@@ -298,7 +303,7 @@ void BuildInputTaxCheck(Table& work, const TaxCheckOptions& o, const TaxCheckDat
     Query q(temp, kStaging);
     for (const QString& f : sortFields(o.sort))
         q.orderBy(f);
-    q.orderBy(QStringLiteral("TAX_NO")).orderBy(QStringLiteral("TAX_DA"));
+    q.orderBy(kTaxNo).orderBy(kTaxDa);
     const ResultSet rs = q.exec();
     int grandCount = 0;
     int grandErrors = 0;
@@ -306,8 +311,8 @@ void BuildInputTaxCheck(Table& work, const TaxCheckOptions& o, const TaxCheckDat
     double grandTax = 0;
     const QString blanks19(19, QLatin1Char(' '));
     for (int i = 0; i < rs.size();) {
-        const QString format = rs.text(i, QStringLiteral("FORMAT")).trimmed();
-        const QString flag = rs.text(i, QStringLiteral("FLAG")).trimmed();
+        const QString format = rs.text(i, kFormat).trimmed();
+        const QString flag = rs.text(i, kFlag).trimmed();
         if (format == QLatin1String("2"))
             out.title(QStringLiteral("发票格式：") + InputFormatText(format) + QStringLiteral(" ==> ") + className(flag));
         else if (!inRange(format, '1', '9'))
@@ -318,13 +323,13 @@ void BuildInputTaxCheck(Table& work, const TaxCheckOptions& o, const TaxCheckDat
         int errors = 0;
         int seq = 0;
         double stot = 0, tax = 0, blockStot = 0, blockTax = 0;
-        for (; i < rs.size() && rs.text(i, QStringLiteral("FORMAT")).trimmed() == format
-               && rs.text(i, QStringLiteral("FLAG")).trimmed() == flag;
+        for (; i < rs.size() && rs.text(i, kFormat).trimmed() == format
+               && rs.text(i, kFlag).trimmed() == flag;
              ++i) {
-            const QString no = rs.text(i, QStringLiteral("TAX_NO")).trimmed();
-            const QString kind = rs.text(i, QStringLiteral("TAXTYPE")).trimmed();
-            const double s = rs.number(i, QStringLiteral("STOT"));
-            const double t = rs.number(i, QStringLiteral("TAX"));
+            const QString no = rs.text(i, kTaxNo).trimmed();
+            const QString kind = rs.text(i, kTaxtype).trimmed();
+            const double s = rs.number(i, kStot);
+            const double t = rs.number(i, kTax);
             if (kind != QLatin1String("4") && kind != QLatin1String("5")) {
                 ++count;
                 stot += s;
@@ -333,26 +338,26 @@ void BuildInputTaxCheck(Table& work, const TaxCheckOptions& o, const TaxCheckDat
                 blockTax += t;
             }
             QString e;
-            const auto hit = [&](const char* letter) {
-                e = QString::fromLatin1(letter);
+            const auto hit = [&](const QString& letter) {
+                e = letter;
                 ++errors;
             };
             if (!inRange(format, '1', '8'))
                 hit("F");
             if (!inRange(kind, '1', '5'))
                 hit("T");
-            const QString unicode = rs.text(i, QStringLiteral("UNICODE"));
+            const QString unicode = rs.text(i, kUnicode);
             if (!unicode.trimmed().isEmpty() && unicode.trimmed().size() != 8)
                 hit("U");
             const QString data =
-                pad(dateText(rs.value(i, QStringLiteral("TAX_DA")).toDate()), 10) + QLatin1Char(' ') + pad(format, 1)
-                + QLatin1Char(' ') + (rs.value(i, QStringLiteral("ADD_FLAG")).toBool() ? QStringLiteral("A") : QStringLiteral(" "))
+                pad(dateText(rs.value(i, kTaxDa).toDate()), 10) + QLatin1Char(' ') + pad(format, 1)
+                + QLatin1Char(' ') + (rs.value(i, kAddFlag).toBool() ? QStringLiteral("A") : QStringLiteral(" "))
                 + QString::asprintf(" %.2d ", seq) + pad(no, 10) + QLatin1Char(' ')
-                + pad(rs.text(i, QStringLiteral("TAX_END")).trimmed(), 8)
-                + PadLeft(wholeCount(rs.number(i, QStringLiteral("TAX_NUM"))), 9);
-            out.add(e, data, unicode, s, t, pad(kind, 1), pad(rs.text(i, QStringLiteral("DISC_NO")).trimmed(), 1),
-                    rs.value(i, QStringLiteral("WINE_FLAG")).toBool() ? QStringLiteral("B") : QString(),
-                    pad(rs.text(i, QStringLiteral("JRN_NO")).trimmed(), 9), QString());
+                + pad(rs.text(i, kTaxEnd).trimmed(), 8)
+                + PadLeft(wholeCount(rs.number(i, kTaxNum)), 9);
+            out.add(e, data, unicode, s, t, pad(kind, 1), pad(rs.text(i, kDiscNo).trimmed(), 1),
+                    rs.value(i, kWineFlag).toBool() ? QStringLiteral("B") : QString(),
+                    pad(rs.text(i, kJrnNo).trimmed(), 9), QString());
             if (seq == 99) {
                 out.total(QStringLiteral("序 00-99 小 计：") + blanks19 + QString::asprintf("%11s", "100"), blockStot,
                           blockTax);

@@ -25,6 +25,40 @@ struct TaxCheckOptions {
 
 // E, DATA, UNICODE, STOT, TAX, T, D, W, JRN_NO, Flag ("NONE" group title,
 // "TOT" subtotal or total).
+// The work tables' columns, named once for the builders, the windows and
+// their layouts.
+namespace taxcheckrows {   // the check report's rows
+inline const QString kE = QStringLiteral("E");   // the error letters
+inline const QString kData = QStringLiteral("DATA");   // the invoice as one text
+inline const QString kUnicode = QStringLiteral("UNICODE");
+inline const QString kStot = QStringLiteral("STOT");
+inline const QString kTax = QStringLiteral("TAX");
+inline const QString kT = QStringLiteral("T");   // the tax kind
+inline const QString kD = QStringLiteral("D");   // the deduction code
+inline const QString kW = QStringLiteral("W");   // B: a wine invoice
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kFlag = QStringLiteral("Flag");
+} // namespace taxcheckrows
+
+namespace taxstagingrows {   // the input invoices gathered for the check
+inline const QString kTaxNo = QStringLiteral("TAX_NO");
+inline const QString kFormat = QStringLiteral("FORMAT");
+inline const QString kTaxDa = QStringLiteral("TAX_DA");
+inline const QString kAddFlag = QStringLiteral("ADD_FLAG");
+inline const QString kTaxEnd = QStringLiteral("TAX_END");
+inline const QString kTaxNum = QStringLiteral("TAX_NUM");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kUnicode = QStringLiteral("UNICODE");
+inline const QString kStot = QStringLiteral("STOT");
+inline const QString kTax = QStringLiteral("TAX");
+inline const QString kTaxtype = QStringLiteral("TAXTYPE");
+inline const QString kDiscNo = QStringLiteral("DISC_NO");
+inline const QString kWineFlag = QStringLiteral("WINE_FLAG");
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kFlag = QStringLiteral("FLAG");   // the class of a format 2 document
+inline const QString kPrior = QStringLiteral("PRIOR");   // last year's document
+} // namespace taxstagingrows
+
 QList<FieldDef> TaxCheckFields();
 // "日期期间:YYYY-MM-DD 至 YYYY-MM-DD".
 QString TaxCheckPeriodText(const QDate& from, const QDate& to);

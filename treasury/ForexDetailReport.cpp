@@ -23,8 +23,9 @@ QString rate(double x) { return PadLeft(QString::asprintf("%.4f", x), 8); }
 
 QList<FieldDef> ForexDetailFields()
 {
-    return {TextField("Date", 12),   TextField("O_AMT1", 12), TextField("O_AMT2", 12), TextField("I_AMT1", 12), TextField("I_RATE", 12),
-            TextField("I_AMT2", 12), TextField("E_AMT1", 12), TextField("E_AMT2", 12), TextField("REMARK", 30), TextField("FLAG", 4)};
+    using namespace forexdetailrows;
+    return {TextField(kDate, 12),   TextField(kOAmt1, 12), TextField(kOAmt2, 12), TextField(kIAmt1, 12), TextField(kIRate, 12),
+            TextField(kIAmt2, 12), TextField(kEAmt1, 12), TextField(kEAmt2, 12), TextField(kRemark, 30), TextField(kFlag, 4)};
 }
 
 void BuildForexDetail(Table& work, const QString& account, const QDate& from, const QDate& to)

@@ -251,14 +251,27 @@ QList<ForecastMovement> GatherFundsForecast(const FundsForecastOptions& o)
     return out;
 }
 
+namespace {
+// The movements as gathered, before the running balance.
+namespace forecastmoverows {
+inline const QString kPreDa = QStringLiteral("PRE_DA");
+inline const QString kItem = QStringLiteral("ITEM");
+inline const QString kSource = QStringLiteral("SOURCE");
+inline const QString kDspName = QStringLiteral("DSP_NAME");
+inline const QString kJramt = QStringLiteral("JRAMT");
+} // namespace forecastmoverows
+} // namespace
+
 QList<FieldDef> ForecastPrintFields()
 {
-    return {TextField("Date", 12),    TextField("Source", 18), TextField("Dsp_Name", 30),
-            TextField("AJramt", 15), TextField("PJramt", 15), TextField("FLAG", 10)};
+    using namespace forecastprintrows;
+    return {TextField(kDate, 12),    TextField(kSource, 18), TextField(kDspName, 30),
+            TextField(kAjramt, 15), TextField(kPjramt, 15), TextField(kFlag, 10)};
 }
 
 int BuildFundsForecast(Table& printed, const FundsForecastOptions& o)
 {
+    using namespace forecastmoverows;
     ProgressShown progress(QStringLiteral("资金预估中..., 请稍待"));
     const QList<ForecastMovement> rows = GatherFundsForecast(o);
     auto temp = TempDatabase().get();
@@ -266,8 +279,8 @@ int BuildFundsForecast(Table& printed, const FundsForecastOptions& o)
     // The movements as gathered; ITEM keeps that order within a date.
     Table moves(nullptr, QString());
     PrepareWorkTable(moves, QStringLiteral("_PR12345"),
-                     {TextField("PRE_DA", 10), {QStringLiteral("ITEM"), FieldType::AutoInc, 0}, TextField("SOURCE", 18),
-                      TextField("DSP_NAME", 30), {QStringLiteral("JRAMT"), FieldType::Float, 0}});
+                     {TextField(kPreDa, 10), {kItem, FieldType::AutoInc, 0}, TextField(kSource, 18),
+                      TextField(kDspName, 30), {kJramt, FieldType::Float, 0}});
     std::vector<int> order(size_t(rows.size()));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&rows](int a, int b) { return sortKey(rows[a]) < sortKey(rows[b]); });
@@ -282,7 +295,7 @@ int BuildFundsForecast(Table& printed, const FundsForecastOptions& o)
         Transaction tx(temp);
         {
             BulkInsert in(temp, QStringLiteral("_PR12345"),
-                          {QStringLiteral("PRE_DA"), QStringLiteral("SOURCE"), QStringLiteral("DSP_NAME"), QStringLiteral("JRAMT")});
+                          {kPreDa, kSource, kDspName, kJramt});
             for (const ForecastMovement& m : rows)
                 in.insert({m.date, m.source, m.name, m.amount});
         }

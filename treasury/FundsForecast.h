@@ -35,6 +35,17 @@ QList<ForecastMovement> GatherFundsForecast(const FundsForecastOptions& o);
 // Builds _PR12345 and then _ACPRE into `printed` (left open on its first
 // row): the rows in date order, within a date in the order gathered. The
 // number of rows.
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace forecastprintrows {
+inline const QString kDate = QStringLiteral("Date");
+inline const QString kSource = QStringLiteral("Source");
+inline const QString kDspName = QStringLiteral("Dsp_Name");
+inline const QString kAjramt = QStringLiteral("AJramt");
+inline const QString kPjramt = QStringLiteral("PJramt");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace forecastprintrows
+
 QList<FieldDef> ForecastPrintFields();
 int BuildFundsForecast(Table& printed, const FundsForecastOptions& o);
 

@@ -74,15 +74,18 @@ QString LcKindName(const QString& kind)
 
 QList<FieldDef> CreditLineMasterFields()
 {
-    return {TextField("BNK_NO", 4), TextField("R_FLAG", 1), TextField("BNK_NAME", 21), TextField("RV_FLAG", 16), TextField("IOnly", 10)};
+    return {TextField(creditlinemaster::kBnkNo, 4), TextField(creditlinemaster::kRFlag, 1),
+            TextField(creditlinemaster::kBnkName, 21), TextField(creditlinemaster::kRvFlag, 16),
+            TextField(creditlinemaster::kIonly, 10)};
 }
 
 QList<FieldDef> CreditLineDetailFields()
 {
-    return {TextField("BNK_NO", 4),  TextField("R_FLAG", 1),  TextField("LCI_NO", 14), {QStringLiteral("ITEM"), FieldType::Integer, 0},
-            TextField("RV_FLAG", 16), TextField("LC1_DA", 10), FloatField("LC2_AMT"),  TextField("LC3_DA", 10),
-            FloatField("LC3_AMT"),   FloatField("BAL_AMT"),  TextField("LCC_NO", 4),  TextField("FLAG", 10),
-            TextField("IOnly", 10)};
+    using namespace creditlinerows;
+    return {TextField(kBnkNo, 4),  TextField(kRFlag, 1),  TextField(kLciNo, 14), {kItem, FieldType::Integer, 0},
+            TextField(kRvFlag, 16), TextField(kLc1Da, 10), FloatField(kLc2Amt),  TextField(kLc3Da, 10),
+            FloatField(kLc3Amt),   FloatField(kBalAmt),  TextField(kLccNo, 4),  TextField(kFlag, 10),
+            TextField(kIonly, 10)};
 }
 
 int BuildCreditLineReport(Table& master, Table& detail, const CreditLineOptions& o)
@@ -130,7 +133,7 @@ int BuildCreditLineReport(Table& master, Table& detail, const CreditLineOptions&
     const QList<FieldDef> df = CreditLineDetailFields();
     master.close();
     detail.close();
-    PrepareWorkTable(master, QStringLiteral("_F4N2M"), mf, {QStringLiteral("BNK_NO"), QStringLiteral("R_FLAG")});
+    PrepareWorkTable(master, QStringLiteral("_F4N2M"), mf, {creditlinemaster::kBnkNo, creditlinemaster::kRFlag});
     PrepareWorkTable(detail, QStringLiteral("_F4N2N"), df);
     const QHash<QString, QVariantMap> bankRows = banks();
     auto temp = TempDatabase().get();
@@ -173,9 +176,10 @@ int BuildCreditLineReport(Table& master, Table& detail, const CreditLineOptions&
 
 QList<FieldDef> LcBorrowingFields()
 {
-    return {TextField("DUE_DA", 12), TextField("LCI_NO", 21), TextField("LCC_NO", 4), TextField("LC2_DA", 10), TextField("R_FLAG", 1),
-            TextField("DOL_NO", 8),  FloatField("LC2_AMT"),  TextField("LC3_DA", 10), FloatField("LC3_AMT"), TextField("LONG_DA", 10),
-            FloatField("LONG_AMT"), TextField("FLAG", 10)};
+    using namespace lcborrowingrows;
+    return {TextField(kDueDa, 12), TextField(kLciNo, 21), TextField(kLccNo, 4), TextField(kLc2Da, 10),
+            TextField(kRFlag, 1), TextField(kDolNo, 8), FloatField(kLc2Amt), TextField(kLc3Da, 10),
+            FloatField(kLc3Amt), TextField(kLongDa, 10), FloatField(kLongAmt), TextField(kFlag, 10)};
 }
 
 void BuildLcBorrowingReport(Table& work, const LcBorrowingOptions& o, const QString& name)

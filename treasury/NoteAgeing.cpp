@@ -146,7 +146,7 @@ QList<AgeingAccount> AgeingAccounts()
 
 QList<FieldDef> AgeingAccountFields()
 {
-    return {{QStringLiteral("SBJ_NO"), FieldType::String, 10}, {QStringLiteral("SBJ_NAME"), FieldType::String, 24}};
+    return {{ageingaccountrows::kSbjNo, FieldType::String, 10}, {ageingaccountrows::kSbjName, FieldType::String, 24}};
 }
 
 void FillAgeingAccountTable(Table& table)
@@ -156,7 +156,7 @@ void FillAgeingAccountTable(Table& table)
     const auto temp = TempDatabase().get();
     {
         Transaction tx(temp);
-        BulkInsert out(temp, QStringLiteral("CK_ANA"), {QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")});
+        BulkInsert out(temp, QStringLiteral("CK_ANA"), {ageingaccountrows::kSbjNo, ageingaccountrows::kSbjName});
         for (const AgeingAccount& a : AgeingAccounts())
             out.insert({a.account, a.name});
         tx.commit();

@@ -17,7 +17,7 @@ namespace qw {
 
 namespace {
 
-FieldDef typed(const char* name, FieldType t) { return {QString::fromLatin1(name), t, 0}; }
+FieldDef typed(const QString& name, FieldType t) { return {name, t, 0}; }
 
 QString isoDate(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
 
@@ -79,10 +79,11 @@ QString countText(int n, const QString& unit) { return QString::asprintf("%6d ",
 
 QList<FieldDef> DueTrackingFields()
 {
-    return {TextField("TICKET", 10),          typed("TIC_AMT1", FieldType::Float), typed("TIC_AMT2", FieldType::Float),
-            TextField("SBJ_NO", 11),          typed("REC0_DA", FieldType::DateTime), typed("DUE_DA", FieldType::DateTime),
-            TextField("REC0_NO", 9),          TextField("CUS_AB", 14),                   TextField("REC_NO", 9),
-            typed("DLY_DAY", FieldType::Integer), TextField("FLAG", 10)};
+    using namespace duetrackingrows;
+    return {TextField(kTicket, 10),          typed(kTicAmt1, FieldType::Float), typed(kTicAmt2, FieldType::Float),
+            TextField(kSbjNo, 11),          typed(kRec0Da, FieldType::DateTime), typed(kDueDa, FieldType::DateTime),
+            TextField(kRec0No, 9),          TextField(kCusAb, 14),                   TextField(kRecNo, 9),
+            typed(kDlyDay, FieldType::Integer), TextField(kFlag, 10)};
 }
 
 QString DueTrackingCondition(const QDate& from, const QDate& to)
@@ -92,6 +93,7 @@ QString DueTrackingCondition(const QDate& from, const QDate& to)
 
 void BuildDueDateTracking(Table& work, const DueTrackingOptions& o)
 {
+    using namespace duetrackingrows;
     Writer w(work, QStringLiteral("_F4J2"), DueTrackingFields());
     double sums[2] = {0, 0};
     for (int side = 0; side < 2; ++side) {
@@ -120,29 +122,30 @@ void BuildDueDateTracking(Table& work, const DueTrackingOptions& o)
         w.add({QString(), RoundAmount(AmountDecimals, sums[0]), RoundAmount(AmountDecimals, sums[1]), QString(),
                QVariant(), QVariant(), QString(), QStringLiteral("【合 计】"), QString(), QVariant(),
                QStringLiteral("TOT")});
-    w.finish({QStringLiteral("TIC_AMT1"), QStringLiteral("TIC_AMT2")});
+    w.finish({kTicAmt1, kTicAmt2});
     // The total row shows its amounts even when zero and no age; a note row
     // hides a zero amount and shows its age even when zero.
     const auto isTotal = [](const Field& f) {
-        return f.table()->field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("TOT");
+        return f.table()->field(kFlag).asString().trimmed() == QLatin1String("TOT");
     };
-    for (const char* name : {"TIC_AMT1", "TIC_AMT2"})
-        work.field(QString::fromLatin1(name)).props().getText = [isTotal](const Field& f) {
+    for (const QString& name : {kTicAmt1, kTicAmt2})
+        work.field(name).props().getText = [isTotal](const Field& f) {
             const double v = f.asFloat();
             return !isTotal(f) && v == 0 ? QString() : FormatAmount(AmountDecimals, true, false, v);
         };
-    work.field(QStringLiteral("DLY_DAY")).props().getText = [isTotal](const Field& f) {
+    work.field(kDlyDay).props().getText = [isTotal](const Field& f) {
         return isTotal(f) ? QString() : QString::number(f.asInteger());
     };
 }
 
 QList<FieldDef> NoteDetailFields(NoteSide side)
 {
+    using namespace notedetailrows;
     if (side == NoteSide::Receivable)
-        return {TextField("TICKET", 14), typed("TIC_AMT", FieldType::Float), TextField("SBJ_NO", 30), TextField("REC0_DA", 14),
-                TextField("DUE_DA", 16), TextField("CUS_AB", 14), TextField("FLAG", 10)};
-    return {TextField("TICKET", 14), typed("TIC_AMT", FieldType::Float), TextField("SBJ_NO", 30), TextField("PAY0_DA", 14),
-            TextField("DUE_DA", 16), TextField("VDR_AB", 14), TextField("PAY_NO", 12), TextField("STATUS", 10), TextField("FLAG", 10)};
+        return {TextField(kTicket, 14), typed(kTicAmt, FieldType::Float), TextField(kSbjNo, 30), TextField(kRec0Da, 14),
+                TextField(kDueDa, 16), TextField(kCusAb, 14), TextField(kFlag, 10)};
+    return {TextField(kTicket, 14), typed(kTicAmt, FieldType::Float), TextField(kSbjNo, 30), TextField(kPay0Da, 14),
+            TextField(kDueDa, 16), TextField(kVdrAb, 14), TextField(kPayNo, 12), TextField(kStatus, 10), TextField(kFlag, 10)};
 }
 
 QStringList NoteDetailStateNames(NoteSide side)
@@ -263,7 +266,7 @@ void BuildNoteDetailList(Table& work, const NoteDetailOptions& o)
     }
     if (allN > 0)
         total(allCount, allN, allSum, QString(), QStringLiteral("票面总金额："));
-    w.finish({QStringLiteral("TIC_AMT")});
+    w.finish({notedetailrows::kTicAmt});
 }
 
 } // namespace qw

@@ -22,6 +22,22 @@ struct DueTrackingOptions {
 };
 // _F4J2: receivable rows by due date, payable rows by due date, one total
 // row ("【合 计】", FLAG "TOT") unless nothing was listed. Left open on its first row.
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace duetrackingrows {
+inline const QString kTicket = QStringLiteral("TICKET");
+inline const QString kTicAmt1 = QStringLiteral("TIC_AMT1");
+inline const QString kTicAmt2 = QStringLiteral("TIC_AMT2");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kRec0Da = QStringLiteral("REC0_DA");
+inline const QString kDueDa = QStringLiteral("DUE_DA");
+inline const QString kRec0No = QStringLiteral("REC0_NO");
+inline const QString kCusAb = QStringLiteral("CUS_AB");
+inline const QString kRecNo = QStringLiteral("REC_NO");
+inline const QString kDlyDay = QStringLiteral("DLY_DAY");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace duetrackingrows
+
 QList<FieldDef> DueTrackingFields();
 void BuildDueDateTracking(Table& work, const DueTrackingOptions& o);
 // "票到期日:%S 至 %S".
@@ -39,6 +55,22 @@ struct NoteDetailOptions {
 };
 // _F4J3 (receivable) or _F4J4 (payable). A note whose bank account is
 // missing from the chart is listed with an empty bank name.
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace notedetailrows {   // received notes; paid notes have PAY0_DA, VDR_AB, PAY_NO and STATUS instead
+inline const QString kTicket = QStringLiteral("TICKET");
+inline const QString kTicAmt = QStringLiteral("TIC_AMT");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kRec0Da = QStringLiteral("REC0_DA");
+inline const QString kDueDa = QStringLiteral("DUE_DA");
+inline const QString kCusAb = QStringLiteral("CUS_AB");
+inline const QString kFlag = QStringLiteral("FLAG");
+inline const QString kPay0Da = QStringLiteral("PAY0_DA");
+inline const QString kVdrAb = QStringLiteral("VDR_AB");
+inline const QString kPayNo = QStringLiteral("PAY_NO");
+inline const QString kStatus = QStringLiteral("STATUS");
+} // namespace notedetailrows
+
 QList<FieldDef> NoteDetailFields(NoteSide side);
 void BuildNoteDetailList(Table& work, const NoteDetailOptions& o);
 QString NoteDetailCondition(const NoteDetailOptions& o);

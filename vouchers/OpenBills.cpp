@@ -19,10 +19,6 @@ namespace qw {
 
 namespace {
 
-// The open-item work table's own fields: the item's key and its settled mark.
-const QString kOpenItemKey = QStringLiteral("ID1_NOS");
-const QString kOpenItemSettled = QStringLiteral("DEL_FLAG");
-
 double effectOf(double amount, bool red)
 {
     return red ? -amount : amount;
@@ -109,37 +105,37 @@ void BuildOpenItems(Table& table, const QString& accountIn, int keyWidthIn, cons
     const int keyWidth = qMax(1, keyWidthIn);
     const QString partnerKey = DbcsFit(key, kPartnerWidth);
 
-    // The work table names the line fields it copies as the lines do.
     const QList<FieldDef> fields = {
-        {kOpenItemKey, FieldType::String, keyWidth, 0},
-        {acjrm::kJrnNo, FieldType::String, 9, 0},
-        {acjrm::kItem, FieldType::Float, 0, 0},
-        {acjrm::kDspName, FieldType::String, kDspWidth, 0},
-        {acjrm::kJramt, FieldType::Float, 0, 2},
-        {kOpenItemSettled, FieldType::Boolean, 0, 0},
-        {acjrm::kRate, FieldType::Float, 0, 4},
-        {acjrm::kForAmt, FieldType::Float, 0, 2},
-        {acjrm::kForceDc, FieldType::Boolean, 0, 0},
-        {acjrm::kSbjNo, FieldType::String, 10, 0},
+        {openitemrows::kId1Nos, FieldType::String, keyWidth, 0},
+        {openitemrows::kJrnNo, FieldType::String, 9, 0},
+        {openitemrows::kItem, FieldType::Float, 0, 0},
+        {openitemrows::kDspName, FieldType::String, kDspWidth, 0},
+        {openitemrows::kJramt, FieldType::Float, 0, 2},
+        {openitemrows::kDelFlag, FieldType::Boolean, 0, 0},
+        {openitemrows::kRate, FieldType::Float, 0, 4},
+        {openitemrows::kForAmt, FieldType::Float, 0, 2},
+        {openitemrows::kForceDc, FieldType::Boolean, 0, 0},
+        {openitemrows::kSbjNo, FieldType::String, 10, 0},
     };
     // An opening item may carry the number and item of a voucher line: the
     // order's index does not refuse equal keys.
     IndexDef order;
     order.name = QStringLiteral("T_C12_1");
-    order.fields = {kOpenItemKey, acjrm::kJrnNo, acjrm::kItem};
+    order.fields = {openitemrows::kId1Nos, openitemrows::kJrnNo, openitemrows::kItem};
     order.caseInsensitive = false;
     table.close();
-    PrepareWorkTable(table, QStringLiteral("_T_C12"), fields, {}, {order});
+    PrepareWorkTable(table, openitemrows::kTable, fields, {}, {order});
     auto work = table.databasePtr();
 
-    const QStringList cols = {kOpenItemKey,   acjrm::kJrnNo, acjrm::kItem,   acjrm::kDspName, acjrm::kJramt,
-                              acjrm::kRate,   acjrm::kForAmt, acjrm::kForceDc, acjrm::kSbjNo};
+    const QStringList cols = {openitemrows::kId1Nos, openitemrows::kJrnNo,  openitemrows::kItem,
+                              openitemrows::kDspName, openitemrows::kJramt, openitemrows::kRate,
+                              openitemrows::kForAmt, openitemrows::kForceDc, openitemrows::kSbjNo};
     // Lines per item in the work table's key order, for the settling pass.
     std::map<QString, std::pair<double, int>> items;
     int n = 0;   // one count through the three passes, as the progress shows it
     {
         Transaction tx(work);
-        BulkInsert ins(work, QStringLiteral("_T_C12"), cols);
+        BulkInsert ins(work, openitemrows::kTable, cols);
         const auto add = [&](const ResultSet& rs, bool counted) {
             for (int i = 0; i < rs.size(); ++i) {
                 if (counted) {
@@ -183,11 +179,11 @@ void BuildOpenItems(Table& table, const QString& accountIn, int keyWidthIn, cons
                 continue;
             for (int i = 0; i < item.second; ++i)
                 StepProgress(QStringLiteral("删除中... 第 %1 笔").arg(++n));
-            const Cond group = Cond::eq(kOpenItemKey, id);
+            const Cond group = Cond::eq(openitemrows::kId1Nos, id);
             if (deleteSettled)
-                DeleteRows(work, QStringLiteral("_T_C12"), group);
+                DeleteRows(work, openitemrows::kTable, group);
             else
-                Update(work, QStringLiteral("_T_C12")).set(kOpenItemSettled, true).where(group).exec();
+                Update(work, openitemrows::kTable).set(openitemrows::kDelFlag, true).where(group).exec();
         }
         tx.commit();
     }
@@ -224,7 +220,7 @@ OffsetPickerSpec ControlOffsetSpec(Table& items, int id2Flag, int width1, const 
     const bool partner = id2Flag >= 2;
     items.first();
     const QString head = partner ? (items.hasRecord()
-                                        ? DbcsLeft(items.field(kOpenItemKey).asString(), kPartnerWidth).trimmed()
+                                        ? DbcsLeft(items.field(openitemrows::kId1Nos).asString(), kPartnerWidth).trimmed()
                                         : QString())
                                  : account.trimmed();
     s.caption = head + QStringLiteral(" 多笔冲销(空白键或Enter切换选取)");
@@ -281,7 +277,7 @@ OffsetPickerModel::OffsetPickerModel(Table& table, const OffsetPickerSpec& spec,
 {
     // The fields of an open-bill table and of an open-item table.
     static const QStringList wanted = {t_rp::kJrnNo,    t_rp::kCshNo,  t_rp::kR16,      t_rp::kSbjAb,
-                                       acjrm::kDspName, t_rp::kJramt, t_rp::kForceDc, kOpenItemKey};
+                                       acjrm::kDspName, t_rp::kJramt, t_rp::kForceDc, openitemrows::kId1Nos};
     for (table.first(); !table.eof(); table.next()) {
         QVariantMap row;
         for (const QString& f : wanted)

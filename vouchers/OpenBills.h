@@ -31,6 +31,19 @@ TablePtr BuildOpenBillTable(const QString& mainAccount, const QString& partner, 
 // aligned in 8). Key groups whose line effects sum to 0 at the amount
 // decimals are deleted (deleteSettled) or get DEL_FLAG. Shows progress;
 // leaves `table` open on its first row.
+namespace openitemrows {
+inline const QString kTable = QStringLiteral("_T_C12");
+inline const QString kId1Nos = QStringLiteral("ID1_NOS");   // the item's key
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kItem = QStringLiteral("ITEM");
+inline const QString kDspName = QStringLiteral("DSP_NAME");
+inline const QString kJramt = QStringLiteral("JRAMT");
+inline const QString kDelFlag = QStringLiteral("DEL_FLAG");   // the item is settled
+inline const QString kRate = QStringLiteral("RATE");
+inline const QString kForAmt = QStringLiteral("FOR_AMT");
+inline const QString kForceDc = QStringLiteral("FORCE_DC");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+} // namespace openitemrows
 void BuildOpenItems(Table& table, const QString& account, int keyWidth, const QString& key, bool partnerOnly,
                     bool deleteSettled, const QDate& dateLimit = QDate());
 

@@ -18,28 +18,34 @@ namespace qw {
 namespace {
 
 const QList<WorkColumn> kGridColumns = {
-    {"FIX_NAME", QStringLiteral("资产名称")}, {"DEP_NAME", QStringLiteral("所在地址")}, {"QTY", QStringLiteral("数量")},
-    {"UNIT", QStringLiteral("单位")},         {"YEAR", QStringLiteral("年")},           {"MONTH", QStringLiteral("月")},
-    {"DAY", QStringLiteral("日")},            {"O_AMT", QStringLiteral("取得原价")},    {"F_AMT", QStringLiteral("修改改良")},
-    {"P_AMT", QStringLiteral("预取残值")},    {"OP_AMT", QStringLiteral("原值减残值")}, {"O_YEAR", QStringLiteral("原表")},
-    {"N_YEAR", QStringLiteral("新表")},       {"C_YEAR", QStringLiteral("换算")},       {"D_AMT", QStringLiteral("本期提列数")},
-    {"L_STOT", QStringLiteral("截止本期累计数")}, {"UL_STOT", QStringLiteral("未折减余额")}, {"REMARK", QStringLiteral("备  注")}};
+    {assetcataloguerows::kFixName, QStringLiteral("资产名称")},
+    {assetcataloguerows::kDepName, QStringLiteral("所在地址")}, {assetcataloguerows::kQty, QStringLiteral("数量")},
+    {assetcataloguerows::kUnit, QStringLiteral("单位")}, {assetcataloguerows::kYear, QStringLiteral("年")},
+    {assetcataloguerows::kMonth, QStringLiteral("月")}, {assetcataloguerows::kDay, QStringLiteral("日")},
+    {assetcataloguerows::kOAmt, QStringLiteral("取得原价")}, {assetcataloguerows::kFAmt, QStringLiteral("修改改良")},
+    {assetcataloguerows::kPAmt, QStringLiteral("预取残值")},
+    {assetcataloguerows::kOpAmt, QStringLiteral("原值减残值")}, {assetcataloguerows::kOYear, QStringLiteral("原表")},
+    {assetcataloguerows::kNYear, QStringLiteral("新表")}, {assetcataloguerows::kCYear, QStringLiteral("换算")},
+    {assetcataloguerows::kDAmt, QStringLiteral("本期提列数")},
+    {assetcataloguerows::kLStot, QStringLiteral("截止本期累计数")},
+    {assetcataloguerows::kUlStot, QStringLiteral("未折减余额")},
+    {assetcataloguerows::kRemark, QStringLiteral("备  注")}};
 
 // The printed heads: the date, price, life and depreciation columns stand
 // under their common titles.
 const QList<WorkColumn> kPrintColumns =
-    QList<WorkColumn>{{"FIX_NAME", QStringLiteral("设备或财产名称")}, {"DEP_NAME", QStringLiteral("所在地")},
-                      {"QTY", QStringLiteral("数量")}, {"UNIT", QString(QLatin1Char(' '))}}
+    QList<WorkColumn>{{assetcataloguerows::kFixName, QStringLiteral("设备或财产名称")}, {assetcataloguerows::kDepName, QStringLiteral("所在地")},
+                      {assetcataloguerows::kQty, QStringLiteral("数量")}, {assetcataloguerows::kUnit, QString(QLatin1Char(' '))}}
     + UnderGroup(QStringLiteral("取得时间"),
-                 {{"YEAR", QStringLiteral("年")}, {"MONTH", QStringLiteral("月")}, {"DAY", QStringLiteral("日")}})
+                 {{assetcataloguerows::kYear, QStringLiteral("年")}, {assetcataloguerows::kMonth, QStringLiteral("月")}, {assetcataloguerows::kDay, QStringLiteral("日")}})
     + UnderGroup(QStringLiteral("价                    格"),
-                 {{"O_AMT", QStringLiteral("取得原价")}, {"F_AMT", QStringLiteral("修理或改良")},
-                  {"P_AMT", QStringLiteral("预留残值")}, {"OP_AMT", QStringLiteral("取得原价\n预留残值")}})
-    + UnderGroup(QStringLiteral("耐用年数"), {{"O_YEAR", QStringLiteral("原\n表")}, {"N_YEAR", QStringLiteral("新\n表")},
-                                             {"C_YEAR", QStringLiteral("换\n算")}})
+                 {{assetcataloguerows::kOAmt, QStringLiteral("取得原价")}, {assetcataloguerows::kFAmt, QStringLiteral("修理或改良")},
+                  {assetcataloguerows::kPAmt, QStringLiteral("预留残值")}, {assetcataloguerows::kOpAmt, QStringLiteral("取得原价\n预留残值")}})
+    + UnderGroup(QStringLiteral("耐用年数"), {{assetcataloguerows::kOYear, QStringLiteral("原\n表")}, {assetcataloguerows::kNYear, QStringLiteral("新\n表")},
+                                             {assetcataloguerows::kCYear, QStringLiteral("换\n算")}})
     + UnderGroup(QStringLiteral(" 折     旧    额"),
-                 {{"D_AMT", QStringLiteral(" 本  期 \n 提列数 ")}, {"L_STOT", QStringLiteral("截至本期\n止累计数")}})
-    + QList<WorkColumn>{{"UL_STOT", QStringLiteral("未   折 \n余   额")}};
+                 {{assetcataloguerows::kDAmt, QStringLiteral(" 本  期 \n 提列数 ")}, {assetcataloguerows::kLStot, QStringLiteral("截至本期\n止累计数")}})
+    + QList<WorkColumn>{{assetcataloguerows::kUlStot, QStringLiteral("未   折 \n余   额")}};
 
 } // namespace
 
@@ -135,10 +141,10 @@ QString TF4K1RDNFm::accountCaption() const
 {
     if (!m_master->isOpen() || !m_master->hasRecord())
         return QString();
-    const QString name = m_master->field(QStringLiteral("SBJ_NAME")).asString().trimmed();
+    const QString name = m_master->field(assetcataloguemaster::kSbjName).asString().trimmed();
     // An account missing from the chart has no name: its number stands in.
     return QStringLiteral("会计科目: %1")
-        .arg(name.isEmpty() ? m_master->field(QStringLiteral("SBJ_NO")).asString().trimmed() : name);
+        .arg(name.isEmpty() ? m_master->field(assetcataloguemaster::kSbjNo).asString().trimmed() : name);
 }
 
 void TF4K1RDNFm::showCurrentAccount()
@@ -173,7 +179,7 @@ bool TF4K1RDNFm::prepareReport()
     FrBaseRep->setLayout(layout);
     FrBaseRep->setTable(m_print.get());
     FrBaseRep->setColumns(kPrintColumns);
-    FrBaseRep->setPageBreakField(QStringLiteral("SBJ_NO"));
+    FrBaseRep->setPageBreakField(assetcataloguerows::kSbjNo);
     FrBaseRep->setNewPageField(QStringLiteral("IPage"));
     // Subtotals and totals are ruled under whatever the line setting says.
     FrBaseRep->setRuledRow([](Table& t) { return IsTotalRow(t); });
@@ -184,10 +190,10 @@ bool TF4K1RDNFm::prepareReport()
     auto lookup = std::shared_ptr<Table>(CloneTable(*m_master).release());
     lookup->open();
     FrBaseRep->setPageStart([lookup](ReportDocument& doc, Table& rows) {
-        const QString acc = rows.field(QStringLiteral("SBJ_NO")).asString();
+        const QString acc = rows.field(assetcataloguerows::kSbjNo).asString();
         if (!lookup->findKey({acc}))
             return;
-        const QString name = lookup->field(QStringLiteral("SBJ_NAME")).asString().trimmed();
+        const QString name = lookup->field(assetcataloguemaster::kSbjName).asString().trimmed();
         doc.setVariable(QStringLiteral("JRN_Data"), QStringLiteral("会计科目: %1").arg(name.isEmpty() ? acc.trimmed() : name));
     });
     return true;
@@ -212,8 +218,8 @@ void TF4K1RDNFm::WriteExcelRows(ExcelSheet& sheet)
         fields << rows->findField(c.field);
     int r = ExcelStartRow;
     for (accounts->first(); !accounts->eof(); accounts->next()) {
-        const QString acc = accounts->field(QStringLiteral("SBJ_NO")).asString();
-        sheet.setCell(r, 1, QStringLiteral("会计科目:(%1) %2").arg(acc.trimmed(), accounts->field(QStringLiteral("SBJ_NAME")).asString().trimmed()));
+        const QString acc = accounts->field(assetcataloguemaster::kSbjNo).asString();
+        sheet.setCell(r, 1, QStringLiteral("会计科目:(%1) %2").arg(acc.trimmed(), accounts->field(assetcataloguemaster::kSbjName).asString().trimmed()));
         sheet.setCellFont(r, 1, true, 12);
         ++r;
         rows->setRange({acc}, {acc});

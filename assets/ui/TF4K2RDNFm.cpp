@@ -48,14 +48,15 @@ void TF4K2RDNFm::FormShow()
 
 QList<WorkColumn> TF4K2RDNFm::columns() const
 {
+    using namespace depreciationrows;
     const QStringList titles = DepreciationReportBuilder::periodTitles(m_yearly, m_confirmed.month);
-    return {{"FIX_NO", QStringLiteral("资产代号")}, {"FIX_ENO", QStringLiteral("续")},
-            {"FIX_NAME", QStringLiteral("资产名称")}, {"GAIN_DA", QStringLiteral("取得日期")},
-            {"QTY", QStringLiteral("数量")},         {"UNIT", QStringLiteral("单位")},
-            {"O_AMT", QStringLiteral("取得原值")},    {"F_AMT", QStringLiteral("修改良值")},
-            {"P_AMT", QStringLiteral("预留残值")},    {"Old_AMT", titles.at(0)},
-            {"New_AMT", titles.at(1)},               {"Sum_AMT", QStringLiteral("累计折旧")},
-            {"Leave_AMT", QStringLiteral("未折余额")}};
+    return {{kFixNo, QStringLiteral("资产代号")}, {kFixEno, QStringLiteral("续")},
+            {kFixName, QStringLiteral("资产名称")}, {kGainDa, QStringLiteral("取得日期")},
+            {kQty, QStringLiteral("数量")},         {kUnit, QStringLiteral("单位")},
+            {kOAmt, QStringLiteral("取得原值")},    {kFAmt, QStringLiteral("修改良值")},
+            {kPAmt, QStringLiteral("预留残值")},    {kOldAmt, titles.at(0)},
+            {kNewAmt, titles.at(1)},               {kSumAmt, QStringLiteral("累计折旧")},
+            {kLeaveAmt, QStringLiteral("未折余额")}};
 }
 
 void TF4K2RDNFm::build()

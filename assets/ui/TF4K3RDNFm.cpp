@@ -14,11 +14,13 @@ namespace qw {
 namespace {
 
 const QList<WorkColumn> kColumns = {
-    {"CAN_DA", QStringLiteral("异动日期")},   {"FIX_NO", QStringLiteral("资产代号")},  {"FIX_ENO", QStringLiteral("续")},
-    {"FIX_NAME", QStringLiteral("资产名称")}, {"GAIN_DA", QStringLiteral("取得日期")}, {"QTY", QStringLiteral("数量")},
-    {"UNIT", QStringLiteral("单位")},         {"O_AMT", QStringLiteral("取得原价")},   {"F_AMT", QStringLiteral("修理改良")},
-    {"P_AMT", QStringLiteral("预留残值")},    {"Sum_AMT", QStringLiteral("累计折旧")}, {"Leave_AMT", QStringLiteral("未折余额")},
-    {"Status", QStringLiteral("资产状况")},   {"SER_NO", QStringLiteral("资产序号")}};
+    {writeoffrows::kCanDa, QStringLiteral("异动日期")}, {writeoffrows::kFixNo, QStringLiteral("资产代号")},
+    {writeoffrows::kFixEno, QStringLiteral("续")}, {writeoffrows::kFixName, QStringLiteral("资产名称")},
+    {writeoffrows::kGainDa, QStringLiteral("取得日期")}, {writeoffrows::kQty, QStringLiteral("数量")},
+    {writeoffrows::kUnit, QStringLiteral("单位")}, {writeoffrows::kOAmt, QStringLiteral("取得原价")},
+    {writeoffrows::kFAmt, QStringLiteral("修理改良")}, {writeoffrows::kPAmt, QStringLiteral("预留残值")},
+    {writeoffrows::kSumAmt, QStringLiteral("累计折旧")}, {writeoffrows::kLeaveAmt, QStringLiteral("未折余额")},
+    {writeoffrows::kStatus, QStringLiteral("资产状况")}, {writeoffrows::kSerNo, QStringLiteral("资产序号")}};
 
 } // namespace
 

@@ -11,9 +11,11 @@ namespace qw {
 namespace {
 
 const QList<WorkColumn> kAssetListColumns = {
-    {"FIX_NO", QStringLiteral("资产代号")},   {"FIX_ENO", QStringLiteral("续")},   {"FIX_NAME", QStringLiteral("资产名称")},
-    {"GAIN_DA", QStringLiteral("取得日期")},  {"QTY", QStringLiteral("数量")},     {"UNIT", QStringLiteral("单位")},
-    {"Leave_AMT", QStringLiteral("未折余额")}, {"Status", QStringLiteral("资产状况")}, {"CAN_DA", QStringLiteral("销帐日期")}};
+    {assetlistrows::kFixNo, QStringLiteral("资产代号")}, {assetlistrows::kFixEno, QStringLiteral("续")},
+    {assetlistrows::kFixName, QStringLiteral("资产名称")}, {assetlistrows::kGainDa, QStringLiteral("取得日期")},
+    {assetlistrows::kQty, QStringLiteral("数量")}, {assetlistrows::kUnit, QStringLiteral("单位")},
+    {assetlistrows::kLeaveAmt, QStringLiteral("未折余额")}, {assetlistrows::kStatus, QStringLiteral("资产状况")},
+    {assetlistrows::kCanDa, QStringLiteral("销帐日期")}};
 
 } // namespace
 

@@ -133,9 +133,9 @@ void TFXFIXFm::buildAssetPage()
         return b;
     };
     bbtnSbjNo = withButton(QStringLiteral("会计科目"), fxfix::kSbjNo, QStringLiteral("bbtnSbjNo"), 2);
-    addPageEdit(p, QStringLiteral("科目名称"), QStringLiteral("SBJ_NAME"), 2, 1, true);
+    addPageEdit(p, QStringLiteral("科目名称"), assetnames::kSbjName, 2, 1, true);
     bbtnDepNo = withButton(QStringLiteral("归属部门"), fxfix::kDepNo, QStringLiteral("bbtnDepNo"), 3);
-    addPageEdit(p, QStringLiteral("部门名称"), QStringLiteral("DEP_NAME"), 3, 1, true);
+    addPageEdit(p, QStringLiteral("部门名称"), assetnames::kDepName, 3, 1, true);
     connectPicker(bbtnSbjNo, [this] { return m_entry->PickClass(); });
     connectPicker(bbtnDepNo, [this] { return m_entry->PickDepartment(); });
 
@@ -206,8 +206,8 @@ void TFXFIXFm::buildDepreciationPage()
         addPageEdit(p, monthCaption(m), DepreciationField(m), m + 1, 0, true);
         addPageEdit(p, QString(), DepreciationVoucherField(m), m + 1, 1, true);
     }
-    addPageEdit(p, QStringLiteral("已折"), QStringLiteral("D_STOT"), 14, 0, true);
-    addPageEdit(p, QStringLiteral("未折"), QStringLiteral("U_STOT"), 14, 1, true);
+    addPageEdit(p, QStringLiteral("已折"), assetvalues::kDStot, 14, 0, true);
+    addPageEdit(p, QStringLiteral("未折"), assetvalues::kUStot, 14, 1, true);
     grid->setRowStretch(15, 1);
 }
 

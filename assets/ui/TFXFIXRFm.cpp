@@ -22,9 +22,9 @@ TFXFIXRFm::TFXFIXRFm(QWidget* parent)
     addEdit(QStringLiteral("资产名称"), fxfixr::kFixName, 1, 0);
 
     bbtnSbjNo = addEditWithPicker(QStringLiteral("会计科目"), fxfixr::kSbjNo, QStringLiteral("bbtnSbjNo"), 2, 0, true);
-    addEdit(QStringLiteral("科目名称"), QStringLiteral("SBJ_NAME"), 2, 1, true);
+    addEdit(QStringLiteral("科目名称"), assetnames::kSbjName, 2, 1, true);
     bbtnDepNo = addEditWithPicker(QStringLiteral("归属部门"), fxfixr::kDepNo, QStringLiteral("bbtnDepNo"), 3, 0, true);
-    addEdit(QStringLiteral("部门名称"), QStringLiteral("DEP_NAME"), 3, 1, true);
+    addEdit(QStringLiteral("部门名称"), assetnames::kDepName, 3, 1, true);
     connectPicker(bbtnSbjNo, [this] { return m_entry->PickClass(); });
     connectPicker(bbtnDepNo, [this] { return m_entry->PickDepartment(); });
     addEdit(QStringLiteral("数    量"), fxfixr::kQty, 4, 0);

@@ -46,6 +46,8 @@ inline FieldDef FloatField(const char* name, int decimals = 0)
 {
     return {QString::fromLatin1(name), FieldType::Float, 0, decimals};
 }
+inline FieldDef TextField(const QString& name, int size) { return {name, FieldType::String, size}; }
+inline FieldDef FloatField(const QString& name, int decimals = 0) { return {name, FieldType::Float, 0, decimals}; }
 
 // A monthly column's name: the prefix and the month in two digits
 // (TRU_D01, ND_AMT12).

@@ -68,7 +68,7 @@ TACBGMFm::TACBGMFm(QWidget* parent)
     accountDs->setTable(m_entry->Accounts());
     m_accountModel = new TableGridModel(this);
     m_accountModel->setDataSource(accountDs);
-    m_accountModel->setColumns({acbgr::kSbjNo, QStringLiteral("SBJ_NAME")},
+    m_accountModel->setColumns({acbgr::kSbjNo, budgetfigures::kSbjName},
                                {QStringLiteral("科目代号"), QStringLiteral("科目名称")});
     DBGrid1->setModel(m_accountModel);
     row->addWidget(DBGrid1, 3);
@@ -79,7 +79,7 @@ TACBGMFm::TACBGMFm(QWidget* parent)
     rowDs->setTable(m_entry->MasterDataSet());
     m_rowModel = new TableGridModel(this);
     m_rowModel->setDataSource(rowDs);
-    m_rowModel->setColumns({acbgm::kDepNo, acbgm::kRate, QStringLiteral("DEP_NAME")},
+    m_rowModel->setColumns({acbgm::kDepNo, acbgm::kRate, budgetfigures::kDepName},
                            {QStringLiteral("部门"), QStringLiteral("％"), QStringLiteral("部门名称")});
     DBGrid2->setModel(m_rowModel);
     DBGrid2->setMaximumHeight(150);
@@ -163,13 +163,13 @@ void TACBGMFm::buildPanel(QWidget* panel)
     for (int m = 1; m <= 12; ++m) {
         grid->addWidget(new QLabel(QStringLiteral("%1 月").arg(m, 2, 10, QLatin1Char('0')), panel), m, 0);
         grid->addWidget(edit(acbgm::kBgrAmt[m], false), m, 1);
-        grid->addWidget(edit(MonthColumn("TRU_AMT", m), true), m, 2);
-        grid->addWidget(edit(MonthColumn("TRU_RATE", m), true), m, 3);
+        grid->addWidget(edit(MonthColumn(budgetfigures::kTruAmt, m), true), m, 2);
+        grid->addWidget(edit(MonthColumn(budgetfigures::kTruRate, m), true), m, 3);
     }
     grid->addWidget(new QLabel(QStringLiteral("年度"), panel), 13, 0);
-    grid->addWidget(edit(QStringLiteral("BGR_AMTYR"), true), 13, 1);
-    grid->addWidget(edit(QStringLiteral("TRU_AMTYR"), true), 13, 2);
-    grid->addWidget(edit(QStringLiteral("TRU_RATEYR"), true), 13, 3);
+    grid->addWidget(edit(budgetfigures::kBgrAmtyr, true), 13, 1);
+    grid->addWidget(edit(budgetfigures::kTruAmtyr, true), 13, 2);
+    grid->addWidget(edit(budgetfigures::kTruRateyr, true), 13, 3);
     grid->addWidget(new QLabel(QStringLiteral("原建档者"), panel), 14, 0);
     grid->addWidget(edit(acbgm::kUsername, true), 14, 1);
     grid->addWidget(new QLabel(QStringLiteral("成本种类"), panel), 14, 2);

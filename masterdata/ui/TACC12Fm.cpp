@@ -21,16 +21,16 @@ TACC12Fm::TACC12Fm(bool modal, QWidget* parent)
       m_entry(static_cast<ControlAccountEntryController*>(pickingController()))
 {
     setObjectName(QStringLiteral("ACC12Fm"));
-    setGridColumns({acc12::kSbjNo, QStringLiteral("SBJ_NAME")},
+    setGridColumns({acc12::kSbjNo, controlaccountfigures::kSbjName},
                    {QStringLiteral("科目代号"), QStringLiteral("科目名称")});
     addEdit(QStringLiteral("管制科目代号"), acc12::kSbjNo, 0, 0)->setRequired(true);
-    addEdit(QStringLiteral("科目名称"), QStringLiteral("SBJ_NAME"), 0, 1, true);
+    addEdit(QStringLiteral("科目名称"), controlaccountfigures::kSbjName, 0, 1, true);
     ItemKindBox = new QwDBComboBox(EditPanel);
     ItemKindBox->setObjectName(acc12::kId2Flag);
     ItemKindBox->addItems(ControlItemKindTexts());
     placeControl(QStringLiteral("核算项目"), ItemKindBox, 1, 0);
     bindControl(ItemKindBox, acc12::kId2Flag);
-    addEdit(QStringLiteral("科目期初余额"), QStringLiteral("N_AMT"), 1, 1, true);
+    addEdit(QStringLiteral("科目期初余额"), controlaccountfigures::kNAmt, 1, 1, true);
     addEdit(QStringLiteral("识别码１长度"), acc12::kId1No, 2, 0);
     addEdit(QStringLiteral("识别码１描述"), acc12::kId1Name, 2, 1);
     addEdit(QStringLiteral("识别码２长度"), acc12::kId2No, 3, 0);

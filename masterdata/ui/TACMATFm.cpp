@@ -18,7 +18,7 @@ TACMATFm::TACMATFm(QWidget* parent)
     const int row = addItemEdits();
     m_edits->addWidget(DBGrid2, row, 0, 1, 4);
     m_edits->setRowStretch(row, 1);
-    setDetailColumns({amatm::kPrjNo, QStringLiteral("PRJ_NAME"), amatm::kBomQty},
+    setDetailColumns({amatm::kPrjNo, bomfigures::kPrjName, amatm::kBomQty},
                      {QStringLiteral("专案号"), QStringLiteral("专案名称 <制造品>"), QStringLiteral("单位用量")});
     ChgMatAc = addBrowseAction(QStringLiteral("料号"), QKeySequence(Qt::Key_F9), QStringLiteral("改料号"),
                              [this] { m_entry->ChangeMaterialNo(); });

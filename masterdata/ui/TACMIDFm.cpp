@@ -25,7 +25,7 @@ TACMIDFm::TACMIDFm(bool modal, QWidget* parent)
     auto* layout = new QVBoxLayout(formArea());
     m_grid = new TableGridModel(this);
     m_grid->setDataSource(&controller()->DS());
-    m_grid->setColumns({acmid::kMidNo, acmid::kMidName, acmid::kBigNo, QStringLiteral("BIG_NAME")},
+    m_grid->setColumns({acmid::kMidNo, acmid::kMidName, acmid::kBigNo, categoryfigures::kBigName},
                        {QStringLiteral("类别"), QStringLiteral("类别名称"), QStringLiteral("大类"),
                         QStringLiteral("大类名称")});
     DBGrid1 = new QTableView(formArea());

@@ -73,12 +73,12 @@ void TACPRJ2Fm::showLines()
 {
     m_lineDs->setTable(m_entry->ShownLines());
     if (m_entry->Shown() == ProjectLineKind::Openings)
-        m_lineModel->setColumns({aprjm::kJrnNo, QStringLiteral("SBJ_NAME"), aprjm::kDepNo, aprjm::kJramt,
+        m_lineModel->setColumns({aprjm::kJrnNo, projectlinefigures::kSbjName, aprjm::kDepNo, aprjm::kJramt,
                                  aprjm::kDspName},
                                 {m_entry->FirstColumnTitle(), QStringLiteral("科目名称"), QStringLiteral("部门"),
                                  QStringLiteral("借贷金额"), QStringLiteral("凭证摘要")});
     else
-        m_lineModel->setColumns({aprem::kJrnDa, QStringLiteral("SBJ_NAME"), aprem::kDepNo, aprem::kJramt,
+        m_lineModel->setColumns({aprem::kJrnDa, projectlinefigures::kSbjName, aprem::kDepNo, aprem::kJramt,
                                  aprem::kDspName},
                                 {m_entry->FirstColumnTitle(), QStringLiteral("科目名称"), QStringLiteral("部门"),
                                  QStringLiteral("预算金额"), QStringLiteral("凭证摘要")});

@@ -386,7 +386,7 @@ void TACSBJFm::SyncTreeToRecord(bool afterNewAccount)
     const QString no = entry()->CurrentAccountNo();
     if (!afterNewAccount && selectedAccount() == no)
         return;
-    const QString cls = m->field(QStringLiteral("Big_no")).asString();
+    const QString cls = m->field(kAccountClassField).asString();
     if (afterNewAccount || (m_tab != 0 && cls != QString::number(m_tab))) {
         m_building = true;
         RzTabControl1->setCurrentIndex(cls.toInt() >= 1 && cls.toInt() <= 8 ? cls.toInt() : 0);

@@ -8,11 +8,11 @@ TAMATM2Fm::TAMATM2Fm(Table* bills, const QString& materialNo, QWidget* parent)
     : TBomFm(bills, BomEntryController::ByMaterial, materialNo, materialNo, parent)
 {
     setObjectName(QStringLiteral("AMATM2Fm"));
-    setGridColumns({amatm::kPrjNo, QStringLiteral("PRJ_NAME"), amatm::kBomQty},
+    setGridColumns({amatm::kPrjNo, bomfigures::kPrjName, amatm::kBomQty},
                    {QStringLiteral("专案"), QStringLiteral("专案名称 <制造品>"), QStringLiteral("单位用量")});
     addKeyEdit(QStringLiteral("bbtnPrjNo"));
     bbtnPrjNo = pickButton();
-    addEdit(QString(), QStringLiteral("PRJ_NAME"), 0, 1, true);
+    addEdit(QString(), bomfigures::kPrjName, 0, 1, true);
     addEdit(QStringLiteral("使用数量"), amatm::kBomQty, 1, 0);
     addEdit(QStringLiteral("原建档者"), amatm::kUsername, 2, 0, true);
     m_edits->setRowStretch(3, 1);

@@ -74,7 +74,7 @@ TCpbempFm::TCpbempFm(QWidget* parent)
     addEdit(QStringLiteral("联 络 人"), cpbemp::kContact, 3, 0);
     addEdit(QStringLiteral("职    称"), cpbemp::kTitName, 3, 1);
     addEdit(QStringLiteral("部    门"), cpbemp::kDepNo, 4, 0)->setRequired(true);
-    addEdit(QStringLiteral("部门名称"), QStringLiteral("DEP_NAME"), 4, 1, true);
+    addEdit(QStringLiteral("部门名称"), employeefigures::kDepName, 4, 1, true);
     addEdit(QStringLiteral("到职日期"), cpbemp::kOnduty, 5, 0);
     addEdit(QStringLiteral("离职日期"), cpbemp::kOffduty, 5, 1);
     auto* sex = new BoolRadioGroup(QStringLiteral("男姓"), QStringLiteral("女姓"), EditPanel);

@@ -180,7 +180,7 @@ void TPkAcsbjFm::SbjNewAcExecute()
     if (!m_accounts->findKey(m_accounts->hasRange() ? QVariantList{m_accounts->field(acsbjr::kUserName).value(), added}
                                                     : QVariantList{added}))
         return;
-    const QString cls = m_accounts->field(QStringLiteral("Big_no")).asString();
+    const QString cls = m_accounts->field(kAccountClassField).asString();
     m_building = true;
     RzTabControl1->setCurrentIndex(cls.toInt() >= 1 && cls.toInt() <= 8 ? cls.toInt() : 0);
     m_building = false;

@@ -42,14 +42,14 @@ TProjectLineFm::TProjectLineFm(Table* lines, ProjectLineKind kind, const QString
         bbtnSbjNo->setObjectName(QStringLiteral("bbtnSbjNo"));
         bbtnSbjNo->setFixedWidth(28);
         SbjNameEdit = new QwDBEdit(row);
-        SbjNameEdit->setObjectName(QStringLiteral("SBJ_NAME"));
+        SbjNameEdit->setObjectName(projectlinefigures::kSbjName);
         SbjNameEdit->alwaysReadOnly = true;
         l->addWidget(sbj, 1);
         l->addWidget(bbtnSbjNo);
         l->addWidget(SbjNameEdit, 2);
         placeControl(QStringLiteral("会计科目"), row, 1, 0, 2);
         bindControl(sbj, aprjm::kSbjNo);
-        bindControl(SbjNameEdit, QStringLiteral("SBJ_NAME"));
+        bindControl(SbjNameEdit, projectlinefigures::kSbjName);
         connect(bbtnSbjNo, &QPushButton::clicked, this, [this, sbj] {
             runAction([this, sbj] {
                 if (!m_entry->PickLineAccount())

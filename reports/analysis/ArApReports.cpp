@@ -209,9 +209,11 @@ QString PartnerNoLabel(bool receivable) { return receivable ? QStringLiteral("�
 
 void BuildArApQuery(Table& work, const ArApQueryOptions& o)
 {
+    using namespace arapqueryrows;
     // The account field holds the longest account number with its point.
-    const QList<FieldDef> fields = {TextField("JRN_DA", 14),  TextField("JRN_NO", 9),    TextField("DSP_NAME", 40), TextField("SBJ_NO", 12),
-                                    TextField("SBJ_NAME", 24), FloatField("JRAMT"), TextField("FLAG", 4)};
+    const QList<FieldDef> fields = {TextField(kJrnDa, 14), TextField(kJrnNo, 9), TextField(kDspName, 40),
+                                    TextField(kSbjNo, 12), TextField(kSbjName, 24), FloatField(kJramt),
+                                    TextField(kFlag, 4)};
     WorkRowWriter w(work, o.receivable ? QStringLiteral("_F4G1") : QStringLiteral("_F4G2"), fields);
     QHash<QString, QString> names;
     Query(DataDatabase().get(), acsbj::kTable)
@@ -247,19 +249,21 @@ void BuildArApQuery(Table& work, const ArApQueryOptions& o)
                QString(), pair(QStringLiteral("余额"), debit + credit), QVariant(), kTot});
     }
     w.finish();
-    amountFormats(work, {QStringLiteral("JRAMT")});
-    BlankZeroAmounts(work, {QStringLiteral("JRAMT")}, AmountDecimals,
-                     [](Table& t) { return IsTotFlagRow(t, QStringLiteral("FLAG")); });
+    amountFormats(work, {kJramt});
+    BlankZeroAmounts(work, {kJramt}, AmountDecimals,
+                     [](Table& t) { return IsTotFlagRow(t, kFlag); });
 }
 
 // -------------------------------------------------------------- statement
 
 void BuildArApStatement(Table& work, const ArApStatementOptions& o)
 {
-    const QList<FieldDef> fields = {TextField("JRN_NO", 10),   TextField("SBJ_NO", 10),    TextField("SBJ_AB", 10),   TextField("CSH_NO", 14),
-                                    TextField("R16", 23),      FloatField("RATE"),        FloatField("DEBIT"),      FloatField("WDEBIT"),
-                                    FloatField("CREDIT"),     FloatField("WCREDIT"),     FloatField("BAL_AMT"),    FloatField("WBAL_AMT"),
-                                    TextField("IS_DEBIT", 4),  TextField("BAL_FLAG", 2),   TextField("Flag", 10)};
+    using namespace arapstatementrows;
+    const QList<FieldDef> fields = {TextField(kJrnNo, 10), TextField(kSbjNo, 10), TextField(kSbjAb, 10),
+                                    TextField(kCshNo, 14), TextField(kR16, 23), FloatField(kRate), FloatField(kDebit),
+                                    FloatField(kWdebit), FloatField(kCredit), FloatField(kWcredit),
+                                    FloatField(kBalAmt), FloatField(kWbalAmt), TextField(kIsDebit, 4),
+                                    TextField(kBalFlag, 2), TextField(kFlag, 10)};
     WorkRowWriter w(work, o.receivable ? QStringLiteral("_F4G3") : QStringLiteral("_F4G4"), fields);
     std::vector<BookRow> rows = bookRows(o.receivable, o.partner, o.cutoff);
 
@@ -334,20 +338,22 @@ void BuildArApStatement(Table& work, const ArApStatementOptions& o)
         w.add({QString(), QString(), QString(), kTotal, QString(), QVariant(), gDebit, gwDebit, gCredit, gwCredit, mag(gBal),
                mag(gwBal), side(gBal), QString(), kTot});
     w.finish();
-    const auto plain = [](Table& t) { return !IsTotFlagRow(t, QStringLiteral("Flag")); };
-    amountFormats(work, {QStringLiteral("DEBIT"), QStringLiteral("CREDIT"), QStringLiteral("BAL_AMT")});
-    amountFormats(work, {QStringLiteral("WDEBIT"), QStringLiteral("WCREDIT"), QStringLiteral("WBAL_AMT")}, 2);
-    BlankZeroAmounts(work, {QStringLiteral("DEBIT"), QStringLiteral("CREDIT"), QStringLiteral("BAL_AMT")}, AmountDecimals, plain);
-    BlankZeroAmounts(work, {QStringLiteral("WDEBIT"), QStringLiteral("WCREDIT"), QStringLiteral("WBAL_AMT")}, 2, plain);
-    work.field(QStringLiteral("RATE")).props().displayWidth = 10;
-    BlankZeroAmounts(work, {QStringLiteral("RATE")}, 4, [](Table&) { return true; });
+    const auto plain = [](Table& t) { return !IsTotFlagRow(t, kFlag); };
+    amountFormats(work, {kDebit, kCredit, kBalAmt});
+    amountFormats(work, {kWdebit, kWcredit, kWbalAmt}, 2);
+    BlankZeroAmounts(work, {kDebit, kCredit, kBalAmt}, AmountDecimals, plain);
+    BlankZeroAmounts(work, {kWdebit, kWcredit, kWbalAmt}, 2, plain);
+    work.field(kRate).props().displayWidth = 10;
+    BlankZeroAmounts(work, {kRate}, 4, [](Table&) { return true; });
 }
 
 void BuildArApBalanceList(Table& work, const ArApStatementOptions& o)
 {
-    const QList<FieldDef> fields = {TextField("JRN_NO", 9),   TextField("JRN_Name", 10), FloatField("RATE"),     FloatField("DEBIT"),
-                                    FloatField("WDEBIT"),    FloatField("CREDIT"),     FloatField("WCREDIT"),  FloatField("BAL_AMT"),
-                                    FloatField("WBAL_AMT"),  TextField("Remark", 40),   TextField("FLAG", 10)};
+    using namespace arapbalancerows;
+    const QList<FieldDef> fields = {TextField(kJrnNo, 9), TextField(kJrnName, 10), FloatField(kRate),
+                                    FloatField(kDebit), FloatField(kWdebit), FloatField(kCredit),
+                                    FloatField(kWcredit), FloatField(kBalAmt), FloatField(kWbalAmt),
+                                    TextField(kRemark, 40), TextField(kFlag, 10)};
     WorkRowWriter w(work, o.receivable ? QStringLiteral("_F4G3") : QStringLiteral("_F4G4"), fields);
     std::vector<BookRow> rows = bookRows(o.receivable, o.partner, o.cutoff);
     std::vector<char> keep(rows.size(), 1);
@@ -381,9 +387,9 @@ void BuildArApBalanceList(Table& work, const ArApStatementOptions& o)
     if (w.rows() > 1)
         w.add({QString(), kTotal, QVariant(), gDebit, QVariant(), gCredit, QVariant(), gBal, QVariant(), QString(), kTot});
     w.finish();
-    amountFormats(work, {QStringLiteral("DEBIT"), QStringLiteral("CREDIT"), QStringLiteral("BAL_AMT")});
-    amountFormats(work, {QStringLiteral("WDEBIT"), QStringLiteral("WCREDIT"), QStringLiteral("WBAL_AMT")}, 2);
-    SetAmountFieldFormat(work.field(QStringLiteral("RATE")), 4);
+    amountFormats(work, {kDebit, kCredit, kBalAmt});
+    amountFormats(work, {kWdebit, kWcredit, kWbalAmt}, 2);
+    SetAmountFieldFormat(work.field(kRate), 4);
 }
 
 // ----------------------------------------------------------------- ageing
@@ -419,10 +425,11 @@ QDate VoucherNumberDate(const QString& voucherNo)
 
 bool BuildArApAgeing(Table& work, const ArApAgeingOptions& o, QString* error)
 {
+    using namespace ageingrows;
     // The total label needs nine double-byte columns.
-    const QList<FieldDef> fields = {TextField("SBJ_NO", 10),  TextField("SBJ_AB", 10),  FloatField("AMT90"), FloatField("AMT60"),
-                                    FloatField("AMT30"),     FloatField("AMT00"),     FloatField("AMTMM"), FloatField("COUNT"),
-                                    TextField("FLAG", 10),    TextField("REMARK", 40)};
+    const QList<FieldDef> fields = {TextField(kSbjNo, 10), TextField(kSbjAb, 10), FloatField(kAmt90),
+                                    FloatField(kAmt60), FloatField(kAmt30), FloatField(kAmt00), FloatField(kAmtmm),
+                                    FloatField(kCount), TextField(kFlag, 10), TextField(kRemark, 40)};
     WorkRowWriter w(work, o.receivable ? QStringLiteral("_F4G5R") : QStringLiteral("_F4G6R"), fields);
     const std::vector<BookRow> rows = bookRows(o.receivable, o.partner, o.reference);
     const QHash<QString, PartnerRecord> partners = partnerRecords(o.receivable);
@@ -471,8 +478,8 @@ bool BuildArApAgeing(Table& work, const ArApAgeingOptions& o, QString* error)
     if (failed.isEmpty() && w.rows() > 0)
         w.add({kSum, QString(), total[0], total[1], total[2], total[3], total[4], totalCount, kTot, QString()});
     w.finish();
-    amountFormats(work, {QStringLiteral("AMT90"), QStringLiteral("AMT60"), QStringLiteral("AMT30"), QStringLiteral("AMT00"),
-                         QStringLiteral("AMTMM")});
+    amountFormats(work, {kAmt90, kAmt60, kAmt30, kAmt00,
+                         kAmtmm});
     if (!failed.isEmpty() && error)
         *error = QStringLiteral("%1 日期格式错误").arg(failed);
     return failed.isEmpty();
@@ -482,8 +489,10 @@ bool BuildArApAgeing(Table& work, const ArApAgeingOptions& o, QString* error)
 
 void BuildPartnerRanking(Table& work, const RankingOptions& o)
 {
-    const QList<FieldDef> fields = {FloatField("SORT"),      TextField("SBJ_AB", 12), TextField("CONTRACT", 12), TextField("TEL1", 24),
-                                    TextField("FAX", 24),     FloatField("D_AMT"),    FloatField("C_AMT"),      TextField("Flag", 10)};
+    using namespace rankingrows;
+    const QList<FieldDef> fields = {FloatField(kSort), TextField(kSbjAb, 12), TextField(kContract, 12),
+                                    TextField(kTel1, 24), TextField(kFax, 24), FloatField(kDAmt), FloatField(kCAmt),
+                                    TextField(kFlag, 10)};
     WorkRowWriter w(work, o.customers ? QStringLiteral("_F4G7R") : QStringLiteral("_F4G8R"), fields);
     struct Line {
         QString jrnNo, bill, remark;
@@ -541,21 +550,22 @@ void BuildPartnerRanking(Table& work, const RankingOptions& o)
                    l.amount < 0 ? QVariant(-l.amount) : QVariant(), QString()});
     }
     w.finish();
-    amountFormats(work, {QStringLiteral("D_AMT"), QStringLiteral("C_AMT")});
-    BlankZeroAmounts(work, {QStringLiteral("SORT")}, 0, [](Table&) { return true; });
+    amountFormats(work, {kDAmt, kCAmt});
+    BlankZeroAmounts(work, {kSort}, 0, [](Table&) { return true; });
     if (o.detail)
-        BlankZeroAmounts(work, {QStringLiteral("D_AMT"), QStringLiteral("C_AMT")}, AmountDecimals,
-                         [](Table& t) { return !IsTotFlagRow(t, QStringLiteral("Flag")); });
+        BlankZeroAmounts(work, {kDAmt, kCAmt}, AmountDecimals,
+                         [](Table& t) { return !IsTotFlagRow(t, kFlag); });
 }
 
 // ------------------------------------------------------------- comparison
 
 void BuildOuterBillComparison(Table& work, OuterInventorySource& outer, const OuterCompareOptions& o, QStringList* notes)
 {
+    using namespace outercomparerows;
     // BILL_ROW counts the rows of a bill: the outside amount shows on its first.
-    const QList<FieldDef> fields = {TextField("JRN_NO", 9), TextField("SBJ_NO", 8), TextField("SBJ_AB", 8),   TextField("CSH_NO", 9),
-                                    TextField("R16", 23),   FloatField("AMT_AC"),  FloatField("AMT_OU"),    TextField("FLAG", 4),
-                                    TextField("BAL_FLAG", 1), FloatField("BILL_ROW")};
+    const QList<FieldDef> fields = {TextField(kJrnNo, 9), TextField(kSbjNo, 8), TextField(kSbjAb, 8),
+                                    TextField(kCshNo, 9), TextField(kR16, 23), FloatField(kAmtAc), FloatField(kAmtOu),
+                                    TextField(kFlag, 4), TextField(kBalFlag, 1), FloatField(kBillRow)};
     std::vector<OuterBill> outside;
     outer.forEachBill(o.receivable, [&outside](const OuterBill& b) { outside.push_back(b); });
     WorkRowWriter w(work, QStringLiteral("_F4G9N"), fields);
@@ -620,9 +630,9 @@ void BuildOuterBillComparison(Table& work, OuterInventorySource& outer, const Ou
         w.add({QString(), b.partnerNo.trimmed(), ab, b.no, QString(), 0.0, open, QString(), QStringLiteral("*"), 1});
     }
     w.finish();
-    amountFormats(work, {QStringLiteral("AMT_AC"), QStringLiteral("AMT_OU")});
-    BlankZeroAmounts(work, {QStringLiteral("AMT_OU")}, AmountDecimals,
-                     [](Table& t) { return t.field(QStringLiteral("BILL_ROW")).asFloat() > 1; });
+    amountFormats(work, {kAmtAc, kAmtOu});
+    BlankZeroAmounts(work, {kAmtOu}, AmountDecimals,
+                     [](Table& t) { return t.field(kBillRow).asFloat() > 1; });
 }
 
 } // namespace qw

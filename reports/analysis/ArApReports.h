@@ -22,6 +22,87 @@ namespace qw {
 class OuterInventorySource;
 class Table;
 
+// The work tables' columns, named once for the builders, the windows and
+// their layouts.
+namespace arapqueryrows {   // "_F4G1"/"_F4G2"
+inline const QString kJrnDa = QStringLiteral("JRN_DA");
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kDspName = QStringLiteral("DSP_NAME");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kJramt = QStringLiteral("JRAMT");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace arapqueryrows
+
+namespace arapstatementrows {   // "_F4G3"/"_F4G4"
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjAb = QStringLiteral("SBJ_AB");
+inline const QString kCshNo = QStringLiteral("CSH_NO");
+inline const QString kR16 = QStringLiteral("R16");   // the bill's remark
+inline const QString kRate = QStringLiteral("RATE");
+inline const QString kDebit = QStringLiteral("DEBIT");
+inline const QString kWdebit = QStringLiteral("WDEBIT");
+inline const QString kCredit = QStringLiteral("CREDIT");
+inline const QString kWcredit = QStringLiteral("WCREDIT");
+inline const QString kBalAmt = QStringLiteral("BAL_AMT");
+inline const QString kWbalAmt = QStringLiteral("WBAL_AMT");
+inline const QString kIsDebit = QStringLiteral("IS_DEBIT");
+inline const QString kBalFlag = QStringLiteral("BAL_FLAG");   // the bill is settled
+inline const QString kFlag = QStringLiteral("Flag");
+} // namespace arapstatementrows
+
+namespace arapbalancerows {   // the balance list
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kJrnName = QStringLiteral("JRN_Name");   // the partner
+inline const QString kRate = QStringLiteral("RATE");
+inline const QString kDebit = QStringLiteral("DEBIT");
+inline const QString kWdebit = QStringLiteral("WDEBIT");
+inline const QString kCredit = QStringLiteral("CREDIT");
+inline const QString kWcredit = QStringLiteral("WCREDIT");
+inline const QString kBalAmt = QStringLiteral("BAL_AMT");
+inline const QString kWbalAmt = QStringLiteral("WBAL_AMT");
+inline const QString kRemark = QStringLiteral("Remark");   // the partner's full name
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace arapbalancerows
+
+namespace ageingrows {   // "_F4G5R"/"_F4G6R"
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjAb = QStringLiteral("SBJ_AB");
+inline const QString kAmt90 = QStringLiteral("AMT90");   // 90 days and over
+inline const QString kAmt60 = QStringLiteral("AMT60");
+inline const QString kAmt30 = QStringLiteral("AMT30");
+inline const QString kAmt00 = QStringLiteral("AMT00");   // below 30 days and future
+inline const QString kAmtmm = QStringLiteral("AMTMM");   // the reference month
+inline const QString kCount = QStringLiteral("COUNT");
+inline const QString kFlag = QStringLiteral("FLAG");
+inline const QString kRemark = QStringLiteral("REMARK");
+} // namespace ageingrows
+
+namespace rankingrows {   // "_F4G7R"/"_F4G8R"
+inline const QString kSort = QStringLiteral("SORT");
+inline const QString kSbjAb = QStringLiteral("SBJ_AB");
+inline const QString kContract = QStringLiteral("CONTRACT");
+inline const QString kTel1 = QStringLiteral("TEL1");
+inline const QString kFax = QStringLiteral("FAX");
+inline const QString kDAmt = QStringLiteral("D_AMT");
+inline const QString kCAmt = QStringLiteral("C_AMT");
+inline const QString kFlag = QStringLiteral("Flag");
+} // namespace rankingrows
+
+namespace outercomparerows {   // "_F4G9N"
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjAb = QStringLiteral("SBJ_AB");
+inline const QString kCshNo = QStringLiteral("CSH_NO");
+inline const QString kR16 = QStringLiteral("R16");
+inline const QString kAmtAc = QStringLiteral("AMT_AC");   // the books' open amount
+inline const QString kAmtOu = QStringLiteral("AMT_OU");   // the outside system's
+inline const QString kFlag = QStringLiteral("FLAG");
+inline const QString kBalFlag = QStringLiteral("BAL_FLAG");
+inline const QString kBillRow = QStringLiteral("BILL_ROW");   // the row's place in its bill
+} // namespace outercomparerows
+
 // The main account (four characters) of the receivables or the payables.
 QString ArApMainAccount(bool receivable);
 

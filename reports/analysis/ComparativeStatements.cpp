@@ -25,7 +25,7 @@ namespace {
 
 using analysis_rows::kTot;
 
-FieldDef F(const char* name, FieldType t, int size = 0) { return FieldDef{QString::fromLatin1(name), t, size}; }
+FieldDef F(const QString& name, FieldType t, int size = 0) { return FieldDef{name, t, size}; }
 
 QVariant AmountOrNull(double v) { return RoundedAmount(v) == 0 ? QVariant() : QVariant(v); }
 
@@ -47,19 +47,19 @@ double GroupMovement(const AccountRow& a, const QString& department, const QDate
     return RoundedAmount(amount);
 }
 
-void SetLabels(Table& work, const QList<QPair<const char*, const char*>>& labels, const QStringList& hidden)
+void SetLabels(Table& work, const QList<QPair<QString, const char*>>& labels, const QStringList& hidden)
 {
     for (const auto& [f, l] : labels)
-        work.field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
+        work.field(f).props().displayLabel = QString::fromUtf8(l);
     for (const QString& f : hidden)
         work.field(f).props().visible = false;
 }
 
 // A number column; where `blank` holds for the row, it shows nothing.
-void SetNumber(Table& work, const char* name, int decimals, int width,
+void SetNumber(Table& work, const QString& name, int decimals, int width,
                std::function<bool(const Field&)> blank = nullptr)
 {
-    const Field f = work.field(QString::fromLatin1(name));
+    const Field f = work.field(name);
     SetAmountFieldFormat(f, decimals);
     f.props().displayWidth = width;
     if (!blank)
@@ -69,7 +69,7 @@ void SetNumber(Table& work, const char* name, int decimals, int width,
 }
 
 bool ZeroAmount(const Field& f) { return RoundedAmount(f.asFloat()) == 0; }
-QString TextOf(const Field& f, const char* other) { return f.table()->field(QString::fromLatin1(other)).asString().trimmed(); }
+QString TextOf(const Field& f, const QString& other) { return f.table()->field(other).asString().trimmed(); }
 
 } // namespace
 
@@ -118,33 +118,35 @@ ComparativeIncomeBuilder::ComparativeIncomeBuilder(Table& work) : m_work(work) {
 
 QList<FieldDef> ComparativeIncomeBuilder::fields()
 {
+    using namespace compincomerows;
     using T = FieldType;
-    return {F("FLAG", T::String, 6),      F("RFLAG", T::String, 10),   F("BIG_NO", T::String, 1),
-            F("SBJ_NO", T::String, 7),    F("SBJ_NAME", T::String, 40), F("SBJ_AMT", T::Float),
-            F("MID_AMT", T::Float),       F("BIG_AMT", T::Float),       F("RATE", T::Float),
-            F("LSBJ_AMT", T::Float),      F("LMID_AMT", T::Float),      F("LBIG_AMT", T::Float),
-            F("LRATE", T::Float)};
+    return {F(kFlag, T::String, 6),      F(kRflag, T::String, 10),   F(kBigNo, T::String, 1),
+            F(kSbjNo, T::String, 7),    F(kSbjName, T::String, 40), F(kSbjAmt, T::Float),
+            F(kMidAmt, T::Float),       F(kBigAmt, T::Float),       F(kRate, T::Float),
+            F(kLsbjAmt, T::Float),      F(kLmidAmt, T::Float),      F(kLbigAmt, T::Float),
+            F(kLrate, T::Float)};
 }
 
 void ComparativeIncomeBuilder::applyFormats(Table& work)
 {
+    using namespace compincomerows;
     if (!work.isOpen())
         return;
     SetLabels(work,
-              {{"SBJ_NO", "科目编号"}, {"SBJ_NAME", "科目名称"}, {"BIG_AMT", "当期金额"}, {"RATE", "百分比"},
-               {"LBIG_AMT", "比较金额"}, {"LRATE", "百分比"}},
-              {"FLAG", "RFLAG", "BIG_NO", "SBJ_AMT", "MID_AMT", "LSBJ_AMT", "LMID_AMT"});
+              {{kSbjNo, "科目编号"}, {kSbjName, "科目名称"}, {kBigAmt, "当期金额"}, {kRate, "百分比"},
+               {kLbigAmt, "比较金额"}, {kLrate, "百分比"}},
+              {kFlag, kRflag, kBigNo, kSbjAmt, kMidAmt, kLsbjAmt, kLmidAmt});
     // An account without an amount in a period has no value in its column.
-    const auto noValue = [](const Field& f) { return TextOf(f, "FLAG") == QLatin1String("SBJ") && ZeroAmount(f); };
-    SetNumber(work, "BIG_AMT", AmountDecimals, 12, noValue);
-    SetNumber(work, "LBIG_AMT", AmountDecimals, 12, noValue);
-    SetNumber(work, "RATE", PercentDecimals, 12);
-    SetNumber(work, "LRATE", PercentDecimals, 12);
+    const auto noValue = [](const Field& f) { return TextOf(f, kFlag) == QLatin1String("SBJ") && ZeroAmount(f); };
+    SetNumber(work, kBigAmt, AmountDecimals, 12, noValue);
+    SetNumber(work, kLbigAmt, AmountDecimals, 12, noValue);
+    SetNumber(work, kRate, PercentDecimals, 12);
+    SetNumber(work, kLrate, PercentDecimals, 12);
 }
 
 bool ComparativeIncomeBuilder::totalRow(Table& work)
 {
-    return work.field(QStringLiteral("RFLAG")).asString().trimmed() == kTot;
+    return work.field(compincomerows::kRflag).asString().trimmed() == kTot;
 }
 
 void ComparativeIncomeBuilder::build(const ComparePeriods& p, const QString& department)
@@ -253,9 +255,7 @@ void ComparativeIncomeBuilder::build(const ComparePeriods& p, const QString& dep
     };
 
     Transaction tx(TempDatabase().get());
-    BulkInsert out(TempDatabase().get(), QStringLiteral("_F4H1"),
-                   {"FLAG", "RFLAG", "BIG_NO", "SBJ_NO", "SBJ_NAME", "SBJ_AMT", "MID_AMT", "BIG_AMT", "RATE",
-                    "LSBJ_AMT", "LMID_AMT", "LBIG_AMT", "LRATE"});
+    BulkInsert out(TempDatabase().get(), QStringLiteral("_F4H1"), WorkFieldNames(fields()));
     const auto put = [&out](const Row& r) {
         out.insert({r.flag, r.rflag, r.bigNo, r.sbjNo, r.name, r.sbj, r.mid, r.big, r.rate, r.lsbj, r.lmid, r.lbig,
                     r.lrate});
@@ -307,27 +307,29 @@ QString IncomeExpenseComparisonBuilder::periodTitle(const QDate& begin, const QD
 
 QList<FieldDef> IncomeExpenseComparisonBuilder::fields()
 {
+    using namespace compincexprows;
     using T = FieldType;
-    return {F("FLAG", T::String, 10), F("SBJ4_NO", T::String, 10), F("SBJ_NAME", T::String, 40),
-            F("MID_NO", T::String, 2), F("BIG_NO", T::String, 2),  F("AMT1", T::Float),
-            F("AMT2", T::Float),       F("SUB", T::Float),         F("RATE", T::Float)};
+    return {F(kFlag, T::String, 10), F(kSbj4No, T::String, 10), F(kSbjName, T::String, 40),
+            F(kMidNo, T::String, 2), F(kBigNo, T::String, 2),  F(kAmt1, T::Float),
+            F(kAmt2, T::Float),       F(kSub, T::Float),         F(kRate, T::Float)};
 }
 
 void IncomeExpenseComparisonBuilder::applyFormats(Table& work)
 {
+    using namespace compincexprows;
     if (!work.isOpen())
         return;
-    SetLabels(work, {{"SBJ_NAME", "项           目"}, {"SUB", "差   额"}, {"RATE", "成长率"}},
-              {"FLAG", "SBJ4_NO", "MID_NO", "BIG_NO"});
-    SetNumber(work, "AMT1", AmountDecimals, 12, ZeroAmount);
-    SetNumber(work, "AMT2", AmountDecimals, 12, ZeroAmount);
-    SetNumber(work, "SUB", AmountDecimals, 12);
-    SetNumber(work, "RATE", AmountDecimals, 12);
+    SetLabels(work, {{kSbjName, "项           目"}, {kSub, "差   额"}, {kRate, "成长率"}},
+              {kFlag, kSbj4No, kMidNo, kBigNo});
+    SetNumber(work, kAmt1, AmountDecimals, 12, ZeroAmount);
+    SetNumber(work, kAmt2, AmountDecimals, 12, ZeroAmount);
+    SetNumber(work, kSub, AmountDecimals, 12);
+    SetNumber(work, kRate, AmountDecimals, 12);
 }
 
 bool IncomeExpenseComparisonBuilder::totalRow(Table& work)
 {
-    return work.field(QStringLiteral("FLAG")).asString().trimmed() == kTot;
+    return work.field(compincexprows::kFlag).asString().trimmed() == kTot;
 }
 
 void IncomeExpenseComparisonBuilder::build(const ComparePeriods& p)
@@ -386,8 +388,7 @@ void IncomeExpenseComparisonBuilder::build(const ComparePeriods& p)
     }
 
     Transaction tx(TempDatabase().get());
-    BulkInsert out(TempDatabase().get(), table,
-                   {"FLAG", "SBJ4_NO", "SBJ_NAME", "MID_NO", "BIG_NO", "AMT1", "AMT2", "SUB", "RATE"});
+    BulkInsert out(TempDatabase().get(), table, WorkFieldNames(fields()));
     const auto put = [&out](const Row& r) {
         out.insert({r.flag, r.sbj4, r.name, r.mid, r.big, AmountOrNull(r.amt1), AmountOrNull(r.amt2),
                     r.amt1 - r.amt2, r.rate});
@@ -453,52 +454,55 @@ ComparativeBalanceSheetBuilder::ComparativeBalanceSheetBuilder(Table& work) : m_
 
 QList<FieldDef> ComparativeBalanceSheetBuilder::fields()
 {
+    using namespace compbalancerows;
     using T = FieldType;
-    return {F("DFLAG", T::String, 7),     F("DMID_NO", T::String, 2),  F("DSBJ_NO", T::String, 10),
-            F("DSBJ_NAME", T::String, 40), F("DSBJ_AMT", T::Float),     F("D_RATE", T::Float),
-            F("LDSBJ_AMT", T::Float),      F("LD_RATE", T::Float),      F("CFLAG", T::String, 7),
-            F("CMID_NO", T::String, 2),    F("CSBJ_NO", T::String, 10), F("CSBJ_NAME", T::String, 40),
-            F("CSBJ_AMT", T::Float),       F("C_RATE", T::Float),       F("LCSBJ_AMT", T::Float),
-            F("LC_RATE", T::Float),        F("FLAG", T::String, 10)};
+    return {F(kDflag, T::String, 7),     F(kDmidNo, T::String, 2),  F(kDsbjNo, T::String, 10),
+            F(kDsbjName, T::String, 40), F(kDsbjAmt, T::Float),     F(kDRate, T::Float),
+            F(kLdsbjAmt, T::Float),      F(kLdRate, T::Float),      F(kCflag, T::String, 7),
+            F(kCmidNo, T::String, 2),    F(kCsbjNo, T::String, 10), F(kCsbjName, T::String, 40),
+            F(kCsbjAmt, T::Float),       F(kCRate, T::Float),       F(kLcsbjAmt, T::Float),
+            F(kLcRate, T::Float),        F(kFlag, T::String, 10)};
 }
 
 void ComparativeBalanceSheetBuilder::applyFormats(Table& work, bool withCompare)
 {
+    using namespace compbalancerows;
     if (!work.isOpen())
         return;
     SetLabels(work,
-              {{"DSBJ_NAME", "资产类科目名称"}, {"D_RATE", "百分比"}, {"LD_RATE", "百分比"},
-               {"CSBJ_NAME", "负债及股东权益类科目名称"}, {"C_RATE", "百分比"}, {"LC_RATE", "百分比"}},
-              {"DFLAG", "DMID_NO", "DSBJ_NO", "CFLAG", "CMID_NO", "CSBJ_NO", "FLAG"});
+              {{kDsbjName, "资产类科目名称"}, {kDRate, "百分比"}, {kLdRate, "百分比"},
+               {kCsbjName, "负债及股东权益类科目名称"}, {kCRate, "百分比"}, {kLcRate, "百分比"}},
+              {kDflag, kDmidNo, kDsbjNo, kCflag, kCmidNo, kCsbjNo, kFlag});
     // A half without a row shows nothing; nor do the comparison columns without a comparison year.
     const auto left = [withCompare](bool compare) {
-        return [=](const Field& f) { return (compare && !withCompare) || TextOf(f, "DSBJ_NAME").isEmpty(); };
+        return [=](const Field& f) { return (compare && !withCompare) || TextOf(f, kDsbjName).isEmpty(); };
     };
     const auto right = [withCompare](bool compare) {
-        return [=](const Field& f) { return (compare && !withCompare) || TextOf(f, "CSBJ_NAME").isEmpty(); };
+        return [=](const Field& f) { return (compare && !withCompare) || TextOf(f, kCsbjName).isEmpty(); };
     };
-    SetNumber(work, "DSBJ_AMT", AmountDecimals, 12, left(false));
-    SetNumber(work, "D_RATE", PercentDecimals, 12, left(false));
-    SetNumber(work, "LDSBJ_AMT", AmountDecimals, 12, left(true));
-    SetNumber(work, "LD_RATE", PercentDecimals, 12, left(true));
-    SetNumber(work, "CSBJ_AMT", AmountDecimals, 12, right(false));
-    SetNumber(work, "C_RATE", PercentDecimals, 12, right(false));
-    SetNumber(work, "LCSBJ_AMT", AmountDecimals, 12, right(true));
-    SetNumber(work, "LC_RATE", PercentDecimals, 12, right(true));
+    SetNumber(work, kDsbjAmt, AmountDecimals, 12, left(false));
+    SetNumber(work, kDRate, PercentDecimals, 12, left(false));
+    SetNumber(work, kLdsbjAmt, AmountDecimals, 12, left(true));
+    SetNumber(work, kLdRate, PercentDecimals, 12, left(true));
+    SetNumber(work, kCsbjAmt, AmountDecimals, 12, right(false));
+    SetNumber(work, kCRate, PercentDecimals, 12, right(false));
+    SetNumber(work, kLcsbjAmt, AmountDecimals, 12, right(true));
+    SetNumber(work, kLcRate, PercentDecimals, 12, right(true));
 }
 
 bool ComparativeBalanceSheetBuilder::totalRow(Table& work)
 {
-    return work.field(QStringLiteral("FLAG")).asString().trimmed() == kTot;
+    return work.field(compbalancerows::kFlag).asString().trimmed() == kTot;
 }
 
 bool ComparativeBalanceSheetBuilder::boldCell(Table& work, const QString& field)
 {
+    using namespace compbalancerows;
     if (totalRow(work))
         return true;
     const QString flag = field.startsWith(QLatin1Char('C')) || field.startsWith(QLatin1String("LC"))
-                           ? QStringLiteral("CFLAG")
-                           : QStringLiteral("DFLAG");
+                           ? kCflag
+                           : kDflag;
     return work.field(flag).asString().trimmed() != QLatin1String("NORMAL");
 }
 
@@ -613,9 +617,7 @@ bool ComparativeBalanceSheetBuilder::build(const QDate& date)
     rates(right, rightTotal, lrightTotal);
 
     Transaction tx(TempDatabase().get());
-    BulkInsert out(TempDatabase().get(), QStringLiteral("_F4H2"),
-                   {"DFLAG", "DMID_NO", "DSBJ_NO", "DSBJ_NAME", "DSBJ_AMT", "D_RATE", "LDSBJ_AMT", "LD_RATE", "CFLAG",
-                    "CMID_NO", "CSBJ_NO", "CSBJ_NAME", "CSBJ_AMT", "C_RATE", "LCSBJ_AMT", "LC_RATE", "FLAG"});
+    BulkInsert out(TempDatabase().get(), QStringLiteral("_F4H2"), WorkFieldNames(fields()));
     const auto halfValues = [](const Half* h) -> QVariantList {
         if (!h)
             return {QString(), QString(), QString(), QString(), QVariant(), QVariant(), QVariant(), QVariant()};

@@ -37,6 +37,56 @@ double GrowthRate(double a, double b);
 // value * 100 / base, 0 when base rounds to 0.
 double ShareOf(double value, double base);
 
+// The work tables' columns, named once for the builders, the windows and
+// their layouts.
+namespace compincomerows {   // "_F4H1"
+inline const QString kFlag = QStringLiteral("FLAG");   // SBJ, MID, BIG or NONE: the row's level
+inline const QString kRflag = QStringLiteral("RFLAG");   // TOT on the derived rows
+inline const QString kBigNo = QStringLiteral("BIG_NO");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kSbjAmt = QStringLiteral("SBJ_AMT");
+inline const QString kMidAmt = QStringLiteral("MID_AMT");
+inline const QString kBigAmt = QStringLiteral("BIG_AMT");
+inline const QString kRate = QStringLiteral("RATE");
+inline const QString kLsbjAmt = QStringLiteral("LSBJ_AMT");
+inline const QString kLmidAmt = QStringLiteral("LMID_AMT");
+inline const QString kLbigAmt = QStringLiteral("LBIG_AMT");
+inline const QString kLrate = QStringLiteral("LRATE");
+} // namespace compincomerows
+
+namespace compincexprows {   // "_F4H3"/"_F4H4"
+inline const QString kFlag = QStringLiteral("FLAG");
+inline const QString kSbj4No = QStringLiteral("SBJ4_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kMidNo = QStringLiteral("MID_NO");
+inline const QString kBigNo = QStringLiteral("BIG_NO");
+inline const QString kAmt1 = QStringLiteral("AMT1");
+inline const QString kAmt2 = QStringLiteral("AMT2");
+inline const QString kSub = QStringLiteral("SUB");
+inline const QString kRate = QStringLiteral("RATE");
+} // namespace compincexprows
+
+namespace compbalancerows {   // "_F4H2": assets on the left (D), liabilities and equity on the right (C)
+inline const QString kDflag = QStringLiteral("DFLAG");
+inline const QString kDmidNo = QStringLiteral("DMID_NO");
+inline const QString kDsbjNo = QStringLiteral("DSBJ_NO");
+inline const QString kDsbjName = QStringLiteral("DSBJ_NAME");
+inline const QString kDsbjAmt = QStringLiteral("DSBJ_AMT");
+inline const QString kDRate = QStringLiteral("D_RATE");
+inline const QString kLdsbjAmt = QStringLiteral("LDSBJ_AMT");
+inline const QString kLdRate = QStringLiteral("LD_RATE");
+inline const QString kCflag = QStringLiteral("CFLAG");
+inline const QString kCmidNo = QStringLiteral("CMID_NO");
+inline const QString kCsbjNo = QStringLiteral("CSBJ_NO");
+inline const QString kCsbjName = QStringLiteral("CSBJ_NAME");
+inline const QString kCsbjAmt = QStringLiteral("CSBJ_AMT");
+inline const QString kCRate = QStringLiteral("C_RATE");
+inline const QString kLcsbjAmt = QStringLiteral("LCSBJ_AMT");
+inline const QString kLcRate = QStringLiteral("LC_RATE");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace compbalancerows
+
 class ComparativeIncomeBuilder {
 public:
     explicit ComparativeIncomeBuilder(Table& work);

@@ -32,9 +32,9 @@ void formats(Table& work, const QStringList& local, const QStringList& foreign, 
         work.field(f).props().displayWidth = width;
     BlankZeroAmounts(work, local, AmountDecimals, plain);
     BlankZeroAmounts(work, foreign, 2, plain);
-    if (work.def().field(QStringLiteral("RATE"))) {
-        work.field(QStringLiteral("RATE")).props().displayWidth = 10;
-        BlankZeroAmounts(work, {QStringLiteral("RATE")}, 4, [](Table&) { return true; });
+    if (work.def().field(controlstatementrows::kRate)) {
+        work.field(controlstatementrows::kRate).props().displayWidth = 10;
+        BlankZeroAmounts(work, {controlstatementrows::kRate}, 4, [](Table&) { return true; });
     }
 }
 
@@ -113,8 +113,11 @@ QString BalanceSide(double balance)
 void BuildControlQuery(Table& work, const ControlQueryOptions& o)
 {
     const ControlAccountDef acc = LoadControlAccount(o.account);
-    const QList<FieldDef> fields = {TextField("JRN_NO", 14), TextField("JRN_NOBak", 10), TextField("JRN_DA", 14), TextField("DSP1", 40),
-                                    TextField("DSP2", 40),   TextField("DSP3", 40),     FloatField("JRAMT"),      TextField("FLAG", 10)};
+    const QList<FieldDef> fields = [] {
+        using namespace controlqueryrows;
+        return QList<FieldDef>{TextField(kJrnNo, 14), TextField(kJrnNobak, 10), TextField(kJrnDa, 14), TextField(kDsp1, 40),
+                               TextField(kDsp2, 40),  TextField(kDsp3, 40),     FloatField(kJramt),    TextField(kFlag, 10)};
+    }();
     WorkRowWriter w(work, QStringLiteral("_F4L1"), fields);
     // The account's own lines through its index, in date order.
     const ResultSet rs = Query(DataDatabase().get(), acjrm::kTable)
@@ -143,24 +146,27 @@ void BuildControlQuery(Table& work, const ControlQueryOptions& o)
         w.step(QStringLiteral("整理第 %1 笔资料").arg(w.rows()));
     }
     w.finish();
-    SetAmountFieldFormat(work.field(QStringLiteral("JRAMT")), AmountDecimals);
-    work.field(QStringLiteral("JRAMT")).props().displayWidth = 12;
+    SetAmountFieldFormat(work.field(controlqueryrows::kJramt), AmountDecimals);
+    work.field(controlqueryrows::kJramt).props().displayWidth = 12;
 }
 
 // -------------------------------------------------------------- statement
 
 QList<FieldDef> ControlStatementFields()
 {
-    return {TextField("JRN_NO", 9), TextField("STATUS", 4),  TextField("DSP1", 40),    TextField("DSP2", 40),   TextField("DSP3", 40),
-            FloatField("RATE"),    FloatField("CREDIT"),   FloatField("WCREDIT"),   FloatField("DEBIT"),    FloatField("WDEBIT"),
-            FloatField("LeaveAmt"), FloatField("WLeaveAmt"), TextField("IS_DEBIT", 4), TextField("FLAG", 10)};
+    using namespace controlstatementrows;
+    return {TextField(kJrnNo, 9),   TextField(kStatus, 4),   TextField(kDsp1, 40),    TextField(kDsp2, 40),
+            TextField(kDsp3, 40),   FloatField(kRate),       FloatField(kCredit),     FloatField(kWcredit),
+            FloatField(kDebit),     FloatField(kWdebit),     FloatField(kLeaveamt),   FloatField(kWleaveamt),
+            TextField(kIsDebit, 4), TextField(kFlag, 10)};
 }
 
 QList<FieldDef> ControlBalanceListFields()
 {
-    return {TextField("JRN_NO", 9),    TextField("JRN_Name", 10), FloatField("RATE"),      FloatField("CREDIT"),
-            FloatField("WCREDIT"),    FloatField("DEBIT"),      FloatField("WDEBIT"),    FloatField("LeaveAmt"),
-            FloatField("WLeaveAmt"),  TextField("IS_DEBIT", 4),  TextField("FLAG", 10)};
+    using namespace controlstatementrows;
+    return {TextField(kJrnNo, 9),      TextField(kJrnName, 10), FloatField(kRate),      FloatField(kCredit),
+            FloatField(kWcredit),      FloatField(kDebit),      FloatField(kWdebit),    FloatField(kLeaveamt),
+            FloatField(kWleaveamt),    TextField(kIsDebit, 4),  TextField(kFlag, 10)};
 }
 
 namespace {
@@ -192,8 +198,8 @@ bool BuildControlStatement(Table& work, const ControlStatementOptions& o)
     WorkRowWriter w(work, QStringLiteral("_F4L2"), fields);
     const auto done = [&work, &w] {
         w.finish();
-        formats(work, {QStringLiteral("DEBIT"), QStringLiteral("CREDIT"), QStringLiteral("LeaveAmt")},
-                {QStringLiteral("WDEBIT"), QStringLiteral("WCREDIT"), QStringLiteral("WLeaveAmt")}, 14, QStringLiteral("FLAG"));
+        using namespace controlstatementrows;
+        formats(work, {kDebit, kCredit, kLeaveamt}, {kWdebit, kWcredit, kWleaveamt}, 14, kFlag);
     };
     if (!currencyMatches(o)) {
         done();
@@ -221,11 +227,11 @@ bool BuildControlStatement(Table& work, const ControlStatementOptions& o)
     };
     std::vector<Line> lines;
     for (items.first(); !items.eof(); items.next())
-        lines.push_back({items.field(QStringLiteral("JRN_NO")).asString().trimmed(),
-                         items.field(QStringLiteral("DSP_NAME")).asString(),
-                         items.field(QStringLiteral("JRAMT")).asFloat(), items.field(QStringLiteral("FOR_AMT")).asFloat(),
-                         items.field(QStringLiteral("RATE")).asFloat(), items.field(QStringLiteral("FORCE_DC")).asBoolean(),
-                         items.field(QStringLiteral("DEL_FLAG")).asBoolean()});
+        lines.push_back({items.field(openitemrows::kJrnNo).asString().trimmed(),
+                         items.field(openitemrows::kDspName).asString(),
+                         items.field(openitemrows::kJramt).asFloat(), items.field(openitemrows::kForAmt).asFloat(),
+                         items.field(openitemrows::kRate).asFloat(), items.field(openitemrows::kForceDc).asBoolean(),
+                         items.field(openitemrows::kDelFlag).asBoolean()});
     items.close();
 
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -283,8 +289,8 @@ bool BuildControlBalanceList(Table& work, const ControlStatementOptions& o)
     WorkRowWriter w(work, QStringLiteral("_F4L2"), ControlBalanceListFields());
     const auto done = [&work, &w] {
         w.finish();
-        formats(work, {QStringLiteral("DEBIT"), QStringLiteral("CREDIT"), QStringLiteral("LeaveAmt")},
-                {QStringLiteral("WDEBIT"), QStringLiteral("WCREDIT"), QStringLiteral("WLeaveAmt")}, 14, QStringLiteral("FLAG"));
+        using namespace controlstatementrows;
+        formats(work, {kDebit, kCredit, kLeaveamt}, {kWdebit, kWcredit, kWleaveamt}, 14, kFlag);
     };
     if (acc.id2Flag < 2 || acc.id2Flag > 4) {
         ShowMsg(QStringLiteral("管制科目识别类型不在【厂商,客户,员工之间】,不能进行核算!"), 2);
@@ -304,16 +310,16 @@ bool BuildControlBalanceList(Table& work, const ControlStatementOptions& o)
         partner = Sums();
     };
     for (items.first(); !items.eof(); items.next()) {
-        const QString who = DbcsLeft(items.field(QStringLiteral("DSP_NAME")).asString(), 8).trimmed();
+        const QString who = DbcsLeft(items.field(openitemrows::kDspName).asString(), 8).trimmed();
         if (!first && who != previous)
             flushPartner();
         first = false;
         previous = who;
-        const double amount = items.field(QStringLiteral("JRAMT")).asFloat();
-        const bool red = items.field(QStringLiteral("FORCE_DC")).asBoolean();
+        const double amount = items.field(openitemrows::kJramt).asFloat();
+        const bool red = items.field(openitemrows::kForceDc).asBoolean();
         partner.add(amount, 0, red);
         grand.add(amount, 0, red);
-        w.step(QStringLiteral("%1 整理中...").arg(items.field(QStringLiteral("JRN_NO")).asString().trimmed()));
+        w.step(QStringLiteral("%1 整理中...").arg(items.field(openitemrows::kJrnNo).asString().trimmed()));
     }
     if (!first)
         flushPartner();
@@ -340,21 +346,23 @@ void BuildItemLedgerDetail(Table& work, const ItemLedgerOptions& o)
 {
     Cond accounts;
     if (!o.accountFrom.isEmpty())
-        accounts &= Cond::ge(QStringLiteral("SBJ_NO"), o.accountFrom);
+        accounts &= Cond::ge(acjrm::kSbjNo, o.accountFrom);
     if (!o.accountTo.isEmpty())
-        accounts &= Cond::le(QStringLiteral("SBJ_NO"), o.accountTo);
-    const QList<FieldDef> fields = {
-        TextField("JRN_NO", 10), FloatField("ITEM"),  TextField("SBJ_NO", 10),   TextField("SBJ_AB", 10),  TextField("PRJ_NO", 10),
-        TextField("DSP_NAME", 40), TextField("ID2_Flag", 1), FloatField("RATE"), FloatField("DEBIT"),     FloatField("WDEBIT"),
-        FloatField("CREDIT"),   FloatField("WCREDIT"), FloatField("BAL_AMT"), FloatField("WBAL_AMT"),  TextField("IS_DEBIT", 4),
-        TextField("Flag", 10)};
+        accounts &= Cond::le(acjrm::kSbjNo, o.accountTo);
+    const QList<FieldDef> fields = [] {
+        using namespace itemdetailrows;
+        return QList<FieldDef>{TextField(kJrnNo, 10),  FloatField(kItem),      TextField(kSbjNo, 10),  TextField(kSbjAb, 10),
+                               TextField(kPrjNo, 10),  TextField(kDspName, 40), TextField(kId2Flag, 1), FloatField(kRate),
+                               FloatField(kDebit),     FloatField(kWdebit),     FloatField(kCredit),    FloatField(kWcredit),
+                               FloatField(kBalAmt),    FloatField(kWbalAmt),    TextField(kIsDebit, 4), TextField(kFlag, 10)};
+    }();
     WorkRowWriter w(work, QStringLiteral("_F4L3"), fields);
     Table ledger(TempDatabase().get(), QString());
     const int kind = std::clamp(o.kindIndex, 0, 2) + 2;
     BuildProjectItemLedger(ledger, o.partnerFrom, o.partnerTo, accounts, o.cutoff.isValid() ? o.cutoff : QDate(9999, 12, 31),
                            kind);
     if (o.currencyChosen)
-        ledger.setFilter(Cond::eq(QStringLiteral("DOL_NO"), o.currency.trimmed()));
+        ledger.setFilter(Cond::eq(partnerledgerrows::kDolNo, o.currency.trimmed()));
 
     Sums partner, grand;
     QString previous = QStringLiteral("*******");
@@ -366,32 +374,34 @@ void BuildItemLedgerDetail(Table& work, const ItemLedgerOptions& o)
     };
     ledger.first();
     while (!ledger.eof()) {
-        const QString ab = ledger.field(QStringLiteral("SBJ_AB")).asString().trimmed();
+        const QString ab = ledger.field(partnerledgerrows::kSbjAb).asString().trimmed();
         if (ab != previous) {
             previous = ab;
             partner = Sums();
         }
-        const double amount = ledger.field(QStringLiteral("JRAMT")).asFloat();
-        const double foreign = ledger.field(QStringLiteral("FOR_AMT")).asFloat();
-        const bool red = ledger.field(QStringLiteral("FORCE_DC")).asBoolean();
+        const double amount = ledger.field(partnerledgerrows::kJramt).asFloat();
+        const double foreign = ledger.field(partnerledgerrows::kForAmt).asFloat();
+        const bool red = ledger.field(partnerledgerrows::kForceDc).asBoolean();
         Sums one;
         one.add(amount, foreign, red);
         partner.add(amount, foreign, red);
         grand.balance += one.balance;
         grand.wbalance += one.wbalance;
         const bool debit = amount > 0;
-        w.add({ledger.field(QStringLiteral("JRN_NO")).asString().trimmed(), ledger.field(QStringLiteral("ITEM")).asFloat(),
-               ledger.field(QStringLiteral("SBJ_NO")).asString().trimmed(), ab,
-               ledger.field(QStringLiteral("PRJ_NO")).asString().trimmed(),
-               ledger.field(QStringLiteral("DSP_NAME")).asString().trimmed(),
-               ledger.field(QStringLiteral("ID2_FLAG")).asString().trimmed(), ledger.field(QStringLiteral("RATE")).asFloat(),
+        w.add({ledger.field(partnerledgerrows::kJrnNo).asString().trimmed(),
+               ledger.field(partnerledgerrows::kItem).asFloat(), ledger.field(partnerledgerrows::kSbjNo).asString().trimmed(),
+               ab,
+               ledger.field(partnerledgerrows::kPrjNo).asString().trimmed(),
+               ledger.field(partnerledgerrows::kDspName).asString().trimmed(),
+               ledger.field(partnerledgerrows::kId2Flag).asString().trimmed(),
+               ledger.field(partnerledgerrows::kRate).asFloat(),
                debit ? QVariant(one.debit) : QVariant(), debit ? QVariant(one.wdebit) : QVariant(),
                debit ? QVariant() : QVariant(one.credit), debit ? QVariant() : QVariant(one.wcredit),
                magnitude(partner.balance), std::abs(RoundAmount(2, partner.wbalance)), BalanceSide(partner.balance),
                QVariant()});
         w.step(QStringLiteral("整理第 %1 笔资料").arg(w.rows()));
         ledger.next();
-        if (ledger.eof() || ledger.field(QStringLiteral("SBJ_AB")).asString().trimmed() != previous) {
+        if (ledger.eof() || ledger.field(partnerledgerrows::kSbjAb).asString().trimmed() != previous) {
             w.add(row(partner, kSubtotal, kTot));
             grand.debit += partner.debit;
             grand.wdebit += partner.wdebit;
@@ -404,8 +414,8 @@ void BuildItemLedgerDetail(Table& work, const ItemLedgerOptions& o)
     if (w.rows() > 0 && partnerCount > 1)
         w.add(row(grand, kTotal, kTot));
     w.finish();
-    formats(work, {QStringLiteral("DEBIT"), QStringLiteral("CREDIT"), QStringLiteral("BAL_AMT")},
-            {QStringLiteral("WDEBIT"), QStringLiteral("WCREDIT"), QStringLiteral("WBAL_AMT")}, 12, QStringLiteral("Flag"));
+    using namespace itemdetailrows;
+    formats(work, {kDebit, kCredit, kBalAmt}, {kWdebit, kWcredit, kWbalAmt}, 12, kFlag);
 }
 
 } // namespace qw

@@ -37,6 +37,56 @@ DescriptionCodes CutDescription(const QString& description, int l1, int l2, int 
 // The side of a balance once rounded: "借", "贷" or "平".
 QString BalanceSide(double balance);
 
+// The work tables' columns, named once for the builders, the windows and
+// their layouts.
+namespace controlqueryrows {   // "_F4L1"
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kJrnNobak = QStringLiteral("JRN_NOBak");   // the voucher number, for the drill-down
+inline const QString kJrnDa = QStringLiteral("JRN_DA");
+inline const QString kDsp1 = QStringLiteral("DSP1");   // the description's three codes
+inline const QString kDsp2 = QStringLiteral("DSP2");
+inline const QString kDsp3 = QStringLiteral("DSP3");
+inline const QString kJramt = QStringLiteral("JRAMT");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace controlqueryrows
+
+namespace controlstatementrows {   // "_F4L2", the statement and the balance list
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kJrnName = QStringLiteral("JRN_Name");   // the balance list's partner
+inline const QString kStatus = QStringLiteral("STATUS");       // "★" on a settled item
+inline const QString kDsp1 = QStringLiteral("DSP1");
+inline const QString kDsp2 = QStringLiteral("DSP2");
+inline const QString kDsp3 = QStringLiteral("DSP3");
+inline const QString kRate = QStringLiteral("RATE");
+inline const QString kCredit = QStringLiteral("CREDIT");
+inline const QString kWcredit = QStringLiteral("WCREDIT");
+inline const QString kDebit = QStringLiteral("DEBIT");
+inline const QString kWdebit = QStringLiteral("WDEBIT");
+inline const QString kLeaveamt = QStringLiteral("LeaveAmt");
+inline const QString kWleaveamt = QStringLiteral("WLeaveAmt");
+inline const QString kIsDebit = QStringLiteral("IS_DEBIT");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace controlstatementrows
+
+namespace itemdetailrows {   // "_F4L3"
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kItem = QStringLiteral("ITEM");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjAb = QStringLiteral("SBJ_AB");
+inline const QString kPrjNo = QStringLiteral("PRJ_NO");
+inline const QString kDspName = QStringLiteral("DSP_NAME");
+inline const QString kId2Flag = QStringLiteral("ID2_Flag");
+inline const QString kRate = QStringLiteral("RATE");
+inline const QString kDebit = QStringLiteral("DEBIT");
+inline const QString kWdebit = QStringLiteral("WDEBIT");
+inline const QString kCredit = QStringLiteral("CREDIT");
+inline const QString kWcredit = QStringLiteral("WCREDIT");
+inline const QString kBalAmt = QStringLiteral("BAL_AMT");
+inline const QString kWbalAmt = QStringLiteral("WBAL_AMT");
+inline const QString kIsDebit = QStringLiteral("IS_DEBIT");
+inline const QString kFlag = QStringLiteral("Flag");
+} // namespace itemdetailrows
+
 struct ControlQueryOptions {
     QString account;
     QDate from, to;

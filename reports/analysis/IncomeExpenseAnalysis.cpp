@@ -49,11 +49,12 @@ QString IncomeExpenseAnalysisBuilder::totalCaption(Kind kind)
 
 QList<FieldDef> IncomeExpenseAnalysisBuilder::fields()
 {
+    using namespace incexprows;
     using T = FieldType;
-    return {{"FLAG", T::String, 4},     {"SBJ_NO", T::String, 10},  {"SBJ_NAME", T::String, 40},
-            {"MID_NO", T::String, 2},   {"BIG_NO", T::String, 2},   {"AMT", T::Float},
-            {"BGR", T::Float},          {"SUB", T::Float},          {"AMT_RATE", T::String, 10},
-            {"BGR_RATE", T::String, 10}, {"SUB_RATE", T::String, 10}};
+    return {{kFlag, T::String, 4},     {kSbjNo, T::String, 10},  {kSbjName, T::String, 40},
+            {kMidNo, T::String, 2},   {kBigNo, T::String, 2},   {kAmt, T::Float},
+            {kBgr, T::Float},          {kSub, T::Float},          {kAmtRate, T::String, 10},
+            {kBgrRate, T::String, 10}, {kSubRate, T::String, 10}};
 }
 
 QString IncomeExpenseAnalysisBuilder::rateText(double value)
@@ -71,15 +72,15 @@ void IncomeExpenseAnalysisBuilder::applyFormats(Table& work)
 {
     if (!work.isOpen())
         return;
-    for (const char* f : {"AMT", "BGR", "SUB"}) {
-        SetAmountFieldFormat(work.field(QString::fromLatin1(f)), AmountDecimals);
-        work.field(QString::fromLatin1(f)).props().displayWidth = 12;
+    for (const QString& f : {incexprows::kAmt, incexprows::kBgr, incexprows::kSub}) {
+        SetAmountFieldFormat(work.field(f), AmountDecimals);
+        work.field(f).props().displayWidth = 12;
     }
 }
 
 bool IncomeExpenseAnalysisBuilder::boldRow(Table& work)
 {
-    return work.field(QStringLiteral("FLAG")).asString().trimmed() != QLatin1String("SBJ");
+    return work.field(incexprows::kFlag).asString().trimmed() != QLatin1String("SBJ");
 }
 
 void IncomeExpenseAnalysisBuilder::build(int firstMonth, int lastMonth, const QString& department, bool sideFlag)

@@ -16,6 +16,22 @@ namespace qw {
 
 class Table;
 
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace incexprows {   // "_F4A"/"_F4B"
+inline const QString kFlag = QStringLiteral("FLAG");   // SBJ, MID, BIG or TOT: the row's level
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kMidNo = QStringLiteral("MID_NO");
+inline const QString kBigNo = QStringLiteral("BIG_NO");
+inline const QString kAmt = QStringLiteral("AMT");
+inline const QString kBgr = QStringLiteral("BGR");
+inline const QString kSub = QStringLiteral("SUB");
+inline const QString kAmtRate = QStringLiteral("AMT_RATE");
+inline const QString kBgrRate = QStringLiteral("BGR_RATE");
+inline const QString kSubRate = QStringLiteral("SUB_RATE");
+} // namespace incexprows
+
 class IncomeExpenseAnalysisBuilder {
 public:
     enum Kind { Income, Expense };

@@ -16,7 +16,7 @@ namespace qw {
 
 namespace {
 
-QString Nn(const char* prefix, int m) { return QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(m, 2, 10, QLatin1Char('0')); }
+QString Nn(const QString& prefix, int m) { return QStringLiteral("%1%2").arg(prefix).arg(m, 2, 10, QLatin1Char('0')); }
 
 // A share or attainment: value * 100 / base; `fallback` when the base rounds to 0.
 double Percent(double value, double base, double fallback)
@@ -52,17 +52,18 @@ MonthlyBudgetComparisonBuilder::MonthlyBudgetComparisonBuilder(Table& work) : m_
 
 QList<FieldDef> MonthlyBudgetComparisonBuilder::fields(int firstMonth, int lastMonth)
 {
+    using namespace monthbudgetrows;
     using T = FieldType;
-    QList<FieldDef> f = {{"SBJ_NO", T::String, 10}, {"SBJ_NAME", T::String, 40}, {"MID_NO", T::String, 2},
-                         {"BIG_NO", T::String, 2}};
+    QList<FieldDef> f = {{kSbjNo, T::String, 10}, {kSbjName, T::String, 40}, {kMidNo, T::String, 2},
+                         {kBigNo, T::String, 2}};
     for (int m = std::max(firstMonth, 1); m <= std::min(lastMonth, 12); ++m)
-        f << FieldDef{Nn("AMTF", m), T::Float} << FieldDef{Nn("AMT", m), T::String, 15}
-          << FieldDef{Nn("AMT_RATE", m), T::String, 10};
-    f << FieldDef{"AMTF", T::Float} << FieldDef{"AMT", T::String, 15} << FieldDef{"AMT_RATE", T::String, 10}
-      << FieldDef{"BGRF", T::Float} << FieldDef{"BGR", T::String, 15} << FieldDef{"BGR_RATE", T::String, 10}
-      << FieldDef{"SUBF", T::Float} << FieldDef{"SUB", T::String, 15} << FieldDef{"SUB_RATE", T::String, 10}
-      << FieldDef{"YEAF", T::Float} << FieldDef{"YEA", T::String, 15} << FieldDef{"YEA_RATE", T::String, 10}
-      << FieldDef{"YEA_AMTF", T::String, 10} << FieldDef{"FLAG", T::String, 4};
+        f << FieldDef{Nn(kAmtf, m), T::Float} << FieldDef{Nn(kAmt, m), T::String, 15}
+          << FieldDef{Nn(kAmtRate, m), T::String, 10};
+    f << FieldDef{kAmtf, T::Float} << FieldDef{kAmt, T::String, 15} << FieldDef{kAmtRate, T::String, 10}
+      << FieldDef{kBgrf, T::Float} << FieldDef{kBgr, T::String, 15} << FieldDef{kBgrRate, T::String, 10}
+      << FieldDef{kSubf, T::Float} << FieldDef{kSub, T::String, 15} << FieldDef{kSubRate, T::String, 10}
+      << FieldDef{kYeaf, T::Float} << FieldDef{kYea, T::String, 15} << FieldDef{kYeaRate, T::String, 10}
+      << FieldDef{kYeaAmtf, T::String, 10} << FieldDef{kFlag, T::String, 4};
     return f;
 }
 
@@ -94,37 +95,38 @@ int MonthlyBudgetComparisonBuilder::correctedMonth(const QString& text, const QD
 
 void MonthlyBudgetComparisonBuilder::applyFormats(Table& work, int firstMonth, int lastMonth)
 {
+    using namespace monthbudgetrows;
     if (!work.isOpen())
         return;
     static const char* const kMonths[] = {"",     "一月", "二月", "三月", "四月",   "五月",  "六月",
                                           "七月", "八月", "九月", "十月", "十一月", "十二月"};
     const auto label = [&work](const QString& f, const QString& l) { work.field(f).props().displayLabel = l; };
-    label(QStringLiteral("SBJ_NAME"), QStringLiteral("项     目"));
+    label(kSbjName, QStringLiteral("项     目"));
     for (int m = std::max(firstMonth, 1); m <= std::min(lastMonth, 12); ++m) {
-        label(Nn("AMTF", m), QString::fromUtf8(kMonths[m]));
-        label(Nn("AMT", m), QString::fromUtf8(kMonths[m]));
-        label(Nn("AMT_RATE", m), QStringLiteral("百分比"));
-        SetAmountFieldFormat(work.field(Nn("AMTF", m)), AmountDecimals);
-        work.field(Nn("AMTF", m)).props().displayWidth = 14;
+        label(Nn(kAmtf, m), QString::fromUtf8(kMonths[m]));
+        label(Nn(kAmt, m), QString::fromUtf8(kMonths[m]));
+        label(Nn(kAmtRate, m), QStringLiteral("百分比"));
+        SetAmountFieldFormat(work.field(Nn(kAmtf, m)), AmountDecimals);
+        work.field(Nn(kAmtf, m)).props().displayWidth = 14;
     }
-    const QList<QPair<const char*, const char*>> labels = {
-        {"AMTF", "合计数"}, {"AMT", "合计数"},         {"AMT_RATE", "百分比"}, {"BGRF", "同期预算数"},
-        {"BGR", "同期预算数"}, {"BGR_RATE", "百分比"}, {"SUBF", "差额数"},    {"SUB", "差额数"},
-        {"SUB_RATE", "同期达成率"}, {"YEAF", "全年预算数"}, {"YEA", "全年预算数"}, {"YEA_RATE", "百分比"},
-        {"YEA_AMTF", "全年达成率"}};
+    const QList<QPair<QString, const char*>> labels = {
+        {kAmtf, "合计数"}, {kAmt, "合计数"},         {kAmtRate, "百分比"}, {kBgrf, "同期预算数"},
+        {kBgr, "同期预算数"}, {kBgrRate, "百分比"}, {kSubf, "差额数"},    {kSub, "差额数"},
+        {kSubRate, "同期达成率"}, {kYeaf, "全年预算数"}, {kYea, "全年预算数"}, {kYeaRate, "百分比"},
+        {kYeaAmtf, "全年达成率"}};
     for (const auto& [f, l] : labels)
-        label(QString::fromLatin1(f), QString::fromUtf8(l));
-    for (const char* f : {"AMTF", "BGRF", "SUBF", "YEAF"}) {
-        SetAmountFieldFormat(work.field(QString::fromLatin1(f)), AmountDecimals);
-        work.field(QString::fromLatin1(f)).props().displayWidth = 14;
+        label(f, QString::fromUtf8(l));
+    for (const QString& f : {kAmtf, kBgrf, kSubf, kYeaf}) {
+        SetAmountFieldFormat(work.field(f), AmountDecimals);
+        work.field(f).props().displayWidth = 14;
     }
-    for (const char* f : {"SBJ_NO", "MID_NO", "BIG_NO", "FLAG"})
-        work.field(QString::fromLatin1(f)).props().visible = false;
+    for (const QString& f : {kSbjNo, kMidNo, kBigNo, kFlag})
+        work.field(f).props().visible = false;
 }
 
 bool MonthlyBudgetComparisonBuilder::totalRow(Table& work)
 {
-    return work.field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("BIG");
+    return work.field(monthbudgetrows::kFlag).asString().trimmed() == QLatin1String("BIG");
 }
 
 void MonthlyBudgetComparisonBuilder::build(int firstMonth, int lastMonth, const QString& department)

@@ -19,6 +19,29 @@ namespace qw {
 
 class Table;
 
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace monthbudgetrows {   // the months run from AMTF01, AMT01, AMT_RATE01 to the last month chosen
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kMidNo = QStringLiteral("MID_NO");
+inline const QString kBigNo = QStringLiteral("BIG_NO");
+inline const QString kAmtf = QStringLiteral("AMTF");   // the actual amount; a month's: AMTF01..AMTF12
+inline const QString kAmt = QStringLiteral("AMT");   // as text
+inline const QString kAmtRate = QStringLiteral("AMT_RATE");
+inline const QString kBgrf = QStringLiteral("BGRF");   // the budget of the months
+inline const QString kBgr = QStringLiteral("BGR");
+inline const QString kBgrRate = QStringLiteral("BGR_RATE");
+inline const QString kSubf = QStringLiteral("SUBF");   // actual less budget
+inline const QString kSub = QStringLiteral("SUB");
+inline const QString kSubRate = QStringLiteral("SUB_RATE");
+inline const QString kYeaf = QStringLiteral("YEAF");   // the year's budget
+inline const QString kYea = QStringLiteral("YEA");
+inline const QString kYeaRate = QStringLiteral("YEA_RATE");
+inline const QString kYeaAmtf = QStringLiteral("YEA_AMTF");   // the year's attainment
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace monthbudgetrows
+
 class MonthlyBudgetComparisonBuilder {
 public:
     explicit MonthlyBudgetComparisonBuilder(Table& work);

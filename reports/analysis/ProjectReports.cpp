@@ -17,7 +17,7 @@ namespace qw {
 
 namespace {
 
-FieldDef integer(const char* name) { return {QString::fromLatin1(name), FieldType::Integer, 0}; }
+FieldDef integer(const QString& name) { return {name, FieldType::Integer, 0}; }
 
 using analysis_rows::kTot;
 const QString kNone = QStringLiteral("NONE");
@@ -134,10 +134,11 @@ std::vector<Line> projectLines(const QString& project, bool openingRedInk = true
 
 void BuildProjectBudgetComparison(Table& work, const QString& projectIn, ProjectAccountMode mode)
 {
+    using namespace projectbudgetrows;
     const QString project = projectIn.trimmed();
     WorkRowWriter w(work, QStringLiteral("_F4M11"),
-                    {TextField("SBJ_NO", 11), TextField("SBJ_Name", 24), FloatField("JRAMT1"), integer("CNT1"), FloatField("JRAMT2"),
-                     integer("CNT2"), FloatField("Diff_Amt"), TextField("FLAG", 10)});
+                    {TextField(kSbjNo, 11), TextField(kSbjName, 24), FloatField(kJramt1), integer(kCnt1), FloatField(kJramt2),
+                     integer(kCnt2), FloatField(kDiffAmt), TextField(kFlag, 10)});
     const Chart chart;
     const auto keyOf = [mode](const QString& account) {
         return mode == ProjectAccountMode::Main ? account.left(kMainAccountLength) : account;
@@ -192,12 +193,12 @@ void BuildProjectBudgetComparison(Table& work, const QString& projectIn, Project
                grandActual - grandBudget, kTot});
     w.finish();
     // Headings show no amounts, headings and totals no counts.
-    const QStringList amounts = {QStringLiteral("JRAMT1"), QStringLiteral("JRAMT2"), QStringLiteral("Diff_Amt")};
+    const QStringList amounts = {kJramt1, kJramt2, kDiffAmt};
     for (const QString& f : amounts)
         work.field(f).props().displayWidth = 12;
-    const auto flag = [](Table& t) { return t.field(QStringLiteral("FLAG")).asString().trimmed(); };
+    const auto flag = [](Table& t) { return t.field(kFlag).asString().trimmed(); };
     BlankZeroAmounts(work, amounts, AmountDecimals, [flag](Table& t) { return flag(t) == QLatin1String("NONE"); });
-    BlankZeroAmounts(work, {QStringLiteral("CNT1"), QStringLiteral("CNT2")}, 0,
+    BlankZeroAmounts(work, {kCnt1, kCnt2}, 0,
                      [flag](Table& t) { return !flag(t).isEmpty(); });
 }
 
@@ -219,17 +220,18 @@ void projectAmountFormats(Table& work, const QStringList& fields)
 {
     for (const QString& f : fields)
         work.field(f).props().displayWidth = 12;
-    BlankZeroAmounts(work, fields, AmountDecimals, [](Table& t) { return !IsTotFlagRow(t, QStringLiteral("FLAG")); });
+    BlankZeroAmounts(work, fields, AmountDecimals, [](Table& t) { return !IsTotFlagRow(t, projectdetailrows::kFlag); });
 }
 
 } // namespace
 
 void BuildProjectTransactionDetail(Table& work, const QString& fromIn, const QString& toIn, const QString& accountIn)
 {
+    using namespace projectdetailrows;
     const QString account = accountIn.trimmed();
     WorkRowWriter w(work, QStringLiteral("_F4M2"),
-                    {TextField("JRN_NO", 9), TextField("JRN_NOBak", 9), TextField("SBJ_NO", 11), TextField("SBJ_Name", 24),
-                     TextField("DSP_Name", 40), FloatField("JRAMT1"), FloatField("JRAMT2"), TextField("FLAG", 10)});
+                    {TextField(kJrnNo, 9), TextField(kJrnNobak, 9), TextField(kSbjNo, 11), TextField(kSbjName, 24),
+                     TextField(kDspName, 40), FloatField(kJramt1), FloatField(kJramt2), TextField(kFlag, 10)});
     const Chart chart;
     double grandDebit = 0, grandCredit = 0;
     for (const Project& p : projects(fromIn.trimmed(), toIn.trimmed())) {
@@ -259,15 +261,16 @@ void BuildProjectTransactionDetail(Table& work, const QString& fromIn, const QSt
     if (w.rows() > 0)
         w.add({QStringLiteral(" 总 计："), QString(), QString(), QString(), QString(), grandDebit, grandCredit, kTot});
     w.finish();
-    projectAmountFormats(work, {QStringLiteral("JRAMT1"), QStringLiteral("JRAMT2")});
+    projectAmountFormats(work, {kJramt1, kJramt2});
 }
 
 void BuildProjectTransactionSummary(Table& work, const QString& projectIn)
 {
+    using namespace projectsummaryrows;
     const QString project = projectIn.trimmed();
     WorkRowWriter w(work, QStringLiteral("_F4M3"),
-                    {TextField("SBJ_NO", 11), TextField("SBJ_Name", 24), FloatField("JRAMT1"), FloatField("JRAMT2"), FloatField("JRAMT3"),
-                     TextField("FLAG", 10)});
+                    {TextField(kSbjNo, 11), TextField(kSbjName, 24), FloatField(kJramt1), FloatField(kJramt2), FloatField(kJramt3),
+                     TextField(kFlag, 10)});
     const Chart chart;
     double grandDebit = 0, grandCredit = 0, grandBalance = 0;
     for (const Project& p : oneOrAll(project)) {
@@ -301,17 +304,18 @@ void BuildProjectTransactionSummary(Table& work, const QString& projectIn)
     if (w.rows() > 0)
         w.add({QStringLiteral(" 总 计："), QString(), grandDebit, grandCredit, grandBalance, kTot});
     w.finish();
-    projectAmountFormats(work, {QStringLiteral("JRAMT1"), QStringLiteral("JRAMT2"), QStringLiteral("JRAMT3")});
+    projectAmountFormats(work, {kJramt1, kJramt2, kJramt3});
 }
 
 // ------------------------------------------------------------ profit and loss
 
 double BuildProjectProfitLoss(Table& work, const QString& projectIn)
 {
+    using namespace projectplrows;
     const QString project = projectIn.trimmed();
     WorkRowWriter w(work, QStringLiteral("_F4M4"),
-                    {TextField("SBJ_NO", 12), TextField("SBJ_Name", 30), TextField("JRAMT1", 20), TextField("JRAMT2", 20),
-                     TextField("JRAMT3", 20), FloatField("Perc"), TextField("Flag", 10)});
+                    {TextField(kSbjNo, 12), TextField(kSbjName, 30), TextField(kJramt1, 20), TextField(kJramt2, 20),
+                     TextField(kJramt3, 20), FloatField(kPerc), TextField(kFlag, 10)});
     const Chart chart;
 
     // The project's main accounts with their debit and credit sums.
@@ -404,9 +408,9 @@ double BuildProjectProfitLoss(Table& work, const QString& projectIn)
         w.add({QString(), QStringLiteral("【收入-成本-费用 ==>本期损益】"), FormatAmountWidth(15, true, false, result),
                QString(), QString(), QVariant(), kTot});
     w.finish();
-    work.field(QStringLiteral("Perc")).props().displayWidth = 12;
-    BlankZeroAmounts(work, {QStringLiteral("Perc")}, AmountDecimals,
-                     [](Table& t) { return IsTotFlagRow(t, QStringLiteral("Flag")); });
+    work.field(kPerc).props().displayWidth = 12;
+    BlankZeroAmounts(work, {kPerc}, AmountDecimals,
+                     [](Table& t) { return IsTotFlagRow(t, kFlag); });
     return result;
 }
 

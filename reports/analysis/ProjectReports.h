@@ -14,6 +14,49 @@ namespace qw {
 
 class Table;
 
+// The work tables' columns, named once for the builders, the windows and
+// their layouts.
+namespace projectbudgetrows {   // "_F4M11"
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_Name");
+inline const QString kJramt1 = QStringLiteral("JRAMT1");   // actual
+inline const QString kCnt1 = QStringLiteral("CNT1");   // its lines
+inline const QString kJramt2 = QStringLiteral("JRAMT2");   // budget
+inline const QString kCnt2 = QStringLiteral("CNT2");
+inline const QString kDiffAmt = QStringLiteral("Diff_Amt");
+inline const QString kFlag = QStringLiteral("FLAG");   // NONE on a project's heading, TOT on totals
+} // namespace projectbudgetrows
+
+namespace projectdetailrows {   // "_F4M2"
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kJrnNobak = QStringLiteral("JRN_NOBak");   // the voucher number, for the drill-down
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_Name");
+inline const QString kDspName = QStringLiteral("DSP_Name");
+inline const QString kJramt1 = QStringLiteral("JRAMT1");   // debit
+inline const QString kJramt2 = QStringLiteral("JRAMT2");   // credit
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace projectdetailrows
+
+namespace projectsummaryrows {   // "_F4M3"
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_Name");
+inline const QString kJramt1 = QStringLiteral("JRAMT1");   // debit
+inline const QString kJramt2 = QStringLiteral("JRAMT2");   // credit
+inline const QString kJramt3 = QStringLiteral("JRAMT3");   // running balance
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace projectsummaryrows
+
+namespace projectplrows {   // "_F4M4": the amounts as text, by level
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_Name");
+inline const QString kJramt1 = QStringLiteral("JRAMT1");
+inline const QString kJramt2 = QStringLiteral("JRAMT2");
+inline const QString kJramt3 = QStringLiteral("JRAMT3");
+inline const QString kPerc = QStringLiteral("Perc");   // share of the income
+inline const QString kFlag = QStringLiteral("Flag");
+} // namespace projectplrows
+
 enum class ProjectAccountMode { Main = 1, Detail = 2 };   // "总帐": main accounts, "明细帐": as booked
 
 // Empty project: every project of the list.

@@ -18,7 +18,10 @@ namespace qw {
 
 namespace {
 
-const QStringList kBalanceTrialFields = {"SBJ_NO1", "SBJ_NAME1", "Credit", "SBJ_NO2", "SBJ_NAME2", "Debit", "FLAG"};
+const QStringList kBalanceTrialFields = {balancetrialrows::kSbjNo1, balancetrialrows::kSbjName1,
+                                         balancetrialrows::kCredit, balancetrialrows::kSbjNo2,
+                                         balancetrialrows::kSbjName2, balancetrialrows::kDebit,
+                                         balancetrialrows::kFlag};
 
 struct BalanceChartAccount {
     QString no, name;
@@ -91,36 +94,37 @@ BalanceTrialBalanceBuilder::BalanceTrialBalanceBuilder(Table& work, QString name
 
 QList<FieldDef> BalanceTrialBalanceBuilder::fields()
 {
-    const auto f = [](const char* name, FieldType t, int size = 0) { return FieldDef{QString::fromLatin1(name), t, size}; };
-    return {f("SBJ_NO1", FieldType::String, 10), f("SBJ_NAME1", FieldType::String, 30), f("Credit", FieldType::Float),
-            f("SBJ_NO2", FieldType::String, 10), f("SBJ_NAME2", FieldType::String, 30), f("Debit", FieldType::Float),
-            f("FLAG", FieldType::String, 4)};
+    using namespace balancetrialrows;
+    const auto f = [](const QString& name, FieldType t, int size = 0) { return FieldDef{name, t, size}; };
+    return {f(kSbjNo1, FieldType::String, 10), f(kSbjName1, FieldType::String, 30), f(kCredit, FieldType::Float),
+            f(kSbjNo2, FieldType::String, 10), f(kSbjName2, FieldType::String, 30), f(kDebit, FieldType::Float),
+            f(kFlag, FieldType::String, 4)};
 }
 
 void BalanceTrialBalanceBuilder::applyFormats(Table& work)
 {
+    using namespace balancetrialrows;
     if (!work.isOpen())
         return;
-    const QList<QPair<const char*, const char*>> labels = {
-        {"SBJ_NO1", "科目代号"}, {"SBJ_NAME1", "科目名称"}, {"Credit", "借方金额"},
-        {"SBJ_NO2", "科目代号"}, {"SBJ_NAME2", "科目名称"}, {"Debit", "贷方金额"}};
+    const QList<QPair<QString, const char*>> labels = {
+        {kSbjNo1, "科目代号"}, {kSbjName1, "科目名称"}, {kCredit, "借方金额"},
+        {kSbjNo2, "科目代号"}, {kSbjName2, "科目名称"}, {kDebit, "贷方金额"}};
     for (const auto& [f, l] : labels)
-        work.field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
+        work.field(f).props().displayLabel = QString::fromUtf8(l);
     // A half without an account (a shorter list, the total line aside) shows no amount.
-    for (const auto& [amount, account] : {std::pair{"Credit", "SBJ_NO1"}, std::pair{"Debit", "SBJ_NO2"}}) {
-        const Field f = work.field(QString::fromLatin1(amount));
+    for (const auto& [amount, account] : {std::pair{kCredit, kSbjNo1}, std::pair{kDebit, kSbjNo2}}) {
+        const Field f = work.field(amount);
         SetReportAmountFormat(f, AmountDecimals, false);
         const QString format = f.props().displayFormat;
-        const QString accountField = QString::fromLatin1(account);
-        f.props().getText = [format, accountField](const Field& field) {
+        f.props().getText = [format, account](const Field& field) {
             Table* t = field.table();
-            if (t->field(QStringLiteral("FLAG")).asString().trimmed() != QLatin1String("TOT") &&
-                t->field(accountField).asString().trimmed().isEmpty())
+            if (t->field(kFlag).asString().trimmed() != QLatin1String("TOT") &&
+                t->field(account).asString().trimmed().isEmpty())
                 return QString();
             return FormatFloat(format, field.asFloat());
         };
     }
-    work.field(QStringLiteral("FLAG")).props().visible = false;
+    work.field(kFlag).props().visible = false;
 }
 
 void BalanceTrialBalanceBuilder::build(const BalanceTrialBalanceOptions& o)

@@ -33,6 +33,18 @@ struct BalanceTrialBalanceOptions {
     bool operator==(const BalanceTrialBalanceOptions&) const = default;
 };
 
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace balancetrialrows {
+inline const QString kSbjNo1 = QStringLiteral("SBJ_NO1");
+inline const QString kSbjName1 = QStringLiteral("SBJ_NAME1");
+inline const QString kCredit = QStringLiteral("Credit");   // the debit side's amount
+inline const QString kSbjNo2 = QStringLiteral("SBJ_NO2");
+inline const QString kSbjName2 = QStringLiteral("SBJ_NAME2");
+inline const QString kDebit = QStringLiteral("Debit");   // the credit side's amount
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace balancetrialrows
+
 class BalanceTrialBalanceBuilder {
 public:
     explicit BalanceTrialBalanceBuilder(Table& work, QString name = QStringLiteral("_F3F3"));

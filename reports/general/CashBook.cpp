@@ -22,8 +22,10 @@ namespace qw {
 
 namespace {
 
-const QStringList kCashBookFields = {"JRN_NO", "JRN_NOBak", "ITEM",    "JRN_DA",  "DSP_NAME", "SBJ_NO",
-                             "C_JRAMT", "D_JRAMT",  "L_JRAMT", "FLAG"};
+const QStringList kCashBookFields = {cashbookrows::kJrnNo, cashbookrows::kJrnNobak, cashbookrows::kItem,
+                                     cashbookrows::kJrnDa, cashbookrows::kDspName, cashbookrows::kSbjNo,
+                                     cashbookrows::kCJramt, cashbookrows::kDJramt, cashbookrows::kLJramt,
+                                     cashbookrows::kFlag};
 
 // The lines of the vouchers a book walks, in the order the book meets the
 // vouchers (ascending numbers), read a batch of vouchers at a time.
@@ -142,37 +144,39 @@ CashBookBuilder::CashBookBuilder(Table& work, QString name) : m_work(work), m_na
 
 QList<FieldDef> CashBookBuilder::fields()
 {
-    const auto f = [](const char* name, FieldType t, int size = 0) { return FieldDef{QString::fromLatin1(name), t, size}; };
-    return {f("JRN_NO", FieldType::String, 10),   f("JRN_NOBak", FieldType::String, 9),
-            f("ITEM", FieldType::Float),          f("JRN_DA", FieldType::DateTime),
-            f("DSP_NAME", FieldType::String, 40), f("SBJ_NO", FieldType::String, 10),
-            f("SBJ_NAME", FieldType::String, 24), f("C_JRAMT", FieldType::Float),
-            f("D_JRAMT", FieldType::Float),       f("L_JRAMT", FieldType::Float),
-            f("FLAG", FieldType::String, 4)};
+    using namespace cashbookrows;
+    const auto f = [](const QString& name, FieldType t, int size = 0) { return FieldDef{name, t, size}; };
+    return {f(kJrnNo, FieldType::String, 10),   f(kJrnNobak, FieldType::String, 9),
+            f(kItem, FieldType::Float),          f(kJrnDa, FieldType::DateTime),
+            f(kDspName, FieldType::String, 40), f(kSbjNo, FieldType::String, 10),
+            f(kSbjName, FieldType::String, 24), f(kCJramt, FieldType::Float),
+            f(kDJramt, FieldType::Float),       f(kLJramt, FieldType::Float),
+            f(kFlag, FieldType::String, 4)};
 }
 
 void CashBookBuilder::applyFormats(Table& work)
 {
+    using namespace cashbookrows;
     if (!work.isOpen())
         return;
-    const QList<QPair<const char*, const char*>> labels = {{"JRN_NO", "日  期 编号"}, {"DSP_NAME", "凭证摘要"},
-                                                           {"C_JRAMT", "借方金额"},    {"D_JRAMT", "贷方金额"},
-                                                           {"L_JRAMT", "余额"}};
+    const QList<QPair<QString, const char*>> labels = {{kJrnNo, "日  期 编号"}, {kDspName, "凭证摘要"},
+                                                           {kCJramt, "借方金额"},    {kDJramt, "贷方金额"},
+                                                           {kLJramt, "余额"}};
     for (const auto& [f, l] : labels)
-        work.field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
+        work.field(f).props().displayLabel = QString::fromUtf8(l);
     // A contra debit is a payment: D_JRAMT is the column of lines on the debit side.
-    SetBookAmountFormats(work, QStringLiteral("D_JRAMT"), QStringLiteral("C_JRAMT"));
+    SetBookAmountFormats(work, kDJramt, kCJramt);
     // The balance stands on every contra row; on the others only when not 0.
-    const Field balance = work.field(QStringLiteral("L_JRAMT"));
+    const Field balance = work.field(kLJramt);
     SetReportAmountFormat(balance, AmountDecimals, false);
     const QString format = balance.props().displayFormat;
     balance.props().getText = [format](const Field& f) {
-        const bool contra = f.table()->field(QStringLiteral("FLAG")).asString().trimmed() != QLatin1String("TOT");
+        const bool contra = f.table()->field(kFlag).asString().trimmed() != QLatin1String("TOT");
         return contra || f.asFloat() != 0 ? FormatFloat(format, f.asFloat()) : QString();
     };
-    work.field(QStringLiteral("JRN_DA")).props().displayFormat = QStringLiteral("yyyy/MM/dd");
-    for (const char* f : {"JRN_NOBak", "ITEM", "JRN_DA", "SBJ_NO", "SBJ_NAME", "FLAG"})
-        work.field(QString::fromLatin1(f)).props().visible = false;
+    work.field(kJrnDa).props().displayFormat = QStringLiteral("yyyy/MM/dd");
+    for (const QString& f : {kJrnNobak, kItem, kJrnDa, kSbjNo, kSbjName, kFlag})
+        work.field(f).props().visible = false;
 }
 
 void CashBookBuilder::build(const CashBookOptions& o)
@@ -195,8 +199,8 @@ void CashBookBuilder::build(const CashBookOptions& o)
     LedgerLineScope scope{account, o.begin, o.end, dept, LedgerCurrency(), o.includeUnapproved};
     scope.exact = o.pettyCash;
     const ResultSet cash = LedgerLines(scope);
-    const int noCol = cash.columnIndex(QStringLiteral("JRN_NO"));
-    const int dateCol = cash.columnIndex(QStringLiteral("JRN_DA"));
+    const int noCol = cash.columnIndex(acjrm::kJrnNo);
+    const int dateCol = cash.columnIndex(acjrm::kJrnDa);
     QStringList vouchers;
     for (int i = 0; i < cash.size(); ++i) {
         const QString no = cash.value(i, noCol).toString();

@@ -39,6 +39,22 @@ struct CashBookOptions {
     bool operator==(const CashBookOptions&) const = default;
 };
 
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace cashbookrows {
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kJrnNobak = QStringLiteral("JRN_NOBak");   // the voucher number, for the drill-down
+inline const QString kItem = QStringLiteral("ITEM");
+inline const QString kJrnDa = QStringLiteral("JRN_DA");
+inline const QString kDspName = QStringLiteral("DSP_NAME");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kCJramt = QStringLiteral("C_JRAMT");   // receipts
+inline const QString kDJramt = QStringLiteral("D_JRAMT");   // payments
+inline const QString kLJramt = QStringLiteral("L_JRAMT");   // balance
+inline const QString kFlag = QStringLiteral("FLAG");   // TOT on the contra rows' totals
+} // namespace cashbookrows
+
 class CashBookBuilder {
 public:
     CashBookBuilder(Table& work, QString name);

@@ -19,8 +19,13 @@ namespace qw {
 
 namespace {
 
-const QStringList kBalanceSheetFields = {"RFLAG",     "DFLAG", "DMID_NO", "DSBJ_NO",   "DSBJ_NAME", "DSBJ_AMT", "D_RATE",
-                             "CFLAG",     "CMID_NO", "CSBJ_NO", "CSBJ_NAME", "CSBJ_AMT", "C_RATE"};
+const QStringList kBalanceSheetFields = {balancesheetrows::kRflag, balancesheetrows::kDflag,
+                                         balancesheetrows::kDmidNo, balancesheetrows::kDsbjNo,
+                                         balancesheetrows::kDsbjName, balancesheetrows::kDsbjAmt,
+                                         balancesheetrows::kDRate, balancesheetrows::kCflag,
+                                         balancesheetrows::kCmidNo, balancesheetrows::kCsbjNo,
+                                         balancesheetrows::kCsbjName, balancesheetrows::kCsbjAmt,
+                                         balancesheetrows::kCRate};
 
 // One half of a row.
 struct Item {
@@ -81,50 +86,51 @@ CategoryBalanceSheetBuilder::CategoryBalanceSheetBuilder(Table& work) : m_work(w
 
 QList<FieldDef> CategoryBalanceSheetBuilder::fields()
 {
-    const auto f = [](const char* name, FieldType t, int size = 0) { return FieldDef{QString::fromLatin1(name), t, size}; };
-    return {f("RFLAG", FieldType::String, 7),      f("DFLAG", FieldType::String, 7),  f("DMID_NO", FieldType::String, 2),
-            f("DSBJ_NO", FieldType::String, 11),   f("DSBJ_NAME", FieldType::String, 40), f("DSBJ_AMT", FieldType::Float),
-            f("D_RATE", FieldType::Float),         f("CFLAG", FieldType::String, 7),  f("CMID_NO", FieldType::String, 2),
-            f("CSBJ_NO", FieldType::String, 11),   f("CSBJ_NAME", FieldType::String, 40), f("CSBJ_AMT", FieldType::Float),
-            f("C_RATE", FieldType::Float)};
+    using namespace balancesheetrows;
+    const auto f = [](const QString& name, FieldType t, int size = 0) { return FieldDef{name, t, size}; };
+    return {f(kRflag, FieldType::String, 7),      f(kDflag, FieldType::String, 7),  f(kDmidNo, FieldType::String, 2),
+            f(kDsbjNo, FieldType::String, 11),   f(kDsbjName, FieldType::String, 40), f(kDsbjAmt, FieldType::Float),
+            f(kDRate, FieldType::Float),         f(kCflag, FieldType::String, 7),  f(kCmidNo, FieldType::String, 2),
+            f(kCsbjNo, FieldType::String, 11),   f(kCsbjName, FieldType::String, 40), f(kCsbjAmt, FieldType::Float),
+            f(kCRate, FieldType::Float)};
 }
 
 void CategoryBalanceSheetBuilder::applyFormats(Table& work)
 {
+    using namespace balancesheetrows;
     if (!work.isOpen())
         return;
-    const QList<QPair<const char*, const char*>> labels = {
-        {"DSBJ_NO", "科目代号"}, {"DSBJ_NAME", "资产类科目名称"}, {"DSBJ_AMT", "金额合计"}, {"D_RATE", "比率"},
-        {"CSBJ_NO", "科目代号"}, {"CSBJ_NAME", "负债及股东权益科目名称"}, {"CSBJ_AMT", "金额合计"}, {"C_RATE", "比率"}};
+    const QList<QPair<QString, const char*>> labels = {
+        {kDsbjNo, "科目代号"}, {kDsbjName, "资产类科目名称"}, {kDsbjAmt, "金额合计"}, {kDRate, "比率"},
+        {kCsbjNo, "科目代号"}, {kCsbjName, "负债及股东权益科目名称"}, {kCsbjAmt, "金额合计"}, {kCRate, "比率"}};
     for (const auto& [f, l] : labels)
-        work.field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
-    for (const char* f : {"RFLAG", "DFLAG", "DMID_NO", "CFLAG", "CMID_NO"})
-        work.field(QString::fromLatin1(f)).props().visible = false;
-    const auto format = [&work](const char* name, int decimals, int width, const char* numberField, bool rate) {
-        const Field f = work.field(QString::fromLatin1(name));
+        work.field(f).props().displayLabel = QString::fromUtf8(l);
+    for (const QString& f : {kRflag, kDflag, kDmidNo, kCflag, kCmidNo})
+        work.field(f).props().visible = false;
+    const auto format = [&work](const QString& name, int decimals, int width, const QString& number, bool rate) {
+        const Field f = work.field(name);
         SetAmountFieldFormat(f, decimals);
         f.props().displayWidth = width;
         const QString pattern = f.props().displayFormat;
-        const QString number = QString::fromLatin1(numberField);
         f.props().getText = [pattern, number, rate](const Field& x) {
             Table& t = *x.table();
-            const bool closing = t.field(QStringLiteral("RFLAG")).asString().trimmed() == QLatin1String("TOT");
+            const bool closing = t.field(kRflag).asString().trimmed() == QLatin1String("TOT");
             const bool hideZero = (rate && closing) || t.field(number).asString().trimmed().isEmpty();
             return hideZero && x.asFloat() == 0 ? QString() : FormatFloat(pattern, x.asFloat());
         };
     };
-    format("DSBJ_AMT", AmountDecimals, 14, "DSBJ_NO", false);
-    format("D_RATE", 2, 8, "DSBJ_NO", true);
-    format("CSBJ_AMT", AmountDecimals, 14, "CSBJ_NO", false);
-    format("C_RATE", 2, 8, "CSBJ_NO", true);
+    format(kDsbjAmt, AmountDecimals, 14, kDsbjNo, false);
+    format(kDRate, 2, 8, kDsbjNo, true);
+    format(kCsbjAmt, AmountDecimals, 14, kCsbjNo, false);
+    format(kCRate, 2, 8, kCsbjNo, true);
 }
 
 bool CategoryBalanceSheetBuilder::boldCell(Table& work, const QString& field)
 {
-    if (work.field(QStringLiteral("RFLAG")).asString().trimmed() == QLatin1String("TOT"))
+    if (work.field(balancesheetrows::kRflag).asString().trimmed() == QLatin1String("TOT"))
         return true;
     const bool left = field.startsWith(QLatin1Char('D'), Qt::CaseInsensitive);
-    return work.field(left ? QStringLiteral("DFLAG") : QStringLiteral("CFLAG")).asString().trimmed()
+    return work.field(left ? balancesheetrows::kDflag : balancesheetrows::kCflag).asString().trimmed()
         != QLatin1String("NORMAL");
 }
 

@@ -29,6 +29,24 @@ struct CategoryBalanceSheetOptions {
     bool operator==(const CategoryBalanceSheetOptions&) const = default;
 };
 
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace balancesheetrows {   // "_F3I": assets on the left (D), liabilities and equity on the right (C)
+inline const QString kRflag = QStringLiteral("RFLAG");   // TOT on the closing rows
+inline const QString kDflag = QStringLiteral("DFLAG");
+inline const QString kDmidNo = QStringLiteral("DMID_NO");
+inline const QString kDsbjNo = QStringLiteral("DSBJ_NO");
+inline const QString kDsbjName = QStringLiteral("DSBJ_NAME");
+inline const QString kDsbjAmt = QStringLiteral("DSBJ_AMT");
+inline const QString kDRate = QStringLiteral("D_RATE");
+inline const QString kCflag = QStringLiteral("CFLAG");
+inline const QString kCmidNo = QStringLiteral("CMID_NO");
+inline const QString kCsbjNo = QStringLiteral("CSBJ_NO");
+inline const QString kCsbjName = QStringLiteral("CSBJ_NAME");
+inline const QString kCsbjAmt = QStringLiteral("CSBJ_AMT");
+inline const QString kCRate = QStringLiteral("C_RATE");
+} // namespace balancesheetrows
+
 class CategoryBalanceSheetBuilder {
 public:
     explicit CategoryBalanceSheetBuilder(Table& work);

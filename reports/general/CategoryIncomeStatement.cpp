@@ -18,7 +18,9 @@ namespace qw {
 
 namespace {
 
-const QStringList kIncomeStatementFields = {"FLAG", "RFLAG", "BIG_NO", "SBJ_NO", "SBJ_NAME", "SBJ_AMT", "MID_AMT", "BIG_AMT", "RATE"};
+const QStringList kIncomeStatementFields = {incomerows::kFlag, incomerows::kRflag, incomerows::kBigNo,
+                                            incomerows::kSbjNo, incomerows::kSbjName, incomerows::kSbjAmt,
+                                            incomerows::kMidAmt, incomerows::kBigAmt, incomerows::kRate};
 
 const QString kTot = QStringLiteral("TOT");
 
@@ -52,26 +54,28 @@ QString CategoryIncomeBuilder::tableName(Kind kind)
 
 QList<FieldDef> CategoryIncomeBuilder::fields()
 {
-    const auto f = [](const char* name, FieldType t, int size = 0) { return FieldDef{QString::fromLatin1(name), t, size}; };
-    return {f("FLAG", FieldType::String, 4),      f("RFLAG", FieldType::String, 10), f("BIG_NO", FieldType::String, 1),
-            f("SBJ_NO", FieldType::String, 11),   f("SBJ_NAME", FieldType::String, 40), f("SBJ_AMT", FieldType::Float),
-            f("MID_AMT", FieldType::Float),       f("BIG_AMT", FieldType::Float),    f("RATE", FieldType::String, 12)};
+    using namespace incomerows;
+    const auto f = [](const QString& name, FieldType t, int size = 0) { return FieldDef{name, t, size}; };
+    return {f(kFlag, FieldType::String, 4),      f(kRflag, FieldType::String, 10), f(kBigNo, FieldType::String, 1),
+            f(kSbjNo, FieldType::String, 11),   f(kSbjName, FieldType::String, 40), f(kSbjAmt, FieldType::Float),
+            f(kMidAmt, FieldType::Float),       f(kBigAmt, FieldType::Float),    f(kRate, FieldType::String, 12)};
 }
 
 void CategoryIncomeBuilder::applyFormats(Table& work)
 {
+    using namespace incomerows;
     if (!work.isOpen())
         return;
-    const QList<QPair<const char*, const char*>> labels = {{"SBJ_NO", "科目代号"}, {"SBJ_NAME", "科目名称"},
-                                                          {"SBJ_AMT", "小计"},    {"MID_AMT", "合计"},
-                                                          {"BIG_AMT", "总计"},    {"RATE", "百分比"}};
+    const QList<QPair<QString, const char*>> labels = {{kSbjNo, "科目代号"}, {kSbjName, "科目名称"},
+                                                          {kSbjAmt, "小计"},    {kMidAmt, "合计"},
+                                                          {kBigAmt, "总计"},    {kRate, "百分比"}};
     for (const auto& [f, l] : labels)
-        work.field(QString::fromLatin1(f)).props().displayLabel = QString::fromUtf8(l);
-    for (const char* f : {"FLAG", "RFLAG", "BIG_NO"})
-        work.field(QString::fromLatin1(f)).props().visible = false;
+        work.field(f).props().displayLabel = QString::fromUtf8(l);
+    for (const QString& f : {kFlag, kRflag, kBigNo})
+        work.field(f).props().visible = false;
     // Each amount column holds the amounts of its own rows; elsewhere it shows nothing.
-    const auto shownOn = [&work](const char* name, std::function<bool(Table&)> own) {
-        const Field f = work.field(QString::fromLatin1(name));
+    const auto shownOn = [&work](const QString& name, std::function<bool(Table&)> own) {
+        const Field f = work.field(name);
         SetAmountFieldFormat(f, AmountDecimals);
         f.props().displayWidth = 14;
         const QString format = f.props().displayFormat;
@@ -80,17 +84,17 @@ void CategoryIncomeBuilder::applyFormats(Table& work)
         };
     };
     const auto flagIs = [](Table& t, const char* flag) {
-        return t.field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String(flag);
+        return t.field(kFlag).asString().trimmed() == QLatin1String(flag);
     };
-    shownOn("SBJ_AMT", [flagIs](Table& t) { return flagIs(t, "SBJ") || flagIs(t, "TAX"); });
-    shownOn("MID_AMT", [flagIs](Table& t) { return flagIs(t, "MID"); });
-    shownOn("BIG_AMT", [](Table& t) { return t.field(QStringLiteral("RFLAG")).asString().trimmed() == kTot; });
+    shownOn(kSbjAmt, [flagIs](Table& t) { return flagIs(t, "SBJ") || flagIs(t, "TAX"); });
+    shownOn(kMidAmt, [flagIs](Table& t) { return flagIs(t, "MID"); });
+    shownOn(kBigAmt, [](Table& t) { return t.field(kRflag).asString().trimmed() == kTot; });
 }
 
 bool CategoryIncomeBuilder::boldRow(Table& work)
 {
-    return work.field(QStringLiteral("FLAG")).asString().trimmed() != QLatin1String("SBJ")
-        || work.field(QStringLiteral("RFLAG")).asString().trimmed() == kTot;
+    return work.field(incomerows::kFlag).asString().trimmed() != QLatin1String("SBJ")
+        || work.field(incomerows::kRflag).asString().trimmed() == kTot;
 }
 
 void CategoryIncomeBuilder::build(const CategoryIncomeOptions& o)

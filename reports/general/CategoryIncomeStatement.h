@@ -28,6 +28,20 @@ struct CategoryIncomeOptions {
     bool operator==(const CategoryIncomeOptions&) const = default;
 };
 
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace incomerows {   // "_F3G"/"_F3H"
+inline const QString kFlag = QStringLiteral("FLAG");   // SBJ, TAX, MID or BIG: the row's level
+inline const QString kRflag = QStringLiteral("RFLAG");   // TOT on totals
+inline const QString kBigNo = QStringLiteral("BIG_NO");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kSbjAmt = QStringLiteral("SBJ_AMT");
+inline const QString kMidAmt = QStringLiteral("MID_AMT");
+inline const QString kBigAmt = QStringLiteral("BIG_AMT");
+inline const QString kRate = QStringLiteral("RATE");
+} // namespace incomerows
+
 class CategoryIncomeBuilder {
 public:
     enum Kind {

@@ -25,14 +25,14 @@ namespace {
 constexpr int kColumns = 14;   // N_AMT00 .. N_AMT13
 using Amounts = std::array<double, kColumns>;
 
-QString col(const char* stem, int m) { return QString::fromLatin1(stem) + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')); }
+QString col(int m) { return MonthColumn(yeartotalrows::kNAmt, m); }
 
 QStringList writtenFields()
 {
-    QStringList f{QStringLiteral("DEP_NO"), QStringLiteral("SBJ_NO"), QStringLiteral("MID_NO"), QStringLiteral("SBJ_NAME")};
+    QStringList f{yeartotalrows::kDepNo, yeartotalrows::kSbjNo, yeartotalrows::kMidNo, yeartotalrows::kSbjName};
     for (int m = 0; m < kColumns; ++m)
-        f << col("N_AMT", m);
-    f << QStringLiteral("FLAG");
+        f << col(m);
+    f << yeartotalrows::kFlag;
     return f;
 }
 
@@ -181,13 +181,13 @@ CategoryYearTotalsBuilder::CategoryYearTotalsBuilder(Table& work) : m_work(work)
 
 QList<FieldDef> CategoryYearTotalsBuilder::fields()
 {
-    QList<FieldDef> f{{QStringLiteral("DEP_NO"), FieldType::String, 4},
-                      {QStringLiteral("SBJ_NO"), FieldType::String, 10},
-                      {QStringLiteral("MID_NO"), FieldType::String, 2},
-                      {QStringLiteral("SBJ_NAME"), FieldType::String, 40}};
+    QList<FieldDef> f{{yeartotalrows::kDepNo, FieldType::String, 4},
+                      {yeartotalrows::kSbjNo, FieldType::String, 10},
+                      {yeartotalrows::kMidNo, FieldType::String, 2},
+                      {yeartotalrows::kSbjName, FieldType::String, 40}};
     for (int m = 0; m < kColumns; ++m)
-        f.append({col("N_AMT", m), FieldType::Float, 0});
-    f.append({QStringLiteral("FLAG"), FieldType::String, 4});
+        f.append({col(m), FieldType::Float, 0});
+    f.append({yeartotalrows::kFlag, FieldType::String, 4});
     return f;
 }
 
@@ -195,19 +195,19 @@ void CategoryYearTotalsBuilder::applyFormats(Table& work)
 {
     if (!work.isOpen())
         return;
-    work.field(QStringLiteral("SBJ_NAME")).props().displayLabel = QStringLiteral("会计科目");
-    work.field(QStringLiteral("N_AMT00")).props().displayLabel = QStringLiteral("期初");
+    work.field(yeartotalrows::kSbjName).props().displayLabel = QStringLiteral("会计科目");
+    work.field(col(0)).props().displayLabel = QStringLiteral("期初");
     for (int m = 1; m <= 12; ++m)
-        work.field(col("N_AMT", m)).props().displayLabel =
+        work.field(col(m)).props().displayLabel =
             m == 11 ? QStringLiteral("11月") : QStringLiteral("%1 月").arg(m, 2, 10, QLatin1Char('0'));
-    work.field(QStringLiteral("N_AMT13")).props().displayLabel = QStringLiteral("合计");
+    work.field(col(13)).props().displayLabel = QStringLiteral("合计");
     for (int m = 0; m < kColumns; ++m) {
-        const Field f = work.field(col("N_AMT", m));
+        const Field f = work.field(col(m));
         SetAmountFieldFormat(f, AmountDecimals, -1, true);
         f.props().displayWidth = 14;
     }
-    for (const char* f : {"DEP_NO", "SBJ_NO", "MID_NO", "FLAG"})
-        work.field(QString::fromLatin1(f)).props().visible = false;
+    for (const QString& f : {yeartotalrows::kDepNo, yeartotalrows::kSbjNo, yeartotalrows::kMidNo, yeartotalrows::kFlag})
+        work.field(f).props().visible = false;
 }
 
 int CategoryYearTotalsBuilder::categoryClass(const QString& category)
@@ -241,7 +241,7 @@ void CategoryYearTotalsBuilder::build(const CategoryYearTotalsOptions& o)
     m_layout = layoutFor(cls, o);
     const QString name = QStringLiteral("_F3J");
     // The per-account layout keeps the order written; the others show by department and account.
-    const QStringList key = m_layout == PerAccount ? QStringList() : QStringList{QStringLiteral("DEP_NO"), QStringLiteral("SBJ_NO")};
+    const QStringList key = m_layout == PerAccount ? QStringList() : QStringList{yeartotalrows::kDepNo, yeartotalrows::kSbjNo};
     PrepareWorkTable(m_work, name, fields(), key);
     {
         LedgerBuildProgress progress;

@@ -27,6 +27,17 @@ struct CategoryYearTotalsOptions {
     bool operator==(const CategoryYearTotalsOptions&) const = default;
 };
 
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace yeartotalrows {   // "_F3J"
+inline const QString kDepNo = QStringLiteral("DEP_NO");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kMidNo = QStringLiteral("MID_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kNAmt = QStringLiteral("N_AMT");   // the run's stem: N_AMT00 the opening, 01..12 the months, 13 the total
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace yeartotalrows
+
 class CategoryYearTotalsBuilder {
 public:
     enum Layout { Balance, PerAccount, PerDepartment };

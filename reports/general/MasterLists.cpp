@@ -90,86 +90,94 @@ const MasterListInfo& MasterListOf(MasterList kind)
 
 QList<FieldDef> MasterListBuilder::fields(MasterList kind)
 {
+    using namespace masterlistrows;
     switch (kind) {
     case MasterList::Descriptions:
-        return {TextField("DSP_NO1", 4), TextField("DSP_NAME1", 40), TextField("DSP_NO2", 4), TextField("DSP_NAME2", 40)};
+        return {TextField(kDspNo1, 4), TextField(kDspName1, 40), TextField(kDspNo2, 4), TextField(kDspName2, 40)};
     case MasterList::Departments:
-        return {TextField("DEP_NO1", 2), TextField("DEP_NAME1", 12), TextField("DEP_NO2", 2),
-                TextField("DEP_NAME2", 12), TextField("DEP_NO3", 2), TextField("DEP_NAME3", 12)};
+        return {TextField(kDepNo1, 2), TextField(kDepName1, 12), TextField(kDepNo2, 2),
+                TextField(kDepName2, 12), TextField(kDepNo3, 2), TextField(kDepName3, 12)};
     case MasterList::Projects:
-        return {TextField("PRJ_NO", 8), TextField("PRJ_NAME", 20), TextField("PRD_NO", 18), TextField("UNIT", 4), FloatField("QTY", 2),
-                TextField("ReMark", 30)};
+        return {TextField(kPrjNo, 8), TextField(kPrjName, 20), TextField(kPrdNo, 18), TextField(kUnit, 4),
+                FloatField(kQty, 2), TextField(kRemark, 30)};
     case MasterList::Categories:
-        return {TextField("MID_NO", 2), TextField("MID_NAME", 14), TextField("MID_ENAME", 20), TextField("BIG_NO", 1),
-                TextField("BIG_NAME", 12), TextField("BIG_ENAME", 14), TextField("ReMark", 30)};
+        return {TextField(kMidNo, 2), TextField(kMidName, 14), TextField(kMidEname, 20), TextField(kBigNo, 1),
+                TextField(kBigName, 12), TextField(kBigEname, 14), TextField(kRemark, 30)};
     case MasterList::Accounts:
-        return {TextField("SBJ_NO", 11), TextField("SBJ_NAME", 30), TextField("SBJ_ENAME", 30), TextField("MID_NO", 2),
-                TextField("MID_NAME", 14), TextField("MID_ENAME", 20), TextField("BIG_NO", 1), TextField("BIG_NAME", 12),
-                TextField("BIG_ENAME", 14), TextField("ReMark", 30)};
+        return {TextField(kSbjNo, 11), TextField(kSbjName, 30), TextField(kSbjEname, 30), TextField(kMidNo, 2),
+                TextField(kMidName, 14), TextField(kMidEname, 20), TextField(kBigNo, 1), TextField(kBigName, 12),
+                TextField(kBigEname, 14), TextField(kRemark, 30)};
     case MasterList::Customers:
-        return {TextField("CUS_NO", 6), TextField("CUS_AB", 8), TextField("TEL1", 20), TextField("CONTRACT", 8), TextField("FAX", 20),
-                TextField("UNICODE", 8), FloatField("EMP_NUM", 2), TextField("EMP_NO", 12), TextField("CUS_TYPE", 12)};
+        return {TextField(kCusNo, 6), TextField(kCusAb, 8), TextField(kTel1, 20), TextField(kContract, 8),
+                TextField(kFax, 20), TextField(kUnicode, 8), FloatField(kEmpNum, 2), TextField(kEmpNo, 12),
+                TextField(kCusType, 12)};
     case MasterList::Vendors:
-        return {TextField("VDR_NO", 6), TextField("VDR_AB", 8), TextField("TEL1", 20), TextField("CONTRACT", 8), TextField("FAX", 20),
-                TextField("UNICODE", 8), FloatField("EMP_NUM", 2), TextField("EMP_NO", 12), TextField("VDR_TYPE", 12)};
+        return {TextField(kVdrNo, 6), TextField(kVdrAb, 8), TextField(kTel1, 20), TextField(kContract, 8),
+                TextField(kFax, 20), TextField(kUnicode, 8), FloatField(kEmpNum, 2), TextField(kEmpNo, 12),
+                TextField(kVdrType, 12)};
     case MasterList::Assets:
-        return {TextField("FIX_NO", 11), TextField("FIX_NAME", 20), TextField("GAIN_DA", 14), TextField("UNIT", 4), FloatField("QTY", 2),
-                FloatField("O_AMT", 2), TextField("Status", 14), TextField("CAN_DA", 14), TextField("FLAG", 10)};
+        return {TextField(kFixNo, 11), TextField(kFixName, 20), TextField(kGainDa, 14), TextField(kUnit, 4),
+                FloatField(kQty, 2), FloatField(kOAmt, 2), TextField(kStatus, 14), TextField(kCanDa, 14),
+                TextField(kFlag, 10)};
     case MasterList::Products:
-        return {TextField("PRD_NO", 18), TextField("DESP1", 30), FloatField("BEG_QTY", 2), FloatField("INPRC", 2), FloatField("BEG_AMT", 2), TextField("FLAG", 4)};
+        return {TextField(kPrdNo, 18), TextField(kDesp1, 30), FloatField(kBegQty, 2), FloatField(kInprc, 2),
+                FloatField(kBegAmt, 2), TextField(kFlag, 4)};
     case MasterList::Materials:
-        return {TextField("MAT_NO", 18), TextField("DESP1", 30), FloatField("BEG_QTY", 2), FloatField("INPRC", 2), FloatField("BEG_AMT", 2), TextField("FLAG", 4)};
+        return {TextField(kMatNo, 18), TextField(kDesp1, 30), FloatField(kBegQty, 2), FloatField(kInprc, 2),
+                FloatField(kBegAmt, 2), TextField(kFlag, 4)};
     case MasterList::Employees:
-        return {TextField("EMP_NO", 6), TextField("EMP_NAME", 8), TextField("TEL1", 20), TextField("BIRTH", 12), TextField("ADDR2", 66)};
+        return {TextField(kEmpNo, 6), TextField(kEmpName, 8), TextField(kTel1, 20), TextField(kBirth, 12),
+                TextField(kAddr2, 66)};
     }
     return {};
 }
 
 QList<MasterListColumn> MasterListBuilder::columns(MasterList kind, bool assembled, bool forPrint)
 {
+    using namespace masterlistrows;
     using C = QList<MasterListColumn>;
     switch (kind) {
     case MasterList::Descriptions:
-        return C{{"DSP_NO1", "摘要代号"}, {"DSP_NAME1", "摘要内容"}, {"DSP_NO2", "摘要代号"}, {"DSP_NAME2", "摘要内容"}};
+        return C{{kDspNo1, "摘要代号"}, {kDspName1, "摘要内容"}, {kDspNo2, "摘要代号"}, {kDspName2, "摘要内容"}};
     case MasterList::Departments:
-        return C{{"DEP_NO1", "部门代号"}, {"DEP_NAME1", "部门名称"}, {"DEP_NO2", "部门代号"},
-                 {"DEP_NAME2", "部门名称"}, {"DEP_NO3", "部门代号"}, {"DEP_NAME3", "部门名称"}};
+        return C{{kDepNo1, "部门代号"}, {kDepName1, "部门名称"}, {kDepNo2, "部门代号"},
+                 {kDepName2, "部门名称"}, {kDepNo3, "部门代号"}, {kDepName3, "部门名称"}};
     case MasterList::Projects:
-        return C{{"PRJ_NO", "专案代号"}, {"PRJ_NAME", "专案名称"}, {"PRD_NO", "成品名称"},
-                 {"UNIT", "单位"},       {"QTY", "生产数量"},      {"ReMark", "备注"}};
+        return C{{kPrjNo, "专案代号"}, {kPrjName, "专案名称"}, {kPrdNo, "成品名称"},
+                 {kUnit, "单位"},       {kQty, "生产数量"},      {kRemark, "备注"}};
     case MasterList::Categories:
-        return C{{"MID_NO", "类别代号"}, {"MID_NAME", "类别名称"}, {"BIG_NO", "大类代号"}, {"BIG_NAME", "大类名称"},
-                 {"ReMark", "备注"}};
+        return C{{kMidNo, "类别代号"}, {kMidName, "类别名称"}, {kBigNo, "大类代号"}, {kBigName, "大类名称"},
+                 {kRemark, "备注"}};
     case MasterList::Accounts:
-        return C{{"SBJ_NO", "科目代号"}, {"SBJ_NAME", "科目名称"}, {"MID_NO", "中类"},
-                 {"MID_NAME", "中类名称"}, {"BIG_NO", "大类"},     {"BIG_NAME", "大类名称"}};
+        return C{{kSbjNo, "科目代号"}, {kSbjName, "科目名称"}, {kMidNo, "中类"},
+                 {kMidName, "中类名称"}, {kBigNo, "大类"},     {kBigName, "大类名称"}};
     case MasterList::Customers:
     case MasterList::Vendors: {
         const bool c = kind == MasterList::Customers;
-        C cols{{c ? "CUS_NO" : "VDR_NO", c ? "客户编号" : "厂商编号"},
-               {c ? "CUS_AB" : "VDR_AB", c ? "客户简称" : "厂商简称"},
-               {"TEL1", "联系电话"}, {"CONTRACT", "联络人"}, {"FAX", c ? "传真" : "厂商传真"},
-               {"UNICODE", "统一编号"}, {"EMP_NUM", "员工人数"}, {"EMP_NO", "负责业务"},
-               {c ? "CUS_TYPE" : "VDR_TYPE", c ? "客户性质" : "厂商性质"}};
+        C cols{{c ? kCusNo : kVdrNo, c ? "客户编号" : "厂商编号"},
+               {c ? kCusAb : kVdrAb, c ? "客户简称" : "厂商简称"},
+               {kTel1, "联系电话"}, {kContract, "联络人"}, {kFax, c ? "传真" : "厂商传真"},
+               {kUnicode, "统一编号"}, {kEmpNum, "员工人数"}, {kEmpNo, "负责业务"},
+               {c ? kCusType : kVdrType, c ? "客户性质" : "厂商性质"}};
         if (forPrint)
             cols.removeAt(6);   // the printed list leaves out the staff count
         return cols;
     }
     case MasterList::Assets:
-        return C{{"FIX_NO", "资产代号"}, {"FIX_NAME", "资产名称"}, {"GAIN_DA", "取得日期"}, {"UNIT", "单位"},
-                 {"QTY", "数量"},        {"O_AMT", "取得原价"},    {"Status", "资产状况"},  {"CAN_DA", "销帐日期"}};
+        return C{{kFixNo, "资产代号"}, {kFixName, "资产名称"}, {kGainDa, "取得日期"}, {kUnit, "单位"},
+                 {kQty, "数量"},        {kOAmt, "取得原价"},    {kStatus, "资产状况"},  {kCanDa, "销帐日期"}};
     case MasterList::Products:
         if (assembled)
-            return C{{"PRD_NO", "组合品号"}, {"DESP1", "品名及规格"}, {"BEG_QTY", "组合数量"},
-                     {"INPRC", "组合单价"}, {"BEG_AMT", forPrint ? "标准售价" : "组合售价"}};
-        return C{{"PRD_NO", "单品编号"}, {"DESP1", "品名及规格"}, {"BEG_QTY", "期初数量"},
-                 {"INPRC", forPrint ? "期初单价" : "平均单价"}, {"BEG_AMT", "期初金额"}};
+            return C{{kPrdNo, "组合品号"}, {kDesp1, "品名及规格"}, {kBegQty, "组合数量"},
+                     {kInprc, "组合单价"}, {kBegAmt, forPrint ? "标准售价" : "组合售价"}};
+        return C{{kPrdNo, "单品编号"}, {kDesp1, "品名及规格"}, {kBegQty, "期初数量"},
+                 {kInprc, forPrint ? "期初单价" : "平均单价"}, {kBegAmt, "期初金额"}};
     case MasterList::Materials:
-        return C{{"MAT_NO", "料品编号"}, {"DESP1", "料名及规格"}, {"BEG_QTY", "期初数量"}, {"INPRC", "平均进价"},
-                 {"BEG_AMT", "期初金额"}};
+        return C{{kMatNo, "料品编号"}, {kDesp1, "料名及规格"}, {kBegQty, "期初数量"}, {kInprc, "平均进价"},
+                 {kBegAmt, "期初金额"}};
     case MasterList::Employees:
-        return C{{"EMP_NO", "员工代号"}, {"EMP_NAME", "员工姓名"}, {"TEL1", "电  话(一)"}, {"BIRTH", "员工生日"},
-                 {"ADDR2", "目前地址"}};
+        return C{{kEmpNo, "员工代号"}, {kEmpName, "员工姓名"}, {kTel1, "电  话(一)"}, {kBirth, "员工生日"},
+                 {kAddr2, "目前地址"}};
     }
     return {};
 }
@@ -215,16 +223,17 @@ QString MasterListBuilder::heading(MasterList kind, const MasterListOptions& o)
 
 void MasterListBuilder::applyFormats(Table& work, MasterList kind)
 {
+    using namespace masterlistrows;
     if (!work.isOpen())
         return;
-    const auto fmt = [&work](const char* name, int decimals, bool blankZeroOnTotal = false) {
-        const Field f = work.field(QString::fromLatin1(name));
+    const auto fmt = [&work](const QString& name, int decimals, bool blankZeroOnTotal = false) {
+        const Field f = work.field(name);
         SetAmountFieldFormat(f, decimals);
         f.props().displayWidth = 12;
         if (blankZeroOnTotal) {
             const QString format = f.props().displayFormat;
             f.props().getText = [format](const Field& field) {
-                const bool total = field.table()->field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("TOT");
+                const bool total = field.table()->field(kFlag).asString().trimmed() == QLatin1String("TOT");
                 return total && field.asFloat() == 0 ? QString() : FormatFloat(format, field.asFloat());
             };
         }
@@ -234,27 +243,27 @@ void MasterListBuilder::applyFormats(Table& work, MasterList kind)
             f.props().displayLabel = c.title;
     switch (kind) {
     case MasterList::Projects:
-        fmt("QTY", QuantityDecimals);
+        fmt(kQty, QuantityDecimals);
         break;
     case MasterList::Customers:
     case MasterList::Vendors:
-        work.field(QStringLiteral("EMP_NUM")).props().displayFormat = QStringLiteral("0");
+        work.field(kEmpNum).props().displayFormat = QStringLiteral("0");
         break;
     case MasterList::Assets:
-        fmt("O_AMT", AmountDecimals);
-        fmt("QTY", QuantityDecimals);
+        fmt(kOAmt, AmountDecimals);
+        fmt(kQty, QuantityDecimals);
         break;
     case MasterList::Products:
     case MasterList::Materials:
         // Total and heading rows hide what they do not carry.
-        fmt("BEG_QTY", QuantityDecimals, kind == MasterList::Products);
-        fmt("INPRC", kind == MasterList::Products ? PriceDecimals : MaterialPriceDecimals, true);
-        fmt("BEG_AMT", AmountDecimals, kind == MasterList::Products);
+        fmt(kBegQty, QuantityDecimals, kind == MasterList::Products);
+        fmt(kInprc, kind == MasterList::Products ? PriceDecimals : MaterialPriceDecimals, true);
+        fmt(kBegAmt, AmountDecimals, kind == MasterList::Products);
         break;
     default:
         break;
     }
-    if (Field f = work.findField(QStringLiteral("FLAG")))
+    if (Field f = work.findField(kFlag))
         f.props().visible = false;
 }
 

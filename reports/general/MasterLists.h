@@ -51,6 +51,63 @@ struct MasterListInfo {
 const QList<MasterListInfo>& MasterLists();
 const MasterListInfo& MasterListOf(MasterList kind);
 
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace masterlistrows {   // one layout per list; the lists share the names of their kind
+inline const QString kDspNo1 = QStringLiteral("DSP_NO1");
+inline const QString kDspName1 = QStringLiteral("DSP_NAME1");
+inline const QString kDspNo2 = QStringLiteral("DSP_NO2");
+inline const QString kDspName2 = QStringLiteral("DSP_NAME2");
+inline const QString kDepNo1 = QStringLiteral("DEP_NO1");
+inline const QString kDepName1 = QStringLiteral("DEP_NAME1");
+inline const QString kDepNo2 = QStringLiteral("DEP_NO2");
+inline const QString kDepName2 = QStringLiteral("DEP_NAME2");
+inline const QString kDepNo3 = QStringLiteral("DEP_NO3");
+inline const QString kDepName3 = QStringLiteral("DEP_NAME3");
+inline const QString kPrjNo = QStringLiteral("PRJ_NO");
+inline const QString kPrjName = QStringLiteral("PRJ_NAME");
+inline const QString kPrdNo = QStringLiteral("PRD_NO");
+inline const QString kUnit = QStringLiteral("UNIT");
+inline const QString kQty = QStringLiteral("QTY");
+inline const QString kRemark = QStringLiteral("ReMark");
+inline const QString kMidNo = QStringLiteral("MID_NO");
+inline const QString kMidName = QStringLiteral("MID_NAME");
+inline const QString kMidEname = QStringLiteral("MID_ENAME");
+inline const QString kBigNo = QStringLiteral("BIG_NO");
+inline const QString kBigName = QStringLiteral("BIG_NAME");
+inline const QString kBigEname = QStringLiteral("BIG_ENAME");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kSbjEname = QStringLiteral("SBJ_ENAME");
+inline const QString kCusNo = QStringLiteral("CUS_NO");
+inline const QString kCusAb = QStringLiteral("CUS_AB");
+inline const QString kTel1 = QStringLiteral("TEL1");
+inline const QString kContract = QStringLiteral("CONTRACT");
+inline const QString kFax = QStringLiteral("FAX");
+inline const QString kUnicode = QStringLiteral("UNICODE");
+inline const QString kEmpNum = QStringLiteral("EMP_NUM");
+inline const QString kEmpNo = QStringLiteral("EMP_NO");
+inline const QString kCusType = QStringLiteral("CUS_TYPE");
+inline const QString kVdrNo = QStringLiteral("VDR_NO");
+inline const QString kVdrAb = QStringLiteral("VDR_AB");
+inline const QString kVdrType = QStringLiteral("VDR_TYPE");
+inline const QString kFixNo = QStringLiteral("FIX_NO");
+inline const QString kFixName = QStringLiteral("FIX_NAME");
+inline const QString kGainDa = QStringLiteral("GAIN_DA");
+inline const QString kOAmt = QStringLiteral("O_AMT");
+inline const QString kStatus = QStringLiteral("Status");
+inline const QString kCanDa = QStringLiteral("CAN_DA");
+inline const QString kFlag = QStringLiteral("FLAG");
+inline const QString kDesp1 = QStringLiteral("DESP1");
+inline const QString kBegQty = QStringLiteral("BEG_QTY");
+inline const QString kInprc = QStringLiteral("INPRC");
+inline const QString kBegAmt = QStringLiteral("BEG_AMT");
+inline const QString kMatNo = QStringLiteral("MAT_NO");
+inline const QString kEmpName = QStringLiteral("EMP_NAME");
+inline const QString kBirth = QStringLiteral("BIRTH");
+inline const QString kAddr2 = QStringLiteral("ADDR2");
+} // namespace masterlistrows
+
 // A grid or print column of a list.
 struct MasterListColumn {
     QString field, title;

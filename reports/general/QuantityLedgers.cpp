@@ -25,7 +25,7 @@ namespace qw {
 namespace {
 
 
-FieldDef whole(const char* name) { return {QString::fromLatin1(name), FieldType::Integer, 0, 0}; }
+FieldDef whole(const QString& name) { return {name, FieldType::Integer, 0, 0}; }
 
 // A figure written only when not 0 (after rounding to `decimals`).
 QVariant nonZero(double v, int decimals)
@@ -176,16 +176,16 @@ QString amountFormat() { return MakeNumberFormats(AmountDecimals).displayFormat;
 // balance quantities and amounts alike, zero as blank.
 void formatCountsAndAmounts(Table& rows)
 {
-    for (const char* f : {"CrCount", "DeCount", "LevCount"})
-        setBlankableFormat(rows.field(QString::fromLatin1(f)), quantityFormat());
-    for (const char* f : {"C_JRAMT", "D_JRAMT", "L_JRAMT"})
-        setBlankableFormat(rows.field(QString::fromLatin1(f)), amountFormat());
+    for (const QString& f : {qtydetailrows::kCrcount, qtydetailrows::kDecount, qtydetailrows::kLevcount})
+        setBlankableFormat(rows.field(f), quantityFormat());
+    for (const QString& f : {qtydetailrows::kCJramt, qtydetailrows::kDJramt, qtydetailrows::kLJramt})
+        setBlankableFormat(rows.field(f), amountFormat());
 }
 
-void setLabels(Table& t, const QList<QPair<const char*, const char*>>& labels)
+void setLabels(Table& t, const QList<QPair<QString, const char*>>& labels)
 {
     for (const auto& [f, l] : labels)
-        if (Field fd = t.findField(QString::fromLatin1(f)))
+        if (Field fd = t.findField(f))
             fd.props().displayLabel = QString::fromUtf8(l);
 }
 
@@ -246,27 +246,31 @@ QtyDetailLedgerBuilder::QtyDetailLedgerBuilder(Table& master, Table& rows, QtyDe
 
 QList<FieldDef> QtyDetailLedgerBuilder::masterFields()
 {
-    return {TextField("SBJ_NO", 32), TextField("SBJ_NAME", 40), TextField("SBJ_AB", 70), TextField("UNIT", 4)};
+    return {TextField(qtymaster::kSbjNo, 32), TextField(qtymaster::kSbjName, 40), TextField(qtymaster::kSbjAb, 70),
+            TextField(qtymaster::kUnit, 4)};
 }
 
 QList<FieldDef> QtyDetailLedgerBuilder::rowFields()
 {
-    return {TextField("SBJ_NO", 32),  whole("IndexITEM"),  TextField("JRN_NOBak", 9), FloatField("ITEM", 2),         FloatField("MON_NO", 2),
-            TextField("SBJ_NAME", 40), TextField("JRN_NO", 10), TextField("JRN_DA", 12),   TextField("Remark", 26),   FloatField("CrCount", 2),
-            TextField("CrPrice", 14), FloatField("C_JRAMT", 2),     FloatField("DeCount", 2),        TextField("DePrice", 14),  FloatField("D_JRAMT", 2),
-            FloatField("LevCount", 2),     TextField("LevPrice", 14), FloatField("L_JRAMT", 2),      TextField("F_DeBit", 4),   TextField("FLAG", 10)};
+    using namespace qtydetailrows;
+    return {TextField(kSbjNo, 32), whole(kIndexitem), TextField(kJrnNobak, 9), FloatField(kItem, 2),
+            FloatField(kMonNo, 2), TextField(kSbjName, 40), TextField(kJrnNo, 10), TextField(kJrnDa, 12),
+            TextField(kRemark, 26), FloatField(kCrcount, 2), TextField(kCrprice, 14), FloatField(kCJramt, 2),
+            FloatField(kDecount, 2), TextField(kDeprice, 14), FloatField(kDJramt, 2), FloatField(kLevcount, 2),
+            TextField(kLevprice, 14), FloatField(kLJramt, 2), TextField(kFDebit, 4), TextField(kFlag, 10)};
 }
 
 void QtyDetailLedgerBuilder::applyFormats(Table& rows)
 {
+    using namespace qtydetailrows;
     if (!rows.isOpen())
         return;
     formatCountsAndAmounts(rows);
-    setBlankableFormat(rows.field(QStringLiteral("MON_NO")), QStringLiteral("0"));
-    setLabels(rows, {{"JRN_DA", "凭证日期"}, {"MON_NO", "当月序号"}, {"Remark", "摘要"}, {"CrCount", "借方数量"},
-                     {"CrPrice", "借方单价"}, {"C_JRAMT", "借方金额"}, {"DeCount", "贷方数量"},
-                     {"DePrice", "贷方单价"}, {"D_JRAMT", "贷方金额"}, {"F_DeBit", "方向"},
-                     {"LevCount", "余额数量"}, {"LevPrice", "余额单价"}, {"L_JRAMT", "余额金额"}});
+    setBlankableFormat(rows.field(kMonNo), QStringLiteral("0"));
+    setLabels(rows, {{kJrnDa, "凭证日期"}, {kMonNo, "当月序号"}, {kRemark, "摘要"}, {kCrcount, "借方数量"},
+                     {kCrprice, "借方单价"}, {kCJramt, "借方金额"}, {kDecount, "贷方数量"},
+                     {kDeprice, "贷方单价"}, {kDJramt, "贷方金额"}, {kFDebit, "方向"},
+                     {kLevcount, "余额数量"}, {kLevprice, "余额单价"}, {kLJramt, "余额金额"}});
 }
 
 void QtyDetailLedgerBuilder::build(const QtyDetailLedgerOptions& o)
@@ -274,9 +278,9 @@ void QtyDetailLedgerBuilder::build(const QtyDetailLedgerOptions& o)
     CheckLedgerPeriod(o.begin, o.end);
     m_groups = 0;
     const auto work = TempDatabase().get();
-    PrepareWorkTable(m_master, m_names.master, masterFields(), {QStringLiteral("SBJ_NO")});
-    PrepareWorkTable(m_rows, m_names.rows, rowFields(), {QStringLiteral("SBJ_NO"), QStringLiteral("IndexITEM")},
-                     {IndexDef{QStringLiteral("TempTb1"), {QStringLiteral("SBJ_NO"), QStringLiteral("IndexITEM")}, true, false}});
+    PrepareWorkTable(m_master, m_names.master, masterFields(), {qtymaster::kSbjNo});
+    PrepareWorkTable(m_rows, m_names.rows, rowFields(), {qtydetailrows::kSbjNo, qtydetailrows::kIndexitem},
+                     {IndexDef{QStringLiteral("TempTb1"), {qtydetailrows::kSbjNo, qtydetailrows::kIndexitem}, true, false}});
 
     const int kindIndex = std::clamp(o.itemKind, 0, 2);
     const int kind = kindIndex == 1 ? IlMaterials : kindIndex == 2 ? IlProducts : IlAllStock;
@@ -310,8 +314,8 @@ void QtyDetailLedgerBuilder::build(const QtyDetailLedgerOptions& o)
 
     LedgerBuildProgress progress;
     Transaction tx(work);
-    BulkInsert masterOut(work, m_names.master, {QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME"), QStringLiteral("SBJ_AB"),
-                                               QStringLiteral("UNIT")});
+    BulkInsert masterOut(work, m_names.master, {qtymaster::kSbjNo, qtymaster::kSbjName, qtymaster::kSbjAb,
+                                               qtymaster::kUnit});
     QStringList rowNames;
     for (const FieldDef& f : rowFields())
         rowNames << f.name;
@@ -434,7 +438,7 @@ void ShowQtyGroupRows(Table& master, Table& rows)
         rows.setRange({QStringLiteral("\x01")}, {QStringLiteral("\x01")});
         return;
     }
-    const QString group = master.field(QStringLiteral("SBJ_NO")).asString();
+    const QString group = master.field(qtymaster::kSbjNo).asString();
     rows.setRange({group}, {group});
     rows.first();
 }
@@ -454,26 +458,28 @@ QtyGeneralLedgerBuilder::QtyGeneralLedgerBuilder(Table& rows, QString name) : m_
 
 QList<FieldDef> QtyGeneralLedgerBuilder::fields()
 {
-    return {TextField("SBJ_NOBak", 32), whole("IndexITEM"), TextField("SBJ_NO", 32), TextField("SBJ_NAME", 70),
-            TextField("Month", 6),      TextField("DSP_NAME", 40), FloatField("CrCount", 2),    FloatField("C_JRAMT", 2),
-            FloatField("DeCount", 2),        FloatField("D_JRAMT", 2),      FloatField("LevCount", 2),   TextField("LevPrice", 14),
-            FloatField("L_JRAMT", 2),        TextField("F_DeBit", 4),  TextField("FLAG", 10),  TextField("PRJ_AB", 20),
-            TextField("PRJ_NO", 32),    TextField("SUNIT", 10),   TextField("ID2_FLAG", 1)};
+    using namespace qtygeneralrows;
+    return {TextField(kSbjNobak, 32), whole(kIndexitem), TextField(kSbjNo, 32), TextField(kSbjName, 70),
+            TextField(kMonth, 6),      TextField(kDspName, 40), FloatField(kCrcount, 2),    FloatField(kCJramt, 2),
+            FloatField(kDecount, 2),        FloatField(kDJramt, 2),      FloatField(kLevcount, 2),   TextField(kLevprice, 14),
+            FloatField(kLJramt, 2),        TextField(kFDebit, 4),  TextField(kFlag, 10),  TextField(kPrjAb, 20),
+            TextField(kPrjNo, 32),    TextField(kSunit, 10),   TextField(kId2Flag, 1)};
 }
 
 void QtyGeneralLedgerBuilder::applyFormats(Table& rows)
 {
+    using namespace qtygeneralrows;
     if (!rows.isOpen())
         return;
     formatCountsAndAmounts(rows);
-    setLabels(rows, {{"SBJ_NAME", "科目名称"}, {"Month", "期间"}, {"DSP_NAME", "摘要"}, {"CrCount", "借方数量"},
-                     {"C_JRAMT", "借方金额"}, {"DeCount", "贷方数量"}, {"D_JRAMT", "贷方金额"}, {"F_DeBit", "方向"},
-                     {"LevCount", "余额数量"}, {"LevPrice", "余额单价"}, {"L_JRAMT", "余额金额"}});
+    setLabels(rows, {{kSbjName, "科目名称"}, {kMonth, "期间"}, {kDspName, "摘要"}, {kCrcount, "借方数量"},
+                     {kCJramt, "借方金额"}, {kDecount, "贷方数量"}, {kDJramt, "贷方金额"}, {kFDebit, "方向"},
+                     {kLevcount, "余额数量"}, {kLevprice, "余额单价"}, {kLJramt, "余额金额"}});
 }
 
 void QtyGeneralLedgerBuilder::prepareEmpty(Table& rows, const QString& name)
 {
-    PrepareWorkTable(rows, name, fields(), {QStringLiteral("SBJ_NOBak"), QStringLiteral("IndexITEM")});
+    PrepareWorkTable(rows, name, fields(), {qtygeneralrows::kSbjNobak, qtygeneralrows::kIndexitem});
     rows.setIndexName(QString());
     rows.open();
     applyFormats(rows);
@@ -484,7 +490,7 @@ void QtyGeneralLedgerBuilder::build(const QtyGeneralLedgerOptions& o)
     CheckLedgerPeriod(o.begin, o.end);
     m_groups = 0;
     const auto work = TempDatabase().get();
-    PrepareWorkTable(m_rows, m_name, fields(), {QStringLiteral("SBJ_NOBak"), QStringLiteral("IndexITEM")});
+    PrepareWorkTable(m_rows, m_name, fields(), {qtygeneralrows::kSbjNobak, qtygeneralrows::kIndexitem});
     {
         Table ledger(work, QString());
         BuildItemLedger(ledger, IlAllStockWithQty, QString(), AccountRangeCond(o.accountFrom, o.accountTo), QString(),
@@ -580,10 +586,10 @@ QtyDetailLedgerOptions QtyDetailForGeneralRow(const QtyGeneralLedgerOptions& gen
 {
     base.begin = general.begin;
     base.end = general.end;
-    const QString flag = row.field(QStringLiteral("ID2_FLAG")).asString().trimmed();
+    const QString flag = row.field(qtygeneralrows::kId2Flag).asString().trimmed();
     base.itemKind = flag == QLatin1String("5") ? 1 : flag == QLatin1String("6") ? 2 : 0;
-    base.accountFrom = base.accountTo = row.field(QStringLiteral("SBJ_NO")).asString().trimmed();
-    const QString item = base.itemKind ? row.field(QStringLiteral("PRJ_AB")).asString().trimmed() : QString();
+    base.accountFrom = base.accountTo = row.field(qtygeneralrows::kSbjNo).asString().trimmed();
+    const QString item = base.itemKind ? row.field(qtygeneralrows::kPrjAb).asString().trimmed() : QString();
     base.itemFrom = base.itemTo = item;
     return base;
 }

@@ -30,6 +30,60 @@ QString QtyPriceText(double price, const QString& itemFlag);
 // Item kinds of the detail ledger: "(全部项目)", "料品编号", "单品编号".
 const QStringList& QtyItemKindCaptions();
 
+// The work tables' columns, named once for the builders, the windows and
+// their layouts.
+namespace qtymaster {   // the detail ledger's groups
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kSbjAb = QStringLiteral("SBJ_AB");
+inline const QString kUnit = QStringLiteral("UNIT");
+} // namespace qtymaster
+
+namespace qtydetailrows {   // the detail ledger's rows
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kIndexitem = QStringLiteral("IndexITEM");   // the row's place in its group
+inline const QString kJrnNobak = QStringLiteral("JRN_NOBak");
+inline const QString kItem = QStringLiteral("ITEM");
+inline const QString kMonNo = QStringLiteral("MON_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kJrnDa = QStringLiteral("JRN_DA");
+inline const QString kRemark = QStringLiteral("Remark");
+inline const QString kCrcount = QStringLiteral("CrCount");
+inline const QString kCrprice = QStringLiteral("CrPrice");
+inline const QString kCJramt = QStringLiteral("C_JRAMT");
+inline const QString kDecount = QStringLiteral("DeCount");
+inline const QString kDeprice = QStringLiteral("DePrice");
+inline const QString kDJramt = QStringLiteral("D_JRAMT");
+inline const QString kLevcount = QStringLiteral("LevCount");
+inline const QString kLevprice = QStringLiteral("LevPrice");
+inline const QString kLJramt = QStringLiteral("L_JRAMT");
+inline const QString kFDebit = QStringLiteral("F_DeBit");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace qtydetailrows
+
+namespace qtygeneralrows {   // the general ledger's rows
+inline const QString kSbjNobak = QStringLiteral("SBJ_NOBak");
+inline const QString kIndexitem = QStringLiteral("IndexITEM");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kMonth = QStringLiteral("Month");
+inline const QString kDspName = QStringLiteral("DSP_NAME");
+inline const QString kCrcount = QStringLiteral("CrCount");
+inline const QString kCJramt = QStringLiteral("C_JRAMT");
+inline const QString kDecount = QStringLiteral("DeCount");
+inline const QString kDJramt = QStringLiteral("D_JRAMT");
+inline const QString kLevcount = QStringLiteral("LevCount");
+inline const QString kLevprice = QStringLiteral("LevPrice");
+inline const QString kLJramt = QStringLiteral("L_JRAMT");
+inline const QString kFDebit = QStringLiteral("F_DeBit");
+inline const QString kFlag = QStringLiteral("FLAG");
+inline const QString kPrjAb = QStringLiteral("PRJ_AB");   // the item
+inline const QString kPrjNo = QStringLiteral("PRJ_NO");
+inline const QString kSunit = QStringLiteral("SUNIT");
+inline const QString kId2Flag = QStringLiteral("ID2_FLAG");   // 5 materials, 6 products
+} // namespace qtygeneralrows
+
 struct QtyDetailLedgerOptions {
     QDate begin, end;
     QString accountFrom, accountTo;

@@ -114,16 +114,17 @@ void TTaxCheckBaseRDNFm::bbtnCancelClick()
 
 QList<WorkColumn> TTaxCheckBaseRDNFm::columns() const
 {
-    return {{"E", QStringLiteral(" ")},
-            {"DATA", m_output ? QStringLiteral("发票日期   F A 发票号码  发票讫号  汇总张数 ")
+    using namespace taxcheckrows;
+    return {{kE, QStringLiteral(" ")},
+            {kData, m_output ? QStringLiteral("发票日期   F A 发票号码  发票讫号  汇总张数 ")
                               : QStringLiteral("发票日期   F A 序 发票号码   发票讫号 汇总张数")},
-            {"UNICODE", QStringLiteral("统一编号")},
-            {"STOT", QStringLiteral("销售金额")},
-            {"TAX", QStringLiteral("营业税额")},
-            {"T", QStringLiteral(" ")},
-            {"D", QStringLiteral(" ")},
-            {"W", QStringLiteral(" ")},
-            {"JRN_NO", QStringLiteral("对应凭证")}};
+            {kUnicode, QStringLiteral("统一编号")},
+            {kStot, QStringLiteral("销售金额")},
+            {kTax, QStringLiteral("营业税额")},
+            {kT, QStringLiteral(" ")},
+            {kD, QStringLiteral(" ")},
+            {kW, QStringLiteral(" ")},
+            {kJrnNo, QStringLiteral("对应凭证")}};
 }
 
 void TTaxCheckBaseRDNFm::bbtnOKClick()
@@ -160,7 +161,7 @@ void TTaxCheckBaseRDNFm::OpenRowVoucher()
     Table* t = m_work.get();
     if (!t || !t->isOpen() || !t->hasRecord())
         return;
-    const QString no = t->field(QStringLiteral("JRN_NO")).asString().trimmed();
+    const QString no = t->field(taxcheckrows::kJrnNo).asString().trimmed();
     if (!no.isEmpty())
         OpenVoucherByNumber(no);
 }

@@ -29,12 +29,14 @@ namespace qw {
 namespace {
 
 const QList<WorkColumn> kDetailColumns = {
-    {QStringLiteral("Date"), QStringLiteral("日  期"), 80},    {QStringLiteral("O_AMT1"), QStringLiteral("支出外币"), 90},
-    {QStringLiteral("O_AMT2"), QStringLiteral("支出台币"), 90}, {QStringLiteral("I_AMT1"), QStringLiteral("存入外币"), 90},
-    {QStringLiteral("I_RATE"), QStringLiteral("NT$汇率"), 70},  {QStringLiteral("I_AMT2"), QStringLiteral("存入台币"), 90},
-    {QStringLiteral("E_AMT1"), QStringLiteral("结存外币"), 90}, {QStringLiteral("E_AMT2"), QStringLiteral("结存台币"), 90},
-    {QStringLiteral("REMARK"), QStringLiteral("备  注"), 160},
-};
+    {forexdetailrows::kDate, QStringLiteral("日  期"), 80}, {forexdetailrows::kOAmt1, QStringLiteral("支出外币"), 90},
+    {forexdetailrows::kOAmt2, QStringLiteral("支出台币"), 90},
+    {forexdetailrows::kIAmt1, QStringLiteral("存入外币"), 90},
+    {forexdetailrows::kIRate, QStringLiteral("NT$汇率"), 70},
+    {forexdetailrows::kIAmt2, QStringLiteral("存入台币"), 90},
+    {forexdetailrows::kEAmt1, QStringLiteral("结存外币"), 90},
+    {forexdetailrows::kEAmt2, QStringLiteral("结存台币"), 90},
+    {forexdetailrows::kRemark, QStringLiteral("备  注"), 160}};
 
 QString currencyOf(const QString& account)
 {

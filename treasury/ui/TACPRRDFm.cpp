@@ -24,11 +24,11 @@ namespace qw {
 namespace {
 
 const QList<WorkColumn> kForecastColumns = {
-    {QStringLiteral("Date"), QStringLiteral("预估日期"), 90},
-    {QStringLiteral("Source"), QStringLiteral("来源"), 140},
-    {QStringLiteral("Dsp_Name"), QStringLiteral("摘要／科目名称"), 220},
-    {QStringLiteral("AJramt"), QStringLiteral("增减金额"), 110},
-    {QStringLiteral("PJramt"), QStringLiteral("预估余额"), 110},
+    {forecastprintrows::kDate, QStringLiteral("预估日期"), 90},
+    {forecastprintrows::kSource, QStringLiteral("来源"), 140},
+    {forecastprintrows::kDspName, QStringLiteral("摘要／科目名称"), 220},
+    {forecastprintrows::kAjramt, QStringLiteral("增减金额"), 110},
+    {forecastprintrows::kPjramt, QStringLiteral("预估余额"), 110},
 };
 
 } // namespace

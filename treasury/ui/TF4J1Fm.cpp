@@ -129,8 +129,8 @@ TF4J1Fm::TF4J1Fm(QWidget* parent) : QDialog(parent), m_accounts(std::make_unique
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     FillAgeingAccountTable(*m_accounts);
-    DBGrid1->setWorkTable(m_accounts.get(), {{"SBJ_NO", QStringLiteral("科目代号"), 90},
-                                             {"SBJ_NAME", QStringLiteral("科目名称"), 160}});
+    DBGrid1->setWorkTable(m_accounts.get(), {{ageingaccountrows::kSbjNo, QStringLiteral("科目代号"), 90},
+                                             {ageingaccountrows::kSbjName, QStringLiteral("科目名称"), 160}});
     FitDBGridLastColumn(DBGrid1, false);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { showCurrentAccount(); });

@@ -69,11 +69,15 @@ QDateEdit* dueDateEdit(QWidget* parent, const char* name)
 }
 
 const QList<WorkColumn> kTrackingColumns = {
-    {"DUE_DA", QStringLiteral("票到期日"), 90},   {"CUS_AB", QStringLiteral("收付款人"), 90},
-    {"TICKET", QStringLiteral("票据号码"), 90},   {"TIC_AMT1", QStringLiteral("应收票面额"), 110},
-    {"TIC_AMT2", QStringLiteral("应付票面额"), 110}, {"REC_NO", QStringLiteral("交易单号"), 90},
-    {"REC0_DA", QStringLiteral("交易日期"), 90},  {"REC0_NO", QStringLiteral("交易凭证"), 90},
-    {"DLY_DAY", QStringLiteral("票龄"), 60}};
+    {duetrackingrows::kDueDa, QStringLiteral("票到期日"), 90},
+    {duetrackingrows::kCusAb, QStringLiteral("收付款人"), 90},
+    {duetrackingrows::kTicket, QStringLiteral("票据号码"), 90},
+    {duetrackingrows::kTicAmt1, QStringLiteral("应收票面额"), 110},
+    {duetrackingrows::kTicAmt2, QStringLiteral("应付票面额"), 110},
+    {duetrackingrows::kRecNo, QStringLiteral("交易单号"), 90},
+    {duetrackingrows::kRec0Da, QStringLiteral("交易日期"), 90},
+    {duetrackingrows::kRec0No, QStringLiteral("交易凭证"), 90},
+    {duetrackingrows::kDlyDay, QStringLiteral("票龄"), 60}};
 
 void setupReport(ReportDocument& rep, Table* table, const QList<WorkColumn>& cols, const QString& condition)
 {
@@ -311,15 +315,22 @@ void TNoteDetailRDNFm::restorePanel()
 
 QList<WorkColumn> TNoteDetailRDNFm::columns() const
 {
+    using namespace notedetailrows;
     if (m_side == NoteSide::Receivable)
-        return {{"REC0_DA", QStringLiteral("收票日期"), 90}, {"TICKET", QStringLiteral("支票号码"), 100},
-                {"DUE_DA", QStringLiteral("票到日期"), 90},  {"SBJ_NO", QStringLiteral("托收银行"), 160},
-                {"CUS_AB", QStringLiteral("客户简称"), 100}, {"TIC_AMT", QStringLiteral("票面金额"), 110},
-                {QString(), QStringLiteral("备   注"), 100}};
-    return {{"PAY0_DA", QStringLiteral("开票日期"), 90}, {"TICKET", QStringLiteral("支票号码"), 100},
-            {"DUE_DA", QStringLiteral("票到日期"), 90},  {"SBJ_NO", QStringLiteral("开票银行"), 160},
-            {"VDR_AB", QStringLiteral("厂商简称"), 100}, {"STATUS", QStringLiteral("票据状态"), 70},
-            {"TIC_AMT", QStringLiteral("票面金额"), 110}, {"PAY_NO", QStringLiteral("对应凭证"), 90}};
+        return {{kRec0Da, QStringLiteral("收票日期"), 90},
+                {kTicket, QStringLiteral("支票号码"), 100},
+                {kDueDa, QStringLiteral("票到日期"), 90},
+                {kSbjNo, QStringLiteral("托收银行"), 160},
+                {kCusAb, QStringLiteral("客户简称"), 100},
+                {kTicAmt, QStringLiteral("票面金额"), 110}, {QString(), QStringLiteral("备   注"), 100}};
+    return {{kPay0Da, QStringLiteral("开票日期"), 90},
+            {kTicket, QStringLiteral("支票号码"), 100},
+            {kDueDa, QStringLiteral("票到日期"), 90},
+            {kSbjNo, QStringLiteral("开票银行"), 160},
+            {kVdrAb, QStringLiteral("厂商简称"), 100},
+            {kStatus, QStringLiteral("票据状态"), 70},
+            {kTicAmt, QStringLiteral("票面金额"), 110},
+            {kPayNo, QStringLiteral("对应凭证"), 90}};
 }
 
 void TNoteDetailRDNFm::build()

@@ -62,18 +62,24 @@ void wireBankPicker(QFrame* panel, QLineEdit* edit, QPushButton* button)
 }
 
 const QList<WorkColumn> kBorrowColumns = {
-    {"DUE_DA", QStringLiteral("到期日期"), 90}, {"LCI_NO", QStringLiteral("L/C编号"), 120},
-    {"LCC_NO", QStringLiteral("编号"), 50},     {"LC2_DA", QStringLiteral("借款日期"), 80},
-    {"R_FLAG", QStringLiteral("R"), 24},        {"DOL_NO", QStringLiteral("币别"), 50},
-    {"LC2_AMT", QStringLiteral("借款金额"), 110}, {"LC3_DA", QStringLiteral("还款日期"), 80},
-    {"LC3_AMT", QStringLiteral("已还金额"), 110}, {"LONG_DA", QStringLiteral("定存日期"), 80},
-    {"LONG_AMT", QStringLiteral("定存金额"), 110}};
+    {lcborrowingrows::kDueDa, QStringLiteral("到期日期"), 90},
+    {lcborrowingrows::kLciNo, QStringLiteral("L/C编号"), 120}, {lcborrowingrows::kLccNo, QStringLiteral("编号"), 50},
+    {lcborrowingrows::kLc2Da, QStringLiteral("借款日期"), 80}, {lcborrowingrows::kRFlag, QStringLiteral("R"), 24},
+    {lcborrowingrows::kDolNo, QStringLiteral("币别"), 50},
+    {lcborrowingrows::kLc2Amt, QStringLiteral("借款金额"), 110},
+    {lcborrowingrows::kLc3Da, QStringLiteral("还款日期"), 80},
+    {lcborrowingrows::kLc3Amt, QStringLiteral("已还金额"), 110},
+    {lcborrowingrows::kLongDa, QStringLiteral("定存日期"), 80},
+    {lcborrowingrows::kLongAmt, QStringLiteral("定存金额"), 110}};
 
 const QList<WorkColumn> kLineColumns = {
-    {"LCI_NO", QStringLiteral("银行Ｌ／Ｃ编号"), 120}, {"LC1_DA", QStringLiteral("开状日期"), 90},
-    {"LC2_AMT", QStringLiteral("开状金额"), 110},     {"LC3_DA", QStringLiteral("还款日期"), 90},
-    {"LC3_AMT", QStringLiteral("还款金额"), 110},     {"BAL_AMT", QStringLiteral("剩余可用额度"), 120},
-    {"LCC_NO", QStringLiteral("IN-NO"), 60}};
+    {creditlinerows::kLciNo, QStringLiteral("银行Ｌ／Ｃ编号"), 120},
+    {creditlinerows::kLc1Da, QStringLiteral("开状日期"), 90},
+    {creditlinerows::kLc2Amt, QStringLiteral("开状金额"), 110},
+    {creditlinerows::kLc3Da, QStringLiteral("还款日期"), 90},
+    {creditlinerows::kLc3Amt, QStringLiteral("还款金额"), 110},
+    {creditlinerows::kBalAmt, QStringLiteral("剩余可用额度"), 120},
+    {creditlinerows::kLccNo, QStringLiteral("IN-NO"), 60}};
 
 void amountFormats(Table& t, const QStringList& fields)
 {
@@ -136,9 +142,10 @@ void TF4N1RDNFm::restorePanel()
 
 void TF4N1RDNFm::build()
 {
+    using namespace lcborrowingrows;
     releaseTables();
     BuildLcBorrowingReport(*m_work, m_confirmed, m_project ? QStringLiteral("_F4N3") : QStringLiteral("_F4N1"));
-    amountFormats(*m_work, {QStringLiteral("LC2_AMT"), QStringLiteral("LC3_AMT"), QStringLiteral("LONG_AMT")});
+    amountFormats(*m_work, {kLc2Amt, kLc3Amt, kLongAmt});
     showWork(kBorrowColumns);
 }
 
@@ -223,9 +230,10 @@ void TF4N2RDNFm::restorePanel()
 
 void TF4N2RDNFm::build()
 {
+    using namespace creditlinerows;
     releaseTables();
     BuildCreditLineReport(*m_master, *m_work, m_confirmed);
-    amountFormats(*m_work, {QStringLiteral("LC2_AMT"), QStringLiteral("LC3_AMT"), QStringLiteral("BAL_AMT")});
+    amountFormats(*m_work, {kLc2Amt, kLc3Amt, kBalAmt});
     showWork(kLineColumns);
     showGroup(groupCount() > 0 ? 1 : 0);
 }
@@ -237,9 +245,9 @@ void TF4N2RDNFm::showGroup(int group)
     m_group = qBound(0, group, groupCount());
     QString bank, kind;
     if (m_group > 0 && m_master->locate(QStringLiteral("IOnly"), QString::number(m_group))) {
-        bank = QStringLiteral("银行名称:%1 %2").arg(m_master->field(QStringLiteral("BNK_NO")).asString().trimmed(),
-                                                 m_master->field(QStringLiteral("BNK_NAME")).asString().trimmed());
-        kind = QStringLiteral("%1 %2").arg(QStringLiteral("营业种类:"), m_master->field(QStringLiteral("RV_FLAG")).asString().trimmed());
+        bank = QStringLiteral("银行名称:%1 %2").arg(m_master->field(creditlinemaster::kBnkNo).asString().trimmed(),
+                                                 m_master->field(creditlinemaster::kBnkName).asString().trimmed());
+        kind = QStringLiteral("%1 %2").arg(QStringLiteral("营业种类:"), m_master->field(creditlinemaster::kRvFlag).asString().trimmed());
         // The grid goes to the group's first row.
         for (m_work->first(); !m_work->eof(); m_work->next())
             if (m_work->field(QStringLiteral("IOnly")).asString().trimmed() == QString::number(m_group))
@@ -278,10 +286,10 @@ void TF4N2RDNFm::prepareReport()
         const QString g = rows.field(QStringLiteral("IOnly")).asString().trimmed();
         if (master->isOpen() && master->locate(QStringLiteral("IOnly"), g)) {
             rep.setVariable(QStringLiteral("BankLine"),
-                            QStringLiteral("银行名称:%1 %2").arg(master->field(QStringLiteral("BNK_NO")).asString().trimmed(),
-                                                             master->field(QStringLiteral("BNK_NAME")).asString().trimmed()));
+                            QStringLiteral("银行名称:%1 %2").arg(master->field(creditlinemaster::kBnkNo).asString().trimmed(),
+                                                             master->field(creditlinemaster::kBnkName).asString().trimmed()));
             rep.setVariable(QStringLiteral("KindLine"),
-                            QStringLiteral("营业种类:") + master->field(QStringLiteral("RV_FLAG")).asString().trimmed());
+                            QStringLiteral("营业种类:") + master->field(creditlinemaster::kRvFlag).asString().trimmed());
         }
     });
     FrBaseRep->setVariable(QStringLiteral("Mydate"), IsoDateText(QDate::currentDate()));
@@ -299,8 +307,8 @@ void TF4N2RDNFm::WriteExcelRows(ExcelSheet& sheet)
         if (!m_master->locate(QStringLiteral("IOnly"), QString::number(g)))
             continue;
         sheet.setRowColour(line, QColor(192, 192, 192));
-        sheet.setCell(line++, 1, QStringLiteral("银行名称:(%1) %2").arg(m_master->field(QStringLiteral("BNK_NO")).asString().trimmed(),
-                                                                    m_master->field(QStringLiteral("BNK_NAME")).asString().trimmed()));
+        sheet.setCell(line++, 1, QStringLiteral("银行名称:(%1) %2").arg(m_master->field(creditlinemaster::kBnkNo).asString().trimmed(),
+                                                                    m_master->field(creditlinemaster::kBnkName).asString().trimmed()));
         for (rows->first(); !rows->eof(); rows->next()) {
             if (rows->field(QStringLiteral("IOnly")).asString().trimmed() != QString::number(g))
                 continue;

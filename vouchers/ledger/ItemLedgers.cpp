@@ -33,14 +33,19 @@ QList<FieldDef> itemLedgerFields()
             text(kRemark, 40),  number(kMonNo),     text(kUnit, 4)};
 }
 
-const QStringList kPartnerFields = {"SBJ_AB", "JRN_NO", "ITEM", "PRJ_NO", "JRN_DA", "SBJ_NO", "DSP_NAME",
-                                    "ID2_FLAG", "DOL_NO", "JRAMT", "RATE", "FOR_AMT", "FORCE_DC"};
+const QStringList kPartnerFields = {
+    partnerledgerrows::kSbjAb,   partnerledgerrows::kJrnNo,  partnerledgerrows::kItem,   partnerledgerrows::kPrjNo,
+    partnerledgerrows::kJrnDa,   partnerledgerrows::kSbjNo,  partnerledgerrows::kDspName, partnerledgerrows::kId2Flag,
+    partnerledgerrows::kDolNo,   partnerledgerrows::kJramt,  partnerledgerrows::kRate,   partnerledgerrows::kForAmt,
+    partnerledgerrows::kForceDc};
 
 QList<FieldDef> partnerLedgerFields()
 {
-    return {TextField("SBJ_AB", 10), TextField("JRN_NO", 9),   FloatField("ITEM", 2),        TextField("PRJ_NO", 10), stamp("JRN_DA"),
-            TextField("SBJ_NO", 10), TextField("DSP_NAME", 40), TextField("ID2_FLAG", 1), TextField("DOL_NO", 3), FloatField("JRAMT", 2),
-            FloatField("RATE", 2),        FloatField("FOR_AMT", 2),      flag("FORCE_DC")};
+    using namespace partnerledgerrows;
+    return {TextField(kSbjAb, 10), TextField(kJrnNo, 9),    FloatField(kItem, 2),      TextField(kPrjNo, 10),
+            stamp(kJrnDa),         TextField(kSbjNo, 10),   TextField(kDspName, 40),   TextField(kId2Flag, 1),
+            TextField(kDolNo, 3),  FloatField(kJramt, 2),   FloatField(kRate, 2),      FloatField(kForAmt, 2),
+            flag(kForceDc)};
 }
 
 bool inKeyRange(const QString& key, const QString& first, const QString& last)
@@ -459,8 +464,8 @@ double ItemYearQty(Table& table, const QString& account, const QString& key, int
 void BuildProjectItemLedger(Table& table, const QString& firstKey, const QString& lastKey, const Cond& filter,
                             const QDate& date, int kind)
 {
-    PrepareWorkTable(table, QStringLiteral("_T_C12PRJ_"), partnerLedgerFields(),
-                     {QStringLiteral("SBJ_AB"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")});
+    PrepareWorkTable(table, partnerledgerrows::kTable, partnerLedgerFields(),
+                     {partnerledgerrows::kSbjAb, partnerledgerrows::kJrnNo, partnerledgerrows::kItem});
     const auto db = ledger::YearDbOf(0);
     const auto work = table.databasePtr() ? table.databasePtr() : TempDatabase().get();
 
@@ -485,7 +490,7 @@ void BuildProjectItemLedger(Table& table, const QString& firstKey, const QString
     const QString flagText = QString::number(kind);
 
     BuildProgress progress;
-    BulkInsert out(work, QStringLiteral("_T_C12PRJ_"), kPartnerFields);
+    BulkInsert out(work, partnerledgerrows::kTable, kPartnerFields);
     Transaction tx(work);
     // The opening items, the opening bills and the lines name their amount fields alike.
     auto add = [&](const QString& abbr, const QString& account, const QVariant& jrnNo, const QVariant& item,

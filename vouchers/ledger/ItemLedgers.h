@@ -68,6 +68,23 @@ double ItemQtyBefore(Table& table, const QString& account, const QString& key, c
 double ItemYearQty(Table& table, const QString& account, const QString& key, int side, const QDate& date,
                    double& qty);
 
+namespace partnerledgerrows {
+inline const QString kTable = QStringLiteral("_T_C12PRJ_");
+inline const QString kSbjAb = QStringLiteral("SBJ_AB");   // the partner's abbreviation
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kItem = QStringLiteral("ITEM");
+inline const QString kPrjNo = QStringLiteral("PRJ_NO");   // the partner's number
+inline const QString kJrnDa = QStringLiteral("JRN_DA");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kDspName = QStringLiteral("DSP_NAME");
+inline const QString kId2Flag = QStringLiteral("ID2_FLAG");
+inline const QString kDolNo = QStringLiteral("DOL_NO");
+inline const QString kJramt = QStringLiteral("JRAMT");
+inline const QString kRate = QStringLiteral("RATE");
+inline const QString kForAmt = QStringLiteral("FOR_AMT");
+inline const QString kForceDc = QStringLiteral("FORCE_DC");
+} // namespace partnerledgerrows
+
 // Defines, creates and fills "_T_C12PRJ_" (primary SBJ_AB;JRN_NO;ITEM) with
 // the opening items and the lines up to `date` of the partners of one kind:
 // 2 customers, 3 vendors, 4 employees.

@@ -222,11 +222,12 @@ void MfgCostAllocation::run(const QDate& from, const QDate& to, Account account,
 
 QList<FieldDef> MfgCostAllocation::fields()
 {
+    using namespace costallocationrows;
     using T = FieldType;
-    return {{"PRJ_NO", T::String, 8},  {"PRJ_NAME", T::String, 20}, {"PRD_NO", T::String, 18},
-            {"OU_AMT", T::Float},      {"OUR_AMT", T::Float},       {"OUD_AMT", T::Float},
-            {"PERCENT", T::Float},     {"PART_AMT", T::Float},      {"PRD_QTY", T::Float},
-            {"END_AMT", T::Float},     {"Flag", T::String, 3}};
+    return {{kPrjNo, T::String, 8},  {kPrjName, T::String, 20}, {kPrdNo, T::String, 18},
+            {kOuAmt, T::Float},      {kOurAmt, T::Float},       {kOudAmt, T::Float},
+            {kPercent, T::Float},     {kPartAmt, T::Float},      {kPrdQty, T::Float},
+            {kEndAmt, T::Float},     {kFlag, T::String, 3}};
 }
 
 void MfgCostAllocation::writeWork(Table& work) const
@@ -248,20 +249,21 @@ void MfgCostAllocation::writeWork(Table& work) const
 
 void MfgCostAllocation::applyFormats(Table& work)
 {
+    using namespace costallocationrows;
     if (!work.isOpen())
         return;
-    const auto fmt = [&work](const char* f, int decimals, int width) {
-        SetAmountFieldFormat(work.field(QString::fromLatin1(f)), decimals);
-        work.field(QString::fromLatin1(f)).props().displayWidth = width;
+    const auto fmt = [&work](const QString& f, int decimals, int width) {
+        SetAmountFieldFormat(work.field(f), decimals);
+        work.field(f).props().displayWidth = width;
     };
-    fmt("PRD_QTY", QuantityDecimals, 14);
-    fmt("END_AMT", AmountDecimals, 14);
-    fmt("PART_AMT", AmountDecimals, 14);
-    fmt("PERCENT", PercentDecimals, 10);
-    BlankZeroAmounts(work, {QStringLiteral("PRD_QTY")}, QuantityDecimals,
-                     [](Table& t) { return IsTotFlagRow(t, QStringLiteral("Flag")); });
-    BlankZeroAmounts(work, {QStringLiteral("PERCENT")}, PercentDecimals,
-                     [](Table& t) { return IsTotFlagRow(t, QStringLiteral("Flag")); });
+    fmt(kPrdQty, QuantityDecimals, 14);
+    fmt(kEndAmt, AmountDecimals, 14);
+    fmt(kPartAmt, AmountDecimals, 14);
+    fmt(kPercent, PercentDecimals, 10);
+    BlankZeroAmounts(work, {kPrdQty}, QuantityDecimals,
+                     [](Table& t) { return IsTotFlagRow(t, kFlag); });
+    BlankZeroAmounts(work, {kPercent}, PercentDecimals,
+                     [](Table& t) { return IsTotFlagRow(t, kFlag); });
 }
 
 QStringList MfgCostAllocation::transfer(const QDate& date) const

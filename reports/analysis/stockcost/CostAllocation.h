@@ -31,6 +31,22 @@ struct AllocationRow {
     double base() const { return ouAmt - ourAmt - oudAmt; }
 };
 
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace costallocationrows {   // "_F4E8"
+inline const QString kPrjNo = QStringLiteral("PRJ_NO");
+inline const QString kPrjName = QStringLiteral("PRJ_NAME");
+inline const QString kPrdNo = QStringLiteral("PRD_NO");
+inline const QString kOuAmt = QStringLiteral("OU_AMT");
+inline const QString kOurAmt = QStringLiteral("OUR_AMT");
+inline const QString kOudAmt = QStringLiteral("OUD_AMT");
+inline const QString kPercent = QStringLiteral("PERCENT");
+inline const QString kPartAmt = QStringLiteral("PART_AMT");
+inline const QString kPrdQty = QStringLiteral("PRD_QTY");
+inline const QString kEndAmt = QStringLiteral("END_AMT");
+inline const QString kFlag = QStringLiteral("Flag");
+} // namespace costallocationrows
+
 class MfgCostAllocation {
 public:
     enum Account { Overhead = 0, Labour = 1 };

@@ -39,9 +39,10 @@ CostOfSalesBuilder::CostOfSalesBuilder(Table& work) : m_work(work) {}
 
 QList<FieldDef> CostOfSalesBuilder::fields()
 {
+    using namespace costofsalesrows;
     using T = FieldType;
-    return {{"CST_NO", T::String, 3},   {"CST_NAME", T::String, 28}, {"Beg_Amt", T::String, 16},
-            {"Mid_Amt", T::String, 16}, {"End_Amt", T::String, 16},  {"Flag", T::String, 10}};
+    return {{kCstNo, T::String, 3},   {kCstName, T::String, 28}, {kBegAmt, T::String, 16},
+            {kMidAmt, T::String, 16}, {kEndAmt, T::String, 16},  {kFlag, T::String, 10}};
 }
 
 double CostOfSalesBuilder::sumMainAccountTurnover(const QString& mainAccount, int firstMonth, bool credit, int lastMonth)

@@ -24,6 +24,17 @@ struct CostOfSalesFigures {
     double atPosition(int position) const;
 };
 
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace costofsalesrows {   // "_F4C1"
+inline const QString kCstNo = QStringLiteral("CST_NO");
+inline const QString kCstName = QStringLiteral("CST_NAME");
+inline const QString kBegAmt = QStringLiteral("Beg_Amt");
+inline const QString kMidAmt = QStringLiteral("Mid_Amt");
+inline const QString kEndAmt = QStringLiteral("End_Amt");
+inline const QString kFlag = QStringLiteral("Flag");
+} // namespace costofsalesrows
+
 class CostOfSalesBuilder {
 public:
     explicit CostOfSalesBuilder(Table& work);

@@ -20,27 +20,29 @@ namespace qw {
 
 QList<FieldDef> DirectMaterialFields()
 {
+    using namespace directmaterialrows;
     using T = FieldType;
-    return {{"MAT_NO", T::String, 50}, {"QTY", T::Float},     {"INPRC", T::Float},     {"AMT1", T::Float},
-            {"BOM_QTY", T::Float},     {"AMT2", T::Float},    {"FLAG", T::String, 10}};
+    return {{kMatNo, T::String, 50}, {kQty, T::Float},     {kInprc, T::Float},     {kAmt1, T::Float},
+            {kBomQty, T::Float},     {kAmt2, T::Float},    {kFlag, T::String, 10}};
 }
 
 void ApplyDirectMaterialFormats(Table& work)
 {
+    using namespace directmaterialrows;
     if (!work.isOpen())
         return;
-    const QList<QPair<const char*, int>> formats = {{"QTY", QuantityDecimals}, {"INPRC", MaterialPriceDecimals},
-                                                    {"AMT1", AmountDecimals},  {"BOM_QTY", 6},
-                                                    {"AMT2", AmountDecimals}};
+    const QList<QPair<QString, int>> formats = {{kQty, QuantityDecimals}, {kInprc, MaterialPriceDecimals},
+                                                    {kAmt1, AmountDecimals},  {kBomQty, 6},
+                                                    {kAmt2, AmountDecimals}};
     for (const auto& [f, dec] : formats) {
-        const Field field = work.field(QString::fromLatin1(f));
+        const Field field = work.field(f);
         SetAmountFieldFormat(field, dec);
         field.props().displayWidth = 14;
     }
-    work.field(QStringLiteral("FLAG")).props().visible = false;
-    BlankZeroFigures(work, {QStringLiteral("INPRC"), QStringLiteral("AMT1"), QStringLiteral("BOM_QTY"), QStringLiteral("AMT2")},
+    work.field(kFlag).props().visible = false;
+    BlankZeroFigures(work, {kInprc, kAmt1, kBomQty, kAmt2},
                      [](Table& t) { return RowFlagged(t, QStringLiteral("NEW")); });
-    BlankZeroFigures(work, {QStringLiteral("QTY"), QStringLiteral("INPRC"), QStringLiteral("BOM_QTY")},
+    BlankZeroFigures(work, {kQty, kInprc, kBomQty},
                      [](Table& t) { return RowFlagged(t, QStringLiteral("TOT")); });
 }
 

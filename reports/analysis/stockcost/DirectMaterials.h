@@ -15,6 +15,18 @@ namespace qw {
 class Table;
 
 void BuildDirectMaterials(Table& work, const QDate& from, const QDate& to, const QString& project);
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace directmaterialrows {   // "_F4E3R"
+inline const QString kMatNo = QStringLiteral("MAT_NO");
+inline const QString kQty = QStringLiteral("QTY");
+inline const QString kInprc = QStringLiteral("INPRC");
+inline const QString kAmt1 = QStringLiteral("AMT1");
+inline const QString kBomQty = QStringLiteral("BOM_QTY");
+inline const QString kAmt2 = QStringLiteral("AMT2");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace directmaterialrows
+
 QList<FieldDef> DirectMaterialFields();
 void ApplyDirectMaterialFormats(Table& work);
 

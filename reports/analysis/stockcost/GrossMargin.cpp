@@ -81,18 +81,19 @@ using T = FieldType;
 // their zero quantities and prices blank is theirs to say.
 void formatMarginColumns(Table& work, const std::function<bool(Table&)>& blank)
 {
-    const auto fmt = [&work](const char* f, int decimals) {
-        SetAmountFieldFormat(work.field(QString::fromLatin1(f)), decimals);
-        work.field(QString::fromLatin1(f)).props().displayWidth = 14;
+    using namespace margindetailrows;
+    const auto fmt = [&work](const QString& f, int decimals) {
+        SetAmountFieldFormat(work.field(f), decimals);
+        work.field(f).props().displayWidth = 14;
     };
-    fmt("QTY", QuantityDecimals);
-    fmt("ASM_QTY", QuantityDecimals);
-    fmt("PRICE", PriceDecimals);
-    for (const char* f : {"JRAMT", "INPRC", "OU_CST"})
+    fmt(kQty, QuantityDecimals);
+    fmt(kAsmQty, QuantityDecimals);
+    fmt(kPrice, PriceDecimals);
+    for (const QString& f : {kJramt, kInprc, kOuCst})
         fmt(f, AmountDecimals);
-    BlankZeroAmounts(work, {QStringLiteral("QTY"), QStringLiteral("ASM_QTY")}, QuantityDecimals, blank);
-    BlankZeroAmounts(work, {QStringLiteral("PRICE")}, PriceDecimals, blank);
-    BlankZeroAmounts(work, {QStringLiteral("INPRC")}, AmountDecimals, blank);
+    BlankZeroAmounts(work, {kQty, kAsmQty}, QuantityDecimals, blank);
+    BlankZeroAmounts(work, {kPrice}, PriceDecimals, blank);
+    BlankZeroAmounts(work, {kInprc}, AmountDecimals, blank);
 }
 
 } // namespace
@@ -186,22 +187,24 @@ MarginDetailBuilder::MarginDetailBuilder(Table& work) : m_work(work) {}
 
 QList<FieldDef> MarginDetailBuilder::fields()
 {
-    return {{"PRD_NO", T::String, 18}, {"QTY", T::Float},          {"PRICE", T::Float},
-            {"JRAMT", T::Float},       {"JRN_NO", T::String, 9},   {"ASM_PRD", T::String, 18},
-            {"INPRC", T::Float},       {"ASM_QTY", T::Float},      {"UNIT", T::String, 4},
-            {"OU_CST", T::Float},      {"FLAG", T::String, 10}};
+    using namespace margindetailrows;
+    return {{kPrdNo, T::String, 18}, {kQty, T::Float},          {kPrice, T::Float},
+            {kJramt, T::Float},       {kJrnNo, T::String, 9},   {kAsmPrd, T::String, 18},
+            {kInprc, T::Float},       {kAsmQty, T::Float},      {kUnit, T::String, 4},
+            {kOuCst, T::Float},      {kFlag, T::String, 10}};
 }
 
 void MarginDetailBuilder::applyFormats(Table& work)
 {
+    using namespace margindetailrows;
     if (!work.isOpen())
         return;
     // Subtotal rows and continuation rows leave their zero quantities and prices blank.
     formatMarginColumns(work, [](Table& t) {
-        return IsTotFlagRow(t, QStringLiteral("FLAG")) || t.field(QStringLiteral("PRD_NO")).asString().trimmed().isEmpty();
+        return IsTotFlagRow(t, kFlag) || t.field(kPrdNo).asString().trimmed().isEmpty();
     });
-    BlankZeroAmounts(work, {QStringLiteral("JRAMT")}, AmountDecimals,
-                     [](Table& t) { return t.field(QStringLiteral("PRD_NO")).asString().trimmed().isEmpty(); });
+    BlankZeroAmounts(work, {kJramt}, AmountDecimals,
+                     [](Table& t) { return t.field(kPrdNo).asString().trimmed().isEmpty(); });
 }
 
 void MarginDetailBuilder::build(const QDate& from, const QDate& to, const QString& product)
@@ -287,16 +290,17 @@ MarginAnalysisBuilder::MarginAnalysisBuilder(Table& work) : m_work(work) {}
 
 QList<FieldDef> MarginAnalysisBuilder::fields()
 {
-    return {{"PRD_NO", T::String, 18}, {"QTY", T::Float},     {"PRICE", T::Float},  {"JRAMT", T::Float},
-            {"ASM_PRD", T::String, 18}, {"INPRC", T::Float},  {"ASM_QTY", T::Float}, {"UNIT", T::String, 4},
-            {"OU_CST", T::Float},      {"FLAG", T::String, 10}};
+    using namespace marginanalysisrows;
+    return {{kPrdNo, T::String, 18}, {kQty, T::Float},     {kPrice, T::Float},  {kJramt, T::Float},
+            {kAsmPrd, T::String, 18}, {kInprc, T::Float},  {kAsmQty, T::Float}, {kUnit, T::String, 4},
+            {kOuCst, T::Float},      {kFlag, T::String, 10}};
 }
 
 void MarginAnalysisBuilder::applyFormats(Table& work)
 {
     if (!work.isOpen())
         return;
-    formatMarginColumns(work, [](Table& t) { return IsTotFlagRow(t, QStringLiteral("FLAG")); });
+    formatMarginColumns(work, [](Table& t) { return IsTotFlagRow(t, marginanalysisrows::kFlag); });
 }
 
 void MarginAnalysisBuilder::build(const QDate& from, const QDate& to, const QString& product)
@@ -339,17 +343,19 @@ CostDifferenceBuilder::CostDifferenceBuilder(Table& work) : m_work(work) {}
 
 QList<FieldDef> CostDifferenceBuilder::fields()
 {
-    return {{"PRD_NO", T::String, 18}, {"OU_CST", T::Float}, {"COST", T::Float},
-            {"DIFF", T::Float},        {"REMARK", T::String, 18}, {"FLAG", T::String, 10}};
+    using namespace costdifferencerows;
+    return {{kPrdNo, T::String, 18}, {kOuCst, T::Float}, {kCost, T::Float},
+            {kDiff, T::Float},        {kRemark, T::String, 18}, {kFlag, T::String, 10}};
 }
 
 void CostDifferenceBuilder::applyFormats(Table& work)
 {
+    using namespace costdifferencerows;
     if (!work.isOpen())
         return;
-    for (const char* f : {"OU_CST", "COST", "DIFF"}) {
-        SetAmountFieldFormat(work.field(QString::fromLatin1(f)), AmountDecimals);
-        work.field(QString::fromLatin1(f)).props().displayWidth = 14;
+    for (const QString& f : {kOuCst, kCost, kDiff}) {
+        SetAmountFieldFormat(work.field(f), AmountDecimals);
+        work.field(f).props().displayWidth = 14;
     }
 }
 

@@ -49,6 +49,22 @@ struct MarginTotals {
     double costOf(const QString& item) const;
 };
 
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace margindetailrows {   // "_F4F3R"
+inline const QString kPrdNo = QStringLiteral("PRD_NO");
+inline const QString kQty = QStringLiteral("QTY");
+inline const QString kPrice = QStringLiteral("PRICE");
+inline const QString kJramt = QStringLiteral("JRAMT");
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kAsmPrd = QStringLiteral("ASM_PRD");
+inline const QString kInprc = QStringLiteral("INPRC");
+inline const QString kAsmQty = QStringLiteral("ASM_QTY");
+inline const QString kUnit = QStringLiteral("UNIT");
+inline const QString kOuCst = QStringLiteral("OU_CST");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace margindetailrows
+
 class MarginDetailBuilder {
 public:
     explicit MarginDetailBuilder(Table& work);
@@ -59,6 +75,21 @@ public:
 private:
     Table& m_work;
 };
+
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace marginanalysisrows {   // "_F4F4R"
+inline const QString kPrdNo = QStringLiteral("PRD_NO");
+inline const QString kQty = QStringLiteral("QTY");
+inline const QString kPrice = QStringLiteral("PRICE");
+inline const QString kJramt = QStringLiteral("JRAMT");
+inline const QString kAsmPrd = QStringLiteral("ASM_PRD");
+inline const QString kInprc = QStringLiteral("INPRC");
+inline const QString kAsmQty = QStringLiteral("ASM_QTY");
+inline const QString kUnit = QStringLiteral("UNIT");
+inline const QString kOuCst = QStringLiteral("OU_CST");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace marginanalysisrows
 
 class MarginAnalysisBuilder {
 public:
@@ -73,6 +104,17 @@ private:
 
 // Products whose engine cost of goods sold differs (after rounding) from the
 // cost of their sales lines, with the difference and a total row.
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace costdifferencerows {   // "_F4F5R"
+inline const QString kPrdNo = QStringLiteral("PRD_NO");
+inline const QString kOuCst = QStringLiteral("OU_CST");
+inline const QString kCost = QStringLiteral("COST");
+inline const QString kDiff = QStringLiteral("DIFF");
+inline const QString kRemark = QStringLiteral("REMARK");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace costdifferencerows
+
 class CostDifferenceBuilder {
 public:
     explicit CostDifferenceBuilder(Table& work);

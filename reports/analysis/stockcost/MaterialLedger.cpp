@@ -46,29 +46,31 @@ QString ManufacturingDateText(int month)
 
 QList<FieldDef> MaterialLedgerFields()
 {
+    using namespace materialledgerrows;
     using T = FieldType;
-    return {{"TRX10_DA", T::String, 16}, {"JRN_NO", T::String, 9},    {"JRN_NOBak", T::String, 11},
-            {"QTY", T::Float},           {"PRICE", T::Float},         {"JRAMT", T::Float},
-            {"SBJ_NAME", T::String, 28}, {"DEP_NO", T::String, 2},    {"PRJ_NO", T::String, 8},
-            {"FLAG", T::String, 10}};
+    return {{kTrx10Da, T::String, 16}, {kJrnNo, T::String, 9},    {kJrnNobak, T::String, 11},
+            {kQty, T::Float},           {kPrice, T::Float},         {kJramt, T::Float},
+            {kSbjName, T::String, 28}, {kDepNo, T::String, 2},    {kPrjNo, T::String, 8},
+            {kFlag, T::String, 10}};
 }
 
 void ApplyMaterialLedgerFormats(Table& work)
 {
+    using namespace materialledgerrows;
     if (!work.isOpen())
         return;
-    const QList<QPair<const char*, int>> formats = {
-        {"QTY", QuantityDecimals}, {"PRICE", MaterialPriceDecimals}, {"JRAMT", AmountDecimals}};
+    const QList<QPair<QString, int>> formats = {
+        {kQty, QuantityDecimals}, {kPrice, MaterialPriceDecimals}, {kJramt, AmountDecimals}};
     for (const auto& [f, dec] : formats) {
-        const Field field = work.field(QString::fromLatin1(f));
+        const Field field = work.field(f);
         SetAmountFieldFormat(field, dec);
         field.props().displayWidth = 14;
     }
-    for (const char* f : {"JRN_NO", "FLAG"})
-        work.field(QString::fromLatin1(f)).props().visible = false;
-    BlankZeroFigures(work, {QStringLiteral("PRICE")}, [](Table& t) { return RowFlagged(t, QStringLiteral("TOT")); });
-    BlankZeroFigures(work, {QStringLiteral("QTY"), QStringLiteral("PRICE"), QStringLiteral("JRAMT")}, [](Table& t) {
-        return t.field(QStringLiteral("TRX10_DA")).asString().trimmed() == QStringLiteral("【本期无异动】");
+    for (const QString& f : {kJrnNo, kFlag})
+        work.field(f).props().visible = false;
+    BlankZeroFigures(work, {kPrice}, [](Table& t) { return RowFlagged(t, QStringLiteral("TOT")); });
+    BlankZeroFigures(work, {kQty, kPrice, kJramt}, [](Table& t) {
+        return t.field(kTrx10Da).asString().trimmed() == QStringLiteral("【本期无异动】");
     });
 }
 

@@ -21,6 +21,21 @@ struct MaterialLedgerOptions {
 };
 
 void BuildMaterialLedger(Table& work, const MaterialLedgerOptions& o);
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace materialledgerrows {   // "_F4E4R"
+inline const QString kTrx10Da = QStringLiteral("TRX10_DA");
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kJrnNobak = QStringLiteral("JRN_NOBak");
+inline const QString kQty = QStringLiteral("QTY");
+inline const QString kPrice = QStringLiteral("PRICE");
+inline const QString kJramt = QStringLiteral("JRAMT");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kDepNo = QStringLiteral("DEP_NO");
+inline const QString kPrjNo = QStringLiteral("PRJ_NO");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace materialledgerrows
+
 QList<FieldDef> MaterialLedgerFields();
 void ApplyMaterialLedgerFormats(Table& work);
 // The date text of month m's manufacturing use: it sorts after the month's days.

@@ -25,9 +25,15 @@ namespace qw {
 
 namespace {
 
-const char* const kMaterialAnalysisNumbers[] = {"BEG_QTY", "BEG_AMT", "IN_QTY",  "IN_AMT",  "INR_QTY", "INR_AMT",
-                                        "COR_QTY", "COR_AMT", "USE_QTY", "USE_AMT", "END_QTY", "NOWPRICE",
-                                        "END_AMT", "ADJ_QTY", "ADJ_AMT", "BAD_QTY", "BAD_AMT"};
+const QStringList kMaterialAnalysisNumbers = {materialstockrows::kBegQty, materialstockrows::kBegAmt,
+                                              materialstockrows::kInQty, materialstockrows::kInAmt,
+                                              materialstockrows::kInrQty, materialstockrows::kInrAmt,
+                                              materialstockrows::kCorQty, materialstockrows::kCorAmt,
+                                              materialstockrows::kUseQty, materialstockrows::kUseAmt,
+                                              materialstockrows::kEndQty, materialstockrows::kNowprice,
+                                              materialstockrows::kEndAmt, materialstockrows::kAdjQty,
+                                              materialstockrows::kAdjAmt, materialstockrows::kBadQty,
+                                              materialstockrows::kBadAmt};
 
 QString tableName(MaterialView v)
 {
@@ -43,7 +49,7 @@ QString tableName(MaterialView v)
 
 int decimalsOf(const QString& field)
 {
-    if (field == QLatin1String("NOWPRICE"))
+    if (field == materialstockrows::kNowprice)
         return MaterialPriceDecimals;
     return field.endsWith(QLatin1String("_QTY")) ? QuantityDecimals : AmountDecimals;
 }
@@ -64,23 +70,25 @@ QString MaterialViewName(MaterialView view)
 
 QList<FieldDef> MaterialStockFields(MaterialView view)
 {
+    using namespace materialstockrows;
     using T = FieldType;
-    QList<FieldDef> f = {{"MAT_NO", T::String, 18}, {"DESP1", T::String, 30}};
+    QList<FieldDef> f = {{kMatNo, T::String, 18}, {kDesp1, T::String, 30}};
     if (view == MaterialView::Analysis) {
-        for (const char* n : kMaterialAnalysisNumbers)
-            f.append({QString::fromLatin1(n), T::Float});
-        f.append({"PRJ_NO", T::String, 8});
+        for (const QString& n : kMaterialAnalysisNumbers)
+            f.append({n, T::Float});
+        f.append({kPrjNo, T::String, 8});
     } else {
-        f.append({{"END_QTY", T::Float}, {"NOWPRICE", T::Float}, {"END_AMT", T::Float}});
+        f.append({{kEndQty, T::Float}, {kNowprice, T::Float}, {kEndAmt, T::Float}});
         if (view == MaterialView::Difference)
-            f.append({"BAL", T::Float});
+            f.append({kBal, T::Float});
     }
-    f.append({"FLAG", T::String, 10});
+    f.append({kFlag, T::String, 10});
     return f;
 }
 
 void ApplyMaterialStockFormats(Table& work, MaterialView view)
 {
+    using namespace materialstockrows;
     if (!work.isOpen())
         return;
     const bool grouped = view != MaterialView::Analysis;
@@ -91,10 +99,10 @@ void ApplyMaterialStockFormats(Table& work, MaterialView view)
         SetAmountFieldFormat(f, decimalsOf(d.name), -1, !grouped);
         f.props().displayWidth = 14;
     }
-    work.field(QStringLiteral("FLAG")).props().visible = false;
-    QStringList blank = {QStringLiteral("NOWPRICE")};
+    work.field(kFlag).props().visible = false;
+    QStringList blank = {kNowprice};
     if (view == MaterialView::Difference)
-        blank << QStringLiteral("END_QTY") << QStringLiteral("END_AMT");
+        blank << kEndQty << kEndAmt;
     BlankZeroFigures(work, blank, [](Table& t) { return RowFlagged(t, QStringLiteral("TOT")); });
 }
 
@@ -112,7 +120,7 @@ MaterialStockResult BuildMaterialStock(Table& work, MaterialView view, const QDa
     WorkRowWriter out(work, tableName(view), fields);
     double endQty = 0, bal = 0;
     // The analysis's quantity and amount sums, in the order of its numbers.
-    std::vector<double> sums(std::size(kMaterialAnalysisNumbers), 0.0);
+    std::vector<double> sums(size_t(kMaterialAnalysisNumbers.size()), 0.0);
     for (const MaterialTotals& m : run.rows) {
         if (m.matNo == YearClosedItem)
             continue;
@@ -158,7 +166,7 @@ MaterialStockResult BuildMaterialStock(Table& work, MaterialView view, const QDa
         if (view == MaterialView::Analysis) {
             QVariantList row = {label, QString()};
             for (size_t i = 0; i < sums.size(); ++i)
-                row << (QString::fromLatin1(kMaterialAnalysisNumbers[i]) == QLatin1String("NOWPRICE") ? QVariant() : QVariant(sums[i]));
+                row << (kMaterialAnalysisNumbers[i] == materialstockrows::kNowprice ? QVariant() : QVariant(sums[i]));
             row << QString() << tot;
             out.add(row);
         } else if (view == MaterialView::Balance) {

@@ -28,6 +28,33 @@ struct MaterialStockResult {
 };
 
 QString MaterialViewName(MaterialView view);
+// The work tables' columns, named once for the builder, the windows and
+// their layouts.
+namespace materialstockrows {   // "_F4E5R", its balance list "_F4E5R1" and differences "_F4E5R2"
+inline const QString kMatNo = QStringLiteral("MAT_NO");
+inline const QString kDesp1 = QStringLiteral("DESP1");
+inline const QString kBegQty = QStringLiteral("BEG_QTY");
+inline const QString kBegAmt = QStringLiteral("BEG_AMT");
+inline const QString kInQty = QStringLiteral("IN_QTY");
+inline const QString kInAmt = QStringLiteral("IN_AMT");
+inline const QString kInrQty = QStringLiteral("INR_QTY");
+inline const QString kInrAmt = QStringLiteral("INR_AMT");
+inline const QString kCorQty = QStringLiteral("COR_QTY");
+inline const QString kCorAmt = QStringLiteral("COR_AMT");
+inline const QString kUseQty = QStringLiteral("USE_QTY");
+inline const QString kUseAmt = QStringLiteral("USE_AMT");
+inline const QString kEndQty = QStringLiteral("END_QTY");
+inline const QString kNowprice = QStringLiteral("NOWPRICE");
+inline const QString kEndAmt = QStringLiteral("END_AMT");
+inline const QString kAdjQty = QStringLiteral("ADJ_QTY");
+inline const QString kAdjAmt = QStringLiteral("ADJ_AMT");
+inline const QString kBadQty = QStringLiteral("BAD_QTY");
+inline const QString kBadAmt = QStringLiteral("BAD_AMT");
+inline const QString kPrjNo = QStringLiteral("PRJ_NO");
+inline const QString kBal = QStringLiteral("BAL");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace materialstockrows
+
 QList<FieldDef> MaterialStockFields(MaterialView view);
 MaterialStockResult BuildMaterialStock(Table& work, MaterialView view, const QDate& from, const QDate& to);
 void ApplyMaterialStockFormats(Table& work, MaterialView view);

@@ -23,8 +23,13 @@ namespace qw {
 
 namespace {
 
-const char* const kStockNumbers[] = {"BEG_QTY", "BEG_AMT", "PRD_QTY", "PRD_AMT", "IN_QTY",  "IN_AMT",  "OU_QTY",
-                                "OU_AMT",  "COST",    "COR_QTY", "COR_AMT", "END_QTY", "END_AMT"};
+const QStringList kStockNumbers = {productionsalesrows::kBegQty, productionsalesrows::kBegAmt,
+                                   productionsalesrows::kPrdQty, productionsalesrows::kPrdAmt,
+                                   productionsalesrows::kInQty, productionsalesrows::kInAmt,
+                                   productionsalesrows::kOuQty, productionsalesrows::kOuAmt,
+                                   productionsalesrows::kCost, productionsalesrows::kCorQty,
+                                   productionsalesrows::kCorAmt, productionsalesrows::kEndQty,
+                                   productionsalesrows::kEndAmt};
 
 struct Prj {
     QString prjNo, prdNo;
@@ -37,10 +42,10 @@ struct Prj {
 QList<FieldDef> ProductionSalesStockFields()
 {
     using T = FieldType;
-    QList<FieldDef> f = {{"PRD_NO", T::String, 18}};
-    for (const char* n : kStockNumbers)
-        f.append({QString::fromLatin1(n), T::Float});
-    f.append({"FLAG", T::String, 10});
+    QList<FieldDef> f = {{productionsalesrows::kPrdNo, T::String, 18}};
+    for (const QString& n : kStockNumbers)
+        f.append({n, T::Float});
+    f.append({productionsalesrows::kFlag, T::String, 10});
     return f;
 }
 
@@ -48,17 +53,16 @@ void ApplyProductionSalesStockFormats(Table& work)
 {
     if (!work.isOpen())
         return;
-    for (const char* n : kStockNumbers) {
-        const QString name = QString::fromLatin1(n);
-        const Field f = work.field(name);
-        SetAmountFieldFormat(f, name.endsWith(QLatin1String("_QTY")) ? QuantityDecimals : AmountDecimals, -1, true);
+    for (const QString& n : kStockNumbers) {
+        const Field f = work.field(n);
+        SetAmountFieldFormat(f, n.endsWith(QLatin1String("_QTY")) ? QuantityDecimals : AmountDecimals, -1, true);
         f.props().displayWidth = 14;
     }
-    work.field(QStringLiteral("FLAG")).props().visible = false;
+    work.field(productionsalesrows::kFlag).props().visible = false;
     QStringList quantities;
-    for (const char* n : kStockNumbers)
-        if (QString::fromLatin1(n).endsWith(QLatin1String("_QTY")))
-            quantities << QString::fromLatin1(n);
+    for (const QString& n : kStockNumbers)
+        if (n.endsWith(QLatin1String("_QTY")))
+            quantities << n;
     BlankZeroFigures(work, quantities, [](Table& t) { return RowFlagged(t, QStringLiteral("TOT")); });
 }
 

@@ -31,9 +31,9 @@ QHash<QString, QString> projectNames()
     return names;
 }
 
-void setFormat(Table& work, const char* name, int decimals)
+void setFormat(Table& work, const QString& name, int decimals)
 {
-    const Field f = work.field(QString::fromLatin1(name));
+    const Field f = work.field(name);
     SetAmountFieldFormat(f, decimals);
     f.props().displayWidth = 14;
 }
@@ -67,48 +67,52 @@ QString ProjectName(const QString& project)
 
 QList<FieldDef> ProjectMaterialReports::detailFields()
 {
+    using namespace projectdetailmatrows;
     using T = FieldType;
-    return {{"JRN_DA", T::String, 20}, {"JRN_NOBak", T::String, 9}, {"JRN_NO", T::String, 11},
-            {"PRD_NO", T::String, 20}, {"QTY", T::Float},           {"Price", T::Float},
-            {"AMT", T::Float},         {"FLAG", T::String, 10}};
+    return {{kJrnDa, T::String, 20}, {kJrnNobak, T::String, 9}, {kJrnNo, T::String, 11},
+            {kPrdNo, T::String, 20}, {kQty, T::Float},           {kPrice, T::Float},
+            {kAmt, T::Float},         {kFlag, T::String, 10}};
 }
 
 QList<FieldDef> ProjectMaterialReports::analysisFields()
 {
+    using namespace projectmatanalysisrows;
     using T = FieldType;
-    return {{"MAT_NO", T::String, 20}, {"DESP1", T::String, 30}, {"QTY", T::Float},
-            {"INPRC", T::Float},       {"AMT", T::Float},        {"FLAG", T::String, 10}};
+    return {{kMatNo, T::String, 20}, {kDesp1, T::String, 30}, {kQty, T::Float},
+            {kInprc, T::Float},       {kAmt, T::Float},        {kFlag, T::String, 10}};
 }
 
 void ProjectMaterialReports::applyDetailFormats(Table& work)
 {
+    using namespace projectdetailmatrows;
     if (!work.isOpen())
         return;
-    setFormat(work, "QTY", QuantityDecimals);
-    setFormat(work, "Price", MaterialPriceDecimals);
-    setFormat(work, "AMT", AmountDecimals);
-    for (const char* f : {"JRN_NOBak", "FLAG"})
-        work.field(QString::fromLatin1(f)).props().visible = false;
+    setFormat(work, kQty, QuantityDecimals);
+    setFormat(work, kPrice, MaterialPriceDecimals);
+    setFormat(work, kAmt, AmountDecimals);
+    for (const QString& f : {kJrnNobak, kFlag})
+        work.field(f).props().visible = false;
     // Header rows carry no figure; month and total rows only their amount.
-    BlankZeroFigures(work, {QStringLiteral("QTY"), QStringLiteral("Price")},
-                     [](Table& t) { return t.field(QStringLiteral("JRN_NOBak")).asString().trimmed().isEmpty(); });
-    BlankZeroFigures(work, {QStringLiteral("AMT")}, [](Table& t) { return RowFlagged(t, QStringLiteral("BEGIN")); });
+    BlankZeroFigures(work, {kQty, kPrice},
+                     [](Table& t) { return t.field(kJrnNobak).asString().trimmed().isEmpty(); });
+    BlankZeroFigures(work, {kAmt}, [](Table& t) { return RowFlagged(t, QStringLiteral("BEGIN")); });
 }
 
 void ProjectMaterialReports::applyAnalysisFormats(Table& work)
 {
+    using namespace projectmatanalysisrows;
     if (!work.isOpen())
         return;
-    setFormat(work, "QTY", QuantityDecimals);
-    setFormat(work, "INPRC", MaterialPriceDecimals);
-    setFormat(work, "AMT", AmountDecimals);
-    work.field(QStringLiteral("FLAG")).props().visible = false;
+    setFormat(work, kQty, QuantityDecimals);
+    setFormat(work, kInprc, MaterialPriceDecimals);
+    setFormat(work, kAmt, AmountDecimals);
+    work.field(kFlag).props().visible = false;
     const auto header = [](Table& t) {
-        return t.field(QStringLiteral("MAT_NO")).asString().startsWith(QStringLiteral("  专案名称:"));
+        return t.field(kMatNo).asString().startsWith(QStringLiteral("  专案名称:"));
     };
-    BlankZeroFigures(work, {QStringLiteral("QTY"), QStringLiteral("INPRC")},
+    BlankZeroFigures(work, {kQty, kInprc},
                      [header](Table& t) { return header(t) || RowFlagged(t, QStringLiteral("TOT")); });
-    BlankZeroFigures(work, {QStringLiteral("AMT")}, header);
+    BlankZeroFigures(work, {kAmt}, header);
 }
 
 bool ProjectMaterialReports::totalRow(Table& work) { return IsTotFlagRow(work, QStringLiteral("FLAG")); }

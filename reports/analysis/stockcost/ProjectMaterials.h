@@ -34,6 +34,30 @@ struct ProjectMaterialSums {
 };
 using ProjectMaterialMap = std::map<std::pair<QString, QString>, ProjectMaterialSums>;
 
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace projectdetailmatrows {   // "_F4E1R"
+inline const QString kJrnDa = QStringLiteral("JRN_DA");
+inline const QString kJrnNobak = QStringLiteral("JRN_NOBak");
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kPrdNo = QStringLiteral("PRD_NO");
+inline const QString kQty = QStringLiteral("QTY");
+inline const QString kPrice = QStringLiteral("Price");
+inline const QString kAmt = QStringLiteral("AMT");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace projectdetailmatrows
+
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace projectmatanalysisrows {   // "_F4E2R"
+inline const QString kMatNo = QStringLiteral("MAT_NO");
+inline const QString kDesp1 = QStringLiteral("DESP1");
+inline const QString kQty = QStringLiteral("QTY");
+inline const QString kInprc = QStringLiteral("INPRC");
+inline const QString kAmt = QStringLiteral("AMT");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace projectmatanalysisrows
+
 class ProjectMaterialReports {
 public:
     static void buildDetail(Table& work, const ProjectMaterialOptions& o);

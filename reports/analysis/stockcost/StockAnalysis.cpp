@@ -27,21 +27,21 @@ const QString kTotal = QStringLiteral("【总   计】");
 const QString kSeparator = QStringLiteral("---- 以下为制造品");
 
 struct AnalysisNumberField {
-    const char* name;
+    QString name;
     double StockAnalysisRow::*member;
 };
 
 const AnalysisNumberField kAnalysisNumbers[] = {
-    {"BEG_QTY", &StockAnalysisRow::begQty}, {"BEG_AMT", &StockAnalysisRow::begAmt},
-    {"IN_QTY", &StockAnalysisRow::inQty},   {"IN_AMT", &StockAnalysisRow::inAmt},
-    {"INR_QTY", &StockAnalysisRow::inrQty}, {"INR_AMT", &StockAnalysisRow::inrAmt},
-    {"OU_QTY", &StockAnalysisRow::ouQty},   {"OU_AMT", &StockAnalysisRow::ouAmt},
-    {"OU_CST", &StockAnalysisRow::ouCst},   {"OUR_QTY", &StockAnalysisRow::ourQty},
-    {"OUR_AMT", &StockAnalysisRow::ourAmt}, {"COR_QTY", &StockAnalysisRow::corQty},
-    {"COR_AMT", &StockAnalysisRow::corAmt}, {"END_QTY", &StockAnalysisRow::endQty},
-    {"NOWPRICE", &StockAnalysisRow::nowPrice}, {"END_AMT", &StockAnalysisRow::endAmt},
-    {"ADJ_QTY", &StockAnalysisRow::adjQty}, {"ADJ_AMT", &StockAnalysisRow::adjAmt},
-    {"BAD_QTY", &StockAnalysisRow::badQty}, {"BAD_AMT", &StockAnalysisRow::badAmt},
+    {stockanalysisrows::kBegQty, &StockAnalysisRow::begQty}, {stockanalysisrows::kBegAmt, &StockAnalysisRow::begAmt},
+    {stockanalysisrows::kInQty, &StockAnalysisRow::inQty},   {stockanalysisrows::kInAmt, &StockAnalysisRow::inAmt},
+    {stockanalysisrows::kInrQty, &StockAnalysisRow::inrQty}, {stockanalysisrows::kInrAmt, &StockAnalysisRow::inrAmt},
+    {stockanalysisrows::kOuQty, &StockAnalysisRow::ouQty},   {stockanalysisrows::kOuAmt, &StockAnalysisRow::ouAmt},
+    {stockanalysisrows::kOuCst, &StockAnalysisRow::ouCst},   {stockanalysisrows::kOurQty, &StockAnalysisRow::ourQty},
+    {stockanalysisrows::kOurAmt, &StockAnalysisRow::ourAmt}, {stockanalysisrows::kCorQty, &StockAnalysisRow::corQty},
+    {stockanalysisrows::kCorAmt, &StockAnalysisRow::corAmt}, {stockanalysisrows::kEndQty, &StockAnalysisRow::endQty},
+    {stockanalysisrows::kNowprice, &StockAnalysisRow::nowPrice}, {stockanalysisrows::kEndAmt, &StockAnalysisRow::endAmt},
+    {stockanalysisrows::kAdjQty, &StockAnalysisRow::adjQty}, {stockanalysisrows::kAdjAmt, &StockAnalysisRow::adjAmt},
+    {stockanalysisrows::kBadQty, &StockAnalysisRow::badQty}, {stockanalysisrows::kBadAmt, &StockAnalysisRow::badAmt},
 };
 
 void add(StockAnalysisRow& sum, const StockAnalysisRow& r)
@@ -131,9 +131,9 @@ void writeAnalysisRows(Table& work, const QString& name, const QList<FieldDef>& 
     const std::shared_ptr<Database> temp = TempDatabase().get();
     Transaction tx(temp);
     if (analysis) {
-        QStringList fields = {QStringLiteral("PRD_NO"), QStringLiteral("DESP1"), QStringLiteral("FLAG")};
+        QStringList fields = {stockanalysisrows::kPrdNo, stockanalysisrows::kDesp1, stockanalysisrows::kFlag};
         for (const AnalysisNumberField& f : kAnalysisNumbers)
-            fields << QString::fromLatin1(f.name);
+            fields << f.name;
         BulkInsert ins(temp, name, fields);
         for (const StockAnalysisRow& r : rows) {
             QVariantList v = {r.prdNo, r.desp1, r.flag};
@@ -143,8 +143,8 @@ void writeAnalysisRows(Table& work, const QString& name, const QList<FieldDef>& 
         }
     } else {
         BulkInsert ins(temp, name,
-                       {QStringLiteral("PRD_NO"), QStringLiteral("DESP1"), QStringLiteral("END_QTY"), QStringLiteral("NOWPRICE"),
-                        QStringLiteral("END_AMT"), QStringLiteral("FLAG")});
+                       {stockanalysisrows::kPrdNo, stockanalysisrows::kDesp1, stockanalysisrows::kEndQty, stockanalysisrows::kNowprice,
+                        stockanalysisrows::kEndAmt, stockanalysisrows::kFlag});
         for (const StockAnalysisRow& r : rows) {
             const bool sep = r.flag == QLatin1String("NEW"), tot = r.flag == QLatin1String("TOT");
             ins.insert({r.prdNo, r.desp1, sep ? QVariant() : QVariant(r.endQty),
@@ -156,16 +156,16 @@ void writeAnalysisRows(Table& work, const QString& name, const QList<FieldDef>& 
     work.first();
 }
 
-void formats(Table& work, const QList<QPair<const char*, int>>& list, bool thousands)
+void formats(Table& work, const QList<QPair<QString, int>>& list, bool thousands)
 {
     for (const auto& [f, dec] : list) {
-        const Field field = work.field(QString::fromLatin1(f));
+        const Field field = work.field(f);
         if (!field)
             continue;
         SetAmountFieldFormat(field, dec, -1, !thousands);
         field.props().displayWidth = 14;
     }
-    work.field(QStringLiteral("FLAG")).props().visible = false;
+    work.field(stockanalysisrows::kFlag).props().visible = false;
 }
 
 } // namespace
@@ -174,47 +174,51 @@ StockAnalysisBuilder::StockAnalysisBuilder(Table& work) : m_work(work) {}
 
 QList<FieldDef> StockAnalysisBuilder::balanceFields()
 {
+    using namespace stockanalysisrows;
     using T = FieldType;
-    return {{"PRD_NO", T::String, 18}, {"DESP1", T::String, 30}, {"END_QTY", T::Float}, {"NOWPRICE", T::Float},
-            {"END_AMT", T::Float},     {"REMARK", T::String, 10}, {"FLAG", T::String, 10}};
+    return {{kPrdNo, T::String, 18}, {kDesp1, T::String, 30}, {kEndQty, T::Float}, {kNowprice, T::Float},
+            {kEndAmt, T::Float},     {kRemark, T::String, 10}, {kFlag, T::String, 10}};
 }
 
 QList<FieldDef> StockAnalysisBuilder::analysisFields()
 {
+    using namespace stockanalysisrows;
     using T = FieldType;
-    QList<FieldDef> f = {{"PRD_NO", T::String, 20}, {"DESP1", T::String, 30}};
-    for (const char* n : {"BEG_QTY", "BEG_AMT", "IN_QTY", "IN_AMT", "INR_QTY", "INR_AMT", "IND_QTY", "IND_AMT",
-                          "OU_QTY", "OU_AMT", "OU_CST", "OUR_QTY", "OUR_AMT", "COR_QTY", "COR_AMT", "END_QTY",
-                          "NOWPRICE", "END_AMT", "ADJ_QTY", "ADJ_AMT", "BAD_QTY", "BAD_AMT"})
-        f << FieldDef{QString::fromLatin1(n), T::Float};
-    f << FieldDef{QStringLiteral("FLAG"), T::String, 10};
+    QList<FieldDef> f = {{kPrdNo, T::String, 20}, {kDesp1, T::String, 30}};
+    for (const QString& n : {kBegQty, kBegAmt, kInQty, kInAmt, kInrQty, kInrAmt, kIndQty, kIndAmt,
+                          kOuQty, kOuAmt, kOuCst, kOurQty, kOurAmt, kCorQty, kCorAmt, kEndQty,
+                          kNowprice, kEndAmt, kAdjQty, kAdjAmt, kBadQty, kBadAmt})
+        f << FieldDef{n, T::Float};
+    f << FieldDef{kFlag, T::String, 10};
     return f;
 }
 
 void StockAnalysisBuilder::applyBalanceFormats(Table& work)
 {
+    using namespace stockanalysisrows;
     if (work.isOpen())
-        formats(work, {{"END_QTY", QuantityDecimals}, {"NOWPRICE", PriceDecimals}, {"END_AMT", AmountDecimals}}, true);
+        formats(work, {{kEndQty, QuantityDecimals}, {kNowprice, PriceDecimals}, {kEndAmt, AmountDecimals}}, true);
 }
 
 void StockAnalysisBuilder::applyAnalysisFormats(Table& work)
 {
+    using namespace stockanalysisrows;
     if (!work.isOpen())
         return;
-    QList<QPair<const char*, int>> list;
-    for (const char* n : {"BEG_QTY", "IN_QTY", "INR_QTY", "IND_QTY", "OU_QTY", "OUR_QTY", "COR_QTY", "END_QTY",
-                          "ADJ_QTY", "BAD_QTY"})
+    QList<QPair<QString, int>> list;
+    for (const QString& n : {kBegQty, kInQty, kInrQty, kIndQty, kOuQty, kOurQty, kCorQty, kEndQty,
+                          kAdjQty, kBadQty})
         list.append({n, QuantityDecimals});
-    for (const char* n : {"BEG_AMT", "IN_AMT", "INR_AMT", "IND_AMT", "OU_AMT", "OU_CST", "OUR_AMT", "COR_AMT",
-                          "END_AMT", "ADJ_AMT", "BAD_AMT"})
+    for (const QString& n : {kBegAmt, kInAmt, kInrAmt, kIndAmt, kOuAmt, kOuCst, kOurAmt, kCorAmt,
+                          kEndAmt, kAdjAmt, kBadAmt})
         list.append({n, AmountDecimals});
-    list.append({"NOWPRICE", PriceDecimals});
+    list.append({kNowprice, PriceDecimals});
     formats(work, list, false);
 }
 
 bool StockAnalysisBuilder::totalRow(Table& work)
 {
-    return work.field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("TOT");
+    return work.field(stockanalysisrows::kFlag).asString().trimmed() == QLatin1String("TOT");
 }
 
 void StockAnalysisBuilder::buildBalance(const QDate& from, const QDate& to)

@@ -35,6 +35,37 @@ struct StockAnalysisRow {
     double endQty = 0, nowPrice = 0, endAmt = 0, adjQty = 0, adjAmt = 0, badQty = 0, badAmt = 0;
 };
 
+// The work tables' columns, named once for the builder, the windows and
+// their layouts.
+namespace stockanalysisrows {   // "_F4F2R1", the balance list, and "_F4F2R2", the analysis
+inline const QString kPrdNo = QStringLiteral("PRD_NO");
+inline const QString kDesp1 = QStringLiteral("DESP1");
+inline const QString kEndQty = QStringLiteral("END_QTY");
+inline const QString kNowprice = QStringLiteral("NOWPRICE");
+inline const QString kEndAmt = QStringLiteral("END_AMT");
+inline const QString kRemark = QStringLiteral("REMARK");
+inline const QString kFlag = QStringLiteral("FLAG");
+inline const QString kBegQty = QStringLiteral("BEG_QTY");
+inline const QString kBegAmt = QStringLiteral("BEG_AMT");
+inline const QString kInQty = QStringLiteral("IN_QTY");
+inline const QString kInAmt = QStringLiteral("IN_AMT");
+inline const QString kInrQty = QStringLiteral("INR_QTY");
+inline const QString kInrAmt = QStringLiteral("INR_AMT");
+inline const QString kIndQty = QStringLiteral("IND_QTY");
+inline const QString kIndAmt = QStringLiteral("IND_AMT");
+inline const QString kOuQty = QStringLiteral("OU_QTY");
+inline const QString kOuAmt = QStringLiteral("OU_AMT");
+inline const QString kOuCst = QStringLiteral("OU_CST");
+inline const QString kOurQty = QStringLiteral("OUR_QTY");
+inline const QString kOurAmt = QStringLiteral("OUR_AMT");
+inline const QString kCorQty = QStringLiteral("COR_QTY");
+inline const QString kCorAmt = QStringLiteral("COR_AMT");
+inline const QString kAdjQty = QStringLiteral("ADJ_QTY");
+inline const QString kAdjAmt = QStringLiteral("ADJ_AMT");
+inline const QString kBadQty = QStringLiteral("BAD_QTY");
+inline const QString kBadAmt = QStringLiteral("BAD_AMT");
+} // namespace stockanalysisrows
+
 class StockAnalysisBuilder {
 public:
     explicit StockAnalysisBuilder(Table& work);

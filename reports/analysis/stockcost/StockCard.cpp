@@ -49,40 +49,43 @@ StockCardBuilder::StockCardBuilder(Table& collect, Table& work) : m_collect(coll
 
 QList<FieldDef> StockCardBuilder::collectFields()
 {
+    using namespace stockcollectrows;
     using T = FieldType;
-    return {{"PRD_NO", T::String, 18}, {"TRX_DA", T::DateTime},  {"ITEM", T::AutoInc},      {"QTY", T::Float},
-            {"PRICE", T::Float},       {"JRAMT", T::Float},      {"JRN_NO", T::String, 9},  {"SBJ_NO", T::String, 10},
-            {"DEP_NO", T::String, 2},  {"PRJ_NO", T::String, 8}, {"IS_ASM", T::Boolean},    {"IS_PRD", T::Boolean}};
+    return {{kPrdNo, T::String, 18}, {kTrxDa, T::DateTime},  {kItem, T::AutoInc},      {kQty, T::Float},
+            {kPrice, T::Float},       {kJramt, T::Float},      {kJrnNo, T::String, 9},  {kSbjNo, T::String, 10},
+            {kDepNo, T::String, 2},  {kPrjNo, T::String, 8}, {kIsAsm, T::Boolean},    {kIsPrd, T::Boolean}};
 }
 
 QList<FieldDef> StockCardBuilder::workFields()
 {
+    using namespace stockcardrows;
     using T = FieldType;
-    return {{"TRX_DA", T::String, 12},   {"JRN_NO", T::String, 12}, {"JRN_NOBak", T::String, 9},
-            {"DESP", T::String, 24},     {"IS_ASM", T::String, 4},  {"D_QTY", T::Float},
-            {"C_QTY", T::Float},         {"BAL_QTY", T::Float},     {"INPRC", T::Float},
-            {"AMT", T::Float},           {"FLAG", T::String, 10}};
+    return {{kTrxDa, T::String, 12},   {kJrnNo, T::String, 12}, {kJrnNobak, T::String, 9},
+            {kDesp, T::String, 24},     {kIsAsm, T::String, 4},  {kDQty, T::Float},
+            {kCQty, T::Float},         {kBalQty, T::Float},     {kInprc, T::Float},
+            {kAmt, T::Float},           {kFlag, T::String, 10}};
 }
 
 void StockCardBuilder::applyFormats(Table& work)
 {
+    using namespace stockcardrows;
     if (!work.isOpen())
         return;
-    const QList<QPair<const char*, int>> formats = {{"D_QTY", QuantityDecimals}, {"C_QTY", QuantityDecimals},
-                                                    {"BAL_QTY", QuantityDecimals}, {"INPRC", PriceDecimals},
-                                                    {"AMT", AmountDecimals}};
+    const QList<QPair<QString, int>> formats = {{kDQty, QuantityDecimals}, {kCQty, QuantityDecimals},
+                                                    {kBalQty, QuantityDecimals}, {kInprc, PriceDecimals},
+                                                    {kAmt, AmountDecimals}};
     for (const auto& [f, dec] : formats) {
-        const Field field = work.field(QString::fromLatin1(f));
+        const Field field = work.field(f);
         SetAmountFieldFormat(field, dec);
         field.props().displayWidth = 14;
     }
-    for (const char* f : {"JRN_NOBak", "FLAG"})
-        work.field(QString::fromLatin1(f)).props().visible = false;
+    for (const QString& f : {kJrnNobak, kFlag})
+        work.field(f).props().visible = false;
 }
 
 bool StockCardBuilder::totalRow(Table& work)
 {
-    return work.field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("TOT");
+    return work.field(stockcardrows::kFlag).asString().trimmed() == QLatin1String("TOT");
 }
 
 void StockCardBuilder::build(const StockCardOptions& o)
@@ -99,7 +102,7 @@ void StockCardBuilder::build(const StockCardOptions& o)
                         !p.value(accpar::kSbj1200).toString().trimmed().isEmpty();
 
     PrepareWorkTable(m_collect, QStringLiteral("_F4F1RA"), collectFields(),
-                     {QStringLiteral("PRD_NO"), QStringLiteral("TRX_DA"), QStringLiteral("ITEM")});
+                     {stockcollectrows::kPrdNo, stockcollectrows::kTrxDa, stockcollectrows::kItem});
     PrepareWorkTable(m_work, QStringLiteral("_F4F1R"), workFields());
     StockCostProgress progress;
 
@@ -232,16 +235,16 @@ void StockCardBuilder::build(const StockCardOptions& o)
     Transaction tx(temp);
     {
         BulkInsert ins(temp, QStringLiteral("_F4F1RA"),
-                       {QStringLiteral("PRD_NO"), QStringLiteral("TRX_DA"), QStringLiteral("QTY"), QStringLiteral("PRICE"),
-                        QStringLiteral("JRAMT"), QStringLiteral("JRN_NO"), QStringLiteral("SBJ_NO"), QStringLiteral("IS_ASM")});
+                       {stockcollectrows::kPrdNo, stockcollectrows::kTrxDa, stockcollectrows::kQty, stockcollectrows::kPrice,
+                        stockcollectrows::kJramt, stockcollectrows::kJrnNo, stockcollectrows::kSbjNo, stockcollectrows::kIsAsm});
         for (const Collected& c : rows)
             ins.insert({c.prdNo, c.date.isValid() ? QVariant(QDateTime(c.date, QTime())) : QVariant(QDateTime(QDate(1899, 12, 30), QTime())),
                         c.qty, c.price, c.jramt, c.jrnNo, c.sbjNo, c.member});
     }
     BulkInsert out(temp, QStringLiteral("_F4F1R"),
-                   {QStringLiteral("TRX_DA"), QStringLiteral("JRN_NO"), QStringLiteral("JRN_NOBak"), QStringLiteral("DESP"),
-                    QStringLiteral("IS_ASM"), QStringLiteral("D_QTY"), QStringLiteral("C_QTY"), QStringLiteral("BAL_QTY"),
-                    QStringLiteral("INPRC"), QStringLiteral("AMT"), QStringLiteral("FLAG")});
+                   {stockcardrows::kTrxDa, stockcardrows::kJrnNo, stockcardrows::kJrnNobak, stockcardrows::kDesp,
+                    stockcardrows::kIsAsm, stockcardrows::kDQty, stockcardrows::kCQty, stockcardrows::kBalQty,
+                    stockcardrows::kInprc, stockcardrows::kAmt, stockcardrows::kFlag});
     const QDate yearStart(CurrentYear, 1, 1);
     for (size_t i = 0; i < rows.size();) {
         const QString prd = rows[i].prdNo;

@@ -22,6 +22,39 @@ struct StockCardOptions {
     bool assembledOnly = false;  // "仅列印组合品交易"
 };
 
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace stockcollectrows {   // "_F4F1RA"
+inline const QString kPrdNo = QStringLiteral("PRD_NO");
+inline const QString kTrxDa = QStringLiteral("TRX_DA");
+inline const QString kItem = QStringLiteral("ITEM");
+inline const QString kQty = QStringLiteral("QTY");
+inline const QString kPrice = QStringLiteral("PRICE");
+inline const QString kJramt = QStringLiteral("JRAMT");
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kDepNo = QStringLiteral("DEP_NO");
+inline const QString kPrjNo = QStringLiteral("PRJ_NO");
+inline const QString kIsAsm = QStringLiteral("IS_ASM");
+inline const QString kIsPrd = QStringLiteral("IS_PRD");
+} // namespace stockcollectrows
+
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace stockcardrows {   // "_F4F1R"
+inline const QString kTrxDa = QStringLiteral("TRX_DA");
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kJrnNobak = QStringLiteral("JRN_NOBak");
+inline const QString kDesp = QStringLiteral("DESP");
+inline const QString kIsAsm = QStringLiteral("IS_ASM");
+inline const QString kDQty = QStringLiteral("D_QTY");
+inline const QString kCQty = QStringLiteral("C_QTY");
+inline const QString kBalQty = QStringLiteral("BAL_QTY");
+inline const QString kInprc = QStringLiteral("INPRC");
+inline const QString kAmt = QStringLiteral("AMT");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace stockcardrows
+
 class StockCardBuilder {
 public:
     StockCardBuilder(Table& collect, Table& work);

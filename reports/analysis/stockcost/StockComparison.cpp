@@ -28,28 +28,31 @@ StockComparisonBuilder::StockComparisonBuilder(Table& work) : m_work(work) {}
 
 QList<FieldDef> StockComparisonBuilder::fields()
 {
+    using namespace stockcomparisonrows;
     using T = FieldType;
-    return {{"PRD_NO", T::String, 18}, {"QE7_QTY", T::Float}, {"OU2_QTY", T::Float}, {"IN_QTY1", T::Float},
-            {"IN_QTY2", T::Float},     {"OU_QTY1", T::Float}, {"OU_QTY2", T::Float}};
+    return {{kPrdNo, T::String, 18}, {kQe7Qty, T::Float}, {kOu2Qty, T::Float}, {kInQty1, T::Float},
+            {kInQty2, T::Float},     {kOuQty1, T::Float}, {kOuQty2, T::Float}};
 }
 
 double StockComparisonBuilder::difference(Table& row)
 {
-    const auto v = [&row](const char* f) { return row.field(QString::fromLatin1(f)).asFloat(); };
-    return v("QE7_QTY") - v("OU2_QTY") + v("IN_QTY1") + v("IN_QTY2") - v("OU_QTY1") - v("OU_QTY2");
+    using namespace stockcomparisonrows;
+    const auto v = [&row](const QString& f) { return row.field(f).asFloat(); };
+    return v(kQe7Qty) - v(kOu2Qty) + v(kInQty1) + v(kInQty2) - v(kOuQty1) - v(kOuQty2);
 }
 
 void StockComparisonBuilder::applyFormats(Table& work)
 {
+    using namespace stockcomparisonrows;
     if (!work.isOpen())
         return;
-    if (!work.findField(QStringLiteral("DIF_QTY")))
-        work.addCalcField({QStringLiteral("DIF_QTY"), FieldType::Float}, [](Table& t) { return difference(t); });
-    const QList<QPair<const char*, const char*>> labels = {
-        {"PRD_NO", "品  号"},    {"QE7_QTY", "会计数量"}, {"OU2_QTY", "贸易数量"}, {"IN_QTY1", "进发票量"},
-        {"IN_QTY2", "进Ｂ帐量"}, {"OU_QTY1", "销发票量"}, {"OU_QTY2", "销Ｂ帐量"}, {"DIF_QTY", "差异数"}};
+    if (!work.findField(kDifQty))
+        work.addCalcField({kDifQty, FieldType::Float}, [](Table& t) { return difference(t); });
+    const QList<QPair<QString, const char*>> labels = {
+        {kPrdNo, "品  号"},    {kQe7Qty, "会计数量"}, {kOu2Qty, "贸易数量"}, {kInQty1, "进发票量"},
+        {kInQty2, "进Ｂ帐量"}, {kOuQty1, "销发票量"}, {kOuQty2, "销Ｂ帐量"}, {kDifQty, "差异数"}};
     for (const auto& [f, l] : labels) {
-        const Field field = work.field(QString::fromLatin1(f));
+        const Field field = work.field(f);
         field.props().displayLabel = QString::fromUtf8(l);
         if (field.dataType() == FieldType::Float) {
             SetAmountFieldFormat(field, QuantityDecimals);
@@ -74,6 +77,7 @@ void StockComparisonBuilder::build(const StockComparisonOptions& o)
 
 void StockComparisonBuilder::build(const StockComparisonOptions& o, OuterInventorySource& source)
 {
+    using namespace stockcomparisonrows;
     const GoodsCostRun run = RunGoodsCost(o.from, o.to);
     StockCostProgress progress;
     std::map<QString, Row> rows;
@@ -119,12 +123,12 @@ void StockComparisonBuilder::build(const StockComparisonOptions& o, OuterInvento
     source.forEachIssue([&](const OuterDocument& d) { documents(d, true); });
     source.forEachReceipt([&](const OuterDocument& d) { documents(d, false); });
 
-    PrepareWorkTable(m_work, QStringLiteral("_F4F6R1"), fields(), {QStringLiteral("PRD_NO")});
+    PrepareWorkTable(m_work, QStringLiteral("_F4F6R1"), fields(), {kPrdNo});
     const std::shared_ptr<Database> temp = TempDatabase().get();
     Transaction tx(temp);
     BulkInsert ins(temp, QStringLiteral("_F4F6R1"),
-                   {QStringLiteral("PRD_NO"), QStringLiteral("QE7_QTY"), QStringLiteral("OU2_QTY"), QStringLiteral("IN_QTY1"),
-                    QStringLiteral("IN_QTY2"), QStringLiteral("OU_QTY1"), QStringLiteral("OU_QTY2")});
+                   {kPrdNo, kQe7Qty, kOu2Qty, kInQty1,
+                    kInQty2, kOuQty1, kOuQty2});
     for (const auto& [no, r] : rows) {
         if (!o.listEqual && RoundAmount(QuantityDecimals, r.ou2) == RoundAmount(QuantityDecimals, r.qe7))
             continue;

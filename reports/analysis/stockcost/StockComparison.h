@@ -23,6 +23,19 @@ struct StockComparisonOptions {
     bool listEqual = false;   // "单品数量相同也列印"
 };
 
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace stockcomparisonrows {   // "_F4F6R1"
+inline const QString kPrdNo = QStringLiteral("PRD_NO");
+inline const QString kQe7Qty = QStringLiteral("QE7_QTY");
+inline const QString kOu2Qty = QStringLiteral("OU2_QTY");
+inline const QString kInQty1 = QStringLiteral("IN_QTY1");
+inline const QString kInQty2 = QStringLiteral("IN_QTY2");
+inline const QString kOuQty1 = QStringLiteral("OU_QTY1");
+inline const QString kOuQty2 = QStringLiteral("OU_QTY2");
+inline const QString kDifQty = QStringLiteral("DIF_QTY");   // worked out from the others, not stored
+} // namespace stockcomparisonrows
+
 class StockComparisonBuilder {
 public:
     explicit StockComparisonBuilder(Table& work);

@@ -38,25 +38,27 @@ std::pair<QString, QString> ProjectRange(const QString& first, const QString& la
 
 QList<FieldDef> UnitCostFields()
 {
+    using namespace unitcostrows;
     using T = FieldType;
-    return {{"PRD_NO", T::String, 18}, {"QTY", T::Float},  {"AMT1", T::Float},   {"AMT2", T::Float},
-            {"AMT3", T::Float},        {"AMT4", T::Float}, {"UNICST", T::Float}, {"FLAG", T::String, 10}};
+    return {{kPrdNo, T::String, 18}, {kQty, T::Float},  {kAmt1, T::Float},   {kAmt2, T::Float},
+            {kAmt3, T::Float},        {kAmt4, T::Float}, {kUnicst, T::Float}, {kFlag, T::String, 10}};
 }
 
 void ApplyUnitCostFormats(Table& work)
 {
+    using namespace unitcostrows;
     if (!work.isOpen())
         return;
-    const QList<QPair<const char*, int>> formats = {{"QTY", QuantityDecimals}, {"AMT1", AmountDecimals},
-                                                    {"AMT2", AmountDecimals},  {"AMT3", AmountDecimals},
-                                                    {"AMT4", AmountDecimals},  {"UNICST", PriceDecimals}};
+    const QList<QPair<QString, int>> formats = {{kQty, QuantityDecimals}, {kAmt1, AmountDecimals},
+                                                    {kAmt2, AmountDecimals},  {kAmt3, AmountDecimals},
+                                                    {kAmt4, AmountDecimals},  {kUnicst, PriceDecimals}};
     for (const auto& [f, dec] : formats) {
-        const Field field = work.field(QString::fromLatin1(f));
+        const Field field = work.field(f);
         SetAmountFieldFormat(field, dec);
         field.props().displayWidth = 14;
     }
-    work.field(QStringLiteral("FLAG")).props().visible = false;
-    BlankZeroFigures(work, {QStringLiteral("QTY"), QStringLiteral("UNICST")},
+    work.field(kFlag).props().visible = false;
+    BlankZeroFigures(work, {kQty, kUnicst},
                      [](Table& t) { return RowFlagged(t, QStringLiteral("TOT")); });
 }
 

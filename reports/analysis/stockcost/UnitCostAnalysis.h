@@ -36,6 +36,19 @@ std::pair<QString, QString> ProjectRange(const QString& first, const QString& la
 
 UnitCostAnalysis BuildUnitCostAnalysis(Table& work, const QDate& from, const QDate& to, const QString& firstProject,
                                        const QString& lastProject);
+// The work table's columns, named once for the builder, the window and its
+// layout.
+namespace unitcostrows {   // "_F4E6R"
+inline const QString kPrdNo = QStringLiteral("PRD_NO");
+inline const QString kQty = QStringLiteral("QTY");
+inline const QString kAmt1 = QStringLiteral("AMT1");
+inline const QString kAmt2 = QStringLiteral("AMT2");
+inline const QString kAmt3 = QStringLiteral("AMT3");
+inline const QString kAmt4 = QStringLiteral("AMT4");
+inline const QString kUnicst = QStringLiteral("UNICST");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace unitcostrows
+
 QList<FieldDef> UnitCostFields();
 void ApplyUnitCostFormats(Table& work);
 

@@ -53,17 +53,18 @@ void TF4ARDNFm::restorePanel()
 
 QList<WorkColumn> TF4ARDNFm::columns(bool printed) const
 {
+    using namespace incexprows;
     const bool income = m_kind == IncomeExpenseAnalysisBuilder::Income;
     const QString item = printed ? QStringLiteral("项      目")
                                  : (income ? QStringLiteral("项     目") : QStringLiteral("项      目"));
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    return {{"SBJ_NAME", item, 220},
-            {"AMT", QStringLiteral("本期数"), 110},
-            {"AMT_RATE", QStringLiteral("百分比"), 70, right},
-            {"BGR", printed ? QStringLiteral("预期数") : QStringLiteral("预算数"), 110},
-            {"BGR_RATE", QStringLiteral("百分比"), 70, right},
-            {"SUB", QStringLiteral("差额数"), 110},
-            {"SUB_RATE", QStringLiteral("百分比"), 70, right}};
+    return {{kSbjName, item, 220},
+            {kAmt, QStringLiteral("本期数"), 110},
+            {kAmtRate, QStringLiteral("百分比"), 70, right},
+            {kBgr, printed ? QStringLiteral("预期数") : QStringLiteral("预算数"), 110},
+            {kBgrRate, QStringLiteral("百分比"), 70, right},
+            {kSub, QStringLiteral("差额数"), 110},
+            {kSubRate, QStringLiteral("百分比"), 70, right}};
 }
 
 void TF4ARDNFm::build()

@@ -99,15 +99,15 @@ TF4G1DNFm::TF4G1DNFm(bool receivable, QWidget* parent)
     m_confirmed.receivable = receivable;
     m_confirmed.from = DTPicker1->date();
     m_confirmed.to = DTPicker2->date();
-    m_columns = {{"JRN_DA", QStringLiteral("凭证日期"), 80},
-                 {"DSP_NAME", QStringLiteral("凭证摘要"), 280},
-                 {"SBJ_NAME", QStringLiteral("科目名称"), 161},
-                 {"JRN_NO", QStringLiteral("凭证编号"), 71},
-                 {"JRAMT", QStringLiteral("金  额"), 122}};
+    m_columns = {{arapqueryrows::kJrnDa, QStringLiteral("凭证日期"), 80},
+                 {arapqueryrows::kDspName, QStringLiteral("凭证摘要"), 280},
+                 {arapqueryrows::kSbjName, QStringLiteral("科目名称"), 161},
+                 {arapqueryrows::kJrnNo, QStringLiteral("凭证编号"), 71},
+                 {arapqueryrows::kJramt, QStringLiteral("金  额"), 122}};
     Edit2->setFocus();
 }
 
-void TF4G1DNFm::PrintSetBtnExecute() { openVoucherOfGridRow(DBGrid1, QStringLiteral("JRN_NO")); }
+void TF4G1DNFm::PrintSetBtnExecute() { openVoucherOfGridRow(DBGrid1, arapqueryrows::kJrnNo); }
 
 void TF4G1DNFm::storePanel()
 {
@@ -158,7 +158,7 @@ TF4G3RDNFm::TF4G3RDNFm(bool receivable, QWidget* parent)
     Edit2->setFocus();
 }
 
-void TF4G3RDNFm::PrintSetBtnExecute() { openVoucherOfGridRow(shownGrid(), QStringLiteral("JRN_NO")); }
+void TF4G3RDNFm::PrintSetBtnExecute() { openVoucherOfGridRow(shownGrid(), arapstatementrows::kJrnNo); }
 
 void TF4G3RDNFm::storePanel()
 {
@@ -195,44 +195,45 @@ void TF4G3RDNFm::build()
     const QString bill = r ? QStringLiteral("出货单号") : QStringLiteral("进货单号");
     if (m_balanceList) {
         BuildArApBalanceList(*m_work, m_confirmed);
-        m_columns = {{"JRN_Name", PartnerLabel(r), 90},
-                     {"Remark", r ? QStringLiteral("客户全衔") : QStringLiteral("厂商全衔"), 200},
-                     {"DEBIT", QStringLiteral("借方金额"), 120},
-                     {"CREDIT", QStringLiteral("贷方金额"), 120},
-                     {"BAL_AMT", QStringLiteral("期末余额"), 120}};
+        m_columns = {{arapbalancerows::kJrnName, PartnerLabel(r), 90},
+                     {arapbalancerows::kRemark, r ? QStringLiteral("客户全衔") : QStringLiteral("厂商全衔"), 200},
+                     {arapbalancerows::kDebit, QStringLiteral("借方金额"), 120},
+                     {arapbalancerows::kCredit, QStringLiteral("贷方金额"), 120},
+                     {arapbalancerows::kBalAmt, QStringLiteral("期末余额"), 120}};
         showRows(m_work.get(), false, {m_columns, m_columns, m_columns, QString()});
     } else {
         BuildArApStatement(*m_work, m_confirmed);
+        using namespace arapstatementrows;
         const int amountWidth = m_remarks ? 120 : 137;
-        m_columns = {{"SBJ_NO", PartnerNoLabel(r), 70},
-                     {"SBJ_AB", PartnerLabel(r), 80},
-                     {"JRN_NO", QStringLiteral("凭证编号"), 80},
-                     {"CSH_NO", bill, 90},
-                     {"BAL_FLAG", QStringLiteral("已冲"), 36, kCenter},
-                     {"DEBIT", QStringLiteral("借方金额"), amountWidth},
-                     {"CREDIT", QStringLiteral("贷方金额"), amountWidth},
-                     {"IS_DEBIT", QStringLiteral("方向"), 40, kCenter},
-                     {"BAL_AMT", QStringLiteral("帐款余额"), amountWidth}};
+        m_columns = {{kSbjNo, PartnerNoLabel(r), 70},
+                     {kSbjAb, PartnerLabel(r), 80},
+                     {kJrnNo, QStringLiteral("凭证编号"), 80},
+                     {kCshNo, bill, 90},
+                     {kBalFlag, QStringLiteral("已冲"), 36, kCenter},
+                     {kDebit, QStringLiteral("借方金额"), amountWidth},
+                     {kCredit, QStringLiteral("贷方金额"), amountWidth},
+                     {kIsDebit, QStringLiteral("方向"), 40, kCenter},
+                     {kBalAmt, QStringLiteral("帐款余额"), amountWidth}};
         if (m_remarks)
-            m_columns.append({"R16", QStringLiteral("描述摘要"), 140});
+            m_columns.append({kR16, QStringLiteral("描述摘要"), 140});
         const bool foreign = m_confirmed.currencyChosen && !m_confirmed.currency.isEmpty();
-        const QList<WorkColumn> shown = QList<WorkColumn>{{"SBJ_NO", PartnerNoLabel(r), 70},
-                                         {"SBJ_AB", PartnerLabel(r), 80},
-                                         {"JRN_NO", QStringLiteral("凭证编号"), 80},
-                                         {"CSH_NO", bill, 90},
-                                         {"BAL_FLAG", QStringLiteral("已冲"), 36, kCenter},
-                                         {"RATE", QStringLiteral("汇率"), 70}}
-                                        + ForeignHomePair(QStringLiteral("借方金额"), "WDEBIT", "DEBIT")
-                                        + ForeignHomePair(QStringLiteral("贷方金额"), "WCREDIT", "CREDIT")
-                                        + QList<WorkColumn>{{"IS_DEBIT", QStringLiteral("方向"), 40, kCenter}}
-                                        + ForeignHomePair(QStringLiteral("帐款余额"), "WBAL_AMT", "BAL_AMT");
-        const QList<WorkColumn> sheet = {{"SBJ_NO", PartnerNoLabel(r), 70},   {"SBJ_AB", PartnerLabel(r), 80},
-                                         {"JRN_NO", QStringLiteral("凭证编号"), 80}, {"CSH_NO", bill, 90},
-                                         {"BAL_FLAG", QStringLiteral("已冲"), 36},  {"RATE", QStringLiteral("汇率"), 70},
-                                         {"WDEBIT", QStringLiteral("借方原币"), 100}, {"DEBIT", QStringLiteral("借方本币"), 100},
-                                         {"WCREDIT", QStringLiteral("贷方原币"), 100}, {"CREDIT", QStringLiteral("贷方金额"), 100},
-                                         {"IS_DEBIT", QStringLiteral("方向"), 40},   {"WBAL_AMT", QStringLiteral("科目原币"), 100},
-                                         {"BAL_AMT", QStringLiteral("科目本币"), 100}};
+        const QList<WorkColumn> shown = QList<WorkColumn>{{kSbjNo, PartnerNoLabel(r), 70},
+                                         {kSbjAb, PartnerLabel(r), 80},
+                                         {kJrnNo, QStringLiteral("凭证编号"), 80},
+                                         {kCshNo, bill, 90},
+                                         {kBalFlag, QStringLiteral("已冲"), 36, kCenter},
+                                         {kRate, QStringLiteral("汇率"), 70}}
+                                        + ForeignHomePair(QStringLiteral("借方金额"), kWdebit, kDebit)
+                                        + ForeignHomePair(QStringLiteral("贷方金额"), kWcredit, kCredit)
+                                        + QList<WorkColumn>{{kIsDebit, QStringLiteral("方向"), 40, kCenter}}
+                                        + ForeignHomePair(QStringLiteral("帐款余额"), kWbalAmt, kBalAmt);
+        const QList<WorkColumn> sheet = {{kSbjNo, PartnerNoLabel(r), 70},   {kSbjAb, PartnerLabel(r), 80},
+                                         {kJrnNo, QStringLiteral("凭证编号"), 80}, {kCshNo, bill, 90},
+                                         {kBalFlag, QStringLiteral("已冲"), 36},  {kRate, QStringLiteral("汇率"), 70},
+                                         {kWdebit, QStringLiteral("借方原币"), 100}, {kDebit, QStringLiteral("借方本币"), 100},
+                                         {kWcredit, QStringLiteral("贷方原币"), 100}, {kCredit, QStringLiteral("贷方金额"), 100},
+                                         {kIsDebit, QStringLiteral("方向"), 40},   {kWbalAmt, QStringLiteral("科目原币"), 100},
+                                         {kBalAmt, QStringLiteral("科目本币"), 100}};
         showRows(m_work.get(), foreign, {m_columns, shown, sheet, QStringLiteral("F4G3.xls")});
         if (foreign)
             m_columns = sheet;
@@ -259,6 +260,7 @@ TF4G5RDNFm::TF4G5RDNFm(bool receivable, QWidget* parent)
     : TArApRDNFm(receivable, receivable ? QStringLiteral("TF4G5RDNFm") : QStringLiteral("TF4G6RDNFm"),
                  receivable ? QStringLiteral("应收帐款帐龄分析表") : QStringLiteral("应付帐款帐龄分析表"), parent)
 {
+    using namespace ageingrows;
     useSingleDate(QStringLiteral("日期基础"));
     QHBoxLayout* line = addPartnerRow(PartnerNoLabel(receivable), 6);
     CUS_ABLb = new QLabel(Panel1);
@@ -268,11 +270,11 @@ TF4G5RDNFm::TF4G5RDNFm(bool receivable, QWidget* parent)
     setExitCheck(Edit2, [this] { Edit2Exit(); });
     m_confirmed.receivable = receivable;
     m_confirmed.reference = DTPicker1->date();
-    m_columns = {{"SBJ_NO", PartnerNoLabel(receivable), 57}, {"SBJ_AB", PartnerLabel(receivable), 60},
-                 {"AMT90", QStringLiteral("90 日以上"), 110}, {"AMT60", QStringLiteral("89 ~ 60日"), 110},
-                 {"AMT30", QStringLiteral("59 ~ 30日"), 110}, {"AMT00", QStringLiteral("29 日以下"), 110},
-                 {"AMTMM", QStringLiteral("当月帐款合计"), 110}, {"COUNT", QStringLiteral("笔数"), 50},
-                 {"REMARK", QStringLiteral("说明"), 160}};
+    m_columns = {{kSbjNo, PartnerNoLabel(receivable), 57}, {kSbjAb, PartnerLabel(receivable), 60},
+                 {kAmt90, QStringLiteral("90 日以上"), 110}, {kAmt60, QStringLiteral("89 ~ 60日"), 110},
+                 {kAmt30, QStringLiteral("59 ~ 30日"), 110}, {kAmt00, QStringLiteral("29 日以下"), 110},
+                 {kAmtmm, QStringLiteral("当月帐款合计"), 110}, {kCount, QStringLiteral("笔数"), 50},
+                 {kRemark, QStringLiteral("说明"), 160}};
     Edit2->setFocus();
 }
 
@@ -341,6 +343,7 @@ TF4G7RDNFm::TF4G7RDNFm(bool receivable, QWidget* parent)
     : TArApRDNFm(receivable, receivable ? QStringLiteral("TF4G7RDNFm") : QStringLiteral("TF4G8RDNFm"),
                  receivable ? QStringLiteral("客户排行榜") : QStringLiteral("厂商排行榜"), parent)
 {
+    using namespace rankingrows;
     lbPeriodTo->setText(QStringLiteral("到"));
     DTPicker1->setDate(QDate(CurrentYear > 0 ? CurrentYear : DTPicker2->date().year(), 1, 1));
     addPartnerRow(QStringLiteral("排行家数"), 5);
@@ -364,13 +367,13 @@ TF4G7RDNFm::TF4G7RDNFm(bool receivable, QWidget* parent)
     m_confirmed.customers = receivable;
     m_confirmed.from = DTPicker1->date();
     m_confirmed.to = DTPicker2->date();
-    m_columns = {{"SORT", QStringLiteral("排行"), 37},
-                 {"SBJ_AB", PartnerLabel(receivable), 63},
-                 {"CONTRACT", QStringLiteral("联络人"), 74},
-                 {"TEL1", QStringLiteral("电话号码"), 132},
-                 {"FAX", QStringLiteral("传真号码"), 159},
-                 {"D_AMT", receivable ? QStringLiteral("当期销货金额") : QStringLiteral("当期付款金额"), 126},
-                 {"C_AMT", receivable ? QStringLiteral("当期收款金额") : QStringLiteral("当期进货金额"), 126}};
+    m_columns = {{kSort, QStringLiteral("排行"), 37},
+                 {kSbjAb, PartnerLabel(receivable), 63},
+                 {kContract, QStringLiteral("联络人"), 74},
+                 {kTel1, QStringLiteral("电话号码"), 132},
+                 {kFax, QStringLiteral("传真号码"), 159},
+                 {kDAmt, receivable ? QStringLiteral("当期销货金额") : QStringLiteral("当期付款金额"), 126},
+                 {kCAmt, receivable ? QStringLiteral("当期收款金额") : QStringLiteral("当期进货金额"), 126}};
     Edit2->setFocus();
 }
 
@@ -443,7 +446,7 @@ void TF4G9RDNFm::BitBtn1Click()
         MaskEdit1->setText(QDir::toNativeSeparators(dir));
 }
 
-void TF4G9RDNFm::PrintSetBtnExecute() { openVoucherOfGridRow(DBGrid1, QStringLiteral("JRN_NO")); }
+void TF4G9RDNFm::PrintSetBtnExecute() { openVoucherOfGridRow(DBGrid1, outercomparerows::kJrnNo); }
 
 void TF4G9RDNFm::checkPanel()
 {
@@ -478,10 +481,11 @@ void TF4G9RDNFm::restorePanel()
 
 QList<WorkColumn> TF4G9RDNFm::columns() const
 {
-    return {{"SBJ_NO", QStringLiteral("交易对象"), 70},    {"SBJ_AB", QStringLiteral("对象简称"), 74},
-            {"JRN_NO", QStringLiteral("凭证编号"), 76},    {"CSH_NO", QStringLiteral("交易单号"), 76},
-            {"AMT_AC", QStringLiteral("会计金额"), 124},   {"AMT_OU", QStringLiteral("库存系统金额"), 124},
-            {"BAL_FLAG", QStringLiteral("标"), 14, kCenter}, {"R16", QStringLiteral("凭证说明"), 151}};
+    using namespace outercomparerows;
+    return {{kSbjNo, QStringLiteral("交易对象"), 70},    {kSbjAb, QStringLiteral("对象简称"), 74},
+            {kJrnNo, QStringLiteral("凭证编号"), 76},    {kCshNo, QStringLiteral("交易单号"), 76},
+            {kAmtAc, QStringLiteral("会计金额"), 124},   {kAmtOu, QStringLiteral("库存系统金额"), 124},
+            {kBalFlag, QStringLiteral("标"), 14, kCenter}, {kR16, QStringLiteral("凭证说明"), 151}};
 }
 
 void TF4G9RDNFm::build()

@@ -10,9 +10,12 @@ namespace qw {
 
 namespace {
 
-const QList<WorkColumn> kColumns = {{"SBJ_NO", QStringLiteral("科目编号"), 80},  {"SBJ_NAME", QStringLiteral("科目名称"), 240},
-                                    {"BIG_AMT", QStringLiteral("当期金额"), 110}, {"RATE", QStringLiteral("百分比"), 70},
-                                    {"LBIG_AMT", QStringLiteral("比较金额"), 110}, {"LRATE", QStringLiteral("百分比"), 70}};
+const QList<WorkColumn> kColumns = {
+    {compincomerows::kSbjNo, QStringLiteral("科目编号"), 80},
+    {compincomerows::kSbjName, QStringLiteral("科目名称"), 240},
+    {compincomerows::kBigAmt, QStringLiteral("当期金额"), 110}, {compincomerows::kRate, QStringLiteral("百分比"), 70},
+    {compincomerows::kLbigAmt, QStringLiteral("比较金额"), 110},
+    {compincomerows::kLrate, QStringLiteral("百分比"), 70}};
 
 } // namespace
 

@@ -27,16 +27,17 @@ QString TF4H2RDNFm::yearTitle(bool compare) const
 
 QList<WorkColumn> TF4H2RDNFm::columns() const
 {
-    return {{"DSBJ_NAME", QStringLiteral("资产类科目名称"), 170},
-            {"DSBJ_AMT", yearTitle(false), 105},
-            {"D_RATE", QStringLiteral("百分比"), 60},
-            {"LDSBJ_AMT", yearTitle(true), 105},
-            {"LD_RATE", QStringLiteral("百分比"), 60},
-            {"CSBJ_NAME", QStringLiteral("负债及股东权益类科目名称"), 170},
-            {"CSBJ_AMT", yearTitle(false), 105},
-            {"C_RATE", QStringLiteral("百分比"), 60},
-            {"LCSBJ_AMT", yearTitle(true), 105},
-            {"LC_RATE", QStringLiteral("百分比"), 60}};
+    using namespace compbalancerows;
+    return {{kDsbjName, QStringLiteral("资产类科目名称"), 170},
+            {kDsbjAmt, yearTitle(false), 105},
+            {kDRate, QStringLiteral("百分比"), 60},
+            {kLdsbjAmt, yearTitle(true), 105},
+            {kLdRate, QStringLiteral("百分比"), 60},
+            {kCsbjName, QStringLiteral("负债及股东权益类科目名称"), 170},
+            {kCsbjAmt, yearTitle(false), 105},
+            {kCRate, QStringLiteral("百分比"), 60},
+            {kLcsbjAmt, yearTitle(true), 105},
+            {kLcRate, QStringLiteral("百分比"), 60}};
 }
 
 void TF4H2RDNFm::checkPanel()

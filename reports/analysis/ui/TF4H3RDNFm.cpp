@@ -26,11 +26,12 @@ void TF4H3RDNFm::setPeriodTitles()
 
 QList<WorkColumn> TF4H3RDNFm::columns(bool printed) const
 {
-    return {{"SBJ_NAME", printed ? QStringLiteral("项         目") : QStringLiteral("项           目"), 240},
-            {"AMT1", m_titles[0], 120},
-            {"AMT2", m_titles[1], 120},
-            {"SUB", printed ? QStringLiteral("差  额") : QStringLiteral("差   额"), 110},
-            {"RATE", QStringLiteral("成长率"), 80}};
+    using namespace compincexprows;
+    return {{kSbjName, printed ? QStringLiteral("项         目") : QStringLiteral("项           目"), 240},
+            {kAmt1, m_titles[0], 120},
+            {kAmt2, m_titles[1], 120},
+            {kSub, printed ? QStringLiteral("差  额") : QStringLiteral("差   额"), 110},
+            {kRate, QStringLiteral("成长率"), 80}};
 }
 
 void TF4H3RDNFm::build()

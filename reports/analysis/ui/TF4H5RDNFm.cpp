@@ -57,25 +57,26 @@ void TF4H5RDNFm::restorePanel()
 
 QList<WorkColumn> TF4H5RDNFm::columns(bool numbers) const
 {
+    using namespace monthbudgetrows;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    QList<WorkColumn> c = {{"SBJ_NAME", QStringLiteral("项     目"), 200}};
+    QList<WorkColumn> c = {{kSbjName, QStringLiteral("项     目"), 200}};
     for (int m = std::max(m_first, 1); m <= std::min(m_last, 12); ++m) {
         const QString nn = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
-        c.append({(numbers ? QStringLiteral("AMTF") : QStringLiteral("AMT")) + nn, QString::fromUtf8(kMonthNames[m]), 96, right});
-        c.append({QStringLiteral("AMT_RATE") + nn, QStringLiteral("百分比"), 56, right});
+        c.append({(numbers ? kAmtf : kAmt) + nn, QString::fromUtf8(kMonthNames[m]), 96, right});
+        c.append({kAmtRate + nn, QStringLiteral("百分比"), 56, right});
     }
-    const auto add = [&](const char* text, const char* number, const char* title, int width) {
-        c.append({QString::fromLatin1(numbers && number ? number : text), QString::fromUtf8(title), width, right});
+    const auto add = [&](const QString& text, const QString& number, const char* title, int width) {
+        c.append({numbers && !number.isEmpty() ? number : text, QString::fromUtf8(title), width, right});
     };
-    add("AMT", "AMTF", "合计数", 96);
-    add("AMT_RATE", nullptr, "百分比", 56);
-    add("BGR", "BGRF", "同期预算数", 96);
-    add("BGR_RATE", nullptr, "百分比", 56);
-    add("SUB", "SUBF", "差额数", 96);
-    add("SUB_RATE", nullptr, "同期达成率", 70);
-    add("YEA", "YEAF", "全年预算数", 96);
-    add("YEA_RATE", nullptr, "百分比", 56);
-    add("YEA_AMTF", nullptr, "全年达成率", 70);
+    add(kAmt, kAmtf, "合计数", 96);
+    add(kAmtRate, QString(), "百分比", 56);
+    add(kBgr, kBgrf, "同期预算数", 96);
+    add(kBgrRate, QString(), "百分比", 56);
+    add(kSub, kSubf, "差额数", 96);
+    add(kSubRate, QString(), "同期达成率", 70);
+    add(kYea, kYeaf, "全年预算数", 96);
+    add(kYeaRate, QString(), "百分比", 56);
+    add(kYeaAmtf, QString(), "全年达成率", 70);
     return c;
 }
 

@@ -147,16 +147,16 @@ void TControlAccountRDNFm::SetupItemColumns()
 
 QList<WorkColumn> TControlAccountRDNFm::codeColumns(int pixelsPerColumn) const
 {
-    QList<WorkColumn> c = {{"DSP1", m_built.caption1, m_built.width1 * pixelsPerColumn},
-                           {"DSP2", m_built.caption2, std::max(m_built.width2 * pixelsPerColumn, 60)}};
+    QList<WorkColumn> c = {{controlqueryrows::kDsp1, m_built.caption1, m_built.width1 * pixelsPerColumn},
+                           {controlqueryrows::kDsp2, m_built.caption2, std::max(m_built.width2 * pixelsPerColumn, 60)}};
     if (m_built.width3 != 0)
-        c.append({"DSP3", m_built.caption3, m_built.width3 * pixelsPerColumn});
+        c.append({controlqueryrows::kDsp3, m_built.caption3, m_built.width3 * pixelsPerColumn});
     return c;
 }
 
 void TControlAccountRDNFm::PrintSetBtnExecute()
 {
-    openVoucherOfGridRow(shownGrid(), m_statement ? QStringLiteral("JRN_NO") : QStringLiteral("JRN_NOBak"));
+    openVoucherOfGridRow(shownGrid(), m_statement ? controlstatementrows::kJrnNo : controlqueryrows::kJrnNobak);
 }
 
 // ------------------------------------------------------------------ query
@@ -193,9 +193,10 @@ void TF4L1RDNFm::restorePanel()
 
 QList<WorkColumn> TF4L1RDNFm::columns() const
 {
-    QList<WorkColumn> c = {{"JRN_DA", QStringLiteral("凭证日期"), 90}};
+    using namespace controlqueryrows;
+    QList<WorkColumn> c = {{kJrnDa, QStringLiteral("凭证日期"), 90}};
     c += codeColumns(10);
-    c += {{"JRAMT", QStringLiteral("凭证金额"), 110}, {"JRN_NO", QStringLiteral("凭证号码"), 90}};
+    c += {{kJramt, QStringLiteral("凭证金额"), 110}, {kJrnNo, QStringLiteral("凭证号码"), 90}};
     return c;
 }
 
@@ -290,41 +291,42 @@ void TF4L2RDNFm::restorePanel()
 
 void TF4L2RDNFm::build()
 {
+    using namespace controlstatementrows;
     Label2->setText(QStringLiteral("币 别:%1  截止日期:%2  %3:(%4)%5")
                         .arg(DOL_CB->itemText(m_currencyIndex).trimmed(), IsoDateText(m_confirmed.cutoff),
                              QStringLiteral("管制科目"), m_confirmed.account, m_builtName));
     releaseTables();
     const QList<WorkColumn> codes = codeColumns(8);
-    QList<WorkColumn> home = {{"JRN_NO", QStringLiteral("凭证编号"), 80}, {"STATUS", QStringLiteral("已冲"), 36, kCentered}};
+    QList<WorkColumn> home = {{kJrnNo, QStringLiteral("凭证编号"), 80}, {kStatus, QStringLiteral("已冲"), 36, kCentered}};
     home += codes;
-    home += {{"DEBIT", QStringLiteral("借方金额"), 110}, {"CREDIT", QStringLiteral("贷方金额"), 110},
-             {"IS_DEBIT", QStringLiteral("方向"), 40, kCentered}, {"LeaveAmt", QStringLiteral("科目余额"), 110}};
+    home += {{kDebit, QStringLiteral("借方金额"), 110}, {kCredit, QStringLiteral("贷方金额"), 110},
+             {kIsDebit, QStringLiteral("方向"), 40, kCentered}, {kLeaveamt, QStringLiteral("科目余额"), 110}};
     if (m_balanceList) {
         BuildControlBalanceList(*m_work, m_confirmed);
-        const QList<WorkColumn> list = {{"JRN_Name", ControlItemLabel(m_built.id2Flag, true), 90},
-                                        {"DEBIT", QStringLiteral("借方金额"), 110},
-                                        {"CREDIT", QStringLiteral("贷方金额"), 110},
-                                        {"IS_DEBIT", QStringLiteral("方向"), 40, kCentered},
-                                        {"LeaveAmt", QStringLiteral("期末余额"), 110},
+        const QList<WorkColumn> list = {{kJrnName, ControlItemLabel(m_built.id2Flag, true), 90},
+                                        {kDebit, QStringLiteral("借方金额"), 110},
+                                        {kCredit, QStringLiteral("贷方金额"), 110},
+                                        {kIsDebit, QStringLiteral("方向"), 40, kCentered},
+                                        {kLeaveamt, QStringLiteral("期末余额"), 110},
                                         {"", QStringLiteral("备注"), 100}};
         showRows(m_work.get(), false, {list, list, list, QString()});
     } else {
         BuildControlStatement(*m_work, m_confirmed);
         const bool foreign = m_confirmed.currencyChosen && !m_confirmed.currency.isEmpty();
-        QList<WorkColumn> shown = {{"JRN_NO", QStringLiteral("凭证编号"), 80}};
+        QList<WorkColumn> shown = {{kJrnNo, QStringLiteral("凭证编号"), 80}};
         shown += codes;
-        shown += {{"STATUS", QStringLiteral("已\n冲"), 24, kCentered}, {"RATE", QStringLiteral("汇率"), 70}};
-        shown += ForeignHomePair(QStringLiteral("借方金额"), "WDEBIT", "DEBIT");
-        shown += ForeignHomePair(QStringLiteral("贷方金额"), "WCREDIT", "CREDIT");
-        shown.append({"IS_DEBIT", QStringLiteral("方\n向"), 24, kCentered});
-        shown += ForeignHomePair(QStringLiteral("余额"), "WLeaveAmt", "LeaveAmt");
-        QList<WorkColumn> sheet = {{"JRN_NO", QStringLiteral("凭证编号"), 80}};
+        shown += {{kStatus, QStringLiteral("已\n冲"), 24, kCentered}, {kRate, QStringLiteral("汇率"), 70}};
+        shown += ForeignHomePair(QStringLiteral("借方金额"), kWdebit, kDebit);
+        shown += ForeignHomePair(QStringLiteral("贷方金额"), kWcredit, kCredit);
+        shown.append({kIsDebit, QStringLiteral("方\n向"), 24, kCentered});
+        shown += ForeignHomePair(QStringLiteral("余额"), kWleaveamt, kLeaveamt);
+        QList<WorkColumn> sheet = {{kJrnNo, QStringLiteral("凭证编号"), 80}};
         sheet += codes;
-        sheet += {{"STATUS", QStringLiteral("已冲"), 36},         {"RATE", QStringLiteral("汇率"), 70},
-                  {"WDEBIT", QStringLiteral("借方原币"), 100},     {"DEBIT", QStringLiteral("借方本币"), 100},
-                  {"WCREDIT", QStringLiteral("贷方原币"), 100},    {"CREDIT", QStringLiteral("贷方金额"), 100},
-                  {"IS_DEBIT", QStringLiteral("方向"), 40},         {"WLeaveAmt", QStringLiteral("科目原币"), 100},
-                  {"LeaveAmt", QStringLiteral("科目本币"), 100}};
+        sheet += {{kStatus, QStringLiteral("已冲"), 36},         {kRate, QStringLiteral("汇率"), 70},
+                  {kWdebit, QStringLiteral("借方原币"), 100},     {kDebit, QStringLiteral("借方本币"), 100},
+                  {kWcredit, QStringLiteral("贷方原币"), 100},    {kCredit, QStringLiteral("贷方金额"), 100},
+                  {kIsDebit, QStringLiteral("方向"), 40},         {kWleaveamt, QStringLiteral("科目原币"), 100},
+                  {kLeaveamt, QStringLiteral("科目本币"), 100}};
         showRows(m_work.get(), foreign, {home, shown, sheet, QStringLiteral("F4L2.xls")});
     }
     FitDBGridLastColumn(shownGrid(), false);
@@ -438,19 +440,21 @@ void TF4L3RDNFm::restorePanel()
 
 QList<WorkColumn> TF4L3RDNFm::homeColumns() const
 {
+    using namespace itemdetailrows;
     const QString word = ItemKindWord(m_confirmed.kindIndex);
-    return {{"PRJ_NO", QStringLiteral("%1编号").arg(word), 80},
-            {"SBJ_AB", m_confirmed.kindIndex == 2 ? QStringLiteral("%1姓名").arg(word) : QStringLiteral("%1简称").arg(word), 90},
-            {"SBJ_NO", QStringLiteral("科目代号"), 90},
-            {"JRN_NO", QStringLiteral("凭证编号"), 90},
-            {"DEBIT", QStringLiteral("借方金额"), 110},
-            {"CREDIT", QStringLiteral("贷方金额"), 110},
-            {"IS_DEBIT", QStringLiteral("方向"), 40, kCentered},
-            {"BAL_AMT", QStringLiteral("帐款余额"), 110}};
+    return {{kPrjNo, QStringLiteral("%1编号").arg(word), 80},
+            {kSbjAb, m_confirmed.kindIndex == 2 ? QStringLiteral("%1姓名").arg(word) : QStringLiteral("%1简称").arg(word), 90},
+            {kSbjNo, QStringLiteral("科目代号"), 90},
+            {kJrnNo, QStringLiteral("凭证编号"), 90},
+            {kDebit, QStringLiteral("借方金额"), 110},
+            {kCredit, QStringLiteral("贷方金额"), 110},
+            {kIsDebit, QStringLiteral("方向"), 40, kCentered},
+            {kBalAmt, QStringLiteral("帐款余额"), 110}};
 }
 
 void TF4L3RDNFm::build()
 {
+    using namespace itemdetailrows;
     Label2->setText(QStringLiteral("币 别:%1 对帐截止日:%2")
                         .arg(DOL_CB->itemText(m_currencyIndex).trimmed(), IsoDateText(m_confirmed.cutoff)));
     RepLabel->setText(QStringLiteral("%1明细表").arg(ItemKindWord(m_confirmed.kindIndex)));
@@ -458,21 +462,21 @@ void TF4L3RDNFm::build()
     BuildItemLedgerDetail(*m_work, m_confirmed);
     const QList<WorkColumn> home = homeColumns();
     const bool foreign = m_confirmed.currencyChosen && !m_confirmed.currency.isEmpty();
-    const QList<WorkColumn> shown = QList<WorkColumn>{home[0], home[1], home[2], home[3], {"RATE", QStringLiteral("汇率"), 70}}
-                                    + ForeignHomePair(QStringLiteral("借方金额"), "WDEBIT", "DEBIT")
-                                    + ForeignHomePair(QStringLiteral("贷方金额"), "WCREDIT", "CREDIT")
-                                    + QList<WorkColumn>{{"IS_DEBIT", QStringLiteral("方向"), 40, kCentered}}
-                                    + ForeignHomePair(QStringLiteral("帐款余额"), "WBAL_AMT", "BAL_AMT");
+    const QList<WorkColumn> shown = QList<WorkColumn>{home[0], home[1], home[2], home[3], {kRate, QStringLiteral("汇率"), 70}}
+                                    + ForeignHomePair(QStringLiteral("借方金额"), kWdebit, kDebit)
+                                    + ForeignHomePair(QStringLiteral("贷方金额"), kWcredit, kCredit)
+                                    + QList<WorkColumn>{{kIsDebit, QStringLiteral("方向"), 40, kCentered}}
+                                    + ForeignHomePair(QStringLiteral("帐款余额"), kWbalAmt, kBalAmt);
     const QList<WorkColumn> sheet = {home[0], home[1],
-                                     {"DSP_NAME", QStringLiteral("凭证摘要"), 200},
-                                     {"RATE", QStringLiteral("汇率"), 70},
-                                     {"WDEBIT", QStringLiteral("借方原币"), 100},
-                                     {"DEBIT", QStringLiteral("借方本币"), 100},
-                                     {"WCREDIT", QStringLiteral("贷方原币"), 100},
-                                     {"CREDIT", QStringLiteral("贷方金额"), 100},
-                                     {"IS_DEBIT", QStringLiteral("方向"), 40},
-                                     {"WBAL_AMT", QStringLiteral("科目原币"), 100},
-                                     {"BAL_AMT", QStringLiteral("科目本币"), 100}};
+                                     {kDspName, QStringLiteral("凭证摘要"), 200},
+                                     {kRate, QStringLiteral("汇率"), 70},
+                                     {kWdebit, QStringLiteral("借方原币"), 100},
+                                     {kDebit, QStringLiteral("借方本币"), 100},
+                                     {kWcredit, QStringLiteral("贷方原币"), 100},
+                                     {kCredit, QStringLiteral("贷方金额"), 100},
+                                     {kIsDebit, QStringLiteral("方向"), 40},
+                                     {kWbalAmt, QStringLiteral("科目原币"), 100},
+                                     {kBalAmt, QStringLiteral("科目本币"), 100}};
     showRows(m_work.get(), foreign, {home, shown, sheet, QStringLiteral("F4L3.xls")});
     FitDBGridLastColumn(shownGrid(), false);
     prepareReport();
@@ -490,6 +494,6 @@ void TF4L3RDNFm::prepareReport()
     FrBaseRep->setVariable(QStringLiteral("PRJ_NAME"), home[1].title);
 }
 
-void TF4L3RDNFm::PrintSetBtnExecute() { openVoucherOfGridRow(shownGrid(), QStringLiteral("JRN_NO")); }
+void TF4L3RDNFm::PrintSetBtnExecute() { openVoucherOfGridRow(shownGrid(), itemdetailrows::kJrnNo); }
 
 } // namespace qw

@@ -86,6 +86,7 @@ QLineEdit* TProjectRDNFm::addProjectEdit(QHBoxLayout* line, const char* name, co
 
 TF4M1RDNFm::TF4M1RDNFm(QWidget* parent) : TProjectRDNFm(parent)
 {
+    using namespace projectbudgetrows;
     setObjectName(QStringLiteral("TF4M1RDNFm"));
     setWindowTitle(QStringLiteral("专案实际与预算比较表"));
     QHBoxLayout* line = addPanelLine(QStringLiteral("专案代号"));
@@ -102,10 +103,10 @@ TF4M1RDNFm::TF4M1RDNFm(QWidget* parent) : TProjectRDNFm(parent)
     modes->addWidget(RD2);
     RD1->setChecked(true);
     panelLayout()->addWidget(box, nextPanelRow(), 0, 1, 4);
-    m_columns = {{"SBJ_NO", QStringLiteral("会计科目"), 90},     {"SBJ_Name", QStringLiteral("科目名称"), 160},
-                 {"JRAMT1", QStringLiteral("实际金额"), 110},    {"CNT1", QStringLiteral("笔数"), 50},
-                 {"JRAMT2", QStringLiteral("预算金额"), 110},    {"CNT2", QStringLiteral("笔数"), 50},
-                 {"Diff_Amt", QStringLiteral("差额"), 110}};
+    m_columns = {{kSbjNo, QStringLiteral("会计科目"), 90},     {kSbjName, QStringLiteral("科目名称"), 160},
+                 {kJramt1, QStringLiteral("实际金额"), 110},    {kCnt1, QStringLiteral("笔数"), 50},
+                 {kJramt2, QStringLiteral("预算金额"), 110},    {kCnt2, QStringLiteral("笔数"), 50},
+                 {kDiffAmt, QStringLiteral("差额"), 110}};
 }
 
 void TF4M1RDNFm::storePanel()
@@ -139,6 +140,7 @@ void TF4M1RDNFm::prepareReport()
 
 TF4M2RDNFm::TF4M2RDNFm(QWidget* parent) : TProjectRDNFm(parent)
 {
+    using namespace projectdetailrows;
     setObjectName(QStringLiteral("TF4M2RDNFm"));
     setWindowTitle(QStringLiteral("专案科目交易明细表"));
     QHBoxLayout* line = addPanelLine(QStringLiteral("专案代号"));
@@ -167,9 +169,9 @@ TF4M2RDNFm::TF4M2RDNFm(QWidget* parent) : TProjectRDNFm(parent)
             bbtnSbjNo->click();
     });
     enableDrillDown({DBGrid1});
-    m_columns = {{"JRN_NO", QStringLiteral("日 期 编号"), 90},   {"SBJ_Name", QStringLiteral("科目名称"), 150},
-                 {"DSP_Name", QStringLiteral("凭证摘要"), 240},  {"JRAMT1", QStringLiteral("借方金额"), 110},
-                 {"JRAMT2", QStringLiteral("贷方金额"), 110}};
+    m_columns = {{kJrnNo, QStringLiteral("日 期 编号"), 90},   {kSbjName, QStringLiteral("科目名称"), 150},
+                 {kDspName, QStringLiteral("凭证摘要"), 240},  {kJramt1, QStringLiteral("借方金额"), 110},
+                 {kJramt2, QStringLiteral("贷方金额"), 110}};
 }
 
 void TF4M2RDNFm::storePanel()
@@ -195,20 +197,21 @@ void TF4M2RDNFm::build()
 
 void TF4M2RDNFm::prepareReport() { setupGridReport(m_columns, Label5->text().trimmed()); }
 
-void TF4M2RDNFm::PrintSetBtnExecute() { openVoucherOfGridRow(DBGrid1, QStringLiteral("JRN_NOBak")); }
+void TF4M2RDNFm::PrintSetBtnExecute() { openVoucherOfGridRow(DBGrid1, projectdetailrows::kJrnNobak); }
 
 // ----------------------------------------------------------------- summary
 
 TF4M3RDNFm::TF4M3RDNFm(QWidget* parent) : TProjectRDNFm(parent)
 {
+    using namespace projectsummaryrows;
     setObjectName(QStringLiteral("TF4M3RDNFm"));
     setWindowTitle(QStringLiteral("专案科目交易汇总表"));
     QHBoxLayout* line = addPanelLine(QStringLiteral("专案代号"));
     Edit2 = addProjectEdit(line, "Edit2", "bbtnPrjNo1");
     line->addWidget(new QLabel(QStringLiteral("专案代号空白表示全部专案"), Panel1), 1);
-    m_columns = {{"SBJ_NO", QStringLiteral("科目编号"), 90},   {"SBJ_Name", QStringLiteral("科目名称"), 160},
-                 {"JRAMT1", QStringLiteral("借方金额"), 110},  {"JRAMT2", QStringLiteral("贷方金额"), 110},
-                 {"JRAMT3", QStringLiteral("余额"), 110}};
+    m_columns = {{kSbjNo, QStringLiteral("科目编号"), 90},   {kSbjName, QStringLiteral("科目名称"), 160},
+                 {kJramt1, QStringLiteral("借方金额"), 110},  {kJramt2, QStringLiteral("贷方金额"), 110},
+                 {kJramt3, QStringLiteral("余额"), 110}};
 }
 
 void TF4M3RDNFm::storePanel() { m_project = Edit2->text().trimmed(); }
@@ -233,15 +236,16 @@ void TF4M3RDNFm::prepareReport()
 
 TF4M4RDNFm::TF4M4RDNFm(QWidget* parent) : TProjectRDNFm(parent)
 {
+    using namespace projectplrows;
     setObjectName(QStringLiteral("TF4M4RDNFm"));
     setWindowTitle(QStringLiteral("专案别损益表"));
     QHBoxLayout* line = addPanelLine(QStringLiteral("专案代号"));
     Edit2 = addProjectEdit(line, "Edit2", "bbtnPrjNo", true);
     line->addStretch(1);
     Cb1 = addCheck(QStringLiteral("Cb1"), QStringLiteral("计算加权平均成本否"), nextPanelRow(), 1);
-    m_columns = {{"SBJ_NO", QStringLiteral("总帐"), 70},          {"SBJ_Name", QStringLiteral("科目名称"), 220},
-                 {"JRAMT1", QStringLiteral("小计"), 120, kRight},   {"JRAMT2", QStringLiteral("合计"), 120, kRight},
-                 {"JRAMT3", QStringLiteral("总计"), 120, kRight},   {"Perc", QStringLiteral("百分比"), 70}};
+    m_columns = {{kSbjNo, QStringLiteral("总帐"), 70},          {kSbjName, QStringLiteral("科目名称"), 220},
+                 {kJramt1, QStringLiteral("小计"), 120, kRight},   {kJramt2, QStringLiteral("合计"), 120, kRight},
+                 {kJramt3, QStringLiteral("总计"), 120, kRight},   {kPerc, QStringLiteral("百分比"), 70}};
 }
 
 void TF4M4RDNFm::storePanel()

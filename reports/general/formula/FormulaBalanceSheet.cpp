@@ -17,9 +17,10 @@ FormulaBalanceSheetBuilder::FormulaBalanceSheetBuilder(Table& work, FormulaEvalu
 
 QList<FieldDef> FormulaBalanceSheetBuilder::fields()
 {
-    const auto s = [](const char* name, int size) { return FieldDef{QString::fromLatin1(name), FieldType::String, size}; };
-    return {s("ZC_NO", 3),      s("DSBJ_NAME", 40), s("DSBJ_NO", 4),   s("DSBJ_AMT1", 15), s("DSBJ_AMT2", 15),
-            s("CSBJ_NAME", 40), s("CSBJ_NO", 4),    s("CSBJ_AMT1", 15), s("CSBJ_AMT2", 15), s("Flag", 10)};
+    using namespace formulabalancerows;
+    const auto s = [](const QString& name, int size) { return FieldDef{name, FieldType::String, size}; };
+    return {s(kZcNo, 3),      s(kDsbjName, 40), s(kDsbjNo, 4),   s(kDsbjAmt1, 15), s(kDsbjAmt2, 15),
+            s(kCsbjName, 40), s(kCsbjNo, 4),    s(kCsbjAmt1, 15), s(kCsbjAmt2, 15), s(kFlag, 10)};
 }
 
 bool FormulaBalanceSheetBuilder::build(const QDate& date, double multiplier)

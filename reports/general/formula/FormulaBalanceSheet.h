@@ -24,6 +24,21 @@ class Table;
 inline const QString kBalanceSheetWorkTable = QStringLiteral("_FZCFZREP");
 inline const QString kNoBalanceSheetFormulas = QStringLiteral("请您先设定资产负债分析表的公式!");
 
+// The work table's columns, named once for the builders, the windows and
+// their layouts.
+namespace formulabalancerows {   // also the consolidated balance sheet's
+inline const QString kZcNo = QStringLiteral("ZC_NO");   // the formula row
+inline const QString kDsbjName = QStringLiteral("DSBJ_NAME");   // assets
+inline const QString kDsbjNo = QStringLiteral("DSBJ_NO");   // their line
+inline const QString kDsbjAmt1 = QStringLiteral("DSBJ_AMT1");   // at the year's start
+inline const QString kDsbjAmt2 = QStringLiteral("DSBJ_AMT2");   // at the date
+inline const QString kCsbjName = QStringLiteral("CSBJ_NAME");   // liabilities and equity
+inline const QString kCsbjNo = QStringLiteral("CSBJ_NO");
+inline const QString kCsbjAmt1 = QStringLiteral("CSBJ_AMT1");
+inline const QString kCsbjAmt2 = QStringLiteral("CSBJ_AMT2");
+inline const QString kFlag = QStringLiteral("Flag");
+} // namespace formulabalancerows
+
 class FormulaBalanceSheetBuilder {
 public:
     // The formulas come from `formulas` (the open year when not given).

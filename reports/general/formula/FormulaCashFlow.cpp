@@ -25,8 +25,9 @@ FormulaCashFlowBuilder::FormulaCashFlowBuilder(Table& work, FormulaEvaluator& ev
 
 QList<FieldDef> FormulaCashFlowBuilder::fields()
 {
-    return {TextField("CFL_NO", 3),    TextField("CFL_NAME1", 60), TextField("Sort1", 4), TextField("Express1", 60),
-            TextField("CFL_NAME2", 60), TextField("Sort2", 4),     TextField("Express2", 60), TextField("Flag", 10)};
+    using namespace formulacashflowrows;
+    return {TextField(kCflNo, 3),    TextField(kCflName1, 60), TextField(kSort1, 4), TextField(kExpress1, 60),
+            TextField(kCflName2, 60), TextField(kSort2, 4),     TextField(kExpress2, 60), TextField(kFlag, 10)};
 }
 
 bool FormulaCashFlowBuilder::build(const QDate& date)
@@ -71,13 +72,14 @@ FormulaRatiosBuilder::FormulaRatiosBuilder(Table& work, FormulaEvaluator& evalua
 
 QList<FieldDef> FormulaRatiosBuilder::fields()
 {
-    return {TextField("SY_NO", 3), TextField("Sbj_name", 60), TextField("SCaption", 160), TextField("SRule", 60), TextField("IsVisible", 1),
-            TextField("Flag", 10)};
+    using namespace formularatiorows;
+    return {TextField(kSyNo, 3), TextField(kSbjName, 60), TextField(kScaption, 160), TextField(kSrule, 60), TextField(kIsvisible, 1),
+            TextField(kFlag, 10)};
 }
 
 void FormulaRatiosBuilder::filterHiddenRows(Table& work)
 {
-    work.setFilter(!Cond::eq(QStringLiteral("IsVisible"), QStringLiteral("1")));
+    work.setFilter(!Cond::eq(formularatiorows::kIsvisible, QStringLiteral("1")));
 }
 
 QString FormulaRatiosBuilder::resultText(double amount, const QString& error)

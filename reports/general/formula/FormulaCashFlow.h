@@ -27,6 +27,28 @@ inline const QString kNoCashFlowFormulas = QStringLiteral("请您先设定现金
 inline const QString kRatiosWorkTable = QStringLiteral("_F4D2NUREP");
 inline const QString kNoRatioFormulas = QStringLiteral("请您先设定财务比率分析表的公式!");
 
+// The work table's columns, named once for the builders, the windows and
+// their layouts.
+namespace formulacashflowrows {
+inline const QString kCflNo = QStringLiteral("CFL_NO");   // the formula row
+inline const QString kCflName1 = QStringLiteral("CFL_NAME1");
+inline const QString kSort1 = QStringLiteral("Sort1");
+inline const QString kExpress1 = QStringLiteral("Express1");
+inline const QString kCflName2 = QStringLiteral("CFL_NAME2");
+inline const QString kSort2 = QStringLiteral("Sort2");
+inline const QString kExpress2 = QStringLiteral("Express2");
+inline const QString kFlag = QStringLiteral("Flag");
+} // namespace formulacashflowrows
+
+namespace formularatiorows {
+inline const QString kSyNo = QStringLiteral("SY_NO");   // the formula row
+inline const QString kSbjName = QStringLiteral("Sbj_name");
+inline const QString kScaption = QStringLiteral("SCaption");
+inline const QString kSrule = QStringLiteral("SRule");   // the result
+inline const QString kIsvisible = QStringLiteral("IsVisible");   // 1: shown
+inline const QString kFlag = QStringLiteral("Flag");
+} // namespace formularatiorows
+
 class FormulaCashFlowBuilder {
 public:
     FormulaCashFlowBuilder(Table& work, FormulaEvaluator& evaluator, std::shared_ptr<Database> formulas = {});

@@ -151,12 +151,15 @@ FormulaConsolidationBuilder::FormulaConsolidationBuilder(Table& work, FormulaEva
 
 QList<FieldDef> FormulaConsolidationBuilder::fields(FormulaEvaluator::Kind kind)
 {
-    if (kind == FormulaEvaluator::BalanceSheet)
-        return {TextField("ZC_NO", 3),      TextField("DSBJ_NAME", 40), TextField("DSBJ_NO", 4),   TextField("DSBJ_AMT1", 20),
-                TextField("DSBJ_AMT2", 20), TextField("CSBJ_NAME", 40), TextField("CSBJ_NO", 4),   TextField("CSBJ_AMT1", 20),
-                TextField("CSBJ_AMT2", 20), TextField("Flag", 10)};
-    return {TextField("SBJ_NO", 3),    TextField("DSBJ_NAME", 60), TextField("DSBJ_NO", 3), TextField("DSBJ_AMT1", 20),
-            TextField("DSBJ_AMT2", 20), TextField("KSMark", 1),    TextField("Flag", 10)};
+    if (kind == FormulaEvaluator::BalanceSheet) {
+        using namespace formulabalancerows;
+        return {TextField(kZcNo, 3),       TextField(kDsbjName, 40), TextField(kDsbjNo, 4),   TextField(kDsbjAmt1, 20),
+                TextField(kDsbjAmt2, 20),  TextField(kCsbjName, 40), TextField(kCsbjNo, 4),   TextField(kCsbjAmt1, 20),
+                TextField(kCsbjAmt2, 20),  TextField(kFlag, 10)};
+    }
+    using namespace consolidatedincomerows;
+    return {TextField(kSbjNo, 3),     TextField(kDsbjName, 60), TextField(kDsbjNo, 3), TextField(kDsbjAmt1, 20),
+            TextField(kDsbjAmt2, 20), TextField(kKsmark, 1),    TextField(kFlag, 10)};
 }
 
 bool FormulaConsolidationBuilder::build(const QDate& date, const QList<ConsolidationCompany>& companies)

@@ -62,6 +62,18 @@ QString openCompanyAbbr(const QList<ConsolidationCompany>& companies);
 
 } // namespace ConsolidationCompanies
 
+// The work table's columns, named once for the builders, the windows and
+// their layouts.
+namespace consolidatedincomerows {
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");   // the formula row
+inline const QString kDsbjName = QStringLiteral("DSBJ_NAME");
+inline const QString kDsbjNo = QStringLiteral("DSBJ_NO");   // the line
+inline const QString kDsbjAmt1 = QStringLiteral("DSBJ_AMT1");   // the period
+inline const QString kDsbjAmt2 = QStringLiteral("DSBJ_AMT2");   // the year so far
+inline const QString kKsmark = QStringLiteral("KSMark");
+inline const QString kFlag = QStringLiteral("Flag");
+} // namespace consolidatedincomerows
+
 class FormulaConsolidationBuilder {
 public:
     // The evaluator's kind chooses the statement.

@@ -18,14 +18,15 @@ FormulaIncomeStatementBuilder::FormulaIncomeStatementBuilder(Table& work, Formul
 
 QList<FieldDef> FormulaIncomeStatementBuilder::fields()
 {
-    const auto s = [](const char* name, int size) { return FieldDef{QString::fromLatin1(name), FieldType::String, size}; };
-    return {s("SY_NO", 3),      s("SBJ_NAME", 60), s("SBJ_NO", 3), s("SBJ_AMT1", 15),
-            s("SBJ_AMT2", 15), s("KSMark", 1),    s("Flag", 10)};
+    using namespace formulaincomerows;
+    const auto s = [](const QString& name, int size) { return FieldDef{name, FieldType::String, size}; };
+    return {s(kSyNo, 3),      s(kSbjName, 60), s(kSbjNo, 3), s(kSbjAmt1, 15),
+            s(kSbjAmt2, 15), s(kKsmark, 1),    s(kFlag, 10)};
 }
 
 void FormulaIncomeStatementBuilder::filterHiddenRows(Table& work)
 {
-    work.setFilter(!Cond::eq(QStringLiteral("KSMark"), QStringLiteral("1")));
+    work.setFilter(!Cond::eq(formulaincomerows::kKsmark, QStringLiteral("1")));
 }
 
 bool FormulaIncomeStatementBuilder::build(const QDate& date, double multiplier)

@@ -30,6 +30,18 @@ inline const QString kMarkText = QStringLiteral("说明");
 inline const QString kMarkShown = QStringLiteral("显示");
 inline const QString kMarkHidden = QStringLiteral("不显示");
 
+// The work table's columns, named once for the builders, the windows and
+// their layouts.
+namespace formulaincomerows {
+inline const QString kSyNo = QStringLiteral("SY_NO");   // the formula row
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");   // the line
+inline const QString kSbjAmt1 = QStringLiteral("SBJ_AMT1");   // the period
+inline const QString kSbjAmt2 = QStringLiteral("SBJ_AMT2");   // the year so far
+inline const QString kKsmark = QStringLiteral("KSMark");
+inline const QString kFlag = QStringLiteral("Flag");
+} // namespace formulaincomerows
+
 class FormulaIncomeStatementBuilder {
 public:
     FormulaIncomeStatementBuilder(Table& work, FormulaEvaluator& evaluator, std::shared_ptr<Database> formulas = {});

@@ -137,11 +137,12 @@ void TF3D1RDNFm::build()
 
 QList<WorkColumn> TF3D1RDNFm::bookColumns() const
 {
-    return {{"JRN_NO", QStringLiteral("日  期 编号"), 100},
-            {"DSP_NAME", QStringLiteral("凭证摘要"), 260},
-            {"C_JRAMT", QStringLiteral("借方金额"), 110},
-            {"D_JRAMT", QStringLiteral("贷方金额"), 110},
-            {"L_JRAMT", QStringLiteral("余额"), 110}};
+    using namespace cashbookrows;
+    return {{kJrnNo, QStringLiteral("日  期 编号"), 100},
+            {kDspName, QStringLiteral("凭证摘要"), 260},
+            {kCJramt, QStringLiteral("借方金额"), 110},
+            {kDJramt, QStringLiteral("贷方金额"), 110},
+            {kLJramt, QStringLiteral("余额"), 110}};
 }
 
 QString TF3D1RDNFm::dataLine() const { return m_title; }

@@ -35,29 +35,31 @@ QPointer<TF3E3RDNFm>& rememberedDetailWindow()
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
 // Quantity, unit price and amount under the title of their side.
-QList<WorkColumn> side(const QString& group, const char* qty, const char* price, const char* amt)
+QList<WorkColumn> side(const QString& group, const QString& qty, const QString& price, const QString& amt)
 {
-    return UnderGroup(group, {{QString::fromLatin1(qty), QStringLiteral("数量"), 70, kRight},
-                              {QString::fromLatin1(price), QStringLiteral("单价"), 75, kRight},
-                              {QString::fromLatin1(amt), QStringLiteral("金额"), 95, kRight}});
+    return UnderGroup(group, {{qty, QStringLiteral("数量"), 70, kRight},
+                              {price, QStringLiteral("单价"), 75, kRight},
+                              {amt, QStringLiteral("金额"), 95, kRight}});
 }
 
 const QList<WorkColumn> kShownColumns =
-    QList<WorkColumn>{{"JRN_DA", QStringLiteral("凭证日期"), 85},
-                      {"MON_NO", QStringLiteral("当月\n序号"), 45, kRight},
-                      {"Remark", QStringLiteral("凭证摘要"), 180}}
-    + side(QStringLiteral("借方"), "CrCount", "CrPrice", "C_JRAMT") + side(QStringLiteral("贷方"), "DeCount", "DePrice", "D_JRAMT")
-    + QList<WorkColumn>{{"F_DeBit", QStringLiteral("方\n向"), 30, Qt::AlignCenter, true}}
-    + side(QStringLiteral("余额"), "LevCount", "LevPrice", "L_JRAMT");
+    QList<WorkColumn>{{qtydetailrows::kJrnDa, QStringLiteral("凭证日期"), 85},
+                      {qtydetailrows::kMonNo, QStringLiteral("当月\n序号"), 45, kRight},
+                      {qtydetailrows::kRemark, QStringLiteral("凭证摘要"), 180}}
+    + side(QStringLiteral("借方"), qtydetailrows::kCrcount, qtydetailrows::kCrprice, qtydetailrows::kCJramt) + side(QStringLiteral("贷方"), qtydetailrows::kDecount, qtydetailrows::kDeprice, qtydetailrows::kDJramt)
+    + QList<WorkColumn>{{qtydetailrows::kFDebit, QStringLiteral("方\n向"), 30, Qt::AlignCenter, true}}
+    + side(QStringLiteral("余额"), qtydetailrows::kLevcount, qtydetailrows::kLevprice, qtydetailrows::kLJramt);
 const QList<WorkColumn> kExportColumns = {
-    {"JRN_DA", QStringLiteral("凭证日期"), 85},   {"MON_NO", QStringLiteral("当月序号"), 45},
-    {"Remark", QStringLiteral("摘要"), 180},      {"CrCount", QStringLiteral("借方数量"), 70},
-    {"CrPrice", QStringLiteral("借方单价"), 75, kRight}, {"C_JRAMT", QStringLiteral("借方金额"), 95},
-    {"DeCount", QStringLiteral("贷方数量"), 70},  {"DePrice", QStringLiteral("贷方单价"), 75, kRight},
-    {"D_JRAMT", QStringLiteral("贷方金额"), 95},  {"F_DeBit", QStringLiteral("方向"), 30},
-    {"LevCount", QStringLiteral("余额数量"), 70}, {"LevPrice", QStringLiteral("余额单价"), 75, kRight},
-    {"L_JRAMT", QStringLiteral("余额金额"), 95},
-};
+    {qtydetailrows::kJrnDa, QStringLiteral("凭证日期"), 85}, {qtydetailrows::kMonNo, QStringLiteral("当月序号"), 45},
+    {qtydetailrows::kRemark, QStringLiteral("摘要"), 180}, {qtydetailrows::kCrcount, QStringLiteral("借方数量"), 70},
+    {qtydetailrows::kCrprice, QStringLiteral("借方单价"), 75, kRight},
+    {qtydetailrows::kCJramt, QStringLiteral("借方金额"), 95},
+    {qtydetailrows::kDecount, QStringLiteral("贷方数量"), 70},
+    {qtydetailrows::kDeprice, QStringLiteral("贷方单价"), 75, kRight},
+    {qtydetailrows::kDJramt, QStringLiteral("贷方金额"), 95}, {qtydetailrows::kFDebit, QStringLiteral("方向"), 30},
+    {qtydetailrows::kLevcount, QStringLiteral("余额数量"), 70},
+    {qtydetailrows::kLevprice, QStringLiteral("余额单价"), 75, kRight},
+    {qtydetailrows::kLJramt, QStringLiteral("余额金额"), 95}};
 
 } // namespace
 
@@ -235,21 +237,21 @@ void TF3E3RDNFm::prepareReport()
     FrBaseRep->setLayout(ledgerLayout(true, {46, 22, 32, 12}, extra));
     FrBaseRep->setTable(m_printRows.get());
     FrBaseRep->setColumns(kShownColumns);
-    const QString first = m_master->hasRecord() ? m_master->field(QStringLiteral("SBJ_NO")).asString() : QString();
+    const QString first = m_master->hasRecord() ? m_master->field(qtymaster::kSbjNo).asString() : QString();
     FrBaseRep->setVariable(QStringLiteral("IPage"), 0);
     FrBaseRep->setVariable(QStringLiteral("SBJ_NO"), first);
     FrBaseRep->setVariable(QStringLiteral("Mydate"), IsoDateText(QDate::currentDate()));
     FrBaseRep->setVariable(QStringLiteral("JRN_Data"), PeriodText(m_confirmed.begin, m_confirmed.end));
     // A new page for every group, headed by its unit and name.
-    FrBaseRep->setPageBreakField(QStringLiteral("SBJ_NO"));
+    FrBaseRep->setPageBreakField(qtydetailrows::kSbjNo);
     auto lookup = std::shared_ptr<Table>(CloneTable(*m_master).release());
     lookup->open();
     FrBaseRep->setPageStart([lookup](ReportDocument& doc, Table& rows) {
-        if (!lookup->findKey({rows.field(QStringLiteral("SBJ_NO")).asString()}))
+        if (!lookup->findKey({rows.field(qtydetailrows::kSbjNo).asString()}))
             return;
-        doc.setVariable(QStringLiteral("BillName"), lookup->field(QStringLiteral("SBJ_NAME")).asString() + QStringLiteral(" 明细分类帐"));
-        doc.setVariable(QStringLiteral("UnitLine"), QStringLiteral("计量单位:%1").arg(lookup->field(QStringLiteral("UNIT")).asString()));
-        doc.setVariable(QStringLiteral("SBJ_AB"), QStringLiteral("明细科目:%1").arg(lookup->field(QStringLiteral("SBJ_AB")).asString()));
+        doc.setVariable(QStringLiteral("BillName"), lookup->field(qtymaster::kSbjName).asString() + QStringLiteral(" 明细分类帐"));
+        doc.setVariable(QStringLiteral("UnitLine"), QStringLiteral("计量单位:%1").arg(lookup->field(qtymaster::kUnit).asString()));
+        doc.setVariable(QStringLiteral("SBJ_AB"), QStringLiteral("明细科目:%1").arg(lookup->field(qtymaster::kSbjAb).asString()));
     });
 }
 

@@ -18,39 +18,41 @@ namespace {
 
 constexpr Qt::Alignment kRightAligned = Qt::AlignRight | Qt::AlignVCenter;
 
-QList<WorkColumn> quantityAmount(const QString& group, const char* qty, const char* amt)
+QList<WorkColumn> quantityAmount(const QString& group, const QString& qty, const QString& amt)
 {
-    return UnderGroup(group, {{QString::fromLatin1(qty), QStringLiteral("数量"), 75, kRightAligned},
-                              {QString::fromLatin1(amt), QStringLiteral("金额"), 100, kRightAligned}});
+    return UnderGroup(group, {{qty, QStringLiteral("数量"), 75, kRightAligned},
+                              {amt, QStringLiteral("金额"), 100, kRightAligned}});
 }
 
 QList<WorkColumn> balance(const QString& group)
 {
-    return UnderGroup(group, {{"LevCount", QStringLiteral("数量"), 75, kRightAligned},
-                              {"LevPrice", QStringLiteral("单价"), 80, kRightAligned},
-                              {"L_JRAMT", QStringLiteral("金额"), 100, kRightAligned}});
+    return UnderGroup(group, {{qtygeneralrows::kLevcount, QStringLiteral("数量"), 75, kRightAligned},
+                              {qtygeneralrows::kLevprice, QStringLiteral("单价"), 80, kRightAligned},
+                              {qtygeneralrows::kLJramt, QStringLiteral("金额"), 100, kRightAligned}});
 }
 
 const QList<WorkColumn> kQuantityLedgerShownColumns =
-    QList<WorkColumn>{{"SBJ_NAME", QStringLiteral("科目名称"), 150},
-                      {"Month", QStringLiteral("期间"), 45},
-                      {"DSP_NAME", QStringLiteral("摘要"), 110}}
-    + quantityAmount(QStringLiteral("借方"), "CrCount", "C_JRAMT") + quantityAmount(QStringLiteral("贷方"), "DeCount", "D_JRAMT")
-    + QList<WorkColumn>{{"F_DeBit", QStringLiteral("方\n向"), 30, Qt::AlignCenter, true}} + balance(QStringLiteral("余额"));
+    QList<WorkColumn>{{qtygeneralrows::kSbjName, QStringLiteral("科目名称"), 150},
+                      {qtygeneralrows::kMonth, QStringLiteral("期间"), 45},
+                      {qtygeneralrows::kDspName, QStringLiteral("摘要"), 110}}
+    + quantityAmount(QStringLiteral("借方"), qtygeneralrows::kCrcount, qtygeneralrows::kCJramt) + quantityAmount(QStringLiteral("贷方"), qtygeneralrows::kDecount, qtygeneralrows::kDJramt)
+    + QList<WorkColumn>{{qtygeneralrows::kFDebit, QStringLiteral("方\n向"), 30, Qt::AlignCenter, true}} + balance(QStringLiteral("余额"));
 const QList<WorkColumn> kQuantityLedgerExportColumns = {
-    {"SBJ_NAME", QStringLiteral("科目名称"), 150}, {"Month", QStringLiteral("期间"), 45},
-    {"DSP_NAME", QStringLiteral("摘要"), 110},     {"CrCount", QStringLiteral("借方数量"), 75},
-    {"C_JRAMT", QStringLiteral("借方金额"), 100},  {"DeCount", QStringLiteral("贷方数量"), 75},
-    {"D_JRAMT", QStringLiteral("贷方金额"), 100},  {"F_DeBit", QStringLiteral("方向"), 30},
-    {"LevCount", QStringLiteral("余额数量"), 75},  {"LevPrice", QStringLiteral("余额单价"), 80, kRightAligned},
-    {"L_JRAMT", QStringLiteral("余额金额"), 100},
-};
+    {qtygeneralrows::kSbjName, QStringLiteral("科目名称"), 150}, {qtygeneralrows::kMonth, QStringLiteral("期间"), 45},
+    {qtygeneralrows::kDspName, QStringLiteral("摘要"), 110},
+    {qtygeneralrows::kCrcount, QStringLiteral("借方数量"), 75},
+    {qtygeneralrows::kCJramt, QStringLiteral("借方金额"), 100},
+    {qtygeneralrows::kDecount, QStringLiteral("贷方数量"), 75},
+    {qtygeneralrows::kDJramt, QStringLiteral("贷方金额"), 100}, {qtygeneralrows::kFDebit, QStringLiteral("方向"), 30},
+    {qtygeneralrows::kLevcount, QStringLiteral("余额数量"), 75},
+    {qtygeneralrows::kLevprice, QStringLiteral("余额单价"), 80, kRightAligned},
+    {qtygeneralrows::kLJramt, QStringLiteral("余额金额"), 100}};
 const QList<WorkColumn> kPrintColumns =
-    QList<WorkColumn>{{"SBJ_NAME", QStringLiteral("会计名称"), 150},
-                      {"Month", QStringLiteral("期间"), 45},
-                      {"DSP_NAME", QStringLiteral("摘  要"), 110}}
-    + quantityAmount(QStringLiteral("借方"), "CrCount", "C_JRAMT") + quantityAmount(QStringLiteral("贷方"), "DeCount", "D_JRAMT")
-    + QList<WorkColumn>{{"F_DeBit", QStringLiteral("方向"), 30}} + balance(QStringLiteral("余  额"));
+    QList<WorkColumn>{{qtygeneralrows::kSbjName, QStringLiteral("会计名称"), 150},
+                      {qtygeneralrows::kMonth, QStringLiteral("期间"), 45},
+                      {qtygeneralrows::kDspName, QStringLiteral("摘  要"), 110}}
+    + quantityAmount(QStringLiteral("借方"), qtygeneralrows::kCrcount, qtygeneralrows::kCJramt) + quantityAmount(QStringLiteral("贷方"), qtygeneralrows::kDecount, qtygeneralrows::kDJramt)
+    + QList<WorkColumn>{{qtygeneralrows::kFDebit, QStringLiteral("方向"), 30}} + balance(QStringLiteral("余  额"));
 
 } // namespace
 

@@ -17,10 +17,12 @@ namespace qw {
 namespace {
 
 const QList<WorkColumn> kColumns = {
-    {"SBJ_NO1", QStringLiteral("科目代号"), 80},  {"SBJ_NAME1", QStringLiteral("科目名称"), 150},
-    {"Credit", QStringLiteral("借方金额"), 110},  {"SBJ_NO2", QStringLiteral("科目代号"), 80},
-    {"SBJ_NAME2", QStringLiteral("科目名称"), 150}, {"Debit", QStringLiteral("贷方金额"), 110},
-};
+    {balancetrialrows::kSbjNo1, QStringLiteral("科目代号"), 80},
+    {balancetrialrows::kSbjName1, QStringLiteral("科目名称"), 150},
+    {balancetrialrows::kCredit, QStringLiteral("借方金额"), 110},
+    {balancetrialrows::kSbjNo2, QStringLiteral("科目代号"), 80},
+    {balancetrialrows::kSbjName2, QStringLiteral("科目名称"), 150},
+    {balancetrialrows::kDebit, QStringLiteral("贷方金额"), 110}};
 
 QRadioButton* addChoice(QGroupBox* box, const char* name, const QString& caption)
 {

@@ -13,9 +13,11 @@ namespace qw {
 
 namespace {
 
-const QList<WorkColumn> kIncomeStatementColumns = {{"SBJ_NO", QStringLiteral("科目代号"), 90},  {"SBJ_NAME", QStringLiteral("科目名称"), 260},
-                                    {"SBJ_AMT", QStringLiteral("小计"), 110},    {"MID_AMT", QStringLiteral("合计"), 110},
-                                    {"BIG_AMT", QStringLiteral("总计"), 110},    {"RATE", QStringLiteral("百分比"), 80, Qt::AlignRight | Qt::AlignVCenter}};
+const QList<WorkColumn> kIncomeStatementColumns = {
+    {incomerows::kSbjNo, QStringLiteral("科目代号"), 90}, {incomerows::kSbjName, QStringLiteral("科目名称"), 260},
+    {incomerows::kSbjAmt, QStringLiteral("小计"), 110}, {incomerows::kMidAmt, QStringLiteral("合计"), 110},
+    {incomerows::kBigAmt, QStringLiteral("总计"), 110},
+    {incomerows::kRate, QStringLiteral("百分比"), 80, Qt::AlignRight | Qt::AlignVCenter}};
 
 } // namespace
 

@@ -14,15 +14,16 @@ namespace {
 
 QList<WorkColumn> balanceSheetColumns(bool printed)
 {
+    using namespace balancesheetrows;
     // The printout titles its balanceSheetColumns a little differently from the grid.
-    return {{"DSBJ_NO", QStringLiteral("科目代号"), 80},
-            {"DSBJ_NAME", QStringLiteral("资产类科目名称"), 180},
-            {"DSBJ_AMT", printed ? QStringLiteral("合计金额") : QStringLiteral("金额合计"), 110},
-            {"D_RATE", QStringLiteral("比率"), 60},
-            {"CSBJ_NO", QStringLiteral("科目代号"), 80},
-            {"CSBJ_NAME", printed ? QStringLiteral("负债及股东权益类科目名称") : QStringLiteral("负债及股东权益科目名称"), 180},
-            {"CSBJ_AMT", printed ? QStringLiteral("合计金额") : QStringLiteral("金额合计"), 110},
-            {"C_RATE", QStringLiteral("比率"), 60}};
+    return {{kDsbjNo, QStringLiteral("科目代号"), 80},
+            {kDsbjName, QStringLiteral("资产类科目名称"), 180},
+            {kDsbjAmt, printed ? QStringLiteral("合计金额") : QStringLiteral("金额合计"), 110},
+            {kDRate, QStringLiteral("比率"), 60},
+            {kCsbjNo, QStringLiteral("科目代号"), 80},
+            {kCsbjName, printed ? QStringLiteral("负债及股东权益类科目名称") : QStringLiteral("负债及股东权益科目名称"), 180},
+            {kCsbjAmt, printed ? QStringLiteral("合计金额") : QStringLiteral("金额合计"), 110},
+            {kCRate, QStringLiteral("比率"), 60}};
 }
 
 } // namespace

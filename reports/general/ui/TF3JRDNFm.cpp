@@ -25,15 +25,15 @@ namespace {
 
 QList<WorkColumn> categoryYearColumns(bool withOpening, bool printed)
 {
-    QList<WorkColumn> c{{"SBJ_NAME", QStringLiteral("会计科目"), 200}};
+    QList<WorkColumn> c{{yeartotalrows::kSbjName, QStringLiteral("会计科目"), 200}};
     if (withOpening)
-        c.append({"N_AMT00", QStringLiteral("期初"), 100});
+        c.append({MonthColumn(yeartotalrows::kNAmt, 0), QStringLiteral("期初"), 100});
     for (int m = 1; m <= 12; ++m) {
         // The grid has always titled November without a blank.
         const QString title = m == 11 && !printed ? QStringLiteral("11月") : QStringLiteral("%1 月").arg(m, 2, 10, QLatin1Char('0'));
-        c.append({QStringLiteral("N_AMT%1").arg(m, 2, 10, QLatin1Char('0')), title, 100});
+        c.append({MonthColumn(yeartotalrows::kNAmt, m), title, 100});
     }
-    c.append({"N_AMT13", QStringLiteral("合计"), 110});
+    c.append({MonthColumn(yeartotalrows::kNAmt, 13), QStringLiteral("合计"), 110});
     return c;
 }
 

@@ -8,6 +8,7 @@
 #include "frame/ui/windows/GridSheetExport.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
 #include "frame/ui/windows/WindowColors.h"
+#include "reports/general/DetailLedger.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -81,7 +82,7 @@ void TGroupLedgerRDNFm::showCurrentGroup()
     for (WorkGrid* grid : {DBGrid1, wwDBGrid1, DBGrid2})
         if (grid->workTable())
             grid->reload();
-    SBJ_NOLb->setText(m_master->isOpen() && m_master->hasRecord() ? m_master->field(QStringLiteral("SBJ_AB")).asString()
+    SBJ_NOLb->setText(m_master->isOpen() && m_master->hasRecord() ? m_master->field(detailmaster::kSbjAb).asString()
                                                                   : QString());
 }
 
@@ -131,8 +132,8 @@ void TGroupLedgerRDNFm::writeGroupedRows(ExcelSheet& sheet, const QList<WorkColu
         fields << rows->findField(c.field);
     int r = ExcelStartRow;
     for (groups->first(); !groups->eof(); groups->next()) {
-        const QString group = groups->field(QStringLiteral("SBJ_NO")).asString();
-        sheet.setCell(r, 1, QStringLiteral("会计科目:%1").arg(groups->field(QStringLiteral("SBJ_AB")).asString()));
+        const QString group = groups->field(detailmaster::kSbjNo).asString();
+        sheet.setCell(r, 1, QStringLiteral("会计科目:%1").arg(groups->field(detailmaster::kSbjAb).asString()));
         sheet.setRowColour(r, QColor(192, 192, 192));   // the sheet program's colour 15
         ++r;
         rows->setRange({group}, {group});

@@ -13,6 +13,7 @@
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/GridHelpers.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
+#include "reports/general/DetailLedger.h"
 #include "reports/general/LedgerReports.h"
 
 #include <QAction>
@@ -391,8 +392,9 @@ void TLedgerBaseRDNFm::openVoucherOfRow(WorkGrid* grid, Table* rows)
         return;
     if (!moveToGridRow(grid))
         return;
-    const QString voucher = rows->field(QStringLiteral("JRN_NOBak")).asString().trimmed();
-    if (voucher.isEmpty() || rows->field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("TOT"))
+    // Every book's rows name the voucher and the total mark as the detail ledger's do.
+    const QString voucher = rows->field(detailrows::kJrnNobak).asString().trimmed();
+    if (voucher.isEmpty() || rows->field(detailrows::kFlag).asString().trimmed() == QLatin1String("TOT"))
         return;
     if (!VoucherEntryAvailable()) {
         ShowMsg(NotAvailableText(QStringLiteral("凭证建档作业")), 2);

@@ -94,13 +94,14 @@ void TCstShareFm::restorePanel() { setOptions(m_account, m_method); }
 
 QList<WorkColumn> TCstShareFm::columns(bool printed) const
 {
-    return {{"PRJ_NO", printed ? QStringLiteral("专案号") : QStringLiteral("专案代号"), 80},
-            {"PRJ_NAME", QStringLiteral("专案名称"), 150},
-            {"PRD_NO", QStringLiteral("成品名称"), 130},
-            {"PRD_QTY", QStringLiteral("制造数量"), 90},
-            {"END_AMT", MfgCostAllocation::methodText(MfgCostAllocation::Method(m_method)), 110},
-            {"PERCENT", QStringLiteral("百分比"), 70},
-            {"PART_AMT", QStringLiteral("分摊金额"), 110}};
+    using namespace costallocationrows;
+    return {{kPrjNo, printed ? QStringLiteral("专案号") : QStringLiteral("专案代号"), 80},
+            {kPrjName, QStringLiteral("专案名称"), 150},
+            {kPrdNo, QStringLiteral("成品名称"), 130},
+            {kPrdQty, QStringLiteral("制造数量"), 90},
+            {kEndAmt, MfgCostAllocation::methodText(MfgCostAllocation::Method(m_method)), 110},
+            {kPercent, QStringLiteral("百分比"), 70},
+            {kPartAmt, QStringLiteral("分摊金额"), 110}};
 }
 
 void TCstShareFm::build()
@@ -134,7 +135,7 @@ void TCstShareFm::toJrnAcExecute()
 void TCstShareFm::prepareReport()
 {
     printWorkTable(false, {46, 22, 12, 12}, columns(true),
-                   [](Table& t, const QString&) { return IsTotFlagRow(t, QStringLiteral("Flag")); });
+                   [](Table& t, const QString&) { return IsTotFlagRow(t, costallocationrows::kFlag); });
 }
 
 } // namespace qw

@@ -17,16 +17,18 @@ namespace qw {
 namespace {
 
 const QList<WorkColumn> kCostOfSalesColumns = {
-    {"CST_NO", QStringLiteral("序号"), 50},          {"CST_NAME", QStringLiteral("项目意义"), 240},
-    {"Beg_Amt", QStringLiteral("小计"), 130, Qt::AlignRight | Qt::AlignVCenter},
-    {"Mid_Amt", QStringLiteral("中计"), 130, Qt::AlignRight | Qt::AlignVCenter},
-    {"End_Amt", QStringLiteral("总计"), 130, Qt::AlignRight | Qt::AlignVCenter}};
+    {costofsalesrows::kCstNo, QStringLiteral("序号"), 50},
+    {costofsalesrows::kCstName, QStringLiteral("项目意义"), 240},
+    {costofsalesrows::kBegAmt, QStringLiteral("小计"), 130, Qt::AlignRight | Qt::AlignVCenter},
+    {costofsalesrows::kMidAmt, QStringLiteral("中计"), 130, Qt::AlignRight | Qt::AlignVCenter},
+    {costofsalesrows::kEndAmt, QStringLiteral("总计"), 130, Qt::AlignRight | Qt::AlignVCenter}};
 
 const QList<WorkColumn> kPrinted = {
-    {"CST_NO", QStringLiteral("序号"), 50},           {"CST_NAME", QStringLiteral("项目意义"), 240},
-    {"Beg_Amt", QStringLiteral("小     计"), 130, Qt::AlignRight | Qt::AlignVCenter},
-    {"Mid_Amt", QStringLiteral("中    计"), 130, Qt::AlignRight | Qt::AlignVCenter},
-    {"End_Amt", QStringLiteral("总    计"), 130, Qt::AlignRight | Qt::AlignVCenter}};
+    {costofsalesrows::kCstNo, QStringLiteral("序号"), 50},
+    {costofsalesrows::kCstName, QStringLiteral("项目意义"), 240},
+    {costofsalesrows::kBegAmt, QStringLiteral("小     计"), 130, Qt::AlignRight | Qt::AlignVCenter},
+    {costofsalesrows::kMidAmt, QStringLiteral("中    计"), 130, Qt::AlignRight | Qt::AlignVCenter},
+    {costofsalesrows::kEndAmt, QStringLiteral("总    计"), 130, Qt::AlignRight | Qt::AlignVCenter}};
 
 } // namespace
 

@@ -7,7 +7,7 @@
 namespace qw {
 
 TF4E1RDNFm::TF4E1RDNFm(QWidget* parent)
-    : TManufBaseRDNFm(parent, QStringLiteral("TF4E1RDNFm"), QStringLiteral("专案进料明细表"), 1, QStringLiteral("JRN_NOBak"))
+    : TManufBaseRDNFm(parent, QStringLiteral("TF4E1RDNFm"), QStringLiteral("专案进料明细表"), 1, projectdetailmatrows::kJrnNobak)
 {
 }
 
@@ -19,12 +19,13 @@ void TF4E1RDNFm::compute()
 
 QList<WorkColumn> TF4E1RDNFm::columns() const
 {
-    return {{"JRN_DA", QStringLiteral("凭证日期"), 110, Qt::AlignLeft},
-            {"JRN_NO", QStringLiteral("凭证编号"), 90, Qt::AlignLeft},
-            {"PRD_NO", QStringLiteral("料品代号"), 150, Qt::AlignLeft},
-            {"QTY", QStringLiteral("数量"), 95},
-            {"Price", QStringLiteral("单价"), 95},
-            {"AMT", QStringLiteral("金额"), 110}};
+    using namespace projectdetailmatrows;
+    return {{kJrnDa, QStringLiteral("凭证日期"), 110, Qt::AlignLeft},
+            {kJrnNo, QStringLiteral("凭证编号"), 90, Qt::AlignLeft},
+            {kPrdNo, QStringLiteral("料品代号"), 150, Qt::AlignLeft},
+            {kQty, QStringLiteral("数量"), 95},
+            {kPrice, QStringLiteral("单价"), 95},
+            {kAmt, QStringLiteral("金额"), 110}};
 }
 
 TF4E2RDNFm::TF4E2RDNFm(QWidget* parent)
@@ -40,11 +41,12 @@ void TF4E2RDNFm::compute()
 
 QList<WorkColumn> TF4E2RDNFm::columns() const
 {
-    return {{"MAT_NO", QStringLiteral("料品代号"), 150, Qt::AlignLeft},
-            {"DESP1", QStringLiteral("料品名称及规格"), 200, Qt::AlignLeft},
-            {"QTY", QStringLiteral("进料数量"), 95},
-            {"INPRC", QStringLiteral("平均单价"), 95},
-            {"AMT", QStringLiteral("进料总金额"), 110}};
+    using namespace projectmatanalysisrows;
+    return {{kMatNo, QStringLiteral("料品代号"), 150, Qt::AlignLeft},
+            {kDesp1, QStringLiteral("料品名称及规格"), 200, Qt::AlignLeft},
+            {kQty, QStringLiteral("进料数量"), 95},
+            {kInprc, QStringLiteral("平均单价"), 95},
+            {kAmt, QStringLiteral("进料总金额"), 110}};
 }
 
 } // namespace qw

@@ -19,12 +19,13 @@ void TF4E3RDNFm::compute()
 
 QList<WorkColumn> TF4E3RDNFm::columns() const
 {
-    return {{"MAT_NO", QStringLiteral("直接材料名称"), 260, Qt::AlignLeft},
-            {"QTY", QStringLiteral("制造使用量"), 95},
-            {"INPRC", QStringLiteral("平均单价"), 90},
-            {"AMT1", QStringLiteral("制造使用金额"), 110},
-            {"BOM_QTY", QStringLiteral("单位用量"), 95},
-            {"AMT2", QStringLiteral("单位金额"), 100}};
+    using namespace directmaterialrows;
+    return {{kMatNo, QStringLiteral("直接材料名称"), 260, Qt::AlignLeft},
+            {kQty, QStringLiteral("制造使用量"), 95},
+            {kInprc, QStringLiteral("平均单价"), 90},
+            {kAmt1, QStringLiteral("制造使用金额"), 110},
+            {kBomQty, QStringLiteral("单位用量"), 95},
+            {kAmt2, QStringLiteral("单位金额"), 100}};
 }
 
 } // namespace qw

@@ -17,7 +17,7 @@ namespace qw {
 
 TF4E4RDNFm::TF4E4RDNFm(QWidget* parent)
     : TManufBaseRDNFm(parent, QStringLiteral("TF4E4RDNFm"), QStringLiteral("进料进销存明细表"), 0,
-                      QStringLiteral("JRN_NO"))
+                      materialledgerrows::kJrnNo)
 {
     const int row = nextPanelRow();
     addCodeRow(row, 0, QStringLiteral("料品代号"), 18, MatEdit, QStringLiteral("Edit2"), bbtnMatNo,
@@ -75,14 +75,15 @@ void TF4E4RDNFm::compute()
 
 QList<WorkColumn> TF4E4RDNFm::columns() const
 {
-    return {{"TRX10_DA", QStringLiteral("日  期"), 100, Qt::AlignLeft},
-            {"JRN_NOBak", QStringLiteral("凭证编号"), 95, Qt::AlignLeft},
-            {"QTY", QStringLiteral("数  量"), 90},
-            {"PRICE", QStringLiteral("单  价"), 85},
-            {"JRAMT", QStringLiteral("金  额"), 105},
-            {"SBJ_NAME", QStringLiteral("会计科目"), 170, Qt::AlignLeft},
-            {"DEP_NO", QStringLiteral("部门"), 45, Qt::AlignLeft},
-            {"PRJ_NO", QStringLiteral("专案"), 70, Qt::AlignLeft}};
+    using namespace materialledgerrows;
+    return {{kTrx10Da, QStringLiteral("日  期"), 100, Qt::AlignLeft},
+            {kJrnNobak, QStringLiteral("凭证编号"), 95, Qt::AlignLeft},
+            {kQty, QStringLiteral("数  量"), 90},
+            {kPrice, QStringLiteral("单  价"), 85},
+            {kJramt, QStringLiteral("金  额"), 105},
+            {kSbjName, QStringLiteral("会计科目"), 170, Qt::AlignLeft},
+            {kDepNo, QStringLiteral("部门"), 45, Qt::AlignLeft},
+            {kPrjNo, QStringLiteral("专案"), 70, Qt::AlignLeft}};
 }
 
 } // namespace qw

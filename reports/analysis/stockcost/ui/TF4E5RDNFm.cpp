@@ -71,20 +71,21 @@ void TF4E5RDNFm::toJrnAcExecute()
 
 QList<WorkColumn> TF4E5RDNFm::columns() const
 {
+    using namespace materialstockrows;
     if (m_view == MaterialView::Balance)
-        return {{"MAT_NO", QStringLiteral("料  号"), 140, Qt::AlignLeft},
-                {"DESP1", QStringLiteral("料名及规格"), 200, Qt::AlignLeft},
-                {"END_QTY", QStringLiteral("数量"), 95},
-                {"NOWPRICE", QStringLiteral("平均单价"), 90},
-                {"END_AMT", QStringLiteral("金额"), 110},
+        return {{kMatNo, QStringLiteral("料  号"), 140, Qt::AlignLeft},
+                {kDesp1, QStringLiteral("料名及规格"), 200, Qt::AlignLeft},
+                {kEndQty, QStringLiteral("数量"), 95},
+                {kNowprice, QStringLiteral("平均单价"), 90},
+                {kEndAmt, QStringLiteral("金额"), 110},
                 {QString(), QStringLiteral("备注"), 80}};
     if (m_view == MaterialView::Difference)
-        return {{"MAT_NO", QStringLiteral("料  号"), 140, Qt::AlignLeft},
-                {"DESP1", QStringLiteral("料名及规格"), 200, Qt::AlignLeft},
-                {"END_QTY", QStringLiteral("末存数量"), 95},
-                {"NOWPRICE", QStringLiteral("平均单价"), 90},
-                {"END_AMT", QStringLiteral("末存金额"), 110},
-                {"BAL", QStringLiteral("差额"), 100}};
+        return {{kMatNo, QStringLiteral("料  号"), 140, Qt::AlignLeft},
+                {kDesp1, QStringLiteral("料名及规格"), 200, Qt::AlignLeft},
+                {kEndQty, QStringLiteral("末存数量"), 95},
+                {kNowprice, QStringLiteral("平均单价"), 90},
+                {kEndAmt, QStringLiteral("末存金额"), 110},
+                {kBal, QStringLiteral("差额"), 100}};
     return analysisColumns(QStringLiteral("料品领用&耗用"));
 }
 
@@ -95,21 +96,22 @@ QList<WorkColumn> TF4E5RDNFm::printColumns() const
 
 QList<WorkColumn> TF4E5RDNFm::analysisColumns(const QString& issues)
 {
+    using namespace materialstockrows;
     // Quantity and amount under the title of each movement.
-    const auto pair = [](const QString& group, const char* qty, const char* amt) {
-        return UnderGroup(group, {{QString::fromLatin1(qty), QStringLiteral("数量"), 70},
-                                  {QString::fromLatin1(amt), QStringLiteral("金额"), 85}});
+    const auto pair = [](const QString& group, const QString& qty, const QString& amt) {
+        return UnderGroup(group, {{qty, QStringLiteral("数量"), 70},
+                                  {amt, QStringLiteral("金额"), 85}});
     };
-    return QList<WorkColumn>{{"MAT_NO", QStringLiteral("料  号"), 130, Qt::AlignLeft}}
-           + pair(QStringLiteral("上  期  库  存"), "BEG_QTY", "BEG_AMT")
-           + pair(QStringLiteral("本  期  进  料"), "IN_QTY", "IN_AMT")
-           + pair(QStringLiteral("本期进料退出折让"), "INR_QTY", "INR_AMT") + pair(issues, "COR_QTY", "COR_AMT")
-           + pair(QStringLiteral("本 期 制 造"), "USE_QTY", "USE_AMT") + pair(QStringLiteral("盘  点"), "ADJ_QTY", "ADJ_AMT")
-           + pair(QStringLiteral("报  废"), "BAD_QTY", "BAD_AMT")
-           + UnderGroup(QStringLiteral("本   期   库   存"), {{"END_QTY", QStringLiteral("数量"), 70},
-                                                             {"NOWPRICE", QStringLiteral("单价"), 75},
-                                                             {"END_AMT", QStringLiteral("金额"), 85}})
-           + QList<WorkColumn>{{"PRJ_NO", QStringLiteral("转案"), 60, Qt::AlignLeft}};
+    return QList<WorkColumn>{{kMatNo, QStringLiteral("料  号"), 130, Qt::AlignLeft}}
+           + pair(QStringLiteral("上  期  库  存"), kBegQty, kBegAmt)
+           + pair(QStringLiteral("本  期  进  料"), kInQty, kInAmt)
+           + pair(QStringLiteral("本期进料退出折让"), kInrQty, kInrAmt) + pair(issues, kCorQty, kCorAmt)
+           + pair(QStringLiteral("本 期 制 造"), kUseQty, kUseAmt) + pair(QStringLiteral("盘  点"), kAdjQty, kAdjAmt)
+           + pair(QStringLiteral("报  废"), kBadQty, kBadAmt)
+           + UnderGroup(QStringLiteral("本   期   库   存"), {{kEndQty, QStringLiteral("数量"), 70},
+                                                             {kNowprice, QStringLiteral("单价"), 75},
+                                                             {kEndAmt, QStringLiteral("金额"), 85}})
+           + QList<WorkColumn>{{kPrjNo, QStringLiteral("转案"), 60, Qt::AlignLeft}};
 }
 
 } // namespace qw

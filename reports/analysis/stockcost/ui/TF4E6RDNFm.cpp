@@ -37,13 +37,14 @@ void TF4E6RDNFm::toJrxAcExecute()
 
 QList<WorkColumn> TF4E6RDNFm::columns() const
 {
-    return {{"PRD_NO", QStringLiteral("成品名称"), 150, Qt::AlignLeft},
-            {"QTY", QStringLiteral("生产数量"), 95},
-            {"AMT1", QStringLiteral("材料成本"), 105},
-            {"AMT2", QStringLiteral("直接人工"), 105},
-            {"AMT3", QStringLiteral("制造费用"), 105},
-            {"AMT4", QStringLiteral("合  计"), 110},
-            {"UNICST", QStringLiteral("单位成本"), 95}};
+    using namespace unitcostrows;
+    return {{kPrdNo, QStringLiteral("成品名称"), 150, Qt::AlignLeft},
+            {kQty, QStringLiteral("生产数量"), 95},
+            {kAmt1, QStringLiteral("材料成本"), 105},
+            {kAmt2, QStringLiteral("直接人工"), 105},
+            {kAmt3, QStringLiteral("制造费用"), 105},
+            {kAmt4, QStringLiteral("合  计"), 110},
+            {kUnicst, QStringLiteral("单位成本"), 95}};
 }
 
 } // namespace qw

@@ -25,20 +25,21 @@ namespace {
 // and the printout heads the sales amount "销货金额".
 QList<WorkColumn> productionColumns(bool print)
 {
-    const auto pair = [](const QString& group, const char* qty, const char* amt) {
-        return UnderGroup(group, {{QString::fromLatin1(qty), QStringLiteral("数量"), 75},
-                                  {QString::fromLatin1(amt), QStringLiteral("金额"), 90}});
+    using namespace productionsalesrows;
+    const auto pair = [](const QString& group, const QString& qty, const QString& amt) {
+        return UnderGroup(group, {{qty, QStringLiteral("数量"), 75},
+                                  {amt, QStringLiteral("金额"), 90}});
     };
-    return QList<WorkColumn>{{"PRD_NO", QStringLiteral("品   号"), 120, Qt::AlignLeft}}
-           + pair(QStringLiteral("上  期  库  存"), "BEG_QTY", "BEG_AMT")
-           + pair(print ? QStringLiteral("本  期  生  产") : QStringLiteral("本期生产"), "PRD_QTY", "PRD_AMT")
-           + pair(print ? QStringLiteral("本  期  进  货") : QStringLiteral("本期进货"), "IN_QTY", "IN_AMT")
+    return QList<WorkColumn>{{kPrdNo, QStringLiteral("品   号"), 120, Qt::AlignLeft}}
+           + pair(QStringLiteral("上  期  库  存"), kBegQty, kBegAmt)
+           + pair(print ? QStringLiteral("本  期  生  产") : QStringLiteral("本期生产"), kPrdQty, kPrdAmt)
+           + pair(print ? QStringLiteral("本  期  进  货") : QStringLiteral("本期进货"), kInQty, kInAmt)
            + UnderGroup(print ? QStringLiteral("本  期  销  货") : QStringLiteral("本期销货"),
-                        {{"OU_QTY", QStringLiteral("数量"), 75},
-                         {"OU_AMT", print ? QStringLiteral("销货金额") : QStringLiteral("金额"), 90},
-                         {"COST", QStringLiteral("销货成本"), 90}})
-           + pair(QStringLiteral("样    品"), "COR_QTY", "COR_AMT")
-           + pair(print ? QStringLiteral("期  末  库  存") : QStringLiteral("期末库存"), "END_QTY", "END_AMT");
+                        {{kOuQty, QStringLiteral("数量"), 75},
+                         {kOuAmt, print ? QStringLiteral("销货金额") : QStringLiteral("金额"), 90},
+                         {kCost, QStringLiteral("销货成本"), 90}})
+           + pair(QStringLiteral("样    品"), kCorQty, kCorAmt)
+           + pair(print ? QStringLiteral("期  末  库  存") : QStringLiteral("期末库存"), kEndQty, kEndAmt);
 }
 
 } // namespace

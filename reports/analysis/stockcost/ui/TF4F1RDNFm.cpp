@@ -20,15 +20,15 @@ namespace qw {
 namespace {
 
 const QList<WorkColumn> kStockCardColumns = {
-    {"TRX_DA", QStringLiteral("交易日期"), 90, Qt::AlignLeft},
-    {"JRN_NO", QStringLiteral("凭证编号"), 90, Qt::AlignLeft},
-    {"DESP", QStringLiteral("交易类型"), 200, Qt::AlignLeft},
-    {"IS_ASM", QStringLiteral("组合品否"), 50, Qt::AlignCenter, true},
-    {"D_QTY", QStringLiteral("交易数量增加"), 95},
-    {"C_QTY", QStringLiteral("交易数量减少"), 95},
-    {"BAL_QTY", QStringLiteral("剩余数量"), 95},
-    {"INPRC", QStringLiteral("单  价"), 85},
-    {"AMT", QStringLiteral("金  额"), 100},
+    {stockcardrows::kTrxDa, QStringLiteral("交易日期"), 90, Qt::AlignLeft},
+    {stockcardrows::kJrnNo, QStringLiteral("凭证编号"), 90, Qt::AlignLeft},
+    {stockcardrows::kDesp, QStringLiteral("交易类型"), 200, Qt::AlignLeft},
+    {stockcardrows::kIsAsm, QStringLiteral("组合品否"), 50, Qt::AlignCenter, true},
+    {stockcardrows::kDQty, QStringLiteral("交易数量增加"), 95},
+    {stockcardrows::kCQty, QStringLiteral("交易数量减少"), 95},
+    {stockcardrows::kBalQty, QStringLiteral("剩余数量"), 95},
+    {stockcardrows::kInprc, QStringLiteral("单  价"), 85},
+    {stockcardrows::kAmt, QStringLiteral("金  额"), 100},
 };
 
 } // namespace

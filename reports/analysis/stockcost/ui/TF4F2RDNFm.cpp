@@ -18,31 +18,33 @@ namespace qw {
 namespace {
 
 const QList<WorkColumn> kBalanceColumns = {
-    {"PRD_NO", QStringLiteral("品  号"), 120},   {"DESP1", QStringLiteral("品名及规格"), 200},
-    {"END_QTY", QStringLiteral("数  量"), 95},   {"NOWPRICE", QStringLiteral("单  价"), 85},
-    {"END_AMT", QStringLiteral("金  额"), 105},  {"REMARK", QStringLiteral("备  注"), 80},
-};
+    {stockanalysisrows::kPrdNo, QStringLiteral("品  号"), 120},
+    {stockanalysisrows::kDesp1, QStringLiteral("品名及规格"), 200},
+    {stockanalysisrows::kEndQty, QStringLiteral("数  量"), 95},
+    {stockanalysisrows::kNowprice, QStringLiteral("单  价"), 85},
+    {stockanalysisrows::kEndAmt, QStringLiteral("金  额"), 105},
+    {stockanalysisrows::kRemark, QStringLiteral("备  注"), 80}};
 
 // Quantity and amount under the title of each movement.
-QList<WorkColumn> movement(const QString& group, const char* qty, const char* amt)
+QList<WorkColumn> movement(const QString& group, const QString& qty, const QString& amt)
 {
-    return UnderGroup(group, {{QString::fromLatin1(qty), QStringLiteral("数量"), 75},
-                              {QString::fromLatin1(amt), QStringLiteral("金额"), 85}});
+    return UnderGroup(group, {{qty, QStringLiteral("数量"), 75},
+                              {amt, QStringLiteral("金额"), 85}});
 }
 
 const QList<WorkColumn> kAnalysisColumns =
-    QList<WorkColumn>{{"PRD_NO", QStringLiteral("品   号"), 120}} + movement(QStringLiteral("上  期  库  存"), "BEG_QTY", "BEG_AMT")
-    + movement(QStringLiteral("本  期  进  货"), "IN_QTY", "IN_AMT")
-    + movement(QStringLiteral("进货退回折让"), "INR_QTY", "INR_AMT")
-    + UnderGroup(QStringLiteral("本期销货"), {{"OU_QTY", QStringLiteral("数量"), 75},
-                                              {"OU_AMT", QStringLiteral("金额"), 85},
-                                              {"OU_CST", QStringLiteral("成本"), 85}})
-    + movement(QStringLiteral("销货退回折让"), "OUR_QTY", "OUR_AMT")
-    + movement(QStringLiteral("产品领用耗用"), "COR_QTY", "COR_AMT") + movement(QStringLiteral("盘  点"), "ADJ_QTY", "ADJ_AMT")
-    + movement(QStringLiteral("报  废"), "BAD_QTY", "BAD_AMT")
-    + UnderGroup(QStringLiteral("本   期   库   存"), {{"END_QTY", QStringLiteral("数量"), 75},
-                                                     {"NOWPRICE", QStringLiteral("单价"), 75},
-                                                     {"END_AMT", QStringLiteral("金额"), 85}});
+    QList<WorkColumn>{{stockanalysisrows::kPrdNo, QStringLiteral("品   号"), 120}} + movement(QStringLiteral("上  期  库  存"), stockanalysisrows::kBegQty, stockanalysisrows::kBegAmt)
+    + movement(QStringLiteral("本  期  进  货"), stockanalysisrows::kInQty, stockanalysisrows::kInAmt)
+    + movement(QStringLiteral("进货退回折让"), stockanalysisrows::kInrQty, stockanalysisrows::kInrAmt)
+    + UnderGroup(QStringLiteral("本期销货"), {{stockanalysisrows::kOuQty, QStringLiteral("数量"), 75},
+                                              {stockanalysisrows::kOuAmt, QStringLiteral("金额"), 85},
+                                              {stockanalysisrows::kOuCst, QStringLiteral("成本"), 85}})
+    + movement(QStringLiteral("销货退回折让"), stockanalysisrows::kOurQty, stockanalysisrows::kOurAmt)
+    + movement(QStringLiteral("产品领用耗用"), stockanalysisrows::kCorQty, stockanalysisrows::kCorAmt) + movement(QStringLiteral("盘  点"), stockanalysisrows::kAdjQty, stockanalysisrows::kAdjAmt)
+    + movement(QStringLiteral("报  废"), stockanalysisrows::kBadQty, stockanalysisrows::kBadAmt)
+    + UnderGroup(QStringLiteral("本   期   库   存"), {{stockanalysisrows::kEndQty, QStringLiteral("数量"), 75},
+                                                     {stockanalysisrows::kNowprice, QStringLiteral("单价"), 75},
+                                                     {stockanalysisrows::kEndAmt, QStringLiteral("金额"), 85}});
 
 } // namespace
 

@@ -22,11 +22,12 @@ TF4F3RDNFm::TF4F3RDNFm(QWidget* parent) : TMarginBaseRDNFm(parent, true)
 
 QList<WorkColumn> TF4F3RDNFm::columns(bool) const
 {
-    return {{"PRD_NO", QStringLiteral("品  号"), 110},     {"QTY", QStringLiteral("销售数量"), 80},
-            {"PRICE", QStringLiteral("销售单价"), 80},     {"JRAMT", QStringLiteral("销售金额"), 95},
-            {"JRN_NO", QStringLiteral("凭证号码"), 85},    {"ASM_PRD", QStringLiteral("组合零件代码"), 110},
-            {"INPRC", QStringLiteral("单位成本"), 85},     {"ASM_QTY", QStringLiteral("实际用量"), 80},
-            {"UNIT", QStringLiteral("单位"), 45},          {"OU_CST", QStringLiteral("销售成本"), 95}};
+    using namespace margindetailrows;
+    return {{kPrdNo, QStringLiteral("品  号"), 110},     {kQty, QStringLiteral("销售数量"), 80},
+            {kPrice, QStringLiteral("销售单价"), 80},     {kJramt, QStringLiteral("销售金额"), 95},
+            {kJrnNo, QStringLiteral("凭证号码"), 85},    {kAsmPrd, QStringLiteral("组合零件代码"), 110},
+            {kInprc, QStringLiteral("单位成本"), 85},     {kAsmQty, QStringLiteral("实际用量"), 80},
+            {kUnit, QStringLiteral("单位"), 45},          {kOuCst, QStringLiteral("销售成本"), 95}};
 }
 
 void TF4F3RDNFm::build()
@@ -40,7 +41,7 @@ void TF4F3RDNFm::DBGrid1DblClick()
 {
     if (!m_work->isOpen() || m_work->recordCount() == 0 || !moveToGridRow(DBGrid1))
         return;
-    const QString voucher = m_work->field(QStringLiteral("JRN_NO")).asString().trimmed();
+    const QString voucher = m_work->field(margindetailrows::kJrnNo).asString().trimmed();
     if (voucher.isEmpty())
         return;
     if (!VoucherEntryAvailable()) {

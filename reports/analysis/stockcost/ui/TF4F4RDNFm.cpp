@@ -13,11 +13,12 @@ TF4F4RDNFm::TF4F4RDNFm(QWidget* parent) : TMarginBaseRDNFm(parent, true)
 
 QList<WorkColumn> TF4F4RDNFm::columns(bool) const
 {
-    return {{"PRD_NO", QStringLiteral("品  号"), 110},     {"QTY", QStringLiteral("销售数量"), 80},
-            {"PRICE", QStringLiteral("销售单价"), 80},     {"JRAMT", QStringLiteral("销售净金额"), 95},
-            {"ASM_PRD", QStringLiteral("组合零件代码"), 110}, {"INPRC", QStringLiteral("单位成本"), 85},
-            {"ASM_QTY", QStringLiteral("实际用量"), 80},   {"UNIT", QStringLiteral("单位"), 45},
-            {"OU_CST", QStringLiteral("销售成本"), 95}};
+    using namespace marginanalysisrows;
+    return {{kPrdNo, QStringLiteral("品  号"), 110},     {kQty, QStringLiteral("销售数量"), 80},
+            {kPrice, QStringLiteral("销售单价"), 80},     {kJramt, QStringLiteral("销售净金额"), 95},
+            {kAsmPrd, QStringLiteral("组合零件代码"), 110}, {kInprc, QStringLiteral("单位成本"), 85},
+            {kAsmQty, QStringLiteral("实际用量"), 80},   {kUnit, QStringLiteral("单位"), 45},
+            {kOuCst, QStringLiteral("销售成本"), 95}};
 }
 
 void TF4F4RDNFm::build()

@@ -15,11 +15,12 @@ TF4F5RDNFm::TF4F5RDNFm(QWidget* parent) : TMarginBaseRDNFm(parent, false)
 // analysis's figure, the other the gross margin analysis's.
 QList<WorkColumn> TF4F5RDNFm::columns(bool) const
 {
-    return {{"PRD_NO", QStringLiteral("品   号"), 120},
-            {"OU_CST", QStringLiteral("进销存分析表成本"), 130},
-            {"COST", QStringLiteral("毛利分析表成本"), 130},
-            {"DIFF", QStringLiteral("差   异"), 110},
-            {"REMARK", QStringLiteral("备   注"), 120}};
+    using namespace costdifferencerows;
+    return {{kPrdNo, QStringLiteral("品   号"), 120},
+            {kOuCst, QStringLiteral("进销存分析表成本"), 130},
+            {kCost, QStringLiteral("毛利分析表成本"), 130},
+            {kDiff, QStringLiteral("差   异"), 110},
+            {kRemark, QStringLiteral("备   注"), 120}};
 }
 
 void TF4F5RDNFm::build()

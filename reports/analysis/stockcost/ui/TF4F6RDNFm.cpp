@@ -13,11 +13,14 @@ namespace qw {
 namespace {
 
 const QList<WorkColumn> kStockComparisonColumns = {
-    {"PRD_NO", QStringLiteral("品  号"), 130},  {"QE7_QTY", QStringLiteral("会计数量"), 95},
-    {"OU2_QTY", QStringLiteral("贸易数量"), 95}, {"IN_QTY1", QStringLiteral("进发票量"), 95},
-    {"IN_QTY2", QStringLiteral("进Ｂ帐量"), 95}, {"OU_QTY1", QStringLiteral("销发票量"), 95},
-    {"OU_QTY2", QStringLiteral("销Ｂ帐量"), 95}, {"DIF_QTY", QStringLiteral("差异数"), 95},
-};
+    {stockcomparisonrows::kPrdNo, QStringLiteral("品  号"), 130},
+    {stockcomparisonrows::kQe7Qty, QStringLiteral("会计数量"), 95},
+    {stockcomparisonrows::kOu2Qty, QStringLiteral("贸易数量"), 95},
+    {stockcomparisonrows::kInQty1, QStringLiteral("进发票量"), 95},
+    {stockcomparisonrows::kInQty2, QStringLiteral("进Ｂ帐量"), 95},
+    {stockcomparisonrows::kOuQty1, QStringLiteral("销发票量"), 95},
+    {stockcomparisonrows::kOuQty2, QStringLiteral("销Ｂ帐量"), 95},
+    {stockcomparisonrows::kDifQty, QStringLiteral("差异数"), 95}};
 
 } // namespace
 

@@ -9,9 +9,10 @@ namespace {
 
 QList<WorkColumn> ratioColumns(bool printed)
 {
-    return {{"Sbj_name", printed ? QStringLiteral("项        目") : QStringLiteral("项          目"), 220},
-            {"SCaption", QStringLiteral("计算公式"), 360},
-            {"SRule", printed ? QStringLiteral("结  果") : QStringLiteral("结果"), 120, Qt::AlignRight}};
+    using namespace formularatiorows;
+    return {{kSbjName, printed ? QStringLiteral("项        目") : QStringLiteral("项          目"), 220},
+            {kScaption, QStringLiteral("计算公式"), 360},
+            {kSrule, printed ? QStringLiteral("结  果") : QStringLiteral("结果"), 120, Qt::AlignRight}};
 }
 
 } // namespace

@@ -9,14 +9,15 @@ namespace {
 
 QList<WorkColumn> cashFlowColumns(bool printed)
 {
+    using namespace formulacashflowrows;
     const QString item = printed ? QStringLiteral("项                    目") : QStringLiteral("项          目");
     const QString amount = printed ? QStringLiteral("金    额") : QStringLiteral("金额");
-    return {{"CFL_NAME1", item, 240},
-            {"Sort1", QStringLiteral("行次"), 40, Qt::AlignHCenter},
-            {"Express1", amount, 120, Qt::AlignRight},
-            {"CFL_NAME2", item, 240},
-            {"Sort2", QStringLiteral("行次"), 40, Qt::AlignHCenter},
-            {"Express2", amount, 120, Qt::AlignRight}};
+    return {{kCflName1, item, 240},
+            {kSort1, QStringLiteral("行次"), 40, Qt::AlignHCenter},
+            {kExpress1, amount, 120, Qt::AlignRight},
+            {kCflName2, item, 240},
+            {kSort2, QStringLiteral("行次"), 40, Qt::AlignHCenter},
+            {kExpress2, amount, 120, Qt::AlignRight}};
 }
 
 } // namespace

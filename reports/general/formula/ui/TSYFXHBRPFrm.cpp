@@ -13,10 +13,11 @@ TSYFXHBRPFrm::TSYFXHBRPFrm(QWidget* parent)
 
 QList<WorkColumn> TSYFXHBRPFrm::columns(bool printed) const
 {
-    return {{"DSBJ_NAME", printed ? QStringLiteral("项                目") : QStringLiteral("项                     目"), 280},
-            {"DSBJ_NO", QStringLiteral("行次"), 40, Qt::AlignHCenter},
-            {"DSBJ_AMT1", QStringLiteral("本 期 数"), 140, Qt::AlignRight},
-            {"DSBJ_AMT2", QStringLiteral("本年累计数"), 140, Qt::AlignRight}};
+    using namespace consolidatedincomerows;
+    return {{kDsbjName, printed ? QStringLiteral("项                目") : QStringLiteral("项                     目"), 280},
+            {kDsbjNo, QStringLiteral("行次"), 40, Qt::AlignHCenter},
+            {kDsbjAmt1, QStringLiteral("本 期 数"), 140, Qt::AlignRight},
+            {kDsbjAmt2, QStringLiteral("本年累计数"), 140, Qt::AlignRight}};
 }
 
 void TSYFXHBRPFrm::prepareReport()

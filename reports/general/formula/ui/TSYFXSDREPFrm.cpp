@@ -13,10 +13,11 @@ namespace {
 
 QList<WorkColumn> incomeColumns(bool printed)
 {
-    return {{"SBJ_NAME", printed ? QStringLiteral("项                目") : QStringLiteral("项                     目"), 280},
-            {"SBJ_NO", QStringLiteral("行次"), 40, Qt::AlignHCenter},
-            {"SBJ_AMT1", QStringLiteral("本 期 数"), 130, Qt::AlignRight},
-            {"SBJ_AMT2", QStringLiteral("本年累计数"), 130, Qt::AlignRight}};
+    using namespace formulaincomerows;
+    return {{kSbjName, printed ? QStringLiteral("项                目") : QStringLiteral("项                     目"), 280},
+            {kSbjNo, QStringLiteral("行次"), 40, Qt::AlignHCenter},
+            {kSbjAmt1, QStringLiteral("本 期 数"), 130, Qt::AlignRight},
+            {kSbjAmt2, QStringLiteral("本年累计数"), 130, Qt::AlignRight}};
 }
 
 } // namespace

@@ -9,14 +9,15 @@ namespace {
 
 QList<WorkColumn> statementColumns(bool printed)
 {
-    return {{"DSBJ_NAME", printed ? QStringLiteral("资        产") : QStringLiteral("资    产"), 200},
-            {"DSBJ_NO", QStringLiteral("行次"), 40, Qt::AlignHCenter},
-            {"DSBJ_AMT1", QStringLiteral("年初数"), 110, Qt::AlignRight},
-            {"DSBJ_AMT2", QStringLiteral("期末数"), 110, Qt::AlignRight},
-            {"CSBJ_NAME", QStringLiteral("负债及所有者权益"), 200},
-            {"CSBJ_NO", QStringLiteral("行次"), 40, Qt::AlignHCenter},
-            {"CSBJ_AMT1", QStringLiteral("年初数"), 110, Qt::AlignRight},
-            {"CSBJ_AMT2", QStringLiteral("期末数"), 110, Qt::AlignRight}};
+    using namespace formulabalancerows;
+    return {{kDsbjName, printed ? QStringLiteral("资        产") : QStringLiteral("资    产"), 200},
+            {kDsbjNo, QStringLiteral("行次"), 40, Qt::AlignHCenter},
+            {kDsbjAmt1, QStringLiteral("年初数"), 110, Qt::AlignRight},
+            {kDsbjAmt2, QStringLiteral("期末数"), 110, Qt::AlignRight},
+            {kCsbjName, QStringLiteral("负债及所有者权益"), 200},
+            {kCsbjNo, QStringLiteral("行次"), 40, Qt::AlignHCenter},
+            {kCsbjAmt1, QStringLiteral("年初数"), 110, Qt::AlignRight},
+            {kCsbjAmt2, QStringLiteral("期末数"), 110, Qt::AlignRight}};
 }
 
 } // namespace
