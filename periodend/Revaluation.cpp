@@ -164,21 +164,21 @@ QString RevaluationVoucher(const Revaluation& r)
 
 QStringList RevaluationReportFields()
 {
-    return {QStringLiteral("SBJ_NAME"), QStringLiteral("DOL_NO"), QStringLiteral("ERATE"), QStringLiteral("US_AMT"),
-            QStringLiteral("TW_AMT1"), QStringLiteral("TW_AMT2"), QStringLiteral("TW_DIF")};
+    return {raterows::kSbjName, raterows::kDolNo,  raterows::kErate, raterows::kUsAmt,
+            raterows::kTwAmt1,  raterows::kTwAmt2, raterows::kTwDif};
 }
 
 void BuildRevaluationReport(Table& work, const std::vector<RevaluationRow>& rows)
 {
     work.close();
     PrepareWorkTable(work, kWork,
-                     {FieldDef{QStringLiteral("SBJ_NAME"), FieldType::String, 24},
-                      FieldDef{QStringLiteral("DOL_NO"), FieldType::String, 3},
-                      FieldDef{QStringLiteral("ERATE"), FieldType::Float, 0, RateDecimals},
-                      FieldDef{QStringLiteral("US_AMT"), FieldType::Float, 0, 2},
-                      FieldDef{QStringLiteral("TW_AMT1"), FieldType::Float, 0, AmountDecimals},
-                      FieldDef{QStringLiteral("TW_AMT2"), FieldType::Float, 0, AmountDecimals},
-                      FieldDef{QStringLiteral("TW_DIF"), FieldType::Float, 0, AmountDecimals}});
+                     {FieldDef{raterows::kSbjName, FieldType::String, 24},
+                      FieldDef{raterows::kDolNo, FieldType::String, 3},
+                      FieldDef{raterows::kErate, FieldType::Float, 0, RateDecimals},
+                      FieldDef{raterows::kUsAmt, FieldType::Float, 0, 2},
+                      FieldDef{raterows::kTwAmt1, FieldType::Float, 0, AmountDecimals},
+                      FieldDef{raterows::kTwAmt2, FieldType::Float, 0, AmountDecimals},
+                      FieldDef{raterows::kTwDif, FieldType::Float, 0, AmountDecimals}});
     QStringList accounts;
     for (const RevaluationRow& r : rows)
         accounts << r.account;
@@ -205,12 +205,12 @@ void BuildRevaluationReport(Table& work, const std::vector<RevaluationRow>& rows
         tx.commit();
     }
     work.open();
-    SetAmountFieldFormat(work.field(QStringLiteral("ERATE")), RateDecimals);
-    work.field(QStringLiteral("ERATE")).props().displayWidth = 9;
-    for (const char* f : {"US_AMT", "TW_AMT1", "TW_AMT2", "TW_DIF"}) {
-        Field field = work.field(QString::fromLatin1(f));
+    SetAmountFieldFormat(work.field(raterows::kErate), RateDecimals);
+    work.field(raterows::kErate).props().displayWidth = 9;
+    for (const QString& f : {raterows::kUsAmt, raterows::kTwAmt1, raterows::kTwAmt2, raterows::kTwDif}) {
+        Field field = work.field(f);
         // Foreign amounts always with two decimals.
-        SetAmountFieldFormat(field, field.fieldName() == QLatin1String("US_AMT") ? 2 : AmountDecimals);
+        SetAmountFieldFormat(field, f == raterows::kUsAmt ? 2 : AmountDecimals);
         field.props().displayWidth = 12;
     }
 }

@@ -69,6 +69,17 @@ void CheckRevaluationVoucher(const QDate& date);
 // before the closing date and without a gain and loss account.
 QString RevaluationVoucher(const Revaluation& r);
 
+// The report work table's columns, for the builder, the window and the print.
+namespace raterows {
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kDolNo = QStringLiteral("DOL_NO");
+inline const QString kErate = QStringLiteral("ERATE");      // closing rate
+inline const QString kUsAmt = QStringLiteral("US_AMT");     // foreign amount
+inline const QString kTwAmt1 = QStringLiteral("TW_AMT1");   // book amount before
+inline const QString kTwAmt2 = QStringLiteral("TW_AMT2");   // and after
+inline const QString kTwDif = QStringLiteral("TW_DIF");
+} // namespace raterows
+
 // The report's work table _RateR in TempDB, afresh, from the rows; left open.
 void BuildRevaluationReport(Table& work, const std::vector<RevaluationRow>& rows);
 // The field names of _RateR in column order.

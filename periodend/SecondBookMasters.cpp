@@ -18,9 +18,8 @@ namespace qw {
 
 namespace {
 
-// Fields of whichever table is copied: the tables that have them name them so.
+// The copied mark of whichever table is copied: the tables that have it name it so.
 const QString kMarkField = QStringLiteral("B_FLAG");
-const QString kWriterField = QStringLiteral("USERNAME");
 
 // The dates of a row, one of which must lie in the range for it to be copied.
 QStringList rangeDates(const QString& table)
@@ -134,7 +133,7 @@ MasterSyncResult SecondBookMasters::syncTable(const QString& table, int fieldCou
     if (key.isEmpty())
         for (const FieldDef* f : copied)
             key << f->name;
-    const bool hasUser = bd.hasField(kWriterField) && ad.hasField(kWriterField);
+    const bool hasUser = bd.hasField(RowWriterField) && ad.hasField(RowWriterField);
     const bool marks = mark && ad.hasField(kMarkField);
 
     Query q(m_a, table);
@@ -166,7 +165,7 @@ MasterSyncResult SecondBookMasters::syncTable(const QString& table, int fieldCou
                 for (const FieldDef* f : copied)
                     values.insert(f->name, row.value(f->name));
                 if (hasUser)
-                    values.insert(kWriterField, row.value(kWriterField));
+                    values.insert(RowWriterField, row.value(RowWriterField));
                 InsertRow(m_b, table, values);
                 ++out.rowsWritten;
             } else {

@@ -19,8 +19,6 @@ namespace qw {
 
 namespace {
 const QString kAssemblyMark = QStringLiteral("组合商品结转");
-// The writer field of a partner table, whichever it is.
-const QString kPartnerWriterField = QStringLiteral("USERNAME");
 
 QString trimmed(const QVariant& v)
 {
@@ -245,7 +243,7 @@ void AddMissingPartners(const YearEndBooks& b, const QString& table, const QStri
         if (next.contains({no}) || names.contains(name))
             continue;
         QVariantMap v = PickFields(r, PositionalFields(table));
-        v.insert(kPartnerWriterField, kSystemCarryMark);
+        v.insert(RowWriterField, kSystemCarryMark);
         next.put({r.value(numberField)}, v);
         names.insert(name);
     }

@@ -106,13 +106,13 @@ void registerFrameTables(TableCatalogue& c)
     c.add("QRUN", ScopeCompany)
         .text("USER_NAME", kUser).text("PRIGHTS", 400).flag("IS_TOOL")
         .integer("X_POINT").integer("Y_POINT").integer("WIDTH").integer("HEIGHT");
-    auto vgpri = c.add("VGPRI", ScopeCompany)
+    auto functions = c.add("VGPRI", ScopeCompany)
         .text("FUN_NO", 3).text("FUN_NAME", 30).text("GLYPH", 13).text("DSP_NO", 4).number("SUB_NO", 0)
         .key("FUN_NO");
-    auto vgprim = c.add("VGPRIM", ScopeCompany)
+    auto items = c.add("VGPRIM", ScopeCompany)
         .text("FUN_NO", 3).number("ITEM", 0).text("SUB_NAME", 30)
         .key("FUN_NO;ITEM");
-    SeedRightsCatalogue(vgpri, vgprim);
+    SeedRightsCatalogue(functions, items);
     // Written in the open year folder; the company folder keeps an unused copy.
     c.add("ERRREP", ScopeCompany | ScopeYear)
         .date("ERR_DA").text("ERR_MESS", 254);

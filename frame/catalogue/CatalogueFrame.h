@@ -77,6 +77,15 @@ inline const QString kCloseDa = declareField(kTable, u"CLOSE_DA");
 inline const QString kUnicode = declareField(kTable, u"UNICODE");
 inline const QString kTaxnum = declareField(kTable, u"TAXNUM");
 inline const QString kTax40x = declareField(kTable, u"TAX_40X");
+inline const QString kCusAb = declareField(kTable, u"CUS_AB");
+inline const QString kAddrS = declareField(kTable, u"ADDR_S");
+inline const QString kCmpPic = declareField(kTable, u"CMP_PIC");
+inline const QString kBakDir = declareField(kTable, u"BAK_DIR");
+inline const QString kJrnType = declareField(kTable, u"JRN_TYPE");
+inline const QString kUx4Dir = declareField(kTable, u"UX4_DIR");
+inline const QString kTuser = declareField(kTable, u"TUSER");
+inline const QString kPcid = declareField(kTable, u"PCID");
+inline const QString kUsername = declareField(kTable, u"USERNAME");
 } // namespace syspar
 
 // The open-bill work table's template.
@@ -102,7 +111,115 @@ inline const QString kTable = declareTable(u"COMPANY");
 inline const QString kCmpNo = declareField(kTable, u"CMP_NO");
 inline const QString kCmpAb = declareField(kTable, u"CMP_AB");
 inline const QString kDbDir = declareField(kTable, u"DB_DIR");
+inline const QString kBYear = declareField(kTable, u"B_YEAR");
+inline const QString kCreDa = declareField(kTable, u"CRE_DA");
+inline const QString kUpdtype = declareField(kTable, u"UPDTYPE");
+inline const QString kCldtype = declareField(kTable, u"CLDTYPE");
+inline const QString kUsername = declareField(kTable, u"USERNAME");
 } // namespace company
+
+// The last company opened on each computer.
+namespace comp_id {
+inline const QString kTable = declareTable(u"COMP_ID");
+inline const QString kPcid = declareField(kTable, u"PCID");
+inline const QString kCmpNo = declareField(kTable, u"CMP_NO");
+inline const QString kUsername = declareField(kTable, u"USERNAME");
+} // namespace comp_id
+
+// The administrator password (first row) and the new-record save locks.
+namespace vglock {
+inline const QString kTable = declareTable(u"VGLOCK");
+inline const QString kFunName = declareField(kTable, u"FUN_NAME");
+inline const QString kSuperkey = declareField(kTable, u"SUPERKEY");
+} // namespace vglock
+
+// Who holds each record lock.
+namespace lockrec {
+inline const QString kTable = declareTable(u"LOCKREC");
+inline const QString kTblName = declareField(kTable, u"TBL_NAME");
+inline const QString kRowId = declareField(kTable, u"ROW_ID");
+inline const QString kUsername = declareField(kTable, u"USERNAME");
+inline const QString kPcid = declareField(kTable, u"PCID");
+inline const QString kLockDt = declareField(kTable, u"LOCK_DT");
+} // namespace lockrec
+
+// The company's users, their passwords, logon marks and rights.
+namespace vgpass {
+inline const QString kTable = declareTable(u"VGPASS");
+inline const QString kUserName = declareField(kTable, u"USER_NAME");
+inline const QString kPassword = declareField(kTable, u"PASSWORD");
+inline const QString kCtrluser = declareField(kTable, u"CTRLUSER");
+inline const QString kAutoquit = declareField(kTable, u"AUTOQUIT");
+inline const QString kLogon = declareField(kTable, u"LOGON");
+inline const QString kPcid = declareField(kTable, u"PCID");
+inline const QString kLogtime = declareField(kTable, u"LOGTIME");
+inline const QString kPrights = declareField(kTable, u"PRIGHTS");
+inline const QString kRights1 = declareField(kTable, u"RIGHTS1");
+inline const QString kRights2 = declareField(kTable, u"RIGHTS2");
+inline const QString kRights3 = declareField(kTable, u"RIGHTS3");
+} // namespace vgpass
+
+// Logons cut off while still marked in.
+namespace badout {
+inline const QString kTable = declareTable(u"BADOUT");
+inline const QString kUserName = declareField(kTable, u"USER_NAME");
+inline const QString kPcid = declareField(kTable, u"PCID");
+inline const QString kInDt = declareField(kTable, u"IN_DT");
+} // namespace badout
+
+// The logon and logoff times.
+namespace vgview {
+inline const QString kTable = declareTable(u"VGVIEW");
+inline const QString kUsername = declareField(kTable, u"USERNAME");
+inline const QString kPcid = declareField(kTable, u"PCID");
+inline const QString kInDa = declareField(kTable, u"IN_DA");
+inline const QString kOuDa = declareField(kTable, u"OU_DA");
+} // namespace vgview
+
+// Each user's tool box.
+namespace qrun {
+inline const QString kTable = declareTable(u"QRUN");
+inline const QString kUserName = declareField(kTable, u"USER_NAME");
+inline const QString kPrights = declareField(kTable, u"PRIGHTS");   // the buttons' order
+inline const QString kIsTool = declareField(kTable, u"IS_TOOL");
+inline const QString kXPoint = declareField(kTable, u"X_POINT");
+inline const QString kYPoint = declareField(kTable, u"Y_POINT");
+inline const QString kWidth = declareField(kTable, u"WIDTH");
+inline const QString kHeight = declareField(kTable, u"HEIGHT");
+} // namespace qrun
+
+// The rights catalogue: the functions and their sub-rights.
+namespace vgpri {
+inline const QString kTable = declareTable(u"VGPRI");
+inline const QString kFunNo = declareField(kTable, u"FUN_NO");
+inline const QString kFunName = declareField(kTable, u"FUN_NAME");
+inline const QString kGlyph = declareField(kTable, u"GLYPH");
+inline const QString kDspNo = declareField(kTable, u"DSP_NO");
+inline const QString kSubNo = declareField(kTable, u"SUB_NO");
+} // namespace vgpri
+
+namespace vgprim {
+inline const QString kTable = declareTable(u"VGPRIM");
+inline const QString kFunNo = declareField(kTable, u"FUN_NO");
+inline const QString kItem = declareField(kTable, u"ITEM");
+inline const QString kSubName = declareField(kTable, u"SUB_NAME");
+} // namespace vgprim
+
+// The error log.
+namespace errrep {
+inline const QString kTable = declareTable(u"ERRREP");
+inline const QString kErrDa = declareField(kTable, u"ERR_DA");
+inline const QString kErrMess = declareField(kTable, u"ERR_MESS");
+} // namespace errrep
+
+// The log viewer's fields of the change logs, with captions.
+namespace logdef {
+inline const QString kTable = declareTable(u"LOGDEF");
+inline const QString kTname = declareField(kTable, u"TNAME");
+inline const QString kItem = declareField(kTable, u"ITEM");
+inline const QString kFname = declareField(kTable, u"FNAME");
+inline const QString kFdesp = declareField(kTable, u"FDESP");
+} // namespace logdef
 
 // The year's settings row.
 namespace sysparm {

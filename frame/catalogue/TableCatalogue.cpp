@@ -144,8 +144,8 @@ TableDef TableCatalogue::changeLogDef(const TableDef& table)
     // The log keeps its own copy of every version: nothing of the logged
     // table's keys carries over, except that the voucher-line log is keyed
     // by line and a counter of its own.
-    log.fields.append(FieldDef{QStringLiteral("LOG_FLAG"), FieldType::Boolean, 0, 0});
-    log.fields.append(FieldDef{QStringLiteral("LOG_TIME"), FieldType::DateTime, 0, 0});
+    log.fields.append(FieldDef{ChangeLogDeletedField, FieldType::Boolean, 0, 0});
+    log.fields.append(FieldDef{ChangeLogTimeField, FieldType::DateTime, 0, 0});
     // Counters of the logged table are plain numbers here: the log keeps the value.
     for (FieldDef& f : log.fields)
         if (f.type == FieldType::AutoInc)

@@ -1,5 +1,7 @@
 #include "frame/data/DataRootMove.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
 #include "frame/data/Query.h"
@@ -23,9 +25,10 @@ namespace qw {
 namespace {
 
 // Tables whose sums are compared per account as well: the voucher lines and
-// the kept month totals of accounts and of departments.
-const char* const kLedgerTables[] = {"ACJRM", "ACSBJ", "ACBGM"};
-const QString kAccountField = QStringLiteral("SBJ_NO");
+// the kept month totals of accounts and of departments. The account field is
+// named alike in the three.
+const QString* const kLedgerTables[] = {&acjrm::kTable, &acsbj::kTable, &acbgm::kTable};
+const QString& kAccountField = acjrm::kSbjNo;
 // Marks a schema of a move still under way: one left by a run that never
 // finished may be dropped by the next run, no other.
 const QString kMoveKey = QStringLiteral("move");
@@ -427,8 +430,8 @@ void DataRootMoveRun::compareFolder(MovedFolder& f)
                                    .arg(where, def.name, def.fields[(i - 1) / 2].name, a[i].toString(),
                                         b[i].toString()));
         bool ledger = false;
-        for (const char* l : kLedgerTables)
-            ledger = ledger || def.name.compare(QLatin1String(l), Qt::CaseInsensitive) == 0;
+        for (const QString* l : kLedgerTables)
+            ledger = ledger || def.name.compare(*l, Qt::CaseInsensitive) == 0;
         if (!ledger || !def.hasField(kAccountField))
             continue;
         const auto la = ledgerFigures(*f.source, def);

@@ -106,6 +106,14 @@ struct TableDef {
     QByteArray signature() const;
 };
 
+// The two fields a change log adds after its table's own.
+inline const QString ChangeLogDeletedField = QStringLiteral("LOG_FLAG");   // true: the row was deleted
+inline const QString ChangeLogTimeField = QStringLiteral("LOG_TIME");
+
+// The fields many tables keep of who last wrote a row and the day it was made.
+inline const QString RowWriterField = QStringLiteral("USERNAME");
+inline const QString RowCreatedField = QStringLiteral("CRE_DA");
+
 // Names that may reach SQL: letters, digits and "_", starting with a letter or "_".
 bool isValidIdentifier(const QString& name);
 

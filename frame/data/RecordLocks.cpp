@@ -1,6 +1,7 @@
 #include "frame/data/RecordLocks.h"
 #include "frame/data/Statement.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
@@ -16,7 +17,6 @@ namespace qw {
 
 namespace {
 const QString kLockField = QStringLiteral("LOCKFLD");
-const QString kLockRecords = QStringLiteral("LOCKREC");
 
 QString stateMessage(const Table& t)
 {
@@ -41,14 +41,16 @@ void EditWithRetry(Table& t)
 // The holder of a row's record lock: who, on which computer, since when.
 static void recordHolder(const std::shared_ptr<Database>& db, const QString& table, qint64 rowId, bool held)
 {
-    if (!db->hasTable(kLockRecords))
+    if (!db->hasTable(lockrec::kTable))
         return;
-    DeleteRows(db, kLockRecords, Cond::eq(QStringLiteral("TBL_NAME"), table) && Cond::eq(QStringLiteral("ROW_ID"), rowId));
+    DeleteRows(db, lockrec::kTable, Cond::eq(lockrec::kTblName, table) && Cond::eq(lockrec::kRowId, rowId));
     if (held)
-        InsertRow(db, kLockRecords,
-                  {{QStringLiteral("TBL_NAME"), table}, {QStringLiteral("ROW_ID"), rowId},
-                   {QStringLiteral("USERNAME"), CurrentUserName}, {QStringLiteral("PCID"), GetComputerNameText()},
-                   {QStringLiteral("LOCK_DT"), QDateTime::currentDateTime()}});
+        InsertRow(db, lockrec::kTable,
+                  {{lockrec::kTblName, table},
+                   {lockrec::kRowId, rowId},
+                   {lockrec::kUsername, CurrentUserName},
+                   {lockrec::kPcid, GetComputerNameText()},
+                   {lockrec::kLockDt, QDateTime::currentDateTime()}});
 }
 
 static int setLockFlag(Table& t, bool on, bool onlyWhenFree)
@@ -71,16 +73,16 @@ static int setLockFlag(Table& t, bool on, bool onlyWhenFree)
 
 int ClearStaleRecordLocks(const std::shared_ptr<Database>& db, const std::function<bool(const QString&)>& stale)
 {
-    if (!db || !db->hasTable(kLockRecords))
+    if (!db || !db->hasTable(lockrec::kTable))
         return 0;
     int cleared = 0;
     Transaction tx(db);
-    const ResultSet rs = Query(db, kLockRecords).exec();
+    const ResultSet rs = Query(db, lockrec::kTable).exec();
     for (int i = 0; i < rs.size(); ++i) {
-        if (!stale(rs.text(i, QStringLiteral("PCID"))))
+        if (!stale(rs.text(i, lockrec::kPcid)))
             continue;
-        const QString table = rs.text(i, QStringLiteral("TBL_NAME"));
-        const qint64 row = rs.value(i, QStringLiteral("ROW_ID")).toLongLong();
+        const QString table = rs.text(i, lockrec::kTblName);
+        const qint64 row = rs.value(i, lockrec::kRowId).toLongLong();
         if (db->hasTable(table) && db->tableDef(table).hasField(kLockField))
             db->exec(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE rowid = ?")
                          .arg(Database::quoteName(db->tableDef(table).name), Database::quoteName(kLockField)),
@@ -175,10 +177,10 @@ void InitNewRecord(Table& t)
             break;   // dates, counters and memos are left alone
         }
     }
-    if (t.hasField(QStringLiteral("USERNAME")))
-        t.setValue(QStringLiteral("USERNAME"), CurrentUserName);
-    if (t.hasField(QStringLiteral("CRE_DA")))
-        t.setValue(QStringLiteral("CRE_DA"), QDate::currentDate());
+    if (t.hasField(RowWriterField))
+        t.setValue(RowWriterField, CurrentUserName);
+    if (t.hasField(RowCreatedField))
+        t.setValue(RowCreatedField, QDate::currentDate());
 }
 
 static Cond keyCond(const QStringList& fields, const QVariantList& values)
@@ -231,8 +233,8 @@ void ReplaceKeyValue(Table& t, const QString& keyFields, const QVariantList& old
         Update u(db, t.tableName());
         for (int i = 0; i < fields.size(); ++i)
             u.set(fields[i], i < newValues.size() ? newValues[i] : QVariant());
-        if (t.hasField(QStringLiteral("USERNAME")))
-            u.set(QStringLiteral("USERNAME"), CurrentUserName);
+        if (t.hasField(RowWriterField))
+            u.set(RowWriterField, CurrentUserName);
         u.where(keyCond(fields, oldValues)).exec();
     }
     tx.commit();
@@ -275,8 +277,8 @@ void WriteChangeLog(const QString& tableName, const QVariantMap& row, bool delet
             continue;
         values.insert(f->name, it.value());
     }
-    values.insert(QStringLiteral("LOG_FLAG"), deleted);
-    values.insert(QStringLiteral("LOG_TIME"), logTime.isValid() ? logTime : QDateTime::currentDateTime());
+    values.insert(ChangeLogDeletedField, deleted);
+    values.insert(ChangeLogTimeField, logTime.isValid() ? logTime : QDateTime::currentDateTime());
     InsertRow(db, logDef.name, values);
 }
 
@@ -328,9 +330,10 @@ SaveLock::SaveLock(std::shared_ptr<Database> db, const QString& tableName) : m_d
     m_db->begin();
     m_open = true;
     try {
-        if (m_db->hasTable(QStringLiteral("VGLOCK"))) {
+        if (m_db->hasTable(vglock::kTable)) {
             // Asked on every save: the text is made once.
-            const QString table = QStringLiteral("VGLOCK"), field = QStringLiteral("FUN_NAME");
+            const QString& table = vglock::kTable;
+            const QString& field = vglock::kFunName;
             const FieldDef* f = m_db->tableDef(table).field(field);
             if (!f)
                 throw EDbError(QStringLiteral("字段 %1 不存在于资料表 %2").arg(field, table));

@@ -1,5 +1,6 @@
 #include "frame/data/TableAccess.h"
 
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
@@ -356,8 +357,8 @@ void copyOneRow(Table& source, Table& target, bool debitCredit)
         tf.setValue(v);
     }
     if (debitCredit) {
-        const double amt = source.field(QStringLiteral("JRAMT")).asFloat();
-        const bool red = source.field(QStringLiteral("FORCE_DC")).asBoolean();
+        const double amt = source.field(acjrm::kJramt).asFloat();
+        const bool red = source.field(acjrm::kForceDc).asBoolean();
         const double shown = red ? -std::abs(amt) : std::abs(amt);
         if (amt >= 0)
             target.setValue(QStringLiteral("DEBIT"), shown);

@@ -1,5 +1,9 @@
 #include "frame/rules/Accounts.h"
 
+#include "frame/catalogue/CatalogueAssets.h"
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/AppConstants.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
@@ -19,29 +23,27 @@ namespace qw {
 
 namespace {
 
-const QString kSbjNo = QStringLiteral("SBJ_NO");
-
 std::shared_ptr<Database> yearDb() { return DataDatabase().get(); }
 
 // The chart row of an account in the open year, when there is one.
 std::optional<QVariantMap> chartRow(const QString& account)
 {
-    const ResultSet rs = Query(yearDb(), QStringLiteral("ACSBJ"))
-                             .select({kSbjNo, QStringLiteral("MID_NO")})
-                             .where(Cond::eq(kSbjNo, account))
+    const ResultSet rs = Query(yearDb(), acsbj::kTable)
+                             .select({acsbj::kSbjNo, acsbj::kMidNo})
+                             .where(Cond::eq(acsbj::kSbjNo, account))
                              .exec();
     if (rs.isEmpty())
         return std::nullopt;
-    return QVariantMap{{QStringLiteral("MID_NO"), rs.value(0, QStringLiteral("MID_NO"))}};
+    return QVariantMap{{acsbj::kMidNo, rs.value(0, acsbj::kMidNo)}};
 }
 
 // The number of the account after `account` in key order; empty at the end.
 QString nextAccount(const QString& account)
 {
-    const QVariant v = Query(yearDb(), QStringLiteral("ACSBJ"))
-                           .select({kSbjNo})
-                           .where(Cond::gt(kSbjNo, account))
-                           .orderBy(kSbjNo)
+    const QVariant v = Query(yearDb(), acsbj::kTable)
+                           .select({acsbj::kSbjNo})
+                           .where(Cond::gt(acsbj::kSbjNo, account))
+                           .orderBy(acsbj::kSbjNo)
                            .limit(1)
                            .scalar();
     return v.isValid() ? v.toString().trimmed() : QString();
@@ -51,7 +53,7 @@ QString nextAccount(const QString& account)
 bool orderedByUser(Table& chart)
 {
     const QStringList f = chart.indexFields();
-    return f.size() >= 2 && f.first().compare(QLatin1String("USER_NAME"), Qt::CaseInsensitive) == 0;
+    return f.size() >= 2 && f.first().compare(acsbjr::kUserName, Qt::CaseInsensitive) == 0;
 }
 
 // Puts the chart on the first account at or after `account`; false when none.
@@ -65,10 +67,10 @@ bool seekAtOrAfter(Table& chart, const QString& account)
         chart.findNearest({account});
     if (!chart.hasRecord())
         return false;
-    if (byUser && chart.field(QStringLiteral("USER_NAME")).asString() != CurrentUserName)
+    if (byUser && chart.field(acsbjr::kUserName).asString() != CurrentUserName)
         return false;
     // Past the end the search stays on the last row.
-    return chart.field(kSbjNo).asString().trimmed() >= account;
+    return chart.field(acsbj::kSbjNo).asString().trimmed() >= account;
 }
 
 // The account after `account` in the chart's order; empty when none. The
@@ -77,12 +79,12 @@ QString followingInTable(Table& chart, const QString& account)
 {
     if (!seekAtOrAfter(chart, account))
         return {};
-    QString cur = chart.field(kSbjNo).asString().trimmed();
+    QString cur = chart.field(acsbj::kSbjNo).asString().trimmed();
     if (cur == account) {
         chart.next();
         if (chart.eof())
             return {};
-        cur = chart.field(kSbjNo).asString().trimmed();
+        cur = chart.field(acsbj::kSbjNo).asString().trimmed();
     }
     return cur;
 }
@@ -201,16 +203,16 @@ bool CheckAccount(const QString& accountIn, const QString& categoryIn, const QSt
         if (kind == 0)
             return true;
         result = true;
-        category = row->value(QStringLiteral("MID_NO")).toString().trimmed();
+        category = row->value(acsbj::kMidNo).toString().trimmed();
     }
     if (cls.isEmpty()) {
-        const ResultSet rs = Query(yearDb(), QStringLiteral("ACMID"))
-                                 .select({QStringLiteral("BIG_NO")})
-                                 .where(Cond::eq(QStringLiteral("MID_NO"), category))
+        const ResultSet rs = Query(yearDb(), acmid::kTable)
+                                 .select({acmid::kBigNo})
+                                 .where(Cond::eq(acmid::kMidNo, category))
                                  .exec();
         if (rs.isEmpty())
             return result;
-        cls = rs.text(0, QStringLiteral("BIG_NO")).trimmed();
+        cls = rs.text(0, acmid::kBigNo).trimmed();
     }
     if (kind == 1) {
         result = cls >= QLatin1String("4");
@@ -230,19 +232,19 @@ bool CompleteAccountNo(QString& account, const std::function<void(Table&)>& call
     const QString typed = account;
     if (typed.isEmpty())
         return false;
-    TablePtr chart = OpenTable(QStringLiteral("ACSBJ"));
+    TablePtr chart = OpenTable(acsbj::kTable);
     struct Closer {
         TablePtr& t;
         ~Closer() { CloseTable(t); }
     } closer{chart};
-    if (!chart->locate(kSbjNo, typed, LocateOptions{false, true}))
+    if (!chart->locate(acsbj::kSbjNo, typed, LocateOptions{false, true}))
         return false;
-    const QString found = chart->field(kSbjNo).asString().trimmed();
+    const QString found = chart->field(acsbj::kSbjNo).asString().trimmed();
     // On the first match in key order: a next account that also holds the
     // typed text, anywhere, makes it ambiguous.
     const auto mark = chart->bookmark();
     chart->next();
-    const bool unique = chart->eof() || !chart->field(kSbjNo).asString().contains(typed);
+    const bool unique = chart->eof() || !chart->field(acsbj::kSbjNo).asString().contains(typed);
     if (!unique)
         return false;
     chart->gotoBookmark(mark);
@@ -304,7 +306,7 @@ void LoadParamAccounts()
 {
     auto db = yearDb();
     QStringList codes;
-    const ResultSet par = Query(db, QStringLiteral("ACCPAR")).select(ParamAccountFields).limit(1).exec();
+    const ResultSet par = Query(db, accpar::kTable).select(ParamAccountFields).limit(1).exec();
     for (const QString& name : ParamAccountFields) {
         const QString v = par.isEmpty() ? QString() : par.text(0, name).trimmed();
         if (v.isEmpty())
@@ -316,10 +318,10 @@ void LoadParamAccounts()
     }
     QStringList assets;
     // Folders made before the asset classes existed have none.
-    if (db->hasTable(QStringLiteral("FXCLA"))) {
-        const ResultSet rs = Query(db, QStringLiteral("FXCLA")).select({QStringLiteral("SBJ_NO1")}).exec();
+    if (db->hasTable(fxcla::kTable)) {
+        const ResultSet rs = Query(db, fxcla::kTable).select({fxcla::kSbjNo1}).exec();
         for (int i = 0; i < rs.size(); ++i) {
-            const QString a = rs.text(i, QStringLiteral("SBJ_NO1")).trimmed();
+            const QString a = rs.text(i, fxcla::kSbjNo1).trimmed();
             if (!a.isEmpty())
                 assets << a;
         }
@@ -332,7 +334,7 @@ void LoadParamAccounts()
 
 bool IsControlAccount(const QString& account)
 {
-    return Query(yearDb(), QStringLiteral("ACC12")).where(Cond::eq(kSbjNo, account.trimmed())).exists();
+    return Query(yearDb(), acc12::kTable).where(Cond::eq(acc12::kSbjNo, account.trimmed())).exists();
 }
 
 namespace {
@@ -404,10 +406,10 @@ OpenItemKeys OpenItemKeysOf(const QString& account, double amount, const QString
 
 OpenItemClass SetOpenItemKeys(Table& line, bool checkControl)
 {
-    const OpenItemKeys k = OpenItemKeysOf(line.field(kSbjNo).asString(), line.field(QStringLiteral("JRAMT")).asFloat(),
-                                          line.field(QStringLiteral("DSP_NAME")).asString(), checkControl);
-    line.setValue(QStringLiteral("KEY_RP"), k.keyRp);
-    line.setValue(QStringLiteral("KEY_PRD"), k.keyPrd);
+    const OpenItemKeys k = OpenItemKeysOf(line.field(acjrm::kSbjNo).asString(), line.field(acjrm::kJramt).asFloat(),
+                                          line.field(acjrm::kDspName).asString(), checkControl);
+    line.setValue(acjrm::kKeyRp, k.keyRp);
+    line.setValue(acjrm::kKeyPrd, k.keyPrd);
     return k.kind;
 }
 
@@ -429,10 +431,10 @@ QString LastDescendantAccount(const QString& account)
     const QString a = account.trimmed();
     if (a.isEmpty())
         return a;
-    const QVariant next = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-                              .select({QStringLiteral("SBJ_NO")})
-                              .where(Cond::gt(QStringLiteral("SBJ_NO"), a))
-                              .orderBy(QStringLiteral("SBJ_NO"))
+    const QVariant next = Query(DataDatabase().get(), acsbj::kTable)
+                              .select({acsbj::kSbjNo})
+                              .where(Cond::gt(acsbj::kSbjNo, a))
+                              .orderBy(acsbj::kSbjNo)
                               .limit(1)
                               .scalar();
     const QString n = next.toString().trimmed();

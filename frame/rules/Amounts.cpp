@@ -1,5 +1,6 @@
 #include "frame/rules/Amounts.h"
 
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Dates.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/rules/FormatFloat.h"
@@ -195,13 +196,14 @@ void SumDebitCredit(const Field& amountField, double& debitTotal, double& credit
         t->open();
     else
         restore.mark = t->bookmark();
-    const bool hasForce = t->hasField(QStringLiteral("FORCE_DC"));
+    // Voucher lines and the tables laid out like them mark a forced side.
+    const bool hasForce = t->hasField(acjrm::kForceDc);
     // Long double keeps the totals of many two-decimal amounts exact enough
     // that equal totals compare equal.
     long double debit = 0, credit = 0;
     for (t->first(); !t->eof(); t->next()) {
         const double amount = t->field(name).asFloat();
-        const bool force = hasForce && t->field(QStringLiteral("FORCE_DC")).asBoolean();
+        const bool force = hasForce && t->field(acjrm::kForceDc).asBoolean();
         if (amount > 0) {
             if (force)
                 debit -= amount;

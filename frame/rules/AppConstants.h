@@ -1,6 +1,8 @@
 #pragma once
 // Fixed texts and lists of the program. In the four code lists the code of an
 // entry is its text's first character.
+#include "frame/catalogue/CatalogueFrame.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -48,11 +50,9 @@ inline const QStringList DeductionCodeNames = {
 
 // The accounting-parameter account fields in control-account order.
 inline const QStringList ParamAccountFields = {
-    QStringLiteral("SBJ4_5201"), QStringLiteral("SBJ4_5203"), QStringLiteral("SBJ4_5204"),
-    QStringLiteral("SBJ4_4101"), QStringLiteral("SBJ4_4102"), QStringLiteral("SBJ4_4104"),
-    QStringLiteral("SBJ_1200"),  QStringLiteral("SBJ4_5301"), QStringLiteral("SBJ4_5303"),
-    QStringLiteral("SBJ4_5304"), QStringLiteral("SBJ_1144"),  QStringLiteral("SBJ_2143"),
-    QStringLiteral("SBJ4_1273"), QStringLiteral("SBJ4_2264"), QStringLiteral("SBJ_1141"),
-    QStringLiteral("SBJ_2141"),  QStringLiteral("SBJ4_1301")};
+    accpar::kSbj45201, accpar::kSbj45203, accpar::kSbj45204, accpar::kSbj44101, accpar::kSbj44102,
+    accpar::kSbj44104, accpar::kSbj1200,  accpar::kSbj45301, accpar::kSbj45303, accpar::kSbj45304,
+    accpar::kSbj1144,  accpar::kSbj2143,  accpar::kSbj41273, accpar::kSbj42264, accpar::kSbj1141,
+    accpar::kSbj2141,  accpar::kSbj41301};
 
 } // namespace qw

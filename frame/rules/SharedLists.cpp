@@ -1,5 +1,9 @@
 #include "frame/rules/SharedLists.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
@@ -24,7 +28,8 @@ void loadCodeList(QStringList& list, const QString& table, const QString& codeFi
         list << CodeListItem(rs.text(i, codeField).trimmed(), rs.text(i, nameField).trimmed());
 }
 
-const QString kOpenBills = QStringLiteral("T_RP");
+// The work table's index by partner and bill; the table takes the template's name.
+const QString kOpenBillsByBill = QStringLiteral("T_RP2");
 
 VoucherOpener& signedOpener()
 {
@@ -75,64 +80,63 @@ QString ShownTextOfCode(const QStringList& items, const QString& code)
 
 void LoadDepartmentItems(QStringList& list)
 {
-    loadCodeList(list, QStringLiteral("DEPART"), QStringLiteral("DEP_NO"), QStringLiteral("DEP_NAME"));
+    loadCodeList(list, depart::kTable, depart::kDepNo, depart::kDepName);
 }
 
 void LoadMidClassItems(QStringList& list)
 {
-    loadCodeList(list, QStringLiteral("ACMID"), QStringLiteral("MID_NO"), QStringLiteral("MID_NAME"));
+    loadCodeList(list, acmid::kTable, acmid::kMidNo, acmid::kMidName);
 }
 
 void LoadBigClassItems(QStringList& list)
 {
-    loadCodeList(list, QStringLiteral("ACBIG"), QStringLiteral("BIG_NO"), QStringLiteral("BIG_NAME"));
+    loadCodeList(list, acbig::kTable, acbig::kBigNo, acbig::kBigName);
 }
 
 void LoadForeignCurrencyItems(QStringList& list)
 {
-    loadCodeList(list, QStringLiteral("ACDOL"), QStringLiteral("DOL_NO"), QStringLiteral("DOL_NAME"),
-                 Cond::ne(QStringLiteral("RATE"), 1.0));
+    loadCodeList(list, acdol::kTable, acdol::kDolNo, acdol::kDolName, Cond::ne(acdol::kRate, 1.0));
 }
 
 QStringList CurrencyComboItems()
 {
     QStringList items{QStringLiteral("(综合本位币)")};
-    const ResultSet rs = Query(listsDb(), QStringLiteral("ACDOL"))
-                             .select({QStringLiteral("DOL_NO"), QStringLiteral("DOL_NAME")})
-                             .orderBy(QStringLiteral("DOL_NO"))
+    const ResultSet rs = Query(listsDb(), acdol::kTable)
+                             .select({acdol::kDolNo, acdol::kDolName})
+                             .orderBy(acdol::kDolNo)
                              .exec();
     for (int i = 0; i < rs.size(); ++i)
-        items << PadLeft(rs.text(i, QStringLiteral("DOL_NO")).trimmed(), 3) + QLatin1Char(' ')
-                     + rs.text(i, QStringLiteral("DOL_NAME")).trimmed();
+        items << PadLeft(rs.text(i, acdol::kDolNo).trimmed(), 3) + QLatin1Char(' ')
+                     + rs.text(i, acdol::kDolName).trimmed();
     return items;
 }
 
 QStringList DepartmentComboItems()
 {
     QStringList items{QStringLiteral("(所有部门)")};
-    const ResultSet rs = Query(listsDb(), QStringLiteral("DEPART"))
-                             .select({QStringLiteral("DEP_NO"), QStringLiteral("DEP_NAME")})
-                             .orderBy(QStringLiteral("DEP_NO"))
+    const ResultSet rs = Query(listsDb(), depart::kTable)
+                             .select({depart::kDepNo, depart::kDepName})
+                             .orderBy(depart::kDepNo)
                              .exec();
     for (int i = 0; i < rs.size(); ++i)
-        items << PadRight(rs.text(i, QStringLiteral("DEP_NO")).trimmed(), 2) + QLatin1Char(' ')
-                     + rs.text(i, QStringLiteral("DEP_NAME")).trimmed();
+        items << PadRight(rs.text(i, depart::kDepNo).trimmed(), 2) + QLatin1Char(' ')
+                     + rs.text(i, depart::kDepName).trimmed();
     return items;
 }
 
 bool IsBaseCurrency(const QString& currency)
 {
-    return Query(listsDb(), QStringLiteral("ACDOL"))
-        .where(Cond::eq(QStringLiteral("DOL_NO"), currency.trimmed()) && Cond::eq(QStringLiteral("RATE"), 1.0))
+    return Query(listsDb(), acdol::kTable)
+        .where(Cond::eq(acdol::kDolNo, currency.trimmed()) && Cond::eq(acdol::kRate, 1.0))
         .exists();
 }
 
 QString GetBaseCurrency()
 {
-    const QVariant v = Query(listsDb(), QStringLiteral("ACDOL"))
-                           .select({QStringLiteral("DOL_NO")})
-                           .where(Cond::eq(QStringLiteral("RATE"), 1.0))
-                           .orderBy(QStringLiteral("DOL_NO"))
+    const QVariant v = Query(listsDb(), acdol::kTable)
+                           .select({acdol::kDolNo})
+                           .where(Cond::eq(acdol::kRate, 1.0))
+                           .orderBy(acdol::kDolNo)
                            .limit(1)
                            .scalar();
     return v.isValid() ? v.toString().trimmed() : QString();
@@ -140,12 +144,12 @@ QString GetBaseCurrency()
 
 bool ProjectExists(const QString& code)
 {
-    return Query(listsDb(), QStringLiteral("ACPRJ")).where(Cond::eq(QStringLiteral("PRJ_NO"), code)).exists();
+    return Query(listsDb(), acprj::kTable).where(Cond::eq(acprj::kPrjNo, code)).exists();
 }
 
 bool MidClassExists(const QString& code)
 {
-    return Query(listsDb(), QStringLiteral("ACMID")).where(Cond::eq(QStringLiteral("MID_NO"), code)).exists();
+    return Query(listsDb(), acmid::kTable).where(Cond::eq(acmid::kMidNo, code)).exists();
 }
 
 // ---------------------------------------------------------------- open bills
@@ -155,40 +159,40 @@ void StartOpenBillTables(Table& openBills, bool create, bool receivable, const Q
     if (openBills.isOpen())
         return;
     if (create) {
-        const QString source = receivable ? QStringLiteral("ACREC") : QStringLiteral("ACPAY");
+        const QString source = receivable ? acrec::kTable : acpay::kTable;
         QString partner = partnerIn;
         while (partner.endsWith(QLatin1Char(' ')))
             partner.chop(1);
         auto year = listsDb();
         auto work = TempDatabase().get();
         if (year->hasTable(source) && partner == QLatin1String("ALLSBJAB")) {
-            work->copyTableFrom(*year, source, kOpenBills);
+            work->copyTableFrom(*year, source, t_rp::kTable);
         } else {
-            work->copyTableFrom(*year, kOpenBills, kOpenBills);
-            work->emptyTable(kOpenBills);
+            work->copyTableFrom(*year, t_rp::kTable, t_rp::kTable);
+            work->emptyTable(t_rp::kTable);
             if (year->hasTable(source)) {
                 Table src(year, source);
                 src.open();
-                Table dst(work, kOpenBills);
+                Table dst(work, t_rp::kTable);
                 dst.open();
                 Transaction tx(work);
                 // The partner's rows follow each other in the source's key order.
                 if (src.findKey({partner})) {
-                    for (; !src.eof() && src.field(QStringLiteral("SBJ_AB")).asString() == partner; src.next())
+                    for (; !src.eof() && src.field(acrec::kSbjAb).asString() == partner; src.next())
                         CopyRecords(src, dst, false);
                 }
                 tx.commit();
             }
         }
         IndexDef ix;
-        ix.name = QStringLiteral("T_RP2");
-        ix.fields = {QStringLiteral("SBJ_AB"), QStringLiteral("CSH_NO")};
+        ix.name = kOpenBillsByBill;
+        ix.fields = {t_rp::kSbjAb, t_rp::kCshNo};
         ix.caseInsensitive = true;
-        work->addIndex(kOpenBills, ix);
+        work->addIndex(t_rp::kTable, ix);
         openBills.setDatabase(work);
-        openBills.setTableName(kOpenBills);
+        openBills.setTableName(t_rp::kTable);
     }
-    openBills.setIndexName(QStringLiteral("T_RP2"));
+    openBills.setIndexName(kOpenBillsByBill);
     openBills.open();
 }
 
@@ -206,22 +210,22 @@ OpenBillParts SplitOpenBillDescription(const QString& description)
 
 void AddOpenBillLine(Table& openBills, Table& line)
 {
-    const OpenBillParts parts = SplitOpenBillDescription(line.field(QStringLiteral("DSP_NAME")).asString());
+    const OpenBillParts parts = SplitOpenBillDescription(line.field(acjrm::kDspName).asString());
     openBills.append();
     try {
-        openBills.setValue(QStringLiteral("JRN_NO"), line.field(QStringLiteral("JRN_NO")).value());
-        openBills.setValue(QStringLiteral("SBJ_AB"), parts.partner);
-        openBills.setValue(QStringLiteral("CSH_NO"), parts.bill);
-        openBills.setValue(QStringLiteral("JRAMT"), line.field(QStringLiteral("JRAMT")).asFloat());
+        openBills.setValue(t_rp::kJrnNo, line.field(acjrm::kJrnNo).value());
+        openBills.setValue(t_rp::kSbjAb, parts.partner);
+        openBills.setValue(t_rp::kCshNo, parts.bill);
+        openBills.setValue(t_rp::kJramt, line.field(acjrm::kJramt).asFloat());
         // A due date that is no date leaves the field empty.
         const QString due = parts.due.trimmed();
         const QDate d = due.isEmpty() ? QDate() : ParseDateText(due, false);
-        openBills.field(QStringLiteral("DUE_DA")).setAsDate(d);
-        openBills.setValue(QStringLiteral("R16"), parts.remark);
-        openBills.setValue(QStringLiteral("RATE"), line.field(QStringLiteral("RATE")).asFloat());
-        openBills.setValue(QStringLiteral("FOR_AMT"), line.field(QStringLiteral("FOR_AMT")).asFloat());
-        openBills.setValue(QStringLiteral("FORCE_DC"), line.field(QStringLiteral("FORCE_DC")).asBoolean());
-        openBills.setValue(QStringLiteral("SBJ_NO"), line.field(QStringLiteral("SBJ_NO")).value());
+        openBills.field(t_rp::kDueDa).setAsDate(d);
+        openBills.setValue(t_rp::kR16, parts.remark);
+        openBills.setValue(t_rp::kRate, line.field(acjrm::kRate).asFloat());
+        openBills.setValue(t_rp::kForAmt, line.field(acjrm::kForAmt).asFloat());
+        openBills.setValue(t_rp::kForceDc, line.field(acjrm::kForceDc).asBoolean());
+        openBills.setValue(t_rp::kSbjNo, line.field(acjrm::kSbjNo).value());
         openBills.post();
     } catch (...) {
         openBills.cancel();
@@ -232,7 +236,7 @@ void AddOpenBillLine(Table& openBills, Table& line)
 void ClearOpeningItems()
 {
     auto db = listsDb();
-    for (const QString& t : {QStringLiteral("ACREC"), QStringLiteral("ACPAY")})
+    for (const QString& t : {acrec::kTable, acpay::kTable})
         if (db->hasTable(t))
             db->emptyTable(t);
 }

@@ -1,5 +1,7 @@
 #include "frame/rules/SharedLookups.h"
 
+#include "frame/catalogue/CatalogueAssets.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppConstants.h"
@@ -49,11 +51,11 @@ std::function<QVariant(Table&)> accountName(const QString& numberField)
 {
     return [numberField](Table& t) -> QVariant {
         const QString no = t.field(numberField).asString();
-        if (no.isEmpty() || !t.database().hasTable(QStringLiteral("ACSBJ")))
+        if (no.isEmpty() || !t.database().hasTable(acsbj::kTable))
             return QString();
-        return Query(t.databasePtr(), QStringLiteral("ACSBJ"))
-            .select({QStringLiteral("SBJ_NAME")})
-            .where(Cond::eq(QStringLiteral("SBJ_NO"), no))
+        return Query(t.databasePtr(), acsbj::kTable)
+            .select({acsbj::kSbjName})
+            .where(Cond::eq(acsbj::kSbjNo, no))
             .scalar()
             .toString();
     };
@@ -73,12 +75,11 @@ TBrDmFm::TBrDmFm(QObject* parent) : QObject(parent)
         m_owned.push_back(std::move(t));
     }
     Table& fx = FxclaQTa();
+    const QString classAccounts[] = {fxcla::kSbjNo1, fxcla::kSbjNo2, fxcla::kSbjNo3};
     for (int i = 1; i <= 3; ++i)
-        fx.addCalcField({QStringLiteral("SBJ_NAME%1").arg(i), FieldType::String, 24},
-                        accountName(QStringLiteral("SBJ_NO%1").arg(i)));
+        fx.addCalcField({QStringLiteral("SBJ_NAME%1").arg(i), FieldType::String, 24}, accountName(classAccounts[i - 1]));
     fx.lookupTables.append(&AcsbjQTa());
-    ACC12QTa().addCalcField({QStringLiteral("SBJ_NAME"), FieldType::String, 24},
-                            accountName(QStringLiteral("SBJ_NO")));
+    ACC12QTa().addCalcField({acsbj::kSbjName, FieldType::String, 24}, accountName(acc12::kSbjNo));
     ACC12QTa().lookupTables.append(&AcsbjQTa());
     // Account numbers show and take the account mask wherever these tables are used.
     const auto maskAccounts = [](Table& t, QStringList fields) {
@@ -87,9 +88,9 @@ TBrDmFm::TBrDmFm(QObject* parent) : QObject(parent)
                 SetAccountFieldMask(x.findField(f));
         });
     };
-    maskAccounts(AcsbjQTa(), {QStringLiteral("SBJ_NO")});
-    maskAccounts(fx, {QStringLiteral("SBJ_NO1"), QStringLiteral("SBJ_NO2"), QStringLiteral("SBJ_NO3")});
-    maskAccounts(ACC12QTa(), {QStringLiteral("SBJ_NO")});
+    maskAccounts(AcsbjQTa(), {acsbj::kSbjNo});
+    maskAccounts(fx, {fxcla::kSbjNo1, fxcla::kSbjNo2, fxcla::kSbjNo3});
+    maskAccounts(ACC12QTa(), {acc12::kSbjNo});
 }
 
 TBrDmFm::~TBrDmFm() = default;

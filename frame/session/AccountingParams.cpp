@@ -1,5 +1,6 @@
 #include "frame/session/AccountingParams.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/rules/Amounts.h"
@@ -16,9 +17,6 @@
 namespace qw {
 
 namespace {
-
-const QString kInputTax = QStringLiteral("SBJ4_1273");
-const QString kOutputTax = QStringLiteral("SBJ4_2264");
 
 bool anyFilled(Table& t, const QStringList& fields)
 {
@@ -43,40 +41,40 @@ void setupFields(Table& t)
 const QList<QPair<QString, QString>>& RoleAccountFields()
 {
     static const QList<QPair<QString, QString>> l = {
-        {QStringLiteral("SBJ4_5201"), QStringLiteral("进    货总帐")},
-        {QStringLiteral("SBJ4_5203"), QStringLiteral("进货退出总帐")},
-        {QStringLiteral("SBJ4_5204"), QStringLiteral("进货折让总帐")},
-        {QStringLiteral("SBJ4_4101"), QStringLiteral("销货收入总帐")},
-        {QStringLiteral("SBJ4_4102"), QStringLiteral("销货退回总帐")},
-        {QStringLiteral("SBJ4_4104"), QStringLiteral("销货折让总帐")},
-        {QStringLiteral("SBJ_1144"), QStringLiteral("应收帐款科目")},
-        {QStringLiteral("SBJ_2143"), QStringLiteral("应付帐款科目")},
-        {QStringLiteral("SBJ4_2264"), QStringLiteral("销项税额总帐")},
-        {QStringLiteral("SBJ4_1273"), QStringLiteral("进项税额总帐")},
-        {QStringLiteral("SBJ_1141"), QStringLiteral("应收票据科目")},
-        {QStringLiteral("SBJ_2141"), QStringLiteral("应付票据科目")},
-        {QStringLiteral("SBJ4_5301"), QStringLiteral("进    料总帐")},
-        {QStringLiteral("SBJ4_5303"), QStringLiteral("进料退出总帐")},
-        {QStringLiteral("SBJ4_5304"), QStringLiteral("进料折让总帐")},
-        {QStringLiteral("SBJ_1200"), QStringLiteral("商品存货科目")},
-        {QStringLiteral("SBJ4_1301"), QStringLiteral("原 材 料总帐")},
-        {QStringLiteral("SBJ4_1221"), QStringLiteral("制 成 品总帐")},
-        {QStringLiteral("SBJ_1299"), QStringLiteral("存货盘点科目")},
-        {QStringLiteral("SBJ_1399"), QStringLiteral("存料盘点科目")},
-        {QStringLiteral("SBJ_1288"), QStringLiteral("存货报废科目")},
-        {QStringLiteral("SBJ_1388"), QStringLiteral("存料报废科目")},
-        {QStringLiteral("SBJ_1142"), QStringLiteral("贴现应收票据")},
-        {QStringLiteral("SBJ_2102"), QStringLiteral("银行借款科目")},
-        {QStringLiteral("SBJ_7301"), QStringLiteral("利息费用科目")},
-        {QStringLiteral("SBJ_1101"), QStringLiteral("现    金科目")},
-        {QStringLiteral("SBJ_1102"), QStringLiteral("银行存款科目")},
-        {QStringLiteral("SBJ_1105"), QStringLiteral("零 用 金科目")},
-        {QStringLiteral("SBJ_5101"), QStringLiteral("销货成本科目")},
-        {QStringLiteral("SBJ_5501"), QStringLiteral("直接人工科目")},
-        {QStringLiteral("SBJ_5601"), QStringLiteral("制造费用科目")},
-        {QStringLiteral("SBJ_3211"), QStringLiteral("累计盈亏科目")},
-        {QStringLiteral("SBJ_3219"), QStringLiteral("本期损益科目")},
-        {QStringLiteral("SBJ_3218"), QStringLiteral("前期损益科目")},
+        {accpar::kSbj45201, QStringLiteral("进    货总帐")},
+        {accpar::kSbj45203, QStringLiteral("进货退出总帐")},
+        {accpar::kSbj45204, QStringLiteral("进货折让总帐")},
+        {accpar::kSbj44101, QStringLiteral("销货收入总帐")},
+        {accpar::kSbj44102, QStringLiteral("销货退回总帐")},
+        {accpar::kSbj44104, QStringLiteral("销货折让总帐")},
+        {accpar::kSbj1144, QStringLiteral("应收帐款科目")},
+        {accpar::kSbj2143, QStringLiteral("应付帐款科目")},
+        {accpar::kSbj42264, QStringLiteral("销项税额总帐")},
+        {accpar::kSbj41273, QStringLiteral("进项税额总帐")},
+        {accpar::kSbj1141, QStringLiteral("应收票据科目")},
+        {accpar::kSbj2141, QStringLiteral("应付票据科目")},
+        {accpar::kSbj45301, QStringLiteral("进    料总帐")},
+        {accpar::kSbj45303, QStringLiteral("进料退出总帐")},
+        {accpar::kSbj45304, QStringLiteral("进料折让总帐")},
+        {accpar::kSbj1200, QStringLiteral("商品存货科目")},
+        {accpar::kSbj41301, QStringLiteral("原 材 料总帐")},
+        {accpar::kSbj41221, QStringLiteral("制 成 品总帐")},
+        {accpar::kSbj1299, QStringLiteral("存货盘点科目")},
+        {accpar::kSbj1399, QStringLiteral("存料盘点科目")},
+        {accpar::kSbj1288, QStringLiteral("存货报废科目")},
+        {accpar::kSbj1388, QStringLiteral("存料报废科目")},
+        {accpar::kSbj1142, QStringLiteral("贴现应收票据")},
+        {accpar::kSbj2102, QStringLiteral("银行借款科目")},
+        {accpar::kSbj7301, QStringLiteral("利息费用科目")},
+        {accpar::kSbj1101, QStringLiteral("现    金科目")},
+        {accpar::kSbj1102, QStringLiteral("银行存款科目")},
+        {accpar::kSbj1105, QStringLiteral("零 用 金科目")},
+        {accpar::kSbj5101, QStringLiteral("销货成本科目")},
+        {accpar::kSbj5501, QStringLiteral("直接人工科目")},
+        {accpar::kSbj5601, QStringLiteral("制造费用科目")},
+        {accpar::kSbj3211, QStringLiteral("累计盈亏科目")},
+        {accpar::kSbj3219, QStringLiteral("本期损益科目")},
+        {accpar::kSbj3218, QStringLiteral("前期损益科目")},
     };
     return l;
 }
@@ -85,8 +83,8 @@ bool IsMainAccountRole(const QString& field) { return field.startsWith(QLatin1St
 
 QList<int> DecimalChoices(const QString& field)
 {
-    const bool prices = field.compare(QLatin1String("DEC_POS"), Qt::CaseInsensitive) == 0
-                     || field.compare(QLatin1String("MDEC_POS"), Qt::CaseInsensitive) == 0;
+    const bool prices = field.compare(accpar::kDecPos, Qt::CaseInsensitive) == 0
+                     || field.compare(accpar::kMdecPos, Qt::CaseInsensitive) == 0;
     return prices ? QList<int>{0, 1, 2, 3, 4} : QList<int>{0, 1, 2, 3};
 }
 
@@ -100,7 +98,7 @@ QStringList CostMethodTexts()
 
 AccountingParamsWindow::AccountingParamsWindow(QObject* parent) : EntryController(parent)
 {
-    auto t = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACCPAR"));
+    auto t = std::make_unique<Table>(DataDatabase().get(), accpar::kTable);
     t->afterOpen.add([](Table& tb) { setupFields(tb); });
     SetMasterDataSet(std::move(t));
     Buffer().afterOpen.add([](Table& tb) { setupFields(tb); });
@@ -116,14 +114,14 @@ AccountingParamsWindow::AccountingParamsWindow(QObject* parent) : EntryControlle
 bool AccountingParamsWindow::RoleFieldLocked(const QString& field)
 {
     return MainlandMode
-        && (field.compare(kInputTax, Qt::CaseInsensitive) == 0 || field.compare(kOutputTax, Qt::CaseInsensitive) == 0);
+        && (field.compare(accpar::kSbj41273, Qt::CaseInsensitive) == 0 || field.compare(accpar::kSbj42264, Qt::CaseInsensitive) == 0);
 }
 
 bool AccountingParamsWindow::InvoiceOptionsShown() { return !MainlandMode; }
 
 QString AccountingParamsWindow::RoleCaption(const QString& field)
 {
-    if (MainlandMode && field.compare(QLatin1String("SBJ_1200"), Qt::CaseInsensitive) == 0)
+    if (MainlandMode && field.compare(accpar::kSbj1200, Qt::CaseInsensitive) == 0)
         return QStringLiteral("库存商品科目");
     for (const auto& r : RoleAccountFields())
         if (r.first.compare(field, Qt::CaseInsensitive) == 0)
@@ -175,17 +173,17 @@ void AccountingParamsWindow::PostBuffers()
     if (b.isEditing()) {
         Table* stored = MasterDataSet();
         if (MainlandMode && stored->hasRecord())
-            for (const QString& f : {kInputTax, kOutputTax})
+            for (const QString& f : {accpar::kSbj41273, accpar::kSbj42264})
                 b.setValue(f, stored->field(f).value());
-        b.setValue(QStringLiteral("INV_ON"),
-                   anyFilled(b, {QStringLiteral("SBJ4_5201"), QStringLiteral("SBJ4_5203"), QStringLiteral("SBJ4_5204"),
-                                 QStringLiteral("SBJ4_4101"), QStringLiteral("SBJ4_4102"), QStringLiteral("SBJ4_4104"),
-                                 QStringLiteral("SBJ_1200")}));
-        b.setValue(QStringLiteral("MAT_ON"),
-                   anyFilled(b, {QStringLiteral("SBJ4_5301"), QStringLiteral("SBJ4_5303"), QStringLiteral("SBJ4_5304"),
-                                 QStringLiteral("SBJ4_1301")}));
-        b.setValue(QStringLiteral("TAX_ON"), anyFilled(b, {kInputTax, kOutputTax}));
-        b.setValue(QStringLiteral("RP_ON"), anyFilled(b, {QStringLiteral("SBJ_1144"), QStringLiteral("SBJ_2143")}));
+        b.setValue(accpar::kInvOn,
+                   anyFilled(b, {accpar::kSbj45201, accpar::kSbj45203, accpar::kSbj45204,
+                                 accpar::kSbj44101, accpar::kSbj44102, accpar::kSbj44104,
+                                 accpar::kSbj1200}));
+        b.setValue(accpar::kMatOn,
+                   anyFilled(b, {accpar::kSbj45301, accpar::kSbj45303, accpar::kSbj45304,
+                                 accpar::kSbj41301}));
+        b.setValue(accpar::kTaxOn, anyFilled(b, {accpar::kSbj41273, accpar::kSbj42264}));
+        b.setValue(accpar::kRpOn, anyFilled(b, {accpar::kSbj1144, accpar::kSbj2143}));
     }
     EntryController::PostBuffers();
 }
@@ -196,12 +194,12 @@ void AccountingParamsWindow::FinishWrite(int kind)
     Table* t = MasterDataSet();
     if (!t->hasRecord())
         return;
-    QuantityDecimals = int(t->field(QStringLiteral("QTY_POS")).asInteger());
-    PriceDecimals = int(t->field(QStringLiteral("DEC_POS")).asInteger());
-    AmountDecimals = int(t->field(QStringLiteral("AMT_POS")).asInteger());
-    ReportLineSetting = int(t->field(QStringLiteral("REPLINE")).asInteger());
-    MaterialPriceDecimals = int(t->field(QStringLiteral("MDEC_POS")).asInteger());
-    SaveDefaultsToOk = t->field(QStringLiteral("AUTO_F2")).asBoolean();
+    QuantityDecimals = int(t->field(accpar::kQtyPos).asInteger());
+    PriceDecimals = int(t->field(accpar::kDecPos).asInteger());
+    AmountDecimals = int(t->field(accpar::kAmtPos).asInteger());
+    ReportLineSetting = int(t->field(accpar::kRepline).asInteger());
+    MaterialPriceDecimals = int(t->field(accpar::kMdecPos).asInteger());
+    SaveDefaultsToOk = t->field(accpar::kAutoF2).asBoolean();
 }
 
 // ---------------------------------------------------------------- estimated income tax
@@ -213,16 +211,16 @@ QString EstimatedTaxLabel()
 
 QString EstimatedTaxText()
 {
-    const QVariant v = Query(DataDatabase().get(), QStringLiteral("ACTAX")).select({QStringLiteral("PRE_TAX")}).scalar();
+    const QVariant v = Query(DataDatabase().get(), actax::kTable).select({actax::kPreTax}).scalar();
     return FormatAmount(AmountDecimals, false, false, v.toDouble());
 }
 
 bool SaveEstimatedTax(const QString& text)
 {
     const double value = ParseAmountText(text, AmountDecimals);
-    TablePtr t = OpenTable(QStringLiteral("ACTAX"));
+    TablePtr t = OpenTable(actax::kTable);
     t->first();
-    if (t->hasRecord() && t->field(QStringLiteral("PRE_TAX")).asFloat() == value) {
+    if (t->hasRecord() && t->field(actax::kPreTax).asFloat() == value) {
         CloseTable(t);
         return false;
     }
@@ -230,7 +228,7 @@ bool SaveEstimatedTax(const QString& text)
         EditWithRetry(*t);
     else
         t->append();
-    t->setValue(QStringLiteral("PRE_TAX"), value);
+    t->setValue(actax::kPreTax, value);
     t->post();
     CloseTable(t);
     return true;

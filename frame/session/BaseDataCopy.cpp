@@ -1,5 +1,7 @@
 #include "frame/session/BaseDataCopy.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/session/CompanyYear.h"
 #include "frame/data/Database.h"
@@ -35,31 +37,31 @@ void copyUsers(const QString& sourceFolder, const QString& targetFolder)
     QHash<QString, QVariantList> marks;
     if (Database::folderHasDatabase(targetFolder)) {
         target = Database::open(targetFolder);
-        if (target->hasTable(QStringLiteral("VGPASS"))) {
-            const ResultSet rs = Query(target, QStringLiteral("VGPASS"))
-                                     .select({QStringLiteral("USER_NAME"), QStringLiteral("LOGON"), QStringLiteral("PCID"),
-                                              QStringLiteral("LOGTIME")})
+        if (target->hasTable(vgpass::kTable)) {
+            const ResultSet rs = Query(target, vgpass::kTable)
+                                     .select({vgpass::kUserName, vgpass::kLogon, vgpass::kPcid,
+                                              vgpass::kLogtime})
                                      .exec();
             for (int i = 0; i < rs.size(); ++i)
-                marks.insert(rs.text(i, QStringLiteral("USER_NAME")),
-                             {rs.value(i, QStringLiteral("LOGON")), rs.value(i, QStringLiteral("PCID")),
-                              rs.value(i, QStringLiteral("LOGTIME"))});
+                marks.insert(rs.text(i, vgpass::kUserName),
+                             {rs.value(i, vgpass::kLogon), rs.value(i, vgpass::kPcid),
+                              rs.value(i, vgpass::kLogtime)});
         }
     }
     CopyTableFile(sourceFolder + QStringLiteral("VGPASS.DB"), targetFolder + QStringLiteral("VGPASS.DB"));
     target = Database::open(targetFolder);
     Transaction tx(target);
-    Update(target, QStringLiteral("VGPASS"))
-        .set(QStringLiteral("LOGON"), QString())
-        .set(QStringLiteral("PCID"), QString())
-        .set(QStringLiteral("LOGTIME"), QVariant())
+    Update(target, vgpass::kTable)
+        .set(vgpass::kLogon, QString())
+        .set(vgpass::kPcid, QString())
+        .set(vgpass::kLogtime, QVariant())
         .exec();
     for (auto it = marks.cbegin(); it != marks.cend(); ++it)
-        Update(target, QStringLiteral("VGPASS"))
-            .set(QStringLiteral("LOGON"), it.value()[0])
-            .set(QStringLiteral("PCID"), it.value()[1])
-            .set(QStringLiteral("LOGTIME"), it.value()[2])
-            .where(Cond::eq(QStringLiteral("USER_NAME"), it.key()))
+        Update(target, vgpass::kTable)
+            .set(vgpass::kLogon, it.value()[0])
+            .set(vgpass::kPcid, it.value()[1])
+            .set(vgpass::kLogtime, it.value()[2])
+            .where(Cond::eq(vgpass::kUserName, it.key()))
             .exec();
     tx.commit();
 }
@@ -67,12 +69,12 @@ void copyUsers(const QString& sourceFolder, const QString& targetFolder)
 void clearChartBalances(const QString& yearFolder)
 {
     auto db = Database::open(yearFolder);
-    Update u(db, QStringLiteral("ACSBJ"));
+    Update u(db, acsbj::kTable);
     for (int m = 0; m <= 12; ++m) {
-        u.set(QStringLiteral("ND_AMT%1").arg(m, 2, 10, QLatin1Char('0')), 0);
-        u.set(QStringLiteral("NC_AMT%1").arg(m, 2, 10, QLatin1Char('0')), 0);
+        u.set(acsbj::kNdAmt[m], 0);
+        u.set(acsbj::kNcAmt[m], 0);
     }
-    u.set(QStringLiteral("FD_AMT00"), 0).set(QStringLiteral("FC_AMT00"), 0);
+    u.set(acsbj::kFdAmt00, 0).set(acsbj::kFcAmt00, 0);
     u.exec();
 }
 
@@ -82,14 +84,14 @@ std::optional<CopySource> CopySourceOf(const QString& companyNo)
 {
     if (companyNo.trimmed().isEmpty())
         return std::nullopt;
-    const ResultSet rs = Query(rootDb(), QStringLiteral("COMPANY"))
-                             .where(Cond::eq(QStringLiteral("CMP_NO"), companyNo))
+    const ResultSet rs = Query(rootDb(), company::kTable)
+                             .where(Cond::eq(company::kCmpNo, companyNo))
                              .limit(1)
                              .exec();
     if (rs.isEmpty())
         return std::nullopt;
-    return CopySource{rs.text(0, QStringLiteral("CMP_NO")), rs.text(0, QStringLiteral("CMP_AB")),
-                      rs.text(0, QStringLiteral("DB_DIR"))};
+    return CopySource{rs.text(0, company::kCmpNo), rs.text(0, company::kCmpAb),
+                      rs.text(0, company::kDbDir)};
 }
 
 void CopyBaseData(const QString& sourceNo, const QString& target, unsigned kinds)
@@ -109,13 +111,13 @@ void CopyBaseData(const QString& sourceNo, const QString& target, unsigned kinds
     QList<Target> targets;
     const bool all = targetText == AllCompanies;
     {
-        Query q(rootDb(), QStringLiteral("COMPANY"));
-        q.select({QStringLiteral("CMP_NO"), QStringLiteral("DB_DIR")}).orderBy(QStringLiteral("CMP_NO"));
+        Query q(rootDb(), company::kTable);
+        q.select({company::kCmpNo, company::kDbDir}).orderBy(company::kCmpNo);
         if (!all)
-            q.where(Cond::eq(QStringLiteral("CMP_NO"), targetText));
+            q.where(Cond::eq(company::kCmpNo, targetText));
         const ResultSet rs = q.exec();
         for (int i = 0; i < rs.size(); ++i)
-            targets << Target{rs.text(i, QStringLiteral("CMP_NO")), rs.text(i, QStringLiteral("DB_DIR"))};
+            targets << Target{rs.text(i, company::kCmpNo), rs.text(i, company::kDbDir)};
     }
     if (!all && targets.isEmpty())
         ShowMsg(QStringLiteral("公司代号 %1 不存在!").arg(targetText), 1);

@@ -1,5 +1,6 @@
 #include "frame/session/Company.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/session/CompanyYear.h"
 #include "frame/data/Database.h"
@@ -45,8 +46,8 @@ const QString kStartDateLabel = QStringLiteral("开帐日期");
 
 bool CheckAdminPasswordText(const QString& typed)
 {
-    Table t(dataRootDb(), QStringLiteral("VGLOCK"));
-    const QString stored = openAdminRow(t) ? t.field(QStringLiteral("SUPERKEY")).asString().trimmed() : QString();
+    Table t(dataRootDb(), vglock::kTable);
+    const QString stored = openAdminRow(t) ? t.field(vglock::kSuperkey).asString().trimmed() : QString();
     if (VerifyPassword(typed.trimmed(), stored))
         return true;
     ShowMsg(QStringLiteral("密码不正确！"), 2);
@@ -60,14 +61,14 @@ bool ChangeAdminPasswordTexts(const QString& password, const QString& confirmati
         return false;
     }
     auto db = dataRootDb();
-    Table t(db, QStringLiteral("VGLOCK"));
+    Table t(db, vglock::kTable);
     const QString digest = HashPassword(password.trimmed());
     if (openAdminRow(t)) {
         EditWithRetry(t);
-        t.setValue(QStringLiteral("SUPERKEY"), digest);
+        t.setValue(vglock::kSuperkey, digest);
         t.post();
     } else {
-        InsertRow(db, QStringLiteral("VGLOCK"), {{QStringLiteral("SUPERKEY"), digest}});
+        InsertRow(db, vglock::kTable, {{vglock::kSuperkey, digest}});
     }
     ShowMsg(QStringLiteral("密码修改成功！"), 2);
     return true;
@@ -102,11 +103,11 @@ bool HasYearFolders(const QString& companyFolder)
 
 QString NextCompanyDirName()
 {
-    const ResultSet rs = Query(dataRootDb(), QStringLiteral("COMPANY")).select({QStringLiteral("DB_DIR")}).exec();
+    const ResultSet rs = Query(dataRootDb(), company::kTable).select({company::kDbDir}).exec();
     bool any = false;
     int highest = 1;
     for (int i = 0; i < rs.size(); ++i) {
-        const QString d = rs.text(i, QStringLiteral("DB_DIR"));
+        const QString d = rs.text(i, company::kDbDir);
         if (d.size() < 8 || !d.startsWith(QLatin1String("CO000"), Qt::CaseInsensitive))
             continue;
         any = true;
@@ -243,7 +244,7 @@ bool CopyDirectoryFiles(const QString& source, const QString& target, const QStr
 
 CompanyWindow::CompanyWindow(QObject* parent) : EntryController(parent)
 {
-    auto t = std::make_unique<Table>(dataRootDb(), QStringLiteral("COMPANY"));
+    auto t = std::make_unique<Table>(dataRootDb(), company::kTable);
     t->afterOpen.add([this](Table& tb) { setupFields(tb); });
     t->afterScroll.add([this](Table&) { companyScrolled(); });
     SetMasterDataSet(std::move(t));
@@ -251,26 +252,27 @@ CompanyWindow::CompanyWindow(QObject* parent) : EntryController(parent)
     Buffer().onNewRecord.add([this](Table& tb) {
         if (m_copying)
             return;
-        tb.setValue(QStringLiteral("UPDTYPE"), 1);
-        tb.setValue(QStringLiteral("B_YEAR"), QDate::currentDate());
-        tb.setValue(QStringLiteral("CLDTYPE"), MainlandMode ? 1 : 0);
+        tb.setValue(company::kUpdtype, 1);
+        tb.setValue(company::kBYear, QDate::currentDate());
+        tb.setValue(company::kCldtype, MainlandMode ? 1 : 0);
     });
     SetBaseCaption(QStringLiteral("公司主档建档"));
-    SetTextFieldList = QStringLiteral("CMP_NO;B_YEAR");
+    SetTextFieldList = QStringList{company::kCmpNo, company::kBYear}.join(QLatin1Char(';'));
 }
 
 void CompanyWindow::setupFields(Table& t)
 {
-    static const std::pair<const char*, const char*> labels[] = {
-        {"CMP_NO", "公司代号"}, {"CMP_AB", "公司简称"}, {"B_YEAR", "开帐日期"}, {"CRE_DA", "建档日期"},
-        {"DB_DIR", "资料目录"}, {"UPDTYPE", "盘点制度"}, {"CLDTYPE", "纪年方式"}};
+    static const std::pair<QString, const char*> labels[] = {
+        {company::kCmpNo, "公司代号"},  {company::kCmpAb, "公司简称"},   {company::kBYear, "开帐日期"},
+        {company::kCreDa, "建档日期"},  {company::kDbDir, "资料目录"},   {company::kUpdtype, "盘点制度"},
+        {company::kCldtype, "纪年方式"}};
     for (const auto& [f, l] : labels) {
-        Field fld = t.findField(QString::fromLatin1(f));
+        Field fld = t.findField(f);
         if (fld)
             fld.props().displayLabel = QString::fromUtf8(l);
     }
-    for (const char* n : {"B_YEAR", "CRE_DA"}) {
-        Field f = t.findField(QString::fromLatin1(n));
+    for (const QString& n : {company::kBYear, company::kCreDa}) {
+        Field f = t.findField(n);
         if (!f)
             continue;
         SetDateFieldFormat(f);
@@ -278,8 +280,8 @@ void CompanyWindow::setupFields(Table& t)
         if (!f.props().setText)
             f.props().setText = [](Field& fld, const QString& text) { DateFieldSetText(fld, text); };
     }
-    for (const char* n : {"CRE_DA", "DB_DIR"})
-        if (Field f = t.findField(QString::fromLatin1(n)))
+    for (const QString& n : {company::kCreDa, company::kDbDir})
+        if (Field f = t.findField(n))
             f.props().readOnly = true;
 }
 
@@ -296,13 +298,13 @@ CompanyWindow::Focus CompanyWindow::FormShow()
     Focus focus = Focus::None;
     Table* t = MasterDataSet();
     if (t->isOpen() && !t->isEmpty()) {
-        const ResultSet rs = Query(dataRootDb(), QStringLiteral("COMP_ID"))
-                                 .where(Cond::eq(QStringLiteral("PCID"), GetComputerNameText()))
+        const ResultSet rs = Query(dataRootDb(), comp_id::kTable)
+                                 .where(Cond::eq(comp_id::kPcid, GetComputerNameText()))
                                  .limit(1)
                                  .exec();
         if (!rs.isEmpty()) {
-            CurrentCompanyNo = rs.text(0, QStringLiteral("CMP_NO"));
-            CurrentUserName = rs.text(0, QStringLiteral("USERNAME"));
+            CurrentCompanyNo = rs.text(0, comp_id::kCmpNo);
+            CurrentUserName = rs.text(0, comp_id::kUsername);
             focus = Focus::Password;
         } else {
             focus = Focus::UserList;
@@ -322,8 +324,8 @@ void CompanyWindow::FillCompanyList()
         try {
             const auto mark = t->bookmark();
             for (t->first(); !t->eof() && t->hasRecord(); t->next())
-                m_companies << DbcsPadRight(t->field(QStringLiteral("CMP_NO")).asString(), 6) + QStringLiteral("  ")
-                                   + t->field(QStringLiteral("CMP_AB")).asString();
+                m_companies << DbcsPadRight(t->field(company::kCmpNo).asString(), 6) + QStringLiteral("  ")
+                                   + t->field(company::kCmpAb).asString();
             if (mark.valid())
                 t->gotoBookmark(mark);
         } catch (...) {
@@ -332,8 +334,8 @@ void CompanyWindow::FillCompanyList()
         }
         m_listMoving = false;
         if (!t->isEmpty()) {
-            if (!t->locate(QStringLiteral("CMP_NO"), CurrentCompanyNo)) {
-                CurrentCompanyNo = t->field(QStringLiteral("CMP_NO")).asString();
+            if (!t->locate(company::kCmpNo, CurrentCompanyNo)) {
+                CurrentCompanyNo = t->field(company::kCmpNo).asString();
                 companyScrolled();
             }
             m_companyIndex = t->recNo() - 1;
@@ -348,13 +350,10 @@ void CompanyWindow::FillUserList()
     m_userIndex = -1;
     if (SysDatabase().isSet() && Database::folderHasDatabase(SysDatabase().dir())) {
         auto db = SysDatabase().get();
-        if (db->hasTable(QStringLiteral("VGPASS"))) {
-            const ResultSet rs = Query(db, QStringLiteral("VGPASS"))
-                                     .select({QStringLiteral("USER_NAME")})
-                                     .orderBy(QStringLiteral("USER_NAME"))
-                                     .exec();
+        if (db->hasTable(vgpass::kTable)) {
+            const ResultSet rs = Query(db, vgpass::kTable).select({vgpass::kUserName}).orderBy(vgpass::kUserName).exec();
             for (int i = 0; i < rs.size(); ++i)
-                m_users << rs.text(i, QStringLiteral("USER_NAME"));
+                m_users << rs.text(i, vgpass::kUserName);
         }
     }
     m_userIndex = int(m_users.indexOf(CurrentUserName));
@@ -367,8 +366,8 @@ void CompanyWindow::companyScrolled()
     // A new company's year is opened once its folders are made.
     if (State() != StBrowse || m_listMoving || m_newCompanySaved || m_makingFolders || !t || !t->hasRecord())
         return;
-    UseRocYear = t->field(QStringLiteral("CLDTYPE")).asInteger() != 1;
-    const QString dbDir = t->field(QStringLiteral("DB_DIR")).asString();
+    UseRocYear = t->field(company::kCldtype).asInteger() != 1;
+    const QString dbDir = t->field(company::kDbDir).asString();
     const LatestYear latest = LatestYearDir(dbDir);
     if (latest.dir.isEmpty())
         ShowMsg(QStringLiteral("安装错误  "), 1);
@@ -382,7 +381,7 @@ void CompanyWindow::SelectCompany(int index)
     Table* t = MasterDataSet();
     if (State() != StBrowse || !t->isOpen() || t->isEmpty() || index < 0)
         return;
-    const QString before = t->field(QStringLiteral("CMP_NO")).asString();
+    const QString before = t->field(company::kCmpNo).asString();
     m_listMoving = true;
     try {
         t->first();
@@ -392,7 +391,7 @@ void CompanyWindow::SelectCompany(int index)
         throw;
     }
     m_listMoving = false;
-    if (t->field(QStringLiteral("CMP_NO")).asString() != before)
+    if (t->field(company::kCmpNo).asString() != before)
         companyScrolled();
     m_companyIndex = t->recNo() - 1;
     Q_EMIT listsChanged();
@@ -404,7 +403,7 @@ bool CompanyWindow::Login(const QString& user, const QString& password)
     Table* t = MasterDataSet();
     if (State() != StBrowse || !t->hasRecord())
         return false;
-    CurrentCompanyNo = t->field(QStringLiteral("CMP_NO")).asString();
+    CurrentCompanyNo = t->field(company::kCmpNo).asString();
     // A new company's user list starts with nobody chosen: say what is missing
     // rather than that a name is wrong.
     if (user.trimmed().isEmpty()) {
@@ -438,9 +437,9 @@ void CompanyWindow::FinishWrite(int kind)
 void CompanyWindow::makeNewCompanyFolders()
 {
     Table* t = MasterDataSet();
-    const int year = t->field(QStringLiteral("B_YEAR")).asDate().year();
-    const Field dbDir = t->field(QStringLiteral("DB_DIR"));
-    CurrentCompanyNo = t->field(QStringLiteral("CMP_NO")).asString();
+    const int year = t->field(company::kBYear).asDate().year();
+    const Field dbDir = t->field(company::kDbDir);
+    CurrentCompanyNo = t->field(company::kCmpNo).asString();
     if (CreateCompanyDataDir(dbDir.asString(), &dbDir, year))
         CopyCompanyTables(dbDir.asString());
 }
@@ -468,15 +467,15 @@ bool CompanyWindow::CanDoAction(int action)
             return false;
         if (t->isEmpty())
             ShowMsg(QStringLiteral("尚无纪录可修改  "), 1);
-        SetExcludedFields(QStringLiteral("CMP_NO"));
+        SetExcludedFields(company::kCmpNo);
         return true;
     case ActCancel:
         return ShowMsg(QStringLiteral("是否确定取消所作的修改 ?"), 3) == 1;
     case ActSave: {
         Table* b = DS().table();
-        Field no = b->field(QStringLiteral("CMP_NO"));
+        Field no = b->field(company::kCmpNo);
         SetFieldText(no, no.asString().trimmed());
-        Field start = b->field(QStringLiteral("B_YEAR"));
+        Field start = b->field(company::kBYear);
         SetFieldText(start, start.isNull() ? QString() : FormatDateText(true, start.asDate()));
         return true;
     }
@@ -513,13 +512,13 @@ void CompanyWindow::StateChanged(int state)
 void CompanyWindow::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName().toUpper();
-    if (name == QLatin1String("CMP_NO")) {
+    if (name == company::kCmpNo) {
         if (text.trimmed().isEmpty()) {
             if (view())
                 view()->focusDataEdit(name);
             ShowMsg(QStringLiteral("%1 必须输入!").arg(kCompanyNoLabel), 1);
         }
-        if (!IsKeyFree(*MasterDataSet(), QStringLiteral("CMP_NO"), {text}, State() == StEdit)) {
+        if (!IsKeyFree(*MasterDataSet(), company::kCmpNo, {text}, State() == StEdit)) {
             if (view())
                 view()->focusDataEdit(name);
             ShowMsg(QStringLiteral("%1 已经存在, 不能重复! ").arg(kCompanyNoLabel + QLatin1Char(' ') + text), 1);
@@ -527,7 +526,7 @@ void CompanyWindow::SetFieldText(Field& field, const QString& text)
         field.assignText(text);
         return;
     }
-    if (name == QLatin1String("B_YEAR")) {
+    if (name == company::kBYear) {
         DateFieldSetText(field, text);
         if (field.isNull()) {
             if (view())

@@ -1,5 +1,6 @@
 #include "frame/session/CompanySettings.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/session/CompanyYear.h"
 #include "frame/data/Database.h"
@@ -19,19 +20,20 @@ namespace {
 
 void labelFields(Table& t)
 {
-    static const std::pair<const char*, const char*> labels[] = {
-        {"CUS_AB", "公司简称"},   {"CMPNAME", "公司全衔"}, {"CHAIRMAN", "负 责 人"},   {"TEL", "公司电话"},
-        {"FAX", "公司传真"},      {"UNICODE", "统一编号"}, {"TAXNUM", "税籍编号"},     {"ADDR", "发票地址"},
-        {"ADDR_S", "送货地址"},   {"CMP_PIC", "图档名称"}, {"BAK_DIR", "资料备份目录"}, {"JRN_TYPE", "凭证列印大小"},
-        {"CMP_NO", "Ｂ帐公司代号"}, {"TAX_40X", "营业额与税额"}, {"UX4_DIR", "库存系统目录"},
-        {"TUSER", "目前线上人数"}, {"USERNAME", "原建档者"}};
+    static const std::pair<QString, const char*> labels[] = {
+        {syspar::kCusAb, "公司简称"},     {syspar::kCmpname, "公司全衔"},    {syspar::kChairman, "负 责 人"},
+        {syspar::kTel, "公司电话"},       {syspar::kFax, "公司传真"},        {syspar::kUnicode, "统一编号"},
+        {syspar::kTaxnum, "税籍编号"},    {syspar::kAddr, "发票地址"},       {syspar::kAddrS, "送货地址"},
+        {syspar::kCmpPic, "图档名称"},    {syspar::kBakDir, "资料备份目录"}, {syspar::kJrnType, "凭证列印大小"},
+        {syspar::kCmpNo, "Ｂ帐公司代号"}, {syspar::kTax40x, "营业额与税额"}, {syspar::kUx4Dir, "库存系统目录"},
+        {syspar::kTuser, "目前线上人数"}, {syspar::kUsername, "原建档者"}};
     for (const auto& [f, l] : labels)
-        if (Field fld = t.findField(QString::fromLatin1(f)))
+        if (Field fld = t.findField(f))
             fld.props().displayLabel = QString::fromUtf8(l);
     if (MainlandMode)
-        t.field(QStringLiteral("UNICODE")).props().displayLabel = QStringLiteral("纳税人识别号");
-    for (const char* f : {"TUSER", "PCID", "USERNAME", "CLOSE_DA"})
-        if (Field fld = t.findField(QString::fromLatin1(f)))
+        t.field(syspar::kUnicode).props().displayLabel = QStringLiteral("纳税人识别号");
+    for (const QString& f : {syspar::kTuser, syspar::kPcid, syspar::kUsername, syspar::kCloseDa})
+        if (Field fld = t.findField(f))
             fld.props().readOnly = true;
 }
 
@@ -62,17 +64,17 @@ int CompanySettingsWindow::UnifiedNumberMaxLength() { return MainlandMode ? 0 : 
 
 CompanySettingsWindow::CompanySettingsWindow(QObject* parent) : EntryController(parent)
 {
-    auto t = std::make_unique<Table>(SysDatabase().get(), QStringLiteral("SYSPAR"));
+    auto t = std::make_unique<Table>(SysDatabase().get(), syspar::kTable);
     t->afterOpen.add([](Table& tb) { labelFields(tb); });
     SetMasterDataSet(std::move(t));
     SetBaseCaption(QStringLiteral("公司资料档"));
     RightCode = QStringLiteral("066");
     StateRights[ActEdit] = 190;
-    SetTextFieldList = QStringLiteral("CMP_PIC;CMP_NO");
+    SetTextFieldList = QStringList{syspar::kCmpPic, syspar::kCmpNo}.join(QLatin1Char(';'));
     // Other workstations change the logon count, the maintenance mark and the
     // closing date while the row is edited here: a save must not put back the
     // values the edit started with.
-    SetExcludedFields(QStringLiteral("TUSER;PCID;CLOSE_DA"));
+    SetExcludedFields(QStringList{syspar::kTuser, syspar::kPcid, syspar::kCloseDa}.join(QLatin1Char(';')));
 }
 
 CompanySettingsWindow::~CompanySettingsWindow()
@@ -82,14 +84,11 @@ CompanySettingsWindow::~CompanySettingsWindow()
 
 void CompanySettingsWindow::Create()
 {
-    m_yearParams = OpenTable(QStringLiteral("SYSPARM"));
+    m_yearParams = OpenTable(sysparm::kTable);
     if (m_yearParams->isEmpty()) {
-        const QVariant bak = Query(SysDatabase().get(), QStringLiteral("SYSPAR"))
-                                 .select({QStringLiteral("BAK_DIR")})
-                                 .limit(1)
-                                 .scalar();
+        const QVariant bak = Query(SysDatabase().get(), syspar::kTable).select({syspar::kBakDir}).limit(1).scalar();
         m_yearParams->append();
-        m_yearParams->setValue(QStringLiteral("BAK_DIR"), bak.toString());
+        m_yearParams->setValue(sysparm::kBakDir, bak.toString());
         m_yearParams->post();
     }
     EntryController::Create();
@@ -123,15 +122,15 @@ bool CompanySettingsWindow::CanDoAction(int action)
 void CompanySettingsWindow::SetFieldText(Field& field, const QString& text)
 {
     const QString name = field.fieldName().toUpper();
-    if (name == QLatin1String("CMP_PIC")) {
+    if (name == syspar::kCmpPic) {
         field.assignText(text);
         Q_EMIT pictureChanged(PictureFile());
         return;
     }
-    if (name == QLatin1String("CMP_NO")) {
+    if (name == syspar::kCmpNo) {
         const bool listed = !text.isEmpty()
-                         && Query(Database::open(DataRootFolder()), QStringLiteral("COMPANY"))
-                                .where(Cond::eq(QStringLiteral("CMP_NO"), text))
+                         && Query(Database::open(DataRootFolder()), company::kTable)
+                                .where(Cond::eq(company::kCmpNo, text))
                                 .exists();
         if (listed) {
             field.assignText(text);
@@ -151,17 +150,17 @@ bool CompanySettingsWindow::PickSecondBookCompany(const QString& start)
         return false;
     PickRequest r;
     r.database = Database::open(DataRootFolder());
-    r.table = QStringLiteral("COMPANY");
-    r.columns = QStringLiteral("CMP_NO;CMP_AB");
+    r.table = company::kTable;
+    r.columns = QStringList{company::kCmpNo, company::kCmpAb}.join(QLatin1Char(';'));
     r.captions = QStringLiteral("公司代号;公司简称");
     r.title = QStringLiteral("挑选公司");
     r.keyCaption = QStringLiteral("公司代号");
-    r.keyField = QStringLiteral("CMP_NO");
+    r.keyField = company::kCmpNo;
     r.start = start;
     const std::optional<QString> picked = Pickers.pickRecord(r);
     if (!picked)
         return false;
-    DS().table()->field(QStringLiteral("CMP_NO")).assignText(*picked);
+    DS().table()->field(syspar::kCmpNo).assignText(*picked);
     return true;
 }
 
@@ -169,7 +168,7 @@ void CompanySettingsWindow::ChoosePicture(const QString& file)
 {
     if (!IsEditing() || file.isEmpty())
         return;
-    DS().table()->field(QStringLiteral("CMP_PIC")).assignText(QFileInfo(file).fileName());
+    DS().table()->field(syspar::kCmpPic).assignText(QFileInfo(file).fileName());
     Q_EMIT pictureChanged(PictureFile());
 }
 
@@ -177,7 +176,7 @@ QString CompanySettingsWindow::PictureFile()
 {
     Table* t = DS().table();
     const QString name = t && (t->hasRecord() || t->isEditing())
-                             ? t->field(QStringLiteral("CMP_PIC")).asString().trimmed()
+                             ? t->field(syspar::kCmpPic).asString().trimmed()
                              : QString();
     return name.isEmpty() ? QString() : DataRootFolder() + QFileInfo(name).fileName();
 }
@@ -185,7 +184,7 @@ QString CompanySettingsWindow::PictureFile()
 void CompanySettingsWindow::ChooseBackupFolder(const QString& folder)
 {
     if (IsEditing() && !folder.isEmpty())
-        DS().table()->field(QStringLiteral("BAK_DIR")).assignText(folder);
+        DS().table()->field(syspar::kBakDir).assignText(folder);
 }
 
 bool CompanySettingsWindow::CanCopy()
@@ -199,12 +198,12 @@ void CompanySettingsWindow::WriteRecord(int kind)
     if (kind == WkDelete || !m_yearParams)
         return;
     // The backup folder is also kept in the open year.
-    const QString bak = Buffer().field(QStringLiteral("BAK_DIR")).asString();
+    const QString bak = Buffer().field(syspar::kBakDir).asString();
     m_yearParams->refresh();
     m_yearParams->first();
-    if (m_yearParams->hasRecord() && m_yearParams->field(QStringLiteral("BAK_DIR")).asString() != bak) {
+    if (m_yearParams->hasRecord() && m_yearParams->field(sysparm::kBakDir).asString() != bak) {
         EditWithRetry(*m_yearParams);
-        m_yearParams->setValue(QStringLiteral("BAK_DIR"), bak);
+        m_yearParams->setValue(sysparm::kBakDir, bak);
         m_yearParams->post();
     }
 }
@@ -215,10 +214,10 @@ void CompanySettingsWindow::FinishWrite(int kind)
     Table* t = MasterDataSet();
     if (!t->hasRecord())
         return;
-    CompanyCode = t->field(QStringLiteral("CUS_AB")).asString();
-    CompanyName = t->field(QStringLiteral("CMPNAME")).asString();
-    VoucherPaperSize = int(t->field(QStringLiteral("JRN_TYPE")).asInteger());
-    const QString pic = t->field(QStringLiteral("CMP_PIC")).asString().trimmed();
+    CompanyCode = t->field(syspar::kCusAb).asString();
+    CompanyName = t->field(syspar::kCmpname).asString();
+    VoucherPaperSize = int(t->field(syspar::kJrnType).asInteger());
+    const QString pic = t->field(syspar::kCmpPic).asString().trimmed();
     CompanyPictureFile = pic.isEmpty() ? QString() : DataRootFolder() + pic;
     UpdateMainCaption();
 }

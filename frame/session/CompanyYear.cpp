@@ -1,5 +1,7 @@
 #include "frame/session/CompanyYear.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
@@ -50,37 +52,37 @@ void OpenCompanyYear(const QString& companyFolder, int year)
     const QString companyPath = Database::normalizeFolder(DataRootFolder() + folder);
     if (SysDatabase().dir() != companyPath) {
         SetDatabaseDir(SysDatabase(), companyPath);
-        const ResultSet rs = Query(SysDatabase().get(), QStringLiteral("SYSPAR")).limit(1).exec();
+        const ResultSet rs = Query(SysDatabase().get(), syspar::kTable).limit(1).exec();
         const bool has = !rs.isEmpty();
-        CompanyCode = has ? rs.text(0, QStringLiteral("CUS_AB")) : QString();
-        CompanyName = has ? rs.text(0, QStringLiteral("CMPNAME")) : QString();
-        const QString pic = has ? rs.text(0, QStringLiteral("CMP_PIC")).trimmed() : QString();
+        CompanyCode = has ? rs.text(0, syspar::kCusAb) : QString();
+        CompanyName = has ? rs.text(0, syspar::kCmpname) : QString();
+        const QString pic = has ? rs.text(0, syspar::kCmpPic).trimmed() : QString();
         CompanyPictureFile = pic.isEmpty() ? QString() : DataRootFolder() + pic;
-        VoucherPaperSize = has ? rs.value(0, QStringLiteral("JRN_TYPE")).toInt() : 0;
-        ClosingDate = has ? rs.value(0, QStringLiteral("CLOSE_DA")).toDate() : QDate();
-        InventorySystemDir = has ? rs.text(0, QStringLiteral("UX4_DIR")) : QString();
+        VoucherPaperSize = has ? rs.value(0, syspar::kJrnType).toInt() : 0;
+        ClosingDate = has ? rs.value(0, syspar::kCloseDa).toDate() : QDate();
+        InventorySystemDir = has ? rs.text(0, syspar::kUx4Dir) : QString();
     }
     const QString yearPath = Database::normalizeFolder(companyPath + QStringLiteral("YEAR%1").arg(year));
     if (DataDatabase().dir() != yearPath) {
         SetDatabaseDir(DataDatabase(), yearPath);
         CurrentYear = year;
         UpdateMainCaption();
-        const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACCPAR")).limit(1).exec();
+        const ResultSet rs = Query(DataDatabase().get(), accpar::kTable).limit(1).exec();
         if (!rs.isEmpty()) {
-            QuantityDecimals = rs.value(0, QStringLiteral("QTY_POS")).toInt();
-            PriceDecimals = rs.value(0, QStringLiteral("DEC_POS")).toInt();
-            AmountDecimals = rs.value(0, QStringLiteral("AMT_POS")).toInt();
-            ReportLineSetting = rs.value(0, QStringLiteral("REPLINE")).toInt();
-            MaterialPriceDecimals = rs.value(0, QStringLiteral("MDEC_POS")).toInt();
-            SaveDefaultsToOk = rs.value(0, QStringLiteral("AUTO_F2")).toBool();
+            QuantityDecimals = rs.value(0, accpar::kQtyPos).toInt();
+            PriceDecimals = rs.value(0, accpar::kDecPos).toInt();
+            AmountDecimals = rs.value(0, accpar::kAmtPos).toInt();
+            ReportLineSetting = rs.value(0, accpar::kRepline).toInt();
+            MaterialPriceDecimals = rs.value(0, accpar::kMdecPos).toInt();
+            SaveDefaultsToOk = rs.value(0, accpar::kAutoF2).toBool();
         }
         try {
-            const ResultSet dep = Query(DataDatabase().get(), QStringLiteral("DEPART"))
-                                      .select({QStringLiteral("DEP_NO")})
-                                      .orderBy(QStringLiteral("DEP_NO"))
+            const ResultSet dep = Query(DataDatabase().get(), depart::kTable)
+                                      .select({depart::kDepNo})
+                                      .orderBy(depart::kDepNo)
                                       .limit(1)
                                       .exec();
-            DefaultDepartment = dep.isEmpty() ? QString() : dep.text(0, QStringLiteral("DEP_NO"));
+            DefaultDepartment = dep.isEmpty() ? QString() : dep.text(0, depart::kDepNo);
         } catch (...) {
             // A year without departments keeps the department it had.
         }

@@ -1,5 +1,6 @@
 #include "frame/session/Logon.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/session/CompanyYear.h"
 #include "frame/data/Database.h"
@@ -27,16 +28,9 @@ namespace qw {
 
 namespace {
 
-const QString kVgpass = QStringLiteral("VGPASS");
-const QString kSyspar = QStringLiteral("SYSPAR");
-const QString kUserName = QStringLiteral("USER_NAME");
-const QString kTuser = QStringLiteral("TUSER");
-const QString kPcid = QStringLiteral("PCID");
-const QString kCusAb = QStringLiteral("CUS_AB");
-
 ResultSet userRow(const std::shared_ptr<Database>& db, const QString& user)
 {
-    return Query(db, kVgpass).where(Cond::eq(kUserName, user)).limit(1).exec();
+    return Query(db, vgpass::kTable).where(Cond::eq(vgpass::kUserName, user)).limit(1).exec();
 }
 
 // The company's settings row: its count and the computer holding the mark,
@@ -52,9 +46,9 @@ struct CountRow {
 CountRow countRow(const std::shared_ptr<Database>& db, const QString& companyCode, bool orTheOneRow = false)
 {
     CountRow r;
-    Table t(db, kSyspar);
+    Table t(db, syspar::kTable);
     t.open();
-    if (!t.locate(kCusAb, companyCode)) {
+    if (!t.locate(syspar::kCusAb, companyCode)) {
         if (!orTheOneRow)
             return r;
         t.first();
@@ -63,19 +57,19 @@ CountRow countRow(const std::shared_ptr<Database>& db, const QString& companyCod
     }
     r.found = true;
     r.rowid = t.rowId();
-    r.tuser = int(t.field(kTuser).asInteger());
-    r.pcid = t.field(kPcid).asString();
+    r.tuser = int(t.field(syspar::kTuser).asInteger());
+    r.pcid = t.field(syspar::kPcid).asString();
     return r;
 }
 
 void writeCount(const std::shared_ptr<Database>& db, const CountRow& row, int tuser, const QString& pcid)
 {
-    Table t(db, kSyspar);
+    Table t(db, syspar::kTable);
     t.open();
     t.gotoBookmark({row.rowid});
     t.edit();
-    t.setValue(kTuser, tuser);
-    t.setValue(kPcid, pcid);
+    t.setValue(syspar::kTuser, tuser);
+    t.setValue(syspar::kPcid, pcid);
     t.post();
 }
 
@@ -87,12 +81,12 @@ LoginCheck checkLogin(const QString& user, const QString& password, bool onlineC
     const ResultSet rs = userRow(db, user);
     if (rs.isEmpty())
         return LoginCheck::NoUser;
-    if (!VerifyPassword(password, rs.text(0, QStringLiteral("PASSWORD"))))
+    if (!VerifyPassword(password, rs.text(0, vgpass::kPassword)))
         return LoginCheck::BadPassword;
     if (recNo)
-        *recNo = Query(db, kVgpass).count().where(Cond::lt(kUserName, user)).scalar().toInt() + 1;
-    if (onlineCheck && rs.text(0, QStringLiteral("LOGON")) == QLatin1String("1")
-        && rs.text(0, kPcid).compare(GetComputerNameText(), Qt::CaseInsensitive) != 0)
+        *recNo = Query(db, vgpass::kTable).count().where(Cond::lt(vgpass::kUserName, user)).scalar().toInt() + 1;
+    if (onlineCheck && rs.text(0, vgpass::kLogon) == QLatin1String("1")
+        && rs.text(0, vgpass::kPcid).compare(GetComputerNameText(), Qt::CaseInsensitive) != 0)
         return LoginCheck::Online;
     return LoginCheck::Ok;
 }
@@ -213,12 +207,12 @@ bool sameComputer(const QString& a, const QString& b) { return a.compare(b, Qt::
 // is taken back.
 void closeViewRow(const std::shared_ptr<Database>& db, qint64 viewRow)
 {
-    Table view(db, QStringLiteral("VGVIEW"));
+    Table view(db, vgview::kTable);
     view.open();
     try {
         view.gotoBookmark({viewRow});
         view.edit();
-        view.setValue(QStringLiteral("OU_DA"), QDateTime::currentDateTime());
+        view.setValue(vgview::kOuDa, QDateTime::currentDateTime());
         view.post();
     } catch (const EDbError&) {
         // The logon's row is gone: nothing to complete.
@@ -232,7 +226,7 @@ void takeBackLogon(const QString& user, bool counted, qint64 viewRow)
 {
     auto db = SysDatabase().get();
     Transaction tx(db);
-    Update(db, kVgpass).set(QStringLiteral("LOGON"), QString()).where(Cond::eq(kUserName, user)).exec();
+    Update(db, vgpass::kTable).set(vgpass::kLogon, QString()).where(Cond::eq(vgpass::kUserName, user)).exec();
     if (counted) {
         const CountRow count = countRow(db, CompanyCode, true);
         if (count.found && count.tuser != kMaintenanceMark && count.tuser > 0)
@@ -255,7 +249,8 @@ bool clearLeftoverMark(const std::shared_ptr<Database>& db, CountRow& count)
     const QString me = GetComputerNameText();
     if (!count.found || count.tuser != kMaintenanceMark || count.pcid != me || markOwnerRunning(me))
         return false;
-    const int online = Query(db, kVgpass).count().where(Cond::eq(QStringLiteral("LOGON"), QStringLiteral("1"))).scalar().toInt();
+    const int online =
+        Query(db, vgpass::kTable).count().where(Cond::eq(vgpass::kLogon, QStringLiteral("1"))).scalar().toInt();
     writeCount(db, count, online, QString());
     count.tuser = online;
     count.pcid.clear();
@@ -315,19 +310,19 @@ bool SetUserLogon(const QString& user, bool on)
             refused = true;
         } else {
             // A user deleted while logged on still logs off: the count goes down.
-            wasOnline = on && u.text(0, QStringLiteral("LOGON")) == QLatin1String("1");
-            autoQuit = !u.isEmpty() && u.value(0, QStringLiteral("AUTOQUIT")).toBool();
-            restricted = !u.isEmpty() && u.value(0, QStringLiteral("CTRLUSER")).toInt() != 0;
+            wasOnline = on && u.text(0, vgpass::kLogon) == QLatin1String("1");
+            autoQuit = !u.isEmpty() && u.value(0, vgpass::kAutoquit).toBool();
+            restricted = !u.isEmpty() && u.value(0, vgpass::kCtrluser).toInt() != 0;
             if (wasOnline)
-                InsertRow(db, QStringLiteral("BADOUT"),
-                          {{kUserName, user}, {kPcid, u.text(0, kPcid)},
-                           {QStringLiteral("IN_DT"), u.value(0, QStringLiteral("LOGTIME"))}});
-            Update upd(db, kVgpass);
+                InsertRow(db, badout::kTable,
+                          {{badout::kUserName, user}, {badout::kPcid, u.text(0, vgpass::kPcid)},
+                           {badout::kInDt, u.value(0, vgpass::kLogtime)}});
+            Update upd(db, vgpass::kTable);
             if (on)
-                upd.set(QStringLiteral("LOGON"), QStringLiteral("1")).set(kPcid, me).set(QStringLiteral("LOGTIME"), now);
+                upd.set(vgpass::kLogon, QStringLiteral("1")).set(vgpass::kPcid, me).set(vgpass::kLogtime, now);
             else
-                upd.set(QStringLiteral("LOGON"), QString());
-            upd.where(Cond::eq(kUserName, user)).exec();
+                upd.set(vgpass::kLogon, QString());
+            upd.where(Cond::eq(vgpass::kUserName, user)).exec();
 
             if (count.found) {
                 int tuser = count.tuser;
@@ -356,8 +351,8 @@ bool SetUserLogon(const QString& user, bool on)
             }
 
             if (on) {
-                viewRow = InsertRow(db, QStringLiteral("VGVIEW"),
-                                    {{QStringLiteral("USERNAME"), user}, {kPcid, me}, {QStringLiteral("IN_DA"), now}});
+                viewRow = InsertRow(db, vgview::kTable,
+                                    {{vgview::kUsername, user}, {vgview::kPcid, me}, {vgview::kInDa, now}});
             } else if (LogonViewRecNo > 0) {
                 closeViewRow(db, LogonViewRecNo);
             }
@@ -400,16 +395,16 @@ bool SetUserLogon(const QString& user, bool on)
         }
         auto root = Database::open(DataRootDir);
         Transaction tx(root);
-        const Cond mine = Cond::eq(kPcid, me);
-        if (Query(root, QStringLiteral("COMP_ID")).where(mine).exists())
-            Update(root, QStringLiteral("COMP_ID"))
-                .set(QStringLiteral("CMP_NO"), CurrentCompanyNo)
-                .set(QStringLiteral("USERNAME"), user)
+        const Cond mine = Cond::eq(comp_id::kPcid, me);
+        if (Query(root, comp_id::kTable).where(mine).exists())
+            Update(root, comp_id::kTable)
+                .set(comp_id::kCmpNo, CurrentCompanyNo)
+                .set(comp_id::kUsername, user)
                 .where(mine)
                 .exec();
         else
-            InsertRow(root, QStringLiteral("COMP_ID"),
-                      {{kPcid, me}, {QStringLiteral("CMP_NO"), CurrentCompanyNo}, {QStringLiteral("USERNAME"), user}});
+            InsertRow(root, comp_id::kTable,
+                      {{comp_id::kPcid, me}, {comp_id::kCmpNo, CurrentCompanyNo}, {comp_id::kUsername, user}});
         tx.commit();
         LoggedOn = true;
         RestrictedUser = restricted;
@@ -445,18 +440,20 @@ StaleMarks ClearStaleMarks(const std::function<bool(const QString&)>& stale, con
     auto db = SysDatabase().get();
     r.locks += ClearStaleRecordLocks(db, stale);
     Transaction tx(db);
-    const ResultSet marks = Query(db, kVgpass)
-                                .select({kUserName, kPcid, QStringLiteral("LOGTIME")})
-                                .where(Cond::eq(QStringLiteral("LOGON"), QStringLiteral("1")))
+    const ResultSet marks = Query(db, vgpass::kTable)
+                                .select({vgpass::kUserName, vgpass::kPcid, vgpass::kLogtime})
+                                .where(Cond::eq(vgpass::kLogon, QStringLiteral("1")))
                                 .exec();
     int online = marks.size();
     for (int i = 0; i < marks.size(); ++i) {
-        const QString user = marks.text(i, kUserName);
-        if (user == keepUser || !stale(marks.text(i, kPcid)))
+        const QString user = marks.text(i, vgpass::kUserName);
+        if (user == keepUser || !stale(marks.text(i, vgpass::kPcid)))
             continue;
-        InsertRow(db, QStringLiteral("BADOUT"),
-                  {{kUserName, user}, {kPcid, marks.text(i, kPcid)}, {QStringLiteral("IN_DT"), marks.value(i, QStringLiteral("LOGTIME"))}});
-        Update(db, kVgpass).set(QStringLiteral("LOGON"), QString()).where(Cond::eq(kUserName, user)).exec();
+        InsertRow(db, badout::kTable,
+                  {{badout::kUserName, user},
+                   {badout::kPcid, marks.text(i, vgpass::kPcid)},
+                   {badout::kInDt, marks.value(i, vgpass::kLogtime)}});
+        Update(db, vgpass::kTable).set(vgpass::kLogon, QString()).where(Cond::eq(vgpass::kUserName, user)).exec();
         ++r.logons;
         --online;
     }
@@ -499,10 +496,11 @@ void ClearStaleMarksCommand()
 
 bool CheckMaintenanceMode()
 {
-    const ResultSet rs = Query(SysDatabase().get(), kSyspar).select({kTuser, kPcid}).limit(1).exec();
+    const ResultSet rs =
+        Query(SysDatabase().get(), syspar::kTable).select({syspar::kTuser, syspar::kPcid}).limit(1).exec();
     if (rs.isEmpty())
         return false;
-    if (rs.value(0, kTuser).toInt() == kMaintenanceMark && rs.text(0, kPcid) != GetComputerNameText()) {
+    if (rs.value(0, syspar::kTuser).toInt() == kMaintenanceMark && rs.text(0, syspar::kPcid) != GetComputerNameText()) {
         ShowMsg(kMaintenanceRefusal, 2);
         return true;
     }
@@ -590,13 +588,13 @@ void RunExclusive(bool callerIsChildWindow, const std::function<void()>& work)
 
 bool UserExists(const QString& user)
 {
-    return !user.isEmpty() && Query(SysDatabase().get(), kVgpass).where(Cond::eq(kUserName, user)).exists();
+    return !user.isEmpty() && Query(SysDatabase().get(), vgpass::kTable).where(Cond::eq(vgpass::kUserName, user)).exists();
 }
 
 bool PasswordMatches(const QString& user, const QString& password)
 {
     const ResultSet rs = userRow(SysDatabase().get(), user);
-    return !rs.isEmpty() && VerifyPassword(password, rs.text(0, QStringLiteral("PASSWORD")));
+    return !rs.isEmpty() && VerifyPassword(password, rs.text(0, vgpass::kPassword));
 }
 
 bool ChangeUserPasswordTexts(const QString& user, const QString& oldPassword, const QString& newPassword,
@@ -606,11 +604,14 @@ bool ChangeUserPasswordTexts(const QString& user, const QString& oldPassword, co
     const ResultSet rs = userRow(db, user);
     if (rs.isEmpty())
         return false;
-    if (!VerifyPassword(oldPassword, rs.text(0, QStringLiteral("PASSWORD"))))
+    if (!VerifyPassword(oldPassword, rs.text(0, vgpass::kPassword)))
         ShowMsg(QStringLiteral("密码错误  "), 1);
     if (newPassword != confirmation)
         ShowMsg(QStringLiteral("新密码与新密码2不一致  "), 1);
-    Update(db, kVgpass).set(QStringLiteral("PASSWORD"), HashPassword(newPassword)).where(Cond::eq(kUserName, user)).exec();
+    Update(db, vgpass::kTable)
+        .set(vgpass::kPassword, HashPassword(newPassword))
+        .where(Cond::eq(vgpass::kUserName, user))
+        .exec();
     ShowMsg(QStringLiteral("密码更改成功  "), 2);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "frame/session/Rights.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
@@ -50,16 +51,16 @@ bool CheckRight(const QString& userName, const QString& code, int position)
     int n = 0;
     if (!parseCode(code, n) || userName.isEmpty() || position > 750)
         return false;
-    const ResultSet rs = Query(SysDatabase().get(), QStringLiteral("VGPASS"))
-                             .select({QStringLiteral("PRIGHTS"), QStringLiteral("RIGHTS1"),
-                                      QStringLiteral("RIGHTS2"), QStringLiteral("RIGHTS3")})
-                             .where(Cond::eq(QStringLiteral("USER_NAME"), userName))
+    const ResultSet rs = Query(SysDatabase().get(), vgpass::kTable)
+                             .select({vgpass::kPrights, vgpass::kRights1,
+                                      vgpass::kRights2, vgpass::kRights3})
+                             .where(Cond::eq(vgpass::kUserName, userName))
                              .limit(1)
                              .exec();
     if (rs.isEmpty())
         return false;
-    if (granted(rs.text(0, QStringLiteral("PRIGHTS")), rs.text(0, QStringLiteral("RIGHTS1")),
-                rs.text(0, QStringLiteral("RIGHTS2")), rs.text(0, QStringLiteral("RIGHTS3")), position, n))
+    if (granted(rs.text(0, vgpass::kPrights), rs.text(0, vgpass::kRights1),
+                rs.text(0, vgpass::kRights2), rs.text(0, vgpass::kRights3), position, n))
         return true;
     ShowMsg(QStringLiteral("错误: 权限不足"), 2);
     return false;

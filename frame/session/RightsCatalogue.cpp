@@ -4,6 +4,7 @@
 // the built-in user "ADMIN" with every right.
 #include "frame/session/RightsCatalogue.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/catalogue/TableCatalogue.h"
 
 namespace qw {
@@ -163,43 +164,43 @@ QString FunctionGlyphName(int functionNo)
     return QStringLiteral("IMG%1.BMP").arg(functionNo, 3, 10, QLatin1Char('0'));
 }
 
-void SeedRightsCatalogue(TableBuilder& vgpri, TableBuilder& vgprim)
+void SeedRightsCatalogue(TableBuilder& functions, TableBuilder& items)
 {
     for (const Group& g : kGroups)
-        vgpri.seed({{QStringLiteral("FUN_NO"), QStringLiteral("G") + QString::fromLatin1(g.code)},
-                    {QStringLiteral("FUN_NAME"), QString::fromUtf8(g.name)},
-                    {QStringLiteral("GLYPH"), QString()},
-                    {QStringLiteral("DSP_NO"), QString::fromLatin1(g.code)},
-                    {QStringLiteral("SUB_NO"), 0}});
+        functions.seed({{vgpri::kFunNo, QStringLiteral("G") + QString::fromLatin1(g.code)},
+                    {vgpri::kFunName, QString::fromUtf8(g.name)},
+                    {vgpri::kGlyph, QString()},
+                    {vgpri::kDspNo, QString::fromLatin1(g.code)},
+                    {vgpri::kSubNo, 0}});
     // Functions sort within their submenu by the letter that ends their code.
     QHash<QString, int> used;
     for (const Function& f : kFunctions) {
         const QString group = QString::fromLatin1(f.group);
         const int n = used.value(group);
         used.insert(group, n + 1);
-        vgpri.seed({{QStringLiteral("FUN_NO"), QStringLiteral("%1").arg(f.no, 3, 10, QLatin1Char('0'))},
-                    {QStringLiteral("FUN_NAME"), QString::fromUtf8(f.name)},
-                    {QStringLiteral("GLYPH"), FunctionGlyphName(f.no)},
-                    {QStringLiteral("DSP_NO"), group + QChar(QLatin1Char('A').unicode() + n)},
-                    {QStringLiteral("SUB_NO"), 1}});
+        functions.seed({{vgpri::kFunNo, QStringLiteral("%1").arg(f.no, 3, 10, QLatin1Char('0'))},
+                    {vgpri::kFunName, QString::fromUtf8(f.name)},
+                    {vgpri::kGlyph, FunctionGlyphName(f.no)},
+                    {vgpri::kDspNo, group + QChar(QLatin1Char('A').unicode() + n)},
+                    {vgpri::kSubNo, 1}});
     }
     for (const Item& i : kItems)
-        vgprim.seed({{QStringLiteral("FUN_NO"), QString::fromLatin1(i.code)},
-                     {QStringLiteral("ITEM"), i.item},
-                     {QStringLiteral("SUB_NAME"),
+        items.seed({{vgprim::kFunNo, QString::fromLatin1(i.code)},
+                     {vgprim::kItem, i.item},
+                     {vgprim::kSubName,
                       i.name ? QString::fromUtf8(i.name) : QStringLiteral("动作 %1").arg(i.item)}});
 }
 
 QVariantMap BuiltInAdminRow()
 {
     const QString all(250, QLatin1Char('1'));
-    return {{QStringLiteral("USER_NAME"), QStringLiteral("ADMIN")},
-            {QStringLiteral("PASSWORD"), QString()},
-            {QStringLiteral("CTRLUSER"), 0},
-            {QStringLiteral("PRIGHTS"), all},
-            {QStringLiteral("RIGHTS1"), all},
-            {QStringLiteral("RIGHTS2"), all},
-            {QStringLiteral("RIGHTS3"), all}};
+    return {{vgpass::kUserName, QStringLiteral("ADMIN")},
+            {vgpass::kPassword, QString()},
+            {vgpass::kCtrluser, 0},
+            {vgpass::kPrights, all},
+            {vgpass::kRights1, all},
+            {vgpass::kRights2, all},
+            {vgpass::kRights3, all}};
 }
 
 } // namespace qw

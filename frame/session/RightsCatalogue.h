@@ -9,7 +9,7 @@ class TableBuilder;
 
 // The picture file of a function in the data root's "DB_BMP" folder.
 QString FunctionGlyphName(int functionNo);
-void SeedRightsCatalogue(TableBuilder& vgpri, TableBuilder& vgprim);
+void SeedRightsCatalogue(TableBuilder& functions, TableBuilder& items);
 // The user "ADMIN": every right, the empty password until one is set.
 QVariantMap BuiltInAdminRow();
 

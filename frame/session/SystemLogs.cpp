@@ -1,5 +1,8 @@
 #include "frame/session/SystemLogs.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
@@ -7,6 +10,7 @@
 #include "frame/data/FieldDefs.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
@@ -15,16 +19,22 @@
 
 namespace qw {
 
+namespace {
+
+// The line log's account name, looked up in the chart.
+const QString kLoggedAccountName = QStringLiteral("SBJ_NAME_LK");
+
+} // namespace
+
 void LogError(const QString& message)
 {
     auto db = DataDatabase().get();
-    InsertRow(db, QStringLiteral("ERRREP"), {{QStringLiteral("ERR_DA"), QDate::currentDate()},
-                                              {QStringLiteral("ERR_MESS"), message}});
+    InsertRow(db, errrep::kTable, {{errrep::kErrDa, QDate::currentDate()}, {errrep::kErrMess, message}});
 }
 
 bool PrepareErrorListWorkTable(const QDate& from, const QDate& to)
 {
-    CopyTableBetweenDatabases(QStringLiteral("ERRREP"), ErrorListWorkTable, DataDatabase(), TempDatabase());
+    CopyTableBetweenDatabases(errrep::kTable, ErrorListWorkTable, DataDatabase(), TempDatabase());
     auto work = TempDatabase().get();
     Table t(work, ErrorListWorkTable);
     t.open();
@@ -35,7 +45,7 @@ bool PrepareErrorListWorkTable(const QDate& from, const QDate& to)
         t.first();
         while (!t.eof() && t.hasRecord()) {
             StepProgress(QStringLiteral("整理第 %1 笔资料").arg(++n));
-            const QDate d = t.field(QStringLiteral("ERR_DA")).asDate();
+            const QDate d = t.field(errrep::kErrDa).asDate();
             if (!d.isValid() || d < from || d > to)
                 t.remove();
             else
@@ -72,28 +82,29 @@ void VoucherChangeHistory::SetChoice(int choice)
     if (choice != 0 && choice != 1)
         choice = 0;
     m_choice = choice;
-    const QString name = choice == 0 ? QStringLiteral("L_ACJRM") : QStringLiteral("L_ACJRN");
+    const QString name = ChangeLogName(choice == 0 ? acjrm::kTable : acjrn::kTable);
     auto db = DataDatabase().get();
     m_log = std::make_unique<Table>(db, name);
     if (choice == 0) {
         // The account's name from the chart, beside the logged account.
-        FieldDef def{QStringLiteral("SBJ_NAME_LK"), FieldType::String, 24};
+        FieldDef def{kLoggedAccountName, FieldType::String, 24};
         m_log->addCalcField(def, [db](Table& t) -> QVariant {
-            const QString acc = t.field(QStringLiteral("SBJ_NO")).asString();
-            if (acc.isEmpty() || !db->hasTable(QStringLiteral("ACSBJ")))
+            const QString acc = t.field(acjrm::kSbjNo).asString();
+            if (acc.isEmpty() || !db->hasTable(acsbj::kTable))
                 return QString();
-            return Query(db, QStringLiteral("ACSBJ"))
-                .select({QStringLiteral("SBJ_NAME")})
-                .where(Cond::eq(QStringLiteral("SBJ_NO"), acc))
+            return Query(db, acsbj::kTable)
+                .select({acsbj::kSbjName})
+                .where(Cond::eq(acsbj::kSbjNo, acc))
                 .scalar()
                 .toString();
         });
     }
     m_log->open();
-    static const std::pair<const char*, const char*> labels[] = {
-        {"JRN_NO", "凭证编号"}, {"JRN_DA", "凭证日期"}, {"LOG_TIME", "异动时间"}};
+    // The header and the line log share the voucher's number and date.
+    static const std::pair<QString, const char*> labels[] = {
+        {acjrn::kJrnNo, "凭证编号"}, {acjrn::kJrnDa, "凭证日期"}, {ChangeLogTimeField, "异动时间"}};
     for (const auto& [f, l] : labels)
-        if (Field fld = m_log->findField(QString::fromLatin1(f)))
+        if (Field fld = m_log->findField(f))
             fld.props().displayLabel = QString::fromUtf8(l);
     for (int i = 0; i < m_log->fieldCount(); ++i) {
         Field f = m_log->field(i);
@@ -105,20 +116,20 @@ void VoucherChangeHistory::SetChoice(int choice)
         }
     }
     if (choice == 0) {
-        if (Field f = m_log->findField(QStringLiteral("SBJ_NO")))
+        if (Field f = m_log->findField(acjrm::kSbjNo))
             SetAccountFieldMask(f);
-        if (Field f = m_log->findField(QStringLiteral("JRAMT")))
+        if (Field f = m_log->findField(acjrm::kJramt))
             SetAmountFieldFormat(f, AmountDecimals);
-        if (Field f = m_log->findField(QStringLiteral("FOR_AMT"))) {
+        if (Field f = m_log->findField(acjrm::kForAmt)) {
             SetAmountFieldFormat(f, 2);
             f.props().displayWidth = 10;
         }
-        if (Field f = m_log->findField(QStringLiteral("RATE"))) {
+        if (Field f = m_log->findField(acjrm::kRate)) {
             SetAmountFieldFormat(f, RateDecimals);
             f.props().displayWidth = 10;
         }
     }
-    m_defs = Query(db, QStringLiteral("LOGDEF")).count().where(Cond::eq(QStringLiteral("TNAME"), name)).scalar().toInt();
+    m_defs = Query(db, logdef::kTable).count().where(Cond::eq(logdef::kTname, name)).scalar().toInt();
     m_log->last();
 }
 
@@ -126,12 +137,12 @@ QString VoucherChangeHistory::TimeText()
 {
     if (!m_log || !m_log->hasRecord())
         return QString();
-    return FormatDateTimeText(m_log->field(QStringLiteral("LOG_TIME")).asDateTime());
+    return FormatDateTimeText(m_log->field(ChangeLogTimeField).asDateTime());
 }
 
 bool VoucherChangeHistory::RowDeleted()
 {
-    return m_log && m_log->hasRecord() && m_log->field(QStringLiteral("LOG_FLAG")).asBoolean();
+    return m_log && m_log->hasRecord() && m_log->field(ChangeLogDeletedField).asBoolean();
 }
 
 QString VoucherChangeHistory::KindText()
@@ -146,20 +157,20 @@ QList<VoucherChangeHistory::Detail> VoucherChangeHistory::Details()
     QList<Detail> out;
     if (!m_log)
         return out;
-    const ResultSet defs = Query(DataDatabase().get(), QStringLiteral("LOGDEF"))
-                               .select({QStringLiteral("FNAME"), QStringLiteral("FDESP")})
-                               .where(Cond::eq(QStringLiteral("TNAME"), m_log->tableName()))
-                               .orderBy(QStringLiteral("ITEM"))
+    const ResultSet defs = Query(DataDatabase().get(), logdef::kTable)
+                               .select({logdef::kFname, logdef::kFdesp})
+                               .where(Cond::eq(logdef::kTname, m_log->tableName()))
+                               .orderBy(logdef::kItem)
                                .exec();
     for (int i = 0; i < defs.size(); ++i) {
         Detail d;
         d.no = i + 1;
-        d.caption = defs.text(i, QStringLiteral("FDESP"));
-        QString name = defs.text(i, QStringLiteral("FNAME")).trimmed();
+        d.caption = defs.text(i, logdef::kFdesp);
+        QString name = defs.text(i, logdef::kFname).trimmed();
         // The account name of a line comes from the chart.
-        if (m_choice == 0 && name.compare(QLatin1String("SBJ_NAME"), Qt::CaseInsensitive) == 0
+        if (m_choice == 0 && name.compare(acsbj::kSbjName, Qt::CaseInsensitive) == 0
             && !m_log->def().hasField(name))
-            name = QStringLiteral("SBJ_NAME_LK");
+            name = kLoggedAccountName;
         Field f = m_log->findField(name);
         if (!f)
             d.value = QStringLiteral("Not found.");

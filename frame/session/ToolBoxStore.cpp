@@ -1,5 +1,6 @@
 #include "frame/session/ToolBoxStore.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/shell/CommandTable.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
@@ -11,18 +12,13 @@ namespace qw {
 
 namespace {
 
-const QString kQrun = QStringLiteral("QRUN");
-const QString kVgpri = QStringLiteral("VGPRI");
-const QString kBoxUserName = QStringLiteral("USER_NAME");
-const QString kOrder = QStringLiteral("PRIGHTS");
-
 std::shared_ptr<Database> companyDb() { return SysDatabase().get(); }
 
 QString functionNo(int number) { return QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')); }
 
 ResultSet boxUserRow(const QString& user)
 {
-    return Query(companyDb(), kQrun).where(Cond::eq(kBoxUserName, user)).limit(1).exec();
+    return Query(companyDb(), qrun::kTable).where(Cond::eq(qrun::kUserName, user)).limit(1).exec();
 }
 
 // The display code as the tree uses it: a code ending in "0" stands for its
@@ -97,43 +93,43 @@ UserToolBox ReadUserToolBox(const QString& user)
     if (rs.isEmpty())
         return box;
     box.hasRow = true;
-    box.visible = rs.value(0, QStringLiteral("IS_TOOL")).toBool();
-    box.x = rs.value(0, QStringLiteral("X_POINT")).toInt();
-    box.y = rs.value(0, QStringLiteral("Y_POINT")).toInt();
-    box.width = rs.value(0, QStringLiteral("WIDTH")).toInt();
-    box.height = rs.value(0, QStringLiteral("HEIGHT")).toInt();
-    const QList<int> numbers = ToolOrderNumbers(rs.text(0, kOrder));
+    box.visible = rs.value(0, qrun::kIsTool).toBool();
+    box.x = rs.value(0, qrun::kXPoint).toInt();
+    box.y = rs.value(0, qrun::kYPoint).toInt();
+    box.width = rs.value(0, qrun::kWidth).toInt();
+    box.height = rs.value(0, qrun::kHeight).toInt();
+    const QList<int> numbers = ToolOrderNumbers(rs.text(0, qrun::kPrights));
     if (numbers.isEmpty())
         return box;
     QStringList keys;
     for (int n : numbers)
         keys << functionNo(n);
-    const ResultSet cat = Query(companyDb(), kVgpri)
-                              .select({QStringLiteral("FUN_NO"), QStringLiteral("FUN_NAME"), QStringLiteral("GLYPH")})
-                              .where(Cond::in(QStringLiteral("FUN_NO"), QVariantList(keys.begin(), keys.end())))
+    const ResultSet cat = Query(companyDb(), vgpri::kTable)
+                              .select({vgpri::kFunNo, vgpri::kFunName, vgpri::kGlyph})
+                              .where(Cond::in(vgpri::kFunNo, QVariantList(keys.begin(), keys.end())))
                               .exec();
     QHash<QString, int> row;
     for (int i = 0; i < cat.size(); ++i)
-        row.insert(cat.text(i, QStringLiteral("FUN_NO")).trimmed(), i);
+        row.insert(cat.text(i, vgpri::kFunNo).trimmed(), i);
     for (int n : numbers) {
         const auto it = row.constFind(functionNo(n));
         if (it == row.constEnd())
             continue;
-        box.functions.append({n, cat.text(*it, QStringLiteral("FUN_NAME")).trimmed(),
-                              cat.text(*it, QStringLiteral("GLYPH")).trimmed()});
+        box.functions.append({n, cat.text(*it, vgpri::kFunName).trimmed(),
+                              cat.text(*it, vgpri::kGlyph).trimmed()});
     }
     return box;
 }
 
 bool WriteUserToolBoxState(const QString& user, bool visible, int x, int y, int width, int height)
 {
-    return Update(companyDb(), kQrun)
-               .set(QStringLiteral("IS_TOOL"), visible)
-               .set(QStringLiteral("X_POINT"), x)
-               .set(QStringLiteral("Y_POINT"), y)
-               .set(QStringLiteral("WIDTH"), width)
-               .set(QStringLiteral("HEIGHT"), height)
-               .where(Cond::eq(kBoxUserName, user))
+    return Update(companyDb(), qrun::kTable)
+               .set(qrun::kIsTool, visible)
+               .set(qrun::kXPoint, x)
+               .set(qrun::kYPoint, y)
+               .set(qrun::kWidth, width)
+               .set(qrun::kHeight, height)
+               .where(Cond::eq(qrun::kUserName, user))
                .exec()
            > 0;
 }
@@ -167,25 +163,29 @@ ToolBoxSetup::ToolBoxSetup(const QString& user, ToolButtonSink* sink) : m_user(u
 {
     const ResultSet rs = boxUserRow(user);
     if (rs.isEmpty())
-        InsertRow(companyDb(), kQrun,
-                  {{kBoxUserName, user}, {QStringLiteral("IS_TOOL"), true}, {QStringLiteral("X_POINT"), 0},
-                   {QStringLiteral("Y_POINT"), 0}, {QStringLiteral("HEIGHT"), 0}, {QStringLiteral("WIDTH"), 0},
-                   {kOrder, QString()}});
+        InsertRow(companyDb(), qrun::kTable,
+                  {{qrun::kUserName, user},
+                   {qrun::kIsTool, true},
+                   {qrun::kXPoint, 0},
+                   {qrun::kYPoint, 0},
+                   {qrun::kHeight, 0},
+                   {qrun::kWidth, 0},
+                   {qrun::kPrights, QString()}});
     else
-        m_order = rs.text(0, kOrder);
+        m_order = rs.text(0, qrun::kPrights);
 
     // Groups in display order: one character a top node, else under the last top node.
-    const ResultSet groups = Query(companyDb(), kVgpri)
-                                 .where(Cond::isEmpty(QStringLiteral("GLYPH")) && Cond::eq(QStringLiteral("SUB_NO"), 0))
-                                 .orderBy(QStringLiteral("DSP_NO"))
+    const ResultSet groups = Query(companyDb(), vgpri::kTable)
+                                 .where(Cond::isEmpty(vgpri::kGlyph) && Cond::eq(vgpri::kSubNo, 0))
+                                 .orderBy(vgpri::kDspNo)
                                  .exec();
     CatalogueNode* top = nullptr;
     for (int i = 0; i < groups.size(); ++i) {
         auto node = std::make_unique<CatalogueNode>();
-        node->text = groups.text(i, QStringLiteral("FUN_NAME")).trimmed();
+        node->text = groups.text(i, vgpri::kFunName).trimmed();
         node->glyph = QStringLiteral("base");
-        node->code = groups.text(i, QStringLiteral("DSP_NO")).trimmed();
-        node->number = groups.text(i, QStringLiteral("FUN_NO")).trimmed().toInt();
+        node->code = groups.text(i, vgpri::kDspNo).trimmed();
+        node->number = groups.text(i, vgpri::kFunNo).trimmed().toInt();
         CatalogueNode* parent = (node->code.size() == 1 || !top) ? &m_root : top;
         node->parent = parent;
         CatalogueNode* raw = node.get();
@@ -196,15 +196,15 @@ ToolBoxSetup::ToolBoxSetup(const QString& user, ToolButtonSink* sink) : m_user(u
 
     // Functions: those in the tool box go to the loaded list in the order of
     // their places, the others into the tree.
-    const ResultSet funcs = Query(companyDb(), kVgpri).orderBy(QStringLiteral("FUN_NO")).exec();
+    const ResultSet funcs = Query(companyDb(), vgpri::kTable).orderBy(vgpri::kFunNo).exec();
     QMap<int, ToolFunction> placed;
     for (int i = 0; i < funcs.size(); ++i) {
-        const QString code = funcs.text(i, QStringLiteral("DSP_NO")).trimmed();
+        const QString code = funcs.text(i, vgpri::kDspNo).trimmed();
         if (code.size() <= 2)
             continue;
-        const int number = funcs.text(i, QStringLiteral("FUN_NO")).trimmed().toInt();
-        const QString name = funcs.text(i, QStringLiteral("FUN_NAME")).trimmed();
-        const QString glyph = funcs.text(i, QStringLiteral("GLYPH")).trimmed();
+        const int number = funcs.text(i, vgpri::kFunNo).trimmed().toInt();
+        const QString name = funcs.text(i, vgpri::kFunName).trimmed();
+        const QString glyph = funcs.text(i, vgpri::kGlyph).trimmed();
         const int c = (number >= 1 && number <= m_order.size()) ? m_order.at(number - 1).unicode() : 32;
         if (c > 32) {
             placed.insert(c - 33, {number, name, glyph});
@@ -262,11 +262,11 @@ bool ToolBoxSetup::remove(int row)
     if (row < 0 || row >= m_loaded.size())
         return false;
     const ToolFunction f = m_loaded.at(row);
-    const ResultSet rs = Query(companyDb(), kVgpri).where(Cond::eq(QStringLiteral("FUN_NO"), functionNo(f.number))).exec();
+    const ResultSet rs = Query(companyDb(), vgpri::kTable).where(Cond::eq(vgpri::kFunNo, functionNo(f.number))).exec();
     auto node = std::make_unique<CatalogueNode>();
     node->text = f.name;
     node->glyph = f.glyph;
-    node->code = treeCode(rs.isEmpty() ? QString() : rs.text(0, QStringLiteral("DSP_NO")));
+    node->code = treeCode(rs.isEmpty() ? QString() : rs.text(0, vgpri::kDspNo));
     node->number = f.number;
     insertSorted(std::move(node));
     if (m_sink)
@@ -284,7 +284,7 @@ void ToolBoxSetup::store()
     for (const ToolFunction& f : std::as_const(m_loaded))
         numbers << f.number;
     m_order = ToolOrderString(numbers);
-    Update(companyDb(), kQrun).set(kOrder, m_order).where(Cond::eq(kBoxUserName, m_user)).exec();
+    Update(companyDb(), qrun::kTable).set(qrun::kPrights, m_order).where(Cond::eq(qrun::kUserName, m_user)).exec();
 }
 
 } // namespace qw

@@ -1,5 +1,7 @@
 #include "frame/session/UserRights.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
@@ -20,8 +22,7 @@ namespace {
 const QString kAdmin = QStringLiteral("ADMIN");
 const QString kNotChangeable = QStringLiteral("系统内定用户．已登录用户不可更改  ");
 const QString kCancelAsk = QStringLiteral("是否确定取消所作的修改 ?");
-const QStringList kRightFields = {QStringLiteral("PRIGHTS"), QStringLiteral("RIGHTS1"), QStringLiteral("RIGHTS2"),
-                                  QStringLiteral("RIGHTS3")};
+const QStringList kRightFields = {vgpass::kPrights, vgpass::kRights1, vgpass::kRights2, vgpass::kRights3};
 
 QString fixed(QString s, int width)
 {
@@ -51,10 +52,10 @@ void WriteRightFlag(const QString& code, int position, bool value, const QList<i
     int n = 0;
     if (!dataset.isOpen() || !parseRightCode(code, n) || position > 750)
         return;
-    QString codes = fixed(dataset.field(QStringLiteral("PRIGHTS")).asString(), 250);
-    QString items = fixed(dataset.field(QStringLiteral("RIGHTS1")).asString(), 250)
-                  + fixed(dataset.field(QStringLiteral("RIGHTS2")).asString(), 250)
-                  + fixed(dataset.field(QStringLiteral("RIGHTS3")).asString(), 250);
+    QString codes = fixed(dataset.field(vgpass::kPrights).asString(), 250);
+    QString items = fixed(dataset.field(vgpass::kRights1).asString(), 250)
+                  + fixed(dataset.field(vgpass::kRights2).asString(), 250)
+                  + fixed(dataset.field(vgpass::kRights3).asString(), 250);
     const QChar flag = value ? QLatin1Char('1') : QLatin1Char(' ');
     if (position < 1) {
         codes[n - 1] = flag;
@@ -72,10 +73,10 @@ void WriteRightFlag(const QString& code, int position, bool value, const QList<i
     const bool wasEditing = dataset.isEditing();
     if (!wasEditing)
         EditWithRetry(dataset);
-    dataset.setValue(QStringLiteral("PRIGHTS"), codes);
-    dataset.setValue(QStringLiteral("RIGHTS1"), items.mid(0, 250));
-    dataset.setValue(QStringLiteral("RIGHTS2"), items.mid(250, 250));
-    dataset.setValue(QStringLiteral("RIGHTS3"), items.mid(500, 250));
+    dataset.setValue(vgpass::kPrights, codes);
+    dataset.setValue(vgpass::kRights1, items.mid(0, 250));
+    dataset.setValue(vgpass::kRights2, items.mid(250, 250));
+    dataset.setValue(vgpass::kRights3, items.mid(500, 250));
     if (!wasEditing)
         dataset.post();
 }
@@ -89,34 +90,34 @@ bool IsUserChangeable(Table& users)
 {
     if (!users.hasRecord())
         return false;
-    return IsUserChangeable(users.field(QStringLiteral("USER_NAME")).asString(),
-                            users.field(QStringLiteral("LOGON")).asString());
+    return IsUserChangeable(users.field(vgpass::kUserName).asString(),
+                            users.field(vgpass::kLogon).asString());
 }
 
 // ---------------------------------------------------------------- users window
 
 UsersWindow::UsersWindow(QObject* parent) : EntryController(parent)
 {
-    auto users = std::make_unique<Table>(SysDatabase().get(), QStringLiteral("VGPASS"));
+    auto users = std::make_unique<Table>(SysDatabase().get(), vgpass::kTable);
     users->afterOpen.add([](Table& t) {
-        t.field(QStringLiteral("USER_NAME")).props().displayLabel = QStringLiteral("用户名称");
-        t.field(QStringLiteral("PASSWORD")).props().displayLabel = QStringLiteral("用户密码");
-        t.field(QStringLiteral("CTRLUSER")).props().displayLabel = QStringLiteral("管制用户");
-        t.field(QStringLiteral("AUTOQUIT")).props().displayLabel = QStringLiteral("借贷分离");
-        t.field(QStringLiteral("LOGON")).props().displayLabel = QStringLiteral("登录");
-        t.field(QStringLiteral("PCID")).props().displayLabel = QStringLiteral("机号");
-        t.field(QStringLiteral("LOGTIME")).props().displayLabel = QStringLiteral("登录时间");
+        t.field(vgpass::kUserName).props().displayLabel = QStringLiteral("用户名称");
+        t.field(vgpass::kPassword).props().displayLabel = QStringLiteral("用户密码");
+        t.field(vgpass::kCtrluser).props().displayLabel = QStringLiteral("管制用户");
+        t.field(vgpass::kAutoquit).props().displayLabel = QStringLiteral("借贷分离");
+        t.field(vgpass::kLogon).props().displayLabel = QStringLiteral("登录");
+        t.field(vgpass::kPcid).props().displayLabel = QStringLiteral("机号");
+        t.field(vgpass::kLogtime).props().displayLabel = QStringLiteral("登录时间");
     });
     users->afterScroll.add([this](Table&) { linkAllowed(); });
     SetMasterDataSet(std::move(users));
-    m_allowed = std::make_unique<Table>(DataDatabase().get(), QStringLiteral("ACSBJR"));
+    m_allowed = std::make_unique<Table>(DataDatabase().get(), acsbjr::kTable);
     Buffer().onNewRecord.add([this](Table& t) {
         if (!m_copying)
-            t.setValue(QStringLiteral("AUTOQUIT"), MainlandMode);
+            t.setValue(vgpass::kAutoquit, MainlandMode);
     });
     SetBaseCaption(QStringLiteral("用户资料"));
     RightCode = QStringLiteral("044");
-    SetTextFieldList = QStringLiteral("USER_NAME");
+    SetTextFieldList = vgpass::kUserName;
 }
 
 UsersWindow::~UsersWindow()
@@ -151,7 +152,7 @@ void UsersWindow::linkAllowed()
     if (!m_allowed || !m_allowed->isOpen() || IsEditing())
         return;
     Table* users = MasterDataSet();
-    const QString user = users && users->hasRecord() ? users->field(QStringLiteral("USER_NAME")).asString() : QString();
+    const QString user = users && users->hasRecord() ? users->field(vgpass::kUserName).asString() : QString();
     m_allowed->setRange({user}, {user});
 }
 
@@ -169,7 +170,7 @@ bool UsersWindow::UserNameEditable()
 bool UsersWindow::AccountsActionEnabled()
 {
     Table* t = MasterDataSet();
-    return State() == StBrowse && t->hasRecord() && t->field(QStringLiteral("CTRLUSER")).asInteger() == 1;
+    return State() == StBrowse && t->hasRecord() && t->field(vgpass::kCtrluser).asInteger() == 1;
 }
 
 bool UsersWindow::CanOpenAllowedAccounts()
@@ -194,7 +195,7 @@ bool UsersWindow::CanDoAction(int action)
     case ActCancel:
         return ShowMsg(kCancelAsk, 3) == 1;
     case ActSave: {
-        Field f = DS().table()->field(QStringLiteral("USER_NAME"));
+        Field f = DS().table()->field(vgpass::kUserName);
         SetFieldText(f, withoutTrailingBlanks(f.asString()));
         return true;
     }
@@ -205,19 +206,19 @@ bool UsersWindow::CanDoAction(int action)
 
 void UsersWindow::SetFieldText(Field& field, const QString& text)
 {
-    if (field.fieldName().compare(QLatin1String("USER_NAME"), Qt::CaseInsensitive) != 0) {
+    if (field.fieldName().compare(vgpass::kUserName, Qt::CaseInsensitive) != 0) {
         EntryController::SetFieldText(field, text);
         return;
     }
     const QString label = QStringLiteral("用户名称");
     if (text.trimmed().isEmpty()) {
         if (view())
-            view()->focusDataEdit(QStringLiteral("USER_NAME"));
+            view()->focusDataEdit(vgpass::kUserName);
         ShowMsg(QStringLiteral("%1 必须输入!").arg(label), 1);
     }
-    if (!IsKeyFree(*MasterDataSet(), QStringLiteral("USER_NAME"), {text}, State() == StEdit)) {
+    if (!IsKeyFree(*MasterDataSet(), vgpass::kUserName, {text}, State() == StEdit)) {
         if (view())
-            view()->focusDataEdit(QStringLiteral("USER_NAME"));
+            view()->focusDataEdit(vgpass::kUserName);
         ShowMsg(QStringLiteral("%1 已经存在, 不能重复! ").arg(label + QLatin1Char(' ') + text), 1);
     }
     field.assignText(text);
@@ -227,8 +228,8 @@ void UsersWindow::BeforeWrite(int kind)
 {
     if (kind == WkDelete)
         return;
-    if (Buffer().field(QStringLiteral("USER_NAME")).asString() == CurrentUserName)
-        UseDebitCreditEntry = Buffer().field(QStringLiteral("AUTOQUIT")).asBoolean();
+    if (Buffer().field(vgpass::kUserName).asString() == CurrentUserName)
+        UseDebitCreditEntry = Buffer().field(vgpass::kAutoquit).asBoolean();
 }
 
 void UsersWindow::PrepareNew()
@@ -256,7 +257,7 @@ void UsersWindow::PostBuffers()
 {
     Table& b = Buffer();
     if (b.isEditing() && (m_passwordTyped || State() == StNew))
-        b.setValue(QStringLiteral("PASSWORD"), HashPassword(m_password));
+        b.setValue(vgpass::kPassword, HashPassword(m_password));
     m_password.clear();
     m_passwordTyped = false;
     EntryController::PostBuffers();
@@ -269,7 +270,7 @@ RightsEditor::RightsEditor(Table* users, QObject* parent) : EntryController(pare
     SetMasterDataSet(users);
     Modal = true;
     RightCode = QStringLiteral("044");
-    const QString user = users && users->hasRecord() ? users->field(QStringLiteral("USER_NAME")).asString() : QString();
+    const QString user = users && users->hasRecord() ? users->field(vgpass::kUserName).asString() : QString();
     SetBaseCaption(QStringLiteral("用户权限 - ") + user);
 }
 
@@ -289,24 +290,24 @@ bool RightsEditor::flag(const QString& code, int position)
     Table* t = rights();
     if (!t || !t->hasRecord())
         return false;
-    return ReadRightFlag(t->field(QStringLiteral("PRIGHTS")).asString(), t->field(QStringLiteral("RIGHTS1")).asString(),
-                         t->field(QStringLiteral("RIGHTS2")).asString(), position, code,
-                         t->field(QStringLiteral("RIGHTS3")).asString());
+    return ReadRightFlag(t->field(vgpass::kPrights).asString(), t->field(vgpass::kRights1).asString(),
+                         t->field(vgpass::kRights2).asString(), position, code,
+                         t->field(vgpass::kRights3).asString());
 }
 
 void RightsEditor::FillGroups()
 {
     const int keep = m_group;
     m_groups.clear();
-    const ResultSet rs = Query(MasterDataSet()->databasePtr(), QStringLiteral("VGPRI"))
-                             .select({QStringLiteral("FUN_NO"), QStringLiteral("FUN_NAME")})
-                             .where(!Cond::isEmpty(QStringLiteral("GLYPH")))
-                             .orderBy(QStringLiteral("FUN_NO"))
+    const ResultSet rs = Query(MasterDataSet()->databasePtr(), vgpri::kTable)
+                             .select({vgpri::kFunNo, vgpri::kFunName})
+                             .where(!Cond::isEmpty(vgpri::kGlyph))
+                             .orderBy(vgpri::kFunNo)
                              .exec();
     for (int i = 0; i < rs.size(); ++i) {
         Entry e;
-        e.funNo = rs.text(i, QStringLiteral("FUN_NO"));
-        e.name = rs.text(i, QStringLiteral("FUN_NAME"));
+        e.funNo = rs.text(i, vgpri::kFunNo);
+        e.name = rs.text(i, vgpri::kFunName);
         e.checked = flag(e.funNo, -1);
         m_groups << e;
     }
@@ -328,16 +329,16 @@ void RightsEditor::fillItems()
     m_item = -1;
     if (m_group >= 0) {
         const QString funNo = m_groups[m_group].funNo;
-        const ResultSet rs = Query(MasterDataSet()->databasePtr(), QStringLiteral("VGPRIM"))
-                                 .select({QStringLiteral("ITEM"), QStringLiteral("SUB_NAME")})
-                                 .where(Cond::eq(QStringLiteral("FUN_NO"), funNo))
-                                 .orderBy(QStringLiteral("ITEM"))
+        const ResultSet rs = Query(MasterDataSet()->databasePtr(), vgprim::kTable)
+                                 .select({vgprim::kItem, vgprim::kSubName})
+                                 .where(Cond::eq(vgprim::kFunNo, funNo))
+                                 .orderBy(vgprim::kItem)
                                  .exec();
         for (int i = 0; i < rs.size(); ++i) {
             Entry e;
             e.funNo = funNo;
-            e.item = rs.value(i, QStringLiteral("ITEM")).toInt();
-            e.name = rs.text(i, QStringLiteral("SUB_NAME"));
+            e.item = rs.value(i, vgprim::kItem).toInt();
+            e.name = rs.text(i, vgprim::kSubName);
             e.checked = flag(funNo, e.item);
             m_items << e;
         }
@@ -391,11 +392,11 @@ bool RightsEditor::Inherit(const QString& fromUser)
     if (State() != StEdit || fromUser.isEmpty())
         return false;
     Table* t = rights();
-    if (fromUser == t->field(QStringLiteral("USER_NAME")).asString())
+    if (fromUser == t->field(vgpass::kUserName).asString())
         return false;
-    const ResultSet rs = Query(MasterDataSet()->databasePtr(), QStringLiteral("VGPASS"))
+    const ResultSet rs = Query(MasterDataSet()->databasePtr(), vgpass::kTable)
                              .select(kRightFields)
-                             .where(Cond::eq(QStringLiteral("USER_NAME"), fromUser))
+                             .where(Cond::eq(vgpass::kUserName, fromUser))
                              .limit(1)
                              .exec();
     if (rs.isEmpty())
@@ -446,10 +447,10 @@ AllowedAccountsWindow::AllowedAccountsWindow(Table* allowed, const QString& user
     Modal = true;
     RightCode = QStringLiteral("044");
     SetBaseCaption(QStringLiteral("%1 --- %2").arg(user, QStringLiteral("管制用户可用科目")));
-    SetTextFieldList = QStringLiteral("SBJ_NO");
+    SetTextFieldList = acsbjr::kSbjNo;
     Buffer().onNewRecord.add([this](Table& t) {
         if (!m_copying)
-            t.setValue(QStringLiteral("USER_NAME"), m_user);
+            t.setValue(acsbjr::kUserName, m_user);
     });
 }
 
@@ -457,10 +458,12 @@ void AllowedAccountsWindow::Create()
 {
     EntryController::Create();
     Table* t = MasterDataSet();
-    static const std::pair<const char*, const char*> labels[] = {
-        {"SBJ_NO", "科目代号"}, {"SBJ_NAME", "科目名称"}, {"SBJ_ENAME", "英文名称"}, {"USERNAME", "原建档者"}};
+    static const std::pair<QString, const char*> labels[] = {{acsbjr::kSbjNo, "科目代号"},
+                                                             {acsbjr::kSbjName, "科目名称"},
+                                                             {acsbjr::kSbjEname, "英文名称"},
+                                                             {acsbjr::kUsername, "原建档者"}};
     for (const auto& [f, l] : labels)
-        if (Field fld = t->findField(QString::fromLatin1(f)))
+        if (Field fld = t->findField(f))
             fld.props().displayLabel = QString::fromUtf8(l);
 }
 
@@ -482,7 +485,7 @@ bool AllowedAccountsWindow::CanDoAction(int action)
     case ActSave:
         // The account is chosen in a new row only; an edited row keeps it and the names typed.
         if (State() == StNew) {
-            Field f = DS().table()->field(QStringLiteral("SBJ_NO"));
+            Field f = DS().table()->field(acsbjr::kSbjNo);
             SetFieldText(f, withoutTrailingBlanks(f.asString()));
         }
         return true;
@@ -493,7 +496,7 @@ bool AllowedAccountsWindow::CanDoAction(int action)
 
 void AllowedAccountsWindow::SetFieldText(Field& field, const QString& text)
 {
-    if (field.fieldName().compare(QLatin1String("SBJ_NO"), Qt::CaseInsensitive) != 0) {
+    if (field.fieldName().compare(acsbjr::kSbjNo, Qt::CaseInsensitive) != 0) {
         EntryController::SetFieldText(field, text);
         return;
     }
@@ -519,20 +522,24 @@ bool AllowedAccountsWindow::PickAccountForEdit(const QString& start)
 
 void AllowedAccountsWindow::copyAccount(const QString& account)
 {
-    if (!IsKeyFree(*MasterDataSet(), QStringLiteral("USER_NAME;SBJ_NO"), {m_user, account}, State() == StEdit)) {
+    if (!IsKeyFree(*MasterDataSet(), acsbjr::kUserName + QLatin1Char(';') + acsbjr::kSbjNo, {m_user, account}, State() == StEdit)) {
         if (view())
-            view()->focusDataEdit(QStringLiteral("SBJ_NO"));
+            view()->focusDataEdit(acsbjr::kSbjNo);
         ShowMsg(QStringLiteral("%1 已经存在, 不能重复! ").arg(QStringLiteral("科目代号 ") + account), 1);
     }
-    const ResultSet rs = Query(DataDatabase().get(), QStringLiteral("ACSBJ"))
-                             .where(Cond::eq(QStringLiteral("SBJ_NO"), account))
+    const ResultSet rs = Query(DataDatabase().get(), acsbj::kTable)
+                             .where(Cond::eq(acsbj::kSbjNo, account))
                              .limit(1)
                              .exec();
     if (rs.isEmpty())
         Abort();
     Table* b = DS().table();
-    for (const char* f : {"SBJ_NO", "SBJ_NAME", "SBJ_ENAME", "MID_NO"})
-        b->setValue(QString::fromLatin1(f), rs.value(0, QString::fromLatin1(f)));
+    static const std::pair<QString, QString> copied[] = {{acsbjr::kSbjNo, acsbj::kSbjNo},
+                                                         {acsbjr::kSbjName, acsbj::kSbjName},
+                                                         {acsbjr::kSbjEname, acsbj::kSbjEname},
+                                                         {acsbjr::kMidNo, acsbj::kMidNo}};
+    for (const auto& [to, from] : copied)
+        b->setValue(to, rs.value(0, from));
 }
 
 } // namespace qw

@@ -18,8 +18,6 @@ namespace qw {
 
 namespace {
 
-const QString kUserField = QStringLiteral("USERNAME");
-
 // Edit-buffer names held by the entry windows of this process: two windows
 // over one table must never share (and so overwrite) one buffer.
 QSet<QString>& buffersInUse()
@@ -359,7 +357,7 @@ bool EntryController::Edit()
     }
     if (!EditLock(*m_master, m_baseCaption))
         return false;
-    m_logUserName = m_master->hasField(kUserField) ? m_master->field(kUserField).asString() : QString();
+    m_logUserName = m_master->hasField(RowWriterField) ? m_master->field(RowWriterField).asString() : QString();
     m_readRow = m_master->rowValues();
     try {
         if (CanDoAction(ActEdit)) {
@@ -388,7 +386,7 @@ bool EntryController::Delete()
 {
     if (m_state != StBrowse)
         return false;
-    m_logUserName = m_master->hasField(kUserField) ? m_master->field(kUserField).asString() : QString();
+    m_logUserName = m_master->hasField(RowWriterField) ? m_master->field(RowWriterField).asString() : QString();
     const bool empty = m_master->isEmpty();
     // A record another workstation is editing cannot be deleted under it.
     bool locked = false;
@@ -799,10 +797,10 @@ void EntryController::CancelEdit()
 void EntryController::WriteRecord(int kind)
 {
     if (kind == WkEdit || kind == WkAppend) {
-        if (m_buffer->hasField(kUserField) && m_buffer->field(kUserField).asString() != CurrentUserName) {
+        if (m_buffer->hasField(RowWriterField) && m_buffer->field(RowWriterField).asString() != CurrentUserName) {
             if (!m_buffer->isEditing())
                 m_buffer->edit();
-            m_buffer->setValue(kUserField, CurrentUserName);
+            m_buffer->setValue(RowWriterField, CurrentUserName);
         }
         if (m_buffer->isEditing())
             m_buffer->post();
@@ -834,8 +832,8 @@ void EntryController::FlushSnapshot(RecordImage& image) { image = {}; }
 
 void EntryController::PostBuffers()
 {
-    if (m_buffer->hasField(kUserField) && m_buffer->isEditing())
-        m_buffer->setValue(kUserField, CurrentUserName);
+    if (m_buffer->hasField(RowWriterField) && m_buffer->isEditing())
+        m_buffer->setValue(RowWriterField, CurrentUserName);
     if (m_buffer->isEditing())
         m_buffer->post();
 }

@@ -1,5 +1,6 @@
 #include "frame/shell/MasterDetailController.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
 #include "frame/session/Numbering.h"
@@ -82,10 +83,9 @@ void appendErrorList(const QString& message)
     if (!DataDatabase().isSet())
         return;
     auto db = DataDatabase().get();
-    if (!db->hasTable(QStringLiteral("ERRREP")))
+    if (!db->hasTable(errrep::kTable))
         return;
-    InsertRow(db, QStringLiteral("ERRREP"),
-              {{QStringLiteral("ERR_DA"), QDate::currentDate()}, {QStringLiteral("ERR_MESS"), message}});
+    InsertRow(db, errrep::kTable, {{errrep::kErrDa, QDate::currentDate()}, {errrep::kErrMess, message}});
 }
 
 } // namespace
@@ -540,7 +540,7 @@ void MasterDetailController::FlushSnapshot(RecordImage& image)
     for (int i = 0; i < image.rows.size(); ++i) {
         QVariantMap row = image.rows[i];
         // The logged lines carry the header's user before the edit or delete.
-        row.insert(QStringLiteral("USERNAME"), LogUserName());
+        row.insert(RowWriterField, LogUserName());
         ::qw::WriteChangeLog(image.tableName, row, image.deleted[i], now);
     }
     image = {};

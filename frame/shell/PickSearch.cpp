@@ -1,5 +1,8 @@
 #include "frame/shell/PickSearch.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/session/Globals.h"
 
 namespace qw {
@@ -10,8 +13,7 @@ int PickFilterKind(const QString& tableName)
     const int dot = n.indexOf(QLatin1Char('.'));
     if (dot >= 0)
         n = n.left(dot);
-    static const QStringList names{QStringLiteral("IVCUS"), QStringLiteral("IVVDR"), QStringLiteral("ACPRD"),
-                                   QStringLiteral("ACMAT"), QStringLiteral("DEPART")};
+    static const QStringList names{ivcus::kTable, ivvdr::kTable, acprd::kTable, acmat::kTable, depart::kTable};
     const int i = names.indexOf(n);
     return i < 0 ? 0 : i * 6 + 1;
 }
@@ -19,30 +21,44 @@ int PickFilterKind(const QString& tableName)
 PickFilterFields PickFilterFieldsOf(int kind)
 {
     switch (kind) {
-    case 1: return {QStringLiteral("CUS_AB"), QStringLiteral("客户简称"), QStringLiteral("CUS_NAME"), QStringLiteral("客户全衔")};
-    case 7: return {QStringLiteral("VDR_AB"), QStringLiteral("厂商简称"), QStringLiteral("VDR_NAME"), QStringLiteral("厂商全衔")};
-    case 13: return {QStringLiteral("DESP1"), QStringLiteral("单品名称"), QStringLiteral("PRD_NO"), QStringLiteral("单品代号")};
-    case 19: return {QStringLiteral("DESP1"), QStringLiteral("料品名称"), QStringLiteral("MAT_NO"), QStringLiteral("料品代号")};
-    default: return {QStringLiteral("DEP_NAME"), QStringLiteral("部门名称"), QStringLiteral("DEP_NO"), QStringLiteral("部门代号")};
+    case 1: return {ivcus::kCusAb, QStringLiteral("客户简称"), ivcus::kCusName, QStringLiteral("客户全衔")};
+    case 7: return {ivvdr::kVdrAb, QStringLiteral("厂商简称"), ivvdr::kVdrName, QStringLiteral("厂商全衔")};
+    case 13: return {acprd::kDesp1, QStringLiteral("单品名称"), acprd::kPrdNo, QStringLiteral("单品代号")};
+    case 19: return {acmat::kDesp1, QStringLiteral("料品名称"), acmat::kMatNo, QStringLiteral("料品代号")};
+    default: return {depart::kDepName, QStringLiteral("部门名称"), depart::kDepNo, QStringLiteral("部门代号")};
     }
 }
 
 const PickLookup* FindPickLookup(const QString& tableName)
 {
+    const auto cols = [](const QStringList& fields) { return fields.join(QLatin1Char(';')); };
+    // The control accounts' name is the chart's, looked up beside them; the
+    // chart's third column is left empty.
     static const PickLookup lookups[] = {
-        {"DEPART", "DEP_NO", "DEP_NO;DEP_NAME", "部门代号;部门名称", "挑选部门", "部门代号"},
-        {"CPBEMP", "EMP_NO", "EMP_NO;EMP_NAME", "员工代号;员工名称", "挑选员工", "员工代号"},
-        {"IVCUS", "CUS_NO", "CUS_NO;CUS_AB;TEL1;CUS_NAME", "客户代号;客户简称;电话;客户名称", "挑选客户", "客户代号"},
-        {"IVVDR", "VDR_NO", "VDR_NO;VDR_AB;VDR_NAME", "厂商代号;厂商简称;厂商名称", "挑选厂商", "厂商代号"},
-        {"ACPRJ", "PRJ_NO", "PRJ_NO;PRJ_NAME", "专案代号;专案名称", "挑选专案", "专案代号"},
-        {"ACPRD", "PRD_NO", "PRD_NO;DESP1", "品号;品名及规格", "挑选单品", "品    号"},
-        {"ACMAT", "MAT_NO", "MAT_NO;DESP1", "料号;料号及规格", "挑选料号", "料    号"},
-        {"ACDOL", "DOL_NO", "DOL_NO;DOL_NAME", "币别代号;币别名称", "挑选币别", "币    别"},
-        {"ACFOR", "FOR_NO", "FOR_NO;FOR_NAME;DOL_NO", "帐号;银行名称;币别", "挑选币别帐号", "帐    号"},
-        {"ACMID", "MID_NO", "MID_NO;MID_NAME", "会计类别;类别名称", "挑选会计中类", "会计类别"},
-        {"ACBIG", "BIG_NO", "BIG_NO;BIG_NAME", "大类代号;大类名称", "挑选会计大类", "大类代号"},
-        {"ACC12", "SBJ_NO", "SBJ_NO;SBJ_NAME", "管制科目;科目名称", "挑选管制科目", "科目代号"},
-        {"ACSBJ", "SBJ_NO", "SBJ_NO;SBJ_NAME;", "科目代号;科目名称;英文名称", "挑选会计科目", "科目代号"},
+        {depart::kTable, depart::kDepNo, cols({depart::kDepNo, depart::kDepName}), "部门代号;部门名称", "挑选部门",
+         "部门代号"},
+        {cpbemp::kTable, cpbemp::kEmpNo, cols({cpbemp::kEmpNo, cpbemp::kEmpName}), "员工代号;员工名称", "挑选员工",
+         "员工代号"},
+        {ivcus::kTable, ivcus::kCusNo, cols({ivcus::kCusNo, ivcus::kCusAb, ivcus::kTel1, ivcus::kCusName}),
+         "客户代号;客户简称;电话;客户名称", "挑选客户", "客户代号"},
+        {ivvdr::kTable, ivvdr::kVdrNo, cols({ivvdr::kVdrNo, ivvdr::kVdrAb, ivvdr::kVdrName}),
+         "厂商代号;厂商简称;厂商名称", "挑选厂商", "厂商代号"},
+        {acprj::kTable, acprj::kPrjNo, cols({acprj::kPrjNo, acprj::kPrjName}), "专案代号;专案名称", "挑选专案",
+         "专案代号"},
+        {acprd::kTable, acprd::kPrdNo, cols({acprd::kPrdNo, acprd::kDesp1}), "品号;品名及规格", "挑选单品", "品    号"},
+        {acmat::kTable, acmat::kMatNo, cols({acmat::kMatNo, acmat::kDesp1}), "料号;料号及规格", "挑选料号", "料    号"},
+        {acdol::kTable, acdol::kDolNo, cols({acdol::kDolNo, acdol::kDolName}), "币别代号;币别名称", "挑选币别",
+         "币    别"},
+        {acfor::kTable, acfor::kForNo, cols({acfor::kForNo, acfor::kForName, acfor::kDolNo}), "帐号;银行名称;币别",
+         "挑选币别帐号", "帐    号"},
+        {acmid::kTable, acmid::kMidNo, cols({acmid::kMidNo, acmid::kMidName}), "会计类别;类别名称", "挑选会计中类",
+         "会计类别"},
+        {acbig::kTable, acbig::kBigNo, cols({acbig::kBigNo, acbig::kBigName}), "大类代号;大类名称", "挑选会计大类",
+         "大类代号"},
+        {acc12::kTable, acc12::kSbjNo, cols({acc12::kSbjNo, acsbj::kSbjName}), "管制科目;科目名称", "挑选管制科目",
+         "科目代号"},
+        {acsbj::kTable, acsbj::kSbjNo, cols({acsbj::kSbjNo, acsbj::kSbjName, QString()}),
+         "科目代号;科目名称;英文名称", "挑选会计科目", "科目代号"},
     };
     const QString n = tableName.trimmed().toUpper();
     for (const PickLookup& l : lookups)
@@ -56,7 +72,7 @@ void PickSearch::Search(const QString& text)
     if (!m_t.isOpen())
         return;
     if (m_key.isEmpty()) {
-        if (RestrictedUser && m_t.tableName().compare(QLatin1String("ACSBJR"), Qt::CaseInsensitive) == 0)
+        if (RestrictedUser && m_t.tableName().compare(acsbjr::kTable, Qt::CaseInsensitive) == 0)
             m_t.findNearest({CurrentUserName, text});   // that order begins with the user
         else
             m_t.findNearest({text});
@@ -135,12 +151,12 @@ bool FindUniquePrefix(Table& dataset, const QString& keyField, const QString& te
 bool LookupStandardDsp(Table& acdsp, const QString& code, QString& description)
 {
     description = code;
-    if (!acdsp.isOpen() || !acdsp.locate(QStringLiteral("DSP_NO"), code))
+    if (!acdsp.isOpen() || !acdsp.locate(acdsp::kDspNo, code))
         return false;
-    description = acdsp.field(QStringLiteral("DSP_NAME")).asString();
+    description = acdsp.field(acdsp::kDspName).asString();
     const auto mark = acdsp.bookmark();
     acdsp.next();
-    const bool unique = acdsp.eof() || acdsp.field(QStringLiteral("DSP_NO")).asString() != code;
+    const bool unique = acdsp.eof() || acdsp.field(acdsp::kDspNo).asString() != code;
     acdsp.gotoBookmark(mark);
     return unique;
 }

@@ -1,5 +1,6 @@
 #include "frame/ui/TACCPARFm.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/session/AccountingParams.h"
 #include "frame/ui/windows/CodeChoiceControls.h"
 #include "frame/ui/windows/DataControls.h"
@@ -52,32 +53,32 @@ TACCPARFm::TACCPARFm(QWidget* parent) : TOTOMTFm(new AccountingParamsWindow, QSt
         og->addWidget(c, r++, 1);
         bindControl(c, field);
     };
-    addCombo(QStringLiteral("数量小数位数"), QStringLiteral("QTY_POS"), NumberChoices(DecimalChoices(QStringLiteral("QTY_POS"))));
-    addCombo(QStringLiteral("单价小数位数"), QStringLiteral("DEC_POS"), NumberChoices(DecimalChoices(QStringLiteral("DEC_POS"))));
-    addCombo(QStringLiteral("金额小数位数"), QStringLiteral("AMT_POS"), NumberChoices(DecimalChoices(QStringLiteral("AMT_POS"))));
-    addCombo(QStringLiteral("材料单价小数"), QStringLiteral("MDEC_POS"), NumberChoices(DecimalChoices(QStringLiteral("MDEC_POS"))));
-    addCombo(QStringLiteral("报表线条行数"), QStringLiteral("REPLINE"), NumberChoices(ReportLineChoices()));
-    addCombo(QStringLiteral("凭证列印格式"), QStringLiteral("JRN_PRN"), NumberChoices({0, 1, 2, 3}));
+    addCombo(QStringLiteral("数量小数位数"), accpar::kQtyPos, NumberChoices(DecimalChoices(accpar::kQtyPos)));
+    addCombo(QStringLiteral("单价小数位数"), accpar::kDecPos, NumberChoices(DecimalChoices(accpar::kDecPos)));
+    addCombo(QStringLiteral("金额小数位数"), accpar::kAmtPos, NumberChoices(DecimalChoices(accpar::kAmtPos)));
+    addCombo(QStringLiteral("材料单价小数"), accpar::kMdecPos, NumberChoices(DecimalChoices(accpar::kMdecPos)));
+    addCombo(QStringLiteral("报表线条行数"), accpar::kRepline, NumberChoices(ReportLineChoices()));
+    addCombo(QStringLiteral("凭证列印格式"), accpar::kJrnPrn, NumberChoices({0, 1, 2, 3}));
     auto addRadio = [&](const QString& title, const QString& field, const QStringList& texts) {
         auto* g = new QwDBRadioGroup(title, NumberedTexts(texts, 1), other);
         og->addWidget(g, r++, 0, 1, 2);
         bindControl(g, field);
     };
-    addRadio(QStringLiteral("存货盘点方式"), QStringLiteral("UPDTYPE"), StockMethodTexts());
-    addRadio(QStringLiteral("资产折旧方式"), QStringLiteral("DISC_TYPE"), DepreciationMethodTexts());
-    addRadio(QStringLiteral("销货成本计算方式"), QStringLiteral("COST_CAL"), CostMethodTexts());
+    addRadio(QStringLiteral("存货盘点方式"), accpar::kUpdtype, StockMethodTexts());
+    addRadio(QStringLiteral("资产折旧方式"), accpar::kDiscType, DepreciationMethodTexts());
+    addRadio(QStringLiteral("销货成本计算方式"), accpar::kCostCal, CostMethodTexts());
     auto addCheck = [&](const QString& text, const QString& field) {
         auto* c = new QwDBCheckBox(text, other);
         og->addWidget(c, r++, 0, 1, 2);
         bindControl(c, field);
         return c;
     };
-    addCheck(QStringLiteral("存档时内定为确定按钮"), QStringLiteral("AUTO_F2"));
-    addCheck(QStringLiteral("凭证列印采用套表方式"), QStringLiteral("LINEON"));
-    LINE2ON = addCheck(QStringLiteral("发票明细表用套表列印"), QStringLiteral("LINE2ON"));
-    addCheck(QStringLiteral("资产取得月不提列折旧"), QStringLiteral("FIX_TL"));
-    addCheck(QStringLiteral("不能修改他人输入凭证"), QStringLiteral("MOD_ON"));
-    TAX00_ON = addCheck(QStringLiteral("零税率不开发票"), QStringLiteral("TAX00_ON"));
+    addCheck(QStringLiteral("存档时内定为确定按钮"), accpar::kAutoF2);
+    addCheck(QStringLiteral("凭证列印采用套表方式"), accpar::kLineon);
+    LINE2ON = addCheck(QStringLiteral("发票明细表用套表列印"), accpar::kLine2on);
+    addCheck(QStringLiteral("资产取得月不提列折旧"), accpar::kFixTl);
+    addCheck(QStringLiteral("不能修改他人输入凭证"), accpar::kModOn);
+    TAX00_ON = addCheck(QStringLiteral("零税率不开发票"), accpar::kTax00On);
     LINE2ON->setVisible(AccountingParamsWindow::InvoiceOptionsShown());
     TAX00_ON->setVisible(AccountingParamsWindow::InvoiceOptionsShown());
     outer->addWidget(other);
@@ -98,7 +99,7 @@ void TACCPARFm::OnStateChanged(int state)
         RoleButtons.value(it.key())->setEnabled(editing && !locked);
     }
     if (editing)
-        focusDataEdit(QStringLiteral("SBJ4_5201"));
+        focusDataEdit(accpar::kSbj45201);
 }
 
 void TACCPARFm::BitBtnClick(const QString& field)

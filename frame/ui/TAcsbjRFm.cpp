@@ -1,5 +1,7 @@
 #include "frame/ui/TAcsbjRFm.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "frame/data/DataSource.h"
 #include "frame/data/TableAccess.h"
@@ -21,17 +23,16 @@ TAcsbjRFm::TAcsbjRFm(Table* allowed, const QString& user, QWidget* parent)
     : TOTOMTFm(new AllowedAccountsWindow(allowed, user),
                QStringLiteral("%1 --- %2").arg(user, QStringLiteral("管制用户可用科目")), true, parent)
 {
-    SBJ_NO = addFieldEdit(QStringLiteral("科目代号"), QStringLiteral("SBJ_NO"), true);
+    SBJ_NO = addFieldEdit(QStringLiteral("科目代号"), acsbjr::kSbjNo, true);
     bbtnSbjNo = new QPushButton(QStringLiteral("..."), formArea());
     bbtnSbjNo->setAutoDefault(false);
-    addFieldEdit(QStringLiteral("科目名称"), QStringLiteral("SBJ_NAME"));
-    addFieldEdit(QStringLiteral("英文名称"), QStringLiteral("SBJ_ENAME"));
-    addFieldEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"))->alwaysReadOnly = true;
+    addFieldEdit(QStringLiteral("科目名称"), acsbjr::kSbjName);
+    addFieldEdit(QStringLiteral("英文名称"), acsbjr::kSbjEname);
+    addFieldEdit(QStringLiteral("原建档者"), acsbjr::kUsername)->alwaysReadOnly = true;
     formArea()->layout()->addWidget(bbtnSbjNo);
     auto* ds = new DataSource(this);
     ds->setTable(allowed);
-    DBGrid1 = new TableGridView(ds, {QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME"), QStringLiteral("SBJ_ENAME"),
-                                     QStringLiteral("USERNAME")},
+    DBGrid1 = new TableGridView(ds, {acsbjr::kSbjNo, acsbjr::kSbjName, acsbjr::kSbjEname, acsbjr::kUsername},
                                 {QStringLiteral("科目代号"), QStringLiteral("科目名称"), QStringLiteral("英文名称"),
                                  QStringLiteral("原建档者")},
                                 this);
@@ -53,7 +54,7 @@ void TAcsbjRFm::OnStateChanged(int state)
     if (state == StNew)
         SBJ_NO->setFocus();
     else if (state == StEdit)
-        focusDataEdit(QStringLiteral("SBJ_NAME"));
+        focusDataEdit(acsbjr::kSbjName);
     else if (state == StBrowse)
         DBGrid1->setFocus();
 }
@@ -73,16 +74,16 @@ void OpenAllowedAccounts(Table* allowed, const QString& user, int mode, QWidget*
 
 std::optional<QString> PickChartAccount(const QString& start, bool leafOnly, const QString& title)
 {
-    TablePtr t = OpenTable(QStringLiteral("ACSBJ"));
+    TablePtr t = OpenTable(acsbj::kTable);
     if (leafOnly)
         t->setFilterFunction([](const Table& row) {
-            return !HasChildAccounts(const_cast<Table&>(row).field(QStringLiteral("SBJ_NO")).asString());
+            return !HasChildAccounts(const_cast<Table&>(row).field(acsbj::kSbjNo).asString());
         });
     QString picked;
-    const bool ok = PickRecord(t.get(), start, QStringLiteral("SBJ_NO;SBJ_NAME"), QStringLiteral("科目代号;科目名称"),
+    const bool ok = PickRecord(t.get(), start, acsbj::kSbjNo + QLatin1Char(';') + acsbj::kSbjName, QStringLiteral("科目代号;科目名称"),
                                title, QStringLiteral("科目代号"),
-                               [&](Table& row) { picked = row.field(QStringLiteral("SBJ_NO")).asString(); },
-                               QStringLiteral("SBJ_NO"), PickTarget(), 501, QApplication::activeWindow());
+                               [&](Table& row) { picked = row.field(acsbj::kSbjNo).asString(); },
+                               acsbj::kSbjNo, PickTarget(), 501, QApplication::activeWindow());
     if (!ok)
         return std::nullopt;
     return picked;

@@ -1,5 +1,6 @@
 #include "frame/ui/TCpOptFm.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/session/BaseDataCopy.h"
 #include "frame/data/Database.h"
@@ -50,8 +51,8 @@ TCpOptFm::TCpOptFm(QWidget* parent) : TRpDlgMFm(parent)
     connect(BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtn1Click(); }); });
     setExitCheck(Edit3, [this](QLineEdit*) {
         const QString t = Edit3->text().trimmed();
-        if (t != AllCompanies && !Query(Database::open(DataRootDir), QStringLiteral("COMPANY"))
-                                      .where(Cond::eq(QStringLiteral("CMP_NO"), t))
+        if (t != AllCompanies && !Query(Database::open(DataRootDir), company::kTable)
+                                      .where(Cond::eq(company::kCmpNo, t))
                                       .exists())
             BitBtn1Click();
         // The same company as the source: the focus stays, silently.
@@ -62,13 +63,14 @@ TCpOptFm::TCpOptFm(QWidget* parent) : TRpDlgMFm(parent)
 
 void TCpOptFm::BitBtn1Click()
 {
-    Table companies(Database::open(DataRootDir), QStringLiteral("COMPANY"));
+    Table companies(Database::open(DataRootDir), company::kTable);
     companies.open();
     QString picked;
-    if (PickRecord(&companies, Edit3->text().trimmed(), QStringLiteral("CMP_NO;CMP_AB"),
+    if (PickRecord(&companies, Edit3->text().trimmed(),
+                   QStringList{company::kCmpNo, company::kCmpAb}.join(QLatin1Char(';')),
                    QStringLiteral("公司代号;公司简称"), QStringLiteral("挑选公司"), QStringLiteral("公司代号"),
-                   [&](Table& row) { picked = row.field(QStringLiteral("CMP_NO")).asString(); },
-                   QStringLiteral("CMP_NO"), PickTarget(), 501, this)) {
+                   [&](Table& row) { picked = row.field(company::kCmpNo).asString(); },
+                   company::kCmpNo, PickTarget(), 501, this)) {
         Edit3->setText(picked);
     } else {
         Edit3->setFocus();

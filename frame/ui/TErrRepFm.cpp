@@ -1,5 +1,6 @@
 #include "frame/ui/TErrRepFm.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/ui/TErrRepRDFm.h"
 #include "frame/data/TableAccess.h"
 #include "frame/ui/windows/ActionGuard.h"
@@ -14,8 +15,8 @@
 namespace qw {
 
 TErrRepFm::TErrRepFm(bool modal, QWidget* parent)
-    : TLogListFm(QStringLiteral("系统错误列表"), DataDatabase(), QStringLiteral("ERRREP"),
-                 {QStringLiteral("ERR_DA"), QStringLiteral("ERR_MESS")},
+    : TLogListFm(QStringLiteral("系统错误列表"), DataDatabase(), errrep::kTable,
+                 {errrep::kErrDa, errrep::kErrMess},
                  {QStringLiteral("错误发生日期"), QStringLiteral("错误描述")}, parent)
 {
     if (!modal)

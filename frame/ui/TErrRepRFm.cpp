@@ -1,5 +1,6 @@
 #include "frame/ui/TErrRepRFm.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/rules/Dates.h"
 #include "frame/session/Globals.h"
 #include "frame/session/SystemLogs.h"
@@ -19,7 +20,7 @@ TErrRepRFm::TErrRepRFm(QWidget* parent) : TReportFm(parent)
     RpGrid->setColCount(2);
     RpGrid->setColWidth(0, 100);
     RpGrid->setColWidth(1, 560);
-    FieldNames = {QStringLiteral("ERR_DA"), QStringLiteral("ERR_MESS")};
+    FieldNames = {errrep::kErrDa, errrep::kErrMess};
     lbCompany = AddLabel(PageHeader, QStringLiteral("lbCompany"), 8, 46);
     lbRange = AddLabel(PageHeader, QStringLiteral("lbRange"), 8, 66);
     Image1 = new TRpImage(PageHeader);
@@ -41,7 +42,7 @@ void PrintErrorList(const QDate& from, const QDate& to)
         return;
     Table work(TempDatabase().get(), ErrorListWorkTable);
     work.afterOpen.add([](Table& t) {
-        t.field(QStringLiteral("ERR_DA")).props().getText = [](const Field& f) {
+        t.field(errrep::kErrDa).props().getText = [](const Field& f) {
             return FormatDateText(true, f.asDate());
         };
     });

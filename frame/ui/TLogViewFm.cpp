@@ -1,5 +1,6 @@
 #include "frame/ui/TLogViewFm.h"
 
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/DataSource.h"
 #include "frame/session/SystemLogs.h"
 #include "frame/data/Table.h"
@@ -96,8 +97,7 @@ void TLogViewFm::ApplyChoice(int choice)
     setWindowTitle(m_history->Caption());
     m_ds->setTable(m_history->LogTable());
     DBGrid1 = new TableGridView(m_ds,
-                                {QStringLiteral("JRN_NO"), QStringLiteral("JRN_DA"), QStringLiteral("LOG_TIME"),
-                                 QStringLiteral("LOG_FLAG")},
+                                {acjrn::kJrnNo, acjrn::kJrnDa, ChangeLogTimeField, ChangeLogDeletedField},
                                 {QStringLiteral("凭证编号"), QStringLiteral("凭证日期"), QStringLiteral("异动时间")},
                                 m_gridHost, new LogRowsModel);
     DBGrid1->setColumnHidden(3, true);

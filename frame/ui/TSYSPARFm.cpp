@@ -1,5 +1,6 @@
 #include "frame/ui/TSYSPARFm.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/session/CompanySettings.h"
 #include "frame/session/Globals.h"
 #include "frame/ui/TCpOptFm.h"
@@ -23,30 +24,30 @@ TSYSPARFm::TSYSPARFm(QWidget* parent) : TOTOMTFm(new CompanySettingsWindow, QStr
 {
     for (QAction* a : {NewAC, DeleteAc, FindAc, PreviewAc, FirstAc, PriorAc, NextAc, LastAc})
         a->setVisible(false);
-    addFieldEdit(QStringLiteral("公司简称"), QStringLiteral("CUS_AB"));
-    addFieldEdit(QStringLiteral("公司全衔"), QStringLiteral("CMPNAME"));
-    addFieldEdit(QStringLiteral("负 责 人"), QStringLiteral("CHAIRMAN"));
-    addFieldEdit(QStringLiteral("公司电话"), QStringLiteral("TEL"));
-    addFieldEdit(QStringLiteral("公司传真"), QStringLiteral("FAX"));
-    QwDBEdit* unicode = addFieldEdit(CompanySettingsWindow::UnifiedNumberLabel(), QStringLiteral("UNICODE"));
+    addFieldEdit(QStringLiteral("公司简称"), syspar::kCusAb);
+    addFieldEdit(QStringLiteral("公司全衔"), syspar::kCmpname);
+    addFieldEdit(QStringLiteral("负 责 人"), syspar::kChairman);
+    addFieldEdit(QStringLiteral("公司电话"), syspar::kTel);
+    addFieldEdit(QStringLiteral("公司传真"), syspar::kFax);
+    QwDBEdit* unicode = addFieldEdit(CompanySettingsWindow::UnifiedNumberLabel(), syspar::kUnicode);
     if (CompanySettingsWindow::UnifiedNumberMaxLength() > 0)
         unicode->setMaxLength(CompanySettingsWindow::UnifiedNumberMaxLength());
     auto* form = static_cast<QFormLayout*>(formArea()->layout());
-    QwDBEdit* taxnum = addFieldEdit(QStringLiteral("税籍编号"), QStringLiteral("TAXNUM"));
+    QwDBEdit* taxnum = addFieldEdit(QStringLiteral("税籍编号"), syspar::kTaxnum);
     m_taxControls << taxnum << form->labelForField(taxnum);
-    addFieldEdit(QStringLiteral("发票地址"), QStringLiteral("ADDR"));
-    addFieldEdit(QStringLiteral("送货地址"), QStringLiteral("ADDR_S"));
-    addFieldEdit(QStringLiteral("图档名称"), QStringLiteral("CMP_PIC"));
-    addFieldEdit(QStringLiteral("资料备份目录"), QStringLiteral("BAK_DIR"));
+    addFieldEdit(QStringLiteral("发票地址"), syspar::kAddr);
+    addFieldEdit(QStringLiteral("送货地址"), syspar::kAddrS);
+    addFieldEdit(QStringLiteral("图档名称"), syspar::kCmpPic);
+    addFieldEdit(QStringLiteral("资料备份目录"), syspar::kBakDir);
     auto* paper = new QwDBCodeCombo(CodeChoicesOf(VoucherPaperSizeTexts()), formArea());
-    addFieldControl(QStringLiteral("凭证列印大小"), paper, QStringLiteral("JRN_TYPE"));
-    addFieldEdit(QStringLiteral("Ｂ帐公司代号"), QStringLiteral("CMP_NO"));
+    addFieldControl(QStringLiteral("凭证列印大小"), paper, syspar::kJrnType);
+    addFieldEdit(QStringLiteral("Ｂ帐公司代号"), syspar::kCmpNo);
     auto* taxType = new QwDBCodeCombo(CodeChoicesOf(TaxReturnTypeTexts()), formArea());
-    addFieldControl(QStringLiteral("营业额与税额"), taxType, QStringLiteral("TAX_40X"));
+    addFieldControl(QStringLiteral("营业额与税额"), taxType, syspar::kTax40x);
     m_taxControls << taxType << form->labelForField(taxType);
-    addFieldEdit(QStringLiteral("库存系统目录"), QStringLiteral("UX4_DIR"));
-    addFieldEdit(QStringLiteral("目前线上人数 (人)"), QStringLiteral("TUSER"))->alwaysReadOnly = true;
-    addFieldEdit(QStringLiteral("原建档者"), QStringLiteral("USERNAME"))->alwaysReadOnly = true;
+    addFieldEdit(QStringLiteral("库存系统目录"), syspar::kUx4Dir);
+    addFieldEdit(QStringLiteral("目前线上人数 (人)"), syspar::kTuser)->alwaysReadOnly = true;
+    addFieldEdit(QStringLiteral("原建档者"), syspar::kUsername)->alwaysReadOnly = true;
     if (!CompanySettingsWindow::TaxFieldsShown())
         for (QWidget* w : m_taxControls)
             if (w)
@@ -78,11 +79,11 @@ TSYSPARFm::TSYSPARFm(QWidget* parent) : TOTOMTFm(new CompanySettingsWindow, QStr
     connect(BitBtn2, &QPushButton::clicked, this, [this] { runAction([this] { BitBtn2Click(); }); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] {
         runAction([this] {
-            const QString now = settings()->DS().table()->field(QStringLiteral("CMP_NO")).asString();
+            const QString now = settings()->DS().table()->field(syspar::kCmpNo).asString();
             if (settings()->PickSecondBookCompany(now))
                 focusNextChild();
             else
-                focusDataEdit(QStringLiteral("CMP_NO"));
+                focusDataEdit(syspar::kCmpNo);
         });
     });
     connect(settings(), &CompanySettingsWindow::pictureChanged, this, [this](const QString& p) { showPicture(p); });
@@ -121,7 +122,7 @@ void TSYSPARFm::OnStateChanged(int state)
     for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3})
         b->setEnabled(editing);
     if (state == StEdit)
-        focusDataEdit(QStringLiteral("CUS_AB"));
+        focusDataEdit(syspar::kCusAb);
 }
 
 void TSYSPARFm::BitBtn1Click()

@@ -1,5 +1,6 @@
 #include "frame/ui/TSelCompFm.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/rules/AppConstants.h"
 #include "frame/shell/AppHooks.h"
 #include "frame/shell/CommandLaunch.h"
@@ -49,20 +50,20 @@ TSelCompFm::TSelCompFm(QWidget* parent)
     // Shown modally, but only the login and "离开" end it: saving, cancelling
     // or deleting a company keeps the window open on the list.
     company()->Modal = false;
-    addFieldEdit(QStringLiteral("公司代号"), QStringLiteral("CMP_NO"), true);
-    addFieldEdit(QStringLiteral("公司简称"), QStringLiteral("CMP_AB"));
-    addFieldEdit(QStringLiteral("开帐日期"), QStringLiteral("B_YEAR"), true);
-    addFieldEdit(QStringLiteral("建档日期"), QStringLiteral("CRE_DA"))->alwaysReadOnly = true;
-    addFieldEdit(QStringLiteral("资料目录"), QStringLiteral("DB_DIR"))->alwaysReadOnly = true;
+    addFieldEdit(QStringLiteral("公司代号"), company::kCmpNo, true);
+    addFieldEdit(QStringLiteral("公司简称"), company::kCmpAb);
+    addFieldEdit(QStringLiteral("开帐日期"), company::kBYear, true);
+    addFieldEdit(QStringLiteral("建档日期"), company::kCreDa)->alwaysReadOnly = true;
+    addFieldEdit(QStringLiteral("资料目录"), company::kDbDir)->alwaysReadOnly = true;
     UPDTYPE = new QwDBRadioGroup(QStringLiteral("盘点制度"),
                                  NumberedTexts({QStringLiteral("定期盘点制"), QStringLiteral("永续盘点制")}, 1), formArea());
-    addFieldControl(QString(), UPDTYPE, QStringLiteral("UPDTYPE"));
+    addFieldControl(QString(), UPDTYPE, company::kUpdtype);
     // With the regional switch on the Taiwan calendar is "other".
     CLDTYPE = new QwDBRadioGroup(QStringLiteral("纪年方式"),
                                  {{1, QStringLiteral("公元")},
                                   {0, MainlandMode ? QStringLiteral("其它") : QStringLiteral("台湾")}},
                                  formArea());
-    addFieldControl(QString(), CLDTYPE, QStringLiteral("CLDTYPE"));
+    addFieldControl(QString(), CLDTYPE, company::kCldtype);
 
     auto* panel = new QGroupBox(QStringLiteral("登录"), this);
     panel->setObjectName(QStringLiteral("Panel4"));
@@ -187,10 +188,10 @@ void TSelCompFm::applyFocus(int focus)
         PassEdit->setFocus();
         break;
     case CompanyWindow::Focus::CompanyNo:
-        focusDataEdit(QStringLiteral("CMP_NO"));
+        focusDataEdit(company::kCmpNo);
         break;
     case CompanyWindow::Focus::CompanyName:
-        focusDataEdit(QStringLiteral("CMP_AB"));
+        focusDataEdit(company::kCmpAb);
         break;
     default:
         break;

@@ -1,5 +1,6 @@
 #include "frame/ui/TSelUserDFm.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
 #include "frame/session/Logon.h"
@@ -63,9 +64,9 @@ TSelUserDFm::TSelUserDFm(QWidget* parent) : QDialog(parent)
     // The last user of this computer.
     QString last;
     RunGuarded([&] {
-        last = Query(Database::open(DataRootDir), QStringLiteral("COMP_ID"))
-                   .select({QStringLiteral("USERNAME")})
-                   .where(Cond::eq(QStringLiteral("PCID"), GetComputerNameText()))
+        last = Query(Database::open(DataRootDir), comp_id::kTable)
+                   .select({comp_id::kUsername})
+                   .where(Cond::eq(comp_id::kPcid, GetComputerNameText()))
                    .scalar()
                    .toString();
     });
@@ -95,15 +96,16 @@ bool TSelUserDFm::eventFilter(QObject* watched, QEvent* e)
 
 void TSelUserDFm::BitBtn1Click()
 {
-    Table users(SysDatabase().get(), QStringLiteral("VGPASS"));
+    Table users(SysDatabase().get(), vgpass::kTable);
     users.open();
     // The online mark is not shown.
-    users.field(QStringLiteral("LOGON")).props().getText = [](const Field&) { return QString(); };
-    PickRecord(&users, User_NameEdit->text(), QStringLiteral("USER_NAME;LOGON;PCID;LOGTIME"),
+    users.field(vgpass::kLogon).props().getText = [](const Field&) { return QString(); };
+    PickRecord(&users, User_NameEdit->text(),
+               QStringList{vgpass::kUserName, vgpass::kLogon, vgpass::kPcid, vgpass::kLogtime}.join(QLatin1Char(';')),
                QStringLiteral("用户名称;登录;登录机名;登录时间"), QStringLiteral("挑选登录名称"),
                QStringLiteral("登录名称"),
-               [this](Table& row) { User_NameEdit->setText(row.field(QStringLiteral("USER_NAME")).asString()); },
-               QStringLiteral("USER_NAME"), PickTarget(), 501, this);
+               [this](Table& row) { User_NameEdit->setText(row.field(vgpass::kUserName).asString()); },
+               vgpass::kUserName, PickTarget(), 501, this);
 }
 
 void TSelUserDFm::BtnOKClick()

@@ -1,5 +1,6 @@
 #include "frame/ui/TSetRgtDFm.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/session/UserRights.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
 
@@ -16,7 +17,7 @@ namespace qw {
 namespace {
 QString userOf(Table* users)
 {
-    return users && users->hasRecord() ? users->field(QStringLiteral("USER_NAME")).asString() : QString();
+    return users && users->hasRecord() ? users->field(vgpass::kUserName).asString() : QString();
 }
 } // namespace
 
@@ -111,15 +112,16 @@ void TSetRgtDFm::InheritedAcExecute()
 {
     if (!editor()->InheritEnabled())
         return;
-    Table users(editor()->MasterDataSet()->databasePtr(), QStringLiteral("VGPASS"));
+    Table users(editor()->MasterDataSet()->databasePtr(), vgpass::kTable);
     users.open();
-    users.field(QStringLiteral("LOGON")).props().getText = [](const Field&) { return QString(); };
+    users.field(vgpass::kLogon).props().getText = [](const Field&) { return QString(); };
     QString picked;
-    if (!PickRecord(&users, QString(), QStringLiteral("USER_NAME;LOGON;PCID;LOGTIME"),
+    if (!PickRecord(&users, QString(),
+                    QStringList{vgpass::kUserName, vgpass::kLogon, vgpass::kPcid, vgpass::kLogtime}.join(QLatin1Char(';')),
                     QStringLiteral("登录名称;登录;登录机名;登录时间"), QStringLiteral("挑选登录名称"),
                     QStringLiteral("登录名称"),
-                    [&](Table& row) { picked = row.field(QStringLiteral("USER_NAME")).asString(); },
-                    QStringLiteral("USER_NAME"), PickTarget(), 501, this))
+                    [&](Table& row) { picked = row.field(vgpass::kUserName).asString(); },
+                    vgpass::kUserName, PickTarget(), 501, this))
         return;
     editor()->Inherit(picked);
 }

@@ -1,5 +1,6 @@
 #include "frame/ui/TVgpassFm.h"
 
+#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/data/DataSource.h"
 #include "frame/ui/TAcsbjRFm.h"
 #include "frame/ui/TSetRgtDFm.h"
@@ -19,17 +20,17 @@ TVgpassFm::TVgpassFm(QWidget* parent) : TOTOMTFm(new UsersWindow, QStringLiteral
 {
     Table* master = users()->MasterDataSet();
     // The online mark is not shown.
-    master->field(QStringLiteral("LOGON")).props().getText = [](const Field&) { return QString(); };
+    master->field(vgpass::kLogon).props().getText = [](const Field&) { return QString(); };
     m_usersDs = new DataSource(this);
     m_usersDs->setTable(master);
     m_allowedDs = new DataSource(this);
     m_allowedDs->setTable(users()->AllowedAccounts());
 
-    DBGrid1 = new TableGridView(m_usersDs, {QStringLiteral("USER_NAME"), QStringLiteral("LOGON"), QStringLiteral("PCID")},
+    DBGrid1 = new TableGridView(m_usersDs, {vgpass::kUserName, vgpass::kLogon, vgpass::kPcid},
                                 {QStringLiteral("用户名称"), QStringLiteral("登录"), QStringLiteral("机号")}, this);
     m_layout->insertWidget(2, DBGrid1, 1);
 
-    USER_NAME = addFieldEdit(QStringLiteral("用户名称"), QStringLiteral("USER_NAME"), true);
+    USER_NAME = addFieldEdit(QStringLiteral("用户名称"), vgpass::kUserName, true);
     PASSWORD = new QLineEdit(formArea());
     PASSWORD->setEchoMode(QLineEdit::Password);
     PASSWORD->setMaxLength(12);
@@ -38,11 +39,11 @@ TVgpassFm::TVgpassFm(QWidget* parent) : TOTOMTFm(new UsersWindow, QStringLiteral
     CTRLUSER = new QwDBCheckBox(QStringLiteral("管制用户"), formArea());
     CTRLUSER->valueChecked = QStringLiteral("1");
     CTRLUSER->valueUnchecked = QStringLiteral("0");
-    addFieldControl(QString(), CTRLUSER, QStringLiteral("CTRLUSER"));
+    addFieldControl(QString(), CTRLUSER, vgpass::kCtrluser);
     AUTOQUIT = new QwDBCheckBox(QStringLiteral("借贷分离"), formArea());
-    addFieldControl(QString(), AUTOQUIT, QStringLiteral("AUTOQUIT"));
+    addFieldControl(QString(), AUTOQUIT, vgpass::kAutoquit);
 
-    DBGrid2 = new TableGridView(m_allowedDs, {QStringLiteral("SBJ_NO"), QStringLiteral("SBJ_NAME")},
+    DBGrid2 = new TableGridView(m_allowedDs, {acsbjr::kSbjNo, acsbjr::kSbjName},
                                 {QStringLiteral("科目代号"), QStringLiteral("科目名称")}, this);
     m_layout->addWidget(DBGrid2, 1);
 
@@ -76,7 +77,7 @@ void TVgpassFm::OnStateChanged(int state)
     DBGrid1->setEnabled(state == StBrowse);
     DBGrid2->setEnabled(state == StBrowse);
     if (state == StNew)
-        focusDataEdit(QStringLiteral("USER_NAME"));
+        focusDataEdit(vgpass::kUserName);
     else if (state == StEdit)
         PASSWORD->setFocus();
     else if (state == StBrowse)
@@ -103,7 +104,7 @@ void TVgpassFm::SetSbjAcExecute()
     if (!users()->CanOpenAllowedAccounts())
         return;
     OpenAllowedAccounts(users()->AllowedAccounts(),
-                        users()->MasterDataSet()->field(QStringLiteral("USER_NAME")).asString(), 0, this);
+                        users()->MasterDataSet()->field(vgpass::kUserName).asString(), 0, this);
     DBGrid2->reload();
 }
 

@@ -70,13 +70,13 @@ TRateRRFm::~TRateRRFm()
 
 QList<WorkColumn> TRateRRFm::GridColumns()
 {
-    return {{QStringLiteral("SBJ_NAME"), QStringLiteral("科目名称")},
-            {QStringLiteral("DOL_NO"), QStringLiteral("币别")},
-            {QStringLiteral("ERATE"), QStringLiteral("期末汇率")},
-            {QStringLiteral("US_AMT"), QStringLiteral("原币金额")},
-            {QStringLiteral("TW_AMT1"), QStringLiteral("调整前本位币金额")},
-            {QStringLiteral("TW_AMT2"), QStringLiteral("调整后本位币金额")},
-            {QStringLiteral("TW_DIF"), QStringLiteral("调整差额")}};
+    return {{raterows::kSbjName, QStringLiteral("科目名称")},
+            {raterows::kDolNo, QStringLiteral("币别")},
+            {raterows::kErate, QStringLiteral("期末汇率")},
+            {raterows::kUsAmt, QStringLiteral("原币金额")},
+            {raterows::kTwAmt1, QStringLiteral("调整前本位币金额")},
+            {raterows::kTwAmt2, QStringLiteral("调整后本位币金额")},
+            {raterows::kTwDif, QStringLiteral("调整差额")}};
 }
 
 QList<WorkColumn> TRateRRFm::PrintColumns()

@@ -1,5 +1,6 @@
 #include "frame/ui/windows/TPickDlgMFm.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/AppConstants.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/DataSource.h"
@@ -310,7 +311,7 @@ bool PickByField(Field field, const QString& tableName, bool always, const OnPic
 bool PickStandardDsp(const QString& code, QString& description, const OnPicked& onPicked)
 {
     description = code;
-    TablePtr t = NewTable(QStringLiteral("ACDSP"), DataDatabase());
+    TablePtr t = NewTable(acdsp::kTable, DataDatabase());
     if (!t)
         return false;
     t->open();
@@ -318,11 +319,11 @@ bool PickStandardDsp(const QString& code, QString& description, const OnPicked& 
         CloseTable(t);
         return true;
     }
-    const bool chosen = PickRecord(t.get(), code, QStringLiteral("DSP_NO;DSP_NAME"), QStringLiteral("代号;摘要内容"),
+    const bool chosen = PickRecord(t.get(), code, acdsp::kDspNo + QLatin1Char(';') + acdsp::kDspName, QStringLiteral("代号;摘要内容"),
                                    QStringLiteral("挑选标准摘要"), QStringLiteral("摘要代号"), onPicked, QString(),
                                    PickTarget(), 501);
     if (chosen)
-        description = t->field(QStringLiteral("DSP_NAME")).asString();
+        description = t->field(acdsp::kDspName).asString();
     CloseTable(t);
     return chosen;
 }
