@@ -151,7 +151,7 @@ void CarryForwardControlItems(const YearEndBooks& b)
             items.close();
         }
         const std::vector<QVariantMap> open =
-            RowsOf(work, QStringLiteral("_T_C12"), {QStringLiteral("ID1_NOS"), QStringLiteral("JRN_NO"), QStringLiteral("ITEM")});
+            RowsOf(work, openitemrows::kTable, {openitemrows::kId1Nos, openitemrows::kJrnNo, openitemrows::kItem});
         for (const QVariantMap& o : open) {
             StepProgress(QStringLiteral("管制科目结转中... 第 %1 笔").arg(++n));
             QVariantMap r;

@@ -1,5 +1,6 @@
 #include "frame/session/Numbering.h"
 
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/data/Database.h"
@@ -294,7 +295,7 @@ QString NextPartnerCode(const QString& typedCode, Table& table, bool isCustomer)
     const QString prefix = DbcsLeft(typedCode, 2);
     if (DbcsWidth(prefix) < 2)
         return {};
-    const QString field = isCustomer ? QStringLiteral("CUS_NO") : QStringLiteral("VDR_NO");
+    const QString field = isCustomer ? ivcus::kCusNo : ivvdr::kVdrNo;
     const int next = highestSequence(table, field, prefix, 4) + 1;
     if (next > 9999)
         throw EAppErr(QStringLiteral("错误: 代号 %1 之流水号已满 9999, 不能再自动编号!").arg(prefix));
