@@ -6,7 +6,10 @@
 //      every kBatch vouchers, and prints vouchers/s per tenth of the year, so
 //      that the rate shows whether it stays flat as the year fills;
 //  (b) loads the same rows as plain prepared inserts, and by the sqlite3
-//      program when it is installed (the engine's own limit);
+//      program when it is installed (the engine's own limit); then the same
+//      inserts as bare SQL with a savepoint per voucher and the account and
+//      department month totals written at each commit, the least any save
+//      that keeps sound books can cost;
 //  (c) times the trial balance (all vouchers and approved only), the detail
 //      ledger of account 110101 (else the busiest), the journal of the year
 //      and the general ledger of one main account with the report services,
@@ -281,6 +284,7 @@ int main(int argc, char** argv)
     if (!reuse.isEmpty() && !reuse.endsWith(QLatin1Char('/')))
         reuse += QLatin1Char('/');
     double postingSeconds = 0, postingCpu = 0, plainRate = 0, plainCpuRate = 0, importRate = 0;
+    double guardedRate = 0, guardedCpuRate = 0;   // (b2)
     const auto postingRate = [&] { return vouchers / postingSeconds; };
     QString sqliteFigure = QStringLiteral("(sqlite3 not installed)");
     if (!reuse.isEmpty()) {
@@ -291,7 +295,7 @@ int main(int argc, char** argv)
         dir.setAutoRemove(false);
         out << "data kept in " << dir.path() << "\n";
     }
-    makeRoot(dir.path() + QLatin1Char('/'), 2);   // the second year takes the plain inserts
+    makeRoot(dir.path() + QLatin1Char('/'), 3);   // the second year takes the plain inserts, the third (b2)
     const auto books = DataDatabase().get();
     {
         Transaction tx(books);
@@ -398,6 +402,89 @@ int main(int argc, char** argv)
         plainRate = vouchers / seconds;
         plainCpuRate = vouchers / cpu;
     }
+    // (b2) The same inserts as bare SQL with what the service must add for
+    // sound books: a savepoint per voucher (a failed voucher undoes only
+    // itself) and the account and department month totals, summed per batch
+    // and written at its commit. What the service costs beyond this is its own.
+    {
+        const auto raw = Database::open(dir.path() + QStringLiteral("/CO000001/YEAR%1/").arg(kYear + 2));
+        {
+            Transaction tx(raw);
+            for (auto it = byAccount.cbegin(); it != byAccount.cend(); ++it)
+                InsertRow(raw, QStringLiteral("ACSBJ"), {{QStringLiteral("SBJ_NO"), it.key()}});
+            tx.commit();
+        }
+        BulkInsert headers(raw, QStringLiteral("ACJRN"), {"JRN_NO", "JRN_DA", "MON_NO", "CLSFLD"});
+        BulkInsert lines(raw, QStringLiteral("ACJRM"), {"JRN_NO", "ITEM", "JRN_DA", "SBJ_NO", "SBJ4_NO", "DEP_NO", "DSP_NAME", "JRAMT"});
+        Statement savepoint(raw, QStringLiteral("SAVEPOINT v")), release(raw, QStringLiteral("RELEASE v"));
+        std::vector<Statement> accountAdds, deptAdds;
+        for (int m = 0; m <= 12; ++m) {
+            const QString d = MonthColumn("ND_AMT", m), c = MonthColumn("NC_AMT", m);
+            accountAdds.emplace_back(raw, QStringLiteral("UPDATE ACSBJ SET %1 = %1 + ?, %2 = %2 + ? WHERE SBJ_NO = ?").arg(d, c));
+            const QString td = MonthColumn("TRU_D", m), tc = MonthColumn("TRU_C", m);
+            deptAdds.emplace_back(raw, QStringLiteral("INSERT INTO ACBGM (SBJ_NO, DEP_NO, %1, %2) VALUES (?, ?, ?, ?) "
+                                                      "ON CONFLICT (SBJ_NO, DEP_NO) DO UPDATE SET %1 = %1 + excluded.%1, %2 = %2 + excluded.%2")
+                                          .arg(td, tc));
+        }
+        struct Sum {
+            double debit = 0, credit = 0;
+        };
+        QHash<QString, Sum> accountSums, deptSums;   // keyed by month, account (and department)
+        const auto writeSums = [&] {
+            for (auto it = accountSums.cbegin(); it != accountSums.cend(); ++it) {
+                Statement& st = accountAdds[size_t(it.key().left(2).toInt())];
+                st.bind(0, it->debit);
+                st.bind(1, it->credit);
+                st.bind(2, it.key().mid(2));
+                st.exec();
+            }
+            for (auto it = deptSums.cbegin(); it != deptSums.cend(); ++it) {
+                Statement& st = deptAdds[size_t(it.key().left(2).toInt())];
+                const QStringList k = it.key().mid(2).split(QLatin1Char(' '));
+                st.bind(0, k[0]);
+                st.bind(1, k[1]);
+                st.bind(2, it->debit);
+                st.bind(3, it->credit);
+                st.exec();
+            }
+            accountSums.clear();
+            deptSums.clear();
+        };
+        CsvYear year(csv);
+        CsvVoucher cv;
+        double seconds = 0, cpu = 0;
+        int i = 0;
+        QElapsedTimer t;
+        std::unique_ptr<Transaction> tx;
+        while (year.next(cv)) {
+            t.start();
+            const double cpu0 = cpuSeconds();
+            if (!tx)
+                tx = std::make_unique<Transaction>(raw);
+            savepoint.exec();
+            headers.insert({cv.number, cv.date, i + 1, i % 10 != 0});
+            double item = 110;
+            const QString month = QStringLiteral("%1").arg(cv.date.month(), 2, 10, QLatin1Char('0'));
+            for (const CsvLine& l : cv.lines) {
+                lines.insert({cv.number, item, cv.date, l.account, l.account.left(4), l.department, cv.number, l.amount});
+                item += 10;
+                Sum& a = accountSums[month + l.account];
+                Sum& d = deptSums[month + l.account + QLatin1Char(' ') + l.department];
+                (l.amount >= 0 ? a.debit : a.credit) += std::fabs(l.amount);
+                (l.amount >= 0 ? d.debit : d.credit) += std::fabs(l.amount);
+            }
+            release.exec();
+            if (++i % kBatch == 0 || i == vouchers) {
+                writeSums();
+                tx->commit();
+                tx.reset();
+            }
+            seconds += t.nsecsElapsed() / 1e9;
+            cpu += cpuSeconds() - cpu0;
+        }
+        guardedRate = vouchers / seconds;
+        guardedCpuRate = vouchers / cpu;
+    }
     const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (!sqlite.isEmpty()) {
         const QString db = dir.path() + QStringLiteral("/raw.db");
@@ -418,6 +505,9 @@ int main(int argc, char** argv)
     }
     out << QStringLiteral("(b) plain prepared inserts: %1 vouchers/s (%3 vouchers/s of processor); raw import by sqlite3: %2\n")
                .arg(plainRate, 0, 'f', 0).arg(sqliteFigure).arg(plainCpuRate, 0, 'f', 0);
+    out << QStringLiteral("(b2) the same with a savepoint per voucher and the month totals: %1 vouchers/s (%2 vouchers/s of processor), "
+                          "%3 of plain inserts\n")
+               .arg(guardedRate, 0, 'f', 0).arg(guardedCpuRate, 0, 'f', 0).arg(guardedRate / plainRate, 0, 'f', 2);
     out.flush();
     }
 
@@ -596,10 +686,13 @@ int main(int argc, char** argv)
         const double ofPlain = postingRate() / plainRate, ofImport = importRate > 0 ? postingRate() / importRate : 0;
         row(QStringLiteral("posting the year through the voucher write service"),
             QStringLiteral("%1 s, %2 vouchers/s").arg(postingSeconds, 0, 'f', 1).arg(postingRate(), 0, 'f', 0),
-            QStringLiteral("plain prepared inserts, same indexes: %1 vouchers/s; sqlite3 .import: %2")
-                .arg(plainRate, 0, 'f', 0).arg(sqliteFigure),
-            QStringLiteral("%1 of plain inserts (%3 by processor time), %2 of .import")
-                .arg(ofPlain, 0, 'f', 2).arg(ofImport, 0, 'f', 2).arg((vouchers / postingCpu) / plainCpuRate, 0, 'f', 2),
+            QStringLiteral("plain prepared inserts, same indexes: %1 vouchers/s; the same with a savepoint per voucher "
+                           "and the month totals: %3 vouchers/s (%4 of plain inserts); sqlite3 .import: %2")
+                .arg(plainRate, 0, 'f', 0).arg(sqliteFigure).arg(guardedRate, 0, 'f', 0).arg(guardedRate / plainRate, 0, 'f', 2),
+            QStringLiteral("%1 of plain inserts (%3 by processor time), %4 of them with savepoints and totals (%5 by "
+                           "processor time), %2 of .import")
+                .arg(ofPlain, 0, 'f', 2).arg(ofImport, 0, 'f', 2).arg((vouchers / postingCpu) / plainCpuRate, 0, 'f', 2)
+                .arg(postingRate() / guardedRate, 0, 'f', 2).arg((vouchers / postingCpu) / guardedCpuRate, 0, 'f', 2),
             QStringLiteral("≥ 0.8 of plain inserts%1, ≥ 0.25 of .import%2")
                 .arg(met(ofPlain >= 0.8), importRate > 0 ? met(ofImport >= 0.25) : QStringLiteral(" (no sqlite3)")));
     }
