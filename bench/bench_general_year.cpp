@@ -417,14 +417,14 @@ int main(int argc, char** argv)
         BulkInsert headers(raw, QStringLiteral("ACJRN"), {"JRN_NO", "JRN_DA", "MON_NO", "CLSFLD"});
         BulkInsert lines(raw, QStringLiteral("ACJRM"), {"JRN_NO", "ITEM", "JRN_DA", "SBJ_NO", "SBJ4_NO", "DEP_NO", "DSP_NAME", "JRAMT"});
         Statement savepoint(raw, QStringLiteral("SAVEPOINT v")), release(raw, QStringLiteral("RELEASE v"));
-        std::vector<Statement> accountAdds, deptAdds;
+        // A department row is added to, or made when the update finds none.
+        std::vector<Statement> accountAdds, deptAdds, deptMakes;
         for (int m = 0; m <= 12; ++m) {
             const QString d = MonthColumn("ND_AMT", m), c = MonthColumn("NC_AMT", m);
             accountAdds.emplace_back(raw, QStringLiteral("UPDATE ACSBJ SET %1 = %1 + ?, %2 = %2 + ? WHERE SBJ_NO = ?").arg(d, c));
             const QString td = MonthColumn("TRU_D", m), tc = MonthColumn("TRU_C", m);
-            deptAdds.emplace_back(raw, QStringLiteral("INSERT INTO ACBGM (SBJ_NO, DEP_NO, %1, %2) VALUES (?, ?, ?, ?) "
-                                                      "ON CONFLICT (SBJ_NO, DEP_NO) DO UPDATE SET %1 = %1 + excluded.%1, %2 = %2 + excluded.%2")
-                                          .arg(td, tc));
+            deptAdds.emplace_back(raw, QStringLiteral("UPDATE ACBGM SET %1 = %1 + ?, %2 = %2 + ? WHERE SBJ_NO = ? AND DEP_NO = ?").arg(td, tc));
+            deptMakes.emplace_back(raw, QStringLiteral("INSERT INTO ACBGM (%1, %2, SBJ_NO, DEP_NO) VALUES (?, ?, ?, ?)").arg(td, tc));
         }
         struct Sum {
             double debit = 0, credit = 0;
@@ -439,13 +439,16 @@ int main(int argc, char** argv)
                 st.exec();
             }
             for (auto it = deptSums.cbegin(); it != deptSums.cend(); ++it) {
-                Statement& st = deptAdds[size_t(it.key().left(2).toInt())];
+                const size_t m = size_t(it.key().left(2).toInt());
                 const QStringList k = it.key().mid(2).split(QLatin1Char(' '));
-                st.bind(0, k[0]);
-                st.bind(1, k[1]);
-                st.bind(2, it->debit);
-                st.bind(3, it->credit);
-                st.exec();
+                for (Statement* st : {&deptAdds[m], &deptMakes[m]}) {
+                    st->bind(0, it->debit);
+                    st->bind(1, it->credit);
+                    st->bind(2, k[0]);
+                    st->bind(3, k[1]);
+                    if (st->exec() > 0)
+                        break;
+                }
             }
             accountSums.clear();
             deptSums.clear();
