@@ -55,6 +55,8 @@
 #include <algorithm>
 #include <cmath>
 #include <sys/resource.h>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace qw;
@@ -238,6 +240,106 @@ int runOneReport(const QString& report, QString root, const QString& account)
 
 bool same(double a, double b) { return std::fabs(a - b) < 0.005; }
 
+// The year's header and line rows as plain prepared inserts, committed every
+// kBatch vouchers; `guarded`: with what the service must add for sound books,
+// as bare SQL: a savepoint per voucher (a failed voucher undoes only itself)
+// and the account and department month totals, summed per batch and written
+// at its commit. Gives vouchers a second of the clock and of processor time.
+std::pair<double, double> bareInserts(const std::shared_ptr<Database>& raw, const QString& csv, const QStringList& accounts,
+                                      bool guarded)
+{
+    if (guarded) {
+        Transaction tx(raw);
+        for (const QString& a : accounts)
+            InsertRow(raw, QStringLiteral("ACSBJ"), {{QStringLiteral("SBJ_NO"), a}});
+        tx.commit();
+    }
+    BulkInsert headers(raw, QStringLiteral("ACJRN"), {"JRN_NO", "JRN_DA", "MON_NO", "CLSFLD"});
+    BulkInsert lines(raw, QStringLiteral("ACJRM"), {"JRN_NO", "ITEM", "JRN_DA", "SBJ_NO", "SBJ4_NO", "DEP_NO", "DSP_NAME", "JRAMT"});
+    Statement savepoint(raw, QStringLiteral("SAVEPOINT v")), release(raw, QStringLiteral("RELEASE v"));
+    // A department row is added to, or made when the update finds none.
+    std::vector<Statement> accountAdds, deptAdds, deptMakes;
+    for (int m = 0; m <= 12; ++m) {
+        const QString d = MonthColumn("ND_AMT", m), c = MonthColumn("NC_AMT", m);
+        accountAdds.emplace_back(raw, QStringLiteral("UPDATE ACSBJ SET %1 = %1 + ?, %2 = %2 + ? WHERE SBJ_NO = ?").arg(d, c));
+        const QString td = MonthColumn("TRU_D", m), tc = MonthColumn("TRU_C", m);
+        deptAdds.emplace_back(raw, QStringLiteral("UPDATE ACBGM SET %1 = %1 + ?, %2 = %2 + ? WHERE SBJ_NO = ? AND DEP_NO = ?").arg(td, tc));
+        deptMakes.emplace_back(raw, QStringLiteral("INSERT INTO ACBGM (%1, %2, SBJ_NO, DEP_NO) VALUES (?, ?, ?, ?)").arg(td, tc));
+    }
+    struct Sum {
+        double debit = 0, credit = 0;
+    };
+    QHash<QString, Sum> accountSums, deptSums;   // keyed by month, account (and department)
+    const auto writeSums = [&] {
+        for (auto it = accountSums.cbegin(); it != accountSums.cend(); ++it) {
+            Statement& st = accountAdds[size_t(it.key().left(2).toInt())];
+            st.bind(0, it->debit);
+            st.bind(1, it->credit);
+            st.bind(2, it.key().mid(2));
+            st.exec();
+        }
+        for (auto it = deptSums.cbegin(); it != deptSums.cend(); ++it) {
+            const size_t m = size_t(it.key().left(2).toInt());
+            const QStringList k = it.key().mid(2).split(QLatin1Char(' '));
+            for (Statement* st : {&deptAdds[m], &deptMakes[m]}) {
+                st->bind(0, it->debit);
+                st->bind(1, it->credit);
+                st->bind(2, k[0]);
+                st->bind(3, k[1]);
+                if (st->exec() > 0)
+                    break;
+            }
+        }
+        accountSums.clear();
+        deptSums.clear();
+    };
+    CsvYear year(csv);
+    CsvVoucher cv;
+    double seconds = 0, cpu = 0;
+    int i = 0;
+    QElapsedTimer t;
+    std::unique_ptr<Transaction> tx;
+    while (year.next(cv)) {
+        t.start();
+        const double cpu0 = cpuSeconds();
+        if (!tx)
+            tx = std::make_unique<Transaction>(raw);
+        if (guarded)
+            savepoint.exec();
+        headers.insert({cv.number, cv.date, i + 1, i % 10 != 0});
+        double item = 110;
+        const QString month = QStringLiteral("%1").arg(cv.date.month(), 2, 10, QLatin1Char('0'));
+        for (const CsvLine& l : cv.lines) {
+            lines.insert({cv.number, item, cv.date, l.account, l.account.left(4), l.department, cv.number, l.amount});
+            item += 10;
+            if (!guarded)
+                continue;
+            Sum& a = accountSums[month + l.account];
+            Sum& d = deptSums[month + l.account + QLatin1Char(' ') + l.department];
+            (l.amount >= 0 ? a.debit : a.credit) += std::fabs(l.amount);
+            (l.amount >= 0 ? d.debit : d.credit) += std::fabs(l.amount);
+        }
+        if (guarded)
+            release.exec();
+        if (++i % kBatch == 0) {
+            writeSums();
+            tx->commit();
+            tx.reset();
+        }
+        seconds += t.nsecsElapsed() / 1e9;
+        cpu += cpuSeconds() - cpu0;
+    }
+    if (tx) {
+        t.start();
+        const double cpu0 = cpuSeconds();
+        writeSums();
+        tx->commit();
+        seconds += t.nsecsElapsed() / 1e9;
+        cpu += cpuSeconds() - cpu0;
+    }
+    return {i / seconds, i / cpu};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -370,124 +472,12 @@ int main(int argc, char** argv)
     out << "    vouchers/s by tenth of the year: " << tenths.join(QStringLiteral(" ")) << "\n";
     out.flush();
 
-    // (b) Plain prepared inserts of the same header and line rows.
-    {
-        const auto raw = Database::open(dir.path() + QStringLiteral("/CO000001/YEAR%1/").arg(kYear + 1));
-        BulkInsert headers(raw, QStringLiteral("ACJRN"), {"JRN_NO", "JRN_DA", "MON_NO", "CLSFLD"});
-        BulkInsert lines(raw, QStringLiteral("ACJRM"), {"JRN_NO", "ITEM", "JRN_DA", "SBJ_NO", "SBJ4_NO", "DEP_NO", "DSP_NAME", "JRAMT"});
-        CsvYear year(csv);
-        CsvVoucher cv;
-        double seconds = 0, cpu = 0;
-        int i = 0;
-        QElapsedTimer t;
-        std::unique_ptr<Transaction> tx;
-        while (year.next(cv)) {
-            t.start();
-            const double cpu0 = cpuSeconds();
-            if (!tx)
-                tx = std::make_unique<Transaction>(raw);
-            headers.insert({cv.number, cv.date, i + 1, i % 10 != 0});
-            double item = 110;
-            for (const CsvLine& l : cv.lines) {
-                lines.insert({cv.number, item, cv.date, l.account, l.account.left(4), l.department, cv.number, l.amount});
-                item += 10;
-            }
-            if (++i % kBatch == 0 || i == vouchers) {
-                tx->commit();
-                tx.reset();
-            }
-            seconds += t.nsecsElapsed() / 1e9;
-            cpu += cpuSeconds() - cpu0;
-        }
-        plainRate = vouchers / seconds;
-        plainCpuRate = vouchers / cpu;
-    }
-    // (b2) The same inserts as bare SQL with what the service must add for
-    // sound books: a savepoint per voucher (a failed voucher undoes only
-    // itself) and the account and department month totals, summed per batch
-    // and written at its commit. What the service costs beyond this is its own.
-    {
-        const auto raw = Database::open(dir.path() + QStringLiteral("/CO000001/YEAR%1/").arg(kYear + 2));
-        {
-            Transaction tx(raw);
-            for (auto it = byAccount.cbegin(); it != byAccount.cend(); ++it)
-                InsertRow(raw, QStringLiteral("ACSBJ"), {{QStringLiteral("SBJ_NO"), it.key()}});
-            tx.commit();
-        }
-        BulkInsert headers(raw, QStringLiteral("ACJRN"), {"JRN_NO", "JRN_DA", "MON_NO", "CLSFLD"});
-        BulkInsert lines(raw, QStringLiteral("ACJRM"), {"JRN_NO", "ITEM", "JRN_DA", "SBJ_NO", "SBJ4_NO", "DEP_NO", "DSP_NAME", "JRAMT"});
-        Statement savepoint(raw, QStringLiteral("SAVEPOINT v")), release(raw, QStringLiteral("RELEASE v"));
-        // A department row is added to, or made when the update finds none.
-        std::vector<Statement> accountAdds, deptAdds, deptMakes;
-        for (int m = 0; m <= 12; ++m) {
-            const QString d = MonthColumn("ND_AMT", m), c = MonthColumn("NC_AMT", m);
-            accountAdds.emplace_back(raw, QStringLiteral("UPDATE ACSBJ SET %1 = %1 + ?, %2 = %2 + ? WHERE SBJ_NO = ?").arg(d, c));
-            const QString td = MonthColumn("TRU_D", m), tc = MonthColumn("TRU_C", m);
-            deptAdds.emplace_back(raw, QStringLiteral("UPDATE ACBGM SET %1 = %1 + ?, %2 = %2 + ? WHERE SBJ_NO = ? AND DEP_NO = ?").arg(td, tc));
-            deptMakes.emplace_back(raw, QStringLiteral("INSERT INTO ACBGM (%1, %2, SBJ_NO, DEP_NO) VALUES (?, ?, ?, ?)").arg(td, tc));
-        }
-        struct Sum {
-            double debit = 0, credit = 0;
-        };
-        QHash<QString, Sum> accountSums, deptSums;   // keyed by month, account (and department)
-        const auto writeSums = [&] {
-            for (auto it = accountSums.cbegin(); it != accountSums.cend(); ++it) {
-                Statement& st = accountAdds[size_t(it.key().left(2).toInt())];
-                st.bind(0, it->debit);
-                st.bind(1, it->credit);
-                st.bind(2, it.key().mid(2));
-                st.exec();
-            }
-            for (auto it = deptSums.cbegin(); it != deptSums.cend(); ++it) {
-                const size_t m = size_t(it.key().left(2).toInt());
-                const QStringList k = it.key().mid(2).split(QLatin1Char(' '));
-                for (Statement* st : {&deptAdds[m], &deptMakes[m]}) {
-                    st->bind(0, it->debit);
-                    st->bind(1, it->credit);
-                    st->bind(2, k[0]);
-                    st->bind(3, k[1]);
-                    if (st->exec() > 0)
-                        break;
-                }
-            }
-            accountSums.clear();
-            deptSums.clear();
-        };
-        CsvYear year(csv);
-        CsvVoucher cv;
-        double seconds = 0, cpu = 0;
-        int i = 0;
-        QElapsedTimer t;
-        std::unique_ptr<Transaction> tx;
-        while (year.next(cv)) {
-            t.start();
-            const double cpu0 = cpuSeconds();
-            if (!tx)
-                tx = std::make_unique<Transaction>(raw);
-            savepoint.exec();
-            headers.insert({cv.number, cv.date, i + 1, i % 10 != 0});
-            double item = 110;
-            const QString month = QStringLiteral("%1").arg(cv.date.month(), 2, 10, QLatin1Char('0'));
-            for (const CsvLine& l : cv.lines) {
-                lines.insert({cv.number, item, cv.date, l.account, l.account.left(4), l.department, cv.number, l.amount});
-                item += 10;
-                Sum& a = accountSums[month + l.account];
-                Sum& d = deptSums[month + l.account + QLatin1Char(' ') + l.department];
-                (l.amount >= 0 ? a.debit : a.credit) += std::fabs(l.amount);
-                (l.amount >= 0 ? d.debit : d.credit) += std::fabs(l.amount);
-            }
-            release.exec();
-            if (++i % kBatch == 0 || i == vouchers) {
-                writeSums();
-                tx->commit();
-                tx.reset();
-            }
-            seconds += t.nsecsElapsed() / 1e9;
-            cpu += cpuSeconds() - cpu0;
-        }
-        guardedRate = vouchers / seconds;
-        guardedCpuRate = vouchers / cpu;
-    }
+    // (b) Plain prepared inserts of the same header and line rows, then the
+    // same with a savepoint per voucher and the month totals.
+    const QString year2 = dir.path() + QStringLiteral("/CO000001/YEAR%1/").arg(kYear + 1);
+    const QString year3 = dir.path() + QStringLiteral("/CO000001/YEAR%1/").arg(kYear + 2);
+    std::tie(plainRate, plainCpuRate) = bareInserts(Database::open(year2), csv, byAccount.keys(), false);
+    std::tie(guardedRate, guardedCpuRate) = bareInserts(Database::open(year3), csv, byAccount.keys(), true);
     const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (!sqlite.isEmpty()) {
         const QString db = dir.path() + QStringLiteral("/raw.db");
