@@ -278,7 +278,7 @@ std::optional<QString> PickAssetClass(const std::function<std::optional<QString>
     r.dataset = &classes;
     r.tableName = fxcla::kTable;
     r.keyField = fxcla::kSbjNo1;
-    r.columns = QStringLiteral("SBJ_NO1;SBJ_NAME1");
+    r.columns = fxcla::kSbjNo1 + QLatin1Char(';') + assetclassfigures::kSbjName1;
     r.captions = QStringLiteral("会计科目;科目名称");
     r.title = title;
     r.label = QStringLiteral("会计科目");
