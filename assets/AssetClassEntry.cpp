@@ -71,7 +71,7 @@ AssetClassEntryController::AssetClassEntryController(QObject* parent) : PickingE
     StateRights[ActEdit] = 116;
     StateRights[ActDelete] = 117;
     StateRights[ActFind] = 118;
-    SetTextFieldList = QStringLiteral("SBJ_NO1;SBJ_NO2;SBJ_NO3");
+    SetTextFieldList = AccountFields().join(QLatin1Char(';'));
 }
 
 bool AssetClassEntryController::isListedClass()
