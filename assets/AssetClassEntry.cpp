@@ -19,9 +19,9 @@ const QString kCostLabel = QStringLiteral("固定资产科目");
 void addAccountNames(Table& t)
 {
     const QStringList& accounts = AssetClassEntryController::AccountFields();
-    for (int i = 1; i <= 3; ++i) {
-        const QString account = accounts.at(i - 1);
-        t.addCalcField({QStringLiteral("SBJ_NAME%1").arg(i), FieldType::String, 24}, [account](Table& row) -> QVariant {
+    for (int i = 0; i < 3; ++i) {
+        const QString account = accounts.at(i);
+        t.addCalcField({assetclassfigures::kSbjNames.at(i), FieldType::String, 24}, [account](Table& row) -> QVariant {
             const QString no = row.field(account).asString().trimmed();
             if (no.isEmpty())
                 return QString();
@@ -71,7 +71,7 @@ AssetClassEntryController::AssetClassEntryController(QObject* parent) : PickingE
     StateRights[ActEdit] = 116;
     StateRights[ActDelete] = 117;
     StateRights[ActFind] = 118;
-    SetTextFieldList = QStringLiteral("SBJ_NO1;SBJ_NO2;SBJ_NO3");
+    SetTextFieldList = AccountFields().join(QLatin1Char(';'));
 }
 
 bool AssetClassEntryController::isListedClass()
@@ -159,7 +159,7 @@ bool AssetClassEntryController::PickAccountFor(const QString& fieldName)
 
 LookupRequest AssetClassEntryController::FindRequest()
 {
-    return MasterLookup(fxcla::kTable, fxcla::kSbjNo1, QStringLiteral("SBJ_NO1;SBJ_NAME1"),
+    return MasterLookup(fxcla::kTable, fxcla::kSbjNo1, fxcla::kSbjNo1 + QLatin1Char(';') + assetclassfigures::kSbjName1,
                         QStringLiteral("固定资产科目;科目名称"), QStringLiteral("挑选固定资产科目"), kCostLabel);
 }
 

@@ -130,7 +130,9 @@ AssetEntryController::AssetEntryController(QObject* parent)
     StateRights[ActDepreciate] = 124;
     StateRights[ActContinue] = 125;
     StateRights[ActTransfer] = 126;
-    SetTextFieldList = QStringLiteral("FIX_NO;SBJ_NO;DEP_NO;O_AMT;F_AMT;P_AMT;GAIN_DA;C_YEAR");
+    SetTextFieldList = QStringList{fxfix::kFixNo, fxfix::kSbjNo, fxfix::kDepNo, fxfix::kOAmt, fxfix::kFAmt, fxfix::kPAmt,
+                                   fxfix::kGainDa, fxfix::kCYear}
+                           .join(QLatin1Char(';'));
     SetExcludedFields(monthColumns());
     m_method = ReadDepreciationParams(DataDatabase().get()).method;
 }
@@ -278,7 +280,7 @@ std::optional<QString> PickAssetClass(const std::function<std::optional<QString>
     r.dataset = &classes;
     r.tableName = fxcla::kTable;
     r.keyField = fxcla::kSbjNo1;
-    r.columns = QStringLiteral("SBJ_NO1;SBJ_NAME1");
+    r.columns = fxcla::kSbjNo1 + QLatin1Char(';') + assetclassfigures::kSbjName1;
     r.captions = QStringLiteral("会计科目;科目名称");
     r.title = title;
     r.label = QStringLiteral("会计科目");
@@ -369,7 +371,8 @@ bool AssetEntryController::ChangeStatus(const QString& status, const QString& wr
 
 LookupRequest AssetEntryController::FindRequest()
 {
-    return MasterLookup(fxfix::kTable, fxfix::kFixNo, QStringLiteral("FIX_NO;FIX_ENO;FIX_NAME"),
+    return MasterLookup(fxfix::kTable, fxfix::kFixNo,
+                        QStringList{fxfix::kFixNo, fxfix::kFixEno, fxfix::kFixName}.join(QLatin1Char(';')),
                         QStringLiteral("资产代号;续号;资产名称"), QStringLiteral("挑选固定资产"),
                         QStringLiteral("资产代号"));
 }

@@ -103,7 +103,8 @@ void AssetSplitEntryController::SetFieldText(Field& field, const QString& text)
     field.assignText(dep);
     if (dep.isEmpty() || !KeyExistsInTable({dep}, depart::kTable, depart::kDepNo, DataDatabase().get()))
         ErrorFocus(fxfim::kDepNo);
-    if (!IsKeyFree(*MasterDataSet(), QStringLiteral("FIX_NO;DEP_NO"), {m_fixNo, dep}, State() == StEdit))
+    const QString key = QStringList{fxfim::kFixNo, fxfim::kDepNo}.join(QLatin1Char(';'));
+    if (!IsKeyFree(*MasterDataSet(), key, {m_fixNo, dep}, State() == StEdit))
         ErrorTaken(fxfim::kDepNo, QStringLiteral("使用部门"), dep);
 }
 

@@ -23,13 +23,6 @@ namespace qw {
 
 namespace {
 
-const QString kBatch = QStringLiteral("_FXBAT");
-// The batch's columns: the lines of the combined voucher, one per account and department.
-const QString kBatchItem = QStringLiteral("ITEM");
-const QString kBatchAccount = QStringLiteral("SBJ_NO");
-const QString kBatchDepartment = QStringLiteral("DEP_NO");
-const QString kBatchAmount = QStringLiteral("JRAMT");
-const QString kRecords = QStringLiteral("_XFREC");
 const QString kAuthor = QStringLiteral("固定资产转入");
 
 struct Line {
@@ -142,13 +135,15 @@ QHash<QString, std::vector<DepartmentShare>> AllDepartmentShares(const std::shar
 
 void CreateTransferWorkTables(Table& batch, Table& records)
 {
-    PrepareWorkTable(batch, kBatch,
-                     {FieldDef{kBatchItem, FieldType::AutoInc}, FieldDef{kBatchAccount, FieldType::String, 10},
-                      FieldDef{kBatchDepartment, FieldType::String, 2}, FieldDef{kBatchAmount, FieldType::Float, 0, 2}},
-                     {kBatchItem}, {IndexDef{QStringLiteral("_FXBAT2"), {kBatchAccount, kBatchDepartment}, true}});
-    batch.setIndexName(QStringLiteral("_FXBAT2"));
+    namespace rows = transferbatchrows;
+    // The batch's rows: the lines of the combined voucher, one per account and department.
+    PrepareWorkTable(batch, rows::kTable,
+                     {FieldDef{rows::kItem, FieldType::AutoInc}, FieldDef{rows::kSbjNo, FieldType::String, 10},
+                      FieldDef{rows::kDepNo, FieldType::String, 2}, FieldDef{rows::kJramt, FieldType::Float, 0, 2}},
+                     {rows::kItem}, {IndexDef{rows::kIndex, {rows::kSbjNo, rows::kDepNo}, true}});
+    batch.setIndexName(rows::kIndex);
     batch.open();
-    PrepareWorkTable(records, kRecords, {FieldDef{QStringLiteral("RECNO"), FieldType::Integer}});
+    PrepareWorkTable(records, transferrecordrows::kTable, {FieldDef{transferrecordrows::kRecno, FieldType::Integer}});
     records.open();
 }
 
@@ -170,8 +165,9 @@ QString WriteCombinedDepreciationVoucher(Table& batch, int assetCount, const QSt
     batch.setIndexName(QString());
     std::vector<Line> lines;
     for (batch.first(); !batch.eof(); batch.next())
-        lines.push_back({batch.field(kBatchAccount).asString(), batch.field(kBatchDepartment).asString(),
-                         batch.field(kBatchAmount).asFloat()});
+        lines.push_back({batch.field(transferbatchrows::kSbjNo).asString(),
+                         batch.field(transferbatchrows::kDepNo).asString(),
+                         batch.field(transferbatchrows::kJramt).asFloat()});
     if (lines.empty())
         return QString();
     const QString text = description.trimmed().isEmpty()
@@ -266,10 +262,11 @@ DepreciationTransferResult TransferDepreciation(int month, bool combine, const Q
     {
         const auto work = TempDatabase().get();
         Transaction tx(work);
-        BulkInsert b(work, kBatch, {kBatchAccount, kBatchDepartment, kBatchAmount});
+        BulkInsert b(work, transferbatchrows::kTable,
+                     {transferbatchrows::kSbjNo, transferbatchrows::kDepNo, transferbatchrows::kJramt});
         for (const Line& l : lines)
             b.insert({l.account, l.department, RoundAmount(AmountDecimals, l.amount)});
-        BulkInsert r(work, kRecords, {QStringLiteral("RECNO")});
+        BulkInsert r(work, transferrecordrows::kTable, {transferrecordrows::kRecno});
         for (int recNo : covered)
             r.insert({recNo});
         tx.commit();
@@ -277,7 +274,8 @@ DepreciationTransferResult TransferDepreciation(int month, bool combine, const Q
     batch.refresh();
     records.refresh();
     const QString number = WriteCombinedDepreciationVoucher(batch, out.count, description, date, [&](const QString& no) {
-        const ResultSet rs = Query(TempDatabase().get(), kRecords).select({QStringLiteral("RECNO")}).exec();
+        const ResultSet rs =
+            Query(TempDatabase().get(), transferrecordrows::kTable).select({transferrecordrows::kRecno}).exec();
         for (int i = 0; i < rs.size(); ++i) {
             StepProgress(QStringLiteral("合并中..., 第 %1 笔").arg(i + 1));
             const int recNo = rs.value(i, 0).toInt();

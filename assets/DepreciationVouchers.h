@@ -36,6 +36,18 @@ QHash<QString, std::vector<DepartmentShare>> AllDepartmentShares(const std::shar
 // _FXBAT (ITEM counter in first-seen order, SBJ_NO, DEP_NO, JRAMT signed;
 // index _FXBAT2 on SBJ_NO;DEP_NO) and _XFREC (RECNO: the asset's position
 // in the register's key order). Both made afresh and opened, _FXBAT on _FXBAT2.
+namespace transferbatchrows {
+inline const QString kTable = QStringLiteral("_FXBAT");
+inline const QString kIndex = QStringLiteral("_FXBAT2");
+inline const QString kItem = QStringLiteral("ITEM");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kDepNo = QStringLiteral("DEP_NO");
+inline const QString kJramt = QStringLiteral("JRAMT");
+} // namespace transferbatchrows
+namespace transferrecordrows {
+inline const QString kTable = QStringLiteral("_XFREC");
+inline const QString kRecno = QStringLiteral("RECNO");
+} // namespace transferrecordrows
 void CreateTransferWorkTables(Table& batch, Table& records);
 
 // A voucher of the transfer month, dated `date`. Per asset: one expense line

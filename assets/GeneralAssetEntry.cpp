@@ -55,7 +55,7 @@ GeneralAssetEntryController::GeneralAssetEntryController(QObject* parent)
     StateRights[ActDelete] = 121;
     StateRights[ActFind] = 122;
     StateRights[15] = 123;
-    SetTextFieldList = QStringLiteral("FIX_NO;SBJ_NO;DEP_NO;GAIN_DA");
+    SetTextFieldList = QStringList{fxfixr::kFixNo, fxfixr::kSbjNo, fxfixr::kDepNo, fxfixr::kGainDa}.join(QLatin1Char(';'));
 }
 
 bool GeneralAssetEntryController::CanDoAction(int action)
@@ -100,7 +100,7 @@ void GeneralAssetEntryController::SetFieldText(Field& field, const QString& text
 
 LookupRequest GeneralAssetEntryController::FindRequest()
 {
-    return MasterLookup(fxfixr::kTable, fxfixr::kFixNo, QStringLiteral("FIX_NO;FIX_NAME"),
+    return MasterLookup(fxfixr::kTable, fxfixr::kFixNo, QStringList{fxfixr::kFixNo, fxfixr::kFixName}.join(QLatin1Char(';')),
                         QStringLiteral("资产代号;资产名称"), QStringLiteral("挑选固定资产"), QStringLiteral("资产代号"));
 }
 

@@ -94,13 +94,13 @@ ChequeFace ReadChequeFace(const QString& ticket)
 
 QList<FieldDef> ChequeWorkFields()
 {
-    return {{QStringLiteral("TICKET"), FieldType::String, 10}, {QStringLiteral("TEST"), FieldType::String, 6}};
+    return {{chequeworkrows::kTicket, FieldType::String, 10}, {chequeworkrows::kTest, FieldType::String, 6}};
 }
 
 int BuildChequeWorkTable(Table& work, const std::function<bool(const QString&)>& accept)
 {
     work.close();
-    PrepareWorkTable(work, QStringLiteral("_PayPrn"), ChequeWorkFields());
+    PrepareWorkTable(work, chequeworkrows::kTable, ChequeWorkFields());
     const auto db = DataDatabase().get();
     const ResultSet rs = Query(db, ckpay::kTable)
                              .select({ckpay::kTicket, ckpay::kTicAmt})
@@ -112,7 +112,7 @@ int BuildChequeWorkTable(Table& work, const std::function<bool(const QString&)>&
     try {
         const auto temp = TempDatabase().get();
         Transaction tx(temp);
-        BulkInsert out(temp, QStringLiteral("_PayPrn"), {QStringLiteral("TICKET"), QStringLiteral("TEST")});
+        BulkInsert out(temp, chequeworkrows::kTable, {chequeworkrows::kTicket, chequeworkrows::kTest});
         for (int i = 0; i < rs.size(); ++i) {
             const QString ticket = rs.text(i, ckpay::kTicket);
             if (accept && !accept(ticket))

@@ -44,7 +44,13 @@ struct ChequeFace {
 };
 ChequeFace ReadChequeFace(const QString& ticket);
 
-// _PayPrn: TICKET and TEST (never filled).
+// _PayPrn: TICKET and TEST (never filled). The work table and its columns,
+// named once for the builder and the print.
+namespace chequeworkrows {
+inline const QString kTable = QStringLiteral("_PayPrn");
+inline const QString kTicket = QStringLiteral("TICKET");
+inline const QString kTest = QStringLiteral("TEST");
+} // namespace chequeworkrows
 QList<FieldDef> ChequeWorkFields();
 // Fills the work table (made afresh in the work folder) with the cheques of
 // CKPAY that `accept` takes, voided ones included, in cheque-number order.

@@ -29,16 +29,16 @@ CreditLineEntryController::CreditLineEntryController(QObject* parent) : PickingE
         return Query(DataDatabase().get(), acdol::kTable).select({acdol::kDolName})
             .where(Cond::eq(acdol::kDolNo, r.field(acrat::kDolNo).asString().trimmed())).scalar();
     };
-    t->addCalcField({QStringLiteral("DOL_NAME"), FieldType::String, 20}, currencyName);
+    t->addCalcField({creditlinefigures::kDolName, FieldType::String, 20}, currencyName);
     SetMasterDataSet(std::move(t));
-    Buffer().addCalcField({QStringLiteral("DOL_NAME"), FieldType::String, 20}, currencyName);
+    Buffer().addCalcField({creditlinefigures::kDolName, FieldType::String, 20}, currencyName);
     SetBaseCaption(WindowCaption());
     RightCode = QStringLiteral("140");
     StateRights[ActNew] = 264;
     StateRights[ActEdit] = 265;
     StateRights[ActDelete] = 266;
     StateRights[ActFind] = 267;
-    SetTextFieldList = QStringLiteral("BNK_NO;DOL_NO");
+    SetTextFieldList = QStringList{acrat::kBnkNo, acrat::kDolNo}.join(QLatin1Char(';'));
 }
 
 bool CreditLineEntryController::PickCurrency()
@@ -103,7 +103,7 @@ void CreditLineEntryController::SetFieldText(Field& field, const QString& text)
 
 LookupRequest CreditLineEntryController::FindRequest()
 {
-    return MasterLookup(acrat::kTable, acrat::kBnkNo, QStringLiteral("BNK_NO;BNK_NAME"),
+    return MasterLookup(acrat::kTable, acrat::kBnkNo, QStringList{acrat::kBnkNo, acrat::kBnkName}.join(QLatin1Char(';')),
                         QStringLiteral("银    行;银行名称"), QStringLiteral("挑选银行名称"), kBankLabel);
 }
 

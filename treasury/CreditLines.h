@@ -10,6 +10,11 @@ QString LcLineField(const QString& kind);
 // The kind letters in the order the reports list them.
 inline const QStringList LcKindLetters = {QStringLiteral("S"), QStringLiteral("E"), QStringLiteral("O")};
 
+// Worked out beside a credit line: the name of its currency.
+namespace creditlinefigures {
+inline const QString kDolName = QStringLiteral("DOL_NAME");
+} // namespace creditlinefigures
+
 class CreditLineEntryController : public PickingEntryController {
     Q_OBJECT
 public:

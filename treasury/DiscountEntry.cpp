@@ -85,7 +85,7 @@ DiscountBatchEntryController::DiscountBatchEntryController(QObject* parent) : Pi
     StateRights[ActDiscountRepayments] = 170;
     StateRights[ActDiscountTransfer] = 171;
     StateRights[ActDiscountRenumber] = 172;
-    SetTextFieldList = QStringLiteral("CK1_NO;REC1_DA;REC2_DA;SBJ_NO");
+    SetTextFieldList = QStringList{acck1::kCk1No, acck1::kRec1Da, acck1::kRec2Da, acck1::kSbjNo}.join(QLatin1Char(';'));
     KeyFieldName = acck1::kCk1No;
     m_notes = MakeDiscountDetailTable(false);
     m_repayments = MakeDiscountDetailTable(true);
@@ -201,7 +201,7 @@ void DiscountBatchEntryController::SetFieldText(Field& field, const QString& tex
 
 LookupRequest DiscountBatchEntryController::FindRequest()
 {
-    return MasterLookup(acck1::kTable, acck1::kCk1No, QStringLiteral("CK1_NO;REC1_DA"),
+    return MasterLookup(acck1::kTable, acck1::kCk1No, QStringList{acck1::kCk1No, acck1::kRec1Da}.join(QLatin1Char(';')),
                         QStringLiteral("作业编号;申请贴现日"), QStringLiteral("挑选票据贴现"), QStringLiteral("作业编号"));
 }
 
@@ -313,7 +313,7 @@ LookupRequest DiscountDetailEntryController::noteRequest(const QString& ticket) 
     LookupRequest r;
     r.tableName = ckrec::kTable;
     r.keyField = ckrec::kTicket;
-    r.columns = QStringLiteral("TICKET;TIC_AMT;DUE_DA");
+    r.columns = QStringList{ckrec::kTicket, ckrec::kTicAmt, ckrec::kDueDa}.join(QLatin1Char(';'));
     r.captions = QStringLiteral("支票号码;票面金额;到期日");
     r.title = QStringLiteral("挑选贴现支票");
     r.label = QStringLiteral("支票号码");

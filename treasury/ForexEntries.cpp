@@ -94,7 +94,7 @@ CurrencyEntryController::CurrencyEntryController(QObject* parent) : PickingEntry
     StateRights[ActEdit] = 128;
     StateRights[ActDelete] = 129;
     StateRights[ActFind] = 130;
-    SetTextFieldList = QStringLiteral("DOL_NO;DOL_NAME");
+    SetTextFieldList = QStringList{acdol::kDolNo, acdol::kDolName}.join(QLatin1Char(';'));
     KeyFieldName = acdol::kDolNo;
 }
 
@@ -223,7 +223,7 @@ void CurrencyEntryController::SetFieldText(Field& field, const QString& text)
 
 LookupRequest CurrencyEntryController::FindRequest()
 {
-    return MasterLookup(acdol::kTable, acdol::kDolNo, QStringLiteral("DOL_NO;DOL_NAME"),
+    return MasterLookup(acdol::kTable, acdol::kDolNo, QStringList{acdol::kDolNo, acdol::kDolName}.join(QLatin1Char(';')),
                         QStringLiteral("币别代号;币别名称"), QStringLiteral("挑选币别"), QStringLiteral("币别代号"));
 }
 
@@ -242,7 +242,7 @@ ForexAccountEntryController::ForexAccountEntryController(QObject* parent) : Pick
     StateRights[ActEdit] = 132;
     StateRights[ActDelete] = 133;
     StateRights[ActFind] = 134;
-    SetTextFieldList = QStringLiteral("FOR_NO;DOL_NO;SBJ_1102");
+    SetTextFieldList = QStringList{acfor::kForNo, acfor::kDolNo, acfor::kSbj1102}.join(QLatin1Char(';'));
 }
 
 void ForexAccountEntryController::StartForAccount(const QString& account)
@@ -332,7 +332,7 @@ void ForexAccountEntryController::SetFieldText(Field& field, const QString& text
 
 LookupRequest ForexAccountEntryController::FindRequest()
 {
-    return MasterLookup(acfor::kTable, acfor::kForNo, QStringLiteral("FOR_NO;FOR_NAME"),
+    return MasterLookup(acfor::kTable, acfor::kForNo, QStringList{acfor::kForNo, acfor::kForName}.join(QLatin1Char(';')),
                         QStringLiteral("帐    号;银行名称"), QStringLiteral("挑选外币期初"), QStringLiteral("帐    号"));
 }
 
@@ -358,7 +358,7 @@ ForexRegisterEntryController::ForexRegisterEntryController(QObject* parent) : Pi
     StateRights[ActPreview] = 139;
     StateRights[ActForexExtract] = 288;
     StateRights[ActForexTransfer] = 289;
-    SetTextFieldList = QStringLiteral("FOR_NO;FIO_DA");
+    SetTextFieldList = QStringList{acfio::kForNo, acfio::kFioDa}.join(QLatin1Char(';'));
     Table* m = MasterDataSet();
     m->field(acfio::kAccpos).props().getText = [](const Field& f) {
         return f.asBoolean() ? QStringLiteral("已转") : QString();
@@ -458,7 +458,7 @@ void ForexRegisterEntryController::SetFieldText(Field& field, const QString& tex
 
 LookupRequest ForexRegisterEntryController::FindRequest()
 {
-    return MasterLookup(acfio::kTable, acfio::kForNo, QStringLiteral("FOR_NO;FIO_DA"),
+    return MasterLookup(acfio::kTable, acfio::kForNo, QStringList{acfio::kForNo, acfio::kFioDa}.join(QLatin1Char(';')),
                         QStringLiteral("帐    号;收支日期"), QStringLiteral("挑选外币收支"), QStringLiteral("帐    号"));
 }
 
@@ -494,7 +494,7 @@ ForexChargesEntryController::ForexChargesEntryController(QObject* parent) : Pick
                                {acfio::kSbj1102, QStringLiteral("本币银行")},
                                {acfio::kNtreason, QStringLiteral("本币摘要")}}));
     SetBaseCaption(QStringLiteral("银行手续费"));
-    SetTextFieldList = QStringLiteral("DSC_AMT;BNK_AMT;NT_AMT;NT_1102");
+    SetTextFieldList = QStringList{acfio::kDscAmt, acfio::kBnkAmt, acfio::kNtAmt, acfio::kNt1102}.join(QLatin1Char(';'));
     Modal = true;
 }
 
@@ -584,7 +584,7 @@ ForexLineEntryController::ForexLineEntryController(const ForexRegisterRow& row, 
                                {acfii::kUsername, QStringLiteral("原建档者")}}));
     MasterDataSet()->setFilter(Cond::eq(acfii::kR1No, m_row.r1No));
     SetBaseCaption(TitleFor(m_row));
-    SetTextFieldList = QStringLiteral("SBJ_NO;RATE");
+    SetTextFieldList = QStringList{acfii::kSbjNo, acfii::kRate}.join(QLatin1Char(';'));
     Modal = true;
 }
 
@@ -738,7 +738,7 @@ bool ForexLineEntryController::PickOpenItem()
         r.dataset = bills.get();
         r.tableName = bills->tableName();
         r.keyField = t_rp::kCshNo;
-        r.columns = QStringLiteral("JRN_NO;CSH_NO;JRAMT;DUE_DA");
+        r.columns = QStringList{t_rp::kJrnNo, t_rp::kCshNo, t_rp::kJramt, t_rp::kDueDa}.join(QLatin1Char(';'));
         r.captions = QStringLiteral("凭证号码;冲帐单;对帐金额;摘要");
         r.title = QStringLiteral("选择冲帐单据");
         r.label = QStringLiteral("冲帐单");
@@ -762,7 +762,7 @@ bool ForexLineEntryController::PickOpenItem()
         ShowMsg(QStringLiteral("错误: 非管制科目!"), 2);
         return false;
     }
-    TablePtr items = NewTable(QStringLiteral("_T_C12"), TempDatabase());
+    TablePtr items = NewTable(openitemrows::kTable, TempDatabase());
     ShowProgress(QStringLiteral("资料整理中．．．"));
     try {
         BuildOpenItems(*items, account, width1, QString(), false, true);
@@ -781,8 +781,8 @@ bool ForexLineEntryController::PickOpenItem()
     LookupRequest r;
     r.dataset = items.get();
     r.tableName = items->tableName();
-    r.keyField = QStringLiteral("ID1_NOS");
-    r.columns = QStringLiteral("JRN_NO;DSP_NAME;JRAMT");
+    r.keyField = openitemrows::kId1Nos;
+    r.columns = QStringList{openitemrows::kJrnNo, openitemrows::kDspName, openitemrows::kJramt}.join(QLatin1Char(';'));
     r.captions = QStringLiteral("凭证号码;%1;对帐金额")
                      .arg(caption(acc12::kId1Name, acc12::kId1No) + caption(acc12::kId2Name, acc12::kId2No)
                           + caption(acc12::kId3Name, acc12::kId3No));
@@ -790,11 +790,11 @@ bool ForexLineEntryController::PickOpenItem()
     r.label = def.text(0, acc12::kId1Name).trimmed();
     r.text = b.field(acfii::kLcNo).asString().trimmed();
     const auto chosen = Pick(r);
-    if (!chosen || !items->locate(QStringLiteral("ID1_NOS"), *chosen))
+    if (!chosen || !items->locate(openitemrows::kId1Nos, *chosen))
         return false;
     setBufferValue(b, acfii::kLcNo, *chosen);
-    b.setValue(acfii::kDspName, items->field(QStringLiteral("DSP_NAME")).asString());
-    b.setValue(acfii::kJramt, RoundAmount(AmountDecimals, std::abs(items->field(QStringLiteral("JRAMT")).asFloat())));
+    b.setValue(acfii::kDspName, items->field(openitemrows::kDspName).asString());
+    b.setValue(acfii::kJramt, RoundAmount(AmountDecimals, std::abs(items->field(openitemrows::kJramt).asFloat())));
     return true;
 }
 
@@ -819,7 +819,7 @@ TransferAccountsController::TransferAccountsController(QObject* parent) : Pickin
                                                {qe7par::kSbj6149, QStringLiteral("手 续 费科目")},
                                                {qe7par::kUsername, QStringLiteral("原建档者")}}));
     SetBaseCaption(QStringLiteral("外币传输科目设定"));
-    SetTextFieldList = QStringLiteral("SBJ_7102;SBJ_7302;SBJ_6149");
+    SetTextFieldList = QStringList{qe7par::kSbj7102, qe7par::kSbj7302, qe7par::kSbj6149}.join(QLatin1Char(';'));
     Modal = true;
     OpenMode = 2;
 }

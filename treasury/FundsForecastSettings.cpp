@@ -77,9 +77,9 @@ AvailableFundsEntryController::AvailableFundsEntryController(QObject* parent) : 
     auto t = settingTable(acpr1::kTable, acpr1::kUsername);
     label(*t, acpr1::kSbj4No, "总帐科目");
     const auto name = [](Table& r) -> QVariant { return MainAccountName(r.field(acpr1::kSbj4No).asString()); };
-    t->addCalcField({QStringLiteral("SBJ4_NAME"), FieldType::String, 24}, name);
+    t->addCalcField({fundsettingfigures::kSbj4Name, FieldType::String, 24}, name);
     SetMasterDataSet(std::move(t));
-    Buffer().addCalcField({QStringLiteral("SBJ4_NAME"), FieldType::String, 24}, name);
+    Buffer().addCalcField({fundsettingfigures::kSbj4Name, FieldType::String, 24}, name);
     SetBaseCaption(WindowCaption());
     SetTextFieldList = acpr1::kSbj4No;
 }
@@ -144,11 +144,11 @@ BudgetFundsEntryController::BudgetFundsEntryController(QObject* parent) : Pickin
     label(*t, acpr2::kSbjNo, "会计科目");
     label(*t, acpr2::kPr2Da, "月发生日");
     const auto name = [](Table& r) -> QVariant { return accountName(r.field(acpr2::kSbjNo).asString()); };
-    t->addCalcField({QStringLiteral("SBJ_NAME"), FieldType::String, 24}, name);
+    t->addCalcField({fundsettingfigures::kSbjName, FieldType::String, 24}, name);
     SetMasterDataSet(std::move(t));
-    Buffer().addCalcField({QStringLiteral("SBJ_NAME"), FieldType::String, 24}, name);
+    Buffer().addCalcField({fundsettingfigures::kSbjName, FieldType::String, 24}, name);
     SetBaseCaption(WindowCaption());
-    SetTextFieldList = QStringLiteral("SBJ_NO;PR2_DA");
+    SetTextFieldList = QStringList{acpr2::kSbjNo, acpr2::kPr2Da}.join(QLatin1Char(';'));
 }
 
 bool BudgetFundsEntryController::PickAccount()
@@ -223,7 +223,7 @@ OneOffFundsEntryController::OneOffFundsEntryController(QObject* parent) : Pickin
     SetDateFieldFormat(t->field(acpr3::kPr3Da));
     SetMasterDataSet(std::move(t));
     SetBaseCaption(WindowCaption());
-    SetTextFieldList = QStringLiteral("PR3_DA;JRAMT");
+    SetTextFieldList = QStringList{acpr3::kPr3Da, acpr3::kJramt}.join(QLatin1Char(';'));
 }
 
 bool OneOffFundsEntryController::CanDoAction(int action)

@@ -12,6 +12,13 @@ namespace qw {
 // asks its item right under "047"; "错误: 权限不足" when refused.
 bool FundsForecastActionAllowed(int action);
 
+// Worked out beside a setting: the chart's name of its main account (ACPR1)
+// or of its account (ACPR2).
+namespace fundsettingfigures {
+inline const QString kSbj4Name = QStringLiteral("SBJ4_NAME");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+} // namespace fundsettingfigures
+
 class AvailableFundsEntryController : public PickingEntryController {
     Q_OBJECT
 public:

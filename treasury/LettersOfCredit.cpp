@@ -124,11 +124,11 @@ LcEntryController::LcEntryController(QObject* parent) : PickingEntryController(p
         return Query(DataDatabase().get(), acprj::kTable).select({acprj::kPrjName})
             .where(Cond::eq(acprj::kPrjNo, r.field(aclc1::kPrjNo).asString().trimmed())).scalar();
     };
-    t->addCalcField({QStringLiteral("BNK_NAME"), FieldType::String, 21}, bankName);
-    t->addCalcField({QStringLiteral("PRJ_NAME"), FieldType::String, 30}, prjName);
+    t->addCalcField({lcfigures::kBnkName, FieldType::String, 21}, bankName);
+    t->addCalcField({lcfigures::kPrjName, FieldType::String, 30}, prjName);
     SetMasterDataSet(std::move(t));
-    Buffer().addCalcField({QStringLiteral("BNK_NAME"), FieldType::String, 21}, bankName);
-    Buffer().addCalcField({QStringLiteral("PRJ_NAME"), FieldType::String, 30}, prjName);
+    Buffer().addCalcField({lcfigures::kBnkName, FieldType::String, 21}, bankName);
+    Buffer().addCalcField({lcfigures::kPrjName, FieldType::String, 30}, prjName);
     SetBaseCaption(WindowCaption());
     RightCode = QStringLiteral("141");
     StateRights[ActNew] = 268;
@@ -138,7 +138,9 @@ LcEntryController::LcEntryController(QObject* parent) : PickingEntryController(p
     StateRights[12] = 272;
     StateRights[13] = 273;
     StateRights[14] = 274;
-    SetTextFieldList = QStringLiteral("LCI_NO;LC1_DA;BNK_NO;LC1_RAT;LC2_RAT;PRJ_NO");
+    SetTextFieldList = QStringList{aclc1::kLciNo, aclc1::kLc1Da, aclc1::kBnkNo, aclc1::kLc1Rat, aclc1::kLc2Rat,
+                                   aclc1::kPrjNo}
+                           .join(QLatin1Char(';'));
 }
 
 LcEntryController::~LcEntryController()
@@ -176,7 +178,7 @@ bool LcEntryController::CanDoAction(int action)
         while (t.endsWith(QLatin1Char(' ')))
             t.chop(1);
         SetFieldText(f, t);
-        ValidateEmptyFields(QStringLiteral("LC1_RAT;LC2_RAT;PRJ_NO"));
+        ValidateEmptyFields(QStringList{aclc1::kLc1Rat, aclc1::kLc2Rat, aclc1::kPrjNo}.join(QLatin1Char(';')));
         return true;
     }
     default:
@@ -204,7 +206,7 @@ bool LcEntryController::PickBank()
     r.tableName = acrat::kTable;
     r.dataset = m_banks.get();
     r.keyField = acrat::kBnkNo;
-    r.columns = QStringLiteral("BNK_NO;BNK_NAME");
+    r.columns = QStringList{acrat::kBnkNo, acrat::kBnkName}.join(QLatin1Char(';'));
     r.captions = QStringLiteral("银    行;银行名称");
     r.title = QStringLiteral("挑选银行名称");
     r.label = QStringLiteral("银    行");
@@ -270,7 +272,8 @@ void LcEntryController::SetFieldText(Field& field, const QString& text)
 
 LookupRequest LcEntryController::FindRequest()
 {
-    return MasterLookup(aclc1::kTable, aclc1::kLciNo, QStringLiteral("LCI_NO;POS;LC1_DA"),
+    return MasterLookup(aclc1::kTable, aclc1::kLciNo,
+                        QStringList{aclc1::kLciNo, aclc1::kPos, aclc1::kLc1Da}.join(QLatin1Char(';')),
                         QStringLiteral("L/C 编号;结案否;开状日"), QStringLiteral("挑选 L/C 作业"), QStringLiteral("L/C 编号"));
 }
 
@@ -311,13 +314,14 @@ LcMovementController::LcMovementController(bool borrowings, const QString& lci, 
     t->setRange({lci}, {lci});
     SetMasterDataSet(std::move(t));
     SetBaseCaption(borrowings ? BorrowingCaption() : RepaymentCaption());
-    SetTextFieldList = borrowings ? QStringLiteral("DUE_DA;R_FLAG") : QStringLiteral("LC3_DA;R_FLAG;LC3_AMT");
+    SetTextFieldList = borrowings ? QStringList{aclc2::kDueDa, aclc2::kRFlag}.join(QLatin1Char(';'))
+                                  : QStringList{aclc3::kLc3Da, aclc3::kRFlag, aclc3::kLc3Amt}.join(QLatin1Char(';'));
 }
 
 bool LcMovementController::CanDoAction(int action)
 {
     if (action == ActSave) {
-        ValidateEmptyFields(QStringLiteral("LC3_AMT"));
+        ValidateEmptyFields(aclc3::kLc3Amt);
         return true;
     }
     return MasterDataCanDoAction(action);

@@ -23,6 +23,12 @@ bool LcNumberTaken(const QString& number, const QString& current);
 void RenumberLc(const QString& oldNumber, const QString& newNumber);
 bool LcHasMovements(const QString& lci);
 
+// Worked out beside a letter: the names of its bank and its project.
+namespace lcfigures {
+inline const QString kBnkName = QStringLiteral("BNK_NAME");
+inline const QString kPrjName = QStringLiteral("PRJ_NAME");
+} // namespace lcfigures
+
 class LcEntryController : public PickingEntryController {
     Q_OBJECT
 public:

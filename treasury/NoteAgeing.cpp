@@ -152,11 +152,11 @@ QList<FieldDef> AgeingAccountFields()
 void FillAgeingAccountTable(Table& table)
 {
     table.close();
-    PrepareWorkTable(table, QStringLiteral("CK_ANA"), AgeingAccountFields());
+    PrepareWorkTable(table, ageingaccountrows::kTable, AgeingAccountFields());
     const auto temp = TempDatabase().get();
     {
         Transaction tx(temp);
-        BulkInsert out(temp, QStringLiteral("CK_ANA"), {ageingaccountrows::kSbjNo, ageingaccountrows::kSbjName});
+        BulkInsert out(temp, ageingaccountrows::kTable, {ageingaccountrows::kSbjNo, ageingaccountrows::kSbjName});
         for (const AgeingAccount& a : AgeingAccounts())
             out.insert({a.account, a.name});
         tx.commit();

@@ -24,15 +24,16 @@ struct AgeingAccount {
 };
 // The bank-deposit main account ("银行存款总帐") and every account under it.
 QList<AgeingAccount> AgeingAccounts();
-// CK_ANA in the work folder, filled with AgeingAccounts and left open on its first row.
-// The work table's columns, named once for the builder, the window and its
-// layout.
-namespace ageingaccountrows {   // "CK_ANA"
+// The work table and its columns, named once for the builder, the window and
+// its layout.
+namespace ageingaccountrows {
+inline const QString kTable = QStringLiteral("CK_ANA");
 inline const QString kSbjNo = QStringLiteral("SBJ_NO");
 inline const QString kSbjName = QStringLiteral("SBJ_NAME");
 } // namespace ageingaccountrows
 
 QList<FieldDef> AgeingAccountFields();
+// CK_ANA in the work folder, filled with AgeingAccounts and left open on its first row.
 void FillAgeingAccountTable(Table& table);
 
 struct NoteAgeSide {

@@ -112,9 +112,9 @@ QList<SlipCheque> CollectSlipCheques(const QString& from, const QString& to)
 
 QList<FieldDef> PaymentSlipFields()
 {
-    return {{QStringLiteral("DATA"), FieldType::String, 150},
-            {QStringLiteral("NEWFLAG"), FieldType::String, 10},
-            {QStringLiteral("FLAG"), FieldType::String, 4}};
+    return {{paymentsliprows::kData, FieldType::String, 150},
+            {paymentsliprows::kNewflag, FieldType::String, 10},
+            {paymentsliprows::kFlag, FieldType::String, 4}};
 }
 
 int WritePaymentSlips(SlipText& t, const QList<SlipCheque>& cheques, const QDate& today)
@@ -188,7 +188,7 @@ int WritePaymentSlips(SlipText& t, const QList<SlipCheque>& cheques, const QDate
 int BuildPaymentSlips(Table& work, const QString& from, const QString& to, const QDate& today)
 {
     work.close();
-    PrepareWorkTable(work, QStringLiteral("_F4I6"), PaymentSlipFields());
+    PrepareWorkTable(work, paymentsliprows::kTable, PaymentSlipFields());
     SlipText text;
     int slips = 0;
     ShowProgress(QStringLiteral("资料整理中．．．"));
@@ -196,7 +196,7 @@ int BuildPaymentSlips(Table& work, const QString& from, const QString& to, const
         slips = WritePaymentSlips(text, CollectSlipCheques(from, to), today);
         const auto temp = TempDatabase().get();
         Transaction tx(temp);
-        BulkInsert out(temp, QStringLiteral("_F4I6"), {QStringLiteral("DATA"), QStringLiteral("NEWFLAG")});
+        BulkInsert out(temp, paymentsliprows::kTable, {paymentsliprows::kData, paymentsliprows::kNewflag});
         for (int i = 0; i < text.lineCount(); ++i)
             out.insert({text.line(i), text.newPage(i) ? QStringLiteral("NEW") : QString()});
         tx.commit();

@@ -45,7 +45,14 @@ struct SlipCheque {
 // by vendor abbreviation (letter case ignored), then cheque number.
 QList<SlipCheque> CollectSlipCheques(const QString& from, const QString& to);
 
-// DATA (one printed line), NEWFLAG, FLAG.
+// DATA (one printed line), NEWFLAG ("NEW" where a page starts), FLAG.
+// The work table and its columns, named once for the builder and the print.
+namespace paymentsliprows {
+inline const QString kTable = QStringLiteral("_F4I6");
+inline const QString kData = QStringLiteral("DATA");
+inline const QString kNewflag = QStringLiteral("NEWFLAG");
+inline const QString kFlag = QStringLiteral("FLAG");
+} // namespace paymentsliprows
 QList<FieldDef> PaymentSlipFields();
 // Writes the slips of the range into `text`; gives the number of slips.
 int WritePaymentSlips(SlipText& text, const QList<SlipCheque>& cheques, const QDate& today);

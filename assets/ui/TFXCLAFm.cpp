@@ -1,6 +1,7 @@
 #include "assets/ui/TFXCLAFm.h"
 
 #include "frame/catalogue/CatalogueAssets.h"
+#include "frame/rules/SharedLookups.h"
 
 #include <QPushButton>
 
@@ -11,7 +12,7 @@ TFXCLAFm::TFXCLAFm(QWidget* parent)
       m_entry(static_cast<AssetClassEntryController*>(pickingController()))
 {
     setObjectName(QStringLiteral("FXCLAFm"));
-    setGridColumns({fxcla::kSbjNo1, fxcla::kSbjNo2, fxcla::kSbjNo3, QStringLiteral("SBJ_NAME1")},
+    setGridColumns({fxcla::kSbjNo1, fxcla::kSbjNo2, fxcla::kSbjNo3, assetclassfigures::kSbjName1},
                    {QStringLiteral("资产科目"), QStringLiteral("累折科目"), QStringLiteral("折旧科目"),
                     QStringLiteral("固定资产科目名称")});
     const QStringList labels{QStringLiteral("固定资产科目"), QStringLiteral("累计折旧科目"),
@@ -23,7 +24,7 @@ TFXCLAFm::TFXCLAFm(QWidget* parent)
         *buttons[i] = button;
         connect(button, &QPushButton::clicked, this,
                 [this, field] { runAction([this, field] { m_entry->PickAccountFor(field); }); });
-        addEdit(QStringLiteral("科目名称"), QStringLiteral("SBJ_NAME%1").arg(i + 1), i, 1, true);
+        addEdit(QStringLiteral("科目名称"), assetclassfigures::kSbjNames.at(i), i, 1, true);
     }
     addEdit(QStringLiteral("原建档者"), fxcla::kUsername, 3, 0, true);
     m_edits->setRowStretch(4, 1);

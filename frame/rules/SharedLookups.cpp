@@ -76,8 +76,8 @@ TBrDmFm::TBrDmFm(QObject* parent) : QObject(parent)
     }
     Table& fx = FxclaQTa();
     const QString classAccounts[] = {fxcla::kSbjNo1, fxcla::kSbjNo2, fxcla::kSbjNo3};
-    for (int i = 1; i <= 3; ++i)
-        fx.addCalcField({QStringLiteral("SBJ_NAME%1").arg(i), FieldType::String, 24}, accountName(classAccounts[i - 1]));
+    for (int i = 0; i < 3; ++i)
+        fx.addCalcField({assetclassfigures::kSbjNames.at(i), FieldType::String, 24}, accountName(classAccounts[i]));
     fx.lookupTables.append(&AcsbjQTa());
     ACC12QTa().addCalcField({acsbj::kSbjName, FieldType::String, 24}, accountName(acc12::kSbjNo));
     ACC12QTa().lookupTables.append(&AcsbjQTa());

@@ -19,6 +19,15 @@
 
 namespace qw {
 
+// Worked out beside an asset class, in the shared lookup and in the classes'
+// own entry: the chart's names of its accounts SBJ_NO1..3.
+namespace assetclassfigures {
+inline const QString kSbjName1 = QStringLiteral("SBJ_NAME1");
+inline const QString kSbjName2 = QStringLiteral("SBJ_NAME2");
+inline const QString kSbjName3 = QStringLiteral("SBJ_NAME3");
+inline const QStringList kSbjNames{kSbjName1, kSbjName2, kSbjName3};   // in the accounts' order
+} // namespace assetclassfigures
+
 class TBrDmFm : public QObject {
     Q_OBJECT
 public:

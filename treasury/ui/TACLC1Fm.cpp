@@ -90,7 +90,7 @@ TACLC1Fm::TACLC1Fm(QWidget* parent)
     addEdit(QStringLiteral("开状日期"), aclc1::kLc1Da, 0, 1)->setRequired(true);
     addEdit(QStringLiteral("开状银行"), aclc1::kBnkNo, 1, 0)->setRequired(true);
     BankBtn = letterPickButton(EditPanel, "BankBtn");
-    addEdit(QString(), QStringLiteral("BNK_NAME"), 1, 1, true);
+    addEdit(QString(), lcfigures::kBnkName, 1, 1, true);
     addEdit(QStringLiteral("公司L/C编号"), aclc1::kLccNo, 2, 0);
     auto* kind1 = new LcKindCombo;
     kind1->setObjectName(aclc1::kLc1Rat);
@@ -106,7 +106,7 @@ TACLC1Fm::TACLC1Fm(QWidget* parent)
     addEdit(QStringLiteral("定存金额"), aclc1::kLongAmt, 5, 1);
     addEdit(QStringLiteral("专 案 别"), aclc1::kPrjNo, 6, 0);
     PrjBtn = letterPickButton(EditPanel, "PrjBtn");
-    addEdit(QString(), QStringLiteral("PRJ_NAME"), 6, 1, true);
+    addEdit(QString(), lcfigures::kPrjName, 6, 1, true);
     addEdit(QStringLiteral("借款年利率"), aclc1::kRate, 7, 0);
     addEdit(QStringLiteral("备    注"), aclc1::kRemark, 8, 0, false, 2);
     auto* pos = new QwDBCheckBox(QStringLiteral("结 案 否"));

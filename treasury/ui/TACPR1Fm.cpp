@@ -29,12 +29,12 @@ TACPR1Fm::TACPR1Fm(bool modal, QWidget* parent)
       m_entry(static_cast<AvailableFundsEntryController*>(pickingController()))
 {
     setObjectName(QStringLiteral("ACPR1Fm"));
-    setGridColumns({acpr1::kSbj4No, QStringLiteral("SBJ4_NAME")},
+    setGridColumns({acpr1::kSbj4No, fundsettingfigures::kSbj4Name},
                    {QStringLiteral("总帐科目"), QStringLiteral("科目名称")});
     addEdit(QStringLiteral("总帐科目"), acpr1::kSbj4No, 0, 0)->setRequired(true);
     SbjBtn = accountPickButton(EditPanel);
     m_edits->addWidget(SbjBtn, 0, 2);
-    addEdit(QStringLiteral("科目名称"), QStringLiteral("SBJ4_NAME"), 1, 0, true);
+    addEdit(QStringLiteral("科目名称"), fundsettingfigures::kSbj4Name, 1, 0, true);
     addEdit(QStringLiteral("原建档者"), acpr1::kUsername, 2, 0, true);
     m_edits->setRowStretch(3, 1);
     connect(SbjBtn, &QPushButton::clicked, this, [this] {
@@ -60,12 +60,12 @@ TACPR2Fm::TACPR2Fm(bool modal, QWidget* parent)
 {
     setObjectName(QStringLiteral("ACPR2Fm"));
     SetAccountFieldMask(m_entry->MasterDataSet()->field(acpr2::kSbjNo));
-    setGridColumns({acpr2::kSbjNo, QStringLiteral("SBJ_NAME"), acpr2::kPr2Da},
+    setGridColumns({acpr2::kSbjNo, fundsettingfigures::kSbjName, acpr2::kPr2Da},
                    {QStringLiteral("会计科目"), QStringLiteral("科目名称"), QStringLiteral("每月发生日")});
     addEdit(QStringLiteral("会计科目"), acpr2::kSbjNo, 0, 0)->setRequired(true);
     SbjBtn = accountPickButton(EditPanel);
     m_edits->addWidget(SbjBtn, 0, 2);
-    addEdit(QStringLiteral("科目名称"), QStringLiteral("SBJ_NAME"), 1, 0, true);
+    addEdit(QStringLiteral("科目名称"), fundsettingfigures::kSbjName, 1, 0, true);
     addEdit(QStringLiteral("月发生日"), acpr2::kPr2Da, 2, 0)->setRequired(true);
     m_edits->addWidget(new QLabel(QStringLiteral("(1-31)"), EditPanel), 2, 2);
     addEdit(QStringLiteral("原建档者"), acpr2::kUsername, 3, 0, true);

@@ -39,11 +39,11 @@ TACPRFm::TACPRFm(QWidget* parent)
     for (int i = 0; i < 3; ++i) {
         auto t = std::make_unique<Table>(DataDatabase().get(), names[i]);
         if (i == 0)
-            t->addCalcField({QStringLiteral("SBJ4_NAME"), FieldType::String, 24}, [](Table& r) -> QVariant {
+            t->addCalcField({fundsettingfigures::kSbj4Name, FieldType::String, 24}, [](Table& r) -> QVariant {
                 return AvailableFundsEntryController::MainAccountName(r.field(acpr1::kSbj4No).asString());
             });
         if (i == 1) {
-            t->addCalcField({QStringLiteral("SBJ_NAME"), FieldType::String, 24}, [](Table& r) -> QVariant {
+            t->addCalcField({fundsettingfigures::kSbjName, FieldType::String, 24}, [](Table& r) -> QVariant {
                 return Query(DataDatabase().get(), acsbj::kTable).select({acsbj::kSbjName})
                     .where(Cond::eq(acsbj::kSbjNo, r.field(acpr2::kSbjNo).asString().trimmed()))
                     .scalar().toString();
@@ -72,9 +72,9 @@ TACPRFm::TACPRFm(QWidget* parent)
         *grids[i] = g;
         m_tables[i] = std::move(t);
     }
-    m_models[0]->setColumns({acpr1::kSbj4No, QStringLiteral("SBJ4_NAME")},
+    m_models[0]->setColumns({acpr1::kSbj4No, fundsettingfigures::kSbj4Name},
                             {QStringLiteral("总帐科目"), QStringLiteral("科目名称")});
-    m_models[1]->setColumns({acpr2::kSbjNo, QStringLiteral("SBJ_NAME"), acpr2::kPr2Da},
+    m_models[1]->setColumns({acpr2::kSbjNo, fundsettingfigures::kSbjName, acpr2::kPr2Da},
                             {QStringLiteral("会计科目"), QStringLiteral("科目名称"), QStringLiteral("月发生日")});
     m_models[2]->setColumns({acpr3::kPr3Da, acpr3::kDspName, acpr3::kJramt, acpr3::kRemark},
                             {QStringLiteral("日      期"), QStringLiteral("凭证摘要"), QStringLiteral("增减金额"), QStringLiteral("备注")});

@@ -28,7 +28,7 @@ TACRATFm::TACRATFm(QWidget* parent)
     DolBtn->setObjectName(QStringLiteral("DolBtn"));
     DolBtn->setMaximumWidth(28);
     m_edits->addWidget(DolBtn, 2, 2);
-    addEdit(QString(), QStringLiteral("DOL_NAME"), 3, 0, true);
+    addEdit(QString(), creditlinefigures::kDolName, 3, 0, true);
     addEdit(QStringLiteral("S:国内L/C(信保)"), acrat::kLcsAmt, 4, 0);
     addEdit(QStringLiteral("E:国内L/C(一般)"), acrat::kLceAmt, 5, 0);
     addEdit(QStringLiteral("O:国外L/C"), acrat::kLcoAmt, 6, 0);

@@ -45,11 +45,11 @@ TChequeLayout::TChequeLayout(QWidget* parent) : TReportFm(parent)
     RpGrid->setColWidth(0, 8);
     RpGrid->setColWidth(1, 60);
     RpGrid->setDefaultRowHeight(2);
-    FieldNames = {QString(), QStringLiteral("TEST")};
+    FieldNames = {QString(), chequeworkrows::kTest};
     OnGetRpCells = [this](int col, int row, QString& text, int page) {
         text.clear();
         if (col == 1 && PrintTable && GotoPageRow(row, page))
-            text = PrintTable->field(QStringLiteral("TEST")).asString();
+            text = PrintTable->field(chequeworkrows::kTest).asString();
     };
     OnBeforeDrawBand = [this](TRpPanel* band, int page) {
         if (band == PageHeader)
@@ -122,7 +122,7 @@ void TChequeLayout::FillChequeHeader(int page)
 {
     if (!PrintTable || !GotoPageRow(HeaderRows, page))
         return;
-    fill(ReadChequeFace(PrintTable->field(QStringLiteral("TICKET")).asString()));
+    fill(ReadChequeFace(PrintTable->field(chequeworkrows::kTicket).asString()));
 }
 
 // --- A ---------------------------------------------------------------------

@@ -31,11 +31,11 @@ TF4J5R2Fm::TF4J5R2Fm(QWidget* parent) : TReportFm(parent)
     RpGrid->setFont(f);
     RpGrid->setDefaultRowHeight(20);
     RpGrid->setGridLines(false, false);
-    FieldNames = {QStringLiteral("DATA")};
+    FieldNames = {paymentsliprows::kData};
     OnGetRpCells = [this](int col, int row, QString& text, int page) {
         text.clear();
         if (col == 0 && PrintTable && GotoPageRow(row, page))
-            text = PrintTable->field(QStringLiteral("DATA")).asString();
+            text = PrintTable->field(paymentsliprows::kData).asString();
     };
 }
 
@@ -69,7 +69,7 @@ int TF4J5R2Fm::BuildPaymentSlips(const QString& from, const QString& to)
     int record = 0;
     for (m_rows->first(); !m_rows->eof(); m_rows->next()) {
         ++record;
-        if (record > 1 && m_rows->field(QStringLiteral("NEWFLAG")).asString().trimmed() == QLatin1String("NEW"))
+        if (record > 1 && m_rows->field(paymentsliprows::kNewflag).asString().trimmed() == QLatin1String("NEW"))
             AddPageBreak(record - 1);
     }
     m_rows->first();

@@ -47,8 +47,8 @@ void wireBankPicker(QFrame* panel, QLineEdit* edit, QPushButton* button)
     QObject::connect(button, &QPushButton::clicked, edit, [edit] {
         Table banks(DataDatabase().get(), acrat::kTable);
         banks.open();
-        PickRecord(&banks, edit->text().trimmed(), QStringLiteral("BNK_NO;BNK_NAME"), QStringLiteral("银    行;银行名称"),
-                   QStringLiteral("挑选银行名称"), QStringLiteral("银    行"),
+        PickRecord(&banks, edit->text().trimmed(), QStringList{acrat::kBnkNo, acrat::kBnkName}.join(QLatin1Char(';')),
+                   QStringLiteral("银    行;银行名称"), QStringLiteral("挑选银行名称"), QStringLiteral("银    行"),
                    [edit](Table& t) { edit->setText(t.field(acrat::kBnkNo).asString().trimmed()); },
                    acrat::kBnkNo, PickTarget(), 501, edit->window());
         banks.close();
@@ -158,7 +158,7 @@ void TF4N1RDNFm::prepareReport()
     FrBaseRep->setPageBreakField(QString());
     FrBaseRep->setPageStart({});
     FrBaseRep->setBoldCell([](Table& t, const QString&) {
-        return t.field(QStringLiteral("FLAG")).asString().trimmed() == QLatin1String("TOT");
+        return t.field(lcborrowingrows::kFlag).asString().trimmed() == QLatin1String("TOT");
     });
     FrBaseRep->setVariable(QStringLiteral("Mydate"), IsoDateText(QDate::currentDate()));
     FrBaseRep->setVariable(QStringLiteral("JRN_Data"), QString());
@@ -244,13 +244,13 @@ void TF4N2RDNFm::showGroup(int group)
 {
     m_group = qBound(0, group, groupCount());
     QString bank, kind;
-    if (m_group > 0 && m_master->locate(QStringLiteral("IOnly"), QString::number(m_group))) {
+    if (m_group > 0 && m_master->locate(creditlinemaster::kIonly, QString::number(m_group))) {
         bank = QStringLiteral("银行名称:%1 %2").arg(m_master->field(creditlinemaster::kBnkNo).asString().trimmed(),
                                                  m_master->field(creditlinemaster::kBnkName).asString().trimmed());
         kind = QStringLiteral("%1 %2").arg(QStringLiteral("营业种类:"), m_master->field(creditlinemaster::kRvFlag).asString().trimmed());
         // The grid goes to the group's first row.
         for (m_work->first(); !m_work->eof(); m_work->next())
-            if (m_work->field(QStringLiteral("IOnly")).asString().trimmed() == QString::number(m_group))
+            if (m_work->field(creditlinerows::kIonly).asString().trimmed() == QString::number(m_group))
                 break;
     }
     BankLb->setText(bank);
@@ -280,11 +280,11 @@ void TF4N2RDNFm::prepareReport()
     FrBaseRep->setLayout(lcLayout({QStringLiteral("[BankLine]"), QStringLiteral("[KindLine]")}));
     FrBaseRep->setTable(m_work.get());
     FrBaseRep->setColumns(kLineColumns);
-    FrBaseRep->setPageBreakField(QStringLiteral("IOnly"));
+    FrBaseRep->setPageBreakField(creditlinerows::kIonly);
     Table* master = m_master.get();
     FrBaseRep->setPageStart([master](ReportDocument& rep, Table& rows) {
-        const QString g = rows.field(QStringLiteral("IOnly")).asString().trimmed();
-        if (master->isOpen() && master->locate(QStringLiteral("IOnly"), g)) {
+        const QString g = rows.field(creditlinerows::kIonly).asString().trimmed();
+        if (master->isOpen() && master->locate(creditlinemaster::kIonly, g)) {
             rep.setVariable(QStringLiteral("BankLine"),
                             QStringLiteral("银行名称:%1 %2").arg(master->field(creditlinemaster::kBnkNo).asString().trimmed(),
                                                              master->field(creditlinemaster::kBnkName).asString().trimmed()));
@@ -304,13 +304,13 @@ void TF4N2RDNFm::WriteExcelRows(ExcelSheet& sheet)
         return;
     int line = ExcelStartRow;
     for (int g = 1; g <= groupCount(); ++g) {
-        if (!m_master->locate(QStringLiteral("IOnly"), QString::number(g)))
+        if (!m_master->locate(creditlinemaster::kIonly, QString::number(g)))
             continue;
         sheet.setRowColour(line, QColor(192, 192, 192));
         sheet.setCell(line++, 1, QStringLiteral("银行名称:(%1) %2").arg(m_master->field(creditlinemaster::kBnkNo).asString().trimmed(),
                                                                     m_master->field(creditlinemaster::kBnkName).asString().trimmed()));
         for (rows->first(); !rows->eof(); rows->next()) {
-            if (rows->field(QStringLiteral("IOnly")).asString().trimmed() != QString::number(g))
+            if (rows->field(creditlinerows::kIonly).asString().trimmed() != QString::number(g))
                 continue;
             for (int c = 0; c < kLineColumns.size(); ++c) {
                 const Field f = rows->field(kLineColumns[c].field);

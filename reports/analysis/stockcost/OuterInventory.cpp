@@ -32,27 +32,19 @@ bool OuterFolderLinked(const QString& folder)
 
 namespace {
 
-QStringList names(std::initializer_list<const char*> l)
-{
-    QStringList out;
-    for (const char* n : l)
-        out << QString::fromLatin1(n);
-    return out;
-}
-
 // A table with the fields this program reads, or the EDbError that names
 // what is missing.
 ParadoxTable openWith(const QString& folder, const OuterTableFields& t)
 {
-    ParadoxTable table(folder, QString::fromLatin1(t.table));
+    ParadoxTable table(folder, t.table);
     table.requireFields(t.fields);
     return table;
 }
 
-const OuterTableFields& tableOf(const QList<OuterTableFields>& list, const char* name)
+const OuterTableFields& tableOf(const QList<OuterTableFields>& list, const QString& name)
 {
     for (const OuterTableFields& t : list)
-        if (qstrcmp(t.table, name) == 0)
+        if (t.table == name)
             return t;
     Q_UNREACHABLE();
 }
@@ -61,30 +53,37 @@ const OuterTableFields& tableOf(const QList<OuterTableFields>& list, const char*
 
 QList<OuterTableFields> OuterStockTables()
 {
+    using namespace outertrade;
     return {
-        {"IQPRDM", names({"PRD_NO", "TRX_DA", "IN_QTY", "OU_QTY"})},
-        {"IVISU", names({"ISU_NO", "ISU_DA", "DELETE", "INVOICE", "TAXTYPE"})},
-        {"IVISUM", names({"ISU_NO", "PRD_NO", "QTY"})},
-        {"IVRCV", names({"RCV_NO", "RCV_DA", "DELETE", "INVOICE", "TAXTYPE"})},
-        {"IVRCVM", names({"RCV_NO", "PRD_NO", "QTY"})},
+        {iqprdm::kTable, {iqprdm::kPrdNo, iqprdm::kTrxDa, iqprdm::kInQty, iqprdm::kOuQty}},
+        {ivisu::kTable, {ivisu::kIsuNo, ivisu::kIsuDa, ivisu::kDelete, ivisu::kInvoice, ivisu::kTaxtype}},
+        {ivisum::kTable, {ivisum::kIsuNo, ivisum::kPrdNo, ivisum::kQty}},
+        {ivrcv::kTable, {ivrcv::kRcvNo, ivrcv::kRcvDa, ivrcv::kDelete, ivrcv::kInvoice, ivrcv::kTaxtype}},
+        {ivrcvm::kTable, {ivrcvm::kRcvNo, ivrcvm::kPrdNo, ivrcvm::kQty}},
     };
 }
 
 QList<OuterTableFields> OuterBillTables(bool receivable)
 {
+    using namespace outertrade;
+    // forEachBill reads the fields by their place here.
     if (receivable)
-        return {{"BLINC", names({"CSH_NO", "Trx_DA", "AMT", "AMT_RECD", "RATE", "Cus_No", "Cus_Ab"})},
-                {"IVCUS", {}}};
-    return {{"BLPAY", names({"CSH_NO", "Trx_DA", "AMT", "AMT_PAID", "RATE", "Vdr_No", "Vdr_Ab"})}, {"IVVDR", {}}};
+        return {{blinc::kTable,
+                 {blinc::kCshNo, blinc::kTrxDa, blinc::kAmt, blinc::kAmtRecd, blinc::kRate, blinc::kCusNo, blinc::kCusAb}},
+                {outertrade::ivcus::kTable, {}}};
+    return {{blpay::kTable,
+             {blpay::kCshNo, blpay::kTrxDa, blpay::kAmt, blpay::kAmtPaid, blpay::kRate, blpay::kVdrNo, blpay::kVdrAb}},
+            {outertrade::ivvdr::kTable, {}}};
 }
 
 ParadoxOuterInventory::ParadoxOuterInventory(const QString& folder) : m_folder(folder) {}
 
 void ParadoxOuterInventory::forEachMovement(const std::function<void(const QString&, const QDate&, double, double)>& onRow)
 {
-    const ParadoxTable t = openWith(m_folder, tableOf(OuterStockTables(), "IQPRDM"));
-    const int prd = t.field(QStringLiteral("PRD_NO")), da = t.field(QStringLiteral("TRX_DA"));
-    const int in = t.field(QStringLiteral("IN_QTY")), out = t.field(QStringLiteral("OU_QTY"));
+    using namespace outertrade;
+    const ParadoxTable t = openWith(m_folder, tableOf(OuterStockTables(), iqprdm::kTable));
+    const int prd = t.field(iqprdm::kPrdNo), da = t.field(iqprdm::kTrxDa);
+    const int in = t.field(iqprdm::kInQty), out = t.field(iqprdm::kOuQty);
     // In the order of its index on product and date.
     std::vector<int> order(size_t(t.rowCount()));
     for (int i = 0; i < t.rowCount(); ++i)
@@ -97,21 +96,20 @@ void ParadoxOuterInventory::forEachMovement(const std::function<void(const QStri
         onRow(t.text(r, prd), t.date(r, da), t.number(r, in), t.number(r, out));
 }
 
-void ParadoxOuterInventory::documents(const QString& header, const QString& lines, const QString& noField,
-                                      const QString& dateField,
+void ParadoxOuterInventory::documents(const DocumentFields& f,
                                       const std::function<void(const OuterDocument&)>& onDocument)
 {
     const QList<OuterTableFields> tables = OuterStockTables();
-    const ParadoxTable h = openWith(m_folder, tableOf(tables, qPrintable(header)));
-    const ParadoxTable m = openWith(m_folder, tableOf(tables, qPrintable(lines)));
+    const ParadoxTable h = openWith(m_folder, tableOf(tables, f.header));
+    const ParadoxTable m = openWith(m_folder, tableOf(tables, f.lines));
     QHash<QString, std::vector<OuterDocument::Line>> byDoc;
     {
-        const int no = m.field(noField), prd = m.field(QStringLiteral("PRD_NO")), qty = m.field(QStringLiteral("QTY"));
+        const int no = m.field(f.lineNo), prd = m.field(f.prdNo), qty = m.field(f.qty);
         for (int r = 0; r < m.rowCount(); ++r)
             byDoc[m.text(r, no)].push_back({m.text(r, prd), m.number(r, qty)});
     }
-    const int no = h.field(noField), da = h.field(dateField), del = h.field(QStringLiteral("DELETE"));
-    const int inv = h.field(QStringLiteral("INVOICE")), tax = h.field(QStringLiteral("TAXTYPE"));
+    const int no = h.field(f.no), da = h.field(f.date), del = h.field(f.deleted);
+    const int inv = h.field(f.invoice), tax = h.field(f.taxType);
     // In the order of the documents' key, their number.
     std::vector<int> order(size_t(h.rowCount()));
     for (int i = 0; i < h.rowCount(); ++i)
@@ -133,13 +131,17 @@ void ParadoxOuterInventory::documents(const QString& header, const QString& line
 
 void ParadoxOuterInventory::forEachIssue(const std::function<void(const OuterDocument&)>& onDocument)
 {
-    documents(QStringLiteral("IVISU"), QStringLiteral("IVISUM"), QStringLiteral("ISU_NO"), QStringLiteral("ISU_DA"),
+    using namespace outertrade;
+    documents({ivisu::kTable, ivisu::kIsuNo, ivisu::kIsuDa, ivisu::kDelete, ivisu::kInvoice, ivisu::kTaxtype,
+               ivisum::kTable, ivisum::kIsuNo, ivisum::kPrdNo, ivisum::kQty},
               onDocument);
 }
 
 void ParadoxOuterInventory::forEachReceipt(const std::function<void(const OuterDocument&)>& onDocument)
 {
-    documents(QStringLiteral("IVRCV"), QStringLiteral("IVRCVM"), QStringLiteral("RCV_NO"), QStringLiteral("RCV_DA"),
+    using namespace outertrade;
+    documents({ivrcv::kTable, ivrcv::kRcvNo, ivrcv::kRcvDa, ivrcv::kDelete, ivrcv::kInvoice, ivrcv::kTaxtype,
+               ivrcvm::kTable, ivrcvm::kRcvNo, ivrcvm::kPrdNo, ivrcvm::kQty},
               onDocument);
 }
 

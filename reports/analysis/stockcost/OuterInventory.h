@@ -61,9 +61,76 @@ QString OuterYearFolder(const QString& outsideFolder, int year);
 bool OuterFolderLinked(const QString& folder);
 inline const QString OuterLinkFile = QStringLiteral("CUSPRE.DB");
 
+// The outside system's tables and the fields read of each, spelt as its
+// files spell them. Two of its tables share names with our own partner
+// tables, hence the enclosing namespace.
+namespace outertrade {
+namespace iqprdm {   // stock movements
+inline const QString kTable = QStringLiteral("IQPRDM");
+inline const QString kPrdNo = QStringLiteral("PRD_NO");
+inline const QString kTrxDa = QStringLiteral("TRX_DA");
+inline const QString kInQty = QStringLiteral("IN_QTY");
+inline const QString kOuQty = QStringLiteral("OU_QTY");
+} // namespace iqprdm
+namespace ivisu {   // issue documents
+inline const QString kTable = QStringLiteral("IVISU");
+inline const QString kIsuNo = QStringLiteral("ISU_NO");
+inline const QString kIsuDa = QStringLiteral("ISU_DA");
+inline const QString kDelete = QStringLiteral("DELETE");
+inline const QString kInvoice = QStringLiteral("INVOICE");
+inline const QString kTaxtype = QStringLiteral("TAXTYPE");
+} // namespace ivisu
+namespace ivisum {   // their lines
+inline const QString kTable = QStringLiteral("IVISUM");
+inline const QString kIsuNo = QStringLiteral("ISU_NO");
+inline const QString kPrdNo = QStringLiteral("PRD_NO");
+inline const QString kQty = QStringLiteral("QTY");
+} // namespace ivisum
+namespace ivrcv {   // receipt documents
+inline const QString kTable = QStringLiteral("IVRCV");
+inline const QString kRcvNo = QStringLiteral("RCV_NO");
+inline const QString kRcvDa = QStringLiteral("RCV_DA");
+inline const QString kDelete = QStringLiteral("DELETE");
+inline const QString kInvoice = QStringLiteral("INVOICE");
+inline const QString kTaxtype = QStringLiteral("TAXTYPE");
+} // namespace ivrcv
+namespace ivrcvm {   // their lines
+inline const QString kTable = QStringLiteral("IVRCVM");
+inline const QString kRcvNo = QStringLiteral("RCV_NO");
+inline const QString kPrdNo = QStringLiteral("PRD_NO");
+inline const QString kQty = QStringLiteral("QTY");
+} // namespace ivrcvm
+namespace blinc {   // receivable bills
+inline const QString kTable = QStringLiteral("BLINC");
+inline const QString kCshNo = QStringLiteral("CSH_NO");
+inline const QString kTrxDa = QStringLiteral("Trx_DA");
+inline const QString kAmt = QStringLiteral("AMT");
+inline const QString kAmtRecd = QStringLiteral("AMT_RECD");
+inline const QString kRate = QStringLiteral("RATE");
+inline const QString kCusNo = QStringLiteral("Cus_No");
+inline const QString kCusAb = QStringLiteral("Cus_Ab");
+} // namespace blinc
+namespace blpay {   // payable bills
+inline const QString kTable = QStringLiteral("BLPAY");
+inline const QString kCshNo = QStringLiteral("CSH_NO");
+inline const QString kTrxDa = QStringLiteral("Trx_DA");
+inline const QString kAmt = QStringLiteral("AMT");
+inline const QString kAmtPaid = QStringLiteral("AMT_PAID");
+inline const QString kRate = QStringLiteral("RATE");
+inline const QString kVdrNo = QStringLiteral("Vdr_No");
+inline const QString kVdrAb = QStringLiteral("Vdr_Ab");
+} // namespace blpay
+namespace ivcus {   // customers: only required to be there
+inline const QString kTable = QStringLiteral("IVCUS");
+} // namespace ivcus
+namespace ivvdr {   // suppliers: likewise
+inline const QString kTable = QStringLiteral("IVVDR");
+} // namespace ivvdr
+} // namespace outertrade
+
 // The tables read and the fields read of each.
 struct OuterTableFields {
-    const char* table;
+    QString table;
     QStringList fields;
 };
 QList<OuterTableFields> OuterStockTables();
@@ -80,8 +147,20 @@ public:
     void forEachBill(bool receivable, const std::function<void(const OuterBill&)>& onBill) override;
 
 private:
-    void documents(const QString& header, const QString& lines, const QString& noField, const QString& dateField,
-                   const std::function<void(const OuterDocument&)>& onDocument);
+    // The fields read of a document table and of its lines table.
+    struct DocumentFields {
+        const QString& header;
+        const QString& no;
+        const QString& date;
+        const QString& deleted;
+        const QString& invoice;
+        const QString& taxType;
+        const QString& lines;
+        const QString& lineNo;
+        const QString& prdNo;
+        const QString& qty;
+    };
+    void documents(const DocumentFields& f, const std::function<void(const OuterDocument&)>& onDocument);
     QString m_folder;
 };
 
