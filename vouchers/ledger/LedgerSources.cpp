@@ -71,13 +71,15 @@ Cond DeptCond(const QString& department)
     QVariantList codes;
     for (const QString& d : DepartmentsUnder(department, YearDbOf(0)))
         codes << d;
-    return Cond::in(QStringLiteral("DEP_NO"), codes);   // of whichever table is asked
+    // The lines and the department totals spell the field alike: one condition serves both.
+    return Cond::in(acjrm::kDepNo, codes);
 }
 
 Cond AccountCond(const QString& text, bool exact)
 {
-    // SBJ_NO of whichever table is asked (the chart, the lines, the department totals)
-    const QString field = QStringLiteral("SBJ_NO");
+    // The chart, the lines and the department totals spell the field alike:
+    // one condition serves each.
+    const QString& field = acsbj::kSbjNo;
     return exact ? Cond::eq(field, text) : Cond::startsWith(field, text);
 }
 
