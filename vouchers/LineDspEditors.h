@@ -143,7 +143,7 @@ public:
     // split into the three edits.
     void itemTaken(Table& items);
 
-    static QString itemColumns() { return QStringLiteral("JRN_NO;DSP_NAME;JRAMT"); }
+    static QString itemColumns();
     static QString itemTitle() { return QStringLiteral("选择管制对帐"); }
 
 private:
