@@ -50,7 +50,7 @@ void LineEntryController::SetLineLabels(Table& t)
                   {acjrm::kRate, "汇率"},            {acjrm::kForAmt, "原币金额"}};
     for (const auto& l : labels)
         t.field(l.name).props().displayLabel = QString::fromUtf8(l.label);
-    t.field(QStringLiteral("SBJ_NAME")).props().displayLabel = QStringLiteral("科目名称");
+    t.field(kSbjName).props().displayLabel = QStringLiteral("科目名称");
     t.field(acjrm::kSbjNo).props().getText = [](const Field& f) { return FormatAccountNo(f.asString().trimmed()); };
 }
 

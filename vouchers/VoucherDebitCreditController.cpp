@@ -45,7 +45,9 @@ struct DebitCreditColumns {
 VoucherDebitCreditController::VoucherDebitCreditController(bool modal, QObject* parent)
     : VoucherEntryController(modal, parent)
 {
-    DetailSetTextFieldList = QStringLiteral("SBJ_NO;DEP_NO;PRJ_NO;DEBIT;RATE;FOR_AMT;CREDIT");
+    DetailSetTextFieldList =
+        QStringList{acjrm::kSbjNo, acjrm::kDepNo, acjrm::kPrjNo, kDebit, acjrm::kRate, acjrm::kForAmt, kCredit}.join(
+            QLatin1Char(';'));
     Table& stored = StoredLines();
     stored.addCalcField({QStringLiteral("vDebit"), FieldType::Float, 0, 2}, [](Table& r) {
         return columnValue(r.field(acjrm::kJramt).asFloat(), r.field(acjrm::kForceDc).asBoolean(), true);

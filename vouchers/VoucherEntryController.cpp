@@ -101,8 +101,10 @@ VoucherEntryController::VoucherEntryController(bool modal, QObject* parent) : Li
     });
     SetBaseCaption(kVoucherEntryCaption);
     RightCode = kRight;
-    SetTextFieldList = QStringLiteral("JRN_DA;CRE_DA");
-    DetailSetTextFieldList = QStringLiteral("SBJ_NO;DEP_NO;DSP_NAME;PRJ_NO;JRAMT;FOR_AMT;RATE");
+    SetTextFieldList = QStringList{acjrn::kJrnDa, acjrn::kCreDa}.join(QLatin1Char(';'));
+    DetailSetTextFieldList = QStringList{acjrm::kSbjNo, acjrm::kDepNo, acjrm::kDspName, acjrm::kPrjNo, acjrm::kJramt,
+                                         acjrm::kForAmt, acjrm::kRate}
+                                 .join(QLatin1Char(';'));
 
     HookLineBuffer(false);
 
@@ -133,7 +135,7 @@ VoucherEntryController::~VoucherEntryController()
 
 void VoucherEntryController::addDisplayFields(Table& t)
 {
-    t.addCalcField({QStringLiteral("SBJ_NAME"), FieldType::String, 24},
+    t.addCalcField({kSbjName, FieldType::String, 24},
                    [this](Table& r) { return AccountInfo(r.field(acjrm::kSbjNo).asString()).name; });
     t.addCalcField({QStringLiteral("upIS_FOR"), FieldType::Boolean},
                    [this](Table& r) { return AccountInfo(r.field(acjrm::kSbjNo).asString()).foreign; });
