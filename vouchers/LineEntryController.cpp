@@ -211,7 +211,7 @@ void LineEntryController::SetDetailFieldText(Field& field, const QString& text)
         TypeDescription(field, text);
     else if (name == acjrm::kPrjNo)
         TypeProject(field, text);
-    else if (name == acjrm::kJramt || name == QLatin1String("DEBIT") || name == QLatin1String("CREDIT"))
+    else if (name == acjrm::kJramt || name == kDebit || name == kCredit)
         TypeAmount(field, text);
     else if (name == acjrm::kRate)
         TypeRate(field, text);
