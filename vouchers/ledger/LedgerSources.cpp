@@ -158,4 +158,20 @@ Expr MonthColumns(const QString& debitPattern, const QString& creditPattern, int
     return Expr::fieldSum(d) - Expr::fieldSum(c);
 }
 
+Expr MonthColumns(const FieldFamily& debit, const FieldFamily& credit, int from, int to, int side,
+                  const QString& table)
+{
+    const QString prefix = table.isEmpty() ? QString() : table + QLatin1Char('.');
+    QStringList d, c;
+    for (int k = std::max(from, debit.from()); k <= std::min(to, debit.to()); ++k) {
+        d << prefix + debit[k];
+        c << prefix + credit[k];
+    }
+    if (side == 0)
+        return Expr::fieldSum(d);
+    if (side == 1)
+        return Expr::fieldSum(c);
+    return Expr::fieldSum(d) - Expr::fieldSum(c);
+}
+
 } // namespace qw::ledger
