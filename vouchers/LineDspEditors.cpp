@@ -74,6 +74,11 @@ QList<int> PartnerStockDspEditor::widthsOf(int mode)
     return {kItemNoWidth, kQuantityWidth, kUnitPriceWidth};
 }
 
+QString PartnerStockDspEditor::billColumns()
+{
+    return QStringList{t_rp::kJrnNo, t_rp::kCshNo, t_rp::kJramt, t_rp::kDueDa}.join(QLatin1Char(';'));
+}
+
 QString PartnerStockDspEditor::pickTable() const
 {
     static const QStringList t = {ivcus::kTable, ivvdr::kTable, acprd::kTable, acmat::kTable};

@@ -63,7 +63,7 @@ void LineEntryController::SetHeaderAndLines(std::unique_ptr<Table> headers, std:
     SetMasterDataSet(std::move(headers));
     SetDetailDataSet(std::move(lines));
     SetMasterLink(acjrn::kJrnNo, acjrm::kJrnNo);
-    SetDetailKeyFields(QStringLiteral("JRN_NO;ITEM"));
+    SetDetailKeyFields(QStringList{acjrm::kJrnNo, acjrm::kItem}.join(QLatin1Char(';')));
     Table& buf = LineBuffer();
     prepareLines(buf);
     buf.onNewRecord.add([this](Table& t) {

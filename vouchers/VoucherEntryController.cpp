@@ -646,7 +646,7 @@ std::optional<QString> StandardDspOrPick(const std::shared_ptr<Database>& db, co
     VoucherPick r;
     r.table = acdsp::kTable;
     r.keyField = acdsp::kDspNo;
-    r.columns = QStringLiteral("DSP_NO;DSP_NAME");
+    r.columns = QStringList{acdsp::kDspNo, acdsp::kDspName}.join(QLatin1Char(';'));
     r.captions = QStringLiteral("代号;摘要内容");
     r.title = QStringLiteral("挑选标准摘要");
     r.keyCaption = QStringLiteral("摘要代号");
@@ -903,8 +903,8 @@ bool VoucherEntryController::LoadCommonEntry()
     }
     VoucherPick r;
     r.table = acmon::kTable;
-    r.keyField = acjrm::kJrnNo;
-    r.columns = QStringLiteral("JRN_NO;REMARK");
+    r.keyField = acmon::kJrnNo;
+    r.columns = QStringList{acmon::kJrnNo, acmon::kRemark}.join(QLatin1Char(';'));
     r.captions = QStringLiteral("凭证编号;凭证名称");
     r.title = QStringLiteral("挑选常用凭证");
     r.keyCaption = QStringLiteral("凭证编号");

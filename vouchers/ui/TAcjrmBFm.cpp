@@ -122,7 +122,8 @@ void TAcjrmBFm::pickItemValue(int n)
         return;
     const QString& field = acjrma::kIName[n];
     TablePtr values = OpenTable(ControlItemsEditor::itemValueTable(n));
-    if (PickRecord(values.get(), ItemEds[n - 1]->text(), QStringLiteral("I_NAME;USERNAME"),
+    const QString columns = QStringList{a_def01::kIName, a_def01::kUsername}.join(QLatin1Char(';'));
+    if (PickRecord(values.get(), ItemEds[n - 1]->text(), columns,
                    it.caption + QStringLiteral(";原建档者"), QStringLiteral("挑选") + it.caption, it.caption, {},
                    a_def01::kIName, PickTarget(), 501, this)) {
         if (!buffer->isEditing())

@@ -199,7 +199,8 @@ bool TAcmonFm::FindAcExecute()
     Table entries(DataDatabase().get(), acmon::kTable);
     entries.open();
     QString chosen;
-    if (!PickRecord(&entries, QString(), QStringLiteral("JRN_NO;REMARK"), QStringLiteral("分录编号;分录名称"),
+    const QString columns = QStringList{acmon::kJrnNo, acmon::kRemark}.join(QLatin1Char(';'));
+    if (!PickRecord(&entries, QString(), columns, QStringLiteral("分录编号;分录名称"),
                     QStringLiteral("挑选常用分录"), QStringLiteral("分录编号"),
                     [&chosen](Table& t) { chosen = t.field(acmon::kJrnNo).asString(); },
                     acmon::kJrnNo, PickTarget(), 501, this))
