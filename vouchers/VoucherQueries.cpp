@@ -190,7 +190,7 @@ QList<QueryField> UserItemQueryFields()
         if (name.isEmpty())
             continue;
         const QueryKind kind = n == 4 ? QueryKind::Amount : (n == 5 || n == 6) ? QueryKind::Date : QueryKind::Text;
-        list.append({name, QStringLiteral("ACJRMA.I_NAME%1").arg(n, 2, 10, QLatin1Char('0')), kind});
+        list.append({name, acjrma::kTable + QLatin1Char('.') + acjrma::kIName[n], kind});
     }
     return list;
 }
