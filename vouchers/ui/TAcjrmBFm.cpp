@@ -97,7 +97,7 @@ void TAcjrmBFm::buildItems()
         label->setGeometry(8, it.top + 2, 110, 18);
         auto* edit = new QwDBEdit(ItemsPanel);
         edit->setObjectName(QStringLiteral("ItemEd%1").arg(n));
-        edit->bind(m_itemsDs, QStringLiteral("I_NAME%1").arg(n, 2, 10, QLatin1Char('0')));
+        edit->bind(m_itemsDs, acjrma::kIName[n]);
         if (it.width > 0)
             SetDbcsMaxLength(edit, it.width);
         const int w = (qBound(8, it.width > 0 ? it.width : 13, 40) + 2) * letter;
