@@ -40,7 +40,7 @@ CommonEntryController::CommonEntryController(QObject* parent) : LineEntryControl
         t.field(acmon::kJrnNo).props().displayLabel = QStringLiteral("分录编号");
     };
     SetHeaderAndLines(std::move(entries), std::move(lines), headerDisplay, [this](Table& t) {
-        t.addCalcField({QStringLiteral("SBJ_NAME"), FieldType::String, 24},
+        t.addCalcField({kSbjName, FieldType::String, 24},
                        [this](Table& r) { return info(r.field(acmom::kSbjNo).asString()).name; });
         t.addCalcField({QStringLiteral("vIS_FOR"), FieldType::Boolean},
                        [this](Table& r) { return info(r.field(acmom::kSbjNo).asString()).foreign; });
@@ -53,7 +53,9 @@ CommonEntryController::CommonEntryController(QObject* parent) : LineEntryControl
     StateRights[ActDelete] = 299;
     StateRights[ActFind] = 300;
     SetTextFieldList = acmon::kJrnNo;
-    DetailSetTextFieldList = QStringLiteral("SBJ_NO;DEP_NO;PRJ_NO;JRAMT;FOR_AMT;RATE");
+    DetailSetTextFieldList = QStringList{acmom::kSbjNo, acmom::kDepNo, acmom::kPrjNo, acmom::kJramt, acmom::kForAmt,
+                                         acmom::kRate}
+                                 .join(QLatin1Char(';'));
 
     HookLineBuffer(true);
 

@@ -74,6 +74,11 @@ QList<int> PartnerStockDspEditor::widthsOf(int mode)
     return {kItemNoWidth, kQuantityWidth, kUnitPriceWidth};
 }
 
+QString PartnerStockDspEditor::billColumns()
+{
+    return QStringList{t_rp::kJrnNo, t_rp::kCshNo, t_rp::kJramt, t_rp::kDueDa}.join(QLatin1Char(';'));
+}
+
 QString PartnerStockDspEditor::pickTable() const
 {
     static const QStringList t = {ivcus::kTable, ivvdr::kTable, acprd::kTable, acmat::kTable};
@@ -183,10 +188,15 @@ int ControlDspEditor::openItemKeyWidth() const
     return m_def.id2Flag < 2 ? m_def.width1 : m_def.width2 + kPartnerWidth;
 }
 
+QString ControlDspEditor::itemColumns()
+{
+    return QStringList{openitemrows::kJrnNo, openitemrows::kDspName, openitemrows::kJramt}.join(QLatin1Char(';'));
+}
+
 TablePtr ControlDspEditor::openItems() const
 {
     ShowProgress(QStringLiteral("资料整理中．．．"));
-    TablePtr items = NewTable(QStringLiteral("_T_C12"), TempDatabase());
+    TablePtr items = NewTable(openitemrows::kTable, TempDatabase());
     try {
         BuildOpenItems(*items, m_def.account, openItemKeyWidth(), DbcsFit(text(0), kPartnerWidth),
                        m_def.tracksPartner(), true);

@@ -94,7 +94,7 @@ public:
     void billsApplied(Table& bills);
 
     // The pick dialog of the single choice.
-    static QString billColumns() { return QStringLiteral("JRN_NO;CSH_NO;JRAMT;DUE_DA"); }
+    static QString billColumns();
     static QString billCaptions() { return QStringLiteral("凭证编号;帐单号码;对帐金额;预兑现日"); }
     static QString billTitle() { return QStringLiteral("选择帐单号码"); }
 
@@ -143,7 +143,7 @@ public:
     // split into the three edits.
     void itemTaken(Table& items);
 
-    static QString itemColumns() { return QStringLiteral("JRN_NO;DSP_NAME;JRAMT"); }
+    static QString itemColumns();
     static QString itemTitle() { return QStringLiteral("选择管制对帐"); }
 
 private:

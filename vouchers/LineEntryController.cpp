@@ -50,7 +50,7 @@ void LineEntryController::SetLineLabels(Table& t)
                   {acjrm::kRate, "汇率"},            {acjrm::kForAmt, "原币金额"}};
     for (const auto& l : labels)
         t.field(l.name).props().displayLabel = QString::fromUtf8(l.label);
-    t.field(QStringLiteral("SBJ_NAME")).props().displayLabel = QStringLiteral("科目名称");
+    t.field(kSbjName).props().displayLabel = QStringLiteral("科目名称");
     t.field(acjrm::kSbjNo).props().getText = [](const Field& f) { return FormatAccountNo(f.asString().trimmed()); };
 }
 
@@ -63,7 +63,7 @@ void LineEntryController::SetHeaderAndLines(std::unique_ptr<Table> headers, std:
     SetMasterDataSet(std::move(headers));
     SetDetailDataSet(std::move(lines));
     SetMasterLink(acjrn::kJrnNo, acjrm::kJrnNo);
-    SetDetailKeyFields(QStringLiteral("JRN_NO;ITEM"));
+    SetDetailKeyFields(QStringList{acjrm::kJrnNo, acjrm::kItem}.join(QLatin1Char(';')));
     Table& buf = LineBuffer();
     prepareLines(buf);
     buf.onNewRecord.add([this](Table& t) {
@@ -211,7 +211,7 @@ void LineEntryController::SetDetailFieldText(Field& field, const QString& text)
         TypeDescription(field, text);
     else if (name == acjrm::kPrjNo)
         TypeProject(field, text);
-    else if (name == acjrm::kJramt || name == QLatin1String("DEBIT") || name == QLatin1String("CREDIT"))
+    else if (name == acjrm::kJramt || name == kDebit || name == kCredit)
         TypeAmount(field, text);
     else if (name == acjrm::kRate)
         TypeRate(field, text);

@@ -52,6 +52,14 @@ public:
     virtual void AutoBalance();    // F10
     virtual void ToggleRedInk();   // Ctrl+F11
 
+    // The account's name beside each line: a calculated field of the stored
+    // lines and the line buffer.
+    static inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+    // The line buffer's amount columns when lines are entered by side (the
+    // buffer adds them).
+    static inline const QString kDebit = QStringLiteral("DEBIT");
+    static inline const QString kCredit = QStringLiteral("CREDIT");
+
     // "凭证性质" / "分录性质" (ADJUST): blank, "O:纯Ａ帐", "X:ＡＢ帐", "T:测试帐", "A", "B", "C".
     static QStringList KindItems();
 

@@ -19,6 +19,10 @@ namespace qw {
 
 namespace {
 
+// The picker's columns of a control account's codes, DSP_ID1 to DSP_ID3: the
+// pieces of the description at the code widths, not fields of the table.
+const QString kCodeColumn = QStringLiteral("DSP_ID");
+
 double effectOf(double amount, bool red)
 {
     return red ? -amount : amount;
@@ -120,7 +124,7 @@ void BuildOpenItems(Table& table, const QString& accountIn, int keyWidthIn, cons
     // An opening item may carry the number and item of a voucher line: the
     // order's index does not refuse equal keys.
     IndexDef order;
-    order.name = QStringLiteral("T_C12_1");
+    order.name = openitemrows::kKeyIndex;
     order.fields = {openitemrows::kId1Nos, openitemrows::kJrnNo, openitemrows::kItem};
     order.caseInsensitive = false;
     table.close();
@@ -230,13 +234,14 @@ OffsetPickerSpec ControlOffsetSpec(Table& items, int id2Flag, int width1, const 
     const QStringList titles = SplitDsp(captions, s.codeWidths);
     const QString group = QStringLiteral("凭证摘要");
     s.columns << OffsetColumn{QStringLiteral("Selected"), 3, QStringLiteral("选"), QString(), false}
-              << OffsetColumn{acjrm::kJrnNo, 9, QStringLiteral("凭证编号"), QString(), false};
+              << OffsetColumn{openitemrows::kJrnNo, 9, QStringLiteral("凭证编号"), QString(), false};
+    const auto code = [](int n) { return kCodeColumn + QString::number(n); };
     if (!partner)
-        s.columns << OffsetColumn{QStringLiteral("DSP_ID1"), width1, titles.value(0).trimmed(), group, false};
-    s.columns << OffsetColumn{QStringLiteral("DSP_ID2"), width2, titles.value(1).trimmed(), group, false};
+        s.columns << OffsetColumn{code(1), width1, titles.value(0).trimmed(), group, false};
+    s.columns << OffsetColumn{code(2), width2, titles.value(1).trimmed(), group, false};
     if (width3 > 0)
-        s.columns << OffsetColumn{QStringLiteral("DSP_ID3"), width3, titles.value(2).trimmed(), group, false};
-    s.columns << OffsetColumn{acjrm::kJramt, 16, QStringLiteral("凭证金额"), QString(), true};
+        s.columns << OffsetColumn{code(3), width3, titles.value(2).trimmed(), group, false};
+    s.columns << OffsetColumn{openitemrows::kJramt, 16, QStringLiteral("凭证金额"), QString(), true};
     return s;
 }
 
@@ -276,8 +281,8 @@ OffsetPickerModel::OffsetPickerModel(Table& table, const OffsetPickerSpec& spec,
     : QAbstractTableModel(parent), m_spec(spec)
 {
     // The fields of an open-bill table and of an open-item table.
-    static const QStringList wanted = {t_rp::kJrnNo,    t_rp::kCshNo,  t_rp::kR16,      t_rp::kSbjAb,
-                                       acjrm::kDspName, t_rp::kJramt, t_rp::kForceDc, openitemrows::kId1Nos};
+    static const QStringList wanted = {t_rp::kJrnNo, t_rp::kCshNo,   t_rp::kR16,     t_rp::kSbjAb, openitemrows::kDspName,
+                                       t_rp::kJramt, t_rp::kForceDc, openitemrows::kId1Nos};
     for (table.first(); !table.eof(); table.next()) {
         QVariantMap row;
         for (const QString& f : wanted)
@@ -343,13 +348,13 @@ QString OffsetPickerModel::cellText(int row, const OffsetColumn& c) const
     const QVariantMap& r = m_rows[size_t(row)];
     if (c.amount)
         return FormatAmount(AmountDecimals, true, false, r.value(c.field).toDouble());
-    if (c.field.startsWith(QLatin1String("DSP_ID"))) {
-        const int n = c.field.mid(6).toInt();
+    if (c.field.startsWith(kCodeColumn)) {
+        const int n = c.field.mid(kCodeColumn.size()).toInt();
         const QList<int>& w = m_spec.codeWidths;
         int from = 1;
         for (int i = 0; i < n - 1 && i < w.size(); ++i)
             from += w[i];
-        return DbcsMid(r.value(acjrm::kDspName).toString(), from, w.value(n - 1));
+        return DbcsMid(r.value(openitemrows::kDspName).toString(), from, w.value(n - 1));
     }
     return r.value(c.field).toString();
 }

@@ -43,6 +43,7 @@ inline const QString kRate = QStringLiteral("RATE");
 inline const QString kForAmt = QStringLiteral("FOR_AMT");
 inline const QString kForceDc = QStringLiteral("FORCE_DC");
 inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kKeyIndex = QStringLiteral("T_C12_1");   // ID1_NOS;JRN_NO;ITEM
 } // namespace openitemrows
 void BuildOpenItems(Table& table, const QString& account, int keyWidth, const QString& key, bool partnerOnly,
                     bool deleteSettled, const QDate& dateLimit = QDate());

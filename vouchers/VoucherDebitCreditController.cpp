@@ -19,10 +19,6 @@ namespace qw {
 
 namespace {
 
-// The line buffer's own amount columns.
-const QString kDebit = QStringLiteral("DEBIT");
-const QString kCredit = QStringLiteral("CREDIT");
-
 // The column value of a line: the magnitude on its side, negative for red ink.
 double columnValue(double amount, bool red, bool debitColumn)
 {
@@ -45,15 +41,17 @@ struct DebitCreditColumns {
 VoucherDebitCreditController::VoucherDebitCreditController(bool modal, QObject* parent)
     : VoucherEntryController(modal, parent)
 {
-    DetailSetTextFieldList = QStringLiteral("SBJ_NO;DEP_NO;PRJ_NO;DEBIT;RATE;FOR_AMT;CREDIT");
+    DetailSetTextFieldList =
+        QStringList{acjrm::kSbjNo, acjrm::kDepNo, acjrm::kPrjNo, kDebit, acjrm::kRate, acjrm::kForAmt, kCredit}.join(
+            QLatin1Char(';'));
     Table& stored = StoredLines();
-    stored.addCalcField({QStringLiteral("vDebit"), FieldType::Float, 0, 2}, [](Table& r) {
+    stored.addCalcField({kShownDebit, FieldType::Float, 0, 2}, [](Table& r) {
         return columnValue(r.field(acjrm::kJramt).asFloat(), r.field(acjrm::kForceDc).asBoolean(), true);
     });
-    stored.addCalcField({QStringLiteral("vCredit"), FieldType::Float, 0, 2}, [](Table& r) {
+    stored.addCalcField({kShownCredit, FieldType::Float, 0, 2}, [](Table& r) {
         return columnValue(r.field(acjrm::kJramt).asFloat(), r.field(acjrm::kForceDc).asBoolean(), false);
     });
-    stored.afterOpen.add([this](Table& t) { setColumnDisplay(t, QStringLiteral("vDebit"), QStringLiteral("vCredit")); });
+    stored.afterOpen.add([this](Table& t) { setColumnDisplay(t, kShownDebit, kShownCredit); });
     LineBuffer().afterOpen.add([this](Table& t) {
         if (t.hasField(kDebit))
             setColumnDisplay(t, kDebit, kCredit);
@@ -73,8 +71,8 @@ void VoucherDebitCreditController::setColumnDisplay(Table& t, const QString& deb
             const double v = f.asFloat();
             if (v != 0)
                 return FormatAmount(AmountDecimals, true, false, std::fabs(v));
-            const double other = r.field(debitColumn ? (r.hasField(kCredit) ? kCredit : QStringLiteral("vCredit"))
-                                                     : (r.hasField(kDebit) ? kDebit : QStringLiteral("vDebit")))
+            const double other = r.field(debitColumn ? (r.hasField(kCredit) ? kCredit : kShownCredit)
+                                                     : (r.hasField(kDebit) ? kDebit : kShownDebit))
                                      .asFloat();
             if (other != 0)
                 return QString();

@@ -25,6 +25,10 @@ class VoucherDebitCreditController : public VoucherEntryController {
 public:
     explicit VoucherDebitCreditController(bool modal = false, QObject* parent = nullptr);
 
+    // The stored lines' amount in a debit and a credit column (calculated).
+    static inline const QString kShownDebit = QStringLiteral("vDebit");
+    static inline const QString kShownCredit = QStringLiteral("vCredit");
+
     // The control-items dialog; true when confirmed.
     std::function<bool(ControlItemsRequest& request)> controlItemsDialog;
 

@@ -101,8 +101,10 @@ VoucherEntryController::VoucherEntryController(bool modal, QObject* parent) : Li
     });
     SetBaseCaption(kVoucherEntryCaption);
     RightCode = kRight;
-    SetTextFieldList = QStringLiteral("JRN_DA;CRE_DA");
-    DetailSetTextFieldList = QStringLiteral("SBJ_NO;DEP_NO;DSP_NAME;PRJ_NO;JRAMT;FOR_AMT;RATE");
+    SetTextFieldList = QStringList{acjrn::kJrnDa, acjrn::kCreDa}.join(QLatin1Char(';'));
+    DetailSetTextFieldList = QStringList{acjrm::kSbjNo, acjrm::kDepNo, acjrm::kDspName, acjrm::kPrjNo, acjrm::kJramt,
+                                         acjrm::kForAmt, acjrm::kRate}
+                                 .join(QLatin1Char(';'));
 
     HookLineBuffer(false);
 
@@ -133,7 +135,7 @@ VoucherEntryController::~VoucherEntryController()
 
 void VoucherEntryController::addDisplayFields(Table& t)
 {
-    t.addCalcField({QStringLiteral("SBJ_NAME"), FieldType::String, 24},
+    t.addCalcField({kSbjName, FieldType::String, 24},
                    [this](Table& r) { return AccountInfo(r.field(acjrm::kSbjNo).asString()).name; });
     t.addCalcField({QStringLiteral("upIS_FOR"), FieldType::Boolean},
                    [this](Table& r) { return AccountInfo(r.field(acjrm::kSbjNo).asString()).foreign; });
@@ -644,7 +646,7 @@ std::optional<QString> StandardDspOrPick(const std::shared_ptr<Database>& db, co
     VoucherPick r;
     r.table = acdsp::kTable;
     r.keyField = acdsp::kDspNo;
-    r.columns = QStringLiteral("DSP_NO;DSP_NAME");
+    r.columns = QStringList{acdsp::kDspNo, acdsp::kDspName}.join(QLatin1Char(';'));
     r.captions = QStringLiteral("代号;摘要内容");
     r.title = QStringLiteral("挑选标准摘要");
     r.keyCaption = QStringLiteral("摘要代号");
@@ -901,8 +903,8 @@ bool VoucherEntryController::LoadCommonEntry()
     }
     VoucherPick r;
     r.table = acmon::kTable;
-    r.keyField = acjrm::kJrnNo;
-    r.columns = QStringLiteral("JRN_NO;REMARK");
+    r.keyField = acmon::kJrnNo;
+    r.columns = QStringList{acmon::kJrnNo, acmon::kRemark}.join(QLatin1Char(';'));
     r.captions = QStringLiteral("凭证编号;凭证名称");
     r.title = QStringLiteral("挑选常用凭证");
     r.keyCaption = QStringLiteral("凭证编号");

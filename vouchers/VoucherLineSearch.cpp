@@ -75,13 +75,13 @@ FirstAccount firstAccountFrom(const QString& text)
 
 QList<FieldDef> ledgerFields()
 {
-    const auto f = [](const char* name, FieldType t, int size = 0) { return FieldDef{QString::fromLatin1(name), t, size}; };
-    return {f("JRN_NO", FieldType::String, 9),    f("ITEM", FieldType::Float),
-            f("JRN_DA", FieldType::Date),         f("SBJ_NO", FieldType::String, 10),
-            f("SBJ_NAME", FieldType::String, 60), f("DSP_NAME", FieldType::String, 40),
-            f("JRAMT", FieldType::Float),         f("PRJ_NO", FieldType::String, 8),
-            f("DEP_NO", FieldType::String, 2),    f("PRJ_NAME", FieldType::String, 60),
-            f("FORCE_DC", FieldType::Boolean)};
+    using namespace ledgerqueryrows;
+    return {{kJrnNo, FieldType::String, 9},    {kItem, FieldType::Float},
+            {kJrnDa, FieldType::Date},         {kSbjNo, FieldType::String, 10},
+            {kSbjName, FieldType::String, 60}, {kDspName, FieldType::String, 40},
+            {kJramt, FieldType::Float},        {kPrjNo, FieldType::String, 8},
+            {kDepNo, FieldType::String, 2},    {kPrjName, FieldType::String, 60},
+            {kForceDc, FieldType::Boolean}};
 }
 
 QStringList namesOf(const QList<FieldDef>& fields)

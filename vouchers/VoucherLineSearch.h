@@ -47,6 +47,20 @@ struct LedgerQuery {
 };
 
 inline const QString LedgerQueryWorkTable = QStringLiteral("_ACJRMQ");
+// Its columns, for the query that fills it and the window that shows it.
+namespace ledgerqueryrows {
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kItem = QStringLiteral("ITEM");
+inline const QString kJrnDa = QStringLiteral("JRN_DA");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kDspName = QStringLiteral("DSP_NAME");
+inline const QString kJramt = QStringLiteral("JRAMT");
+inline const QString kPrjNo = QStringLiteral("PRJ_NO");
+inline const QString kDepNo = QStringLiteral("DEP_NO");
+inline const QString kPrjName = QStringLiteral("PRJ_NAME");
+inline const QString kForceDc = QStringLiteral("FORCE_DC");
+} // namespace ledgerqueryrows
 // The lines of the kind in voucher and line order, with the account's and
 // project's names; opens the work table on its first row; gives the row count.
 int FindLedgerLines(Table& work, const LedgerQuery& query);

@@ -83,14 +83,12 @@ QList<QStringList> VoucherGapRows(const QStringList& gaps)
 int BuildVoucherGapTable(Table& work, const QList<QStringList>& rows)
 {
     work.close();
-    const QString name = QStringLiteral("_F1C1");
+    const QString& name = gaprows::kTable;
     QList<FieldDef> fields;
-    QStringList names;
-    for (int i = 0; i < 5; ++i) {
-        names << QStringLiteral("NO%1").arg(i, 2, 10, QLatin1Char('0'));
-        fields << FieldDef{names.last(), FieldType::String, 9};
-    }
-    fields << FieldDef{acjrn::kRemark, FieldType::String, 40};
+    const QStringList& names = gaprows::kNo;
+    for (const QString& n : names)
+        fields << FieldDef{n, FieldType::String, 9};
+    fields << FieldDef{gaprows::kRemark, FieldType::String, 40};
     PrepareWorkTable(work, name, fields);
     const auto temp = TempDatabase().get();
     {
@@ -98,7 +96,7 @@ int BuildVoucherGapTable(Table& work, const QList<QStringList>& rows)
         BulkInsert out(temp, name, names);
         for (const QStringList& r : rows) {
             QVariantList values;
-            for (int i = 0; i < 5; ++i)
+            for (int i = 0; i < names.size(); ++i)
                 values << r.value(i);
             out.insert(values);
         }

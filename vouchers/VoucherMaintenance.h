@@ -21,6 +21,13 @@ QStringList FindVoucherGaps();
 QList<QStringList> VoucherGapRows(const QStringList& gaps);
 // The work table "_F1C1" of the gap report from the grid rows; gives its rows.
 int BuildVoucherGapTable(Table& work, const QList<QStringList>& rows);
+// Its columns, for the builder and the report.
+namespace gaprows {
+inline const QString kTable = QStringLiteral("_F1C1");
+inline const QStringList kNo = {QStringLiteral("NO00"), QStringLiteral("NO01"), QStringLiteral("NO02"),
+                                QStringLiteral("NO03"), QStringLiteral("NO04")};   // a row's numbers, in order
+inline const QString kRemark = QStringLiteral("REMARK");
+} // namespace gaprows
 
 // Checks of the dialogs, then the change; EAppErr with the messages of the tools.
 // Gives the new number (empty when nothing changed).

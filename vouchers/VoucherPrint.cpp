@@ -21,11 +21,6 @@ namespace qw {
 
 namespace {
 
-// The print table names what it copies from the lines and the chart as
-// they do; the line counter and the row mark are its own.
-const QString kPrintItemNo = QStringLiteral("ITEMNO");
-const QString kPrintFlag = QStringLiteral("Flag");
-
 QVariant accountingParam(const QString& field)
 {
     return Query(DataDatabase().get(), accpar::kTable).select({field}).limit(1).scalar();
@@ -188,11 +183,10 @@ private:
 
 QStringList insertFields(int layout)
 {
+    using namespace voucherprintrows;
     if (layout >= 4)
-        return {acjrm::kJrnNo, kPrintItemNo, acsbj::kSbjName, acjrm::kDspName, acjrm::kJramt, acjrm::kDepNo,
-                acjrm::kPrjNo, acjrm::kForceDc, acsbj::kDolNo, acjrm::kRate, kPrintFlag};
-    return {acjrm::kJrnNo, acsbj::kSbjName, acjrm::kDspName, acjrm::kJramt, acjrm::kDepNo, acjrm::kPrjNo,
-            acjrm::kForceDc};
+        return {kJrnNo, kItemno, kSbjName, kDspName, kJramt, kDepNo, kPrjNo, kForceDc, kDolNo, kRate, kFlag};
+    return {kJrnNo, kSbjName, kDspName, kJramt, kDepNo, kPrjNo, kForceDc};
 }
 
 // Builds a print table: `each` hands the vouchers in order to the copy, which
@@ -244,20 +238,21 @@ QString VoucherPrintTableName(bool batch, int layout)
 
 QList<FieldDef> VoucherPrintFields(int layout)
 {
+    using namespace voucherprintrows;
     QList<FieldDef> f;
-    f << FieldDef{acjrm::kJrnNo, FieldType::String, 9};
+    f << FieldDef{kJrnNo, FieldType::String, 9};
     if (layout >= 4)
-        f << FieldDef{kPrintItemNo, FieldType::String, 4};
-    f << FieldDef{acsbj::kSbjName, FieldType::String, layout == 5 ? 22 : 24};
-    f << FieldDef{acjrm::kDspName, FieldType::String, layout == 4 ? 32 : 40};
-    f << FieldDef{acjrm::kJramt, FieldType::Float, 0, 2};
-    f << FieldDef{acjrm::kDepNo, FieldType::String, 2};
-    f << FieldDef{acjrm::kPrjNo, FieldType::String, 8};
-    f << FieldDef{acjrm::kForceDc, FieldType::Boolean};
+        f << FieldDef{kItemno, FieldType::String, 4};
+    f << FieldDef{kSbjName, FieldType::String, layout == 5 ? 22 : 24};
+    f << FieldDef{kDspName, FieldType::String, layout == 4 ? 32 : 40};
+    f << FieldDef{kJramt, FieldType::Float, 0, 2};
+    f << FieldDef{kDepNo, FieldType::String, 2};
+    f << FieldDef{kPrjNo, FieldType::String, 8};
+    f << FieldDef{kForceDc, FieldType::Boolean};
     if (layout >= 4) {
-        f << FieldDef{acsbj::kDolNo, FieldType::String, 12};
-        f << FieldDef{acjrm::kRate, FieldType::Float, 0, 4};
-        f << FieldDef{kPrintFlag, FieldType::String, 1};
+        f << FieldDef{kDolNo, FieldType::String, 12};
+        f << FieldDef{kRate, FieldType::Float, 0, 4};
+        f << FieldDef{kFlag, FieldType::String, 1};
     }
     return f;
 }
@@ -501,9 +496,10 @@ VoucherPages CalcVoucherPageTotals(Table& work, int layout, const QList<int>& pa
     };
     std::vector<Row> rows;
     for (work.first(); !work.eof(); work.next())
-        rows.push_back({work.field(acjrm::kJrnNo).asString(), work.field(acjrm::kJramt).asFloat(),
-                        work.field(acjrm::kForceDc).asBoolean(),
-                        layout < 4 || work.field(kPrintItemNo).asString().isEmpty()});
+        rows.push_back({work.field(voucherprintrows::kJrnNo).asString(),
+                        work.field(voucherprintrows::kJramt).asFloat(),
+                        work.field(voucherprintrows::kForceDc).asBoolean(),
+                        layout < 4 || work.field(voucherprintrows::kItemno).asString().isEmpty()});
     work.first();
     VoucherPages p;
     const QSet<int> ends(pageEnds.cbegin(), pageEnds.cend());
@@ -603,7 +599,7 @@ QStringList LastBatchVouchers()
     t.open();
     QString last;
     for (t.first(); !t.eof(); t.next()) {
-        const QString no = t.field(acjrm::kJrnNo).asString();
+        const QString no = t.field(voucherprintrows::kJrnNo).asString();
         if (no != last && !out.contains(no))
             out << no;
         last = no;
@@ -628,7 +624,7 @@ int ResetPrintMarks(const QStringList& numbers)
             continue;
         ++cleared;
         if (temp->hasTable(name))
-            DeleteRows(temp, name, Cond::eq(acjrm::kJrnNo, no));
+            DeleteRows(temp, name, Cond::eq(voucherprintrows::kJrnNo, no));
     }
     return cleared;
 }

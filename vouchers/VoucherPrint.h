@@ -24,6 +24,22 @@ bool VoucherPreprintedForm();
 // "_JrmPrn" for a batch, "_JrmPrn2" .. "_JrmPrn5" for a single voucher.
 QString VoucherPrintTableName(bool batch, int layout);
 QList<FieldDef> VoucherPrintFields(int layout);
+// The print table's columns, for its builder and the print layouts. It
+// names what it copies from the lines and the chart as they do; the line
+// counter, the currency and rate and the row mark are the wide layouts' only.
+namespace voucherprintrows {
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kItemno = QStringLiteral("ITEMNO");   // the line's counter on its first row
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kDspName = QStringLiteral("DSP_NAME");
+inline const QString kJramt = QStringLiteral("JRAMT");
+inline const QString kDepNo = QStringLiteral("DEP_NO");
+inline const QString kPrjNo = QStringLiteral("PRJ_NO");
+inline const QString kForceDc = QStringLiteral("FORCE_DC");
+inline const QString kDolNo = QStringLiteral("DOL_NO");
+inline const QString kRate = QStringLiteral("RATE");
+inline const QString kFlag = QStringLiteral("Flag");   // "1" a line's last row before another, "2" no foreign amount
+} // namespace voucherprintrows
 
 // The role of an account for the R4/R5 line texts.
 enum class VoucherLineRole { Ordinary, Receivable, Payable, NotesReceivable, NotesPayable, Control, Product, Material };

@@ -126,13 +126,13 @@ bool rowCond(const QueryField& f, const QueryRow& row, int index, QueryBuild& b,
 
 QList<FieldDef> workFields()
 {
-    const auto f = [](const char* name, FieldType t, int size = 0) { return FieldDef{QString::fromLatin1(name), t, size}; };
-    return {f("JRN_NO", FieldType::String, 9),    f("ITEM", FieldType::Float),
-            f("MON_NO", FieldType::Integer),      f("SBJ_NAME", FieldType::String, 60),
-            f("DSP_NAME", FieldType::String, 40), f("JRAMT", FieldType::Float),
-            f("JRN_DA", FieldType::Date),         f("PRJ_NO", FieldType::String, 8),
-            f("DEP_NO", FieldType::String, 2),    f("SBJ_NO", FieldType::String, 10),
-            f("PRJ_NAME", FieldType::String, 60), f("FORCE_DC", FieldType::Boolean)};
+    using namespace voucherqueryrows;
+    return {{kJrnNo, FieldType::String, 9},    {kItem, FieldType::Float},
+            {kMonNo, FieldType::Integer},      {kSbjName, FieldType::String, 60},
+            {kDspName, FieldType::String, 40}, {kJramt, FieldType::Float},
+            {kJrnDa, FieldType::Date},         {kPrjNo, FieldType::String, 8},
+            {kDepNo, FieldType::String, 2},    {kSbjNo, FieldType::String, 10},
+            {kPrjName, FieldType::String, 60}, {kForceDc, FieldType::Boolean}};
 }
 
 QVariantMap schemeRow(const QString& name, const QueryCondition& c)
@@ -190,7 +190,7 @@ QList<QueryField> UserItemQueryFields()
         if (name.isEmpty())
             continue;
         const QueryKind kind = n == 4 ? QueryKind::Amount : (n == 5 || n == 6) ? QueryKind::Date : QueryKind::Text;
-        list.append({name, QStringLiteral("ACJRMA.I_NAME%1").arg(n, 2, 10, QLatin1Char('0')), kind});
+        list.append({name, acjrma::kTable + QLatin1Char('.') + acjrma::kIName[n], kind});
     }
     return list;
 }

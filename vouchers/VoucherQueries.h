@@ -77,6 +77,21 @@ QueryBuild BuildVoucherQuery(const QList<QueryField>& fields, const QueryConditi
 
 // The work table of the result window.
 inline const QString VoucherQueryWorkTable = QStringLiteral("_QRJRN");
+// Its columns, for the query that fills it and the window that shows it.
+namespace voucherqueryrows {
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kItem = QStringLiteral("ITEM");
+inline const QString kMonNo = QStringLiteral("MON_NO");
+inline const QString kSbjName = QStringLiteral("SBJ_NAME");
+inline const QString kDspName = QStringLiteral("DSP_NAME");
+inline const QString kJramt = QStringLiteral("JRAMT");
+inline const QString kJrnDa = QStringLiteral("JRN_DA");
+inline const QString kPrjNo = QStringLiteral("PRJ_NO");
+inline const QString kDepNo = QStringLiteral("DEP_NO");
+inline const QString kSbjNo = QStringLiteral("SBJ_NO");
+inline const QString kPrjName = QStringLiteral("PRJ_NAME");
+inline const QString kForceDc = QStringLiteral("FORCE_DC");
+} // namespace voucherqueryrows
 // Fills the work table with the matching lines in voucher and line order and
 // opens it on its first row; gives the number of rows. The user-item query
 // finds only lines that have an item row for their number, line and account.

@@ -109,12 +109,12 @@ int FillBatchApproval(Table& work, const QDate& from, const QDate& to)
         {acjrn::kUsername, FieldType::String, 12, 0},
     };
     work.close();
-    PrepareWorkTable(work, QStringLiteral("_CHGJRN"), fields, {acjrn::kJrnNo});
+    PrepareWorkTable(work, BatchApprovalWorkTable, fields, {acjrn::kJrnNo});
     int rows = 0;
     {
         auto db = work.databasePtr();
         Transaction tx(db);
-        BulkInsert ins(db, QStringLiteral("_CHGJRN"),
+        BulkInsert ins(db, BatchApprovalWorkTable,
                        {acjrn::kJrnNo, acjrn::kJrnDa, acjrn::kRemark, acjrn::kUsername});
         Table headers(DataDatabase().get(), acjrn::kTable);
         headers.open();

@@ -28,6 +28,8 @@ QString VoucherDayPrefix(const QDate& date);
 // The work table `_CHGJRN` (TempDB) with the unapproved vouchers from the
 // start date's number prefix up to the last one dated on or before `to`, in
 // number order; `work` is left open on its first row. Gives the row count.
+// Its columns are the headers' JRN_NO, JRN_DA, REMARK and USERNAME.
+inline const QString BatchApprovalWorkTable = QStringLiteral("_CHGJRN");
 int FillBatchApproval(Table& work, const QDate& from, const QDate& to);
 
 // Approves the vouchers in the order given, each tried once: a voucher held

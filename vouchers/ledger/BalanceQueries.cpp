@@ -53,9 +53,8 @@ double monthTotals(const std::shared_ptr<Database>& db, const Scope& s, int last
     if (lastMonth < 0)
         return 0;
     const bool dept = !s.department.trimmed().isEmpty();
-    const Expr cols = dept ? MonthColumns(QStringLiteral("ACBGM.TRU_D%1"), QStringLiteral("ACBGM.TRU_C%1"), 0,
-                                          lastMonth, side)
-                           : MonthColumns(QStringLiteral("ND_AMT%1"), QStringLiteral("NC_AMT%1"), 0, lastMonth, side);
+    const Expr cols = dept ? MonthColumns(acbgm::kTruD, acbgm::kTruC, 0, lastMonth, side, acbgm::kTable)
+                           : MonthColumns(acsbj::kNdAmt, acsbj::kNcAmt, 0, lastMonth, side);
     return totalsQuery(db, s).sum(cols, QStringLiteral("T")).scalar().toDouble();
 }
 

@@ -85,12 +85,11 @@ std::vector<LedgerDifference> CheckLedgerTotals(const std::shared_ptr<Database>&
                 out.push_back({table, acc, dep, m, false, stored.credit[m], computed.credit[m]});
         }
     };
-    auto readMonths = [](const ResultSet& rs, int i, const QString& dPattern, const QString& cPattern) {
+    auto readMonths = [](const ResultSet& rs, int i, const FieldFamily& debit, const FieldFamily& credit) {
         MonthPair p;
         for (int m = 1; m <= 12; ++m) {
-            const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
-            p.debit[m] = rs.number(i, dPattern.arg(mm));
-            p.credit[m] = rs.number(i, cPattern.arg(mm));
+            p.debit[m] = rs.number(i, debit[m]);
+            p.credit[m] = rs.number(i, credit[m]);
         }
         return p;
     };
@@ -100,7 +99,7 @@ std::vector<LedgerDifference> CheckLedgerTotals(const std::shared_ptr<Database>&
         for (int i = 0; i < rs.size(); ++i) {
             const QString acc = rs.text(i, acsbj::kSbjNo);
             compare(acsbj::kTable, acc, QString(),
-                    readMonths(rs, i, QStringLiteral("ND_AMT%1"), QStringLiteral("NC_AMT%1")), byAccount.value(acc));
+                    readMonths(rs, i, acsbj::kNdAmt, acsbj::kNcAmt), byAccount.value(acc));
         }
     }
     {
@@ -115,7 +114,7 @@ std::vector<LedgerDifference> CheckLedgerTotals(const std::shared_ptr<Database>&
             const QString key = acc + QChar(0x1f) + dep;
             seen.insert(key, true);
             compare(acbgm::kTable, acc, dep,
-                    readMonths(rs, i, QStringLiteral("TRU_D%1"), QStringLiteral("TRU_C%1")), byDept.value(key));
+                    readMonths(rs, i, acbgm::kTruD, acbgm::kTruC), byDept.value(key));
         }
         // Lines whose department row is missing altogether.
         for (auto it = byDept.cbegin(); it != byDept.cend(); ++it)

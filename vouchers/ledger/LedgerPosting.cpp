@@ -12,42 +12,19 @@
 
 namespace qw {
 
-namespace {
+QString MonthMember(const FieldFamily& family, int month)
+{
+    if (month >= family.from() && month <= family.to())
+        return family[month];
+    const QString& first = family[family.from()];
+    return MonthColumn(first.left(first.size() - 2), month);
+}
 
-// The posted columns of months 00 to 12, named once.
-struct PostedMonthColumns {
-    explicit PostedMonthColumns(const char* prefix)
-    {
-        for (int m = 0; m < 13; ++m)
-            names[m] = MonthColumn(prefix, m);
-    }
-    QString of(int month, const char* prefix) const { return month >= 0 && month < 13 ? names[month] : MonthColumn(prefix, month); }
-    QString names[13];
-};
-
-} // namespace
-
-QString AccountDebitColumn(int month)
-{
-    static const PostedMonthColumns c("ND_AMT");
-    return c.of(month, "ND_AMT");
-}
-QString AccountCreditColumn(int month)
-{
-    static const PostedMonthColumns c("NC_AMT");
-    return c.of(month, "NC_AMT");
-}
-QString DeptDebitColumn(int month)
-{
-    static const PostedMonthColumns c("TRU_D");
-    return c.of(month, "TRU_D");
-}
-QString DeptCreditColumn(int month)
-{
-    static const PostedMonthColumns c("TRU_C");
-    return c.of(month, "TRU_C");
-}
-QString BudgetColumn(int month) { return MonthColumn("BGR_AMT", month); }
+QString AccountDebitColumn(int month) { return MonthMember(acsbj::kNdAmt, month); }
+QString AccountCreditColumn(int month) { return MonthMember(acsbj::kNcAmt, month); }
+QString DeptDebitColumn(int month) { return MonthMember(acbgm::kTruD, month); }
+QString DeptCreditColumn(int month) { return MonthMember(acbgm::kTruC, month); }
+QString BudgetColumn(int month) { return MonthMember(acbgm::kBgrAmt, month); }
 
 namespace {
 
@@ -85,9 +62,9 @@ QStringList deptFreshFields(const std::shared_ptr<Database>& db)
 {
     QStringList fields;
     const TableDef& def = db->tableDef(kDeptTotals);
-    for (const char* f : {"USERNAME", "CRE_DA"})
-        if (def.hasField(QLatin1String(f)))
-            fields << QLatin1String(f);
+    for (const QString& f : {RowWriterField, RowCreatedField})
+        if (def.hasField(f))
+            fields << f;
     return fields;
 }
 

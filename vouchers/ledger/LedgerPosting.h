@@ -17,6 +17,7 @@
 namespace qw {
 
 class Database;
+class FieldFamily;
 
 // One voucher line as the books see it.
 struct LedgerLine {
@@ -50,6 +51,9 @@ QString AccountCreditColumn(int month);    // "NC_AMT%.2d"
 QString DeptDebitColumn(int month);        // "TRU_D%.2d"
 QString DeptCreditColumn(int month);       // "TRU_C%.2d"
 QString BudgetColumn(int month);           // "BGR_AMT%.2d"
+// The member of a month run; a month outside the run is spelt the same way,
+// so that the database refuses it by its name.
+QString MonthMember(const FieldFamily& family, int month);
 
 // Adds (add) or takes out one line in the totals of the year database `db`:
 // the account row first, then the department row, which is created when

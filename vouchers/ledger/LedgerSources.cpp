@@ -71,13 +71,15 @@ Cond DeptCond(const QString& department)
     QVariantList codes;
     for (const QString& d : DepartmentsUnder(department, YearDbOf(0)))
         codes << d;
-    return Cond::in(QStringLiteral("DEP_NO"), codes);   // of whichever table is asked
+    // The lines and the department totals spell the field alike: one condition serves both.
+    return Cond::in(acjrm::kDepNo, codes);
 }
 
 Cond AccountCond(const QString& text, bool exact)
 {
-    // SBJ_NO of whichever table is asked (the chart, the lines, the department totals)
-    const QString field = QStringLiteral("SBJ_NO");
+    // The chart, the lines and the department totals spell the field alike:
+    // one condition serves each.
+    const QString& field = acsbj::kSbjNo;
     return exact ? Cond::eq(field, text) : Cond::startsWith(field, text);
 }
 
@@ -148,6 +150,22 @@ Expr MonthColumns(const QString& debitPattern, const QString& creditPattern, int
         const QString mm = QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
         d << debitPattern.arg(mm);
         c << creditPattern.arg(mm);
+    }
+    if (side == 0)
+        return Expr::fieldSum(d);
+    if (side == 1)
+        return Expr::fieldSum(c);
+    return Expr::fieldSum(d) - Expr::fieldSum(c);
+}
+
+Expr MonthColumns(const FieldFamily& debit, const FieldFamily& credit, int from, int to, int side,
+                  const QString& table)
+{
+    const QString prefix = table.isEmpty() ? QString() : table + QLatin1Char('.');
+    QStringList d, c;
+    for (int k = std::max(from, debit.from()); k <= std::min(to, debit.to()); ++k) {
+        d << prefix + debit[k];
+        c << prefix + credit[k];
     }
     if (side == 0)
         return Expr::fieldSum(d);

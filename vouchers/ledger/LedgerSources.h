@@ -12,6 +12,7 @@
 namespace qw {
 
 class Database;
+class FieldFamily;
 
 namespace ledger {
 
@@ -61,6 +62,10 @@ Expr ForeignEffectExpr();
 // debit columns (side 0), the credit columns (side 1) or debit minus credit.
 // Patterns take the month as two digits: "ND_AMT%1".
 Expr MonthColumns(const QString& debitPattern, const QString& creditPattern, int from, int to, int side);
+// The same over two declared month runs of one range; `table` qualifies the
+// columns where a join gives two tables the same names.
+Expr MonthColumns(const FieldFamily& debit, const FieldFamily& credit, int from, int to, int side,
+                  const QString& table = QString());
 
 } // namespace ledger
 } // namespace qw

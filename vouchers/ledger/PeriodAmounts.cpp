@@ -183,8 +183,7 @@ double AccountAmountForMonths(const QString& account, int firstMonth, int lastMo
         return 0;
     const int side = type == 0 ? 2 : type - 1;
     return Query(YearDbOf(year), acsbj::kTable)
-        .sum(MonthColumns(QStringLiteral("ND_AMT%1"), QStringLiteral("NC_AMT%1"), firstMonth, lastMonth, side),
-             QStringLiteral("T"))
+        .sum(MonthColumns(acsbj::kNdAmt, acsbj::kNcAmt, firstMonth, lastMonth, side), QStringLiteral("T"))
         .where(Cond::eq(acsbj::kSbjNo, account))
         .scalar()
         .toDouble();
@@ -205,15 +204,14 @@ double BudgetAmountForMonths(const QString& account, int firstMonth, int lastMon
     Expr e;
     if (!actual) {
         QStringList cols;
-        for (int k = std::max(firstMonth, 1); k <= std::min(lastMonth, 12); ++k)
-            cols << QStringLiteral("BGR_AMT%1").arg(k, 2, 10, QLatin1Char('0'));
+        for (int k = std::max(firstMonth, acbgm::kBgrAmt.from()); k <= std::min(lastMonth, acbgm::kBgrAmt.to()); ++k)
+            cols << acbgm::kBgrAmt[k];
         e = Expr::fieldSum(cols);
     } else if (MainlandMode || sideFlag) {
-        e = isDebit.toBool()
-                ? MonthColumns(QStringLiteral("TRU_D%1"), QStringLiteral("TRU_C%1"), firstMonth, lastMonth, 0)
-                : -MonthColumns(QStringLiteral("TRU_D%1"), QStringLiteral("TRU_C%1"), firstMonth, lastMonth, 1);
+        e = isDebit.toBool() ? MonthColumns(acbgm::kTruD, acbgm::kTruC, firstMonth, lastMonth, 0)
+                             : -MonthColumns(acbgm::kTruD, acbgm::kTruC, firstMonth, lastMonth, 1);
     } else {
-        e = MonthColumns(QStringLiteral("TRU_D%1"), QStringLiteral("TRU_C%1"), firstMonth, lastMonth, 2);
+        e = MonthColumns(acbgm::kTruD, acbgm::kTruC, firstMonth, lastMonth, 2);
     }
     return Query(db, acbgm::kTable)
         .sum(e, QStringLiteral("T"))

@@ -13,8 +13,8 @@ namespace qw {
 
 const QString kUnapprovedTotals = acjru::kTable;
 
-QString UnapprovedDebitColumn(int month) { return MonthColumn("UN_D", month); }
-QString UnapprovedCreditColumn(int month) { return MonthColumn("UN_C", month); }
+QString UnapprovedDebitColumn(int month) { return MonthMember(acjru::kUnD, month); }
+QString UnapprovedCreditColumn(int month) { return MonthMember(acjru::kUnC, month); }
 
 struct UnapprovedPoster::Columns {
     explicit Columns(const std::shared_ptr<Database>& db)

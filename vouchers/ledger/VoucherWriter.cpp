@@ -526,9 +526,9 @@ void VoucherWriter::logRow(const QString& table, QVariantMap row, bool deleted, 
     if (!m_db->hasTable(log))
         return;
     if (!user.isNull())
-        row.insert(QStringLiteral("USERNAME"), user);
-    row.insert(QStringLiteral("LOG_FLAG"), deleted);
-    row.insert(QStringLiteral("LOG_TIME"), m_logTime);
+        row.insert(RowWriterField, user);
+    row.insert(ChangeLogDeletedField, deleted);
+    row.insert(ChangeLogTimeField, m_logTime);
     InsertRow(m_db, log, tableFields(m_db->tableDef(log), row));
 }
 
@@ -1020,7 +1020,7 @@ bool VoucherWriter::setLineDescription(const QString& number, double item, const
     if (rs.isEmpty())
         return false;
     const QVariantMap old = rowOf(rs, 0);
-    logRow(acjrm::kTable, old, false, old.value(QStringLiteral("USERNAME")).toString());
+    logRow(acjrm::kTable, old, false, old.value(RowWriterField).toString());
     Update(m_db, acjrm::kTable).set(acjrm::kDspName, description).where(lineKey(number, item)).exec();
     tx.commit();
     return true;

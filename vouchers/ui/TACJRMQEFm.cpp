@@ -16,15 +16,15 @@ namespace {
 
 QList<WorkColumn> columnsOf(int kind)
 {
-    const WorkColumn date{"JRN_DA", QStringLiteral("凭证日期"), 83};
-    const WorkColumn name{"SBJ_NAME", QStringLiteral("会计科目"), 140};
-    const WorkColumn dsp{"DSP_NAME", QStringLiteral("凭证摘要"), 280};
-    const WorkColumn amt{"JRAMT", QStringLiteral("金额"), 110, Qt::AlignRight | Qt::AlignVCenter};
-    const WorkColumn prj{"PRJ_NO", QStringLiteral("专案代号"), 70};
-    const WorkColumn dep{"DEP_NO", QStringLiteral("部"), 32};
-    const WorkColumn no{"JRN_NO", QStringLiteral("凭证号码"), 80};
-    const WorkColumn sbj{"SBJ_NO", QStringLiteral("会计科目"), 90};
-    const WorkColumn prjName{"PRJ_NAME", QStringLiteral("专案名称"), 140};
+    const WorkColumn date{ledgerqueryrows::kJrnDa, QStringLiteral("凭证日期"), 83};
+    const WorkColumn name{ledgerqueryrows::kSbjName, QStringLiteral("会计科目"), 140};
+    const WorkColumn dsp{ledgerqueryrows::kDspName, QStringLiteral("凭证摘要"), 280};
+    const WorkColumn amt{ledgerqueryrows::kJramt, QStringLiteral("金额"), 110, Qt::AlignRight | Qt::AlignVCenter};
+    const WorkColumn prj{ledgerqueryrows::kPrjNo, QStringLiteral("专案代号"), 70};
+    const WorkColumn dep{ledgerqueryrows::kDepNo, QStringLiteral("部"), 32};
+    const WorkColumn no{ledgerqueryrows::kJrnNo, QStringLiteral("凭证号码"), 80};
+    const WorkColumn sbj{ledgerqueryrows::kSbjNo, QStringLiteral("会计科目"), 90};
+    const WorkColumn prjName{ledgerqueryrows::kPrjName, QStringLiteral("专案名称"), 140};
     if (kind == BookGeneral)
         return {no, dsp, amt, name, prj, dep, date, sbj, prjName};
     return {date, name, dsp, amt, prj, dep, no, sbj, prjName};
@@ -37,8 +37,8 @@ TACJRMQEFm::TACJRMQEFm(std::unique_ptr<Table> work, const LedgerQuery& query, QW
 {
     setObjectName(QStringLiteral("ACJRMQEFm"));
     if (query.kind == BookDetail) {
-        hideColumn(QStringLiteral("SBJ_NAME"));
-        hideColumn(QStringLiteral("SBJ_NO"));
+        hideColumn(ledgerqueryrows::kSbjName);
+        hideColumn(ledgerqueryrows::kSbjNo);
     }
     DspBtn = addButton(QStringLiteral("改摘要"), Qt::Key_F8, [this] { ChangeDspExecute(); });
     DspBtn->setObjectName(QStringLiteral("DspBtn"));
@@ -53,10 +53,10 @@ void TACJRMQEFm::ChangeDspExecute()
 {
     if (RestrictedUser)
         return;
-    const QString no = currentValue(QStringLiteral("JRN_NO")).toString();
+    const QString no = currentValue(ledgerqueryrows::kJrnNo).toString();
     if (no.isEmpty())
         return;
-    const double item = currentValue(QStringLiteral("ITEM")).toDouble();
+    const double item = currentValue(ledgerqueryrows::kItem).toDouble();
     TablePtr line = OpenTable(acjrm::kTable);
     if (!line->findKey({no, item}))
         return;
@@ -69,13 +69,13 @@ void TACJRMQEFm::ChangeDspExecute()
 
 void TACJRMQEFm::storeDescription(const QString& description)
 {
-    const QString no = currentValue(QStringLiteral("JRN_NO")).toString();
-    const double item = currentValue(QStringLiteral("ITEM")).toDouble();
+    const QString no = currentValue(ledgerqueryrows::kJrnNo).toString();
+    const double item = currentValue(ledgerqueryrows::kItem).toDouble();
     ChangeLineDescription(no, item, description);
     Table& w = work();
-    if (w.locate({QStringLiteral("JRN_NO"), QStringLiteral("ITEM")}, {no, item})) {
+    if (w.locate({ledgerqueryrows::kJrnNo, ledgerqueryrows::kItem}, {no, item})) {
         w.edit();
-        w.field(QStringLiteral("DSP_NAME")).setValue(description);
+        w.field(ledgerqueryrows::kDspName).setValue(description);
         w.post();
     }
     reloadKeepingRow();

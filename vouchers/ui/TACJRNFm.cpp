@@ -231,7 +231,7 @@ void TACJRNFm::applyGridColumns()
         fields << acjrm::kRate << acjrm::kForAmt;
         captions << QStringLiteral("原币汇率") << QStringLiteral("原币金额");
     }
-    fields << acjrm::kDepNo << acjrm::kDspName << acjrm::kRemark << acjrm::kPrjNo << QStringLiteral("SBJ_NAME")
+    fields << acjrm::kDepNo << acjrm::kDspName << acjrm::kRemark << acjrm::kPrjNo << VoucherEntryController::kSbjName
            << acjrm::kForceDc;
     captions << QStringLiteral("部门") << QStringLiteral("凭证管制摘要") << QStringLiteral("凭证一般摘要")
              << QStringLiteral("专案代号") << QStringLiteral("科目名称") << QString();
@@ -250,7 +250,7 @@ void TACJRNFm::applyGridColumns()
     setColumnWidth(acjrm::kDspName, foreign ? 26 : 40);
     setColumnWidth(acjrm::kRemark, 26);
     setColumnWidth(acjrm::kPrjNo, 8);
-    setColumnWidth(QStringLiteral("SBJ_NAME"), 24);
+    setColumnWidth(VoucherEntryController::kSbjName, 24);
     const int force = columnOf(acjrm::kForceDc);
     if (force >= 0)
         wwDBGrid1->setColumnHidden(force, true);

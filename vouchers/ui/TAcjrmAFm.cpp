@@ -93,8 +93,9 @@ void TAcjrmAFm::PickItemValue(int n)
     Table values(DataDatabase().get(), LineItemValueTable(n));
     values.open();
     QwDBEdit* edit = Edits[n - 1];
-    const bool picked = PickRecord(&values, edit->text(), QStringLiteral("I_NAME;USERNAME"), LineItemPickCaptions(d),
-                                   LineItemPickTitle(d), d.caption, {}, a_def01::kIName, PickTarget(), 501, this);
+    const QString columns = QStringList{a_def01::kIName, a_def01::kUsername}.join(QLatin1Char(';'));
+    const bool picked = PickRecord(&values, edit->text(), columns, LineItemPickCaptions(d), LineItemPickTitle(d),
+                                   d.caption, {}, a_def01::kIName, PickTarget(), 501, this);
     if (picked && values.hasRecord()) {
         if (!m_buffer->isEditing())
             m_buffer->edit();

@@ -97,7 +97,7 @@ void TAcjrmBFm::buildItems()
         label->setGeometry(8, it.top + 2, 110, 18);
         auto* edit = new QwDBEdit(ItemsPanel);
         edit->setObjectName(QStringLiteral("ItemEd%1").arg(n));
-        edit->bind(m_itemsDs, QStringLiteral("I_NAME%1").arg(n, 2, 10, QLatin1Char('0')));
+        edit->bind(m_itemsDs, acjrma::kIName[n]);
         if (it.width > 0)
             SetDbcsMaxLength(edit, it.width);
         const int w = (qBound(8, it.width > 0 ? it.width : 13, 40) + 2) * letter;
@@ -122,7 +122,8 @@ void TAcjrmBFm::pickItemValue(int n)
         return;
     const QString& field = acjrma::kIName[n];
     TablePtr values = OpenTable(ControlItemsEditor::itemValueTable(n));
-    if (PickRecord(values.get(), ItemEds[n - 1]->text(), QStringLiteral("I_NAME;USERNAME"),
+    const QString columns = QStringList{a_def01::kIName, a_def01::kUsername}.join(QLatin1Char(';'));
+    if (PickRecord(values.get(), ItemEds[n - 1]->text(), columns,
                    it.caption + QStringLiteral(";原建档者"), QStringLiteral("挑选") + it.caption, it.caption, {},
                    a_def01::kIName, PickTarget(), 501, this)) {
         if (!buffer->isEditing())

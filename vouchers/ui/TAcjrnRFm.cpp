@@ -422,7 +422,7 @@ void TAcjrnRBase::FillVoucherBand(TRpPanel* band, int page)
     if (band == PageHeader) {
         if (!GotoPageRow(0, page))
             return;
-        const QString no = PrintTable->field(QStringLiteral("JRN_NO")).asString();
+        const QString no = PrintTable->field(voucherprintrows::kJrnNo).asString();
         const ResultSet h = Query(DataDatabase().get(), acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, no)).exec();
         if (!h.isEmpty()) {
             setText(QStringLiteral("lbJrnNo"), h.text(0, acjrn::kJrnNo));
@@ -470,13 +470,14 @@ void TAcjrnRBase::GetVoucherCell(int col, int row, QString& text, int page)
     if (!PrintTable || !GotoPageRow(row, page))
         return;
     Table& t = *PrintTable;
-    const auto f = [&](const char* name) { return t.field(QString::fromLatin1(name)).asString(); };
-    const double amount = t.field(QStringLiteral("JRAMT")).asFloat();
-    const bool red = t.field(QStringLiteral("FORCE_DC")).asBoolean();
+    using namespace voucherprintrows;
+    const auto f = [&](const QString& name) { return t.field(name).asString(); };
+    const double amount = t.field(kJramt).asFloat();
+    const bool red = t.field(kForceDc).asBoolean();
     const bool wide = m_layout >= 4;
-    const bool foreign = wide && !t.field(QStringLiteral("RATE")).isNull() && t.field(QStringLiteral("RATE")).asFloat() == 1;
-    const QString flag = wide ? f("Flag") : QString();
-    const auto debit = [&] { return VoucherDebitText(m_layout, amount, red, flag, f("SBJ_NAME"), foreign); };
+    const bool foreign = wide && !t.field(kRate).isNull() && t.field(kRate).asFloat() == 1;
+    const QString flag = wide ? f(kFlag) : QString();
+    const auto debit = [&] { return VoucherDebitText(m_layout, amount, red, flag, f(kSbjName), foreign); };
     const auto credit = [&] { return VoucherCreditText(m_layout, amount, red, foreign); };
     if (wide && flag == QLatin1String("1"))
         m_cell.BottomLine = true;
@@ -485,43 +486,43 @@ void TAcjrnRBase::GetVoucherCell(int col, int row, QString& text, int page)
     switch (m_layout) {
     case 2: {
         switch (col) {
-        case 0: text = f("SBJ_NAME"); break;
-        case 1: text = f("DEP_NO"); break;
-        case 2: text = f("DSP_NAME"); break;
+        case 0: text = f(kSbjName); break;
+        case 1: text = f(kDepNo); break;
+        case 2: text = f(kDspName); break;
         case 3: text = debit(); align = Right; break;
         case 4: text = credit(); align = Right; break;
-        case 5: text = f("PRJ_NO"); break;
+        case 5: text = f(kPrjNo); break;
         }
         break;
     }
     case 3:
         switch (col) {
-        case 0: text = f("DSP_NAME"); break;
-        case 1: text = f("SBJ_NAME"); break;
-        case 2: text = f("DEP_NO"); align = Centre; break;
+        case 0: text = f(kDspName); break;
+        case 1: text = f(kSbjName); break;
+        case 2: text = f(kDepNo); align = Centre; break;
         case 3: text = debit(); align = Right; break;
         case 4: text = credit(); align = Right; break;
-        case 5: text = f("PRJ_NO"); break;
+        case 5: text = f(kPrjNo); break;
         }
         break;
     default: {
         // R4: NO., account, department, description; R5: NO., description, account, department.
         const bool r5 = m_layout == 5;
         switch (col) {
-        case 0: text = f("ITEMNO"); break;
-        case 1: text = r5 ? f("DSP_NAME") : f("SBJ_NAME"); break;
+        case 0: text = f(kItemno); break;
+        case 1: text = r5 ? f(kDspName) : f(kSbjName); break;
         case 2:
-            text = r5 ? f("SBJ_NAME") : f("DEP_NO");
+            text = r5 ? f(kSbjName) : f(kDepNo);
             align = r5 ? Left : Centre;
             break;
         case 3:
-            text = r5 ? f("DEP_NO") : f("DSP_NAME");
+            text = r5 ? f(kDepNo) : f(kDspName);
             align = r5 ? Centre : Left;
             break;
-        case 4: text = f("DOL_NO"); align = Right; break;
+        case 4: text = f(kDolNo); align = Right; break;
         case 5: text = debit(); align = Right; break;
         case 6: text = credit(); align = Right; break;
-        case 7: text = f("PRJ_NO"); break;
+        case 7: text = f(kPrjNo); break;
         }
         break;
     }

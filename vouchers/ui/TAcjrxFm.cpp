@@ -30,10 +30,11 @@ namespace qw {
 
 namespace {
 
+using DcEntry = VoucherDebitCreditController;
+
 bool isAmountColumn(const QString& f)
 {
-    return f == QLatin1String("DEBIT") || f == QLatin1String("CREDIT") || f == QLatin1String("vDebit")
-        || f == QLatin1String("vCredit");
+    return f == DcEntry::kDebit || f == DcEntry::kCredit || f == DcEntry::kShownDebit || f == DcEntry::kShownCredit;
 }
 
 // Digit cells for the amount columns; red-ink amounts underlined in red.
@@ -170,8 +171,7 @@ void TAcjrxFm::applyGridColumns()
     QStringList fields{acjrm::kSbjNo, acjrm::kRemark};
     if (foreign)
         fields << acjrm::kRate << acjrm::kForAmt;
-    fields << QStringLiteral("vDebit") << QStringLiteral("DEBIT") << QStringLiteral("vCredit") << QStringLiteral("CREDIT")
-           << acjrm::kForceDc;
+    fields << DcEntry::kShownDebit << DcEntry::kDebit << DcEntry::kShownCredit << DcEntry::kCredit << acjrm::kForceDc;
     bool same = true;
     {
         // The model keeps only the fields the shown table has.
@@ -202,8 +202,8 @@ void TAcjrxFm::applyGridColumns()
     setColumnWidth(acjrm::kRemark, 20);
     setColumnWidth(acjrm::kRate, 14);
     setColumnWidth(acjrm::kForAmt, 12);
-    for (const char* f : {"vDebit", "DEBIT", "vCredit", "CREDIT"})
-        setColumnWidth(QString::fromLatin1(f), 15);
+    for (const QString& f : {DcEntry::kShownDebit, DcEntry::kDebit, DcEntry::kShownCredit, DcEntry::kCredit})
+        setColumnWidth(f, 15);
     const int force = columnOf(acjrm::kForceDc);
     if (force >= 0)
         wwDBGrid1->setColumnHidden(force, true);

@@ -113,7 +113,7 @@ void TAcmonFm::runLineTool(const std::function<void()>& run)
 void TAcmonFm::applyGridColumns()
 {
     const bool foreign = m_entry->ForeignLayout();
-    QStringList fields{acmom::kSbjNo, QStringLiteral("SBJ_NAME"), acmom::kJramt};
+    QStringList fields{acmom::kSbjNo, CommonEntryController::kSbjName, acmom::kJramt};
     QStringList captions{QStringLiteral("会计科目"), QStringLiteral("科目名称"), QStringLiteral("凭证金额")};
     if (foreign) {
         fields << acmom::kRate << acmom::kForAmt;
@@ -129,8 +129,8 @@ void TAcmonFm::applyGridColumns()
     }
     setAmountDelegates(foreign);
     const std::pair<QString, int> widths[] = {
-        {acmom::kSbjNo, 12}, {QStringLiteral("SBJ_NAME"), 20}, {acmom::kJramt, 15},
-        {acmom::kRate, 10},  {acmom::kForAmt, 14},             {acmom::kDepNo, 4},
+        {acmom::kSbjNo, 12}, {CommonEntryController::kSbjName, 20}, {acmom::kJramt, 15},
+        {acmom::kRate, 10},  {acmom::kForAmt, 14},                  {acmom::kDepNo, 4},
         {acmom::kDspName, foreign ? 26 : 40}, {acmom::kRemark, 26}, {acmom::kPrjNo, 8}};
     for (const auto& [f, w] : widths)
         setColumnWidth(f, w);
@@ -182,7 +182,7 @@ bool TAcmonFm::dropUntouchedLine()
 }
 
 // Down on the account's name goes to the next line as on the last line.
-bool TAcmonFm::downMovesOnFrom(const QString& fieldName) const { return fieldName == QLatin1String("SBJ_NAME"); }
+bool TAcmonFm::downMovesOnFrom(const QString& fieldName) const { return fieldName == CommonEntryController::kSbjName; }
 
 void TAcmonFm::accountPicked()
 {
@@ -199,7 +199,8 @@ bool TAcmonFm::FindAcExecute()
     Table entries(DataDatabase().get(), acmon::kTable);
     entries.open();
     QString chosen;
-    if (!PickRecord(&entries, QString(), QStringLiteral("JRN_NO;REMARK"), QStringLiteral("分录编号;分录名称"),
+    const QString columns = QStringList{acmon::kJrnNo, acmon::kRemark}.join(QLatin1Char(';'));
+    if (!PickRecord(&entries, QString(), columns, QStringLiteral("分录编号;分录名称"),
                     QStringLiteral("挑选常用分录"), QStringLiteral("分录编号"),
                     [&chosen](Table& t) { chosen = t.field(acmon::kJrnNo).asString(); },
                     acmon::kJrnNo, PickTarget(), 501, this))

@@ -107,7 +107,7 @@ TChgJrn2Fm::TChgJrn2Fm(QWidget* parent) : TRpDlgMFm(parent)
 
 void TChgJrn2Fm::BitBtn1Click()
 {
-    Table work(TempDatabase().get(), QStringLiteral("_CHGJRN"));
+    Table work(TempDatabase().get(), BatchApprovalWorkTable);
     ShowProgress(QStringLiteral("批次审核"));
     try {
         FillBatchApproval(work, DTPicker1->date(), DTPicker2->date());

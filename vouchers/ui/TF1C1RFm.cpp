@@ -20,8 +20,8 @@ TF1C1RFm::TF1C1RFm(QWidget* parent) : TReportFm(parent)
     for (int c = 0; c < 5; ++c)
         RpGrid->setColWidth(c, 90);
     RpGrid->setColWidth(5, 200);
-    FieldNames = {QStringLiteral("NO00"), QStringLiteral("NO01"), QStringLiteral("NO02"), QStringLiteral("NO03"),
-                  QStringLiteral("NO04"), QStringLiteral("REMARK")};
+    FieldNames = gaprows::kNo;
+    FieldNames << gaprows::kRemark;
     PageHeader->resize(PageHeader->width(), 96);
     ImgComp = new TRpImage(PageHeader);
     ImgComp->setObjectName(QStringLiteral("ImgComp"));

@@ -1,10 +1,10 @@
 #include "vouchers/ui/TJrDsp3Fm.h"
 
-#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/TableAccess.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
+#include "vouchers/OpenBills.h"
 #include "vouchers/ui/TMsGridFm.h"
 
 #include <QHBoxLayout>
@@ -53,11 +53,11 @@ void TJrDsp3Fm::OffsetBtnClick()
     TablePtr items = e.openItems();
     if (!items)
         return;
-    SetAmountFieldFormat(items->field(acjrm::kJramt));
+    SetAmountFieldFormat(items->field(openitemrows::kJramt));
     if (!m_multi) {
         if (PickRecord(items.get(), Edit1->text().trimmed(), ControlDspEditor::itemColumns(),
                        QStringLiteral("凭证编号;凭证摘要;凭证金额"), ControlDspEditor::itemTitle(), QString(), {},
-                       QStringLiteral("ID1_NOS"), PickTarget(), 501, this)) {
+                       openitemrows::kId1Nos, PickTarget(), 501, this)) {
             e.itemTaken(*items);
             syncFromEditor();
         }

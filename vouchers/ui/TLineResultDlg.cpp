@@ -57,8 +57,7 @@ TLineResultDlg::TLineResultDlg(std::unique_ptr<Table> work, const QList<WorkColu
     resize(960, 560);
     QList<WorkColumn> cols = columns;
     QStringList hidden;
-    for (const char* f : {"JRN_NO", "ITEM", "FORCE_DC"}) {
-        const QString name = QString::fromLatin1(f);
+    for (const QString& name : {resultlinerows::kJrnNo, resultlinerows::kItem, resultlinerows::kForceDc}) {
         bool has = false;
         for (const WorkColumn& c : cols)
             has = has || c.field == name;
@@ -74,8 +73,8 @@ TLineResultDlg::TLineResultDlg(std::unique_ptr<Table> work, const QList<WorkColu
     lay->addWidget(DBGrid1, 1);
     for (const QString& h : hidden)
         hideColumn(h);
-    DBGrid1->setItemDelegate(new LineRedInkDelegate(columnOf(QStringLiteral("JRAMT")), columnOf(QStringLiteral("FORCE_DC")),
-                                                DBGrid1));
+    DBGrid1->setItemDelegate(
+        new LineRedInkDelegate(columnOf(resultlinerows::kJramt), columnOf(resultlinerows::kForceDc), DBGrid1));
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { runGuarded([this] { AcjrnAcExecute(); }); });
 
     m_buttons = new QHBoxLayout;
@@ -148,7 +147,7 @@ void TLineResultDlg::AcjrnAcExecute()
     // A user limited to some accounts may not see whole vouchers.
     if (RestrictedUser)
         return;
-    const QString no = currentValue(QStringLiteral("JRN_NO")).toString();
+    const QString no = currentValue(resultlinerows::kJrnNo).toString();
     if (no.isEmpty())
         return;
     OpenVoucherByNumber(no);

@@ -7,6 +7,7 @@
 // descendants add their own buttons before "关闭".
 #include <QDialog>
 #include <QList>
+#include <QString>
 
 #include <memory>
 
@@ -18,6 +19,15 @@ namespace qw {
 class Table;
 class WorkGrid;
 struct WorkColumn;
+
+// The columns by which the window finds a line's voucher and marks a red-ink
+// amount: every result work table has them under these names.
+namespace resultlinerows {
+inline const QString kJrnNo = QStringLiteral("JRN_NO");
+inline const QString kItem = QStringLiteral("ITEM");
+inline const QString kJramt = QStringLiteral("JRAMT");
+inline const QString kForceDc = QStringLiteral("FORCE_DC");
+} // namespace resultlinerows
 
 class TLineResultDlg : public QDialog {
     Q_OBJECT

@@ -13,16 +13,16 @@ namespace qw {
 
 TQRJRNRFM::TQRJRNRFM(std::unique_ptr<Table> work, const QString& caption, QWidget* parent)
     : TLineResultDlg(std::move(work),
-                     {{"JRN_NO", QStringLiteral("凭证号码"), 77},
-                      {"MON_NO", QStringLiteral("当月序号"), 65},
-                      {"SBJ_NAME", QStringLiteral("会计科目"), 165},
-                      {"DSP_NAME", QStringLiteral("凭证摘要"), 326},
-                      {"JRAMT", QStringLiteral("金额"), 102, Qt::AlignRight | Qt::AlignVCenter},
-                      {"JRN_DA", QStringLiteral("凭证日期"), 83},
-                      {"PRJ_NO", QStringLiteral("专案代号")},
-                      {"DEP_NO", QStringLiteral("部门"), 32},
-                      {"SBJ_NO", QStringLiteral("会计科目"), 78},
-                      {"PRJ_NAME", QStringLiteral("专案名称"), 166}},
+                     {{voucherqueryrows::kJrnNo, QStringLiteral("凭证号码"), 77},
+                      {voucherqueryrows::kMonNo, QStringLiteral("当月序号"), 65},
+                      {voucherqueryrows::kSbjName, QStringLiteral("会计科目"), 165},
+                      {voucherqueryrows::kDspName, QStringLiteral("凭证摘要"), 326},
+                      {voucherqueryrows::kJramt, QStringLiteral("金额"), 102, Qt::AlignRight | Qt::AlignVCenter},
+                      {voucherqueryrows::kJrnDa, QStringLiteral("凭证日期"), 83},
+                      {voucherqueryrows::kPrjNo, QStringLiteral("专案代号")},
+                      {voucherqueryrows::kDepNo, QStringLiteral("部门"), 32},
+                      {voucherqueryrows::kSbjNo, QStringLiteral("会计科目"), 78},
+                      {voucherqueryrows::kPrjName, QStringLiteral("专案名称"), 166}},
                      caption.trimmed().isEmpty() ? QStringLiteral("凭证综合查询") : caption, parent)
 {
     setObjectName(QStringLiteral("QRJRNRFM"));
