@@ -92,7 +92,7 @@ AccountEntryController::AccountEntryController(QObject* parent) : EntryControlle
     SetMasterDataSet(std::move(t));
     SetBaseCaption(QStringLiteral("会计科目建档"));
     RightCode = QStringLiteral("014");
-    SetTextFieldList = QStringLiteral("SBJ_NO;MID_NO;DOL_NO");
+    SetTextFieldList = QStringList{acsbj::kSbjNo, acsbj::kMidNo, acsbj::kDolNo}.join(QLatin1Char(';'));
     SetExcludedFields(TotalFieldList());
     StateRights[ActNew] = 36;
     StateRights[ActEdit] = 37;

@@ -274,7 +274,7 @@ LookupRequest BudgetEntryController::FindRequest()
     r.dataset = m_accounts.get();
     r.tableName = acbgr::kTable;
     r.keyField = acbgr::kSbjNo;
-    r.columns = QStringLiteral("SBJ_NO;SBJ_NAME");
+    r.columns = QStringList{acbgr::kSbjNo, budgetfigures::kSbjName}.join(QLatin1Char(';'));
     r.captions = QStringLiteral("会计科目;科目名称");
     r.title = QStringLiteral("挑选预算科目");
     r.label = QStringLiteral("会计科目");

@@ -42,7 +42,7 @@ CategoryEntryController::CategoryEntryController(QObject* parent) : EntryControl
     SetMasterDataSet(std::move(t));
     SetBaseCaption(QStringLiteral("会计类别建档"));
     RightCode = QStringLiteral("013");
-    SetTextFieldList = QStringLiteral("MID_NO;BIG_NO");
+    SetTextFieldList = QStringList{acmid::kMidNo, acmid::kBigNo}.join(QLatin1Char(';'));
     StateRights[ActNew] = 32;
     StateRights[ActEdit] = 33;
     StateRights[ActDelete] = 34;

@@ -135,7 +135,7 @@ ControlAccountEntryController::ControlAccountEntryController(QObject* parent) : 
     StateRights[ActFind] = 143;
     StateRights[ActCheckControlOpenings] = 144;
     StateRights[ActControlOpenings] = 145;
-    SetTextFieldList = QStringLiteral("SBJ_NO;ID1_NO;ID2_NO;ID3_NO");
+    SetTextFieldList = QStringList{acc12::kSbjNo, acc12::kId1No, acc12::kId2No, acc12::kId3No}.join(QLatin1Char(';'));
 }
 
 ControlAccountEntryController::~ControlAccountEntryController()
@@ -289,7 +289,9 @@ void ControlAccountEntryController::setAccountText(Field& field, const QString& 
 
 LookupRequest ControlAccountEntryController::FindRequest()
 {
-    return MasterLookup(acc12::kTable, acc12::kSbjNo, QStringLiteral("SBJ_NO;SBJ_NAME;N_AMT"),
+    return MasterLookup(acc12::kTable, acc12::kSbjNo,
+                        QStringList{acc12::kSbjNo, controlaccountfigures::kSbjName, controlaccountfigures::kNAmt}
+                            .join(QLatin1Char(';')),
                         QStringLiteral("科目代号;科目名称;期初余额"), QStringLiteral("挑选资产负债管制档"),
                         QStringLiteral("科目代号"));
 }

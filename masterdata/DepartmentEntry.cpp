@@ -27,7 +27,7 @@ DepartmentEntryController::DepartmentEntryController(QObject* parent) : PickingE
     StateRights[ActEdit] = 21;
     StateRights[ActDelete] = 22;
     StateRights[ActFind] = 23;
-    SetTextFieldList = QStringLiteral("DEP_NO;UP_DEP");
+    SetTextFieldList = QStringList{depart::kDepNo, depart::kUpDep}.join(QLatin1Char(';'));
 }
 
 bool DepartmentEntryController::CanDoAction(int action)
@@ -87,7 +87,8 @@ void DepartmentEntryController::checkSuperior(const QString& number, const QStri
 
 LookupRequest DepartmentEntryController::FindRequest()
 {
-    return MasterLookup(depart::kTable, depart::kDepNo, QStringLiteral("DEP_NO;DEP_NAME"),
+    return MasterLookup(depart::kTable, depart::kDepNo,
+                        QStringList{depart::kDepNo, depart::kDepName}.join(QLatin1Char(';')),
                         QStringLiteral("部门代号;部门名称"), QStringLiteral("挑选部门"), kDeptNoLabel);
 }
 

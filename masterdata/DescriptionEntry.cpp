@@ -82,7 +82,8 @@ void DescriptionEntryController::WriteRecord(int kind)
 
 LookupRequest DescriptionEntryController::FindRequest()
 {
-    return MasterLookup(acdsp::kTable, acdsp::kDspNo, QStringLiteral("DSP_NO;DSP_NAME"),
+    return MasterLookup(acdsp::kTable, acdsp::kDspNo,
+                        QStringList{acdsp::kDspNo, acdsp::kDspName}.join(QLatin1Char(';')),
                         QStringLiteral("摘要代号;凭证摘要"), QStringLiteral("挑选标准摘要"), kCodeLabel);
 }
 

@@ -90,7 +90,7 @@ EmployeeEntryController::EmployeeEntryController(QObject* parent) : PickingEntry
     Buffer().afterOpen.add([](Table& b) { hookBloodType(b); });
     SetBaseCaption(WindowCaption());
     RightCode = QStringLiteral("019");
-    SetTextFieldList = QStringLiteral("EMP_NO;DEP_NO");
+    SetTextFieldList = QStringList{cpbemp::kEmpNo, cpbemp::kDepNo}.join(QLatin1Char(';'));
 }
 
 bool EmployeeEntryController::CanDoAction(int action)
@@ -206,7 +206,8 @@ void EmployeeEntryController::setInfo(const QString& text)
 LookupRequest EmployeeEntryController::FindRequest()
 {
     return MasterLookup(cpbemp::kTable, kOrders[m_order].field,
-                        QStringLiteral("EMP_NO;EMP_NAME;TEL1"), QStringLiteral("员工代号;姓   名;电话(一)"),
+                        QStringList{cpbemp::kEmpNo, cpbemp::kEmpName, cpbemp::kTel1}.join(QLatin1Char(';')),
+                        QStringLiteral("员工代号;姓   名;电话(一)"),
                         QStringLiteral("挑选员工"), orderLabel());
 }
 

@@ -121,7 +121,8 @@ void BomEntryController::acceptKey(Field& field, const QString& number)
 {
     const QString mat = m_key == amatm::kMatNo ? number : m_fixedNo;
     const QString prj = m_key == amatm::kPrjNo ? number : m_fixedNo;
-    if (!IsKeyFree(*MasterDataSet(), QStringLiteral("MAT_NO;PRJ_NO"), {mat, prj}, State() == StEdit))
+    const QString key = QStringList{amatm::kMatNo, amatm::kPrjNo}.join(QLatin1Char(';'));
+    if (!IsKeyFree(*MasterDataSet(), key, {mat, prj}, State() == StEdit))
         ErrorTaken(m_key, KeyLabel(), number);
     field.assignText(number);
 }

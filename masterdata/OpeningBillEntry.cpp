@@ -174,7 +174,7 @@ OpeningBillEntryController::OpeningBillEntryController(const OpeningBillKind& ki
     StateRights[ActDelete] = kind.firstRight + 2;
     StateRights[ActFind] = kind.firstRight + 3;
     StateRights[ActCheckOpeningBills] = kind.firstRight + 4;
-    SetTextFieldList = QStringLiteral("SBJ_NO;JRAMT;RATE;FOR_AMT");
+    SetTextFieldList = QStringList{acrec::kSbjNo, acrec::kJramt, acrec::kRate, acrec::kForAmt}.join(QLatin1Char(';'));
     const QString role = OpeningBillRoleAccount(kind);
     if (!role.isEmpty()) {
         Table chart(db, acsbj::kTable);
@@ -270,7 +270,8 @@ void OpeningBillEntryController::setAccountText(Field& field, const QString& tex
 
 LookupRequest OpeningBillEntryController::FindRequest()
 {
-    return MasterLookup(m_kind.tableName, acrec::kSbjAb, QStringLiteral("SBJ_AB;CSH_NO;JRN_NO;JRAMT"),
+    return MasterLookup(m_kind.tableName, acrec::kSbjAb,
+                        QStringList{acrec::kSbjAb, acrec::kCshNo, acrec::kJrnNo, acrec::kJramt}.join(QLatin1Char(';')),
                         m_kind.partnerLabel + QStringLiteral(";帐单号码;凭证编号;   帐单金额"), m_kind.pickTitle,
                         m_kind.partnerLabel);
 }

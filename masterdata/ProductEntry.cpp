@@ -127,7 +127,8 @@ AssemblyMemberController::AssemblyMemberController(Table* members, const QString
     SetMasterDataSet(members);
     SetBaseCaption(QStringLiteral("%1 --- %2").arg(productNo, WindowCaption()));
     Modal = true;
-    SetTextFieldList = QStringLiteral("ASM_PRD;ASM_QTY;INPRC;ASM_AMT");
+    SetTextFieldList =
+        QStringList{aprdm::kAsmPrd, aprdm::kAsmQty, aprdm::kInprc, aprdm::kAsmAmt}.join(QLatin1Char(';'));
 }
 
 bool AssemblyMemberController::CanDoAction(int action)
@@ -172,7 +173,8 @@ void AssemblyMemberController::AcceptMember(const QString& memberNo)
         ShowMsg(QStringLiteral("品名不可为组合母件"), 2);
         ErrorFocus(aprdm::kAsmPrd);
     }
-    if (!IsKeyFree(*MasterDataSet(), QStringLiteral("PRD_NO;ASM_PRD"), {m_product, memberNo}, State() == StEdit))
+    const QString key = QStringList{aprdm::kPrdNo, aprdm::kAsmPrd}.join(QLatin1Char(';'));
+    if (!IsKeyFree(*MasterDataSet(), key, {m_product, memberNo}, State() == StEdit))
         ErrorTaken(aprdm::kAsmPrd, MemberLabel(), memberNo);
     row.field(aprdm::kAsmPrd).assignText(memberNo);
     if (row.field(aprdm::kInprc).asFloat() == 0) {

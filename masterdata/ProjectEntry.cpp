@@ -129,7 +129,8 @@ void ProjectFileController::SetFieldText(Field& field, const QString& text)
 
 LookupRequest ProjectFileController::FindRequest()
 {
-    return MasterLookup(acprj::kTable, acprj::kPrjNo, QStringLiteral("PRJ_NO;PRJ_NAME"),
+    return MasterLookup(acprj::kTable, acprj::kPrjNo,
+                        QStringList{acprj::kPrjNo, acprj::kPrjName}.join(QLatin1Char(';')),
                         QStringLiteral("%1;%2").arg(NumberLabel(), NameLabel()),
                         QStringLiteral("挑选%1").arg(QStringLiteral("专案")), NumberLabel());
 }
@@ -158,7 +159,7 @@ ProjectEntryController::ProjectEntryController(QObject* parent)
     StateRights[ActProjectCopy] = 31;
     StateRights[ActProjectPrint] = 28;
     StateRights[ActProjectHours] = 25;
-    SetTextFieldList = QStringLiteral("PRJ_NO;PRD_NO;UP_PRJ");
+    SetTextFieldList = QStringList{acprj::kPrjNo, acprj::kPrdNo, acprj::kUpPrj}.join(QLatin1Char(';'));
 }
 
 ProjectEntryController::~ProjectEntryController() { ProjectEntryController::Destroy(); }

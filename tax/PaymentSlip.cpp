@@ -124,7 +124,7 @@ PaymentSlipController::PaymentSlipController(QObject* parent) : PickingEntryCont
     StateRights[ActNew] = 141;
     StateRights[ActEdit] = 142;
     StateRights[ActDelete] = 143;
-    SetTextFieldList = QStringLiteral("XGA_NO;TAX");
+    SetTextFieldList = QStringList{taxga::kXgaNo, taxga::kTax}.join(QLatin1Char(';'));
 }
 
 QString PaymentSlipController::PrintQuestion() const
@@ -163,7 +163,8 @@ void PaymentSlipController::SetFieldText(Field& field, const QString& text)
 
 LookupRequest PaymentSlipController::FindRequest()
 {
-    return MasterLookup(taxga::kTable, taxga::kXgaNo, QStringLiteral("XGA_NO;TAX;CITY"),
+    return MasterLookup(taxga::kTable, taxga::kXgaNo,
+                        QStringList{taxga::kXgaNo, taxga::kTax, taxga::kCity}.join(QLatin1Char(';')),
                         QStringLiteral("缴款月份;本税;缴款县市"), QStringLiteral("挑选缴款书"), QStringLiteral("缴款月份"));
 }
 

@@ -25,10 +25,6 @@ namespace qw {
 
 namespace {
 
-// Either register: the input one names the fields they share as the output
-// one does.
-const QString kKeyFields = QStringLiteral("TAX_NO;FORMAT;TAX_DA");
-
 const QString kNoLabel = QStringLiteral("发票号码");
 
 QString trimRight(const QString& s)
@@ -146,8 +142,11 @@ TaxEntryController::TaxEntryController(bool output, QObject* parent)
     StateRights[ActTaxTransfer] = rights[4];
     if (output)
         StateRights[ActTaxZeroRate] = rights[5];
-    SetTextFieldList = output ? QStringLiteral("TAX_DA;TAX_NO;TAXTYPE;FORMAT;SBJ_NO;UNICODE;STOT;TAX_END")
-                              : QStringLiteral("TAX_DA;TAX_NO;TAXTYPE;FORMAT;SBJ_NO;UNICODE;STOT;DEP_NO");
+    // The input register names the fields it shares as the output one does.
+    QStringList typed{taxou::kTaxDa, taxou::kTaxNo, taxou::kTaxtype, taxou::kFormat, taxou::kSbjNo, taxou::kUnicode,
+                      taxou::kStot};
+    typed << (output ? taxou::kTaxEnd : taxin::kDepNo);
+    SetTextFieldList = typed.join(QLatin1Char(';'));
     Buffer().onNewRecord.add([this](Table& b) {
         if (!m_copying)
             fillDefaults(b);
@@ -162,8 +161,9 @@ QString TaxEntryController::TableName() const
 void TaxEntryController::Create()
 {
     PickingEntryController::Create();
+    // Either register: the input one names the key fields as the output one does.
     if (StartKey.size() == 3)
-        MasterDataSet()->locate(kKeyFields.split(QLatin1Char(';')), StartKey);
+        MasterDataSet()->locate({taxou::kTaxNo, taxou::kFormat, taxou::kTaxDa}, StartKey);
 }
 
 void TaxEntryController::fillDefaults(Table& b)
@@ -518,7 +518,8 @@ bool TaxEntryController::FindInvoice()
 
 LookupRequest TaxEntryController::FindRequest()
 {
-    return MasterLookup(TableName(), taxou::kTaxNo, QStringLiteral("TAX_NO;TAX_DA;SBJ_AB"),
+    return MasterLookup(TableName(), taxou::kTaxNo,
+                        QStringList{taxou::kTaxNo, taxou::kTaxDa, taxou::kSbjAb}.join(QLatin1Char(';')),
                         m_output ? QStringLiteral("发票号码;发票日期;客户简称")
                                  : QStringLiteral("发票号码;发票日期;厂商简称"),
                         m_output ? QStringLiteral("挑选销项税") : QStringLiteral("挑选进项税"), kNoLabel);

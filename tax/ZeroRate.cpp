@@ -77,7 +77,7 @@ ZeroRateController::ZeroRateController(const QString& format, const QString& num
     Buffer().afterOpen.add(seaTexts);
     SetMasterDataSet(std::move(t));
     SetBaseCaption(TitleText());
-    SetTextFieldList = QStringLiteral("TAX_DA;SBJ_NO");
+    SetTextFieldList = QStringList{tax00::kTaxDa, tax00::kSbjNo}.join(QLatin1Char(';'));
     m_exists =
         Query(db, tax00::kTable).where(Cond::eq(tax00::kFormat, m_format) && Cond::eq(tax00::kTaxNo, m_number)).exists();
     OpenMode = m_exists ? 2 : 3;

@@ -89,8 +89,8 @@ bool TACMIDFm::FindAcExecute()
     Table categories(DataDatabase().get(), acmid::kTable);
     categories.open();
     QString chosen;
-    if (!PickRecord(&categories, QString(), QStringLiteral("MID_NO;MID_NAME"), QStringLiteral("类别代号;类别名称"),
-                    QStringLiteral("挑选会计类别"), QStringLiteral("类别代号"),
+    if (!PickRecord(&categories, QString(), QStringList{acmid::kMidNo, acmid::kMidName}.join(QLatin1Char(';')),
+                    QStringLiteral("类别代号;类别名称"), QStringLiteral("挑选会计类别"), QStringLiteral("类别代号"),
                     [&chosen](Table& t) { chosen = t.field(acmid::kMidNo).asString(); },
                     acmid::kMidNo, PickTarget(), 501, this))
         return false;

@@ -480,7 +480,8 @@ bool TACSBJFm::FindAcExecute()
     accounts.open();
     const QString before = entry()->CurrentAccountNo();
     QString chosen;
-    if (!PickRecord(&accounts, QString(), QStringLiteral("SBJ_NO;SBJ_NAME;SBJ_ENAME"),
+    if (!PickRecord(&accounts, QString(),
+                    QStringList{acsbj::kSbjNo, acsbj::kSbjName, acsbj::kSbjEname}.join(QLatin1Char(';')),
                     QStringLiteral("会计科目;科目名称;英文名称"), QStringLiteral("挑选会计科目"),
                     QStringLiteral("会计科目"), [&chosen](Table& t) { chosen = t.field(acsbj::kSbjNo).asString(); },
                     acsbj::kSbjNo, PickTarget(), 501, this))

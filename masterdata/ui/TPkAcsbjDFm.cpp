@@ -21,7 +21,8 @@ TPkAcsbjDFm::TPkAcsbjDFm(Table* accounts, const QString& initialText, int checkK
     m_accounts->setParent(this);
     setWindowTitle(QStringLiteral("挑选会计科目"));
     Label2->setText(QStringLiteral("科目代号"));
-    setColumns(QStringLiteral("SBJ_NO;SBJ_NAME;SBJ_ENAME"), QStringLiteral("科目代号;科目名称;英文名称"));
+    setColumns(QStringList{acsbj::kSbjNo, acsbj::kSbjName, acsbj::kSbjEname}.join(QLatin1Char(';')),
+               QStringLiteral("科目代号;科目名称;英文名称"));
     Edit1->setMaxLength(8);
     PositionPickerAccounts(*m_accounts, initialText);
     Edit1->setText(initialText);

@@ -121,8 +121,8 @@ void TTransBFrm::pickCompany()
     Table companies(Database::open(DataRootDir), company::kTable);
     companies.open();
     QString chosen;
-    if (PickRecord(&companies, CompanyEd->text(), QStringLiteral("CMP_NO;CMP_AB"), QStringLiteral("公司代号;公司简称"),
-                   QStringLiteral("挑选公司"), QStringLiteral("公司代号"),
+    if (PickRecord(&companies, CompanyEd->text(), QStringList{company::kCmpNo, company::kCmpAb}.join(QLatin1Char(';')),
+                   QStringLiteral("公司代号;公司简称"), QStringLiteral("挑选公司"), QStringLiteral("公司代号"),
                    [&](Table& t) { chosen = t.field(company::kCmpNo).asString(); }, company::kCmpNo,
                    PickTarget(), 501, this)
         && !chosen.trimmed().isEmpty()) {

@@ -17,6 +17,22 @@ bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInse
 bool isColumnMark(const QString& f) { return same(f, sysd::kSlmark) || same(f, sysd::kSymark); }
 bool isRowMark(const QString& f) { return same(f, sysd::kKsmark) || same(f, cwblsz::kIsvisible); }
 
+// The fields whose typed text is checked: the income statement's marks, the
+// ratios' name and visibility.
+QStringList checkedFields(FormulaStatement statement)
+{
+    switch (statement) {
+    case FormulaStatement::IncomeStatement:
+        return {sysd::kSlmark, sysd::kSymark, sysd::kKsmark};
+    case FormulaStatement::Ratios:
+        return {cwblsz::kSbjName, cwblsz::kIsvisible};
+    case FormulaStatement::BalanceSheet:
+    case FormulaStatement::CashFlow:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 FormulaEntryController::FormulaEntryController(FormulaStatement statement, QObject* parent)
@@ -28,10 +44,7 @@ FormulaEntryController::FormulaEntryController(FormulaStatement statement, QObje
     SetMasterDataSet(std::move(t));
     SetBaseCaption(WindowCaption(statement));
     RightCode = RightCodeOf(statement);
-    if (statement == FormulaStatement::IncomeStatement)
-        SetTextFieldList = QStringLiteral("SLMARK;SYMARK;KSMARK");
-    else if (statement == FormulaStatement::Ratios)
-        SetTextFieldList = QStringLiteral("SBJ_NAME;ISVISIBLE");
+    SetTextFieldList = checkedFields(statement).join(QLatin1Char(';'));
     // The edit buffer shows the marks as texts too.
     Buffer().afterOpen.add([this](Table& b) { showMarks(b); });
 }
@@ -146,11 +159,7 @@ void FormulaEntryController::SetFieldText(Field& field, const QString& text)
 void FormulaEntryController::checkMarks()
 {
     Table& b = Buffer();
-    const QStringList fields = m_statement == FormulaStatement::IncomeStatement
-                                   ? QStringList{sysd::kSlmark, sysd::kSymark, sysd::kKsmark}
-                               : m_statement == FormulaStatement::Ratios ? QStringList{cwblsz::kSbjName, cwblsz::kIsvisible}
-                                                                         : QStringList{};
-    for (const QString& name : fields) {
+    for (const QString& name : checkedFields(m_statement)) {
         Field f = b.field(name);
         SetFieldText(f, IsMarkField(name) ? MarkText(name, f.asString()) : f.asString());
     }
