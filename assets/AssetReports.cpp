@@ -92,6 +92,21 @@ void setAmountColumns(Table& rows, const QStringList& fields)
     }
 }
 
+// Total and subtotal rows leave these columns empty: zero is shown blank.
+void blankZero(Field field)
+{
+    FieldProps& p = field.props();
+    p.displayFormat += QStringLiteral(";-") + p.displayFormat + QStringLiteral(";''");
+}
+
+// The quantity column, in the quantity decimals, blank on total rows.
+void quantityColumn(Table& rows, const QString& qty)
+{
+    Field f = rows.field(qty);
+    SetAmountFieldFormat(f, QuantityDecimals);
+    blankZero(f);
+}
+
 void labelColumns(Table& rows, const QList<QPair<QString, const char*>>& labels)
 {
     for (const auto& [f, l] : labels)
@@ -190,10 +205,8 @@ void AssetCatalogueBuilder::applyFormats(Table& rows)
     if (!rows.isOpen())
         return;
     setAmountColumns(rows, {kOAmt, kFAmt, kPAmt, kOpAmt, kDAmt, kLStot, kUlStot});
-    // Total rows carry no quantity and no lives: zero is shown blank.
-    Field qty = rows.field(kQty);
-    SetAmountFieldFormat(qty, QuantityDecimals);
-    qty.props().displayFormat += QStringLiteral(";-") + qty.props().displayFormat + QStringLiteral(";''");
+    // Total rows carry no quantity and no lives.
+    quantityColumn(rows, kQty);
     for (const QString& f : {kOYear, kNYear, kCYear})
         rows.field(f).props().displayFormat = QStringLiteral("0;-0;''");
     labelColumns(rows, {{kFixName, "资产名称"},
@@ -438,13 +451,9 @@ void DepreciationReportBuilder::applyFormats(Table& rows, bool yearly, int month
         return;
     setAmountColumns(rows, {kOAmt, kFAmt, kPAmt, kOldAmt, kNewAmt, kSumAmt, kLeaveAmt});
     // Subtotal rows of the monthly report carry no cost columns: blank, not 0.
-    for (const QString& f : {kOAmt, kFAmt, kPAmt}) {
-        FieldProps& p = rows.field(f).props();
-        p.displayFormat += QStringLiteral(";-") + p.displayFormat + QStringLiteral(";''");
-    }
-    Field qty = rows.field(kQty);
-    SetAmountFieldFormat(qty, QuantityDecimals);
-    qty.props().displayFormat += QStringLiteral(";-") + qty.props().displayFormat + QStringLiteral(";''");
+    for (const QString& f : {kOAmt, kFAmt, kPAmt})
+        blankZero(rows.field(f));
+    quantityColumn(rows, kQty);
     const QStringList titles = periodTitles(yearly, month);
     labelColumns(rows, {{kFixNo, "资产代号"},
                         {kFixEno, "续"},
@@ -539,9 +548,7 @@ void WriteOffListBuilder::applyFormats(Table& rows)
     if (!rows.isOpen())
         return;
     setAmountColumns(rows, {kOAmt, kFAmt, kPAmt, kSumAmt, kLeaveAmt});
-    Field qty = rows.field(kQty);
-    SetAmountFieldFormat(qty, QuantityDecimals);
-    qty.props().displayFormat += QStringLiteral(";-") + qty.props().displayFormat + QStringLiteral(";''");
+    quantityColumn(rows, kQty);
     labelColumns(rows, {{kCanDa, "异动日期"},
                         {kFixNo, "资产代号"},
                         {kFixEno, "续"},
