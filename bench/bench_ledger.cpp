@@ -14,6 +14,7 @@
 // are set side by side at the end.
 //   bench_ledger [vouchers]       (QW_BENCH_KEEP=1 keeps the generated data folder;
 //                                  QW_BENCH_ENGINE=sqlite|pg measures one engine only)
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
@@ -281,7 +282,7 @@ int measureOne(int count)
     const double mid = GroupBalanceAt(QStringLiteral("11"), true, true, QString(), QDate(kYear, 6, 15));
     out << QStringLiteral("    group 11 mid-month (15 June): %1 ms, balance %2\n").arg(t.nsecsElapsed() / 1e6, 0, 'f', 1).arg(mid, 0, 'f', 2);
     out << "    plan of a month-end total: "
-        << Query(books, QStringLiteral("ACSBJ")).sum(ledger::MonthColumns(QStringLiteral("ND_AMT%1"), QStringLiteral("NC_AMT%1"), 0, 6, 0), QStringLiteral("T"))
+        << Query(books, QStringLiteral("ACSBJ")).sum(ledger::MonthColumns(acsbj::kNdAmt, acsbj::kNcAmt, 0, 6, 0), QStringLiteral("T"))
                .where(ledger::AccountCond(accountNo(5), false)).plan().replace(QLatin1Char('\n'), QStringLiteral(" / "))
         << "\n";
     out << "    plan of a month's lines: "

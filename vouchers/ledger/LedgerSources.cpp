@@ -143,21 +143,6 @@ Expr ForeignEffectExpr()
     return Expr::when(Cond::eq(QStringLiteral("ACJRM.FORCE_DC"), true), -amt, amt);
 }
 
-Expr MonthColumns(const QString& debitPattern, const QString& creditPattern, int from, int to, int side)
-{
-    QStringList d, c;
-    for (int k = std::max(from, 0); k <= std::min(to, 12); ++k) {
-        const QString mm = QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
-        d << debitPattern.arg(mm);
-        c << creditPattern.arg(mm);
-    }
-    if (side == 0)
-        return Expr::fieldSum(d);
-    if (side == 1)
-        return Expr::fieldSum(c);
-    return Expr::fieldSum(d) - Expr::fieldSum(c);
-}
-
 Expr MonthColumns(const FieldFamily& debit, const FieldFamily& credit, int from, int to, int side,
                   const QString& table)
 {

@@ -58,12 +58,9 @@ Expr CreditExpr();
 Expr SideExpr(int side);   // 0 debit, 1 credit, anything else the effect
 Expr ForeignEffectExpr();
 
-// Sum of the columns `debitPattern`/`creditPattern` of months from..to: the
-// debit columns (side 0), the credit columns (side 1) or debit minus credit.
-// Patterns take the month as two digits: "ND_AMT%1".
-Expr MonthColumns(const QString& debitPattern, const QString& creditPattern, int from, int to, int side);
-// The same over two declared month runs of one range; `table` qualifies the
-// columns where a join gives two tables the same names.
+// Sum of the month columns from..to of two declared month runs: the debit
+// columns (side 0), the credit columns (side 1) or debit minus credit;
+// `table` qualifies the columns where a join gives two tables the same names.
 Expr MonthColumns(const FieldFamily& debit, const FieldFamily& credit, int from, int to, int side,
                   const QString& table = QString());
 

@@ -64,7 +64,7 @@ QHash<QString, double> perAccount(const std::shared_ptr<Database>& db, const Con
     q.select({acsbj::kSbjNo}).where(accounts);
     const bool columns = r.lastColumn >= firstColumn;
     if (columns)
-        q.select(MonthColumns(QStringLiteral("ND_AMT%1"), QStringLiteral("NC_AMT%1"), firstColumn, r.lastColumn, side),
+        q.select(MonthColumns(acsbj::kNdAmt, acsbj::kNcAmt, firstColumn, r.lastColumn, side),
                  QStringLiteral("V"));
     const ResultSet rs = q.exec();
     QVariantList list;
@@ -187,7 +187,7 @@ double FormulaBooks::ClassBalanceTerm(const QString& firstIn, const QString& las
     const ResultSet rs = Query(database(), acsbj::kTable)
                              .join(acmid::kTable, acsbj::kMidNo, acmid::kMidNo, true)
                              .select({QStringLiteral("ACMID.BIG_NO")})
-                             .sum(MonthColumns(QStringLiteral("ACSBJ.ND_AMT%1"), QStringLiteral("ACSBJ.NC_AMT%1"), 0, k, 2),
+                             .sum(MonthColumns(acsbj::kNdAmt, acsbj::kNcAmt, 0, k, 2, acsbj::kTable),
                                   QStringLiteral("V"))
                              .where(Cond::between(QStringLiteral("ACSBJ.MID_NO"), first, last))
                              .groupBy({QStringLiteral("ACMID.BIG_NO")})
