@@ -449,6 +449,10 @@ bool EntryController::Delete()
             std::rethrow_exception(err);
         }
     }
+    // A write service may have deleted the record behind the master's back:
+    // the window goes on to the record the table now stands on (the next, the
+    // one before the last, or none), never stays on the one that is gone.
+    m_master->refresh();
     SetFormState(StBrowse);
     if (Modal)
         SetModalResult(MrCancel);

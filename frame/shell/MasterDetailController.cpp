@@ -197,6 +197,7 @@ void MasterDetailController::syncDetail()
     for (const QString& f : std::as_const(m_masterLink))
         vals << (master->hasRecord() ? master->value(f) : QVariant());
     m_detail->setRange(vals, vals);
+    DetailFollowed();
 }
 
 void MasterDetailController::Create()

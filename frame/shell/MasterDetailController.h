@@ -61,6 +61,9 @@ protected:
     // The text-input handler of the fields of DetailSetTextFieldList; the base
     // stores the text by the field's type.
     virtual void SetDetailFieldText(Field& field, const QString& text);
+    // The detail table now holds the lines of the header the master stands on
+    // (it moved, was reread or written); the base does nothing.
+    virtual void DetailFollowed() {}
 
     void PrepareNew() override;
     void PrepareEdit() override;

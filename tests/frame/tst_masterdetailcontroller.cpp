@@ -51,8 +51,29 @@ public:
     }
     int failAtLine = 0;
     QList<int> kinds;
+    // Deletes as a write service does: by key, past the master's cursor.
+    bool deleteByService = false;
+    // "header:lines" each time the detail followed the master.
+    QStringList followed;
 
 protected:
+    void WriteRecord(int kind) override
+    {
+        if (kind != WkDelete || !deleteByService) {
+            MasterDetailController::WriteRecord(kind);
+            return;
+        }
+        const QString no = MasterDataSet()->field("H_NO").asString();
+        DeleteRows(MasterDataSet()->databasePtr(), "TLIN", Cond::eq("H_NO", no));
+        DeleteRows(MasterDataSet()->databasePtr(), "THDR", Cond::eq("H_NO", no));
+    }
+    void DetailFollowed() override
+    {
+        Table* m = MasterDataSet();
+        followed << QStringLiteral("%1:%2")
+                        .arg(m->hasRecord() ? m->field("H_NO").asString() : QString())
+                        .arg(DetailDataSet()->recordCount());
+    }
     bool CanDoAction(int action) override { return action == ActCancel || action == ActDelete
                                                       ? MasterDataCanDoAction(action) : true; }
     void BeforeDetailWrite(int kind) override
@@ -180,6 +201,41 @@ private Q_SLOTS:
         QCOMPARE(entry->DetailDataSet()->recordCount(), 3);
         QVERIFY(entry->MasterDataSet()->findKey({"H2"}));
         QCOMPARE(entry->DetailDataSet()->recordCount(), 1);
+    }
+
+    // Whichever way the header went, the entry goes on to the one the table
+    // now stands on (the next, else the one before, else none) with its
+    // lines, and tells its descendant that the lines followed.
+    void deleteGoesOnToTheHeaderLeft_data()
+    {
+        QTest::addColumn<bool>("byService");
+        QTest::addColumn<QStringList>("deleted");
+        QTest::addColumn<QString>("shown");   // "header:lines"
+        QTest::newRow("the entry's own delete") << false << QStringList{"H1"} << "H2:1";
+        QTest::newRow("a service's delete") << true << QStringList{"H1"} << "H2:1";
+        QTest::newRow("a service's delete of the last") << true << QStringList{"H2"} << "H1:3";
+        QTest::newRow("a service's delete of every one") << true << QStringList{"H1", "H2"} << ":0";
+    }
+    void deleteGoesOnToTheHeaderLeft()
+    {
+        QFETCH(bool, byService);
+        QFETCH(QStringList, deleted);
+        QFETCH(QString, shown);
+        entry->deleteByService = byService;
+        for (const QString& no : deleted) {
+            QVERIFY(entry->MasterDataSet()->findKey({no}));
+            port->answer(1);
+            QVERIFY(entry->Delete());
+            QVERIFY(!headerExists(no));
+        }
+        Table* m = entry->MasterDataSet();
+        QCOMPARE(QStringLiteral("%1:%2")
+                     .arg(m->hasRecord() ? m->field("H_NO").asString() : QString())
+                     .arg(entry->DetailDataSet()->recordCount()),
+                 shown);
+        QCOMPARE(entry->followed.value(entry->followed.size() - 1), shown);
+        QCOMPARE(entry->State(), int(StBrowse));
+        QCOMPARE(entry->DetailDS().table(), entry->DetailDataSet());
     }
 
     void lineStatesFollowEditsAndDeletes()

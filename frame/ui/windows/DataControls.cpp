@@ -153,7 +153,10 @@ bool QwDBEdit::isFull() const
 void QwDBEdit::refresh()
 {
     const Field f = field();
-    const QString t = f ? f.displayText() : QString();
+    // Without a row (the last record deleted) the edit stands empty, where a
+    // number would show 0.
+    const bool row = f && (f.table()->hasRecord() || f.table()->isEditing());
+    const QString t = row ? f.displayText() : QString();
     if (text() != t)
         setText(t);
     setModified(false);
