@@ -104,6 +104,14 @@ void LineEntryController::CountStoredRows()
     Q_EMIT countsChanged();
 }
 
+void LineEntryController::DetailFollowed()
+{
+    // While composing the panel sums the line buffer; leaving it shows the
+    // stored lines again on the way back to browsing.
+    if (State() == StBrowse)
+        ShowLineTotals();
+}
+
 // ---------------------------------------------------------------- totals
 
 void LineEntryController::SetTotals(double debit, double credit)

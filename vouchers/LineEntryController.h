@@ -105,6 +105,8 @@ protected:
     virtual void StartEditLines() = 0;
     // The stored headers and lines of the book counted again (countsChanged).
     void CountStoredRows();
+    // Browsing onto another voucher or entry: its line count and totals.
+    void DetailFollowed() override;
 
     void SetTotals(double debit, double credit);
     // The totals again from every line shown.
