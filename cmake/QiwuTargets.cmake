@@ -15,6 +15,12 @@
 set(QW_LIBRARY_KIND SHARED)
 # No <target>_EXPORTS define: nothing uses it, and it would change every compile line.
 
+# Every library of the program, for the test that each resolves all its
+# symbols against the libraries it links (tests/CMakeLists.txt).
+function(qw_note_library target)
+  set_property(GLOBAL APPEND PROPERTY QW_LIBRARIES ${target})
+endfunction()
+
 set(QW_UI_FILE_REGEX "^T[A-Za-z0-9_]*(Fm|FM|Frm|Dlg)\\.(cpp|h)$")
 
 # Precompiled headers: the Qt and standard headers took most of every file's
@@ -111,6 +117,7 @@ function(qw_folder_library)
   if(_has_engine_cpp)
     add_library(${_eng_target} ${QW_LIBRARY_KIND} ${_engine})
     set_target_properties(${_eng_target} PROPERTIES DEFINE_SYMBOL "")
+    qw_note_library(${_eng_target})
     target_include_directories(${_eng_target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${_eng_target} PUBLIC Qt6::Core Qt6::Sql ${QW_ENGINE_DEPS})
     qw_library_pch(${_eng_target} engine)
@@ -134,6 +141,7 @@ function(qw_folder_library)
   if(_has_ui_cpp)
     add_library(${_ui_target} ${QW_LIBRARY_KIND} ${_ui})
     set_target_properties(${_ui_target} PROPERTIES DEFINE_SYMBOL "")
+    qw_note_library(${_ui_target})
     target_include_directories(${_ui_target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${_ui_target} PUBLIC ${_eng_target} Qt6::Gui Qt6::Widgets
                           Qt6::PrintSupport ${QW_UI_DEPS})
@@ -155,6 +163,7 @@ function(qw_ui_folder_library)
   set(_t qw_${QW_NAME})
   add_library(${_t} ${QW_LIBRARY_KIND} ${_all})
   set_target_properties(${_t} PROPERTIES DEFINE_SYMBOL "")
+  qw_note_library(${_t})
   target_include_directories(${_t} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${_t} PUBLIC Qt6::Core Qt6::Sql Qt6::Gui Qt6::Widgets
                         Qt6::PrintSupport ${QW_DEPS})

@@ -336,6 +336,14 @@ bool DateInYear(int year, const QDate& date)
     return date.isValid() && date.year() == year;
 }
 
+int CorrectedMonth(const QString& text, const QDate& today)
+{
+    if (text.trimmed().isEmpty())
+        return today.addDays(-10).month();
+    const int m = text.trimmed().toInt();
+    return m > 12 ? 12 : m <= 0 ? 1 : m;
+}
+
 QDate CheckDateEdit(QObject* edit, const QString& caption, const QString& text, bool required,
                     bool checkYear, bool stopOnWrongYear, const std::function<void()>& callback)
 {

@@ -77,6 +77,10 @@ QDate LastDayOfMonth(const QDate& date);
 QDate EndOfMonth(const QDate& date);
 bool IsMonthEnd(const QDate& date);
 bool DateInYear(int year, const QDate& date);
+// A month typed in a month edit, as the edit puts it right on leaving it:
+// blank gives the month of ten days before today (early in a month the month
+// just ended), more than 12 gives 12, less than 1 gives 1.
+int CorrectedMonth(const QString& text, const QDate& today);
 
 // Guards. `edit` is the date edit being checked (focused on an error when it
 // is enabled); nothing is checked without one. Errors show and end the

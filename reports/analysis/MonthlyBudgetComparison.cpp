@@ -85,14 +85,6 @@ QString MonthlyBudgetComparisonBuilder::departmentOfItem(int index, const QStrin
     return index < 1 ? QString() : item.left(2).trimmed();
 }
 
-int MonthlyBudgetComparisonBuilder::correctedMonth(const QString& text, const QDate& today)
-{
-    if (text.trimmed().isEmpty())
-        return today.addDays(-10).month();
-    const int m = text.trimmed().toInt();
-    return m > 12 ? 12 : m <= 0 ? 1 : m;
-}
-
 void MonthlyBudgetComparisonBuilder::applyFormats(Table& work, int firstMonth, int lastMonth)
 {
     using namespace monthbudgetrows;

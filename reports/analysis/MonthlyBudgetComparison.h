@@ -10,7 +10,6 @@
 //   b.build(1, 3, department);   // months of the open year; empty: all departments
 #include "frame/data/FieldDefs.h"
 
-#include <QDate>
 #include <QString>
 
 #include <array>
@@ -68,8 +67,6 @@ public:
     static double attainment(double actual, double budget);
     // "(所有部门)" gives all departments, an item its first two characters.
     static QString departmentOfItem(int index, const QString& item);
-    // A month edit's text as the panel corrects it on leaving.
-    static int correctedMonth(const QString& text, const QDate& today);
     static void applyFormats(Table& work, int firstMonth, int lastMonth);
     static bool totalRow(Table& work);   // FLAG "BIG"
 

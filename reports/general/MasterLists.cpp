@@ -42,6 +42,38 @@ QStringList namesOf(const QList<FieldDef>& defs)
     return out;
 }
 
+// The customer and vendor lists, column by column: the work field, its grid
+// title, the partner's field it copies (a telephone shown as "(area)rest")
+// and whether the printed list shows it. The structure, the titles, the
+// printed columns and the rows are all made from this one list, so that a
+// column added or moved cannot put a title over another column's values.
+struct PartnerListColumn {
+    FieldDef field;
+    const char* title;
+    QString source;
+    bool phone = false;
+    bool printed = true;
+};
+
+QList<PartnerListColumn> partnerListColumns(MasterList kind)
+{
+    using namespace masterlistrows;
+    const bool c = kind == MasterList::Customers;
+    // The two partner tables name their other fields alike.
+    return {
+        {TextField(c ? kCusNo : kVdrNo, 6), c ? "客户编号" : "厂商编号", c ? ivcus::kCusNo : ivvdr::kVdrNo},
+        {TextField(c ? kCusAb : kVdrAb, 8), c ? "客户简称" : "厂商简称", c ? ivcus::kCusAb : ivvdr::kVdrAb},
+        {TextField(kTel1, 20), "联系电话", ivcus::kTel1, true},
+        {TextField(kContract, 8), "联络人", ivcus::kContract},
+        {TextField(kFax, 20), c ? "传真" : "厂商传真", ivcus::kFax, true},
+        {TextField(kUnicode, 8), "统一编号", ivcus::kUnicode},
+        // The printed list leaves out the staff count.
+        {FloatField(kEmpNum, 2), "员工人数", ivcus::kEmpNum, false, false},
+        {TextField(kEmpNo, 12), "负责业务", ivcus::kEmpNo},
+        {TextField(c ? kCusType : kVdrType, 12), c ? "客户性质" : "厂商性质", c ? ivcus::kCusType : ivvdr::kVdrType},
+    };
+}
+
 } // namespace
 
 QString ListPhoneText(const QString& phone) { return QStringLiteral("(%1)%2").arg(phone.left(3), phone.mid(3)); }
@@ -108,13 +140,12 @@ QList<FieldDef> MasterListBuilder::fields(MasterList kind)
                 TextField(kMidName, 14), TextField(kMidEname, 20), TextField(kBigNo, 1), TextField(kBigName, 12),
                 TextField(kBigEname, 14), TextField(kRemark, 30)};
     case MasterList::Customers:
-        return {TextField(kCusNo, 6), TextField(kCusAb, 8), TextField(kTel1, 20), TextField(kContract, 8),
-                TextField(kFax, 20), TextField(kUnicode, 8), FloatField(kEmpNum, 2), TextField(kEmpNo, 12),
-                TextField(kCusType, 12)};
-    case MasterList::Vendors:
-        return {TextField(kVdrNo, 6), TextField(kVdrAb, 8), TextField(kTel1, 20), TextField(kContract, 8),
-                TextField(kFax, 20), TextField(kUnicode, 8), FloatField(kEmpNum, 2), TextField(kEmpNo, 12),
-                TextField(kVdrType, 12)};
+    case MasterList::Vendors: {
+        QList<FieldDef> out;
+        for (const PartnerListColumn& c : partnerListColumns(kind))
+            out << c.field;
+        return out;
+    }
     case MasterList::Assets:
         return {TextField(kFixNo, 11), TextField(kFixName, 20), TextField(kGainDa, 14), TextField(kUnit, 4),
                 FloatField(kQty, 2), FloatField(kOAmt, 2), TextField(kStatus, 14), TextField(kCanDa, 14),
@@ -153,14 +184,10 @@ QList<MasterListColumn> MasterListBuilder::columns(MasterList kind, bool assembl
                  {kMidName, "中类名称"}, {kBigNo, "大类"},     {kBigName, "大类名称"}};
     case MasterList::Customers:
     case MasterList::Vendors: {
-        const bool c = kind == MasterList::Customers;
-        C cols{{c ? kCusNo : kVdrNo, c ? "客户编号" : "厂商编号"},
-               {c ? kCusAb : kVdrAb, c ? "客户简称" : "厂商简称"},
-               {kTel1, "联系电话"}, {kContract, "联络人"}, {kFax, c ? "传真" : "厂商传真"},
-               {kUnicode, "统一编号"}, {kEmpNum, "员工人数"}, {kEmpNo, "负责业务"},
-               {c ? kCusType : kVdrType, c ? "客户性质" : "厂商性质"}};
-        if (forPrint)
-            cols.removeAt(6);   // the printed list leaves out the staff count
+        C cols;
+        for (const PartnerListColumn& c : partnerListColumns(kind))
+            if (c.printed || !forPrint)
+                cols.append({c.field.name, QString::fromUtf8(c.title)});
         return cols;
     }
     case MasterList::Assets:
@@ -367,19 +394,18 @@ int MasterListBuilder::build(const MasterListOptions& o)
     case MasterList::Customers:
     case MasterList::Vendors: {
         const bool c = m_kind == MasterList::Customers;
-        // The two partner tables name their other fields alike.
         const QString& no = c ? ivcus::kCusNo : ivvdr::kVdrNo;
         const QString& ab = c ? ivcus::kCusAb : ivvdr::kVdrAb;
-        const QString& type = c ? ivcus::kCusType : ivvdr::kVdrType;
         const ResultSet rs = Query(books, c ? ivcus::kTable : ivvdr::kTable)
                                  .where(listFilter(no, ab, o))
                                  .orderBy(no).exec();
-        for (int i = 0; i < rs.size(); ++i)
-            put({rs.value(i, no), rs.value(i, ab),
-                 ListPhoneText(rs.text(i, ivcus::kTel1)), rs.value(i, ivcus::kContract),
-                 ListPhoneText(rs.text(i, ivcus::kFax)), rs.value(i, ivcus::kUnicode),
-                 rs.value(i, ivcus::kEmpNum), rs.value(i, ivcus::kEmpNo),
-                 rs.value(i, type)});
+        const QList<PartnerListColumn> cols = partnerListColumns(m_kind);
+        for (int i = 0; i < rs.size(); ++i) {
+            QVariantList row;
+            for (const PartnerListColumn& col : cols)
+                row << (col.phone ? QVariant(ListPhoneText(rs.text(i, col.source))) : rs.value(i, col.source));
+            put(row);
+        }
         break;
     }
     case MasterList::Employees: {

@@ -1,5 +1,6 @@
 #include "reports/analysis/ui/TF4ARDNFm.h"
 
+#include "frame/rules/Dates.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Table.h"
 #include "reports/analysis/MonthlyBudgetComparison.h"
@@ -22,7 +23,7 @@ TF4ARDNFm::TF4ARDNFm(QWidget* parent, IncomeExpenseAnalysisBuilder::Kind kind)
     const bool income = kind == IncomeExpenseAnalysisBuilder::Income;
     setObjectName(income ? QStringLiteral("TF4ARDNFm") : QStringLiteral("TF4BRDNFm"));
     setWindowTitle(income ? QStringLiteral("营业收入分析表") : QStringLiteral("营业费用分析表"));
-    useMonthRange(Edit3, Edit4, &MonthlyBudgetComparisonBuilder::correctedMonth);
+    useMonthRange(Edit3, Edit4, &CorrectedMonth);
     addDepartmentList(nextPanelRow());
     if (!income)
         CB1 = addCheck(QStringLiteral("CB1"), QStringLiteral("取科目方向的发生额否"), nextPanelRow(), 1);

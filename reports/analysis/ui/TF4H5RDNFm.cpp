@@ -1,5 +1,6 @@
 #include "reports/analysis/ui/TF4H5RDNFm.h"
 
+#include "frame/rules/Dates.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Table.h"
 #include "frame/ui/windows/WindowColors.h"
@@ -25,7 +26,7 @@ TF4H5RDNFm::TF4H5RDNFm(QWidget* parent) : TCategoryBaseRDNFm(parent)
 {
     setObjectName(QStringLiteral("TF4H5RDNFm"));
     setWindowTitle(QStringLiteral("月份别预算比较表 "));
-    useMonthRange(Edit3, Edit4, &MonthlyBudgetComparisonBuilder::correctedMonth);
+    useMonthRange(Edit3, Edit4, &CorrectedMonth);
     addDepartmentList(nextPanelRow());
     m_first = 1;
     m_last = QDate::currentDate().addDays(-5).month();

@@ -167,6 +167,61 @@ private Q_SLOTS:
         QCOMPARE(work->tableName(), MasterListOf(kind).workTable);
     }
 
+    // The customer and vendor lists put each title over its own field's
+    // value, in the grid and in print; the print leaves out the staff count
+    // and nothing else. Every value of the fixture differs, so that a title
+    // over a neighbour's value shows.
+    void partnerListColumns_data()
+    {
+        QTest::addColumn<MasterList>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("codeField");
+        QTest::addColumn<QVariantMap>("partner");
+        QTest::addColumn<QStringList>("grid");
+        QTest::addColumn<QString>("notPrinted");
+        const auto partner = [](const char* codeField, const char* nameField, const char* kindField) {
+            return QVariantMap{{codeField, "K09"}, {nameField, QStringLiteral("丙公司")}, {kindField, QStringLiteral("批发")},
+                               {"TEL1", "0287654321"}, {"CONTRACT", QStringLiteral("陈先生")}, {"FAX", "0281112222"},
+                               {"UNICODE", "12345678"}, {"EMP_NUM", 35}, {"EMP_NO", "S01"}};
+        };
+        QTest::newRow("customers") << MasterList::Customers << QStringLiteral("IVCUS") << QStringLiteral("CUS_NO")
+            << partner("CUS_NO", "CUS_AB", "CUS_TYPE")
+            << QStringList{"客户编号=K09", "客户简称=丙公司", "联系电话=(028)7654321", "联络人=陈先生",
+                           "传真=(028)1112222", "统一编号=12345678", "员工人数=35", "负责业务=S01", "客户性质=批发"}
+            << QStringLiteral("员工人数=35");
+        QTest::newRow("vendors") << MasterList::Vendors << QStringLiteral("IVVDR") << QStringLiteral("VDR_NO")
+            << partner("VDR_NO", "VDR_AB", "VDR_TYPE")
+            << QStringList{"厂商编号=K09", "厂商简称=丙公司", "联系电话=(028)7654321", "联络人=陈先生",
+                           "厂商传真=(028)1112222", "统一编号=12345678", "员工人数=35", "负责业务=S01", "厂商性质=批发"}
+            << QStringLiteral("员工人数=35");
+    }
+    void partnerListColumns()
+    {
+        QFETCH(MasterList, kind);
+        QFETCH(QString, table);
+        QFETCH(QString, codeField);
+        QFETCH(QVariantMap, partner);
+        QFETCH(QStringList, grid);
+        QFETCH(QString, notPrinted);
+        const auto db = root->yearDb();
+        InsertRow(db, table, partner);
+        const auto removePartner = qScopeGuard([&] { DeleteRows(db, table, Cond::eq(codeField, "K09")); });
+        MasterListOptions o;
+        o.codeFrom = o.codeTo = QStringLiteral("K09");
+        QCOMPARE(MasterListBuilder(*work, kind).build(o), 1);
+        const auto shown = [this](const QList<MasterListColumn>& cols) {
+            QStringList out;
+            for (const MasterListColumn& c : cols)
+                out << c.title + '=' + work->field(c.field).displayText();
+            return out;
+        };
+        QCOMPARE(shown(MasterListBuilder::columns(kind, false)), grid);
+        QCOMPARE(work->fieldCount(), grid.size());   // no field the grid leaves out
+        QStringList printed = grid;
+        QVERIFY(printed.removeOne(notPrinted));
+        QCOMPARE(shown(MasterListBuilder::columns(kind, false, true)), printed);
+    }
+
     void projects()
     {
         const auto db = root->yearDb();

@@ -1,10 +1,10 @@
 #include "reports/analysis/stockcost/ui/TF4C1RDNFm.h"
 
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/Dates.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Table.h"
 #include "frame/ui/windows/GridHelpers.h"
-#include "reports/analysis/MonthlyBudgetComparison.h"
 #include "reports/general/LedgerReports.h"
 
 #include <QDateEdit>
@@ -36,7 +36,7 @@ TF4C1RDNFm::TF4C1RDNFm(QWidget* parent) : TStockReportBaseRDNFm(parent)
 {
     setObjectName(QStringLiteral("TF4C1RDNFm"));
     setWindowTitle(QStringLiteral("营业成本明细表"));
-    useMonthRange(Edit3, Edit4, &MonthlyBudgetComparisonBuilder::correctedMonth);
+    useMonthRange(Edit3, Edit4, &CorrectedMonth);
     restorePanel();
     Edit3->setFocus();
 }
