@@ -185,6 +185,18 @@ bool CopyCompanyTables(const QString& companyFolder)
     return true;
 }
 
+void StartCompanySettings(const QString& companyFolder, const QString& abbreviation)
+{
+    const QString name = abbreviation.trimmed();
+    if (companyFolder.trimmed().isEmpty() || name.isEmpty())
+        return;
+    auto db = Database::open(DataRootFolder() + CompanyFolderName(companyFolder));
+    Transaction tx(db);
+    for (const QString& f : {syspar::kCusAb, syspar::kCmpname})
+        Update(db, syspar::kTable).set(f, name).where(Cond::isEmpty(f)).exec();
+    tx.commit();
+}
+
 bool CopyDirectoryFiles(const QString& source, const QString& target, const QStringList& skip)
 {
     if (source.isEmpty() || target.isEmpty()) {
@@ -440,8 +452,10 @@ void CompanyWindow::makeNewCompanyFolders()
     const int year = t->field(company::kBYear).asDate().year();
     const Field dbDir = t->field(company::kDbDir);
     CurrentCompanyNo = t->field(company::kCmpNo).asString();
-    if (CreateCompanyDataDir(dbDir.asString(), &dbDir, year))
+    if (CreateCompanyDataDir(dbDir.asString(), &dbDir, year)) {
         CopyCompanyTables(dbDir.asString());
+        StartCompanySettings(dbDir.asString(), t->field(company::kCmpAb).asString());
+    }
 }
 
 bool CompanyWindow::LoginPanelEnabled() const

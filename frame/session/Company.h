@@ -47,6 +47,10 @@ QString NextCompanyDirName();
 bool CreateCompanyDataDir(const QString& folderText, const Field* dbDirField, int year);
 // Copies the company-level tables from the template into the company folder.
 bool CopyCompanyTables(const QString& companyFolder);
+// The settings row of a new company starts with the short name typed in the
+// company list, as its short name and as its full name until one is typed:
+// window captions and the logon count find the company by them.
+void StartCompanySettings(const QString& companyFolder, const QString& abbreviation);
 // Copies the plain files of a folder into another, over existing files;
 // read-only, hidden, "*.NET" and "*.LCK" files and the names in `skip` stay.
 bool CopyDirectoryFiles(const QString& source, const QString& target, const QStringList& skip = {});

@@ -9,10 +9,12 @@
 #include "frame/data/Query.h"
 #include "frame/ui/TACCPARFm.h"
 #include "frame/ui/TBadOutFm.h"
+#include "frame/ui/TChgPassDFm.h"
 #include "frame/ui/TCpOptFm.h"
 #include "frame/ui/TErrRepFm.h"
 #include "frame/ui/TLogViewFm.h"
 #include "frame/ui/TPreTaxFm.h"
+#include "frame/session/Startup.h"
 #include "frame/session/SystemLogs.h"
 #include "frame/ui/TLogListFm.h"
 #include <QLabel>
@@ -163,6 +165,14 @@ private Q_SLOTS:
             QVERIFY(fm.BtnOK->isEnabled());
             QVERIFY(fm.ComboBox2->findText("ADMIN") >= 0);
             QCOMPARE(SysDatabase().dir(), Database::normalizeFolder(root->root() + "CO000002"));
+            // Its settings start with the short name typed: the captions name
+            // the company, the logon count finds its row.
+            const ResultSet settings = Query(Database::open(root->root() + "CO000002"), "SYSPAR").exec();
+            QCOMPARE(settings.size(), 1);
+            QCOMPARE(settings.text(0, "CUS_AB"), QString("乙公司"));
+            QCOMPARE(settings.text(0, "CMPNAME"), QString("乙公司"));
+            QCOMPARE(CompanyCode, QString("乙公司"));
+            QVERIFY2(MainCaptionText().contains(QString("乙公司")), qPrintable(MainCaptionText()));
         }
     }
 
