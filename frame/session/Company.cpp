@@ -368,8 +368,23 @@ void CompanyWindow::FillUserList()
                 m_users << rs.text(i, vgpass::kUserName);
         }
     }
-    m_userIndex = int(m_users.indexOf(CurrentUserName));
+    const bool chosenHere = !m_chosenUser.isEmpty() && m_users.contains(m_chosenUser)
+                            && m_chosenFor == rowCompanyNo();
+    m_userIndex = int(m_users.indexOf(chosenHere ? m_chosenUser : CurrentUserName));
     Q_EMIT listsChanged();
+}
+
+QString CompanyWindow::rowCompanyNo()
+{
+    Table* t = MasterDataSet();
+    return t && t->isOpen() && t->hasRecord() ? t->field(company::kCmpNo).asString() : QString();
+}
+
+void CompanyWindow::ChooseUser(const QString& user)
+{
+    m_chosenUser = user;
+    m_chosenFor = rowCompanyNo();
+    m_userIndex = int(m_users.indexOf(user));
 }
 
 void CompanyWindow::companyScrolled()

@@ -74,6 +74,11 @@ public:
     void FillCompanyList();
     void FillUserList();
     void SelectCompany(int index);   // the company list's choice
+    // The user picked in the user list stays picked when the lists are filled
+    // again for the same company (the window reads its company anew whenever
+    // it comes back to the front, after the password change too); another
+    // company starts from the preselection again.
+    void ChooseUser(const QString& user);
 
     // "登录": true when logged on (the window closes with OK). A refusal
     // leaves the focus where the window should put it.
@@ -100,6 +105,7 @@ protected:
 
 private:
     void companyScrolled();
+    QString rowCompanyNo();
     void setupFields(Table& t);
     void makeNewCompanyFolders();
 
@@ -108,6 +114,8 @@ private:
     int m_companyIndex = -1;
     int m_userIndex = -1;
     bool m_listMoving = false;
+    QString m_chosenUser;
+    QString m_chosenFor;   // the company the user was picked in
     Focus m_loginFocus = Focus::None;
     bool m_shown = false;
     bool m_newCompanySaved = false;   // saved; its folders are made once browsing

@@ -29,6 +29,7 @@
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/TableGridView.h"
 #include "support/TestDataRoot.h"
+#include "support/ModalWatch.h"
 #include "support/TestPort.h"
 
 #include <QAction>
@@ -208,6 +209,34 @@ private Q_SLOTS:
         fm.ComboBox2->setCurrentIndex(fm.ComboBox2->findText("ADMIN"));
         fm.BtnOK->click();
         QVERIFY(LoggedOn);
+    }
+
+    // The user picked for the login stays picked through a password change:
+    // the window, back in front, reads its company anew, and "登录" with the
+    // new password then logs that user on.
+    void passwordChangeKeepsTheUserPicked()
+    {
+        TSelCompFm fm;
+        fm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fm));
+        QTRY_VERIFY(fm.ComboBox2->findText("ADMIN") >= 0);
+        QCOMPARE(fm.ComboBox2->currentIndex(), -1);   // no logon from this computer yet
+        fm.ComboBox2->setCurrentIndex(fm.ComboBox2->findText("ADMIN"));
+        qwtest::onModal<TChgPassDFm>([](TChgPassDFm* d) {
+            d->Edit2->setText("new-pw");
+            d->Edit3->setText("new-pw");
+            d->BtnOK->click();
+        });
+        fm.ToolButton15->trigger();
+        QCOMPARE(port->lastMessage(), QString("密码更改成功  "));
+        QEvent back(QEvent::WindowActivate);
+        QApplication::sendEvent(&fm, &back);
+        QCoreApplication::processEvents();
+        QCOMPARE(fm.ComboBox2->currentText(), QString("ADMIN"));
+        fm.PassEdit->setText("new-pw");
+        fm.BtnOK->click();
+        QVERIFY2(LoggedOn, qPrintable(port->lastMessage()));
+        QCOMPARE(CurrentUserName, QString("ADMIN"));
     }
 
     // Every field of the company settings writes its own column, whether the
