@@ -211,6 +211,36 @@ private Q_SLOTS:
         QVERIFY(LoggedOn);
     }
 
+    // The save question of a new company defaults to "确认保存" as the
+    // company window of a fresh data root asks it (no parameters read yet):
+    // Enter saves alike before and after the first company is made.
+    void newCompanyAsksToSaveAsTheFreshDataRootDoes()
+    {
+        DeleteRows(root->rootDb(), "COMPANY", Cond());
+        AdminPasswordUi.askPassword = [] { return std::optional<QString>(QString()); };
+        const bool before = SaveDefaultsToOk;
+        auto restore = qScopeGuard([before] {
+            AdminPasswordUi = AdminPasswordPrompts();
+            SaveDefaultsToOk = before;
+        });
+        SaveDefaultsToOk = true;   // as the program starts
+        TSelCompFm fm;
+        fm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fm));
+        fm.NewAC->trigger();
+        auto* no = fm.findChild<QwDBEdit*>("CMP_NO");
+        no->setFocus();
+        QTest::keyClicks(no, "001");
+        port->clear();
+        fm.SaveAc->trigger();   // the question answered as Enter answers it
+        QCOMPARE(port->messages.value(0), qMakePair(QString("是否确定保存?"), 0));
+        QCOMPARE(fm.controller()->State(), int(StBrowse));
+        QTRY_VERIFY(fm.BtnOK->isEnabled());
+        // The new company is open: its parameters keep Enter on "确认保存".
+        QVERIFY(DataDatabase().dir().contains("CO000002"));
+        QVERIFY(SaveDefaultsToOk);
+    }
+
     // The user picked for the login stays picked through a password change:
     // the window, back in front, reads its company anew, and "登录" with the
     // new password then logs that user on.
