@@ -41,6 +41,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
+#include <QLabel>
+#include <QStyleOptionTitleBar>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -112,6 +114,28 @@ QString outside(const QRect& window, const QRect& area)
     return QStringLiteral("window %1,%2 %3x%4 outside %5,%6 %7x%8")
         .arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height())
         .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+}
+
+// The room a child window's title bar leaves its title, and the width of
+// the title as the bar draws it (bold).
+int titleRoomOf(QMdiSubWindow* sub)
+{
+    QStyleOptionTitleBar o;
+    o.initFrom(sub);
+    o.text = sub->windowTitle();
+    o.titleBarFlags = sub->windowFlags();
+    o.titleBarState = int(sub->windowState());
+    o.subControls = QStyle::SC_All;
+    QStyle* style = sub->style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    o.rect = QRect(border, border, sub->width() - 2 * border, style->pixelMetric(QStyle::PM_TitleBarHeight, &o, sub));
+    return style->subControlRect(QStyle::CC_TitleBar, &o, QStyle::SC_TitleBarLabel, sub).width();
+}
+int boldTitleWidth(const QString& title)
+{
+    QFont f = QApplication::font("QMdiSubWindowTitleBar");
+    f.setBold(true);
+    return QFontMetrics(f).horizontalAdvance(title);
 }
 
 const char* const OnOwnScreensOnly = "checked on screens of their own sizes (onSmallAndLargeScreens)";
@@ -337,6 +361,30 @@ private Q_SLOTS:
         const QStringList hidden = HiddenContents(sub);
         QCOMPARE(hidden.size(), 1);
         QVERIFY2(hidden.first().startsWith(QStringLiteral("ReportGrid (qw::WorkGrid): columns need")), qPrintable(hidden.first()));
+    }
+
+    // A child window opens as wide as its whole title needs, and grows when
+    // its title grows while it is open; made narrow by hand, its title is
+    // reported cut.
+    void childWindowShowsItsWholeTitle()
+    {
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("FitTitle"));
+        w->setWindowTitle(QStringLiteral("会计类别年度合计表 - [ 浏览状态 ]"));
+        (new QVBoxLayout(w))->addWidget(new QLabel(QStringLiteral("类别"), w));
+        w->resize(120, 80);
+        QMdiSubWindow* sub = AddChildWindow(w);
+        QVERIFY(sub);
+        QVERIFY2(titleRoomOf(sub) >= boldTitleWidth(sub->windowTitle()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(titleRoomOf(sub)).arg(boldTitleWidth(sub->windowTitle()))));
+        w->setWindowTitle(QStringLiteral("会计类别年度合计表 (按部门分类) - [ 浏览状态 ]"));
+        QTRY_VERIFY2(titleRoomOf(sub) >= boldTitleWidth(sub->windowTitle()),
+                     qPrintable(QStringLiteral("%1 < %2").arg(titleRoomOf(sub)).arg(boldTitleWidth(sub->windowTitle()))));
+        sub->resize(160, sub->height());
+        QCoreApplication::processEvents();
+        const QStringList hidden = HiddenContents(sub);
+        QVERIFY2(hidden.join(QLatin1Char(';')).contains(QStringLiteral("title (会计类别年度合计表")),
+                 qPrintable(hidden.join(QLatin1Char(';'))));
     }
 
     // While a window is maximized, the next one opens maximized like it, also
