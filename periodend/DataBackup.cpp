@@ -478,21 +478,26 @@ QDateTime LatestFileTime(const QString& folder, bool allEntries)
     return latest;
 }
 
-QList<BackupSetEntry> BackupSetEntries(const QString& backupDir)
+QList<BackupSetEntry> BackupSetEntries(const QString& backupDir, const QString& company, int year)
 {
     QList<BackupSetEntry> out;
     const QDir dir(backupDir);
-    if (!dir.exists())
+    if (backupDir.isEmpty() || !dir.exists())
         return out;
-    for (const QFileInfo& fi : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name)) {
-        // A plain file lying in the backup folder shows its own time.
-        const QDateTime t = fi.isDir() ? LatestFileTime(fi.absoluteFilePath(), false) : fi.lastModified();
-        out.append({fi.fileName(), t.isValid() ? FormatDateTimeText(t) : QString()});
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString archive = FindBackupArchive(fi.absoluteFilePath(), company, year);
+        if (!archive.isEmpty())
+            out.append({fi.fileName(), FormatDateTimeText(QFileInfo(archive).lastModified())});
     }
     std::stable_sort(out.begin(), out.end(), [](const BackupSetEntry& a, const BackupSetEntry& b) {
         return a.time < b.time;
     });
     return out;
+}
+
+QList<BackupSetEntry> OpenYearBackupSets(const QString& backupDir)
+{
+    return BackupSetEntries(backupDir, CompanyOfYearFolder(GetDatabaseDir(DataDatabase())), CurrentYear);
 }
 
 QString BackupFolderSetting()

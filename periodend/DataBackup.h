@@ -66,13 +66,17 @@ QString FindBackupArchive(const QString& setFolder, const QString& company, int 
 // folder does not exist or has no such entry.
 QDateTime LatestFileTime(const QString& folder, bool allEntries);
 
-// The entries of the backup folder for the choice list, oldest first: name
-// and the time text of its newest plain file (empty when it holds none).
+// The sets of the backup folder that hold an archive of the company and
+// year, for the choice list, oldest first: the set's name and the time of
+// the archive a restore would take from it. Sets of other companies or years
+// are not offered: nothing in them could be restored here.
 struct BackupSetEntry {
     QString name;
     QString time;
 };
-QList<BackupSetEntry> BackupSetEntries(const QString& backupDir);
+QList<BackupSetEntry> BackupSetEntries(const QString& backupDir, const QString& company, int year);
+// The same for the open year.
+QList<BackupSetEntry> OpenYearBackupSets(const QString& backupDir);
 
 // The backup folder of the open year (SYSPARM.BAK_DIR), trimmed.
 QString BackupFolderSetting();

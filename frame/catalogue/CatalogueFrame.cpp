@@ -140,11 +140,14 @@ void registerFrameTables(TableCatalogue& c)
         .flag("INV_ON").flag("MAT_ON").flag("TAX_ON").flag("RP_ON")
         .changeLog()
         // The parameters row comes with the year folder; it is only ever edited.
+        // A new company's save question defaults to "确认保存", as the
+        // company window asks it before any parameters are read: Enter saves
+        // alike before and after the first company is made.
         .seed({{QStringLiteral("UPDTYPE"), 1}, {QStringLiteral("DISC_TYPE"), 1},
                {QStringLiteral("COST_CAL"), 1}, {QStringLiteral("QTY_POS"), 2},
                {QStringLiteral("DEC_POS"), 2}, {QStringLiteral("AMT_POS"), 2},
                {QStringLiteral("MDEC_POS"), 2}, {QStringLiteral("REPLINE"), 0},
-               {QStringLiteral("JRN_PRN"), 0}});
+               {QStringLiteral("JRN_PRN"), 0}, {QStringLiteral("AUTO_F2"), true}});
     c.add("ACTAX", ScopeYear)
         .money("PRE_TAX");
     c.add("ACSBJR", ScopeYear)

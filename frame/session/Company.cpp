@@ -185,6 +185,18 @@ bool CopyCompanyTables(const QString& companyFolder)
     return true;
 }
 
+void StartCompanySettings(const QString& companyFolder, const QString& abbreviation)
+{
+    const QString name = abbreviation.trimmed();
+    if (companyFolder.trimmed().isEmpty() || name.isEmpty())
+        return;
+    auto db = Database::open(DataRootFolder() + CompanyFolderName(companyFolder));
+    Transaction tx(db);
+    for (const QString& f : {syspar::kCusAb, syspar::kCmpname})
+        Update(db, syspar::kTable).set(f, name).where(Cond::isEmpty(f)).exec();
+    tx.commit();
+}
+
 bool CopyDirectoryFiles(const QString& source, const QString& target, const QStringList& skip)
 {
     if (source.isEmpty() || target.isEmpty()) {
@@ -356,8 +368,23 @@ void CompanyWindow::FillUserList()
                 m_users << rs.text(i, vgpass::kUserName);
         }
     }
-    m_userIndex = int(m_users.indexOf(CurrentUserName));
+    const bool chosenHere = !m_chosenUser.isEmpty() && m_users.contains(m_chosenUser)
+                            && m_chosenFor == rowCompanyNo();
+    m_userIndex = int(m_users.indexOf(chosenHere ? m_chosenUser : CurrentUserName));
     Q_EMIT listsChanged();
+}
+
+QString CompanyWindow::rowCompanyNo()
+{
+    Table* t = MasterDataSet();
+    return t && t->isOpen() && t->hasRecord() ? t->field(company::kCmpNo).asString() : QString();
+}
+
+void CompanyWindow::ChooseUser(const QString& user)
+{
+    m_chosenUser = user;
+    m_chosenFor = rowCompanyNo();
+    m_userIndex = int(m_users.indexOf(user));
 }
 
 void CompanyWindow::companyScrolled()
@@ -440,8 +467,10 @@ void CompanyWindow::makeNewCompanyFolders()
     const int year = t->field(company::kBYear).asDate().year();
     const Field dbDir = t->field(company::kDbDir);
     CurrentCompanyNo = t->field(company::kCmpNo).asString();
-    if (CreateCompanyDataDir(dbDir.asString(), &dbDir, year))
+    if (CreateCompanyDataDir(dbDir.asString(), &dbDir, year)) {
         CopyCompanyTables(dbDir.asString());
+        StartCompanySettings(dbDir.asString(), t->field(company::kCmpAb).asString());
+    }
 }
 
 bool CompanyWindow::LoginPanelEnabled() const

@@ -47,6 +47,10 @@ QString NextCompanyDirName();
 bool CreateCompanyDataDir(const QString& folderText, const Field* dbDirField, int year);
 // Copies the company-level tables from the template into the company folder.
 bool CopyCompanyTables(const QString& companyFolder);
+// The settings row of a new company starts with the short name typed in the
+// company list, as its short name and as its full name until one is typed:
+// window captions and the logon count find the company by them.
+void StartCompanySettings(const QString& companyFolder, const QString& abbreviation);
 // Copies the plain files of a folder into another, over existing files;
 // read-only, hidden, "*.NET" and "*.LCK" files and the names in `skip` stay.
 bool CopyDirectoryFiles(const QString& source, const QString& target, const QStringList& skip = {});
@@ -70,6 +74,11 @@ public:
     void FillCompanyList();
     void FillUserList();
     void SelectCompany(int index);   // the company list's choice
+    // The user picked in the user list stays picked when the lists are filled
+    // again for the same company (the window reads its company anew whenever
+    // it comes back to the front, after the password change too); another
+    // company starts from the preselection again.
+    void ChooseUser(const QString& user);
 
     // "登录": true when logged on (the window closes with OK). A refusal
     // leaves the focus where the window should put it.
@@ -96,6 +105,7 @@ protected:
 
 private:
     void companyScrolled();
+    QString rowCompanyNo();
     void setupFields(Table& t);
     void makeNewCompanyFolders();
 
@@ -104,6 +114,8 @@ private:
     int m_companyIndex = -1;
     int m_userIndex = -1;
     bool m_listMoving = false;
+    QString m_chosenUser;
+    QString m_chosenFor;   // the company the user was picked in
     Focus m_loginFocus = Focus::None;
     bool m_shown = false;
     bool m_newCompanySaved = false;   // saved; its folders are made once browsing

@@ -104,6 +104,8 @@ TSelCompFm::TSelCompFm(QWidget* parent)
     connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
     connect(ComboBox1, &QComboBox::activated, this,
             [this](int i) { runAction([this, i] { company()->SelectCompany(i); }); });
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this,
+            [this] { company()->ChooseUser(ComboBox2->currentText()); });
     connect(company(), &CompanyWindow::listsChanged, this, [this] { refreshLists(); });
     connect(company(), &CompanyWindow::focusRequested, this, [this](int f) { applyFocus(f); });
     refreshLists();

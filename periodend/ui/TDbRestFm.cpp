@@ -6,6 +6,7 @@
 #include "periodend/DataBackup.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -94,7 +95,7 @@ TSelRestFm::TSelRestFm(const QString& backupDir, QWidget* parent) : QDialog(pare
     lv01->setHeaderLabels({QStringLiteral("目    录"), QStringLiteral("修改日期")});
     lv01->header()->resizeSection(0, 80);
     lv01->header()->resizeSection(1, 238);
-    for (const BackupSetEntry& e : BackupSetEntries(backupDir))
+    for (const BackupSetEntry& e : OpenYearBackupSets(backupDir))
         lv01->addTopLevelItem(new QTreeWidgetItem({e.name, e.time}));
     layout->addWidget(lv01);
     auto* buttons = new QHBoxLayout();
@@ -128,8 +129,11 @@ QString TSelRestFm::selectedName() const
 
 QString ChooseBackupSet(const QString& backupDir)
 {
-    if (BackupSetEntries(backupDir).isEmpty())
+    // Said at once: the word typed, nothing here could be restored.
+    if (OpenYearBackupSets(backupDir).isEmpty()) {
+        ShowMsg(QStringLiteral("错误: %1 中没有本公司本年度的备份档").arg(QDir::toNativeSeparators(backupDir)), 2);
         return QString();
+    }
     TSelRestFm fm(backupDir, QApplication::activeWindow());
     if (fm.exec() != QDialog::Accepted)
         return QString();

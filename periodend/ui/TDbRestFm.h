@@ -41,7 +41,7 @@ private:
     QString m_chosen;
 };
 
-// 挑选回存资料: the entries of the backup folder, newest last.
+// 挑选回存资料: the backup sets holding the open year, newest last.
 class TSelRestFm : public QDialog {
     Q_OBJECT
 public:
@@ -53,8 +53,9 @@ public:
     QString selectedName() const;
 };
 
-// The entries of the backup folder in the choice dialog; the chosen name, or
-// empty (also when the folder holds nothing).
+// The sets of the backup folder holding the open year, in the choice dialog;
+// the chosen name, or empty. When no set holds the open year it says so at
+// once and shows no dialog.
 QString ChooseBackupSet(const QString& backupDir);
 
 // The command: the restore window, then the restore of the chosen set.

@@ -38,9 +38,13 @@ QList<QVariantMap> allRows(const std::shared_ptr<Database>& db, const QString& t
 
 bool holds(const QVariantMap& row, const QVariantMap& values)
 {
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (row.value(it.key()).toString() != it.value().toString())
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        // A flag reads back in the engine's own form ("1", "t"): compared as a flag.
+        const bool flag = it.value().typeId() == QMetaType::Bool;
+        if (flag ? row.value(it.key()).toBool() != it.value().toBool()
+                 : row.value(it.key()).toString() != it.value().toString())
             return false;
+    }
     return true;
 }
 

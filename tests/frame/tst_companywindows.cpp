@@ -9,10 +9,12 @@
 #include "frame/data/Query.h"
 #include "frame/ui/TACCPARFm.h"
 #include "frame/ui/TBadOutFm.h"
+#include "frame/ui/TChgPassDFm.h"
 #include "frame/ui/TCpOptFm.h"
 #include "frame/ui/TErrRepFm.h"
 #include "frame/ui/TLogViewFm.h"
 #include "frame/ui/TPreTaxFm.h"
+#include "frame/session/Startup.h"
 #include "frame/session/SystemLogs.h"
 #include "frame/ui/TLogListFm.h"
 #include <QLabel>
@@ -27,6 +29,7 @@
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/TableGridView.h"
 #include "support/TestDataRoot.h"
+#include "support/ModalWatch.h"
 #include "support/TestPort.h"
 
 #include <QAction>
@@ -163,6 +166,14 @@ private Q_SLOTS:
             QVERIFY(fm.BtnOK->isEnabled());
             QVERIFY(fm.ComboBox2->findText("ADMIN") >= 0);
             QCOMPARE(SysDatabase().dir(), Database::normalizeFolder(root->root() + "CO000002"));
+            // Its settings start with the short name typed: the captions name
+            // the company, the logon count finds its row.
+            const ResultSet settings = Query(Database::open(root->root() + "CO000002"), "SYSPAR").exec();
+            QCOMPARE(settings.size(), 1);
+            QCOMPARE(settings.text(0, "CUS_AB"), QString("乙公司"));
+            QCOMPARE(settings.text(0, "CMPNAME"), QString("乙公司"));
+            QCOMPARE(CompanyCode, QString("乙公司"));
+            QVERIFY2(MainCaptionText().contains(QString("乙公司")), qPrintable(MainCaptionText()));
         }
     }
 
@@ -198,6 +209,64 @@ private Q_SLOTS:
         fm.ComboBox2->setCurrentIndex(fm.ComboBox2->findText("ADMIN"));
         fm.BtnOK->click();
         QVERIFY(LoggedOn);
+    }
+
+    // The save question of a new company defaults to "确认保存" as the
+    // company window of a fresh data root asks it (no parameters read yet):
+    // Enter saves alike before and after the first company is made.
+    void newCompanyAsksToSaveAsTheFreshDataRootDoes()
+    {
+        DeleteRows(root->rootDb(), "COMPANY", Cond());
+        AdminPasswordUi.askPassword = [] { return std::optional<QString>(QString()); };
+        const bool before = SaveDefaultsToOk;
+        auto restore = qScopeGuard([before] {
+            AdminPasswordUi = AdminPasswordPrompts();
+            SaveDefaultsToOk = before;
+        });
+        SaveDefaultsToOk = true;   // as the program starts
+        TSelCompFm fm;
+        fm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fm));
+        fm.NewAC->trigger();
+        auto* no = fm.findChild<QwDBEdit*>("CMP_NO");
+        no->setFocus();
+        QTest::keyClicks(no, "001");
+        port->clear();
+        fm.SaveAc->trigger();   // the question answered as Enter answers it
+        QCOMPARE(port->messages.value(0), qMakePair(QString("是否确定保存?"), 0));
+        QCOMPARE(fm.controller()->State(), int(StBrowse));
+        QTRY_VERIFY(fm.BtnOK->isEnabled());
+        // The new company is open: its parameters keep Enter on "确认保存".
+        QVERIFY(DataDatabase().dir().contains("CO000002"));
+        QVERIFY(SaveDefaultsToOk);
+    }
+
+    // The user picked for the login stays picked through a password change:
+    // the window, back in front, reads its company anew, and "登录" with the
+    // new password then logs that user on.
+    void passwordChangeKeepsTheUserPicked()
+    {
+        TSelCompFm fm;
+        fm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fm));
+        QTRY_VERIFY(fm.ComboBox2->findText("ADMIN") >= 0);
+        QCOMPARE(fm.ComboBox2->currentIndex(), -1);   // no logon from this computer yet
+        fm.ComboBox2->setCurrentIndex(fm.ComboBox2->findText("ADMIN"));
+        qwtest::onModal<TChgPassDFm>([](TChgPassDFm* d) {
+            d->Edit2->setText("new-pw");
+            d->Edit3->setText("new-pw");
+            d->BtnOK->click();
+        });
+        fm.ToolButton15->trigger();
+        QCOMPARE(port->lastMessage(), QString("密码更改成功  "));
+        QEvent back(QEvent::WindowActivate);
+        QApplication::sendEvent(&fm, &back);
+        QCoreApplication::processEvents();
+        QCOMPARE(fm.ComboBox2->currentText(), QString("ADMIN"));
+        fm.PassEdit->setText("new-pw");
+        fm.BtnOK->click();
+        QVERIFY2(LoggedOn, qPrintable(port->lastMessage()));
+        QCOMPARE(CurrentUserName, QString("ADMIN"));
     }
 
     // Every field of the company settings writes its own column, whether the

@@ -572,17 +572,17 @@ private Q_SLOTS:
     {
         for (const auto& [set, age] : QList<QPair<QString, int>>{{"05", 10}, {"17", 300}, {"09", 100}}) {
             QDir().mkpath(bak + "/" + set);
-            QFile f(bak + "/" + set + "/a.zip");
+            QFile f(bak + "/" + set + "/" + BackupArchiveName("CO000001", 2026, day));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("x");
             f.flush();
             f.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime);
         }
-        QDir().mkpath(bak + "/20");   // no plain file: no time, listed first
+        QDir().mkpath(bak + "/20");   // holds no archive: nothing to restore from it
         QStringList names;
-        for (const BackupSetEntry& e : BackupSetEntries(bak))
+        for (const BackupSetEntry& e : BackupSetEntries(bak, "CO000001", 2026))
             names << e.name;
-        QCOMPARE(names, (QStringList{"20", "17", "09", "05"}));
+        QCOMPARE(names, (QStringList{"17", "09", "05"}));
         QVERIFY(LatestFileTime(bak, true).isValid());
         QVERIFY(!LatestFileTime(bak + "/none", true).isValid());
     }

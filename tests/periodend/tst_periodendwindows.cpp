@@ -425,9 +425,11 @@ private Q_SLOTS:
         QFETCH(QString, chosen);
         QFETCH(bool, told);
         QTemporaryDir bak;
+        const QString company = CompanyOfYearFolder(GetDatabaseDir(DataDatabase()));
         for (const auto& [set, day] : {std::pair{"05", 5}, std::pair{"17", 17}}) {
             QVERIFY(QDir(bak.path()).mkdir(QString::fromLatin1(set)));
-            QFile f(bak.path() + QLatin1Char('/') + QString::fromLatin1(set) + QStringLiteral("/ACJRN.db"));
+            QFile f(bak.path() + QLatin1Char('/') + QString::fromLatin1(set) + QLatin1Char('/')
+                    + BackupArchiveName(company, CurrentYear, QDate(2026, 3, day)));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("x");
             f.close();
@@ -460,6 +462,53 @@ private Q_SLOTS:
         QCOMPARE(shown, QStringLiteral("17"));
         QCOMPARE(stayedOpen, told);
         QCOMPARE(port->saw(QStringLiteral("请先挑选要回存的备份资料!")), told);
+    }
+
+    // The picker offers only the sets that hold an archive of the open
+    // company and year; with none, it says so at once and shows no list.
+    void backupSetsOfOtherCompaniesAndYearsNotOffered_data()
+    {
+        QTest::addColumn<QStringList>("archives");   // "set/company/year"
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("another company's set beside ours")
+            << QStringList{"05/CO000009/2026", "17/OURS/2026"} << QStringList{"17"};
+        QTest::newRow("another year's set beside ours")
+            << QStringList{"05/OURS/2025", "17/OURS/2026", "17/CO000009/2026"} << QStringList{"17"};
+        QTest::newRow("only another company's sets")
+            << QStringList{"05/CO000009/2026", "17/CO000009/2026"} << QStringList{};
+        QTest::newRow("a file beside the sets") << QStringList{"/OURS/2026"} << QStringList{};
+    }
+    void backupSetsOfOtherCompaniesAndYearsNotOffered()
+    {
+        QFETCH(QStringList, archives);
+        QFETCH(QStringList, listed);
+        QTemporaryDir bak;
+        const QString ours = CompanyOfYearFolder(GetDatabaseDir(DataDatabase()));
+        for (const QString& a : archives) {
+            const QStringList p = a.split(QLatin1Char('/'));
+            const QString company = p[1] == QLatin1String("OURS") ? ours : p[1];
+            const QString folder = bak.path() + QLatin1Char('/') + p[0];
+            QVERIFY(QDir().mkpath(folder));
+            QFile f(folder + QLatin1Char('/') + BackupArchiveName(company, p[2].toInt(), QDate(2026, 3, 5)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+        port->clear();
+        QStringList shown;
+        bool pickerShown = false;
+        onModal<TSelRestFm>([&](TSelRestFm* s) {
+            pickerShown = true;
+            for (int i = 0; i < s->lv01->topLevelItemCount(); ++i)
+                shown << s->lv01->topLevelItem(i)->text(0);
+            s->bbtnCancel->click();
+        });
+        QVERIFY(ChooseBackupSet(bak.path()).isEmpty());
+        QCOMPARE(pickerShown, !listed.isEmpty());
+        if (!pickerShown)
+            QTest::qWait(50);   // a picker would have come up by now
+        QCOMPARE(shown, listed);
+        QCOMPARE(port->saw(QStringLiteral("错误: %1 中没有本公司本年度的备份档").arg(QDir::toNativeSeparators(bak.path()))),
+                 listed.isEmpty());
     }
 
     void reindexThroughTheMenu()

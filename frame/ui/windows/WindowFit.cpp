@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -172,12 +173,52 @@ void measure(QWidget* window, QWidget* w, Shortfall& out)
     }
 }
 
+// The width the window needs to show its title whole. A child window's
+// title bar is laid out by the style, which elides the title with the plain
+// title-bar font and then draws it bold: measured bold, on the label's room.
+// A top-level window's bar is the window manager's: its title, again bold,
+// beside an icon and three buttons of the bar's height. 0 without a title bar.
+int titleWidth(const QWidget* window)
+{
+    const QString title = window->windowTitle();
+    if (title.isEmpty() || (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return 0;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int text = QFontMetrics(font).horizontalAdvance(title) + 2 * kSlack;
+    QStyle* style = window->style();
+    if (const auto* sub = qobject_cast<const QMdiSubWindow*>(window)) {
+        if (sub->windowFlags().testFlag(Qt::FramelessWindowHint))
+            return 0;
+        QStyleOptionTitleBar o;
+        o.initFrom(sub);
+        o.text = title;
+        o.titleBarFlags = sub->windowFlags();
+        o.titleBarState = int(sub->windowState());
+        o.subControls = QStyle::SC_All;
+        const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+        o.rect = QRect(border, border, sub->width() - 2 * border,
+                       style->pixelMetric(QStyle::PM_TitleBarHeight, &o, sub));
+        const QRect label = style->subControlRect(QStyle::CC_TitleBar, &o, QStyle::SC_TitleBarLabel, sub);
+        return sub->width() - label.width() + text;
+    }
+    if (!window->isWindow() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return 0;
+    return text + 4 * style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+}
+
 Shortfall shortfallOf(QWidget* window)
 {
     // Pending layouts first, so that geometry is what the screen will show.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     Shortfall s;
     measure(window, window, s);
+    const int title = titleWidth(window);
+    if (title > window->width() + kSlack) {
+        s.across = std::max(s.across, title - window->width());
+        s.what << QStringLiteral("title (%1): %2 wide, needs %3")
+                      .arg(window->windowTitle()).arg(window->width()).arg(title);
+    }
     return s;
 }
 
@@ -233,6 +274,15 @@ protected:
         if (!o->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(o);
+        if (e->type() == QEvent::WindowTitleChange) {
+            // A child window whose caption grew (its state in it) grows to show it.
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->isVisible())
+                QTimer::singleShot(0, sub, [sub] {
+                    if (titleWidth(sub) > sub->width() + kSlack)
+                        FitChildWindow(sub);
+                });
+            return false;
+        }
         if (e->type() == QEvent::Show) {
             // Qt's own dialogs size themselves; the program's windows are fitted.
             if (!w->isWindow() || w->property("qwFitted").toBool()

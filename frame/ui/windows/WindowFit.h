@@ -7,8 +7,8 @@
 // What counts as shown: every visible control lies inside the window and its
 // containers, buttons and labels have the room for their text, edit fields
 // their smallest size, the columns of every grid fit its width (the last
-// column of a grid that stretches it at least its title), and a scrolling
-// form has the room to show all of it.
+// column of a grid that stretches it at least its title), a scrolling form
+// has the room to show all of it, and the title bar shows the whole title.
 //
 // A window never opens larger than the screen it is on (its frame counted):
 // what does not fit then scrolls inside it.
@@ -55,7 +55,8 @@ void FitWindowOf(QWidget* widget);
 void WantColumnWidth(QTableView* grid, int column, int width);
 
 // From now on every top-level window given a size of its own is fitted,
-// within its screen, when it is shown for the first time.
+// within its screen, when it is shown for the first time; a child window
+// whose title grows is widened to show it.
 void FitWindowsWhenShown(QApplication* app);
 
 } // namespace qw

@@ -1,10 +1,12 @@
 // Every window the menus open, at the size it opens with under a real X
 // server and its fonts, shows all its controls and the whole width of its
-// grid columns inside its client area, and is never larger than the screen
-// (or the main window's area); the print previews fit the screen too; and a
-// child window opened while another is maximized opens maximized too. The
-// windows are checked on a small screen (1280 x 800) and on a large one,
-// each an X server of its own.
+// grid columns inside its client area, and stands inside the screen's
+// available area, frame and place included (a child window inside the main
+// window's area below its menu and tool bars); the print previews too; and
+// a child window opened while another is maximized opens maximized too. The
+// windows are checked on a small screen (1280 x 800), on a large one, and on
+// a 1366 x 768 screen under the window manager openbox, whose frames and
+// placing the windows must allow for; each an X server of its own.
 #include "assets/ui/AssetCommands.h"
 #include "frame/shell/CommandLaunch.h"
 #include "frame/shell/CommandTable.h"
@@ -39,6 +41,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
+#include <QLabel>
+#include <QStyleOptionTitleBar>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -80,6 +84,28 @@ QStringList hiddenIn(QWidget* window, const QSize& limit)
     return out;
 }
 
+// The frame a top-level window ends up with. Under a window manager the
+// frame and the place come after the window is shown, and the program moves
+// a window the frame pushes off the screen back once it knows the frame:
+// waited for, as long as it takes, before the window is measured.
+QRect placedFrame(QWidget* w)
+{
+    if (qwtest::PrivateDisplay::withWindowManager()) {
+        QTest::qWaitForWindowExposed(w, 20000);
+        QTest::qWaitFor([w] { return w->frameGeometry().size() != w->size(); }, 20000);
+        QTest::qWaitForWindowActive(w, 20000);
+        const QRect avail = w->screen()->availableGeometry();
+        QTest::qWaitFor([&] { return avail.contains(w->frameGeometry()); }, 5000);
+    }
+    return w->frameGeometry();
+}
+
+// The room a top-level window's client area has on the screen, its frame off.
+QSize clientRoom(QWidget* w)
+{
+    return w->screen()->availableGeometry().size() - (w->frameGeometry().size() - w->size());
+}
+
 // Where the window sticks out of the area it must stay in; empty when it does not.
 QString outside(const QRect& window, const QRect& area)
 {
@@ -88,6 +114,28 @@ QString outside(const QRect& window, const QRect& area)
     return QStringLiteral("window %1,%2 %3x%4 outside %5,%6 %7x%8")
         .arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height())
         .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+}
+
+// The room a child window's title bar leaves its title, and the width of
+// the title as the bar draws it (bold).
+int titleRoomOf(QMdiSubWindow* sub)
+{
+    QStyleOptionTitleBar o;
+    o.initFrom(sub);
+    o.text = sub->windowTitle();
+    o.titleBarFlags = sub->windowFlags();
+    o.titleBarState = int(sub->windowState());
+    o.subControls = QStyle::SC_All;
+    QStyle* style = sub->style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    o.rect = QRect(border, border, sub->width() - 2 * border, style->pixelMetric(QStyle::PM_TitleBarHeight, &o, sub));
+    return style->subControlRect(QStyle::CC_TitleBar, &o, QStyle::SC_TitleBarLabel, sub).width();
+}
+int boldTitleWidth(const QString& title)
+{
+    QFont f = QApplication::font("QMdiSubWindowTitleBar");
+    f.setBold(true);
+    return QFontMetrics(f).horizontalAdvance(title);
 }
 
 const char* const OnOwnScreensOnly = "checked on screens of their own sizes (onSmallAndLargeScreens)";
@@ -130,9 +178,16 @@ private Q_SLOTS:
         CompanyCode = QStringLiteral("甲公司");
         fm = std::make_unique<TMainFm>();
         fm->terminate = [] {};
-        fm->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 30, 0, 0));
-        fm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fm.get()));
+        if (qwtest::PrivateDisplay::withWindowManager()) {
+            // As the program shows it; the window manager gives it its frame.
+            fm->showMaximized();
+            QVERIFY(QTest::qWaitForWindowExposed(fm.get()));
+            QVERIFY(QTest::qWaitFor([this] { return fm->frameGeometry().size() != fm->size(); }, 20000));
+        } else {
+            fm->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 30, 0, 0));
+            fm->show();
+            QVERIFY(QTest::qWaitForWindowExposed(fm.get()));
+        }
     }
 
     void cleanup()
@@ -151,14 +206,17 @@ private Q_SLOTS:
     void onSmallAndLargeScreens_data()
     {
         QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("windowManager");
         if (qwtest::PrivateDisplay::onOwnScreen())
             return;
         const QString only = qEnvironmentVariable("QW_TEST_SCREEN");
         bool any = false;
-        for (const QSize& size : {QSize(1280, 800), QSize(2560, 1440)}) {
-            const QString tag = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+        for (const auto& [size, manager] : {std::pair{QSize(1280, 800), false}, std::pair{QSize(2560, 1440), false},
+                                            std::pair{QSize(1366, 768), true}}) {
+            const QString tag = QStringLiteral("%1 x %2%3").arg(size.width()).arg(size.height())
+                                    .arg(manager ? QStringLiteral(" openbox") : QString());
             if (only.isEmpty() || only == tag)
-                QTest::newRow(qPrintable(tag)) << size, any = true;
+                QTest::newRow(qPrintable(tag)) << size << manager, any = true;
         }
         if (!any)
             qFatal("QW_TEST_SCREEN names no screen checked here: %s", qPrintable(only));
@@ -166,7 +224,8 @@ private Q_SLOTS:
     void onSmallAndLargeScreens()
     {
         QFETCH(QSize, screen);
-        qwtest::PrivateDisplay display(screen, false);
+        QFETCH(bool, windowManager);
+        qwtest::PrivateDisplay display(screen, windowManager);
         QVERIFY2(display.missing().isEmpty(), qPrintable(display.missing()));
         QByteArray said;
         const int code = display.runTests({QStringLiteral("everyWindowShowsItsContents"),
@@ -207,9 +266,9 @@ private Q_SLOTS:
                 if (!w)
                     return;
                 opened = true;
-                const QRect avail = w->screen()->availableGeometry();
-                hidden = hiddenIn(w, avail.size());
-                out = outside(w->frameGeometry(), avail);
+                const QRect frame = placedFrame(w);
+                hidden = hiddenIn(w, clientRoom(w));
+                out = outside(frame, w->screen()->availableGeometry());
                 w->close();
             });
             ExecuteCommand(*row);
@@ -220,7 +279,11 @@ private Q_SLOTS:
                 opened = true;
                 QCoreApplication::processEvents();
                 hidden = hiddenIn(sub, fm->MdiArea->viewport()->size());
-                out = outside(sub->geometry(), fm->MdiArea->viewport()->rect());
+                // On the screen: the part of the main window's area in sight.
+                QWidget* area = fm->MdiArea->viewport();
+                const QRect seenArea = QRect(area->mapToGlobal(QPoint(0, 0)), area->size())
+                                       & area->screen()->availableGeometry();
+                out = outside(QRect(area->mapToGlobal(sub->pos()), sub->size()), seenArea);
             }
         }
         // A command whose window refuses to open fails here, by its name.
@@ -249,9 +312,9 @@ private Q_SLOTS:
             QWidget* w = QApplication::activeModalWidget();
             if (!w)
                 return;
-            seen = w->frameGeometry();
+            seen = placedFrame(w);
             avail = w->screen()->availableGeometry();
-            hidden = hiddenIn(w, avail.size());
+            hidden = hiddenIn(w, clientRoom(w));
             w->close();
         });
         // Enough rows for several pages.
@@ -298,6 +361,30 @@ private Q_SLOTS:
         const QStringList hidden = HiddenContents(sub);
         QCOMPARE(hidden.size(), 1);
         QVERIFY2(hidden.first().startsWith(QStringLiteral("ReportGrid (qw::WorkGrid): columns need")), qPrintable(hidden.first()));
+    }
+
+    // A child window opens as wide as its whole title needs, and grows when
+    // its title grows while it is open; made narrow by hand, its title is
+    // reported cut.
+    void childWindowShowsItsWholeTitle()
+    {
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("FitTitle"));
+        w->setWindowTitle(QStringLiteral("会计类别年度合计表 - [ 浏览状态 ]"));
+        (new QVBoxLayout(w))->addWidget(new QLabel(QStringLiteral("类别"), w));
+        w->resize(120, 80);
+        QMdiSubWindow* sub = AddChildWindow(w);
+        QVERIFY(sub);
+        QVERIFY2(titleRoomOf(sub) >= boldTitleWidth(sub->windowTitle()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(titleRoomOf(sub)).arg(boldTitleWidth(sub->windowTitle()))));
+        w->setWindowTitle(QStringLiteral("会计类别年度合计表 (按部门分类) - [ 浏览状态 ]"));
+        QTRY_VERIFY2(titleRoomOf(sub) >= boldTitleWidth(sub->windowTitle()),
+                     qPrintable(QStringLiteral("%1 < %2").arg(titleRoomOf(sub)).arg(boldTitleWidth(sub->windowTitle()))));
+        sub->resize(160, sub->height());
+        QCoreApplication::processEvents();
+        const QStringList hidden = HiddenContents(sub);
+        QVERIFY2(hidden.join(QLatin1Char(';')).contains(QStringLiteral("title (会计类别年度合计表")),
+                 qPrintable(hidden.join(QLatin1Char(';'))));
     }
 
     // While a window is maximized, the next one opens maximized like it, also
