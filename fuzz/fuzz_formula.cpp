@@ -17,18 +17,33 @@ using namespace qw;
 namespace {
 
 constexpr int kRows = 10;
+QCoreApplication* app = nullptr;
 std::unique_ptr<formulabooks::Books> books;
+
+// The books go, and then the application, whose end closes the cached
+// connections, while the statics made with the books still stand: a static
+// application outlived the database cache it clears at its end.
+void closeBooks()
+{
+    books.reset();
+    delete app;
+    app = nullptr;
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static QCoreApplication app(*argc, *argv);
+    static int appArgc = 1;
+    static char* appArgv[] = {(*argv)[0], nullptr};
+    (void)argc;
+    app = new QCoreApplication(appArgc, appArgv);
     books = formulabooks::MakeBooks();
     formulabooks::WriteNumberedRows(QStringLiteral("ZCFZSD"), QStringLiteral("ZC_NO"), QStringLiteral("DSbj_name"), kRows);
     formulabooks::WriteNumberedRows(QStringLiteral("SYSD"), QStringLiteral("SY_NO"), QStringLiteral("Sbj_name"), kRows);
     formulabooks::WriteNumberedRows(QStringLiteral("CFLTBLN"), QStringLiteral("CFL_NO"), QStringLiteral("CFL_NAME1"), kRows);
     formulabooks::WriteNumberedRows(QStringLiteral("CWBLSZ"), QStringLiteral("SY_NO"), QStringLiteral("SBJ_NAME"), kRows);
+    std::atexit(closeBooks);
     return 0;
 }
 

@@ -38,7 +38,9 @@ QByteArray bytesOf(const QString& path)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
-    dir = new QTemporaryDir;
+    // Removed at the end of the run, before the application goes.
+    static QTemporaryDir folder;
+    dir = &folder;
     return 0;
 }
 

@@ -20,7 +20,9 @@ QTemporaryDir* dir = nullptr;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
-    dir = new QTemporaryDir;
+    // Removed at the end of the run, before the application goes.
+    static QTemporaryDir folder;
+    dir = &folder;
     return 0;
 }
 

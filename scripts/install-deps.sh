@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need.
-# Skips apt entirely when everything is already there.
+# Skips apt entirely when everything is already there. With --fuzz, also the
+# compiler of the fuzz build (fuzz/): clang 16 with libFuzzer and the
+# sanitizers' run-time libraries (Debian's default clang, 14, lacks the
+# standard library support the program needs).
 set -euo pipefail
 
 PACKAGES=(
@@ -13,6 +16,9 @@ PACKAGES=(
   poppler-utils unzip
   pxlib1 pxlib-dev
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=(clang-16 libclang-rt-16-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

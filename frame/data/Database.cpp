@@ -472,9 +472,14 @@ Database::~Database()
 {
     endTurn();   // an open transaction goes with the connection
     retiredDefs().erase(this);
-    // The connection goes before its statements: the server frees them with
-    // it, and Qt's driver, gone, sends nothing for them (a statement of its
-    // own for each, refused while statements sent on wait for answers).
+    // SQLite closes no connection while statements of its own are prepared
+    // on it: the file and its memory stayed held to the end of the program.
+    if (!onServer())
+        dropStatements();
+    // On the server the connection goes before its statements: the server
+    // frees them with it, and Qt's driver, gone, sends nothing for them (a
+    // statement of its own for each, refused while statements sent on wait
+    // for answers).
     m_link.reset();
     m_db.close();
     m_db = QSqlDatabase();

@@ -116,7 +116,8 @@ void BalanceTrialBalanceBuilder::applyFormats(Table& work)
         const Field f = work.field(amount);
         SetReportAmountFormat(f, AmountDecimals, false);
         const QString format = f.props().displayFormat;
-        f.props().getText = [format, account](const Field& field) {
+        // A copy of the binding: older clangs capture no structured binding.
+        f.props().getText = [format, account = account](const Field& field) {
             Table* t = field.table();
             if (t->field(kFlag).asString().trimmed() != QLatin1String("TOT") &&
                 t->field(account).asString().trimmed().isEmpty())

@@ -11,6 +11,7 @@
 #include "support/TestPort.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -110,6 +111,16 @@ private Q_SLOTS:
             root.reset();
     }
     void cleanupTestCase() { root.reset(); }
+
+    // How many of this process's open files are the given file.
+    static int openCount(const QString& file)
+    {
+        int n = 0;
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            n += QFile::symLinkTarget(fds.filePath(fd)) == file ? 1 : 0;
+        return n;
+    }
 
     void openTableFindsItsFolder_data()
     {
@@ -257,6 +268,26 @@ private Q_SLOTS:
         QVERIFY2(!out.contains("WROTE") && out.contains("ERROR:") && out.contains(name),
                  qPrintable(out));
         QCOMPARE(fileHash(file), before);
+    }
+
+    // A folder let go after reads closes its file: SQLite closes no
+    // connection while the statements kept for its reads are prepared, and
+    // the file stayed open, with the connection's memory, to the program's end.
+    void releasedFolderClosesItsFile()
+    {
+        const QString folder = root->addYear(2027);
+        plantWhere(folder, "year 2027");
+        std::shared_ptr<Database> db = Database::open(folder);
+        if (db->onServer())
+            QSKIP("a folder on the server has no file of its own");
+        QStringList labels;
+        Query(db, "TWHERE").select({"LABEL"}).forEach([&labels](const QVariantList& r) { labels << r.at(0).toString(); });
+        QCOMPARE(labels, QStringList{"year 2027"});
+        const QString file = QFileInfo(folder + QStringLiteral("qiwu.sqlite")).canonicalFilePath();
+        QCOMPARE(openCount(file), 1);
+        db.reset();
+        Database::release(folder);
+        QCOMPARE(openCount(file), 0);
     }
 
     void valuesAreStoredAsTheyAre()

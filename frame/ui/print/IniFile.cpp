@@ -24,6 +24,24 @@ namespace {
 
 QString folded(const QString& name) { return name.toCaseFolded(); }
 
+// Blanks around names and before a line's first character: white space of
+// every kind (CR, VT, FF and U+3000 too) and the byte-order mark, which a
+// file joined from others carries at the start of a line and which decoding
+// drops there anyway.
+bool blank(QChar c) { return c.isSpace() || c == QChar(0xFEFF); }
+
+QString stripped(const QString& text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && blank(text.at(from)))
+        ++from;
+    while (to > from && blank(text.at(to - 1)))
+        --to;
+    return text.mid(from, to - from);
+}
+
+bool asciiBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 } // namespace
 
 const IniFile::Entry* IniFile::Section::find(const QString& key) const
@@ -78,7 +96,7 @@ void IniFile::reindex()
 
 bool IniFile::storableKey(const QString& key)
 {
-    if (key.isEmpty() || key.trimmed() != key)
+    if (key.isEmpty() || stripped(key) != key)
         return false;
     const QChar c = key.at(0);
     if (c == QLatin1Char(';') || c == QLatin1Char('#') || c == QLatin1Char('['))
@@ -88,7 +106,7 @@ bool IniFile::storableKey(const QString& key)
 
 bool IniFile::storableSection(const QString& section)
 {
-    return section.trimmed() == section && !section.contains(QLatin1Char('\n')) && !section.contains(QLatin1Char('\r'));
+    return stripped(section) == section && !section.contains(QLatin1Char('\n')) && !section.contains(QLatin1Char('\r'));
 }
 
 bool IniFile::load(const QString& path)
@@ -114,15 +132,16 @@ bool IniFile::load(const QString& path)
     for (QByteArray line : all.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
-        // The line's kind is decided on the text trimmed as its key will be
-        // (U+3000 too), so that what is read as a key is written back as one.
-        // A line led by an ASCII character other than "[" needs only that one
+        // The line's kind is decided on the text stripped as its key will be,
+        // so that what is read as a key is written back as one: a CR left
+        // by LF-CR line ends leads a key, a comment or a section alike. A
+        // line led by an ASCII character other than "[" needs only that one
         // (values, memo texts among them, are not decoded here).
         qsizetype lead = 0;
-        while (lead < line.size() && (line.at(lead) == ' ' || line.at(lead) == '\t'))
+        while (lead < line.size() && asciiBlank(line.at(lead)))
             ++lead;
         const bool asciiLead = lead < line.size() && uchar(line.at(lead)) < 0x80 && line.at(lead) != '[';
-        const QString t = asciiLead ? QString(QChar::fromLatin1(line.at(lead))) : QString::fromUtf8(line).trimmed();
+        const QString t = asciiLead ? QString(QChar::fromLatin1(line.at(lead))) : stripped(QString::fromUtf8(line));
         if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
             continue;
         if (t.startsWith(QLatin1Char('['))) {
@@ -130,11 +149,11 @@ bool IniFile::load(const QString& path)
                 m_damaged = true;
                 continue;
             }
-            cur = &add(t.mid(1, t.size() - 2).trimmed());
+            cur = &add(stripped(t.mid(1, t.size() - 2)));
             continue;
         }
         const int eq = int(line.indexOf('='));
-        const QString key = eq < 0 ? QString() : QString::fromUtf8(line.left(eq)).trimmed();
+        const QString key = eq < 0 ? QString() : stripped(QString::fromUtf8(line.left(eq)));
         if (key.isEmpty() || !cur) {
             m_damaged = true;
             continue;

@@ -8,8 +8,9 @@
 // read in time linear in its size.
 //
 // What loads saves and reloads unchanged: a key is what stands before the
-// first "=" of its line, trimmed of blanks (U+3000 included); a line whose
-// first character after such blanks is ";" or "#" is a comment, "[" a section.
+// first "=" of its line, stripped of blanks (white space of every kind, CR
+// and U+3000 included, and the byte-order mark); a line whose first
+// character after such blanks is ";" or "#" is a comment, "[" a section.
 // A name that could not come back so (blank, blanks at an end, a line break,
 // "=", or a key beginning with ";", "#" or "[") is never written.
 #include <QByteArray>

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 namespace qw {
 
 FormulaChecker::FormulaChecker(FormulaStatement statement, FormulaBooks books)
@@ -37,6 +39,8 @@ QString FormulaChecker::message(const FormulaCheck& c)
         return QStringLiteral("取数科目类别【%1】不存在,请检查!").arg(c.text);
     case 9:
         return QStringLiteral("资产负债表公式只能加减, 运算符【%1】不能使用,请检查!").arg(c.text);
+    case 10:
+        return QStringLiteral("公式第【%1】个字符是控制字符,请检查!").arg(c.text);
     default:
         return {};
     }
@@ -151,12 +155,13 @@ struct FormulaChecker::Scan {
         return f.mid(i, j - i);
     }
 
-    // The last token of a term, checked when the term ends.
-    FormulaCheck endOfTerm(const QString& token, QChar last, bool termHasDot)
+    // The last token of a term, checked when the term ends; `last` is its
+    // last character, none for an empty term.
+    FormulaCheck endOfTerm(const QString& token, std::optional<QChar> last, bool termHasDot)
     {
-        if (last.isNull())
+        if (!last)
             return {};
-        if (!vocab.signs.contains(last)) {
+        if (!vocab.signs.contains(*last)) {
             if (!withDot) {
                 double number = 0;
                 if (rowReference(token) || (vocab.numbers && FormulaNumber(token, number)))
@@ -186,7 +191,7 @@ struct FormulaChecker::Scan {
         QString token;
         QStringList args;   // a function's row references
         QString seps;       // the signs between them
-        QChar prev;         // the character before, within the term
+        std::optional<QChar> prev;   // the character before, within the term
         bool termHasDot = false;
         int openedAt = -1;  // the last "("
         int rangeSigns = 0; // ":" and "," since it
@@ -207,7 +212,7 @@ struct FormulaChecker::Scan {
                     return {2, text};
                 }
                 token.clear();
-                prev = QChar();
+                prev.reset();
                 termHasDot = false;
                 continue;
             }
@@ -217,8 +222,10 @@ struct FormulaChecker::Scan {
                 continue;
             }
             if (c == QLatin1Char(':') || c == QLatin1Char(',')) {
-                if (!withDot && depth == 0)
-                    return {6, token + c};
+                // Ranges and lists stand in brackets only: the evaluator would
+                // read "(1001).B+1001:" as "(1001).B".
+                if (depth == 0)
+                    return withDot ? FormulaCheck{5, QString()} : FormulaCheck{6, token + c};
                 // A range of accounts has two ends; the evaluator would drop the first of three.
                 if (withDot && ++rangeSigns > 1) {
                     const int close = int(f.indexOf(QLatin1Char(')'), i));
@@ -289,6 +296,11 @@ FormulaCheck FormulaChecker::CheckExpress(const QString& formulaIn) const
     const QString formula = formulaIn.trimmed().toUpper();
     if (formula.isEmpty())
         return {};
+    // Nothing the evaluator reads holds one, and a NUL or a tab in a pasted
+    // text cannot be seen in the edit: the place is named instead.
+    for (qsizetype i = 0; i < formula.size(); ++i)
+        if (formula.at(i).category() == QChar::Other_Control)
+            return {10, QString::number(i + 1)};
     if (!CheckBracket(formula))
         return {5, QString()};
     if (m_vocab.statement == FormulaStatement::BalanceSheet) {

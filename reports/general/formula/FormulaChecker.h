@@ -22,9 +22,10 @@ namespace qw {
 
 // Code 0: correct. 1 account, 2 relation, 3 function, 4 month, 5 brackets,
 // 6 row reference, 7 project, 8 category, 9 "*" or "/" in a balance-sheet
-// formula (which only adds and subtracts); text: what was refused. Code 5
-// also stands for brackets that do not pair a reference or a function's
-// arguments: an account without them ("2001.B"), an operator inside them.
+// formula (which only adds and subtracts), 10 a control character (text: its
+// place, from 1); text: what was refused. Code 5 also stands for brackets
+// that do not pair a reference or a function's arguments: an account or a
+// range without them ("2001.B", "(1001).B+1001:"), an operator inside them.
 struct FormulaCheck {
     int code = 0;
     QString text;

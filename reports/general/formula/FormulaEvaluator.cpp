@@ -381,11 +381,21 @@ double FormulaEvaluator::CalcExpress(const QString& formula, double multiplier)
         r.projectRefs = !r.categoryRefs && m_kind == IncomeStatement
                      && (f.contains(QLatin1String("IN")) || f.contains(QLatin1String("OUT")));
     }
+    // A control character belongs to no term: the formula is refused whole,
+    // as the editors refuse it, rather than read in part.
+    for (const QChar c : f) {
+        if (c.category() == QChar::Other_Control) {
+            m_error = kFormulaError;
+            return 0;
+        }
+    }
     const int n = int(f.size());
+    int depth = 0;   // brackets open
     for (int i = 0; i < n; ++i) {
         const QChar c = f.at(i);
         const bool last = i == n - 1;
         if (c == QLatin1Char('(')) {
+            ++depth;
             if (!r.ref.trimmed().isEmpty()) {
                 // A function name; the operator before it is kept for its value.
                 const QChar h0 = r.head.isEmpty() ? QChar() : r.head.at(0);
@@ -394,6 +404,7 @@ double FormulaEvaluator::CalcExpress(const QString& formula, double multiplier)
                 r.ref.clear();
             }
         } else if (c == QLatin1Char(')')) {
+            --depth;
             if (!checkReference(r, r.ref.trimmed()))
                 return r.amount;
             if (!r.accountFormula) {
@@ -404,6 +415,12 @@ double FormulaEvaluator::CalcExpress(const QString& formula, double multiplier)
                 }
             }
         } else if (c == QLatin1Char(',') || c == QLatin1Char(':')) {
+            // A range or a list outside brackets would lose its first end:
+            // "(1001).B+1001:" is no "(1001).B", nor "A1:A3" an "A3".
+            if (depth <= 0) {
+                m_error = r.accountFormula ? kFormulaError : kRowRangeError;
+                return r.amount;
+            }
             if (!checkReference(r, r.ref.trimmed()))
                 return r.amount;
             if (!r.accountFormula) {

@@ -19,7 +19,9 @@
 // its value, and a function of one argument ("SUM(A5)") is that argument.
 // What the editors' checker refuses is an error here, never a silent 0 or
 // a wrong sign: a relation not in the list or an account outside brackets
-// ("2001.B") is "#公式错误", a range that runs up ("SUM(A9:A1)") or a
+// ("2001.B"), a range of accounts outside brackets ("(1001).B+1001:") or a
+// control character is "#公式错误", a range of rows outside a function
+// ("A1:A3"), a range that runs up ("SUM(A9:A1)") or a
 // constant that is not 1 to 15 digits ("1E308", "INF") "#合计区间错误", and
 // a result beyond what a double holds "#公式错误" with 0. A last operator
 // ("A1+") adds no term.

@@ -229,6 +229,20 @@ private Q_SLOTS:
         QTest::newRow("no key") << QByteArray("[S]\r\n=1\r\n") << true << "";
         QTest::newRow("ideographic blank key") << "[S]\r\n" + ideo + "=1\r\n" << true << "";
         QTest::newRow("later key wins") << QByteArray("[S]\nk=1\nK=2\n") << false << "S|k|2";
+        // A line led by CR, VT or FF is of the kind its first other character
+        // gives, as its key is read: a comment, a section, a broken section
+        // stayed keys that changed their kind when written back.
+        QTest::newRow("comment after a CR") << QByteArray("[S]\r\n\r;=\r\nK=1\r\n") << false << "S|K|1";
+        QTest::newRow("section after a CR") << QByteArray("[S]\r\n\r[=]\r\nK=1\r\n") << false << "=|K|1";
+        QTest::newRow("broken section after a CR") << QByteArray("[S]\r\n\r[eH=\r\n") << true << "";
+        QTest::newRow("comment after VT and FF") << QByteArray("[S]\r\n\v#X=1\r\n\f K=2\r\n") << false << "S|K|2";
+        QTest::newRow("LF-CR line ends") << QByteArray("[S]\n\rK=1\n\r[T]\n\r;c\n\rL=2\n\r") << false
+                                         << "S|K|1;T|L|2";
+        // A byte-order mark at the start of a line is dropped when read.
+        QTest::newRow("byte-order mark before a key") << QByteArray("[S]\r\n \xEF\xBB\xBFK=1\r\n") << false
+                                                      << "S|K|1";
+        QTest::newRow("byte-order mark before a comment") << QByteArray("[S]\r\n\xEF\xBB\xBF;K=1\r\nL=2\r\n")
+                                                          << false << "S|L|2";
     }
     void loadedFileSavesAndReloadsUnchanged()
     {
@@ -264,6 +278,7 @@ private Q_SLOTS:
         QTest::newRow("blank key") << "S" << "";
         QTest::newRow("blanks only") << "S" << "   ";
         QTest::newRow("leading ideographic blank") << "S" << QString(QChar(0x3000)) + "K";
+        QTest::newRow("leading byte-order mark") << "S" << QString(QChar(0xFEFF)) + "K";
         QTest::newRow("comment") << "S" << ";K";
         QTest::newRow("hash") << "S" << "#K";
         QTest::newRow("bracket") << "S" << "[K";

@@ -5,6 +5,7 @@
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
 #include "reports/general/formula/FormulaChecker.h"
+#include "reports/general/formula/FormulaEvaluator.h"
 #include "support_formulabooks.h"
 
 #include <QtTest>
@@ -142,6 +143,60 @@ private Q_SLOTS:
         QCOMPARE(c.text, text);
     }
 
+    // Formulas that the check let through and the evaluator then read
+    // otherwise than written: a range left without its brackets gave the
+    // term before it alone (or a row error), a NUL ended a term that was
+    // then taken as complete. Each is refused in every editor, and every
+    // statement's evaluator reports it beside the amount read before it.
+    void refusesWhatTheEvaluatorCannotRead_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<FormulaStatement>("editor");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("amount");
+
+        const QString nul(QChar(0));
+        const struct {
+            const char* name;
+            QString formula;
+            int code;
+            QString text;
+            double amount;
+        } cases[] = {
+            {"range after an addition", "(1001).B+1001:", 5, {}, 1105},
+            {"range after a subtraction", "(1001).B-1002:", 5, {}, 1105},
+            {"list after an addition", "(1001).B+1001,", 5, {}, 1105},
+            {"NUL after an operator", "/" + nul, 10, "2", 0},
+            {"NUL after a relation", "(1001).B" + nul, 10, "9", 0},
+            {"tab inside a reference", "(10\t01).B", 10, "4", 0},
+        };
+        const struct {
+            const char* name;
+            FormulaStatement editor;
+        } editors[] = {{"balance sheet", Sheet}, {"income statement", Income}, {"cash flow", Cash}, {"ratios", Ratio}};
+        for (const auto& c : cases)
+            for (const auto& e : editors)
+                QTest::addRow("%s, %s", c.name, e.name) << c.formula << e.editor << c.code << c.text << c.amount;
+    }
+    void refusesWhatTheEvaluatorCannotRead()
+    {
+        QFETCH(QString, formula);
+        QFETCH(FormulaStatement, editor);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QFETCH(double, amount);
+        QCOMPARE(FormulaChecker(editor).CheckExpress(formula), (FormulaCheck{code, text}));
+
+        FormulaEvaluator ev(editor == Sheet ? FormulaEvaluator::BalanceSheet : FormulaEvaluator::IncomeStatement);
+        if (editor == Ratio)
+            ev.limitColumns(QStringLiteral("A"));
+        ev.setStatementDate(formulabooks::M);
+        ev.sizeColumns(40);
+        QCOMPARE(ev.CalcExpress(formula, 1), amount);
+        QCOMPARE(ev.errorText(), kFormulaError);
+    }
+
     // The highest row number is read at each check: a row added moves the limit.
     void rowLimitFollowsTheTable()
     {
@@ -165,6 +220,7 @@ private Q_SLOTS:
         QTest::newRow("6") << 6 << "A40" << QStringLiteral("合计项目【A40】不正确,请检查!");
         QTest::newRow("7") << 7 << "P99" << QStringLiteral("取数专案【P99】不存在,请检查!");
         QTest::newRow("8") << 8 << "19" << QStringLiteral("取数科目类别【19】不存在,请检查!");
+        QTest::newRow("10") << 10 << "3" << QStringLiteral("公式第【3】个字符是控制字符,请检查!");
     }
     void messagesNameWhatWasRefused()
     {

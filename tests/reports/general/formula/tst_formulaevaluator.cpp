@@ -201,6 +201,8 @@ private Q_SLOTS:
         add("range running up", "SUM(A9:A1)", IncomeKind, M, 0, kRowRangeError);
         add("range running up stops reading", "A1+MAX(A3:A1)+A2", IncomeKind, M, 10, kRowRangeError);
         add("balance sheet has no project relation", "(1001).IN", SheetKind, M, 0, kFormulaError);
+        add("range of rows outside a function", "A1:A3", IncomeKind, M, 0, kRowRangeError);
+        add("list of rows outside a function", "A5+A1,A3", SheetKind, M, 5, kRowRangeError);
     }
 
     void evaluatesFormula()
