@@ -91,11 +91,12 @@ QStringList hiddenIn(QWidget* window, const QSize& limit)
 QRect placedFrame(QWidget* w)
 {
     if (qwtest::PrivateDisplay::withWindowManager()) {
-        QTest::qWaitForWindowExposed(w, 20000);
-        QTest::qWaitFor([w] { return w->frameGeometry().size() != w->size(); }, 20000);
-        QTest::qWaitForWindowActive(w, 20000);
+        // Each wait only gives the manager time; what it did is measured below.
+        (void)QTest::qWaitForWindowExposed(w, 20000);
+        (void)QTest::qWaitFor([w] { return w->frameGeometry().size() != w->size(); }, 20000);
+        (void)QTest::qWaitForWindowActive(w, 20000);
         const QRect avail = w->screen()->availableGeometry();
-        QTest::qWaitFor([&] { return avail.contains(w->frameGeometry()); }, 5000);
+        (void)QTest::qWaitFor([&] { return avail.contains(w->frameGeometry()); }, 5000);
     }
     return w->frameGeometry();
 }
