@@ -55,6 +55,7 @@ int main(int argc, char** argv)
     UseRocYear = true;
 
     QwApplication app(argc, argv);
+    LogDriverMessages();
     QApplication::setQuitOnLastWindowClosed(false);
     UseChineseForQtDialogs(&app);
     FitWindowsWhenShown(&app);

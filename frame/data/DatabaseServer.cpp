@@ -4,6 +4,7 @@
 
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Query.h"
+#include "frame/data/ServerLink.h"
 #include "frame/data/SqlValues.h"
 #include "frame/catalogue/TableCatalogue.h"
 #include "frame/shell/TurnWaitProgress.h"
@@ -278,6 +279,7 @@ void Database::connectServer()
         throw EDbError(QStringLiteral("无法连线资料库伺服器 (%1): 请确认伺服器已启动, 连线设定与密码 (~/.pgpass) 正确")
                            .arg(m_server),
                        m_db.lastError().text());
+    ServerLink::noticesToLog(*this);
     // Settings are not statements the server prepares. A statement waiting
     // for what another connection holds (of another workstation, or of this
     // one: its second connection's wait would never end) gives up as a

@@ -10,6 +10,8 @@
 
 namespace qw {
 
+Q_LOGGING_CATEGORY(lcQwServer, "qw.server")
+
 namespace {
 
 std::atomic<quint64> generations{0};
@@ -23,6 +25,14 @@ constexpr size_t kMaxQueued = 256;
 // prepared again, rather than each connection's memory growing all day.
 constexpr int kMaxPrepared = 1000;
 
+PGconn* nativeConnection(Database& db)
+{
+    const QVariant v = db.connection().driver()->handle();
+    if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(v.constData());
+}
+
 } // namespace
 
 int ServerLink::changedRows(const pg_result* r)
@@ -34,13 +44,16 @@ int ServerLink::changedRows(const pg_result* r)
 
 ServerLink* ServerLink::attach(Database& db)
 {
-    const QVariant v = db.connection().driver()->handle();
-    if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    PGconn* conn = *static_cast<PGconn* const*>(v.constData());
-    if (!conn)
-        return nullptr;
-    return new ServerLink(db, conn);
+    PGconn* conn = nativeConnection(db);
+    return conn ? new ServerLink(db, conn) : nullptr;
+}
+
+void ServerLink::noticesToLog(Database& db)
+{
+    if (PGconn* conn = nativeConnection(db))
+        PQsetNoticeProcessor(
+            conn, [](void*, const char* text) { qCWarning(lcQwServer).noquote() << QString::fromUtf8(text).trimmed(); },
+            nullptr);
 }
 
 ServerLink::ServerLink(Database& db, pg_conn* conn)

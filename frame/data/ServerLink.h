@@ -6,9 +6,11 @@
 // at once wait in a queue and go to the server together with the next one
 // that needs an answer (or the end of the transaction level): one round trip
 // instead of one each. Whatever fails among them fails the transaction as if
-// it had failed at once. For the data layer only.
+// it had failed at once. For the data layer only; the program's log reads
+// lcQwServer.
 #include <QByteArray>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QString>
 #include <vector>
 
@@ -19,10 +21,18 @@ namespace qw {
 
 class Database;
 
+// What the database server says beside its answers: notices of a shutdown,
+// of a connection it ended.
+Q_DECLARE_LOGGING_CATEGORY(lcQwServer)
+
 class ServerLink {
 public:
     // The connection the database's Qt driver opened; null when it has none.
     static ServerLink* attach(Database& db);
+    // The server's notices on the database's connection (a shutdown, a
+    // connection it ends) go to lcQwServer; libpq would print them on the
+    // terminal.
+    static void noticesToLog(Database& db);
     ~ServerLink();
     ServerLink(const ServerLink&) = delete;
     ServerLink& operator=(const ServerLink&) = delete;

@@ -3,6 +3,7 @@
 #include "frame/rules/AppErrors.h"
 #include "frame/session/Globals.h"
 #include "frame/session/Startup.h"
+#include "frame/data/ServerLink.h"
 #include "frame/data/TableAccess.h"
 #include "frame/rules/TextLists.h"
 #include "frame/shell/UiPort.h"
@@ -12,10 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QStandardPaths>
 
 #include <cxxabi.h>
 #include <cstdlib>
+#include <cstdio>
 #include <memory>
 #include <typeinfo>
 
@@ -45,6 +48,47 @@ QString typeName(const std::type_info& t)
     if (n.startsWith(QLatin1String("qw::")))
         n = n.mid(4);
     return n;
+}
+
+bool routingDriverMessages = false;
+QtMessageHandler earlierHandler = nullptr;
+
+// Qt's SQL module and its drivers warn in the default category: their texts
+// tell them apart.
+QString driverSource(const QMessageLogContext& context, const QString& text)
+{
+    if (qstrcmp(context.category, lcQwServer().categoryName()) == 0)
+        return QStringLiteral("PostgreSQL");
+    if (context.category && qstrcmp(context.category, "default") != 0)
+        return QString();
+    for (const char* start : {"QSql", "QPSQL", "QSQLite", "Unable to free statement"})
+        if (text.startsWith(QLatin1String(start)))
+            return QStringLiteral("QtSql");
+    return QString();
+}
+
+void driverMessagesToLog(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    // Writing the entry may warn in turn: that goes the ordinary way.
+    thread_local bool writing = false;
+    const QString source = type == QtWarningMsg || type == QtCriticalMsg ? driverSource(context, text) : QString();
+    if (!source.isEmpty() && !writing) {
+        static QMutex oneWriter;
+        QMutexLocker lock(&oneWriter);
+        writing = true;
+        // One line in the log, however many the driver gave.
+        QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (QString& l : lines)
+            l = l.trimmed();
+        WriteExceptionLog(source, lines.join(QLatin1Char(' ')));
+        writing = false;
+        return;
+    }
+    if (earlierHandler) {
+        earlierHandler(type, context, text);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
 }
 
 } // namespace
@@ -110,8 +154,21 @@ void WriteExceptionLog(const QString& className, const QString& message)
 
 void CloseExceptionLog()
 {
+    // What comes later (the end of the program) finds no log to write to.
+    if (routingDriverMessages) {
+        qInstallMessageHandler(earlierHandler);
+        routingDriverMessages = false;
+    }
     if (logFile().isOpen())
         logFile().close();
+}
+
+void LogDriverMessages()
+{
+    if (routingDriverMessages)
+        return;
+    earlierHandler = qInstallMessageHandler(driverMessagesToLog);
+    routingDriverMessages = true;
 }
 
 void ExceptionHook(std::exception_ptr error)

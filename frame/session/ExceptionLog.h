@@ -20,6 +20,13 @@ bool OpenExceptionLog();
 void WriteExceptionLog(const QString& className, const QString& message);
 void CloseExceptionLog();
 
+// From here on the warnings of Qt's SQL module and its drivers and the
+// database server's notices (lcQwServer) are entries of the log: a dropped
+// server connection is told to the user by the program's own message, the
+// drivers' texts are for whoever looks into it later, not for the terminal.
+// Every other message goes where it went before.
+void LogDriverMessages();
+
 // The exception hook: a silent abort is dropped; a user error (EAppErr) is
 // shown; anything else is first appended to the exception log, then shown.
 void ExceptionHook(std::exception_ptr error);

@@ -5,6 +5,7 @@
 #include "support/TestPort.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -108,6 +109,54 @@ private Q_SLOTS:
                      qPrintable(added));
             QVERIFY2(added.contains(QStringLiteral("Exception Message: ") + text + QStringLiteral("\r\n")),
                      qPrintable(added));
+        }
+    }
+
+    // Once the program sends them there, the warnings of Qt's SQL drivers
+    // and the server's notices are entries of the log (on one line each);
+    // everything else goes on as before.
+    void driverMessagesAreLogged_data()
+    {
+        QTest::addColumn<QString>("category");   // empty: the default one
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("loggedAs");   // empty: passed on, not logged
+        QTest::newRow("statement on a closed connection") << "" << "QSqlQuery::exec: database not open" << "QtSql";
+        QTest::newRow("statement not freed") << ""
+            << "Unable to free statement: synchronous command execution functions are not allowed in pipeline mode"
+            << "QtSql";
+        QTest::newRow("connection still in use") << ""
+            << "QSqlDatabasePrivate::removeDatabase: connection 'qw1' is still in use, all queries will cease to work."
+            << "QtSql";
+        QTest::newRow("server notice") << "qw.server"
+            << "WARNING:  terminating connection due to immediate shutdown command" << "PostgreSQL";
+        QTest::newRow("other warning") << "" << "QObject::connect: No such signal" << "";
+        QTest::newRow("other category") << "qw.commands" << "QSqlQuery in another category" << "";
+    }
+    void driverMessagesAreLogged()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, text);
+        QFETCH(QString, loggedAs);
+        const QString before = readLog();
+        LogDriverMessages();
+        const QByteArray name = category.toUtf8();
+        const QLoggingCategory cat(name.isEmpty() ? "default" : name.constData());
+        const QString twoLines = text + QStringLiteral("\n\tsecond line");
+        if (loggedAs.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(twoLines));   // fails unless it arrives
+        qCWarning(cat).noquote() << twoLines;
+        // Closed at the end of the program: from then on nothing is logged.
+        CloseExceptionLog();
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(text));
+        qCWarning(cat).noquote() << text;
+        const QString added = readLog().mid(before.size());
+        if (loggedAs.isEmpty()) {
+            QCOMPARE(added, QString());
+        } else {
+            QVERIFY2(added.contains(QStringLiteral("Exception code: ") + loggedAs + QStringLiteral("\r\nException Message: ")
+                                    + text + QStringLiteral(" second line\r\n")),
+                     qPrintable(added));
+            QCOMPARE(added.count(QStringLiteral("Exception detected")), 1);
         }
     }
 

@@ -15,8 +15,11 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <unistd.h>
 
@@ -48,6 +51,47 @@ QString errorOfTableaccess(const std::function<void()>& fn)
         fn();
     } catch (const QwError& e) {
         return e.message();
+    }
+    return QString();
+}
+
+// True when any user may pass through the folder and every folder above it.
+bool othersPassTableaccess(const QString& folder)
+{
+    for (QString p = QDir(folder).absolutePath();; p = QFileInfo(p).path()) {
+        if (!(QFile::permissions(p) & QFileDevice::ExeOther))
+            return false;
+        if (QDir(p).isRoot())
+            return true;
+    }
+}
+
+// Copies the program, and every library it loads that other users cannot
+// read where it lies (the build's own), into `folder`: run from there with
+// `folder` first in its library path, any user can start it. Says why not
+// when it cannot be done.
+QString copyWorkerForOthersTableaccess(const QString& program, const QString& folder)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {program});
+    if (!ldd.waitForFinished(60000) || ldd.exitStatus() != QProcess::NormalExit || ldd.exitCode() != 0)
+        return QStringLiteral("ldd cannot list the libraries of ") + program;
+    QStringList files{program};
+    static const QRegularExpression loaded(QStringLiteral("=>\\s+(/\\S+)\\s+\\("));
+    for (const QString& line : QString::fromLocal8Bit(ldd.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = loaded.match(line);
+        if (!m.hasMatch())
+            continue;
+        const QFileInfo lib(m.captured(1));
+        if (!othersPassTableaccess(lib.absolutePath()) || !(lib.permissions() & QFileDevice::ReadOther))
+            files << lib.absoluteFilePath();
+    }
+    for (const QString& f : files) {
+        const QString to = folder + QLatin1Char('/') + QFileInfo(f).fileName();
+        if (!QFile::copy(f, to)
+            || !QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                              | QFileDevice::ReadOther | QFileDevice::ExeOther))
+            return QStringLiteral("cannot copy %1 to %2").arg(f, folder);
     }
     return QString();
 }
@@ -244,21 +288,46 @@ private Q_SLOTS:
         const QString file = dir + name;
         const QByteArray before = fileHash(file);
         QStringList cmd{qEnvironmentVariable("QW_TEST_BIN_DIR") + "/qw_dbworker", "readonly", dir};
+        QProcess p;
+        // What the test opened to others is closed again however it ends.
+        QList<std::pair<QString, QFileDevice::Permissions>> opened;
+        const auto openToOthers = [&opened](const QString& path, QFileDevice::Permissions add) {
+            opened.prepend({path, QFile::permissions(path)});
+            QFile::setPermissions(path, QFile::permissions(path) | add);
+        };
+        auto closeAgain = qScopeGuard([&opened] {
+            for (const auto& [path, mode] : opened)
+                QFile::setPermissions(path, mode);
+        });
+        QTemporaryDir workerDir;
         if (::geteuid() == 0) {
-            // root ignores permissions: run the workstation as an ordinary user.
+            // root ignores permissions: run the workstation as an ordinary
+            // user. It reaches only what the test opens to it in its own
+            // folders: the data folders, and a copy of the worker.
             if (QStandardPaths::findExecutable("runuser").isEmpty())
                 QSKIP("runuser is missing");
-            for (QString p = dir; p.size() > 1; p = QFileInfo(p).path())
-                QFile::setPermissions(p, QFile::permissions(p) | QFileDevice::ReadOther | QFileDevice::ExeOther);
-            QFile::setPermissions(QFileInfo(cmd[0]).path(), QFile::permissions(QFileInfo(cmd[0]).path())
-                                                                | QFileDevice::ReadOther | QFileDevice::ExeOther);
+            const QString own = QDir(root->ownFolder()).absolutePath();
+            if (!othersPassTableaccess(QFileInfo(own).path()) || !othersPassTableaccess(QFileInfo(workerDir.path()).path()))
+                QSKIP("other users cannot enter the folder of temporary files: no other user can run the workstation");
+            for (QString q = QDir(dir).absolutePath(); q.startsWith(own); q = QFileInfo(q).path()) {
+                openToOthers(q, QFileDevice::ReadOther | QFileDevice::ExeOther);
+                if (q == own)
+                    break;
+            }
+            openToOthers(workerDir.path(), QFileDevice::ReadOther | QFileDevice::ExeOther);
+            const QString why = copyWorkerForOthersTableaccess(cmd[0], workerDir.path());
+            if (!why.isEmpty())
+                QSKIP(qPrintable(why));
+            cmd[0] = workerDir.filePath(QFileInfo(cmd[0]).fileName());
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("LD_LIBRARY_PATH", workerDir.path());
+            p.setProcessEnvironment(env);
             QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadOther | QFileDevice::WriteOwner);
             cmd = QStringList{"runuser", "-u", "nobody", "--"} + cmd;
         } else {
             QFile::setPermissions(file, QFileDevice::ReadOwner);
             QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         }
-        QProcess p;
         p.start(cmd.takeFirst(), cmd);
         QVERIFY(p.waitForFinished(60000));
         const QString out = QString::fromUtf8(p.readAllStandardOutput());

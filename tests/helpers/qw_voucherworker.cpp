@@ -11,6 +11,12 @@
 //                                                         and "DELETED <no>"
 //   qw_voucherworker stall <root> <year>                  stops inside a voucher's save, written but
 //                                                         not committed ("STALLED")
+//   qw_voucherworker interrupted <root> <year>
+//       as the program does, writes the drivers' and the server's texts to
+//       the exception log beside the program; stops inside a voucher's save
+//       ("STALLED"), and on a line on its input commits it ("SAVED", or
+//       "FAILED:<message>"); on a further line saves the voucher once more
+//       ("SAVED <no>")
 //   qw_voucherworker retrying <root> <year> <seed> <count>
 //       count vouchers, each marked in its REMARK "<seed>-<i>", saved again
 //       after a failure as a user would: first looked for (a commit whose
@@ -26,6 +32,7 @@
 // Messages are echoed as "MSG:<kind>:<text>".
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
+#include "frame/session/ExceptionLog.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
@@ -246,12 +253,9 @@ int mixedJob(const QStringList& a, WorkerPort&)
     }
 }
 
-int stallJob(const QStringList& a, WorkerPort&)
+// The voucher a stalled save writes.
+VoucherData stalledVoucher(int year)
 {
-    const int year = a.value(3).toInt();
-    openBooks(a.value(2), year, QStringLiteral("STALL"));
-    // A voucher written and posted whose save never ends: the workstation
-    // stops before the commit.
     VoucherData v;
     v.header = VoucherHeader::fromRecord({{QStringLiteral("JRN_DA"), QDate(year, 5, 5)}});
     const struct {
@@ -264,6 +268,16 @@ int stallJob(const QStringList& a, WorkerPort&)
                     {QStringLiteral("DEP_NO"), QStringLiteral("A0")}, {QStringLiteral("JRAMT"), l.amount}});
         v.lines.push_back(d);
     }
+    return v;
+}
+
+int stallJob(const QStringList& a, WorkerPort&)
+{
+    const int year = a.value(3).toInt();
+    openBooks(a.value(2), year, QStringLiteral("STALL"));
+    // A voucher written and posted whose save never ends: the workstation
+    // stops before the commit.
+    VoucherData v = stalledVoucher(year);
     VoucherWriter w;
     Transaction save(w.database());
     w.saveNew(v);
@@ -271,6 +285,30 @@ int stallJob(const QStringList& a, WorkerPort&)
     QThread::sleep(120);   // the test kills this process now
     say(QStringLiteral("NOT STALLED"));
     return 1;
+}
+
+int interruptedJob(const QStringList& a, WorkerPort&)
+{
+    LogDriverMessages();
+    const int year = a.value(3).toInt();
+    openBooks(a.value(2), year, QStringLiteral("STALL"));
+    VoucherWriter w;
+    std::string line;
+    try {
+        Transaction save(w.database());
+        VoucherData v = stalledVoucher(year);
+        w.saveNew(v);
+        say(QStringLiteral("STALLED"));
+        std::getline(std::cin, line);
+        save.commit();
+        say(QStringLiteral("SAVED"));
+    } catch (const QwError& e) {
+        say(QStringLiteral("FAILED:") + e.message());
+    }
+    std::getline(std::cin, line);
+    VoucherData again = stalledVoucher(year);
+    say(QStringLiteral("SAVED ") + w.saveNew(again).number);
+    return 0;
 }
 
 void type(VoucherEntryController& c, const QString& field, const QString& text)
@@ -338,6 +376,8 @@ int main(int argc, char** argv)
             return mixedJob(a, port);
         if (job == QLatin1String("stall"))
             return stallJob(a, port);
+        if (job == QLatin1String("interrupted"))
+            return interruptedJob(a, port);
         if (job == QLatin1String("retrying"))
             return retryingJob(a, port);
         if (job == QLatin1String("enter"))

@@ -575,6 +575,7 @@ TestDataRoot::~TestDataRoot()
 }
 
 QString TestDataRoot::root() const { return m_root; }
+QString TestDataRoot::ownFolder() const { return m_dir ? m_dir->path() : pristine().dir.path(); }
 QString TestDataRoot::companyDir() const { return root() + QStringLiteral("CO000001/"); }
 QString TestDataRoot::yearDir() const { return companyDir() + QStringLiteral("YEAR%1/").arg(m_year); }
 

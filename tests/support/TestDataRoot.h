@@ -17,6 +17,9 @@ public:
     ~TestDataRoot();
 
     QString root() const;                 // with a trailing "/"
+    // The temporary folder of this program the root lies in (the root
+    // itself or a folder above it): what lies above it is not the test's.
+    QString ownFolder() const;
     QString companyDir() const;           // CO000001/
     QString yearDir() const;              // CO000001/YEAR2026/
     int year() const { return m_year; }

@@ -6,14 +6,17 @@
 // server of its own, since it stops it.
 #include "frame/session/ExceptionLog.h"
 #include "frame/data/Query.h"
+#include "support/WorkerProcess.h"
 #include "support_ledgerfixture.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace qw;
 using namespace ledgertest;
+using qwtest::WaitForWorker;
 
 namespace {
 
@@ -125,6 +128,39 @@ private Q_SLOTS:
         QCOMPARE(after.monthSequence, before.monthSequence + 1);
         QCOMPARE(ledgerDifferences(db), QString());
         QCOMPARE(port->errors.size(), 1);
+    }
+
+    // What the drivers and the server say of the lost connection (a notice
+    // of the shutdown, statements that cannot be freed) is for the log: the
+    // workstation's own message tells the user, its terminal stays quiet.
+    void lostConnectionTextsGoToTheLogNotTheTerminal()
+    {
+        // Run from a folder of the test's own: the log lies beside the program.
+        QTemporaryDir own;
+        const QString program = own.filePath(QStringLiteral("qw_voucherworker"));
+        QVERIFY(QFile::copy(worker(), program));
+        QProcess p;
+        p.start(program, {"interrupted", root->root(), "2026"});
+        QByteArray out;
+        QVERIFY2(WaitForWorker(p, out, "STALLED"), out.constData());
+        QVERIFY(server("halt"));
+        p.write("\n");
+        QVERIFY2(WaitForWorker(p, out, "FAILED:"), out.constData());
+        QVERIFY2(saysConnectionLost(QString::fromUtf8(out).section("FAILED:", 1)), out.constData());
+        QVERIFY(server("resume"));
+        p.write("\n");
+        QVERIFY(p.waitForFinished(120000));
+        out += p.readAllStandardOutput();
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && out.contains("SAVED 260505001"),
+                 out.constData());
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
+        QFile log(own.filePath(QStringLiteral("qw_voucherworker.log")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        QVERIFY2(logged.contains(QStringLiteral("Exception code: PostgreSQL\r\nException Message: WARNING:  terminating connection")),
+                 qPrintable(logged));
+        QVERIFY2(logged.contains(QStringLiteral("Exception code: QtSql\r\nException Message: Unable to free statement")),
+                 qPrintable(logged));
     }
 
     void workstationsSaveThroughServerRestarts()
