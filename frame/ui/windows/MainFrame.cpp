@@ -1,5 +1,6 @@
 #include "frame/ui/windows/MainFrame.h"
 
+#include "frame/ui/windows/HeldCodeList.h"
 #include "frame/ui/windows/WidgetPort.h"
 #include "frame/ui/windows/WindowFit.h"
 
@@ -123,6 +124,8 @@ void RunChildActivation(QWidget* child)
 {
     if (!child)
         return;
+    // Lists of other tables show what other windows added meanwhile.
+    RefreshHeldLists(child);
     if (auto* c = dynamic_cast<ActivatingChild*>(child))
         c->FormActivate();
     else

@@ -1,7 +1,7 @@
 // Which window has the keys and stands in front, under a window manager
 // (openbox, on a 1366x768 X server of the test's own), as a user clicks and
 // types with the real pointer and keyboard: going from a window being typed
-// in to another one.
+// in to another one, and what one window shows of rows another one added.
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/ui/windows/TOTOMTFm.h"
 #include "frame/ui/windows/TwizardFRM.h"
@@ -169,7 +169,9 @@ private Q_SLOTS:
         PrivateDisplay display(QSize(1366, 768), true);
         QVERIFY2(display.missing().isEmpty(), qPrintable(display.missing()));
         QByteArray said;
-        const int rc = display.runTests({QStringLiteral("goingToAnotherWindowChecksNothing")}, &said);
+        const int rc = display.runTests({QStringLiteral("goingToAnotherWindowChecksNothing"),
+                                         QStringLiteral("listShowsRowsAddedInAnotherWindow")},
+                                        &said);
         QVERIFY2(rc == 0, said.right(6000).constData());
     }
 
@@ -240,6 +242,37 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), edit);
         pressRealKey(QStringLiteral("Tab"));
         QTRY_VERIFY2(!port->messages.isEmpty() || !modals.seen.isEmpty(), state().constData());
+    }
+
+    // The chart of accounts lists the categories; one added in the
+    // categories window is in its list once it is clicked into again.
+    void listShowsRowsAddedInAnotherWindow()
+    {
+        if (!ownRun())
+            QSKIP("runs under openbox");
+        TOTOMTFm* accounts = openEntry(QStringLiteral("ACSBJAc"));
+        QVERIFY(accounts);
+        auto* categoryBox = accounts->findChild<QComboBox*>(QStringLiteral("wwDBComboBox1"));
+        QVERIFY(categoryBox);
+        QCOMPARE(categoryBox->findText(QStringLiteral("9Z 测试类别")), -1);
+
+        TOTOMTFm* categories = openEntry(QStringLiteral("AcmidAc"));
+        QVERIFY(categories);
+        categories->NewAC->trigger();
+        typeInto(categories, QStringLiteral("MidNoEdit"), QStringLiteral("9Z"));
+        typeInto(categories, QStringLiteral("MidNameEdit"), QStringLiteral("测试类别"));
+        auto* classBox = categories->findChild<QComboBox*>(QStringLiteral("BigNoBox"));
+        QVERIFY(classBox && classBox->count() > 0);
+        classBox->setCurrentIndex(0);
+        Q_EMIT classBox->activated(0);
+        port->answer(1);
+        categories->SaveAc->trigger();
+        QVERIFY2(Query(root->yearDb(), acmid::kTable).where(Cond::eq(acmid::kMidNo, "9Z")).exists(),
+                 qPrintable(port->lastMessage()));
+
+        clickWithPointer(accounts->findChild<QWidget*>(QStringLiteral("TV")));
+        QTRY_VERIFY2(workingChild() == accounts, state().constData());
+        QTRY_VERIFY(categoryBox->findText(QStringLiteral("9Z 测试类别")) >= 0);
     }
 };
 
