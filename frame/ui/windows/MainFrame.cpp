@@ -4,6 +4,7 @@
 #include "frame/ui/windows/WidgetPort.h"
 #include "frame/ui/windows/WindowFit.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -107,6 +108,33 @@ bool CloseChildWindow(QWidget* window)
     if (sub && sub->widget() == window)
         return sub->close();
     return window->close();
+}
+
+void GiveKeysToChild(QWidget* child)
+{
+    if (!g_frame || !child || QApplication::activeModalWidget())
+        return;
+    auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+    if (!sub || !sub->isVisible())
+        return;
+    QWidget* frame = g_frame->frameWidget();
+    if (QMdiArea* area = sub->mdiArea(); area && area->activeSubWindow() != sub)
+        area->setActiveSubWindow(sub);
+    QWidget* has = frame->isActiveWindow() ? QApplication::focusWidget() : frame->focusWidget();
+    if (!has || !child->isAncestorOf(has)) {
+        const auto takes = [child](const QWidget* w) {
+            return w && child->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+        };
+        QWidget* target = child->focusWidget();
+        for (QWidget* w = child->nextInFocusChain(); !takes(target) && w && w != child; w = w->nextInFocusChain())
+            target = w;
+        if (takes(target))
+            target->setFocus(Qt::OtherFocusReason);
+        else
+            child->setFocus(Qt::OtherFocusReason);
+    }
+    if (frame->isVisible() && !frame->isActiveWindow())
+        frame->activateWindow();
 }
 
 bool SendStatusText(int which, const QString& text)

@@ -1,7 +1,8 @@
 // Which window has the keys and stands in front, under a window manager
 // (openbox, on a 1366x768 X server of the test's own), as a user clicks and
 // types with the real pointer and keyboard: going from a window being typed
-// in to another one, and what one window shows of rows another one added.
+// in to another one, and opening windows from the menu, the guide and the
+// tool box.
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/ui/windows/TOTOMTFm.h"
 #include "frame/ui/windows/TwizardFRM.h"
@@ -170,7 +171,8 @@ private Q_SLOTS:
         QVERIFY2(display.missing().isEmpty(), qPrintable(display.missing()));
         QByteArray said;
         const int rc = display.runTests({QStringLiteral("goingToAnotherWindowChecksNothing"),
-                                         QStringLiteral("listShowsRowsAddedInAnotherWindow")},
+                                         QStringLiteral("listShowsRowsAddedInAnotherWindow"),
+                                         QStringLiteral("openedWindowTakesTheKeys")},
                                         &said);
         QVERIFY2(rc == 0, said.right(6000).constData());
     }
@@ -273,6 +275,60 @@ private Q_SLOTS:
         clickWithPointer(accounts->findChild<QWidget*>(QStringLiteral("TV")));
         QTRY_VERIFY2(workingChild() == accounts, state().constData());
         QTRY_VERIFY(categoryBox->findText(QStringLiteral("9Z 测试类别")) >= 0);
+    }
+
+    void openedWindowTakesTheKeys_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("menu by keys") << "keys" << "ACJRNAc";
+        QTest::newRow("menu by pointer") << "pointer" << "DepartAc";
+        QTest::newRow("guide") << "guide" << "AcprjAc";
+        QTest::newRow("tool box") << "toolbox" << "DepartAc";
+    }
+    // A window opened from the menu, the guide or the tool box stands in
+    // front with the keys: F2 starts a new record at once.
+    void openedWindowTakesTheKeys()
+    {
+        if (!ownRun())
+            QSKIP("runs under openbox");
+        QFETCH(QString, from);
+        QFETCH(QString, command);
+        QAction* action = fm->action(command);
+        if (from == QLatin1String("keys")) {
+            // "例行" → "凭证建档作业".
+            pressRealKey(QStringLiteral("alt+1"));
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            pressRealKey(QStringLiteral("a"));
+        } else if (from == QLatin1String("pointer")) {
+            QMenu* menu = nullptr;
+            for (QAction* top : fm->menuBar()->actions())
+                if (top->menu() && top->menu()->actions().contains(action))
+                    menu = top->menu();
+            QVERIFY(menu);
+            movePointerTo(fm->menuBar()->mapToGlobal(fm->menuBar()->actionGeometry(menu->menuAction()).center()));
+            xdo({"click", "1"});
+            QTRY_VERIFY(menu->isVisible());
+            movePointerTo(menu->mapToGlobal(menu->actionGeometry(action).center()));
+            QTRY_COMPARE(menu->activeAction(), action);
+            xdo({"click", "1"});
+        } else if (from == QLatin1String("guide")) {
+            // "专案" → "专案档".
+            guide()->LabelMNClick(5);
+            clickWithPointer(guide()->picture(5, 1));
+        } else {
+            fm->ToolBox->AddToolButton(11, QStringLiteral("部门建档"), QString());
+            fm->ToolBox->show();
+            QVERIFY(QTest::qWaitForWindowExposed(fm->ToolBox));
+            clickWithPointer(fm->ToolBox->buttons().last());
+        }
+        TOTOMTFm* opened = nullptr;
+        QTRY_VERIFY2((opened = qobject_cast<TOTOMTFm*>(workingChild())), state().constData());
+        QVERIFY(opened->objectName() != QLatin1String("wizardFRM"));
+        pressRealKey(QStringLiteral("F2"));
+        QTRY_VERIFY2(opened->windowTitle().endsWith(QStringLiteral("[新增中]")),
+                     qPrintable(opened->windowTitle() + QLatin1Char(' ') + QString::fromUtf8(state())));
+        QCOMPARE(workingChild(), static_cast<QWidget*>(opened));
     }
 };
 
