@@ -1,8 +1,8 @@
 // Which window has the keys and stands in front, under a window manager
 // (openbox, on a 1366x768 X server of the test's own), as a user clicks and
 // types with the real pointer and keyboard: going from a window being typed
-// in to another one, and opening windows from the menu, the guide and the
-// tool box.
+// in to another one, opening windows from the menu, the guide and the tool
+// box, and closing a window opened from the guide.
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/ui/windows/TOTOMTFm.h"
 #include "frame/ui/windows/TwizardFRM.h"
@@ -172,7 +172,8 @@ private Q_SLOTS:
         QByteArray said;
         const int rc = display.runTests({QStringLiteral("goingToAnotherWindowChecksNothing"),
                                          QStringLiteral("listShowsRowsAddedInAnotherWindow"),
-                                         QStringLiteral("openedWindowTakesTheKeys")},
+                                         QStringLiteral("openedWindowTakesTheKeys"),
+                                         QStringLiteral("guideStaysBehindTheWindowWorkedIn")},
                                         &said);
         QVERIFY2(rc == 0, said.right(6000).constData());
     }
@@ -329,6 +330,50 @@ private Q_SLOTS:
         QTRY_VERIFY2(opened->windowTitle().endsWith(QStringLiteral("[新增中]")),
                      qPrintable(opened->windowTitle() + QLatin1Char(' ') + QString::fromUtf8(state())));
         QCOMPARE(workingChild(), static_cast<QWidget*>(opened));
+    }
+
+    void guideStaysBehindTheWindowWorkedIn_data()
+    {
+        QTest::addColumn<bool>("closeAll");
+        QTest::newRow("report closed with its keys") << false;
+        QTest::newRow("all windows closed from the window menu") << true;
+    }
+    // A new voucher being typed; the journal opened from the guide beside
+    // it and closed again (or every window asked to close, which the
+    // voucher declines): the voucher is in front with the keys, not the guide.
+    void guideStaysBehindTheWindowWorkedIn()
+    {
+        if (!ownRun())
+            QSKIP("runs under openbox");
+        QFETCH(bool, closeAll);
+        TOTOMTFm* voucher = openEntry(QStringLiteral("ACJRNAc"));
+        QVERIFY(voucher);
+        QTRY_VERIFY2(workingChild() == voucher, state().constData());
+        pressRealKey(QStringLiteral("F2"));
+        QTRY_VERIFY(voucher->windowTitle().endsWith(QStringLiteral("[新增中]")));
+        // Side by side, so that the guide can be clicked.
+        QMdiSubWindow* guideSub = fm->MdiArea->subWindowList().first();
+        QMdiSubWindow* voucherSub = fm->MdiArea->activeSubWindow();
+        voucherSub->setGeometry(0, 0, 560, 480);
+        guideSub->move(580, 0);
+        // "帐簿" → "日记簿".
+        guide()->LabelMNClick(2);
+        QTest::qWait(200);
+        clickWithPointer(guide()->picture(2, 3));
+        QWidget* journal = nullptr;
+        QTRY_VERIFY2((journal = workingChild()) && journal != voucher && journal != guide(), state().constData());
+
+        if (closeAll) {
+            fm->action(QStringLiteral("WindowCloseAllAc"))->trigger();
+        } else {
+            pressRealKey(QStringLiteral("ctrl+q"));
+        }
+        QTRY_VERIFY2(fm->MdiArea->subWindowList().size() == 2, state().constData());
+        QTRY_VERIFY2(workingChild() == voucher, state().constData());
+        // Nothing arrives late and brings the guide up again.
+        QTest::qWait(300);
+        QVERIFY2(workingChild() == voucher, state().constData());
+        QVERIFY(voucher->windowTitle().endsWith(QStringLiteral("[新增中]")));
     }
 };
 
