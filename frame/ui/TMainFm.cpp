@@ -19,7 +19,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -43,6 +45,11 @@ namespace {
 const TMainFm* g_sessionFrame = nullptr;
 
 const char* const ChildItemProperty = "qwChildWindowItem";
+
+bool isGuideWindow(const QMdiSubWindow* sub)
+{
+    return sub && sub->widget() && sub->widget()->objectName() == QLatin1String("wizardFRM");
+}
 
 QFont menuFont()
 {
@@ -99,6 +106,8 @@ TMainFm::TMainFm(QWidget* parent) : QMainWindow(parent)
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(MdiArea);
     connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (KeepGuideBehind(sub))
+            return;
         YieldKeysTo(sub ? sub->widget() : nullptr);
         if (sub && sub->widget())
             RunChildActivation(sub->widget());
@@ -478,12 +487,15 @@ void TMainFm::WindowMenuClick()
         connect(a, &QAction::triggered, this, [this, target] {
             if (!target)
                 return;
+            // Chosen here, the guide may come to the front.
+            m_guideAsked = isGuideWindow(target);
             if (target->isMinimized())
                 target->showNormal();
             else {
                 MdiArea->setActiveSubWindow(target);
                 target->raise();
             }
+            m_guideAsked = false;
         });
     }
 }
@@ -555,6 +567,35 @@ void TMainFm::EditCommand(const char* slot)
 {
     if (QWidget* w = QApplication::focusWidget())
         QMetaObject::invokeMethod(w, slot);
+}
+
+// The operation guide comes to the front when the user turns to it: a click
+// in it, its entry of the window menu, or nothing else being open. The
+// window area also gives it the front by itself, when the window in front
+// closes and the guide was clicked after the window the user works in;
+// then that window comes back instead, so the guide never covers a window
+// half typed in nor takes its keys.
+bool TMainFm::KeepGuideBehind(QMdiSubWindow* sub)
+{
+    if (!sub || !isGuideWindow(sub) || m_guideAsked)
+        return false;
+    if (QGuiApplication::mouseButtons() != Qt::NoButton && sub->rect().contains(sub->mapFromGlobal(QCursor::pos())))
+        return false;
+    const QList<QMdiSubWindow*> history = MdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = history.crbegin(); it != history.crend(); ++it) {
+        QMdiSubWindow* w = *it;
+        if (w == sub || isGuideWindow(w) || !w->widget() || !w->isVisible() || w->isMinimized())
+            continue;
+        MdiArea->setActiveSubWindow(w);
+        // The guide's own activation raises it once this returns.
+        QPointer<QMdiSubWindow> front(w);
+        QTimer::singleShot(0, this, [this, front] {
+            if (front && MdiArea->activeSubWindow() == front)
+                front->raise();
+        });
+        return true;
+    }
+    return false;
 }
 
 // A key the active child window uses itself (Ctrl+Q closes an entry window)

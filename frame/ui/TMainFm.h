@@ -15,6 +15,7 @@
 
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 
 namespace qw {
@@ -83,11 +84,14 @@ private:
     void ChgUserAcExecute();
     void EditCommand(const char* slot);
     void YieldKeysTo(QWidget* child);
+    // True when it put another window in front of the guide.
+    bool KeepGuideBehind(QMdiSubWindow* sub);
 
     std::unique_ptr<MdiWindowHost> m_host;
     QHash<QAction*, QKeySequence> m_keys;   // the frame's own keys
     QPoint m_lastChild;
     bool m_closing = false;
+    bool m_guideAsked = false;   // the window menu is bringing the guide forward
 };
 
 } // namespace qw

@@ -13,6 +13,7 @@
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/ControlHelpers.h"
 #include "frame/ui/windows/DataControls.h"
+#include "frame/ui/windows/HeldCodeList.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
 #include "masterdata/AccountCodeChange.h"
 #include "masterdata/AccountEntry.h"
@@ -205,19 +206,21 @@ void TACSBJFm::buildForm()
     bindControl(wwCheckBox3, acsbj::kIsC12);
 
     // Combo boxes show "code name" and store the code.
-    LoadMidClassItems(m_categoryItems);
-    if (DataDatabase().get()->hasTable(acdol::kTable))
-        LoadForeignCurrencyItems(m_currencyItems);
-    for (const QString& i : m_categoryItems)
-        wwDBComboBox1->addItem(ShownListItem(i));
-    for (const QString& i : m_currencyItems)
-        wwDBComboBox2->addItem(ShownListItem(i));
+    m_categories = new HeldCodeList(this, LoadMidClassItems);
+    m_currencies = new HeldCodeList(this, [](QStringList& items) {
+        if (DataDatabase().get()->hasTable(acdol::kTable))
+            LoadForeignCurrencyItems(items);
+        else
+            items.clear();
+    });
+    m_categories->fill(wwDBComboBox1);
+    m_currencies->fill(wwDBComboBox2);
     Table* master = entry()->MasterDataSet();
     master->field(acsbj::kMidNo).props().getText = [this](const Field& f) {
-        return ShownTextOfCode(m_categoryItems, f.asString());
+        return ShownTextOfCode(m_categories->items(), f.asString());
     };
     master->field(acsbj::kDolNo).props().getText = [this](const Field& f) {
-        return ShownTextOfCode(m_currencyItems, f.asString());
+        return ShownTextOfCode(m_currencies->items(), f.asString());
     };
     for (DataControl* c : DataControlsOf(formArea()))
         c->refresh();
@@ -247,10 +250,10 @@ void TACSBJFm::hookBufferTexts()
     // The buffer copies the stored fields' settings but not their text handlers.
     entry()->Buffer().afterOpen.add([this](Table& b) {
         b.field(acsbj::kMidNo).props().getText = [this](const Field& f) {
-            return ShownTextOfCode(m_categoryItems, f.asString());
+            return ShownTextOfCode(m_categories->items(), f.asString());
         };
         b.field(acsbj::kDolNo).props().getText = [this](const Field& f) {
-            return ShownTextOfCode(m_currencyItems, f.asString());
+            return ShownTextOfCode(m_currencies->items(), f.asString());
         };
         b.field(acsbj::kSbjNo).props().getText = [](const Field& f) { return FormatAccountNo(f.asString()); };
     });

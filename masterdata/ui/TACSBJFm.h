@@ -20,6 +20,7 @@ class QTreeWidgetItem;
 namespace qw {
 
 class AccountEntryController;
+class HeldCodeList;
 class QwDBCheckBox;
 class QwDBComboBox;
 class QwDBEdit;
@@ -97,8 +98,8 @@ private:
 
     std::vector<AccountTreeNode> m_nodes;
     std::vector<QTreeWidgetItem*> m_items;
-    QStringList m_categoryItems;
-    QStringList m_currencyItems;
+    HeldCodeList* m_categories = nullptr;
+    HeldCodeList* m_currencies = nullptr;
     bool m_building = false;
     int m_tab = 0;
 };

@@ -3,11 +3,13 @@
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/SharedLists.h"
 #include "frame/ui/windows/DataControls.h"
+#include "frame/ui/windows/HeldCodeList.h"
 #include "frame/ui/windows/TableGridModel.h"
 #include "masterdata/ui/TAPREMFm.h"
 #include "masterdata/ui/TAPRJMFm.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -61,12 +63,14 @@ TProjectLineFm::TProjectLineFm(Table* lines, ProjectLineKind kind, const QString
         });
     }
     // The list shows "number name", the line keeps the number.
-    LoadDepartmentItems(m_departments);
+    m_departments = new HeldCodeList(this, LoadDepartmentItems);
     wwDBComboBox1 = new QwDBComboBox(EditPanel);
     wwDBComboBox1->setObjectName(aprjm::kDepNo);
-    for (const QString& i : std::as_const(m_departments))
-        wwDBComboBox1->addItem(ShownListItem(i));
-    auto shown = [items = m_departments](const Field& f) { return ShownTextOfCode(items, f.asString().trimmed()); };
+    m_departments->fill(wwDBComboBox1);
+    // The caller's table outlives the window: then the list as last read.
+    auto shown = [list = QPointer<HeldCodeList>(m_departments), last = m_departments->items()](const Field& f) {
+        return ShownTextOfCode(list ? list->items() : last, f.asString().trimmed());
+    };
     lines->field(aprjm::kDepNo).props().getText = shown;
     m_entry->Buffer().afterOpen.add([shown](Table& b) { b.field(aprjm::kDepNo).props().getText = shown; });
     placeControl(QStringLiteral("部    门"), wwDBComboBox1, 2, 0);

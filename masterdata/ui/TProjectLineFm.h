@@ -11,6 +11,7 @@ class QPushButton;
 
 namespace qw {
 
+class HeldCodeList;
 class QwDBComboBox;
 
 class TProjectLineFm : public TPickingEntryFm {
@@ -29,7 +30,7 @@ protected:
 
 private:
     ProjectLineEntryController* m_entry;
-    QStringList m_departments;
+    HeldCodeList* m_departments = nullptr;
 };
 
 // Opens a line window (mode 3 starts New, 2 Edit, else browse) over the

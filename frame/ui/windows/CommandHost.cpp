@@ -60,6 +60,8 @@ void MdiWindowHost::showChild(QObject* window)
         return;
     if (!AddChildWindow(w))
         w->show();
+    else
+        GiveKeysToChild(w);
 }
 
 void MdiWindowHost::bringForward(QObject* window)
@@ -79,6 +81,7 @@ void MdiWindowHost::bringForward(QObject* window)
     if (sub->mdiArea())
         sub->mdiArea()->setActiveSubWindow(sub);
     sub->raise();
+    GiveKeysToChild(w);
 }
 
 void MdiWindowHost::runModal(QObject* window)

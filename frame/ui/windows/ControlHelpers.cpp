@@ -33,7 +33,25 @@ void paintBase(QWidget* w, bool editable)
     w->setPalette(p);
 }
 
+// The window a control is worked in: its child window in the main window,
+// else its own window.
+const QWidget* workWindowOf(const QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (w->isWindow() || qobject_cast<const QMdiSubWindow*>(w))
+            return w;
+    return nullptr;
+}
+
 } // namespace
+
+bool LeftForOwnWindow(const QWidget* control, Qt::FocusReason reason)
+{
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || reason == Qt::MenuBarFocusReason)
+        return false;
+    const QWidget* now = QApplication::focusWidget();
+    return control && now && workWindowOf(now) == workWindowOf(control);
+}
 
 void ErrorFocus(QWidget* control, const QString& text, bool focus, bool beep, bool show)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers of the data controls on windows.
 #include <QString>
+#include <Qt>
 
 #include <initializer_list>
 
@@ -16,6 +17,12 @@ namespace qw {
 // operation with a silent abort.
 [[noreturn]] void ErrorFocus(QWidget* control, const QString& text, bool focus = true, bool beep = false,
                              bool show = true);
+
+// The control has just lost the keys to another control of its own window
+// (the child window it stands in, or its dialog): the leave an exit check
+// is for. The keys going to another window, a dialog, a menu or another
+// program leave the control as it is; the user comes back to it there.
+bool LeftForOwnWindow(const QWidget* control, Qt::FocusReason reason);
 
 // Makes a data control editable or read-only: edits and combo boxes are
 // enabled or disabled and painted in the window colour or silver; grids and

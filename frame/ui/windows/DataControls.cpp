@@ -3,6 +3,7 @@
 #include "frame/data/DataSource.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/ui/windows/ActionGuard.h"
+#include "frame/ui/windows/ControlHelpers.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -91,8 +92,13 @@ void DataControl::updateColors()
 void DataControl::focusChanged(bool entering, Qt::FocusReason reason)
 {
     updateColors();
-    // A popup or another window taking the focus is not leaving the control.
-    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || m_inFocus)
+    if (m_inFocus)
+        return;
+    // Only a move to another control of its own window leaves the control:
+    // going to another window (and back) neither gives its typing to the
+    // field nor runs its check.
+    if (entering ? reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason
+                 : !LeftForOwnWindow(widget(), reason))
         return;
     m_inFocus = true;
     const bool ok = RunGuarded([this, entering] {

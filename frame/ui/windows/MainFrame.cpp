@@ -1,8 +1,10 @@
 #include "frame/ui/windows/MainFrame.h"
 
+#include "frame/ui/windows/HeldCodeList.h"
 #include "frame/ui/windows/WidgetPort.h"
 #include "frame/ui/windows/WindowFit.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -108,6 +110,33 @@ bool CloseChildWindow(QWidget* window)
     return window->close();
 }
 
+void GiveKeysToChild(QWidget* child)
+{
+    if (!g_frame || !child || QApplication::activeModalWidget())
+        return;
+    auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+    if (!sub || !sub->isVisible())
+        return;
+    QWidget* frame = g_frame->frameWidget();
+    if (QMdiArea* area = sub->mdiArea(); area && area->activeSubWindow() != sub)
+        area->setActiveSubWindow(sub);
+    QWidget* has = frame->isActiveWindow() ? QApplication::focusWidget() : frame->focusWidget();
+    if (!has || !child->isAncestorOf(has)) {
+        const auto takes = [child](const QWidget* w) {
+            return w && child->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+        };
+        QWidget* target = child->focusWidget();
+        for (QWidget* w = child->nextInFocusChain(); !takes(target) && w && w != child; w = w->nextInFocusChain())
+            target = w;
+        if (takes(target))
+            target->setFocus(Qt::OtherFocusReason);
+        else
+            child->setFocus(Qt::OtherFocusReason);
+    }
+    if (frame->isVisible() && !frame->isActiveWindow())
+        frame->activateWindow();
+}
+
 bool SendStatusText(int which, const QString& text)
 {
     return g_frame && g_frame->setStatusText(which, text);
@@ -123,6 +152,8 @@ void RunChildActivation(QWidget* child)
 {
     if (!child)
         return;
+    // Lists of other tables show what other windows added meanwhile.
+    RefreshHeldLists(child);
     if (auto* c = dynamic_cast<ActivatingChild*>(child))
         c->FormActivate();
     else

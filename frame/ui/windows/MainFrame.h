@@ -54,6 +54,11 @@ QList<QWidget*> ChildWindows();
 // only the window would leave an empty frame); any other window is simply
 // closed. False when the window refused to close.
 bool CloseChildWindow(QWidget* window);
+// The child window a command opened or brought forward is the one the user
+// goes on in: the main window becomes the active window (a click on the
+// tool box may have been the last thing the user did) and the keys go into
+// the child, to the control it chose or else to its first control.
+void GiveKeysToChild(QWidget* child);
 // Shortcuts for the window bases.
 bool SendStatusText(int which, const QString& text);
 void NotifyChildActivated(QWidget* child);

@@ -3,6 +3,7 @@
 #include "frame/rules/AppErrors.h"
 #include "frame/session/Globals.h"
 #include "frame/shell/UiPort.h"
+#include "frame/ui/windows/ControlHelpers.h"
 #include "frame/ui/windows/TccCustomDollarEdit.h"
 #include "frame/ui/windows/WindowColors.h"
 
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDesktopServices>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -400,6 +402,10 @@ bool TFbaseFrm::eventFilter(QObject* watched, QEvent* event)
         Edit1Enter(w);
         break;
     case QEvent::FocusOut:
+        // Going to another window is no leave: the input stays as it is
+        // for when the user comes back.
+        if (!LeftForOwnWindow(w, static_cast<QFocusEvent*>(event)->reason()))
+            break;
         Edit1Exit(w);
         if (auto* e = qobject_cast<QLineEdit*>(w))
             ExitWrapper(e);

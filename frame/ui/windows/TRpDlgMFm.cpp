@@ -1,6 +1,7 @@
 #include "frame/ui/windows/TRpDlgMFm.h"
 
 #include "frame/ui/windows/ActionGuard.h"
+#include "frame/ui/windows/ControlHelpers.h"
 #include "frame/ui/windows/MainFrame.h"
 
 #include <QApplication>
@@ -153,7 +154,7 @@ bool TRpDlgMFm::eventFilter(QObject* watched, QEvent* e)
     if (e->type() == QEvent::FocusOut) {
         auto* edit = qobject_cast<QLineEdit*>(watched);
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if (edit && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !m_inExit) {
+        if (edit && LeftForOwnWindow(edit, reason) && !m_inExit) {
             QPointer<QLineEdit> guard(edit);
             m_exitFailed = !RunGuarded([this, edit] { runExit(edit); });
             if (m_exitFailed && guard) {

@@ -92,6 +92,7 @@ ToolBoxWindow* AppToolBox() { return g_toolBox; }
 
 ToolBoxButton::ToolBoxButton(int number, QWidget* parent) : QToolButton(parent), m_number(number)
 {
+    setFocusPolicy(Qt::NoFocus);
     setFixedSize(kButtonWidth, kButtonHeight);
     setIconSize(QSize(32, 32));
     setAutoRaise(true);
@@ -121,8 +122,12 @@ void ToolBoxButton::paintEvent(QPaintEvent*)
 // ---------------------------------------------------------------- tool box
 
 ToolBoxWindow::ToolBoxWindow(QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowTitleHint), m_main(mainWindow)
+    : QWidget(mainWindow, Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::WindowDoesNotAcceptFocus),
+      m_main(mainWindow)
 {
+    // Its buttons are clicked, never typed into: the keys stay in the main
+    // window, where the window a button opens takes them.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("ToolBoxWindow"));
     setWindowTitle(QStringLiteral("工具盒"));
     auto* layout = new QHBoxLayout(this);

@@ -1,0 +1,91 @@
+#include "frame/ui/windows/HeldCodeList.h"
+
+#include "frame/data/Database.h"
+#include "frame/data/TableAccess.h"
+#include "frame/rules/SharedLists.h"
+#include "frame/ui/windows/ActionGuard.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QSignalBlocker>
+#include <QWidget>
+
+namespace qw {
+
+HeldCodeList::HeldCodeList(QWidget* window, Loader loader) : QObject(window), m_load(std::move(loader))
+{
+    // A window of its own (a modal one) is activated as a window; a child
+    // window is refreshed by the main window.
+    if (window)
+        window->installEventFilter(this);
+    load();
+}
+
+void HeldCodeList::load()
+{
+    m_db = nullptr;
+    if (DataDatabase().isSet()) {
+        const auto db = DataDatabase().get();
+        m_db = db.get();
+        m_version = db->dataVersion();
+    }
+    m_load(m_items);
+}
+
+bool HeldCodeList::refresh()
+{
+    if (!DataDatabase().isSet())
+        return false;
+    const auto db = DataDatabase().get();
+    if (db.get() == m_db && db->dataVersion() == m_version)
+        return false;
+    const QStringList before = m_items;
+    load();
+    if (m_items == before)
+        return false;
+    for (const QPointer<QComboBox>& c : std::as_const(m_combos))
+        if (c)
+            show(c);
+    return true;
+}
+
+void HeldCodeList::fill(QComboBox* combo)
+{
+    if (!combo)
+        return;
+    m_combos << combo;
+    show(combo);
+}
+
+void HeldCodeList::show(QComboBox* combo) const
+{
+    // What the combo box shows stays shown: a choice not yet given to the
+    // field is kept, and a data control shows its field's value again.
+    const QString shown = combo->currentText();
+    const QSignalBlocker block(combo);
+    combo->clear();
+    for (const QString& item : m_items)
+        combo->addItem(ShownListItem(item));
+    if (combo->isEditable())
+        combo->setEditText(shown);
+    else
+        combo->setCurrentIndex(combo->findText(shown));
+}
+
+bool HeldCodeList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && watched == parent())
+        RunGuarded([this] { refresh(); });
+    return QObject::eventFilter(watched, event);
+}
+
+void RefreshHeldLists(QWidget* window)
+{
+    if (!window)
+        return;
+    const auto lists = window->findChildren<HeldCodeList*>(Qt::FindDirectChildrenOnly);
+    for (HeldCodeList* l : lists)
+        RunGuarded([l] { l->refresh(); });
+}
+
+} // namespace qw

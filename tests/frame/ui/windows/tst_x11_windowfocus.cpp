@@ -1,0 +1,381 @@
+// Which window has the keys and stands in front, under a window manager
+// (openbox, on a 1366x768 X server of the test's own), as a user clicks and
+// types with the real pointer and keyboard: going from a window being typed
+// in to another one, opening windows from the menu, the guide and the tool
+// box, and closing a window opened from the guide.
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/ui/windows/TOTOMTFm.h"
+#include "frame/ui/windows/TwizardFRM.h"
+#include "support/MainWindowRoad.h"
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
+#include "support/X11Program.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+
+using namespace qw;
+using namespace qwtest;
+
+namespace {
+
+// The real pointer to that point of the screen, waited for (xdotool's own
+// wait never ends when the pointer is there already).
+void movePointerTo(const QPoint& p)
+{
+    xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+    QTRY_COMPARE(QCursor::pos(), p);
+}
+
+// The real pointer to the middle of the widget, and a click there.
+void clickWithPointer(QWidget* w)
+{
+    movePointerTo(w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2)));
+    xdo({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// A key as the keyboard gives it, to whatever window has the X focus.
+void pressRealKey(const QString& key)
+{
+    xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key});
+}
+
+// Closes every modal window that comes up, and says which came.
+class ModalCloser : public QObject {
+public:
+    ModalCloser()
+    {
+        m_timer.setInterval(50);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                seen << QString::fromLatin1(w->metaObject()->className());
+                if (auto* d = qobject_cast<QDialog*>(w))
+                    d->reject();
+                else
+                    w->close();
+            }
+        });
+        m_timer.start();
+    }
+    QStringList seen;
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+class TstX11WindowFocus : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDataRoot> root;
+    std::unique_ptr<TestPort> port;
+    std::unique_ptr<TMainFm> fm;
+
+    static bool ownRun() { return PrivateDisplay::onOwnScreen() && PrivateDisplay::withWindowManager(); }
+
+    TwizardFRM* guide() const { return fm->findChild<TwizardFRM*>(); }
+
+    // The child window a command of the main window opened.
+    TOTOMTFm* openEntry(const QString& command)
+    {
+        fm->action(command)->trigger();
+        QMdiSubWindow* sub = fm->MdiArea->activeSubWindow();
+        return sub ? qobject_cast<TOTOMTFm*>(sub->widget()) : nullptr;
+    }
+
+    // The child window that has the keys and stands above the others.
+    QWidget* workingChild() const
+    {
+        QMdiSubWindow* sub = fm->MdiArea->activeSubWindow();
+        QWidget* f = QApplication::focusWidget();
+        if (!sub || !sub->widget() || !f || !sub->isAncestorOf(f) || QApplication::activeWindow() != fm.get())
+            return nullptr;
+        const QList<QMdiSubWindow*> stack = fm->MdiArea->subWindowList(QMdiArea::StackingOrder);
+        return stack.last() == sub ? sub->widget() : nullptr;
+    }
+
+    // For a failure's message: the active child, where the keys are, the
+    // stack from the bottom, what was said.
+    QByteArray state() const
+    {
+        QMdiSubWindow* sub = fm->MdiArea->activeSubWindow();
+        QWidget* f = QApplication::focusWidget();
+        QStringList stack;
+        for (QMdiSubWindow* s : fm->MdiArea->subWindowList(QMdiArea::StackingOrder))
+            stack << (s->widget() ? s->widget()->objectName() : QStringLiteral("?"));
+        QStringList said;
+        for (const auto& m : port->messages)
+            said << m.first;
+        return QStringLiteral("active %1; keys in %2 of window %3; stack %4; said %5")
+            .arg(sub && sub->widget() ? sub->widget()->objectName() : QStringLiteral("none"),
+                 f ? f->objectName() + QLatin1Char('/') + QString::fromLatin1(f->metaObject()->className())
+                   : QStringLiteral("nothing"),
+                 QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QStringLiteral("none"),
+                 stack.join(QLatin1Char(',')), said.join(QLatin1Char('|')))
+            .toUtf8();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs the X server"); }
+
+    void init()
+    {
+        if (!ownRun())
+            return;
+        root = std::make_unique<TestDataRoot>();
+        port = std::make_unique<TestPort>();
+        MainWindowRoad::prepareApplication();
+        const QString all(250, QLatin1Char('1'));
+        DeleteRows(root->companyDb(), "VGPASS", Cond::eq("USER_NAME", CurrentUserName));
+        InsertRow(root->companyDb(), "VGPASS", {{"USER_NAME", CurrentUserName}, {"PRIGHTS", all}, {"RIGHTS1", all},
+                                                {"RIGHTS2", all}, {"RIGHTS3", all}});
+        // In the order the program starts: the guide in the hidden main
+        // window, then the main window shown maximized.
+        MainlandMode = true;
+        fm = std::make_unique<TMainFm>();
+        fm->terminate = [] {};
+        OpenOperationGuide();
+        fm->showMaximized();
+        QVERIFY(QTest::qWaitForWindowActive(fm.get()));
+        QTRY_VERIFY(workingChild() == guide());
+    }
+
+    void cleanup()
+    {
+        if (!ownRun())
+            return;
+        // Whatever is left half typed is given up without asking.
+        for (int i = 0; i < 8; ++i)
+            port->answer(1);
+        ModalCloser closing;
+        fm->MdiArea->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fm.reset();
+        MainlandMode = false;
+        port.reset();
+        root.reset();
+    }
+
+    // The checks below under openbox, on a screen of 1366x768.
+    void underOpenbox()
+    {
+        if (PrivateDisplay::onOwnScreen())
+            QSKIP("this is the run under the window manager");
+        PrivateDisplay display(QSize(1366, 768), true);
+        QVERIFY2(display.missing().isEmpty(), qPrintable(display.missing()));
+        QByteArray said;
+        const int rc = display.runTests({QStringLiteral("goingToAnotherWindowChecksNothing"),
+                                         QStringLiteral("listShowsRowsAddedInAnotherWindow"),
+                                         QStringLiteral("openedWindowTakesTheKeys"),
+                                         QStringLiteral("guideStaysBehindTheWindowWorkedIn")},
+                                        &said);
+        QVERIFY2(rc == 0, said.right(6000).constData());
+    }
+
+    void goingToAnotherWindowChecksNothing_data()
+    {
+        QTest::addColumn<QString>("command");   // the window typed in first
+        QTest::addColumn<QString>("left");      // its input the keys are in
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("back");      // the input clicked when coming back
+        // An empty required code, checked by the entry-window base.
+        QTest::newRow("entry window") << "AcmidAc" << "MidNoEdit" << "" << "MidNameEdit";
+        // An unknown department, whose check opens the picker.
+        QTest::newRow("report conditions") << "F4K1Ac" << "edDepNo1" << "ZZ" << "edFixNo1";
+    }
+    // A window with an input just typed in (or left empty), and the chart
+    // of accounts typing a new account: going from one to the other and
+    // back, again and again, checks nothing and opens nothing; the window
+    // clicked comes to the front with the keys. Leaving the input for
+    // another one of its own window checks it as ever.
+    void goingToAnotherWindowChecksNothing()
+    {
+        if (!ownRun())
+            QSKIP("runs under openbox");
+        QFETCH(QString, command);
+        QFETCH(QString, left);
+        QFETCH(QString, typed);
+        QFETCH(QString, back);
+        ModalCloser modals;
+        TOTOMTFm* accounts = openEntry(QStringLiteral("ACSBJAc"));
+        QVERIFY(accounts);
+        accounts->NewAC->trigger();
+        auto* accountNo = accounts->findChild<QWidget*>(QStringLiteral("wwDBEdit1"));
+        QVERIFY(accountNo);
+        QTRY_COMPARE(QApplication::focusWidget(), accountNo);
+
+        fm->action(command)->trigger();
+        QWidget* first = fm->MdiArea->activeSubWindow()->widget();
+        QVERIFY(first && first != accounts);
+        // Side by side, each input in reach of the pointer.
+        accounts->parentWidget()->setGeometry(0, 0, 660, 560);
+        first->parentWidget()->setGeometry(680, 0, 660, 560);
+        if (auto* entry = qobject_cast<TOTOMTFm*>(first))
+            entry->NewAC->trigger();
+        auto* edit = first->findChild<QLineEdit*>(left);
+        auto* other = first->findChild<QWidget*>(back);
+        QVERIFY(edit && other);
+        QTRY_VERIFY2(workingChild() == first, state().constData());
+        clickWithPointer(edit);
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        if (!typed.isEmpty())
+            xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), typed});
+        QTRY_COMPARE(edit->text(), typed);
+
+        for (int round = 0; round < 2; ++round) {
+            clickWithPointer(accountNo);
+            QTRY_VERIFY2(workingChild() == accounts && QApplication::focusWidget() == accountNo, state().constData());
+            clickWithPointer(round == 0 ? static_cast<QWidget*>(edit) : other);
+            QTRY_VERIFY2(workingChild() == first && QApplication::focusWidget() == (round == 0 ? edit : other),
+                         state().constData());
+        }
+        QTest::qWait(300);
+        QVERIFY2(port->messages.isEmpty() && modals.seen.isEmpty(),
+                 qPrintable(QString::fromUtf8(state()) + QStringLiteral("; windows ") + modals.seen.join(QLatin1Char(','))));
+        QCOMPARE(edit->text(), typed);
+
+        // Within the window the input is left as before: its check runs.
+        clickWithPointer(edit);
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        pressRealKey(QStringLiteral("Tab"));
+        QTRY_VERIFY2(!port->messages.isEmpty() || !modals.seen.isEmpty(), state().constData());
+    }
+
+    // The chart of accounts lists the categories; one added in the
+    // categories window is in its list once it is clicked into again.
+    void listShowsRowsAddedInAnotherWindow()
+    {
+        if (!ownRun())
+            QSKIP("runs under openbox");
+        TOTOMTFm* accounts = openEntry(QStringLiteral("ACSBJAc"));
+        QVERIFY(accounts);
+        auto* categoryBox = accounts->findChild<QComboBox*>(QStringLiteral("wwDBComboBox1"));
+        QVERIFY(categoryBox);
+        QCOMPARE(categoryBox->findText(QStringLiteral("9Z 测试类别")), -1);
+
+        TOTOMTFm* categories = openEntry(QStringLiteral("AcmidAc"));
+        QVERIFY(categories);
+        categories->NewAC->trigger();
+        typeInto(categories, QStringLiteral("MidNoEdit"), QStringLiteral("9Z"));
+        typeInto(categories, QStringLiteral("MidNameEdit"), QStringLiteral("测试类别"));
+        auto* classBox = categories->findChild<QComboBox*>(QStringLiteral("BigNoBox"));
+        QVERIFY(classBox && classBox->count() > 0);
+        classBox->setCurrentIndex(0);
+        Q_EMIT classBox->activated(0);
+        port->answer(1);
+        categories->SaveAc->trigger();
+        QVERIFY2(Query(root->yearDb(), acmid::kTable).where(Cond::eq(acmid::kMidNo, "9Z")).exists(),
+                 qPrintable(port->lastMessage()));
+
+        clickWithPointer(accounts->findChild<QWidget*>(QStringLiteral("TV")));
+        QTRY_VERIFY2(workingChild() == accounts, state().constData());
+        QTRY_VERIFY(categoryBox->findText(QStringLiteral("9Z 测试类别")) >= 0);
+    }
+
+    void openedWindowTakesTheKeys_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("menu by keys") << "keys" << "ACJRNAc";
+        QTest::newRow("menu by pointer") << "pointer" << "DepartAc";
+        QTest::newRow("guide") << "guide" << "AcprjAc";
+        QTest::newRow("tool box") << "toolbox" << "DepartAc";
+    }
+    // A window opened from the menu, the guide or the tool box stands in
+    // front with the keys: F2 starts a new record at once.
+    void openedWindowTakesTheKeys()
+    {
+        if (!ownRun())
+            QSKIP("runs under openbox");
+        QFETCH(QString, from);
+        QFETCH(QString, command);
+        QAction* action = fm->action(command);
+        if (from == QLatin1String("keys")) {
+            // "例行" → "凭证建档作业".
+            pressRealKey(QStringLiteral("alt+1"));
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            pressRealKey(QStringLiteral("a"));
+        } else if (from == QLatin1String("pointer")) {
+            QMenu* menu = nullptr;
+            for (QAction* top : fm->menuBar()->actions())
+                if (top->menu() && top->menu()->actions().contains(action))
+                    menu = top->menu();
+            QVERIFY(menu);
+            movePointerTo(fm->menuBar()->mapToGlobal(fm->menuBar()->actionGeometry(menu->menuAction()).center()));
+            xdo({"click", "1"});
+            QTRY_VERIFY(menu->isVisible());
+            movePointerTo(menu->mapToGlobal(menu->actionGeometry(action).center()));
+            QTRY_COMPARE(menu->activeAction(), action);
+            xdo({"click", "1"});
+        } else if (from == QLatin1String("guide")) {
+            // "专案" → "专案档".
+            guide()->LabelMNClick(5);
+            clickWithPointer(guide()->picture(5, 1));
+        } else {
+            fm->ToolBox->AddToolButton(11, QStringLiteral("部门建档"), QString());
+            fm->ToolBox->show();
+            QVERIFY(QTest::qWaitForWindowExposed(fm->ToolBox));
+            clickWithPointer(fm->ToolBox->buttons().last());
+        }
+        TOTOMTFm* opened = nullptr;
+        QTRY_VERIFY2((opened = qobject_cast<TOTOMTFm*>(workingChild())), state().constData());
+        QVERIFY(opened->objectName() != QLatin1String("wizardFRM"));
+        pressRealKey(QStringLiteral("F2"));
+        QTRY_VERIFY2(opened->windowTitle().endsWith(QStringLiteral("[新增中]")),
+                     qPrintable(opened->windowTitle() + QLatin1Char(' ') + QString::fromUtf8(state())));
+        QCOMPARE(workingChild(), static_cast<QWidget*>(opened));
+    }
+
+    void guideStaysBehindTheWindowWorkedIn_data()
+    {
+        QTest::addColumn<bool>("closeAll");
+        QTest::newRow("report closed with its keys") << false;
+        QTest::newRow("all windows closed from the window menu") << true;
+    }
+    // A new voucher being typed; the journal opened from the guide beside
+    // it and closed again (or every window asked to close, which the
+    // voucher declines): the voucher is in front with the keys, not the guide.
+    void guideStaysBehindTheWindowWorkedIn()
+    {
+        if (!ownRun())
+            QSKIP("runs under openbox");
+        QFETCH(bool, closeAll);
+        TOTOMTFm* voucher = openEntry(QStringLiteral("ACJRNAc"));
+        QVERIFY(voucher);
+        QTRY_VERIFY2(workingChild() == voucher, state().constData());
+        pressRealKey(QStringLiteral("F2"));
+        QTRY_VERIFY(voucher->windowTitle().endsWith(QStringLiteral("[新增中]")));
+        // Side by side, so that the guide can be clicked.
+        QMdiSubWindow* guideSub = fm->MdiArea->subWindowList().first();
+        QMdiSubWindow* voucherSub = fm->MdiArea->activeSubWindow();
+        voucherSub->setGeometry(0, 0, 560, 480);
+        guideSub->move(580, 0);
+        // "帐簿" → "日记簿".
+        guide()->LabelMNClick(2);
+        QTest::qWait(200);
+        clickWithPointer(guide()->picture(2, 3));
+        QWidget* journal = nullptr;
+        QTRY_VERIFY2((journal = workingChild()) && journal != voucher && journal != guide(), state().constData());
+
+        if (closeAll) {
+            fm->action(QStringLiteral("WindowCloseAllAc"))->trigger();
+        } else {
+            pressRealKey(QStringLiteral("ctrl+q"));
+        }
+        QTRY_VERIFY2(fm->MdiArea->subWindowList().size() == 2, state().constData());
+        QTRY_VERIFY2(workingChild() == voucher, state().constData());
+        // Nothing arrives late and brings the guide up again.
+        QTest::qWait(300);
+        QVERIFY2(workingChild() == voucher, state().constData());
+        QVERIFY(voucher->windowTitle().endsWith(QStringLiteral("[新增中]")));
+    }
+};
+
+QTEST_MAIN(TstX11WindowFocus)
+#include "tst_x11_windowfocus.moc"
