@@ -36,22 +36,6 @@ void LoadForeignCurrencyItems(QStringList& list); // ACDOL rows whose RATE is no
 // "%-2s %s" per department.
 QStringList CurrencyComboItems();
 QStringList DepartmentComboItems();
-// Fills a combo box (anything with clear/addItems/setCurrentIndex), first item selected.
-template <class Combo>
-void FillCurrencyCombo(Combo& combo)
-{
-    combo.clear();
-    combo.addItems(CurrencyComboItems());
-    combo.setCurrentIndex(0);
-}
-template <class Combo>
-void FillDepartmentCombo(Combo& combo)
-{
-    combo.clear();
-    combo.addItems(DepartmentComboItems());
-    combo.setCurrentIndex(0);
-}
-
 // ACDOL has the currency and its RATE is exactly 1.
 bool IsBaseCurrency(const QString& currency);
 // DOL_NO of the first currency (key order) whose RATE is 1; empty when none.

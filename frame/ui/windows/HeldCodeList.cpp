@@ -43,21 +43,21 @@ bool HeldCodeList::refresh()
     load();
     if (m_items == before)
         return false;
-    for (const QPointer<QComboBox>& c : std::as_const(m_combos))
-        if (c)
-            show(c);
+    for (const Shown& c : std::as_const(m_combos))
+        if (c.combo)
+            show(c.combo, c.firstWhenGone);
     return true;
 }
 
-void HeldCodeList::fill(QComboBox* combo)
+void HeldCodeList::fill(QComboBox* combo, bool firstWhenGone)
 {
     if (!combo)
         return;
-    m_combos << combo;
-    show(combo);
+    m_combos << Shown{combo, firstWhenGone};
+    show(combo, firstWhenGone);
 }
 
-void HeldCodeList::show(QComboBox* combo) const
+void HeldCodeList::show(QComboBox* combo, bool firstWhenGone) const
 {
     // What the combo box shows stays shown: a choice not yet given to the
     // field is kept, and a data control shows its field's value again.
@@ -68,8 +68,10 @@ void HeldCodeList::show(QComboBox* combo) const
         combo->addItem(ShownListItem(item));
     if (combo->isEditable())
         combo->setEditText(shown);
-    else
-        combo->setCurrentIndex(combo->findText(shown));
+    else {
+        const int at = combo->findText(shown);
+        combo->setCurrentIndex(at < 0 && firstWhenGone ? 0 : at);
+    }
 }
 
 bool HeldCodeList::eventFilter(QObject* watched, QEvent* event)
@@ -77,6 +79,16 @@ bool HeldCodeList::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::WindowActivate && watched == parent())
         RunGuarded([this] { refresh(); });
     return QObject::eventFilter(watched, event);
+}
+
+void HoldCurrencyCombo(QWidget* window, QComboBox* combo)
+{
+    (new HeldCodeList(window, [](QStringList& items) { items = CurrencyComboItems(); }))->fill(combo, true);
+}
+
+void HoldDepartmentCombo(QWidget* window, QComboBox* combo)
+{
+    (new HeldCodeList(window, [](QStringList& items) { items = DepartmentComboItems(); }))->fill(combo, true);
 }
 
 void RefreshHeldLists(QWidget* window)

@@ -32,8 +32,10 @@ public:
     HeldCodeList(QWidget* window, Loader loader);
 
     const QStringList& items() const { return m_items; }
-    // The combo box shows the list, now and after every new reading.
-    void fill(QComboBox* combo);
+    // The combo box shows the list, now and after every new reading. A
+    // condition list (firstWhenGone) goes back to its first item, "all",
+    // when the row it showed is gone, as it starts on it.
+    void fill(QComboBox* combo, bool firstWhenGone = false);
     // Reads the list again when the year's data was written since the last
     // reading; true when the items changed.
     bool refresh();
@@ -43,14 +45,23 @@ protected:
 
 private:
     void load();
-    void show(QComboBox* combo) const;
+    void show(QComboBox* combo, bool firstWhenGone) const;
 
     Loader m_load;
     QStringList m_items;
-    QList<QPointer<QComboBox>> m_combos;
+    struct Shown {
+        QPointer<QComboBox> combo;
+        bool firstWhenGone;
+    };
+    QList<Shown> m_combos;
     const Database* m_db = nullptr;
     quint64 m_version = 0;
 };
+
+// A report's condition list of currencies ("(综合本位币)" first) or of
+// departments ("(所有部门)" first), held by its window.
+void HoldCurrencyCombo(QWidget* window, QComboBox* combo);
+void HoldDepartmentCombo(QWidget* window, QComboBox* combo);
 
 // Refreshes every list the window holds (the main window runs it when a
 // child window becomes the active one).

@@ -1,5 +1,6 @@
 #include "reports/analysis/ui/TF4G1DNFm.h"
 
+#include "frame/ui/windows/HeldCodeList.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
@@ -144,7 +145,7 @@ TF4G3RDNFm::TF4G3RDNFm(bool receivable, QWidget* parent)
     g->addWidget(new QLabel(QStringLiteral("币    别"), Panel1), row, 0);
     DOL_CB = new QComboBox(Panel1);
     DOL_CB->setObjectName(QStringLiteral("DOL_CB"));
-    FillCurrencyCombo(*DOL_CB);
+    HoldCurrencyCombo(this, DOL_CB);
     g->addWidget(DOL_CB, row, 1, 1, 3);
     CB1 = addCheck(QStringLiteral("CB1"), QStringLiteral("已冲帐列印否"), row + 1, 1);
     CB2 = addCheck(QStringLiteral("CB2"), QStringLiteral("列印摘要否"), row + 1, 2);

@@ -1,5 +1,6 @@
 #include "reports/analysis/ui/TF4L1RDNFm.h"
 
+#include "frame/ui/windows/HeldCodeList.h"
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/AppErrors.h"
@@ -227,7 +228,7 @@ TF4L2RDNFm::TF4L2RDNFm(QWidget* parent) : TControlAccountRDNFm(true, parent)
     g->addWidget(new QLabel(QStringLiteral("币    别"), Panel1), row + 1, 0);
     DOL_CB = new QComboBox(Panel1);
     DOL_CB->setObjectName(QStringLiteral("DOL_CB"));
-    FillCurrencyCombo(*DOL_CB);
+    HoldCurrencyCombo(this, DOL_CB);
     g->addWidget(DOL_CB, row + 1, 1, 1, 3);
     addForeignGrids();
     enableDrillDown({wwDBGrid1});
@@ -383,7 +384,7 @@ TF4L3RDNFm::TF4L3RDNFm(QWidget* parent) : TAnalysisGridRDNFm(parent)
     g->addWidget(new QLabel(QStringLiteral("币    别"), Panel1), row, 0);
     DOL_CB = new QComboBox(Panel1);
     DOL_CB->setObjectName(QStringLiteral("DOL_CB"));
-    FillCurrencyCombo(*DOL_CB);
+    HoldCurrencyCombo(this, DOL_CB);
     g->addWidget(DOL_CB, row, 1, 1, 3);
     addAccountRange(row + 1);
     wireAccountRange(bbtnOK);

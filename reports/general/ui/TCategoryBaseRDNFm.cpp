@@ -1,5 +1,6 @@
 #include "reports/general/ui/TCategoryBaseRDNFm.h"
 
+#include "frame/ui/windows/HeldCodeList.h"
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
@@ -70,7 +71,7 @@ void TCategoryBaseRDNFm::addDepartmentList(int row)
     DEP_CB = new QComboBox(Panel1);
     DEP_CB->setObjectName(QStringLiteral("DEP_CB"));
     panelLayout()->addWidget(DEP_CB, row, 1, 1, 3);
-    FillDepartmentCombo(*DEP_CB);
+    HoldDepartmentCombo(this, DEP_CB);
 }
 
 void TCategoryBaseRDNFm::addDepartmentCode(int row, const QString& caption)

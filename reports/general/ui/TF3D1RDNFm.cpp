@@ -1,5 +1,6 @@
 #include "reports/general/ui/TF3D1RDNFm.h"
 
+#include "frame/ui/windows/HeldCodeList.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/rules/SharedLists.h"
 #include "frame/data/Table.h"
@@ -32,6 +33,7 @@ TF3D1RDNFm::TF3D1RDNFm(bool pettyCash, QWidget* parent) : TJournalBaseRDNFm(pare
     DEP_CB = new QComboBox(Panel1);
     DEP_CB->setObjectName(QStringLiteral("DEP_CB"));
     g->addWidget(DEP_CB, row, 3);
+    HoldDepartmentCombo(this, DEP_CB);
     addBookChecks(row + 1);
     for (QComboBox* c : {SBJ_NOCb, DEP_CB})
         if (c)
@@ -44,7 +46,6 @@ void TF3D1RDNFm::FormShow()
 {
     TJournalBaseRDNFm::FormShow();
     FillCashAccounts();
-    FillDepartmentCombo(*DEP_CB);
 }
 
 bool TF3D1RDNFm::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,6 @@
 #include "reports/general/ui/TF3E1RDNFm.h"
 
+#include "frame/ui/windows/HeldCodeList.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/shell/CommandLaunch.h"
 #include "frame/session/Globals.h"
@@ -168,8 +169,8 @@ TF3E1RDNFm::TF3E1RDNFm(int tag, QWidget* parent)
         }
     });
 
-    FillCurrencyCombo(*DOL_CB);
-    FillDepartmentCombo(*DEP_CB);
+    HoldCurrencyCombo(this, DOL_CB);
+    HoldDepartmentCombo(this, DEP_CB);
     m_confirmed = DetailLedgerOptions::defaults(QDate::currentDate());
     setPanelOptions(m_confirmed);
     enableRecordSteps(*m_master);

@@ -1,5 +1,6 @@
 #include "reports/general/ui/TF3E2RDNFm.h"
 
+#include "frame/ui/windows/HeldCodeList.h"
 #include "frame/session/Globals.h"
 #include "frame/rules/SharedLists.h"
 #include "frame/data/Table.h"
@@ -49,7 +50,7 @@ TF3E2RDNFm::TF3E2RDNFm(QWidget* parent)
     PrintSetBtn->setText(QStringLiteral("明细帐"));
     PrintSetBtn->setVisible(true);
 
-    FillCurrencyCombo(*DOL_CB);
+    HoldCurrencyCombo(this, DOL_CB);
     m_confirmed = GeneralLedgerOptions::defaults(QDate::currentDate());
     setPanelOptions(m_confirmed);
 }

@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QtTest>
 
 using namespace qw;
@@ -247,35 +248,70 @@ private Q_SLOTS:
         QTRY_VERIFY2(!port->messages.isEmpty() || !modals.seen.isEmpty(), state().constData());
     }
 
-    // The chart of accounts lists the categories; one added in the
-    // categories window is in its list once it is clicked into again.
+    // A window lists rows of another table (the chart of accounts its
+    // categories, a report's conditions the departments); a row added in
+    // another window is in the list once the window is clicked into again.
+    void listShowsRowsAddedInAnotherWindow_data()
+    {
+        QTest::addColumn<QString>("listCommand"); // the window holding the list
+        QTest::addColumn<QString>("list");        // its combo box
+        QTest::addColumn<QString>("addCommand");  // the window adding a row
+        QTest::addColumn<QString>("table");       // where the row goes, by its code
+        QTest::addColumn<QString>("codeField");
+        QTest::addColumn<QStringList>("typed");   // input, text, input, text...
+        QTest::addColumn<QString>("shown");       // the new row in the list
+        QTest::newRow("account window, categories")
+            << "ACSBJAc" << "wwDBComboBox1" << "AcmidAc" << acmid::kTable << acmid::kMidNo
+            << QStringList{"MidNoEdit", "9Z", "MidNameEdit", "测试类别"} << "9Z 测试类别";
+        QTest::newRow("report conditions, departments")
+            << "F3E1Ac" << "DEP_CB" << "DepartAc" << depart::kTable << depart::kDepNo
+            << QStringList{depart::kDepNo, "9Z", depart::kDepName, "测试部门"} << "9Z 测试部门";
+    }
     void listShowsRowsAddedInAnotherWindow()
     {
         if (!ownRun())
             QSKIP("runs under openbox");
-        TOTOMTFm* accounts = openEntry(QStringLiteral("ACSBJAc"));
-        QVERIFY(accounts);
-        auto* categoryBox = accounts->findChild<QComboBox*>(QStringLiteral("wwDBComboBox1"));
-        QVERIFY(categoryBox);
-        QCOMPARE(categoryBox->findText(QStringLiteral("9Z 测试类别")), -1);
+        QFETCH(QString, listCommand);
+        QFETCH(QString, list);
+        QFETCH(QString, addCommand);
+        QFETCH(QString, table);
+        QFETCH(QString, codeField);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, shown);
+        fm->action(listCommand)->trigger();
+        QMdiSubWindow* listSub = fm->MdiArea->activeSubWindow();
+        QVERIFY(listSub && listSub->widget());
+        QWidget* holder = listSub->widget();
+        auto* box = holder->findChild<QComboBox*>(list);
+        QVERIFY(box);
+        QCOMPARE(box->findText(shown), -1);
+        const QString before = box->currentText();
 
-        TOTOMTFm* categories = openEntry(QStringLiteral("AcmidAc"));
-        QVERIFY(categories);
-        categories->NewAC->trigger();
-        typeInto(categories, QStringLiteral("MidNoEdit"), QStringLiteral("9Z"));
-        typeInto(categories, QStringLiteral("MidNameEdit"), QStringLiteral("测试类别"));
-        auto* classBox = categories->findChild<QComboBox*>(QStringLiteral("BigNoBox"));
-        QVERIFY(classBox && classBox->count() > 0);
-        classBox->setCurrentIndex(0);
-        Q_EMIT classBox->activated(0);
+        TOTOMTFm* adding = openEntry(addCommand);
+        QVERIFY(adding && adding != holder);
+        // Side by side, the list window's title bar in reach of the pointer.
+        listSub->setGeometry(0, 0, 660, 560);
+        adding->parentWidget()->setGeometry(680, 0, 660, 560);
+        adding->NewAC->trigger();
+        for (int i = 0; i + 1 < typed.size(); i += 2)
+            typeInto(adding, typed[i], typed[i + 1]);
+        if (auto* classBox = adding->findChild<QComboBox*>(QStringLiteral("BigNoBox"))) {
+            QVERIFY(classBox->count() > 0);
+            classBox->setCurrentIndex(0);
+            Q_EMIT classBox->activated(0);
+        }
         port->answer(1);
-        categories->SaveAc->trigger();
-        QVERIFY2(Query(root->yearDb(), acmid::kTable).where(Cond::eq(acmid::kMidNo, "9Z")).exists(),
+        adding->SaveAc->trigger();
+        QVERIFY2(Query(root->yearDb(), table).where(Cond::eq(codeField, typed[1])).exists(),
                  qPrintable(port->lastMessage()));
 
-        clickWithPointer(accounts->findChild<QWidget*>(QStringLiteral("TV")));
-        QTRY_VERIFY2(workingChild() == accounts, state().constData());
-        QTRY_VERIFY(categoryBox->findText(QStringLiteral("9Z 测试类别")) >= 0);
+        const int titleBar = listSub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, listSub);
+        movePointerTo(listSub->mapToGlobal(QPoint(listSub->width() / 2, titleBar / 2)));
+        xdo({QStringLiteral("click"), QStringLiteral("1")});
+        QTRY_VERIFY2(fm->MdiArea->activeSubWindow() == listSub, state().constData());
+        QTRY_VERIFY(box->findText(shown) >= 0);
+        // What the list showed stays chosen.
+        QCOMPARE(box->currentText(), before);
     }
 
     void openedWindowTakesTheKeys_data()
