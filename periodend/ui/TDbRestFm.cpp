@@ -82,7 +82,8 @@ void TDbRestFm::bbtnOKClick()
     accept();
 }
 
-TSelRestFm::TSelRestFm(const QString& backupDir, QWidget* parent) : QDialog(parent)
+TSelRestFm::TSelRestFm(const QString& backupDir, const QList<BackupSetEntry>& sets, QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("SelRestFm"));
     setWindowTitle(backupDir + QStringLiteral(" - 挑选回存资料"));
@@ -95,7 +96,7 @@ TSelRestFm::TSelRestFm(const QString& backupDir, QWidget* parent) : QDialog(pare
     lv01->setHeaderLabels({QStringLiteral("目    录"), QStringLiteral("修改日期")});
     lv01->header()->resizeSection(0, 80);
     lv01->header()->resizeSection(1, 238);
-    for (const BackupSetEntry& e : OpenYearBackupSets(backupDir))
+    for (const BackupSetEntry& e : sets)
         lv01->addTopLevelItem(new QTreeWidgetItem({e.name, e.time}));
     layout->addWidget(lv01);
     auto* buttons = new QHBoxLayout();
@@ -130,11 +131,12 @@ QString TSelRestFm::selectedName() const
 QString ChooseBackupSet(const QString& backupDir)
 {
     // Said at once: the word typed, nothing here could be restored.
-    if (OpenYearBackupSets(backupDir).isEmpty()) {
+    const QList<BackupSetEntry> sets = OpenYearBackupSets(backupDir);
+    if (sets.isEmpty()) {
         ShowMsg(QStringLiteral("错误: %1 中没有本公司本年度的备份档").arg(QDir::toNativeSeparators(backupDir)), 2);
         return QString();
     }
-    TSelRestFm fm(backupDir, QApplication::activeWindow());
+    TSelRestFm fm(backupDir, sets, QApplication::activeWindow());
     if (fm.exec() != QDialog::Accepted)
         return QString();
     return fm.selectedName();

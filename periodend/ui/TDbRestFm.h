@@ -2,6 +2,8 @@
 // 资料回存作业 · function 46 · engine: periodend/DataBackup.h
 // 资料档回存: the backup folder, its latest change and the warning; the
 // typed "RESTORE" and a chosen backup set close it with OK.
+#include "periodend/DataBackup.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -45,7 +47,8 @@ private:
 class TSelRestFm : public QDialog {
     Q_OBJECT
 public:
-    explicit TSelRestFm(const QString& backupDir, QWidget* parent = nullptr);
+    // `sets`: the folder's sets holding the open year (OpenYearBackupSets).
+    TSelRestFm(const QString& backupDir, const QList<BackupSetEntry>& sets, QWidget* parent = nullptr);
     QTreeWidget* lv01 = nullptr;
     QPushButton* bbtnOK = nullptr;
     QPushButton* bbtnCancel = nullptr;

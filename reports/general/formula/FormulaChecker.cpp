@@ -296,11 +296,9 @@ FormulaCheck FormulaChecker::CheckExpress(const QString& formulaIn) const
     const QString formula = formulaIn.trimmed().toUpper();
     if (formula.isEmpty())
         return {};
-    // Nothing the evaluator reads holds one, and a NUL or a tab in a pasted
-    // text cannot be seen in the edit: the place is named instead.
-    for (qsizetype i = 0; i < formula.size(); ++i)
-        if (formula.at(i).category() == QChar::Other_Control)
-            return {10, QString::number(i + 1)};
+    // Unseen in the edit: the place is named instead.
+    if (const qsizetype at = FormulaControlCharacterAt(formula); at >= 0)
+        return {10, QString::number(at + 1)};
     if (!CheckBracket(formula))
         return {5, QString()};
     if (m_vocab.statement == FormulaStatement::BalanceSheet) {

@@ -383,11 +383,9 @@ double FormulaEvaluator::CalcExpress(const QString& formula, double multiplier)
     }
     // A control character belongs to no term: the formula is refused whole,
     // as the editors refuse it, rather than read in part.
-    for (const QChar c : f) {
-        if (c.category() == QChar::Other_Control) {
-            m_error = kFormulaError;
-            return 0;
-        }
+    if (FormulaControlCharacterAt(f) >= 0) {
+        m_error = kFormulaError;
+        return 0;
     }
     const int n = int(f.size());
     int depth = 0;   // brackets open

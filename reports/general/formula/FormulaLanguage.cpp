@@ -69,6 +69,14 @@ bool digitsOnly(const QString& text, int maxDigits)
 
 } // namespace
 
+qsizetype FormulaControlCharacterAt(const QString& formula)
+{
+    for (qsizetype i = 0; i < formula.size(); ++i)
+        if (formula.at(i).category() == QChar::Other_Control)
+            return i;
+    return -1;
+}
+
 bool FormulaNumber(const QString& text, double& value)
 {
     if (!digitsOnly(text, 15))

@@ -34,6 +34,9 @@ struct FormulaVocabulary {
 bool FormulaNumber(const QString& text, double& value);
 // A month suffix after "@": 1 to 12 in digits.
 bool FormulaMonth(const QString& text, int& month);
+// The place (from 0) of the first control character, which no formula
+// holds (a NUL or a tab pasted in cannot be seen in the edit); -1 when none.
+qsizetype FormulaControlCharacterAt(const QString& formula);
 // Every relation code of any statement: ".B" ... ".SY", ".IN", ".OUT", ".MB", ".ME".
 const QStringList& AllFormulaRelations();
 
