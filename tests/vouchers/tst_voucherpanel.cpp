@@ -6,6 +6,7 @@
 // window on the voucher the table now stands on, or empty when none is left.
 #include "frame/data/Query.h"
 #include "frame/rules/Amounts.h"
+#include "frame/session/Globals.h"
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/LineGrid.h"
 #include "frame/ui/windows/TableGridModel.h"
