@@ -34,6 +34,11 @@ function(qw_precompile target kind)
   if(QW_PCH)
     target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${kind}.h)
     target_compile_options(${target} PRIVATE -Winvalid-pch)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      # clang writes the headers' times into the set by default: a set taken
+      # from the compiler cache would then be refused after a checkout.
+      target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+    endif()
   endif()
 endfunction()
 # The carrier of the set every library of that kind (engine or ui) uses,

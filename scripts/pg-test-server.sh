@@ -6,6 +6,10 @@
 # once as a crash would, keeping its data, and `resume DIR` starts it again.
 # initdb refuses to run as root, so as root the server runs as the
 # unprivileged "postgres" user of Debian's package (or a system user made for it).
+# A started server lives no longer than the process that asked for it
+# (QW_PG_OWNER_PID, else the caller: ctest or the test program): however
+# that ends, also killed at a time limit, a watcher stops the server and
+# removes its folder.
 set -euo pipefail
 cmd=${1:?start|stop|halt|resume}
 dir=${2:?folder}
@@ -44,10 +48,48 @@ close_inherited_fds() {
   done
 }
 
+# The postmasters serving DIR, found by their socket folder: the data folder
+# may be gone already, and a resumed server has a new process number.
+servers_of_dir() {
+  local p args
+  for p in $(pgrep -x postgres 2>/dev/null || true); do
+    mapfile -d '' -t args < "/proc/$p/cmdline" 2>/dev/null || continue
+    local i
+    for ((i = 0; i + 1 < ${#args[@]}; i++)); do
+      if [ "${args[$i]}" = "-k" ] && [ "${args[$((i + 1))]}" = "$dir" ]; then
+        echo "$p"
+        break
+      fi
+    done
+  done
+}
+
+watch_owner() {
+  local owner_pid=$1
+  # Its own session, and deaf to the signals that end the run: it must
+  # outlive a kill of the test command's process group.
+  setsid -f bash -c '
+    trap "" INT TERM HUP
+    owner=$1 script=$2 dir=$3
+    while kill -0 "$owner" 2>/dev/null; do sleep 1; done
+    exec "$script" stop "$dir"
+  ' watcher "$owner_pid" "$(readlink -f "$0")" "$dir" </dev/null >/dev/null 2>&1
+}
+
 stop_server() {
   if [ -f "$dir/data/postmaster.pid" ]; then
     as_owner "$bindir/pg_ctl" -D "$dir/data" -m immediate -w -t 30 stop >/dev/null 2>&1 || true
   fi
+  local p left tries
+  for p in $(servers_of_dir); do
+    kill -QUIT "$p" 2>/dev/null || true
+  done
+  for ((tries = 0; tries < 300; tries++)); do
+    left=$(servers_of_dir)
+    [ -z "$left" ] && break
+    sleep 0.1
+  done
+  [ -n "$left" ] && kill -KILL $left 2>/dev/null || true
   rm -rf "$dir"
 }
 
@@ -76,6 +118,7 @@ start)
   as_owner "$bindir/initdb" -D "$dir/data" -U qw "${auth[@]}" -E UTF8 --no-locale --no-sync >"$dir/initdb.log" 2>&1 \
     || { cat "$dir/initdb.log" >&2; exit 1; }
   start_server
+  watch_owner "${QW_PG_OWNER_PID:-$PPID}"
   if [ -n "$pwfile" ]; then
     PGPASSWORD=$(head -n1 "$dir/pw") "$bindir/createdb" -h "$dir" -p "$port" -U qw qiwu
     rm -f "$dir/pw"

@@ -60,8 +60,8 @@ TACPRJFm::TACPRJFm(QWidget* parent)
         l->addWidget(bbtnPrdNo);
         placeControl(QStringLiteral("成品代号"), row, 2, 0);
         bindControl(prd, acprj::kPrdNo);
-        connect(bbtnPrdNo, &QPushButton::clicked, this, [this, prd] {
-            runAction([this, prd] {
+        connect(bbtnPrdNo, &QPushButton::clicked, this, [this] {
+            runAction([this] {
                 if (m_entry->PickProduct()) {
                     for (DataControl* c : DataControlsOf(this))
                         c->refresh();

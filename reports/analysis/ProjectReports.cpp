@@ -112,7 +112,7 @@ std::vector<Line> projectLines(const QString& project, bool openingRedInk = true
     std::vector<Line> out;
     const QStringList fields = {acjrm::kJrnNo, acjrm::kSbjNo, acjrm::kDepNo, acjrm::kDspName, acjrm::kJramt,
                                 acjrm::kForceDc};
-    const auto read = [&out, &fields](const Query& q, bool redInk) {
+    const auto read = [&out](const Query& q, bool redInk) {
         q.forEach([&out, redInk](const QVariantList& r) {
             out.push_back({r[0].toString().trimmed(), r[1].toString().trimmed(), r[2].toString().trimmed(),
                            r[3].toString().trimmed(), r[4].toDouble(), redInk && r[5].toBool()});

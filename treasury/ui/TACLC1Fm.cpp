@@ -123,7 +123,7 @@ TACLC1Fm::TACLC1Fm(QWidget* parent)
     // The borrowings and repayments of the current letter.
     auto* lower = new QWidget(this);
     auto* ll = new QHBoxLayout(lower);
-    const auto detail = [this](const QString& name) {
+    const auto detail = [](const QString& name) {
         auto t = std::make_unique<Table>(DataDatabase().get(), name);
         formatTable(*t);
         t->open();

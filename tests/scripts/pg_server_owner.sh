@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# A throw-away server goes with the process that started it, however that
+# ends: killed at a time limit, with the server's folder already removed, or
+# after the server was halted and resumed. A server left behind holds its
+# port and memory until the machine restarts.
+set -euo pipefail
+script=${1:?pg-test-server.sh}
+base=$(mktemp -d "${TMPDIR:-/tmp}/qw-pg-owner.XXXXXX")
+chmod 0755 "$base"
+trap 'kill $owner 2>/dev/null || true; "$script" stop "$base/s" >/dev/null 2>&1 || true; rm -rf "$base"' EXIT
+
+postmaster_of() {
+  pgrep -f -x ".*/postgres -D $1/data -k $1 -p .*" || true
+}
+
+gone_within() { # seconds folder
+  local i
+  for ((i = 0; i < $1 * 10; i++)); do
+    [ -z "$(postmaster_of "$2")" ] && [ ! -e "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+check() { # case: what happens before the owner is killed
+  sleep 600 & owner=$!
+  QW_PG_OWNER_PID=$owner "$script" start "$base/s" >/dev/null
+  [ -n "$(postmaster_of "$base/s")" ] || { echo "$1: no server started"; exit 1; }
+  case "$1" in
+  folder-removed) rm -rf "$base/s" ;;
+  resumed) "$script" halt "$base/s"; "$script" resume "$base/s" ;;
+  esac
+  kill -KILL "$owner"; wait "$owner" 2>/dev/null || true
+  gone_within 30 "$base/s" || { echo "$1: the server outlived its owner"; exit 1; }
+  echo "$1: the server went with its owner"
+}
+
+check plain
+check folder-removed
+check resumed
