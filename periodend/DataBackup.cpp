@@ -478,17 +478,29 @@ QDateTime LatestFileTime(const QString& folder, bool allEntries)
     return latest;
 }
 
-QList<BackupSetEntry> BackupSetEntries(const QString& backupDir, const QString& company, int year)
+namespace {
+// The sets of the backup folder holding an archive of the company and year,
+// by name, with the archive a restore would take from each.
+QList<QPair<QString, QFileInfo>> yearArchives(const QString& backupDir, const QString& company, int year)
 {
-    QList<BackupSetEntry> out;
+    QList<QPair<QString, QFileInfo>> out;
     const QDir dir(backupDir);
     if (backupDir.isEmpty() || !dir.exists())
         return out;
     for (const QFileInfo& fi : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString archive = FindBackupArchive(fi.absoluteFilePath(), company, year);
         if (!archive.isEmpty())
-            out.append({fi.fileName(), FormatDateTimeText(QFileInfo(archive).lastModified())});
+            out.append({fi.fileName(), QFileInfo(archive)});
     }
+    return out;
+}
+} // namespace
+
+QList<BackupSetEntry> BackupSetEntries(const QString& backupDir, const QString& company, int year)
+{
+    QList<BackupSetEntry> out;
+    for (const auto& [set, archive] : yearArchives(backupDir, company, year))
+        out.append({set, FormatDateTimeText(archive.lastModified())});
     std::stable_sort(out.begin(), out.end(), [](const BackupSetEntry& a, const BackupSetEntry& b) {
         return a.time < b.time;
     });
@@ -498,6 +510,20 @@ QList<BackupSetEntry> BackupSetEntries(const QString& backupDir, const QString& 
 QList<BackupSetEntry> OpenYearBackupSets(const QString& backupDir)
 {
     return BackupSetEntries(backupDir, CompanyOfYearFolder(GetDatabaseDir(DataDatabase())), CurrentYear);
+}
+
+QDateTime LatestBackupTime(const QString& backupDir, const QString& company, int year)
+{
+    QDateTime latest;
+    for (const auto& [set, archive] : yearArchives(backupDir, company, year))
+        if (!latest.isValid() || archive.lastModified() > latest)
+            latest = archive.lastModified();
+    return latest;
+}
+
+QDateTime OpenYearLatestBackupTime(const QString& backupDir)
+{
+    return LatestBackupTime(backupDir, CompanyOfYearFolder(GetDatabaseDir(DataDatabase())), CurrentYear);
 }
 
 QString BackupFolderSetting()

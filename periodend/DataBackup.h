@@ -77,6 +77,12 @@ struct BackupSetEntry {
 QList<BackupSetEntry> BackupSetEntries(const QString& backupDir, const QString& company, int year);
 // The same for the open year.
 QList<BackupSetEntry> OpenYearBackupSets(const QString& backupDir);
+// The time of the newest archive of the company and year among the sets,
+// invalid when there is none: the backups of other companies or years that
+// share the folder are not this year's latest backup.
+QDateTime LatestBackupTime(const QString& backupDir, const QString& company, int year);
+// The same for the open year.
+QDateTime OpenYearLatestBackupTime(const QString& backupDir);
 
 // The backup folder of the open year (SYSPARM.BAK_DIR), trimmed.
 QString BackupFolderSetting();

@@ -537,6 +537,8 @@ int RunYearEndCarry()
         }
     } release;
     const NextYearFolder folder = CreateNextYearDir(nextYear, openFolder, nextFolder);
+    const auto errorRows = [&open] { return Query(open, errrep::kTable).count().scalar().toInt(); };
+    const int errorsBefore = errorRows();
     int count = 0;
     {
         ShowProgress(QStringLiteral("年度结转中．．．"));
@@ -548,7 +550,14 @@ int RunYearEndCarry()
         b.next.reset();
         FinishNextYearDir(folder, nextFolder);
     }
-    ShowMsg(QStringLiteral("年度结转完毕! 共更新 %1 笔.").arg(count), 2);
+    QString done = QStringLiteral("年度结转完毕! 共更新 %1 笔.").arg(count);
+    // What a step could not carry (the year's result without its profit
+    // accounts, say) leaves the next year's openings off: never end as if all went.
+    if (const int errors = errorRows() - errorsBefore; errors > 0)
+        done += QStringLiteral("\n结转中发现 %1 笔错误, 已记入错误报告, "
+                               "请至「系统错误查询及列表」查看, 更正后再执行年度结转.")
+                    .arg(errors);
+    ShowMsg(done, 2);
     return count;
 }
 

@@ -77,7 +77,8 @@ int RunYearEndSteps(const YearEndBooks& b, bool existed, const YearEndSwitches& 
 
 // The whole run from the window: the closed-year, window and user checks,
 // the maintenance mark, the next year's folder, the steps with progress and
-// the closing message. Gives the count reported, or -1 when refused.
+// the closing message, which also says how many errors the run wrote to the
+// error list. Gives the count reported, or -1 when refused.
 int RunYearEndCarry();
 
 } // namespace qw

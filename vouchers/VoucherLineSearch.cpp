@@ -152,8 +152,10 @@ int FindVoucherLines(Table& work, const LineSearch& s)
         q.orderBy(acjrm::kJrnDa);
     q.orderBy(acjrm::kJrnNo).orderBy(acjrm::kItem);
     const int dspAt = names.indexOf(acjrm::kDspName);
-    return FillWorkTable(work, q, LineSearchWorkTable, names,
-                         [&](const QVariantList& r) { return !accept || accept(r.at(dspAt).toString()); });
+    const int rows = FillWorkTable(work, q, LineSearchWorkTable, names,
+                                   [&](const QVariantList& r) { return !accept || accept(r.at(dspAt).toString()); });
+    SetAmountFieldFormat(work.field(tacjrm::kJramt));
+    return rows;
 }
 
 int FindLedgerLines(Table& work, const LedgerQuery& lq)
@@ -200,9 +202,11 @@ int FindLedgerLines(Table& work, const LedgerQuery& lq)
         .where(where)
         .orderBy(QStringLiteral("ACJRM.JRN_NO"))
         .orderBy(QStringLiteral("ACJRM.ITEM"));
-    return FillWorkTable(work, q, LedgerQueryWorkTable, namesOf(fields), [&](const QVariantList& r) {
+    const int rows = FillWorkTable(work, q, LedgerQueryWorkTable, namesOf(fields), [&](const QVariantList& r) {
         return lq.kind != BookCash || vouchers.contains(r.at(0).toString());
     });
+    SetAmountFieldFormat(work.field(ledgerqueryrows::kJramt));
+    return rows;
 }
 
 QString LedgerQueryCaption(const LedgerQuery& lq)

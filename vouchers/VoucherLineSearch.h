@@ -35,7 +35,8 @@ struct LineSearch {
 QString LineSearchWord(int kind);
 inline const QString LineSearchWorkTable = QStringLiteral("_TACJRM");
 // Rebuilds "_TACJRM" (the layout of the staged lines) with the matching lines
-// in the order read and opens it on its first row; gives the row count.
+// in the order read and opens it on its first row, JRAMT shown with thousand
+// separators and the amount decimals; gives the row count.
 int FindVoucherLines(Table& work, const LineSearch& search);
 
 enum LedgerQueryKind { BookJournal, BookCash, BookDetail, BookGeneral, BookProject };
@@ -62,7 +63,8 @@ inline const QString kPrjName = QStringLiteral("PRJ_NAME");
 inline const QString kForceDc = QStringLiteral("FORCE_DC");
 } // namespace ledgerqueryrows
 // The lines of the kind in voucher and line order, with the account's and
-// project's names; opens the work table on its first row; gives the row count.
+// project's names; opens the work table on its first row, JRAMT shown as in
+// FindVoucherLines; gives the row count.
 int FindLedgerLines(Table& work, const LedgerQuery& query);
 // The window caption of the kind: "日记帐", "现金簿", "%s  明细分类帐" and
 // "%s  总分类帐" with the name of the first account at or after the value, "专案".

@@ -63,11 +63,10 @@ TDbRestFm::TDbRestFm(QWidget* parent) : QDialog(parent)
     chooseSet = ChooseBackupSet;
 }
 
-void TDbRestFm::setBackupFolder(const QString& folder)
+void TDbRestFm::setBackupFolder(const QString& folder, const QDateTime& latest)
 {
     Label2->setText(folder);
-    const QDateTime t = folder.isEmpty() ? QDateTime() : LatestFileTime(folder, true);
-    Label4->setText(t.isValid() ? FormatDateTimeText(t) : QString());
+    Label4->setText(latest.isValid() ? FormatDateTimeText(latest) : QString());
 }
 
 void TDbRestFm::bbtnOKClick()
@@ -148,7 +147,7 @@ void RestoreData()
     QString chosen;
     {
         TDbRestFm fm(QApplication::activeWindow());
-        fm.setBackupFolder(bak);
+        fm.setBackupFolder(bak, OpenYearLatestBackupTime(bak));
         if (fm.exec() != QDialog::Accepted)
             return;
         chosen = fm.chosenSet();

@@ -1,7 +1,8 @@
 #pragma once
 // 资料回存作业 · function 46 · engine: periodend/DataBackup.h
-// 资料档回存: the backup folder, its latest change and the warning; the
-// typed "RESTORE" and a chosen backup set close it with OK.
+// 资料档回存: the backup folder, the time of the open year's latest backup
+// in it and the warning; the typed "RESTORE" and a chosen backup set close it
+// with OK.
 #include "periodend/DataBackup.h"
 
 #include <QDialog>
@@ -23,15 +24,15 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;   // the backup folder
     QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;   // its latest change
+    QLabel* Label4 = nullptr;   // the time of the open year's latest backup
     QLabel* Label5 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QLineEdit* Edit1 = nullptr;
     QPushButton* bbtnOK = nullptr;
     QPushButton* bbtnCancel = nullptr;
 
-    // The backup folder shown and the time of its newest entry.
-    void setBackupFolder(const QString& folder);
+    // The backup folder shown and the time of the latest backup (invalid: none).
+    void setBackupFolder(const QString& folder, const QDateTime& latest);
     // The set chosen when the window closed with OK.
     const QString& chosenSet() const { return m_chosen; }
     // The choice of a set (the choice dialog unless a test puts its own).

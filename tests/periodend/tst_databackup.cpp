@@ -3,18 +3,21 @@
 // another workstation writes; a broken run leaves the older archive whole;
 // hostile, foreign and damaged archives change nothing.
 #include "frame/data/Database.h"
+#include "frame/rules/Dates.h"
 #include "frame/session/Globals.h"
 #include "frame/session/Logon.h"
 #include "frame/data/Query.h"
 #include "frame/ui/print/ZipArchive.h"
 #include "periodend/DataBackup.h"
 #include "periodend/ui/TDbRestFm.h"
+#include "support/ModalWatch.h"
 #include "support/WorkerProcess.h"
 #include "support_periodbooks.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -560,12 +563,54 @@ private Q_SLOTS:
         QFETCH(QString, chosen);
         QFETCH(bool, closes);
         TDbRestFm fm;
-        fm.setBackupFolder(folder);
+        fm.setBackupFolder(folder, QDateTime());
         fm.chooseSet = [&](const QString&) { return chosen; };
         fm.Edit1->setText(typed);
         fm.bbtnOKClick();
         QCOMPARE(fm.result() == QDialog::Accepted, closes);
         QCOMPARE(fm.chosenSet(), closes ? chosen : QString());
+    }
+
+    // Companies and years may share a backup folder: the restore window
+    // shows the time of the open year's own latest backup, which the newest
+    // set of the choice list holds, and nothing when there is none.
+    void restoreWindowShowsTheOpenYearsLatestBackup_data()
+    {
+        QTest::addColumn<QStringList>("archives");   // company|year|set|age in seconds
+        QTest::addColumn<int>("shown");              // the archive whose time is shown, -1 none
+        QTest::newRow("another company's is newer")
+            << QStringList{"CO000001|2026|05|300", "CO000002|2026|06|10"} << 0;
+        QTest::newRow("another year's is newer")
+            << QStringList{"CO000001|2026|05|300", "CO000001|2025|06|10"} << 0;
+        QTest::newRow("the newest of its own")
+            << QStringList{"CO000001|2026|05|300", "CO000001|2026|09|100", "CO000002|2026|07|5"} << 1;
+        QTest::newRow("only another company's") << QStringList{"CO000002|2026|05|10"} << -1;
+    }
+    void restoreWindowShowsTheOpenYearsLatestBackup()
+    {
+        QFETCH(QStringList, archives);
+        QFETCH(int, shown);
+        QStringList paths;
+        for (const QString& a : archives) {
+            const QStringList p = a.split('|');
+            QVERIFY(QDir().mkpath(bak + "/" + p[2]));
+            const QString path = bak + "/" + p[2] + "/" + BackupArchiveName(p[0], p[1].toInt(), day);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+            f.flush();
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-p[3].toInt()), QFileDevice::FileModificationTime));
+            paths << path;
+        }
+        QString folder, time;
+        qwtest::onModal<TDbRestFm>([&](TDbRestFm* fm) {
+            folder = fm->Label2->text();
+            time = fm->Label4->text();
+            fm->reject();
+        });
+        RestoreData();
+        QCOMPARE(folder, bak);
+        QCOMPARE(time, shown < 0 ? QString() : FormatDateTimeText(QFileInfo(paths.at(shown)).lastModified()));
     }
 
     void setsListedNewestLast()

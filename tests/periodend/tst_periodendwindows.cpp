@@ -546,7 +546,10 @@ private Q_SLOTS:
         ExecuteCommand(QStringLiteral("YrCloseAc"));
         QCOMPARE(texts, (QStringList{"年度结转", "当前会计年度:", "讯息提示", "开始结转", "取消", "5"}));
         QVERIFY(count > 0);
-        QCOMPARE(port->lastMessage(), QStringLiteral("年度结转完毕! 共更新 %1 笔.").arg(count));
+        // These books name no profit accounts: the year's result is not carried, and the message says so.
+        QCOMPARE(port->lastMessage(), QStringLiteral("年度结转完毕! 共更新 %1 笔.\n结转中发现 2 笔错误, 已记入错误报告, "
+                                                     "请至「系统错误查询及列表」查看, 更正后再执行年度结转.")
+                                          .arg(count));
         QVERIFY(Database::folderHasDatabase(YearDataDir(QStringLiteral("CO000001"), 2027)));
         QCOMPARE(Query(root->companyDb(), "SYSPAR").select({"TUSER"}).scalar().toInt(), 1);
     }

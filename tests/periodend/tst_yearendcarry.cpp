@@ -206,6 +206,44 @@ private Q_SLOTS:
         QCOMPARE(dump(next()), first);
     }
 
+    // A year's result the run cannot carry (a profit account not set) goes
+    // to the error list, and the closing message says how many errors the
+    // run wrote there (older entries not counted): the next year's openings
+    // are not whole, and the count alone would say they are.
+    void closingMessageCountsTheErrorsOfTheRun_data()
+    {
+        QTest::addColumn<QStringList>("unset");   // role accounts emptied in ACCPAR
+        QTest::addColumn<QStringList>("logged");
+        QTest::newRow("both set") << QStringList{} << QStringList{};
+        QTest::newRow("no prior-period profit account")
+            << QStringList{"SBJ_3218"} << QStringList{"错误：会计参数档未设定前期损益科目, 本年损益未结转"};
+        QTest::newRow("neither")
+            << QStringList{"SBJ_3211", "SBJ_3218"}
+            << QStringList{"错误：会计参数档未设定前期损益科目, 本年损益未结转",
+                           "错误：会计参数档未设定累计盈亏科目, 累计盈亏未结转"};
+    }
+    void closingMessageCountsTheErrorsOfTheRun()
+    {
+        QFETCH(QStringList, unset);
+        QFETCH(QStringList, logged);
+        InsertRow(db, "ERRREP", {{"ERR_DA", QDate(2026, 1, 2)}, {"ERR_MESS", QStringLiteral("以前的错误")}});
+        for (const QString& field : unset)
+            Update(db, "ACCPAR").set(field, "").exec();
+        const int count = run();
+        QVERIFY(count >= 0);
+        QString message = QStringLiteral("年度结转完毕! 共更新 %1 笔.").arg(count);
+        if (!logged.isEmpty())
+            message += QStringLiteral("\n结转中发现 %1 笔错误, 已记入错误报告, 请至「系统错误查询及列表」查看, "
+                                      "更正后再执行年度结转.").arg(logged.size());
+        QCOMPARE(port->lastMessage(), message);
+        QStringList list;
+        Query(db, "ERRREP").select({"ERR_MESS"}).where(Cond::ne("ERR_MESS", QStringLiteral("以前的错误")))
+            .forEach([&list](const QVariantList& r) { list << r.at(0).toString(); });
+        list.sort();
+        logged.sort();
+        QCOMPARE(list, logged);
+    }
+
     void rerunCarriesWhatChangedAndKeepsWhatTheNextYearHas()
     {
         QCOMPARE(run(), 14);

@@ -269,6 +269,44 @@ private Q_SLOTS:
         QCOMPARE(Query(db, "ACJRM").select({"DSP_NAME"}).where(Cond::eq("SBJ_NO", "1101")).orderBy("JRN_NO").scalar().toString(),
                  QStringLiteral("c1 新摘要"));
     }
+
+    // Every result window shows the amounts as the books do: thousand
+    // separators and the amount decimals, a credit with its sign.
+    void resultAmountsShowSeparatorsAndDecimals_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("明细分类帐查询") << "TF1GDFm" << "6101" << QStringList{"250.00", "7,101.00"};
+        QTest::newRow("总分类帐查询") << "TF1HDFm" << "4101" << QStringList{"-100.00", "-7,101.00"};
+        QTest::newRow("日记帐查询") << "TF1EDFm" << "" << QStringList{"100.00", "-100.00", "250.00", "-250.00",
+                                                                 "7,101.00", "-7,101.00"};
+        QTest::newRow("固定金额查询") << "TF1B1DFm" << "-7101" << QStringList{"-7,101.00"};
+    }
+    void resultAmountsShowSeparatorsAndDecimals()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, value);
+        QFETCH(QStringList, shown);
+        if (!Query(db, "ACJRM").where(Cond::eq("JRAMT", 7101.0)).exists())
+            postVoucher({2026, 6, 1}, {{"6101", 7101, QStringLiteral("e2 费用")}, {"4101", -7101, QStringLiteral("s2 收入")}});
+        std::unique_ptr<TLineQueryDlg> d(MakeLineQueryDialog(dialog));
+        if (d->mkedValue)
+            d->mkedValue->setText(value);
+        QStringList texts;
+        onModal<TLineResultDlg>([&](TLineResultDlg* r) {
+            const WorkTableModel* m = r->DBGrid1->workModel();
+            int amount = -1;
+            for (int c = 0; c < m->columns().size(); ++c)
+                if (m->columns().at(c).field == "JRAMT")
+                    amount = c;
+            for (int row = 0; row < m->rowCount(); ++row)
+                texts << m->index(row, amount).data(Qt::DisplayRole).toString();
+            r->reject();
+        });
+        d->bbtnOK->click();
+        QCOMPARE(texts, shown);
+    }
 };
 
 QTEST_MAIN(TstVoucherQueryWindows)

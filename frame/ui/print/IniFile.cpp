@@ -2,27 +2,135 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
+
+#include <algorithm>
 
 namespace qw {
 
 namespace {
 
-bool validUtf8(const QByteArray& bytes)
+// The length of the well-formed UTF-8 sequence at `i`, 0 when there is none
+// (a stray or missing continuation byte, an overlong form, a surrogate, a
+// code point beyond U+10FFFF, 0xF5..0xFF).
+qsizetype utf8Length(const QByteArray& b, qsizetype i)
 {
-    // 0xFF never occurs in UTF-8; formats use it as a marker inside values.
-    QByteArray probe = bytes;
-    probe.replace('\xFF', ' ');
-    QStringDecoder dec(QStringDecoder::Utf8);
-    (void)dec.decode(probe);
-    return !dec.hasError();
+    const auto at = [&b](qsizetype k) { return k < b.size() ? uchar(b.at(k)) : 0u; };
+    const auto cont = [](uint c, uint lo = 0x80, uint hi = 0xBF) { return c >= lo && c <= hi; };
+    const uint c = at(i);
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        return cont(at(i + 1)) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        const uint lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+        return cont(at(i + 1), lo, hi) && cont(at(i + 2)) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        const uint lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+        return cont(at(i + 1), lo, hi) && cont(at(i + 2)) && cont(at(i + 3)) ? 4 : 0;
+    }
+    return 0;
 }
+
+bool validUtf8(const QByteArray& bytes, char allowed = '\0')
+{
+    for (qsizetype i = 0; i < bytes.size();) {
+        if (allowed && bytes.at(i) == allowed) {
+            ++i;
+            continue;
+        }
+        const qsizetype n = utf8Length(bytes, i);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+// A name read from a file that is not UTF-8 keeps its bytes: each byte that
+// is no part of UTF-8 text stands as a lone surrogate U+DC80..U+DCFF, which
+// decoded text never holds. So two names that differ only in such bytes
+// stay two, and a save writes them back as they were read.
+QString nameFromBytes(const QByteArray& bytes)
+{
+    if (validUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    QString out;
+    out.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size();) {
+        const qsizetype n = utf8Length(bytes, i);
+        if (n == 0) {
+            out += QChar(char16_t(0xDC00 + uchar(bytes.at(i))));
+            ++i;
+            continue;
+        }
+        uint cp = uchar(bytes.at(i));
+        if (n > 1) {
+            cp &= 0x7F >> n;
+            for (qsizetype k = 1; k < n; ++k)
+                cp = (cp << 6) | (uchar(bytes.at(i + k)) & 0x3F);
+        }
+        for (const char16_t u : QChar::fromUcs4(char32_t(cp)))
+            out += QChar(u);
+        i += n;
+    }
+    return out;
+}
+
+bool escapedByte(QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; }
+
+// Walks a name: `text` is given each run of text, `byte` each byte stood in for.
+template <class Text, class Byte>
+void walkName(const QString& name, Text&& text, Byte&& byte)
+{
+    qsizetype run = 0;   // start of the text not yet given
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (!escapedByte(c))
+            continue;
+        if (i > run)
+            text(QStringView(name).mid(run, i - run));
+        byte(char(c.unicode() - 0xDC00));
+        run = i + 1;
+    }
+    if (run == 0)
+        text(QStringView(name));
+    else if (run < name.size())
+        text(QStringView(name).mid(run));
+}
+
+QByteArray nameToBytes(const QString& name)
+{
+    QByteArray out;
+    walkName(name, [&out](QStringView t) { out += t.toUtf8(); }, [&out](char b) { out += b; });
+    return out;
+}
+
+// Names match without regard to letter case; Qt's folding would turn the
+// stand-ins for bytes into U+FFFD, so only the text between them is folded.
+QString folded(const QString& name)
+{
+    if (std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.isSurrogate(); }))
+        return name.toCaseFolded();
+    QString out;
+    walkName(name, [&out](QStringView t) { out += t.toString().toCaseFolded(); },
+             [&out](char b) { out += QChar(char16_t(0xDC00 + uchar(b))); });
+    return out;
+}
+
+// A name that the file it was read from did not hold as UTF-8 text.
+bool undecodedName(const QString& name) { return !validUtf8(nameToBytes(name)); }
+
+// The name is read back from the bytes a save writes for it.
+bool comesBack(const QString& name) { return nameFromBytes(nameToBytes(name)) == name; }
 
 } // namespace
 
 namespace {
-
-QString folded(const QString& name) { return name.toCaseFolded(); }
 
 // Blanks around names and before a line's first character: white space of
 // every kind (CR, VT, FF and U+3000 too) and the byte-order mark, which a
@@ -96,7 +204,7 @@ void IniFile::reindex()
 
 bool IniFile::storableKey(const QString& key)
 {
-    if (key.isEmpty() || stripped(key) != key)
+    if (key.isEmpty() || stripped(key) != key || !comesBack(key))
         return false;
     const QChar c = key.at(0);
     if (c == QLatin1Char(';') || c == QLatin1Char('#') || c == QLatin1Char('['))
@@ -106,7 +214,8 @@ bool IniFile::storableKey(const QString& key)
 
 bool IniFile::storableSection(const QString& section)
 {
-    return stripped(section) == section && !section.contains(QLatin1Char('\n')) && !section.contains(QLatin1Char('\r'));
+    return stripped(section) == section && comesBack(section) && !section.contains(QLatin1Char('\n'))
+           && !section.contains(QLatin1Char('\r'));
 }
 
 bool IniFile::load(const QString& path)
@@ -126,7 +235,8 @@ bool IniFile::load(const QString& path)
     QByteArray all = f.readAll();
     if (all.startsWith("\xEF\xBB\xBF"))
         all.remove(0, 3);
-    if (all.contains('\0') || !validUtf8(all))
+    // 0xFF never occurs in UTF-8; formats use it as a marker inside values.
+    if (all.contains('\0') || !validUtf8(all, '\xFF'))
         m_damaged = true;
     Section* cur = nullptr;
     for (QByteArray line : all.split('\n')) {
@@ -141,7 +251,7 @@ bool IniFile::load(const QString& path)
         while (lead < line.size() && asciiBlank(line.at(lead)))
             ++lead;
         const bool asciiLead = lead < line.size() && uchar(line.at(lead)) < 0x80 && line.at(lead) != '[';
-        const QString t = asciiLead ? QString(QChar::fromLatin1(line.at(lead))) : stripped(QString::fromUtf8(line));
+        const QString t = asciiLead ? QString(QChar::fromLatin1(line.at(lead))) : stripped(nameFromBytes(line));
         if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
             continue;
         if (t.startsWith(QLatin1Char('['))) {
@@ -149,11 +259,14 @@ bool IniFile::load(const QString& path)
                 m_damaged = true;
                 continue;
             }
-            cur = &add(stripped(t.mid(1, t.size() - 2)));
+            const QString name = stripped(t.mid(1, t.size() - 2));
+            if (undecodedName(name))
+                m_damaged = true;
+            cur = &add(name);
             continue;
         }
         const int eq = int(line.indexOf('='));
-        const QString key = eq < 0 ? QString() : stripped(QString::fromUtf8(line.left(eq)));
+        const QString key = eq < 0 ? QString() : stripped(nameFromBytes(line.left(eq)));
         if (key.isEmpty() || !cur) {
             m_damaged = true;
             continue;
@@ -164,6 +277,8 @@ bool IniFile::load(const QString& path)
             value.chop(1);
         while (!value.isEmpty() && (value.front() == ' ' || value.front() == '\t'))
             value.remove(0, 1);
+        if (undecodedName(key))
+            m_damaged = true;
         cur->add(key, value);
     }
     return true;
@@ -177,9 +292,9 @@ bool IniFile::save(const QString& path) const
         if (!firstSection)
             out += "\r\n";
         firstSection = false;
-        out += '[' + s.name.toUtf8() + "]\r\n";
+        out += '[' + nameToBytes(s.name) + "]\r\n";
         for (const Entry& e : s.entries)
-            out += e.key.toUtf8() + '=' + e.value + "\r\n";
+            out += nameToBytes(e.key) + '=' + e.value + "\r\n";
     }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))

@@ -13,6 +13,11 @@
 // character after such blanks is ";" or "#" is a comment, "[" a section.
 // A name that could not come back so (blank, blanks at an end, a line break,
 // "=", or a key beginning with ";", "#" or "[") is never written.
+//
+// A file that is not UTF-8 text loads as damaged, but a save loses none of
+// its keys: a name keeps the bytes it was read with (what is no UTF-8 in it
+// stands as U+DC80..U+DCFF, one character a byte), so names that differ in
+// such bytes never merge and are written back as they were.
 #include <QByteArray>
 #include <QHash>
 #include <QString>

@@ -195,9 +195,17 @@ private Q_SLOTS:
         QVERIFY(!msg.contains(QStringLiteral("lbNobody")));
     }
 
+    void damagedFileKeepsTheBuiltInLayout_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("garbage") << QByteArray("[lbComp]\nLeft=200\n\x01\x02\xFE garbage\0\0", 30);
+        // A layout written in GBK (栖梧 as its text) is no UTF-8 text.
+        QTest::newRow("GBK text") << QByteArray("[lbComp]\r\nLeft=200\r\nTEXT=\xC6\xDC\xCE\xE0\r\n");
+    }
     void damagedFileKeepsTheBuiltInLayout()
     {
-        WriteFileBytes(repFile(), QByteArray("[lbComp]\nLeft=200\n\x01\x02\xFE garbage\0\0", 30));
+        QFETCH(QByteArray, file);
+        WriteFileBytes(repFile(), file);
         std::unique_ptr<TTstFormRFm> fm(CreateReport<TTstFormRFm>());
         QCOMPARE(fm->lbComp->x(), 10);
         QCOMPARE(env->port.systemMessages.size(), 1);
@@ -270,6 +278,64 @@ private Q_SLOTS:
         QCOMPARE(entries(again), content);
     }
 
+    // A file that is not UTF-8 loads as damaged, and saving it writes every
+    // key and section back with the bytes it was read with: two GBK names
+    // that decoding would turn into the same text stay two, and no value is
+    // lost. 0xFF marks line breaks inside values and leaves a file sound.
+    void fileThatIsNotUtf8KeepsItsNamesOnSave_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::addColumn<int>("keys");   // of the first section
+        const QByteArray gbkKeys("[S]\r\n\xC3\xFB\xB3\xC6=1\r\n\xC3\xFB\xB3\xD1=2\r\n");   // 名称, 名逞
+        QTest::newRow("GBK keys") << gbkKeys << true << gbkKeys << 2;
+        QTest::newRow("GBK keys, LF line ends") << QByteArray("[S]\n\xC3\xFB\xB3\xC6=1\n\xC3\xFB\xB3\xD1=2\n")
+                                                << true << gbkKeys << 2;
+        const QByteArray gbkSections("[\xC3\xFB\xB3\xC6]\r\nK=1\r\n\r\n[\xC3\xFB\xB3\xD1]\r\nK=2\r\n");
+        QTest::newRow("GBK sections") << gbkSections << true << gbkSections << 1;
+        const QByteArray ffKeys("[S]\r\nK\xFF=1\r\nK\xFE=2\r\nK=3\r\n");
+        QTest::newRow("0xFF and 0xFE in keys") << ffKeys << true << ffKeys << 3;
+        const QByteArray malformed("[S]\r\n"
+                                   "A\xC0\xAF=1\r\n"           // an overlong "/"
+                                   "A/=2\r\n"
+                                   "B\xED\xA0\x80=3\r\n"      // a surrogate
+                                   "C\xF4\x90\x80\x80=4\r\n" // beyond U+10FFFF
+                                   "D\xE5\x90=5\r\n");         // cut short
+        QTest::newRow("malformed sequences in keys") << malformed << true << malformed << 5;
+        QTest::newRow("GBK in a value") << QByteArray("[S]\r\nK=\xC6\xDC\xCE\xE0\r\n") << true
+                                        << QByteArray("[S]\r\nK=\xC6\xDC\xCE\xE0\r\n") << 1;
+        QTest::newRow("GBK in a comment") << QByteArray("; \xC6\xDC\xCE\xE0\r\n[S]\r\nK=1\r\n") << true
+                                          << QByteArray("[S]\r\nK=1\r\n") << 1;
+        const QByteArray memo("[mmNote]\r\nTEXT=a\xFF\xFF\x62\r\n");
+        QTest::newRow("0xFF marks in a value") << memo << false << memo << 1;
+        // U+10080 is written with a low surrogate among those standing for bytes.
+        const QByteArray astral("[S]\r\n\xF0\x90\x82\x80=1\r\n\xF0\x9F\x98\x80=2\r\n");
+        QTest::newRow("characters beyond the BMP") << astral << false << astral << 2;
+    }
+    void fileThatIsNotUtf8KeepsItsNamesOnSave()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, damaged);
+        QFETCH(QByteArray, saved);
+        QFETCH(int, keys);
+        const QString in = env->root.root() + QStringLiteral("IN.REP");
+        const QString out = env->root.root() + QStringLiteral("OUT.REP");
+        WriteFileBytes(in, file);
+        const IniFile loaded(in);
+        QCOMPARE(loaded.damaged(), damaged);
+        QCOMPARE(loaded.keys(loaded.sections().value(0)).size(), keys);
+        QVERIFY(loaded.save(out));
+        QCOMPARE(readAll(out), saved);
+        const IniFile again(out);
+        QCOMPARE(again.sections(), loaded.sections());
+        for (const QString& s : loaded.sections()) {
+            QCOMPARE(again.keys(s), loaded.keys(s));
+            for (const QString& k : loaded.keys(s))
+                QCOMPARE(again.rawValue(s, k), loaded.rawValue(s, k));
+        }
+    }
+
     // A name that could not be read back the same is not written at all.
     void unstorableNamesAreNotWritten_data()
     {
@@ -286,6 +352,9 @@ private Q_SLOTS:
         QTest::newRow("line break") << "S" << "K\nX";
         QTest::newRow("section with a line break") << "S\n[T]" << "K";
         QTest::newRow("section with a trailing blank") << "S " << "K";
+        // Text that has no UTF-8 form, or whose bytes would read back otherwise.
+        QTest::newRow("lone surrogate") << "S" << QString(QChar(0xD800)) + "K";
+        QTest::newRow("byte stand-ins forming UTF-8") << "S" << QString(QChar(0xDCC3)) + QChar(0xDCA9);
     }
     void unstorableNamesAreNotWritten()
     {

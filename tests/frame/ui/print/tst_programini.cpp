@@ -48,6 +48,22 @@ private Q_SLOTS:
         QCOMPARE(ReadIniString("F4I9RDFm", "零税率销售额清单-Name", ""), QString("财政部台北市国税局______稽徵所"));
     }
 
+    // A file an older program wrote in GBK: writing one text keeps every
+    // other key with its bytes; 名称 and 名逞 would read as the same text.
+    void writingKeepsTheKeysOfAFileThatIsNotUtf8()
+    {
+        const QByteArray gbk = "[ZCFZSDRPFm]\r\n"
+                               "\xD7\xCA\xB2\xFA\xB8\xBA\xD5\xAE\xB1\xED" "1=\xB2\xB9\xB3\xE4\r\n"   // 资产负债表1=补充
+                               "\xC3\xFB\xB3\xC6=1\r\n"                                      // 名称=1
+                               "\xC3\xFB\xB3\xD1=2\r\n";                                     // 名逞=2
+        writeFile("QE7W.Ini", gbk);
+        QVERIFY(WriteIniString("ZCFZSDRPFm", "资产负债表", "会企01表"));
+        QFile f(dir.filePath("QE7W.Ini"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), gbk + "资产负债表=会企01表\r\n");
+        QCOMPARE(ReadIniString("ZCFZSDRPFm", "资产负债表", ""), QString("会企01表"));
+    }
+
     void voucherPrinterChangesNothingUnlessInstalled_data()
     {
         QTest::addColumn<QByteArray>("ini");
