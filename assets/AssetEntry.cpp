@@ -235,8 +235,6 @@ void AssetEntryController::SetFieldText(Field& field, const QString& text)
         if (IsBlankDate(text) || text.trimmed().isEmpty())
             ErrorFocus(fxfix::kGainDa, QStringLiteral("%1 必须输入!").arg(QStringLiteral("取得日期")));
         DateFieldSetText(field, text);
-        if (view())
-            view()->focusDataEdit(fxfix::kGainDa);
         CheckClosingDate(field.asDate());
         return;
     }

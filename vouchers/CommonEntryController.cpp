@@ -85,12 +85,6 @@ void CommonEntryController::Create()
     ShowTotals();
 }
 
-void CommonEntryController::InitNewLine(Table&)
-{
-    ++m_lineCount;
-    Q_EMIT lineCountChanged(m_lineCount);
-}
-
 // Unlike a voucher's, an account here is foreign by IS_FOR alone, currency or not.
 CommonEntryController::AccountInfo CommonEntryController::info(const QString& accountIn)
 {
@@ -133,7 +127,6 @@ double CommonEntryController::AccountRate(const QString& account, const QDate& d
 
 void CommonEntryController::StartNewLines()
 {
-    // Unlike a voucher, a common entry counts its lines as they are added.
     m_accounts.clear();
     m_lineCount = 0;
     SetTotals(0, 0);

@@ -49,7 +49,6 @@ protected:
     bool PickLineAccount(Table& line, const QString& start) override;
     std::optional<QString> ChooseStandardDsp(const QString& text) override;
     bool CanDoAction(int action) override;
-    void InitNewLine(Table& line) override;
     void StartNewLines() override;
     void StartEditLines() override;
     void SetFieldText(Field& field, const QString& text) override;

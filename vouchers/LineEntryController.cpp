@@ -130,13 +130,21 @@ void LineEntryController::SumShownLines()
         Q_EMIT lineCountChanged(0);
         return;
     }
+    CountShownLines();
     // A line being typed keeps the running totals until it is stored.
     if (t->isEditing())
         return;
     double d = 0, c = 0;
     SumDebitCredit(t->field(acjrm::kJramt), d, c);
-    m_lineCount = t->recordCount();
     SetTotals(d, c);
+}
+
+void LineEntryController::CountShownLines()
+{
+    Table* t = ShownLines();
+    // The line being added stands in the grid already: it counts from the
+    // moment it is there, empty or not.
+    m_lineCount = t && t->isOpen() ? t->recordCount() + (t->state() == Table::State::Insert ? 1 : 0) : 0;
     Q_EMIT lineCountChanged(m_lineCount);
 }
 
@@ -323,6 +331,10 @@ void LineEntryController::HookLineBuffer(bool onScroll)
         if (!Loading() && !t.controlsDisabled())
             ShowLineTotals();
     };
+    buf.onNewRecord.add([this](Table& t) {
+        if (!Loading() && !t.controlsDisabled())
+            CountShownLines();
+    });
     buf.afterPost.add(refresh);
     buf.afterDelete.add(refresh);
     buf.afterCancel.add(refresh);

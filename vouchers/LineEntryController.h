@@ -94,7 +94,7 @@ protected:
     void SetHeaderAndLines(std::unique_ptr<Table> headers, std::unique_ptr<Table> lines,
                            const std::function<void(Table&)>& headerDisplay,
                            const std::function<void(Table&)>& prepareLines);
-    virtual void InitNewLine(Table& line) = 0;
+    virtual void InitNewLine(Table& /*line*/) {}
 
     // Both windows set up their lines on entering New or Edit, and show the
     // counts and totals again on coming back to browsing.
@@ -109,8 +109,10 @@ protected:
     void DetailFollowed() override;
 
     void SetTotals(double debit, double credit);
-    // The totals again from every line shown.
+    // The totals and the line count again from every line shown.
     void SumShownLines();
+    // 分录数: the lines of the grid, the one being added included.
+    void CountShownLines();
     // Takes the line's old amount out of the totals and the new one in.
     void AdjustRunningTotals(double newAmount, bool show = true);
     // The line buffer is put into edit when it is not already.

@@ -263,9 +263,9 @@ void VoucherEntryController::StartNewLines()
     m_accounts.clear();
     SetTotals(0, 0);
     m_lineCount = 0;
+    Q_EMIT lineCountChanged(0);
     openItemsBuffer(false);
     Lines().append();
-    Q_EMIT lineCountChanged(m_lineCount);
 }
 
 void VoucherEntryController::StartEditLines()

@@ -1,15 +1,20 @@
 // The month's depreciation as a bookkeeper runs it, on a real X server:
 // the asset window from the menu, 提列 for January, 传输 into one voucher,
 // then the monthly depreciation report from the menu, previewed and printed
-// to PDF; the voucher and the printout hold the hand-worked figures.
+// to PDF; the voucher and the printout hold the hand-worked figures. And the
+// acquisition date typed with the keyboard, on a bare X server and under a
+// window manager (openbox, an X server of its own).
 #include "assets/ui/TF4K2RDNFm.h"
 #include "assets/ui/TFXFIXFm.h"
 #include "assets/ui/TPosFixDFm.h"
 #include "assets/ui/TPsFixDFm.h"
 #include "frame/session/Globals.h"
+#include "frame/ui/windows/TOTOMTFm.h"
 #include "support/MainWindowRoad.h"
+#include "support/X11Program.h"
 #include "support_assetbooks.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,7 +35,97 @@ private Q_SLOTS:
         openBooks();
         CompanyName = QStringLiteral("栖梧测试公司");
     }
-    void cleanup() { closeYear(); }
+    void cleanup()
+    {
+        ClosingDate = QDate();
+        closeYear();
+    }
+
+    // The date typed with the keyboard under openbox, where the keys follow
+    // the window manager's focus.
+    void underAWindowManager()
+    {
+        if (PrivateDisplay::onOwnScreen())
+            QSKIP("this is the run under the window manager");
+        const QString failed = runUnderWindowManager({QStringLiteral("acquisitionDateLetsTheKeysGoOn")});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+
+    void acquisitionDateLetsTheKeysGoOn_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("closing");
+        QTest::addColumn<QString>("refusal");   // empty: the date is taken
+        const QDate open;
+        for (const char* command : {"FxfixAc", "AcadrAc"}) {
+            QTest::addRow("%s: a date", command) << command << "2026/03/01" << open << QString();
+            QTest::addRow("%s: no date", command) << command << "" << open << QStringLiteral("取得日期 必须输入!");
+        }
+        // Only the register keeps assets dated in the closed months out.
+        QTest::newRow("FxfixAc: after the closing date") << "FxfixAc" << "2026/03/01" << QDate(2026, 2, 28) << QString();
+        QTest::newRow("FxfixAc: within the closed months")
+            << "FxfixAc" << "2026/02/15" << QDate(2026, 2, 28) << QStringLiteral("错误: 日期 2026/02/28 前之资料已关帐,不可更改!");
+    }
+    // A new asset's acquisition date, typed key by key and left with Tab:
+    // the keys go on to the next input, and what is typed next goes there,
+    // not over the date. An empty date, or one in the closed months, keeps
+    // the keys in the date with its message.
+    void acquisitionDateLetsTheKeysGoOn()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, typed);
+        QFETCH(QDate, closing);
+        QFETCH(QString, refusal);
+        ClosingDate = closing;
+        MainWindowRoad road;
+        auto* w = qobject_cast<TOTOMTFm*>(road.openFromMenu(command));
+        QVERIFY(w);
+        w->NewAC->trigger();
+        QVERIFY(w->windowTitle().endsWith(QStringLiteral("[新增中]")));
+        auto* date = w->findChild<QLineEdit*>(QStringLiteral("GAIN_DA"));
+        QVERIFY(date);
+        // New gives the asset number the keys first; it is typed first.
+        auto* number = w->findChild<QLineEdit*>(QStringLiteral("FIX_NO"));
+        QVERIFY(number);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(number));
+        xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("F9")});
+        QTRY_COMPARE(number->text(), QStringLiteral("F9"));
+        // The input the keys go to after the date, as Tab takes them.
+        QWidget* next = date->nextInFocusChain();
+        while (next != date && !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)))
+            next = next->nextInFocusChain();
+        QVERIFY(next != date);
+        QVERIFY(focusAsTab(date));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(date));
+        // Real keys, to the window that has the X focus.
+        if (!typed.isEmpty()) {
+            xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), typed});
+            QTRY_COMPARE(date->text(), typed);
+        }
+        xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("Tab")});
+        if (!refusal.isEmpty()) {
+            QTRY_VERIFY2(port->saw(refusal), qPrintable(port->lastMessage()));
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(date));
+            return;
+        }
+        const auto where = [&] {
+            QWidget* f = QApplication::focusWidget();
+            return QStringLiteral("keys in %1 instead of %2; the date reads \"%3\"; said %4")
+                .arg(f ? f->objectName() : QStringLiteral("nothing"), next->objectName(), date->text(),
+                     port->lastMessage());
+        };
+        QTRY_VERIFY2(QApplication::focusWidget() == next, qPrintable(where()));
+        // The next key goes there too: nothing took the keys back to the date.
+        auto* nextEdit = qobject_cast<QLineEdit*>(next);
+        QVERIFY(nextEdit);
+        xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("7")});
+        QTRY_VERIFY2(nextEdit->text().contains(QLatin1Char('7')), qPrintable(where() + QLatin1Char(' ') + nextEdit->text()));
+        QVERIFY2(QApplication::focusWidget() == next, qPrintable(where()));
+        QCOMPARE(date->text(), QStringLiteral("2026/03/01"));
+        QCOMPARE(w->controller()->Buffer().field(QStringLiteral("GAIN_DA")).asDate(), QDate(2026, 3, 1));
+        QVERIFY2(port->messages.isEmpty(), qPrintable(port->lastMessage()));
+    }
 
     // Straight line over a year: F1 (1,200 less 120 left, department A0)
     // 1,080 / 12 = 90 a month, F2 (2,400 less 120, B0) 2,280 / 12 = 190.

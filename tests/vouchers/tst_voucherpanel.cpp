@@ -272,6 +272,86 @@ private Q_SLOTS:
         for (const auto& m : std::as_const(port->messages))
             QVERIFY2(m.first.startsWith(QStringLiteral("是否确定")), qPrintable(m.first));
     }
+
+    // 分录数 while a voucher is composed counts the lines of the grid: New
+    // starts from none and its first empty line counts, as every line added
+    // after it does; a line taken out no longer counts. Edit starts from the
+    // voucher's stored lines.
+    void lineCountWhileComposing_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QStringList>("steps");   // "action>分录数 after it"
+        const struct {
+            const char* name;
+            int window;
+        } windows[] = {{"signed", SignedWindow}, {"debit-credit", DebitCreditWindow}, {"common", CommonEntryWindow}};
+        for (const auto& [name, window] : windows) {
+            auto row = [name](const char* what) -> QTestData& { return QTest::addRow("%s: %s", name, what); };
+            row("new") << window << QStringList{"new>1"};
+            row("new, two lines") << window << QStringList{"new>1", "debit>1", "add>2", "credit>2"};
+            row("new, a line added and taken out")
+                << window << QStringList{"new>1", "debit>1", "add>2", "credit>2", "add>3", "remove>2"};
+            // A is shown after first; it has two lines.
+            row("edit, a line added") << window << QStringList{"first>2", "edit>2", "add>3", "debit>3"};
+            row("edit, a line taken out") << window << QStringList{"first>2", "edit>2", "remove>1"};
+        }
+    }
+    void lineCountWhileComposing()
+    {
+        QFETCH(int, window);
+        QFETCH(QStringList, steps);
+        std::unique_ptr<TLineEntryFm> w;
+        if (window == CommonEntryWindow) {
+            w.reset(new TAcmonFm);
+        } else if (window == DebitCreditWindow) {
+            UseDebitCreditEntry = true;
+            auto* dc = new TAcjrxFm;
+            dc->dcEntry()->controlItemsDialog = [](ControlItemsRequest&) { return true; };
+            w.reset(dc);
+        } else {
+            w.reset(new TACJRNFm);
+        }
+        w->resize(900, 500);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        for (const QString& s : steps) {
+            const QString step = s.section('>', 0, 0);
+            if (step == QLatin1String("first")) {
+                w->FirstAc->trigger();
+            } else if (step == QLatin1String("new")) {
+                w->NewAC->trigger();
+                QCOMPARE(w->lineEntry()->State(), int(StNew));
+            } else if (step == QLatin1String("edit")) {
+                w->EditAc->trigger();
+                QCOMPARE(w->lineEntry()->State(), int(StEdit));
+            } else if (step == QLatin1String("add")) {
+                w->InsertItemAc->trigger();
+            } else if (step == QLatin1String("remove")) {
+                port->answer(1);   // 是否确定删除该笔明细?
+                w->DeleteItemAc->trigger();
+            } else {
+                // A line typed: 6101 debit 300 or 2101 credit 300.
+                const bool debit = step == QLatin1String("debit");
+                panelTypeCell(*w, "SBJ_NO", debit ? "6101" : "2101");
+                if (window == DebitCreditWindow)
+                    panelTypeCell(*w, debit ? "DEBIT" : "CREDIT", "300");
+                else
+                    panelTypeCell(*w, "JRAMT", debit ? "300" : "-300");
+                if (window == CommonEntryWindow)
+                    panelTypeCell(*w, "DSP_NAME", QStringLiteral("摘要"));
+            }
+            if (QTest::currentTestFailed())
+                return;
+            w->wwDBGrid1->settleNow();
+            const QString want = s.section('>', 1);
+            const QString at = QStringLiteral(" after ") + step;
+            QVERIFY2(QString::number(w->gridModel()->rowCount()) == want,
+                     qPrintable(QString::number(w->gridModel()->rowCount()) + " lines in the grid" + at));
+            QVERIFY2(readPanel(*w, window).lines == want, qPrintable("分录数 " + readPanel(*w, window).lines + at));
+        }
+        for (const auto& m : std::as_const(port->messages))
+            QVERIFY2(m.first.startsWith(QStringLiteral("是否确定")), qPrintable(m.first));
+    }
 };
 
 QTEST_MAIN(TstVoucherPanel)

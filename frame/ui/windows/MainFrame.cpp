@@ -5,6 +5,7 @@
 #include "frame/ui/windows/WindowFit.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -76,6 +77,10 @@ QMdiSubWindow* AddChildWindow(QWidget* window)
     relaySignals(window, sub);
     // A window that closed and freed itself takes its frame along.
     QObject::connect(window, &QObject::destroyed, sub, [sub] { sub->close(); }, Qt::QueuedConnection);
+    // So does a dialog once it is done ("离开", Esc, an OK that ends it): it
+    // only hides, which would leave an empty frame standing.
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+        QObject::connect(dialog, &QDialog::finished, sub, [sub] { sub->close(); });
     qCInfo(lcQwUi).noquote() << "child window" << window->windowTitle();
     g_frame->childCreated(window);
     if (maximized) {

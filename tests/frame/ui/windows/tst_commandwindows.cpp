@@ -2,6 +2,7 @@
 // keys (also for a command the menu has disabled), its set-up window and
 // close box; the launchers with real child and modal windows; the operation
 // guide; the system information dialog.
+#include "app/ProgramCommands.h"
 #include "frame/shell/CommandLaunch.h"
 #include "frame/shell/CommandTable.h"
 #include "frame/session/Globals.h"
@@ -350,6 +351,57 @@ private Q_SLOTS:
         closeNextModal(&seen);
         fm->action(QStringLiteral("F4J1Ac"))->trigger();
         QCOMPARE(seen, QStringList{"TF4J1Fm"});
+    }
+
+    // Every dialog a menu command opens as a child window goes together with
+    // its frame when the user leaves it with "离开": no empty frame stays in
+    // the main window, and work that wants the other windows closed (the
+    // year-end carry) is not refused for it.
+    void leftDialogTakesItsFrameAlong()
+    {
+        RegisterCommandTargets();
+        showFrame();
+        // A window that asks something modally on its way up is answered by closing it.
+        QTimer closer;
+        closer.setInterval(50);
+        connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        closer.start();
+        QStringList dialogs, framesLeft;
+        for (const CommandRow& r : CommandRows()) {
+            if (r.kind != LaunchKind::Child || !IsCommandTargetRegistered(CommandTarget(r)))
+                continue;
+            port->clear();
+            port->answer(1);   // a command that asks first goes on
+            ExecuteCommand(r);
+            QMdiSubWindow* sub = fm->MdiArea->activeSubWindow();
+            QWidget* window = sub ? sub->widget() : nullptr;
+            auto* dialog = qobject_cast<QDialog*>(window);
+            QPushButton* leave = nullptr;
+            if (window)
+                for (QPushButton* b : window->findChildren<QPushButton*>())
+                    if (b->text() == QStringLiteral("离开") && b->isVisible())
+                        leave = b;
+            // Every window that is left by "离开", and every dialog (which Esc leaves).
+            if (leave || dialog) {
+                if (dialog)
+                    dialogs << CommandName(r);
+                if (leave)
+                    QTest::mouseClick(leave, Qt::LeftButton);
+                else
+                    dialog->reject();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                if (!OpenChildWindows().isEmpty() || Session.childWindowCount() >= 2)
+                    framesLeft << CommandName(r);
+            }
+            fm->WindowCloseAll();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        for (const char* named : {"F1C3Ac", "F1GAc", "F1C4Ac"})
+            QVERIFY2(dialogs.contains(QLatin1String(named)), qPrintable(dialogs.join(QLatin1Char(' '))));
+        QVERIFY2(framesLeft.isEmpty(), qPrintable(framesLeft.join(QLatin1Char(' '))));
     }
 
     // A command this build lacks says so from the menu too.
