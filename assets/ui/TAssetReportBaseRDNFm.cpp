@@ -39,11 +39,7 @@ QPushButton* rangePickerButton(QWidget* parent, const QString& name)
 
 QString accountText(const QLineEdit* edit)
 {
-    // An empty masked edit still shows the point of the mask.
-    QString text = edit->text();
-    if (text.remove(QLatin1Char('.')).trimmed().isEmpty())
-        return {};
-    return AccountNoFromText(edit->text());
+    return AccountEditText(*edit);
 }
 
 void setAccountText(QLineEdit* edit, const QString& account)

@@ -1,6 +1,7 @@
 #include "assets/ui/TPosFixDFm.h"
 
 #include "assets/ui/TPsFixDFm.h"
+#include "frame/rules/EditMasks.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -30,7 +31,7 @@ TPosFixDFm::TPosFixDFm(QWidget* parent) : TRpDlgMFm(parent)
 
 int TPosFixDFm::month() const
 {
-    return mked01->text().trimmed().toInt();
+    return EditMaskText(*mked01).trimmed().toInt();
 }
 
 bool TPosFixDFm::combine() const

@@ -2,6 +2,7 @@
 
 #include "assets/AssetEntry.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/EditMasks.h"
 #include "frame/ui/windows/ActionGuard.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ QLineEdit* AddMonthEdit(QWidget* form, const QString& label, QGridLayout* grid, 
 {
     auto* edit = new QLineEdit(form);
     edit->setObjectName(QStringLiteral("mked01"));
-    edit->setInputMask(QStringLiteral("99"));
+    SetEditMask(*edit, QStringLiteral("99"));
     edit->setText(QStringLiteral("%1").arg(QDate::currentDate().month(), 2, 10, QLatin1Char('0')));
     edit->setMaximumWidth(48);
     grid->addWidget(new QLabel(label, form), row, 0);
@@ -29,7 +30,7 @@ QLineEdit* AddMonthEdit(QWidget* form, const QString& label, QGridLayout* grid, 
 void CheckMonthEdit(QLineEdit* edit)
 {
     bool ok = false;
-    const int m = edit->text().trimmed().toInt(&ok);
+    const int m = EditMaskText(*edit).trimmed().toInt(&ok);
     if (ok && m >= 1 && m <= 12)
         return;
     QApplication::beep();
@@ -67,7 +68,7 @@ TPsFixDFm::TPsFixDFm(AssetEntryController* entry, QWidget* parent) : TRpDlgMFm(p
 
 int TPsFixDFm::month() const
 {
-    return mked01->text().trimmed().toInt();
+    return EditMaskText(*mked01).trimmed().toInt();
 }
 
 bool TPsFixDFm::simple() const

@@ -3,6 +3,7 @@
 #include "assets/AssetRecords.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/rules/Dates.h"
+#include "frame/rules/EditMasks.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,7 +18,7 @@ namespace {
 
 void checkDate(QLineEdit* edit)
 {
-    if (CheckWriteOffDateText(edit->text()))
+    if (CheckWriteOffDateText(EditMaskText(*edit)))
         return;
     edit->setFocus();
     Abort();
@@ -43,10 +44,8 @@ TStaFixFm::TStaFixFm(QWidget* parent) : TRpDlgMFm(parent)
     grid->addWidget(new QLabel(QStringLiteral("销帐日期"), formArea()), 1, 0);
     mked01 = new QLineEdit(formArea());
     mked01->setObjectName(QStringLiteral("mked01"));
-    // The calendar's date mask with digits that may stay blank: a blank
-    // date clears the write-off date.
-    mked01->setInputMask(DateEditMask().section(QLatin1Char(';'), 0, 0).replace(QLatin1Char('9'), QLatin1Char('0'))
-                         + QStringLiteral(";_"));
+    // A blank date clears the write-off date.
+    SetEditMask(*mked01, DateEditMask());
     grid->addWidget(mked01, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("备    注"), formArea()), 2, 0);
     edRemark = new QLineEdit(formArea());
@@ -82,7 +81,7 @@ QString TStaFixFm::status(const QString& old) const
 
 QString TStaFixFm::writeOffText() const
 {
-    return mked01->text();
+    return EditMaskText(*mked01);
 }
 
 QString TStaFixFm::remark() const

@@ -10,6 +10,8 @@
 // to six characters of sub-account. Account B is a sub-account of A when B is
 // longer and begins with A; in key order every account is followed directly
 // by its sub-accounts.
+#include "frame/rules/EditMasks.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -48,13 +50,19 @@ QString AccountEditMask(bool topLevel);
 int AccountDisplayWidth(bool topLevel);
 int AccountEditMaxLength(bool topLevel);   // 4 or 11
 void SetAccountFieldMask(const Field& field, bool topLevel = false);
-// The same masks for a plain edit (anything with setInputMask/setMaxLength):
-// the sub-account characters may be any non-blank character.
+// The same masks for an edit (SetEditMask): the sub-account characters may
+// be any non-blank character; EditMaskText reads the number without the point.
 template <class Edit>
 void SetAccountEditMask(Edit& edit, bool topLevel)
 {
-    edit.setInputMask(topLevel ? QStringLiteral("9999;_") : QStringLiteral("9999.xxxxxx;_"));
+    SetEditMask(edit, AccountEditMask(topLevel));
     edit.setMaxLength(AccountEditMaxLength(topLevel));
+}
+// The account number such an edit holds; empty when none is typed.
+template <class Edit>
+QString AccountEditText(const Edit& edit)
+{
+    return AccountNoFromText(EditMaskText(edit));
 }
 
 // ---- checks on the chart of the open year

@@ -260,6 +260,20 @@ QDate ParseDateText(const QString& text, bool raiseOnError)
     return d;
 }
 
+QDate ParseFullDateText(const QString& text, bool raiseOnError)
+{
+    const QStringList format = DateFormatText(0).split(kFormatSeparator);
+    const QStringList parts = textParts(text);
+    bool full = parts.size() == format.size();
+    for (qsizetype i = 0; full && i < parts.size(); ++i)
+        full = parts[i].size() == format[i].size() && !parts[i].contains(QLatin1Char(' '));
+    if (full)
+        return ParseDateText(text, raiseOnError);
+    if (raiseOnError)
+        throw EAppErr(QStringLiteral("%1 日期格式不符 %2").arg(text, DateFormatText(0)));
+    return {};
+}
+
 QDate ParseDateByLength(const QString& text, bool raiseOnError)
 {
     const QString t = text.trimmed();

@@ -64,6 +64,10 @@ QString JoinDateParts(const QString& year, const QString& month, const QString& 
 // month or day out of range or a date that does not exist give an invalid
 // date, or with raiseOnError EAppErr "%s 日期格式不符 %s".
 QDate ParseDateText(const QString& text, bool raiseOnError);
+// A date typed in a date edit under DateEditMask: ParseDateText, but only
+// with every part typed in full. A part left short ("2026/12/2", "2026/ 1/20")
+// is a date typed halfway and gives the same invalid date or error.
+QDate ParseFullDateText(const QString& text, bool raiseOnError);
 // A date read by the length of the text (yymmdd, yyymmdd, yy/mm/dd or
 // yyyymmdd, yyy/mm/dd, yyyy/mm/dd); invalid, or EAppErr "%s 日期格式错误".
 QDate ParseDateByLength(const QString& text, bool raiseOnError);

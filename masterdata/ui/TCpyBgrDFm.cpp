@@ -1,5 +1,7 @@
 #include "masterdata/ui/TCpyBgrDFm.h"
 
+#include "frame/rules/EditMasks.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,7 +33,7 @@ TCpyBgrDFm::TCpyBgrDFm(QWidget* parent) : TRpDlgMFm(parent)
     grid->addWidget(new QLabel(QStringLiteral("拷贝比率"), group), 1, 0);
     mked01 = new QLineEdit(group);
     mked01->setObjectName(QStringLiteral("mked01"));
-    mked01->setInputMask(QStringLiteral("999"));
+    SetEditMask(*mked01, QStringLiteral("999"));
     mked01->setText(QStringLiteral("100"));
     mked01->setMaximumWidth(60);
     grid->addWidget(mked01, 1, 1, Qt::AlignLeft);
@@ -41,7 +43,7 @@ BudgetCopyChoice TCpyBgrDFm::Choice() const
 {
     BudgetCopyChoice c;
     c.budgets = rb02->isChecked();
-    c.ratioText = mked01->text().trimmed();
+    c.ratioText = EditMaskText(*mked01).trimmed();
     return c;
 }
 

@@ -2,6 +2,7 @@
 
 #include "frame/catalogue/CatalogueFrame.h"
 #include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/rules/EditMasks.h"
 #include "frame/shell/PickerHooks.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/DataControls.h"
@@ -254,7 +255,7 @@ AccountPickTarget AccountTargetOf(QWidget* control)
         t.text = [data] { return data->text(); };
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         t.kind = edit->inputMask().isEmpty() ? AccountPickTarget::Edit : AccountPickTarget::MaskEdit;
-        t.text = [edit] { return edit->text(); };
+        t.text = [edit] { return EditMaskText(*edit); };
         t.setText = [edit](const QString& s) { edit->setText(s); };
     } else {
         return t;

@@ -1,6 +1,7 @@
 #include "periodend/ui/TCloseDaFm.h"
 
 #include "frame/rules/Dates.h"
+#include "frame/rules/EditMasks.h"
 #include "frame/session/Globals.h"
 #include "frame/ui/windows/MainFrame.h"
 #include "periodend/ClosingDate.h"
@@ -19,21 +20,20 @@ TCloseDaFm::TCloseDaFm(QWidget* parent) : TRpDlgMFm(parent)
     layout->addWidget(new QLabel(QStringLiteral("请输入关帐日期"), formArea()));
     mkedCloseDa = new QLineEdit(formArea());
     mkedCloseDa->setObjectName(QStringLiteral("mkedCloseDa"));
-    // Digits that may stay blank: a blank date clears the closing date.
-    mkedCloseDa->setInputMask(
-        DateEditMask().section(QLatin1Char(';'), 0, 0).replace(QLatin1Char('9'), QLatin1Char('0')) + QStringLiteral(";_"));
+    // A blank date clears the closing date.
+    SetEditMask(*mkedCloseDa, DateEditMask());
     layout->addWidget(mkedCloseDa);
     layout->addWidget(new QLabel(QStringLiteral("放心. 关帐日期可随时依需要前后自行调整"), formArea()));
     layout->addWidget(new QLabel(QStringLiteral("关帐日期(含)前之资料将不可修改"), formArea()));
     if (ClosingDate.isValid())
         mkedCloseDa->setText(ClosingDateText());
-    setExitCheck(mkedCloseDa, [](QLineEdit* e) { ParseClosingDateText(e->text()); });
+    setExitCheck(mkedCloseDa, [](QLineEdit* e) { ParseClosingDateText(EditMaskText(*e)); });
 }
 
 void TCloseDaFm::bbtnOKClick()
 {
     TRpDlgMFm::bbtnOKClick();
-    m_date = ParseClosingDateText(mkedCloseDa->text());
+    m_date = ParseClosingDateText(EditMaskText(*mkedCloseDa));
 }
 
 bool SetClosingDate()

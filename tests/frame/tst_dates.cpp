@@ -245,6 +245,43 @@ private Q_SLOTS:
             QCOMPARE(err, QStringLiteral("%1 日期格式不符 %2").arg(text, DateFormatText()));
     }
 
+    // A date edit shows every place of its date: a part typed short is a
+    // date left halfway, never another date (2026/12/2 is not 2 December).
+    void parseFullDateText_data()
+    {
+        QTest::addColumn<bool>("roc");
+        QTest::addColumn<int>("openYear");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");   // invalid: refused
+        QTest::newRow("typed in full") << false << 2026 << "2026/12/20" << QDate(2026, 12, 20);
+        QTest::newRow("every digit") << false << 2026 << "1987/05/24" << QDate(1987, 5, 24);
+        QTest::newRow("day typed halfway") << false << 2026 << "2026/12/2" << QDate();
+        QTest::newRow("gap in the month") << false << 2026 << "2026/ 1/20" << QDate();
+        QTest::newRow("year typed halfway") << false << 2026 << "202/12/20" << QDate();
+        QTest::newRow("short parts") << false << 2026 << "2026/1/5" << QDate();
+        QTest::newRow("part missing") << false << 2026 << "2026/12" << QDate();
+        QTest::newRow("empty") << false << 2026 << "" << QDate();
+        QTest::newRow("full but no date") << false << 2026 << "2026/02/30" << QDate();
+        QTest::newRow("roc three digits") << true << 2026 << "115/12/31" << QDate(2026, 12, 31);
+        QTest::newRow("roc two digits") << true << 2010 << "99/12/31" << QDate(2010, 12, 31);
+        QTest::newRow("roc letter year") << true << 2010 << "A0/01/05" << QDate(2011, 1, 5);
+        QTest::newRow("roc year halfway") << true << 2026 << "11/12/31" << QDate();
+    }
+    void parseFullDateText()
+    {
+        QFETCH(bool, roc);
+        QFETCH(int, openYear);
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        CalendarScope cal(roc, openYear);
+        QCOMPARE(ParseFullDateText(text, false), date);
+        const QString err = errorOf([&] { ParseFullDateText(text, true); });
+        if (date.isValid())
+            QCOMPARE(err, QString());
+        else
+            QCOMPARE(err, QStringLiteral("%1 日期格式不符 %2").arg(text, DateFormatText()));
+    }
+
     void parseDateByLength_data()
     {
         QTest::addColumn<bool>("roc");

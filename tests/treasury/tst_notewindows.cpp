@@ -8,6 +8,7 @@
 #include "frame/ui/windows/CodeChoiceControls.h"
 #include "frame/ui/windows/TableGridModel.h"
 #include "support/CommandWindows.h"
+#include "support/ModalWatch.h"
 #include "support_notefixture.h"
 #include "treasury/NoteDiscounting.h"
 #include "treasury/ui/TACCK1Fm.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QtTest>
 
@@ -140,6 +142,58 @@ private Q_SLOTS:
         port->answer(1);
         w->CancelAc->trigger();
         QCOMPARE(note(receivable, "N1").value("STATUS").toInt(), 3);
+    }
+
+    // The state dialog opens with empty dates, and every digit typed in one
+    // is the date the note keeps.
+    void typedStageDatesAreStored_data()
+    {
+        QTest::addColumn<bool>("receivable");
+        QTest::addColumn<int>("button");   // 1-based, as the dialog lists them
+        QTest::addColumn<int>("edit");     // mked01 .. mked04
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("collected through the bank") << true << 1 << 1 << "20261231" << "REC1_DA" << QDate(2026, 12, 31);
+        QTest::newRow("bounced") << true << 3 << 1 << "20261001" << "REC3_DA" << QDate(2026, 10, 1);
+        QTest::newRow("discount loan") << true << 4 << 3 << "20261110" << "REC5_DA" << QDate(2026, 11, 10);
+        QTest::newRow("payable cashed") << false << 1 << 1 << "20261210" << "PAY1_DA" << QDate(2026, 12, 10);
+    }
+    void typedStageDatesAreStored()
+    {
+        QFETCH(bool, receivable);
+        QFETCH(int, button);
+        QFETCH(int, edit);
+        QFETCH(QString, typed);
+        QFETCH(QString, field);
+        QFETCH(QDate, date);
+        if (receivable)
+            addNoteRec("N1", 100, QDate(2026, 3, 1), QDate(2026, 5, 1));
+        else
+            addNotePay("N1", 100, QDate(2026, 3, 1), QDate(2026, 5, 1));
+        std::unique_ptr<TNoteEntryFm> w(receivable ? static_cast<TNoteEntryFm*>(new TCKRECFm)
+                                                   : static_cast<TNoteEntryFm*>(new TCKPAYFm));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QStringList shownEmpty;
+        const auto act = [&](QList<QRadioButton*> buttons, QList<QLineEdit*> edits, TRpDlgMFm* d) {
+            for (QLineEdit* e : edits)
+                shownEmpty << e->displayText();
+            buttons[button - 1]->click();
+            QTest::keyClicks(edits[edit - 1], typed);
+            d->bbtnOK->click();
+            if (d->isVisible())   // refused: the note stays as it was
+                d->reject();
+        };
+        if (receivable)
+            qwtest::onModal<TStaRecFm>([&](TStaRecFm* d) {
+                act({d->rb01, d->rb02, d->rb03, d->rb04}, {d->mked01, d->mked02, d->mked03, d->mked04}, d);
+            });
+        else
+            qwtest::onModal<TStaPayFm>([&](TStaPayFm* d) { act({d->rb01, d->rb02}, {d->mked01}, d); });
+        w->StateAc->trigger();
+        QCOMPARE(shownEmpty, QStringList(receivable ? 4 : 1, QStringLiteral("____/__/__")));
+        QCOMPARE(note(receivable, "N1").value(field).toDate(), date);
     }
 
     // The picker buttons beside the partner and the bank: taken only while a

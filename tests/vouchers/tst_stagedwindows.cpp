@@ -11,6 +11,7 @@
 #include "support_voucherfixture.h"
 #include "vouchers/StagedPosting.h"
 #include "vouchers/ui/TF1J1DFm.h"
+#include "vouchers/ui/TF1J2DFm.h"
 #include "vouchers/ui/TF1J4DFm.h"
 #include "vouchers/ui/TTACJRMFm.h"
 #include "vouchers/ui/TTAcjrmDFm.h"
@@ -134,6 +135,66 @@ private Q_SLOTS:
         QCOMPARE(l.size(), 1);
         QCOMPARE(l.number(0, "JRAMT"), 12.5);
         QCOMPARE(w->lbCount->text(), QString("5"));
+        w->close();
+    }
+
+    // Every digit typed in the dialogs reaches the staged voucher, and an
+    // account left as it was stays as it was.
+    void typedDatesAndAccountsAreWhatIsStored()
+    {
+        stageTwo();
+        std::unique_ptr<TTACJRMFm> w(TTACJRMFm::create());
+        QVERIFY(w);
+        w->show();
+        Table* t = w->controller()->MasterDataSet();
+        QVERIFY(t->locate({"JRN_NO", "ITEM"}, {"260105002", 10.0}));
+        qwtest::onModal<TF1J1DFm>([](TF1J1DFm* d) {
+            d->edDate->clear();
+            d->edDate->setCursorPosition(0);
+            QTest::keyClicks(d->edDate, "20261220");
+            d->bbtnOK->click();
+            if (d->isVisible())
+                d->reject();
+        });
+        w->EdJrnDaAc->trigger();
+        const ResultSet moved = Query(db, "TACJRM").where(Cond::eq("JRN_NO", "261220001")).exec();
+        QCOMPARE(moved.size(), 2);
+        QCOMPARE(moved.value(0, "JRN_DA").toDate(), QDate(2026, 12, 20));
+
+        const auto accountOf = [this](double item) {
+            return Query(db, "TACJRM").select({"SBJ_NO"})
+                .where(Cond::eq("JRN_NO", "261220001") && Cond::eq("ITEM", item)).scalar().toString().trimmed();
+        };
+        QVERIFY(t->locate({"JRN_NO", "ITEM"}, {"261220001", 10.0}));
+        qwtest::onModal<TF1J2DFm>([](TF1J2DFm* d) {
+            d->bbtnOK->click();
+            if (d->isVisible())
+                d->reject();
+        });
+        w->EdSbjAc->trigger();
+        QCOMPARE(accountOf(10.0), QStringLiteral("6101"));
+
+        QVERIFY(t->locate({"JRN_NO", "ITEM"}, {"261220001", 10.0}));
+        qwtest::onModal<TF1J2DFm>([](TF1J2DFm* d) {
+            d->edNew->clear();
+            d->edNew->setCursorPosition(0);
+            QTest::keyClicks(d->edNew, "110102");
+            d->bbtnOK->click();
+            if (d->isVisible())
+                d->reject();
+        });
+        w->EdSbjAc->trigger();
+        QCOMPARE(accountOf(10.0), QStringLiteral("110102"));
+
+        qwtest::onModal<TF1J4DFm>([](TF1J4DFm* d) {
+            QTest::keyClicks(d->edAccount, "110101");
+            d->edAmount->setText("1");
+            d->bbtnOK->click();
+            if (d->isVisible())
+                d->reject();
+        });
+        w->AddAcjrmAc->trigger();
+        QCOMPARE(accountOf(21.0), QStringLiteral("110101"));
         w->close();
     }
 

@@ -179,6 +179,67 @@ private Q_SLOTS:
         QCOMPARE(ledgerDifferences(db), QString());
     }
 
+    // What the user types is where the voucher goes: every digit of the
+    // date counts, and a date typed halfway moves nothing.
+    void typedDateMovesTheVoucher_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");    // the closing message, or the error that refused
+        QTest::addColumn<QString>("number");   // where the voucher is afterwards
+        QTest::addColumn<int>("month");
+        QTest::newRow("december 20") << "20261220" << "凭证编号由 261231005 更正为 261220001" << "261220001" << 12;
+        QTest::newRow("december 10") << "20261210" << "凭证编号由 261231005 更正为 261210001" << "261210001" << 12;
+        QTest::newRow("october 1") << "20261001" << "凭证编号由 261231005 更正为 261001001" << "261001001" << 10;
+        QTest::newRow("day typed halfway") << "2026122" << "2026/12/2 日期格式不符 YYYY/MM/DD" << "261231005" << 12;
+        QTest::newRow("month left blank") << "2026__20" << "2026/  /20 日期格式不符 YYYY/MM/DD" << "261231005" << 12;
+    }
+    void typedDateMovesTheVoucher()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, number);
+        QFETCH(int, month);
+        saveVouchertoolwindows("261231005");
+        TF1C3DFm dlg;
+        dlg.show();
+        QTest::keyClicks(dlg.mkedJrnNo, "261231005");
+        QTest::keyClicks(dlg.mkedNewDate, typed);
+        port->answer(1);
+        dlg.bbtnOK->click();
+        const bool moved = number != "261231005";
+        QCOMPARE(moved ? port->lastMessage() : port->errors.value(0), shown);
+        if (!moved)
+            QVERIFY(port->messages.isEmpty());   // not even asked
+        const ResultSet h = Query(db, "ACJRN").exec();
+        QCOMPARE(h.size(), 1);
+        QCOMPARE(h.text(0, "JRN_NO"), number);
+        QCOMPARE(h.value(0, "JRN_DA").toDate().month(), month);
+        QCOMPARE(monthTotal(db, "6101", month, true), 10.0);
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
+    void typedNumbersRenumberTheVoucher()
+    {
+        saveVouchertoolwindows("261231005");
+        TF1C2DFm dlg;
+        dlg.show();
+        QTest::keyClicks(dlg.mkedJrnNo, "261231005");
+        QTest::keyClicks(dlg.mkedNewSeq, "010");
+        port->answer(1);
+        dlg.bbtnOK->click();
+        QVERIFY(Query(db, "ACJRN").where(Cond::eq("JRN_NO", "261231010")).exists());
+        QVERIFY(!Query(db, "ACJRN").where(Cond::eq("JRN_NO", "261231005")).exists());
+        // A sequence typed with a gap is no sequence: nothing asked, nothing changed.
+        port->clear();
+        dlg.mkedNewSeq->clear();
+        QTest::keyClicks(dlg.mkedNewSeq, "1_2");
+        dlg.mkedJrnNo->clear();
+        QTest::keyClicks(dlg.mkedJrnNo, "261231010");
+        dlg.bbtnOK->click();
+        QVERIFY(port->messages.isEmpty());
+        QVERIFY(Query(db, "ACJRN").where(Cond::eq("JRN_NO", "261231010")).exists());
+    }
+
     void replaceDialog()
     {
         saveVouchertoolwindows("260301003");

@@ -2,6 +2,7 @@
 
 #include "frame/rules/AppErrors.h"
 #include "frame/rules/Dates.h"
+#include "frame/rules/EditMasks.h"
 #include "frame/session/Globals.h"
 #include "frame/ui/windows/GridHelpers.h"
 
@@ -22,20 +23,22 @@ namespace {
 QLineEdit* maskedDateEdit(QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
-    e->setInputMask(DateEditMask());
+    SetEditMask(*e, DateEditMask());
     return e;
 }
 
-// Leaving a date edit whose text is neither blank nor a date keeps the focus there.
+// Leaving a date edit whose text is neither blank nor a date typed in full
+// keeps the focus there.
 void checkDate(QLineEdit* e)
 {
-    if (IsBlankDate(e->text()) || ParseDateText(e->text(), false).isValid())
+    const QString text = EditMaskText(*e);
+    if (text.isEmpty() || ParseFullDateText(text, false).isValid())
         return;
     e->setFocus();
     Abort();
 }
 
-QString dateText(QLineEdit* e) { return IsBlankDate(e->text()) ? QString() : e->text(); }
+QString dateText(QLineEdit* e) { return EditMaskText(*e); }
 
 } // namespace
 
@@ -239,12 +242,14 @@ TChgDueDFm::TChgDueDFm(const QDate& due, QWidget* parent) : TRpDlgMFm(parent)
     mked01->setText(FormatDateText(true, due));
     f->addRow(QStringLiteral("更改票据到期日"), mked01);
     setExitCheck(mked01, [](QLineEdit* e) {
-        if (!ParseDateText(e->text(), false).isValid()) {
+        if (!ParseFullDateText(EditMaskText(*e), false).isValid()) {
             e->setFocus();
             Abort();
         }
     });
 }
+
+QString TChgDueDFm::dueText() const { return EditMaskText(*mked01); }
 
 TChgCk1DFm::TChgCk1DFm(const QString& text, int maxLength, std::function<bool(const QString&)> validator,
                        QWidget* parent)

@@ -100,6 +100,7 @@ class TChgDueDFm : public TRpDlgMFm {
     Q_OBJECT
 public:
     TChgDueDFm(const QDate& due, QWidget* parent = nullptr);
+    QString dueText() const;   // the new due date as typed
     QLineEdit* mked01 = nullptr;
 };
 

@@ -280,7 +280,7 @@ TBatRecFm::TBatRecFm(std::unique_ptr<NoteBatchList> list, bool combine, QWidget*
             return;
         TChgDueDFm d(t.field(ckrec::kDueDa).asDate(), this);
         if (d.exec() == QDialog::Accepted)
-            m_list->changeDueDate(d.mked01->text());
+            m_list->changeDueDate(d.dueText());
     });
     button(QStringLiteral("批次兑现(F6)"), QKeySequence(Qt::Key_F6), [this] {
         if (m_list->post(m_combine) >= 0)

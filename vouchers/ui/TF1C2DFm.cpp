@@ -1,5 +1,6 @@
 #include "vouchers/ui/TF1C2DFm.h"
 
+#include "frame/rules/EditMasks.h"
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/ControlHelpers.h"
 #include "vouchers/VoucherMaintenance.h"
@@ -25,11 +26,12 @@ void TF1C2DFm::bbtnOKClick()
 {
     TRpDlgMFm::bbtnOKClick();
     RequireVoucherNumber(mkedJrnNo);
-    if (mkedNewSeq->text().trimmed().size() != 3)
+    const QString seq = EditMaskText(*mkedNewSeq);
+    if (seq.size() != 3 || seq.contains(QLatin1Char(' ')))
         ErrorFocus(mkedNewSeq, QString(), true, true, false);
     if (ShowMsg(QStringLiteral("是否确定替换凭证号码？"), 3) != 1)
         return;
-    RenumberVoucher(mkedJrnNo->text(), mkedNewSeq->text());
+    RenumberVoucher(EditMaskText(*mkedJrnNo), seq);
 }
 
 } // namespace qw

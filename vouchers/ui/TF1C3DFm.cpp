@@ -1,6 +1,7 @@
 #include "vouchers/ui/TF1C3DFm.h"
 
 #include "frame/rules/Dates.h"
+#include "frame/rules/EditMasks.h"
 #include "frame/shell/UiPort.h"
 #include "vouchers/VoucherMaintenance.h"
 #include "vouchers/ui/VoucherChangeBox.h"
@@ -25,10 +26,11 @@ void TF1C3DFm::bbtnOKClick()
 {
     TRpDlgMFm::bbtnOKClick();
     RequireVoucherNumber(mkedJrnNo);
-    const QDate date = ParseDateText(mkedNewDate->text(), true);
+    // Only a date typed in full moves the voucher.
+    const QDate date = ParseFullDateText(EditMaskText(*mkedNewDate), true);
     if (ShowMsg(QStringLiteral("是否确定更正凭证号码？"), 3) != 1)
         return;
-    const DateCorrection c = CorrectVoucherDate(mkedJrnNo->text(), date);
+    const DateCorrection c = CorrectVoucherDate(EditMaskText(*mkedJrnNo), date);
     ShowMsg(QStringLiteral("凭证编号由 %1 更正为 %2").arg(c.oldNumber, c.newNumber), 2);
     if (c.acrossYears)
         ShowMsg(QStringLiteral("凭证日期跨年度修改! 请执行年度结转!"), 2);

@@ -3,6 +3,7 @@
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/EditMasks.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
@@ -31,7 +32,7 @@ bool accountExists(const QString& account)
 void checkMonth(QLineEdit* e)
 {
     bool ok = false;
-    const int m = e->text().trimmed().toInt(&ok);
+    const int m = EditMaskText(*e).trimmed().toInt(&ok);
     if (ok && m >= 1 && m <= 12)
         return;
     QApplication::beep();
@@ -43,7 +44,7 @@ void checkMonth(QLineEdit* e)
 
 QString TF1C4DFm::accountOf(const QLineEdit* edit)
 {
-    return QString(edit->text()).remove(QLatin1Char('.')).remove(QLatin1Char('_')).trimmed();
+    return AccountEditText(*edit);
 }
 
 TF1C4DFm::TF1C4DFm(QWidget* parent) : TRpDlgMFm(parent)
@@ -80,7 +81,7 @@ TF1C4DFm::TF1C4DFm(QWidget* parent) : TRpDlgMFm(parent)
     const auto month = [&](const char* name, const QString& text) {
         auto* e = new QLineEdit(text, box);
         e->setObjectName(QString::fromLatin1(name));
-        e->setInputMask(QStringLiteral("99"));
+        SetEditMask(*e, QStringLiteral("99"));
         e->setText(text);
         e->setMaximumWidth(48);
         setExitCheck(e, [](QLineEdit* edit) { checkMonth(edit); });
@@ -110,7 +111,8 @@ void TF1C4DFm::bbtnOKClick()
     const QString from = accountOf(mkedSbjNo), to = accountOf(mkedNewSbjNo);
     if (from == to)
         return;
-    const int n = ReplaceVoucherAccount(from, to, mkedMonth1->text().trimmed().toInt(), mkedMonth2->text().trimmed().toInt());
+    const int n = ReplaceVoucherAccount(from, to, EditMaskText(*mkedMonth1).trimmed().toInt(),
+                                        EditMaskText(*mkedMonth2).trimmed().toInt());
     ShowMsg(QStringLiteral("凭证总共替换 %1 笔").arg(n), 2);
 }
 

@@ -1,6 +1,7 @@
 #include "vouchers/ui/TF1J1DFm.h"
 
 #include "frame/rules/Dates.h"
+#include "frame/rules/EditMasks.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,18 +27,20 @@ TF1J1DFm::TF1J1DFm(const QString& stagedNo, const QDate& date, QWidget* parent) 
     grid->addWidget(new QLabel(QStringLiteral("更新后凭证日期"), box), 1, 0);
     edDate = new QLineEdit(box);
     edDate->setObjectName(QStringLiteral("edDate"));
-    edDate->setInputMask(DateEditMask());
+    SetEditMask(*edDate, DateEditMask());
     edDate->setText(FormatDateText(true, date));
     grid->addWidget(edDate, 1, 1);
     setExitCheck(edDate, [](QLineEdit* e) {
-        if (!IsBlankDate(e->text()))
-            ParseDateText(e->text(), true);
+        const QString text = EditMaskText(*e);
+        if (!text.isEmpty())
+            ParseFullDateText(text, true);
     });
 }
 
 QDate TF1J1DFm::date() const
 {
-    return IsBlankDate(edDate->text()) ? QDate() : ParseDateText(edDate->text(), false);
+    // A date typed halfway moves nothing, as an empty one.
+    return ParseFullDateText(EditMaskText(*edDate), false);
 }
 
 } // namespace qw

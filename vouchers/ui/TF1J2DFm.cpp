@@ -2,6 +2,7 @@
 
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
+#include "frame/rules/EditMasks.h"
 #include "vouchers/ui/TStagedCodeDlg.h"
 
 #include <QGridLayout>
@@ -19,7 +20,7 @@ TF1J2DFm::TF1J2DFm(const QString& account, QWidget* parent) : TRpDlgMFm(parent)
     grid->addWidget(new QLabel(QStringLiteral("旧科目"), formArea()), 1, 0);
     edOld = new QLineEdit(formArea());
     edOld->setObjectName(QStringLiteral("edOld"));
-    edOld->setInputMask(AccountEditMask(false));
+    SetEditMask(*edOld, AccountEditMask(false));
     edOld->setText(account);
     edOld->setReadOnly(true);
     edOld->setEnabled(false);
@@ -34,7 +35,7 @@ TF1J2DFm::TF1J2DFm(const QString& account, QWidget* parent) : TRpDlgMFm(parent)
 
 QString TF1J2DFm::account() const
 {
-    return edNew->text().remove(QLatin1Char('.')).remove(QLatin1Char('_')).trimmed();
+    return StagedCodeText(edNew, acsbj::kTable);
 }
 
 } // namespace qw

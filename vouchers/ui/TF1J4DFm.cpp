@@ -64,11 +64,11 @@ void TF1J4DFm::bbtnOKClick()
 StagedNewLine TF1J4DFm::line() const
 {
     StagedNewLine l;
-    l.account = edAccount->text().remove(QLatin1Char('.')).remove(QLatin1Char('_')).trimmed();
+    l.account = StagedCodeText(edAccount, acsbj::kTable);
     parseAmount(edAmount->text(), &l.amount);
-    l.department = edDept->text().trimmed();
+    l.department = StagedCodeText(edDept, depart::kTable);
     l.description = DbcsLeft(edDsp->text(), 40);
-    l.project = edPrj->text().trimmed();
+    l.project = StagedCodeText(edPrj, acprj::kTable);
     return l;
 }
 

@@ -77,10 +77,7 @@ QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& d)
 
 QString accountText(const QLineEdit* edit)
 {
-    QString text = edit->text();
-    if (text.remove(QLatin1Char('.')).trimmed().isEmpty())
-        return {};
-    return AccountNoFromText(edit->text());
+    return AccountEditText(*edit);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "vouchers/ui/TPkAcjrnFm.h"
 
+#include "frame/rules/EditMasks.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +17,7 @@ TPkAcjrnFm::TPkAcjrnFm(QWidget* parent) : TRpDlgMFm(parent)
     MaskEdit1 = new QLineEdit(formArea());
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     // A voucher number's year code may carry a letter for the tens of the year.
-    MaskEdit1->setInputMask(QStringLiteral("NNNNNNNNN;_"));
+    SetEditMask(*MaskEdit1, QStringLiteral("AAAAAAAAA;1;_"));
     MaskEdit1->setMinimumWidth(120);
     row->addWidget(Label1);
     row->addWidget(MaskEdit1, 1);
@@ -29,7 +31,7 @@ std::optional<QString> TPkAcjrnFm::Ask(const QString& current, QWidget* parent)
     dlg.MaskEdit1->setFocus();
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dlg.MaskEdit1->text().remove(QLatin1Char('_')).trimmed();
+    return EditMaskText(*dlg.MaskEdit1).trimmed();
 }
 
 } // namespace qw

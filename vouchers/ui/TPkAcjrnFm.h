@@ -17,7 +17,7 @@ public:
     explicit TPkAcjrnFm(QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;        // "凭证编号："
-    QLineEdit* MaskEdit1 = nullptr;  // "999999999"
+    QLineEdit* MaskEdit1 = nullptr;  // the voucher number, nine letters or digits
 
     // The dialog preset with the current number; the text typed, or nothing when cancelled.
     static std::optional<QString> Ask(const QString& current, QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
+#include "frame/rules/EditMasks.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
@@ -30,15 +31,12 @@ CodeTable codeTable(const QString& table)
     return {acprj::kPrjNo, acprj::kPrjName};
 }
 
-QString plainCode(const QLineEdit* e, const QString& table)
-{
-    QString t = e->text();
-    if (table == acsbj::kTable)
-        t.remove(QLatin1Char('.'));
-    return t.remove(QLatin1Char('_')).trimmed();
-}
-
 } // namespace
+
+QString StagedCodeText(const QLineEdit* edit, const QString& table)
+{
+    return table == acsbj::kTable ? AccountEditText(*edit) : EditMaskText(*edit).trimmed();
+}
 
 QString StagedCodeName(const QString& table, const QString& code)
 {
@@ -56,7 +54,7 @@ QLineEdit* AddStagedCodeEdit(TRpDlgMFm* dialog, QGridLayout* grid, int row, cons
     auto* edit = new QLineEdit(area);
     edit->setObjectName(QStringLiteral("ed%1").arg(table));
     if (table == acsbj::kTable)
-        edit->setInputMask(AccountEditMask(false));
+        SetEditMask(*edit, AccountEditMask(false));
     grid->addWidget(edit, row, 1);
     auto* name = new QLabel(area);
     name->setObjectName(QStringLiteral("lb%1").arg(table));
@@ -64,7 +62,7 @@ QLineEdit* AddStagedCodeEdit(TRpDlgMFm* dialog, QGridLayout* grid, int row, cons
     if (nameLabel)
         *nameLabel = name;
     dialog->setExitCheck(edit, [table, required, name](QLineEdit* e) {
-        const QString code = plainCode(e, table);
+        const QString code = StagedCodeText(e, table);
         if (code.isEmpty()) {
             name->clear();
             if (required)
@@ -76,7 +74,7 @@ QLineEdit* AddStagedCodeEdit(TRpDlgMFm* dialog, QGridLayout* grid, int row, cons
             if (!PickByField(e, table, false))
                 ShowMsg(QStringLiteral("%1 不存在!").arg(code), 1);
         }
-        name->setText(StagedCodeName(table, plainCode(e, table)));
+        name->setText(StagedCodeName(table, StagedCodeText(e, table)));
     });
     return edit;
 }

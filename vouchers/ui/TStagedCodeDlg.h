@@ -18,6 +18,8 @@ class TRpDlgMFm;
 // picks the code (a blank one only when `required`).
 QLineEdit* AddStagedCodeEdit(TRpDlgMFm* dialog, QGridLayout* grid, int row, const QString& label,
                              const QString& table, bool required, QLabel** nameLabel = nullptr);
+// The code such an edit holds: an account without the mask's point.
+QString StagedCodeText(const QLineEdit* edit, const QString& table);
 // The name of a code of ACSBJ, DEPART or ACPRJ (empty when it is none).
 QString StagedCodeName(const QString& table, const QString& code);
 

@@ -1,5 +1,6 @@
 #include "vouchers/ui/VoucherChangeBox.h"
 
+#include "frame/rules/EditMasks.h"
 #include "frame/ui/windows/ControlHelpers.h"
 
 #include <QGridLayout>
@@ -19,10 +20,10 @@ VoucherChangeEdits AddVoucherChangeBox(QWidget* area, const QString& numberCapti
     VoucherChangeEdits e;
     e.number = new QLineEdit(box);
     e.number->setObjectName(QStringLiteral("mkedJrnNo"));
-    e.number->setInputMask(QStringLiteral("999999999"));
+    SetEditMask(*e.number, QStringLiteral("999999999"));
     e.change = new QLineEdit(box);
     e.change->setObjectName(changeName);
-    e.change->setInputMask(changeMask);
+    SetEditMask(*e.change, changeMask);
     grid->addWidget(new QLabel(numberCaption, box), 0, 0);
     grid->addWidget(e.number, 0, 1);
     grid->addWidget(new QLabel(changeCaption, box), 1, 0);
@@ -32,7 +33,8 @@ VoucherChangeEdits AddVoucherChangeBox(QWidget* area, const QString& numberCapti
 
 void RequireVoucherNumber(QLineEdit* number)
 {
-    if (number->text().trimmed().size() != 9)
+    const QString no = EditMaskText(*number);
+    if (no.size() != 9 || no.contains(QLatin1Char(' ')))
         ErrorFocus(number, QString(), true, true, false);
 }
 

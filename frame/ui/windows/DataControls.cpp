@@ -2,6 +2,7 @@
 
 #include "frame/data/DataSource.h"
 #include "frame/rules/DbcsText.h"
+#include "frame/rules/EditMasks.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/ControlHelpers.h"
 
@@ -171,9 +172,7 @@ void QwDBEdit::refresh()
 
 QString QwDBEdit::controlText() const
 {
-    if (!inputMask().isEmpty() && !hasAcceptableInput() && text().trimmed().isEmpty())
-        return QString();
-    return text();
+    return EditMaskText(*this);
 }
 
 void QwDBEdit::commit()

@@ -3,6 +3,7 @@
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/AppConstants.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/EditMasks.h"
 #include "frame/data/DataSource.h"
 #include "frame/rules/SharedLookups.h"
 #include "frame/data/TableAccess.h"
@@ -292,7 +293,7 @@ bool PickByField(QWidget* control, const QString& tableName, bool always, const 
         focusable = true;
     } else if (auto* e = qobject_cast<QLineEdit*>(control)) {
         target.edit = e;
-        text = e->text();
+        text = EditMaskText(*e);
         focusable = true;
     }
     const bool chosen = pickByLookup(tableName, text, target, always, onPicked, control ? control->window() : nullptr);

@@ -67,11 +67,7 @@ ReportLayout TLedgerBaseRDNFm::ledgerLayout(bool landscape, const LayoutMargins&
 
 QString TLedgerBaseRDNFm::accountOf(const QLineEdit* edit)
 {
-    // An empty masked edit still shows the point of the mask.
-    QString text = edit->text();
-    if (text.remove(QLatin1Char('.')).trimmed().isEmpty())
-        return {};
-    return AccountNoFromText(edit->text());
+    return AccountEditText(*edit);
 }
 
 void TLedgerBaseRDNFm::setAccount(QLineEdit* edit, const QString& account)
