@@ -1,5 +1,6 @@
 #include "masterdata/AccountBalances.h"
 
+#include "frame/rules/DbcsText.h"
 #include "frame/rules/Amounts.h"
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Database.h"
@@ -82,7 +83,7 @@ bool AccountBalancesView::Show(const QString& account, int step)
     if (!g.found)
         return false;
     m_group = g.group;
-    m_level = std::max(1, int(g.group.size()) - 3);
+    m_level = std::max(1, DbcsWidth(g.group) - 3);
     Table& w = *m_work;
     auto db = w.databasePtr();
     Transaction tx(db);
@@ -114,9 +115,10 @@ bool AccountBalancesView::Show(const QString& account, int step)
 bool AccountBalancesView::SetLevel(int level)
 {
     const int len = level + 3;
-    if (level < 1 || level > 7 || m_group.size() < len)
+    // Levels count the columns of the number: its sub-account part may be Chinese.
+    if (level < 1 || level > 7 || DbcsWidth(m_group) < len)
         return false;
-    return Show(m_group.left(len), 0);
+    return Show(DbcsLeft(m_group, len), 0);
 }
 
 } // namespace qw

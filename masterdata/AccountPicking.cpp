@@ -1,6 +1,7 @@
 #include "masterdata/AccountPicking.h"
 
 #include "frame/rules/Accounts.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/catalogue/CatalogueFrame.h"
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/session/Globals.h"
@@ -96,7 +97,7 @@ QString PickedAccountNo(Table& accounts, bool mainOnly)
 
 QString SelectMenuCaption(const QString& nodeText, bool hasNode)
 {
-    return hasNode ? QStringLiteral("选择 ") + nodeText.left(10) : QStringLiteral("错误");
+    return hasNode ? QStringLiteral("选择 ") + DbcsLeft(nodeText, kAccountNoLength) : QStringLiteral("错误");
 }
 
 } // namespace qw

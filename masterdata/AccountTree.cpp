@@ -2,8 +2,9 @@
 
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Database.h"
-#include "frame/rules/DbcsText.h"
 #include "frame/data/Query.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/DbcsText.h"
 
 namespace qw {
 
@@ -57,7 +58,7 @@ QString AccountNodeText(const QString& number, const QString& name)
     return DbcsPadRight(number, 11) + name;
 }
 
-QString AccountNoOfNodeText(const QString& text) { return text.left(10).trimmed(); }
+QString AccountNoOfNodeText(const QString& text) { return DbcsLeft(text, kAccountNoLength).trimmed(); }
 
 std::vector<AccountTreeNode> BuildAccountTree(const std::vector<AccountTreeRow>& rows, const QString& classTab,
                                               const QString& startNumber)

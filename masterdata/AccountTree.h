@@ -40,7 +40,7 @@ struct AccountTreeNode {
 
 // "%-11s%s" of a number and a name.
 QString AccountNodeText(const QString& number, const QString& name);
-// The number of a node text: its first ten characters, trimmed.
+// The number of a node text: its first ten columns, trimmed.
 QString AccountNoOfNodeText(const QString& text);
 
 struct AccountTreeRow {

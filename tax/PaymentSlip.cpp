@@ -5,6 +5,7 @@
 #include "frame/rules/AppErrors.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
 
@@ -71,7 +72,7 @@ QHash<QString, QString> PaymentSlipLabels(const QVariantMap& slip)
     l.insert(QStringLiteral("lbyear1"), year);
     l.insert(QStringLiteral("lbmonth"), months);
     l.insert(QStringLiteral("lbmonth1"), months);
-    l.insert(QStringLiteral("lbcity"), slip.value(taxga::kCity).toString().trimmed().rightJustified(8, QLatin1Char(' ')));
+    l.insert(QStringLiteral("lbcity"), PadLeft(slip.value(taxga::kCity).toString().trimmed(), 8));
 
     const ResultSet sys = Query(SysDatabase().get(), syspar::kTable)
                               .select({syspar::kUnicode, syspar::kCmpname, syspar::kTaxnum, syspar::kAddr,

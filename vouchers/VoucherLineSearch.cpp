@@ -48,8 +48,9 @@ QString paramAccount(const QString& field)
     return Query(DataDatabase().get(), accpar::kTable).select({field}).limit(1).scalar().toString().trimmed();
 }
 
-// "characters 9 onward of DSP_NAME begin with the number"
-bool numberAt9(const QString& dsp, const QString& number) { return dsp.mid(8).startsWith(number); }
+// The description from column 9 on: the number after the partner's short
+// name, which fills columns 1-8 whatever its characters.
+QString fromColumn9(const QString& dsp) { return DbcsMid(dsp, 9, DbcsWidth(dsp)); }
 
 struct FirstAccount {
     QString no, name;
@@ -123,7 +124,7 @@ int FindVoucherLines(Table& work, const LineSearch& s)
         break;
     case SearchStockDocument:
         where = keyRange(acjrm::kJrnNo, s.from, s.to);
-        accept = [text](const QString& dsp) { return dsp.mid(8, text.size()) == text; };
+        accept = [text](const QString& dsp) { return DbcsLeft(fromColumn9(dsp), DbcsWidth(text)) == text; };
         byDate = false;
         break;
     case SearchAccountAmount:
@@ -140,7 +141,7 @@ int FindVoucherLines(Table& work, const LineSearch& s)
         const QString account =
             paramAccount(s.kind == SearchNoteReceivable ? accpar::kSbj1141 : accpar::kSbj2141);
         where = sameText(acjrm::kSbjNo, account) && dateRange(s.from, s.to);
-        accept = [text](const QString& dsp) { return numberAt9(dsp, text); };
+        accept = [text](const QString& dsp) { return fromColumn9(dsp).startsWith(text); };
         break;
     }
     default:

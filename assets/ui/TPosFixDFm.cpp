@@ -2,6 +2,7 @@
 
 #include "assets/ui/TPsFixDFm.h"
 #include "frame/rules/EditMasks.h"
+#include "frame/ui/windows/DbcsEdit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -24,7 +25,7 @@ TPosFixDFm::TPosFixDFm(QWidget* parent) : TRpDlgMFm(parent)
     grid->addWidget(new QLabel(QStringLiteral("摘要:"), formArea()), 2, 0);
     edDsp = new QLineEdit(formArea());
     edDsp->setObjectName(QStringLiteral("edDsp"));
-    edDsp->setMaxLength(40);
+    SetDbcsMaxLength(edDsp, 40);
     grid->addWidget(edDsp, 2, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("注意: 将直接传输至凭证"), formArea()), 3, 0, 1, 3);
 }

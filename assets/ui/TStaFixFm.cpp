@@ -4,6 +4,7 @@
 #include "frame/rules/AppErrors.h"
 #include "frame/rules/Dates.h"
 #include "frame/rules/EditMasks.h"
+#include "frame/ui/windows/DbcsEdit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -50,7 +51,7 @@ TStaFixFm::TStaFixFm(QWidget* parent) : TRpDlgMFm(parent)
     grid->addWidget(new QLabel(QStringLiteral("备    注"), formArea()), 2, 0);
     edRemark = new QLineEdit(formArea());
     edRemark->setObjectName(QStringLiteral("edRemark"));
-    edRemark->setMaxLength(28);
+    SetDbcsMaxLength(edRemark, 28);
     grid->addWidget(edRemark, 2, 1);
     setExitCheck(mked01, [](QLineEdit* e) { checkDate(e); });
 }

@@ -130,7 +130,7 @@ QString FormatAccountNo(const QString& account)
 {
     if (account.size() <= kMainAccountLength)
         return account;
-    return account.left(kMainAccountLength) + QLatin1Char('.') + account.mid(kMainAccountLength, 6);
+    return account.left(kMainAccountLength) + QLatin1Char('.') + DbcsLeft(account.mid(kMainAccountLength), 6);
 }
 
 QString AccountNoFromText(const QString& text)

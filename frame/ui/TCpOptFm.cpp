@@ -7,6 +7,7 @@
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/ui/windows/ActionGuard.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
 
 #include <QCheckBox>
@@ -30,7 +31,7 @@ TCpOptFm::TCpOptFm(QWidget* parent) : TRpDlgMFm(parent)
     Edit1->setReadOnly(true);
     Edit2->setReadOnly(true);
     Edit3 = new QLineEdit(formArea());
-    Edit3->setMaxLength(8);
+    SetDbcsMaxLength(Edit3, 8);
     BitBtn1 = new QPushButton(QStringLiteral("..."), formArea());
     BitBtn1->setAutoDefault(false);
     grid->addWidget(new QLabel(QStringLiteral("从 公司代号："), formArea()), 0, 0);

@@ -4,6 +4,7 @@
 #include "frame/session/Globals.h"
 #include "frame/data/Table.h"
 #include "frame/ui/windows/ActionGuard.h"
+#include "frame/ui/windows/DbcsEdit.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -67,7 +68,7 @@ TCpbempFm::TCpbempFm(QWidget* parent)
     auto* idn = addEdit(QStringLiteral("身份证号"), cpbemp::kIdn, 1, 0);
     // Outside the mainland variant the identity number has ten characters.
     if (!MainlandMode)
-        idn->setMaxLength(10);
+        SetDbcsMaxLength(idn, 10);
     addEdit(QStringLiteral("出生日期"), cpbemp::kBirth, 1, 1);
     addEdit(QStringLiteral("电话(一)"), cpbemp::kTel1, 2, 0);
     addEdit(QStringLiteral("电话(二)"), cpbemp::kTel2, 2, 1);

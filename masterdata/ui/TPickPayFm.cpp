@@ -1,5 +1,7 @@
 #include "masterdata/ui/TPickPayFm.h"
 
+#include "frame/ui/windows/DbcsEdit.h"
+
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -61,7 +63,7 @@ TPickPayFm::TPickPayFm(QWidget* parent) : QDialog(parent)
                 e->setFixedWidth(90);
                 break;
             case TermValueKind::Text:
-                e->setMaxLength(40);
+                SetDbcsMaxLength(e, 40);
                 break;
             }
             const QString name = v.edit;

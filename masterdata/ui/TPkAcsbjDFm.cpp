@@ -2,6 +2,7 @@
 
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "masterdata/ui/TPkAcsbjFm.h"
 
 #include <QLabel>
@@ -23,7 +24,7 @@ TPkAcsbjDFm::TPkAcsbjDFm(Table* accounts, const QString& initialText, int checkK
     Label2->setText(QStringLiteral("科目代号"));
     setColumns(QStringList{acsbj::kSbjNo, acsbj::kSbjName, acsbj::kSbjEname}.join(QLatin1Char(';')),
                QStringLiteral("科目代号;科目名称;英文名称"));
-    Edit1->setMaxLength(8);
+    SetDbcsMaxLength(Edit1, 8);
     PositionPickerAccounts(*m_accounts, initialText);
     Edit1->setText(initialText);
     Edit1->setCursorPosition(int(initialText.size()));

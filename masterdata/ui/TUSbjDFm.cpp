@@ -2,6 +2,7 @@
 
 #include "frame/rules/Accounts.h"
 #include "frame/ui/windows/ActionGuard.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "masterdata/AccountCodeChange.h"
 
 #include <QFormLayout>
@@ -25,7 +26,7 @@ TUSbjDFm::TUSbjDFm(AccountCodeChange& change, QWidget* parent) : QDialog(parent)
     Edit3->setEnabled(false);
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMaxLength(AccountCodeChange::kNewNoMaxLength);
+    SetDbcsMaxLength(Edit2, AccountCodeChange::kNewNoMaxLength);
     form->addRow(QStringLiteral("当前科目代号"), Edit1);
     form->addRow(QStringLiteral("当前科目名称"), Edit3);
     form->addRow(QStringLiteral("改后科目代号"), Edit2);

@@ -1,6 +1,7 @@
 #include "reports/analysis/IncomeExpenseAnalysis.h"
 
 #include "frame/rules/Amounts.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Table.h"
 #include "reports/general/LedgerReports.h"
@@ -114,7 +115,7 @@ void IncomeExpenseAnalysisBuilder::build(int firstMonth, int lastMonth, const QS
             r.v.sub = r.v.amt - r.v.bgr;
             r.flag = QStringLiteral("SBJ");
             r.sbjNo = a.no;
-            r.name = (QStringLiteral("      ") + a.name).left(40);
+            r.name = DbcsLeft(QStringLiteral("      ") + a.name, 40);
             r.mid = cat.no;
             r.big = cat.classNo;
             group[r.big == firstClass ? 0 : 1].add(r.v);

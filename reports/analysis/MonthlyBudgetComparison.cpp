@@ -2,6 +2,7 @@
 
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
@@ -82,7 +83,7 @@ double MonthlyBudgetComparisonBuilder::attainment(double actual, double budget) 
 
 QString MonthlyBudgetComparisonBuilder::departmentOfItem(int index, const QString& item)
 {
-    return index < 1 ? QString() : item.left(2).trimmed();
+    return index < 1 ? QString() : DbcsLeft(item, 2).trimmed();
 }
 
 void MonthlyBudgetComparisonBuilder::applyFormats(Table& work, int firstMonth, int lastMonth)

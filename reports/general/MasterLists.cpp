@@ -76,12 +76,17 @@ QList<PartnerListColumn> partnerListColumns(MasterList kind)
 
 } // namespace
 
-QString ListPhoneText(const QString& phone) { return QStringLiteral("(%1)%2").arg(phone.left(3), phone.mid(3)); }
+QString ListPhoneText(const QString& phone)
+{
+    QString rest = phone;
+    const QString area = CutLeft(rest, 3);
+    return QStringLiteral("(%1)%2").arg(area, rest);
+}
 
 QString ListAccountText(const QString& account)
 {
     const QString a = account.trimmed();
-    return a.size() <= 4 ? a : QStringLiteral("%1.%2").arg(a.left(4), a.mid(4, 7));
+    return a.size() <= 4 ? a : QStringLiteral("%1.%2").arg(a.left(4), DbcsLeft(a.mid(4), 7));
 }
 
 QString AssetStatusText(const QString& status)

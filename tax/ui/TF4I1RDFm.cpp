@@ -11,6 +11,7 @@
 #include "frame/shell/UiPort.h"
 #include "vouchers/ui/TJrdspDlgFm.h"
 #include "frame/ui/windows/ActionGuard.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/ExcelSheet.h"
 
 #include <QCheckBox>
@@ -44,9 +45,9 @@ QLineEdit* newEdit(QWidget* parent, const QString& name, const QString& pattern,
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setMaxLength(maxLength);
     if (!pattern.isEmpty())
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
+    SetDbcsMaxLength(e, maxLength);
     e->setText(text);
     return e;
 }

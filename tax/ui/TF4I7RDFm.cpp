@@ -9,6 +9,7 @@
 #include "frame/shell/UiPort.h"
 #include "frame/rules/Dates.h"
 #include "frame/ui/windows/ActionGuard.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/ExcelSheet.h"
 #include "tax/DeliverySlip.h"
 
@@ -87,7 +88,7 @@ TF4I7RDFm::TF4I7RDFm(QWidget* parent) : TRpDlgMFm(parent)
         auto* e = new QLineEdit(group);
         e->setObjectName(name);
         if (maxLength > 0)
-            e->setMaxLength(maxLength);
+            SetDbcsMaxLength(e, maxLength);
         if (upper)
             connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
                 const int pos = e->cursorPosition();

@@ -11,6 +11,7 @@
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/ControlHelpers.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
 
 #include <QApplication>
@@ -35,12 +36,12 @@ TTransBFrm::TTransBFrm(bool output, QWidget* parent) : TFbaseFrm(parent), m_outp
     BegEd = new QLineEdit(this);
     BegEd->setObjectName(QStringLiteral("BegEd"));
     if (output) {
-        BegEd->setMaxLength(10);
+        SetDbcsMaxLength(BegEd, 10);
         BegEd->setToolTip(QStringLiteral("起始发票号码"));
         SetWidgetTag(BegEd, 8);
         EndEd = new QLineEdit(this);
         EndEd->setObjectName(QStringLiteral("EndEd"));
-        EndEd->setMaxLength(10);
+        SetDbcsMaxLength(EndEd, 10);
         EndEd->setToolTip(QStringLiteral("结束发票号码"));
         SetWidgetTag(EndEd, 8);
         g->addWidget(new QLabel(QStringLiteral("发票号码"), this), 0, 0);
@@ -48,7 +49,7 @@ TTransBFrm::TTransBFrm(bool output, QWidget* parent) : TFbaseFrm(parent), m_outp
         g->addWidget(new QLabel(QStringLiteral("至"), this), 0, 2);
         g->addWidget(EndEd, 0, 3);
     } else {
-        BegEd->setMaxLength(2);
+        SetDbcsMaxLength(BegEd, 2);
         BegEd->setToolTip(QStringLiteral("部门代号"));
         DeptBtn = new QPushButton(QStringLiteral("..."), this);
         DeptBtn->setFixedWidth(28);

@@ -5,10 +5,12 @@
 #include "assets/ui/AssetCommands.h"
 #include "assets/AssetRecords.h"
 #include "assets/ui/TFXFIMFm.h"
+#include "assets/ui/TPosFixDFm.h"
 #include "assets/ui/TStaFixFm.h"
 #include "frame/shell/CommandTable.h"
 #include "frame/data/Query.h"
 #include "frame/ui/windows/CodeChoiceControls.h"
+#include "support/MainWindowRoad.h"
 #include "support/ModalWatch.h"
 #include "support_assetbooks.h"
 
@@ -179,6 +181,47 @@ private Q_SLOTS:
         TStaFixFm none;
         QCOMPARE(none.status("3"), QString("3"));
         QVERIFY(CheckWriteOffDateText(none.writeOffText()));
+    }
+
+    // The status remark (28 columns) and the transfer's description (40)
+    // take what their fields keep, a Chinese character counting two.
+    void dialogTextsKeepTheirColumns_data()
+    {
+        QTest::addColumn<bool>("status");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        const QString chinese = "一二三四五六七八九十甲乙丙丁戊己庚辛壬癸子";
+        QTest::newRow("remark, Chinese") << true << chinese << chinese.left(14);
+        QTest::newRow("remark, odd column free") << true << "A" + chinese << "A" + chinese.left(13);
+        QTest::newRow("remark, odd column filled") << true << "A" + chinese.left(13) + "子B"
+                                                   << "A" + chinese.left(13) + "B";
+        QTest::newRow("description, Chinese") << false << chinese << chinese.left(20);
+        QTest::newRow("description, odd column free") << false << "A" + chinese << "A" + chinese.left(19);
+    }
+    void dialogTextsKeepTheirColumns()
+    {
+        QFETCH(bool, status);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        std::unique_ptr<TStaFixFm> remark;
+        std::unique_ptr<TPosFixDFm> transfer;
+        QLineEdit* edit = nullptr;
+        QDialog* d = nullptr;
+        if (status) {
+            remark = std::make_unique<TStaFixFm>();
+            edit = remark->edRemark;
+            d = remark.get();
+        } else {
+            transfer = std::make_unique<TPosFixDFm>();
+            edit = transfer->edDsp;
+            d = transfer.get();
+        }
+        d->show();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        edit->setFocus();
+        qwtest::typeText(edit, typed);
+        QCOMPARE(edit->text(), kept);
+        QCOMPARE(status ? remark->remark() : transfer->description(), kept);
     }
 
     void theSplitWindowStaysOpenShortOfAHundred()

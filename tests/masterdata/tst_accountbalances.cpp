@@ -100,6 +100,42 @@ private Q_SLOTS:
         QCOMPARE(v.group(), QString("1101"));
     }
 
+    // Levels count the columns of the number: 1103北京01 takes ten, the
+    // most a number has, though it has eight characters.
+    void levelsOfAChineseSubAccount_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("startLevel");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("ten columns down to eight") << "1103北京01" << 7 << 5 << true << "1103北京";
+        QTest::newRow("ten columns down to the main account") << "1103北京01" << 7 << 1 << true << "1103";
+        QTest::newRow("eight columns up to ten") << "1103北京" << 5 << 7 << false << "1103北京";
+        QTest::newRow("eight columns stay") << "1103北京" << 5 << 5 << true << "1103北京";
+    }
+    void levelsOfAChineseSubAccount()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, startLevel);
+        QFETCH(int, level);
+        QFETCH(bool, moved);
+        QFETCH(QString, group);
+        qwtest::AddAccount(db, "1103", "零用金", "11");
+        qwtest::AddAccount(db, "1103北京", "北京零用金", "11", true, {{"ND_AMT01", 30.0}});
+        qwtest::AddAccount(db, "1103北京01", "北京一处", "11", true, {{"ND_AMT01", 20.0}});
+        struct Remove {
+            std::shared_ptr<Database> db;
+            ~Remove() { DeleteRows(db, "ACSBJ", Cond::startsWith("SBJ_NO", "1103")); }
+        } remove{db};
+        AccountBalancesView v;
+        QVERIFY(v.Show(start, 0));
+        QCOMPARE(v.level(), startLevel);
+        QCOMPARE(v.SetLevel(level), moved);
+        QCOMPARE(v.group(), group);
+        QCOMPARE(v.level(), moved ? level : startLevel);
+    }
+
     void lastAccountStaysOnNext()
     {
         AccountBalancesView v;

@@ -76,6 +76,14 @@ private Q_SLOTS:
             << QStringList{"1101", "11010101", "110102"}
             << QStringList{"1101>-:1", "11010101>1101:2", "110102>1101:2"};
         QTest::newRow("empty chart") << QStringList{} << QStringList{};
+        // The sub-account part may be Chinese: the number is read back from
+        // the node text by its ten columns, not its first ten characters.
+        QTest::newRow("Chinese sub-accounts")
+            << QStringList{"1101", "1101北京", "1101北京01", "1101北京02", "1102"}
+            << QStringList{"1101>-:1", "1101北京>1101:1", "1101北京01>1101北京:2", "1101北京02>1101北京:2", "1102>-:2"};
+        QTest::newRow("Chinese sub-account of an odd width")
+            << QStringList{"1101", "1101A北京", "1101A北京0", "1101B"}
+            << QStringList{"1101>-:1", "1101A北京>1101:1", "1101A北京0>1101A北京:2", "1101B>1101:2"};
     }
     void treeNestsByNumberPrefix()
     {
@@ -223,8 +231,24 @@ private Q_SLOTS:
         QCOMPARE(port->lastMessage(), message);
         QCOMPARE(PickedAccountNo(*accounts, true), account.left(4));
         QCOMPARE(PickedAccountNo(*accounts, false), account);
-        QCOMPARE(SelectMenuCaption(AccountNodeText(account, "x"), true), "选择 " + AccountNodeText(account, "x").left(10));
+        QCOMPARE(SelectMenuCaption(AccountNodeText(account, "x"), true), "选择 " + account.leftJustified(10));
         QCOMPARE(SelectMenuCaption(QString(), false), QString("错误"));
+    }
+
+    void selectCaptionShowsTheWholeNumber_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("main account") << "1101" << "选择 1101      ";
+        QTest::newRow("Chinese sub-account") << "1101北京" << "选择 1101北京  ";
+        QTest::newRow("Chinese sub-account of ten columns") << "1101北京01" << "选择 1101北京01";
+        QTest::newRow("odd width") << "1101A北京" << "选择 1101A北京 ";
+    }
+    void selectCaptionShowsTheWholeNumber()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, caption);
+        QCOMPARE(SelectMenuCaption(AccountNodeText(account, "零用金"), true), caption);
     }
 };
 

@@ -113,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(l.value("lbmonth"), months);
         QCOMPARE(l.value("lbmonth1"), months);
         QCOMPARE(l.value("lbyear"), QStringLiteral("115"));   // 2026, whatever the calendar
-        QCOMPARE(l.value("lbcity"), QStringLiteral("     台北市"));
+        QCOMPARE(l.value("lbcity"), QStringLiteral("  台北市"));   // right-aligned in 8 columns
         QCOMPARE(l.value("lbC01") + l.value("lbC08"), QStringLiteral("15"));
         QCOMPARE(l.value("lbD01") + l.value("lbD09"), QStringLiteral("37"));
         QCOMPARE(l.value("lbFinNo"), QStringLiteral("0040037"));

@@ -10,6 +10,7 @@
 #include "support_linefixture.h"
 #include "vouchers/VoucherLineSearch.h"
 #include "vouchers/VoucherQueries.h"
+#include "vouchers/VoucherStatus.h"
 #include "vouchers/ledger/BalanceQueries.h"
 
 #include <QtTest>
@@ -270,6 +271,64 @@ private Q_SLOTS:
         Table work(TempDatabase().get(), LineSearchWorkTable);
         LineSearch s{kind, value, lo, hi, QDate(2026, 1, 1), QDate(2026, 12, 31)};
         QCOMPARE(FindVoucherLines(work, s), int(expected.size()));
+        QCOMPARE(dsps(work), expected);
+    }
+
+    // A note's or a stock document's number stands after the partner's short
+    // name fitted to eight columns, so after a Chinese name it starts at the
+    // fourth to sixth character, always at column 9.
+    void searchesReadTheNumberFromColumnNine_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("expected");
+        const QString ascii = "ACME    T0009", padded = text("华为    T0010"), filled = text("华为公司T0011"),
+                      odd = text("A华为公 T0012"), ninthChar = text("华为公司XXXXT0013");
+        QTest::newRow("receivable, ASCII short name") << int(SearchNoteReceivable) << "T0009" << QStringList{ascii};
+        QTest::newRow("receivable, Chinese name and blanks") << int(SearchNoteReceivable) << "T0010"
+                                                             << QStringList{padded};
+        QTest::newRow("receivable, Chinese name filling the columns") << int(SearchNoteReceivable) << "T0011"
+                                                                      << QStringList{filled};
+        QTest::newRow("receivable, name cut at an odd column") << int(SearchNoteReceivable) << "T0012"
+                                                               << QStringList{odd};
+        QTest::newRow("receivable, number at the ninth character only") << int(SearchNoteReceivable) << "T0013"
+                                                                        << QStringList{};
+        QTest::newRow("receivable, every number of a prefix") << int(SearchNoteReceivable) << "T00"
+                                                              << QStringList{ascii, padded, filled, odd};
+        QTest::newRow("payable, Chinese name") << int(SearchNotePayable) << "P0011" << QStringList{text("华为公司P0011")};
+        QTest::newRow("stock document, Chinese name") << int(SearchStockDocument) << "P0010"
+                                                      << QStringList{text("华为    P0010")};
+        QTest::newRow("stock document, odd column") << int(SearchStockDocument) << "T0012" << QStringList{odd};
+        QTest::newRow("stock document, columns 9 to 12") << int(SearchStockDocument) << "XXXX"
+                                                         << QStringList{ninthChar, text("华为公司XXXXP0013")};
+    }
+    void searchesReadTheNumberFromColumnNine()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, value);
+        QFETCH(QStringList, expected);
+        // Lines of June only, written straight into the line table (the
+        // searches read nothing else) and gone again after each case.
+        const QStringList names = {"ACME    ", text("华为    "), text("华为公司"), text("A华为公 "), text("华为公司XXXX")};
+        QVariantList numbers;
+        for (int i = 0; i < names.size(); ++i) {
+            const QDate day(2026, 6, 5 + i);
+            const QString no = VoucherDayPrefix(day) + "001";
+            numbers << no;
+            const QString suffix = QString("%1").arg(9 + i, 4, 10, QLatin1Char('0'));
+            InsertRow(db, "ACJRM", {{"JRN_NO", no}, {"ITEM", 1}, {"JRN_DA", day}, {"SBJ_NO", "1141"}, {"SBJ4_NO", "1141"},
+                                    {"JRAMT", 10.0 * (i + 1)}, {"DSP_NAME", names[i] + "T" + suffix}});
+            InsertRow(db, "ACJRM", {{"JRN_NO", no}, {"ITEM", 2}, {"JRN_DA", day}, {"SBJ_NO", "2141"}, {"SBJ4_NO", "2141"},
+                                    {"JRAMT", -10.0 * (i + 1)}, {"DSP_NAME", names[i] + "P" + suffix}});
+        }
+        struct Remove {
+            std::shared_ptr<Database> db;
+            QVariantList numbers;
+            ~Remove() { DeleteRows(db, "ACJRM", Cond::in("JRN_NO", numbers)); }
+        } remove{db, numbers};
+        Table work(TempDatabase().get(), LineSearchWorkTable);
+        QCOMPARE(FindVoucherLines(work, {kind, value, 0, 0, QDate(2026, 6, 1), QDate(2026, 6, 30)}),
+                 int(expected.size()));
         QCOMPARE(dsps(work), expected);
     }
 

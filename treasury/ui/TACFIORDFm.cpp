@@ -9,6 +9,7 @@
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/ActionGuard.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
 #include "frame/ui/windows/TRepPreviewFm.h"
 #include "treasury/ForexDetailReport.h"
@@ -76,7 +77,7 @@ TACFIORDFm::TACFIORDFm(QWidget* parent) : TRpDlgMFm(parent)
     g->addWidget(new QLabel(QStringLiteral("帐    号"), box), 0, 0);
     Edit1 = new QLineEdit(box);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(20);
+    SetDbcsMaxLength(Edit1, 20);
     g->addWidget(Edit1, 0, 1, 1, 2);
     DolLabel = new QLabel(box);
     DolLabel->setObjectName(QStringLiteral("DolLabel"));

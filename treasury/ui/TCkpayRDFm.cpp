@@ -2,6 +2,7 @@
 
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/ActionGuard.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "treasury/ChequePrint.h"
 #include "treasury/ui/TCkpayRFm.h"
 
@@ -27,10 +28,10 @@ TCkpayRDFm::TCkpayRDFm(QWidget* parent) : QDialog(parent)
     g->addWidget(new QLabel(QStringLiteral("票据区间"), box), 0, 0);
     Edit1 = new QLineEdit(box);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(10);
+    SetDbcsMaxLength(Edit1, 10);
     Edit2 = new QLineEdit(box);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMaxLength(10);
+    SetDbcsMaxLength(Edit2, 10);
     g->addWidget(Edit1, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("至"), box), 0, 2);
     g->addWidget(Edit2, 0, 3);

@@ -3,6 +3,7 @@
 #include "frame/data/Table.h"
 #include "frame/shell/UiPort.h"
 #include "frame/ui/print/PrintUnits.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "treasury/PaymentSlips.h"
 
 #include <QFormLayout>
@@ -94,10 +95,10 @@ TF4J5RDFm::TF4J5RDFm(QWidget* parent) : TRpDlgMFm(parent)
     auto* form = new QFormLayout(box);
     mkedTicket1 = new QLineEdit(box);
     mkedTicket1->setObjectName(QStringLiteral("mkedTicket1"));
-    mkedTicket1->setMaxLength(10);
+    SetDbcsMaxLength(mkedTicket1, 10);
     mkedTicket2 = new QLineEdit(box);
     mkedTicket2->setObjectName(QStringLiteral("mkedTicket2"));
-    mkedTicket2->setMaxLength(10);
+    SetDbcsMaxLength(mkedTicket2, 10);
     form->addRow(QStringLiteral("支票起始号"), mkedTicket1);
     form->addRow(QStringLiteral("支票终止号"), mkedTicket2);
     auto* lay = new QVBoxLayout(formArea());

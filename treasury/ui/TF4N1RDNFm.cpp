@@ -6,6 +6,7 @@
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/GridHelpers.h"
 #include "frame/ui/windows/GridSheetExport.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
@@ -29,7 +30,7 @@ QLineEdit* limitLineEdit(QWidget* parent, const char* name, int maxLength)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
+    SetDbcsMaxLength(e, maxLength);
     return e;
 }
 

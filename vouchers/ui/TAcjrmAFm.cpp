@@ -9,6 +9,7 @@
 #include "frame/data/TableAccess.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/DataControls.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ TAcjrmAFm::TAcjrmAFm(Table& row, bool editable, QWidget* parent) : QDialog(paren
         Edits[i]->setObjectName(acjrma::kIName[d.number]);
         Edits[i]->bind(m_ds, acjrma::kIName[d.number]);
         if (d.width > 0 && d.number != 4 && d.number != 5 && d.number != 6)
-            Edits[i]->setMaxLength(d.width);
+            SetDbcsMaxLength(Edits[i], d.width);
         Edits[i]->setEditable(editable);
         PickButtons[i] = new QPushButton(QStringLiteral("..."), this);
         PickButtons[i]->setFocusPolicy(Qt::NoFocus);

@@ -7,6 +7,7 @@
 #include "frame/data/TableAccess.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/DataControls.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
 #include "vouchers/LineDspLayouts.h"
 #include "vouchers/ui/TDspNameFm.h"

@@ -1,10 +1,10 @@
 #include "vouchers/ui/TDspNameFm.h"
 
 #include "frame/rules/AppErrors.h"
-#include "frame/rules/DbcsText.h"
 #include "frame/shell/PickSearch.h"
 #include "frame/data/Table.h"
 #include "frame/ui/windows/ActionGuard.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
 #include "vouchers/ControlDescription.h"
 #include "vouchers/ui/TJrDsp2Fm.h"
@@ -18,38 +18,15 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
-#include <QValidator>
 
 namespace qw {
 
 namespace {
 
-class DbcsWidthValidator : public QValidator {
-public:
-    DbcsWidthValidator(int columns, QObject* parent) : QValidator(parent), m_columns(columns) {}
-    State validate(QString& input, int&) const override
-    {
-        return DbcsWidth(input) <= m_columns ? Acceptable : Invalid;
-    }
-    void fixup(QString& input) const override { input = DbcsLeft(input, m_columns); }
-
-private:
-    int m_columns;
-};
-
 constexpr int kCaptionTop = 4;
 constexpr int kEditTop = 22;
 
 } // namespace
-
-void SetDbcsMaxLength(QLineEdit* edit, int columns)
-{
-    if (!edit)
-        return;
-    edit->setValidator(new DbcsWidthValidator(columns, edit));
-    // The character count can never be above the columns; the validator does the rest.
-    edit->setMaxLength(qMax(1, columns));
-}
 
 bool PickTableRow(Table& table, const QString& keyField, const QString& text, bool always, const QString& lookup,
                   QWidget* parent)

@@ -65,10 +65,6 @@ private:
     QString m_description;
 };
 
-// Limits a line edit to `columns` double-byte columns (a Chinese character
-// takes two) instead of a number of characters.
-void SetDbcsMaxLength(QLineEdit* edit, int columns);
-
 // Picks a row of an open table by one of its fields: a text that only one
 // key begins with is taken at once (unless `always`), otherwise the pick
 // dialog of the lookup named `lookup` (its columns and title) opens at the

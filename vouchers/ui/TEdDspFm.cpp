@@ -2,6 +2,7 @@
 
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/Table.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "vouchers/ControlDescription.h"
 #include "vouchers/LineDspLayouts.h"
 #include "vouchers/ui/TDspNameFm.h"

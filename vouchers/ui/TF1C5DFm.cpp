@@ -2,6 +2,7 @@
 
 #include "frame/rules/AppErrors.h"
 #include "frame/shell/UiPort.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "vouchers/VoucherMaintenance.h"
 
 #include <QGridLayout>
@@ -22,7 +23,7 @@ TF1C5DFm::TF1C5DFm(QWidget* parent) : TRpDlgMFm(parent)
     auto* grid = new QGridLayout(box);
     mkedAdjust = new QLineEdit(box);
     mkedAdjust->setObjectName(QStringLiteral("mkedAdjust"));
-    mkedAdjust->setMaxLength(1);
+    SetDbcsMaxLength(mkedAdjust, 1);
     grid->addWidget(new QLabel(QStringLiteral("请输入欲删除之凭证性质"), box), 0, 0);
     grid->addWidget(mkedAdjust, 0, 1);
 }

@@ -1,6 +1,7 @@
 #include "vouchers/ui/TF1J3DFm.h"
 
 #include "frame/rules/DbcsText.h"
+#include "frame/ui/windows/DbcsEdit.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -28,7 +29,7 @@ TF1J3DFm::TF1J3DFm(const QString& description, QWidget* parent) : TRpDlgMFm(pare
     edNew = new QLineEdit(description, formArea());
     edNew->setObjectName(QStringLiteral("edNew"));
     edNew->setFont(ruler->font());
-    edNew->setMaxLength(40);
+    SetDbcsMaxLength(edNew, 40);
     grid->addWidget(edNew, 3, 1);
 }
 

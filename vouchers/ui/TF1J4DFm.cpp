@@ -5,6 +5,7 @@
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/shell/UiPort.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "vouchers/ui/TStagedCodeDlg.h"
 
 #include <QGridLayout>
@@ -47,7 +48,7 @@ TF1J4DFm::TF1J4DFm(const QString& stagedNo, QWidget* parent) : TRpDlgMFm(parent)
     grid->addWidget(new QLabel(QStringLiteral("凭证摘要"), formArea()), 4, 0);
     edDsp = new QLineEdit(formArea());
     edDsp->setObjectName(QStringLiteral("edDsp"));
-    edDsp->setMaxLength(40);
+    SetDbcsMaxLength(edDsp, 40);
     grid->addWidget(edDsp, 4, 1, 1, 2);
     edPrj = AddStagedCodeEdit(this, grid, 5, QStringLiteral("专    案"), acprj::kTable, false);
 }

@@ -4,6 +4,7 @@
 #include "frame/rules/AppConstants.h"
 #include "frame/data/TableAccess.h"
 #include "frame/ui/windows/ActionGuard.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "vouchers/LineDspLayouts.h"
 #include "vouchers/ui/TDspNameFm.h"
 

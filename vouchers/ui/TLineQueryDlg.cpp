@@ -11,6 +11,7 @@
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/ControlHelpers.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
 #include "masterdata/ui/TPkAcsbjFm.h"
 #include "vouchers/ui/TACJRMQEFm.h"
@@ -128,7 +129,7 @@ TLineQueryDlg::TLineQueryDlg(const QString& target, QWidget* parent) : TRpDlgMFm
         mkedValue->setText(QStringLiteral("0"));
         break;
     case Value::Number:
-        mkedValue->setMaxLength(spec->maxLength);
+        SetDbcsMaxLength(mkedValue, spec->maxLength);
         break;
     case Value::Account:
     case Value::MainAccount:

@@ -4,6 +4,7 @@
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Table.h"
 #include "frame/shell/UiPort.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "vouchers/CommonEntries.h"
 
 #include <QFormLayout>
@@ -21,10 +22,10 @@ TSavMonFm::TSavMonFm(QWidget* parent) : TRpDlgMFm(parent)
     auto* form = new QFormLayout(box);
     Edit1 = new QLineEdit(box);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(9);
+    SetDbcsMaxLength(Edit1, 9);
     Edit2 = new QLineEdit(box);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMaxLength(30);
+    SetDbcsMaxLength(Edit2, 30);
     form->addRow(QStringLiteral("分录编号"), Edit1);
     form->addRow(QStringLiteral("分录名称"), Edit2);
     lay->addWidget(box);

@@ -5,6 +5,7 @@
 #include "frame/rules/EditMasks.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/ControlHelpers.h"
+#include "frame/ui/windows/DbcsEdit.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -131,8 +132,9 @@ QList<DataControl*> DataControlsOf(QWidget* parent)
 
 // ---------------------------------------------------------------- QwDBEdit
 
-QwDBEdit::QwDBEdit(QWidget* parent) : DataWidget(parent)
+QwDBEdit::QwDBEdit(QWidget* parent) : DataWidget(parent), m_limit(new DbcsLengthValidator(0, this))
 {
+    setValidator(m_limit);
     // A full edit hands the focus on by itself.
     connect(this, &QLineEdit::textEdited, this, [this] {
         if (isModified() && cursorPosition() == text().size() && isFull())
@@ -153,8 +155,48 @@ bool QwDBEdit::isFull() const
             --n;
         return n >= shown.size() && !shown.isEmpty();
     }
+    const int columns = limitOf(false);
+    return columns > 0 && DbcsWidth(text()) >= columns;
+}
+
+void QwDBEdit::setColumnLimit(int columns)
+{
+    m_columns = qMax(0, columns);
+    keepColumnLimit();
+}
+
+int QwDBEdit::columnLimit() const
+{
+    return inputMask().isEmpty() ? limitOf(true) : 0;
+}
+
+int QwDBEdit::limitOf(bool typing) const
+{
     const Field f = field();
-    return f && isTextType(f.dataType()) && f.size() > 0 && DbcsWidth(text()) >= f.size();
+    int size = f && isTextType(f.dataType()) ? f.size() : 0;
+    // A field shown otherwise than stored (a list text for a code, an account
+    // with its point) does not limit what is typed by what it stores.
+    if (typing && f && (f.props().getText || !f.props().editMask.isEmpty()))
+        size = 0;
+    if (m_columns > 0 && (size <= 0 || m_columns < size))
+        return m_columns;
+    return qMax(0, size);
+}
+
+void QwDBEdit::keepColumnLimit()
+{
+    // A validator a window set in place of the limit is taken under it.
+    if (validator() != m_limit) {
+        m_limit->setInner(validator());
+        setValidator(m_limit);
+    }
+    m_limit->setColumns(columnLimit());
+}
+
+void QwDBEdit::focusInEvent(QFocusEvent* e)
+{
+    keepColumnLimit();
+    DataWidget::focusInEvent(e);
 }
 
 void QwDBEdit::refresh()
@@ -164,6 +206,7 @@ void QwDBEdit::refresh()
     // number would show 0.
     const bool row = f && (f.table()->hasRecord() || f.table()->isEditing());
     const QString t = row ? f.displayText() : QString();
+    keepColumnLimit();
     if (text() != t)
         setText(t);
     setModified(false);

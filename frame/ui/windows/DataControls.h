@@ -105,6 +105,11 @@ protected:
     }
 };
 
+class DbcsLengthValidator;
+
+// Without an input mask the edit takes no more double-byte columns than its
+// text field holds (or the narrower limit a window sets); a validator the
+// window sets is asked first, within that limit.
 class QwDBEdit : public DataWidget<QLineEdit> {
     Q_OBJECT
 public:
@@ -112,11 +117,24 @@ public:
     void commit() override;
     QString controlText() const override;
     void refresh() override;
-    // The text fills the edit: its mask, or the field's width in double-byte columns.
+    // The text fills the edit: its mask, or its limit in double-byte columns.
     bool isFull() const;
+    // A limit narrower than the field's, in columns; 0: the field's size.
+    void setColumnLimit(int columns);
+    // The columns the edit takes at most; 0 for no limit (a mask, a number).
+    int columnLimit() const;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
 
 private:
+    void keepColumnLimit();
+    // The edit's limit in columns: what typing may fill, or what makes it full.
+    int limitOf(bool typing) const;
+
     QString m_shown;   // the text last shown for the field's value
+    DbcsLengthValidator* m_limit = nullptr;
+    int m_columns = 0;
 };
 
 class QwDBComboBox : public DataWidget<QComboBox> {

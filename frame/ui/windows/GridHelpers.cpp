@@ -1,6 +1,7 @@
 #include "frame/ui/windows/GridHelpers.h"
 
 #include "frame/data/Table.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/ui/windows/TableGridModel.h"
 
 #include <QAbstractItemModel>
@@ -103,7 +104,7 @@ QTreeWidgetItem* FindTreeNode(QTreeWidgetItem* startNode, const QString& text, b
         return nullptr;
     const auto matches = [&](const QTreeWidgetItem* n) {
         const QString caption = n->text(0);
-        return wholeLength ? caption.startsWith(text) : caption.left(10) == text;
+        return wholeLength ? caption.startsWith(text) : DbcsLeft(caption, 10) == text;
     };
     if (!startNode->treeWidget()) {   // a detached node: itself and its descendants
         QList<QTreeWidgetItem*> stack{startNode};

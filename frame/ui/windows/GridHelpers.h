@@ -37,7 +37,7 @@ void KeepCurrentRowSelected(QAbstractItemView* view, int startRow = -1);
 void FollowCurrentRow(QTableView* grid, TableGridModel* model);
 
 // From startNode on, in tree order, the first node whose caption begins with
-// text (wholeLength), or whose first 10 caption characters equal text;
+// text (wholeLength), or whose first 10 caption columns equal text;
 // nothing for an empty text or when no node matches.
 QTreeWidgetItem* FindTreeNode(QTreeWidgetItem* startNode, const QString& text, bool wholeLength);
 

@@ -1,9 +1,11 @@
 #include "frame/ui/windows/TFbaseFrm.h"
 
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/ControlHelpers.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/TccCustomDollarEdit.h"
 #include "frame/ui/windows/WindowColors.h"
 
@@ -313,12 +315,15 @@ void TFbaseFrm::EditAutoAdvance(QLineEdit* e)
         full = int(mask.size());
         if (mask.contains(QLatin1Char('.')))
             text += QLatin1Char('.');
-    } else if (e->maxLength() < 32767) {
-        full = e->maxLength();
+        while (!text.isEmpty() && text.back().isSpace())
+            text.chop(1);
+        if (full > 0 && text.size() >= full)
+            focusNextChild();
+        return;
     }
-    while (!text.isEmpty() && text.back().isSpace())
-        text.chop(1);
-    if (full > 0 && text.size() >= full)
+    // Without a mask the limit counts columns, a Chinese character two.
+    full = DbcsMaxLength(e);
+    if (full > 0 && DbcsWidth(TrimRight(text)) >= full)
         focusNextChild();
 }
 

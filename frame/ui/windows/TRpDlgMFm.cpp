@@ -1,7 +1,9 @@
 #include "frame/ui/windows/TRpDlgMFm.h"
 
+#include "frame/rules/DbcsText.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/ControlHelpers.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/MainFrame.h"
 
 #include <QApplication>
@@ -129,7 +131,7 @@ void TRpDlgMFm::autoAdvance(QLineEdit* edit)
     if (!edit->isModified() || edit->cursorPosition() != edit->text().size())
         return;
     int full = 0;
-    int have = int(edit->text().size());
+    int have = DbcsWidth(edit->text());
     if (!edit->inputMask().isEmpty()) {
         const QString shown = edit->displayText();
         QChar blank = QLatin1Char(' ');
@@ -142,8 +144,8 @@ void TRpDlgMFm::autoAdvance(QLineEdit* edit)
             --have;
         if (edit->cursorPosition() < full)
             return;
-    } else if (edit->maxLength() < 32767) {
-        full = edit->maxLength();
+    } else {
+        full = DbcsMaxLength(edit);
     }
     if (full > 0 && have >= full)
         focusNextChild();

@@ -4,6 +4,7 @@
 #include "frame/catalogue/CatalogueFrame.h"
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Amounts.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
@@ -124,10 +125,11 @@ void CostOfSalesBuilder::build(int firstMonth, int lastMonth)
                               (column == 3 && name.contains(QLatin1String("====")));
             // A rule under the second or third column stands in that column.
             if (ok && (column == 2 || column == 3) && rule) {
-                cells[column - 1] = name.left(16);
+                cells[column - 1] = DbcsLeft(name, 16);
                 caption.clear();
             }
-            out.add({r.at(0).toString().trimmed().left(3), caption.left(28), cells[0], cells[1], cells[2], QString()});
+            out.add({DbcsLeft(r.at(0).toString().trimmed(), 3), DbcsLeft(caption, 28), cells[0], cells[1], cells[2],
+                     QString()});
         });
     out.finish();
 }

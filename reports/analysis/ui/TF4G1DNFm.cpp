@@ -1,5 +1,7 @@
 #include "reports/analysis/ui/TF4G1DNFm.h"
 
+#include "frame/rules/DbcsText.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/HeldCodeList.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/session/Globals.h"
@@ -42,7 +44,7 @@ QString chosenCurrency(const QComboBox* combo)
 {
     if (combo->currentIndex() <= 0)
         return {};
-    const QString code = combo->currentText().left(3).trimmed();
+    const QString code = DbcsLeft(combo->currentText(), 3).trimmed();
     return IsBaseCurrency(code) ? QString() : code;
 }
 
@@ -64,7 +66,7 @@ QHBoxLayout* TArApRDNFm::addPartnerRow(const QString& label, int maxLength)
     g->addWidget(new QLabel(label, Panel1), row, 0);
     Edit2 = new QLineEdit(Panel1);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMaxLength(maxLength);
+    SetDbcsMaxLength(Edit2, maxLength);
     bbtnPrdNo = makePanelPicker(QStringLiteral("bbtnPrdNo"));
     auto* line = new QHBoxLayout();
     line->addWidget(Edit2);

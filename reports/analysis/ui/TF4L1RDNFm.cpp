@@ -1,5 +1,7 @@
 #include "reports/analysis/ui/TF4L1RDNFm.h"
 
+#include "frame/rules/DbcsText.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/HeldCodeList.h"
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
@@ -46,7 +48,7 @@ QString chosenControlCurrency(const QComboBox* combo)
 {
     if (combo->currentIndex() <= 0)
         return {};
-    const QString code = combo->currentText().left(3).trimmed();
+    const QString code = DbcsLeft(combo->currentText(), 3).trimmed();
     return IsBaseCurrency(code) ? QString() : code;
 }
 
@@ -85,7 +87,7 @@ void TControlAccountRDNFm::addAccountRows()
     g->addWidget(lbItem, row + 1, 0);
     Edit3 = new QLineEdit(Panel1);
     Edit3->setObjectName(QStringLiteral("Edit3"));
-    Edit3->setMaxLength(8);
+    SetDbcsMaxLength(Edit3, 8);
     BitBtn1 = makePanelPicker(QStringLiteral("BitBtn1"));
     auto* partner = new QHBoxLayout();
     partner->addWidget(Edit3);
@@ -367,10 +369,10 @@ TF4L3RDNFm::TF4L3RDNFm(QWidget* parent) : TAnalysisGridRDNFm(parent)
     g->addWidget(Label7, row, 0);
     MaskEdit1 = new QLineEdit(Panel1);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    MaskEdit1->setMaxLength(8);
+    SetDbcsMaxLength(MaskEdit1, 8);
     MaskEdit2 = new QLineEdit(Panel1);
     MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
-    MaskEdit2->setMaxLength(8);
+    SetDbcsMaxLength(MaskEdit2, 8);
     BitBtn1 = makePanelPicker(QStringLiteral("BitBtn1"));
     BitBtn2 = makePanelPicker(QStringLiteral("BitBtn2"));
     auto* range = new QHBoxLayout();

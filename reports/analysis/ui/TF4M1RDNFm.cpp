@@ -7,6 +7,7 @@
 #include "frame/rules/SharedLists.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/GridHelpers.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
 
@@ -68,7 +69,7 @@ QLineEdit* TProjectRDNFm::addProjectEdit(QHBoxLayout* line, const char* name, co
 {
     auto* edit = new QLineEdit(Panel1);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(8);
+    SetDbcsMaxLength(edit, 8);
     QPushButton* button = makePanelPicker(QString::fromLatin1(buttonName));
     line->addWidget(edit);
     line->addWidget(button);

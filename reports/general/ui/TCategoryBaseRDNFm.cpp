@@ -1,5 +1,7 @@
 #include "reports/general/ui/TCategoryBaseRDNFm.h"
 
+#include "frame/rules/DbcsText.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/HeldCodeList.h"
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/AppErrors.h"
@@ -79,7 +81,7 @@ void TCategoryBaseRDNFm::addDepartmentCode(int row, const QString& caption)
     panelLayout()->addWidget(new QLabel(caption, Panel1), row, 0);
     Edit2 = new QLineEdit(Panel1);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMaxLength(2);
+    SetDbcsMaxLength(Edit2, 2);
     Edit2->setMaximumWidth(60);
     bbtnDepNo = makePanelPicker(QStringLiteral("bbtnDepNo"));
     lbDepName = new QLabel(Panel1);
@@ -97,7 +99,7 @@ QString TCategoryBaseRDNFm::listedDepartment() const
 {
     if (!DEP_CB || DEP_CB->currentIndex() <= 0)
         return {};
-    return DEP_CB->currentText().left(2).trimmed();
+    return DbcsLeft(DEP_CB->currentText(), 2).trimmed();
 }
 
 void TCategoryBaseRDNFm::Edit2Exit()

@@ -1,5 +1,6 @@
 #include "reports/general/ui/TF3D1RDNFm.h"
 
+#include "frame/rules/DbcsText.h"
 #include "frame/ui/windows/HeldCodeList.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/rules/SharedLists.h"
@@ -85,7 +86,7 @@ CashBookOptions TF3D1RDNFm::panelOptions() const
     o.end = DTPicker2->date();
     o.account = bookAccount();
     o.pettyCash = m_confirmed.pettyCash;
-    o.department = DEP_CB->currentIndex() < 1 ? QString() : DEP_CB->currentText().left(2).trimmed();
+    o.department = DEP_CB->currentIndex() < 1 ? QString() : DbcsLeft(DEP_CB->currentText(), 2).trimmed();
     o.includeUnapproved = CB1->isChecked();
     o.dayTotals = CB2->isChecked();
     o.periodTotal = Cb3->isChecked();

@@ -1,5 +1,7 @@
 #include "reports/general/ui/TF3E1RDNFm.h"
 
+#include "frame/rules/DbcsText.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/HeldCodeList.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/shell/CommandLaunch.h"
@@ -48,17 +50,17 @@ DetailLedgerTableNames namesOfTag(int tag)
     return {};
 }
 
-// The code of a list item: its first `width` characters, trimmed.
+// The code of a list item: its first `width` columns, trimmed.
 QString codeOf(const QComboBox* combo, int width)
 {
-    return combo->currentIndex() <= 0 ? QString() : combo->currentText().left(width).trimmed();
+    return combo->currentIndex() <= 0 ? QString() : DbcsLeft(combo->currentText(), width).trimmed();
 }
 
 void selectCode(QComboBox* combo, const QString& code, int width)
 {
     int index = 0;
     for (int i = 1; i < combo->count() && !code.isEmpty(); ++i)
-        if (combo->itemText(i).left(width).trimmed() == code.trimmed())
+        if (DbcsLeft(combo->itemText(i), width).trimmed() == code.trimmed())
             index = i;
     combo->setCurrentIndex(index);
 }
@@ -126,10 +128,10 @@ TF3E1RDNFm::TF3E1RDNFm(int tag, QWidget* parent)
     Label7->setObjectName(QStringLiteral("Label7"));
     MaskEdit1 = new QLineEdit(ItemGroup);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    MaskEdit1->setMaxLength(18);
+    SetDbcsMaxLength(MaskEdit1, 18);
     MaskEdit2 = new QLineEdit(ItemGroup);
     MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
-    MaskEdit2->setMaxLength(18);
+    SetDbcsMaxLength(MaskEdit2, 18);
     BitBtn1 = new QPushButton(QStringLiteral("..."), ItemGroup);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2 = new QPushButton(QStringLiteral("..."), ItemGroup);

@@ -1,5 +1,6 @@
 #include "reports/general/ui/TF3E2RDNFm.h"
 
+#include "frame/rules/DbcsText.h"
 #include "frame/ui/windows/HeldCodeList.h"
 #include "frame/session/Globals.h"
 #include "frame/rules/SharedLists.h"
@@ -64,7 +65,7 @@ GeneralLedgerOptions TF3E2RDNFm::panelOptions() const
     o.end = DTPicker2->date();
     o.accountFrom = accountOf(mkedSbjNo1);
     o.accountTo = accountOf(mkedSbjNo2);
-    o.currency = DOL_CB->currentIndex() <= 0 ? QString() : DOL_CB->currentText().left(3).trimmed();
+    o.currency = DOL_CB->currentIndex() <= 0 ? QString() : DbcsLeft(DOL_CB->currentText(), 3).trimmed();
     o.includeUnapproved = CheckBox1->isChecked();
     o.yearTotals = CB2->isChecked();
     o.hideWithoutAmounts = CB1->isChecked();
@@ -82,7 +83,7 @@ void TF3E2RDNFm::setPanelOptions(const GeneralLedgerOptions& o)
     setAccount(mkedSbjNo2, o.accountTo);
     int index = 0;
     for (int i = 1; i < DOL_CB->count() && !o.currency.isEmpty(); ++i)
-        if (DOL_CB->itemText(i).left(3).trimmed() == o.currency)
+        if (DbcsLeft(DOL_CB->itemText(i), 3).trimmed() == o.currency)
             index = i;
     DOL_CB->setCurrentIndex(index);
     CheckBox1->setChecked(o.includeUnapproved);

@@ -6,6 +6,7 @@
 #include "frame/session/Globals.h"
 #include "frame/data/Table.h"
 #include "frame/shell/UiPort.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/GridSheetExport.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
 #include "frame/ui/windows/WindowColors.h"
@@ -107,7 +108,7 @@ TF3E3RDNFm::TF3E3RDNFm(bool drillDown, QWidget* parent)
     const auto itemEdit = [this](const char* name) {
         auto* e = new QLineEdit(Panel1);
         e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(18);
+        SetDbcsMaxLength(e, 18);
         return e;
     };
     MaskEdit1 = itemEdit("MaskEdit1");

@@ -6,6 +6,7 @@
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
 #include "frame/shell/UiPort.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
 #include "frame/ui/windows/WindowColors.h"
 #include "reports/general/LedgerReports.h"
@@ -61,7 +62,7 @@ TF3JRDNFm::TF3JRDNFm(QWidget* parent) : TCategoryBaseRDNFm(parent)
     panelLayout()->addWidget(new QLabel(QStringLiteral("类别编号"), Panel1), row, 0);
     mkedMidNo = new QLineEdit(Panel1);
     mkedMidNo->setObjectName(QStringLiteral("mkedMidNo"));
-    mkedMidNo->setMaxLength(2);
+    SetDbcsMaxLength(mkedMidNo, 2);
     mkedMidNo->setMaximumWidth(60);
     bbtnMidNo = makePanelPicker(QStringLiteral("bbtnMidNo"));
     lbMidName = new QLabel(Panel1);

@@ -11,6 +11,7 @@
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/GridHelpers.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
 #include "reports/general/DetailLedger.h"
@@ -176,7 +177,7 @@ void TLedgerBaseRDNFm::addCodeRow(int row, int column, const QString& caption, i
     panelLayout()->addWidget(new QLabel(caption, Panel1), row, column);
     edit = new QLineEdit(Panel1);
     edit->setObjectName(editName);
-    edit->setMaxLength(maxLength);
+    SetDbcsMaxLength(edit, maxLength);
     panelLayout()->addWidget(edit, row, column + 1);
     button = new QPushButton(QStringLiteral("..."), Panel1);
     button->setObjectName(buttonName);

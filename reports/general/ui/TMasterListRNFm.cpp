@@ -8,6 +8,7 @@
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
 #include "frame/data/Table.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/GridHelpers.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
 #include "reports/general/LedgerReports.h"
@@ -155,7 +156,7 @@ QLineEdit* TMasterListRNFm::addEdit(const char* name, int maxLength)
 {
     auto* e = new QLineEdit(Panel1);
     e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
+    SetDbcsMaxLength(e, maxLength);
     return e;
 }
 

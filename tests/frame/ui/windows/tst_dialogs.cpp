@@ -5,6 +5,7 @@
 #include "frame/rules/SharedLookups.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/MainFrame.h"
 #include "frame/ui/windows/TCopyDialog.h"
 #include "frame/ui/windows/TDefineFrm.h"
@@ -13,6 +14,7 @@
 #include "frame/ui/windows/TPrintSetFm.h"
 #include "frame/ui/windows/TRpDlgMFm.h"
 #include "frame/ui/windows/TableGridModel.h"
+#include "support/MainWindowRoad.h"
 #include "support/ModalWatch.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
@@ -164,6 +166,34 @@ private Q_SLOTS:
         d.plain->setFocus();
         QTest::keyClick(d.plain, Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(d.result(), int(QDialog::Rejected));
+    }
+
+    // An edit limited in columns takes what its field keeps, a Chinese
+    // character counting two, and hands the keys on once its columns are full.
+    void columnLimitedEditKeepsItsColumnsAndMovesOnWhenFull_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("movedOn");
+        QTest::newRow("Chinese fills the columns") << "甲乙丙丁" << "甲乙丙" << true;
+        QTest::newRow("a Chinese character would be split") << "A甲乙丙" << "A甲乙" << false;
+        QTest::newRow("ASCII fills the odd column") << "A甲乙B" << "A甲乙B" << true;
+        QTest::newRow("ASCII alone") << "ABCDEFG" << "ABCDEF" << true;
+        QTest::newRow("short of the columns") << "甲乙" << "甲乙" << false;
+    }
+    void columnLimitedEditKeepsItsColumnsAndMovesOnWhenFull()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(bool, movedOn);
+        CondDlg d;
+        SetDbcsMaxLength(d.plain, 6);
+        show(&d);
+        d.plain->setFocus();
+        QTRY_VERIFY(d.plain->hasFocus());
+        qwtest::typeText(d.plain, typed);
+        QCOMPARE(d.plain->text(), kept);
+        QCOMPARE(!d.plain->hasFocus(), movedOn);
     }
 
     void enterOnOkPressesIt()

@@ -13,6 +13,7 @@
 #include "frame/ui/windows/TOTMMFm.h"
 #include "frame/ui/windows/TOTOMTFm.h"
 #include "frame/ui/windows/TableGridModel.h"
+#include "support/MainWindowRoad.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpressionValidator>
 #include <QToolBar>
 #include <QTableView>
 #include <QtTest>
@@ -205,6 +207,52 @@ private Q_SLOTS:
         QTest::keyClicks(w.no, "B123");        // four columns fill the field
         QVERIFY(w.name->hasFocus());
         QCOMPARE(w.controller()->Buffer().field("CAT_NO").asString(), QString("B123"));
+    }
+
+    // A data edit takes no more than its field's 20 columns keep, a Chinese
+    // character counting two: what the user sees typed is what is saved.
+    void dataEditTakesItsFieldsColumns_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("Chinese beyond the field") << "上海浦东发展银行股份有限公司" << "上海浦东发展银行股份";
+        QTest::newRow("a Chinese character would be split") << "A上海浦东发展银行股份有限" << "A上海浦东发展银行股";
+        QTest::newRow("ASCII fills the odd column") << "A上海浦东发展银行股份Z" << "A上海浦东发展银行股Z";
+        QTest::newRow("ASCII beyond the field") << "abcdefghijklmnopqrstuvwxyz" << "abcdefghijklmnopqrst";
+    }
+    void dataEditTakesItsFieldsColumns()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        TCatFm w(db);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.NewAC->trigger();
+        QTest::keyClicks(w.no, "C1");
+        QTest::keyClick(w.no, Qt::Key_Tab);
+        QVERIFY(w.name->hasFocus());
+        qwtest::typeText(w.name, typed);
+        QCOMPARE(w.name->text(), kept);
+        w.SaveAc->trigger();
+        QCOMPARE(stored("C1"), kept);
+    }
+
+    // A limit narrower than the field's, and a validator of the window's own
+    // inside it.
+    void narrowerLimitAndOwnValidatorHold()
+    {
+        TCatFm w(db);
+        w.name->setColumnLimit(5);
+        w.name->setValidator(new QRegularExpressionValidator(QRegularExpression("[^0-9]*"), w.name));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.NewAC->trigger();
+        QTest::keyClicks(w.no, "C2");
+        QTest::keyClick(w.no, Qt::Key_Tab);
+        QVERIFY(w.name->hasFocus());
+        qwtest::typeText(w.name, "甲1乙丙");
+        QCOMPARE(w.name->text(), QString("甲乙"));
+        QCOMPARE(w.name->columnLimit(), 5);
     }
 
     void cancelAsksAndReturnsToBrowsing()

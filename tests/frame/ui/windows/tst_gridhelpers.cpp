@@ -107,8 +107,11 @@ private Q_SLOTS:
         QCOMPARE(FindTreeNode(assets, "1102", true), bank);
         QCOMPARE(FindTreeNode(bank, "11", true), bank);         // from the start node on
         QCOMPARE(FindTreeNode(payable, "11", true), nullptr);
-        QCOMPARE(FindTreeNode(assets, "2143 应付帐款", false), payable);
-        QCOMPARE(FindTreeNode(assets, "2143", false), nullptr);  // first 10 characters must match
+        // Without wholeLength the first ten columns must match, a Chinese
+        // character taking two: "2143 应付" and no more.
+        QCOMPARE(FindTreeNode(assets, "2143 应付", false), payable);
+        QCOMPARE(FindTreeNode(assets, "2143 应付帐", false), nullptr);
+        QCOMPARE(FindTreeNode(assets, "2143", false), nullptr);
         QCOMPARE(FindTreeNode(assets, "", true), nullptr);
         QCOMPARE(FindTreeNode(cash, "2", true), debts);
     }

@@ -4,10 +4,12 @@
 #include "frame/session/Globals.h"
 #include "frame/ui/TMainFm.h"
 #include "frame/data/Table.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/MainFrame.h"
 #include "frame/ui/windows/TFCustomBrowerBaseFrm.h"
 #include "frame/ui/windows/TRepDesignerFm.h"
 #include "frame/ui/windows/TRepPreviewFm.h"
+#include "support/MainWindowRoad.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support/TopLevelWindows.h"
@@ -129,6 +131,35 @@ private Q_SLOTS:
         QCOMPARE(w->focusWidget(), first);
         QTest::keyClicks(first, "1");
         QVERIFY(w->focusWidget() != first);
+    }
+
+    // An input limited in columns is full when its columns are, a Chinese
+    // character counting two.
+    void fullColumnsMoveToTheNextOne_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("movedOn");
+        QTest::newRow("two Chinese characters") << "甲乙" << true;
+        QTest::newRow("one column left") << "甲A" << false;
+        QTest::newRow("ASCII fills the last column") << "甲AB" << true;
+    }
+    void fullColumnsMoveToTheNextOne()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, movedOn);
+        QPointer<TTestRepRDNFm> w = new TTestRepRDNFm(MakeReportTable("_TWIN", -1));
+        auto* first = new QLineEdit(w);
+        SetDbcsMaxLength(first, 4);
+        new QLineEdit(w);
+        w->resize(800, 600);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        first->setFocus();
+        QCOMPARE(w->focusWidget(), first);
+        typeText(first, typed);
+        QCOMPARE(first->text(), typed);
+        QCOMPARE(w->focusWidget() != first, movedOn);
     }
 
     void hiddenActionsDoNothing()
