@@ -35,20 +35,38 @@ QStringList sections(const QString& pattern)
 // Rounds a non-negative value to `decimals` places, halves away from zero.
 void roundedDigits(double x, int decimals, QString& intPart, QString& fracPart)
 {
-    // Fifteen significant digits absorb the binary representation error
-    // (1.005 is stored as 1.00499999...), then the first dropped digit decides.
-    const double cleaned = QString::number(x, 'g', 15).toDouble();
-    const QString t = QString::number(cleaned, 'f', decimals + 3);
-    const int dot = t.indexOf(QLatin1Char('.'));
-    if (dot < 0 || t.size() < dot + 2 + decimals) {
+    // The value's fifteen significant digits absorb the binary representation
+    // error (1.005 is stored as 1.00499999...); the first digit dropped from
+    // them then decides, once: 0.124996 is 0.12 at two places, never 0.125
+    // rounded again.
+    const QString e = QString::number(x, 'e', 14);   // d.dddddddddddddde[+-]xx
+    const int ePos = int(e.indexOf(QLatin1Char('e')));
+    bool ok = false;
+    const int exponent = ePos > 0 ? e.mid(ePos + 1).toInt(&ok) : 0;
+    if (ePos < 2 || !ok) {
         // Not a number of digits (FormatFloat keeps NaN and infinities away).
         intPart = QStringLiteral("0");
         fracPart = QString(decimals, QLatin1Char('0'));
         return;
     }
-    QString digits = t.left(dot) + t.mid(dot + 1, decimals);
-    if (t.at(dot + 1 + decimals).digitValue() >= 5) {
-        int i = digits.size() - 1;
+    const QString mantissa = e.left(1) + e.mid(2, ePos - 2);
+    // The digits of x at fixed point: intDigits before the point, the rest after.
+    const int intDigits = exponent + 1;
+    QString ip, fp;
+    if (intDigits <= 0) {
+        ip = QStringLiteral("0");
+        fp = QString(-intDigits, QLatin1Char('0')) + mantissa;
+    } else if (intDigits >= mantissa.size()) {
+        ip = mantissa + QString(intDigits - mantissa.size(), QLatin1Char('0'));
+    } else {
+        ip = mantissa.left(intDigits);
+        fp = mantissa.mid(intDigits);
+    }
+    if (fp.size() <= decimals)
+        fp += QString(decimals + 1 - fp.size(), QLatin1Char('0'));
+    QString digits = ip + fp.left(decimals);
+    if (fp.at(decimals).digitValue() >= 5) {
+        int i = int(digits.size()) - 1;
         for (; i >= 0; --i) {
             if (digits[i] == QLatin1Char('9')) {
                 digits[i] = QLatin1Char('0');

@@ -128,6 +128,38 @@ private Q_SLOTS:
         QCOMPARE(ParseAmountText(text, 2), number ? expected : 0.0);
     }
 
+    // A display format rounds the value once at the places it shows: a digit
+    // beyond the first one dropped never carries into it, while the binary
+    // error of a decimal half (1.005, 2.675) still rounds up.
+    void formatFloatRoundsOnce_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("just below a half") << "0.00" << 0.124996 << "0.12";
+        QTest::newRow("just below a half, grouped") << "#,##0.00" << 1234.564996 << "1,234.56";
+        QTest::newRow("negative, just below a half") << "#,##0.00" << -1234.564996 << "-1,234.56";
+        QTest::newRow("below a half in the fifth place") << "0.00" << 0.0049996 << "0.00";
+        QTest::newRow("whole, just below a half") << "#,##0" << 2.4996 << "2";
+        QTest::newRow("optional places") << "###0.##" << 1.204996 << "1.2";
+        QTest::newRow("binary half 1.005") << "0.00" << 1.005 << "1.01";
+        QTest::newRow("binary half 2.675") << "#,##0.00" << 2.675 << "2.68";
+        QTest::newRow("exact half") << "0" << 2.5 << "3";
+        QTest::newRow("negative exact half") << "0" << -2.5 << "-3";
+        QTest::newRow("carry through nines") << "#,##0.00" << 999999.995 << "1,000,000.00";
+        QTest::newRow("tiny half") << "0.0000" << 0.00005 << "0.0001";
+        QTest::newRow("fifteen digits") << "#,##0.00" << 123456789012.345 << "123,456,789,012.35";
+        QTest::newRow("rounds to zero, no sign") << "0.00" << -0.004996 << "0.00";
+        QTest::newRow("negative section") << "0.00;(0.00)" << -0.124996 << "(0.12)";
+    }
+    void formatFloatRoundsOnce()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(double, x);
+        QFETCH(QString, text);
+        QCOMPARE(FormatFloat(pattern, x), text);
+    }
+
     // A NaN or an infinity has no digits: every pattern shows it by name,
     // never as digits read past the end of its text.
     void formatFloatOfNonFiniteValues_data()
