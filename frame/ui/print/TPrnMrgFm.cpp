@@ -1,9 +1,10 @@
 #include "frame/ui/print/TPrnMrgFm.h"
 
+#include "frame/ui/windows/ControlHelpers.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,7 +33,7 @@ TPrnMrgFm::TPrnMrgFm(QWidget* parent) : QDialog(parent)
     auto add = [&](int row, const QString& label, int digits) {
         auto* e = new QLineEdit(group);
         e->setMaxLength(digits);
-        e->setValidator(new QIntValidator(0, digits == 3 ? 999 : 9999, e));
+        SetIntegerEdit(e, 0, digits == 3 ? 999 : 9999);
         auto* up = new QToolButton(group);
         up->setArrowType(Qt::UpArrow);
         auto* down = new QToolButton(group);
@@ -78,15 +79,15 @@ void TPrnMrgFm::SetValues(const MarginValues& v)
 
 MarginValues TPrnMrgFm::Values() const
 {
-    return MarginValues{mkedLeftMargin->text().trimmed().toInt(), mkedTopMargin->text().trimmed().toInt(),
-                        mkedRightMargin->text().trimmed().toInt(), mkedBottomMargin->text().trimmed().toInt()};
+    return MarginValues{IntegerEditValue(mkedLeftMargin), IntegerEditValue(mkedTopMargin),
+                        IntegerEditValue(mkedRightMargin), IntegerEditValue(mkedBottomMargin)};
 }
 
 void TPrnMrgFm::StepEdit(QLineEdit* edit, int delta)
 {
     // Within what the edit can hold, so a width of 2000 steps to 2001, not to a cap of 500.
     const int max = edit->maxLength() <= 3 ? 999 : 9999;
-    const int v = qBound(0, edit->text().trimmed().toInt() + delta, max);
+    const int v = qBound(0, IntegerEditValue(edit) + delta, max);
     edit->setText(QString::number(v));
 }
 

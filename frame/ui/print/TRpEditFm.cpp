@@ -4,6 +4,7 @@
 #include "frame/ui/print/RpControls.h"
 #include "frame/ui/print/RpDesigner.h"
 #include "frame/ui/print/TReportFm.h"
+#include "frame/ui/windows/ControlHelpers.h"
 
 #include <QCheckBox>
 #include <QFontDialog>
@@ -11,7 +12,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,7 +27,7 @@ namespace {
 QLineEdit* numberEdit(QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
-    e->setValidator(new QIntValidator(0, 9999, e));
+    SetIntegerEdit(e, 0, 9999);
     e->setMaxLength(4);
     // An edit left empty reads 0.
     QObject::connect(e, &QLineEdit::editingFinished, e, [e] {
@@ -37,7 +37,7 @@ QLineEdit* numberEdit(QWidget* parent)
     return e;
 }
 
-int numberOf(const QLineEdit* e) { return e->text().trimmed().toInt(); }
+int numberOf(const QLineEdit* e) { return IntegerEditValue(e); }
 
 // The position and size edits and the print box that memo, image and other
 // elements share.

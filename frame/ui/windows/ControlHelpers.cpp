@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -80,6 +81,25 @@ void SetControlEditable(QWidget* control, bool editable)
         return;
     }
     control->setEnabled(editable);
+}
+
+void SetIntegerEdit(QLineEdit* edit, int min, int max)
+{
+    auto* v = new QIntValidator(min, max, edit);
+    QLocale digits = v->locale();
+    digits.setNumberOptions(digits.numberOptions() | QLocale::RejectGroupSeparator);
+    v->setLocale(digits);
+    edit->setValidator(v);
+}
+
+int IntegerEditValue(const QLineEdit* edit, int def)
+{
+    const auto* v = qobject_cast<const QIntValidator*>(edit->validator());
+    QLocale digits = v ? v->locale() : QLocale::c();
+    digits.setNumberOptions(digits.numberOptions() | QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const int n = digits.toInt(edit->text().trimmed(), &ok);
+    return ok ? n : def;
 }
 
 QString GetInplaceEditText(QAbstractItemView* grid)

@@ -7,6 +7,7 @@
 
 class QWidget;
 class QAbstractItemView;
+class QLineEdit;
 class QHBoxLayout;
 class QEventLoop;
 
@@ -29,6 +30,15 @@ bool LeftForOwnWindow(const QWidget* control, Qt::FocusReason reason);
 // item views become read-only or editable; any other control is enabled or
 // disabled. Nothing for a null control.
 void SetControlEditable(QWidget* control, bool editable);
+
+// Makes an edit take whole numbers from min to max, without digit grouping:
+// the locale's validator would pass "1,000", which a plain reading of the
+// digits takes for 0. Every edit of a count, position or size uses this.
+void SetIntegerEdit(QLineEdit* edit, int min, int max);
+// The whole number in an edit, read with the locale its validator checks
+// against; def when the text is no number (empty, or set from code with
+// grouping).
+int IntegerEditValue(const QLineEdit* edit, int def = 0);
 
 // The text of a grid's open cell editor, empty when none is open.
 QString GetInplaceEditText(QAbstractItemView* grid);

@@ -11,6 +11,7 @@
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
+#include "frame/ui/windows/ControlHelpers.h"
 #include "frame/ui/windows/GridHelpers.h"
 #include "frame/ui/windows/ReportDocument.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
@@ -24,7 +25,6 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -349,7 +349,7 @@ TF4G7RDNFm::TF4G7RDNFm(bool receivable, QWidget* parent)
     DTPicker1->setDate(QDate(CurrentYear > 0 ? CurrentYear : DTPicker2->date().year(), 1, 1));
     addPartnerRow(QStringLiteral("排行家数"), 5);
     bbtnPrdNo->hide();
-    Edit2->setValidator(new QIntValidator(0, 99999, Edit2));
+    SetIntegerEdit(Edit2, 0, 99999);
     Edit2->setText(QStringLiteral("100"));
     setExitCheck(Edit2, [this] {
         if (Edit2->text().trimmed().isEmpty())
@@ -384,7 +384,7 @@ void TF4G7RDNFm::storePanel()
     m_confirmed.to = DTPicker2->date();
     if (Edit2->text().trimmed().isEmpty())
         Edit2->setText(QStringLiteral("100"));
-    m_confirmed.top = Edit2->text().trimmed().toInt();
+    m_confirmed.top = IntegerEditValue(Edit2);
     m_confirmed.detail = rbDetail->isChecked();
 }
 

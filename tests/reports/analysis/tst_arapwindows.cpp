@@ -201,6 +201,25 @@ private Q_SLOTS:
         verifyOutputs(w, grid, "f4g7", {"SORT", "SBJ_AB", "CONTRACT", "TEL1", "FAX", "D_AMT", "C_AMT"});
     }
 
+    // The count typed as the Chinese locale groups digits ranks the partners
+    // it says, never nobody: the grouping is refused as it is typed.
+    void rankingCountTypedWithGrouping()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        auto* w = open<TF4G7RDNFm>("F4G7Ac");
+        QLocale::setDefault(before);
+        w->DTPicker2->setDate(QDate(2026, 4, 30));
+        w->Edit2->clear();
+        QTest::keyClicks(w->Edit2, "1,000");
+        QCOMPARE(w->Edit2->text(), QStringLiteral("1000"));
+        w->rbDetail->setChecked(true);
+        w->bbtnOK->click();
+        const QList<QStringList> grid = gridTexts(w->DBGrid1);
+        QCOMPARE(grid.size(), 1 + 3 + 1 + 4 + 1 + 1);   // all three partners, each with its lines
+        QCOMPARE(grid.first(), (QStringList{"1", "华南", "王五", "(02-)12345678", "()", "2,000.00", "1,500.00"}));
+    }
+
     void comparisonWindowNeedsTheLink()
     {
         QTemporaryDir dir;

@@ -322,6 +322,29 @@ private Q_SLOTS:
         QCOMPARE(fm->mmNote->toPlainText(), QStringLiteral("第一行\n第二行"));
     }
 
+    // A position typed as the Chinese locale groups digits moves the element
+    // there, not to 0: the editor refuses the grouping as it is typed.
+    void positionTypedWithGroupingMovesTheElement()
+    {
+        std::unique_ptr<TTstFormRFm> fm(CreateReport<TTstFormRFm>());
+        fm->SetDesignMode(true);
+        fm->Designer->RunEditor = [](TRpEditFm& dlg) {
+            dlg.mkedLabelX->clear();
+            QTest::keyClicks(dlg.mkedLabelX, QStringLiteral("1,20"));
+            dlg.mkedLabelY->clear();
+            QTest::keyClicks(dlg.mkedLabelY, QStringLiteral("3,5"));
+            dlg.ApplyToControl();
+            return true;
+        };
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        const bool edited = fm->Designer->EditElement(fm->lbComp);
+        QLocale::setDefault(before);
+        QVERIFY(edited);
+        QCOMPARE(fm->lbComp->pos(), QPoint(120, 35));
+        fm->DgnCancelAcExecute();
+    }
+
     void designModeShowsNonPrintingElements()
     {
         std::unique_ptr<TTstFormRFm> fm(CreateReport<TTstFormRFm>());

@@ -217,6 +217,30 @@ private Q_SLOTS:
         dlg.BitBtnDefaultClick();
         QCOMPARE(dlg.Values().top, 20);
     }
+
+    // Margins typed as the Chinese locale groups digits: the grouping is
+    // refused as it is typed, so the digits are what the dialog gives back.
+    void marginsTypedWithGrouping()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        TPrnMrgFm dlg;
+        QLocale::setDefault(before);
+        dlg.SetValues(MarginValues{0, 0, 0, 0});
+        const std::pair<QLineEdit*, QString> typed[] = {{dlg.mkedLeftMargin, "1,00"}, {dlg.mkedTopMargin, "4,5"},
+                                                        {dlg.mkedRightMargin, "2,000"}, {dlg.mkedBottomMargin, "2,970"}};
+        for (const auto& [edit, keys] : typed) {
+            edit->clear();
+            QTest::keyClicks(edit, keys);
+        }
+        const MarginValues v = dlg.Values();
+        QCOMPARE(v.left, 100);
+        QCOMPARE(v.top, 45);
+        QCOMPARE(v.width, 2000);
+        QCOMPARE(v.height, 2970);
+        TPrnMrgFm::StepEdit(dlg.mkedRightMargin, 1);
+        QCOMPARE(dlg.Values().width, 2001);
+    }
 };
 
 QTEST_MAIN(TstPageSettings)

@@ -99,6 +99,40 @@ private Q_SLOTS:
         QCOMPARE(GetInplaceEditText(&grid), QStringLiteral("1,234.50"));
         QCOMPARE(GetInplaceEditText(nullptr), QString());
     }
+
+    // Under the program's Chinese locale a plain validator passes "1,000",
+    // which reading the digits took for 0. The edit refuses the grouping as
+    // it is typed, and reads what it shows.
+    void integerEditTakesDigitsOnly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("value");
+        QTest::newRow("digits") << "250" << "250" << 250;
+        QTest::newRow("grouped thousand") << "1,000" << "1000" << 1000;
+        QTest::newRow("badly grouped") << "1,00" << "100" << 100;
+        QTest::newRow("letters and blanks") << "1a 2b3" << "123" << 123;
+        QTest::newRow("beyond the range") << "123456" << "12345" << 12345;
+        QTest::newRow("minus sign") << "-5" << "5" << 5;
+        QTest::newRow("nothing") << "" << "" << -1;
+    }
+    void integerEditTakesDigitsOnly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, value);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        QLineEdit edit;
+        SetIntegerEdit(&edit, 0, 99999);
+        QLocale::setDefault(before);
+        QTest::keyClicks(&edit, typed);
+        QCOMPARE(edit.text(), shown);
+        QCOMPARE(IntegerEditValue(&edit, -1), value);
+        // A grouped text set from code is no number the edit could hold.
+        edit.setText(QStringLiteral("1,000"));
+        QCOMPARE(IntegerEditValue(&edit, -1), -1);
+    }
 };
 
 QTEST_MAIN(TstControlHelpers)
