@@ -447,7 +447,7 @@ void NumberDetailItems(Table& table)
         items.push_back(c->field(itemField).asFloat());
     }
     const auto fail = [&](double item) {
-        ShowMsg(QStringLiteral("设置 %1 Item时出现错误: %2").arg(table.tableName(), QString::number(item, 'f', 6)), 1);
+        ShowMsg(QStringLiteral("设置 %1 Item时出现错误: %2").arg(table.tableName(), QString::number(item, 'f', 2)), 1);
     };
 
     const size_t n = items.size();

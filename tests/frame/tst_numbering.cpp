@@ -306,6 +306,24 @@ private Q_SLOTS:
         QCOMPARE(got, expected);
     }
 
+    // Numbers on both sides of 0 put the row between them at 0, which is no
+    // number: the error names the table, shows the number with two places
+    // and stops the numbering.
+    void detailItemLeftAtZeroIsReported()
+    {
+        qwtest::TestPort port;
+        TablePtr buf = NewTable("TMPLINES", TempDatabase());
+        PrepareWorkTable(*buf, "TMPLINES", {{"JRN_NO", FieldType::String, 9}, {"ITEM", FieldType::Float}});
+        buf->open();
+        for (double item : {-10.0, 0.0, 10.0}) {
+            buf->append();
+            buf->setValue("ITEM", item);
+            buf->post();
+        }
+        QVERIFY_THROWS_EXCEPTION(ESilentAbort, NumberDetailItems(*buf));
+        QCOMPARE(port.messages, (QList<QPair<QString, int>>{{QStringLiteral("设置 TMPLINES Item时出现错误: 0.00"), 1}}));
+    }
+
     void rowKeys()
     {
         CurrentUserRecNo = 3;

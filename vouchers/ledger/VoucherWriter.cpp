@@ -482,7 +482,7 @@ void NumberLineItems(std::vector<double>& items)
     }
     for (double v : items)
         if (v <= 0)
-            throw EAppErr(QStringLiteral("设置 %1 Item时出现错误: %2").arg(acjrm::kTable).arg(v, 0, 'f', 6));
+            throw EAppErr(QStringLiteral("设置 %1 Item时出现错误: %2").arg(acjrm::kTable).arg(v, 0, 'f', 2));
 }
 
 std::vector<VoucherLineSummary> GetVoucherLines(const QString& number, int year)

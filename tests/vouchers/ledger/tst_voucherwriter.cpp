@@ -196,6 +196,29 @@ private Q_SLOTS:
         QCOMPARE(QList<double>(v.begin(), v.end()), expected);
     }
 
+    // A line numbered 0 or below stops the numbering; its number is shown
+    // with two places, as the message has always read.
+    void lineNumberBelowOneIsRefused_data()
+    {
+        QTest::addColumn<QList<double>>("items");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("negative, then a new line") << QList<double>{-5, 0} << "设置 ACJRM Item时出现错误: -5.00";
+        QTest::newRow("a half below zero") << QList<double>{10, -2.5} << "设置 ACJRM Item时出现错误: -2.50";
+    }
+    void lineNumberBelowOneIsRefused()
+    {
+        QFETCH(QList<double>, items);
+        QFETCH(QString, message);
+        std::vector<double> v(items.begin(), items.end());
+        QString thrown;
+        try {
+            NumberLineItems(v);
+        } catch (const EAppErr& e) {
+            thrown = e.message();
+        }
+        QCOMPARE(thrown, message);
+    }
+
     void insertedLineKeepsTheOthersNumbers()
     {
         const QString no = post(QDate(2026, 5, 2), {{"6101", "A0", 10}, {"6101", "A0", 20}, {"2101", "A0", -30}});
