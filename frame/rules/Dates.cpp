@@ -188,8 +188,12 @@ int ParseYearCode(const QString& code, int calendar)
             return v;
         if (code.size() == 3)
             return v + 2000;
-        // The year with these last two digits nearest the open year, with
-        // more room behind it than ahead: "26" is 2026, "99" 1999.
+        // 00 to 49 are this century whatever year is open: the code of a
+        // voucher dated 2045 reads back as 2045 in a book opened for 2015.
+        if (v < 50)
+            return 2000 + v;
+        // Above, the year with these last two digits nearest the open year,
+        // with more room behind it than ahead: "99" is 1999.
         const int ref = referenceYear();
         int y = ref / 100 * 100 + v;
         if (y > ref + 29)

@@ -48,8 +48,9 @@ void SetDateFieldFormat(const Field& field);
 
 // The Gregorian year of a year code. EAppErr "年度字串错误: %s!" for a code
 // that is not 2 to 4 characters or not a code of the calendar, "纪年类型错误: %d!"
-// for an unknown calendar. Two-digit Gregorian codes give the year of that
-// ending closest to the open year (70 years back to 29 ahead).
+// for an unknown calendar. Two-digit Gregorian codes 00 to 49 are 2000 to
+// 2049; 50 to 99 give the year of that ending closest to the open year (70
+// years back to 29 ahead).
 int ParseYearCode(const QString& code, int calendar);
 
 struct DateParts {

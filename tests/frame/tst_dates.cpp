@@ -120,6 +120,11 @@ private Q_SLOTS:
         QTest::newRow("49") << "49" << 0 << 2026 << 2049 << none;
         QTest::newRow("99 is 1999") << "99" << 0 << 2026 << 1999 << none;
         QTest::newRow("99 in 2010") << "99" << 0 << 2010 << 1999 << none;
+        // 01 to 49 are 2001 to 2049 in any open year.
+        QTest::newRow("40 in 2010") << "40" << 0 << 2010 << 2040 << none;
+        QTest::newRow("49 in 2019") << "49" << 0 << 2019 << 2049 << none;
+        QTest::newRow("45 in 1999") << "45" << 0 << 1999 << 2045 << none;
+        QTest::newRow("01 in 2095") << "01" << 0 << 2095 << 2001 << none;
         QTest::newRow("one character") << "5" << 0 << 2026 << 0 << "年度字串错误: 5!";
         QTest::newRow("five characters") << "20261" << 0 << 2026 << 0 << "年度字串错误: 20261!";
         QTest::newRow("letter in gregorian") << "B5" << 0 << 2026 << 0 << "年度字串错误: B5!";
