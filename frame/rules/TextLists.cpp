@@ -93,6 +93,16 @@ QString ReplaceSubText(const QString& text, const QString& oldText, const QStrin
     return out;
 }
 
+QString TrimBlanks(const QString& text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && text.at(from).unicode() <= 0x20)
+        ++from;
+    while (to > from && text.at(to - 1).unicode() <= 0x20)
+        --to;
+    return text.mid(from, to - from);
+}
+
 int DigitsValue(const QString& text)
 {
     if (text.isEmpty() || text.size() > 9)

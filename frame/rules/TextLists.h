@@ -31,6 +31,11 @@ int AppendFloat(QList<double>& array, double x);
 // searching again from the start after each replacement. Nothing for an empty
 // text or when oldText equals newText.
 QString ReplaceSubText(const QString& text, const QString& oldText, const QString& newText, bool all);
+// text without the blanks and control characters (up to U+0020) at its
+// ends. The full-width blank U+3000 is text, not padding: captions are
+// indented with it ("　　流动资产"), and it stays where QString::trimmed()
+// would drop it.
+QString TrimBlanks(const QString& text);
 // The whole number written with 1 to 9 digits 0-9 and nothing else (no
 // sign, no blanks); -1 otherwise.
 int DigitsValue(const QString& text);

@@ -4,6 +4,7 @@
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
+#include "frame/rules/TextLists.h"
 #include "frame/session/Globals.h"
 #include "reports/analysis/WorkRowWriter.h"
 #include "vouchers/ledger/LedgerPosting.h"
@@ -42,7 +43,7 @@ public:
                                  .exec();
         for (int i = 0; i < rs.size(); ++i)
             m_accounts.insert(rs.text(i, acsbj::kSbjNo).trimmed(),
-                              {rs.text(i, acsbj::kSbjName).trimmed(), rs.text(i, acsbj::kMidNo).trimmed(),
+                              {TrimBlanks(rs.text(i, acsbj::kSbjName)), rs.text(i, acsbj::kMidNo).trimmed(),
                                rs.value(i, acsbj::kIsDebit).toBool()});
     }
     // The first account at or after the key (a main account finds itself or
@@ -349,7 +350,7 @@ double BuildProjectProfitLoss(Table& work, const QString& projectIn)
                                  .select({acbig::kBigNo, acbig::kBigName})
                                  .exec();
         for (int i = 0; i < rs.size(); ++i)
-            classNames.insert(rs.text(i, acbig::kBigNo).trimmed(), rs.text(i, acbig::kBigName).trimmed());
+            classNames.insert(rs.text(i, acbig::kBigNo).trimmed(), TrimBlanks(rs.text(i, acbig::kBigName)));
     }
     const ResultSet cats = Query(yearDb(), acmid::kTable)
                                .select({acmid::kMidNo, acmid::kMidName, acmid::kBigNo})
@@ -376,7 +377,7 @@ double BuildProjectProfitLoss(Table& work, const QString& projectIn)
         }
         if (!isZero(catSum)) {
             statement.push_back({QStringLiteral("MID"), big, QStringLiteral("  ") + mid,
-                                 cats.text(i, acmid::kMidName).trimmed() + QStringLiteral(" 合计"), catSum});
+                                 TrimBlanks(cats.text(i, acmid::kMidName)) + QStringLiteral(" 合计"), catSum});
             classSum += catSum;
         }
         const bool classEnds = i + 1 == cats.size() || cats.text(i + 1, acmid::kBigNo).trimmed() != big;

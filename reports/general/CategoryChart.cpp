@@ -2,6 +2,7 @@
 
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
+#include "frame/rules/TextLists.h"
 #include "frame/data/Database.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
@@ -21,7 +22,7 @@ CategoryChart CategoryChart::load(const QString& firstClass, const QString& last
             .exec();
     for (int i = 0; i < classes.size(); ++i)
         chart.m_classNames.insert(classes.value(i, 0).toString().trimmed(),
-                                  {classes.value(i, 1).toString().trimmed(), classes.value(i, 2).toString().trimmed()});
+                                  {TrimBlanks(classes.value(i, 1).toString()), TrimBlanks(classes.value(i, 2).toString())});
 
     const ResultSet cats = Query(db, acmid::kTable)
                                .select({acmid::kMidNo, acmid::kMidName,
@@ -35,8 +36,9 @@ CategoryChart CategoryChart::load(const QString& firstClass, const QString& last
     for (int i = 0; i < cats.size(); ++i) {
         ChartCategory c;
         c.no = cats.value(i, 0).toString();
-        c.name = cats.value(i, 1).toString().trimmed();
-        c.englishName = cats.value(i, 2).toString().trimmed();
+        // Names keep a full-width indent: the statements show them as typed.
+        c.name = TrimBlanks(cats.value(i, 1).toString());
+        c.englishName = TrimBlanks(cats.value(i, 2).toString());
         c.classNo = cats.value(i, 3).toString().trimmed();
         byNo.insert(c.no, chart.m_categories.size());
         codes << c.no;
@@ -57,8 +59,8 @@ CategoryChart CategoryChart::load(const QString& firstClass, const QString& last
         if (it == byNo.cend())
             continue;
         chart.m_categories[*it].accounts.push_back(
-            {accounts.value(i, 0).toString().trimmed(), accounts.value(i, 1).toString().trimmed(),
-             accounts.value(i, 2).toString().trimmed(), accounts.value(i, 3).toBool()});
+            {accounts.value(i, 0).toString().trimmed(), TrimBlanks(accounts.value(i, 1).toString()),
+             TrimBlanks(accounts.value(i, 2).toString()), accounts.value(i, 3).toBool()});
     }
     return chart;
 }

@@ -411,6 +411,25 @@ private Q_SLOTS:
         });
     }
 
+    // Captions indented with the full-width blank keep the indent in the
+    // statement; ASCII blanks around a name still go.
+    void namesKeepTheirFullWidthIndent()
+    {
+        withOwnBooks(false, [this](statementbooks::Books& own) {
+            const QString wide(QChar(0x3000));
+            Update(own.root->yearDb(), "ACMID").set("MID_NAME", wide + wide + "流动资产 ").where(Cond::eq("MID_NO", "11")).exec();
+            Update(own.root->yearDb(), "ACSBJ").set("SBJ_NAME", " " + wide + "现金" + wide).where(Cond::eq("SBJ_NO", "1101")).exec();
+            CategoryBalanceSheetOptions o;
+            o.date = QDate(2026, 4, 30);
+            o.detail = true;
+            CategoryBalanceSheetBuilder(*work).build(o);
+            const QStringList rows = sheetRows(*work);
+            QCOMPARE(rows.size(), 8);
+            QCOMPARE(rows.at(0).section(" || ", 0, 0), "NORMAL|1101|    " + wide + "现金" + wide + "|12,000.00|77.92");
+            QCOMPARE(rows.at(3).section(" || ", 0, 0), "STOT|      11|  " + wide + wide + "流动资产 合计：|15,400.00|100.00");
+        });
+    }
+
     void yearTotalRows_data()
     {
         QTest::addColumn<CategoryYearTotalsOptions>("options");
