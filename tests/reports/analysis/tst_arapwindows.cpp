@@ -216,7 +216,7 @@ private Q_SLOTS:
         w->rbDetail->setChecked(true);
         w->bbtnOK->click();
         const QList<QStringList> grid = gridTexts(w->DBGrid1);
-        QCOMPARE(grid.size(), 1 + 3 + 1 + 4);
+        QCOMPARE(grid.size(), 1 + 3 + 1 + 4 + 1 + 1);   // all three partners, each with its lines
         QCOMPARE(grid.first(), (QStringList{"1", "华南", "王五", "(02-)12345678", "()", "2,000.00", "1,500.00"}));
     }
 
