@@ -432,7 +432,6 @@ private Q_SLOTS:
         TChgCk1DFm d("OLD", 10, [](const QString& t) { return IsDiscountBatchNumberFree(t, "OLD"); }, &host);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        QCOMPARE(d.mked01->maxLength(), 10);
         d.mked01->setFocus();
         d.mked01->selectAll();
         QTest::keyClicks(d.mked01, "TAKEN");
@@ -443,6 +442,27 @@ private Q_SLOTS:
         QTest::keyClicks(d.mked01, "NEW");
         d.bbtnOK->click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+
+    // The number is stored in the batch's columns, a Chinese character
+    // taking two: the edit takes no more than the field keeps.
+    void renumberDialogCountsColumns()
+    {
+        QWidget host;
+        TChgCk1DFm d("", 10, nullptr, &host);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.mked01->setFocus();
+        // One key event per character, as an input method delivers them.
+        const auto type = [&d](const QString& text) {
+            for (const QChar c : text)
+                QTest::sendKeyEvent(QTest::Click, d.mked01, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        };
+        type(QStringLiteral("信用证华南AB12"));
+        QCOMPARE(d.mked01->text(), QStringLiteral("信用证华南"));
+        d.mked01->clear();
+        type(QStringLiteral("LC华南12345"));
+        QCOMPARE(d.mked01->text(), QStringLiteral("LC华南1234"));
     }
 };
 

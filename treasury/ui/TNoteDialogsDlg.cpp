@@ -4,6 +4,7 @@
 #include "frame/rules/Dates.h"
 #include "frame/rules/EditMasks.h"
 #include "frame/session/Globals.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/GridHelpers.h"
 
 #include <QCheckBox>
@@ -258,7 +259,7 @@ TChgCk1DFm::TChgCk1DFm(const QString& text, int maxLength, std::function<bool(co
     setWindowTitle(QStringLiteral("票据贴现(改LC编号)"));
     auto* f = new QFormLayout(formArea());
     mked01 = new QLineEdit(formArea());
-    mked01->setMaxLength(maxLength);
+    SetDbcsMaxLength(mked01, maxLength);
     mked01->setText(text);
     f->addRow(QStringLiteral("作业编号"), mked01);
     setExitCheck(mked01, [this](QLineEdit* e) {
