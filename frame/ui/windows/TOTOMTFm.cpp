@@ -8,6 +8,7 @@
 #include "frame/ui/windows/MainFrame.h"
 #include "frame/ui/windows/WindowFit.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -255,13 +256,18 @@ bool TOTOMTFm::PreviewAcExecute() { return m_controller->Preview(); }
 
 void TOTOMTFm::CommitActiveInput()
 {
-    QWidget* w = QApplication::focusWidget();
-    while (w && w != this) {
+    QWidget* const f = QApplication::focusWidget();
+    for (QWidget* w = f; w && w != this; w = w->parentWidget()) {
         if (auto* dc = dynamic_cast<DataControl*>(w)) {
             dc->commit();
             return;
         }
-        w = w->parentWidget();
+        // A grid's open cell editor gives its text as it does when left.
+        if (auto* grid = qobject_cast<QAbstractItemView*>(w)) {
+            if (grid != f)
+                grid->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
 }
 
