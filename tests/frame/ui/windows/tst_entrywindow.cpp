@@ -313,6 +313,44 @@ private Q_SLOTS:
         QVERIFY(Query(db, "TCAT").where(Cond::eq("CAT_NO", "M1")).exists());
     }
 
+    void keysStayInTheWindowWhenASaveShutsItsFields_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("ctrl");
+        QTest::newRow("Ctrl+Q closes the window") << int(Qt::Key_Q) << true;
+        QTest::newRow("F3 edits again") << int(Qt::Key_F3) << false;
+    }
+    // A window whose fields are its only controls (the company settings):
+    // after the save has shut the field being typed in, the window's keys
+    // still work.
+    void keysStayInTheWindowWhenASaveShutsItsFields()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, ctrl);
+        const bool closes = ctrl;
+        auto* w = new TCatFm(db);
+        QPointer<TCatFm> alive(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->EditAc->trigger();
+        w->name->setFocus();
+        QTest::keyClicks(w->name, "X");
+        w->SaveAc->trigger();
+        QCOMPARE(w->windowTitle(), QString("类别[浏览中]"));
+        QVERIFY(!w->name->isEnabled());
+        QWidget* keys = QApplication::focusWidget();
+        QVERIFY2(keys && (keys == w || w->isAncestorOf(keys)), keys ? keys->metaObject()->className() : "nothing");
+        QTest::keyClick(keys, Qt::Key(key), ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        if (closes) {
+            QTRY_VERIFY(!alive);
+        } else {
+            QCOMPARE(w->windowTitle(), QString("类别[编辑中]"));
+            port->answer(1);
+            w->CancelAc->trigger();
+            delete w;
+        }
+    }
+
     void cellsTypedOneAfterAnotherAllGoIn_data()
     {
         QTest::addColumn<int>("leave");   // the key that leaves each cell

@@ -6,6 +6,7 @@
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/ui/windows/TOTOMTFm.h"
 #include "frame/ui/windows/TwizardFRM.h"
+#include "frame/ui/windows/WidgetPort.h"
 #include "support/MainWindowRoad.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
@@ -18,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStyle>
 #include <QtTest>
 
@@ -174,7 +176,8 @@ private Q_SLOTS:
         const int rc = display.runTests({QStringLiteral("goingToAnotherWindowChecksNothing"),
                                          QStringLiteral("listShowsRowsAddedInAnotherWindow"),
                                          QStringLiteral("openedWindowTakesTheKeys"),
-                                         QStringLiteral("guideStaysBehindTheWindowWorkedIn")},
+                                         QStringLiteral("guideStaysBehindTheWindowWorkedIn"),
+                                         QStringLiteral("keysStayInTheWindowAfterItsSave")},
                                         &said);
         QVERIFY2(rc == 0, said.right(6000).constData());
     }
@@ -411,6 +414,55 @@ private Q_SLOTS:
         QVERIFY2(workingChild() == voucher, state().constData());
         QVERIFY(voucher->windowTitle().endsWith(QStringLiteral("[新增中]")));
     }
+
+    void keysStayInTheWindowAfterItsSave_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Ctrl+Q closes it") << "ctrl+q" << true;
+        QTest::newRow("F3 edits again") << "F3" << false;
+    }
+    // The company settings, whose fields are all the window takes the keys
+    // with: edited, saved with F11 and Enter on the question, its keys work
+    // on, though the save has shut the field that had them.
+    void keysStayInTheWindowAfterItsSave()
+    {
+        if (!ownRun())
+            QSKIP("runs under openbox");
+        QFETCH(QString, key);
+        QFETCH(bool, closes);
+        TOTOMTFm* settings = openEntry(QStringLiteral("SysparAc"));
+        QVERIFY(settings);
+        QPointer<TOTOMTFm> alive(settings);
+        QTRY_VERIFY2(workingChild() == settings, state().constData());
+        pressRealKey(QStringLiteral("F3"));
+        QTRY_COMPARE(settings->windowTitle(), QStringLiteral("公司资料档[编辑中]"));
+        xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("x")});
+        // The question as the program asks it, answered with Enter.
+        WidgetPort dialogs;
+        SetUiPort(&dialogs);
+        bool answered = false;
+        QTimer enter;
+        enter.setInterval(50);
+        connect(&enter, &QTimer::timeout, this, [&answered] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!answered && box && box->isActiveWindow()) {
+                answered = true;
+                pressRealKey(QStringLiteral("Return"));
+            }
+        });
+        enter.start();
+        pressRealKey(QStringLiteral("F11"));
+        QTRY_VERIFY(answered);
+        QTRY_COMPARE(settings->windowTitle(), QStringLiteral("公司资料档[浏览中]"));
+        SetUiPort(port.get());
+        pressRealKey(key);
+        if (closes)
+            QTRY_VERIFY2(!alive, state().constData());
+        else
+            QTRY_COMPARE(settings->windowTitle(), QStringLiteral("公司资料档[编辑中]"));
+    }
+
 };
 
 QTEST_MAIN(TstX11WindowFocus)
