@@ -177,7 +177,8 @@ private Q_SLOTS:
                                          QStringLiteral("listShowsRowsAddedInAnotherWindow"),
                                          QStringLiteral("openedWindowTakesTheKeys"),
                                          QStringLiteral("guideStaysBehindTheWindowWorkedIn"),
-                                         QStringLiteral("keysStayInTheWindowAfterItsSave")},
+                                         QStringLiteral("keysStayInTheWindowAfterItsSave"),
+                                         QStringLiteral("guideKeepsItsPlaceAfterAMaximizedWindow")},
                                         &said);
         QVERIFY2(rc == 0, said.right(6000).constData());
     }
@@ -463,6 +464,41 @@ private Q_SLOTS:
             QTRY_COMPARE(settings->windowTitle(), QStringLiteral("公司资料档[编辑中]"));
     }
 
+    // A child window maximized with the pointer and closed again: the guide,
+    // which the area then activates, stays where it stood at its own size
+    // (it once filled the area with its pages in the middle, 112 pixels
+    // down), and a window opened then comes up maximized like it, filling
+    // the area (it once stood maximized at its own size, cut).
+    void guideKeepsItsPlaceAfterAMaximizedWindow()
+    {
+        if (!ownRun())
+            QSKIP("runs under openbox");
+        QMdiSubWindow* guideSub = fm->MdiArea->subWindowList().first();
+        const QPoint pages = guide()->mapToGlobal(QPoint(0, 0));
+        const QSize size = guideSub->size();
+        TOTOMTFm* departments = openEntry(QStringLiteral("DepartAc"));
+        QVERIFY(departments);
+        QPointer<TOTOMTFm> alive(departments);
+        QTRY_VERIFY2(workingChild() == departments, state().constData());
+        QMdiSubWindow* sub = fm->MdiArea->activeSubWindow();
+        const int titleBar = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+        movePointerTo(sub->mapToGlobal(QPoint(sub->width() / 2, titleBar / 2)));
+        xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+        QTRY_VERIFY(sub->isMaximized());
+        QTRY_VERIFY2(workingChild() == departments, state().constData());
+        pressRealKey(QStringLiteral("ctrl+q"));
+        QTRY_VERIFY(!alive);
+        QTRY_COMPARE(fm->MdiArea->activeSubWindow(), guideSub);
+        QCOMPARE(guide()->mapToGlobal(QPoint(0, 0)), pages);
+        QCOMPARE(guideSub->size(), size);
+
+        TOTOMTFm* accounts = openEntry(QStringLiteral("ACSBJAc"));
+        QVERIFY(accounts);
+        QMdiSubWindow* accountsSub = fm->MdiArea->activeSubWindow();
+        QVERIFY(accountsSub->isMaximized());
+        QTRY_COMPARE(accountsSub->geometry(), fm->MdiArea->viewport()->rect());
+        QCOMPARE(accounts->size(), accountsSub->contentsRect().size());
+    }
 };
 
 QTEST_MAIN(TstX11WindowFocus)
