@@ -250,6 +250,48 @@ private Q_SLOTS:
         w->CancelAc->trigger();
     }
 
+    void amountTypedThenDownOnTheLastLine_data()
+    {
+        QTest::addColumn<bool>("debitCredit");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("signed window") << false << "JRAMT";
+        QTest::newRow("debit and credit window") << true << "DEBIT";
+    }
+    // An amount typed and left at once with Down on the last line is the
+    // line's amount, and the new line starts at its account.
+    void amountTypedThenDownOnTheLastLine()
+    {
+        QFETCH(bool, debitCredit);
+        QFETCH(QString, amount);
+        UseDebitCreditEntry = debitCredit;
+        std::unique_ptr<TACJRNFm> w;
+        if (debitCredit) {
+            auto* dc = new TAcjrxFm;
+            dc->dcEntry()->controlItemsDialog = [](ControlItemsRequest&) { return true; };
+            w.reset(dc);
+        } else {
+            w.reset(new TACJRNFm);
+        }
+        QVERIFY(showComposing(*w));
+        typeCell(*w, "SBJ_NO", "6101");
+        LineGrid* grid = w->wwDBGrid1;
+        grid->setFocus();
+        grid->setCurrentIndex(w->gridModel()->index(0, columnOf(*w, amount)));
+        QTest::keyClick(grid, Qt::Key_7, {}, 0);   // opens the cell's editor with it
+        QWidget* typing = QApplication::focusWidget();
+        QVERIFY(typing && typing != grid);
+        QTest::keyClicks(typing, QStringLiteral("50"));
+        QTest::keyClick(typing, Qt::Key_Down);
+        QTRY_COMPARE(w->gridModel()->rowCount(), 2);
+        QCOMPARE(lineText(*w, 0, amount), QStringLiteral("750.00"));
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(w->CurrentField(), QStringLiteral("SBJ_NO"));
+        QVERIFY(port->messages.isEmpty());
+        port->answer(1);
+        w->CancelAc->trigger();
+        UseDebitCreditEntry = false;
+    }
+
     void debitCreditWindowLayout()
     {
         UseDebitCreditEntry = true;

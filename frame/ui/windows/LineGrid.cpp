@@ -9,7 +9,27 @@
 
 namespace qw {
 
-LineGrid::LineGrid(QWidget* parent) : QTableView(parent) {}
+LineGrid::LineGrid(QWidget* parent) : QTableView(parent) { viewport()->installEventFilter(this); }
+
+bool LineGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    // A key the open cell editor leaves alone comes up through the viewport
+    // to the grid, whose handlers may make it a step (Down on the last line
+    // adds one). The editor gives its text first, as it does for Tab, so
+    // that the text goes in before the step and not into the line moved to.
+    if (watched == viewport() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QWidget* editor = QApplication::focusWidget();
+        if ((key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) && editor
+            && editor != viewport() && viewport()->isAncestorOf(editor) && state() == EditingState) {
+            while (editor->parentWidget() != viewport())
+                editor = editor->parentWidget();
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
 
 void LineGrid::setLineModel(TableGridModel* model)
 {

@@ -84,6 +84,9 @@ QMdiSubWindow* AddChildWindow(QWidget* window)
     qCInfo(lcQwUi).noquote() << "child window" << window->windowTitle();
     g_frame->childCreated(window);
     if (maximized) {
+        // A frame not shown yet takes the maximized state but keeps its
+        // own size: shown first, it fills the area.
+        sub->showNormal();
         sub->showMaximized();
     } else {
         sub->show();

@@ -8,6 +8,7 @@
 #include "frame/ui/windows/MainFrame.h"
 #include "frame/ui/windows/WindowFit.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -51,7 +52,15 @@ TOTOMTFm::TOTOMTFm(EntryController* controller, const QString& caption, bool mod
             SendStatusText(0, text);
         Q_EMIT statusTextChanged(text);
     });
-    connect(m_controller, &EntryController::stateChanged, this, [this](int s) { OnStateChanged(s); });
+    connect(m_controller, &EntryController::stateChanged, this, [this](int s) {
+        const bool hadKeys = holdsKeys();
+        OnStateChanged(s);
+        // The control with the keys may have been shut with the state (the
+        // fields once a save is done): the keys stay in the window, whose
+        // actions (Ctrl+Q, F3 ...) take them only from inside it.
+        if (hadKeys && !holdsKeys())
+            setFocus(Qt::OtherFocusReason);
+    });
     connect(m_controller, &EntryController::deleteModeRequested, this, &TOTOMTFm::deleteModeRequested);
     connect(m_controller, &EntryController::modalResultChanged, this, [this](int) {
         QTimer::singleShot(0, this, [this] { close(); });
@@ -253,15 +262,26 @@ void TOTOMTFm::OnStateChanged(int state)
 bool TOTOMTFm::FindAcExecute() { return m_controller->Find(); }
 bool TOTOMTFm::PreviewAcExecute() { return m_controller->Preview(); }
 
+bool TOTOMTFm::holdsKeys() const
+{
+    const QWidget* f = window()->focusWidget();
+    return f && (f == this || isAncestorOf(f));
+}
+
 void TOTOMTFm::CommitActiveInput()
 {
-    QWidget* w = QApplication::focusWidget();
-    while (w && w != this) {
+    QWidget* const f = QApplication::focusWidget();
+    for (QWidget* w = f; w && w != this; w = w->parentWidget()) {
         if (auto* dc = dynamic_cast<DataControl*>(w)) {
             dc->commit();
             return;
         }
-        w = w->parentWidget();
+        // A grid's open cell editor gives its text as it does when left.
+        if (auto* grid = qobject_cast<QAbstractItemView*>(w)) {
+            if (grid != f)
+                grid->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
 }
 

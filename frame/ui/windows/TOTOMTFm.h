@@ -120,6 +120,8 @@ protected:
 
 private:
     void buildActions();
+    // The keys of its top-level window are in this window.
+    bool holdsKeys() const;
 
     EntryController* m_controller;
     QWidget* m_form = nullptr;

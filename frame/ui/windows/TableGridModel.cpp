@@ -102,15 +102,12 @@ void TableGridModel::reload()
         return;
     }
     m_reading = true;
-    beginResetModel();
-    m_rowids.clear();
-    m_texts.clear();
-    m_index.clear();
-    m_orderKeys.clear();
-    m_shown = effectiveFields();
-    m_current = -1;
-    m_pending = false;
-    m_pendingAt = 0;
+    const QStringList shown = effectiveFields();
+    std::vector<qint64> rowids;
+    std::vector<QStringList> texts;
+    QHash<qint64, int> byRowId;
+    std::vector<double> orderKeys;
+    bool pending = false;
     const bool ordered = t && t->isOpen() && !m_orderField.isEmpty() && t->hasField(m_orderField);
     if (t && t->isOpen() && !t->isEditing()) {
         const auto mark = t->bookmark();
@@ -120,13 +117,13 @@ void TableGridModel::reload()
         try {
             for (t->first(); !t->eof() && t->hasRecord(); t->next()) {
                 QStringList row;
-                for (const QString& f : std::as_const(m_shown))
+                for (const QString& f : shown)
                     row << t->field(f).displayText();
-                m_index.insert(t->rowId(), int(m_rowids.size()));
-                m_rowids.push_back(t->rowId());
-                m_texts.push_back(row);
+                byRowId.insert(t->rowId(), int(rowids.size()));
+                rowids.push_back(t->rowId());
+                texts.push_back(row);
                 if (ordered)
-                    m_orderKeys.push_back(t->field(m_orderField).asFloat());
+                    orderKeys.push_back(t->field(m_orderField).asFloat());
             }
             if (mark.valid())
                 t->gotoBookmark(mark);
@@ -136,10 +133,37 @@ void TableGridModel::reload()
         t->afterScroll = hooks;
         m_version = t->database().dataVersion();
     } else if (t && t->isOpen()) {
-        m_pending = t->state() == Table::State::Insert;
-        m_pendingAt = 0;
+        pending = t->state() == Table::State::Insert;
     }
-    endResetModel();
+    // The same rows read again (a typed cell posted) change only their
+    // texts. A reset would also take the views' current cell and the cell
+    // editor a view is committing: Qt then complains of an editor that is
+    // not its own, and what is typed next goes nowhere.
+    const bool sameRows = !pending && !m_pending && shown == m_shown && rowids == m_rowids;
+    int firstChanged = -1;
+    int lastChanged = -1;
+    if (sameRows) {
+        for (int r = 0; r < int(texts.size()); ++r)
+            if (texts[size_t(r)] != m_texts[size_t(r)]) {
+                if (firstChanged < 0)
+                    firstChanged = r;
+                lastChanged = r;
+            }
+    } else {
+        beginResetModel();
+    }
+    m_shown = shown;
+    m_rowids = std::move(rowids);
+    m_texts = std::move(texts);
+    m_index = std::move(byRowId);
+    m_orderKeys = std::move(orderKeys);
+    m_current = -1;
+    m_pending = pending;
+    m_pendingAt = 0;
+    if (!sameRows)
+        endResetModel();
+    else if (firstChanged >= 0)
+        Q_EMIT dataChanged(index(firstChanged, 0), index(lastChanged, columnCount() - 1));
     m_reading = false;
     findCurrent();
 }

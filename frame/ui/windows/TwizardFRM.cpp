@@ -393,7 +393,10 @@ TwizardFRM* OpenOperationGuide()
     // No caption bar, no close box; it stays for the whole run.
     sub->setWindowFlags(Qt::FramelessWindowHint);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
-    sub->resize(guide->size());
+    // Its own size also when the area maximizes it, as it does with the
+    // window it activates after a maximized one: stretched, the pages stood
+    // in the middle of the area.
+    sub->setFixedSize(guide->size());
     if (QMdiArea* area = sub->mdiArea()) {
         const QSize avail = area->viewport()->size();
         sub->move(qMax(0, (avail.width() - sub->width()) / 2), qMax(0, (avail.height() - sub->height()) / 2));

@@ -24,6 +24,7 @@
 #include <QRegularExpressionValidator>
 #include <QToolBar>
 #include <QTableView>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace qw;
@@ -358,6 +359,98 @@ private Q_SLOTS:
         });
         QCOMPARE(w.execModal(), int(MrOk));
         QVERIFY(Query(db, "TCAT").where(Cond::eq("CAT_NO", "M1")).exists());
+    }
+
+    void keysStayInTheWindowWhenASaveShutsItsFields_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("ctrl");
+        QTest::newRow("Ctrl+Q closes the window") << int(Qt::Key_Q) << true;
+        QTest::newRow("F3 edits again") << int(Qt::Key_F3) << false;
+    }
+    // A window whose fields are its only controls (the company settings):
+    // after the save has shut the field being typed in, the window's keys
+    // still work.
+    void keysStayInTheWindowWhenASaveShutsItsFields()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, ctrl);
+        const bool closes = ctrl;
+        auto* w = new TCatFm(db);
+        QPointer<TCatFm> alive(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->EditAc->trigger();
+        w->name->setFocus();
+        QTest::keyClicks(w->name, "X");
+        w->SaveAc->trigger();
+        QCOMPARE(w->windowTitle(), QString("类别[浏览中]"));
+        QVERIFY(!w->name->isEnabled());
+        QWidget* keys = QApplication::focusWidget();
+        QVERIFY2(keys && (keys == w || w->isAncestorOf(keys)), keys ? keys->metaObject()->className() : "nothing");
+        QTest::keyClick(keys, Qt::Key(key), ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        if (closes) {
+            QTRY_VERIFY(!alive);
+        } else {
+            QCOMPARE(w->windowTitle(), QString("类别[编辑中]"));
+            port->answer(1);
+            w->CancelAc->trigger();
+            delete w;
+        }
+    }
+
+    void cellsTypedOneAfterAnotherAllGoIn_data()
+    {
+        QTest::addColumn<int>("leave");   // the key that leaves each cell
+        QTest::newRow("Down") << int(Qt::Key_Down);
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+        QTest::newRow("Up") << int(Qt::Key_Up);
+    }
+    // A grid typed into cell after cell, each going into its row when it is
+    // left, and the rows read again when a row typed in is posted (going to
+    // another row does that): every typed cell goes in, and the grid keeps
+    // its cell editors to itself (Qt once complained of editors not its own,
+    // and the cell after the first lost what was typed into it).
+    void cellsTypedOneAfterAnotherAllGoIn()
+    {
+        QFETCH(int, leave);
+        QTest::failOnWarning(QRegularExpression("does not belong to this view"));
+        InsertRow(db, "TCAT", {{"CAT_NO", "A03"}, {"CAT_NAME", "包材"}});
+        InsertRow(db, "TCAT", {{"CAT_NO", "A04"}, {"CAT_NAME", "零件"}});
+        Table t(db, "TCAT");
+        t.open();
+        DataSource ds;
+        ds.setTable(&t);
+        TableGridModel m;
+        m.setDataSource(&ds);
+        m.setColumns({"CAT_NAME"});
+        m.setEditable(true);
+        QTableView grid;
+        grid.setModel(&m);
+        grid.setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        const bool up = leave == Qt::Key_Up;
+        grid.setCurrentIndex(m.index(up ? 3 : 0, 0));
+        grid.setFocus();
+        const QStringList typed{"steel", "wood", "glass"};
+        for (const QString& name : typed) {
+            for (QChar c : name)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(leave));
+        }
+        if (t.isEditing())
+            t.post();
+        QStringList names;
+        for (const QString& no : {QString("A01"), QString("A02"), QString("A03"), QString("A04")})
+            names << stored(no);
+        const QStringList want = up ? QStringList{"原料", "glass", "wood", "steel"}
+                                    : QStringList{"steel", "wood", "glass", "零件"};
+        QCOMPARE(names, want);
+        // The cell the last key went to is current, ready for the next.
+        QCOMPARE(grid.currentIndex().row(), up ? 0 : 3);
+        for (int r = 0; r < 4; ++r)
+            QCOMPARE(m.index(r, 0).data().toString(), names[r]);
     }
 
     void lineGridEditsTheBuffer()

@@ -6,6 +6,7 @@
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/ui/windows/TOTOMTFm.h"
 #include "frame/ui/windows/TwizardFRM.h"
+#include "frame/ui/windows/WidgetPort.h"
 #include "support/MainWindowRoad.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
@@ -18,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStyle>
 #include <QtTest>
 
@@ -174,7 +176,9 @@ private Q_SLOTS:
         const int rc = display.runTests({QStringLiteral("goingToAnotherWindowChecksNothing"),
                                          QStringLiteral("listShowsRowsAddedInAnotherWindow"),
                                          QStringLiteral("openedWindowTakesTheKeys"),
-                                         QStringLiteral("guideStaysBehindTheWindowWorkedIn")},
+                                         QStringLiteral("guideStaysBehindTheWindowWorkedIn"),
+                                         QStringLiteral("keysStayInTheWindowAfterItsSave"),
+                                         QStringLiteral("guideKeepsItsPlaceAfterAMaximizedWindow")},
                                         &said);
         QVERIFY2(rc == 0, said.right(6000).constData());
     }
@@ -410,6 +414,90 @@ private Q_SLOTS:
         QTest::qWait(300);
         QVERIFY2(workingChild() == voucher, state().constData());
         QVERIFY(voucher->windowTitle().endsWith(QStringLiteral("[新增中]")));
+    }
+
+    void keysStayInTheWindowAfterItsSave_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Ctrl+Q closes it") << "ctrl+q" << true;
+        QTest::newRow("F3 edits again") << "F3" << false;
+    }
+    // The company settings, whose fields are all the window takes the keys
+    // with: edited, saved with F11 and Enter on the question, its keys work
+    // on, though the save has shut the field that had them.
+    void keysStayInTheWindowAfterItsSave()
+    {
+        if (!ownRun())
+            QSKIP("runs under openbox");
+        QFETCH(QString, key);
+        QFETCH(bool, closes);
+        TOTOMTFm* settings = openEntry(QStringLiteral("SysparAc"));
+        QVERIFY(settings);
+        QPointer<TOTOMTFm> alive(settings);
+        QTRY_VERIFY2(workingChild() == settings, state().constData());
+        pressRealKey(QStringLiteral("F3"));
+        QTRY_COMPARE(settings->windowTitle(), QStringLiteral("公司资料档[编辑中]"));
+        xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("x")});
+        // The question as the program asks it, answered with Enter.
+        WidgetPort dialogs;
+        SetUiPort(&dialogs);
+        bool answered = false;
+        QTimer enter;
+        enter.setInterval(50);
+        connect(&enter, &QTimer::timeout, this, [&answered] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!answered && box && box->isActiveWindow()) {
+                answered = true;
+                pressRealKey(QStringLiteral("Return"));
+            }
+        });
+        enter.start();
+        pressRealKey(QStringLiteral("F11"));
+        QTRY_VERIFY(answered);
+        QTRY_COMPARE(settings->windowTitle(), QStringLiteral("公司资料档[浏览中]"));
+        SetUiPort(port.get());
+        pressRealKey(key);
+        if (closes)
+            QTRY_VERIFY2(!alive, state().constData());
+        else
+            QTRY_COMPARE(settings->windowTitle(), QStringLiteral("公司资料档[编辑中]"));
+    }
+
+    // A child window maximized with the pointer and closed again: the guide,
+    // which the area then activates, stays where it stood at its own size
+    // (it once filled the area with its pages in the middle, 112 pixels
+    // down), and a window opened then comes up maximized like it, filling
+    // the area (it once stood maximized at its own size, cut).
+    void guideKeepsItsPlaceAfterAMaximizedWindow()
+    {
+        if (!ownRun())
+            QSKIP("runs under openbox");
+        QMdiSubWindow* guideSub = fm->MdiArea->subWindowList().first();
+        const QPoint pages = guide()->mapToGlobal(QPoint(0, 0));
+        const QSize size = guideSub->size();
+        TOTOMTFm* departments = openEntry(QStringLiteral("DepartAc"));
+        QVERIFY(departments);
+        QPointer<TOTOMTFm> alive(departments);
+        QTRY_VERIFY2(workingChild() == departments, state().constData());
+        QMdiSubWindow* sub = fm->MdiArea->activeSubWindow();
+        const int titleBar = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+        movePointerTo(sub->mapToGlobal(QPoint(sub->width() / 2, titleBar / 2)));
+        xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+        QTRY_VERIFY(sub->isMaximized());
+        QTRY_VERIFY2(workingChild() == departments, state().constData());
+        pressRealKey(QStringLiteral("ctrl+q"));
+        QTRY_VERIFY(!alive);
+        QTRY_COMPARE(fm->MdiArea->activeSubWindow(), guideSub);
+        QCOMPARE(guide()->mapToGlobal(QPoint(0, 0)), pages);
+        QCOMPARE(guideSub->size(), size);
+
+        TOTOMTFm* accounts = openEntry(QStringLiteral("ACSBJAc"));
+        QVERIFY(accounts);
+        QMdiSubWindow* accountsSub = fm->MdiArea->activeSubWindow();
+        QVERIFY(accountsSub->isMaximized());
+        QTRY_COMPARE(accountsSub->geometry(), fm->MdiArea->viewport()->rect());
+        QCOMPARE(accounts->size(), accountsSub->contentsRect().size());
     }
 };
 
