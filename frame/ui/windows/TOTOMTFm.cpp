@@ -56,10 +56,15 @@ TOTOMTFm::TOTOMTFm(EntryController* controller, const QString& caption, bool mod
         const bool hadKeys = holdsKeys();
         OnStateChanged(s);
         // The control with the keys may have been shut with the state (the
-        // fields once a save is done): the keys stay in the window, whose
-        // actions (Ctrl+Q, F3 ...) take them only from inside it.
-        if (hadKeys && !holdsKeys())
-            setFocus(Qt::OtherFocusReason);
+        // fields once a save is done): in a child window, keys left with the
+        // frame around it, or with nothing, come back into it, whose actions
+        // (Ctrl+Q, F3 ...) take them only from inside it. A window of its own
+        // gets the keys nobody holds anyway, and its Tab goes on from there.
+        if (hadKeys && window() != this && !holdsKeys()) {
+            const QWidget* now = window()->focusWidget();
+            if (!now || now->isAncestorOf(this) || !now->isEnabled() || !now->isVisible())
+                setFocus(Qt::OtherFocusReason);
+        }
     });
     connect(m_controller, &EntryController::deleteModeRequested, this, &TOTOMTFm::deleteModeRequested);
     connect(m_controller, &EntryController::modalResultChanged, this, [this](int) {

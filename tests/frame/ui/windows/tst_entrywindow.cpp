@@ -376,10 +376,15 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(bool, ctrl);
         const bool closes = ctrl;
+        // Hosted in a frame, as the main window hosts it: the keys a shut
+        // field lets go of would stay with the frame.
+        QWidget frame;
+        frame.setFocusPolicy(Qt::StrongFocus);
         auto* w = new TCatFm(db);
+        w->setParent(&frame, Qt::Widget);
         QPointer<TCatFm> alive(w);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
         w->EditAc->trigger();
         w->name->setFocus();
         QTest::keyClicks(w->name, "X");
