@@ -93,8 +93,10 @@ function(qw_unity target)
   if(QW_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     # A file taken into a batch counts as a header: a class holding a helper
-    # of another file's anonymous namespace is no fault there.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    # of another file's anonymous namespace is no fault there (gcc's warning).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 

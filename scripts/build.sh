@@ -8,11 +8,13 @@ cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
 jobs=$(nproc 2>/dev/null || echo 2)
 if [ ! -f build/build.ninja ]; then
-  # Each file is compiled on its own (no batches), so a file that forgets an
-  # include fails here. QW_CONFIGURE_ARGS: further options for a build
-  # folder made here.
+  # clang compiles this code base in about half the time of gcc, file by
+  # file: its precompiled headers load lazily. Each file is compiled on its
+  # own (no batches), so a file that forgets an include fails here.
+  # QW_CONFIGURE_ARGS: further options for a build folder made here.
   # shellcheck disable=SC2086
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQW_BENCH=OFF ${QW_CONFIGURE_ARGS:-} >/dev/null
+  CC="${CC:-clang-16}" CXX="${CXX:-clang++-16}" \
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQW_BENCH=OFF ${QW_CONFIGURE_ARGS:-} >/dev/null
 fi
 if [ $# -gt 0 ]; then
   cmake --build build -j "$jobs" --target "$@"

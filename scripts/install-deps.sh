@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need.
-# Skips apt entirely when everything is already there. With --fuzz, also the
-# compiler of the fuzz build (fuzz/): clang 16 with libFuzzer and the
-# sanitizers' run-time libraries (Debian's default clang, 14, lacks the
-# standard library support the program needs), and its symbolizer, which
-# names the functions of a crash's stack.
+# Skips apt entirely when everything is already there. The program is built
+# with clang 16 (Debian's default clang, 14, lacks the standard library
+# support the program needs). With --fuzz, also what the fuzz build (fuzz/)
+# needs besides: libFuzzer and the sanitizers' run-time libraries, and the
+# symbolizer that names the functions of a crash's stack.
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config lld
+  build-essential clang-16 cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libpq-dev postgresql libgl-dev qt6-translations-l10n
   libxlsxwriter-dev libminizip-dev zlib1g-dev libsqlite3-dev libssl-dev
   libbenchmark-dev
@@ -18,7 +18,7 @@ PACKAGES=(
   pxlib1 pxlib-dev
 )
 if [ "${1:-}" = "--fuzz" ]; then
-  PACKAGES+=(clang-16 libclang-rt-16-dev llvm-16)
+  PACKAGES+=(libclang-rt-16-dev llvm-16)
 fi
 
 missing=()
