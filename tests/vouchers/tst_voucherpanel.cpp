@@ -128,6 +128,20 @@ void panelTypeCell(TLineEntryFm& w, const QString& field, const QString& text)
     w.wwDBGrid1->settleNow();
 }
 
+// The window of the kind, the debit and credit one with its control items
+// dialog answered.
+std::unique_ptr<TLineEntryFm> entryWindow(int window)
+{
+    if (window == CommonEntryWindow)
+        return std::make_unique<TAcmonFm>();
+    if (window != DebitCreditWindow)
+        return std::make_unique<TACJRNFm>();
+    UseDebitCreditEntry = true;
+    auto dc = std::make_unique<TAcjrxFm>();
+    dc->dcEntry()->controlItemsDialog = [](ControlItemsRequest&) { return true; };
+    return dc;
+}
+
 } // namespace
 
 class TstVoucherPanel : public vouchertest::VoucherCase {
@@ -227,17 +241,7 @@ private Q_SLOTS:
         QFETCH(QStringList, steps);
         QFETCH(int, vouchers);
         QFETCH(int, allLines);
-        std::unique_ptr<TLineEntryFm> w;
-        if (window == CommonEntryWindow) {
-            w.reset(new TAcmonFm);
-        } else if (window == DebitCreditWindow) {
-            UseDebitCreditEntry = true;
-            auto* dc = new TAcjrxFm;
-            dc->dcEntry()->controlItemsDialog = [](ControlItemsRequest&) { return true; };
-            w.reset(dc);
-        } else {
-            w.reset(new TACJRNFm);
-        }
+        std::unique_ptr<TLineEntryFm> w = entryWindow(window);
         w->resize(900, 500);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -300,17 +304,7 @@ private Q_SLOTS:
     {
         QFETCH(int, window);
         QFETCH(QStringList, steps);
-        std::unique_ptr<TLineEntryFm> w;
-        if (window == CommonEntryWindow) {
-            w.reset(new TAcmonFm);
-        } else if (window == DebitCreditWindow) {
-            UseDebitCreditEntry = true;
-            auto* dc = new TAcjrxFm;
-            dc->dcEntry()->controlItemsDialog = [](ControlItemsRequest&) { return true; };
-            w.reset(dc);
-        } else {
-            w.reset(new TACJRNFm);
-        }
+        std::unique_ptr<TLineEntryFm> w = entryWindow(window);
         w->resize(900, 500);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));

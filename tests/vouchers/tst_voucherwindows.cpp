@@ -69,6 +69,25 @@ bool showComposing(TOTMMFm& w)
     return true;
 }
 
+// The two windows a voucher is typed in: signed amounts, or debit and
+// credit (with its control items dialog answered).
+void addVoucherWindowRows()
+{
+    QTest::addColumn<bool>("debitCredit");
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("signed window") << false << "JRAMT";
+    QTest::newRow("debit and credit window") << true << "DEBIT";
+}
+std::unique_ptr<TACJRNFm> voucherWindow(bool debitCredit)
+{
+    UseDebitCreditEntry = debitCredit;
+    if (!debitCredit)
+        return std::make_unique<TACJRNFm>();
+    auto dc = std::make_unique<TAcjrxFm>();
+    dc->dcEntry()->controlItemsDialog = [](ControlItemsRequest&) { return true; };
+    return dc;
+}
+
 } // namespace
 
 class TstVoucherWindows : public vouchertest::VoucherCase {
@@ -146,24 +165,13 @@ private Q_SLOTS:
     // open the account picker).
     void clickLandsInTheCellClicked_data()
     {
-        QTest::addColumn<bool>("debitCredit");
-        QTest::addColumn<QString>("amount");
-        QTest::newRow("signed window") << false << "JRAMT";
-        QTest::newRow("debit and credit window") << true << "DEBIT";
+        addVoucherWindowRows();
     }
     void clickLandsInTheCellClicked()
     {
         QFETCH(bool, debitCredit);
         QFETCH(QString, amount);
-        UseDebitCreditEntry = debitCredit;
-        std::unique_ptr<TOTMMFm> w;
-        if (debitCredit) {
-            auto* dc = new TAcjrxFm;
-            dc->dcEntry()->controlItemsDialog = [](ControlItemsRequest&) { return true; };
-            w.reset(dc);
-        } else {
-            w.reset(new TACJRNFm);
-        }
+        std::unique_ptr<TACJRNFm> w = voucherWindow(debitCredit);
         QVERIFY(showComposing(*w));
         typeCell(*w, "SBJ_NO", "6101");
         w->InsertItemAc->trigger();
@@ -252,10 +260,7 @@ private Q_SLOTS:
 
     void amountTypedThenDownOnTheLastLine_data()
     {
-        QTest::addColumn<bool>("debitCredit");
-        QTest::addColumn<QString>("amount");
-        QTest::newRow("signed window") << false << "JRAMT";
-        QTest::newRow("debit and credit window") << true << "DEBIT";
+        addVoucherWindowRows();
     }
     // An amount typed and left at once with Down on the last line is the
     // line's amount, and the new line starts at its account.
@@ -263,15 +268,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, debitCredit);
         QFETCH(QString, amount);
-        UseDebitCreditEntry = debitCredit;
-        std::unique_ptr<TACJRNFm> w;
-        if (debitCredit) {
-            auto* dc = new TAcjrxFm;
-            dc->dcEntry()->controlItemsDialog = [](ControlItemsRequest&) { return true; };
-            w.reset(dc);
-        } else {
-            w.reset(new TACJRNFm);
-        }
+        std::unique_ptr<TACJRNFm> w = voucherWindow(debitCredit);
         QVERIFY(showComposing(*w));
         typeCell(*w, "SBJ_NO", "6101");
         LineGrid* grid = w->wwDBGrid1;
