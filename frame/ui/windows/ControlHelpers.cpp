@@ -83,23 +83,44 @@ void SetControlEditable(QWidget* control, bool editable)
     control->setEnabled(editable);
 }
 
+namespace {
+// The locale's digits without its grouping.
+QLocale withoutGrouping(QLocale locale)
+{
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+    return locale;
+}
+} // namespace
+
 void SetIntegerEdit(QLineEdit* edit, int min, int max)
 {
     auto* v = new QIntValidator(min, max, edit);
-    QLocale digits = v->locale();
-    digits.setNumberOptions(digits.numberOptions() | QLocale::RejectGroupSeparator);
-    v->setLocale(digits);
+    v->setLocale(withoutGrouping(v->locale()));
     edit->setValidator(v);
 }
 
 int IntegerEditValue(const QLineEdit* edit, int def)
 {
     const auto* v = qobject_cast<const QIntValidator*>(edit->validator());
-    QLocale digits = v ? v->locale() : QLocale::c();
-    digits.setNumberOptions(digits.numberOptions() | QLocale::RejectGroupSeparator);
     bool ok = false;
-    const int n = digits.toInt(edit->text().trimmed(), &ok);
+    const int n = withoutGrouping(v ? v->locale() : QLocale::c()).toInt(edit->text().trimmed(), &ok);
     return ok ? n : def;
+}
+
+bool InputMaskFilled(const QLineEdit* edit)
+{
+    const QString mask = edit->inputMask();
+    if (mask.isEmpty())
+        return false;
+    const QString shown = edit->displayText();
+    QChar blank = QLatin1Char(' ');
+    const qsizetype semi = mask.lastIndexOf(QLatin1Char(';'));
+    if (semi >= 0 && semi + 1 < mask.size())
+        blank = mask.at(semi + 1);
+    qsizetype n = shown.size();
+    while (n > 0 && (shown.at(n - 1) == blank || shown.at(n - 1) == QLatin1Char(' ')))
+        --n;
+    return !shown.isEmpty() && n >= shown.size();
 }
 
 QString GetInplaceEditText(QAbstractItemView* grid)

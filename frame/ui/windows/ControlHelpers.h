@@ -40,6 +40,10 @@ void SetIntegerEdit(QLineEdit* edit, int min, int max);
 // grouping).
 int IntegerEditValue(const QLineEdit* edit, int def = 0);
 
+// True when every place of the edit's input mask is typed: the text it shows
+// ends in no blank of the mask (nor a space). False for an edit without one.
+bool InputMaskFilled(const QLineEdit* edit);
+
 // The text of a grid's open cell editor, empty when none is open.
 QString GetInplaceEditText(QAbstractItemView* grid);
 

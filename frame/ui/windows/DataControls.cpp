@@ -144,17 +144,8 @@ QwDBEdit::QwDBEdit(QWidget* parent) : DataWidget(parent), m_limit(new DbcsLength
 
 bool QwDBEdit::isFull() const
 {
-    if (!inputMask().isEmpty()) {
-        const QString shown = displayText();
-        QChar blank = QLatin1Char(' ');
-        const int semi = inputMask().lastIndexOf(QLatin1Char(';'));
-        if (semi >= 0 && semi + 1 < inputMask().size())
-            blank = inputMask().at(semi + 1);
-        int n = int(shown.size());
-        while (n > 0 && (shown.at(n - 1) == blank || shown.at(n - 1) == QLatin1Char(' ')))
-            --n;
-        return n >= shown.size() && !shown.isEmpty();
-    }
+    if (!inputMask().isEmpty())
+        return InputMaskFilled(this);
     const int columns = limitOf(false);
     return columns > 0 && DbcsWidth(text()) >= columns;
 }

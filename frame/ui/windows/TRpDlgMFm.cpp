@@ -130,24 +130,13 @@ void TRpDlgMFm::autoAdvance(QLineEdit* edit)
 {
     if (!edit->isModified() || edit->cursorPosition() != edit->text().size())
         return;
-    int full = 0;
-    int have = DbcsWidth(edit->text());
     if (!edit->inputMask().isEmpty()) {
-        const QString shown = edit->displayText();
-        QChar blank = QLatin1Char(' ');
-        const int semi = edit->inputMask().lastIndexOf(QLatin1Char(';'));
-        if (semi >= 0 && semi + 1 < edit->inputMask().size())
-            blank = edit->inputMask().at(semi + 1);
-        full = int(shown.size());
-        have = full;
-        while (have > 0 && (shown.at(have - 1) == blank || shown.at(have - 1) == QLatin1Char(' ')))
-            --have;
-        if (edit->cursorPosition() < full)
-            return;
-    } else {
-        full = DbcsMaxLength(edit);
+        if (edit->cursorPosition() >= edit->displayText().size() && InputMaskFilled(edit))
+            focusNextChild();
+        return;
     }
-    if (full > 0 && have >= full)
+    const int full = DbcsMaxLength(edit);
+    if (full > 0 && DbcsWidth(edit->text()) >= full)
         focusNextChild();
 }
 
