@@ -2,20 +2,23 @@
 // sound or damaged, saves and reloads with the same sections, keys and values
 // (a second save writes the same bytes; a sound file saves sound). Every name
 // the save writes stands in the input with the same bytes: a name is never
-// turned into other bytes, as decoding a file that is not UTF-8 would.
+// turned into other bytes. In an input that is not UTF-8 every section and
+// key line comes back in the save, its name byte for byte (ASCII letters in
+// names of ASCII alone may change case) with the last value it was given:
+// nothing there is decoded, stripped as a blank beyond ASCII or folded.
+//
+// Works on the bytes alone, without files, so that it runs at full speed.
 #include "frame/ui/print/IniFile.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QByteArrayList>
+#include <QMap>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
 
 using namespace qw;
 
 namespace {
-
-QTemporaryDir* dir = nullptr;
 
 QStringList entries(const IniFile& ini)
 {
@@ -28,13 +31,6 @@ QStringList entries(const IniFile& ini)
     return out;
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 // The section names and keys of a saved file ("[name]" and "key=value" lines).
 QList<QByteArray> savedNames(const QByteArray& saved)
 {
@@ -42,51 +38,105 @@ QList<QByteArray> savedNames(const QByteArray& saved)
     for (QByteArray line : saved.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
-        if (line.isEmpty())
+        if (line.isEmpty() || line.startsWith(';'))
             continue;
         out << (line.startsWith('[') ? line.mid(1, line.size() - 2) : line.left(line.indexOf('=')));
     }
     return out;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+// UTF-8 apart from 0xFF, which formats use as a marker in values.
+bool utf8Text(const QByteArray& bytes)
 {
-    static QCoreApplication app(*argc, *argv);
-    // Removed at the end of the run, before the application goes.
-    static QTemporaryDir folder;
-    dir = &folder;
-    return 0;
+    for (const QByteArray& part : bytes.split('\xFF'))
+        if (QString::fromUtf8(part).toUtf8() != part)
+            return false;
+    return true;
 }
+
+bool asciiBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+QByteArray asciiTrimmed(QByteArray b)
+{
+    while (!b.isEmpty() && asciiBlank(b.back()))
+        b.chop(1);
+    while (!b.isEmpty() && asciiBlank(b.front()))
+        b.remove(0, 1);
+    return b;
+}
+
+// How a name is told apart: byte for byte, or without letter case when it
+// is ASCII alone.
+QByteArray nameId(const QByteArray& name)
+{
+    for (const char c : name)
+        if (uchar(c) >= 0x80)
+            return name;
+    return name.toLower();
+}
+
+// The sections and keys of a file read line by line on ASCII alone, each
+// key with its last value: what a file that is not UTF-8 holds.
+QMap<QByteArray, QMap<QByteArray, QByteArray>> asciiRead(QByteArray all)
+{
+    QMap<QByteArray, QMap<QByteArray, QByteArray>> out;
+    if (all.startsWith("\xEF\xBB\xBF"))
+        all.remove(0, 3);
+    QByteArray section;
+    bool inSection = false;
+    for (QByteArray line : all.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QByteArray t = asciiTrimmed(line);
+        if (t.isEmpty() || t.front() == ';' || t.front() == '#')
+            continue;
+        if (t.front() == '[') {
+            if (t.size() >= 2 && t.back() == ']') {
+                section = nameId(asciiTrimmed(t.mid(1, t.size() - 2)));
+                inSection = true;
+                out[section];
+            }
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        const QByteArray key = eq < 0 ? QByteArray() : asciiTrimmed(line.left(eq));
+        if (key.isEmpty() || !inSection)
+            continue;
+        QByteArray value = line.mid(eq + 1);
+        while (!value.isEmpty() && (value.back() == ' ' || value.back() == '\t'))
+            value.chop(1);
+        while (!value.isEmpty() && (value.front() == ' ' || value.front() == '\t'))
+            value.remove(0, 1);
+        out[section][nameId(key)] = value;
+    }
+    return out;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString in = dir->filePath(QStringLiteral("IN.REP"));
-    const QString out = dir->filePath(QStringLiteral("OUT.REP"));
-    {
-        QFile f(in);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
-    const IniFile loaded(in);
-    if (!loaded.save(out))
-        std::abort();
-    const QByteArray first = bytesOf(out);
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    IniFile loaded;
+    loaded.setContent(input);
+    const QByteArray first = loaded.content();
     for (const QByteArray& name : savedNames(first)) {
         if (!input.contains(name)) {
             std::fprintf(stderr, "saved name %s is not in the input\n", name.toHex().constData());
             std::abort();
         }
     }
-    const IniFile again(out);
+    if (!utf8Text(input) && asciiRead(input) != asciiRead(first)) {
+        std::fprintf(stderr, "a name or value of a file that is not UTF-8 was not saved as read\n");
+        std::abort();
+    }
+    IniFile again;
+    again.setContent(first);
     if ((again.damaged() && !loaded.damaged()) || entries(again) != entries(loaded)) {
         std::fprintf(stderr, "saved file reads back otherwise\n");
         std::abort();
     }
-    again.save(out);
-    if (bytesOf(out) != first)
+    if (again.content() != first)
         std::abort();
     return 0;
 }

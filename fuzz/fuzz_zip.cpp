@@ -5,7 +5,9 @@
 #include "frame/ui/print/ZipArchive.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdlib>
 
@@ -20,8 +22,17 @@ QTemporaryDir* dir = nullptr;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
-    // Removed at the end of the run, before the application goes.
-    static QTemporaryDir folder;
+    // The archive is read from a file: each input is written to one in a
+    // folder in memory, unless TMPDIR names another (on a disk, waiting for
+    // the disk holds the run to some twenty inputs a second). Removed at the
+    // end of the run, before the application goes.
+    const QString memory = QStringLiteral("/dev/shm");
+    static QTemporaryDir folder(qEnvironmentVariableIsEmpty("TMPDIR") && QFileInfo(memory).isDir()
+                                        && QFileInfo(memory).isWritable()
+                                    ? memory + QStringLiteral("/fuzz_zip-XXXXXX")
+                                    : QDir::temp().filePath(QStringLiteral("fuzz_zip-XXXXXX")));
+    if (!folder.isValid())
+        std::abort();
     dir = &folder;
     return 0;
 }

@@ -47,10 +47,9 @@ bool validUtf8(const QByteArray& bytes, char allowed = '\0')
     return true;
 }
 
-// A name read from a file that is not UTF-8 keeps its bytes: each byte that
-// is no part of UTF-8 text stands as a lone surrogate U+DC80..U+DCFF, which
-// decoded text never holds. So two names that differ only in such bytes
-// stay two, and a save writes them back as they were read.
+// A name read from UTF-8 text. A byte that is no part of UTF-8 (0xFF, which
+// formats use as a marker) stands as a lone surrogate U+DC80..U+DCFF, which
+// decoded text never holds, so that a save writes it back as it was read.
 QString nameFromBytes(const QByteArray& bytes)
 {
     if (validUtf8(bytes))
@@ -74,6 +73,19 @@ QString nameFromBytes(const QByteArray& bytes)
             out += QChar(u);
         i += n;
     }
+    return out;
+}
+
+// A name read from a file that is not UTF-8 (a legacy code page such as
+// GBK): none of it is decoded, every byte above ASCII stands for itself.
+// Decoding what happens to read as UTF-8 would turn GBK names into letters
+// that fold together, or into blanks that get stripped.
+QString nameFromLegacyBytes(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (const char b : bytes)
+        out += uchar(b) < 0x80 ? QChar::fromLatin1(b) : QChar(char16_t(0xDC00 + uchar(b)));
     return out;
 }
 
@@ -110,23 +122,43 @@ QByteArray nameToBytes(const QString& name)
     return out;
 }
 
-// Names match without regard to letter case; Qt's folding would turn the
-// stand-ins for bytes into U+FFFD, so only the text between them is folded.
-QString folded(const QString& name)
+// The form names are matched in: names of ASCII alone without regard to
+// letter case; every other name byte for byte, as a GBK name's trail byte
+// may be an ASCII letter, and letters beyond ASCII (which GBK text can read
+// as by chance) must not fold.
+QByteArray matched(const QString& name)
 {
-    if (std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.isSurrogate(); }))
-        return name.toCaseFolded();
-    QString out;
-    walkName(name, [&out](QStringView t) { out += t.toString().toCaseFolded(); },
-             [&out](char b) { out += QChar(char16_t(0xDC00 + uchar(b))); });
-    return out;
+    const QByteArray bytes = nameToBytes(name);
+    for (const char b : bytes)
+        if (uchar(b) >= 0x80)
+            return bytes;
+    return bytes.toLower();
 }
 
 // A name that the file it was read from did not hold as UTF-8 text.
 bool undecodedName(const QString& name) { return !validUtf8(nameToBytes(name)); }
 
-// The name is read back from the bytes a save writes for it.
-bool comesBack(const QString& name) { return nameFromBytes(nameToBytes(name)) == name; }
+// The name is read back from the bytes a save writes for it: as UTF-8 text,
+// or as the bytes of a file that is not UTF-8 (a save keeps such a file so).
+bool comesBack(const QString& name)
+{
+    const QByteArray bytes = nameToBytes(name);
+    return nameFromBytes(bytes) == name || nameFromLegacyBytes(bytes) == name;
+}
+
+// A byte above ASCII that a save writes from a file that was not UTF-8; 0xFF
+// reads back the same in UTF-8 text.
+bool holdsLegacyByte(const QString& name)
+{
+    bool held = false;
+    walkName(name, [](QStringView) {}, [&held](char b) { held = held || b != '\xFF'; });
+    return held;
+}
+
+// Put first in a save that would read as UTF-8 text though names in it are
+// bytes of a file that was not: "本档不是 UTF-8 编码" in GBK, itself no UTF-8,
+// so the file reads back as it was read.
+const QByteArray kNotUtf8Comment("; \xB1\xBE\xB5\xB5\xB2\xBB\xCA\xC7 UTF-8 \xB1\xE0\xC2\xEB");
 
 } // namespace
 
@@ -154,13 +186,13 @@ bool asciiBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 const IniFile::Entry* IniFile::Section::find(const QString& key) const
 {
-    const auto it = index.constFind(folded(key));
+    const auto it = index.constFind(matched(key));
     return it == index.cend() ? nullptr : &entries[size_t(*it)];
 }
 
 IniFile::Entry* IniFile::Section::find(const QString& key)
 {
-    const auto it = index.constFind(folded(key));
+    const auto it = index.constFind(matched(key));
     return it == index.cend() ? nullptr : &entries[size_t(*it)];
 }
 
@@ -170,19 +202,19 @@ void IniFile::Section::add(const QString& key, const QByteArray& value)
         e->value = value;
         return;
     }
-    index.insert(folded(key), int(entries.size()));
+    index.insert(matched(key), int(entries.size()));
     entries.push_back(Entry{key, value});
 }
 
 const IniFile::Section* IniFile::find(const QString& name) const
 {
-    const auto it = m_index.constFind(folded(name));
+    const auto it = m_index.constFind(matched(name));
     return it == m_index.cend() ? nullptr : &m_sections[size_t(*it)];
 }
 
 IniFile::Section* IniFile::find(const QString& name)
 {
-    const auto it = m_index.constFind(folded(name));
+    const auto it = m_index.constFind(matched(name));
     return it == m_index.cend() ? nullptr : &m_sections[size_t(*it)];
 }
 
@@ -190,7 +222,7 @@ IniFile::Section& IniFile::add(const QString& name)
 {
     if (Section* s = find(name))
         return *s;
-    m_index.insert(folded(name), int(m_sections.size()));
+    m_index.insert(matched(name), int(m_sections.size()));
     m_sections.push_back(Section{name, {}, {}});
     return m_sections.back();
 }
@@ -199,7 +231,7 @@ void IniFile::reindex()
 {
     m_index.clear();
     for (size_t i = 0; i < m_sections.size(); ++i)
-        m_index.insert(folded(m_sections[i].name), int(i));
+        m_index.insert(matched(m_sections[i].name), int(i));
 }
 
 bool IniFile::storableKey(const QString& key)
@@ -218,12 +250,79 @@ bool IniFile::storableSection(const QString& section)
            && !section.contains(QLatin1Char('\r'));
 }
 
+namespace {
+
+enum class LineKind { Blank, Section, Key, Broken };
+
+struct Line {
+    LineKind kind = LineKind::Blank;
+    QString name;
+    qsizetype valueFrom = 0;   // of a key
+};
+
+// A line of UTF-8 text. Its kind is decided on the text stripped as its key
+// will be, so that what is read as a key is written back as one: a CR left
+// by LF-CR line ends leads a key, a comment or a section alike. A line led
+// by an ASCII character other than "[" needs only that one (values, memo
+// texts among them, are not decoded here).
+Line textLine(const QByteArray& line)
+{
+    qsizetype lead = 0;
+    while (lead < line.size() && asciiBlank(line.at(lead)))
+        ++lead;
+    const bool asciiLead = lead < line.size() && uchar(line.at(lead)) < 0x80 && line.at(lead) != '[';
+    const QString t = asciiLead ? QString(QChar::fromLatin1(line.at(lead))) : stripped(nameFromBytes(line));
+    if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
+        return {};
+    if (t.startsWith(QLatin1Char('['))) {
+        if (!t.endsWith(QLatin1Char(']')))
+            return {LineKind::Broken};
+        return {LineKind::Section, stripped(t.mid(1, t.size() - 2))};
+    }
+    const qsizetype eq = line.indexOf('=');
+    const QString key = eq < 0 ? QString() : stripped(nameFromBytes(line.left(eq)));
+    if (key.isEmpty())
+        return {LineKind::Broken};
+    return {LineKind::Key, key, eq + 1};
+}
+
+QByteArray asciiStripped(const QByteArray& bytes)
+{
+    qsizetype from = 0, to = bytes.size();
+    while (from < to && asciiBlank(bytes.at(from)))
+        ++from;
+    while (to > from && asciiBlank(bytes.at(to - 1)))
+        --to;
+    return bytes.mid(from, to - from);
+}
+
+// A line of a file that is not UTF-8: its kind and blanks are decided on
+// ASCII alone. "=", ";", "#" and the blanks are never a trail byte of GBK,
+// Big5 or Shift-JIS; "]" may be one, so a section's name is all that stands
+// between the line's first "[" and its last "]".
+Line legacyLine(const QByteArray& line)
+{
+    const QByteArray t = asciiStripped(line);
+    if (t.isEmpty() || t.front() == ';' || t.front() == '#')
+        return {};
+    if (t.front() == '[') {
+        if (t.size() < 2 || t.back() != ']')
+            return {LineKind::Broken};
+        return {LineKind::Section, nameFromLegacyBytes(asciiStripped(t.mid(1, t.size() - 2)))};
+    }
+    const qsizetype eq = line.indexOf('=');
+    const QByteArray key = eq < 0 ? QByteArray() : asciiStripped(line.left(eq));
+    if (key.isEmpty())
+        return {LineKind::Broken};
+    return {LineKind::Key, nameFromLegacyBytes(key), eq + 1};
+}
+
+} // namespace
+
 bool IniFile::load(const QString& path)
 {
-    m_sections.clear();
-    m_index.clear();
+    setContent(QByteArray());
     m_exists = false;
-    m_damaged = false;
     QFile f(path);
     if (!f.exists())
         return false;
@@ -232,70 +331,86 @@ bool IniFile::load(const QString& path)
         m_damaged = true;
         return false;
     }
-    QByteArray all = f.readAll();
+    setContent(f.readAll());
+    return true;
+}
+
+void IniFile::setContent(const QByteArray& content)
+{
+    m_sections.clear();
+    m_index.clear();
+    m_exists = true;
+    m_damaged = false;
+    QByteArray all = content;
     if (all.startsWith("\xEF\xBB\xBF"))
         all.remove(0, 3);
     // 0xFF never occurs in UTF-8; formats use it as a marker inside values.
-    if (all.contains('\0') || !validUtf8(all, '\xFF'))
+    const bool legacy = !validUtf8(all, '\xFF');
+    if (legacy || all.contains('\0'))
         m_damaged = true;
     Section* cur = nullptr;
     for (QByteArray line : all.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
-        // The line's kind is decided on the text stripped as its key will be,
-        // so that what is read as a key is written back as one: a CR left
-        // by LF-CR line ends leads a key, a comment or a section alike. A
-        // line led by an ASCII character other than "[" needs only that one
-        // (values, memo texts among them, are not decoded here).
-        qsizetype lead = 0;
-        while (lead < line.size() && asciiBlank(line.at(lead)))
-            ++lead;
-        const bool asciiLead = lead < line.size() && uchar(line.at(lead)) < 0x80 && line.at(lead) != '[';
-        const QString t = asciiLead ? QString(QChar::fromLatin1(line.at(lead))) : stripped(nameFromBytes(line));
-        if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
-            continue;
-        if (t.startsWith(QLatin1Char('['))) {
-            if (!t.endsWith(QLatin1Char(']'))) {
+        const Line l = legacy ? legacyLine(line) : textLine(line);
+        switch (l.kind) {
+        case LineKind::Blank:
+            break;
+        case LineKind::Broken:
+            m_damaged = true;
+            break;
+        case LineKind::Section:
+            if (undecodedName(l.name))
                 m_damaged = true;
-                continue;
+            cur = &add(l.name);
+            break;
+        case LineKind::Key: {
+            if (!cur) {
+                m_damaged = true;
+                break;
             }
-            const QString name = stripped(t.mid(1, t.size() - 2));
-            if (undecodedName(name))
+            QByteArray value = line.mid(l.valueFrom);
+            // Keep blanks inside values; drop the ones an editor may leave at the ends.
+            while (!value.isEmpty() && (value.back() == ' ' || value.back() == '\t'))
+                value.chop(1);
+            while (!value.isEmpty() && (value.front() == ' ' || value.front() == '\t'))
+                value.remove(0, 1);
+            if (undecodedName(l.name))
                 m_damaged = true;
-            cur = &add(name);
-            continue;
+            cur->add(l.name, value);
+            break;
         }
-        const int eq = int(line.indexOf('='));
-        const QString key = eq < 0 ? QString() : stripped(nameFromBytes(line.left(eq)));
-        if (key.isEmpty() || !cur) {
-            m_damaged = true;
-            continue;
         }
-        QByteArray value = line.mid(eq + 1);
-        // Keep blanks inside values; drop the ones an editor may leave at the ends.
-        while (!value.isEmpty() && (value.back() == ' ' || value.back() == '\t'))
-            value.chop(1);
-        while (!value.isEmpty() && (value.front() == ' ' || value.front() == '\t'))
-            value.remove(0, 1);
-        if (undecodedName(key))
-            m_damaged = true;
-        cur->add(key, value);
     }
-    return true;
 }
 
-bool IniFile::save(const QString& path) const
+QByteArray IniFile::content() const
 {
     QByteArray out;
+    bool legacyNames = false;
     bool firstSection = true;
     for (const Section& s : m_sections) {
         if (!firstSection)
             out += "\r\n";
         firstSection = false;
         out += '[' + nameToBytes(s.name) + "]\r\n";
-        for (const Entry& e : s.entries)
+        legacyNames = legacyNames || holdsLegacyByte(s.name);
+        for (const Entry& e : s.entries) {
             out += nameToBytes(e.key) + '=' + e.value + "\r\n";
+            legacyNames = legacyNames || holdsLegacyByte(e.key);
+        }
     }
+    // Names of a file that was not UTF-8 may read as UTF-8 text by chance,
+    // once the lines that were not have gone (comments, say): they would
+    // then be read otherwise, and might merge.
+    if (legacyNames && validUtf8(out, '\xFF'))
+        out.prepend(kNotUtf8Comment + "\r\n");
+    return out;
+}
+
+bool IniFile::save(const QString& path) const
+{
+    const QByteArray out = content();
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
@@ -365,8 +480,8 @@ bool IniFile::setValue(const QString& section, const QString& key, const QString
 
 void IniFile::eraseSection(const QString& section)
 {
-    const QString f = folded(section);
-    std::erase_if(m_sections, [&](const Section& s) { return folded(s.name) == f; });
+    const QByteArray m = matched(section);
+    std::erase_if(m_sections, [&](const Section& s) { return matched(s.name) == m; });
     reindex();
 }
 

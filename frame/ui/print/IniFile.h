@@ -1,23 +1,28 @@
 #pragma once
 // A small ini file of the program's own: sections and keys stay in the order
-// they were read or first written, names are matched without regard to
-// letter case, values are kept as raw bytes (UTF-8 text, except where a
-// format asks for other bytes) and written exactly as given: no escaping,
-// no sorting. Files are replaced atomically, so a failed write loses nothing.
-// Names are found through hashes: a layout of many thousand keys loads and is
-// read in time linear in its size.
+// they were read or first written, values are kept as raw bytes (UTF-8 text,
+// except where a format asks for other bytes) and written exactly as given:
+// no escaping, no sorting. Files are replaced atomically, so a failed write
+// loses nothing. Names are found through hashes: a layout of many thousand
+// keys loads and is read in time linear in its size.
+//
+// Names of ASCII alone match without regard to letter case; any other name
+// matches byte for byte, so that no two names of Chinese text fold into one.
 //
 // What loads saves and reloads unchanged: a key is what stands before the
-// first "=" of its line, stripped of blanks (white space of every kind, CR
-// and U+3000 included, and the byte-order mark); a line whose first
-// character after such blanks is ";" or "#" is a comment, "[" a section.
-// A name that could not come back so (blank, blanks at an end, a line break,
-// "=", or a key beginning with ";", "#" or "[") is never written.
+// first "=" of its line, stripped of blanks (in UTF-8 text white space of
+// every kind, CR and U+3000 included, and the byte-order mark); a line whose
+// first character after such blanks is ";" or "#" is a comment, "[" a
+// section. A name that could not come back so (blank, blanks at an end, a
+// line break, "=", or a key beginning with ";", "#" or "[") is never written.
 //
-// A file that is not UTF-8 text loads as damaged, but a save loses none of
-// its keys: a name keeps the bytes it was read with (what is no UTF-8 in it
-// stands as U+DC80..U+DCFF, one character a byte), so names that differ in
-// such bytes never merge and are written back as they were.
+// A file that is not UTF-8 text (GBK, say) loads as damaged, but a save
+// loses none of its keys: nothing in it is decoded, its line kinds and
+// blanks are decided on ASCII alone, and every byte above ASCII of a name
+// stands as U+DC80..U+DCFF, one character a byte, so that names differing
+// in any byte stay apart and are written back as they were read. Its save
+// stays a file that is not UTF-8 (a comment saying so goes first when
+// nothing else would keep it so), so that its names read back the same.
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -39,6 +44,9 @@ public:
     bool damaged() const { return m_damaged; }
     // Writes the whole file; false when it cannot be written.
     bool save(const QString& path) const;
+    // The same on the bytes of a file, without the file.
+    void setContent(const QByteArray& content);
+    QByteArray content() const;
 
     bool hasSection(const QString& section) const;
     bool hasKey(const QString& section, const QString& key) const;
@@ -68,7 +76,7 @@ private:
     struct Section {
         QString name;
         std::vector<Entry> entries;
-        QHash<QString, int> index;   // case-folded key -> entry
+        QHash<QByteArray, int> index;   // matched form of the key -> entry
         const Entry* find(const QString& key) const;
         Entry* find(const QString& key);
         void add(const QString& key, const QByteArray& value);
@@ -79,7 +87,7 @@ private:
     void reindex();
 
     std::vector<Section> m_sections;
-    QHash<QString, int> m_index;   // case-folded section name -> section
+    QHash<QByteArray, int> m_index;   // matched form of the section name -> section
     bool m_exists = false;
     bool m_damaged = false;
 };

@@ -28,8 +28,9 @@ struct LayoutLoadResult {
     QString message(const QString& file) const;
 };
 
-// Writes the tree under `root`; other sections of an existing file stay.
-// EMyRpErr when the file cannot be written.
+// Writes the tree under `root`; other sections of an existing file stay,
+// unless the file is damaged: that one is replaced whole. EMyRpErr when the
+// file cannot be written.
 void SaveLayoutFile(const QString& file, QWidget* root);
 // Reads the tree under `root`. EMyRpErr "模板文件 %s 不存在  " for a missing file.
 // A damaged file changes nothing.

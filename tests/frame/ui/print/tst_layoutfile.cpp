@@ -336,6 +336,134 @@ private Q_SLOTS:
         }
     }
 
+    // Names of a GBK file that bytes read partly as UTF-8 would fold into
+    // one (letters of one case, a trail byte 0xA0 read as a no-break blank,
+    // a byte-order mark, a comment after such a blank) stay apart: the file
+    // is read on ASCII alone and saves byte for byte. 平, 千 and 铅 read as
+    // UTF-8 text (ƽ, ǧ, Ǧ): the file is sound, and the two keys, letters of
+    // two cases, stay two as well.
+    void namesOfAFileThatIsNotUtf8NeverMerge_data()
+    {
+        QTest::addColumn<QByteArray>("file");   // as a save writes it
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<QList<int>>("keys");   // per section
+        QTest::addColumn<QByteArrayList>("values");
+        const QByteArray baobiao("\xB1\xA8\xB1\xED");   // 报表
+        QTest::newRow("签字 and 迁字") << "[" + baobiao + "]\r\n\xC7\xA9\xD7\xD6=1\r\n\xC7\xA8\xD7\xD6=2\r\n" << true
+                                     << QList<int>{2} << QByteArrayList{"1", "2"};
+        QTest::newRow("產品 and an ASCII capital trail") << QByteArray("[S]\r\n\xAE\x61\xC6\xB7=1\r\n\xAE\x41\xC6\xB7=2\r\n")
+                                                       << true << QList<int>{2} << QByteArrayList{"1", "2"};
+        QTest::newRow("啊聽 and 啊") << QByteArray("[S]\r\n\xB0\xA1\xC2\xA0=1\r\n\xB0\xA1=2\r\n") << true << QList<int>{2}
+                                   << QByteArrayList{"1", "2"};
+        QTest::newRow("sections 报表聽 and 报表")
+            << "[" + baobiao + "\xC2\xA0]\r\nK=1\r\n\r\n[" + baobiao + "]\r\nK=2\r\n" << true << QList<int>{1, 1}
+            << QByteArrayList{"1", "2"};
+        QTest::newRow("聽;啊 is a key") << QByteArray("[S]\r\n\xC2\xA0;\xB0\xA1=1\r\n") << true << QList<int>{1}
+                                      << QByteArrayList{"1"};
+        QTest::newRow("锘俊 keeps its first bytes") << QByteArray("[S]\r\n\xEF\xBB\xBF\xA1=1\r\n") << true << QList<int>{1}
+                                                << QByteArrayList{"1"};
+        QTest::newRow("平, 千 and 铅 read as UTF-8") << QByteArray("[\xC6\xBD]\r\n\xC7\xA7=1\r\n\xC7\xA6=2\r\n") << false
+                                                  << QList<int>{2} << QByteArrayList{"1", "2"};
+    }
+    void namesOfAFileThatIsNotUtf8NeverMerge()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, damaged);
+        QFETCH(QList<int>, keys);
+        QFETCH(QByteArrayList, values);
+        const auto contentOf = [](const IniFile& ini) {
+            QList<int> counts;
+            QByteArrayList vals;
+            for (const QString& s : ini.sections()) {
+                counts << int(ini.keys(s).size());
+                for (const QString& k : ini.keys(s))
+                    vals << ini.rawValue(s, k);
+            }
+            return std::make_pair(counts, vals);
+        };
+        const QString in = env->root.root() + QStringLiteral("IN.REP");
+        const QString out = env->root.root() + QStringLiteral("OUT.REP");
+        WriteFileBytes(in, file);
+        const IniFile loaded(in);
+        QCOMPARE(loaded.damaged(), damaged);
+        QCOMPARE(contentOf(loaded), std::make_pair(keys, values));
+        QVERIFY(loaded.save(out));
+        QCOMPARE(readAll(out), file);
+        const IniFile again(out);
+        QCOMPARE(again.sections(), loaded.sections());
+        for (const QString& s : loaded.sections())
+            QCOMPARE(again.keys(s), loaded.keys(s));
+        QCOMPARE(contentOf(again), std::make_pair(keys, values));
+    }
+
+    // A file that was not UTF-8 only through a comment would be UTF-8 once
+    // saved without it, and its names would then read otherwise: a blank
+    // beyond ASCII stripped, a key after an ideographic blank taken for a
+    // comment. The save stays a file that is not UTF-8, led by a comment.
+    void savedNamesOfAFileThatIsNotUtf8ReadBackTheSame_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("saved");   // after its first line
+        QTest::addColumn<int>("keys");
+        const QByteArray gbkComment("; \xB0\xA1\r\n");   // ; 啊
+        QTest::newRow("a trail byte pair read as a no-break blank")
+            << gbkComment + "[S]\r\n\xC2\xA0K=1\r\nK=2\r\n" << QByteArray("[S]\r\n\xC2\xA0K=1\r\nK=2\r\n") << 2;
+        QTest::newRow("a key led by an ideographic blank and a semicolon")
+            << gbkComment + "[S]\r\n\xE3\x80\x80;X=1\r\n" << QByteArray("[S]\r\n\xE3\x80\x80;X=1\r\n") << 1;
+        QTest::newRow("a GBK key that reads as a letter")
+            << gbkComment + "[S]\r\n\xC7\xA7=1\r\n" << QByteArray("[S]\r\n\xC7\xA7=1\r\n") << 1;
+    }
+    void savedNamesOfAFileThatIsNotUtf8ReadBackTheSame()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, saved);
+        QFETCH(int, keys);
+        const QString in = env->root.root() + QStringLiteral("IN.REP");
+        const QString out = env->root.root() + QStringLiteral("OUT.REP");
+        WriteFileBytes(in, file);
+        const IniFile loaded(in);
+        QCOMPARE(loaded.keys("S").size(), keys);
+        QVERIFY(loaded.save(out));
+        const QByteArray written = readAll(out);
+        const IniFile again(out);
+        QCOMPARE(again.keys("S"), loaded.keys("S"));
+        for (const QString& k : loaded.keys("S"))
+            QCOMPARE(again.rawValue("S", k), loaded.rawValue("S", k));
+        QVERIFY(written.startsWith(';'));
+        QVERIFY(QString::fromUtf8(written).toUtf8() != written);
+        QCOMPARE(written.mid(written.indexOf("\r\n") + 2), saved);
+        QVERIFY(again.save(out));
+        QCOMPARE(readAll(out), written);
+    }
+
+    // A program that reads a key of such a file can write it again: the key
+    // keeps its place and bytes, and no second key of the same bytes appears.
+    void keyOfAFileThatIsNotUtf8CanBeWrittenAgain_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("GBK keys") << QByteArray("[S]\r\n\xC7\xA9\xD7\xD6=1\r\n\xC7\xA8\xD7\xD6=2\r\n")
+                                  << QByteArray("[S]\r\n\xC7\xA9\xD7\xD6=3\r\n\xC7\xA8\xD7\xD6=2\r\n");
+        QTest::newRow("GBK keys that read as letters")
+            << QByteArray("; \xB0\xA1\r\n[S]\r\n\xC7\xA7=1\r\n\xC7\xA6=2\r\n")
+            << QByteArray("[S]\r\n\xC7\xA7=3\r\n\xC7\xA6=2\r\n");
+    }
+    void keyOfAFileThatIsNotUtf8CanBeWrittenAgain()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, saved);
+        const QString path = env->root.root() + QStringLiteral("IN.REP");
+        WriteFileBytes(path, file);
+        IniFile ini(path);
+        const QString key = ini.keys("S").value(0);
+        QVERIFY(ini.setValue("S", key, "3"));
+        QVERIFY(ini.save(path));
+        QVERIFY(readAll(path).endsWith(saved));
+        const IniFile again(path);
+        QCOMPARE(again.keys("S"), ini.keys("S"));
+        QCOMPARE(again.value("S", key), QStringLiteral("3"));
+    }
+
     // A name that could not be read back the same is not written at all.
     void unstorableNamesAreNotWritten_data()
     {
@@ -354,7 +482,7 @@ private Q_SLOTS:
         QTest::newRow("section with a trailing blank") << "S " << "K";
         // Text that has no UTF-8 form, or whose bytes would read back otherwise.
         QTest::newRow("lone surrogate") << "S" << QString(QChar(0xD800)) + "K";
-        QTest::newRow("byte stand-ins forming UTF-8") << "S" << QString(QChar(0xDCC3)) + QChar(0xDCA9);
+        QTest::newRow("text and bytes that read as text") << "S" << QString("名") + QChar(0xDCC3) + QChar(0xDCA9);
     }
     void unstorableNamesAreNotWritten()
     {
