@@ -11,6 +11,7 @@
 #include "frame/ui/print/IniFile.h"
 
 #include <QByteArrayList>
+#include <QByteArrayView>
 #include <QMap>
 #include <QStringList>
 #include <cstdio>
@@ -49,7 +50,7 @@ QList<QByteArray> savedNames(const QByteArray& saved)
 bool utf8Text(const QByteArray& bytes)
 {
     for (const QByteArray& part : bytes.split('\xFF'))
-        if (QString::fromUtf8(part).toUtf8() != part)
+        if (!QByteArrayView(part).isValidUtf8())
             return false;
     return true;
 }
