@@ -9,6 +9,7 @@
 #include "frame/ui/TMainFm.h"
 #include "frame/ui/TSelCompFm.h"
 #include "frame/shell/UiPort.h"
+#include "frame/ui/windows/DateParts.h"
 #include "frame/ui/windows/QwApplication.h"
 #include "frame/ui/windows/SingleInstance.h"
 #include "frame/ui/windows/TwizardFRM.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     UseChineseForQtDialogs(&app);
     FitWindowsWhenShown(&app);
+    SelectDatePartOnClick(&app);
     WidgetPort port;
     SetUiPort(&port);
 

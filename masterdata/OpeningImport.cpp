@@ -203,6 +203,11 @@ QString OpeningImport::ColumnOnEnter(const QString& column)
 {
     if (column.compare(bgbgm::kFAmt, Qt::CaseInsensitive) == 0 && !CellEditable(bgbgm::kFAmt))
         return bgbgm::kNAmt;
+    // The fixed columns only show the row: the cursor stays in its amounts.
+    const QStringList fixed = GridColumns(m_mode).mid(0, FixedColumns(m_mode));
+    for (const QString& c : fixed)
+        if (c.section(QLatin1Char('\t'), 0, 0).compare(column, Qt::CaseInsensitive) == 0)
+            return bgbgm::kNAmt;
     return column;
 }
 

@@ -89,9 +89,7 @@ double ParseAmountText(const QString& text, int decimals)
     return TryParseAmountText(text, decimals).value_or(0.0);
 }
 
-namespace {
-
-int editDecimals(const Field& field)
+int FieldAmountDecimals(const Field& field)
 {
     const QString fmt = field.props().editFormat;
     if (fmt.isEmpty())
@@ -100,16 +98,14 @@ int editDecimals(const Field& field)
     return dot < 0 ? 0 : int(fmt.size()) - dot - 1;
 }
 
-} // namespace
-
 double ParseFieldAmount(const Field& field, const QString& text)
 {
-    return ParseAmountText(text, editDecimals(field));
+    return ParseAmountText(text, FieldAmountDecimals(field));
 }
 
 std::optional<double> TryParseFieldAmount(const Field& field, const QString& text)
 {
-    return TryParseAmountText(text, editDecimals(field));
+    return TryParseAmountText(text, FieldAmountDecimals(field));
 }
 
 NumberFormats MakeNumberFormats(int decimals, int integerPlaces, bool digitsRequired, bool noThousands)

@@ -28,6 +28,9 @@ double StrToFloatDef(const QString& text, double def);
 // "." or "12." accepted; 0 for a text that is no number. Rounded to decimals
 // unless decimals is below 0.
 double ParseAmountText(const QString& text, int decimals);
+// The decimals a typed amount keeps in the field: those of its edit format;
+// -1 without one (no rounding).
+int FieldAmountDecimals(const Field& field);
 // ParseAmountText with the decimals of the field's edit format (none: no rounding).
 double ParseFieldAmount(const Field& field, const QString& text);
 // The same readings for a window that refuses what is no number: empty for

@@ -138,6 +138,10 @@ void TBgSbjFm::buildGrid()
     FixedGrid->setSelectionModel(wwDBGrid1->selectionModel());
     delete own;
     FixedGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The fixed columns only show the rows: the keys go to the amounts, the
+    // first of which is current when the window opens, also when the fixed
+    // part is clicked or tabbed into.
+    FixedGrid->setFocusProxy(wwDBGrid1);
     FixedGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     wwDBGrid1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     int fixedWidth = 2 * FixedGrid->frameWidth();

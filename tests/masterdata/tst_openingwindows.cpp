@@ -19,6 +19,7 @@
 #include "support_partnerfixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -143,6 +144,39 @@ private Q_SLOTS:
         QCOMPARE(w.wwDBGrid1->currentIndex().column(), 4);
         w.setCurrentCell(foreign, "F_AMT");
         QCOMPARE(w.wwDBGrid1->currentIndex().column(), 5);
+    }
+
+    // The window opens with the first amount cell current, and the keys go
+    // there, not to the fixed columns beside it (they once did, choosing
+    // their 币别 cell); a click on the fixed columns chooses the row's amount.
+    void keysGoToTheAmountShownCurrent()
+    {
+        TBgSbjFm w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTableView* grid = w.wwDBGrid1;
+        const int amount = 4;
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+        QCOMPARE(grid->currentIndex(), grid->model()->index(rowOf(w.FixedGrid, "1101"), amount));
+        const auto type = [](const QString& digits) {
+            for (const QChar c : digits)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        };
+        type("1200");
+        const int payable = rowOf(w.FixedGrid, "2181");
+        const QRect name = w.FixedGrid->visualRect(w.FixedGrid->model()->index(payable, 1));
+        QTest::mouseClick(w.FixedGrid->viewport(), Qt::LeftButton, {}, name.center());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+        QCOMPARE(grid->currentIndex(), grid->model()->index(payable, amount));
+        type("780");
+        Table& rows = w.import().rows();
+        QVERIFY(rows.locate("SBJ_NO", "1101"));
+        QCOMPARE(rows.field("N_AMT").asFloat(), 1200.0);
+        QVERIFY(rows.locate("SBJ_NO", "2181"));
+        QCOMPARE(rows.field("N_AMT").asFloat(), 780.0);
+        fx->port->answer(1);   // leave without saving
+        w.reject();
     }
 
     void savingABalancedGridClosesTheWindow()

@@ -14,6 +14,7 @@
 #include "frame/ui/TMainFm.h"
 #include "frame/data/TableAccess.h"
 #include "frame/ui/print/TPreviewFm.h"
+#include "frame/ui/windows/DateParts.h"
 #include "frame/ui/windows/QwApplication.h"
 #include "frame/ui/windows/TRepPreviewFm.h"
 #include "frame/ui/windows/ToolBox.h"
@@ -51,6 +52,7 @@ public:
         done = true;
         qw::KeepFocusAcrossDialogs(qApp);
         qw::FitWindowsWhenShown(qApp);
+        qw::SelectDatePartOnClick(qApp);
         qw::RegisterCommandTargets();
     }
 

@@ -6,6 +6,7 @@
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/ControlHelpers.h"
 #include "frame/ui/windows/DbcsEdit.h"
+#include "frame/ui/windows/NumberTyping.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -135,6 +136,7 @@ QList<DataControl*> DataControlsOf(QWidget* parent)
 QwDBEdit::QwDBEdit(QWidget* parent) : DataWidget(parent), m_limit(new DbcsLengthValidator(0, this))
 {
     setValidator(m_limit);
+    KeepNumberTyping(this, [this] { return inputMask().isEmpty() ? NumberTypingOf(field()) : NumberTyping(); });
     // A full edit hands the focus on by itself.
     connect(this, &QLineEdit::textEdited, this, [this] {
         if (isModified() && cursorPosition() == text().size() && isFull())

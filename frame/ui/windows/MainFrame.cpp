@@ -9,7 +9,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include <algorithm>
 
 namespace qw {
 
@@ -62,10 +61,20 @@ QMdiSubWindow* AddChildWindow(QWidget* window)
     const QSize inner = window->size();
     QMdiArea* area = g_frame->mdiArea();
     // Opened while another is maximized: maximized like it (also when the
-    // one clicked last, like the operation guide, keeps its own size).
-    const auto others = area->subWindowList();
-    const bool maximized = std::any_of(others.begin(), others.end(),
-                                       [](const QMdiSubWindow* s) { return s->isVisible() && s->isMaximized(); });
+    // one clicked last, like the operation guide, keeps its own size). A
+    // frame of a fixed size (the guide) fills nothing, whatever its state;
+    // left maximized in name (the area maximizes the window it activates
+    // after a maximized one closed), it would have the area maximize the new
+    // window as it becomes the active one.
+    bool maximized = false;
+    for (QMdiSubWindow* s : area->subWindowList()) {
+        if (!s->isVisible() || !s->isMaximized())
+            continue;
+        if (s->minimumSize() == s->maximumSize())
+            s->showNormal();
+        else
+            maximized = true;
+    }
     QMdiSubWindow* sub = area->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // A window of a set size keeps it inside its frame.

@@ -56,15 +56,11 @@ TOTOMTFm::TOTOMTFm(EntryController* controller, const QString& caption, bool mod
         const bool hadKeys = holdsKeys();
         OnStateChanged(s);
         // The control with the keys may have been shut with the state (the
-        // fields once a save is done): in a child window, keys left with the
-        // frame around it, or with nothing, come back into it, whose actions
-        // (Ctrl+Q, F3 ...) take them only from inside it. A window of its own
-        // gets the keys nobody holds anyway, and its Tab goes on from there.
-        if (hadKeys && window() != this && !holdsKeys()) {
-            const QWidget* now = window()->focusWidget();
-            if (!now || now->isAncestorOf(this) || !now->isEnabled() || !now->isVisible())
-                setFocus(Qt::OtherFocusReason);
-        }
+        // fields once a save is done). A window of its own leaves them with
+        // nothing: Tab goes on from there (in the company window, to the
+        // login once a new company is saved).
+        if (hadKeys && window() != this)
+            takeKeysLeftAlone();
     });
     connect(m_controller, &EntryController::deleteModeRequested, this, &TOTOMTFm::deleteModeRequested);
     connect(m_controller, &EntryController::modalResultChanged, this, [this](int) {
@@ -273,6 +269,20 @@ bool TOTOMTFm::holdsKeys() const
     return f && (f == this || isAncestorOf(f));
 }
 
+void TOTOMTFm::takeKeysLeftAlone()
+{
+    if (!isVisible() || holdsKeys())
+        return;
+    // Keys left with the frame around a child window, or with nothing, come
+    // into the window, whose actions (Ctrl+Q, F3 ...) take them only from
+    // inside it; Tab goes on from there. So do the keys of a window of its
+    // own that opens with every control shut (the accounting parameters
+    // while browsing): nothing there takes them of itself.
+    const QWidget* now = window()->focusWidget();
+    if (!now || now->isAncestorOf(this) || !now->isEnabled() || !now->isVisible())
+        setFocus(Qt::OtherFocusReason);
+}
+
 void TOTOMTFm::CommitActiveInput()
 {
     QWidget* const f = QApplication::focusWidget();
@@ -308,8 +318,12 @@ void TOTOMTFm::FormActivate()
 
 bool TOTOMTFm::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate && isWindow())
+    if (e->type() == QEvent::WindowActivate && isWindow()) {
         FormActivate();
+        // Once the activation has given the keys to the first control that
+        // takes them, if there is one.
+        QTimer::singleShot(0, this, [this] { takeKeysLeftAlone(); });
+    }
     return QWidget::event(e);
 }
 

@@ -122,6 +122,8 @@ private:
     void buildActions();
     // The keys of its top-level window are in this window.
     bool holdsKeys() const;
+    // Keys that no control of the window holds go to the window itself.
+    void takeKeysLeftAlone();
 
     EntryController* m_controller;
     QWidget* m_form = nullptr;

@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -397,6 +398,16 @@ TwizardFRM* OpenOperationGuide()
     // window it activates after a maximized one: stretched, the pages stood
     // in the middle of the area.
     sub->setFixedSize(guide->size());
+    // Nor does it stay maximized in name: the area maximizes every window
+    // it activates after one that is, so each window opened later would
+    // fill the area though none stands maximized any more.
+    QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub, [sub](Qt::WindowStates, Qt::WindowStates now) {
+        if (now & Qt::WindowMaximized)
+            QTimer::singleShot(0, sub, [sub] {
+                if (sub->isMaximized())
+                    sub->showNormal();
+            });
+    });
     if (QMdiArea* area = sub->mdiArea()) {
         const QSize avail = area->viewport()->size();
         sub->move(qMax(0, (avail.width() - sub->width()) / 2), qMax(0, (avail.height() - sub->height()) / 2));

@@ -13,6 +13,7 @@
 #include "frame/data/TableAccess.h"
 #include "frame/session/ToolBoxStore.h"
 #include "frame/ui/windows/CommandHost.h"
+#include "frame/ui/windows/MainFrame.h"
 #include "frame/ui/windows/TBSysInfoFm.h"
 #include "frame/ui/windows/TQRunFm.h"
 #include "frame/ui/windows/ToolBox.h"
@@ -459,6 +460,39 @@ private Q_SLOTS:
         fm->WindowCloseAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(childNames(*fm), QStringList{"wizardFRM"});
+    }
+
+    // A window maximized and closed: the area maximizes the window it then
+    // activates, the guide, which keeps its size but not that state, so a
+    // window opened after it keeps its own size (each once came up
+    // stretched over the area, with nothing else open).
+    void windowsKeepTheirSizeAfterAMaximizedOneClosed()
+    {
+        showFrame();
+        OpenOperationGuide();
+        QMdiSubWindow* guideSub = fm->MdiArea->subWindowList().first();
+        const QSize guideSize = guideSub->size();
+        const auto open = [] {
+            auto* w = new QWidget;
+            w->resize(220, 140);
+            return AddChildWindow(w);
+        };
+        QMdiSubWindow* first = open();
+        const QSize size = first->size();
+        QVERIFY(!first->isMaximized());
+        first->showMaximized();
+        QVERIFY(first->isMaximized());
+        first->close();
+        QTRY_COMPARE(fm->MdiArea->subWindowList().size(), 1);
+        QTRY_VERIFY(!guideSub->isMaximized());
+        QCOMPARE(guideSub->size(), guideSize);
+        QMdiSubWindow* second = open();
+        QVERIFY(!second->isMaximized());
+        QCOMPARE(second->size(), size);
+        // Opened beside one maximized, a window is maximized like it.
+        second->showMaximized();
+        QMdiSubWindow* third = open();
+        QVERIFY(third->isMaximized());
     }
 
     // The windows another folder gives the table agree with it and open

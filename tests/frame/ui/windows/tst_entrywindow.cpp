@@ -6,6 +6,7 @@
 #include "frame/data/DataSource.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
+#include "frame/rules/Amounts.h"
 #include "frame/ui/TMainFm.h"
 #include "frame/catalogue/TableCatalogue.h"
 #include "frame/ui/windows/DataControls.h"
@@ -18,6 +19,7 @@
 #include "support/TestPort.h"
 
 #include <QAction>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -75,6 +77,45 @@ public:
     QwDBEdit* name;
 };
 
+TableDef numDef()
+{
+    TableDef d;
+    d.name = "TNUM";
+    d.fields = {{"NUM_NO", FieldType::String, 4}, {"PIECES", FieldType::Integer}, {"AMT", FieldType::Float},
+                {"LOCKFLD", FieldType::Boolean}, {"USERNAME", FieldType::String, 12}};
+    d.primaryKey = {"NUM_NO"};
+    return d;
+}
+
+// A count and an amount of two decimals, typed through the fields' handlers.
+class NumEntry : public EntryController {
+public:
+    explicit NumEntry(std::shared_ptr<Database> db)
+    {
+        auto t = std::make_unique<Table>(db, "TNUM");
+        const auto formats = [](Table& d) { SetAmountFieldFormat(d.field("AMT"), 2); };
+        t->afterOpen.add(formats);
+        Buffer().afterOpen.add(formats);
+        SetMasterDataSet(std::move(t));
+    }
+
+protected:
+    bool CanDoAction(int action) override { return MasterDataCanDoAction(action); }
+};
+
+class TNumFm : public TOTOMTFm {
+public:
+    explicit TNumFm(std::shared_ptr<Database> db) : TOTOMTFm(new NumEntry(db), "数目")
+    {
+        no = addFieldEdit("代号", "NUM_NO");
+        pieces = addFieldEdit("份数", "PIECES");
+        amount = addFieldEdit("金额", "AMT");
+    }
+    QwDBEdit* no;
+    QwDBEdit* pieces;
+    QwDBEdit* amount;
+};
+
 TableDef headerDef()
 {
     TableDef d;
@@ -127,7 +168,7 @@ private Q_SLOTS:
         root = std::make_unique<qwtest::TestDataRoot>();
         port = std::make_unique<qwtest::TestPort>();
         db = root->yearDb();
-        for (const TableDef& d : {catDef(), headerDef(), lineDef()}) {
+        for (const TableDef& d : {catDef(), numDef(), headerDef(), lineDef()}) {
             db->createTable(d);
             if (d.changeLog)
                 db->createTable(TableCatalogue::changeLogDef(d));
@@ -402,6 +443,126 @@ private Q_SLOTS:
             w->CancelAc->trigger();
             delete w;
         }
+    }
+
+    void shutWindowOfItsOwnTakesTheKeys_data()
+    {
+        QTest::addColumn<bool>("click");
+        QTest::newRow("right after opening") << false;
+        QTest::newRow("after a click on a shut field") << true;
+    }
+    // A window of its own browsing with every control shut, as the
+    // accounting parameters do: nothing in it takes the keys, so the window
+    // holds them and its keys work (F3 once did nothing there).
+    void shutWindowOfItsOwnTakesTheKeys()
+    {
+        QFETCH(bool, click);
+        TCatFm w(db);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&w));
+        if (click)
+            QTest::mouseClick(w.name, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&w));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        QCOMPARE(w.windowTitle(), QString("类别[编辑中]"));
+        port->answer(1);
+        w.CancelAc->trigger();
+    }
+
+    void numberEditTakesOnlyWhatItHolds_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("stored");
+        // Letters and Chinese text once went in, and the count became 0.
+        QTest::newRow("count: letters and Chinese refused") << "PIECES" << "2ab张3" << "23" << 23.0;
+        QTest::newRow("count: no point") << "PIECES" << "4.5" << "45" << 45.0;
+        QTest::newRow("count: a sign first") << "PIECES" << "-6" << "-6" << -6.0;
+        QTest::newRow("amount: letters refused") << "AMT" << "12.3x4" << "12.34" << 12.34;
+        QTest::newRow("amount: one point") << "AMT" << "1.2.5" << "1.25" << 1.25;
+        QTest::newRow("amount: a sign first, not after") << "AMT" << "-7-5" << "-75" << -75.0;
+    }
+    // Entered with Tab (its text chosen), a number edit takes the digits
+    // typed and refuses what its number cannot be.
+    void numberEditTakesOnlyWhatItHolds()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(double, stored);
+        DeleteRows(db, "TNUM", Cond());
+        TNumFm w(db);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.NewAC->trigger();
+        QwDBEdit* edit = field == "PIECES" ? w.pieces : w.amount;
+        QVERIFY(qwtest::focusAsTab(edit));
+        qwtest::typeText(edit, typed);
+        QCOMPARE(edit->text(), shown);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(w.controller()->Buffer().field(field).asFloat(), stored);
+        QVERIFY(port->messages.isEmpty());
+        port->answer(1);
+        w.CancelAc->trigger();
+    }
+
+    // What an input method gives a count goes in only when it is digits.
+    void countRefusesTextOfAnInputMethod()
+    {
+        DeleteRows(db, "TNUM", Cond());
+        TNumFm w(db);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.NewAC->trigger();
+        QVERIFY(qwtest::focusAsTab(w.pieces));
+        QInputMethodEvent chinese;
+        chinese.setCommitString("三张");
+        QApplication::sendEvent(w.pieces, &chinese);
+        QCOMPARE(w.pieces->text(), QString("0"));
+        QInputMethodEvent digits;
+        digits.setCommitString("12");
+        QApplication::sendEvent(w.pieces, &digits);
+        QCOMPARE(w.pieces->text(), QString("12"));
+        port->answer(1);
+        w.CancelAc->trigger();
+    }
+
+    // An amount entered with a click takes the amount typed, as with Tab:
+    // the caret once stood after the "0.00" shown and 100000 typed there
+    // went in as 0.00100000, rounded to 0.00 without a word. Decimals beyond
+    // the amount's, typed after a second click, are refused with a message.
+    void clickedAmountTakesTheAmountTyped()
+    {
+        DeleteRows(db, "TNUM", Cond());
+        TNumFm w(db);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.NewAC->trigger();
+        QVERIFY(w.no->hasFocus());
+        QCOMPARE(w.amount->text(), QString("0.00"));
+        const QPoint end(w.amount->width() - 4, w.amount->height() / 2);
+        QTest::mouseClick(w.amount, Qt::LeftButton, {}, end);
+        QVERIFY(w.amount->hasFocus());
+        QTest::keyClicks(w.amount, "100000");
+        QCOMPARE(w.amount->text(), QString("100000"));
+        QTest::keyClick(w.amount, Qt::Key_Tab);
+        QCOMPARE(w.controller()->Buffer().field("AMT").asFloat(), 100000.0);
+        QVERIFY(port->messages.isEmpty());
+
+        QTest::mouseClick(w.amount, Qt::LeftButton, {}, end);
+        QVERIFY(w.amount->hasSelectedText());
+        // As a second click after the text puts the caret there.
+        w.amount->deselect();
+        w.amount->setCursorPosition(int(w.amount->text().size()));
+        const QString shownBefore = w.amount->text();
+        QVERIFY(shownBefore.endsWith(".00"));
+        QTest::keyClick(w.amount, Qt::Key_5);
+        QCOMPARE(w.amount->text(), shownBefore);
+        QCOMPARE(port->lastMessage(), QString("此栏最多只能输入 2 位小数!"));
+        port->answer(1);
+        w.CancelAc->trigger();
     }
 
     void cellsTypedOneAfterAnotherAllGoIn_data()

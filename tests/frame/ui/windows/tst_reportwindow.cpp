@@ -4,6 +4,7 @@
 #include "frame/session/Globals.h"
 #include "frame/ui/TMainFm.h"
 #include "frame/data/Table.h"
+#include "frame/ui/windows/DateParts.h"
 #include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/MainFrame.h"
 #include "frame/ui/windows/TFCustomBrowerBaseFrm.h"
@@ -15,6 +16,7 @@
 #include "support/TopLevelWindows.h"
 #include "tests/frame/ui/windows/support_reportfixture.h"
 
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -464,6 +466,46 @@ private Q_SLOTS:
         UseRocYear = roc;
         QCOMPARE(FormatReportDate(date), text);
         UseRocYear = old;
+    }
+
+    void clickedPartOfADateTakesTheDigits_data()
+    {
+        QTest::addColumn<int>("part");   // a character in the middle of the part, of "2024/01/09"
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("day") << 9 << "20" << QDate(2024, 1, 20);
+        QTest::newRow("month") << 6 << "11" << QDate(2024, 11, 9);
+        QTest::newRow("year") << 2 << "2023" << QDate(2023, 1, 9);
+    }
+    // A report's date clicked into a part: the digits typed replace the
+    // part (they once left the date unchanged, the caret standing in a
+    // part already full).
+    void clickedPartOfADateTakesTheDigits()
+    {
+        QFETCH(int, part);
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        static bool installed = false;
+        if (!installed)
+            SelectDatePartOnClick(qApp);
+        installed = true;
+        QPointer<TTestRepRDNFm> w = new TTestRepRDNFm(MakeReportTable("_TWIN", -1));
+        auto* other = new QLineEdit(w->topPanel());
+        auto* from = new QDateEdit(QDate(2024, 1, 9), w->topPanel());
+        from->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+        from->move(200, 4);
+        w->resize(800, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        other->setFocus();
+        auto* line = from->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(line);
+        line->setCursorPosition(part);
+        const QRect caret = line->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QTest::mouseClick(line, Qt::LeftButton, {}, caret.center() + QPoint(2, 0));
+        QVERIFY(from->hasFocus());
+        QTest::keyClicks(line, typed);
+        QCOMPARE(from->date(), date);
     }
 
     void digitKeyFilter_data()

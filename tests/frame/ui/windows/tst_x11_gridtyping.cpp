@@ -3,7 +3,9 @@
 // 1366x768 X server of the test's own): the opening balances and the
 // currency window's month rates. Every typed cell goes in, whether it is
 // left with Down, Up or Enter and Down, and so does the cell typed right
-// after it; Qt never reports a cell editor that is not the grid's own.
+// after it; Qt never reports a cell editor that is not the grid's own. The
+// openings take the keys in the amount cell they show current, right after
+// the window opens and after a click on their fixed columns.
 #include "frame/data/Query.h"
 #include "frame/session/Globals.h"
 #include "frame/ui/windows/TOTOMTFm.h"
@@ -144,12 +146,20 @@ private Q_SLOTS:
 
     void openingGridKeepsEveryTypedAmount_data()
     {
-        QTest::addColumn<QStringList>("accounts");   // typed into in turn, the first clicked
+        QTest::addColumn<QStringList>("accounts");   // typed into in turn
         QTest::addColumn<QStringList>("leave");      // the keys that leave each cell
+        QTest::addColumn<QString>("start");          // how the first is reached
         const QStringList down{"1101", "1102", "1103"};
-        QTest::newRow("Down") << down << QStringList{"Down"};
-        QTest::newRow("Up") << QStringList{"1104", "1103", "1102"} << QStringList{"Up"};
-        QTest::newRow("Enter, then Down") << down << QStringList{"Return", "Down"};
+        QTest::newRow("Down") << down << QStringList{"Down"} << "amount clicked";
+        QTest::newRow("Up") << QStringList{"1104", "1103", "1102"} << QStringList{"Up"} << "amount clicked";
+        QTest::newRow("Enter, then Down") << down << QStringList{"Return", "Down"} << "amount clicked";
+        // The first amount cell stands highlighted when the window opens: the
+        // keys go there, not to the fixed columns on the left (whose 币别
+        // cell they once went to, until an amount was clicked).
+        QTest::newRow("typed right after opening") << down << QStringList{"Down"} << "none";
+        // A click on the fixed columns chooses the row's amount.
+        QTest::newRow("fixed columns clicked") << QStringList{"1102", "1103", "1104"} << QStringList{"Down"}
+                                               << "name clicked";
     }
     void openingGridKeepsEveryTypedAmount()
     {
@@ -157,6 +167,7 @@ private Q_SLOTS:
             QSKIP("runs under openbox");
         QFETCH(QStringList, accounts);
         QFETCH(QStringList, leave);
+        QFETCH(QString, start);
         QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
         const QStringList amounts{"1200", "345.6", "78"};
         TBgSbjFm w(fm.get());
@@ -165,7 +176,21 @@ private Q_SLOTS:
         QTableView* grid = w.wwDBGrid1;
         const int amount = columnOf(grid, "N_AMT");
         QVERIFY(amount >= 0);
-        clickCell(grid, grid->model()->index(rowOf(grid, accounts[0]), amount));
+        const QModelIndex first = grid->model()->index(rowOf(grid, accounts[0]), amount);
+        if (start == QLatin1String("amount clicked")) {
+            clickCell(grid, first);
+        } else if (start == QLatin1String("name clicked")) {
+            QTableView* fixed = w.FixedGrid;
+            const QModelIndex name = fixed->model()->index(first.row(), columnOf(fixed, "SBJ_NAME"));
+            const QPoint p = fixed->viewport()->mapToGlobal(fixed->visualRect(name).center());
+            xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+            QTRY_COMPARE(QCursor::pos(), p);
+            xdo({QStringLiteral("click"), QStringLiteral("1")});
+            QTRY_COMPARE(grid->currentIndex(), first);
+        } else {
+            QCOMPARE(grid->currentIndex(), first);
+        }
+        QTRY_VERIFY(grid->hasFocus());
         for (const QString& a : amounts) {
             typeKeys(a);
             pressKeys(leave);

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -90,6 +91,19 @@ class TstX11WindowFocus : public QObject {
         fm->action(command)->trigger();
         QMdiSubWindow* sub = fm->MdiArea->activeSubWindow();
         return sub ? qobject_cast<TOTOMTFm*>(sub->widget()) : nullptr;
+    }
+
+    // The child window a command opened, its frame in the area.
+    QMdiSubWindow* openChild(const QString& command)
+    {
+        QMdiSubWindow* before = fm->MdiArea->activeSubWindow();
+        fm->action(command)->trigger();
+        QMdiSubWindow* sub = nullptr;
+        QElapsedTimer t;
+        t.start();
+        while (((sub = fm->MdiArea->activeSubWindow()) == before || !sub) && t.elapsed() < 10000)
+            QTest::qWait(50);
+        return sub != before ? sub : nullptr;
     }
 
     // The child window that has the keys and stands above the others.
@@ -178,7 +192,8 @@ private Q_SLOTS:
                                          QStringLiteral("openedWindowTakesTheKeys"),
                                          QStringLiteral("guideStaysBehindTheWindowWorkedIn"),
                                          QStringLiteral("keysStayInTheWindowAfterItsSave"),
-                                         QStringLiteral("guideKeepsItsPlaceAfterAMaximizedWindow")},
+                                         QStringLiteral("guideKeepsItsPlaceAfterAMaximizedWindow"),
+                                         QStringLiteral("windowsKeepTheirSizeAfterAMaximizedOne")},
                                         &said);
         QVERIFY2(rc == 0, said.right(6000).constData());
     }
@@ -467,8 +482,7 @@ private Q_SLOTS:
     // A child window maximized with the pointer and closed again: the guide,
     // which the area then activates, stays where it stood at its own size
     // (it once filled the area with its pages in the middle, 112 pixels
-    // down), and a window opened then comes up maximized like it, filling
-    // the area (it once stood maximized at its own size, cut).
+    // down) and is not left maximized in name either.
     void guideKeepsItsPlaceAfterAMaximizedWindow()
     {
         if (!ownRun())
@@ -491,13 +505,53 @@ private Q_SLOTS:
         QTRY_COMPARE(fm->MdiArea->activeSubWindow(), guideSub);
         QCOMPARE(guide()->mapToGlobal(QPoint(0, 0)), pages);
         QCOMPARE(guideSub->size(), size);
+        QTRY_VERIFY(!guideSub->isMaximized());
+    }
 
-        TOTOMTFm* accounts = openEntry(QStringLiteral("ACSBJAc"));
-        QVERIFY(accounts);
-        QMdiSubWindow* accountsSub = fm->MdiArea->activeSubWindow();
-        QVERIFY(accountsSub->isMaximized());
-        QTRY_COMPARE(accountsSub->geometry(), fm->MdiArea->viewport()->rect());
-        QCOMPARE(accounts->size(), accountsSub->contentsRect().size());
+    void windowsKeepTheirSizeAfterAMaximizedOne_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("明细分类帐查询's conditions") << "F1GAc";
+        QTest::newRow("凭证科目集体替换") << "F1C4Ac";
+        QTest::newRow("试算平衡表") << "F3F2Ac";
+        QTest::newRow("币别建档") << "AcdolAc";
+    }
+    // Another window maximized with the pointer and closed: with nothing
+    // open but the guide, each of these windows opens at the size of its
+    // first opening (they once all came up stretched over the area, which
+    // had left the guide maximized in name and maximizes every window it
+    // activates after one that is).
+    void windowsKeepTheirSizeAfterAMaximizedOne()
+    {
+        if (!ownRun())
+            QSKIP("runs under openbox");
+        QFETCH(QString, command);
+        QMdiSubWindow* first = openChild(command);
+        QVERIFY2(first, state().constData());
+        QVERIFY(!first->isMaximized());
+        const QSize size = first->size();
+        QVERIFY(size.width() < fm->MdiArea->viewport()->width() || size.height() < fm->MdiArea->viewport()->height());
+        QVERIFY(CloseChildWindow(first->widget()));
+        QTRY_COMPARE(fm->MdiArea->subWindowList().size(), 1);
+
+        QMdiSubWindow* sub = openChild(QStringLiteral("DepartAc"));
+        QVERIFY(sub);
+        QPointer<QWidget> departments(sub->widget());
+        QTRY_VERIFY2(workingChild() == departments, state().constData());
+        const int titleBar = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+        movePointerTo(sub->mapToGlobal(QPoint(sub->width() / 2, titleBar / 2)));
+        xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+        QTRY_VERIFY(sub->isMaximized());
+        QTRY_VERIFY2(workingChild() == departments, state().constData());
+        pressRealKey(QStringLiteral("ctrl+q"));
+        QTRY_VERIFY(!departments);
+        QTRY_COMPARE(fm->MdiArea->subWindowList().size(), 1);
+
+        QMdiSubWindow* again = openChild(command);
+        QVERIFY2(again, state().constData());
+        QTest::qWait(300);   // nothing maximizes it late
+        QVERIFY(!again->isMaximized());
+        QCOMPARE(again->size(), size);
     }
 };
 

@@ -1,0 +1,37 @@
+#pragma once
+// What an edit of a number takes as it is typed into. An edit of a whole
+// number takes only digits (TFbaseFrm::DigitKeyFilter); one of an amount
+// digits, one point and a leading sign, and no more decimals than the
+// amount keeps: a decimal beyond them is refused with a message instead of
+// being rounded away when the edit is left. Any other character is refused,
+// typed or given by an input method, where the field would have taken it
+// for 0. A click that enters the edit selects the number shown, as Tab does,
+// so that the number typed next replaces it.
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+
+namespace qw {
+
+class Field;
+
+struct NumberTyping {
+    enum Kind { None, Whole, Amount };
+    Kind kind = None;
+    int decimals = -1;   // an amount's; -1: as many as typed
+};
+
+// How an edit of the field is typed into: None for a field that is no
+// number, or one shown as a text of its own or through an edit mask.
+NumberTyping NumberTypingOf(const Field& field);
+
+// Whether the edit takes `typed` at its caret (in place of its selection);
+// `tooManyDecimals` tells a refusal for decimals beyond the amount's.
+bool NumberEditTakes(const QLineEdit* edit, const NumberTyping& typing, const QString& typed,
+                     bool* tooManyDecimals = nullptr);
+
+// The edit follows `typing`, asked at each key: the field behind it may change.
+void KeepNumberTyping(QLineEdit* edit, std::function<NumberTyping()> typing);
+
+} // namespace qw

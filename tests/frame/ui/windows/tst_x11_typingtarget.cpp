@@ -1,0 +1,328 @@
+// Keys go where the window shows the focus, under a window manager (openbox,
+// on a 1366x768 X server of the test's own), typed with the real keyboard
+// into windows clicked with the real pointer: F3 in the accounting
+// parameters, whose fields are all shut while browsing; digits into the
+// clicked part of a report's date; a number edit that the full edit before
+// it hands the keys to; an amount clicked into, whose text the caret stood
+// after.
+#include "frame/catalogue/CatalogueTax.h"
+#include "frame/catalogue/CatalogueVouchers.h"
+#include "frame/ui/TACCPARFm.h"
+#include "frame/ui/windows/DataControls.h"
+#include "frame/ui/windows/TOTOMTFm.h"
+#include "frame/ui/windows/TwizardFRM.h"
+#include "reports/general/ui/TF3F2RDNFm.h"
+#include "support/MainWindowRoad.h"
+#include "support/ModalWatch.h"
+#include "support/TestDataRoot.h"
+#include "support/TestPort.h"
+#include "support/X11Program.h"
+
+#include <QCursor>
+#include <QDateEdit>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace qw;
+using namespace qwtest;
+
+namespace {
+
+void movePointerTo(const QPoint& p)
+{
+    xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+    QTRY_COMPARE(QCursor::pos(), p);
+}
+
+// The real pointer to that point of the widget (its middle by default), and a click.
+void clickWithPointer(QWidget* w, QPoint at = QPoint(-1, -1))
+{
+    if (at.x() < 0)
+        at = QPoint(w->width() / 2, w->height() / 2);
+    movePointerTo(w->mapToGlobal(at));
+    xdo({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// xdotool giving keys as the keyboard does, while the program goes on with
+// its events.
+void xdoWhileRunning(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")), args);
+    QVERIFY(p.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 20000);
+}
+
+void typeReal(const QString& text)
+{
+    xdoWhileRunning({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("--"), text});
+}
+
+void pressRealKey(const QString& key)
+{
+    xdoWhileRunning({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key});
+}
+
+// Closes every modal window that comes up.
+class ModalCloser : public QObject {
+public:
+    ModalCloser()
+    {
+        m_timer.setInterval(50);
+        connect(&m_timer, &QTimer::timeout, this, [] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                if (auto* d = qobject_cast<QDialog*>(w))
+                    d->reject();
+                else
+                    w->close();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+class TstX11TypingTarget : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDataRoot> root;
+    std::unique_ptr<TestPort> port;
+    std::unique_ptr<TMainFm> fm;
+
+    static bool ownRun() { return PrivateDisplay::onOwnScreen() && PrivateDisplay::withWindowManager(); }
+
+    // The child window with the keys, in front of the others.
+    QWidget* workingChild() const
+    {
+        QMdiSubWindow* sub = fm->MdiArea->activeSubWindow();
+        QWidget* f = QApplication::focusWidget();
+        if (!sub || !sub->widget() || !f || !sub->isAncestorOf(f) || QApplication::activeWindow() != fm.get())
+            return nullptr;
+        return sub->widget();
+    }
+
+    // The child window a command just opened (not the guide), waited for.
+    QWidget* workingChildOrActive() const
+    {
+        QMdiSubWindow* sub = nullptr;
+        QElapsedTimer t;
+        t.start();
+        const auto opened = [](QMdiSubWindow* s) {
+            return s && s->widget() && s->widget()->objectName() != QLatin1String("wizardFRM");
+        };
+        while (!opened(sub = fm->MdiArea->activeSubWindow()) && t.elapsed() < 10000)
+            QTest::qWait(50);
+        return opened(sub) ? sub->widget() : nullptr;
+    }
+
+    QByteArray said() const
+    {
+        QStringList texts;
+        for (const auto& m : port->messages)
+            texts << m.first;
+        QWidget* f = QApplication::focusWidget();
+        return (QStringLiteral("keys in %1; said %2")
+                    .arg(f ? f->objectName() + QLatin1Char('/') + QString::fromLatin1(f->metaObject()->className())
+                           : QStringLiteral("nothing"),
+                         texts.join(QLatin1Char('|'))))
+            .toUtf8();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs the X server"); }
+
+    void init()
+    {
+        if (!ownRun())
+            return;
+        root = std::make_unique<TestDataRoot>();
+        port = std::make_unique<TestPort>();
+        MainWindowRoad::prepareApplication();
+        const QString all(250, QLatin1Char('1'));
+        DeleteRows(root->companyDb(), "VGPASS", Cond::eq("USER_NAME", CurrentUserName));
+        InsertRow(root->companyDb(), "VGPASS", {{"USER_NAME", CurrentUserName}, {"PRIGHTS", all}, {"RIGHTS1", all},
+                                                {"RIGHTS2", all}, {"RIGHTS3", all}});
+        MainlandMode = true;
+        fm = std::make_unique<TMainFm>();
+        fm->terminate = [] {};
+        OpenOperationGuide();
+        fm->showMaximized();
+        QVERIFY(QTest::qWaitForWindowActive(fm.get()));
+    }
+
+    void cleanup()
+    {
+        if (!ownRun())
+            return;
+        for (int i = 0; i < 8; ++i)
+            port->answer(1);
+        ModalCloser closing;
+        fm->MdiArea->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fm.reset();
+        MainlandMode = false;
+        port.reset();
+        root.reset();
+    }
+
+    // The checks below under openbox, on a screen of 1366x768.
+    void underOpenbox()
+    {
+        if (PrivateDisplay::onOwnScreen())
+            QSKIP("this is the run under the window manager");
+        PrivateDisplay display(QSize(1366, 768), true);
+        QVERIFY2(display.missing().isEmpty(), qPrintable(display.missing()));
+        QByteArray output;
+        const int rc = display.runTests({QStringLiteral("parametersEditWithF3"),
+                                         QStringLiteral("digitsGoIntoTheClickedPartOfADate"),
+                                         QStringLiteral("numberEditTakesOnlyDigits"),
+                                         QStringLiteral("clickedAmountTakesTheAmountTyped")},
+                                        &output);
+        QVERIFY2(rc == 0, output.right(6000).constData());
+    }
+
+    void parametersEditWithF3_data()
+    {
+        QTest::addColumn<bool>("clickFirst");
+        QTest::newRow("right after opening") << false;
+        QTest::newRow("after a click into the window") << true;
+    }
+    // The accounting parameters, modal, with every field shut while
+    // browsing: F3 edits, as in every entry window.
+    void parametersEditWithF3()
+    {
+        if (!ownRun())
+            QSKIP("runs under openbox");
+        QFETCH(bool, clickFirst);
+        QString title;
+        bool worked = false;
+        onModal<TACCPARFm>([&](TACCPARFm* w) {
+            worked = true;
+            // Closed also when a check below gives up, so that the test goes on.
+            const auto closing = qScopeGuard([this, w] {
+                port->answer(1);
+                w->close();
+            });
+            QTRY_VERIFY(w->isActiveWindow());
+            if (clickFirst)
+                clickWithPointer(w->RoleEdits.value(QStringLiteral("SBJ_1101")));
+            pressRealKey(QStringLiteral("F3"));
+            QTRY_VERIFY_WITH_TIMEOUT(w->controller()->State() == StEdit, 5000);
+            title = w->windowTitle();
+        });
+        fm->action(QStringLiteral("AccparAc"))->trigger();
+        QVERIFY(worked);
+        QVERIFY2(title == QStringLiteral("会计参数档[编辑中]"), said().constData());
+    }
+
+    void digitsGoIntoTheClickedPartOfADate_data()
+    {
+        QTest::addColumn<int>("part");   // a character in the middle of the part, of "2024/01/09"
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("day") << 9 << "20" << QDate(2024, 1, 20);
+        QTest::newRow("month") << 6 << "11" << QDate(2024, 11, 9);
+        QTest::newRow("year") << 2 << "2023" << QDate(2023, 1, 9);
+    }
+    // The trial balance's period: a part of a date clicked with the pointer
+    // takes the digits typed next (they once left the date as it was).
+    void digitsGoIntoTheClickedPartOfADate()
+    {
+        if (!ownRun())
+            QSKIP("runs under openbox");
+        QFETCH(int, part);
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        fm->action(QStringLiteral("F3F2Ac"))->trigger();
+        auto* report = qobject_cast<TF3F2RDNFm*>(workingChildOrActive());
+        QVERIFY(report);
+        QDateEdit* from = report->DTPicker1;
+        from->setDate(QDate(2024, 1, 9));
+        QTRY_VERIFY(from->isVisible());
+        auto* line = from->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(line);
+        // Where the caret stands before that character, and a little right of it.
+        line->setCursorPosition(part);
+        const QRect caret = line->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        clickWithPointer(line, caret.center() + QPoint(2, 0));
+        QTRY_VERIFY(from->hasFocus());
+        typeReal(typed);
+        QTRY_COMPARE(from->date(), date);
+    }
+
+    // A new voucher: its remark typed full hands the keys on to the number
+    // of documents, which takes the digit and refuses the letters and the
+    // Chinese character after it (it once took them all and became 0).
+    void numberEditTakesOnlyDigits()
+    {
+        if (!ownRun())
+            QSKIP("runs under openbox");
+        fm->action(QStringLiteral("ACJRNAc"))->trigger();
+        auto* voucher = qobject_cast<TOTOMTFm*>(workingChildOrActive());
+        QVERIFY(voucher);
+        QTRY_VERIFY(workingChild() == voucher);
+        pressRealKey(QStringLiteral("F2"));
+        QTRY_VERIFY2(voucher->windowTitle().endsWith(QStringLiteral("[新增中]")), said().constData());
+        auto* remark = voucher->findChild<QwDBEdit*>(acjrn::kRemark);
+        auto* pieces = voucher->findChild<QwDBEdit*>(acjrn::kPieces);
+        QVERIFY(remark && pieces);
+        QVERIFY(remark->columnLimit() > 0);
+        QTRY_VERIFY(remark->isEnabled());
+        clickWithPointer(remark);
+        QTRY_VERIFY2(remark->hasFocus(), said().constData());
+        const QString full(remark->columnLimit(), QLatin1Char('r'));
+        typeReal(full + QStringLiteral("2ab张"));
+        QTRY_VERIFY2(pieces->hasFocus(), said().constData());
+        QCOMPARE(remark->text(), full);
+        QTRY_COMPARE(pieces->text(), QStringLiteral("2"));
+        pressRealKey(QStringLiteral("Tab"));
+        QTRY_VERIFY(!pieces->hasFocus());
+        QCOMPARE(voucher->controller()->Buffer().field(acjrn::kPieces).asInteger(), 2);
+        QVERIFY2(port->messages.isEmpty(), said().constData());
+    }
+
+    // A new output invoice: its sales amount, showing 0.00, clicked with
+    // the pointer (the caret went after the text) and typed into takes the
+    // amount typed, and its tax follows (both were 0.00, without a word).
+    void clickedAmountTakesTheAmountTyped()
+    {
+        if (!ownRun())
+            QSKIP("runs under openbox");
+        // The menu has the command shut under the regional switch: its tool
+        // box button is shut too, and its hot key opens the window.
+        fm->ToolBox->AddToolButton(31, QStringLiteral("销项税额申报档"), QString());
+        const int index = int(fm->ToolBox->buttons().size()) - 1;
+        QVERIFY(index < 10);
+        pressRealKey(QStringLiteral("ctrl+%1").arg(index));
+        TOTOMTFm* invoices = nullptr;
+        QTRY_VERIFY2((invoices = qobject_cast<TOTOMTFm*>(workingChild())) && invoices->objectName() == QLatin1String("TAXOUFm"),
+                     said().constData());
+        pressRealKey(QStringLiteral("F2"));
+        QTRY_VERIFY2(invoices->windowTitle().endsWith(QStringLiteral("[新增中]")), said().constData());
+        auto* sales = invoices->findChild<QwDBEdit*>(taxou::kStot);
+        QVERIFY(sales);
+        QTRY_VERIFY(sales->isEnabled());
+        QCOMPARE(sales->text(), QStringLiteral("0.00"));
+        clickWithPointer(sales);
+        QTRY_VERIFY2(sales->hasFocus(), said().constData());
+        typeReal(QStringLiteral("100000"));
+        pressRealKey(QStringLiteral("Tab"));
+        QTRY_VERIFY(!sales->hasFocus());
+        Table& buffer = invoices->controller()->Buffer();
+        QCOMPARE(buffer.field(taxou::kStot).asFloat(), 100000.0);
+        QCOMPARE(buffer.field(taxou::kTax).asFloat(), 5000.0);
+        QVERIFY2(port->messages.isEmpty(), said().constData());
+    }
+};
+
+QTEST_MAIN(TstX11TypingTarget)
+#include "tst_x11_typingtarget.moc"
