@@ -139,6 +139,9 @@ TTACJRMFm::TTACJRMFm(std::unique_ptr<TableUseLock> use, QWidget* parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->gridModel()->setEditable(true);
     DBGrid1->setItemDelegate(new StagedRowDelegate(DBGrid1));
+    // Departments, projects and amounts are typed into the grid itself.
+    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::AnyKeyPressed);
     DBGrid1->setColumnHidden(kRedInkColumn, true);
     DBGrid1->installEventFilter(this);
     m_layout->addWidget(DBGrid1, 1);
