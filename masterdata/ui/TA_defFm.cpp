@@ -4,6 +4,7 @@
 #include "frame/data/DataSource.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/TableGridModel.h"
+#include "frame/ui/windows/TextCellDelegate.h"
 #include "masterdata/AccountItems.h"
 #include "masterdata/ui/TA_defXFm.h"
 
@@ -97,6 +98,7 @@ std::tuple<DataSource*, TableGridModel*, PostingGridModel*, QTableView*> MakeIte
     auto* view = new QTableView(owner);
     view->setObjectName(QStringLiteral("DBGrid1"));
     view->setModel(cells);
+    view->setItemDelegate(new TextCellDelegate(view));
     view->verticalHeader()->hide();
     return {ds, model, cells, view};
 }

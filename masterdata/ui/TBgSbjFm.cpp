@@ -5,6 +5,7 @@
 #include "frame/data/TableAccess.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/TableGridModel.h"
+#include "frame/ui/windows/TextCellDelegate.h"
 #include "masterdata/ui/TACPAYFm.h"
 #include "masterdata/ui/TACRECFm.h"
 #include "masterdata/ui/TA_defFm.h"
@@ -125,6 +126,7 @@ void TBgSbjFm::buildGrid()
         auto* v = new QTableView(this);
         v->setObjectName(name);
         v->setModel(m_cells);
+        v->setItemDelegate(new TextCellDelegate(v));
         v->verticalHeader()->hide();
         v->verticalHeader()->setDefaultSectionSize(20);
         v->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -6,6 +6,7 @@
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/data/SqlValues.h"
 #include "frame/rules/SharedLists.h"
@@ -54,7 +55,7 @@ QString PeriodText(const QDate& begin, const QDate& end)
 
 int DefaultAccountLevel() { return MainlandMode ? 1 : 2; }
 
-bool AccountWithinLevel(const QString& account, int level) { return account.trimmed().size() <= level + 3; }
+bool AccountWithinLevel(const QString& account, int level) { return DbcsWidth(account.trimmed()) <= level + 3; }
 
 Cond AccountRangeCond(const QString& lower, const QString& upper, const QString& field)
 {

@@ -36,7 +36,8 @@ QString PeriodText(const QDate& begin, const QDate& end);
 
 // The level a ledger or trial balance opens with: 1 under the regional switch.
 int DefaultAccountLevel();
-// Accounts whose number has at most level + 3 characters.
+// Accounts whose number takes at most level + 3 places, counted in columns
+// as the number is stored: a Chinese sub-account character takes two.
 bool AccountWithinLevel(const QString& account, int level);
 // The bounds of an account range (either may be empty) as a condition on SBJ_NO.
 Cond AccountRangeCond(const QString& lower, const QString& upper, const QString& field = QStringLiteral("SBJ_NO"));

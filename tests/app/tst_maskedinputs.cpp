@@ -1,19 +1,27 @@
 // Every window and dialog with a masked edit, typed into as a user types:
 // what the window stores or hands on holds every character typed. The edits
 // got their masks in the tables' grammar while Qt read them in its own, so
-// that a date lost its 1s, an account its 0s and took "cccccc" instead.
+// that a date lost its 1s, an account its 0s and took "cccccc" instead. And
+// the report windows' account edits move on only once the last place of the
+// account is typed.
+#include "assets/ui/AssetCommands.h"
 #include "assets/ui/TF4K1RDNFm.h"
 #include "assets/ui/TPosFixDFm.h"
 #include "assets/ui/TPsFixDFm.h"
 #include "assets/ui/TStaFixFm.h"
+#include "frame/data/Query.h"
+#include "frame/rules/Accounts.h"
 #include "frame/rules/Dates.h"
 #include "frame/rules/EditMasks.h"
 #include "frame/ui/windows/DataControls.h"
 #include "masterdata/ui/TACSBJFm.h"
 #include "masterdata/ui/TCpyBgrDFm.h"
 #include "periodend/ui/TCloseDaFm.h"
+#include "reports/analysis/ui/AnalysisReportCommands.h"
+#include "reports/general/ui/LedgerReportCommands.h"
 #include "reports/general/ui/TF3BListsRNFm.h"
 #include "reports/general/ui/TF3CRDNFm.h"
+#include "support/CommandWindows.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "treasury/ui/TNoteDialogsDlg.h"
@@ -26,8 +34,11 @@
 #include "vouchers/ui/TLineQueryDlg.h"
 #include "vouchers/ui/TPkAcjrnFm.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -235,6 +246,70 @@ private Q_SLOTS:
         e->setCursorPosition(0);
         QTest::keyClicks(e, typed);
         QCOMPARE(it->second.value(w.get()), value);
+    }
+
+    // A ten-place account typed into a report window's account edit stays
+    // there for nine keys and moves on after the tenth, whole: the edit's
+    // point was counted twice, so the keys moved on after the ninth, whose
+    // nine places opened the account picker and the tenth key was lost.
+    void aFullAccountMovesOnAfterItsLastPlace_data()
+    {
+        QTest::addColumn<QString>("command");
+        // The windows whose conditions take accounts.
+        for (const char* c : {"F3CAc", "F3E1Ac", "F3E2Ac", "F3E3Ac", "F3E4Ac", "F3F1Ac", "F3B5Ac", "F4K1Ac", "F4K4Ac",
+                              "F4L1Ac", "F4L2Ac", "F4L3Ac", "F4M2Ac"})
+            QTest::newRow(c) << QString::fromLatin1(c);
+    }
+    void aFullAccountMovesOnAfterItsLastPlace()
+    {
+        QFETCH(QString, command);
+        const QString account = QStringLiteral("1101010101");
+        const auto db = root->yearDb();
+        if (!Query(db, "ACSBJ").where(Cond::eq("SBJ_NO", account)).exists()) {
+            InsertRow(db, "ACSBJ", {{"SBJ_NO", account}, {"SBJ_NAME", QStringLiteral("北京分行")}});
+            InsertRow(db, "ACC12", {{"SBJ_NO", account}, {"ID2_FLAG", "2"}});
+        }
+        QList<WindowCommand> registered = qwtest::registeredCommands(registerLedgerReportCommands);
+        registered += qwtest::registeredCommands(registerAnalysisReportCommands);
+        registered += qwtest::registeredCommands(registerAssetCommands);
+        std::unique_ptr<QWidget> w = qwtest::openCommandWindow(registered, command);
+        QVERIFY(w);
+        w->resize(1000, 700);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QList<QLineEdit*> edits;
+        for (QLineEdit* e : w->findChildren<QLineEdit*>())
+            if (e->property(kEditMaskProperty).toString() == AccountEditMask(false) && e->isVisible() && e->isEnabled())
+                edits << e;
+        QVERIFY(!edits.isEmpty());
+        // A picker or any other dialog opened on the way is noted and closed.
+        QStringList dialogs;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&dialogs] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                dialogs << d->windowTitle();
+                d->reject();
+            }
+        });
+        watch.start(20);
+        port->clear();
+        for (QLineEdit* e : edits) {
+            e->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(e->hasFocus());
+            e->clear();
+            e->setCursorPosition(0);
+            for (QChar c : account.chopped(1)) {
+                QTest::keyClick(e, c.toLatin1());
+                QVERIFY2(e->hasFocus(), qPrintable(e->objectName() + " left after " + e->text()));
+            }
+            QTest::keyClick(e, account.back().toLatin1());
+            QVERIFY2(!e->hasFocus(), qPrintable(e->objectName()));
+            QCOMPARE(e->text(), QStringLiteral("1101.010101"));
+            QCOMPARE(AccountEditText(*e), account);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(dialogs, QStringList());
+        QVERIFY2(port->messages.isEmpty(), qPrintable(port->lastMessage()));
     }
 };
 

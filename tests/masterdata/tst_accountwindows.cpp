@@ -8,12 +8,15 @@
 #include "frame/ui/windows/DataControls.h"
 #include "masterdata/AccountEntry.h"
 #include "masterdata/ui/TACSBJFm.h"
+#include "masterdata/ui/TA_defFm.h"
+#include "masterdata/ui/TA_defXFm.h"
 #include "masterdata/ui/TAcsbjAFm.h"
 #include "masterdata/ui/TAcsbjBFm.h"
 #include "masterdata/ui/TPkAcsbjDFm.h"
 #include "masterdata/ui/TPkAcsbjFm.h"
 #include "masterdata/ui/TSumSbjFm.h"
 #include "masterdata/support_chart.h"
+#include "support/MainWindowRoad.h"
 #include "support/ModalWatch.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
@@ -224,6 +227,67 @@ private Q_SLOTS:
             QVERIFY(!(m->flags(m->index(0, c)) & Qt::ItemIsUserCheckable));
             QCOMPARE(m->data(m->index(0, c), Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
         }
+    }
+
+    // The item names and an item's values stop at their fields' columns
+    // while typed into the grids (20 and 30), a Chinese character counting
+    // two, and what the cell showed is what is stored.
+    void itemGridsStopAtTheirFieldsColumns_data()
+    {
+        QTest::addColumn<bool>("values");   // the value list of item 1, else the definitions
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("name ASCII") << false << "Customer purchase order no" << "Customer purchase or";
+        QTest::newRow("name Chinese") << false << "客户订单编号及交货日期说明" << "客户订单编号及交货日";
+        QTest::newRow("name mixed") << false << "A客户订单编号及交货日期" << "A客户订单编号及交货";
+        QTest::newRow("value ASCII") << true << "PO-2026-0001 Beijing branch office"
+                                     << "PO-2026-0001 Beijing branch of";
+        QTest::newRow("value Chinese") << true << "北京分公司三月份办公用品报销款项明细"
+                                       << "北京分公司三月份办公用品报销款";
+        QTest::newRow("value mixed") << true << "A北京分公司三月份办公用品报销款项" << "A北京分公司三月份办公用品报销";
+    }
+    void itemGridsStopAtTheirFieldsColumns()
+    {
+        QFETCH(bool, values);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        port->clear();
+        std::unique_ptr<QDialog> w;
+        QTableView* grid = nullptr;
+        if (values) {
+            DeleteRows(db, "A_DEF01", Cond());
+            auto* list = new TA_defXFm(1, QStringLiteral("客户订单"), 30);
+            w.reset(list);
+            grid = list->DBGrid1;
+            w->show();
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            list->AddValue();
+        } else {
+            auto* defs = new TA_defFm;
+            w.reset(defs);
+            grid = defs->DBGrid1;
+            w->show();
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            const QModelIndex name = grid->model()->index(0, 4);
+            grid->setFocus();
+            grid->setCurrentIndex(name);
+            grid->edit(name);
+        }
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        qwtest::typeText(editor, typed);
+        QCOMPARE(editor->text(), kept);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // A value goes in when its cell is left; a name when the definitions are saved.
+        if (values) {
+            QTRY_COMPARE(Query(db, "A_DEF01").select({"I_NAME"}).scalar().toString(), kept);
+            QCOMPARE(grid->model()->index(0, 0).data().toString(), kept);
+        } else {
+            QTRY_COMPARE(grid->currentIndex().data().toString(), kept);
+            static_cast<TA_defFm*>(w.get())->SaveBtn->click();
+            QCOMPARE(Query(db, "A_DEF").select({"I_NAME"}).scalar().toString(), kept);
+        }
+        QVERIFY(port->messages.isEmpty());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "frame/data/TableAccess.h"
 #include "frame/ui/windows/TableGridModel.h"
 #include "frame/ui/windows/TableGridView.h"
+#include "support/MainWindowRoad.h"
 #include "support/ModalWatch.h"
 #include "support_voucherfixture.h"
 #include "vouchers/StagedPosting.h"
@@ -18,6 +19,7 @@
 #include "vouchers/ui/VoucherCommands.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -103,6 +105,59 @@ private Q_SLOTS:
         w->DBGrid1->setCurrentIndex(m->index(2, 3));
         QCOMPARE(Query(db, "TACJRM").select({"DEP_NO"}).where(Cond::eq("JRN_NO", "260105001") && Cond::eq("ITEM", 20.0)).scalar().toString(), QString("B0"));
         QCOMPARE(m->data(m->index(1, 7)).toString(), QStringLiteral("部门B0"));
+        w->close();
+    }
+
+    // The codes typed into the grid stop at their field's columns, a Chinese
+    // character counting two: the key typed on a cell opens its editor, which
+    // takes no more than the field keeps, and the line stores what it showed.
+    // The codes exist as cut, so that they are taken as typed.
+    void gridCodesStopAtTheirColumns_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("department ASCII") << 6 << "DEP_NO" << "ABC" << "AB";
+        QTest::newRow("department Chinese") << 6 << "DEP_NO" << "部门" << "部";
+        QTest::newRow("department mixed") << 6 << "DEP_NO" << "A部" << "A";
+        QTest::newRow("project ASCII") << 4 << "PRJ_NO" << "PRJ123456" << "PRJ12345";
+        QTest::newRow("project Chinese") << 4 << "PRJ_NO" << "专案甲乙丙" << "专案甲乙";
+        QTest::newRow("project mixed") << 4 << "PRJ_NO" << "P专案甲乙" << "P专案甲";
+    }
+    void gridCodesStopAtTheirColumns()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        stageTwo();
+        for (const QString& dept : {"AB", "部", "A"})
+            InsertRow(db, "DEPART", {{"DEP_NO", dept}, {"DEP_NAME", QStringLiteral("部门") + dept}});
+        for (const QString& project : {"PRJ12345", "专案甲乙", "P专案甲"})
+            InsertRow(db, "ACPRJ", {{"PRJ_NO", project}, {"PRJ_NAME", QStringLiteral("专案") + project}});
+        std::unique_ptr<TTACJRMFm> w(TTACJRMFm::create());
+        QVERIFY(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        TableGridModel* m = w->DBGrid1->gridModel();
+        QCOMPARE(m->fieldAt(column), field);
+        w->DBGrid1->setFocus();
+        w->DBGrid1->setCurrentIndex(m->index(0, column));
+        // The first key opens the cell's editor with it, as on the keyboard.
+        qwtest::typeText(w->DBGrid1, typed.left(1));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        qwtest::typeText(editor, typed.mid(1));
+        QCOMPARE(editor->text(), kept);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // Leaving the line stores it.
+        w->DBGrid1->setCurrentIndex(m->index(1, column));
+        QTRY_COMPARE(m->index(0, column).data().toString().trimmed(), kept);
+        QVERIFY2(port->messages.isEmpty(), qPrintable(port->lastMessage()));
+        QCOMPARE(Query(db, "TACJRM").select({field})
+                     .where(Cond::eq("JRN_NO", "260105001") && Cond::eq("ITEM", 10.0)).scalar().toString().trimmed(),
+                 kept);
         w->close();
     }
 

@@ -11,11 +11,13 @@
 #include "frame/ui/windows/TccDollarLabel.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
+#include "support/MainWindowRoad.h"
 #include "support_voucherfixture.h"
 #include "vouchers/ui/VoucherCommands.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 #include <QtTest>
 
@@ -86,6 +88,30 @@ std::unique_ptr<TACJRNFm> voucherWindow(bool debitCredit)
     auto dc = std::make_unique<TAcjrxFm>();
     dc->dcEntry()->controlItemsDialog = [](ControlItemsRequest&) { return true; };
     return dc;
+}
+
+// The three windows whose line grids take typed text.
+enum LineWindow { SignedWindow, DebitCreditWindow, CommonEntryWindow };
+std::unique_ptr<TLineEntryFm> lineWindow(int window)
+{
+    if (window == CommonEntryWindow)
+        return std::make_unique<TAcmonFm>();
+    return voucherWindow(window == DebitCreditWindow);
+}
+
+// Opens the editor of a cell of the current line and types the text into it
+// key by key; the editor, which then holds what it took.
+QLineEdit* typeIntoCellEditor(TOTMMFm& w, const QString& field, const QString& text)
+{
+    LineGrid* grid = w.wwDBGrid1;
+    const QModelIndex cell = w.gridModel()->index(w.gridModel()->currentRow(), columnOf(w, field));
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (editor)
+        qwtest::typeText(editor, text);
+    return editor;
 }
 
 } // namespace
@@ -286,6 +312,97 @@ private Q_SLOTS:
         QVERIFY(port->messages.isEmpty());
         port->answer(1);
         w->CancelAc->trigger();
+        UseDebitCreditEntry = false;
+    }
+
+    // Every text cell of the voucher windows' line grids stops at its
+    // field's columns while typed, a Chinese character counting two, and
+    // the stored line keeps what the cell showed. The mixed texts reach one
+    // column short of the limit, where the next Chinese character no longer
+    // fits; the codes typed exist as cut, so that they are taken as typed.
+    void lineGridTextCellsStopAtTheirColumns_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        const QString ascii = QStringLiteral("Stationery for the Beijing branch in March 2026");
+        const QString asciiKept = QStringLiteral("Stationery for the Beijing branch in Mar");
+        const QString chinese = QStringLiteral("北京分公司三月份办公用品报销款项明细附件五张");
+        const QString chineseKept = QStringLiteral("北京分公司三月份办公用品报销款项明细附件");
+        const QString mixedKept = QStringLiteral("A北京分公司三月份办公用品报销款项明细附");
+        const struct {
+            int window;
+            const char* name;
+        } windows[] = {{SignedWindow, "voucher"}, {DebitCreditWindow, "debit and credit"},
+                       {CommonEntryWindow, "common entry"}};
+        for (const auto& w : windows) {
+            const QStringList descriptions = w.window == DebitCreditWindow ? QStringList{"REMARK"}
+                                                                           : QStringList{"DSP_NAME", "REMARK"};
+            for (const QString& f : descriptions) {
+                const QByteArray at = QByteArray(w.name) + " " + f.toLatin1();
+                QTest::newRow(at + " ASCII") << w.window << f << ascii << asciiKept;
+                QTest::newRow(at + " Chinese") << w.window << f << chinese << chineseKept;
+                QTest::newRow(at + " mixed") << w.window << f << "A" + chinese << mixedKept;
+            }
+            if (w.window == DebitCreditWindow)
+                continue;
+            const QByteArray name(w.name);
+            QTest::newRow(name + " DEP_NO ASCII") << w.window << "DEP_NO" << "ABC" << "AB";
+            QTest::newRow(name + " DEP_NO Chinese") << w.window << "DEP_NO" << "部门" << "部";
+            QTest::newRow(name + " DEP_NO mixed") << w.window << "DEP_NO" << "A部" << "A";
+            QTest::newRow(name + " PRJ_NO ASCII") << w.window << "PRJ_NO" << "PRJ123456" << "PRJ12345";
+            QTest::newRow(name + " PRJ_NO Chinese") << w.window << "PRJ_NO" << "专案甲乙丙" << "专案甲乙";
+            QTest::newRow(name + " PRJ_NO mixed") << w.window << "PRJ_NO" << "P专案甲乙" << "P专案甲";
+        }
+    }
+    void lineGridTextCellsStopAtTheirColumns()
+    {
+        QFETCH(int, window);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        for (const QString& dept : {"AB", "部", "A"})
+            InsertRow(db, "DEPART", {{"DEP_NO", dept}, {"DEP_NAME", "部门" + dept}});
+        for (const QString& project : {"PRJ12345", "专案甲乙", "P专案甲"})
+            InsertRow(db, "ACPRJ", {{"PRJ_NO", project}, {"PRJ_NAME", "专案" + project}});
+        std::unique_ptr<TLineEntryFm> w = lineWindow(window);
+        QVERIFY(showComposing(*w));
+        const bool common = window == CommonEntryWindow;
+        if (common) {
+            w->lineEntry()->Buffer().field("JRN_NO").setText("C9");
+            w->lineEntry()->Buffer().field("REMARK").setText(QStringLiteral("文具"));
+        }
+        // 6101 debit 300 with the typed cell, 2101 credit 300.
+        const QString debit = window == DebitCreditWindow ? "DEBIT" : "JRAMT";
+        typeCell(*w, "SBJ_NO", "6101");
+        typeCell(*w, debit, "300");
+        if (common && field != "DSP_NAME")
+            typeCell(*w, "DSP_NAME", QStringLiteral("文具"));
+        const int row = w->gridModel()->currentRow();
+        QLineEdit* editor = typeIntoCellEditor(*w, field, typed);
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), kept);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        w->wwDBGrid1->settleNow();
+        QCOMPARE(lineText(*w, row, field), kept);
+        QVERIFY2(port->messages.isEmpty(), qPrintable(port->lastMessage()));
+        // Tab from the last cell of the last line gives a new line.
+        if (w->gridModel()->rowCount() == 1)
+            w->InsertItemAc->trigger();
+        typeCell(*w, "SBJ_NO", "2101");
+        if (window == DebitCreditWindow)
+            typeCell(*w, "CREDIT", "300");
+        else
+            typeCell(*w, "JRAMT", "-300");
+        if (common)
+            typeCell(*w, "DSP_NAME", QStringLiteral("文具"));
+        port->answer(1);
+        w->SaveAc->trigger();
+        QCOMPARE(w->lineEntry()->State(), int(StBrowse));
+        const QString lines = common ? "ACMOM" : "ACJRM";
+        QCOMPARE(Query(db, lines).select({field}).where(Cond::eq("SBJ_NO", "6101")).scalar().toString().trimmed(),
+                 kept);
         UseDebitCreditEntry = false;
     }
 

@@ -4,6 +4,7 @@
 #include "frame/data/DataSource.h"
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/TableGridModel.h"
+#include "frame/ui/windows/TextCellDelegate.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -34,6 +35,7 @@ TACDOLFm::TACDOLFm(QWidget* parent)
     m_monthModel->setColumns({acdolr::kMonth, acdolr::kRate, acdolr::kErate},
                              {QStringLiteral("月  份"), QStringLiteral("期初汇率"), QStringLiteral("期末汇率")});
     MonthGrid->setModel(m_monthModel);
+    MonthGrid->setItemDelegate(new TextCellDelegate(MonthGrid));
     m_edits->addWidget(MonthGrid, 3, 0, 1, 4);
     m_edits->setRowStretch(3, 1);
     if (Table* months = m_entry->Months())

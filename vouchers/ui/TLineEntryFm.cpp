@@ -5,6 +5,7 @@
 #include "frame/session/Globals.h"
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/TableGridModel.h"
+#include "frame/ui/windows/TextCellDelegate.h"
 #include "frame/ui/windows/WindowFit.h"
 
 #include <QAction>
@@ -12,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace qw {
@@ -22,14 +22,14 @@ namespace {
 int charWidth(const QWidget* w) { return std::max(7, w->fontMetrics().horizontalAdvance(QLatin1Char('0'))); }
 
 // Amounts of red-ink lines are drawn underlined in red.
-class RedInkDelegate : public QStyledItemDelegate {
+class RedInkDelegate : public TextCellDelegate {
 public:
-    RedInkDelegate(TLineEntryFm* window, QObject* parent) : QStyledItemDelegate(parent), m_w(window) {}
+    RedInkDelegate(TLineEntryFm* window, QObject* parent) : TextCellDelegate(parent), m_w(window) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& idx) const override
     {
-        QStyledItemDelegate::initStyleOption(o, idx);
+        TextCellDelegate::initStyleOption(o, idx);
         const int force = m_w->columnOf(acjrm::kForceDc);
         if (force >= 0 && idx.siblingAtColumn(force).data().toString() == QLatin1String("True")) {
             o->font.setUnderline(true);
@@ -42,15 +42,15 @@ private:
 };
 
 // The rate and foreign amount take typing on lines of foreign accounts only.
-class ForeignCellDelegate : public QStyledItemDelegate {
+class ForeignCellDelegate : public TextCellDelegate {
 public:
-    ForeignCellDelegate(TLineEntryFm* window, QObject* parent) : QStyledItemDelegate(parent), m_w(window) {}
+    ForeignCellDelegate(TLineEntryFm* window, QObject* parent) : TextCellDelegate(parent), m_w(window) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& idx) const override
     {
         Table* t = m_w->lineEntry()->ShownLines();
         if (!t || !t->isOpen() || !m_w->lineEntry()->IsForeignAccount(t->field(acjrm::kSbjNo).asString()))
             return nullptr;
-        return QStyledItemDelegate::createEditor(parent, o, idx);
+        return TextCellDelegate::createEditor(parent, o, idx);
     }
 
 private:

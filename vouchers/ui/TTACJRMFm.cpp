@@ -10,6 +10,7 @@
 #include "frame/ui/windows/TPickDlgMFm.h"
 #include "frame/ui/windows/TableGridModel.h"
 #include "frame/ui/windows/TableGridView.h"
+#include "frame/ui/windows/TextCellDelegate.h"
 #include "vouchers/ui/TF1J1DFm.h"
 #include "vouchers/ui/TF1J2DFm.h"
 #include "vouchers/ui/TF1J3DFm.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -64,13 +64,13 @@ public:
 };
 
 // Alternate rows on the info-tip colour; negative amounts red, red-ink ones red and underlined.
-class StagedRowDelegate : public QStyledItemDelegate {
+class StagedRowDelegate : public TextCellDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using TextCellDelegate::TextCellDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& index) const override
     {
         if (index.column() != kDeptNameColumn)
-            return QStyledItemDelegate::createEditor(parent, o, index);
+            return TextCellDelegate::createEditor(parent, o, index);
         auto* box = new QComboBox(parent);
         const ResultSet rs = Query(DataDatabase().get(), depart::kTable)
                                  .select({depart::kDepNo, depart::kDepName})
@@ -86,7 +86,7 @@ public:
             box->setCurrentIndex(box->findData(index.siblingAtColumn(kDeptColumn).data().toString().trimmed()));
             return;
         }
-        QStyledItemDelegate::setEditorData(editor, index);
+        TextCellDelegate::setEditorData(editor, index);
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
@@ -95,11 +95,11 @@ public:
                 model->setData(index, box->currentData(), Qt::EditRole);
             return;
         }
-        QStyledItemDelegate::setModelData(editor, model, index);
+        TextCellDelegate::setModelData(editor, model, index);
     }
     void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::initStyleOption(o, index);
+        TextCellDelegate::initStyleOption(o, index);
         if (!(o->state & QStyle::State_Selected))
             o->backgroundBrush = (index.row() % 2 == 0) ? QToolTip::palette().color(QPalette::ToolTipBase)
                                                          : o->palette.color(QPalette::Base);
@@ -139,6 +139,9 @@ TTACJRMFm::TTACJRMFm(std::unique_ptr<TableUseLock> use, QWidget* parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->gridModel()->setEditable(true);
     DBGrid1->setItemDelegate(new StagedRowDelegate(DBGrid1));
+    // Departments, projects and amounts are typed into the grid itself.
+    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::AnyKeyPressed);
     DBGrid1->setColumnHidden(kRedInkColumn, true);
     DBGrid1->installEventFilter(this);
     m_layout->addWidget(DBGrid1, 1);

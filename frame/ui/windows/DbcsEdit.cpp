@@ -1,6 +1,7 @@
 #include "frame/ui/windows/DbcsEdit.h"
 
 #include "frame/data/DataSource.h"
+#include "frame/data/Table.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/ui/windows/DataControls.h"
 
@@ -59,6 +60,15 @@ int DbcsMaxLength(const QLineEdit* edit)
         if (limit->columns() > 0)
             return limit->columns();
     return edit->maxLength() < kNoMaxLength ? edit->maxLength() : 0;
+}
+
+int FieldTypingColumns(const Field& field)
+{
+    if (!field || !isTextType(field.dataType()))
+        return 0;
+    if (field.props().getText || !field.props().editMask.isEmpty())
+        return 0;
+    return qMax(0, field.size());
 }
 
 } // namespace qw

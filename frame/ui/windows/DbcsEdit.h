@@ -10,6 +10,8 @@ class QLineEdit;
 
 namespace qw {
 
+class Field;
+
 class DbcsLengthValidator : public QValidator {
     Q_OBJECT
 public:
@@ -36,5 +38,11 @@ void SetDbcsMaxLength(QLineEdit* edit, int columns);
 // The columns an edit holds at most: its column limit, else its character
 // limit; 0 when it has neither. Input masks are not looked at.
 int DbcsMaxLength(const QLineEdit* edit);
+
+// The columns a text typed for the field may take: the size of a text field
+// shown as it is stored; 0 (no limit) for other fields and for a field shown
+// otherwise than stored (a list text for a code, an account with its point),
+// whose handler reads the typed text.
+int FieldTypingColumns(const Field& field);
 
 } // namespace qw

@@ -2,6 +2,7 @@
 
 #include "frame/data/Table.h"
 #include "frame/ui/windows/TableGridModel.h"
+#include "frame/ui/windows/TextCellDelegate.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -9,7 +10,11 @@
 
 namespace qw {
 
-LineGrid::LineGrid(QWidget* parent) : QTableView(parent) { viewport()->installEventFilter(this); }
+LineGrid::LineGrid(QWidget* parent) : QTableView(parent)
+{
+    viewport()->installEventFilter(this);
+    setItemDelegate(new TextCellDelegate(this));
+}
 
 bool LineGrid::eventFilter(QObject* watched, QEvent* event)
 {

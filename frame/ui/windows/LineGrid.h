@@ -8,7 +8,8 @@
 //
 // Enter and Tab move to the next editable cell; past the last cell of the
 // last line they ask for a new line (pastLastLine) instead of wrapping to the
-// first line.
+// first line. Text cells are typed in TextCellDelegate's editor, which takes
+// no more than their field keeps.
 #include <QPointer>
 #include <QTableView>
 

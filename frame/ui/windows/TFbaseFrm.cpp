@@ -305,25 +305,18 @@ void TFbaseFrm::HookEditChange()
 
 void TFbaseFrm::EditAutoAdvance(QLineEdit* e)
 {
-    if (e->cursorPosition() != e->text().size())
-        return;
-    int full = 0;
-    QString text = e->text();
+    // A masked edit is full once its last place is typed: its text already
+    // holds the mask's literals (the account's point), so it is not counted.
     if (!e->inputMask().isEmpty()) {
-        QString mask = e->inputMask();
-        mask = mask.left(mask.indexOf(QLatin1Char(';')) < 0 ? mask.size() : mask.indexOf(QLatin1Char(';')));
-        full = int(mask.size());
-        if (mask.contains(QLatin1Char('.')))
-            text += QLatin1Char('.');
-        while (!text.isEmpty() && text.back().isSpace())
-            text.chop(1);
-        if (full > 0 && text.size() >= full)
+        if (e->cursorPosition() >= e->displayText().size() && InputMaskFilled(e))
             focusNextChild();
         return;
     }
+    if (e->cursorPosition() != e->text().size())
+        return;
     // Without a mask the limit counts columns, a Chinese character two.
-    full = DbcsMaxLength(e);
-    if (full > 0 && DbcsWidth(TrimRight(text)) >= full)
+    const int full = DbcsMaxLength(e);
+    if (full > 0 && DbcsWidth(TrimRight(e->text())) >= full)
         focusNextChild();
 }
 

@@ -4,6 +4,8 @@
 #include "frame/data/Database.h"
 #include "frame/data/Table.h"
 #include "frame/ui/windows/ActionGuard.h"
+#include "frame/ui/windows/DbcsEdit.h"
+#include "frame/ui/windows/TextCellDelegate.h"
 
 #include <algorithm>
 
@@ -262,10 +264,14 @@ int TableGridModel::columnCount(const QModelIndex& parent) const
 
 QVariant TableGridModel::data(const QModelIndex& idx, int role) const
 {
-    if (!idx.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole))
+    if (!idx.isValid()
+        || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole
+            && role != TextCellDelegate::TextColumnsRole))
         return {};
     Table* t = table();
     const QString name = fieldAt(idx.column());
+    if (role == TextCellDelegate::TextColumnsRole)
+        return t && t->isOpen() ? FieldTypingColumns(t->findField(name)) : 0;
     if (role == Qt::TextAlignmentRole) {
         if (t && t->isOpen()) {
             const Field f = t->findField(name);

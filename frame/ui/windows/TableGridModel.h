@@ -6,7 +6,9 @@
 // its place in the order field when one is set. Editable grids give typed
 // cell text to the field (its handler checks it), at once or, deferred, once
 // the view has settled: a handler may open a dialog, which must never run
-// inside the view's own editor callbacks.
+// inside the view's own editor callbacks. A cell's typing limit is its
+// field's (TextCellDelegate::TextColumnsRole), so a grid's text editor takes
+// no more than the field keeps.
 #include "frame/data/DataSource.h"
 
 #include <QAbstractTableModel>

@@ -5,6 +5,7 @@
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/GridHelpers.h"
 #include "frame/ui/windows/TableGridModel.h"
+#include "frame/ui/windows/TextCellDelegate.h"
 
 #include <QHeaderView>
 
@@ -18,6 +19,7 @@ TableGridView::TableGridView(DataSource* ds, const QStringList& fields, const QS
     m_model->setDataSource(ds);
     m_model->setColumns(fields, captions);
     setModel(m_model);
+    setItemDelegate(new TextCellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,6 +1,7 @@
 #pragma once
 // A read-only grid over the table of a DataSource whose current row follows
-// the table's current record both ways.
+// the table's current record both ways. A window that lets its cells be
+// typed in gets TextCellDelegate's editor, limited to each field's columns.
 #include <QStringList>
 #include <QTableView>
 

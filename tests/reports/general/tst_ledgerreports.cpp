@@ -3,6 +3,7 @@
 // worked out by hand (see support_ledgerbooks.h).
 #include "frame/rules/AppErrors.h"
 #include "frame/session/Globals.h"
+#include "frame/data/Query.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
 #include "reports/general/DetailLedger.h"
@@ -112,6 +113,47 @@ public:
 private:
     QString m_number;
 };
+
+// Sub-accounts of 1101 whose places are ASCII and Chinese, with a December
+// voucher on the leaves, removed again with the accounts.
+class ChineseSubAccounts {
+public:
+    explicit ChineseSubAccounts(std::shared_ptr<Database> db) : m_db(std::move(db))
+    {
+        for (const QString& no : {"1101BJ01", "1101北京", "1101北京01"})
+            InsertRow(m_db, "ACSBJ", {{"SBJ_NO", no}, {"SBJ_NAME", QStringLiteral("现金") + no}, {"IS_DEBIT", true}});
+        VoucherData v;
+        v.header = VoucherHeader::fromRecord({{"JRN_DA", QDate(2026, 12, 20)}, {"CLSFLD", false}});
+        VoucherLineData bj, beijing, revenue;
+        bj.fields = VoucherLine::fromRecord({{"SBJ_NO", "1101BJ01"}, {"JRAMT", 100.0}});
+        beijing.fields = VoucherLine::fromRecord({{"SBJ_NO", "1101北京01"}, {"JRAMT", 200.0}});
+        revenue.fields = VoucherLine::fromRecord({{"SBJ_NO", "4101"}, {"JRAMT", -300.0}});
+        v.lines = {bj, beijing, revenue};
+        m_number = VoucherWriter().saveNew(v).number;
+    }
+    ~ChineseSubAccounts()
+    {
+        VoucherWriter().remove(m_number);
+        DeleteRows(m_db, "ACSBJ",
+                   Cond::in("SBJ_NO", {QStringLiteral("1101BJ01"), QStringLiteral("1101北京"), QStringLiteral("1101北京01")}));
+    }
+
+private:
+    std::shared_ptr<Database> m_db;
+    QString m_number;
+};
+
+// The accounts of 1101 a report's rows list (SBJ_NO), in their order.
+QStringList listedUnder1101(Table& t)
+{
+    QStringList out;
+    for (t.first(); !t.eof(); t.next()) {
+        const QString no = t.field("SBJ_NO").asString().trimmed();
+        if (no.startsWith("1101"))
+            out << no;
+    }
+    return out;
+}
 
 using DetailSetup = std::function<void(DetailLedgerOptions&)>;
 using GeneralSetup = std::function<void(GeneralLedgerOptions&)>;
@@ -557,6 +599,56 @@ private Q_SLOTS:
         setup(o);
         TrialBalanceBuilder(*work, "_F3F2").build(o);
         QCOMPARE(trialLines(*work), expected);
+    }
+
+    // A level takes the accounts of at most level + 3 places, counted in
+    // columns as the number is stored: 1101北京 takes eight places (level 5,
+    // as 1101BJ01), 1101北京01 ten (level 7). Counted in characters they
+    // were listed at levels 3 and 5. Every report with a level: the trial
+    // balance, the account balance list over 1101 and the general ledger.
+    void levelsCountColumns_data()
+    {
+        QTest::addColumn<int>("report");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QStringList>("listed");
+        const char* reports[] = {"trial balance", "account balance list", "general ledger"};
+        for (int r = 0; r < 3; ++r) {
+            QTest::addRow("%s, level 1", reports[r]) << r << 1 << QStringList{"1101"};
+            QTest::addRow("%s, level 3", reports[r]) << r << 3 << QStringList{"1101"};
+            QTest::addRow("%s, level 4", reports[r]) << r << 4 << QStringList{"1101"};
+            QTest::addRow("%s, level 5", reports[r]) << r << 5 << QStringList{"1101", "1101BJ01", "1101北京"};
+            QTest::addRow("%s, level 6", reports[r]) << r << 6 << QStringList{"1101", "1101BJ01", "1101北京"};
+            QTest::addRow("%s, level 7", reports[r])
+                << r << 7 << QStringList{"1101", "1101BJ01", "1101北京", "1101北京01"};
+        }
+    }
+    void levelsCountColumns()
+    {
+        QFETCH(int, report);
+        QFETCH(int, level);
+        QFETCH(QStringList, listed);
+        const ChineseSubAccounts accounts(books->root->yearDb());
+        const QDate begin(2026, 12, 1), end(2026, 12, 31);
+        if (report == 2) {
+            GeneralLedgerOptions o = GeneralLedgerOptions::defaults(begin);
+            o.end = end;
+            o.level = level;
+            o.pagePerAccount = true;
+            TablePtr glMaster = std::make_unique<Table>(nullptr, QString());
+            GeneralLedgerBuilder(*rows, *glMaster).build(o);
+            QCOMPARE(listedUnder1101(*glMaster), listed);
+            return;
+        }
+        TrialBalanceOptions o = TrialBalanceOptions::defaults(begin);
+        o.end = end;
+        o.level = level;
+        if (report == 1) {
+            o.accountFrom = "1101";
+            o.accountTo = QStringLiteral("1101北京01");
+            o.hideWithoutAmounts = true;
+        }
+        TrialBalanceBuilder(*work, report == 1 ? "_F3F1" : "_F3F2").build(o);
+        QCOMPARE(listedUnder1101(*work), listed);
     }
 
     // On sound books the total line balances whatever the period and level.

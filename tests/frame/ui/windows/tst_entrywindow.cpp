@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpressionValidator>
@@ -130,7 +131,7 @@ TableDef lineDef()
     TableDef d;
     d.name = "TLIN";
     d.fields = {{"H_NO", FieldType::String, 9}, {"ITEM", FieldType::Float}, {"AMT", FieldType::Float, 0, 2},
-                {"USERNAME", FieldType::String, 12}};
+                {"NOTE", FieldType::String, 9}, {"USERNAME", FieldType::String, 12}};
     d.primaryKey = {"H_NO", "ITEM"};
     return d;
 }
@@ -617,6 +618,60 @@ private Q_SLOTS:
         QCOMPARE(grid.currentIndex().row(), up ? 0 : 3);
         for (int r = 0; r < 4; ++r)
             QCOMPARE(m.index(r, 0).data().toString(), names[r]);
+    }
+
+    // A text cell of the line grid takes no more than its field's 9 columns
+    // keep, a Chinese character counting two, while it is typed: the line
+    // keeps what the cell showed (the field once cut it unseen after Tab).
+    void lineGridCellTakesItsFieldsColumns_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("inputMethod");   // each "|"-separated part committed by an input method
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("ASCII beyond the field") << "abcdefghijkl" << false << "abcdefghi";
+        QTest::newRow("Chinese stops before the odd column") << "上海浦东发展" << false << "上海浦东";
+        QTest::newRow("mixed fills the odd column") << "A上海浦东发展" << false << "A上海浦东";
+        QTest::newRow("ASCII after Chinese fills it") << "上海浦东Z银" << false << "上海浦东Z";
+        // A phrase that no longer fits is not taken in part.
+        QTest::newRow("input method phrase beyond the field") << "上海|浦东|发展银行" << true << "上海浦东";
+        QTest::newRow("input method phrase filling the odd column") << "A|上海浦东" << true << "A上海浦东";
+    }
+    void lineGridCellTakesItsFieldsColumns()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, inputMethod);
+        QFETCH(QString, kept);
+        DeleteRows(db, "THDR", Cond());
+        DeleteRows(db, "TLIN", Cond());
+        InsertRow(db, "THDR", {{"H_NO", "H1"}});
+        InsertRow(db, "TLIN", {{"H_NO", "H1"}, {"ITEM", 10}, {"AMT", 5}});
+        TOTMMFm w(new VouEntry(db), "凭证");
+        w.setGridColumns({"ITEM", "NOTE", "AMT"}, {"项次", "附注", "金额"});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.EditAc->trigger();
+        const QModelIndex cell = w.gridModel()->index(0, 1);
+        w.wwDBGrid1->setFocus();
+        w.wwDBGrid1->setCurrentIndex(cell);
+        w.wwDBGrid1->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        if (inputMethod) {
+            for (const QString& phrase : typed.split('|')) {
+                QInputMethodEvent commit;
+                commit.setCommitString(phrase);
+                QApplication::sendEvent(editor, &commit);
+            }
+        } else {
+            qwtest::typeText(editor, typed);
+        }
+        QCOMPARE(editor->text(), kept);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        w.wwDBGrid1->settleNow();
+        QCOMPARE(cell.data().toString(), kept);
+        QVERIFY(port->errors.isEmpty());
+        w.SaveAc->trigger();
+        QCOMPARE(Query(db, "TLIN").select({"NOTE"}).scalar().toString(), kept);
     }
 
     void lineGridEditsTheBuffer()

@@ -4,6 +4,8 @@
 #include "frame/session/Globals.h"
 #include "frame/ui/TMainFm.h"
 #include "frame/data/Table.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/EditMasks.h"
 #include "frame/ui/windows/DateParts.h"
 #include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/MainFrame.h"
@@ -133,6 +135,46 @@ private Q_SLOTS:
         QCOMPARE(w->focusWidget(), first);
         QTest::keyClicks(first, "1");
         QVERIFY(w->focusWidget() != first);
+    }
+
+    // A masked input moves on once its last place is typed, and only then:
+    // the account's point is a place of the mask, not a key, and counts
+    // once (it was counted twice, so a ten-place account moved on after the
+    // ninth key and its tenth was lost).
+    void fullMaskMovesOnAfterItsLastPlace_data()
+    {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("movedOn");
+        QTest::newRow("account of ten places") << AccountEditMask(false) << "1101010101" << "1101.010101" << true;
+        QTest::newRow("account with places left") << AccountEditMask(false) << "110101" << "1101.01" << false;
+        QTest::newRow("main account") << AccountEditMask(true) << "1101" << "1101" << true;
+        QTest::newRow("date") << "9999/99/99;1;_" << "20260315" << "2026/03/15" << true;
+    }
+    void fullMaskMovesOnAfterItsLastPlace()
+    {
+        QFETCH(QString, mask);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(bool, movedOn);
+        QPointer<TTestRepRDNFm> w = new TTestRepRDNFm(MakeReportTable("_TWIN", -1));
+        auto* first = new QLineEdit(w);
+        SetEditMask(*first, mask);
+        new QLineEdit(w);
+        w->resize(800, 600);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        first->setFocus();
+        first->setCursorPosition(0);
+        for (QChar c : typed.chopped(1)) {
+            QTest::keyClick(first, c.toLatin1());
+            QCOMPARE(w->focusWidget(), first);
+        }
+        QTest::keyClick(first, typed.back().toLatin1());
+        QCOMPARE(first->text(), shown);
+        QCOMPARE(w->focusWidget() != first, movedOn);
     }
 
     // An input limited in columns is full when its columns are, a Chinese
