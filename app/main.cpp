@@ -59,6 +59,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     UseChineseForQtDialogs(&app);
     FitWindowsWhenShown(&app);
+    FitMenuItemTexts(&app);
     WidgetPort port;
     SetUiPort(&port);
 
