@@ -194,10 +194,17 @@ QPoint ToolBoxWindow::homePosition() const
 
 void ToolBoxWindow::goHome()
 {
-    m_margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    // The frame's top left corner: the frame fits the corner.
-    move(homePosition());
-    m_homeAt = pos();
+    // Placed by its frame, whether or not the window manager framed it yet.
+    if (!windowHandle())
+        (void)winId();
+    if (!m_watching) {
+        // The frame is known once the window is shown on the screen.
+        windowHandle()->installEventFilter(this);
+        m_watching = true;
+    }
+    m_margins = windowHandle()->frameMargins();
+    m_homeAt = homePosition();
+    windowHandle()->setFramePosition(m_homeAt);
     m_atHome = true;
 }
 
@@ -215,7 +222,7 @@ void ToolBoxWindow::moveEvent(QMoveEvent* e)
         return;
     }
     // Taken elsewhere by the user: it stays where it was put.
-    if (pos() != m_homeAt)
+    if (windowHandle() && windowHandle()->framePosition() != m_homeAt)
         m_atHome = false;
 }
 
@@ -473,15 +480,31 @@ void ToolBoxWindow::mousePressEvent(QMouseEvent* e)
 
 bool ToolBoxWindow::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == windowHandle()) {
+        // Framed after it was put in the corner: put there again with the frame.
+        if ((e->type() == QEvent::Expose || e->type() == QEvent::Move) && m_atHome
+            && windowHandle()->frameMargins() != m_margins)
+            QTimer::singleShot(0, this, [this] {
+                if (m_atHome && isVisible())
+                    goHome();
+            });
+        return false;
+    }
     if (o == m_main) {
         switch (e->type()) {
         case QEvent::Show:
         case QEvent::Hide:
         case QEvent::WindowStateChange:
-        case QEvent::Resize:
-        case QEvent::Move:
             // Deferred: the main window's own handling (the login cycle) runs first.
             QTimer::singleShot(0, this, [this] { follow(); });
+            break;
+        case QEvent::Resize:
+        case QEvent::Move:
+            // The corner of the client area moved with the main window.
+            QTimer::singleShot(0, this, [this] {
+                if (m_atHome && isVisible())
+                    goHome();
+            });
             break;
         case QEvent::WindowActivate:
             // Without a window manager nothing keeps a tool window above its owner.

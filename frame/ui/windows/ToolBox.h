@@ -118,6 +118,7 @@ private:
     bool m_atHome = false;            // in the client area's corner, where the box was put
     QPoint m_homeAt;
     QMargins m_margins;               // the frame known when it was put there
+    bool m_watching = false;          // its window's events are seen
     QPointer<QAction> m_toolAction;
     QList<ToolBoxButton*> m_buttons;
     QList<QPixmap> m_images;
