@@ -240,7 +240,7 @@ void ToolBoxWindow::follow()
         QSize screen(0, 0);
         if (const QScreen* s = m_main->screen() ? m_main->screen() : QGuiApplication::primaryScreen())
             screen = s->geometry().size();
-        const QPoint home(-1, -1);
+        const QPoint home = homePosition();
         const QPoint at = ToolBoxPosition(m_stored.value_or(QPoint(-1, -1)), clientArea().topLeft(), screen, home);
         m_stored.reset();
         m_placed = true;
