@@ -61,6 +61,7 @@ int main(int argc, char** argv)
     UseChineseForQtDialogs(&app);
     FitWindowsWhenShown(&app);
     SelectDatePartOnClick(&app);
+    FitMenuItemTexts(&app);
     WidgetPort port;
     SetUiPort(&port);
 

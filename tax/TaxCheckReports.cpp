@@ -5,6 +5,7 @@
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
 #include "frame/rules/DbcsText.h"
+#include "frame/rules/FormatFloat.h"
 #include "frame/data/FieldDefs.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
@@ -61,8 +62,17 @@ public:
         m_out.reset();
         m_tx->commit();
         m_work.open();
-        for (const QString& f : {taxcheckrows::kStot, taxcheckrows::kTax})
-            SetAmountFieldFormat(m_work.field(f), AmountDecimals, 9);
+        for (const QString& f : {taxcheckrows::kStot, taxcheckrows::kTax}) {
+            const Field field = m_work.field(f);
+            SetAmountFieldFormat(field, AmountDecimals, 9);
+            // A group title has no amounts: they show empty, not 0.00.
+            field.props().getText = [](const Field& x) {
+                const Field flag = x.table() ? x.table()->findField(taxcheckrows::kFlag) : Field();
+                if (flag && flag.asString().trimmed() == QLatin1String("NONE"))
+                    return QString();
+                return FormatFloat(x.props().displayFormat, x.asFloat());
+            };
+        }
         m_work.first();
     }
 

@@ -22,15 +22,24 @@ void addTotals(Table& t)
     }
 }
 
+// Every box, the calculated totals with them, shows and takes amounts with
+// the company's amount decimals.
+void setupBoxes(Table& t)
+{
+    SetupFieldFormats(t, true);
+    for (int i = 0; i < t.fieldCount(); ++i)
+        SetAmountFieldFormat(t.field(i));
+}
+
 } // namespace
 
 TaxReturnEditController::TaxReturnEditController(QObject* parent) : PickingEntryController(parent)
 {
     auto t = std::make_unique<Table>(DataDatabase().get(), tax40::kTable);
     addTotals(*t);
-    t->afterOpen.add([](Table& d) { SetupFieldFormats(d, true); });
+    t->afterOpen.add([](Table& d) { setupBoxes(d); });
     Buffer().beforeOpen.add([](Table& b) { addTotals(b); });
-    Buffer().afterOpen.add([](Table& b) { SetupFieldFormats(b, true); });
+    Buffer().afterOpen.add([](Table& b) { setupBoxes(b); });
     SetMasterDataSet(std::move(t));
     SetBaseCaption(WindowCaption());
     RightCode = QStringLiteral("121");

@@ -7,6 +7,9 @@
 
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
+
+#include <algorithm>
 
 namespace qw {
 
@@ -53,6 +56,24 @@ CatalogueNode* lastWithCode(CatalogueNode& n, const QString& code, CatalogueNode
         found = lastWithCode(*c, code, found);
     }
     return found;
+}
+
+// The function number that stands for a command having two (自定义损益表 is
+// both 148 and 153): the set-up lists each command once.
+int commandKey(int number)
+{
+    for (const CommandRow& r : CommandRows())
+        if (r.secondNumber == number && r.number > 0)
+            return r.number;
+    return number;
+}
+
+bool keyInTree(const CatalogueNode& n, int key)
+{
+    for (const auto& c : n.children)
+        if ((c->isFunction() && commandKey(c->number) == key) || keyInTree(*c, key))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -134,12 +155,12 @@ bool WriteUserToolBoxState(const QString& user, bool visible, int x, int y, int 
            > 0;
 }
 
-QPoint ToolBoxPosition(QPoint stored, QPoint origin, QSize screen)
+QPoint ToolBoxPosition(QPoint stored, QPoint origin, QSize screen, QPoint home)
 {
     if (origin.x() < stored.x() && stored.x() < screen.width() && origin.y() < stored.y()
         && stored.y() < screen.height())
         return stored;
-    return origin;
+    return home;
 }
 
 bool HasBuiltInGlyph(int number) { return (number >= 0 && number <= 155) || (number >= 186 && number <= 194); }
@@ -197,6 +218,16 @@ ToolBoxSetup::ToolBoxSetup(const QString& user, ToolButtonSink* sink) : m_user(u
     // Functions: those in the tool box go to the loaded list in the order of
     // their places, the others into the tree.
     const ResultSet funcs = Query(companyDb(), vgpri::kTable).orderBy(vgpri::kFunNo).exec();
+    const auto placeOf = [this](int number) {
+        return (number >= 1 && number <= m_order.size()) ? m_order.at(number - 1).unicode() - 33 : -1;
+    };
+    // A command in the tool box under either of its numbers is not offered again.
+    QSet<int> listed;
+    for (int i = 0; i < funcs.size(); ++i) {
+        const int number = funcs.text(i, vgpri::kFunNo).trimmed().toInt();
+        if (funcs.text(i, vgpri::kDspNo).trimmed().size() > 2 && placeOf(number) >= 0)
+            listed.insert(commandKey(number));
+    }
     QMap<int, ToolFunction> placed;
     for (int i = 0; i < funcs.size(); ++i) {
         const QString code = funcs.text(i, vgpri::kDspNo).trimmed();
@@ -205,11 +236,13 @@ ToolBoxSetup::ToolBoxSetup(const QString& user, ToolButtonSink* sink) : m_user(u
         const int number = funcs.text(i, vgpri::kFunNo).trimmed().toInt();
         const QString name = funcs.text(i, vgpri::kFunName).trimmed();
         const QString glyph = funcs.text(i, vgpri::kGlyph).trimmed();
-        const int c = (number >= 1 && number <= m_order.size()) ? m_order.at(number - 1).unicode() : 32;
-        if (c > 32) {
-            placed.insert(c - 33, {number, name, glyph});
+        if (const int place = placeOf(number); place >= 0) {
+            placed.insert(place, {number, name, glyph});
             continue;
         }
+        if (listed.contains(commandKey(number)))
+            continue;
+        listed.insert(commandKey(number));
         auto node = std::make_unique<CatalogueNode>();
         node->text = name;
         node->glyph = glyph;
@@ -262,16 +295,25 @@ bool ToolBoxSetup::remove(int row)
     if (row < 0 || row >= m_loaded.size())
         return false;
     const ToolFunction f = m_loaded.at(row);
-    const ResultSet rs = Query(companyDb(), vgpri::kTable).where(Cond::eq(vgpri::kFunNo, functionNo(f.number))).exec();
-    auto node = std::make_unique<CatalogueNode>();
-    node->text = f.name;
-    node->glyph = f.glyph;
-    node->code = treeCode(rs.isEmpty() ? QString() : rs.text(0, vgpri::kDspNo));
-    node->number = f.number;
-    insertSorted(std::move(node));
+    m_loaded.removeAt(row);
+    // Back into the tree unless the command stays in the box, or in the
+    // tree, under its other number.
+    const int key = commandKey(f.number);
+    const bool twinListed =
+        keyInTree(m_root, key)
+        || std::any_of(m_loaded.cbegin(), m_loaded.cend(), [key](const ToolFunction& t) { return commandKey(t.number) == key; });
+    if (!twinListed) {
+        const ResultSet rs =
+            Query(companyDb(), vgpri::kTable).where(Cond::eq(vgpri::kFunNo, functionNo(f.number))).exec();
+        auto node = std::make_unique<CatalogueNode>();
+        node->text = f.name;
+        node->glyph = f.glyph;
+        node->code = treeCode(rs.isEmpty() ? QString() : rs.text(0, vgpri::kDspNo));
+        node->number = f.number;
+        insertSorted(std::move(node));
+    }
     if (m_sink)
         m_sink->removeToolButton(f.number);
-    m_loaded.removeAt(row);
     store();
     if (m_loaded.isEmpty() && m_sink && m_sink->toolButtonCount() == 0)
         m_sink->addToolButton(0, ToolBoxPlaceholderText, ToolGlyphFolder() + ToolBoxPlaceholderGlyph);

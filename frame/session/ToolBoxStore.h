@@ -44,8 +44,9 @@ UserToolBox ReadUserToolBox(const QString& user);
 // written) when the user has none.
 bool WriteUserToolBoxState(const QString& user, bool visible, int x, int y, int width, int height);
 // A stored position stays when it lies right of and below the origin (the
-// main window's client area on the screen) and on the screen; else the origin.
-QPoint ToolBoxPosition(QPoint stored, QPoint origin, QSize screen);
+// main window's client area on the screen) and on the screen; else the box
+// goes to `home`.
+QPoint ToolBoxPosition(QPoint stored, QPoint origin, QSize screen, QPoint home);
 
 // Where a button's picture comes from, by the glyph file's extension: ".bmp"
 // the file when the picture folder has it, else the program's own picture of

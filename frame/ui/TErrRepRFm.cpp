@@ -13,16 +13,35 @@
 
 namespace qw {
 
+namespace {
+constexpr int kDateWidth = 100;
+constexpr int kMessWidth = 560;
+// Lines of the header band, each a row of its own above the grid: company,
+// date range, column headings and their rule.
+constexpr int kCompanyTop = 46;
+constexpr int kRangeTop = 64;
+constexpr int kTitlesTop = 84;
+constexpr int kRuleTop = 102;
+constexpr int kHeaderHeight = 106;
+} // namespace
+
 TErrRepRFm::TErrRepRFm(QWidget* parent) : TReportFm(parent)
 {
     setWindowTitle(QStringLiteral("错误报告列表"));
     TitleLabel->setText(QStringLiteral("错误报告列表"));
     RpGrid->setColCount(2);
-    RpGrid->setColWidth(0, 100);
-    RpGrid->setColWidth(1, 560);
+    RpGrid->setColWidth(0, kDateWidth);
+    RpGrid->setColWidth(1, kMessWidth);
     FieldNames = {errrep::kErrDa, errrep::kErrMess};
-    lbCompany = AddLabel(PageHeader, QStringLiteral("lbCompany"), 8, 46);
-    lbRange = AddLabel(PageHeader, QStringLiteral("lbRange"), 8, 66);
+    PageHeader->resize(PageHeader->width(), kHeaderHeight);
+    lbCompany = AddLabel(PageHeader, QStringLiteral("lbCompany"), 8, kCompanyTop);
+    lbRange = AddLabel(PageHeader, QStringLiteral("lbRange"), 8, kRangeTop);
+    lbDateTitle = AddLabel(PageHeader, QStringLiteral("lbDateTitle"), 2, kTitlesTop, QStringLiteral("错误日期"));
+    lbMessTitle =
+        AddLabel(PageHeader, QStringLiteral("lbMessTitle"), kDateWidth + 2, kTitlesTop, QStringLiteral("错误描述"));
+    shTitleRule = new TRpShape(PageHeader);
+    shTitleRule->setObjectName(QStringLiteral("shTitleRule"));
+    shTitleRule->setGeometry(0, kRuleTop, kDateWidth + kMessWidth, 1);
     Image1 = new TRpImage(PageHeader);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(600, 4, 64, 64);

@@ -14,6 +14,10 @@ public:
     QLabel* lbRange = nullptr;
     QLabel* lbCompany = nullptr;
     TRpImage* Image1 = nullptr;
+    // The column headings over the grid's two columns, and the rule under them.
+    QLabel* lbDateTitle = nullptr;
+    QLabel* lbMessTitle = nullptr;
+    TRpShape* shTitleRule = nullptr;
 
 protected:
     void FormCreate() override;

@@ -216,22 +216,55 @@ private Q_SLOTS:
         QCOMPARE(again.loaded()[0].number, 9);
     }
 
+    // 自定义损益表 is one command under two function numbers (148 and 153):
+    // the tree offers it once, and not at all while the tool box holds it
+    // under either number; taken out, it comes back once.
+    void commandOfTwoNumbersIsOfferedOnce_data()
+    {
+        QTest::addColumn<QList<int>>("inBox");
+        QTest::addColumn<int>("offered");   // 0: not in the tree
+        QTest::newRow("box empty") << QList<int>{} << 148;
+        QTest::newRow("148 in the box") << QList<int>{148} << 0;
+        QTest::newRow("153 in the box") << QList<int>{153} << 0;
+        QTest::newRow("both in the box") << QList<int>{148, 153} << 0;
+    }
+    void commandOfTwoNumbersIsOfferedOnce()
+    {
+        QFETCH(QList<int>, inBox);
+        QFETCH(int, offered);
+        const auto offeredNumbers = [](const ToolBoxSetup& s) {
+            const CatalogueNode* group = child(*child(s.root(), "一般表"), "损益表");
+            QList<int> out;
+            for (const auto& c : group->children)
+                if (c->text == QStringLiteral("自定义损益表"))
+                    out << c->number;
+            return out;
+        };
+        setOrder("CLERK", ToolOrderString(inBox));
+        ToolBoxSetup setup("CLERK", nullptr);
+        QCOMPARE(offeredNumbers(setup), offered ? QList<int>{offered} : QList<int>{});
+        while (!setup.loaded().isEmpty()) {
+            QVERIFY(setup.remove(0));
+            QCOMPARE(offeredNumbers(setup).size(), setup.loaded().isEmpty() ? 1 : 0);
+        }
+    }
+
     void position_data()
     {
         QTest::addColumn<QPoint>("stored");
         QTest::addColumn<QPoint>("expected");
-        const QPoint origin(10, 50);
+        const QPoint home(1100, 70);
         QTest::newRow("inside") << QPoint(300, 200) << QPoint(300, 200);
-        QTest::newRow("left of the client area") << QPoint(5, 200) << origin;
-        QTest::newRow("above the client area") << QPoint(300, 50) << origin;
-        QTest::newRow("off the screen") << QPoint(1300, 200) << origin;
-        QTest::newRow("below the screen") << QPoint(300, 800) << origin;
+        QTest::newRow("left of the client area") << QPoint(5, 200) << home;
+        QTest::newRow("above the client area") << QPoint(300, 50) << home;
+        QTest::newRow("off the screen") << QPoint(1300, 200) << home;
+        QTest::newRow("below the screen") << QPoint(300, 800) << home;
     }
     void position()
     {
         QFETCH(QPoint, stored);
         QFETCH(QPoint, expected);
-        QCOMPARE(ToolBoxPosition(stored, QPoint(10, 50), QSize(1280, 800)), expected);
+        QCOMPARE(ToolBoxPosition(stored, QPoint(10, 50), QSize(1280, 800), QPoint(1100, 70)), expected);
     }
 
     void glyphs_data()

@@ -540,6 +540,9 @@ private Q_SLOTS:
             w->show();
             w->BitBtn1->click();
             count = w->lastCount();
+            // Open for another run, with 取消 taking Enter: the way out is one key.
+            QVERIFY(w->isVisible());
+            QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->BitBtn2));
             QCOMPARE(w->nextYearDir(), YearDataDir(QStringLiteral("CO000001"), 2027));
             w->BitBtn2->click();
         };

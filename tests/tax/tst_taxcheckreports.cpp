@@ -87,6 +87,42 @@ private Q_SLOTS:
         QVERIFY(rows[8].data.startsWith(QString(15, ' ') + QStringLiteral("小 计：")));
     }
 
+    // A group title row shows no amounts (it once showed 0.00), where a
+    // group of void invoices still totals 0.00.
+    void groupTitlesShowNoAmounts_data()
+    {
+        QTest::addColumn<bool>("output");
+        QTest::newRow("output") << true;
+        QTest::newRow("input") << false;
+    }
+    void groupTitlesShowNoAmounts()
+    {
+        QFETCH(bool, output);
+        addInvoice(output, "AB00000001", "1", QDate(2026, 3, 2), 1000);
+        addInvoice(output, "CD00000001", "3", QDate(2026, 3, 3), 100, {{"TAXTYPE", "4"}});
+        Table work(nullptr, QString());
+        if (output)
+            BuildOutputTaxCheck(work, march(), FormatReportDate);
+        else
+            BuildInputTaxCheck(work, march(), FormatReportDate);
+        int titles = 0;
+        QStringList amounts;
+        for (work.first(); !work.eof(); work.next()) {
+            const QString stot = work.field("STOT").displayText();
+            const QString tax = work.field("TAX").displayText();
+            if (work.field("Flag").asString().trimmed() == QLatin1String("NONE")) {
+                ++titles;
+                QCOMPARE(stot, QString());
+                QCOMPARE(tax, QString());
+            } else {
+                amounts << stot + "|" + tax;
+            }
+        }
+        QCOMPARE(titles, 2);
+        QVERIFY2(amounts.contains("1,000.00|50.00"), qPrintable(amounts.join(" ")));
+        QVERIFY2(amounts.contains("0.00|0.00"), qPrintable(amounts.join(" ")));   // the void group's subtotal
+    }
+
     void emptyPeriodGivesNoTotal()
     {
         addInvoice(true, "AB00000001", "1", QDate(2026, 4, 1), 1000);

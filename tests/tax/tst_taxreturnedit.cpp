@@ -83,6 +83,35 @@ private Q_SLOTS:
         QCOMPARE(e->MasterDataSet()->field("C_X40_106").asFloat(), 60.0);   // 101 and the stored 102
     }
 
+    // Boxes, typed and calculated alike, show the company's amount decimals
+    // (they once showed 1000 for 1,000.00) and a typed amount is rounded to them.
+    void boxesShowTheAmountDecimals_data()
+    {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("stored");     // X40_028 = 1000
+        QTest::addColumn<QString>("total");      // C_X40_044 = 1000 - 0.5
+        QTest::addColumn<QString>("typed");      // "12.345" into X40_040
+        QTest::newRow("two decimals") << 2 << "1,000.00" << "999.50" << "12.35";
+        QTest::newRow("none") << 0 << "1,000" << "1,000" << "12";
+    }
+    void boxesShowTheAmountDecimals()
+    {
+        QFETCH(int, decimals);
+        QFETCH(QString, stored);
+        QFETCH(QString, total);
+        QFETCH(QString, typed);
+        AmountDecimals = decimals;
+        Update(db, "TAX40").set("X40_040", 0.5).exec();
+        TF4I6Fm w;
+        QCOMPARE(w.edit("X40_028")->text(), stored);
+        QCOMPARE(w.edit("C_X40_044")->text(), total);
+        QVERIFY(w.entry()->Edit());
+        QCOMPARE(w.edit("X40_028")->text(), stored);
+        Table* b = w.entry()->DS().table();
+        b->field("X40_040").setText(QStringLiteral("12.345"));
+        QCOMPARE(w.edit("X40_040")->text(), typed);
+    }
+
     void emptyTableCannotBeEdited()
     {
         DeleteRows(db, "TAX40", Cond());

@@ -179,6 +179,34 @@ private Q_SLOTS:
         QCOMPARE(ledgerDifferences(db), QString());
     }
 
+    // The move is confirmed by an operation confirmation, whose default is
+    // 取消操作 (what Enter answers): only 确认操作 moves the voucher.
+    void dateCorrectionMovesOnlyWhenConfirmed_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("number");   // the voucher afterwards
+        QTest::newRow("确认操作") << 1 << "260402001";
+        QTest::newRow("取消操作, the default") << 2 << "260301003";
+    }
+    void dateCorrectionMovesOnlyWhenConfirmed()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, number);
+        saveVouchertoolwindows("260301003");
+        TF1C3DFm dlg;
+        dlg.show();
+        dlg.mkedJrnNo->setText("260301003");
+        dlg.mkedNewDate->setText("2026/04/02");
+        port->answer(answer);
+        dlg.bbtnOK->click();
+        QCOMPARE(port->messages.value(0), qMakePair(QStringLiteral("是否确定更正凭证号码？"), 3));
+        const ResultSet h = Query(db, "ACJRN").exec();
+        QCOMPARE(h.size(), 1);
+        QCOMPARE(h.text(0, "JRN_NO"), number);
+        QCOMPARE(ledgerDifferences(db), QString());
+        QVERIFY(dlg.isVisible());
+    }
+
     // What the user types is where the voucher goes: every digit of the
     // date counts, and a date typed halfway moves nothing.
     void typedDateMovesTheVoucher_data()

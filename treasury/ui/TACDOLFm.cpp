@@ -2,9 +2,9 @@
 
 #include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/data/DataSource.h"
+#include "frame/ui/windows/CellEditDelegate.h"
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/TableGridModel.h"
-#include "frame/ui/windows/TextCellDelegate.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -35,7 +35,8 @@ TACDOLFm::TACDOLFm(QWidget* parent)
     m_monthModel->setColumns({acdolr::kMonth, acdolr::kRate, acdolr::kErate},
                              {QStringLiteral("月  份"), QStringLiteral("期初汇率"), QStringLiteral("期末汇率")});
     MonthGrid->setModel(m_monthModel);
-    MonthGrid->setItemDelegate(new TextCellDelegate(MonthGrid));
+    // Right after a typed rate goes on to the month's other rate.
+    MonthGrid->setItemDelegate(new CellEditDelegate(MonthGrid));
     m_edits->addWidget(MonthGrid, 3, 0, 1, 4);
     m_edits->setRowStretch(3, 1);
     if (Table* months = m_entry->Months())
@@ -53,8 +54,14 @@ TACDOLFm::TACDOLFm(QWidget* parent)
 void TACDOLFm::monthCursor()
 {
     const int row = m_entry->MonthCursor() - 1;
-    if (row >= 0 && row < m_monthModel->rowCount())
-        MonthGrid->setCurrentIndex(m_monthModel->index(row, 1));
+    if (row < 0 || row >= m_monthModel->rowCount())
+        return;
+    // Placing the cursor opens no cell editor: one would take the keys from
+    // the code a new currency is being given.
+    const QAbstractItemView::EditTriggers triggers = MonthGrid->editTriggers();
+    MonthGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MonthGrid->setCurrentIndex(m_monthModel->index(row, 1));
+    MonthGrid->setEditTriggers(triggers);
 }
 
 void TACDOLFm::OnStateChanged(int state)
@@ -66,6 +73,13 @@ void TACDOLFm::OnStateChanged(int state)
     m_monthModel->setEditable(editing);
     MonthGrid->setEditTriggers(editing ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
     MonthGrid->setEnabled(editing);
+    // A cell editor the month cursor opened while the save refilled the
+    // months does not stay open over the saved rates.
+    if (!editing && MonthGrid->currentIndex().isValid()) {
+        const QModelIndex at = MonthGrid->currentIndex();
+        MonthGrid->setCurrentIndex(QModelIndex());
+        MonthGrid->setCurrentIndex(at);
+    }
 }
 
 } // namespace qw

@@ -11,6 +11,9 @@
 #include <QMdiSubWindow>
 #include <QPalette>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QTimer>
 #include <QTranslator>
 
@@ -155,6 +158,31 @@ void ReturnFocusTo(QWidget* control)
             && (!QApplication::activeWindow() || QApplication::activeWindow() == window))
             window->activateWindow();
     });
+}
+
+namespace {
+
+class MenuItemRoomStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        // A line's height covers the check column drawn beyond the one sized.
+        if (type == CT_MenuItem && option)
+            s.rwidth() += option->fontMetrics.height();
+        return s;
+    }
+};
+
+} // namespace
+
+void FitMenuItemTexts(QApplication* app)
+{
+    if (!app || dynamic_cast<MenuItemRoomStyle*>(QApplication::style()))
+        return;
+    QApplication::setStyle(new MenuItemRoomStyle(QStyleFactory::create(QApplication::style()->name())));
 }
 
 void UseWindowTextForDisabledText()

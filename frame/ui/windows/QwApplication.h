@@ -27,6 +27,12 @@ void ReturnFocusTo(QWidget* control);
 // their disabled look, so a command that cannot be chosen looks so.
 void UseWindowTextForDisabledText();
 
+// Menu entries get the room their captions are drawn in. Fusion sizes an
+// entry with a narrower check column than it draws once the entries are as
+// tall as the main menus' 宋体 11 makes them, and the widest caption then lost
+// its middle ("关闭目前使…窗"). Call it before the palettes are set.
+void FitMenuItemTexts(QApplication* app);
+
 // Qt's own dialogs (file, print, the standard buttons) in Chinese: Qt's
 // translations, the few texts they lack, and file dates written the way
 // the program writes dates.

@@ -19,6 +19,7 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QTimer>
+#include <QWindow>
 
 namespace qw {
 
@@ -165,11 +166,64 @@ void ToolBoxWindow::ToolAcExecute()
     follow();
 }
 
-QPoint ToolBoxWindow::clientOrigin() const
+QRect ToolBoxWindow::clientArea() const
 {
     if (auto* mw = qobject_cast<QMainWindow*>(m_main); mw && mw->centralWidget())
-        return mw->centralWidget()->mapToGlobal(QPoint(0, 0));
-    return m_main ? m_main->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+        return QRect(mw->centralWidget()->mapToGlobal(QPoint(0, 0)), mw->centralWidget()->size());
+    return m_main ? QRect(m_main->mapToGlobal(QPoint(0, 0)), m_main->size()) : QRect();
+}
+
+QMargins ToolBoxWindow::frameMargins() const
+{
+    // The window manager's frame round the box: the box's own once it was
+    // shown, before that the main window's.
+    if (windowHandle() && !windowHandle()->frameMargins().isNull())
+        return windowHandle()->frameMargins();
+    if (m_main && m_main->windowHandle())
+        return m_main->windowHandle()->frameMargins();
+    return {};
+}
+
+QPoint ToolBoxWindow::homePosition() const
+{
+    const QMargins frame = frameMargins();
+    const QRect client = clientArea();
+    const int outer = width() + frame.left() + frame.right();
+    return QPoint(std::max(client.left(), client.left() + client.width() - outer), client.top());
+}
+
+void ToolBoxWindow::goHome()
+{
+    // Placed by its frame, whether or not the window manager framed it yet.
+    if (!windowHandle())
+        (void)winId();
+    if (!m_watching) {
+        // The frame is known once the window is shown on the screen.
+        windowHandle()->installEventFilter(this);
+        m_watching = true;
+    }
+    m_margins = windowHandle()->frameMargins();
+    m_homeAt = homePosition();
+    windowHandle()->setFramePosition(m_homeAt);
+    m_atHome = true;
+}
+
+void ToolBoxWindow::moveEvent(QMoveEvent* e)
+{
+    QWidget::moveEvent(e);
+    if (!m_atHome || !isVisible())
+        return;
+    // The frame came round the box after it was placed: placed again with it.
+    if (windowHandle() && windowHandle()->frameMargins() != m_margins) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_atHome && isVisible())
+                goHome();
+        });
+        return;
+    }
+    // Taken elsewhere by the user: it stays where it was put.
+    if (windowHandle() && windowHandle()->framePosition() != m_homeAt)
+        m_atHome = false;
 }
 
 void ToolBoxWindow::follow()
@@ -186,12 +240,47 @@ void ToolBoxWindow::follow()
         QSize screen(0, 0);
         if (const QScreen* s = m_main->screen() ? m_main->screen() : QGuiApplication::primaryScreen())
             screen = s->geometry().size();
-        move(ToolBoxPosition(m_stored.value_or(QPoint(-1, -1)), clientOrigin(), screen));
+        const QPoint home = homePosition();
+        const QPoint at = ToolBoxPosition(m_stored.value_or(QPoint(-1, -1)), clientArea().topLeft(), screen, home);
         m_stored.reset();
         m_placed = true;
+        if (at == home) {
+            goHome();
+        } else {
+            m_atHome = false;
+            move(at);
+        }
+    } else if (m_atHome) {
+        // The main window changed its size or place: the corner moved.
+        goHome();
     }
     show();
     raise();
+}
+
+void ToolBoxWindow::fitButtons(int innerWidth)
+{
+    const QMargins outer = layout() ? layout()->contentsMargins() : QMargins();
+    const int count = std::max(1, int(m_buttons.size()));
+    // At most as wide as the client area, or the screen while the main window is not up.
+    int room = 0;
+    if (m_main && m_main->isVisible())
+        room = clientArea().width();
+    else if (const QScreen* s = m_main && m_main->screen() ? m_main->screen() : QGuiApplication::primaryScreen())
+        room = s->availableGeometry().width();
+    int widest = count * kButtonWidth;
+    if (room > 0)
+        widest = std::min(widest, room - outer.left() - outer.right());
+    const int inner = std::max(kButtonWidth, innerWidth > 0 ? std::min(innerWidth, widest) : widest);
+    const int perRow = std::max(1, inner / kButtonWidth);
+    const int rows = (count + perRow - 1) / perRow;
+    const int height = rows * kButtonHeight + outer.top() + outer.bottom();
+    // The height the width needs is the least the box may take; set before
+    // the new size, which may be lower than the old least.
+    setMinimumHeight(height);
+    resize(inner + outer.left() + outer.right(), height);
+    if (m_atHome && isVisible())
+        goHome();
 }
 
 void ToolBoxWindow::keepAllButtonsInSight()
@@ -261,9 +350,7 @@ void ToolBoxWindow::AddToolButton(int number, const QString& caption, const QStr
     m_bar->layout()->addWidget(b);
     m_buttons.append(b);
     renumber();
-    if (isVisible())
-        adjustSize();
-    keepAllButtonsInSight();
+    fitButtons();
 }
 
 void ToolBoxWindow::RemoveToolButton(int number)
@@ -272,9 +359,7 @@ void ToolBoxWindow::RemoveToolButton(int number)
         if (m_buttons[i]->number() == number) {
             dropButton(m_buttons.takeAt(i));
             renumber();
-            if (isVisible())
-                adjustSize();
-            keepAllButtonsInSight();
+            fitButtons();
             return;
         }
 }
@@ -312,14 +397,12 @@ void ToolBoxWindow::LoadUserToolBox(const QString& user)
     if (m_buttons.isEmpty())
         AddToolButton(0, ToolBoxPlaceholderText, ToolGlyphFolder() + ToolBoxPlaceholderGlyph);
     bool visible = false;
-    adjustSize();
+    // The width the user gave it stays; the buttons take the rows it needs.
+    fitButtons(box.hasRow && box.height > 0 ? box.width : 0);
     if (box.hasRow) {
         m_stored = QPoint(box.x, box.y);
-        if (box.width > 0 && box.height > 0)
-            resize(box.width, box.height);
         visible = box.visible;
     }
-    keepAllButtonsInSight();
     m_wanted = visible;
     if (m_toolAction)
         m_toolAction->setChecked(visible);
@@ -397,6 +480,16 @@ void ToolBoxWindow::mousePressEvent(QMouseEvent* e)
 
 bool ToolBoxWindow::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == windowHandle()) {
+        // Framed after it was put in the corner: put there again with the frame.
+        if ((e->type() == QEvent::Expose || e->type() == QEvent::Move) && m_atHome
+            && windowHandle()->frameMargins() != m_margins)
+            QTimer::singleShot(0, this, [this] {
+                if (m_atHome && isVisible())
+                    goHome();
+            });
+        return false;
+    }
     if (o == m_main) {
         switch (e->type()) {
         case QEvent::Show:
@@ -404,6 +497,14 @@ bool ToolBoxWindow::eventFilter(QObject* o, QEvent* e)
         case QEvent::WindowStateChange:
             // Deferred: the main window's own handling (the login cycle) runs first.
             QTimer::singleShot(0, this, [this] { follow(); });
+            break;
+        case QEvent::Resize:
+        case QEvent::Move:
+            // The corner of the client area moved with the main window.
+            QTimer::singleShot(0, this, [this] {
+                if (m_atHome && isVisible())
+                    goHome();
+            });
             break;
         case QEvent::WindowActivate:
             // Without a window manager nothing keeps a tool window above its owner.

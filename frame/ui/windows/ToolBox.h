@@ -5,11 +5,15 @@
 // label. A right-button press or a double click opens the set-up window; the
 // close box only hides the tool box.
 //
-// The buttons wrap onto further rows when the box is narrower than one row,
-// so every button stays in sight. The box is on the screen only together
-// with its main window, above it and below its menu bar.
+// The box is as wide as its buttons in one row (at most the main window's
+// client area); made narrower, the buttons wrap onto further rows, so every
+// button stays in sight. The box is on the screen only together with its
+// main window, above it and below its menu bar; unless the user's place is
+// kept, it stands in the top right corner of the client area, clear of the
+// tool bar a maximised child window shows at the left.
 #include "frame/session/ToolBoxStore.h"
 
+#include <QMargins>
 #include <QPixmap>
 #include <QPointer>
 #include <QToolButton>
@@ -88,6 +92,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -95,7 +100,14 @@ private:
     void dropButton(ToolBoxButton* b);
     // Shows the box when the user wants it and the main window is up, else hides it.
     void follow();
-    QPoint clientOrigin() const;
+    QRect clientArea() const;
+    QMargins frameMargins() const;
+    // Where the box's frame stands in the top right corner of the client area.
+    QPoint homePosition() const;
+    void goHome();
+    // Sized to show every button: innerWidth the width of the button area
+    // (0: all buttons in one row), at most the client area's width.
+    void fitButtons(int innerWidth = 0);
     void keepAllButtonsInSight();
 
     QWidget* m_main;
@@ -103,6 +115,10 @@ private:
     bool m_wanted = false;            // the check mark of the command
     bool m_placed = false;            // has stood somewhere on the screen
     std::optional<QPoint> m_stored;   // the user's position, checked once the main window is up
+    bool m_atHome = false;            // in the client area's corner, where the box was put
+    QPoint m_homeAt;
+    QMargins m_margins;               // the frame known when it was put there
+    bool m_watching = false;          // its window's events are seen
     QPointer<QAction> m_toolAction;
     QList<ToolBoxButton*> m_buttons;
     QList<QPixmap> m_images;

@@ -1,9 +1,10 @@
 // How the program's windows look with the settings the program starts with:
 // what cannot be chosen looks so (menu entries, buttons, the operation
-// guide's items), while Qt's own file dialog speaks Chinese and writes file
-// dates the way the program writes dates.
+// guide's items), menu captions are drawn whole, while Qt's own file dialog
+// speaks Chinese and writes file dates the way the program writes dates.
 #include "frame/session/Globals.h"
 #include "frame/ui/TMainFm.h"
+#include "frame/ui/windows/MainFrame.h"
 #include "frame/data/TableAccess.h"
 #include "frame/ui/windows/QwApplication.h"
 #include "frame/ui/windows/TwizardFRM.h"
@@ -15,8 +16,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -62,6 +66,60 @@ QImage picture(QWidget* w)
 // A disabled entry's or button's text must be clearly lighter than an enabled one's.
 constexpr int kPaler = 40;
 
+// A paint device that keeps the texts drawn on it, as they are drawn.
+class TextRecorder : public QPaintDevice {
+public:
+    explicit TextRecorder(QSize size) : m_size(size) {}
+    QStringList texts() const { return m_engine.texts; }
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmWidthMM: return m_size.width() * 254 / 960;
+        case PdmHeightMM: return m_size.height() * 254 / 960;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(AllFeatures) {}
+        QStringList texts;
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+        Type type() const override { return User; }
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+// The texts a menu draws, in order.
+QStringList drawnTexts(QMenu* menu)
+{
+    menu->ensurePolished();
+    menu->adjustSize();
+    TextRecorder device(menu->size());
+    menu->render(&device);
+    return device.texts();
+}
+
 } // namespace
 
 class TstApplicationLook : public QObject {
@@ -71,6 +129,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         // As the program starts.
+        FitMenuItemTexts(qApp);
         UseChineseForQtDialogs(qApp);
         UseWindowTextForDisabledText();
     }
@@ -121,6 +180,37 @@ private Q_SLOTS:
         QLabel off(QStringLiteral("应收票据"));
         off.setEnabled(false);
         QCOMPARE(ink(picture(&off), off.rect()), ink(picture(&label), label.rect()));
+    }
+
+    // Every caption of the main window's menus is drawn whole, the window
+    // list's included: the widest entry of 视窗 lost its middle
+    // ("关闭目前使…窗").
+    void menuCaptionsAreDrawnWhole()
+    {
+        qwtest::TestDataRoot root;
+        qwtest::TestPort port;
+        TMainFm fm;
+        fm.terminate = [] {};
+        for (const QString& title : {QStringLiteral("操作向导"), QStringLiteral("币别建档[浏览中]")}) {
+            auto* w = new QWidget;
+            w->setWindowTitle(title);
+            fm.childActivated(AddChildWindow(w)->widget());
+        }
+        fm.WindowMenuClick();
+        QList<QMenu*> menus;
+        for (QAction* top : fm.menuBar()->actions())
+            if (top->menu())
+                menus << top->menu();
+        for (int i = 0; i < menus.size(); ++i)
+            for (QAction* a : menus[i]->actions())
+                if (a->menu() && !menus.contains(a->menu()))
+                    menus << a->menu();
+        QVERIFY(menus.contains(fm.WindowMenu));
+        for (QMenu* m : std::as_const(menus)) {
+            const QString drawn = drawnTexts(m).join(QString());
+            QVERIFY2(!drawn.contains(QChar(0x2026)), qPrintable(m->title() + QLatin1Char(' ') + drawn));
+        }
+        QVERIFY(drawnTexts(fm.WindowMenu).join(QString()).contains(QStringLiteral("关闭目前使用视窗(X)")));
     }
 
     // The invoice submenu the regional switch disables, in the main window's menu.

@@ -3,8 +3,10 @@
 // again, 结束 closes it, and the program goes on (it once died there). With
 // the main window here: the box stays hidden while the login is in front,
 // then stands below the main window's menu bar and above the main window,
-// also when the main window comes to the front; on a bare X server and
-// under a window manager (openbox, an X server of its own).
+// also when the main window comes to the front; it shows every button, in
+// the client area's top right corner, clear of a maximised child window's
+// tool bar; on a bare X server and under a window manager (openbox, an X
+// server of its own).
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
@@ -12,6 +14,7 @@
 #include "frame/ui/TMainFm.h"
 #include "frame/data/TableAccess.h"
 #include "frame/session/ToolBoxStore.h"
+#include "frame/ui/windows/MainFrame.h"
 #include "frame/ui/windows/ToolBox.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
@@ -19,8 +22,12 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QProcess>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <memory>
@@ -170,7 +177,8 @@ private Q_SLOTS:
     {
         if (PrivateDisplay::onOwnScreen())
             QSKIP("this is the run under the window manager");
-        const QString failed = qwtest::runUnderWindowManager({QStringLiteral("boxStandsWithItsMainWindow")});
+        const QString failed = qwtest::runUnderWindowManager(
+            {QStringLiteral("boxStandsWithItsMainWindow"), QStringLiteral("boxShowsEveryButtonClearOfTheChild")});
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
@@ -238,6 +246,92 @@ private Q_SLOTS:
         // Logged off, the box goes with the main window.
         Session.saveUserToolBox(QStringLiteral("CLERK"));
         QTRY_VERIFY(!box->isVisible());
+    }
+
+    // Eight buttons, all in sight, and two more added while it is shown; the
+    // box in the client area's top right corner, clear of the tool bar of a
+    // maximised child window and of the menu bar. It once stood over the
+    // child's first buttons and showed only the first four.
+    void boxShowsEveryButtonClearOfTheChild()
+    {
+        TestPort port;
+        TestDataRoot root;
+        InsertRow(root.companyDb(), "VGPASS", {{"USER_NAME", "CLERK"}, {"PRIGHTS", QString(250, QLatin1Char('1'))}});
+        InsertRow(root.companyDb(), "QRUN", {{"USER_NAME", "CLERK"}, {"PRIGHTS", ToolOrderString({17, 18, 19, 20, 29, 30, 31, 32})},
+                                             {"IS_TOOL", true}, {"X_POINT", 0}, {"Y_POINT", 0}});
+        MainlandMode = true;
+        TMainFm fm;
+        fm.terminate = [] {};
+        MainlandMode = false;
+        fm.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(40, 40, -40, -40));
+        ToolBoxWindow* box = fm.ToolBox;
+        Session.loadUserToolBox(QStringLiteral("CLERK"));
+        fm.show();
+        fm.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&fm));
+
+        // A child window with a tool bar at its top left, as the entry windows have, maximised.
+        auto* child = new QWidget;
+        child->setWindowTitle(QStringLiteral("会计科目建档"));
+        auto* bar = new QToolBar(child);
+        bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        for (const char* caption : {"新增", "修改", "删除", "查询", "到头", "上一笔", "下一笔", "到尾", "存档", "取消", "关闭"})
+            bar->addAction(QString::fromUtf8(caption));
+        auto* layout = new QVBoxLayout(child);
+        layout->addWidget(bar);
+        layout->addStretch(1);
+        QMdiSubWindow* sub = AddChildWindow(child);
+        QVERIFY(sub);
+        sub->showMaximized();
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+
+        QMenuBar* menu = fm.menuBar();
+        const auto where = [&] {
+            const QRect f = box->frameGeometry();
+            return QStringLiteral("box %1,%2 %3x%4, client area %5,%6 %7x%8")
+                .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())
+                .arg(fm.centralWidget()->mapToGlobal(QPoint(0, 0)).x())
+                .arg(fm.centralWidget()->mapToGlobal(QPoint(0, 0)).y())
+                .arg(fm.centralWidget()->width()).arg(fm.centralWidget()->height());
+        };
+        // Each button shown, inside the box, none over another.
+        const auto allInSight = [&] {
+            QList<QRect> seen;
+            for (ToolBoxButton* b : box->buttons()) {
+                const QRect r(b->mapTo(box, QPoint(0, 0)), b->size());
+                if (!b->isVisible() || !box->rect().contains(r))
+                    return false;
+                for (const QRect& other : std::as_const(seen))
+                    if (other.intersects(r))
+                        return false;
+                seen << r;
+            }
+            return true;
+        };
+        const auto clear = [&] {
+            const QRect f = box->frameGeometry();
+            if (f.intersects(QRect(menu->mapToGlobal(QPoint(0, 0)), menu->size())))
+                return false;
+            for (QToolButton* t : bar->findChildren<QToolButton*>())
+                if (t->isVisible() && f.intersects(QRect(t->mapToGlobal(QPoint(0, 0)), t->size())))
+                    return false;
+            return true;
+        };
+        const auto inTheCorner = [&] {
+            const QRect client(fm.centralWidget()->mapToGlobal(QPoint(0, 0)), fm.centralWidget()->size());
+            const QRect f = box->frameGeometry();
+            return client.contains(f) && client.right() - f.right() < 8 && f.top() - client.top() < 8;
+        };
+        QCOMPARE(box->buttons().size(), 8);
+        QTRY_VERIFY2(allInSight(), qPrintable(where()));
+        box->AddToolButton(33, QStringLiteral("固定资产分类"), QString());
+        box->AddToolButton(34, QStringLiteral("固定资产建档"), QString());
+        QCOMPARE(box->buttons().size(), 10);
+        QTRY_VERIFY2(allInSight(), qPrintable(where()));
+        QTRY_VERIFY2(clear(), qPrintable(where()));
+        QTRY_VERIFY2(inTheCorner(), qPrintable(where()));
+        Session.saveUserToolBox(QStringLiteral("CLERK"));
     }
 };
 
