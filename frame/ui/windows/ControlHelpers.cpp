@@ -51,7 +51,16 @@ bool LeftForOwnWindow(const QWidget* control, Qt::FocusReason reason)
     if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || reason == Qt::MenuBarFocusReason)
         return false;
     const QWidget* now = QApplication::focusWidget();
-    return control && now && workWindowOf(now) == workWindowOf(control);
+    if (!control || !now || now == control)
+        return false;
+    // The keys went to the frame around the control (its child window, its
+    // page), which takes them only from a click on something that takes none:
+    // a tool button, the title bar and its close box, a blank place. The
+    // child window gives them straight back; the control keeps its typing,
+    // unchecked, so that 取消 or 关闭 clicked there is a way out.
+    if (now->isAncestorOf(control))
+        return false;
+    return workWindowOf(now) == workWindowOf(control);
 }
 
 void ErrorFocus(QWidget* control, const QString& text, bool focus, bool beep, bool show)

@@ -22,7 +22,9 @@ namespace qw {
 // The control has just lost the keys to another control of its own window
 // (the child window it stands in, or its dialog): the leave an exit check
 // is for. The keys going to another window, a dialog, a menu or another
-// program leave the control as it is; the user comes back to it there.
+// program leave the control as it is; the user comes back to it there. So
+// do the keys going to the frame around it (a click on a tool button or on
+// the child window's close box): that is how the user leaves the window.
 bool LeftForOwnWindow(const QWidget* control, Qt::FocusReason reason);
 
 // Makes a data control editable or read-only: edits and combo boxes are

@@ -288,6 +288,11 @@ void TOTOMTFm::CommitActiveInput()
             return;
         }
     }
+    // The keys are on no control: a click on a blank part of a page took
+    // them from an edit without leaving it, which still holds its typing.
+    for (DataControl* c : DataControlsOf(this))
+        if (c->dataSource() == &m_controller->DS() && dynamic_cast<QwDBEdit*>(c))
+            c->commit();
 }
 
 int TOTOMTFm::execModal()

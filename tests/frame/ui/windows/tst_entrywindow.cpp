@@ -5,6 +5,7 @@
 #include "frame/data/Database.h"
 #include "frame/data/DataSource.h"
 #include "frame/session/Globals.h"
+#include "frame/shell/UiPort.h"
 #include "frame/data/Query.h"
 #include "frame/ui/TMainFm.h"
 #include "frame/catalogue/TableCatalogue.h"
@@ -13,6 +14,7 @@
 #include "frame/ui/windows/TOTMMFm.h"
 #include "frame/ui/windows/TOTOMTFm.h"
 #include "frame/ui/windows/TableGridModel.h"
+#include "support/ChildWindowClicks.h"
 #include "support/MainWindowRoad.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
@@ -58,6 +60,8 @@ protected:
     void SetFieldText(Field& f, const QString& text) override
     {
         RequireText(f, text);
+        if (text.startsWith(QLatin1Char('Z')))
+            ShowMsg("类别代号输入错误!", 1);
         EntryController::SetFieldText(f, text);
     }
 };
@@ -345,6 +349,92 @@ private Q_SLOTS:
         guide->setAttribute(Qt::WA_DeleteOnClose);
         QVERIFY(guide->close());
         QTRY_VERIFY(frame.MdiArea->subWindowList().isEmpty());
+    }
+
+    void waysOutLeaveTheFieldUnchecked_data()
+    {
+        QTest::addColumn<QString>("typed");   // into the code of a new record
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("closes");
+        const QList<QPair<QString, bool>> ways{{"取消 clicked", false}, {"F12", false}, {"关闭 clicked", true},
+                                               {"Ctrl+Q", true}, {"close box clicked", true}};
+        for (const QString& typed : {QString(), QString("Z9")})
+            for (const auto& [way, closes] : ways)
+                QTest::addRow("%s, %s", typed.isEmpty() ? "nothing typed" : "refused code", qPrintable(way))
+                    << typed << way << closes;
+    }
+    // A new record in a child window given up in every way out, with its
+    // required code left empty or holding a code its check refuses: only the
+    // question whether to give up the typing comes, nothing is stored. A tool
+    // button and the title bar take no keys: clicked, they once gave them to
+    // the child window, the code's check ran on leaving it, and its message
+    // swallowed the click, so the user could not get out.
+    void waysOutLeaveTheFieldUnchecked()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, way);
+        QFETCH(bool, closes);
+        TMainFm frame;
+        frame.terminate = [] {};
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto* w = new TCatFm(db);
+        QPointer<TCatFm> alive(w);
+        QMdiSubWindow* sub = AddChildWindow(w);
+        QVERIFY(sub);
+        frame.MdiArea->setActiveSubWindow(sub);
+        w->NewAC->trigger();
+        QTRY_VERIFY(w->no->hasFocus());
+        QTest::keyClicks(w->no, typed);
+        port->answer(1);
+        if (way == "取消 clicked")
+            qwtest::clickToolButton(w->ToolBar1, w->CancelAc);
+        else if (way == "关闭 clicked")
+            qwtest::clickToolButton(w->ToolBar1, w->CloseAc);
+        else if (way == "close box clicked")
+            qwtest::clickCloseBox(sub);
+        else
+            QTest::keyClick(w->no, way == "F12" ? Qt::Key_F12 : Qt::Key_Q,
+                            way == "F12" ? Qt::NoModifier : Qt::ControlModifier);
+        if (closes)
+            QTRY_VERIFY(!alive);
+        else
+            QCOMPARE(w->windowTitle(), QString("类别[浏览中]"));
+        const QList<QPair<QString, int>> asked{{"是否确定取消所作的修改 ?", 3}};
+        QCOMPARE(port->messages, asked);
+        QCOMPARE(Query(db, "TCAT").count().scalar().toInt(), 2);
+    }
+
+    // A click on the window's frame leaves the code as typed; the save
+    // clicked then still takes it, and checks it.
+    void saveTakesTheTypingLeftByAClickOnTheFrame()
+    {
+        TMainFm frame;
+        frame.terminate = [] {};
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto* w = new TCatFm(db);
+        QMdiSubWindow* sub = AddChildWindow(w);
+        frame.MdiArea->setActiveSubWindow(sub);
+        w->NewAC->trigger();
+        QTRY_VERIFY(w->no->hasFocus());
+        QTest::keyClicks(w->no, "Z8");
+        QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, QPoint(sub->width() / 2, 4));
+        QVERIFY(port->messages.isEmpty());
+        qwtest::clickToolButton(w->ToolBar1, w->SaveAc);
+        QCOMPARE(port->lastMessage(), QString("类别代号输入错误!"));
+        QCOMPARE(w->windowTitle(), QString("类别[新增中]"));
+        QTest::keyClick(w->no, Qt::Key_Backspace);
+        QTest::keyClick(w->no, Qt::Key_Backspace);
+        QTest::keyClicks(w->no, "B8");
+        w->name->setFocus();
+        QTest::keyClicks(w->name, "frame");
+        QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, QPoint(sub->width() / 2, 4));
+        port->answer(1);
+        qwtest::clickToolButton(w->ToolBar1, w->SaveAc);
+        QCOMPARE(stored("B8"), QString("frame"));
+        port->answer(1);
+        w->close();
     }
 
     void modalWindowOpenedForNewReturnsOk()
