@@ -44,10 +44,30 @@ const QWidget* workWindowOf(const QWidget* w)
     return nullptr;
 }
 
+// The work windows where the keys moving leave nothing for now, once per holder.
+QList<const QWidget*>& heldWindows()
+{
+    static QList<const QWidget*> held;
+    return held;
+}
+
 } // namespace
+
+NoLeaveCheck::NoLeaveCheck(const QWidget* control) { heldWindows().append(workWindowOf(control)); }
+NoLeaveCheck::~NoLeaveCheck() { heldWindows().removeLast(); }
+
+void ReturnKeysTo(QWidget* control)
+{
+    if (!control || !control->isEnabled() || !control->isVisible())
+        return;
+    NoLeaveCheck returning(control);
+    control->setFocus(Qt::OtherFocusReason);
+}
 
 bool LeftForOwnWindow(const QWidget* control, Qt::FocusReason reason)
 {
+    if (control && heldWindows().contains(workWindowOf(control)))
+        return false;
     if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || reason == Qt::MenuBarFocusReason)
         return false;
     const QWidget* now = QApplication::focusWidget();
@@ -65,8 +85,8 @@ bool LeftForOwnWindow(const QWidget* control, Qt::FocusReason reason)
 
 void ErrorFocus(QWidget* control, const QString& text, bool focus, bool beep, bool show)
 {
-    if (focus && control && control->isEnabled() && control->isVisible())
-        control->setFocus(Qt::OtherFocusReason);
+    if (focus)
+        ReturnKeysTo(control);
     if (beep)
         QApplication::beep();
     if (show)

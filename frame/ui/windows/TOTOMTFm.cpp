@@ -222,10 +222,12 @@ bool TOTOMTFm::hasDataEdit(const QString& fieldName) const
 
 void TOTOMTFm::focusDataEdit(const QString& fieldName)
 {
+    // The program puts the keys there (a field in error, the next one to
+    // type): the field that had them is not left by the user.
     for (DataControl* c : DataControlsOf(this))
         if (c->dataSource() == &m_controller->DS() && c->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0
             && c->widget()->isEnabled() && c->widget()->isVisible()) {
-            c->widget()->setFocus(Qt::OtherFocusReason);
+            ReturnKeysTo(c->widget());
             return;
         }
 }

@@ -147,13 +147,12 @@ bool TRpDlgMFm::eventFilter(QObject* watched, QEvent* e)
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         if (edit && LeftForOwnWindow(edit, reason) && !m_inExit) {
             QPointer<QLineEdit> guard(edit);
-            m_exitFailed = !RunGuarded([this, edit] { runExit(edit); });
-            if (m_exitFailed && guard) {
-                QTimer::singleShot(0, guard, [guard] {
-                    if (guard)
-                        guard->setFocus(Qt::OtherFocusReason);
-                });
+            {
+                NoLeaveCheck checking(edit);
+                m_exitFailed = !RunGuarded([this, edit] { runExit(edit); });
             }
+            if (m_exitFailed && guard)
+                QTimer::singleShot(0, guard, [guard] { ReturnKeysTo(guard); });
         }
     }
     return QDialog::eventFilter(watched, e);

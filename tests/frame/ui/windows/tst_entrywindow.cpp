@@ -46,13 +46,13 @@ TableDef catDef()
 
 class CatEntry : public EntryController {
 public:
-    explicit CatEntry(std::shared_ptr<Database> db)
+    explicit CatEntry(std::shared_ptr<Database> db, bool nameRequired = false)
     {
         auto t = std::make_unique<Table>(db, "TCAT");
         t->field("CAT_NO").props().displayLabel = "类别代号";
         t->field("CAT_NAME").props().displayLabel = "类别名称";
         SetMasterDataSet(std::move(t));
-        SetTextFieldList = "CAT_NO";
+        SetTextFieldList = nameRequired ? "CAT_NO;CAT_NAME" : "CAT_NO";
     }
 
 protected:
@@ -69,11 +69,11 @@ protected:
 // A test-only entry window: a field list and nothing else.
 class TCatFm : public TOTOMTFm {
 public:
-    TCatFm(std::shared_ptr<Database> db, bool modal = false)
-        : TOTOMTFm(new CatEntry(db), "类别", modal)
+    TCatFm(std::shared_ptr<Database> db, bool modal = false, bool nameRequired = false)
+        : TOTOMTFm(new CatEntry(db, nameRequired), "类别", modal)
     {
         no = addFieldEdit("类别代号", "CAT_NO", true);
-        name = addFieldEdit("类别名称", "CAT_NAME");
+        name = addFieldEdit("类别名称", "CAT_NAME", nameRequired);
     }
     QwDBEdit* no;
     QwDBEdit* name;
@@ -403,6 +403,37 @@ private Q_SLOTS:
         const QList<QPair<QString, int>> asked{{"是否确定取消所作的修改 ?", 3}};
         QCOMPARE(port->messages, asked);
         QCOMPARE(Query(db, "TCAT").count().scalar().toInt(), 2);
+    }
+
+    // A code refused as it is left takes the keys back alone: the empty
+    // required name the user was going to is not left by that (it said
+    // "类别名称 必须输入!" and took the keys back in turn, and the two fields
+    // took them from each other for ever). The name is checked once the
+    // user leaves it.
+    void refusedCodeTakesTheKeysBackAlone()
+    {
+        TCatFm w(db, false, true);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.NewAC->trigger();
+        QTRY_VERIFY(w.no->hasFocus());
+        QTest::keyClicks(w.no, "Z7");
+        QTest::keyClick(w.no, Qt::Key_Tab);
+        QTRY_VERIFY(w.no->hasFocus());
+        QTest::qWait(50);
+        const QList<QPair<QString, int>> refused{{"类别代号输入错误!", 1}};
+        QCOMPARE(port->messages, refused);
+        QTest::keyClick(w.no, Qt::Key_Backspace);
+        QTest::keyClick(w.no, Qt::Key_Backspace);
+        QTest::keyClicks(w.no, "B7");
+        QTest::keyClick(w.no, Qt::Key_Tab);
+        QTRY_VERIFY(w.name->hasFocus());
+        QTest::keyClick(w.name, Qt::Key_Tab);
+        QCOMPARE(port->lastMessage(), QString("类别名称 必须输入!"));
+        QTRY_VERIFY(w.name->hasFocus());
+        QCOMPARE(port->messages.size(), 2);
+        port->answer(1);
+        w.CancelAc->trigger();
     }
 
     // A click on the window's frame leaves the code as typed; the save
