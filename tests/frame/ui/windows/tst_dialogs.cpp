@@ -191,6 +191,9 @@ private Q_SLOTS:
         QVERIFY(port->messages.isEmpty());
         if (alive)
             QTRY_VERIFY(!d->isVisible());
+        // Only the dialog went: Ctrl+Q once reached the main window's 退出系统.
+        if (frame)
+            QVERIFY(frame->isVisible());
     }
 
     void okRunsTheFocusedEditsCheckFirst()
