@@ -44,6 +44,15 @@ const QWidget* workWindowOf(const QWidget* w)
     return nullptr;
 }
 
+// What a control's window shows of it: the form in its child window, else its window.
+const QWidget* formOf(const QWidget* control)
+{
+    const QWidget* w = control;
+    while (w && !w->isWindow() && !qobject_cast<const QMdiSubWindow*>(w->parentWidget()))
+        w = w->parentWidget();
+    return w ? w : control;
+}
+
 // The work windows where the keys moving leave nothing for now, once per holder.
 QList<const QWidget*>& heldWindows()
 {
@@ -73,12 +82,17 @@ bool LeftForOwnWindow(const QWidget* control, Qt::FocusReason reason)
     const QWidget* now = QApplication::focusWidget();
     if (!control || !now || now == control)
         return false;
+    // The window is going (closed, or a dialog hidden): whatever takes the
+    // keys now, the control was not left for it.
+    if (!formOf(control)->isVisible())
+        return false;
     // The keys went to the frame around the control (its child window, its
-    // page), which takes them only from a click on something that takes none:
-    // a tool button, the title bar and its close box, a blank place. The
-    // child window gives them straight back; the control keeps its typing,
+    // page) other than by Tab, which passes the frame from the last control
+    // to the first: by a click on something that takes no keys, a tool
+    // button, the title bar and its close box, a blank place. The child
+    // window gives them straight back; the control keeps its typing,
     // unchecked, so that 取消 or 关闭 clicked there is a way out.
-    if (now->isAncestorOf(control))
+    if (now->isAncestorOf(control) && reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
         return false;
     return workWindowOf(now) == workWindowOf(control);
 }

@@ -436,6 +436,30 @@ private Q_SLOTS:
         w.CancelAc->trigger();
     }
 
+    // Tab from the last field of a child window passes the window's frame
+    // on its way to the first field: the field is left, its typing goes in.
+    void tabFromTheLastFieldLeavesIt()
+    {
+        TMainFm frame;
+        frame.terminate = [] {};
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto* w = new TCatFm(db);
+        QMdiSubWindow* sub = AddChildWindow(w);
+        frame.MdiArea->setActiveSubWindow(sub);
+        w->NewAC->trigger();
+        QTRY_VERIFY(w->no->hasFocus());
+        QTest::keyClicks(w->no, "B5");
+        QTest::keyClick(w->no, Qt::Key_Tab);
+        QTRY_VERIFY(w->name->hasFocus());
+        QTest::keyClicks(w->name, "last");
+        QTest::keyClick(w->name, Qt::Key_Tab);
+        QTRY_VERIFY(!w->name->hasFocus());
+        QCOMPARE(w->controller()->Buffer().field("CAT_NAME").asString(), QString("last"));
+        port->answer(1);
+        w->CancelAc->trigger();
+    }
+
     // A click on the window's frame leaves the code as typed; the save
     // clicked then still takes it, and checks it.
     void saveTakesTheTypingLeftByAClickOnTheFrame()
