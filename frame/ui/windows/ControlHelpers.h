@@ -23,8 +23,9 @@ namespace qw {
 // (the child window it stands in, or its dialog): the leave an exit check
 // is for. The keys going to another window, a dialog, a menu or another
 // program leave the control as it is; the user comes back to it there. So
-// do the keys going to the frame around it (a click on a tool button or on
-// the child window's close box): that is how the user leaves the window.
+// do the keys going to the frame around it by a click (a tool button, the
+// child window's close box), which is how the user leaves the window, and
+// the window being closed or hidden. Tab onto the frame is a leave.
 bool LeftForOwnWindow(const QWidget* control, Qt::FocusReason reason);
 
 // While one lives, the keys moving within the control's window leave no
