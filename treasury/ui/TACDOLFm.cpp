@@ -71,7 +71,12 @@ void TACDOLFm::OnStateChanged(int state)
         return;
     const bool editing = state == StEdit || state == StNew;
     m_monthModel->setEditable(editing);
-    MonthGrid->setEditTriggers(editing ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    // A cell opens when the user types, clicks or double-clicks into it, never
+    // when the grid's cursor is set: that editor would take the keys from the
+    // currency's code before anything is typed, and run its check.
+    MonthGrid->setEditTriggers(editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                             | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                                       : QAbstractItemView::NoEditTriggers);
     MonthGrid->setEnabled(editing);
     // A cell editor the month cursor opened while the save refilled the
     // months does not stay open over the saved rates.

@@ -44,20 +44,63 @@ const QWidget* workWindowOf(const QWidget* w)
     return nullptr;
 }
 
+// What a control's window shows of it: the form in its child window, else its window.
+const QWidget* formOf(const QWidget* control)
+{
+    const QWidget* w = control;
+    while (w && !w->isWindow() && !qobject_cast<const QMdiSubWindow*>(w->parentWidget()))
+        w = w->parentWidget();
+    return w ? w : control;
+}
+
+// The work windows where the keys moving leave nothing for now, once per holder.
+QList<const QWidget*>& heldWindows()
+{
+    static QList<const QWidget*> held;
+    return held;
+}
+
 } // namespace
+
+NoLeaveCheck::NoLeaveCheck(const QWidget* control) { heldWindows().append(workWindowOf(control)); }
+NoLeaveCheck::~NoLeaveCheck() { heldWindows().removeLast(); }
+
+void ReturnKeysTo(QWidget* control)
+{
+    if (!control || !control->isEnabled() || !control->isVisible())
+        return;
+    NoLeaveCheck returning(control);
+    control->setFocus(Qt::OtherFocusReason);
+}
 
 bool LeftForOwnWindow(const QWidget* control, Qt::FocusReason reason)
 {
+    if (control && heldWindows().contains(workWindowOf(control)))
+        return false;
     if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || reason == Qt::MenuBarFocusReason)
         return false;
     const QWidget* now = QApplication::focusWidget();
-    return control && now && workWindowOf(now) == workWindowOf(control);
+    if (!control || !now || now == control)
+        return false;
+    // The window is going (closed, or a dialog hidden): whatever takes the
+    // keys now, the control was not left for it.
+    if (!formOf(control)->isVisible())
+        return false;
+    // The keys went to the frame around the control (its child window, its
+    // page) other than by Tab, which passes the frame from the last control
+    // to the first: by a click on something that takes no keys, a tool
+    // button, the title bar and its close box, a blank place. The child
+    // window gives them straight back; the control keeps its typing,
+    // unchecked, so that 取消 or 关闭 clicked there is a way out.
+    if (now->isAncestorOf(control) && reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
+        return false;
+    return workWindowOf(now) == workWindowOf(control);
 }
 
 void ErrorFocus(QWidget* control, const QString& text, bool focus, bool beep, bool show)
 {
-    if (focus && control && control->isEnabled() && control->isVisible())
-        control->setFocus(Qt::OtherFocusReason);
+    if (focus)
+        ReturnKeysTo(control);
     if (beep)
         QApplication::beep();
     if (show)

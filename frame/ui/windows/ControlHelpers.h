@@ -22,8 +22,30 @@ namespace qw {
 // The control has just lost the keys to another control of its own window
 // (the child window it stands in, or its dialog): the leave an exit check
 // is for. The keys going to another window, a dialog, a menu or another
-// program leave the control as it is; the user comes back to it there.
+// program leave the control as it is; the user comes back to it there. So
+// do the keys going to the frame around it by a click (a tool button, the
+// child window's close box), which is how the user leaves the window, and
+// the window being closed or hidden. Tab onto the frame is a leave.
 bool LeftForOwnWindow(const QWidget* control, Qt::FocusReason reason);
+
+// While one lives, the keys moving within the control's window leave no
+// control there for its check: a check of the control is running (its
+// refusal gives the keys back to it), or the program puts the keys on it.
+// Only the user leaves a field: two fields each refusing would otherwise
+// take the keys from each other for ever, and a new record would complain
+// of a field the user never typed in. A dialog the check opens is another
+// window, whose checks run.
+class NoLeaveCheck {
+public:
+    explicit NoLeaveCheck(const QWidget* control);
+    ~NoLeaveCheck();
+    NoLeaveCheck(const NoLeaveCheck&) = delete;
+    NoLeaveCheck& operator=(const NoLeaveCheck&) = delete;
+};
+
+// Gives the keys back to an enabled, shown control, leaving the one that
+// has them unchecked (NoLeaveCheck).
+void ReturnKeysTo(QWidget* control);
 
 // Makes a data control editable or read-only: edits and combo boxes are
 // enabled or disabled and painted in the window colour or silver; grids and

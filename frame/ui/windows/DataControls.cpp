@@ -104,19 +104,20 @@ void DataControl::focusChanged(bool entering, Qt::FocusReason reason)
                  : !LeftForOwnWindow(widget(), reason))
         return;
     m_inFocus = true;
-    const bool ok = RunGuarded([this, entering] {
-        if (!entering)
-            commit();
-        if (onEnterExit)
-            onEnterExit(this, entering);
-    });
+    bool ok = true;
+    {
+        NoLeaveCheck checking(widget());
+        ok = RunGuarded([this, entering] {
+            if (!entering)
+                commit();
+            if (onEnterExit)
+                onEnterExit(this, entering);
+        });
+    }
     m_inFocus = false;
     if (!ok && !entering) {
         QPointer<QWidget> w = widget();
-        QTimer::singleShot(0, w, [w] {
-            if (w && w->isEnabled())
-                w->setFocus(Qt::OtherFocusReason);
-        });
+        QTimer::singleShot(0, w, [w] { ReturnKeysTo(w); });
     }
 }
 

@@ -368,13 +368,14 @@ void TFbaseFrm::ExitWrapper(QLineEdit* edit)
         edit->clear();
         return;
     }
+    NoLeaveCheck checking(edit);
     try {
         ExitHandlers.at(n)();
     } catch (const QwError& e) {
         Ui().showMultiAsk(e.message(), 1);
-        edit->setFocus();
+        ReturnKeysTo(edit);
     } catch (const ESilentAbort&) {
-        edit->setFocus();
+        ReturnKeysTo(edit);
     }
 }
 

@@ -218,10 +218,12 @@ bool TOTOMTFm::hasDataEdit(const QString& fieldName) const
 
 void TOTOMTFm::focusDataEdit(const QString& fieldName)
 {
+    // The program puts the keys there (a field in error, the next one to
+    // type): the field that had them is not left by the user.
     for (DataControl* c : DataControlsOf(this))
         if (c->dataSource() == &m_controller->DS() && c->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0
             && c->widget()->isEnabled() && c->widget()->isVisible()) {
-            c->widget()->setFocus(Qt::OtherFocusReason);
+            ReturnKeysTo(c->widget());
             return;
         }
 }
@@ -298,6 +300,11 @@ void TOTOMTFm::CommitActiveInput()
             return;
         }
     }
+    // The keys are on no control: a click on a blank part of a page took
+    // them from an edit without leaving it, which still holds its typing.
+    for (DataControl* c : DataControlsOf(this))
+        if (c->dataSource() == &m_controller->DS() && dynamic_cast<QwDBEdit*>(c))
+            c->commit();
 }
 
 int TOTOMTFm::execModal()

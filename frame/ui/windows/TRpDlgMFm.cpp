@@ -6,6 +6,7 @@
 #include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/MainFrame.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -47,6 +48,15 @@ TRpDlgMFm::TRpDlgMFm(QWidget* parent) : QDialog(parent)
             accept();
     });
     connect(bbtnCancel, &QPushButton::clicked, this, [this] { bbtnCancelClick(); });
+    // Ctrl+Q leaves (so does Ctrl+F4, keyPressEvent). As an action of the
+    // dialog's own, the main window gives up its Ctrl+Q (退出系统) while the
+    // dialog is its active child window; a key press would reach the main
+    // window's action first.
+    auto* leave = new QAction(this);
+    leave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    leave->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(leave, &QAction::triggered, this, &QDialog::reject);
+    addAction(leave);
 }
 
 void TRpDlgMFm::setExitCheck(QLineEdit* edit, std::function<void(QLineEdit*)> check)
@@ -147,13 +157,12 @@ bool TRpDlgMFm::eventFilter(QObject* watched, QEvent* e)
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         if (edit && LeftForOwnWindow(edit, reason) && !m_inExit) {
             QPointer<QLineEdit> guard(edit);
-            m_exitFailed = !RunGuarded([this, edit] { runExit(edit); });
-            if (m_exitFailed && guard) {
-                QTimer::singleShot(0, guard, [guard] {
-                    if (guard)
-                        guard->setFocus(Qt::OtherFocusReason);
-                });
+            {
+                NoLeaveCheck checking(edit);
+                m_exitFailed = !RunGuarded([this, edit] { runExit(edit); });
             }
+            if (m_exitFailed && guard)
+                QTimer::singleShot(0, guard, [guard] { ReturnKeysTo(guard); });
         }
     }
     return QDialog::eventFilter(watched, e);
@@ -175,8 +184,7 @@ void TRpDlgMFm::bbtnCancelClick() { reject(); }
 
 void TRpDlgMFm::keyPressEvent(QKeyEvent* e)
 {
-    const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    if (ctrl && (e->key() == Qt::Key_F4 || e->key() == Qt::Key_Q)) {
+    if ((e->modifiers() & Qt::ControlModifier) && e->key() == Qt::Key_F4) {
         reject();
         return;
     }

@@ -6,6 +6,7 @@
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/DbcsEdit.h"
+#include "frame/ui/TMainFm.h"
 #include "frame/ui/windows/MainFrame.h"
 #include "frame/ui/windows/TCopyDialog.h"
 #include "frame/ui/windows/TDefineFrm.h"
@@ -14,12 +15,15 @@
 #include "frame/ui/windows/TPrintSetFm.h"
 #include "frame/ui/windows/TRpDlgMFm.h"
 #include "frame/ui/windows/TableGridModel.h"
+#include "support/ChildWindowClicks.h"
 #include "support/MainWindowRoad.h"
 #include "support/ModalWatch.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -136,6 +140,60 @@ private Q_SLOTS:
         QTest::keyClick(d.bbtnCancel, Qt::Key_Return);
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QVERIFY(!d.isVisible());
+    }
+
+    void waysOutSkipTheCheck_data()
+    {
+        QTest::addColumn<bool>("child");   // in the main window, else a window of its own
+        QTest::addColumn<QString>("way");
+        for (bool child : {false, true})
+            for (const char* way : {"离开 clicked", "Esc", "Ctrl+Q", "Ctrl+F4", "close box"})
+                QTest::addRow("%s, %s", child ? "child window" : "own window", way) << child << QString(way);
+    }
+    // The edit being typed in is left unchecked by every way out of the
+    // dialog: its check would keep the user in with its message.
+    void waysOutSkipTheCheck()
+    {
+        QFETCH(bool, child);
+        QFETCH(QString, way);
+        std::unique_ptr<TMainFm> frame;
+        auto* d = new CondDlg;
+        QPointer<CondDlg> alive(d);
+        std::unique_ptr<CondDlg> owned(child ? nullptr : d);
+        QMdiSubWindow* sub = nullptr;
+        if (child) {
+            frame = std::make_unique<TMainFm>();
+            frame->terminate = [] {};
+            frame->show();
+            QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+            sub = AddChildWindow(d);
+            QVERIFY(sub);
+            frame->MdiArea->setActiveSubWindow(sub);
+        } else {
+            show(d);
+        }
+        d->first->setFocus();
+        QTRY_VERIFY(d->first->hasFocus());
+        if (way == "离开 clicked")
+            QTest::mouseClick(d->bbtnCancel, Qt::LeftButton);
+        else if (way == "Esc")
+            QTest::keyClick(d->first, Qt::Key_Escape);
+        else if (way == "Ctrl+Q")
+            QTest::keyClick(d->first, Qt::Key_Q, Qt::ControlModifier);
+        else if (way == "Ctrl+F4")
+            QTest::keyClick(d->first, Qt::Key_F4, Qt::ControlModifier);
+        else if (sub)
+            qwtest::clickCloseBox(sub);
+        else
+            d->close();   // as the window manager's close box
+        QCoreApplication::processEvents();
+        QVERIFY2(d->checks.isEmpty(), qPrintable(port->lastMessage()));
+        QVERIFY(port->messages.isEmpty());
+        if (alive)
+            QTRY_VERIFY(!d->isVisible());
+        // Only the dialog went: Ctrl+Q once reached the main window's 退出系统.
+        if (frame)
+            QVERIFY(frame->isVisible());
     }
 
     void okRunsTheFocusedEditsCheckFirst()

@@ -5,6 +5,7 @@
 #include "frame/data/Database.h"
 #include "frame/data/DataSource.h"
 #include "frame/session/Globals.h"
+#include "frame/shell/UiPort.h"
 #include "frame/data/Query.h"
 #include "frame/rules/Amounts.h"
 #include "frame/ui/TMainFm.h"
@@ -14,6 +15,7 @@
 #include "frame/ui/windows/TOTMMFm.h"
 #include "frame/ui/windows/TOTOMTFm.h"
 #include "frame/ui/windows/TableGridModel.h"
+#include "support/ChildWindowClicks.h"
 #include "support/MainWindowRoad.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
@@ -47,13 +49,13 @@ TableDef catDef()
 
 class CatEntry : public EntryController {
 public:
-    explicit CatEntry(std::shared_ptr<Database> db)
+    explicit CatEntry(std::shared_ptr<Database> db, bool nameRequired = false)
     {
         auto t = std::make_unique<Table>(db, "TCAT");
         t->field("CAT_NO").props().displayLabel = "类别代号";
         t->field("CAT_NAME").props().displayLabel = "类别名称";
         SetMasterDataSet(std::move(t));
-        SetTextFieldList = "CAT_NO";
+        SetTextFieldList = nameRequired ? "CAT_NO;CAT_NAME" : "CAT_NO";
     }
 
 protected:
@@ -61,6 +63,8 @@ protected:
     void SetFieldText(Field& f, const QString& text) override
     {
         RequireText(f, text);
+        if (text.startsWith(QLatin1Char('Z')))
+            ShowMsg("类别代号输入错误!", 1);
         EntryController::SetFieldText(f, text);
     }
 };
@@ -68,11 +72,11 @@ protected:
 // A test-only entry window: a field list and nothing else.
 class TCatFm : public TOTOMTFm {
 public:
-    TCatFm(std::shared_ptr<Database> db, bool modal = false)
-        : TOTOMTFm(new CatEntry(db), "类别", modal)
+    TCatFm(std::shared_ptr<Database> db, bool modal = false, bool nameRequired = false)
+        : TOTOMTFm(new CatEntry(db, nameRequired), "类别", modal)
     {
         no = addFieldEdit("类别代号", "CAT_NO", true);
-        name = addFieldEdit("类别名称", "CAT_NAME");
+        name = addFieldEdit("类别名称", "CAT_NAME", nameRequired);
     }
     QwDBEdit* no;
     QwDBEdit* name;
@@ -387,6 +391,147 @@ private Q_SLOTS:
         guide->setAttribute(Qt::WA_DeleteOnClose);
         QVERIFY(guide->close());
         QTRY_VERIFY(frame.MdiArea->subWindowList().isEmpty());
+    }
+
+    void waysOutLeaveTheFieldUnchecked_data()
+    {
+        QTest::addColumn<QString>("typed");   // into the code of a new record
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("closes");
+        const QList<QPair<QString, bool>> ways{{"取消 clicked", false}, {"F12", false}, {"关闭 clicked", true},
+                                               {"Ctrl+Q", true}, {"close box clicked", true}};
+        for (const QString& typed : {QString(), QString("Z9")})
+            for (const auto& [way, closes] : ways)
+                QTest::addRow("%s, %s", typed.isEmpty() ? "nothing typed" : "refused code", qPrintable(way))
+                    << typed << way << closes;
+    }
+    // A new record in a child window given up in every way out, with its
+    // required code left empty or holding a code its check refuses: only the
+    // question whether to give up the typing comes, nothing is stored. A tool
+    // button and the title bar take no keys: clicked, they once gave them to
+    // the child window, the code's check ran on leaving it, and its message
+    // swallowed the click, so the user could not get out.
+    void waysOutLeaveTheFieldUnchecked()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, way);
+        QFETCH(bool, closes);
+        TMainFm frame;
+        frame.terminate = [] {};
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto* w = new TCatFm(db);
+        QPointer<TCatFm> alive(w);
+        QMdiSubWindow* sub = AddChildWindow(w);
+        QVERIFY(sub);
+        frame.MdiArea->setActiveSubWindow(sub);
+        w->NewAC->trigger();
+        QTRY_VERIFY(w->no->hasFocus());
+        QTest::keyClicks(w->no, typed);
+        port->answer(1);
+        if (way == "取消 clicked")
+            qwtest::clickToolButton(w->ToolBar1, w->CancelAc);
+        else if (way == "关闭 clicked")
+            qwtest::clickToolButton(w->ToolBar1, w->CloseAc);
+        else if (way == "close box clicked")
+            qwtest::clickCloseBox(sub);
+        else
+            QTest::keyClick(w->no, way == "F12" ? Qt::Key_F12 : Qt::Key_Q,
+                            way == "F12" ? Qt::NoModifier : Qt::ControlModifier);
+        if (closes)
+            QTRY_VERIFY(!alive);
+        else
+            QCOMPARE(w->windowTitle(), QString("类别[浏览中]"));
+        const QList<QPair<QString, int>> asked{{"是否确定取消所作的修改 ?", 3}};
+        QCOMPARE(port->messages, asked);
+        QCOMPARE(Query(db, "TCAT").count().scalar().toInt(), 2);
+    }
+
+    // A code refused as it is left takes the keys back alone: the empty
+    // required name the user was going to is not left by that (it said
+    // "类别名称 必须输入!" and took the keys back in turn, and the two fields
+    // took them from each other for ever). The name is checked once the
+    // user leaves it.
+    void refusedCodeTakesTheKeysBackAlone()
+    {
+        TCatFm w(db, false, true);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.NewAC->trigger();
+        QTRY_VERIFY(w.no->hasFocus());
+        QTest::keyClicks(w.no, "Z7");
+        QTest::keyClick(w.no, Qt::Key_Tab);
+        QTRY_VERIFY(w.no->hasFocus());
+        QTest::qWait(50);
+        const QList<QPair<QString, int>> refused{{"类别代号输入错误!", 1}};
+        QCOMPARE(port->messages, refused);
+        QTest::keyClick(w.no, Qt::Key_Backspace);
+        QTest::keyClick(w.no, Qt::Key_Backspace);
+        QTest::keyClicks(w.no, "B7");
+        QTest::keyClick(w.no, Qt::Key_Tab);
+        QTRY_VERIFY(w.name->hasFocus());
+        QTest::keyClick(w.name, Qt::Key_Tab);
+        QCOMPARE(port->lastMessage(), QString("类别名称 必须输入!"));
+        QTRY_VERIFY(w.name->hasFocus());
+        QCOMPARE(port->messages.size(), 2);
+        port->answer(1);
+        w.CancelAc->trigger();
+    }
+
+    // Tab from the last field of a child window passes the window's frame
+    // on its way to the first field: the field is left, its typing goes in.
+    void tabFromTheLastFieldLeavesIt()
+    {
+        TMainFm frame;
+        frame.terminate = [] {};
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto* w = new TCatFm(db);
+        QMdiSubWindow* sub = AddChildWindow(w);
+        frame.MdiArea->setActiveSubWindow(sub);
+        w->NewAC->trigger();
+        QTRY_VERIFY(w->no->hasFocus());
+        QTest::keyClicks(w->no, "B5");
+        QTest::keyClick(w->no, Qt::Key_Tab);
+        QTRY_VERIFY(w->name->hasFocus());
+        QTest::keyClicks(w->name, "last");
+        QTest::keyClick(w->name, Qt::Key_Tab);
+        QTRY_VERIFY(!w->name->hasFocus());
+        QCOMPARE(w->controller()->Buffer().field("CAT_NAME").asString(), QString("last"));
+        port->answer(1);
+        w->CancelAc->trigger();
+    }
+
+    // A click on the window's frame leaves the code as typed; the save
+    // clicked then still takes it, and checks it.
+    void saveTakesTheTypingLeftByAClickOnTheFrame()
+    {
+        TMainFm frame;
+        frame.terminate = [] {};
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto* w = new TCatFm(db);
+        QMdiSubWindow* sub = AddChildWindow(w);
+        frame.MdiArea->setActiveSubWindow(sub);
+        w->NewAC->trigger();
+        QTRY_VERIFY(w->no->hasFocus());
+        QTest::keyClicks(w->no, "Z8");
+        QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, QPoint(sub->width() / 2, 4));
+        QVERIFY(port->messages.isEmpty());
+        qwtest::clickToolButton(w->ToolBar1, w->SaveAc);
+        QCOMPARE(port->lastMessage(), QString("类别代号输入错误!"));
+        QCOMPARE(w->windowTitle(), QString("类别[新增中]"));
+        QTest::keyClick(w->no, Qt::Key_Backspace);
+        QTest::keyClick(w->no, Qt::Key_Backspace);
+        QTest::keyClicks(w->no, "B8");
+        w->name->setFocus();
+        QTest::keyClicks(w->name, "frame");
+        QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, QPoint(sub->width() / 2, 4));
+        port->answer(1);
+        qwtest::clickToolButton(w->ToolBar1, w->SaveAc);
+        QCOMPARE(stored("B8"), QString("frame"));
+        port->answer(1);
+        w->close();
     }
 
     void modalWindowOpenedForNewReturnsOk()

@@ -2,6 +2,7 @@
 // guards of the actions, required inputs, the close question, the grid's
 // bands, export to .xlsx, the empty report, preview and designer.
 #include "frame/session/Globals.h"
+#include "frame/shell/UiPort.h"
 #include "frame/ui/TMainFm.h"
 #include "frame/data/Table.h"
 #include "frame/rules/Accounts.h"
@@ -12,6 +13,7 @@
 #include "frame/ui/windows/TFCustomBrowerBaseFrm.h"
 #include "frame/ui/windows/TRepDesignerFm.h"
 #include "frame/ui/windows/TRepPreviewFm.h"
+#include "support/ChildWindowClicks.h"
 #include "support/MainWindowRoad.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
@@ -266,6 +268,52 @@ private Q_SLOTS:
         port->answer(2);
         w->close();
         QTRY_VERIFY(w.isNull());   // freed on close
+    }
+
+    void waysOutSkipTheInputsCheck_data()
+    {
+        QTest::addColumn<QString>("way");
+        for (const char* way : {"退出 clicked", "Ctrl+Q", "close box clicked"})
+            QTest::newRow(way) << QString(way);
+    }
+    // A condition input whose check refuses what was typed (as an unknown
+    // department opens the picker), left by a way out of the child window:
+    // the check does not run, the window closes. A click on the tool button
+    // or the close box once gave the keys to the child window, and the check
+    // ran and kept the user in.
+    void waysOutSkipTheInputsCheck()
+    {
+        QFETCH(QString, way);
+        TMainFm frame;
+        frame.terminate = [] {};
+        frame.resize(1200, 900);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto* w = new TTestRepRDNFm(MakeReportTable("_TEXIT", -1));
+        QPointer<TTestRepRDNFm> alive(w);
+        auto* edit = new QLineEdit(w->topPanel());
+        w->conditionLayout()->addWidget(edit);
+        int checks = 0;
+        w->setExitCheck(edit, [&checks] {
+            ++checks;
+            ShowMsg(QStringLiteral("部门代号错误!"), 1);
+        });
+        w->resize(700, 500);
+        QMdiSubWindow* sub = AddChildWindow(w);
+        QVERIFY(sub);
+        frame.MdiArea->setActiveSubWindow(sub);
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClicks(edit, "ZZ");
+        if (way == "退出 clicked")
+            qwtest::clickToolButton(w->toolBar(), w->ExitBtn);
+        else if (way == "Ctrl+Q")
+            QTest::keyClick(edit, Qt::Key_Q, Qt::ControlModifier);
+        else
+            qwtest::clickCloseBox(sub);
+        QTRY_VERIFY(!alive);
+        QCOMPARE(checks, 0);
+        QVERIFY(port->messages.isEmpty());
     }
 
     // Inside the main window a report window is placed in cascade when it
