@@ -54,14 +54,10 @@ TACDOLFm::TACDOLFm(QWidget* parent)
 void TACDOLFm::monthCursor()
 {
     const int row = m_entry->MonthCursor() - 1;
-    if (row < 0 || row >= m_monthModel->rowCount())
-        return;
-    // Placing the cursor opens no cell editor: one would take the keys from
-    // the code a new currency is being given.
-    const QAbstractItemView::EditTriggers triggers = MonthGrid->editTriggers();
-    MonthGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MonthGrid->setCurrentIndex(m_monthModel->index(row, 1));
-    MonthGrid->setEditTriggers(triggers);
+    // The grid's edit triggers leave out a change of the current cell, so
+    // placing the cursor opens no editor over the code being typed.
+    if (row >= 0 && row < m_monthModel->rowCount())
+        MonthGrid->setCurrentIndex(m_monthModel->index(row, 1));
 }
 
 void TACDOLFm::OnStateChanged(int state)
@@ -78,8 +74,8 @@ void TACDOLFm::OnStateChanged(int state)
                                              | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
                                        : QAbstractItemView::NoEditTriggers);
     MonthGrid->setEnabled(editing);
-    // A cell editor the month cursor opened while the save refilled the
-    // months does not stay open over the saved rates.
+    // A cell editor still open when the save refilled the months does not
+    // stay open over the saved rates.
     if (!editing && MonthGrid->currentIndex().isValid()) {
         const QModelIndex at = MonthGrid->currentIndex();
         MonthGrid->setCurrentIndex(QModelIndex());
