@@ -392,6 +392,8 @@ private Q_SLOTS:
                         port->answer(1);
                     w->close();
                 });
+                // As soon as the window manager has made it the active one.
+                QTRY_VERIFY(w->isActiveWindow());
                 typeReal(QStringLiteral("1109"));
                 QTRY_VERIFY2(EditMaskText(*w->wwDBEdit1) == QStringLiteral("1109"), said().constData());
                 QVERIFY(w->wwDBEdit1->hasFocus());
