@@ -10,6 +10,7 @@
 #include "frame/ui/TSelCompFm.h"
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/DateParts.h"
+#include "frame/ui/windows/MaskCaret.h"
 #include "frame/ui/windows/QwApplication.h"
 #include "frame/ui/windows/SingleInstance.h"
 #include "frame/ui/windows/TwizardFRM.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     FitWindowsWhenShown(&app);
     SelectDatePartOnClick(&app);
     FitMenuItemTexts(&app);
+    PlaceMaskCaretForTyping(&app);
     WidgetPort port;
     SetUiPort(&port);
 

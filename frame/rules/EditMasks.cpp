@@ -133,4 +133,22 @@ QString MaskedText(const QString& editMask, const QString& shown)
     return out;
 }
 
+qsizetype MaskTypingPlace(const QString& editMask, const QString& shown, qsizetype at)
+{
+    const EditMaskParts parts = SplitEditMask(editMask);
+    QList<bool> input;   // per place shown: one typed into, or one that stands
+    for (const Token& t : tokensOf(parts.places))
+        if (t.kind != Kind::Case)
+            input.append(t.kind == Kind::Input);
+    const qsizetype end = input.size();
+    // A caret before a standing character types into the place after it.
+    qsizetype typedAt = qBound(qsizetype(0), at, end);
+    while (typedAt < end && !input.at(typedAt))
+        ++typedAt;
+    for (qsizetype i = 0; i <= typedAt && i < end; ++i)
+        if (input.at(i) && (i >= shown.size() || shown.at(i) == parts.blank))
+            return i;
+    return typedAt;
+}
+
 } // namespace qw

@@ -41,6 +41,16 @@ QString QtInputMask(const QString& editMask);
 // says; blanks at the end are dropped. Nothing typed at all reads as empty.
 QString MaskedText(const QString& editMask, const QString& shown);
 
+// Where the caret goes so that what is typed next lands where an edit under
+// editMask showing `shown` shows it, for a caret at `at` (after a click:
+// the caret's place nearest the pointer): before the first place not typed
+// yet at or before the place typed into from there (the next place to type
+// in, past standing characters), so that typing fills the edit from there
+// (an empty edit: its first place). With every place up to there typed,
+// before the place typed into: the character typed replaces the one there,
+// as the mask types.
+qsizetype MaskTypingPlace(const QString& editMask, const QString& shown, qsizetype at);
+
 // Property of a control that holds the mask it was given by SetEditMask.
 inline constexpr char kEditMaskProperty[] = "qwEditMask";
 

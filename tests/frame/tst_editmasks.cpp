@@ -139,6 +139,37 @@ private Q_SLOTS:
         QCOMPARE(value, QStringLiteral("12-31"));
     }
 
+    // The place the caret goes to for typing (after a click: from the place
+    // clicked), counted in the places the edit shows: a change of case takes
+    // none, an escaped character one.
+    void typingPlace_data()
+    {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<int>("caret");
+        const auto row = [](const char* name, const char* mask, const char* shown, int clicked, int caret) {
+            QTest::newRow(name) << QString::fromUtf8(mask) << QString::fromUtf8(shown) << clicked << caret;
+        };
+        row("empty, past its end", "9999/99/99;1;_", "____/__/__", 12, 0);
+        row("on a separator, typed before it", "9999/99/99;1;_", "2026/__/__", 4, 5);
+        row("on a separator, full", "9999/99/99;1;_", "2026/12/31", 7, 8);
+        row("upper case first, empty", ">LL-99;1;_", "__-__", 5, 0);
+        row("upper case first, half", ">LL-99;1;_", "AB-__", 5, 3);
+        row("upper case first, full", ">LL-99;1;_", "AB-12", 1, 1);
+        row("escaped digit standing", "\\9-99;1;_", "9-__", 4, 2);
+        row("escaped digit standing, clicked on it", "\\9-99;1;_", "9-1_", 0, 2);
+        row("standing character last, full", "99)", "12)", 2, 3);
+    }
+    void typingPlace()
+    {
+        QFETCH(QString, mask);
+        QFETCH(QString, shown);
+        QFETCH(int, clicked);
+        QFETCH(int, caret);
+        QCOMPARE(MaskTypingPlace(mask, shown, clicked), qsizetype(caret));
+    }
+
     // An edit without a mask reads as its text; taking the mask away again
     // leaves a plain edit.
     void plainEdits()

@@ -15,6 +15,7 @@
 #include "frame/data/TableAccess.h"
 #include "frame/ui/print/TPreviewFm.h"
 #include "frame/ui/windows/DateParts.h"
+#include "frame/ui/windows/MaskCaret.h"
 #include "frame/ui/windows/QwApplication.h"
 #include "frame/ui/windows/TRepPreviewFm.h"
 #include "frame/ui/windows/ToolBox.h"
@@ -53,6 +54,7 @@ public:
         qw::KeepFocusAcrossDialogs(qApp);
         qw::FitWindowsWhenShown(qApp);
         qw::SelectDatePartOnClick(qApp);
+        qw::PlaceMaskCaretForTyping(qApp);
         qw::RegisterCommandTargets();
     }
 

@@ -4,19 +4,24 @@
 // parameters, whose fields are all shut while browsing; digits into the
 // clicked part of a report's date; a number edit that the full edit before
 // it hands the keys to; an amount clicked into, whose text the caret stood
-// after.
+// after; an empty masked edit clicked right of its places; the chart of
+// accounts opened from the account picker to add an account.
 #include "frame/catalogue/CatalogueTax.h"
 #include "frame/catalogue/CatalogueVouchers.h"
+#include "frame/rules/EditMasks.h"
 #include "frame/ui/TACCPARFm.h"
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/TOTOMTFm.h"
 #include "frame/ui/windows/TwizardFRM.h"
+#include "masterdata/ui/TACSBJFm.h"
+#include "masterdata/ui/TPkAcsbjFm.h"
 #include "reports/general/ui/TF3F2RDNFm.h"
 #include "support/MainWindowRoad.h"
 #include "support/ModalWatch.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support/X11Program.h"
+#include "vouchers/ui/TF1C3DFm.h"
 
 #include <QCursor>
 #include <QDateEdit>
@@ -27,6 +32,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace qw;
@@ -40,13 +46,14 @@ void movePointerTo(const QPoint& p)
     QTRY_COMPARE(QCursor::pos(), p);
 }
 
-// The real pointer to that point of the widget (its middle by default), and a click.
-void clickWithPointer(QWidget* w, QPoint at = QPoint(-1, -1))
+// The real pointer to that point of the widget (its middle by default), and
+// a click of the button (1 left, 3 right).
+void clickWithPointer(QWidget* w, QPoint at = QPoint(-1, -1), int button = 1)
 {
     if (at.x() < 0)
         at = QPoint(w->width() / 2, w->height() / 2);
     movePointerTo(w->mapToGlobal(at));
-    xdo({QStringLiteral("click"), QStringLiteral("1")});
+    xdo({QStringLiteral("click"), QString::number(button)});
 }
 
 // xdotool giving keys as the keyboard does, while the program goes on with
@@ -185,7 +192,9 @@ private Q_SLOTS:
         const int rc = display.runTests({QStringLiteral("parametersEditWithF3"),
                                          QStringLiteral("digitsGoIntoTheClickedPartOfADate"),
                                          QStringLiteral("numberEditTakesOnlyDigits"),
-                                         QStringLiteral("clickedAmountTakesTheAmountTyped")},
+                                         QStringLiteral("clickedAmountTakesTheAmountTyped"),
+                                         QStringLiteral("clickedMaskTakesTheKeysTyped"),
+                                         QStringLiteral("accountAddedFromThePickerTakesTheKeys")},
                                         &output);
         QVERIFY2(rc == 0, output.right(6000).constData());
     }
@@ -321,6 +330,93 @@ private Q_SLOTS:
         QCOMPARE(buffer.field(taxou::kStot).asFloat(), 100000.0);
         QCOMPARE(buffer.field(taxou::kTax).asFloat(), 5000.0);
         QVERIFY2(port->messages.isEmpty(), said().constData());
+    }
+
+    void clickedMaskTakesTheKeysTyped_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("edit");   // its object name
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("voucher number of a condition dialog")
+            << "F1C3Ac" << "mkedJrnNo" << "261231005" << "261231005";
+        QTest::newRow("date of a condition dialog") << "F1C3Ac" << "mkedNewDate" << "20261231" << "2026/12/31";
+        QTest::newRow("number of a new account") << "ACSBJAc" << "wwDBEdit1" << "1109" << "1109";
+    }
+    // An empty masked edit clicked right of its places, where a user clicks
+    // to type: the keys typed next fill it from its first place (the caret
+    // stood after its last place, and every key was refused).
+    void clickedMaskTakesTheKeysTyped()
+    {
+        if (!ownRun())
+            QSKIP("runs under openbox");
+        QFETCH(QString, command);
+        QFETCH(QString, edit);
+        QFETCH(QString, typed);
+        QFETCH(QString, value);
+        fm->action(command)->trigger();
+        QWidget* window = workingChildOrActive();
+        QVERIFY(window);
+        QTRY_VERIFY(workingChild() == window);
+        if (auto* entry = qobject_cast<TOTOMTFm*>(window)) {
+            pressRealKey(QStringLiteral("F2"));
+            QTRY_VERIFY2(entry->windowTitle().endsWith(QStringLiteral("[新增中]")), said().constData());
+        }
+        auto* masked = window->findChild<QLineEdit*>(edit);
+        QVERIFY(masked);
+        QTRY_VERIFY(masked->isEnabled() && !masked->isReadOnly());
+        QVERIFY(!masked->inputMask().isEmpty());
+        QCOMPARE(EditMaskText(*masked), QString());
+        clickWithPointer(masked, QPoint(masked->width() - 4, masked->height() / 2));
+        QTRY_VERIFY2(masked->hasFocus(), said().constData());
+        typeReal(typed);
+        QTRY_COMPARE(EditMaskText(*masked), value);
+    }
+
+    // The account picker's menu adds an account in the chart of accounts:
+    // the number typed straight after that window opened goes into its
+    // number edit, which shows the focus (it was lost).
+    void accountAddedFromThePickerTakesTheKeys()
+    {
+        if (!ownRun())
+            QSKIP("runs under openbox");
+        bool reached = false;
+        QString number;
+        onModal<TPkAcsbjFm>([&](TPkAcsbjFm* picker) {
+            const auto closing = qScopeGuard([picker] { picker->reject(); });
+            QTRY_VERIFY(picker->isActiveWindow());
+            onModal<TACSBJFm>([&](TACSBJFm* w) {
+                reached = true;
+                const auto closing = qScopeGuard([this, w] {
+                    for (int i = 0; i < 3; ++i)
+                        port->answer(1);
+                    w->close();
+                });
+                // As soon as the window manager has made it the active one.
+                QTRY_VERIFY(w->isActiveWindow());
+                typeReal(QStringLiteral("1109"));
+                QTRY_VERIFY2(EditMaskText(*w->wwDBEdit1) == QStringLiteral("1109"), said().constData());
+                QVERIFY(w->wwDBEdit1->hasFocus());
+                number = EditMaskText(*w->wwDBEdit1);
+            });
+            // The menu runs its own loop: its item is clicked from there.
+            QTimer menuWatch;
+            menuWatch.setInterval(20);
+            connect(&menuWatch, &QTimer::timeout, picker, [&menuWatch, picker] {
+                if (!picker->PopupMenu1->isVisible())
+                    return;
+                menuWatch.stop();
+                clickWithPointer(picker->PopupMenu1, picker->PopupMenu1->actionGeometry(picker->SbjNewAc).center());
+            });
+            menuWatch.start();
+            // On the account chosen, if the chart has one.
+            QTreeWidgetItem* node = picker->TV->currentItem();
+            clickWithPointer(picker->TV->viewport(), node ? picker->TV->visualItemRect(node).center() : QPoint(-1, -1), 3);
+            QTRY_VERIFY_WITH_TIMEOUT(reached, 20000);
+        });
+        PickAccount(static_cast<QWidget*>(nullptr));
+        QVERIFY2(reached, said().constData());
+        QCOMPARE(number, QStringLiteral("1109"));
     }
 };
 
