@@ -53,7 +53,7 @@ close_inherited_fds() {
 servers_of_dir() {
   local p args
   for p in $(pgrep -x postgres 2>/dev/null || true); do
-    mapfile -d '' -t args < "/proc/$p/cmdline" 2>/dev/null || continue
+    mapfile -d '' -t args 2>/dev/null <"/proc/$p/cmdline" || continue
     local i
     for ((i = 0; i + 1 < ${#args[@]}; i++)); do
       if [ "${args[$i]}" = "-k" ] && [ "${args[$((i + 1))]}" = "$dir" ]; then

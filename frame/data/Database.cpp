@@ -452,8 +452,7 @@ ServerLink* Database::serverLink()
 {
     if (!onServer())
         return nullptr;
-    if (m_lost)
-        reconnectIfLost();
+    reconnectIfDropped();
     if (!m_link)
         m_link.reset(ServerLink::attach(*this));
     return m_link.get();
@@ -490,8 +489,7 @@ Database::~Database()
 QSqlQuery Database::exec(const QString& sql, const QVariantList& binds, const QString& tableForErrors)
 {
     writeHeldFor(sql);
-    if (m_lost)
-        reconnectIfLost();
+    reconnectIfDropped();
     settleLink();
     if (onServer() && binds.isEmpty()) {
         // The server prepares no definitions, transaction or setting statements.
@@ -518,8 +516,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds, const QS
 
 QSqlQuery Database::prepare(const QString& sql, const QString& tableForErrors)
 {
-    if (m_lost)
-        reconnectIfLost();
+    reconnectIfDropped();
     settleLink();
     QSqlQuery q(m_db);
     q.setForwardOnly(!onServer());
@@ -531,8 +528,7 @@ QSqlQuery Database::prepare(const QString& sql, const QString& tableForErrors)
 void Database::execPrepared(QSqlQuery& q, const QString& tableForErrors)
 {
     writeHeldFor(q.lastQuery());
-    if (m_lost)
-        reconnectIfLost();
+    reconnectIfDropped();
     if (q.driver() != m_db.driver()) {
         // Prepared on a connection lost since: made again on this one.
         const QVariantList bound = q.boundValues();
@@ -574,8 +570,7 @@ Database::RunResult Database::run(const QString& sql, const QVariantList& binds,
         const std::shared_ptr<CachedStatement> kept = m_heldTables.isEmpty() ? nullptr : m_statements.value(sql);
         writeHeldFor(sql, false, kept ? &kept->named : nullptr);
     }
-    if (m_lost)
-        reconnectIfLost();
+    reconnectIfDropped();
     settleLink();
     if (onServer() && sql.startsWith(QLatin1String("INSERT")) && !sql.contains(QLatin1String(" SELECT "))
         && !sql.contains(QLatin1String(" RETURNING "))) {
@@ -649,8 +644,7 @@ void Database::read(const QString& sql, const QVariantList& binds, const QString
                     const std::function<void(const Statement&)>& onRow)
 {
     constexpr int kMaxReads = 256;
-    if (m_lost)
-        reconnectIfLost();
+    reconnectIfDropped();
     // The kept statements live inside this object: they must not keep it alive.
     const auto self = [this] { return std::shared_ptr<Database>(std::shared_ptr<Database>(), this); };
     std::shared_ptr<KeptRead> kept = m_reads.value(sql);

@@ -278,7 +278,16 @@ private:
     static std::shared_ptr<Database> connectSchema(const QString& folder, const QString& root, const QString& server,
                                                    bool readOnly);
     void connectServer();
+    // A lost connection is made anew; outside a transaction also one the
+    // server closed while it stood idle (it stopped and started again
+    // meanwhile): nothing was waiting on it, so the work about to start
+    // goes to the server that is back instead of failing once.
     void reconnectIfLost();
+    void reconnectIfDropped()
+    {
+        if (m_lost || (m_depth == 0 && onServer()))
+            reconnectIfLost();
+    }
     void waitForServerTurn();
     void copyRowsFrom(Database& source, const QString& sourceName, const TableDef& def);
     void afterExplicitCounters(const TableDef& def);

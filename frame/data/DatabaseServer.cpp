@@ -294,6 +294,10 @@ void Database::connectServer()
 
 void Database::reconnectIfLost()
 {
+    // Qt's driver takes a closed connection for one never opened: only the
+    // connection itself is asked.
+    if (!m_lost && m_depth == 0 && onServer() && !(m_link && m_link->pending()) && ServerLink::closedByServer(*this))
+        m_lost = true;
     if (!m_lost)
         return;
     if (m_depth > 0)

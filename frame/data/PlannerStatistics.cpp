@@ -2,6 +2,7 @@
 
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
+#include "frame/data/ServerLink.h"
 #include "frame/session/ExceptionLog.h"
 
 #include <QSqlDriver>
@@ -97,7 +98,8 @@ private:
         for (size_t i = 0; i < job.keywords.size(); ++i)
             key += job.keywords[i] + '=' + job.values[i] + ' ';
         PGconn*& conn = m_connections[key];
-        if (conn && PQstatus(conn) != CONNECTION_OK) {
+        // One the server closed since its last analysis (it restarted) is made anew.
+        if (conn && ServerLink::closedByServer(conn)) {
             PQfinish(conn);
             conn = nullptr;
         }

@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <atomic>
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace qw {
 
@@ -54,6 +55,24 @@ void ServerLink::noticesToLog(Database& db)
         PQsetNoticeProcessor(
             conn, [](void*, const char* text) { qCWarning(lcQwServer).noquote() << QString::fromUtf8(text).trimmed(); },
             nullptr);
+}
+
+bool ServerLink::closedByServer(Database& db)
+{
+    PGconn* conn = nativeConnection(db);
+    return conn && closedByServer(conn);
+}
+
+bool ServerLink::closedByServer(PGconn* conn)
+{
+    // What the server said before it closed (its notice of a shutdown) comes
+    // ahead of the end: read on while something has come.
+    for (int reads = 0; reads < 8 && PQstatus(conn) == CONNECTION_OK; ++reads) {
+        pollfd ready{PQsocket(conn), POLLIN, 0};
+        if (::poll(&ready, 1, 0) <= 0 || PQconsumeInput(conn) != 1)
+            break;
+    }
+    return PQstatus(conn) != CONNECTION_OK;
 }
 
 ServerLink::ServerLink(Database& db, pg_conn* conn)

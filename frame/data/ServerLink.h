@@ -33,6 +33,11 @@ public:
     // connection it ends) go to lcQwServer; libpq would print them on the
     // terminal.
     static void noticesToLog(Database& db);
+    // True when the server has closed the connection (it stopped, or ended
+    // the session): reads only what has come, never waits. Unused, a closed
+    // connection shows only when the next statement fails on it.
+    static bool closedByServer(Database& db);
+    static bool closedByServer(pg_conn* conn);
     ~ServerLink();
     ServerLink(const ServerLink&) = delete;
     ServerLink& operator=(const ServerLink&) = delete;

@@ -5,6 +5,7 @@
 #include "frame/data/Database.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
+#include "frame/data/ServerLink.h"
 #include "frame/data/Statement.h"
 #include "frame/data/Table.h"
 #include "support/TestDataRoot.h"
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QtTest>
+#include <optional>
 
 using namespace qw;
 
@@ -538,11 +540,21 @@ private Q_SLOTS:
         QCOMPARE(rows(db), 2);
     }
 
-    // The connection goes while a cursor walks a table: its next batch is
-    // told lost, and once the server answers the cursor reads again from the
-    // start on the new connection.
+    // The server ends the connection while a cursor walks a table (a
+    // restart, a broken network). Between two of its batches outside a
+    // transaction nothing waits on the connection: the cursor reads on over
+    // a new one, every row once. Inside a transaction its next batch is told
+    // lost; once that is over, the cursor reads again from the start on the
+    // new connection.
+    void cursorReadsOnAfterALostConnection_data()
+    {
+        QTest::addColumn<bool>("insideATransaction");
+        QTest::newRow("between batches") << false;
+        QTest::newRow("inside a transaction") << true;
+    }
     void cursorReadsOnAfterALostConnection()
     {
+        QFETCH(bool, insideATransaction);
         if (!db->onServer())
             QSKIP("a data file has no connection to lose");
         constexpr int kRows = 150;   // beyond the first batch
@@ -556,27 +568,43 @@ private Q_SLOTS:
             }
             tx.commit();
         }
+        const auto expectEveryRow = [kRows](const QStringList& seen) {
+            QCOMPARE(seen.size(), kRows);
+            for (int i = 0; i < kRows; ++i)
+                QCOMPARE(seen[i], QStringLiteral("%1").arg(i + 1, 9, 10, QLatin1Char('0')));
+        };
+        std::optional<Transaction> tx;
+        if (insideATransaction)
+            tx.emplace(db);
         Table t(db, "TSTSEQ");
         t.open();
         t.first();
-        int walked = 1;
+        QStringList seen{t.field("SEQ_NO").asString()};
         const qint64 pid = backendPid();
         QVERIFY(pid > 0);
         root->rootDb()->exec("SELECT pg_terminate_backend(?)", {pid}).finish();
+        // Its end has come, as it has once a server is back after a restart.
+        QTRY_VERIFY_WITH_TIMEOUT(ServerLink::closedByServer(*db), 60000);
+        if (!insideATransaction) {
+            for (t.next(); !t.eof(); t.next())
+                seen << t.field("SEQ_NO").asString();
+            expectEveryRow(seen);
+            QCOMPARE(Query(db, "TSTSEQ").count().scalar().toInt(), kRows);
+            return;
+        }
         try {
-            for (; walked <= kRows && !t.eof(); ++walked)
-                t.next();
+            for (; seen.size() <= kRows && !t.eof(); t.next())
+                seen << t.field("SEQ_NO").asString();
             QFAIL("the cursor read on without its connection");
         } catch (const EDbError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("连线已中断")), qPrintable(e.message()));
         }
-        QVERIFY(walked > 1 && walked < kRows);
-        QStringList seen;
+        QVERIFY(seen.size() > 1 && seen.size() < kRows);
+        tx.reset();
+        seen.clear();
         for (t.first(); !t.eof(); t.next())
             seen << t.field("SEQ_NO").asString();
-        QCOMPARE(seen.size(), kRows);
-        QCOMPARE(seen.first(), QStringLiteral("000000001"));
-        QCOMPARE(seen.last(), QStringLiteral("%1").arg(kRows, 9, 10, QLatin1Char('0')));
+        expectEveryRow(seen);
         QCOMPARE(Query(db, "TSTSEQ").count().scalar().toInt(), kRows);
     }
 };

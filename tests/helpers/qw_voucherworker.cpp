@@ -22,7 +22,10 @@
 //       after a failure as a user would: first looked for (a commit whose
 //       answer was lost may have gone through), then saved anew. "SAVED
 //       <mark> <no>" (or "FOUND <mark>") once it is in, "FAILED <mark>:<message>"
-//       after each failure; "DONE <count>" at the end
+//       after each failure; "DONE <n>" at the end, n the vouchers in. Stops
+//       before the next voucher once a line comes on its input (or the input
+//       closes). Books that cannot be opened yet (the server is away) are
+//       opened again likewise, with "FAILED open:<message>" after each failure
 //   qw_voucherworker enter <root> <year> <user> <date yyyy-MM-dd> <work folder> <amount>
 //       a workstation in the signed-amount voucher window: composes a new
 //       voucher of that date, says "PROPOSED <number>", waits for a line "GO"
@@ -47,8 +50,11 @@
 #include <QTextStream>
 #include <QThread>
 #include <cstdio>
+#include <functional>
 #include <iostream>
+#include <poll.h>
 #include <string>
+#include <unistd.h>
 
 using namespace qw;
 
@@ -168,42 +174,71 @@ int endlessJob(const QStringList& a, WorkerPort&)
     }
 }
 
+// How long a workstation keeps trying while its server is away: past what
+// the test server's script allows a stop and a start on a loaded machine
+// (60 s and 120 s), so that only a server that never comes back ends it.
+constexpr qint64 kServerAwayMs = 600000;
+
+// Runs `attempt` until it goes through, trying again after each failure as a
+// user would a moment later (`again` is true then): "FAILED <what>:<message>"
+// after each one. False when the server stayed away past kServerAwayMs.
+bool untilServerBack(const QString& what, const std::function<void(bool again)>& attempt)
+{
+    QElapsedTimer trying;
+    trying.start();
+    for (bool again = false;; again = true) {
+        try {
+            attempt(again);
+            return true;
+        } catch (const QwError& e) {
+            say(QStringLiteral("FAILED %1:%2").arg(what, e.message()));
+            if (trying.elapsed() > kServerAwayMs)
+                return false;
+            QThread::msleep(50);
+        }
+    }
+}
+
+// Something on the input, or its end: the one who started this workstation
+// wants it to stop.
+bool stopAsked()
+{
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&input, 1, 0) > 0;
+}
+
 int retryingJob(const QStringList& a, WorkerPort&)
 {
     const int year = a.value(3).toInt();
     const QString seed = a.value(4);
     const int count = a.value(5).toInt();
-    const Books b = openBooks(a.value(2), year, QStringLiteral("R") + seed);
+    // Started while the server is away (or before its first connection
+    // went through): the books open once it is back.
+    Books b;
+    if (!untilServerBack(QStringLiteral("open"),
+                         [&](bool) { b = openBooks(a.value(2), year, QStringLiteral("R") + seed); }))
+        return 3;
     QRandomGenerator rng(seed.toUInt());
     VoucherWriter w;
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+    for (; i < count && !stopAsked(); ++i) {
         const QString mark = QStringLiteral("%1-%2").arg(seed).arg(i);
         VoucherData v = randomVoucher(b, year, rng);
         v.header.remark = mark;
-        QElapsedTimer trying;
-        trying.start();
-        for (bool failed = false;;) {
-            try {
-                if (failed && Query(w.database(), QStringLiteral("ACJRN"))
-                                  .where(Cond::eq(QStringLiteral("REMARK"), mark))
-                                  .exists()) {
-                    say(QStringLiteral("FOUND ") + mark);
-                    break;
-                }
-                VoucherData attempt = v;
-                say(QStringLiteral("SAVED %1 %2").arg(mark, w.saveNew(attempt).number));
-                break;
-            } catch (const QwError& e) {
-                say(QStringLiteral("FAILED %1:%2").arg(mark, e.message()));
-                if (trying.elapsed() > 120000)
-                    return 3;
-                failed = true;
-                // While the server is away: a person would try again a moment later.
-                QThread::msleep(50);
+        const bool in = untilServerBack(mark, [&](bool again) {
+            if (again && Query(w.database(), QStringLiteral("ACJRN"))
+                             .where(Cond::eq(QStringLiteral("REMARK"), mark))
+                             .exists()) {
+                say(QStringLiteral("FOUND ") + mark);
+                return;
             }
-        }
+            VoucherData attempt = v;
+            say(QStringLiteral("SAVED %1 %2").arg(mark, w.saveNew(attempt).number));
+        });
+        if (!in)
+            return 3;
     }
-    say(QStringLiteral("DONE %1").arg(count));
+    say(QStringLiteral("DONE %1").arg(i));
     return 0;
 }
 
