@@ -6,8 +6,24 @@ namespace qw {
 
 void DataSource::setTable(Table* table)
 {
-    if (m_table.data() == table)
+    if (m_table.data() == table && !m_listed)
         return;
+    m_listed = nullptr;
+    m_newRecord = false;
+    attach(table);
+}
+
+void DataSource::setEditedCopy(Table* copy, Table* listed, bool newRecord)
+{
+    if (m_table.data() == copy && m_listed.data() == listed && m_newRecord == newRecord)
+        return;
+    m_listed = listed;
+    m_newRecord = newRecord;
+    attach(copy);
+}
+
+void DataSource::attach(Table* table)
+{
     disconnect(m_c1);
     disconnect(m_c2);
     disconnect(m_c3);

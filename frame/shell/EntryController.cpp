@@ -774,7 +774,7 @@ void EntryController::PrepareNew()
         Copying c(m_copying);
         CopyToWorkTable(*m_master, *m_buffer, 0, BufferNameFor(m_master->tableName()));
     }
-    m_ds.setTable(m_buffer.get());
+    m_ds.setEditedCopy(m_buffer.get(), m_master.data(), true);
     m_buffer->append();
 }
 
@@ -784,7 +784,7 @@ void EntryController::PrepareEdit()
         Copying c(m_copying);
         CopyToWorkTable(*m_master, *m_buffer, 1, BufferNameFor(m_master->tableName()));
     }
-    m_ds.setTable(m_buffer.get());
+    m_ds.setEditedCopy(m_buffer.get(), m_master.data(), false);
     m_buffer->edit();
 }
 

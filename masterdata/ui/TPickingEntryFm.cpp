@@ -1,6 +1,5 @@
 #include "masterdata/ui/TPickingEntryFm.h"
 
-#include "frame/data/DataSource.h"
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/GridHelpers.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
@@ -32,11 +31,10 @@ TPickingEntryFm::TPickingEntryFm(PickingEntryController* controller, const QStri
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
-    // The grid always lists the stored records, also while one is edited.
-    m_gridDs = new DataSource(this);
-    m_gridDs->setTable(m_pc->MasterDataSet());
+    // The grid lists the stored records, also while one is edited, with
+    // the record being edited or added shown as it is typed.
     m_model = new TableGridModel(this);
-    m_model->setDataSource(m_gridDs);
+    m_model->setDataSource(&m_pc->DS());
     DBGrid1->setModel(m_model);
     row->addWidget(DBGrid1, 2);
     EditPanel = new QWidget(formArea());

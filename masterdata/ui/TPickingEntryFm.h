@@ -19,7 +19,6 @@ class QTableView;
 
 namespace qw {
 
-class DataSource;
 class TableGridModel;
 
 class TPickingEntryFm : public TOTOMTFm {
@@ -67,7 +66,6 @@ protected:
 
 private:
     PickingEntryController* m_pc;
-    DataSource* m_gridDs = nullptr;
     TableGridModel* m_model = nullptr;
     QString m_newOnly;
     QList<QAction*> m_browseActions;

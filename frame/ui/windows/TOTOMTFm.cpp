@@ -75,6 +75,10 @@ TOTOMTFm::TOTOMTFm(EntryController* controller, const QString& caption, bool mod
 TOTOMTFm::~TOTOMTFm()
 {
     m_controller->setView(nullptr);
+    // The controller gives up a record still being edited only as it goes,
+    // after the descendant's members: the grids and controls left must not
+    // read the stored rows through their handlers then.
+    m_controller->DS().blockSignals(true);
 }
 
 QAction* TOTOMTFm::makeAction(const QString& text, const QKeySequence& key, const std::function<void()>& handler)

@@ -32,6 +32,10 @@ void TableGridModel::setDataSource(DataSource* ds)
 
 Table* TableGridModel::table() const { return m_ds ? m_ds->table() : nullptr; }
 
+Table* TableGridModel::listed() const { return m_ds ? m_ds->listedTable() : nullptr; }
+
+bool TableGridModel::editsCopy() const { return m_ds && m_ds->editsCopy(); }
+
 void TableGridModel::setColumns(const QStringList& fields, const QStringList& captions)
 {
     m_fields.clear();
@@ -44,7 +48,9 @@ void TableGridModel::setColumns(const QStringList& fields, const QStringList& ca
 
 QStringList TableGridModel::effectiveFields() const
 {
-    Table* t = table();
+    // The stored table has every column, looked-up ones included; an edit
+    // buffer has only the stored fields.
+    Table* t = listed();
     if (!t || !t->isOpen())
         return m_fields;
     QStringList out;
@@ -89,14 +95,33 @@ void TableGridModel::setEditable(bool on)
 bool TableGridModel::pendingRow() const
 {
     Table* t = table();
-    return t && t->isOpen() && t->state() == Table::State::Insert;
+    if (!t || !t->isOpen())
+        return false;
+    // A buffer holding a record to be added may be posted and edited again
+    // (a save refused): it stays the new row until the source leaves it.
+    if (editsCopy())
+        return m_ds->copyIsNew() && t->isEditing();
+    return t->state() == Table::State::Insert;
+}
+
+int TableGridModel::pendingPlace() const
+{
+    Table* t = table();
+    if (t && t->isOpen() && !m_orderField.isEmpty() && m_orderKeys.size() == m_rowids.size()
+        && t->hasField(m_orderField)) {
+        const double key = t->field(m_orderField).asFloat();
+        return int(std::lower_bound(m_orderKeys.begin(), m_orderKeys.end(), key) - m_orderKeys.begin());
+    }
+    return int(m_rowids.size());
 }
 
 void TableGridModel::reload()
 {
     if (m_reading)
         return;
-    Table* t = table();
+    // The rows are those of the stored table also while a copy of one of
+    // its records, or a new one, is edited in a buffer.
+    Table* t = listed();
     // A row being edited is never walked past (moving would post it): the
     // rows are read again once it is posted or cancelled.
     if (t && t->isOpen() && t->isEditing() && !m_rowids.empty() && m_shown == effectiveFields()) {
@@ -134,9 +159,8 @@ void TableGridModel::reload()
         t->enableControls();
         t->afterScroll = hooks;
         m_version = t->database().dataVersion();
-    } else if (t && t->isOpen()) {
-        pending = t->state() == Table::State::Insert;
     }
+    pending = pendingRow();
     // The same rows read again (a typed cell posted) change only their
     // texts. A reset would also take the views' current cell and the cell
     // editor a view is committing: Qt then complains of an editor that is
@@ -162,6 +186,8 @@ void TableGridModel::reload()
     m_current = -1;
     m_pending = pending;
     m_pendingAt = 0;
+    if (pending)
+        m_pendingAt = pendingPlace();
     if (!sameRows)
         endResetModel();
     else if (firstChanged >= 0)
@@ -172,7 +198,8 @@ void TableGridModel::reload()
 
 void TableGridModel::findCurrent()
 {
-    Table* t = table();
+    // A copy being edited stands in the row of the stored table's current record.
+    Table* t = listed();
     int row = -1;
     if (t && t->isOpen()) {
         if (m_pending)
@@ -190,13 +217,14 @@ void TableGridModel::onRecordChanged()
 {
     if (m_reading)
         return;
-    Table* t = table();
+    Table* t = listed();
     if (!t || !t->isOpen()) {
         if (!m_rowids.empty() || m_pending)
             reload();
         return;
     }
-    if (!t->isEditing()) {
+    Table* edited = table();
+    if (!t->isEditing() && !(edited && edited->isOpen() && edited->isEditing())) {
         const bool stale = t->database().dataVersion() != m_version || m_pending
                         || (t->hasRecord() && !m_index.contains(t->rowId()))
                         || (!t->hasRecord() && !m_rowids.empty());
@@ -214,12 +242,7 @@ void TableGridModel::onStateChanged()
 {
     const bool pending = pendingRow();
     if (pending && !m_pending) {
-        int at = int(m_rowids.size());
-        Table* t = table();
-        if (!m_orderField.isEmpty() && m_orderKeys.size() == m_rowids.size() && t->hasField(m_orderField)) {
-            const double key = t->field(m_orderField).asFloat();
-            at = int(std::lower_bound(m_orderKeys.begin(), m_orderKeys.end(), key) - m_orderKeys.begin());
-        }
+        const int at = pendingPlace();
         m_pendingAt = at;
         beginInsertRows(QModelIndex(), at, at);
         m_pending = true;
@@ -242,7 +265,9 @@ void TableGridModel::setCurrentRow(int row)
 {
     Table* t = table();
     const int read = readRow(row);
-    if (!t || !t->isOpen() || row == m_current || read < 0 || read >= int(m_rowids.size()))
+    // The buffer holds a copy of the stored table's current record, which
+    // the save writes back: that record must stay current.
+    if (!t || !t->isOpen() || editsCopy() || row == m_current || read < 0 || read >= int(m_rowids.size()))
         return;
     RunGuarded([&] {
         Table::Bookmark b;
@@ -273,8 +298,9 @@ QVariant TableGridModel::data(const QModelIndex& idx, int role) const
     if (role == TextCellDelegate::TextColumnsRole)
         return t && t->isOpen() ? FieldTypingColumns(t->findField(name)) : 0;
     if (role == Qt::TextAlignmentRole) {
-        if (t && t->isOpen()) {
-            const Field f = t->findField(name);
+        Table* list = listed();
+        if (list && list->isOpen()) {
+            const Field f = list->findField(name);
             if (f && isNumericType(f.dataType()))
                 return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         }
@@ -304,7 +330,7 @@ QVariant TableGridModel::headerData(int section, Qt::Orientation o, int role) co
         return section == m_current ? QStringLiteral("▶") : QString();
     if (section < m_captions.size() && !m_captions[section].isEmpty() && section < m_fields.size())
         return m_captions[section];
-    Table* t = table();
+    Table* t = listed();
     const QString name = fieldAt(section);
     if (t && t->isOpen()) {
         const Field f = t->findField(name);

@@ -3,7 +3,9 @@
 // range and filter, the column texts as the fields show them, and the
 // table's current record as the grid's current row. While the table edits a
 // row the grid shows that row live; a row being added shows at the end, or at
-// its place in the order field when one is set. Editable grids give typed
+// its place in the order field when one is set. While an entry window edits
+// a record in its buffer, the grid keeps the stored rows and columns and
+// shows the buffer's row live in the record's place, or as the row added. Editable grids give typed
 // cell text to the field (its handler checks it), at once or, deferred, once
 // the view has settled: a handler may open a dialog, which must never run
 // inside the view's own editor callbacks. A cell's typing limit is its
@@ -81,6 +83,11 @@ private:
     void onStateChanged();
     void findCurrent();
     bool pendingRow() const;
+    // Where the row being added shows among the rows read.
+    int pendingPlace() const;
+    // The table whose rows are listed (the stored one while a copy is edited).
+    Table* listed() const;
+    bool editsCopy() const;
     QStringList effectiveFields() const;
 
     QPointer<DataSource> m_ds;

@@ -1,8 +1,12 @@
 // The entry windows over their controllers: caption and actions per state,
 // data controls bound to the buffer, their colours and their checks, keys,
-// and the line grid of the master-detail window.
+// the line grid of the master-detail window, and the list grids of the
+// menu's entry windows while a record is added or changed.
+#include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
+#include "frame/data/TableAccess.h"
 #include "frame/data/DataSource.h"
 #include "frame/session/Globals.h"
 #include "frame/shell/UiPort.h"
@@ -16,9 +20,11 @@
 #include "frame/ui/windows/TOTOMTFm.h"
 #include "frame/ui/windows/TableGridModel.h"
 #include "support/ChildWindowClicks.h"
+#include "support/CommandWindows.h"
 #include "support/MainWindowRoad.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
+#include "treasury/ui/TreasuryCommands.h"
 
 #include <QAction>
 #include <QInputMethodEvent>
@@ -30,6 +36,7 @@
 #include <QToolBar>
 #include <QTableView>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace qw;
@@ -150,6 +157,27 @@ public:
         SetDetailKeyFields("H_NO;ITEM");
     }
 };
+
+// A grid's rows as shown, cell by cell.
+QList<QStringList> gridRows(const QAbstractItemModel* m)
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < m->columnCount(); ++c)
+            row << m->data(m->index(r, c)).toString();
+        rows << row;
+    }
+    return rows;
+}
+
+QStringList gridCaptions(const QAbstractItemModel* m)
+{
+    QStringList out;
+    for (int c = 0; c < m->columnCount(); ++c)
+        out << m->headerData(c, Qt::Horizontal).toString();
+    return out;
+}
 
 QColor base(QWidget* w) { return w->palette().color(QPalette::Active, QPalette::Base); }
 QColor text(QWidget* w) { return w->palette().color(QPalette::Active, QPalette::Text); }
@@ -859,6 +887,154 @@ private Q_SLOTS:
         QCOMPARE(rs.number(1, "AMT"), 7.5);
         QCOMPARE(m->rowCount(), 2);
         QCOMPARE(m->data(m->index(0, 1)).toString(), QString("3"));
+    }
+
+    // The list grid of an entry window goes on showing the records on file,
+    // every column in place, while a record is added or changed: the record
+    // added shows among them, the one changed in its place, each as typed.
+    // The grid once showed only the new, empty row, without its looked-up
+    // columns, every time 新增 was pressed.
+    void listGridKeepsTheRecordsOnFile_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QVariantMap>("first");
+        QTest::addColumn<QVariantMap>("second");
+        QTest::addColumn<QVariantMap>("added");   // typed into a new record, field by field
+        // The class name beside each category is looked up.
+        QTest::newRow("会计类别") << "AcmidAc" << acmid::kTable << 4
+                              << QVariantMap{{acmid::kMidNo, "11"}, {acmid::kMidName, "流动资产"}, {acmid::kBigNo, "1"}}
+                              << QVariantMap{{acmid::kMidNo, "15"}, {acmid::kMidName, "固定资产"}, {acmid::kBigNo, "1"}}
+                              << QVariantMap{{acmid::kMidNo, "13"}, {acmid::kMidName, "长期投资"}, {acmid::kBigNo, "1"}};
+        QTest::newRow("部门") << "DepartAc" << depart::kTable << 4
+                            << QVariantMap{{depart::kDepNo, "D1"}, {depart::kDepName, "总务部"}}
+                            << QVariantMap{{depart::kDepNo, "D3"}, {depart::kDepName, "业务部"}}
+                            << QVariantMap{{depart::kDepNo, "D2"}, {depart::kDepName, "财务部"}};
+        QTest::newRow("客户主档") << "IvcusAc" << ivcus::kTable << 2
+                              << QVariantMap{{ivcus::kCusNo, "C001"}, {ivcus::kCusAb, "甲商行"}, {ivcus::kPay, "月结"}}
+                              << QVariantMap{{ivcus::kCusNo, "C003"}, {ivcus::kCusAb, "丙商行"}, {ivcus::kPay, "月结"}}
+                              << QVariantMap{{ivcus::kCusNo, "C002"}, {ivcus::kCusAb, "乙商行"}, {ivcus::kPay, "现金"}};
+        QTest::newRow("币别建档") << "AcdolAc" << acdol::kTable << 3
+                              << QVariantMap{{acdol::kDolNo, "EUR"}, {acdol::kDolName, "欧元"}}
+                              << QVariantMap{{acdol::kDolNo, "USD"}, {acdol::kDolName, "美元"}}
+                              << QVariantMap{{acdol::kDolNo, "JPY"}, {acdol::kDolName, "日元"}};
+    }
+    void listGridKeepsTheRecordsOnFile()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, table);
+        QFETCH(int, columns);
+        QFETCH(QVariantMap, first);
+        QFETCH(QVariantMap, second);
+        QFETCH(QVariantMap, added);
+        const auto data = DataDatabase().get();
+        DeleteRows(data, table, Cond());
+        const QString all(250, QLatin1Char('1'));
+        InsertRow(root->companyDb(), "VGPASS",
+                  {{"USER_NAME", "CLERK"}, {"PRIGHTS", all}, {"RIGHTS1", all}, {"RIGHTS2", all}, {"RIGHTS3", all}});
+        const auto emptied = qScopeGuard([&] {
+            DeleteRows(data, table, Cond());
+            DeleteRows(root->companyDb(), "VGPASS", Cond::eq("USER_NAME", "CLERK"));
+        });
+        InsertRow(data, table, first);
+        InsertRow(data, table, second);
+        const QList<WindowCommand> registered =
+            qwtest::registeredCommands(registerMasterDataCommands) + qwtest::registeredCommands(registerTreasuryCommands);
+        std::unique_ptr<QWidget> opened = qwtest::openCommandWindow(registered, command);
+        QVERIFY(opened);
+        auto* w = qobject_cast<TOTOMTFm*>(opened.get());
+        QVERIFY(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto* grid = w->findChild<QTableView*>(QStringLiteral("DBGrid1"));
+        QVERIFY(grid);
+        auto* m = qobject_cast<TableGridModel*>(grid->model());
+        QVERIFY(m);
+        const QString key = m->fieldAt(0);
+        const QString nameField = m->fieldAt(1);
+        QCOMPARE(m->columnCount(), columns);
+        const QStringList captions = gridCaptions(m);
+        const QList<QStringList> onFile = gridRows(m);
+        QCOMPARE(onFile.size(), 2);
+        QCOMPARE(onFile.at(0).at(0), first.value(key).toString());
+        QCOMPARE(onFile.at(1).at(0), second.value(key).toString());
+        if (command == QLatin1String("AcmidAc"))
+            QCOMPARE(onFile.at(0).at(3), QString("资产"));
+        Table* listed = w->controller()->MasterDataSet();
+        // Text given to a field of the record edited, as the field's edit gives it.
+        const auto type = [&](const QString& field, const QString& text) {
+            try {
+                w->controller()->DS().table()->field(field).setText(text);
+            } catch (const std::exception&) {
+                QFAIL(qPrintable(field + ": " + port->lastMessage()));
+            }
+        };
+
+        // 新增 shows the records on file and the new row, the latter as typed;
+        // 取消 leaves the records alone.
+        const auto addingKeepsThem = [&](const QList<QStringList>& stored, const QString& code) {
+            w->NewAC->trigger();
+            QCOMPARE(w->controller()->State(), int(StNew));
+            QCOMPARE(gridCaptions(m), captions);
+            QList<QStringList> shown = gridRows(m);
+            QCOMPARE(shown.size(), stored.size() + 1);
+            const int at = m->currentRow();
+            QVERIFY(at >= 0 && at < shown.size());
+            QCOMPARE(shown.at(at).at(0), QString());
+            shown.removeAt(at);
+            QCOMPARE(shown, stored);
+            type(key, code);
+            QCOMPARE(m->data(m->index(m->currentRow(), 0)).toString(), code);
+            QCOMPARE(m->rowCount(), stored.size() + 1);
+        };
+        addingKeepsThem(onFile, added.value(key).toString());
+        if (QTest::currentTestFailed())
+            return;
+        port->answer(1);
+        w->CancelAc->trigger();
+        QCOMPARE(w->controller()->State(), int(StBrowse));
+        QCOMPARE(gridRows(m), onFile);
+
+        // A record saved joins the list, and the next 新增 keeps all three.
+        w->NewAC->trigger();
+        for (auto it = added.cbegin(); it != added.cend(); ++it)
+            type(it.key(), it.value().toString());
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(m->rowCount(), 3);
+        w->SaveAc->trigger();
+        QCOMPARE(w->controller()->State(), int(StBrowse));
+        QVERIFY(Query(data, table).where(Cond::eq(key, added.value(key))).exists());
+        const QList<QStringList> three = gridRows(m);
+        QCOMPARE(three.size(), 3);
+        QCOMPARE(m->columnCount(), columns);
+        QCOMPARE(three.at(1).at(0), added.value(key).toString());   // in the order of the key
+        QCOMPARE(m->currentRow(), 1);
+        addingKeepsThem(three, QStringLiteral("9"));
+        if (QTest::currentTestFailed())
+            return;
+        port->answer(1);
+        w->CancelAc->trigger();
+        QCOMPARE(gridRows(m), three);
+
+        // 修改 keeps the rows too, the record changed shown in its place as typed.
+        listed->first();
+        QCOMPARE(m->currentRow(), 0);
+        w->EditAc->trigger();
+        QCOMPARE(w->controller()->State(), int(StEdit));
+        QCOMPARE(gridRows(m).size(), 3);
+        QCOMPARE(m->currentRow(), 0);
+        type(nameField, QStringLiteral("改过"));
+        const QList<QStringList> shown = gridRows(m);
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown.at(0).at(0), three.at(0).at(0));
+        QCOMPARE(shown.at(0).at(1), QString("改过"));
+        QCOMPARE(shown.mid(1), three.mid(1));
+        port->answer(1);
+        w->CancelAc->trigger();
+        QCOMPARE(w->controller()->State(), int(StBrowse));
+        QCOMPARE(gridRows(m), three);
+        QCOMPARE(m->currentRow(), 0);
     }
 };
 
