@@ -9,16 +9,47 @@
 # Produces qw_<name> (engine, may be empty: the folder's own files and those of
 # its SUBFOLDERS) and qw_<name>_ui when the folder has a ui/ sub-folder.
 # Sources are globbed, so adding a file needs no CMake edit.
-# Shared libraries: about a hundred test programs link the same folders, and
-# static copies of them (with debug information) made every link slow and every
-# build folder several gigabytes.
-set(QW_LIBRARY_KIND SHARED)
+# Static archives, linked into the program and into each test program: the
+# program binds its own calls between folders when it is linked, instead of
+# loading two dozen libraries of its own and looking up tens of thousands of
+# symbols in them at every start. The objects are position-independent (Qt
+# asks for it), so the same objects serve the libraries' link check below.
+# QW_SHARED_LIBRARIES: shared libraries instead, for a build folder where an
+# edit relinks one library rather than every program (and to compare with).
+option(QW_SHARED_LIBRARIES "Build the folders' libraries as shared libraries" OFF)
+if(QW_SHARED_LIBRARIES)
+  set(QW_LIBRARY_KIND SHARED)
+else()
+  set(QW_LIBRARY_KIND STATIC)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+endif()
 # No <target>_EXPORTS define: nothing uses it, and it would change every compile line.
 
 # Every library of the program, for the test that each resolves all its
-# symbols against the libraries it links (tests/CMakeLists.txt).
+# symbols against the libraries it links (tests/CMakeLists.txt). A static
+# archive is checked as a shared object made of all of it, linked like a
+# shared library of its own (undefined symbols refused, top CMakeLists.txt):
+# a folder that calls into one built after it fails to link there, not only
+# in a program that happens to link both. Without debug information: only
+# the link counts.
 function(qw_note_library target)
-  set_property(GLOBAL APPEND PROPERTY QW_LIBRARIES ${target})
+  if(QW_LIBRARY_KIND STREQUAL "SHARED")
+    set_property(GLOBAL APPEND PROPERTY QW_LIBRARIES ${target})
+    return()
+  endif()
+  if(NOT TARGET qw_linkcheck_carrier)
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/cmake/linkcheck.cpp
+         CONTENT "// The link check of a library: all of its archive, nothing else.\n")
+    add_library(qw_linkcheck_carrier OBJECT ${CMAKE_BINARY_DIR}/cmake/linkcheck.cpp)
+    set_target_properties(qw_linkcheck_carrier PROPERTIES AUTOMOC OFF)
+  endif()
+  set(_check ${target}_linkcheck)
+  add_library(${_check} SHARED $<TARGET_OBJECTS:qw_linkcheck_carrier>)
+  target_link_libraries(${_check} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>")
+  target_link_options(${_check} PRIVATE LINKER:--strip-debug)
+  set_target_properties(${_check} PROPERTIES AUTOMOC OFF
+                        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/linkcheck)
+  set_property(GLOBAL APPEND PROPERTY QW_LIBRARIES ${_check})
 endfunction()
 
 set(QW_UI_FILE_REGEX "^T[A-Za-z0-9_]*(Fm|FM|Frm|Dlg)\\.(cpp|h)$")

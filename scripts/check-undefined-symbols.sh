@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Fails when a shared library leaves a symbol undefined once the libraries it
 # links are loaded (ldd -r). Such a library calls into one it does not link,
-# a folder built after it: it works only in a program that happens to load
-# that folder too, and stops any other program at its start. The hooks of a
-# sanitizer, which the program's own runtime provides, are not counted.
+# a folder built after it: it works only in a program that happens to link
+# that folder too, and stops any other program. The folders' static archives
+# are checked through their link checks, a shared object made of each whole
+# archive (cmake/QiwuTargets.cmake). The hooks of a sanitizer, which the
+# program's own runtime provides, are not counted.
 #   check-undefined-symbols.sh <library>...
 set -euo pipefail
 if [ "$#" -eq 0 ]; then

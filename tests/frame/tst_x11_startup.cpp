@@ -52,6 +52,8 @@ private Q_SLOTS:
         QVERIFY(first);
         const QString company = first->waitForWindow(CompanyWindow);
         QVERIFY2(!company.isEmpty(), "the company window did not appear");
+        // It says so once it takes input: the start-up benchmark times the program to that line.
+        QVERIFY2(first->waitForOutput(QStringLiteral("window SelCompFm 公司主档建档")), first->said().constData());
         // What the company window works on was made.
         QVERIFY(qw::Database::folderHasDatabase(root));
         QVERIFY(qw::Database::folderHasDatabase(root + QStringLiteral("/DB_INI")));

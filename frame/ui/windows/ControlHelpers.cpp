@@ -3,6 +3,7 @@
 #include "frame/rules/AppErrors.h"
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/MainFrame.h"
+#include "frame/ui/windows/WidgetPort.h"
 #include "frame/ui/windows/WindowColors.h"
 
 #include <QAbstractItemView>
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace qw {
 
@@ -219,6 +221,10 @@ void RunWindowModal(QWidget* window, QEventLoop*& loopSlot)
     if (QScreen* s = QApplication::primaryScreen())
         window->move(s->availableGeometry().center() - window->rect().center());
     window->show();
+    // Said once the window is painted and takes input (the start-up is timed to the company window).
+    QTimer::singleShot(0, window, [window] {
+        qCInfo(lcQwUi).noquote() << "window" << window->objectName() << window->windowTitle();
+    });
     QEventLoop loop;
     loopSlot = &loop;
     loop.exec(QEventLoop::DialogExec);
