@@ -16,6 +16,7 @@
 #include "masterdata/ui/TACSBJFm.h"
 #include "masterdata/ui/TPkAcsbjFm.h"
 #include "reports/general/ui/TF3F2RDNFm.h"
+#include "support/DatePartCases.h"
 #include "support/MainWindowRoad.h"
 #include "support/ModalWatch.h"
 #include "support/TestDataRoot.h"
@@ -162,12 +163,7 @@ private Q_SLOTS:
 
     void digitsGoIntoTheClickedPartOfADate_data()
     {
-        QTest::addColumn<int>("part");   // a character in the middle of the part, of "2024/01/09"
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QDate>("date");
-        QTest::newRow("day") << 9 << "20" << QDate(2024, 1, 20);
-        QTest::newRow("month") << 6 << "11" << QDate(2024, 11, 9);
-        QTest::newRow("year") << 2 << "2023" << QDate(2023, 1, 9);
+        addDatePartCases();
     }
     // The trial balance's period: a part of a date clicked with the pointer
     // takes the digits typed next (they once left the date as it was).
