@@ -19,15 +19,8 @@
 
 namespace qw {
 
-void RegisterCommandTargets()
+void ForEveryWindowCommand(const std::function<void(const WindowCommand&)>& add)
 {
-    RegisterCompanyWindows();
-    const auto add = [](const WindowCommand& c) {
-        const CommandRow* row = c.row();
-        if (!row || (c.target != QLatin1String(row->target) && c.target != QLatin1String(row->altTarget)))
-            qCWarning(lcQwUi).noquote() << "command table and window disagree:" << c.command << c.target;
-        RegisterCommandTarget(c.target, [create = c.create] { return create(nullptr); });
-    };
     registerMasterDataCommands(add);
     registerLedgerReportCommands(add);
     registerAnalysisReportCommands(add);
@@ -39,6 +32,18 @@ void RegisterCommandTargets()
     registerAssetCommands(add);
     registerPeriodEndCommands(add);
     registerTaxCommands(add);
+}
+
+void RegisterCommandTargets()
+{
+    RegisterCompanyWindows();
+    const auto add = [](const WindowCommand& c) {
+        const CommandRow* row = c.row();
+        if (!row || (c.target != QLatin1String(row->target) && c.target != QLatin1String(row->altTarget)))
+            qCWarning(lcQwUi).noquote() << "command table and window disagree:" << c.command << c.target;
+        RegisterCommandTarget(c.target, [create = c.create] { return create(nullptr); });
+    };
+    ForEveryWindowCommand(add);
     // The description dialogs that voucher lines open by their account role.
     InstallVoucherLineDialogs();
     const QStringList missing = MissingCommandTargets();

@@ -2,25 +2,17 @@
 // what is typed (an unknown department opens the picker, a month is put
 // right): with a letter typed into its first checked input, each way out of
 // the window leaves without the check, without a message or a picker.
-#include "assets/ui/AssetCommands.h"
+#include "app/ProgramCommands.h"
+#include "frame/shell/CommandLaunch.h"
 #include "frame/shell/CommandTable.h"
 #include "frame/ui/windows/MainFrame.h"
 #include "frame/ui/windows/TFCustombaseFrm.h"
 #include "frame/ui/windows/TRpDlgMFm.h"
-#include "masterdata/ui/MasterDataCommands.h"
-#include "periodend/ui/PeriodEndCommands.h"
-#include "reports/analysis/ui/AnalysisReportCommands.h"
-#include "reports/analysis/ui/ArApReportCommands.h"
-#include "reports/analysis/ui/CostAnalysisCommands.h"
-#include "reports/general/formula/ui/FormulaReportCommands.h"
-#include "reports/general/ui/LedgerReportCommands.h"
 #include "support/ChildWindowClicks.h"
 #include "support/MainWindowRoad.h"
+#include "support/ModalWatch.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
-#include "tax/ui/TaxCommands.h"
-#include "treasury/ui/TreasuryCommands.h"
-#include "vouchers/ui/VoucherCommands.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -70,17 +62,7 @@ const std::map<QString, CheckedWindow>& checkedWindows()
             if (row)
                 all[c.command] = {row->kind == LaunchKind::Child, [create = c.create] { return create(nullptr); }};
         };
-        registerMasterDataCommands(add);
-        registerLedgerReportCommands(add);
-        registerAnalysisReportCommands(add);
-        registerCostAnalysisCommands(add);
-        registerArApReportCommands(add);
-        registerFormulaReportCommands(add);
-        registerVoucherCommands(add);
-        registerTreasuryCommands(add);
-        registerAssetCommands(add);
-        registerPeriodEndCommands(add);
-        registerTaxCommands(add);
+        ForEveryWindowCommand(add);
         std::map<QString, CheckedWindow> out;
         for (const auto& [command, window] : all) {
             QPointer<QWidget> w = window.create();
@@ -98,30 +80,6 @@ const std::map<QString, CheckedWindow>& checkedWindows()
     return windows;
 }
 
-// Closes every modal window that comes up but the one tried, and says which came.
-class ModalCloser : public QObject {
-public:
-    ModalCloser()
-    {
-        m_timer.setInterval(20);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (QWidget* w = QApplication::activeModalWidget(); w && w != tried) {
-                seen << QString::fromLatin1(w->metaObject()->className());
-                if (auto* d = qobject_cast<QDialog*>(w))
-                    d->reject();
-                else
-                    w->close();
-            }
-        });
-        m_timer.start();
-    }
-    QStringList seen;
-    QPointer<QWidget> tried;
-
-private:
-    QTimer m_timer;
-};
-
 } // namespace
 
 class TstConditionExits : public QObject {
@@ -129,7 +87,7 @@ class TstConditionExits : public QObject {
     std::unique_ptr<qwtest::TestDataRoot> root;
     std::unique_ptr<qwtest::TestPort> port;
     std::unique_ptr<qwtest::MainWindowRoad> road;
-    std::unique_ptr<ModalCloser> modals;
+    std::unique_ptr<qwtest::ModalCloser> modals;
 
 private Q_SLOTS:
     void initTestCase()
@@ -137,7 +95,7 @@ private Q_SLOTS:
         root = std::make_unique<qwtest::TestDataRoot>();
         port = std::make_unique<qwtest::TestPort>();
         road = std::make_unique<qwtest::MainWindowRoad>();
-        modals = std::make_unique<ModalCloser>();
+        modals = std::make_unique<qwtest::ModalCloser>(20);
     }
     void cleanupTestCase()
     {

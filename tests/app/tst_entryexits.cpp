@@ -5,8 +5,9 @@
 // stores nothing. A click on a tool button or on the close box once gave
 // the keys to the child window, so that the code's check ran and its
 // message kept the user in.
-#include "assets/ui/AssetCommands.h"
+#include "app/ProgramCommands.h"
 #include "frame/data/Query.h"
+#include "frame/shell/CommandLaunch.h"
 #include "frame/shell/CommandTable.h"
 #include "frame/ui/TACCPARFm.h"
 #include "frame/ui/TSYSPARFm.h"
@@ -14,20 +15,11 @@
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/MainFrame.h"
 #include "frame/ui/windows/TOTOMTFm.h"
-#include "masterdata/ui/MasterDataCommands.h"
-#include "periodend/ui/PeriodEndCommands.h"
-#include "reports/analysis/ui/AnalysisReportCommands.h"
-#include "reports/analysis/ui/ArApReportCommands.h"
-#include "reports/analysis/ui/CostAnalysisCommands.h"
-#include "reports/general/formula/ui/FormulaReportCommands.h"
-#include "reports/general/ui/LedgerReportCommands.h"
 #include "support/ChildWindowClicks.h"
 #include "support/MainWindowRoad.h"
+#include "support/ModalWatch.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
-#include "tax/ui/TaxCommands.h"
-#include "treasury/ui/TreasuryCommands.h"
-#include "vouchers/ui/VoucherCommands.h"
 
 #include <QDialog>
 #include <QMdiArea>
@@ -69,17 +61,7 @@ const std::map<QString, EntryWindow>& entryWindows()
             if (row)
                 all[c.command] = {row->kind == LaunchKind::Child, [create = c.create] { return create(nullptr); }};
         };
-        registerMasterDataCommands(add);
-        registerLedgerReportCommands(add);
-        registerAnalysisReportCommands(add);
-        registerCostAnalysisCommands(add);
-        registerArApReportCommands(add);
-        registerFormulaReportCommands(add);
-        registerVoucherCommands(add);
-        registerTreasuryCommands(add);
-        registerAssetCommands(add);
-        registerPeriodEndCommands(add);
-        registerTaxCommands(add);
+        ForEveryWindowCommand(add);
         // The frame's own, which it registers by their class names.
         all["VgpassAc"] = {true, [] { return new TVgpassFm; }};
         all["SysparAc"] = {true, [] { return new TSYSPARFm; }};
@@ -96,30 +78,6 @@ const std::map<QString, EntryWindow>& entryWindows()
     return windows;
 }
 
-// Closes every modal window that comes up (a picker a check opens), and
-// says which came.
-class ModalCloser : public QObject {
-public:
-    ModalCloser()
-    {
-        m_timer.setInterval(20);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                seen << QString::fromLatin1(w->metaObject()->className());
-                if (auto* d = qobject_cast<QDialog*>(w))
-                    d->reject();
-                else
-                    w->close();
-            }
-        });
-        m_timer.start();
-    }
-    QStringList seen;
-
-private:
-    QTimer m_timer;
-};
-
 const QString kCancelQuestion = QStringLiteral("是否确定取消所作的修改 ?");
 
 } // namespace
@@ -129,7 +87,7 @@ class TstEntryExits : public QObject {
     std::unique_ptr<qwtest::TestDataRoot> root;
     std::unique_ptr<qwtest::TestPort> port;
     std::unique_ptr<qwtest::MainWindowRoad> road;
-    std::unique_ptr<ModalCloser> modals;
+    std::unique_ptr<qwtest::ModalCloser> modals;
     // Per command: a code its first field takes, and one it refuses (empty
     // when none of the tried ones is).
     std::map<QString, std::pair<QString, QString>> codes;
@@ -294,7 +252,7 @@ private Q_SLOTS:
         root = std::make_unique<qwtest::TestDataRoot>();
         port = std::make_unique<qwtest::TestPort>();
         road = std::make_unique<qwtest::MainWindowRoad>();
-        modals = std::make_unique<ModalCloser>();
+        modals = std::make_unique<qwtest::ModalCloser>(20);
     }
     void cleanupTestCase()
     {

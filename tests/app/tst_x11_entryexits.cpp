@@ -12,9 +12,8 @@
 #include "support/ChildWindowClicks.h"
 #include "support/MainWindowRoad.h"
 #include "support/TestDataRoot.h"
-#include "support/X11Program.h"
+#include "support/X11Input.h"
 
-#include <QCursor>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -27,23 +26,6 @@ using namespace qw;
 using namespace qwtest;
 
 namespace {
-
-// The real pointer to that point of the screen, waited for.
-void movePointerTo(const QPoint& p)
-{
-    xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-    QTRY_COMPARE(QCursor::pos(), p);
-}
-
-void clickAt(const QPoint& global)
-{
-    movePointerTo(global);
-    xdo({QStringLiteral("click"), QStringLiteral("1")});
-}
-
-void clickWithPointer(QWidget* w) { clickAt(w->mapToGlobal(w->rect().center())); }
-
-void pressRealKey(const QString& key) { xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key}); }
 
 // Reads every message box that comes up and answers it with its first
 // button, clicked with the real pointer ("确认操作" for a question).
@@ -79,7 +61,7 @@ class TstX11EntryExits : public QObject {
     std::unique_ptr<WidgetPort> port;
     std::unique_ptr<MainWindowRoad> road;
 
-    static bool ownRun() { return PrivateDisplay::onOwnScreen() && PrivateDisplay::withWindowManager(); }
+    static bool ownRun() { return ownOpenboxRun(); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs the X server"); }
@@ -117,11 +99,8 @@ private Q_SLOTS:
     {
         if (PrivateDisplay::onOwnScreen())
             QSKIP("this is the run under the window manager");
-        PrivateDisplay display(QSize(1366, 768), true);
-        QVERIFY2(display.missing().isEmpty(), qPrintable(display.missing()));
-        QByteArray said;
-        const int rc = display.runTests({QStringLiteral("newRecordGivenUp")}, &said);
-        QVERIFY2(rc == 0, said.right(6000).constData());
+        const QString failed = runUnderWindowManager({QStringLiteral("newRecordGivenUp")}, QSize(1366, 768));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
     void newRecordGivenUp_data()
@@ -183,7 +162,7 @@ private Q_SLOTS:
         else if (way == QStringLiteral("关闭 clicked"))
             clickWithPointer(w->ToolBar1->widgetForAction(w->CloseAc));
         else if (way == QLatin1String("close box clicked"))
-            clickAt(sub->mapToGlobal(closeBoxCenter(sub)));
+            clickWithPointer(sub, closeBoxCenter(sub));
         else
             pressRealKey(way);
         if (way == QLatin1String("Escape")) {

@@ -19,7 +19,9 @@
 #include "frame/ui/windows/QwApplication.h"
 #include "frame/ui/windows/TRepPreviewFm.h"
 #include "frame/ui/windows/ToolBox.h"
+#include "frame/ui/windows/TwizardFRM.h"
 #include "frame/ui/windows/WindowFit.h"
+#include "support/ModalWatch.h"
 #include "support/PdfReadBack.h"
 #include "support/TestPort.h"
 
@@ -42,6 +44,18 @@
 
 namespace qwtest {
 
+// The user of the books may do everything: every right in that database's
+// table of users.
+inline void grantEveryRight(const std::shared_ptr<qw::Database>& db)
+{
+    const QString all(250, QLatin1Char('1'));
+    qw::DeleteRows(db, QStringLiteral("VGPASS"), qw::Cond::eq(QStringLiteral("USER_NAME"), qw::CurrentUserName));
+    qw::InsertRow(db, QStringLiteral("VGPASS"),
+                  {{QStringLiteral("USER_NAME"), qw::CurrentUserName}, {QStringLiteral("PRIGHTS"), all},
+                   {QStringLiteral("RIGHTS1"), all}, {QStringLiteral("RIGHTS2"), all},
+                   {QStringLiteral("RIGHTS3"), all}});
+}
+
 class MainWindowRoad {
 public:
     // Call once per test program, before the first road.
@@ -63,13 +77,7 @@ public:
     {
         prepareApplication();
         // The user of the books may do everything on these roads.
-        const QString all(250, QLatin1Char('1'));
-        const auto sys = qw::SysDatabase().get();
-        qw::DeleteRows(sys, QStringLiteral("VGPASS"), qw::Cond::eq(QStringLiteral("USER_NAME"), qw::CurrentUserName));
-        qw::InsertRow(sys, QStringLiteral("VGPASS"),
-                      {{QStringLiteral("USER_NAME"), qw::CurrentUserName}, {QStringLiteral("PRIGHTS"), all},
-                       {QStringLiteral("RIGHTS1"), all}, {QStringLiteral("RIGHTS2"), all},
-                       {QStringLiteral("RIGHTS3"), all}});
+        grantEveryRight(qw::SysDatabase().get());
         qw::MainlandMode = true;
         m_fm = std::make_unique<qw::TMainFm>();
         m_fm->terminate = [] {};
@@ -145,6 +153,38 @@ public:
 private:
     std::unique_ptr<qw::TMainFm> m_fm;
 };
+
+// The main window shown maximized as the program starts it, for a user who
+// may do everything in the company's books (`companyDb`); with the guide
+// opened in the hidden main window first when `withGuide`. False when it
+// did not become active.
+inline bool showMainWindowMaximized(std::unique_ptr<qw::TMainFm>& fm, const std::shared_ptr<qw::Database>& companyDb,
+                                    bool withGuide)
+{
+    MainWindowRoad::prepareApplication();
+    grantEveryRight(companyDb);
+    qw::MainlandMode = true;
+    fm = std::make_unique<qw::TMainFm>();
+    fm->terminate = [] {};
+    if (withGuide)
+        qw::OpenOperationGuide();
+    fm->showMaximized();
+    return QTest::qWaitForWindowActive(fm.get());
+}
+
+// Whatever is left half typed is given up without asking (a question left
+// over answered, a modal window closed), every child window closed and the
+// main window gone.
+inline void closeMainWindow(std::unique_ptr<qw::TMainFm>& fm, TestPort& port)
+{
+    for (int i = 0; i < 8; ++i)
+        port.answer(1);
+    ModalCloser closing;
+    fm->MdiArea->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    fm.reset();
+    qw::MainlandMode = false;
+}
 
 // Types the text into the widget key by key; a character beyond ASCII
 // comes as an input method delivers it, as the text of one key event.

@@ -262,9 +262,9 @@ QString PrivateDisplay::screenName() { return qEnvironmentVariable(OwnScreenVar)
 
 bool PrivateDisplay::withWindowManager() { return qEnvironmentVariableIsSet(ManagerVar); }
 
-QString runUnderWindowManager(const QStringList& functions)
+QString runUnderWindowManager(const QStringList& functions, QSize screen)
 {
-    PrivateDisplay display(QSize(1280, 1024), true);
+    PrivateDisplay display(screen, true);
     if (!display.missing().isEmpty())
         return display.missing();
     QByteArray said;

@@ -97,8 +97,9 @@ private:
     bool m_withManager = false;
 };
 
-// The named test functions run again on a 1280x1024 screen of their own under
-// openbox: empty when they passed, else what failed and what they printed.
-QString runUnderWindowManager(const QStringList& functions);
+// The named test functions run again on a screen of their own (1280x1024
+// unless given) under openbox: empty when they passed, else what failed and
+// what they printed.
+QString runUnderWindowManager(const QStringList& functions, QSize screen = QSize(1280, 1024));
 
 } // namespace qwtest

@@ -286,32 +286,23 @@ Line textLine(const QByteArray& line)
     return {LineKind::Key, key, eq + 1};
 }
 
-QByteArray asciiStripped(const QByteArray& bytes)
-{
-    qsizetype from = 0, to = bytes.size();
-    while (from < to && asciiBlank(bytes.at(from)))
-        ++from;
-    while (to > from && asciiBlank(bytes.at(to - 1)))
-        --to;
-    return bytes.mid(from, to - from);
-}
-
 // A line of a file that is not UTF-8: its kind and blanks are decided on
 // ASCII alone. "=", ";", "#" and the blanks are never a trail byte of GBK,
 // Big5 or Shift-JIS; "]" may be one, so a section's name is all that stands
-// between the line's first "[" and its last "]".
+// between the line's first "[" and its last "]". QByteArray::trimmed()
+// strips the ASCII blanks of asciiBlank, no more.
 Line legacyLine(const QByteArray& line)
 {
-    const QByteArray t = asciiStripped(line);
+    const QByteArray t = line.trimmed();
     if (t.isEmpty() || t.front() == ';' || t.front() == '#')
         return {};
     if (t.front() == '[') {
         if (t.size() < 2 || t.back() != ']')
             return {LineKind::Broken};
-        return {LineKind::Section, nameFromLegacyBytes(asciiStripped(t.mid(1, t.size() - 2)))};
+        return {LineKind::Section, nameFromLegacyBytes(t.mid(1, t.size() - 2).trimmed())};
     }
     const qsizetype eq = line.indexOf('=');
-    const QByteArray key = eq < 0 ? QByteArray() : asciiStripped(line.left(eq));
+    const QByteArray key = eq < 0 ? QByteArray() : line.left(eq).trimmed();
     if (key.isEmpty())
         return {LineKind::Broken};
     return {LineKind::Key, nameFromLegacyBytes(key), eq + 1};

@@ -195,6 +195,29 @@ class TstEntryWindow : public QObject {
         return Query(db, "TCAT").select({"CAT_NAME"}).where(Cond::eq("CAT_NO", no)).scalar().toString();
     }
 
+    // A category begun in a child window of the frame, its code with the
+    // keys; null when the frame or the code did not get them.
+    struct NewCategory {
+        QMdiSubWindow* sub = nullptr;
+        TCatFm* w = nullptr;
+    };
+    NewCategory newCategoryIn(TMainFm& frame)
+    {
+        frame.terminate = [] {};
+        frame.show();
+        if (!QTest::qWaitForWindowActive(&frame))
+            return {};
+        auto* w = new TCatFm(db);
+        QMdiSubWindow* sub = AddChildWindow(w);
+        if (!sub)
+            return {};
+        frame.MdiArea->setActiveSubWindow(sub);
+        w->NewAC->trigger();
+        if (!QTest::qWaitFor([w] { return w->no->hasFocus(); }))
+            return {};
+        return {sub, w};
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -445,16 +468,9 @@ private Q_SLOTS:
         QFETCH(QString, way);
         QFETCH(bool, closes);
         TMainFm frame;
-        frame.terminate = [] {};
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowActive(&frame));
-        auto* w = new TCatFm(db);
+        const auto [sub, w] = newCategoryIn(frame);
+        QVERIFY(w);
         QPointer<TCatFm> alive(w);
-        QMdiSubWindow* sub = AddChildWindow(w);
-        QVERIFY(sub);
-        frame.MdiArea->setActiveSubWindow(sub);
-        w->NewAC->trigger();
-        QTRY_VERIFY(w->no->hasFocus());
         QTest::keyClicks(w->no, typed);
         port->answer(1);
         if (way == "取消 clicked")
@@ -511,14 +527,8 @@ private Q_SLOTS:
     void tabFromTheLastFieldLeavesIt()
     {
         TMainFm frame;
-        frame.terminate = [] {};
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowActive(&frame));
-        auto* w = new TCatFm(db);
-        QMdiSubWindow* sub = AddChildWindow(w);
-        frame.MdiArea->setActiveSubWindow(sub);
-        w->NewAC->trigger();
-        QTRY_VERIFY(w->no->hasFocus());
+        const auto [sub, w] = newCategoryIn(frame);
+        QVERIFY(w);
         QTest::keyClicks(w->no, "B5");
         QTest::keyClick(w->no, Qt::Key_Tab);
         QTRY_VERIFY(w->name->hasFocus());
@@ -535,14 +545,8 @@ private Q_SLOTS:
     void saveTakesTheTypingLeftByAClickOnTheFrame()
     {
         TMainFm frame;
-        frame.terminate = [] {};
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowActive(&frame));
-        auto* w = new TCatFm(db);
-        QMdiSubWindow* sub = AddChildWindow(w);
-        frame.MdiArea->setActiveSubWindow(sub);
-        w->NewAC->trigger();
-        QTRY_VERIFY(w->no->hasFocus());
+        const auto [sub, w] = newCategoryIn(frame);
+        QVERIFY(w);
         QTest::keyClicks(w->no, "Z8");
         QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, QPoint(sub->width() / 2, 4));
         QVERIFY(port->messages.isEmpty());

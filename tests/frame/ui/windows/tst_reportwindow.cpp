@@ -14,6 +14,7 @@
 #include "frame/ui/windows/TRepDesignerFm.h"
 #include "frame/ui/windows/TRepPreviewFm.h"
 #include "support/ChildWindowClicks.h"
+#include "support/DatePartCases.h"
 #include "support/MainWindowRoad.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
@@ -560,12 +561,7 @@ private Q_SLOTS:
 
     void clickedPartOfADateTakesTheDigits_data()
     {
-        QTest::addColumn<int>("part");   // a character in the middle of the part, of "2024/01/09"
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QDate>("date");
-        QTest::newRow("day") << 9 << "20" << QDate(2024, 1, 20);
-        QTest::newRow("month") << 6 << "11" << QDate(2024, 11, 9);
-        QTest::newRow("year") << 2 << "2023" << QDate(2023, 1, 9);
+        addDatePartCases();
     }
     // A report's date clicked into a part: the digits typed replace the
     // part (they once left the date unchanged, the caret standing in a

@@ -14,16 +14,14 @@
 #include "support/MainWindowRoad.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
-#include "support/X11Program.h"
+#include "support/X11Input.h"
 #include "treasury/ForexEntries.h"
 #include "treasury/ui/TACDOLFm.h"
 
 #include <QCursor>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QtTest>
 
@@ -31,16 +29,6 @@ using namespace qw;
 using namespace qwtest;
 
 namespace {
-
-// xdotool giving keys as the keyboard does, while the program goes on with
-// its events: a test waiting for it would take the keys in one burst.
-void xdoWhileRunning(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")), args);
-    QVERIFY(p.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 10000);
-}
 
 void typeKeys(const QString& text)
 {
@@ -50,7 +38,7 @@ void typeKeys(const QString& text)
 void pressKeys(const QStringList& keys)
 {
     for (const QString& k : keys)
-        xdoWhileRunning({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), k});
+        pressKeyWhileRunning(k);
 }
 
 // The real pointer to the middle of a grid cell, and a click there.
@@ -88,7 +76,7 @@ class TstX11GridTyping : public QObject {
     std::unique_ptr<TestPort> port;
     std::unique_ptr<TMainFm> fm;
 
-    static bool ownRun() { return PrivateDisplay::onOwnScreen() && PrivateDisplay::withWindowManager(); }
+    static bool ownRun() { return ownOpenboxRun(); }
 
 private Q_SLOTS:
     void init()
@@ -97,11 +85,6 @@ private Q_SLOTS:
             return;
         root = std::make_unique<TestDataRoot>();
         port = std::make_unique<TestPort>();
-        MainWindowRoad::prepareApplication();
-        const QString all(250, QLatin1Char('1'));
-        DeleteRows(root->companyDb(), "VGPASS", Cond::eq("USER_NAME", CurrentUserName));
-        InsertRow(root->companyDb(), "VGPASS", {{"USER_NAME", CurrentUserName}, {"PRIGHTS", all}, {"RIGHTS1", all},
-                                                {"RIGHTS2", all}, {"RIGHTS3", all}});
         const auto db = root->yearDb();
         for (const auto& [no, name, debit] : {std::tuple{"1101", "现金", true}, std::tuple{"1102", "银行存款", true},
                                               std::tuple{"1103", "零用金", true}, std::tuple{"1104", "短期投资", true},
@@ -109,23 +92,14 @@ private Q_SLOTS:
             InsertRow(db, "ACSBJ", {{"SBJ_NO", no}, {"SBJ_NAME", QString::fromUtf8(name)}, {"MID_NO", "11"},
                                     {"IS_DEBIT", debit}});
         InsertRow(db, "ACDOL", {{"DOL_NO", "USD"}, {"DOL_NAME", QStringLiteral("美元")}});
-        MainlandMode = true;
-        fm = std::make_unique<TMainFm>();
-        fm->terminate = [] {};
-        fm->showMaximized();
-        QVERIFY(QTest::qWaitForWindowActive(fm.get()));
+        QVERIFY(showMainWindowMaximized(fm, root->companyDb(), false));
     }
 
     void cleanup()
     {
         if (!ownRun())
             return;
-        for (int i = 0; i < 8; ++i)
-            port->answer(1);
-        fm->MdiArea->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        fm.reset();
-        MainlandMode = false;
+        closeMainWindow(fm, *port);
         port.reset();
         root.reset();
     }
@@ -135,13 +109,10 @@ private Q_SLOTS:
     {
         if (PrivateDisplay::onOwnScreen())
             QSKIP("this is the run under the window manager");
-        PrivateDisplay display(QSize(1366, 768), true);
-        QVERIFY2(display.missing().isEmpty(), qPrintable(display.missing()));
-        QByteArray said;
-        const int rc = display.runTests({QStringLiteral("openingGridKeepsEveryTypedAmount"),
-                                         QStringLiteral("monthGridKeepsEveryTypedRate")},
-                                        &said);
-        QVERIFY2(rc == 0, said.right(6000).constData());
+        const QString failed = runUnderWindowManager({QStringLiteral("openingGridKeepsEveryTypedAmount"),
+                                                      QStringLiteral("monthGridKeepsEveryTypedRate")},
+                                                     QSize(1366, 768));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
     void openingGridKeepsEveryTypedAmount_data()

@@ -16,11 +16,12 @@
 #include "masterdata/ui/TACSBJFm.h"
 #include "masterdata/ui/TPkAcsbjFm.h"
 #include "reports/general/ui/TF3F2RDNFm.h"
+#include "support/DatePartCases.h"
 #include "support/MainWindowRoad.h"
 #include "support/ModalWatch.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
-#include "support/X11Program.h"
+#include "support/X11Input.h"
 #include "vouchers/ui/TF1C3DFm.h"
 
 #include <QCursor>
@@ -29,9 +30,7 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -40,62 +39,10 @@ using namespace qwtest;
 
 namespace {
 
-void movePointerTo(const QPoint& p)
-{
-    xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-    QTRY_COMPARE(QCursor::pos(), p);
-}
-
-// The real pointer to that point of the widget (its middle by default), and
-// a click of the button (1 left, 3 right).
-void clickWithPointer(QWidget* w, QPoint at = QPoint(-1, -1), int button = 1)
-{
-    if (at.x() < 0)
-        at = QPoint(w->width() / 2, w->height() / 2);
-    movePointerTo(w->mapToGlobal(at));
-    xdo({QStringLiteral("click"), QString::number(button)});
-}
-
-// xdotool giving keys as the keyboard does, while the program goes on with
-// its events.
-void xdoWhileRunning(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")), args);
-    QVERIFY(p.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 20000);
-}
-
 void typeReal(const QString& text)
 {
     xdoWhileRunning({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("--"), text});
 }
-
-void pressRealKey(const QString& key)
-{
-    xdoWhileRunning({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key});
-}
-
-// Closes every modal window that comes up.
-class ModalCloser : public QObject {
-public:
-    ModalCloser()
-    {
-        m_timer.setInterval(50);
-        connect(&m_timer, &QTimer::timeout, this, [] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                if (auto* d = qobject_cast<QDialog*>(w))
-                    d->reject();
-                else
-                    w->close();
-            }
-        });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-};
 
 } // namespace
 
@@ -105,7 +52,7 @@ class TstX11TypingTarget : public QObject {
     std::unique_ptr<TestPort> port;
     std::unique_ptr<TMainFm> fm;
 
-    static bool ownRun() { return PrivateDisplay::onOwnScreen() && PrivateDisplay::withWindowManager(); }
+    static bool ownRun() { return ownOpenboxRun(); }
 
     // The child window with the keys, in front of the others.
     QWidget* workingChild() const
@@ -153,30 +100,14 @@ private Q_SLOTS:
             return;
         root = std::make_unique<TestDataRoot>();
         port = std::make_unique<TestPort>();
-        MainWindowRoad::prepareApplication();
-        const QString all(250, QLatin1Char('1'));
-        DeleteRows(root->companyDb(), "VGPASS", Cond::eq("USER_NAME", CurrentUserName));
-        InsertRow(root->companyDb(), "VGPASS", {{"USER_NAME", CurrentUserName}, {"PRIGHTS", all}, {"RIGHTS1", all},
-                                                {"RIGHTS2", all}, {"RIGHTS3", all}});
-        MainlandMode = true;
-        fm = std::make_unique<TMainFm>();
-        fm->terminate = [] {};
-        OpenOperationGuide();
-        fm->showMaximized();
-        QVERIFY(QTest::qWaitForWindowActive(fm.get()));
+        QVERIFY(showMainWindowMaximized(fm, root->companyDb(), true));
     }
 
     void cleanup()
     {
         if (!ownRun())
             return;
-        for (int i = 0; i < 8; ++i)
-            port->answer(1);
-        ModalCloser closing;
-        fm->MdiArea->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        fm.reset();
-        MainlandMode = false;
+        closeMainWindow(fm, *port);
         port.reset();
         root.reset();
     }
@@ -186,17 +117,14 @@ private Q_SLOTS:
     {
         if (PrivateDisplay::onOwnScreen())
             QSKIP("this is the run under the window manager");
-        PrivateDisplay display(QSize(1366, 768), true);
-        QVERIFY2(display.missing().isEmpty(), qPrintable(display.missing()));
-        QByteArray output;
-        const int rc = display.runTests({QStringLiteral("parametersEditWithF3"),
-                                         QStringLiteral("digitsGoIntoTheClickedPartOfADate"),
-                                         QStringLiteral("numberEditTakesOnlyDigits"),
-                                         QStringLiteral("clickedAmountTakesTheAmountTyped"),
-                                         QStringLiteral("clickedMaskTakesTheKeysTyped"),
-                                         QStringLiteral("accountAddedFromThePickerTakesTheKeys")},
-                                        &output);
-        QVERIFY2(rc == 0, output.right(6000).constData());
+        const QString failed = runUnderWindowManager({QStringLiteral("parametersEditWithF3"),
+                                                      QStringLiteral("digitsGoIntoTheClickedPartOfADate"),
+                                                      QStringLiteral("numberEditTakesOnlyDigits"),
+                                                      QStringLiteral("clickedAmountTakesTheAmountTyped"),
+                                                      QStringLiteral("clickedMaskTakesTheKeysTyped"),
+                                                      QStringLiteral("accountAddedFromThePickerTakesTheKeys")},
+                                                     QSize(1366, 768));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
     void parametersEditWithF3_data()
@@ -224,7 +152,7 @@ private Q_SLOTS:
             QTRY_VERIFY(w->isActiveWindow());
             if (clickFirst)
                 clickWithPointer(w->RoleEdits.value(QStringLiteral("SBJ_1101")));
-            pressRealKey(QStringLiteral("F3"));
+            pressKeyWhileRunning(QStringLiteral("F3"));
             QTRY_VERIFY_WITH_TIMEOUT(w->controller()->State() == StEdit, 5000);
             title = w->windowTitle();
         });
@@ -235,12 +163,7 @@ private Q_SLOTS:
 
     void digitsGoIntoTheClickedPartOfADate_data()
     {
-        QTest::addColumn<int>("part");   // a character in the middle of the part, of "2024/01/09"
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QDate>("date");
-        QTest::newRow("day") << 9 << "20" << QDate(2024, 1, 20);
-        QTest::newRow("month") << 6 << "11" << QDate(2024, 11, 9);
-        QTest::newRow("year") << 2 << "2023" << QDate(2023, 1, 9);
+        addDatePartCases();
     }
     // The trial balance's period: a part of a date clicked with the pointer
     // takes the digits typed next (they once left the date as it was).
@@ -279,7 +202,7 @@ private Q_SLOTS:
         auto* voucher = qobject_cast<TOTOMTFm*>(workingChildOrActive());
         QVERIFY(voucher);
         QTRY_VERIFY(workingChild() == voucher);
-        pressRealKey(QStringLiteral("F2"));
+        pressKeyWhileRunning(QStringLiteral("F2"));
         QTRY_VERIFY2(voucher->windowTitle().endsWith(QStringLiteral("[新增中]")), said().constData());
         auto* remark = voucher->findChild<QwDBEdit*>(acjrn::kRemark);
         auto* pieces = voucher->findChild<QwDBEdit*>(acjrn::kPieces);
@@ -293,7 +216,7 @@ private Q_SLOTS:
         QTRY_VERIFY2(pieces->hasFocus(), said().constData());
         QCOMPARE(remark->text(), full);
         QTRY_COMPARE(pieces->text(), QStringLiteral("2"));
-        pressRealKey(QStringLiteral("Tab"));
+        pressKeyWhileRunning(QStringLiteral("Tab"));
         QTRY_VERIFY(!pieces->hasFocus());
         QCOMPARE(voucher->controller()->Buffer().field(acjrn::kPieces).asInteger(), 2);
         QVERIFY2(port->messages.isEmpty(), said().constData());
@@ -311,11 +234,11 @@ private Q_SLOTS:
         fm->ToolBox->AddToolButton(31, QStringLiteral("销项税额申报档"), QString());
         const int index = int(fm->ToolBox->buttons().size()) - 1;
         QVERIFY(index < 10);
-        pressRealKey(QStringLiteral("ctrl+%1").arg(index));
+        pressKeyWhileRunning(QStringLiteral("ctrl+%1").arg(index));
         TOTOMTFm* invoices = nullptr;
         QTRY_VERIFY2((invoices = qobject_cast<TOTOMTFm*>(workingChild())) && invoices->objectName() == QLatin1String("TAXOUFm"),
                      said().constData());
-        pressRealKey(QStringLiteral("F2"));
+        pressKeyWhileRunning(QStringLiteral("F2"));
         QTRY_VERIFY2(invoices->windowTitle().endsWith(QStringLiteral("[新增中]")), said().constData());
         auto* sales = invoices->findChild<QwDBEdit*>(taxou::kStot);
         QVERIFY(sales);
@@ -324,7 +247,7 @@ private Q_SLOTS:
         clickWithPointer(sales);
         QTRY_VERIFY2(sales->hasFocus(), said().constData());
         typeReal(QStringLiteral("100000"));
-        pressRealKey(QStringLiteral("Tab"));
+        pressKeyWhileRunning(QStringLiteral("Tab"));
         QTRY_VERIFY(!sales->hasFocus());
         Table& buffer = invoices->controller()->Buffer();
         QCOMPARE(buffer.field(taxou::kStot).asFloat(), 100000.0);
@@ -359,7 +282,7 @@ private Q_SLOTS:
         QVERIFY(window);
         QTRY_VERIFY(workingChild() == window);
         if (auto* entry = qobject_cast<TOTOMTFm*>(window)) {
-            pressRealKey(QStringLiteral("F2"));
+            pressKeyWhileRunning(QStringLiteral("F2"));
             QTRY_VERIFY2(entry->windowTitle().endsWith(QStringLiteral("[新增中]")), said().constData());
         }
         auto* masked = window->findChild<QLineEdit*>(edit);

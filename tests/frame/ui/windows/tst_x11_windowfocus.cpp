@@ -10,12 +10,13 @@
 #include "support/MainWindowRoad.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
-#include "support/X11Program.h"
+#include "support/X11Input.h"
 
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -27,61 +28,13 @@
 using namespace qw;
 using namespace qwtest;
 
-namespace {
-
-// The real pointer to that point of the screen, waited for (xdotool's own
-// wait never ends when the pointer is there already).
-void movePointerTo(const QPoint& p)
-{
-    xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-    QTRY_COMPARE(QCursor::pos(), p);
-}
-
-// The real pointer to the middle of the widget, and a click there.
-void clickWithPointer(QWidget* w)
-{
-    movePointerTo(w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2)));
-    xdo({QStringLiteral("click"), QStringLiteral("1")});
-}
-
-// A key as the keyboard gives it, to whatever window has the X focus.
-void pressRealKey(const QString& key)
-{
-    xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key});
-}
-
-// Closes every modal window that comes up, and says which came.
-class ModalCloser : public QObject {
-public:
-    ModalCloser()
-    {
-        m_timer.setInterval(50);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                seen << QString::fromLatin1(w->metaObject()->className());
-                if (auto* d = qobject_cast<QDialog*>(w))
-                    d->reject();
-                else
-                    w->close();
-            }
-        });
-        m_timer.start();
-    }
-    QStringList seen;
-
-private:
-    QTimer m_timer;
-};
-
-} // namespace
-
 class TstX11WindowFocus : public QObject {
     Q_OBJECT
     std::unique_ptr<TestDataRoot> root;
     std::unique_ptr<TestPort> port;
     std::unique_ptr<TMainFm> fm;
 
-    static bool ownRun() { return PrivateDisplay::onOwnScreen() && PrivateDisplay::withWindowManager(); }
+    static bool ownRun() { return ownOpenboxRun(); }
 
     TwizardFRM* guide() const { return fm->findChild<TwizardFRM*>(); }
 
@@ -147,19 +100,9 @@ private Q_SLOTS:
             return;
         root = std::make_unique<TestDataRoot>();
         port = std::make_unique<TestPort>();
-        MainWindowRoad::prepareApplication();
-        const QString all(250, QLatin1Char('1'));
-        DeleteRows(root->companyDb(), "VGPASS", Cond::eq("USER_NAME", CurrentUserName));
-        InsertRow(root->companyDb(), "VGPASS", {{"USER_NAME", CurrentUserName}, {"PRIGHTS", all}, {"RIGHTS1", all},
-                                                {"RIGHTS2", all}, {"RIGHTS3", all}});
         // In the order the program starts: the guide in the hidden main
         // window, then the main window shown maximized.
-        MainlandMode = true;
-        fm = std::make_unique<TMainFm>();
-        fm->terminate = [] {};
-        OpenOperationGuide();
-        fm->showMaximized();
-        QVERIFY(QTest::qWaitForWindowActive(fm.get()));
+        QVERIFY(showMainWindowMaximized(fm, root->companyDb(), true));
         QTRY_VERIFY(workingChild() == guide());
     }
 
@@ -167,14 +110,7 @@ private Q_SLOTS:
     {
         if (!ownRun())
             return;
-        // Whatever is left half typed is given up without asking.
-        for (int i = 0; i < 8; ++i)
-            port->answer(1);
-        ModalCloser closing;
-        fm->MdiArea->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        fm.reset();
-        MainlandMode = false;
+        closeMainWindow(fm, *port);
         port.reset();
         root.reset();
     }
@@ -184,18 +120,15 @@ private Q_SLOTS:
     {
         if (PrivateDisplay::onOwnScreen())
             QSKIP("this is the run under the window manager");
-        PrivateDisplay display(QSize(1366, 768), true);
-        QVERIFY2(display.missing().isEmpty(), qPrintable(display.missing()));
-        QByteArray said;
-        const int rc = display.runTests({QStringLiteral("goingToAnotherWindowChecksNothing"),
-                                         QStringLiteral("listShowsRowsAddedInAnotherWindow"),
-                                         QStringLiteral("openedWindowTakesTheKeys"),
-                                         QStringLiteral("guideStaysBehindTheWindowWorkedIn"),
-                                         QStringLiteral("keysStayInTheWindowAfterItsSave"),
-                                         QStringLiteral("guideKeepsItsPlaceAfterAMaximizedWindow"),
-                                         QStringLiteral("windowsKeepTheirSizeAfterAMaximizedOne")},
-                                        &said);
-        QVERIFY2(rc == 0, said.right(6000).constData());
+        const QString failed = runUnderWindowManager({QStringLiteral("goingToAnotherWindowChecksNothing"),
+                                                      QStringLiteral("listShowsRowsAddedInAnotherWindow"),
+                                                      QStringLiteral("openedWindowTakesTheKeys"),
+                                                      QStringLiteral("guideStaysBehindTheWindowWorkedIn"),
+                                                      QStringLiteral("keysStayInTheWindowAfterItsSave"),
+                                                      QStringLiteral("guideKeepsItsPlaceAfterAMaximizedWindow"),
+                                                      QStringLiteral("windowsKeepTheirSizeAfterAMaximizedOne")},
+                                                     QSize(1366, 768));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
     void goingToAnotherWindowChecksNothing_data()
