@@ -141,6 +141,13 @@ ToolBoxWindow::ToolBoxWindow(QWidget* mainWindow)
     layout->addWidget(m_bar);
     if (m_main)
         m_main->installEventFilter(this);
+    // Under a window manager the answers to several asks in a row come late
+    // and one by one: an old answer read as the last would be taken for the
+    // user moving or sizing the box.
+    m_settle = new QTimer(this);
+    m_settle->setSingleShot(true);
+    m_settle->setInterval(500);
+    connect(m_settle, &QTimer::timeout, this, &ToolBoxWindow::settled);
     g_toolBox = this;
 }
 
@@ -184,15 +191,15 @@ QMargins ToolBoxWindow::frameMargins() const
     return {};
 }
 
-QPoint ToolBoxWindow::homePosition() const
+QPoint ToolBoxWindow::homePosition(int width) const
 {
     const QMargins frame = frameMargins();
     const QRect client = clientArea();
-    const int outer = width() + frame.left() + frame.right();
+    const int outer = (width < 0 ? this->width() : width) + frame.left() + frame.right();
     return QPoint(std::max(client.left(), client.left() + client.width() - outer), client.top());
 }
 
-void ToolBoxWindow::goHome()
+void ToolBoxWindow::goHome(int width)
 {
     // Placed by its frame, whether or not the window manager framed it yet.
     if (!windowHandle())
@@ -203,9 +210,33 @@ void ToolBoxWindow::goHome()
         m_watching = true;
     }
     m_margins = windowHandle()->frameMargins();
-    m_homeAt = homePosition();
+    m_homeAt = homePosition(width);
     windowHandle()->setFramePosition(m_homeAt);
     m_atHome = true;
+    askedGeometry();
+}
+
+void ToolBoxWindow::askedGeometry()
+{
+    if (isVisible())
+        m_settle->start();
+}
+
+void ToolBoxWindow::settled()
+{
+    if (!isVisible() || !windowHandle())
+        return;
+    keepAllButtonsInSight();
+    if (!m_atHome)
+        return;
+    // Still elsewhere than the corner: asked again, a few times, for a window
+    // manager may keep it from there.
+    if (windowHandle()->framePosition() != homePosition() && m_homeTries < 3) {
+        ++m_homeTries;
+        goHome();
+    } else {
+        m_homeTries = 0;
+    }
 }
 
 void ToolBoxWindow::moveEvent(QMoveEvent* e)
@@ -221,6 +252,8 @@ void ToolBoxWindow::moveEvent(QMoveEvent* e)
         });
         return;
     }
+    if (m_settle->isActive())
+        return;
     // Taken elsewhere by the user: it stays where it was put.
     if (windowHandle() && windowHandle()->framePosition() != m_homeAt)
         m_atHome = false;
@@ -254,8 +287,11 @@ void ToolBoxWindow::follow()
         // The main window changed its size or place: the corner moved.
         goHome();
     }
+    const bool shown = isVisible();
     show();
     raise();
+    if (!shown)
+        askedGeometry();
 }
 
 void ToolBoxWindow::fitButtons(int innerWidth)
@@ -278,8 +314,15 @@ void ToolBoxWindow::fitButtons(int innerWidth)
     // The height the width needs is the least the box may take; set before
     // the new size, which may be lower than the old least.
     setMinimumHeight(height);
-    resize(inner + outer.left() + outer.right(), height);
-    if (m_atHome && isVisible())
+    const int width = inner + outer.left() + outer.right();
+    // In the corner, moved left before it grows: a window manager keeps a
+    // window on the screen by narrowing what would reach past its edge.
+    const bool home = m_atHome && isVisible();
+    if (home && width > this->width())
+        goHome(width);
+    resize(width, height);
+    askedGeometry();
+    if (home)
         goHome();
 }
 
@@ -291,14 +334,25 @@ void ToolBoxWindow::keepAllButtonsInSight()
     const QMargins outer = layout()->contentsMargins();
     const int inner = width() - outer.left() - outer.right();
     const int need = flow->heightForWidth(std::max(inner, kButtonWidth)) + outer.top() + outer.bottom();
-    if (minimumHeight() != need)
+    if (minimumHeight() != need) {
         setMinimumHeight(need);
+        askedGeometry();
+    }
 }
 
 void ToolBoxWindow::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    if (m_settle->isActive())
+        return;
+    // Sized by the user: the rows follow the width, and the corner is
+    // elsewhere for the new width.
     keepAllButtonsInSight();
+    if (m_atHome && isVisible() && windowHandle() && homePosition() != m_homeAt)
+        QTimer::singleShot(0, this, [this] {
+            if (m_atHome && isVisible() && homePosition() != m_homeAt)
+                goHome();
+        });
 }
 
 int ToolBoxWindow::LoadToolGlyph(const QString& glyphPath, int number)

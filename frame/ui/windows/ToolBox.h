@@ -23,6 +23,7 @@
 #include <optional>
 
 class QAction;
+class QTimer;
 
 namespace qw {
 
@@ -102,9 +103,14 @@ private:
     void follow();
     QRect clientArea() const;
     QMargins frameMargins() const;
-    // Where the box's frame stands in the top right corner of the client area.
-    QPoint homePosition() const;
-    void goHome();
+    // Where the box's frame stands in the top right corner of the client
+    // area, the box `width` wide (-1: as wide as it is).
+    QPoint homePosition(int width = -1) const;
+    void goHome(int width = -1);
+    // A place or size was asked of the window system: what it reports until
+    // it settles answers those asks, and is looked at once it has settled.
+    void askedGeometry();
+    void settled();
     // Sized to show every button: innerWidth the width of the button area
     // (0: all buttons in one row), at most the client area's width.
     void fitButtons(int innerWidth = 0);
@@ -118,6 +124,8 @@ private:
     bool m_atHome = false;            // in the client area's corner, where the box was put
     QPoint m_homeAt;
     QMargins m_margins;               // the frame known when it was put there
+    QTimer* m_settle = nullptr;       // runs while the window system answers the box's asks
+    int m_homeTries = 0;              // asks for the corner the window system did not follow
     bool m_watching = false;          // its window's events are seen
     QPointer<QAction> m_toolAction;
     QList<ToolBoxButton*> m_buttons;

@@ -331,6 +331,18 @@ private Q_SLOTS:
         QTRY_VERIFY2(allInSight(), qPrintable(where()));
         QTRY_VERIFY2(clear(), qPrintable(where()));
         QTRY_VERIFY2(inTheCorner(), qPrintable(where()));
+
+        // The main window up to the screen's right edge: a box growing in
+        // the corner must not be narrowed by the screen's edge, nor be left
+        // where it stood before it grew.
+        fm.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(120, 40, 0, -40));
+        QTRY_VERIFY2(inTheCorner(), qPrintable(where()));
+        for (int n : {35, 36, 37})
+            box->AddToolButton(n, QStringLiteral("功能%1").arg(n), QString());
+        QTRY_VERIFY2(inTheCorner() && allInSight(), qPrintable(where()));
+        QTest::qWait(500);
+        QVERIFY2(inTheCorner() && allInSight(), qPrintable(where()));
+        QCOMPARE(box->height(), box->buttons().first()->height() + 2);
         Session.saveUserToolBox(QStringLiteral("CLERK"));
     }
 };
