@@ -9,11 +9,13 @@
 # A started server lives no longer than the process that asked for it
 # (QW_PG_OWNER_PID, else the caller: ctest or the test program): however
 # that ends, also killed at a time limit, a watcher stops the server and
-# removes its folder.
+# removes its folder; `stop DIR TOKEN` leaves alone a DIR that another
+# start has taken since (a later run may have the same DIR).
 set -euo pipefail
 cmd=${1:?start|stop|halt|resume}
 dir=${2:?folder}
 pwfile=${3:-}
+token_file="$dir/run.token"
 port=5432
 
 bindir=""
@@ -65,15 +67,15 @@ servers_of_dir() {
 }
 
 watch_owner() {
-  local owner_pid=$1
+  local owner_pid=$1 token=$2
   # Its own session, and deaf to the signals that end the run: it must
   # outlive a kill of the test command's process group.
   setsid -f bash -c '
     trap "" INT TERM HUP
-    owner=$1 script=$2 dir=$3
+    owner=$1 script=$2 dir=$3 token=$4
     while kill -0 "$owner" 2>/dev/null; do sleep 1; done
-    exec "$script" stop "$dir"
-  ' watcher "$owner_pid" "$(readlink -f "$0")" "$dir" </dev/null >/dev/null 2>&1
+    exec "$script" stop "$dir" "$token"
+  ' watcher "$owner_pid" "$(readlink -f "$0")" "$dir" "$token" </dev/null >/dev/null 2>&1
 }
 
 stop_server() {
@@ -108,6 +110,8 @@ start)
   mkdir -p "$dir"
   [ "$(id -u)" -eq 0 ] && chown "$owner" "$dir"
   chmod 0755 "$dir"
+  token=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  echo "$token" >"$token_file"
   auth=(-A trust)
   if [ -n "$pwfile" ]; then
     # initdb reads the file as the server's user.
@@ -118,7 +122,7 @@ start)
   as_owner "$bindir/initdb" -D "$dir/data" -U qw "${auth[@]}" -E UTF8 --no-locale --no-sync >"$dir/initdb.log" 2>&1 \
     || { cat "$dir/initdb.log" >&2; exit 1; }
   start_server
-  watch_owner "${QW_PG_OWNER_PID:-$PPID}"
+  watch_owner "${QW_PG_OWNER_PID:-$PPID}" "$token"
   if [ -n "$pwfile" ]; then
     PGPASSWORD=$(head -n1 "$dir/pw") "$bindir/createdb" -h "$dir" -p "$port" -U qw qiwu
     rm -f "$dir/pw"
@@ -128,6 +132,11 @@ start)
   echo "PostgreSQL test server on $dir"
   ;;
 stop)
+  # The watcher of an ended run, and the folder another run's by now. A
+  # folder removed under a running server still has that server stopped.
+  if [ -n "${3:-}" ] && [ -f "$token_file" ] && [ "$(cat "$token_file" 2>/dev/null)" != "$3" ]; then
+    exit 0
+  fi
   stop_server
   ;;
 halt)

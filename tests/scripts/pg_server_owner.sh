@@ -2,7 +2,8 @@
 # A throw-away server goes with the process that started it, however that
 # ends: killed at a time limit, with the server's folder already removed, or
 # after the server was halted and resumed. A server left behind holds its
-# port and memory until the machine restarts.
+# port and memory until the machine restarts. And it goes with its own
+# owner only: a run started right after in the same folder keeps its server.
 set -euo pipefail
 script=${1:?pg-test-server.sh}
 base=$(mktemp -d "${TMPDIR:-/tmp}/qw-pg-owner.XXXXXX")
@@ -38,3 +39,21 @@ check() { # case: what happens before the owner is killed
 check plain
 check folder-removed
 check resumed
+
+# The first owner ends, a second start takes the folder before the first
+# owner's watcher has seen the end: the second server stays.
+sleep 600 & owner=$!
+QW_PG_OWNER_PID=$owner "$script" start "$base/s" >/dev/null
+kill -KILL "$owner"; wait "$owner" 2>/dev/null || true
+sleep 600 & second=$!
+QW_PG_OWNER_PID=$second "$script" start "$base/s" >/dev/null \
+  || { kill "$second"; echo "next run: the first owner's end took the folder while the second run started"; exit 1; }
+sleep 3
+if [ -z "$(postmaster_of "$base/s")" ] || [ ! -d "$base/s/data" ]; then
+  kill "$second" 2>/dev/null || true
+  echo "next run: the first owner's end took the second run's server"; exit 1
+fi
+owner=$second
+kill -KILL "$owner"; wait "$owner" 2>/dev/null || true
+gone_within 30 "$base/s" || { echo "next run: the server outlived its owner"; exit 1; }
+echo "next run: each server went with its own owner"
