@@ -216,6 +216,14 @@ void ToolBoxWindow::goHome(int width)
     askedGeometry();
 }
 
+void ToolBoxWindow::goHomeLater()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (m_atHome && isVisible())
+            goHome();
+    });
+}
+
 void ToolBoxWindow::askedGeometry()
 {
     if (isVisible())
@@ -246,10 +254,7 @@ void ToolBoxWindow::moveEvent(QMoveEvent* e)
         return;
     // The frame came round the box after it was placed: placed again with it.
     if (windowHandle() && windowHandle()->frameMargins() != m_margins) {
-        QTimer::singleShot(0, this, [this] {
-            if (m_atHome && isVisible())
-                goHome();
-        });
+        goHomeLater();
         return;
     }
     if (m_settle->isActive())
@@ -349,10 +354,7 @@ void ToolBoxWindow::resizeEvent(QResizeEvent* e)
     // elsewhere for the new width.
     keepAllButtonsInSight();
     if (m_atHome && isVisible() && windowHandle() && homePosition() != m_homeAt)
-        QTimer::singleShot(0, this, [this] {
-            if (m_atHome && isVisible() && homePosition() != m_homeAt)
-                goHome();
-        });
+        goHomeLater();
 }
 
 int ToolBoxWindow::LoadToolGlyph(const QString& glyphPath, int number)
@@ -538,10 +540,7 @@ bool ToolBoxWindow::eventFilter(QObject* o, QEvent* e)
         // Framed after it was put in the corner: put there again with the frame.
         if ((e->type() == QEvent::Expose || e->type() == QEvent::Move) && m_atHome
             && windowHandle()->frameMargins() != m_margins)
-            QTimer::singleShot(0, this, [this] {
-                if (m_atHome && isVisible())
-                    goHome();
-            });
+            goHomeLater();
         return false;
     }
     if (o == m_main) {
@@ -555,10 +554,7 @@ bool ToolBoxWindow::eventFilter(QObject* o, QEvent* e)
         case QEvent::Resize:
         case QEvent::Move:
             // The corner of the client area moved with the main window.
-            QTimer::singleShot(0, this, [this] {
-                if (m_atHome && isVisible())
-                    goHome();
-            });
+            goHomeLater();
             break;
         case QEvent::WindowActivate:
             // Without a window manager nothing keeps a tool window above its owner.

@@ -107,6 +107,9 @@ private:
     // area, the box `width` wide (-1: as wide as it is).
     QPoint homePosition(int width = -1) const;
     void goHome(int width = -1);
+    // Deferred, for the window system's own handling runs first; only if
+    // the box is still meant to stand in the corner.
+    void goHomeLater();
     // A place or size was asked of the window system: what it reports until
     // it settles answers those asks, and is looked at once it has settled.
     void askedGeometry();
