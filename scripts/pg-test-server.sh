@@ -18,6 +18,14 @@ pwfile=${3:-}
 token_file="$dir/run.token"
 port=5432
 
+# A start and a watcher's stop of one folder take turns: a watcher waking up
+# in the middle of a new run's start would remove the folder under it. The
+# lock is not passed on to the server, which outlives this script.
+if [ -z "${QW_PG_LOCKED:-}" ] && { [ "$cmd" = start ] || [ "$cmd" = stop ]; }; then
+  QW_PG_OWNER_PID=${QW_PG_OWNER_PID:-$PPID} QW_PG_LOCKED=1 exec flock -o "$dir.lock" "$0" "$@"
+fi
+unset QW_PG_LOCKED
+
 bindir=""
 for d in $(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V -r); do
   [ -x "$d/initdb" ] && { bindir=$d; break; }
