@@ -3,8 +3,9 @@
 // is stored that the evaluator cannot read: brackets, function names,
 // relations, month suffixes, the accounts, categories and projects named,
 // and row references ("A12": one of the statement's columns, a row from 1 to
-// the table's highest row number less one). Each editor checks with its own
-// statement's vocabulary. What passes is read by the evaluator as written:
+// the table's highest row number less one). The balance-sheet,
+// income-statement and cash-flow editors check with their own statement's
+// vocabulary; the ratio editor saves unchecked. What passes is read by the evaluator as written:
 // an account term is "(reference).relation" with an optional "@month", a
 // function's ranges run down one column from the first row to the last, a
 // formula does not end in an operator. The check is linear in the formula's

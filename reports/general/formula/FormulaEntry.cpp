@@ -167,6 +167,11 @@ void FormulaEntryController::checkMarks()
 
 FormulaCheck FormulaEntryController::ValidateExpress(const QString& fieldName)
 {
+    // Ratios are kept as typed: their statement reads a number or a row
+    // beside an account term ("(4101).B*100", "(1101:1241).B/A1") and shows
+    // in the cell what it cannot read.
+    if (m_statement == FormulaStatement::Ratios)
+        return {};
     Table& b = Buffer();
     if (m_statement == FormulaStatement::IncomeStatement) {
         const QString mark = same(fieldName, formulaFields().at(0)) ? sysd::kSlmark : sysd::kSymark;

@@ -2,8 +2,9 @@
 // What the four formula editors do, without their widgets: the table of the
 // statement, the new row number, the marks of the income statement and the
 // ratios ("公式"/"说明", "显示"/"不显示"), the formula check on Save (each
-// with its statement's vocabulary), and the insertion ("插行") and deletion of rows with the
-// renumbering of the rows that follow.
+// with its statement's vocabulary; the ratios are saved unchecked), and the
+// insertion ("插行") and deletion of rows with the renumbering of the rows
+// that follow.
 #include "masterdata/PickingEntry.h"
 #include "reports/general/formula/FormulaChecker.h"
 #include "reports/general/formula/FormulaLanguage.h"
@@ -27,7 +28,7 @@ public:
     QString itemNameField() const;
 
     // The check Save makes of one formula field of the record being edited
-    // (code 0 for a column marked "说明").
+    // (code 0 for a column marked "说明" and for the ratios).
     FormulaCheck ValidateExpress(const QString& fieldName);
 
     // "插行": asks, then inserts an empty row before the current one.

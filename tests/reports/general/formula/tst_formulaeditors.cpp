@@ -1,18 +1,21 @@
 // The four formula editors as a user drives them: new rows numbered after
 // the highest, formulas kept in upper case, Save refused with the checker's
-// messages, the marks of the income statement and the ratios, "插行" and
+// messages (the ratios saved as typed), the marks of the income statement and the ratios, "插行" and
 // Delete with their confirmations and the renumbering, and "公式说明".
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
 #include "frame/ui/windows/DataControls.h"
+#include "reports/general/formula/FormulaCashFlow.h"
+#include "reports/general/formula/FormulaEvaluator.h"
 #include "reports/general/formula/FormulaTables.h"
 #include "reports/general/formula/ui/TCFLTBLNFm.h"
 #include "reports/general/formula/ui/TFINTBLNFm.h"
 #include "reports/general/formula/ui/TSYFXSDFrm.h"
 #include "reports/general/formula/ui/TZCFZSDFm.h"
 #include "support_formulabooks.h"
+#include "support/TableRows.h"
 #include "support/TopLevelWindows.h"
 
 #include <QApplication>
@@ -238,36 +241,45 @@ private Q_SLOTS:
         w->entry()->Cancel();
     }
 
-    // The ratios are saved through the checker with their own vocabulary.
-    void ratioFormulasAreChecked_data()
+    // The ratio editor saves its formulas as typed: a constant or a row
+    // beside an account term, and a reference to the last row saved, which
+    // the ratio statement computes in its one pass. At the end of March 2121
+    // holds 550 on its credit side, 4101 555, and the accounts from 1002 to
+    // 1131 net 5,450 (1002 5,380, 113101 100, 113102 a credit of 30).
+    void ratioFormulasSaveAndAreComputed()
     {
-        QTest::addColumn<QString>("formula");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("column B") << "A1/B2" << QStringLiteral("合计项目【B2】不正确,请检查!");
-        QTest::newRow("account") << "(9999).x/A1" << QStringLiteral("取数科目【9999】不存在,请检查!");
-        QTest::newRow("project") << "(P99).OUT" << QStringLiteral("取数专案【P99】不存在,请检查!");
-        QTest::newRow("category") << "(19).MB" << QStringLiteral("取数科目类别【19】不存在,请检查!");
-        QTest::newRow("accepted") << "(1001).b/(2121).B" << QString();
-    }
-    void ratioFormulasAreChecked()
-    {
-        QFETCH(QString, formula);
-        QFETCH(QString, message);
+        DeleteRows(DataDatabase().get(), "CWBLSZ", Cond());
         auto* w = open<TFINTBLNFm>();
-        QVERIFY(w->entry()->New());
-        QCOMPARE(w->entry()->Buffer().field("ISVISIBLE").displayText(), QStringLiteral("显示"));
-        type(w, "SBJ_NAME", QStringLiteral("流动比率"));
-        type(w, "SRule", formula);
-        if (message.isEmpty()) {
-            QVERIFY(w->entry()->Save());
-            QCOMPARE(valueOf("CWBLSZ", "SY_NO", "  4", "SRule"), formula.toUpper());
-            return;
+        const QList<QStringList> typed{{QStringLiteral("应付帐款"), "(2121).b"},
+                                       {QStringLiteral("流动对应付"), "(1002:1131).B/A1"},
+                                       {QStringLiteral("销货收入百倍"), "(4101).B*100"},
+                                       {QStringLiteral("再乘一百"), "A3*100"}};
+        for (const QStringList& row : typed) {
+            run(w->NewAC);
+            QCOMPARE(w->entry()->State(), int(StNew));
+            type(w, "SBJ_NAME", row[0]);
+            auto* edit = w->findChild<QwDBEdit*>("SRule");
+            QVERIFY(edit);
+            QTest::keyClicks(edit, row[1]);
+            static_cast<DataControl*>(edit)->commit();
+            books->port->clear();
+            books->port->answer(1);
+            run(w->SaveAc);
+            // Asked to confirm, and nothing refused.
+            QCOMPARE(books->port->messages, (QList<QPair<QString, int>>{{QStringLiteral("是否确定保存?"), 0}}));
+            QCOMPARE(w->entry()->State(), int(StBrowse));
         }
-        QVERIFY(!w->entry()->Save());
-        QCOMPARE(books->port->messages, (QList<QPair<QString, int>>{{message, 2}}));
-        QCOMPARE(w->entry()->State(), int(StNew));
-        w->entry()->Cancel();
-        QVERIFY(valueOf("CWBLSZ", "SY_NO", "  4", "SRule").isEmpty());
+        QCOMPARE(RowsOf("CWBLSZ", "SY_NO", "SRule"),
+                 (QStringList{"  1:(2121).B", "  2:(1002:1131).B/A1", "  3:(4101).B*100", "  4:A3*100"}));
+
+        Table work(nullptr, QString());
+        FormulaEvaluator ev(FormulaEvaluator::IncomeStatement);
+        QVERIFY(FormulaRatiosBuilder(work, ev).build(formulabooks::M));
+        QCOMPARE(qwtest::rowsOf(work, {"Sbj_name", "SRule"}),
+                 (QList<QStringList>{{QStringLiteral("应付帐款"), "550.00"},
+                                     {QStringLiteral("流动对应付"), "9.91"},
+                                     {QStringLiteral("销货收入百倍"), "55,500.00"},
+                                     {QStringLiteral("再乘一百"), "5,550,000.00"}}));
     }
 
     void insertAndDeleteRowsWithConfirmation()
