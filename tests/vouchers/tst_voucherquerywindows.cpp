@@ -8,6 +8,7 @@
 #include "frame/data/Query.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/WorkTableModel.h"
+#include "support/CellInk.h"
 #include "support/CommandWindows.h"
 #include "support/ModalWatch.h"
 #include "support_linefixture.h"
@@ -268,6 +269,57 @@ private Q_SLOTS:
         QCOMPARE(after, QStringLiteral("c1 新摘要"));
         QCOMPARE(Query(db, "ACJRM").select({"DSP_NAME"}).where(Cond::eq("SBJ_NO", "1101")).orderBy("JRN_NO").scalar().toString(),
                  QStringLiteral("c1 新摘要"));
+    }
+
+    // The red-ink line (c2 付现) shows its amount red and underlined in
+    // every window that lists voucher lines, the ordinary line (c1) in black.
+    void redInkLineIsRedAndUnderlined_data()
+    {
+        QTest::addColumn<QString>("dialog");   // none: 凭证查询
+        QTest::newRow("凭证综合查询") << QString();
+        QTest::newRow("科目金额查询凭证") << "TF1B3DFm";
+        QTest::newRow("明细分类帐") << "TF1GDFm";
+    }
+    void redInkLineIsRedAndUnderlined()
+    {
+        QFETCH(QString, dialog);
+        std::optional<qwtest::CellInk> red, ordinary;
+        onModal<TLineResultDlg>([&](TLineResultDlg* r) {
+            const WorkTableModel* m = r->DBGrid1->workModel();
+            int amount = -1, dsp = -1;
+            for (int c = 0; c < m->columns().size(); ++c) {
+                if (m->columns().at(c).field == "JRAMT")
+                    amount = c;
+                if (m->columns().at(c).field == "DSP_NAME")
+                    dsp = c;
+            }
+            for (int row = 0; row < m->rowCount(); ++row) {
+                const QString text = m->index(row, dsp).data().toString().trimmed();
+                if (text == QStringLiteral("c2 付现"))
+                    red = qwtest::cellInk(r->DBGrid1, m->index(row, amount));
+                else
+                    ordinary = qwtest::cellInk(r->DBGrid1, m->index(row, amount));
+            }
+            r->reject();
+        });
+        if (dialog.isEmpty()) {
+            TQRJRNFM w;
+            w.chooseField(0, 6);
+            w.cmbValue[0]->setEditText("1101");
+            w.bbtnOK->click();
+        } else {
+            std::unique_ptr<TLineQueryDlg> d(MakeLineQueryDialog(dialog));
+            d->mkedValue->setText("1101");
+            if (d->mkedJramt1) {
+                d->mkedJramt1->setText("-1000");
+                d->mkedJramt2->setText("1000");
+            }
+            d->bbtnOK->click();
+        }
+        QVERIFY(red && ordinary);
+        QCOMPARE(ordinary->redPixels, 0);
+        QVERIFY2(qwtest::redUnderlined(*red),
+                 qPrintable(QStringLiteral("%1 red pixels, longest run %2").arg(red->redPixels).arg(red->longestRedRun)));
     }
 
     // Every result window shows the amounts as the books do: thousand

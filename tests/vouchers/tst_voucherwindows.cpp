@@ -9,10 +9,12 @@
 #include "frame/ui/windows/LineGrid.h"
 #include "frame/ui/windows/TableGridModel.h"
 #include "frame/ui/windows/TccDollarLabel.h"
+#include "support/CellInk.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support/MainWindowRoad.h"
 #include "support_voucherfixture.h"
+#include "vouchers/ledger/VoucherWriter.h"
 #include "vouchers/ui/VoucherCommands.h"
 
 #include <QAction>
@@ -404,6 +406,72 @@ private Q_SLOTS:
         QCOMPARE(Query(db, lines).select({field}).where(Cond::eq("SBJ_NO", "6101")).scalar().toString().trimmed(),
                  kept);
         UseDebitCreditEntry = false;
+    }
+
+    // A posted voucher's red-ink line (a cost taken back, as a staged
+    // allocation posts it) shows its amount red and underlined, the
+    // ordinary debit beside it in black: otherwise the two read as debits
+    // that add up to more than the debit total.
+    void postedRedInkLineIsRedAndUnderlined_data()
+    {
+        QTest::addColumn<bool>("debitCredit");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("signed window") << false << "JRAMT";
+        QTest::newRow("debit and credit window") << true << "vDebit";
+    }
+    void postedRedInkLineIsRedAndUnderlined()
+    {
+        QFETCH(bool, debitCredit);
+        QFETCH(QString, amount);
+        VoucherData v;
+        v.header = VoucherHeader::fromRecord({{"JRN_DA", QDate(2026, 3, 10)}});
+        for (const auto& [account, jramt, red] : {std::tuple{"6101", 3000.0, false}, std::tuple{"6101", 1000.0, true},
+                                                  std::tuple{"4101", -2000.0, false}}) {
+            VoucherLineData l;
+            l.fields = VoucherLine::fromRecord({{"SBJ_NO", account}, {"JRAMT", jramt}, {"FORCE_DC", red}});
+            v.lines.push_back(l);
+        }
+        const QString number = VoucherWriter().saveNew(v).number;
+        std::unique_ptr<TACJRNFm> w = voucherWindow(debitCredit);
+        w->resize(1000, 500);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(w->entry()->LocateVoucher(number));
+        QCOMPARE(w->entry()->State(), int(StBrowse));
+        QCOMPARE(w->gridModel()->rowCount(), 3);
+        QCOMPARE(lineText(*w, 1, amount), QStringLiteral("1,000.00"));
+        const int column = columnOf(*w, amount);
+        const qwtest::CellInk ordinary = qwtest::cellInk(w->wwDBGrid1, w->gridModel()->index(0, column));
+        const qwtest::CellInk red = qwtest::cellInk(w->wwDBGrid1, w->gridModel()->index(1, column));
+        QVERIFY(!qwtest::redUnderlined(ordinary));
+        QVERIFY2(qwtest::redUnderlined(red), qPrintable(QStringLiteral("%1 red pixels, longest run %2")
+                                                            .arg(red.redPixels).arg(red.longestRedRun)));
+        UseDebitCreditEntry = false;
+    }
+
+    // In the foreign layout the rate and foreign amount take typing on a
+    // line of a foreign-currency account only.
+    void foreignCellsOpenOnForeignLinesOnly()
+    {
+        TACJRNFm w;
+        QVERIFY(showComposing(w));
+        w.JrmFmtAc->trigger();
+        typeCell(w, "SBJ_NO", "6101");
+        const auto opens = [&w](const QString& field) {
+            const QModelIndex cell = w.gridModel()->index(w.gridModel()->currentRow(), columnOf(w, field));
+            w.wwDBGrid1->setFocus();
+            w.wwDBGrid1->setCurrentIndex(cell);
+            w.wwDBGrid1->edit(cell);
+            const bool open = w.wwDBGrid1->indexWidget(cell) || qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            w.wwDBGrid1->setFocus();
+            return open;
+        };
+        QVERIFY(!opens("RATE"));
+        QVERIFY(!opens("FOR_AMT"));
+        typeCell(w, "SBJ_NO", "1102");
+        QVERIFY(opens("RATE"));
+        port->answer(1);
+        w.CancelAc->trigger();
     }
 
     void debitCreditWindowLayout()

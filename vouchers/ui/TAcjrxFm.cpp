@@ -190,11 +190,12 @@ void TAcjrxFm::applyGridColumns()
         setGridColumns(fields);
         connect(gridModel(), &QAbstractItemModel::modelReset, this, [this] { applyGridColumns(); });
     }
-    auto* digits = findChild<DigitCellDelegate*>();
-    if (!digits)
-        digits = new DigitCellDelegate(this, wwDBGrid1);
+    // Made once and kept, not searched for by type: the class has no type
+    // information of its own to tell it from the grid's other delegates.
+    if (!m_digitCells)
+        m_digitCells = new DigitCellDelegate(this, wwDBGrid1);
     for (int c = 0; c < gridModel()->columnCount(); ++c)
-        wwDBGrid1->setItemDelegateForColumn(c, isAmountColumn(gridModel()->fieldAt(c)) ? digits : nullptr);
+        wwDBGrid1->setItemDelegateForColumn(c, isAmountColumn(gridModel()->fieldAt(c)) ? m_digitCells : nullptr);
     Table* t = entry()->ShownLines();
     if (t && t->isOpen() && t->hasField(acjrm::kRemark))
         t->field(acjrm::kRemark).props().displayLabel = QStringLiteral("凭证管制^一般摘要");

@@ -33,6 +33,7 @@ protected:
 
 private:
     VoucherDebitCreditController* m_dc;
+    QAbstractItemDelegate* m_digitCells = nullptr;
 };
 
 // Opens a stored voucher modally in the debit and credit window.

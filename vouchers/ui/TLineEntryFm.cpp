@@ -209,16 +209,17 @@ void TLineEntryFm::setAmountDelegates(bool foreign)
 {
     for (int c = 0; c < gridModel()->columnCount(); ++c)
         wwDBGrid1->setItemDelegateForColumn(c, nullptr);
-    auto* red = findChild<RedInkDelegate*>();
-    if (!red)
-        red = new RedInkDelegate(this, this);
-    auto* fd = findChild<ForeignCellDelegate*>();
-    if (!fd)
-        fd = new ForeignCellDelegate(this, this);
-    wwDBGrid1->setItemDelegateForColumn(columnOf(acjrm::kJramt), red);
+    // Made once and kept, not searched for by type: these classes have no
+    // type information of their own, so a search finds the grid's own cell
+    // delegate, which draws no red ink and lets every rate cell be typed in.
+    if (!m_redInkCells)
+        m_redInkCells = new RedInkDelegate(this, this);
+    if (!m_foreignCells)
+        m_foreignCells = new ForeignCellDelegate(this, this);
+    wwDBGrid1->setItemDelegateForColumn(columnOf(acjrm::kJramt), m_redInkCells);
     if (foreign) {
-        wwDBGrid1->setItemDelegateForColumn(columnOf(acjrm::kRate), fd);
-        wwDBGrid1->setItemDelegateForColumn(columnOf(acjrm::kForAmt), fd);
+        wwDBGrid1->setItemDelegateForColumn(columnOf(acjrm::kRate), m_foreignCells);
+        wwDBGrid1->setItemDelegateForColumn(columnOf(acjrm::kForAmt), m_foreignCells);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QAbstractItemDelegate;
 class QHBoxLayout;
 class QLabel;
 
@@ -101,6 +102,8 @@ private:
     void lineDown();
 
     LineEntryController* m_line;
+    QAbstractItemDelegate* m_redInkCells = nullptr;
+    QAbstractItemDelegate* m_foreignCells = nullptr;
 };
 
 } // namespace qw
