@@ -72,6 +72,20 @@ bool returnFormat(const QVariantMap& r)
 QString text(const QVariantMap& r, const QString& field) { return r.value(field).toString(); }
 QString paddedField(const QVariantMap& r, const QString& field, int width) { return DbcsFit(text(r, field), width); }
 
+// The export date in the form's eight columns, between the rules of its box:
+// the calendar date when it fits, else the same date without separators
+// ("20261231", "1151231"), so that a long year never cuts the day off.
+QString exportDateText(const QDate& date)
+{
+    constexpr int kColumns = 8;
+    if (!date.isValid())
+        return spaces(kColumns);
+    QString t = FormatDateText(true, date);
+    if (DbcsWidth(t) > kColumns)
+        t = FormatDateText(false, date);
+    return DbcsFit(t, kColumns);
+}
+
 } // namespace
 
 QVector<QVariantMap> SelectZeroRateRows(int listType, const QDate& first, const QDate& last)
@@ -220,8 +234,7 @@ void BuildZeroRateList(const QVector<QVariantMap>& rows, const ZeroRateListSetti
                 }
                 const bool detail = r.value(QStringLiteral("_DETAIL")).toBool();
                 const QVariantMap d = detail ? r : QVariantMap();
-                const QDate csh = d.value(tax00::kCshDa).toDate();
-                const QString exportDate = csh.isValid() ? DbcsFit(FormatDateText(true, csh), 8) : spaces(8);
+                const QString exportDate = exportDateText(d.value(tax00::kCshDa).toDate());
                 const QString qty1 = DbcsFit(PadLeft(text(d, tax00::kInvQty1).trimmed(), 8), 8);
                 const QString qty2 = DbcsFit(PadLeft(text(d, tax00::kInvQty2).trimmed(), 8), 8);
                 const QString invoice = text(r, tax00::kFormat).trimmed() != QLatin1String("A") ? paddedField(r, tax00::kTaxNo, 10) : spaces(10);

@@ -3,6 +3,7 @@
 #include "frame/rules/Amounts.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/data/Query.h"
+#include "frame/session/Globals.h"
 #include "frame/ui/print/ProgramIni.h"
 #include "frame/ui/print/TReportFm.h"
 #include "support_taxbooks.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -138,6 +140,45 @@ private Q_SLOTS:
         const QString xlsx = root->root() + "zero.xlsx";
         fm->SaveAsSheet(xlsx);
         QVERIFY(QFile(xlsx).size() > 0);
+    }
+
+    // The export date keeps its day in the form's eight columns (146 to
+    // 153, between the rules of its box): a four-digit or a three-digit
+    // Republic year drops the separators instead of the day.
+    void exportDateKeepsItsDay_data()
+    {
+        QTest::addColumn<bool>("roc");
+        QTest::addColumn<int>("openYear");
+        QTest::addColumn<QDate>("exported");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("Gregorian") << false << 2026 << QDate(2026, 12, 31) << "20261231";
+        QTest::newRow("Republic year 115") << true << 2026 << QDate(2026, 12, 31) << "1151231 ";
+        QTest::newRow("Republic year 98") << true << 2009 << QDate(2009, 12, 31) << "98/12/31";
+    }
+    void exportDateKeepsItsDay()
+    {
+        QFETCH(bool, roc);
+        QFETCH(int, openYear);
+        QFETCH(QDate, exported);
+        QFETCH(QString, printed);
+        detail("A", "A000000001", QDate(2026, 3, 10), 2, "1", 1000);
+        Update(db, "TAX00").set("CSH_DA", exported).exec();
+        const QVector<QVariantMap> rows = SelectZeroRateRows(0, QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QCOMPARE(rows.size(), 1);
+        ZeroRateListSettings s;
+        s.firstMonth = s.lastMonth = 3;
+        s.year = 2026;
+        InvoiceListText t(ZeroRateListColumns);
+        const auto restore = qScopeGuard([year = CurrentYear] {
+            UseRocYear = false;
+            CurrentYear = year;
+        });
+        UseRocYear = roc;
+        CurrentYear = openYear;
+        BuildZeroRateList(rows, s, t);
+        const QString e = t.Lines()[13];
+        QCOMPARE(DbcsMid(e, 145, 13), QStringLiteral("  ") + printed + QStringLiteral("  ") + QLatin1Char(' '));
+        QCOMPARE(DbcsWidth(e), 183);
     }
 
     // The list layouts give the printer their page: the print dialog and a
