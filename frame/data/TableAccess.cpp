@@ -112,6 +112,13 @@ QString YearDataDir(const QString& company, int year)
     return dir;
 }
 
+QString SettingFolder(const QString& text)
+{
+    QString f = text.trimmed();
+    f.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return withSlashUnlessEmpty(f);
+}
+
 QString CompanyFolderOf(const QString& folder)
 {
     if (DataRootDir.isEmpty() || folder.isEmpty())

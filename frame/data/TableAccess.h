@@ -64,6 +64,10 @@ QString CompanyFolderName(const QString& dbDir);
 
 // Folders. All carry a trailing "/". The company is read by CompanyFolderName.
 QString YearDataDir(const QString& company, int year);
+// A folder kept in the settings (the backup folder, the outside inventory
+// system's folder), typed with "\" or "/" and with or without its last
+// separator: the folder with "/" and a trailing "/"; empty for none.
+QString SettingFolder(const QString& text);
 QString CompanyFolderOf(const QString& folder);
 // 0 template "DB_INI", 1 pictures "DB_BMP", 2 export templates "VOUCHER",
 // 3 the fixed local work folder; anything else the data root.
