@@ -95,10 +95,10 @@ void makeSecondCompany(const QString& root)
     DeleteRows(rootDb, QStringLiteral("COMPANY"), Cond());
     InsertRow(rootDb, QStringLiteral("COMPANY"),
               {{QStringLiteral("CMP_NO"), QStringLiteral("001")}, {QStringLiteral("CMP_AB"), QStringLiteral("本公司")},
-               {QStringLiteral("DB_DIR"), QStringLiteral("CO000001")}});
+               {QStringLiteral("DB_DIR"), QStringLiteral("CO000001\\")}});
     InsertRow(rootDb, QStringLiteral("COMPANY"),
               {{QStringLiteral("CMP_NO"), QStringLiteral("002")}, {QStringLiteral("CMP_AB"), QStringLiteral("美国公司")},
-               {QStringLiteral("DB_DIR"), QStringLiteral("CO000002")}});
+               {QStringLiteral("DB_DIR"), QStringLiteral("CO000002\\")}});
     const auto set = [](const std::shared_ptr<Database>& db, const QString& base, const QString& other, double rate) {
         DeleteRows(db, QStringLiteral("ACDOL"), Cond());
         InsertRow(db, QStringLiteral("ACDOL"), {{QStringLiteral("DOL_NO"), base}, {QStringLiteral("ERATE"), 1.0},

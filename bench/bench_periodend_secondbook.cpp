@@ -57,7 +57,7 @@ int main(int argc, char** argv)
         Transaction tx(rootDb);
         DeleteRows(rootDb, QStringLiteral("COMPANY"), Cond::eq(QStringLiteral("CMP_NO"), QStringLiteral("B02")));
         InsertRow(rootDb, QStringLiteral("COMPANY"),
-                  {{QStringLiteral("CMP_NO"), QStringLiteral("B02")}, {QStringLiteral("DB_DIR"), QStringLiteral("CO000002")}});
+                  {{QStringLiteral("CMP_NO"), QStringLiteral("B02")}, {QStringLiteral("DB_DIR"), QStringLiteral("CO000002\\")}});
         tx.commit();
         Update(SysDatabase().get(), QStringLiteral("SYSPAR")).set(QStringLiteral("CMP_NO"), QStringLiteral("B02")).exec();
         Update(a, QStringLiteral("ACJRN"))

@@ -70,14 +70,6 @@ private:
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-QString withSlash(QString dir)
-{
-    dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir;
-}
-
 // The real path of a folder that may not exist yet: its deepest existing
 // ancestor resolved (links too), the rest appended.
 QString realPath(const QString& path)
@@ -237,7 +229,7 @@ bool openMember(zipFile z, const QString& name, const QDateTime& when)
 
 QString BackupSetFolder(const QString& backupDir, const QDate& day)
 {
-    return withSlash(backupDir) + QStringLiteral("%1/").arg(day.day(), 2, 10, QLatin1Char('0'));
+    return SettingFolder(backupDir) + QStringLiteral("%1/").arg(day.day(), 2, 10, QLatin1Char('0'));
 }
 
 QString BackupArchiveName(const QString& company, int year, const QDate& day)
@@ -459,7 +451,7 @@ QString FindBackupArchive(const QString& setFolder, const QString& company, int 
     for (const QString& n : names)
         if (pattern.match(n).hasMatch() && (best.isEmpty() || n.compare(best, Qt::CaseInsensitive) > 0))
             best = n;
-    return best.isEmpty() ? QString() : withSlash(setFolder) + best;
+    return best.isEmpty() ? QString() : SettingFolder(setFolder) + best;
 }
 
 QDateTime LatestFileTime(const QString& folder, bool allEntries)
@@ -566,7 +558,7 @@ void RestoreFromSet(const QString& backupDir, const QString& setName)
 {
     if (backupDir.isEmpty() || setName.isEmpty())
         return;
-    const QString set = withSlash(backupDir) + setName;
+    const QString set = SettingFolder(backupDir) + setName;
     RunExclusive(false, [&] {
         const QString yearFolder = GetDatabaseDir(DataDatabase());
         const QString archive = FindBackupArchive(set, CompanyOfYearFolder(yearFolder), CurrentYear);

@@ -27,14 +27,6 @@ QString withSlashUnlessEmpty(const QString& f)
     return f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/');
 }
 
-// A company folder name given by a caller may never leave the data root.
-void checkCompanyName(const QString& company)
-{
-    static const QRegularExpression ok(QStringLiteral("^[A-Za-z0-9_]+$"));
-    if (!ok.match(company).hasMatch())
-        throw EDbError(QStringLiteral("非法的公司目录名称: %1").arg(company));
-}
-
 // Keeps the controls of two datasets still until the scope ends, also on failure.
 class ControlsOff {
 public:
@@ -91,16 +83,40 @@ NamedDatabase& TempDatabase()
 QString GetDatabaseDir(const NamedDatabase& db) { return db.dir(); }
 void SetDatabaseDir(NamedDatabase& db, const QString& folder) { db.setDir(folder); }
 
+QString CompanyFolderName(const QString& dbDir)
+{
+    QString n = dbDir.trimmed();
+    while (n.endsWith(QLatin1Char('\\')) || n.endsWith(QLatin1Char('/')))
+        n.chop(1);
+    if (n.isEmpty())
+        return n;
+    // A stored name may never lead out of the data root.
+    static const QRegularExpression ok(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!ok.match(n).hasMatch())
+        throw EDbError(QStringLiteral("非法的公司目录名称: %1").arg(dbDir));
+    return n;
+}
+
 QString YearDataDir(const QString& company, int year)
 {
     QString dir = withSlashUnlessEmpty(DataRootDir);
     if (!company.isEmpty()) {
-        checkCompanyName(company);
-        dir += company + QLatin1Char('/');
+        const QString folder = CompanyFolderName(company);
+        // A lone separator names no company: never the data root itself.
+        if (folder.isEmpty())
+            throw EDbError(QStringLiteral("非法的公司目录名称: %1").arg(company));
+        dir += folder + QLatin1Char('/');
         if (year > 0)
             dir += QStringLiteral("YEAR%1/").arg(year);
     }
     return dir;
+}
+
+QString SettingFolder(const QString& text)
+{
+    QString f = text.trimmed();
+    f.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return withSlashUnlessEmpty(f);
 }
 
 QString CompanyFolderOf(const QString& folder)

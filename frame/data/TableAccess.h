@@ -56,8 +56,18 @@ private:
     QString m_dir;
 };
 
-// Folders. All carry a trailing "/".
+// The company folder a stored company folder name gives: COMPANY.DB_DIR as
+// the company window writes it ("CO000001\"), or the bare name; empty for an
+// empty value. EDbError for a value that is not a plain folder name under the
+// data root. Every reader of a stored company folder goes through it.
+QString CompanyFolderName(const QString& dbDir);
+
+// Folders. All carry a trailing "/". The company is read by CompanyFolderName.
 QString YearDataDir(const QString& company, int year);
+// A folder kept in the settings (the backup folder, the outside inventory
+// system's folder), typed with "\" or "/" and with or without its last
+// separator: the folder with "/" and a trailing "/"; empty for none.
+QString SettingFolder(const QString& text);
 QString CompanyFolderOf(const QString& folder);
 // 0 template "DB_INI", 1 pictures "DB_BMP", 2 export templates "VOUCHER",
 // 3 the fixed local work folder; anything else the data root.

@@ -107,7 +107,12 @@ QString NextCompanyDirName()
     bool any = false;
     int highest = 1;
     for (int i = 0; i < rs.size(); ++i) {
-        const QString d = rs.text(i, company::kDbDir);
+        QString d;
+        try {
+            d = CompanyFolderName(rs.text(i, company::kDbDir));
+        } catch (const EDbError&) {
+            continue;
+        }
         if (d.size() < 8 || !d.startsWith(QLatin1String("CO000"), Qt::CaseInsensitive))
             continue;
         any = true;

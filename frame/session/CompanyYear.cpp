@@ -33,19 +33,6 @@ QString DataRootFolder()
     return r;
 }
 
-QString CompanyFolderName(const QString& dbDir)
-{
-    QString n = dbDir.trimmed();
-    while (n.endsWith(QLatin1Char('\\')) || n.endsWith(QLatin1Char('/')))
-        n.chop(1);
-    if (n.isEmpty())
-        return n;
-    static const QRegularExpression ok(QStringLiteral("^[A-Za-z0-9_]+$"));
-    if (!ok.match(n).hasMatch())
-        throw EDbError(QStringLiteral("非法的公司目录名称: %1").arg(dbDir));
-    return n;
-}
-
 void OpenCompanyYear(const QString& companyFolder, int year)
 {
     const QString folder = CompanyFolderName(companyFolder);

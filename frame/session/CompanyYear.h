@@ -2,6 +2,8 @@
 // The open company and accounting year: pointing the company and year
 // databases at their folders and loading what the rest of the system reads
 // from the current-company globals; the year folders of a company.
+#include "frame/data/TableAccess.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,11 +12,6 @@ namespace qw {
 
 // The data root with a trailing "/" (empty before the start-up has set it).
 QString DataRootFolder();
-
-// The company folder a COMPANY.DB_DIR value names ("CO000001\" gives
-// "CO000001"); empty for an empty value. EDbError for a value that is not a
-// plain folder name under the data root.
-QString CompanyFolderName(const QString& dbDir);
 
 // Points Qe7wSysDB at the company folder and Qe7DataDB at its year folder,
 // reloading the company settings only when the company folder changes and the

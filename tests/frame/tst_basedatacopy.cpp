@@ -7,6 +7,7 @@
 #include "frame/session/Passwords.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
+#include "support/TestCompanies.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 
@@ -24,11 +25,12 @@ class TstBaseDataCopy : public QObject {
         return Database::open(root->root() + company + QStringLiteral("/YEAR%1").arg(y));
     }
     std::shared_ptr<Database> company(const QString& folder) { return Database::open(root->root() + folder); }
+    // Made in the company window from its first year; the later years as the
+    // year-end carry makes them, from the template.
     void addCompany(const QString& no, const QString& folder, const QList<int>& years)
     {
-        InsertRow(root->rootDb(), "COMPANY", {{"CMP_NO", no}, {"CMP_AB", "公司" + no}, {"DB_DIR", folder + "\\"}});
-        Database::createFromCopy(DbIniDir, root->root() + folder, ScopeCompany);
-        for (int y : years)
+        QCOMPARE(qwtest::MakeCompany(no, "公司" + no, QDate(years.first(), 1, 1)), folder);
+        for (int y : years.mid(1))
             Database::createFromCopy(DbIniDir, root->root() + folder + QStringLiteral("/YEAR%1").arg(y), ScopeYear);
     }
     QStringList column(const std::shared_ptr<Database>& db, const QString& table, const QString& field)
@@ -51,7 +53,7 @@ class TstBaseDataCopy : public QObject {
         root.reset();
         root = std::make_unique<qwtest::TestDataRoot>(2026);
         // The source: company 001 with an older year and its latest one.
-        InsertRow(root->rootDb(), "COMPANY", {{"CMP_NO", "001"}, {"CMP_AB", "甲"}, {"DB_DIR", "CO000001\\"}});
+        qwtest::ListOwnCompany(*root, "001", "甲");
         root->addYear(2025);
         auto src = root->yearDb();
         InsertRow(src, "ACSBJ", {{"SBJ_NO", "1101"}, {"SBJ_NAME", "现金"}, {"ND_AMT00", 500.0}, {"NC_AMT03", 20.0},

@@ -28,6 +28,7 @@
 #include "frame/session/UserRights.h"
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/TableGridView.h"
+#include "support/TestCompanies.h"
 #include "support/TestDataRoot.h"
 #include "support/ModalWatch.h"
 #include "support/TestPort.h"
@@ -55,13 +56,12 @@ private Q_SLOTS:
     {
         root = std::make_unique<qwtest::TestDataRoot>(year, "ADMIN");
         port = std::make_unique<qwtest::TestPort>();
-        InsertRow(root->rootDb(), "COMPANY", {{"CMP_NO", "001"}, {"CMP_AB", "甲公司"}, {"DB_DIR", "CO000001\\"},
-                                              {"CLDTYPE", 1}});
+        MainlandMode = true;
+        qwtest::ListOwnCompany(*root, "001", "甲公司");
         // The company window opens the company anew.
         SetDatabaseDir(SysDatabase(), root->root());
         SetDatabaseDir(DataDatabase(), QString());
         CurrentUserName.clear();
-        MainlandMode = true;
         qputenv("QW_COMPUTER_NAME", "PC-A");
     }
     void cleanup()

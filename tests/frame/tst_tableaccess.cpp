@@ -210,6 +210,11 @@ private Q_SLOTS:
         QCOMPARE(YearDataDir("CO000003", 2026), root->root() + "CO000003/YEAR2026/");
         QCOMPARE(YearDataDir("CO000003", -1), root->root() + "CO000003/");
         QCOMPARE(YearDataDir("", 2026), root->root());
+        // The company list's form of a folder ("CO000003\\") names the same folder;
+        // a separator alone names none, never the data root.
+        QCOMPARE(YearDataDir("CO000003\\", 2026), root->root() + "CO000003/YEAR2026/");
+        QVERIFY_THROWS_EXCEPTION(EDbError, YearDataDir("\\", 2026));
+        QVERIFY_THROWS_EXCEPTION(EDbError, YearDataDir("..\\", 2026));
         QCOMPARE(SystemFolder(0), root->root() + "DB_INI/");
         QCOMPARE(SystemFolder(2), root->root() + "VOUCHER/");
         QCOMPARE(SystemFolder(9), root->root());

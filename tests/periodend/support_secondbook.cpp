@@ -2,9 +2,11 @@
 
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
+#include "support/TestCompanies.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
 #include <QDir>
+#include <QTest>
 
 using namespace qw;
 
@@ -15,12 +17,11 @@ QString TwoBooksCase::bYearDir() const { return root->root() + QStringLiteral("C
 void TwoBooksCase::openBooks()
 {
     openYear();
-    Database::createFromCopy(DbIniDir, bYearDir(), ScopeYear);
+    qwtest::ListOwnCompany(*root, "001", "甲");
+    QCOMPARE(qwtest::MakeCompany("002", "乙", QDate(2026, 1, 1)), QString("CO000002"));
     bdb = Database::open(bYearDir());
     bookstest::addCommonChart(db);
     bookstest::addCommonChart(bdb);
-    InsertRow(root->rootDb(), "COMPANY", {{"CMP_NO", "001"}, {"CMP_AB", "甲"}, {"DB_DIR", "CO000001"}});
-    InsertRow(root->rootDb(), "COMPANY", {{"CMP_NO", "002"}, {"CMP_AB", "乙"}, {"DB_DIR", "CO000002"}});
     Update(root->companyDb(), "SYSPAR").set("CMP_NO", "002").exec();
     const QString items(750, QLatin1Char('1'));
     DeleteRows(root->companyDb(), "VGPASS", Cond::eq("USER_NAME", "CLERK"));

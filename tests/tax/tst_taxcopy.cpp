@@ -4,6 +4,7 @@
 #include "frame/data/FieldDefs.h"
 #include "frame/session/Globals.h"
 #include "frame/data/TableAccess.h"
+#include "support/TestCompanies.h"
 #include "support_taxbooks.h"
 #include "tax/TaxTransfer.h"
 #include "tax/ZeroRate.h"
@@ -18,12 +19,9 @@ class TstTaxCopy : public TaxCase {
 
     std::shared_ptr<Database> other;
 
-    void addCompany(const QString& no, const QString& folder, const QList<int>& years)
+    void addCompany(const QString& no, const QString& folder, int year)
     {
-        InsertRow(root->rootDb(), "COMPANY", {{"CMP_NO", no}, {"CMP_AB", "公司" + no}, {"DB_DIR", folder + "\\"}});
-        Database::createFromCopy(DbIniDir, root->root() + folder, ScopeCompany);
-        for (int y : years)
-            Database::createFromCopy(DbIniDir, root->root() + folder + QStringLiteral("/YEAR%1").arg(y), ScopeYear);
+        QCOMPARE(qwtest::MakeCompany(no, "公司" + no, QDate(year, 1, 1)), folder);
     }
     int countIn(const QString& table, const Cond& where = Cond())
     {
@@ -34,8 +32,9 @@ private Q_SLOTS:
     void init()
     {
         openBooks();
-        addCompany("002", "CO000002", {2026});
-        addCompany("003", "CO000003", {2025});
+        qwtest::ListOwnCompany(*root);
+        addCompany("002", "CO000002", 2026);
+        addCompany("003", "CO000003", 2025);
         other = Database::open(YearDataDir("CO000002", 2026));
         // Four output invoices, two of them zero-rate with details; the
         // range AB00000002 .. AB00000004 takes three.

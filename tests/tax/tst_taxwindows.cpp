@@ -10,6 +10,7 @@
 #include "frame/ui/windows/TableGridModel.h"
 #include "frame/ui/windows/WorkTableModel.h"
 #include "support/CommandWindows.h"
+#include "support/TestCompanies.h"
 #include "support_taxbooks.h"
 #include "tax/ui/TTAX00Fm.h"
 #include "tax/ui/TTransBFrm.h"
@@ -105,10 +106,8 @@ private Q_SLOTS:
     void copyDialogCopiesAndCounts()
     {
         if (!Query(root->rootDb(), "COMPANY").where(Cond::eq("CMP_NO", "001")).exists())
-            InsertRow(root->rootDb(), "COMPANY", {{"CMP_NO", "001"}, {"CMP_AB", "本公司"}, {"DB_DIR", "CO000001\\"}});
-        InsertRow(root->rootDb(), "COMPANY", {{"CMP_NO", "002"}, {"CMP_AB", "公司002"}, {"DB_DIR", "CO000002\\"}});
-        Database::createFromCopy(DbIniDir, root->root() + "CO000002", ScopeCompany);
-        Database::createFromCopy(DbIniDir, root->root() + "CO000002/YEAR2026", ScopeYear);
+            qwtest::ListOwnCompany(*root);
+        QCOMPARE(qwtest::MakeCompany("002", "公司002", QDate(2026, 1, 1)), QString("CO000002"));
         addInvoice(true, "AB00000001", "1", QDate(2026, 3, 1), 100, {{"TAXTYPE", "2"}});
         InsertRow(db, "TAX00", {{"FORMAT", "1"}, {"TAX_NO", "AB00000001"}});
         TTransBFrm d;

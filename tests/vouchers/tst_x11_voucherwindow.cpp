@@ -5,6 +5,7 @@
 #include "frame/data/Database.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
+#include "support/TestCompanies.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support_voucherfixture.h"
@@ -38,8 +39,7 @@ private Q_SLOTS:
     {
         vouchertest::makeBooks(root.yearDb(), root.companyDb());
         DeleteRows(root.companyDb(), "VGPASS", Cond::ne("USER_NAME", "ADMIN"));
-        InsertRow(root.rootDb(), "COMPANY", {{"CMP_NO", "001"}, {"CMP_AB", QStringLiteral("测试公司")},
-                                             {"DB_DIR", "CO000001"}, {"CLDTYPE", 1}});
+        qwtest::ListOwnCompany(root, "001", QStringLiteral("测试公司"));
         // The save confirmation defaults to saving.
         Update(root.yearDb(), "ACCPAR").set("AUTO_F2", true).exec();
         Database::releaseAll();

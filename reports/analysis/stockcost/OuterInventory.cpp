@@ -1,5 +1,6 @@
 #include "reports/analysis/stockcost/OuterInventory.h"
 
+#include "frame/data/TableAccess.h"
 #include "frame/session/Globals.h"
 #include "reports/analysis/stockcost/ParadoxTables.h"
 
@@ -13,9 +14,8 @@ namespace qw {
 
 QString OuterYearFolder(const QString& outsideFolder, int year)
 {
-    QString f = QDir::fromNativeSeparators(outsideFolder.trimmed());
-    if (!f.endsWith(QLatin1Char('/')))
-        f += QLatin1Char('/');
+    // As typed in the company settings: "\" or "/", with or without the last one.
+    const QString f = outsideFolder.trimmed().isEmpty() ? QStringLiteral("/") : SettingFolder(outsideFolder);
     const QString sub = QStringLiteral("YEAR%1").arg(year == 0 ? CurrentYear : year);
     // That system's folders may come in any letter case.
     if (!QFileInfo(f + sub).isDir())

@@ -454,7 +454,7 @@ void TF4G9RDNFm::PrintSetBtnExecute() { openVoucherOfGridRow(DBGrid1, outercompa
 void TF4G9RDNFm::checkPanel()
 {
     // The folder that is read must be the linked one.
-    if (!OuterFolderLinked(QDir::fromNativeSeparators(MaskEdit1->text().trimmed()))) {
+    if (!OuterFolderLinked(SettingFolder(MaskEdit1->text()))) {
         MaskEdit1->setFocus();
         ShowWarning(QStringLiteral("没有连结库存系统!"));
         throw ESilentAbort();
@@ -496,7 +496,7 @@ void TF4G9RDNFm::build()
     Label2->setText(QStringLiteral("对帐截止日期: %1 ").arg(IsoDateText(m_confirmed.cutoff)));
     releaseTables();
     m_notes.clear();
-    ParadoxOuterInventory outer(QDir::fromNativeSeparators(m_folder));
+    ParadoxOuterInventory outer(SettingFolder(m_folder));
     BuildOuterBillComparison(*m_work, outer, m_confirmed, &m_notes);
     showWork(columns());
     // Partners that differ and repeated bill numbers go to the error list,

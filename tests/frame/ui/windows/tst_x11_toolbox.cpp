@@ -16,6 +16,7 @@
 #include "frame/session/ToolBoxStore.h"
 #include "frame/ui/windows/MainFrame.h"
 #include "frame/ui/windows/ToolBox.h"
+#include "support/TestCompanies.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "support/X11Program.h"
@@ -109,8 +110,7 @@ private Q_SLOTS:
         TestDataRoot root(year, QStringLiteral("ADMIN"));
         const QString companyDir = root.companyDir();
         DeleteRows(root.companyDb(), "VGPASS", Cond::ne("USER_NAME", "ADMIN"));
-        InsertRow(root.rootDb(), "COMPANY", {{"CMP_NO", "001"}, {"CMP_AB", QStringLiteral("测试公司")},
-                                             {"DB_DIR", "CO000001"}, {"CLDTYPE", 1}});
+        qwtest::ListOwnCompany(root, "001", QStringLiteral("测试公司"));
         // An empty tool box, shown.
         InsertRow(root.companyDb(), "QRUN", {{"USER_NAME", "ADMIN"}, {"PRIGHTS", QString()}, {"IS_TOOL", true},
                                              {"X_POINT", 0}, {"Y_POINT", 0}, {"WIDTH", 0}, {"HEIGHT", 0}});

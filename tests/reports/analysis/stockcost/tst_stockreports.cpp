@@ -113,6 +113,7 @@ private slots:
     void secondTransferOfAPeriodAsksFirst();
     void documentCountingRule_data();
     void documentCountingRule();
+    void comparisonWithTheOutsideFolder_data();
     void comparisonWithTheOutsideFolder();
     void comparisonWithoutLinkFileSaysSo();
     void comparisonNamesWhatTheOutsideFolderLacks_data();
@@ -488,11 +489,22 @@ void outsideYear(const QString& ux4) { outsideTables().write(OuterYearFolder(ux4
 
 } // namespace
 
+// The folder as it may be typed in the company settings.
+void TestStockReports::comparisonWithTheOutsideFolder_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("bare") << "UX4";
+    QTest::newRow("trailing slash") << "UX4/";
+    QTest::newRow("trailing backslash") << "UX4\\";
+    QTest::newRow("backslashes") << "UX4\\.\\";
+}
+
 void TestStockReports::comparisonWithTheOutsideFolder()
 {
+    QFETCH(QString, typed);
     auto books = stockbooks::MakeGoodsBooks();
-    InventorySystemDir = books->root->root() + QStringLiteral("UX4");
-    outsideYear(InventorySystemDir);
+    outsideYear(books->root->root() + QStringLiteral("UX4"));
+    InventorySystemDir = books->root->root() + typed;
     Table work(nullptr, {});
     StockComparisonBuilder b(work);
     b.build({d(1, 1), d(3, 31), false});

@@ -4,7 +4,10 @@
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
+#include "support/TestCompanies.h"
 #include "vouchers/ledger/VoucherWriter.h"
+
+#include <QTest>
 
 using namespace qw;
 
@@ -19,7 +22,7 @@ struct Line {
     bool red = false;
 };
 
-void post(const QDate& date, const QList<Line>& lines)
+void post(const QDate& date, const QList<Line>& lines, const std::shared_ptr<Database>& into = nullptr)
 {
     VoucherData v;
     v.header = VoucherHeader::fromRecord({{"JRN_DA", date}, {"CLSFLD", true}});
@@ -28,7 +31,10 @@ void post(const QDate& date, const QList<Line>& lines)
         d.fields = VoucherLine::fromRecord({{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"PRJ_NO", l.project}, {"FORCE_DC", l.red}});
         v.lines.push_back(d);
     }
-    VoucherWriter().saveNew(v);
+    if (into)
+        VoucherWriter(into, CurrentYear).saveNew(v);
+    else
+        VoucherWriter().saveNew(v);
 }
 
 QString number(int n) { return QStringLiteral("%1").arg(n, 3); }
@@ -103,29 +109,27 @@ void WriteIncomeFormulas(const QList<IncomeRow>& rows)
 
 QString SecondYearDir() { return DataRootDir + QStringLiteral("CO000002/YEAR2026/"); }
 
-void MakeCompanies()
+void MakeCompanies(const Books& books)
 {
     const auto root = Database::open(DataRootDir);
-    DeleteRows(root, "COMPANY", Cond());
-    InsertRow(root, "COMPANY", {{"CMP_NO", "001"}, {"CMP_AB", QStringLiteral("本公司")}, {"DB_DIR", "CO000001"}});
-    InsertRow(root, "COMPANY", {{"CMP_NO", "002"}, {"CMP_AB", QStringLiteral("乙公司")}, {"DB_DIR", "CO000002"}});
-    InsertRow(root, "COMPANY", {{"CMP_NO", "003"}, {"CMP_AB", QStringLiteral("丙公司")}, {"DB_DIR", "CO000003"}});
+    if (Query(root, "COMPANY").where(Cond::eq("CMP_NO", "001")).exists())
+        return;
+    qwtest::ListOwnCompany(*books.root, "001", QStringLiteral("本公司"));
+    QCOMPARE(qwtest::MakeCompany("002", QStringLiteral("乙公司"), QDate(2026, 1, 1)), QString("CO000002"));
+    QCOMPARE(qwtest::MakeCompany("003", QStringLiteral("丙公司"), QDate(2025, 7, 1)), QString("CO000003"));
     const auto open = DataDatabase().get();
     DeleteRows(open, "ACDOL", Cond());
     InsertRow(open, "ACDOL", {{"DOL_NO", "RMB"}, {"ERATE", 1.0}, {"ERATE3", 1.0}});
     InsertRow(open, "ACDOL", {{"DOL_NO", "USD"}, {"ERATE", 7.0}, {"ERATE3", 6.5}});
-    if (!Database::folderHasDatabase(SecondYearDir())) {
-        Database::createFromCopy(DbIniDir, SecondYearDir(), ScopeYear);
-        const auto second = Database::open(SecondYearDir());
-        InsertRow(second, "ACDOL", {{"DOL_NO", "USD"}, {"ERATE", 1.0}, {"ERATE3", 1.0}});
-        InsertRow(second, "ACDOL", {{"DOL_NO", "RMB"}, {"ERATE", 0.14}});
-        InsertRow(second, "ACSBJ", {{"SBJ_NO", "1001"}, {"SBJ_NAME", QStringLiteral("现金")}, {"IS_DEBIT", true},
-                                    {"ND_AMT00", 300.0}, {"ND_AMT03", 100.0}});
-        InsertRow(second, "ACSBJ", {{"SBJ_NO", "2121"}, {"SBJ_NAME", QStringLiteral("应付帐款")}, {"IS_DEBIT", false},
-                                    {"NC_AMT00", 100.0}});
-        InsertRow(second, "ACSBJ", {{"SBJ_NO", "4101"}, {"SBJ_NAME", QStringLiteral("销货收入")}, {"IS_DEBIT", false},
-                                    {"NC_AMT03", 100.0}});
-    }
+    const auto second = Database::open(SecondYearDir());
+    InsertRow(second, "ACDOL", {{"DOL_NO", "USD"}, {"ERATE", 1.0}, {"ERATE3", 1.0}});
+    InsertRow(second, "ACDOL", {{"DOL_NO", "RMB"}, {"ERATE", 0.14}});
+    InsertRow(second, "ACSBJ", {{"SBJ_NO", "1001"}, {"SBJ_NAME", QStringLiteral("现金")}, {"IS_DEBIT", true},
+                                {"ND_AMT00", 300.0}});
+    InsertRow(second, "ACSBJ", {{"SBJ_NO", "2121"}, {"SBJ_NAME", QStringLiteral("应付帐款")}, {"IS_DEBIT", false},
+                                {"NC_AMT00", 100.0}});
+    InsertRow(second, "ACSBJ", {{"SBJ_NO", "4101"}, {"SBJ_NAME", QStringLiteral("销货收入")}, {"IS_DEBIT", false}});
+    post({2026, 3, 15}, {{"1001", 100}, {"4101", -100}}, second);
 }
 
 void WriteNumberedRows(const QString& table, const QString& keyField, const QString& nameField, int count)

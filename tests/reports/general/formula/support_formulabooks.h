@@ -48,14 +48,15 @@ struct IncomeRow {
 };
 void WriteIncomeFormulas(const QList<IncomeRow>& rows);
 
-// The company list of the data root for the consolidated statements:
+// The company list of the data root for the consolidated statements, the
+// companies made as the company window makes them:
 //   001 本公司 CO000001 (the open company, base currency RMB; USD at 7 in
 //       January and 6.5 in March)
-//   002 乙公司 CO000002 (base USD): 1001 D opening 300 and 100 more in March,
-//       2121 C opening 100, 4101 C 100 in March; no 1002
-//   003 丙公司 CO000003 without a year folder.
-// The second company's balances are month totals only (no voucher lines).
-void MakeCompanies();
+//   002 乙公司 CO000002 (base USD): 1001 D opening 300, 2121 C opening 100,
+//       and a voucher 1001 +100 / 4101 -100 on 03-15; no 1002
+//   003 丙公司 CO000003, begun in 2025: no year folder of 2026.
+// Made once; later calls leave the list as it is.
+void MakeCompanies(const Books& books);
 QString SecondYearDir();
 
 // `count` rows numbered 1 .. count, named "行n", in a formula table.

@@ -1,8 +1,9 @@
-// The consolidated balance sheet and income statement over the two small
-// companies of support_formulabooks: the company list with currencies and
-// rates, the currency check, the rate-weighted sums worked out by hand, the
-// error kept from any company, and the year database pointed back at the
-// open company after every run, also one stopped half-way.
+// The consolidated balance sheet and income statement over the small
+// companies of support_formulabooks, made as the company window makes them:
+// the company list with currencies and rates, the currency check, the
+// rate-weighted sums worked out by hand, the error kept from any company, and
+// the year database pointed back at the open company after every run, also
+// one stopped half-way.
 #include "frame/rules/AppErrors.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Table.h"
@@ -68,7 +69,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         books = formulabooks::MakeBooks();
-        formulabooks::MakeCompanies();
+        formulabooks::MakeCompanies(*books);
         openDir = GetDatabaseDir(DataDatabase());
     }
     void cleanupTestCase() { books.reset(); }
@@ -82,9 +83,10 @@ private Q_SLOTS:
     void companyGrid()
     {
         const QList<ConsolidationCompany> list = ConsolidationCompanies::read();
-        QCOMPARE(list, (QList<ConsolidationCompany>{{true, "001", "本公司", "RMB", "CO000001", "1.00"},
-                                                    {false, "002", "乙公司", "USD", "CO000002", "7.0000"},
-                                                    {false, "003", "丙公司", "", "CO000003", ""}}));
+        // The folders as the company window stores them, with their "\\".
+        QCOMPARE(list, (QList<ConsolidationCompany>{{true, "001", "本公司", "RMB", "CO000001\\", "1.00"},
+                                                    {false, "002", "乙公司", "USD", "CO000002\\", "7.0000"},
+                                                    {false, "003", "丙公司", "", "CO000003\\", ""}}));
     }
 
     void monthRateField_data()
@@ -121,6 +123,10 @@ private Q_SLOTS:
 
     // The second company at 6.5 in March and 7 in January; it lacks 1002, so
     // that cell keeps "#公式错误"; row references read the company's own rows.
+    // By hand, March: A1 1,000 + 300 x 6.5 = 2,950; B1 1,105 + 400 x 6.5 =
+    // 3,705; C1 500 + 100 x 6.5 = 1,150; D1 550 + 650 = 1,200; B3 (B1+B2)
+    // 1,105 + 5,380 + 2,600 = 9,085. January: A1 1,000 + 300 x 7 = 3,100;
+    // B1 1,200 + 2,100 = 3,300; B3 1,200 + 5,000 + 2,100 = 8,300.
     void twoCompaniesAtTheirRates_data()
     {
         QTest::addColumn<QDate>("date");

@@ -328,7 +328,7 @@ private Q_SLOTS:
 
     void consolidatedWindowAndItsOutputs()
     {
-        formulabooks::MakeCompanies();
+        formulabooks::MakeCompanies(*books);
         formulabooks::WriteSheetFormulas({
             {"现金", "1", "(1001).B@1", "(1001).B", "应付帐款", "11", "(2121).E@1", "(2121).E"},
             {"合计", "2", "", "B1", "", "", "", ""},
@@ -393,7 +393,7 @@ private Q_SLOTS:
 
     void consolidatedIncomeStatementWindow()
     {
-        formulabooks::MakeCompanies();
+        formulabooks::MakeCompanies(*books);
         formulabooks::WriteIncomeFormulas({
             {"收入", "1", "本期", "(4101).CL", "1", "0"},
             {"现金", "2", "(1001).B", "", "0", "0", "1"},
