@@ -132,13 +132,7 @@ QString TransferUnitCostVoucher(const UnitCostAnalysis& a)
     const QString labour = roleAccount(p, accpar::kSbj5501, QStringLiteral("直接人工"), false);
     const QString overhead = roleAccount(p, accpar::kSbj5601, QStringLiteral("制造费用"), false);
     const QString goods = roleAccount(p, accpar::kSbj45201, QStringLiteral("进货"), true);
-    const std::shared_ptr<Database> db = DataDatabase().get();
-    const bool again = Query(db, tacjrn::kTable)
-                           .where(Cond::eq(tacjrn::kJrnDa, date) &&
-                                  Cond::eq(tacjrn::kRemark, UnitCostRemark))
-                           .exists();
-    if (again &&
-        ShowMsg(QStringLiteral("%1 已传输过单位成本分析表之暂存凭证, 是否再次传输?").arg(FormatDateText(true, date)), 3) != 1)
+    if (!MayTransferAgain(date, UnitCostRemark, QStringLiteral("单位成本分析表")))
         return {};
 
     const int ad = AmountDecimals;
