@@ -1,17 +1,27 @@
 // January of the manufacturing company a new user makes through the windows
 // (support_stockbooks MakeFactoryBooks), worked by hand: the unit cost
-// transfer into the books and the production-sales table after it.
+// transfer into the books, the production-sales table after it, and the
+// stock card on screen and on paper.
 #include "support_stockbooks.h"
 
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
+#include "frame/ui/windows/ReportDocument.h"
 #include "reports/analysis/stockcost/ProductionSalesStock.h"
+#include "reports/analysis/stockcost/StockCard.h"
 #include "reports/analysis/stockcost/UnitCostAnalysis.h"
+#include "reports/analysis/stockcost/ui/TF4F1RDNFm.h"
+#include "support/TopLevelWindows.h"
+#include "tests/reports/general/support_reportchecks.h"
 #include "vouchers/StagedPosting.h"
 
+#include <QDateEdit>
+#include <QFontMetricsF>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace qw;
@@ -69,6 +79,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        qwtest::deleteTopLevelWindows();
         work.reset();
         books.reset();
     }
@@ -129,6 +140,47 @@ private Q_SLOTS:
         QVERIFY(TransferUnitCostVoucher(a).isEmpty());
         QVERIFY(books->port->saw(QStringLiteral("2026/01/31 已传输过单位成本分析表之暂存凭证, 是否再次传输?")));
         QCOMPARE(Query(DataDatabase().get(), "TACJRN").count().scalar().toInt(), 0);
+    }
+
+    // FG1's card after the transfer: a line fills one of increase and
+    // decrease, the closing line its quantity alone; what the card leaves
+    // empty shows empty, not as a price or value of 0.
+    void theStockCardLeavesEmptyWhatItDoesNotFill()
+    {
+        transferAndPost();
+        Table collect(nullptr, QString());
+        StockCardBuilder(collect, *work).build({d(1, 1), d(1, 31), QStringLiteral("FG1"), false});
+        using namespace stockcardrows;
+        QCOMPARE(shownRows(*work, {kTrxDa, kDQty, kCQty, kBalQty, kInprc, kAmt}),
+                 (QStringList{"【期初结余】|||5.00|70.00|350.00", "2026/01/20||4.00|1.00|100.00|-400.00",
+                              "2026/01/31|10.00||11.00|68.66|686.60", "【期末结余】|||11.00||"}));
+    }
+
+    // On paper each head and each text of the card keeps all its characters
+    // inside its column (the report font's own widths).
+    void theStockCardPrintsEveryHeadAndLabelWhole()
+    {
+        transferAndPost();
+        auto* w = qwtest::showReportWindow(new TF4F1RDNFm);
+        w->DTPicker2->setDate(d(1, 31));
+        w->bbtnOK->click();
+        w->prepareReport();
+        ReportDocument& doc = *w->FrBaseRep;
+        const double size = doc.layout().fontSize;
+        const QFontMetricsF plain(doc.font(size, false, false)), bold(doc.font(size, true, false));
+        // Painting units are tenths of a millimetre.
+        const auto mm = [](const QFontMetricsF& fm, const QString& text) { return fm.horizontalAdvance(text) / 10.0; };
+        const QList<ReportDocument::Column> columns = doc.pageColumns();
+        QCOMPARE(columns.size(), 9);
+        for (const ReportDocument::Column& c : columns) {
+            QVERIFY2(mm(bold, c.title) <= c.width - 1.0, qPrintable(c.title));
+            Table& t = *doc.table();
+            for (t.first(); !t.eof(); t.next()) {
+                const QString text = TrimRight(t.field(c.field).displayText());
+                QVERIFY2(mm(StockCardBuilder::totalRow(t) ? bold : plain, text) <= c.width - 1.6,
+                         qPrintable(c.title + QStringLiteral(": ") + text));
+            }
+        }
     }
 };
 
