@@ -142,6 +142,39 @@ private Q_SLOTS:
         QCOMPARE(Query(DataDatabase().get(), "TACJRN").count().scalar().toInt(), 0);
     }
 
+    // A company that names no labour (or no overhead) account costs its
+    // products without it: the transfer has no line for it to refuse over.
+    void anAccountTheCostDoesNotUseIsNotAskedFor_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("no labour account")
+            << "SBJ_5501"
+            << QStringList{"1221|386.60", "530101|-266.60", "5601|-120.00", "1221|-386.60", "5201|386.60"};
+        QTest::newRow("no overhead account")
+            << "SBJ_5601"
+            << QStringList{"1221|566.60", "530101|-266.60", "5501|-300.00", "1221|-566.60", "5201|566.60"};
+    }
+    void anAccountTheCostDoesNotUseIsNotAskedFor()
+    {
+        QFETCH(QString, field);
+        QFETCH(QStringList, lines);
+        Update(DataDatabase().get(), "ACCPAR").set(field, QString()).exec();
+        const UnitCostAnalysis a = BuildUnitCostAnalysis(*work, d(1, 1), d(1, 31), QString(), QString());
+        books->port->answer(1);
+        const QString staged = TransferUnitCostVoucher(a);
+        QVERIFY2(!staged.isEmpty(), qPrintable(books->port->lastMessage()));
+        QStringList written;
+        Query(DataDatabase().get(), "TACJRM")
+            .select({"SBJ_NO", "JRAMT"})
+            .where(Cond::eq("JRN_NO", staged))
+            .orderBy("ITEM")
+            .forEach([&](const QVariantList& r) {
+                written << QStringLiteral("%1|%2").arg(r.at(0).toString(), QString::number(r.at(1).toDouble(), 'f', 2));
+            });
+        QCOMPARE(written, lines);
+    }
+
     // FG1's card after the transfer: a line fills one of increase and
     // decrease, the closing line its quantity alone; what the card leaves
     // empty shows empty, not as a price or value of 0.
