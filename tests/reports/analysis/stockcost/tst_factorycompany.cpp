@@ -40,6 +40,21 @@ QString monthOf(const QString& account)
                                            QString::number(rs.number(0, "NC_AMT01"), 'f', 2));
 }
 
+// The lines of a staged voucher as "account|amount|project".
+QStringList stagedLines(const QString& number)
+{
+    QStringList lines;
+    Query(DataDatabase().get(), "TACJRM")
+        .select({"SBJ_NO", "JRAMT", "PRJ_NO"})
+        .where(Cond::eq("JRN_NO", number))
+        .orderBy("ITEM")
+        .forEach([&](const QVariantList& r) {
+            lines << QStringLiteral("%1|%2|%3").arg(r.at(0).toString(), QString::number(r.at(1).toDouble(), 'f', 2),
+                                                    r.at(2).toString());
+        });
+    return lines;
+}
+
 // The figures of each row as shown.
 QStringList shownRows(Table& t, const QStringList& fields)
 {
@@ -98,16 +113,7 @@ private Q_SLOTS:
         books->port->answer(1);
         const QString staged = TransferUnitCostVoucher(a);
         QVERIFY(books->port->saw(QStringLiteral("产生暂存凭证 %1 成功").arg(staged)));
-        QStringList lines;
-        Query(DataDatabase().get(), "TACJRM")
-            .select({"SBJ_NO", "JRAMT", "PRJ_NO"})
-            .where(Cond::eq("JRN_NO", staged))
-            .orderBy("ITEM")
-            .forEach([&](const QVariantList& r) {
-                lines << QStringLiteral("%1|%2|%3").arg(r.at(0).toString(), QString::number(r.at(1).toDouble(), 'f', 2),
-                                                        r.at(2).toString());
-            });
-        QCOMPARE(lines, (QStringList{"1221|686.60|", "530101|-266.60|", "5501|-300.00|", "5601|-120.00|",
+        QCOMPARE(stagedLines(staged), (QStringList{"1221|686.60|", "530101|-266.60|", "5501|-300.00|", "5601|-120.00|",
                                      "1221|-686.60|", "5201|686.60|J1"}));
 
         QCOMPARE(StagedPosting().run(false).written, 1);
@@ -150,10 +156,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("no labour account")
             << "SBJ_5501"
-            << QStringList{"1221|386.60", "530101|-266.60", "5601|-120.00", "1221|-386.60", "5201|386.60"};
+            << QStringList{"1221|386.60|", "530101|-266.60|", "5601|-120.00|", "1221|-386.60|", "5201|386.60|J1"};
         QTest::newRow("no overhead account")
             << "SBJ_5601"
-            << QStringList{"1221|566.60", "530101|-266.60", "5501|-300.00", "1221|-566.60", "5201|566.60"};
+            << QStringList{"1221|566.60|", "530101|-266.60|", "5501|-300.00|", "1221|-566.60|", "5201|566.60|J1"};
     }
     void anAccountTheCostDoesNotUseIsNotAskedFor()
     {
@@ -164,15 +170,7 @@ private Q_SLOTS:
         books->port->answer(1);
         const QString staged = TransferUnitCostVoucher(a);
         QVERIFY2(!staged.isEmpty(), qPrintable(books->port->lastMessage()));
-        QStringList written;
-        Query(DataDatabase().get(), "TACJRM")
-            .select({"SBJ_NO", "JRAMT"})
-            .where(Cond::eq("JRN_NO", staged))
-            .orderBy("ITEM")
-            .forEach([&](const QVariantList& r) {
-                written << QStringLiteral("%1|%2").arg(r.at(0).toString(), QString::number(r.at(1).toDouble(), 'f', 2));
-            });
-        QCOMPARE(written, lines);
+        QCOMPARE(stagedLines(staged), lines);
     }
 
     // FG1's card after the transfer: a line fills one of increase and
