@@ -98,7 +98,13 @@ StagedVoucherEntry::StagedVoucherEntry(std::unique_ptr<TableUseLock> use, QObjec
     RightCode = QStringLiteral("008");
 }
 
-StagedVoucherEntry::~StagedVoucherEntry() = default;
+StagedVoucherEntry::~StagedVoucherEntry()
+{
+    try {
+        Destroy();
+    } catch (...) {
+    }
+}
 
 void StagedVoucherEntry::codeInput(Field& field, const QString& typed, const QString& table)
 {
@@ -293,6 +299,13 @@ QString StagedVoucherEntry::CheckBalance(bool* ran)
     else
         m.last();
     return unbalanced;
+}
+
+bool StagedVoucherEntry::CloseQuery()
+{
+    if (Table* m = MasterDataSet(); m && m->isOpen())
+        postEdit();
+    return EntryController::CloseQuery();
 }
 
 void StagedVoucherEntry::Destroy()

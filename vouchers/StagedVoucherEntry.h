@@ -63,6 +63,8 @@ public:
     QString CheckBalance(bool* ran = nullptr);
 
     void Destroy() override;
+    // A line typed into and never left is stored before the window goes.
+    bool CloseQuery() override;
 
 protected:
     bool CanDoAction(int action) override;

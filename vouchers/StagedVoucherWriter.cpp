@@ -2,6 +2,7 @@
 
 #include "frame/rules/Amounts.h"
 #include "frame/catalogue/CatalogueVouchers.h"
+#include "frame/rules/Dates.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
 #include "frame/session/Numbering.h"
@@ -9,6 +10,7 @@
 #include "frame/data/RecordLocks.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
+#include "frame/shell/UiPort.h"
 
 namespace qw {
 
@@ -28,6 +30,17 @@ QString nextStagedNumber(const std::shared_ptr<Database>& db, const QDate& date)
     return number;
 }
 } // namespace
+
+bool MayTransferAgain(const QDate& date, const QString& remark, const QString& report)
+{
+    // A posted transfer leaves the staged tables: its voucher in the books still tells of it.
+    const auto db = DataDatabase().get();
+    const bool before =
+        Query(db, tacjrn::kTable).where(Cond::eq(tacjrn::kJrnDa, date) && Cond::eq(tacjrn::kRemark, remark)).exists()
+        || Query(db, acjrn::kTable).where(Cond::eq(acjrn::kJrnDa, date) && Cond::eq(acjrn::kRemark, remark)).exists();
+    return !before
+           || ShowMsg(QStringLiteral("%1 已传输过%2之暂存凭证, 是否再次传输?").arg(FormatDateText(true, date), report), 3) == 1;
+}
 
 QString WriteStagedVoucher(const StagedVoucher& voucher,
                            const std::function<void(const std::shared_ptr<Database>&, const QString&)>& alongside)

@@ -44,6 +44,11 @@ QString WriteStagedVoucher(const StagedVoucher& voucher,
                            const std::function<void(const std::shared_ptr<Database>& db, const QString& number)>&
                                alongside = {});
 
+// Whether a transfer of the date (its vouchers known by their header remark)
+// may be written: true at once when none was, staged or posted since; else
+// the user is asked whether to transfer again ("已传输过<report>之暂存凭证").
+bool MayTransferAgain(const QDate& date, const QString& remark, const QString& report);
+
 // Test hook: runs after the header is written, before the lines.
 inline std::function<void()> AfterStagedHeaderHook;
 

@@ -156,7 +156,7 @@ public:
     virtual void Create();      // opens the master (counted), goes to the last record, state 0
     void Show();                // OpenMode 3 runs New, 2 runs Edit
     void Activate();            // resends the status text; refreshes the master while browsing
-    bool CloseQuery();          // false keeps the window open (a declined cancel)
+    virtual bool CloseQuery();  // false keeps the window open (a declined cancel)
     virtual void Destroy();     // closes what Create opened and drops the buffers
 
     // ---- actions (false: refused, declined or nothing to do)

@@ -11,6 +11,7 @@
 #include "support/ModalWatch.h"
 #include "support_voucherfixture.h"
 #include "vouchers/StagedPosting.h"
+#include "vouchers/StagedVoucherWriter.h"
 #include "vouchers/ui/TF1J1DFm.h"
 #include "vouchers/ui/TF1J2DFm.h"
 #include "vouchers/ui/TF1J4DFm.h"
@@ -159,6 +160,47 @@ private Q_SLOTS:
                      .where(Cond::eq("JRN_NO", "260105001") && Cond::eq("ITEM", 10.0)).scalar().toString().trimmed(),
                  kept);
         w->close();
+    }
+
+    // A department typed into the last line of a transfer, whose row is never
+    // left, is what the window closed with: Return given or the cell's
+    // editor still open.
+    void aDepartmentTypedIntoTheLastLineOutlivesTheClose_data()
+    {
+        QTest::addColumn<bool>("returnGiven");
+        QTest::newRow("after Return") << true;
+        QTest::newRow("editor open") << false;
+    }
+    void aDepartmentTypedIntoTheLastLineOutlivesTheClose()
+    {
+        QFETCH(bool, returnGiven);
+        StagedVoucher v;
+        v.date = QDate(2026, 1, 31);
+        v.remark = QStringLiteral("转入");
+        v.userName = QStringLiteral("转入");
+        v.lines = {{"6101", QString(), QString(), 80.0}, {"2101", QString(), QString(), -80.0}};
+        const QString number = WriteStagedVoucher(v);
+        std::unique_ptr<TTACJRMFm> w(TTACJRMFm::create());
+        QVERIFY(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        TableGridModel* m = w->DBGrid1->gridModel();
+        const int last = m->rowCount() - 1;
+        w->DBGrid1->setFocus();
+        w->DBGrid1->setCurrentIndex(m->index(last, 6));
+        qwtest::typeText(w->DBGrid1, QStringLiteral("B"));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        qwtest::typeText(editor, QStringLiteral("0"));
+        if (returnGiven) {
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_COMPARE(m->index(last, 7).data().toString(), QStringLiteral("部门B0"));
+        }
+        QVERIFY(w->close());
+        QVERIFY2(port->messages.isEmpty(), qPrintable(port->lastMessage()));
+        QCOMPARE(Query(db, "TACJRM").select({"DEP_NO"})
+                     .where(Cond::eq("JRN_NO", number) && Cond::eq("ITEM", 11.0)).scalar().toString().trimmed(),
+                 QStringLiteral("B0"));
     }
 
     void theDateDialogMovesTheVoucherAndTheLineDialogAddsALine()

@@ -216,6 +216,13 @@ bool TTACJRMFm::eventFilter(QObject* watched, QEvent* e)
     return TOTOMTFm::eventFilter(watched, e);
 }
 
+void TTACJRMFm::closeEvent(QCloseEvent* e)
+{
+    // A cell still being typed in is kept like one whose row was left.
+    DBGrid1->commitEditing();
+    TOTOMTFm::closeEvent(e);
+}
+
 void TTACJRMFm::EdJrnDaAcExecute()
 {
     Table* t = entry()->MasterDataSet();

@@ -36,6 +36,7 @@ public:
 protected:
     void OnStateChanged(int state) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     QAction* addButton(QLayout* row, const QString& text, const QString& hint, const QKeySequence& key,

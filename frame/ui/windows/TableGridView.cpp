@@ -7,6 +7,7 @@
 #include "frame/ui/windows/TableGridModel.h"
 #include "frame/ui/windows/TextCellDelegate.h"
 
+#include <QApplication>
 #include <QHeaderView>
 
 namespace qw {
@@ -34,5 +35,18 @@ TableGridView::TableGridView(DataSource* ds, const QStringList& fields, const QS
 }
 
 void TableGridView::reload() { m_model->reload(); }
+
+void TableGridView::commitEditing()
+{
+    if (state() != EditingState)
+        return;
+    QWidget* editor = QApplication::focusWidget();
+    if (!editor || !viewport()->isAncestorOf(editor))
+        return;
+    while (editor->parentWidget() != viewport())
+        editor = editor->parentWidget();
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
 
 } // namespace qw

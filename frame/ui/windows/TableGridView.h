@@ -18,6 +18,9 @@ public:
                   TableGridModel* model = nullptr);
     TableGridModel* gridModel() const { return m_model; }
     void reload();
+    // The text of a cell editor still open goes into its row, as a step out
+    // of the cell would give it; nothing when no editor is open.
+    void commitEditing();
 
 private:
     TableGridModel* m_model;

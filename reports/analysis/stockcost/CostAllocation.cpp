@@ -274,12 +274,7 @@ QStringList MfgCostAllocation::transfer(const QDate& date) const
         throw EAppErr(QStringLiteral("分摊基础合计为零, 不可传输暂存凭证!"));
     CheckClosingDate(date);
     const auto db = DataDatabase().get();
-    const bool again = Query(db, tacjrn::kTable)
-                           .where(Cond::eq(tacjrn::kJrnDa, date) &&
-                                  Cond::eq(tacjrn::kRemark, AllocationVoucherRemark))
-                           .exists();
-    if (again &&
-        ShowMsg(QStringLiteral("%1 已传输过制造成本平均分摊之暂存凭证, 是否再次传输?").arg(FormatDateText(true, date)), 3) != 1)
+    if (!MayTransferAgain(date, AllocationVoucherRemark, QStringLiteral("制造成本平均分摊")))
         return {};
     std::vector<StagedVoucher> vouchers;
     int item = 10;

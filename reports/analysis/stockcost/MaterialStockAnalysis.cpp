@@ -241,12 +241,7 @@ QString TransferMaterialStockVoucher(const MaterialStockResult& r)
         v.lines.pop_back();
     if (v.lines.empty())
         return {};
-    const bool again = Query(DataDatabase().get(), tacjrn::kTable)
-                           .where(Cond::eq(tacjrn::kJrnDa, date) &&
-                                  Cond::eq(tacjrn::kRemark, MaterialStockRemark))
-                           .exists();
-    if (again &&
-        ShowMsg(QStringLiteral("%1 已传输过进料进销存分析表之暂存凭证, 是否再次传输?").arg(FormatDateText(true, date)), 3) != 1)
+    if (!MayTransferAgain(date, MaterialStockRemark, QStringLiteral("进料进销存分析表")))
         return {};
     const QString number = WriteStagedVoucher(v);
     ShowMsg(QStringLiteral("产生暂存凭证 %1 成功").arg(number), 2);

@@ -411,12 +411,7 @@ QStringList TransferStockCostVoucher(const StockAnalysisBuilder& analysis, const
         return {};
     CheckClosingDate(date);
     const std::shared_ptr<Database> db = DataDatabase().get();
-    const bool again = Query(db, tacjrn::kTable)
-                           .where(Cond::eq(tacjrn::kJrnDa, date) &&
-                                  Cond::eq(tacjrn::kRemark, StockTransferRemark))
-                           .exists();
-    if (again &&
-        ShowMsg(QStringLiteral("%1 已传输过进销存分析表之暂存凭证, 是否再次传输?").arg(FormatDateText(true, date)), 3) != 1)
+    if (!MayTransferAgain(date, StockTransferRemark, QStringLiteral("进销存分析表")))
         return {};
     const QVariantMap p = ReadAccountingParams();
     std::vector<StagedVoucher> vouchers;

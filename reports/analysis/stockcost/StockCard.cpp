@@ -11,6 +11,7 @@
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
+#include "reports/analysis/stockcost/ProjectMaterials.h"
 #include "reports/analysis/stockcost/StockCostScan.h"
 
 #include <QHash>
@@ -81,6 +82,18 @@ void StockCardBuilder::applyFormats(Table& work)
     }
     for (const QString& f : {kJrnNobak, kFlag})
         work.field(f).props().visible = false;
+    // What the card leaves empty reads back as 0 and shows nothing: a line
+    // fills one of increase and decrease, the opening and closing lines
+    // neither, the closing line no price or value, a product without
+    // movement only its text.
+    const QString closing = QStringLiteral("TOT"), still = QStringLiteral("NEW");
+    BlankZeroFigures(work, {kCQty}, [](Table&) { return true; });
+    BlankZeroFigures(work, {kDQty}, [](Table& t) {
+        return t.field(kJrnNobak).asString().trimmed().isEmpty() || t.field(kCQty).asFloat() != 0;
+    });
+    BlankZeroFigures(work, {kInprc, kAmt},
+                     [=](Table& t) { return RowFlagged(t, closing) || RowFlagged(t, still); });
+    BlankZeroFigures(work, {kBalQty}, [=](Table& t) { return RowFlagged(t, still); });
 }
 
 bool StockCardBuilder::totalRow(Table& work)

@@ -126,22 +126,27 @@ QString TransferUnitCostVoucher(const UnitCostAnalysis& a)
     if (ShowMsg(QStringLiteral("是否确定传输至暂存凭证?"), 0) != 1)
         return {};
     CheckClosingDate(date);
+    const int ad = AmountDecimals;
+    const double t = RoundAmount(ad, a.total);
+    const double s1 = RoundAmount(ad, a.s1), s2 = RoundAmount(ad, a.s2), s3 = RoundAmount(ad, a.s3);
+    std::vector<const UnitCostLine*> products;
+    for (const UnitCostLine& r : a.rows)
+        if (RoundAmount(ad, r.amt1 + r.amt2 + r.amt3) != 0)
+            products.push_back(&r);
+    // Only an account the voucher books on must be named: a company without
+    // labour or overhead accounts costs without them.
     const QVariantMap p = ReadAccountingParams();
-    const QString finished = roleAccount(p, accpar::kSbj41221, QStringLiteral("制成品"), true);
-    const QString materials = roleAccount(p, accpar::kSbj45301, QStringLiteral("进料"), true);
-    const QString labour = roleAccount(p, accpar::kSbj5501, QStringLiteral("直接人工"), false);
-    const QString overhead = roleAccount(p, accpar::kSbj5601, QStringLiteral("制造费用"), false);
-    const QString goods = roleAccount(p, accpar::kSbj45201, QStringLiteral("进货"), true);
-    const std::shared_ptr<Database> db = DataDatabase().get();
-    const bool again = Query(db, tacjrn::kTable)
-                           .where(Cond::eq(tacjrn::kJrnDa, date) &&
-                                  Cond::eq(tacjrn::kRemark, UnitCostRemark))
-                           .exists();
-    if (again &&
-        ShowMsg(QStringLiteral("%1 已传输过单位成本分析表之暂存凭证, 是否再次传输?").arg(FormatDateText(true, date)), 3) != 1)
+    const auto account = [&](const QString& field, const QString& meaning, bool lastDescendant, double amount) {
+        return amount == 0 ? QString() : roleAccount(p, field, meaning, lastDescendant);
+    };
+    const QString finished = account(accpar::kSbj41221, QStringLiteral("制成品"), true, t);
+    const QString materials = account(accpar::kSbj45301, QStringLiteral("进料"), true, s1);
+    const QString labour = account(accpar::kSbj5501, QStringLiteral("直接人工"), false, s2);
+    const QString overhead = account(accpar::kSbj5601, QStringLiteral("制造费用"), false, s3);
+    const QString goods = account(accpar::kSbj45201, QStringLiteral("进货"), true, products.empty() ? 0 : 1);
+    if (!MayTransferAgain(date, UnitCostRemark, QStringLiteral("单位成本分析表")))
         return {};
 
-    const int ad = AmountDecimals;
     StagedVoucher v;
     v.date = date;
     v.remark = UnitCostRemark;
@@ -159,8 +164,6 @@ QString TransferUnitCostVoucher(const UnitCostAnalysis& a)
         l.project = project;
         v.lines.push_back(l);
     };
-    const double t = RoundAmount(ad, a.total);
-    const double s1 = RoundAmount(ad, a.s1), s2 = RoundAmount(ad, a.s2), s3 = RoundAmount(ad, a.s3);
     const QString key = stockKey(YearClosedItem, 0, 0);
     add(finished, t, UnitCostRemark, QString());
     add(materials, -s1, key, UnitCostRemark);
@@ -171,10 +174,6 @@ QString TransferUnitCostVoucher(const UnitCostAnalysis& a)
     // voucher balances.
     const QString remark = UnitCostRemark + QStringLiteral(" (制成品转进货)");
     double credits = s1 + s2 + s3, booked = 0;
-    std::vector<const UnitCostLine*> products;
-    for (const UnitCostLine& r : a.rows)
-        if (RoundAmount(ad, r.amt1 + r.amt2 + r.amt3) != 0)
-            products.push_back(&r);
     for (size_t i = 0; i < products.size(); ++i) {
         const UnitCostLine& r = *products[i];
         const double u = i + 1 == products.size() ? RoundAmount(ad, credits - booked)

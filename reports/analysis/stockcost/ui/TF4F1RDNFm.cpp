@@ -31,6 +31,19 @@ const QList<WorkColumn> kStockCardColumns = {
     {stockcardrows::kAmt, QStringLiteral("金  额"), 100},
 };
 
+// On paper the quantities stand under one title and every head and label
+// keeps its characters within a portrait page.
+const QList<WorkColumn> kStockCardPrintColumns =
+    QList<WorkColumn>{{stockcardrows::kTrxDa, QStringLiteral("交易日期"), 91, Qt::AlignLeft},
+                      {stockcardrows::kJrnNo, QStringLiteral("凭证编号"), 83, Qt::AlignLeft},
+                      {stockcardrows::kDesp, QStringLiteral("交易类型"), 151, Qt::AlignLeft},
+                      {stockcardrows::kIsAsm, QStringLiteral("组合品"), 45, Qt::AlignCenter, true}}
+    + UnderGroup(QStringLiteral("交易数量"), {{stockcardrows::kDQty, QStringLiteral("增加"), 76},
+                                              {stockcardrows::kCQty, QStringLiteral("减少"), 76}})
+    + QList<WorkColumn>{{stockcardrows::kBalQty, QStringLiteral("剩余数量"), 76},
+                        {stockcardrows::kInprc, QStringLiteral("单  价"), 68},
+                        {stockcardrows::kAmt, QStringLiteral("金  额"), 91}};
+
 } // namespace
 
 TF4F1RDNFm::TF4F1RDNFm(QWidget* parent)
@@ -109,7 +122,7 @@ void TF4F1RDNFm::PrintSetBtnExecute()
 
 void TF4F1RDNFm::prepareReport()
 {
-    printWorkTable(false, {12, 12, 46, 22}, kStockCardColumns,
+    printWorkTable(false, {12, 12, 46, 22}, kStockCardPrintColumns,
                    [](Table& t, const QString&) { return StockCardBuilder::totalRow(t); });
 }
 

@@ -6,6 +6,9 @@
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
+#include "frame/rules/Accounts.h"
+#include "vouchers/LineDspLayouts.h"
+#include "vouchers/ledger/VoucherWriter.h"
 
 using namespace qw;
 
@@ -214,6 +217,65 @@ std::unique_ptr<Books> MakeProjectBooks()
     AddLine(d(1, 31), "5501", "", 0, 300, false, "J1");
     AddLine(d(2, 28), "5501", "", 0, 80, false, "J2");
     AddLine(d(3, 31), "5601", "", 0, 120, false, "J1");
+    return b;
+}
+
+namespace {
+
+struct FactoryLine {
+    QString account;
+    double amount = 0;
+    QString dsp;
+    QString project;
+};
+
+void postFactoryVoucher(const QDate& date, const QList<FactoryLine>& lines)
+{
+    VoucherData v;
+    v.header = VoucherHeader::fromRecord({{"JRN_DA", date}});
+    for (const FactoryLine& l : lines) {
+        VoucherLineData d;
+        d.fields = VoucherLine::fromRecord({{"SBJ_NO", l.account}, {"JRAMT", l.amount}, {"DEP_NO", "01"},
+                                            {"DSP_NAME", l.dsp}, {"PRJ_NO", l.project}});
+        const OpenItemKeys keys = OpenItemKeysOf(l.account, l.amount, l.dsp, true);
+        d.fields.partnerKey = keys.keyRp;
+        d.fields.productKey = keys.keyPrd;
+        v.lines.push_back(d);
+    }
+    VoucherWriter().saveNew(v);
+}
+
+} // namespace
+
+std::unique_ptr<Books> MakeFactoryBooks()
+{
+    auto b = makeRoot();
+    QuantityDecimals = 2;
+    const auto db = DataDatabase().get();
+    for (const auto& [no, name, debit] : {std::tuple{"1101", "现金", true}, {"1221", "制成品", true},
+                                          {"1301", "原料", true}, {"4101", "销货收入", false},
+                                          {"5201", "进货", true}, {"5301", "进料", true},
+                                          {"530101", "进料主料", true}, {"5501", "直接人工", true},
+                                          {"5601", "制造费用", true}})
+        account(no, name, debit);
+    Update(db, "ACCPAR")
+        .set("SBJ4_5201", "5201").set("SBJ4_4101", "4101").set("SBJ4_5301", "5301").set("SBJ4_1301", "1301")
+        .set("SBJ4_1221", "1221").set("SBJ_5501", "5501").set("SBJ_5601", "5601").set("SBJ_1101", "1101")
+        .exec();
+    LoadParamAccounts();
+    InsertRow(db, "DEPART", {{"DEP_NO", "01"}, {"DEP_NAME", QStringLiteral("生产部")}});
+    InsertRow(db, "ACMAT", {{"MAT_NO", "M1"}, {"DESP1", QStringLiteral("材料一")}, {"BEG_QTY", 100}, {"BEG_AMT", 1000},
+                            {"INPRC", 10}});
+    InsertRow(db, "ACMAT", {{"MAT_NO", "M2"}, {"DESP1", QStringLiteral("材料二")}, {"INPRC", 6}});
+    product("FG1", "成品一", 5, 350, 70);
+    InsertRow(db, "ACPRJ", {{"PRJ_NO", "J1"}, {"PRJ_NAME", QStringLiteral("甲专案")}, {"IS_PRD", true},
+                            {"PRD_NO", "FG1"}, {"QTY01", 10}});
+    InsertRow(db, "AMATM", {{"MAT_NO", "M1"}, {"PRJ_NO", "J1"}, {"BOM_QTY", 2}});
+    InsertRow(db, "AMATM", {{"MAT_NO", "M2"}, {"PRJ_NO", "J1"}, {"BOM_QTY", 1}});
+    postFactoryVoucher(d(1, 5), {{"530101", 550, ComposeStockDsp("M1", 50, 11)}, {"1101", -550}});
+    postFactoryVoucher(d(1, 6), {{"530101", 60, ComposeStockDsp("M2", 10, 6)}, {"1101", -60}});
+    postFactoryVoucher(d(1, 20), {{"1101", 400}, {"4101", -400, ComposeStockDsp("FG1", 4, 100)}});
+    postFactoryVoucher(d(1, 31), {{"5501", 300, QString(), "J1"}, {"5601", 120, QString(), "J1"}, {"1101", -420}});
     return b;
 }
 

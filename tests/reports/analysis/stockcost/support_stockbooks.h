@@ -85,6 +85,20 @@ std::unique_ptr<Books> MakeDirectBooks();
 //   labour 5501: 01-31 300 J1, 02-28 80 J2; overhead 5601: 03-31 120 J1
 std::unique_ptr<Books> MakeProjectBooks();
 
+// The manufacturing company a new user makes through the windows, as they
+// store it: the year opened before its only department (01 生产部) was made;
+// two decimals everywhere. Accounts 1101 现金, 1221 制成品, 1301 原料, 4101
+// 销货收入, 5201 进货, 5301 进料 with 530101 进料主料, 5501 直接人工, 5601
+// 制造费用, each named in the parameters. M1 opening 100 / 1,000 (10), M2
+// (6); FG1 opening 5 / 350 (70); project J1 甲专案 makes FG1, 10 in January,
+// bill 2 M1 + 1 M2. Vouchers through the voucher service, department 01:
+//   01-05 530101 M1 50 @11 550 / 1101     01-06 530101 M2 10 @6 60 / 1101
+//   01-20 1101 400 / 4101 FG1 4 @100      01-31 5501 300 J1, 5601 120 J1 / 1101
+// January by hand: M1 at 1,550 / 150 = 10.33, M2 at 6.00; J1 uses 20 M1
+// (206.60) and 10 M2 (60.00): materials 266.60, labour 300, overhead 120,
+// 686.60 for 10 FG1, 68.66 each.
+std::unique_ptr<Books> MakeFactoryBooks();
+
 // A stock voucher line: the item in description columns 1 to 18, the quantity in 19 to 28.
 void AddLine(const QDate& date, const QString& account, const QString& item, double qty, double amount,
              bool redInk = false, const QString& project = QString());
