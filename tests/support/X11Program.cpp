@@ -70,6 +70,48 @@ void typeText(const QString& window, const QString& text)
     QTest::qWait(250);
 }
 
+namespace {
+
+// A property of the root window as xprop prints it, after its "#" or "=".
+QString rootProperty(const QString& name)
+{
+    QProcess p;
+    p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), name});
+    p.waitForFinished(5000);
+    const QString line = QString::fromLatin1(p.readAllStandardOutput());
+    return line.contains(QLatin1Char('#')) ? line.section(QLatin1Char('#'), 1) : QString();
+}
+
+} // namespace
+
+QList<quint64> x11StackingOrder()
+{
+    QList<quint64> out;
+    if (PrivateDisplay::withWindowManager()) {
+        for (const QString& id : rootProperty(QStringLiteral("_NET_CLIENT_LIST_STACKING")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            out << id.trimmed().toULongLong(nullptr, 16);
+        return out;
+    }
+    QProcess p;
+    p.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    p.waitForFinished(5000);
+    // Listed from the top of the stack down.
+    const QStringList lines = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& l : lines) {
+        const QString t = l.trimmed();
+        if (t.startsWith(QLatin1String("0x")))
+            out.prepend(t.section(QLatin1Char(' '), 0, 0).toULongLong(nullptr, 16));
+    }
+    return out;
+}
+
+quint64 x11ActiveWindow()
+{
+    if (!PrivateDisplay::withWindowManager())
+        return 0;
+    return rootProperty(QStringLiteral("_NET_ACTIVE_WINDOW")).trimmed().section(QLatin1Char(','), 0, 0).toULongLong(nullptr, 16);
+}
+
 X11Scratch::X11Scratch()
 {
     // The runtime folder must be private, or Qt ignores it.

@@ -26,6 +26,12 @@ QString waitForX11Window(qint64 pid, const QString& pattern, int ms = 20000);
 // Each key (xdotool's names: "Return", "alt+1") to the window in turn.
 void pressKeys(const QString& window, const QStringList& keys, int pauseMs = 250);
 void typeText(const QString& window, const QString& text);
+// Top-level windows from the bottom of the stack to its top: the window
+// manager's list when one runs (PrivateDisplay), else the X server's own order.
+QList<quint64> x11StackingOrder();
+// The window the window manager made the active one (0: none, or no window
+// manager runs).
+quint64 x11ActiveWindow();
 
 // The folders the copies of one test share: the single-instance guard lives
 // in the runtime folder, so copies started here see each other.

@@ -60,33 +60,6 @@ bool waitForStored(const QString& companyDir, const QString& user, int count)
     return false;
 }
 
-// Top-level windows from the bottom of the stack to its top: the window
-// manager's list when one runs, else the X server's own order.
-QList<WId> stackingOrder()
-{
-    QList<WId> out;
-    QProcess p;
-    if (PrivateDisplay::withWindowManager()) {
-        p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-        p.waitForFinished(5000);
-        const QString line = QString::fromLatin1(p.readAllStandardOutput());
-        const QString ids = line.section(QLatin1Char('#'), 1);
-        for (const QString& id : ids.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            out << WId(id.trimmed().toULongLong(nullptr, 16));
-        return out;
-    }
-    p.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
-    p.waitForFinished(5000);
-    // Listed from the top of the stack down.
-    const QStringList lines = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char('\n'));
-    for (const QString& l : lines) {
-        const QString t = l.trimmed();
-        if (t.startsWith(QLatin1String("0x")))
-            out.prepend(WId(t.section(QLatin1Char(' '), 0, 0).toULongLong(nullptr, 16)));
-    }
-    return out;
-}
-
 } // namespace
 
 class TstX11ToolBox : public QObject {
@@ -218,7 +191,7 @@ private Q_SLOTS:
                                     .arg(menu.x()).arg(menu.bottom())));
         // Above the main window, also after the main window came to the front.
         const auto above = [&] {
-            const QList<WId> stack = stackingOrder();
+            const QList<quint64> stack = x11StackingOrder();
             qsizetype mainAt = -1, boxAt = -1;
             for (qsizetype i = 0; i < stack.size(); ++i) {
                 if (stack[i] == fm.winId() || stack[i] == fm.effectiveWinId())
