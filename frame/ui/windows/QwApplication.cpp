@@ -24,6 +24,31 @@ namespace qw {
 
 namespace {
 
+// Counts the program's windows as they come up; each window keeps the count
+// of its last showing, so that a window that came up after a given moment
+// is known.
+const char* const ShownAtProperty = "qwShownAt";
+quint64 g_windowsShown = 0;
+
+// A window that takes the keys when it comes up (no tool window, menu or tip).
+bool takesKeysWhenShown(const QWidget* w)
+{
+    const Qt::WindowType type = w->windowType();
+    return (type == Qt::Window || type == Qt::Dialog) && !w->testAttribute(Qt::WA_ShowWithoutActivating)
+           && !w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+// A window other than `window` that came up after the count `since` and is
+// still there: it stands in front and has the keys, not `window`.
+bool windowCameSince(quint64 since, const QWidget* window)
+{
+    const auto tops = QApplication::topLevelWidgets();
+    for (const QWidget* w : tops)
+        if (w != window && w->isVisible() && takesKeysWhenShown(w) && w->property(ShownAtProperty).toULongLong() > since)
+            return true;
+    return false;
+}
+
 // A control and its containers: when the control is gone (a grid's cell
 // editor), the nearest container that takes the focus gets it.
 using FocusChain = std::vector<QPointer<QWidget>>;
@@ -73,6 +98,8 @@ protected:
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || !w->isWindow())
             return false;
+        if (e->type() == QEvent::Show && takesKeysWhenShown(w))
+            w->setProperty(ShownAtProperty, ++g_windowsShown);
         if (e->type() == QEvent::Show && w->isModal())
             remember(w);
         else if (e->type() == QEvent::Hide)
@@ -151,11 +178,16 @@ void ReturnFocusTo(QWidget* control)
         }
     control->setFocus(Qt::PopupFocusReason);
     // Once the modal window has gone, its window is asked to the front
-    // unless another window of the program has come up meanwhile.
+    // unless another window of the program has come up meanwhile: the
+    // window a chosen file or a finished work opens right after (a
+    // preview) is not yet the active one when this runs, and asked for
+    // later would have stood behind.
     QPointer<QWidget> window = control->window();
-    QTimer::singleShot(0, window, [window] {
+    const quint64 since = g_windowsShown;
+    QTimer::singleShot(0, window, [window, since] {
         if (window && !QApplication::activeModalWidget()
-            && (!QApplication::activeWindow() || QApplication::activeWindow() == window))
+            && (!QApplication::activeWindow() || QApplication::activeWindow() == window)
+            && !windowCameSince(since, window))
             window->activateWindow();
     });
 }

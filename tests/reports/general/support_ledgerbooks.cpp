@@ -128,4 +128,18 @@ QStringList AddCashBooks(Books& books)
     return v;
 }
 
+void AddJuneReceipts()
+{
+    for (int i = 0; i < 60; ++i) {
+        const QString text = QStringLiteral("收现%1").arg(i + 1);
+        VoucherData v;
+        v.header = VoucherHeader::fromRecord({{"JRN_DA", QDate(2026, 6, 1 + i % 28)}, {"CLSFLD", true}});
+        VoucherLineData a, b;
+        a.fields = VoucherLine::fromRecord({{"SBJ_NO", "100101"}, {"JRAMT", 10.0}, {"DSP_NAME", text}});
+        b.fields = VoucherLine::fromRecord({{"SBJ_NO", "4101"}, {"JRAMT", -10.0}, {"DSP_NAME", text}});
+        v.lines = {a, b};
+        VoucherWriter().saveNew(v);
+    }
+}
+
 } // namespace ledgerbooks

@@ -49,4 +49,9 @@ std::unique_ptr<Books> MakeBooks();
 // 3101 -7200, 4101 -2800, 4102 -1000, 6101 470.
 QStringList AddCashBooks(Books& books);
 
+// Sixty approved receipts of 10.00 in June, 100101 from 4101, two or three a
+// day ("收现1" .. "收现60"): on the cash books, June fills several pages and
+// closes at 2,780.00 + 600.00 = 3,380.00.
+void AddJuneReceipts();
+
 } // namespace ledgerbooks

@@ -8,7 +8,6 @@
 #include "support/MainWindowRoad.h"
 #include "support/X11Program.h"
 #include "support_ledgerbooks.h"
-#include "vouchers/ledger/VoucherWriter.h"
 
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -80,15 +79,7 @@ private Q_SLOTS:
     // May), 3,380.00.
     void longBookPagedAndPrintedWhole()
     {
-        for (int i = 0; i < 60; ++i) {
-            VoucherData v;
-            v.header = VoucherHeader::fromRecord({{"JRN_DA", QDate(2026, 6, 1 + i % 28)}, {"CLSFLD", true}});
-            VoucherLineData a, b;
-            a.fields = VoucherLine::fromRecord({{"SBJ_NO", "100101"}, {"JRAMT", 10.0}, {"DSP_NAME", QStringLiteral("收现%1").arg(i + 1)}});
-            b.fields = VoucherLine::fromRecord({{"SBJ_NO", "4101"}, {"JRAMT", -10.0}, {"DSP_NAME", QStringLiteral("收现%1").arg(i + 1)}});
-            v.lines = {a, b};
-            VoucherWriter().saveNew(v);
-        }
+        ledgerbooks::AddJuneReceipts();
         MainWindowRoad road;
         TF3D1RDNFm* w = cashBook(road, QDate(2026, 6, 1), QDate(2026, 6, 30));
         QVERIFY(w);
