@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace qw {
 
 TFCustombaseFrm::TFCustombaseFrm(QWidget* parent) : TFbaseFrm(parent), FrBaseRep(std::make_unique<ReportDocument>())
@@ -282,6 +284,8 @@ void TFCustombaseFrm::PreviewBtnExecute()
 
 void TFCustombaseFrm::ShowReportPreview()
 {
+    if (!m_chosenLayout.isEmpty())
+        FrBaseRep->loadLayout(std::exchange(m_chosenLayout, QString()));
     if (FrBaseRep->prepare() == 0) {
         ShowInfo(QStringLiteral("无任何资料可供列印!"));
         return;
@@ -327,8 +331,20 @@ void TFCustombaseFrm::LoadLayoutAndPreview()
     if (file.isEmpty())
         return;
     FrBaseRep->loadLayout(file);
-    setReportVariables();
-    ShowReportPreview();
+    if (!actionUsable(PreviewBtn, true)) {
+        setReportVariables();
+        ShowReportPreview();
+        return;
+    }
+    // The report is made ready as for its own preview (its rows, columns
+    // and variables, which a window may set only then); the chosen layout
+    // takes the place of its standard one as the preview opens.
+    m_chosenLayout = file;
+    struct Forget {
+        QString& file;
+        ~Forget() { file.clear(); }
+    } forget{m_chosenLayout};
+    runAction(PreviewBtn);
 }
 
 void TFCustombaseFrm::OpenDesigner()

@@ -112,7 +112,8 @@ public:
     // place for the step buttons of every window that walks one.
     virtual void MoveMasterRecord(int /*move*/) {}
     virtual void OutBtnAcExecute();
-    // Print menu: a user layout file, then the designer.
+    // Print menu: a user layout file, previewed as 预览 shows the report but
+    // in that layout; then the designer.
     void LoadLayoutAndPreview();
     void OpenDesigner();
 
@@ -152,6 +153,7 @@ private:
     QHBoxLayout* m_conditionRow;
     QVBoxLayout* m_body;
     int m_exportSteps = 0;
+    QString m_chosenLayout;   // the user's layout file the preview about to open takes
 };
 
 } // namespace qw

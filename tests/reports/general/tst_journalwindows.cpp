@@ -7,6 +7,8 @@
 #include "frame/data/Query.h"
 #include "frame/rules/SharedLists.h"
 #include "frame/data/Table.h"
+#include "frame/ui/windows/TRepDesignerFm.h"
+#include "frame/ui/windows/TRepPreviewFm.h"
 #include "frame/ui/windows/WorkTableModel.h"
 #include "reports/general/LedgerReports.h"
 #include "reports/general/ui/TF3CRDNFm.h"
@@ -22,6 +24,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -35,6 +38,15 @@ void setPeriod(TLedgerBaseRDNFm* w, const QDate& b, const QDate& e)
 {
     w->DTPicker1->setDate(b);
     w->DTPicker2->setDate(e);
+}
+
+// The report preview a window opened (null when none is shown).
+TRepPreviewFm* shownPreview()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<TRepPreviewFm*>(w); p && p->isVisible())
+            return p;
+    return nullptr;
 }
 
 } // namespace
@@ -287,6 +299,45 @@ private Q_SLOTS:
         grid = gridTexts(w->DBGrid1);
         QCOMPARE(grid.first().at(4), QStringLiteral("1,300.00"));
         QCOMPARE(grid.at(3), (QStringList{"260320 001", "", "-100.00", "", "1,000.00"}));
+    }
+
+    // A layout the user saved from the designer (a line of its own in the
+    // header) is chosen from the print menu of a cash book just run, never
+    // previewed: the preview shows the book in that layout with everything
+    // its own preview shows, the period line too. It once printed
+    // "[JRN_Data]" there.
+    void cashBookInTheUsersLayout()
+    {
+        const QString file = out->filePath(QStringLiteral("cash.frf"));
+        {
+            auto* w = open<TF3D1RDNFm>();
+            setPeriod(w, QDate(2026, 5, 1), QDate(2026, 5, 31));
+            w->bbtnOK->click();
+            w->runAction(w->PreviewBtn);
+            delete shownPreview();
+            TRepDesignerFm designer(w->FrBaseRep.get());
+            ReportLayout layout = designer.editedLayout();
+            layout.header.append({QStringLiteral("本公司自定格式"), 10, false, Qt::AlignLeft});
+            designer.setLayout(layout);
+            designer.saveLayoutTo(file);
+        }
+        auto* w = open<TF3D1RDNFm>();
+        setPeriod(w, QDate(2026, 5, 1), QDate(2026, 5, 31));
+        w->bbtnOK->click();
+        books->port->answerFile(file);
+        QAction* custom = w->printMenu()->actions().value(1);
+        QCOMPARE(custom->text(), QStringLiteral("自定报表"));
+        custom->trigger();
+        TRepPreviewFm* preview = shownPreview();
+        QVERIFY2(preview, qPrintable(books->port->systemMessages.join(QLatin1Char('|'))));
+        const QString pdf = out->filePath(QStringLiteral("custom.pdf"));
+        QVERIFY(preview->ExportPdf(pdf));
+        const QString text = PdfText(pdf).simplified();
+        for (const QString& line : {QStringLiteral("本公司自定格式"), QStringLiteral("现金簿"),
+                                    QStringLiteral("会计科目:(1001)库存现金 会计期间:2026-05-01 至 2026-05-31"),
+                                    QStringLiteral("冲销多付")})
+            QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral("\n") + text));
+        QVERIFY2(!text.contains(QStringLiteral("[JRN_Data]")), qPrintable(text));
     }
 
     // Without a cash account in the parameters the first entry is blank and
