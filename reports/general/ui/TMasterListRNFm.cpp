@@ -347,7 +347,7 @@ void TMasterListRNFm::prepareReport()
     FrBaseRep->setVariable(QStringLiteral("Mydate"), IsoDateText(QDate::currentDate()));
     if (m_kind != MasterList::Assets)
         FrBaseRep->setVariable(QStringLiteral("JRN_Data"), Label2->text());
-    QString bill = windowTitle();
+    QString bill = Title;
     if (m_kind == MasterList::Products)
         bill = m_stored.assembled ? QStringLiteral("组合单品表") : QStringLiteral("期初单品表");
     FrBaseRep->setVariable(QStringLiteral("BillName"), bill);

@@ -218,7 +218,9 @@ private Q_SLOTS:
         const QString pdf = out->filePath("f3ba.pdf");
         QVERIFY(w->FrBaseRep->exportPdf(pdf));
         verifyPdfHoldsRows(pdf, grid);
+        // The title as the window's caption names the list, without its state.
         QVERIFY(PdfText(pdf).contains(QStringLiteral("期初料品表")));
+        QVERIFY2(!PdfText(pdf).contains(QStringLiteral("浏览状态")), qPrintable(PdfText(pdf)));
         books->port->answerFile(out->filePath("f3ba.xlsx"));
         w->runAction(w->OutBtnAc);
         verifySheetHoldsRows(ReadSheet(out->filePath("f3ba.xlsx")), 3, *w->workTable(),
