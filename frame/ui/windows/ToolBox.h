@@ -10,7 +10,8 @@
 // button stays in sight. The box is on the screen only together with its
 // main window, above it and below its menu bar; unless the user's place is
 // kept, it stands in the top right corner of the client area, clear of the
-// tool bar a maximised child window shows at the left.
+// tool bar a maximised child window shows at the left; a child window opens
+// with its title-bar buttons clear of the box.
 #include "frame/session/ToolBoxStore.h"
 
 #include <QMargins>
@@ -23,6 +24,7 @@
 #include <optional>
 
 class QAction;
+class QMdiSubWindow;
 class QTimer;
 
 namespace qw {
@@ -138,5 +140,11 @@ private:
 
 // The tool box of the main window (null while there is none).
 ToolBoxWindow* AppToolBox();
+
+// A child window of the main window whose title-bar buttons would stand
+// under the shown tool box is placed where they are clear of it: below the
+// box, else left of it, else below it and shorter, as far as the window may
+// shrink. Elsewhere it stays where it is.
+void KeepTitleButtonsClear(QMdiSubWindow* sub);
 
 } // namespace qw

@@ -1,5 +1,7 @@
 #include "frame/ui/windows/WindowFit.h"
 
+#include "frame/ui/windows/ToolBox.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -173,6 +175,21 @@ void measure(QWidget* window, QWidget* w, Shortfall& out)
     }
 }
 
+// A child window's title bar as the style lays it out.
+QStyleOptionTitleBar titleBarOption(const QMdiSubWindow* sub)
+{
+    QStyle* style = sub->style();
+    QStyleOptionTitleBar o;
+    o.initFrom(sub);
+    o.text = sub->windowTitle();
+    o.titleBarFlags = sub->windowFlags();
+    o.titleBarState = int(sub->windowState());
+    o.subControls = QStyle::SC_All;
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    o.rect = QRect(border, border, sub->width() - 2 * border, style->pixelMetric(QStyle::PM_TitleBarHeight, &o, sub));
+    return o;
+}
+
 // The width the window needs to show its title whole. A child window's
 // title bar is laid out by the style, which elides the title with the plain
 // title-bar font and then draws it bold: measured bold, on the label's room.
@@ -190,15 +207,7 @@ int titleWidth(const QWidget* window)
     if (const auto* sub = qobject_cast<const QMdiSubWindow*>(window)) {
         if (sub->windowFlags().testFlag(Qt::FramelessWindowHint))
             return 0;
-        QStyleOptionTitleBar o;
-        o.initFrom(sub);
-        o.text = title;
-        o.titleBarFlags = sub->windowFlags();
-        o.titleBarState = int(sub->windowState());
-        o.subControls = QStyle::SC_All;
-        const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
-        o.rect = QRect(border, border, sub->width() - 2 * border,
-                       style->pixelMetric(QStyle::PM_TitleBarHeight, &o, sub));
+        const QStyleOptionTitleBar o = titleBarOption(sub);
         const QRect label = style->subControlRect(QStyle::CC_TitleBar, &o, QStyle::SC_TitleBarLabel, sub);
         return sub->width() - label.width() + text;
     }
@@ -385,6 +394,29 @@ void FitChildWindow(QMdiSubWindow* sub)
     pos.setY(std::max(0, std::min(pos.y(), avail.height() - sub->height())));
     if (pos != sub->pos())
         sub->move(pos);
+    KeepTitleButtonsClear(sub);
+}
+
+QRect TitleBarPart(const QMdiSubWindow* sub, QStyle::SubControl part)
+{
+    if (!sub || sub->windowFlags().testFlag(Qt::FramelessWindowHint)
+        || (sub->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return {};
+    const QStyleOptionTitleBar o = titleBarOption(sub);
+    const QRect r = sub->style()->subControlRect(QStyle::CC_TitleBar, &o, part, sub);
+    return r.isValid() ? r : QRect();
+}
+
+QList<QRect> TitleBarButtons(const QMdiSubWindow* sub)
+{
+    QList<QRect> out;
+    for (QStyle::SubControl c : {QStyle::SC_TitleBarSysMenu, QStyle::SC_TitleBarMinButton, QStyle::SC_TitleBarMaxButton,
+                                 QStyle::SC_TitleBarNormalButton, QStyle::SC_TitleBarCloseButton,
+                                 QStyle::SC_TitleBarShadeButton, QStyle::SC_TitleBarUnshadeButton,
+                                 QStyle::SC_TitleBarContextHelpButton})
+        if (const QRect r = TitleBarPart(sub, c); !r.isEmpty())
+            out << r;
+    return out;
 }
 
 void FitWindowOf(QWidget* widget)

@@ -12,8 +12,11 @@
 //
 // A window never opens larger than the screen it is on (its frame counted):
 // what does not fit then scrolls inside it.
+#include <QList>
+#include <QRect>
 #include <QScrollArea>
 #include <QSize>
+#include <QStyle>
 #include <QStringList>
 
 class QApplication;
@@ -42,8 +45,18 @@ QStringList HiddenContents(QWidget* window);
 // everything is shown or it reaches `limit`.
 void FitToContents(QWidget* window, const QSize& limit);
 
-// A child window's frame grown within its multiple-document area.
+// A child window's frame grown within its multiple-document area; then,
+// when its title-bar buttons stand under the tool box, placed clear of it
+// (KeepTitleButtonsClear).
 void FitChildWindow(QMdiSubWindow* sub);
+
+// A part of a child window's title bar (QStyle::SC_TitleBarCloseButton,
+// SC_TitleBarLabel, ...) as the style reckons it, in the window's own
+// coordinates; empty when the bar has no such part or the window shows no
+// title bar of its own (maximized, or without a frame).
+QRect TitleBarPart(const QMdiSubWindow* sub, QStyle::SubControl part);
+// Its buttons: the system menu, minimise, maximise or restore, close.
+QList<QRect> TitleBarButtons(const QMdiSubWindow* sub);
 
 // The window the widget is in, fitted as above, once it is on the screen
 // (a grid that got its columns after the window opened).

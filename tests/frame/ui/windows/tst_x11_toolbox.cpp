@@ -16,15 +16,19 @@
 #include "frame/session/ToolBoxStore.h"
 #include "frame/ui/windows/MainFrame.h"
 #include "frame/ui/windows/ToolBox.h"
+#include "frame/ui/windows/WindowFit.h"
+#include "support/MainWindowRoad.h"
 #include "support/TestCompanies.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
+#include "support/X11Input.h"
 #include "support/X11Program.h"
 
 #include <QAction>
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QToolBar>
 #include <QToolButton>
@@ -153,6 +157,80 @@ private Q_SLOTS:
         const QString failed = qwtest::runUnderWindowManager(
             {QStringLiteral("boxStandsWithItsMainWindow"), QStringLiteral("boxShowsEveryButtonClearOfTheChild")});
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+
+    // The widest windows on a laptop's screen under openbox.
+    void underOpenboxOnALaptopScreen()
+    {
+        if (PrivateDisplay::onOwnScreen())
+            QSKIP("this is the run under the window manager");
+        const QString failed = qwtest::runUnderWindowManager({QStringLiteral("windowOpensWithItsCloseBoxFree")},
+                                                             QSize(1366, 768));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+
+    void windowOpensWithItsCloseBoxFree_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("debitCredit");   // the voucher window with debit and credit columns
+        QTest::newRow("凭证作业") << "ACJRNAc" << false;
+        QTest::newRow("凭证作业, debit and credit columns") << "ACJRNAc" << true;
+        QTest::newRow("常用分录") << "AcmonAc" << false;
+        QTest::newRow("L/C 作业") << "Aclc1Ac" << false;
+    }
+    // After a restart the box of twelve buttons stands in the top right corner
+    // of the maximised main window; a wide window opened from the menu has
+    // its title-bar buttons clear of the box, the whole window in the area,
+    // and its close box closes it under the real pointer. The voucher
+    // window once opened with its close box under the box.
+    void windowOpensWithItsCloseBoxFree()
+    {
+        if (!PrivateDisplay::onOwnScreen())
+            QSKIP("runs under openbox (underOpenboxOnALaptopScreen)");
+        QFETCH(QString, command);
+        QFETCH(bool, debitCredit);
+        TestPort port;
+        TestDataRoot root;
+        InsertRow(root.companyDb(), "QRUN", {{"USER_NAME", CurrentUserName},
+                                             {"PRIGHTS", ToolOrderString({17, 18, 19, 20, 29, 30, 31, 32, 33, 34, 35, 36})},
+                                             {"IS_TOOL", true}, {"X_POINT", 0}, {"Y_POINT", 0}});
+        UseDebitCreditEntry = debitCredit;
+        struct Reset {
+            ~Reset() { UseDebitCreditEntry = false; }
+        } reset;
+        std::unique_ptr<TMainFm> fm;
+        QVERIFY(showMainWindowMaximized(fm, root.companyDb(), true));
+        Session.loadUserToolBox(CurrentUserName);
+        ToolBoxWindow* box = fm->ToolBox;
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        // In the corner, its frame come and its place settled.
+        const QRect client(fm->centralWidget()->mapToGlobal(QPoint(0, 0)), fm->centralWidget()->size());
+        QTRY_VERIFY(box->frameGeometry().size() != box->size() && client.right() - box->frameGeometry().right() < 8);
+        QTest::qWait(600);
+        const QRect boxFrame = box->frameGeometry();
+
+        fm->action(command)->trigger();
+        QMdiSubWindow* sub = fm->MdiArea->activeSubWindow();
+        QVERIFY(sub && sub->widget() && sub->widget()->objectName() != QLatin1String("wizardFRM"));
+        QVERIFY2(sub->width() > client.width() - boxFrame.width(),
+                 qPrintable(QStringLiteral("%1 wide: the box stands beside it").arg(sub->width())));
+        QWidget* area = fm->MdiArea->viewport();
+        QVERIFY2(QRect(QPoint(0, 0), area->size()).contains(sub->geometry()),
+                 qPrintable(QStringLiteral("window at %1,%2 %3x%4").arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height())));
+        for (const QRect& b : TitleBarButtons(sub))
+            QVERIFY2(!QRect(sub->mapToGlobal(b.topLeft()), b.size()).intersects(boxFrame),
+                     qPrintable(QStringLiteral("a title-bar button at %1,%2 under the box at %3,%4")
+                                    .arg(sub->mapToGlobal(b.topLeft()).x()).arg(sub->mapToGlobal(b.topLeft()).y())
+                                    .arg(boxFrame.x()).arg(boxFrame.y())));
+        // Its close box clicked.
+        const QRect closeBox = TitleBarPart(sub, QStyle::SC_TitleBarCloseButton);
+        QVERIFY(!closeBox.isEmpty());
+        QPointer<QMdiSubWindow> open(sub);
+        movePointerTo(sub->mapToGlobal(closeBox.center()));
+        xdo({QStringLiteral("click"), QStringLiteral("1")});
+        QTRY_VERIFY2(!open || !open->isVisible(), qPrintable(port.lastMessage()));
+        closeMainWindow(fm, port);
     }
 
     void boxStandsWithItsMainWindow()

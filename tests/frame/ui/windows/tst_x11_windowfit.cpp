@@ -42,7 +42,6 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QLabel>
-#include <QStyleOptionTitleBar>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -119,19 +118,7 @@ QString outside(const QRect& window, const QRect& area)
 
 // The room a child window's title bar leaves its title, and the width of
 // the title as the bar draws it (bold).
-int titleRoomOf(QMdiSubWindow* sub)
-{
-    QStyleOptionTitleBar o;
-    o.initFrom(sub);
-    o.text = sub->windowTitle();
-    o.titleBarFlags = sub->windowFlags();
-    o.titleBarState = int(sub->windowState());
-    o.subControls = QStyle::SC_All;
-    QStyle* style = sub->style();
-    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
-    o.rect = QRect(border, border, sub->width() - 2 * border, style->pixelMetric(QStyle::PM_TitleBarHeight, &o, sub));
-    return style->subControlRect(QStyle::CC_TitleBar, &o, QStyle::SC_TitleBarLabel, sub).width();
-}
+int titleRoomOf(QMdiSubWindow* sub) { return TitleBarPart(sub, QStyle::SC_TitleBarLabel).width(); }
 int boldTitleWidth(const QString& title)
 {
     QFont f = QApplication::font("QMdiSubWindowTitleBar");
