@@ -4,6 +4,7 @@
 #include "frame/data/Database.h"
 #include "frame/data/Table.h"
 #include "frame/ui/windows/ActionGuard.h"
+#include "frame/rules/Accounts.h"
 #include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/TextCellDelegate.h"
 
@@ -291,12 +292,14 @@ QVariant TableGridModel::data(const QModelIndex& idx, int role) const
 {
     if (!idx.isValid()
         || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole
-            && role != TextCellDelegate::TextColumnsRole))
+            && role != TextCellDelegate::TextColumnsRole && role != TextCellDelegate::AccountColumnsRole))
         return {};
     Table* t = table();
     const QString name = fieldAt(idx.column());
     if (role == TextCellDelegate::TextColumnsRole)
         return t && t->isOpen() ? FieldTypingColumns(t->findField(name)) : 0;
+    if (role == TextCellDelegate::AccountColumnsRole)
+        return t && t->isOpen() ? AccountFieldColumns(t->findField(name)) : 0;
     if (role == Qt::TextAlignmentRole) {
         Table* list = listed();
         if (list && list->isOpen()) {

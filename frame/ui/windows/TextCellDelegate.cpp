@@ -17,8 +17,11 @@ QWidget* TextCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
 void TextCellDelegate::limitEditor(QWidget* editor, const QModelIndex& index)
 {
     auto* edit = qobject_cast<QLineEdit*>(editor);
-    const int columns = index.data(TextColumnsRole).toInt();
-    if (edit && columns > 0)
+    if (!edit)
+        return;
+    if (const int account = index.data(AccountColumnsRole).toInt(); account > 0)
+        SetAccountMaxLength(edit, account);
+    else if (const int columns = index.data(TextColumnsRole).toInt(); columns > 0)
         SetDbcsMaxLength(edit, columns);
 }
 

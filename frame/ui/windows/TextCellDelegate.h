@@ -3,9 +3,10 @@
 // more than the cell's field keeps, in the columns the books count stored
 // text in (an ASCII character one, a Chinese character two), and stops there
 // as the data edits do (SetDbcsMaxLength), so that what is shown while typing
-// is what is stored. The model gives a cell's limit in TextColumnsRole
-// (TableGridModel: FieldTypingColumns of its field). A window that draws or
-// edits some cells its own way derives its delegate from this one.
+// is what is stored; an account cell stops at the account's columns
+// (SetAccountMaxLength). The model gives a cell's limits in the roles below
+// (TableGridModel: from its field). A window that draws or edits some cells
+// its own way derives its delegate from this one.
 #include <QStyledItemDelegate>
 
 namespace qw {
@@ -15,6 +16,8 @@ class TextCellDelegate : public QStyledItemDelegate {
 public:
     // The columns a cell's text may take (int); 0 or none: no limit.
     static constexpr int TextColumnsRole = Qt::UserRole + 21;
+    // The columns of the account number a cell holds (int); 0 or none: no account.
+    static constexpr int AccountColumnsRole = Qt::UserRole + 22;
 
     using QStyledItemDelegate::QStyledItemDelegate;
 
