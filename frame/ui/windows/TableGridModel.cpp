@@ -5,12 +5,33 @@
 #include "frame/data/Table.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/rules/Accounts.h"
+#include "frame/rules/Amounts.h"
+#include "frame/rules/FormatFloat.h"
 #include "frame/ui/windows/DbcsEdit.h"
+#include "frame/ui/windows/NumberTyping.h"
 #include "frame/ui/windows/TextCellDelegate.h"
 
 #include <algorithm>
 
 namespace qw {
+
+namespace {
+
+// What a cell's editor starts from: the number of a number shown with a
+// text of its own (a rate behind its currency, an amount with its
+// thousands), which the number typing then keeps to; else what is shown.
+QString editText(const Field& f)
+{
+    const QString shown = f.displayText();
+    if (!f.props().getText || NumberCellTyping(f).kind == NumberTyping::None || shown.trimmed().isEmpty())
+        return shown;
+    const QString format = f.props().editFormat;
+    if (!format.isEmpty())
+        return FormatFloat(format, f.asFloat());
+    return isIntegerType(f.dataType()) ? QString::number(f.asInteger()) : QString::number(f.asFloat(), 'g', 15);
+}
+
+} // namespace
 
 TableGridModel::TableGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -133,6 +154,7 @@ void TableGridModel::reload()
     const QStringList shown = effectiveFields();
     std::vector<qint64> rowids;
     std::vector<QStringList> texts;
+    std::vector<QStringList> editTexts;
     QHash<qint64, int> byRowId;
     std::vector<double> orderKeys;
     bool pending = false;
@@ -145,11 +167,16 @@ void TableGridModel::reload()
         try {
             for (t->first(); !t->eof() && t->hasRecord(); t->next()) {
                 QStringList row;
-                for (const QString& f : shown)
-                    row << t->field(f).displayText();
+                QStringList edited;
+                for (const QString& f : shown) {
+                    const Field field = t->field(f);
+                    row << field.displayText();
+                    edited << (field.props().getText ? editText(field) : QString());
+                }
                 byRowId.insert(t->rowId(), int(rowids.size()));
                 rowids.push_back(t->rowId());
                 texts.push_back(row);
+                editTexts.push_back(edited);
                 if (ordered)
                     orderKeys.push_back(t->field(m_orderField).asFloat());
             }
@@ -182,6 +209,7 @@ void TableGridModel::reload()
     m_shown = shown;
     m_rowids = std::move(rowids);
     m_texts = std::move(texts);
+    m_editTexts = std::move(editTexts);
     m_index = std::move(byRowId);
     m_orderKeys = std::move(orderKeys);
     m_current = -1;
@@ -292,7 +320,8 @@ QVariant TableGridModel::data(const QModelIndex& idx, int role) const
 {
     if (!idx.isValid()
         || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole
-            && role != TextCellDelegate::TextColumnsRole && role != TextCellDelegate::AccountColumnsRole))
+            && role != TextCellDelegate::TextColumnsRole && role != TextCellDelegate::AccountColumnsRole
+            && role != TextCellDelegate::NumberTypingRole))
         return {};
     Table* t = table();
     const QString name = fieldAt(idx.column());
@@ -300,6 +329,8 @@ QVariant TableGridModel::data(const QModelIndex& idx, int role) const
         return t && t->isOpen() ? FieldTypingColumns(t->findField(name)) : 0;
     if (role == TextCellDelegate::AccountColumnsRole)
         return t && t->isOpen() ? AccountFieldColumns(t->findField(name)) : 0;
+    if (role == TextCellDelegate::NumberTypingRole)
+        return QVariant::fromValue(t && t->isOpen() ? NumberCellTyping(t->findField(name)) : NumberTyping());
     if (role == Qt::TextAlignmentRole) {
         Table* list = listed();
         if (list && list->isOpen()) {
@@ -313,15 +344,21 @@ QVariant TableGridModel::data(const QModelIndex& idx, int role) const
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
         if (it->row == idx.row() && it->field == name)
             return it->text;
+    const bool edit = role == Qt::EditRole;
     // The current row of an editing table is shown as it stands in the buffer.
     if (idx.row() == m_current && t && t->isOpen() && t->isEditing()) {
         const Field f = t->findField(name);
-        return f ? f.displayText() : QString();
+        return f ? (edit ? editText(f) : f.displayText()) : QString();
     }
     const int read = readRow(idx.row());
     if (read < 0 || read >= int(m_texts.size()))
         return QString();
     const QStringList& r = m_texts[size_t(read)];
+    if (edit && read < int(m_editTexts.size())) {
+        const QStringList& e = m_editTexts[size_t(read)];
+        if (idx.column() < e.size() && !e[idx.column()].isNull())
+            return e[idx.column()];
+    }
     return idx.column() < r.size() ? r[idx.column()] : QString();
 }
 

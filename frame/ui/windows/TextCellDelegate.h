@@ -4,9 +4,13 @@
 // text in (an ASCII character one, a Chinese character two), and stops there
 // as the data edits do (SetDbcsMaxLength), so that what is shown while typing
 // is what is stored; an account cell stops at the account's columns
-// (SetAccountMaxLength). The model gives a cell's limits in the roles below
-// (TableGridModel: from its field). A window that draws or edits some cells
-// its own way derives its delegate from this one.
+// (SetAccountMaxLength). An amount cell takes what the amount edits take
+// (NumberTyping): a second point or a letter is refused, a decimal beyond the
+// amount's with a message, so that the cell keeps what was typed. Enter in
+// an amount cell gives the amount to the grid and moves to the next cell that
+// takes typing, as Tab does. The model gives a cell's limits in the roles
+// below (TableGridModel: from its field). A window that draws or edits some
+// cells its own way derives its delegate from this one.
 #include <QStyledItemDelegate>
 
 namespace qw {
@@ -18,15 +22,23 @@ public:
     static constexpr int TextColumnsRole = Qt::UserRole + 21;
     // The columns of the account number a cell holds (int); 0 or none: no account.
     static constexpr int AccountColumnsRole = Qt::UserRole + 22;
+    // How a number cell is typed into (NumberTyping); none: no number.
+    static constexpr int NumberTypingRole = Qt::UserRole + 23;
 
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
 
-    // Limits a line edit made for the cell to the cell's columns; other
-    // editors are left alone.
+    // Limits a line edit made for the cell to the cell's columns and
+    // numbers; other editors are left alone.
     static void limitEditor(QWidget* editor, const QModelIndex& index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void enterAmount(QWidget* editor);
 };
 
 } // namespace qw
