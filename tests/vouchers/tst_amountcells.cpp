@@ -29,7 +29,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -80,6 +82,19 @@ double amountOf(const QString& text)
 {
     return TryParseAmountText(text, -1).value_or(std::nan(""));
 }
+
+// Each message in a real modal box, answered a moment later as a user
+// answers it: the box takes the focus from the window meanwhile.
+class AnsweredBoxes : public qwtest::TestPort {
+public:
+    int showMultiAsk(const QString& text, int kind) override
+    {
+        QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok, QApplication::activeWindow());
+        QTimer::singleShot(50, &box, &QDialog::accept);
+        box.exec();
+        return TestPort::showMultiAsk(text, kind);
+    }
+};
 
 // The focus a window gives once shown or put into a state has come.
 void settled()
@@ -273,7 +288,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("keys");   // "\n" is Enter
-        QTest::addColumn<double>("kept");
+        QTest::addColumn<double>("kept");    // NaN: what the cell held
         QTest::addColumn<double>("next");    // typed after the Enter; NaN: nothing typed there
         const double none = std::nan("");
         for (const char* where : {"科目期初金额导入", "科目期初金额导入 外币", "部门科目期初金额导入", "凭证输入",
@@ -287,6 +302,9 @@ private Q_SLOTS:
             QTest::addRow("%s: a second point", where) << w << "12..5\n" << (digitCells ? 125.0 : 12.5) << none;
             QTest::addRow("%s: a letter", where) << w << "1a2\n" << 12.0 << none;
             QTest::addRow("%s: Enter, then the next", where) << w << "250.5\n500\n" << 250.5 << 500.0;
+            // Enter on a cell not typed into moves on too, never to the
+            // window's default button (the openings' 存档).
+            QTest::addRow("%s: Enter alone", where) << w << "\n500\n" << none << 500.0;
         }
     }
     void anAmountCellKeepsWhatIsTyped()
@@ -298,6 +316,8 @@ private Q_SLOTS:
         AmountCell cell;
         QVERIFY(open(where, cell));
         port->clear();
+        if (std::isnan(kept))
+            kept = amountOf(textOf(cell, false));
         const qsizetype enter = keys.indexOf(QLatin1Char('\n'));
         typeAsUser(keys.left(enter + 1));
         cell.settle();
@@ -316,14 +336,24 @@ private Q_SLOTS:
     }
 
     // A decimal beyond what the amount keeps is refused with the amount
-    // edits' message, the rest of the amount kept.
+    // edits' message, in a box of its own; once it is answered the cell is
+    // still being typed into, holding the rest of the amount.
     void aDecimalTooManyIsRefusedInWords()
     {
+        port.reset();
+        port = std::make_unique<AnsweredBoxes>();
         AmountCell cell;
         QVERIFY(open("科目期初金额导入", cell));
-        typeAsUser("12.345\n");
+        typeAsUser("12.345");
         QCOMPARE(port->lastMessage(), QStringLiteral("此栏最多只能输入 2 位小数!"));
+        // The window comes back to the front, as the window manager brings it.
+        cell.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(cell.window.get()));
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QCOMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(), QStringLiteral("12.34"));
+        typeAsUser("\n");
         QCOMPARE(amountOf(textOf(cell, false)), 12.34);
+        QVERIFY(movedOn(cell));
         port->answer(1);
         cell.window->close();
     }

@@ -5,8 +5,10 @@
 #include "frame/ui/windows/LineGrid.h"
 #include "frame/ui/windows/NumberTyping.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 
 namespace qw {
@@ -17,6 +19,12 @@ namespace {
 constexpr char kAmountCell[] = "qwAmountCell";
 
 } // namespace
+
+TextCellDelegate::TextCellDelegate(QObject* parent) : QStyledItemDelegate(parent)
+{
+    if (auto* view = qobject_cast<QAbstractItemView*>(parent))
+        view->installEventFilter(this);
+}
 
 QWidget* TextCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                         const QModelIndex& index) const
@@ -44,38 +52,57 @@ void TextCellDelegate::limitEditor(QWidget* editor, const QModelIndex& index)
 
 bool TextCellDelegate::eventFilter(QObject* watched, QEvent* event)
 {
+    const auto* k = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+    // The grid itself: the editor handling of the base is not for it.
+    if (auto* view = qobject_cast<QAbstractItemView*>(watched)) {
+        // No editor open: the grid itself has the keys.
+        return k && view->hasFocus()
+            && view->currentIndex().data(NumberTypingRole).value<NumberTyping>().kind != NumberTyping::None
+            && enterMovesOn(view, k, nullptr);
+    }
     auto* editor = qobject_cast<QLineEdit*>(watched);
-    if (editor && event->type() == QEvent::KeyPress && editor->property(kAmountCell).toBool()) {
-        const auto* k = static_cast<QKeyEvent*>(event);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-            && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            enterAmount(editor);
+    if (editor && editor->property(kAmountCell).toBool()) {
+        QWidget* viewport = editor->parentWidget();
+        if (k && enterMovesOn(viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr, k,
+                              editor))
             return true;
-        }
+        // The message about a key refused (a decimal too many) takes the
+        // focus: once it is answered the typing goes on in the cell.
+        if (event->type() == QEvent::FocusOut)
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && !modal->isAncestorOf(editor))
+                return false;
     }
     return QStyledItemDelegate::eventFilter(watched, event);
 }
 
-void TextCellDelegate::enterAmount(QWidget* editor)
+bool TextCellDelegate::enterMovesOn(QAbstractItemView* view, const QKeyEvent* key, QWidget* editor)
 {
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
     // Given to the grid at once, as Tab gives it: left to Qt, the editor
     // closed only after the keys typed next had gone into it.
-    Q_EMIT commitData(editor);
-    QWidget* viewport = editor->parentWidget();
-    auto* view = viewport ? qobject_cast<QTableView*>(viewport->parentWidget()) : nullptr;
-    // The line grid moves once the typed text has gone in, as after Tab.
-    if (qobject_cast<LineGrid*>(view)) {
-        Q_EMIT closeEditor(editor, EditNextItem);
-        return;
+    if (editor) {
+        Q_EMIT commitData(editor);
+        Q_EMIT closeEditor(editor, NoHint);
     }
-    Q_EMIT closeEditor(editor, NoHint);
-    if (!view)
-        return;
-    const QModelIndex next = NextGridCell(view, view->currentIndex(), true, [](const QModelIndex& at) {
-        return bool(at.flags() & Qt::ItemIsEditable);
-    });
-    if (next.isValid())
-        view->setCurrentIndex(next);
+    // The line grid moves once what was typed has gone in, as after Tab.
+    if (auto* lines = qobject_cast<LineGrid*>(view)) {
+        QPointer<LineGrid> grid(lines);
+        lines->whenSettled([grid] {
+            if (grid)
+                grid->moveToNextCell(true);
+        });
+        return true;
+    }
+    if (auto* grid = qobject_cast<QTableView*>(view)) {
+        const QModelIndex next = NextGridCell(grid, grid->currentIndex(), true, [](const QModelIndex& at) {
+            return bool(at.flags() & Qt::ItemIsEditable);
+        });
+        if (next.isValid())
+            grid->setCurrentIndex(next);
+    }
+    return true;
 }
 
 } // namespace qw

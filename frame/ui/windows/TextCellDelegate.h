@@ -7,11 +7,15 @@
 // (SetAccountMaxLength). An amount cell takes what the amount edits take
 // (NumberTyping): a second point or a letter is refused, a decimal beyond the
 // amount's with a message, so that the cell keeps what was typed. Enter in
-// an amount cell gives the amount to the grid and moves to the next cell that
-// takes typing, as Tab does. The model gives a cell's limits in the roles
+// an amount cell, typed into or not, gives the amount to the grid and moves
+// to the next cell that takes typing, as Tab does (never to the window's
+// default button). The model gives a cell's limits in the roles
 // below (TableGridModel: from its field). A window that draws or edits some
 // cells its own way derives its delegate from this one.
 #include <QStyledItemDelegate>
+
+class QAbstractItemView;
+class QKeyEvent;
 
 namespace qw {
 
@@ -25,7 +29,8 @@ public:
     // How a number cell is typed into (NumberTyping); none: no number.
     static constexpr int NumberTypingRole = Qt::UserRole + 23;
 
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // A view given as the parent has its Enter in amount cells handled here.
+    explicit TextCellDelegate(QObject* parent = nullptr);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
@@ -38,7 +43,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void enterAmount(QWidget* editor);
+    // Enter in an amount cell of the view, in its editor (given) or not.
+    bool enterMovesOn(QAbstractItemView* view, const QKeyEvent* key, QWidget* editor);
 };
 
 } // namespace qw
