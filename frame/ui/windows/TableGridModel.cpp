@@ -3,10 +3,9 @@
 #include "frame/data/DataSource.h"
 #include "frame/data/Database.h"
 #include "frame/data/Table.h"
-#include "frame/ui/windows/ActionGuard.h"
 #include "frame/rules/Accounts.h"
-#include "frame/rules/Amounts.h"
 #include "frame/rules/FormatFloat.h"
+#include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/NumberTyping.h"
 #include "frame/ui/windows/TextCellDelegate.h"
@@ -17,14 +16,14 @@ namespace qw {
 
 namespace {
 
-// What a cell's editor starts from: the number of a number shown with a
+// What a cell's editor starts from where the cell shows its number with a
 // text of its own (a rate behind its currency, an amount with its
-// thousands), which the number typing then keeps to; else what is shown.
-QString editText(const Field& f)
+// thousands): the number, which the number typing then keeps to. Null
+// elsewhere, and for a cell shown empty.
+QString numberEditText(const Field& f, const QString& shown)
 {
-    const QString shown = f.displayText();
     if (!f.props().getText || NumberCellTyping(f).kind == NumberTyping::None || shown.trimmed().isEmpty())
-        return shown;
+        return {};
     const QString format = f.props().editFormat;
     if (!format.isEmpty())
         return FormatFloat(format, f.asFloat());
@@ -170,8 +169,9 @@ void TableGridModel::reload()
                 QStringList edited;
                 for (const QString& f : shown) {
                     const Field field = t->field(f);
-                    row << field.displayText();
-                    edited << (field.props().getText ? editText(field) : QString());
+                    const QString text = field.displayText();
+                    row << text;
+                    edited << numberEditText(field, text);
                 }
                 byRowId.insert(t->rowId(), int(rowids.size()));
                 rowids.push_back(t->rowId());
@@ -348,7 +348,11 @@ QVariant TableGridModel::data(const QModelIndex& idx, int role) const
     // The current row of an editing table is shown as it stands in the buffer.
     if (idx.row() == m_current && t && t->isOpen() && t->isEditing()) {
         const Field f = t->findField(name);
-        return f ? (edit ? editText(f) : f.displayText()) : QString();
+        if (!f)
+            return QString();
+        const QString shown = f.displayText();
+        const QString number = edit ? numberEditText(f, shown) : QString();
+        return number.isNull() ? shown : number;
     }
     const int read = readRow(idx.row());
     if (read < 0 || read >= int(m_texts.size()))
