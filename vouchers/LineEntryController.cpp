@@ -51,6 +51,7 @@ void LineEntryController::SetLineLabels(Table& t)
     for (const auto& l : labels)
         t.field(l.name).props().displayLabel = QString::fromUtf8(l.label);
     t.field(kSbjName).props().displayLabel = QStringLiteral("科目名称");
+    SetAccountFieldMask(t.field(acjrm::kSbjNo));
     t.field(acjrm::kSbjNo).props().getText = [](const Field& f) { return FormatAccountNo(f.asString().trimmed()); };
 }
 

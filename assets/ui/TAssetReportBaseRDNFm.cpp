@@ -8,6 +8,7 @@
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/GridHelpers.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
 

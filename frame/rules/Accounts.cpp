@@ -182,6 +182,16 @@ void SetAccountFieldMask(const Field& field, bool topLevel)
         p.getText = [](const Field& f) { return FormatAccountNo(f.asString()); };
 }
 
+int AccountFieldColumns(const Field& field)
+{
+    if (!field)
+        return 0;
+    const QString mask = field.props().editMask;
+    if (mask == AccountEditMask(false))
+        return kAccountNoLength;
+    return mask == AccountEditMask(true) ? kMainAccountLength : 0;
+}
+
 // ---------------------------------------------------------------- checks
 
 bool CheckAccount(const QString& accountIn, const QString& categoryIn, const QString& classIn, int kind,

@@ -50,14 +50,12 @@ QString AccountEditMask(bool topLevel);
 int AccountDisplayWidth(bool topLevel);
 int AccountEditMaxLength(bool topLevel);   // 4 or 11
 void SetAccountFieldMask(const Field& field, bool topLevel = false);
-// The same masks for an edit (SetEditMask): the sub-account characters may
-// be any non-blank character; EditMaskText reads the number without the point.
-template <class Edit>
-void SetAccountEditMask(Edit& edit, bool topLevel)
-{
-    SetEditMask(edit, AccountEditMask(topLevel));
-    edit.setMaxLength(AccountEditMaxLength(topLevel));
-}
+// The columns of the account number a field given an account mask holds
+// (kMainAccountLength or kAccountNoLength); 0 for any other field.
+int AccountFieldColumns(const Field& field);
+// An edit takes the same masks through SetAccountEditMask
+// (frame/ui/windows/DbcsEdit.h): the sub-account characters may be any
+// non-blank character; EditMaskText reads the number without the point.
 // The account number such an edit holds; empty when none is typed.
 template <class Edit>
 QString AccountEditText(const Edit& edit)

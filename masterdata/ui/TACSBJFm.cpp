@@ -13,6 +13,7 @@
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/ControlHelpers.h"
 #include "frame/ui/windows/DataControls.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/HeldCodeList.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
 #include "masterdata/AccountCodeChange.h"

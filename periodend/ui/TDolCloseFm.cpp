@@ -5,6 +5,8 @@
 #include "frame/session/Globals.h"
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/ActionGuard.h"
+#include "frame/ui/windows/NumberTyping.h"
+#include "frame/ui/windows/TextCellDelegate.h"
 #include "periodend/PeriodEndChecks.h"
 #include "periodend/ui/TRateRRFm.h"
 
@@ -85,6 +87,7 @@ TDolCloseFm::TDolCloseFm(QWidget* parent) : QDialog(parent), ShowReport(ShowReva
         wwDBGrid1->setHorizontalHeaderItem(c, h);
     }
     wwDBGrid1->verticalHeader()->hide();
+    wwDBGrid1->setItemDelegate(new TextCellDelegate(wwDBGrid1));
     wwDBGrid1->setColumnWidth(0, 12 * 8 + 8);
     wwDBGrid1->setColumnWidth(1, 10 * 8 + 8);
     wwDBGrid1->horizontalHeader()->setStretchLastSection(true);
@@ -114,6 +117,8 @@ void TDolCloseFm::LoadRevaluationRates(bool fill)
         wwDBGrid1->setItem(r, 1, fixedItem(FormatAmount(RateDecimals, false, false, rate.rate), Qt::AlignRight));
         auto* closing = new QTableWidgetItem(FormatAmount(RateDecimals, false, false, rate.closingRate));
         closing->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        closing->setData(TextCellDelegate::NumberTypingRole,
+                         QVariant::fromValue(NumberTyping{NumberTyping::Amount, RateDecimals}));
         wwDBGrid1->setItem(r, 2, closing);
     }
 }

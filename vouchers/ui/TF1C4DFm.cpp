@@ -7,6 +7,7 @@
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "masterdata/ui/TPkAcsbjFm.h"
 #include "vouchers/VoucherMaintenance.h"
 

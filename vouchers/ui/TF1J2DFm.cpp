@@ -2,7 +2,7 @@
 
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
-#include "frame/rules/EditMasks.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "vouchers/ui/TStagedCodeDlg.h"
 
 #include <QGridLayout>
@@ -20,7 +20,7 @@ TF1J2DFm::TF1J2DFm(const QString& account, QWidget* parent) : TRpDlgMFm(parent)
     grid->addWidget(new QLabel(QStringLiteral("旧科目"), formArea()), 1, 0);
     edOld = new QLineEdit(formArea());
     edOld->setObjectName(QStringLiteral("edOld"));
-    SetEditMask(*edOld, AccountEditMask(false));
+    SetAccountEditMask(*edOld, false);
     edOld->setText(account);
     edOld->setReadOnly(true);
     edOld->setEnabled(false);

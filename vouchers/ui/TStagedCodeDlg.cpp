@@ -6,6 +6,7 @@
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
+#include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
 #include "frame/ui/windows/TRpDlgMFm.h"
 
@@ -54,7 +55,7 @@ QLineEdit* AddStagedCodeEdit(TRpDlgMFm* dialog, QGridLayout* grid, int row, cons
     auto* edit = new QLineEdit(area);
     edit->setObjectName(QStringLiteral("ed%1").arg(table));
     if (table == acsbj::kTable)
-        SetEditMask(*edit, AccountEditMask(false));
+        SetAccountEditMask(*edit, false);
     grid->addWidget(edit, row, 1);
     auto* name = new QLabel(area);
     name->setObjectName(QStringLiteral("lb%1").arg(table));

@@ -1,6 +1,7 @@
 #include "frame/ui/windows/DataControls.h"
 
 #include "frame/data/DataSource.h"
+#include "frame/rules/Accounts.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/rules/EditMasks.h"
 #include "frame/ui/windows/ActionGuard.h"
@@ -149,6 +150,8 @@ bool QwDBEdit::isFull() const
 {
     if (!inputMask().isEmpty())
         return InputMaskFilled(this);
+    if (const int account = accountLimit(); account > 0)
+        return m_limit->columnsOf(text()) >= account;
     const int columns = limitOf(false);
     return columns > 0 && DbcsWidth(text()) >= columns;
 }
@@ -164,12 +167,24 @@ int QwDBEdit::columnLimit() const
     return inputMask().isEmpty() ? limitOf(true) : 0;
 }
 
+void QwDBEdit::setAccountLimit(int columns)
+{
+    m_accountColumns = qMax(0, columns);
+    keepColumnLimit();
+}
+
+int QwDBEdit::accountLimit() const
+{
+    return m_accountColumns > 0 ? m_accountColumns : AccountFieldColumns(field());
+}
+
 int QwDBEdit::limitOf(bool typing) const
 {
     const Field f = field();
     int size = f && isTextType(f.dataType()) ? f.size() : 0;
     // A field shown otherwise than stored (a list text for a code, an account
-    // with its point) does not limit what is typed by what it stores.
+    // with its point) does not limit what is typed by what it stores; an
+    // account's limit counts its number (accountLimit).
     if (typing && f && (f.props().getText || !f.props().editMask.isEmpty()))
         size = 0;
     if (m_columns > 0 && (size <= 0 || m_columns < size))
@@ -184,7 +199,9 @@ void QwDBEdit::keepColumnLimit()
         m_limit->setInner(validator());
         setValidator(m_limit);
     }
-    m_limit->setColumns(columnLimit());
+    const int account = accountLimit();
+    m_limit->setCount(account > 0 ? DbcsLengthValidator::AccountNo : DbcsLengthValidator::Text);
+    m_limit->setColumns(account > 0 ? account : columnLimit());
 }
 
 void QwDBEdit::focusInEvent(QFocusEvent* e)

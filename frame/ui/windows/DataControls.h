@@ -123,6 +123,10 @@ public:
     void setColumnLimit(int columns);
     // The columns the edit takes at most; 0 for no limit (a mask, a number).
     int columnLimit() const;
+    // The edit holds an account number of at most `columns` columns (its
+    // point not counted); a field given an account mask holds one without it.
+    void setAccountLimit(int columns);
+    int accountLimit() const;
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
@@ -135,6 +139,7 @@ private:
     QString m_shown;   // the text last shown for the field's value
     DbcsLengthValidator* m_limit = nullptr;
     int m_columns = 0;
+    int m_accountColumns = 0;
 };
 
 class QwDBComboBox : public DataWidget<QComboBox> {

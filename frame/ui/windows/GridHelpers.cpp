@@ -32,6 +32,33 @@ int FindGridColumn(const QTableView* grid, const QString& fieldName)
     return -1;
 }
 
+QModelIndex NextGridCell(const QTableView* grid, const QModelIndex& from, bool forward,
+                         const std::function<bool(const QModelIndex&)>& takes)
+{
+    const QAbstractItemModel* m = grid ? grid->model() : nullptr;
+    if (!m || !from.isValid())
+        return {};
+    const int rows = m->rowCount();
+    const int cols = m->columnCount();
+    int row = from.row();
+    int col = from.column();
+    for (;;) {
+        col += forward ? 1 : -1;
+        if (col >= cols) {
+            if (++row >= rows)
+                return {};
+            col = 0;
+        } else if (col < 0) {
+            if (--row < 0)
+                return {};
+            col = cols - 1;
+        }
+        const QModelIndex at = m->index(row, col);
+        if (!grid->isColumnHidden(col) && takes(at))
+            return at;
+    }
+}
+
 void FitDBGridLastColumn(QTableView* grid, bool exact)
 {
     if (!grid || !grid->model() || grid->model()->columnCount() < 2)

@@ -1,7 +1,10 @@
 #pragma once
 // Helpers of the grids, trees and menus of every window.
 #include <QFont>
+#include <QModelIndex>
 #include <QString>
+
+#include <functional>
 
 class QAbstractItemView;
 class QTableView;
@@ -35,6 +38,12 @@ void KeepCurrentRowSelected(QAbstractItemView* view, int startRow = -1);
 // Set it up before the grid's own handler of a new current cell, which may
 // read the rows again at once.
 void FollowCurrentRow(QTableView* grid, TableGridModel* model);
+
+// The cell after `from` (before it, going back), row after row, that the
+// grid shows and `takes` accepts; invalid when there is none up to the
+// grid's last (first) cell.
+QModelIndex NextGridCell(const QTableView* grid, const QModelIndex& from, bool forward,
+                         const std::function<bool(const QModelIndex&)>& takes);
 
 // From startNode on, in tree order, the first node whose caption begins with
 // text (wholeLength), or whose first 10 caption columns equal text;

@@ -1,6 +1,7 @@
 #include "frame/ui/windows/LineGrid.h"
 
 #include "frame/data/Table.h"
+#include "frame/ui/windows/GridHelpers.h"
 #include "frame/ui/windows/TableGridModel.h"
 #include "frame/ui/windows/TextCellDelegate.h"
 
@@ -103,46 +104,20 @@ std::optional<QString> LineGrid::takeTypedText()
     return m_model->takePendingEntry(at.row(), at.column());
 }
 
-bool LineGrid::editableCell(int row, int column) const
-{
-    if (isColumnHidden(column))
-        return false;
-    const Qt::ItemFlags f = model()->index(row, column).flags();
-    // While browsing every shown cell counts.
-    return (f & Qt::ItemIsEditable) || editTriggers() == NoEditTriggers;
-}
-
 void LineGrid::moveToNextCell(bool forward)
 {
-    if (!model())
-        return;
     const QModelIndex i = currentIndex();
-    const int rows = model()->rowCount();
-    const int cols = model()->columnCount();
-    if (!i.isValid() || rows == 0)
+    if (!model() || !i.isValid())
         return;
-    int row = i.row();
-    int col = i.column();
-    for (;;) {
-        col += forward ? 1 : -1;
-        if (col >= cols) {
-            if (row + 1 >= rows) {
-                Q_EMIT pastLastLine();
-                return;
-            }
-            ++row;
-            col = 0;
-        } else if (col < 0) {
-            if (row == 0)
-                return;
-            --row;
-            col = cols - 1;
-        }
-        if (editableCell(row, col)) {
-            setCurrentIndex(model()->index(row, col));
-            return;
-        }
-    }
+    // While browsing every shown cell counts.
+    const bool browsing = editTriggers() == NoEditTriggers;
+    const QModelIndex next = NextGridCell(this, i, forward, [browsing](const QModelIndex& at) {
+        return browsing || (at.flags() & Qt::ItemIsEditable);
+    });
+    if (next.isValid())
+        setCurrentIndex(next);
+    else if (forward)
+        Q_EMIT pastLastLine();
 }
 
 void LineGrid::keyPressEvent(QKeyEvent* e)

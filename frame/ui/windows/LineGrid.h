@@ -51,7 +51,6 @@ protected:
 
 private:
     void drain();
-    bool editableCell(int row, int column) const;
 
     TableGridModel* m_model = nullptr;
     std::deque<std::function<void()>> m_steps;

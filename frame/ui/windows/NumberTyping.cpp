@@ -122,13 +122,15 @@ private:
 
 } // namespace
 
-NumberTyping NumberTypingOf(const Field& field)
+namespace {
+
+NumberTyping numberTyping(const Field& field, bool shownAsText)
 {
     NumberTyping t;
     if (!field || !isNumericType(field.dataType()))
         return t;
     const FieldProps& p = field.props();
-    if (p.getText || !p.editMask.isEmpty())
+    if ((p.getText && !shownAsText) || !p.editMask.isEmpty())
         return t;
     if (isIntegerType(field.dataType())) {
         t.kind = NumberTyping::Whole;
@@ -139,6 +141,12 @@ NumberTyping NumberTypingOf(const Field& field)
     }
     return t;
 }
+
+} // namespace
+
+NumberTyping NumberTypingOf(const Field& field) { return numberTyping(field, false); }
+
+NumberTyping NumberCellTyping(const Field& field) { return numberTyping(field, true); }
 
 namespace {
 

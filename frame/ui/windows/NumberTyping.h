@@ -25,6 +25,10 @@ struct NumberTyping {
 // How an edit of the field is typed into: None for a field that is no
 // number, or one shown as a text of its own or through an edit mask.
 NumberTyping NumberTypingOf(const Field& field);
+// How a grid cell of the field is typed into: as its edit, also where the
+// cell shows the number with a text of its own, since the cell's editor
+// starts from the number (TableGridModel).
+NumberTyping NumberCellTyping(const Field& field);
 
 // Whether the edit takes `typed` at its caret (in place of its selection);
 // `tooManyDecimals` tells a refusal for decimals beyond the amount's.

@@ -3,13 +3,34 @@
 #include "frame/data/DataSource.h"
 #include "frame/data/Database.h"
 #include "frame/data/Table.h"
+#include "frame/rules/Accounts.h"
+#include "frame/rules/FormatFloat.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/DbcsEdit.h"
+#include "frame/ui/windows/NumberTyping.h"
 #include "frame/ui/windows/TextCellDelegate.h"
 
 #include <algorithm>
 
 namespace qw {
+
+namespace {
+
+// What a cell's editor starts from where the cell shows its number with a
+// text of its own (a rate behind its currency, an amount with its
+// thousands): the number, which the number typing then keeps to. Null
+// elsewhere, and for a cell shown empty.
+QString numberEditText(const Field& f, const QString& shown)
+{
+    if (!f.props().getText || NumberCellTyping(f).kind == NumberTyping::None || shown.trimmed().isEmpty())
+        return {};
+    const QString format = f.props().editFormat;
+    if (!format.isEmpty())
+        return FormatFloat(format, f.asFloat());
+    return isIntegerType(f.dataType()) ? QString::number(f.asInteger()) : QString::number(f.asFloat(), 'g', 15);
+}
+
+} // namespace
 
 TableGridModel::TableGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -132,6 +153,7 @@ void TableGridModel::reload()
     const QStringList shown = effectiveFields();
     std::vector<qint64> rowids;
     std::vector<QStringList> texts;
+    std::vector<QStringList> editTexts;
     QHash<qint64, int> byRowId;
     std::vector<double> orderKeys;
     bool pending = false;
@@ -144,11 +166,17 @@ void TableGridModel::reload()
         try {
             for (t->first(); !t->eof() && t->hasRecord(); t->next()) {
                 QStringList row;
-                for (const QString& f : shown)
-                    row << t->field(f).displayText();
+                QStringList edited;
+                for (const QString& f : shown) {
+                    const Field field = t->field(f);
+                    const QString text = field.displayText();
+                    row << text;
+                    edited << numberEditText(field, text);
+                }
                 byRowId.insert(t->rowId(), int(rowids.size()));
                 rowids.push_back(t->rowId());
                 texts.push_back(row);
+                editTexts.push_back(edited);
                 if (ordered)
                     orderKeys.push_back(t->field(m_orderField).asFloat());
             }
@@ -181,6 +209,7 @@ void TableGridModel::reload()
     m_shown = shown;
     m_rowids = std::move(rowids);
     m_texts = std::move(texts);
+    m_editTexts = std::move(editTexts);
     m_index = std::move(byRowId);
     m_orderKeys = std::move(orderKeys);
     m_current = -1;
@@ -291,12 +320,17 @@ QVariant TableGridModel::data(const QModelIndex& idx, int role) const
 {
     if (!idx.isValid()
         || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole
-            && role != TextCellDelegate::TextColumnsRole))
+            && role != TextCellDelegate::TextColumnsRole && role != TextCellDelegate::AccountColumnsRole
+            && role != TextCellDelegate::NumberTypingRole))
         return {};
     Table* t = table();
     const QString name = fieldAt(idx.column());
     if (role == TextCellDelegate::TextColumnsRole)
         return t && t->isOpen() ? FieldTypingColumns(t->findField(name)) : 0;
+    if (role == TextCellDelegate::AccountColumnsRole)
+        return t && t->isOpen() ? AccountFieldColumns(t->findField(name)) : 0;
+    if (role == TextCellDelegate::NumberTypingRole)
+        return QVariant::fromValue(t && t->isOpen() ? NumberCellTyping(t->findField(name)) : NumberTyping());
     if (role == Qt::TextAlignmentRole) {
         Table* list = listed();
         if (list && list->isOpen()) {
@@ -310,15 +344,25 @@ QVariant TableGridModel::data(const QModelIndex& idx, int role) const
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
         if (it->row == idx.row() && it->field == name)
             return it->text;
+    const bool edit = role == Qt::EditRole;
     // The current row of an editing table is shown as it stands in the buffer.
     if (idx.row() == m_current && t && t->isOpen() && t->isEditing()) {
         const Field f = t->findField(name);
-        return f ? f.displayText() : QString();
+        if (!f)
+            return QString();
+        const QString shown = f.displayText();
+        const QString number = edit ? numberEditText(f, shown) : QString();
+        return number.isNull() ? shown : number;
     }
     const int read = readRow(idx.row());
     if (read < 0 || read >= int(m_texts.size()))
         return QString();
     const QStringList& r = m_texts[size_t(read)];
+    if (edit && read < int(m_editTexts.size())) {
+        const QStringList& e = m_editTexts[size_t(read)];
+        if (idx.column() < e.size() && !e[idx.column()].isNull())
+            return e[idx.column()];
+    }
     return idx.column() < r.size() ? r[idx.column()] : QString();
 }
 

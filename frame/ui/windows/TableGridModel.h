@@ -8,9 +8,10 @@
 // shows the buffer's row live in the record's place, or as the row added. Editable grids give typed
 // cell text to the field (its handler checks it), at once or, deferred, once
 // the view has settled: a handler may open a dialog, which must never run
-// inside the view's own editor callbacks. A cell's typing limit is its
-// field's (TextCellDelegate::TextColumnsRole), so a grid's text editor takes
-// no more than the field keeps.
+// inside the view's own editor callbacks. A cell's typing limits are its
+// field's (TextCellDelegate's roles), so a grid's text editor takes no more
+// than the field keeps; the editor of a number shown with a text of its own
+// (a rate behind its currency) starts from the number (Qt::EditRole).
 #include "frame/data/DataSource.h"
 
 #include <QAbstractTableModel>
@@ -96,6 +97,9 @@ private:
     QStringList m_shown;
     std::vector<qint64> m_rowids;
     std::vector<QStringList> m_texts;
+    // What a cell's editor starts from where it differs from the text shown
+    // (a null string where it does not).
+    std::vector<QStringList> m_editTexts;
     QHash<qint64, int> m_index;
     std::vector<double> m_orderKeys;
     QString m_orderField;

@@ -3,10 +3,19 @@
 // more than the cell's field keeps, in the columns the books count stored
 // text in (an ASCII character one, a Chinese character two), and stops there
 // as the data edits do (SetDbcsMaxLength), so that what is shown while typing
-// is what is stored. The model gives a cell's limit in TextColumnsRole
-// (TableGridModel: FieldTypingColumns of its field). A window that draws or
-// edits some cells its own way derives its delegate from this one.
+// is what is stored; an account cell stops at the account's columns
+// (SetAccountMaxLength). An amount cell takes what the amount edits take
+// (NumberTyping): a second point or a letter is refused, a decimal beyond the
+// amount's with a message, so that the cell keeps what was typed. Enter in
+// an amount cell, typed into or not, gives the amount to the grid and moves
+// to the next cell that takes typing, as Tab does (never to the window's
+// default button). The model gives a cell's limits in the roles
+// below (TableGridModel: from its field). A window that draws or edits some
+// cells its own way derives its delegate from this one.
 #include <QStyledItemDelegate>
+
+class QAbstractItemView;
+class QKeyEvent;
 
 namespace qw {
 
@@ -15,15 +24,27 @@ class TextCellDelegate : public QStyledItemDelegate {
 public:
     // The columns a cell's text may take (int); 0 or none: no limit.
     static constexpr int TextColumnsRole = Qt::UserRole + 21;
+    // The columns of the account number a cell holds (int); 0 or none: no account.
+    static constexpr int AccountColumnsRole = Qt::UserRole + 22;
+    // How a number cell is typed into (NumberTyping); none: no number.
+    static constexpr int NumberTypingRole = Qt::UserRole + 23;
 
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // A view given as the parent has its Enter in amount cells handled here.
+    explicit TextCellDelegate(QObject* parent = nullptr);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
 
-    // Limits a line edit made for the cell to the cell's columns; other
-    // editors are left alone.
+    // Limits a line edit made for the cell to the cell's columns and
+    // numbers; other editors are left alone.
     static void limitEditor(QWidget* editor, const QModelIndex& index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Enter in an amount cell of the view, in its editor (given) or not.
+    bool enterMovesOn(QAbstractItemView* view, const QKeyEvent* key, QWidget* editor);
 };
 
 } // namespace qw

@@ -2,8 +2,8 @@
 // grids that take them cell by cell, under a window manager (openbox, on a
 // 1366x768 X server of the test's own): the opening balances and the
 // currency window's month rates. Every typed cell goes in, whether it is
-// left with Down, Up or Enter and Down, and so does the cell typed right
-// after it; Qt never reports a cell editor that is not the grid's own. The
+// left with Down, Up or Enter (which goes on to the next cell that takes an
+// amount), and so does the cell typed right after it; Qt never reports a cell editor that is not the grid's own. The
 // openings take the keys in the amount cell they show current, right after
 // the window opens and after a click on their fixed columns.
 #include "frame/data/Query.h"
@@ -123,7 +123,9 @@ private Q_SLOTS:
         const QStringList down{"1101", "1102", "1103"};
         QTest::newRow("Down") << down << QStringList{"Down"} << "amount clicked";
         QTest::newRow("Up") << QStringList{"1104", "1103", "1102"} << QStringList{"Up"} << "amount clicked";
-        QTest::newRow("Enter, then Down") << down << QStringList{"Return", "Down"} << "amount clicked";
+        // Enter goes on to the next amount, as Tab does: the amounts typed
+        // one after another never run together.
+        QTest::newRow("Enter") << down << QStringList{"Return"} << "amount clicked";
         // The first amount cell stands highlighted when the window opens: the
         // keys go there, not to the fixed columns on the left (whose 币别
         // cell they once went to, until an amount was clicked).
@@ -181,7 +183,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("saveFromLast");   // F11 straight from the last rate typed
         QTest::newRow("Down") << 1 << QStringList{"Down"} << false;
         QTest::newRow("Up") << 3 << QStringList{"Up"} << false;
-        QTest::newRow("Enter, then Down") << 1 << QStringList{"Return", "Down"} << false;
+        // Enter goes on to the month's closing rate, then to the next month.
+        QTest::newRow("Enter") << 1 << QStringList{"Return"} << false;
         QTest::newRow("Down, F11 from the last") << 1 << QStringList{"Down"} << true;
     }
     void monthGridKeepsEveryTypedRate()
@@ -213,8 +216,12 @@ private Q_SLOTS:
         const ResultSet rs = Query(root->yearDb(), "ACDOL").where(Cond::eq("DOL_NO", "USD")).exec();
         QCOMPARE(rs.size(), 1);
         const int step = firstMonth == 1 ? 1 : -1;
-        for (int i = 0; i < rates.size(); ++i)
-            QCOMPARE(rs.number(0, CurrencyEntryController::RateField(false, firstMonth + i * step)), rates[i].toDouble());
+        const bool across = leave == QStringList{"Return"};
+        for (int i = 0; i < rates.size(); ++i) {
+            const QString field = across ? CurrencyEntryController::RateField(i % 2 == 1, firstMonth + i / 2)
+                                         : CurrencyEntryController::RateField(false, firstMonth + i * step);
+            QCOMPARE(rs.number(0, field), rates[i].toDouble());
+        }
     }
 };
 
