@@ -475,10 +475,15 @@ Database::~Database()
     // on it: the file and its memory stayed held to the end of the program.
     if (!onServer())
         dropStatements();
-    // On the server the connection goes before its statements: the server
-    // frees them with it, and Qt's driver, gone, sends nothing for them (a
-    // statement of its own for each, refused while statements sent on wait
-    // for answers).
+    dropConnection();
+}
+
+void Database::dropConnection()
+{
+    // The connection goes before its statements: the server frees them with
+    // it, and Qt's driver, gone, sends nothing for them (a statement of its
+    // own for each, refused while statements sent on wait for answers, and
+    // failing on a lost connection).
     m_link.reset();
     m_db.close();
     m_db = QSqlDatabase();
@@ -1387,23 +1392,30 @@ void Database::begin()
     if (m_depth == 0 && m_statistics)
         m_statistics->begun();
     if (m_depth == 0 && onServer()) {
-        reconnectIfLost();
-        try {
-            run(QStringLiteral("BEGIN"), {});
-        } catch (const EDbError&) {
-            // A connection the server dropped while idle had nothing pending:
-            // a new one takes its place.
-            if (!m_lost)
-                throw;
+        // BEGIN and the folder's save lock on one connection. One the server
+        // dropped while idle, or drops before the lock is held, had nothing
+        // of this transaction: a new one takes its place, once.
+        for (bool again = false;; again = true) {
             reconnectIfLost();
-            run(QStringLiteral("BEGIN"), {});
-        }
-        try {
-            waitForServerTurn();
-        } catch (...) {
-            QSqlQuery q(m_db);
-            q.exec(QStringLiteral("ROLLBACK"));
-            throw;
+            try {
+                run(QStringLiteral("BEGIN"), {});
+                // The lock is taken inside the transaction just begun, never
+                // on a connection made anew meanwhile.
+                m_depth = 1;
+                waitForServerTurn();
+                m_depth = 0;
+                break;
+            } catch (...) {
+                m_depth = 0;
+                m_failedAt = 0;
+                if (!m_lost) {
+                    QSqlQuery q(m_db);
+                    q.exec(QStringLiteral("ROLLBACK"));
+                    throw;
+                }
+                if (again)
+                    throw;
+            }
         }
     } else if (m_depth == 0) {
         waitForTurn();
@@ -1589,32 +1601,24 @@ void Database::commit()
         --m_depth;
         return;
     }
-    QSqlQuery q(m_db);
-    if (q.exec(QStringLiteral("COMMIT"))) {
-        q.finish();
+    const auto committed = [this] {
         m_depth = 0;
         dropHeldTotals();
         endTurn();
         writeCache(false);
         if (m_statistics)
             m_statistics->committed();
+    };
+    if (onServer()) {
+        commitOnServer();   // fails unless the server committed
+        committed();
         return;
     }
-    if (onServer()) {
-        // The server has ended the transaction either way.
-        const QSqlError error = q.lastError();
+    QSqlQuery q(m_db);
+    if (q.exec(QStringLiteral("COMMIT"))) {
         q.finish();
-        m_depth = 0;
-        m_failedAt = 0;
-        dropHeldTotals();
-        try {
-            fail(error, QString());
-        } catch (const EDbError& e) {
-            // Over a lost connection there is nothing to read back.
-            if (!m_lost)
-                afterRollback();
-            throw EDbError(QStringLiteral("存档未完成, 所作的修改已还原: %1").arg(e.message()), e.detail());
-        }
+        committed();
+        return;
     }
     // The engine keeps the transaction of a failed COMMIT open, and with it
     // the lock that shuts out every other workstation: undo it now.
@@ -1656,7 +1660,7 @@ void Database::rollback()
         // The server rolled back when the connection went.
         if (m_depth == 0)
             m_failedAt = 0;
-        dropStatements();
+        dropConnection();
         touch();
         return;
     }
@@ -1710,7 +1714,13 @@ void Transaction::commit()
     m_done = true;
 }
 
-TurnWaitProgress::TurnWaitProgress(const Database::WaitLimits& limits) : m_limits(limits) { m_clock.start(); }
+TurnWaitProgress::TurnWaitProgress(const Database::WaitLimits& limits, const QString& caption, const QString& line)
+    : m_limits(limits),
+      m_caption(caption.isEmpty() ? QStringLiteral("等待其它工作站存档") : caption),
+      m_line(line.isEmpty() ? QStringLiteral("其它工作站正在写入资料, 已等候 %1 秒...") : line)
+{
+    m_clock.start();
+}
 
 TurnWaitProgress::~TurnWaitProgress()
 {
@@ -1722,11 +1732,11 @@ bool TurnWaitProgress::mustStop()
 {
     const qint64 ms = m_clock.elapsed();
     if (!m_shown && ms >= m_limits.showProgressMs) {
-        ShowProgress(QStringLiteral("等待其它工作站存档"), true);
+        ShowProgress(m_caption, true);
         m_shown = true;
     }
     if (m_shown)
-        StepProgress(QStringLiteral("其它工作站正在写入资料, 已等候 %1 秒...").arg(ms / 1000));
+        StepProgress(m_line.arg(ms / 1000));
     m_cancelled = m_shown && ProgressCancelled();
     return m_cancelled || ms >= m_limits.giveUpMs;
 }

@@ -139,7 +139,10 @@ public:
     // served in the order they asked; a wait longer than a moment shows the
     // progress window with a cancel, and one longer than the wait limit ends
     // in EDbError. A failed outermost commit is rolled back before its error
-    // passes on: the next transaction starts clean.
+    // passes on: the next transaction starts clean. On the server, when the
+    // connection goes with COMMIT on its way, commit() asks the server once
+    // it is back (within the wait limit) and returns if it had committed;
+    // otherwise EDbError says the work was not stored, or that it may have been.
     void begin();
     void commit();
     void rollback();
@@ -289,6 +292,16 @@ private:
             reconnectIfLost();
     }
     void waitForServerTurn();
+    // COMMIT on the server; EDbError unless the server committed.
+    void commitOnServer();
+    // A transaction that wrote marks its commit, just before COMMIT, as its
+    // serial under the connection's key in _QW_META.
+    void markCommit();
+    // The connection went while COMMIT was on its way: what the server did
+    // with the transaction marked as `serial` under `key`, asked on a new
+    // connection once the server is back within the wait for a save.
+    enum class CommitOutcome { Committed, NotCommitted, Unknown };
+    CommitOutcome lostCommitOutcome(const QString& key, quint64 serial, QString* unknownWhy);
     void copyRowsFrom(Database& source, const QString& sourceName, const TableDef& def);
     void afterExplicitCounters(const TableDef& def);
     QStringList serverColumns(const QString& table);
@@ -308,6 +321,8 @@ private:
     QString m_schema;
     qint64 m_lockKey = 0;
     mutable bool m_lost = false;   // the server connection went away
+    QString m_commitKey;           // this connection's mark of its commits
+    bool m_commitMarked = false;
     QString m_connName;
     QSqlDatabase m_db;
     unsigned m_scope = 0;
@@ -347,6 +362,8 @@ private:
     QHash<QString, std::shared_ptr<KeptRead>> m_reads;
     QHash<QString, QString> m_texts;
     void dropStatements();
+    // The connection, then the statements prepared on it.
+    void dropConnection();
     struct LinkDeleter {
         void operator()(ServerLink* link) const;
     };

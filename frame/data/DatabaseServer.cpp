@@ -6,6 +6,7 @@
 #include "frame/data/Query.h"
 #include "frame/data/ServerLink.h"
 #include "frame/data/SqlValues.h"
+#include "frame/session/ExceptionLog.h"
 #include "frame/catalogue/TableCatalogue.h"
 #include "frame/shell/TurnWaitProgress.h"
 #include "frame/shell/UiPort.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QSqlDriver>
 #include <QSqlRecord>
@@ -245,7 +247,10 @@ void Database::connectServer()
         m_db.setPort(conn.value(QStringLiteral("port")).toInt());
     m_db.setDatabaseName(conn.value(QStringLiteral("dbname")));
     m_db.setUserName(conn.value(QStringLiteral("user")));
-    QString options = QStringLiteral("connect_timeout=10;application_name=qiwu");
+    // The driver runs statements of its own on the new connection before its
+    // notices can be routed (libpq would print them on the terminal): the
+    // server keeps its warnings back until they are (below).
+    QString options = QStringLiteral("connect_timeout=10;application_name=qiwu;options=-cclient_min_messages=error");
     if (conn.contains(QStringLiteral("service")))
         options += QStringLiteral(";service=") + conn.value(QStringLiteral("service"));
     m_db.setConnectOptions(options);
@@ -279,7 +284,12 @@ void Database::connectServer()
         throw EDbError(QStringLiteral("无法连线资料库伺服器 (%1): 请确认伺服器已启动, 连线设定与密码 (~/.pgpass) 正确")
                            .arg(m_server),
                        m_db.lastError().text());
+    m_commitKey = QStringLiteral("commit %1%2")
+                      .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
+                      .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+    m_commitMarked = false;
     ServerLink::noticesToLog(*this);
+    // Its warnings from now on go to the log (a shutdown, a connection it ends).
     // Settings are not statements the server prepares. A statement waiting
     // for what another connection holds (of another workstation, or of this
     // one: its second connection's wait would never end) gives up as a
@@ -303,12 +313,7 @@ void Database::reconnectIfLost()
     if (m_depth > 0)
         throw EDbError(QStringLiteral("与资料库伺服器的连线已中断, 资料未存档; 所作的修改已由伺服器还原"));
     static std::atomic<int> counter{0};
-    // The lost connection goes before its statements (nothing is sent for them).
-    m_link.reset();
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connName);
-    dropStatements();
+    dropConnection();
     m_connName = QStringLiteral("qwpgr%1").arg(++counter);
     m_lost = false;
     try {
@@ -335,6 +340,134 @@ void Database::waitForServerTurn()
         if (wait.mustStop())
             wait.fail(QStringLiteral("资料目录 %1").arg(QDir::toNativeSeparators(m_folder)));
         QThread::msleep(wait.elapsed() < 200 ? 5 : 20);
+    }
+}
+
+void Database::markCommit()
+{
+    // The mark is the server's own word, kept where nothing else writes: a
+    // transaction's id is not, since a server stopped abruptly gives the id
+    // of one whose work was lost to the next one after its restart. Marks of
+    // connections long gone (a program killed, a server stopped) go with a
+    // connection's first.
+    if (!m_commitMarked) {
+        Statement purge(shared_from_this(),
+                        QStringLiteral("DELETE FROM _QW_META WHERE K LIKE 'commit %' AND K <> ? AND V ~ '^[0-9]+ [0-9]+$' "
+                                       "AND split_part(V, ' ', 2)::bigint < extract(epoch FROM now())::bigint - 86400 "
+                                       "AND pg_current_xact_id_if_assigned() IS NOT NULL"),
+                        QStringLiteral("_QW_META"));
+        purge.bind(0, m_commitKey);
+        purge.execLater();
+        m_commitMarked = true;
+    }
+    Statement mark(shared_from_this(),
+                   QStringLiteral("INSERT INTO _QW_META (K, V) "
+                                  "SELECT CAST(? AS text), CAST(? AS text) || ' ' || extract(epoch FROM now())::bigint "
+                                  "WHERE pg_current_xact_id_if_assigned() IS NOT NULL "
+                                  "ON CONFLICT (K) DO UPDATE SET V = EXCLUDED.V RETURNING K"),
+                   QStringLiteral("_QW_META"));
+    mark.bind(0, m_commitKey);
+    mark.bind(1, QString::number(m_serial));
+    mark.execLater();
+}
+
+void Database::commitOnServer()
+{
+    // The mark and COMMIT go together, in the round trip COMMIT took alone.
+    const QString key = m_commitKey;
+    bool sent = false;
+    try {
+        ServerLink* link = serverLink();
+        if (!m_readOnly)
+            markCommit();
+        link->sendPlain("COMMIT");
+        sent = true;
+        link->settle();
+        return;
+    } catch (const EDbError& e) {
+        m_depth = 0;
+        m_failedAt = 0;
+        dropHeldTotals();
+        // A connection lost with COMMIT on its way: the server may have
+        // committed and only its answer gone. The user is told what it did.
+        if (m_lost && sent) {
+            QString why;
+            // A connection that cannot write has nothing to lose.
+            switch (m_readOnly ? CommitOutcome::Committed : lostCommitOutcome(key, m_serial, &why)) {
+            case CommitOutcome::Committed:
+                // Nothing for the user to do; the log keeps what happened.
+                if (!m_readOnly)
+                    WriteExceptionLog(QStringLiteral("EDbError"),
+                                      QStringLiteral("存档送出后与资料库伺服器的连线中断, 伺服器确认资料目录 %1 的存档已完成 [%2]")
+                                          .arg(QDir::toNativeSeparators(m_folder), e.detail()));
+                return;
+            case CommitOutcome::Unknown:
+                throw EDbError(QStringLiteral("存档结果不明: 存档送出后与资料库伺服器的连线中断, %1, "
+                                              "资料目录 %2 的这次存档可能已完成, 也可能未完成; "
+                                              "请在伺服器恢复后先查询刚才存档的资料 (如凭证查询), "
+                                              "确认没有存入时再存档一次, 以免重复")
+                                   .arg(why, QDir::toNativeSeparators(m_folder)),
+                               e.detail());
+            case CommitOutcome::NotCommitted:
+                break;
+            }
+        }
+        if (m_lost) {
+            // The server undid it with the connection; nothing more is sent there.
+            dropConnection();
+            touch();
+        } else {
+            // Refused: a failed COMMIT has ended the transaction, a failed mark not yet.
+            if (m_link && m_link->transactionOpen()) {
+                QSqlQuery q(m_db);
+                q.exec(QStringLiteral("ROLLBACK"));
+            }
+            afterRollback();
+        }
+        throw EDbError(QStringLiteral("存档未完成, 所作的修改已还原: %1").arg(e.message()), e.detail());
+    }
+}
+
+Database::CommitOutcome Database::lostCommitOutcome(const QString& key, quint64 serial, QString* unknownWhy)
+{
+    // A server back after a stop has recovered what it had committed; one
+    // that went on running ends the old connection's transaction either way.
+    TurnWaitProgress wait(waitLimits(), QStringLiteral("确认存档结果"),
+                          QStringLiteral("与资料库伺服器的连线中断, 等候伺服器恢复以确认存档是否完成, 已等候 %1 秒..."));
+    for (;;) {
+        bool asked = false;
+        QString found;
+        try {
+            reconnectIfLost();
+            // Waits while the transaction is still at work (it holds the
+            // mark's row, or its key when new), then reads the mark as the
+            // transaction left it (none when it wrote nothing); a mark not
+            // there is made, and taken away below.
+            read(QStringLiteral("INSERT INTO _QW_META (K, V) VALUES (CAST(? AS text), '') "
+                                "ON CONFLICT (K) DO UPDATE SET V = _QW_META.V RETURNING split_part(V, ' ', 1)"),
+                 {key}, QStringLiteral("_QW_META"), [&found](const Statement& st) { found = st.textAt(0); });
+            asked = true;
+        } catch (const EDbError&) {
+            if (!m_lost) {
+                // Another answer than the mark (such as a wait given up).
+                *unknownWhy = QStringLiteral("伺服器未能答复其结果");
+                return CommitOutcome::Unknown;
+            }
+        }
+        if (asked) {
+            try {
+                run(QStringLiteral("DELETE FROM _QW_META WHERE K = ?"), {key}, QStringLiteral("_QW_META"));
+            } catch (const EDbError&) {
+                // Only tidying: a later connection's first commit takes it away.
+            }
+            return found == QString::number(serial) ? CommitOutcome::Committed : CommitOutcome::NotCommitted;
+        }
+        if (wait.mustStop()) {
+            *unknownWhy = wait.cancelled() ? QStringLiteral("已停止等候伺服器恢复")
+                                           : QStringLiteral("伺服器 %1 秒内未恢复").arg(waitLimits().giveUpMs / 1000);
+            return CommitOutcome::Unknown;
+        }
+        QThread::msleep(wait.elapsed() < 1000 ? 20 : 100);
     }
 }
 
@@ -419,7 +552,8 @@ void Database::cloneFrom(Database& source, unsigned scope)
     if (!names.isEmpty())
         script << QStringLiteral("INSERT INTO _QW_TABLES (NAME, DEF) SELECT NAME, DEF FROM %1._QW_TABLES WHERE NAME IN (%2)")
                       .arg(schemaSql(source.m_schema), names.join(QLatin1Char(',')));
-    script << QStringLiteral("INSERT INTO _QW_META (K, V) SELECT K, V FROM %1._QW_META WHERE K <> 'scope'")
+    script << QStringLiteral("INSERT INTO _QW_META (K, V) SELECT K, V FROM %1._QW_META WHERE K <> 'scope' "
+                             "AND K NOT LIKE 'commit %'")
                   .arg(schemaSql(source.m_schema));
     script << QStringLiteral("COMMIT");
     QSqlQuery q(m_db);
@@ -620,7 +754,8 @@ void Database::snapshotToFile(const QString& file)
                 for (const QString& st : made.mid(1))
                     out->exec(st, {}, def.name);
             }
-            QSqlQuery meta = exec(QStringLiteral("SELECT K, V FROM _QW_META"));
+            // Not the marks of the connections' commits: they are of this server only.
+            QSqlQuery meta = exec(QStringLiteral("SELECT K, V FROM _QW_META WHERE K NOT LIKE 'commit %'"));
             while (meta.next())
                 out->setMeta(meta.value(0).toString(), meta.value(1).toString());
             t.commit();
@@ -709,6 +844,8 @@ void Database::restoreOnServer(const QString& file)
         in->exec(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(schemaSql(m_schema), schemaSql(old)));
         in->exec(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(schemaSql(fresh), schemaSql(m_schema)));
         in->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schemaSql(old)));
+        // The commit's mark goes to the folder's tables under their new name.
+        in->exec(QStringLiteral("SET LOCAL search_path TO %1").arg(schemaSql(m_schema)));
         t.commit();
     }
     dropStatements();
@@ -757,6 +894,7 @@ void Database::moveOnServer(const QString& to)
         throw EDbError(QStringLiteral("资料库伺服器上已有资料目录 %1 的资料, 资料夹无法建立").arg(QDir::toNativeSeparators(to)));
     Transaction t(shared_from_this());
     exec(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(schemaSql(m_schema), schemaSql(schema)));
+    exec(QStringLiteral("SET LOCAL search_path TO %1").arg(schemaSql(schema)));
     if (!QDir().rename(from.chopped(1), to.chopped(1)))
         throw EDbError(QStringLiteral("资料夹 %1 无法建立").arg(QDir::toNativeSeparators(to.chopped(1))));
     QFile marker(to + serverMarkerFileName());

@@ -176,6 +176,8 @@ void ServerLink::sendPlain(const QByteArray& text)
     m_queue.push_back(std::move(e));
 }
 
+bool ServerLink::transactionOpen() const { return PQtransactionStatus(m_conn) != PQTRANS_IDLE; }
+
 void ServerLink::forget(pg_result** slot)
 {
     for (Entry& e : m_queue)

@@ -72,6 +72,9 @@ public:
     void forget(pg_result** slot);
 
     bool pending() const { return !m_queue.empty(); }
+    // A transaction is open on the connection (also one a failure has ended
+    // for all but its ROLLBACK), as of the last answer read.
+    bool transactionOpen() const;
     // The rows a statement changed, from its answer.
     static int changedRows(const pg_result* r);
     // Sends the queue and reads every answer: one round trip. Throws the

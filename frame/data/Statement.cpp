@@ -227,6 +227,9 @@ void awaitServer(Database& db, ServerStatement& s)
     if (s.queuedOn) {
         ServerLink* link = s.queuedOn;
         s.queuedOn = nullptr;
+        // Read already, together with others (the connection may have gone since).
+        if (s.result)
+            return;
         // Sent over a connection lost since: its answer never comes.
         if (db.serverLinkIfOpen() != link || link->connection() != s.queuedConnection)
             db.fail(QSqlError(QStringLiteral("server closed the connection"), QStringLiteral("no connection to the server"),

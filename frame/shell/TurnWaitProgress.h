@@ -1,6 +1,7 @@
 #pragma once
-// What a save shows while it waits for another workstation's turn, and how
-// it gives up: the same on a data file and on a database server.
+// What a save shows while it waits for another workstation's turn (or for
+// its database server to come back), and how it gives up: the same on a data
+// file and on a database server.
 #include "frame/data/Database.h"
 
 #include <QElapsedTimer>
@@ -10,7 +11,10 @@ namespace qw {
 
 class TurnWaitProgress {
 public:
-    explicit TurnWaitProgress(const Database::WaitLimits& limits);
+    // `caption` and `line` (%1 the seconds waited) say what is waited for;
+    // by default another workstation's save.
+    explicit TurnWaitProgress(const Database::WaitLimits& limits, const QString& caption = QString(),
+                              const QString& line = QString());
     ~TurnWaitProgress();
     TurnWaitProgress(const TurnWaitProgress&) = delete;
     TurnWaitProgress& operator=(const TurnWaitProgress&) = delete;
@@ -21,9 +25,12 @@ public:
     // Ends a wait that stopped; `held` names what another workstation holds.
     [[noreturn]] void fail(const QString& held);
     qint64 elapsed() const { return m_clock.elapsed(); }
+    bool cancelled() const { return m_cancelled; }
 
 private:
     Database::WaitLimits m_limits;
+    QString m_caption;
+    QString m_line;
     QElapsedTimer m_clock;
     bool m_shown = false;
     bool m_cancelled = false;

@@ -25,7 +25,9 @@
 //       after each failure; "DONE <n>" at the end, n the vouchers in. Stops
 //       before the next voucher once a line comes on its input (or the input
 //       closes). Books that cannot be opened yet (the server is away) are
-//       opened again likewise, with "FAILED open:<message>" after each failure
+//       opened again likewise, with "FAILED open:<message>" after each failure.
+//       As the program does, writes the drivers' and the server's texts to
+//       the exception log beside the program
 //   qw_voucherworker enter <root> <year> <user> <date yyyy-MM-dd> <work folder> <amount>
 //       a workstation in the signed-amount voucher window: composes a new
 //       voucher of that date, says "PROPOSED <number>", waits for a line "GO"
@@ -209,6 +211,7 @@ bool stopAsked()
 
 int retryingJob(const QStringList& a, WorkerPort&)
 {
+    LogDriverMessages();
     const int year = a.value(3).toInt();
     const QString seed = a.value(4);
     const int count = a.value(5).toInt();

@@ -1,14 +1,16 @@
 // The database server stops while a voucher is being saved: the program says
 // the connection was lost, nothing of the voucher stays, and once the server
-// is back the same save goes through; several workstations saving while the
-// server stops and starts again, time after time, lose nothing, crash not
-// and are told nothing but that the connection was lost; one idle while the
-// server restarted goes on at its next step as if nothing had happened, and
-// one started while the server is away saves once it is back. The test runs
-// a server of its own, since it stops it.
+// is back the same save goes through; a connection lost with COMMIT on its
+// way is reported as what the server did; several workstations saving while
+// the server stops and starts again, time after time, lose nothing, double
+// nothing, crash not and are told nothing but that the connection was lost;
+// one idle while the server restarted goes on at its next step as if nothing
+// had happened, and one started while the server is away saves once it is
+// back. The test runs a server of its own, since it stops it.
 #include "frame/rules/AppErrors.h"
 #include "frame/session/ExceptionLog.h"
 #include "frame/data/Query.h"
+#include "support/ServerRelay.h"
 #include "support/WorkerProcess.h"
 #include "support_ledgerfixture.h"
 
@@ -16,9 +18,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdlib>
+#include <functional>
+#include <thread>
 
 using namespace qw;
 using namespace ledgertest;
+using qwtest::ServerRelay;
 using qwtest::WaitForWorker;
 
 namespace {
@@ -38,12 +44,38 @@ QString worker() { return qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiter
 // test's two processors); well past that, only a step that never ends fails.
 constexpr int kLoadedMs = 300000;
 
+// A save whose outcome could not be learnt: the server was not back within
+// the wait for a save.
+bool saysOutcomeUnknown(const QString& message) { return message.startsWith(QStringLiteral("存档结果不明")); }
+
 // What a save may say while the server is away: the connection went, or no
 // new one could be made.
 bool saysConnectionLost(const QString& message)
 {
     return message.contains(QStringLiteral("与资料库伺服器的连线已中断"))
-        || message.startsWith(QStringLiteral("无法连线资料库伺服器"));
+        || message.startsWith(QStringLiteral("无法连线资料库伺服器")) || saysOutcomeUnknown(message);
+}
+
+// The first voucher a retrying workstation found stored after its save was
+// reported failed with words other than that its outcome was not known.
+QString foundAfterFailure(const QString& said)
+{
+    QHash<QString, QString> failure;   // mark -> what its last failure said
+    for (const QString& line : said.split('\n')) {
+        if (line.startsWith("FAILED ")) {
+            const qsizetype colon = line.indexOf(':');
+            failure.insert(line.mid(7, colon - 7), line.mid(colon + 1));
+        } else if (line.startsWith("FOUND ") && !saysOutcomeUnknown(failure.value(line.mid(6)))) {
+            return line + QStringLiteral(" after: ") + failure.value(line.mid(6));
+        }
+    }
+    return QString();
+}
+
+// The program's exception log lines of one kind.
+int logged(const QString& log, const QString& text)
+{
+    return int(log.count(QStringLiteral("Exception Message: ") + text));
 }
 
 // The first line a retrying workstation said that is neither a save, a
@@ -85,6 +117,37 @@ class TstServerStop : public LedgerCase {
 
     QString m_script;
     QString m_dir;
+    // The workstations run from a folder of the test's own: their exception
+    // log lies beside the program.
+    QTemporaryDir m_workers;
+
+    // Every connection of this workstation goes through a relay while this lives.
+    struct Through {
+        TstServerStop& t;
+        QByteArray direct;
+        Through(TstServerStop& test, const ServerRelay& relay) : t(test), direct(qgetenv("QW_DATA_SERVER"))
+        {
+            t.db.reset();
+            Database::releaseAll();
+            qputenv("QW_DATA_SERVER", relay.connection().toUtf8());
+            t.db = t.root->yearDb();
+        }
+        ~Through()
+        {
+            t.db.reset();
+            Database::releaseAll();
+            Database::setWaitLimits({});
+            qputenv("QW_DATA_SERVER", direct);
+            t.db = t.root->yearDb();
+        }
+    };
+
+    QString ownWorker() const { return m_workers.filePath(QStringLiteral("qw_voucherworker")); }
+    QString workerLog() const
+    {
+        QFile log(m_workers.filePath(QStringLiteral("qw_voucherworker.log")));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
 
     bool server(const QString& what)
     {
@@ -106,6 +169,7 @@ private Q_SLOTS:
             m_dir = QStringLiteral("%1/qw-pg-stop-%2")
                         .arg(QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm") : QDir::tempPath())
                         .arg(QCoreApplication::applicationPid());
+        QVERIFY(QFile::copy(worker(), ownWorker()));
         QVERIFY(server("start"));
         qputenv("QW_DATA_SERVER", QStringLiteral("host=%1 port=5432 dbname=qiwu user=qw").arg(m_dir).toUtf8());
     }
@@ -160,6 +224,171 @@ private Q_SLOTS:
         QCOMPARE(port->errors.size(), 1);
     }
 
+    // The connection is cut while COMMIT is on its way (the server stopping,
+    // the network failing): the save or delete is reported as what the
+    // server did, once the server can be asked; when it cannot be within the
+    // wait for a save, the user is told that the outcome is not known.
+    void commitWhoseAnswerIsLost_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<bool>("serverAway");
+        QTest::addColumn<bool>("done");   // what the server did
+        QTest::addColumn<QString>("said");   // in the message; none when empty
+        const int before = int(ServerRelay::Cut::BeforeCommit);
+        const int after = int(ServerRelay::Cut::AfterAnswer);
+        const QString undone = QStringLiteral("存档未完成, 所作的修改已还原");
+        const QString unknown = QStringLiteral("可能已完成, 也可能未完成");
+        QTest::newRow("save committed") << "save" << after << false << true << QString();
+        QTest::newRow("save not committed") << "save" << before << false << false << undone;
+        QTest::newRow("save committed, server away") << "save" << after << true << true << unknown;
+        QTest::newRow("save not committed, server away") << "save" << before << true << false << unknown;
+        QTest::newRow("delete committed") << "delete" << after << false << true << QString();
+        QTest::newRow("delete not committed") << "delete" << before << false << false << undone;
+    }
+    void commitWhoseAnswerIsLost()
+    {
+        QFETCH(QString, step);
+        QFETCH(int, cut);
+        QFETCH(bool, serverAway);
+        QFETCH(bool, done);
+        QFETCH(QString, said);
+        const QString kept = post(QDate(2026, 5, 2), {{"6101", "A0", 100}, {"2101", "A0", -100}});
+        const Books before = books(db);
+        ServerRelay relay(qEnvironmentVariable("QW_DATA_SERVER"));
+        QVERIFY(relay.isListening());
+        Through through(*this, relay);
+        if (serverAway)
+            Database::setWaitLimits({100, 1500});
+        VoucherWriter w;
+        QString number;
+        relay.cutAtNextCommit(ServerRelay::Cut(cut));
+        relay.refuseConnections(serverAway);
+        try {
+            if (step == "save") {
+                VoucherData v = voucher(QDate(2026, 5, 6), {{"6101", "A0", 30}, {"2101", "B0", -30},
+                                                             {"6101", "B0", 12}, {"4101", "", -12}});
+                number = w.saveNew(v).number;
+            } else {
+                w.remove(kept);
+            }
+        } catch (...) {
+            ExceptionHook(std::current_exception());   // as the program's event loop does
+        }
+        QVERIFY(relay.hasCut());
+        relay.refuseConnections(false);
+        if (said.isEmpty()) {
+            QCOMPARE(port->errors, QStringList());
+        } else {
+            QCOMPARE(port->errors.size(), 1);
+            QVERIFY2(port->errors[0].contains(said), qPrintable(port->errors[0]));
+            if (serverAway)
+                QVERIFY2(!port->errors[0].contains(QStringLiteral("还原")), qPrintable(port->errors[0]));
+        }
+        QCOMPARE(db->transactionDepth(), 0);
+        const Books after = books(db);
+        if (!done) {
+            QCOMPARE(after, before);
+        } else if (step == "save") {
+            if (!serverAway)
+                QCOMPARE(number, QStringLiteral("260506001"));
+            QCOMPARE(after.vouchers, before.vouchers + 1);
+            QCOMPARE(after.lines, before.lines + 4);
+            QCOMPARE(after.postedDebit, before.postedDebit + 42);
+            QCOMPARE(after.monthSequence, before.monthSequence + 1);
+        } else {
+            QCOMPARE(after.vouchers, before.vouchers - 1);
+            QCOMPARE(after.lines, before.lines - 2);
+            QCOMPARE(after.postedDebit, before.postedDebit - 100);
+        }
+        QCOMPARE(ledgerDifferences(db), QString());
+        // The workstation goes on as after any save.
+        VoucherData next = voucher(QDate(2026, 5, 6), {{"6101", "A0", 5}, {"2101", "A0", -5}});
+        QCOMPARE(w.saveNew(next).number, QStringLiteral("26050600%1").arg(step == "save" && done ? 2 : 1));
+    }
+
+    // The connection ends just after a save's transaction began, before
+    // anything of it was sent: the save goes on over a new connection, as
+    // one transaction under the folder's save lock.
+    void connectionLostJustAfterBegin()
+    {
+        const Books before = books(db);
+        ServerRelay relay(qEnvironmentVariable("QW_DATA_SERVER"));
+        QVERIFY(relay.isListening());
+        Through through(*this, relay);
+        // A statement of the save sent outside a transaction.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("no transaction in progress")));
+        VoucherWriter w;
+        relay.cutAtNext("BEGIN", ServerRelay::Cut::AnswerPassed);
+        VoucherData v = voucher(QDate(2026, 5, 6), {{"6101", "A0", 30}, {"2101", "B0", -30},
+                                                     {"6101", "B0", 12}, {"4101", "", -12}});
+        try {
+            QCOMPARE(w.saveNew(v).number, QStringLiteral("260506001"));
+        } catch (...) {
+            ExceptionHook(std::current_exception());
+        }
+        QVERIFY(relay.hasCut());
+        QVERIFY2(port->errors.isEmpty(), qPrintable(port->errors.join('\n')));
+        const Books after = books(db);
+        QCOMPARE(after.vouchers, before.vouchers + 1);
+        QCOMPARE(after.lines, before.lines + 4);
+        QCOMPARE(after.postedDebit, before.postedDebit + 42);
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
+    // A server stopped abruptly with COMMIT on its way loses the work it had
+    // not yet written out, and gives that transaction's id to the next one
+    // after its restart: the save is still reported as not stored.
+    void commitLostInAStopIsNotTakenForTheNextOne()
+    {
+        const Books before = books(db);
+        const QString direct = qEnvironmentVariable("QW_DATA_SERVER");
+        ServerRelay relay(direct);
+        QVERIFY(relay.isListening());
+        Through through(*this, relay);
+        relay.cutAtNextCommit(ServerRelay::Cut::Hold);
+        // While the save waits for its answer: the server stops and starts
+        // again, and others commit under the ids it gives out then.
+        QString heldId;
+        bool restarted = false;
+        bool reused = false;
+        std::thread others([&] {
+            QDeadlineTimer until(kLoadedMs);
+            while (!relay.hasCut() && !until.hasExpired())
+                QThread::msleep(10);
+            heldId = qwtest::AskServer(direct, "SELECT backend_xid FROM pg_stat_activity "
+                                               "WHERE application_name = 'qiwu' AND backend_xid IS NOT NULL");
+            const QByteArray script = QFile::encodeName(m_script) + ' ';
+            const QByteArray dir = ' ' + QFile::encodeName(m_dir);
+            restarted = std::system((script + "halt" + dir).constData()) == 0
+                     && std::system((script + "resume" + dir).constData()) == 0;
+            for (int i = 0; restarted && !heldId.isEmpty() && i < 1000; ++i) {
+                const qint64 id = qwtest::AskServer(direct, "SELECT pg_current_xact_id()::text").toLongLong() & 0xffffffff;
+                reused = reused || id == heldId.toLongLong();
+                if (id == 0 || id >= heldId.toLongLong())
+                    break;
+            }
+            relay.dropHeld();
+        });
+        VoucherWriter w;
+        try {
+            VoucherData v = voucher(QDate(2026, 5, 6), {{"6101", "A0", 30}, {"2101", "B0", -30}});
+            w.saveNew(v);
+        } catch (...) {
+            ExceptionHook(std::current_exception());
+        }
+        others.join();
+        QVERIFY(restarted);
+        QVERIFY(!heldId.isEmpty());
+        if (reused)   // the id of the lost save now stands for another's commit
+            QCOMPARE(qwtest::AskServer(direct, QStringLiteral("SELECT pg_xact_status('%1'::xid8)").arg(heldId)),
+                     QStringLiteral("committed"));
+        QCOMPARE(port->errors.size(), 1);
+        QVERIFY2(port->errors[0].contains(QStringLiteral("存档未完成, 所作的修改已还原")), qPrintable(port->errors[0]));
+        QCOMPARE(books(db), before);
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
     // The server stopped and started again while the workstation sat idle:
     // the first thing it does once the server is back goes through, on a
     // new connection, with nothing said about the old one.
@@ -204,9 +433,10 @@ private Q_SLOTS:
         QCOMPARE(ledgerDifferences(db), QString());
     }
 
-    // What the drivers and the server say of the lost connection (a notice
-    // of the shutdown, statements that cannot be freed) is for the log: the
-    // workstation's own message tells the user, its terminal stays quiet.
+    // What the server says of the lost connection (a notice of the
+    // shutdown) is for the log: the workstation's own message tells the
+    // user, its terminal stays quiet. Nothing more is sent on the lost
+    // connection (its statements go with it).
     void lostConnectionTextsGoToTheLogNotTheTerminal()
     {
         // Run from a folder of the test's own: the log lies beside the program.
@@ -233,8 +463,28 @@ private Q_SLOTS:
         const QString logged = QString::fromUtf8(log.readAll());
         QVERIFY2(logged.contains(QStringLiteral("Exception code: PostgreSQL\r\nException Message: WARNING:  terminating connection")),
                  qPrintable(logged));
-        QVERIFY2(logged.contains(QStringLiteral("Exception code: QtSql\r\nException Message: Unable to free statement")),
-                 qPrintable(logged));
+        QVERIFY2(!logged.contains(QStringLiteral("Exception code: QtSql")), qPrintable(logged));
+    }
+
+    // The server may speak as soon as a connection opens, before the
+    // program's own first statement (here a setting of the server that it
+    // warns about on every new connection; a shutdown at that moment does
+    // the same): none of it reaches the terminal.
+    void noticesAsAConnectionOpensStayOffTheTerminal()
+    {
+        const QString direct = qEnvironmentVariable("QW_DATA_SERVER");
+        const auto setting = [&direct](const char* sql) { qwtest::AskServer(direct, QString::fromLatin1(sql)); };
+        setting("ALTER ROLE qw IN DATABASE qiwu SET default_text_search_config = 'nowhere'");
+        struct Reset {
+            std::function<void()> undo;
+            ~Reset() { undo(); }
+        } reset{[&setting] { setting("ALTER ROLE qw IN DATABASE qiwu RESET default_text_search_config"); }};
+        QProcess p;
+        p.start(ownWorker(), {"retrying", root->root(), "2026", "31", "1"});
+        QVERIFY(p.waitForFinished(kLoadedMs));
+        const QByteArray out = p.readAllStandardOutput();
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && out.contains("DONE 1"), out.constData());
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
     }
 
     // A workstation started while its server is away (a power cut in the
@@ -245,7 +495,7 @@ private Q_SLOTS:
         constexpr int kEach = 3;
         QVERIFY(server("halt"));
         QProcess p;
-        p.start(worker(), {"retrying", root->root(), "2026", "21", QString::number(kEach)});
+        p.start(ownWorker(), {"retrying", root->root(), "2026", "21", QString::number(kEach)});
         QByteArray out;
         QVERIFY2(WaitForWorker(p, out, "FAILED open:", kLoadedMs), qPrintable(ending(p, out)));
         QVERIFY(server("resume"));
@@ -270,11 +520,14 @@ private Q_SLOTS:
     {
         constexpr int kWorkers = 4;
         constexpr int kBetween = 10;   // vouchers each workstation saves after each restart
-        constexpr int kRestarts = 3;
+        // A longer trial: QW_TEST_SERVER_RESTARTS restarts.
+        const int kRestarts = qEnvironmentVariableIntValue("QW_TEST_SERVER_RESTARTS") > 0
+                                  ? qEnvironmentVariableIntValue("QW_TEST_SERVER_RESTARTS")
+                                  : 3;
         // The workstations save until told to stop: however long a step
         // takes on a loaded machine, each restart comes in the middle of their saves.
         constexpr int kAtMost = 100000;
-        QVERIFY(QFile::exists(worker()));
+        const QString logBefore = workerLog();
         std::vector<std::unique_ptr<QProcess>> procs;
         for (int i = 0; i < kWorkers; ++i) {
             auto p = std::make_unique<QProcess>();
@@ -283,7 +536,7 @@ private Q_SLOTS:
             // after a reconnect freed it fails every time, not now and then.
             env.insert("MALLOC_PERTURB_", "165");
             p->setProcessEnvironment(env);
-            p->start(worker(), {"retrying", root->root(), "2026", QString::number(11 + i), QString::number(kAtMost)});
+            p->start(ownWorker(), {"retrying", root->root(), "2026", QString::number(11 + i), QString::number(kAtMost)});
             QVERIFY(p->waitForStarted());
             procs.push_back(std::move(p));
         }
@@ -312,17 +565,16 @@ private Q_SLOTS:
             for (int i = 0; i < kWorkers; ++i)
                 read(i);
         };
-        // Until every workstation has failed at least `failedAtLeast` times
-        // (a restart reached it) and has `inAtLeast` vouchers in: each saves
+        // Until every workstation has `inAtLeast` vouchers in: each saves
         // again once its server is back. One that ended saves nothing more:
         // the wait ends with what it said.
-        const auto eachSaves = [&](const std::vector<int>& failedAtLeast, const std::vector<int>& inAtLeast) -> QString {
+        const auto eachSaves = [&](const std::vector<int>& inAtLeast) -> QString {
             QDeadlineTimer deadline(kLoadedMs);
             for (;;) {
                 readAll();
                 int behind = -1;
                 for (int i = 0; i < kWorkers && behind < 0; ++i)
-                    if (said[size_t(i)].failed < failedAtLeast[size_t(i)] || said[size_t(i)].in < inAtLeast[size_t(i)])
+                    if (said[size_t(i)].in < inAtLeast[size_t(i)])
                         behind = i;
                 if (behind < 0)
                     return QString();
@@ -331,37 +583,36 @@ private Q_SLOTS:
                 if (p.state() == QProcess::NotRunning)
                     return QStringLiteral("workstation %1 ended: ").arg(behind) + ending(p, s.out);
                 if (deadline.hasExpired())
-                    return QStringLiteral("workstation %1 has %2 of %3 vouchers in and failed %4 of %5 times:\n")
+                    return QStringLiteral("workstation %1 has %2 of %3 vouchers in:\n")
                                .arg(behind)
                                .arg(s.in)
                                .arg(inAtLeast[size_t(behind)])
-                               .arg(s.failed)
-                               .arg(failedAtLeast[size_t(behind)])
                          + QString::fromUtf8(s.out.right(500));
                 p.waitForReadyRead(100);
             }
         };
-        std::vector<int> failedAtLeast(kWorkers, 0);
         std::vector<int> inAtLeast(kWorkers, kBetween);
-        QString stuck = eachSaves(failedAtLeast, inAtLeast);
+        QString stuck = eachSaves(inAtLeast);
         QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
         for (int r = 0; r < kRestarts; ++r) {
-            // Every workstation fails once more, since its connection goes;
-            // only what it saves after the server stopped counts as saved again.
-            readAll();
-            for (int i = 0; i < kWorkers; ++i)
-                failedAtLeast[size_t(i)] = said[size_t(i)].failed + 1;
+            // Only what a workstation saves after the server stopped counts
+            // as saved again (a save under way then may well go through:
+            // a connection lost is not always a save lost).
             QVERIFY(server("halt"));
             readAll();
             for (int i = 0; i < kWorkers; ++i)
                 inAtLeast[size_t(i)] = said[size_t(i)].in + kBetween;
             QVERIFY(server("resume"));
-            stuck = eachSaves(failedAtLeast, inAtLeast);
+            stuck = eachSaves(inAtLeast);
             QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
         }
         for (const auto& p : procs)
             p->write("STOP\n");
         int total = 0;
+        int failed = 0;
+        int notStored = 0;
+        int unknown = 0;
+        int found = 0;
         for (int i = 0; i < kWorkers; ++i) {
             QProcess& p = *procs[size_t(i)];
             QVERIFY(p.waitForFinished(kLoadedMs));
@@ -370,9 +621,29 @@ private Q_SLOTS:
             QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
                          && s.out.endsWith("DONE " + QByteArray::number(s.in) + '\n'),
                      qPrintable(ending(p, s.out)));
-            QCOMPARE(strayLine(QString::fromUtf8(s.out)), QString());
+            const QString out = QString::fromUtf8(s.out);
+            QCOMPARE(strayLine(out), QString());
+            // A save reported as not stored was not stored.
+            QCOMPARE(foundAfterFailure(out), QString());
+            // The drivers' and the server's texts went to the log, none to the terminal.
+            QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
             total += s.in;
+            failed += s.failed;
+            notStored += int(out.count(QStringLiteral("存档未完成, 所作的修改已还原")));
+            unknown += int(out.count(QStringLiteral("存档结果不明")));
+            found += int(out.count(QStringLiteral("\nFOUND ")));
         }
+        // No statement ran on a connection already lost.
+        const QString log = workerLog().mid(logBefore.size());
+        qInfo("%d restarts: %d vouchers in, %d failed attempts (%d at COMMIT not stored, %d of unknown outcome), "
+              "%d found after a failure; log: %d saves found stored after their answer was lost, %d server notices, "
+              "%d statements not freed, %d statements on a closed connection",
+              kRestarts, total, failed, notStored, unknown, found,
+              logged(log, QStringLiteral("存档送出后与资料库伺服器的连线中断, 伺服器确认")), logged(log, QStringLiteral("WARNING:")),
+              logged(log, QStringLiteral("Unable to free statement")),
+              logged(log, QStringLiteral("QSqlQuery::exec: database not open")));
+        QCOMPARE(logged(log, QStringLiteral("Unable to free statement")), 0);
+        QCOMPARE(logged(log, QStringLiteral("QSqlQuery::exec: database not open")), 0);
         // This process's own connection went with the server.
         db.reset();
         Database::releaseAll();

@@ -1,0 +1,335 @@
+#include "support/ServerRelay.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QtEndian>
+#include <libpq-fe.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <list>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qwtest {
+
+namespace {
+
+// Requests before the startup message that the server answers with one
+// untyped byte.
+constexpr quint32 kSslRequest = 80877103;
+constexpr quint32 kGssRequest = 80877104;
+constexpr quint32 kCancelRequest = 80877102;
+
+quint32 be32(const char* p) { return qFromBigEndian<quint32>(p); }
+
+// A setting of a connection text as libpq reads it; `fallback` when absent.
+QString setting(const QString& connection, const char* key, const QString& fallback = QString())
+{
+    QString value = fallback;
+    PQconninfoOption* options = PQconninfoParse(connection.toUtf8().constData(), nullptr);
+    for (PQconninfoOption* o = options; o && o->keyword; ++o)
+        if (qstrcmp(o->keyword, key) == 0 && o->val && *o->val)
+            value = QString::fromUtf8(o->val);
+    PQconninfoFree(options);
+    return value;
+}
+
+// The next whole message of a stream of typed ones, taken off it; empty
+// while it has not all come.
+QByteArray takeMessage(QByteArray& in)
+{
+    if (in.size() < 5)
+        return QByteArray();
+    const qsizetype total = 1 + qsizetype(be32(in.constData() + 1));
+    if (in.size() < total)
+        return QByteArray();
+    const QByteArray message = in.left(total);
+    in.remove(0, total);
+    return message;
+}
+
+sockaddr_un socketAddress(const QString& folder, const QString& port)
+{
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/.s.PGSQL.") + port);
+    qstrncpy(a.sun_path, path.constData(), sizeof a.sun_path);
+    return a;
+}
+
+// The text of a statement sent alone ('Q'), or of one prepared to be run
+// with values ('P': its name, then its text), with its closing zero.
+QByteArray statementOf(const QByteArray& message)
+{
+    const char type = message.at(0);
+    if (type == 'Q')
+        return message.mid(5);
+    if (type != 'P')
+        return QByteArray();
+    const qsizetype text = message.indexOf('\0', 5) + 1;
+    const qsizetype end = text > 0 ? message.indexOf('\0', text) : -1;
+    return end < 0 ? QByteArray() : message.mid(text, end - text + 1);
+}
+
+void nonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+// One connection passed through: what each side sent, cut into messages,
+// and what is still to be written to the other.
+struct Link {
+    int client = -1;
+    int server = -1;
+    QByteArray fromClient, toServer, fromServer, toClient;
+    bool startup = true;      // the client's first packets carry no type
+    int untypedAnswers = 0;   // single bytes the server owes for them
+    bool holding = false;     // a statement went on: the link ends at its answer
+    bool passing = false;     // ... which reaches the program first
+    bool ended = false;
+    bool cut = false;         // ended by the relay: nothing more passes
+    bool held = false;        // its COMMIT held back: only dropHeld() ends it
+};
+
+// Reads what has come; false at the end of the stream.
+bool drain(int fd, QByteArray& into)
+{
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            into.append(buf, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+}
+
+void flush(int fd, QByteArray& out)
+{
+    while (!out.isEmpty()) {
+        const ssize_t n = ::write(fd, out.constData(), size_t(out.size()));
+        if (n > 0)
+            out.remove(0, n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            return;
+    }
+}
+
+} // namespace
+
+ServerRelay::ServerRelay(const QString& serverConnection) : m_server(serverConnection)
+{
+    const QString port = setting(serverConnection, "port", QStringLiteral("5432"));
+    if (!m_dir.isValid() || ::pipe2(m_wake, O_CLOEXEC) != 0)
+        return;
+    m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un a = socketAddress(m_dir.path(), port);
+    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0
+        || ::listen(m_listener, 64) != 0) {
+        if (m_listener >= 0)
+            ::close(m_listener);
+        m_listener = -1;
+        return;
+    }
+    m_thread = std::thread([this] { serve(); });
+}
+
+void ServerRelay::wake(char why) { (void)!::write(m_wake[1], &why, 1); }
+
+void ServerRelay::dropHeld() { wake('d'); }
+
+ServerRelay::~ServerRelay()
+{
+    if (m_thread.joinable()) {
+        wake('s');
+        m_thread.join();
+    }
+    for (int fd : {m_listener, m_wake[0], m_wake[1]})
+        if (fd >= 0)
+            ::close(fd);
+}
+
+QString ServerRelay::connection() const
+{
+    QStringList parts;
+    for (const QString& part : m_server.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        parts << (part.startsWith(QLatin1String("host=")) ? QStringLiteral("host=") + m_dir.path() : part);
+    return parts.join(QLatin1Char(' '));
+}
+
+void ServerRelay::serve()
+{
+    const sockaddr_un server = socketAddress(setting(m_server, "host"), setting(m_server, "port", QStringLiteral("5432")));
+    std::list<Link> links;
+    const auto end = [this](Link& l, bool cut) {
+        l.ended = true;
+        if (cut) {
+            l.cut = true;
+            l.toServer.clear();
+            l.toClient.clear();
+            m_done = true;
+        }
+    };
+    // The client's messages, passed on; the statement asked for is cut.
+    const auto fromClient = [&](Link& l) {
+        for (;;) {
+            QByteArray& in = l.fromClient;
+            if (l.startup) {
+                if (in.size() < 8 || in.size() < qsizetype(be32(in.constData())))
+                    return;
+                const qsizetype len = be32(in.constData());
+                const quint32 code = be32(in.constData() + 4);
+                l.toServer += in.left(len);
+                in.remove(0, len);
+                if (code == kSslRequest || code == kGssRequest)
+                    ++l.untypedAnswers;
+                else if (code != kCancelRequest)
+                    l.startup = false;
+                continue;
+            }
+            const QByteArray message = takeMessage(in);
+            if (message.isEmpty())
+                return;
+            if (m_cut != Cut::None && statementOf(message) == m_statement) {
+                const Cut how = m_cut.exchange(Cut::None);
+                if (how == Cut::BeforeCommit || how == Cut::Hold) {
+                    // What came before it (in the same batch) still goes.
+                    flush(l.server, l.toServer);
+                    if (how == Cut::BeforeCommit) {
+                        end(l, true);
+                    } else {
+                        l.held = true;
+                        m_done = true;
+                    }
+                    return;
+                }
+                l.holding = how == Cut::AfterAnswer || how == Cut::AnswerPassed;
+                l.passing = how == Cut::AnswerPassed;
+            }
+            l.toServer += message;
+        }
+    };
+    // The server's messages, passed back (or not) until the statement cut is answered.
+    const auto fromServer = [&](Link& l) {
+        for (;;) {
+            QByteArray& in = l.fromServer;
+            if (l.untypedAnswers > 0) {
+                if (in.isEmpty())
+                    return;
+                l.toClient += in.left(1);
+                in.remove(0, 1);
+                --l.untypedAnswers;
+                continue;
+            }
+            const QByteArray message = takeMessage(in);
+            if (message.isEmpty())
+                return;
+            if (!l.holding || l.passing)
+                l.toClient += message;
+            if (l.holding && message.at(0) == 'Z') {
+                // Done, and ready for more: the answer reaches the program, or goes nowhere.
+                if (l.passing)
+                    flush(l.client, l.toClient);
+                end(l, true);
+                return;
+            }
+        }
+    };
+    for (;;) {
+        std::vector<pollfd> fds{{m_wake[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
+        for (const Link& l : links) {
+            // A held connection waits: nothing read from the program, nor the server's end.
+            fds.push_back({l.held ? -1 : l.client, short(POLLIN | (l.toClient.isEmpty() ? 0 : POLLOUT)), 0});
+            fds.push_back({l.held ? -1 : l.server, short(POLLIN | (l.toServer.isEmpty() ? 0 : POLLOUT)), 0});
+        }
+        if (::poll(fds.data(), nfds_t(fds.size()), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (fds[0].revents) {
+            char why = 's';
+            if (::read(m_wake[0], &why, 1) != 1 || why == 's')
+                break;
+            for (Link& l : links)
+                if (l.held)
+                    end(l, true);
+        }
+        size_t i = 2;
+        for (Link& l : links) {
+            const short fromC = fds[i++].revents;
+            const short fromS = fds[i++].revents;
+            if (l.ended || l.held)
+                continue;
+            if (fromC & (POLLIN | POLLHUP | POLLERR)) {
+                const bool open = drain(l.client, l.fromClient);
+                fromClient(l);
+                if (!open)
+                    end(l, false);
+            }
+            if (!l.ended && (fromS & (POLLIN | POLLHUP | POLLERR))) {
+                const bool open = drain(l.server, l.fromServer);
+                fromServer(l);
+                if (!open)
+                    end(l, false);
+            }
+            flush(l.server, l.toServer);
+            flush(l.client, l.toClient);
+        }
+        if (fds[1].revents & POLLIN) {
+            const int c = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c >= 0 && m_refuse) {
+                ::close(c);
+            } else if (c >= 0) {
+                const int up = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                if (up < 0 || ::connect(up, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) {
+                    if (up >= 0)
+                        ::close(up);
+                    ::close(c);
+                } else {
+                    nonBlocking(c);
+                    nonBlocking(up);
+                    Link l;
+                    l.client = c;
+                    l.server = up;
+                    links.push_back(std::move(l));
+                }
+            }
+        }
+        for (auto it = links.begin(); it != links.end();) {
+            if (it->ended) {
+                ::close(it->client);
+                ::close(it->server);
+                it = links.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (Link& l : links) {
+        ::close(l.client);
+        ::close(l.server);
+    }
+}
+
+QString AskServer(const QString& connection, const QString& sql)
+{
+    PGconn* conn = PQconnectdb(connection.toUtf8().constData());
+    QString answer;
+    if (PQstatus(conn) == CONNECTION_OK) {
+        PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+        PGresult* r = PQexec(conn, sql.toUtf8().constData());
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0)
+            answer = QString::fromUtf8(PQgetvalue(r, 0, 0));
+        PQclear(r);
+    }
+    PQfinish(conn);
+    return answer;
+}
+
+} // namespace qwtest

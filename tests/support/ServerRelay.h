@@ -1,0 +1,77 @@
+#pragma once
+// A relay between the program and a local database server, on a socket
+// folder of its own: it passes every connection's messages through, and cuts
+// one at the moment a test asks for (a COMMIT sent and its answer lost), as a
+// network failure or a server stopping then would. Runs on a thread of its
+// own, so that the program blocked waiting for the answer is the one cut off.
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace qwtest {
+
+class ServerRelay {
+public:
+    // `serverConnection`: the server's connection setting ("host=<socket
+    // folder> port=... dbname=... user=...").
+    explicit ServerRelay(const QString& serverConnection);
+    ~ServerRelay();
+    ServerRelay(const ServerRelay&) = delete;
+    ServerRelay& operator=(const ServerRelay&) = delete;
+
+    bool isListening() const { return m_listener >= 0; }
+    // The connection setting that reaches the server through the relay.
+    QString connection() const;
+
+    enum class Cut {
+        None,
+        // The statement never reaches the server: the connection ends (with
+        // the transaction open, which the server undoes).
+        BeforeCommit,
+        // The server runs the statement and answers; the answer is dropped.
+        AfterAnswer,
+        // The answer reaches the program; then the connection ends.
+        AnswerPassed,
+        // The statement is held back, and the program kept waiting for its
+        // answer (also when the server stops meanwhile) until dropHeld().
+        Hold,
+    };
+    // The next COMMIT on any connection is cut so; the connection ends there.
+    void cutAtNextCommit(Cut how) { cutAtNext("COMMIT", how); }
+    // The same at the next statement sent as this text alone ("BEGIN").
+    void cutAtNext(const QByteArray& statement, Cut how)
+    {
+        m_statement = statement + '\0';
+        m_cut = how;
+    }
+    // True once that cut happened.
+    bool hasCut() const { return m_done; }
+    // Ends the connection whose statement is held back, without sending it.
+    void dropHeld();
+    // New connections end at once (the server cannot be reached); those
+    // open go on.
+    void refuseConnections(bool refuse) { m_refuse = refuse; }
+
+private:
+    void serve();
+    void wake(char why);
+
+    QTemporaryDir m_dir;
+    QString m_server;
+    int m_listener = -1;
+    int m_wake[2] = {-1, -1};
+    QByteArray m_statement;   // set before m_cut, read after it
+    std::atomic<Cut> m_cut{Cut::None};
+    std::atomic<bool> m_done{false};
+    std::atomic<bool> m_refuse{false};
+    std::thread m_thread;
+};
+
+// The first column of the first row `sql` gives on a connection of its own
+// (`connection` as the data layer's setting); empty on failure. Any thread.
+QString AskServer(const QString& connection, const QString& sql);
+
+} // namespace qwtest
