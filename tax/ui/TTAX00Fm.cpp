@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableWidget>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace qw {
@@ -27,7 +26,7 @@ namespace qw {
 TTAX00Fm::TTAX00Fm(ZeroRateController* c, QWidget* parent) : TOTOMTFm(c, c->TitleText(), true, parent)
 {
     setObjectName(QStringLiteral("TAX00Fm"));
-    ToolBar1->hide();
+    keepToolBarHidden();
     auto* v = new QVBoxLayout(formArea());
     TopPanel = new QWidget(formArea());
     auto* top = new QGridLayout(TopPanel);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace qw;
@@ -93,6 +94,17 @@ private Q_SLOTS:
         QVERIFY(port->saw(QStringLiteral("错误: 权限不足")));
         QVERIFY(!w.SaveAc->isVisible());
         QVERIFY(w.PreviewAc->isVisible());
+    }
+
+    // The container's own buttons carry its work: its tool bar stays
+    // hidden, also once the window has been activated.
+    void theToolBarStaysHiddenWhenActivated()
+    {
+        TACPRFm w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.FormActivate();
+        QVERIFY(!w.ToolBar1->isVisible());
     }
 
     void settingWindowsRefreshTheirGrid()

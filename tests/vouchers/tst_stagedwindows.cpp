@@ -22,10 +22,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QToolBar>
 #include <QtTest>
@@ -106,6 +108,38 @@ private Q_SLOTS:
         w->DBGrid1->setCurrentIndex(m->index(2, 3));
         QCOMPARE(Query(db, "TACJRM").select({"DEP_NO"}).where(Cond::eq("JRN_NO", "260105001") && Cond::eq("ITEM", 20.0)).scalar().toString(), QString("B0"));
         QCOMPARE(m->data(m->index(1, 7)).toString(), QStringLiteral("部门B0"));
+        w->close();
+    }
+
+    // The window opens on its grid: nothing between the menu bar and the
+    // grid, every column and a screenful of lines in sight, a description
+    // of 40 columns whole, also after a voucher went; the tool bar stays
+    // hidden once the window is activated again.
+    void theWindowOpensOnItsWholeGrid()
+    {
+        stageTwo();
+        std::unique_ptr<TTACJRMFm> w(TTACJRMFm::create());
+        QVERIFY(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->FormActivate();
+        QVERIFY(!w->ToolBar1->isVisible());
+        TableGridView* grid = w->DBGrid1;
+        const int below = grid->mapTo(w.get(), QPoint(0, 0)).y() - w->ModuleMenu->mapTo(w.get(), QPoint(0, 0)).y()
+                          - w->ModuleMenu->height();
+        QVERIFY2(below <= 2, qPrintable(QString::number(below)));
+        QVERIFY2(grid->horizontalHeader()->length() <= grid->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(grid->horizontalHeader()->length()).arg(grid->viewport()->width())));
+        const int lines = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
+        QVERIFY2(lines >= 15, qPrintable(QString::number(lines)));
+        const auto descriptionShown = [grid] {
+            return grid->fontMetrics().horizontalAdvance(QString(20, QChar(0x8FDB))) + 6 <= grid->columnWidth(2);
+        };
+        QVERIFY(descriptionShown());
+        port->answer(1);
+        w->DelJrnAc->trigger();
+        QCOMPARE(w->lbCount->text(), QString("2"));
+        QVERIFY(descriptionShown());
         w->close();
     }
 

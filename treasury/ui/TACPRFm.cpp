@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace qw {
@@ -31,6 +30,7 @@ TACPRFm::TACPRFm(QWidget* parent)
       m_entry(static_cast<FundsForecastController*>(controller()))
 {
     setObjectName(QStringLiteral("ACPRFm"));
+    keepToolBarHidden();
     auto* outer = new QVBoxLayout(formArea());
     const QStringList captions{QStringLiteral("可用资金科目设定"), QStringLiteral("预算资金科目设定"),
                                QStringLiteral("不定期资金金额设定")};
@@ -131,7 +131,7 @@ void TACPRFm::RunSetting(int n)
 void TACPRFm::OnStateChanged(int state)
 {
     TOTOMTFm::OnStateChanged(state);
-    // Only the five actions of the container; no tool bar.
+    // Only the five actions of the container.
     for (QAction* a : findChildren<QAction*>()) {
         const bool own = a == Acpr1Ac || a == Acpr2Ac || a == Acpr3Ac || a == CloseAc || a == PreviewAc;
         if (a->menu())
@@ -139,8 +139,6 @@ void TACPRFm::OnStateChanged(int state)
         a->setVisible(own);
         a->setEnabled(own);
     }
-    if (ToolBar1)
-        ToolBar1->hide();
 }
 
 bool TACPRFm::PreviewAcExecute()

@@ -19,8 +19,6 @@ namespace qw {
 
 namespace {
 
-int charWidth(const QWidget* w) { return std::max(7, w->fontMetrics().horizontalAdvance(QLatin1Char('0'))); }
-
 // Amounts of red-ink lines are drawn underlined in red.
 class RedInkDelegate : public TextCellDelegate {
 public:
@@ -202,7 +200,7 @@ void TLineEntryFm::setColumnWidth(const QString& fieldName, int chars)
 {
     const int c = columnOf(fieldName);
     if (c >= 0)
-        WantColumnWidth(wwDBGrid1, c, chars * charWidth(wwDBGrid1) + 8);
+        WantColumnChars(wwDBGrid1, c, chars);
 }
 
 void TLineEntryFm::setAmountDelegates(bool foreign)

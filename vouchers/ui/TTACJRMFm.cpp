@@ -11,6 +11,7 @@
 #include "frame/ui/windows/TableGridModel.h"
 #include "frame/ui/windows/TableGridView.h"
 #include "frame/ui/windows/TextCellDelegate.h"
+#include "frame/ui/windows/WindowFit.h"
 #include "vouchers/ui/TF1J1DFm.h"
 #include "vouchers/ui/TF1J2DFm.h"
 #include "vouchers/ui/TF1J3DFm.h"
@@ -25,7 +26,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QToolBar>
+#include <QStyle>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -39,6 +40,8 @@ const QStringList kColumns{tacjrm::kJrnNo, acsbj::kSbjName, tacjrm::kDspName, ta
 const QStringList kCaptions{QStringLiteral("凭证编号"), QStringLiteral("会计科目"), QStringLiteral("凭证摘要"),
                             QStringLiteral("凭证金额"), QStringLiteral("专案代号"), QStringLiteral("科目代号"),
                             QStringLiteral("部"),       QStringLiteral("部门名称"), QStringLiteral("强制")};
+// Each shown column as wide as what its field holds: the description whole.
+constexpr int kColumnChars[] = {10, 24, 40, 14, 9, 12, 4, 12};
 constexpr int kAmountColumn = 3;
 constexpr int kDeptColumn = 6;
 constexpr int kDeptNameColumn = 7;
@@ -131,6 +134,7 @@ TTACJRMFm::TTACJRMFm(std::unique_ptr<TableUseLock> use, QWidget* parent)
     t->field(tacjrm::kForceDc).props().getText = [](const Field& f) {
         return f.asBoolean() ? QStringLiteral("1") : QStringLiteral("0");
     };
+    keepToolBarHidden();
     for (QAction* a : {NewAC, DeleteAc, FindAc}) {
         a->setEnabled(false);
         a->setVisible(false);
@@ -143,6 +147,8 @@ TTACJRMFm::TTACJRMFm(std::unique_ptr<TableUseLock> use, QWidget* parent)
     DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                              | QAbstractItemView::AnyKeyPressed);
     DBGrid1->setColumnHidden(kRedInkColumn, true);
+    for (int c = 0; c < kRedInkColumn; ++c)
+        WantColumnChars(DBGrid1, c, kColumnChars[c]);
     DBGrid1->installEventFilter(this);
     m_layout->addWidget(DBGrid1, 1);
 
@@ -163,6 +169,10 @@ TTACJRMFm::TTACJRMFm(std::unique_ptr<TableUseLock> use, QWidget* parent)
     m_layout->addLayout(row);
     refreshCount();
     OnStateChanged(entry()->State());
+    // Every column and a screenful of lines.
+    resize(DBGrid1->verticalHeader()->sizeHint().width() + DBGrid1->horizontalHeader()->length()
+               + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * DBGrid1->frameWidth() + 4,
+           560);
 }
 
 StagedVoucherEntry* TTACJRMFm::entry() const { return static_cast<StagedVoucherEntry*>(controller()); }
@@ -185,20 +195,12 @@ QAction* TTACJRMFm::addButton(QLayout* row, const QString& text, const QString& 
     return a;
 }
 
-void TTACJRMFm::FormActivate()
-{
-    TOTOMTFm::FormActivate();
-    ToolBar1->hide();
-}
-
 void TTACJRMFm::OnStateChanged(int state)
 {
     TOTOMTFm::OnStateChanged(state);
     for (QAction* a : {EdJrnDaAc, EdSbjAc, DelJrnAc, ChkJrnAc, EdDspAc, AddAcjrmAc, ForceAc})
         if (a)
             a->setEnabled(state == StBrowse);
-    if (ToolBar1)
-        ToolBar1->hide();
 }
 
 void TTACJRMFm::refreshCount() { lbCount->setText(QString::number(entry()->LineCount())); }

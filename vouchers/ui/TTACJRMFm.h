@@ -31,8 +31,6 @@ public:
     QAction* AddAcjrmAc = nullptr;
     QAction* ForceAc = nullptr;
 
-    void FormActivate() override;
-
 protected:
     void OnStateChanged(int state) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -64,7 +64,7 @@ void WriteGridSheetHeader(ExcelSheet& sheet, Table& table, const QList<WorkColum
         if (!fmt.isEmpty())
             sheet.setColumnNumberFormat(n, fmt);
         const Qt::Alignment a = ColumnAlignment(table, c);
-        sheet.setColumnAlignment(n, c.titleCentered ? 3 : (a & Qt::AlignRight) ? 4 : 2);
+        sheet.setColumnAlignment(n, (c.titleAlign & Qt::AlignHCenter) ? 3 : (a & Qt::AlignRight) ? 4 : 2);
     }
 }
 

@@ -311,6 +311,12 @@ void TOTOMTFm::CommitActiveInput()
             c->commit();
 }
 
+void TOTOMTFm::keepToolBarHidden()
+{
+    m_toolBarHidden = true;
+    ToolBar1->hide();
+}
+
 int TOTOMTFm::execModal()
 {
     RunWindowModal(this, m_loop);
@@ -321,7 +327,7 @@ void TOTOMTFm::FormActivate()
 {
     runAction([this] { m_controller->Activate(); });
     if (!m_modal) {
-        ToolBar1->show();
+        ToolBar1->setVisible(!m_toolBarHidden);
         NotifyChildActivated(this);
         Q_EMIT childActivated(this);
     }

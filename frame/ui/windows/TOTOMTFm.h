@@ -110,6 +110,9 @@ protected:
     void connectPicker(QPushButton* button, const std::function<bool()>& pick);
     // An action of the window with its key, its handler run guarded.
     QAction* makeAction(const QString& text, const QKeySequence& key, const std::function<void()>& handler);
+    // For a window whose own buttons carry its work: the tool bar is hidden
+    // and stays so when the window is activated (which shows it otherwise).
+    void keepToolBarHidden();
 
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -130,6 +133,7 @@ private:
     QWidget* m_formHolder = nullptr;
     QFormLayout* m_formLayout = nullptr;
     bool m_modal;
+    bool m_toolBarHidden = false;
     bool m_shown = false;
     QEventLoop* m_loop = nullptr;
 };

@@ -336,6 +336,20 @@ FormScroller::FormScroller(QWidget* form, QWidget* parent) : QScrollArea(parent)
     setBackgroundRole(QPalette::Window);
     viewport()->setBackgroundRole(QPalette::Window);
     setWidget(form);
+    form->installEventFilter(this);
+    showWhenFilled();
+}
+
+bool FormScroller::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == widget() && (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved))
+        showWhenFilled();
+    return QScrollArea::eventFilter(watched, e);
+}
+
+void FormScroller::showWhenFilled()
+{
+    setVisible(widget() && !widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty());
 }
 
 QSize FormScroller::sizeHint() const
@@ -441,6 +455,12 @@ void WantColumnWidth(QTableView* grid, int column, int width)
     wanted.insert(QString::number(column), width);
     grid->setProperty(WantedWidthsProperty, wanted);
     grid->setColumnWidth(column, width);
+}
+
+void WantColumnChars(QTableView* grid, int column, int chars)
+{
+    if (grid)
+        WantColumnWidth(grid, column, chars * std::max(7, grid->fontMetrics().horizontalAdvance(QLatin1Char('0'))) + 8);
 }
 
 void FitWindowsWhenShown(QApplication* app)

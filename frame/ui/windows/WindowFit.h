@@ -29,12 +29,20 @@ namespace qw {
 // A form that scrolls inside its window when the window cannot show it whole
 // (a small screen), and otherwise asks for the room to show it whole: its
 // size hint is the form's, and a window is fitted until it stops scrolling.
+// A form without a control takes no room at all (a window that lays its
+// grid out beside the form shows no empty band).
 class FormScroller : public QScrollArea {
     Q_OBJECT
 public:
     explicit FormScroller(QWidget* form, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void showWhenFilled();
 };
 
 // Each control or grid of the window that is not shown whole, as
@@ -66,6 +74,9 @@ void FitWindowOf(QWidget* widget);
 // last column that stretches over the rest then still asks for that room
 // when the window is fitted (not only for its title).
 void WantColumnWidth(QTableView* grid, int column, int width);
+// The same for a column of `chars` columns of text (a Chinese character
+// taking two) in the grid's font.
+void WantColumnChars(QTableView* grid, int column, int chars);
 
 // From now on every top-level window given a size of its own is fitted,
 // within its screen, when it is shown for the first time; a child window

@@ -36,7 +36,7 @@ QList<WorkColumn> ShownWorkColumns(const WorkTableLayout& layout, bool foreign)
         w.width = foreign && c.foreignWidth > 0 ? c.foreignWidth : c.width;
         if (c.centered) {
             w.align = Qt::AlignCenter;
-            w.titleCentered = true;
+            w.titleAlign = Qt::AlignCenter;
             // Narrow under the two heading rows of the pairs.
             if (foreign)
                 w.title = w.title.split(QString(), Qt::SkipEmptyParts).join(QLatin1Char('\n'));
@@ -289,8 +289,10 @@ QVariant WorkTableModel::headerData(int section, Qt::Orientation orientation, in
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
         return m_columns.at(section).title;
-    if (role == Qt::TextAlignmentRole)
-        return int(m_columns.at(section).titleCentered ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+    if (role == Qt::TextAlignmentRole) {
+        const Qt::Alignment a = m_columns.at(section).titleAlign & Qt::AlignHorizontal_Mask;
+        return int((a ? a : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
     if (role == GroupRole)
         return m_columns.at(section).group;
     return {};

@@ -35,7 +35,9 @@ struct WorkColumn {
     QString title;              // empty: the field's display label
     int width = 0;              // grid pixels; 0: from the field's display width or size
     Qt::Alignment align = {};   // 0: right for numbers, left otherwise
-    bool titleCentered = false;
+    // Where the title stands in its head: 0 at the left; centred over a
+    // centred code, or at the right over figures where a report wants it.
+    Qt::Alignment titleAlign = {};
     // A title standing over this column and its neighbours of the same group
     // (a second heading row); the column's own title goes under it. Columns
     // without a group take both heading rows.

@@ -48,7 +48,7 @@ const QList<WorkColumn> kShownColumns =
                       {qtydetailrows::kMonNo, QStringLiteral("当月\n序号"), 45, kRight},
                       {qtydetailrows::kRemark, QStringLiteral("凭证摘要"), 180}}
     + side(QStringLiteral("借方"), qtydetailrows::kCrcount, qtydetailrows::kCrprice, qtydetailrows::kCJramt) + side(QStringLiteral("贷方"), qtydetailrows::kDecount, qtydetailrows::kDeprice, qtydetailrows::kDJramt)
-    + QList<WorkColumn>{{qtydetailrows::kFDebit, QStringLiteral("方\n向"), 30, Qt::AlignCenter, true}}
+    + QList<WorkColumn>{{qtydetailrows::kFDebit, QStringLiteral("方\n向"), 30, Qt::AlignCenter, Qt::AlignCenter}}
     + side(QStringLiteral("余额"), qtydetailrows::kLevcount, qtydetailrows::kLevprice, qtydetailrows::kLJramt);
 const QList<WorkColumn> kExportColumns = {
     {qtydetailrows::kJrnDa, QStringLiteral("凭证日期"), 85}, {qtydetailrows::kMonNo, QStringLiteral("当月序号"), 45},

@@ -36,7 +36,7 @@ const QList<WorkColumn> kQuantityLedgerShownColumns =
                       {qtygeneralrows::kMonth, QStringLiteral("期间"), 45},
                       {qtygeneralrows::kDspName, QStringLiteral("摘要"), 110}}
     + quantityAmount(QStringLiteral("借方"), qtygeneralrows::kCrcount, qtygeneralrows::kCJramt) + quantityAmount(QStringLiteral("贷方"), qtygeneralrows::kDecount, qtygeneralrows::kDJramt)
-    + QList<WorkColumn>{{qtygeneralrows::kFDebit, QStringLiteral("方\n向"), 30, Qt::AlignCenter, true}} + balance(QStringLiteral("余额"));
+    + QList<WorkColumn>{{qtygeneralrows::kFDebit, QStringLiteral("方\n向"), 30, Qt::AlignCenter, Qt::AlignCenter}} + balance(QStringLiteral("余额"));
 const QList<WorkColumn> kQuantityLedgerExportColumns = {
     {qtygeneralrows::kSbjName, QStringLiteral("科目名称"), 150}, {qtygeneralrows::kMonth, QStringLiteral("期间"), 45},
     {qtygeneralrows::kDspName, QStringLiteral("摘要"), 110},

@@ -30,16 +30,21 @@ QList<WorkColumn> productionColumns(bool print)
         return UnderGroup(group, {{qty, QStringLiteral("数量"), 75},
                                   {amt, QStringLiteral("金额"), 90}});
     };
-    return QList<WorkColumn>{{kPrdNo, QStringLiteral("品   号"), 120, Qt::AlignLeft}}
-           + pair(QStringLiteral("上  期  库  存"), kBegQty, kBegAmt)
-           + pair(print ? QStringLiteral("本  期  生  产") : QStringLiteral("本期生产"), kPrdQty, kPrdAmt)
-           + pair(print ? QStringLiteral("本  期  进  货") : QStringLiteral("本期进货"), kInQty, kInAmt)
-           + UnderGroup(print ? QStringLiteral("本  期  销  货") : QStringLiteral("本期销货"),
-                        {{kOuQty, QStringLiteral("数量"), 75},
-                         {kOuAmt, print ? QStringLiteral("销货金额") : QStringLiteral("金额"), 90},
-                         {kCost, QStringLiteral("销货成本"), 90}})
-           + pair(QStringLiteral("样    品"), kCorQty, kCorAmt)
-           + pair(print ? QStringLiteral("期  末  库  存") : QStringLiteral("期末库存"), kEndQty, kEndAmt);
+    QList<WorkColumn> columns{{kPrdNo, QStringLiteral("品   号"), 120, Qt::AlignLeft}};
+    columns << pair(QStringLiteral("上  期  库  存"), kBegQty, kBegAmt)
+            << pair(print ? QStringLiteral("本  期  生  产") : QStringLiteral("本期生产"), kPrdQty, kPrdAmt)
+            << pair(print ? QStringLiteral("本  期  进  货") : QStringLiteral("本期进货"), kInQty, kInAmt)
+            << UnderGroup(print ? QStringLiteral("本  期  销  货") : QStringLiteral("本期销货"),
+                          {{kOuQty, QStringLiteral("数量"), 75},
+                           {kOuAmt, print ? QStringLiteral("销货金额") : QStringLiteral("金额"), 90},
+                           {kCost, QStringLiteral("销货成本"), 90}})
+            << pair(QStringLiteral("样    品"), kCorQty, kCorAmt)
+            << pair(print ? QStringLiteral("期  末  库  存") : QStringLiteral("期末库存"), kEndQty, kEndAmt);
+    // The figures' titles stand over them, at the right.
+    for (WorkColumn& c : columns)
+        if (c.field != kPrdNo)
+            c.titleAlign = Qt::AlignRight;
+    return columns;
 }
 
 } // namespace

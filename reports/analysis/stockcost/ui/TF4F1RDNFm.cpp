@@ -23,7 +23,7 @@ const QList<WorkColumn> kStockCardColumns = {
     {stockcardrows::kTrxDa, QStringLiteral("交易日期"), 90, Qt::AlignLeft},
     {stockcardrows::kJrnNo, QStringLiteral("凭证编号"), 90, Qt::AlignLeft},
     {stockcardrows::kDesp, QStringLiteral("交易类型"), 200, Qt::AlignLeft},
-    {stockcardrows::kIsAsm, QStringLiteral("组合品否"), 50, Qt::AlignCenter, true},
+    {stockcardrows::kIsAsm, QStringLiteral("组合品否"), 50, Qt::AlignCenter, Qt::AlignCenter},
     {stockcardrows::kDQty, QStringLiteral("交易数量增加"), 95},
     {stockcardrows::kCQty, QStringLiteral("交易数量减少"), 95},
     {stockcardrows::kBalQty, QStringLiteral("剩余数量"), 95},
@@ -37,7 +37,7 @@ const QList<WorkColumn> kStockCardPrintColumns =
     QList<WorkColumn>{{stockcardrows::kTrxDa, QStringLiteral("交易日期"), 91, Qt::AlignLeft},
                       {stockcardrows::kJrnNo, QStringLiteral("凭证编号"), 83, Qt::AlignLeft},
                       {stockcardrows::kDesp, QStringLiteral("交易类型"), 151, Qt::AlignLeft},
-                      {stockcardrows::kIsAsm, QStringLiteral("组合品"), 45, Qt::AlignCenter, true}}
+                      {stockcardrows::kIsAsm, QStringLiteral("组合品"), 45, Qt::AlignCenter, Qt::AlignCenter}}
     + UnderGroup(QStringLiteral("交易数量"), {{stockcardrows::kDQty, QStringLiteral("增加"), 76},
                                               {stockcardrows::kCQty, QStringLiteral("减少"), 76}})
     + QList<WorkColumn>{{stockcardrows::kBalQty, QStringLiteral("剩余数量"), 76},

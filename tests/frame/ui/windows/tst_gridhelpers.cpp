@@ -51,7 +51,7 @@ private Q_SLOTS:
         for (bool foreign : {false, true}) {
             const WorkColumn side = ShownWorkColumns(layout, foreign).last();
             QCOMPARE(side.align, Qt::Alignment(Qt::AlignCenter));
-            QVERIFY(side.titleCentered);
+            QCOMPARE(side.titleAlign, Qt::Alignment(Qt::AlignCenter));
         }
     }
 

@@ -1,7 +1,7 @@
 // January of the manufacturing company a new user makes through the windows
 // (support_stockbooks MakeFactoryBooks), worked by hand: the unit cost
-// transfer into the books, the production-sales table after it, and the
-// stock card on screen and on paper.
+// transfer into the books, the production-sales table after it and its
+// titles on screen, and the stock card on screen and on paper.
 #include "support_stockbooks.h"
 
 #include "frame/catalogue/CatalogueMasterData.h"
@@ -11,9 +11,11 @@
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/ui/windows/ReportDocument.h"
+#include "frame/ui/windows/WorkTableModel.h"
 #include "reports/analysis/stockcost/ProductionSalesStock.h"
 #include "reports/analysis/stockcost/StockCard.h"
 #include "reports/analysis/stockcost/UnitCostAnalysis.h"
+#include "reports/analysis/stockcost/ui/TF4E7RDNFm.h"
 #include "reports/analysis/stockcost/ui/TF4F1RDNFm.h"
 #include "support/TopLevelWindows.h"
 #include "tests/reports/general/support_reportchecks.h"
@@ -21,6 +23,7 @@
 
 #include <QDateEdit>
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QtTest>
 
@@ -66,6 +69,25 @@ QStringList shownRows(Table& t, const QStringList& fields)
         out << cells.join(QLatin1Char('|'));
     }
     return out;
+}
+
+// Where a head's title stands, as drawn: the blank left of its ink and the
+// blank right of it, in the title's row (under a group title, the lower one).
+QPair<int, int> titleMargins(QHeaderView* head, int section)
+{
+    const QImage img = head->grab().toImage();
+    const bool grouped = !head->model()->headerData(section, Qt::Horizontal, WorkTableModel::GroupRole).toString().isEmpty();
+    // Inside the section's lines.
+    const int left = head->sectionViewportPosition(section) + 3;
+    const int right = head->sectionViewportPosition(section) + head->sectionSize(section) - 4;
+    int first = right + 1, last = left - 1;
+    for (int y = grouped ? img.height() / 2 + 2 : 2; y < img.height() - 2; ++y)
+        for (int x = left; x <= right; ++x)
+            if (const QRgb p = img.pixel(x, y); qAlpha(p) > 128 && qGray(p) < 96) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first - left, right - last};
 }
 
 } // namespace
@@ -185,6 +207,27 @@ private Q_SLOTS:
         QCOMPARE(shownRows(*work, {kTrxDa, kDQty, kCQty, kBalQty, kInprc, kAmt}),
                  (QStringList{"【期初结余】|||5.00|70.00|350.00", "2026/01/20||4.00|1.00|100.00|-400.00",
                               "2026/01/31|10.00||11.00|68.66|686.60", "【期末结余】|||11.00||"}));
+    }
+
+    // In the production-sales table every figure's title stands at the
+    // right, over its figures; the product's at the left.
+    void theProductionSalesTitlesStandOverTheirFigures()
+    {
+        auto* w = qwtest::showReportWindow(new TF4E7RDNFm);
+        w->DTPicker2->setDate(d(1, 31));
+        w->bbtnOK->click();
+        QHeaderView* head = w->DBGrid1->horizontalHeader();
+        QCOMPARE(head->count(), 14);
+        for (int c = 0; c < head->count(); ++c) {
+            const QString title = head->model()->headerData(c, Qt::Horizontal).toString();
+            w->DBGrid1->scrollTo(w->DBGrid1->model()->index(0, c));
+            const auto [blankLeft, blankRight] = titleMargins(head, c);
+            QVERIFY2(blankLeft + blankRight < head->sectionSize(c) - 8, qPrintable(title));
+            if (c == 0)
+                QVERIFY2(blankLeft < blankRight, qPrintable(QStringLiteral("%1: %2 | %3").arg(title).arg(blankLeft).arg(blankRight)));
+            else
+                QVERIFY2(blankRight < blankLeft, qPrintable(QStringLiteral("%1: %2 | %3").arg(title).arg(blankLeft).arg(blankRight)));
+        }
     }
 
     // On paper each head and each text of the card keeps all its characters
