@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -105,6 +106,26 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.FormActivate();
         QVERIFY(!w.ToolBar1->isVisible());
+    }
+
+    // Each grid's last column reaches the grid's right edge, when the
+    // window opens and after every resize, wider or narrower.
+    void theGridsFitTheirLastColumn()
+    {
+        TACPRFm w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const QSize size : {w.size(), QSize(1000, 700), QSize(760, 640)}) {
+            w.resize(size);
+            QCoreApplication::processEvents();
+            for (QTableView* g : {w.DBGrid1, w.DBGrid2, w.DBGrid3}) {
+                const QHeaderView* head = g->horizontalHeader();
+                QVERIFY2(head->length() == g->viewport()->width(),
+                         qPrintable(QStringLiteral("%1 at %2 wide: columns %3, grid %4")
+                                        .arg(g->objectName()).arg(size.width()).arg(head->length())
+                                        .arg(g->viewport()->width())));
+            }
+        }
     }
 
     void settingWindowsRefreshTheirGrid()

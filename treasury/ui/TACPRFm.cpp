@@ -9,7 +9,6 @@
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
-#include "frame/ui/windows/GridHelpers.h"
 #include "frame/ui/windows/TableGridModel.h"
 #include "treasury/ui/TACPR1Fm.h"
 #include "treasury/ui/TACPRRDFm.h"
@@ -62,6 +61,8 @@ TACPRFm::TACPRFm(QWidget* parent)
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
         g->verticalHeader()->setDefaultSectionSize(20);
+        // The last column takes what the others leave, at every size of the window.
+        g->horizontalHeader()->setStretchLastSection(true);
         auto* ds = new DataSource(this);
         ds->setTable(t.get());
         m_models[i] = new TableGridModel(this);
@@ -78,8 +79,6 @@ TACPRFm::TACPRFm(QWidget* parent)
                             {QStringLiteral("会计科目"), QStringLiteral("科目名称"), QStringLiteral("月发生日")});
     m_models[2]->setColumns({acpr3::kPr3Da, acpr3::kDspName, acpr3::kJramt, acpr3::kRemark},
                             {QStringLiteral("日      期"), QStringLiteral("凭证摘要"), QStringLiteral("增减金额"), QStringLiteral("备注")});
-    for (QTableView* g : {DBGrid1, DBGrid2, DBGrid3})
-        FitDBGridLastColumn(g, false);
 
     Acpr1Ac = makeAction(QStringLiteral("可用资金科目"), QKeySequence(Qt::Key_F7), [this] { RunSetting(1); });
     Acpr2Ac = makeAction(QStringLiteral("预算资金科目"), QKeySequence(Qt::Key_F8), [this] { RunSetting(2); });
