@@ -38,6 +38,26 @@ class TstVoucherQueryWindows : public linetest::LineCase {
     QStringList errors;
     QTemporaryDir out;
 
+    // The lines of account 1101 asked for in a condition dialog (none: 凭证查询),
+    // amounts between -1000 and 1000 where it asks for them too.
+    static void queryCashLines(const QString& dialog)
+    {
+        if (dialog.isEmpty()) {
+            TQRJRNFM w;
+            w.chooseField(0, 6);
+            w.cmbValue[0]->setEditText("1101");
+            w.bbtnOK->click();
+            return;
+        }
+        std::unique_ptr<TLineQueryDlg> d(MakeLineQueryDialog(dialog));
+        d->mkedValue->setText("1101");
+        if (d->mkedJramt1) {
+            d->mkedJramt1->setText("-1000");
+            d->mkedJramt2->setText("1000");
+        }
+        d->bbtnOK->click();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -302,24 +322,37 @@ private Q_SLOTS:
             }
             r->reject();
         });
-        if (dialog.isEmpty()) {
-            TQRJRNFM w;
-            w.chooseField(0, 6);
-            w.cmbValue[0]->setEditText("1101");
-            w.bbtnOK->click();
-        } else {
-            std::unique_ptr<TLineQueryDlg> d(MakeLineQueryDialog(dialog));
-            d->mkedValue->setText("1101");
-            if (d->mkedJramt1) {
-                d->mkedJramt1->setText("-1000");
-                d->mkedJramt2->setText("1000");
-            }
-            d->bbtnOK->click();
-        }
+        queryCashLines(dialog);
         QVERIFY(red && ordinary);
         QCOMPARE(ordinary->redPixels, 0);
         QVERIFY2(qwtest::redUnderlined(*red),
                  qPrintable(QStringLiteral("%1 red pixels, longest run %2").arg(red->redPixels).arg(red->longestRedRun)));
+    }
+
+    // Where each title of a result window stands, as drawn, left to right
+    // (L at the left, R at the right): the amount's over its figures.
+    void theAmountTitleStandsOverItsFigures_data()
+    {
+        QTest::addColumn<QString>("dialog");   // none: 凭证查询
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("sides");
+        QTest::newRow("凭证综合查询") << QString() << "qw::TQRJRNRFM" << "LLLLRLLLLL";
+        QTest::newRow("科目金额查询凭证") << "TF1B3DFm" << "qw::TACJRMQFm" << "LLRLL";
+    }
+    void theAmountTitleStandsOverItsFigures()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, window);
+        QFETCH(QString, sides);
+        QString shown, opened;
+        onModal<TLineResultDlg>([&](TLineResultDlg* r) {
+            opened = QString::fromLatin1(r->metaObject()->className());
+            shown = qwtest::titleSides(r->DBGrid1);
+            r->reject();
+        });
+        queryCashLines(dialog);
+        QCOMPARE(opened, window);
+        QCOMPARE(shown, sides);
     }
 
     // Every result window shows the amounts as the books do: thousand

@@ -53,6 +53,14 @@ QList<WorkColumn> UnderGroup(const QString& group, QList<WorkColumn> columns)
     return columns;
 }
 
+QList<WorkColumn> TitlesAtRight(QList<WorkColumn> columns, const QStringList& except)
+{
+    for (WorkColumn& c : columns)
+        if (!except.contains(c.field, Qt::CaseInsensitive))
+            c.titleAlign = Qt::AlignRight;
+    return columns;
+}
+
 QList<WorkColumn> ForeignHomePair(const QString& group, QAnyStringView foreignField, QAnyStringView homeField, int width)
 {
     return UnderGroup(group, {{foreignField.toString(), QStringLiteral("原币"), width},

@@ -51,6 +51,9 @@ struct WorkColumn {
 QList<WorkColumn> ShownWorkColumns(const WorkTableLayout& layout, bool foreign = false);
 // `columns` under the common title `group`.
 QList<WorkColumn> UnderGroup(const QString& group, QList<WorkColumn> columns);
+// `columns` with their titles at the right, over their figures, but for
+// those of the fields in `except` (letter case ignored), which stay as set.
+QList<WorkColumn> TitlesAtRight(QList<WorkColumn> columns, const QStringList& except = {});
 bool HasColumnGroups(const QList<WorkColumn>& columns);
 // The foreign and the home amount ("原币", "本位币") of a side under its title.
 QList<WorkColumn> ForeignHomePair(const QString& group, QAnyStringView foreignField, QAnyStringView homeField,

@@ -106,7 +106,7 @@ TF4G1DNFm::TF4G1DNFm(bool receivable, QWidget* parent)
                  {arapqueryrows::kDspName, QStringLiteral("凭证摘要"), 280},
                  {arapqueryrows::kSbjName, QStringLiteral("科目名称"), 161},
                  {arapqueryrows::kJrnNo, QStringLiteral("凭证编号"), 71},
-                 {arapqueryrows::kJramt, QStringLiteral("金  额"), 122}};
+                 {arapqueryrows::kJramt, QStringLiteral("金  额"), 122, {}, Qt::AlignRight}};
     Edit2->setFocus();
 }
 
@@ -220,16 +220,18 @@ void TF4G3RDNFm::build()
         if (m_remarks)
             m_columns.append({kR16, QStringLiteral("描述摘要"), 140});
         const bool foreign = m_confirmed.currencyChosen && !m_confirmed.currency.isEmpty();
-        const QList<WorkColumn> shown = QList<WorkColumn>{{kSbjNo, PartnerNoLabel(r), 70},
-                                         {kSbjAb, PartnerLabel(r), 80},
-                                         {kJrnNo, QStringLiteral("凭证编号"), 80},
-                                         {kCshNo, bill, 90},
-                                         {kBalFlag, QStringLiteral("已冲"), 36, kCenter},
-                                         {kRate, QStringLiteral("汇率"), 70}}
-                                        + ForeignHomePair(QStringLiteral("借方金额"), kWdebit, kDebit)
-                                        + ForeignHomePair(QStringLiteral("贷方金额"), kWcredit, kCredit)
-                                        + QList<WorkColumn>{{kIsDebit, QStringLiteral("方向"), 40, kCenter}}
-                                        + ForeignHomePair(QStringLiteral("帐款余额"), kWbalAmt, kBalAmt);
+        // Every title but the first four stands at the right.
+        const QList<WorkColumn> shown = TitlesAtRight(QList<WorkColumn>{{kSbjNo, PartnerNoLabel(r), 70},
+                                                                        {kSbjAb, PartnerLabel(r), 80},
+                                                                        {kJrnNo, QStringLiteral("凭证编号"), 80},
+                                                                        {kCshNo, bill, 90},
+                                                                        {kBalFlag, QStringLiteral("已冲"), 36, kCenter},
+                                                                        {kRate, QStringLiteral("汇率"), 70}}
+                                                          + ForeignHomePair(QStringLiteral("借方金额"), kWdebit, kDebit)
+                                                          + ForeignHomePair(QStringLiteral("贷方金额"), kWcredit, kCredit)
+                                                          + QList<WorkColumn>{{kIsDebit, QStringLiteral("方向"), 40, kCenter}}
+                                                          + ForeignHomePair(QStringLiteral("帐款余额"), kWbalAmt, kBalAmt),
+                                                      {kSbjNo, kSbjAb, kJrnNo, kCshNo});
         const QList<WorkColumn> sheet = {{kSbjNo, PartnerNoLabel(r), 70},   {kSbjAb, PartnerLabel(r), 80},
                                          {kJrnNo, QStringLiteral("凭证编号"), 80}, {kCshNo, bill, 90},
                                          {kBalFlag, QStringLiteral("已冲"), 36},  {kRate, QStringLiteral("汇率"), 70},
@@ -273,11 +275,13 @@ TF4G5RDNFm::TF4G5RDNFm(bool receivable, QWidget* parent)
     setExitCheck(Edit2, [this] { Edit2Exit(); });
     m_confirmed.receivable = receivable;
     m_confirmed.reference = DTPicker1->date();
-    m_columns = {{kSbjNo, PartnerNoLabel(receivable), 57}, {kSbjAb, PartnerLabel(receivable), 60},
-                 {kAmt90, QStringLiteral("90 日以上"), 110}, {kAmt60, QStringLiteral("89 ~ 60日"), 110},
-                 {kAmt30, QStringLiteral("59 ~ 30日"), 110}, {kAmt00, QStringLiteral("29 日以下"), 110},
-                 {kAmtmm, QStringLiteral("当月帐款合计"), 110}, {kCount, QStringLiteral("笔数"), 50},
-                 {kRemark, QStringLiteral("说明"), 160}};
+    // The figures' titles stand over them, at the right.
+    m_columns = TitlesAtRight({{kSbjNo, PartnerNoLabel(receivable), 57}, {kSbjAb, PartnerLabel(receivable), 60},
+                               {kAmt90, QStringLiteral("90 日以上"), 110}, {kAmt60, QStringLiteral("89 ~ 60日"), 110},
+                               {kAmt30, QStringLiteral("59 ~ 30日"), 110}, {kAmt00, QStringLiteral("29 日以下"), 110},
+                               {kAmtmm, QStringLiteral("当月帐款合计"), 110}, {kCount, QStringLiteral("笔数"), 50},
+                               {kRemark, QStringLiteral("说明"), 160}},
+                              {kSbjNo, kSbjAb, kRemark});
     Edit2->setFocus();
 }
 

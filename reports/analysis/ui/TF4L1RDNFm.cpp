@@ -323,6 +323,8 @@ void TF4L2RDNFm::build()
         shown += ForeignHomePair(QStringLiteral("贷方金额"), kWcredit, kCredit);
         shown.append({kIsDebit, QStringLiteral("方\n向"), 24, kCentered});
         shown += ForeignHomePair(QStringLiteral("余额"), kWleaveamt, kLeaveamt);
+        // The voucher's and the codes' titles stand at the left, the others over their figures.
+        shown = TitlesAtRight(shown, {kJrnNo, kDsp1, kDsp2, kDsp3});
         QList<WorkColumn> sheet = {{kJrnNo, QStringLiteral("凭证编号"), 80}};
         sheet += codes;
         sheet += {{kStatus, QStringLiteral("已冲"), 36},         {kRate, QStringLiteral("汇率"), 70},
@@ -465,11 +467,14 @@ void TF4L3RDNFm::build()
     BuildItemLedgerDetail(*m_work, m_confirmed);
     const QList<WorkColumn> home = homeColumns();
     const bool foreign = m_confirmed.currencyChosen && !m_confirmed.currency.isEmpty();
-    const QList<WorkColumn> shown = QList<WorkColumn>{home[0], home[1], home[2], home[3], {kRate, QStringLiteral("汇率"), 70}}
-                                    + ForeignHomePair(QStringLiteral("借方金额"), kWdebit, kDebit)
-                                    + ForeignHomePair(QStringLiteral("贷方金额"), kWcredit, kCredit)
-                                    + QList<WorkColumn>{{kIsDebit, QStringLiteral("方向"), 40, kCentered}}
-                                    + ForeignHomePair(QStringLiteral("帐款余额"), kWbalAmt, kBalAmt);
+    // The partner's and the account's titles stand at the left, the others at the right.
+    const QList<WorkColumn> shown =
+        TitlesAtRight(QList<WorkColumn>{home[0], home[1], home[2], home[3], {kRate, QStringLiteral("汇率"), 70}}
+                          + ForeignHomePair(QStringLiteral("借方金额"), kWdebit, kDebit)
+                          + ForeignHomePair(QStringLiteral("贷方金额"), kWcredit, kCredit)
+                          + QList<WorkColumn>{{kIsDebit, QStringLiteral("方向"), 40, kCentered}}
+                          + ForeignHomePair(QStringLiteral("帐款余额"), kWbalAmt, kBalAmt),
+                      {kPrjNo, kSbjAb, kSbjNo});
     const QList<WorkColumn> sheet = {home[0], home[1],
                                      {kDspName, QStringLiteral("凭证摘要"), 200},
                                      {kRate, QStringLiteral("汇率"), 70},

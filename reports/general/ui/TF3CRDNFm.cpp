@@ -81,7 +81,9 @@ void TF3CRDNFm::build()
 
 QList<WorkColumn> TF3CRDNFm::bookColumns() const
 {
-    return ShownWorkColumns(JournalBookBuilder::layout());
+    using namespace journalrows;
+    // The amounts' titles stand over their figures.
+    return TitlesAtRight(ShownWorkColumns(JournalBookBuilder::layout()), {kJrnNo, kSbjName, kDspName});
 }
 
 QString TF3CRDNFm::dataLine() const { return PeriodText(m_confirmed.begin, m_confirmed.end); }

@@ -284,7 +284,9 @@ void TF3E1RDNFm::build()
         throw;
     }
     m_items = b.itemVariant();
-    showRows(m_rows.get(), b.foreignLayout(), columnsOf(DetailLedgerBuilder::layout(m_items), QStringLiteral("F3E1.xls")));
+    showRows(m_rows.get(), b.foreignLayout(),
+             columnsOf(DetailLedgerBuilder::layout(m_items), QStringLiteral("F3E1.xls"),
+                       {detailrows::kJrnNo, detailrows::kDspName}));
     MoveMasterRecord(1);
 }
 

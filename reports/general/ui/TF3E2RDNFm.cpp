@@ -106,7 +106,9 @@ void TF3E2RDNFm::build()
     m_printRows.reset();
     GeneralLedgerBuilder b(*m_rows, *m_master);
     b.build(m_confirmed);
-    showRows(m_rows.get(), b.foreignLayout(), columnsOf(GeneralLedgerBuilder::layout(), QStringLiteral("F3E2.xls")));
+    using namespace generalrows;
+    showRows(m_rows.get(), b.foreignLayout(),
+             columnsOf(GeneralLedgerBuilder::layout(), QStringLiteral("F3E2.xls"), {kSbjNo, kSbjName, kMonth, kDspName}));
 }
 
 void TF3E2RDNFm::OutBtnAcExecute()

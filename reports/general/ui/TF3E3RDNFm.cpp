@@ -43,13 +43,16 @@ QList<WorkColumn> side(const QString& group, const QString& qty, const QString& 
                               {amt, QStringLiteral("金额"), 95, kRight}});
 }
 
-const QList<WorkColumn> kShownColumns =
+// Every title but the date's and the description's stands at the right.
+const QList<WorkColumn> kShownColumns = TitlesAtRight(
     QList<WorkColumn>{{qtydetailrows::kJrnDa, QStringLiteral("凭证日期"), 85},
                       {qtydetailrows::kMonNo, QStringLiteral("当月\n序号"), 45, kRight},
                       {qtydetailrows::kRemark, QStringLiteral("凭证摘要"), 180}}
-    + side(QStringLiteral("借方"), qtydetailrows::kCrcount, qtydetailrows::kCrprice, qtydetailrows::kCJramt) + side(QStringLiteral("贷方"), qtydetailrows::kDecount, qtydetailrows::kDeprice, qtydetailrows::kDJramt)
-    + QList<WorkColumn>{{qtydetailrows::kFDebit, QStringLiteral("方\n向"), 30, Qt::AlignCenter, Qt::AlignCenter}}
-    + side(QStringLiteral("余额"), qtydetailrows::kLevcount, qtydetailrows::kLevprice, qtydetailrows::kLJramt);
+        + side(QStringLiteral("借方"), qtydetailrows::kCrcount, qtydetailrows::kCrprice, qtydetailrows::kCJramt)
+        + side(QStringLiteral("贷方"), qtydetailrows::kDecount, qtydetailrows::kDeprice, qtydetailrows::kDJramt)
+        + QList<WorkColumn>{{qtydetailrows::kFDebit, QStringLiteral("方\n向"), 30, Qt::AlignCenter}}
+        + side(QStringLiteral("余额"), qtydetailrows::kLevcount, qtydetailrows::kLevprice, qtydetailrows::kLJramt),
+    {qtydetailrows::kJrnDa, qtydetailrows::kRemark});
 const QList<WorkColumn> kExportColumns = {
     {qtydetailrows::kJrnDa, QStringLiteral("凭证日期"), 85}, {qtydetailrows::kMonNo, QStringLiteral("当月序号"), 45},
     {qtydetailrows::kRemark, QStringLiteral("摘要"), 180}, {qtydetailrows::kCrcount, QStringLiteral("借方数量"), 70},

@@ -31,12 +31,16 @@ QList<WorkColumn> balance(const QString& group)
                               {qtygeneralrows::kLJramt, QStringLiteral("金额"), 100, kRightAligned}});
 }
 
-const QList<WorkColumn> kQuantityLedgerShownColumns =
+// Every title but the name's and the description's stands at the right.
+const QList<WorkColumn> kQuantityLedgerShownColumns = TitlesAtRight(
     QList<WorkColumn>{{qtygeneralrows::kSbjName, QStringLiteral("科目名称"), 150},
                       {qtygeneralrows::kMonth, QStringLiteral("期间"), 45},
                       {qtygeneralrows::kDspName, QStringLiteral("摘要"), 110}}
-    + quantityAmount(QStringLiteral("借方"), qtygeneralrows::kCrcount, qtygeneralrows::kCJramt) + quantityAmount(QStringLiteral("贷方"), qtygeneralrows::kDecount, qtygeneralrows::kDJramt)
-    + QList<WorkColumn>{{qtygeneralrows::kFDebit, QStringLiteral("方\n向"), 30, Qt::AlignCenter, Qt::AlignCenter}} + balance(QStringLiteral("余额"));
+        + quantityAmount(QStringLiteral("借方"), qtygeneralrows::kCrcount, qtygeneralrows::kCJramt)
+        + quantityAmount(QStringLiteral("贷方"), qtygeneralrows::kDecount, qtygeneralrows::kDJramt)
+        + QList<WorkColumn>{{qtygeneralrows::kFDebit, QStringLiteral("方\n向"), 30, Qt::AlignCenter}}
+        + balance(QStringLiteral("余额")),
+    {qtygeneralrows::kSbjName, qtygeneralrows::kDspName});
 const QList<WorkColumn> kQuantityLedgerExportColumns = {
     {qtygeneralrows::kSbjName, QStringLiteral("科目名称"), 150}, {qtygeneralrows::kMonth, QStringLiteral("期间"), 45},
     {qtygeneralrows::kDspName, QStringLiteral("摘要"), 110},

@@ -116,10 +116,11 @@ void TLedgerBaseRDNFm::addForeignGrids()
     DBGrid2->hide();
 }
 
-TLedgerBaseRDNFm::LayoutColumns TLedgerBaseRDNFm::columnsOf(const WorkTableLayout& layout, const QString& foreignTemplate)
+TLedgerBaseRDNFm::LayoutColumns TLedgerBaseRDNFm::columnsOf(const WorkTableLayout& layout, const QString& foreignTemplate,
+                                                           const QStringList& leftTitles)
 {
     const QList<WorkColumn> foreign = ShownWorkColumns(layout, true);
-    return {ShownWorkColumns(layout), foreign, foreign, foreignTemplate};
+    return {ShownWorkColumns(layout), TitlesAtRight(foreign, leftTitles), foreign, foreignTemplate};
 }
 
 void TLedgerBaseRDNFm::showRows(Table* rows, bool foreign, const LayoutColumns& columns)

@@ -106,7 +106,9 @@ protected:
     };
     // Both layouts of a declared work table (ShownWorkColumns); the foreign
     // export takes the foreign layout's fields, its template the headings.
-    static LayoutColumns columnsOf(const WorkTableLayout& layout, const QString& foreignTemplate);
+    // The foreign grid puts its titles at the right but for those of `leftTitles`.
+    static LayoutColumns columnsOf(const WorkTableLayout& layout, const QString& foreignTemplate,
+                                   const QStringList& leftTitles);
     // Shows the built rows in the layout of their currency: the grids, the
     // export grid and template, the report's table.
     void showRows(Table* rows, bool foreign, const LayoutColumns& columns);

@@ -56,6 +56,7 @@ std::unique_ptr<Books> MakeBooks()
     InsertRow(db, "ACMID", {{"MID_NO", "11"}, {"MID_NAME", QStringLiteral("流动资产")}, {"BIG_NO", "1"}});
     InsertRow(db, "ACMID", {{"MID_NO", "21"}, {"MID_NAME", QStringLiteral("流动负债")}, {"BIG_NO", "2"}});
     InsertRow(db, "ACDOL", {{"DOL_NO", "RMB"}, {"DOL_NAME", QStringLiteral("人民币")}, {"RATE", 1.0}});
+    InsertRow(db, "ACDOL", {{"DOL_NO", "USD"}, {"DOL_NAME", QStringLiteral("美元")}, {"RATE", 6.5}});
     if (Update(db, "ACCPAR").set("SBJ_1144", "1144").set("SBJ_2143", "2143").exec() == 0)
         InsertRow(db, "ACCPAR", {{"SBJ_1144", "1144"}, {"SBJ_2143", "2143"}});
     // The lines get their open-bill keys from the role accounts just set.

@@ -8,6 +8,7 @@
 #include "support_arapbooks.h"
 #include "frame/ui/TErrRepFm.h"
 #include "reports/analysis/stockcost/OuterInventory.h"
+#include "support/CellInk.h"
 #include "support/ModalWatch.h"
 #include "support/OuterTradeTables.h"
 #include "support/TopLevelWindows.h"
@@ -170,6 +171,37 @@ private Q_SLOTS:
                  (QStringList{"【合 计】", "", "1,500.00", "0.00", "700.00", "570.00", "570.00", "5"}));
         verifyOutputs(w, grid, "f4g5", {"SBJ_NO", "SBJ_AB", "AMT90", "AMT60", "AMT30", "AMT00", "AMTMM"});
         QVERIFY(PdfText(out->filePath("f4g5.pdf")).contains(QStringLiteral("90 日以上")));
+    }
+
+    // Where each title of the shown grid stands, as drawn, left to right
+    // (L at the left, R at the right, C centred): the figures' over them.
+    void titlesStandOverTheirColumns_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("currency");   // none: the home currency
+        QTest::addColumn<QString>("sides");
+        QTest::newRow("query") << "F4G1Ac" << QString() << "LLLLR";
+        // In a currency every title but the partner's, the voucher's and the bill's.
+        QTest::newRow("statement in dollars") << "F4G3Ac" << "USD" << "LLLLRRRRRRRRR";
+        // The partner's number, narrow, is filled by its title.
+        QTest::newRow("ageing") << "F4G5Ac" << QString() << "CLRRRRRRL";
+    }
+    void titlesStandOverTheirColumns()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, currency);
+        QFETCH(QString, sides);
+        auto* w = open<TArApRDNFm>(command);
+        QVERIFY(w);
+        w->DTPicker1->setDate(QDate(2026, 1, 1));
+        w->DTPicker2->setDate(QDate(2026, 4, 30));
+        if (!currency.isEmpty()) {
+            auto* currencies = w->findChild<QComboBox*>("DOL_CB");
+            currencies->setCurrentIndex(currencies->findText(currency, Qt::MatchContains));
+        }
+        w->bbtnOK->click();
+        QCOMPARE(w->foreignLayout(), !currency.isEmpty());
+        QCOMPARE(titleSides(currency.isEmpty() ? w->DBGrid1 : w->wwDBGrid1), sides);
     }
 
     void ageingWindowSaysWhenIncomplete()

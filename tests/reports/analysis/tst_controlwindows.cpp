@@ -5,6 +5,7 @@
 #include "frame/session/Globals.h"
 #include "frame/data/Table.h"
 #include "reports/analysis/ui/AnalysisReportCommands.h"
+#include "support/CellInk.h"
 #include "support_controlbooks.h"
 #include "support/TopLevelWindows.h"
 #include "tests/reports/general/support_reportchecks.h"
@@ -188,6 +189,37 @@ private Q_SLOTS:
         QCOMPARE(w->DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("客户编号"));
         QCOMPARE(grid.last(), (QStringList{"", "【总 计】", "", "", "1,700.00", "4,100.00", "贷", "2,400.00"}));
         verifyOutputs(w, grid, "f4l3", {"PRJ_NO", "SBJ_AB", "SBJ_NO", "JRN_NO", "DEBIT", "CREDIT", "IS_DEBIT", "BAL_AMT"});
+    }
+
+    // Where each title of the foreign grid stands, as drawn, left to right
+    // (L at the left, R at the right): the figures', the rate's and the
+    // side's at the right.
+    void foreignTitlesStandOverTheirFigures_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("sides");
+        // The voucher's and the three codes' titles at the left.
+        QTest::newRow("statement") << "F4L2Ac" << "LLLLRRRRRRRRR";
+        // The partner's and the account's titles at the left.
+        QTest::newRow("item ledger") << "F4L3Ac" << "LLLRRRRRRRRR";
+    }
+    void foreignTitlesStandOverTheirFigures()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, sides);
+        auto* w = open<TCategoryBaseRDNFm>(command);
+        QVERIFY(w);
+        if (auto* account = w->findChild<QLineEdit*>("Edit2"); account && command == "F4L2Ac") {
+            TLedgerBaseRDNFm::setAccount(account, "2181");
+            static_cast<TF4L2RDNFm*>(w)->Edit2Exit();
+        }
+        w->DTPicker1->setDate(QDate(2026, 4, 30));
+        auto* currencies = w->findChild<QComboBox*>("DOL_CB");
+        currencies->setCurrentIndex(currencies->findText("USD", Qt::MatchStartsWith));
+        w->bbtnOK->click();
+        QVERIFY(w->foreignLayout());
+        QVERIFY(w->wwDBGrid1->model()->rowCount() > 0);
+        QCOMPARE(titleSides(w->wwDBGrid1), sides);
     }
 
     void budgetWindow()

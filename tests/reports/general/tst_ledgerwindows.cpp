@@ -9,6 +9,7 @@
 #include "frame/data/TableAccess.h"
 #include "reports/general/ui/LedgerReportCommands.h"
 #include "vouchers/ui/VoucherCommands.h"
+#include "support/CellInk.h"
 #include "support_ledgerbooks.h"
 #include "support_reportchecks.h"
 #include "tests/frame/ui/windows/support_reportfixture.h"
@@ -447,6 +448,42 @@ private Q_SLOTS:
         QCOMPARE(books->port->systemMessages.value(0), QStringLiteral("无任何资料可供列印!"));
         w->runAction(w->PrintSetBtn);   // nothing to open
         QCOMPARE(books->port->messages.size(), 0);
+    }
+
+    // Where each title of the shown grid stands, as drawn, left to right
+    // (L at the left, R at the right, C centred).
+    void titlesStandOverTheirColumns_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("sides");
+        // The journal's amount titles stand over their figures.
+        QTest::newRow("journal") << "journal" << "" << "LLLRR";
+        // In a foreign currency the ledgers put every title but those of the
+        // voucher, the account and the description at the right.
+        QTest::newRow("detail ledger in USD") << "detail" << "USD" << "LLRRRRRRRR";
+        QTest::newRow("general ledger in USD") << "general" << "USD" << "LLLLRRRRRRR";
+        // At home the ledger keeps its titles where they were.
+        QTest::newRow("detail ledger at home") << "detail" << "" << "LLLLCL";
+    }
+    void titlesStandOverTheirColumns()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, currency);
+        QFETCH(QString, sides);
+        TLedgerBaseRDNFm* w = window == "journal" ? static_cast<TLedgerBaseRDNFm*>(open<TF3CRDNFm>())
+                              : window == "detail" ? static_cast<TLedgerBaseRDNFm*>(open<TF3E1RDNFm>())
+                                                   : open<TF3E2RDNFm>();
+        setPeriodLedgerwindows(w, QDate(2026, 3, 1), QDate(2026, 4, 30));
+        if (!currency.isEmpty()) {
+            auto* currencies = w->findChild<QComboBox*>("DOL_CB");
+            currencies->setCurrentIndex(currencies->findText(currency, Qt::MatchContains));
+        }
+        w->bbtnOK->click();
+        QTableView* grid = currency.isEmpty() ? static_cast<QTableView*>(w->DBGrid1) : w->wwDBGrid1;
+        QVERIFY(grid->isVisible());
+        QVERIFY(grid->model()->rowCount() > 0);
+        QCOMPARE(titleSides(grid), sides);
     }
 };
 

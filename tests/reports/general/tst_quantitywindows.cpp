@@ -12,6 +12,7 @@
 #include "reports/general/ui/TF3BListsRNFm.h"
 #include "reports/general/ui/TF3E3RDNFm.h"
 #include "reports/general/ui/TF3E4RDNFm.h"
+#include "support/CellInk.h"
 #include "support_reportchecks.h"
 #include "support_stockbooks.h"
 
@@ -243,6 +244,28 @@ private Q_SLOTS:
         QWidget* list = byName.value("F3B8Ac").create(nullptr);
         QCOMPARE(list->objectName(), QStringLiteral("TF3B8RDNFm"));
         delete list;
+    }
+
+    // Where each title stands, as drawn, left to right (L at the left, R at
+    // the right): every one but the date's (the name's) and the
+    // description's over its figures, the side's too.
+    void titlesStandOverTheirColumns_data()
+    {
+        QTest::addColumn<bool>("detail");
+        QTest::addColumn<QString>("sides");
+        QTest::newRow("detail ledger") << true << "LRLRRRRRRRRRR";
+        QTest::newRow("general ledger") << false << "LRLRRRRRRRR";
+    }
+    void titlesStandOverTheirColumns()
+    {
+        QFETCH(bool, detail);
+        QFETCH(QString, sides);
+        TLedgerBaseRDNFm* w = detail ? static_cast<TLedgerBaseRDNFm*>(open<TF3E3RDNFm>()) : open<TF3E4RDNFm>();
+        w->DTPicker1->setDate(QDate(2026, 2, 1));
+        w->DTPicker2->setDate(QDate(2026, 4, 30));
+        w->bbtnOK->click();
+        QVERIFY(w->wwDBGrid1->model()->rowCount() > 0);
+        QCOMPARE(titleSides(w->wwDBGrid1), sides);
     }
 };
 

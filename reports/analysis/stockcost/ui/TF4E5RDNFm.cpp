@@ -102,16 +102,19 @@ QList<WorkColumn> TF4E5RDNFm::analysisColumns(const QString& issues)
         return UnderGroup(group, {{qty, QStringLiteral("数量"), 70},
                                   {amt, QStringLiteral("金额"), 85}});
     };
-    return QList<WorkColumn>{{kMatNo, QStringLiteral("料  号"), 130, Qt::AlignLeft}}
-           + pair(QStringLiteral("上  期  库  存"), kBegQty, kBegAmt)
-           + pair(QStringLiteral("本  期  进  料"), kInQty, kInAmt)
-           + pair(QStringLiteral("本期进料退出折让"), kInrQty, kInrAmt) + pair(issues, kCorQty, kCorAmt)
-           + pair(QStringLiteral("本 期 制 造"), kUseQty, kUseAmt) + pair(QStringLiteral("盘  点"), kAdjQty, kAdjAmt)
-           + pair(QStringLiteral("报  废"), kBadQty, kBadAmt)
-           + UnderGroup(QStringLiteral("本   期   库   存"), {{kEndQty, QStringLiteral("数量"), 70},
-                                                             {kNowprice, QStringLiteral("单价"), 75},
-                                                             {kEndAmt, QStringLiteral("金额"), 85}})
-           + QList<WorkColumn>{{kPrjNo, QStringLiteral("转案"), 60, Qt::AlignLeft}};
+    // The figures' titles stand over them, at the right; the material's and the transfer's at the left.
+    return TitlesAtRight(QList<WorkColumn>{{kMatNo, QStringLiteral("料  号"), 130, Qt::AlignLeft}}
+                             + pair(QStringLiteral("上  期  库  存"), kBegQty, kBegAmt)
+                             + pair(QStringLiteral("本  期  进  料"), kInQty, kInAmt)
+                             + pair(QStringLiteral("本期进料退出折让"), kInrQty, kInrAmt) + pair(issues, kCorQty, kCorAmt)
+                             + pair(QStringLiteral("本 期 制 造"), kUseQty, kUseAmt)
+                             + pair(QStringLiteral("盘  点"), kAdjQty, kAdjAmt)
+                             + pair(QStringLiteral("报  废"), kBadQty, kBadAmt)
+                             + UnderGroup(QStringLiteral("本   期   库   存"), {{kEndQty, QStringLiteral("数量"), 70},
+                                                                               {kNowprice, QStringLiteral("单价"), 75},
+                                                                               {kEndAmt, QStringLiteral("金额"), 85}})
+                             + QList<WorkColumn>{{kPrjNo, QStringLiteral("转案"), 60, Qt::AlignLeft}},
+                         {kMatNo, kPrjNo});
 }
 
 } // namespace qw

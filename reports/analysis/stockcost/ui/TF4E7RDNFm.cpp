@@ -41,10 +41,7 @@ QList<WorkColumn> productionColumns(bool print)
             << pair(QStringLiteral("样    品"), kCorQty, kCorAmt)
             << pair(print ? QStringLiteral("期  末  库  存") : QStringLiteral("期末库存"), kEndQty, kEndAmt);
     // The figures' titles stand over them, at the right.
-    for (WorkColumn& c : columns)
-        if (c.field != kPrdNo)
-            c.titleAlign = Qt::AlignRight;
-    return columns;
+    return TitlesAtRight(columns, {kPrdNo});
 }
 
 } // namespace

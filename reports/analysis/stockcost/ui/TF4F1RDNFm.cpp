@@ -19,17 +19,20 @@ namespace qw {
 
 namespace {
 
-const QList<WorkColumn> kStockCardColumns = {
-    {stockcardrows::kTrxDa, QStringLiteral("交易日期"), 90, Qt::AlignLeft},
-    {stockcardrows::kJrnNo, QStringLiteral("凭证编号"), 90, Qt::AlignLeft},
-    {stockcardrows::kDesp, QStringLiteral("交易类型"), 200, Qt::AlignLeft},
-    {stockcardrows::kIsAsm, QStringLiteral("组合品否"), 50, Qt::AlignCenter, Qt::AlignCenter},
-    {stockcardrows::kDQty, QStringLiteral("交易数量增加"), 95},
-    {stockcardrows::kCQty, QStringLiteral("交易数量减少"), 95},
-    {stockcardrows::kBalQty, QStringLiteral("剩余数量"), 95},
-    {stockcardrows::kInprc, QStringLiteral("单  价"), 85},
-    {stockcardrows::kAmt, QStringLiteral("金  额"), 100},
-};
+// The figures' titles stand over them, at the right.
+const QList<WorkColumn> kStockCardColumns = TitlesAtRight(
+    {
+        {stockcardrows::kTrxDa, QStringLiteral("交易日期"), 90, Qt::AlignLeft},
+        {stockcardrows::kJrnNo, QStringLiteral("凭证编号"), 90, Qt::AlignLeft},
+        {stockcardrows::kDesp, QStringLiteral("交易类型"), 200, Qt::AlignLeft},
+        {stockcardrows::kIsAsm, QStringLiteral("组合品否"), 50, Qt::AlignCenter, Qt::AlignCenter},
+        {stockcardrows::kDQty, QStringLiteral("交易数量增加"), 95},
+        {stockcardrows::kCQty, QStringLiteral("交易数量减少"), 95},
+        {stockcardrows::kBalQty, QStringLiteral("剩余数量"), 95},
+        {stockcardrows::kInprc, QStringLiteral("单  价"), 85},
+        {stockcardrows::kAmt, QStringLiteral("金  额"), 100},
+    },
+    {stockcardrows::kTrxDa, stockcardrows::kJrnNo, stockcardrows::kDesp, stockcardrows::kIsAsm});
 
 // On paper the quantities stand under one title and every head and label
 // keeps its characters within a portrait page.

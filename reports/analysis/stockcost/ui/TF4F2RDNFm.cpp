@@ -32,19 +32,23 @@ QList<WorkColumn> movement(const QString& group, const QString& qty, const QStri
                               {amt, QStringLiteral("金额"), 85}});
 }
 
-const QList<WorkColumn> kAnalysisColumns =
-    QList<WorkColumn>{{stockanalysisrows::kPrdNo, QStringLiteral("品   号"), 120}} + movement(QStringLiteral("上  期  库  存"), stockanalysisrows::kBegQty, stockanalysisrows::kBegAmt)
-    + movement(QStringLiteral("本  期  进  货"), stockanalysisrows::kInQty, stockanalysisrows::kInAmt)
-    + movement(QStringLiteral("进货退回折让"), stockanalysisrows::kInrQty, stockanalysisrows::kInrAmt)
-    + UnderGroup(QStringLiteral("本期销货"), {{stockanalysisrows::kOuQty, QStringLiteral("数量"), 75},
-                                              {stockanalysisrows::kOuAmt, QStringLiteral("金额"), 85},
-                                              {stockanalysisrows::kOuCst, QStringLiteral("成本"), 85}})
-    + movement(QStringLiteral("销货退回折让"), stockanalysisrows::kOurQty, stockanalysisrows::kOurAmt)
-    + movement(QStringLiteral("产品领用耗用"), stockanalysisrows::kCorQty, stockanalysisrows::kCorAmt) + movement(QStringLiteral("盘  点"), stockanalysisrows::kAdjQty, stockanalysisrows::kAdjAmt)
-    + movement(QStringLiteral("报  废"), stockanalysisrows::kBadQty, stockanalysisrows::kBadAmt)
-    + UnderGroup(QStringLiteral("本   期   库   存"), {{stockanalysisrows::kEndQty, QStringLiteral("数量"), 75},
-                                                     {stockanalysisrows::kNowprice, QStringLiteral("单价"), 75},
-                                                     {stockanalysisrows::kEndAmt, QStringLiteral("金额"), 85}});
+// The product's title stands at the left, the figures' over them at the right.
+const QList<WorkColumn> kAnalysisColumns = TitlesAtRight(
+    QList<WorkColumn>{{stockanalysisrows::kPrdNo, QStringLiteral("品   号"), 120}}
+        + movement(QStringLiteral("上  期  库  存"), stockanalysisrows::kBegQty, stockanalysisrows::kBegAmt)
+        + movement(QStringLiteral("本  期  进  货"), stockanalysisrows::kInQty, stockanalysisrows::kInAmt)
+        + movement(QStringLiteral("进货退回折让"), stockanalysisrows::kInrQty, stockanalysisrows::kInrAmt)
+        + UnderGroup(QStringLiteral("本期销货"), {{stockanalysisrows::kOuQty, QStringLiteral("数量"), 75},
+                                                  {stockanalysisrows::kOuAmt, QStringLiteral("金额"), 85},
+                                                  {stockanalysisrows::kOuCst, QStringLiteral("成本"), 85}})
+        + movement(QStringLiteral("销货退回折让"), stockanalysisrows::kOurQty, stockanalysisrows::kOurAmt)
+        + movement(QStringLiteral("产品领用耗用"), stockanalysisrows::kCorQty, stockanalysisrows::kCorAmt)
+        + movement(QStringLiteral("盘  点"), stockanalysisrows::kAdjQty, stockanalysisrows::kAdjAmt)
+        + movement(QStringLiteral("报  废"), stockanalysisrows::kBadQty, stockanalysisrows::kBadAmt)
+        + UnderGroup(QStringLiteral("本   期   库   存"), {{stockanalysisrows::kEndQty, QStringLiteral("数量"), 75},
+                                                         {stockanalysisrows::kNowprice, QStringLiteral("单价"), 75},
+                                                         {stockanalysisrows::kEndAmt, QStringLiteral("金额"), 85}}),
+    {stockanalysisrows::kPrdNo});
 
 } // namespace
 

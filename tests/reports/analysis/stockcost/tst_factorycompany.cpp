@@ -15,15 +15,18 @@
 #include "reports/analysis/stockcost/ProductionSalesStock.h"
 #include "reports/analysis/stockcost/StockCard.h"
 #include "reports/analysis/stockcost/UnitCostAnalysis.h"
+#include "reports/analysis/stockcost/ui/TF4E5RDNFm.h"
 #include "reports/analysis/stockcost/ui/TF4E7RDNFm.h"
 #include "reports/analysis/stockcost/ui/TF4F1RDNFm.h"
+#include "reports/analysis/stockcost/ui/TF4F2RDNFm.h"
+#include "support/CellInk.h"
 #include "support/TopLevelWindows.h"
 #include "tests/reports/general/support_reportchecks.h"
 #include "vouchers/StagedPosting.h"
 
 #include <QDateEdit>
 #include <QFontMetricsF>
-#include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -69,25 +72,6 @@ QStringList shownRows(Table& t, const QStringList& fields)
         out << cells.join(QLatin1Char('|'));
     }
     return out;
-}
-
-// Where a head's title stands, as drawn: the blank left of its ink and the
-// blank right of it, in the title's row (under a group title, the lower one).
-QPair<int, int> titleMargins(QHeaderView* head, int section)
-{
-    const QImage img = head->grab().toImage();
-    const bool grouped = !head->model()->headerData(section, Qt::Horizontal, WorkTableModel::GroupRole).toString().isEmpty();
-    // Inside the section's lines.
-    const int left = head->sectionViewportPosition(section) + 3;
-    const int right = head->sectionViewportPosition(section) + head->sectionSize(section) - 4;
-    int first = right + 1, last = left - 1;
-    for (int y = grouped ? img.height() / 2 + 2 : 2; y < img.height() - 2; ++y)
-        for (int x = left; x <= right; ++x)
-            if (const QRgb p = img.pixel(x, y); qAlpha(p) > 128 && qGray(p) < 96) {
-                first = std::min(first, x);
-                last = std::max(last, x);
-            }
-    return {first - left, right - last};
 }
 
 } // namespace
@@ -209,25 +193,39 @@ private Q_SLOTS:
                               "2026/01/31|10.00||11.00|68.66|686.60", "【期末结余】|||11.00||"}));
     }
 
-    // In the production-sales table every figure's title stands at the
-    // right, over its figures; the product's at the left.
-    void theProductionSalesTitlesStandOverTheirFigures()
+    // Where each title of the grid stands, as drawn, left to right (L at the
+    // left, R at the right, C centred): the figures' over them at the right.
+    void titlesStandOverTheirFigures_data()
     {
-        auto* w = qwtest::showReportWindow(new TF4E7RDNFm);
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("sides");
+        QTest::newRow("production-sales table") << "TF4E7RDNFm" << "L" + QString(13, QLatin1Char('R'));
+        QTest::newRow("stock card") << "TF4F1RDNFm" << "LLLCRRRRR";
+        QTest::newRow("product stock analysis") << "TF4F2RDNFm" << "L" + QString(20, QLatin1Char('R'));
+        // The transfer's title stands over its text, at the left.
+        QTest::newRow("material stock analysis") << "TF4E5RDNFm" << "L" + QString(17, QLatin1Char('R')) + "L";
+    }
+    void titlesStandOverTheirFigures()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, sides);
+        TStockReportBaseRDNFm* w = nullptr;
+        if (window == "TF4E7RDNFm")
+            w = new TF4E7RDNFm;
+        else if (window == "TF4F1RDNFm")
+            w = new TF4F1RDNFm;
+        else if (window == "TF4F2RDNFm")
+            w = new TF4F2RDNFm;
+        else
+            w = new TF4E5RDNFm;
+        qwtest::showReportWindow(w);
+        if (auto* product = w->findChild<QLineEdit*>("Edit2"))
+            product->setText(QStringLiteral("FG1"));
         w->DTPicker2->setDate(d(1, 31));
         w->bbtnOK->click();
-        QHeaderView* head = w->DBGrid1->horizontalHeader();
-        QCOMPARE(head->count(), 14);
-        for (int c = 0; c < head->count(); ++c) {
-            const QString title = head->model()->headerData(c, Qt::Horizontal).toString();
-            w->DBGrid1->scrollTo(w->DBGrid1->model()->index(0, c));
-            const auto [blankLeft, blankRight] = titleMargins(head, c);
-            QVERIFY2(blankLeft + blankRight < head->sectionSize(c) - 8, qPrintable(title));
-            if (c == 0)
-                QVERIFY2(blankLeft < blankRight, qPrintable(QStringLiteral("%1: %2 | %3").arg(title).arg(blankLeft).arg(blankRight)));
-            else
-                QVERIFY2(blankRight < blankLeft, qPrintable(QStringLiteral("%1: %2 | %3").arg(title).arg(blankLeft).arg(blankRight)));
-        }
+        QVERIFY(w->DBGrid1->isVisible());
+        QVERIFY(w->DBGrid1->model()->rowCount() > 0);
+        QCOMPARE(qwtest::titleSides(w->DBGrid1), sides);
     }
 
     // On paper each head and each text of the card keeps all its characters
