@@ -158,7 +158,7 @@ private Q_SLOTS:
             QSKIP("this is the run under the window manager");
         const QString failed = qwtest::runUnderWindowManager(
             {QStringLiteral("boxStandsWithItsMainWindow"), QStringLiteral("boxShowsEveryButtonClearOfTheChild"),
-             QStringLiteral("boxKeepsTheUsersSizeAndPlace")});
+             QStringLiteral("boxKeepsTheUsersSizeAndPlace"), QStringLiteral("oneClickOpensTheButtonsWindow")});
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
@@ -436,6 +436,55 @@ private Q_SLOTS:
         QTest::qWait(1500);
         QVERIFY2(inTheCorner() && allInSight() && oneRow(), qPrintable(where()));
         Session.saveUserToolBox(QStringLiteral("CLERK"));
+    }
+
+    // With the real pointer, one click on a button opens its window, in the
+    // box as the program shows it after a login; the output-tax file's
+    // button is disabled with its command while the regional switch is on,
+    // and only its hot key opens the file. A click on that button once
+    // seemed lost.
+    void oneClickOpensTheButtonsWindow()
+    {
+        if (!ownOpenboxRun())
+            QSKIP("runs under openbox (underAWindowManager)");
+        TestPort port;
+        TestDataRoot root;
+        InsertRow(root.companyDb(), "QRUN", {{"USER_NAME", CurrentUserName},
+                                             {"PRIGHTS", ToolOrderString({17, 31, 18, 11, 14, 33})},
+                                             {"IS_TOOL", true}, {"X_POINT", 0}, {"Y_POINT", 0}});
+        std::unique_ptr<TMainFm> fm;
+        QVERIFY(showMainWindowMaximized(fm, root.companyDb(), true));
+        Session.loadUserToolBox(CurrentUserName);
+        ToolBoxWindow* box = fm->ToolBox;
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QTest::qWait(1000);
+        QCOMPARE(box->buttons().size(), 6);
+        const auto opened = [&]() -> QString {
+            QMdiSubWindow* sub = fm->MdiArea->activeSubWindow();
+            return sub && sub->widget() && sub->widget()->objectName() != QLatin1String("wizardFRM") ? sub->windowTitle() : QString();
+        };
+        const auto closeChildren = [&] {
+            for (QMdiSubWindow* sub : fm->MdiArea->subWindowList())
+                if (sub->widget() && sub->widget()->objectName() != QLatin1String("wizardFRM"))
+                    sub->close();
+            QTRY_VERIFY(opened().isEmpty());
+        };
+        for (ToolBoxButton* b : box->buttons()) {
+            const QString caption = b->text();
+            clickWithPointer(b);
+            if (b->number() == 31) {
+                QVERIFY(!b->isEnabled());
+                QTest::qWait(1000);
+                QVERIFY2(opened().isEmpty(), qPrintable(opened()));
+                // Its hot key, Ctrl and its place in the box.
+                movePointerTo(fm->MdiArea->mapToGlobal(QPoint(20, 200)));
+                pressRealKey(QStringLiteral("ctrl+%1").arg(b->index));
+            }
+            QTRY_VERIFY2(opened().startsWith(caption), qPrintable(caption + QStringLiteral(" → ") + opened()));
+            closeChildren();
+        }
+        closeMainWindow(fm, port);
     }
 
     // Sized narrower from outside the program, as the user does on its
