@@ -408,6 +408,8 @@ void ToolBoxWindow::follow()
         hide();
         return;
     }
+    if (!m_size.isValid())
+        fitButtons();
     if (m_stored || !m_placed) {
         QSize screen(0, 0);
         if (const QScreen* s = m_main->screen() ? m_main->screen() : QGuiApplication::primaryScreen())

@@ -66,6 +66,20 @@ bool waitForStored(const QString& companyDir, const QString& user, int count)
     return false;
 }
 
+// The main window maximized as the program shows it after a login, with the
+// user's tool box shown: these functions' buttons, in the client area's
+// corner. False when the main window or the box did not come up.
+bool showMainWithToolBox(std::unique_ptr<TMainFm>& fm, const TestDataRoot& root, const QList<int>& functions,
+                         bool withGuide)
+{
+    InsertRow(root.companyDb(), "QRUN", {{"USER_NAME", CurrentUserName}, {"PRIGHTS", ToolOrderString(functions)},
+                                         {"IS_TOOL", true}, {"X_POINT", 0}, {"Y_POINT", 0}});
+    if (!showMainWindowMaximized(fm, root.companyDb(), withGuide))
+        return false;
+    Session.loadUserToolBox(CurrentUserName);
+    return QTest::qWaitFor([&] { return fm->ToolBox->isVisible(); }) && QTest::qWaitForWindowExposed(fm->ToolBox);
+}
+
 } // namespace
 
 class TstX11ToolBox : public QObject {
@@ -194,19 +208,13 @@ private Q_SLOTS:
         QFETCH(bool, debitCredit);
         TestPort port;
         TestDataRoot root;
-        InsertRow(root.companyDb(), "QRUN", {{"USER_NAME", CurrentUserName},
-                                             {"PRIGHTS", ToolOrderString({17, 18, 19, 20, 29, 30, 31, 32, 33, 34, 35, 36})},
-                                             {"IS_TOOL", true}, {"X_POINT", 0}, {"Y_POINT", 0}});
         UseDebitCreditEntry = debitCredit;
         struct Reset {
             ~Reset() { UseDebitCreditEntry = false; }
         } reset;
         std::unique_ptr<TMainFm> fm;
-        QVERIFY(showMainWindowMaximized(fm, root.companyDb(), true));
-        Session.loadUserToolBox(CurrentUserName);
+        QVERIFY(showMainWithToolBox(fm, root, {17, 18, 19, 20, 29, 30, 31, 32, 33, 34, 35, 36}, true));
         ToolBoxWindow* box = fm->ToolBox;
-        QTRY_VERIFY(box->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(box));
         // In the corner, its frame come and its place settled.
         const QRect client(fm->centralWidget()->mapToGlobal(QPoint(0, 0)), fm->centralWidget()->size());
         QTRY_VERIFY(box->frameGeometry().size() != box->size() && client.right() - box->frameGeometry().right() < 8);
@@ -449,15 +457,9 @@ private Q_SLOTS:
             QSKIP("runs under openbox (underAWindowManager)");
         TestPort port;
         TestDataRoot root;
-        InsertRow(root.companyDb(), "QRUN", {{"USER_NAME", CurrentUserName},
-                                             {"PRIGHTS", ToolOrderString({17, 31, 18, 11, 14, 33})},
-                                             {"IS_TOOL", true}, {"X_POINT", 0}, {"Y_POINT", 0}});
         std::unique_ptr<TMainFm> fm;
-        QVERIFY(showMainWindowMaximized(fm, root.companyDb(), true));
-        Session.loadUserToolBox(CurrentUserName);
+        QVERIFY(showMainWithToolBox(fm, root, {17, 31, 18, 11, 14, 33}, true));
         ToolBoxWindow* box = fm->ToolBox;
-        QTRY_VERIFY(box->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(box));
         QTest::qWait(1000);
         QCOMPARE(box->buttons().size(), 6);
         const auto opened = [&]() -> QString {
@@ -496,15 +498,9 @@ private Q_SLOTS:
             QSKIP("runs under openbox (underAWindowManager)");
         TestPort port;
         TestDataRoot root;
-        InsertRow(root.companyDb(), "QRUN", {{"USER_NAME", CurrentUserName},
-                                             {"PRIGHTS", ToolOrderString({17, 18, 19, 20, 29, 30, 31, 32})},
-                                             {"IS_TOOL", true}, {"X_POINT", 0}, {"Y_POINT", 0}});
         std::unique_ptr<TMainFm> fm;
-        QVERIFY(showMainWindowMaximized(fm, root.companyDb(), false));
-        Session.loadUserToolBox(CurrentUserName);
+        QVERIFY(showMainWithToolBox(fm, root, {17, 18, 19, 20, 29, 30, 31, 32}, false));
         ToolBoxWindow* box = fm->ToolBox;
-        QTRY_VERIFY(box->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(box));
         const auto client = [&] { return QRect(fm->centralWidget()->mapToGlobal(QPoint(0, 0)), fm->centralWidget()->size()); };
         const auto where = [&] {
             const QRect f = box->frameGeometry();
