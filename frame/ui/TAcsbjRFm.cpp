@@ -9,6 +9,7 @@
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
 #include "frame/ui/windows/TableGridView.h"
+#include "frame/ui/windows/QwApplication.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -83,7 +84,7 @@ std::optional<QString> PickChartAccount(const QString& start, bool leafOnly, con
     const bool ok = PickRecord(t.get(), start, acsbj::kSbjNo + QLatin1Char(';') + acsbj::kSbjName, QStringLiteral("科目代号;科目名称"),
                                title, QStringLiteral("科目代号"),
                                [&](Table& row) { picked = row.field(acsbj::kSbjNo).asString(); },
-                               acsbj::kSbjNo, PickTarget(), 501, QApplication::activeWindow());
+                               acsbj::kSbjNo, PickTarget(), 501, DialogOwner());
     if (!ok)
         return std::nullopt;
     return picked;

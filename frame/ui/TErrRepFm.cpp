@@ -5,6 +5,7 @@
 #include "frame/data/TableAccess.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/MainFrame.h"
+#include "frame/ui/windows/QwApplication.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,7 +51,7 @@ void TErrRepFm::PreViewAcExecute()
 
 void ShowErrorList()
 {
-    TErrRepFm fm(true, QApplication::activeWindow());
+    TErrRepFm fm(true, DialogOwner());
     fm.execModal();
 }
 

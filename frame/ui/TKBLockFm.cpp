@@ -2,6 +2,7 @@
 
 #include "frame/session/Logon.h"
 #include "frame/ui/windows/ActionGuard.h"
+#include "frame/ui/windows/QwApplication.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -72,7 +73,7 @@ void ShowKeyboardLock()
         return;
     locked = true;
     {
-        TKBLockFm fm(QApplication::activeWindow());
+        TKBLockFm fm(DialogOwner());
         fm.exec();
     }
     locked = false;

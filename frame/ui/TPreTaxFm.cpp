@@ -1,6 +1,7 @@
 #include "frame/ui/TPreTaxFm.h"
 
 #include "frame/session/AccountingParams.h"
+#include "frame/ui/windows/QwApplication.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -30,7 +31,7 @@ void TPreTaxFm::bbtnOKClick()
 
 void ShowEstimatedTax()
 {
-    TPreTaxFm dlg(QApplication::activeWindow());
+    TPreTaxFm dlg(DialogOwner());
     dlg.exec();
 }
 

@@ -28,6 +28,7 @@
 #include "frame/ui/windows/ControlHelpers.h"
 #include "frame/ui/windows/MainFrame.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
+#include "frame/ui/windows/QwApplication.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -241,7 +242,7 @@ std::optional<QString> pickFrom(Table& t, const QString& start, const QString& c
     QString picked;
     const bool ok = PickRecord(&t, start, columns, captions, title, keyCaption,
                                [&](Table& row) { picked = row.field(keyField).asString(); }, keyField, PickTarget(),
-                               501, QApplication::activeWindow());
+                               501, DialogOwner());
     if (!ok)
         return std::nullopt;
     return picked;
@@ -257,8 +258,8 @@ void RegisterCompanyWindows()
         if (!user.isEmpty())
             SetUserLogon(user, false);
     };
-    AdminPasswordUi.askPassword = [] { return TPassFM::Ask(QApplication::activeWindow()); };
-    AdminPasswordUi.askNewPassword = [] { return TPassFM::AskNew(QApplication::activeWindow()); };
+    AdminPasswordUi.askPassword = [] { return TPassFM::Ask(DialogOwner()); };
+    AdminPasswordUi.askNewPassword = [] { return TPassFM::AskNew(DialogOwner()); };
     Session.showStatusUser = [](const QString& user) {
         if (MainFrame* f = AppMainFrame())
             f->setStatusUser(user);
@@ -275,7 +276,7 @@ void RegisterCompanyWindows()
     RegisterCommandTarget(QStringLiteral("TBadOutFm"), [] { return new TBadOutFm; });
     RegisterCommandTarget(QStringLiteral("TErrRepFm"), [] { return new TErrRepFm(false); });
     RegisterCommandTarget(QStringLiteral("TSYSPARFm"), [] { return new TSYSPARFm; });
-    RegisterCommandProcedure(QStringLiteral("TACCPARFm"), [] { ShowAccountingParams(QApplication::activeWindow()); });
+    RegisterCommandProcedure(QStringLiteral("TACCPARFm"), [] { ShowAccountingParams(DialogOwner()); });
     RegisterCommandProcedure(QStringLiteral("ShowKeyboardLock"), [] { ShowKeyboardLock(); });
     RegisterCommandProcedure(QStringLiteral("ClearStaleMarks"), [] { ClearStaleMarksCommand(); });
     RegisterCommandProcedure(QStringLiteral("ShowEstimatedTax"), [] { ShowEstimatedTax(); });

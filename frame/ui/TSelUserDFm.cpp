@@ -11,6 +11,7 @@
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/ControlHelpers.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
+#include "frame/ui/windows/QwApplication.h"
 
 #include <QApplication>
 #include <QDir>
@@ -119,7 +120,7 @@ void TSelUserDFm::BtnOKClick()
 void LoginDialog()
 {
     const QString old = CurrentUserName;
-    TSelUserDFm dlg(QApplication::activeWindow());
+    TSelUserDFm dlg(DialogOwner());
     if (dlg.exec() != QDialog::Accepted)
         return;
     SwitchUser(old, dlg.User_NameEdit->text());

@@ -4,6 +4,7 @@
 #include "frame/ui/TErrRepFm.h"
 #include "frame/shell/UiPort.h"
 #include "periodend/Reindex.h"
+#include "frame/ui/windows/QwApplication.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -60,7 +61,7 @@ void ReindexDatabase()
     bool ran = false;
     QStringList problems;
     RunExclusive(false, [&] {
-        TDbIdxFm fm(QApplication::activeWindow());
+        TDbIdxFm fm(DialogOwner());
         DatabaseReindex r;
         r.onTable = [&fm](int n, int total, const QString& t) { fm.showTable(n, total, t); };
         problems = r.RebuildAllIndexes();

@@ -4,6 +4,7 @@
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/GridHelpers.h"
 #include "periodend/DataBackup.h"
+#include "frame/ui/windows/QwApplication.h"
 
 #include <QApplication>
 #include <QDir>
@@ -135,7 +136,7 @@ QString ChooseBackupSet(const QString& backupDir)
         ShowMsg(QStringLiteral("错误: %1 中没有本公司本年度的备份档").arg(QDir::toNativeSeparators(backupDir)), 2);
         return QString();
     }
-    TSelRestFm fm(backupDir, sets, QApplication::activeWindow());
+    TSelRestFm fm(backupDir, sets, DialogOwner());
     if (fm.exec() != QDialog::Accepted)
         return QString();
     return fm.selectedName();
@@ -146,7 +147,7 @@ void RestoreData()
     const QString bak = BackupFolderSetting();
     QString chosen;
     {
-        TDbRestFm fm(QApplication::activeWindow());
+        TDbRestFm fm(DialogOwner());
         fm.setBackupFolder(bak, OpenYearLatestBackupTime(bak));
         if (fm.exec() != QDialog::Accepted)
             return;

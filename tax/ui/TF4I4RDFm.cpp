@@ -6,6 +6,7 @@
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/ExcelSheet.h"
 #include "tax/TaxCodes.h"
+#include "frame/ui/windows/QwApplication.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -143,7 +144,7 @@ void TTotTaxFm::SaveAsSheet(const QString& fileName) const
 TTotTaxFm* CheckMediaFile(const QString& path, bool modal)
 {
     const MediaSummary s = ReadMediaSummary(path);
-    auto* fm = new TTotTaxFm(QApplication::activeWindow());
+    auto* fm = new TTotTaxFm(DialogOwner());
     fm->ShowSummary(s, path);
     if (!modal)
         return fm;

@@ -7,6 +7,7 @@
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
 #include "frame/ui/print/PrintUnits.h"
+#include "frame/ui/windows/QwApplication.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -83,7 +84,7 @@ void TReturnFormLayout::BuildReturn(const QVariantMap& record, const QDate& fili
 void PrintTaxReturn(Table& returns)
 {
     const QVariantMap record = returns.rowValues();
-    TF4I6RDFm dlg(QApplication::activeWindow());
+    TF4I6RDFm dlg(DialogOwner());
     dlg.lbDate->setText(ReturnPeriodText(record.value(tax40::kX40No).toString().trimmed()));
     if (dlg.exec() != QDialog::Accepted)
         return;

@@ -1,9 +1,12 @@
 // The built program on a real X server: a fresh data root brings up the
 // company window; a second copy is refused and the first one stays alone;
 // a company made in the company window is logged in to, worked in and left;
-// an unusable data root is reported and the program stops cleanly.
+// an unusable data root is reported and the program stops cleanly. Under
+// openbox, every message at the start and in the company window takes the
+// keys, also after the program was killed in a session.
 #include "frame/data/Database.h"
 #include "frame/data/Query.h"
+#include "support/X11Input.h"
 #include "support/X11Program.h"
 
 #include <QDate>
@@ -43,6 +46,88 @@ private Q_SLOTS:
     }
 
     void cleanup() { started.clear(); }
+
+    void underAWindowManager()
+    {
+        if (PrivateDisplay::onOwnScreen())
+            QSKIP("this is the run under the window manager");
+        const QString failed = runUnderWindowManager({QStringLiteral("messagesTakeTheKeysAfterAKill")}, QSize(1366, 768));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+
+    // As a user with the keyboard alone: a company made in the company
+    // window, each message and dialog in front with the keys, answered by
+    // Enter; logged in, the program killed; started again, the login says
+    // "你上次非法离开，请注意", in front with the keys, and Enter answers it.
+    // It once waited for a click.
+    void messagesTakeTheKeysAfterAKill()
+    {
+        if (!PrivateDisplay::withWindowManager())
+            QSKIP("runs under openbox (underAWindowManager)");
+        const QString root = scratch.path(QStringLiteral("KilledBooks"));
+        QVERIFY(QDir().mkpath(root));
+        X11Program* p = start(root);
+        QVERIFY(p);
+        const auto inFront = [](const QString& window) { return QString::number(x11ActiveWindow()) == window; };
+        // The window (a title pattern) comes, takes the keys, and Enter
+        // answers it.
+        const auto answerWithEnter = [&](X11Program* program, const QString& title, const QString& text) {
+            if (!text.isEmpty())
+                QVERIFY2(program->waitForOutput(text), program->said().constData());
+            const QString w = program->waitForWindow(title);
+            QVERIFY2(!w.isEmpty(), program->said().constData());
+            QTRY_VERIFY2_WITH_TIMEOUT(inFront(w), qPrintable(text + QStringLiteral(" is not in front")), 10000);
+            pressRealKey(QStringLiteral("Return"));
+            QTRY_VERIFY2_WITH_TIMEOUT(!program->windows(title).contains(w), qPrintable(text + QStringLiteral(" took no Enter")), 10000);
+        };
+        const QString company = p->waitForWindow(CompanyWindow);
+        QVERIFY2(!company.isEmpty(), p->said().constData());
+        QVERIFY2(p->waitForOutput(QStringLiteral("window SelCompFm")), p->said().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(inFront(company), 10000);
+
+        pressRealKey(QStringLiteral("F2"));
+        answerWithEnter(p, exactTitle(QStringLiteral("授权密码")), QString());
+        if (QTest::currentTestFailed())
+            return;
+        xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("001")});
+        pressRealKey(QStringLiteral("Tab"));
+        xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("TestCo")});
+        pressRealKey(QStringLiteral("F11"));
+        answerWithEnter(p, MessageTitle, QStringLiteral("是否确定保存?"));
+        if (QTest::currentTestFailed())
+            return;
+        answerWithEnter(p, MessageTitle, QStringLiteral("资料档创建成功!"));
+        if (QTest::currentTestFailed())
+            return;
+        // Enter with nobody chosen: it says so and gives the user list the keys.
+        QTRY_VERIFY_WITH_TIMEOUT(inFront(company), 10000);
+        pressRealKey(QStringLiteral("Return"));
+        answerWithEnter(p, MessageTitle, QStringLiteral("用户 必须输入!"));
+        if (QTest::currentTestFailed())
+            return;
+        pressRealKey(QStringLiteral("a"));
+        pressRealKey(QStringLiteral("Return"));
+        const QString main = p->waitForWindow(MainWindow);
+        QVERIFY2(!main.isEmpty(), p->said().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(inFront(main), 10000);
+
+        // Killed in the session.
+        p->process().kill();
+        QVERIFY(p->waitForExit());
+        X11Program* again = start(root);
+        QVERIFY(again);
+        const QString company2 = again->waitForWindow(CompanyWindow);
+        QVERIFY2(!company2.isEmpty(), again->said().constData());
+        QVERIFY2(again->waitForOutput(QStringLiteral("window SelCompFm")), again->said().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(inFront(company2), 10000);
+        pressRealKey(QStringLiteral("Return"));
+        answerWithEnter(again, MessageTitle, QStringLiteral("你上次非法离开，请注意"));
+        if (QTest::currentTestFailed())
+            return;
+        const QString main2 = again->waitForWindow(MainWindow);
+        QVERIFY2(!main2.isEmpty(), again->said().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(inFront(main2), 10000);
+    }
 
     void freshDataRootAndSecondCopy()
     {

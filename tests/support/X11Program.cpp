@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include <signal.h>
+
 namespace qwtest {
 
 namespace {
@@ -198,6 +200,7 @@ namespace {
 
 const char* const OwnScreenVar = "QW_TEST_OWN_SCREEN";
 const char* const ManagerVar = "QW_TEST_WINDOW_MANAGER";
+const char* const ManagerPidVar = "QW_TEST_WINDOW_MANAGER_PID";
 
 // True once the display has a window manager that announces itself.
 bool managerRuns(const QString& display)
@@ -257,6 +260,9 @@ PrivateDisplay::PrivateDisplay(QSize screen, bool windowManager) : m_screen(scre
 
 PrivateDisplay::~PrivateDisplay()
 {
+    // A test that ended while it held the window manager still lets it go.
+    if (m_manager.state() != QProcess::NotRunning)
+        ::kill(pid_t(m_manager.processId()), SIGCONT);
     for (QProcess* p : {&m_manager, &m_server})
         if (p->state() != QProcess::NotRunning) {
             p->terminate();
@@ -274,8 +280,10 @@ int PrivateDisplay::runTests(const QStringList& functions, QByteArray* output)
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QString::fromLatin1(OwnScreenVar), QStringLiteral("%1x%2").arg(m_screen.width()).arg(m_screen.height()));
-    if (m_withManager)
+    if (m_withManager) {
         env.insert(QString::fromLatin1(ManagerVar), QStringLiteral("openbox"));
+        env.insert(QString::fromLatin1(ManagerPidVar), QString::number(m_manager.processId()));
+    }
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QCoreApplication::applicationFilePath(), functions);
@@ -303,6 +311,19 @@ bool PrivateDisplay::onOwnScreen() { return qEnvironmentVariableIsSet(OwnScreenV
 QString PrivateDisplay::screenName() { return qEnvironmentVariable(OwnScreenVar); }
 
 bool PrivateDisplay::withWindowManager() { return qEnvironmentVariableIsSet(ManagerVar); }
+
+HeldWindowManager::HeldWindowManager()
+{
+    m_pid = qEnvironmentVariable(ManagerPidVar).toLongLong();
+    if (m_pid > 0 && ::kill(pid_t(m_pid), SIGSTOP) != 0)
+        m_pid = 0;
+}
+
+HeldWindowManager::~HeldWindowManager()
+{
+    if (m_pid > 0)
+        ::kill(pid_t(m_pid), SIGCONT);
+}
 
 QString runUnderWindowManager(const QStringList& functions, QSize screen)
 {

@@ -103,6 +103,22 @@ private:
     bool m_withManager = false;
 };
 
+// The window manager of this run (PrivateDisplay) held still while the
+// holder lives: what the program asks of it is answered, late and at once,
+// when it is let go. Nothing is held where no window manager of a
+// PrivateDisplay runs.
+class HeldWindowManager {
+public:
+    HeldWindowManager();
+    ~HeldWindowManager();
+    HeldWindowManager(const HeldWindowManager&) = delete;
+    HeldWindowManager& operator=(const HeldWindowManager&) = delete;
+    bool held() const { return m_pid > 0; }
+
+private:
+    qint64 m_pid = 0;
+};
+
 // The named test functions run again on a screen of their own (1280x1024
 // unless given) under openbox: empty when they passed, else what failed and
 // what they printed.

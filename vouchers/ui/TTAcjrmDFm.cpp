@@ -2,6 +2,7 @@
 
 #include "frame/ui/TErrRepFm.h"
 #include "vouchers/StagedPosting.h"
+#include "frame/ui/windows/QwApplication.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,7 +34,7 @@ TTAcjrmDFm::TTAcjrmDFm(bool zeroRate, QWidget* parent) : TRpDlgMFm(parent)
 void PostTransferVouchersCommand()
 {
     const StagedPostingResult r = PostTransferVouchers([](bool zeroRate, bool* printed) {
-        TTAcjrmDFm dlg(zeroRate, QApplication::activeWindow());
+        TTAcjrmDFm dlg(zeroRate, DialogOwner());
         if (dlg.exec() != QDialog::Accepted)
             return false;
         *printed = dlg.CheckBox1->isChecked();

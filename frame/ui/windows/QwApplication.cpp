@@ -192,6 +192,26 @@ void ReturnFocusTo(QWidget* control)
     });
 }
 
+QWidget* DialogOwner()
+{
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible())
+        return active;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible())
+        return modal;
+    QWidget* newest = nullptr;
+    quint64 newestShown = 0;
+    const auto tops = QApplication::topLevelWidgets();
+    for (QWidget* w : tops)
+        if (w->isVisible() && !w->isMinimized() && takesKeysWhenShown(w)
+            && (!newest || w->property(ShownAtProperty).toULongLong() > newestShown)) {
+            newest = w;
+            newestShown = w->property(ShownAtProperty).toULongLong();
+        }
+    return newest;
+}
+
 namespace {
 
 class MenuItemRoomStyle : public QProxyStyle {

@@ -22,6 +22,13 @@ void KeepFocusAcrossDialogs(QApplication* app);
 // and its window, once nothing modal is up, the active window.
 void ReturnFocusTo(QWidget* control);
 
+// The window a dialog or message of the program stands over: the active
+// window, else the modal window that is up, else the newest window of the
+// program on the screen that takes the keys; never a window that has just
+// gone (the login dialog), or the window manager would not keep the dialog
+// with a window the user sees.
+QWidget* DialogOwner();
+
 // Disabled texts of the program's own windows drawn in the window-text
 // colour, so read-only data stays readable; menus, buttons and tabs keep
 // their disabled look, so a command that cannot be chosen looks so.

@@ -2,6 +2,7 @@
 
 #include "frame/rules/AppConstants.h"
 #include "frame/session/Globals.h"
+#include "frame/ui/windows/QwApplication.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -149,7 +150,7 @@ void TMultiAskMenu::reject()
 
 int TMultiAskMenu::Execute(const QString& text, int kind)
 {
-    TMultiAskMenu box(QApplication::activeWindow());
+    TMultiAskMenu box(DialogOwner());
     box.setup(text, kind, ButtonCaptions(kind, SaveDefaultsToOk));
     const int r = box.exec();
     if (r >= 1 && r <= 3)

@@ -17,6 +17,8 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyleOptionToolButton>
@@ -33,11 +35,13 @@ ToolBoxWindow* g_toolBox = nullptr;
 constexpr int kButtonWidth = 39;
 constexpr int kButtonHeight = 45;
 
+} // namespace
+
 // Buttons left to right, on as many rows as the width asks for.
-class ButtonFlow : public QLayout {
+class ToolButtonFlow : public QLayout {
 public:
-    explicit ButtonFlow(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); setSpacing(0); }
-    ~ButtonFlow() override
+    explicit ToolButtonFlow(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); setSpacing(0); }
+    ~ToolButtonFlow() override
     {
         while (QLayoutItem* i = takeAt(0))
             delete i;
@@ -65,14 +69,25 @@ public:
         return QSize(std::max(w, kButtonWidth), std::max(h, kButtonHeight));
     }
     QSize minimumSize() const override { return QSize(kButtonWidth, kButtonHeight); }
+    // The width the rows are laid out for (0: the area's own): what the box
+    // asked for, so that a late answer of the window system with an older
+    // width does not move the buttons under the pointer.
+    void setRowWidth(int width)
+    {
+        if (width == m_rowWidth)
+            return;
+        m_rowWidth = width;
+        invalidate();
+    }
 
 private:
     int arrange(const QRect& r, bool place) const
     {
+        const int rowWidth = place && m_rowWidth > 0 ? m_rowWidth : r.width();
         int x = r.x(), y = r.y(), rowHeight = 0;
         for (QLayoutItem* i : m_items) {
             const QSize s = i->sizeHint();
-            if (x > r.x() && x + s.width() > r.x() + r.width()) {
+            if (x > r.x() && x + s.width() > r.x() + rowWidth) {
                 x = r.x();
                 y += rowHeight;
                 rowHeight = 0;
@@ -86,7 +101,21 @@ private:
     }
 
     QList<QLayoutItem*> m_items;
+    int m_rowWidth = 0;
 };
+
+namespace {
+
+// Asks of one kind whose answers may still come; the oldest go first.
+template <typename T>
+void rememberAsk(QList<T>& asks, const T& ask)
+{
+    if (asks.contains(ask))
+        return;
+    asks.append(ask);
+    if (asks.size() > 64)
+        asks.removeFirst();
+}
 
 } // namespace
 
@@ -188,14 +217,14 @@ ToolBoxWindow::ToolBoxWindow(QWidget* mainWindow)
     m_bar = new QWidget(this);
     m_bar->setObjectName(QStringLiteral("QRunToolBar"));
     m_bar->setToolTip(QStringLiteral("工具盒"));
-    new ButtonFlow(m_bar);
+    m_flow = new ToolButtonFlow(m_bar);
     m_bar->installEventFilter(this);
     layout->addWidget(m_bar);
     if (m_main)
         m_main->installEventFilter(this);
-    // Under a window manager the answers to several asks in a row come late
-    // and one by one: an old answer read as the last would be taken for the
-    // user moving or sizing the box.
+    // Under a window manager the answers to several asks in a row come late,
+    // one by one and not always in order; the box looks at where it stands
+    // once they have stopped coming for a while.
     m_settle = new QTimer(this);
     m_settle->setSingleShot(true);
     m_settle->setInterval(500);
@@ -243,29 +272,36 @@ QMargins ToolBoxWindow::frameMargins() const
     return {};
 }
 
-QPoint ToolBoxWindow::homePosition(int width) const
+QPoint ToolBoxWindow::homePosition() const
 {
     const QMargins frame = frameMargins();
     const QRect client = clientArea();
-    const int outer = (width < 0 ? this->width() : width) + frame.left() + frame.right();
+    const int outer = m_size.width() + frame.left() + frame.right();
     return QPoint(std::max(client.left(), client.left() + client.width() - outer), client.top());
 }
 
-void ToolBoxWindow::goHome(int width)
+void ToolBoxWindow::watchWindow()
 {
-    // Placed by its frame, whether or not the window manager framed it yet.
     if (!windowHandle())
         (void)winId();
     if (!m_watching) {
-        // The frame is known once the window is shown on the screen.
+        // What the window system reports of the box comes to its window.
         windowHandle()->installEventFilter(this);
         m_watching = true;
+        // Until the window system reports a change, the window is as made.
+        m_seenSize = windowHandle()->geometry().size();
+        m_seenPlace = windowHandle()->framePosition();
     }
+}
+
+void ToolBoxWindow::goHome()
+{
+    watchWindow();
     m_margins = windowHandle()->frameMargins();
-    m_homeAt = homePosition(width);
-    windowHandle()->setFramePosition(m_homeAt);
+    m_homeAt = homePosition();
     m_atHome = true;
-    askedGeometry();
+    m_place = m_homeAt;
+    ask();
 }
 
 void ToolBoxWindow::goHomeLater()
@@ -276,44 +312,90 @@ void ToolBoxWindow::goHomeLater()
     });
 }
 
-void ToolBoxWindow::askedGeometry()
+void ToolBoxWindow::lookLater()
 {
     if (isVisible())
         m_settle->start();
+}
+
+void ToolBoxWindow::ask()
+{
+    watchWindow();
+    rememberAsk(m_askedSizes, m_size);
+    if (m_place)
+        rememberAsk(m_askedPlaces, *m_place);
+    const QMargins outer = layout() ? layout()->contentsMargins() : QMargins();
+    m_flow->setRowWidth(m_size.width() - outer.left() - outer.right());
+    // Placed by its frame, whether or not the window manager framed it yet.
+    const QMargins frame = frameMargins();
+    const QPoint client = m_place ? *m_place + QPoint(frame.left(), frame.top()) : geometry().topLeft();
+    // Exactly as high as its rows: the least lowered and the most raised
+    // first, so that neither asks for a size of its own.
+    setMinimumHeight(std::min(minimumHeight(), m_size.height()));
+    setMaximumHeight(std::max(maximumHeight(), m_size.height()));
+    // Size and place in one ask: a part asked alone would take the other
+    // part from the last report, which may be an older answer; and a box
+    // that grows in the corner is not narrowed by the screen's edge first.
+    setGeometry(QRect(client, m_size));
+    setFixedHeight(m_size.height());
+    lookLater();
+}
+
+void ToolBoxWindow::reportedSize(QSize size)
+{
+    m_seenSize = size;
+    m_seenSince = true;
+    lookLater();
+    if (size == m_size || m_askedSizes.contains(size) || size == m_takenSize)
+        return;
+    // Sized by the user: the rows follow the new width.
+    m_takenSize = size;
+    const QMargins outer = layout() ? layout()->contentsMargins() : QMargins();
+    fitButtons(std::max(kButtonWidth, size.width() - outer.left() - outer.right()));
+}
+
+void ToolBoxWindow::reportedPlace(QPoint framePlace)
+{
+    // Framed after it was put in the corner: put there again with the frame.
+    if (m_atHome && windowHandle()->frameMargins() != m_margins) {
+        goHomeLater();
+        return;
+    }
+    m_seenPlace = framePlace;
+    m_seenSince = true;
+    lookLater();
+    if (framePlace == m_place || m_askedPlaces.contains(framePlace))
+        return;
+    // Taken elsewhere by the user: it stays where it was put.
+    m_atHome = false;
+    m_place = framePlace;
 }
 
 void ToolBoxWindow::settled()
 {
     if (!isVisible() || !windowHandle())
         return;
-    keepAllButtonsInSight();
-    if (!m_atHome)
-        return;
-    // Still elsewhere than the corner: asked again, a few times, for a window
-    // manager may keep it from there.
-    if (windowHandle()->framePosition() != homePosition() && m_homeTries < 3) {
-        ++m_homeTries;
+    // The main window moved meanwhile: so did the corner.
+    if (m_atHome && homePosition() != m_homeAt) {
         goHome();
-    } else {
-        m_homeTries = 0;
-    }
-}
-
-void ToolBoxWindow::moveEvent(QMoveEvent* e)
-{
-    QWidget::moveEvent(e);
-    if (!m_atHome || !isVisible())
-        return;
-    // The frame came round the box after it was placed: placed again with it.
-    if (windowHandle() && windowHandle()->frameMargins() != m_margins) {
-        goHomeLater();
         return;
     }
-    if (m_settle->isActive())
+    if (m_seenSize == m_size && (!m_place || m_seenPlace == m_place)) {
+        // Every answer is in: an older one no longer comes.
+        m_askedSizes = {m_size};
+        m_askedPlaces.clear();
+        if (m_place)
+            m_askedPlaces.append(*m_place);
+        m_takenSize = QSize();
         return;
-    // Taken elsewhere by the user: it stays where it was put.
-    if (windowHandle() && windowHandle()->framePosition() != m_homeAt)
-        m_atHome = false;
+    }
+    // Its last answer was to an older ask (the newer one may have come
+    // first, or a window manager kept the box from it): asked again, once
+    // per answer, so that the box ends where it was last meant to be.
+    if (!m_seenSince)
+        return;
+    m_seenSince = false;
+    ask();
 }
 
 void ToolBoxWindow::follow()
@@ -326,6 +408,8 @@ void ToolBoxWindow::follow()
         hide();
         return;
     }
+    if (!m_size.isValid())
+        fitButtons();
     if (m_stored || !m_placed) {
         QSize screen(0, 0);
         if (const QScreen* s = m_main->screen() ? m_main->screen() : QGuiApplication::primaryScreen())
@@ -338,7 +422,8 @@ void ToolBoxWindow::follow()
             goHome();
         } else {
             m_atHome = false;
-            move(at);
+            m_place = at;
+            ask();
         }
     } else if (m_atHome) {
         // The main window changed its size or place: the corner moved.
@@ -348,7 +433,7 @@ void ToolBoxWindow::follow()
     show();
     raise();
     if (!shown)
-        askedGeometry();
+        lookLater();
 }
 
 void ToolBoxWindow::fitButtons(int innerWidth)
@@ -368,45 +453,11 @@ void ToolBoxWindow::fitButtons(int innerWidth)
     const int perRow = std::max(1, inner / kButtonWidth);
     const int rows = (count + perRow - 1) / perRow;
     const int height = rows * kButtonHeight + outer.top() + outer.bottom();
-    // The height the width needs is the least the box may take; set before
-    // the new size, which may be lower than the old least.
-    setMinimumHeight(height);
-    const int width = inner + outer.left() + outer.right();
-    // In the corner, moved left before it grows: a window manager keeps a
-    // window on the screen by narrowing what would reach past its edge.
-    const bool home = m_atHome && isVisible();
-    if (home && width > this->width())
-        goHome(width);
-    resize(width, height);
-    askedGeometry();
-    if (home)
+    m_size = QSize(inner + outer.left() + outer.right(), height);
+    if (m_atHome && isVisible())
         goHome();
-}
-
-void ToolBoxWindow::keepAllButtonsInSight()
-{
-    QLayout* flow = m_bar->layout();
-    if (!flow || !layout())
-        return;
-    const QMargins outer = layout()->contentsMargins();
-    const int inner = width() - outer.left() - outer.right();
-    const int need = flow->heightForWidth(std::max(inner, kButtonWidth)) + outer.top() + outer.bottom();
-    if (minimumHeight() != need) {
-        setMinimumHeight(need);
-        askedGeometry();
-    }
-}
-
-void ToolBoxWindow::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    if (m_settle->isActive())
-        return;
-    // Sized by the user: the rows follow the width, and the corner is
-    // elsewhere for the new width.
-    keepAllButtonsInSight();
-    if (m_atHome && isVisible() && windowHandle() && homePosition() != m_homeAt)
-        goHomeLater();
+    else
+        ask();
 }
 
 int ToolBoxWindow::LoadToolGlyph(const QString& glyphPath, int number)
@@ -589,10 +640,22 @@ void ToolBoxWindow::mousePressEvent(QMouseEvent* e)
 bool ToolBoxWindow::eventFilter(QObject* o, QEvent* e)
 {
     if (o == windowHandle()) {
-        // Framed after it was put in the corner: put there again with the frame.
-        if ((e->type() == QEvent::Expose || e->type() == QEvent::Move) && m_atHome
-            && windowHandle()->frameMargins() != m_margins)
-            goHomeLater();
+        switch (e->type()) {
+        case QEvent::Resize:
+            reportedSize(static_cast<QResizeEvent*>(e)->size());
+            break;
+        case QEvent::Move: {
+            const QMargins frame = windowHandle()->frameMargins();
+            reportedPlace(static_cast<QMoveEvent*>(e)->pos() - QPoint(frame.left(), frame.top()));
+            break;
+        }
+        case QEvent::Expose:
+            // Framed after it was put in the corner: put there again with the frame.
+            if (m_atHome && windowHandle()->frameMargins() != m_margins)
+                goHomeLater();
+            break;
+        default: break;
+        }
         return false;
     }
     if (o == m_main) {

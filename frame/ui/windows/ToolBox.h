@@ -29,6 +29,8 @@ class QTimer;
 
 namespace qw {
 
+class ToolButtonFlow;
+
 class ToolBoxButton : public QToolButton {
     Q_OBJECT
 public:
@@ -94,8 +96,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void moveEvent(QMoveEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -106,23 +106,30 @@ private:
     QRect clientArea() const;
     QMargins frameMargins() const;
     // Where the box's frame stands in the top right corner of the client
-    // area, the box `width` wide (-1: as wide as it is).
-    QPoint homePosition(int width = -1) const;
-    void goHome(int width = -1);
+    // area, the box as wide as it asked to be.
+    QPoint homePosition() const;
+    void goHome();
     // Deferred, for the window system's own handling runs first; only if
     // the box is still meant to stand in the corner.
     void goHomeLater();
-    // A place or size was asked of the window system: what it reports until
-    // it settles answers those asks, and is looked at once it has settled.
-    void askedGeometry();
+    // The box's size and place are what it asked of the window system, never
+    // what the window system reports meanwhile: its answers come late and
+    // not always in order, and an answer to an ask is never taken for the
+    // user sizing or moving the box, whatever its timing.
+    void ask();
+    void watchWindow();
+    void reportedSize(QSize size);
+    void reportedPlace(QPoint framePlace);
+    // Looks at where the box stands once the reports have stopped for a while.
+    void lookLater();
     void settled();
     // Sized to show every button: innerWidth the width of the button area
     // (0: all buttons in one row), at most the client area's width.
     void fitButtons(int innerWidth = 0);
-    void keepAllButtonsInSight();
 
     QWidget* m_main;
     QWidget* m_bar;
+    ToolButtonFlow* m_flow = nullptr;
     bool m_wanted = false;            // the check mark of the command
     bool m_placed = false;            // has stood somewhere on the screen
     std::optional<QPoint> m_stored;   // the user's position, checked once the main window is up
@@ -130,7 +137,14 @@ private:
     QPoint m_homeAt;
     QMargins m_margins;               // the frame known when it was put there
     QTimer* m_settle = nullptr;       // runs while the window system answers the box's asks
-    int m_homeTries = 0;              // asks for the corner the window system did not follow
+    QSize m_size;                     // the size meant, asked last
+    std::optional<QPoint> m_place;    // the frame place asked last, or where the user put it
+    QList<QSize> m_askedSizes;        // asks whose answers may still come
+    QList<QPoint> m_askedPlaces;
+    QSize m_seenSize;                 // what the window system reported last
+    std::optional<QPoint> m_seenPlace;
+    QSize m_takenSize;                // the last size taken from a report
+    bool m_seenSince = false;         // a report came since the last look
     bool m_watching = false;          // its window's events are seen
     QPointer<QAction> m_toolAction;
     QList<ToolBoxButton*> m_buttons;

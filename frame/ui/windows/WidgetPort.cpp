@@ -113,12 +113,12 @@ bool WidgetPort::progressCancelled() { return m_gauge && m_gauge->Cancelled; }
 
 QString WidgetPort::chooseOpenFile(const QString& caption, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
+    return QFileDialog::getOpenFileName(DialogOwner(), caption, folder, filter);
 }
 
 QString WidgetPort::chooseSaveFile(const QString& caption, const QString& suggested, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested, filter);
+    return QFileDialog::getSaveFileName(DialogOwner(), caption, suggested, filter);
 }
 
 void WidgetPort::processEvents() { QApplication::processEvents(); }
@@ -127,7 +127,7 @@ QString WidgetPort::askPassword(const QString& prompt)
 {
     qCInfo(lcQwUi).noquote() << "password asked" << prompt;   // never what was typed
     bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), ApplicationTitle, prompt,
+    const QString text = QInputDialog::getText(DialogOwner(), ApplicationTitle, prompt,
                                                QLineEdit::Password, QString(), &ok);
     return ok ? (text.isNull() ? QStringLiteral("") : text) : QString();
 }

@@ -14,15 +14,18 @@
 #include "frame/ui/windows/WidgetPort.h"
 #include "frame/ui/windows/WindowFit.h"
 #include "support/TestDataRoot.h"
+#include "support/X11Input.h"
 #include "support/X11Program.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 using namespace qw;
@@ -146,7 +149,8 @@ private Q_SLOTS:
     {
         if (qwtest::PrivateDisplay::onOwnScreen())
             QSKIP("this is the run under the window manager");
-        const QString failed = qwtest::runUnderWindowManager({QStringLiteral("dialogGivesTheKeysBack")});
+        const QString failed = qwtest::runUnderWindowManager(
+            {QStringLiteral("dialogGivesTheKeysBack"), QStringLiteral("messageKeepsTheKeys")});
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
@@ -227,6 +231,78 @@ private Q_SLOTS:
         // Nothing arrives late and takes the keys away again.
         QTest::qWait(300);
         QVERIFY(QApplication::focusWidget() && child->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    void messageKeepsTheKeys_data()
+    {
+        // A message shown while the main window has the keys, or right after
+        // a dialog closed (a login's "你上次非法离开", after the login dialog).
+        QTest::addColumn<bool>("afterADialog");
+        QTest::newRow("over the window with the keys") << false;
+        QTest::newRow("right after a dialog closed") << true;
+    }
+    // A message box takes the keys, and keeps them while it is up: when the
+    // window it blocks is clicked or given the keys, Enter still answers the
+    // message. One once waited for a click.
+    void messageKeepsTheKeys()
+    {
+        QFETCH(bool, afterADialog);
+        // What is seen while the message is up, step by step from its own
+        // event loop; a message the keys do not reach is answered by the
+        // test in the end, so that the check fails rather than waits.
+        bool activeAtFirst = false, overOurWindow = false, activeAgain = false, inFront = true, answeredByKey = false;
+        QElapsedTimer t;
+        t.start();
+        int step = 0;
+        QTimer driver;
+        driver.setInterval(50);
+        connect(&driver, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<TMultiAskMenu*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            // The window the keys go to (a dialog counts as active with its parent).
+            const auto hasKeys = [box] { return QGuiApplication::focusWindow() == box->windowHandle(); };
+            if (step == 0 && (hasKeys() || t.elapsed() > 10000)) {
+                activeAtFirst = hasKeys();
+                QWindow* over = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+                overOurWindow = over && over->isVisible();
+                // The main window clicked, and asked to the front as a task
+                // bar does (without a window manager nobody moves the keys).
+                if (qwtest::ownOpenboxRun()) {
+                    qwtest::clickWithPointer(fm->MdiArea, QPoint(fm->MdiArea->width() - 40, fm->MdiArea->height() - 40));
+                    qwtest::xdo({QStringLiteral("windowactivate"), QString::number(fm->winId())});
+                }
+                step = 1;
+                t.restart();
+            } else if (step == 1 && t.elapsed() > 500 && (hasKeys() || t.elapsed() > 5000)) {
+                activeAgain = hasKeys();
+                if (qwtest::ownOpenboxRun()) {
+                    const QList<quint64> stack = qwtest::x11StackingOrder();
+                    inFront = stack.indexOf(box->winId()) > stack.indexOf(fm->winId());
+                }
+                qwtest::pressRealKey(QStringLiteral("Return"));
+                step = 2;
+                t.restart();
+            } else if (step == 2 && t.elapsed() > 3000) {
+                box->Button1->click();
+            }
+        });
+        driver.start();
+        if (afterADialog) {
+            QDialog dialog(fm.get());
+            dialog.setWindowTitle(QStringLiteral("用户登录画面"));
+            QTimer::singleShot(500, &dialog, &QDialog::accept);
+            dialog.exec();
+        }
+        answeredByKey = ShowMsg(QStringLiteral("你上次非法离开，请注意  "), 2) == 1 && step == 2 && t.elapsed() <= 3000;
+        driver.stop();
+        QVERIFY2(activeAtFirst, "the message did not take the keys");
+        QVERIFY2(activeAgain, "the window behind the message took the keys");
+        QVERIFY2(inFront, "the message went behind the window it blocks");
+        QVERIFY2(answeredByKey, "Enter did not answer the message");
+        // It stands over a window of the program that the window manager
+        // knows, and goes with it.
+        QVERIFY(overOurWindow);
     }
 };
 

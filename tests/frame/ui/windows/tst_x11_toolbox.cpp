@@ -30,11 +30,13 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
+#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace qw;
@@ -62,6 +64,20 @@ bool waitForStored(const QString& companyDir, const QString& user, int count)
         QTest::qWait(200);
     }
     return false;
+}
+
+// The main window maximized as the program shows it after a login, with the
+// user's tool box shown: these functions' buttons, in the client area's
+// corner. False when the main window or the box did not come up.
+bool showMainWithToolBox(std::unique_ptr<TMainFm>& fm, const TestDataRoot& root, const QList<int>& functions,
+                         bool withGuide)
+{
+    InsertRow(root.companyDb(), "QRUN", {{"USER_NAME", CurrentUserName}, {"PRIGHTS", ToolOrderString(functions)},
+                                         {"IS_TOOL", true}, {"X_POINT", 0}, {"Y_POINT", 0}});
+    if (!showMainWindowMaximized(fm, root.companyDb(), withGuide))
+        return false;
+    Session.loadUserToolBox(CurrentUserName);
+    return QTest::qWaitFor([&] { return fm->ToolBox->isVisible(); }) && QTest::qWaitForWindowExposed(fm->ToolBox);
 }
 
 } // namespace
@@ -155,7 +171,8 @@ private Q_SLOTS:
         if (PrivateDisplay::onOwnScreen())
             QSKIP("this is the run under the window manager");
         const QString failed = qwtest::runUnderWindowManager(
-            {QStringLiteral("boxStandsWithItsMainWindow"), QStringLiteral("boxShowsEveryButtonClearOfTheChild")});
+            {QStringLiteral("boxStandsWithItsMainWindow"), QStringLiteral("boxShowsEveryButtonClearOfTheChild"),
+             QStringLiteral("boxKeepsTheUsersSizeAndPlace"), QStringLiteral("oneClickOpensTheButtonsWindow")});
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
@@ -191,19 +208,13 @@ private Q_SLOTS:
         QFETCH(bool, debitCredit);
         TestPort port;
         TestDataRoot root;
-        InsertRow(root.companyDb(), "QRUN", {{"USER_NAME", CurrentUserName},
-                                             {"PRIGHTS", ToolOrderString({17, 18, 19, 20, 29, 30, 31, 32, 33, 34, 35, 36})},
-                                             {"IS_TOOL", true}, {"X_POINT", 0}, {"Y_POINT", 0}});
         UseDebitCreditEntry = debitCredit;
         struct Reset {
             ~Reset() { UseDebitCreditEntry = false; }
         } reset;
         std::unique_ptr<TMainFm> fm;
-        QVERIFY(showMainWindowMaximized(fm, root.companyDb(), true));
-        Session.loadUserToolBox(CurrentUserName);
+        QVERIFY(showMainWithToolBox(fm, root, {17, 18, 19, 20, 29, 30, 31, 32, 33, 34, 35, 36}, true));
         ToolBoxWindow* box = fm->ToolBox;
-        QTRY_VERIFY(box->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(box));
         // In the corner, its frame come and its place settled.
         const QRect client(fm->centralWidget()->mapToGlobal(QPoint(0, 0)), fm->centralWidget()->size());
         QTRY_VERIFY(box->frameGeometry().size() != box->size() && client.right() - box->frameGeometry().right() < 8);
@@ -299,12 +310,46 @@ private Q_SLOTS:
         QTRY_VERIFY(!box->isVisible());
     }
 
+    void boxShowsEveryButtonClearOfTheChild_data()
+    {
+        // The window manager's answers to the box's asks: at once; held back
+        // until the box has stopped waiting for them; or the answer to one
+        // change read only after the next change was asked, and the answer to
+        // that one late.
+        QTest::addColumn<int>("heldBack");
+        QTest::newRow("answered at once") << 0;
+        QTest::newRow("answered late") << 1;
+        QTest::newRow("an older answer read after a newer ask") << 2;
+    }
     // Eight buttons, all in sight, and two more added while it is shown; the
     // box in the client area's top right corner, clear of the tool bar of a
-    // maximised child window and of the menu bar. It once stood over the
-    // child's first buttons and showed only the first four.
+    // maximised child window and of the menu bar, in one row. It once stood
+    // over the child's first buttons and showed only the first four, and
+    // once, on a busy computer, ended two rows high.
     void boxShowsEveryButtonClearOfTheChild()
     {
+        QFETCH(int, heldBack);
+        if (heldBack > 0 && !HeldWindowManager().held())
+            QSKIP("needs the window manager of its own screen");
+        // Changes of the box, one after the other, as the row says; a hold
+        // lasts longer than the box waits for answers.
+        const auto whileHeld = [heldBack](const QList<std::function<void()>>& changes) {
+            std::unique_ptr<HeldWindowManager> hold;
+            for (qsizetype i = 0; i < changes.size(); ++i) {
+                if (heldBack > 0)
+                    hold = std::make_unique<HeldWindowManager>();
+                changes[i]();
+                if (heldBack == 2 && i + 1 < changes.size()) {
+                    // Asked; the window manager answers while the program
+                    // does not read, and its answer is read after the next ask.
+                    QCoreApplication::processEvents();
+                    hold.reset();
+                    QThread::msleep(300);
+                }
+            }
+            if (heldBack > 0)
+                QTest::qWait(1500);
+        };
         TestPort port;
         TestDataRoot root;
         InsertRow(root.companyDb(), "VGPASS", {{"USER_NAME", "CLERK"}, {"PRIGHTS", QString(250, QLatin1Char('1'))}});
@@ -376,8 +421,8 @@ private Q_SLOTS:
         };
         QCOMPARE(box->buttons().size(), 8);
         QTRY_VERIFY2(allInSight(), qPrintable(where()));
-        box->AddToolButton(33, QStringLiteral("固定资产分类"), QString());
-        box->AddToolButton(34, QStringLiteral("固定资产建档"), QString());
+        whileHeld({[&] { box->AddToolButton(33, QStringLiteral("固定资产分类"), QString()); },
+                   [&] { box->AddToolButton(34, QStringLiteral("固定资产建档"), QString()); }});
         QCOMPARE(box->buttons().size(), 10);
         QTRY_VERIFY2(allInSight(), qPrintable(where()));
         QTRY_VERIFY2(clear(), qPrintable(where()));
@@ -386,15 +431,106 @@ private Q_SLOTS:
         // The main window up to the screen's right edge: a box growing in
         // the corner must not be narrowed by the screen's edge, nor be left
         // where it stood before it grew.
-        fm.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(120, 40, 0, -40));
+        whileHeld({[&] { fm.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(120, 40, 0, -40)); }});
         QTRY_VERIFY2(inTheCorner(), qPrintable(where()));
-        for (int n : {35, 36, 37})
-            box->AddToolButton(n, QStringLiteral("功能%1").arg(n), QString());
-        QTRY_VERIFY2(inTheCorner() && allInSight(), qPrintable(where()));
-        QTest::qWait(500);
-        QVERIFY2(inTheCorner() && allInSight(), qPrintable(where()));
-        QCOMPARE(box->height(), box->buttons().first()->height() + 2);
+        whileHeld({[&] { box->AddToolButton(35, QStringLiteral("功能35"), QString()); },
+                   [&] {
+                       for (int n : {36, 37})
+                           box->AddToolButton(n, QStringLiteral("功能%1").arg(n), QString());
+                   }});
+        const auto oneRow = [&] { return box->height() == box->buttons().first()->height() + 2; };
+        QTRY_VERIFY2(inTheCorner() && allInSight() && oneRow(), qPrintable(where()));
+        // And so it stays once the window system has settled.
+        QTest::qWait(1500);
+        QVERIFY2(inTheCorner() && allInSight() && oneRow(), qPrintable(where()));
         Session.saveUserToolBox(QStringLiteral("CLERK"));
+    }
+
+    // With the real pointer, one click on a button opens its window, in the
+    // box as the program shows it after a login; the output-tax file's
+    // button is disabled with its command while the regional switch is on,
+    // and only its hot key opens the file. A click on that button once
+    // seemed lost.
+    void oneClickOpensTheButtonsWindow()
+    {
+        if (!ownOpenboxRun())
+            QSKIP("runs under openbox (underAWindowManager)");
+        TestPort port;
+        TestDataRoot root;
+        std::unique_ptr<TMainFm> fm;
+        QVERIFY(showMainWithToolBox(fm, root, {17, 31, 18, 11, 14, 33}, true));
+        ToolBoxWindow* box = fm->ToolBox;
+        QTest::qWait(1000);
+        QCOMPARE(box->buttons().size(), 6);
+        const auto opened = [&]() -> QString {
+            QMdiSubWindow* sub = fm->MdiArea->activeSubWindow();
+            return sub && sub->widget() && sub->widget()->objectName() != QLatin1String("wizardFRM") ? sub->windowTitle() : QString();
+        };
+        const auto closeChildren = [&] {
+            for (QMdiSubWindow* sub : fm->MdiArea->subWindowList())
+                if (sub->widget() && sub->widget()->objectName() != QLatin1String("wizardFRM"))
+                    sub->close();
+            QTRY_VERIFY(opened().isEmpty());
+        };
+        for (ToolBoxButton* b : box->buttons()) {
+            const QString caption = b->text();
+            clickWithPointer(b);
+            if (b->number() == 31) {
+                QVERIFY(!b->isEnabled());
+                QTest::qWait(1000);
+                QVERIFY2(opened().isEmpty(), qPrintable(opened()));
+                // Its hot key, Ctrl and its place in the box.
+                movePointerTo(fm->MdiArea->mapToGlobal(QPoint(20, 200)));
+                pressRealKey(QStringLiteral("ctrl+%1").arg(b->index));
+            }
+            QTRY_VERIFY2(opened().startsWith(caption), qPrintable(caption + QStringLiteral(" → ") + opened()));
+            closeChildren();
+        }
+        closeMainWindow(fm, port);
+    }
+
+    // Sized narrower from outside the program, as the user does on its
+    // frame, the box takes the rows its width needs and stays in the corner;
+    // moved, it stays where it was put, also when the main window moves.
+    void boxKeepsTheUsersSizeAndPlace()
+    {
+        if (!ownOpenboxRun())
+            QSKIP("runs under openbox (underAWindowManager)");
+        TestPort port;
+        TestDataRoot root;
+        std::unique_ptr<TMainFm> fm;
+        QVERIFY(showMainWithToolBox(fm, root, {17, 18, 19, 20, 29, 30, 31, 32}, false));
+        ToolBoxWindow* box = fm->ToolBox;
+        const auto client = [&] { return QRect(fm->centralWidget()->mapToGlobal(QPoint(0, 0)), fm->centralWidget()->size()); };
+        const auto where = [&] {
+            const QRect f = box->frameGeometry();
+            return QStringLiteral("box %1,%2 %3x%4").arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height());
+        };
+        QTRY_VERIFY2(client().right() - box->frameGeometry().right() < 8 && box->height() == 47, qPrintable(where()));
+        QTest::qWait(1000);
+
+        // Four buttons wide: two rows, every button in sight, in the corner.
+        const QString id = QString::number(box->winId());
+        xdo({QStringLiteral("windowsize"), id, QStringLiteral("158"), QStringLiteral("47")});
+        const auto twoRows = [&] {
+            for (ToolBoxButton* b : box->buttons())
+                if (!box->rect().contains(QRect(b->mapTo(box, QPoint(0, 0)), b->size())))
+                    return false;
+            return box->width() == 158 && box->height() == 92;
+        };
+        QTRY_VERIFY2(twoRows() && client().right() - box->frameGeometry().right() < 8, qPrintable(where()));
+
+        // Put elsewhere: it stays there when the main window moves.
+        xdo({QStringLiteral("windowmove"), id, QStringLiteral("300"), QStringLiteral("400")});
+        // The window or its frame there, as the window manager reads the move.
+        QTRY_VERIFY2((box->frameGeometry().topLeft() - QPoint(300, 400)).manhattanLength() < 40, qPrintable(where()));
+        QTest::qWait(1000);
+        const QPoint put = box->frameGeometry().topLeft();
+        fm->showNormal();
+        fm->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(60, 60, -60, -60));
+        QTest::qWait(1500);
+        QVERIFY2(box->frameGeometry().topLeft() == put && twoRows(), qPrintable(where()));
+        closeMainWindow(fm, port);
     }
 };
 
