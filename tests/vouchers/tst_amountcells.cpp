@@ -21,6 +21,7 @@
 #include "support/MainWindowRoad.h"
 #include "support_voucherfixture.h"
 #include "treasury/ui/TACDOLFm.h"
+#include "vouchers/StagedVoucherWriter.h"
 #include "vouchers/ui/TACJRNFm.h"
 #include "vouchers/ui/TAcjrxFm.h"
 #include "vouchers/ui/TAcmonFm.h"
@@ -196,10 +197,11 @@ class TstAmountCells : public vouchertest::VoucherCase {
             return true;
         }
         if (where == "进销存凭证编修") {
-            const QDate d(2026, 1, 5);
-            InsertRow(db, "TACJRN", {{"JRN_NO", "260105001"}, {"JRN_DA", d}, {"POS", false}});
-            InsertRow(db, "TACJRM", {{"JRN_NO", "260105001"}, {"ITEM", 10.0}, {"JRN_DA", d}, {"SBJ_NO", "6101"},
-                                     {"JRAMT", 100.0}});
+            StagedVoucher v;
+            v.date = QDate(2026, 1, 5);
+            v.lines.push_back({.account = "6101", .amount = 100});
+            if (WriteStagedVoucher(v).isEmpty())
+                return false;
             auto* w = TTACJRMFm::create();
             cell.window.reset(w);
             if (!w || !showActive(w))
@@ -220,7 +222,6 @@ class TstAmountCells : public vouchertest::VoucherCase {
                 return false;
             w->EditAc->trigger();
             settled();
-            const QAbstractItemModel* m = w->MonthGrid->model();
             const bool closing = where.endsWith("期末汇率");
             cell.grid = w->MonthGrid;
             cell.first = QPoint(closing ? 2 : 1, 0);

@@ -22,6 +22,7 @@
 #include "support/ModalWatch.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
+#include "support/UserToolBoxes.h"
 
 #include <QAction>
 #include <QDialog>
@@ -44,7 +45,6 @@ namespace {
 
 const QString kCompany = QStringLiteral("甲公司");
 
-QString orderWith(const QList<int>& numbers) { return ToolOrderString(numbers); }
 
 QList<int> buttonNumbers(const ToolBoxWindow* box)
 {
@@ -92,8 +92,7 @@ class TstCommandWindows : public QObject {
     }
     void setOrder(const QList<int>& numbers)
     {
-        InsertRow(root->companyDb(), "QRUN",
-                  {{"USER_NAME", "CLERK"}, {"PRIGHTS", orderWith(numbers)}, {"IS_TOOL", false}});
+        QVERIFY(qwtest::GiveToolBox("CLERK", numbers, false));
     }
     void registerWindow(const QString& name)
     {

@@ -21,6 +21,7 @@
 #include "support/TestCompanies.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
+#include "support/UserToolBoxes.h"
 #include "support/X11Input.h"
 #include "support/X11Program.h"
 
@@ -72,9 +73,7 @@ bool waitForStored(const QString& companyDir, const QString& user, int count)
 bool showMainWithToolBox(std::unique_ptr<TMainFm>& fm, const TestDataRoot& root, const QList<int>& functions,
                          bool withGuide)
 {
-    InsertRow(root.companyDb(), "QRUN", {{"USER_NAME", CurrentUserName}, {"PRIGHTS", ToolOrderString(functions)},
-                                         {"IS_TOOL", true}, {"X_POINT", 0}, {"Y_POINT", 0}});
-    if (!showMainWindowMaximized(fm, root.companyDb(), withGuide))
+    if (!GiveToolBox(CurrentUserName, functions) || !showMainWindowMaximized(fm, root.companyDb(), withGuide))
         return false;
     Session.loadUserToolBox(CurrentUserName);
     return QTest::qWaitFor([&] { return fm->ToolBox->isVisible(); }) && QTest::qWaitForWindowExposed(fm->ToolBox);
@@ -105,8 +104,7 @@ private Q_SLOTS:
         DeleteRows(root.companyDb(), "VGPASS", Cond::ne("USER_NAME", "ADMIN"));
         qwtest::ListOwnCompany(root, "001", QStringLiteral("测试公司"));
         // An empty tool box, shown.
-        InsertRow(root.companyDb(), "QRUN", {{"USER_NAME", "ADMIN"}, {"PRIGHTS", QString()}, {"IS_TOOL", true},
-                                             {"X_POINT", 0}, {"Y_POINT", 0}, {"WIDTH", 0}, {"HEIGHT", 0}});
+        QVERIFY(GiveToolBox("ADMIN", {}));
         Database::releaseAll();
 
         X11Program proc(scratch, {root.root()});
@@ -249,8 +247,7 @@ private Q_SLOTS:
         TestPort port;
         TestDataRoot root;
         InsertRow(root.companyDb(), "VGPASS", {{"USER_NAME", "CLERK"}, {"PRIGHTS", QString(250, QLatin1Char('1'))}});
-        InsertRow(root.companyDb(), "QRUN", {{"USER_NAME", "CLERK"}, {"PRIGHTS", ToolOrderString({17, 30})},
-                                             {"IS_TOOL", true}, {"X_POINT", 0}, {"Y_POINT", 0}});
+        QVERIFY(GiveToolBox("CLERK", {17, 30}));
         MainlandMode = true;
         TMainFm fm;
         fm.terminate = [] {};
@@ -353,8 +350,7 @@ private Q_SLOTS:
         TestPort port;
         TestDataRoot root;
         InsertRow(root.companyDb(), "VGPASS", {{"USER_NAME", "CLERK"}, {"PRIGHTS", QString(250, QLatin1Char('1'))}});
-        InsertRow(root.companyDb(), "QRUN", {{"USER_NAME", "CLERK"}, {"PRIGHTS", ToolOrderString({17, 18, 19, 20, 29, 30, 31, 32})},
-                                             {"IS_TOOL", true}, {"X_POINT", 0}, {"Y_POINT", 0}});
+        QVERIFY(GiveToolBox("CLERK", {17, 18, 19, 20, 29, 30, 31, 32}));
         MainlandMode = true;
         TMainFm fm;
         fm.terminate = [] {};
