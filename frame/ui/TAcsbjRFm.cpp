@@ -11,7 +11,6 @@
 #include "frame/ui/windows/TableGridView.h"
 #include "frame/ui/windows/QwApplication.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>

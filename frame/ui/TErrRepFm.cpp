@@ -8,7 +8,6 @@
 #include "frame/ui/windows/QwApplication.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>

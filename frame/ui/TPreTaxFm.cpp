@@ -3,7 +3,6 @@
 #include "frame/session/AccountingParams.h"
 #include "frame/ui/windows/QwApplication.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -30,7 +30,6 @@
 #include "frame/ui/windows/TPickDlgMFm.h"
 #include "frame/ui/windows/QwApplication.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>

@@ -6,7 +6,6 @@
 #include "periodend/Reindex.h"
 #include "frame/ui/windows/QwApplication.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>

@@ -6,7 +6,6 @@
 #include "periodend/DataBackup.h"
 #include "frame/ui/windows/QwApplication.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -8,7 +8,6 @@
 #include "tax/TaxCodes.h"
 #include "frame/ui/windows/QwApplication.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>

@@ -9,7 +9,6 @@
 #include "frame/ui/print/PrintUnits.h"
 #include "frame/ui/windows/QwApplication.h"
 
-#include <QApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>

@@ -4,7 +4,6 @@
 #include "vouchers/StagedPosting.h"
 #include "frame/ui/windows/QwApplication.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>

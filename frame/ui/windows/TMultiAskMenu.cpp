@@ -4,7 +4,6 @@
 #include "frame/session/Globals.h"
 #include "frame/ui/windows/QwApplication.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
