@@ -282,8 +282,13 @@ QPoint ToolBoxWindow::homePosition() const
 
 void ToolBoxWindow::watchWindow()
 {
+    // Made as a window only: winId() would mark the box native, and Qt then
+    // makes every child of the main window (menu bar, window area, status
+    // bar) an X window of its own. Made so during the login, while the
+    // company window was modal, those took no click until some other modal
+    // window had come and gone.
     if (!windowHandle())
-        (void)winId();
+        create();
     if (!m_watching) {
         // What the window system reports of the box comes to its window.
         windowHandle()->installEventFilter(this);
