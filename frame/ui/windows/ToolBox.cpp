@@ -12,8 +12,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLayout>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -121,55 +119,6 @@ void rememberAsk(QList<T>& asks, const T& ask)
 
 ToolBoxWindow* AppToolBox() { return g_toolBox; }
 
-void KeepTitleButtonsClear(QMdiSubWindow* sub)
-{
-    ToolBoxWindow* box = g_toolBox;
-    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-    if (!box || !box->isVisible() || !area || !sub->isVisible() || sub->isMinimized())
-        return;
-    // Each button with the frame beside it up to the window's edge: a style
-    // may draw them a few pixels from where they are reckoned.
-    QList<QRect> buttons;
-    for (const QRect& b : TitleBarButtons(sub)) {
-        const bool right = b.center().x() > sub->width() / 2;
-        buttons << QRect(QPoint(right ? b.left() : 0, 0), QPoint(right ? sub->width() - 1 : b.right(), b.bottom() + b.top()));
-    }
-    if (buttons.isEmpty())
-        return;
-    // The box with its frame, where the child windows stand.
-    QWidget* view = area->viewport();
-    const QRect frame = box->frameGeometry();
-    const QRect covered(view->mapFromGlobal(frame.topLeft()), frame.size());
-    const auto clearAt = [&](QPoint at) {
-        for (const QRect& b : buttons)
-            if (b.translated(at).intersects(covered))
-                return false;
-        return true;
-    };
-    const QPoint at = sub->pos();
-    if (clearAt(at))
-        return;
-    const QSize room = view->size();
-    const QPoint below(at.x(), covered.bottom() + 1);
-    if (below.y() + sub->height() <= room.height() && clearAt(below)) {
-        sub->move(below);
-        return;
-    }
-    int buttonsRight = 0;
-    for (const QRect& b : buttons)
-        buttonsRight = std::max(buttonsRight, b.right());
-    const QPoint left(covered.left() - buttonsRight - 1, at.y());
-    if (left.x() >= 0 && clearAt(left)) {
-        sub->move(left);
-        return;
-    }
-    const int height = room.height() - below.y();
-    if (height >= std::max(sub->minimumHeight(), sub->minimumSizeHint().height()) && clearAt(below)) {
-        sub->resize(sub->width(), height);
-        sub->move(below);
-    }
-}
-
 // ---------------------------------------------------------------- button
 
 ToolBoxButton::ToolBoxButton(int number, QWidget* parent) : QToolButton(parent), m_number(number)
@@ -230,6 +179,8 @@ ToolBoxWindow::ToolBoxWindow(QWidget* mainWindow)
     m_settle->setInterval(500);
     connect(m_settle, &QTimer::timeout, this, &ToolBoxWindow::settled);
     g_toolBox = this;
+    // Child windows keep their title-bar buttons clear of the box.
+    StandOverChildWindows(this);
 }
 
 ToolBoxWindow::~ToolBoxWindow()

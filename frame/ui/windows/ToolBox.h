@@ -24,7 +24,6 @@
 #include <optional>
 
 class QAction;
-class QMdiSubWindow;
 class QTimer;
 
 namespace qw {
@@ -154,11 +153,5 @@ private:
 
 // The tool box of the main window (null while there is none).
 ToolBoxWindow* AppToolBox();
-
-// A child window of the main window whose title-bar buttons would stand
-// under the shown tool box is placed where they are clear of it: below the
-// box, else left of it, else below it and shorter, as far as the window may
-// shrink. Elsewhere it stays where it is.
-void KeepTitleButtonsClear(QMdiSubWindow* sub);
 
 } // namespace qw

@@ -1,7 +1,5 @@
 #include "frame/ui/windows/WindowFit.h"
 
-#include "frame/ui/windows/ToolBox.h"
-
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -14,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -37,6 +36,9 @@ constexpr int kSlack = 2;
 
 // On a grid: the widths its columns were given, by column.
 const char* const WantedWidthsProperty = "qwWantedColumnWidths";
+
+// The window standing over the child windows (the tool box).
+QPointer<QWidget> g_overChildren;
 
 struct Shortfall {
     int across = 0;
@@ -431,6 +433,57 @@ QList<QRect> TitleBarButtons(const QMdiSubWindow* sub)
         if (const QRect r = TitleBarPart(sub, c); !r.isEmpty())
             out << r;
     return out;
+}
+
+void StandOverChildWindows(QWidget* window) { g_overChildren = window; }
+
+void KeepTitleButtonsClear(QMdiSubWindow* sub)
+{
+    QWidget* over = g_overChildren;
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!over || !over->isVisible() || !area || !sub->isVisible() || sub->isMinimized())
+        return;
+    // Each button with the frame beside it up to the window's edge: a style
+    // may draw them a few pixels from where they are reckoned.
+    QList<QRect> buttons;
+    for (const QRect& b : TitleBarButtons(sub)) {
+        const bool right = b.center().x() > sub->width() / 2;
+        buttons << QRect(QPoint(right ? b.left() : 0, 0), QPoint(right ? sub->width() - 1 : b.right(), b.bottom() + b.top()));
+    }
+    if (buttons.isEmpty())
+        return;
+    // That window with its frame, where the child windows stand.
+    QWidget* view = area->viewport();
+    const QRect frame = over->frameGeometry();
+    const QRect covered(view->mapFromGlobal(frame.topLeft()), frame.size());
+    const auto clearAt = [&](QPoint at) {
+        for (const QRect& b : buttons)
+            if (b.translated(at).intersects(covered))
+                return false;
+        return true;
+    };
+    const QPoint at = sub->pos();
+    if (clearAt(at))
+        return;
+    const QSize room = view->size();
+    const QPoint below(at.x(), covered.bottom() + 1);
+    if (below.y() + sub->height() <= room.height() && clearAt(below)) {
+        sub->move(below);
+        return;
+    }
+    int buttonsRight = 0;
+    for (const QRect& b : buttons)
+        buttonsRight = std::max(buttonsRight, b.right());
+    const QPoint left(covered.left() - buttonsRight - 1, at.y());
+    if (left.x() >= 0 && clearAt(left)) {
+        sub->move(left);
+        return;
+    }
+    const int height = room.height() - below.y();
+    if (height >= std::max(sub->minimumHeight(), sub->minimumSizeHint().height()) && clearAt(below)) {
+        sub->resize(sub->width(), height);
+        sub->move(below);
+    }
 }
 
 void FitWindowOf(QWidget* widget)

@@ -54,9 +54,19 @@ QStringList HiddenContents(QWidget* window);
 void FitToContents(QWidget* window, const QSize& limit);
 
 // A child window's frame grown within its multiple-document area; then,
-// when its title-bar buttons stand under the tool box, placed clear of it
-// (KeepTitleButtonsClear).
+// when its title-bar buttons stand under the window standing over the child
+// windows, placed clear of it (KeepTitleButtonsClear).
 void FitChildWindow(QMdiSubWindow* sub);
+
+// The window that floats over the main window's child windows (the tool
+// box) says so once; while it is shown, where it stands is kept clear of
+// their title-bar buttons. Null: no window stands there.
+void StandOverChildWindows(QWidget* window);
+// A child window whose title-bar buttons would stand under that window is
+// placed where they are clear of it: below it, else left of it, else below
+// it and shorter, as far as the window may shrink. Elsewhere it stays where
+// it is.
+void KeepTitleButtonsClear(QMdiSubWindow* sub);
 
 // A part of a child window's title bar (QStyle::SC_TitleBarCloseButton,
 // SC_TitleBarLabel, ...) as the style reckons it, in the window's own
