@@ -38,6 +38,9 @@ CommonEntryController::CommonEntryController(QObject* parent) : LineEntryControl
         SetDateFieldFormat(t.field(acmon::kCreDa));
         SetKindDisplay(t);
         t.field(acmon::kJrnNo).props().displayLabel = QStringLiteral("分录编号");
+        t.field(acmon::kAdjust).props().displayLabel = QStringLiteral("分录性质");
+        t.field(acmon::kPieces).props().displayLabel = QStringLiteral("凭证份数");
+        t.field(acmon::kRemark).props().displayLabel = QStringLiteral("分录名称");
     };
     SetHeaderAndLines(std::move(entries), std::move(lines), headerDisplay, [this](Table& t) {
         t.addCalcField({kSbjName, FieldType::String, 24},

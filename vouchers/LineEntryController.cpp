@@ -37,11 +37,8 @@ void LineEntryController::SetKindDisplay(Table& t)
     kind.setText = [](Field& f, const QString& text) { f.setValue(text.trimmed().left(1)); };
 }
 
-void LineEntryController::SetLineLabels(Table& t)
+QString LineEntryController::LineFieldLabel(const QString& fieldName)
 {
-    SetAmountFieldFormat(t.field(acjrm::kJramt), AmountDecimals);
-    SetAmountFieldFormat(t.field(acjrm::kForAmt), 2);
-    SetAmountFieldFormat(t.field(acjrm::kRate), RateDecimals);
     const struct {
         const QString& name;
         const char* label;
@@ -49,7 +46,19 @@ void LineEntryController::SetLineLabels(Table& t)
                   {acjrm::kDspName, "凭证管制摘要"}, {acjrm::kRemark, "凭证一般摘要"}, {acjrm::kPrjNo, "专案代号"},
                   {acjrm::kRate, "汇率"},            {acjrm::kForAmt, "原币金额"}};
     for (const auto& l : labels)
-        t.field(l.name).props().displayLabel = QString::fromUtf8(l.label);
+        if (l.name == fieldName)
+            return QString::fromUtf8(l.label);
+    return {};
+}
+
+void LineEntryController::SetLineLabels(Table& t)
+{
+    SetAmountFieldFormat(t.field(acjrm::kJramt), AmountDecimals);
+    SetAmountFieldFormat(t.field(acjrm::kForAmt), 2);
+    SetAmountFieldFormat(t.field(acjrm::kRate), RateDecimals);
+    for (const QString& name : {acjrm::kSbjNo, acjrm::kJramt, acjrm::kDepNo, acjrm::kDspName, acjrm::kRemark,
+                                acjrm::kPrjNo, acjrm::kRate, acjrm::kForAmt})
+        t.field(name).props().displayLabel = LineFieldLabel(name);
     t.field(kSbjName).props().displayLabel = QStringLiteral("科目名称");
     SetAccountFieldMask(t.field(acjrm::kSbjNo));
     t.field(acjrm::kSbjNo).props().getText = [](const Field& f) { return FormatAccountNo(f.asString().trimmed()); };

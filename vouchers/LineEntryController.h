@@ -86,6 +86,8 @@ protected:
     static void SetKindDisplay(Table& header);
     // Formats and captions of the line fields both windows show.
     static void SetLineLabels(Table& lines);
+    // The label SetLineLabels gives a line field (empty for one it labels not).
+    static QString LineFieldLabel(const QString& fieldName);
 
     // The header table over its lines by JRN_NO and ITEM. The header table
     // and its edit buffer open with `headerDisplay`; `prepareLines` gives the

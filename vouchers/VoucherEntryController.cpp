@@ -272,6 +272,14 @@ void VoucherEntryController::StartEditLines()
 {
     m_accounts.clear();
     openItemsBuffer(true);
+    m_readItems.clear();
+    const ResultSet rs = Query(m_items->databasePtr(), m_items->tableName()).exec();
+    for (int i = 0; i < rs.size(); ++i) {
+        QVariantMap row;
+        for (int c = 0; c < rs.columns().size(); ++c)
+            row.insert(rs.columns()[c], rs.value(i, c));
+        m_readItems << row;
+    }
 }
 
 void VoucherEntryController::openItemsBuffer(bool fill)
@@ -969,6 +977,45 @@ VoucherData VoucherEntryController::composeVoucher()
     return v;
 }
 
+VoucherData VoucherEntryController::voucherAsRead() const
+{
+    VoucherData v;
+    v.header = VoucherHeader::fromRecord(ReadRow());
+    for (const QVariantMap& row : ReadLines()) {
+        VoucherLineData line;
+        line.fields = VoucherLine::fromRecord(row);
+        for (const QVariantMap& items : m_readItems)
+            if (items.value(acjrma::kItem).toDouble() == line.fields.item) {
+                QVariantMap stored = items;
+                stored.remove(kRowState);
+                line.items = VoucherLineItems::fromRecord(stored);
+            }
+        v.lines.push_back(std::move(line));
+    }
+    return v;
+}
+
+void VoucherEntryController::refuseInWindowWords(const EEditConflict& conflict)
+{
+    const struct {
+        const QString& field;
+        const char* caption;
+    } header[] = {{acjrn::kJrnNo, "凭证编号"}, {acjrn::kJrnDa, "凭证日期"},  {acjrn::kMonNo, "当月序号"},
+                  {acjrn::kAdjust, "凭证性质"}, {acjrn::kRemark, "凭证备注"}, {acjrn::kPieces, "单据份数"},
+                  {acjrn::kBJrnNo, "Ｂ帐凭证"}, {acjrn::kBFlag, "Ｂ帐凭证"}, {acjrn::kClsfld, "已审核"},
+                  {acjrn::kCreDa, "建档日期"}};
+    if (conflict.table() == acjrn::kTable) {
+        for (const auto& h : header)
+            if (h.field == conflict.field())
+                throw EEditConflict(QString::fromUtf8(h.caption), conflict.table(), conflict.field());
+    } else if (conflict.table() == acjrm::kTable && !conflict.field().isEmpty()) {
+        // A field the grid shows by its title; another (an open-item key) is part of the lines.
+        const QString label = LineFieldLabel(conflict.field());
+        throw EEditConflict(label.isEmpty() ? QStringLiteral("明细") : label, conflict.table(), conflict.field());
+    }
+    throw conflict;
+}
+
 void VoucherEntryController::WriteRecord(int kind)
 {
     VoucherWriter writer;
@@ -988,7 +1035,12 @@ void VoucherEntryController::WriteRecord(int kind)
         if (n.renumbered())
             m_proposedNumber = n.proposed;
     } else {
-        writer.saveChanged(v);
+        const VoucherData read = voucherAsRead();
+        try {
+            writer.saveChanged(v, &read);
+        } catch (const EEditConflict& e) {
+            refuseInWindowWords(e);
+        }
         m_savedNumber = v.header.number;
     }
 }

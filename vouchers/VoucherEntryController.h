@@ -218,6 +218,10 @@ private:
     void setLineDisplay(Table& t);
     void openItemsBuffer(bool fill);
     VoucherData composeVoucher();
+    // The stored voucher as it was read when the edit began.
+    VoucherData voucherAsRead() const;
+    // A refusal of the save in the words of the window.
+    [[noreturn]] void refuseInWindowWords(const EEditConflict& conflict);
     void proposeNumber(const QDate& date);
     double nextLineStamp();
 
@@ -228,6 +232,7 @@ private:
     double m_lastStamp = 0;
     QString m_savedNumber;
     QString m_proposedNumber;   // set when the save had to renumber
+    QList<QVariantMap> m_readItems;   // the line items as read when the edit began
     std::vector<VoucherLineSummary> m_deletedLines;
     bool m_deleted = false;
 };

@@ -117,6 +117,16 @@ bool valueIsNull(const FieldDef& f, const QVariant& v)
     }
 }
 
+bool SameFieldValue(const FieldDef& f, const QVariant& a, const QVariant& b)
+{
+    const QVariant x = coerce(f, a);
+    const QVariant y = coerce(f, b);
+    const bool xNull = valueIsNull(f, x);
+    if (xNull != valueIsNull(f, y))
+        return false;
+    return xNull || x == y;
+}
+
 QVariant defaultValue(const FieldDef& f)
 {
     switch (f.type) {

@@ -21,6 +21,9 @@ QVariant defaultValue(const FieldDef& f);
 // A value converted to the field's type (texts cut to the field's width).
 QVariant coerce(const FieldDef& f, const QVariant& v);
 bool valueIsNull(const FieldDef& f, const QVariant& v);
+// Both values are the same value of the field once converted to its type (an
+// empty text and a null one alike).
+bool SameFieldValue(const FieldDef& f, const QVariant& a, const QVariant& b);
 // A date from a date, a date-time, or a text in the stored (yyyy-MM-dd) or
 // the shown (yyyy/MM/dd) form; invalid when it denotes none.
 QDate parseDate(const QVariant& v);

@@ -47,16 +47,11 @@ bool InFieldList(const QString& fieldName, const QString& list)
         .contains(QLatin1Char(';') + fieldName + QLatin1Char(';'), Qt::CaseInsensitive);
 }
 
-namespace {
-
-// Bookkeeping every save writes: not a change of the user's to guard.
-bool isBookkeeping(const QString& field)
+bool IsSaveBookkeeping(const QString& field)
 {
     return field.compare(QLatin1String("USERNAME"), Qt::CaseInsensitive) == 0
         || field.compare(QLatin1String("LOCKFLD"), Qt::CaseInsensitive) == 0;
 }
-
-} // namespace
 
 void CopyChangedFields(Table& target, Table& buffer, const QString& exclusions, const QVariantMap* asRead)
 {
@@ -81,10 +76,8 @@ void CopyChangedFields(Table& target, Table& buffer, const QString& exclusions, 
             const bool readNull = valueIsNull(fd, read);
             if (bufNull == readNull && (bufNull || read == bv))
                 continue;   // not changed by this user: the stored value stays, whoever wrote it
-            if (!isBookkeeping(fd.name) && (tf.isNull() != readNull || (!readNull && tf.value() != read)))
-                throw EEditConflict(QStringLiteral("这笔资料的 %1 已被其它使用者修改, 您的修改未保存; "
-                                                   "请查看目前的资料后再修改!")
-                                        .arg(tf.displayLabel()));
+            if (!IsSaveBookkeeping(fd.name) && (tf.isNull() != readNull || (!readNull && tf.value() != read)))
+                throw EEditConflict(tf.displayLabel(), target.tableName(), fd.name);
         }
         if (bufNull) {
             if (!tf.isNull())

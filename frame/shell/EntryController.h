@@ -15,6 +15,7 @@
 // in those fields is not overwritten, the edit ends and the window shows the
 // record as it now is (tables without a record lock rely on this).
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/data/DataSource.h"
 #include "frame/data/Table.h"
 
@@ -65,6 +66,9 @@ QString EntryStateText(int state);
 
 // The field name framed by ";" occurs in the list framed by ";" (letter case ignored).
 bool InFieldList(const QString& fieldName, const QString& list);
+// A field every save writes for itself (the writer, the record lock): no
+// change of a user's to guard against another's.
+bool IsSaveBookkeeping(const QString& fieldName);
 // Copies into target's pending row every data field of the buffer whose value
 // differs, except the fields of the ";"-list exclusions. With `asRead` (the
 // row as it was read when the edit began) only the fields the user changed
@@ -78,13 +82,6 @@ void CopyChangedFields(Table& target, Table& buffer, const QString& exclusions,
 // in CopyChangedFields.
 void ApplyEditBuffer(Table& target, Table& buffer, const QString& exclusions, int kind,
                      const std::function<void(int)>& beforeWrite, const QVariantMap* asRead = nullptr);
-
-// Another workstation changed, while this one edited, a field this one
-// changed too: the save is refused so that neither change is lost unseen.
-class EEditConflict : public EAppErr {
-public:
-    using EAppErr::EAppErr;
-};
 
 // Before-images waiting for the change log between the start of a save or
 // delete and the write.
@@ -249,6 +246,8 @@ protected:
     void WriteChangeLog(RecordImage& image);
     // Name of an edit buffer for a table, unique among the open windows.
     QString BufferNameFor(const QString& tableName);
+    // The edited record as it was read when the edit began (empty while not editing a stored record).
+    const QVariantMap& ReadRow() const { return m_readRow; }
 
     bool m_copying = false;   // a buffer is being filled: no new-record defaults
 

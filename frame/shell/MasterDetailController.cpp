@@ -11,6 +11,8 @@
 #include "frame/shell/UiPort.h"
 
 #include <QDate>
+#include <QHash>
+#include <functional>
 
 namespace qw {
 
@@ -76,6 +78,21 @@ private:
     Hook<Table&> m_before;
     Table::Bookmark m_mark;
 };
+
+// The rows of an edit buffer as rows of the table it edits.
+QList<QVariantMap> bufferRowsAs(Table& buffer, const TableDef& def)
+{
+    QList<QVariantMap> out;
+    const ResultSet rs = Query(buffer.databasePtr(), buffer.tableName()).exec();
+    for (int i = 0; i < rs.size(); ++i) {
+        QVariantMap row;
+        for (const FieldDef& f : def.fields)
+            if (rs.columnIndex(f.name) >= 0)
+                row.insert(f.name, rs.value(i, f.name));
+        out << row;
+    }
+    return out;
+}
 
 // Appends one row to the error list of the open year.
 void appendErrorList(const QString& message)
@@ -309,6 +326,8 @@ void MasterDetailController::SetDetailFieldText(Field& field, const QString& tex
 
 void MasterDetailController::PrepareNew()
 {
+    m_readLines.clear();
+    m_linesRead = false;
     EntryController::PrepareNew();
     if (!m_detail)
         return;
@@ -329,6 +348,8 @@ void MasterDetailController::PrepareNew()
 
 void MasterDetailController::PrepareEdit()
 {
+    m_readLines.clear();
+    m_linesRead = false;
     EntryController::PrepareEdit();
     if (!m_detail)
         return;
@@ -338,6 +359,9 @@ void MasterDetailController::PrepareEdit()
         try {
             CopyToWorkTable(*m_detail, *m_lines, 2, BufferNameFor(m_detail->tableName()));
             orderLineBuffer();
+            // What the user starts from: the save compares the stored lines with it.
+            m_readLines = bufferRowsAs(*m_lines, m_detail->def());
+            m_linesRead = true;
         } catch (...) {
             m_loading = old;
             throw;
@@ -481,10 +505,74 @@ void MasterDetailController::writeLines(int kind)
     m_detail->enableControls();
 }
 
+bool MasterDetailController::savesLines()
+{
+    if (!m_lines->isOpen())
+        return false;
+    if (m_lines->isEditing())
+        m_lines->post();
+    // A header moved to another key carries every line along.
+    const QVariantMap& read = ReadRow();
+    for (const QString& f : std::as_const(m_masterLink)) {
+        Field bf = Buffer().findField(f);
+        if (bf && !SameFieldValue(bf.def(), bf.value(), read.value(bf.fieldName())))
+            return true;
+    }
+    return Query(m_lines->databasePtr(), m_lines->tableName()).where(Cond::ne(kState, 0)).exists();
+}
+
+void MasterDetailController::refuseLinesChangedSinceRead()
+{
+    const QVariantMap& read = ReadRow();
+    if (!m_linesRead || read.isEmpty() || m_masterLink.isEmpty() || !savesLines())
+        return;
+    // Read inside the save's transaction, which holds the folder's writers
+    // off: the comparison and the write are one step.
+    Query stored(m_detail->databasePtr(), m_detail->tableName());
+    Cond ofHeader;
+    for (int i = 0; i < m_masterLink.size(); ++i)
+        ofHeader &= Cond::eq(m_detailLink[i], read.value(m_masterLink[i]));
+    const ResultSet rs = stored.where(ofHeader).exec();
+    const TableDef& def = m_detail->def();
+    const QString table = m_detail->tableName();
+    const auto keyOf = [&](const std::function<QVariant(const QString&)>& value) {
+        QStringList parts;
+        for (const QString& k : std::as_const(m_detailKeys))
+            if (const FieldDef* f = def.field(k))
+                parts << coerce(*f, value(f->name)).toString();
+        return parts.join(QChar(0x1f));
+    };
+    QHash<QString, int> storedAt;
+    for (int i = 0; i < rs.size(); ++i)
+        storedAt.insert(keyOf([&](const QString& f) { return rs.value(i, f); }), i);
+    // A line another workstation added or deleted: the lines as a whole.
+    const QString lines = QStringLiteral("明细");
+    if (storedAt.size() != m_readLines.size())
+        throw EEditConflict(lines, table);
+    for (const QVariantMap& row : std::as_const(m_readLines)) {
+        const auto at = storedAt.constFind(keyOf([&](const QString& f) { return row.value(f); }));
+        if (at == storedAt.constEnd())
+            throw EEditConflict(lines, table);
+        for (const FieldDef& f : def.fields) {
+            if (f.type == FieldType::AutoInc || IsSaveBookkeeping(f.name) || rs.columnIndex(f.name) < 0)
+                continue;
+            if (!SameFieldValue(f, rs.value(*at, f.name), row.value(f.name))) {
+                // A field the grid shows by its title; another is part of the lines.
+                Field lf = m_lines->findField(f.name);
+                const QString label = lf ? lf.props().displayLabel : QString();
+                throw EEditConflict(label.isEmpty() ? lines : label, table, f.name);
+            }
+        }
+    }
+}
+
 void MasterDetailController::WriteRecord(int kind)
 {
-    if (m_detail)
+    if (m_detail) {
+        if (kind == WkEdit)
+            refuseLinesChangedSinceRead();
         writeLines(kind);
+    }
     EntryController::WriteRecord(kind);
 }
 
@@ -580,6 +668,8 @@ void MasterDetailController::WriteFailed(int /*kind*/, const std::exception_ptr&
         std::rethrow_exception(error);
     } catch (const ESilentAbort&) {
         return;   // already explained to the user
+    } catch (const EEditConflict&) {
+        return;   // nothing went wrong: its own message says why nothing was saved
     } catch (...) {
     }
     try {

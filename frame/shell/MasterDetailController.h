@@ -6,6 +6,12 @@
 // the header is saved. Header, lines, both change logs and the lock release
 // are one transaction: a failure leaves the stored voucher as it was and the
 // user's lines in the buffer.
+//
+// A change is written only while it writes over nothing another workstation
+// saved since the edit began: the header as in EntryController (field by
+// field), the lines as a whole: a save that writes lines is refused when the
+// stored lines differ from those read at the edit (one added, deleted or
+// changed meanwhile), since lines are written and numbered together.
 #include "frame/shell/EntryController.h"
 #include "frame/data/TableAccess.h"
 
@@ -77,6 +83,10 @@ protected:
     void WriteFailed(int kind, const std::exception_ptr& error) override;
     QList<std::shared_ptr<Database>> SaveDatabases() override;
 
+    // The stored lines of the edited header as they were read when the edit
+    // began, by the detail table's field names.
+    const QList<QVariantMap>& ReadLines() const { return m_readLines; }
+
 private:
     void syncDetail();
     void orderLineBuffer();
@@ -86,6 +96,8 @@ private:
     bool locateStoredLine(const QStringList& fields, QString* pairs);
     void closeDetail();
     void applyLineFilter();
+    bool savesLines();
+    void refuseLinesChangedSinceRead();
 
     QPointer<Table> m_detail;
     std::unique_ptr<Table> m_ownedDetail;
@@ -94,6 +106,8 @@ private:
     QStringList m_masterLink;
     QStringList m_detailLink;
     QStringList m_detailKeys;
+    QList<QVariantMap> m_readLines;
+    bool m_linesRead = false;
     bool m_loading = false;
     bool m_detailOpenedHere = false;
     bool m_marking = false;

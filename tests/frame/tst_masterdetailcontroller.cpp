@@ -371,15 +371,28 @@ private Q_SLOTS:
         QCOMPARE(Query(db, "L_THDR").exec().size(), 1);
     }
 
-    void lineDeletedElsewhereIsReportedAndSkipped()
+    // Another workstation deleted a line this edit changed: the save would
+    // lose that change or bring the line back, so none of it is written; the
+    // user is told and sees the lines as they now are.
+    void lineDeletedElsewhereRefusesTheSave()
     {
         QVERIFY(entry->Edit());
         setAmount(20, 250);
         setAmount(30, 350);
         DeleteRows(db, "TLIN", Cond::eq("H_NO", "H1") && Cond::eq("ITEM", 20));
-        QVERIFY(entry->Save());
-        QVERIFY(port->saw("TLIN 源表找不到该笔纪录 !"));
-        QCOMPARE(stored("H1"), (Lines{{10, 100}, {30, 350}}));
+        QString told;
+        try {
+            entry->Save();
+        } catch (const EEditConflict& e) {
+            told = e.message();
+        }
+        QCOMPARE(told, QString("这笔资料的 明细 已被其它使用者修改, 您的修改未保存; 请查看目前的资料后再修改!"));
+        QVERIFY(!port->saw("SaveData serious error"));
+        QCOMPARE(stored("H1"), (Lines{{10, 100}, {30, 300}}));
+        QCOMPARE(entry->State(), int(StBrowse));
+        QVERIFY(!locked("H1"));
+        QCOMPARE(entry->DetailDS().table(), entry->DetailDataSet());
+        QCOMPARE(entry->DetailDataSet()->recordCount(), 2);
     }
 
     void cancelDropsTheLineBuffer()

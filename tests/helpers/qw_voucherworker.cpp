@@ -33,9 +33,16 @@
 //       voucher of that date, says "PROPOSED <number>", waits for a line "GO"
 //       on its input, types a balanced voucher of two lines, saves it and
 //       says "SAVED <number>"
+//   qw_voucherworker overwrite <root> <year> <user> <work folder> <number> <remark>
+//       a workstation in the signed-amount voucher window: edits (修改) the
+//       voucher, types the remark, says "EDITING", waits for a line "GO" on
+//       its input and saves: "SAVED", or "REFUSED:<message>" when the save
+//       was refused because another user saved the voucher meanwhile, then
+//       "SHOWN <remark>" of the voucher its window shows afterwards
 // Every written voucher balances; half of the line pairs are red ink.
 // Messages are echoed as "MSG:<kind>:<text>".
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/data/Database.h"
 #include "frame/session/ExceptionLog.h"
 #include "frame/session/Globals.h"
@@ -396,6 +403,48 @@ int enterJob(const QStringList& a, WorkerPort&)
     return 0;
 }
 
+// The databases of a workstation in the voucher window: data root, open
+// year, and its own work folder.
+void openDesk(const QString& rootArg, int year, const QString& user, const QString& work)
+{
+    const QString root = QDir(rootArg).absolutePath() + QLatin1Char('/');
+    DataRootDir = root;
+    CurrentYear = year;
+    CurrentUserName = user;
+    WorkDir = QDir(work).absolutePath() + QLatin1Char('/');
+    QDir().mkpath(WorkDir);
+    SetDatabaseDir(SysDatabase(), root + QStringLiteral("CO000001/"));
+    SetDatabaseDir(DataDatabase(), YearDataDir(QStringLiteral("CO000001"), year));
+    SetDatabaseDir(TempDatabase(), WorkDir);
+}
+
+int overwriteJob(const QStringList& a, WorkerPort&)
+{
+    openDesk(a.value(2), a.value(3).toInt(), a.value(4), a.value(5));
+    VoucherEntryController c;
+    c.Create();
+    if (!c.LocateVoucher(a.value(6)) || !c.Edit()) {
+        say(QStringLiteral("ERROR:not editing"));
+        return 2;
+    }
+    c.Buffer().field(QStringLiteral("REMARK")).setText(a.value(7));
+    say(QStringLiteral("EDITING"));
+    std::string line;
+    while (std::getline(std::cin, line) && line != "GO") {
+    }
+    try {
+        if (!c.Save()) {
+            say(QStringLiteral("ERROR:not saved"));
+            return 3;
+        }
+        say(QStringLiteral("SAVED"));
+    } catch (const EEditConflict& e) {
+        say(QStringLiteral("REFUSED:") + e.message());
+    }
+    say(QStringLiteral("SHOWN ") + c.Headers().field(QStringLiteral("REMARK")).asString());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -420,6 +469,8 @@ int main(int argc, char** argv)
             return retryingJob(a, port);
         if (job == QLatin1String("enter"))
             return enterJob(a, port);
+        if (job == QLatin1String("overwrite"))
+            return overwriteJob(a, port);
     } catch (const QwError& e) {
         say(QStringLiteral("ERROR:") + e.message());
         return 3;

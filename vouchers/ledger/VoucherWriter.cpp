@@ -4,6 +4,7 @@
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/Database.h"
@@ -636,6 +637,63 @@ QVariantMap rowOf(const ResultSet& rs, int i)
     return row;
 }
 
+// The first field of `read` (bookkeeping in `skip` aside) in which the
+// stored row now holds something else; empty when none.
+QString changedField(const TableDef& def, const QVariantMap& stored, const QVariantMap& read,
+                     std::initializer_list<const QString*> skip = {})
+{
+    for (const FieldDef& f : def.fields) {
+        if (!read.contains(f.name)
+            || std::any_of(skip.begin(), skip.end(), [&f](const QString* s) { return *s == f.name; }))
+            continue;
+        if (!SameFieldValue(f, stored.value(f.name), read.value(f.name)))
+            return f.name;
+    }
+    return {};
+}
+
+// Refuses the save of a voucher whose stored header, lines or line items
+// differ from what was read of them when the edit began: another workstation
+// saved it meanwhile. The writer and the record lock are no change of
+// anyone's, nor is the printed mark, which every save clears.
+void refuseChangedSinceRead(const std::shared_ptr<Database>& db, const QVariantMap& header,
+                            const QHash<double, QVariantMap>& lines, const VoucherData& asRead)
+{
+    const QString field = changedField(db->tableDef(acjrn::kTable), header, asRead.header.toRecord(),
+                                       {&acjrn::kUsername, &acjrn::kLockfld, &acjrn::kPrnOk});
+    if (!field.isEmpty())
+        throw EEditConflict(field, acjrn::kTable, field);
+    const QString number = header.value(acjrn::kJrnNo).toString();
+    const QString theLines = QStringLiteral("明细");
+    if (size_t(lines.size()) != asRead.lines.size())
+        throw EEditConflict(theLines, acjrm::kTable);
+    QHash<double, QVariantMap> items;
+    {
+        const ResultSet rs = Query(db, acjrma::kTable).where(Cond::eq(acjrma::kJrnNo, number)).exec();
+        for (int i = 0; i < rs.size(); ++i)
+            items.insert(rs.number(i, acjrma::kItem), rowOf(rs, i));
+    }
+    const TableDef& lineDef = db->tableDef(acjrm::kTable);
+    const TableDef& itemsDef = db->tableDef(acjrma::kTable);
+    for (const VoucherLineData& l : asRead.lines) {
+        const auto stored = lines.constFind(l.fields.item);
+        if (stored == lines.constEnd())
+            throw EEditConflict(theLines, acjrm::kTable);
+        const QString lineField = changedField(lineDef, *stored, l.fields.toRecord());
+        if (!lineField.isEmpty())
+            throw EEditConflict(lineField, acjrm::kTable, lineField);
+        const auto storedItems = items.constFind(l.fields.item);
+        const QString theItems = QStringLiteral("自定项");
+        if ((storedItems != items.constEnd()) != l.items.given)
+            throw EEditConflict(theItems, acjrma::kTable);
+        if (l.items.given) {
+            const QString itemField = changedField(itemsDef, *storedItems, l.items.toRecord());
+            if (!itemField.isEmpty())
+                throw EEditConflict(theItems, acjrma::kTable, itemField);
+        }
+    }
+}
+
 } // namespace
 
 QString VoucherWriter::lineAccountRefusal(const QString& account) const
@@ -878,7 +936,7 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
     return no;
 }
 
-void VoucherWriter::saveChanged(VoucherData& v)
+void VoucherWriter::saveChanged(VoucherData& v, const VoucherData* asRead)
 {
     const QString number = v.header.number;
     const QDate date = check(v);
@@ -893,17 +951,20 @@ void VoucherWriter::saveChanged(VoucherData& v)
         throw EAppErr(QStringLiteral("%1 源表找不到该笔纪录 %2!").arg(acjrn::kTable, number));
     const QVariantMap oldHeader = rowOf(stored, 0);
     const QString logUser = oldHeader.value(acjrn::kUsername).toString();
-    // An unapproved voucher leaves the unapproved totals as it was and comes back as it is.
-    const bool wasUnapproved = IsUnapproved(oldHeader.value(acjrn::kClsfld));
-    if (wasUnapproved)
-        prepared().unapproved.postVoucher(number, false);
-
     QHash<double, QVariantMap> oldLines;
     {
         const ResultSet rs = Query(m_db, acjrm::kTable).where(Cond::eq(acjrm::kJrnNo, number)).orderBy(acjrm::kItem).exec();
         for (int i = 0; i < rs.size(); ++i)
             oldLines.insert(rs.number(i, acjrm::kItem), rowOf(rs, i));
     }
+    // Read under the transaction, which holds the year's other writers off:
+    // no save can come between this comparison and the write.
+    if (asRead)
+        refuseChangedSinceRead(m_db, oldHeader, oldLines, *asRead);
+    // An unapproved voucher leaves the unapproved totals as it was and comes back as it is.
+    const bool wasUnapproved = IsUnapproved(oldHeader.value(acjrn::kClsfld));
+    if (wasUnapproved)
+        prepared().unapproved.postVoucher(number, false);
     // New lines are numbered as if the lines being deleted were still in
     // place, so that none takes the number of a deleted line.
     std::vector<double> items(v.lines.size());

@@ -96,8 +96,12 @@ public:
     // their stored values and posted again with the new ones, new lines are
     // added; old versions go to the change logs. The number never changes.
     // Signed like saveNew (generatedBy or the current user). Checked first
-    // (check()).
-    void saveChanged(VoucherData& voucher);
+    // (check()). With `asRead` (the stored voucher as it was read when the
+    // edit began) the save is refused with EEditConflict, nothing written,
+    // when the stored header, lines or line items differ from it (another
+    // workstation saved the voucher meanwhile); its writer, record lock and
+    // printed mark aside. The comparison and the write are one transaction.
+    void saveChanged(VoucherData& voucher, const VoucherData* asRead = nullptr);
     // Deletes a voucher with its lines and items, taking the lines out of the
     // totals; everything goes to the change logs first. A line whose amount
     // is no finite number is deleted without being taken out (the ledger
