@@ -235,6 +235,56 @@ private Q_SLOTS:
         QCOMPARE(changed.at(0).at(1).toString(), QString("库存现金"));
     }
 
+    // LI edits an account; ADMIN takes it over (强制修改), renames it and
+    // saves; then LI saves. A field both changed is not saved over: LI is
+    // told and LI's window shows the account as ADMIN left it. A field only
+    // LI changed is written beside ADMIN's name.
+    void aSaveAfterTheAdministratorTookTheAccountOver_data()
+    {
+        QTest::addColumn<QString>("liField");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("the same field") << "SBJ_NAME"
+                                        << "这笔资料的 科目名称 已被其它使用者修改, 您的修改未保存; 请查看目前的资料后再修改!";
+        QTest::newRow("another field") << "SBJ_ENAME" << "";
+    }
+    void aSaveAfterTheAdministratorTookTheAccountOver()
+    {
+        QFETCH(QString, liField);
+        QFETCH(QString, refusal);
+        for (const char* user : {"LI", "ADMIN"}) {
+            DeleteRows(root->companyDb(), "VGPASS", Cond::eq("USER_NAME", user));
+            InsertRow(root->companyDb(), "VGPASS", {{"USER_NAME", user}, {"PRIGHTS", allRights()},
+                                                     {"RIGHTS1", allRights()}, {"RIGHTS2", allRights()},
+                                                     {"RIGHTS3", allRights()}});
+        }
+        AccountEntryController admin;
+        admin.Create();
+        CurrentUserName = "LI";
+        goTo("1101");
+        QVERIFY(entry->Edit());
+        CurrentUserName = "ADMIN";
+        QVERIFY(admin.MasterDataSet()->findKey({"1101"}));
+        QVERIFY(admin.Edit());
+        QVERIFY(port->saw("目前 会计科目建档 正使用中... ADMIN 强制修改!!!"));
+        admin.DS().table()->field("SBJ_NAME").setText("库存现金");
+        QVERIFY(admin.Save());
+        CurrentUserName = "LI";
+        type(liField, "LI-EDIT");
+        QString told;
+        try {
+            QVERIFY(entry->Save());
+        } catch (const EAppErr& e) {
+            told = e.message();
+        }
+        CurrentUserName = "CLERK";
+        QCOMPARE(told, refusal);
+        QCOMPARE(stored("1101", "SBJ_NAME").toString(), QString("库存现金"));
+        QCOMPARE(stored("1101", liField).toString(), refusal.isEmpty() ? QString("LI-EDIT") : QString("库存现金"));
+        QCOMPARE(stored("1101", "LOCKFLD").toBool(), false);
+        QCOMPARE(entry->State(), int(StBrowse));
+        QCOMPARE(entry->DS().table()->field("SBJ_NAME").asString(), QString("库存现金"));
+    }
+
     void deleteGuards_data()
     {
         QTest::addColumn<QString>("account");
