@@ -582,11 +582,14 @@ bool EntryController::Cancel()
     const int prev = m_state;
     SetFormState(StCancel);
     try {
-        CancelEdit();
+        // The record is freed first: while the server cannot be reached the
+        // window keeps its edit and what was typed, to cancel or save later.
         if (prev == StEdit)
             EditUnlock(*m_master);
+        CancelEdit();
     } catch (...) {
-        SetFormState(prev);
+        // A buffer already thrown away leaves nothing to edit.
+        SetFormState(m_buffer->isOpen() ? prev : StBrowse);
         throw;
     }
     rereadStored(false);
