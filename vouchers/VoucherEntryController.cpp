@@ -319,6 +319,12 @@ void VoucherEntryController::RestoreAfterFailedWrite(int kind)
     m_deleted = false;
     m_deletedLines.clear();
     m_proposedNumber.clear();
+    // The items buffer went back with the work folder as well.
+    if (m_items->isOpen()) {
+        if (m_items->isEditing())
+            m_items->cancel();
+        m_items->refresh();
+    }
     LineEntryController::RestoreAfterFailedWrite(kind);
 }
 

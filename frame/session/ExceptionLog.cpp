@@ -171,6 +171,23 @@ void LogDriverMessages()
     routingDriverMessages = true;
 }
 
+void LogUnshownException(std::exception_ptr error, const QString& during)
+{
+    if (!error)
+        return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ESilentAbort&) {
+    } catch (const QwError& e) {
+        WriteExceptionLog(typeName(typeid(e)), during + QStringLiteral(": ") + e.message()
+                                                   + (e.detail().isEmpty() ? QString() : QStringLiteral(" [") + e.detail() + QLatin1Char(']')));
+    } catch (const std::exception& e) {
+        WriteExceptionLog(typeName(typeid(e)), during + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        WriteExceptionLog(QStringLiteral("unknown"), during);
+    }
+}
+
 void ExceptionHook(std::exception_ptr error)
 {
     if (!error)

@@ -30,5 +30,9 @@ void LogDriverMessages();
 // The exception hook: a silent abort is dropped; a user error (EAppErr) is
 // shown; anything else is first appended to the exception log, then shown.
 void ExceptionHook(std::exception_ptr error);
+// Appends an exception to the log without showing it: a failure while
+// tidying up after an error whose own message the user is about to see.
+// `during` says what was being done. A silent abort is dropped.
+void LogUnshownException(std::exception_ptr error, const QString& during);
 
 } // namespace qw

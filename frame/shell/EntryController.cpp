@@ -7,6 +7,7 @@
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
 #include "frame/data/RecordLocks.h"
+#include "frame/session/ExceptionLog.h"
 #include "frame/session/Rights.h"
 #include "frame/data/SqlValues.h"
 #include "frame/data/TableAccess.h"
@@ -434,10 +435,14 @@ bool EntryController::Delete()
             try {
                 RestoreAfterFailedWrite(WkDelete);
             } catch (...) {
+                LogUnshownException(std::current_exception(), QStringLiteral("删除失败后复原输入视窗"));
             }
+            m_rereadPending = true;
             unlock();
             if (m_state != prev)
                 SetFormState(prev);
+            // The window browses the stored table again at once.
+            rereadStored(false);
             WriteFailed(WkDelete, err);
             std::rethrow_exception(err);
         }
@@ -456,6 +461,9 @@ bool EntryController::Save()
 {
     if (!IsEditing())
         return false;
+    // What this save compares with and logs is read from the server, not
+    // from cursors a failed save left behind.
+    rereadStored(true);
     if (!CanDoAction(ActSave)) {
         if (Modal)
             SetModalResult(MrOk);
@@ -507,7 +515,10 @@ bool EntryController::Save()
             try {
                 RestoreAfterFailedWrite(kind);
             } catch (...) {
+                LogUnshownException(std::current_exception(), QStringLiteral("存档失败后复原输入视窗"));
             }
+            // Read once the server answers: at the next save or cancel.
+            m_rereadPending = true;
             if (m_state != kind)
                 SetFormState(kind);
             WriteFailed(kind, err);
@@ -525,6 +536,20 @@ bool EntryController::Save()
     if (Modal)
         SetModalResult(MrOk);
     return true;
+}
+
+void EntryController::rereadStored(bool mustSucceed)
+{
+    if (!m_rereadPending)
+        return;
+    try {
+        RereadStoredTables();
+        m_rereadPending = false;
+    } catch (...) {
+        if (mustSucceed)
+            throw;
+        LogUnshownException(std::current_exception(), QStringLiteral("重新读取 %1").arg(m_master->tableName()));
+    }
 }
 
 void EntryController::endConflictingEdit()
@@ -550,13 +575,17 @@ bool EntryController::Cancel()
     const int prev = m_state;
     SetFormState(StCancel);
     try {
-        CancelEdit();
+        // The record is freed first: while the server cannot be reached the
+        // window keeps its edit and what was typed, to cancel or save later.
         if (prev == StEdit)
             EditUnlock(*m_master);
+        CancelEdit();
     } catch (...) {
-        SetFormState(prev);
+        // A buffer already thrown away leaves nothing to edit.
+        SetFormState(m_buffer->isOpen() ? prev : StBrowse);
         throw;
     }
+    rereadStored(false);
     SetFormState(StBrowse);
     if (Modal)
         SetModalResult(MrCancel);
@@ -839,13 +868,18 @@ void EntryController::RestoreAfterFailedWrite(int /*kind*/)
 {
     if (m_master->isEditing())
         m_master->cancel();
-    m_master->refresh();
     if (m_buffer->isOpen()) {
         if (m_buffer->isEditing())
             m_buffer->cancel();
         m_buffer->refresh();
         m_buffer->edit();
     }
+}
+
+void EntryController::RereadStoredTables()
+{
+    if (m_master && m_master->isOpen() && !m_master->isEditing())
+        m_master->refresh();
 }
 
 void EntryController::FinishWrite(int /*kind*/)

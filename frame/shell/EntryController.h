@@ -230,9 +230,14 @@ protected:
     virtual void FlushSnapshot(RecordImage& image);
     // Posts what the user typed in the buffers before the save transaction.
     virtual void PostBuffers();
-    // After a failed write: the tables and buffers are put back to what the
-    // rolled-back data says, the buffers open for editing again.
+    // After a failed write: the edit buffers go back to what the user typed
+    // (the rolled-back work folder) and open for editing again. They lie in
+    // the private work folder: nothing here may need the server, whose loss
+    // may be why the write failed.
     virtual void RestoreAfterFailedWrite(int kind);
+    // The stored tables read again after a failed write (their cursors may
+    // stand on rows the rolled-back write made).
+    virtual void RereadStoredTables();
     // After a committed write: buffers closed, controls back on the stored tables.
     virtual void FinishWrite(int kind);
     // A write failed and was rolled back (the error passes on afterwards).
@@ -254,6 +259,10 @@ protected:
 private:
     void browse(void (Table::*move)());
     void endConflictingEdit();
+    // Reads the stored tables again when a failed write left that to do.
+    // Unless `mustSucceed`, a server that does not answer yet leaves it for
+    // the next occasion (in the log); otherwise its error passes on.
+    void rereadStored(bool mustSucceed);
     class SaveScope;
     void releaseBufferNames();
 
@@ -269,6 +278,7 @@ private:
     QString m_excluded;
     QString m_logUserName;
     QVariantMap m_readRow;   // the edited record as it was read when the edit began
+    bool m_rereadPending = false;   // a failed write left the stored tables to read again
     bool m_openedHere = false;
     RecordImage m_beforeImage;
     RecordImage m_detailImage;

@@ -1,9 +1,10 @@
 #include "frame/shell/MasterDetailController.h"
 
-#include "frame/catalogue/CatalogueFrame.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
+#include "frame/session/ExceptionLog.h"
 #include "frame/session/Numbering.h"
+#include "frame/session/SystemLogs.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
 #include "frame/data/SqlValues.h"
@@ -92,17 +93,6 @@ QList<QVariantMap> bufferRowsAs(Table& buffer, const TableDef& def)
         out << row;
     }
     return out;
-}
-
-// Appends one row to the error list of the open year.
-void appendErrorList(const QString& message)
-{
-    if (!DataDatabase().isSet())
-        return;
-    auto db = DataDatabase().get();
-    if (!db->hasTable(errrep::kTable))
-        return;
-    InsertRow(db, errrep::kTable, {{errrep::kErrDa, QDate::currentDate()}, {errrep::kErrMess, message}});
 }
 
 } // namespace
@@ -637,17 +627,21 @@ void MasterDetailController::FlushSnapshot(RecordImage& image)
 
 void MasterDetailController::RestoreAfterFailedWrite(int kind)
 {
-    if (m_detail) {
-        if (m_detail->isEditing())
-            m_detail->cancel();
-        m_detail->refresh();
-    }
+    if (m_detail && m_detail->isEditing())
+        m_detail->cancel();
     if (m_lines->isOpen()) {
         if (m_lines->isEditing())
             m_lines->cancel();
         m_lines->refresh();
     }
     EntryController::RestoreAfterFailedWrite(kind);
+}
+
+void MasterDetailController::RereadStoredTables()
+{
+    if (m_detail && m_detail->isOpen() && !m_detail->isEditing())
+        m_detail->refresh();
+    EntryController::RereadStoredTables();
     syncDetail();
 }
 
@@ -672,9 +666,12 @@ void MasterDetailController::WriteFailed(int /*kind*/, const std::exception_ptr&
         return;   // nothing went wrong: its own message says why nothing was saved
     } catch (...) {
     }
+    // The server may be what failed: an error list it cannot take now goes
+    // to the exception log, and the save's own message still follows.
     try {
-        appendErrorList(kSeriousError);
+        LogError(kSeriousError);
     } catch (...) {
+        LogUnshownException(std::current_exception(), QStringLiteral("错误列表未能记下 ") + kSeriousError);
     }
     ShowMsg(kSeriousError, 2);
 }

@@ -79,6 +79,7 @@ protected:
     void FlushSnapshot(RecordImage& image) override;
     void PostBuffers() override;
     void RestoreAfterFailedWrite(int kind) override;
+    void RereadStoredTables() override;
     void FinishWrite(int kind) override;
     void WriteFailed(int kind, const std::exception_ptr& error) override;
     QList<std::shared_ptr<Database>> SaveDatabases() override;

@@ -195,7 +195,8 @@ void ServerRelay::serve()
             const QByteArray message = takeMessage(in);
             if (message.isEmpty())
                 return;
-            if (m_cut != Cut::None && statementOf(message) == m_statement) {
+            if (m_cut != Cut::None
+                && (m_part ? statementOf(message).contains(m_statement) : statementOf(message) == m_statement)) {
                 const Cut how = m_cut.exchange(Cut::None);
                 if (how == Cut::BeforeCommit || how == Cut::Hold) {
                     // What came before it (in the same batch) still goes.

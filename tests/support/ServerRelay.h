@@ -45,6 +45,15 @@ public:
     void cutAtNext(const QByteArray& statement, Cut how)
     {
         m_statement = statement + '\0';
+        m_part = false;
+        m_cut = how;
+    }
+    // The same at the next statement whose text holds `part` ("INSERT INTO
+    // \"ACJRM\""), sent alone or prepared (also "PREPARE name AS ...").
+    void cutAtNextHolding(const QByteArray& part, Cut how)
+    {
+        m_statement = part;
+        m_part = true;
         m_cut = how;
     }
     // True once that cut happened.
@@ -64,6 +73,7 @@ private:
     int m_listener = -1;
     int m_wake[2] = {-1, -1};
     QByteArray m_statement;   // set before m_cut, read after it
+    bool m_part = false;      // ... as is this
     std::atomic<Cut> m_cut{Cut::None};
     std::atomic<bool> m_done{false};
     std::atomic<bool> m_refuse{false};

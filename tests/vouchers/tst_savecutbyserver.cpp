@@ -1,0 +1,550 @@
+// A save cut by the database server, through the windows' own code (the
+// controllers of the voucher, common-entry and departments windows): the
+// link lost at a line's write or at COMMIT, the server restarted in the
+// middle of the save. The window says what the server did, after the
+// master-detail windows' "SaveData serious error"; it stays in its edit
+// state holding what was typed; its next F11 with the server back saves
+// it once; a save the server stored though its answer was lost counts as
+// saved. The test runs a server of its own, since it restarts it.
+#include "frame/data/Query.h"
+#include "frame/session/ExceptionLog.h"
+#include "frame/shell/PickerHooks.h"
+#include "masterdata/DepartmentEntry.h"
+#include "support/ServerRelay.h"
+#include "support_voucherfixture.h"
+#include "vouchers/CommonEntryController.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QtTest>
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+using namespace qw;
+using namespace vouchertest;
+using qwtest::ServerRelay;
+
+namespace {
+
+// What any one step of the server may take on a loaded machine.
+constexpr int kLoadedMs = 300000;
+
+const QString kSerious = QStringLiteral("SaveData serious error");
+const QString kAsk = QStringLiteral("是否确定保存?");
+
+// One of the windows, as the test drives it.
+struct Window {
+    std::unique_ptr<EntryController> controller;
+    bool masterDetail = false;
+    QByteArray writeOf;    // what the statement writing a new line (a new record) holds
+    QByteArray changeOf;   // ... changing a stored one, where the change writes no new line
+    std::function<void()> typeNew;    // a record typed from New
+    std::function<void()> typeEdit;   // a stored record changed from Edit
+    std::function<QString()> typed;   // what the edit buffers hold
+    std::function<QString()> stored;  // what is stored
+    QString afterNew, afterEdit;      // ... once the record typed is saved, and its change
+};
+
+// The rows of a table in their key order, as "field=value" texts.
+QString rows(const std::shared_ptr<Database>& db, const QString& table, const QStringList& fields,
+             const QStringList& order)
+{
+    QStringList out;
+    Query q(db, table);
+    q.select(fields);
+    for (const QString& o : order)
+        q.orderBy(o);
+    const ResultSet rs = q.exec();
+    for (int i = 0; i < rs.size(); ++i) {
+        QStringList row;
+        for (const QString& f : fields)
+            row << rs.text(i, f).trimmed();
+        out << row.join(QLatin1Char('|'));
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+// The line buffer as the grid shows it (deleted lines hidden), with each
+// line's mark and number: a failed save must leave them as they were.
+QString lineBuffer(Table& l, const QStringList& fields)
+{
+    QStringList out;
+    const auto mark = l.bookmark();
+    for (l.first(); !l.eof() && l.hasRecord(); l.next()) {
+        QStringList row;
+        for (const QString& f : fields)
+            row << l.field(f).asString().trimmed();
+        out << row.join(QLatin1Char('|'));
+    }
+    if (mark.valid())
+        l.gotoBookmark(mark);
+    return out.join(QLatin1Char('\n'));
+}
+
+QString headerBuffer(Table& b, const QStringList& fields)
+{
+    QStringList row;
+    for (const QString& f : fields)
+        row << b.field(f).asString().trimmed();
+    return row.join(QLatin1Char('|')) + (b.isEditing() ? QString() : QStringLiteral(" (not editing)"));
+}
+
+int logEntries(const QString& text)
+{
+    QFile log(ExceptionLogPath());
+    return log.open(QIODevice::ReadOnly) ? int(QString::fromUtf8(log.readAll()).count(text)) : 0;
+}
+
+} // namespace
+
+class TstSaveCutByServer : public VoucherCase {
+    Q_OBJECT
+
+    QString m_script;
+    QString m_dir;
+    QByteArray m_direct;
+    std::unique_ptr<ServerRelay> relay;
+    std::atomic<bool> m_halted{false};   // the server stopped, to be started again
+    Window w;
+
+    bool server(const QString& what)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(m_script, {what, m_dir});
+        return p.waitForFinished(kLoadedMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
+    // Every connection of this workstation goes through the relay from here on.
+    void throughRelay()
+    {
+        db.reset();
+        Database::releaseAll();
+        relay = std::make_unique<ServerRelay>(QString::fromUtf8(m_direct));
+        QVERIFY(relay->isListening());
+        qputenv("QW_DATA_SERVER", relay->connection().toUtf8());
+        db = root->yearDb();
+    }
+
+    Window voucherWindow()
+    {
+        Window v;
+        auto c = std::make_unique<VoucherEntryController>();
+        c->pickAccount = [](const QString&) { return std::optional<QString>(); };
+        c->pickRecord = [](const VoucherPick&) { return std::optional<QString>(); };
+        VoucherEntryController* vc = c.get();
+        v.controller = std::move(c);
+        v.masterDetail = true;
+        v.writeOf = "INSERT INTO \"ACJRM\"";
+        v.typeNew = [vc] {
+            QVERIFY(vc->NewVoucher());
+            setDate(*vc, QDate(2026, 5, 6));
+            typeLine(*vc, "6101", "100", "B0", QStringLiteral("文具"));
+            addLine(*vc, "2101", "-100", "A0", QStringLiteral("应付"));
+        };
+        v.typeEdit = [vc] {
+            QVERIFY(vc->Edit());
+            vc->Lines().first();
+            type(*vc, "JRAMT", "130");
+            addLine(*vc, "4101", "-30", "A0", QStringLiteral("收入"));
+        };
+        v.typed = [vc] {
+            return headerBuffer(vc->Buffer(), {"JRN_NO", "JRN_DA"}) + '\n'
+                 + lineBuffer(vc->Lines(), {"SBJ_NO", "JRAMT", "DEP_NO", "DSP_NAME", "STATE", "ITEM"});
+        };
+        v.stored = [this] {
+            return rows(db, "ACJRN", {"JRN_NO", "JRN_DA", "LOCKFLD"}, {"JRN_NO"}) + '\n'
+                 + rows(db, "ACJRM", {"JRN_NO", "ITEM", "SBJ_NO", "JRAMT", "DEP_NO", "DSP_NAME"}, {"JRN_NO", "ITEM"})
+                 + "\nlog:\n" + rows(db, "L_ACJRM", {"JRN_NO", "ITEM", "JRAMT"}, {"JRN_NO", "ITEM"});
+        };
+        v.afterNew = QStringLiteral("260506001|2026-05-06|false\n"
+                                    "260506001|110|6101|100|B0|文具\n"
+                                    "260506001|120|2101|-100|A0|应付\n"
+                                    "log:\n");
+        // The changed line logged as it was, once.
+        v.afterEdit = QStringLiteral("260506001|2026-05-06|false\n"
+                                     "260506001|110|6101|130|B0|文具\n"
+                                     "260506001|120|2101|-100|A0|应付\n"
+                                     "260506001|130|4101|-30|A0|收入\n"
+                                     "log:\n"
+                                     "260506001|110|100");
+        return v;
+    }
+
+    Window commonEntryWindow()
+    {
+        Window v;
+        auto c = std::make_unique<CommonEntryController>();
+        CommonEntryController* cc = c.get();
+        v.controller = std::move(c);
+        v.masterDetail = true;
+        v.writeOf = "INSERT INTO \"ACMOM\"";
+        v.changeOf = "UPDATE \"ACMOM\"";
+        const auto typeIn = [cc](const QString& field, const QString& text) {
+            Table& l = cc->Lines();
+            if (!l.isEditing())
+                l.edit();
+            l.field(field).setText(text);
+        };
+        const auto line = [typeIn](const QString& account, const QString& amount, const QString& dept,
+                                   const QString& dsp) {
+            typeIn("SBJ_NO", account);
+            typeIn("JRAMT", amount);
+            typeIn("DEP_NO", dept);
+            typeIn("DSP_NAME", dsp);
+        };
+        v.typeNew = [cc, line] {
+            QVERIFY(cc->New());
+            cc->Buffer().setValue("REMARK", QStringLiteral("月结"));
+            line("6101", "100", "B0", QStringLiteral("文具"));
+            cc->AppendLine();
+            line("2101", "-100", "A0", QStringLiteral("应付"));
+            cc->Buffer().field("JRN_NO").setText("M01");
+        };
+        v.typeEdit = [cc, typeIn, line] {
+            QVERIFY(cc->Edit());
+            cc->Lines().first();
+            typeIn("JRAMT", "130");
+            cc->AppendLine();
+            line("4101", "-30", "A0", QStringLiteral("收入"));
+        };
+        v.typed = [cc] {
+            return headerBuffer(cc->Buffer(), {"JRN_NO", "REMARK"}) + '\n'
+                 + lineBuffer(cc->Lines(), {"SBJ_NO", "JRAMT", "DEP_NO", "DSP_NAME", "STATE", "ITEM"});
+        };
+        v.stored = [this] {
+            return rows(db, "ACMON", {"JRN_NO", "REMARK"}, {"JRN_NO"}) + '\n'
+                 + rows(db, "ACMOM", {"JRN_NO", "ITEM", "SBJ_NO", "JRAMT", "DEP_NO", "DSP_NAME"}, {"JRN_NO", "ITEM"})
+                 + "\nlog:\n" + rows(db, "L_ACMOM", {"JRN_NO", "ITEM", "JRAMT"}, {"JRN_NO", "ITEM"});
+        };
+        v.afterNew = QStringLiteral("M01|月结\n"
+                                    "M01|110|6101|100|B0|文具\n"
+                                    "M01|120|2101|-100|A0|应付\n"
+                                    "log:\n");
+        v.afterEdit = QStringLiteral("M01|月结\n"
+                                     "M01|110|6101|130|B0|文具\n"
+                                     "M01|120|2101|-100|A0|应付\n"
+                                     "M01|130|4101|-30|A0|收入\n"
+                                     "log:\n"
+                                     "M01|110|100");
+        return v;
+    }
+
+    Window departmentWindow()
+    {
+        Window v;
+        auto c = std::make_unique<DepartmentEntryController>();
+        DepartmentEntryController* dc = c.get();
+        v.controller = std::move(c);
+        v.writeOf = "INSERT INTO \"DEPART\"";
+        v.changeOf = "UPDATE \"DEPART\"";
+        v.typeNew = [dc] {
+            QVERIFY(dc->New());
+            dc->Buffer().field("DEP_NO").setText("C0");
+            dc->Buffer().field("DEP_NAME").setText(QStringLiteral("财务部"));
+            dc->Buffer().field("UP_DEP").setText("A0");
+        };
+        v.typeEdit = [dc] {
+            QVERIFY(dc->MasterDataSet()->locate("DEP_NO", "B0"));
+            QVERIFY(dc->Edit());
+            dc->Buffer().field("DEP_NAME").setText(QStringLiteral("改名"));
+        };
+        v.typed = [dc] { return headerBuffer(dc->Buffer(), {"DEP_NO", "DEP_NAME", "UP_DEP"}); };
+        v.stored = [this] {
+            return rows(db, "DEPART", {"DEP_NO", "DEP_NAME", "UP_DEP"}, {"DEP_NO"}) + "\nlog:\n"
+                 + rows(db, "L_DEPART", {"DEP_NO", "DEP_NAME"}, {"DEP_NO"});
+        };
+        v.afterNew = QStringLiteral("A0|部门A0|\nA1|部门A1|A0\nB0|部门B0|\nC0|财务部|A0\nlog:\n");
+        v.afterEdit = QStringLiteral("A0|部门A0|\nA1|部门A1|A0\nB0|改名|\nC0|财务部|A0\nlog:\nB0|部门B0");
+        return v;
+    }
+
+    Window window(const QString& name)
+    {
+        if (name == "voucher")
+            return voucherWindow();
+        if (name == "common entry")
+            return commonEntryWindow();
+        return departmentWindow();
+    }
+
+    // F11, answered yes; the error it ends in is shown as the program's
+    // event loop shows it. False when it failed.
+    bool save()
+    {
+        port->answer(1);
+        try {
+            return w.controller->Save();
+        } catch (...) {
+            ExceptionHook(std::current_exception());
+            return false;
+        }
+    }
+
+    // F11 with the link cut at the statement holding `statement`. The server is
+    // "up"; "restarted": stopped while the statement is held, and started
+    // again while a COMMIT's outcome is awaited, else once F11 ended (unless
+    // `stayDown`); or "away" beyond the wait for the outcome.
+    void saveCut(const QByteArray& statement, ServerRelay::Cut how, const QString& server, bool& saved,
+                 bool stayDown = false)
+    {
+        const bool atCommit = statement == "COMMIT";
+        relay->cutAtNextHolding(statement, how);
+        if (server == "away") {
+            Database::setWaitLimits({100, 1500});
+            relay->refuseConnections(true);
+        } else if (server == "restarted") {
+            // The outcome is awaited however long the restart takes here;
+            // the error list, written while the server is still down, is not.
+            Database::setWaitLimits({100, atCommit ? kLoadedMs : 1500});
+        }
+        std::atomic<bool> ended{false};
+        bool halted = true;
+        std::thread restart;
+        if (server == "restarted") {
+            restart = std::thread([&] {
+                QDeadlineTimer until(kLoadedMs);
+                while (!relay->hasCut() && !ended && !until.hasExpired())
+                    QThread::msleep(5);
+                if (!relay->hasCut())
+                    return;
+                const QByteArray script = QFile::encodeName(m_script) + ' ';
+                const QByteArray dir = ' ' + QFile::encodeName(m_dir);
+                halted = std::system((script + "halt" + dir).constData()) == 0;
+                m_halted = halted;
+                relay->dropHeld();
+                if (atCommit && halted) {
+                    halted = std::system((script + "resume" + dir).constData()) == 0;
+                    m_halted = !halted;
+                }
+            });
+        }
+        saved = save();
+        ended = true;
+        if (restart.joinable())
+            restart.join();
+        QVERIFY(relay->hasCut());
+        QVERIFY(halted);
+        relay->refuseConnections(false);
+        if (server == "restarted" && !atCommit) {
+            if (stayDown)
+                return;
+            startAgain();
+        }
+        // Set on the open connections too: with the server there.
+        Database::setWaitLimits({});
+    }
+    void startAgain()
+    {
+        QVERIFY(server("resume"));
+        m_halted = false;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_script = qEnvironmentVariable("QW_PG_SCRIPT");
+        QVERIFY2(QFileInfo(m_script).isExecutable(), "QW_PG_SCRIPT names the test server script");
+        m_dir = qEnvironmentVariable("QW_PG_OWN_DIR");
+        if (m_dir.isEmpty())
+            m_dir = QStringLiteral("%1/qw-pg-savecut-%2")
+                        .arg(QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm") : QDir::tempPath())
+                        .arg(QCoreApplication::applicationPid());
+        QVERIFY(server("start"));
+        m_direct = QStringLiteral("host=%1 port=5432 dbname=qiwu user=qw").arg(m_dir).toUtf8();
+        qputenv("QW_DATA_SERVER", m_direct);
+    }
+    void cleanupTestCase()
+    {
+        Database::releaseAll();
+        server("stop");
+    }
+    void init()
+    {
+        openBooks();
+        Pickers = {};
+    }
+    void cleanup()
+    {
+        if (m_halted)
+            startAgain();
+        w = Window();
+        db.reset();
+        Database::releaseAll();
+        Database::setWaitLimits({});
+        qputenv("QW_DATA_SERVER", m_direct);
+        relay.reset();
+        db = root->yearDb();
+        closeYear();
+    }
+
+    void saveCutKeepsTheTypingAndSavesOnceAtTheNextF11_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("cut");   // line: at the write of the lines; commit: at COMMIT
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QString>("server");   // up, restarted, or away beyond the wait
+        QTest::addColumn<QString>("said");     // what the window says; empty: saved
+        const int before = int(ServerRelay::Cut::BeforeCommit);
+        const int after = int(ServerRelay::Cut::AfterAnswer);
+        const int hold = int(ServerRelay::Cut::Hold);
+        const QString lost = QStringLiteral("连线已中断");
+        const QString undone = QStringLiteral("存档未完成, 所作的修改已还原");
+        const QString unknown = QStringLiteral("可能已完成, 也可能未完成");
+        for (const char* name : {"voucher", "common entry", "department"}) {
+            const QString n = QString::fromLatin1(name);
+            QTest::addRow("%s, new, link cut at its write", name) << n << false << "line" << before << "up" << lost;
+            QTest::addRow("%s, new, server restarted at its write", name)
+                << n << false << "line" << hold << "restarted" << lost;
+            QTest::addRow("%s, edit, server restarted at its write", name)
+                << n << true << "line" << hold << "restarted" << lost;
+            QTest::addRow("%s, new, link cut before COMMIT", name) << n << false << "commit" << before << "up" << undone;
+            QTest::addRow("%s, new, answer to COMMIT lost", name) << n << false << "commit" << after << "up" << QString();
+            QTest::addRow("%s, edit, answer to COMMIT lost", name) << n << true << "commit" << after << "up" << QString();
+        }
+        QTest::newRow("voucher, new, server restarted at COMMIT") << "voucher" << false << "commit" << hold << "restarted"
+                                                                  << undone;
+        QTest::newRow("voucher, new, server away beyond the wait at COMMIT")
+            << "voucher" << false << "commit" << before << "away" << unknown;
+    }
+    void saveCutKeepsTheTypingAndSavesOnceAtTheNextF11()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, edit);
+        QFETCH(QString, cut);
+        QFETCH(int, how);
+        QFETCH(QString, server);
+        QFETCH(QString, said);
+
+        throughRelay();
+        w = this->window(window);
+        w.controller->Create();
+        if (edit) {
+            // The record to change, stored through the same window.
+            w.typeNew();
+            QVERIFY(save());
+            QCOMPARE(port->errors, QStringList());
+            QCOMPARE(w.stored(), w.afterNew);
+            w.typeEdit();
+        } else {
+            w.typeNew();
+        }
+        if (QTest::currentTestFailed())
+            return;
+        const int state = w.controller->State();
+        QCOMPARE(state, edit ? int(StEdit) : int(StNew));
+        const QString typed = w.typed();
+        const QString storedBefore = w.stored();
+        const int errorRows = Query(db, "ERRREP").count().scalar().toInt();
+        const QString unlogged = QStringLiteral("错误列表未能记下 ") + kSerious;
+        const int logged = logEntries(unlogged);
+
+        const QByteArray statement = cut == "commit" ? QByteArray("COMMIT")
+                                     : edit && !w.changeOf.isEmpty() ? w.changeOf
+                                                                    : w.writeOf;
+        port->clear();
+        bool saved = false;
+        saveCut(statement, ServerRelay::Cut(how), server, saved);
+        if (QTest::currentTestFailed())
+            return;
+
+        if (said.isEmpty()) {
+            // Stored, only its answer lost: as after any save.
+            QVERIFY(saved);
+            QCOMPARE(port->messages, (QList<QPair<QString, int>>{{kAsk, 0}}));
+            QCOMPARE(port->errors, QStringList());
+            QCOMPARE(w.controller->State(), int(StBrowse));
+            QCOMPARE(w.stored(), edit ? w.afterEdit : w.afterNew);
+            // Nothing left to save a second time.
+            QVERIFY(!save());
+            QCOMPARE(w.stored(), edit ? w.afterEdit : w.afterNew);
+            QCOMPARE(ledgerDifferences(db), QString());
+            return;
+        }
+        QVERIFY(!saved);
+        // The master-detail windows' own message, then what the server did.
+        QList<QPair<QString, int>> messages{{kAsk, 0}};
+        if (w.masterDetail)
+            messages.append({kSerious, 2});
+        QCOMPARE(port->messages, messages);
+        QCOMPARE(port->errors.size(), 1);
+        QVERIFY2(port->errors[0].contains(said), qPrintable(port->errors[0]));
+        // The error list took the message when the server could; else the exception log has it.
+        const bool reachable = server != "away" && !(server == "restarted" && cut != "commit");
+        QCOMPARE(Query(db, "ERRREP").count().scalar().toInt(), errorRows + (w.masterDetail && reachable ? 1 : 0));
+        QCOMPARE(logEntries(unlogged), logged + (w.masterDetail && !reachable ? 1 : 0));
+
+        // The window as before F11, the record as before, still locked when edited.
+        QCOMPARE(w.controller->State(), state);
+        QVERIFY2(w.controller->Caption().endsWith(edit ? QStringLiteral("[编辑中]") : QStringLiteral("[新增中]")),
+                 qPrintable(w.controller->Caption()));
+        QCOMPARE(w.typed(), typed);
+        QCOMPARE(w.stored(), storedBefore);
+
+        // F11 once the server is back: saved, once.
+        port->clear();
+        QVERIFY(save());
+        QCOMPARE(port->errors, QStringList());
+        QCOMPARE(w.controller->State(), int(StBrowse));
+        QCOMPARE(w.stored(), edit ? w.afterEdit : w.afterNew);
+        QCOMPARE(ledgerDifferences(db), QString());
+        QVERIFY(!save());
+        QCOMPARE(w.stored(), edit ? w.afterEdit : w.afterNew);
+    }
+
+    // After a change the server could not take, F11 and 取消 while it is
+    // still away: neither can reach the stored voucher, so the window keeps
+    // the change and says why; once the server is back, 取消 frees the
+    // voucher and leaves it as it was.
+    void cancelWhileTheServerIsAwayKeepsTheChangeUntilItIsBack()
+    {
+        throughRelay();
+        w = voucherWindow();
+        w.controller->Create();
+        w.typeNew();
+        QVERIFY(save());
+        const QString storedBefore = w.stored();
+        QCOMPARE(storedBefore, w.afterNew);
+        w.typeEdit();
+        if (QTest::currentTestFailed())
+            return;
+        const QString typed = w.typed();
+        bool saved = true;
+        saveCut(w.writeOf, ServerRelay::Cut::Hold, "restarted", saved, true);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!saved);
+        for (const QString& step : {QStringLiteral("F11"), QStringLiteral("取消")}) {
+            port->clear();
+            if (step == "F11") {
+                QVERIFY(!save());
+            } else {
+                port->answer(1);
+                try {
+                    w.controller->Cancel();
+                    QFAIL("cancelled without the server");
+                } catch (...) {
+                    ExceptionHook(std::current_exception());
+                }
+            }
+            QCOMPARE(port->errors.size(), 1);
+            QVERIFY2(port->errors[0].contains(QStringLiteral("无法连线资料库伺服器")), qPrintable(port->errors[0]));
+            QCOMPARE(w.controller->State(), int(StEdit));
+            QCOMPARE(w.typed(), typed);
+        }
+        startAgain();
+        Database::setWaitLimits({});
+        port->clear();
+        port->answer(1);
+        QVERIFY(w.controller->Cancel());
+        QCOMPARE(port->errors, QStringList());
+        QCOMPARE(w.controller->State(), int(StBrowse));
+        QCOMPARE(w.stored(), storedBefore);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSaveCutByServer)
+#include "tst_savecutbyserver.moc"
