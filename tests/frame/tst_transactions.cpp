@@ -245,15 +245,15 @@ private Q_SLOTS:
             QSKIP("no sessions on a data file");
         const auto other = root->rootDb();
         other->createTable(seqDefTransactions());
-        Database::setWaitLimits({100, 5000, 1000});
+        Database::setWaitLimits({100, 5000, 2000});
         Transaction outer(other);
         addRow(other, "000000001", "OTHER");
         {
             Transaction tx(db);
             QElapsedTimer working;
             working.start();
-            // Three times the limit at work on this folder alone.
-            for (int i = 1; working.elapsed() < 3000; ++i) {
+            // Well past the limit at work on this folder alone.
+            for (int i = 1; working.elapsed() < 5000; ++i) {
                 addRow(db, QStringLiteral("%1").arg(i, 9, 10, QLatin1Char('0')), "HERE");
                 QThread::msleep(20);
             }
