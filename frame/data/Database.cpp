@@ -27,6 +27,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -470,6 +471,7 @@ void Database::settleLink()
 Database::~Database()
 {
     endTurn();   // an open transaction goes with the connection
+    leftTransaction();
     retiredDefs().erase(this);
     // SQLite closes no connection while statements of its own are prepared
     // on it: the file and its memory stayed held to the end of the program.
@@ -1309,9 +1311,12 @@ struct flock firstByte()
 void Database::setWaitLimits(const WaitLimits& l)
 {
     limits() = l;
-    for (auto& [folder, db] : cache())
+    for (auto& [folder, db] : cache()) {
         db->exec(db->onServer() ? QStringLiteral("SET lock_timeout = %1").arg(l.giveUpMs)
                                 : QStringLiteral("PRAGMA busy_timeout=%1").arg(l.giveUpMs));
+        if (db->onServer())
+            db->exec(QStringLiteral("SET idle_in_transaction_session_timeout = %1").arg(l.idleInSaveMs));
+    }
 }
 
 Database::WaitLimits Database::waitLimits() { return limits(); }
@@ -1394,29 +1399,52 @@ void Database::begin()
     if (m_depth == 0 && onServer()) {
         // BEGIN and the folder's save lock on one connection. One the server
         // dropped while idle, or drops before the lock is held, had nothing
-        // of this transaction: a new one takes its place, once.
-        for (bool again = false;; again = true) {
-            reconnectIfLost();
+        // of this transaction: a new one takes its place; a server away is
+        // waited for (reconnectIfLost).
+        m_lossTold = false;
+        for (int lost = 0;; ++lost) {
+            bool connected = false;
             try {
+                m_quietLoss = true;
+                reconnectIfLost();
+                connected = true;
                 run(QStringLiteral("BEGIN"), {});
                 // The lock is taken inside the transaction just begun, never
                 // on a connection made anew meanwhile.
                 m_depth = 1;
                 waitForServerTurn();
                 m_depth = 0;
+                m_quietLoss = false;
                 break;
-            } catch (...) {
+            } catch (const EDbError& e) {
+                m_quietLoss = false;
                 m_depth = 0;
                 m_failedAt = 0;
+                if (!connected)
+                    throw;   // the server waited for in vain, or refusing this user
                 if (!m_lost) {
                     QSqlQuery q(m_db);
                     q.exec(QStringLiteral("ROLLBACK"));
                     throw;
                 }
-                if (again)
-                    throw;
+                // Lost before the transaction did anything: again on a new
+                // connection (which ends the old session and its lock).
+                if (lost >= 3)
+                    throw ESaveCut(ESaveCut::NotSaved, false,
+                                   QStringLiteral("与资料库伺服器的连线一再中断, 资料未存档; 请确认伺服器及网路正常后再存档一次"),
+                                   e.detail());
+            } catch (...) {
+                m_quietLoss = false;
+                m_depth = 0;
+                m_failedAt = 0;
+                if (!m_lost) {
+                    QSqlQuery q(m_db);
+                    q.exec(QStringLiteral("ROLLBACK"));
+                }
+                throw;
             }
         }
+        enteredTransaction();
     } else if (m_depth == 0) {
         waitForTurn();
         try {
@@ -1603,6 +1631,7 @@ void Database::commit()
     }
     const auto committed = [this] {
         m_depth = 0;
+        leftTransaction();
         dropHeldTotals();
         endTurn();
         writeCache(false);
@@ -1640,8 +1669,13 @@ void Database::rollback()
 {
     if (m_depth <= 0)
         return;
-    if (m_link)
-        m_link->discard();   // undone with the level; a lost connection is noted
+    if (m_link) {
+        // Undone with the level; a lost connection is only noted here.
+        const bool quiet = m_quietLoss;
+        m_quietLoss = true;
+        m_link->discard();
+        m_quietLoss = quiet;
+    }
     if (m_failedAt >= m_depth)
         m_failedAt = 0;   // what failed inside is undone with this level
     --m_depth;
@@ -1656,6 +1690,8 @@ void Database::rollback()
         }
         heldLevelEnded(m_depth, false);
     }
+    if (m_depth == 0)
+        leftTransaction();
     if (m_lost) {
         // The server rolled back when the connection went.
         if (m_depth == 0)
@@ -1741,16 +1777,17 @@ bool TurnWaitProgress::mustStop()
     return m_cancelled || ms >= m_limits.giveUpMs;
 }
 
-void TurnWaitProgress::fail(const QString& held)
+void TurnWaitProgress::fail(const QString& held, const QString& holder)
 {
     if (m_shown)
         HideProgress();
     m_shown = false;
     if (m_cancelled)
         throw EAppErr(QStringLiteral("已停止等待其它工作站, 资料未存档"));
-    throw EDbError(QStringLiteral("%1 被其它工作站占用超过 %2 秒, 资料未存档; 请确认其它工作站没有停在存档中")
+    throw EDbError(QStringLiteral("%1 被其它工作站占用超过 %2 秒, 资料未存档; %3")
                        .arg(held)
-                       .arg(m_limits.giveUpMs / 1000));
+                       .arg(m_limits.giveUpMs / 1000)
+                       .arg(holder.isEmpty() ? QStringLiteral("请确认其它工作站没有停在存档中") : holder));
 }
 
 } // namespace qw

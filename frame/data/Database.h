@@ -18,6 +18,8 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace qw {
@@ -25,6 +27,7 @@ namespace qw {
 class KeyedTotals;
 class PlannerStatistics;
 class ServerLink;
+class TurnWaitProgress;
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
@@ -139,10 +142,16 @@ public:
     // served in the order they asked; a wait longer than a moment shows the
     // progress window with a cancel, and one longer than the wait limit ends
     // in EDbError. A failed outermost commit is rolled back before its error
-    // passes on: the next transaction starts clean. On the server, when the
-    // connection goes with COMMIT on its way, commit() asks the server once
-    // it is back (within the wait limit) and returns if it had committed;
-    // otherwise EDbError says the work was not stored, or that it may have been.
+    // passes on: the next transaction starts clean.
+    // On the server a save cut off from it ends in ESaveCut, given only once
+    // the server is back or the wait limit is reached (progress and cancel
+    // as above), and only once this workstation's old session on the server
+    // is gone, so nothing it sent can still land: begin() waits for a server
+    // away to come back, then goes on; a connection lost inside the
+    // transaction fails it as not saved; one lost with COMMIT on its way (or
+    // COMMIT not answered within the wait) is asked about: commit() returns
+    // if the server had committed, else says it did not, or that it may
+    // have (server not back in time).
     void begin();
     void commit();
     void rollback();
@@ -196,9 +205,15 @@ public:
     // How long a write waits for another workstation (milliseconds): the
     // progress window shows after `showProgressMs`, the write is given up
     // after `giveUpMs`; a statement waits as long for a reader to finish.
+    // On a server a save waits as long for the server to come back or to
+    // answer its COMMIT, and a link gone silent is found out within it. A
+    // session of the server stopped in the middle of a save for
+    // `idleInSaveMs` (its workstation frozen, or cut off where no keepalive
+    // reaches) is ended by the server, freeing what it held.
     struct WaitLimits {
         int showProgressMs = 1000;
         int giveUpMs = 30000;
+        int idleInSaveMs = 60000;
     };
     static void setWaitLimits(const WaitLimits& limits);
     static WaitLimits waitLimits();
@@ -281,17 +296,30 @@ private:
     static std::shared_ptr<Database> connectSchema(const QString& folder, const QString& root, const QString& server,
                                                    bool readOnly);
     void connectServer();
+    // A new connection in place of the lost one, at once (no wait).
+    void reconnectNow();
     // A lost connection is made anew; outside a transaction also one the
     // server closed while it stood idle (it stopped and started again
     // meanwhile): nothing was waiting on it, so the work about to start
-    // goes to the server that is back instead of failing once.
+    // goes to the server that is back instead of failing once. A server not
+    // back yet is waited for (progress and cancel, within the wait limit),
+    // then ESaveCut. Inside a transaction the loss fails it (failLostSave).
     void reconnectIfLost();
     void reconnectIfDropped()
     {
         if (m_lost || (m_depth == 0 && onServer()))
             reconnectIfLost();
+        if (s_openOnServer > (m_inOpenList ? 1 : 0))
+            keepOthersAwake();
     }
+    // Connections in an outermost transaction on a server (keepOthersAwake).
+    static inline int s_openOnServer = 0;
+    bool m_inOpenList = false;
+    void enteredTransaction();
+    void leftTransaction();
     void waitForServerTurn();
+    // Who holds the folder's save lock, as the others' message tells it.
+    QString saveLockHolder();
     // COMMIT on the server; EDbError unless the server committed.
     void commitOnServer();
     // A transaction that wrote marks its commit, just before COMMIT, as its
@@ -301,7 +329,33 @@ private:
     // with the transaction marked as `serial` under `key`, asked on a new
     // connection once the server is back within the wait for a save.
     enum class CommitOutcome { Committed, NotCommitted, Unknown };
-    CommitOutcome lostCommitOutcome(const QString& key, quint64 serial, QString* unknownWhy);
+    CommitOutcome lostCommitOutcome(const QString& key, quint64 serial, QString* unknownWhy, bool* serverBack);
+    // The server asked on a connection of its own, on a thread of its own
+    // while the progress window counts (ServerCheck.cpp): once it takes
+    // connections again, this connection's old session there is ended and
+    // gone; with `markKey`, the mark is then read under the folder's save
+    // lock (no transaction of the old session can be open any more).
+    struct ServerCheck {
+        bool back = false;        // the server answered and the old session is gone
+        bool cancelled = false;   // the user stopped waiting
+        bool refused = false;     // the server answers but takes no connection of this user
+        bool oldSessionLeft = false;   // back, but the old session would not end in time
+        bool markRead = false;
+        QString mark;             // the mark's serial, empty when none
+        QString error;
+    };
+    ServerCheck checkServer(TurnWaitProgress& wait, const QString& markKey = QString());
+    // The connection was lost inside a transaction, before its COMMIT: once
+    // the server is back or the wait ends, ESaveCut says nothing was saved.
+    [[noreturn]] void failLostSave(const QString& detail);
+    // Ends the session of a connection lost before (it may still hold the
+    // folder's save lock), from the connection made in its place.
+    void endOldSession(qint64 pid, qint64 started);
+    // Other connections of this process waiting in an open transaction
+    // (while this one does the work of a step that writes both) answer the
+    // server now and then, so that it never takes them for stopped ones.
+    void keepOthersAwake();
+    static QString workstationName();
     void copyRowsFrom(Database& source, const QString& sourceName, const TableDef& def);
     void afterExplicitCounters(const TableDef& def);
     QStringList serverColumns(const QString& table);
@@ -321,6 +375,18 @@ private:
     QString m_schema;
     qint64 m_lockKey = 0;
     mutable bool m_lost = false;   // the server connection went away
+    // A loss found now is told by the caller (the begin, commit or rollback
+    // under way), not waited out where it is found.
+    bool m_quietLoss = false;
+    // The loss inside the open transaction was told: what was said.
+    bool m_lossTold = false;
+    bool m_lossServerBack = false;
+    QString m_lossText;
+    // This connection's session on the server (pid, start in microseconds)
+    // and the settings it was made with, to reach the server again on another.
+    qint64 m_backendPid = 0;
+    qint64 m_backendStart = 0;
+    std::vector<std::pair<std::string, std::string>> m_connSettings;
     QString m_commitKey;           // this connection's mark of its commits
     bool m_commitMarked = false;
     QString m_connName;

@@ -24,13 +24,21 @@
 #include <QSettings>
 #include <QSqlDriver>
 #include <QSqlRecord>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
+#include <algorithm>
+#include <optional>
 #include <atomic>
 #include <cstdio>
 
 namespace qw {
+
+namespace {
+// pg_current_xact_id_if_assigned(), which marks a save's commit, came with 13.
+constexpr int kLowestServerVersion = 130000;
+} // namespace
 
 const QString& Database::serverSettingFileName()
 {
@@ -250,7 +258,21 @@ void Database::connectServer()
     // The driver runs statements of its own on the new connection before its
     // notices can be routed (libpq would print them on the terminal): the
     // server keeps its warnings back until they are (below).
-    QString options = QStringLiteral("connect_timeout=10;application_name=qiwu;options=-cclient_min_messages=error");
+    // A link that goes silent (a cable pulled, a workstation or the server
+    // gone without a word) is found out within the wait for a save: the
+    // system's probes of an idle link, and a bound on data sent and never
+    // acknowledged. The server is asked for the same below.
+    const WaitLimits limits = waitLimits();
+    const int probeAfter = std::max(1, limits.giveUpMs / 3000);
+    const int probeEvery = std::max(1, limits.giveUpMs / 9000);
+    const int unacknowledged = std::max(1000, limits.giveUpMs * 2 / 3);
+    QString options = QStringLiteral("connect_timeout=10;application_name=%1;options=-cclient_min_messages=error;"
+                                     "keepalives=1;keepalives_idle=%2;keepalives_interval=%3;keepalives_count=3;"
+                                     "tcp_user_timeout=%4")
+                          .arg(workstationName())
+                          .arg(probeAfter)
+                          .arg(probeEvery)
+                          .arg(unacknowledged);
     if (conn.contains(QStringLiteral("service")))
         options += QStringLiteral(";service=") + conn.value(QStringLiteral("service"));
     m_db.setConnectOptions(options);
@@ -284,22 +306,56 @@ void Database::connectServer()
         throw EDbError(QStringLiteral("无法连线资料库伺服器 (%1): 请确认伺服器已启动, 连线设定与密码 (~/.pgpass) 正确")
                            .arg(m_server),
                        m_db.lastError().text());
+    const int version = ServerLink::serverVersion(*this);
+    if (version < kLowestServerVersion) {
+        m_db.close();
+        throw EDbError(QStringLiteral("资料库伺服器 (%1) 的 PostgreSQL 版本为 %2.%3, 本系统需要 PostgreSQL %4 或更新的版本")
+                           .arg(m_server)
+                           .arg(version / 10000)
+                           .arg(version % 10000)
+                           .arg(kLowestServerVersion / 10000));
+    }
     m_commitKey = QStringLiteral("commit %1%2")
                       .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
                       .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
     m_commitMarked = false;
+    m_connSettings = ServerLink::settingsOf(*this);
     ServerLink::noticesToLog(*this);
     // Its warnings from now on go to the log (a shutdown, a connection it ends).
-    // Settings are not statements the server prepares. A statement waiting
+    // Settings are not statements the server prepares; they go in one round
+    // trip with the question of which session this is. A statement waiting
     // for what another connection holds (of another workstation, or of this
     // one: its second connection's wait would never end) gives up as a
-    // save waiting for its turn does.
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("SET client_min_messages TO warning"))
-        || !q.exec(QStringLiteral("SET lock_timeout = %1").arg(waitLimits().giveUpMs))
-        || !q.exec(QStringLiteral("SET search_path TO %1").arg(schemaSql(m_schema)))
-        || (m_readOnly && !q.exec(QStringLiteral("SET default_transaction_read_only TO on"))))
-        fail(q, QString());
+    // save waiting for its turn does. A session stopped inside a transaction
+    // for long, or whose link the server finds dead, is ended by the server.
+    QStringList script{QStringLiteral("SET client_min_messages TO warning"),
+                       QStringLiteral("SET lock_timeout = %1").arg(limits.giveUpMs),
+                       QStringLiteral("SET search_path TO %1").arg(schemaSql(m_schema)),
+                       QStringLiteral("SET idle_in_transaction_session_timeout = %1").arg(limits.idleInSaveMs),
+                       QStringLiteral("SET tcp_keepalives_idle = %1").arg(probeAfter),
+                       QStringLiteral("SET tcp_keepalives_interval = %1").arg(probeEvery),
+                       QStringLiteral("SET tcp_keepalives_count = 3"),
+                       QStringLiteral("SET tcp_user_timeout = %1").arg(unacknowledged)};
+    if (version >= 140000)
+        script << QStringLiteral("SET client_connection_check_interval = %1").arg(std::max(1000, limits.giveUpMs / 6));
+    if (m_readOnly)
+        script << QStringLiteral("SET default_transaction_read_only TO on");
+    script << QStringLiteral("SELECT pg_backend_pid(), (extract(epoch FROM backend_start) * 1000000)::bigint "
+                             "FROM pg_stat_activity WHERE pid = pg_backend_pid()");
+    QList<QByteArray> session;
+    const QSqlError error = ServerLink::runScript(*this, script.join(QStringLiteral("; ")).toUtf8(), &session);
+    if (error.isValid())
+        fail(error, QString());
+    m_backendPid = session.value(0).toLongLong();
+    m_backendStart = session.value(1).toLongLong();
+}
+
+QString Database::workstationName()
+{
+    // Shown to the others as what holds them (the server keeps it ASCII).
+    QString host = QSysInfo::machineHostName();
+    host.removeIf([](QChar c) { return !(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-') && c != QLatin1Char('.'); });
+    return (QStringLiteral("qiwu@") + host).left(63);
 }
 
 void Database::reconnectIfLost()
@@ -310,14 +366,54 @@ void Database::reconnectIfLost()
         m_lost = true;
     if (!m_lost)
         return;
-    if (m_depth > 0)
+    if (m_depth > 0) {
+        if (!m_quietLoss)
+            failLostSave(QString());
         throw EDbError(QStringLiteral("与资料库伺服器的连线已中断, 资料未存档; 所作的修改已由伺服器还原"));
+    }
+    // A server away (a restart, a stop, the network) is waited for as
+    // another workstation's save is, then the work goes on; nothing was
+    // sent on the new connection yet.
+    std::optional<TurnWaitProgress> away;
+    for (bool checked = false;;) {
+        try {
+            reconnectNow();
+            return;
+        } catch (const EDbError& e) {
+            // Answered the check, yet refused here: not a matter of waiting.
+            if (checked)
+                throw;
+            if (!away)
+                away.emplace(waitLimits(), QStringLiteral("等候资料库伺服器"),
+                             QStringLiteral("与资料库伺服器的连线中断, 等候伺服器恢复, 已等候 %1 秒..."));
+            const ServerCheck c = checkServer(*away);
+            if (c.refused)
+                throw;
+            if (c.cancelled)
+                throw ESaveCut(ESaveCut::NotSaved, false, QStringLiteral("已停止等候资料库伺服器, 资料未存档"), e.detail());
+            if (!c.back)
+                throw ESaveCut(ESaveCut::NotSaved, false,
+                               QStringLiteral("无法连线资料库伺服器 (%1): 等候 %2 秒后伺服器仍未恢复, 资料未存档; "
+                                              "请确认伺服器已启动及网路正常后再试一次")
+                                   .arg(m_server)
+                                   .arg(waitLimits().giveUpMs / 1000),
+                               e.detail());
+            checked = true;
+        }
+    }
+}
+
+void Database::reconnectNow()
+{
     static std::atomic<int> counter{0};
+    const qint64 oldPid = m_backendPid;
+    const qint64 oldStart = m_backendStart;
     dropConnection();
     m_connName = QStringLiteral("qwpgr%1").arg(++counter);
     m_lost = false;
     try {
         connectServer();
+        endOldSession(oldPid, oldStart);
         loadDefs();
     } catch (...) {
         m_lost = true;
@@ -338,7 +434,7 @@ void Database::waitForServerTurn()
         if (got)
             break;
         if (wait.mustStop())
-            wait.fail(QStringLiteral("资料目录 %1").arg(QDir::toNativeSeparators(m_folder)));
+            wait.fail(QStringLiteral("资料目录 %1").arg(QDir::toNativeSeparators(m_folder)), saveLockHolder());
         QThread::msleep(wait.elapsed() < 200 ? 5 : 20);
     }
 }
@@ -377,97 +473,81 @@ void Database::commitOnServer()
     const QString key = m_commitKey;
     bool sent = false;
     try {
+        m_quietLoss = true;
         ServerLink* link = serverLink();
         if (!m_readOnly)
             markCommit();
         link->sendPlain("COMMIT");
         sent = true;
-        link->settle();
+        link->settleCommit();
+        m_quietLoss = false;
         return;
     } catch (const EDbError& e) {
+        m_quietLoss = false;
         m_depth = 0;
         m_failedAt = 0;
+        leftTransaction();
         dropHeldTotals();
-        // A connection lost with COMMIT on its way: the server may have
-        // committed and only its answer gone. The user is told what it did.
-        if (m_lost && sent) {
+        if (m_lost && !sent && m_lossTold) {
+            // Lost before, and said so then.
+            dropConnection();
+            touch();
+            throw ESaveCut(ESaveCut::NotSaved, m_lossServerBack, m_lossText, e.detail());
+        }
+        if (m_lost) {
+            // The server undid it, or may have committed it with only its
+            // answer gone: the user is told what it did, once it can be asked.
             QString why;
-            // A connection that cannot write has nothing to lose.
-            switch (m_readOnly ? CommitOutcome::Committed : lostCommitOutcome(key, m_serial, &why)) {
+            bool back = false;
+            CommitOutcome outcome = CommitOutcome::NotCommitted;
+            if (m_readOnly) {
+                outcome = CommitOutcome::Committed;   // a connection that cannot write has nothing to lose
+            } else if (sent) {
+                outcome = lostCommitOutcome(key, m_serial, &why, &back);
+            } else {
+                TurnWaitProgress wait(waitLimits(), QStringLiteral("等候资料库伺服器"),
+                                      QStringLiteral("与资料库伺服器的连线中断, 存档未完成; 等候伺服器恢复, 已等候 %1 秒..."));
+                back = checkServer(wait).back;
+            }
+            const QString where = QDir::toNativeSeparators(m_folder);
+            switch (outcome) {
             case CommitOutcome::Committed:
                 // Nothing for the user to do; the log keeps what happened.
                 if (!m_readOnly)
                     WriteExceptionLog(QStringLiteral("EDbError"),
                                       QStringLiteral("存档送出后与资料库伺服器的连线中断, 伺服器确认资料目录 %1 的存档已完成 [%2]")
-                                          .arg(QDir::toNativeSeparators(m_folder), e.detail()));
+                                          .arg(where, e.detail()));
                 return;
             case CommitOutcome::Unknown:
-                throw EDbError(QStringLiteral("存档结果不明: 存档送出后与资料库伺服器的连线中断, %1, "
+                dropConnection();
+                touch();
+                throw ESaveCut(ESaveCut::Unknown, back,
+                               QStringLiteral("存档结果不明: 存档送出后与资料库伺服器的连线中断, %1, "
                                               "资料目录 %2 的这次存档可能已完成, 也可能未完成; "
                                               "请在伺服器恢复后先查询刚才存档的资料 (如凭证查询), "
                                               "确认没有存入时再存档一次, 以免重复")
-                                   .arg(why, QDir::toNativeSeparators(m_folder)),
+                                   .arg(why, where),
                                e.detail());
             case CommitOutcome::NotCommitted:
                 break;
             }
-        }
-        if (m_lost) {
             // The server undid it with the connection; nothing more is sent there.
             dropConnection();
             touch();
-        } else {
-            // Refused: a failed COMMIT has ended the transaction, a failed mark not yet.
-            if (m_link && m_link->transactionOpen()) {
-                QSqlQuery q(m_db);
-                q.exec(QStringLiteral("ROLLBACK"));
-            }
-            afterRollback();
+            throw ESaveCut(ESaveCut::NotSaved, back,
+                           QStringLiteral("存档未完成, 所作的修改已还原: 与资料库伺服器的连线已中断, 资料目录 %1 的资料未存档, "
+                                          "这次存档没有任何部分留在伺服器上; %2")
+                               .arg(where, back ? QStringLiteral("伺服器已恢复, 请再存档一次")
+                                                : QStringLiteral("请确认伺服器及网路正常后再存档一次")),
+                           e.detail());
         }
+        // Refused: a failed COMMIT has ended the transaction, a failed mark not yet.
+        if (m_link && m_link->transactionOpen()) {
+            QSqlQuery q(m_db);
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+        afterRollback();
         throw EDbError(QStringLiteral("存档未完成, 所作的修改已还原: %1").arg(e.message()), e.detail());
-    }
-}
-
-Database::CommitOutcome Database::lostCommitOutcome(const QString& key, quint64 serial, QString* unknownWhy)
-{
-    // A server back after a stop has recovered what it had committed; one
-    // that went on running ends the old connection's transaction either way.
-    TurnWaitProgress wait(waitLimits(), QStringLiteral("确认存档结果"),
-                          QStringLiteral("与资料库伺服器的连线中断, 等候伺服器恢复以确认存档是否完成, 已等候 %1 秒..."));
-    for (;;) {
-        bool asked = false;
-        QString found;
-        try {
-            reconnectIfLost();
-            // Waits while the transaction is still at work (it holds the
-            // mark's row, or its key when new), then reads the mark as the
-            // transaction left it (none when it wrote nothing); a mark not
-            // there is made, and taken away below.
-            read(QStringLiteral("INSERT INTO _QW_META (K, V) VALUES (CAST(? AS text), '') "
-                                "ON CONFLICT (K) DO UPDATE SET V = _QW_META.V RETURNING split_part(V, ' ', 1)"),
-                 {key}, QStringLiteral("_QW_META"), [&found](const Statement& st) { found = st.textAt(0); });
-            asked = true;
-        } catch (const EDbError&) {
-            if (!m_lost) {
-                // Another answer than the mark (such as a wait given up).
-                *unknownWhy = QStringLiteral("伺服器未能答复其结果");
-                return CommitOutcome::Unknown;
-            }
-        }
-        if (asked) {
-            try {
-                run(QStringLiteral("DELETE FROM _QW_META WHERE K = ?"), {key}, QStringLiteral("_QW_META"));
-            } catch (const EDbError&) {
-                // Only tidying: a later connection's first commit takes it away.
-            }
-            return found == QString::number(serial) ? CommitOutcome::Committed : CommitOutcome::NotCommitted;
-        }
-        if (wait.mustStop()) {
-            *unknownWhy = wait.cancelled() ? QStringLiteral("已停止等候伺服器恢复")
-                                           : QStringLiteral("伺服器 %1 秒内未恢复").arg(waitLimits().giveUpMs / 1000);
-            return CommitOutcome::Unknown;
-        }
-        QThread::msleep(wait.elapsed() < 1000 ? 20 : 100);
     }
 }
 
@@ -931,6 +1011,9 @@ void Database::failOnServer(const QSqlError& error, const QString& table) const
                            || has("could not receive data") || has("connection")));
     if (lost) {
         m_lost = true;
+        // Inside a save: said once the server is back, or the wait ends.
+        if (m_depth > 0 && !m_quietLoss)
+            const_cast<Database*>(this)->failLostSave(err);
         throw EDbError(QStringLiteral("与资料库伺服器的连线已中断, 资料目录 %1 的资料未存档, 未完成的修改已由伺服器还原; "
                                       "请确认伺服器及网路正常后再存档一次")
                            .arg(where),

@@ -137,10 +137,15 @@ private:
     std::map<std::string, PGconn*> m_connections;   // the worker's own
 };
 
+QString refreshFailed(const QString& why)
+{
+    return QStringLiteral("存档已完成, 资料已存入; 之后资料库伺服器的统计资料未能更新 (只影响报表的速度) [%1]").arg(why);
+}
+
 void logFailures()
 {
     for (const QString& f : Analyser::instance().takeFailures())
-        WriteExceptionLog(QStringLiteral("EDbError"), QStringLiteral("资料库伺服器的统计资料未能更新 [%1]").arg(f));
+        WriteExceptionLog(QStringLiteral("EDbError"), refreshFailed(f));
 }
 
 } // namespace
@@ -250,9 +255,11 @@ void PlannerStatistics::committed()
             analyse(due);
     } catch (const QwError& e) {
         // The save is committed: only the plans of the next reports suffer.
-        WriteExceptionLog(QStringLiteral("EDbError"), e.message() + QStringLiteral(" [") + e.detail() + QLatin1Char(']'));
+        // The words a failed save would have had (not saved, undone) are
+        // not this one's: the log says what happened.
+        WriteExceptionLog(QStringLiteral("EDbError"), refreshFailed(e.detail().isEmpty() ? e.message() : e.detail()));
     } catch (const std::exception& e) {
-        WriteExceptionLog(QStringLiteral("std::exception"), QString::fromLocal8Bit(e.what()));
+        WriteExceptionLog(QStringLiteral("std::exception"), refreshFailed(QString::fromLocal8Bit(e.what())));
     }
 }
 

@@ -30,6 +30,8 @@ void EditWithRetry(Table& t)
         try {
             t.edit();
             return;
+        } catch (const ESaveCut&) {
+            throw;   // the server's link, not another workstation's edit
         } catch (const EDbError&) {
             if (attempt == kEditRetries)
                 break;

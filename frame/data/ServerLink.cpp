@@ -2,10 +2,13 @@
 
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
+#include "frame/shell/TurnWaitProgress.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
 #include <atomic>
+#include <cerrno>
+#include <optional>
 #include <libpq-fe.h>
 #include <poll.h>
 
@@ -75,6 +78,48 @@ bool ServerLink::closedByServer(PGconn* conn)
     return PQstatus(conn) != CONNECTION_OK;
 }
 
+int ServerLink::serverVersion(Database& db)
+{
+    PGconn* conn = nativeConnection(db);
+    return conn ? PQserverVersion(conn) : 0;
+}
+
+std::vector<std::pair<std::string, std::string>> ServerLink::settingsOf(Database& db)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    PGconn* conn = nativeConnection(db);
+    if (!conn)
+        return out;
+    PQconninfoOption* options = PQconninfo(conn);
+    for (PQconninfoOption* o = options; o && o->keyword; ++o)
+        if (o->val && *o->val)
+            out.emplace_back(o->keyword, o->val);
+    PQconninfoFree(options);
+    return out;
+}
+
+QSqlError ServerLink::runScript(Database& db, const QByteArray& script, QList<QByteArray>* row)
+{
+    PGconn* conn = nativeConnection(db);
+    if (!conn)
+        return QSqlError(QStringLiteral("no connection to the server"), QString(), QSqlError::ConnectionError);
+    PGresult* r = PQexec(conn, script.constData());
+    const ExecStatusType st = PQresultStatus(r);
+    QSqlError error;
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+        const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        const QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
+        error = QSqlError(code ? QString() : QStringLiteral("server closed the connection"), text,
+                          code ? QSqlError::StatementError : QSqlError::ConnectionError,
+                          QString::fromLatin1(code ? code : ""));
+    } else if (row && PQntuples(r) > 0) {
+        for (int c = 0; c < PQnfields(r); ++c)
+            row->append(QByteArray(PQgetvalue(r, 0, c), PQgetlength(r, 0, c)));
+    }
+    PQclear(r);
+    return error;
+}
+
 ServerLink::ServerLink(Database& db, pg_conn* conn)
     : m_db(db), m_conn(conn), m_generation(++generations), m_connection(++connections)
 {
@@ -103,6 +148,8 @@ void ServerLink::enter()
 
 void ServerLink::lost(const char* what)
 {
+    if (m_gaveUp)
+        what = "no answer from the server within the wait";
     m_broken = true;
     for (Entry& e : m_queue)
         if (e.slot)
@@ -192,6 +239,33 @@ void ServerLink::settle()
     readAll(true);
 }
 
+void ServerLink::settleCommit()
+{
+    if (m_queue.empty() && !m_inPipeline)
+        return;
+    readAll(true, true);
+}
+
+PGresult* ServerLink::nextResult()
+{
+    // Only what has come is read: a link gone silent (no answer, no reset:
+    // a server hanging, a network dropping everything) would keep the
+    // program waiting as long as the system retries.
+    while (m_answerWait && PQisBusy(m_conn)) {
+        pollfd ready{PQsocket(m_conn), POLLIN, 0};
+        const int n = ::poll(&ready, 1, 50);
+        if (n > 0 && PQconsumeInput(m_conn) != 1)
+            break;   // lost: PQgetResult says so
+        if (n < 0 && errno != EINTR)
+            break;
+        if (n == 0 && m_answerWait->mustStop()) {
+            m_answerWait = nullptr;
+            m_gaveUp = true;
+        }
+    }
+    return m_gaveUp ? nullptr : PQgetResult(m_conn);
+}
+
 void ServerLink::discard()
 {
     if (m_broken) {
@@ -213,7 +287,7 @@ PGresult* ServerLink::gathered(PGresult* first)
     // its rows come one by one, then an empty answer closing them.
     std::vector<PGresult*> rows{first};
     PGresult* r = nullptr;
-    while ((r = PQgetResult(m_conn)) && PQresultStatus(r) == PGRES_SINGLE_TUPLE)
+    while ((r = nextResult()) && PQresultStatus(r) == PGRES_SINGLE_TUPLE)
         rows.push_back(r);
     PGresult* out = r && PQresultStatus(r) == PGRES_TUPLES_OK ? PQcopyResult(r, PG_COPYRES_ATTRS) : nullptr;
     if (out) {
@@ -233,8 +307,17 @@ PGresult* ServerLink::gathered(PGresult* first)
     return out;
 }
 
-void ServerLink::readAll(bool report)
+void ServerLink::readAll(bool report, bool bounded)
 {
+    std::optional<TurnWaitProgress> wait;
+    if (bounded)
+        wait.emplace(Database::waitLimits(), QStringLiteral("等候资料库伺服器"),
+                     QStringLiteral("存档已送出, 等候资料库伺服器答复, 已等候 %1 秒..."));
+    struct Unbound {
+        ServerLink& link;
+        ~Unbound() { link.m_answerWait = nullptr; }
+    } unbound{*this};
+    m_answerWait = wait ? &*wait : nullptr;
     std::vector<Entry> queue;
     queue.swap(m_queue);
     if (PQpipelineSync(m_conn) != 1) {
@@ -247,7 +330,7 @@ void ServerLink::readAll(bool report)
     QString noRow;
     for (size_t i = 0; i < queue.size(); ++i) {
         Entry& e = queue[i];
-        PGresult* r = PQgetResult(m_conn);
+        PGresult* r = nextResult();
         if (!r) {
             m_queue.swap(queue);
             lost("could not receive data");
@@ -284,10 +367,10 @@ void ServerLink::readAll(bool report)
             PQclear(r);
         }
         // Each statement's answers end with an empty one.
-        while (PGresult* more = PQgetResult(m_conn))
+        while (PGresult* more = nextResult())
             PQclear(more);
     }
-    PGresult* sync = PQgetResult(m_conn);
+    PGresult* sync = nextResult();
     const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
     if (sync)
         PQclear(sync);

@@ -11,7 +11,11 @@
 #include <QByteArray>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QList>
+#include <QSqlError>
 #include <QString>
+#include <string>
+#include <utility>
 #include <vector>
 
 struct pg_conn;
@@ -20,6 +24,7 @@ struct pg_result;
 namespace qw {
 
 class Database;
+class TurnWaitProgress;
 
 // What the database server says beside its answers: notices of a shutdown,
 // of a connection it ended.
@@ -38,6 +43,15 @@ public:
     // connection shows only when the next statement fails on it.
     static bool closedByServer(Database& db);
     static bool closedByServer(pg_conn* conn);
+    // The server's version as libpq learnt it on connecting (130000 for
+    // 13.0); 0 without a connection.
+    static int serverVersion(Database& db);
+    // The settings the connection was made with (host, port, user, password
+    // typed or read ...), to make another one like it.
+    static std::vector<std::pair<std::string, std::string>> settingsOf(Database& db);
+    // Runs statements given as one text; the first row of the last one's
+    // answer goes to `row`. An invalid error when they all ran.
+    static QSqlError runScript(Database& db, const QByteArray& script, QList<QByteArray>* row);
     ~ServerLink();
     ServerLink(const ServerLink&) = delete;
     ServerLink& operator=(const ServerLink&) = delete;
@@ -81,6 +95,12 @@ public:
     // first failure (EDbError as the data layer words it, EAppErr for a row
     // that was not there), after the whole queue is read.
     void settle();
+    // The same for a COMMIT, whose answer a healthy server gives at once:
+    // the program waits for it no longer than the wait limit (progress and
+    // cancel as for a save's turn), and then takes the connection for lost.
+    void settleCommit();
+    // Nothing sent waits for its answer.
+    bool idle() const { return m_queue.empty() && !m_inPipeline; }
     // Reads and drops every answer (the level is being rolled back); a lost
     // connection is only noted.
     void discard();
@@ -97,8 +117,11 @@ private:
     };
     void enter();
     void lost(const char* what);
-    void readAll(bool report);
+    void readAll(bool report, bool bounded = false);
     pg_result* gathered(pg_result* first);
+    // The next answer; within the COMMIT's bounded wait when one runs.
+    pg_result* nextResult();
+    TurnWaitProgress* m_answerWait = nullptr;
 
     Database& m_db;
     pg_conn* m_conn;
@@ -106,6 +129,7 @@ private:
     quint64 m_connection;
     bool m_inPipeline = false;
     bool m_broken = false;
+    bool m_gaveUp = false;   // no answer came within the bounded wait
     std::vector<Entry> m_queue;
     QHash<QByteArray, QByteArray> m_names;   // text -> name
     int m_nameCounter = 0;

@@ -3,6 +3,7 @@
 //  EAppErr    a user error: its text is shown, it is not written to the exception log.
 //  EDbError   a data-layer failure (missing folder, damaged file, key violation ...):
 //             shown and logged like any unexpected error.
+//  ESaveCut   an EDbError: a save whose link to the database server was cut.
 //  ESilentAbort ends an operation after a message was already shown.
 //  EMyRpErr   a print-layout error.
 #include <QString>
@@ -33,6 +34,27 @@ public:
 class EDbError : public QwError {
 public:
     using QwError::QwError;
+};
+
+// A save the database server's link cut (the server stopped or restarted,
+// the network failed, the server never answered): what became of it once
+// the server was asked, or the wait for it ended. Its text says the same.
+class ESaveCut : public EDbError {
+public:
+    enum Outcome {
+        NotSaved,   // nothing of the save is or will be stored: save it again
+        Unknown,    // it may have been stored: look it up before saving again
+    };
+    // `serverBack`: the server answered again before this was said, so a
+    // save made now goes to it.
+    ESaveCut(Outcome outcome, bool serverBack, const QString& message, const QString& detail = QString())
+        : EDbError(message, detail), m_outcome(outcome), m_serverBack(serverBack) {}
+    Outcome outcome() const { return m_outcome; }
+    bool serverBack() const { return m_serverBack; }
+
+private:
+    Outcome m_outcome;
+    bool m_serverBack;
 };
 
 class EMyRpErr : public QwError {

@@ -22,8 +22,9 @@ public:
     // After a try that did not get the turn: shows and steps the progress;
     // true once the wait must end (cancelled, or waited too long).
     bool mustStop();
-    // Ends a wait that stopped; `held` names what another workstation holds.
-    [[noreturn]] void fail(const QString& held);
+    // Ends a wait that stopped; `held` names what another workstation holds,
+    // `holder` says who holds it and why, when known.
+    [[noreturn]] void fail(const QString& held, const QString& holder = QString());
     qint64 elapsed() const { return m_clock.elapsed(); }
     bool cancelled() const { return m_cancelled; }
 

@@ -7,10 +7,13 @@
 #include "frame/data/Database.h"
 #include "frame/data/PlannerStatistics.h"
 #include "frame/data/Query.h"
+#include "frame/session/ExceptionLog.h"
+#include "support/ServerRelay.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -199,6 +202,52 @@ private Q_SLOTS:
         }
         QSqlDatabase::removeDatabase("other");
         db->exec("RESET lock_timeout");
+    }
+
+    // The connection goes right after a large save's COMMIT was answered,
+    // and the server cannot be reached to refresh its statistics: the save
+    // stands, and the log says that it is stored and only the refresh
+    // failed (not the words of a save that was not).
+    void refreshFailingAfterACommitLogsTheSaveAsStored()
+    {
+        if (!db->onServer())
+            QSKIP("SQLite keeps no such statistics");
+        const QByteArray direct = qgetenv("QW_DATA_SERVER");
+        qwtest::ServerRelay relay(QString::fromUtf8(direct));
+        QVERIFY(relay.isListening());
+        db.reset();
+        Database::releaseAll();
+        qputenv("QW_DATA_SERVER", relay.connection().toUtf8());
+        struct Back {
+            QByteArray direct;
+            ~Back()
+            {
+                Database::releaseAll();
+                Database::setWaitLimits({});
+                qputenv("QW_DATA_SERVER", direct);
+            }
+        } back{direct};
+        db = root->yearDb();
+        Database::setWaitLimits({100, 500});
+        QFile log(ExceptionLogPath());
+        const qint64 logged = log.exists() ? log.size() : 0;
+        relay.cutAtNextCommit(qwtest::ServerRelay::Cut::AnswerPassed);
+        relay.refuseConnections(true);
+        {
+            Transaction tx(db);
+            BulkInsert ins(db, "TSTSTAT", {"NO", "AMT"});
+            for (int i = 0; i < 200; ++i)
+                ins.insert({++next, 1.5});
+            tx.commit();
+        }
+        QVERIFY(relay.hasCut());
+        relay.refuseConnections(false);
+        QCOMPARE(count(db), 200);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        log.seek(logged);
+        const QString entries = QString::fromUtf8(log.readAll());
+        QVERIFY2(entries.contains(QStringLiteral("存档已完成, 资料已存入; 之后资料库伺服器的统计资料未能更新")), qPrintable(entries));
+        QVERIFY2(!entries.contains(QStringLiteral("未存档")), qPrintable(entries));
     }
 
     // The analysis fails (here a function of an index that refuses while a

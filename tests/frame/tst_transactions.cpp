@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
 #include <optional>
 
@@ -178,6 +179,89 @@ private Q_SLOTS:
         addRow(db, "000000001", "HERE");
         lock.commit();
         QCOMPARE(rows(db), 1);
+    }
+
+    // A workstation stopped in the middle of a save (its program frozen, or
+    // its link gone where the server cannot see it) holds up the others: they
+    // are told who holds them and for how long it has not moved, and once it
+    // has not moved for the limit the server ends its session, freeing the
+    // folder, so a save waiting meanwhile goes through.
+    void stoppedWorkstationIsNamedThenEndedByTheServer()
+    {
+        if (!db->onServer())
+            QSKIP("a data file's lock goes with the process that holds it");
+        QProcess holder;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QW_TEST_WAIT_LIMITS", "1000,30000,8000");
+        holder.setProcessEnvironment(env);
+        QVERIFY(startUntil(holder, {"crash", root->yearDir(), "3"}, "READY"));
+        Database::setWaitLimits({100, 500});
+        try {
+            SaveLock lock(db, "TSTSEQ");
+            QFAIL("the lock was taken while another workstation held it");
+        } catch (const EDbError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("被其它工作站占用超过")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("占用者: 工作站 ")) && e.message().contains(QStringLiteral("停顿")),
+                     qPrintable(e.message()));
+        }
+        // Waiting far longer than the holder's limit: the server frees the folder first.
+        Database::setWaitLimits({100, 120000});
+        {
+            SaveLock lock(db, "TSTSEQ");
+            addRow(db, "000000001", "HERE");
+            lock.commit();
+        }
+        QCOMPARE(rows(db, "HERE"), 1);
+        QCOMPARE(rows(db, "crash"), 0);
+        holder.kill();
+        QVERIFY(holder.waitForFinished(10000));
+    }
+
+    // The wait for a COMMIT's answer is the program's own; any other
+    // statement, a long report's on a busy server, runs as long as it takes.
+    void longStatementsAreNotCutByTheWaitForCommit()
+    {
+        if (!db->onServer())
+            QSKIP("no link to a server");
+        Database::setWaitLimits({100, 300});
+        QSqlQuery slow = db->exec("SELECT pg_sleep(1)");
+        slow.finish();
+        {
+            Transaction tx(db);
+            addRow(db, "000000001", "HERE");
+            QSqlQuery inside = db->exec("SELECT pg_sleep(1)");
+            inside.finish();
+            tx.commit();
+        }
+        QCOMPARE(rows(db, "HERE"), 1);
+    }
+
+    // A step writing two folders holds a transaction on each; while it works
+    // on one, the other's session waits in its transaction, and the server
+    // must not take it for a workstation that stopped.
+    void otherOpenTransactionsOfTheProgramStayAlive()
+    {
+        if (!db->onServer())
+            QSKIP("no sessions on a data file");
+        const auto other = root->rootDb();
+        other->createTable(seqDefTransactions());
+        Database::setWaitLimits({100, 5000, 2000});
+        Transaction outer(other);
+        addRow(other, "000000001", "OTHER");
+        {
+            Transaction tx(db);
+            QElapsedTimer working;
+            working.start();
+            // Well past the limit at work on this folder alone.
+            for (int i = 1; working.elapsed() < 5000; ++i) {
+                addRow(db, QStringLiteral("%1").arg(i, 9, 10, QLatin1Char('0')), "HERE");
+                QThread::msleep(20);
+            }
+            tx.commit();
+        }
+        outer.commit();
+        QCOMPARE(rows(other, "OTHER"), 1);
+        QVERIFY(rows(db, "HERE") > 0);
     }
 
     // Work joined to an open transaction has no savepoint of its own: when it

@@ -1,5 +1,6 @@
 // A second workstation for tests: opens a year folder of a test data root and
-// does one job on it, printing what it saw.
+// does one job on it, printing what it saw (QW_TEST_WAIT_LIMITS sets its waits,
+// see main).
 //   qw_dbworker lock <yearDir> <user> <table> <key>    take the record lock
 //   qw_dbworker newrecords <yearDir> <count> <tag>      append rows numbered under the save lock
 //   qw_dbworker crash <yearDir> <count>                 write rows in one save, then wait to be killed
@@ -213,6 +214,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     PrintingPort port;   // installs itself
     const QStringList a = app.arguments();
+    // QW_TEST_WAIT_LIMITS "show,giveUp,idleInSave" (milliseconds): the waits
+    // of this workstation and of its sessions on the server.
+    const QStringList limits = qEnvironmentVariable("QW_TEST_WAIT_LIMITS").split(QLatin1Char(','));
+    if (limits.size() == 3)
+        Database::setWaitLimits({limits[0].toInt(), limits[1].toInt(), limits[2].toInt()});
     try {
         const QString job = a.value(1);
         if (job == QLatin1String("lock"))

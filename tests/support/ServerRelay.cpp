@@ -1,9 +1,11 @@
 #include "support/ServerRelay.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtEndian>
 #include <libpq-fe.h>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <list>
@@ -89,6 +91,11 @@ struct Link {
     bool ended = false;
     bool cut = false;         // ended by the relay: nothing more passes
     bool held = false;        // its COMMIT held back: only dropHeld() ends it
+    bool silent = false;      // nothing more reaches the program
+    bool clientGone = false;  // the program's end closed; the server's kept
+    QByteArray late;          // the batch held back from the server
+    qint64 lateAt = -1;       // when it goes (ms of the relay's clock); -1 never
+    bool lateSent = false;
 };
 
 // Reads what has come; false at the end of the stream.
@@ -110,7 +117,8 @@ bool drain(int fd, QByteArray& into)
 void flush(int fd, QByteArray& out)
 {
     while (!out.isEmpty()) {
-        const ssize_t n = ::write(fd, out.constData(), size_t(out.size()));
+        // A peer gone is only an end, never a signal that ends the test.
+        const ssize_t n = ::send(fd, out.constData(), size_t(out.size()), MSG_NOSIGNAL);
         if (n > 0)
             out.remove(0, n);
         else if (n < 0 && errno == EINTR)
@@ -166,6 +174,15 @@ void ServerRelay::serve()
 {
     const sockaddr_un server = socketAddress(setting(m_server, "host"), setting(m_server, "port", QStringLiteral("5432")));
     std::list<Link> links;
+    QElapsedTimer clock;
+    clock.start();
+    const auto closeClient = [](Link& l) {
+        if (l.client >= 0)
+            ::close(l.client);
+        l.client = -1;
+        l.clientGone = true;
+        l.toClient.clear();
+    };
     const auto end = [this](Link& l, bool cut) {
         l.ended = true;
         if (cut) {
@@ -195,9 +212,26 @@ void ServerRelay::serve()
             const QByteArray message = takeMessage(in);
             if (message.isEmpty())
                 return;
-            if (m_cut != Cut::None
-                && (m_part ? statementOf(message).contains(m_statement) : statementOf(message) == m_statement)) {
+            const QByteArray text = m_cut != Cut::None ? statementOf(message) : QByteArray();
+            if (m_cut != Cut::None && (m_partOnly ? text.contains(m_statement) : text == m_statement)) {
                 const Cut how = m_cut.exchange(Cut::None);
+                if (how == Cut::Vanish || how == Cut::LateBatch) {
+                    // The batch stays here; the program hears its end at once.
+                    l.late = l.toServer + message + in;
+                    l.toServer.clear();
+                    in.clear();
+                    if (how == Cut::LateBatch)
+                        l.lateAt = clock.elapsed() + m_lateMs;
+                    closeClient(l);
+                    m_done = true;
+                    return;
+                }
+                if (how == Cut::Silent) {
+                    l.silent = true;
+                    m_done = true;
+                    l.toServer += message;
+                    continue;
+                }
                 if (how == Cut::BeforeCommit || how == Cut::Hold) {
                     // What came before it (in the same batch) still goes.
                     flush(l.server, l.toServer);
@@ -230,6 +264,17 @@ void ServerRelay::serve()
             const QByteArray message = takeMessage(in);
             if (message.isEmpty())
                 return;
+            if (l.clientGone) {
+                // Answers to nobody; a late batch is done once answered.
+                if (l.lateSent && message.at(0) == 'Z') {
+                    m_lateSettled = true;
+                    end(l, false);
+                    return;
+                }
+                continue;
+            }
+            if (l.silent)
+                continue;
             if (!l.holding || l.passing)
                 l.toClient += message;
             if (l.holding && message.at(0) == 'Z') {
@@ -243,12 +288,17 @@ void ServerRelay::serve()
     };
     for (;;) {
         std::vector<pollfd> fds{{m_wake[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
+        int timeout = -1;
         for (const Link& l : links) {
             // A held connection waits: nothing read from the program, nor the server's end.
             fds.push_back({l.held ? -1 : l.client, short(POLLIN | (l.toClient.isEmpty() ? 0 : POLLOUT)), 0});
             fds.push_back({l.held ? -1 : l.server, short(POLLIN | (l.toServer.isEmpty() ? 0 : POLLOUT)), 0});
+            if (l.lateAt >= 0 && !l.lateSent) {
+                const int due = int(std::max<qint64>(0, l.lateAt - clock.elapsed()));
+                timeout = timeout < 0 ? due : std::min(timeout, due);
+            }
         }
-        if (::poll(fds.data(), nfds_t(fds.size()), -1) < 0) {
+        if (::poll(fds.data(), nfds_t(fds.size()), timeout) < 0) {
             if (errno == EINTR)
                 continue;
             break;
@@ -267,7 +317,12 @@ void ServerRelay::serve()
             const short fromS = fds[i++].revents;
             if (l.ended || l.held)
                 continue;
-            if (fromC & (POLLIN | POLLHUP | POLLERR)) {
+            if (l.lateAt >= 0 && !l.lateSent && clock.elapsed() >= l.lateAt) {
+                l.toServer += l.late;
+                l.late.clear();
+                l.lateSent = true;
+            }
+            if (!l.clientGone && (fromC & (POLLIN | POLLHUP | POLLERR))) {
                 const bool open = drain(l.client, l.fromClient);
                 fromClient(l);
                 if (!open)
@@ -276,11 +331,16 @@ void ServerRelay::serve()
             if (!l.ended && (fromS & (POLLIN | POLLHUP | POLLERR))) {
                 const bool open = drain(l.server, l.fromServer);
                 fromServer(l);
-                if (!open)
+                if (!open) {
+                    // A batch still held can no longer land.
+                    if (l.lateAt >= 0)
+                        m_lateSettled = true;
                     end(l, false);
+                }
             }
             flush(l.server, l.toServer);
-            flush(l.client, l.toClient);
+            if (!l.clientGone)
+                flush(l.client, l.toClient);
         }
         if (fds[1].revents & POLLIN) {
             const int c = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -304,7 +364,8 @@ void ServerRelay::serve()
         }
         for (auto it = links.begin(); it != links.end();) {
             if (it->ended) {
-                ::close(it->client);
+                if (it->client >= 0)
+                    ::close(it->client);
                 ::close(it->server);
                 it = links.erase(it);
             } else {
@@ -313,7 +374,8 @@ void ServerRelay::serve()
         }
     }
     for (Link& l : links) {
-        ::close(l.client);
+        if (l.client >= 0)
+            ::close(l.client);
         ::close(l.server);
     }
 }

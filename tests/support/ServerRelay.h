@@ -1,7 +1,8 @@
 #pragma once
 // A relay between the program and a local database server, on a socket
 // folder of its own: it passes every connection's messages through, and cuts
-// one at the moment a test asks for (a COMMIT sent and its answer lost), as a
+// one at the moment a test asks for (a COMMIT sent and its answer lost, a
+// link gone silent, a workstation's end gone, a batch held back), as a
 // network failure or a server stopping then would. Runs on a thread of its
 // own, so that the program blocked waiting for the answer is the one cut off.
 #include <QByteArray>
@@ -38,6 +39,18 @@ public:
         // The statement is held back, and the program kept waiting for its
         // answer (also when the server stops meanwhile) until dropHeld().
         Hold,
+        // The server runs the statement and what follows; the program hears
+        // nothing more on this connection (no answer, no end): a link gone
+        // silent after the statement went through.
+        Silent,
+        // Only the program's end goes (a workstation's cable pulled): the
+        // server keeps its end, in its transaction, and never sees the
+        // statement nor anything after it.
+        Vanish,
+        // The program's end goes at the statement; the batch it came in (what
+        // went before it unanswered, the statement, what follows) reaches the
+        // server `lateMs` later, as a network holding it back would.
+        LateBatch,
     };
     // The next COMMIT on any connection is cut so; the connection ends there.
     void cutAtNextCommit(Cut how) { cutAtNext("COMMIT", how); }
@@ -45,17 +58,22 @@ public:
     void cutAtNext(const QByteArray& statement, Cut how)
     {
         m_statement = statement + '\0';
-        m_part = false;
+        m_partOnly = false;
         m_cut = how;
     }
-    // The same at the next statement whose text holds `part` ("INSERT INTO
-    // \"ACJRM\""), sent alone or prepared (also "PREPARE name AS ...").
+    // The same at the next statement whose text holds `part` (a statement
+    // is sent with its text the first time on a connection).
     void cutAtNextHolding(const QByteArray& part, Cut how)
     {
         m_statement = part;
-        m_part = true;
+        m_partOnly = true;
         m_cut = how;
     }
+    // How late a LateBatch cut hands its batch to the server.
+    void setLateMs(int ms) { m_lateMs = ms; }
+    // True once a LateBatch cut's batch was answered by the server, or can
+    // no longer reach it (the server ended that session first).
+    bool lateBatchSettled() const { return m_lateSettled; }
     // True once that cut happened.
     bool hasCut() const { return m_done; }
     // Ends the connection whose statement is held back, without sending it.
@@ -73,8 +91,10 @@ private:
     int m_listener = -1;
     int m_wake[2] = {-1, -1};
     QByteArray m_statement;   // set before m_cut, read after it
-    bool m_part = false;      // ... as is this
+    bool m_partOnly = false;
+    int m_lateMs = 0;
     std::atomic<Cut> m_cut{Cut::None};
+    std::atomic<bool> m_lateSettled{false};
     std::atomic<bool> m_done{false};
     std::atomic<bool> m_refuse{false};
     std::thread m_thread;

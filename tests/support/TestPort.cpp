@@ -46,7 +46,12 @@ bool TestPort::systemMessage(const QString& text, bool yesNo)
 }
 
 void TestPort::progressOpen(const QString& title, bool) { ++progressOpened; progressLines.append(title); }
-void TestPort::progressLine(const QString& text) { progressLines.append(text); }
+void TestPort::progressLine(const QString& text)
+{
+    progressLines.append(text);
+    if (onProgressLine)
+        onProgressLine(text);
+}
 void TestPort::progressClose() { ++progressClosed; }
 
 QString TestPort::chooseOpenFile(const QString&, const QString&, const QString& filter)

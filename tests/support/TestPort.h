@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace qwtest {
 
@@ -30,6 +31,9 @@ public:
     int progressOpened = 0;
     int progressClosed = 0;
     bool cancelProgress = false;
+    // Called with each progress line as it is shown (the test acting while
+    // the program waits: a server started again, a cancel pressed).
+    std::function<void(const QString&)> onProgressLine;
 
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last().first; }
     bool saw(const QString& text) const;

@@ -20,6 +20,7 @@
 #include <QtTest>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <thread>
 
 using namespace qw;
@@ -183,7 +184,22 @@ private Q_SLOTS:
         openYear();
         makeChart(db);
     }
-    void cleanup() { closeYear(); }
+    void cleanup()
+    {
+        closeYear();
+        Database::releaseAll();
+        Database::setWaitLimits({});
+    }
+
+    // The server comes back once while this workstation waits for it (its
+    // first progress line).
+    void resumeWhenWaited(bool* resumed)
+    {
+        port->onProgressLine = [this, resumed](const QString&) {
+            if (!*resumed)
+                *resumed = server("resume");
+        };
+    }
 
     void serverStoppedInsideASave()
     {
@@ -192,23 +208,37 @@ private Q_SLOTS:
         const VoucherData wanted = voucher(QDate(2026, 5, 6), {{"6101", "A0", 30}, {"2101", "B0", -30},
                                                                 {"6101", "B0", 12}, {"4101", "", -12}});
         VoucherWriter w;
+        bool resumed = false;
+        std::optional<ESaveCut> cut;
         try {
             Transaction save(w.database());
             VoucherData v = wanted;
             w.saveNew(v);
             QVERIFY(server("halt"));   // as a crash or a power cut would
+            // The message waits for the server, which comes back meanwhile.
+            resumeWhenWaited(&resumed);
             save.commit();
             QFAIL("saved without a server");
-        } catch (...) {
+        } catch (const ESaveCut& e) {
+            cut = e;
             ExceptionHook(std::current_exception());   // as the program's event loop does
+        } catch (...) {
+            ExceptionHook(std::current_exception());
         }
+        port->onProgressLine = nullptr;
+        QVERIFY(resumed);
+        QVERIFY(port->progressOpened >= 1);
+        QCOMPARE(port->progressClosed, port->progressOpened);
         QCOMPARE(port->errors.size(), 1);
         QVERIFY2(port->errors[0].contains(QStringLiteral("与资料库伺服器的连线已中断"))
-                     && port->errors[0].contains(QStringLiteral("未存档")),
+                     && port->errors[0].contains(QStringLiteral("未存档"))
+                     && port->errors[0].contains(QStringLiteral("伺服器已恢复")),
                  qPrintable(port->errors[0]));
+        QVERIFY(cut);
+        QCOMPARE(cut->outcome(), ESaveCut::NotSaved);
+        QVERIFY(cut->serverBack());
         QCOMPARE(db->transactionDepth(), 0);
 
-        QVERIFY(server("resume"));
         QCOMPARE(books(db), before);
         QCOMPARE(ledgerDifferences(db), QString());
 
@@ -336,6 +366,212 @@ private Q_SLOTS:
         QCOMPARE(ledgerDifferences(db), QString());
     }
 
+    // A save started while the server is away (a restart under way, a stop)
+    // waits for it, with the progress window and its cancel, and goes
+    // through once it is back; when it is not back within the wait, or the
+    // user stops waiting, nothing is saved and the message says so.
+    void saveBegunWhileServerIsAway_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("server back during the wait") << "back";
+        QTest::newRow("server not back within the wait") << "away";
+        QTest::newRow("the user stops waiting") << "cancel";
+    }
+    void saveBegunWhileServerIsAway()
+    {
+        QFETCH(QString, then);
+        // Statements of the save are kept on the connection the server drops.
+        post(QDate(2026, 5, 2), {{"6101", "A0", 100}, {"2101", "A0", -100}});
+        const Books before = books(db);
+        Database::setWaitLimits({100, then == "back" ? kLoadedMs : 1500});
+        QVERIFY(server("halt"));
+        bool resumed = false;
+        if (then == "back")
+            resumeWhenWaited(&resumed);
+        else
+            port->cancelProgress = then == "cancel";
+        const VoucherData wanted = voucher(QDate(2026, 5, 6), {{"6101", "A0", 30}, {"2101", "B0", -30}});
+        VoucherWriter w;
+        QString number;
+        std::optional<ESaveCut> cut;
+        try {
+            VoucherData v = wanted;
+            number = w.saveNew(v).number;
+        } catch (const ESaveCut& e) {
+            cut = e;
+        }
+        port->onProgressLine = nullptr;
+        port->cancelProgress = false;
+        QVERIFY(port->progressOpened >= 1);
+        QCOMPARE(port->progressClosed, port->progressOpened);
+        if (then == "back") {
+            QVERIFY(resumed);
+            QVERIFY2(!cut, qPrintable(cut ? cut->message() : QString()));
+            QCOMPARE(number, QStringLiteral("260506001"));
+            QCOMPARE(books(db).vouchers, before.vouchers + 1);
+        } else {
+            QVERIFY(cut);
+            QCOMPARE(cut->outcome(), ESaveCut::NotSaved);
+            QVERIFY(!cut->serverBack());
+            QVERIFY2(cut->message().contains(QStringLiteral("资料未存档")), qPrintable(cut->message()));
+            if (then == "cancel")
+                QVERIFY2(cut->message().contains(QStringLiteral("已停止等候")), qPrintable(cut->message()));
+            QCOMPARE(db->transactionDepth(), 0);
+            QVERIFY(server("resume"));
+            QCOMPARE(books(db), before);
+            VoucherData again = wanted;
+            QCOMPARE(w.saveNew(again).number, QStringLiteral("260506001"));
+        }
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
+    // The program's end of the link goes at COMMIT, and the batch it sent
+    // (the mark and COMMIT) reaches the server late, as a network holding it
+    // back would. The save is decided only once the old session is gone, so
+    // the batch either landed before (the save is stored, and told so) or
+    // can no longer land (not stored, told so): what the program says is
+    // what the server keeps.
+    void batchLandingLateAfterALostCommit_data()
+    {
+        QTest::addColumn<int>("lateMs");
+        QTest::newRow("0.1 s late") << 100;
+        QTest::newRow("3 s late") << 3000;
+    }
+    void batchLandingLateAfterALostCommit()
+    {
+        QFETCH(int, lateMs);
+        const Books before = books(db);
+        ServerRelay relay(qEnvironmentVariable("QW_DATA_SERVER"));
+        QVERIFY(relay.isListening());
+        Through through(*this, relay);
+        relay.setLateMs(lateMs);
+        relay.cutAtNextCommit(ServerRelay::Cut::LateBatch);
+        VoucherWriter w;
+        std::optional<ESaveCut> cut;
+        try {
+            VoucherData v = voucher(QDate(2026, 5, 6), {{"6101", "A0", 30}, {"2101", "B0", -30},
+                                                         {"6101", "B0", 12}, {"4101", "", -12}});
+            w.saveNew(v);
+        } catch (const ESaveCut& e) {
+            cut = e;
+        }
+        QVERIFY(relay.hasCut());
+        // Whatever the held batch was going to do is done now.
+        QTRY_VERIFY_WITH_TIMEOUT(relay.lateBatchSettled(), kLoadedMs);
+        const Books after = books(db);
+        if (cut) {
+            QCOMPARE(cut->outcome(), ESaveCut::NotSaved);
+            QVERIFY2(cut->message().contains(QStringLiteral("存档未完成, 所作的修改已还原")), qPrintable(cut->message()));
+            QCOMPARE(after, before);
+        } else {
+            QCOMPARE(after.vouchers, before.vouchers + 1);
+            QCOMPARE(after.lines, before.lines + 4);
+            QCOMPARE(after.postedDebit, before.postedDebit + 42);
+        }
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
+    // The link goes silent at COMMIT (no answer, no end: a server hanging,
+    // a network dropping everything): the program waits no longer than the
+    // wait for a save, showing the progress window with its cancel, then
+    // asks the server what it did.
+    void silentLinkAtCommit_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("stored");
+        const int hold = int(ServerRelay::Cut::Hold);
+        const int silent = int(ServerRelay::Cut::Silent);
+        QTest::newRow("COMMIT never reaches the server") << hold << false << false;
+        QTest::newRow("the server commits, its answer never comes") << silent << false << true;
+        QTest::newRow("the user stops waiting for the answer") << hold << true << false;
+    }
+    void silentLinkAtCommit()
+    {
+        QFETCH(int, cut);
+        QFETCH(bool, cancel);
+        QFETCH(bool, stored);
+        const Books before = books(db);
+        ServerRelay relay(qEnvironmentVariable("QW_DATA_SERVER"));
+        QVERIFY(relay.isListening());
+        Through through(*this, relay);
+        // A wait far shorter than the answer that never comes.
+        Database::setWaitLimits({100, cancel ? kLoadedMs : 1500});
+        const QString answerLine = QStringLiteral("存档已送出");
+        port->onProgressLine = [&](const QString& line) {
+            // 取消 in the wait for the answer, not in the question after it.
+            if (cancel)
+                port->cancelProgress = line.startsWith(answerLine);
+        };
+        relay.cutAtNextCommit(ServerRelay::Cut(cut));
+        VoucherWriter w;
+        QString number;
+        std::optional<ESaveCut> said;
+        try {
+            VoucherData v = voucher(QDate(2026, 5, 6), {{"6101", "A0", 30}, {"2101", "B0", -30}});
+            number = w.saveNew(v).number;
+        } catch (const ESaveCut& e) {
+            said = e;
+        }
+        port->onProgressLine = nullptr;
+        port->cancelProgress = false;
+        relay.dropHeld();
+        QVERIFY(relay.hasCut());
+        QVERIFY(port->progressLines.contains(QStringLiteral("等候资料库伺服器")));
+        QCOMPARE(port->progressClosed, port->progressOpened);
+        const Books after = books(db);
+        if (stored) {
+            QVERIFY2(!said, qPrintable(said ? said->message() : QString()));
+            QCOMPARE(number, QStringLiteral("260506001"));
+            QCOMPARE(after.vouchers, before.vouchers + 1);
+        } else {
+            QVERIFY(said);
+            QCOMPARE(said->outcome(), ESaveCut::NotSaved);
+            QVERIFY(said->serverBack());
+            QVERIFY2(said->message().contains(QStringLiteral("存档未完成, 所作的修改已还原")), qPrintable(said->message()));
+            QCOMPARE(after, before);
+        }
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
+    // Only the program's end of the link goes in the middle of a save (a
+    // cable pulled): the server keeps the old session in its transaction,
+    // holding the folder's save lock. The workstation ends that session as
+    // soon as it reaches the server again, so its next save (and everyone
+    // else's) goes through at once instead of waiting for the server to
+    // notice the dead link.
+    void linkVanishingInsideASaveFreesTheOldSession()
+    {
+        const Books before = books(db);
+        ServerRelay relay(qEnvironmentVariable("QW_DATA_SERVER"));
+        QVERIFY(relay.isListening());
+        Through through(*this, relay);
+        Database::setWaitLimits({100, 1500});
+        relay.cutAtNextHolding("INSERT INTO \"ACJRM\"", ServerRelay::Cut::Vanish);
+        const VoucherData wanted = voucher(QDate(2026, 5, 6), {{"6101", "A0", 30}, {"2101", "B0", -30}});
+        VoucherWriter w;
+        std::optional<ESaveCut> cut;
+        try {
+            VoucherData v = wanted;
+            w.saveNew(v);
+        } catch (const ESaveCut& e) {
+            cut = e;
+        }
+        QVERIFY(relay.hasCut());
+        QVERIFY(cut);
+        QCOMPARE(cut->outcome(), ESaveCut::NotSaved);
+        QVERIFY(cut->serverBack());
+        QVERIFY2(cut->message().contains(QStringLiteral("连线已中断")) && cut->message().contains(QStringLiteral("伺服器已恢复")),
+                 qPrintable(cut->message()));
+        QCOMPARE(db->transactionDepth(), 0);
+        QCOMPARE(books(db), before);
+        // Within the short wait: the old session's lock is gone.
+        VoucherData again = wanted;
+        QCOMPARE(w.saveNew(again).number, QStringLiteral("260506001"));
+        QCOMPARE(books(db).vouchers, before.vouchers + 1);
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
     // A server stopped abruptly with COMMIT on its way loses the work it had
     // not yet written out, and gives that transaction's id to the next one
     // after its restart: the save is still reported as not stored.
@@ -346,6 +582,8 @@ private Q_SLOTS:
         ServerRelay relay(direct);
         QVERIFY(relay.isListening());
         Through through(*this, relay);
+        // However long the restart takes on a loaded machine, the save waits for its answer.
+        Database::setWaitLimits({1000, kLoadedMs});
         relay.cutAtNextCommit(ServerRelay::Cut::Hold);
         // While the save waits for its answer: the server stops and starts
         // again, and others commit under the ids it gives out then.
@@ -357,7 +595,7 @@ private Q_SLOTS:
             while (!relay.hasCut() && !until.hasExpired())
                 QThread::msleep(10);
             heldId = qwtest::AskServer(direct, "SELECT backend_xid FROM pg_stat_activity "
-                                               "WHERE application_name = 'qiwu' AND backend_xid IS NOT NULL");
+                                               "WHERE application_name LIKE 'qiwu@%' AND backend_xid IS NOT NULL");
             const QByteArray script = QFile::encodeName(m_script) + ' ';
             const QByteArray dir = ' ' + QFile::encodeName(m_dir);
             restarted = std::system((script + "halt" + dir).constData()) == 0

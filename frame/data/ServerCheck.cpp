@@ -1,0 +1,427 @@
+// What the data layer does when its link to the database server is cut: it
+// asks the server on a connection of its own, made on a thread of its own
+// so that the progress window counts and 取消 works whatever the network
+// does, and ends this workstation's old session there before anything is
+// decided, so that nothing the lost connection sent can land afterwards.
+#include "frame/data/Database.h"
+
+#include "frame/rules/AppErrors.h"
+#include "frame/data/ServerLink.h"
+#include "frame/shell/TurnWaitProgress.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <libpq-fe.h>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace qw {
+
+namespace {
+
+// The old session as the server lists it: its process and when it began
+// (a process number alone may stand for another session after a restart).
+constexpr char kOldSession[] = "FROM pg_stat_activity WHERE pid = $1::integer "
+                               "AND (extract(epoch FROM backend_start) * 1000000)::bigint = $2::bigint";
+
+struct CheckJob {
+    std::vector<std::string> keys, values;
+    qint64 oldPid = 0;
+    qint64 oldStart = 0;
+    // The mark's question (empty: none), on the folder's schema.
+    std::string schema;
+    std::string markKey;
+    qint64 lockKey = 0;
+};
+
+struct CheckState {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::atomic<bool> abandoned{false};
+    std::atomic<bool> connected{false};
+    bool refused = false;
+    bool markRead = false;
+    QString mark;
+    QString error;
+};
+
+class CheckRun {
+public:
+    CheckRun(CheckJob job, std::shared_ptr<CheckState> state) : m_job(std::move(job)), m_s(std::move(state)) {}
+    ~CheckRun()
+    {
+        if (m_conn)
+            PQfinish(m_conn);
+    }
+
+    void run()
+    {
+        for (;;) {
+            if (!connect())
+                return;
+            const Step step = afterConnect();
+            if (step == Step::Done || step == Step::Stopped)
+                return;
+            // Lost again (the server went once more): from the start.
+            PQfinish(m_conn);
+            m_conn = nullptr;
+            m_s->connected = false;
+        }
+    }
+
+private:
+    enum class Step { Done, Stopped, Lost };
+
+    bool stopped() const { return m_s->abandoned.load(); }
+
+    bool pause(int ms)
+    {
+        for (int waited = 0; waited < ms && !stopped(); waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return !stopped();
+    }
+
+    void finish(bool refused, const QString& error)
+    {
+        std::lock_guard<std::mutex> g(m_s->m);
+        m_s->refused = refused;
+        m_s->error = error;
+        m_s->done = true;
+        m_s->cv.notify_all();
+    }
+
+    bool connect()
+    {
+        std::vector<const char*> k, v;
+        for (size_t i = 0; i < m_job.keys.size(); ++i) {
+            k.push_back(m_job.keys[i].c_str());
+            v.push_back(m_job.values[i].c_str());
+        }
+        k.push_back(nullptr);
+        v.push_back(nullptr);
+        for (bool answered = false;;) {
+            if (stopped())
+                return false;
+            m_conn = PQconnectdbParams(k.data(), v.data(), 0);
+            if (PQstatus(m_conn) == CONNECTION_OK)
+                break;
+            const QString error = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+            PQfinish(m_conn);
+            m_conn = nullptr;
+            // A server that takes connections, yet none of this user, twice
+            // (a password changed, the database gone) is not waited for; once
+            // may be a server that became ready in between.
+            const bool answers = PQpingParams(k.data(), v.data(), 0) == PQPING_OK;
+            if (answers && answered) {
+                finish(true, error);
+                return false;
+            }
+            answered = answers;
+            if (!answers && !pause(100))
+                return false;
+        }
+        PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+        m_s->connected = true;
+        return true;
+    }
+
+    // One statement with text values; its first row, or nothing. `ok` false
+    // on an error; the connection's state says whether it was lost.
+    QList<QByteArray> ask(const char* sql, const std::vector<std::string>& values, bool* ok)
+    {
+        std::vector<const char*> p;
+        for (const std::string& s : values)
+            p.push_back(s.c_str());
+        PGresult* r = PQexecParams(m_conn, sql, int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
+        const ExecStatusType st = PQresultStatus(r);
+        *ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+        QList<QByteArray> row;
+        if (!*ok)
+            m_lastError = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(m_conn)).trimmed();
+        else if (PQntuples(r) > 0)
+            for (int c = 0; c < PQnfields(r); ++c)
+                row.append(QByteArray(PQgetvalue(r, 0, c), PQgetlength(r, 0, c)));
+        PQclear(r);
+        return row;
+    }
+
+    bool lost() const { return PQstatus(m_conn) != CONNECTION_OK; }
+
+    Step afterConnect()
+    {
+        bool ok = false;
+        if (m_job.oldPid > 0) {
+            const std::vector<std::string> session{std::to_string(m_job.oldPid), std::to_string(m_job.oldStart)};
+            // Ended, then gone: its transaction is over and its locks free.
+            // A server that will not let this user end it (another role's
+            // session) is waited out under the save lock below.
+            const std::string end = std::string("SELECT pg_terminate_backend(pid) ") + kOldSession;
+            ask(end.c_str(), session, &ok);
+            if (!ok && lost())
+                return Step::Lost;
+            const std::string left = std::string("SELECT 1 ") + kOldSession;
+            for (bool ended = ok; ended;) {
+                const QList<QByteArray> row = ask(left.c_str(), session, &ok);
+                if (!ok)
+                    return lost() ? Step::Lost : failed();
+                if (row.isEmpty())
+                    break;
+                if (!pause(20))
+                    return Step::Stopped;
+            }
+        }
+        if (m_job.markKey.empty()) {
+            finish(false, QString());
+            return Step::Done;
+        }
+        // The folder's save lock, which every save's transaction holds to
+        // its end: once it is free, no transaction of the old session is open.
+        const std::vector<std::string> lock{std::to_string(m_job.lockKey)};
+        for (int tries = 0;; ++tries) {
+            const QList<QByteArray> got = ask("SELECT pg_try_advisory_lock($1::bigint)", lock, &ok);
+            if (!ok)
+                return lost() ? Step::Lost : failed();
+            if (got.value(0) == "t")
+                break;
+            if (!pause(tries < 50 ? 20 : 100))
+                return Step::Stopped;
+        }
+        const std::string read = "SELECT split_part(V, ' ', 1) FROM " + m_job.schema + "._QW_META WHERE K = $1";
+        const QList<QByteArray> mark = ask(read.c_str(), {m_job.markKey}, &ok);
+        if (!ok)
+            return lost() ? Step::Lost : failed();
+        // Only tidying: a later connection's first commit takes it away.
+        const std::string tidy = "DELETE FROM " + m_job.schema + "._QW_META WHERE K = $1";
+        ask(tidy.c_str(), {m_job.markKey}, &ok);
+        {
+            std::lock_guard<std::mutex> g(m_s->m);
+            m_s->markRead = true;
+            m_s->mark = QString::fromUtf8(mark.value(0));
+        }
+        ask("SELECT pg_advisory_unlock($1::bigint)", lock, &ok);
+        finish(false, QString());
+        return Step::Done;
+    }
+
+    Step failed()
+    {
+        finish(false, m_lastError);
+        return Step::Done;
+    }
+
+    CheckJob m_job;
+    std::shared_ptr<CheckState> m_s;
+    PGconn* m_conn = nullptr;
+    QString m_lastError;
+};
+
+// Connections of this process in an outermost transaction on a server.
+std::vector<Database*>& openOnServer()
+{
+    static std::vector<Database*> open;
+    return open;
+}
+
+} // namespace
+
+Database::ServerCheck Database::checkServer(TurnWaitProgress& wait, const QString& markKey)
+{
+    CheckJob job;
+    auto settings = m_connSettings;
+    if (settings.empty()) {
+        // Never connected on this object: the data root's setting.
+        for (const QString& part : m_server.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const qsizetype eq = part.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                settings.emplace_back(part.left(eq).toStdString(), part.mid(eq + 1).toStdString());
+        }
+    }
+    for (auto& [key, value] : settings) {
+        job.keys.push_back(key);
+        job.values.push_back(value);
+    }
+    job.oldPid = m_backendPid;
+    job.oldStart = m_backendStart;
+    if (!markKey.isEmpty()) {
+        job.schema = schemaSql(m_schema).toStdString();
+        job.markKey = markKey.toStdString();
+        job.lockKey = m_lockKey;
+    }
+    auto state = std::make_shared<CheckState>();
+    std::thread([job = std::move(job), state]() mutable { CheckRun(std::move(job), state).run(); }).detach();
+
+    ServerCheck out;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> g(state->m);
+            if (state->cv.wait_for(g, std::chrono::milliseconds(50), [&state] { return state->done; })) {
+                out.refused = state->refused;
+                out.error = state->error;
+                out.markRead = state->markRead;
+                out.mark = state->mark;
+                out.back = !state->refused && state->error.isEmpty();
+                return out;
+            }
+        }
+        keepOthersAwake();
+        if (wait.mustStop()) {
+            // Left to end on its own; nothing it does is waited for any more.
+            state->abandoned = true;
+            out.cancelled = wait.cancelled();
+            out.oldSessionLeft = state->connected;
+            return out;
+        }
+    }
+}
+
+Database::CommitOutcome Database::lostCommitOutcome(const QString& key, quint64 serial, QString* unknownWhy,
+                                                    bool* serverBack)
+{
+    // A server back after a stop has recovered what it had committed; one
+    // that went on running ends the old session's transaction either way.
+    TurnWaitProgress wait(waitLimits(), QStringLiteral("确认存档结果"),
+                          QStringLiteral("与资料库伺服器的连线中断, 等候伺服器恢复以确认存档是否完成, 已等候 %1 秒..."));
+    const ServerCheck c = checkServer(wait, key);
+    *serverBack = c.back || c.oldSessionLeft;
+    if (c.markRead)
+        return c.mark == QString::number(serial) ? CommitOutcome::Committed : CommitOutcome::NotCommitted;
+    if (c.cancelled)
+        *unknownWhy = QStringLiteral("已停止等候伺服器恢复");
+    else if (c.oldSessionLeft)
+        *unknownWhy = QStringLiteral("伺服器上原先的连线 %1 秒内未能结束").arg(waitLimits().giveUpMs / 1000);
+    else if (c.refused || !c.error.isEmpty())
+        *unknownWhy = QStringLiteral("伺服器未能答复其结果");
+    else
+        *unknownWhy = QStringLiteral("伺服器 %1 秒内未恢复").arg(waitLimits().giveUpMs / 1000);
+    return CommitOutcome::Unknown;
+}
+
+void Database::failLostSave(const QString& detail)
+{
+    if (!m_lossTold) {
+        TurnWaitProgress wait(waitLimits(), QStringLiteral("等候资料库伺服器"),
+                              QStringLiteral("与资料库伺服器的连线中断, 存档未完成; 等候伺服器恢复, 已等候 %1 秒..."));
+        const bool quiet = m_quietLoss;
+        m_quietLoss = true;
+        const ServerCheck c = checkServer(wait);
+        m_quietLoss = quiet;
+        m_lossTold = true;
+        m_lossServerBack = c.back;
+        // Its COMMIT was never sent: nothing of it can be stored, whenever
+        // the server learns that the connection went.
+        QString after;
+        if (c.back)
+            after = QStringLiteral("伺服器已恢复, 请再存档一次");
+        else if (c.refused)
+            after = QStringLiteral("伺服器拒绝了此工作站的连线 (%1)").arg(c.error);
+        else if (c.cancelled)
+            after = QStringLiteral("请确认伺服器及网路正常后再存档一次");
+        else
+            after = QStringLiteral("伺服器 %1 秒内未恢复, 请确认伺服器及网路正常后再存档一次").arg(waitLimits().giveUpMs / 1000);
+        m_lossText = QStringLiteral("与资料库伺服器的连线已中断, 资料目录 %1 的资料未存档: 这次存档的修改没有任何部分留在伺服器上; %2")
+                         .arg(QDir::toNativeSeparators(m_folder), after);
+    }
+    throw ESaveCut(ESaveCut::NotSaved, m_lossServerBack, m_lossText, detail);
+}
+
+void Database::endOldSession(qint64 pid, qint64 started)
+{
+    if (pid <= 0 || (pid == m_backendPid && started == m_backendStart))
+        return;
+    // It may still hold the folder's save lock, in a transaction whose
+    // connection is gone; gone already after a restart (no such session).
+    QSqlQuery q(m_db);
+    if (q.prepare(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = ? "
+                                 "AND (extract(epoch FROM backend_start) * 1000000)::bigint = ?"))) {
+        q.addBindValue(pid);
+        q.addBindValue(started);
+        q.exec();   // another role's session stays: the server ends it in time
+    }
+    q.finish();
+}
+
+void Database::enteredTransaction()
+{
+    if (!m_inOpenList) {
+        openOnServer().push_back(this);
+        m_inOpenList = true;
+        ++s_openOnServer;
+    }
+}
+
+void Database::leftTransaction()
+{
+    if (m_inOpenList) {
+        auto& open = openOnServer();
+        open.erase(std::remove(open.begin(), open.end(), this), open.end());
+        m_inOpenList = false;
+        --s_openOnServer;
+    }
+}
+
+void Database::keepOthersAwake()
+{
+    static QElapsedTimer last;
+    const int every = std::max(200, waitLimits().idleInSaveMs / 4);
+    if (last.isValid() && last.elapsed() < every)
+        return;
+    last.start();
+    const std::vector<Database*> open = openOnServer();
+    for (Database* db : open) {
+        if (db == this || db->m_depth == 0 || db->m_lost || (db->m_link && !db->m_link->idle()))
+            continue;
+        // A failure shows at its own next statement.
+        QSqlQuery q(db->m_db);
+        q.exec(QStringLiteral("SELECT 1"));
+        q.finish();
+    }
+}
+
+QString Database::saveLockHolder()
+{
+    // The save lock is the server's advisory lock on the folder's key.
+    const quint64 key = quint64(m_lockKey);
+    QString app, user, state;
+    qint64 still = -1;
+    try {
+        run(QStringLiteral("SELECT a.application_name, a.usename, a.state, "
+                           "(extract(epoch FROM clock_timestamp() - a.state_change))::bigint "
+                           "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                           "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 "
+                           "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                           "AND l.classid::bigint = ? AND l.objid::bigint = ? AND l.pid <> pg_backend_pid() LIMIT 1"),
+            {qint64(key >> 32), qint64(key & 0xffffffffu)}, QString(), [&](const QSqlQuery& q) {
+                app = q.value(0).toString();
+                user = q.value(1).toString();
+                state = q.value(2).toString();
+                still = q.isNull(3) ? -1 : q.value(3).toLongLong();
+            });
+    } catch (const ESaveCut&) {
+        throw;
+    } catch (const QwError&) {
+        return QString();   // the plain words then
+    }
+    if (app.isEmpty() && user.isEmpty())
+        return QString();
+    const QString who = app.startsWith(QLatin1String("qiwu@"))
+                            ? QStringLiteral("工作站 %1").arg(app.mid(5))
+                            : QStringLiteral("资料库连线 %1").arg(app.isEmpty() ? QStringLiteral("(未具名)") : app);
+    QString text = QStringLiteral("占用者: %1 (资料库使用者 %2)").arg(who, user);
+    if (state == QLatin1String("idle in transaction") && still >= 0)
+        text += QStringLiteral(", 它的存档已停顿 %1 秒 (工作站当机或网路中断?); 伺服器会在它停顿满 %2 秒时结束它, 届时再存档一次")
+                    .arg(still)
+                    .arg(waitLimits().idleInSaveMs / 1000);
+    else
+        text += QStringLiteral(", 存档进行中; 请稍后再试");
+    return text;
+}
+
+} // namespace qw
