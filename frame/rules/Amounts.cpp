@@ -89,6 +89,61 @@ double ParseAmountText(const QString& text, int decimals)
     return TryParseAmountText(text, decimals).value_or(0.0);
 }
 
+namespace {
+
+// The points and decimals of a text that can be a number; false when it cannot.
+bool numberTextPlaces(QString text, int& points, int& decimals)
+{
+    text.remove(ThousandSeparator);
+    text = text.trimmed();
+    points = 0;
+    decimals = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            if (points > 0)
+                ++decimals;
+        } else if (c == DecimalSeparator) {
+            if (++points > 1)
+                return false;
+        } else if (!((c == QLatin1Char('-') || c == QLatin1Char('+')) && i == 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+NumberTextCheck CheckNumberText(const QString& before, const QString& after, int decimals)
+{
+    int points = 0;
+    int places = 0;
+    if (!numberTextPlaces(after, points, places))
+        return NumberTextCheck::NoNumber;
+    if (decimals < 0)
+        return NumberTextCheck::Taken;
+    int pointsBefore = 0;
+    int placesBefore = 0;
+    numberTextPlaces(before, pointsBefore, placesBefore);
+    const bool tooMany = (places > decimals && places > placesBefore) || (decimals == 0 && points > pointsBefore);
+    return tooMany ? NumberTextCheck::TooManyDecimals : NumberTextCheck::Taken;
+}
+
+QString NumberTextRefusal(NumberTextCheck check, bool amount, int decimals, const QString& given)
+{
+    switch (check) {
+    case NumberTextCheck::Taken:
+        return {};
+    case NumberTextCheck::TooManyDecimals:
+        return decimals == 0 ? QStringLiteral("此栏只能输入整数, 不能有小数!")
+                             : QStringLiteral("此栏最多只能输入 %1 位小数!").arg(decimals);
+    case NumberTextCheck::NoNumber:
+        break;
+    }
+    return (amount ? QStringLiteral("'%1' 不是有效的数值") : QStringLiteral("'%1' 不是有效的整数")).arg(given.trimmed());
+}
+
 int FieldAmountDecimals(const Field& field)
 {
     const QString fmt = field.props().editFormat;

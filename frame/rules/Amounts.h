@@ -39,6 +39,18 @@ double ParseFieldAmount(const Field& field, const QString& text);
 std::optional<double> TryParseAmountText(const QString& text, int decimals);
 std::optional<double> TryParseFieldAmount(const Field& field, const QString& text);
 
+// What an edit of a number makes of the text it would hold after a key or a
+// paste (`after`), coming from the text it holds (`before`): it takes
+// digits, one point, a leading sign and thousand separators; a full-width
+// digit or a letter is no number. More decimals than `decimals` (-1: any;
+// 0: a whole number, no point) are refused only where the change adds some,
+// so that a text shown with more still takes keys that add none.
+enum class NumberTextCheck { Taken, NoNumber, TooManyDecimals };
+NumberTextCheck CheckNumberText(const QString& before, const QString& after, int decimals);
+// The words for a text so refused (`given`: what was typed or pasted) by an
+// edit of an amount or of a whole number; empty for one taken.
+QString NumberTextRefusal(NumberTextCheck check, bool amount, int decimals, const QString& given);
+
 // x with exactly `decimals` decimals, with or without thousand separators;
 // empty for 0 when blankZero.
 QString FormatAmount(int decimals, bool withThousands, bool blankZero, double x);

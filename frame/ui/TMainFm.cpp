@@ -11,6 +11,7 @@
 #include "frame/shell/UiPort.h"
 #include "frame/shell/SessionHooks.h"
 #include "frame/ui/windows/CommandHost.h"
+#include "frame/ui/windows/NumberTyping.h"
 #include "frame/ui/windows/TBSysInfoFm.h"
 #include "frame/ui/windows/TPrintSetFm.h"
 #include "frame/ui/windows/ToolBox.h"
@@ -565,7 +566,13 @@ void TMainFm::WindowCloseActive()
 
 void TMainFm::EditCommand(const char* slot)
 {
-    if (QWidget* w = QApplication::focusWidget())
+    QWidget* w = QApplication::focusWidget();
+    if (!w)
+        return;
+    // An edit of a number checks what is pasted, as it checks Ctrl+V.
+    if (qstrcmp(slot, "paste") == 0)
+        PasteInto(w);
+    else
         QMetaObject::invokeMethod(w, slot);
 }
 

@@ -13,6 +13,7 @@
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/ExcelSheet.h"
+#include "frame/ui/windows/TextCellDelegate.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -186,6 +187,7 @@ TEdSbjInvFm::TEdSbjInvFm(QVector<InvoiceRow>& rows, bool output, QWidget* parent
     auto* v = new QVBoxLayout(this);
     DBGrid1 = new QTableWidget(int(rows.size()), 5, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setItemDelegate(new TextCellDelegate(DBGrid1));
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("凭证日期"), QStringLiteral("凭证摘要"), QStringLiteral("统一编号"),
                                         QStringLiteral("金额"), QStringLiteral("税额")});
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);

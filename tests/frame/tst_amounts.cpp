@@ -128,6 +128,45 @@ private Q_SLOTS:
         QCOMPARE(ParseAmountText(text, 2), number ? expected : 0.0);
     }
 
+    // What an edit of a number takes, a key or a paste at a time, and the
+    // words for what it refuses: the same text is taken or refused alike
+    // whether typed or pasted.
+    void checkNumberText_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("decimals");   // 0 with a whole number
+        QTest::addColumn<QString>("refusal");   // empty: taken
+        const QString two = QStringLiteral("此栏最多只能输入 2 位小数!");
+        QTest::newRow("digits") << "" << "123" << 2 << "";
+        QTest::newRow("thousands, sign, decimals") << "" << "-1,234.50" << 2 << "";
+        QTest::newRow("a point still to be followed") << "12" << "12." << 2 << "";
+        QTest::newRow("a third decimal") << "" << "12.345" << 2 << two;
+        QTest::newRow("a third decimal after two") << "12.34" << "12.345" << 2 << two;
+        // A text shown with more decimals still takes keys that add none.
+        QTest::newRow("shown with more, one taken away") << "1.2345" << "1.234" << 2 << "";
+        QTest::newRow("any decimals") << "" << "1.23456" << -1 << "";
+        QTest::newRow("letters") << "" << "abc" << 2 << "'abc' 不是有效的数值";
+        QTest::newRow("digits then letters") << "" << "12abc" << 2 << "'12abc' 不是有效的数值";
+        QTest::newRow("full-width digits") << "" << QStringLiteral("１２３") << 2
+                                           << QStringLiteral("'１２３' 不是有效的数值");
+        QTest::newRow("a second point") << "12.5" << "12..5" << 2 << "'12..5' 不是有效的数值";
+        QTest::newRow("a sign inside") << "" << "12-5" << 2 << "'12-5' 不是有效的数值";
+        QTest::newRow("whole: a point") << "12" << "12.5" << 0 << QStringLiteral("此栏只能输入整数, 不能有小数!");
+        QTest::newRow("whole: a letter") << "" << "7a" << 0 << QStringLiteral("'7a' 不是有效的整数");
+    }
+    void checkNumberText()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, decimals);
+        QFETCH(QString, refusal);
+        const NumberTextCheck check = CheckNumberText(before, after, decimals);
+        QCOMPARE(check == NumberTextCheck::Taken, refusal.isEmpty());
+        // Blanks and the line end a paste brings are not repeated.
+        QCOMPARE(NumberTextRefusal(check, decimals != 0, decimals, " " + after + "\n"), refusal);
+    }
+
     // A display format rounds the value once at the places it shows: a digit
     // beyond the first one dropped never carries into it, while the binary
     // error of a decimal half (1.005, 2.675) still rounds up.

@@ -283,7 +283,8 @@ private Q_SLOTS:
             QTRY_COMPARE(Query(db, "A_DEF01").select({"I_NAME"}).scalar().toString(), kept);
             QCOMPARE(grid->model()->index(0, 0).data().toString(), kept);
         } else {
-            QTRY_COMPARE(grid->currentIndex().data().toString(), kept);
+            // Enter moves on to the width; the name keeps what was typed.
+            QTRY_COMPARE(grid->model()->index(0, 4).data().toString(), kept);
             static_cast<TA_defFm*>(w.get())->SaveBtn->click();
             QCOMPARE(Query(db, "A_DEF").select({"I_NAME"}).scalar().toString(), kept);
         }

@@ -10,6 +10,7 @@
 #include "frame/session/Globals.h"
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/LineGrid.h"
+#include "frame/ui/windows/NumberTyping.h"
 #include "frame/ui/windows/TableGridModel.h"
 #include "frame/ui/windows/TableGridView.h"
 #include "masterdata/Budgets.h"
@@ -29,8 +30,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -331,6 +336,103 @@ private Q_SLOTS:
             QCOMPARE(amountOf(textOf(cell, false)), kept);
         }
         QVERIFY2(port->messages.isEmpty(), qPrintable(port->lastMessage()));
+        for (int i = 0; i < 4; ++i)
+            port->answer(1);   // leave without saving
+        cell.window->close();
+    }
+
+    // A paste is checked as the same text typed: what is no number ("abc",
+    // full-width digits, "12abc") is refused in words with the amount kept,
+    // a third decimal with the message typing it gets; a figure copied from
+    // a sheet (thousands, a line end) is taken whole. Pasted, they once left
+    // 0 without a word, or the amount rounded. The digit cells take
+    // full-width digits typed, and so pasted.
+    void aPasteIsCheckedAsTypingIs_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<double>("kept");
+        QTest::addColumn<QString>("message");
+        const QString two = QStringLiteral("此栏最多只能输入 2 位小数!");
+        for (const char* place : {"凭证输入", "借贷分栏凭证", "预算资料建档", "科目期初金额导入", "期末调汇"}) {
+            const QString w = QString::fromUtf8(place);
+            const bool digitCells = w == QStringLiteral("借贷分栏凭证");
+            const bool rate = w == QStringLiteral("期末调汇");
+            const auto add = [&](const char* how, const QString& pasted, double kept, const QString& message) {
+                QTest::addRow("%s, %s: %s", place, how, qPrintable(pasted.trimmed()))
+                    << w << QString::fromUtf8(how) << pasted << kept << message;
+            };
+            add("Ctrl+V", "abc", 250.5, "'abc' 不是有效的数值");
+            add("Ctrl+V", "12abc", 250.5, "'12abc' 不是有效的数值");
+            if (digitCells)
+                add("Ctrl+V", QStringLiteral("１２３"), 123, QString());
+            else
+                add("Ctrl+V", QStringLiteral("１２３"), 250.5, QStringLiteral("'１２３' 不是有效的数值"));
+            add("Ctrl+V", "12.345", rate ? 12.345 : 250.5, rate ? QString() : two);
+            add("Ctrl+V", " 1,234.5\n", 1234.5, QString());
+            // The other ways to paste in the two windows the amounts were
+            // pasted into: the main window's 贴上 and the edit's menu (the
+            // digit cells have none; a grid cell's menu is tried under a
+            // window manager, where a menu leaves the cell's editor open).
+            if (w == QStringLiteral("凭证输入") || w == QStringLiteral("预算资料建档") || digitCells) {
+                for (const char* how : {"菜单", "贴上"}) {
+                    if (QByteArray(how) == "菜单" && w != QStringLiteral("预算资料建档"))
+                        continue;
+                    add(how, "12abc", 250.5, "'12abc' 不是有效的数值");
+                    add(how, "12.345", 250.5, two);
+                    add(how, "88", 88, QString());
+                }
+            }
+        }
+    }
+    void aPasteIsCheckedAsTypingIs()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, how);
+        QFETCH(QString, pasted);
+        QFETCH(double, kept);
+        QFETCH(QString, message);
+        AmountCell cell;
+        QVERIFY(open(where, cell));
+        port->clear();
+        QGuiApplication::clipboard()->setText(pasted);
+        typeAsUser("250.5");
+        QPointer<QWidget> edit = QApplication::focusWidget();
+        QVERIFY(edit);
+        // A click into an amount selects it, so that the paste goes over it.
+        if (auto* line = qobject_cast<QLineEdit*>(edit))
+            line->selectAll();
+        if (how == QStringLiteral("Ctrl+V")) {
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else if (how == QStringLiteral("贴上")) {
+            PasteInto(edit);
+        } else {
+            QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, QPoint(4, 4), edit->mapToGlobal(QPoint(4, 4)));
+            QApplication::sendEvent(edit, &menuAsked);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QAction* paste = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text().startsWith(QLineEdit::tr("&Paste")))
+                    paste = a;
+            QVERIFY(paste && paste->isEnabled());
+            QPointer<QMenu> shown(menu);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+            QTRY_VERIFY(!shown);
+            // The window is active again once the menu is gone, as the window
+            // manager makes it (the offscreen screen leaves none active).
+            cell.window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(cell.window.get()));
+        }
+        QCOMPARE(port->messages.isEmpty() ? QString() : port->lastMessage(), message);
+        QCOMPARE(port->messages.size(), message.isEmpty() ? 0 : 1);
+        // The cell is still typed into: Enter gives it to the grid.
+        QTRY_COMPARE(QApplication::focusWidget(), edit.get());
+        typeAsUser("\n");
+        cell.settle();
+        QCOMPARE(amountOf(textOf(cell, false)), kept);
+        QVERIFY(movedOn(cell));
         for (int i = 0; i < 4; ++i)
             port->answer(1);   // leave without saving
         cell.window->close();

@@ -4,6 +4,7 @@
 #include "frame/shell/CommandTable.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
+#include "frame/rules/Amounts.h"
 #include "frame/rules/SharedLists.h"
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/LineGrid.h"
@@ -18,6 +19,7 @@
 #include "vouchers/ui/VoucherCommands.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -322,6 +324,54 @@ private Q_SLOTS:
     // the stored line keeps what the cell showed. The mixed texts reach one
     // column short of the limit, where the next Chinese character no longer
     // fits; the codes typed exist as cut, so that they are taken as typed.
+    // Saved with F11 from a line's amount cell, the next voucher (F2, its
+    // date, Tab through the header into the grid) starts at its first
+    // line's account: the grid once kept the amount column of the voucher
+    // before, so that an account typed fast went in as 11,010,101.00 and
+    // the keys after it into the department.
+    void aNewVoucherStartsAtItsFirstAccount_data() { addVoucherWindowRows(); }
+    void aNewVoucherStartsAtItsFirstAccount()
+    {
+        QFETCH(bool, debitCredit);
+        QFETCH(QString, amount);
+        std::unique_ptr<TACJRNFm> w = voucherWindow(debitCredit);
+        QVERIFY(showComposing(*w));
+        typeCell(*w, "SBJ_NO", "6101");
+        typeCell(*w, amount, "300");
+        w->InsertItemAc->trigger();
+        typeCell(*w, "SBJ_NO", "2101");
+        typeCell(*w, debitCredit ? "CREDIT" : "JRAMT", debitCredit ? "300" : "-300");
+        LineGrid* grid = w->wwDBGrid1;
+        grid->setFocus();
+        grid->setCurrentIndex(w->gridModel()->index(w->gridModel()->currentRow(), columnOf(*w, amount)));
+        port->answer(1);
+        QTest::keyClick(grid, Qt::Key_F11);
+        QTRY_COMPARE(w->entry()->State(), int(StBrowse));
+        QCOMPARE(vouchertest::rowCount(db, "ACJRN"), 1);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->JRN_DAEdit));
+        QCOMPARE(w->entry()->State(), int(StNew));
+        qwtest::typeText(w->JRN_DAEdit, "2026/03/15");
+        for (int tabs = 0; tabs < 12 && !grid->isAncestorOf(QApplication::focusWidget())
+                           && QApplication::focusWidget() != grid;
+             ++tabs) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::qWait(0);
+        }
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+        QCOMPARE(grid->currentIndex(), w->gridModel()->index(0, columnOf(*w, "SBJ_NO")));
+        // Key by key where the keys go: the first opens the cell's editor.
+        for (const char key : {'6', '1', '0', '2'})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        grid->settleNow();
+        QCOMPARE(lineText(*w, 0, "SBJ_NO"), QString("6102"));
+        QCOMPARE(ParseAmountText(lineText(*w, 0, amount), -1), 0.0);
+        QVERIFY2(port->messages.size() == 1, qPrintable(port->lastMessage()));   // the save's question
+        UseDebitCreditEntry = false;
+    }
+
     void lineGridTextCellsStopAtTheirColumns_data()
     {
         QTest::addColumn<int>("window");

@@ -5,6 +5,7 @@
 #include "frame/ui/print/RpDesigner.h"
 #include "frame/ui/print/TReportFm.h"
 #include "frame/ui/windows/ControlHelpers.h"
+#include "frame/ui/windows/TextCellDelegate.h"
 
 #include <QCheckBox>
 #include <QFontDialog>
@@ -114,6 +115,7 @@ TRpEditFm::TRpEditFm(TReportFm* layout, QWidget* parent) : QDialog(parent ? pare
         sgrdColOption = new QTableWidget(0, 2, pnlGrid);
         sgrdColOption->setHorizontalHeaderLabels({QStringLiteral("栏位"), QStringLiteral("宽度")});
         sgrdColOption->verticalHeader()->hide();
+        sgrdColOption->setItemDelegate(new TextCellDelegate(sgrdColOption));
         sgrdColOption->setColumnWidth(0, 32);
         f->addRow(QStringLiteral("每页行数："), mkedRCnt);
         f->addRow(QStringLiteral("默认行高："), mkedRHeight);

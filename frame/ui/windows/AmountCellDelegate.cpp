@@ -62,6 +62,11 @@ void AmountCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 bool AmountCellDelegate::eventFilter(QObject* watched, QEvent* event)
 {
     auto* editor = qobject_cast<TccCustomDollarEdit*>(watched);
+    // The message about a paste refused takes the focus: once it is
+    // answered the typing goes on in the cell.
+    if (editor && event->type() == QEvent::FocusOut)
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && !modal->isAncestorOf(editor))
+            return false;
     if (!editor || event->type() != QEvent::KeyPress)
         return QStyledItemDelegate::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);

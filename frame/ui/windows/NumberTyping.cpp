@@ -7,16 +7,24 @@
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/TFbaseFrm.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 
 namespace qw {
 
 namespace {
+
+// Found under this name among the children of the edit it watches.
+constexpr char kFilterName[] = "qwNumberTyping";
 
 // A character the keyboard types (not Tab, Backspace or a Ctrl key).
 bool typesCharacter(const QString& text)
@@ -24,11 +32,55 @@ bool typesCharacter(const QString& text)
     return !text.isEmpty() && text.front().isPrint();
 }
 
+// The text the edit would hold with `typed` at its caret, in place of its selection.
+QString textWith(const QLineEdit* edit, const QString& typed)
+{
+    QString text = edit->text();
+    int at = edit->cursorPosition();
+    if (edit->hasSelectedText()) {
+        at = edit->selectionStart();
+        text.remove(at, edit->selectedText().size());
+    }
+    return text.insert(at, typed);
+}
+
+void refuseInWords(NumberTextCheck check, const NumberTyping& typing, const QString& given)
+{
+    RunGuarded([&] {
+        ShowMsg(NumberTextRefusal(check, typing.kind == NumberTyping::Amount,
+                                  typing.kind == NumberTyping::Whole ? 0 : typing.decimals, given),
+                1);
+    });
+}
+
 class NumberTypingFilter : public QObject {
 public:
     NumberTypingFilter(QLineEdit* edit, std::function<NumberTyping()> typing)
         : QObject(edit), m_edit(edit), m_typing(std::move(typing))
     {
+        setObjectName(QLatin1String(kFilterName));
+    }
+
+    // A paste is checked as the same text typed would be, as a whole: taken
+    // whole, or refused in words with the edit's text kept. False for an
+    // edit that now takes no number, which pastes as usual.
+    bool paste(QClipboard::Mode mode)
+    {
+        const NumberTyping typing = m_typing();
+        if (typing.kind == NumberTyping::None || m_edit->isReadOnly())
+            return false;
+        // A figure copied from a sheet or a report comes with blanks or a line end.
+        const QString given = QGuiApplication::clipboard()->text(mode);
+        const QString text = given.trimmed();
+        // What the paste replaces counts for nothing: "12.345" over a whole
+        // amount adds three decimals.
+        const NumberTextCheck check = CheckNumberText(textWith(m_edit, QString()), textWith(m_edit, text),
+                                                      typing.kind == NumberTyping::Whole ? 0 : typing.decimals);
+        if (check == NumberTextCheck::Taken)
+            m_edit->insert(text);
+        else
+            refuseInWords(check, typing, given);
+        return true;
     }
 
 protected:
@@ -36,9 +88,13 @@ protected:
     {
         switch (e->type()) {
         case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste))
+                return paste(QClipboard::Clipboard);
             return refuseKey(static_cast<QKeyEvent*>(e));
         case QEvent::InputMethod:
             return refuseInputMethod(static_cast<QInputMethodEvent*>(e));
+        case QEvent::ContextMenu:
+            return showMenu(static_cast<QContextMenuEvent*>(e));
         case QEvent::FocusIn:
             m_clickedIn = static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason;
             break;
@@ -46,6 +102,13 @@ protected:
             m_clickedIn = false;
             break;
         case QEvent::MouseButtonRelease:
+            // The middle button pastes the selection where the press put the caret.
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton
+                && QGuiApplication::clipboard()->supportsSelection()) {
+                if (m_edit->hasSelectedText())
+                    m_edit->deselect();
+                return paste(QClipboard::Selection);
+            }
             // After the press has put the caret where the pointer was: the
             // caret after "0.00" made 100000 typed there 0.00100000.
             if (m_clickedIn && !m_edit->hasSelectedText() && m_typing().kind != NumberTyping::None)
@@ -59,6 +122,24 @@ protected:
     }
 
 private:
+    // The edit's own menu, whose paste is checked.
+    bool showMenu(QContextMenuEvent* e)
+    {
+        if (m_typing().kind == NumberTyping::None)
+            return false;
+        QMenu* menu = m_edit->createStandardContextMenu();
+        // Known by the caption the edit gives it (translated or not).
+        for (QAction* a : menu->actions()) {
+            if (!a->text().startsWith(QLineEdit::tr("&Paste")))
+                continue;
+            QObject::disconnect(a, &QAction::triggered, m_edit, nullptr);
+            QObject::connect(a, &QAction::triggered, this, [this] { paste(QClipboard::Clipboard); });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(e->globalPos());
+        return true;
+    }
+
     bool refuseKey(QKeyEvent* k)
     {
         if (!typesCharacter(k->text()) || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
@@ -106,12 +187,9 @@ private:
         bool decimals = false;
         if (NumberEditTakes(m_edit, typing, typed, &decimals))
             return false;
+        // A key that is no number is refused without a word, as it always was.
         if (decimals)
-            RunGuarded([&typing] {
-                ShowMsg(typing.decimals == 0 ? QStringLiteral("此栏只能输入整数, 不能有小数!")
-                                             : QStringLiteral("此栏最多只能输入 %1 位小数!").arg(typing.decimals),
-                        1);
-            });
+            refuseInWords(NumberTextCheck::TooManyDecimals, typing, typed);
         return true;
     }
 
@@ -148,69 +226,34 @@ NumberTyping NumberTypingOf(const Field& field) { return numberTyping(field, fal
 
 NumberTyping NumberCellTyping(const Field& field) { return numberTyping(field, true); }
 
-namespace {
-
-// The number of points and of decimals of a text that can be a number;
-// false when it cannot.
-bool readNumberText(QString text, bool amount, int& points, int& decimals)
-{
-    text.remove(ThousandSeparator);
-    text = text.trimmed();
-    points = 0;
-    decimals = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            if (points > 0)
-                ++decimals;
-        } else if (c == DecimalSeparator && amount) {
-            if (++points > 1)
-                return false;
-        } else if (!((c == QLatin1Char('-') || c == QLatin1Char('+')) && i == 0)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 bool NumberEditTakes(const QLineEdit* edit, const NumberTyping& typing, const QString& typed, bool* tooManyDecimals)
 {
     if (tooManyDecimals)
         *tooManyDecimals = false;
     if (typing.kind == NumberTyping::None)
         return true;
-    QString text = edit->text();
-    int at = edit->cursorPosition();
-    if (edit->hasSelectedText()) {
-        at = edit->selectionStart();
-        text.remove(at, edit->selectedText().size());
-    }
-    text.insert(at, typed);
-    const bool amount = typing.kind == NumberTyping::Amount;
-    int points = 0;
-    int decimals = 0;
-    if (!readNumberText(text, amount, points, decimals))
-        return false;
-    if (typing.decimals < 0)
-        return true;
-    // Only what the typing adds counts: a text shown with more decimals
-    // still takes keys that add none.
-    int pointsBefore = 0;
-    int decimalsBefore = 0;
-    readNumberText(edit->text(), amount, pointsBefore, decimalsBefore);
-    const bool tooMany = (decimals > typing.decimals && decimals > decimalsBefore)
-                         || (typing.decimals == 0 && points > pointsBefore);
+    const NumberTextCheck check = CheckNumberText(edit->text(), textWith(edit, typed),
+                                                  typing.kind == NumberTyping::Whole ? 0 : typing.decimals);
     if (tooManyDecimals)
-        *tooManyDecimals = tooMany;
-    return !tooMany;
+        *tooManyDecimals = check == NumberTextCheck::TooManyDecimals;
+    return check == NumberTextCheck::Taken;
 }
 
 void KeepNumberTyping(QLineEdit* edit, std::function<NumberTyping()> typing)
 {
     if (edit && typing)
         edit->installEventFilter(new NumberTypingFilter(edit, std::move(typing)));
+}
+
+void PasteInto(QWidget* w)
+{
+    if (!w)
+        return;
+    auto* filter = static_cast<NumberTypingFilter*>(
+        w->findChild<QObject*>(QLatin1String(kFilterName), Qt::FindDirectChildrenOnly));
+    if (filter && qobject_cast<QLineEdit*>(w) && filter->paste(QClipboard::Clipboard))
+        return;
+    QMetaObject::invokeMethod(w, "paste");
 }
 
 } // namespace qw

@@ -5,12 +5,15 @@
 // amount keeps: a decimal beyond them is refused with a message instead of
 // being rounded away when the edit is left. Any other character is refused,
 // typed or given by an input method, where the field would have taken it
-// for 0. A click that enters the edit selects the number shown, as Tab does,
-// so that the number typed next replaces it.
+// for 0. A paste (the keys, the edit's menu, the middle button, the main
+// window's 贴上) is checked as the same text typed: taken whole, or refused
+// in words with the edit's text kept. A click that enters the edit selects
+// the number shown, as Tab does, so that the number typed next replaces it.
 #include <QString>
 #include <functional>
 
 class QLineEdit;
+class QWidget;
 
 namespace qw {
 
@@ -37,5 +40,9 @@ bool NumberEditTakes(const QLineEdit* edit, const NumberTyping& typing, const QS
 
 // The edit follows `typing`, asked at each key: the field behind it may change.
 void KeepNumberTyping(QLineEdit* edit, std::function<NumberTyping()> typing);
+
+// Pastes the clipboard into the widget with the keys as the user's paste
+// does: into an edit of a number checked as above.
+void PasteInto(QWidget* w);
 
 } // namespace qw

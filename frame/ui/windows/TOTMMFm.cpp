@@ -120,6 +120,25 @@ void TOTMMFm::OnStateChanged(int state)
     wwDBGrid1->setEditTriggers(editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                              | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
                                        : QAbstractItemView::NoEditTriggers);
+    // A new record's lines start at the first line's first cell, also when
+    // its header is tabbed out of into the grid: the grid kept the column
+    // of the record before, where the first keys then went.
+    if (state == StNew)
+        wwDBGrid1->whenSettled([this] { startAtFirstCell(); });
+}
+
+void TOTMMFm::startAtFirstCell()
+{
+    const QModelIndex now = wwDBGrid1->currentIndex();
+    if (m_md->State() != StNew || m_model->rowCount() == 0 || (now.isValid() && now.row() != 0))
+        return;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const QModelIndex at = m_model->index(0, c);
+        if (!wwDBGrid1->isColumnHidden(c) && (at.flags() & Qt::ItemIsEditable)) {
+            wwDBGrid1->setCurrentIndex(at);
+            return;
+        }
+    }
 }
 
 void TOTMMFm::CommitActiveInput()

@@ -44,6 +44,8 @@ protected:
 private:
     // The table follows the grid's current line (or the grid goes back).
     void followGridRow();
+    // The first line's first cell that takes typing becomes the current cell.
+    void startAtFirstCell();
 
     MasterDetailController* m_md;
     TableGridModel* m_model = nullptr;

@@ -4,6 +4,7 @@
 #include "frame/session/Globals.h"
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/ReportDocument.h"
+#include "frame/ui/windows/TextCellDelegate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,6 +91,7 @@ TRepDesignerFm::TRepDesignerFm(ReportDocument* report, QWidget* parent) : QDialo
         auto* page = new QWidget();
         auto* l = new QVBoxLayout(page);
         table = new QTableWidget(0, 4);
+        table->setItemDelegate(new TextCellDelegate(table));
         table->setHorizontalHeaderLabels(
             {QStringLiteral("内容"), QStringLiteral("字号"), QStringLiteral("粗体"), QStringLiteral("对齐")});
         table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -119,6 +121,7 @@ TRepDesignerFm::TRepDesignerFm(ReportDocument* report, QWidget* parent) : QDialo
     auto* colPage = new QWidget();
     auto* cl = new QVBoxLayout(colPage);
     m_columns = new QTableWidget(0, 6);
+    m_columns->setItemDelegate(new TextCellDelegate(m_columns));
     m_columns->setHorizontalHeaderLabels({QStringLiteral("显示"), QStringLiteral("字段"), QStringLiteral("标题"),
                                           QStringLiteral("宽度(毫米)"), QStringLiteral("对齐"),
                                           QStringLiteral("组标题")});

@@ -1,11 +1,20 @@
 #include "frame/ui/windows/TccCustomDollarEdit.h"
 
+#include "frame/rules/Amounts.h"
+#include "frame/shell/UiPort.h"
+#include "frame/ui/windows/ActionGuard.h"
+
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QTimer>
+
+#include <cmath>
+#include <optional>
 
 namespace qw {
 
@@ -28,6 +37,19 @@ int digitOf(const QKeyEvent* e)
     if (t.size() == 1 && t.at(0) >= QChar(0xFF10) && t.at(0) <= QChar(0xFF19))   // full-width digits
         return t.at(0).unicode() - 0xFF10;
     return -1;
+}
+
+// A pasted text as its keys would type it: full-width digits and points
+// are digits and points here.
+QString typedForm(QString text)
+{
+    for (QChar& c : text) {
+        if (c >= QChar(0xFF10) && c <= QChar(0xFF19))
+            c = QChar(u'0' + (c.unicode() - 0xFF10));
+        else if (c == QChar(0xFF0E) || c == QChar(0x3002))
+            c = QLatin1Char('.');
+    }
+    return text.trimmed();
 }
 
 } // namespace
@@ -305,7 +327,8 @@ bool TccCustomDollarEdit::event(QEvent* e)
         const auto mods = k->modifiers() & ~Qt::KeypadModifier;
         const int key = k->key();
         const bool plain = mods == Qt::NoModifier || mods == Qt::ShiftModifier;
-        if ((plain && (digitOf(k) >= 0 || isPointKey(k) || key == Qt::Key_Minus || key == Qt::Key_Plus
+        if (k->matches(QKeySequence::Paste)
+            || (plain && (digitOf(k) >= 0 || isPointKey(k) || key == Qt::Key_Minus || key == Qt::Key_Plus
                        || key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Home
                        || key == Qt::Key_End || key == Qt::Key_Left || key == Qt::Key_Right))
             || (mods == Qt::ControlModifier
@@ -325,6 +348,11 @@ void TccCustomDollarEdit::keyPressEvent(QKeyEvent* e)
     const bool keypad = mods & Qt::KeypadModifier;
     if (key == 229 || (mods & Qt::AltModifier)) {
         e->ignore();
+        return;
+    }
+    if (e->matches(QKeySequence::Paste)) {
+        paste();
+        e->accept();
         return;
     }
     AmountTyping next = m_typing;
@@ -374,6 +402,30 @@ void TccCustomDollarEdit::keyPressEvent(QKeyEvent* e)
         e->ignore();   // the key goes on to the parent
     else
         e->accept();
+}
+
+void TccCustomDollarEdit::paste()
+{
+    const QString given = QGuiApplication::clipboard()->text();
+    const QString text = typedForm(given);
+    if (m_lock || text.isEmpty())
+        return;
+    const int decimals = decimalNumber();
+    NumberTextCheck check = CheckNumberText(QString(), text, decimals);
+    const std::optional<double> amount =
+        check == NumberTextCheck::Taken ? TryParseAmountText(text, decimals) : std::nullopt;
+    if (check == NumberTextCheck::Taken && !amount)
+        check = NumberTextCheck::NoNumber;
+    QString refusal = NumberTextRefusal(check, true, decimals, given);
+    if (amount && QString::number(std::trunc(std::fabs(*amount)), 'f', 0).size() > maxLength())
+        refusal = QStringLiteral("此栏最多只能输入 %1 位整数!").arg(maxLength());
+    if (!refusal.isEmpty()) {
+        RunGuarded([&] { ShowMsg(refusal, 1); });
+        return;
+    }
+    AmountTyping next = m_typing;
+    next.setValue(*amount);
+    finishTyped(next, AmountTyping::Changed, 0, Qt::NoModifier);
 }
 
 void TccCustomDollarEdit::focusInEvent(QFocusEvent* e)

@@ -109,6 +109,13 @@ public:
     bool caretShown() const { return m_caretShown; }
     AmountGeometry cellGeometry() const;   // for the client width
 
+public Q_SLOTS:
+    // The clipboard's amount, checked as the same text typed: taken whole
+    // as a typed change, or refused in words with the amount kept (Ctrl+V,
+    // Shift+Insert and the main window's 贴上 come here).
+    void paste();
+
+public:
     // Paints an amount as a non-focused (or focused) edit with these settings would.
     void paintAmount(QPainter& p, const QRect& r, double amount, bool focused) const;
 

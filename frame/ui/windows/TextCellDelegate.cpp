@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableView>
+#include <QTextEdit>
 
 namespace qw {
 
@@ -53,38 +55,66 @@ void TextCellDelegate::limitEditor(QWidget* editor, const QModelIndex& index)
 bool TextCellDelegate::eventFilter(QObject* watched, QEvent* event)
 {
     const auto* k = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
-    // The grid itself: the editor handling of the base is not for it.
+    // The grid itself: the editor handling of the base is not for it. Enter
+    // comes here with no editor open, or from a widget standing in a cell
+    // that let it go; left to Qt, the view ignores it and the window's
+    // default button takes it.
     if (auto* view = qobject_cast<QAbstractItemView*>(watched)) {
-        // No editor open: the grid itself has the keys.
-        return k && view->hasFocus()
-            && view->currentIndex().data(NumberTypingRole).value<NumberTyping>().kind != NumberTyping::None
+        if (!k)
+            return false;
+        const bool amountCell =
+            view->currentIndex().data(NumberTypingRole).value<NumberTyping>().kind != NumberTyping::None;
+        return (amountCell || takesTyping(view)) && (view->hasFocus() || cellWidgetOf(view))
             && enterMovesOn(view, k, nullptr);
     }
-    auto* editor = qobject_cast<QLineEdit*>(watched);
-    if (editor && editor->property(kAmountCell).toBool()) {
+    auto* editor = qobject_cast<QWidget*>(watched);
+    if (k && editor && !qobject_cast<QTextEdit*>(editor) && !qobject_cast<QPlainTextEdit*>(editor)) {
         QWidget* viewport = editor->parentWidget();
-        if (k && enterMovesOn(viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr, k,
-                              editor))
+        if (enterMovesOn(viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr, k, editor))
             return true;
-        // The message about a key refused (a decimal too many) takes the
-        // focus: once it is answered the typing goes on in the cell.
-        if (event->type() == QEvent::FocusOut)
-            if (QWidget* modal = QApplication::activeModalWidget(); modal && !modal->isAncestorOf(editor))
-                return false;
     }
+    // The message about a key refused (a decimal too many, a paste that is no
+    // number) takes the focus: once it is answered the typing goes on in the cell.
+    if (editor && editor->property(kAmountCell).toBool() && event->type() == QEvent::FocusOut)
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && !modal->isAncestorOf(editor))
+            return false;
     return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+bool TextCellDelegate::takesTyping(const QAbstractItemView* view)
+{
+    return view->editTriggers() != QAbstractItemView::NoEditTriggers;
+}
+
+QWidget* TextCellDelegate::cellWidgetOf(const QAbstractItemView* view)
+{
+    QWidget* w = QApplication::focusWidget();
+    if (!w || w == view->viewport() || !view->viewport()->isAncestorOf(w))
+        return nullptr;
+    while (w->parentWidget() != view->viewport())
+        w = w->parentWidget();
+    return w;
 }
 
 bool TextCellDelegate::enterMovesOn(QAbstractItemView* view, const QKeyEvent* key, QWidget* editor)
 {
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+    if (!view || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
     // Given to the grid at once, as Tab gives it: left to Qt, the editor
     // closed only after the keys typed next had gone into it.
     if (editor) {
+        const bool hadFocus = editor->hasFocus();
         Q_EMIT commitData(editor);
-        Q_EMIT closeEditor(editor, NoHint);
+        // A grid whose rows are read again as the text goes in has let go
+        // of the editor already (hidden it), with the keys still in it.
+        if (editor->isVisible()) {
+            Q_EMIT closeEditor(editor, NoHint);
+        } else {
+            editor->removeEventFilter(this);
+            if (hadFocus)
+                view->setFocus(Qt::OtherFocusReason);
+        }
     }
     // The line grid moves once what was typed has gone in, as after Tab.
     if (auto* lines = qobject_cast<LineGrid*>(view)) {
@@ -95,13 +125,25 @@ bool TextCellDelegate::enterMovesOn(QAbstractItemView* view, const QKeyEvent* ke
         });
         return true;
     }
-    if (auto* grid = qobject_cast<QTableView*>(view)) {
-        const QModelIndex next = NextGridCell(grid, grid->currentIndex(), true, [](const QModelIndex& at) {
-            return bool(at.flags() & Qt::ItemIsEditable);
-        });
-        if (next.isValid())
-            grid->setCurrentIndex(next);
-    }
+    auto* grid = qobject_cast<QTableView*>(view);
+    if (!grid)
+        return true;
+    // From the cell of a widget standing in the grid (a spin box of a
+    // column), else from the current cell.
+    QModelIndex from = grid->currentIndex();
+    if (QWidget* inCell = editor ? nullptr : cellWidgetOf(grid))
+        if (const QModelIndex at = grid->indexAt(inCell->geometry().center()); at.isValid())
+            from = at;
+    const QModelIndex next = NextGridCell(grid, from, true, [grid](const QModelIndex& at) {
+        return bool(at.flags() & Qt::ItemIsEditable) || grid->indexWidget(at);
+    });
+    if (!next.isValid())
+        return true;
+    grid->setCurrentIndex(next);
+    if (QWidget* w = grid->indexWidget(next))
+        w->setFocus(Qt::TabFocusReason);
+    else if (!grid->hasFocus())
+        grid->setFocus(Qt::TabFocusReason);
     return true;
 }
 

@@ -6,12 +6,14 @@
 // is what is stored; an account cell stops at the account's columns
 // (SetAccountMaxLength). An amount cell takes what the amount edits take
 // (NumberTyping): a second point or a letter is refused, a decimal beyond the
-// amount's with a message, so that the cell keeps what was typed. Enter in
-// an amount cell, typed into or not, gives the amount to the grid and moves
-// to the next cell that takes typing, as Tab does (never to the window's
-// default button). The model gives a cell's limits in the roles
-// below (TableGridModel: from its field). A window that draws or edits some
-// cells its own way derives its delegate from this one.
+// amount's with a message, a paste as the same text typed, so that the cell
+// keeps what was typed. Enter in a grid that takes typing, in a cell typed
+// into or not (or in a widget standing in a cell), gives the text to the
+// grid and moves to the next cell that takes typing, as Tab does, and stays
+// on the last one: it never reaches the dialog's default button. An amount
+// cell moves on so in every grid. The model gives a cell's limits in the
+// roles below (TableGridModel: from its field). A window that draws or edits
+// some cells its own way derives its delegate from this one.
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
@@ -29,7 +31,7 @@ public:
     // How a number cell is typed into (NumberTyping); none: no number.
     static constexpr int NumberTypingRole = Qt::UserRole + 23;
 
-    // A view given as the parent has its Enter in amount cells handled here.
+    // A view given as the parent has its Enter handled here.
     explicit TextCellDelegate(QObject* parent = nullptr);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -43,8 +45,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Enter in an amount cell of the view, in its editor (given) or not.
+    // Enter in a cell of the view, in its editor (given) or not.
     bool enterMovesOn(QAbstractItemView* view, const QKeyEvent* key, QWidget* editor);
+    static bool takesTyping(const QAbstractItemView* view);
+    // The widget in a cell (an editor or a cell's own widget) that has the keys.
+    static QWidget* cellWidgetOf(const QAbstractItemView* view);
 };
 
 } // namespace qw

@@ -1,0 +1,184 @@
+// The voucher windows under a window manager (openbox, on a 1366x768 X
+// server of the test's own), with the real keyboard and pointer. A voucher
+// saved with F11 from a line's amount cell, then F2, the date and Tab
+// through the header into the grid: the account typed at typing speed goes
+// into line 1's account cell, in both voucher windows (it once went into
+// the amount column as 11,010,101.00). The menu of an amount cell being
+// typed in pastes as Ctrl+V does: what is no number is refused in words,
+// the cell still open with its amount; a number goes in.
+#include "frame/rules/Amounts.h"
+#include "frame/session/Globals.h"
+#include "frame/ui/windows/DataControls.h"
+#include "frame/ui/windows/TableGridModel.h"
+#include "support/X11Input.h"
+#include "support/X11Program.h"
+#include "support_voucherfixture.h"
+#include "vouchers/ui/TACJRNFm.h"
+#include "vouchers/ui/TAcjrxFm.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QtTest>
+
+using namespace qw;
+using namespace qwtest;
+
+namespace {
+
+int columnOf(TOTMMFm& w, const QString& field)
+{
+    for (int c = 0; c < w.gridModel()->columnCount(); ++c)
+        if (w.gridModel()->fieldAt(c) == field)
+            return c;
+    return -1;
+}
+
+void typeCell(TOTMMFm& w, const QString& field, const QString& text)
+{
+    TableGridModel* m = w.gridModel();
+    QVERIFY(m->setData(m->index(m->currentRow(), columnOf(w, field)), text, Qt::EditRole));
+    w.wwDBGrid1->settleNow();
+}
+
+} // namespace
+
+class TstX11VoucherKeys : public vouchertest::VoucherCase {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        if (ownOpenboxRun())
+            openBooks();
+    }
+    void cleanup()
+    {
+        if (!ownOpenboxRun())
+            return;
+        UseDebitCreditEntry = false;
+        closeYear();
+    }
+
+    void underOpenbox()
+    {
+        if (PrivateDisplay::onOwnScreen())
+            QSKIP("this is the run under the window manager");
+        const QString failed = runUnderWindowManager({QStringLiteral("accountTypedAfterTheHeaderGoesToLineOne"),
+                                                      QStringLiteral("amountCellsMenuPastesAsCtrlVDoes")},
+                                                     QSize(1366, 768));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+
+    void accountTypedAfterTheHeaderGoesToLineOne_data()
+    {
+        QTest::addColumn<bool>("debitCredit");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("signed window") << false << "JRAMT";
+        QTest::newRow("debit and credit window") << true << "DEBIT";
+    }
+    void accountTypedAfterTheHeaderGoesToLineOne()
+    {
+        if (!ownOpenboxRun())
+            QSKIP("run under the window manager only");
+        QFETCH(bool, debitCredit);
+        QFETCH(QString, amount);
+        UseDebitCreditEntry = debitCredit;
+        std::unique_ptr<TACJRNFm> w;
+        if (debitCredit) {
+            auto dc = std::make_unique<TAcjrxFm>();
+            dc->dcEntry()->controlItemsDialog = [](ControlItemsRequest&) { return true; };
+            w = std::move(dc);
+        } else {
+            w = std::make_unique<TACJRNFm>();
+        }
+        w->resize(1000, 560);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->NewAC->trigger();
+        typeCell(*w, "SBJ_NO", "6101");
+        typeCell(*w, amount, "300");
+        w->InsertItemAc->trigger();
+        typeCell(*w, "SBJ_NO", "2101");
+        typeCell(*w, debitCredit ? "CREDIT" : "JRAMT", debitCredit ? "300" : "-300");
+        LineGrid* grid = w->wwDBGrid1;
+        grid->setFocus();
+        grid->setCurrentIndex(w->gridModel()->index(w->gridModel()->currentRow(), columnOf(*w, amount)));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+
+        port->answer(1);
+        pressKeyWhileRunning(QStringLiteral("F11"));
+        QTRY_COMPARE(w->entry()->State(), int(StBrowse));
+        pressKeyWhileRunning(QStringLiteral("F2"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->JRN_DAEdit));
+        xdoWhileRunning({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                         QStringLiteral("2026/03/15")});
+        for (int tabs = 0; tabs < 12 && QApplication::focusWidget() != grid; ++tabs)
+            pressKeyWhileRunning(QStringLiteral("Tab"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+        xdoWhileRunning({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                         QStringLiteral("6102")});
+        pressKeyWhileRunning(QStringLiteral("Tab"));
+        grid->settleNow();
+        const auto text = [&](const QString& field) {
+            return w->gridModel()->index(0, columnOf(*w, field)).data().toString().trimmed();
+        };
+        QTRY_COMPARE(text("SBJ_NO"), QStringLiteral("6102"));
+        QCOMPARE(ParseAmountText(text(amount), -1), 0.0);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QVERIFY2(port->messages.size() == 1, qPrintable(port->lastMessage()));   // the save's question
+    }
+
+    void amountCellsMenuPastesAsCtrlVDoes()
+    {
+        if (!ownOpenboxRun())
+            QSKIP("run under the window manager only");
+        TACJRNFm w;
+        w.resize(1000, 560);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.NewAC->trigger();
+        typeCell(w, "SBJ_NO", "6101");
+        LineGrid* grid = w.wwDBGrid1;
+        grid->setFocus();
+        const QModelIndex amount = w.gridModel()->index(0, columnOf(w, "JRAMT"));
+        grid->setCurrentIndex(amount);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+        xdoWhileRunning({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("250.5")});
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QTRY_COMPARE(editor->text(), QStringLiteral("250.5"));
+        // Over the whole amount, as a click into it selects it.
+        const auto pasteByMenu = [&](const QString& text) {
+            QGuiApplication::clipboard()->setText(text);
+            editor->selectAll();
+            clickWithPointer(editor, QPoint(8, editor->height() / 2), 3);
+            QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QAction* paste = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text().startsWith(QLineEdit::tr("&Paste")))
+                    paste = a;
+            QVERIFY(paste);
+            clickWithPointer(menu, menu->actionGeometry(paste).center());
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        };
+        pasteByMenu(QStringLiteral("12abc"));
+        QCOMPARE(port->lastMessage(), QStringLiteral("'12abc' 不是有效的数值"));
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("250.5"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(editor.get()));
+        pasteByMenu(QStringLiteral("88"));
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("88"));
+        pressKeyWhileRunning(QStringLiteral("Return"));
+        grid->settleNow();
+        QTRY_COMPARE(ParseAmountText(amount.data().toString(), -1), 88.0);
+        QCOMPARE(port->messages.size(), 1);
+    }
+};
+
+QTEST_MAIN(TstX11VoucherKeys)
+#include "tst_x11_voucherkeys.moc"
