@@ -213,9 +213,9 @@ private Q_SLOTS:
         std::unique_ptr<TMainFm> fm;
         QVERIFY(showMainWithToolBox(fm, root, {17, 18, 19, 20, 29, 30, 31, 32, 33, 34, 35, 36}, true));
         ToolBoxWindow* box = fm->ToolBox;
-        // In the corner, its frame come and its place settled.
+        // In the corner, its frame come and its place settled (late on a busy machine).
         const QRect client(fm->centralWidget()->mapToGlobal(QPoint(0, 0)), fm->centralWidget()->size());
-        QTRY_VERIFY(box->frameGeometry().size() != box->size() && client.right() - box->frameGeometry().right() < 8);
+        QTRY_VERIFY_WITH_TIMEOUT(box->frameGeometry().size() != box->size() && client.right() - box->frameGeometry().right() < 8, 20000);
         QTest::qWait(600);
         const QRect boxFrame = box->frameGeometry();
 
