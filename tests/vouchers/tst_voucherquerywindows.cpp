@@ -367,6 +367,7 @@ private Q_SLOTS:
         QTest::newRow("日记帐查询") << "TF1EDFm" << "" << QStringList{"100.00", "-100.00", "250.00", "-250.00",
                                                                  "7,101.00", "-7,101.00"};
         QTest::newRow("固定金额查询") << "TF1B1DFm" << "-7101" << QStringList{"-7,101.00"};
+        QTest::newRow("凭证综合查询") << "TQRJRNFM" << "4101" << QStringList{"-100.00", "-7,101.00"};
     }
     void resultAmountsShowSeparatorsAndDecimals()
     {
@@ -375,9 +376,6 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         if (!Query(db, "ACJRM").where(Cond::eq("JRAMT", 7101.0)).exists())
             postVoucher({2026, 6, 1}, {{"6101", 7101, QStringLiteral("e2 费用")}, {"4101", -7101, QStringLiteral("s2 收入")}});
-        std::unique_ptr<TLineQueryDlg> d(MakeLineQueryDialog(dialog));
-        if (d->mkedValue)
-            d->mkedValue->setText(value);
         QStringList texts;
         onModal<TLineResultDlg>([&](TLineResultDlg* r) {
             const WorkTableModel* m = r->DBGrid1->workModel();
@@ -389,7 +387,17 @@ private Q_SLOTS:
                 texts << m->index(row, amount).data(Qt::DisplayRole).toString();
             r->reject();
         });
-        d->bbtnOK->click();
+        if (dialog == "TQRJRNFM") {
+            TQRJRNFM w;
+            w.chooseField(0, 6);   // the account
+            w.cmbValue[0]->setEditText(value);
+            w.bbtnOK->click();
+        } else {
+            std::unique_ptr<TLineQueryDlg> d(MakeLineQueryDialog(dialog));
+            if (d->mkedValue)
+                d->mkedValue->setText(value);
+            d->bbtnOK->click();
+        }
         QCOMPARE(texts, shown);
     }
 };
