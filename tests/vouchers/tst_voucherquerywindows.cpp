@@ -11,6 +11,7 @@
 #include "support/CellInk.h"
 #include "support/CommandWindows.h"
 #include "support/ModalWatch.h"
+#include "support/PdfReadBack.h"
 #include "support_linefixture.h"
 #include "vouchers/ui/TACJRMQEFm.h"
 #include "vouchers/ui/TACJRMQFm.h"
@@ -185,8 +186,13 @@ private Q_SLOTS:
         bool pdf = false, xlsx = false;
         QString caption;
         const QString pdfPath = out.filePath("q.pdf"), xlsPath = out.filePath("q.xlsx");
+        QStringList amounts;
         onModal<TQRJRNRFM>([&](TQRJRNRFM* r) {
-            rows = r->DBGrid1->workModel()->rowCount();
+            const WorkTableModel* m = r->DBGrid1->workModel();
+            rows = m->rowCount();
+            for (int c = 0; c < m->columns().size(); ++c)
+                for (int row = 0; m->columns().at(c).field == "JRAMT" && row < rows; ++row)
+                    amounts << m->index(row, c).data().toString();
             caption = r->windowTitle();
             pdf = r->exportPdf(pdfPath);
             xlsx = r->exportSheet(xlsPath);
@@ -197,6 +203,12 @@ private Q_SLOTS:
         QCOMPARE(caption, QStringLiteral("凭证综合查询"));
         QVERIFY(pdf && QFileInfo(pdfPath).size() > 0);
         QVERIFY(xlsx && QFileInfo(xlsPath).size() > 0);
+        // The PDF prints the amounts as the grid shows them, under no unfilled heading.
+        const QString printed = qwtest::PdfPagePacked(pdfPath, 1);
+        QCOMPARE(amounts.size(), 2);
+        for (const QString& a : amounts)
+            QVERIFY2(printed.contains(a), qPrintable(a + " not in " + printed));
+        QVERIFY2(!printed.contains("JRN_Data"), qPrintable(printed));
     }
 
     void okMessages()
