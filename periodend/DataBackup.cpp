@@ -74,7 +74,7 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 // ancestor resolved (links too), the rest appended.
 QString realPath(const QString& path)
 {
-    QString p = QDir::cleanPath(QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).absoluteFilePath());
+    QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     QStringList rest;
     while (!QFileInfo::exists(p)) {
         const QFileInfo fi(p);
@@ -249,7 +249,7 @@ QString CompanyOfYearFolder(const QString& yearFolder)
 
 void CheckBackupFolder(const QString& backupDir, const QString& yearFolder)
 {
-    const QString bak = realPath(backupDir);
+    const QString bak = realPath(SettingFolder(backupDir));
     const QString year = realPath(yearFolder);
     if (bak.compare(year, Qt::CaseInsensitive) == 0 || bak.startsWith(year + QLatin1Char('/'), Qt::CaseInsensitive))
         throw EAppErr(QStringLiteral("错误: 资料目录与备份目录相同"));
@@ -476,8 +476,9 @@ namespace {
 QList<QPair<QString, QFileInfo>> yearArchives(const QString& backupDir, const QString& company, int year)
 {
     QList<QPair<QString, QFileInfo>> out;
-    const QDir dir(backupDir);
-    if (backupDir.isEmpty() || !dir.exists())
+    const QString folder = SettingFolder(backupDir);
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
         return out;
     for (const QFileInfo& fi : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString archive = FindBackupArchive(fi.absoluteFilePath(), company, year);

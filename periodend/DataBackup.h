@@ -10,6 +10,9 @@
 // of that name stays whole until then. A restore takes only such an archive
 // of the same company and year, checks it completely on temporary files and
 // swaps the data in at once: on any failure the year stays as it was.
+// Every function here takes the backup folder as the setting holds it
+// ("\" or "/", with or without the last one) and reads it through
+// SettingFolder, so that the restore finds what the backup wrote.
 #include <QDate>
 #include <QDateTime>
 #include <QList>

@@ -144,7 +144,7 @@ QStringList MakeDeliverySlip(const QVariantMap& settings, const QString& contact
         const QString folder = settings.value(txpatch::kDrive).toString().trimmed();
         if (folder.isEmpty() || !WaitForTargetFolder(folder))
             return {};
-        if (FillSlipLines(folder) > 0) {
+        if (FillSlipLines(SettingFolder(folder)) > 0) {
             const auto s = [&](const QString& f) { return settings.value(f).toString(); };
             lines = BuildDeliverySlip({s(txpatch::kPlace), s(txpatch::kName), s(txpatch::kTel), s(txpatch::kFax),
                                        contact, s(txpatch::kYear), s(txpatch::kMonth)});

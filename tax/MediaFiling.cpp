@@ -385,15 +385,16 @@ QString MediaWorkPath(const QDate& from, const QDate& to, bool zeroRate)
 bool WaitForTargetFolder(const QString& folder)
 {
     StepProgress(folder + QStringLiteral(" 磁碟机检查中, 请稍待..."));
+    const QString dir = SettingFolder(folder);
     bool offered = false;
     for (;;) {
-        const QFileInfo fi(folder);
+        const QFileInfo fi(dir);
         if (fi.isDir() && fi.isWritable())
             return true;
         // A folder typed that is not there yet is made, once asked.
         if (!fi.exists() && !offered) {
             offered = true;
-            if (ShowMsg(folder + QStringLiteral(" 不存在, 是否建立此目录?"), 3) == 1 && QDir().mkpath(folder))
+            if (ShowMsg(folder + QStringLiteral(" 不存在, 是否建立此目录?"), 3) == 1 && QDir().mkpath(dir))
                 continue;
         }
         if (ShowMsg(folder + QStringLiteral(" 磁碟机磁片错误, 是否继续再试?"), 3) != 1)
@@ -405,8 +406,9 @@ bool CopyMediaToFolder(const QString& source, const QString& folder, const QStri
 {
     StepProgress(QStringLiteral("媒体申报档输出磁片中, 请稍待..."));
     const qint64 size = QFileInfo(source).size();
+    const QString dir = SettingFolder(folder);
     for (;;) {
-        QStorageInfo disk(folder);
+        QStorageInfo disk(dir);
         disk.refresh();
         if (disk.bytesAvailable() >= size)
             break;
@@ -417,7 +419,7 @@ bool CopyMediaToFolder(const QString& source, const QString& folder, const QStri
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
         || name == QLatin1String(".") || name == QLatin1String(".."))
         ShowMsg(QStringLiteral("媒体申报档名称 \"%1\" 不正确, 未写入 %2").arg(name, QDir::toNativeSeparators(folder)), 1);
-    const QString target = QDir(folder).filePath(name);
+    const QString target = QDir(dir).filePath(name);
     QFile::remove(target);
     if (!QFile::copy(source, target))
         ShowMsg(QStringLiteral("媒体申报档无法写入 %1").arg(QDir::toNativeSeparators(target)), 1);
@@ -571,10 +573,11 @@ MediaRunResult WriteMediaFiles(const QString& targetFolder, QChar choice, const 
     r.zeroPath = zeroPath;
     if (!targetFolder.trimmed().isEmpty()) {
         if (WaitForTargetFolder(targetFolder)) {
+            const QDir dir(SettingFolder(targetFolder));
             if (CopyMediaToFolder(zeroPath, targetFolder, co.unicode + QStringLiteral(".T02")))
-                r.zeroPath = QDir(targetFolder).filePath(co.unicode + QStringLiteral(".T02"));
+                r.zeroPath = dir.filePath(co.unicode + QStringLiteral(".T02"));
             if (CopyMediaToFolder(mediaPath, targetFolder, co.unicode + QStringLiteral(".TXT")))
-                r.mediaPath = QDir(targetFolder).filePath(co.unicode + QStringLiteral(".TXT"));
+                r.mediaPath = dir.filePath(co.unicode + QStringLiteral(".TXT"));
         }
         // The folder asked for did not take the file: say where it is instead.
         if (r.mediaPath == mediaPath)

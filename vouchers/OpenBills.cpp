@@ -5,6 +5,7 @@
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
+#include "frame/rules/Dates.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
@@ -280,9 +281,13 @@ QStringList OffsetSelection::list() const
 OffsetPickerModel::OffsetPickerModel(Table& table, const OffsetPickerSpec& spec, QObject* parent)
     : QAbstractTableModel(parent), m_spec(spec)
 {
-    // The fields of an open-bill table and of an open-item table.
-    static const QStringList wanted = {t_rp::kJrnNo, t_rp::kCshNo,   t_rp::kR16,     t_rp::kSbjAb, openitemrows::kDspName,
-                                       t_rp::kJramt, t_rp::kForceDc, openitemrows::kId1Nos};
+    // The fields of an open-bill table and of an open-item table, and every
+    // field the picker shows.
+    QStringList wanted = {t_rp::kJrnNo, t_rp::kCshNo,   t_rp::kR16,     t_rp::kSbjAb, openitemrows::kDspName,
+                          t_rp::kJramt, t_rp::kForceDc, openitemrows::kId1Nos};
+    for (const OffsetColumn& c : spec.columns)
+        if (!wanted.contains(c.field, Qt::CaseInsensitive))
+            wanted << c.field;
     for (table.first(); !table.eof(); table.next()) {
         QVariantMap row;
         for (const QString& f : wanted)
@@ -356,7 +361,10 @@ QString OffsetPickerModel::cellText(int row, const OffsetColumn& c) const
             from += w[i];
         return DbcsMid(r.value(openitemrows::kDspName).toString(), from, w.value(n - 1));
     }
-    return r.value(c.field).toString();
+    const QVariant v = r.value(c.field);
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+        return FormatDateText(true, v.toDate());
+    return v.toString();
 }
 
 QVariant OffsetPickerModel::data(const QModelIndex& index, int role) const

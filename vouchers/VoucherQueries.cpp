@@ -2,6 +2,7 @@
 
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/catalogue/CatalogueVouchers.h"
+#include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
 #include "frame/session/Globals.h"
@@ -265,7 +266,9 @@ int RunVoucherQuery(Table& work, const QueryBuild& b)
     QStringList names;
     for (const FieldDef& f : workFields())
         names << f.name;
-    return FillWorkTable(work, q, VoucherQueryWorkTable, names);
+    const int rows = FillWorkTable(work, q, VoucherQueryWorkTable, names);
+    SetAmountFieldFormat(work.field(voucherqueryrows::kJramt));
+    return rows;
 }
 
 // ---------------------------------------------------------------- schemes

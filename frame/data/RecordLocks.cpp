@@ -63,9 +63,10 @@ static int setLockFlag(Table& t, bool on, bool onlyWhenFree)
                       .arg(Database::quoteName(t.tableName()), Database::quoteName(kLockField));
     if (onlyWhenFree)
         sql += QStringLiteral(" AND %1 = 0").arg(Database::quoteName(kLockField));
-    QSqlQuery q = db->exec(sql, {on ? 1 : 0, t.rowId()}, t.tableName());
-    const int n = q.numRowsAffected();
-    q.finish();
+    // The statement goes before anything else is sent: on the server Qt's
+    // driver frees it with a command of its own, which waits without end
+    // once the commit below has put the link into its pipeline.
+    const int n = db->exec(sql, {on ? 1 : 0, t.rowId()}, t.tableName()).numRowsAffected();
     if (n > 0)
         recordHolder(db, t.tableName(), t.rowId(), on);
     tx.commit();

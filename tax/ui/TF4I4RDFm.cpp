@@ -181,7 +181,7 @@ TF4I4RDFm::TF4I4RDFm(QWidget* parent)
 
 MediaRunResult TF4I4RDFm::Run()
 {
-    const MediaRunResult r = WriteMediaFiles(QDir::fromNativeSeparators(edFolder->text().trimmed()),
+    const MediaRunResult r = WriteMediaFiles(edFolder->text().trimmed(),
                                              ComboBox2->currentText().at(0), DTPicker1->date(), DTPicker2->date());
     if (r.done && ModalSummary)
         CheckMediaFile(r.mediaPath);

@@ -127,7 +127,7 @@ TF4I7RDFm::TF4I7RDFm(QWidget* parent) : TRpDlgMFm(parent)
 
 QVariantMap TF4I7RDFm::settings() const
 {
-    return {{txpatch::kDrive, QDir::fromNativeSeparators(mkedDriver->text().trimmed())},
+    return {{txpatch::kDrive, mkedDriver->text().trimmed()},
             {txpatch::kPlace, mkedPlace->text()},
             {txpatch::kName, mkedName->text()},
             {txpatch::kTel, mkedTel->text()},

@@ -372,16 +372,33 @@ private Q_SLOTS:
             QVERIFY(Query(db, "ERRREP").where(Cond::eq("ERR_MESS", QString::fromUtf8(text))).exists());
     }
 
+    // The backup folder as users type it, with "\" or "/" and with or
+    // without the last one: the restore lists the set the backup wrote.
+    void backupAndRestoreThroughTheMenu_data()
+    {
+        QTest::addColumn<QString>("typed");   // "<tmp>" the temporary folder, "<tmp\>" the same written with "\"
+        QTest::addColumn<QString>("folder");  // where the archive lands, under the temporary folder
+        QTest::newRow("plain") << "<tmp>" << "";
+        QTest::newRow("last one a backslash") << "<tmp>/sets\\" << "sets";
+        QTest::newRow("backslashes") << "<tmp\\>\\sets2" << "sets2";
+        QTest::newRow("backslashes, last one too") << "<tmp\\>\\sets3\\" << "sets3";
+    }
     void backupAndRestoreThroughTheMenu()
     {
+        QFETCH(QString, typed);
+        QFETCH(QString, folder);
         Update(root->companyDb(), "SYSPAR").set("CUS_AB", QStringLiteral("栖梧")).exec();
         CompanyCode = QStringLiteral("栖梧");
         const QString no = post(QDate(2026, 3, 5), {{"110101", 40}, {"4101", -40}});
-        QTemporaryDir bak;
-        Update(db, "SYSPARM").set("BAK_DIR", bak.path()).exec();
+        QTemporaryDir tmp;
+        const QString setting = typed.replace("<tmp\\>", QString(tmp.path()).replace('/', '\\')).replace("<tmp>", tmp.path());
+        const QString bak = tmp.path() + (folder.isEmpty() ? QString() : "/" + folder);
+        Update(db, "SYSPARM").set("BAK_DIR", setting).exec();
         port->answer(1);
         ExecuteCommand(QStringLiteral("BackupAc"));
         QVERIFY2(port->lastMessage().endsWith(QStringLiteral(" 资料备份成功.")), qPrintable(port->lastMessage()));
+        const QString set = bak + "/" + QDate::currentDate().toString("dd");
+        QCOMPARE(QDir(set).entryList(QDir::Files).size(), 1);
         DeleteRows(db, "ACJRN", Cond::eq("JRN_NO", no));
 
         QStringList seen;
@@ -399,7 +416,7 @@ private Q_SLOTS:
             w->bbtnOK->click();
         });
         ExecuteCommand(QStringLiteral("RestoreAc"));
-        QCOMPARE(seen, (QStringList{"资料档回存", bak.path(), "time", "open", bak.path() + " - 挑选回存资料", "1"}));
+        QCOMPARE(seen, (QStringList{"资料档回存", setting, "time", "open", setting + " - 挑选回存资料", "1"}));
         QVERIFY2(port->lastMessage().endsWith(QStringLiteral(" 资料回存成功.")), qPrintable(port->lastMessage()));
         db.reset();
         db = root->yearDb();

@@ -7,6 +7,7 @@
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "support_taxbooks.h"
+#include "tax/DeliverySlip.h"
 #include "tax/MediaFiling.h"
 
 #include <QDir>
@@ -330,6 +331,35 @@ private Q_SLOTS:
         QCOMPARE(r2.mediaPath, work + "03010331.TAX");
         QVERIFY(QFile::exists(work + "03010331.TAX"));
         QCOMPARE(Query(db, "COMP_TAX").count().scalar().toInt(), 1);
+    }
+
+    // A folder typed with "\" (with or without the last one): the files go
+    // into that folder, and the delivery slip typed with the same folder
+    // finds them there.
+    void folderTypedWithBackslashes_data()
+    {
+        QTest::addColumn<QString>("typed");   // "<root\>" the data root written with "\"
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("last one a backslash") << "<root>disk\\" << "disk";
+        QTest::newRow("backslashes") << "<root\\>media\\march" << "media/march";
+        QTest::newRow("backslashes, last one too") << "<root\\>media\\april\\" << "media/april";
+    }
+    void folderTypedWithBackslashes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, folder);
+        march();
+        const QString rootPath = root->root();
+        typed.replace("<root\\>", QString(rootPath).replace('/', '\\')).replace("<root>", rootPath);
+        const QString target = rootPath + folder;
+        QDir().mkpath(target);
+        const MediaRunResult r = WriteMediaFiles(typed, 'X', QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QCOMPARE(QDir::cleanPath(r.mediaPath), QDir::cleanPath(target + "/12345675.TXT"));
+        QCOMPARE(recordsOf(target + "/12345675.TXT"), expectedMarch());
+        QVERIFY(QFile::exists(target + "/12345675.T02"));
+        const QStringList slip = MakeDeliverySlip({{"DRIVE", typed}}, QStringLiteral("联络人"));
+        QCOMPARE(slip.size(), SlipPageLines);
+        QVERIFY2(slip.at(18).trimmed().startsWith("12345675 "), qPrintable(slip.at(18)));
     }
 
     // The unified number names the files in the chosen folder: one that is

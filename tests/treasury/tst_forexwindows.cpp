@@ -124,6 +124,29 @@ private Q_SLOTS:
         QCOMPARE(again.MonthGrid->currentIndex().row(), QDate::currentDate().month() - 1);
     }
 
+    // The month grid opens with all twelve months in sight, whatever month
+    // its cursor is on (today's): month 1 is never scrolled out, in part.
+    void everyMonthOfTheRateGridInSight()
+    {
+        const auto opened = qwtest::openCommandWindow(qwtest::registeredCommands(registerTreasuryCommands), "AcdolAc");
+        auto* w = qobject_cast<TACDOLFm*>(opened.get());
+        QVERIFY(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTableView* grid = w->MonthGrid;
+        const int height = grid->viewport()->height();
+        for (int month = 12; month >= 1; --month) {
+            grid->setCurrentIndex(grid->model()->index(month - 1, 1));
+            QCoreApplication::processEvents();
+            for (int row : {0, 11}) {
+                const QRect r = grid->visualRect(grid->model()->index(row, 1));
+                QVERIFY2(r.top() >= 0 && r.bottom() < height,
+                         qPrintable(QStringLiteral("month %1 at %2..%3 of %4 with the cursor on month %5")
+                                        .arg(row + 1).arg(r.top()).arg(r.bottom()).arg(height).arg(month)));
+            }
+        }
+    }
+
     void aNameOfAnotherCurrencyIsRefused()
     {
         TACDOLFm w;

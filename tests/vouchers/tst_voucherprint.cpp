@@ -8,6 +8,7 @@
 #include "frame/data/TableAccess.h"
 #include "frame/ui/print/DocxDocument.h"
 #include "frame/ui/print/ZipArchive.h"
+#include "frame/ui/windows/PrintedFigures.h"
 #include "support/PdfReadBack.h"
 #include "support_voucherfixture.h"
 #include "vouchers/ui/TAcjrnRFm.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -468,6 +470,66 @@ private Q_SLOTS:
         QVERIFY(d.load(out));
         const QString text = d.document->plainText();
         QVERIFY2(text.contains(no) && text.contains(QStringLiteral("文具")) && text.contains("1,234.50"), qPrintable(text));
+    }
+
+    // A twelve-digit amount, a red-ink one with its sign and their totals
+    // stand whole inside their cells on every voucher layout.
+    void twelveDigitAmountsPrintWhole_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::newRow("R2") << 2;
+        QTest::newRow("R3") << 3;
+        QTest::newRow("R4") << 4;
+        QTest::newRow("R5") << 5;
+    }
+    void twelveDigitAmountsPrintWhole()
+    {
+        QFETCH(int, layout);
+        const QString no = saveVoucherprint(QDate(2026, 3, 5), {{"6101", 2469135780.24, QStringLiteral("费用")},
+                                                                {"6101", 1234567890.12, QStringLiteral("冲红"), true},
+                                                                {"2101", -1234567890.12, QStringLiteral("应付")}});
+        auto fm = CreateVoucherLayout(layout);
+        QVERIFY(fm->BuildSingle(no) > 0);
+        fm->ApplyPreprintedForm(false);
+        fm->FormatPrintDataSet();
+        QCOMPARE(fm->PageCount(), 1);
+        const QString pdf = printPdf(*fm, QStringLiteral("big%1.pdf").arg(layout));
+        const QList<qwtest::PdfWord> words = qwtest::PdfWords(pdf);
+        const auto once = [&](const QString& text) {
+            const auto n = std::count_if(words.begin(), words.end(), [&](const qwtest::PdfWord& w) { return w.text == text; });
+            return n == 1 ? qwtest::PdfFindWord(words, text) : qwtest::PdfWord{};
+        };
+        // Where the grid stands on the page: from texts set at the left of
+        // their cells (drawn 2 pixels in) that the page shows once.
+        QList<QPair<double, double>> anchors;   // grid x, page x
+        QList<QPair<QRect, QString>> figures;
+        const TRpGrid* g = fm->RpGrid;
+        for (int row = 0; row < g->rowCount(); ++row) {
+            for (int col = 0; col < g->colCount(); ++col) {
+                const QString text = fm->CellText(col, row, 1).trimmed();
+                const int align = fm->CellProperty ? fm->CellProperty->Alignment : 0;
+                if (IsFigureText(text) && text.count(QRegularExpression("\\d")) >= 12)
+                    figures.append({fm->GetCellRect(col, row), text});
+                else if (align == 0 && !text.isEmpty() && !text.contains(' ') && !once(text).box.isEmpty())
+                    anchors.append({fm->GetCellRect(col, row).left() + 2.0, once(text).box.left()});
+            }
+        }
+        const auto far = std::max_element(anchors.begin(), anchors.end(), [&](const auto& a, const auto& b) {
+            return qAbs(a.first - anchors.first().first) < qAbs(b.first - anchors.first().first);
+        });
+        QVERIFY2(anchors.size() >= 2 && far->first != anchors.first().first, "no two cells to place the grid by");
+        const double scale = (far->second - anchors.first().second) / (far->first - anchors.first().first);
+        const double at = anchors.first().second - scale * anchors.first().first;
+        QStringList seen;
+        for (const auto& [cell, text] : figures) {
+            const double left = at + scale * cell.left() - 0.5, right = at + scale * (cell.left() + cell.width()) + 0.5;
+            bool whole = false;
+            for (const qwtest::PdfWord& w : words)
+                whole = whole || (w.text == text && w.box.left() >= left && w.box.right() <= right);
+            QVERIFY2(whole, qPrintable(QStringLiteral("%1 not whole inside %2..%3 pt").arg(text).arg(left).arg(right)));
+            seen << text;
+        }
+        QVERIFY2(seen.contains("-1,234,567,890.12") || seen.contains("-1234567890.12"), qPrintable(seen.join(' ')));
     }
 
     void emptyVoucherPrintsNothing()

@@ -11,6 +11,7 @@
 #include "support/CellInk.h"
 #include "support/CommandWindows.h"
 #include "support/ModalWatch.h"
+#include "support/PdfReadBack.h"
 #include "support_linefixture.h"
 #include "vouchers/ui/TACJRMQEFm.h"
 #include "vouchers/ui/TACJRMQFm.h"
@@ -185,8 +186,13 @@ private Q_SLOTS:
         bool pdf = false, xlsx = false;
         QString caption;
         const QString pdfPath = out.filePath("q.pdf"), xlsPath = out.filePath("q.xlsx");
+        QStringList amounts;
         onModal<TQRJRNRFM>([&](TQRJRNRFM* r) {
-            rows = r->DBGrid1->workModel()->rowCount();
+            const WorkTableModel* m = r->DBGrid1->workModel();
+            rows = m->rowCount();
+            for (int c = 0; c < m->columns().size(); ++c)
+                for (int row = 0; m->columns().at(c).field == "JRAMT" && row < rows; ++row)
+                    amounts << m->index(row, c).data().toString();
             caption = r->windowTitle();
             pdf = r->exportPdf(pdfPath);
             xlsx = r->exportSheet(xlsPath);
@@ -197,6 +203,12 @@ private Q_SLOTS:
         QCOMPARE(caption, QStringLiteral("凭证综合查询"));
         QVERIFY(pdf && QFileInfo(pdfPath).size() > 0);
         QVERIFY(xlsx && QFileInfo(xlsPath).size() > 0);
+        // The PDF prints the amounts as the grid shows them, under no unfilled heading.
+        const QString printed = qwtest::PdfPagePacked(pdfPath, 1);
+        QCOMPARE(amounts.size(), 2);
+        for (const QString& a : amounts)
+            QVERIFY2(printed.contains(a), qPrintable(a + " not in " + printed));
+        QVERIFY2(!printed.contains("JRN_Data"), qPrintable(printed));
     }
 
     void okMessages()
@@ -367,6 +379,7 @@ private Q_SLOTS:
         QTest::newRow("日记帐查询") << "TF1EDFm" << "" << QStringList{"100.00", "-100.00", "250.00", "-250.00",
                                                                  "7,101.00", "-7,101.00"};
         QTest::newRow("固定金额查询") << "TF1B1DFm" << "-7101" << QStringList{"-7,101.00"};
+        QTest::newRow("凭证综合查询") << "TQRJRNFM" << "4101" << QStringList{"-100.00", "-7,101.00"};
     }
     void resultAmountsShowSeparatorsAndDecimals()
     {
@@ -375,9 +388,6 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         if (!Query(db, "ACJRM").where(Cond::eq("JRAMT", 7101.0)).exists())
             postVoucher({2026, 6, 1}, {{"6101", 7101, QStringLiteral("e2 费用")}, {"4101", -7101, QStringLiteral("s2 收入")}});
-        std::unique_ptr<TLineQueryDlg> d(MakeLineQueryDialog(dialog));
-        if (d->mkedValue)
-            d->mkedValue->setText(value);
         QStringList texts;
         onModal<TLineResultDlg>([&](TLineResultDlg* r) {
             const WorkTableModel* m = r->DBGrid1->workModel();
@@ -389,7 +399,17 @@ private Q_SLOTS:
                 texts << m->index(row, amount).data(Qt::DisplayRole).toString();
             r->reject();
         });
-        d->bbtnOK->click();
+        if (dialog == "TQRJRNFM") {
+            TQRJRNFM w;
+            w.chooseField(0, 6);   // the account
+            w.cmbValue[0]->setEditText(value);
+            w.bbtnOK->click();
+        } else {
+            std::unique_ptr<TLineQueryDlg> d(MakeLineQueryDialog(dialog));
+            if (d->mkedValue)
+                d->mkedValue->setText(value);
+            d->bbtnOK->click();
+        }
         QCOMPARE(texts, shown);
     }
 };

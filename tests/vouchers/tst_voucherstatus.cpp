@@ -190,7 +190,11 @@ private Q_SLOTS:
         QCOMPARE(list.windowTitle(), QStringLiteral("批次审核(空白键切换选择)"));
         QCOMPARE(list.OkBtn->text(), QStringLiteral("审核"));
         QCOMPARE(list.Grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("已审核"));
-        QCOMPARE(list.Grid->model()->index(2, 1).data().toString().trimmed(), QStringLiteral("260318001"));
+        // Every column of the list, on either engine.
+        QStringList row;
+        for (int c = 1; c < list.Grid->model()->columnCount(); ++c)
+            row << list.Grid->model()->index(2, c).data().toString().trimmed();
+        QCOMPARE(row, (QStringList{"260318001", "2026/03/18", QStringLiteral("备注260318001"), "CLERK"}));
         list.model()->toggleRow(3);
         list.model()->toggleRow(0);
         list.model()->toggleRow(1);

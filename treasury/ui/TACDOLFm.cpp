@@ -35,6 +35,11 @@ TACDOLFm::TACDOLFm(QWidget* parent)
     m_monthModel->setColumns({acdolr::kMonth, acdolr::kRate, acdolr::kErate},
                              {QStringLiteral("月  份"), QStringLiteral("期初汇率"), QStringLiteral("期末汇率")});
     MonthGrid->setModel(m_monthModel);
+    // All twelve months in sight: the cursor on a late month never scrolls
+    // month 1 out of view, whole or in part.
+    MonthGrid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    MonthGrid->setMinimumHeight(12 * MonthGrid->verticalHeader()->defaultSectionSize()
+                                + MonthGrid->horizontalHeader()->sizeHint().height() + 2 * MonthGrid->frameWidth());
     // Right after a typed rate goes on to the month's other rate.
     MonthGrid->setItemDelegate(new CellEditDelegate(MonthGrid));
     m_edits->addWidget(MonthGrid, 3, 0, 1, 4);

@@ -171,6 +171,8 @@ bool TLineResultDlg::exportPdf(const QString& path)
     doc.setVariable(QStringLiteral("BillName"), windowTitle());
     doc.setVariable(QStringLiteral("CompanyChn"), CompanyName);
     doc.setVariable(QStringLiteral("UserName"), CurrentUserName);
+    // The lines of a query have no period to head them.
+    doc.setVariable(QStringLiteral("JRN_Data"), QString());
     const bool written = doc.exportPdf(path);
     m_work->first();
     return written;

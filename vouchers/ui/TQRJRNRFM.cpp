@@ -17,7 +17,7 @@ TQRJRNRFM::TQRJRNRFM(std::unique_ptr<Table> work, const QString& caption, QWidge
                       {voucherqueryrows::kMonNo, QStringLiteral("当月序号"), 65},
                       {voucherqueryrows::kSbjName, QStringLiteral("会计科目"), 165},
                       {voucherqueryrows::kDspName, QStringLiteral("凭证摘要"), 326},
-                      {voucherqueryrows::kJramt, QStringLiteral("金额"), 102, Qt::AlignRight | Qt::AlignVCenter, Qt::AlignRight},
+                      {voucherqueryrows::kJramt, QStringLiteral("金额"), 120, Qt::AlignRight | Qt::AlignVCenter, Qt::AlignRight},
                       {voucherqueryrows::kJrnDa, QStringLiteral("凭证日期"), 83},
                       {voucherqueryrows::kPrjNo, QStringLiteral("专案代号")},
                       {voucherqueryrows::kDepNo, QStringLiteral("部门"), 32},

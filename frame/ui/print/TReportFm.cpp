@@ -5,6 +5,7 @@
 #include "frame/data/Table.h"
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/PdfTextRepair.h"
+#include "frame/ui/windows/PrintedFigures.h"
 #include "frame/ui/print/RpDesigner.h"
 #include "frame/ui/print/RpExporter.h"
 #include "frame/ui/print/RpLayoutFile.h"
@@ -586,10 +587,16 @@ void TReportFm::DrawCell(QPainter& canvas, int col, int page, const QRect& rect,
     canvas.save();
     if (!Printing && !noRecord)
         canvas.fillRect(rect, color);
-    const QFont pf = LayoutPixelFont(font);
+    QFont pf = LayoutPixelFont(font);
+    const int lw = qMax(1, RpGrid->gridLineWidth());
+    // A figure is printed whole, inside its cell: wider than the cell, it
+    // takes a smaller font (the text is drawn 2 pixels right of its place).
+    if (IsFigureText(text) && !text.startsWith(kSpanRowMark)) {
+        const int room = align == 0 ? rect.width() - 3 : align == 1 ? rect.width() - 2 : rect.width() - 6;
+        pf = FontFittingWidth(pf, text, room);
+    }
     canvas.setFont(pf);
     const QFontMetrics fm(pf);
-    const int lw = qMax(1, RpGrid->gridLineWidth());
     const int tw = fm.horizontalAdvance(text);
     int x;
     if (align == 0)

@@ -5,6 +5,7 @@
 #include "frame/ui/windows/CompanyPicture.h"
 #include "frame/ui/windows/CursorKeeper.h"
 #include "frame/ui/windows/PdfTextRepair.h"
+#include "frame/ui/windows/PrintedFigures.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -474,12 +475,18 @@ void ReportDocument::paintHeads(QPainter& p, const Metrics& m, const QList<Colum
     }
 }
 
+bool ReportDocument::printsBold(const QString& field) const
+{
+    if (!m_table)
+        return false;
+    return m_boldCellFn ? m_boldCellFn(*m_table, field) : IsTotalRow(*m_table);
+}
+
 void ReportDocument::paintRow(QPainter& p, const QList<Column>& cols, const Metrics& m, int slot, int rowNo,
                               bool lastOnPage)
 {
     Table& t = *m_table;
     const double y = m.bodyTop + slot * m.rowHeight;
-    const bool total = IsTotalRow(t);
     const QFont plain = font(m_layout.fontSize, false, m_onScreen), bold = font(m_layout.fontSize, true, m_onScreen);
     double left = m_layout.marginLeft, right = left;
     for (const Column& c : cols)
@@ -495,9 +502,18 @@ void ReportDocument::paintRow(QPainter& p, const QList<Column>& cols, const Metr
         const Field f = t.findField(c.field);
         if (!f)
             continue;
-        p.setFont(m_boldCellFn ? (m_boldCellFn(t, c.field) ? bold : plain) : (total ? bold : plain));
-        p.drawText(QRectF((c.x + 0.8) * Units, y * Units, (c.width - 1.6) * Units, m.rowHeight * Units),
-                   int(c.align | Qt::AlignVCenter | Qt::TextSingleLine), f.displayText());
+        const QFont& cellFont = printsBold(c.field) ? bold : plain;
+        const QString text = f.displayText();
+        const QRectF box((c.x + 0.8) * Units, y * Units, (c.width - 1.6) * Units, m.rowHeight * Units);
+        int flags = int(c.align | Qt::AlignVCenter | Qt::TextSingleLine);
+        // A figure is printed whole: too wide for its column, it takes a smaller font.
+        if (isNumericType(f.dataType()) || IsFigureText(text)) {
+            p.setFont(FontFittingWidth(cellFont, text, box.width(), p.device()));
+            flags |= Qt::TextDontClip;
+        } else {
+            p.setFont(cellFont);
+        }
+        p.drawText(box, flags, text);
     }
     // Column lines along the row.
     p.setPen(QPen(Qt::black, 0.1 * Units));

@@ -82,6 +82,8 @@ public:
 
     // Which cells of the current row print bold; unset: every cell of a total row.
     void setBoldCell(std::function<bool(Table&, const QString& field)> fn) { m_boldCellFn = std::move(fn); }
+    // Whether the cell of `field` in the table's current row prints bold.
+    bool printsBold(const QString& field) const;
     // The background of the current row (invalid: none); unset: no row is filled.
     void setRowColour(std::function<QColor(Table&)> fn) { m_rowColourFn = std::move(fn); }
     // A rule under every `rows`-th row and at each page end whatever the

@@ -2,10 +2,12 @@
 
 #include "frame/session/Globals.h"
 #include "frame/data/Table.h"
+#include "frame/ui/windows/PrintedFigures.h"
 #include "frame/ui/windows/ReportDocument.h"
 #include "frame/ui/windows/WorkTableModel.h"
 #include "support/PdfReadBack.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace qw;
@@ -82,6 +84,32 @@ void verifyPictureOnEveryPage(ReportDocument& doc, const QString& pdf, const QSt
     for (int i = 0; i < images.size(); ++i)
         QVERIFY2(images.at(i) == (picture.isEmpty() ? 0 : 1),
                  qPrintable(QStringLiteral("page %1 holds %2 images").arg(i + 1).arg(images.at(i))));
+}
+
+void verifyFiguresPrintedWhole(ReportDocument& doc, const QString& pdf, int digits, QStringList& checked)
+{
+    checked.clear();
+    QVERIFY2(doc.exportPdf(pdf), "the report wrote no PDF");
+    const QList<PdfWord> words = PdfWords(pdf);
+    constexpr double pointsPerMm = 72.0 / 25.4;
+    Table& t = *doc.table();
+    for (t.first(); !t.eof(); t.next()) {
+        for (const ReportDocument::Column& c : doc.pageColumns()) {
+            const Field f = t.findField(c.field);
+            const QString text = f ? f.displayText().trimmed() : QString();
+            if (!IsFigureText(text) || text.count(QRegularExpression(QStringLiteral("\\d"))) < digits)
+                continue;
+            const double left = c.x * pointsPerMm - 0.3, right = (c.x + c.width) * pointsPerMm + 0.3;
+            bool whole = false;
+            for (const PdfWord& w : words)
+                whole = whole || (w.text == text && w.box.left() >= left && w.box.right() <= right);
+            QVERIFY2(whole, qPrintable(QStringLiteral("%1 of %2 not whole inside %3..%4 pt")
+                                           .arg(text, c.title)
+                                           .arg(left)
+                                           .arg(right)));
+            checked << (doc.printsBold(c.field) ? QStringLiteral("B:") : QStringLiteral("D:")) + text;
+        }
+    }
 }
 
 QString cellName(int row, int col) { return QString(QChar(QLatin1Char('A' + col - 1))) + QString::number(row); }

@@ -25,6 +25,11 @@ void verifyPdfHoldsRows(const QString& pdf, const QList<QStringList>& rows);
 // to `pdf` on pages small enough for two or more of them: every page's header
 // holds the picture, or, without one, no page holds any image.
 void verifyPictureOnEveryPage(qw::ReportDocument& doc, const QString& pdf, const QString& picture);
+// Writes the report to `pdf` and checks that every figure of at least
+// `digits` digits in its printed columns stands whole in the PDF, inside its
+// column: no digit and no sign cut at the column's edge. `checked` gets the
+// figures checked, those printed bold marked "B:", the others "D:".
+void verifyFiguresPrintedWhole(qw::ReportDocument& doc, const QString& pdf, int digits, QStringList& checked);
 // "A1" style name of a sheet cell.
 QString cellName(int row, int col);
 // The sheet's rows from `firstRow` hold each field of each row.
