@@ -61,6 +61,9 @@ StagedVoucherEntry::StagedVoucherEntry(std::unique_ptr<TableUseLock> use, QObjec
     auto db = DataDatabase().get();
     auto t = std::make_unique<Table>(db, tacjrm::kTable);
     t->setIndexFieldNames({tacjrm::kJrnNo, tacjrm::kItem});
+    // Cells are written one by one while another workstation may have the
+    // same line open.
+    t->setRefuseStaleWrites(true);
     auto accounts = std::make_shared<Names>();
     auto departments = std::make_shared<Names>();
     auto projects = std::make_shared<Names>();

@@ -1,6 +1,7 @@
 #include "frame/data/Table.h"
 
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/data/Database.h"
 #include "frame/rules/FormatFloat.h"
 #include "frame/data/SqlValues.h"
@@ -12,6 +13,7 @@
 #include <QMutex>
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 
 namespace qw {
 
@@ -1184,6 +1186,12 @@ void Table::post()
                 sets << Database::quoteName(m_def.fields[i].name) + QStringLiteral(" = ?");
                 binds << toStorage(m_def.fields[i], m_buf.v[size_t(i)]);
             }
+        std::optional<Transaction> staleCheck;
+        if (!sets.isEmpty() && m_refuseStale) {
+            // The comparison and the write under one write lock.
+            staleCheck.emplace(m_db);
+            refuseStaleWrite();
+        }
         if (!sets.isEmpty()) {
             binds << m_buf.rowid;
             QSqlQuery q = m_db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
@@ -1194,6 +1202,8 @@ void Table::post()
             if (n == 0)
                 throw EDbError(QStringLiteral("资料表 %1 的这笔资料已被其它使用者删除").arg(m_name));
         }
+        if (staleCheck)
+            staleCheck->commit();
     }
     m_cur = std::move(m_buf);
     m_buf = Row();
@@ -1206,6 +1216,27 @@ void Table::post()
     if (!controlsDisabled()) {
         Q_EMIT stateChanged();
         Q_EMIT recordChanged();
+    }
+}
+
+void Table::refuseStaleWrite()
+{
+    Row stored;
+    if (!tryReadRow(m_buf.rowid, stored))
+        throw EDbError(QStringLiteral("资料表 %1 的这笔资料已被其它使用者删除").arg(m_name));
+    for (int i = 0; i < m_def.fields.size(); ++i) {
+        if (!m_modified[size_t(i)] || stored.v[size_t(i)] == m_cur.v[size_t(i)])
+            continue;
+        const QString label = Field(this, i).displayLabel();
+        m_cur = std::move(stored);
+        m_buf = Row();
+        m_state = State::Browse;
+        invalidateBatch();
+        if (!controlsDisabled()) {
+            Q_EMIT stateChanged();
+            Q_EMIT recordChanged();
+        }
+        throw EEditConflict(label, m_name, m_def.fields[i].name);
     }
 }
 

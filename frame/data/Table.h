@@ -209,6 +209,11 @@ public:
     void remove();   // deletes the current row
     void emptyTable();
     bool fieldModified(const QString& name) const;
+    // For rows edited in place by several workstations at once (a grid whose
+    // cells are written one by one): post() refuses a field another
+    // workstation changed since this edit began, with EEditConflict, and
+    // leaves the row as it is now stored.
+    void setRefuseStaleWrites(bool on) { m_refuseStale = on; }
 
     // Fields.
     int fieldCount() const { return int(m_props.size()); }
@@ -283,6 +288,7 @@ private:
     bool batchStale() const;
     QVariantList keyOf(const Row& r) const;
     Row readRow(qint64 rowid);
+    void refuseStaleWrite();
     bool tryReadRow(qint64 rowid, Row& out);
 
     std::shared_ptr<Database> m_db;
@@ -294,6 +300,7 @@ private:
 
     State m_state = State::Inactive;
     bool m_hasCur = false;
+    bool m_refuseStale = false;
     Row m_cur;
     bool m_eof = true;
     bool m_bof = true;

@@ -9,7 +9,9 @@
 #include "frame/data/UseLocks.h"
 #include "support_voucherfixture.h"
 #include "vouchers/StagedPosting.h"
+#include "frame/rules/EditConflict.h"
 #include "vouchers/StagedVoucherEntry.h"
+#include "vouchers/StagedVoucherWriter.h"
 
 #include <QtTest>
 
@@ -238,6 +240,77 @@ private Q_SLOTS:
         lines().post();
         QCOMPARE(asked, typed == "ZZ" ? 1 : 0);
         QCOMPARE(Query(db, "TACJRM").select({"DEP_NO"}).where(Cond::eq("JRN_NO", "260105001") && Cond::eq("ITEM", 10.0)).scalar().toString(), stored);
+    }
+
+    // Two workstations with the window open on one staged line, each typing
+    // a cell of it: a cell the other saved while this one typed is never
+    // written over; the window shows the line as it now is. Different cells
+    // of the line both stay.
+    void aCellAnotherWorkstationSavedMeanwhileIsNotWrittenOver_data()
+    {
+        QTest::addColumn<QString>("mine");
+        QTest::addColumn<QString>("theirs");
+        QTest::addColumn<QString>("label");   // empty: both saved
+        QTest::newRow("same department") << "DEP_NO" << "DEP_NO" << QStringLiteral("部");
+        QTest::newRow("same amount") << "JRAMT" << "JRAMT" << QStringLiteral("凭证金额");
+        QTest::newRow("my amount, their department") << "JRAMT" << "DEP_NO" << "";
+        QTest::newRow("my department, their amount") << "DEP_NO" << "JRAMT" << "";
+    }
+    void aCellAnotherWorkstationSavedMeanwhileIsNotWrittenOver()
+    {
+        QFETCH(QString, mine);
+        QFETCH(QString, theirs);
+        QFETCH(QString, label);
+        StagedVoucher v;
+        v.date = QDate(2026, 1, 5);
+        v.lines.push_back({.account = "6101", .department = "A0", .amount = 100});
+        v.lines.push_back({.account = "2101", .department = "A0", .amount = -100});
+        const QString no = WriteStagedVoucher(v);
+        QVERIFY(!no.isEmpty());
+        const auto typed = [](const QString& field, bool first) -> QString {
+            if (field == "DEP_NO")
+                return first ? "B0" : "A1";
+            return first ? "120" : "130";
+        };
+        const auto stored = [&](const QString& field) {
+            return Query(db, "TACJRM").select({field}).where(Cond::eq("JRN_NO", no) && Cond::eq("ITEM", 10.0)).scalar();
+        };
+
+        openEntry();
+        auto otherUse = StagedVoucherEntry::TakeUse();
+        QVERIFY(otherUse);
+        StagedVoucherEntry other(std::move(otherUse));
+        other.Create();
+        Table& otherLines = *other.MasterDataSet();
+
+        goTo(no, 10);
+        lines().edit();
+        lines().field(mine).setText(typed(mine, true));
+        QVERIFY(otherLines.locate({"JRN_NO", "ITEM"}, {no, 10.0}));
+        otherLines.edit();
+        otherLines.field(theirs).setText(typed(theirs, false));
+        otherLines.post();
+
+        QString refused;
+        try {
+            lines().post();
+        } catch (const EEditConflict& e) {
+            refused = e.message();
+        }
+        if (label.isEmpty()) {
+            QVERIFY2(refused.isEmpty(), qPrintable(refused));
+            QCOMPARE(stored(mine).toString(), typed(mine, true));
+        } else {
+            QCOMPARE(refused, QStringLiteral("这笔资料的 %1 已被其它使用者修改, 您的修改未保存; 请查看目前的资料后再修改!").arg(label));
+            QVERIFY(!lines().isEditing());
+            QCOMPARE(lines().field(mine).asString(), typed(theirs, false));
+        }
+        QCOMPARE(stored(theirs).toString(), typed(theirs, false));
+        // The next edit starts from the line as stored, and is saved.
+        QVERIFY(entry->SetDescription(QStringLiteral("再改")));
+        QCOMPARE(stored("DSP_NAME").toString(), QStringLiteral("再改"));
+        QCOMPARE(stored(theirs).toString(), typed(theirs, false));
+        other.Destroy();
     }
 
     void theWindowAndAPostingExcludeEachOther()
