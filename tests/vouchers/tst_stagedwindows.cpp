@@ -5,12 +5,14 @@
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
+#include "frame/data/UseLocks.h"
 #include "frame/ui/windows/TableGridModel.h"
 #include "frame/ui/windows/TableGridView.h"
 #include "support/MainWindowRoad.h"
 #include "support/ModalWatch.h"
 #include "support_voucherfixture.h"
 #include "vouchers/StagedPosting.h"
+#include "vouchers/StagedVoucherEntry.h"
 #include "vouchers/StagedVoucherWriter.h"
 #include "vouchers/ui/TF1J1DFm.h"
 #include "vouchers/ui/TF1J2DFm.h"
@@ -108,6 +110,46 @@ private Q_SLOTS:
         w->DBGrid1->setCurrentIndex(m->index(2, 3));
         QCOMPARE(Query(db, "TACJRM").select({"DEP_NO"}).where(Cond::eq("JRN_NO", "260105001") && Cond::eq("ITEM", 20.0)).scalar().toString(), QString("B0"));
         QCOMPARE(m->data(m->index(1, 7)).toString(), QStringLiteral("部门B0"));
+        w->close();
+    }
+
+    // An amount typed into a line that another workstation's window saved
+    // meanwhile: leaving the line says so, the grid shows the line as it is
+    // now stored, and what the other saved stays.
+    void aLineAnotherWorkstationSavedMeanwhileIsShownNotWrittenOver()
+    {
+        stageTwo();
+        std::unique_ptr<TTACJRMFm> w(TTACJRMFm::create());
+        QVERIFY(w);
+        w->show();
+        w->FormActivate();
+        TableGridModel* m = w->DBGrid1->gridModel();
+        w->DBGrid1->setCurrentIndex(m->index(0, 3));
+        QVERIFY(m->setData(m->index(0, 3), "150", Qt::EditRole));
+
+        auto use = StagedVoucherEntry::TakeUse();
+        QVERIFY(use);
+        StagedVoucherEntry other(std::move(use));
+        other.Create();
+        Table& lines = *other.MasterDataSet();
+        QVERIFY(lines.locate({"JRN_NO", "ITEM"}, {"260105001", 10.0}));
+        lines.edit();
+        lines.field("JRAMT").setText("175");
+        lines.post();
+        other.Destroy();
+
+        w->DBGrid1->setCurrentIndex(m->index(1, 3));
+        QCOMPARE(port->errors, QStringList{QStringLiteral("这笔资料的 凭证金额 已被其它使用者修改, 您的修改未保存; 请查看目前的资料后再修改!")});
+        const auto stored = [this] {
+            return Query(db, "TACJRM").select({"JRAMT"}).where(Cond::eq("JRN_NO", "260105001") && Cond::eq("ITEM", 10.0)).scalar().toDouble();
+        };
+        QCOMPARE(stored(), 175.0);
+        QCOMPARE(m->data(m->index(0, 3)).toString(), QStringLiteral("175.00"));
+        // Typed again over what is now there, it is saved.
+        w->DBGrid1->setCurrentIndex(m->index(0, 3));
+        QVERIFY(m->setData(m->index(0, 3), "160", Qt::EditRole));
+        w->DBGrid1->setCurrentIndex(m->index(1, 3));
+        QCOMPARE(stored(), 160.0);
         w->close();
     }
 
