@@ -20,6 +20,7 @@
 #include <QStyleOptionTitleBar>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QDateTime>
 #include <QTimer>
 #include <QTableView>
 #include <QToolBar>
@@ -233,6 +234,9 @@ Shortfall shortfallOf(QWidget* window)
     return s;
 }
 
+// How long after a window is shown the window manager may still be placing it.
+constexpr qint64 kPlacingMs = 5000;
+
 // The room the window manager's frame takes around a window; before the
 // window is first on the screen it is not known yet, and a title bar and
 // borders are reckoned with.
@@ -303,14 +307,22 @@ protected:
                 return false;
             w->setProperty("qwFitted", true);
             w->setProperty("qwFrameChecked", false);
+            w->setProperty("qwShownAt", QDateTime::currentMSecsSinceEpoch());
             fitOnScreen(w);
         } else if ((e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::WindowActivate)
-                   && w->isWindow() && w->property("qwFrameChecked").isValid()
-                   && !w->property("qwFrameChecked").toBool()) {
-            // Once the frame is known, what it would push off the screen comes back.
+                   && w->isWindow() && w->property("qwFrameChecked").isValid()) {
+            // Once the frame is known, what it would push off the screen comes
+            // back; a busy window manager may still place the window anew for
+            // a while after that, so its first moves are checked too.
             const QSize frame = w->frameGeometry().size() - w->size();
             if (frame.width() <= 0 && frame.height() <= 0)
                 return false;
+            if (w->property("qwFrameChecked").toBool()) {
+                const QScreen* screen = w->screen();
+                if (QDateTime::currentMSecsSinceEpoch() - w->property("qwShownAt").toLongLong() > kPlacingMs
+                    || !screen || screen->availableGeometry().contains(w->frameGeometry()))
+                    return false;
+            }
             w->setProperty("qwFrameChecked", true);
             // Not inside the event: resizing a window while its own resize is
             // under way, or while it is being taken down, lays out tool bars
