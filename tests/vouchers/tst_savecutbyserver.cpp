@@ -288,7 +288,7 @@ class TstSaveCutByServer : public VoucherCase {
     // again while a COMMIT's outcome is awaited, else once F11 ended (unless
     // `stayDown`); or "away" beyond the wait for the outcome.
     void saveCut(const QByteArray& statement, ServerRelay::Cut how, const QString& server, bool& saved,
-                 bool stayDown = false)
+                 bool stayDown = false, const std::function<bool()>& act = {})
     {
         const bool atCommit = statement == "COMMIT";
         relay->cutAtNextHolding(statement, how);
@@ -321,7 +321,7 @@ class TstSaveCutByServer : public VoucherCase {
                 }
             });
         }
-        saved = save();
+        saved = act ? act() : save();
         ended = true;
         if (restart.joinable())
             restart.join();
@@ -363,6 +363,9 @@ private Q_SLOTS:
     }
     void init()
     {
+        // A statement of Qt's driver freed while statements sent ahead
+        // still wait for their answers stays prepared on the server.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Unable to free statement")));
         openBooks();
         Pickers = {};
     }
@@ -493,6 +496,142 @@ private Q_SLOTS:
         QCOMPARE(ledgerDifferences(db), QString());
         QVERIFY(!save());
         QCOMPARE(w.stored(), edit ? w.afterEdit : w.afterNew);
+    }
+
+    // A save told "may have been stored" (the server away past the wait for
+    // its outcome): the next F11 asks the server first. Stored: the window
+    // shows the record as stored and stores nothing again; not stored: it
+    // saves. Asked while the server is still away: nothing is saved and the
+    // question waits for the F11 after.
+    void unknownOutcomeIsLookedUpAtTheNextF11_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<bool>("stored");      // COMMIT reached the server, only its answer was lost
+        QTest::addColumn<bool>("stillAway");   // one F11 before the server is back
+        for (const char* name : {"voucher", "common entry", "department"}) {
+            const QString n = QString::fromLatin1(name);
+            QTest::addRow("%s, new, stored", name) << n << false << true << false;
+            QTest::addRow("%s, edit, stored", name) << n << true << true << false;
+            QTest::addRow("%s, edit, not stored", name) << n << true << false << false;
+        }
+        QTest::newRow("voucher, new, not stored") << "voucher" << false << false << false;
+        QTest::newRow("voucher, new, stored, F11 while still away") << "voucher" << false << true << true;
+        QTest::newRow("voucher, edit, not stored, F11 while still away") << "voucher" << true << false << true;
+    }
+    void unknownOutcomeIsLookedUpAtTheNextF11()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, edit);
+        QFETCH(bool, stored);
+        QFETCH(bool, stillAway);
+
+        throughRelay();
+        w = this->window(window);
+        w.controller->Create();
+        w.typeNew();
+        if (edit) {
+            QVERIFY(save());
+            QCOMPARE(w.stored(), w.afterNew);
+            w.typeEdit();
+        }
+        if (QTest::currentTestFailed())
+            return;
+        const int state = w.controller->State();
+        const QString typed = w.typed();
+        const QString storedBefore = w.stored();
+        const QString after = edit ? w.afterEdit : w.afterNew;
+
+        port->clear();
+        bool saved = true;
+        saveCut("COMMIT", stored ? ServerRelay::Cut::AfterAnswer : ServerRelay::Cut::BeforeCommit, "away", saved);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!saved);
+        QList<QPair<QString, int>> messages{{kAsk, 0}};
+        if (w.masterDetail)
+            messages.append({kSerious, 2});
+        QCOMPARE(port->messages, messages);
+        QCOMPARE(port->errors.size(), 1);
+        QVERIFY2(port->errors[0].contains(QStringLiteral("可能已完成, 也可能未完成"))
+                     && port->errors[0].contains(QStringLiteral("已存入就不会再存一次")),
+                 qPrintable(port->errors[0]));
+        QCOMPARE(w.controller->State(), state);
+        QCOMPARE(w.typed(), typed);
+        QCOMPARE(w.stored(), stored ? after : storedBefore);
+
+        if (stillAway) {
+            Database::setWaitLimits({100, 1500});
+            relay->refuseConnections(true);
+            port->clear();
+            QVERIFY(!save());
+            QCOMPARE(port->messages, (QList<QPair<QString, int>>{}));
+            QCOMPARE(port->errors.size(), 1);
+            QVERIFY2(port->errors[0].contains(QStringLiteral("上次存档的结果仍然不明")), qPrintable(port->errors[0]));
+            QCOMPARE(w.controller->State(), state);
+            QCOMPARE(w.typed(), typed);
+            relay->refuseConnections(false);
+            Database::setWaitLimits({});
+            QCOMPARE(w.stored(), stored ? after : storedBefore);
+        }
+
+        port->clear();
+        QVERIFY(save());
+        QCOMPARE(port->errors, QStringList());
+        // Stored: said so, nothing asked or stored again; else saved as any F11.
+        QCOMPARE(port->messages,
+                 stored ? (QList<QPair<QString, int>>{
+                              {QStringLiteral("上次存档已确认存入资料库伺服器, 不再重复存档; 视窗显示的是存入的资料"), 2}})
+                        : (QList<QPair<QString, int>>{{kAsk, 0}}));
+        QCOMPARE(w.controller->State(), int(StBrowse));
+        QCOMPARE(w.stored(), after);
+        QCOMPARE(ledgerDifferences(db), QString());
+        QVERIFY(!save());
+        QCOMPARE(w.stored(), after);
+    }
+
+    // A delete cut by a server restart: the voucher stays whole, and the
+    // record lock the delete took, which the server away could not free,
+    // goes at the window's next step once it is back: its own edit is not
+    // held up by it, and nothing of it stays locked.
+    void deleteCutByTheServerFreesItsLockOnceTheServerIsBack()
+    {
+        throughRelay();
+        w = voucherWindow();
+        w.controller->Create();
+        w.typeNew();
+        QVERIFY(save());
+        QCOMPARE(w.stored(), w.afterNew);
+        port->clear();
+        bool deleted = true;
+        saveCut("DELETE FROM \"ACJRM\"", ServerRelay::Cut::Hold, "restarted", deleted, false, [this] {
+            port->answer(1);
+            try {
+                return w.controller->Delete();
+            } catch (...) {
+                ExceptionHook(std::current_exception());
+                return false;
+            }
+        });
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!deleted);
+        QVERIFY(!port->messages.isEmpty());
+        QCOMPARE(port->messages.last(), qMakePair(kSerious, 2));
+        QCOMPARE(port->errors.size(), 1);
+        QVERIFY2(port->errors[0].contains(QStringLiteral("连线已中断")), qPrintable(port->errors[0]));
+        QCOMPARE(w.controller->State(), int(StBrowse));
+        // Still locked: the window could not reach the server to free it.
+        QVERIFY2(w.stored().startsWith(QStringLiteral("260506001|2026-05-06|true\n")), qPrintable(w.stored()));
+
+        port->clear();
+        QVERIFY(w.controller->Edit());
+        QCOMPARE(port->errors, QStringList());
+        port->answer(1);
+        QVERIFY(w.controller->Cancel());
+        QCOMPARE(w.controller->State(), int(StBrowse));
+        QCOMPARE(w.stored(), w.afterNew);
+        QCOMPARE(ledgerDifferences(db), QString());
     }
 
     // After a change the server could not take, F11 and 取消 while it is
