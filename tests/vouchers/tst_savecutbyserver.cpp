@@ -13,6 +13,7 @@
 #include "support/ServerRelay.h"
 #include "support_voucherfixture.h"
 #include "vouchers/CommonEntryController.h"
+#include "vouchers/VoucherStatus.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -588,6 +589,57 @@ private Q_SLOTS:
         QCOMPARE(ledgerDifferences(db), QString());
         QVERIFY(!save());
         QCOMPARE(w.stored(), after);
+    }
+
+    // Batch approval cut at its COMMIT: it tells what the server did, and
+    // the vouchers are approved exactly when it says so.
+    void batchApprovalCutAtCommitSaysWhatWasStored_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QString>("said");   // the start of what it says; empty: approved
+        QTest::newRow("answer to COMMIT lost") << int(ServerRelay::Cut::AfterAnswer) << QString();
+        QTest::newRow("link cut before COMMIT")
+            << int(ServerRelay::Cut::BeforeCommit) << QStringLiteral("批次审核中断 (没有凭证已审核存入): 存档未完成");
+    }
+    void batchApprovalCutAtCommitSaysWhatWasStored()
+    {
+        QFETCH(int, how);
+        QFETCH(QString, said);
+        throughRelay();
+        w = voucherWindow();
+        w.controller->Create();
+        for (int i = 0; i < 2; ++i) {
+            w.typeNew();
+            QVERIFY(save());
+        }
+        const auto approved = [this] { return rows(db, "ACJRN", {"JRN_NO", "CLSFLD"}, {"JRN_NO"}); };
+        QCOMPARE(approved(), QStringLiteral("260506001|false\n260506002|false"));
+        port->clear();
+        int done = -1;
+        bool ended = false;
+        saveCut("COMMIT", ServerRelay::Cut(how), "up", ended, false, [&done] {
+            try {
+                done = ApproveVouchers({QStringLiteral("260506001"), QStringLiteral("260506002")});
+                return true;
+            } catch (...) {
+                ExceptionHook(std::current_exception());
+                return false;
+            }
+        });
+        if (QTest::currentTestFailed())
+            return;
+        if (said.isEmpty()) {
+            QVERIFY(ended);
+            QCOMPARE(done, 2);
+            QCOMPARE(port->errors, QStringList());
+            QCOMPARE(approved(), QStringLiteral("260506001|true\n260506002|true"));
+        } else {
+            QVERIFY(!ended);
+            QCOMPARE(port->errors.size(), 1);
+            QVERIFY2(port->errors[0].startsWith(said), qPrintable(port->errors[0]));
+            QCOMPARE(approved(), QStringLiteral("260506001|false\n260506002|false"));
+        }
+        QCOMPARE(ledgerDifferences(db), QString());
     }
 
     // A delete cut by a server restart: the voucher stays whole, and the
