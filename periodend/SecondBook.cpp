@@ -335,10 +335,17 @@ SecondBookTransfer::RunResult SyncVouchers(const QDate& from, const QDate& to)
     if (LocateBBook(b))
         return {};
     SecondBookTransfer::RunResult r;
-    {
+    int stored = 0;
+    try {
         ProgressShown shown(QStringLiteral("同步中..."));
         SecondBookTransfer t(DataDatabase().get(), b);
-        r = t.syncVouchers(from, to, [](int n) { StepProgress(QStringLiteral("记帐中..., 第 %1 笔").arg(n)); });
+        r = t.syncVouchers(from, to, [&stored](int n) {
+            stored = n;
+            StepProgress(QStringLiteral("记帐中..., 第 %1 笔").arg(n));
+        });
+    } catch (const ESaveCut& e) {
+        // Each voucher is stored on its own: the ones before it are in B.
+        throw e.told(QStringLiteral("记帐中断, 之前已记帐 %1 笔并存入: %2").arg(stored).arg(e.message()));
     }
     if (r.transferred == 0)
         ShowMsg(QStringLiteral("无任何资料可供记帐"), 2);

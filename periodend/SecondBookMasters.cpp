@@ -184,6 +184,8 @@ MasterSyncResult SecondBookMasters::syncTable(const QString& table, int fieldCou
             one.commit();
             if (marks && !row.value(kMarkField).toBool())
                 toMark.push_back(row);
+        } catch (const ESaveCut&) {
+            throw;   // the link to the server, not this row: every row after it would fail the same way
         } catch (const QwError&) {
             QString text = table;
             for (const QString& k : key)
@@ -260,6 +262,8 @@ MasterSyncResult SecondBookMasters::syncProjectMaterials()
                 }
             }
             one.commit();
+        } catch (const ESaveCut&) {
+            throw;
         } catch (const QwError&) {
             LogError(QStringLiteral("%1 %2 %3").arg(amatm::kTable, row.value(key[0]).toString(), prj));
             ++out.refused;
@@ -273,9 +277,21 @@ MasterSyncResult SecondBookMasters::syncProjectMaterials()
 MasterSyncResult SecondBookMasters::syncAll()
 {
     MasterSyncResult all;
+    QStringList done;
     for (const SecondBookTable& t : SecondBookTables()) {
         const QString name = QString::fromLatin1(t.name);
-        const MasterSyncResult r = name == amatm::kTable ? syncProjectMaterials() : syncTable(name, t.fields, t.marks);
+        MasterSyncResult r;
+        try {
+            r = name == amatm::kTable ? syncProjectMaterials() : syncTable(name, t.fields, t.marks);
+        } catch (const ESaveCut& e) {
+            // Each table is stored on its own: the ones before it are in B.
+            throw e.told(QStringLiteral("Ａ帐Ｂ帐同步中断于资料表 %1 (%2): %3")
+                             .arg(name,
+                                  done.isEmpty() ? QStringLiteral("之前没有已同步的资料表")
+                                                 : QStringLiteral("之前的 %1 已同步并存入").arg(done.join(QLatin1Char(','))),
+                                  e.message()));
+        }
+        done << name;
         all.rowsWritten += r.rowsWritten;
         all.rowsMarked += r.rowsMarked;
         all.refused += r.refused;

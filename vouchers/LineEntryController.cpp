@@ -100,10 +100,18 @@ void LineEntryController::StateChanged(int state)
         ShowLineTotals();
     }
     MasterDetailController::StateChanged(state);
-    if (state == StBrowse) {
+    // Back from a delete the server's cut failed: counted once it answers.
+    if (state == StBrowse && !ServerAway()) {
         CountStoredRows();
         ShowLineTotals();
     }
+}
+
+void LineEntryController::RereadStoredTables()
+{
+    MasterDetailController::RereadStoredTables();
+    if (State() == StBrowse)
+        CountStoredRows();
 }
 
 void LineEntryController::CountStoredRows()

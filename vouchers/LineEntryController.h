@@ -101,6 +101,7 @@ protected:
     // Both windows set up their lines on entering New or Edit, and show the
     // counts and totals again on coming back to browsing.
     void StateChanged(int state) override;
+    void RereadStoredTables() override;
     // New: the window's own set-up of an empty voucher or entry and its first line.
     virtual void StartNewLines() = 0;
     // Edit: what the window prepares before the lines are shown.

@@ -155,7 +155,7 @@ int ApproveVouchers(const QStringList& numbers)
     auto db = t.databasePtr();
     std::unique_ptr<Transaction> tx;
     UnapprovedPoster totals(db);
-    int done = 0, inChunk = 0;
+    int done = 0, inChunk = 0, stored = 0;
     try {
         for (const QString& no : numbers) {
             if (!tx)
@@ -165,6 +165,7 @@ int ApproveVouchers(const QStringList& numbers)
             if (++inChunk == 200) {
                 tx->commit();
                 tx.reset();
+                stored = done;
                 inChunk = 0;
                 StepProgress(QStringLiteral("审核 %1").arg(no));
                 Ui().processEvents();
@@ -172,6 +173,15 @@ int ApproveVouchers(const QStringList& numbers)
         }
         if (tx)
             tx->commit();
+    } catch (const ESaveCut& e) {
+        // The chunk open when the link went is the server's to keep or undo;
+        // the chunks before it were stored.
+        tx.reset();
+        HideProgress();
+        throw e.told(QStringLiteral("批次审核中断 (%1): %2")
+                         .arg(stored > 0 ? QStringLiteral("之前已审核的 %1 张凭证已存入").arg(stored)
+                                         : QStringLiteral("没有凭证已审核存入"),
+                              e.message()));
     } catch (...) {
         // The vouchers approved before the one refused stay approved.
         if (tx)

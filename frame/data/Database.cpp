@@ -551,6 +551,11 @@ void Database::execPrepared(QSqlQuery& q, const QString& tableForErrors)
 
 void Database::dropStatements()
 {
+    // Qt's driver frees each of its statements on the server as it goes,
+    // which it cannot while statements sent ahead wait for their answers
+    // (the server would keep them prepared): those are answered first.
+    if (m_link && !m_lost && !m_link->idle() && !m_statements.isEmpty())
+        m_link->settle();
     // A statement in use keeps its own reference and goes when it is done.
     ++m_structureVersion;
     m_statements.clear();

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -156,6 +157,15 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+    // A save told ESaveCut::Unknown, asked about again by its saveMark():
+    // once the server takes connections (waited for as a save waits for it,
+    // with the progress window and 取消) and nothing of the save can still
+    // land, whether the server had stored it. Unknown when the server was
+    // not back in time, 取消 was pressed, or the server no longer knows;
+    // `why` then says which. The server's note of the save goes once read:
+    // a save is asked about once.
+    enum class CommitOutcome { Committed, NotCommitted, Unknown };
+    static CommitOutcome outcomeOfLostSave(const QString& saveMark, QString* why = nullptr);
     // Work joined to the open transaction without a savepoint failed: the
     // level open now can no longer commit (its commit undoes it and fails)
     // until it, or a level around it, is rolled back.
@@ -327,9 +337,10 @@ private:
     void markCommit();
     // The connection went while COMMIT was on its way: what the server did
     // with the transaction marked as `serial` under `key`, asked on a new
-    // connection once the server is back within the wait for a save.
-    enum class CommitOutcome { Committed, NotCommitted, Unknown };
-    CommitOutcome lostCommitOutcome(const QString& key, quint64 serial, QString* unknownWhy, bool* serverBack);
+    // connection once the server is back within the wait for a save. When
+    // Unknown, `saveMark` names it for outcomeOfLostSave.
+    CommitOutcome lostCommitOutcome(const QString& key, quint64 serial, QString* unknownWhy, bool* serverBack,
+                                    QString* saveMark);
     // The server asked on a connection of its own, on a thread of its own
     // while the progress window counts (ServerCheck.cpp): once it takes
     // connections again, this connection's old session there is ended and
@@ -345,6 +356,13 @@ private:
         QString error;
     };
     ServerCheck checkServer(TurnWaitProgress& wait, const QString& markKey = QString());
+    // What a check asks, and of which session (ServerCheck.cpp).
+    struct CheckJob;
+    CheckJob checkJob(const QString& markKey) const;
+    static ServerCheck runCheck(const CheckJob& job, TurnWaitProgress& wait, Database* self);
+    // The saves told Unknown, by their marks, to be asked about later.
+    struct LostSave;
+    static std::map<QString, LostSave>& lostSaves();
     // The connection was lost inside a transaction, before its COMMIT: once
     // the server is back or the wait ends, ESaveCut says nothing was saved.
     [[noreturn]] void failLostSave(const QString& detail);
@@ -354,7 +372,8 @@ private:
     // Other connections of this process waiting in an open transaction
     // (while this one does the work of a step that writes both) answer the
     // server now and then, so that it never takes them for stopped ones.
-    void keepOthersAwake();
+    void keepOthersAwake() { keepAwakeBut(this); }
+    static void keepAwakeBut(Database* self);
     static QString workstationName();
     void copyRowsFrom(Database& source, const QString& sourceName, const TableDef& def);
     void afterExplicitCounters(const TableDef& def);

@@ -498,12 +498,13 @@ void Database::commitOnServer()
             // The server undid it, or may have committed it with only its
             // answer gone: the user is told what it did, once it can be asked.
             QString why;
+            QString mark;
             bool back = false;
             CommitOutcome outcome = CommitOutcome::NotCommitted;
             if (m_readOnly) {
                 outcome = CommitOutcome::Committed;   // a connection that cannot write has nothing to lose
             } else if (sent) {
-                outcome = lostCommitOutcome(key, m_serial, &why, &back);
+                outcome = lostCommitOutcome(key, m_serial, &why, &back, &mark);
             } else {
                 TurnWaitProgress wait(waitLimits(), QStringLiteral("等候资料库伺服器"),
                                       QStringLiteral("与资料库伺服器的连线中断, 存档未完成; 等候伺服器恢复, 已等候 %1 秒..."));
@@ -527,7 +528,7 @@ void Database::commitOnServer()
                                               "请在伺服器恢复后先查询刚才存档的资料 (如凭证查询), "
                                               "确认没有存入时再存档一次, 以免重复")
                                    .arg(why, where),
-                               e.detail());
+                               e.detail(), mark);
             case CommitOutcome::NotCommitted:
                 break;
             }

@@ -63,10 +63,7 @@ static int setLockFlag(Table& t, bool on, bool onlyWhenFree)
                       .arg(Database::quoteName(t.tableName()), Database::quoteName(kLockField));
     if (onlyWhenFree)
         sql += QStringLiteral(" AND %1 = 0").arg(Database::quoteName(kLockField));
-    // The statement goes before anything else is sent: on the server Qt's
-    // driver frees it with a command of its own, which waits without end
-    // once the commit below has put the link into its pipeline.
-    const int n = db->exec(sql, {on ? 1 : 0, t.rowId()}, t.tableName()).numRowsAffected();
+    const int n = db->run(sql, {on ? 1 : 0, t.rowId()}, t.tableName()).rowsAffected;
     if (n > 0)
         recordHolder(db, t.tableName(), t.rowId(), on);
     tx.commit();
@@ -87,10 +84,9 @@ int ClearStaleRecordLocks(const std::shared_ptr<Database>& db, const std::functi
         const QString table = rs.text(i, lockrec::kTblName);
         const qint64 row = rs.value(i, lockrec::kRowId).toLongLong();
         if (db->hasTable(table) && db->tableDef(table).hasField(kLockField))
-            db->exec(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE rowid = ?")
-                         .arg(Database::quoteName(db->tableDef(table).name), Database::quoteName(kLockField)),
-                     {row}, table)
-                .finish();
+            db->run(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE rowid = ?")
+                        .arg(Database::quoteName(db->tableDef(table).name), Database::quoteName(kLockField)),
+                    {row}, table);
         recordHolder(db, table, row, false);
         ++cleared;
     }

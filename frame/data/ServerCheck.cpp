@@ -9,6 +9,7 @@
 #include "frame/data/ServerLink.h"
 #include "frame/shell/TurnWaitProgress.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -26,11 +27,7 @@ namespace qw {
 
 namespace {
 
-// The old session as the server lists it: its process and when it began
-// (a process number alone may stand for another session after a restart).
-constexpr char kOldSession[] = "FROM pg_stat_activity WHERE pid = $1::integer "
-                               "AND (extract(epoch FROM backend_start) * 1000000)::bigint = $2::bigint";
-
+// What a check asks, and of which session.
 struct CheckJob {
     std::vector<std::string> keys, values;
     qint64 oldPid = 0;
@@ -40,6 +37,11 @@ struct CheckJob {
     std::string markKey;
     qint64 lockKey = 0;
 };
+
+// The old session as the server lists it: its process and when it began
+// (a process number alone may stand for another session after a restart).
+constexpr char kOldSession[] = "FROM pg_stat_activity WHERE pid = $1::integer "
+                               "AND (extract(epoch FROM backend_start) * 1000000)::bigint = $2::bigint";
 
 struct CheckState {
     std::mutex m;
@@ -232,7 +234,16 @@ std::vector<Database*>& openOnServer()
 
 } // namespace
 
-Database::ServerCheck Database::checkServer(TurnWaitProgress& wait, const QString& markKey)
+struct Database::CheckJob : qw::CheckJob {};
+
+// A save told Unknown: the check that can still tell its outcome.
+struct Database::LostSave {
+    CheckJob job;
+    quint64 serial = 0;
+    qint64 lostAt = 0;   // seconds since the epoch
+};
+
+Database::CheckJob Database::checkJob(const QString& markKey) const
 {
     CheckJob job;
     auto settings = m_connSettings;
@@ -255,8 +266,18 @@ Database::ServerCheck Database::checkServer(TurnWaitProgress& wait, const QStrin
         job.markKey = markKey.toStdString();
         job.lockKey = m_lockKey;
     }
+    return job;
+}
+
+Database::ServerCheck Database::checkServer(TurnWaitProgress& wait, const QString& markKey)
+{
+    return runCheck(checkJob(markKey), wait, this);
+}
+
+Database::ServerCheck Database::runCheck(const CheckJob& job, TurnWaitProgress& wait, Database* self)
+{
     auto state = std::make_shared<CheckState>();
-    std::thread([job = std::move(job), state]() mutable { CheckRun(std::move(job), state).run(); }).detach();
+    std::thread([job = qw::CheckJob(job), state]() mutable { CheckRun(std::move(job), state).run(); }).detach();
 
     ServerCheck out;
     for (;;) {
@@ -271,7 +292,7 @@ Database::ServerCheck Database::checkServer(TurnWaitProgress& wait, const QStrin
                 return out;
             }
         }
-        keepOthersAwake();
+        keepAwakeBut(self);
         if (wait.mustStop()) {
             // Left to end on its own; nothing it does is waited for any more.
             state->abandoned = true;
@@ -282,26 +303,85 @@ Database::ServerCheck Database::checkServer(TurnWaitProgress& wait, const QStrin
     }
 }
 
+namespace {
+
+// What a check said of a lost save's mark; why it could not say, else empty.
+Database::CommitOutcome markOutcome(bool markRead, const QString& mark, quint64 serial, bool cancelled,
+                                    bool oldSessionLeft, bool failed, QString* unknownWhy)
+{
+    if (markRead)
+        return mark == QString::number(serial) ? Database::CommitOutcome::Committed
+                                                : Database::CommitOutcome::NotCommitted;
+    const int waited = Database::waitLimits().giveUpMs / 1000;
+    if (cancelled)
+        *unknownWhy = QStringLiteral("已停止等候伺服器恢复");
+    else if (oldSessionLeft)
+        *unknownWhy = QStringLiteral("伺服器上原先的连线 %1 秒内未能结束").arg(waited);
+    else if (failed)
+        *unknownWhy = QStringLiteral("伺服器未能答复其结果");
+    else
+        *unknownWhy = QStringLiteral("伺服器 %1 秒内未恢复").arg(waited);
+    return Database::CommitOutcome::Unknown;
+}
+
+// The server keeps a connection's note of its last commit for a day (markCommit).
+constexpr qint64 kMarkKeptSeconds = 23 * 3600;
+
+} // namespace
+
+std::map<QString, Database::LostSave>& Database::lostSaves()
+{
+    static std::map<QString, LostSave> saves;
+    return saves;
+}
+
 Database::CommitOutcome Database::lostCommitOutcome(const QString& key, quint64 serial, QString* unknownWhy,
-                                                    bool* serverBack)
+                                                    bool* serverBack, QString* saveMark)
 {
     // A server back after a stop has recovered what it had committed; one
     // that went on running ends the old session's transaction either way.
     TurnWaitProgress wait(waitLimits(), QStringLiteral("确认存档结果"),
                           QStringLiteral("与资料库伺服器的连线中断, 等候伺服器恢复以确认存档是否完成, 已等候 %1 秒..."));
-    const ServerCheck c = checkServer(wait, key);
+    const CheckJob job = checkJob(key);
+    const ServerCheck c = runCheck(job, wait, this);
     *serverBack = c.back || c.oldSessionLeft;
-    if (c.markRead)
-        return c.mark == QString::number(serial) ? CommitOutcome::Committed : CommitOutcome::NotCommitted;
-    if (c.cancelled)
-        *unknownWhy = QStringLiteral("已停止等候伺服器恢复");
-    else if (c.oldSessionLeft)
-        *unknownWhy = QStringLiteral("伺服器上原先的连线 %1 秒内未能结束").arg(waitLimits().giveUpMs / 1000);
-    else if (c.refused || !c.error.isEmpty())
-        *unknownWhy = QStringLiteral("伺服器未能答复其结果");
-    else
-        *unknownWhy = QStringLiteral("伺服器 %1 秒内未恢复").arg(waitLimits().giveUpMs / 1000);
-    return CommitOutcome::Unknown;
+    const CommitOutcome outcome = markOutcome(c.markRead, c.mark, serial, c.cancelled, c.oldSessionLeft,
+                                              c.refused || !c.error.isEmpty(), unknownWhy);
+    if (outcome == CommitOutcome::Unknown) {
+        // The same question can be asked again later, of the same old session.
+        static quint64 counter = 0;
+        *saveMark = QStringLiteral("lost save %1").arg(++counter);
+        lostSaves()[*saveMark] = LostSave{job, serial, QDateTime::currentSecsSinceEpoch()};
+    }
+    return outcome;
+}
+
+Database::CommitOutcome Database::outcomeOfLostSave(const QString& saveMark, QString* why)
+{
+    QString unknownWhy;
+    const auto it = lostSaves().find(saveMark);
+    CommitOutcome outcome = CommitOutcome::Unknown;
+    if (it == lostSaves().end()) {
+        unknownWhy = QStringLiteral("伺服器的答复已查询过");
+    } else {
+        TurnWaitProgress wait(waitLimits(), QStringLiteral("确认存档结果"),
+                              QStringLiteral("确认上次存档是否完成, 等候资料库伺服器, 已等候 %1 秒..."));
+        const LostSave& lost = it->second;
+        const ServerCheck c = runCheck(lost.job, wait, nullptr);
+        outcome = markOutcome(c.markRead, c.mark, lost.serial, c.cancelled, c.oldSessionLeft,
+                              c.refused || !c.error.isEmpty(), &unknownWhy);
+        // No note at all may be one the server let go with age.
+        if (outcome == CommitOutcome::NotCommitted && c.mark.isEmpty()
+            && QDateTime::currentSecsSinceEpoch() - lost.lostAt > kMarkKeptSeconds) {
+            outcome = CommitOutcome::Unknown;
+            unknownWhy = QStringLiteral("存档已超过一天, 伺服器已不再保留其结果");
+        }
+        if (c.markRead)
+            lostSaves().erase(it);
+    }
+    if (why)
+        *why = unknownWhy;
+    return outcome;
 }
 
 void Database::failLostSave(const QString& detail)
@@ -367,7 +447,7 @@ void Database::leftTransaction()
     }
 }
 
-void Database::keepOthersAwake()
+void Database::keepAwakeBut(Database* self)
 {
     static QElapsedTimer last;
     const int every = std::max(200, waitLimits().idleInSaveMs / 4);
@@ -376,7 +456,7 @@ void Database::keepOthersAwake()
     last.start();
     const std::vector<Database*> open = openOnServer();
     for (Database* db : open) {
-        if (db == this || db->m_depth == 0 || db->m_lost || (db->m_link && !db->m_link->idle()))
+        if (db == self || db->m_depth == 0 || db->m_lost || (db->m_link && !db->m_link->idle()))
             continue;
         // A failure shows at its own next statement.
         QSqlQuery q(db->m_db);

@@ -310,6 +310,7 @@ void Table::open()
     resolveOrder();
     m_state = State::Browse;
     m_insertQ.reset();
+    m_insertSql.clear();
     {
         OpenTables& o = openTableList();
         QMutexLocker guard(&o.lock);
@@ -329,6 +330,7 @@ void Table::close()
     forgetOpenTable(this);
     m_state = State::Inactive;
     m_insertQ.reset();
+    m_insertSql.clear();
     clearCursor();
     if (!controlsDisabled()) {
         Q_EMIT stateChanged();
@@ -1145,9 +1147,11 @@ void Table::post()
             throw EAppErr(QStringLiteral("%1 必须输入!").arg(Field(this, i).displayLabel()));
     }
     if (m_state == State::Insert) {
-        if (m_insertQ && m_insertVersion != m_db->structureVersion())
+        if ((m_insertQ || !m_insertSql.isEmpty()) && m_insertVersion != m_db->structureVersion()) {
             m_insertQ.reset();
-        if (!m_insertQ) {
+            m_insertSql.clear();
+        }
+        if (m_insertSql.isEmpty()) {
             QStringList cols, qs;
             for (const FieldDef& f : m_def.fields) {
                 if (f.type == FieldType::AutoInc)
@@ -1155,27 +1159,39 @@ void Table::post()
                 cols << Database::quoteName(f.name);
                 qs << QStringLiteral("?");
             }
-            m_insertQ = std::make_unique<QSqlQuery>(m_db->prepare(
-                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(Database::quoteName(m_name), cols.join(QLatin1Char(',')), qs.join(QLatin1Char(',')))
-                    + m_db->dialect().returningRowId(),
-                m_name));
+            m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(Database::quoteName(m_name), cols.join(QLatin1Char(',')), qs.join(QLatin1Char(',')))
+                        + m_db->dialect().returningRowId();
+            // On the server the database keeps the statement: one of Qt's
+            // driver freed while the link sends ahead would stay prepared
+            // there (its driver cannot free it then).
+            if (!m_db->onServer())
+                m_insertQ = std::make_unique<QSqlQuery>(m_db->prepare(m_insertSql, m_name));
             m_insertVersion = m_db->structureVersion();
         }
         int b = 0;
         int autoIdx = -1;
+        QVariantList binds;
         for (int i = 0; i < m_def.fields.size(); ++i) {
             const FieldDef& f = m_def.fields[i];
             if (f.type == FieldType::AutoInc) {
                 autoIdx = i;
                 continue;
             }
-            m_insertQ->bindValue(b++, toStorage(f, m_buf.v[size_t(i)]));
+            if (m_insertQ)
+                m_insertQ->bindValue(b++, toStorage(f, m_buf.v[size_t(i)]));
+            else
+                binds << toStorage(f, m_buf.v[size_t(i)]);
         }
-        m_db->execPrepared(*m_insertQ, m_name);
-        m_buf.rowid = m_db->onServer() ? (m_insertQ->next() ? m_insertQ->value(0).toLongLong() : 0)
-                                       : m_insertQ->lastInsertId().toLongLong();
-        m_insertQ->finish();
+        if (m_insertQ) {
+            m_db->execPrepared(*m_insertQ, m_name);
+            m_buf.rowid = m_insertQ->lastInsertId().toLongLong();
+            m_insertQ->finish();
+        } else {
+            qint64 id = 0;
+            m_db->run(m_insertSql, binds, m_name, [&id](const QSqlQuery& q) { id = q.value(0).toLongLong(); });
+            m_buf.rowid = id;
+        }
         if (autoIdx >= 0)
             m_buf.v[size_t(autoIdx)] = m_buf.rowid;
     } else {
@@ -1194,11 +1210,10 @@ void Table::post()
         }
         if (!sets.isEmpty()) {
             binds << m_buf.rowid;
-            QSqlQuery q = m_db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                         .arg(Database::quoteName(m_name), sets.join(QLatin1Char(','))),
-                                     binds, m_name);
-            const int n = q.numRowsAffected();
-            q.finish();
+            const int n = m_db->run(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                        .arg(Database::quoteName(m_name), sets.join(QLatin1Char(','))),
+                                    binds, m_name)
+                              .rowsAffected;
             if (n == 0)
                 throw EDbError(QStringLiteral("资料表 %1 的这笔资料已被其它使用者删除").arg(m_name));
         }
@@ -1265,9 +1280,7 @@ void Table::remove()
     if (!m_hasCur)
         throw EDbError(QStringLiteral("资料表 %1 没有资料可删除").arg(m_name));
     beforeDelete(*this);
-    QSqlQuery q = m_db->exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Database::quoteName(m_name)),
-                             {m_cur.rowid}, m_name);
-    q.finish();
+    m_db->run(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Database::quoteName(m_name)), {m_cur.rowid}, m_name);
     m_db->touch();
     const Row gone = m_cur;
     auto rows = fetchAfter(gone, false, kBatch);

@@ -336,7 +336,8 @@ private:
     int m_disabled = 0;
     bool m_inCalc = false;
 
-    std::unique_ptr<QSqlQuery> m_insertQ;
+    std::unique_ptr<QSqlQuery> m_insertQ;   // on a data file only
+    QString m_insertSql;
     quint64 m_insertVersion = 0;
 };
 

@@ -46,15 +46,22 @@ public:
         Unknown,    // it may have been stored: look it up before saving again
     };
     // `serverBack`: the server answered again before this was said, so a
-    // save made now goes to it.
-    ESaveCut(Outcome outcome, bool serverBack, const QString& message, const QString& detail = QString())
-        : EDbError(message, detail), m_outcome(outcome), m_serverBack(serverBack) {}
+    // save made now goes to it. `saveMark`: what names an Unknown save to
+    // the data layer, which can ask the server about it later
+    // (Database::outcomeOfLostSave).
+    ESaveCut(Outcome outcome, bool serverBack, const QString& message, const QString& detail = QString(),
+             const QString& saveMark = QString())
+        : EDbError(message, detail), m_outcome(outcome), m_serverBack(serverBack), m_saveMark(saveMark) {}
     Outcome outcome() const { return m_outcome; }
     bool serverBack() const { return m_serverBack; }
+    const QString& saveMark() const { return m_saveMark; }
+    // The same outcome, in the words of the work it cut.
+    ESaveCut told(const QString& message) const { return ESaveCut(m_outcome, m_serverBack, message, detail(), m_saveMark); }
 
 private:
     Outcome m_outcome;
     bool m_serverBack;
+    QString m_saveMark;
 };
 
 class EMyRpErr : public QwError {

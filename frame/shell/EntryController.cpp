@@ -33,6 +33,25 @@ struct Copying {
     ~Copying() { flag = false; }
 };
 
+// A write cut off from the server that has not answered since.
+bool serverAwayAfter(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ESaveCut& e) {
+        return !e.serverBack();
+    } catch (...) {
+        return false;
+    }
+}
+
+// Set while a failed write is dealt with, until its error goes on to the user.
+struct AwayWhile {
+    bool& flag;
+    AwayWhile(bool& f, bool away) : flag(f) { flag = away; }
+    ~AwayWhile() { flag = false; }
+};
+
 } // namespace
 
 QString EntryStateText(int state)
@@ -328,7 +347,10 @@ QString EntryController::BufferNameFor(const QString& tableName)
 
 bool EntryController::New()
 {
-    if (m_state != StBrowse || !CanDoAction(ActNew))
+    if (m_state != StBrowse)
+        return false;
+    rereadStored(true);
+    if (!CanDoAction(ActNew))
         return false;
     try {
         PrepareNew();
@@ -344,6 +366,8 @@ bool EntryController::Edit()
 {
     if (m_state != StBrowse)
         return false;
+    // A record lock a failed delete could not free yet goes first.
+    rereadStored(true);
     if (m_master->isEmpty()) {
         // Nothing to lock: the descendant's check says why nothing happens.
         CanDoAction(ActEdit);
@@ -380,6 +404,7 @@ bool EntryController::Delete()
 {
     if (m_state != StBrowse)
         return false;
+    rereadStored(true);
     m_logUserName = m_master->hasField(RowWriterField) ? m_master->field(RowWriterField).asString() : QString();
     const bool empty = m_master->isEmpty();
     // A record another workstation is editing cannot be deleted under it.
@@ -438,11 +463,19 @@ bool EntryController::Delete()
                 LogUnshownException(std::current_exception(), QStringLiteral("删除失败后复原输入视窗"));
             }
             m_rereadPending = true;
+            const AwayWhile away(m_serverAway, serverAwayAfter(err));
+            if (m_serverAway && locked) {
+                // Freed once the server answers again (rereadStored).
+                m_unlockPending = m_master->rowId();
+                locked = false;
+            }
             unlock();
             if (m_state != prev)
                 SetFormState(prev);
-            // The window browses the stored table again at once.
-            rereadStored(false);
+            // The window browses the stored table again at once, or once
+            // the server answers.
+            if (!m_serverAway)
+                rereadStored(false);
             WriteFailed(WkDelete, err);
             std::rethrow_exception(err);
         }
@@ -461,6 +494,8 @@ bool EntryController::Save()
 {
     if (!IsEditing())
         return false;
+    if (!m_lostSave.isEmpty() && settleLostSave())
+        return true;
     // What this save compares with and logs is read from the server, not
     // from cursors a failed save left behind.
     rereadStored(true);
@@ -519,6 +554,7 @@ bool EntryController::Save()
             }
             // Read once the server answers: at the next save or cancel.
             m_rereadPending = true;
+            const AwayWhile away(m_serverAway, serverAwayAfter(err));
             if (m_state != kind)
                 SetFormState(kind);
             WriteFailed(kind, err);
@@ -527,6 +563,14 @@ bool EntryController::Save()
             } catch (const EEditConflict&) {
                 endConflictingEdit();
                 throw;
+            } catch (const ESaveCut& e) {
+                if (e.outcome() != ESaveCut::Unknown || e.saveMark().isEmpty())
+                    throw;
+                // The next F11 asks the server first: saved once, never twice.
+                m_lostSave = e.saveMark();
+                throw e.told(e.message()
+                             + QStringLiteral("; 此视窗保留了所输入的资料, 伺服器恢复后再存档 (F11) 时, "
+                                              "会先向伺服器确认这次存档是否已存入, 已存入就不会再存一次"));
             }
         }
         m_buffer->enableControls();
@@ -538,11 +582,59 @@ bool EntryController::Save()
     return true;
 }
 
+bool EntryController::settleLostSave()
+{
+    QString why;
+    const Database::CommitOutcome outcome = Database::outcomeOfLostSave(m_lostSave, &why);
+    if (outcome == Database::CommitOutcome::Unknown)
+        throw ESaveCut(ESaveCut::Unknown, false,
+                       QStringLiteral("上次存档的结果仍然不明 (%1), 这次没有存档, 以免重复存入; "
+                                      "请确认伺服器及网路正常后再存档一次, 会先确认上次的存档")
+                           .arg(why),
+                       QString(), m_lostSave);
+    m_lostSave.clear();
+    if (outcome == Database::CommitOutcome::NotCommitted)
+        return false;
+    // Stored: done as after that save, showing the record as stored.
+    const int kind = m_state;
+    rereadStored(true);
+    const QStringList key = m_master->def().primaryKey;
+    QVariantList values;
+    for (const QString& f : key)
+        if (m_buffer->isOpen() && m_buffer->hasField(f))
+            values << m_buffer->value(f);
+    if (!key.isEmpty() && values.size() == key.size())
+        m_master->locate(key, values);
+    FinishWrite(kind);
+    SetFormState(StBrowse);
+    if (Modal)
+        SetModalResult(MrOk);
+    ShowMsg(QStringLiteral("上次存档已确认存入资料库伺服器, 不再重复存档; 视窗显示的是存入的资料"), 2);
+    return true;
+}
+
 void EntryController::rereadStored(bool mustSucceed)
 {
     if (!m_rereadPending)
         return;
     try {
+        if (m_unlockPending) {
+            // The record a failed delete left locked, unless it went after all.
+            TablePtr row = CloneTable(*m_master);
+            if (!row->isOpen())
+                row->open();
+            bool there = true;
+            try {
+                row->gotoBookmark({m_unlockPending});
+            } catch (const ESaveCut&) {
+                throw;
+            } catch (const EDbError&) {
+                there = false;
+            }
+            if (there)
+                EditUnlock(*row);
+            m_unlockPending = 0;
+        }
         RereadStoredTables();
         m_rereadPending = false;
     } catch (...) {
@@ -613,6 +705,10 @@ void EntryController::SetFormState(int state)
     if (m_state == state)
         return;
     m_state = state;
+    // Out of the edit, whatever a save told "may have been stored" did
+    // stays as it is: no later F11 asks after it.
+    if (state == StBrowse)
+        m_lostSave.clear();
     Q_EMIT captionChanged(Caption());
     if (state != StCancel && state != StSave)
         StateChanged(state);

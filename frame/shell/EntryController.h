@@ -241,7 +241,11 @@ protected:
     // After a committed write: buffers closed, controls back on the stored tables.
     virtual void FinishWrite(int kind);
     // A write failed and was rolled back (the error passes on afterwards).
+    // While ServerAway() nothing may ask the server before the user is told.
     virtual void WriteFailed(int /*kind*/, const std::exception_ptr& /*error*/) {}
+    // A write failed because the server's link was cut and the server has
+    // not answered since: asking it now would wait for it all over again.
+    bool ServerAway() const { return m_serverAway; }
     // Databases whose writes belong to one save (the master's first).
     virtual QList<std::shared_ptr<Database>> SaveDatabases();
 
@@ -259,6 +263,11 @@ protected:
 private:
     void browse(void (Table::*move)());
     void endConflictingEdit();
+    // The save whose outcome the server could not tell (m_lostSave), asked
+    // about before this F11 saves anything: true when it had been stored
+    // (the window is then done as after that save), false when it had not;
+    // ESaveCut when it still cannot be known.
+    bool settleLostSave();
     // Reads the stored tables again when a failed write left that to do.
     // Unless `mustSucceed`, a server that does not answer yet leaves it for
     // the next occasion (in the log); otherwise its error passes on.
@@ -279,6 +288,9 @@ private:
     QString m_logUserName;
     QVariantMap m_readRow;   // the edited record as it was read when the edit began
     bool m_rereadPending = false;   // a failed write left the stored tables to read again
+    qint64 m_unlockPending = 0;     // ... and the record lock of this row to free (a failed delete)
+    bool m_serverAway = false;
+    QString m_lostSave;   // a save told "may have been stored", as the data layer names it
     bool m_openedHere = false;
     RecordImage m_beforeImage;
     RecordImage m_detailImage;

@@ -667,11 +667,17 @@ void MasterDetailController::WriteFailed(int /*kind*/, const std::exception_ptr&
     } catch (...) {
     }
     // The server may be what failed: an error list it cannot take now goes
-    // to the exception log, and the save's own message still follows.
-    try {
-        LogError(kSeriousError);
-    } catch (...) {
-        LogUnshownException(std::current_exception(), QStringLiteral("错误列表未能记下 ") + kSeriousError);
+    // to the exception log, and the save's own message still follows. A
+    // server that has not answered since the cut is not waited for again.
+    if (ServerAway()) {
+        WriteExceptionLog(QStringLiteral("ESaveCut"),
+                          QStringLiteral("错误列表未能记下 %1: 资料库伺服器尚未恢复").arg(kSeriousError));
+    } else {
+        try {
+            LogError(kSeriousError);
+        } catch (...) {
+            LogUnshownException(std::current_exception(), QStringLiteral("错误列表未能记下 ") + kSeriousError);
+        }
     }
     ShowMsg(kSeriousError, 2);
 }

@@ -13,6 +13,7 @@
 #include "support/ServerRelay.h"
 #include "support_voucherfixture.h"
 #include "vouchers/CommonEntryController.h"
+#include "vouchers/VoucherStatus.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -288,7 +289,7 @@ class TstSaveCutByServer : public VoucherCase {
     // again while a COMMIT's outcome is awaited, else once F11 ended (unless
     // `stayDown`); or "away" beyond the wait for the outcome.
     void saveCut(const QByteArray& statement, ServerRelay::Cut how, const QString& server, bool& saved,
-                 bool stayDown = false)
+                 bool stayDown = false, const std::function<bool()>& act = {})
     {
         const bool atCommit = statement == "COMMIT";
         relay->cutAtNextHolding(statement, how);
@@ -321,7 +322,7 @@ class TstSaveCutByServer : public VoucherCase {
                 }
             });
         }
-        saved = save();
+        saved = act ? act() : save();
         ended = true;
         if (restart.joinable())
             restart.join();
@@ -363,6 +364,9 @@ private Q_SLOTS:
     }
     void init()
     {
+        // A statement of Qt's driver freed while statements sent ahead
+        // still wait for their answers stays prepared on the server.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Unable to free statement")));
         openBooks();
         Pickers = {};
     }
@@ -493,6 +497,193 @@ private Q_SLOTS:
         QCOMPARE(ledgerDifferences(db), QString());
         QVERIFY(!save());
         QCOMPARE(w.stored(), edit ? w.afterEdit : w.afterNew);
+    }
+
+    // A save told "may have been stored" (the server away past the wait for
+    // its outcome): the next F11 asks the server first. Stored: the window
+    // shows the record as stored and stores nothing again; not stored: it
+    // saves. Asked while the server is still away: nothing is saved and the
+    // question waits for the F11 after.
+    void unknownOutcomeIsLookedUpAtTheNextF11_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<bool>("stored");      // COMMIT reached the server, only its answer was lost
+        QTest::addColumn<bool>("stillAway");   // one F11 before the server is back
+        for (const char* name : {"voucher", "common entry", "department"}) {
+            const QString n = QString::fromLatin1(name);
+            QTest::addRow("%s, new, stored", name) << n << false << true << false;
+            QTest::addRow("%s, edit, stored", name) << n << true << true << false;
+            QTest::addRow("%s, edit, not stored", name) << n << true << false << false;
+        }
+        QTest::newRow("voucher, new, not stored") << "voucher" << false << false << false;
+        QTest::newRow("voucher, new, stored, F11 while still away") << "voucher" << false << true << true;
+        QTest::newRow("voucher, edit, not stored, F11 while still away") << "voucher" << true << false << true;
+    }
+    void unknownOutcomeIsLookedUpAtTheNextF11()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, edit);
+        QFETCH(bool, stored);
+        QFETCH(bool, stillAway);
+
+        throughRelay();
+        w = this->window(window);
+        w.controller->Create();
+        w.typeNew();
+        if (edit) {
+            QVERIFY(save());
+            QCOMPARE(w.stored(), w.afterNew);
+            w.typeEdit();
+        }
+        if (QTest::currentTestFailed())
+            return;
+        const int state = w.controller->State();
+        const QString typed = w.typed();
+        const QString storedBefore = w.stored();
+        const QString after = edit ? w.afterEdit : w.afterNew;
+
+        port->clear();
+        bool saved = true;
+        saveCut("COMMIT", stored ? ServerRelay::Cut::AfterAnswer : ServerRelay::Cut::BeforeCommit, "away", saved);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!saved);
+        QList<QPair<QString, int>> messages{{kAsk, 0}};
+        if (w.masterDetail)
+            messages.append({kSerious, 2});
+        QCOMPARE(port->messages, messages);
+        QCOMPARE(port->errors.size(), 1);
+        QVERIFY2(port->errors[0].contains(QStringLiteral("可能已完成, 也可能未完成"))
+                     && port->errors[0].contains(QStringLiteral("已存入就不会再存一次")),
+                 qPrintable(port->errors[0]));
+        QCOMPARE(w.controller->State(), state);
+        QCOMPARE(w.typed(), typed);
+        QCOMPARE(w.stored(), stored ? after : storedBefore);
+
+        if (stillAway) {
+            Database::setWaitLimits({100, 1500});
+            relay->refuseConnections(true);
+            port->clear();
+            QVERIFY(!save());
+            QCOMPARE(port->messages, (QList<QPair<QString, int>>{}));
+            QCOMPARE(port->errors.size(), 1);
+            QVERIFY2(port->errors[0].contains(QStringLiteral("上次存档的结果仍然不明")), qPrintable(port->errors[0]));
+            QCOMPARE(w.controller->State(), state);
+            QCOMPARE(w.typed(), typed);
+            relay->refuseConnections(false);
+            Database::setWaitLimits({});
+            QCOMPARE(w.stored(), stored ? after : storedBefore);
+        }
+
+        port->clear();
+        QVERIFY(save());
+        QCOMPARE(port->errors, QStringList());
+        // Stored: said so, nothing asked or stored again; else saved as any F11.
+        QCOMPARE(port->messages,
+                 stored ? (QList<QPair<QString, int>>{
+                              {QStringLiteral("上次存档已确认存入资料库伺服器, 不再重复存档; 视窗显示的是存入的资料"), 2}})
+                        : (QList<QPair<QString, int>>{{kAsk, 0}}));
+        QCOMPARE(w.controller->State(), int(StBrowse));
+        QCOMPARE(w.stored(), after);
+        QCOMPARE(ledgerDifferences(db), QString());
+        QVERIFY(!save());
+        QCOMPARE(w.stored(), after);
+    }
+
+    // Batch approval cut at its COMMIT: it tells what the server did, and
+    // the vouchers are approved exactly when it says so.
+    void batchApprovalCutAtCommitSaysWhatWasStored_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QString>("said");   // the start of what it says; empty: approved
+        QTest::newRow("answer to COMMIT lost") << int(ServerRelay::Cut::AfterAnswer) << QString();
+        QTest::newRow("link cut before COMMIT")
+            << int(ServerRelay::Cut::BeforeCommit) << QStringLiteral("批次审核中断 (没有凭证已审核存入): 存档未完成");
+    }
+    void batchApprovalCutAtCommitSaysWhatWasStored()
+    {
+        QFETCH(int, how);
+        QFETCH(QString, said);
+        throughRelay();
+        w = voucherWindow();
+        w.controller->Create();
+        for (int i = 0; i < 2; ++i) {
+            w.typeNew();
+            QVERIFY(save());
+        }
+        const auto approved = [this] { return rows(db, "ACJRN", {"JRN_NO", "CLSFLD"}, {"JRN_NO"}); };
+        QCOMPARE(approved(), QStringLiteral("260506001|false\n260506002|false"));
+        port->clear();
+        int done = -1;
+        bool ended = false;
+        saveCut("COMMIT", ServerRelay::Cut(how), "up", ended, false, [&done] {
+            try {
+                done = ApproveVouchers({QStringLiteral("260506001"), QStringLiteral("260506002")});
+                return true;
+            } catch (...) {
+                ExceptionHook(std::current_exception());
+                return false;
+            }
+        });
+        if (QTest::currentTestFailed())
+            return;
+        if (said.isEmpty()) {
+            QVERIFY(ended);
+            QCOMPARE(done, 2);
+            QCOMPARE(port->errors, QStringList());
+            QCOMPARE(approved(), QStringLiteral("260506001|true\n260506002|true"));
+        } else {
+            QVERIFY(!ended);
+            QCOMPARE(port->errors.size(), 1);
+            QVERIFY2(port->errors[0].startsWith(said), qPrintable(port->errors[0]));
+            QCOMPARE(approved(), QStringLiteral("260506001|false\n260506002|false"));
+        }
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
+    // A delete cut by a server restart: the voucher stays whole, and the
+    // record lock the delete took, which the server away could not free,
+    // goes at the window's next step once it is back: its own edit is not
+    // held up by it, and nothing of it stays locked.
+    void deleteCutByTheServerFreesItsLockOnceTheServerIsBack()
+    {
+        throughRelay();
+        w = voucherWindow();
+        w.controller->Create();
+        w.typeNew();
+        QVERIFY(save());
+        QCOMPARE(w.stored(), w.afterNew);
+        port->clear();
+        bool deleted = true;
+        saveCut("DELETE FROM \"ACJRM\"", ServerRelay::Cut::Hold, "restarted", deleted, false, [this] {
+            port->answer(1);
+            try {
+                return w.controller->Delete();
+            } catch (...) {
+                ExceptionHook(std::current_exception());
+                return false;
+            }
+        });
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!deleted);
+        QVERIFY(!port->messages.isEmpty());
+        QCOMPARE(port->messages.last(), qMakePair(kSerious, 2));
+        QCOMPARE(port->errors.size(), 1);
+        QVERIFY2(port->errors[0].contains(QStringLiteral("连线已中断")), qPrintable(port->errors[0]));
+        QCOMPARE(w.controller->State(), int(StBrowse));
+        // Still locked: the window could not reach the server to free it.
+        QVERIFY2(w.stored().startsWith(QStringLiteral("260506001|2026-05-06|true\n")), qPrintable(w.stored()));
+
+        port->clear();
+        QVERIFY(w.controller->Edit());
+        QCOMPARE(port->errors, QStringList());
+        port->answer(1);
+        QVERIFY(w.controller->Cancel());
+        QCOMPARE(w.controller->State(), int(StBrowse));
+        QCOMPARE(w.stored(), w.afterNew);
+        QCOMPARE(ledgerDifferences(db), QString());
     }
 
     // After a change the server could not take, F11 and 取消 while it is
