@@ -5,10 +5,10 @@
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
 #include "frame/data/Query.h"
+#include "support/OwnTestServer.h"
 #include "support/TestPort.h"
 
 #include <QDirIterator>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,46 +21,29 @@ const QString kPassword = QStringLiteral("Qiwu-测试'\\ pw");
 class TstServerPassword : public QObject {
     Q_OBJECT
 
-    QString m_script;
-    QString m_dir;
+    qwtest::OwnTestServer m_server{QStringLiteral("pw")};
     QTemporaryDir m_data;
-
-    bool server(const QStringList& args)
-    {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(m_script, args);
-        return p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_script = qEnvironmentVariable("QW_PG_SCRIPT");
-        QVERIFY2(QFileInfo(m_script).isExecutable(), "QW_PG_SCRIPT names the test server script");
-        // The test command names the folder, and stops the server there
-        // however the test ends.
-        m_dir = qEnvironmentVariable("QW_PG_OWN_DIR");
-        if (m_dir.isEmpty())
-            m_dir = QStringLiteral("%1/qw-pg-pw-%2")
-                        .arg(QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm") : QDir::tempPath())
-                        .arg(QCoreApplication::applicationPid());
+        QVERIFY2(m_server.scriptFound(), "QW_PG_SCRIPT names the test server script");
         QTemporaryDir pwDir;
         const QString pwFile = pwDir.filePath("pw");
         QFile f(pwFile);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(kPassword.toUtf8() + '\n');
         f.close();
-        QVERIFY(server({"start", m_dir, pwFile}));
+        QVERIFY(m_server.run("start", {pwFile}));
         // Nothing for libpq to find by itself.
         qunsetenv("PGPASSWORD");
         qputenv("PGPASSFILE", m_data.filePath("no-pgpass").toUtf8());
-        qputenv("QW_DATA_SERVER", QStringLiteral("host=%1 port=5432 dbname=qiwu user=qw").arg(m_dir).toUtf8());
+        qputenv("QW_DATA_SERVER", m_server.connection());
     }
     void cleanupTestCase()
     {
         Database::releaseAll();
-        server({"stop", m_dir});
+        m_server.run("stop");
     }
 
     void withoutAPasswordTheConnectionIsRefused()
@@ -77,7 +60,7 @@ private Q_SLOTS:
         QCOMPARE(port.passwordPrompts.size(), 1);
         QVERIFY2(port.passwordPrompts[0].startsWith(QStringLiteral("请输入资料库伺服器")),
                  qPrintable(port.passwordPrompts[0]));
-        QVERIFY(port.passwordPrompts[0].contains(m_dir));
+        QVERIFY(port.passwordPrompts[0].contains(m_server.dir()));
     }
 
     void passwordAskedOnceAndKeptForTheSession()

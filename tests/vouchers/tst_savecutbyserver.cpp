@@ -10,16 +10,15 @@
 #include "frame/session/ExceptionLog.h"
 #include "frame/shell/PickerHooks.h"
 #include "masterdata/DepartmentEntry.h"
+#include "support/OwnTestServer.h"
 #include "support/ServerRelay.h"
 #include "support_voucherfixture.h"
 #include "vouchers/CommonEntryController.h"
 #include "vouchers/VoucherStatus.h"
 
 #include <QDeadlineTimer>
-#include <QProcess>
 #include <QtTest>
 #include <atomic>
-#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -103,20 +102,13 @@ int logEntries(const QString& text)
 class TstSaveCutByServer : public VoucherCase {
     Q_OBJECT
 
-    QString m_script;
-    QString m_dir;
+    qwtest::OwnTestServer m_server{QStringLiteral("savecut")};
     QByteArray m_direct;
     std::unique_ptr<ServerRelay> relay;
     std::atomic<bool> m_halted{false};   // the server stopped, to be started again
     Window w;
 
-    bool server(const QString& what)
-    {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(m_script, {what, m_dir});
-        return p.waitForFinished(kLoadedMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
+    bool server(const QString& what) { return m_server.run(what, {}, kLoadedMs); }
 
     // Every connection of this workstation goes through the relay from here on.
     void throughRelay()
@@ -311,13 +303,11 @@ class TstSaveCutByServer : public VoucherCase {
                     QThread::msleep(5);
                 if (!relay->hasCut())
                     return;
-                const QByteArray script = QFile::encodeName(m_script) + ' ';
-                const QByteArray dir = ' ' + QFile::encodeName(m_dir);
-                halted = std::system((script + "halt" + dir).constData()) == 0;
+                halted = m_server.run("halt", {}, kLoadedMs);
                 m_halted = halted;
                 relay->dropHeld();
                 if (atCommit && halted) {
-                    halted = std::system((script + "resume" + dir).constData()) == 0;
+                    halted = m_server.run("resume", {}, kLoadedMs);
                     m_halted = !halted;
                 }
             });
@@ -346,15 +336,9 @@ class TstSaveCutByServer : public VoucherCase {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_script = qEnvironmentVariable("QW_PG_SCRIPT");
-        QVERIFY2(QFileInfo(m_script).isExecutable(), "QW_PG_SCRIPT names the test server script");
-        m_dir = qEnvironmentVariable("QW_PG_OWN_DIR");
-        if (m_dir.isEmpty())
-            m_dir = QStringLiteral("%1/qw-pg-savecut-%2")
-                        .arg(QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm") : QDir::tempPath())
-                        .arg(QCoreApplication::applicationPid());
+        QVERIFY2(m_server.scriptFound(), "QW_PG_SCRIPT names the test server script");
         QVERIFY(server("start"));
-        m_direct = QStringLiteral("host=%1 port=5432 dbname=qiwu user=qw").arg(m_dir).toUtf8();
+        m_direct = m_server.connection();
         qputenv("QW_DATA_SERVER", m_direct);
     }
     void cleanupTestCase()

@@ -10,6 +10,7 @@
 #include "frame/rules/AppErrors.h"
 #include "frame/session/ExceptionLog.h"
 #include "frame/data/Query.h"
+#include "support/OwnTestServer.h"
 #include "support/ServerRelay.h"
 #include "support/WorkerProcess.h"
 #include "support_ledgerfixture.h"
@@ -18,7 +19,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -116,8 +116,7 @@ Books books(const std::shared_ptr<Database>& db)
 class TstServerStop : public LedgerCase {
     Q_OBJECT
 
-    QString m_script;
-    QString m_dir;
+    qwtest::OwnTestServer m_server{QStringLiteral("stop")};
     // The workstations run from a folder of the test's own: their exception
     // log lies beside the program.
     QTemporaryDir m_workers;
@@ -150,29 +149,15 @@ class TstServerStop : public LedgerCase {
         return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     }
 
-    bool server(const QString& what)
-    {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(m_script, {what, m_dir});
-        return p.waitForFinished(kLoadedMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
+    bool server(const QString& what) { return m_server.run(what, {}, kLoadedMs); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_script = qEnvironmentVariable("QW_PG_SCRIPT");
-        QVERIFY2(QFileInfo(m_script).isExecutable(), "QW_PG_SCRIPT names the test server script");
-        // The test command names the folder, and stops the server there
-        // however the test ends.
-        m_dir = qEnvironmentVariable("QW_PG_OWN_DIR");
-        if (m_dir.isEmpty())
-            m_dir = QStringLiteral("%1/qw-pg-stop-%2")
-                        .arg(QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm") : QDir::tempPath())
-                        .arg(QCoreApplication::applicationPid());
+        QVERIFY2(m_server.scriptFound(), "QW_PG_SCRIPT names the test server script");
         QVERIFY(QFile::copy(worker(), ownWorker()));
         QVERIFY(server("start"));
-        qputenv("QW_DATA_SERVER", QStringLiteral("host=%1 port=5432 dbname=qiwu user=qw").arg(m_dir).toUtf8());
+        qputenv("QW_DATA_SERVER", m_server.connection());
     }
     void cleanupTestCase()
     {
@@ -596,10 +581,7 @@ private Q_SLOTS:
                 QThread::msleep(10);
             heldId = qwtest::AskServer(direct, "SELECT backend_xid FROM pg_stat_activity "
                                                "WHERE application_name LIKE 'qiwu@%' AND backend_xid IS NOT NULL");
-            const QByteArray script = QFile::encodeName(m_script) + ' ';
-            const QByteArray dir = ' ' + QFile::encodeName(m_dir);
-            restarted = std::system((script + "halt" + dir).constData()) == 0
-                     && std::system((script + "resume" + dir).constData()) == 0;
+            restarted = server("halt") && server("resume");
             for (int i = 0; restarted && !heldId.isEmpty() && i < 1000; ++i) {
                 const qint64 id = qwtest::AskServer(direct, "SELECT pg_current_xact_id()::text").toLongLong() & 0xffffffff;
                 reused = reused || id == heldId.toLongLong();
