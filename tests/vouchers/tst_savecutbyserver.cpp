@@ -263,17 +263,33 @@ class TstSaveCutByServer : public VoucherCase {
         return departmentWindow();
     }
 
-    // F11, answered yes; the error it ends in is shown as the program's
+    // A step of the window; the error it ends in is shown as the program's
     // event loop shows it. False when it failed.
-    bool save()
+    static bool shown(const std::function<bool()>& step)
     {
-        port->answer(1);
         try {
-            return w.controller->Save();
+            return step();
         } catch (...) {
             ExceptionHook(std::current_exception());
             return false;
         }
+    }
+    // F11, answered yes.
+    bool save()
+    {
+        port->answer(1);
+        return shown([this] { return w.controller->Save(); });
+    }
+    // A voucher saved through the voucher window, every connection going
+    // through the relay.
+    void savedVoucherThroughRelay()
+    {
+        throughRelay();
+        w = voucherWindow();
+        w.controller->Create();
+        w.typeNew();
+        QVERIFY(save());
+        QCOMPARE(w.stored(), w.afterNew);
     }
 
     // F11 with the link cut at the statement holding `statement`. The server is
@@ -602,13 +618,10 @@ private Q_SLOTS:
         int done = -1;
         bool ended = false;
         saveCut("COMMIT", ServerRelay::Cut(how), "up", ended, false, [&done] {
-            try {
+            return shown([&done] {
                 done = ApproveVouchers({QStringLiteral("260506001"), QStringLiteral("260506002")});
                 return true;
-            } catch (...) {
-                ExceptionHook(std::current_exception());
-                return false;
-            }
+            });
         });
         if (QTest::currentTestFailed())
             return;
@@ -632,22 +645,14 @@ private Q_SLOTS:
     // held up by it, and nothing of it stays locked.
     void deleteCutByTheServerFreesItsLockOnceTheServerIsBack()
     {
-        throughRelay();
-        w = voucherWindow();
-        w.controller->Create();
-        w.typeNew();
-        QVERIFY(save());
-        QCOMPARE(w.stored(), w.afterNew);
+        savedVoucherThroughRelay();
+        if (QTest::currentTestFailed())
+            return;
         port->clear();
         bool deleted = true;
         saveCut("DELETE FROM \"ACJRM\"", ServerRelay::Cut::Hold, "restarted", deleted, false, [this] {
             port->answer(1);
-            try {
-                return w.controller->Delete();
-            } catch (...) {
-                ExceptionHook(std::current_exception());
-                return false;
-            }
+            return shown([this] { return w.controller->Delete(); });
         });
         if (QTest::currentTestFailed())
             return;
@@ -676,13 +681,10 @@ private Q_SLOTS:
     // voucher and leaves it as it was.
     void cancelWhileTheServerIsAwayKeepsTheChangeUntilItIsBack()
     {
-        throughRelay();
-        w = voucherWindow();
-        w.controller->Create();
-        w.typeNew();
-        QVERIFY(save());
+        savedVoucherThroughRelay();
+        if (QTest::currentTestFailed())
+            return;
         const QString storedBefore = w.stored();
-        QCOMPARE(storedBefore, w.afterNew);
         w.typeEdit();
         if (QTest::currentTestFailed())
             return;
@@ -698,12 +700,7 @@ private Q_SLOTS:
                 QVERIFY(!save());
             } else {
                 port->answer(1);
-                try {
-                    w.controller->Cancel();
-                    QFAIL("cancelled without the server");
-                } catch (...) {
-                    ExceptionHook(std::current_exception());
-                }
+                QVERIFY2(!shown([this] { return w.controller->Cancel(); }), "cancelled without the server");
             }
             QCOMPARE(port->errors.size(), 1);
             QVERIFY2(port->errors[0].contains(QStringLiteral("无法连线资料库伺服器")), qPrintable(port->errors[0]));
