@@ -15,6 +15,7 @@
 #include "support/TestPort.h"
 #include "support/MainWindowRoad.h"
 #include "support_voucherfixture.h"
+#include "support_voucherwindow.h"
 #include "vouchers/ledger/VoucherWriter.h"
 #include "vouchers/ui/VoucherCommands.h"
 
@@ -26,6 +27,7 @@
 #include <QtTest>
 
 using namespace qw;
+using namespace vouchertest;
 
 namespace {
 
@@ -36,27 +38,6 @@ QStringList shownColumns(TOTMMFm& w)
         if (!w.wwDBGrid1->isColumnHidden(c))
             out << w.gridModel()->fieldAt(c);
     return out;
-}
-
-void typeCell(TOTMMFm& w, const QString& field, const QString& text)
-{
-    TableGridModel* m = w.gridModel();
-    for (int c = 0; c < m->columnCount(); ++c)
-        if (m->fieldAt(c) == field) {
-            QVERIFY(m->setData(m->index(m->currentRow(), c), text, Qt::EditRole));
-            // The text goes in once the grid has settled.
-            w.wwDBGrid1->settleNow();
-            return;
-        }
-    QFAIL(qPrintable("no column " + field));
-}
-
-int columnOf(TOTMMFm& w, const QString& field)
-{
-    for (int c = 0; c < w.gridModel()->columnCount(); ++c)
-        if (w.gridModel()->fieldAt(c) == field)
-            return c;
-    return -1;
 }
 
 QString lineText(TOTMMFm& w, int row, const QString& field)
@@ -336,14 +317,8 @@ private Q_SLOTS:
         QFETCH(QString, amount);
         std::unique_ptr<TACJRNFm> w = voucherWindow(debitCredit);
         QVERIFY(showComposing(*w));
-        typeCell(*w, "SBJ_NO", "6101");
-        typeCell(*w, amount, "300");
-        w->InsertItemAc->trigger();
-        typeCell(*w, "SBJ_NO", "2101");
-        typeCell(*w, debitCredit ? "CREDIT" : "JRAMT", debitCredit ? "300" : "-300");
+        typeTwoLinesEndingOnAnAmount(*w, debitCredit, amount);
         LineGrid* grid = w->wwDBGrid1;
-        grid->setFocus();
-        grid->setCurrentIndex(w->gridModel()->index(w->gridModel()->currentRow(), columnOf(*w, amount)));
         port->answer(1);
         QTest::keyClick(grid, Qt::Key_F11);
         QTRY_COMPARE(w->entry()->State(), int(StBrowse));

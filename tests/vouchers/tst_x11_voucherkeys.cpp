@@ -13,6 +13,7 @@
 #include "support/X11Input.h"
 #include "support/X11Program.h"
 #include "support_voucherfixture.h"
+#include "support_voucherwindow.h"
 #include "vouchers/ui/TACJRNFm.h"
 #include "vouchers/ui/TAcjrxFm.h"
 
@@ -24,24 +25,10 @@
 #include <QtTest>
 
 using namespace qw;
+using namespace vouchertest;
 using namespace qwtest;
 
 namespace {
-
-int columnOf(TOTMMFm& w, const QString& field)
-{
-    for (int c = 0; c < w.gridModel()->columnCount(); ++c)
-        if (w.gridModel()->fieldAt(c) == field)
-            return c;
-    return -1;
-}
-
-void typeCell(TOTMMFm& w, const QString& field, const QString& text)
-{
-    TableGridModel* m = w.gridModel();
-    QVERIFY(m->setData(m->index(m->currentRow(), columnOf(w, field)), text, Qt::EditRole));
-    w.wwDBGrid1->settleNow();
-}
 
 } // namespace
 
@@ -98,14 +85,8 @@ private Q_SLOTS:
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         w->NewAC->trigger();
-        typeCell(*w, "SBJ_NO", "6101");
-        typeCell(*w, amount, "300");
-        w->InsertItemAc->trigger();
-        typeCell(*w, "SBJ_NO", "2101");
-        typeCell(*w, debitCredit ? "CREDIT" : "JRAMT", debitCredit ? "300" : "-300");
+        typeTwoLinesEndingOnAnAmount(*w, debitCredit, amount);
         LineGrid* grid = w->wwDBGrid1;
-        grid->setFocus();
-        grid->setCurrentIndex(w->gridModel()->index(w->gridModel()->currentRow(), columnOf(*w, amount)));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
 
         port->answer(1);
