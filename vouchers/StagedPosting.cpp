@@ -492,7 +492,7 @@ StagedPostingResult StagedPosting::run(bool markPrinted)
     m_errors = 0;
     // The role accounts as the parameters stand now, for the open-item keys.
     DiscardParamAccounts();
-    {
+    try {
         ProgressShown progress(QStringLiteral("过帐中..., 请稍待"));
         const ResultSet headers = Query(m_db, tacjrn::kTable)
                                       .where(Cond::eq(tacjrn::kPos, false))
@@ -524,6 +524,14 @@ StagedPostingResult StagedPosting::run(bool markPrinted)
             PostZeroRateRecords();
         }
         removePosted();
+    } catch (const ESaveCut& e) {
+        // Each voucher is stored with its staged mark: those before the cut
+        // are in the books and a later run leaves them; the one under way is
+        // the server's to keep or undo, as the message says.
+        throw e.told(QStringLiteral("过帐中断 (%1): %2")
+                         .arg(m_written > 0 ? QStringLiteral("之前已过帐的 %1 张凭证已存入").arg(m_written)
+                                            : QStringLiteral("没有凭证已过帐存入"),
+                              e.message()));
     }
     ShowMsg(QStringLiteral("正式转成会计凭证共 %1 张.").arg(m_written), 2);
     return {true, m_written, m_errors};

@@ -14,6 +14,8 @@
 #include "support/ServerRelay.h"
 #include "support_voucherfixture.h"
 #include "vouchers/CommonEntryController.h"
+#include "vouchers/StagedPosting.h"
+#include "vouchers/StagedVoucherWriter.h"
 #include "vouchers/VoucherStatus.h"
 
 #include <QDeadlineTimer>
@@ -636,6 +638,61 @@ private Q_SLOTS:
             QVERIFY2(port->errors[0].startsWith(said), qPrintable(port->errors[0]));
             QCOMPARE(approved(), QStringLiteral("260506001|false\n260506002|false"));
         }
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
+    // 进销存凭证过帐 cut at its first COMMIT: it tells what the server did, a
+    // staged voucher is in the books exactly when it says so, and the next
+    // run posts what is left, each voucher once.
+    void stagedPostingCutAtCommitSaysWhatWasStored_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QString>("said");   // the start of what it says; empty: posted
+        QTest::newRow("answer to COMMIT lost") << int(ServerRelay::Cut::AfterAnswer) << QString();
+        QTest::newRow("link cut before COMMIT")
+            << int(ServerRelay::Cut::BeforeCommit) << QStringLiteral("过帐中断 (没有凭证已过帐存入): 存档未完成");
+    }
+    void stagedPostingCutAtCommitSaysWhatWasStored()
+    {
+        QFETCH(int, how);
+        QFETCH(QString, said);
+        throughRelay();
+        for (int i = 0; i < 2; ++i) {
+            StagedVoucher v;
+            v.date = QDate(2026, 5, 6);
+            v.lines.push_back({.account = "6101", .department = "B0", .amount = 100});
+            v.lines.push_back({.account = "2101", .department = "A0", .amount = -100});
+            QVERIFY(!WriteStagedVoucher(v).isEmpty());
+        }
+        const auto posted = [this] { return rows(db, "ACJRN", {"JRN_NO"}, {"JRN_NO"}); };
+        QCOMPARE(posted(), QString());
+        port->clear();
+        StagedPostingResult result;
+        bool ended = false;
+        saveCut("COMMIT", ServerRelay::Cut(how), "up", ended, false, [&result] {
+            return shown([&result] {
+                StagedPosting posting;
+                result = posting.run(false);
+                return result.ran;
+            });
+        });
+        if (QTest::currentTestFailed())
+            return;
+        if (said.isEmpty()) {
+            QVERIFY(ended);
+            QCOMPARE(result.written, 2);
+            QCOMPARE(port->errors, QStringList());
+        } else {
+            QVERIFY(!ended);
+            QCOMPARE(port->errors.size(), 1);
+            QVERIFY2(port->errors[0].startsWith(said), qPrintable(port->errors[0]));
+            QCOMPARE(posted(), QString());
+            port->clear();
+            StagedPosting again;
+            QCOMPARE(again.run(false).written, 2);
+            QCOMPARE(port->errors, QStringList());
+        }
+        QCOMPARE(posted(), QStringLiteral("260506001\n260506002"));
         QCOMPARE(ledgerDifferences(db), QString());
     }
 
