@@ -331,9 +331,18 @@ QString runUnderWindowManager(const QStringList& functions, QSize screen)
     if (!display.missing().isEmpty())
         return display.missing();
     QByteArray said;
-    if (display.runTests(functions, &said) != 0)
-        return QString::fromLocal8Bit(said.right(6000));
-    return QString();
+    if (display.runTests(functions, &said) == 0)
+        return QString();
+    // A failure's message is cut short where it is shown: the failed checks
+    // first, the end of the run after them.
+    QStringList failures;
+    const QStringList lines = QString::fromLocal8Bit(said).split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].startsWith(QLatin1String("FAIL!")) || lines[i].startsWith(QLatin1String("   Loc:"))
+            || lines[i].startsWith(QLatin1String("   Actual")) || lines[i].startsWith(QLatin1String("   Expected")))
+            failures << lines[i];
+    return failures.join(QLatin1Char('\n')) + QStringLiteral("\n--- end of the run:\n")
+         + QString::fromLocal8Bit(said.right(6000));
 }
 
 } // namespace qwtest
