@@ -104,14 +104,7 @@ private:
             conn = nullptr;
         }
         if (!conn) {
-            std::vector<const char*> k, v;
-            for (size_t i = 0; i < job.keywords.size(); ++i) {
-                k.push_back(job.keywords[i].c_str());
-                v.push_back(job.values[i].c_str());
-            }
-            k.push_back(nullptr);
-            v.push_back(nullptr);
-            conn = PQconnectdbParams(k.data(), v.data(), 0);
+            conn = ServerLink::connectWith(ServerLink::Settings(job.keywords, job.values));
             if (PQstatus(conn) != CONNECTION_OK) {
                 const QString error = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
                 PQfinish(conn);

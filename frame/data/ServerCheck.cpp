@@ -102,17 +102,11 @@ private:
 
     bool connect()
     {
-        std::vector<const char*> k, v;
-        for (size_t i = 0; i < m_job.keys.size(); ++i) {
-            k.push_back(m_job.keys[i].c_str());
-            v.push_back(m_job.values[i].c_str());
-        }
-        k.push_back(nullptr);
-        v.push_back(nullptr);
+        const ServerLink::Settings settings(m_job.keys, m_job.values);
         for (bool answered = false;;) {
             if (stopped())
                 return false;
-            m_conn = PQconnectdbParams(k.data(), v.data(), 0);
+            m_conn = ServerLink::connectWith(settings);
             if (PQstatus(m_conn) == CONNECTION_OK)
                 break;
             const QString error = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
@@ -121,7 +115,7 @@ private:
             // A server that takes connections, yet none of this user, twice
             // (a password changed, the database gone) is not waited for; once
             // may be a server that became ready in between.
-            const bool answers = PQpingParams(k.data(), v.data(), 0) == PQPING_OK;
+            const bool answers = PQpingParams(settings.keywords.data(), settings.values.data(), 0) == PQPING_OK;
             if (answers && answered) {
                 finish(true, error);
                 return false;

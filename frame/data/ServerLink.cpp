@@ -84,6 +84,21 @@ int ServerLink::serverVersion(Database& db)
     return conn ? PQserverVersion(conn) : 0;
 }
 
+ServerLink::Settings::Settings(const std::vector<std::string>& k, const std::vector<std::string>& v)
+{
+    for (size_t i = 0; i < k.size() && i < v.size(); ++i) {
+        keywords.push_back(k[i].c_str());
+        values.push_back(v[i].c_str());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+}
+
+PGconn* ServerLink::connectWith(const Settings& settings)
+{
+    return PQconnectdbParams(settings.keywords.data(), settings.values.data(), 0);
+}
+
 std::vector<std::pair<std::string, std::string>> ServerLink::settingsOf(Database& db)
 {
     std::vector<std::pair<std::string, std::string>> out;

@@ -49,6 +49,15 @@ public:
     // The settings the connection was made with (host, port, user, password
     // typed or read ...), to make another one like it.
     static std::vector<std::pair<std::string, std::string>> settingsOf(Database& db);
+    // Such settings (keywords and values side by side) in the form libpq's
+    // connecting and pinging take them; they point into the strings given.
+    struct Settings {
+        Settings(const std::vector<std::string>& keywords, const std::vector<std::string>& values);
+        std::vector<const char*> keywords, values;
+    };
+    // A connection of libpq's own made with them, outside Qt's driver; the
+    // caller checks and finishes it.
+    static pg_conn* connectWith(const Settings& settings);
     // Runs statements given as one text; the first row of the last one's
     // answer goes to `row`. An invalid error when they all ran.
     static QSqlError runScript(Database& db, const QByteArray& script, QList<QByteArray>* row);
