@@ -405,6 +405,10 @@ private Q_SLOTS:
         QTRY_VERIFY(answered);
         QTRY_COMPARE(settings->windowTitle(), QStringLiteral("公司资料档[浏览中]"));
         SetUiPort(port.get());
+        // The question's box is gone once the title changes, but the window
+        // manager hands the keys back a moment later: a key pressed before
+        // that has nowhere to go, on any program.
+        QTRY_VERIFY2(workingChild() == settings, state().constData());
         pressRealKey(key);
         if (closes)
             QTRY_VERIFY2(!alive, state().constData());
