@@ -3,6 +3,7 @@
 #include "frame/data/Database.h"
 
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/TextLists.h"
 #include "frame/data/Query.h"
 #include "frame/data/ServerLink.h"
 #include "frame/data/SqlValues.h"
@@ -352,10 +353,17 @@ void Database::connectServer()
 
 QString Database::workstationName()
 {
-    // Shown to the others as what holds them (the server keeps it ASCII).
-    QString host = QSysInfo::machineHostName();
-    host.removeIf([](QChar c) { return !(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-') && c != QLatin1Char('.'); });
-    return (QStringLiteral("qiwu@") + host).left(63);
+    // Shown to the others as what holds them, by the computer name the
+    // program goes by everywhere else (two workstations on one machine read
+    // apart). The server keeps the name ASCII and within 63 bytes, so it
+    // travels percent-encoded and is cut only between whole characters.
+    QString name = GetComputerNameText();
+    QByteArray encoded = name.toUtf8().toPercentEncoding();
+    while (encoded.size() > 58 && !name.isEmpty()) {
+        name.chop(name.size() >= 2 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
+        encoded = name.toUtf8().toPercentEncoding();
+    }
+    return QStringLiteral("qiwu@") + QString::fromLatin1(encoded);
 }
 
 void Database::reconnectIfLost()

@@ -193,6 +193,9 @@ private Q_SLOTS:
         QProcess holder;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QW_TEST_WAIT_LIMITS", "1000,30000,8000");
+        // Named as the program names that workstation elsewhere, not by the
+        // machine both run on.
+        env.insert("QW_COMPUTER_NAME", QStringLiteral("财务 PC-2"));
         holder.setProcessEnvironment(env);
         QVERIFY(startUntil(holder, {"crash", root->yearDir(), "3"}, "READY"));
         Database::setWaitLimits({100, 500});
@@ -201,7 +204,7 @@ private Q_SLOTS:
             QFAIL("the lock was taken while another workstation held it");
         } catch (const EDbError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("被其它工作站占用超过")), qPrintable(e.message()));
-            QVERIFY2(e.message().contains(QStringLiteral("占用者: 工作站 ")) && e.message().contains(QStringLiteral("停顿")),
+            QVERIFY2(e.message().contains(QStringLiteral("占用者: 工作站 财务 PC-2 (")) && e.message().contains(QStringLiteral("停顿")),
                      qPrintable(e.message()));
         }
         // Waiting far longer than the holder's limit: the server frees the folder first.
