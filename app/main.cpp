@@ -9,6 +9,7 @@
 #include "frame/ui/TMainFm.h"
 #include "frame/ui/TSelCompFm.h"
 #include "frame/shell/UiPort.h"
+#include "frame/ui/windows/CommandGlyphs.h"
 #include "frame/ui/windows/DateParts.h"
 #include "frame/ui/windows/MaskCaret.h"
 #include "frame/ui/windows/QwApplication.h"
@@ -57,6 +58,9 @@ int main(int argc, char** argv)
     UseRocYear = true;
 
     QwApplication app(argc, argv);
+    // Child windows' title bars and the desktop show the program's own
+    // picture rather than the toolkit's.
+    QApplication::setWindowIcon(ApplicationIconPicture());
     LogDriverMessages();
     QApplication::setQuitOnLastWindowClosed(false);
     UseChineseForQtDialogs(&app);
