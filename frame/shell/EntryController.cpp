@@ -45,6 +45,17 @@ bool serverAwayAfter(const std::exception_ptr& error)
     }
 }
 
+bool outcomeUnknown(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ESaveCut& e) {
+        return e.outcome() == ESaveCut::Unknown;
+    } catch (...) {
+        return false;
+    }
+}
+
 // Set while a failed write is dealt with, until its error goes on to the user.
 struct AwayWhile {
     bool& flag;
@@ -349,7 +360,7 @@ bool EntryController::New()
 {
     if (m_state != StBrowse)
         return false;
-    rereadStored(true);
+    rereadStored(true);   // a new record needs no stop for a delete found done
     if (!CanDoAction(ActNew))
         return false;
     try {
@@ -366,8 +377,10 @@ bool EntryController::Edit()
 {
     if (m_state != StBrowse)
         return false;
-    // A record lock a failed delete could not free yet goes first.
-    rereadStored(true);
+    // A record lock a failed delete could not free yet goes first; a record
+    // found deleted after all leaves another in view, not to be edited unseen.
+    if (rereadStored(true))
+        return false;
     if (m_master->isEmpty()) {
         // Nothing to lock: the descendant's check says why nothing happens.
         CanDoAction(ActEdit);
@@ -404,7 +417,8 @@ bool EntryController::Delete()
 {
     if (m_state != StBrowse)
         return false;
-    rereadStored(true);
+    if (rereadStored(true))
+        return false;
     m_logUserName = m_master->hasField(RowWriterField) ? m_master->field(RowWriterField).asString() : QString();
     const bool empty = m_master->isEmpty();
     // A record another workstation is editing cannot be deleted under it.
@@ -439,6 +453,7 @@ bool EntryController::Delete()
         return false;
     }
     const int prev = m_state;
+    const qint64 deletingRow = m_master->rowId();
     SetFormState(StDelete);
     {
         std::unique_ptr<SaveScope> scope;
@@ -472,12 +487,23 @@ bool EntryController::Delete()
             unlock();
             if (m_state != prev)
                 SetFormState(prev);
+            // A delete the server could not confirm is looked up at the
+            // window's next step, once the server answers.
+            if (outcomeUnknown(err))
+                m_lostDelete = deletingRow;
             // The window browses the stored table again at once, or once
             // the server answers.
-            if (!m_serverAway)
+            if (!m_serverAway && !m_lostDelete)
                 rereadStored(false);
             WriteFailed(WkDelete, err);
-            std::rethrow_exception(err);
+            try {
+                std::rethrow_exception(err);
+            } catch (const ESaveCut& e) {
+                if (!m_lostDelete)
+                    throw;
+                throw e.told(e.message()
+                             + QStringLiteral("; 伺服器恢复后, 此视窗的下一个动作会先确认这笔资料是否已删除"));
+            }
         }
     }
     // A write service may have deleted the record behind the master's back:
@@ -613,27 +639,29 @@ bool EntryController::settleLostSave()
     return true;
 }
 
-void EntryController::rereadStored(bool mustSucceed)
+bool EntryController::rereadStored(bool mustSucceed)
 {
     if (!m_rereadPending)
-        return;
+        return false;
+    bool deletedAfterAll = false;
     try {
-        if (m_unlockPending) {
-            // The record a failed delete left locked, unless it went after all.
+        if (m_unlockPending || m_lostDelete) {
+            // The record a failed delete left behind, unless it went after all.
             TablePtr row = CloneTable(*m_master);
             if (!row->isOpen())
                 row->open();
             bool there = true;
             try {
-                row->gotoBookmark({m_unlockPending});
+                row->gotoBookmark({m_unlockPending ? m_unlockPending : m_lostDelete});
             } catch (const ESaveCut&) {
                 throw;
             } catch (const EDbError&) {
                 there = false;
             }
-            if (there)
+            if (there && m_unlockPending)
                 EditUnlock(*row);
             m_unlockPending = 0;
+            deletedAfterAll = m_lostDelete && !there;
         }
         RereadStoredTables();
         m_rereadPending = false;
@@ -641,7 +669,16 @@ void EntryController::rereadStored(bool mustSucceed)
         if (mustSucceed)
             throw;
         LogUnshownException(std::current_exception(), QStringLiteral("重新读取 %1").arg(m_master->tableName()));
+        return false;
     }
+    if (!m_lostDelete)
+        return false;
+    m_lostDelete = 0;
+    if (deletedAfterAll) {
+        m_master->refresh();
+        ShowMsg(QStringLiteral("上次删除已确认完成, 这笔资料已从资料库伺服器删除; 视窗显示的是目前的资料"), 2);
+    }
+    return deletedAfterAll;
 }
 
 void EntryController::endConflictingEdit()

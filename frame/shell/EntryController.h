@@ -270,8 +270,10 @@ private:
     bool settleLostSave();
     // Reads the stored tables again when a failed write left that to do.
     // Unless `mustSucceed`, a server that does not answer yet leaves it for
-    // the next occasion (in the log); otherwise its error passes on.
-    void rereadStored(bool mustSucceed);
+    // the next occasion (in the log); otherwise its error passes on. True
+    // when a delete the server could not confirm turns out done: the window
+    // then shows another record than the one the user had in view.
+    bool rereadStored(bool mustSucceed);
     class SaveScope;
     void releaseBufferNames();
 
@@ -289,6 +291,7 @@ private:
     QVariantMap m_readRow;   // the edited record as it was read when the edit began
     bool m_rereadPending = false;   // a failed write left the stored tables to read again
     qint64 m_unlockPending = 0;     // ... and the record lock of this row to free (a failed delete)
+    qint64 m_lostDelete = 0;        // the row of a delete told "may have been done"
     bool m_serverAway = false;
     QString m_lostSave;   // a save told "may have been stored", as the data layer names it
     bool m_openedHere = false;

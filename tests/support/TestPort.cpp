@@ -28,6 +28,8 @@ void TestPort::clear()
 int TestPort::showMultiAsk(const QString& text, int kind)
 {
     messages.append({text, kind});
+    if (onMessage)
+        onMessage(text);
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
     if (kind == 0)

@@ -34,6 +34,9 @@ public:
     // Called with each progress line as it is shown (the test acting while
     // the program waits: a server started again, a cancel pressed).
     std::function<void(const QString&)> onProgressLine;
+    // Called with each message box's text before it is answered (the test
+    // acting between a step's question and its writes).
+    std::function<void(const QString&)> onMessage;
 
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last().first; }
     bool saw(const QString& text) const;

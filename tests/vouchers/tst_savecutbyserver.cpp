@@ -773,6 +773,76 @@ private Q_SLOTS:
         QCOMPARE(w.controller->State(), int(StBrowse));
         QCOMPARE(w.stored(), storedBefore);
     }
+
+    // A delete whose COMMIT the server could not confirm: the window's next
+    // step asks first. Done: it says so and stops, rather than go on with
+    // the record that came into view in its place; not done: the step goes
+    // on as any, the voucher whole and no longer locked.
+    void deleteWithUnknownOutcomeIsLookedUpAtTheNextStep_data()
+    {
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<bool>("deleteAgain");   // the next step: 删除 again, else 修改
+        for (const bool done : {true, false})
+            for (const bool again : {true, false})
+                QTest::addRow("%s, then %s", done ? "done" : "not done", again ? "删除" : "修改") << done << again;
+    }
+    void deleteWithUnknownOutcomeIsLookedUpAtTheNextStep()
+    {
+        QFETCH(bool, done);
+        QFETCH(bool, deleteAgain);
+        savedVoucherThroughRelay();
+        if (QTest::currentTestFailed())
+            return;
+        const auto headers = [this] { return rows(db, "ACJRN", {"JRN_NO", "LOCKFLD"}, {"JRN_NO"}); };
+        const auto remove = [this] {
+            port->answer(1);
+            return shown([this] { return w.controller->Delete(); });
+        };
+        // Cut at the delete's own COMMIT, not at the record lock's before it.
+        port->clear();
+        port->onMessage = [this, done](const QString& text) {
+            if (text.startsWith(QStringLiteral("是否确定删除")))
+                relay->cutAtNextCommit(done ? ServerRelay::Cut::AfterAnswer : ServerRelay::Cut::BeforeCommit);
+        };
+        bool deleted = true;
+        saveCut("not sent before the question", ServerRelay::Cut::None, "away", deleted, false, remove);
+        port->onMessage = nullptr;
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!deleted);
+        QCOMPARE(port->errors.size(), 1);
+        QVERIFY2(port->errors[0].contains(QStringLiteral("可能已完成, 也可能未完成"))
+                     && port->errors[0].contains(QStringLiteral("下一个动作会先确认这笔资料是否已删除")),
+                 qPrintable(port->errors[0]));
+        QCOMPARE(w.controller->State(), int(StBrowse));
+
+        const QString foundDone = QStringLiteral("上次删除已确认完成, 这笔资料已从资料库伺服器删除; 视窗显示的是目前的资料");
+        port->clear();
+        bool went = false;
+        if (deleteAgain) {
+            went = remove();
+        } else {
+            went = shown([this] { return w.controller->Edit(); });
+            if (went) {
+                QCOMPARE(w.controller->State(), int(StEdit));
+                port->answer(1);
+                QVERIFY(w.controller->Cancel());
+            }
+        }
+        QCOMPARE(port->errors, QStringList());
+        QCOMPARE(went, !done);
+        QCOMPARE(port->messages.contains(qMakePair(foundDone, 2)), done);
+        QCOMPARE(w.controller->State(), int(StBrowse));
+        QCOMPARE(headers(), done || deleteAgain ? QString() : QStringLiteral("260506001|false"));
+        QCOMPARE(ledgerDifferences(db), QString());
+        // Asked once: the step after goes on as any.
+        port->clear();
+        remove();
+        QCOMPARE(port->errors, QStringList());
+        QVERIFY(!port->messages.contains(qMakePair(foundDone, 2)));
+        QCOMPARE(headers(), QString());
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
 };
 
 QTEST_GUILESS_MAIN(TstSaveCutByServer)
