@@ -279,7 +279,16 @@ SecondBookTransfer::Result SecondBookTransfer::transfer(const QString& number, b
                 step("written");
                 bLock.commit();
                 step("bcommitted");
-                aTx.commit();
+                try {
+                    aTx.commit();
+                } catch (const ESaveCut& e) {
+                    // B holds the copy now: the next run takes it as the copy.
+                    throw e.told(QStringLiteral("凭证 %1 已存入Ｂ帐 (Ｂ帐凭证 %2), Ａ帐的结转记号%3, 再次记帐时补上, 不会重复: %4")
+                                     .arg(number, m_bNumber,
+                                          e.outcome() == ESaveCut::Unknown ? QStringLiteral("可能未存入")
+                                                                           : QStringLiteral("未存入"),
+                                          e.message()));
+                }
             }
         }
     }

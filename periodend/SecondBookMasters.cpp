@@ -202,7 +202,15 @@ MasterSyncResult SecondBookMasters::syncTable(const QString& table, int fieldCou
         Transaction aTx(m_a);
         for (const QVariantMap& row : toMark)
             out.rowsMarked += Update(m_a, table).set(kMarkField, true).where(keyOf(key, row)).exec();
-        aTx.commit();
+        try {
+            aTx.commit();
+        } catch (const ESaveCut& e) {
+            // B holds the rows now: the next run finds them unchanged and marks them.
+            throw e.told(QStringLiteral("资料表 %1 已存入Ｂ帐, Ａ帐的已结转记号%2, 再次同步时补上: %3")
+                             .arg(table,
+                                  e.outcome() == ESaveCut::Unknown ? QStringLiteral("可能未存入") : QStringLiteral("未存入"),
+                                  e.message()));
+        }
     }
     return out;
 }

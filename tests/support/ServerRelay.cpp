@@ -96,6 +96,7 @@ struct Link {
     QByteArray late;          // the batch held back from the server
     qint64 lateAt = -1;       // when it goes (ms of the relay's clock); -1 never
     bool lateSent = false;
+    int armedFor = 0;         // sent the statement a COMMIT cut waits for (the cut's number)
 };
 
 // Reads what has come; false at the end of the stream.
@@ -213,7 +214,17 @@ void ServerRelay::serve()
             if (message.isEmpty())
                 return;
             const QByteArray text = m_cut != Cut::None ? statementOf(message) : QByteArray();
-            if (m_cut != Cut::None && (m_partOnly ? text.contains(m_statement) : text == m_statement)) {
+            bool hit = false;
+            if (m_cut != Cut::None && m_commitAfter) {
+                const int arming = m_arming;
+                if (text.contains(m_statement))
+                    l.armedFor = arming;
+                else
+                    hit = l.armedFor == arming && text == QByteArray("COMMIT", 7);
+            } else if (m_cut != Cut::None) {
+                hit = m_partOnly ? text.contains(m_statement) : text == m_statement;
+            }
+            if (hit) {
                 const Cut how = m_cut.exchange(Cut::None);
                 if (how == Cut::Vanish || how == Cut::LateBatch) {
                     // The batch stays here; the program hears its end at once.

@@ -59,6 +59,7 @@ public:
     {
         m_statement = statement + '\0';
         m_partOnly = false;
+        m_commitAfter = false;
         m_cut = how;
     }
     // The same at the next statement whose text holds `part` (a statement
@@ -67,6 +68,18 @@ public:
     {
         m_statement = part;
         m_partOnly = true;
+        m_commitAfter = false;
+        m_cut = how;
+    }
+    // The same at the next COMMIT of the connection that sent a statement
+    // holding `part` (since this call): the save of one table among the
+    // many saves of a long run, each on a connection of its folder.
+    void cutAtCommitAfter(const QByteArray& part, Cut how)
+    {
+        m_statement = part;
+        m_partOnly = true;
+        m_commitAfter = true;
+        ++m_arming;
         m_cut = how;
     }
     // How late a LateBatch cut hands its batch to the server.
@@ -92,6 +105,8 @@ private:
     int m_wake[2] = {-1, -1};
     QByteArray m_statement;   // set before m_cut, read after it
     bool m_partOnly = false;
+    bool m_commitAfter = false;
+    std::atomic<int> m_arming{0};   // counts the cuts asked for: a link's mark is of one of them
     int m_lateMs = 0;
     std::atomic<Cut> m_cut{Cut::None};
     std::atomic<bool> m_lateSettled{false};

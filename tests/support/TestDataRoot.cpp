@@ -293,9 +293,27 @@ private:
         return m_conn;
     }
 
-    bool run(const QString& sql)
+    // A connection the server ended (a test restarted it) is only found so
+    // by its next statement: that one goes again on a new connection.
+    PGresult* exec(const QString& sql)
     {
         PGresult* r = PQexec(conn(), sql.toUtf8().constData());
+        // Lost links carry no SQL state of their own, or one of class 08 or 57P.
+        const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        const bool lost = PQresultStatus(r) == PGRES_FATAL_ERROR
+                          && (!state || qstrncmp(state, "08", 2) == 0 || qstrncmp(state, "57P", 3) == 0);
+        if (PQstatus(m_conn) != CONNECTION_OK || lost) {
+            PQclear(r);
+            PQfinish(m_conn);
+            m_conn = nullptr;
+            r = PQexec(conn(), sql.toUtf8().constData());
+        }
+        return r;
+    }
+
+    bool run(const QString& sql)
+    {
+        PGresult* r = exec(sql);
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
         if (!ok)
             qWarning("test server: %s", PQresultErrorMessage(r));
@@ -306,7 +324,7 @@ private:
     QList<QStringList> rows(const QString& sql)
     {
         QList<QStringList> out;
-        PGresult* r = PQexec(conn(), sql.toUtf8().constData());
+        PGresult* r = exec(sql);
         if (PQresultStatus(r) == PGRES_TUPLES_OK)
             for (int i = 0; i < PQntuples(r); ++i) {
                 QStringList row;

@@ -12,17 +12,17 @@
 #include "masterdata/DepartmentEntry.h"
 #include "support/OwnTestServer.h"
 #include "support/ServerRelay.h"
+#include "support/ServerRestartAtCut.h"
 #include "support_voucherfixture.h"
 #include "vouchers/CommonEntryController.h"
 #include "vouchers/StagedPosting.h"
 #include "vouchers/StagedVoucherWriter.h"
 #include "vouchers/VoucherStatus.h"
 
-#include <QDeadlineTimer>
 #include <QtTest>
 #include <atomic>
 #include <functional>
-#include <thread>
+#include <optional>
 
 using namespace qw;
 using namespace vouchertest;
@@ -311,29 +311,11 @@ class TstSaveCutByServer : public VoucherCase {
             // the error list, written while the server is still down, is not.
             Database::setWaitLimits({100, atCommit ? kLoadedMs : 1500});
         }
-        std::atomic<bool> ended{false};
-        bool halted = true;
-        std::thread restart;
-        if (server == "restarted") {
-            restart = std::thread([&] {
-                QDeadlineTimer until(kLoadedMs);
-                while (!relay->hasCut() && !ended && !until.hasExpired())
-                    QThread::msleep(5);
-                if (!relay->hasCut())
-                    return;
-                halted = m_server.run("halt", {}, kLoadedMs);
-                m_halted = halted;
-                relay->dropHeld();
-                if (atCommit && halted) {
-                    halted = m_server.run("resume", {}, kLoadedMs);
-                    m_halted = !halted;
-                }
-            });
-        }
+        std::optional<qwtest::ServerRestartAtCut> restart;
+        if (server == "restarted")
+            restart.emplace(*relay, m_server, atCommit, kLoadedMs, m_halted);
         saved = act ? act() : save();
-        ended = true;
-        if (restart.joinable())
-            restart.join();
+        const bool halted = restart ? restart->finish() : true;
         QVERIFY(relay->hasCut());
         QVERIFY(halted);
         relay->refuseConnections(false);
