@@ -14,6 +14,7 @@
 #include "frame/shell/UiPort.h"
 
 #include <QHash>
+#include <optional>
 
 namespace qw {
 
@@ -33,27 +34,23 @@ struct Copying {
     ~Copying() { flag = false; }
 };
 
-// A write cut off from the server that has not answered since.
-bool serverAwayAfter(const std::exception_ptr& error)
+// The server's cut behind a failed write, when that is what failed.
+std::optional<ESaveCut> saveCutOf(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const ESaveCut& e) {
-        return !e.serverBack();
+        return e;
     } catch (...) {
-        return false;
+        return std::nullopt;
     }
 }
 
-bool outcomeUnknown(const std::exception_ptr& error)
+// A write cut off from the server that has not answered since.
+bool serverAwayAfter(const std::exception_ptr& error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ESaveCut& e) {
-        return e.outcome() == ESaveCut::Unknown;
-    } catch (...) {
-        return false;
-    }
+    const auto cut = saveCutOf(error);
+    return cut && !cut->serverBack();
 }
 
 // Set while a failed write is dealt with, until its error goes on to the user.
@@ -489,21 +486,18 @@ bool EntryController::Delete()
                 SetFormState(prev);
             // A delete the server could not confirm is looked up at the
             // window's next step, once the server answers.
-            if (outcomeUnknown(err))
+            const auto cut = saveCutOf(err);
+            if (cut && cut->outcome() == ESaveCut::Unknown)
                 m_lostDelete = deletingRow;
             // The window browses the stored table again at once, or once
             // the server answers.
             if (!m_serverAway && !m_lostDelete)
                 rereadStored(false);
             WriteFailed(WkDelete, err);
-            try {
-                std::rethrow_exception(err);
-            } catch (const ESaveCut& e) {
-                if (!m_lostDelete)
-                    throw;
-                throw e.told(e.message()
-                             + QStringLiteral("; 伺服器恢复后, 此视窗的下一个动作会先确认这笔资料是否已删除"));
-            }
+            if (m_lostDelete)
+                throw cut->told(cut->message()
+                                + QStringLiteral("; 伺服器恢复后, 此视窗的下一个动作会先确认这笔资料是否已删除"));
+            std::rethrow_exception(err);
         }
     }
     // A write service may have deleted the record behind the master's back:
@@ -671,13 +665,9 @@ bool EntryController::rereadStored(bool mustSucceed)
         LogUnshownException(std::current_exception(), QStringLiteral("重新读取 %1").arg(m_master->tableName()));
         return false;
     }
-    if (!m_lostDelete)
-        return false;
     m_lostDelete = 0;
-    if (deletedAfterAll) {
-        m_master->refresh();
+    if (deletedAfterAll)
         ShowMsg(QStringLiteral("上次删除已确认完成, 这笔资料已从资料库伺服器删除; 视窗显示的是目前的资料"), 2);
-    }
     return deletedAfterAll;
 }
 
