@@ -14,15 +14,12 @@
 #include "masterdata/DepartmentEntry.h"
 #include "periodend/SecondBook.h"
 #include "periodend/ui/TSameABFm.h"
-#include "support/OwnTestServer.h"
-#include "support/ServerRelay.h"
-#include "support/ServerRestartAtCut.h"
+#include "support/CutServer.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QPushButton>
 #include <QtTest>
-#include <optional>
 
 using namespace qw;
 using namespace secondbooktest;
@@ -30,8 +27,7 @@ using qwtest::ServerRelay;
 
 namespace {
 
-// What any one step of the server may take on a loaded machine.
-constexpr int kLoadedMs = 300000;
+constexpr int kLoadedMs = qwtest::CutServer::kLoadedMs;
 
 const QString kVoucherCut = QStringLiteral("记帐中断, 之前已记帐 1 笔并存入: ");
 const QString kNotSaved = QStringLiteral("存档未完成");
@@ -80,24 +76,18 @@ QString halfVouchers(const std::shared_ptr<Database>& d)
 class TestSecondBookCut : public TwoBooksCase {
     Q_OBJECT
 
-    qwtest::OwnTestServer m_server{QStringLiteral("secondbookcut")};
-    QByteArray m_direct;
-    std::unique_ptr<ServerRelay> relay;
-    std::atomic<bool> m_halted{false};   // the server stopped, to be started again
-
-    bool server(const QString& what) { return m_server.run(what, {}, kLoadedMs); }
+    qwtest::CutServer m_cut{QStringLiteral("secondbookcut")};
+    std::unique_ptr<ServerRelay>& relay = m_cut.relay;
 
     // Every connection of this workstation goes through the relay from here
     // on; the books the run reads are open before it, so that a server
     // refusing new connections meets the run only at its cut.
     void throughRelay()
     {
-        db.reset();
-        bdb.reset();
-        Database::releaseAll();
-        relay = std::make_unique<ServerRelay>(QString::fromUtf8(m_direct));
-        QVERIFY(relay->isListening());
-        qputenv("QW_DATA_SERVER", relay->connection().toUtf8());
+        QVERIFY(m_cut.throughRelay([this] {
+            db.reset();
+            bdb.reset();
+        }));
         db = root->yearDb();
         bdb = SecondBookDatabase();
         QVERIFY(bdb);
@@ -128,13 +118,13 @@ class TestSecondBookCut : public TwoBooksCase {
     // started again while its outcome is awaited.
     bool runCut(bool vouchers, const QString& server, bool& cut)
     {
-        std::optional<qwtest::ServerRestartAtCut> restart;
+        std::unique_ptr<qwtest::ServerRestartAtCut> restart;
         if (server == "away") {
             Database::setWaitLimits({100, 1500});
             relay->refuseConnections(true);
         } else if (server == "restarted") {
             Database::setWaitLimits({100, kLoadedMs});
-            restart.emplace(*relay, m_server, true, kLoadedMs, m_halted);
+            restart = m_cut.restartAtCut(true);
         }
         const bool ran = runWindow(vouchers);
         const bool restarted = restart ? restart->finish() : true;
@@ -143,6 +133,23 @@ class TestSecondBookCut : public TwoBooksCase {
         Database::setWaitLimits({});
         [&] { QVERIFY(restarted); }();
         return ran;
+    }
+
+    // What the cut run said: with `said` empty (stored, only an answer
+    // lost) as any run, ending with `done`; else only the error, starting so.
+    void checkCutRun(bool ran, const QString& said, const QString& done)
+    {
+        if (said.isEmpty()) {
+            QVERIFY(ran);
+            QCOMPARE(port->errors, QStringList());
+            QCOMPARE(port->lastMessage(), done);
+        } else {
+            QVERIFY(!ran);
+            QCOMPARE(port->errors.size(), 1);
+            QVERIFY2(port->errors[0].startsWith(said), qPrintable(port->errors[0]));
+            QCOMPARE(port->messages, (QList<QPair<QString, int>>{}));
+        }
+        QCOMPARE(port->progressOpened, port->progressClosed);
     }
 
     // ---- vouchers
@@ -251,18 +258,8 @@ class TestSecondBookCut : public TwoBooksCase {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(m_server.scriptFound(), "QW_PG_SCRIPT names the test server script");
-        QVERIFY(server("start"));
-        m_direct = m_server.connection();
-        qputenv("QW_DATA_SERVER", m_direct);
-    }
-    void cleanupTestCase()
-    {
-        Database::releaseAll();
-        server("stop");
-    }
+    void initTestCase() { QVERIFY2(m_cut.start(), "the test server starts (QW_PG_SCRIPT names its script)"); }
+    void cleanupTestCase() { m_cut.stop(); }
     void init()
     {
         openBooks();
@@ -271,16 +268,10 @@ private Q_SLOTS:
     void cleanup()
     {
         SecondBookTransfer::setStepHook({});
-        if (m_halted) {
-            QVERIFY(server("resume"));
-            m_halted = false;
-        }
-        db.reset();
-        bdb.reset();
-        Database::releaseAll();
-        Database::setWaitLimits({});
-        qputenv("QW_DATA_SERVER", m_direct);
-        relay.reset();
+        QVERIFY(m_cut.endCase([this] {
+            db.reset();
+            bdb.reset();
+        }));
         closeBooks();
     }
 
@@ -338,18 +329,9 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QVERIFY(cut);
-        if (said.isEmpty()) {
-            // Stored, only the answer lost: as any run.
-            QVERIFY(ran);
-            QCOMPARE(port->errors, QStringList());
-            QCOMPARE(port->lastMessage(), QStringLiteral("记帐完毕, 共 3 笔"));
-        } else {
-            QVERIFY(!ran);
-            QCOMPARE(port->errors.size(), 1);
-            QVERIFY2(port->errors[0].startsWith(said), qPrintable(port->errors[0]));
-            QCOMPARE(port->messages, (QList<QPair<QString, int>>{}));
-        }
-        QCOMPARE(port->progressOpened, port->progressClosed);
+        checkCutRun(ran, said, QStringLiteral("记帐完毕, 共 3 笔"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(transferred(), transferredExpected(marked, inB));
         QCOMPARE(halfVouchers(bdb), QString());
         QCOMPARE(bookstest::ledgerDifferences(bdb), QString());
@@ -418,17 +400,9 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QVERIFY(cut);
-        if (said.isEmpty()) {
-            QVERIFY(ran);
-            QCOMPARE(port->errors, QStringList());
-            QCOMPARE(port->lastMessage(), QStringLiteral("Ａ帐Ｂ帐同步完成"));
-        } else {
-            QVERIFY(!ran);
-            QCOMPARE(port->errors.size(), 1);
-            QVERIFY2(port->errors[0].startsWith(said), qPrintable(port->errors[0]));
-            QCOMPARE(port->messages, (QList<QPair<QString, int>>{}));
-        }
-        QCOMPARE(port->progressOpened, port->progressClosed);
+        checkCutRun(ran, said, QStringLiteral("Ａ帐Ｂ帐同步完成"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(mastersCopied(), mastersExpected(control, items, marked));
 
         port->clear();

@@ -10,9 +10,7 @@
 #include "frame/session/ExceptionLog.h"
 #include "frame/shell/PickerHooks.h"
 #include "masterdata/DepartmentEntry.h"
-#include "support/OwnTestServer.h"
-#include "support/ServerRelay.h"
-#include "support/ServerRestartAtCut.h"
+#include "support/CutServer.h"
 #include "support_voucherfixture.h"
 #include "vouchers/CommonEntryController.h"
 #include "vouchers/StagedPosting.h"
@@ -20,7 +18,6 @@
 #include "vouchers/VoucherStatus.h"
 
 #include <QtTest>
-#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -30,8 +27,7 @@ using qwtest::ServerRelay;
 
 namespace {
 
-// What any one step of the server may take on a loaded machine.
-constexpr int kLoadedMs = 300000;
+constexpr int kLoadedMs = qwtest::CutServer::kLoadedMs;
 
 const QString kSerious = QStringLiteral("SaveData serious error");
 const QString kAsk = QStringLiteral("是否确定保存?");
@@ -104,22 +100,14 @@ int logEntries(const QString& text)
 class TstSaveCutByServer : public VoucherCase {
     Q_OBJECT
 
-    qwtest::OwnTestServer m_server{QStringLiteral("savecut")};
-    QByteArray m_direct;
-    std::unique_ptr<ServerRelay> relay;
-    std::atomic<bool> m_halted{false};   // the server stopped, to be started again
+    qwtest::CutServer m_cut{QStringLiteral("savecut")};
+    std::unique_ptr<ServerRelay>& relay = m_cut.relay;
     Window w;
-
-    bool server(const QString& what) { return m_server.run(what, {}, kLoadedMs); }
 
     // Every connection of this workstation goes through the relay from here on.
     void throughRelay()
     {
-        db.reset();
-        Database::releaseAll();
-        relay = std::make_unique<ServerRelay>(QString::fromUtf8(m_direct));
-        QVERIFY(relay->isListening());
-        qputenv("QW_DATA_SERVER", relay->connection().toUtf8());
+        QVERIFY(m_cut.throughRelay([this] { db.reset(); }));
         db = root->yearDb();
     }
 
@@ -311,9 +299,9 @@ class TstSaveCutByServer : public VoucherCase {
             // the error list, written while the server is still down, is not.
             Database::setWaitLimits({100, atCommit ? kLoadedMs : 1500});
         }
-        std::optional<qwtest::ServerRestartAtCut> restart;
+        std::unique_ptr<qwtest::ServerRestartAtCut> restart;
         if (server == "restarted")
-            restart.emplace(*relay, m_server, atCommit, kLoadedMs, m_halted);
+            restart = m_cut.restartAtCut(atCommit);
         saved = act ? act() : save();
         const bool halted = restart ? restart->finish() : true;
         QVERIFY(relay->hasCut());
@@ -327,25 +315,24 @@ class TstSaveCutByServer : public VoucherCase {
         // Set on the open connections too: with the server there.
         Database::setWaitLimits({});
     }
-    void startAgain()
+    void startAgain() { QVERIFY(m_cut.resume()); }
+    // A batch run cut at COMMIT: with `said` empty (stored, only the answer
+    // lost) it ended as any run; else it stopped with only that error.
+    void checkRunEnded(bool ended, const QString& said)
     {
-        QVERIFY(server("resume"));
-        m_halted = false;
+        if (said.isEmpty()) {
+            QVERIFY(ended);
+            QCOMPARE(port->errors, QStringList());
+        } else {
+            QVERIFY(!ended);
+            QCOMPARE(port->errors.size(), 1);
+            QVERIFY2(port->errors[0].startsWith(said), qPrintable(port->errors[0]));
+        }
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(m_server.scriptFound(), "QW_PG_SCRIPT names the test server script");
-        QVERIFY(server("start"));
-        m_direct = m_server.connection();
-        qputenv("QW_DATA_SERVER", m_direct);
-    }
-    void cleanupTestCase()
-    {
-        Database::releaseAll();
-        server("stop");
-    }
+    void initTestCase() { QVERIFY2(m_cut.start(), "the test server starts (QW_PG_SCRIPT names its script)"); }
+    void cleanupTestCase() { m_cut.stop(); }
     void init()
     {
         // A statement of Qt's driver freed while statements sent ahead
@@ -356,14 +343,10 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        if (m_halted)
-            startAgain();
-        w = Window();
-        db.reset();
-        Database::releaseAll();
-        Database::setWaitLimits({});
-        qputenv("QW_DATA_SERVER", m_direct);
-        relay.reset();
+        QVERIFY(m_cut.endCase([this] {
+            w = Window();
+            db.reset();
+        }));
         db = root->yearDb();
         closeYear();
     }
@@ -609,15 +592,11 @@ private Q_SLOTS:
         });
         if (QTest::currentTestFailed())
             return;
+        checkRunEnded(ended, said);
         if (said.isEmpty()) {
-            QVERIFY(ended);
             QCOMPARE(done, 2);
-            QCOMPARE(port->errors, QStringList());
             QCOMPARE(approved(), QStringLiteral("260506001|true\n260506002|true"));
         } else {
-            QVERIFY(!ended);
-            QCOMPARE(port->errors.size(), 1);
-            QVERIFY2(port->errors[0].startsWith(said), qPrintable(port->errors[0]));
             QCOMPARE(approved(), QStringLiteral("260506001|false\n260506002|false"));
         }
         QCOMPARE(ledgerDifferences(db), QString());
@@ -660,14 +639,10 @@ private Q_SLOTS:
         });
         if (QTest::currentTestFailed())
             return;
+        checkRunEnded(ended, said);
         if (said.isEmpty()) {
-            QVERIFY(ended);
             QCOMPARE(result.written, 2);
-            QCOMPARE(port->errors, QStringList());
         } else {
-            QVERIFY(!ended);
-            QCOMPARE(port->errors.size(), 1);
-            QVERIFY2(port->errors[0].startsWith(said), qPrintable(port->errors[0]));
             QCOMPARE(posted(), QString());
             port->clear();
             StagedPosting again;
