@@ -528,6 +528,12 @@ QString BackupFolderSetting()
         .trimmed();
 }
 
+QString BackupFolderPath(const QString& backupDir)
+{
+    const QString folder = SettingFolder(backupDir);
+    return folder.isEmpty() ? folder : native(QDir::cleanPath(folder));
+}
+
 void BackupData()
 {
     if (ShowMsg(QStringLiteral("是否确定执行备份作业?"), 3) != 1)

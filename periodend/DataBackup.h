@@ -12,7 +12,8 @@
 // swaps the data in at once: on any failure the year stays as it was.
 // Every function here takes the backup folder as the setting holds it
 // ("\" or "/", with or without the last one) and reads it through
-// SettingFolder, so that the restore finds what the backup wrote.
+// SettingFolder (a folder that is no full path lies under the data root), so
+// that the restore finds what the backup wrote, wherever either was started.
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -89,6 +90,9 @@ QDateTime OpenYearLatestBackupTime(const QString& backupDir);
 
 // The backup folder of the open year (SYSPARM.BAK_DIR), trimmed.
 QString BackupFolderSetting();
+// The full path of a backup folder as the windows name it (no last
+// separator); empty for none.
+QString BackupFolderPath(const QString& backupDir);
 
 // The command procedures' engine parts. BackupData asks, takes the company
 // alone and writes today's archive. RestoreFromSet restores the open year from

@@ -382,9 +382,19 @@ QString MediaWorkPath(const QDate& from, const QDate& to, bool zeroRate)
         + (zeroRate ? QStringLiteral(".T02") : QStringLiteral(".TAX"));
 }
 
+namespace {
+// A folder typed without a full path lies under the data root: every word
+// about it names the place it stands.
+QString shownFolder(const QString& typed)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(SettingFolder(typed)));
+}
+} // namespace
+
 bool WaitForTargetFolder(const QString& folder)
 {
-    StepProgress(folder + QStringLiteral(" 磁碟机检查中, 请稍待..."));
+    const QString shown = shownFolder(folder);
+    StepProgress(shown + QStringLiteral(" 磁碟机检查中, 请稍待..."));
     const QString dir = SettingFolder(folder);
     bool offered = false;
     for (;;) {
@@ -394,10 +404,10 @@ bool WaitForTargetFolder(const QString& folder)
         // A folder typed that is not there yet is made, once asked.
         if (!fi.exists() && !offered) {
             offered = true;
-            if (ShowMsg(folder + QStringLiteral(" 不存在, 是否建立此目录?"), 3) == 1 && QDir().mkpath(dir))
+            if (ShowMsg(shown + QStringLiteral(" 不存在, 是否建立此目录?"), 3) == 1 && QDir().mkpath(dir))
                 continue;
         }
-        if (ShowMsg(folder + QStringLiteral(" 磁碟机磁片错误, 是否继续再试?"), 3) != 1)
+        if (ShowMsg(shown + QStringLiteral(" 磁碟机磁片错误, 是否继续再试?"), 3) != 1)
             return false;
     }
 }
@@ -412,13 +422,13 @@ bool CopyMediaToFolder(const QString& source, const QString& folder, const QStri
         disk.refresh();
         if (disk.bytesAvailable() >= size)
             break;
-        if (ShowMsg(QStringLiteral("磁片 ") + folder + QStringLiteral(" 空间不够, 是否继续再试?"), 3) != 1)
+        if (ShowMsg(QStringLiteral("磁片 ") + shownFolder(folder) + QStringLiteral(" 空间不够, 是否继续再试?"), 3) != 1)
             return false;
     }
     // Only a plain file name: a file outside the chosen folder is never replaced.
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
         || name == QLatin1String(".") || name == QLatin1String(".."))
-        ShowMsg(QStringLiteral("媒体申报档名称 \"%1\" 不正确, 未写入 %2").arg(name, QDir::toNativeSeparators(folder)), 1);
+        ShowMsg(QStringLiteral("媒体申报档名称 \"%1\" 不正确, 未写入 %2").arg(name, shownFolder(folder)), 1);
     const QString target = QDir(dir).filePath(name);
     QFile::remove(target);
     if (!QFile::copy(source, target))
@@ -582,7 +592,7 @@ MediaRunResult WriteMediaFiles(const QString& targetFolder, QChar choice, const 
         // The folder asked for did not take the file: say where it is instead.
         if (r.mediaPath == mediaPath)
             ShowMsg(QStringLiteral("媒体申报档未能存入 %1, 留在 %2")
-                        .arg(QDir::toNativeSeparators(targetFolder), QDir::toNativeSeparators(mediaPath)),
+                        .arg(shownFolder(targetFolder), QDir::toNativeSeparators(mediaPath)),
                     2);
     }
     if (r.leftOut > 0)

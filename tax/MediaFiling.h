@@ -91,8 +91,9 @@ QString MediaWorkPath(const QDate& from, const QDate& to, bool zeroRate);
 // through the message port; an error ends the run (ESilentAbort).
 MediaRunResult WriteMediaFiles(const QString& targetFolder, QChar choice, const QDate& from, const QDate& to);
 
-// The folder is given as typed ("\" or "/"; read through SettingFolder),
-// and named as typed in the questions.
+// The folder is given as typed ("\" or "/"; read through SettingFolder,
+// which puts a folder that is no full path under the data root), and named
+// by its full path in the questions.
 // True when the folder can be written to: a missing one is made when the
 // user says so ("<folder> 不存在, 是否建立此目录?"); otherwise asks "<folder>
 // 磁碟机磁片错误, 是否继续再试?" until it can or the user gives up.

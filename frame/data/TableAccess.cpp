@@ -115,8 +115,19 @@ QString YearDataDir(const QString& company, int year)
 QString SettingFolder(const QString& text)
 {
     QString f = text.trimmed();
+    if (f.isEmpty())
+        return f;
+    // Only "/" starts a full path: a folder typed without it, or from "\",
+    // lies under the data root, wherever the program was started from.
+    const bool full = f.startsWith(QLatin1Char('/'));
     f.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return withSlashUnlessEmpty(f);
+    if (!full) {
+        while (f.startsWith(QLatin1Char('/')))
+            f.remove(0, 1);
+        const QString root = DataRootDir.isEmpty() ? QDir::currentPath() : DataRootDir;
+        f = QDir(root).absoluteFilePath(f);
+    }
+    return withSlashUnlessEmpty(QDir::cleanPath(f));
 }
 
 QString CompanyFolderOf(const QString& folder)

@@ -65,8 +65,10 @@ QString CompanyFolderName(const QString& dbDir);
 // Folders. All carry a trailing "/". The company is read by CompanyFolderName.
 QString YearDataDir(const QString& company, int year);
 // A folder kept in the settings (the backup folder, the outside inventory
-// system's folder), typed with "\" or "/" and with or without its last
-// separator: the folder with "/" and a trailing "/"; empty for none.
+// system's folder, the media-filing and delivery-slip folder), typed with
+// "\" or "/" and with or without its last separator: its full path with "/"
+// and a trailing "/"; empty for none. Only a leading "/" starts a full path:
+// anything else ("sets\", "\sets2\", "..\bak") is read against the data root.
 QString SettingFolder(const QString& text);
 QString CompanyFolderOf(const QString& folder);
 // 0 template "DB_INI", 1 pictures "DB_BMP", 2 export templates "VOUCHER",

@@ -143,7 +143,8 @@ QString ChooseBackupSet(const QString& backupDir)
 
 void RestoreData()
 {
-    const QString bak = BackupFolderSetting();
+    // Shown, listed and restored from where the backup writes.
+    const QString bak = BackupFolderPath(BackupFolderSetting());
     QString chosen;
     {
         TDbRestFm fm(DialogOwner());

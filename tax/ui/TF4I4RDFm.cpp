@@ -1,5 +1,6 @@
 #include "tax/ui/TF4I4RDFm.h"
 
+#include "frame/data/TableAccess.h"
 #include "frame/rules/Amounts.h"
 #include "frame/session/Globals.h"
 #include "frame/shell/UiPort.h"
@@ -173,7 +174,10 @@ TF4I4RDFm::TF4I4RDFm(QWidget* parent)
     ComboBox2->setCurrentIndex(2);
     g->addWidget(ComboBox2, 2, 1, 1, 3);
     connect(bbtnFolder, &QPushButton::clicked, this, [this] {
-        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("输出之磁碟机"), edFolder->text());
+        // Opens where the typed folder is read: under the data root unless a full path.
+        const QString typed = SettingFolder(edFolder->text());
+        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("输出之磁碟机"),
+                                                              typed.isEmpty() ? DataRootDir : typed);
         if (!dir.isEmpty())
             edFolder->setText(QDir::toNativeSeparators(dir));
     });

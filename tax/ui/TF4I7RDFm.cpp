@@ -118,7 +118,10 @@ TF4I7RDFm::TF4I7RDFm(QWidget* parent) : TRpDlgMFm(parent)
     CityEd = edit(QStringLiteral("CityEd"), QStringLiteral("销售人县市别:"), 1, true);
     outer->addWidget(group);
     connect(bbtnFolder, &QPushButton::clicked, this, [this] {
-        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("磁碟机位置"), mkedDriver->text());
+        // Opens where the typed folder is read: under the data root unless a full path.
+        const QString typed = SettingFolder(mkedDriver->text());
+        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("磁碟机位置"),
+                                                              typed.isEmpty() ? DataRootDir : typed);
         if (!dir.isEmpty())
             mkedDriver->setText(QDir::toNativeSeparators(dir));
     });

@@ -219,6 +219,40 @@ private Q_SLOTS:
         QCOMPARE(SystemFolder(2), root->root() + "VOUCHER/");
         QCOMPARE(SystemFolder(9), root->root());
     }
+    // A folder typed in the settings: only a leading "/" starts a full path;
+    // anything else, a leading "\" too, is read against the data root, not
+    // against the folder the program happens to be started from.
+    void settingFolderReadAgainstTheDataRoot_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("folder");   // "<root>" the data root, "<up>" the folder holding it
+        QTest::newRow("none") << "  " << "";
+        QTest::newRow("relative, backslash last") << "sets\\" << "<root>sets/";
+        QTest::newRow("relative, inside") << " 备份\\2026 " << "<root>备份/2026/";
+        QTest::newRow("leading backslash") << "\\sets2\\" << "<root>sets2/";
+        QTest::newRow("two leading backslashes") << "\\\\sets3" << "<root>sets3/";
+        QTest::newRow("backslash alone") << "\\" << "<root>";
+        QTest::newRow("dot") << "." << "<root>";
+        QTest::newRow("beside the root") << "..\\bak\\" << "<up>bak/";
+        QTest::newRow("full path") << "/srv/备份" << "/srv/备份/";
+        QTest::newRow("full path, backslashes after it") << "/srv\\bak\\17\\" << "/srv/bak/17/";
+        QTest::newRow("full path, dots") << "/srv/./bak/../备份/" << "/srv/备份/";
+    }
+    void settingFolderReadAgainstTheDataRoot()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, folder);
+        QTemporaryDir elsewhere;
+        const QString startFolder = QDir::currentPath();
+        const auto back = qScopeGuard([&] { QDir::setCurrent(startFolder); });
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        const QString up = QFileInfo(QDir::cleanPath(root->root())).path() + "/";
+        folder.replace("<root>", root->root()).replace("<up>", up);
+        QCOMPARE(SettingFolder(typed), folder);
+        // Read again, the full path stays where it is.
+        QCOMPARE(SettingFolder(SettingFolder(typed)), folder);
+    }
+
 
     void missingThingsAreNamed()
     {

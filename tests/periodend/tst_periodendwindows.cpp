@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -373,15 +374,20 @@ private Q_SLOTS:
     }
 
     // The backup folder as users type it, with "\" or "/" and with or
-    // without the last one: the restore lists the set the backup wrote.
+    // without the last one: one that is no full path lies under the data
+    // root, wherever the program was started from. The backup names its
+    // archive by the full path, and a restore started from another folder
+    // shows that folder and lists the set the backup wrote.
     void backupAndRestoreThroughTheMenu_data()
     {
-        QTest::addColumn<QString>("typed");   // "<tmp>" the temporary folder, "<tmp\>" the same written with "\"
-        QTest::addColumn<QString>("folder");  // where the archive lands, under the temporary folder
-        QTest::newRow("plain") << "<tmp>" << "";
-        QTest::newRow("last one a backslash") << "<tmp>/sets\\" << "sets";
-        QTest::newRow("backslashes") << "<tmp\\>\\sets2" << "sets2";
-        QTest::newRow("backslashes, last one too") << "<tmp\\>\\sets3\\" << "sets3";
+        QTest::addColumn<QString>("typed");   // "<tmp>" a folder outside the data root, "<tmp\>" the same written with "\"
+        QTest::addColumn<QString>("folder");  // where the sets land: "<tmp>" as above, "<root>" the data root
+        QTest::newRow("full path") << "<tmp>" << "<tmp>";
+        QTest::newRow("full path, last one a backslash") << "<tmp>/sets\\" << "<tmp>/sets";
+        QTest::newRow("relative") << "sets\\" << "<root>/sets";
+        QTest::newRow("relative, inside") << "备份\\2026" << "<root>/备份/2026";
+        QTest::newRow("leading backslash") << "\\sets2\\" << "<root>/sets2";
+        QTest::newRow("written with backslashes only") << "<tmp\\>\\sets3" << "<root>/<tmp>/sets3";
     }
     void backupAndRestoreThroughTheMenu()
     {
@@ -390,17 +396,25 @@ private Q_SLOTS:
         Update(root->companyDb(), "SYSPAR").set("CUS_AB", QStringLiteral("栖梧")).exec();
         CompanyCode = QStringLiteral("栖梧");
         const QString no = post(QDate(2026, 3, 5), {{"110101", 40}, {"4101", -40}});
-        QTemporaryDir tmp;
+        QTemporaryDir tmp, startedAt, restoredAt;
         const QString setting = typed.replace("<tmp\\>", QString(tmp.path()).replace('/', '\\')).replace("<tmp>", tmp.path());
-        const QString bak = tmp.path() + (folder.isEmpty() ? QString() : "/" + folder);
+        const QString bak = QDir::cleanPath(folder.replace("<root>", root->root()).replace("<tmp>", tmp.path()));
+        QVERIFY(!QDir::isRelativePath(bak));
         Update(db, "SYSPARM").set("BAK_DIR", setting).exec();
+        const QString startFolder = QDir::currentPath();
+        const auto back = qScopeGuard([&] { QDir::setCurrent(startFolder); });
+
+        QVERIFY(QDir::setCurrent(startedAt.path()));
         port->answer(1);
         ExecuteCommand(QStringLiteral("BackupAc"));
-        QVERIFY2(port->lastMessage().endsWith(QStringLiteral(" 资料备份成功.")), qPrintable(port->lastMessage()));
         const QString set = bak + "/" + QDate::currentDate().toString("dd");
-        QCOMPARE(QDir(set).entryList(QDir::Files).size(), 1);
+        const QStringList archives = QDir(set).entryList(QDir::Files);
+        QCOMPARE(archives.size(), 1);
+        QCOMPARE(port->lastMessage(), QDir::toNativeSeparators(set + "/" + archives.first()) + QStringLiteral(" 资料备份成功."));
+        QCOMPARE(QDir(startedAt.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         DeleteRows(db, "ACJRN", Cond::eq("JRN_NO", no));
 
+        QVERIFY(QDir::setCurrent(restoredAt.path()));
         QStringList seen;
         onModal<TDbRestFm>([&](TDbRestFm* w) {
             seen << w->windowTitle() << w->Label2->text() << (w->Label4->text().isEmpty() ? "no time" : "time");
@@ -416,8 +430,9 @@ private Q_SLOTS:
             w->bbtnOK->click();
         });
         ExecuteCommand(QStringLiteral("RestoreAc"));
-        QCOMPARE(seen, (QStringList{"资料档回存", setting, "time", "open", setting + " - 挑选回存资料", "1"}));
-        QVERIFY2(port->lastMessage().endsWith(QStringLiteral(" 资料回存成功.")), qPrintable(port->lastMessage()));
+        const QString shown = QDir::toNativeSeparators(bak);
+        QCOMPARE(seen, (QStringList{"资料档回存", shown, "time", "open", shown + " - 挑选回存资料", "1"}));
+        QCOMPARE(port->lastMessage(), QDir::toNativeSeparators(set + "/" + archives.first()) + QStringLiteral(" 资料回存成功."));
         db.reset();
         db = root->yearDb();
         QVERIFY(Query(db, "ACJRN").where(Cond::eq("JRN_NO", no)).exists());

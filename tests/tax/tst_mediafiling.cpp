@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace qw;
@@ -335,14 +336,15 @@ private Q_SLOTS:
 
     // A folder typed with "\" (with or without the last one): the files go
     // into that folder, and the delivery slip typed with the same folder
-    // finds them there.
+    // finds them there. One that is no full path, a leading "\" too, lies
+    // under the data root whatever folder the program was started from.
     void folderTypedWithBackslashes_data()
     {
-        QTest::addColumn<QString>("typed");   // "<root\>" the data root written with "\"
-        QTest::addColumn<QString>("folder");
-        QTest::newRow("last one a backslash") << "<root>disk\\" << "disk";
-        QTest::newRow("backslashes") << "<root\\>media\\march" << "media/march";
-        QTest::newRow("backslashes, last one too") << "<root\\>media\\april\\" << "media/april";
+        QTest::addColumn<QString>("typed");   // "<root>" the data root
+        QTest::addColumn<QString>("folder");  // under the data root
+        QTest::newRow("full path, last one a backslash") << "<root>disk\\" << "disk";
+        QTest::newRow("relative") << "media\\march" << "media/march";
+        QTest::newRow("leading backslash, last one too") << "\\media\\april\\" << "media/april";
     }
     void folderTypedWithBackslashes()
     {
@@ -350,9 +352,13 @@ private Q_SLOTS:
         QFETCH(QString, folder);
         march();
         const QString rootPath = root->root();
-        typed.replace("<root\\>", QString(rootPath).replace('/', '\\')).replace("<root>", rootPath);
+        typed.replace("<root>", rootPath);
         const QString target = rootPath + folder;
         QDir().mkpath(target);
+        QTemporaryDir startedAt;
+        const QString startFolder = QDir::currentPath();
+        const auto back = qScopeGuard([&] { QDir::setCurrent(startFolder); });
+        QVERIFY(QDir::setCurrent(startedAt.path()));
         const MediaRunResult r = WriteMediaFiles(typed, 'X', QDate(2026, 3, 1), QDate(2026, 3, 31));
         QCOMPARE(QDir::cleanPath(r.mediaPath), QDir::cleanPath(target + "/12345675.TXT"));
         QCOMPARE(recordsOf(target + "/12345675.TXT"), expectedMarch());
@@ -360,6 +366,7 @@ private Q_SLOTS:
         const QStringList slip = MakeDeliverySlip({{"DRIVE", typed}}, QStringLiteral("联络人"));
         QCOMPARE(slip.size(), SlipPageLines);
         QVERIFY2(slip.at(18).trimmed().startsWith("12345675 "), qPrintable(slip.at(18)));
+        QCOMPARE(QDir(startedAt.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     // The unified number names the files in the chosen folder: one that is
@@ -428,24 +435,30 @@ private Q_SLOTS:
 
     // A folder typed into the dialog that is not there yet: made when the
     // user says so and the files go there; else the files stay in the work
-    // folder and the run says where.
+    // folder and the run says where. Typed without a full path, the
+    // questions name the folder under the data root it stands for.
     void typedFolderEndsInAFileOrAMessage_data()
     {
+        QTest::addColumn<QString>("typed");   // "<root>" the data root
         QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<bool>("moved");
         // The first answer goes to the note on the negative invoice.
-        QTest::newRow("made when asked") << QList<int>{1, 1} << true;
-        QTest::newRow("not made") << QList<int>{1, 2, 2} << false;
+        QTest::newRow("made when asked") << "<root>媒体/三月" << QList<int>{1, 1} << true;
+        QTest::newRow("not made") << "<root>媒体/三月" << QList<int>{1, 2, 2} << false;
+        QTest::newRow("relative, made when asked") << "媒体\\三月" << QList<int>{1, 1} << true;
+        QTest::newRow("relative, not made") << "媒体\\三月\\" << QList<int>{1, 2, 2} << false;
     }
     void typedFolderEndsInAFileOrAMessage()
     {
+        QFETCH(QString, typed);
         QFETCH(QList<int>, answers);
         QFETCH(bool, moved);
         march();
         const QString target = root->root() + "媒体/三月";
+        typed.replace("<root>", root->root());
         for (int a : answers)
             port->answer(a);
-        const MediaRunResult r = WriteMediaFiles(target, 'X', QDate(2026, 3, 1), QDate(2026, 3, 31));
+        const MediaRunResult r = WriteMediaFiles(typed, 'X', QDate(2026, 3, 1), QDate(2026, 3, 31));
         QVERIFY(port->saw(target + QStringLiteral(" 不存在, 是否建立此目录?")));
         QVERIFY(r.done);
         if (moved) {
