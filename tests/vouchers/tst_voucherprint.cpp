@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace qw;
 using namespace vouchertest;
 
@@ -530,6 +532,51 @@ private Q_SLOTS:
             seen << text;
         }
         QVERIFY2(seen.contains("-1,234,567,890.12") || seen.contains("-1234567890.12"), qPrintable(seen.join(' ')));
+    }
+
+    // Totals as wide as the lines' amounts (7,000,000,280.00 a side) stand
+    // in their columns as those do: each ends where its column's amounts
+    // end, and the debit total keeps from the credit total the room the
+    // lines' amounts keep between them, never running into it.
+    void totalsStandInTheirColumns_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::newRow("R2") << 2;
+        QTest::newRow("R3") << 3;
+        QTest::newRow("R4") << 4;
+        QTest::newRow("R5") << 5;
+    }
+    void totalsStandInTheirColumns()
+    {
+        QFETCH(int, layout);
+        const QString no = saveVoucherprint(QDate(2026, 3, 5), {{"6101", 7000000280.00, QStringLiteral("费用")},
+                                                                {"2101", -7000000280.00, QStringLiteral("应付")}});
+        auto fm = CreateVoucherLayout(layout);
+        QVERIFY(fm->BuildSingle(no) > 0);
+        fm->ApplyPreprintedForm(false);
+        fm->FormatPrintDataSet();
+        QCOMPARE(fm->PageCount(), 1);
+        QList<QRectF> boxes;
+        for (const qwtest::PdfWord& w : qwtest::PdfWords(printPdf(*fm, QStringLiteral("totals%1.pdf").arg(layout))))
+            if (w.text == QLatin1String("7,000,000,280.00"))
+                boxes << w.box;
+        QCOMPARE(boxes.size(), 4);   // the two lines' amounts, the two totals
+        std::sort(boxes.begin(), boxes.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+        const QRectF debitLine = boxes[0], creditLine = boxes[1];
+        QRectF debitTotal = boxes[2], creditTotal = boxes[3];
+        if (debitTotal.left() > creditTotal.left())
+            std::swap(debitTotal, creditTotal);
+        QVERIFY2(creditLine.left() > debitLine.right(), "the lines' amounts stand in two columns");
+        const auto near = [](double a, double b) { return qAbs(a - b) <= 0.5; };
+        const auto said = [](const QRectF& line, const QRectF& total) {
+            return QStringLiteral("line %1..%2 pt, total %3..%4 pt")
+                .arg(line.left()).arg(line.right()).arg(total.left()).arg(total.right());
+        };
+        QVERIFY2(near(debitTotal.right(), debitLine.right()) && near(debitTotal.left(), debitLine.left()),
+                 qPrintable(said(debitLine, debitTotal)));
+        QVERIFY2(near(creditTotal.right(), creditLine.right()) && near(creditTotal.left(), creditLine.left()),
+                 qPrintable(said(creditLine, creditTotal)));
+        QVERIFY(creditTotal.left() - debitTotal.right() >= creditLine.left() - debitLine.right() - 0.5);
     }
 
     void emptyVoucherPrintsNothing()

@@ -211,12 +211,12 @@ TAcjrnRBase::TAcjrnRBase(int layout, QWidget* parent) : TReportFm(parent), m_lay
     add(PageHeader, QStringLiteral("Label25"), 480, 72,
         layout != 2 && MainlandMode ? QStringLiteral("当月序号：") : QStringLiteral("页    次："));
     add(PageHeader, QStringLiteral("lbMonNo"), 560, 72);
-    int x = 0;
-    for (const JournalColumn& c : journalColumnsOf(layout)) {
-        QLabel* l = add(PageHeader, QString::fromLatin1(c.label), x, 94, QString::fromUtf8(c.title));
-        l->setGeometry(x, 94, c.width, 16);
+    const QList<JournalColumn> columns = journalColumnsOf(layout);
+    for (int i = 0; i < columns.size(); ++i) {
+        QLabel* l = add(PageHeader, QString::fromLatin1(columns[i].label), 0, 94, QString::fromUtf8(columns[i].title));
+        l->resize(columns[i].width, 16);
         l->setAlignment(Qt::AlignCenter);
-        x += c.width;
+        StandOverColumn(l, i);
     }
 
     PageFooter->resize(PageFooter->width(), 44);
@@ -232,25 +232,15 @@ TAcjrnRBase::TAcjrnRBase(int layout, QWidget* parent) : TReportFm(parent), m_lay
         if (wide)
             add(PageFooter, QStringLiteral("lbStdNo"), 270, 2);
     }
-    // The totals stand under the amount columns.
-    int debitX = 0, debitW = 0, creditX = 0, creditW = 0;
-    {
-        int cx = 0;
-        for (const JournalColumn& c : journalColumnsOf(layout)) {
-            if (qstrcmp(c.label, "Label17") == 0) {
-                debitX = cx;
-                debitW = c.width;
-            } else if (qstrcmp(c.label, "Label18") == 0) {
-                creditX = cx;
-                creditW = c.width;
-            }
-            cx += c.width;
-        }
-    }
-    for (auto [name, left, width] : {std::tuple{"lbDebitStot", debitX, debitW}, std::tuple{"lbCreditStot", creditX, creditW}}) {
-        QLabel* l = add(PageFooter, QString::fromLatin1(name), left, 2);
-        l->setGeometry(left, 2, width - 3, 16);
+    // The totals stand under the amount columns, as the lines' amounts do.
+    for (int i = 0; i < columns.size(); ++i) {
+        const bool debit = qstrcmp(columns[i].label, "Label17") == 0;
+        if (!debit && qstrcmp(columns[i].label, "Label18") != 0)
+            continue;
+        QLabel* l = add(PageFooter, QString::fromLatin1(debit ? "lbDebitStot" : "lbCreditStot"), 0, 2);
+        l->resize(columns[i].width, 16);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        StandOverColumn(l, i);
     }
     int sx = 8;
     for (auto [name, text] : {std::pair{"Label9", "核准"}, std::pair{"Label11", "会计"}, std::pair{"Label13", "覆核"},

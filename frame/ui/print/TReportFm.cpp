@@ -272,8 +272,35 @@ void TReportFm::keyPressEvent(QKeyEvent* e)
     QWidget::keyPressEvent(e);
 }
 
+void TReportFm::StandOverColumn(QLabel* label, int col)
+{
+    if (!label)
+        return;
+    m_columnLabels.emplace_back(label, col);
+    placeColumnLabels();
+}
+
+void TReportFm::placeColumnLabels()
+{
+    for (const auto& [label, col] : m_columnLabels) {
+        if (!label || col < 0 || col >= RpGrid->colCount())
+            continue;
+        // A cell draws its text from 1 pixel inside its left edge to 1
+        // pixel before its right one (DrawCell).
+        const QRect cell = GetCellRect(col, 0).translated(RpGrid->x(), 0);
+        label->setGeometry(cell.left() + 1, label->y(), qMax(1, cell.width() - 2), label->height());
+    }
+}
+
+bool TReportFm::standsOverColumn(const QWidget* w) const
+{
+    return std::any_of(m_columnLabels.begin(), m_columnLabels.end(),
+                       [w](const auto& c) { return c.first == w; });
+}
+
 void TReportFm::LayoutBands()
 {
+    placeColumnLabels();
     const int w = std::max({GetPrintableSize().width(), RpGrid->x() + RpGrid->contentSize().width(), PageHeader->width()});
     PageHeader->setGeometry(0, 0, w, PageHeader->height());
     RpGrid->updateSize();
@@ -655,7 +682,6 @@ void TReportFm::DrawBandControls(QPainter& canvas, int x, TRpPanel* band, int y)
         case RpKind::Label:
         case RpKind::Edit: {
             const QFont pf = LayoutPixelFont(w->font());
-            canvas.setFont(pf);
             canvas.setPen(ElementFontColor(w));
             const QFontMetrics fm(pf);
             Qt::Alignment a = Qt::AlignLeft;
@@ -663,9 +689,14 @@ void TReportFm::DrawBandControls(QPainter& canvas, int x, TRpPanel* band, int y)
                 a = l->alignment();
             else if (auto* e = qobject_cast<QLineEdit*>(w))
                 a = e->alignment();
+            const bool inColumn = standsOverColumn(w);
             int ly = at.y();
             for (const QString& line : ElementText(w).split(QLatin1Char('\n'))) {
-                const int tw = fm.horizontalAdvance(line);
+                // In a column's room a figure too wide takes a smaller font,
+                // on the line's own baseline.
+                const QFont lf = inColumn && IsFigureText(line) ? FontFittingWidth(pf, line, w->width()) : pf;
+                canvas.setFont(lf);
+                const int tw = QFontMetrics(lf).horizontalAdvance(line);
                 int lx = at.x();
                 if (a & Qt::AlignRight)
                     lx += w->width() - tw;
@@ -722,6 +753,7 @@ void TReportFm::DrawHeaderBand(QPainter* canvas, int page, const QRect& rect)
     if (page <= 0)
         return;
     PreparePageNumber(PageHeader, page);
+    placeColumnLabels();
     if (!m_bound.empty() && GotoPageRow(HeaderRows, page))
         for (auto& [w, field] : m_bound)
             if (w) {
@@ -741,6 +773,7 @@ void TReportFm::DrawFooterBand(QPainter* canvas, int page, const QRect& rect)
     if (page <= 0)
         return;
     PreparePageNumber(PageFooter, page);
+    placeColumnLabels();
     if (OnBeforeDrawBand)
         OnBeforeDrawBand(PageFooter, page);
     if (canvas && explicitlyEnabled(PageFooter))

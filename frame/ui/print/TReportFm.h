@@ -224,6 +224,11 @@ public:
     double PageTotal(const QString& field, int page);
     double RunningTotal(const QString& field, int page);   // pages 1 to page
     double BroughtForward(const QString& field, int page); // pages before page
+    // The label stands over or under the grid's column `col` (a caption, a
+    // total): whatever width the column takes (a layout file may give it),
+    // the label keeps to the room the column's cells give their text, and
+    // a figure in it is printed whole there, as the cells print theirs.
+    void StandOverColumn(QLabel* label, int col);
     // Puts the bands and the grid one under the other (after size changes).
     void LayoutBands();
 
@@ -254,6 +259,8 @@ private:
     void OutsideDesignMode(const std::function<void()>& work);
     void printPages(QPrinter* printer, bool pdf);
     const std::vector<double>& pageTotals(const QString& field);
+    void placeColumnLabels();
+    bool standsOverColumn(const QWidget* w) const;
 
     std::unique_ptr<QPrinter> m_printer;
     bool m_inited = false;
@@ -262,6 +269,7 @@ private:
     qint64 m_posRowId = 0;
     int m_posRecNo = 0;
     std::vector<std::pair<QPointer<QWidget>, QString>> m_bound;
+    std::vector<std::pair<QPointer<QLabel>, int>> m_columnLabels;
     std::map<QString, std::vector<double>> m_totals;
 };
 
