@@ -37,6 +37,21 @@ bool AmountFitsColumn(double x, int decimals)
     return std::isfinite(x) && std::fabs(x) < std::pow(10.0, 15 - std::clamp(decimals, 0, 6));
 }
 
+QString LargestAmountText(const QString& displayFormat)
+{
+    const QString positive = displayFormat.section(QLatin1Char(';'), 0, 0);
+    if (!positive.contains(QLatin1Char('0')) && !positive.contains(QLatin1Char('#')))
+        return {};
+    int decimals = 0;
+    const qsizetype dot = positive.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        for (qsizetype i = dot + 1; i < positive.size() && (positive[i] == QLatin1Char('0') || positive[i] == QLatin1Char('#')); ++i)
+            ++decimals;
+    // Every digit a nine: no figure the column keeps is wider.
+    const double largest = std::pow(10.0, 15 - std::clamp(decimals, 0, 6)) - std::pow(10.0, -decimals);
+    return FormatFloat(displayFormat, -largest);
+}
+
 namespace {
 
 // The number a text denotes (optional sign, decimal point, exponent, blanks

@@ -20,6 +20,10 @@ double RoundAmount(int decimals, double x);
 // places, amounts below 10^(15 - decimals) in magnitude. False as well for
 // infinities and NaN.
 bool AmountFitsColumn(double x, int decimals);
+// The widest text an amount column shows: the largest amount it keeps
+// (AmountFitsColumn at the decimals of its display format), negative, in
+// that format ("#,##0.00", "###0.00"). Empty for a format that is no number's.
+QString LargestAmountText(const QString& displayFormat);
 
 // The number a text denotes (optional sign, decimal point, exponent, blanks
 // around; no thousand separators), or def when it denotes none.

@@ -155,8 +155,9 @@ private Q_SLOTS:
 
     // The window opens on its grid: nothing between the menu bar and the
     // grid, every column and a screenful of lines in sight, a description
-    // of 40 columns whole, also after a voucher went; the tool bar stays
-    // hidden once the window is activated again.
+    // of 40 columns whole and the largest amount a line holds whole, also
+    // after a voucher went; the tool bar stays hidden once the window is
+    // activated again.
     void theWindowOpensOnItsWholeGrid()
     {
         stageTwo();
@@ -177,11 +178,17 @@ private Q_SLOTS:
         const auto descriptionShown = [grid] {
             return grid->fontMetrics().horizontalAdvance(QString(20, QChar(0x8FDB))) + 6 <= grid->columnWidth(2);
         };
+        QCOMPARE(AmountDecimals, 2);
+        const auto amountShown = [grid] {
+            return grid->fontMetrics().horizontalAdvance(QStringLiteral("-9,999,999,999,999.99")) + 6 <= grid->columnWidth(3);
+        };
         QVERIFY(descriptionShown());
+        QVERIFY(amountShown());
         port->answer(1);
         w->DelJrnAc->trigger();
         QCOMPARE(w->lbCount->text(), QString("2"));
         QVERIFY(descriptionShown());
+        QVERIFY(amountShown());
         w->close();
     }
 

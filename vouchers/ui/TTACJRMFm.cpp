@@ -7,6 +7,9 @@
 #include "frame/data/TableAccess.h"
 #include "frame/data/Table.h"
 #include "frame/data/UseLocks.h"
+#include "frame/rules/Amounts.h"
+#include "frame/session/Globals.h"
+#include "frame/ui/windows/GridHelpers.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
 #include "frame/ui/windows/TableGridModel.h"
 #include "frame/ui/windows/TableGridView.h"
@@ -29,6 +32,7 @@
 #include <QStyle>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qw {
 
@@ -149,6 +153,10 @@ TTACJRMFm::TTACJRMFm(std::unique_ptr<TableUseLock> use, QWidget* parent)
     DBGrid1->setColumnHidden(kRedInkColumn, true);
     for (int c = 0; c < kRedInkColumn; ++c)
         WantColumnChars(DBGrid1, c, kColumnChars[c]);
+    // The amount column shows whole the largest amount a line holds.
+    WantColumnWidth(DBGrid1, kAmountColumn,
+                    std::max(DBGrid1->columnWidth(kAmountColumn),
+                             AmountColumnWidth(DBGrid1, MakeNumberFormats(AmountDecimals).displayFormat)));
     DBGrid1->installEventFilter(this);
     m_layout->addWidget(DBGrid1, 1);
 

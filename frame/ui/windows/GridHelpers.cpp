@@ -1,6 +1,7 @@
 #include "frame/ui/windows/GridHelpers.h"
 
 #include "frame/data/Table.h"
+#include "frame/rules/Amounts.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/ui/windows/TableGridModel.h"
 
@@ -9,6 +10,8 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -19,6 +22,29 @@
 namespace qw {
 
 static_assert(FieldNameRole == Qt::UserRole + 0x0F00);
+
+int GridColumnWidthFor(const QTableView* grid, const QString& text)
+{
+    if (!grid)
+        return 0;
+    QStyleOptionViewItem opt;
+    opt.initFrom(grid);
+    opt.font = grid->font();
+    opt.fontMetrics = grid->fontMetrics();
+    opt.text = text;
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    opt.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    opt.textElideMode = grid->textElideMode();
+    // A cell is its column less the grid line.
+    return grid->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), grid).width()
+           + (grid->showGrid() ? 1 : 0);
+}
+
+int AmountColumnWidth(const QTableView* grid, const QString& displayFormat)
+{
+    const QString widest = LargestAmountText(displayFormat);
+    return widest.isEmpty() ? 0 : GridColumnWidthFor(grid, widest);
+}
 
 int FindGridColumn(const QTableView* grid, const QString& fieldName)
 {

@@ -19,6 +19,13 @@ class TableGridModel;
 // column (horizontal header).
 constexpr int FieldNameRole = 0x0100 + 0x0F00;   // Qt::UserRole + 0x0F00
 
+// The width a column of `grid` takes to show `text` whole in its cells, as
+// its cells measure their text, the grid line included.
+int GridColumnWidthFor(const QTableView* grid, const QString& text);
+// The width that shows whole the largest amount a column of that display
+// format holds (LargestAmountText); 0 for a format that is no amount's.
+int AmountColumnWidth(const QTableView* grid, const QString& displayFormat);
+
 // Position of the first column bound to fieldName (letter case ignored); -1.
 int FindGridColumn(const QTableView* grid, const QString& fieldName);
 // With at least two columns, sets the last visible column to the width that

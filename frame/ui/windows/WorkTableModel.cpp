@@ -3,6 +3,7 @@
 #include "frame/data/Table.h"
 #include "frame/data/WorkTableLayout.h"
 #include "frame/ui/windows/CursorKeeper.h"
+#include "frame/ui/windows/GridHelpers.h"
 #include "frame/ui/windows/WindowColors.h"
 #include "frame/ui/windows/WindowFit.h"
 
@@ -451,24 +452,31 @@ void WorkGrid::applyWidths()
     Table* t = m_model->table();
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
     const auto& cols = m_model->columns();
+    m_laidOut.clear();
     for (int i = 0; i < cols.size(); ++i) {
         int w = cols.at(i).width;
+        const Field f = t ? t->findField(cols.at(i).field) : Field();
         if (w <= 0) {
             int chars = 10;
-            if (t) {
-                const Field f = t->findField(cols.at(i).field);
-                if (f)
-                    chars = f.props().displayWidth > 0 ? f.props().displayWidth
-                            : f.dataType() == FieldType::String ? f.size()
-                            : isNumericType(f.dataType())       ? 14
-                                                                : 10;
-            }
+            if (f)
+                chars = f.props().displayWidth > 0 ? f.props().displayWidth
+                        : f.dataType() == FieldType::String ? f.size()
+                        : isNumericType(f.dataType())       ? 14
+                                                            : 10;
             chars = std::max(chars, int(cols.at(i).title.size()) * 2);
             w = std::clamp(chars * digit + 8, 40, 600);
         }
         // Never narrower than its heading as the header draws it (the
         // fonts' Chinese glyphs and the header's margins included).
-        setColumnWidth(i, std::max(w, horizontalHeader()->sectionSizeHint(i)));
+        w = std::max(w, horizontalHeader()->sectionSizeHint(i));
+        // An amount column shows whole the largest amount its field holds,
+        // also where the report gave it a width of its own. Only on the
+        // screen: a page prints a figure whole in the column as laid out.
+        int shown = w;
+        if (f && (f.dataType() == FieldType::Float || f.dataType() == FieldType::Currency))
+            shown = std::max(w, AmountColumnWidth(this, f.props().displayFormat));
+        setColumnWidth(i, shown);
+        m_laidOut.push_back({shown, w});
     }
     // Columns come once the report has run: the window may need to grow for
     // them. Not when the rows go (the window may be on its way out).
@@ -485,7 +493,9 @@ QList<WorkColumn> WorkGrid::visibleColumns() const
         if (i < 0 || isColumnHidden(i))
             continue;
         WorkColumn c = cols.at(i);
-        c.width = columnWidth(i);
+        // A column the user has not resized keeps the width laid out for it.
+        const int shown = columnWidth(i);
+        c.width = size_t(i) < m_laidOut.size() && m_laidOut[size_t(i)].first == shown ? m_laidOut[size_t(i)].second : shown;
         out << c;
     }
     return out;

@@ -171,7 +171,9 @@ public:
     void setTotalRowTest(std::function<bool(Table&)> test) { m_model->setTotalRowTest(std::move(test)); }
     GroupHeaderView* groupHeader() const { return m_header; }
     WorkTableModel* workModel() const { return m_model; }
-    // Columns shown, in order, with their current pixel widths.
+    // Columns shown, in order, with their pixel widths for pages and sheets:
+    // the width the user gave a column, else the one laid out for it (an
+    // amount column is wider on the screen only, to show its largest amount).
     QList<WorkColumn> visibleColumns() const;
 
 Q_SIGNALS:
@@ -184,6 +186,7 @@ private:
     void applyWidths();
     WorkTableModel* m_model;
     GroupHeaderView* m_header;
+    std::vector<std::pair<int, int>> m_laidOut;   // per column: the width shown, the width laid out
 };
 
 } // namespace qw

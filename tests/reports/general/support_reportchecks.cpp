@@ -8,6 +8,7 @@
 #include "support/PdfReadBack.h"
 
 #include <QRegularExpression>
+#include <QStyleOptionViewItem>
 #include <QtTest>
 
 using namespace qw;
@@ -84,6 +85,30 @@ void verifyPictureOnEveryPage(ReportDocument& doc, const QString& pdf, const QSt
     for (int i = 0; i < images.size(); ++i)
         QVERIFY2(images.at(i) == (picture.isEmpty() ? 0 : 1),
                  qPrintable(QStringLiteral("page %1 holds %2 images").arg(i + 1).arg(images.at(i))));
+}
+
+void verifyFiguresShownWhole(WorkGrid* grid, int digits, QStringList& checked)
+{
+    QVERIFY(grid && grid->workModel()->rowCount() > 0);
+    const WorkTableModel* m = grid->workModel();
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QModelIndex cell = m->index(r, c);
+            const QString text = m->data(cell).toString().trimmed();
+            if (grid->isColumnHidden(c) || !IsFigureText(text) || text.count(digit) < digits)
+                continue;
+            QStyleOptionViewItem option;
+            option.initFrom(grid);
+            option.font = grid->font();
+            // The cell is its column less the grid line.
+            const int need = grid->itemDelegateForIndex(cell)->sizeHint(option, cell).width() + (grid->showGrid() ? 1 : 0);
+            QVERIFY2(need <= grid->columnWidth(c), qPrintable(QStringLiteral("%1 in %2: %3 wide, needs %4")
+                                                                  .arg(text, m->headerData(c, Qt::Horizontal).toString())
+                                                                  .arg(grid->columnWidth(c))
+                                                                  .arg(need)));
+            checked << text;
+        }
 }
 
 void verifyFiguresPrintedWhole(ReportDocument& doc, const QString& pdf, int digits, QStringList& checked)

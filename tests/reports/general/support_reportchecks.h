@@ -30,6 +30,10 @@ void verifyPictureOnEveryPage(qw::ReportDocument& doc, const QString& pdf, const
 // column: no digit and no sign cut at the column's edge. `checked` gets the
 // figures checked, those printed bold marked "B:", the others "D:".
 void verifyFiguresPrintedWhole(qw::ReportDocument& doc, const QString& pdf, int digits, QStringList& checked);
+// Every figure of at least `digits` digits the grid shows stands whole in its
+// cell at the column's width, as the grid's cells measure their text (none
+// cut short with "…"). `checked` gets the figures checked.
+void verifyFiguresShownWhole(qw::WorkGrid* grid, int digits, QStringList& checked);
 // "A1" style name of a sheet cell.
 QString cellName(int row, int col);
 // The sheet's rows from `firstRow` hold each field of each row.

@@ -8,6 +8,7 @@
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
 #include "reports/general/ui/LedgerReportCommands.h"
+#include "vouchers/ledger/VoucherWriter.h"
 #include "vouchers/ui/VoucherCommands.h"
 #include "support/CellInk.h"
 #include "support_ledgerbooks.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
@@ -484,6 +486,51 @@ private Q_SLOTS:
         QVERIFY(grid->isVisible());
         QVERIFY(grid->model()->rowCount() > 0);
         QCOMPARE(titleSides(grid), sides);
+    }
+
+    // A December of 7,000,000,280.00 a side: the windows show every figure
+    // of twelve digits or more whole in its cell at the width they give its
+    // column, the trial balance's totals too, none cut short with "…".
+    void thirteenDigitFiguresShownWhole_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("trial balance") << "trial";
+        QTest::newRow("general ledger") << "general";
+        QTest::newRow("detail ledger") << "detail";
+        QTest::newRow("journal") << "journal";
+    }
+    void thirteenDigitFiguresShownWhole()
+    {
+        QFETCH(QString, window);
+        QStringList numbers;
+        for (const double amount : {7000000280.00, 1300000.00}) {
+            VoucherData v;
+            v.header = VoucherHeader::fromRecord({{"JRN_DA", QDate(2026, 12, 5)}});
+            for (const auto& [account, side] : {std::pair{"1101", 1.0}, std::pair{"4101", -1.0}}) {
+                VoucherLineData line;
+                line.fields = VoucherLine::fromRecord({{"SBJ_NO", account}, {"JRAMT", side * amount}});
+                v.lines.push_back(line);
+            }
+            numbers << VoucherWriter().saveNew(v).number;
+        }
+        // Unapproved, so that they go again and leave the books to the other tests.
+        const auto gone = qScopeGuard([&] {
+            for (const QString& no : numbers)
+                VoucherWriter().remove(no);
+        });
+        TLedgerBaseRDNFm* w = window == "trial"     ? static_cast<TLedgerBaseRDNFm*>(open<TF3F2RDNFm>())
+                              : window == "general" ? static_cast<TLedgerBaseRDNFm*>(open<TF3E2RDNFm>())
+                              : window == "detail"  ? static_cast<TLedgerBaseRDNFm*>(open<TF3E1RDNFm>())
+                                                    : open<TF3CRDNFm>();
+        setPeriodLedgerwindows(w, QDate(2026, 12, 1), QDate(2026, 12, 31));
+        w->bbtnOK->click();
+        QStringList checked;
+        verifyFiguresShownWhole(w->DBGrid1, 12, checked);
+        if (QTest::currentTestFailed())
+            return;
+        // The ledgers of lines show the line, the others the account's month.
+        const bool lines = window == "detail" || window == "journal";
+        QVERIFY2(checked.contains(lines ? "7,000,000,280.00" : "7,001,300,280.00"), qPrintable(checked.join(' ')));
     }
 };
 

@@ -4,7 +4,11 @@
 #include "frame/session/Globals.h"
 #include "frame/shell/UiPort.h"
 #include "frame/ui/TMainFm.h"
+#include "frame/data/Query.h"
 #include "frame/data/Table.h"
+#include "frame/data/Database.h"
+#include "frame/data/WorkTableLayout.h"
+#include "frame/rules/Amounts.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/EditMasks.h"
 #include "frame/ui/windows/DateParts.h"
@@ -34,6 +38,7 @@
 #include <QScrollArea>
 #include <QHeaderView>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QtTest>
 
 using namespace qw;
@@ -402,6 +407,75 @@ private Q_SLOTS:
             const int need = h->fontMetrics().horizontalAdvance(title) + margin;
             QVERIFY2(grid.columnWidth(c) >= need,
                      qPrintable(QStringLiteral("%1: %2 wide, needs %3").arg(title).arg(grid.columnWidth(c)).arg(need)));
+        }
+    }
+
+    // An amount column shows whole the largest amount its field keeps (15
+    // digits exactly: thirteen before the point with two decimals), and a
+    // negative one, at the width the grid gives it: also when its zero is
+    // left blank and when the report gave it a narrower width of its own.
+    void amountColumnsShowTheLargestAmountWhole_data()
+    {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<bool>("blankZero");
+        QTest::addColumn<int>("width");   // the report's own, 0 none
+        QTest::addColumn<QString>("largest");
+        QTest::newRow("two decimals") << 2 << false << 0 << "-9,999,999,999,999.99";
+        QTest::newRow("no decimals") << 0 << false << 0 << "-999,999,999,999,999";
+        QTest::newRow("four decimals") << 4 << false << 0 << "-99,999,999,999.9999";
+        QTest::newRow("zero left blank") << 2 << true << 0 << "-9,999,999,999,999.99";
+        QTest::newRow("narrow width of its own") << 2 << false << 100 << "-9,999,999,999,999.99";
+    }
+    void amountColumnsShowTheLargestAmountWhole()
+    {
+        QFETCH(int, decimals);
+        QFETCH(bool, blankZero);
+        QFETCH(int, width);
+        QFETCH(QString, largest);
+        const WorkTableLayout layout({
+            {.name = "SBJ_NO", .size = 10, .caption = "科目代号"},
+            {.name = "Y_JRAMT",
+             .type = FieldType::Float,
+             .caption = "期末借方",
+             .format =
+                 [&](const Field& f) {
+                     SetAmountFieldFormat(f, decimals);
+                     if (blankZero)
+                         f.props().displayFormat += ";-" + f.props().displayFormat + ";''";
+                 },
+             .width = width},
+        });
+        const QString name = QStringLiteral("_TBIGAMT");
+        auto t = NewTable(name, TempDatabase());
+        PrepareWorkTable(*t, name, layout.fields());
+        {
+            Transaction tx(TempDatabase().get());
+            BulkInsert out(TempDatabase().get(), name, layout.names());
+            WorkRow row(layout);
+            const double most = largest.mid(1).remove(',').toDouble();
+            for (double amount : {most, -most, 0.0, 7001300280.0})
+                out.insert(row.set("SBJ_NO", QStringLiteral("1101")).set("Y_JRAMT", amount).values());
+            tx.commit();
+        }
+        t->open();
+        layout.applyTo(*t);
+        WorkGrid grid;
+        grid.setWorkTable(t.get(), ShownWorkColumns(layout));
+        grid.resize(900, 300);
+        grid.show();
+        WorkTableModel* m = grid.workModel();
+        QCOMPARE(m->data(m->index(1, 1)).toString(), largest);
+        QCOMPARE(m->data(m->index(0, 1)).toString(), largest.mid(1));
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStyleOptionViewItem option;
+            option.initFrom(&grid);
+            option.font = grid.font();
+            const QModelIndex cell = m->index(r, 1);
+            const int need = grid.itemDelegateForIndex(cell)->sizeHint(option, cell).width() + 1;   // and the grid line
+            QVERIFY2(need <= grid.columnWidth(1), qPrintable(QStringLiteral("%1: %2 wide, needs %3")
+                                                                 .arg(m->data(cell).toString())
+                                                                 .arg(grid.columnWidth(1))
+                                                                 .arg(need)));
         }
     }
 
