@@ -1107,6 +1107,8 @@ void Table::edit()
     beforeEdit(*this);
     Row fresh = readRow(m_cur.rowid);
     m_cur = fresh;
+    if (m_refuseStale)
+        m_editBase = fresh.v;
     m_buf = std::move(fresh);
     m_modified.assign(m_def.fields.size(), false);
     m_state = State::Edit;
@@ -1114,6 +1116,20 @@ void Table::edit()
     if (!controlsDisabled()) {
         Q_EMIT stateChanged();
         Q_EMIT recordChanged();
+    }
+}
+
+void Table::edit(const QVariantMap& shown)
+{
+    if (isEditing())
+        return;
+    edit();
+    if (m_state != State::Edit || !m_refuseStale)
+        return;
+    for (auto it = shown.begin(); it != shown.end(); ++it) {
+        const int i = fieldIndexOf(it.key());
+        if (i >= 0 && size_t(i) < m_editBase.size())
+            m_editBase[size_t(i)] = it.value();
     }
 }
 
@@ -1206,7 +1222,13 @@ void Table::post()
         if (!sets.isEmpty() && m_refuseStale) {
             // The comparison and the write under one write lock.
             staleCheck.emplace(m_db);
-            refuseStaleWrite();
+            Row stored;
+            const int stale = staleField(stored);
+            if (stale >= 0) {
+                // Ended before the windows hear of it: they read the row as stored.
+                staleCheck.reset();
+                endStaleEdit(std::move(stored), stale);
+            }
         }
         if (!sets.isEmpty()) {
             binds << m_buf.rowid;
@@ -1222,6 +1244,7 @@ void Table::post()
     }
     m_cur = std::move(m_buf);
     m_buf = Row();
+    m_editBase.clear();
     m_hasCur = true;
     m_state = State::Browse;
     m_db->touch();
@@ -1234,25 +1257,34 @@ void Table::post()
     }
 }
 
-void Table::refuseStaleWrite()
+int Table::staleField(Row& stored)
 {
-    Row stored;
     if (!tryReadRow(m_buf.rowid, stored))
         throw EDbError(QStringLiteral("资料表 %1 的这笔资料已被其它使用者删除").arg(m_name));
     for (int i = 0; i < m_def.fields.size(); ++i) {
-        if (!m_modified[size_t(i)] || stored.v[size_t(i)] == m_cur.v[size_t(i)])
-            continue;
-        const QString label = Field(this, i).displayLabel();
-        m_cur = std::move(stored);
-        m_buf = Row();
-        m_state = State::Browse;
-        invalidateBatch();
-        if (!controlsDisabled()) {
-            Q_EMIT stateChanged();
-            Q_EMIT recordChanged();
-        }
-        throw EEditConflict(label, m_name, m_def.fields[i].name);
+        const QVariant& base = size_t(i) < m_editBase.size() ? m_editBase[size_t(i)] : m_cur.v[size_t(i)];
+        if (m_modified[size_t(i)] && stored.v[size_t(i)] != base)
+            return i;
     }
+    return -1;
+}
+
+void Table::endStaleEdit(Row stored, int field)
+{
+    const QString label = Field(this, field).displayLabel();
+    m_cur = std::move(stored);
+    m_buf = Row();
+    m_editBase.clear();
+    m_state = State::Browse;
+    invalidateBatch();
+    // This process held the row as it no longer is: its cursors and grids
+    // read again, also when the other write came from another workstation.
+    m_db->touch();
+    if (!controlsDisabled()) {
+        Q_EMIT stateChanged();
+        Q_EMIT recordChanged();
+    }
+    throw EEditConflict(label, m_name, m_def.fields[field].name);
 }
 
 void Table::cancel()
@@ -1261,6 +1293,7 @@ void Table::cancel()
         return;
     m_state = State::Browse;
     m_buf = Row();
+    m_editBase.clear();
     afterCancel(*this);
     if (!controlsDisabled()) {
         Q_EMIT stateChanged();

@@ -202,6 +202,11 @@ public:
 
     // Editing.
     void edit();
+    // edit() of a row the user was shown earlier (a grid's row as it was
+    // read): with stale writes refused, a field is compared with its value in
+    // `shown` (by field name; one missing there with the row read now), so a
+    // change another workstation saved after the row was shown is refused too.
+    void edit(const QVariantMap& shown);
     void append();
     void insert() { append(); }
     void post();
@@ -211,9 +216,10 @@ public:
     bool fieldModified(const QString& name) const;
     // For rows edited in place by several workstations at once (a grid whose
     // cells are written one by one): post() refuses a field another
-    // workstation changed since this edit began, with EEditConflict, and
-    // leaves the row as it is now stored.
+    // workstation changed since this edit began (or since the row was shown,
+    // edit(shown)), with EEditConflict, and leaves the row as it is now stored.
     void setRefuseStaleWrites(bool on) { m_refuseStale = on; }
+    bool refusesStaleWrites() const { return m_refuseStale; }
 
     // Fields.
     int fieldCount() const { return int(m_props.size()); }
@@ -288,7 +294,10 @@ private:
     bool batchStale() const;
     QVariantList keyOf(const Row& r) const;
     Row readRow(qint64 rowid);
-    void refuseStaleWrite();
+    // The first changed field whose stored value is no longer the one the
+    // edit began from (-1: none); `stored` is the row as stored now.
+    int staleField(Row& stored);
+    [[noreturn]] void endStaleEdit(Row stored, int field);
     bool tryReadRow(qint64 rowid, Row& out);
 
     std::shared_ptr<Database> m_db;
@@ -321,6 +330,9 @@ private:
 
     Row m_buf;
     std::vector<bool> m_modified;
+    // What a stale write is told by: the row as it was when the edit began,
+    // or as the user was shown it (kept only when stale writes are refused).
+    std::vector<QVariant> m_editBase;
 
     bool m_hasRange = false;
     QVariantList m_rangeLo, m_rangeHi;

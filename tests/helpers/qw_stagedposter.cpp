@@ -1,16 +1,22 @@
-// A workstation posting staged vouchers, for the tests of interrupted and
-// excluded postings:
+// A workstation over the staged vouchers, for the tests of interrupted and
+// excluded postings and of lines two workstations type into:
 //   qw_stagedposter post <root> <year>     runs the posting (mark printed off);
 //                                          "STEP <text>" for each progress line,
 //                                          "MSG:<kind>:<text>" for messages, "DONE <written>"
 //   qw_stagedposter hold <root> <year>     holds the staged tables as the staged
 //                                          window does, says "HOLDING", waits for "GO"
+//   qw_stagedposter cell <root> <year> <jrnNo> <item> <field> <text>
+//                                          types the text into that cell of the staged
+//                                          line as the staged window does and leaves
+//                                          the line: "SAVED", or "ERROR:<refusal>"
 #include "frame/rules/AppErrors.h"
 #include "frame/session/Globals.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
+#include "frame/data/Table.h"
 #include "frame/data/UseLocks.h"
 #include "vouchers/StagedPosting.h"
+#include "vouchers/StagedVoucherEntry.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -83,6 +89,25 @@ int main(int argc, char** argv)
             std::string line;
             while (std::getline(std::cin, line) && line != "GO") {
             }
+            return 0;
+        }
+        if (a.value(1) == QLatin1String("cell")) {
+            CurrentUserName = QStringLiteral("ADMIN");
+            auto use = StagedVoucherEntry::TakeUse();
+            if (!use)
+                return 2;
+            StagedVoucherEntry window(std::move(use));
+            window.Create();
+            Table& lines = *window.MasterDataSet();
+            if (!lines.locate({QStringLiteral("JRN_NO"), QStringLiteral("ITEM")}, {a.value(4), a.value(5).toDouble()})) {
+                say(QStringLiteral("NOTFOUND"));
+                return 2;
+            }
+            lines.edit();
+            lines.field(a.value(6)).setText(a.value(7));
+            lines.post();
+            window.Destroy();
+            say(QStringLiteral("SAVED"));
             return 0;
         }
     } catch (const QwError& e) {

@@ -154,11 +154,13 @@ void TableGridModel::reload()
     std::vector<qint64> rowids;
     std::vector<QStringList> texts;
     std::vector<QStringList> editTexts;
+    std::vector<QVariantMap> values;
     QHash<qint64, int> byRowId;
     std::vector<double> orderKeys;
     bool pending = false;
     const bool ordered = t && t->isOpen() && !m_orderField.isEmpty() && t->hasField(m_orderField);
     if (t && t->isOpen() && !t->isEditing()) {
+        const bool keepValues = t->refusesStaleWrites() && !editsCopy();
         const auto mark = t->bookmark();
         const auto hooks = t->afterScroll;
         t->afterScroll.clear();
@@ -177,6 +179,8 @@ void TableGridModel::reload()
                 rowids.push_back(t->rowId());
                 texts.push_back(row);
                 editTexts.push_back(edited);
+                if (keepValues)
+                    values.push_back(t->rowValues());
                 if (ordered)
                     orderKeys.push_back(t->field(m_orderField).asFloat());
             }
@@ -210,6 +214,7 @@ void TableGridModel::reload()
     m_rowids = std::move(rowids);
     m_texts = std::move(texts);
     m_editTexts = std::move(editTexts);
+    m_values = std::move(values);
     m_index = std::move(byRowId);
     m_orderKeys = std::move(orderKeys);
     m_current = -1;
@@ -424,9 +429,14 @@ bool TableGridModel::enterText(int row, const QString& field, const QString& tex
         setCurrentRow(row);
     if (row != m_current)
         return false;
+    const int read = readRow(row);
     const bool ok = RunGuarded([&] {
-        if (!t->isEditing())
-            t->edit();
+        if (!t->isEditing()) {
+            if (read >= 0 && read < int(m_values.size()))
+                t->edit(m_values[size_t(read)]);
+            else
+                t->edit();
+        }
         t->field(field).setText(text);
     });
     if (m_current >= 0 && m_current < rowCount())

@@ -100,6 +100,10 @@ private:
     // What a cell's editor starts from where it differs from the text shown
     // (a null string where it does not).
     std::vector<QStringList> m_editTexts;
+    // Each row's values as read for the texts shown, where the table refuses
+    // a write over what another workstation saved: typing into a row is
+    // checked against the row as this grid showed it.
+    std::vector<QVariantMap> m_values;
     QHash<qint64, int> m_index;
     std::vector<double> m_orderKeys;
     QString m_orderField;
