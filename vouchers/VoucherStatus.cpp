@@ -94,6 +94,12 @@ bool SetVoucherApproval(const QString& jrnNo, bool approved)
     return approveHeader(t, totals, jrnNo, approved, kEditRetries);
 }
 
+bool VoucherApproved(const QString& jrnNo)
+{
+    return !IsUnapproved(
+        Query(DataDatabase().get(), acjrn::kTable).select({acjrn::kClsfld}).where(Cond::eq(acjrn::kJrnNo, jrnNo)).scalar());
+}
+
 QString VoucherDayPrefix(const QDate& date)
 {
     return FormatYearCode(CurrentCalendar(), 2, date)

@@ -21,6 +21,8 @@ bool MayApproveVouchers();
 bool SetVoucherStatus(const QString& jrnNo, bool printed, const QString& book);
 // CLSFLD := approved, under the approval right and the record lock as above.
 bool SetVoucherApproval(const QString& jrnNo, bool approved);
+// The voucher's stored CLSFLD (false when it is gone).
+bool VoucherApproved(const QString& jrnNo);
 
 // The start prefix of a day's voucher numbers: year code, month, day.
 QString VoucherDayPrefix(const QDate& date);

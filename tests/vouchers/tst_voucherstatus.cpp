@@ -5,6 +5,7 @@
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
+#include "support/ModalWatch.h"
 #include "support_books.h"
 #include "vouchers/ui/TChgJrnFm.h"
 #include "vouchers/VoucherStatus.h"
@@ -203,6 +204,50 @@ private Q_SLOTS:
         QCOMPARE(list.approvedCount(), 2);
         QCOMPARE(list.model()->selection().count(), 0);
         QCOMPARE(approved(), (QStringList{"260315001", "260315002", "260320001"}));
+    }
+
+    // 审核 on a voucher, then 批次审核 over its days with every voucher chosen:
+    // the dialog comes back showing the voucher approved as the batch stored
+    // it, so that 确认 or leaving keeps the batch, and only 未审核 chosen
+    // then takes the voucher's approval back.
+    void theApprovalDialogKeepsWhatItsBatchApproved_data()
+    {
+        QTest::addColumn<bool>("chooseUnapproved");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QStringList>("approvedAfter");
+        const QStringList all{"260315001", "260315002", "260315003", "260318001", "260320001"};
+        QTest::newRow("确认") << false << true << all;
+        QTest::newRow("离开") << false << false << all;
+        QTest::newRow("未审核 chosen, 确认")
+            << true << true << QStringList{"260315002", "260315003", "260318001", "260320001"};
+    }
+    void theApprovalDialogKeepsWhatItsBatchApproved()
+    {
+        QFETCH(bool, chooseUnapproved);
+        QFETCH(bool, confirm);
+        QFETCH(QStringList, approvedAfter);
+        Table headers(db, "ACJRN");
+        headers.open();
+        QVERIFY(headers.findKey({"260315001"}));
+        QString shown;
+        qwtest::onModal<TChgJrn2Fm>([&](TChgJrn2Fm* dlg) {
+            shown = dlg->rb02->isChecked() ? "未审核" : "?";
+            dlg->DTPicker1->setDate({2026, 3, 15});
+            dlg->DTPicker2->setDate({2026, 3, 20});
+            qwtest::onModal<TChgJrn3Fm>([](TChgJrn3Fm* list) {
+                list->AllBtn->click();
+                list->OkBtn->click();
+            });
+            dlg->BitBtn1->click();
+            shown += dlg->rb01->isChecked() ? " 已审核" : " ?";
+            if (chooseUnapproved)
+                dlg->rb02->click();
+            (confirm ? dlg->bbtnOK : dlg->bbtnCancel)->click();
+        });
+        RunVoucherApprovalSwitch(headers, nullptr);
+        QCOMPARE(shown, QStringLiteral("未审核 已审核"));
+        QCOMPARE(approved(), approvedAfter);
+        QCOMPARE(headers.field("CLSFLD").asBoolean(), !chooseUnapproved);
     }
 
     void approvalDialogDates()

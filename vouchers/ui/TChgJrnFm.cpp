@@ -105,6 +105,12 @@ TChgJrn2Fm::TChgJrn2Fm(QWidget* parent) : TRpDlgMFm(parent)
     connect(BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtn1Click(); }); });
 }
 
+void TChgJrn2Fm::showVoucher(const QString& jrnNo)
+{
+    m_voucher = jrnNo;
+    (VoucherApproved(jrnNo) ? rb01 : rb02)->setChecked(true);
+}
+
 void TChgJrn2Fm::BitBtn1Click()
 {
     Table work(TempDatabase().get(), BatchApprovalWorkTable);
@@ -119,6 +125,8 @@ void TChgJrn2Fm::BitBtn1Click()
     TChgJrn3Fm list(work, this);
     list.exec();
     work.close();
+    if (!m_voucher.isEmpty())
+        showVoucher(m_voucher);
 }
 
 TChgJrn3Fm::TChgJrn3Fm(Table& work, QWidget* parent) : TMsGridFm(work, batchSpec(), parent)
@@ -175,8 +183,8 @@ void RunVoucherApprovalSwitch(Table& headers, QWidget* parent)
     if (!MayApproveVouchers())
         return;
     TChgJrn2Fm dlg(parent);
-    (headers.field(acjrn::kClsfld).asBoolean() ? dlg.rb01 : dlg.rb02)->setChecked(true);
     const QString number = headers.field(acjrn::kJrnNo).asString();
+    dlg.showVoucher(number);
     const int result = dlg.exec();
     headers.refresh();   // the batch may have approved it
     if (result != QDialog::Accepted)

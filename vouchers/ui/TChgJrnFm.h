@@ -38,7 +38,13 @@ public:
     QDateEdit* DTPicker2 = nullptr;
     QPushButton* BitBtn1 = nullptr;   // "批次审核"
 
+    // "单张审核" set as the voucher is stored; again after each batch, so
+    // that 确认 keeps what the batch approved unless 未审核 is chosen.
+    void showVoucher(const QString& jrnNo);
     void BitBtn1Click();
+
+private:
+    QString m_voucher;
 };
 
 class TChgJrn3Fm : public TMsGridFm {
