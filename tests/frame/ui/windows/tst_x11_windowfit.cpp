@@ -147,6 +147,25 @@ class TstX11WindowFit : public QObject {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // The rows of every window share one data root and main window: made
+    // anew for each row, they took most of the run (on a large screen the
+    // main window drawn whole for every window measured).
+    static bool sharesTheMainWindow()
+    {
+        return qwtest::PrivateDisplay::onOwnScreen()
+            && QLatin1String(QTest::currentTestFunction()) == QLatin1String("everyWindowShowsItsContents");
+    }
+    void release()
+    {
+        if (fm)
+            closeChildren();
+        fm.reset();
+        MainlandMode = false;
+        CompanyCode.clear();
+        port.reset();
+        root.reset();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -157,6 +176,11 @@ private Q_SLOTS:
 
     void init()
     {
+        if (fm && sharesTheMainWindow()) {
+            port->clear();
+            return;
+        }
+        release();
         root = std::make_unique<qwtest::TestDataRoot>();
         port = std::make_unique<qwtest::TestPort>();
         InsertRow(root->companyDb(), "VGPASS", {{"USER_NAME", "CLERK"}, {"PRIGHTS", QString(250, QLatin1Char('1'))}});
@@ -180,13 +204,12 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        closeChildren();
-        fm.reset();
-        MainlandMode = false;
-        CompanyCode.clear();
-        port.reset();
-        root.reset();
+        if (fm && sharesTheMainWindow())
+            closeChildren();
+        else
+            release();
     }
+    void cleanupTestCase() { release(); }
 
     // The checks below, each on an X server of its own with a small and a
     // large screen. QW_TEST_SCREEN names one of them: the test runs once per
