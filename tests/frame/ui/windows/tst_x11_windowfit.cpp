@@ -240,9 +240,10 @@ private Q_SLOTS:
         QVERIFY2(display.missing().isEmpty(), qPrintable(display.missing()));
         QByteArray said;
         const int code = display.runTests({QStringLiteral("everyWindowShowsItsContents"),
-                                           QStringLiteral("previewsFitTheScreen")},
+                                           QStringLiteral("previewsFitTheScreen"),
+                                           QStringLiteral("wholeOnALaptopScreen")},
                                           &said);
-        QVERIFY2(code == 0, said.right(6000).constData());
+        QVERIFY2(code == 0, qPrintable(qwtest::failuresFirst(said)));
     }
 
     void everyWindowShowsItsContents_data()
@@ -302,6 +303,42 @@ private Q_SLOTS:
             QFAIL(qPrintable(command + QStringLiteral(": no window came up (") + port->lastMessage() + QLatin1Char(')')));
         QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral("; "))));
         QVERIFY2(out.isEmpty(), qPrintable(out));
+    }
+
+    // The windows of the parameters open whole on a 1366 x 768 laptop screen
+    // under a window manager: nothing to scroll, the frame inside the
+    // screen, with room to spare for where the manager puts it.
+    void wholeOnALaptopScreen_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("会计参数档") << QStringLiteral("AccparAc");
+    }
+    void wholeOnALaptopScreen()
+    {
+        QFETCH(QString, command);
+        if (!qwtest::PrivateDisplay::onOwnScreen() || !qwtest::PrivateDisplay::withWindowManager()
+            || qwtest::PrivateDisplay::screenName() != QLatin1String("1366x768"))
+            QSKIP("checked on the 1366 x 768 screen under openbox (onSmallAndLargeScreens)");
+        const CommandRow* row = FindCommand(command);
+        QVERIFY(row);
+        QRect frame, avail;
+        QStringList hidden;
+        port->answer(1);
+        QTimer::singleShot(0, this, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            frame = placedFrame(w);
+            avail = w->screen()->availableGeometry();
+            hidden = HiddenContents(w);
+            w->close();
+        });
+        ExecuteCommand(*row);
+        QVERIFY2(frame.isValid(), qPrintable(command + QStringLiteral(": no window came up")));
+        QVERIFY2(outside(frame, avail).isEmpty(), qPrintable(outside(frame, avail)));
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral("; "))));
+        QVERIFY2(frame.height() <= avail.height() * 9 / 10,
+                 qPrintable(QStringLiteral("%1 of %2 high").arg(frame.height()).arg(avail.height())));
     }
 
     // The print previews, of a report and of a print layout, open inside
