@@ -6,6 +6,7 @@
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
+#include "frame/session/AccountingParams.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
@@ -143,8 +144,10 @@ StagedVoucher RevaluationStagedVoucher(const Revaluation& r, const QString& gain
 
 void CheckRevaluationVoucher(const QDate& date)
 {
+    // The account is named as the parameter window labels it: the user looks for it there.
     CheckGeneratorInput(date, ParamAccount(accpar::kSbj7301),
-                        QStringLiteral("错误: 会计参数档未设定汇兑损益科目, 无法期末调汇!"));
+                        QStringLiteral("错误: 会计参数档未设定%1, 无法期末调汇!")
+                            .arg(AccountingParamsWindow::RoleCaption(accpar::kSbj7301)));
 }
 
 QString RevaluationVoucher(const Revaluation& r)

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace qw {
 
@@ -19,7 +18,9 @@ TACCPARFm::TACCPARFm(QWidget* parent) : TOTOMTFm(new AccountingParamsWindow, QSt
 {
     for (QAction* a : {NewAC, DeleteAc, FindAc, PreviewAc, FirstAc, PriorAc, NextAc, LastAc})
         a->setVisible(false);
-    auto* outer = new QVBoxLayout(formArea());
+    // The accounts beside the parameters: one above the other the window
+    // stood taller than a 1366 x 768 screen.
+    auto* outer = new QHBoxLayout(formArea());
     auto* roles = new QGroupBox(QStringLiteral("会计科目"), formArea());
     auto* grid = new QGridLayout(roles);
     const auto& fields = RoleAccountFields();
@@ -42,7 +43,7 @@ TACCPARFm::TACCPARFm(QWidget* parent) : TOTOMTFm(new AccountingParamsWindow, QSt
         RoleButtons.insert(name, button);
         connect(button, &QPushButton::clicked, this, [this, name] { runAction([this, name] { BitBtnClick(name); }); });
     }
-    outer->addWidget(roles);
+    outer->addWidget(roles, 0, Qt::AlignTop);
 
     auto* other = new QGroupBox(QStringLiteral("参数"), formArea());
     auto* og = new QGridLayout(other);
@@ -81,7 +82,7 @@ TACCPARFm::TACCPARFm(QWidget* parent) : TOTOMTFm(new AccountingParamsWindow, QSt
     TAX00_ON = addCheck(QStringLiteral("零税率不开发票"), accpar::kTax00On);
     LINE2ON->setVisible(AccountingParamsWindow::InvoiceOptionsShown());
     TAX00_ON->setVisible(AccountingParamsWindow::InvoiceOptionsShown());
-    outer->addWidget(other);
+    outer->addWidget(other, 0, Qt::AlignTop);
     OnStateChanged(params()->State());
 }
 

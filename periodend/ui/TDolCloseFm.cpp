@@ -7,6 +7,8 @@
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/NumberTyping.h"
 #include "frame/ui/windows/TextCellDelegate.h"
+#include "frame/ui/windows/WindowFit.h"
+#include "frame/session/AccountingParams.h"
 #include "periodend/PeriodEndChecks.h"
 #include "periodend/ui/TRateRRFm.h"
 
@@ -57,6 +59,7 @@ TDolCloseFm::TDolCloseFm(QWidget* parent) : QDialog(parent), ShowReport(ShowReva
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setEnabled(false);
+    Edit1->setToolTip(QStringLiteral("会计参数档的") + AccountingParamsWindow::RoleCaption(accpar::kSbj7301));
     left->addWidget(Edit1, 1, 1);
     CheckBox1 = new QCheckBox(QStringLiteral("输出汇率调整表"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -88,13 +91,26 @@ TDolCloseFm::TDolCloseFm(QWidget* parent) : QDialog(parent), ShowReport(ShowReva
     }
     wwDBGrid1->verticalHeader()->hide();
     wwDBGrid1->setItemDelegate(new TextCellDelegate(wwDBGrid1));
-    wwDBGrid1->setColumnWidth(0, 12 * 8 + 8);
-    wwDBGrid1->setColumnWidth(1, 10 * 8 + 8);
+    // Wanted, so that the window opens wide enough for the closing rates too.
+    WantColumnChars(wwDBGrid1, 0, 12);
+    WantColumnChars(wwDBGrid1, 1, 10);
+    WantColumnChars(wwDBGrid1, 2, 10);
     wwDBGrid1->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(wwDBGrid1, 1);
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this,
             [this] { RunGuarded([this] { LoadRevaluationRates(false); }); });
+    // A typed rate shows as the stored ones do, with all its decimals.
+    connect(wwDBGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (item->column() != 2)
+            return;
+        const std::optional<double> rate = TryParseAmountText(item->text(), RateDecimals);
+        const QString shown = rate ? FormatAmount(RateDecimals, false, false, *rate) : item->text();
+        if (shown != item->text()) {
+            const QSignalBlocker block(wwDBGrid1);
+            item->setText(shown);
+        }
+    });
     connect(bbtnOK, &QPushButton::clicked, this, [this] { RunGuarded([this] { bbtnOKClick(); }); });
     connect(bbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -9,12 +9,14 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QCheckBox>
+#include <QStyle>
 #include <QTimer>
 #include "frame/shell/CommandTable.h"
 #include "frame/rules/Dates.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
+#include "frame/ui/windows/WindowFit.h"
 #include "frame/ui/windows/WorkTableModel.h"
 #include "periodend/ClosingDate.h"
 #include "periodend/ui/PeriodEndCommands.h"
@@ -79,6 +81,8 @@ class TstPeriodEndWindows : public PeriodCase {
 private Q_SLOTS:
     void initTestCase()
     {
+        // As the program fits its windows when they are first shown.
+        FitWindowsWhenShown(qApp);
         registerPeriodEndCommands([](const WindowCommand& c) {
             RegisterCommandTarget(c.target, [create = c.create] { return create(nullptr); });
         });
@@ -235,6 +239,54 @@ private Q_SLOTS:
         QCOMPARE(reportedMonth, 3);
         QCOMPARE(int(reported.size()), 2);
         QCOMPARE(reported[0].bookAfter, 32000.0);
+    }
+
+    // A closing rate typed shows with the rate's four decimals, as the stored
+    // ones do, and every rate of the grid shows whole in the window as it
+    // opens (the closing rate's column once stood cut at the right).
+    void closingRatesShowWholeWithTheirDecimals_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("used");
+        QTest::newRow("one decimal") << "7.2" << "7.2000" << 7.2;
+        QTest::newRow("no decimals") << "32" << "32.0000" << 32.0;
+        QTest::newRow("all four, thousands") << "1,234.5678" << "1234.5678" << 1234.5678;
+    }
+    void closingRatesShowWholeWithTheirDecimals()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(double, used);
+        TDolCloseFm w;
+        w.ComboBox1->setCurrentIndex(2);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTableWidget* grid = w.wwDBGrid1;
+        QVERIFY2(HiddenContents(&w).isEmpty(), qPrintable(HiddenContents(&w).join("; ")));
+        QVERIFY2(grid->horizontalHeader()->length() <= grid->viewport()->width(),
+                 qPrintable(QStringLiteral("columns %1 px in %2").arg(grid->horizontalHeader()->length())
+                                .arg(grid->viewport()->width())));
+        const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                const QTableWidgetItem* item = grid->item(r, c);
+                const QRect cell = grid->visualItemRect(item);
+                const QString where = QStringLiteral("%1 at %2,%3 in %4 px of %5").arg(item->text()).arg(r).arg(c)
+                                          .arg(cell.width()).arg(grid->viewport()->width());
+                QVERIFY2(cell.left() >= 0 && cell.right() < grid->viewport()->width(), qPrintable(where));
+                QVERIFY2(grid->fontMetrics().horizontalAdvance(item->text()) + margin <= cell.width(), qPrintable(where));
+            }
+        grid->setFocus();
+        grid->setCurrentCell(1, 2);
+        for (const QChar c : typed) {
+            QWidget* to = QApplication::focusWidget();
+            QVERIFY(to);
+            QTest::keyClicks(to, QString(c));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(grid->item(1, 2)->text(), shown);
+        QCOMPARE(w.gridRates()[1].closingRate, used);
     }
 
     void revaluationWithoutTheReportStillWritesTheVoucher()

@@ -178,7 +178,7 @@ private Q_SLOTS:
         QTest::newRow("currency missing") << "currency" << "错误: 外币不存在 USD";
         QTest::newRow("no currency at all") << "empty" << "错误: 无任何外币可供结转.";
         QTest::newRow("closed") << "closed" << "错误: 日期 2026/03/31 前之资料已关帐,不可更改!";
-        QTest::newRow("no gain and loss account") << "account" << "错误: 会计参数档未设定汇兑损益科目, 无法期末调汇!";
+        QTest::newRow("no gain and loss account") << "account" << "错误: 会计参数档未设定利息费用科目, 无法期末调汇!";
         QTest::newRow("failure after the header") << "hook" << "injected";
     }
     void refusalsWriteNeitherVoucherNorRate()

@@ -333,6 +333,11 @@ QString runUnderWindowManager(const QStringList& functions, QSize screen)
     QByteArray said;
     if (display.runTests(functions, &said) == 0)
         return QString();
+    return failuresFirst(said);
+}
+
+QString failuresFirst(const QByteArray& said)
+{
     // A failure's message is cut short where it is shown: the failed checks
     // first, the end of the run after them.
     QStringList failures;

@@ -123,5 +123,8 @@ private:
 // unless given) under openbox: empty when they passed, else what failed and
 // what they printed.
 QString runUnderWindowManager(const QStringList& functions, QSize screen = QSize(1280, 1024));
+// What a run of runTests printed, for a failure's message: its failed
+// checks, then the end of the run.
+QString failuresFirst(const QByteArray& said);
 
 } // namespace qwtest

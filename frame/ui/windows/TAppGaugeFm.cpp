@@ -8,7 +8,12 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPainter>
 #include <QScreen>
+#include <QTextLayout>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace qw {
 
@@ -25,8 +30,73 @@ QFont gaugeFont(int pixels)
 
 constexpr int ClientWidth = 469;
 constexpr int FullHeight = 254;
-constexpr int HeightWithoutCancel = 194;
 constexpr int LineHeight = 18;
+constexpr int TitleHeight = 22;
+constexpr int Side = 12;        // the window's edge to the title and the panel
+constexpr int Padding = 4;      // a text's room at either end of its line
+constexpr int CancelRoom = FullHeight - (34 + 9 * LineHeight + 6);   // below the panel
+// The panel's rows from top to bottom: Label6 5 4 3, Label2, Label8 9 10 11.
+constexpr int RowOrder[9] = {6, 5, 4, 3, 2, 8, 9, 10, 11};
+
+void setTextColor(QWidget* w, const QColor& c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, c);
+    w->setPalette(pal);
+}
+
+// A line of the window: its text broken onto more lines where it is wider
+// than the line, between words where it can, inside a word only where a
+// word alone is wider; drawn centred in what it is given.
+class GaugeLine : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    // The width the text takes on one line, its padding included.
+    int naturalWidth() const
+    {
+        return text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text()) + 2 * Padding + 1;
+    }
+    // The height of its row at this width: `oneLine` while the text fits
+    // on one, else what it takes broken onto more.
+    int heightFor(int width, int oneLine) const
+    {
+        if (naturalWidth() <= width)
+            return oneLine;
+        QTextLayout layout;
+        return std::max(oneLine, qCeil(layOut(layout, width)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QTextLayout layout;
+        const qreal height = layOut(layout, width());
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        layout.draw(&p, QPointF(0, (this->height() - height) / 2));
+    }
+
+private:
+    qreal layOut(QTextLayout& layout, int width) const
+    {
+        layout.setText(text());
+        layout.setFont(font());
+        QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        const qreal room = std::max(1, width - 2 * Padding);
+        qreal y = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(room);
+            line.setPosition(QPointF(Padding, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        return y;
+    }
+};
 
 } // namespace
 
@@ -38,11 +108,11 @@ TAppGaugeFm::TAppGaugeFm(QWidget* parent)
     setFont(gaugeFont(13));
     setModal(false);
 
-    Label1 = new QLabel(QStringLiteral("请稍候..."), this);
+    Label1 = new GaugeLine(QStringLiteral("请稍候..."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(gaugeFont(16));
-    Label1->setStyleSheet(QStringLiteral("color: blue;"));
-    Label1->setGeometry(12, 8, ClientWidth - 24, 22);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setTextColor(Label1, Qt::blue);
 
     m_lines = new QWidget(this);
     m_lines->setObjectName(QStringLiteral("PLines"));
@@ -50,33 +120,26 @@ TAppGaugeFm::TAppGaugeFm(QWidget* parent)
     QPalette pal = m_lines->palette();
     pal.setColor(QPalette::Window, Qt::black);
     m_lines->setPalette(pal);
-    m_lines->setGeometry(12, 34, ClientWidth - 24, 9 * LineHeight + 6);
 
-    // Rows from top to bottom: Label6 5 4 3, Label2, Label8 9 10 11.
-    const int order[9] = {6, 5, 4, 3, 2, 8, 9, 10, 11};
     const QColor byAge[4] = {QColor(0, 192, 0), QColor(0, 128, 0), QColor(0, 80, 0), QColor(0, 48, 0)};
-    for (int row = 0; row < 9; ++row) {
-        const int n = order[row];
-        auto* l = new QLabel(m_lines);
+    for (const int n : RowOrder) {
+        auto* l = new GaugeLine(m_lines);
         l->setObjectName(QStringLiteral("Label%1").arg(n));
         l->setFont(gaugeFont(16));
         l->setAlignment(Qt::AlignCenter);
-        l->setGeometry(0, 3 + row * LineHeight, m_lines->width(), LineHeight);
         QColor c = QColor(0, 255, 0);   // lime
         if (n >= 3 && n <= 6)
             c = byAge[n - 3];
         else if (n >= 8)
             c = byAge[n - 8];
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(c.name()));
+        setTextColor(l, c);
         Lines[n] = l;
     }
 
     PBottom = new QWidget(this);
     PBottom->setObjectName(QStringLiteral("PBottom"));
-    PBottom->setGeometry(0, HeightWithoutCancel, ClientWidth, FullHeight - HeightWithoutCancel);
     bbtnCancel = new QPushButton(QStringLiteral("取消"), PBottom);
     bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
-    bbtnCancel->setGeometry((ClientWidth - 90) / 2, 14, 90, 30);
     connect(bbtnCancel, &QPushButton::clicked, this, &TAppGaugeFm::bbtnCancelClick);
     auto* bar = new QProgressBar(PBottom);
     bar->hide();
@@ -86,7 +149,11 @@ TAppGaugeFm::TAppGaugeFm(QWidget* parent)
     SetCancelAllowed(false);
 }
 
-void TAppGaugeFm::SetTitle(const QString& text) { Label1->setText(text); }
+void TAppGaugeFm::SetTitle(const QString& text)
+{
+    Label1->setText(text);
+    fitTexts();
+}
 
 void TAppGaugeFm::AddLine(const QString& text)
 {
@@ -96,6 +163,7 @@ void TAppGaugeFm::AddLine(const QString& text)
     for (int n = 3; n <= 6; ++n)
         Lines[n + 5]->setText(Lines[n]->text());
     Lines[2]->setText(text);
+    fitTexts();
     if (Cancelled && isVisible())
         hide();
 }
@@ -106,10 +174,47 @@ void TAppGaugeFm::SetCancelAllowed(bool allowed)
     bbtnCancel->setVisible(allowed);
     bbtnCancel->setEnabled(allowed);
     PBottom->setVisible(allowed);
-    setFixedSize(ClientWidth, allowed ? FullHeight : HeightWithoutCancel);
-    if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect r = s->availableGeometry();
-        move(r.center() - QPoint(width() / 2, height() / 2));
+    fitTexts();
+}
+
+void TAppGaugeFm::fitTexts()
+{
+    auto* title = static_cast<GaugeLine*>(Label1);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, ClientWidth, FullHeight);
+    // The window manager's frame, once known; before that a border's room.
+    QSize frame = frameGeometry().size() - size();
+    if (frame.width() <= 0)
+        frame = QSize(8, 32);
+    const int widest = std::max(ClientWidth, avail.width() - frame.width());
+    int want = title->naturalWidth();
+    for (const QLabel* l : Lines)
+        if (l)
+            want = std::max(want, static_cast<const GaugeLine*>(l)->naturalWidth());
+    m_width = std::clamp(std::max(m_width, want + 2 * Side), ClientWidth, widest);
+    const int inner = m_width - 2 * Side;
+
+    const int titleHeight = title->heightFor(inner, TitleHeight);
+    title->setGeometry(Side, 8, inner, titleHeight);
+    int y = 3;
+    for (const int n : RowOrder) {
+        auto* l = static_cast<GaugeLine*>(Lines[n]);
+        const int h = l->heightFor(inner, LineHeight);
+        l->setGeometry(0, y, inner, h);
+        y += h;
+    }
+    const int panelTop = 8 + titleHeight + 4;
+    m_lines->setGeometry(Side, panelTop, inner, y + 3);
+    const int panelBottom = panelTop + y + 3;
+    PBottom->setGeometry(0, panelBottom, m_width, CancelRoom);
+    bbtnCancel->setGeometry((m_width - 90) / 2, (CancelRoom - 30) / 2, 90, 30);
+    const QSize wanted(m_width, panelBottom + (CancelAllowed ? CancelRoom : 8));
+    if (wanted != size() || minimumSize() != wanted) {
+        setFixedSize(wanted);
+        // Centred by its frame, which a window's place is.
+        const QSize outer = wanted + frame;
+        move(avail.left() + std::max(0, (avail.width() - outer.width()) / 2),
+             avail.top() + std::max(0, (avail.height() - outer.height()) / 2));
     }
 }
 

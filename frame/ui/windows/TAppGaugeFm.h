@@ -2,7 +2,9 @@
 // 讯息窗 · no function (shown by long jobs through the message port) · engine: none
 // The shared progress window "讯息窗": a title line, the newest line of text in
 // the middle of a black panel with the four previous ones fading above and
-// below it, and a Cancel button when the job allows cancelling.
+// below it, and a Cancel button when the job allows cancelling. A text wider
+// than the window widens it, up to the screen's width; beyond that it wraps
+// onto more lines, so that every text is read whole.
 #include <QDialog>
 
 class QLabel;
@@ -34,7 +36,12 @@ protected:
 
 private:
     void bbtnCancelClick();
+    // Lays the texts out whole: the window as wide as its widest text needs
+    // (never narrower while it is open), within the screen, and as high as
+    // the texts wrapped at that width need; kept in the screen's middle.
+    void fitTexts();
     QWidget* m_lines = nullptr;
+    int m_width = 0;
 };
 
 } // namespace qw

@@ -19,6 +19,7 @@
 #include <QResizeEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QTimer>
@@ -153,9 +154,12 @@ void ToolBoxButton::paintEvent(QPaintEvent*)
 // ---------------------------------------------------------------- tool box
 
 ToolBoxWindow::ToolBoxWindow(QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::WindowDoesNotAcceptFocus),
+    : QWidget(mainWindow, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint
+                              | Qt::WindowDoesNotAcceptFocus),
       m_main(mainWindow)
 {
+    // A title and a close box only: minimised, a window manager took the
+    // main window down with it, and nothing on the screen brought either back.
     // Its buttons are clicked, never typed into: the keys stay in the main
     // window, where the window a button opens takes them.
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -575,6 +579,16 @@ void ToolBoxWindow::closeEvent(QCloseEvent* e)
     hide();
     if (m_toolAction)
         m_toolAction->setChecked(false);
+}
+
+void ToolBoxWindow::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // Whatever brought it up, a box on the screen is a box wanted: the
+    // command's check mark says so, and it stays when the main window moves.
+    m_wanted = true;
+    if (m_toolAction && !m_toolAction->isChecked())
+        m_toolAction->setChecked(true);
 }
 
 void ToolBoxWindow::mouseDoubleClickEvent(QMouseEvent* e)

@@ -129,7 +129,9 @@ int gridShortfall(const QAbstractItemView* view)
         need += stretched ? std::max({h->sectionSizeHint(logical), h->minimumSectionSize(), wanted})
                           : h->sectionSize(logical);
     }
-    return need - view->viewport()->width();
+    // A stretched last column keeps the width it was made with (the
+    // header's default) when the room left is less: the columns then scroll.
+    return std::max(need, h->length()) - view->viewport()->width();
 }
 
 void measure(QWidget* window, QWidget* w, Shortfall& out)

@@ -310,6 +310,50 @@ private Q_SLOTS:
         QCOMPARE(buttonNumbers(box), QList<int>{17});
     }
 
+    // The menu entry 系统 › 工具盒 is ticked exactly while the box is on the
+    // screen, whatever brought it there or took it away: a login with the
+    // box kept shown or not, the entry itself, the close box, a logoff, the
+    // main window minimised and back, and the box shown by something else
+    // than the command (it once stood there unticked).
+    void menuEntryTickedWhileTheBoxShows()
+    {
+        QVERIFY(qwtest::GiveToolBox("CLERK", {17}, true));
+        QAction* entry = nullptr;
+        for (const QMenu* m : fm->findChildren<QMenu*>())
+            for (QAction* i : m->actions())
+                if (i->text() == QStringLiteral("&D 工具盒"))
+                    entry = i;
+        QVERIFY(entry);
+        ToolBoxWindow* box = fm->ToolBox;
+        const auto agrees = [&](bool shown) {
+            return QTest::qWaitFor([&] { return box->isVisible() == shown; }, 5000) && entry->isChecked() == shown;
+        };
+        showFrame();
+        Session.loadUserToolBox(QStringLiteral("CLERK"));
+        QVERIFY(agrees(true));
+        entry->trigger();
+        QVERIFY(agrees(false));
+        entry->trigger();
+        QVERIFY(agrees(true));
+        QVERIFY(!box->close());
+        QVERIFY(agrees(false));
+        // Shown by another road than the command.
+        box->show();
+        QVERIFY(agrees(true));
+        fm->showMinimized();
+        QTRY_VERIFY(!box->isVisible());
+        fm->showNormal();
+        QVERIFY(agrees(true));
+        Session.saveUserToolBox(QStringLiteral("CLERK"));   // logoff
+        QVERIFY(agrees(false));
+        Session.loadUserToolBox(QStringLiteral("CLERK"));   // kept shown
+        QVERIFY(agrees(true));
+        entry->trigger();
+        Session.saveUserToolBox(QStringLiteral("CLERK"));
+        Session.loadUserToolBox(QStringLiteral("CLERK"));   // kept hidden
+        QVERIFY(agrees(false));
+    }
+
     // Real child windows: one per class; exclusive work counts the guide as
     // allowed and any other window as in the way.
     void launchersWithRealWindows()

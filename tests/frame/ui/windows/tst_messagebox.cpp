@@ -257,7 +257,9 @@ private Q_SLOTS:
         QVERIFY(gauge->isVisible());
         QVERIFY(!other.isEnabled());
         QVERIFY(gauge->bbtnCancel->isHidden());
-        QCOMPARE(gauge->height(), 194);
+        // Without Cancel it is shorter, its lines still inside it.
+        QVERIFY(gauge->height() < 254);
+        QVERIFY(gauge->rect().contains(gauge->findChild<QWidget*>(QStringLiteral("PLines"))->geometry()));
         ShowProgress(QStringLiteral("第二层"));
         ShowProgress(QStringLiteral("第三层"));
         QCOMPARE(AppGaugeFm(), gauge);
@@ -297,6 +299,82 @@ private Q_SLOTS:
         }
         QVERIFY(g->Lines[3]->geometry().top() < g->Lines[2]->geometry().top());
         QVERIFY(g->Lines[8]->geometry().top() > g->Lines[2]->geometry().top());
+        HideProgress();
+    }
+
+    // Every text of the window is read whole: a line or title wider than
+    // the window widens it within the screen, and one wider than the screen
+    // breaks onto more lines (inside a word only where a word alone is too
+    // wide); nothing is cut at either edge. Measured on what the window
+    // draws: each text's ink stands clear of its label's edges.
+    void progressTextsShowWhole_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("oneLine");   // the text fits on the screen's width
+        const QString held = QStringLiteral("资料目录 /data/CO000001/YEAR2026/ 被其它工作站占用, 占用者: 工作站 PC-A (ADMIN), 已等候 12 秒...");
+        const QString wider = QStringLiteral("资料目录 /srv/accounting/shared/offices/headquarters/finance/books/data/CO000001/YEAR2026/"
+                                             " 被其它工作站占用, 占用者: 工作站 ACCOUNTING-PC-SECOND-FLOOR-EAST-WING (ADMINISTRATOR), 已等候 125 秒...");
+        const QString word = QStringLiteral("/srv/accounting/shared/offices/headquarters/finance/books/archive/2026/data/CO000001/YEAR2026/");
+        QTest::newRow("sent, waiting for the answer")
+            << QStringLiteral("等待资料库伺服器") << QStringLiteral("存档已送出, 等候资料库伺服器答复, 已等候 3 秒...") << true << true;
+        QTest::newRow("connection cut")
+            << QStringLiteral("等待资料库伺服器") << QStringLiteral("与资料库伺服器的连线中断, 等候伺服器恢复以确认存档是否完成, 已等候 7 秒...")
+            << false << true;
+        QTest::newRow("folder held by a workstation") << QStringLiteral("等待其它工作站存档") << held << true << true;
+        QTest::newRow("held, as the title") << held << QStringLiteral("已等候 12 秒...") << false << true;
+        QTest::newRow("wider than the screen") << QStringLiteral("等待其它工作站存档") << wider << true << false;
+        QTest::newRow("one word wider than the screen") << QStringLiteral("等待其它工作站存档") << word + word << false << false;
+    }
+    void progressTextsShowWhole()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, line);
+        QFETCH(bool, cancel);
+        QFETCH(bool, oneLine);
+        ShowProgress(title, cancel);
+        StepProgress(QStringLiteral("整理中...[1]"));
+        StepProgress(line);
+        TAppGaugeFm* g = AppGaugeFm();
+        QVERIFY(QTest::qWaitForWindowExposed(g));
+        const QRect avail = g->screen()->availableGeometry();
+        QVERIFY2(avail.contains(g->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(g->x()).arg(g->y())
+                                                                    .arg(g->width()).arg(g->height())));
+        QVERIFY(!g->bbtnCancel->isHidden() == cancel);
+        if (cancel)
+            QVERIFY(g->rect().contains(g->bbtnCancel->geometry().translated(g->PBottom->pos())));
+        const QImage shot = g->grab().toImage();
+        const QColor panel(Qt::black);
+        const QColor window = g->palette().color(QPalette::Window);
+        QList<QLabel*> shown{g->Label1};
+        for (QLabel* l : g->Lines)
+            if (l && !l->text().isEmpty())
+                shown << l;
+        for (QLabel* l : shown) {
+            const QRect at(l->mapTo(g, QPoint(0, 0)), l->size());
+            const QString what = QStringLiteral("%1 (%2 x %3 at %4,%5)").arg(l->text()).arg(at.width()).arg(at.height())
+                                     .arg(at.x()).arg(at.y());
+            QVERIFY2(g->rect().contains(at), qPrintable(what));
+            // Where the text left ink, against the background it stands on.
+            const QColor ground = l == g->Label1 ? window : panel;
+            QRect ink;
+            for (int y = at.top(); y <= at.bottom(); ++y)
+                for (int x = at.left(); x <= at.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
+                            + std::abs(c.blue() - ground.blue()) > 60)
+                        ink |= QRect(x, y, 1, 1);
+                }
+            QVERIFY2(ink.isValid(), qPrintable(what));
+            // A text set from the left may start at the edge; cut, it reaches the other.
+            const bool fromLeft = l->alignment() & Qt::AlignLeft;
+            QVERIFY2((fromLeft || ink.left() > at.left()) && ink.right() < at.right(), qPrintable(what));
+            const bool wrapped = at.height() > l->fontMetrics().height();
+            QVERIFY2(wrapped != (oneLine || l->text() != line), qPrintable(what));
+            if (wrapped)
+                QVERIFY2(ink.top() > at.top() && ink.bottom() < at.bottom(), qPrintable(what));
+        }
         HideProgress();
     }
 

@@ -147,6 +147,25 @@ class TstX11WindowFit : public QObject {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // The rows of every window share one data root and main window: made
+    // anew for each row, they took most of the run (on a large screen the
+    // main window drawn whole for every window measured).
+    static bool sharesTheMainWindow()
+    {
+        return qwtest::PrivateDisplay::onOwnScreen()
+            && QLatin1String(QTest::currentTestFunction()) == QLatin1String("everyWindowShowsItsContents");
+    }
+    void release()
+    {
+        if (fm)
+            closeChildren();
+        fm.reset();
+        MainlandMode = false;
+        CompanyCode.clear();
+        port.reset();
+        root.reset();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -157,6 +176,11 @@ private Q_SLOTS:
 
     void init()
     {
+        if (fm && sharesTheMainWindow()) {
+            port->clear();
+            return;
+        }
+        release();
         root = std::make_unique<qwtest::TestDataRoot>();
         port = std::make_unique<qwtest::TestPort>();
         InsertRow(root->companyDb(), "VGPASS", {{"USER_NAME", "CLERK"}, {"PRIGHTS", QString(250, QLatin1Char('1'))}});
@@ -180,13 +204,12 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        closeChildren();
-        fm.reset();
-        MainlandMode = false;
-        CompanyCode.clear();
-        port.reset();
-        root.reset();
+        if (fm && sharesTheMainWindow())
+            closeChildren();
+        else
+            release();
     }
+    void cleanupTestCase() { release(); }
 
     // The checks below, each on an X server of its own with a small and a
     // large screen. QW_TEST_SCREEN names one of them: the test runs once per
@@ -217,9 +240,10 @@ private Q_SLOTS:
         QVERIFY2(display.missing().isEmpty(), qPrintable(display.missing()));
         QByteArray said;
         const int code = display.runTests({QStringLiteral("everyWindowShowsItsContents"),
-                                           QStringLiteral("previewsFitTheScreen")},
+                                           QStringLiteral("previewsFitTheScreen"),
+                                           QStringLiteral("wholeOnALaptopScreen")},
                                           &said);
-        QVERIFY2(code == 0, said.right(6000).constData());
+        QVERIFY2(code == 0, qPrintable(qwtest::failuresFirst(said)));
     }
 
     void everyWindowShowsItsContents_data()
@@ -279,6 +303,42 @@ private Q_SLOTS:
             QFAIL(qPrintable(command + QStringLiteral(": no window came up (") + port->lastMessage() + QLatin1Char(')')));
         QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral("; "))));
         QVERIFY2(out.isEmpty(), qPrintable(out));
+    }
+
+    // The windows of the parameters open whole on a 1366 x 768 laptop screen
+    // under a window manager: nothing to scroll, the frame inside the
+    // screen, with room to spare for where the manager puts it.
+    void wholeOnALaptopScreen_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("会计参数档") << QStringLiteral("AccparAc");
+    }
+    void wholeOnALaptopScreen()
+    {
+        QFETCH(QString, command);
+        if (!qwtest::PrivateDisplay::onOwnScreen() || !qwtest::PrivateDisplay::withWindowManager()
+            || qwtest::PrivateDisplay::screenName() != QLatin1String("1366x768"))
+            QSKIP("checked on the 1366 x 768 screen under openbox (onSmallAndLargeScreens)");
+        const CommandRow* row = FindCommand(command);
+        QVERIFY(row);
+        QRect frame, avail;
+        QStringList hidden;
+        port->answer(1);
+        QTimer::singleShot(0, this, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            frame = placedFrame(w);
+            avail = w->screen()->availableGeometry();
+            hidden = HiddenContents(w);
+            w->close();
+        });
+        ExecuteCommand(*row);
+        QVERIFY2(frame.isValid(), qPrintable(command + QStringLiteral(": no window came up")));
+        QVERIFY2(outside(frame, avail).isEmpty(), qPrintable(outside(frame, avail)));
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral("; "))));
+        QVERIFY2(frame.height() <= avail.height() * 9 / 10,
+                 qPrintable(QStringLiteral("%1 of %2 high").arg(frame.height()).arg(avail.height())));
     }
 
     // The print previews, of a report and of a print layout, open inside
