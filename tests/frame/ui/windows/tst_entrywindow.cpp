@@ -65,6 +65,9 @@ public:
         SetTextFieldList = nameRequired ? "CAT_NO;CAT_NAME" : "CAT_NO";
     }
 
+    // Runs once a code is taken.
+    std::function<void()> codeTaken;
+
 protected:
     bool CanDoAction(int action) override { return MasterDataCanDoAction(action); }
     void SetFieldText(Field& f, const QString& text) override
@@ -73,6 +76,8 @@ protected:
         if (text.startsWith(QLatin1Char('Z')))
             ShowMsg("类别代号输入错误!", 1);
         EntryController::SetFieldText(f, text);
+        if (codeTaken && f.fieldName() == "CAT_NO")
+            codeTaken();
     }
 };
 
@@ -87,6 +92,25 @@ public:
     }
     QwDBEdit* no;
     QwDBEdit* name;
+};
+
+// A category window that shows its state again once a code is taken, as
+// the chart of accounts does when a new account's main account gives it
+// its category: showing a new record puts the keys on its code.
+class TShownAgainFm : public TCatFm {
+public:
+    explicit TShownAgainFm(std::shared_ptr<Database> db) : TCatFm(db)
+    {
+        static_cast<CatEntry*>(controller())->codeTaken = [this] { OnStateChanged(controller()->State()); };
+    }
+
+protected:
+    void OnStateChanged(int state) override
+    {
+        TCatFm::OnStateChanged(state);
+        if (state == StNew)
+            no->setFocus();
+    }
 };
 
 TableDef numDef()
@@ -520,6 +544,57 @@ private Q_SLOTS:
         QCOMPARE(port->messages.size(), 2);
         port->answer(1);
         w.CancelAc->trigger();
+    }
+
+    void userMoveKeepsTheKeysWhileTheStateIsShownAgain_data()
+    {
+        QTest::addColumn<QString>("typed");   // into the code of a new record
+        QTest::addColumn<QString>("way");     // from the code to the name
+        QTest::addColumn<bool>("taken");
+        for (const char* way : {"click", "Tab", "Enter"}) {
+            QTest::addRow("code taken, %s", way) << "B6" << way << true;
+            QTest::addRow("code refused, %s", way) << "Z6" << way << false;
+        }
+    }
+    // A code taken as it is left shows the window's state again, which
+    // puts the keys on the code: the name the user clicked, or went to with
+    // Tab or Enter, keeps them, and what is typed next goes into the name.
+    // It once went on into the code (the chart of accounts stored a new
+    // account's number with its name typed after it). A code refused still
+    // takes the keys back.
+    void userMoveKeepsTheKeysWhileTheStateIsShownAgain()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, way);
+        QFETCH(bool, taken);
+        TShownAgainFm w(db);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.NewAC->trigger();
+        QTRY_VERIFY(w.no->hasFocus());
+        QTest::keyClicks(w.no, typed);
+        if (way == "click")
+            QTest::mouseClick(w.name, Qt::LeftButton);
+        else
+            QTest::keyClick(w.no, way == "Tab" ? Qt::Key_Tab : Qt::Key_Return);
+        QWidget* keys = taken ? w.name : w.no;
+        QTRY_COMPARE(QApplication::focusWidget(), keys);
+        // A refusal gives the keys back once the events of the leave are done.
+        QTest::qWait(20);
+        QCOMPARE(QApplication::focusWidget(), keys);
+        if (!taken) {
+            const QList<QPair<QString, int>> refused{{"类别代号输入错误!", 1}};
+            QCOMPARE(port->messages, refused);
+            port->answer(1);
+            w.CancelAc->trigger();
+            return;
+        }
+        QVERIFY(port->messages.isEmpty());
+        QTest::keyClicks(QApplication::focusWidget(), "next");
+        QCOMPARE(w.no->text(), typed);
+        port->answer(1);
+        w.SaveAc->trigger();
+        QCOMPARE(stored(typed), QString("next"));
     }
 
     // Tab from the last field of a child window passes the window's frame
