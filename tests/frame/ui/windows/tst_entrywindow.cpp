@@ -16,6 +16,7 @@
 #include "frame/catalogue/TableCatalogue.h"
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/MainFrame.h"
+#include "frame/ui/windows/NumberTyping.h"
 #include "frame/ui/windows/TOTMMFm.h"
 #include "frame/ui/windows/TOTOMTFm.h"
 #include "frame/ui/windows/TableGridModel.h"
@@ -27,6 +28,7 @@
 #include "treasury/ui/TreasuryCommands.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -917,6 +919,54 @@ private Q_SLOTS:
         } else {
             qwtest::typeText(editor, typed);
         }
+        QCOMPARE(editor->text(), kept);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        w.wwDBGrid1->settleNow();
+        QCOMPARE(cell.data().toString(), kept);
+        QVERIFY(port->errors.isEmpty());
+        w.SaveAc->trigger();
+        QCOMPARE(Query(db, "TLIN").select({"NOTE"}).scalar().toString(), kept);
+    }
+
+    void textCellNotTypedIntoTakesAPaste_data()
+    {
+        QTest::addColumn<bool>("keys");   // Ctrl+V, else the main window's 贴上
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        for (const bool keys : {true, false}) {
+            const char* how = keys ? "Ctrl+V" : "贴上";
+            QTest::addRow("%s, what fits", how) << keys << "上海A1" << "上海A1";
+            // As an input method's phrase: what no longer fits is not taken in part.
+            QTest::addRow("%s, beyond the field", how) << keys << "上海浦东发展" << "旧附注";
+        }
+    }
+    // A text cell chosen, not typed into, takes a paste as the same text
+    // typed there: over the cell's text, within its field's columns.
+    void textCellNotTypedIntoTakesAPaste()
+    {
+        QFETCH(bool, keys);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        DeleteRows(db, "THDR", Cond());
+        DeleteRows(db, "TLIN", Cond());
+        InsertRow(db, "THDR", {{"H_NO", "H1"}});
+        InsertRow(db, "TLIN", {{"H_NO", "H1"}, {"ITEM", 10}, {"AMT", 5}, {"NOTE", "旧附注"}});
+        TOTMMFm w(new VouEntry(db), "凭证");
+        w.setGridColumns({"ITEM", "NOTE", "AMT"}, {"项次", "附注", "金额"});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.EditAc->trigger();
+        const QModelIndex cell = w.gridModel()->index(0, 1);
+        w.wwDBGrid1->setFocus();
+        w.wwDBGrid1->setCurrentIndex(cell);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.wwDBGrid1));
+        QGuiApplication::clipboard()->setText(pasted);
+        if (keys)
+            QTest::keyClick(w.wwDBGrid1, Qt::Key_V, Qt::ControlModifier);
+        else
+            PasteInto(QApplication::focusWidget());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor && w.wwDBGrid1->isAncestorOf(editor));
         QCOMPARE(editor->text(), kept);
         QTest::keyClick(editor, Qt::Key_Tab);
         w.wwDBGrid1->settleNow();
