@@ -11,6 +11,7 @@
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/CommandGlyphs.h"
 #include "frame/ui/windows/DateParts.h"
+#include "frame/ui/windows/DropDownLists.h"
 #include "frame/ui/windows/MaskCaret.h"
 #include "frame/ui/windows/QwApplication.h"
 #include "frame/ui/windows/SingleInstance.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
     SelectDatePartOnClick(&app);
     FitMenuItemTexts(&app);
     PlaceMaskCaretForTyping(&app);
+    PassKeysAndClicksThroughOpenLists(&app);
     WidgetPort port;
     SetUiPort(&port);
 

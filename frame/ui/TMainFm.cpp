@@ -569,10 +569,11 @@ void TMainFm::EditCommand(const char* slot)
     QWidget* w = QApplication::focusWidget();
     if (!w)
         return;
-    // An edit of a number checks what is pasted, as it checks Ctrl+V.
+    // A paste goes where Ctrl+V goes: an edit of a number checks it, a
+    // grid's cell takes it as typed there.
     if (qstrcmp(slot, "paste") == 0)
         PasteInto(w);
-    else
+    else if (w->metaObject()->indexOfMethod(QByteArray(slot) + "()") >= 0)
         QMetaObject::invokeMethod(w, slot);
 }
 

@@ -6,7 +6,8 @@
 // with the pointer from that menu. The main window once took no click after
 // the login until some other window had opened and closed: the tool box,
 // made ready during the login, had turned the main window's menu bar, window
-// area and status bar into X windows of their own.
+// area and status bar into X windows of their own. One click of 登录 logs in
+// a user typed into the user list, also while its list is open.
 #include "frame/session/Globals.h"
 #include "frame/ui/TMainFm.h"
 #include "frame/ui/TSelCompFm.h"
@@ -31,6 +32,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -107,7 +109,8 @@ private Q_SLOTS:
     {
         if (PrivateDisplay::onOwnScreen())
             QSKIP("this is the run under the window manager");
-        const QString failed = runUnderWindowManager({QStringLiteral("firstClickAfterLogin")}, QSize(1366, 768));
+        const QString failed = runUnderWindowManager(
+            {QStringLiteral("firstClickAfterLogin"), QStringLiteral("oneClickLogsInATypedUser")}, QSize(1366, 768));
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
@@ -172,6 +175,79 @@ private Q_SLOTS:
         QVERIFY(LoggedOn);
         clicksAnswer(*fm, guide);
 
+        CompanyChosen = false;
+        closeMainWindow(fm, port);
+        LoggedOn = false;
+    }
+
+    void oneClickLogsInATypedUser_data()
+    {
+        QTest::addColumn<bool>("listClicked");   // the user list opened by a click first
+        QTest::addColumn<QString>("typed");      // into the user list; none: ADMIN chosen before
+        QTest::newRow("user list clicked, ADMIN typed") << true << "ADMIN";
+        QTest::newRow("ADMIN typed into the user list") << false << "ADMIN";
+        QTest::newRow("ADMIN shown, its list clicked open") << true << "";
+    }
+    // The company window of a first start: ADMIN typed into the user list
+    // (clicked open first or not), or chosen before and the list clicked
+    // open, then 登录 clicked once with the real pointer logs in. The open
+    // list once swallowed that click and kept what it showed before the
+    // name was typed, without a word.
+    void oneClickLogsInATypedUser()
+    {
+        if (!ownOpenboxRun())
+            QSKIP("runs under openbox (underAWindowManager)");
+        QFETCH(bool, listClicked);
+        QFETCH(QString, typed);
+        TestPort port;
+        TestDataRoot root(QDate::currentDate().year(), QStringLiteral("ADMIN"));
+        ListOwnCompany(root, QStringLiteral("001"), QStringLiteral("测试公司"));
+        grantEveryRight(root.companyDb());
+        CurrentUserName.clear();
+        LoggedOn = false;
+        CompanyChosen = false;
+        MainWindowRoad::prepareApplication();
+        MainlandMode = true;
+        auto fm = std::make_unique<TMainFm>();
+        fm->terminate = [] {};
+        int clicks = 0;
+        QString shown;
+        WhenModal<TSelCompFm> company([&](TSelCompFm* w) {
+            QPointer<TSelCompFm> alive(w);
+            // Left when a check gives up, so that the test goes on.
+            const auto leaving = qScopeGuard([&] {
+                if (alive && alive->isVisible())
+                    alive->BtnCancel->click();
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), 10000);
+            QCOMPARE(w->ComboBox2->currentText(), QString());
+            QTRY_VERIFY(w->ComboBox2->hasFocus());
+            if (typed.isEmpty())
+                w->ComboBox2->setCurrentIndex(w->ComboBox2->findText(QStringLiteral("ADMIN")));
+            if (listClicked) {
+                clickWithPointer(w->ComboBox2);
+                QTRY_VERIFY(QApplication::activePopupWidget());
+            }
+            if (!typed.isEmpty())
+                xdoWhileRunning({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), typed});
+            QTRY_COMPARE(w->ComboBox2->currentText(), QStringLiteral("ADMIN"));
+            shown = w->ComboBox2->currentText();
+            clickWithPointer(w->BtnOK);
+            ++clicks;
+            // A second click, as the user gave one when nothing happened.
+            if (!QTest::qWaitFor([&] { return !alive || !alive->isVisible(); }, 5000) && alive) {
+                clickWithPointer(alive->BtnOK);
+                ++clicks;
+                (void)QTest::qWaitFor([&] { return !alive || !alive->isVisible(); }, 5000);
+            }
+        });
+        QTimer::singleShot(0, fm.get(), &TMainFm::ShowCompanyWindow);
+        QTRY_VERIFY_WITH_TIMEOUT(company.done() && !QApplication::activeModalWidget(), 60000);
+        QVERIFY2(LoggedOn, qPrintable(port.lastMessage()));
+        QCOMPARE(shown, QStringLiteral("ADMIN"));
+        QCOMPARE(CurrentUserName, QStringLiteral("ADMIN"));
+        QCOMPARE(clicks, 1);
+        QVERIFY2(port.messages.isEmpty(), qPrintable(port.lastMessage()));
         CompanyChosen = false;
         closeMainWindow(fm, port);
         LoggedOn = false;

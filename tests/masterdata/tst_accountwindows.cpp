@@ -5,6 +5,7 @@
 #include "frame/shell/CommandLaunch.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
+#include "frame/rules/EditMasks.h"
 #include "frame/ui/windows/DataControls.h"
 #include "masterdata/AccountEntry.h"
 #include "masterdata/ui/TACSBJFm.h"
@@ -85,6 +86,48 @@ private Q_SLOTS:
         QVERIFY(w.entry()->Cancel());
         QVERIFY(w.TV->isEnabled());
         DeleteRows(db, "ACSBJ", Cond::eq("SBJ_NO", "110203"));
+    }
+
+    void newAccountsNameTakesTheKeysItWasGiven_data()
+    {
+        QTest::addColumn<bool>("click");
+        QTest::addColumn<QString>("stored");   // the name typed after the move
+        // A click after the name copied puts the caret after it; Tab chooses it.
+        QTest::newRow("name clicked") << true << QString("银行存款工商");
+        QTest::newRow("Tab to the name") << false << QString("工商");
+    }
+    // 新增, the number of an account under 1102 typed, then the name clicked
+    // (or Tab): the number gives the account 1102's name and category, and
+    // the window shows its state again, which put the keys back on the
+    // number: the name typed next went into it ("110203工商" stored as the
+    // number). The keys stay in the name.
+    void newAccountsNameTakesTheKeysItWasGiven()
+    {
+        QFETCH(bool, click);
+        QFETCH(QString, stored);
+        TACSBJFm w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.NewAC->trigger();
+        QTRY_VERIFY(w.wwDBEdit1->hasFocus());
+        w.wwDBEdit1->setCursorPosition(0);
+        QTest::keyClicks(w.wwDBEdit1, "110203");
+        if (click)
+            QTest::mouseClick(w.wwDBEdit2, Qt::LeftButton);
+        else
+            QTest::keyClick(w.wwDBEdit1, Qt::Key_Tab);
+        QTRY_VERIFY(w.wwDBEdit2->hasFocus());
+        QCOMPARE(w.wwDBEdit2->text(), QString("银行存款"));
+        QVERIFY(!w.wwDBComboBox1->isEnabled());
+        qwtest::typeText(QApplication::focusWidget(), "工商");
+        QCOMPARE(EditMaskText(*w.wwDBEdit1), QString("110203"));
+        port->answer(1);
+        w.SaveAc->trigger();
+        const ResultSet rs = Query(db, "ACSBJ").where(Cond::eq("SBJ_NO", "110203")).exec();
+        DeleteRows(db, "ACSBJ", Cond::eq("SBJ_NO", "110203"));
+        QCOMPARE(rs.size(), 1);
+        QCOMPARE(rs.text(0, "SBJ_NAME"), stored);
+        QCOMPARE(rs.text(0, "MID_NO"), QString("11"));
     }
 
     void importsThisBuildLacksSaySo()

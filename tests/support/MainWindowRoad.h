@@ -15,6 +15,7 @@
 #include "frame/data/TableAccess.h"
 #include "frame/ui/print/TPreviewFm.h"
 #include "frame/ui/windows/DateParts.h"
+#include "frame/ui/windows/DropDownLists.h"
 #include "frame/ui/windows/MaskCaret.h"
 #include "frame/ui/windows/QwApplication.h"
 #include "frame/ui/windows/TRepPreviewFm.h"
@@ -69,6 +70,7 @@ public:
         qw::FitWindowsWhenShown(qApp);
         qw::SelectDatePartOnClick(qApp);
         qw::PlaceMaskCaretForTyping(qApp);
+        qw::PassKeysAndClicksThroughOpenLists(qApp);
         qw::RegisterCommandTargets();
     }
 

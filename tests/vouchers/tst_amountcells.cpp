@@ -438,6 +438,66 @@ private Q_SLOTS:
         cell.window->close();
     }
 
+    void aPasteIntoACellNotTypedIntoIsTypedThere_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<double>("kept");   // NaN: what the cell held
+        QTest::addColumn<QString>("message");
+        const double held = std::nan("");
+        for (const char* place : {"凭证输入", "借贷分栏凭证", "常用凭证", "进销存凭证编修", "科目期初金额导入",
+                                  "币别建档 期初汇率", "期末调汇"}) {
+            const QString w = QString::fromUtf8(place);
+            const bool rate = w.startsWith(QStringLiteral("币别建档")) || w == QStringLiteral("期末调汇");
+            for (const char* how : {"Ctrl+V", "贴上"}) {
+                QTest::addRow("%s, %s: 123", place, how) << w << how << "123" << 123.0 << QString();
+                QTest::addRow("%s, %s: 12abc", place, how)
+                    << w << how << "12abc" << held << QStringLiteral("'12abc' 不是有效的数值");
+            }
+            if (!rate)
+                QTest::addRow("%s, Ctrl+V: 12.345", place)
+                    << w << "Ctrl+V" << "12.345" << held << QStringLiteral("此栏最多只能输入 2 位小数!");
+        }
+    }
+    // An amount cell chosen, not typed into, takes a paste (Ctrl+V or the
+    // main window's 贴上) as the same text typed there: its editor opens
+    // over the amount and the paste goes in whole, or is refused in words
+    // with the amount kept. Nothing happened once, without a word.
+    void aPasteIntoACellNotTypedIntoIsTypedThere()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, how);
+        QFETCH(QString, pasted);
+        QFETCH(double, kept);
+        QFETCH(QString, message);
+        AmountCell cell;
+        QVERIFY(open(where, cell));
+        QVERIFY(cell.grid);
+        port->clear();
+        if (std::isnan(kept))
+            kept = amountOf(textOf(cell, false));
+        QGuiApplication::clipboard()->setText(pasted);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(cell.grid));
+        QCOMPARE(cell.grid->currentIndex(), indexOf(cell, false));
+        if (how == QStringLiteral("Ctrl+V"))
+            QTest::keyClick(cell.grid, Qt::Key_V, Qt::ControlModifier);
+        else
+            PasteInto(QApplication::focusWidget());
+        QCOMPARE(port->messages.isEmpty() ? QString() : port->lastMessage(), message);
+        QCOMPARE(port->messages.size(), message.isEmpty() ? 0 : 1);
+        // The cell is being typed into: Enter gives it to the grid.
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != cell.grid && cell.grid->isAncestorOf(editor));
+        typeAsUser("\n");
+        cell.settle();
+        QCOMPARE(amountOf(textOf(cell, false)), kept);
+        QVERIFY(movedOn(cell));
+        for (int i = 0; i < 4; ++i)
+            port->answer(1);   // leave without saving
+        cell.window->close();
+    }
+
     // A decimal beyond what the amount keeps is refused with the amount
     // edits' message, in a box of its own; once it is answered the cell is
     // still being typed into, holding the rest of the amount.

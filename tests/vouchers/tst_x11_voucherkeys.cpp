@@ -5,11 +5,13 @@
 // into line 1's account cell, in both voucher windows (it once went into
 // the amount column as 11,010,101.00). The menu of an amount cell being
 // typed in pastes as Ctrl+V does: what is no number is refused in words,
-// the cell still open with its amount; a number goes in.
+// the cell still open with its amount; a number goes in. An amount cell
+// chosen in the main window takes a paste by the keys or by 贴上.
 #include "frame/rules/Amounts.h"
 #include "frame/session/Globals.h"
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/TableGridModel.h"
+#include "support/MainWindowRoad.h"
 #include "support/X11Input.h"
 #include "support/X11Program.h"
 #include "support_voucherfixture.h"
@@ -21,6 +23,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QtTest>
 
@@ -54,7 +57,8 @@ private Q_SLOTS:
         if (PrivateDisplay::onOwnScreen())
             QSKIP("this is the run under the window manager");
         const QString failed = runUnderWindowManager({QStringLiteral("accountTypedAfterTheHeaderGoesToLineOne"),
-                                                      QStringLiteral("amountCellsMenuPastesAsCtrlVDoes")},
+                                                      QStringLiteral("amountCellsMenuPastesAsCtrlVDoes"),
+                                                      QStringLiteral("chosenAmountCellTakesAPaste")},
                                                      QSize(1366, 768));
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
@@ -158,6 +162,71 @@ private Q_SLOTS:
         grid->settleNow();
         QTRY_COMPARE(ParseAmountText(amount.data().toString(), -1), 88.0);
         QCOMPARE(port->messages.size(), 1);
+    }
+
+    void chosenAmountCellTakesAPaste_data()
+    {
+        QTest::addColumn<QString>("how");   // the keys, or 贴上 from the main window's menu
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<double>("kept");
+        QTest::addColumn<QString>("message");
+        for (const char* how : {"ctrl+v", "贴上"}) {
+            QTest::addRow("%s: 123", how) << how << "123" << 123.0 << QString();
+            QTest::addRow("%s: 12abc", how) << how << "12abc" << 0.0 << QStringLiteral("'12abc' 不是有效的数值");
+        }
+    }
+    // 凭证作业 in the main window: the amount cell of line 1 clicked with the
+    // real pointer (chosen, not typed into), then a paste by the keys or by
+    // the main window's 贴上 clicked in its menu: the cell takes it as the
+    // same text typed there. Nothing happened once, without a word.
+    void chosenAmountCellTakesAPaste()
+    {
+        if (!ownOpenboxRun())
+            QSKIP("run under the window manager only");
+        QFETCH(QString, how);
+        QFETCH(QString, pasted);
+        QFETCH(double, kept);
+        QFETCH(QString, message);
+        MainWindowRoad road;
+        auto* w = qobject_cast<TACJRNFm*>(road.openFromMenu(QStringLiteral("ACJRNAc")));
+        QVERIFY(w);
+        QTRY_VERIFY(w->isActiveWindow());
+        pressKeyWhileRunning(QStringLiteral("F2"));
+        QTRY_COMPARE(w->entry()->State(), int(StNew));
+        typeCell(*w, "SBJ_NO", "6101");
+        LineGrid* grid = w->wwDBGrid1;
+        // In the grid already: the date's check is not what is tried here.
+        grid->setFocus();
+        const QModelIndex amount = w->gridModel()->index(0, columnOf(*w, "JRAMT"));
+        clickWithPointer(grid->viewport(), grid->visualRect(amount).center());
+        QTRY_COMPARE(grid->currentIndex(), amount);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+        port->clear();
+        QGuiApplication::clipboard()->setText(pasted);
+        if (how == QLatin1String("ctrl+v")) {
+            pressKeyWhileRunning(how);
+        } else {
+            QAction* paste = road.main()->action(QStringLiteral("EditPaste1"));
+            QMenuBar* bar = road.main()->menuBar();
+            QAction* edit = nullptr;
+            for (QAction* a : bar->actions())
+                if (a->menu() && a->menu()->actions().contains(paste))
+                    edit = a;
+            QVERIFY(edit);
+            clickWithPointer(bar, bar->actionGeometry(edit).center());
+            QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(edit->menu()));
+            clickWithPointer(edit->menu(), edit->menu()->actionGeometry(paste).center());
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget())
+                    && grid->isAncestorOf(QApplication::focusWidget()));
+        QTRY_COMPARE(port->messages.isEmpty() ? QString() : port->lastMessage(), message);
+        pressKeyWhileRunning(QStringLiteral("Return"));
+        grid->settleNow();
+        QTRY_COMPARE(ParseAmountText(amount.data().toString(), -1), kept);
+        QCOMPARE(port->messages.size(), message.isEmpty() ? 0 : 1);
+        for (int i = 0; i < 4; ++i)
+            port->answer(1);   // the voucher given up
     }
 };
 

@@ -75,6 +75,27 @@ void ReturnKeysTo(QWidget* control)
     control->setFocus(Qt::OtherFocusReason);
 }
 
+UsersMove::UsersMove(const QWidget* left, Qt::FocusReason reason) : m_left(left)
+{
+    m_clicked = reason == Qt::MouseFocusReason;
+    // Where the keys go is known before the control left hears of it.
+    if (m_clicked || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+        m_chosen = QApplication::focusWidget();
+    if (m_chosen == left)
+        m_chosen = nullptr;
+}
+
+void UsersMove::keep() const
+{
+    QWidget* chosen = m_chosen.data();
+    const QWidget* now = QApplication::focusWidget();
+    if (!chosen || !now || now == chosen || chosen->isAncestorOf(now) || chosen->focusPolicy() == Qt::NoFocus)
+        return;
+    if (workWindowOf(now) != workWindowOf(chosen) || (!m_clicked && now != m_left))
+        return;
+    ReturnKeysTo(chosen);
+}
+
 bool LeftForOwnWindow(const QWidget* control, Qt::FocusReason reason)
 {
     if (control && heldWindows().contains(workWindowOf(control)))

@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers of the data controls on windows.
+#include <QPointer>
 #include <QString>
 #include <Qt>
 
@@ -46,6 +47,26 @@ public:
 // Gives the keys back to an enabled, shown control, leaving the one that
 // has them unchecked (NoLeaveCheck).
 void ReturnKeysTo(QWidget* control);
+
+// The control the user gave the keys to in leaving another control of the
+// window, held while the leave's check runs. A check may show the window's
+// state again, which puts the keys on the state's first field (the number
+// of a new account): what the user typed next went there. Once the check
+// has passed, `keep` gives the keys back to the control clicked, wherever
+// in the window the check put them; after Tab or Enter only when they were
+// put back on the control left, since a check may move them on past fields
+// it has filled. Nothing when the keys went to another window meanwhile or
+// the control no longer takes them; a refused leave is the check's to show.
+class UsersMove {
+public:
+    UsersMove(const QWidget* left, Qt::FocusReason reason);
+    void keep() const;
+
+private:
+    const QWidget* m_left;
+    QPointer<QWidget> m_chosen;
+    bool m_clicked = false;
+};
 
 // Makes a data control editable or read-only: edits and combo boxes are
 // enabled or disabled and painted in the window colour or silver; grids and

@@ -104,6 +104,7 @@ void DataControl::focusChanged(bool entering, Qt::FocusReason reason)
     if (entering ? reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason
                  : !LeftForOwnWindow(widget(), reason))
         return;
+    const UsersMove move(widget(), entering ? Qt::OtherFocusReason : reason);
     m_inFocus = true;
     bool ok = true;
     {
@@ -119,7 +120,9 @@ void DataControl::focusChanged(bool entering, Qt::FocusReason reason)
     if (!ok && !entering) {
         QPointer<QWidget> w = widget();
         QTimer::singleShot(0, w, [w] { ReturnKeysTo(w); });
+        return;
     }
+    move.keep();
 }
 
 QList<DataControl*> DataControlsOf(QWidget* parent)

@@ -7,7 +7,9 @@
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/TFbaseFrm.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -245,15 +247,46 @@ void KeepNumberTyping(QLineEdit* edit, std::function<NumberTyping()> typing)
         edit->installEventFilter(new NumberTypingFilter(edit, std::move(typing)));
 }
 
+namespace {
+
+// As a key typed there: the current cell's editor opens over its text,
+// selected, and the paste goes into it. False where a key would type
+// nothing (a grid or a cell shut, or no editor for the cell).
+bool pasteIntoCell(QAbstractItemView* view)
+{
+    const QModelIndex at = view->currentIndex();
+    if (!(view->editTriggers() & QAbstractItemView::AnyKeyPressed) || !at.isValid()
+        || !(at.flags() & Qt::ItemIsEditable) || !(at.flags() & Qt::ItemIsEnabled))
+        return false;
+    view->edit(at);
+    QWidget* editor = QApplication::focusWidget();
+    if (!editor || editor == view || !view->viewport()->isAncestorOf(editor))
+        return false;
+    PasteInto(editor);
+    return true;
+}
+
+} // namespace
+
 void PasteInto(QWidget* w)
 {
     if (!w)
         return;
+    // A grid has the keys itself while none of its cells is typed into.
+    if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+        if (!pasteIntoCell(view))
+            QApplication::beep();
+        return;
+    }
     auto* filter = static_cast<NumberTypingFilter*>(
         w->findChild<QObject*>(QLatin1String(kFilterName), Qt::FindDirectChildrenOnly));
     if (filter && qobject_cast<QLineEdit*>(w) && filter->paste(QClipboard::Clipboard))
         return;
-    QMetaObject::invokeMethod(w, "paste");
+    // Something that takes no paste (a button, a list) is left as it is.
+    if (w->metaObject()->indexOfMethod("paste()") >= 0)
+        QMetaObject::invokeMethod(w, "paste");
+    else
+        QApplication::beep();
 }
 
 } // namespace qw

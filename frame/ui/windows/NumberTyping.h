@@ -42,7 +42,10 @@ bool NumberEditTakes(const QLineEdit* edit, const NumberTyping& typing, const QS
 void KeepNumberTyping(QLineEdit* edit, std::function<NumberTyping()> typing);
 
 // Pastes the clipboard into the widget with the keys as the user's paste
-// does: into an edit of a number checked as above.
+// does: into an edit of a number checked as above. A grid's cell not typed
+// into takes it as a key typed there: its editor opens over its text and
+// the paste goes in, checked as that editor checks it. Where nothing would
+// take a key, the paste beeps.
 void PasteInto(QWidget* w);
 
 } // namespace qw

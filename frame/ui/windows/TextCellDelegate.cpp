@@ -62,6 +62,11 @@ bool TextCellDelegate::eventFilter(QObject* watched, QEvent* event)
     if (auto* view = qobject_cast<QAbstractItemView*>(watched)) {
         if (!k)
             return false;
+        // A paste into a cell not typed into is typed there, as a key is.
+        if (k->matches(QKeySequence::Paste) && view->hasFocus()) {
+            PasteInto(view);
+            return true;
+        }
         const bool amountCell =
             view->currentIndex().data(NumberTypingRole).value<NumberTyping>().kind != NumberTyping::None;
         return (amountCell || takesTyping(view)) && (view->hasFocus() || cellWidgetOf(view))

@@ -11,7 +11,8 @@
 // into or not (or in a widget standing in a cell), gives the text to the
 // grid and moves to the next cell that takes typing, as Tab does, and stays
 // on the last one: it never reaches the dialog's default button. An amount
-// cell moves on so in every grid. The model gives a cell's limits in the
+// cell moves on so in every grid. Ctrl+V in a cell not typed into is typed
+// there (PasteInto): its editor opens and takes the paste. The model gives a cell's limits in the
 // roles below (TableGridModel: from its field). A window that draws or edits
 // some cells its own way derives its delegate from this one.
 #include <QStyledItemDelegate>

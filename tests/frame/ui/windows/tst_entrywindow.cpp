@@ -16,6 +16,7 @@
 #include "frame/catalogue/TableCatalogue.h"
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/MainFrame.h"
+#include "frame/ui/windows/NumberTyping.h"
 #include "frame/ui/windows/TOTMMFm.h"
 #include "frame/ui/windows/TOTOMTFm.h"
 #include "frame/ui/windows/TableGridModel.h"
@@ -27,6 +28,7 @@
 #include "treasury/ui/TreasuryCommands.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +67,9 @@ public:
         SetTextFieldList = nameRequired ? "CAT_NO;CAT_NAME" : "CAT_NO";
     }
 
+    // Runs once a code is taken.
+    std::function<void()> codeTaken;
+
 protected:
     bool CanDoAction(int action) override { return MasterDataCanDoAction(action); }
     void SetFieldText(Field& f, const QString& text) override
@@ -73,6 +78,8 @@ protected:
         if (text.startsWith(QLatin1Char('Z')))
             ShowMsg("类别代号输入错误!", 1);
         EntryController::SetFieldText(f, text);
+        if (codeTaken && f.fieldName() == "CAT_NO")
+            codeTaken();
     }
 };
 
@@ -87,6 +94,25 @@ public:
     }
     QwDBEdit* no;
     QwDBEdit* name;
+};
+
+// A category window that shows its state again once a code is taken, as
+// the chart of accounts does when a new account's main account gives it
+// its category: showing a new record puts the keys on its code.
+class TShownAgainFm : public TCatFm {
+public:
+    explicit TShownAgainFm(std::shared_ptr<Database> db) : TCatFm(db)
+    {
+        static_cast<CatEntry*>(controller())->codeTaken = [this] { OnStateChanged(controller()->State()); };
+    }
+
+protected:
+    void OnStateChanged(int state) override
+    {
+        TCatFm::OnStateChanged(state);
+        if (state == StNew)
+            no->setFocus();
+    }
 };
 
 TableDef numDef()
@@ -522,6 +548,57 @@ private Q_SLOTS:
         w.CancelAc->trigger();
     }
 
+    void userMoveKeepsTheKeysWhileTheStateIsShownAgain_data()
+    {
+        QTest::addColumn<QString>("typed");   // into the code of a new record
+        QTest::addColumn<QString>("way");     // from the code to the name
+        QTest::addColumn<bool>("taken");
+        for (const char* way : {"click", "Tab", "Enter"}) {
+            QTest::addRow("code taken, %s", way) << "B6" << way << true;
+            QTest::addRow("code refused, %s", way) << "Z6" << way << false;
+        }
+    }
+    // A code taken as it is left shows the window's state again, which
+    // puts the keys on the code: the name the user clicked, or went to with
+    // Tab or Enter, keeps them, and what is typed next goes into the name.
+    // It once went on into the code (the chart of accounts stored a new
+    // account's number with its name typed after it). A code refused still
+    // takes the keys back.
+    void userMoveKeepsTheKeysWhileTheStateIsShownAgain()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, way);
+        QFETCH(bool, taken);
+        TShownAgainFm w(db);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.NewAC->trigger();
+        QTRY_VERIFY(w.no->hasFocus());
+        QTest::keyClicks(w.no, typed);
+        if (way == "click")
+            QTest::mouseClick(w.name, Qt::LeftButton);
+        else
+            QTest::keyClick(w.no, way == "Tab" ? Qt::Key_Tab : Qt::Key_Return);
+        QWidget* keys = taken ? w.name : w.no;
+        QTRY_COMPARE(QApplication::focusWidget(), keys);
+        // A refusal gives the keys back once the events of the leave are done.
+        QTest::qWait(20);
+        QCOMPARE(QApplication::focusWidget(), keys);
+        if (!taken) {
+            const QList<QPair<QString, int>> refused{{"类别代号输入错误!", 1}};
+            QCOMPARE(port->messages, refused);
+            port->answer(1);
+            w.CancelAc->trigger();
+            return;
+        }
+        QVERIFY(port->messages.isEmpty());
+        QTest::keyClicks(QApplication::focusWidget(), "next");
+        QCOMPARE(w.no->text(), typed);
+        port->answer(1);
+        w.SaveAc->trigger();
+        QCOMPARE(stored(typed), QString("next"));
+    }
+
     // Tab from the last field of a child window passes the window's frame
     // on its way to the first field: the field is left, its typing goes in.
     void tabFromTheLastFieldLeavesIt()
@@ -842,6 +919,54 @@ private Q_SLOTS:
         } else {
             qwtest::typeText(editor, typed);
         }
+        QCOMPARE(editor->text(), kept);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        w.wwDBGrid1->settleNow();
+        QCOMPARE(cell.data().toString(), kept);
+        QVERIFY(port->errors.isEmpty());
+        w.SaveAc->trigger();
+        QCOMPARE(Query(db, "TLIN").select({"NOTE"}).scalar().toString(), kept);
+    }
+
+    void textCellNotTypedIntoTakesAPaste_data()
+    {
+        QTest::addColumn<bool>("keys");   // Ctrl+V, else the main window's 贴上
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        for (const bool keys : {true, false}) {
+            const char* how = keys ? "Ctrl+V" : "贴上";
+            QTest::addRow("%s, what fits", how) << keys << "上海A1" << "上海A1";
+            // As an input method's phrase: what no longer fits is not taken in part.
+            QTest::addRow("%s, beyond the field", how) << keys << "上海浦东发展" << "旧附注";
+        }
+    }
+    // A text cell chosen, not typed into, takes a paste as the same text
+    // typed there: over the cell's text, within its field's columns.
+    void textCellNotTypedIntoTakesAPaste()
+    {
+        QFETCH(bool, keys);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        DeleteRows(db, "THDR", Cond());
+        DeleteRows(db, "TLIN", Cond());
+        InsertRow(db, "THDR", {{"H_NO", "H1"}});
+        InsertRow(db, "TLIN", {{"H_NO", "H1"}, {"ITEM", 10}, {"AMT", 5}, {"NOTE", "旧附注"}});
+        TOTMMFm w(new VouEntry(db), "凭证");
+        w.setGridColumns({"ITEM", "NOTE", "AMT"}, {"项次", "附注", "金额"});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.EditAc->trigger();
+        const QModelIndex cell = w.gridModel()->index(0, 1);
+        w.wwDBGrid1->setFocus();
+        w.wwDBGrid1->setCurrentIndex(cell);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.wwDBGrid1));
+        QGuiApplication::clipboard()->setText(pasted);
+        if (keys)
+            QTest::keyClick(w.wwDBGrid1, Qt::Key_V, Qt::ControlModifier);
+        else
+            PasteInto(QApplication::focusWidget());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor && w.wwDBGrid1->isAncestorOf(editor));
         QCOMPARE(editor->text(), kept);
         QTest::keyClick(editor, Qt::Key_Tab);
         w.wwDBGrid1->settleNow();

@@ -5,9 +5,12 @@
 // clicked part of a report's date; a number edit that the full edit before
 // it hands the keys to; an amount clicked into, whose text the caret stood
 // after; an empty masked edit clicked right of its places; the chart of
-// accounts opened from the account picker to add an account.
+// accounts opened from the account picker to add an account; a new
+// account's name clicked after its number, whose check fills the name.
+#include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/catalogue/CatalogueTax.h"
 #include "frame/catalogue/CatalogueVouchers.h"
+#include "frame/data/Query.h"
 #include "frame/rules/EditMasks.h"
 #include "frame/ui/TACCPARFm.h"
 #include "frame/ui/windows/DataControls.h"
@@ -122,7 +125,8 @@ private Q_SLOTS:
                                                       QStringLiteral("numberEditTakesOnlyDigits"),
                                                       QStringLiteral("clickedAmountTakesTheAmountTyped"),
                                                       QStringLiteral("clickedMaskTakesTheKeysTyped"),
-                                                      QStringLiteral("accountAddedFromThePickerTakesTheKeys")},
+                                                      QStringLiteral("accountAddedFromThePickerTakesTheKeys"),
+                                                      QStringLiteral("clickedNameTakesTheNameTyped")},
                                                      QSize(1366, 768));
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
@@ -340,6 +344,51 @@ private Q_SLOTS:
         PickAccount(static_cast<QWidget*>(nullptr));
         QVERIFY2(reached, said().constData());
         QCOMPARE(number, QStringLiteral("1109"));
+    }
+
+    // 会计科目 with 1102 on file: 新增, the number clicked and 110201 typed,
+    // then the name clicked. The number gives the account 1102's name and
+    // category and shows the new account again, which put the keys back on
+    // the number: the name typed next went into it, stored as "110201工商".
+    // The name clicked takes it.
+    void clickedNameTakesTheNameTyped()
+    {
+        if (!ownRun())
+            QSKIP("runs under openbox");
+        const auto db = root->yearDb();
+        InsertRow(db, acmid::kTable,
+                  {{acmid::kMidNo, "11"}, {acmid::kMidName, QStringLiteral("流动资产")}, {acmid::kBigNo, "1"}});
+        InsertRow(db, acsbj::kTable,
+                  {{acsbj::kSbjNo, "1102"}, {acsbj::kSbjName, QStringLiteral("银行存款")}, {acsbj::kMidNo, "11"},
+                   {acsbj::kIsDebit, true}});
+        fm->action(QStringLiteral("ACSBJAc"))->trigger();
+        auto* w = qobject_cast<TACSBJFm*>(workingChildOrActive());
+        QVERIFY(w);
+        QTRY_VERIFY(workingChild() == w);
+        pressKeyWhileRunning(QStringLiteral("F2"));
+        QTRY_VERIFY2(w->windowTitle().endsWith(QStringLiteral("[新增中]")), said().constData());
+        QLineEdit* number = w->wwDBEdit1;
+        QLineEdit* name = w->wwDBEdit2;
+        QTRY_VERIFY(number->isEnabled() && name->isEnabled());
+        clickWithPointer(number, QPoint(number->width() - 4, number->height() / 2));
+        QTRY_VERIFY2(number->hasFocus(), said().constData());
+        typeReal(QStringLiteral("110201"));
+        QTRY_COMPARE(EditMaskText(*number), QStringLiteral("110201"));
+        clickWithPointer(name);
+        QTRY_COMPARE(name->text(), QStringLiteral("银行存款"));
+        QTRY_VERIFY2(name->hasFocus(), said().constData());
+        QVERIFY(!w->wwDBComboBox1->isEnabled());
+        typeReal(QStringLiteral("工商"));
+        QTRY_VERIFY2(name->text().endsWith(QStringLiteral("工商")), said().constData());
+        QCOMPARE(EditMaskText(*number), QStringLiteral("110201"));
+        port->answer(1);
+        pressKeyWhileRunning(QStringLiteral("F11"));
+        QTRY_VERIFY2(w->windowTitle().endsWith(QStringLiteral("[浏览中]")), said().constData());
+        const ResultSet rs = Query(db, acsbj::kTable).where(Cond::eq(acsbj::kSbjNo, "110201")).exec();
+        QCOMPARE(rs.size(), 1);
+        const QString stored = rs.text(0, acsbj::kSbjName);
+        QVERIFY2(stored.endsWith(QStringLiteral("工商")), qPrintable(stored));
+        QCOMPARE(rs.text(0, acsbj::kMidNo), QStringLiteral("11"));
     }
 };
 
