@@ -1,12 +1,12 @@
 #include "masterdata/Materials.h"
 
 #include "frame/catalogue/CatalogueFrame.h"
+#include "frame/rules/AppErrors.h"
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Database.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
 #include "frame/data/TableAccess.h"
-#include "frame/shell/UiPort.h"
 #include "masterdata/BatchProgress.h"
 #include "masterdata/StockItems.h"
 
@@ -27,13 +27,15 @@ QStringList MaterialVoucherPrefixes(const std::shared_ptr<Database>& db)
 
 void RenameMaterialKey(const std::shared_ptr<Database>& db, const QString& oldNo, const QString& newNo)
 {
-    if (!materialExists(db, oldNo))
-        ShowMsg(QStringLiteral("期初料品档无此 %1 料号").arg(oldNo), 1);
-    if (materialExists(db, newNo))
-        ShowMsg(QStringLiteral("期初料品档已有此 %1 料品").arg(newNo), 1);
     Table materials(db, acmat::kTable);
     Table bills(db, amatm::kTable);
     Transaction tx(db);
+    // Decided under the lock; a refusal is thrown, so that its box comes
+    // once the rename (and a caller's transaction) is undone.
+    if (!materialExists(db, oldNo))
+        throw EAppErr(QStringLiteral("期初料品档无此 %1 料号").arg(oldNo));
+    if (materialExists(db, newNo))
+        throw EAppErr(QStringLiteral("期初料品档已有此 %1 料品").arg(newNo));
     ReplaceKeyValue(materials, acmat::kMatNo, {oldNo}, {newNo}, false);
     ReplaceKeyValue(bills, amatm::kMatNo, {oldNo}, {newNo}, false);
     tx.commit();

@@ -18,8 +18,9 @@ constexpr int BomQuantityDecimals = 6;
 // left out).
 QStringList MaterialVoucherPrefixes(const std::shared_ptr<Database>& db);
 
-// Checks that the old number exists and the new one does not (error boxes
-// that stop), then gives the material and its bill rows the new number.
+// Checks that the old number exists and the new one does not (EAppErr
+// naming which, thrown inside the transaction so nothing is changed), then
+// gives the material and its bill rows the new number.
 void RenameMaterialKey(const std::shared_ptr<Database>& db, const QString& oldNo, const QString& newNo);
 int RenameMaterialInVouchers(const std::shared_ptr<Database>& db, const QString& oldNo, const QString& newNo);
 // Both, in one transaction of the open year, with the progress window; gives

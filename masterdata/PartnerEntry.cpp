@@ -218,7 +218,7 @@ void PartnerEntryController::WriteRecord(int kind)
         if (Query(m.databasePtr(), m.tableName()).where(Cond::eq(m_kind.noField, no)).exists()) {
             const QString next = NextPartnerCode(no, m, m_kind.customers);
             if (next.isEmpty())
-                ErrorTaken(m_kind.noField, m_kind.noLabel, no);
+                RefuseWrite(m_kind.noField, TakenText(m_kind.noLabel, no));
             if (!b.isEditing())
                 b.edit();
             b.setValue(m_kind.noField, next);

@@ -66,9 +66,21 @@ void PickingEntryController::RequireEntered(const QString& fieldName, const QStr
         ErrorFocus(fieldName, QStringLiteral("%1 必须输入!").arg(label));
 }
 
+QString PickingEntryController::TakenText(const QString& label, const QString& value)
+{
+    return QStringLiteral("%1 已经存在, 不能重复! ").arg(label + QLatin1Char(' ') + value);
+}
+
 void PickingEntryController::ErrorTaken(const QString& fieldName, const QString& label, const QString& value)
 {
-    ErrorFocus(fieldName, QStringLiteral("%1 已经存在, 不能重复! ").arg(label + QLatin1Char(' ') + value));
+    ErrorFocus(fieldName, TakenText(label, value));
+}
+
+void PickingEntryController::RefuseWrite(const QString& fieldName, const QString& message)
+{
+    if (view() && !fieldName.isEmpty())
+        view()->focusDataEdit(fieldName);
+    throw EAppErr(message);
 }
 
 void PickingEntryController::RequireKeyFree(const QString& fieldName, const QString& label, const QString& key)

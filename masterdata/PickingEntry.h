@@ -63,6 +63,11 @@ protected:
     void RequireEntered(const QString& fieldName, const QString& label, const QString& text);
     // "%1 已经存在, 不能重复! " with the label and the value.
     [[noreturn]] void ErrorTaken(const QString& fieldName, const QString& label, const QString& value);
+    static QString TakenText(const QString& label, const QString& value);
+    // A refusal found inside the save's transaction: focuses the field's
+    // edit and throws the message (EAppErr), so that its box comes once the
+    // save is undone, never while every workstation waits for it.
+    [[noreturn]] void RefuseWrite(const QString& fieldName, const QString& message);
     // A key of the master that another record holds (the record being
     // edited may keep its own): ErrorTaken.
     void RequireKeyFree(const QString& fieldName, const QString& label, const QString& key);

@@ -2,6 +2,7 @@
 
 #include "frame/rules/Amounts.h"
 #include "frame/catalogue/CatalogueFrame.h"
+#include "frame/rules/AppErrors.h"
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/Database.h"
@@ -48,13 +49,15 @@ QStringList ProductVoucherPrefixes(const std::shared_ptr<Database>& db)
 
 void RenameProductKey(const std::shared_ptr<Database>& db, const QString& oldNo, const QString& newNo)
 {
-    if (!productExists(db, oldNo))
-        ShowMsg(QStringLiteral("期初单品档查无此 %1 单品").arg(oldNo), 1);
-    if (productExists(db, newNo))
-        ShowMsg(QStringLiteral("期初单品档已有此 %1 单品").arg(newNo), 1);
     Table products(db, acprd::kTable);
     Table members(db, aprdm::kTable);
     Transaction tx(db);
+    // Decided under the lock; a refusal is thrown, so that its box comes
+    // once the rename (and a caller's transaction) is undone.
+    if (!productExists(db, oldNo))
+        throw EAppErr(QStringLiteral("期初单品档查无此 %1 单品").arg(oldNo));
+    if (productExists(db, newNo))
+        throw EAppErr(QStringLiteral("期初单品档已有此 %1 单品").arg(newNo));
     ReplaceKeyValue(products, acprd::kPrdNo, {oldNo}, {newNo}, false);
     ReplaceKeyValue(members, aprdm::kPrdNo, {oldNo}, {newNo}, false);
     // Assembled products listing it as a member follow it, so none points

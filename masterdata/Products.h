@@ -18,9 +18,10 @@ class Database;
 // role accounts are left out.
 QStringList ProductVoucherPrefixes(const std::shared_ptr<Database>& db);
 
-// Checks that the old number exists and the new one does not (error boxes
-// that stop), then gives the product, its member rows and every reference to
-// it as a member of another assembled product the new number.
+// Checks that the old number exists and the new one does not (EAppErr
+// naming which, thrown inside the transaction so nothing is changed), then
+// gives the product, its member rows and every reference to it as a member
+// of another assembled product the new number.
 void RenameProductKey(const std::shared_ptr<Database>& db, const QString& oldNo, const QString& newNo);
 // The voucher lines under ProductVoucherPrefixes; gives the lines changed.
 int RenameProductInVouchers(const std::shared_ptr<Database>& db, const QString& oldNo, const QString& newNo);

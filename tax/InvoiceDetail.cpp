@@ -5,6 +5,7 @@
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppConstants.h"
+#include "frame/rules/AppErrors.h"
 #include "frame/shell/CommandLaunch.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
@@ -625,28 +626,56 @@ int WriteBackSummaries(bool output, const QVector<InvoiceRow>& rows)
     VoucherWriter writer;
     const auto db = writer.database();
     int written = 0;
-    for (const InvoiceRow& r : rows) {
-        if (!r.updated)
-            continue;
-        const QString no = DbcsMid(r.dspName, 1, 10);
-        const QString format = DbcsMid(r.dspName, 13, 1);
-        Transaction tx(db);
-        if (!writer.setLineDescription(r.jrnNo, r.item, r.dspName))
-            continue;
-        const Cond key = Cond::eq(taxou::kTaxNo, no) && Cond::eq(taxou::kFormat, format);
-        if (Query(db, file).where(key).exists()) {
-            Update u(db, file);
-            u.set(taxou::kTaxNo, no);
-            u.set(taxou::kFormat, format);
-            u.set(taxou::kTaxtype, TaxKindCode(DbcsMid(r.dspName, 11, 2)));
-            u.where(key);
-            u.exec();
-        } else {
-            ShowMsg(no + format + QStringLiteral(" 不存在发票档"), 2);
+    // Told once every row is stored: a box waiting inside a row's save
+    // would hold every workstation's saves.
+    QStringList missing;
+    const auto told = [&missing](const QString& text) {
+        return missing.isEmpty() ? text : text + QLatin1Char('\n') + missing.join(QLatin1Char('\n'));
+    };
+    try {
+        const ProgressShown shown(QStringLiteral("摘要回写中..."));
+        int step = 0;
+        for (const InvoiceRow& r : rows) {
+            if (!r.updated)
+                continue;
+            StepProgress(QStringLiteral("摘要回写中... 第 %1 笔").arg(++step));
+            const QString no = DbcsMid(r.dspName, 1, 10);
+            const QString format = DbcsMid(r.dspName, 13, 1);
+            Transaction tx(db);
+            if (!writer.setLineDescription(r.jrnNo, r.item, r.dspName))
+                continue;
+            const Cond key = Cond::eq(taxou::kTaxNo, no) && Cond::eq(taxou::kFormat, format);
+            const bool known = Query(db, file).where(key).exists();
+            if (known) {
+                Update u(db, file);
+                u.set(taxou::kTaxNo, no);
+                u.set(taxou::kFormat, format);
+                u.set(taxou::kTaxtype, TaxKindCode(DbcsMid(r.dspName, 11, 2)));
+                u.where(key);
+                u.exec();
+            }
+            tx.commit();
+            ++written;
+            if (!known)
+                missing << no + format + QStringLiteral(" 不存在发票档");
         }
-        tx.commit();
-        ++written;
+    } catch (const ESilentAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Each row is stored on its own: those before the failure stay.
+        const QString stored = written > 0 ? QStringLiteral("之前已回写的 %1 笔摘要已存入").arg(written)
+                                           : QStringLiteral("没有摘要已回写存入");
+        const QString said = QStringLiteral("摘要回写中断 (%1): ").arg(stored);
+        if (const auto* cut = dynamic_cast<const ESaveCut*>(&e))
+            throw cut->told(told(said + cut->message()));
+        if (const auto* user = dynamic_cast<const EAppErr*>(&e))
+            throw EAppErr(told(said + user->message()), user->detail());
+        if (const auto* q = dynamic_cast<const QwError*>(&e))
+            throw EDbError(told(said + q->message()), q->detail());
+        throw EDbError(told(said + QString::fromUtf8(e.what())));
     }
+    if (!missing.isEmpty())
+        ShowMsg(missing.join(QLatin1Char('\n')), 2);
     return written;
 }
 

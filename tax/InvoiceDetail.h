@@ -75,7 +75,9 @@ QVector<InvoiceRow> CollectVoucherRows(bool output, const QString& format, const
 // (through the voucher write service) and, found by the description's number
 // and format, the invoice's number, format and kind in the tax file, both in
 // one transaction per row. A row whose line is gone is skipped; a missing
-// invoice is told and its line still written. Gives the lines written.
+// invoice's line is still written, and the missing invoices are told in one
+// message once every row is stored. A failure stops the run saying how many
+// rows were stored before it. Gives the lines written.
 int WriteBackSummaries(bool output, const QVector<InvoiceRow>& rows);
 
 struct BlankBooklets {

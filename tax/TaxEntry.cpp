@@ -448,7 +448,7 @@ void TaxEntryController::BeforeWrite(int kind)
                       && Cond::eq(taxou::kFormat, m.field(taxou::kFormat).asString())
                       && Cond::eq(taxou::kTaxDa, m.field(taxou::kTaxDa).asDate()));
         if (Query(db, TableName()).where(same).exists())
-            ErrorTaken(taxou::kTaxNo, kNoLabel, no);
+            RefuseWrite(taxou::kTaxNo, TakenText(kNoLabel, no));
         return;
     }
     if (!m.hasRecord())

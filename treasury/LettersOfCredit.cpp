@@ -57,8 +57,10 @@ QString NextTrancheLetter(const QString& lci)
     return top == QLatin1Char('Z') ? QStringLiteral("Z") : QString(QChar(top.unicode() + 1));
 }
 
-bool UpdateLcClosed(const QString& lci)
+bool UpdateLcClosed(const QString& lci, bool* overRepaid)
 {
+    if (overRepaid)
+        *overRepaid = false;
     const double repaid = Query(DataDatabase().get(), aclc3::kTable).sum(aclc3::kLc3Amt, QStringLiteral("S"))
                               .where(Cond::eq(aclc3::kLciNo, lci)).scalar().toDouble();
     TablePtr t = OpenTable(aclc1::kTable);
@@ -70,8 +72,8 @@ bool UpdateLcClosed(const QString& lci)
     // Sums of stored amounts carry binary fractions: compare at the amount decimals.
     const double r = RoundAmount(AmountDecimals, repaid);
     const double o = RoundAmount(AmountDecimals, opened);
-    if (r > o)
-        ShowMsg(QStringLiteral("警告：还款超过开状金额!"), 2);
+    if (overRepaid)
+        *overRepaid = r > o;
     const bool closed = r == o;
     EditWithRetry(*t);
     t->setValue(aclc1::kPos, closed);
@@ -355,8 +357,11 @@ void LcMovementController::WriteRecord(int kind)
         b.setValue(f.item, NextNumberFloat(MasterDataSet(), f.lci, f.item, m_lci));
     }
     PickingEntryController::WriteRecord(kind);
+    bool overRepaid = false;
     if (!m_borrowings)
-        UpdateLcClosed(m_lci);
+        UpdateLcClosed(m_lci, &overRepaid);
+    if (overRepaid)
+        TellAfterWrite(QStringLiteral("警告：还款超过开状金额!"));
 }
 
 void LcMovementController::SetFieldText(Field& field, const QString& text)

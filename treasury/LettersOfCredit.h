@@ -13,9 +13,9 @@ namespace qw {
 // credit; "A" for none; "Z" stays "Z".
 QString NextTrancheLetter(const QString& lci);
 // Sets POS of the letter to whether its repayments equal its opened amounts
-// (at the amount decimals); "警告：还款超过开状金额!" when they exceed them.
-// The new POS.
-bool UpdateLcClosed(const QString& lci);
+// (at the amount decimals). It runs inside a save, so it tells nothing:
+// `overRepaid` says whether the repayments exceed them. The new POS.
+bool UpdateLcClosed(const QString& lci, bool* overRepaid = nullptr);
 // Another letter holds the number (the current one may keep its own).
 bool LcNumberTaken(const QString& number, const QString& current);
 // Gives the letter, its borrowings and its repayments the new number, in one

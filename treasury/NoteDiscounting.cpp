@@ -183,14 +183,21 @@ void ChangeDiscountBatchNumber(const QString& oldIn, const QString& newIn)
     if (newNo.isEmpty() || oldNo == newNo)
         return;
     const auto db = DataDatabase().get();
-    Transaction tx(db);
-    if (!IsDiscountBatchNumberFree(newNo, oldNo))
+    bool taken = false;
+    {
+        // Decided under the lock, told once it is let go.
+        Transaction tx(db);
+        taken = !IsDiscountBatchNumberFree(newNo, oldNo);
+        if (!taken) {
+            Update(db, acck1::kTable).set(acck1::kCk1No, newNo).set(acck1::kUsername, CurrentUserName)
+                .where(Cond::eq(acck1::kCk1No, oldNo)).exec();
+            Update(db, acck2::kTable).set(acck2::kCk1No, newNo).where(Cond::eq(acck2::kCk1No, oldNo)).exec();
+            Update(db, acck3::kTable).set(acck3::kCk1No, newNo).where(Cond::eq(acck3::kCk1No, oldNo)).exec();
+            tx.commit();
+        }
+    }
+    if (taken)
         ShowMsg(QStringLiteral("%1 已经存在, 不能重复! ").arg(QStringLiteral("作业编号 ") + newNo), 1);
-    Update(db, acck1::kTable).set(acck1::kCk1No, newNo).set(acck1::kUsername, CurrentUserName)
-        .where(Cond::eq(acck1::kCk1No, oldNo)).exec();
-    Update(db, acck2::kTable).set(acck2::kCk1No, newNo).where(Cond::eq(acck2::kCk1No, oldNo)).exec();
-    Update(db, acck3::kTable).set(acck3::kCk1No, newNo).where(Cond::eq(acck3::kCk1No, oldNo)).exec();
-    tx.commit();
 }
 
 } // namespace qw

@@ -381,8 +381,9 @@ void NoteEntryController::BeforeWrite(int kind)
         known = known || !m.field(m_k.voucherField(stage)).asString().trimmed().isEmpty();
     if (m_k.receivable() && Query(db, acck2::kTable).where(Cond::eq(acck2::kTicket, old)).exists())
         known = true;
+    // Refused inside the save: its box comes once the save is undone.
     if (known)
-        ShowMsg(QStringLiteral("错误：此票据已有凭证或贴现记录，不能更改票据号码!"), 1);
+        throw EAppErr(QStringLiteral("错误：此票据已有凭证或贴现记录，不能更改票据号码!"));
     Update(db, m_k.slipTable).set(ckrem::kTicket, now).where(Cond::eq(ckrem::kTicket, old)).exec();
 }
 

@@ -55,6 +55,13 @@ std::unordered_map<const Database*, std::vector<std::shared_ptr<TableDef>>>& ret
     return r;
 }
 
+// Every database object alive (main thread only, as all database work).
+std::vector<const Database*>& liveDatabases()
+{
+    static std::vector<const Database*> live;
+    return live;
+}
+
 Database::WaitLimits& limits()
 {
     static Database::WaitLimits l;
@@ -468,8 +475,19 @@ void Database::settleLink()
         m_link->settle();
 }
 
+Database::Database() { liveDatabases().push_back(this); }
+
+bool Database::sharedTransactionOpen()
+{
+    for (const Database* db : liveDatabases())
+        if (db->m_depth > 0 && db->m_scope != unsigned(ScopeWork))
+            return true;
+    return false;
+}
+
 Database::~Database()
 {
+    std::erase(liveDatabases(), this);
     endTurn();   // an open transaction goes with the connection
     leftTransaction();
     retiredDefs().erase(this);

@@ -157,6 +157,9 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+    // Whether this process holds a transaction open on any data folder but
+    // the private work folder: other workstations' saves wait for it.
+    static bool sharedTransactionOpen();
     // A save told ESaveCut::Unknown, asked about again by its saveMark():
     // once the server takes connections (waited for as a save waits for it,
     // with the progress window and 取消) and nothing of the save can still
@@ -283,7 +286,7 @@ public:
 private:
     friend class DataRootMove;   // makes a data root's schemas beside its data files
     friend class DataRootMoveRun;
-    Database() = default;
+    Database();
     static std::shared_ptr<Database> openFile(const QString& folder, bool mustExist);
     void loadDefs();
     void storeDef(const TableDef& def);

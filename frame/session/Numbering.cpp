@@ -446,8 +446,9 @@ void NumberDetailItems(Table& table)
         ids.push_back(c->rowId());
         items.push_back(c->field(itemField).asFloat());
     }
+    // Thrown, not shown: a save numbers its lines inside its transaction.
     const auto fail = [&](double item) {
-        ShowMsg(QStringLiteral("设置 %1 Item时出现错误: %2").arg(table.tableName(), QString::number(item, 'f', 2)), 1);
+        throw EAppErr(QStringLiteral("设置 %1 Item时出现错误: %2").arg(table.tableName(), QString::number(item, 'f', 2)));
     };
 
     const size_t n = items.size();

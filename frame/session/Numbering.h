@@ -93,7 +93,7 @@ qint64 TickCountMs();
 void BusyWaitMs(int ms);
 
 // Gives every row of a detail buffer whose ITEM is 0 a number between its
-// neighbours, keeping the numbers of the others; "设置 %s Item时出现错误: %f"
+// neighbours, keeping the numbers of the others; EAppErr "设置 %s Item时出现错误: %f"
 // when a row stays without one.
 void NumberDetailItems(Table& table);
 

@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <optional>
+#include <utility>
 
 namespace qw {
 
@@ -459,6 +460,7 @@ bool EntryController::Delete()
                 ShowMsg(m_master->tableName() + QStringLiteral(" Logging TWO..."), 2);
             m_beforeImage = TakeBeforeImage(*m_master, WkDelete);
             m_detailImage = SnapshotDetail(WkDelete);
+            m_afterWrite.clear();
             scope = std::make_unique<SaveScope>(SaveDatabases(), false, m_master->tableName());
             WriteRecord(WkDelete);
             WriteChangeLog(m_beforeImage);
@@ -469,6 +471,7 @@ bool EntryController::Delete()
             scope.reset();
             m_beforeImage = {};
             m_detailImage = {};
+            m_afterWrite.clear();
             try {
                 RestoreAfterFailedWrite(WkDelete);
             } catch (...) {
@@ -505,6 +508,7 @@ bool EntryController::Delete()
     // one before the last, or none), never stays on the one that is gone.
     m_master->refresh();
     SetFormState(StBrowse);
+    tellAfterWrite();
     if (Modal)
         SetModalResult(MrCancel);
     return true;
@@ -549,6 +553,7 @@ bool EntryController::Save()
         std::unique_ptr<SaveScope> scope;
         bool disabled = false;
         try {
+            m_afterWrite.clear();
             scope = std::make_unique<SaveScope>(SaveDatabases(), kind == StNew, m_master->tableName());
             m_buffer->disableControls();
             disabled = true;
@@ -567,6 +572,7 @@ bool EntryController::Save()
                 m_buffer->enableControls();
             m_beforeImage = {};
             m_detailImage = {};
+            m_afterWrite.clear();
             try {
                 RestoreAfterFailedWrite(kind);
             } catch (...) {
@@ -597,9 +603,17 @@ bool EntryController::Save()
     }
     FinishWrite(kind);
     SetFormState(StBrowse);
+    tellAfterWrite();
     if (Modal)
         SetModalResult(MrOk);
     return true;
+}
+
+void EntryController::tellAfterWrite()
+{
+    const QStringList notes = std::exchange(m_afterWrite, {});
+    for (const QString& text : notes)
+        ShowMsg(text, 2);
 }
 
 bool EntryController::settleLostSave()

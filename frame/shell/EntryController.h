@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <array>
 #include <functional>
@@ -248,6 +249,10 @@ protected:
     bool ServerAway() const { return m_serverAway; }
     // Databases whose writes belong to one save (the master's first).
     virtual QList<std::shared_ptr<Database>> SaveDatabases();
+    // A note for the user found while the save or delete writes (a warning,
+    // a row passed over): shown as information once the write is stored,
+    // never while its transaction is open; dropped when the write fails.
+    void TellAfterWrite(const QString& text) { m_afterWrite << text; }
 
     // The stored row as it was, for the change log; a descendant whose write
     // service logs by itself gives none.
@@ -294,6 +299,8 @@ private:
     qint64 m_lostDelete = 0;        // the row of a delete told "may have been done"
     bool m_serverAway = false;
     QString m_lostSave;   // a save told "may have been stored", as the data layer names it
+    QStringList m_afterWrite;   // TellAfterWrite
+    void tellAfterWrite();
     bool m_openedHere = false;
     RecordImage m_beforeImage;
     RecordImage m_detailImage;

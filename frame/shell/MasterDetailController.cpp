@@ -481,7 +481,7 @@ void MasterDetailController::writeLines(int kind)
             if (wk == WkDelete || wk == WkEdit) {
                 QString pairs;
                 if (!locateStoredLine(fields, &pairs)) {
-                    ShowMsg(QStringLiteral("%1 源表找不到该笔纪录 %2!").arg(m_detail->tableName(), pairs), 2);
+                    TellAfterWrite(QStringLiteral("%1 源表找不到该笔纪录 %2!").arg(m_detail->tableName(), pairs));
                     continue;
                 }
             }

@@ -320,8 +320,14 @@ private Q_SLOTS:
             buf->setValue("ITEM", item);
             buf->post();
         }
-        QVERIFY_THROWS_EXCEPTION(ESilentAbort, NumberDetailItems(*buf));
-        QCOMPARE(port.messages, (QList<QPair<QString, int>>{{QStringLiteral("设置 TMPLINES Item时出现错误: 0.00"), 1}}));
+        QString thrown;
+        try {
+            NumberDetailItems(*buf);
+        } catch (const EAppErr& e) {
+            thrown = e.message();
+        }
+        QCOMPARE(thrown, QStringLiteral("设置 TMPLINES Item时出现错误: 0.00"));
+        QVERIFY(port.messages.isEmpty());
     }
 
     void rowKeys()

@@ -100,6 +100,8 @@ QString Fixture::refusal(const std::function<void()>& action)
         action();
     } catch (const ESilentAbort&) {
         return port->messages.isEmpty() ? QStringLiteral("(silent)") : port->lastMessage();
+    } catch (const EAppErr& e) {
+        return e.message();   // a refusal found inside a save, told once it is undone
     }
     return QString();
 }

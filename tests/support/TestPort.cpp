@@ -1,6 +1,9 @@
 #include "support/TestPort.h"
 
+#include "frame/data/Database.h"
 #include "frame/session/Globals.h"
+
+#include <QTest>
 
 namespace qwtest {
 
@@ -15,6 +18,16 @@ bool TestPort::saw(const QString& text) const
     return false;
 }
 
+void TestPort::noteWaitingBox(const QString& what)
+{
+    if (!qw::Database::sharedTransactionOpen())
+        return;
+    boxesInTransaction.append(what);
+    if (boxInTransactionFails && QTest::currentTestFunction())
+        QTest::qFail(qPrintable(QStringLiteral("shown while a save's transaction is open: ") + what), __FILE__,
+                     __LINE__);
+}
+
 void TestPort::clear()
 {
     messages.clear();
@@ -22,11 +35,13 @@ void TestPort::clear()
     systemMessages.clear();
     errors.clear();
     fileFilters.clear();
+    boxesInTransaction.clear();
     m_answers.clear();
 }
 
 int TestPort::showMultiAsk(const QString& text, int kind)
 {
+    noteWaitingBox(text);
     messages.append({text, kind});
     if (onMessage)
         onMessage(text);
@@ -41,6 +56,7 @@ int TestPort::showMultiAsk(const QString& text, int kind)
 
 bool TestPort::systemMessage(const QString& text, bool yesNo)
 {
+    noteWaitingBox(text);
     systemMessages.append(text);
     if (!m_answers.isEmpty())
         return m_answers.takeFirst() == 1;
@@ -56,20 +72,23 @@ void TestPort::progressLine(const QString& text)
 }
 void TestPort::progressClose() { ++progressClosed; }
 
-QString TestPort::chooseOpenFile(const QString&, const QString&, const QString& filter)
+QString TestPort::chooseOpenFile(const QString& caption, const QString&, const QString& filter)
 {
+    noteWaitingBox(caption);
     fileFilters.append(filter);
     return m_files.isEmpty() ? QString() : m_files.takeFirst();
 }
 
-QString TestPort::chooseSaveFile(const QString&, const QString&, const QString& filter)
+QString TestPort::chooseSaveFile(const QString& caption, const QString&, const QString& filter)
 {
+    noteWaitingBox(caption);
     fileFilters.append(filter);
     return m_files.isEmpty() ? QString() : m_files.takeFirst();
 }
 
 QString TestPort::askPassword(const QString& prompt)
 {
+    noteWaitingBox(prompt);
     passwordPrompts.append(prompt);
     return m_passwords.isEmpty() ? QString() : m_passwords.takeFirst();
 }

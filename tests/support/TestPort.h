@@ -38,13 +38,24 @@ public:
     // acting between a step's question and its writes).
     std::function<void(const QString&)> onMessage;
 
+    // Boxes, file choices and prompts that came while this process held a
+    // transaction open on a shared data folder: every workstation's saves
+    // would wait for the user's answer. Each fails the running test
+    // function unless `boxInTransactionFails` is cleared.
+    QStringList boxesInTransaction;
+    bool boxInTransactionFails = true;
+
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last().first; }
     bool saw(const QString& text) const;
     void clear();
 
     int showMultiAsk(const QString& text, int kind) override;
     bool systemMessage(const QString& text, bool yesNo) override;
-    void showError(const QString& text) override { errors.append(text); }
+    void showError(const QString& text) override
+    {
+        noteWaitingBox(text);
+        errors.append(text);
+    }
     void progressOpen(const QString& title, bool cancelAllowed) override;
     void progressLine(const QString& text) override;
     void progressClose() override;
@@ -55,6 +66,8 @@ public:
     QString askPassword(const QString& prompt) override;
 
 private:
+    void noteWaitingBox(const QString& what);
+
     QList<int> m_answers;
     QStringList m_files;
     QStringList m_passwords;

@@ -1,6 +1,7 @@
 #include "support_notefixture.h"
 
 #include "frame/rules/Accounts.h"
+#include "frame/rules/AppErrors.h"
 #include "frame/session/Globals.h"
 #include "vouchers/ledger/LedgerCheck.h"
 
@@ -143,6 +144,8 @@ QString NoteCase::refusal(const std::function<void()>& action)
             if (port->messages[i].second == 1)
                 return port->messages[i].first;
         return QStringLiteral("(silent)");
+    } catch (const EAppErr& e) {
+        return e.message();   // a refusal found inside a save, told once it is undone
     }
     return QString();
 }
